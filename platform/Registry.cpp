@@ -1,0 +1,477 @@
+#include "platform/Registry.h"
+
+#include "platform/DataFolder.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QMap>
+#include <QMutex>
+#include <QSaveFile>
+
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+
+namespace Platform {
+
+namespace {
+
+const QString kFileName = QStringLiteral("registry.json");
+
+struct NamedValue
+{
+    QString name;
+    RegistryValue value;
+};
+
+struct Key
+{
+    QString path;
+    QMap<QString, NamedValue> values; // by case-folded name
+};
+
+using KeyMap = QMap<QString, Key>; // by case-folded path
+
+QString fold(const QString &text)
+{
+    return text.toCaseFolded();
+}
+
+// Canonical path with the root's long name, or nothing for a bad path.
+std::optional<QString> canonicalKey(const QString &key)
+{
+    static const QList<QPair<QString, QString>> roots = {
+        {QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("HKCU")},
+        {QStringLiteral("HKEY_CLASSES_ROOT"), QStringLiteral("HKCR")},
+        {QStringLiteral("HKEY_LOCAL_MACHINE"), QStringLiteral("HKLM")},
+        {QStringLiteral("HKEY_USERS"), QStringLiteral("HKU")},
+    };
+    QStringList parts = key.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return std::nullopt;
+    const QString root = parts.first();
+    for (const auto &[longName, shortName] : roots) {
+        if (root.compare(longName, Qt::CaseInsensitive) == 0 || root.compare(shortName, Qt::CaseInsensitive) == 0) {
+            parts.first() = longName;
+            return parts.join(QLatin1Char('\\'));
+        }
+    }
+    return std::nullopt;
+}
+
+QString parentOf(const QString &path)
+{
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('\\'));
+    return cut < 0 ? QString() : path.left(cut);
+}
+
+QJsonObject toJson(const RegistryValue &value)
+{
+    QJsonObject object{{QStringLiteral("type"), qint64(value.type)}};
+    switch (value.type) {
+    case RegistryValue::Number:
+        object.insert(QStringLiteral("data"), qint64(value.number));
+        break;
+    case RegistryValue::Bytes:
+        object.insert(QStringLiteral("data"), QString::fromLatin1(value.bytes.toBase64()));
+        break;
+    default:
+        object.insert(QStringLiteral("data"), value.text);
+    }
+    return object;
+}
+
+std::optional<RegistryValue> fromJson(const QJsonValue &json)
+{
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonObject object = json.toObject();
+    const QJsonValue data = object.value(QStringLiteral("data"));
+    RegistryValue value;
+    switch (object.value(QStringLiteral("type")).toInt()) {
+    case RegistryValue::Text:
+        if (!data.isString())
+            return std::nullopt;
+        value.type = RegistryValue::Text;
+        value.text = data.toString();
+        return value;
+    case RegistryValue::Number:
+        if (!data.isDouble() || data.toDouble() < 0 || data.toDouble() > 4294967295.0)
+            return std::nullopt;
+        value.type = RegistryValue::Number;
+        value.number = quint32(data.toInteger());
+        return value;
+    case RegistryValue::Bytes:
+        if (!data.isString())
+            return std::nullopt;
+        value.type = RegistryValue::Bytes;
+        value.bytes = QByteArray::fromBase64(data.toString().toLatin1());
+        return value;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Identifies one version of the file: every atomic replace gives a new inode
+// and change time, so another process's write is always noticed.
+struct FileStamp
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileStamp of(const QString &path)
+    {
+        FileStamp stamp;
+        struct stat info;
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return stamp;
+        stamp.exists = true;
+        stamp.device = info.st_dev;
+        stamp.inode = info.st_ino;
+        stamp.size = info.st_size;
+        stamp.modified = info.st_mtim;
+        stamp.changed = info.st_ctim;
+        return stamp;
+    }
+
+    bool operator==(const FileStamp &other) const
+    {
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size
+               && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+               && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+// The process-wide copy of the registry file.
+class Store
+{
+public:
+    static Store &instance()
+    {
+        static Store store;
+        return store;
+    }
+
+    QMutex mutex;
+
+    // Brings the copy up to the file's latest version.
+    const KeyMap &keys()
+    {
+        const QString path = Registry::filePath();
+        const FileStamp stamp = FileStamp::of(path);
+        if (path != m_path || !(stamp == m_stamp))
+            load(path, stamp);
+        return m_keys;
+    }
+
+    // Re-reads the file under the lock, applies the change and replaces the
+    // file. A change that reports false leaves the file untouched.
+    bool modify(const std::function<bool(KeyMap &)> &change)
+    {
+        const QString path = Registry::filePath();
+        QLockFile lock(path + QStringLiteral(".lock"));
+        if (!lock.tryLock(10000)) {
+            qWarning("Registry: cannot lock %s", qPrintable(path));
+            return false;
+        }
+        load(path, FileStamp::of(path));
+        KeyMap updated = m_keys;
+        if (!change(updated))
+            return false;
+        if (m_damaged)
+            keepDamagedCopy(path);
+        if (!save(path, updated))
+            return false;
+        m_keys = updated;
+        m_stamp = FileStamp::of(path);
+        m_damaged = false;
+        return true;
+    }
+
+private:
+    void load(const QString &path, const FileStamp &stamp)
+    {
+        m_path = path;
+        m_stamp = stamp;
+        m_keys.clear();
+        m_damaged = false;
+        if (!stamp.exists)
+            return;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning("Registry: cannot read %s", qPrintable(path));
+            return;
+        }
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject()) {
+            qWarning("Registry: %s is damaged; it is set aside on the next write", qPrintable(path));
+            m_damaged = true;
+            return;
+        }
+        const QJsonObject keys = document.object().value(QStringLiteral("keys")).toObject();
+        for (auto it = keys.begin(); it != keys.end(); ++it)
+            loadKey(it.key(), it.value().toObject());
+    }
+
+    void loadKey(const QString &keyPath, const QJsonObject &values)
+    {
+        const std::optional<QString> path = canonicalKey(keyPath);
+        if (!path)
+            return;
+        Key &key = m_keys[fold(*path)];
+        key.path = *path;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            if (const std::optional<RegistryValue> value = fromJson(it.value()))
+                key.values.insert(fold(it.key()), NamedValue{it.key(), *value});
+        }
+    }
+
+    static void keepDamagedCopy(const QString &path)
+    {
+        const QString aside = path + QStringLiteral(".damaged-")
+                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QFile::remove(aside);
+        QFile::rename(path, aside);
+    }
+
+    static bool save(const QString &path, const KeyMap &keys)
+    {
+        QJsonObject keysJson;
+        for (const Key &key : keys) {
+            QJsonObject values;
+            for (const NamedValue &named : key.values)
+                values.insert(named.name, toJson(named.value));
+            keysJson.insert(key.path, values);
+        }
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            qWarning("Registry: cannot write %s", qPrintable(path));
+            return false;
+        }
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("keys"), keysJson}}).toJson());
+        if (!file.commit()) {
+            qWarning("Registry: cannot write %s", qPrintable(path));
+            return false;
+        }
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return true;
+    }
+
+    QString m_path;
+    FileStamp m_stamp;
+    KeyMap m_keys;
+    bool m_damaged = false;
+};
+
+// Adds the key and every missing parent below the root.
+Key &ensureKey(KeyMap &keys, const QString &path)
+{
+    const QString parent = parentOf(path);
+    if (!parent.isEmpty() && parent.contains(QLatin1Char('\\')))
+        ensureKey(keys, parent);
+    Key &key = keys[fold(path)];
+    if (key.path.isEmpty())
+        key.path = path;
+    return key;
+}
+
+// Values live in keys below a root; the classic registry takes no new keys
+// directly under HKEY_USERS, only inside the ones it already has.
+bool acceptsNewKey(const KeyMap &keys, const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('\\'));
+    if (parts.size() < 2)
+        return false;
+    if (parts.first() != QLatin1String("HKEY_USERS"))
+        return true;
+    return keys.contains(fold(parts.first() + QLatin1Char('\\') + parts.at(1)));
+}
+
+bool isBelow(const QString &foldedPath, const QString &foldedParent)
+{
+    return foldedPath.size() > foldedParent.size() + 1 && foldedPath.startsWith(foldedParent)
+           && foldedPath.at(foldedParent.size()) == QLatin1Char('\\');
+}
+
+} // namespace
+
+QString Registry::filePath()
+{
+    return dataPath(kFileName);
+}
+
+bool Registry::setValue(const QString &key, const QString &name, const RegistryValue &value)
+{
+    const std::optional<QString> path = canonicalKey(key);
+    if (!path || !value.exists())
+        return false;
+    Store &store = Store::instance();
+    QMutexLocker locker(&store.mutex);
+    return store.modify([&](KeyMap &keys) {
+        if (!acceptsNewKey(keys, *path))
+            return false;
+        Key &target = ensureKey(keys, *path);
+        RegistryValue stored = value;
+        if (stored.type != RegistryValue::Text)
+            stored.text.clear();
+        if (stored.type != RegistryValue::Number)
+            stored.number = 0;
+        if (stored.type != RegistryValue::Bytes)
+            stored.bytes.clear();
+        const QString folded = fold(name);
+        const QString shownName = target.values.contains(folded) ? target.values.value(folded).name : name;
+        target.values.insert(folded, NamedValue{shownName, stored});
+        return true;
+    });
+}
+
+bool Registry::setText(const QString &key, const QString &name, const QString &value)
+{
+    RegistryValue stored;
+    stored.type = RegistryValue::Text;
+    stored.text = value;
+    return setValue(key, name, stored);
+}
+
+bool Registry::setNumber(const QString &key, const QString &name, quint32 value)
+{
+    RegistryValue stored;
+    stored.type = RegistryValue::Number;
+    stored.number = value;
+    return setValue(key, name, stored);
+}
+
+bool Registry::setBytes(const QString &key, const QString &name, const QByteArray &value)
+{
+    RegistryValue stored;
+    stored.type = RegistryValue::Bytes;
+    stored.bytes = value;
+    return setValue(key, name, stored);
+}
+
+RegistryValue Registry::value(const QString &key, const QString &name)
+{
+    const std::optional<QString> path = canonicalKey(key);
+    if (!path)
+        return {};
+    Store &store = Store::instance();
+    QMutexLocker locker(&store.mutex);
+    const KeyMap &keys = store.keys();
+    const auto found = keys.constFind(fold(*path));
+    if (found == keys.cend())
+        return {};
+    return found->values.value(fold(name)).value;
+}
+
+QString Registry::text(const QString &key, const QString &name, const QString &fallback)
+{
+    const RegistryValue stored = value(key, name);
+    return stored.type == RegistryValue::Text ? stored.text : fallback;
+}
+
+quint32 Registry::number(const QString &key, const QString &name, quint32 fallback)
+{
+    const RegistryValue stored = value(key, name);
+    return stored.type == RegistryValue::Number ? stored.number : fallback;
+}
+
+bool Registry::createKey(const QString &key)
+{
+    const std::optional<QString> path = canonicalKey(key);
+    if (!path)
+        return false;
+    Store &store = Store::instance();
+    QMutexLocker locker(&store.mutex);
+    if (store.keys().contains(fold(*path)))
+        return true;
+    return store.modify([&](KeyMap &keys) {
+        if (!acceptsNewKey(keys, *path))
+            return false;
+        ensureKey(keys, *path);
+        return true;
+    });
+}
+
+bool Registry::keyExists(const QString &key)
+{
+    const std::optional<QString> path = canonicalKey(key);
+    if (!path)
+        return false;
+    if (!path->contains(QLatin1Char('\\')))
+        return true;
+    Store &store = Store::instance();
+    QMutexLocker locker(&store.mutex);
+    return store.keys().contains(fold(*path));
+}
+
+bool Registry::removeValue(const QString &key, const QString &name)
+{
+    const std::optional<QString> path = canonicalKey(key);
+    if (!path)
+        return false;
+    Store &store = Store::instance();
+    QMutexLocker locker(&store.mutex);
+    return store.modify([&](KeyMap &keys) {
+        const auto found = keys.find(fold(*path));
+        return found != keys.end() && found->values.remove(fold(name)) > 0;
+    });
+}
+
+bool Registry::removeKey(const QString &key)
+{
+    const std::optional<QString> path = canonicalKey(key);
+    if (!path || !path->contains(QLatin1Char('\\')))
+        return false;
+    const QString folded = fold(*path);
+    Store &store = Store::instance();
+    QMutexLocker locker(&store.mutex);
+    return store.modify([&](KeyMap &keys) {
+        if (!keys.remove(folded))
+            return false;
+        keys.removeIf([&](const KeyMap::iterator &it) { return isBelow(it.key(), folded); });
+        return true;
+    });
+}
+
+QStringList Registry::subKeys(const QString &key)
+{
+    const std::optional<QString> path = canonicalKey(key);
+    if (!path)
+        return {};
+    const QString folded = fold(*path);
+    Store &store = Store::instance();
+    QMutexLocker locker(&store.mutex);
+    QStringList children;
+    for (auto it = store.keys().cbegin(); it != store.keys().cend(); ++it) {
+        if (isBelow(it.key(), folded) && !it.key().mid(folded.size() + 1).contains(QLatin1Char('\\')))
+            children.append(it->path.mid(path->size() + 1));
+    }
+    return children;
+}
+
+QStringList Registry::valueNames(const QString &key)
+{
+    const std::optional<QString> path = canonicalKey(key);
+    if (!path)
+        return {};
+    Store &store = Store::instance();
+    QMutexLocker locker(&store.mutex);
+    const KeyMap &keys = store.keys();
+    const auto found = keys.constFind(fold(*path));
+    if (found == keys.cend())
+        return {};
+    QStringList names;
+    for (const NamedValue &named : found->values)
+        names.append(named.name);
+    return names;
+}
+
+} // namespace Platform

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace Platform {
+
+// One stored value. The type numbers are the classic registry's, so callers
+// that carry a numeric type (1 text, 3 bytes, 4 32-bit number) keep working.
+struct RegistryValue
+{
+    enum Type : quint32 { None = 0, Text = 1, Bytes = 3, Number = 4 };
+
+    Type type = None;
+    QString text;
+    quint32 number = 0;
+    QByteArray bytes;
+
+    bool exists() const { return type != None; }
+};
+
+// The per-user registry: keys under a root ("HKEY_CURRENT_USER",
+// "HKEY_CLASSES_ROOT", "HKEY_LOCAL_MACHINE", "HKEY_USERS" or their short
+// forms HKCU, HKCR, HKLM, HKU), separated by backslashes, e.g.
+// "HKEY_CURRENT_USER\\Software\\Moravel\\Taliro Pro\\Window\\Find".
+// Key and value names are compared without regard to case; the empty name
+// is the key's default value. Everything lives in one file of the data
+// folder; every write re-reads it under a lock file and replaces it
+// atomically, and every read notices another process's latest write.
+// All functions are thread-safe. Writers return false on a bad key path or
+// when the file cannot be written.
+class Registry
+{
+public:
+    static bool setText(const QString &key, const QString &name, const QString &value);
+    static bool setNumber(const QString &key, const QString &name, quint32 value);
+    static bool setBytes(const QString &key, const QString &name, const QByteArray &value);
+    static bool setValue(const QString &key, const QString &name, const RegistryValue &value);
+
+    // A missing key or value gives a value of type None.
+    static RegistryValue value(const QString &key, const QString &name);
+    static QString text(const QString &key, const QString &name, const QString &fallback = {});
+    static quint32 number(const QString &key, const QString &name, quint32 fallback = 0);
+
+    // Creates the key and its parents (no values).
+    static bool createKey(const QString &key);
+    static bool keyExists(const QString &key);
+    static bool removeValue(const QString &key, const QString &name);
+    // Removes the key with all its sub-keys and values.
+    static bool removeKey(const QString &key);
+
+    // Direct children, and value names, with the case they were created in.
+    static QStringList subKeys(const QString &key);
+    static QStringList valueNames(const QString &key);
+
+    // The file that holds the registry.
+    static QString filePath();
+};
+
+} // namespace Platform
