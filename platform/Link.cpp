@@ -1,0 +1,128 @@
+#include "platform/Link.h"
+
+#include "platform/DataFolder.h"
+#include "platform/LinkFrame.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLocalSocket>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+// Longest path a local socket address holds.
+constexpr qsizetype MaxSocketPath = 107;
+// "/" + 16 hex digits + ".sock"
+constexpr qsizetype SocketNameLength = 22;
+
+QString shortHash(const QString &text, int digits)
+{
+    const QByteArray hash = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QString::fromLatin1(hash.left(digits));
+}
+
+// A folder only this user can enter: made 0700 when missing, refused when it
+// is a link or someone else's.
+bool privateFolder(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info;
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+
+bool ownedByUser(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && info.st_uid == ::geteuid();
+}
+
+std::optional<QByteArray> exchange(const QString &title, const QByteArray &frame, qsizetype replySize, int timeoutMs)
+{
+    const QString path = Link::socketPath(title);
+    if (path.isEmpty())
+        return std::nullopt;
+    const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(timeoutMs));
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(Link::ConnectTimeoutMs))
+        return std::nullopt;
+    socket.write(frame);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(Link::ConnectTimeoutMs))
+            return std::nullopt;
+    }
+    QByteArray reply;
+    while (reply.size() < replySize) {
+        reply += socket.read(replySize - reply.size());
+        if (reply.size() == replySize)
+            break;
+        const int wait = deadline.isForever() ? -1 : int(qMax<qint64>(0, deadline.remainingTime()));
+        if (deadline.hasExpired() || !socket.waitForReadyRead(wait))
+            return std::nullopt;
+    }
+    socket.disconnectFromServer();
+    return reply;
+}
+
+} // namespace
+
+QString Link::folder()
+{
+    const QString name = QStringLiteral("/taliro-link-") + shortHash(dataFolder(), 12);
+    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    if (!runtime.isEmpty() && ownedByUser(runtime)) {
+        const QString path = runtime + name;
+        if (path.size() + SocketNameLength <= MaxSocketPath && privateFolder(path))
+            return path;
+    }
+    const QString fallback = QStringLiteral("/tmp/taliro-link-%1-%2").arg(::geteuid()).arg(shortHash(dataFolder(), 12));
+    return privateFolder(fallback) ? fallback : QString();
+}
+
+QString Link::socketPath(const QString &title)
+{
+    const QString base = folder();
+    if (base.isEmpty())
+        return {};
+    return base + QLatin1Char('/') + shortHash(title, 16) + QStringLiteral(".sock");
+}
+
+bool Link::exists(const QString &title)
+{
+    const QString path = socketPath(title);
+    if (path.isEmpty())
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    const bool connected = socket.waitForConnected(ConnectTimeoutMs);
+    socket.abort();
+    return connected;
+}
+
+bool Link::post(const QString &title, const LinkMessage &message)
+{
+    return exchange(title, LinkFrame::encode(LinkFrame::Post, message), 0, ConnectTimeoutMs).has_value();
+}
+
+std::optional<qint64> Link::send(const QString &title, const LinkMessage &message, int timeoutMs)
+{
+    const std::optional<QByteArray> reply =
+        exchange(title, LinkFrame::encode(LinkFrame::Send, message), LinkFrame::ReplySize, timeoutMs);
+    if (!reply)
+        return std::nullopt;
+    return LinkFrame::decodeReply(*reply);
+}
+
+} // namespace Platform

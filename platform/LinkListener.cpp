@@ -1,0 +1,169 @@
+#include "platform/LinkListener.h"
+
+#include "platform/LinkFrame.h"
+
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+// A peer that connects and then says nothing must not hold up the messages
+// queued behind it.
+constexpr int StalledPeerMs = 5000;
+
+} // namespace
+
+LinkListener::LinkListener(const QString &title, QObject *parent)
+    : QObject(parent)
+    , m_title(title)
+{
+}
+
+LinkListener::~LinkListener()
+{
+    close();
+}
+
+bool LinkListener::listen()
+{
+    if (isListening())
+        return true;
+    const QString path = Link::socketPath(m_title);
+    if (path.isEmpty()) {
+        qWarning("Link: no private folder for the window \"%s\"", qPrintable(m_title));
+        return false;
+    }
+    // The lock is held while listening, so a second listener is refused even
+    // before the first one's socket exists; a dead owner's lock is taken over.
+    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return false;
+    if (Link::exists(m_title))
+        return false;
+    // Only a socket nobody answers on is a leftover.
+    QFile::remove(path);
+    auto server = new QLocalServer(this);
+    if (!server->listen(path)) {
+        qWarning("Link: cannot listen as \"%s\": %s", qPrintable(m_title), qPrintable(server->errorString()));
+        delete server;
+        return false;
+    }
+    connect(server, &QLocalServer::newConnection, this, &LinkListener::acceptConnections);
+    m_server = server;
+    m_lock = std::move(lock);
+    return true;
+}
+
+void LinkListener::close()
+{
+    if (!m_server)
+        return;
+    delete m_server;
+    m_server = nullptr;
+    for (const Incoming &incoming : std::as_const(m_incoming)) {
+        if (incoming.socket)
+            incoming.socket->abort();
+    }
+    m_incoming.clear();
+    m_lock.reset();
+}
+
+bool LinkListener::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+void LinkListener::acceptConnections()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (!samePeerUser(socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        socket->setParent(this);
+        auto stalled = new QTimer(socket);
+        stalled->setSingleShot(true);
+        connect(stalled, &QTimer::timeout, socket, &QLocalSocket::abort);
+        stalled->start(StalledPeerMs);
+        connect(socket, &QLocalSocket::readyRead, this, &LinkListener::readFrames);
+        connect(socket, &QLocalSocket::disconnected, this, &LinkListener::readFrames);
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        m_incoming.append(Incoming{socket, {}});
+    }
+    readFrames();
+}
+
+bool LinkListener::samePeerUser(QLocalSocket *socket) const
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
+        qWarning("Link: refused a connection to \"%s\": the peer is unknown", qPrintable(m_title));
+        return false;
+    }
+    if (peer.uid == ::geteuid())
+        return true;
+    qWarning("Link: refused a connection to \"%s\" from uid %u (pid %d)", qPrintable(m_title), unsigned(peer.uid),
+             int(peer.pid));
+    return false;
+}
+
+// Takes the frames in the order the connections were accepted, so one
+// sender's messages are handled in the order it sent them.
+void LinkListener::readFrames()
+{
+    // Every socket is drained now: one that closes is gone before its turn.
+    for (Incoming &incoming : m_incoming) {
+        if (incoming.socket)
+            incoming.frame += incoming.socket->read(LinkFrame::MessageSize - incoming.frame.size());
+    }
+    while (!m_incoming.isEmpty()) {
+        const Incoming &head = m_incoming.first();
+        if (head.frame.size() < LinkFrame::MessageSize) {
+            if (head.socket && head.socket->state() == QLocalSocket::ConnectedState)
+                return;
+            m_incoming.removeFirst();
+            continue;
+        }
+        const Incoming done = m_incoming.takeFirst();
+        if (done.socket) {
+            if (auto stalled = done.socket->findChild<QTimer *>())
+                stalled->stop();
+        }
+        QMetaObject::invokeMethod(
+            this, [this, socket = done.socket, frame = done.frame] { deliver(socket, frame); }, Qt::QueuedConnection);
+    }
+}
+
+void LinkListener::deliver(QPointer<QLocalSocket> socket, const QByteArray &frame)
+{
+    const auto decoded = LinkFrame::decode(frame);
+    if (!decoded) {
+        qWarning("Link: dropped a malformed message to \"%s\"", qPrintable(m_title));
+        if (socket)
+            socket->abort();
+        return;
+    }
+    const auto &[kind, message] = *decoded;
+    const qint64 result = m_handler ? m_handler(message) : 0;
+    emit messageReceived(message.message, message.wParam, message.lParam);
+    if (!socket)
+        return;
+    if (kind == LinkFrame::Send && socket->state() == QLocalSocket::ConnectedState) {
+        socket->write(LinkFrame::encodeReply(result));
+        socket->flush();
+    }
+    socket->disconnectFromServer();
+}
+
+} // namespace Platform

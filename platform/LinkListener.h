@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/Link.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+namespace Platform {
+
+// A titled window of this process that other processes find, post and send
+// to (see Link). Only one listener per title may exist; connections from
+// another user's processes are refused and logged. Messages are handled on
+// the listener's thread, in the order they arrived, through the event loop.
+class LinkListener : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<qint64(const LinkMessage &)>;
+
+    explicit LinkListener(const QString &title, QObject *parent = nullptr);
+    ~LinkListener() override;
+
+    // Answers every message, posted or sent; a sent message gets its result.
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+
+    // Takes the title. False when another window already listens under it or
+    // the socket cannot be made; a socket left behind by a dead process is
+    // replaced.
+    bool listen();
+    void close();
+    bool isListening() const;
+    QString title() const { return m_title; }
+
+signals:
+    void messageReceived(quint32 message, quint64 wParam, qint64 lParam);
+
+private:
+    struct Incoming
+    {
+        QPointer<QLocalSocket> socket;
+        QByteArray frame;
+    };
+
+    void acceptConnections();
+    bool samePeerUser(QLocalSocket *socket) const;
+    void readFrames();
+    void deliver(QPointer<QLocalSocket> socket, const QByteArray &frame);
+
+    QString m_title;
+    Handler m_handler;
+    QLocalServer *m_server = nullptr;
+    std::unique_ptr<QLockFile> m_lock;
+    QList<Incoming> m_incoming; // in the order the connections were accepted
+};
+
+} // namespace Platform

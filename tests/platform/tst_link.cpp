@@ -1,0 +1,316 @@
+#include "platform/Link.h"
+#include "platform/LinkFrame.h"
+#include "platform/LinkListener.h"
+#include "tests/common/TestHome.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using Platform::Link;
+using Platform::LinkListener;
+using Platform::LinkMessage;
+
+namespace {
+
+constexpr quint32 kCommand = 1124;
+constexpr quint32 kQuit = 18;
+const QString kTitle = QStringLiteral("TaliroPro{2EA57866-5C95-18F0-48CD-241A-5477-71DD5F2633C2}");
+
+LinkMessage message(quint32 number, quint64 wParam, qint64 lParam)
+{
+    return LinkMessage{number, wParam, lParam};
+}
+
+// Answers wParam * 10 + lParam and prints every message it gets.
+qint64 answer(const LinkMessage &m)
+{
+    std::printf("%u %llu %lld\n", m.message, static_cast<unsigned long long>(m.wParam), static_cast<long long>(m.lParam));
+    std::fflush(stdout);
+    return qint64(m.wParam) * 10 + m.lParam;
+}
+
+// Second-process helper: "--listen <title>" serves until message 18;
+// "--send|--post <title> <msg> <w> <l>" prints the reply (or "none"/"posted").
+int runHelper(const QStringList &args)
+{
+    const QString mode = args.value(0);
+    const QString title = args.value(1);
+    if (mode == QLatin1String("--listen")) {
+        LinkListener listener(title);
+        listener.setHandler([](const LinkMessage &m) {
+            if (m.message == kQuit)
+                QCoreApplication::quit();
+            return answer(m);
+        });
+        if (!listener.listen()) {
+            std::printf("taken\n");
+            return 3;
+        }
+        std::printf("ready\n");
+        std::fflush(stdout);
+        return QCoreApplication::exec();
+    }
+    const LinkMessage m = message(args.value(2).toUInt(), args.value(3).toULongLong(), args.value(4).toLongLong());
+    if (mode == QLatin1String("--post")) {
+        std::printf(Link::post(title, m) ? "posted" : "none");
+        return 0;
+    }
+    const std::optional<qint64> reply = Link::send(title, m, 10000);
+    if (reply)
+        std::printf("%lld", static_cast<long long>(*reply));
+    else
+        std::printf("none");
+    return 0;
+}
+
+} // namespace
+
+class LinkTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_home.reset(new TestHome); }
+    void cleanup();
+
+    void folderIsPrivateAndShort();
+    void otherProcessAnswers();
+    void otherProcessReachesThisOne();
+    void secondListenerRefused();
+    void leftoverOfKilledListenerReplaced();
+    void missingWindow();
+    void sendTimesOut();
+    void refusesOtherUser();
+
+private:
+    QProcess *startListener(const QString &title);
+    QString runHelperProcess(const QStringList &args);
+    QScopedPointer<TestHome> m_home;
+    QList<QProcess *> m_processes;
+};
+
+void LinkTest::cleanup()
+{
+    for (QProcess *process : std::as_const(m_processes)) {
+        process->kill();
+        process->waitForFinished();
+        delete process;
+    }
+    m_processes.clear();
+    m_home.reset();
+}
+
+QProcess *LinkTest::startListener(const QString &title)
+{
+    auto process = new QProcess;
+    m_processes.append(process);
+    process->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--listen"), title});
+    QSignalSpy output(process, &QProcess::readyReadStandardOutput);
+    while (!process->canReadLine()) {
+        if (!output.wait(10000))
+            return nullptr;
+    }
+    return process->readLine() == "ready\n" ? process : nullptr;
+}
+
+// Runs a helper to its end while this process keeps serving its own listeners.
+QString LinkTest::runHelperProcess(const QStringList &args)
+{
+    QProcess process;
+    QSignalSpy finished(&process, &QProcess::finished);
+    process.start(QCoreApplication::applicationFilePath(), args);
+    if (!finished.wait(20000))
+        return QStringLiteral("hung");
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+void LinkTest::folderIsPrivateAndShort()
+{
+    const QString folder = Link::folder();
+    QVERIFY(folder.startsWith(QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"))));
+    struct stat info;
+    QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0700u);
+    QVERIFY(Link::socketPath(kTitle).toUtf8().size() <= 107);
+    QVERIFY(Link::socketPath(kTitle) != Link::socketPath(kTitle + QLatin1Char('x')));
+
+    // A runtime folder too deep for a socket address falls back to /tmp.
+    const QString deep = m_home->path() + QLatin1Char('/') + QString(90, QLatin1Char('d'));
+    QVERIFY(QDir().mkpath(deep));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+    QVERIFY(Link::folder().startsWith(QStringLiteral("/tmp/")));
+    QVERIFY(Link::socketPath(kTitle).toUtf8().size() <= 107);
+    QDir(Link::folder()).removeRecursively();
+}
+
+void LinkTest::otherProcessAnswers()
+{
+    QProcess *launcher = startListener(kTitle);
+    QVERIFY(launcher);
+    QVERIFY(Link::exists(kTitle));
+    QVERIFY(!Link::exists(QStringLiteral("TaliroPro{another}")));
+
+    // Posts and sends from one sender are handled in the order they left.
+    QVERIFY(Link::post(kTitle, message(kCommand, 1103, 1)));
+    QVERIFY(Link::post(kTitle, message(kCommand, 1103, 0)));
+    QCOMPARE(Link::send(kTitle, message(kCommand, 1101, 1224), 10000), std::optional<qint64>(11010 + 1224));
+    QCOMPARE(Link::send(kTitle, message(kCommand, 0, -5), 10000), std::optional<qint64>(-5));
+    QVERIFY(Link::post(kTitle, message(kQuit, 0, 0)));
+    QSignalSpy finished(launcher, &QProcess::finished);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(QString::fromLocal8Bit(launcher->readAllStandardOutput()),
+             QStringLiteral("1124 1103 1\n1124 1103 0\n1124 1101 1224\n1124 0 -5\n18 0 0\n"));
+    QVERIFY(!Link::exists(kTitle));
+}
+
+void LinkTest::otherProcessReachesThisOne()
+{
+    LinkListener browser(kTitle);
+    QList<LinkMessage> received;
+    browser.setHandler([&](const LinkMessage &m) {
+        received.append(m);
+        return m.message == kCommand ? 1 : 5;
+    });
+    QSignalSpy spy(&browser, &LinkListener::messageReceived);
+    QVERIFY(browser.listen());
+
+    const QString title = browser.title();
+    QCOMPARE(runHelperProcess({QStringLiteral("--send"), title, QString::number(kCommand), QStringLiteral("1107"),
+                               QStringLiteral("0")}),
+             QStringLiteral("1"));
+    QCOMPARE(runHelperProcess({QStringLiteral("--post"), title, QStringLiteral("77"), QStringLiteral("1104"),
+                               QStringLiteral("9")}),
+             QStringLiteral("posted"));
+    QTRY_COMPARE(spy.size(), 2);
+    QCOMPARE(received.at(0).wParam, 1107u);
+    QCOMPARE(received.at(1).message, 77u);
+    QCOMPARE(received.at(1).lParam, 9);
+}
+
+void LinkTest::secondListenerRefused()
+{
+    QVERIFY(startListener(kTitle));
+    LinkListener second(kTitle);
+    QVERIFY(!second.listen());
+    QVERIFY(Link::send(kTitle, message(kCommand, 1, 1), 10000) == 11);
+
+    const QString other = QStringLiteral("TaliroPro{1A2C17F0-4D1D-6B0A-1F38-6C5B-5C26-3D6A2690A6E9}");
+    LinkListener here(other);
+    QVERIFY(here.listen());
+    QCOMPARE(runHelperProcess({QStringLiteral("--listen"), other}), QStringLiteral("taken\n"));
+    here.close();
+    QVERIFY(startListener(other));
+}
+
+void LinkTest::leftoverOfKilledListenerReplaced()
+{
+    QProcess *killed = startListener(kTitle);
+    QVERIFY(killed);
+    ::kill(pid_t(killed->processId()), SIGKILL);
+    QVERIFY(killed->waitForFinished());
+    QVERIFY(QFile::exists(Link::socketPath(kTitle)));
+    QVERIFY(!Link::exists(kTitle));
+
+    LinkListener replacement(kTitle);
+    replacement.setHandler([](const LinkMessage &) { return 42; });
+    QVERIFY(replacement.listen());
+    QCOMPARE(runHelperProcess({QStringLiteral("--send"), kTitle, QString::number(kCommand), QStringLiteral("0"),
+                               QStringLiteral("0")}),
+             QStringLiteral("42"));
+}
+
+void LinkTest::missingWindow()
+{
+    QVERIFY(!Link::exists(kTitle));
+    QVERIFY(!Link::post(kTitle, message(kCommand, 1098, 0)));
+    QCOMPARE(Link::send(kTitle, message(kCommand, 1101, 1224), 10000), std::nullopt);
+}
+
+// A window that takes the connection but never answers.
+void LinkTest::sendTimesOut()
+{
+    const QByteArray path = QFile::encodeName(Link::socketPath(kTitle));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    QCOMPARE(::listen(fd, 4), 0);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(Link::send(kTitle, message(kCommand, 1101, 1224), 300), std::nullopt);
+    QVERIFY(clock.elapsed() < 5000);
+    ::close(fd);
+}
+
+void LinkTest::refusesOtherUser()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to run a peer as another user");
+    LinkListener listener(kTitle);
+    bool handled = false;
+    listener.setHandler([&](const LinkMessage &) {
+        handled = true;
+        return 1;
+    });
+    QVERIFY(listener.listen());
+
+    // Open the way to the socket for this test only.
+    const QByteArray path = QFile::encodeName(Link::socketPath(kTitle));
+    for (const QString &folder : {m_home->path(), QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")), Link::folder()})
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0711), 0);
+    QCOMPARE(::chmod(path.constData(), 0777), 0);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused a connection .* from uid 65534")));
+    const QByteArray frame = Platform::LinkFrame::encode(Platform::LinkFrame::Send, message(kCommand, 1101, 1224));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Raw system calls: the C library's set-id calls may wait for threads
+        // that do not exist in a forked child.
+        if (::syscall(SYS_setresgid, 65534, 65534, 65534) != 0 || ::syscall(SYS_setresuid, 65534, 65534, 65534) != 0)
+            ::_exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            ::_exit(3);
+        char reply[8];
+        ssize_t written = ::write(fd, frame.constData(), size_t(frame.size()));
+        ::_exit(written == frame.size() && ::read(fd, reply, sizeof reply) <= 0 ? 0 : 4);
+    }
+    QVERIFY(child > 0);
+    int status = 0;
+    bool reaped = false;
+    QTRY_VERIFY(reaped || (reaped = ::waitpid(child, &status, WNOHANG) == child));
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(!handled);
+    // The listener goes on serving its own user.
+    QCOMPARE(runHelperProcess({QStringLiteral("--send"), kTitle, QString::number(kCommand), QStringLiteral("0"),
+                               QStringLiteral("0")}),
+             QStringLiteral("1"));
+    QVERIFY(handled);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QStringList helperModes = {QStringLiteral("--listen"), QStringLiteral("--send"), QStringLiteral("--post")};
+    if (helperModes.contains(args.value(1)))
+        return runHelper(args.mid(1));
+    LinkTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_link.moc"
