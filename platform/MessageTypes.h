@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The two-argument message model windows and threads use to reach one another.
+namespace Platform {
+
+// A window handle: a process-wide id, never reused, 0 for none.
+using Hwnd = quintptr;
+// The id of a thread (or message context) that takes thread messages; 0 for none.
+using ThreadId = quintptr;
+// Both arguments are wide enough to carry a pointer.
+using WParam = quintptr;
+using LParam = qintptr;
+using LResult = qintptr;
+
+// Delivered to a receiver for each expiry of a timer it set; wParam is the timer id.
+inline constexpr quint32 TimerMessage = 0x0113;
+
+// Waits without a time limit in Messenger's sends.
+inline constexpr int NoTimeout = -1;
+
+} // namespace Platform
