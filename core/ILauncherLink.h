@@ -1,0 +1,23 @@
+#pragma once
+
+// The browser's view of the launcher for the database start-up: one command
+// with its argument, posted or sent and waited for. The database manager
+// talks only to this, so it can run against a fake launcher in tests.
+class ILauncherLink
+{
+public:
+    virtual ~ILauncherLink() = default;
+
+    // The launcher's reply (1 done, 2 refused or failed, 5 unknown command),
+    // NoLauncher when it is not running, TimedOut when a waited command got
+    // no answer in time. Without waiting: non-zero when the command left.
+    virtual int SendCommand(int command, int argument, bool wait) = 0;
+
+    static constexpr int NoLauncher = 6;
+    static constexpr int TimedOut = -1;
+
+    static constexpr int RestoreDatabases = 1097;
+    static constexpr int DecipherDatabases = 1101;
+    static constexpr int DeleteDatabaseFiles = 1103;
+    static constexpr int AllDatabases = 1224;
+};

@@ -1,0 +1,322 @@
+#include "core/CDatabaseManager.h"
+#include "platform/DataFolder.h"
+#include "tests/common/TestHome.h"
+
+#include <QDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+struct Command
+{
+    int command;
+    int argument;
+    bool wait;
+    bool operator==(const Command &other) const
+    {
+        return command == other.command && argument == other.argument && wait == other.wait;
+    }
+};
+
+// Stands in for the launcher: keeps the commands it got and answers them
+// through an optional handler, as the launcher's dispatcher would.
+class FakeLauncher : public ILauncherLink
+{
+public:
+    int SendCommand(int command, int argument, bool wait) override
+    {
+        commands.append({command, argument, wait});
+        return handler ? handler(command, argument) : 1;
+    }
+    QList<Command> commands;
+    std::function<int(int, int)> handler;
+};
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray Utf16(const QString &text)
+{
+    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+bool Contains(XmlObj::Lines *lines, const QString &text)
+{
+    if (!lines)
+        return false;
+    for (const QString &line : lines->GetList()) {
+        if (line.contains(text))
+            return true;
+    }
+    return false;
+}
+
+// A manager in the test's data folder that records its notices.
+struct Setup
+{
+    CStringTable lang;
+    CDatabaseManager manager{lang};
+    FakeLauncher launcher;
+    QStringList notices;
+    Setup()
+    {
+        manager.SetLauncher(&launcher);
+        manager.SetNoticeHandler([this](const QString &text) { notices.append(text); });
+    }
+};
+
+} // namespace
+
+class DatabasesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstStartCreatesAllFromDefaults_data();
+    void firstStartCreatesAllFromDefaults();
+    void damagedFileIsSetAsideAndReported_data();
+    void damagedFileIsSetAsideAndReported();
+    void undecipherableFileIsSetAside();
+    void missingFileIsRestoredAndDeciphered();
+    void startUpSequence();
+    void launcherTimeOutStopsStartUp_data();
+    void launcherTimeOutStopsStartUp();
+    void saveRoundTripIsByteIdentical();
+    void saveFlagsAndNumbers();
+};
+
+void DatabasesTest::firstStartCreatesAllFromDefaults_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("section");
+    QTest::newRow("gui") << 1 << "<database id=\"100\">";
+    QTest::newRow("gui options") << 1 << "<options_general>";
+    QTest::newRow("gui toolbar") << 1 << "<toolbar id=\"100\"";
+    QTest::newRow("components") << 2 << "<panel id=\"TalPanel\">";
+    QTest::newRow("favorites") << 3 << "<database id=\"102\">";
+    QTest::newRow("history") << 4 << "<database id=\"history\">";
+    QTest::newRow("util") << 5 << "</program>";
+    QTest::newRow("address typed") << 7 << "<database id=\"200\">";
+    QTest::newRow("address logins") << 7 << "<database id=\"201\">";
+    QTest::newRow("query") << 8 << "<database id=\"300\">";
+    QTest::newRow("query engines") << 8 << "<database id=\"web_queries\">";
+    QTest::newRow("query options") << 8 << "<options_websearch>";
+    QTest::newRow("rss") << 9 << "<database id=\"112\">";
+    QTest::newRow("url popups") << 10 << "<database id=\"popup_allowed\">";
+    QTest::newRow("url filter") << 10 << "<database id=\"url_filter\">";
+}
+
+void DatabasesTest::firstStartCreatesAllFromDefaults()
+{
+    QFETCH(int, type);
+    QFETCH(QString, section);
+    TestHome home;
+    Setup s;
+    QVERIFY(s.manager.InitDatabases());
+    QVERIFY(s.notices.isEmpty());
+    QVERIFY(s.manager.DamagedDatabases().isEmpty());
+    for (int each = 1; each <= CDatabaseManager::Count; ++each)
+        QVERIFY2(CDatabaseManager::IsReadableDatabase(s.manager.GetPath(each)), qPrintable(s.manager.GetPath(each)));
+    QCOMPARE(s.manager.GetPath(type), Platform::dataPath(CDatabaseManager::GetName(type) + QStringLiteral(".taldb")));
+    QVERIFY(Contains(s.manager.GetDatabase(type), section));
+    QVERIFY(!s.lang.GetString(10941, 0).isEmpty());
+}
+
+void DatabasesTest::damagedFileIsSetAsideAndReported_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    QTest::newRow("odd byte count") << Utf16(QStringLiteral("<program>\r\n")) + QByteArray("x");
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe\x00\x07\x08", 8);
+    QTest::newRow("8-bit text") << QByteArray("<program name=\"Taliro Pro\">\r\n</program>\r\n");
+    QTest::newRow("not element lines") << Utf16(QStringLiteral("garbage\r\nmore garbage\r\n"));
+    QTest::newRow("empty") << QByteArray();
+}
+
+void DatabasesTest::damagedFileIsSetAsideAndReported()
+{
+    QFETCH(QByteArray, damage);
+    TestHome home;
+    {
+        Setup first;
+        QVERIFY(first.manager.InitDatabases());
+        // Marks a database the second start must load from its file.
+        first.manager.GetDatabase(CDatabaseManager::Rss)->Insert(QStringLiteral("<mark/>"), -1);
+        QVERIFY(first.manager.SaveDatabase(CDatabaseManager::Rss, true));
+    }
+    const QString history = Platform::dataPath(QStringLiteral("history-dbu.taldb"));
+    WriteAll(history, damage);
+
+    Setup s;
+    QVERIFY(s.manager.InitDatabases());
+    QCOMPARE(s.manager.DamagedDatabases(), QStringList{QStringLiteral("history-dbu")});
+    QCOMPARE(s.notices.size(), 1);
+    QVERIFY(s.notices.first().contains(QStringLiteral("history-dbu")));
+    QCOMPARE(ReadAll(history + QStringLiteral(".damaged")), damage);
+    QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::History), QStringLiteral("<database id=\"history\">")));
+    QVERIFY(CDatabaseManager::IsReadableDatabase(history));
+    QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::Rss), QStringLiteral("<mark/>")));
+}
+
+void DatabasesTest::undecipherableFileIsSetAside()
+{
+    TestHome home;
+    const QString atRest = Platform::dataPath(QStringLiteral("favorites-dbu"));
+    WriteAll(atRest, "enciphered favourites");
+
+    // The launcher answers but never turns this at-rest file into a working file.
+    Setup s;
+    QVERIFY(s.manager.InitDatabases());
+    QCOMPARE(s.manager.DamagedDatabases(), QStringList{QStringLiteral("favorites-dbu")});
+    QCOMPARE(s.notices.size(), 1);
+    QCOMPARE(ReadAll(atRest + QStringLiteral(".damaged")), QByteArray("enciphered favourites"));
+    QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::Favorites), QStringLiteral("<database id=\"102\">")));
+}
+
+void DatabasesTest::missingFileIsRestoredAndDeciphered()
+{
+    TestHome home;
+    const QString working = Platform::dataPath(QStringLiteral("history-dbu.taldb"));
+    const QString atRest = Platform::dataPath(QStringLiteral("history-dbu"));
+    const QByteArray backup = Utf16(QStringLiteral("<program>\r\n<database id=\"history\">\r\n<url href=\"b\"/>\r\n"
+                                                   "</database>\r\n</program>\r\n"));
+    Setup s;
+    s.launcher.handler = [&](int command, int argument) {
+        if (argument != 1229)
+            return command == ILauncherLink::RestoreDatabases ? 2 : 1;
+        if (command == ILauncherLink::RestoreDatabases)
+            WriteAll(atRest, backup);
+        if (command == ILauncherLink::DecipherDatabases && QFile::exists(atRest))
+            QFile::copy(atRest, working);
+        return 1;
+    };
+    QVERIFY(s.manager.InitDatabases());
+    QVERIFY(s.notices.isEmpty());
+    QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::History), QStringLiteral("href=\"b\"")));
+    const QList<Command> expected{{ILauncherLink::RestoreDatabases, 1229, true}, {ILauncherLink::DecipherDatabases, 1229, true}};
+    QVERIFY(s.launcher.commands.indexOf(expected.at(0)) >= 0);
+    QCOMPARE(s.launcher.commands.at(s.launcher.commands.indexOf(expected.at(0)) + 1), expected.at(1));
+}
+
+void DatabasesTest::startUpSequence()
+{
+    TestHome home;
+    {
+        Setup first;
+        QVERIFY(first.manager.InitDatabases());
+        first.manager.GetDatabase(CDatabaseManager::Gui)->Insert(QStringLiteral("<at-rest/>"), -1);
+        QVERIFY(first.manager.SaveDatabase(CDatabaseManager::All, true));
+        QVERIFY(first.manager.SaveDatabase(CDatabaseManager::Lang, true));
+    }
+    // Encipher, as the launcher leaves the folder between runs: at-rest
+    // files only (a plain copy stands for the cipher here).
+    for (int type = 1; type <= CDatabaseManager::Count; ++type) {
+        const QString working = Platform::dataPath(CDatabaseManager::GetName(type) + QStringLiteral(".taldb"));
+        QVERIFY(QFile::rename(working, Platform::dataPath(CDatabaseManager::GetName(type))));
+    }
+
+    Setup s;
+    bool loadedBeforeDelete = false;
+    s.launcher.handler = [&](int command, int argument) {
+        if (command == ILauncherLink::DecipherDatabases && argument == ILauncherLink::AllDatabases) {
+            for (int type = 1; type <= CDatabaseManager::Count; ++type) {
+                const QString atRest = Platform::dataPath(CDatabaseManager::GetName(type));
+                QFile::copy(atRest, atRest + QStringLiteral(".taldb"));
+            }
+        }
+        if (command == ILauncherLink::DeleteDatabaseFiles && argument == 1)
+            loadedBeforeDelete = Contains(s.manager.GetDatabase(CDatabaseManager::Gui), QStringLiteral("<at-rest/>"))
+                                 && !s.lang.GetString(10941, 0).isEmpty();
+        return 1;
+    };
+    QVERIFY(s.manager.InitDatabases());
+    const QList<Command> expected{{ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases, true},
+                                  {ILauncherLink::DeleteDatabaseFiles, 1, false},
+                                  {ILauncherLink::DeleteDatabaseFiles, 0, false}};
+    QCOMPARE(s.launcher.commands, expected);
+    QVERIFY(loadedBeforeDelete);
+    QVERIFY(s.notices.isEmpty());
+}
+
+void DatabasesTest::launcherTimeOutStopsStartUp_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("firstStart");
+    QTest::newRow("decipher all") << int(ILauncherLink::DecipherDatabases) << false;
+    QTest::newRow("restore") << int(ILauncherLink::RestoreDatabases) << true;
+}
+
+void DatabasesTest::launcherTimeOutStopsStartUp()
+{
+    QFETCH(int, command);
+    QFETCH(bool, firstStart);
+    TestHome home;
+    if (!firstStart) {
+        Setup first;
+        QVERIFY(first.manager.InitDatabases());
+    }
+    Setup s;
+    s.launcher.handler = [command](int sent, int) { return sent == command ? ILauncherLink::TimedOut : 1; };
+    QVERIFY(!s.manager.InitDatabases());
+    QVERIFY(!s.manager.LastError().isEmpty());
+    for (const Command &sent : s.launcher.commands)
+        QVERIFY(sent.command != ILauncherLink::DeleteDatabaseFiles);
+}
+
+void DatabasesTest::saveRoundTripIsByteIdentical()
+{
+    TestHome home;
+    {
+        Setup first;
+        QVERIFY(first.manager.InitDatabases());
+    }
+    QHash<int, QByteArray> before;
+    for (int type = 1; type <= CDatabaseManager::Count; ++type)
+        before.insert(type, ReadAll(Platform::dataPath(CDatabaseManager::GetName(type) + QStringLiteral(".taldb"))));
+
+    Setup s;
+    QVERIFY(s.manager.InitDatabases());
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, true));
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::Lang, true));
+    for (int type = 1; type <= CDatabaseManager::Count; ++type)
+        QCOMPARE(ReadAll(s.manager.GetPath(type)), before.value(type));
+}
+
+void DatabasesTest::saveFlagsAndNumbers()
+{
+    TestHome home;
+    {
+        Setup first;
+        QVERIFY(first.manager.InitDatabases());
+    }
+    Setup s;
+    QVERIFY(s.manager.InitDatabases());
+    for (int type = 1; type <= CDatabaseManager::Count; ++type)
+        QVERIFY(QFile::remove(s.manager.GetPath(type)));
+
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, false));
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::Favorites, false));
+    QVERIFY(!QFile::exists(s.manager.GetPath(CDatabaseManager::Favorites)));
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, true));
+    QVERIFY(QFile::exists(s.manager.GetPath(CDatabaseManager::Favorites)));
+    QVERIFY(!QFile::exists(s.manager.GetPath(CDatabaseManager::Lang)));
+
+    QVERIFY(!s.manager.GetDatabase(CDatabaseManager::Lang));
+    QVERIFY(!s.manager.GetDatabase(11));
+    QVERIFY(!s.manager.LoadDatabase(11));
+    QVERIFY(!s.manager.SaveDatabase(11, true));
+    QVERIFY(s.notices.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(DatabasesTest)
+#include "tst_databases.moc"
