@@ -19,6 +19,13 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Keeps embedded NUL bytes.
+template<qsizetype N>
+QByteArray rawBytes(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
 QByteArray readBytes(const QString &path)
 {
     QFile file(path);
@@ -396,8 +403,8 @@ void TalFileTest::readValue_data()
     QTest::newRow("key is case-sensitive") << QByteArray("url=http://a/\n") << false << "";
     QTest::newRow("empty file") << QByteArray() << false << "";
     QTest::newRow("Latin-1 file") << QByteArray("URL=http://a/caf\xe9\n") << true << QStringLiteral("http://a/café");
-    QTest::newRow("damaged bytes") << QByteArray("\x00\xff\xfe[Int\x01\n\x00\x00URL\n\xc3", 18) << false << "";
-    QTest::newRow("damaged before URL") << QByteArray("\xff\xff\x00\x01\nURL=http://ok/\n", 21) << true << "http://ok/";
+    QTest::newRow("damaged bytes") << rawBytes("\x00\xff\xfe[Int\x01\n\x00\x00URL\n\xc3") << false << "";
+    QTest::newRow("damaged before URL") << rawBytes("\xff\xff\x00\x01\nURL=http://ok/\n") << true << "http://ok/";
     QTest::newRow("no line end") << QByteArray("URL=http://end/") << true << "http://end/";
 }
 
