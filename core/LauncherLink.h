@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// The titles of the two programs' link windows and the one message they
+// exchange: wParam is the command code, lParam its argument.
+inline const QString LauncherWindowTitle = QStringLiteral("TaliroPro{2EA57866-5C95-18F0-48CD-241A-5477-71DD5F2633C2}");
+inline const QString BrowserWindowTitle = QStringLiteral("TaliroPro{1A2C17F0-4D1D-6B0A-1F38-6C5B-5C26-3D6A2690A6E9}");
+constexpr quint32 LinkMessageId = 1124;
+
+// Results of the link itself; the same values as ILauncherLink's.
+constexpr int LauncherMissing = 6;
+constexpr int LauncherTimedOut = -1;
+
+// How long a waited command may take before the browser gives up on a
+// launcher that hangs.
+constexpr int LauncherReplyTimeoutMs = 60000;
+
+// True when the launcher's link window exists.
+bool IsLauncherRunning();
+
+// Posts the command, or with wait sends it and returns the launcher's answer
+// (1 done, 2 refused or failed, 5 unknown). LauncherMissing when the launcher
+// is missing; LauncherTimedOut when a waited command got no answer in
+// timeoutMs; without wait 1 when the command left, 0 when it could not.
+// Blocks the calling thread while it waits.
+int SendLauncherMessage(int command, int argument, bool wait, int timeoutMs = LauncherReplyTimeoutMs);
+int SendLauncherCommand(int command, int argument, bool wait);

@@ -1,0 +1,145 @@
+#include "core/LauncherLink.h"
+#include "platform/Link.h"
+#include "platform/LinkListener.h"
+#include "tests/common/TestHome.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kHang = 4321;
+
+// Second-process fake launcher: answers 1 to the decipher and restore
+// commands and 5 to others, prints every command, and on kHang stops
+// answering until its standard input closes.
+int runFakeLauncher()
+{
+    Platform::LinkListener listener(LauncherWindowTitle);
+    listener.setHandler([](const Platform::LinkMessage &m) -> qint64 {
+        std::printf("%u %llu %lld\n", m.message, static_cast<unsigned long long>(m.wParam),
+                    static_cast<long long>(m.lParam));
+        std::fflush(stdout);
+        if (m.wParam == kHang) {
+            char rest[64];
+            while (::read(STDIN_FILENO, rest, sizeof rest) > 0) {
+            }
+        }
+        return m.wParam == 1101 || m.wParam == 1097 ? 1 : 5;
+    });
+    if (!listener.listen())
+        return 3;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+class LauncherLinkTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_home.reset(new TestHome); }
+    void cleanup();
+
+    void missingLauncherAnswersSix_data();
+    void missingLauncherAnswersSix();
+    void fakeLauncherAnswers();
+    void hangingLauncherTimesOut();
+
+private:
+    bool startFakeLauncher();
+    QScopedPointer<TestHome> m_home;
+    QScopedPointer<QProcess> m_launcher;
+};
+
+void LauncherLinkTest::cleanup()
+{
+    if (m_launcher) {
+        m_launcher->kill();
+        m_launcher->waitForFinished();
+        m_launcher.reset();
+    }
+    m_home.reset();
+}
+
+bool LauncherLinkTest::startFakeLauncher()
+{
+    m_launcher.reset(new QProcess);
+    m_launcher->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fake-launcher")});
+    QSignalSpy output(m_launcher.data(), &QProcess::readyReadStandardOutput);
+    while (!m_launcher->canReadLine()) {
+        if (!output.wait(10000))
+            return false;
+    }
+    return m_launcher->readLine() == "ready\n";
+}
+
+void LauncherLinkTest::missingLauncherAnswersSix_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("argument");
+    QTest::addColumn<bool>("wait");
+    QTest::newRow("decipher, waited") << 1101 << 1224 << true;
+    QTest::newRow("default-browser test") << 1106 << 0 << true;
+    QTest::newRow("backup, posted") << 1096 << 1224 << false;
+    QTest::newRow("exit, posted") << 1098 << 0 << false;
+}
+
+void LauncherLinkTest::missingLauncherAnswersSix()
+{
+    QFETCH(int, command);
+    QFETCH(int, argument);
+    QFETCH(bool, wait);
+    QVERIFY(!IsLauncherRunning());
+    QCOMPARE(SendLauncherCommand(command, argument, wait), LauncherMissing);
+}
+
+void LauncherLinkTest::fakeLauncherAnswers()
+{
+    QVERIFY(startFakeLauncher());
+    QVERIFY(IsLauncherRunning());
+    QVERIFY(!Platform::Link::exists(BrowserWindowTitle));
+
+    QCOMPARE(SendLauncherCommand(1103, 1, false), 1);
+    QCOMPARE(SendLauncherCommand(1103, 0, false), 1);
+    QCOMPARE(SendLauncherCommand(1101, 1224, true), 1);
+    QCOMPARE(SendLauncherCommand(1106, 0, true), 5);
+    QCOMPARE(SendLauncherCommand(1097, -1, true), 1);
+
+    QSignalSpy output(m_launcher.data(), &QProcess::readyReadStandardOutput);
+    QByteArray lines;
+    while (lines.count('\n') < 5) {
+        lines += m_launcher->readAllStandardOutput();
+        if (lines.count('\n') < 5)
+            QVERIFY(output.wait(10000));
+    }
+    QCOMPARE(lines, QByteArray("1124 1103 1\n1124 1103 0\n1124 1101 1224\n1124 1106 0\n1124 1097 -1\n"));
+}
+
+void LauncherLinkTest::hangingLauncherTimesOut()
+{
+    QVERIFY(startFakeLauncher());
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(SendLauncherMessage(kHang, 0, true, 300), LauncherTimedOut);
+    QVERIFY(clock.elapsed() < 10000);
+    m_launcher->closeWriteChannel();
+    QCOMPARE(SendLauncherMessage(1101, 1224, true, 10000), 1);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (app.arguments().value(1) == QLatin1String("--fake-launcher"))
+        return runFakeLauncher();
+    LauncherLinkTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_launcherlink.moc"
