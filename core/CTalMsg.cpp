@@ -1,0 +1,155 @@
+#include "core/CTalMsg.h"
+
+#include "core/MessageIds.h"
+#include "core/TalUrl.h"
+
+namespace WinMsgCom {
+
+using Platform::Hwnd;
+using Platform::LParam;
+using Platform::LResult;
+using Platform::Messenger;
+using Platform::WParam;
+
+namespace {
+
+constexpr WParam WebViewRegistry = 10;
+constexpr WParam PageStatusReport = 10;
+constexpr WParam StatusOptionReport = 11;
+constexpr WParam ViewTypeReport = 14;
+
+} // namespace
+
+const QString CTalMsg::StartPageName = QStringLiteral("{90D0004D-FFC9-4092-96AC-9ADAF8826C79}");
+
+CTalMsg::CTalMsg()
+    : m_webHandle(std::make_unique<CWebHandle>()), m_pageStatus(std::make_unique<CWebStatusOption>(false)),
+      m_statusOption(std::make_unique<CWebStatusOption>(false)),
+      m_statusOption2(std::make_unique<CWebStatusOption>(false))
+{
+}
+
+CTalMsg::~CTalMsg() = default;
+
+LResult CTalMsg::Send(int target, quint32 msg, WParam wParam, LParam lParam, int mode, int timeoutMs)
+{
+    try {
+        return CMsg::Send(target, msg, wParam, lParam, mode, timeoutMs);
+    } catch (...) {
+        return -1;
+    }
+}
+
+bool CTalMsg::ResolveTarget(int target, Hwnd *hwnd)
+{
+    if (!m_webHandle->IsIncomplete() && !QueryWebHandle(m_webHandle.get()))
+        return false;
+    switch (target) {
+    case TargetFrame:
+        *hwnd = m_webHandle->GetFrameHwnd();
+        break;
+    case TargetView:
+        *hwnd = m_webHandle->GetViewHwnd();
+        break;
+    case TargetFileView:
+        *hwnd = m_webHandle->GetFileViewHwnd();
+        break;
+    default:
+        return CMsg::ResolveTarget(target, hwnd);
+    }
+    return Messenger::isWindow(*hwnd);
+}
+
+LResult CTalMsg::SendToView(quintptr viewId, quint32 msg, WParam wParam, LParam lParam, int mode, int timeoutMs)
+{
+    m_webHandle->SetId(viewId);
+    if (!QueryWebHandle(m_webHandle.get()))
+        return -1;
+    return Send(TargetFrame, msg, wParam, lParam, mode, timeoutMs);
+}
+
+LResult CTalMsg::SetAddressBarUrl(TalUrl *url)
+{
+    if (!url)
+        return 0;
+    const QString &href = url->GetHref();
+    if (href.startsWith(QLatin1String("file://")) && href.contains(StartPageName))
+        url->SetHref(QString());
+    return Send(TargetToolbarPanel, Message::WM_USER_ADD_ITEM, 0, reinterpret_cast<LParam>(url), ModePost,
+                DefaultTimeoutMs);
+}
+
+void CTalMsg::SendPageStatus(const QString &text, const QString &tip, int kind, bool state)
+{
+    if (!m_pageStatus)
+        return;
+    m_pageStatus->SetHandle(m_webHandle.get());
+    SendStatus(m_pageStatus.get(), PageStatusReport, text, tip, kind, state);
+}
+
+void CTalMsg::SendStatusOption(const QString &text, const QString &tip, int kind, bool state)
+{
+    SendStatus(m_statusOption.get(), StatusOptionReport, text, tip, kind, state);
+}
+
+void CTalMsg::SendStatusOption2(const QString &text, const QString &tip, int kind, bool state)
+{
+    SendStatus(m_statusOption2.get(), StatusOptionReport, text, tip, kind, state);
+}
+
+void CTalMsg::SendStatus(CWebStatusOption *record, WParam kindOfReport, const QString &text, const QString &tip,
+                         int kind, bool state)
+{
+    if (!record)
+        return;
+    try {
+        record->SetState(state);
+        record->SetKind(kind);
+        record->SetText(text);
+        record->SetTip(tip);
+        Send(TargetFrame, Message::WM_USER_STATUS, kindOfReport, reinterpret_cast<LParam>(record), ModeSend,
+             DefaultTimeoutMs);
+    } catch (...) {
+    }
+}
+
+LResult CTalMsg::SendViewType(int kind)
+{
+    return Send(TargetFrame, Message::WM_USER_STATUS, ViewTypeReport, kind, ModeSend, DefaultTimeoutMs);
+}
+
+bool CTalMsg::RegisterWebHandle(CWebHandle *handle)
+{
+    return SendHandleToMainFrame(Message::WM_USER_REGISTER_WEB_HANDLE, handle);
+}
+
+bool CTalMsg::UnregisterWebHandle(CWebHandle *handle)
+{
+    return SendHandleToMainFrame(Message::WM_USER_UNREGISTER_WEB_HANDLE, handle);
+}
+
+bool CTalMsg::QueryWebHandle(CWebHandle *handle)
+{
+    return SendHandleToMainFrame(Message::WM_USER_QUERY_WEB_HANDLE, handle);
+}
+
+bool CTalMsg::QueryWebHandleById(quintptr viewId)
+{
+    m_webHandle->SetId(viewId);
+    return QueryWebHandle(m_webHandle.get());
+}
+
+bool CTalMsg::SendHandleToMainFrame(quint32 msg, CWebHandle *handle)
+{
+    // Straight to the main frame: going through this mailbox's own Send
+    // would refresh the handle first and never end.
+    Hwnd mainFrame = 0;
+    if (!CMsg::ResolveTarget(TargetMainFrame, &mainFrame))
+        return false;
+    bool delivered = false;
+    const LResult answer =
+        Messenger::sendMessage(mainFrame, msg, WebViewRegistry, reinterpret_cast<LParam>(handle), &delivered);
+    return delivered && answer == 1;
+}
+
+} // namespace WinMsgCom
