@@ -1,0 +1,297 @@
+#include "controls/CAutoComboBoxCtrl.h"
+#include "controls/CDropListBox.h"
+#include "controls/CDropWnd.h"
+#include "controls/CTalEditCtrl.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using Combo = CAutoComboBoxCtrl;
+
+class AutoComboTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void suggestions_data();
+    void suggestions();
+    void inlineCompletion();
+    void backspaceStopsCompletion();
+    void enterChoosesHighlightedSuggestion();
+    void enterWithoutRowGoesOn();
+    void escapeClosesOrIsSwallowed();
+    void upDownOpenThenStep();
+    void textChangeNotifies();
+    void itemRules();
+    void wheelStepsOnceForTwoHalfNotches();
+
+private:
+    struct Host
+    {
+        QWidget window;
+        Combo *combo;
+        explicit Host(int flags = Combo::ACBS_SUGGEST)
+        {
+            window.resize(300, 80);
+            combo = new Combo(Combo::CBS_DROPDOWN | Combo::CBS_AUTOHSCROLL, &window, 1201);
+            combo->setGeometry(10, 10, 200, 24);
+            combo->ModifyCtrlStyle(0, flags);
+            combo->SetMaxVisibleItems(10);
+            window.show();
+            window.activateWindow();
+            combo->Edit()->setFocus();
+        }
+        bool ready() { return QTest::qWaitForWindowActive(&window) && combo->Edit()->hasFocus(); }
+        void add(const QStringList &items)
+        {
+            for (const QString &item : items)
+                combo->AddString(item);
+        }
+    };
+    static QStringList rows(const Combo *combo)
+    {
+        QStringList texts;
+        if (!combo->DropWindow())
+            return texts;
+        for (const ListItem &item : combo->DropWindow()->Items())
+            texts << item.text;
+        return texts;
+    }
+};
+
+void AutoComboTest::suggestions_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("noComplete");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList items{QStringLiteral("abc"), QStringLiteral("xabcx"), QStringLiteral("ABCD"),
+                            QStringLiteral("abcdef")};
+    QTest::newRow("two characters give none") << items << QStringList() << "ab" << QStringList();
+    QTest::newRow("contains, case-sensitive, not the exact item")
+        << items << QStringList() << "abc" << QStringList{QStringLiteral("abcdef"), QStringLiteral("xabcx")};
+    const QStringList web{QStringLiteral("https://example.com/xyzzy"), QStringLiteral("http://xyz.org")};
+    const QStringList prefixes{QStringLiteral("http://"), QStringLiteral("https://")};
+    QTest::newRow("prefix stripped: two letters") << web << prefixes << "http://xy" << QStringList();
+    QTest::newRow("prefix stripped on both sides")
+        << web << prefixes << "http://xyz"
+        << QStringList{QStringLiteral("http://xyz.org"), QStringLiteral("https://example.com/xyzzy")};
+}
+
+void AutoComboTest::suggestions()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, noComplete);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    Host host;
+    QVERIFY(host.ready());
+    host.combo->SetNoCompleteList(noComplete);
+    // Unsorted control: items stay in the order added, suggestions too.
+    QStringList sorted = items;
+    std::sort(sorted.begin(), sorted.end());
+    host.add(sorted);
+    QSignalSpy notes(host.combo, &Combo::notify);
+    QTest::keyClicks(host.combo->Edit(), typed);
+    QCOMPARE(host.combo->GetWindowText(), typed);
+    QCOMPARE(rows(host.combo), expected);
+    QCOMPARE(bool(host.combo->DropWindow()), !expected.isEmpty());
+    QCOMPARE(host.combo->GetDroppedState(), false);
+    if (!expected.isEmpty())
+        QVERIFY(notes.contains({int(Combo::CBN_DROPDOWN)}));
+}
+
+void AutoComboTest::inlineCompletion()
+{
+    Host host(Combo::ACBS_AUTOCOMPLETE);
+    QVERIFY(host.ready());
+    host.add({QStringLiteral("banana"), QStringLiteral("apple"), QStringLiteral("apricot")});
+    QTest::keyClicks(host.combo->Edit(), QStringLiteral("ap"));
+    QCOMPARE(host.combo->GetWindowText(), QStringLiteral("apple"));
+    QCOMPARE(host.combo->Edit()->selectedText(), QStringLiteral("ple"));
+    QTest::keyClicks(host.combo->Edit(), QStringLiteral("r"));
+    QCOMPARE(host.combo->GetWindowText(), QStringLiteral("apricot"));
+    QCOMPARE(host.combo->Edit()->selectedText(), QStringLiteral("icot"));
+    // Case-sensitive: nothing begins with "B".
+    host.combo->Edit()->clear();
+    QTest::keyClicks(host.combo->Edit(), QStringLiteral("B"));
+    QCOMPARE(host.combo->GetWindowText(), QStringLiteral("B"));
+}
+
+void AutoComboTest::backspaceStopsCompletion()
+{
+    Host host(Combo::ACBS_AUTOCOMPLETE | Combo::ACBS_SUGGEST);
+    QVERIFY(host.ready());
+    host.add({QStringLiteral("xxabcd"), QStringLiteral("abcdef")});
+    QTest::keyClicks(host.combo->Edit(), QStringLiteral("abc"));
+    QCOMPARE(host.combo->GetWindowText(), QStringLiteral("abcdef"));
+    QVERIFY(host.combo->DropWindow());
+    QSignalSpy notes(host.combo, &Combo::notify);
+    QTest::keyClick(host.combo->Edit(), Qt::Key_Backspace);
+    QCOMPARE(host.combo->GetWindowText(), QStringLiteral("abc"));
+    QVERIFY(!host.combo->DropWindow());
+    QCOMPARE(notes.last().at(0).toInt(), int(Combo::CBN_EDITUPDATE));
+    QTest::keyClicks(host.combo->Edit(), QStringLiteral("d"));
+    QCOMPARE(host.combo->GetWindowText(), QStringLiteral("abcdef"));
+}
+
+void AutoComboTest::enterChoosesHighlightedSuggestion()
+{
+    Host host;
+    QVERIFY(host.ready());
+    host.add({QStringLiteral("a-one"), QStringLiteral("b-one"), QStringLiteral("c-one"), QStringLiteral("d-two")});
+    QSignalSpy changed(host.combo, &Combo::changed);
+    QSignalSpy notes(host.combo, &Combo::notify);
+    QTest::keyClicks(host.combo->Edit(), QStringLiteral("one"));
+    QCOMPARE(rows(host.combo).size(), 3);
+    changed.clear();
+    notes.clear();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(host.combo->Edit(), Qt::Key_Down);
+    QCOMPARE(host.combo->DropWindow()->List()->currentRow(), 2);
+    QTest::keyClick(host.combo->Edit(), Qt::Key_Return);
+    QVERIFY(!host.combo->DropWindow());
+    QCOMPARE(host.combo->GetWindowText(), QStringLiteral("c-one"));
+    QCOMPARE(host.combo->CurrentIndex(), 2);
+    const QList<QVariant> chosen{QVariant::fromValue<qintptr>(2), QVariant::fromValue<qintptr>(1201)};
+    QVERIFY(changed.contains(chosen));
+    QList<int> codes;
+    for (const auto &args : notes)
+        codes << args.at(0).toInt();
+    QCOMPARE(codes, (QList<int>{Combo::CBN_SELENDOK, Combo::CBN_SELCHANGE, Combo::CBN_CLOSEUP}));
+}
+
+void AutoComboTest::enterWithoutRowGoesOn()
+{
+    Host host;
+    QVERIFY(host.ready());
+    host.add({QStringLiteral("one-x"), QStringLiteral("two-x")});
+    QTest::keyClicks(host.combo->Edit(), QStringLiteral("-x"));
+    QVERIFY(!host.combo->DropWindow());
+    QTest::keyClicks(host.combo->Edit(), QStringLiteral("x"));
+    QCOMPARE(host.combo->GetWindowText(), QStringLiteral("-xx"));
+    host.combo->Edit()->setText(QStringLiteral("one"));
+    QTest::keyClick(host.combo->Edit(), Qt::Key_Down);
+    QVERIFY(host.combo->DropWindow());
+    // No row highlighted (the pointer may rest over the new list).
+    host.combo->DropWindow()->List()->setCurrentRow(-1);
+    QSignalSpy notes(host.combo, &Combo::notify);
+    QTest::keyClick(host.combo->Edit(), Qt::Key_Return);
+    QVERIFY(!host.combo->DropWindow());
+    QCOMPARE(notes.at(0).at(0).toInt(), int(Combo::CBN_SELENDCANCEL));
+    QCOMPARE(host.combo->GetWindowText(), QStringLiteral("one"));
+}
+
+void AutoComboTest::escapeClosesOrIsSwallowed()
+{
+    Host host;
+    QVERIFY(host.ready());
+    host.add({QStringLiteral("alpha")});
+    bool reachedWindow = false;
+    struct Catcher : QObject
+    {
+        bool *flag;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress)
+                *flag = true;
+            return false;
+        }
+    } catcher;
+    catcher.flag = &reachedWindow;
+    host.window.installEventFilter(&catcher);
+    QTest::keyClick(host.combo->Edit(), Qt::Key_Escape);
+    QVERIFY(!reachedWindow);
+    QTest::keyClick(host.combo->Edit(), Qt::Key_Down);
+    QVERIFY(host.combo->GetDroppedState());
+    QSignalSpy notes(host.combo, &Combo::notify);
+    QTest::keyClick(host.combo->Edit(), Qt::Key_Escape);
+    QVERIFY(!host.combo->GetDroppedState());
+    QVERIFY(!host.combo->DropWindow());
+    QCOMPARE(notes.size(), 2);
+    QCOMPARE(notes.at(1).at(0).toInt(), int(Combo::CBN_CLOSEUP));
+}
+
+void AutoComboTest::upDownOpenThenStep()
+{
+    Host host;
+    QVERIFY(host.ready());
+    host.add({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    host.combo->SetItemDisabled(1, true);
+    QTest::keyClick(host.combo->Edit(), Qt::Key_Up);
+    QVERIFY(host.combo->GetDroppedState());
+    QCOMPARE(rows(host.combo).size(), 3);
+    CDropListBox *list = host.combo->DropWindow()->List();
+    QTest::keyClick(host.combo->Edit(), Qt::Key_Down);
+    QCOMPARE(list->currentRow(), 0);
+    QTest::keyClick(host.combo->Edit(), Qt::Key_Down);
+    QCOMPARE(list->currentRow(), 2); // the disabled row is skipped
+    QTest::keyClick(host.combo->Edit(), Qt::Key_Up);
+    QCOMPARE(list->currentRow(), 0);
+}
+
+void AutoComboTest::textChangeNotifies()
+{
+    Host host(0);
+    QVERIFY(host.ready());
+    QSignalSpy changed(host.combo, &Combo::changed);
+    QTest::keyClick(host.combo->Edit(), Qt::Key_Q);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).value<qintptr>(), qintptr(1201));
+    QCOMPARE(changed.at(0).at(1).value<qintptr>(), qintptr(0));
+}
+
+void AutoComboTest::itemRules()
+{
+    Combo sorted(Combo::CBS_DROPDOWN | Combo::CBS_SORT);
+    sorted.SetNoCompleteList({QStringLiteral("http://")});
+    QCOMPARE(sorted.SetCurSel(0), -1);
+    QCOMPARE(sorted.AddString(QStringLiteral("a")), 0);
+    QCOMPARE(sorted.AddString(QStringLiteral("B")), 0);
+    QCOMPARE(sorted.AddString(QStringLiteral("ab")), 2);
+    QCOMPARE(sorted.AddString(QStringLiteral("ab")), 2);
+    QCOMPARE(sorted.AddString(QStringLiteral("http://x")), 4);
+    QCOMPARE(sorted.AddString(QStringLiteral("HTTP://")), -1);
+    QCOMPARE(sorted.FindStringPrefix(-1, QStringLiteral("HTTP://")), -1);
+    QCOMPARE(sorted.GetLBTextLen(3), 3);
+    QString text = QStringLiteral("kept");
+    QCOMPARE(sorted.GetLBText(99, text), -1);
+    QVERIFY(text.isEmpty());
+    const int count = sorted.GetCount();
+    QCOMPARE(sorted.InsertString(count, QStringLiteral("end")), count);
+    QCOMPARE(sorted.DeleteString(sorted.GetCount()), -1);
+
+    Combo plain(Combo::CBS_DROPDOWN);
+    plain.AddString(QStringLiteral("abc"));
+    QCOMPARE(plain.GetLBTextLen(0), 4);
+    QCOMPARE(plain.SelectString(-1, QStringLiteral("ab")), -1);
+    QCOMPARE(plain.CurrentIndex(), -1);
+    plain.SetWindowText(QStringLiteral("abc"));
+    QCOMPARE(plain.GetCurSel(), 0);
+    plain.Edit()->setText(QStringLiteral("abx"));
+    QCOMPARE(plain.GetCurSel(), -1);
+}
+
+void AutoComboTest::wheelStepsOnceForTwoHalfNotches()
+{
+    Host host(0);
+    QVERIFY(host.ready());
+    host.add({QStringLiteral("one"), QStringLiteral("two")});
+    QSignalSpy notes(host.combo, &Combo::notify);
+    auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(5, 5), host.combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(host.combo, &event);
+    };
+    wheel(-60);
+    QCOMPARE(host.combo->CurrentIndex(), -1);
+    wheel(-60);
+    QCOMPARE(host.combo->CurrentIndex(), 0);
+    QCOMPARE(host.combo->GetWindowText(), QStringLiteral("one"));
+    QVERIFY(notes.contains({int(Combo::CBN_SELENDOK)}));
+    QVERIFY(notes.contains({int(Combo::CBN_SELCHANGE)}));
+}
+
+QTEST_MAIN(AutoComboTest)
+#include "tst_autocombo.moc"
