@@ -1,0 +1,127 @@
+#include "core/ErrorLog.h"
+
+#include "core/MessageIds.h"
+#include "core/ObjectEx.h"
+#include "core/TargetWindows.h"
+#include "platform/DataFolder.h"
+#include "platform/Messenger.h"
+
+#include <QLocale>
+#include <QMutex>
+#include <QSaveFile>
+
+namespace {
+
+constexpr Platform::WParam StopIcon = 0x10;
+constexpr Platform::LParam ShowNormal = 6;
+
+QMutex logMutex;
+QStringList runLines;
+std::function<bool()> closingCheck;
+
+bool IsClosing()
+{
+    std::function<bool()> check;
+    {
+        QMutexLocker locker(&logMutex);
+        check = closingCheck;
+    }
+    return check && check();
+}
+
+void SaveLines(const QStringList &lines)
+{
+    QSaveFile file(Platform::dataPath(QStringLiteral("errorlog.txt")));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        const QString withEnd = line + QStringLiteral("\r\n");
+        for (const QChar c : withEnd) {
+            bytes.append(char(c.unicode() & 0xff));
+            bytes.append(char(c.unicode() >> 8));
+        }
+    }
+    file.write(bytes);
+    file.commit();
+}
+
+void Show(const QString &text, bool post)
+{
+    const Platform::Hwnd mainFrame = GetMainFrameHwnd();
+    if (!post) {
+        ObjectWrapperEx::CStringEx record(false);
+        record.SetString(text);
+        Platform::Messenger::sendMessage(mainFrame, Message::WM_USER_MESSAGE_BOX, StopIcon,
+                                         reinterpret_cast<Platform::LParam>(&record));
+        return;
+    }
+    Platform::Messenger::postMessage(mainFrame, Message::WM_USER_SHOW_MAIN_FRAME, 0, ShowNormal);
+    auto *record = new ObjectWrapperEx::CStringEx(true);
+    record->SetString(text);
+    if (!Platform::Messenger::postMessage(mainFrame, Message::WM_USER_MESSAGE_BOX, StopIcon,
+                                          reinterpret_cast<Platform::LParam>(record)))
+        record->Release();
+}
+
+} // namespace
+
+void ErrorLog::Write(const QString &errorText, bool post, const QString &context)
+{
+    try {
+        if (IsClosing())
+            return;
+        const QString text = errorText.left(MaxErrorText);
+        {
+            QMutexLocker locker(&logMutex);
+            runLines.append(FormatLine(QDateTime::currentDateTime(), context, text));
+            SaveLines(runLines);
+        }
+        if (IsClosing())
+            return;
+        Show(context.isEmpty() ? text : context + QStringLiteral("\n\n") + text, post);
+    } catch (...) {
+    }
+}
+
+QString ErrorLog::FormatLine(const QDateTime &time, const QString &context, const QString &errorText)
+{
+    const QString stamp = QLocale::c().toString(time, QStringLiteral("h:mm:ss AP, ddd dd-MMM-yyyy"));
+    return stamp + QStringLiteral(" => ") + context + QStringLiteral(" : ") + errorText.left(MaxErrorText);
+}
+
+QString ErrorLog::Describe(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Unknown error");
+}
+
+void ErrorLog::SetClosingCheck(std::function<bool()> isClosing)
+{
+    QMutexLocker locker(&logMutex);
+    closingCheck = std::move(isClosing);
+}
+
+QStringList ErrorLog::Lines()
+{
+    QMutexLocker locker(&logMutex);
+    return runLines;
+}
+
+void WriteErrorLog(std::exception_ptr error, bool post, const QString &context)
+{
+    if (!error)
+        return;
+    ErrorLog::Write(ErrorLog::Describe(error), post, context);
+}
+
+void WriteErrorLog(const std::exception &error, bool post, const QString &context)
+{
+    ErrorLog::Write(QString::fromUtf8(error.what()), post, context);
+}
