@@ -54,6 +54,55 @@ QImage loadIcon(const QHash<QString, QString> &index, const QStringList &names, 
     return {};
 }
 
+// The fill stops at FillLimit entries, so the types people meet most come
+// first: common pages, pictures and documents, then other text and media.
+int fillRank(const QString &mimeName)
+{
+    static const QStringList common = {
+        QStringLiteral("text/plain"),
+        QStringLiteral("text/html"),
+        QStringLiteral("text/css"),
+        QStringLiteral("text/csv"),
+        QStringLiteral("text/javascript"),
+        QStringLiteral("application/javascript"),
+        QStringLiteral("image/png"),
+        QStringLiteral("image/jpeg"),
+        QStringLiteral("image/gif"),
+        QStringLiteral("image/svg+xml"),
+        QStringLiteral("image/webp"),
+        QStringLiteral("image/bmp"),
+        QStringLiteral("image/vnd.microsoft.icon"),
+        QStringLiteral("audio/mpeg"),
+        QStringLiteral("audio/ogg"),
+        QStringLiteral("video/mp4"),
+        QStringLiteral("video/webm"),
+        QStringLiteral("application/pdf"),
+        QStringLiteral("application/zip"),
+        QStringLiteral("application/gzip"),
+        QStringLiteral("application/x-compressed-tar"),
+        QStringLiteral("application/x-tar"),
+        QStringLiteral("application/x-7z-compressed"),
+        QStringLiteral("application/json"),
+        QStringLiteral("application/xml"),
+        QStringLiteral("application/msword"),
+        QStringLiteral("application/vnd.ms-excel"),
+        QStringLiteral("application/rtf"),
+        QStringLiteral("application/x-shellscript"),
+        QStringLiteral("application/vnd.oasis.opendocument.text"),
+        QStringLiteral("application/vnd.oasis.opendocument.spreadsheet"),
+        QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document"),
+        QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
+    };
+    if (common.contains(mimeName))
+        return 0;
+    for (const QLatin1String group : {QLatin1String("text/"), QLatin1String("image/"), QLatin1String("audio/"),
+                                      QLatin1String("video/")}) {
+        if (mimeName.startsWith(group))
+            return 1;
+    }
+    return 2;
+}
+
 // Drawn when no theme has the icon, so that indexes never shift.
 QImage drawnIcon(int size, bool folder)
 {
@@ -168,7 +217,11 @@ void TalFileIcons::fill(const Lookup &where)
     if (index.isEmpty())
         return;
     QList<QMimeType> types = QMimeDatabase().allMimeTypes();
-    std::sort(types.begin(), types.end(), [](const QMimeType &a, const QMimeType &b) { return a.name() < b.name(); });
+    std::sort(types.begin(), types.end(), [](const QMimeType &a, const QMimeType &b) {
+        const int rankA = fillRank(a.name());
+        const int rankB = fillRank(b.name());
+        return rankA != rankB ? rankA < rankB : a.name() < b.name();
+    });
     for (const QMimeType &type : types) {
         if (m_stopped)
             return;

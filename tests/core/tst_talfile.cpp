@@ -619,6 +619,9 @@ void TalFileTest::iconCachePreloadStopsAtLimit()
     QCOMPARE(done.size(), 1);
     QCOMPARE(icons.count(), TalFileIcons::FillLimit + 1);
     QCOMPARE(icons.keys().removeDuplicates(), 0);
+    for (const QString &common : {QStringLiteral(".txt"), QStringLiteral(".html"), QStringLiteral(".png"),
+                                  QStringLiteral(".jpg"), QStringLiteral(".pdf"), QStringLiteral(".zip")})
+        QVERIFY2(icons.FindType(common) >= 0, qPrintable(common));
 }
 
 void TalFileTest::iconCacheFailsAfterShutdown()
