@@ -10,7 +10,7 @@
 
 namespace {
 
-const QLatin1String kLineEnd("\r\n");
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 const QString kInvalidNameChars = QStringLiteral("\\/:*?\"<>|");
 
 CTalFile::FolderBrowser &folderBrowser()
@@ -40,7 +40,7 @@ QByteArray joinLines(const QStringList &lines)
 {
     QByteArray bytes;
     for (const QString &line : lines)
-        bytes += line.toUtf8() + QByteArray(kLineEnd.data(), kLineEnd.size());
+        bytes += line.toUtf8() + kLineEnd;
     return bytes;
 }
 
@@ -55,11 +55,7 @@ bool isUrlWithScheme(const QString &text)
 
 CTalFile::CTalFile() = default;
 
-CTalFile::~CTalFile()
-{
-    m_line.clear();
-    close();
-}
+CTalFile::~CTalFile() = default;
 
 bool CTalFile::openForReading(const QString &path)
 {
