@@ -70,6 +70,7 @@ public:
     void SetTooltipText(const QString &tip, bool activate = true);
     CXInfoTip *Tip() const { return m_tip; }
     bool IsHot() const { return m_hot; }
+    bool IsDrawBorderShown() const { return m_drawBorder; }
 
     // The classic button messages.
     int SendSetCheck(int wParam);

@@ -27,8 +27,9 @@ void CEnTabCtrl::SetDrawStyle(bool enable, quint32 flags, bool reverseGradient)
 namespace {
 int scaled(int channel, float factor)
 {
-    // Single precision, truncated toward zero: 1.4 acts as 1.39999998.
-    return int(float(channel) * factor);
+    // The factor is single precision (1.4 acts as 1.39999998); the product is
+    // formed wider and truncated toward zero, so 100 * 1.4 gives 139.
+    return int(double(channel) * double(factor));
 }
 } // namespace
 

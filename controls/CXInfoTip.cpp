@@ -192,8 +192,11 @@ void CXInfoTip::OnShowTimer()
 
 void CXInfoTip::OnWatchTimer()
 {
-    if (IsMovedAway())
+    if (IsMovedAway()) {
         Hide();
+        return;
+    }
+    emit watchTicked();
 }
 
 void CXInfoTip::changeEvent(QEvent *event)

@@ -55,6 +55,10 @@ public:
     void SetCursorSource(std::function<QPoint()> source) { m_cursor = std::move(source); }
     static QFont &SharedFont();
 
+signals:
+    // The watch timer checked the cursor (and the balloon is still up).
+    void watchTicked();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
