@@ -2,40 +2,95 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <QtEndian>
 
 namespace {
 
-QString DecodeUtf16Le(const QByteArray &bytes)
-{
-    // A damaged file may end in half a character; that byte is dropped.
-    const qsizetype count = bytes.size() / 2;
-    QString text(count, Qt::Uninitialized);
-    qFromLittleEndian<quint16>(bytes.constData(), count, text.data());
-    return text;
-}
+constexpr qint64 kReadChunk = 1 << 20;
+constexpr qsizetype kWriteChunk = 1 << 20;
 
-void AppendUtf16Le(QByteArray &out, const QString &text)
+void AppendUtf16Le(QByteArray &out, QStringView text)
 {
     const qsizetype at = out.size();
     out.resize(at + text.size() * 2);
-    qToLittleEndian<quint16>(text.constData(), text.size(), out.data() + at);
+    qToLittleEndian<quint16>(text.data(), text.size(), out.data() + at);
 }
 
-std::list<QString> SplitLines(const QString &text)
+// Collects lines from text that arrives in pieces: a line ends at LF, and a
+// CR right before the LF is dropped.
+class LineSplitter
 {
-    std::list<QString> lines;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        const qsizetype next = end < 0 ? text.size() : end + 1;
-        if (end < 0)
-            end = text.size();
-        const qsizetype length = (end > start && text.at(end - 1) == QLatin1Char('\r')) ? end - start - 1 : end - start;
-        lines.push_back(text.mid(start, length));
-        start = next;
+public:
+    explicit LineSplitter(std::list<QString> &lines) : m_lines(lines) {}
+
+    void Add(QStringView text)
+    {
+        qsizetype start = 0;
+        for (qsizetype end = text.indexOf(u'\n'); end >= 0; end = text.indexOf(u'\n', start)) {
+            AddLine(text.mid(start, end - start));
+            start = end + 1;
+        }
+        m_pending += text.mid(start);
     }
-    return lines;
+
+    // The last line needs no terminator.
+    void Finish()
+    {
+        if (!m_pending.isEmpty())
+            m_lines.push_back(m_pending);
+        m_pending.clear();
+    }
+
+private:
+    void AddLine(QStringView piece)
+    {
+        QString line = m_pending.isEmpty() ? piece.toString() : m_pending + piece;
+        m_pending.clear();
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        m_lines.push_back(std::move(line));
+    }
+
+    std::list<QString> &m_lines;
+    QString m_pending;
+};
+
+// Reads 16-bit little-endian text in pieces, so no copy of the whole file is
+// ever held beside its lines. A damaged file may end in half a character;
+// that byte is dropped.
+bool ReadUtf16Le(QFile &file, std::list<QString> &lines)
+{
+    LineSplitter splitter(lines);
+    QByteArray block(kReadChunk, Qt::Uninitialized);
+    QString text;
+    qint64 carried = 0;
+    for (;;) {
+        const qint64 got = file.read(block.data() + carried, kReadChunk - carried);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        const qint64 bytes = carried + got;
+        const qsizetype count = bytes / 2;
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            splitter.Add(QStringView(reinterpret_cast<const char16_t *>(block.constData()), count));
+        } else {
+            text.resize(count);
+            qFromLittleEndian<quint16>(block.constData(), count, text.data());
+            splitter.Add(text);
+        }
+        carried = bytes % 2;
+        if (carried)
+            block[0] = block[bytes - 1];
+    }
+    splitter.Finish();
+    return true;
+}
+
+bool WriteAll(QSaveFile &file, const QByteArray &bytes)
+{
+    return file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -70,41 +125,46 @@ bool CXmlFileStream::Load(const QString &path, bool unicode)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    auto &lines = m_lines.GetList();
+    if (unicode || m_unicode) {
+        if (ReadUtf16Le(file, lines))
+            return true;
+        m_lines.RemoveAll();
+        return false;
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    const bool wide = unicode || m_unicode;
-    m_lines.Assign(SplitLines(wide ? DecodeUtf16Le(bytes) : QString::fromLocal8Bit(bytes)));
+    LineSplitter splitter(lines);
+    splitter.Add(QString::fromLocal8Bit(bytes));
+    splitter.Finish();
     return true;
 }
 
 bool CXmlFileStream::Save(const QString &path, bool unicode) const
 {
     const bool wide = unicode || m_unicode;
-    const auto &lines = m_lines.GetList();
-    QByteArray out;
-    if (wide) {
-        qsizetype size = 0;
-        for (const QString &line : lines)
-            size += (line.size() + 2) * 2;
-        out.reserve(size);
-    }
-    for (const QString &line : lines) {
-        if (wide) {
-            AppendUtf16Le(out, line);
-            out.append("\r\0\n\0", 4);
-        } else {
-            out += line.toLocal8Bit();
-            out += "\r\n";
-        }
-    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(out) != out.size()) {
-        file.cancelWriting();
-        return false;
+    QByteArray chunk;
+    chunk.reserve(kWriteChunk + 4096);
+    for (const QString &line : m_lines.GetList()) {
+        if (wide) {
+            AppendUtf16Le(chunk, line);
+            chunk.append("\r\0\n\0", 4);
+        } else {
+            chunk += line.toLocal8Bit();
+            chunk += "\r\n";
+        }
+        if (chunk.size() < kWriteChunk)
+            continue;
+        if (!WriteAll(file, chunk))
+            return false;
+        chunk.resize(0);
     }
+    if (!WriteAll(file, chunk))
+        return false;
     return file.commit();
 }
 

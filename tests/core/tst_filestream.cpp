@@ -64,6 +64,15 @@ void FileStreamTest::loadSplitsLinesAndSaveEndsEachWithCrLf_data()
                                                   << QStringLiteral("a\r\nb\r\n");
     QTest::newRow("lone CR stays in its line") << QStringLiteral("a\rb\r\n") << QStringList{QStringLiteral("a\rb")}
                                                << QStringLiteral("a\rb\r\n");
+    QTest::newRow("CR ending the last line is text") << QStringLiteral("a\r\nb\r") << QStringList{QStringLiteral("a"), QStringLiteral("b\r")}
+                                                     << QStringLiteral("a\r\nb\r\r\n");
+    // Files are read in blocks of 1 MiB (524288 characters): a CR LF and a
+    // line may straddle the boundary.
+    const QString block(524287, QLatin1Char('x'));
+    QTest::newRow("CR LF across read blocks") << block + QStringLiteral("\r\ntail") << QStringList{block, QStringLiteral("tail")}
+                                              << block + QStringLiteral("\r\ntail\r\n");
+    QTest::newRow("line across read blocks") << QStringLiteral("ab\r\n") + block << QStringList{QStringLiteral("ab"), block}
+                                             << QStringLiteral("ab\r\n") + block + QStringLiteral("\r\n");
     QTest::newRow("empty file, no lines") << QString() << QStringList() << QString();
 }
 
