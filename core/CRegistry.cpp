@@ -66,8 +66,9 @@ QString withSlash(const QString &folder)
 // Used until the web engine names its own.
 QString fallbackUserAgent()
 {
+    const QString version = QCoreApplication::applicationVersion();
     return QStringLiteral("Mozilla/5.0 (X11; Linux ") + QSysInfo::currentCpuArchitecture()
-        + QStringLiteral(") Taliro-Pro/") + QCoreApplication::applicationVersion();
+        + QStringLiteral(") Taliro-Pro") + (version.isEmpty() ? QString() : QLatin1Char('/') + version);
 }
 
 QString withoutControlCharacters(const QString &text)

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QMap>
 
 Q_LOGGING_CATEGORY(lcCommandLine, "taliro.commandline")
 
@@ -20,12 +21,21 @@ struct ElementSwitch
     CRegistry::LoadExternalInfo::Entry entry;
 };
 
-// In order of precedence: only the first one given is taken.
+// In order of precedence.
 const ElementSwitch kElementSwitches[] = {
     {"-ftp", "<ftp", CRegistry::LoadExternalInfo::Ftp},
     {"-http", "<http", CRegistry::LoadExternalInfo::Http},
     {"-open", "<open", CRegistry::LoadExternalInfo::Open},
 };
+
+const ElementSwitch *findElementSwitch(const QString &argument)
+{
+    for (const ElementSwitch &s : kElementSwitches) {
+        if (argument == QLatin1String(s.name))
+            return &s;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -49,52 +59,44 @@ void CRegistry::LoadExternalInfo::set(Entry entry, const QString &text)
     m_entries[entry] = {true, text};
 }
 
-bool CRegistry::LoadExternalInfo::ParseCommand(const QStringList &arguments)
+QStringList CRegistry::LoadExternalInfo::readSwitches(const QStringList &arguments, QMap<Entry, QString> &elements)
 {
-    Reset();
-    QMap<Entry, QString> elements;
-    QStringList address;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         const QString next = i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
         if (argument == kEngineArguments)
-            break;
-        if (argument == kEndOfSwitches) {
-            address = arguments.mid(i + 1);
-            break;
-        }
+            return {};
+        if (argument == kEndOfSwitches)
+            return arguments.mid(i + 1);
         if (argument == QLatin1String("-lockapp")) {
             set(LockApp, {});
-            continue;
-        }
-        if (argument == QLatin1String("-tray")) {
+        } else if (argument == QLatin1String("-tray")) {
             set(Tray, {});
-            continue;
-        }
-        if (argument == QLatin1String("-autoexit")) {
+        } else if (argument == QLatin1String("-autoexit")) {
             const bool hasElement = next.startsWith(QLatin1Char('<'));
             set(AutoExit, hasElement ? next : QString());
             i += hasElement ? 1 : 0;
-            continue;
-        }
-        const auto element = std::find_if(std::begin(kElementSwitches), std::end(kElementSwitches),
-                                          [&](const ElementSwitch &s) { return argument == QLatin1String(s.name); });
-        if (element != std::end(kElementSwitches)) {
+        } else if (const ElementSwitch *element = findElementSwitch(argument)) {
             // A switch without its element is dropped; the next argument is read on its own.
             if (next.startsWith(QLatin1String(element->elementStart))) {
                 elements.insert(element->entry, next);
                 ++i;
             }
-            continue;
-        }
-        if (argument.startsWith(QLatin1Char('-'))) {
+        } else if (argument.startsWith(QLatin1Char('-'))) {
             qCWarning(lcCommandLine) << "Unknown switch ignored:" << argument;
-            continue;
+        } else {
+            return arguments.mid(i);
         }
-        address = arguments.mid(i);
-        break;
     }
+    return {};
+}
 
+bool CRegistry::LoadExternalInfo::ParseCommand(const QStringList &arguments)
+{
+    Reset();
+    QMap<Entry, QString> elements;
+    const QString command = readSwitches(arguments, elements).join(QLatin1Char(' '));
+    // Only the first of the element switches, in order of precedence, is taken.
     for (const ElementSwitch &s : kElementSwitches) {
         if (!elements.contains(s.entry))
             continue;
@@ -102,7 +104,6 @@ bool CRegistry::LoadExternalInfo::ParseCommand(const QStringList &arguments)
         break;
     }
     const bool found = std::any_of(m_entries.cbegin(), m_entries.cend(), [](const Switch &s) { return s.on; });
-    const QString command = address.join(QLatin1Char(' '));
     if (!found && !command.isEmpty())
         set(Command, command);
     m_hasArguments = found || !command.isEmpty();

@@ -3,6 +3,7 @@
 #include "core/CRegistry.h"
 #include "core/ObjectEx.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,9 @@ private:
     };
 
     void set(Entry entry, const QString &text);
+    // Sets the flag switches, gathers the elements and returns the address
+    // arguments.
+    QStringList readSwitches(const QStringList &arguments, QMap<Entry, QString> &elements);
 
     bool m_hasArguments = false;
     std::array<Switch, EntryCount> m_entries;
