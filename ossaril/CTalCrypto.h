@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ossaril/CTalUnknown.h"
+
+// The cipher component's interface. Entry 3 initialises, entry 4 ciphers a
+// text, entry 5 ciphers a file. Texts are 8-bit: callers hand over UTF-8.
+class CTalCrypto : public CTalUnknown
+{
+public:
+    // Accepts the caller when the text is the library's acceptance text.
+    // Non-zero when accepted; every other entry refuses until then.
+    virtual int32_t Initialise(const char *acceptanceText) = 0;
+
+    // Mode 1 enciphers `input` into base64 text; mode 0 deciphers such text.
+    // *outputSize holds the capacity of `output` and receives the bytes
+    // written. Returns kCipherDone, kCipherFailed, or kCipherNeedsRoom with
+    // the capacity needed in *outputSize.
+    virtual int32_t CipherText(const char *input, uint32_t inputSize, const char *key, int32_t mode, char *output,
+                               uint32_t *outputSize) = 0;
+
+    // Mode 1 enciphers the source file into the destination, mode 0
+    // deciphers it. The destination is replaced only when the whole result
+    // is written; otherwise it stays as it was. Non-zero on success.
+    virtual int32_t CipherFile(const char *sourcePath, const char *destinationPath, const char *key, int32_t mode) = 0;
+
+protected:
+    ~CTalCrypto() = default;
+};
+
+inline constexpr int32_t kCipherFailed = 0;
+inline constexpr int32_t kCipherDone = 1;
+inline constexpr int32_t kCipherNeedsRoom = 2;
+
+inline constexpr int32_t kCipherDecipher = 0;
+inline constexpr int32_t kCipherEncipher = 1;
+
+inline constexpr TalGuid kClsidTalCrypto = {0xC413E45E, 0xF6CC, 0x4A52, {0x98, 0xB2, 0x88, 0xBD, 0xEB, 0x25, 0xDF, 0xA5}};
+inline constexpr TalGuid kIidTalCrypto = {0xFE464B47, 0xEC13, 0x4294, {0x91, 0x04, 0xF9, 0x1F, 0x0A, 0x0D, 0x3C, 0x2B}};
+
+// The text the library accepts its callers by. Not a secret (any local
+// process can load the library); it keeps a caller and a library that do
+// not belong together apart. Clients read it from a setting with this default.
+inline constexpr char kOssarilAcceptanceText[] = "OSSARIL_ACCEPT_TALIRO_PRO_2F6B0C1E_93A4_4D7E_8B15_C0D2E9A7F3419_H_";
+static_assert(sizeof(kOssarilAcceptanceText) == 67, "the acceptance text has 66 characters");

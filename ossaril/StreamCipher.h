@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+// The library's cipher format: a header (magic, version, key-derivation
+// kind, a random salt, the stream header) followed by the data in
+// 64 KiB chunks, each sealed with XChaCha20-Poly1305 in one secret stream.
+// The header is bound to the first chunk and the last chunk carries the
+// final tag, so a foreign, tampered or truncated input is refused.
+class StreamCipher
+{
+public:
+    // Fills up to `size` bytes; returns the count (0 at the end) or -1.
+    using Reader = std::function<std::ptrdiff_t(unsigned char *data, std::size_t size)>;
+    using Writer = std::function<bool(const unsigned char *data, std::size_t size)>;
+
+    static constexpr std::size_t kChunkSize = 64 * 1024;
+    static constexpr std::size_t kHeaderSize = 52;
+
+    static bool encipher(const Reader &read, const Writer &write, std::string_view key);
+    static bool decipher(const Reader &read, const Writer &write, std::string_view key);
+
+    // The exact size of the enciphered form of `plainSize` bytes.
+    static std::size_t encipheredSize(std::size_t plainSize);
+};

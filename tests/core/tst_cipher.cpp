@@ -1,0 +1,335 @@
+#include "core/CCryptoInterface.h"
+#include "core/CipherSettings.h"
+#include "platform/Registry.h"
+#include "tests/common/TestHome.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kLibrary = QStringLiteral(TALIRO_BINARY_DIR "/bin/libossaril.so");
+const QString kNoEntryLibrary = QStringLiteral(TALIRO_BINARY_DIR "/bin/libcipher_noentry.so");
+const QString kKey = QStringLiteral("{0123ABCD-4567-89EF-012-3456-789A-BCDEF0123456}");
+const QByteArray kOldDestination = "the destination as it was";
+
+// Header, then 64 KiB chunks each sealed with a 17-byte tag.
+constexpr qsizetype kHeaderSize = 52;
+constexpr qsizetype kSealedChunk = 64 * 1024 + 17;
+
+QByteArray randomBytes(qsizetype size)
+{
+    QList<quint32> words((size + 3) / 4);
+    QRandomGenerator(quint32(size)).fillRange(words.data(), words.size());
+    return QByteArray(reinterpret_cast<const char *>(words.constData()), size);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+enum class Damage { FlipHeader, FlipSalt, FlipMiddle, FlipLast, HeaderOnly, CutInChunk, CutAtChunk, DropLastByte,
+                    TrailingByte, WrongKey, PlainFile, EmptyFile };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Damage)
+
+class CipherTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTripGivesOriginalBytes_data();
+    void roundTripGivesOriginalBytes();
+    void decipherRefusesDamagedInput_data();
+    void decipherRefusesDamagedInput();
+    void missingSourceTouchesNothing();
+    void initFailures_data();
+    void initFailures();
+    void secondInitReplacesFirst();
+    void unknownAcceptanceTextIsRefused();
+    void textRoundTrip_data();
+    void textRoundTrip();
+    void textRefusals();
+    void fileExists_data();
+    void fileExists();
+    void randomNameShape();
+    void databaseKeyIsMadeOnceAndPrivate();
+    void damagedKeyFileIsKept();
+};
+
+void CipherTest::roundTripGivesOriginalBytes_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::newRow("empty") << qsizetype(0);
+    QTest::newRow("small") << qsizetype(5);
+    QTest::newRow("one short of a chunk") << qsizetype(64 * 1024 - 1);
+    QTest::newRow("exactly two chunks") << qsizetype(128 * 1024);
+    QTest::newRow("50 MB") << qsizetype(50 * 1024 * 1024);
+}
+
+void CipherTest::roundTripGivesOriginalBytes()
+{
+    QFETCH(qsizetype, size);
+    QTemporaryDir dir;
+    const QString plainPath = dir.filePath(QStringLiteral("plain"));
+    const QString sealedPath = dir.filePath(QStringLiteral("sealed"));
+    const QString backPath = dir.filePath(QStringLiteral("back"));
+    const QByteArray plain = randomBytes(size);
+    QVERIFY(writeFile(plainPath, plain));
+
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(kLibrary));
+    QVERIFY(crypto.CipherFile(plainPath, sealedPath, kKey, CCryptoInterface::Encipher));
+    const QByteArray sealed = readFile(sealedPath);
+    QVERIFY(sealed.size() > plain.size());
+    if (!plain.isEmpty())
+        QVERIFY(!sealed.contains(plain.left(4096)));
+
+    QVERIFY(crypto.CipherFile(sealedPath, backPath, kKey, CCryptoInterface::Decipher));
+    QVERIFY(readFile(backPath) == plain);
+
+    // A fresh salt each time: the same input never enciphers the same way.
+    QVERIFY(crypto.CipherFile(plainPath, sealedPath, kKey, CCryptoInterface::Encipher));
+    QVERIFY(readFile(sealedPath) != sealed);
+}
+
+void CipherTest::decipherRefusesDamagedInput_data()
+{
+    QTest::addColumn<Damage>("damage");
+    QTest::newRow("flipped magic") << Damage::FlipHeader;
+    QTest::newRow("flipped salt") << Damage::FlipSalt;
+    QTest::newRow("flipped byte in a middle chunk") << Damage::FlipMiddle;
+    QTest::newRow("flipped last byte") << Damage::FlipLast;
+    QTest::newRow("header only") << Damage::HeaderOnly;
+    QTest::newRow("cut inside a chunk") << Damage::CutInChunk;
+    QTest::newRow("cut at a chunk boundary") << Damage::CutAtChunk;
+    QTest::newRow("last byte missing") << Damage::DropLastByte;
+    QTest::newRow("byte after the end") << Damage::TrailingByte;
+    QTest::newRow("wrong key") << Damage::WrongKey;
+    QTest::newRow("plain file") << Damage::PlainFile;
+    QTest::newRow("empty file") << Damage::EmptyFile;
+}
+
+void CipherTest::decipherRefusesDamagedInput()
+{
+    QFETCH(Damage, damage);
+    QTemporaryDir dir;
+    const QString plainPath = dir.filePath(QStringLiteral("plain"));
+    const QString sealedPath = dir.filePath(QStringLiteral("sealed"));
+    const QString destination = dir.filePath(QStringLiteral("destination"));
+    const QString fresh = dir.filePath(QStringLiteral("fresh"));
+    const QByteArray plain = randomBytes(3 * 64 * 1024 + 100);
+    QVERIFY(writeFile(plainPath, plain));
+    QVERIFY(writeFile(destination, kOldDestination));
+
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(kLibrary));
+    QVERIFY(crypto.CipherFile(plainPath, sealedPath, kKey, CCryptoInterface::Encipher));
+    QByteArray sealed = readFile(sealedPath);
+    QString key = kKey;
+    switch (damage) {
+    case Damage::FlipHeader: sealed[0] = char(sealed[0] ^ 1); break;
+    case Damage::FlipSalt: sealed[20] = char(sealed[20] ^ 0x80); break;
+    case Damage::FlipMiddle: sealed[kHeaderSize + kSealedChunk + 1000] = char(sealed[kHeaderSize + kSealedChunk + 1000] ^ 4); break;
+    case Damage::FlipLast: sealed[sealed.size() - 1] = char(sealed[sealed.size() - 1] ^ 1); break;
+    case Damage::HeaderOnly: sealed.truncate(kHeaderSize); break;
+    case Damage::CutInChunk: sealed.truncate(kHeaderSize + kSealedChunk + 500); break;
+    case Damage::CutAtChunk: sealed.truncate(kHeaderSize + 2 * kSealedChunk); break;
+    case Damage::DropLastByte: sealed.chop(1); break;
+    case Damage::TrailingByte: sealed.append('x'); break;
+    case Damage::WrongKey: key[1] = key[1] == u'0' ? u'1' : u'0'; break;
+    case Damage::PlainFile: sealed = plain; break;
+    case Damage::EmptyFile: sealed.clear(); break;
+    }
+    QVERIFY(writeFile(sealedPath, sealed));
+
+    QVERIFY(!crypto.CipherFile(sealedPath, destination, key, CCryptoInterface::Decipher));
+    QCOMPARE(readFile(destination), kOldDestination);
+    QVERIFY(!crypto.CipherFile(sealedPath, fresh, key, CCryptoInterface::Decipher));
+    QVERIFY(!QFile::exists(fresh));
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left, QStringList({QStringLiteral("destination"), QStringLiteral("plain"), QStringLiteral("sealed")}));
+}
+
+void CipherTest::missingSourceTouchesNothing()
+{
+    QTemporaryDir dir;
+    const QString destination = dir.filePath(QStringLiteral("destination"));
+    QVERIFY(writeFile(destination, kOldDestination));
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(kLibrary));
+    for (const int mode : {CCryptoInterface::Encipher, CCryptoInterface::Decipher})
+        QVERIFY(!crypto.CipherFile(dir.filePath(QStringLiteral("missing")), destination, kKey, mode));
+    QCOMPARE(readFile(destination), kOldDestination);
+}
+
+void CipherTest::initFailures_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::newRow("not a library") << QStringLiteral("notalibrary.so");
+    QTest::newRow("no entry point") << kNoEntryLibrary;
+    QTest::newRow("missing file") << QStringLiteral("missing.so");
+}
+
+void CipherTest::initFailures()
+{
+    QFETCH(QString, library);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("notalibrary.so")), "just some text\n"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("source")), "data"));
+    const QString path = QFileInfo(library).isAbsolute() ? library : dir.filePath(library);
+
+    CCryptoInterface crypto;
+    QCOMPARE(crypto.errorText(), QString());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^cannot load component library ")));
+    QVERIFY(!crypto.Init(path));
+    QCOMPARE(crypto.errorText(), QStringLiteral("CreateDLL Failed"));
+    QVERIFY(!crypto.CipherFile(dir.filePath(QStringLiteral("source")), dir.filePath(QStringLiteral("out")), kKey,
+                               CCryptoInterface::Encipher));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out"))));
+}
+
+void CipherTest::secondInitReplacesFirst()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source"));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QVERIFY(writeFile(source, "data"));
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(kLibrary));
+    QVERIFY(crypto.Init(kLibrary));
+    QVERIFY(crypto.CipherFile(source, out, kKey, CCryptoInterface::Encipher));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^cannot load component library ")));
+    QVERIFY(!crypto.Init(kNoEntryLibrary));
+    QVERIFY(!crypto.CipherFile(source, dir.filePath(QStringLiteral("again")), kKey, CCryptoInterface::Encipher));
+}
+
+void CipherTest::unknownAcceptanceTextIsRefused()
+{
+    TestHome home;
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source"));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QVERIFY(writeFile(source, "data"));
+    QVERIFY(Platform::Registry::setText(QStringLiteral("HKLM\\Software\\Moravel\\Taliro Pro\\Cipher"),
+                                        QStringLiteral("AcceptanceText"),
+                                        QStringLiteral("SOME_OTHER_CALLER_00000000_0000_0000_0000_000000000000_ACCEPT_X_H_")));
+    CCryptoInterface crypto;
+    QVERIFY(!crypto.Init(kLibrary));
+    QCOMPARE(crypto.errorText(), QString());
+    // The component is held but refuses to work for a caller it did not accept.
+    QVERIFY(!crypto.CipherFile(source, out, kKey, CCryptoInterface::Encipher));
+    QVERIFY(!QFile::exists(out));
+    QVERIFY(crypto.EncipherText(QStringLiteral("text"), kKey).isEmpty());
+}
+
+void CipherTest::textRoundTrip_data()
+{
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("short, not ASCII") << QStringLiteral("relay.example.org:587 Grüße ✓");
+    // Larger than the client's first guess of the room needed.
+    QTest::newRow("16 MB") << QString(16 * 1024 * 1024, u'r');
+}
+
+void CipherTest::textRoundTrip()
+{
+    QFETCH(QString, plain);
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(kLibrary));
+    const QString sealed = crypto.EncipherText(plain, kKey);
+    QVERIFY(!sealed.isEmpty());
+    QVERIFY(!sealed.contains(plain.left(16)));
+    QString back;
+    QVERIFY(crypto.DecipherText(sealed, kKey, 0, back));
+    QVERIFY(back == plain);
+}
+
+void CipherTest::textRefusals()
+{
+    CCryptoInterface crypto;
+    QString back = QStringLiteral("stale");
+    QVERIFY(!crypto.DecipherText(QStringLiteral("text"), kKey, 0, back));
+    QVERIFY(back.isEmpty());
+    QVERIFY(crypto.Init(kLibrary));
+    const QString sealed = crypto.EncipherText(QStringLiteral("account"), kKey);
+    QString tampered = sealed;
+    tampered[70] = tampered[70] == u'A' ? u'B' : u'A';
+    const QString otherKey = CipherSettings::makeKey();
+    QVERIFY(!crypto.DecipherText(sealed, otherKey, 0, back));
+    QVERIFY(!crypto.DecipherText(tampered, kKey, 0, back));
+    QVERIFY(!crypto.DecipherText(QStringLiteral("not base64 at all!"), kKey, 0, back));
+    QVERIFY(!crypto.DecipherText(sealed, kKey, 1, back));
+    QVERIFY(back.isEmpty());
+}
+
+void CipherTest::fileExists_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("empty path") << QString() << false;
+    QTest::newRow("file") << QStringLiteral("file") << true;
+    QTest::newRow("folder") << QStringLiteral("folder") << true;
+    QTest::newRow("missing") << QStringLiteral("missing") << false;
+    QTest::newRow("question mark, though it exists") << QStringLiteral("what?") << false;
+}
+
+void CipherTest::fileExists()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("file")), "x"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("what?")), "x"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    QCOMPARE(CCryptoInterface::FileExists(name.isEmpty() ? name : dir.filePath(name)), exists);
+}
+
+void CipherTest::randomNameShape()
+{
+    const QRegularExpression five(QStringLiteral("^[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+$"));
+    const QString first = CCryptoInterface::MakeRandomName(5);
+    QVERIFY2(five.match(first).hasMatch(), qPrintable(first));
+    QVERIFY(CCryptoInterface::MakeRandomName(5) != first);
+    const QRegularExpression two(QStringLiteral("^[0-9A-F]+-[0-9A-F]+$"));
+    QVERIFY(two.match(CCryptoInterface::MakeRandomName(0)).hasMatch());
+}
+
+void CipherTest::databaseKeyIsMadeOnceAndPrivate()
+{
+    TestHome home;
+    const QString key = CipherSettings::databaseKey();
+    QCOMPARE(key.size(), 47);
+    QVERIFY2(CipherSettings::isKey(key), qPrintable(key));
+    QCOMPARE(CipherSettings::databaseKey(), key);
+    const QFileInfo file(CipherSettings::databaseKeyPath());
+    QCOMPARE(file.permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QDir(home.dataFolder()).entryList({QStringLiteral("cipher.key*")}, QDir::Files),
+             QStringList{QStringLiteral("cipher.key")});
+    QVERIFY(CipherSettings::makeKey() != key);
+}
+
+void CipherTest::damagedKeyFileIsKept()
+{
+    TestHome home;
+    const QByteArray damaged = "{0123ABCD-4567-89EF-012-34\n";
+    QVERIFY(writeFile(CipherSettings::databaseKeyPath(), damaged));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("key file .* is damaged")));
+    QVERIFY(CipherSettings::databaseKey().isEmpty());
+    QCOMPARE(readFile(CipherSettings::databaseKeyPath()), damaged);
+}
+
+QTEST_GUILESS_MAIN(CipherTest)
+#include "tst_cipher.moc"
