@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <limits>
+
 namespace {
 
 QString hexNumber()
@@ -52,7 +54,8 @@ bool CCryptoInterface::DecipherText(const QString &input, const QString &key, in
 
 QByteArray CCryptoInterface::cipherText(const QByteArray &input, const QString &key, int mode)
 {
-    if (!m_crypto)
+    // The library counts sizes in 32 bits; texts this large are never ciphered.
+    if (!m_crypto || input.size() > std::numeric_limits<int32_t>::max() / 2)
         return {};
     const QByteArray keyBytes = key.toUtf8();
     // Deciphered text is shorter than its input; enciphered text grows by a
