@@ -181,7 +181,9 @@ public:
             qWarning("Registry: cannot lock %s", qPrintable(path));
             return false;
         }
-        load(path, FileStamp::of(path));
+        const FileStamp stamp = FileStamp::of(path);
+        if (path != m_path || !(stamp == m_stamp))
+            load(path, stamp);
         KeyMap updated = m_keys;
         if (!change(updated))
             return false;
@@ -308,29 +310,56 @@ QString Registry::filePath()
     return dataPath(kFileName);
 }
 
+namespace {
+
+// Stores the value; false when the key path is bad or the key cannot be made.
+bool storeValue(KeyMap &keys, const RegistryEntry &entry)
+{
+    const std::optional<QString> path = canonicalKey(entry.key);
+    if (!path || !entry.value.exists() || !acceptsNewKey(keys, *path))
+        return false;
+    Key &target = ensureKey(keys, *path);
+    RegistryValue stored = entry.value;
+    if (stored.type != RegistryValue::Text)
+        stored.text.clear();
+    if (stored.type != RegistryValue::Number)
+        stored.number = 0;
+    if (stored.type != RegistryValue::Bytes)
+        stored.bytes.clear();
+    const QString folded = fold(entry.name);
+    const QString shownName = target.values.contains(folded) ? target.values.value(folded).name : entry.name;
+    target.values.insert(folded, NamedValue{shownName, stored});
+    return true;
+}
+
+} // namespace
+
 bool Registry::setValue(const QString &key, const QString &name, const RegistryValue &value)
 {
-    const std::optional<QString> path = canonicalKey(key);
-    if (!path || !value.exists())
-        return false;
     Store &store = Store::instance();
     QMutexLocker locker(&store.mutex);
-    return store.modify([&](KeyMap &keys) {
-        if (!acceptsNewKey(keys, *path))
-            return false;
-        Key &target = ensureKey(keys, *path);
-        RegistryValue stored = value;
-        if (stored.type != RegistryValue::Text)
-            stored.text.clear();
-        if (stored.type != RegistryValue::Number)
-            stored.number = 0;
-        if (stored.type != RegistryValue::Bytes)
-            stored.bytes.clear();
-        const QString folded = fold(name);
-        const QString shownName = target.values.contains(folded) ? target.values.value(folded).name : name;
-        target.values.insert(folded, NamedValue{shownName, stored});
+    return store.modify([&](KeyMap &keys) { return storeValue(keys, RegistryEntry{key, name, value}); });
+}
+
+bool Registry::setValues(const QList<RegistryEntry> &entries)
+{
+    bool all = true;
+    Store &store = Store::instance();
+    QMutexLocker locker(&store.mutex);
+    const bool written = store.modify([&](KeyMap &keys) {
+        for (const RegistryEntry &entry : entries)
+            all = storeValue(keys, entry) && all;
         return true;
     });
+    return written && all;
+}
+
+RegistryEntry Registry::textEntry(const QString &key, const QString &name, const QString &value)
+{
+    RegistryEntry entry{key, name, {}};
+    entry.value.type = RegistryValue::Text;
+    entry.value.text = value;
+    return entry;
 }
 
 bool Registry::setText(const QString &key, const QString &name, const QString &value)

@@ -20,6 +20,14 @@ struct RegistryValue
     bool exists() const { return type != None; }
 };
 
+// One value to write with Registry::setValues.
+struct RegistryEntry
+{
+    QString key;
+    QString name;
+    RegistryValue value;
+};
+
 // The per-user registry: keys under a root ("HKEY_CURRENT_USER",
 // "HKEY_CLASSES_ROOT", "HKEY_LOCAL_MACHINE", "HKEY_USERS" or their short
 // forms HKCU, HKCR, HKLM, HKU), separated by backslashes, e.g.
@@ -37,6 +45,10 @@ public:
     static bool setNumber(const QString &key, const QString &name, quint32 value);
     static bool setBytes(const QString &key, const QString &name, const QByteArray &value);
     static bool setValue(const QString &key, const QString &name, const RegistryValue &value);
+    // Many values in one replace of the file, in order. An entry whose key
+    // cannot take it is skipped and makes the result false.
+    static bool setValues(const QList<RegistryEntry> &entries);
+    static RegistryEntry textEntry(const QString &key, const QString &name, const QString &value);
 
     // A missing key or value gives a value of type None.
     static RegistryValue value(const QString &key, const QString &name);

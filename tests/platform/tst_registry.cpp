@@ -54,6 +54,7 @@ private slots:
     void rejectsBadKeys_data();
     void rejectsBadKeys();
     void enumeratesAndRemoves();
+    void batchWritesWhatItCan();
     void secondProcessSeesWrites_data();
     void secondProcessSeesWrites();
     void damagedFileIsSetAside();
@@ -150,6 +151,18 @@ void RegistryTest::enumeratesAndRemoves()
     QVERIFY(!Registry::keyExists(QStringLiteral("HKCR\\http\\shell\\open\\command")));
     QVERIFY(!Registry::value(QStringLiteral("HKCR\\http\\shell\\open\\command"), QString()).exists());
     QVERIFY(Registry::keyExists(QStringLiteral("HKCR\\http\\DefaultIcon")));
+}
+
+void RegistryTest::batchWritesWhatItCan()
+{
+    const QList<Platform::RegistryEntry> entries = {
+        Registry::textEntry(QStringLiteral("HKCU\\a"), QString(), QStringLiteral("1")),
+        Registry::textEntry(QStringLiteral("HKEY_USERS\\a"), QString(), QStringLiteral("2")),
+        Registry::textEntry(QStringLiteral("HKCU\\A"), QString(), QStringLiteral("3")),
+    };
+    QVERIFY(!Registry::setValues(entries));
+    QCOMPARE(Registry::text(QStringLiteral("HKCU\\a"), QString()), QStringLiteral("3"));
+    QVERIFY(!Registry::keyExists(QStringLiteral("HKEY_USERS\\a")));
 }
 
 void RegistryTest::secondProcessSeesWrites_data()

@@ -1,0 +1,204 @@
+#include "core/DesktopIntegration.h"
+#include "core/RegistryValues.h"
+#include "platform/DataFolder.h"
+#include "platform/Registry.h"
+#include "tests/common/TestHome.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using Platform::Registry;
+using Platform::RegistryValue;
+
+namespace {
+
+const QString kKey = QStringLiteral("Software\\Moravel\\Taliro Pro");
+
+// Runs a desktop tool and gives its exit code and output.
+QPair<int, QString> runTool(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    if (!process.waitForFinished(30000))
+        return {-1, QStringLiteral("hung")};
+    return {process.exitCode(), QString::fromUtf8(process.readAll()).trimmed()};
+}
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class AssociationsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_home.reset(new TestHome); }
+    void cleanup() { m_home.reset(); }
+
+    void writesTypedValues_data();
+    void writesTypedValues();
+    void readsMissingValueAsEmpty();
+    void handOverFileIsReadOnce();
+    void desktopFileValidates_data();
+    void desktopFileValidates();
+    void desktopFileRefusesLineBreak();
+    void registrationMakesDefaultBrowser();
+    void autostartFollowsSetting();
+
+private:
+    QScopedPointer<TestHome> m_home;
+};
+
+void AssociationsTest::writesTypedValues_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("storedType");
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("number one") << QStringLiteral("1") << RegDword << int(RegistryValue::Number) << QStringLiteral("1");
+    QTest::newRow("empty number") << QString() << RegDword << int(RegistryValue::Number) << QStringLiteral("0");
+    QTest::newRow("number with tail") << QStringLiteral("12abc") << RegDword << int(RegistryValue::Number)
+                                      << QStringLiteral("12");
+    QTest::newRow("negative number") << QStringLiteral("-1") << RegDword << int(RegistryValue::Number)
+                                     << QStringLiteral("4294967295");
+    QTest::newRow("empty text") << QString() << RegSz << int(RegistryValue::Text) << QString();
+    QTest::newRow("text") << QStringLiteral("\"C:\\x\" %1") << RegSz << int(RegistryValue::Text)
+                          << QStringLiteral("\"C:\\x\" %1");
+}
+
+void AssociationsTest::writesTypedValues()
+{
+    QFETCH(QString, text);
+    QFETCH(int, type);
+    QFETCH(int, storedType);
+    QFETCH(QString, readBack);
+    QVERIFY(RegWriteValue(HkeyCurrentUser, kKey, QStringLiteral("Value"), text, type));
+    QCOMPARE(int(Registry::value(HkeyCurrentUser + QLatin1Char('\\') + kKey, QStringLiteral("value")).type), storedType);
+    QString out = QStringLiteral("stale");
+    int outType = 0;
+    QVERIFY(RegReadValue(HkeyCurrentUser, kKey, QStringLiteral("VALUE"), out, outType));
+    QCOMPARE(out, readBack);
+    QCOMPARE(outType, storedType);
+}
+
+void AssociationsTest::readsMissingValueAsEmpty()
+{
+    QString out = QStringLiteral("stale");
+    int type = 7;
+    QVERIFY(RegReadValue(HkeyCurrentUser, kKey, QStringLiteral("Missing"), out, type));
+    QCOMPARE(out, QString());
+    QCOMPARE(type, 0);
+}
+
+void AssociationsTest::handOverFileIsReadOnce()
+{
+    QCOMPARE(ReadTempUrlFile(), QString());
+    QVERIFY(WriteTempUrlFile(QStringLiteral("http://example.com/a?b=1\r\nsecond line\n")));
+    const QFileInfo info(Platform::dataPath(QStringLiteral("temp.url")));
+    QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    QCOMPARE(ReadTempUrlFile(), QStringLiteral("http://example.com/a?b=1"));
+    QCOMPARE(ReadTempUrlFile(), QString());
+
+    // A URL that looks like a switch stays a URL.
+    QVERIFY(WriteTempUrlFile(QStringLiteral("-lockapp")));
+    QCOMPARE(ReadTempUrlFile(), QStringLiteral("-lockapp"));
+}
+
+void AssociationsTest::desktopFileValidates_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("plain") << QStringLiteral("/usr/bin/talirolaunch");
+    QTest::newRow("blank") << QStringLiteral("/opt/Taliro Pro/talirolaunch");
+    QTest::newRow("quote, dollar, backslash, percent")
+        << QStringLiteral("/opt/it's \"$HOME\"\\100%/talirolaunch");
+}
+
+void AssociationsTest::desktopFileValidates()
+{
+    QFETCH(QString, path);
+    QVERIFY(DesktopIntegration::writeDesktopFile(path));
+    const QString file = DesktopIntegration::desktopFilePath();
+    QVERIFY(file.startsWith(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/applications/")));
+    const auto [code, output] = runTool(QStringLiteral("desktop-file-validate"), {file});
+    QVERIFY2(code == 0 && !output.contains(QLatin1String("error")), qPrintable(output));
+    QVERIFY(readFile(file).contains(QStringLiteral("\nMimeType=text/html;")));
+
+    QVERIFY(DesktopIntegration::setAutostart(path, true));
+    const auto [autoCode, autoOutput] = runTool(QStringLiteral("desktop-file-validate"),
+                                                {DesktopIntegration::autostartFilePath()});
+    QVERIFY2(autoCode == 0 && !autoOutput.contains(QLatin1String("error")), qPrintable(autoOutput));
+}
+
+void AssociationsTest::desktopFileRefusesLineBreak()
+{
+    QVERIFY(!DesktopIntegration::writeDesktopFile(QStringLiteral("/tmp/x\nExec=/bin/evil")));
+    QVERIFY(!QFile::exists(DesktopIntegration::desktopFilePath()));
+}
+
+void AssociationsTest::registrationMakesDefaultBrowser()
+{
+    const QString launcher = QStringLiteral("/opt/Taliro Pro/talirolaunch");
+    const QString mimeApps = DesktopIntegration::mimeAppsPath();
+    QVERIFY(writeFile(mimeApps, "[Added Associations]\nimage/png=viewer.desktop;\n\n"
+                                "[Default Applications]\nx-scheme-handler/http=other-browser.desktop;\n"
+                                "image/png=viewer.desktop\n"));
+    QVERIFY(!IsDefaultBrowser(launcher));
+
+    RegisterAssociations(launcher);
+    QString command;
+    int type = 0;
+    RegReadValue(HkeyClassesRoot, QStringLiteral("http\\shell\\open\\command"), QString(), command, type);
+    QCOMPARE(command, QStringLiteral("\"/opt/Taliro Pro/talirolaunch\" %1"));
+    QCOMPARE(Registry::text(QStringLiteral("HKCR\\.html"), QString()), QStringLiteral("htmlfile"));
+    QCOMPARE(Registry::text(QStringLiteral("HKCU\\htmlfile\\shell\\opennew\\command"), QString()), command);
+    QVERIFY(!Registry::keyExists(QStringLiteral("HKCR\\CLSID\\{0002DF01-0000-0000-C000-000000000046}")));
+    QVERIFY(IsDefaultBrowser(launcher));
+
+    const auto [code, output] = runTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                                     QStringLiteral("x-scheme-handler/http")});
+    QCOMPARE(code, 0);
+    QCOMPARE(output, DesktopIntegration::desktopFileId());
+    const QString kept = readFile(mimeApps);
+    for (const QString &type : DesktopIntegration::defaultBrowserTypes())
+        QVERIFY(kept.contains(QStringLiteral("\n%1=taliro-pro.desktop;").arg(type)));
+    QVERIFY(kept.contains(QStringLiteral("[Added Associations]\nimage/png=viewer.desktop;\n")));
+    QVERIFY(kept.contains(QStringLiteral("\nimage/png=viewer.desktop\n")));
+    QVERIFY(kept.contains(QStringLiteral("x-scheme-handler/http=taliro-pro.desktop;other-browser.desktop;\n")));
+
+    // The user picks another browser on the desktop: the test follows.
+    QVERIFY(writeFile(mimeApps, "[Default Applications]\nx-scheme-handler/http=other-browser.desktop;\n"));
+    QVERIFY(!IsDefaultBrowser(launcher));
+}
+
+void AssociationsTest::autostartFollowsSetting()
+{
+    const QString launcher = QStringLiteral("/usr/bin/talirolaunch");
+    const QString command = AutostartCommand(launcher);
+    QVERIFY(!IsAutostartEnabled(command));
+    SetAutostart(command);
+    QVERIFY(IsAutostartEnabled(command));
+    QVERIFY(readFile(DesktopIntegration::autostartFilePath()).contains(QStringLiteral("\nExec=/usr/bin/talirolaunch -tray\n")));
+
+    SetAutostart(QString());
+    QVERIFY(!IsAutostartEnabled(command));
+    QVERIFY(!QFile::exists(DesktopIntegration::autostartFilePath()));
+    const RegistryValue run = Registry::value(
+        QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"), QStringLiteral("Taliro Pro"));
+    QCOMPARE(int(run.type), int(RegistryValue::Text));
+    QCOMPARE(run.text, QString());
+}
+
+QTEST_GUILESS_MAIN(AssociationsTest)
+#include "tst_associations.moc"
