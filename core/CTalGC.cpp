@@ -1,0 +1,246 @@
+#include "core/CTalGC.h"
+
+#include "core/MessageIds.h"
+#include "core/TargetWindows.h"
+#include "platform/Messenger.h"
+
+#include <algorithm>
+#include <utility>
+
+using Platform::LParam;
+using Platform::LResult;
+using Platform::WParam;
+using namespace WinMsgCom;
+
+namespace {
+
+std::atomic_int passInterval = 1000;
+// Keeps the load on the windows' threads to one poll at a time.
+constexpr int StepPauseMs = 100;
+
+} // namespace
+
+CTalGC::Object::Object(bool autoDelete) : Item(autoDelete)
+{
+    Object::Reset();
+}
+
+CTalGC::Object::Object(const Object &other) : Item(false)
+{
+    Object::Copy(other);
+}
+
+CTalGC::Object &CTalGC::Object::operator=(const Object &other)
+{
+    Copy(other);
+    return *this;
+}
+
+void CTalGC::Object::Reset()
+{
+    Item::Reset();
+    m_window = 0;
+    m_expired = false;
+    m_misses = 0;
+}
+
+void CTalGC::Object::Copy(const Object &other)
+{
+    if (&other == this)
+        return;
+    Reset();
+    Item::Copy(other);
+    m_window = other.m_window;
+    m_expired = other.m_expired;
+}
+
+CTalGC::ObjStatus &CTalGC::ObjStatus::operator=(const ObjStatus &other)
+{
+    Copy(other);
+    return *this;
+}
+
+bool CTalGC::ObjectList::CopyIds(STLContainerEx::ListEx<unsigned long> *ids)
+{
+    if (!ids || GetCount() == 0)
+        return false;
+    for (const Object &entry : std::as_const(*this).GetList())
+        ids->Insert(static_cast<unsigned long>(entry.GetId()), -1);
+    return true;
+}
+
+CTalGC::CTalGC() = default;
+
+CTalGC::~CTalGC()
+{
+    // The thread uses the list, so it ends before the list goes.
+    requestQuit();
+    wait();
+}
+
+int CTalGC::GetInterval()
+{
+    return passInterval.load();
+}
+
+void CTalGC::SetInterval(int ms)
+{
+    passInterval = qMax(0, ms);
+}
+
+bool CTalGC::InitInstance()
+{
+    if (!CreateDummyWindow(u"Taliro Pro GC"_qs))
+        return false;
+    try {
+        Loop();
+        pumpFor(GetInterval());
+    } catch (...) {
+    }
+    CloseDummyWindow();
+    Send(TargetMainFrame, Message::WM_USER_STOP, 0, 0, ModePost, DefaultTimeoutMs);
+    return false;
+}
+
+void CTalGC::OnThreadMessage(quint32 msg, WParam, LParam lParam)
+{
+    if (msg == Message::WM_USER_ADD_ITEM)
+        OnAddObject(lParam);
+    else if (msg == Message::WM_USER_ADD_ITEMS)
+        OnAddObjects(lParam);
+}
+
+void CTalGC::OnAddObject(LParam lParam)
+{
+    ThreadLockingObj::CSemlock::Scoped lock(&m_lock);
+    auto *entry = reinterpret_cast<Object *>(lParam);
+    if (!entry)
+        return;
+    try {
+        AddEntry(*entry);
+    } catch (...) {
+    }
+    entry->Release();
+}
+
+void CTalGC::OnAddObjects(LParam lParam)
+{
+    ThreadLockingObj::CSemlock::Scoped lock(&m_lock);
+    auto *entries = reinterpret_cast<ObjectList *>(lParam);
+    if (!entries)
+        return;
+    try {
+        for (const Object &entry : std::as_const(*entries).GetList())
+            AddEntry(entry);
+    } catch (...) {
+    }
+    entries->Release();
+}
+
+void CTalGC::AddEntry(const Object &entry)
+{
+    m_listChanged = true;
+    m_list.push_back(entry);
+}
+
+void CTalGC::Loop()
+{
+    for (;;) {
+        try {
+            for (;;) {
+                if (!m_list.empty())
+                    Collect();
+                if (Ending() || (m_list.empty() && IsStopRequested()))
+                    return;
+                PumpPending();
+                pumpFor(GetInterval());
+                PumpPending();
+            }
+        } catch (...) {
+            if (Ending() || IsStopRequested())
+                return;
+        }
+    }
+}
+
+void CTalGC::Collect()
+{
+    std::vector<quintptr> drop;
+    try {
+        m_listChanged = false;
+        PollRound(drop);
+        m_listChanged = false;
+        CloseRound(drop);
+        Drop(drop);
+    } catch (...) {
+    }
+    PumpPending();
+}
+
+void CTalGC::PollRound(std::vector<quintptr> &drop)
+{
+    // Handlers only append, so the iterator stays valid across the pumps.
+    for (auto it = m_list.begin(); it != m_list.end() && !Ending();) {
+        const LResult answer = Poll(*it);
+        if (answer != 1) {
+            it->SetExpired(true);
+        } else if (m_status.GetStatus() == StatusEmpty) {
+            it->SetExpired(true);
+        } else {
+            it->SetExpired(false);
+            it->AddMiss();
+            if (it->GetMisses() > MaxMisses)
+                it->SetExpired(true);
+            if (Send(TargetFrame, Message::WM_USER_IN_USE, 0, 0, ModeSendTimeout, DefaultTimeoutMs) == -1)
+                drop.push_back(it->GetId());
+        }
+        PumpPending();
+        pumpFor(StepPauseMs);
+        if (m_listChanged)
+            return;
+        ++it;
+        PumpPending();
+    }
+}
+
+void CTalGC::CloseRound(std::vector<quintptr> &drop)
+{
+    for (auto it = m_list.begin(); it != m_list.end() && !Ending();) {
+        if (it->IsExpired()) {
+            SetWindow(it->GetWindow());
+            const LResult posted = Send(TargetFrame, Message::WM_USER_STOP, 0, 0, ModePost, DefaultTimeoutMs);
+            if (posted == -1 || posted == 1)
+                drop.push_back(it->GetId());
+            else
+                it->SetExpired(false);
+            pumpFor(StepPauseMs);
+        }
+        PumpPending();
+        if (m_listChanged)
+            return;
+        ++it;
+    }
+}
+
+LResult CTalGC::Poll(const Object &entry)
+{
+    m_status.Reset();
+    SetWindow(entry.GetWindow());
+    if (!Platform::Messenger::isWindow(GetWindow()))
+        return -1;
+    // Timed, so a hung window can never hold the collector (and the shutdown) up.
+    LResult answer = 0;
+    if (!Platform::Messenger::sendReply(GetWindow(), Message::WM_USER_QUERY_STATE, 0, m_status, DefaultTimeoutMs,
+                                        &answer))
+        return -1;
+    return answer;
+}
+
+void CTalGC::Drop(const std::vector<quintptr> &drop)
+{
+    for (const quintptr id : drop) {
+        const auto it = std::find_if(m_list.begin(), m_list.end(), [id](const Object &e) { return e.GetId() == id; });
+        if (it != m_list.end())
+            m_list.erase(it);
+    }
+}

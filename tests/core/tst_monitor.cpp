@@ -1,0 +1,310 @@
+#include "core/CTalMonitor.h"
+#include "core/MessageIds.h"
+#include "platform/Messenger.h"
+#include "tests/core/FakeWindow.h"
+
+#include <QEventLoop>
+#include <QMutex>
+#include <QtTest>
+
+#include <memory>
+
+using IconObjectEx::SiteIcon;
+using Platform::LParam;
+using Platform::LResult;
+using Platform::Messenger;
+using Platform::WParam;
+
+namespace {
+
+// What the fake fetchers saw, shared with the test thread.
+struct FetchLog
+{
+    QStringList fetched() const
+    {
+        QMutexLocker lock(&mutex);
+        return urls;
+    }
+
+    mutable QMutex mutex;
+    QStringList urls;
+    std::atomic_bool hang = false;
+    std::atomic_bool waiting = false;
+    std::atomic_int cancels = 0;
+};
+
+// Loads a red icon at once, or with `hang` waits on the monitor's thread until cancelled.
+class FakeFetcher : public CTalMonitor::IconFetcher
+{
+public:
+    explicit FakeFetcher(FetchLog *log) : m_log(log) {}
+
+    int Fetch(SiteIcon &request, int) override
+    {
+        {
+            QMutexLocker lock(&m_log->mutex);
+            m_log->urls.append(request.GetUrl());
+        }
+        if (m_log->hang) {
+            QEventLoop wait;
+            m_wait = &wait;
+            m_log->waiting = true;
+            wait.exec();
+            m_wait = nullptr;
+            return 1;
+        }
+        QImage icon(16, 16, QImage::Format_ARGB32);
+        icon.fill(Qt::red);
+        request.SetIcon(icon);
+        request.SetLoaded(true);
+        return 0;
+    }
+
+    void Cancel() override
+    {
+        ++m_log->cancels;
+        if (m_wait)
+            m_wait->quit();
+    }
+
+private:
+    FetchLog *m_log;
+    QEventLoop *m_wait = nullptr;
+};
+
+// A window that asked for icons: keeps a copy of each answer, as receivers must.
+struct Owner
+{
+    QList<SiteIcon> icons;
+    FakeWindow window{0, [this](quint32 msg, WParam wParam, LParam lParam) -> LResult {
+                          if (msg == Message::WM_USER_STATUS && wParam == 13)
+                              icons.append(*reinterpret_cast<const SiteIcon *>(lParam));
+                          return 1;
+                      }};
+};
+
+std::unique_ptr<CTalMonitor> StartMonitor(FetchLog *log, bool timer = false)
+{
+    auto monitor = std::make_unique<CTalMonitor>();
+    monitor->SetAutoDelete(false);
+    monitor->SetTimerEnabled(timer);
+    monitor->SetFetcherFactory([log]() -> std::unique_ptr<CTalMonitor::IconFetcher> {
+        if (!log)
+            return nullptr;
+        return std::make_unique<FakeFetcher>(log);
+    });
+    monitor->CreateThread();
+    return monitor;
+}
+
+SiteIcon Request(quintptr item, const QString &url, Platform::Hwnd owner)
+{
+    SiteIcon request;
+    request.SetItem(item);
+    request.SetUrl(url);
+    request.SetOwnerWnd(owner);
+    return request;
+}
+
+QString SiteUrl(int n)
+{
+    return u"http://site%1.test/"_qs.arg(n);
+}
+
+void Post(const CTalMonitor &monitor, quint32 msg, WParam wParam, ObjectWrapperEx::ObjectEx *record)
+{
+    QVERIFY(Messenger::postThreadMessage(monitor.threadId(), msg, wParam, LParam(record)));
+}
+
+void Ask(const CTalMonitor &monitor, const SiteIcon &request)
+{
+    auto *record = new SiteIcon(true);
+    record->Copy(request);
+    Post(monitor, Message::WM_USER_ADD_ITEM, 1, record);
+}
+
+CTalMonitor::Object Watched(quintptr id, Platform::Hwnd window, int type)
+{
+    CTalMonitor::Object object;
+    object.SetId(id);
+    object.SetWindow(window);
+    object.SetType(type);
+    return object;
+}
+
+// The record the main frame posts: made to be released by the monitor.
+CTalMonitor::Object *Posted(const CTalMonitor::Object &object)
+{
+    auto *record = new CTalMonitor::Object(true);
+    record->Copy(object);
+    return record;
+}
+
+int Count(const FakeWindow &window, quint32 msg)
+{
+    return int(window.messages().count(msg));
+}
+
+} // namespace
+
+class MonitorTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void tickReachesEveryWebFrame();
+    void timerThreadEndsWithMonitor();
+    void sameItemIsQueuedOnce();
+    void cache_data();
+    void cache();
+    void fetchIsCancelledAfterTenTicks();
+    void requestOfAGoneOwnerIsDropped();
+    void withoutFetcherTheStockIconAnswers();
+};
+
+void MonitorTest::initTestCase()
+{
+    CTalMonitor::SetTickPeriod(20);
+}
+
+void MonitorTest::tickReachesEveryWebFrame()
+{
+    FakeWindow first;
+    FakeWindow second;
+    FakeWindow fileManager;
+    auto monitor = StartMonitor(nullptr, true);
+    auto *windows = new CTalMonitor::ObjectList(true);
+    windows->Insert(Watched(1, first.handle(), CTalMonitor::WebFrameType), -1);
+    windows->Insert(Watched(2, second.handle(), CTalMonitor::WebFrameType), -1);
+    windows->Insert(Watched(3, fileManager.handle(), 13), -1);
+    Post(*monitor, Message::WM_USER_ADD_ITEMS, 0, windows);
+
+    QTRY_VERIFY(Count(first, Message::WM_USER_TICK) >= 2 && Count(second, Message::WM_USER_TICK) >= 2);
+    QCOMPARE(Count(fileManager, Message::WM_USER_TICK), 0);
+
+    // A frame no longer watched hears no further tick.
+    Post(*monitor, Message::WM_USER_REMOVE_ITEM, 0, Posted(Watched(1, 0, 0)));
+    QTRY_VERIFY(Count(second, Message::WM_USER_TICK) >= Count(first, Message::WM_USER_TICK) + 3);
+}
+
+void MonitorTest::timerThreadEndsWithMonitor()
+{
+    auto monitor = StartMonitor(nullptr, true);
+    QTRY_VERIFY(monitor->IsTimerRunning());
+    Post(*monitor, Message::WM_USER_STOP, 0, nullptr);
+    QTRY_VERIFY(monitor->isFinished());
+    QVERIFY(!monitor->IsTimerRunning());
+}
+
+void MonitorTest::sameItemIsQueuedOnce()
+{
+    FetchLog log;
+    Owner owner;
+    auto monitor = StartMonitor(&log);
+    auto *requests = new CTalMonitor::IconList(true);
+    requests->Insert(Request(1, SiteUrl(1), owner.window.handle()), -1);
+    requests->Insert(Request(2, SiteUrl(2), owner.window.handle()), -1);
+    requests->Insert(Request(1, SiteUrl(3), owner.window.handle()), -1);
+    Post(*monitor, Message::WM_USER_ADD_ITEMS, 1, requests);
+    QTRY_COMPARE(owner.icons.size(), 2);
+
+    // A later request shows that the answered ones are kept but not answered again.
+    Ask(*monitor, Request(4, SiteUrl(4), owner.window.handle()));
+    QTRY_COMPARE(owner.icons.size(), 3);
+    QCOMPARE(log.fetched(), (QStringList{SiteUrl(3), SiteUrl(2), SiteUrl(4)}));
+    QCOMPARE(owner.icons.at(0).GetItem(), quintptr(1));
+    QVERIFY(owner.icons.at(0).HasIcon());
+}
+
+void MonitorTest::cache_data()
+{
+    QTest::addColumn<int>("sites");
+    QTest::addColumn<QString>("again");
+    QTest::addColumn<bool>("unwatch");
+    QTest::addColumn<int>("fetches");
+    QTest::newRow("eleventh success kept beside ten") << 11 << SiteUrl(1) << false << 11;
+    QTest::newRow("twelfth success empties it first") << 12 << SiteUrl(1) << false << 13;
+    QTest::newRow("a URL matches only in the same case") << 1 << u"http://SITE1.test/"_qs << false << 2;
+    QTest::newRow("last watched view gone empties it") << 1 << SiteUrl(1) << true << 2;
+}
+
+void MonitorTest::cache()
+{
+    QFETCH(int, sites);
+    QFETCH(QString, again);
+    QFETCH(bool, unwatch);
+    QFETCH(int, fetches);
+
+    FetchLog log;
+    Owner owner;
+    auto monitor = StartMonitor(&log);
+    Post(*monitor, Message::WM_USER_ADD_ITEM, 0, Posted(Watched(7, owner.window.handle(), CTalMonitor::WebFrameType)));
+    auto *requests = new CTalMonitor::IconList(true);
+    for (int n = 1; n <= sites; ++n)
+        requests->Insert(Request(n, SiteUrl(n), owner.window.handle()), -1);
+    Post(*monitor, Message::WM_USER_ADD_ITEMS, 1, requests);
+    QTRY_COMPARE(owner.icons.size(), sites);
+
+    if (unwatch)
+        Post(*monitor, Message::WM_USER_REMOVE_ITEM, 0, Posted(Watched(7, 0, 0)));
+    Ask(*monitor, Request(100, again, owner.window.handle()));
+    QTRY_COMPARE(owner.icons.size(), sites + 1);
+    QCOMPARE(log.fetched().size(), fetches);
+    QVERIFY(owner.icons.last().HasIcon());
+}
+
+void MonitorTest::fetchIsCancelledAfterTenTicks()
+{
+    FetchLog log;
+    log.hang = true;
+    Owner owner;
+    auto monitor = StartMonitor(&log);
+    Ask(*monitor, Request(1, SiteUrl(1), owner.window.handle()));
+    QTRY_VERIFY(log.waiting.load());
+
+    for (int tick = 0; tick < 10; ++tick)
+        Post(*monitor, Message::WM_USER_TICK, 0, nullptr);
+    // A send to the monitor's window is served after the ticks posted before it.
+    bool delivered = false;
+    Messenger::sendMessage(monitor->GetMainWnd(), 0, 0, 0, &delivered);
+    QVERIFY(delivered);
+    QCOMPARE(log.cancels.load(), 0);
+
+    Post(*monitor, Message::WM_USER_TICK, 0, nullptr);
+    QTRY_COMPARE(log.cancels.load(), 1);
+    // A failed fetch is answered all the same, without an icon.
+    QTRY_COMPARE(owner.icons.size(), 1);
+    QVERIFY(!owner.icons.first().HasIcon());
+}
+
+void MonitorTest::requestOfAGoneOwnerIsDropped()
+{
+    FetchLog log;
+    Owner owner;
+    Platform::Hwnd gone = 0;
+    {
+        FakeWindow closed;
+        gone = closed.handle();
+    }
+    auto monitor = StartMonitor(&log);
+    auto *requests = new CTalMonitor::IconList(true);
+    requests->Insert(Request(1, SiteUrl(1), gone), -1);
+    requests->Insert(Request(2, SiteUrl(2), owner.window.handle()), -1);
+    Post(*monitor, Message::WM_USER_ADD_ITEMS, 1, requests);
+    QTRY_COMPARE(owner.icons.size(), 1);
+    QCOMPARE(owner.icons.first().GetItem(), quintptr(2));
+    QCOMPARE(log.fetched(), (QStringList{SiteUrl(1), SiteUrl(2)}));
+}
+
+void MonitorTest::withoutFetcherTheStockIconAnswers()
+{
+    Owner owner;
+    auto monitor = StartMonitor(nullptr);
+    Ask(*monitor, Request(1, SiteUrl(1), owner.window.handle()));
+    QTRY_COMPARE(owner.icons.size(), 1);
+    QCOMPARE(owner.icons.first().GetDomain(), CTalMonitor::FallbackDomain);
+    QCOMPARE(owner.icons.first().GetIcon(), CTalMonitor::StockPageIcon());
+}
+
+QTEST_GUILESS_MAIN(MonitorTest)
+#include "tst_monitor.moc"
