@@ -1,0 +1,428 @@
+#include "platform/HttpClient.h"
+
+#include "platform/Registry.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace Platform {
+
+// Where the body goes; restart() forgets what was written, for a server that
+// answers a range request with the whole body.
+class HttpClient::Sink
+{
+public:
+    virtual ~Sink() = default;
+    virtual bool write(const char *data, qint64 size) = 0;
+    virtual bool restart() = 0;
+};
+
+namespace {
+
+class MemorySink : public HttpClient::Sink
+{
+public:
+    explicit MemorySink(QByteArray &body) : m_body(body) { m_body.clear(); }
+    bool write(const char *data, qint64 size) override
+    {
+        m_body.append(data, size);
+        return true;
+    }
+    bool restart() override
+    {
+        m_body.clear();
+        return true;
+    }
+
+private:
+    QByteArray &m_body;
+};
+
+// Writes through QSaveFile, so the destination changes only on commit().
+class FileSink : public HttpClient::Sink
+{
+public:
+    explicit FileSink(const QString &path) : m_path(path) {}
+
+    bool open(qint64 keepBytes)
+    {
+        m_file = std::make_unique<QSaveFile>(m_path);
+        if (!m_file->open(QIODevice::WriteOnly)) {
+            m_error = m_file->errorString();
+            return false;
+        }
+        return keepBytes <= 0 || copyPrefix(keepBytes);
+    }
+    bool write(const char *data, qint64 size) override { return m_file->write(data, size) == size; }
+    bool restart() override { return open(0); }
+    bool commit()
+    {
+        if (m_file->commit())
+            return true;
+        m_error = m_file->errorString();
+        return false;
+    }
+    QString errorString() const { return m_error; }
+
+private:
+    bool copyPrefix(qint64 bytes)
+    {
+        QFile partial(m_path);
+        if (!partial.open(QIODevice::ReadOnly) || partial.size() < bytes) {
+            m_error = QStringLiteral("The partly downloaded file is missing or shorter than the resume offset");
+            return false;
+        }
+        while (bytes > 0) {
+            const QByteArray block = partial.read(qMin<qint64>(bytes, 1 << 20));
+            if (block.isEmpty() || !write(block.constData(), block.size())) {
+                m_error = QStringLiteral("Cannot copy the partly downloaded file");
+                return false;
+            }
+            bytes -= block.size();
+        }
+        return true;
+    }
+
+    QString m_path;
+    QString m_error;
+    std::unique_ptr<QSaveFile> m_file;
+};
+
+void initCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool isHttp(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool isFetchable(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+           && (isHttp(url) || scheme == QLatin1String("ftp") || scheme == QLatin1String("ftps"));
+}
+
+int defaultPort(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return 443;
+    if (scheme == QLatin1String("ftp"))
+        return 21;
+    if (scheme == QLatin1String("ftps"))
+        return 990;
+    return 80;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+bool hasLineBreak(const QByteArray &text)
+{
+    return text.contains('\r') || text.contains('\n');
+}
+
+struct CurlDeleter
+{
+    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+};
+struct ListDeleter
+{
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+using CurlPtr = std::unique_ptr<CURL, CurlDeleter>;
+using ListPtr = std::unique_ptr<curl_slist, ListDeleter>;
+
+// The state of one request (one hop of a redirect chain).
+struct Transfer
+{
+    CURL *curl = nullptr;
+    const HttpRequest *request = nullptr;
+    HttpClient::Sink *sink = nullptr;
+    const HttpClient::Progress *progress = nullptr;
+    const std::atomic<bool> *cancelled = nullptr;
+    bool http = true;
+    bool started = false;
+    bool discard = false;
+    qint64 offset = 0;
+    qint64 received = 0;
+    qint64 total = -1;
+    HttpResult::Error failure = HttpResult::None;
+
+    long status() const
+    {
+        long code = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        return code;
+    }
+
+    bool accepted(long code) const
+    {
+        return !http || code == 200 || (code == 206 && request->resumeFrom > 0);
+    }
+
+    // Decides, at the first body byte, whether this body is the one asked for.
+    bool begin()
+    {
+        started = true;
+        const long code = status();
+        if (!accepted(code)) {
+            discard = true;
+            return true;
+        }
+        offset = http && code == 200 ? 0 : request->resumeFrom;
+        if (http && code == 200 && request->resumeFrom > 0 && !sink->restart()) {
+            failure = HttpResult::File;
+            return false;
+        }
+        curl_off_t length = -1;
+        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        total = length >= 0 ? offset + length : -1;
+        if (request->sizeLimit > 0 && length > request->sizeLimit) {
+            failure = HttpResult::SizeLimit;
+            return false;
+        }
+        return true;
+    }
+
+    bool take(const char *data, qint64 size)
+    {
+        const qint64 piece = qMax(1, request->pieceSize);
+        for (qint64 pos = 0; pos < size; pos += piece) {
+            const qint64 chunk = qMin(piece, size - pos);
+            if (request->sizeLimit > 0 && received + chunk > request->sizeLimit) {
+                failure = HttpResult::SizeLimit;
+                return false;
+            }
+            if (!sink->write(data + pos, chunk)) {
+                failure = HttpResult::File;
+                return false;
+            }
+            received += chunk;
+            if (*progress)
+                (*progress)(offset + received, total);
+            if (*cancelled) {
+                failure = HttpResult::Cancelled;
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+size_t onWrite(char *data, size_t size, size_t count, void *user)
+{
+    auto *t = static_cast<Transfer *>(user);
+    const size_t length = size * count;
+    if (*t->cancelled) {
+        t->failure = HttpResult::Cancelled;
+        return 0;
+    }
+    if (!t->started && !t->begin())
+        return 0;
+    if (t->discard)
+        return length;
+    return t->take(data, qint64(length)) ? length : 0;
+}
+
+int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return *static_cast<Transfer *>(user)->cancelled ? 1 : 0;
+}
+
+QString failureText(HttpResult::Error error, long status)
+{
+    switch (error) {
+    case HttpResult::SizeLimit:
+        return QStringLiteral("The response is larger than the size limit");
+    case HttpResult::Cancelled:
+        return QStringLiteral("The transfer was cancelled");
+    case HttpResult::File:
+        return QStringLiteral("Cannot write the downloaded data");
+    case HttpResult::AuthRequired:
+        return QStringLiteral("The server asks for a login (HTTP %1)").arg(status);
+    case HttpResult::Status:
+        return QStringLiteral("The server answered HTTP %1").arg(status);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+QString HttpClient::caFileKey()
+{
+    return QStringLiteral("HKEY_CURRENT_USER\\Software\\Moravel\\Taliro Pro\\Network");
+}
+
+QString HttpClient::caFileSetting()
+{
+    const QString fromEnvironment = qEnvironmentVariable("TALIRO_CA_FILE");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return Registry::text(caFileKey(), QStringLiteral("CAFile"));
+}
+
+HttpResult HttpClient::get(const HttpRequest &request, QByteArray *body)
+{
+    QByteArray ignored;
+    MemorySink sink(body ? *body : ignored);
+    return run(request, sink);
+}
+
+HttpResult HttpClient::download(const HttpRequest &request, const QString &path)
+{
+    FileSink sink(path);
+    if (!sink.open(request.resumeFrom)) {
+        HttpResult result;
+        result.error = HttpResult::File;
+        result.errorText = sink.errorString();
+        return result;
+    }
+    HttpResult result = run(request, sink);
+    if (result.ok() && !sink.commit()) {
+        result.error = HttpResult::File;
+        result.errorText = sink.errorString();
+    }
+    return result;
+}
+
+HttpResult HttpClient::run(const HttpRequest &request, Sink &sink)
+{
+    HttpResult result;
+    result.finalUrl = request.url;
+    auto fail = [&result](HttpResult::Error error, const QString &text) {
+        result.error = error;
+        result.errorText = text;
+        return result;
+    };
+    if (!isFetchable(request.url))
+        return fail(HttpResult::BadUrl, QStringLiteral("Not an HTTP, HTTPS or FTP address"));
+    for (const auto &header : request.headers) {
+        if (hasLineBreak(header.first) || hasLineBreak(header.second) || header.first.contains(':'))
+            return fail(HttpResult::BadUrl, QStringLiteral("A request header holds a line break or colon"));
+    }
+
+    initCurl();
+    CurlPtr curl(curl_easy_init());
+    if (!curl)
+        return fail(HttpResult::Network, QStringLiteral("Cannot start a transfer"));
+    ListPtr headers;
+    for (const auto &header : request.headers)
+        headers.reset(curl_slist_append(headers.release(), QByteArray(header.first + ": " + header.second).constData()));
+
+    const QString caFile = request.caFile.isEmpty() ? caFileSetting() : request.caFile;
+    const QByteArray caPath = QFile::encodeName(caFile);
+    const QByteArray agent = request.userAgent.toUtf8();
+    const QByteArray user = request.userName.toUtf8();
+    const QByteArray password = request.password.toUtf8();
+    const QByteArray proxy = request.proxy.toUtf8();
+    char errorBuffer[CURL_ERROR_SIZE];
+
+    QUrl url = request.url;
+    for (int hop = 0;; ++hop) {
+        if (m_cancelled)
+            return fail(HttpResult::Cancelled, failureText(HttpResult::Cancelled, 0));
+        CURL *c = curl.get();
+        curl_easy_reset(c);
+        Transfer t;
+        t.curl = c;
+        t.request = &request;
+        t.sink = &sink;
+        t.progress = &m_progress;
+        t.cancelled = &m_cancelled;
+        t.http = isHttp(url);
+        const QByteArray address = url.toEncoded();
+        errorBuffer[0] = 0;
+
+        curl_easy_setopt(c, CURLOPT_URL, address.constData());
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps");
+        // Redirects are followed here, so that credentials never leave their origin.
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(c, CURLOPT_UNRESTRICTED_AUTH, 0L);
+        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onWrite);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
+        if (request.stallSeconds > 0) {
+            curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(request.stallSeconds));
+        }
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!caPath.isEmpty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, caPath.constData());
+        if (!proxy.isEmpty())
+            curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
+        if (!agent.isEmpty())
+            curl_easy_setopt(c, CURLOPT_USERAGENT, agent.constData());
+        if (headers)
+            curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+        if (!user.isEmpty() && sameOrigin(url, request.url)) {
+            curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+            curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+            curl_easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        }
+        // A plain range for HTTP: a server that ignores it and sends the whole body is taken as it is.
+        const QByteArray range = QByteArray::number(request.resumeFrom) + '-';
+        if (request.resumeFrom > 0 && t.http)
+            curl_easy_setopt(c, CURLOPT_RANGE, range.constData());
+        else if (request.resumeFrom > 0)
+            curl_easy_setopt(c, CURLOPT_RESUME_FROM_LARGE, curl_off_t(request.resumeFrom));
+
+        const CURLcode code = curl_easy_perform(c);
+        const long status = t.status();
+        result.status = int(status);
+        result.received = t.received;
+        result.finalUrl = url;
+        if (t.failure != HttpResult::None)
+            return fail(t.failure, failureText(t.failure, status));
+        if (code != CURLE_OK) {
+            if (m_cancelled)
+                return fail(HttpResult::Cancelled, failureText(HttpResult::Cancelled, 0));
+            const QString text = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
+            return fail(HttpResult::Network, text);
+        }
+        if (!t.http)
+            return result;
+
+        char *location = nullptr;
+        curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location);
+        if (status >= 300 && status < 400 && location) {
+            if (hop >= request.maxRedirects)
+                return fail(HttpResult::Network, QStringLiteral("Too many redirects"));
+            url = QUrl::fromEncoded(QByteArray(location));
+            if (!isFetchable(url))
+                return fail(HttpResult::BadUrl, QStringLiteral("Redirected to an address that cannot be fetched"));
+            continue;
+        }
+        if (status == 401 || status == 407)
+            return fail(HttpResult::AuthRequired, failureText(HttpResult::AuthRequired, status));
+        if (!t.accepted(status))
+            return fail(HttpResult::Status, failureText(HttpResult::Status, status));
+        // An empty body never reached begin(): a resumed request answered whole starts over.
+        if (!t.started && status == 200 && request.resumeFrom > 0 && !sink.restart())
+            return fail(HttpResult::File, failureText(HttpResult::File, status));
+        return result;
+    }
+}
+
+} // namespace Platform
