@@ -27,6 +27,14 @@ QFont &CXInfoTip::SharedFont()
     return font;
 }
 
+CXInfoTip *CXInfoTip::Shared()
+{
+    static QPointer<CXInfoTip> tip;
+    if (!tip)
+        tip = new CXInfoTip;
+    return tip;
+}
+
 void CXInfoTip::ReadSystemColours()
 {
     const QPalette pal = QApplication::palette();

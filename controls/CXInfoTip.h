@@ -54,6 +54,8 @@ public:
     // Where the cursor is; tests and remote sessions may replace it.
     void SetCursorSource(std::function<QPoint()> source) { m_cursor = std::move(source); }
     static QFont &SharedFont();
+    // The application's one shared tip, made on first use.
+    static CXInfoTip *Shared();
 
 signals:
     // The watch timer checked the cursor (and the balloon is still up).

@@ -1,15 +1,10 @@
 #include "controls/ControlsText.h"
 
+#include "core/CDatabaseManager.h"
+
 #include <QHash>
 
 namespace {
-
-// The language table lives in core; until it is linked in here the
-// controls use their own English defaults.
-QString fromLanguageTable(int, int)
-{
-    return {};
-}
 
 QString englishDefault(int id)
 {
@@ -29,7 +24,7 @@ QString englishDefault(int id)
 
 QString ControlsText::get(int id, int part)
 {
-    const QString text = fromLanguageTable(id, part);
+    const QString text = GetLangString(id, part);
     if (!text.isEmpty() || part != 0)
         return text;
     return englishDefault(id);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class CXPStyleButtonST;
+class QWidget;
+
+// Set-up helpers the program's dialogs share.
+class DialogHelpers
+{
+public:
+    static void SetupButton(CXPStyleButtonST *button, const QString *caption, const QString *tip, const QFont *font,
+                            bool flat);
+    // The given font, or the program-wide font; false without a window.
+    static bool SetWindowFont(QWidget *window, const QFont *font);
+    static void FitControlToDialogWidth(QWidget *dialog, QWidget *control);
+    static bool IsRectOnDesktop(const QRect &rect);
+    static bool IsRectOnDesktop(const QRect &rect, const QRect &desktop);
+    static bool IsCursorInRightHalf();
+    static bool IsCursorInRightHalf(int cursorX, int desktopWidth);
+    static QFont DefaultFont();
+};
