@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ILauncherLink.h"
+
 #include <QString>
 
 // The titles of the two programs' link windows and the one message they
@@ -8,9 +10,9 @@ inline const QString LauncherWindowTitle = QStringLiteral("TaliroPro{2EA57866-5C
 inline const QString BrowserWindowTitle = QStringLiteral("TaliroPro{1A2C17F0-4D1D-6B0A-1F38-6C5B-5C26-3D6A2690A6E9}");
 constexpr quint32 LinkMessageId = 1124;
 
-// Results of the link itself; the same values as ILauncherLink's.
-constexpr int LauncherMissing = 6;
-constexpr int LauncherTimedOut = -1;
+// Results of the link itself.
+constexpr int LauncherMissing = ILauncherLink::NoLauncher;
+constexpr int LauncherTimedOut = ILauncherLink::TimedOut;
 
 // How long a waited command may take before the browser gives up on a
 // launcher that hangs.
@@ -26,3 +28,13 @@ bool IsLauncherRunning();
 // Blocks the calling thread while it waits.
 int SendLauncherMessage(int command, int argument, bool wait, int timeoutMs = LauncherReplyTimeoutMs);
 int SendLauncherCommand(int command, int argument, bool wait);
+
+// The real link as the database manager takes it.
+class CLauncherLink : public ILauncherLink
+{
+public:
+    int SendCommand(int command, int argument, bool wait) override
+    {
+        return SendLauncherCommand(command, argument, wait);
+    }
+};

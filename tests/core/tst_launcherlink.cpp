@@ -105,9 +105,10 @@ void LauncherLinkTest::fakeLauncherAnswers()
     QVERIFY(IsLauncherRunning());
     QVERIFY(!Platform::Link::exists(BrowserWindowTitle));
 
-    QCOMPARE(SendLauncherCommand(1103, 1, false), 1);
-    QCOMPARE(SendLauncherCommand(1103, 0, false), 1);
-    QCOMPARE(SendLauncherCommand(1101, 1224, true), 1);
+    CLauncherLink link;
+    QCOMPARE(link.SendCommand(1103, 1, false), 1);
+    QCOMPARE(link.SendCommand(1103, 0, false), 1);
+    QCOMPARE(link.SendCommand(1101, 1224, true), 1);
     QCOMPARE(SendLauncherCommand(1106, 0, true), 5);
     QCOMPARE(SendLauncherCommand(1097, -1, true), 1);
 
