@@ -1,0 +1,122 @@
+#include "launcher/CLauncherApp.h"
+
+#include "core/CCryptoInterface.h"
+#include "core/CipherSettings.h"
+#include "core/LauncherLink.h"
+#include "core/RegistryValues.h"
+#include "launcher/CLauncherDlg.h"
+#include "launcher/DatabaseFiles.h"
+#include "launcher/LauncherHost.h"
+#include "platform/DataFolder.h"
+#include "platform/Link.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QMessageBox>
+
+Q_LOGGING_CATEGORY(lcLauncherApp, "taliro.launcher")
+
+namespace {
+
+struct FeatureValue
+{
+    const char *feature;
+    int value;
+};
+
+const FeatureValue kFeatureValues[] = {
+    {"FEATURE_BROWSER_EMULATION", 10000},
+    {"FEATURE_IFRAME_MAILTO_THRESHOLD", 1},
+    {"FEATURE_BLOCK_INPUT_PROMPTS", 1},
+    {"FEATURE_NINPUT_LEGACYMODE", 0},
+    {"FEATURE_LOCALMACHINE_LOCKDOWN", 1},
+    {"FEATURE_BLOCK_LMZ_IMG", 1},
+    {"FEATURE_BLOCK_LMZ_OBJECT", 1},
+    {"FEATURE_BLOCK_LMZ_SCRIPT", 1},
+    {"FEATURE_ENABLE_SCRIPT_PASTE_URLACTION_IF_PROMPT", 0},
+    {"FEATURE_RESTRICT_ABOUT_PROTOCOL_IE7", 1},
+    {"FEATURE_SAFE_BINDTOOBJECT", 1},
+    {"FEATURE_DOWNLOAD_PROMPT_META_CONTROL", 1},
+    {"FEATURE_AJAX_CONNECTIONEVENTS", 1},
+    {"FEATURE_SHOW_APP_PROTOCOL_WARN_DIALOG", 1},
+    {"FEATURE_SPELLCHECKING", 1},
+    {"FEATURE_DISABLE_TELNET_PROTOCOL", 1},
+    {"FEATURE_UNC_SAVEDFILECHECK", 1},
+    {"FEATURE_HTTP_USERNAME_PASSWORD_DISABLE", 1},
+    {"FEATURE_VALIDATE_NAVIGATE_URL", 1},
+    {"FEATURE_WEBOC_DOCUMENT_ZOOM", 1},
+    {"FEATURE_WEBOC_POPUPMANAGEMENT", 0},
+    {"FEATURE_ADDON_MANAGEMENT", 1},
+    {"FEATURE_WINDOW_RESTRICTIONS", 1},
+    {"FEATURE_ENABLE_CLIPCHILDREN_OPTIMIZATION", 0},
+};
+
+void postLink(const QString &title, int command)
+{
+    Platform::Link::post(title, Platform::LinkMessage{LinkMessageId, quint64(command), 0});
+}
+
+} // namespace
+
+const QString CLauncherApp::featureValueName = QStringLiteral("taliroweb.exe");
+
+QString CLauncherApp::featureControlKey(const QString &feature)
+{
+    return QStringLiteral("SOFTWARE\\Microsoft\\Internet Explorer\\MAIN\\FeatureControl\\") + feature;
+}
+
+void CLauncherApp::writeFeatureControls()
+{
+    for (const FeatureValue &each : kFeatureValues) {
+        RegWriteValue(HkeyLocalMachine, featureControlKey(QLatin1String(each.feature)), featureValueName,
+                      QString::number(each.value), RegDword);
+    }
+}
+
+void CLauncherApp::handOver(const LaunchArguments &arguments)
+{
+    if (!arguments.url.isEmpty()) {
+        if (!WriteTempUrlFile(arguments.url))
+            qCWarning(lcLauncherApp, "cannot write the hand-over file");
+        postLink(LauncherWindowTitle, CLauncherDlg::OpenHandOverUrl);
+        return;
+    }
+    if (Platform::Link::exists(BrowserWindowTitle)) {
+        postLink(BrowserWindowTitle, CLauncherDlg::SecondStart);
+        return;
+    }
+    postLink(LauncherWindowTitle, CLauncherDlg::StartBrowserCommand);
+}
+
+int CLauncherApp::run(const QStringList &commandLine)
+{
+    const LaunchArguments arguments = LaunchArguments::parse(commandLine);
+    if (IsLauncherRunning()) {
+        handOver(arguments);
+        return 0;
+    }
+
+    CCryptoInterface crypto;
+    if (!crypto.Init(CCryptoInterface::libraryPath())) {
+        const QString text = QStringLiteral("Error starting program, cannot locate libossaril.so");
+        qCCritical(lcLauncherApp, "%s: %s", qPrintable(text), qPrintable(crypto.errorText()));
+        QMessageBox::critical(nullptr, QStringLiteral("Taliro Pro"), text);
+        return 1;
+    }
+    writeFeatureControls();
+
+    const QString key = CipherSettings::databaseKey();
+    if (key.isEmpty())
+        qCWarning(lcLauncherApp, "no database key: the database files stay as they are");
+    DatabaseFiles databases(Platform::dataFolder(), crypto, key);
+    LauncherHost host;
+    CLauncherDlg dialog(host, databases, nullptr);
+    dialog.setStartArguments(arguments.switches, arguments.url);
+    if (!dialog.open()) {
+        // Another launcher took the title a moment ago.
+        handOver(arguments);
+        return 0;
+    }
+    QObject::connect(&dialog, &CLauncherDlg::ended, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    return QCoreApplication::exec();
+}

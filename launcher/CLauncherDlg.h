@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+class DatabaseFiles;
+class IUpdater;
+class LauncherHost;
+
+namespace Platform {
+class LinkListener;
+}
+
+// The launcher's link window: takes the launcher's title, answers the link
+// commands of the browser and of second launcher starts, and queues those
+// that must wait for an update task or for the browser to close; a
+// one-second timer replays the queue.
+class CLauncherDlg : public QObject
+{
+    Q_OBJECT
+public:
+    enum Command {
+        PresenceTest = 1034,
+        Start = 1093,
+        Update = 1094,
+        Backup = 1096,
+        Restore = 1097,
+        Exit = 1098,
+        StartBrowserCommand = 1099,
+        Encipher = 1100,
+        Decipher = 1101,
+        DeleteFiles = 1103,
+        SecondStart = 1104,
+        RegisterAssociationsCommand = 1105,
+        IsDefaultBrowserCommand = 1106,
+        OpenHandOverUrl = 1107,
+        Repair = 1108,
+        IsAutostartCommand = 1109,
+        SetAutostartCommand = 1110,
+        CancelUpdate = 1139,
+        UpdateCheckFailed = 1326,
+        UpdateRefused = 1330,
+    };
+    enum Reply { Done = 1, Refused = 2, Unknown = 5 };
+
+    struct QueuedCommand
+    {
+        int command = 0;
+        int argument = 0;
+        bool operator==(const QueuedCommand &) const = default;
+    };
+
+    // The updater may be null: then there are no update tasks.
+    CLauncherDlg(LauncherHost &host, DatabaseFiles &databases, IUpdater *updater, QObject *parent = nullptr);
+    ~CLauncherDlg() override;
+
+    // What the browser gets on the start command: its switches, and a URL.
+    void setStartArguments(const QStringList &switches, const QString &url);
+    // Waits before starting the browser, and after a full restore.
+    void setDelays(int startBrowserMs, int afterRestoreMs);
+
+    // Takes the launcher's title, starts the replay timer and queues the
+    // start command. False when another launcher holds the title.
+    bool open();
+
+    // Runs one command as it arrived and gives its reply.
+    int dispatch(int command, int argument);
+    // Runs the first queued command, as the timer does every second.
+    void replay();
+
+    QList<QueuedCommand> queue() const { return m_queue; }
+    bool hasEnded() const { return m_ended; }
+
+signals:
+    // The exit command ran: the launcher ends.
+    void ended();
+
+private:
+    int queueIfBusy(int command, int argument);
+    int append(int command, int argument, int reply);
+    int startBrowserFromCommandLine();
+    int startBrowser();
+    int backup(int argument);
+    int restore(int argument);
+    int exit(int argument);
+    int startBrowserCommand(int argument);
+    int update(int argument);
+    int openHandOverUrl();
+    int repair(int argument);
+    bool isBusy() const;
+    void keepTitle();
+
+    LauncherHost &m_host;
+    DatabaseFiles &m_databases;
+    IUpdater *m_updater;
+    Platform::LinkListener *m_listener = nullptr;
+    QTimer m_timer;
+    QList<QueuedCommand> m_queue;
+    QStringList m_switches;
+    QString m_url;
+    int m_startDelayMs = 1000;
+    int m_restoreDelayMs = 3000;
+    bool m_replaying = false;
+    bool m_ended = false;
+};

@@ -1,0 +1,245 @@
+#include "core/CCryptoInterface.h"
+#include "launcher/CLauncherDlg.h"
+#include "launcher/DatabaseFiles.h"
+#include "launcher/IUpdater.h"
+#include "launcher/LauncherHost.h"
+#include "tests/common/TestHome.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kKey = QStringLiteral("{0123ABCD-4567-89AB-CDE-0123-4567-89ABCDEF0123}");
+
+// Records what the dispatcher did outside itself, in order.
+class FakeHost : public LauncherHost
+{
+public:
+    bool isBrowserRunning() const override { return browserRunning; }
+    int postToBrowser(int command, int argument) override
+    {
+        log << QStringLiteral("post %1 %2").arg(command).arg(argument);
+        return browserRunning ? 1 : 6;
+    }
+    bool startBrowser(const QStringList &switches, const QString &url) override
+    {
+        log << QStringLiteral("start [%1] %2").arg(switches.join(QLatin1Char(' ')), url).trimmed();
+        return true;
+    }
+    bool runRepair() override
+    {
+        log << QStringLiteral("repair");
+        return repairSet;
+    }
+    void registerAssociations() override { log << QStringLiteral("register"); }
+    bool isDefaultBrowser() const override { return false; }
+    bool isAutostartEnabled() const override { return true; }
+    void setAutostart(bool on) override { log << QStringLiteral("autostart %1").arg(on); }
+    QString readHandOverUrl() override { return std::exchange(handOverUrl, QString()); }
+
+    bool browserRunning = false;
+    bool repairSet = false;
+    QString handOverUrl;
+    QStringList log;
+};
+
+class FakeUpdater : public IUpdater
+{
+public:
+    bool IsBusy() const override { return busy; }
+    int RunUpdateTask(int request) override
+    {
+        log << QStringLiteral("update %1").arg(request);
+        return 1;
+    }
+    int CancelTask() override
+    {
+        log << QStringLiteral("cancel");
+        return 1;
+    }
+    bool busy = false;
+    QStringList &log;
+    explicit FakeUpdater(QStringList &sharedLog) : log(sharedLog) {}
+};
+
+using Queue = QList<CLauncherDlg::QueuedCommand>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Queue)
+
+class DispatcherTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void dispatches_data();
+    void dispatches();
+    void restoreOfAllStartsTheBrowser();
+    void waitingExitRotatesThenEnds();
+    void queuedCommandsReplayFromTheTimer();
+    void handOverUrlStartsBrowserWithUrlAsData();
+
+private:
+    QString path(const QString &name) const { return m_home->dataFolder() + QLatin1Char('/') + name; }
+
+    std::unique_ptr<TestHome> m_home;
+    CCryptoInterface m_crypto;
+    std::unique_ptr<DatabaseFiles> m_files;
+    std::unique_ptr<FakeHost> m_host;
+    std::unique_ptr<FakeUpdater> m_updater;
+    std::unique_ptr<CLauncherDlg> m_dialog;
+};
+
+void DispatcherTest::init()
+{
+    m_home = std::make_unique<TestHome>();
+    QVERIFY(m_crypto.Init(CCryptoInterface::libraryPath()));
+    m_files = std::make_unique<DatabaseFiles>(m_home->dataFolder(), m_crypto, kKey);
+    m_host = std::make_unique<FakeHost>();
+    m_updater = std::make_unique<FakeUpdater>(m_host->log);
+    m_dialog = std::make_unique<CLauncherDlg>(*m_host, *m_files, m_updater.get());
+    m_dialog->setDelays(0, 0);
+}
+
+void DispatcherTest::cleanup()
+{
+    m_dialog.reset();
+    m_updater.reset();
+    m_host.reset();
+    m_files.reset();
+    m_home.reset();
+}
+
+void DispatcherTest::dispatches_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("argument");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("browser");
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<bool>("queued");
+    QTest::addColumn<QStringList>("ran");
+
+    const QStringList nothing;
+    QTest::newRow("presence") << 1034 << 0 << false << true << 1 << false << nothing;
+    QTest::newRow("browser's own code") << 1104 << 0 << false << true << 5 << false << nothing;
+    QTest::newRow("unlisted code") << 1102 << 0 << false << false << 5 << false << nothing;
+    QTest::newRow("start") << 1093 << 0 << false << false << 1 << false << QStringList{u"start []"_s};
+    QTest::newRow("backup, busy") << 1096 << 1224 << true << true << 1 << true << nothing;
+    QTest::newRow("backup, browser runs") << 1096 << 1224 << false << true << 1 << false << QStringList{u"update 1096"_s};
+    QTest::newRow("backup, unknown id") << 1096 << 1235 << false << true << 3 << false << QStringList{u"update 1096"_s};
+    QTest::newRow("restore, busy") << 1097 << 1230 << true << false << 1 << true << nothing;
+    QTest::newRow("restore, no backup") << 1097 << 1230 << false << false << 2 << false << nothing;
+    QTest::newRow("encipher, busy") << 1100 << 1224 << true << true << 1 << true << nothing;
+    QTest::newRow("encipher") << 1100 << 1224 << false << true << 1 << false << nothing;
+    QTest::newRow("decipher, busy") << 1101 << 1224 << true << false << 1 << true << nothing;
+    QTest::newRow("decipher") << 1101 << 1224 << false << false << 1 << false << nothing;
+    QTest::newRow("exit, browser runs") << 1098 << 0 << false << true << 2 << true << nothing;
+    QTest::newRow("exit, busy") << 1098 << 0 << true << false << 1 << true << nothing;
+    QTest::newRow("exit") << 1098 << 0 << false << false << 1 << false << QStringList{u"update 1098"_s, u"ended"_s};
+    QTest::newRow("start browser, browser runs") << 1099 << 0 << false << true << 2 << true << nothing;
+    QTest::newRow("start browser, busy") << 1099 << 0 << true << false << 1 << false << QStringList{u"start []"_s};
+    QTest::newRow("start browser") << 1099 << 0 << false << false << 1 << false << QStringList{u"update 1099"_s, u"start []"_s};
+    QTest::newRow("update, busy") << 1094 << 1095 << true << true << 2 << false << QStringList{u"post 1330 0"_s};
+    QTest::newRow("update") << 1094 << 1095 << false << true << 1 << false << QStringList{u"update 1095"_s};
+    QTest::newRow("delete, bad kind") << 1103 << 2 << true << true << 2 << false << nothing;
+    QTest::newRow("delete, busy") << 1103 << 1 << true << true << 1 << false << nothing;
+    QTest::newRow("register") << 1105 << 0 << false << true << 1 << false << QStringList{u"register"_s};
+    QTest::newRow("default browser") << 1106 << 0 << false << true << 2 << false << nothing;
+    QTest::newRow("open url, browser runs") << 1107 << 0 << true << true << 1 << false << QStringList{u"post 1107 0"_s};
+    QTest::newRow("open url, no url") << 1107 << 0 << false << false << 1 << false << nothing;
+    QTest::newRow("repair unset") << 1108 << 0 << false << false << 2 << false << QStringList{u"repair"_s, u"update 1098"_s, u"ended"_s};
+    QTest::newRow("repair unset, browser runs") << 1108 << 0 << false << true << 2 << true << QStringList{u"repair"_s};
+    QTest::newRow("autostart on?") << 1109 << 0 << false << true << 1 << false << nothing;
+    QTest::newRow("autostart on") << 1110 << 1 << false << true << 1 << false << QStringList{u"autostart 1"_s};
+    QTest::newRow("autostart off") << 1110 << 7 << false << true << 1 << false << QStringList{u"autostart 0"_s};
+    QTest::newRow("cancel") << 1139 << 0 << true << true << 1 << false << QStringList{u"cancel"_s};
+}
+
+void DispatcherTest::dispatches()
+{
+    QFETCH(int, command);
+    QFETCH(int, argument);
+    QFETCH(bool, busy);
+    QFETCH(bool, browser);
+    QFETCH(int, reply);
+    QFETCH(bool, queued);
+    QFETCH(QStringList, ran);
+    m_updater->busy = busy;
+    m_host->browserRunning = browser;
+    connect(m_dialog.get(), &CLauncherDlg::ended, this, [this] { m_host->log << QStringLiteral("ended"); });
+
+    QCOMPARE(m_dialog->dispatch(command, argument), reply);
+    QCoreApplication::processEvents(); // delayed browser starts
+    // A repair waits as an exit, so the repair itself runs once.
+    const int waitsAs = command == 1108 ? 1098 : command;
+    QCOMPARE(m_dialog->queue(), queued ? Queue({{waitsAs, argument}}) : Queue());
+    QCOMPARE(m_host->log, ran);
+}
+
+void DispatcherTest::restoreOfAllStartsTheBrowser()
+{
+    QVERIFY(QDir().mkpath(m_files->backupFolder()));
+    QCOMPARE(m_dialog->dispatch(1097, 1224), 1);
+    QTRY_COMPARE(m_host->log, QStringList{QStringLiteral("start []")});
+}
+
+void DispatcherTest::waitingExitRotatesThenEnds()
+{
+    QSignalSpy ended(m_dialog.get(), &CLauncherDlg::ended);
+    m_host->browserRunning = true;
+    QCOMPARE(m_dialog->dispatch(1098, 0), 2);
+    QCOMPARE(m_dialog->dispatch(1100, 1228), 1);
+    m_updater->busy = true;
+    QCOMPARE(m_dialog->dispatch(1101, 1228), 1);
+
+    m_dialog->replay(); // the exit waits again, at the end
+    QCOMPARE(m_dialog->queue(), (Queue{{1101, 1228}, {1098, 0}}));
+    m_dialog->replay(); // still busy: the decipher waits again
+    QCOMPARE(m_dialog->queue(), (Queue{{1098, 0}, {1101, 1228}}));
+
+    m_host->browserRunning = false;
+    m_dialog->replay(); // busy: the exit waits, now replying 1
+    m_updater->busy = false;
+    m_dialog->replay();
+    m_dialog->replay();
+    QCOMPARE(m_dialog->queue(), Queue{});
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(m_dialog->dispatch(1034, 0), 2);
+}
+
+void DispatcherTest::queuedCommandsReplayFromTheTimer()
+{
+    QFile working(path(QStringLiteral("gui-dbu.taldb")));
+    QVERIFY(working.open(QIODevice::WriteOnly));
+    working.write("plain");
+    working.close();
+    QVERIFY(m_dialog->open());
+    m_updater->busy = true;
+    QCOMPARE(m_dialog->dispatch(1100, 1224), 1);
+    QCOMPARE(m_dialog->queue(), (Queue{{1100, 1224}}));
+    QVERIFY(QFile::exists(working.fileName()));
+
+    m_updater->busy = false;
+    QTRY_COMPARE(m_dialog->queue(), Queue{});
+    QVERIFY(!QFile::exists(working.fileName()));
+    QVERIFY(QFile::exists(path(QStringLiteral("gui-dbu"))));
+    // The start command the window posts to itself ran first.
+    QCOMPARE(m_host->log.value(0), QStringLiteral("start []"));
+}
+
+void DispatcherTest::handOverUrlStartsBrowserWithUrlAsData()
+{
+    m_host->handOverUrl = QStringLiteral("-lockapp");
+    QCOMPARE(m_dialog->dispatch(1107, 0), 1);
+    QCOMPARE(m_host->log, QStringList{QStringLiteral("start [] -lockapp")});
+    QCOMPARE(LauncherHost::browserArguments({QStringLiteral("-tray")}, QStringLiteral("-lockapp")),
+             (QStringList{QStringLiteral("-tray"), QStringLiteral("--"), QStringLiteral("-lockapp")}));
+}
+
+QTEST_GUILESS_MAIN(DispatcherTest)
+#include "tst_dispatcher.moc"
