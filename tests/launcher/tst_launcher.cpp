@@ -1,0 +1,133 @@
+#include "core/LauncherLink.h"
+#include "launcher/LauncherSettings.h"
+#include "platform/Link.h"
+#include "platform/LinkListener.h"
+#include "tests/common/TestHome.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// The real launcher program, two of it at once, with a fake browser: a
+// script that writes each start's arguments to a log.
+class LauncherTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void secondStartHandsOverAndEnds_data();
+    void secondStartHandsOverAndEnds();
+    void secondStartWithoutUrlWakesRunningBrowser();
+    void exitEndsTheLauncher();
+
+private:
+    QString launcher() const { return QStringLiteral(TALIRO_BINARY_DIR "/bin/talirolaunch"); }
+    // One entry per browser start: its arguments, joined by blanks.
+    QStringList browserStarts() const;
+    int runSecond(const QStringList &arguments);
+    qint64 send(int command, int argument = 0);
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<QProcess> m_first;
+};
+
+void LauncherTest::init()
+{
+    m_home = std::make_unique<TestHome>();
+    const QString script = m_home->path() + u"/fakebrowser"_s;
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n{ printf 'start'; for a in \"$@\"; do printf ' %s' \"$a\"; done; echo; } >> \"$0.log\"\n");
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    LauncherSettings::setBrowserProgram(script);
+
+    m_first = std::make_unique<QProcess>();
+    m_first->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_first->start(launcher(), {u"-tray"_s});
+    QVERIFY(m_first->waitForStarted());
+    QTRY_VERIFY(Platform::Link::exists(LauncherWindowTitle));
+    // The first start hands its own switch to the browser.
+    QTRY_COMPARE(browserStarts(), QStringList{u"start -tray"_s});
+}
+
+void LauncherTest::cleanup()
+{
+    if (m_first && m_first->state() != QProcess::NotRunning) {
+        m_first->kill();
+        m_first->waitForFinished();
+    }
+    m_first.reset();
+    m_home.reset();
+}
+
+QStringList LauncherTest::browserStarts() const
+{
+    QFile file(m_home->path() + u"/fakebrowser.log"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+int LauncherTest::runSecond(const QStringList &arguments)
+{
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(launcher(), arguments);
+    if (!second.waitForFinished(30000))
+        return -1;
+    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+}
+
+qint64 LauncherTest::send(int command, int argument)
+{
+    const Platform::LinkMessage message{LinkMessageId, quint64(command), argument};
+    return Platform::Link::send(LauncherWindowTitle, message, 10000).value_or(-1);
+}
+
+void LauncherTest::secondStartHandsOverAndEnds_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("browserStart");
+    QTest::newRow("url") << QStringList{u"http://example.com/a b"_s} << u"start -- http://example.com/a b"_s;
+    QTest::newRow("leading blanks dropped") << QStringList{u"  http://example.com/"_s} << u"start -- http://example.com/"_s;
+    QTest::newRow("url that looks like a switch") << QStringList{u"--"_s, u"-lockapp"_s} << u"start -- -lockapp"_s;
+    QTest::newRow("no url") << QStringList{} << u"start"_s;
+    QTest::newRow("only a switch") << QStringList{u"-tray"_s} << u"start"_s;
+}
+
+void LauncherTest::secondStartHandsOverAndEnds()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, browserStart);
+    QCOMPARE(runSecond(arguments), 0);
+    QTRY_COMPARE(browserStarts(), (QStringList{u"start -tray"_s, browserStart}));
+    QCOMPARE(m_first->state(), QProcess::Running);
+}
+
+void LauncherTest::secondStartWithoutUrlWakesRunningBrowser()
+{
+    Platform::LinkListener browser(BrowserWindowTitle);
+    QVERIFY(browser.listen());
+    QSignalSpy received(&browser, &Platform::LinkListener::messageReceived);
+    QCOMPARE(runSecond({}), 0);
+    QVERIFY(received.wait());
+    QCOMPARE(received.first().value(0).toUInt(), LinkMessageId);
+    QCOMPARE(received.first().value(1).toULongLong(), 1104u);
+    QCOMPARE(browserStarts().size(), 1);
+}
+
+void LauncherTest::exitEndsTheLauncher()
+{
+    QCOMPARE(send(1034), 1);
+    QCOMPARE(send(1102), 5);
+    QCOMPARE(send(1098), 1);
+    QVERIFY(m_first->waitForFinished(10000));
+    QCOMPARE(m_first->exitCode(), 0);
+    QVERIFY(!Platform::Link::exists(LauncherWindowTitle));
+}
+
+QTEST_GUILESS_MAIN(LauncherTest)
+#include "tst_launcher.moc"
