@@ -1,0 +1,1433 @@
+#include "controls/ReportModel.h"
+
+#include <QStringBuilder>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+QChar g_separator = u'|';
+QString g_copySeparator = QStringLiteral("\t");
+QString g_indentText = QStringLiteral("  ");
+
+constexpr int kMaxText = 255;
+constexpr int kDefaultWidth = 200;
+constexpr QChar kEscape = u'\\';
+
+QString Escaped(const QString &text, QChar separator)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == separator || c == kEscape)
+            out += kEscape;
+        out += c;
+    }
+    return out;
+}
+
+int Sign(int v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+} // namespace
+
+ReportModel::ReportModel()
+{
+    m_root.level = 0;
+    m_root.expanded = true;
+    m_newItem.separator = g_separator;
+}
+
+ReportModel::~ReportModel()
+{
+    FreeChildren(&m_root);
+}
+
+void ReportModel::FreeChildren(ReportTreeNode *node)
+{
+    ReportTreeNode *child = node->firstChild;
+    while (child) {
+        ReportTreeNode *next = child->nextSibling;
+        FreeChildren(child);
+        delete child;
+        child = next;
+    }
+    node->firstChild = nullptr;
+}
+
+// Children before their parent, as a branch is deleted.
+void ReportModel::NotifyDeleted(ReportTreeNode *node) const
+{
+    for (ReportTreeNode *child = node->firstChild; child; child = child->nextSibling) {
+        NotifyDeleted(child);
+        ReportNotify n;
+        n.code = RCN_ITEMDELETED;
+        n.item = child->item;
+        n.subItem = 0;
+        n.lParam = m_items.at(child->item).lParam;
+        Notify(n);
+    }
+}
+
+QChar ReportModel::Separator()
+{
+    return g_separator;
+}
+
+void ReportModel::SetSeparator(QChar separator)
+{
+    // The numbers of a cell and the escape must stay readable.
+    if (separator.isDigit() || QStringLiteral("(),-\\").contains(separator) || separator.isNull())
+        return;
+    g_separator = separator;
+}
+
+QString ReportModel::CopySeparator()
+{
+    return g_copySeparator;
+}
+
+void ReportModel::SetCopySeparator(const QString &separator)
+{
+    g_copySeparator = separator;
+}
+
+QString ReportModel::IndentText()
+{
+    return g_indentText;
+}
+
+void ReportModel::SetIndentText(const QString &text)
+{
+    g_indentText = text;
+}
+
+// ---- cells -----------------------------------------------------------------
+
+QString ReportModel::EncodeCell(const Cell &cell, QChar separator)
+{
+    const int length = cell.hasText ? int(cell.text.size()) : -1;
+    return u'(' % QString::number(cell.image) % u',' % QString::number(cell.overlay) % u','
+        % QString::number(cell.check) % u',' % QString::number(cell.textColor) % u',' % QString::number(length)
+        % u')' % (cell.hasText ? Escaped(cell.text, separator) : QString()) % separator;
+}
+
+QString ReportModel::EmptyCells(int count, QChar separator)
+{
+    const QString empty = EncodeCell(Cell(), separator);
+    return empty.repeated(count);
+}
+
+// Finds cell k: [start, end) with end on its separator. A separator after
+// the escape character belongs to the text.
+bool ReportModel::FindCell(const QString &cells, QChar separator, int k, int &start, int &end)
+{
+    if (k < 0)
+        return false;
+    const int n = int(cells.size());
+    int seen = 0;
+    start = 0;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = cells.at(i);
+        if (c == kEscape) {
+            ++i;
+            continue;
+        }
+        if (c != separator)
+            continue;
+        if (seen == k) {
+            end = i;
+            return true;
+        }
+        ++seen;
+        start = i + 1;
+    }
+    return false;
+}
+
+ReportModel::Cell ReportModel::DecodeCell(const QString &cells, int start, int end)
+{
+    Cell cell;
+    const int close = int(cells.indexOf(u')', start));
+    if (start >= cells.size() || cells.at(start) != u'(' || close < 0 || close > end)
+        return cell;
+    const QList<QStringView> numbers = QStringView(cells).mid(start + 1, close - start - 1).split(u',');
+    if (numbers.size() != 5)
+        return cell;
+    int v[5];
+    for (int i = 0; i < 5; ++i) {
+        bool ok = false;
+        v[i] = numbers.at(i).toInt(&ok);
+        if (!ok)
+            return Cell();
+    }
+    if (v[0] == -1 && v[1] == -1 && v[2] == -1 && v[3] == -1 && v[4] == -1)
+        return cell;
+    cell.image = v[0];
+    cell.overlay = v[1];
+    cell.check = v[2];
+    cell.textColor = v[3];
+    cell.hasText = v[4] >= 0;
+    if (!cell.hasText)
+        return cell;
+    for (int i = close + 1; i < end; ++i) {
+        if (cells.at(i) == kEscape && i + 1 < end)
+            ++i;
+        cell.text += cells.at(i);
+    }
+    return cell;
+}
+
+void ReportModel::Normalise(Item &item) const
+{
+    if (item.separator == g_separator)
+        return;
+    QString cells;
+    for (int k = 0;; ++k) {
+        int start = 0;
+        int end = 0;
+        if (!FindCell(item.cells, item.separator, k, start, end))
+            break;
+        cells += EncodeCell(DecodeCell(item.cells, start, end), g_separator);
+    }
+    item.cells = cells;
+    item.separator = g_separator;
+}
+
+void ReportModel::WriteCell(Item &item, int subItem, const Cell &cell)
+{
+    Normalise(item);
+    int start = 0;
+    int end = 0;
+    while (!FindCell(item.cells, item.separator, subItem, start, end))
+        item.cells += EmptyCells(1, item.separator);
+    item.cells.replace(start, end - start + 1, EncodeCell(cell, item.separator));
+}
+
+void ReportModel::InsertCell(Item &item, int index)
+{
+    Normalise(item);
+    int start = 0;
+    int end = 0;
+    if (FindCell(item.cells, item.separator, index, start, end))
+        item.cells.insert(start, EmptyCells(1, item.separator));
+    else
+        WriteCell(item, index, Cell());
+}
+
+void ReportModel::RemoveCell(Item &item, int index)
+{
+    Normalise(item);
+    int start = 0;
+    int end = 0;
+    if (FindCell(item.cells, item.separator, index, start, end))
+        item.cells.remove(start, end - start + 1);
+}
+
+ReportModel::Cell ReportModel::ReadCell(int item, int subItem) const
+{
+    const Item *record = ItemRecord(item);
+    int start = 0;
+    int end = 0;
+    if (!record || !FindCell(record->cells, record->separator, std::max(0, subItem), start, end))
+        return Cell();
+    return DecodeCell(record->cells, start, end);
+}
+
+const ReportModel::Item *ReportModel::ItemRecord(int item) const
+{
+    if (item == -1)
+        return &m_newItem;
+    if (item < 0 || item >= GetItemCount())
+        return nullptr;
+    return &m_items.at(item);
+}
+
+ReportModel::Item *ReportModel::MutableItem(int item)
+{
+    return const_cast<Item *>(ItemRecord(item));
+}
+
+// ---- sub-items and columns ---------------------------------------------------
+
+int ReportModel::InsertSubItem(int index, const ReportSubItemInfo &info)
+{
+    if (index < 0 || index > SubItemCount())
+        return -1;
+    ReportSubItemInfo record = info;
+    if (record.width < 0)
+        record.width = kDefaultWidth;
+    if (!(record.format & RCSF_IMAGE))
+        record.image = 0;
+    m_subItems.insert(index, record);
+    for (int &column : m_columns) {
+        if (column >= index)
+            ++column;
+    }
+    InsertCell(m_newItem, index);
+    if (!(m_style & RCS_OWNERDATA)) {
+        for (Item &item : m_items)
+            InsertCell(item, index);
+    }
+    return index;
+}
+
+bool ReportModel::SetSubItem(int index, const ReportSubItemInfo &info)
+{
+    if (index < 0 || index >= SubItemCount())
+        return false;
+    ReportSubItemInfo record = info;
+    if (!(record.format & RCSF_IMAGE))
+        record.image = 0;
+    m_subItems[index] = record;
+    return SetSubItemWidth(index, info.width);
+}
+
+void ReportModel::DefineSubItem(const QString &title, int subItem, int width, int image)
+{
+    ReportSubItemInfo info;
+    info.format = image == -1 ? 0x84000 : 0x11D0800;
+    info.width = width;
+    info.image = image;
+    info.title = title;
+    InsertSubItem(subItem, info);
+}
+
+bool ReportModel::DeleteSubItem(int index)
+{
+    if (index < 0 || index >= SubItemCount())
+        return false;
+    DeactivateColumn(index);
+    m_subItems.removeAt(index);
+    for (int &column : m_columns) {
+        if (column > index)
+            --column;
+    }
+    RemoveCell(m_newItem, index);
+    for (Item &item : m_items)
+        RemoveCell(item, index);
+    return true;
+}
+
+void ReportModel::DeleteAllSubItems()
+{
+    while (SubItemCount() > 0)
+        DeleteSubItem(0);
+}
+
+bool ReportModel::SetSubItemWidth(int subItem, int width)
+{
+    if (subItem < 0 || subItem >= SubItemCount())
+        return false;
+    ReportSubItemInfo &info = m_subItems[subItem];
+    if (width < 0)
+        width = kDefaultWidth;
+    width = std::max(width, info.minWidth);
+    if (info.maxWidth > 0)
+        width = std::min(width, info.maxWidth);
+    info.width = width;
+    return true;
+}
+
+int ReportModel::ActivateColumn(int subItem, int position)
+{
+    if (subItem < 0 || subItem >= SubItemCount() || IsColumnActive(subItem))
+        return -1;
+    position = std::clamp(position, 0, GetActiveSubItemCount());
+    m_columns.insert(position, subItem);
+    if (m_focusedColumn >= position)
+        ++m_focusedColumn;
+    return position;
+}
+
+bool ReportModel::DeactivateColumn(int subItem)
+{
+    const int position = FindColumn(subItem);
+    if (position < 0)
+        return false;
+    m_columns.removeAt(position);
+    if (m_sortSubItem == subItem)
+        m_sortSubItem = -1;
+    if (m_focusedColumn == position)
+        m_focusedColumn = -1;
+    else if (m_focusedColumn > position)
+        --m_focusedColumn;
+    return true;
+}
+
+bool ReportModel::MoveColumn(int from, int to)
+{
+    const int n = GetActiveSubItemCount();
+    if (from < 0 || from >= n || to < 0 || to >= n)
+        return false;
+    const int focusedSubItem = ColumnToSubItem(m_focusedColumn);
+    m_columns.move(from, to);
+    if (focusedSubItem >= 0)
+        m_focusedColumn = FindColumn(focusedSubItem);
+    return true;
+}
+
+int ReportModel::TotalWidth() const
+{
+    int total = 0;
+    for (int subItem : m_columns)
+        total += m_subItems.at(subItem).width;
+    return total;
+}
+
+QString ReportModel::LayoutText() const
+{
+    QString text = u'(' % QString::number(SubItemCount()) % u',' % QString::number(GetActiveSubItemCount()) % u')';
+    for (const ReportSubItemInfo &info : m_subItems)
+        text += u' ' % QString::number(info.width);
+    for (int subItem : m_columns)
+        text += u' ' % QString::number(subItem);
+    return text;
+}
+
+bool ReportModel::ApplyLayoutText(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\((-?\\d+),(-?\\d+)\\)((?:\\s+-?\\d+)*)\\s*$"));
+    const QRegularExpressionMatch match = shape.match(text);
+    if (!match.hasMatch())
+        return false;
+    const int defined = match.captured(1).toInt();
+    const int shown = match.captured(2).toInt();
+    if (defined != SubItemCount() || shown <= 0)
+        return false;
+    const QStringList numbers = match.captured(3).split(u' ', Qt::SkipEmptyParts);
+    for (int i = 0; i < defined; ++i)
+        SetSubItemWidth(i, numbers.value(i).toInt());
+    for (int i = 0; i < shown; ++i)
+        ActivateColumn(numbers.value(defined + i).toInt(), i);
+    return true;
+}
+
+// ---- items -------------------------------------------------------------------
+
+bool ReportModel::GetItem(ReportItemInfo &info) const
+{
+    if (!ValidItem(info.item) || !ValidSubItem(info.subItem))
+        return false;
+    const Item &record = *ItemRecord(info.item);
+    const Cell cell = ReadCell(info.item, info.subItem);
+    const bool wantText = info.mask & RCIF_TEXT;
+    int mask = 0;
+    if (record.bkColor >= 0)
+        mask |= RCIF_BKCOLOR;
+    if (record.previewHeight != 0)
+        mask |= RCIF_PREVIEW;
+    if (record.indent >= 0)
+        mask |= RCIF_INDENT;
+    if (wantText && cell.hasText) {
+        mask |= RCIF_TEXT;
+        info.text = cell.text.left(kMaxText);
+    }
+    if (cell.image >= 0)
+        mask |= RCIF_IMAGE;
+    if (cell.overlay >= 0)
+        mask |= RCIF_OVERLAY;
+    if (cell.check >= 0)
+        mask |= RCIF_CHECK;
+    if (cell.textColor >= 0)
+        mask |= RCIF_TEXTCOLOR;
+    info.mask = mask | RCIF_STATE | RCIF_PARAM;
+    info.image = cell.image;
+    info.overlay = cell.overlay;
+    info.check = cell.check;
+    info.textColor = cell.textColor;
+    info.bkColor = record.bkColor;
+    info.previewHeight = record.previewHeight;
+    info.indent = record.indent;
+    info.state = record.state & ~RCIS_FOCUSED;
+    if (m_focusedRow >= -1 && GetRowOfItem(info.item) == m_focusedRow)
+        info.state |= RCIS_FOCUSED;
+    info.lParam = record.lParam;
+    return true;
+}
+
+bool ReportModel::SetItem(const ReportItemInfo &info)
+{
+    if ((m_style & RCS_OWNERDATA) || !ValidItem(info.item) || !ValidSubItem(info.subItem))
+        return false;
+    Item &record = *MutableItem(info.item);
+    Cell cell = ReadCell(info.item, info.subItem);
+    if (info.mask & RCIF_TEXT) {
+        cell.hasText = !info.text.isNull();
+        cell.text = info.text.left(kMaxText);
+    }
+    if (info.mask & RCIF_IMAGE)
+        cell.image = info.image;
+    if (info.mask & RCIF_OVERLAY)
+        cell.overlay = info.overlay;
+    if (info.mask & RCIF_CHECK)
+        cell.check = info.check;
+    if (info.mask & RCIF_TEXTCOLOR)
+        cell.textColor = info.textColor;
+    WriteCell(record, std::max(0, info.subItem), cell);
+    if (info.mask & RCIF_BKCOLOR)
+        record.bkColor = info.bkColor;
+    if (info.mask & RCIF_PREVIEW)
+        record.previewHeight = info.previewHeight;
+    if (info.mask & RCIF_INDENT)
+        record.indent = info.indent;
+    if (info.mask & RCIF_PARAM)
+        record.lParam = info.lParam;
+    constexpr int kept = RCIS_FOCUSED | RCIS_SELECTED | RCIS_COLLAPSED | RCIS_EXPANDED;
+    if (info.mask & RCIF_STATE)
+        record.state = (info.state & ~kept) | (record.state & kept);
+    return true;
+}
+
+bool ReportModel::SetItemText(int item, int subItem, const QString &text)
+{
+    ReportItemInfo info;
+    info.mask = RCIF_TEXT;
+    info.item = item;
+    info.subItem = subItem;
+    info.text = text.isNull() ? QStringLiteral("") : text;
+    return SetItem(info);
+}
+
+bool ReportModel::SetItemImage(int item, int subItem, int image)
+{
+    ReportItemInfo info;
+    info.mask = RCIF_IMAGE;
+    info.item = item;
+    info.subItem = subItem;
+    info.image = image;
+    return SetItem(info);
+}
+
+bool ReportModel::SetItemCheck(int item, int subItem, int check)
+{
+    ReportItemInfo info;
+    info.mask = RCIF_CHECK;
+    info.item = item;
+    info.subItem = subItem;
+    info.check = check;
+    return SetItem(info);
+}
+
+bool ReportModel::SetItemData(int item, qintptr lParam)
+{
+    ReportItemInfo info;
+    info.mask = RCIF_PARAM;
+    info.item = item;
+    info.subItem = 0;
+    info.lParam = lParam;
+    return SetItem(info);
+}
+
+QString ReportModel::GetItemText(int item, int subItem) const
+{
+    if (!ValidItem(item) || !ValidSubItem(subItem))
+        return QString();
+    return ReadCell(item, subItem).text.left(kMaxText);
+}
+
+int ReportModel::GetItemImage(int item, int subItem) const
+{
+    return ValidItem(item) && ValidSubItem(subItem) ? ReadCell(item, subItem).image : -1;
+}
+
+int ReportModel::GetItemCheck(int item, int subItem) const
+{
+    return ValidItem(item) && ValidSubItem(subItem) ? ReadCell(item, subItem).check : -1;
+}
+
+qintptr ReportModel::GetItemData(int item) const
+{
+    const Item *record = ItemRecord(item);
+    return record ? record->lParam : 0;
+}
+
+int ReportModel::InsertRecord(ReportItemInfo &info, bool withRow)
+{
+    const int index = info.item;
+    if (index < 0 || index > GetItemCount())
+        return -2;
+    Item fresh;
+    fresh.separator = g_separator;
+    fresh.cells = EmptyCells(SubItemCount(), g_separator);
+    m_items.insert(index, fresh);
+    const bool appended = index == GetItemCount() - 1;
+    if (withRow) {
+        if (!appended) {
+            for (int &entry : m_rows) {
+                if (entry >= index)
+                    ++entry;
+            }
+        }
+        const int row = std::min(index, RowCount());
+        m_rows.insert(row, index);
+        if (m_focusedRow >= row)
+            ++m_focusedRow;
+    }
+    if (!appended) {
+        for (int &selected : m_selection) {
+            if (selected >= index)
+                ++selected;
+        }
+    }
+    m_mapStale = true;
+    ReportItemInfo values = info;
+    values.state &= ~(RCIS_FOCUSED | RCIS_SELECTED);
+    const int style = m_style;
+    m_style &= ~RCS_OWNERDATA;
+    SetItem(values);
+    m_style = style;
+    return index;
+}
+
+int ReportModel::InsertItem(ReportItemInfo &info)
+{
+    if (m_style & (RCS_TREE | RCS_OWNERDATA))
+        return -2;
+    return InsertRecord(info, true);
+}
+
+int ReportModel::InsertItem(int index, const QString &text, int image, int check, int textColor)
+{
+    ReportItemInfo info;
+    info.item = index;
+    info.subItem = 0;
+    info.text = text;
+    info.mask = RCIF_TEXT;
+    info.image = image;
+    info.check = check;
+    info.textColor = textColor;
+    info.mask |= image >= 0 ? RCIF_IMAGE : 0;
+    info.mask |= check >= 0 ? RCIF_CHECK : 0;
+    info.mask |= textColor >= 0 ? RCIF_TEXTCOLOR : 0;
+    return InsertItem(info);
+}
+
+int ReportModel::AddItem(const QString &text, int image, int check, int textColor)
+{
+    return InsertItem(GetItemCount(), text, image, check, textColor);
+}
+
+int ReportModel::CommitNewItem()
+{
+    ReportItemInfo info;
+    info.item = GetItemCount();
+    const int item = InsertItem(info);
+    if (item < 0)
+        return item;
+    Normalise(m_newItem);
+    m_items[item].cells = m_newItem.cells;
+    m_items[item].separator = m_newItem.separator;
+    return item;
+}
+
+bool ReportModel::DeleteItemData(int item)
+{
+    if (item < 0 || item >= GetItemCount())
+        return false;
+    ReportNotify n;
+    n.code = RCN_ITEMDELETED;
+    n.item = item;
+    n.subItem = 0;
+    n.lParam = m_items.at(item).lParam;
+    Notify(n);
+    if (m_style & RCS_TREE) {
+        for (int i = item + 1; i < GetItemCount(); ++i) {
+            if (m_items.at(i).node)
+                --m_items[i].node->item;
+        }
+    }
+    m_items.removeAt(item);
+    if (!IsTreeMode()) {
+        m_rows.removeOne(item);
+        for (int &entry : m_rows) {
+            if (entry > item)
+                --entry;
+        }
+    }
+    m_selection.removeOne(item);
+    for (int &selected : m_selection) {
+        if (selected > item)
+            --selected;
+    }
+    m_mapStale = true;
+    return true;
+}
+
+int ReportModel::DeleteItem(int item)
+{
+    if (m_style & (RCS_TREE | RCS_OWNERDATA))
+        return -2;
+    if (item < 0 || item >= GetItemCount())
+        return false;
+    const int row = GetRowOfItem(item);
+    DeleteItemData(item);
+    if (row >= 0 && m_focusedRow >= row)
+        --m_focusedRow;
+    m_focusedRow = std::min(m_focusedRow, RowCount() - 1);
+    if (m_anchor >= RowCount())
+        m_anchor = std::max(0, RowCount() - 1);
+    return true;
+}
+
+bool ReportModel::DeleteAllItems()
+{
+    if (m_style & RCS_OWNERDATA)
+        return false;
+    if (m_style & RCS_TREE) {
+        NotifyDeleted(&m_root);
+        FreeChildren(&m_root);
+    } else {
+        for (int i = 0; i < GetItemCount(); ++i) {
+            ReportNotify n;
+            n.code = RCN_ITEMDELETED;
+            n.item = i;
+            n.subItem = 0;
+            n.lParam = m_items.at(i).lParam;
+            Notify(n);
+        }
+    }
+    m_rows.clear();
+    m_items.clear();
+    m_selection.clear();
+    m_mapStale = true;
+    m_focusedRow = -2;
+    m_anchor = 0;
+    return true;
+}
+
+// ---- rows --------------------------------------------------------------------
+
+void ReportModel::RefreshRowMap() const
+{
+    m_rowOfItem.fill(-2, GetItemCount());
+    for (int row = 0; row < RowCount(); ++row) {
+        const int item = m_rows.at(row);
+        if (item >= 0 && item < m_rowOfItem.size())
+            m_rowOfItem[item] = row;
+    }
+    m_mapStale = false;
+}
+
+int ReportModel::GetRowOfItem(int item) const
+{
+    if (item == -1)
+        return -1;
+    if (m_rows.isEmpty() || item < 0)
+        return -2;
+    if (m_mapStale)
+        RefreshRowMap();
+    return m_rowOfItem.value(item, -2);
+}
+
+bool ReportModel::MoveRowUp(int row)
+{
+    if ((m_style & RCS_OWNERDATA) || row < 1 || row >= RowCount())
+        return false;
+    m_rows.swapItemsAt(row, row - 1);
+    if (m_focusedRow == row)
+        m_focusedRow = row - 1;
+    else if (m_focusedRow == row - 1)
+        m_focusedRow = row;
+    m_mapStale = true;
+    return true;
+}
+
+bool ReportModel::MoveRowDown(int row)
+{
+    return row >= 0 && MoveRowUp(row + 1);
+}
+
+bool ReportModel::SetRowOrder(const QList<int> &order)
+{
+    if (order.size() != m_rows.size())
+        return false;
+    QList<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    QList<int> current = m_rows;
+    std::sort(current.begin(), current.end());
+    if (sorted != current)
+        return false;
+    const int focusedItem = RowToItem(m_focusedRow);
+    m_rows = order;
+    m_mapStale = true;
+    if (focusedItem >= 0)
+        m_focusedRow = GetRowOfItem(focusedItem);
+    return true;
+}
+
+// ---- focus and selection ------------------------------------------------------
+
+bool ReportModel::ChangeSelected(int item, bool selected, bool notify)
+{
+    Item *record = MutableItem(item);
+    if (!record)
+        return false;
+    const int state = selected ? (record->state | RCIS_SELECTED) : (record->state & ~RCIS_SELECTED);
+    if (state == record->state)
+        return false;
+    ReportNotify n;
+    n.item = item;
+    n.subItem = -1;
+    n.state = state;
+    if (notify) {
+        n.code = RCN_SELECTIONCHANGING;
+        if (Notify(n) != 0)
+            return false;
+    }
+    record->state = state;
+    if (selected)
+        m_selection.append(item);
+    else
+        m_selection.removeOne(item);
+    if (notify) {
+        n.code = RCN_SELECTIONCHANGED;
+        Notify(n);
+    }
+    return true;
+}
+
+void ReportModel::SelectRows(int first, int last, bool select, bool keep, bool invert, bool notify)
+{
+    m_focusedRow = first;
+    if (m_style & RCS_SINGLESEL)
+        last = first;
+    const int low = std::max(std::min(first, last), (m_style & RCS_NEWITEMROW) ? -1 : 0);
+    const int high = std::min(std::max(first, last), RowCount() - 1);
+    if (!select)
+        return;
+    for (int row = low; row <= high; ++row) {
+        const int item = RowToItem(row);
+        const bool selected = GetRowState(row) & RCIS_SELECTED;
+        ChangeSelected(item, invert ? !selected : true, notify);
+    }
+    if (!keep || (m_style & RCS_SINGLESEL))
+        DeselectOthers(low, high, notify);
+}
+
+bool ReportModel::DeselectOthers(int first, int last, bool notify)
+{
+    const QList<int> walk = m_selection;
+    for (int item : walk) {
+        const int row = GetRowOfItem(item);
+        if (row >= first && row <= last && row >= -1)
+            continue;
+        ChangeSelected(item, false, notify);
+    }
+    return true;
+}
+
+int ReportModel::GetRowState(int row) const
+{
+    const Item *record = ItemRecord(RowToItem(row));
+    if (!record)
+        return 0;
+    int state = record->state & ~RCIS_FOCUSED;
+    if (row == m_focusedRow)
+        state |= RCIS_FOCUSED;
+    return state;
+}
+
+void ReportModel::SetRowState(int row, int state, int mask)
+{
+    const int item = RowToItem(row);
+    Item *record = MutableItem(item);
+    if (!record || (m_style & RCS_OWNERDATA))
+        return;
+    if (mask & RCIS_SELECTED)
+        ChangeSelected(item, state & RCIS_SELECTED, false);
+    mask &= ~(RCIS_SELECTED | RCIS_FOCUSED);
+    record->state = (record->state & ~mask) | (state & mask);
+}
+
+bool ReportModel::SetFocusCell(int row, int column)
+{
+    const int subItem = ColumnToSubItem(column);
+    if (subItem >= 0 && (m_subItems.at(subItem).format & RCSF_NOFOCUS))
+        return false;
+    if (row < -2 || row >= RowCount() || column < -1 || column >= GetActiveSubItemCount())
+        return false;
+    m_focusedRow = row;
+    m_focusedColumn = column;
+    return true;
+}
+
+int ReportModel::GetNextSelectedRow(int after) const
+{
+    for (int item = std::max(after + 1, -1); item < GetItemCount(); ++item) {
+        if (ItemRecord(item)->state & RCIS_SELECTED)
+            return item;
+    }
+    return -2;
+}
+
+void ReportModel::ClearSelection()
+{
+    for (int item : std::as_const(m_selection)) {
+        if (Item *record = MutableItem(item))
+            record->state &= ~RCIS_SELECTED;
+    }
+    m_selection.clear();
+}
+
+void ReportModel::InvertSelection()
+{
+    const int focused = m_focusedRow;
+    if (RowCount() > 0)
+        SelectRows(0, RowCount() - 1, true, true, true, false);
+    m_focusedRow = focused;
+}
+
+void ReportModel::SelectAll()
+{
+    ClearSelection();
+    if (RowCount() > 0)
+        InvertSelection();
+}
+
+void ReportModel::SelectItem(int item, bool keep)
+{
+    const int row = GetRowOfItem(item);
+    if (row >= -1)
+        SelectRows(row, row, true, keep, false, false);
+}
+
+void ReportModel::SelectMatching(int subItem, const QString &pattern, bool keep)
+{
+    if (!keep)
+        ClearSelection();
+    for (int row = 0; row < RowCount(); ++row) {
+        const int item = RowToItem(row);
+        if (MatchWildcard(GetItemText(item, subItem), pattern))
+            ChangeSelected(item, true, false);
+    }
+}
+
+// ---- sorting and searching -------------------------------------------------
+
+int ReportModel::CompareItems(int item1, int subItem1, int item2, int subItem2) const
+{
+    if (m_sortCallback)
+        return m_sortCallback(item1, subItem1, item2, subItem2);
+    const Cell a = ReadCell(item1, subItem1);
+    const Cell b = ReadCell(item2, subItem2);
+    if (!a.hasText && !b.hasText) {
+        if (a.check >= 0 || b.check >= 0)
+            return Sign(a.check - b.check);
+        return Sign(a.image - b.image);
+    }
+    return Sign(QStringView(a.text).left(kMaxText).compare(QStringView(b.text).left(kMaxText), Qt::CaseSensitive));
+}
+
+void ReportModel::SortRows(int subItem, int first, int last, bool ascending)
+{
+    // Partition in place; recurse into the smaller stretch so deep input cannot exhaust the stack.
+    while (first < last) {
+        const int pivot = m_rows.at((first + last) / 2);
+        int i = first;
+        int j = last;
+        const int dir = ascending ? 1 : -1;
+        while (i <= j) {
+            while (dir * CompareItems(m_rows.at(i), subItem, pivot, subItem) < 0)
+                ++i;
+            while (dir * CompareItems(m_rows.at(j), subItem, pivot, subItem) > 0)
+                --j;
+            if (i <= j) {
+                if (i != j)
+                    m_rows.swapItemsAt(i, j);
+                ++i;
+                --j;
+            }
+        }
+        if (j - first < last - i) {
+            SortRows(subItem, first, j, ascending);
+            first = i;
+        } else {
+            SortRows(subItem, i, last, ascending);
+            last = j;
+        }
+    }
+}
+
+bool ReportModel::SortItems(int subItem, bool ascending)
+{
+    if ((m_style & RCS_OWNERDATA) || !IsColumnActive(subItem))
+        return false;
+    m_sortSubItem = subItem;
+    m_sortAscending = ascending;
+    if (m_style & RCS_TREE) {
+        ReportTreeNode *focused = TakeFocusedItem();
+        SortTreeChildren(subItem, &m_root, ascending, true);
+        ClearRowOrder();
+        FocusTreeItem(focused);
+        return true;
+    }
+    if (m_rows.isEmpty())
+        return false;
+    const int focusedItem = RowToItem(m_focusedRow);
+    SortRows(subItem, 0, RowCount() - 1, ascending);
+    m_mapStale = true;
+    if (focusedItem >= 0)
+        m_focusedRow = GetRowOfItem(focusedItem);
+    return true;
+}
+
+bool ReportModel::ReSort()
+{
+    return m_sortSubItem >= 0 && SortItems(m_sortSubItem, m_sortAscending);
+}
+
+bool ReportModel::GetSortColumn(int &subItem, bool &ascending) const
+{
+    subItem = m_sortSubItem;
+    ascending = m_sortAscending;
+    return m_sortSubItem >= 0;
+}
+
+int ReportModel::FindItem(const ReportFindInfo &find, int subItem, int start) const
+{
+    if (m_style & RCS_OWNERDATA)
+        return 0;
+    const int last = GetItemCount() - 1;
+    const bool wrap = find.flags & RCFI_WRAP;
+    const int step = (find.flags & RCFI_UP) ? -1 : 1;
+    int item = start;
+    // Every item and the new-item row at most once, whatever start is.
+    for (int visits = 0; visits <= last + 2; ++visits) {
+        item += step;
+        if (item > last) {
+            if (!wrap)
+                return -2;
+            item = -1;
+        } else if (item < -1) {
+            if (!wrap)
+                return -2;
+            item = last;
+        }
+        if (item == start)
+            return -2;
+        const Cell cell = ReadCell(item, subItem);
+        if ((find.flags & RCFI_TEXT)
+            && (!cell.hasText || ((find.flags & RCFI_PARTIAL) ? !cell.text.startsWith(find.text) : cell.text != find.text)))
+            continue;
+        if ((find.flags & RCFI_IMAGE) && (cell.image < 0 || cell.image != find.image))
+            continue;
+        if ((find.flags & RCFI_CHECK) && (cell.check < 0 || cell.check != find.check))
+            continue;
+        if ((find.flags & RCFI_PARAM) && GetItemData(item) != find.lParam)
+            continue;
+        return item;
+    }
+    return -2;
+}
+
+bool ReportModel::MatchWildcard(const QString &textIn, const QString &patternIn)
+{
+    const QString text = textIn.toLower();
+    const QString pattern = patternIn.toLower();
+    int t = 0;
+    int p = 0;
+    while (t < text.size()) {
+        if (p >= pattern.size())
+            return false;
+        const QChar c = pattern.at(p);
+        if (c == u'*') {
+            ++p;
+            if (p == pattern.size())
+                return true;
+            int runEnd = p;
+            while (runEnd < pattern.size() && pattern.at(runEnd) != u'*' && pattern.at(runEnd) != u'?')
+                ++runEnd;
+            if (runEnd == p)
+                continue;
+            const QString run = pattern.mid(p, runEnd - p);
+            if (runEnd == pattern.size())
+                return text.size() - t >= run.size() && text.endsWith(run);
+            const int found = int(text.indexOf(run, t));
+            if (found < 0)
+                return false;
+            t = found;
+            continue;
+        }
+        if (c != u'?' && c != text.at(t))
+            return false;
+        ++t;
+        ++p;
+    }
+    while (p < pattern.size() && pattern.at(p) == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+// ---- row texts -------------------------------------------------------------------
+
+QString ReportModel::GetRowText(int item, const QString &separator) const
+{
+    const Item *record = ItemRecord(item);
+    if (!record)
+        return QString();
+    QString line;
+    for (int position = 0; position < GetActiveSubItemCount(); ++position) {
+        const Cell cell = ReadCell(item, m_columns.at(position));
+        if (position == 0 && IsTreeMode() && record->indent >= 0) {
+            line += g_indentText.repeated(std::max(0, record->indent - 1));
+            if (record->state & RCIS_EXPANDED)
+                line += u'-';
+            else if (record->state & RCIS_COLLAPSED)
+                line += u'+';
+            else
+                line += u' ';
+        }
+        if (cell.hasText) {
+            QString text = cell.text.left(kMaxText);
+            for (const QChar c : separator)
+                text.replace(c, u' ');
+            line += text;
+        } else if (cell.image >= 0) {
+            line += QString::number(cell.image);
+        } else if (cell.check >= 0) {
+            line += QString::number(cell.check);
+        }
+        line += position + 1 < GetActiveSubItemCount() ? separator : QStringLiteral("\n");
+    }
+    return line;
+}
+
+QString ReportModel::ClipboardText() const
+{
+    QList<int> rows;
+    for (int item : m_selection) {
+        const int row = GetRowOfItem(item);
+        if (row >= -1)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    QString text;
+    for (int row : std::as_const(rows))
+        text += GetRowText(RowToItem(row), g_copySeparator);
+    return text;
+}
+
+// ---- palette -----------------------------------------------------------------------
+
+int ReportModel::InsertColor(int index, const QColor &colour)
+{
+    index = (index < 0 || index > m_palette.size()) ? int(m_palette.size()) : index;
+    m_palette.insert(index, colour);
+    return index;
+}
+
+bool ReportModel::SetColor(int index, const QColor &colour)
+{
+    if (index < 0 || index >= m_palette.size())
+        return false;
+    m_palette[index] = colour;
+    return true;
+}
+
+bool ReportModel::DeleteColor(int index)
+{
+    if (index < 0 || index >= m_palette.size())
+        return false;
+    m_palette.removeAt(index);
+    return true;
+}
+
+std::optional<QColor> ReportModel::PaletteColor(int index) const
+{
+    if (index < 0 || index >= m_palette.size())
+        return std::nullopt;
+    return m_palette.at(index);
+}
+
+// ---- tree --------------------------------------------------------------------------
+
+ReportTreeNode *ReportModel::InsertTreeItem(const QString &text, int image, int check, int textColor,
+                                            ReportTreeNode *parent, ReportTreeNode *after, int span)
+{
+    ReportItemInfo info;
+    info.mask = RCIF_TEXT;
+    info.text = text;
+    info.image = image;
+    info.check = check;
+    info.textColor = textColor;
+    info.mask |= image >= 0 ? RCIF_IMAGE : 0;
+    info.mask |= check >= 0 ? RCIF_CHECK : 0;
+    info.mask |= textColor >= 0 ? RCIF_TEXTCOLOR : 0;
+    return InsertTreeNode(info, parent, after, span);
+}
+
+ReportTreeNode *ReportModel::InsertTreeNode(ReportItemInfo &info, ReportTreeNode *parentIn, ReportTreeNode *after, int span)
+{
+    if (!(m_style & RCS_TREE))
+        return nullptr;
+    ReportTreeNode *parent = ResolveParent(parentIn);
+    ReportTreeNode *focused = TakeFocusedItem();
+    info.item = GetItemCount();
+    info.subItem = 0;
+    if (InsertRecord(info, false) < 0) {
+        FocusTreeItem(focused);
+        return nullptr;
+    }
+    auto *node = new ReportTreeNode;
+    node->item = info.item;
+    node->span = span;
+    const int key = span >= 0 ? span : 0;
+    ReportTreeNode **link = &parent->firstChild;
+    if (after == TVI_FIRST || !parent->firstChild) {
+        link = &parent->firstChild;
+    } else if (after == TVI_SORT) {
+        while (*link && CompareItems(node->item, key, (*link)->item, SortKey(*link, 0)) > 0)
+            link = &(*link)->nextSibling;
+    } else if (after != TVI_LAST && after && after->parent == parent) {
+        link = &after->nextSibling;
+    } else {
+        while (*link)
+            link = &(*link)->nextSibling;
+    }
+    node->nextSibling = *link;
+    *link = node;
+    node->parent = parent;
+    node->level = parent->level + 1;
+    m_items[node->item].node = node;
+    ClearRowOrder();
+    FocusTreeItem(focused);
+    return node;
+}
+
+void ReportModel::ClearRowOrder()
+{
+    m_rows.clear();
+    AppendRows(&m_root);
+    m_mapStale = true;
+}
+
+void ReportModel::AppendRows(ReportTreeNode *node)
+{
+    for (ReportTreeNode *child = node->firstChild; child; child = child->nextSibling) {
+        m_rows.append(child->item);
+        Item &record = m_items[child->item];
+        record.indent = child->level;
+        record.state &= ~(RCIS_COLLAPSED | RCIS_EXPANDED);
+        if (child->firstChild)
+            record.state |= child->expanded ? RCIS_EXPANDED : RCIS_COLLAPSED;
+        if (child->expanded)
+            AppendRows(child);
+    }
+}
+
+ReportTreeNode *ReportModel::TakeFocusedItem()
+{
+    ReportTreeNode *node = m_focusedRow >= 0 ? GetTreeItem(RowToItem(m_focusedRow)) : nullptr;
+    m_focusedRow = -2;
+    return node;
+}
+
+void ReportModel::FocusTreeItem(ReportTreeNode *node)
+{
+    if (!node || node == &m_root) {
+        m_focusedRow = -1;
+        return;
+    }
+    m_focusedRow = GetRowOfItem(node->item);
+}
+
+ReportTreeNode *ReportModel::GetTreeItem(int item) const
+{
+    return item >= 0 && item < GetItemCount() ? m_items.at(item).node : nullptr;
+}
+
+bool ReportModel::IsTreeAncestor(const ReportTreeNode *ancestor, const ReportTreeNode *node) const
+{
+    if (!ancestor || !node)
+        return false;
+    for (const ReportTreeNode *p = node->parent; p; p = p->parent) {
+        if (p == ancestor)
+            return true;
+    }
+    return false;
+}
+
+void ReportModel::DeselectDescendants(ReportTreeNode *node)
+{
+    for (ReportTreeNode *child = node->firstChild; child; child = child->nextSibling) {
+        ChangeSelected(child->item, false, false);
+        DeselectDescendants(child);
+    }
+}
+
+bool ReportModel::Expand(ReportTreeNode *node, int code)
+{
+    if (!IsTreeMode() || code < 0 || code > 2 || !node || node == TVI_ROOT || node == &m_root)
+        return false;
+    node->expanded = code == 2 ? !node->expanded : code == 1;
+    const int focusedItem = RowToItem(m_focusedRow);
+    ClearRowOrder();
+    ReportTreeNode *focused = GetTreeItem(focusedItem);
+    if (!focused) {
+        m_focusedRow = std::min(m_focusedRow, RowCount() - 1);
+        return true;
+    }
+    // The focus may not stay on a row that is now hidden: it goes to the
+    // outermost collapsed ancestor.
+    QList<ReportTreeNode *> path;
+    for (ReportTreeNode *p = focused->parent; p && p != &m_root; p = p->parent)
+        path.prepend(p);
+    ReportTreeNode *target = focused;
+    for (ReportTreeNode *p : std::as_const(path)) {
+        if (!p->expanded) {
+            target = p;
+            break;
+        }
+    }
+    m_focusedRow = GetRowOfItem(target->item);
+    if (!target->expanded)
+        DeselectDescendants(target);
+    return true;
+}
+
+bool ReportModel::ExpandDescendants(ReportTreeNode *node, int code, int depth)
+{
+    if (depth == 0)
+        return true;
+    for (ReportTreeNode *child = node->firstChild; child; child = child->nextSibling) {
+        if (!Expand(child, code) || !ExpandDescendants(child, code, depth - 1))
+            return false;
+    }
+    return true;
+}
+
+bool ReportModel::ExpandBranch(ReportTreeNode *nodeIn, int code, int depth)
+{
+    if (!IsTreeMode() || code < 0 || code > 2)
+        return false;
+    ReportTreeNode *node = ResolveParent(nodeIn);
+    if (node != &m_root && !Expand(node, code))
+        return false;
+    return ExpandDescendants(node, code, depth);
+}
+
+void ReportModel::DeleteSubtree(ReportTreeNode *node, bool childrenOnly)
+{
+    ReportTreeNode *child = node->firstChild;
+    while (child) {
+        ReportTreeNode *next = child->nextSibling;
+        DeleteSubtree(child, true);
+        DeleteItemData(child->item);
+        delete child;
+        child = next;
+    }
+    node->firstChild = nullptr;
+    if (childrenOnly)
+        return;
+    DeleteItemData(node->item);
+    ReportTreeNode **link = &node->parent->firstChild;
+    while (*link && *link != node)
+        link = &(*link)->nextSibling;
+    if (*link)
+        *link = node->nextSibling;
+    delete node;
+}
+
+bool ReportModel::DeleteTreeItem(ReportTreeNode *node)
+{
+    return DeleteTreeBranch(node, false);
+}
+
+bool ReportModel::DeleteTreeBranch(ReportTreeNode *nodeIn, bool childrenOnly)
+{
+    if (!(m_style & RCS_TREE) || !nodeIn)
+        return false;
+    ReportTreeNode *node = ResolveParent(nodeIn);
+    if (node == &m_root && !childrenOnly)
+        return false;
+    ReportTreeNode *focused = TakeFocusedItem();
+    const bool focusDeleted = IsTreeAncestor(node, focused) || (focused == node && !childrenOnly);
+    if (focusDeleted) {
+        if (childrenOnly)
+            focused = node;
+        else if (node->nextSibling)
+            focused = node->nextSibling;
+        else
+            focused = node->parent != &m_root ? node->parent : nullptr;
+    }
+    DeleteSubtree(node, childrenOnly);
+    ClearRowOrder();
+    FocusTreeItem(focused);
+    return true;
+}
+
+ReportTreeNode *ReportModel::GetNextTreeItem(ReportTreeNode *nodeIn, int relation) const
+{
+    auto *self = const_cast<ReportModel *>(this);
+    ReportTreeNode *node = self->ResolveParent(nodeIn);
+    if (relation == 5)
+        return m_focusedRow >= 0 ? GetTreeItem(RowToItem(m_focusedRow)) : nullptr;
+    if (relation == 4)
+        return node->firstChild;
+    if (node == &m_root)
+        return nullptr;
+    switch (relation) {
+    case 0: {
+        ReportTreeNode *top = node;
+        while (top->parent && top->parent != &m_root)
+            top = top->parent;
+        return top;
+    }
+    case 1:
+        return node->nextSibling;
+    case 2: {
+        ReportTreeNode *prev = nullptr;
+        for (ReportTreeNode *c = node->parent->firstChild; c && c != node; c = c->nextSibling)
+            prev = c;
+        return prev;
+    }
+    case 3:
+        return node->parent != &m_root ? node->parent : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+int ReportModel::GetChildCount(ReportTreeNode *nodeIn, bool recursive) const
+{
+    const ReportTreeNode *node = const_cast<ReportModel *>(this)->ResolveParent(nodeIn);
+    int count = 0;
+    for (ReportTreeNode *c = node->firstChild; c; c = c->nextSibling)
+        count += 1 + (recursive ? GetChildCount(c, true) : 0);
+    return count;
+}
+
+void ReportModel::SetTreeItemSpan(ReportTreeNode *node, int subItem)
+{
+    if (node && node != TVI_ROOT)
+        node->span = subItem;
+}
+
+void ReportModel::SortTreeChildren(int subItem, ReportTreeNode *nodeIn, bool ascending, bool recurse)
+{
+    ReportTreeNode *node = ResolveParent(nodeIn);
+    QList<ReportTreeNode *> children;
+    for (ReportTreeNode *c = node->firstChild; c; c = c->nextSibling)
+        children.prepend(c);
+    if (recurse) {
+        for (ReportTreeNode *c : std::as_const(children)) {
+            if (c->firstChild)
+                SortTreeChildren(subItem, c, ascending, true);
+        }
+    }
+    // Each child goes before the first one it compares equal or less with,
+    // so equal children end in reverse order: a stable sort of the reversed list.
+    std::stable_sort(children.begin(), children.end(), [&](const ReportTreeNode *a, const ReportTreeNode *b) {
+        const int c = CompareItems(a->item, SortKey(a, subItem), b->item, SortKey(b, subItem));
+        return ascending ? c < 0 : c > 0;
+    });
+    node->firstChild = nullptr;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        (*it)->nextSibling = node->firstChild;
+        node->firstChild = *it;
+    }
+}
