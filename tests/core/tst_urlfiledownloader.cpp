@@ -1,0 +1,159 @@
+#include "core/CReentryGuard.h"
+#include "core/CUrlFileDownloader.h"
+#include "tests/common/LocalHttpServer.h"
+#include "tests/core/FakeWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray sampleBody(int size)
+{
+    QByteArray body(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        body[i] = char((i * 13 + i / 256) & 0xff);
+    return body;
+}
+
+} // namespace
+
+class UrlFileDownloaderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void download_data();
+    void download();
+    void progressMessages();
+    void parseUrl_data();
+    void parseUrl();
+    void reentryGuard();
+
+private:
+    QString withPort(QString text) const { return text.replace(QStringLiteral("PORT"), QString::number(m_server.port())); }
+
+    LocalHttpServer m_server;
+    QTemporaryDir m_dir;
+    QByteArray m_body = sampleBody(7000);
+};
+
+void UrlFileDownloaderTest::initTestCase()
+{
+    QVERIFY(m_server.start());
+    m_server.setResponse("/file", 200, m_body);
+    m_server.setResponse("/missing", 404, "none");
+    m_server.setResponse("/login", 401, "login first");
+    LocalHttpServer::Response away;
+    away.status = 302;
+    away.headers = {{"Location", m_server.url(QStringLiteral("/file"), QStringLiteral("localhost")).toEncoded()}};
+    m_server.setResponse("/away", away);
+}
+
+void UrlFileDownloaderTest::download_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<quint32>("sizeLimit");
+    QTest::addColumn<int>("result");
+    QTest::newRow("no scheme") << "127.0.0.1:PORT/file" << "" << 0u << 0;
+    QTest::newRow("http") << "http://127.0.0.1:PORT/file" << "" << 0u << 0;
+    QTest::newRow("limit equal to size") << "http://127.0.0.1:PORT/file" << "" << 7000u << 0;
+    QTest::newRow("limit smaller than size") << "http://127.0.0.1:PORT/file" << "" << 6999u << 2;
+    QTest::newRow("404") << "http://127.0.0.1:PORT/missing" << "" << 0u << 2;
+    QTest::newRow("401 without credentials") << "http://127.0.0.1:PORT/login" << "" << 0u << 2;
+    QTest::newRow("401 with credentials") << "http://127.0.0.1:PORT/login" << "updater" << 0u << 2;
+    QTest::newRow("credentials, redirect elsewhere") << "http://127.0.0.1:PORT/away" << "updater" << 0u << 0;
+    QTest::newRow("empty url") << "" << "" << 0u << 2;
+    QTest::newRow("unparsable") << "http://" << "" << 0u << 2;
+}
+
+void UrlFileDownloaderTest::download()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, user);
+    QFETCH(quint32, sizeLimit);
+    QFETCH(int, result);
+    const QString target = m_dir.filePath(QStringLiteral("update.bin"));
+    QFile::remove(target);
+    const qsizetype before = m_server.requests().size();
+
+    CUrlFileDownloader downloader;
+    downloader.SetSizeLimit(sizeLimit);
+    QCOMPARE(downloader.GetSizeLimit(), sizeLimit);
+    QCOMPARE(downloader.Download(withPort(url), target, user, QStringLiteral("secret"), 0), result);
+    QVERIFY(!downloader.IsBusy());
+
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), result == 0 ? 1 : 0);
+    if (result == 0) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), m_body);
+    } else {
+        QVERIFY(!downloader.GetLastErrorText().isEmpty());
+    }
+    // The login goes to the URL's own server and nowhere else.
+    const auto requests = m_server.requests().mid(before);
+    for (const LocalHttpServer::Request &request : requests) {
+        const bool ownServer = request.headers.value("host").startsWith("127.0.0.1");
+        QCOMPARE(request.headers.contains("authorization"), !user.isEmpty() && ownServer);
+        QCOMPARE(request.headers.value("user-agent"), QByteArray("Moravel"));
+    }
+}
+
+void UrlFileDownloaderTest::progressMessages()
+{
+    FakeWindow window;
+    CUrlFileDownloader downloader;
+    const QString target = m_dir.filePath(QStringLiteral("progress.bin"));
+    QCOMPARE(downloader.Download(withPort(QStringLiteral("127.0.0.1:PORT/file")), target, {}, {}, window.handle()), 0);
+
+    QTRY_VERIFY(!window.calls.isEmpty() && window.calls.last().lParam == m_body.size());
+    Platform::LParam last = 0;
+    for (const FakeWindow::Call &call : window.calls) {
+        QCOMPARE(call.msg, CUrlFileDownloader::ProgressMessage);
+        QCOMPARE(call.wParam, Platform::WParam(0));
+        QVERIFY(call.lParam > last && call.lParam - last <= 2048);
+        last = call.lParam;
+    }
+    QFile::remove(target);
+}
+
+void UrlFileDownloaderTest::parseUrl_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("server and path") << "example.com/dir/file.xml" << "http://example.com/dir/file.xml";
+    QTest::newRow("http kept") << "http://example.com:8080/a?b=c" << "http://example.com:8080/a?b=c";
+    QTest::newRow("https kept") << "https://example.com/a" << "https://example.com/a";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("no server") << "http:///file" << "";
+}
+
+void UrlFileDownloaderTest::parseUrl()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, url);
+    QCOMPARE(CUrlFileDownloader::ParseUrl(text).toString(), url);
+}
+
+void UrlFileDownloaderTest::reentryGuard()
+{
+    bool busy = true;
+    {
+        CReentryGuard guard(&busy, true);
+        QVERIFY(busy);
+    }
+    QVERIFY(!busy);
+    {
+        CReentryGuard guard(&busy, false);
+    }
+    QVERIFY(busy);
+    CReentryGuard nothing(nullptr, true);
+}
+
+QTEST_GUILESS_MAIN(UrlFileDownloaderTest)
+#include "tst_urlfiledownloader.moc"
