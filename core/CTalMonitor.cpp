@@ -351,10 +351,13 @@ bool CTalMonitor::Serve(Queue::iterator it)
             RemoveRequest(copy.GetItem());
             return false;
         }
-        // The copy lives only during the send; the owner keeps its own copy of the icon.
+        // An ending monitor answers nobody: its owner may be waiting for it to end.
+        if (Ending())
+            return false;
+        // The record lives only during the send; the owner keeps its own copy
+        // of the icon. Timed, so a hung owner cannot hold the monitor up.
         SetWindow(copy.GetOwnerWnd());
-        Send(TargetFrame, Message::WM_USER_STATUS, SiteIconAnswer, reinterpret_cast<LParam>(&copy), ModeSend,
-             DefaultTimeoutMs);
+        SendReply(TargetFrame, Message::WM_USER_STATUS, SiteIconAnswer, copy, ModeSendTimeout, DefaultTimeoutMs);
     } catch (...) {
         RemoveRequest(copy.GetItem());
         return false;
