@@ -1,0 +1,120 @@
+#include "gui/CGlobalHotKey.h"
+
+#include "core/MessageIds.h"
+#include "core/TargetWindows.h"
+#include "gui/VirtualKey.h"
+#include "platform/Messenger.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <atomic>
+#include <initializer_list>
+
+namespace {
+
+std::atomic_bool g_menuBarShown{false};
+
+bool IsOneOf(int key, std::initializer_list<int> keys)
+{
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+constexpr int Letter(char c)
+{
+    return VirtualKey::LetterA + (c - 'A');
+}
+
+constexpr int Digit(int n)
+{
+    return VirtualKey::Digit0 + n;
+}
+
+constexpr int Numpad(int n)
+{
+    return VirtualKey::Numpad0 + n;
+}
+
+bool IsAltKey(int key)
+{
+    for (const char c : {'A', 'E', 'F', 'G', 'H', 'L', 'O', 'Q', 'T', 'V', 'W', 'X', 'Z'}) {
+        if (key == Letter(c))
+            return true;
+    }
+    return false;
+}
+
+bool IsCtrlKey(int key)
+{
+    if (key == VirtualKey::Tab)
+        return true;
+    if ((key >= Digit(1) && key <= Digit(5)) || (key >= Numpad(1) && key <= Numpad(5)))
+        return true;
+    for (const char c : {'B', 'D', 'E', 'G', 'H', 'I', 'M', 'N', 'O', 'W'}) {
+        if (key == Letter(c))
+            return true;
+    }
+    return false;
+}
+
+bool IsFunctionKey(int key)
+{
+    return key >= VirtualKey::F1 && key <= VirtualKey::F12;
+}
+
+} // namespace
+
+std::optional<CGlobalHotKey::Shortcut> CGlobalHotKey::Match(KeyMessage message, int key, bool alt, bool ctrl,
+                                                            bool shift)
+{
+    if (alt) {
+        if (message == KeyMessage::SysKeyDown && IsAltKey(key))
+            return Shortcut{VirtualKey::Menu, key};
+        return std::nullopt;
+    }
+    if (message != KeyMessage::KeyDown)
+        return std::nullopt;
+    if (ctrl) {
+        if (IsCtrlKey(key))
+            return Shortcut{VirtualKey::Control, key};
+        return std::nullopt;
+    }
+    if (shift) {
+        if (IsOneOf(key, {VirtualKey::Escape, VirtualKey::F5}))
+            return Shortcut{VirtualKey::Shift, key};
+        return std::nullopt;
+    }
+    if (key == VirtualKey::Escape || IsFunctionKey(key))
+        return Shortcut{Platform::WParam(key), 0};
+    return std::nullopt;
+}
+
+void CGlobalHotKey::SetMenuBarShown(bool shown)
+{
+    g_menuBarShown.store(shown);
+}
+
+bool CGlobalHotKey::IsMenuBarShown()
+{
+    return g_menuBarShown.load();
+}
+
+bool TranslateGlobalHotKey(const QEvent *event)
+{
+    if (!CGlobalHotKey::IsMenuBarShown() || !event || event->type() != QEvent::KeyPress)
+        return false;
+    const auto *press = static_cast<const QKeyEvent *>(event);
+    const Qt::KeyboardModifiers held = press->modifiers();
+    const bool alt = held.testFlag(Qt::AltModifier);
+    const bool ctrl = held.testFlag(Qt::ControlModifier);
+    // Alt without Ctrl makes a system key press; with Ctrl it is an ordinary one.
+    const auto message = (alt && !ctrl) ? CGlobalHotKey::KeyMessage::SysKeyDown : CGlobalHotKey::KeyMessage::KeyDown;
+    const int key = VirtualKey::FromQtKey(press->key(), held);
+    const auto shortcut = CGlobalHotKey::Match(message, key, alt, ctrl, held.testFlag(Qt::ShiftModifier));
+    if (!shortcut)
+        return false;
+    const Platform::Hwnd frame = GetMainFrameHwnd();
+    if (frame == 0)
+        return false;
+    return Platform::Messenger::postMessage(frame, Message::WM_USER_SHORTCUT, shortcut->wParam, shortcut->lParam);
+}
