@@ -20,6 +20,15 @@ QString TrimmedLeft(const QString &line)
     return line.mid(start);
 }
 
+// A title may hold line breaks; the file keeps one page per line.
+void KeepOnOneLine(QString &line)
+{
+    for (QChar &c : line) {
+        if (c == u'\n' || c == u'\r' || c == QChar(0))
+            c = u' ';
+    }
+}
+
 QString Damaged(const QString &path, const QString &reason)
 {
     return QStringLiteral("The session file \"%1\" is damaged (%2). It was left as it is.")
@@ -158,6 +167,7 @@ bool CSessionFile::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
         m_item.Copy(url);
         QString line;
         m_item.Write(line, kItemElement);
+        KeepOnOneLine(line);
         output->Insert(line, -1);
     }
     output->Insert(GetEndTag(), -1);

@@ -238,6 +238,13 @@ void SessionFileTest::titleCannotRewriteAddress()
     QCOMPARE(Hrefs(read), QStringList{QStringLiteral("http://safe.example/")});
     QCOMPARE(read.GetUrlList().GetList().front().GetLabel(), title);
 
+    // Line breaks in a title cannot split the page's line.
+    written.GetUrlList().RemoveAll();
+    written.AddUrl(Page(2, QStringLiteral("two\nlines\r\n"), QStringLiteral("http://two.example/")));
+    QVERIFY(written.Save(path));
+    QVERIFY2(read.Open(path), qPrintable(read.LastError()));
+    QCOMPARE(read.GetUrlList().GetList().front().GetLabel(), QStringLiteral("two lines"));
+
     // A line of an older file without entities reads as it was written.
     QVERIFY(WriteBytes(path, Utf16({kHeader, QStringLiteral("<url id=\"1\" label=\"Tom & Jerry\" href=\"http://t.example/\"/>"), kEnd})));
     QVERIFY(read.Open(path));
