@@ -1,5 +1,6 @@
 #include "core/CTalMonitor.h"
 
+#include "core/CTalMonitorWebFetcher.h"
 #include "core/MessageIds.h"
 #include "core/TargetWindows.h"
 #include "platform/Messenger.h"
@@ -63,7 +64,10 @@ void CTalMonitor::Object::Copy(const Object &other)
     m_type = other.m_type;
 }
 
-CTalMonitor::CTalMonitor() = default;
+CTalMonitor::CTalMonitor()
+    : m_fetcherFactory([]() -> std::unique_ptr<IconFetcher> { return std::make_unique<CTalMonitorWebFetcher>(); })
+{
+}
 
 CTalMonitor::~CTalMonitor()
 {

@@ -93,8 +93,8 @@ public:
 
     // Before CreateThread: whether the timer thread runs (on by default).
     void SetTimerEnabled(bool enabled) { m_timerEnabled = enabled; }
-    // Before CreateThread: how fetchers are made; a factory that makes none
-    // gives every request the stock page icon.
+    // Before CreateThread: how fetchers are made (by default real site-icon
+    // downloads); a factory that makes none gives every request the stock page icon.
     void SetFetcherFactory(FetcherFactory factory) { m_fetcherFactory = std::move(factory); }
     bool IsTimerRunning() const { return m_timerRunning.load(); }
 

@@ -1,10 +1,14 @@
 #include "core/CTalMonitor.h"
 #include "core/MessageIds.h"
 #include "platform/Messenger.h"
+#include "tests/common/LocalHttpServer.h"
+#include "tests/common/TestHome.h"
 #include "tests/core/FakeWindow.h"
 
+#include <QBuffer>
 #include <QEventLoop>
 #include <QMutex>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <memory>
@@ -160,6 +164,8 @@ private slots:
     void fetchIsCancelledAfterTenTicks();
     void requestOfAGoneOwnerIsDropped();
     void withoutFetcherTheStockIconAnswers();
+    void siteIconIsDownloaded();
+    void stalledDownloadIsCancelledAfterTenTicks();
 };
 
 void MonitorTest::initTestCase()
@@ -304,6 +310,51 @@ void MonitorTest::withoutFetcherTheStockIconAnswers()
     QTRY_COMPARE(owner.icons.size(), 1);
     QCOMPARE(owner.icons.first().GetDomain(), CTalMonitor::FallbackDomain);
     QCOMPARE(owner.icons.first().GetIcon(), CTalMonitor::StockPageIcon());
+}
+
+void MonitorTest::siteIconIsDownloaded()
+{
+    TestHome home;
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && icon.save(&buffer, "PNG"));
+    LocalHttpServer server;
+    QVERIFY(server.start());
+    server.setResponse("/favicon.ico", 200, png);
+
+    Owner owner;
+    auto monitor = std::make_unique<CTalMonitor>();
+    monitor->SetAutoDelete(false);
+    monitor->SetTimerEnabled(false);
+    monitor->CreateThread();
+    Ask(*monitor, Request(1, server.url(u"/"_qs).toString(), owner.window.handle()));
+    QTRY_COMPARE_WITH_TIMEOUT(owner.icons.size(), 1, 15000);
+    QVERIFY(owner.icons.first().IsLoaded());
+    QCOMPARE(owner.icons.first().GetIcon().pixelColor(8, 8), QColor(Qt::blue));
+}
+
+// A server that takes the connection and never answers: the download ends
+// on the eleventh tick, not at the transfer's own time-out.
+void MonitorTest::stalledDownloadIsCancelledAfterTenTicks()
+{
+    TestHome home;
+    QTcpServer stalled;
+    QVERIFY(stalled.listen(QHostAddress::LocalHost));
+    Owner owner;
+    auto monitor = std::make_unique<CTalMonitor>();
+    monitor->SetAutoDelete(false);
+    monitor->SetTimerEnabled(false);
+    monitor->CreateThread();
+    const QString url = u"http://127.0.0.1:%1/"_qs.arg(stalled.serverPort());
+    Ask(*monitor, Request(1, url, owner.window.handle()));
+    QTRY_VERIFY(stalled.hasPendingConnections());
+
+    for (int tick = 0; tick <= CTalMonitor::MaxFetchTicks + 1; ++tick)
+        Post(*monitor, Message::WM_USER_TICK, 0, nullptr);
+    QTRY_COMPARE(owner.icons.size(), 1);
+    QVERIFY(!owner.icons.first().IsLoaded());
 }
 
 QTEST_GUILESS_MAIN(MonitorTest)
