@@ -1,5 +1,8 @@
 #include "core/CDatabaseManager.h"
 
+#include "core/LauncherLink.h"
+#include "core/ObjTag.h"
+
 #include "platform/DataFolder.h"
 
 #include <QDir>
@@ -352,7 +355,15 @@ CStringTable &GetStringTable()
 
 CDatabaseManager &Databases()
 {
+    static CLauncherLink launcher;
     static CDatabaseManager manager(GetStringTable());
+    static const bool linked = [] {
+        manager.SetLauncher(&launcher);
+        // Stored items take their labels from the language table once it exists.
+        XmlObj::ObjTag::SetLabelLookup([](int id) { return GetLangString(id, 0); });
+        return true;
+    }();
+    Q_UNUSED(linked);
     return manager;
 }
 

@@ -8,9 +8,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,24 +24,6 @@ KeyFile readKey(const QString &path, QString &key)
         return KeyFile::Damaged;
     key = QString::fromLatin1(file.read(128).trimmed());
     return CipherSettings::isKey(key) ? KeyFile::Valid : KeyFile::Damaged;
-}
-
-// Writes the key under a private temporary name (O_EXCL, 0600) and links it
-// into place, so the key file appears only whole and never replaces one that
-// another process made at the same moment.
-bool createKey(const QString &path, const QString &key)
-{
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray temp = target + ".new-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const QByteArray line = key.toLatin1() + '\n';
-    const bool written = ::write(fd, line.constData(), size_t(line.size())) == line.size() && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    const bool linked = written && closed && ::link(temp.constData(), target.constData()) == 0;
-    ::unlink(temp.constData());
-    return linked;
 }
 
 } // namespace
@@ -74,7 +53,7 @@ QString CipherSettings::databaseKey()
         break;
     }
     key = makeKey();
-    if (createKey(path, key))
+    if (Platform::createPrivateFile(path, key.toLatin1() + '\n'))
         return key;
     // Another process may have made it first.
     return readKey(path, key) == KeyFile::Valid ? key : QString();

@@ -18,4 +18,8 @@ QString dataPath(const QString &name);
 // Creates the folder (and its parents) and restricts it to the user.
 bool makePrivateFolder(const QString &path);
 
+// Creates a file only the user can read, holding the data. The file appears
+// whole or not at all, and an existing file is never replaced: false then.
+bool createPrivateFile(const QString &path, const QByteArray &data);
+
 } // namespace Platform

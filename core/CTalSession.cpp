@@ -1,0 +1,111 @@
+#include "core/CTalSession.h"
+
+#include "core/CDatabaseManager.h"
+#include "core/PostErrorMsg.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// A colon this far in is not the end of a scheme.
+constexpr int kLongestScheme = 11;
+
+bool isLocalPath(const QString &url)
+{
+    return url.startsWith(QLatin1Char('/')) || url == QLatin1String("~") || url.startsWith(QLatin1String("~/"));
+}
+
+// "localhost:8080" or "example.com:80/page": a host with a port, no scheme.
+bool isHostWithPort(const QString &url, qsizetype colon)
+{
+    qsizetype i = colon + 1;
+    const qsizetype start = i;
+    while (i < url.size() && url.at(i).isDigit())
+        ++i;
+    return i > start && (i == url.size() || url.at(i) == QLatin1Char('/'));
+}
+
+int kindOfScheme(const QString &scheme, const QString &rest)
+{
+    struct Entry
+    {
+        QLatin1String name;
+        int kind;
+    };
+    static const Entry schemes[] = {
+        {QLatin1String("http"), CTalSession::WebAddress}, {QLatin1String("https"), CTalSession::Https},
+        {QLatin1String("ftp"), CTalSession::Ftp},         {QLatin1String("gopher"), CTalSession::Unusable},
+        {QLatin1String("mailto"), CTalSession::Mailto},   {QLatin1String("news"), CTalSession::News},
+        {QLatin1String("res"), CTalSession::Resource},    {QLatin1String("javascript"), CTalSession::Javascript},
+        {QLatin1String("about"), CTalSession::About},
+    };
+    if (scheme.compare(QLatin1String("file"), Qt::CaseInsensitive) == 0) {
+        QString path = rest;
+        path.remove(QLatin1String("//"));
+        return path.isEmpty() ? CTalSession::Unusable : CTalSession::LocalPath;
+    }
+    for (const Entry &entry : schemes) {
+        if (scheme.compare(entry.name, Qt::CaseInsensitive) == 0)
+            return entry.kind;
+    }
+    return 0;
+}
+
+} // namespace
+
+int CTalSession::ValidateUrl(const QString &url)
+{
+    if (url.startsWith(QLatin1String("::")))
+        return Unusable;
+    if (isLocalPath(url))
+        return LocalPath;
+    const qsizetype colon = url.indexOf(QLatin1Char(':'));
+    if (colon <= 0 || colon >= kLongestScheme)
+        return WebAddress;
+    if (const int kind = kindOfScheme(url.left(colon), url.mid(colon + 1)))
+        return kind;
+    if (isHostWithPort(url, colon))
+        return WebAddress;
+    return Unusable;
+}
+
+QString CTalSession::ToLocalPath(const QString &url)
+{
+    QString path = url;
+    if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        path.remove(0, 5);
+        while (path.startsWith(QLatin1String("//")))
+            path.remove(0, 1);
+    }
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    return path;
+}
+
+int CTalSession::GetViewType(const QString &url)
+{
+    switch (ValidateUrl(url)) {
+    case LocalPath:
+        return QFileInfo(ToLocalPath(url)).isDir() ? LocalFolder : LocalPath;
+    case Resource:
+    case Unusable:
+        return FileView;
+    default:
+        return WebView;
+    }
+}
+
+bool CTalSession::CheckUrl(const QString &url)
+{
+    const int view = GetViewType(url);
+    if (view == WebView || view == LocalPath || view == LocalFolder)
+        return true;
+    PostErrorMsg(GetLangString(10072) + QLatin1String(":\n\n") + url);
+    return false;
+}
+
+bool CTalSession::IsFtpUrl(const QString &url)
+{
+    return url.startsWith(QLatin1String("ftp:")) || url.startsWith(QLatin1String("ftp."));
+}
