@@ -1,3 +1,4 @@
+#include "core/CDatabaseManager.h"
 #include "core/LauncherLink.h"
 #include "platform/Link.h"
 #include "platform/LinkListener.h"
@@ -49,6 +50,7 @@ private slots:
     void missingLauncherAnswersSix_data();
     void missingLauncherAnswersSix();
     void fakeLauncherAnswers();
+    void databasesStartThroughTheLink();
     void hangingLauncherTimesOut();
 
 private:
@@ -120,6 +122,30 @@ void LauncherLinkTest::fakeLauncherAnswers()
             QVERIFY(output.wait(10000));
     }
     QCOMPARE(lines, QByteArray("1124 1103 1\n1124 1103 0\n1124 1101 1224\n1124 1106 0\n1124 1097 -1\n"));
+}
+
+// The browser's start-up against a launcher in another process: decipher-all
+// is waited for, the ten databases are made from their defaults on a first
+// start, then the plain files are handed back for deletion with 1 and 0.
+void LauncherLinkTest::databasesStartThroughTheLink()
+{
+    QVERIFY(startFakeLauncher());
+    CDatabaseManager &databases = Databases();
+    databases.SetFolder(m_home->dataFolder());
+    QVERIFY2(databases.InitDatabases(), qPrintable(databases.LastError()));
+    QVERIFY(databases.DamagedDatabases().isEmpty());
+    for (int type = CDatabaseManager::Gui; type <= CDatabaseManager::Count; ++type)
+        QVERIFY2(QFileInfo::exists(databases.GetPath(type)), qPrintable(databases.GetPath(type)));
+
+    QSignalSpy output(m_launcher.data(), &QProcess::readyReadStandardOutput);
+    QByteArray lines;
+    while (!lines.contains("1103 0\n")) {
+        lines += m_launcher->readAllStandardOutput();
+        if (!lines.contains("1103 0\n"))
+            QVERIFY2(output.wait(10000), lines.constData());
+    }
+    QVERIFY2(lines.startsWith("1124 1101 1224\n"), lines.constData());
+    QVERIFY2(lines.endsWith("1124 1103 1\n1124 1103 0\n"), lines.constData());
 }
 
 void LauncherLinkTest::hangingLauncherTimesOut()
