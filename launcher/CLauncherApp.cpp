@@ -5,6 +5,7 @@
 #include "core/LauncherLink.h"
 #include "core/RegistryValues.h"
 #include "launcher/CLauncherDlg.h"
+#include "launcher/CUpdater.h"
 #include "launcher/DatabaseFiles.h"
 #include "launcher/LauncherHost.h"
 #include "platform/DataFolder.h"
@@ -110,7 +111,8 @@ int CLauncherApp::run(const QStringList &commandLine)
         qCWarning(lcLauncherApp, "no database key: the database files stay as they are");
     DatabaseFiles databases(Platform::dataFolder(), crypto, key);
     LauncherHost host;
-    CLauncherDlg dialog(host, databases, nullptr);
+    CUpdater updater(host, crypto, UpdateSettings::load());
+    CLauncherDlg dialog(host, databases, &updater);
     dialog.setStartArguments(arguments.switches, arguments.url);
     if (!dialog.open()) {
         // Another launcher took the title a moment ago.

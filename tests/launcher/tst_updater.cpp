@@ -1,0 +1,365 @@
+#include "core/CCryptoInterface.h"
+#include "core/CipherSettings.h"
+#include "launcher/CUpdater.h"
+#include "launcher/LauncherHost.h"
+#include "launcher/UpdateSignature.h"
+#include "tests/common/LocalHttpServer.h"
+#include "tests/common/TestHome.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The browser's end of the notices, recorded; the worker posts from its own thread.
+class FakeHost : public LauncherHost
+{
+public:
+    bool isBrowserRunning() const override { return true; }
+    int postToBrowser(int command, int argument) override
+    {
+        QMutexLocker lock(&mutex);
+        notices.append({command, argument});
+        return browserGone ? 6 : 1;
+    }
+    QList<QPair<int, int>> taken()
+    {
+        QMutexLocker lock(&mutex);
+        return std::exchange(notices, {});
+    }
+
+    QMutex mutex;
+    QList<QPair<int, int>> notices;
+    bool browserGone = false;
+};
+
+// One file of a published update.
+struct File
+{
+    QString local;
+    QByteArray content;
+    bool unlock = false;
+    // Served in place of the content the list's hash was made of.
+    QByteArray tampered;
+    QString host = QStringLiteral("127.0.0.1");
+};
+
+QByteArray sha256Hex(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+}
+
+QStringList files(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.append(QDir(folder).relativeFilePath(it.next()));
+    found.sort();
+    return found;
+}
+
+} // namespace
+
+class UpdaterTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void newerListInstallsFiles();
+    void refusedUpdatesInstallNothing_data();
+    void refusedUpdatesInstallNothing();
+    void restartUpdateWaitsAcrossLauncherRuns();
+    void olderListIsNotNewer();
+
+private:
+    std::unique_ptr<CUpdater> makeUpdater();
+    QByteArray encipher(const QByteArray &plain);
+    void publish(quint32 version, bool restart, const QList<File> &entries);
+    QString logText() const;
+
+    QTemporaryDir m_dir;
+    QString m_certificate;
+    LocalHttpServer m_server;
+    CCryptoInterface m_crypto;
+    QString m_cipherKey;
+    QByteArray m_publicKey;
+    QByteArray m_secretKey;
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<QTemporaryDir> m_program;
+    FakeHost m_host;
+    UpdateSettings m_settings;
+};
+
+void UpdaterTest::initTestCase()
+{
+    m_certificate = m_dir.filePath(QStringLiteral("cert.pem"));
+    const QString key = m_dir.filePath(QStringLiteral("key.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), m_certificate, QStringLiteral("-days"),
+                   QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        QSKIP("the openssl tool cannot make a test certificate");
+    const auto certificates = QSslCertificate::fromPath(m_certificate);
+    QCOMPARE(certificates.size(), 1);
+    QFile keyFile(key);
+    QVERIFY(keyFile.open(QIODevice::ReadOnly));
+    QVERIFY(m_server.startTls(certificates.first(), QSslKey(&keyFile, QSsl::Ec)));
+
+    QVERIFY2(m_crypto.Init(CCryptoInterface::libraryPath()), qPrintable(m_crypto.errorText()));
+    m_cipherKey = CipherSettings::makeKey();
+    QVERIFY(UpdateSignature::makeKeyPair(&m_publicKey, &m_secretKey));
+}
+
+void UpdaterTest::init()
+{
+    m_home = std::make_unique<TestHome>();
+    m_program = std::make_unique<QTemporaryDir>();
+    m_host.taken();
+    m_host.browserGone = false;
+    m_settings = UpdateSettings();
+    m_settings.server = QStringLiteral("127.0.0.1:%1").arg(m_server.port());
+    m_settings.userName = QStringLiteral("taliropro");
+    m_settings.password = QStringLiteral("0123456789ABCD");
+    m_settings.cipherKey = m_cipherKey;
+    m_settings.publicKey = m_publicKey;
+    m_settings.programFolder = m_program->path();
+    m_settings.updateFolder = m_home->path() + QStringLiteral("/update");
+    m_settings.caFile = m_certificate;
+    m_settings.releaseWaitMs = 0;
+}
+
+void UpdaterTest::cleanup()
+{
+    m_server.setResponse("/taliro/U/update.xml", 404);
+    m_program.reset();
+    m_home.reset();
+}
+
+std::unique_ptr<CUpdater> UpdaterTest::makeUpdater()
+{
+    return std::make_unique<CUpdater>(m_host, m_crypto, m_settings);
+}
+
+QByteArray UpdaterTest::encipher(const QByteArray &plain)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("plain"));
+    const QString target = dir.filePath(QStringLiteral("enciphered"));
+    QFile file(source);
+    if (!file.open(QIODevice::WriteOnly) || file.write(plain) != plain.size())
+        return {};
+    file.close();
+    if (!m_crypto.CryptFile(source, target, m_cipherKey, CCryptoInterface::Encipher))
+        return {};
+    QFile result(target);
+    return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
+}
+
+// Puts a signed, enciphered list and its files on the server.
+void UpdaterTest::publish(quint32 version, bool restart, const QList<File> &entries)
+{
+    QByteArray list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<database id=\"taliropro_update\">\n";
+    list += QStringLiteral("\t<update id=\"info\" ver=\"%1\" is_restart=\"%2\" size=\"100\" note=\"test\"/>\n")
+                .arg(version).arg(restart ? QStringLiteral("true") : QStringLiteral("false")).toUtf8();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const File &entry = entries.at(i);
+        const QByteArray path = "/files/" + QByteArray::number(i);
+        const QByteArray served = entry.unlock ? encipher(entry.content) : entry.content;
+        m_server.setResponse(path, 200, entry.tampered.isEmpty() ? served : entry.tampered);
+        const QString remote = m_server.url(QString::fromLatin1(path), entry.host).toString();
+        list += QStringLiteral("\t<update id=\"f%1\" ver=\"%2\" size=\"%3\" remote=\"%4\" local=\"%5\" "
+                               "is_need_unlock=\"%6\" sha256=\"%7\"/>\n")
+                    .arg(i).arg(version).arg(served.size()).arg(remote, entry.local,
+                         entry.unlock ? QStringLiteral("true") : QStringLiteral("false"),
+                         QString::fromLatin1(sha256Hex(served)))
+                    .toUtf8();
+    }
+    list += "</database>\n";
+    const QByteArray enciphered = encipher(list);
+    QVERIFY(!enciphered.isEmpty());
+    m_server.setResponse("/taliro/U/update.xml", 200, enciphered);
+    m_server.setResponse("/taliro/U/update.xml.sig", 200, UpdateSignature::sign(enciphered, m_secretKey));
+}
+
+QString UpdaterTest::logText() const
+{
+    QFile file(m_settings.updateFolder + QStringLiteral("/update.txt"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void UpdaterTest::newerListInstallsFiles()
+{
+    QDir(m_program->path()).mkpath(QStringLiteral("bin"));
+    QFile old(m_program->filePath(QStringLiteral("bin/a.txt")));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old program file");
+    old.close();
+    // The second file comes from another host, which must not get the account.
+    publish(2, false, {{QStringLiteral("bin/a.txt"), "new program file"},
+                       {QStringLiteral("data\\b.txt"), "deciphered into place", true, {}, QStringLiteral("localhost")}});
+    const auto updater = makeUpdater();
+    QCOMPARE(updater->localVersion(), 0u);
+
+    QCOMPARE(updater->RunUpdateTask(CUpdater::ReportingCheck), 1);
+    QVERIFY(updater->IsNewer());
+    const QList<QPair<int, int>> checked = m_host.taken();
+    QCOMPARE(checked.first().first, 1134);
+    QVERIFY(checked.contains(qMakePair(1137, 10651)));
+    QVERIFY(checked.contains(qMakePair(1327, 0)));
+    QCOMPARE(checked.last(), qMakePair(1135, 10));
+
+    QCOMPARE(updater->RunUpdateTask(CUpdater::DownloadNewer), 1);
+    const QList<QPair<int, int>> installed = m_host.taken();
+    QVERIFY(installed.contains(qMakePair(1137, 10527)));
+    QVERIFY(installed.contains(qMakePair(1137, 10652)));
+    QVERIFY(std::any_of(installed.begin(), installed.end(), [](const auto &n) { return n.first == 1136; }));
+    QVERIFY(installed.indexOf(qMakePair(1329, 0)) >= 0);
+    QCOMPARE(installed.last(), qMakePair(1135, 1));
+
+    QFile a(m_program->filePath(QStringLiteral("bin/a.txt")));
+    QVERIFY(a.open(QIODevice::ReadOnly));
+    QCOMPARE(a.readAll(), QByteArray("new program file"));
+    QFile b(m_program->filePath(QStringLiteral("data/b.txt")));
+    QVERIFY2(b.open(QIODevice::ReadOnly), qPrintable(files(m_program->path()).join(u' ') + logText()));
+    QCOMPARE(b.readAll(), QByteArray("deciphered into place"));
+    QCOMPARE(files(m_program->path()), QStringList({QStringLiteral("bin/a.txt"), QStringLiteral("data/b.txt")}));
+    QCOMPARE(updater->localVersion(), 2u);
+    QVERIFY(!updater->IsNewer());
+    QVERIFY(QFileInfo::exists(updater->infoPath()));
+
+    const QString log = logText();
+    const QStringList lines{QStringLiteral("[ last update check ok ] "),
+                                QStringLiteral("[ version ] previous = 0, lastest = 2\r\n\r\n"),
+                                QStringLiteral("[ last file download ] "), QStringLiteral("[ download ok ] https://"),
+                                QStringLiteral("[ last file update ] "),
+                                QStringLiteral("[ file update ok ] ") + m_settings.programFolder + QStringLiteral("/bin/a.txt"),
+                                QStringLiteral("[ file update unlock ok ] "),
+                                QStringLiteral("[ info update ok ] ") + updater->infoPath()};
+    for (const QString &line : lines)
+        QVERIFY2(log.contains(line), qPrintable(line));
+    QVERIFY(!log.contains(m_settings.password));
+
+    const auto listRequests = m_server.requestsFor("/taliro/U/update.xml");
+    QVERIFY(!listRequests.isEmpty());
+    QCOMPARE(listRequests.last().headers.value("authorization"),
+             "Basic " + QByteArray("taliropro:0123456789ABCD").toBase64());
+    QVERIFY(!m_server.requestsFor("/files/1").last().headers.contains("authorization"));
+
+    // The next launcher run knows the installed version.
+    const auto next = makeUpdater();
+    QCOMPARE(next->localVersion(), 2u);
+}
+
+void UpdaterTest::refusedUpdatesInstallNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("local");
+    QTest::addColumn<QString>("logLine");
+    const QString file = QStringLiteral("bin/a.txt");
+    QTest::newRow("bad signature") << QStringLiteral("signature") << file
+                                   << QStringLiteral("[ update list refused ] the signature does not verify");
+    QTest::newRow("tampered file") << QStringLiteral("tampered") << file
+                                   << QStringLiteral("[ file refused ] the hash does not match the signed list: bin/a.txt");
+    QTest::newRow("parent path") << QStringLiteral("") << QStringLiteral("../escaped.txt")
+                                 << QStringLiteral("[ update list refused ] the path leaves the program folder: ../escaped.txt");
+    QTest::newRow("absolute path") << QStringLiteral("") << QStringLiteral("/tmp/escaped.txt")
+                                   << QStringLiteral("[ update list refused ] the path leaves the program folder");
+    QTest::newRow("link out") << QStringLiteral("link") << QStringLiteral("out/escaped.txt")
+                              << QStringLiteral("[ update list refused ] the path leaves the program folder: out/escaped.txt");
+    QTest::newRow("account refused") << QStringLiteral("401") << file
+                                     << QStringLiteral("[ update server refused the account ] HTTP 401");
+    QTest::newRow("information only") << QStringLiteral("info") << file
+                                      << QStringLiteral("[ nothing to install ] the update lists no files");
+}
+
+void UpdaterTest::refusedUpdatesInstallNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, local);
+    QFETCH(QString, logLine);
+
+    QTemporaryDir outside;
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(outside.path(), m_program->filePath(QStringLiteral("out"))));
+    File entry{local, "payload"};
+    if (kind == QLatin1String("tampered"))
+        entry.tampered = "payload with a back door";
+    publish(5, false, kind == QLatin1String("info") ? QList<File>() : QList<File>{entry});
+    if (kind == QLatin1String("signature"))
+        m_server.setResponse("/taliro/U/update.xml.sig", 200, UpdateSignature::sign("another list", m_secretKey));
+    if (kind == QLatin1String("401"))
+        m_server.setResponse("/taliro/U/update.xml", 401);
+    const QStringList before = files(m_program->path());
+
+    const auto updater = makeUpdater();
+    QCOMPARE(updater->RunUpdateTask(CUpdater::ReportingCheck), 1);
+    QCOMPARE(updater->RunUpdateTask(CUpdater::DownloadNewer), 1);
+
+    QCOMPARE(files(m_program->path()), before);
+    QVERIFY(files(outside.path()).isEmpty());
+    QVERIFY(!QFile::exists(QFileInfo(m_program->path()).dir().filePath(QStringLiteral("escaped.txt"))));
+    QCOMPARE(updater->localVersion(), 0u);
+    QVERIFY(!QFileInfo::exists(updater->infoPath()));
+    QVERIFY(!m_host.taken().contains(qMakePair(1329, 0)));
+    QVERIFY2(logText().contains(logLine), qPrintable(logText()));
+    QVERIFY(!updater->isInstallPending());
+}
+
+void UpdaterTest::restartUpdateWaitsAcrossLauncherRuns()
+{
+    publish(3, true, {{QStringLiteral("bin/a.txt"), "needs a restart"}});
+    {
+        const auto updater = makeUpdater();
+        updater->RunUpdateTask(CUpdater::SilentCheck);
+        updater->RunUpdateTask(CUpdater::DownloadNewer);
+        QVERIFY(m_host.taken().contains(qMakePair(1328, 0)));
+        QVERIFY(updater->isInstallPending());
+        QVERIFY(files(m_program->path()).isEmpty());
+        // A check waits until the pending files are installed.
+        QCOMPARE(updater->CheckForUpdate(true), int(CUpdater::NotNewer));
+    }
+
+    m_host.browserGone = true;
+    const auto updater = makeUpdater();
+    QVERIFY(updater->isInstallPending());
+    QCOMPARE(updater->RunUpdateTask(CUpdater::BeforeExit), 1);
+    QCOMPARE(m_host.taken().last(), qMakePair(1138, 1));
+    QFile a(m_program->filePath(QStringLiteral("bin/a.txt")));
+    QVERIFY(a.open(QIODevice::ReadOnly));
+    QCOMPARE(a.readAll(), QByteArray("needs a restart"));
+    QCOMPARE(updater->localVersion(), 3u);
+    QVERIFY(!updater->isInstallPending());
+    QCOMPARE(updater->RunUpdateTask(CUpdater::BeforeExit), 2);
+}
+
+void UpdaterTest::olderListIsNotNewer()
+{
+    publish(1026, false, {{QStringLiteral("bin/a.txt"), "1026"}});
+    {
+        const auto updater = makeUpdater();
+        updater->RunUpdateTask(CUpdater::SilentCheck);
+        updater->RunUpdateTask(CUpdater::DownloadNewer);
+        QCOMPARE(updater->localVersion(), 1026u);
+    }
+    publish(1025, false, {{QStringLiteral("bin/a.txt"), "1025"}});
+    const auto updater = makeUpdater();
+    QCOMPARE(updater->CheckForUpdate(false), int(CUpdater::NotNewer));
+    QVERIFY(m_host.taken().contains(qMakePair(1326, 0)));
+    QCOMPARE(updater->RunUpdateTask(CUpdater::DownloadNewer), 1);
+    QFile a(m_program->filePath(QStringLiteral("bin/a.txt")));
+    QVERIFY(a.open(QIODevice::ReadOnly));
+    QCOMPARE(a.readAll(), QByteArray("1026"));
+}
+
+QTEST_GUILESS_MAIN(UpdaterTest)
+#include "tst_updater.moc"
