@@ -21,6 +21,7 @@ int CUpdateTaskDlg::StartTask(int type, bool flag, qint64 totalSize)
     if (m_thread)
         return 0;
     m_cancelled = false;
+    m_updater.PrepareTask();
     m_updater.post(CUpdater::TaskStarted, int(qMin<qint64>(totalSize, INT_MAX)));
 
     int result = 0;

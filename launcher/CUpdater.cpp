@@ -244,11 +244,15 @@ void CUpdater::Stop()
     m_wake.release();
 }
 
-int CUpdater::RunTask(int type, bool flag)
+void CUpdater::PrepareTask()
 {
     m_stop = false;
     m_http.resetCancel();
     m_wake.tryAcquire(m_wake.available());
+}
+
+int CUpdater::RunTask(int type, bool flag)
+{
     switch (type) {
     case DownloadTask:
         return DownloadFiles(flag);

@@ -89,6 +89,9 @@ public:
     void WriteLog();
     void DeleteTempFiles();
 
+    // Clears an earlier stop; called before a task's worker starts, so a
+    // stop that comes at once is not lost.
+    void PrepareTask();
     // Runs one task on the calling thread; the task dialog's worker calls it.
     int RunTask(int type, bool flag);
     // Makes a running task stop at its next step. Any thread.

@@ -1,10 +1,15 @@
 #include "launcher/UpdateSettings.h"
 
 #include "core/CTalFile.h"
+#include "core/DataProtection.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 
+#include <QLoggingCategory>
+
 #include <sodium.h>
+
+Q_LOGGING_CATEGORY(lcUpdateSettings, "taliro.launcher.update")
 
 namespace {
 
@@ -33,13 +38,31 @@ QByteArray UpdateSettings::decodePublicKey(const QString &text)
     return bytes.size() == crypto_sign_PUBLICKEYBYTES ? bytes : QByteArray();
 }
 
+QString UpdateSettings::storedPassword()
+{
+    const QString stored = Platform::Registry::text(key(), kPassword);
+    if (stored.isEmpty())
+        return kDefaultPassword;
+    const std::optional<QString> password = DataProtection::unprotect(stored);
+    if (password)
+        return *password;
+    qCWarning(lcUpdateSettings, "the update server password setting cannot be read; the shipped one is used");
+    return kDefaultPassword;
+}
+
+bool UpdateSettings::setPassword(const QString &password)
+{
+    const QString stored = DataProtection::protect(password);
+    return !stored.isEmpty() && Platform::Registry::setText(key(), kPassword, stored);
+}
+
 UpdateSettings UpdateSettings::load()
 {
     using Platform::Registry;
     UpdateSettings settings;
     settings.server = Registry::text(key(), kServer, kDefaultServer);
     settings.userName = Registry::text(key(), kUserName, kDefaultUserName);
-    settings.password = Registry::text(key(), kPassword, kDefaultPassword);
+    settings.password = storedPassword();
     settings.cipherKey = Registry::text(key(), kCipherKey, kDefaultCipherKey);
     settings.publicKey = decodePublicKey(Registry::text(key(), kPublicKey));
     settings.programFolder = CTalFile::GetProgramFolder();

@@ -26,6 +26,9 @@ struct UpdateSettings
     int releaseWaitMs = 3000;
 
     static UpdateSettings load();
+    // The update server password is stored protected for the user.
+    static QString storedPassword();
+    static bool setPassword(const QString &password);
     static QString key();
     // The public key as stored: base64 of its 32 bytes.
     static QByteArray decodePublicKey(const QString &text);

@@ -3,6 +3,7 @@
 #include "launcher/CUpdater.h"
 #include "launcher/LauncherHost.h"
 #include "launcher/UpdateSignature.h"
+#include "platform/Registry.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TestHome.h"
 
@@ -75,6 +76,9 @@ private slots:
     void refusedUpdatesInstallNothing();
     void restartUpdateWaitsAcrossLauncherRuns();
     void olderListIsNotNewer();
+    void cancelledTaskEndsWithoutResult();
+    void settingsComeFromRegistry();
+    void signingToolSignsLists();
 
 private:
     std::unique_ptr<CUpdater> makeUpdater();
@@ -359,6 +363,86 @@ void UpdaterTest::olderListIsNotNewer()
     QFile a(m_program->filePath(QStringLiteral("bin/a.txt")));
     QVERIFY(a.open(QIODevice::ReadOnly));
     QCOMPARE(a.readAll(), QByteArray("1026"));
+}
+
+void UpdaterTest::cancelledTaskEndsWithoutResult()
+{
+    publish(4, false, {{QStringLiteral("bin/a.txt"), "never installed"}});
+    m_settings.releaseWaitMs = 600000;
+    const auto updater = makeUpdater();
+    updater->RunUpdateTask(CUpdater::SilentCheck);
+    m_host.taken();
+    bool wasBusy = false;
+    QTimer::singleShot(0, updater.get(), [&updater, &wasBusy] {
+        wasBusy = updater->IsBusy();
+        updater->CancelTask();
+    });
+    QCOMPARE(updater->RunUpdateTask(CUpdater::DownloadNewer), 1);
+    QVERIFY(wasBusy);
+    QVERIFY(!updater->IsBusy());
+    const QList<QPair<int, int>> notices = m_host.taken();
+    QCOMPARE(notices.first().first, 1134);
+    for (const auto &notice : notices)
+        QVERIFY(notice.first != 1135 && notice.first != 1329);
+    QVERIFY(files(m_program->path()).isEmpty());
+    QCOMPARE(updater->localVersion(), 0u);
+}
+
+void UpdaterTest::settingsComeFromRegistry()
+{
+    UpdateSettings settings = UpdateSettings::load();
+    QCOMPARE(settings.userName, QStringLiteral("taliropro"));
+    QCOMPARE(settings.password.size(), 14);
+    QVERIFY(settings.publicKey.isEmpty());
+
+    QVERIFY(UpdateSettings::setPassword(QStringLiteral("FEDCBA98765432")));
+    QVERIFY(!Platform::Registry::text(UpdateSettings::key(), QStringLiteral("Password")).contains(QStringLiteral("FEDCBA")));
+    Platform::Registry::setText(UpdateSettings::key(), QStringLiteral("PublicKey"), QString::fromLatin1(m_publicKey.toBase64()));
+    settings = UpdateSettings::load();
+    QCOMPARE(settings.password, QStringLiteral("FEDCBA98765432"));
+    QCOMPARE(settings.publicKey, m_publicKey);
+
+    // A key of the wrong length is no key: every list is refused.
+    Platform::Registry::setText(UpdateSettings::key(), QStringLiteral("PublicKey"), QStringLiteral("c2hvcnQ="));
+    QVERIFY(UpdateSettings::load().publicKey.isEmpty());
+}
+
+void UpdaterTest::signingToolSignsLists()
+{
+    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/talirosign");
+    const QString secret = m_home->path() + QStringLiteral("/signing.key");
+    QProcess keygen;
+    keygen.start(tool, {QStringLiteral("keygen"), secret});
+    QVERIFY(keygen.waitForFinished(30000));
+    QCOMPARE(keygen.exitCode(), 0);
+    const QByteArray publicKey = QByteArray::fromBase64(keygen.readAllStandardOutput().trimmed());
+    QCOMPARE(QFile::permissions(secret) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    const QString list = m_home->path() + QStringLiteral("/update.xml");
+    QFile listFile(list);
+    QVERIFY(listFile.open(QIODevice::WriteOnly));
+    listFile.write("a list to sign");
+    listFile.close();
+    QProcess sign;
+    sign.start(tool, {QStringLiteral("sign"), secret, list});
+    QVERIFY(sign.waitForFinished(30000));
+    QCOMPARE(sign.exitCode(), 0);
+    QFile signature(list + QStringLiteral(".sig"));
+    QVERIFY(signature.open(QIODevice::ReadOnly));
+    const QByteArray signatureBytes = signature.readAll();
+    QVERIFY(UpdateSignature::verify("a list to sign", signatureBytes, publicKey));
+    QVERIFY(!UpdateSignature::verify("another list", signatureBytes, publicKey));
+
+    QProcess hash;
+    hash.start(tool, {QStringLiteral("hash"), list});
+    QVERIFY(hash.waitForFinished(30000));
+    QCOMPARE(hash.readAllStandardOutput().trimmed(), sha256Hex("a list to sign"));
+
+    // An existing key is never replaced.
+    QProcess again;
+    again.start(tool, {QStringLiteral("keygen"), secret});
+    QVERIFY(again.waitForFinished(30000));
+    QCOMPARE(again.exitCode(), 1);
 }
 
 QTEST_GUILESS_MAIN(UpdaterTest)
