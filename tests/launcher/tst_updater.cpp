@@ -74,6 +74,7 @@ private slots:
     void newerListInstallsFiles();
     void refusedUpdatesInstallNothing_data();
     void refusedUpdatesInstallNothing();
+    void restartUpdateWaitsAcrossLauncherRuns_data();
     void restartUpdateWaitsAcrossLauncherRuns();
     void olderListIsNotNewer();
     void cancelledTaskEndsWithoutResult();
@@ -319,8 +320,22 @@ void UpdaterTest::refusedUpdatesInstallNothing()
     QVERIFY(!updater->isInstallPending());
 }
 
+void UpdaterTest::restartUpdateWaitsAcrossLauncherRuns_data()
+{
+    QTest::addColumn<QString>("serverNow");
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("same version") << QStringLiteral("same") << true;
+    // The files were verified when they came; the hashes are checked again.
+    QTest::newRow("server unreachable") << QStringLiteral("gone") << true;
+    // The check that would fetch the newer version waits for the pending files.
+    QTest::newRow("newer version") << QStringLiteral("newer") << false;
+}
+
 void UpdaterTest::restartUpdateWaitsAcrossLauncherRuns()
 {
+    QFETCH(QString, serverNow);
+    QFETCH(bool, installed);
+
     publish(3, true, {{QStringLiteral("bin/a.txt"), "needs a restart"}});
     {
         const auto updater = makeUpdater();
@@ -329,20 +344,27 @@ void UpdaterTest::restartUpdateWaitsAcrossLauncherRuns()
         QVERIFY(m_host.taken().contains(qMakePair(1328, 0)));
         QVERIFY(updater->isInstallPending());
         QVERIFY(files(m_program->path()).isEmpty());
-        // A check waits until the pending files are installed.
         QCOMPARE(updater->CheckForUpdate(true), int(CUpdater::NotNewer));
     }
+    if (serverNow == QLatin1String("gone"))
+        m_server.setResponse("/taliro/U/update.xml", 404);
+    if (serverNow == QLatin1String("newer"))
+        publish(9, true, {{QStringLiteral("bin/a.txt"), "even newer"}});
 
     m_host.browserGone = true;
     const auto updater = makeUpdater();
     QVERIFY(updater->isInstallPending());
     QCOMPARE(updater->RunUpdateTask(CUpdater::BeforeExit), 1);
+    QCOMPARE(updater->isInstallPending(), !installed);
+    if (!installed) {
+        QVERIFY(files(m_program->path()).isEmpty());
+        return;
+    }
     QCOMPARE(m_host.taken().last(), qMakePair(1138, 1));
     QFile a(m_program->filePath(QStringLiteral("bin/a.txt")));
     QVERIFY(a.open(QIODevice::ReadOnly));
     QCOMPARE(a.readAll(), QByteArray("needs a restart"));
     QCOMPARE(updater->localVersion(), 3u);
-    QVERIFY(!updater->isInstallPending());
     QCOMPARE(updater->RunUpdateTask(CUpdater::BeforeExit), 2);
 }
 
@@ -360,6 +382,7 @@ void UpdaterTest::olderListIsNotNewer()
     QCOMPARE(updater->CheckForUpdate(false), int(CUpdater::NotNewer));
     QVERIFY(m_host.taken().contains(qMakePair(1326, 0)));
     QCOMPARE(updater->RunUpdateTask(CUpdater::DownloadNewer), 1);
+    QVERIFY(m_host.taken().isEmpty());
     QFile a(m_program->filePath(QStringLiteral("bin/a.txt")));
     QVERIFY(a.open(QIODevice::ReadOnly));
     QCOMPARE(a.readAll(), QByteArray("1026"));
