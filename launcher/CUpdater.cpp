@@ -319,7 +319,9 @@ int CUpdater::ReadUpdateFile(int mode, bool silent)
     m_mode = mode;
     const QString source = mode == UpdateList ? m_listPath : mode == Reread ? downloadPath() : infoPath();
     if (mode != LocalInfo && !listVerifies(source)) {
-        if (QFile::exists(source))
+        if (m_settings.publicKey.isEmpty())
+            appendLog(QStringLiteral("[ update list refused ] no update public key is set"));
+        else if (QFile::exists(source))
             appendLog(QStringLiteral("[ update list refused ] the signature does not verify"));
         return refuseList(mode);
     }

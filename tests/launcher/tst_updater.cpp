@@ -273,6 +273,8 @@ void UpdaterTest::refusedUpdatesInstallNothing_data()
     const QString file = QStringLiteral("bin/a.txt");
     QTest::newRow("bad signature") << QStringLiteral("signature") << file
                                    << QStringLiteral("[ update list refused ] the signature does not verify");
+    QTest::newRow("no public key") << QStringLiteral("nokey") << file
+                                   << QStringLiteral("[ update list refused ] no update public key is set");
     QTest::newRow("tampered file") << QStringLiteral("tampered") << file
                                    << QStringLiteral("[ file refused ] the hash does not match the signed list: bin/a.txt");
     QTest::newRow("parent path") << QStringLiteral("") << QStringLiteral("../escaped.txt")
@@ -302,6 +304,8 @@ void UpdaterTest::refusedUpdatesInstallNothing()
     publish(5, false, kind == QLatin1String("info") ? QList<File>() : QList<File>{entry});
     if (kind == QLatin1String("signature"))
         m_server.setResponse("/taliro/U/update.xml.sig", 200, UpdateSignature::sign("another list", m_secretKey));
+    if (kind == QLatin1String("nokey"))
+        m_settings.publicKey.clear();
     if (kind == QLatin1String("401"))
         m_server.setResponse("/taliro/U/update.xml", 401);
     const QStringList before = files(m_program->path());
