@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -181,6 +182,7 @@ struct ReportNotify
     int key = 0;
     QString text;
     bool button = false;
+    QObject *editor = nullptr;
 };
 
 // The report control's data without any widget: sub-items and shown

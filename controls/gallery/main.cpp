@@ -15,6 +15,7 @@
 #include "controls/ControlIcons.h"
 #include "controls/DialogTemplate.h"
 #include "controls/StatusPaneBar.h"
+#include "controls/gallery/ReportPage.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -148,6 +149,9 @@ int main(int argc, char **argv)
     dialog.AddAnchor(106, ANCHOR_BOTTOM_LEFT);
     dialog.AddAnchor(1012, ANCHOR_BOTTOM_LEFT, ANCHOR_BOTTOM_RIGHT);
     dialog.show();
+    QWidget *reportPage = makeReportPage();
+    reportPage->setParent(&dialog, Qt::Window);
+    reportPage->show();
     progress->Create(statusBar, 2, 100, true);
     progress->SetProgress(60);
 

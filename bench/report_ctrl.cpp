@@ -1,0 +1,67 @@
+// Fills a report control with 1,000 and 100,000 rows, sorts them and paints
+// one screen offscreen at the top, the middle and the end. Prints the times;
+// painting one screen should cost about the same whatever the row count.
+
+#include "controls/CReportCtrl.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScrollBar>
+
+#include <cstdio>
+
+namespace {
+
+double paintMs(CReportCtrl &ctrl, int firstRow)
+{
+    ctrl.verticalScrollBar()->setValue(firstRow);
+    QImage image(ctrl.size(), QImage::Format_ARGB32);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 20; ++i)
+        ctrl.render(&image);
+    return timer.nsecsElapsed() / 20 / 1e6;
+}
+
+void run(int rows)
+{
+    CReportCtrl ctrl;
+    ctrl.resize(800, 600);
+    for (int c = 0; c < 3; ++c) {
+        ctrl.DefineSubItem(QStringLiteral("column %1").arg(c), c, 200);
+        ctrl.ActivateColumn(c, c);
+    }
+    QRandomGenerator random(42);
+    QElapsedTimer timer;
+    timer.start();
+    ReportModel &model = ctrl.Model();
+    for (int i = 0; i < rows; ++i) {
+        const int item = model.AddItem(QStringLiteral("name %1").arg(random.bounded(1000000)));
+        model.SetItemText(item, 1, QString::number(random.bounded(1000)));
+        model.SetItemText(item, 2, QStringLiteral("http://example.com/%1").arg(i));
+    }
+    ctrl.Refresh();
+    const double fillMs = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    ctrl.SortItems(0, true);
+    const double sortMs = timer.nsecsElapsed() / 1e6;
+    const double top = paintMs(ctrl, 0);
+    const double middle = paintMs(ctrl, rows / 2);
+    const double end = paintMs(ctrl, rows);
+    std::printf("%7d rows: fill %8.1f ms, sort %8.1f ms, paint top %6.2f ms, middle %6.2f ms, end %6.2f ms (%d rows painted)\n",
+                rows, fillMs, sortMs, top, middle, end, ctrl.PaintedRows());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    run(1000);
+    run(100000);
+    return 0;
+}

@@ -1,0 +1,1023 @@
+#include "controls/CReportCtrl.h"
+
+#include "controls/CReportEditCtrl.h"
+#include "controls/CReportHeaderCtrl.h"
+#include "controls/ControlsProfile.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+
+namespace {
+
+int KeyCode(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    return text.isEmpty() ? 0 : int(text.at(0).unicode());
+}
+
+} // namespace
+
+CReportCtrl::CReportCtrl(QWidget *parent, int style)
+    : QAbstractScrollArea(parent)
+{
+    m_model.SetStyle(style);
+    m_model.SetNotifier([this](ReportNotify &n) { return Notify(n); });
+    m_headerModel = new QStandardItemModel(this);
+    m_header = new CReportHeaderCtrl(this);
+    m_header->setModel(m_headerModel);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(m_header, &QHeaderView::sectionResized, this, &CReportCtrl::OnSectionResized);
+    connect(m_header, &QHeaderView::sectionClicked, this, &CReportCtrl::OnSectionClicked);
+    connect(m_header, &QHeaderView::sectionMoved, this, &CReportCtrl::OnSectionMoved);
+    connect(m_header, &QHeaderView::sectionHandleDoubleClicked, this, &CReportCtrl::OnDividerDoubleClicked);
+    UpdateRowHeight();
+    LayoutHeader();
+}
+
+CReportCtrl::~CReportCtrl()
+{
+    // An editor still open must not report back while the control goes away.
+    if (m_editor)
+        m_editor->blockSignals(true);
+    m_model.SetNotifier(nullptr);
+}
+
+int CReportCtrl::Notify(ReportNotify &n)
+{
+    return m_handler ? m_handler(n) : 0;
+}
+
+bool CReportCtrl::ModifyCtrlStyle(int remove, int add)
+{
+    EndEdit(true);
+    const int old = m_model.Style();
+    const int style = (old & ~remove) | add;
+    if ((old & RCS_FOCUSCELL) && !(style & RCS_FOCUSCELL))
+        m_model.SetFocusedColumn(-1);
+    m_model.SetStyle(style);
+    UpdateRowHeight();
+    LayoutHeader();
+    Refresh();
+    return true;
+}
+
+void CReportCtrl::SetImageList(const QList<QIcon> &images, QSize size)
+{
+    m_images = images;
+    m_imageSize = images.isEmpty() ? QSize() : size;
+    UpdateRowHeight();
+    Refresh();
+}
+
+void CReportCtrl::SetRowHeight(int height)
+{
+    m_rowHeight = std::max(1, height);
+    Refresh();
+}
+
+void CReportCtrl::UpdateRowHeight()
+{
+    const QFontMetrics fm(font());
+    m_rowHeight = fm.height() + 2 + ((m_model.Style() & RCS_HGRIDLINES) ? 1 : 0);
+    if (m_imageSize.isValid())
+        m_rowHeight = std::max(m_rowHeight, m_imageSize.height() + 1);
+    const int check = std::max(8, m_rowHeight - 4);
+    m_checkSize = QSize(check, check);
+}
+
+// ---- columns -------------------------------------------------------------------
+
+void CReportCtrl::DefineSubItem(const QString &title, int subItem, int width, int image)
+{
+    m_model.DefineSubItem(title, subItem, width, image);
+    SyncHeader();
+}
+
+int CReportCtrl::ActivateColumn(int subItem, int position)
+{
+    EndEdit(true);
+    const int result = m_model.ActivateColumn(subItem, position);
+    Refresh();
+    return result;
+}
+
+bool CReportCtrl::DeactivateColumn(int subItem)
+{
+    EndEdit(true);
+    const bool result = m_model.DeactivateColumn(subItem);
+    Refresh();
+    return result;
+}
+
+bool CReportCtrl::SetColumnWidth(int subItem, int width)
+{
+    const bool result = m_model.SetSubItemWidth(subItem, width);
+    Refresh();
+    return result;
+}
+
+bool CReportCtrl::WriteProfile(const QString &section, const QString &entry) const
+{
+    return ControlsProfile::writeString(section, entry, m_model.LayoutText());
+}
+
+bool CReportCtrl::GetProfile(const QString &section, const QString &entry)
+{
+    const bool applied = m_model.ApplyLayoutText(ControlsProfile::getString(section, entry));
+    Refresh();
+    return applied;
+}
+
+void CReportCtrl::SyncHeader()
+{
+    m_syncing = true;
+    const int count = m_model.GetActiveSubItemCount();
+    if (m_headerModel->columnCount() != count)
+        m_headerModel->setColumnCount(count);
+    for (int position = 0; position < count; ++position) {
+        const int visual = m_header->visualIndex(position);
+        if (visual != position)
+            m_header->moveSection(visual, position);
+        const ReportSubItemInfo info = m_model.SubItem(m_model.ColumnToSubItem(position));
+        m_headerModel->setHeaderData(position, Qt::Horizontal, (info.format & RCSF_TITLE) ? info.title : QString());
+        m_headerModel->setHeaderData(position, Qt::Horizontal,
+                                     QVariant::fromValue(Qt::Alignment(
+                                         (info.format & 3) == 1 ? Qt::AlignRight | Qt::AlignVCenter
+                                         : (info.format & 3) == 2 ? Qt::AlignCenter
+                                                                  : Qt::AlignLeft | Qt::AlignVCenter)),
+                                     Qt::TextAlignmentRole);
+        if (m_header->sectionSize(position) != info.width)
+            m_header->resizeSection(position, info.width);
+    }
+    int sortSubItem = -1;
+    bool ascending = true;
+    m_model.GetSortColumn(sortSubItem, ascending);
+    m_header->setSortIndicator(m_model.FindColumn(sortSubItem), ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_syncing = false;
+}
+
+void CReportCtrl::OnSectionResized(int logical, int, int newSize)
+{
+    if (m_syncing)
+        return;
+    const int subItem = m_model.ColumnToSubItem(logical);
+    m_model.SetSubItemWidth(subItem, newSize);
+    if (m_model.SubItem(subItem).width != newSize)
+        SyncHeader();
+    ReportNotify n;
+    n.code = RCN_COLUMNCHANGED;
+    n.subItem = subItem;
+    Notify(n);
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void CReportCtrl::OnSectionClicked(int logical)
+{
+    if (m_syncing)
+        return;
+    EndEdit(true);
+    const int subItem = m_model.ColumnToSubItem(logical);
+    ReportNotify n;
+    n.code = RCN_COLUMNCLICK;
+    n.subItem = subItem;
+    if (Notify(n) == 0 && !(m_model.Style() & (RCS_NOSORT | RCS_OWNERDATA))) {
+        int sortSubItem = -1;
+        bool ascending = true;
+        m_model.GetSortColumn(sortSubItem, ascending);
+        SortItems(subItem, sortSubItem == subItem ? !ascending : true);
+    }
+    SyncHeader();
+}
+
+void CReportCtrl::OnSectionMoved(int, int oldVisual, int newVisual)
+{
+    if (m_syncing)
+        return;
+    EndEdit(true);
+    m_model.MoveColumn(oldVisual, newVisual);
+    QMetaObject::invokeMethod(this, &CReportCtrl::Refresh, Qt::QueuedConnection);
+}
+
+void CReportCtrl::OnDividerDoubleClicked(int logical)
+{
+    EndEdit(true);
+    const int subItem = m_model.ColumnToSubItem(logical);
+    ReportNotify n;
+    n.code = RCN_DIVIDERDBLCLICK;
+    n.subItem = subItem;
+    if (Notify(n) != 0 || (m_model.Style() & RCS_OWNERDATA) || (m_model.SubItem(subItem).format & RCSF_NOAUTOSIZE))
+        return;
+    if (m_model.GetItemCount() == 0)
+        return;
+    int widest = 0;
+    for (int item = 0; item < m_model.GetItemCount(); ++item)
+        widest = std::max(widest, GetItemExtent(item, subItem));
+    m_header->resizeSection(logical, widest);
+}
+
+int CReportCtrl::GetItemExtent(int item, int subItem) const
+{
+    const ReportModel::Cell cell = m_model.ReadCell(item, subItem);
+    int width = m_spacing;
+    if (cell.image >= 0 && m_imageSize.isValid())
+        width += m_imageSize.width() + m_spacing;
+    if (cell.check >= 0)
+        width += m_checkSize.width() + m_spacing;
+    QFont f = font();
+    const ReportModel::Item *record = m_model.ItemRecord(item);
+    f.setBold(record && (record->state & RCIS_BOLD));
+    return width + m_spacing + QFontMetrics(f).horizontalAdvance(cell.text);
+}
+
+// ---- layout and scrolling ----------------------------------------------------------
+
+void CReportCtrl::LayoutHeader()
+{
+    const bool hidden = m_model.Style() & RCS_NOHEADER;
+    const int height = hidden ? 0 : m_header->sizeHint().height();
+    setViewportMargins(0, height, 0, 0);
+    const QRect vg = viewport()->geometry();
+    m_header->setGeometry(vg.left(), vg.top() - height, vg.width(), height);
+    m_header->setVisible(!hidden);
+}
+
+void CReportCtrl::Refresh()
+{
+    SyncHeader();
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+int CReportCtrl::FirstRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+int CReportCtrl::FittingRows(int) const
+{
+    return std::max(0, viewport()->height() / m_rowHeight);
+}
+
+int CReportCtrl::LastFittingRow() const
+{
+    return std::min(FirstRow() + std::max(1, FittingRows(FirstRow())) - 1, m_model.RowCount() - 1);
+}
+
+void CReportCtrl::UpdateScrollBars()
+{
+    const int fitting = FittingRows(FirstRow());
+    verticalScrollBar()->setPageStep(std::max(1, fitting));
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setRange(0, std::max(0, m_model.RowCount() - fitting));
+    const int area = viewport()->width();
+    horizontalScrollBar()->setPageStep(std::max(1, area));
+    horizontalScrollBar()->setSingleStep(std::max(1, area / 8));
+    horizontalScrollBar()->setRange(0, std::max(0, m_model.TotalWidth() - area));
+    m_header->setOffset(horizontalScrollBar()->value());
+}
+
+void CReportCtrl::resizeEvent(QResizeEvent *event)
+{
+    EndEdit(true);
+    QAbstractScrollArea::resizeEvent(event);
+    LayoutHeader();
+    UpdateScrollBars();
+}
+
+void CReportCtrl::scrollContentsBy(int, int)
+{
+    EndEdit(true);
+    m_header->setOffset(horizontalScrollBar()->value());
+    viewport()->update();
+}
+
+void CReportCtrl::ScrollToRow(int row)
+{
+    verticalScrollBar()->setValue(row);
+}
+
+bool CReportCtrl::EnsureVisible(int item, bool whole)
+{
+    const int row = m_model.GetRowOfItem(item);
+    if (row < -1)
+        return false;
+    if (row < 0)
+        return true;
+    const int fitting = std::max(1, FittingRows(FirstRow()) + (whole ? 0 : 1));
+    if (row < FirstRow())
+        ScrollToRow(row);
+    else if (row > FirstRow() + fitting - 1)
+        ScrollToRow(row - fitting + 1);
+    return true;
+}
+
+bool CReportCtrl::IsItemVisible(int item, bool whole) const
+{
+    const int row = m_model.GetRowOfItem(item);
+    const int fitting = FittingRows(FirstRow()) + (whole ? 0 : 1);
+    return row >= FirstRow() && row < FirstRow() + fitting;
+}
+
+int CReportCtrl::ColumnLeft(int column) const
+{
+    int left = -horizontalScrollBar()->value();
+    for (int position = 0; position < column; ++position)
+        left += m_model.SubItem(m_model.ColumnToSubItem(position)).width;
+    return left;
+}
+
+QRect CReportCtrl::GetRowRect(int row) const
+{
+    if (row < FirstRow() || row >= m_model.RowCount())
+        return QRect();
+    return QRect(-horizontalScrollBar()->value(), (row - FirstRow()) * m_rowHeight, m_model.TotalWidth(), m_rowHeight);
+}
+
+int CReportCtrl::RowIndent(int row) const
+{
+    const ReportModel::Item *record = m_model.ItemRecord(m_model.RowToItem(row));
+    if (!record || !m_model.IsTreeMode() || record->indent < 0)
+        return 0;
+    return record->indent * m_rowHeight;
+}
+
+QRect CReportCtrl::GetCellRect(int row, int column) const
+{
+    const QRect rowRect = GetRowRect(row);
+    const int subItem = m_model.ColumnToSubItem(column);
+    if (rowRect.isNull() || subItem < 0)
+        return QRect();
+    QRect cell(ColumnLeft(column), rowRect.top(), m_model.SubItem(subItem).width, m_rowHeight);
+    if (column == 0)
+        cell.setLeft(cell.left() + RowIndent(row));
+    return cell;
+}
+
+// ---- hit test ------------------------------------------------------------------------
+
+int CReportCtrl::HitTest(ReportHitTestInfo &info) const
+{
+    info.flags = 0;
+    info.item = info.row = -2;
+    info.subItem = info.column = -1;
+    info.node = nullptr;
+    const QPoint pt = info.point;
+    const QRect area = viewport()->rect();
+    if (!area.contains(pt)) {
+        info.flags |= pt.y() < area.top() ? RCHT_ABOVE : 0;
+        info.flags |= pt.y() > area.bottom() ? RCHT_BELOW : 0;
+        info.flags |= pt.x() < area.left() ? RCHT_TOLEFT : 0;
+        info.flags |= pt.x() > area.right() ? RCHT_TORIGHT : 0;
+        return -2;
+    }
+    const int row = FirstRow() + pt.y() / m_rowHeight;
+    if (row >= m_model.RowCount()) {
+        info.flags = RCHT_NOWHERE;
+        return -2;
+    }
+    info.row = row;
+    info.item = m_model.RowToItem(row);
+    info.node = m_model.GetTreeItem(info.item);
+    if (info.node && info.node->span >= 0) {
+        info.subItem = info.node->span;
+        info.column = 0;
+        info.rect = GetRowRect(row);
+        info.flags = RCHT_ONTEXT;
+        return info.item;
+    }
+    for (int column = 0; column < m_model.GetActiveSubItemCount(); ++column) {
+        const int left = ColumnLeft(column);
+        const int width = m_model.SubItem(m_model.ColumnToSubItem(column)).width;
+        if (pt.x() >= left && pt.x() < left + width) {
+            info.column = column;
+            info.subItem = m_model.ColumnToSubItem(column);
+            break;
+        }
+    }
+    if (info.column < 0) {
+        info.flags = RCHT_NOWHERE;
+        return info.item;
+    }
+    const QRect cell = GetCellRect(row, info.column);
+    info.rect = cell;
+    const ReportModel::Item *record = m_model.ItemRecord(info.item);
+    if (info.column == 0 && record && record->indent >= 0 && m_model.IsTreeMode()
+        && (record->state & (RCIS_EXPANDED | RCIS_COLLAPSED))) {
+        const QRect square(cell.left() - m_rowHeight, cell.top(), m_rowHeight, m_rowHeight);
+        if (square.contains(pt)) {
+            info.flags = RCHT_ONBUTTON;
+            info.rect = square;
+            return info.item;
+        }
+    }
+    const ReportModel::Cell data = m_model.ReadCell(info.item, info.subItem);
+    const int L = cell.left();
+    const int R = cell.left() + cell.width();
+    int partEnd = L;
+    if (data.image >= 0) {
+        if (pt.x() < L + 2 * m_spacing + m_imageSize.width()) {
+            info.flags = RCHT_ONIMAGE;
+            return info.item;
+        }
+        partEnd = L + m_spacing + m_imageSize.width();
+    }
+    if (data.check >= 0) {
+        const int checkEnd = partEnd + m_spacing + m_checkSize.width();
+        info.flags = pt.x() < checkEnd ? RCHT_ONCHECK : (pt.x() < R - m_spacing ? RCHT_ONTEXT : RCHT_NOWHERE);
+        return info.item;
+    }
+    const int textStart = data.image >= 0 ? partEnd : L + m_spacing;
+    info.flags = pt.x() >= textStart && pt.x() < R - m_spacing ? RCHT_ONTEXT : RCHT_NOWHERE;
+    return info.item;
+}
+
+// ---- painting ------------------------------------------------------------------------
+
+void CReportCtrl::paintEvent(QPaintEvent *event)
+{
+    QPainter p(viewport());
+    const QRect clip = event->rect();
+    const QColor base = isEnabled() ? palette().color(QPalette::Base) : palette().color(QPalette::Button);
+    p.fillRect(clip, base);
+    m_paintedRows = 0;
+    const int rows = m_model.RowCount();
+    if (rows == 0)
+        return;
+    const int total = m_model.TotalWidth();
+    const int left = -horizontalScrollBar()->value();
+    int y = 0;
+    for (int row = FirstRow(); row < rows && y <= clip.bottom(); ++row, y += m_rowHeight) {
+        const QRect rowRect(left, y, total, m_rowHeight);
+        if (rowRect.bottom() < clip.top())
+            continue;
+        DrawRow(p, rowRect, row, row % 2 == 1);
+        ++m_paintedRows;
+        if (m_model.Style() & RCS_HGRIDLINES) {
+            p.setPen(QPen(palette().color(QPalette::Button), 1, Qt::DotLine));
+            p.drawLine(rowRect.left(), rowRect.bottom(), rowRect.right(), rowRect.bottom());
+        }
+        const bool focusCell = (m_model.Style() & RCS_FOCUSCELL) && m_model.FocusedColumn() >= 0;
+        if (m_hasFocus && !m_editor && row == m_model.FocusedRow() && !focusCell) {
+            p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+            p.drawRect(rowRect.adjusted(0, 0, -1, -1));
+        }
+    }
+    if (m_model.Style() & RCS_VGRIDLINES) {
+        p.setPen(QPen(palette().color(QPalette::Button), 1, Qt::DotLine));
+        for (int column = 1; column <= m_model.GetActiveSubItemCount(); ++column)
+            p.drawLine(ColumnLeft(column) - 1, 0, ColumnLeft(column) - 1, y);
+    }
+}
+
+QColor CReportCtrl::CellTextColour(const ReportItemInfo &info, bool selected) const
+{
+    const std::optional<QColor> own = m_model.PaletteColor(info.textColor);
+    if (selected && (m_hasFocus || (m_model.Style() & RCS_SHOWSELALWAYS))) {
+        if (own && (m_model.Style() & RCS_KEEPTEXTCOLOR))
+            return *own;
+        return m_hasFocus ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Text);
+    }
+    return own.value_or(palette().color(QPalette::Text));
+}
+
+void CReportCtrl::DrawRow(QPainter &p, const QRect &rowRect, int row, bool odd)
+{
+    const int item = m_model.RowToItem(row);
+    const ReportModel::Item *record = m_model.ItemRecord(item);
+    if (!record)
+        return;
+    const QColor base = isEnabled() ? palette().color(QPalette::Base) : palette().color(QPalette::Button);
+    QColor colour = base;
+    if (odd && (m_model.Style() & RCS_ALTROWCOLOR))
+        colour = m_model.PaletteColor(0).value_or(base);
+    colour = m_model.PaletteColor(record->bkColor).value_or(colour);
+    const bool selected = record->state & RCIS_SELECTED;
+    const bool showSelection = selected && (m_hasFocus || (m_model.Style() & RCS_SHOWSELALWAYS));
+    if (showSelection)
+        colour = m_hasFocus ? palette().color(QPalette::Highlight) : palette().color(QPalette::Button);
+    p.fillRect(rowRect, colour);
+    QFont f = font();
+    f.setBold(record->state & RCIS_BOLD);
+    p.setFont(f);
+    const int clipRight = viewport()->width();
+    for (int column = 0; column < m_model.GetActiveSubItemCount(); ++column) {
+        QRect cell = GetCellRect(row, column);
+        if (cell.left() > clipRight)
+            break;
+        int subItem = m_model.ColumnToSubItem(column);
+        const ReportTreeNode *node = m_model.GetTreeItem(item);
+        if (column == 0 && (record->state & (RCIS_EXPANDED | RCIS_COLLAPSED)))
+            DrawTreeButton(p, QRect(cell.left() - m_rowHeight, cell.top(), m_rowHeight, m_rowHeight),
+                           record->state & RCIS_EXPANDED);
+        const bool span = node && node->span >= 0;
+        if (span) {
+            subItem = node->span;
+            cell.setRight(rowRect.right());
+        }
+        if (cell.right() < 0)
+            continue;
+        ReportItemInfo info;
+        info.mask = RCIF_TEXT;
+        info.item = item;
+        info.subItem = subItem;
+        m_model.GetItem(info);
+        const bool focusedCell = row == m_model.FocusedRow() && column == m_model.FocusedColumn()
+            && (row == -1 || (m_model.Style() & RCS_FOCUSCELL));
+        if (focusedCell)
+            p.fillRect(cell, base);
+        DrawItem(p, cell.adjusted(m_spacing, 0, -m_spacing, 0), info, subItem, showSelection && !focusedCell);
+        if (focusedCell && m_hasFocus && !m_editor) {
+            p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+        }
+        if (span)
+            break;
+    }
+}
+
+void CReportCtrl::DrawItem(QPainter &p, const QRect &cellIn, const ReportItemInfo &info, int subItem, bool selected)
+{
+    if (info.state & RCIS_OWNERDRAW) {
+        ReportNotify n;
+        n.code = RCN_ITEMDRAW;
+        n.item = info.item;
+        n.subItem = subItem;
+        if (Notify(n) != 0)
+            return;
+    }
+    QRect cell = cellIn;
+    const int format = m_model.SubItem(subItem).format;
+    if (info.image >= 0 || (format & RCSF_RESERVEIMAGE)) {
+        const int width = m_imageSize.width();
+        if (info.image >= 0 && info.image < m_images.size() && width > 0 && width <= cell.width()) {
+            const QRect r(cell.left(), cell.center().y() - m_imageSize.height() / 2 + 1, width, m_imageSize.height());
+            m_images.at(info.image).paint(&p, r);
+        }
+        if (width > 0)
+            cell.setLeft(cell.left() + width + m_spacing);
+    }
+    if (info.check >= 0 || (format & RCSF_RESERVECHECK)) {
+        if (info.check >= 0) {
+            if (m_checkSize.width() >= cell.width())
+                return;
+            const QRect box(cell.left(), cell.center().y() - m_checkSize.height() / 2 + 1, m_checkSize.width(), m_checkSize.height());
+            QStyleOptionButton option;
+            option.rect = box;
+            option.state = QStyle::State_Enabled;
+            const int kind = info.check;
+            option.state |= (kind == 1 || kind == 3 || kind == 5 || kind == 7) ? QStyle::State_On : QStyle::State_Off;
+            const bool radio = kind >= 4 && kind <= 7;
+            style()->drawPrimitive(radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &option, &p, this);
+            if (kind == 2 || kind == 3 || kind == 6 || kind == 7) {
+                p.setPen(QPen(Qt::red, 2));
+                const QRect cross = box.adjusted(1 + (radio ? 1 : 0), 1, -1, -1);
+                p.drawLine(cross.topLeft(), cross.bottomRight());
+                p.drawLine(cross.topRight(), cross.bottomLeft());
+            }
+        }
+        cell.setLeft(cell.left() + m_checkSize.width() + m_spacing);
+    }
+    if (!(info.mask & RCIF_TEXT) || cell.width() < 1)
+        return;
+    const int align = format & 3;
+    const Qt::Alignment alignment = Qt::AlignVCenter | (align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+    p.setPen(CellTextColour(info, selected));
+    p.drawText(cell, int(alignment) | Qt::TextSingleLine, p.fontMetrics().elidedText(info.text, Qt::ElideRight, cell.width()));
+}
+
+QRect CReportCtrl::DrawTreeButton(QPainter &p, const QRect &square, bool expanded)
+{
+    if (square.right() < square.left())
+        return square;
+    const int h = square.height();
+    const int x = square.left() + h / 2;
+    const int y = square.center().y();
+    p.fillRect(QRect(x - 4, y - 4, 9, 9), palette().color(QPalette::Dark));
+    p.fillRect(QRect(x - 3, y - 3, 7, 7), palette().color(QPalette::Base));
+    p.setPen(QPen(palette().color(QPalette::Text), 1));
+    p.drawLine(x - 2, y, x + 2, y);
+    if (!expanded)
+        p.drawLine(x, y - 2, x, y + 2);
+    return square;
+}
+
+// ---- selection, keys and mouse ---------------------------------------------------------
+
+void CReportCtrl::SelectRows(int first, int last, bool select, bool keep, bool invert, bool notify)
+{
+    m_model.SelectRows(first, last, select, keep, invert, notify);
+    viewport()->update();
+}
+
+void CReportCtrl::MoveFocusColumn(int step)
+{
+    const int count = m_model.GetActiveSubItemCount();
+    int column = m_model.FocusedColumn();
+    for (int next = column + step; next >= 0 && next < count; next += step) {
+        if (!(m_model.SubItem(m_model.ColumnToSubItem(next)).format & RCSF_NOFOCUS)) {
+            column = next;
+            break;
+        }
+        if (step < 0 && next == 0)
+            column = -1;
+    }
+    if (step < 0 && column == m_model.FocusedColumn())
+        column = -1;
+    m_model.SetFocusedColumn(column);
+    if (column >= 0) {
+        const int left = ColumnLeft(column) + horizontalScrollBar()->value();
+        const int width = m_model.SubItem(m_model.ColumnToSubItem(column)).width;
+        const int view = horizontalScrollBar()->value();
+        if (left < view || left + width > view + viewport()->width())
+            horizontalScrollBar()->setValue(left);
+    }
+    viewport()->update();
+}
+
+bool CReportCtrl::HandleTreeKey(int key)
+{
+    const int item = m_model.RowToItem(m_model.FocusedRow());
+    ReportTreeNode *node = m_model.GetTreeItem(item);
+    if (!m_model.IsTreeMode() || m_model.FocusedColumn() >= 0 || item < 0 || !node)
+        return false;
+    if (key == Qt::Key_Left) {
+        if (node->firstChild && node->expanded) {
+            Expand(node, 0);
+        } else if (ReportTreeNode *parent = m_model.GetNextTreeItem(node, 3)) {
+            SelectRows(m_model.GetRowOfItem(parent->item), m_model.GetRowOfItem(parent->item), true, false, false, true);
+            EnsureVisible(parent->item, true);
+        } else if (m_model.Style() & RCS_NEWITEMROW) {
+            SelectRows(-1, -1, true, false, false, true);
+        }
+        return true;
+    }
+    if (!node->firstChild)
+        return false;
+    if (node->expanded) {
+        const int row = m_model.GetRowOfItem(node->firstChild->item);
+        SelectRows(row, row, true, false, false, true);
+        EnsureVisible(node->firstChild->item, true);
+    } else {
+        Expand(node, 1);
+    }
+    return true;
+}
+
+void CReportCtrl::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const int focused = m_model.FocusedRow();
+    ReportNotify n;
+    n.code = RCN_KEYDOWN;
+    n.keys = key;
+    n.item = m_model.RowToItem(focused);
+    n.subItem = m_model.ColumnToSubItem(m_model.FocusedColumn());
+    n.lParam = m_model.GetItemData(n.item);
+    m_typeToEdit = false;
+    if (Notify(n) != 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const int rows = m_model.RowCount();
+    const int anchor = m_model.Anchor();
+    auto moveTo = [&](int target) {
+        if (ctrl) {
+            SelectRows(target, target, false, false, false, true);
+            m_model.SetAnchor(target);
+        } else if (shift) {
+            SelectRows(target, anchor, true, false, false, true);
+        } else {
+            m_model.SetAnchor(target);
+            SelectRows(target, target, true, false, false, true);
+        }
+    };
+    switch (key) {
+    case Qt::Key_Escape:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    case Qt::Key_Space:
+        SelectRows(focused, focused, true, true, ctrl, true);
+        return;
+    case Qt::Key_PageUp: {
+        if (rows == 0)
+            return;
+        if (focused == FirstRow())
+            ScrollToRow(std::max(0, FirstRow() - std::max(1, FittingRows(FirstRow()))));
+        moveTo(std::min(FirstRow(), LastFittingRow()));
+        return;
+    }
+    case Qt::Key_PageDown: {
+        if (rows == 0)
+            return;
+        if (focused == LastFittingRow())
+            ScrollToRow(FirstRow() + std::max(1, FittingRows(FirstRow())));
+        moveTo(LastFittingRow());
+        return;
+    }
+    case Qt::Key_Home:
+        if (rows == 0)
+            return;
+        ScrollToRow(0);
+        if (!shift)
+            m_model.SetAnchor(0);
+        SelectRows(0, m_model.Anchor(), !ctrl, false, false, true);
+        return;
+    case Qt::Key_End:
+        if (rows == 0)
+            return;
+        ScrollToRow(rows - 1);
+        if (!shift)
+            m_model.SetAnchor(rows - 1);
+        SelectRows(rows - 1, m_model.Anchor(), !ctrl, false, false, true);
+        return;
+    case Qt::Key_Up:
+        if (focused > 0 || (focused == 0 && (m_model.Style() & RCS_NEWITEMROW))) {
+            moveTo(focused - 1);
+            EnsureVisible(m_model.RowToItem(focused - 1), true);
+        }
+        return;
+    case Qt::Key_Down: {
+        int from = focused;
+        if (from < 0 && !(m_model.Style() & RCS_NEWITEMROW))
+            from = -1;
+        if (from < rows - 1) {
+            moveTo(from + 1);
+            EnsureVisible(m_model.RowToItem(from + 1), true);
+        }
+        return;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (HandleTreeKey(key))
+            return;
+        if (m_model.Style() & RCS_FOCUSCELL) {
+            MoveFocusColumn(key == Qt::Key_Left ? -1 : 1);
+            return;
+        }
+        horizontalScrollBar()->triggerAction(key == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                                 : QAbstractSlider::SliderSingleStepAdd);
+        return;
+    default:
+        m_typeToEdit = !ctrl;
+        if (m_typeToEdit && KeyCode(event) >= 32 && m_model.FocusedColumn() >= 0
+            && (focused == -1 || (m_model.Style() & RCS_FOCUSCELL))
+            && BeginEdit(focused, m_model.FocusedColumn(), KeyCode(event)))
+            return;
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+void CReportCtrl::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    ReportHitTestInfo hit;
+    hit.point = event->position().toPoint();
+    HitTest(hit);
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    ReportNotify n;
+    n.keys = int(event->modifiers());
+    n.x = hit.point.x();
+    n.y = hit.point.y();
+    n.flags = hit.flags;
+    n.node = hit.node;
+    n.item = hit.item;
+    n.subItem = hit.subItem;
+    if (event->button() == Qt::RightButton) {
+        n.code = RCN_ITEMRCLICK;
+        if (Notify(n) == 0 && hit.row >= -1 && hit.item >= -1 && !ctrl && !shift) {
+            m_model.SetAnchor(hit.row);
+            SelectRows(hit.row, hit.row, true, false, false, true);
+        }
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    if ((hit.flags & RCHT_ONBUTTON) && hit.node) {
+        n.code = RCN_ITEMEXPANDING;
+        if (Notify(n) == 0) {
+            Expand(hit.node, 2);
+            n.code = RCN_ITEMEXPANDED;
+            Notify(n);
+            return;
+        }
+    }
+    n.code = RCN_ITEMCLICK;
+    if (Notify(n) != 0)
+        return;
+    const int oldRow = m_model.FocusedRow();
+    const int oldColumn = m_model.FocusedColumn();
+    const bool focusable = hit.column >= 0 && !(m_model.SubItem(hit.subItem).format & RCSF_NOFOCUS);
+    m_model.SetFocusedColumn((m_model.Style() & RCS_FOCUSCELL) && focusable ? hit.column : -1);
+    if (hit.item < -1) {
+        viewport()->update();
+        return;
+    }
+    const int r = hit.row;
+    if (shift && !ctrl) {
+        SelectRows(r, m_model.Anchor(), true, false, false, true);
+    } else if (ctrl && !shift) {
+        SelectRows(r, r, true, true, true, true);
+        m_model.SetAnchor(r);
+    } else if (ctrl && shift) {
+        SelectRows(r, m_model.Anchor(), true, true, false, true);
+        m_model.SetAnchor(r);
+    } else {
+        SelectRows(r, r, true, false, false, true);
+        m_model.SetAnchor(r);
+        const int column = m_model.FocusedColumn();
+        if (r == oldRow && column == oldColumn && column >= 0 && (r == -1 || (m_model.Style() & RCS_FOCUSCELL)))
+            BeginEdit(r, column, 1);
+    }
+}
+
+void CReportCtrl::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (m_model.GetItemCount() == 0 || event->button() != Qt::LeftButton)
+        return;
+    ReportHitTestInfo hit;
+    hit.point = event->position().toPoint();
+    HitTest(hit);
+    ReportNotify n;
+    n.code = RCN_ITEMDBLCLICK;
+    n.x = hit.point.x();
+    n.y = hit.point.y();
+    n.flags = hit.flags;
+    n.node = hit.node;
+    n.item = hit.item;
+    n.subItem = hit.subItem;
+    if (Notify(n) != 0 || !hit.node || !hit.node->firstChild || (hit.flags & RCHT_ONBUTTON))
+        return;
+    Expand(hit.node, 2);
+    n.code = RCN_ITEMEXPANDED;
+    Notify(n);
+}
+
+void CReportCtrl::wheelEvent(QWheelEvent *event)
+{
+    const int lines = 3 * event->angleDelta().y() / 120;
+    verticalScrollBar()->setValue(FirstRow() - lines);
+    event->accept();
+}
+
+void CReportCtrl::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    m_hasFocus = true;
+    viewport()->update();
+}
+
+void CReportCtrl::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    const QWidget *now = QApplication::focusWidget();
+    if (!now || !isAncestorOf(now))
+        m_hasFocus = false;
+    viewport()->update();
+}
+
+void CReportCtrl::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_header->setFont(font());
+        UpdateRowHeight();
+        LayoutHeader();
+        Refresh();
+    }
+}
+
+// ---- operations that repaint -------------------------------------------------------------
+
+bool CReportCtrl::SortItems(int subItem, bool ascending)
+{
+    EndEdit(true);
+    const bool sorted = m_model.SortItems(subItem, ascending);
+    if (sorted && m_model.FocusedRow() >= 0 && !m_model.IsTreeMode())
+        ScrollToRow(m_model.FocusedRow());
+    Refresh();
+    return sorted;
+}
+
+bool CReportCtrl::Expand(ReportTreeNode *node, int code)
+{
+    EndEdit(true);
+    const bool done = m_model.Expand(node, code);
+    Refresh();
+    return done;
+}
+
+void CReportCtrl::CopyToClipboard() const
+{
+    const QString text = m_model.ClipboardText();
+    if (text.isEmpty())
+        QGuiApplication::clipboard()->clear();
+    else
+        QGuiApplication::clipboard()->setText(text);
+}
+
+// ---- in-place editing ------------------------------------------------------------------------
+
+bool CReportCtrl::BeginEdit(int row, int column, int key)
+{
+    if (row == -2 || column < 0 || (row == -1 && !(m_model.Style() & RCS_NEWITEMROW)) || m_editor)
+        return false;
+    m_editItem = m_model.RowToItem(row);
+    m_editSubItem = m_model.ColumnToSubItem(column);
+    ReportItemInfo info;
+    info.mask = RCIF_TEXT;
+    info.item = m_editItem;
+    info.subItem = m_editSubItem;
+    if (!m_model.GetItem(info) || (info.state & RCIS_READONLY))
+        return false;
+    const QRect cell = GetCellRect(row, column);
+    if (cell.isNull())
+        return false;
+    ReportNotify n;
+    n.code = RCN_BEGINEDIT;
+    n.item = m_editItem;
+    n.subItem = m_editSubItem;
+    n.key = key;
+    n.text = info.text;
+    n.lParam = info.lParam;
+    if (Notify(n) != 0)
+        return false;
+    if (!(info.mask & RCIF_TEXT))
+        return false;
+    auto *editor = new CReportEditCtrl(m_editItem, m_editSubItem, n.button, viewport());
+    QFont f = font();
+    f.setBold(info.state & RCIS_BOLD);
+    editor->setFont(f);
+    editor->Place(cell.adjusted(m_spacing, 0, -m_spacing, 0));
+    editor->setText(info.text);
+    editor->PlaceCaret(key);
+    connect(editor, &CReportEditCtrl::ended, this, &CReportCtrl::OnEditEnded);
+    connect(editor, &CReportEditCtrl::buttonPressed, this, &CReportCtrl::OnEditButton);
+    m_editor = editor;
+    editor->show();
+    editor->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CReportCtrl::OnEditEnded(CReportEditCtrl *editor)
+{
+    if (editor != m_editor)
+        return;
+    ReportNotify n;
+    n.code = RCN_ENDEDIT;
+    n.item = m_editItem;
+    n.subItem = m_editSubItem;
+    n.key = editor->LastKey();
+    n.text = editor->text();
+    n.button = editor->HasButton();
+    n.editor = editor;
+    const bool refused = Notify(n) != 0;
+    EndEdit(!refused && n.key != 27);
+}
+
+void CReportCtrl::OnEditButton(CReportEditCtrl *editor)
+{
+    ReportNotify n;
+    n.code = RCN_EDITBUTTON;
+    n.item = editor->Item();
+    n.subItem = editor->SubItem();
+    n.button = true;
+    n.editor = editor;
+    n.text = editor->text();
+    if (Notify(n) == 1)
+        editor->setText(n.text);
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+void CReportCtrl::EndEdit(bool commit)
+{
+    if (!m_editor)
+        return;
+    CReportEditCtrl *editor = m_editor;
+    m_editor = nullptr;
+    if (commit && !(m_model.Style() & RCS_OWNERDATA))
+        m_model.SetItemText(m_editItem, m_editSubItem, editor->text().left(255));
+    const bool hadFocus = editor->hasFocus();
+    editor->blockSignals(true);
+    editor->close();
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
+    else if (!hasFocus())
+        m_hasFocus = false;
+    m_editItem = -2;
+    m_editSubItem = -1;
+    viewport()->update();
+}

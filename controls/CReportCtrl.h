@@ -1,0 +1,148 @@
+#pragma once
+
+#include "controls/ReportModel.h"
+
+#include <QAbstractScrollArea>
+#include <QIcon>
+#include <QPointer>
+#include <functional>
+
+class CReportHeaderCtrl;
+#include "controls/CReportEditCtrl.h"
+class QStandardItemModel;
+
+enum ReportHitFlags : int {
+    RCHT_NOWHERE = 0x1,
+    RCHT_ONIMAGE = 0x2,
+    RCHT_ONCHECK = 0x4,
+    RCHT_ONTEXT = 0x8,
+    RCHT_ONPREVIEW = 0x10,
+    RCHT_ONBUTTON = 0x20,
+    RCHT_ONNEWITEMROW = 0x40,
+    RCHT_ABOVE = 0x100,
+    RCHT_BELOW = 0x200,
+    RCHT_TORIGHT = 0x400,
+    RCHT_TOLEFT = 0x800,
+};
+
+struct ReportHitTestInfo
+{
+    QPoint point;
+    int flags = 0;
+    ReportTreeNode *node = nullptr;
+    int item = -2;
+    int subItem = -1;
+    int row = -2;
+    int column = -1;
+    QRect rect;
+};
+
+// Multi-column list and tree of many rows. The data live in a ReportModel;
+// the control paints only the rows in view, so its cost does not grow with
+// the number of rows. The owner hears about clicks, selection changes,
+// edits and deletions through Notify (0: go on as usual).
+class CReportCtrl : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit CReportCtrl(QWidget *parent = nullptr, int style = 0);
+    ~CReportCtrl() override;
+
+    ReportModel &Model() { return m_model; }
+    const ReportModel &Model() const { return m_model; }
+    CReportHeaderCtrl *GetHeaderCtrl() const { return m_header; }
+
+    using NotifyHandler = std::function<int(ReportNotify &)>;
+    void SetNotifyHandler(NotifyHandler handler) { m_handler = std::move(handler); }
+    virtual int Notify(ReportNotify &n);
+
+    int GetCtrlStyle() const { return m_model.Style(); }
+    bool ModifyCtrlStyle(int remove, int add);
+    void SetImageList(const QList<QIcon> &images, QSize size);
+    int GetRowHeight() const { return m_rowHeight; }
+    void SetRowHeight(int height);
+    int Spacing() const { return m_spacing; }
+
+    // Column operations that keep the header in step with the model.
+    void DefineSubItem(const QString &title, int subItem, int width = -1, int image = -1);
+    int ActivateColumn(int subItem, int position);
+    bool DeactivateColumn(int subItem);
+    bool SetColumnWidth(int subItem, int width);
+    bool WriteProfile(const QString &section, const QString &entry) const;
+    bool GetProfile(const QString &section, const QString &entry);
+
+    virtual bool SortItems(int subItem, bool ascending);
+    bool Expand(ReportTreeNode *node, int code);
+    void CopyToClipboard() const;
+    // Call after changing the model directly: scroll bars, header and paint follow.
+    void Refresh();
+
+    int HitTest(ReportHitTestInfo &info) const;
+    int FirstRow() const;
+    int FittingRows(int first) const;
+    bool EnsureVisible(int item, bool whole);
+    bool IsItemVisible(int item, bool whole) const;
+    QRect GetRowRect(int row) const;
+    QRect GetCellRect(int row, int column) const;
+    int GetItemExtent(int item, int subItem) const;
+    int ColumnLeft(int column) const;
+
+    virtual bool BeginEdit(int row, int column, int key);
+    void EndEdit(bool commit);
+    CReportEditCtrl *Editor() const { return m_editor; }
+    bool HasFocus() const { return m_hasFocus; }
+    int PaintedRows() const { return m_paintedRows; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+    virtual void DrawRow(QPainter &p, const QRect &rowRect, int row, bool odd);
+    virtual void DrawItem(QPainter &p, const QRect &cell, const ReportItemInfo &info, int subItem, bool selected);
+    virtual QRect DrawTreeButton(QPainter &p, const QRect &square, bool expanded);
+
+private:
+    void SyncHeader();
+    void UpdateScrollBars();
+    void UpdateRowHeight();
+    void LayoutHeader();
+    void OnSectionResized(int logical, int oldSize, int newSize);
+    void OnSectionClicked(int logical);
+    void OnSectionMoved(int logical, int oldVisual, int newVisual);
+    void OnDividerDoubleClicked(int logical);
+    void OnEditEnded(CReportEditCtrl *editor);
+    void OnEditButton(CReportEditCtrl *editor);
+    int RowIndent(int row) const;
+    QColor CellTextColour(const ReportItemInfo &info, bool selected) const;
+    void SelectRows(int first, int last, bool select, bool keep, bool invert, bool notify);
+    void ScrollToRow(int row);
+    void MoveFocusColumn(int step);
+    bool HandleTreeKey(int key);
+    int LastFittingRow() const;
+
+    ReportModel m_model;
+    CReportHeaderCtrl *m_header = nullptr;
+    QStandardItemModel *m_headerModel = nullptr;
+    QPointer<CReportEditCtrl> m_editor;
+    NotifyHandler m_handler;
+    QList<QIcon> m_images;
+    QSize m_imageSize;
+    QSize m_checkSize{13, 13};
+    int m_rowHeight = 18;
+    int m_spacing = 6;
+    int m_editItem = -2;
+    int m_editSubItem = -1;
+    bool m_hasFocus = false;
+    bool m_typeToEdit = false;
+    bool m_syncing = false;
+    int m_paintedRows = 0;
+};

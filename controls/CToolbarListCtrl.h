@@ -1,0 +1,14 @@
+#pragma once
+
+#include "controls/CReportCtrl.h"
+
+// Report control whose check boxes toggle on a single click on the box.
+class CToolbarListCtrl : public CReportCtrl
+{
+    Q_OBJECT
+
+public:
+    explicit CToolbarListCtrl(QWidget *parent = nullptr, int style = 0);
+
+    int Notify(ReportNotify &n) override;
+};
