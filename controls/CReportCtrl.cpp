@@ -933,7 +933,7 @@ void CReportCtrl::CopyToClipboard() const
 
 bool CReportCtrl::BeginEdit(int row, int column, int key)
 {
-    if (row == -2 || column < 0 || (row == -1 && !(m_model.Style() & RCS_NEWITEMROW)) || m_editor)
+    if (row == -2 || column < 0 || (row == -1 && !(m_model.Style() & RCS_NEWITEMROW)) || m_editor || m_combo)
         return false;
     m_editItem = m_model.RowToItem(row);
     m_editSubItem = m_model.ColumnToSubItem(column);
@@ -953,10 +953,16 @@ bool CReportCtrl::BeginEdit(int row, int column, int key)
     n.key = key;
     n.text = info.text;
     n.lParam = info.lParam;
-    if (Notify(n) != 0)
+    // The owner may answer with its own combo editor in n.editor; it is
+    // placed and ended like the edit.
+    const int answer = Notify(n);
+    auto *combo = qobject_cast<CReportComboCtrl *>(n.editor);
+    if (answer != 0 || !(info.mask & RCIF_TEXT)) {
+        delete combo;
         return false;
-    if (!(info.mask & RCIF_TEXT))
-        return false;
+    }
+    if (combo)
+        return StartCombo(combo, cell, info.text, key);
     auto *editor = new CReportEditCtrl(m_editItem, m_editSubItem, n.button, viewport());
     QFont f = font();
     f.setBold(info.state & RCIS_BOLD);
@@ -972,17 +978,47 @@ bool CReportCtrl::BeginEdit(int row, int column, int key)
     return true;
 }
 
+bool CReportCtrl::StartCombo(CReportComboCtrl *combo, const QRect &cell, const QString &text, int key)
+{
+    combo->setParent(viewport());
+    combo->setFont(font());
+    combo->setGeometry(cell.adjusted(m_spacing, 0, -m_spacing, 0));
+    const int index = combo->findText(text);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
+    else if (combo->isEditable())
+        combo->setEditText(text);
+    combo->PlaceCaret(key);
+    connect(combo, &CReportComboCtrl::ended, this, &CReportCtrl::OnComboEnded);
+    m_combo = combo;
+    combo->show();
+    combo->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void CReportCtrl::OnEditEnded(CReportEditCtrl *editor)
 {
     if (editor != m_editor)
         return;
+    EndEditWith(editor->LastKey(), editor->text(), editor->HasButton(), editor);
+}
+
+void CReportCtrl::OnComboEnded(CReportComboCtrl *combo)
+{
+    if (combo != m_combo)
+        return;
+    EndEditWith(combo->LastKey(), combo->currentText(), false, combo);
+}
+
+void CReportCtrl::EndEditWith(int key, const QString &text, bool button, QObject *editor)
+{
     ReportNotify n;
     n.code = RCN_ENDEDIT;
     n.item = m_editItem;
     n.subItem = m_editSubItem;
-    n.key = editor->LastKey();
-    n.text = editor->text();
-    n.button = editor->HasButton();
+    n.key = key;
+    n.text = text;
+    n.button = button;
     n.editor = editor;
     const bool refused = Notify(n) != 0;
     EndEdit(!refused && n.key != 27);
@@ -1004,13 +1040,16 @@ void CReportCtrl::OnEditButton(CReportEditCtrl *editor)
 
 void CReportCtrl::EndEdit(bool commit)
 {
-    if (!m_editor)
+    QWidget *editor = m_editor ? static_cast<QWidget *>(m_editor) : static_cast<QWidget *>(m_combo);
+    if (!editor)
         return;
-    CReportEditCtrl *editor = m_editor;
+    const QString text = m_editor ? m_editor->text() : m_combo->currentText();
     m_editor = nullptr;
+    m_combo = nullptr;
     if (commit && !(m_model.Style() & RCS_OWNERDATA))
-        m_model.SetItemText(m_editItem, m_editSubItem, editor->text().left(255));
-    const bool hadFocus = editor->hasFocus();
+        m_model.SetItemText(m_editItem, m_editSubItem, text.left(255));
+    const QWidget *focused = QApplication::focusWidget();
+    const bool hadFocus = focused && (focused == editor || editor->isAncestorOf(focused));
     editor->blockSignals(true);
     editor->close();
     if (hadFocus)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class CReportHeaderCtrl;
+#include "controls/CReportComboCtrl.h"
 #include "controls/CReportEditCtrl.h"
 class QStandardItemModel;
 
@@ -91,6 +92,8 @@ public:
     virtual bool BeginEdit(int row, int column, int key);
     void EndEdit(bool commit);
     CReportEditCtrl *Editor() const { return m_editor; }
+    // The owner's combo editor while one is open (see BeginEdit).
+    CReportComboCtrl *ComboEditor() const { return m_combo; }
     bool HasFocus() const { return m_hasFocus; }
     int PaintedRows() const { return m_paintedRows; }
 
@@ -120,6 +123,9 @@ private:
     void OnSectionMoved(int logical, int oldVisual, int newVisual);
     void OnDividerDoubleClicked(int logical);
     void OnEditEnded(CReportEditCtrl *editor);
+    void OnComboEnded(CReportComboCtrl *combo);
+    bool StartCombo(CReportComboCtrl *combo, const QRect &cell, const QString &text, int key);
+    void EndEditWith(int key, const QString &text, bool button, QObject *editor);
     void OnEditButton(CReportEditCtrl *editor);
     int RowIndent(int row) const;
     QColor CellTextColour(const ReportItemInfo &info, bool selected) const;
@@ -133,6 +139,7 @@ private:
     CReportHeaderCtrl *m_header = nullptr;
     QStandardItemModel *m_headerModel = nullptr;
     QPointer<CReportEditCtrl> m_editor;
+    QPointer<CReportComboCtrl> m_combo;
     NotifyHandler m_handler;
     QList<QIcon> m_images;
     QSize m_imageSize;
