@@ -2,6 +2,7 @@
 
 #include "controls/CReportEditCtrl.h"
 #include "controls/CReportHeaderCtrl.h"
+#include "controls/CReportSubItemListCtrl.h"
 #include "controls/ControlsProfile.h"
 
 #include <QApplication>
@@ -252,9 +253,25 @@ void CReportCtrl::LayoutHeader()
     m_header->setVisible(!hidden);
 }
 
+void CReportCtrl::SetSubItemList(CReportSubItemListCtrl *list)
+{
+    if (CReportSubItemListCtrl *old = GetSubItemList())
+        old->Unbind();
+    m_subItemList = list;
+    if (list)
+        list->Bind(this);
+}
+
+CReportSubItemListCtrl *CReportCtrl::GetSubItemList() const
+{
+    return qobject_cast<CReportSubItemListCtrl *>(m_subItemList.data());
+}
+
 void CReportCtrl::Refresh()
 {
     SyncHeader();
+    if (CReportSubItemListCtrl *list = GetSubItemList())
+        list->Refill();
     UpdateScrollBars();
     viewport()->update();
 }

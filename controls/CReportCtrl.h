@@ -8,6 +8,7 @@
 #include <functional>
 
 class CReportHeaderCtrl;
+class CReportSubItemListCtrl;
 #include "controls/CReportComboCtrl.h"
 #include "controls/CReportEditCtrl.h"
 class QStandardItemModel;
@@ -53,6 +54,9 @@ public:
     ReportModel &Model() { return m_model; }
     const ReportModel &Model() const { return m_model; }
     CReportHeaderCtrl *GetHeaderCtrl() const { return m_header; }
+    // Binds the column chooser, kept in step with the shown columns.
+    void SetSubItemList(CReportSubItemListCtrl *list);
+    CReportSubItemListCtrl *GetSubItemList() const;
 
     using NotifyHandler = std::function<int(ReportNotify &)>;
     void SetNotifyHandler(NotifyHandler handler) { m_handler = std::move(handler); }
@@ -140,6 +144,7 @@ private:
     QStandardItemModel *m_headerModel = nullptr;
     QPointer<CReportEditCtrl> m_editor;
     QPointer<CReportComboCtrl> m_combo;
+    QPointer<QObject> m_subItemList;
     NotifyHandler m_handler;
     QList<QIcon> m_images;
     QSize m_imageSize;

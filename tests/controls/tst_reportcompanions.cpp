@@ -1,5 +1,7 @@
 #include "controls/CReportComboCtrl.h"
 #include "controls/CReportCtrl.h"
+#include "controls/CReportHeaderCtrl.h"
+#include "controls/CReportSubItemListCtrl.h"
 
 #include <QAbstractItemView>
 #include <QPointer>
@@ -16,6 +18,9 @@ class ReportCompanionsTest : public QObject
 private slots:
     void comboEdit_data();
     void comboEdit();
+    void chooserDoubleClickShowsColumn();
+    void chooserDrop_data();
+    void chooserDrop();
 };
 
 namespace {
@@ -97,6 +102,110 @@ void ReportCompanionsTest::comboEdit()
     QTRY_VERIFY(!combo);
     // The offscreen platform may leave the window inactive after a popup.
     QCOMPARE(ctrl.focusWidget(), &ctrl);
+}
+
+namespace {
+
+QStringList listed(const QListWidget &list)
+{
+    QStringList titles;
+    for (int i = 0; i < list.count(); ++i)
+        titles << list.item(i)->text();
+    return titles;
+}
+
+QList<int> shown(const CReportCtrl &ctrl)
+{
+    QList<int> subItems;
+    for (int i = 0; i < ctrl.Model().GetActiveSubItemCount(); ++i)
+        subItems << ctrl.Model().ColumnToSubItem(i);
+    return subItems;
+}
+
+// Hides the sub-item "locked" from dragging and "secret" from the list.
+class PickyList : public CReportSubItemListCtrl
+{
+public:
+    bool IsSubItemListed(int subItem) const override { return subItem != 3; }
+    bool IsSubItemLocked(int subItem) const override { return subItem == 2; }
+};
+
+// A control with sub-items col 0..col 3 of which only col 0 is shown.
+void setUpChooser(CReportCtrl &ctrl, CReportSubItemListCtrl &list)
+{
+    setUp(ctrl);
+    ctrl.DeactivateColumn(1);
+    for (int i = 2; i < 4; ++i)
+        ctrl.DefineSubItem(u"col %1"_s.arg(i), i, 100);
+    ctrl.Refresh();
+    QVERIFY(!list.Bind(nullptr));
+    ctrl.SetSubItemList(&list);
+    QCOMPARE(ctrl.GetSubItemList(), &list);
+    list.resize(150, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+}
+
+QPoint entryPoint(const QListWidget &list, const QString &title)
+{
+    return list.visualItemRect(list.findItems(title, Qt::MatchExactly).value(0)).center();
+}
+
+} // namespace
+
+void ReportCompanionsTest::chooserDoubleClickShowsColumn()
+{
+    CReportCtrl ctrl;
+    PickyList list;
+    setUpChooser(ctrl, list);
+    QCOMPARE(listed(list), QStringList({u"col 1"_s, u"col 2"_s}));
+
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, entryPoint(list, u"col 2"_s));
+    QCOMPARE(shown(ctrl), QList<int>({0}));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, entryPoint(list, u"col 1"_s));
+    QCOMPARE(shown(ctrl), QList<int>({0, 1}));
+    QCOMPARE(listed(list), QStringList({u"col 2"_s}));
+
+    ctrl.DeactivateColumn(0);
+    QCOMPARE(listed(list), QStringList({u"col 0"_s, u"col 2"_s}));
+    ctrl.SetSubItemList(nullptr);
+    QVERIFY(!list.Ctrl());
+    QCOMPARE(list.count(), 0);
+}
+
+void ReportCompanionsTest::chooserDrop_data()
+{
+    QTest::addColumn<bool>("hideAll");
+    QTest::addColumn<int>("dropX");
+    QTest::addColumn<QList<int>>("result");
+    QTest::newRow("left half of the first column") << false << 10 << QList<int>({1, 0});
+    QTest::newRow("right half of the first column") << false << 90 << QList<int>({0, 1});
+    QTest::newRow("beside the header") << false << -40 << QList<int>({0});
+    QTest::newRow("no columns: first") << true << 200 << QList<int>({1});
+}
+
+void ReportCompanionsTest::chooserDrop()
+{
+    QFETCH(bool, hideAll);
+    QFETCH(int, dropX);
+    QFETCH(QList<int>, result);
+    CReportCtrl ctrl;
+    CReportSubItemListCtrl list;
+    setUpChooser(ctrl, list);
+    if (hideAll)
+        ctrl.DeactivateColumn(0);
+    CReportHeaderCtrl *header = ctrl.GetHeaderCtrl();
+    const QPoint headerPoint(dropX, hideAll ? 50 : header->height() / 2);
+    QWidget *target = hideAll ? static_cast<QWidget *>(&ctrl) : header;
+    const QPoint drop = list.viewport()->mapFromGlobal(target->mapToGlobal(headerPoint));
+
+    const QPoint start = entryPoint(list, u"col 1"_s);
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, start);
+    QCOMPARE(list.DraggedSubItem(), 1);
+    QTest::mouseMove(list.viewport(), drop);
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, drop);
+    QCOMPARE(shown(ctrl), result);
+    QCOMPARE(list.DraggedSubItem(), -1);
 }
 
 QTEST_MAIN(ReportCompanionsTest)
