@@ -3,6 +3,7 @@
 #include "controls/CReportEditCtrl.h"
 #include "controls/CReportHeaderCtrl.h"
 #include "controls/CReportSubItemListCtrl.h"
+#include "controls/CReportTipCtrl.h"
 #include "controls/ControlsProfile.h"
 
 #include <QApplication>
@@ -36,6 +37,8 @@ CReportCtrl::CReportCtrl(QWidget *parent, int style)
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    m_tip = new CReportTipCtrl(viewport(), m_spacing);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(m_header, &QHeaderView::sectionResized, this, &CReportCtrl::OnSectionResized);
     connect(m_header, &QHeaderView::sectionClicked, this, &CReportCtrl::OnSectionClicked);
@@ -306,6 +309,7 @@ void CReportCtrl::UpdateScrollBars()
 
 void CReportCtrl::resizeEvent(QResizeEvent *event)
 {
+    m_tip->Hide();
     EndEdit(true);
     QAbstractScrollArea::resizeEvent(event);
     LayoutHeader();
@@ -314,6 +318,7 @@ void CReportCtrl::resizeEvent(QResizeEvent *event)
 
 void CReportCtrl::scrollContentsBy(int, int)
 {
+    m_tip->Hide();
     EndEdit(true);
     m_header->setOffset(horizontalScrollBar()->value());
     viewport()->update();
@@ -903,6 +908,8 @@ void CReportCtrl::focusOutEvent(QFocusEvent *event)
     const QWidget *now = QApplication::focusWidget();
     if (!now || !isAncestorOf(now))
         m_hasFocus = false;
+    if (now != m_tip)
+        m_tip->Hide();
     viewport()->update();
 }
 
@@ -947,6 +954,43 @@ void CReportCtrl::CopyToClipboard() const
 }
 
 // ---- in-place editing ------------------------------------------------------------------------
+
+void CReportCtrl::PreShowTip(ReportItemInfo &)
+{
+}
+
+void CReportCtrl::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!ShowTipAt(event->position().toPoint()) && m_tip->isVisible())
+        m_tip->Hide();
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+bool CReportCtrl::ShowTipAt(const QPoint &point)
+{
+    const bool buttons = QGuiApplication::mouseButtons() != Qt::NoButton;
+    if (!m_hasFocus || buttons || !(m_model.Style() & RCS_TIPS) || m_editor || m_combo)
+        return false;
+    ReportHitTestInfo hit;
+    hit.point = point;
+    if (HitTest(hit) < 0 || !(hit.flags & RCHT_ONTEXT))
+        return false;
+    ReportItemInfo info;
+    info.mask = RCIF_TEXT | RCIF_STATE | RCIF_IMAGE | RCIF_CHECK;
+    info.item = hit.item;
+    info.subItem = hit.subItem;
+    if (!m_model.GetItem(info) || info.text.isEmpty())
+        return false;
+    QRect text = hit.rect.adjusted(m_spacing, 0, -m_spacing, 0);
+    if (info.image >= 0)
+        text.setLeft(text.left() + m_imageSize.width() + m_spacing);
+    if (info.check >= 0)
+        text.setLeft(text.left() + m_checkSize.width() + m_spacing);
+    PreShowTip(info);
+    QFont f = font();
+    f.setBold(info.state & RCIS_BOLD);
+    return m_tip->Show(text, info.text, &f);
+}
 
 bool CReportCtrl::BeginEdit(int row, int column, int key)
 {

@@ -9,6 +9,7 @@
 
 class CReportHeaderCtrl;
 class CReportSubItemListCtrl;
+class CReportTipCtrl;
 #include "controls/CReportComboCtrl.h"
 #include "controls/CReportEditCtrl.h"
 class QStandardItemModel;
@@ -57,6 +58,8 @@ public:
     // Binds the column chooser, kept in step with the shown columns.
     void SetSubItemList(CReportSubItemListCtrl *list);
     CReportSubItemListCtrl *GetSubItemList() const;
+    // The window showing cut-off cell texts under the mouse (RCS_TIPS).
+    CReportTipCtrl *TipCtrl() const { return m_tip; }
 
     using NotifyHandler = std::function<int(ReportNotify &)>;
     void SetNotifyHandler(NotifyHandler handler) { m_handler = std::move(handler); }
@@ -107,6 +110,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -115,6 +119,8 @@ protected:
 
     virtual void DrawRow(QPainter &p, const QRect &rowRect, int row, bool odd);
     virtual void DrawItem(QPainter &p, const QRect &cell, const ReportItemInfo &info, int subItem, bool selected);
+    // Called before a cut-off text is shown in the tip; nothing in the base.
+    virtual void PreShowTip(ReportItemInfo &info);
     virtual QRect DrawTreeButton(QPainter &p, const QRect &square, bool expanded);
 
 private:
@@ -127,6 +133,7 @@ private:
     void OnSectionMoved(int logical, int oldVisual, int newVisual);
     void OnDividerDoubleClicked(int logical);
     void OnEditEnded(CReportEditCtrl *editor);
+    bool ShowTipAt(const QPoint &point);
     void OnComboEnded(CReportComboCtrl *combo);
     bool StartCombo(CReportComboCtrl *combo, const QRect &cell, const QString &text, int key);
     void EndEditWith(int key, const QString &text, bool button, QObject *editor);
@@ -145,6 +152,7 @@ private:
     QPointer<CReportEditCtrl> m_editor;
     QPointer<CReportComboCtrl> m_combo;
     QPointer<QObject> m_subItemList;
+    CReportTipCtrl *m_tip = nullptr;
     NotifyHandler m_handler;
     QList<QIcon> m_images;
     QSize m_imageSize;

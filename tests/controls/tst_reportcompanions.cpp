@@ -2,6 +2,7 @@
 #include "controls/CReportCtrl.h"
 #include "controls/CReportHeaderCtrl.h"
 #include "controls/CReportSubItemListCtrl.h"
+#include "controls/CReportTipCtrl.h"
 
 #include <QAbstractItemView>
 #include <QPointer>
@@ -21,6 +22,8 @@ private slots:
     void chooserDoubleClickShowsColumn();
     void chooserDrop_data();
     void chooserDrop();
+    void tipShowsCutOffText();
+    void tipPassesClicksOn();
 };
 
 namespace {
@@ -206,6 +209,69 @@ void ReportCompanionsTest::chooserDrop()
     QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, drop);
     QCOMPARE(shown(ctrl), result);
     QCOMPARE(list.DraggedSubItem(), -1);
+}
+
+namespace {
+
+// A focused control with tips whose item 0 has a text too long for its column.
+CReportTipCtrl *setUpTips(CReportCtrl &ctrl)
+{
+    setUp(ctrl);
+    ctrl.Model().SetItemText(0, 1, u"a text far too long to fit into a column a hundred pixels wide"_s);
+    ctrl.ModifyCtrlStyle(0, RCS_TIPS);
+    CReportTipCtrl *tip = ctrl.TipCtrl();
+    tip->SetFadeInterval(1);
+    return tip;
+}
+
+} // namespace
+
+void ReportCompanionsTest::tipShowsCutOffText()
+{
+    CReportCtrl ctrl;
+    CReportTipCtrl *tip = setUpTips(ctrl);
+    const QPoint longCell = ctrl.GetCellRect(0, 1).center();
+    const QPoint shortCell = ctrl.GetCellRect(1, 1).center();
+
+    QTest::mouseMove(ctrl.viewport(), shortCell);
+    QVERIFY(!tip->isVisible());
+    QTest::mouseMove(ctrl.viewport(), longCell);
+    QVERIFY(tip->isVisible());
+    QCOMPARE(tip->Text(), ctrl.Model().GetItemText(0, 1));
+    QVERIFY(tip->geometry().contains(ctrl.viewport()->mapToGlobal(longCell)));
+    QTRY_COMPARE(tip->Opacity(), 255);
+
+    QTest::mouseMove(ctrl.viewport(), shortCell);
+    QVERIFY(!tip->isVisible());
+    QTest::mouseMove(ctrl.viewport(), longCell);
+    QVERIFY(tip->isVisible());
+    QVERIFY(tip->Opacity() < 255);
+
+    QTest::keyClick(tip, Qt::Key_Down);
+    QVERIFY(!tip->isVisible());
+    QCOMPARE(ctrl.Model().FocusedRow(), 0);
+    QTest::mouseMove(ctrl.viewport(), longCell + QPoint(1, 0));
+    QVERIFY(!tip->isVisible());
+}
+
+void ReportCompanionsTest::tipPassesClicksOn()
+{
+    CReportCtrl ctrl;
+    CReportTipCtrl *tip = setUpTips(ctrl);
+    QList<int> codes;
+    ctrl.SetNotifyHandler([&](ReportNotify &n) {
+        if (n.code == RCN_ITEMCLICK || n.code == RCN_ITEMDBLCLICK)
+            codes << n.code;
+        return 0;
+    });
+    QTest::mouseMove(ctrl.viewport(), ctrl.GetCellRect(0, 1).center());
+    QVERIFY(tip->isVisible());
+    const QPoint onTip = tip->rect().center();
+    QTest::mouseClick(tip, Qt::LeftButton, {}, onTip);
+    QVERIFY(!tip->isVisible());
+    QTest::mouseClick(tip, Qt::LeftButton, {}, onTip);
+    QCOMPARE(codes, QList<int>({RCN_ITEMCLICK, RCN_ITEMDBLCLICK}));
+    QCOMPARE(ctrl.Model().FocusedRow(), 0);
 }
 
 QTEST_MAIN(ReportCompanionsTest)
