@@ -18,6 +18,9 @@
 
 namespace {
 
+// Height of the frame band under the new-item row, top and bottom.
+constexpr int kNewItemFrame = 3;
+
 int KeyCode(const QKeyEvent *event)
 {
     const QString text = event->text();
@@ -39,6 +42,8 @@ CReportCtrl::CReportCtrl(QWidget *parent, int style)
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
     m_tip = new CReportTipCtrl(viewport(), m_spacing);
+    m_newRow = new QWidget(this);
+    m_newRow->installEventFilter(this);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(m_header, &QHeaderView::sectionResized, this, &CReportCtrl::OnSectionResized);
     connect(m_header, &QHeaderView::sectionClicked, this, &CReportCtrl::OnSectionClicked);
@@ -250,10 +255,66 @@ void CReportCtrl::LayoutHeader()
 {
     const bool hidden = m_model.Style() & RCS_NOHEADER;
     const int height = hidden ? 0 : m_header->sizeHint().height();
-    setViewportMargins(0, height, 0, 0);
+    const int band = NewItemBand();
+    setViewportMargins(0, height + band, 0, 0);
     const QRect vg = viewport()->geometry();
-    m_header->setGeometry(vg.left(), vg.top() - height, vg.width(), height);
+    m_header->setGeometry(vg.left(), vg.top() - band - height, vg.width(), height);
     m_header->setVisible(!hidden);
+    m_newRow->setGeometry(vg.left(), vg.top() - band, vg.width(), band);
+    m_newRow->setVisible(band > 0);
+}
+
+// Height of the new-item row with the framed band below it; 0 without one.
+int CReportCtrl::NewItemBand() const
+{
+    return (m_model.Style() & RCS_NEWITEMROW) ? m_rowHeight + 2 * kNewItemFrame : 0;
+}
+
+void CReportCtrl::PaintNewItemRow()
+{
+    QPainter p(m_newRow);
+    const QColor base = isEnabled() ? palette().color(QPalette::Base) : palette().color(QPalette::Button);
+    p.fillRect(m_newRow->rect(), base);
+    const QRect band(0, m_rowHeight, m_newRow->width(), 2 * kNewItemFrame);
+    p.fillRect(band, palette().color(QPalette::Button));
+    p.setPen(palette().color(QPalette::Light));
+    p.drawLine(band.topLeft(), band.topRight());
+    p.setPen(palette().color(QPalette::Shadow));
+    p.drawLine(band.bottomLeft(), band.bottomRight());
+    // Row -1 lies just above the item area, at negative y.
+    p.translate(0, NewItemBand());
+    const QRect rowRect = GetRowRect(-1);
+    DrawRow(p, rowRect, -1, false);
+    if (m_hasFocus && !m_editor && !m_combo && m_model.FocusedRow() == -1 && m_model.FocusedColumn() < 0) {
+        p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+        p.drawRect(rowRect.adjusted(0, 0, -1, -1));
+    }
+}
+
+bool CReportCtrl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_newRow)
+        return QAbstractScrollArea::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Paint:
+        PaintNewItemRow();
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // Clicks are handled in the item area's coordinates.
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPointF local = mouse->position() - QPointF(0, NewItemBand());
+        QMouseEvent mapped(event->type(), local, mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                           mouse->modifiers());
+        if (event->type() == QEvent::MouseButtonPress)
+            mousePressEvent(&mapped);
+        else
+            mouseDoubleClickEvent(&mapped);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void CReportCtrl::SetSubItemList(CReportSubItemListCtrl *list)
@@ -273,6 +334,7 @@ CReportSubItemListCtrl *CReportCtrl::GetSubItemList() const
 void CReportCtrl::Refresh()
 {
     SyncHeader();
+    m_newRow->update();
     if (CReportSubItemListCtrl *list = GetSubItemList())
         list->Refill();
     UpdateScrollBars();
@@ -318,6 +380,7 @@ void CReportCtrl::resizeEvent(QResizeEvent *event)
 
 void CReportCtrl::scrollContentsBy(int, int)
 {
+    m_newRow->update();
     m_tip->Hide();
     EndEdit(true);
     m_header->setOffset(horizontalScrollBar()->value());
@@ -361,6 +424,8 @@ int CReportCtrl::ColumnLeft(int column) const
 
 QRect CReportCtrl::GetRowRect(int row) const
 {
+    if (row == -1 && (m_model.Style() & RCS_NEWITEMROW))
+        return QRect(-horizontalScrollBar()->value(), -NewItemBand(), m_model.TotalWidth(), m_rowHeight);
     if (row < FirstRow() || row >= m_model.RowCount())
         return QRect();
     return QRect(-horizontalScrollBar()->value(), (row - FirstRow()) * m_rowHeight, m_model.TotalWidth(), m_rowHeight);
@@ -396,6 +461,21 @@ int CReportCtrl::HitTest(ReportHitTestInfo &info) const
     info.node = nullptr;
     const QPoint pt = info.point;
     const QRect area = viewport()->rect();
+    const QRect newRow = GetRowRect(-1);
+    if (!newRow.isNull() && pt.y() >= newRow.top() && pt.y() <= newRow.bottom() && area.left() <= pt.x()
+        && pt.x() <= area.right()) {
+        info.item = info.row = -1;
+        info.flags = RCHT_ONNEWITEMROW;
+        for (int column = 0; column < m_model.GetActiveSubItemCount(); ++column) {
+            const QRect cell = GetCellRect(-1, column);
+            if (pt.x() >= cell.left() && pt.x() <= cell.right()) {
+                info.column = column;
+                info.subItem = m_model.ColumnToSubItem(column);
+                info.rect = cell;
+            }
+        }
+        return -1;
+    }
     if (!area.contains(pt)) {
         info.flags |= pt.y() < area.top() ? RCHT_ABOVE : 0;
         info.flags |= pt.y() > area.bottom() ? RCHT_BELOW : 0;

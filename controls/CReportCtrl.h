@@ -103,6 +103,8 @@ public:
     CReportComboCtrl *ComboEditor() const { return m_combo; }
     bool HasFocus() const { return m_hasFocus; }
     int PaintedRows() const { return m_paintedRows; }
+    // The strip under the header showing the new-item row (RCS_NEWITEMROW).
+    QWidget *NewItemRowWidget() const { return m_newRow; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -116,6 +118,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     virtual void DrawRow(QPainter &p, const QRect &rowRect, int row, bool odd);
     virtual void DrawItem(QPainter &p, const QRect &cell, const ReportItemInfo &info, int subItem, bool selected);
@@ -128,6 +131,8 @@ private:
     void UpdateScrollBars();
     void UpdateRowHeight();
     void LayoutHeader();
+    int NewItemBand() const;
+    void PaintNewItemRow();
     void OnSectionResized(int logical, int oldSize, int newSize);
     void OnSectionClicked(int logical);
     void OnSectionMoved(int logical, int oldVisual, int newVisual);
@@ -153,6 +158,7 @@ private:
     QPointer<CReportComboCtrl> m_combo;
     QPointer<QObject> m_subItemList;
     CReportTipCtrl *m_tip = nullptr;
+    QWidget *m_newRow = nullptr;
     NotifyHandler m_handler;
     QList<QIcon> m_images;
     QSize m_imageSize;

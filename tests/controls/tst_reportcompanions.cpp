@@ -24,6 +24,9 @@ private slots:
     void chooserDrop();
     void tipShowsCutOffText();
     void tipPassesClicksOn();
+    void newItemRowHitTest_data();
+    void newItemRowHitTest();
+    void newItemRowClickFocusesIt();
 };
 
 namespace {
@@ -272,6 +275,64 @@ void ReportCompanionsTest::tipPassesClicksOn()
     QTest::mouseClick(tip, Qt::LeftButton, {}, onTip);
     QCOMPARE(codes, QList<int>({RCN_ITEMCLICK, RCN_ITEMDBLCLICK}));
     QCOMPARE(ctrl.Model().FocusedRow(), 0);
+}
+
+void ReportCompanionsTest::newItemRowHitTest_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("column");
+    // The point lies `rows` row heights and dy pixels below the new-item row's top;
+    // the framed band under that row is 6 pixels high.
+    QTest::newRow("new-item row") << 0 << 2 << -1 << int(RCHT_ONNEWITEMROW) << 1;
+    QTest::newRow("band below it") << 1 << 2 << -2 << int(RCHT_ABOVE) << -1;
+    QTest::newRow("first item row") << 1 << 6 + 2 << 0 << int(RCHT_ONTEXT) << 1;
+}
+
+void ReportCompanionsTest::newItemRowHitTest()
+{
+    QFETCH(int, rows);
+    QFETCH(int, dy);
+    QFETCH(int, item);
+    QFETCH(int, flags);
+    QFETCH(int, column);
+    CReportCtrl ctrl(nullptr, RCS_NEWITEMROW);
+    setUp(ctrl);
+    const QRect newRow = ctrl.GetRowRect(-1);
+    QCOMPARE(newRow.height(), ctrl.GetRowHeight());
+    QCOMPARE(ctrl.NewItemRowWidget()->height(), ctrl.GetRowHeight() + 6);
+    QCOMPARE(ctrl.GetRowRect(0).top(), 0);
+    ReportHitTestInfo hit;
+    hit.point = QPoint(150, newRow.top() + rows * ctrl.GetRowHeight() + dy);
+    QCOMPARE(ctrl.HitTest(hit), item);
+    QCOMPARE(hit.flags, flags);
+    QCOMPARE(hit.column, column);
+}
+
+void ReportCompanionsTest::newItemRowClickFocusesIt()
+{
+    CReportCtrl ctrl(nullptr, RCS_NEWITEMROW);
+    setUp(ctrl);
+    ctrl.Model().SetItemText(-1, 0, u"type here"_s);
+    QList<int> clicked;
+    ctrl.SetNotifyHandler([&](ReportNotify &n) {
+        if (n.code == RCN_ITEMCLICK)
+            clicked << n.item;
+        return 0;
+    });
+    QWidget *strip = ctrl.NewItemRowWidget();
+    QVERIFY(strip->isVisible());
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(20, ctrl.GetRowHeight() / 2));
+    QCOMPARE(clicked, QList<int>({-1}));
+    QCOMPARE(ctrl.Model().FocusedRow(), -1);
+    const QImage shot = strip->grab().toImage();
+    QCOMPARE(shot.pixelColor(shot.width() - 2, ctrl.GetRowHeight() + 3), ctrl.palette().color(QPalette::Button));
+
+    ctrl.ModifyCtrlStyle(RCS_NEWITEMROW, 0);
+    QVERIFY(!strip->isVisible());
+    QVERIFY(ctrl.GetRowRect(-1).isNull());
 }
 
 QTEST_MAIN(ReportCompanionsTest)
