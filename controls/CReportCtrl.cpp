@@ -1103,12 +1103,15 @@ bool CReportCtrl::BeginEdit(int row, int column, int key)
         return false;
     }
     if (combo)
-        return StartCombo(combo, cell, info.text, key);
-    auto *editor = new CReportEditCtrl(m_editItem, m_editSubItem, n.button, viewport());
+        return StartCombo(combo, row == -1 ? cell.translated(0, NewItemBand()) : cell, info.text, key);
+    // The new-item row lies outside the item area, in its own strip.
+    QWidget *host = row == -1 ? m_newRow : viewport();
+    const QRect placed = row == -1 ? cell.translated(0, NewItemBand()) : cell;
+    auto *editor = new CReportEditCtrl(m_editItem, m_editSubItem, n.button, host);
     QFont f = font();
     f.setBold(info.state & RCIS_BOLD);
     editor->setFont(f);
-    editor->Place(cell.adjusted(m_spacing, 0, -m_spacing, 0));
+    editor->Place(placed.adjusted(m_spacing, 0, -m_spacing, 0));
     editor->setText(info.text);
     editor->PlaceCaret(key);
     connect(editor, &CReportEditCtrl::ended, this, &CReportCtrl::OnEditEnded);
@@ -1121,7 +1124,7 @@ bool CReportCtrl::BeginEdit(int row, int column, int key)
 
 bool CReportCtrl::StartCombo(CReportComboCtrl *combo, const QRect &cell, const QString &text, int key)
 {
-    combo->setParent(viewport());
+    combo->setParent(m_editItem == -1 ? m_newRow : viewport());
     combo->setFont(font());
     combo->setGeometry(cell.adjusted(m_spacing, 0, -m_spacing, 0));
     const int index = combo->findText(text);

@@ -330,6 +330,16 @@ void ReportCompanionsTest::newItemRowClickFocusesIt()
     const QImage shot = strip->grab().toImage();
     QCOMPARE(shot.pixelColor(shot.width() - 2, ctrl.GetRowHeight() + 3), ctrl.palette().color(QPalette::Button));
 
+    QVERIFY(ctrl.BeginEdit(-1, 0, 13));
+    QPointer<CReportEditCtrl> editor = ctrl.Editor();
+    QVERIFY(editor);
+    QCOMPARE(editor->parentWidget(), strip);
+    QVERIFY(strip->rect().contains(editor->geometry()));
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClicks(editor, u"!"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(ctrl.Model().GetItemText(-1, 0), u"type here!"_s);
+
     ctrl.ModifyCtrlStyle(RCS_NEWITEMROW, 0);
     QVERIFY(!strip->isVisible());
     QVERIFY(ctrl.GetRowRect(-1).isNull());
