@@ -1,5 +1,7 @@
 #include "controls/CReportComboCtrl.h"
 
+#include "controls/CReportEditCtrl.h"
+
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,22 +25,12 @@ void CReportComboCtrl::PlaceCaret(int key)
 
 void CReportComboCtrl::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        m_lastKey = 9;
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        m_lastKey = 13;
-        break;
-    case Qt::Key_Escape:
-        m_lastKey = 27;
-        break;
-    default:
+    const int endKey = ReportEditEndKey(event->key());
+    if (!endKey) {
         QComboBox::keyPressEvent(event);
         return;
     }
+    m_lastKey = endKey;
     event->accept();
     Finish();
 }

@@ -46,24 +46,30 @@ void CReportEditCtrl::PlaceCaret(int key)
     insert(QString(QChar(key)));
 }
 
-void CReportEditCtrl::keyPressEvent(QKeyEvent *event)
+int ReportEditEndKey(int qtKey)
 {
-    switch (event->key()) {
+    switch (qtKey) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        m_lastKey = 9;
-        break;
+        return 9;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        m_lastKey = 13;
-        break;
+        return 13;
     case Qt::Key_Escape:
-        m_lastKey = 27;
-        break;
+        return 27;
     default:
+        return 0;
+    }
+}
+
+void CReportEditCtrl::keyPressEvent(QKeyEvent *event)
+{
+    const int endKey = ReportEditEndKey(event->key());
+    if (!endKey) {
         QLineEdit::keyPressEvent(event);
         return;
     }
+    m_lastKey = endKey;
     event->accept();
     Finish();
 }

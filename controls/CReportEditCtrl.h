@@ -5,6 +5,10 @@
 
 #include <QToolButton>
 
+// The key code an in-place editor ends with for a Qt key: 9 for Tab, 13 for
+// Enter, 27 for Escape, 0 for any key that does not end the edit.
+int ReportEditEndKey(int qtKey);
+
 // In-place editor of one report cell, with an optional "..." button. It
 // reports its end once, with the key that ended it (Tab, Enter or Escape;
 // Enter when it simply loses the focus), and then deletes itself.

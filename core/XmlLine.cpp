@@ -1,6 +1,6 @@
 #include "core/XmlLine.h"
 
-#include <limits>
+#include "core/TalUtil.h"
 
 namespace XmlObj {
 
@@ -208,34 +208,12 @@ void CloseItem(QString &line)
 
 qint64 ToInt64(const QString &text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        const int digit = c.unicode() - '0';
-        if (value > (kMax - digit) / 10)
-            return negative ? std::numeric_limits<qint64>::min() : kMax;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
+    return TalUtil::ToLong(text);
 }
 
 int ToInt(const QString &text)
 {
-    const qint64 value = ToInt64(text);
-    constexpr qint64 kMin = std::numeric_limits<int>::min();
-    constexpr qint64 kMax = std::numeric_limits<int>::max();
-    return int(qBound(kMin, value, kMax));
+    return TalUtil::ToInt(text);
 }
 
 bool ToBool(const QString &text)
