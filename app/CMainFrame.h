@@ -1,0 +1,238 @@
+#pragma once
+
+#include "app/WindowPlacement.h"
+#include "controls/ITalInterface.h"
+#include "core/CTalMsg.h"
+#include "platform/MessageReceiver.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+
+#include <memory>
+
+class CDesktopProperties;
+class CFileTransferPanel;
+class CFilesDownloadDlg;
+class CLogoDlg;
+class CSearchPanel;
+class CTalGC;
+class CTalMonitor;
+class CTalOptionsDlg;
+class CTalDesktop;
+class CTaliroComDlg;
+class CTalPanel;
+class CTaskPanel;
+class CToolbarPanel;
+class ILauncherLink;
+
+// The browser's main window and hub: it owns the web desktop, the bars and
+// panels, the collector and monitor threads and the options sheet; it runs
+// the start-up build, the main timer and the road of closing. Program
+// messages other than its own lifecycle ones go to OnProgramMessage.
+//
+// Lifecycle: construct, LoadFrame, StartupBuild. Closing ends in
+// DestroyWindow (message 2039 from the collector, or at once), which emits
+// windowDestroyed() and deletes the frame later; its destructor posts the
+// launcher commands. Whoever runs the event loop ends it on windowDestroyed().
+class CMainFrame : public QMainWindow,
+                   public Platform::MessageReceiver,
+                   public ITalInterface,
+                   public WinMsgCom::CTalMsg
+{
+    Q_OBJECT
+public:
+    // Start-up build results.
+    enum BuildResult { BuildRefused = 0, BuildDone = 1, BuildFailed = -1 };
+    // The main timer.
+    static constexpr quintptr MainTimerId = 100;
+    static constexpr int MainTimerMs = 888;
+    // Ticks before the one-time raise of the main thread's priority.
+    static constexpr int StartupNoticeTicks = 6;
+    // Ticks after which the process gives memory back.
+    static constexpr int TrimTicks = 600;
+
+    explicit CMainFrame(QWidget *parent = nullptr);
+    ~CMainFrame() override;
+
+    // Creates the window side: the message handle (published as the main
+    // frame), the collector and the first monitor (their failure fails the
+    // frame) and a second monitor. False when the frame cannot run.
+    bool LoadFrame();
+    // 1 done, -1 a part of the window failed (save on exit is then off),
+    // 0 refused at the start-up lock. The splash may be null.
+    int StartupBuild(CLogoDlg *splash);
+    // The command-line actions (-ftp, -open, -lockapp, -autoexit, a plain URL).
+    void RunCommandLine();
+    // true saves the current placement; false restores the stored one.
+    void SyncPlacement(bool save);
+    // The closing routine: hide (and with exit end the program).
+    void CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows);
+    // Writes "default.tal" when the start-up option wants the previous session.
+    void SaveLastSession();
+    void ToggleFullScreen();
+    bool IsFullScreen() const { return m_fullScreen; }
+    // Hides the window, stops the timer and deletes the frame later.
+    void DestroyWindow();
+    // Both commands wait for a later issue; they keep their callers' shape.
+    void SetSystemMenu(bool fill);
+    virtual void UpdateUIState(int kind);
+
+    // Pumps pending messages unless the program is exiting.
+    bool PumpPendingMessages();
+
+    bool IsClosing() const;
+    bool IsRestartRequested() const { return m_restartRequested; }
+    void SetRestartRequested(bool on) { m_restartRequested = on; }
+    bool IsRepairRequested() const { return m_repairRequested; }
+    void SetRepairRequested(bool on) { m_repairRequested = on; }
+    bool IsSaveOnExit() const { return m_saveOnExit; }
+    void SetSaveOnExit(bool on) { m_saveOnExit = on; }
+    bool IsLocked() const { return m_locked; }
+    void SetLocked(bool on) { m_locked = on; }
+    int GetAutoExit() const { return m_autoExit; }
+
+    // The launcher commands go here; the real link unless set (not owned).
+    void SetLauncherLink(ILauncherLink *link) { m_launcher = link; }
+    // The launcher commands the frame posts at destruction, in order:
+    // {command, argument} pairs.
+    static QList<QPair<int, int>> LauncherCommandsAtExit(bool repair, bool saveOnExit, bool restart);
+
+    // The idle save (2156): answers 1, 0 when save on exit is off.
+    Platform::LResult OnIdleSave();
+    // One tick of the main timer.
+    void OnMainTimer();
+    // The auto-exit count (2149): ticks before the program ends; 0 is off.
+    void SetAutoExit(int ticks);
+
+    // Members other code reaches.
+    CTalDesktop *GetDesktop() const { return m_desktop; }
+    QMdiArea *GetMdiClient() const;
+    CTaliroComDlg *GetLinkWindow() const { return m_link.get(); }
+    CDesktopProperties *GetDesktopProperties() const { return m_desktopProperties.get(); }
+    CTaskPanel *GetTaskPanel() const { return m_taskPanel.get(); }
+    CToolbarPanel *GetToolbarPanel() const { return m_toolbarPanel.get(); }
+    CTalPanel *GetTalPanel() const { return m_talPanel.get(); }
+    CSearchPanel *GetSearchPanel() const { return m_searchPanel.get(); }
+    CFileTransferPanel *GetFileTransferPanel() const { return m_fileTransferPanel.get(); }
+    CFilesDownloadDlg *GetFilesDownloadDlg() const { return m_filesDownloadDlg.get(); }
+    CTalOptionsDlg *GetOptionsDlg() const { return m_optionsDlg.get(); }
+    CTalGC *GetCollector() const { return m_collector; }
+    CTalMonitor *GetMonitor(int index) const { return index == 0 ? m_monitor : m_monitor2; }
+    QString GetCaption() const { return m_caption; }
+    void SetCaption(const QString &caption) { m_caption = caption; }
+
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+    int Invoke(int sender, int code, void *data) override;
+
+signals:
+    void windowDestroyed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Every program message but the frame's own lifecycle ones.
+    Platform::LResult OnProgramMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
+
+    // Program message handlers
+    Platform::LResult HandleProgramMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
+    Platform::LResult OnWebWindowClosed(Platform::LParam lParam);
+    Platform::LResult OnCloseAllWindows(quint32 keptId);
+    virtual void CloseAllWebWindows(quint32 exceptKey);
+    Platform::LResult OnCreateWebFrame(bool requestFlag, Platform::LParam parameter);
+    void OpenUrlText(const QString &text);
+    Platform::LResult OnFrameCaption(Platform::LParam lParam);
+    Platform::LResult OnOpenInNewWindow(Platform::WParam kind, Platform::LParam lParam);
+    Platform::LResult OnActivateVisibleChild();
+    Platform::LResult OnOpenUrlList(Platform::LParam lParam);
+    Platform::LResult OnUpdateState(int state, Platform::LParam kind);
+    void Relayout();
+    Platform::LResult OnCascade(bool ownPlacement);
+    void CascadeFrame(QWidget *window, Platform::Hwnd frame);
+    Platform::LResult OnTile(bool vertical);
+    Platform::LResult OnRegisterView(Platform::WParam kind, Platform::LParam lParam);
+    bool RegisterView(CWebHandle *handle);
+    Platform::LResult OnUnregisterView(Platform::WParam kind, Platform::LParam lParam);
+    Platform::LResult OnQueryView(Platform::WParam kind, Platform::LParam lParam);
+    Platform::LResult OnShowFrame(Platform::WParam kind, Platform::LParam showCode);
+    void ShowWindowCode(int code);
+    void RestoreFromTray();
+    Platform::LResult OnOpenRequest(int type, Platform::LParam lParam);
+    Platform::LResult OnMessageBox(Platform::WParam style, Platform::LParam lParam);
+    Platform::LResult OnMessageBoxRecord(Platform::WParam style, Platform::LParam lParam);
+    Platform::LResult OnFrameCaptions(Platform::WParam wParam, Platform::LParam lParam);
+    void ApplyFrameCaptions(bool enabled);
+    Platform::LResult OnSnapMove(Platform::LParam lParam);
+    Platform::LResult OnSynchTextSize(Platform::LParam size);
+    Platform::LResult SendToTaskPanel(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
+    void SendToEveryWebFrame(quint32 msg, Platform::WParam wParam, Platform::LParam lParam, bool pumpBetween);
+    void PostToFrameOf(QWidget *window, quint32 msg);
+    static QWidget *MdiWindowOf(QWidget *window);
+    Platform::LResult OnBarCommand(Platform::WParam wParam, Platform::LParam command);
+    bool RouteCommand(int id);
+    Platform::LResult OnTrayMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
+    Platform::LResult OnDesktopProperties(Platform::WParam wParam, Platform::LParam lParam);
+    Platform::LResult OnShowFilesDownload();
+    Platform::LResult OnShowBar(Platform::WParam bar, Platform::LParam show);
+    // The captions state last applied to the web windows; -1 before the first.
+    int m_captionsApplied = -1;
+
+    bool CreateWorkers();
+    void StopWorkers();
+    int FailBuild();
+    bool CreatePanels(CLogoDlg *splash);
+    void ShowAtStart();
+    void MinimizeToTray();
+    void OnClose();
+    void SaveAll();
+    void SavePanelSettings();
+    void HidePanels();
+    void DestroyPanels();
+    void StoreWindowRect();
+    void CloseWebWindows();
+    void PostStartupUpdateCheck();
+    void PostLauncher(int command, int argument);
+    void PostToMainThread(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
+    void WatchPopups();
+    static bool IsHistoryCleared();
+
+    QPointer<CTalDesktop> m_desktop;
+    CTalGC *m_collector = nullptr;
+    CTalMonitor *m_monitor = nullptr;
+    CTalMonitor *m_monitor2 = nullptr;
+    bool m_timerRunning = false;
+    std::unique_ptr<CToolbarPanel> m_toolbarPanel;
+    std::unique_ptr<CTalPanel> m_talPanel;
+    std::unique_ptr<CSearchPanel> m_searchPanel;
+    std::unique_ptr<CFileTransferPanel> m_fileTransferPanel;
+    std::unique_ptr<CTaskPanel> m_taskPanel;
+    bool m_fullScreen = false;
+    QRect m_fullScreenSavedRect;
+    int m_fullScreenSavedState = 1;
+    // The last rectangle of the restored or maximised window.
+    QRect m_windowRect;
+    std::unique_ptr<CDesktopProperties> m_desktopProperties;
+    QString m_lockText;
+    bool m_locked = false;
+    std::unique_ptr<CFilesDownloadDlg> m_filesDownloadDlg;
+    bool m_talPanelWasVisible = false;
+    bool m_fileTransferPanelWasVisible = false;
+    bool m_restartRequested = false;
+    bool m_saveOnExit = true;
+    std::unique_ptr<CTalOptionsDlg> m_optionsDlg;
+    bool m_repairRequested = false;
+    QString m_caption;
+    std::unique_ptr<CTaliroComDlg> m_link;
+    int m_autoExit = 0;
+    int m_autoExitCounter = 0;
+    int m_startupTicks = 0;
+    bool m_startupNoticePosted = false;
+    int m_trimTicks = 0;
+    QPointer<QWidget> m_lastPopup;
+    bool m_destroyed = false;
+    ILauncherLink *m_launcher = nullptr;
+};
