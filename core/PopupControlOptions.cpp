@@ -1,0 +1,263 @@
+#include "core/PopupControlOptions.h"
+
+#include "core/CDatabaseManager.h"
+#include "core/OptionsSaveGate.h"
+#include "core/PageContent.h"
+#include "core/SectionScan.h"
+#include "core/SiteEntryList.h"
+#include "core/XmlLine.h"
+
+namespace {
+
+const QString kId = QStringLiteral("id");
+const QString kPopup = QStringLiteral("popup");
+const QString kWebsite = QStringLiteral("website");
+const QString kSecurity = QStringLiteral("security");
+const QString kPageOption = QStringLiteral("page_option");
+const QString kOption = QStringLiteral("option");
+const QString kDomain = QStringLiteral("domain");
+const QString kAllowAll = QStringLiteral("allow_all");
+const QString kBlockUnrequested = QStringLiteral("block_unreq");
+const QString kBlockAll = QStringLiteral("block_all");
+const QString kAllowTopmost = QStringLiteral("allow_topmost");
+const QString kAllowManualPopup = QStringLiteral("allow_manual_popup");
+const QString kMinimizeAutoPopup = QStringLiteral("minimize_auto_popup");
+const QString kMinimizeAllPopup = QStringLiteral("minimize_all_popup");
+const QString kBlockWebpageDialog = QStringLiteral("block_webpage_dialog");
+const QString kNoPopupNotify = QStringLiteral("is_nopopup_notify");
+const QString kActiveX = QStringLiteral("is_activex");
+const QString kJava = QStringLiteral("is_java");
+const QString kScripts = QStringLiteral("is_scripts");
+const QString kImage = QStringLiteral("is_image");
+const QString kVideo = QStringLiteral("is_video");
+const QString kBgSound = QStringLiteral("is_bgsound");
+const QString kFlash = QStringLiteral("is_flash");
+const QString kSectionName = QStringLiteral("\"popup_allowed\" of the URL database");
+
+bool Flag(const QString &line, const QString &name)
+{
+    return XmlObj::ToBool(XmlObj::GetAttribute(line, name));
+}
+
+int ModeOf(const QString &option)
+{
+    if (option == kBlockAll)
+        return PopupControlOptions::BlockAll;
+    if (option == kBlockUnrequested)
+        return PopupControlOptions::BlockUnrequested;
+    return PopupControlOptions::AllowAll;
+}
+
+QString OptionOf(int mode)
+{
+    switch (mode) {
+    case PopupControlOptions::BlockUnrequested:
+        return kBlockUnrequested;
+    case PopupControlOptions::BlockAll:
+        return kBlockAll;
+    default:
+        return kAllowAll;
+    }
+}
+
+} // namespace
+
+PopupControlOptions::PopupControlOptions(bool autoDelete) : ObjectEx(autoDelete)
+{
+}
+
+PopupControlOptions::PopupControlOptions(const PopupControlOptions &other) : ObjectEx(false)
+{
+    PopupControlOptions::Copy(other);
+}
+
+PopupControlOptions &PopupControlOptions::operator=(const PopupControlOptions &other)
+{
+    Copy(other);
+    return *this;
+}
+
+void PopupControlOptions::Copy(const PopupControlOptions &other)
+{
+    m_mode = other.m_mode;
+    m_sites = other.m_sites;
+    m_allowTopmost = other.m_allowTopmost;
+    m_allowManualPopup = other.m_allowManualPopup;
+    m_minimizeAutoPopup = other.m_minimizeAutoPopup;
+    m_minimizeAllPopup = other.m_minimizeAllPopup;
+    m_blockWebpageDialog = other.m_blockWebpageDialog;
+    m_noPopupNotify = other.m_noPopupNotify;
+}
+
+void PopupControlOptions::Reset()
+{
+    m_mode = BlockUnrequested;
+    m_sites.clear();
+    m_allowTopmost = false;
+    m_allowManualPopup = true;
+    m_minimizeAutoPopup = true;
+    m_minimizeAllPopup = false;
+    m_blockWebpageDialog = true;
+    m_noPopupNotify = false;
+}
+
+bool PopupControlOptions::Load(XmlObj::Lines *document)
+{
+    Reset();
+    return XmlObj::LoadSection(*this, document, kSectionName, m_lastError);
+}
+
+bool PopupControlOptions::Load()
+{
+    return Load(GetDatabase(CDatabaseManager::Url));
+}
+
+bool PopupControlOptions::Save(XmlObj::Lines *document)
+{
+    return XmlObj::SaveSection(*this, document, kSectionName, m_lastError);
+}
+
+bool PopupControlOptions::Save()
+{
+    return Save(GetDatabase(CDatabaseManager::Url));
+}
+
+int PopupControlOptions::BlockAllTemporarily(bool restore)
+{
+    if (restore) {
+        if (m_blockDepth > 0)
+            --m_blockDepth;
+        return 1;
+    }
+    const int before = GetMode();
+    ++m_blockDepth;
+    return before;
+}
+
+PopupControlOptions::NewWindowDecision PopupControlOptions::DecideNewWindow(const NewWindowRequest &request) const
+{
+    NewWindowDecision decision;
+    const int mode = GetMode();
+    if (mode == BlockAll)
+        return decision;
+    const bool asked = request.leftClick || request.menuRequest;
+    if (mode != BlockUnrequested) {
+        decision.allowed = true;
+    } else if ((request.ctrlDown || request.menuRequest) && request.activeView) {
+        decision.allowed = true;
+    } else if (m_allowTopmost && request.activeView && !asked) {
+        decision.allowed = true;
+    } else if (asked && request.activeView && m_allowManualPopup) {
+        decision.allowed = true;
+    } else {
+        decision.allowed = IsAllowedSite(request.domain);
+    }
+    decision.clearMenuRequest = true;
+    if (!decision.allowed)
+        return decision;
+    decision.userInitiated = asked;
+    decision.minimize = ShouldMinimize(asked);
+    return decision;
+}
+
+bool PopupControlOptions::ShouldMinimize(bool userInitiated) const
+{
+    return m_minimizeAllPopup || (m_minimizeAutoPopup && !userInitiated);
+}
+
+bool PopupControlOptions::IsAllowedSite(const QString &domain) const
+{
+    if (domain.isEmpty())
+        return false;
+    for (const QString &site : m_sites) {
+        // An empty entry would allow every site.
+        if (!site.isEmpty() && domain.contains(site))
+            return true;
+    }
+    return false;
+}
+
+bool PopupControlOptions::ParseItems(XmlObj::Lines &section)
+{
+    for (const QString &line : section.GetList()) {
+        if (!line.startsWith(GetItemPrefix()))
+            continue;
+        const QString id = XmlObj::GetAttribute(line, kId);
+        if (id == kWebsite) {
+            const QString site = XmlObj::GetAttribute(line, kDomain);
+            if (!site.isEmpty())
+                m_sites.append(site);
+        } else if (id == kPopup) {
+            m_mode = ModeOf(XmlObj::GetAttribute(line, kOption));
+            m_allowTopmost = Flag(line, kAllowTopmost);
+            m_allowManualPopup = Flag(line, kAllowManualPopup);
+            m_minimizeAutoPopup = Flag(line, kMinimizeAutoPopup);
+            m_minimizeAllPopup = Flag(line, kMinimizeAllPopup);
+            m_blockWebpageDialog = Flag(line, kBlockWebpageDialog);
+            m_noPopupNotify = Flag(line, kNoPopupNotify);
+        } else if (id == kSecurity) {
+            SetPageActiveXOption(Flag(line, kActiveX));
+            SetPageJavaOption(Flag(line, kJava));
+            SetPageScriptsOption(Flag(line, kScripts));
+        } else if (id == kPageOption) {
+            SetPageImagesOption(Flag(line, kImage));
+            SetPageVideoOption(Flag(line, kVideo));
+            SetPageBgSoundOption(Flag(line, kBgSound));
+            SetPageFlashOption(Flag(line, kFlash));
+        }
+    }
+    SiteEntryList::Sort(m_sites);
+    return true;
+}
+
+bool PopupControlOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
+{
+    if (!output)
+        return false;
+    const auto item = [this](const QString &id, const QString &attributes) {
+        QString line = GetItemPrefix() + XmlObj::Attribute(kId, id) + attributes;
+        XmlObj::CloseItem(line);
+        return line;
+    };
+    using XmlObj::Attribute;
+    output->Insert(item(kPopup, Attribute(kOption, OptionOf(m_mode)) + Attribute(kAllowTopmost, m_allowTopmost)
+                                    + Attribute(kAllowManualPopup, m_allowManualPopup)
+                                    + Attribute(kMinimizeAutoPopup, m_minimizeAutoPopup)
+                                    + Attribute(kMinimizeAllPopup, m_minimizeAllPopup)
+                                    + Attribute(kBlockWebpageDialog, m_blockWebpageDialog)
+                                    + Attribute(kNoPopupNotify, m_noPopupNotify)),
+                   -1);
+    for (const QString &site : m_sites)
+        output->Insert(item(kWebsite, Attribute(kDomain, site)), -1);
+    output->Insert(item(kSecurity, Attribute(kActiveX, GetPageActiveXOption()) + Attribute(kJava, GetPageJavaOption())
+                                       + Attribute(kScripts, GetPageScriptsOption())),
+                   -1);
+    output->Insert(item(kPageOption, Attribute(kImage, GetPageImagesOption()) + Attribute(kVideo, GetPageVideoOption())
+                                         + Attribute(kBgSound, GetPageBgSoundOption())
+                                         + Attribute(kFlash, GetPageFlashOption())),
+                   -1);
+    return true;
+}
+
+PopupControlOptions &GetPopupControlOptions()
+{
+    static PopupControlOptions options;
+    return options;
+}
+
+bool LoadPopupControlOptions()
+{
+    return GetPopupControlOptions().Load();
+}
+
+bool SavePopupControlOptions()
+{
+    if (IsOptionsSaveHeld())
+        return false;
+    return GetPopupControlOptions().Save();
+}
+
+qsizetype FindAllowedSite(const QString &text, bool substring, int *index)
+{
+    return SiteEntryList::Find(GetPopupControlOptions().GetAllowedSites(), text, substring, index);
+}
