@@ -1016,6 +1016,20 @@ bool CReportCtrl::SortItems(int subItem, bool ascending)
     return sorted;
 }
 
+bool CReportCtrl::SetItemCount(int count)
+{
+    if (m_editItem >= count)
+        EndEdit(false);
+    const int first = FirstRow();
+    if (!m_model.SetItemCount(count))
+        return false;
+    UpdateScrollBars();
+    ScrollToRow(std::min(count, first));
+    m_newRow->update();
+    viewport()->update();
+    return true;
+}
+
 bool CReportCtrl::Expand(ReportTreeNode *node, int code)
 {
     EndEdit(true);

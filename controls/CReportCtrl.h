@@ -80,6 +80,8 @@ public:
     bool WriteProfile(const QString &section, const QString &entry) const;
     bool GetProfile(const QString &section, const QString &entry);
 
+    // RCS_OWNERDATA: sets the number of rows the owner supplies; false in other modes.
+    bool SetItemCount(int count);
     virtual bool SortItems(int subItem, bool ascending);
     bool Expand(ReportTreeNode *node, int code);
     void CopyToClipboard() const;

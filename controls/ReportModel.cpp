@@ -39,6 +39,23 @@ ReportModel::ReportModel()
     m_root.level = 0;
     m_root.expanded = true;
     m_newItem.separator = g_separator;
+    m_cacheTags.fill(-2);
+}
+
+void ReportModel::SetStyle(int style)
+{
+    const bool ownerData = style & RCS_OWNERDATA;
+    if (ownerData == IsOwnerData()) {
+        m_style = style & 0xFFFF;
+        return;
+    }
+    // Stored items and owner items are different sets: nothing selected or
+    // cached in one mode may stand for an item of the other.
+    ClearSelection();
+    CacheDrop(-2);
+    m_style = style & 0xFFFF;
+    m_focusedRow = std::min(m_focusedRow, RowCount() - 1);
+    m_anchor = 0;
 }
 
 ReportModel::~ReportModel()
@@ -197,7 +214,7 @@ void ReportModel::Normalise(Item &item) const
     item.separator = g_separator;
 }
 
-void ReportModel::WriteCell(Item &item, int subItem, const Cell &cell)
+void ReportModel::WriteCell(Item &item, int subItem, const Cell &cell) const
 {
     Normalise(item);
     int start = 0;
@@ -227,28 +244,40 @@ void ReportModel::RemoveCell(Item &item, int index)
         item.cells.remove(start, end - start + 1);
 }
 
-ReportModel::Cell ReportModel::ReadCell(int item, int subItem) const
+ReportModel::Cell ReportModel::CellOf(const Item &record, int subItem)
 {
-    const Item *record = ItemRecord(item);
     int start = 0;
     int end = 0;
-    if (!record || !FindCell(record->cells, record->separator, std::max(0, subItem), start, end))
+    if (!FindCell(record.cells, record.separator, std::max(0, subItem), start, end))
         return Cell();
-    return DecodeCell(record->cells, start, end);
+    return DecodeCell(record.cells, start, end);
+}
+
+ReportModel::Cell ReportModel::ReadCell(int item, int subItem) const
+{
+    constexpr int cellValues = RCIF_TEXT | RCIF_TEXTCOLOR | RCIF_IMAGE | RCIF_CHECK | RCIF_OVERLAY;
+    const Item *record = GetItemStruct(item, std::max(0, subItem), cellValues);
+    return record ? CellOf(*record, subItem) : Cell();
 }
 
 const ReportModel::Item *ReportModel::ItemRecord(int item) const
 {
+    return GetItemStruct(item, -1, RCIF_BKCOLOR | RCIF_PREVIEW | RCIF_STATE | RCIF_INDENT);
+}
+
+const ReportModel::Item *ReportModel::StoredRecord(int item) const
+{
     if (item == -1)
         return &m_newItem;
-    if (item < 0 || item >= GetItemCount())
+    if (item < 0 || item >= m_items.size())
         return nullptr;
     return &m_items.at(item);
 }
 
+// Owner items are never written: their values belong to the owner.
 ReportModel::Item *ReportModel::MutableItem(int item)
 {
-    return const_cast<Item *>(ItemRecord(item));
+    return IsOwnerData() ? nullptr : const_cast<Item *>(StoredRecord(item));
 }
 
 // ---- sub-items and columns ---------------------------------------------------
@@ -272,6 +301,8 @@ int ReportModel::InsertSubItem(int index, const ReportSubItemInfo &info)
         for (Item &item : m_items)
             InsertCell(item, index);
     }
+    // Cached owner answers hold their cells at the old numbers.
+    CacheDrop(-2);
     return index;
 }
 
@@ -309,6 +340,7 @@ bool ReportModel::DeleteSubItem(int index)
     RemoveCell(m_newItem, index);
     for (Item &item : m_items)
         RemoveCell(item, index);
+    CacheDrop(-2);
     return true;
 }
 
@@ -412,8 +444,11 @@ bool ReportModel::GetItem(ReportItemInfo &info) const
 {
     if (!ValidItem(info.item) || !ValidSubItem(info.subItem))
         return false;
-    const Item &record = *ItemRecord(info.item);
-    const Cell cell = ReadCell(info.item, info.subItem);
+    const Item *found = GetItemStruct(info.item, info.subItem, info.mask);
+    if (!found)
+        return false;
+    const Item &record = *found;
+    const Cell cell = CellOf(record, info.subItem);
     const bool wantText = info.mask & RCIF_TEXT;
     int mask = 0;
     if (record.bkColor >= 0)
@@ -541,7 +576,10 @@ int ReportModel::GetItemCheck(int item, int subItem) const
 
 qintptr ReportModel::GetItemData(int item) const
 {
-    const Item *record = ItemRecord(item);
+    // The owner keeps its own values; they are not asked for.
+    if (IsOwnerData())
+        return 0;
+    const Item *record = StoredRecord(item);
     return record ? record->lParam : 0;
 }
 
@@ -626,7 +664,7 @@ int ReportModel::CommitNewItem()
 
 bool ReportModel::DeleteItemData(int item)
 {
-    if (item < 0 || item >= GetItemCount())
+    if (IsOwnerData() || item < 0 || item >= GetItemCount())
         return false;
     ReportNotify n;
     n.code = RCN_ITEMDELETED;
@@ -703,7 +741,7 @@ bool ReportModel::DeleteAllItems()
 
 void ReportModel::RefreshRowMap() const
 {
-    m_rowOfItem.fill(-2, GetItemCount());
+    m_rowOfItem.fill(-2, m_items.size());
     for (int row = 0; row < RowCount(); ++row) {
         const int item = m_rows.at(row);
         if (item >= 0 && item < m_rowOfItem.size())
@@ -716,11 +754,22 @@ int ReportModel::GetRowOfItem(int item) const
 {
     if (item == -1)
         return -1;
+    if (IsOwnerData())
+        return item >= 0 && item < m_ownerCount ? item : -2;
     if (m_rows.isEmpty() || item < 0)
         return -2;
     if (m_mapStale)
         RefreshRowMap();
     return m_rowOfItem.value(item, -2);
+}
+
+int ReportModel::RowToItem(int row) const
+{
+    if (row < 0)
+        return row;
+    if (IsOwnerData())
+        return row < m_ownerCount ? row : -2;
+    return m_rows.value(row, -2);
 }
 
 bool ReportModel::MoveRowUp(int row)
@@ -743,7 +792,7 @@ bool ReportModel::MoveRowDown(int row)
 
 bool ReportModel::SetRowOrder(const QList<int> &order)
 {
-    if (order.size() != m_rows.size())
+    if (IsOwnerData() || order.size() != m_rows.size())
         return false;
     QList<int> sorted = order;
     std::sort(sorted.begin(), sorted.end());
@@ -759,15 +808,175 @@ bool ReportModel::SetRowOrder(const QList<int> &order)
     return true;
 }
 
+// ---- owner data --------------------------------------------------------------
+
+bool ReportModel::SetItemCount(int count)
+{
+    if (!IsOwnerData() || count < 0)
+        return false;
+    m_ownerCount = count;
+    m_focusedRow = std::min(m_focusedRow, count - 1);
+    m_anchor = std::min(m_anchor, std::max(0, count - 1));
+    m_selection.removeIf([count](int item) { return item >= count; });
+    if (m_ownerSelected.size() > size_t(count))
+        m_ownerSelected.resize(size_t(count));
+    for (int &tag : m_cacheTags) {
+        if (tag >= count)
+            tag = -2;
+    }
+    return true;
+}
+
+void ReportModel::SetCacheEnabled(bool on)
+{
+    m_cacheOn = on;
+    CacheDrop(-2);
+}
+
+ReportModel::Item *ReportModel::CacheLookup(int item) const
+{
+    if (item == -1)
+        return m_cacheNewTag == -1 ? &m_cacheNewItem : nullptr;
+    if (item < 0 || m_cacheTags[size_t(item % kCacheSize)] != item)
+        return nullptr;
+    return &m_cache[size_t(item % kCacheSize)];
+}
+
+ReportModel::Item *ReportModel::CacheClaim(int item) const
+{
+    if (item == -1) {
+        m_cacheNewTag = -1;
+        return &m_cacheNewItem;
+    }
+    if (item < 0)
+        return nullptr;
+    m_cacheTags[size_t(item % kCacheSize)] = item;
+    return &m_cache[size_t(item % kCacheSize)];
+}
+
+void ReportModel::CacheDrop(int item) const
+{
+    if (item == -2) {
+        m_cacheTags.fill(-2);
+        m_cacheNewTag = -2;
+        return;
+    }
+    if (item == -1)
+        m_cacheNewTag = -2;
+    else if (CacheLookup(item))
+        m_cacheTags[size_t(item % kCacheSize)] = -2;
+}
+
+void ReportModel::ResetEntry(Item &entry) const
+{
+    entry = Item();
+    entry.separator = g_separator;
+    entry.cells = EmptyCells(SubItemCount(), g_separator);
+}
+
+const ReportModel::Item *ReportModel::GetItemStruct(int item, int subItem, int mask) const
+{
+    if (!IsOwnerData())
+        return StoredRecord(item);
+    if (item < -1 || item >= m_ownerCount)
+        return nullptr;
+    Item *entry = m_cacheOn ? CacheLookup(item) : nullptr;
+    if (entry && (subItem < 0 || CellOf(*entry, subItem).present()))
+        return entry;
+    if (!entry) {
+        entry = CacheClaim(item);
+        ResetEntry(*entry);
+    }
+    RequestItemData(*entry, item, subItem, mask);
+    return entry;
+}
+
+// The entry is shared by every later reader of the item, so the owner is
+// asked for all values an entry keeps, not only those of the current reader.
+bool ReportModel::RequestItemData(Item &record, int item, int subItem, int mask) const
+{
+    if (!m_notifier)
+        return false;
+    constexpr int itemValues = RCIF_BKCOLOR | RCIF_PREVIEW | RCIF_STATE | RCIF_INDENT;
+    constexpr int cellValues = RCIF_TEXT | RCIF_TEXTCOLOR | RCIF_IMAGE | RCIF_CHECK | RCIF_OVERLAY;
+    ReportItemInfo info;
+    info.mask = (mask & ~RCIF_PARAM) | itemValues | (subItem >= 0 ? cellValues : 0);
+    info.item = item;
+    info.subItem = subItem;
+    info.text = QStringLiteral("");
+    ReportNotify n;
+    n.code = RCN_GETITEMDATA;
+    n.item = item;
+    n.subItem = subItem;
+    n.info = &info;
+    Notify(n);
+    if (subItem >= 0) {
+        Cell cell;
+        cell.hasText = info.mask & RCIF_TEXT;
+        cell.text = cell.hasText ? info.text.left(kMaxText) : QString();
+        cell.textColor = (info.mask & RCIF_TEXTCOLOR) ? info.textColor : -1;
+        cell.image = (info.mask & RCIF_IMAGE) ? info.image : -1;
+        cell.check = (info.mask & RCIF_CHECK) ? info.check : -1;
+        cell.overlay = (info.mask & RCIF_OVERLAY) ? info.overlay : -1;
+        WriteCell(record, subItem, cell);
+    }
+    record.bkColor = (info.mask & RCIF_BKCOLOR) ? info.bkColor : -1;
+    record.previewHeight = (info.mask & RCIF_PREVIEW) ? info.previewHeight : 0;
+    record.indent = (info.mask & RCIF_INDENT) ? info.indent : -1;
+    // Focus and selection are the control's own, whatever the owner says.
+    const int state = (info.mask & RCIF_STATE) ? info.state & ~(RCIS_FOCUSED | RCIS_SELECTED) : 0;
+    record.state = state | (OwnerSelected(item) ? RCIS_SELECTED : 0);
+    return true;
+}
+
 // ---- focus and selection ------------------------------------------------------
 
-bool ReportModel::ChangeSelected(int item, bool selected, bool notify)
+bool ReportModel::OwnerSelected(int item) const
 {
-    Item *record = MutableItem(item);
-    if (!record)
+    if (item == -1)
+        return m_ownerNewItemSelected;
+    return item >= 0 && size_t(item) < m_ownerSelected.size() && m_ownerSelected[size_t(item)];
+}
+
+// The state as far as it is known without asking the owner; the selected
+// bit always comes from the control's own record of the selection.
+int ReportModel::SelectionState(int item) const
+{
+    if (!IsOwnerData()) {
+        const Item *record = StoredRecord(item);
+        return record ? record->state : 0;
+    }
+    const Item *entry = CacheLookup(item);
+    const int state = entry ? entry->state & ~RCIS_SELECTED : 0;
+    return state | (OwnerSelected(item) ? RCIS_SELECTED : 0);
+}
+
+void ReportModel::StoreSelected(int item, bool selected)
+{
+    if (!IsOwnerData()) {
+        Item *record = MutableItem(item);
+        record->state = selected ? (record->state | RCIS_SELECTED) : (record->state & ~RCIS_SELECTED);
+        return;
+    }
+    if (item == -1) {
+        m_ownerNewItemSelected = selected;
+    } else {
+        if (size_t(item) >= m_ownerSelected.size())
+            m_ownerSelected.resize(size_t(item) + 1, false);
+        m_ownerSelected[size_t(item)] = selected;
+    }
+    if (Item *entry = CacheLookup(item))
+        entry->state = selected ? (entry->state | RCIS_SELECTED) : (entry->state & ~RCIS_SELECTED);
+}
+
+// Changes the item's selected bit, leaving the selection list to the caller.
+bool ReportModel::FlipSelected(int item, bool selected, bool notify)
+{
+    if (!ValidItem(item))
         return false;
-    const int state = selected ? (record->state | RCIS_SELECTED) : (record->state & ~RCIS_SELECTED);
-    if (state == record->state)
+    const int old = SelectionState(item);
+    const int state = selected ? (old | RCIS_SELECTED) : (old & ~RCIS_SELECTED);
+    if (state == old)
         return false;
     ReportNotify n;
     n.item = item;
@@ -778,15 +987,22 @@ bool ReportModel::ChangeSelected(int item, bool selected, bool notify)
         if (Notify(n) != 0)
             return false;
     }
-    record->state = state;
-    if (selected)
-        m_selection.append(item);
-    else
-        m_selection.removeOne(item);
+    StoreSelected(item, selected);
     if (notify) {
         n.code = RCN_SELECTIONCHANGED;
         Notify(n);
     }
+    return true;
+}
+
+bool ReportModel::ChangeSelected(int item, bool selected, bool notify)
+{
+    if (!FlipSelected(item, selected, notify))
+        return false;
+    if (selected)
+        m_selection.append(item);
+    else
+        m_selection.removeOne(item);
     return true;
 }
 
@@ -799,24 +1015,40 @@ void ReportModel::SelectRows(int first, int last, bool select, bool keep, bool i
     const int high = std::min(std::max(first, last), RowCount() - 1);
     if (!select)
         return;
+    bool removed = false;
     for (int row = low; row <= high; ++row) {
         const int item = RowToItem(row);
-        const bool selected = GetRowState(row) & RCIS_SELECTED;
-        ChangeSelected(item, invert ? !selected : true, notify);
+        const bool selected = SelectionState(item) & RCIS_SELECTED;
+        if (!FlipSelected(item, invert ? !selected : true, notify))
+            continue;
+        if (selected)
+            removed = true;
+        else
+            m_selection.append(item);
     }
+    // Deselected items leave the list in one pass, however long the range.
+    if (removed)
+        m_selection.removeIf([this](int item) { return !(SelectionState(item) & RCIS_SELECTED); });
     if (!keep || (m_style & RCS_SINGLESEL))
         DeselectOthers(low, high, notify);
 }
 
 bool ReportModel::DeselectOthers(int first, int last, bool notify)
 {
+    // The kept entries replace the list in one go, so a long selection is
+    // walked once.
     const QList<int> walk = m_selection;
+    QList<int> kept;
+    kept.reserve(walk.size());
     for (int item : walk) {
         const int row = GetRowOfItem(item);
-        if (row >= first && row <= last && row >= -1)
-            continue;
-        ChangeSelected(item, false, notify);
+        const bool inRange = row >= first && row <= last && row >= -1;
+        if (inRange || !FlipSelected(item, false, notify)) {
+            if (SelectionState(item) & RCIS_SELECTED)
+                kept.append(item);
+        }
     }
+    m_selection = kept;
     return true;
 }
 
@@ -834,13 +1066,15 @@ int ReportModel::GetRowState(int row) const
 void ReportModel::SetRowState(int row, int state, int mask)
 {
     const int item = RowToItem(row);
-    Item *record = MutableItem(item);
-    if (!record || (m_style & RCS_OWNERDATA))
+    if (!ValidItem(item))
         return;
     if (mask & RCIS_SELECTED)
         ChangeSelected(item, state & RCIS_SELECTED, false);
     mask &= ~(RCIS_SELECTED | RCIS_FOCUSED);
-    record->state = (record->state & ~mask) | (state & mask);
+    if (Item *record = MutableItem(item))
+        record->state = (record->state & ~mask) | (state & mask);
+    // The owner's state of the item may have changed: ask again on the next read.
+    CacheDrop(item);
 }
 
 bool ReportModel::SetFocusCell(int row, int column)
@@ -857,6 +1091,15 @@ bool ReportModel::SetFocusCell(int row, int column)
 
 int ReportModel::GetNextSelectedRow(int after) const
 {
+    if (IsOwnerData()) {
+        if (after < -1 && m_ownerNewItemSelected)
+            return -1;
+        for (size_t item = size_t(std::max(after + 1, 0)); item < m_ownerSelected.size(); ++item) {
+            if (m_ownerSelected[item])
+                return int(item);
+        }
+        return -2;
+    }
     for (int item = std::max(after + 1, -1); item < GetItemCount(); ++item) {
         if (ItemRecord(item)->state & RCIS_SELECTED)
             return item;
@@ -869,8 +1112,12 @@ void ReportModel::ClearSelection()
     for (int item : std::as_const(m_selection)) {
         if (Item *record = MutableItem(item))
             record->state &= ~RCIS_SELECTED;
+        if (Item *entry = CacheLookup(item))
+            entry->state &= ~RCIS_SELECTED;
     }
     m_selection.clear();
+    m_ownerSelected.clear();
+    m_ownerNewItemSelected = false;
 }
 
 void ReportModel::InvertSelection()
@@ -1162,7 +1409,8 @@ ReportTreeNode *ReportModel::InsertTreeItem(const QString &text, int image, int 
 
 ReportTreeNode *ReportModel::InsertTreeNode(ReportItemInfo &info, ReportTreeNode *parentIn, ReportTreeNode *after, int span)
 {
-    if (!(m_style & RCS_TREE))
+    // Owner data stores no items, so no tree node can hold one.
+    if (!(m_style & RCS_TREE) || IsOwnerData())
         return nullptr;
     ReportTreeNode *parent = ResolveParent(parentIn);
     ReportTreeNode *focused = TakeFocusedItem();
@@ -1237,7 +1485,7 @@ void ReportModel::FocusTreeItem(ReportTreeNode *node)
 
 ReportTreeNode *ReportModel::GetTreeItem(int item) const
 {
-    return item >= 0 && item < GetItemCount() ? m_items.at(item).node : nullptr;
+    return item >= 0 && item < m_items.size() ? m_items.at(item).node : nullptr;
 }
 
 bool ReportModel::IsTreeAncestor(const ReportTreeNode *ancestor, const ReportTreeNode *node) const

@@ -4,8 +4,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Style bits of the report control (low 16 bits of its style).
 enum ReportStyle : int {
@@ -183,6 +185,9 @@ struct ReportNotify
     QString text;
     bool button = false;
     QObject *editor = nullptr;
+    // RCN_GETITEMDATA: the record the owner fills. Its mask names the values
+    // asked for; each starts as "none", and clearing a bit also means none.
+    ReportItemInfo *info = nullptr;
 };
 
 // The report control's data without any widget: sub-items and shown
@@ -234,8 +239,9 @@ public:
     int Notify(ReportNotify &n) const { return m_notifier ? m_notifier(n) : 0; }
 
     int Style() const { return m_style; }
-    void SetStyle(int style) { m_style = style & 0xFFFF; }
+    void SetStyle(int style);
     bool IsTreeMode() const { return m_style & (RCS_TREE | RCS_TREELIKE); }
+    bool IsOwnerData() const { return m_style & RCS_OWNERDATA; }
 
     // Sub-items and shown columns.
     int InsertSubItem(int index, const ReportSubItemInfo &info);
@@ -257,8 +263,8 @@ public:
     QString LayoutText() const;
     bool ApplyLayoutText(const QString &text);
 
-    // Items.
-    int GetItemCount() const { return int(m_items.size()); }
+    // Items. With RCS_OWNERDATA the count is the row count.
+    int GetItemCount() const { return IsOwnerData() ? m_ownerCount : int(m_items.size()); }
     bool GetItem(ReportItemInfo &info) const;
     bool SetItem(const ReportItemInfo &info);
     bool SetItemText(int item, int subItem, const QString &text);
@@ -279,9 +285,9 @@ public:
     const Item *ItemRecord(int item) const;
     Cell ReadCell(int item, int subItem) const;
 
-    // Rows.
-    int RowCount() const { return int(m_rows.size()); }
-    int RowToItem(int row) const { return row < 0 ? row : m_rows.value(row, -2); }
+    // Rows. With RCS_OWNERDATA row and item are the same number.
+    int RowCount() const { return IsOwnerData() ? m_ownerCount : int(m_rows.size()); }
+    int RowToItem(int row) const;
     int GetRowOfItem(int item) const;
     bool MoveRowUp(int row);
     bool MoveRowDown(int row);
@@ -306,6 +312,19 @@ public:
     void InvertSelection();
     void SelectItem(int item, bool keep);
     void SelectMatching(int subItem, const QString &pattern, bool keep);
+
+    // Owner data (RCS_OWNERDATA): the model stores no items; the owner
+    // answers RCN_GETITEMDATA for each item read, and the answers are kept in
+    // a small cache of recently read items.
+    bool SetItemCount(int count);
+    void SetCacheEnabled(bool on);
+    bool CacheEnabled() const { return m_cacheOn; }
+    virtual const Item *GetItemStruct(int item, int subItem, int mask) const;
+    virtual bool RequestItemData(Item &record, int item, int subItem, int mask) const;
+    virtual Item *CacheLookup(int item) const;
+    virtual Item *CacheClaim(int item) const;
+    // Frees the item's entry, so the next read asks the owner again; -2 frees all.
+    virtual void CacheDrop(int item) const;
 
     // Sorting and searching.
     bool SortItems(int subItem, bool ascending);
@@ -353,7 +372,14 @@ private:
     static bool FindCell(const QString &cells, QChar separator, int k, int &start, int &end);
     static Cell DecodeCell(const QString &cells, int start, int end);
     static QString EmptyCells(int count, QChar separator);
-    void WriteCell(Item &item, int subItem, const Cell &cell);
+    static Cell CellOf(const Item &record, int subItem);
+    const Item *StoredRecord(int item) const;
+    void ResetEntry(Item &entry) const;
+    int SelectionState(int item) const;
+    void StoreSelected(int item, bool selected);
+    bool OwnerSelected(int item) const;
+    bool FlipSelected(int item, bool selected, bool notify);
+    void WriteCell(Item &item, int subItem, const Cell &cell) const;
     Item *MutableItem(int item);
     bool ValidItem(int item) const { return item >= -1 && item < GetItemCount(); }
     bool ValidSubItem(int subItem) const { return subItem < SubItemCount(); }
@@ -392,4 +418,16 @@ private:
     QList<QColor> m_palette;
     ReportTreeNode m_root;
     Notifier m_notifier;
+
+    static constexpr int kCacheSize = 128;
+    int m_ownerCount = 0;
+    bool m_cacheOn = true;
+    mutable std::array<Item, kCacheSize> m_cache;
+    mutable std::array<int, kCacheSize> m_cacheTags;
+    mutable Item m_cacheNewItem;
+    mutable int m_cacheNewTag = -2;
+    // Selected owner-data items by number, grown only as far as the highest
+    // one, so a huge count costs nothing until rows are selected.
+    std::vector<bool> m_ownerSelected;
+    bool m_ownerNewItemSelected = false;
 };
