@@ -1,6 +1,8 @@
 // Fills a report control with 1,000 and 100,000 rows, sorts them and paints
 // one screen offscreen at the top, the middle and the end. Prints the times;
 // painting one screen should cost about the same whatever the row count.
+// Then paints a control whose owner supplies 10,000,000 rows, with the
+// answers cached and with every paint asking the owner again.
 
 #include "controls/CReportCtrl.h"
 
@@ -55,6 +57,36 @@ void run(int rows)
                 rows, fillMs, sortMs, top, middle, end, ctrl.PaintedRows());
 }
 
+void runOwnerData(int rows)
+{
+    CReportCtrl ctrl(nullptr, RCS_OWNERDATA);
+    ctrl.resize(800, 600);
+    for (int c = 0; c < 3; ++c) {
+        ctrl.DefineSubItem(QStringLiteral("column %1").arg(c), c, 200);
+        ctrl.ActivateColumn(c, c);
+    }
+    long long requests = 0;
+    ctrl.SetNotifyHandler([&requests](ReportNotify &n) {
+        if (n.code == RCN_GETITEMDATA && n.subItem >= 0) {
+            ++requests;
+            n.info->text = QStringLiteral("row %1 column %2").arg(n.item).arg(n.subItem);
+        }
+        return 0;
+    });
+    ctrl.SetItemCount(rows);
+    ctrl.Refresh();
+    const double cachedTop = paintMs(ctrl, 0);
+    const double cachedEnd = paintMs(ctrl, rows);
+    ctrl.Model().SetCacheEnabled(false);
+    requests = 0;
+    const double askedTop = paintMs(ctrl, 0);
+    const long long perPaint = requests / 20;
+    const double askedEnd = paintMs(ctrl, rows);
+    std::printf("%7d owner rows: paint cached top %6.2f ms, end %6.2f ms; uncached top %6.2f ms, end %6.2f ms "
+                "(%lld cell requests a paint)\n",
+                rows, cachedTop, cachedEnd, askedTop, askedEnd, perPaint);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -63,5 +95,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     run(1000);
     run(100000);
+    runOwnerData(10000000);
     return 0;
 }
