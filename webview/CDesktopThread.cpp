@@ -1,0 +1,133 @@
+#include "webview/CDesktopThread.h"
+
+#include "core/CTalSession.h"
+#include "core/ObjectEx.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+
+namespace {
+
+QMutex factoryLock;
+
+CDesktopThread::PageFactory &pageFactory()
+{
+    static CDesktopThread::PageFactory factory;
+    return factory;
+}
+
+const QString BlankPage = QStringLiteral("about:blank");
+
+} // namespace
+
+void CDesktopThread::SetPageFactory(PageFactory factory)
+{
+    const QMutexLocker locker(&factoryLock);
+    pageFactory() = std::move(factory);
+}
+
+CDesktopThread::CDesktopThread() = default;
+
+CDesktopThread::~CDesktopThread()
+{
+    Stop();
+}
+
+bool CDesktopThread::Start(const CWebHandle &handle, QWidget *desktop)
+{
+    if (IsRunning() || !desktop)
+        return false;
+    GetWebHandle()->Assign(handle);
+    if (!QueryWebHandle(GetWebHandle()))
+        return false;
+    PageFactory factory;
+    {
+        const QMutexLocker locker(&factoryLock);
+        factory = pageFactory();
+    }
+    if (factory) {
+        m_page = factory(desktop, desktop->rect());
+        if (!m_page)
+            return false;
+    }
+    m_desktop = desktop;
+    ShowPage(m_pageHidden);
+    if (m_page)
+        m_page->Navigate(BlankPage);
+    createThreadId();
+    return true;
+}
+
+void CDesktopThread::Stop()
+{
+    destroyThreadId();
+    m_page.reset();
+}
+
+void CDesktopThread::ShowPage(bool hidden)
+{
+    m_pageHidden = hidden;
+    if (m_page)
+        m_page->ShowPage(!hidden);
+}
+
+void CDesktopThread::threadMessageProc(quint32 msg, Platform::WParam, Platform::LParam lParam)
+{
+    switch (msg) {
+    case SetWebpageMessage: {
+        auto *url = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
+        if (!url)
+            return;
+        const QString text = url->GetString();
+        url->Release();
+        OnSetWebpage(text);
+        return;
+    }
+    case HidePageMessage:
+        ShowPage(true);
+        return;
+    case PageRectMessage: {
+        auto *rect = reinterpret_cast<ObjectWrapperEx::CRectEx *>(lParam);
+        if (!rect)
+            return;
+        const QRect area = QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
+        rect->Release();
+        OnPageRect(area);
+        return;
+    }
+    case ActivatePageMessage:
+        if (m_page)
+            m_page->Activate();
+        return;
+    default:
+        return;
+    }
+}
+
+int CDesktopThread::Invoke(int, int code, void *)
+{
+    if (code != 0)
+        return 1;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return 0;
+}
+
+void CDesktopThread::OnSetWebpage(const QString &url)
+{
+    // Web pages and local page files cover the desktop; folders never do.
+    const int kind = CTalSession::GetViewType(url);
+    if (kind != CTalSession::WebView && kind != CTalSession::LocalPath)
+        return;
+    m_url = url;
+    ShowPage(false);
+    if (!m_page)
+        return;
+    m_page->Navigate(url);
+    m_page->BringToTop();
+}
+
+void CDesktopThread::OnPageRect(const QRect &rect)
+{
+    if (m_page)
+        m_page->SetPageRect(rect);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "controls/ITalInterface.h"
+#include "core/CTalMsg.h"
+#include "platform/ThreadMessageHandler.h"
+#include "webview/IDesktopPage.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// The desktop's page context: takes the thread messages that set, hide and
+// move the desktop's web page. It runs on the GUI thread with an id of its
+// own; the page itself comes from a factory that the web view installs.
+class CDesktopThread : public Platform::ThreadMessageHandler, public WinMsgCom::CTalMsg, public ITalInterface
+{
+public:
+    enum : quint32 {
+        // lParam an auto-delete CStringEx with the address.
+        SetWebpageMessage = 2029,
+        // Hides the page.
+        HidePageMessage = 2046,
+        // lParam an auto-delete CRectEx: the desktop's new client area.
+        PageRectMessage = 2096,
+        ActivatePageMessage = 2037,
+    };
+
+    // Makes the page as a child of the desktop filling rect; null when it cannot.
+    using PageFactory = std::function<std::unique_ptr<IDesktopPage>(QWidget *desktop, const QRect &rect)>;
+    static void SetPageFactory(PageFactory factory);
+
+    CDesktopThread();
+    ~CDesktopThread() override;
+
+    // Takes the desktop's handle, which the main frame must confirm, makes
+    // the page when a factory is installed and starts taking messages.
+    // False (and nothing started) when the handle is refused or the page
+    // cannot be made.
+    bool Start(const CWebHandle &handle, QWidget *desktop);
+    void Stop();
+    bool IsRunning() const { return threadId() != 0; }
+
+    void ShowPage(bool hidden);
+    bool IsPageHidden() const { return m_pageHidden; }
+    // The last web address set; the desktop keeps it even without a page.
+    QString PageUrl() const { return m_url; }
+    IDesktopPage *Page() const { return m_page.get(); }
+
+    void threadMessageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+    int Invoke(int sender, int code, void *data) override;
+
+private:
+    void OnSetWebpage(const QString &url);
+    void OnPageRect(const QRect &rect);
+
+    QPointer<QWidget> m_desktop;
+    std::unique_ptr<IDesktopPage> m_page;
+    QString m_url;
+    bool m_pageHidden = true;
+};

@@ -1,0 +1,189 @@
+#include "webview/CTalDesktop.h"
+
+#include "controls/ControlsProfile.h"
+#include "core/CRegistry.h"
+#include "core/ObjectEx.h"
+#include "core/TargetWindows.h"
+#include "platform/Messenger.h"
+#include "platform/Registry.h"
+#include "webview/DesktopGeometry.h"
+#include "webview/SysColor.h"
+#include "webview/WallpaperLayout.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <exception>
+
+CTalDesktop::CTalDesktop(QWidget *parent)
+    : QMdiArea(parent), m_color(SysColor::ToColor(SysColor::AppWorkspace()))
+{
+    // The whole area is painted on every paint, so nothing is erased first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setBackground(m_color);
+}
+
+CTalDesktop::~CTalDesktop()
+{
+    m_thread.Stop();
+    if (m_windowId)
+        UnregisterWebHandle(GetWebHandle());
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetDesktop, handle());
+    destroyHandle();
+}
+
+bool CTalDesktop::Create()
+{
+    const Platform::Hwnd hwnd = createHandle();
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetDesktop, hwnd);
+    if (!m_windowId)
+        m_windowId = CRegistry::NewUniqueId();
+    CWebHandle desktopHandle(m_windowId, hwnd, hwnd, 0);
+    GetWebHandle()->Assign(desktopHandle);
+    if (!RegisterWebHandle(&desktopHandle))
+        return false;
+    return m_thread.Start(desktopHandle, viewport());
+}
+
+void CTalDesktop::SetWebpage(const QString &url)
+{
+    if (!m_thread.IsRunning())
+        return;
+    auto *text = new ObjectWrapperEx::CStringEx(true);
+    text->SetString(CRegistry::ExpandAppDir(url));
+    PostToThread(CDesktopThread::SetWebpageMessage, reinterpret_cast<Platform::LParam>(text));
+}
+
+bool CTalDesktop::SetWallpaper(const QString &file)
+{
+    PostToThread(CDesktopThread::HidePageMessage);
+    LoadBitmapFile(CRegistry::ExpandAppDir(file));
+    Refresh();
+    return true;
+}
+
+void CTalDesktop::SetBackgroundColor(const QColor &color)
+{
+    m_color = color;
+    setBackground(color);
+    PostToThread(CDesktopThread::HidePageMessage);
+    Refresh();
+}
+
+void CTalDesktop::SetDisplayType(int type)
+{
+    if (type < Tiled || type > Stretched)
+        return;
+    m_displayType = type;
+    viewport()->update();
+}
+
+void CTalDesktop::ClearWallpaper()
+{
+    m_wallpaper = QImage();
+    m_wallpaperFile.clear();
+    viewport()->update();
+}
+
+void CTalDesktop::LoadProfile()
+{
+    const QString key = ControlsProfile::key(ProfileSection());
+    const Platform::RegistryValue color = Platform::Registry::value(key, QStringLiteral("BackgroundColor"));
+    if (color.type == Platform::RegistryValue::Number)
+        SetBackgroundColor(SysColor::ToColor(color.number));
+    const Platform::RegistryValue type = Platform::Registry::value(key, QStringLiteral("DisplayType"));
+    if (type.type == Platform::RegistryValue::Number)
+        SetDisplayType(int(type.number));
+    const QString file = Platform::Registry::text(key, QStringLiteral("Filename"));
+    if (!file.isEmpty())
+        LoadBitmapFile(CRegistry::ExpandAppDir(file));
+}
+
+Platform::LResult CTalDesktop::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    if (msg != DesktopGeometry::DesktopRectMessage || !lParam)
+        return 0;
+    auto *out = reinterpret_cast<QRect *>(lParam);
+    *out = wParam ? viewport()->rect() : QRect(mapToGlobal(QPoint(0, 0)), size());
+    return 1;
+}
+
+int CTalDesktop::Invoke(int, int code, void *)
+{
+    if (code != SizeChanged)
+        return 0;
+    QRect area;
+    GetDesktopRect(area, true);
+    auto *record = new ObjectWrapperEx::CRectEx(true);
+    record->left = area.left();
+    record->top = area.top();
+    record->right = area.left() + area.width();
+    record->bottom = area.top() + area.height();
+    PostToThread(CDesktopThread::PageRectMessage, reinterpret_cast<Platform::LParam>(record));
+    return 0;
+}
+
+void CTalDesktop::paintEvent(QPaintEvent *)
+{
+    try {
+        QPainter painter(viewport());
+        PaintDesktop(painter);
+    } catch (const std::exception &) {
+        // A failed paint leaves the old picture; the next paint tries again.
+    }
+}
+
+void CTalDesktop::resizeEvent(QResizeEvent *event)
+{
+    QMdiArea::resizeEvent(event);
+    const QWidget *top = window();
+    DesktopGeometry::SetDesktopRect(QRect(mapToGlobal(QPoint(0, 0)), size()), top && top->isMaximized());
+    Invoke(0, SizeChanged, nullptr);
+    const QSize now = viewport()->size();
+    const bool changed = m_lastSize.isValid() && m_lastSize != now;
+    m_lastSize = now;
+    if (changed)
+        viewport()->update();
+}
+
+bool CTalDesktop::LoadBitmapFile(const QString &file)
+{
+    QImage picture(file);
+    if (picture.isNull())
+        return false;
+    m_wallpaper = std::move(picture);
+    m_wallpaperFile = file;
+    viewport()->update();
+    return true;
+}
+
+void CTalDesktop::PostToThread(quint32 msg, Platform::LParam lParam)
+{
+    const Platform::ThreadId id = m_thread.threadId();
+    if (id && Platform::Messenger::postThreadMessage(id, msg, 0, lParam))
+        return;
+    // Nobody takes the record: it stays ours to free.
+    if (msg == CDesktopThread::SetWebpageMessage)
+        reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->Release();
+    else if (msg == CDesktopThread::PageRectMessage)
+        reinterpret_cast<ObjectWrapperEx::CRectEx *>(lParam)->Release();
+}
+
+void CTalDesktop::Refresh()
+{
+    // The page, when shown, is a child above the paint; hiding it uncovers this.
+    viewport()->update();
+}
+
+void CTalDesktop::PaintDesktop(QPainter &painter)
+{
+    const QRect area = viewport()->rect();
+    painter.fillRect(area, m_color);
+    if (m_wallpaper.isNull())
+        return;
+    if (m_displayType == Stretched)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const QRect &target : WallpaperLayout::Rects(m_wallpaper.size(), area.size(), m_displayType))
+        painter.drawImage(target, m_wallpaper);
+}
