@@ -49,6 +49,7 @@ CReportCtrl::CReportCtrl(QWidget *parent, int style)
     connect(m_header, &QHeaderView::sectionClicked, this, &CReportCtrl::OnSectionClicked);
     connect(m_header, &QHeaderView::sectionMoved, this, &CReportCtrl::OnSectionMoved);
     connect(m_header, &QHeaderView::sectionHandleDoubleClicked, this, &CReportCtrl::OnDividerDoubleClicked);
+    connect(m_header, &CReportHeaderCtrl::sectionDroppedOutside, this, &CReportCtrl::OnSectionDroppedOutside);
     UpdateRowHeight();
     LayoutHeader();
 }
@@ -216,6 +217,15 @@ void CReportCtrl::OnSectionMoved(int, int oldVisual, int newVisual)
     EndEdit(true);
     m_model.MoveColumn(oldVisual, newVisual);
     QMetaObject::invokeMethod(this, &CReportCtrl::Refresh, Qt::QueuedConnection);
+}
+
+// A column dragged out of the header stays where it was unless the style
+// lets the user remove columns that way.
+void CReportCtrl::OnSectionDroppedOutside(int logical)
+{
+    EndEdit(true);
+    if (m_model.Style() & RCS_REMOVECOLUMNS)
+        DeactivateColumn(m_model.ColumnToSubItem(logical));
 }
 
 void CReportCtrl::OnDividerDoubleClicked(int logical)

@@ -139,6 +139,7 @@ private:
     void OnSectionClicked(int logical);
     void OnSectionMoved(int logical, int oldVisual, int newVisual);
     void OnDividerDoubleClicked(int logical);
+    void OnSectionDroppedOutside(int logical);
     void OnEditEnded(CReportEditCtrl *editor);
     bool ShowTipAt(const QPoint &point);
     void OnComboEnded(CReportComboCtrl *combo);

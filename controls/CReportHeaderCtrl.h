@@ -5,7 +5,8 @@
 class CReportCtrl;
 
 // The report control's header: a flat horizontal header whose right-button
-// press is first offered to the control's owner.
+// press is first offered to the control's owner. A section dragged and
+// dropped outside the header is not moved; sectionDroppedOutside reports it.
 class CReportHeaderCtrl : public QHeaderView
 {
     Q_OBJECT
@@ -13,9 +14,17 @@ class CReportHeaderCtrl : public QHeaderView
 public:
     explicit CReportHeaderCtrl(CReportCtrl *owner);
 
+signals:
+    void sectionDroppedOutside(int logicalIndex);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    bool OnDivider(int x) const;
+
     CReportCtrl *m_owner;
+    int m_dragSection = -1;
+    QPoint m_dragStart;
 };

@@ -3,6 +3,7 @@
 #include "controls/CToolbarListCtrl.h"
 
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +22,8 @@ private slots:
     void editEnd_data();
     void editEnd();
     void headerClickSorts();
+    void dragColumnOutOfHeader_data();
+    void dragColumnOutOfHeader();
     void dividerDoubleClickSizesColumn_data();
     void dividerDoubleClickSizesColumn();
     void toolbarListCheckToggles_data();
@@ -337,6 +340,54 @@ void ReportCtrlTest::paintsOnlyRowsInView()
     ctrl.grab();
     QVERIFY(ctrl.PaintedRows() <= 11);
     QVERIFY(ctrl.PaintedRows() >= 10);
+}
+
+void ReportCtrlTest::dragColumnOutOfHeader_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("dropY");
+    QTest::addColumn<QList<int>>("columns");
+    QTest::newRow("into the rows, removable") << int(RCS_REMOVECOLUMNS) << 60 << QList<int>{1, 2};
+    QTest::newRow("above the header, removable") << int(RCS_REMOVECOLUMNS) << -20 << QList<int>{1, 2};
+    QTest::newRow("into the rows, not removable") << 0 << 60 << QList<int>{0, 1, 2};
+    QTest::newRow("within the header, removable") << int(RCS_REMOVECOLUMNS) << 0 << QList<int>{1, 2, 0};
+}
+
+// Column 0 is dragged over column 2, then dropped at dropY (0: the header's middle).
+void ReportCtrlTest::dragColumnOutOfHeader()
+{
+    QFETCH(int, style);
+    QFETCH(int, dropY);
+    QFETCH(QList<int>, columns);
+    CReportCtrl ctrl(nullptr, style);
+    setUp(ctrl, 3, 3);
+    CReportHeaderCtrl *header = ctrl.GetHeaderCtrl();
+    QSignalSpy moved(header, &QHeaderView::sectionMoved);
+    const int middle = header->height() / 2;
+    const QPoint drop(270, dropY == 0 ? middle : dropY);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(50, middle));
+    QTest::mouseMove(header->viewport(), QPoint(150, middle));
+    QTest::mouseMove(header->viewport(), QPoint(270, middle));
+    QTest::mouseMove(header->viewport(), drop);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, drop);
+    auto shown = [&] {
+        QList<int> subItems;
+        for (int position = 0; position < ctrl.Model().GetActiveSubItemCount(); ++position)
+            subItems << ctrl.Model().ColumnToSubItem(position);
+        return subItems;
+    };
+    QTRY_COMPARE(shown(), columns);
+    QCOMPARE(moved.size(), dropY == 0 ? 1 : 0);
+    QCOMPARE(header->count(), int(columns.size()));
+    // The header shows the columns in the control's order once it has caught up.
+    auto headerInStep = [&] {
+        for (int position = 0; position < header->count(); ++position) {
+            if (header->visualIndex(position) != position)
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY(headerInStep());
 }
 
 QTEST_MAIN(ReportCtrlTest)
