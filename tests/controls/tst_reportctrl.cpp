@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +23,8 @@ private slots:
     void editEnd_data();
     void editEnd();
     void headerClickSorts();
+    void scrollingLeavesNoSpaceBelowLastRow_data();
+    void scrollingLeavesNoSpaceBelowLastRow();
     void dragColumnOutOfHeader_data();
     void dragColumnOutOfHeader();
     void dividerDoubleClickSizesColumn_data();
@@ -340,6 +343,51 @@ void ReportCtrlTest::paintsOnlyRowsInView()
     ctrl.grab();
     QVERIFY(ctrl.PaintedRows() <= 11);
     QVERIFY(ctrl.PaintedRows() >= 10);
+}
+
+void ReportCtrlTest::scrollingLeavesNoSpaceBelowLastRow_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("firstRow");
+    QTest::newRow("three pages down") << u"pages"_s << 15;
+    QTest::newRow("thumb on the last row") << u"thumb"_s << 15;
+    QTest::newRow("bottom") << u"bottom"_s << 15;
+    QTest::newRow("wheel far down") << u"wheel"_s << 15;
+    QTest::newRow("last row made visible") << u"ensure"_s << 15;
+    QTest::newRow("view grown at the bottom") << u"grow"_s << 10;
+}
+
+// 25 rows, ten of which fit.
+void ReportCtrlTest::scrollingLeavesNoSpaceBelowLastRow()
+{
+    QFETCH(QString, action);
+    QFETCH(int, firstRow);
+    CReportCtrl ctrl;
+    setUp(ctrl, 25);
+    QScrollBar *bar = ctrl.verticalScrollBar();
+    int fitting = 10;
+    if (action == "pages"_L1) {
+        for (int i = 0; i < 3; ++i)
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    } else if (action == "thumb"_L1) {
+        bar->setSliderPosition(24);
+    } else if (action == "bottom"_L1) {
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    } else if (action == "wheel"_L1) {
+        QWheelEvent wheel(QPointF(10, 10), ctrl.viewport()->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -1200),
+                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(ctrl.viewport(), &wheel);
+    } else if (action == "ensure"_L1) {
+        QVERIFY(ctrl.EnsureVisible(24, true));
+    } else if (action == "grow"_L1) {
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        fitting = 15;
+        ctrl.resize(ctrl.width(), ctrl.height() + 5 * ctrl.GetRowHeight());
+        QTRY_COMPARE(ctrl.viewport()->height(), fitting * ctrl.GetRowHeight());
+    }
+    QCOMPARE(ctrl.FirstRow(), firstRow);
+    QCOMPARE(ctrl.FirstRow() + ctrl.FittingRows(ctrl.FirstRow()) - 1, 24);
+    QCOMPARE(ctrl.GetRowRect(24).bottom(), fitting * ctrl.GetRowHeight() - 1);
 }
 
 void ReportCtrlTest::dragColumnOutOfHeader_data()
