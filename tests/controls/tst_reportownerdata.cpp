@@ -25,6 +25,7 @@ private slots:
     void selectionKeptByControl();
     void selectAllAsksNothing();
     void shrinkingCountDropsSelectionAndFocus();
+    void switchingModeKeepsItemsApart();
     void paintAsksOnlyForRowsInView();
     void drawsTheOwnersData();
     void endKeyAsksForLastRows();
@@ -390,6 +391,33 @@ void ReportOwnerDataTest::shrinkingCountDropsSelectionAndFocus()
     QCOMPARE(model.FocusedRow(), -1);
     QVERIFY(model.SelectedItems().isEmpty());
     QCOMPARE(model.GetItemText(0, 0), QString());
+}
+
+void ReportOwnerDataTest::switchingModeKeepsItemsApart()
+{
+    ReportModel model;
+    Owner owner;
+    bind(model, owner);
+    defineColumns(model, 1);
+    for (const QString &text : {u"a"_s, u"b"_s, u"c"_s})
+        model.AddItem(text);
+    model.SelectItem(1, false);
+
+    model.SetStyle(RCS_OWNERDATA);
+    QCOMPARE(model.GetItemCount(), 0);
+    QVERIFY(model.SelectedItems().isEmpty());
+    QCOMPARE(model.GetItemText(0, 0), QString());
+    model.SetItemCount(5);
+    QCOMPARE(model.GetItemText(1, 0), u"row 1 col 0"_s);
+    QVERIFY(!(model.GetRowState(1) & RCIS_SELECTED));
+    model.SelectItem(4, false);
+
+    model.SetStyle(0);
+    QCOMPARE(model.GetItemCount(), 3);
+    QCOMPARE(model.GetItemText(1, 0), u"b"_s);
+    QVERIFY(model.SelectedItems().isEmpty());
+    QCOMPARE(model.GetFirstSelectedRow(), -2);
+    QVERIFY(!(model.GetRowState(1) & RCIS_SELECTED));
 }
 
 void ReportOwnerDataTest::paintAsksOnlyForRowsInView()
