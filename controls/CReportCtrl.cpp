@@ -1216,6 +1216,9 @@ void CReportCtrl::EndEdit(bool commit)
     m_combo = nullptr;
     if (commit && !(m_model.Style() & RCS_OWNERDATA))
         m_model.SetItemText(m_editItem, m_editSubItem, text.left(255));
+    // The owner may have taken the edited text: show its answer, not the cached one.
+    if (m_model.Style() & RCS_OWNERDATA)
+        m_model.CacheDrop(m_editItem);
     const QWidget *focused = QApplication::focusWidget();
     const bool hadFocus = focused && (focused == editor || editor->isAncestorOf(focused));
     editor->blockSignals(true);

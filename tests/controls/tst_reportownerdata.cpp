@@ -1,6 +1,7 @@
 #include "controls/CReportCtrl.h"
 #include "controls/CReportHeaderCtrl.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QScrollBar>
@@ -49,11 +50,15 @@ struct Owner
     };
     QList<Request> requests;
     QList<ReportNotify> others;
+    // Texts taken from the end of an edit, by item and sub-item.
+    QHash<std::pair<int, int>, QString> edited;
     int boldItem = -2;
     int selectedClaim = -2;
 
     int answer(ReportNotify &n)
     {
+        if (n.code == RCN_ENDEDIT)
+            edited.insert({n.item, n.subItem}, n.text);
         if (n.code != RCN_GETITEMDATA) {
             others.append(n);
             return 0;
@@ -61,7 +66,7 @@ struct Owner
         requests.append({n.item, n.subItem, n.info->mask});
         ReportItemInfo &info = *n.info;
         if (n.subItem >= 0)
-            info.text = u"row %1 col %2"_s.arg(n.item).arg(n.subItem);
+            info.text = edited.value({n.item, n.subItem}, u"row %1 col %2"_s.arg(n.item).arg(n.subItem));
         info.image = n.item % 3 == 0 ? 1 : -1;
         info.check = n.subItem == 1 ? n.item % 2 : -1;
         info.state = n.item == boldItem ? RCIS_BOLD : 0;
@@ -548,6 +553,7 @@ void ReportOwnerDataTest::clickAndKeysSelectByIndex()
     QVERIFY(!ctrl.EnsureVisible(kMillion, true));
 }
 
+// The control stores nothing; what it shows next is the owner's answer.
 void ReportOwnerDataTest::editedTextGoesToOwnerOnly()
 {
     CReportCtrl ctrl;
@@ -564,7 +570,8 @@ void ReportOwnerDataTest::editedTextGoesToOwnerOnly()
     QCOMPARE(owner.others.size(), 1);
     QCOMPARE(owner.others.at(0).code, int(RCN_ENDEDIT));
     QCOMPARE(owner.others.at(0).text, u"changed"_s);
-    QCOMPARE(ctrl.Model().GetItemText(2, 1), u"row 2 col 1"_s);
+    QCOMPARE(ctrl.Model().GetItemText(2, 1), u"changed"_s);
+    QCOMPARE(ctrl.Model().GetItemText(2, 0), u"row 2 col 0"_s);
 }
 
 void ReportOwnerDataTest::headerClickDoesNotSort()
