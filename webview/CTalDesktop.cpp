@@ -22,6 +22,7 @@ CTalDesktop::CTalDesktop(QWidget *parent)
     // The whole area is painted on every paint, so nothing is erased first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setBackground(m_color);
+    LoadProfile();
 }
 
 CTalDesktop::~CTalDesktop()
@@ -81,7 +82,7 @@ void CTalDesktop::SetDisplayType(int type)
 
 void CTalDesktop::ClearWallpaper()
 {
-    m_wallpaper = QImage();
+    m_wallpaper = QPixmap();
     m_wallpaperFile.clear();
     viewport()->update();
 }
@@ -113,8 +114,7 @@ int CTalDesktop::Invoke(int, int code, void *)
 {
     if (code != SizeChanged)
         return 0;
-    QRect area;
-    GetDesktopRect(area, true);
+    const QRect area = viewport()->rect();
     auto *record = new ObjectWrapperEx::CRectEx(true);
     record->left = area.left();
     record->top = area.top();
@@ -149,10 +149,10 @@ void CTalDesktop::resizeEvent(QResizeEvent *event)
 
 bool CTalDesktop::LoadBitmapFile(const QString &file)
 {
-    QImage picture(file);
+    const QImage picture(file);
     if (picture.isNull())
         return false;
-    m_wallpaper = std::move(picture);
+    m_wallpaper = QPixmap::fromImage(picture);
     m_wallpaperFile = file;
     viewport()->update();
     return true;
@@ -182,8 +182,25 @@ void CTalDesktop::PaintDesktop(QPainter &painter)
     painter.fillRect(area, m_color);
     if (m_wallpaper.isNull())
         return;
-    if (m_displayType == Stretched)
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // One call for all tiles: a tiny picture would otherwise take a draw per tile.
+    if (m_displayType == Tiled)
+        return painter.drawTiledPixmap(area, m_wallpaper);
+    // Stretching copies pixels as they are, without smoothing.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (const QRect &target : WallpaperLayout::Rects(m_wallpaper.size(), area.size(), m_displayType))
-        painter.drawImage(target, m_wallpaper);
+        painter.drawPixmap(target, m_wallpaper);
+}
+
+void CTalDesktop::ApplyProperties(const CDesktopProperties::Properties &record)
+{
+    ClearWallpaper();
+    SetBackgroundColor(SysColor::ToColor(record.color));
+    if (record.option == CDesktopProperties::Webpage) {
+        SetWebpage(record.href);
+        return;
+    }
+    if (record.option != CDesktopProperties::Bitmap)
+        return;
+    SetDisplayType(record.display);
+    SetWallpaper(record.href);
 }

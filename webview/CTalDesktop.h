@@ -3,11 +3,12 @@
 #include "controls/ITalInterface.h"
 #include "core/CTalMsg.h"
 #include "platform/MessageReceiver.h"
+#include "webview/CDesktopProperties.h"
 #include "webview/CDesktopThread.h"
 
 #include <QColor>
-#include <QImage>
 #include <QMdiArea>
+#include <QPixmap>
 #include <QString>
 
 // The web desktop: the main window's MDI client. It paints a wallpaper
@@ -42,8 +43,12 @@ public:
     void SetBackgroundColor(const QColor &color);
     void SetDisplayType(int type);
     void ClearWallpaper();
-    // Reads the profile values "BackgroundColor", "DisplayType" and "Filename".
+    // Reads the profile values "BackgroundColor", "DisplayType" and "Filename"
+    // (done at construction; nothing in the program writes them).
     void LoadProfile();
+    // Shows what a settings record chose: its colour, then its page or its
+    // picture with the record's display type.
+    void ApplyProperties(const CDesktopProperties::Properties &record);
 
     QColor BackgroundColor() const { return m_color; }
     int DisplayType() const { return m_displayType; }
@@ -65,7 +70,7 @@ private:
     void Refresh();
     void PaintDesktop(QPainter &painter);
 
-    QImage m_wallpaper;
+    QPixmap m_wallpaper;
     QString m_wallpaperFile;
     QColor m_color;
     int m_displayType = Centred;

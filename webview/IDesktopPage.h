@@ -3,8 +3,9 @@
 #include <QRect>
 #include <QString>
 
-// The web page the desktop can show over its wallpaper. The desktop's
-// thread drives it; the page lives as a child of the desktop window.
+// The web page the desktop can show over its wallpaper. The desktop's page
+// context drives it; the page lives as a child of the desktop's viewport,
+// kept below the child windows.
 class IDesktopPage
 {
 public:

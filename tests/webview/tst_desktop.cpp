@@ -2,7 +2,9 @@
 #include "core/CRegistry.h"
 #include "core/ObjectEx.h"
 #include "core/TargetWindows.h"
+#include "controls/ControlsProfile.h"
 #include "platform/MessageReceiver.h"
+#include "platform/Registry.h"
 #include "tests/common/TestHome.h"
 #include "webview/CCascadeRing.h"
 #include "webview/CDesktopProperties.h"
@@ -134,6 +136,7 @@ private slots:
     void paintsColourAndPicture_data();
     void paintsColourAndPicture();
     void unreadablePictureKeepsThePrevious();
+    void profileAndRecordsSetTheLook();
     void pageContextNeedsTheMainFrame();
     void pageContextShowsWebPagesOnly();
     void dialogAppliesAndReturnsRecord();
@@ -473,6 +476,37 @@ void DesktopTest::unreadablePictureKeepsThePrevious()
     QCOMPARE(desktop.WallpaperFile(), good);
     desktop.ClearWallpaper();
     QVERIFY(!desktop.HasWallpaper());
+}
+
+void DesktopTest::profileAndRecordsSetTheLook()
+{
+    TestHome home;
+    CRegistry::LoadPaths();
+    const QString picture = CRegistry::GetAppFolder() + QStringLiteral("wall.png");
+    QVERIFY(twoColourPicture(QSize(8, 8)).save(picture));
+    const QString key = ControlsProfile::key(CTalDesktop::ProfileSection());
+    QVERIFY(Platform::Registry::setNumber(key, QStringLiteral("BackgroundColor"), 0x000000FF));
+    QVERIFY(Platform::Registry::setNumber(key, QStringLiteral("DisplayType"), 2));
+    QVERIFY(Platform::Registry::setText(key, QStringLiteral("Filename"), QStringLiteral("<appdir>wall.png")));
+
+    CTalDesktop desktop;
+    QCOMPARE(desktop.BackgroundColor(), QColor(Qt::red));
+    QCOMPARE(desktop.DisplayType(), int(CTalDesktop::Stretched));
+    QCOMPARE(desktop.WallpaperFile(), picture);
+
+    Props colour;
+    colour.color = 0x00FF0000;
+    desktop.ApplyProperties(colour);
+    QVERIFY(!desktop.HasWallpaper());
+    QCOMPARE(desktop.BackgroundColor(), QColor(Qt::blue));
+
+    Props bitmap;
+    bitmap.option = CDesktopProperties::Bitmap;
+    bitmap.href = QStringLiteral("<appdir>wall.png");
+    bitmap.display = CDesktopProperties::Centred;
+    desktop.ApplyProperties(bitmap);
+    QCOMPARE(desktop.WallpaperFile(), picture);
+    QCOMPARE(desktop.DisplayType(), int(CTalDesktop::Centred));
 }
 
 void DesktopTest::pageContextNeedsTheMainFrame()
