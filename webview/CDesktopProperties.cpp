@@ -476,6 +476,7 @@ CDesktopProperties::Properties *CDesktopProperties::NewCurrentProperties() const
     auto *record = new Properties(true);
     record->Copy(Record(m_choice));
     record->color = m_colour.color;
+    record->useSystemColor = m_colour.useSystemColor;
     return record;
 }
 

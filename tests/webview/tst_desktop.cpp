@@ -260,6 +260,7 @@ void DesktopTest::sectionRoundTrip()
     QVERIFY(current && current->IsAutoDelete());
     QCOMPARE(current->option, int(CDesktopProperties::Webpage));
     QCOMPARE(current->color, 0x00336699u);
+    QVERIFY(!current->useSystemColor);
 }
 
 void DesktopTest::sectionProgramWideValues()
