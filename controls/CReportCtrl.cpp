@@ -1028,11 +1028,12 @@ bool CReportCtrl::SortItems(int subItem, bool ascending)
 
 bool CReportCtrl::SetItemCount(int count)
 {
+    const int first = FirstRow();
+    if (!m_model.IsOwnerData() || count < 0)
+        return false;
     if (m_editItem >= count)
         EndEdit(false);
-    const int first = FirstRow();
-    if (!m_model.SetItemCount(count))
-        return false;
+    m_model.SetItemCount(count);
     UpdateScrollBars();
     ScrollToRow(std::min(count, first));
     m_newRow->update();

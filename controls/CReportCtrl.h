@@ -80,7 +80,9 @@ public:
     bool WriteProfile(const QString &section, const QString &entry) const;
     bool GetProfile(const QString &section, const QString &entry);
 
-    // RCS_OWNERDATA: sets the number of rows the owner supplies; false in other modes.
+    // RCS_OWNERDATA: sets the number of rows the owner supplies; false in other
+    // modes. Answers cached for rows below the count stay: when the owner's
+    // data change, Model().CacheDrop (item, or -2 for all) before repainting.
     bool SetItemCount(int count);
     virtual bool SortItems(int subItem, bool ascending);
     bool Expand(ReportTreeNode *node, int code);
