@@ -1,0 +1,43 @@
+#include "app/CLockAppDlg.h"
+
+#include "app/LockDialogLayout.h"
+#include "app/LockPassword.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+CLockAppDlg::CLockAppDlg(QWidget *parent)
+    : CRDialog(parent)
+{
+    const LockDialogLayout layout(this, 10193, 10186, 10031, true);
+    m_edit = layout.edit;
+    m_check = layout.check;
+    connect(m_check, &QCheckBox::clicked, this, [this](bool on) { m_remember = on; });
+}
+
+QString CLockAppDlg::Placeholder()
+{
+    return QStringLiteral("*************");
+}
+
+int CLockAppDlg::exec()
+{
+    m_hash.clear();
+    m_check->setChecked(m_remember);
+    m_edit->setText(m_remember && !m_keptHash.isEmpty() ? Placeholder() : QString());
+    m_edit->setModified(false);
+    m_edit->setFocus();
+    return CRDialog::exec();
+}
+
+void CLockAppDlg::accept()
+{
+    const bool keepPrevious = m_remember && !m_keptHash.isEmpty() && !m_edit->isModified();
+    m_hash = keepPrevious ? m_keptHash : LockPassword::Hash(m_edit->text());
+    m_edit->clear();
+    if (m_hash.isEmpty()) {
+        reject();
+        return;
+    }
+    CRDialog::accept();
+}

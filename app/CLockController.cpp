@@ -1,0 +1,337 @@
+#include "app/CLockController.h"
+
+#include "app/CLockAppDlg.h"
+#include "app/CTrayIcon.h"
+#include "app/CUnLockAppDlg.h"
+#include "app/MainFrameState.h"
+#include "core/CDatabaseManager.h"
+#include "core/TargetWindows.h"
+#include "platform/Messenger.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+CLockController *instance = nullptr;
+
+constexpr quint32 TrayCallbackMessage = 2111;
+constexpr quint32 TrayMenuMessage = 2112;
+
+} // namespace
+
+CLockController::CLockController(QWidget *frame, bool trayAvailable)
+    : QObject(frame)
+    , m_frame(frame)
+    , m_state(trayAvailable)
+    , m_icon(new CTrayIcon(this))
+{
+    instance = this;
+    connect(m_icon, &CTrayIcon::callback, this, [this](int mouseMessage) {
+        const Platform::Hwnd hwnd = GetMainFrameHwnd();
+        if (!hwnd || !Platform::Messenger::postMessage(hwnd, TrayCallbackMessage, 0, mouseMessage))
+            OnTrayCallback(mouseMessage);
+    });
+}
+
+CLockController::~CLockController()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+CLockController *CLockController::Instance()
+{
+    return instance;
+}
+
+bool CLockController::DefaultTrayAvailable()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void CLockController::SetPanels(QWidget *sidePanels, QWidget *transferPanel)
+{
+    m_sidePanels = sidePanels;
+    m_transferPanel = transferPanel;
+}
+
+CLockAppDlg *CLockController::LockDialog()
+{
+    if (!m_lockDialog)
+        m_lockDialog = new CLockAppDlg(m_frame);
+    return m_lockDialog;
+}
+
+CUnLockAppDlg *CLockController::UnlockDialog()
+{
+    if (!m_unlockDialog)
+        m_unlockDialog = new CUnLockAppDlg(m_frame);
+    return m_unlockDialog;
+}
+
+void CLockController::BringUp(QWidget *window)
+{
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+bool CLockController::LockApp(bool fromTray)
+{
+    Q_UNUSED(fromTray) // the state keeps one icon either way
+    if (m_state.IsLocked())
+        return false;
+    CLockAppDlg *dialog = LockDialog();
+    if (dialog->isVisible()) {
+        BringUp(dialog);
+        return false;
+    }
+    HidePanels();
+    dialog->SetHash(dialog->IsRemember() ? m_hash : QByteArray());
+    if (dialog->exec() != QDialog::Accepted)
+        return false;
+    m_state.Lock();
+    m_hash = dialog->GetHash();
+    SetInTray(true);
+    SyncIcon();
+    if (m_frame)
+        m_frame->showMinimized();
+    ApplyWindow();
+    return true;
+}
+
+bool CLockController::UnlockApp(bool stayHidden)
+{
+    if (m_unlocking || !m_state.IsLocked())
+        return false;
+    CUnLockAppDlg *dialog = UnlockDialog();
+    if (dialog->isVisible()) {
+        BringUp(dialog);
+        return false;
+    }
+    m_unlocking = true;
+    dialog->SetHash(m_hash);
+    const bool right = dialog->exec() == QDialog::Accepted;
+    m_unlocking = false;
+    if (right && m_state.Unlock(stayHidden)) {
+        SetInTray(m_state.IsInTray());
+        ApplyWindow();
+    }
+    if (m_state.NeedsUnlockPrompt())
+        QTimer::singleShot(0, this, &CLockController::PromptWhileLocked);
+    return !m_state.IsLocked();
+}
+
+void CLockController::PromptWhileLocked()
+{
+    if (m_state.NeedsUnlockPrompt())
+        UnlockApp(false);
+}
+
+void CLockController::HideToTray()
+{
+    if (m_state.HasTray())
+        HidePanels();
+    m_state.HideToTray();
+    SetInTray(m_state.IsInTray());
+    SyncIcon();
+    ApplyWindow();
+}
+
+void CLockController::RestoreFromTray()
+{
+    if (!m_state.Restore())
+        return;
+    SetInTray(false);
+    SyncIcon();
+    ApplyWindow();
+}
+
+bool CLockController::AddIcon()
+{
+    return m_icon->Add();
+}
+
+int CLockController::OnTrayCallback(int mouseMessage)
+{
+    switch (mouseMessage) {
+    case CLockState::LeftButtonUp:
+        OnCommand(CLockState::CmdRestore);
+        break;
+    case CLockState::RightButtonUp: {
+        const Platform::Hwnd hwnd = GetMainFrameHwnd();
+        if (!hwnd || !Platform::Messenger::postMessage(hwnd, TrayMenuMessage, 0, 0))
+            QTimer::singleShot(0, this, &CLockController::ShowTrayMenu);
+        break;
+    }
+    default:
+        break;
+    }
+    return CLockState::TrayCallbackAnswer(mouseMessage, m_state.IsLocked());
+}
+
+QMenu *CLockController::TrayMenu()
+{
+    if (m_menu)
+        return m_menu;
+    m_menu = new QMenu(m_frame);
+    const auto add = [this](int textId, int command) {
+        QAction *action = m_menu->addAction(GetLangString(textId));
+        action->setData(command);
+        connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+    };
+    add(10191, CLockState::CmdLockToggle);
+    m_menu->addSeparator();
+    add(10225, CLockState::CmdRestore);
+    add(10068, CLockState::CmdOpenUrl);
+    add(10226, CLockState::CmdOpenSession);
+    add(10227, CLockState::CmdFtpLogin);
+    m_menu->addSeparator();
+    add(10229, CLockState::CmdExit);
+    return m_menu;
+}
+
+void CLockController::ShowTrayMenu()
+{
+    QMenu *menu = TrayMenu();
+    if (menu->isVisible())
+        return;
+    const bool locked = m_state.IsLocked();
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->data().toInt() == CLockState::CmdLockToggle) {
+            // Taken out and put back first, with the text of the present state.
+            menu->removeAction(action);
+            action->setText(GetLangString(CLockState::ToggleTextId(locked)));
+            menu->insertAction(menu->actions().value(0), action);
+        }
+    }
+    for (QAction *action : menu->actions()) {
+        if (!action->isSeparator() && action->data().toInt() == CLockState::DefaultCommand(locked))
+            menu->setDefaultAction(action);
+    }
+    if (m_frame)
+        m_frame->activateWindow();
+    menu->popup(QCursor::pos());
+}
+
+int CLockController::OnTrayToggle()
+{
+    if (m_state.IsInTray())
+        OnCommand(CLockState::CmdRestore);
+    else
+        HideToTray();
+    return 1;
+}
+
+void CLockController::OnLockMessage(Platform::WParam wParam)
+{
+    if (wParam == 1)
+        LockApp(false);
+    else
+        UnlockApp(false);
+}
+
+bool CLockController::OnCommand(int id)
+{
+    if (id < CLockState::CmdRestoreDefault || id > 4600)
+        return false;
+    const CLockState::Plan plan = CLockState::PlanCommand(id, m_state.IsLocked());
+    if (plan.unlock == CLockState::UnlockFirst::Show) {
+        UnlockApp(false);
+        return true;
+    }
+    if (plan.unlock == CLockState::UnlockFirst::StayHidden && !UnlockApp(true))
+        return true;
+    switch (plan.action) {
+    case CLockState::Action::Restore:
+        RestoreFromTray();
+        break;
+    case CLockState::Action::OpenUrl:
+        if (m_actions.openUrlDialog && m_actions.openUrlDialog())
+            RestoreFromTray();
+        break;
+    case CLockState::Action::OpenSession:
+        if (m_actions.openSessionFile)
+            m_actions.openSessionFile();
+        RestoreFromTray();
+        break;
+    case CLockState::Action::FtpLogin:
+        if (m_actions.ftpLoginDialog && m_actions.ftpLoginDialog())
+            RestoreFromTray();
+        break;
+    case CLockState::Action::About:
+        if (m_actions.showAbout)
+            m_actions.showAbout();
+        break;
+    case CLockState::Action::Exit:
+        m_icon->Remove();
+        if (m_actions.exitProgram)
+            m_actions.exitProgram();
+        break;
+    case CLockState::Action::Lock:
+        LockApp(true);
+        break;
+    case CLockState::Action::None:
+        break;
+    }
+    return true;
+}
+
+void CLockController::HidePanels()
+{
+    if (m_sidePanels && m_sidePanels->isVisible()) {
+        m_sidePanelsWereVisible = true;
+        m_sidePanels->hide();
+    }
+    if (m_transferPanel && m_transferPanel->isVisible()) {
+        m_transferPanelWasVisible = true;
+        m_transferPanel->hide();
+    }
+}
+
+void CLockController::ShowPanels()
+{
+    if (m_sidePanels && m_sidePanelsWereVisible)
+        m_sidePanels->show();
+    if (m_transferPanel && m_transferPanelWasVisible)
+        m_transferPanel->show();
+    m_sidePanelsWereVisible = false;
+    m_transferPanelWasVisible = false;
+}
+
+void CLockController::SyncIcon()
+{
+    if (m_state.HasIcon())
+        m_icon->Add();
+    else
+        m_icon->Remove();
+}
+
+void CLockController::ApplyWindow()
+{
+    if (m_actions.blockPopups)
+        m_actions.blockPopups(m_state.IsInTray());
+    if (!m_frame)
+        return;
+    switch (m_state.GetWindow()) {
+    case CLockState::Window::Shown:
+        BringUp(m_frame);
+        ShowPanels();
+        break;
+    case CLockState::Window::Hidden:
+        m_frame->hide();
+        if (m_state.NeedsUnlockPrompt())
+            QTimer::singleShot(0, this, &CLockController::PromptWhileLocked);
+        break;
+    case CLockState::Window::Minimised:
+        m_frame->showMinimized();
+        break;
+    }
+}

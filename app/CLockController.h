@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/CLockState.h"
+#include "platform/MessageTypes.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class CLockAppDlg;
+class CTrayIcon;
+class CUnLockAppDlg;
+class QMenu;
+class QWidget;
+
+// The main frame's side of the lock and the notification area: locking and
+// unlocking, hiding to and restoring from the tray, the tray icon and its
+// menu, and the commands 4550-4557. One per main frame; the frame's message
+// handlers reach it through Instance(). The lock password is held only as a
+// hash, in memory.
+class CLockController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the tray commands start in other parts of the frame.
+    struct Actions
+    {
+        std::function<bool()> openUrlDialog;   // 4552: true when something was opened
+        std::function<void()> openSessionFile; // 4553
+        std::function<bool()> ftpLoginDialog;  // 4554: true when something was opened
+        std::function<void()> showAbout;       // 4555
+        std::function<void()> exitProgram;     // 4556: the orderly end of the program
+        std::function<void(bool)> blockPopups; // on while the frame is in the tray
+    };
+
+    explicit CLockController(QWidget *frame, bool trayAvailable = DefaultTrayAvailable());
+    ~CLockController() override;
+
+    static CLockController *Instance();
+    static bool DefaultTrayAvailable();
+
+    void SetPanels(QWidget *sidePanels, QWidget *transferPanel);
+    void SetActions(Actions actions) { m_actions = std::move(actions); }
+
+    const CLockState &State() const { return m_state; }
+    bool IsLocked() const { return m_state.IsLocked(); }
+
+    bool LockApp(bool fromTray);
+    bool UnlockApp(bool stayHidden);
+    void HideToTray();
+    void RestoreFromTray();
+
+    // 2109: puts the icon up.
+    bool AddIcon();
+    // 2111: the icon's callback; 0 when a left click leaves the frame locked, else 2.
+    int OnTrayCallback(int mouseMessage);
+    // 2112: the tray menu at the cursor; ignored while it is open.
+    void ShowTrayMenu();
+    // 2120: restores from the tray, or hides to it; answers 1.
+    int OnTrayToggle();
+    // 2142: 1 locks, anything else unlocks.
+    void OnLockMessage(Platform::WParam wParam);
+    // Commands 4550-4600; false for other ids.
+    bool OnCommand(int id);
+
+    CLockAppDlg *LockDialog();
+    CUnLockAppDlg *UnlockDialog();
+    CTrayIcon *TrayIcon() const { return m_icon; }
+    QMenu *TrayMenu();
+
+private:
+    void HidePanels();
+    void ShowPanels();
+    void ApplyWindow();
+    void SyncIcon();
+    void PromptWhileLocked();
+    static void BringUp(QWidget *window);
+
+    QPointer<QWidget> m_frame;
+    CLockState m_state;
+    Actions m_actions;
+    CTrayIcon *m_icon;
+    QPointer<QWidget> m_sidePanels;
+    QPointer<QWidget> m_transferPanel;
+    bool m_sidePanelsWereVisible = false;
+    bool m_transferPanelWasVisible = false;
+    QByteArray m_hash;
+    bool m_unlocking = false;
+    QPointer<CLockAppDlg> m_lockDialog;
+    QPointer<CUnLockAppDlg> m_unlockDialog;
+    QPointer<QMenu> m_menu;
+};

@@ -1,0 +1,33 @@
+#include "app/CUnLockAppDlg.h"
+
+#include "app/LockDialogLayout.h"
+#include "app/LockPassword.h"
+#include "app/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+
+#include <QLineEdit>
+
+CUnLockAppDlg::CUnLockAppDlg(QWidget *parent)
+    : CRDialog(parent)
+{
+    m_edit = LockDialogLayout(this, 10194, 10187, 10192, false).edit;
+}
+
+int CUnLockAppDlg::exec()
+{
+    m_edit->clear();
+    m_edit->setFocus();
+    return CRDialog::exec();
+}
+
+void CUnLockAppDlg::accept()
+{
+    const bool right = LockPassword::Verify(m_hash, m_edit->text());
+    m_edit->clear();
+    if (right) {
+        CRDialog::accept();
+        return;
+    }
+    ShowMessageBox(GetLangString(10190), MB_ICONSTOP, this);
+    reject();
+}

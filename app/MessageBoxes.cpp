@@ -1,0 +1,195 @@
+#include "app/MessageBoxes.h"
+
+#include "app/CDownloadMessageDlg.h"
+#include "app/MainFrameState.h"
+#include "core/CDatabaseManager.h"
+#include "core/ErrorLog.h"
+#include "core/MessageIds.h"
+#include "core/PostErrorMsg.h"
+#include "core/TargetWindows.h"
+#include "platform/Messenger.h"
+
+#include <QPointer>
+#include <QStyle>
+
+#include <atomic>
+
+namespace {
+
+std::atomic_bool onceBoxOpen = false;
+
+// The two program-wide dialogs, made on first use with the frame as parent.
+CErrorMsgDlg *errorDialog()
+{
+    static QPointer<CErrorMsgDlg> dialog;
+    if (!dialog)
+        dialog = new CErrorMsgDlg(CMessageBox::MainFrameWidget());
+    return dialog;
+}
+
+CDownloadMessageDlg *downloadDialog()
+{
+    static QPointer<CDownloadMessageDlg> dialog;
+    if (!dialog)
+        dialog = new CDownloadMessageDlg(CMessageBox::MainFrameWidget());
+    return dialog;
+}
+
+bool canReachFrame()
+{
+    return !IsAppExiting() && GetMainFrameHwnd() != 0;
+}
+
+template<typename Record>
+bool postToFrame(quint32 msg, Platform::WParam wParam, Record *record)
+{
+    if (Platform::Messenger::postMessage(GetMainFrameHwnd(), msg, wParam, reinterpret_cast<Platform::LParam>(record)))
+        return true;
+    record->Release();
+    return false;
+}
+
+Platform::LResult showDownloadEntry(CDownloadMessageDlg::MsgObj2 *entry)
+{
+    CDownloadMessageDlg *dialog = downloadDialog();
+    const int heading = entry->flag1 ? 10532 : 10640;
+    if (!dialog->IsShown()) {
+        dialog->SetHeader(dialog->style()->standardIcon(QStyle::SP_MessageBoxInformation), GetLangString(heading),
+                          true);
+        if (!dialog->Show()) {
+            entry->Release();
+            return 0;
+        }
+    }
+    entry->caption = GetLangString(heading);
+    dialog->AddMessage(*entry);
+    entry->Release();
+    return 1;
+}
+
+} // namespace
+
+int ShowMessageBox(const QString &text, int style, QWidget *parent)
+{
+    return CMessageBox::ShowMessage(text, parent, style);
+}
+
+int ShowMessageBoxRecord(const CMessageBox::Msg &msg, int style, QWidget *parent)
+{
+    return CMessageBox(parent ? parent : CMessageBox::MainFrameWidget()).Show(msg, style);
+}
+
+int ShowMessageRecord(const QString &text, const QString &text2, const QString &text3, int number, int style,
+                      QWidget *parent, bool iconFlag)
+{
+    CMessageBox::Msg msg;
+    msg.text = text + QStringLiteral("\r\n");
+    msg.text2 = text2;
+    msg.details = text3;
+    msg.number = number;
+    msg.programIcon = iconFlag;
+    return ShowMessageBoxRecord(msg, style, parent);
+}
+
+int ShowFixedStopMessage()
+{
+    return ShowMessageBox(GetLangString(10773), MB_ICONSTOP);
+}
+
+int MainFrameMessageBox(const QString &text, int style, bool wait)
+{
+    if (!canReachFrame())
+        return 0;
+    const auto wParam = Platform::WParam(style);
+    if (wait) {
+        ObjectWrapperEx::CStringEx record(false);
+        record.SetString(text);
+        return int(Platform::Messenger::sendMessage(GetMainFrameHwnd(), Message::WM_USER_MESSAGE_BOX, wParam,
+                                                    reinterpret_cast<Platform::LParam>(&record)));
+    }
+    auto *record = new ObjectWrapperEx::CStringEx(true);
+    record->SetString(text);
+    return postToFrame(Message::WM_USER_MESSAGE_BOX, wParam, record) ? 1 : 0;
+}
+
+int MainFrameMessageBoxOnce(const QString &text)
+{
+    if (onceBoxOpen.exchange(true))
+        return 1;
+    const int answer = MainFrameMessageBox(text, MB_ICONSTOP, true);
+    onceBoxOpen = false;
+    return answer;
+}
+
+bool PostDownloadMessage(const QString &text, const QString &details, bool flag1, bool flag2)
+{
+    if (!canReachFrame())
+        return false;
+    auto *entry = new CDownloadMessageDlg::MsgObj2(true);
+    entry->text = text + QStringLiteral("\r\n");
+    entry->details = details;
+    entry->flag1 = flag1;
+    entry->flag2 = flag2;
+    return postToFrame(Message::WM_USER_ERROR_MESSAGE, flag2 ? 1 : 0, entry);
+}
+
+Platform::LResult OnMainFrameMessageBox(Platform::WParam style, Platform::LParam record)
+{
+    auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(record);
+    if (!text)
+        return 0;
+    const QString shown = text->GetString();
+    text->Release();
+    return ShowMessageBox(shown, int(style));
+}
+
+Platform::LResult OnMainFrameMessageBoxRecord(Platform::WParam style, Platform::LParam record)
+{
+    auto *msg = reinterpret_cast<CMessageBox::Msg *>(record);
+    if (!msg)
+        return 0;
+    const CMessageBox::Msg copy(*msg);
+    msg->Release();
+    return ShowMessageBoxRecord(copy, int(style));
+}
+
+Platform::LResult OnMainFrameErrorMessage(Platform::WParam kind, Platform::LParam entry)
+{
+    auto *record = reinterpret_cast<ObjectWrapperEx::ObjectEx *>(entry);
+    if (IsAppExiting()) {
+        if (record)
+            record->Release();
+        return -1;
+    }
+    if (!record)
+        return 0;
+    switch (kind) {
+    case 0: {
+        auto *msg = static_cast<CErrorMsgDlg::MsgObj *>(record);
+        CErrorMsgDlg *dialog = errorDialog();
+        if (!dialog->IsShown())
+            dialog->Show();
+        dialog->AddMessage(*msg);
+        msg->Release();
+        return 1;
+    }
+    case 1:
+        return showDownloadEntry(static_cast<CDownloadMessageDlg::MsgObj2 *>(record));
+    default:
+        record->Release();
+        return 0;
+    }
+}
+
+void InstallMessageBoxHandlers()
+{
+    ErrorLog::SetClosingCheck(&IsAppExiting);
+    SetErrorMsgHandler([](const QString &text, void *data) {
+        if (!canReachFrame())
+            return;
+        auto *entry = new CErrorMsgDlg::MsgObj(true);
+        entry->text = text;
+        entry->data = data;
+        postToFrame(Message::WM_USER_ERROR_MESSAGE, 0, entry);
+    });
+}
