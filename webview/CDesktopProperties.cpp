@@ -351,8 +351,12 @@ bool CDesktopProperties::Load(XmlObj::Lines *document)
         return false;
     }
     try {
-        if (Parse(document, GetBeginTag(), GetEndTag()))
+        if (Parse(document, GetBeginTag(), GetEndTag())) {
+            // One report for the whole section; the good lines are already taken.
+            if (!m_lastError.isEmpty())
+                ErrorLog::Write(m_lastError, true, QStringLiteral("CDesktopProperties::Load"));
             return true;
+        }
         m_lastError = QStringLiteral("The desktop section is missing from the GUI database.");
     } catch (const std::exception &error) {
         ResetRecords();
@@ -440,8 +444,6 @@ void CDesktopProperties::Damaged(const QString &line, const QString &why)
     if (!m_lastError.isEmpty())
         m_lastError += QLatin1Char('\n');
     m_lastError += text;
-    // The log keeps the whole line, so nothing of it is lost when the section is saved again.
-    ErrorLog::Write(text, true, QStringLiteral("CDesktopProperties::Load"));
 }
 
 bool CDesktopProperties::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)

@@ -297,11 +297,16 @@ void DesktopTest::damagedLinesKeepTheRest()
     for (const QString &line : {cut, badColour, unknown, badPlace})
         QVERIFY2(properties.LastError().contains(line), qPrintable(line));
 
-    // The skipped lines stay readable in the error log.
+    // The user hears of it once, through the error log.
     QFile log(QDir(home.dataFolder()).filePath(QStringLiteral("errorlog.txt")));
     QVERIFY(log.open(QIODevice::ReadOnly));
-    const QString logged = QString::fromUtf16(reinterpret_cast<const char16_t *>(log.readAll().constData()));
-    QVERIFY(logged.contains(QStringLiteral("elsewhere.png")));
+    const QByteArray bytes = log.readAll();
+    const QString logged = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+    QCOMPARE(logged.count(QStringLiteral("CDesktopProperties::Load")), 1);
+
+    // Saving writes the good values back and drops only the unreadable lines.
+    QVERIFY(properties.Save(&document));
+    QCOMPARE(sectionItems(document).first(), good);
 }
 
 void DesktopTest::missingSectionGivesDefaults()
