@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/CXmlFileStream.h"
+
+// The program-wide history store over the history database (database 4).
+// For now it loads and writes the database; the history items, their
+// requests and the clean-up come later.
+class CHistoryManager
+{
+public:
+    static CHistoryManager &Instance();
+
+    // True when the history database is there to read.
+    bool Load();
+    bool IsLoaded() const { return m_loaded; }
+    // Writes the history into its database document; saves the file only with save.
+    bool Write(bool save);
+
+private:
+    CHistoryManager() = default;
+
+    bool m_loaded = false;
+};
