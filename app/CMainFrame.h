@@ -200,7 +200,7 @@ private:
     void WatchPopups();
     static bool IsHistoryCleared();
 
-    QPointer<CTalDesktop> m_desktop;
+    CTalDesktop *m_desktop = nullptr;
     CTalGC *m_collector = nullptr;
     CTalMonitor *m_monitor = nullptr;
     CTalMonitor *m_monitor2 = nullptr;
