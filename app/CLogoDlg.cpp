@@ -66,7 +66,7 @@ bool CLogoDlg::Show(int timeoutSeconds)
     }
     show();
     raise();
-    m_timer.start();
+    StartTimer();
     return true;
 }
 
@@ -99,7 +99,7 @@ bool CLogoDlg::Close(int seconds)
     m_timer.stop();
     if (seconds != 0) {
         m_timeout = seconds;
-        m_timer.start();
+        StartTimer();
         return true;
     }
     hide();
@@ -117,8 +117,17 @@ QString CLogoDlg::StatusText() const
     return m_status ? m_status->text() : QString();
 }
 
+void CLogoDlg::StartTimer()
+{
+    // A new timeout counts from its own start.
+    tickCount = 0;
+    m_timer.start();
+}
+
 void CLogoDlg::OnTimer()
 {
+    if (!m_created)
+        return;
     if (tickCount > m_timeout) {
         Close(0);
         tickCount = 0;

@@ -42,6 +42,7 @@ public:
 private:
     bool Create();
     void Layout();
+    void StartTimer();
 
     bool m_created = false;
     int m_timeout;

@@ -1,0 +1,238 @@
+#include "app/CDefaultBrowserDlg.h"
+#include "app/CExitQDlg.h"
+#include "app/CLogoDlg.h"
+#include "app/MessageBoxes.h"
+#include "app/CUnLockAppDlg.h"
+#include "app/LockPassword.h"
+#include "controls/DialogTemplate.h"
+#include "core/CDatabaseManager.h"
+#include "core/CStringTable.h"
+#include "core/DesktopIntegration.h"
+#include "tests/common/TestHome.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+class DialogsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void splashShowsStatusTexts();
+    void splashClosesAfterItsTimeout_data();
+    void splashClosesAfterItsTimeout();
+    void exitQuestionOffers_data();
+    void exitQuestionOffers();
+    void exitQuestionSelectionIsKeptAlsoOnCancel();
+    void storedExitChoice_data();
+    void storedExitChoice();
+    void unlockDialogChecksThePassword_data();
+    void unlockDialogChecksThePassword();
+    void defaultBrowserQuestion();
+};
+
+void DialogsTest::initTestCase()
+{
+    SetLangDatabaseTags(GetStringTable());
+    QVERIFY(GetStringTable().LoadLines(CDatabaseManager::DefaultLines(CDatabaseManager::Lang), QString()));
+}
+
+void DialogsTest::splashShowsStatusTexts()
+{
+    CLogoDlg splash;
+    QVERIFY(!splash.IsShown());
+    splash.ShowSplash(172800, 10178);
+    QVERIFY(splash.IsShown());
+    QVERIFY(splash.IsTimerActive());
+    QCOMPARE(splash.StatusText(), GetLangString(10178));
+    QVERIFY(splash.SetStatus(10031));
+    QCOMPARE(splash.StatusText(), GetLangString(10031));
+    // The status line is a disabled button across the bottom, the picture fills the rest.
+    QWidget *status = splash.GetDlgItem(CLogoDlg::IDC_STATUS);
+    auto *picture = qobject_cast<QLabel *>(splash.GetDlgItem(CLogoDlg::IDC_PICTURE));
+    QVERIFY(!status->isEnabled());
+    QCOMPARE(status->geometry().bottom(), splash.height() - 1);
+    QCOMPARE(status->width(), splash.width());
+    QCOMPARE(picture->height() + status->height(), splash.height());
+    QVERIFY(!picture->pixmap().isNull());
+
+    // A non-zero close only restarts the timeout; zero closes.
+    QVERIFY(splash.Close(5));
+    QVERIFY(splash.IsShown());
+    QCOMPARE(splash.Timeout(), 5);
+    QVERIFY(splash.Close());
+    QVERIFY(!splash.IsShown());
+    QVERIFY(!splash.IsTimerActive());
+    QVERIFY(splash.Close());
+}
+
+void DialogsTest::splashClosesAfterItsTimeout_data()
+{
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("2 s, 3 ticks") << 2 << 3 << true;
+    QTest::newRow("2 s, 4 ticks") << 2 << 4 << false;
+    QTest::newRow("0 s, 2 ticks") << 0 << 2 << false;
+    QTest::newRow("two days, 1000 ticks") << 172800 << 1000 << true;
+    QTest::newRow("restarted at 3 s after 2 ticks, 4 more") << -3 << 6 << true;
+    QTest::newRow("restarted at 3 s after 2 ticks, 5 more") << -3 << 7 << false;
+}
+
+void DialogsTest::splashClosesAfterItsTimeout()
+{
+    QFETCH(int, timeout);
+    QFETCH(int, ticks);
+    QFETCH(bool, shown);
+    // A negative timeout: shown for 100 s, restarted with the positive one after two ticks.
+    CLogoDlg splash;
+    splash.Show(timeout < 0 ? 100 : timeout);
+    for (int i = 0; i < ticks; ++i) {
+        if (timeout < 0 && i == 2)
+            splash.Close(-timeout);
+        splash.OnTimer();
+    }
+    QCOMPARE(splash.IsShown(), shown);
+    if (!shown)
+        QCOMPARE(CLogoDlg::Ticks(), 0);
+    splash.Close();
+}
+
+void DialogsTest::exitQuestionOffers_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<int>("programChoice");
+    QTest::addColumn<QList<int>>("offered");
+    QTest::addColumn<int>("shown");
+    const QList<int> all{0, 1, 2, 3};
+    const QList<int> noHiding{2, 3};
+    QTest::newRow("tray, first run hides") << true << 0 << all << 0;
+    QTest::newRow("tray, last restart") << true << 3 << all << 3;
+    QTest::newRow("no tray, hide reads exit") << false << 0 << noHiding << 2;
+    QTest::newRow("no tray, hide and close reads exit") << false << 1 << noHiding << 2;
+    QTest::newRow("no tray, restart kept") << false << 3 << noHiding << 3;
+}
+
+void DialogsTest::exitQuestionOffers()
+{
+    QFETCH(bool, tray);
+    QFETCH(int, programChoice);
+    QFETCH(QList<int>, offered);
+    QFETCH(int, shown);
+    CExitQDlg::SetProgramChoice(programChoice);
+    CExitQDlg dialog(nullptr, tray);
+    auto *combo = qobject_cast<QComboBox *>(dialog.GetDlgItem(CExitQDlg::IDC_CHOICE));
+    QCOMPARE(dialog.OfferedChoices(), offered);
+    QCOMPARE(combo->count(), offered.size());
+    QCOMPARE(combo->currentData().toInt(), shown);
+    QCOMPARE(combo->currentText(), GetLangString(CExitQDlg::ItemTextId(shown)));
+    QCOMPARE(qobject_cast<QLabel *>(dialog.GetDlgItem(CExitQDlg::IDC_DESCRIPTION))->text(),
+             GetLangString(CExitQDlg::DescriptionTextId(shown)));
+    QCOMPARE(dialog.Choice(), shown);
+
+    QTimer::singleShot(0, &dialog, [&] { qobject_cast<QPushButton *>(dialog.GetDlgItem(1))->click(); });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(dialog.Choice(), shown);
+}
+
+void DialogsTest::exitQuestionSelectionIsKeptAlsoOnCancel()
+{
+    CExitQDlg::SetProgramChoice(CExitQDlg::HideToTray);
+    CExitQDlg dialog(nullptr, true);
+    auto *combo = qobject_cast<QComboBox *>(dialog.GetDlgItem(CExitQDlg::IDC_CHOICE));
+    auto *description = qobject_cast<QLabel *>(dialog.GetDlgItem(CExitQDlg::IDC_DESCRIPTION));
+    QTimer::singleShot(0, &dialog, [&] {
+        combo->setCurrentIndex(3);
+        qobject_cast<QPushButton *>(dialog.GetDlgItem(2))->click();
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QCOMPARE(description->text(), GetLangString(10886));
+    QCOMPARE(CExitQDlg::ProgramChoice(), int(CExitQDlg::Restart));
+    // The next question opens on it.
+    CExitQDlg next(nullptr, true);
+    QCOMPARE(qobject_cast<QComboBox *>(next.GetDlgItem(CExitQDlg::IDC_CHOICE))->currentData().toInt(), 3);
+}
+
+void DialogsTest::storedExitChoice_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("choice");
+    QTest::newRow("0") << 0 << 0;
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("3") << 3 << 3;
+    QTest::newRow("4") << 4 << 0;
+    QTest::newRow("-1") << -1 << 0;
+}
+
+void DialogsTest::storedExitChoice()
+{
+    QFETCH(int, stored);
+    QFETCH(int, choice);
+    CExitQDlg::SetProgramChoice(2);
+    CExitQDlg::SetStoredChoice(stored);
+    QCOMPARE(CExitQDlg::ProgramChoice(), choice);
+}
+
+void DialogsTest::unlockDialogChecksThePassword_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("right") << u"Let me in 1"_s << true;
+    QTest::newRow("case differs") << u"let me in 1"_s << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void DialogsTest::unlockDialogChecksThePassword()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QStringList told;
+    CMessageBox::SetAnswerHook([&](const QString &text, int) { return told.append(text), IDOK; });
+    CUnLockAppDlg dialog;
+    dialog.SetHash(LockPassword::Hash(u"Let me in 1"_s));
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.PasswordEdit()->setText(typed);
+        qobject_cast<QPushButton *>(dialog.GetDlgItem(1))->click();
+    });
+    QCOMPARE(dialog.exec() == QDialog::Accepted, accepted);
+    QCOMPARE(told, accepted ? QStringList() : QStringList{GetLangString(10190)});
+    // The typed text does not stay in the dialog.
+    QVERIFY(dialog.PasswordEdit()->text().isEmpty());
+    CMessageBox::SetAnswerHook({});
+}
+
+void DialogsTest::defaultBrowserQuestion()
+{
+    TestHome home;
+    CDefaultBrowserDlg dialog;
+    auto *check = qobject_cast<QCheckBox *>(DialogTemplate::item(&dialog, CDefaultBrowserDlg::IDC_ALWAYS_CHECK));
+    QTimer::singleShot(0, &dialog, [&] {
+        QCOMPARE(check->isChecked(), true);
+        check->click();
+        qobject_cast<QPushButton *>(DialogTemplate::item(&dialog, 2))->click();
+    });
+    QCOMPARE(dialog.Ask(u"Make Taliro Pro your default browser?"_s, true), 2);
+    QVERIFY(!dialog.IsAlwaysCheck());
+
+    // A yes makes it the default browser on the desktop too.
+    bool alwaysCheck = true;
+    const QString program = home.path() + u"/talirolaunch"_s;
+    QTimer::singleShot(0, &dialog, [&] { qobject_cast<QPushButton *>(DialogTemplate::item(&dialog, 1))->click(); });
+    QCOMPARE(dialog.CheckAtStartup(program, u"Default?"_s, alwaysCheck), 1);
+    QVERIFY(alwaysCheck);
+    QVERIFY(DesktopIntegration::isDefaultBrowser());
+    // Once it is, nothing is asked.
+    QCOMPARE(dialog.CheckAtStartup(program, u"Default?"_s, alwaysCheck), 0);
+}
+
+QTEST_MAIN(DialogsTest)
+#include "tst_dialogs.moc"

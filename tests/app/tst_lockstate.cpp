@@ -1,0 +1,354 @@
+#include "app/CLockAppDlg.h"
+#include "app/CLockController.h"
+#include "app/CLockState.h"
+#include "app/MessageBoxes.h"
+#include "app/CUnLockAppDlg.h"
+#include "core/CDatabaseManager.h"
+#include "core/CStringTable.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using Window = CLockState::Window;
+using Unlock = CLockState::UnlockFirst;
+using Action = CLockState::Action;
+
+Q_DECLARE_METATYPE(CLockState::Window)
+Q_DECLARE_METATYPE(CLockState::UnlockFirst)
+Q_DECLARE_METATYPE(CLockState::Action)
+
+namespace {
+
+// Runs the action on the next modal dialog of the type once it is up.
+template<typename Dialog>
+void whenModal(QObject *context, std::function<void(Dialog *)> act)
+{
+    auto *poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, act] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->deleteLater();
+        poll->stop();
+        act(dialog);
+    });
+    poll->start(5);
+}
+
+void typeAndConfirm(CRDialog *dialog, const QString &password)
+{
+    QLineEdit *edit = dialog->findChild<QLineEdit *>();
+    edit->setText(password);
+    edit->setModified(true);
+    dialog->accept();
+}
+
+struct Frame
+{
+    Frame()
+    {
+        window.setCentralWidget(new QWidget);
+        sidePanel = new QWidget(&window);
+        window.show();
+        sidePanel->show();
+    }
+    QMainWindow window;
+    QWidget *sidePanel;
+};
+
+} // namespace
+
+class LockStateTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void transitions_data();
+    void transitions();
+    void commandPlans_data();
+    void commandPlans();
+    void trayCallbackAnswers_data();
+    void trayCallbackAnswers();
+    void lockAndUnlockFromTheTray();
+    void rememberedPasswordIsKeptAsHash();
+    void trayMenuFirstItemFollowsTheLock();
+    void exitFromTheTrayAsksToUnlockFirst();
+    void withoutTrayNothingStaysUnreachable();
+};
+
+void LockStateTest::initTestCase()
+{
+    SetLangDatabaseTags(GetStringTable());
+    QVERIFY(GetStringTable().LoadLines(CDatabaseManager::DefaultLines(CDatabaseManager::Lang), QString()));
+}
+
+void LockStateTest::cleanup()
+{
+    CMessageBox::SetAnswerHook({});
+}
+
+void LockStateTest::transitions_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("inTray");
+    QTest::addColumn<bool>("icon");
+    QTest::addColumn<Window>("window");
+
+    QTest::newRow("hide") << true << QStringList{u"hide"_s} << false << true << true << Window::Hidden;
+    QTest::newRow("hide, restore") << true << QStringList{u"hide"_s, u"restore"_s} << false << false << false
+                                   << Window::Shown;
+    QTest::newRow("lock") << true << QStringList{u"lock"_s} << true << true << true << Window::Hidden;
+    QTest::newRow("lock from the tray") << true << QStringList{u"hide"_s, u"lock"_s} << true << true << true
+                                        << Window::Hidden;
+    QTest::newRow("restore refused while locked") << true << QStringList{u"lock"_s, u"restore"_s} << true << true
+                                                  << true << Window::Hidden;
+    QTest::newRow("unlock") << true << QStringList{u"lock"_s, u"unlock"_s} << false << false << false
+                            << Window::Shown;
+    QTest::newRow("unlock staying hidden") << true << QStringList{u"lock"_s, u"unlockStay"_s} << false << true
+                                           << true << Window::Hidden;
+    QTest::newRow("no tray: hide minimises") << false << QStringList{u"hide"_s} << false << false << false
+                                             << Window::Minimised;
+    QTest::newRow("no tray: lock hides, no icon") << false << QStringList{u"lock"_s} << true << true << false
+                                                  << Window::Hidden;
+    QTest::newRow("no tray: unlock staying hidden minimises")
+        << false << QStringList{u"lock"_s, u"unlockStay"_s} << false << false << false << Window::Minimised;
+    QTest::newRow("no tray: unlock") << false << QStringList{u"lock"_s, u"unlock"_s} << false << false << false
+                                     << Window::Shown;
+}
+
+void LockStateTest::transitions()
+{
+    QFETCH(bool, tray);
+    QFETCH(QStringList, events);
+    QFETCH(bool, locked);
+    QFETCH(bool, inTray);
+    QFETCH(bool, icon);
+    QFETCH(Window, window);
+
+    CLockState state(tray);
+    for (const QString &event : events) {
+        if (event == u"hide")
+            state.HideToTray();
+        else if (event == u"lock")
+            QVERIFY(state.Lock());
+        else if (event == u"unlock")
+            QVERIFY(state.Unlock(false));
+        else if (event == u"unlockStay")
+            QVERIFY(state.Unlock(true));
+        else if (event == u"restore")
+            state.Restore();
+    }
+    QCOMPARE(state.IsLocked(), locked);
+    QCOMPARE(state.IsInTray(), inTray);
+    QCOMPARE(state.HasIcon(), icon);
+    QCOMPARE(state.GetWindow(), window);
+    QCOMPARE(state.NeedsUnlockPrompt(), locked && !tray);
+    // Locking twice and unlocking an unlocked frame change nothing.
+    QCOMPARE(state.Lock(), !locked);
+    QVERIFY(state.Unlock(false));
+    QVERIFY(!state.Unlock(false));
+}
+
+void LockStateTest::commandPlans_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<Unlock>("unlock");
+    QTest::addColumn<Action>("action");
+
+    QTest::newRow("4551 restores") << 4551 << false << Unlock::None << Action::Restore;
+    QTest::newRow("4551 locked: unlock only") << 4551 << true << Unlock::Show << Action::None;
+    QTest::newRow("4550 locked: unlock only") << 4550 << true << Unlock::Show << Action::None;
+    QTest::newRow("other id restores") << 4599 << false << Unlock::None << Action::Restore;
+    QTest::newRow("open url") << 4552 << false << Unlock::None << Action::OpenUrl;
+    QTest::newRow("open url locked") << 4552 << true << Unlock::StayHidden << Action::OpenUrl;
+    QTest::newRow("session locked") << 4553 << true << Unlock::StayHidden << Action::OpenSession;
+    QTest::newRow("ftp locked") << 4554 << true << Unlock::StayHidden << Action::FtpLogin;
+    QTest::newRow("about locked") << 4555 << true << Unlock::StayHidden << Action::About;
+    QTest::newRow("exit") << 4556 << false << Unlock::None << Action::Exit;
+    QTest::newRow("exit locked") << 4556 << true << Unlock::StayHidden << Action::Exit;
+    QTest::newRow("toggle locks") << 4557 << false << Unlock::None << Action::Lock;
+    QTest::newRow("toggle unlocks") << 4557 << true << Unlock::Show << Action::None;
+}
+
+void LockStateTest::commandPlans()
+{
+    QFETCH(int, command);
+    QFETCH(bool, locked);
+    QFETCH(Unlock, unlock);
+    QFETCH(Action, action);
+    const CLockState::Plan plan = CLockState::PlanCommand(command, locked);
+    QCOMPARE(plan.unlock, unlock);
+    QCOMPARE(plan.action, action);
+}
+
+void LockStateTest::trayCallbackAnswers_data()
+{
+    QTest::addColumn<int>("mouse");
+    QTest::addColumn<bool>("lockedAfter");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("left, still locked") << int(CLockState::LeftButtonUp) << true << 0;
+    QTest::newRow("left, unlocked") << int(CLockState::LeftButtonUp) << false << 2;
+    QTest::newRow("right") << int(CLockState::RightButtonUp) << true << 2;
+    QTest::newRow("move") << 0x0200 << true << 2;
+}
+
+void LockStateTest::trayCallbackAnswers()
+{
+    QFETCH(int, mouse);
+    QFETCH(bool, lockedAfter);
+    QFETCH(int, answer);
+    QCOMPARE(CLockState::TrayCallbackAnswer(mouse, lockedAfter), answer);
+}
+
+void LockStateTest::lockAndUnlockFromTheTray()
+{
+    Frame frame;
+    CLockController lock(&frame.window, true);
+    lock.SetPanels(frame.sidePanel, nullptr);
+
+    whenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"secret"_s); });
+    QVERIFY(lock.LockApp(false));
+    QVERIFY(lock.IsLocked());
+    QVERIFY(frame.window.isHidden());
+    QVERIFY(lock.State().HasIcon());
+    QVERIFY(!frame.sidePanel->isVisibleTo(&frame.window));
+    // Locking again does nothing.
+    QVERIFY(!lock.LockApp(true));
+
+    // A wrong entry is told, keeps the lock and answers 0 to the click.
+    QStringList told;
+    CMessageBox::SetAnswerHook([&](const QString &text, int) { return told.append(text), IDOK; });
+    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"Secret"_s); });
+    QCOMPARE(lock.OnTrayCallback(CLockState::LeftButtonUp), 0);
+    QCOMPARE(told, QStringList{GetLangString(10190)});
+    QVERIFY(lock.IsLocked());
+    QVERIFY(lock.State().HasIcon());
+    QVERIFY(frame.window.isHidden());
+
+    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"secret"_s); });
+    QCOMPARE(lock.OnTrayCallback(CLockState::LeftButtonUp), 2);
+    QVERIFY(!lock.IsLocked());
+    QVERIFY(frame.window.isVisible());
+    QVERIFY(frame.sidePanel->isVisible());
+    QVERIFY(!lock.State().HasIcon());
+}
+
+void LockStateTest::rememberedPasswordIsKeptAsHash()
+{
+    Frame frame;
+    CLockController lock(&frame.window, true);
+    whenModal<CLockAppDlg>(this, [](CLockAppDlg *d) {
+        d->findChild<QCheckBox *>()->click();
+        typeAndConfirm(d, u"open sesame"_s);
+    });
+    QVERIFY(lock.LockApp(false));
+    const QByteArray hash = lock.LockDialog()->GetHash();
+    QVERIFY(hash.startsWith("$argon2id$"));
+    QVERIFY(!hash.contains("sesame"));
+    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"open sesame"_s); });
+    QVERIFY(lock.UnlockApp(false));
+
+    // The next lock presets a masked stand-in, never the password, and an
+    // untouched field keeps the previous password.
+    QString preset;
+    whenModal<CLockAppDlg>(this, [&](CLockAppDlg *d) {
+        preset = d->PasswordEdit()->text();
+        d->accept();
+    });
+    QVERIFY(lock.LockApp(false));
+    QVERIFY(!preset.isEmpty());
+    QVERIFY(!preset.contains(u"sesame"_s));
+    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"open sesame"_s); });
+    QVERIFY(lock.UnlockApp(false));
+}
+
+void LockStateTest::trayMenuFirstItemFollowsTheLock()
+{
+    Frame frame;
+    CLockController lock(&frame.window, true);
+    lock.HideToTray();
+    QVERIFY(frame.window.isHidden());
+
+    const auto check = [&](bool locked) {
+        lock.ShowTrayMenu();
+        QMenu *menu = lock.TrayMenu();
+        QTRY_VERIFY(menu->isVisible());
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.first()->data().toInt(), 4557);
+        QCOMPARE(actions.first()->text(), GetLangString(locked ? 10231 : 10230));
+        QCOMPARE(menu->defaultAction()->data().toInt(), locked ? 4557 : 4551);
+        QCOMPARE(std::count_if(actions.begin(), actions.end(), [](QAction *a) { return a->data().toInt() == 4557; }),
+                 1);
+        menu->hide();
+    };
+    check(false);
+    whenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
+    QVERIFY(lock.OnCommand(4557));
+    QVERIFY(lock.IsLocked());
+    check(true);
+}
+
+void LockStateTest::exitFromTheTrayAsksToUnlockFirst()
+{
+    Frame frame;
+    CLockController lock(&frame.window, true);
+    int exits = 0;
+    lock.SetActions({.exitProgram = [&] { ++exits; }});
+    whenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
+    QVERIFY(lock.LockApp(false));
+
+    CMessageBox::SetAnswerHook([](const QString &, int) { return IDOK; });
+    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"wrong"_s); });
+    QVERIFY(lock.OnCommand(4556));
+    QCOMPARE(exits, 0);
+    QVERIFY(lock.IsLocked());
+
+    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
+    QVERIFY(lock.OnCommand(4556));
+    QCOMPARE(exits, 1);
+    // Unlocked on the way out, the frame stays hidden.
+    QVERIFY(frame.window.isHidden());
+}
+
+void LockStateTest::withoutTrayNothingStaysUnreachable()
+{
+    Frame frame;
+    CLockController lock(&frame.window, false);
+    lock.HideToTray();
+    QVERIFY(frame.window.isMinimized());
+    QVERIFY(!frame.window.isHidden());
+
+    whenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
+    QVERIFY(lock.LockApp(false));
+    QVERIFY(frame.window.isHidden());
+
+    // The unlock dialog comes up by itself, and again after a cancel.
+    bool cancelled = false;
+    whenModal<CUnLockAppDlg>(this, [&](CUnLockAppDlg *d) {
+        cancelled = true;
+        d->reject();
+    });
+    QTRY_VERIFY(cancelled);
+    bool unlocked = false;
+    whenModal<CUnLockAppDlg>(this, [&](CUnLockAppDlg *d) {
+        typeAndConfirm(d, u"pw"_s);
+        unlocked = true;
+    });
+    QTRY_VERIFY(unlocked);
+    QTRY_VERIFY(!lock.IsLocked());
+    QVERIFY(frame.window.isVisible());
+}
+
+QTEST_MAIN(LockStateTest)
+#include "tst_lockstate.moc"
