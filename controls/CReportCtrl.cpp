@@ -5,6 +5,7 @@
 #include "controls/CReportSubItemListCtrl.h"
 #include "controls/CReportTipCtrl.h"
 #include "controls/ControlsProfile.h"
+#include "platform/Registry.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,9 +13,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
-#include <QStyleOptionButton>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -25,6 +26,76 @@ int KeyCode(const QKeyEvent *event)
 {
     const QString text = event->text();
     return text.isEmpty() ? 0 : int(text.at(0).unicode());
+}
+
+constexpr int kDefaultWheelLines = 3;
+
+// Characters of the cell encoding itself cannot separate cells: a text
+// written with one of them would read back as other cells.
+bool UsableSeparator(QChar c)
+{
+    return !c.isNull() && !c.isDigit() && !QStringLiteral("(),-").contains(c);
+}
+
+bool ReadChar(const QVariant &value, QChar &c)
+{
+    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QChar) {
+        const QString text = value.toString();
+        if (text.size() != 1)
+            return false;
+        c = text.at(0);
+        return true;
+    }
+    bool ok = false;
+    const uint code = value.toUInt(&ok);
+    if (!ok || code > 0xFFFF)
+        return false;
+    c = QChar(char16_t(code));
+    return true;
+}
+
+// A colour given as QColor, or as a number 0x00BBGGRR.
+QColor ReadColour(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QColor)
+        return value.value<QColor>();
+    const uint v = value.toUInt();
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+// The column-title format takes the title for "%s" and "%" for "%%"; any
+// other text, including other "%" sequences, stands as it is.
+QString ApplyTitleFormat(const QString &format, const QString &title)
+{
+    QString text;
+    bool used = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        const QChar next = i + 1 < format.size() ? format.at(i + 1) : QChar();
+        if (c == u'%' && next == u'%') {
+            text += u'%';
+            ++i;
+        } else if (c == u'%' && next == u's' && !used) {
+            text += title;
+            used = true;
+            ++i;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+QPixmap Blended(const QIcon &icon, QSize size, const QColor &colour, int percent)
+{
+    QPixmap pixmap = icon.pixmap(size);
+    if (percent <= 0 || pixmap.isNull())
+        return pixmap;
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.setOpacity(percent / 100.0);
+    painter.fillRect(pixmap.rect(), colour);
+    return pixmap;
 }
 
 } // namespace
@@ -51,6 +122,8 @@ CReportCtrl::CReportCtrl(QWidget *parent, int style)
     connect(m_header, &QHeaderView::sectionHandleDoubleClicked, this, &CReportCtrl::OnDividerDoubleClicked);
     connect(m_header, &CReportHeaderCtrl::sectionDroppedOutside, this, &CReportCtrl::OnSectionDroppedOutside);
     UpdateRowHeight();
+    SetDefaultColors();
+    m_wheelLines = GetWheelScrollLines();
     LayoutHeader();
 }
 
@@ -64,7 +137,160 @@ CReportCtrl::~CReportCtrl()
 
 int CReportCtrl::Notify(ReportNotify &n)
 {
+    // Bit n of the mask lets code RCN_ITEMPREVIEW - n through.
+    const int bit = RCN_ITEMPREVIEW - n.code;
+    if (bit >= 0 && bit < 32 && !(m_notifyMask & (1u << bit)))
+        return 0;
     return m_handler ? m_handler(n) : 0;
+}
+
+bool CReportCtrl::SetCtrlOption(int option, const QVariant &value)
+{
+    switch (option) {
+    case RCO_SPACING:
+        m_spacing = value.toInt();
+        break;
+    case RCO_CHECKSIZE: {
+        const uint size = value.toUInt();
+        m_checkSize = QSize(int(size & 0xFFFF), int(size >> 16));
+        break;
+    }
+    case RCO_EMPTYTEXT:
+        m_emptyText = value.toString();
+        break;
+    case RCO_GRIDSTYLE:
+        if (value.toInt() < 0 || value.toInt() > 2)
+            return false;
+        m_gridStyle = value.toInt();
+        break;
+    case RCO_TITLEFORMAT:
+        m_titleFormat = value.toString();
+        break;
+    case RCO_NOTIFYMASK:
+        m_notifyMask = value.toUInt();
+        break;
+    case RCO_CACHE:
+        m_model.SetCacheEnabled(value.toBool());
+        break;
+    case RCO_SEPARATOR: {
+        QChar c;
+        if (!ReadChar(value, c) || !UsableSeparator(c))
+            return false;
+        ReportModel::SetSeparator(c);
+        break;
+    }
+    case RCO_PREVIEWS:
+        m_previews = value.toBool();
+        break;
+    case RCO_HSCROLL:
+        m_hscroll = value.toBool();
+        setHorizontalScrollBarPolicy(m_hscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        break;
+    case RCO_CHECKLOOK:
+        if (value.toInt() < 0 || value.toInt() > 2)
+            return false;
+        m_checkLook = value.toInt();
+        break;
+    case RCO_IMAGEBLEND:
+        m_blendMode = value.toInt();
+        break;
+    case RCO_BLENDCOLOR:
+        m_blendColour = ReadColour(value);
+        break;
+    case RCO_COPYSEPARATOR:
+        ReportModel::SetCopySeparator(value.toString());
+        break;
+    case RCO_INDENTTEXT:
+        ReportModel::SetIndentText(value.toString());
+        break;
+    default:
+        return false;
+    }
+    LayoutHeader();
+    Refresh();
+    return true;
+}
+
+QVariant CReportCtrl::GetCtrlOption(int option) const
+{
+    switch (option) {
+    case RCO_SPACING:
+        return m_spacing;
+    case RCO_CHECKSIZE:
+        return uint(m_checkSize.width() & 0xFFFF) | (uint(m_checkSize.height() & 0xFFFF) << 16);
+    case RCO_EMPTYTEXT:
+        return m_emptyText;
+    case RCO_GRIDSTYLE:
+        return m_gridStyle;
+    case RCO_TITLEFORMAT:
+        return m_titleFormat;
+    case RCO_NOTIFYMASK:
+        return m_notifyMask;
+    case RCO_CACHE:
+        return m_model.CacheEnabled();
+    case RCO_SEPARATOR:
+        return QString(ReportModel::Separator());
+    case RCO_PREVIEWS:
+        return m_previews;
+    case RCO_HSCROLL:
+        return m_hscroll;
+    case RCO_CHECKLOOK:
+        return m_checkLook;
+    case RCO_IMAGEBLEND:
+        return m_blendMode;
+    case RCO_BLENDCOLOR:
+        return m_blendColour;
+    case RCO_COPYSEPARATOR:
+        return ReportModel::CopySeparator();
+    case RCO_INDENTTEXT:
+        return ReportModel::IndentText();
+    default:
+        return {};
+    }
+}
+
+void CReportCtrl::SetDefaultColors()
+{
+    const QPalette pal = palette();
+    m_colours[RCC_BACKGROUND] = pal.color(QPalette::Base);
+    m_colours[RCC_SELECTION] = pal.color(QPalette::Highlight);
+    m_colours[RCC_SELECTIONNOFOCUS] = pal.color(QPalette::Button);
+    m_colours[RCC_TEXT] = pal.color(QPalette::Text);
+    m_colours[RCC_SELECTEDTEXT] = pal.color(QPalette::HighlightedText);
+    m_colours[RCC_SELECTEDTEXTNOFOCUS] = pal.color(QPalette::Text);
+    m_colours[RCC_GRID] = pal.color(QPalette::Button);
+    m_colours[RCC_DISABLEDBACKGROUND] = pal.color(QPalette::Button);
+    m_colours[RCC_LIGHT] = pal.color(QPalette::Midlight);
+    m_colours[RCC_SHADOW] = pal.color(QPalette::Dark);
+    m_colours[RCC_HIGHLIGHT] = pal.color(QPalette::Light);
+    m_colours[RCC_DARKSHADOW] = pal.color(QPalette::Shadow);
+}
+
+void CReportCtrl::SetRedraw(bool redraw)
+{
+    m_redraw = redraw;
+    viewport()->setUpdatesEnabled(redraw);
+    m_newRow->setUpdatesEnabled(redraw);
+    m_header->setUpdatesEnabled(redraw);
+    if (!redraw)
+        return;
+    viewport()->repaint();
+    if (m_newRow->isVisible())
+        m_newRow->repaint();
+}
+
+int CReportCtrl::GetWheelScrollLines() const
+{
+    const Platform::RegistryValue value =
+        Platform::Registry::value(QStringLiteral("HKEY_CURRENT_USER\\Control Panel\\Desktop"),
+                                  QStringLiteral("WheelScrollLines"));
+    if (value.type == Platform::RegistryValue::Number)
+        return int(value.number);
+    if (value.type != Platform::RegistryValue::Text)
+        return kDefaultWheelLines;
+    bool ok = false;
+    const int lines = value.text.trimmed().toInt(&ok, 10);
+    return ok ? lines : kDefaultWheelLines;
 }
 
 bool CReportCtrl::ModifyCtrlStyle(int remove, int add)
@@ -75,7 +301,7 @@ bool CReportCtrl::ModifyCtrlStyle(int remove, int add)
     if ((old & RCS_FOCUSCELL) && !(style & RCS_FOCUSCELL))
         m_model.SetFocusedColumn(-1);
     m_model.SetStyle(style);
-    UpdateRowHeight();
+    UpdateRowHeight(false);
     LayoutHeader();
     Refresh();
     return true;
@@ -89,18 +315,39 @@ void CReportCtrl::SetImageList(const QList<QIcon> &images, QSize size)
     Refresh();
 }
 
+void CReportCtrl::SetStateImageList(const QList<QIcon> &images, QSize size)
+{
+    m_stateImages = images;
+    if (!images.isEmpty())
+        m_checkSize = size;
+    UpdateRowHeight(images.isEmpty());
+    Refresh();
+}
+
+bool CReportCtrl::SetBkImage(const QString &path)
+{
+    m_bkImage = QPixmap();
+    const bool loaded = path.isEmpty() || m_bkImage.load(path);
+    viewport()->update();
+    return loaded;
+}
+
 void CReportCtrl::SetRowHeight(int height)
 {
     m_rowHeight = std::max(1, height);
     Refresh();
 }
 
-void CReportCtrl::UpdateRowHeight()
+void CReportCtrl::UpdateRowHeight(bool deriveCheck)
 {
     const QFontMetrics fm(font());
     m_rowHeight = fm.height() + 2 + ((m_model.Style() & RCS_HGRIDLINES) ? 1 : 0);
     if (m_imageSize.isValid())
         m_rowHeight = std::max(m_rowHeight, m_imageSize.height() + 1);
+    if (!m_stateImages.isEmpty())
+        m_rowHeight = std::max(m_rowHeight, m_checkSize.height() + 1);
+    if (!deriveCheck || !m_stateImages.isEmpty())
+        return;
     const int check = std::max(8, m_rowHeight - 4);
     m_checkSize = QSize(check, check);
 }
@@ -127,6 +374,41 @@ bool CReportCtrl::DeactivateColumn(int subItem)
     const bool result = m_model.DeactivateColumn(subItem);
     Refresh();
     return result;
+}
+
+bool CReportCtrl::DeactivateAllColumns()
+{
+    EndEdit(true);
+    while (m_model.GetActiveSubItemCount() > 0) {
+        if (!m_model.DeactivateColumn(m_model.ColumnToSubItem(0))) {
+            Refresh();
+            return false;
+        }
+    }
+    Refresh();
+    return true;
+}
+
+int CReportCtrl::GetSubItemWidth(int subItem) const
+{
+    if (subItem < 0 || subItem >= m_model.SubItemCount())
+        return -1;
+    return m_model.SubItem(subItem).width;
+}
+
+void CReportCtrl::RefreshColumnOrder()
+{
+    const int count = m_model.GetActiveSubItemCount();
+    if (m_model.FocusedColumn() >= count)
+        m_model.SetFocusedColumn(count - 1);
+    Refresh();
+}
+
+QString CReportCtrl::TitleText(const ReportSubItemInfo &info) const
+{
+    if (!(info.format & RCSF_TITLE))
+        return {};
+    return (info.format & RCSF_FORMATTITLE) ? ApplyTitleFormat(m_titleFormat, info.title) : info.title;
 }
 
 bool CReportCtrl::SetColumnWidth(int subItem, int width)
@@ -159,7 +441,14 @@ void CReportCtrl::SyncHeader()
         if (visual != position)
             m_header->moveSection(visual, position);
         const ReportSubItemInfo info = m_model.SubItem(m_model.ColumnToSubItem(position));
-        m_headerModel->setHeaderData(position, Qt::Horizontal, (info.format & RCSF_TITLE) ? info.title : QString());
+        m_headerModel->setHeaderData(position, Qt::Horizontal, TitleText(info));
+        // Without a shown title the formatted one still names the column.
+        m_headerModel->setHeaderData(position, Qt::Horizontal,
+                                     (info.format & RCSF_FORMATTITLE) ? ApplyTitleFormat(m_titleFormat, info.title) : QString(),
+                                     Qt::ToolTipRole);
+        const bool image = (info.format & RCSF_IMAGE) && info.image >= 0 && info.image < m_images.size();
+        m_headerModel->setHeaderData(position, Qt::Horizontal, image ? QVariant(m_images.at(info.image)) : QVariant(),
+                                     Qt::DecorationRole);
         m_headerModel->setHeaderData(position, Qt::Horizontal,
                                      QVariant::fromValue(Qt::Alignment(
                                          (info.format & 3) == 1 ? Qt::AlignRight | Qt::AlignVCenter
@@ -283,20 +572,19 @@ int CReportCtrl::NewItemBand() const
 void CReportCtrl::PaintNewItemRow()
 {
     QPainter p(m_newRow);
-    const QColor base = isEnabled() ? palette().color(QPalette::Base) : palette().color(QPalette::Button);
-    p.fillRect(m_newRow->rect(), base);
+    p.fillRect(m_newRow->rect(), BaseColour());
     const QRect band(0, m_rowHeight, m_newRow->width(), 2 * kNewItemFrame);
-    p.fillRect(band, palette().color(QPalette::Button));
-    p.setPen(palette().color(QPalette::Light));
+    p.fillRect(band, m_colours[RCC_DISABLEDBACKGROUND]);
+    p.setPen(m_colours[RCC_HIGHLIGHT]);
     p.drawLine(band.topLeft(), band.topRight());
-    p.setPen(palette().color(QPalette::Shadow));
+    p.setPen(m_colours[RCC_DARKSHADOW]);
     p.drawLine(band.bottomLeft(), band.bottomRight());
     // Row -1 lies just above the item area, at negative y.
     p.translate(0, NewItemBand());
     const QRect rowRect = GetRowRect(-1);
     DrawRow(p, rowRect, -1, false);
     if (m_hasFocus && !m_editor && !m_combo && m_model.FocusedRow() == -1 && m_model.FocusedColumn() < 0) {
-        p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+        p.setPen(QPen(m_colours[RCC_TEXT], 1, Qt::DotLine));
         p.drawRect(rowRect.adjusted(0, 0, -1, -1));
     }
 }
@@ -422,6 +710,208 @@ bool CReportCtrl::IsItemVisible(int item, bool whole) const
     const int row = m_model.GetRowOfItem(item);
     const int fitting = FittingRows(FirstRow()) + (whole ? 0 : 1);
     return row >= FirstRow() && row < FirstRow() + fitting;
+}
+
+int CReportCtrl::GetFittingRows(bool whole, int &first, int &last, bool backwards) const
+{
+    const int rows = m_model.RowCount();
+    int room = viewport()->height();
+    int count = 0;
+    // Rows are all one height: previews are not drawn, so they take no room.
+    auto takes = [&] { return room > 0 && !(whole && room < m_rowHeight); };
+    if (!backwards) {
+        if (first < 0)
+            first = FirstRow();
+        for (int row = first; row < rows && takes(); ++row, ++count)
+            room -= m_rowHeight;
+        last = first + count - 1;
+        return count;
+    }
+    last = std::min(last, rows - 1);
+    for (int row = last; row >= 0 && takes(); --row, ++count)
+        room -= m_rowHeight;
+    first = count > 0 ? last - count + 1 : last;
+    return count;
+}
+
+void CReportCtrl::ScrollPageUp()
+{
+    int first = -1;
+    int last = -1;
+    const int n = std::max(1, GetFittingRows(true, first, last));
+    ScrollToRow(std::max(0, first - n));
+}
+
+void CReportCtrl::ScrollPageDown()
+{
+    int first = -1;
+    int last = -1;
+    const int n = std::max(1, GetFittingRows(true, first, last));
+    // The bar's range ends where the last row sits at the bottom of the page.
+    ScrollToRow(first + n);
+}
+
+void CReportCtrl::EnsureColumnVisible(int position)
+{
+    if (position < 0 || position >= m_model.GetActiveSubItemCount())
+        return;
+    const int view = horizontalScrollBar()->value();
+    const int left = ColumnLeft(position) + view;
+    const int right = left + m_model.SubItem(m_model.ColumnToSubItem(position)).width;
+    if (left < view || right > view + viewport()->width())
+        horizontalScrollBar()->setValue(left);
+}
+
+void CReportCtrl::InvalidateRows(int first, int last, bool updateNow)
+{
+    if (first > last)
+        std::swap(first, last);
+    if (first <= -1 && last >= -1)
+        m_newRow->update();
+    const int top = std::max(first, FirstRow());
+    if (last >= top) {
+        const QRect rows(0, (top - FirstRow()) * m_rowHeight, viewport()->width(), (last - top + 1) * m_rowHeight);
+        viewport()->update(rows.intersected(viewport()->rect()));
+    }
+    if (updateNow && m_redraw) {
+        viewport()->repaint();
+        if (m_newRow->isVisible())
+            m_newRow->repaint();
+    }
+}
+
+void CReportCtrl::InvalidateItem(int item, bool updateNow)
+{
+    const int row = m_model.GetRowOfItem(item);
+    if (row >= -1)
+        InvalidateRows(row, row, updateNow);
+}
+
+QRect CReportCtrl::GetItemRect(int item, int subItem, int part) const
+{
+    const int row = m_model.GetRowOfItem(item);
+    const int column = part == RCP_TEXTTOEND ? 0 : m_model.FindColumn(subItem);
+    const QRect rowRect = GetRowRect(row);
+    if (part < RCP_CELL || part > RCP_TEXTTOEND || row < -1 || column < 0 || rowRect.isNull()
+        || subItem < 0 || subItem >= m_model.SubItemCount())
+        return {};
+    int first = -1;
+    int lastInView = -1;
+    GetFittingRows(false, first, lastInView);
+    if (row > lastInView)
+        return {};
+    int left = ColumnLeft(column);
+    const int right = part == RCP_TEXTTOEND ? ColumnLeft(m_model.GetActiveSubItemCount())
+                                            : left + m_model.SubItem(m_model.ColumnToSubItem(column)).width;
+    if (part == RCP_CELL)
+        return QRect(left, rowRect.top(), right - left, m_rowHeight);
+    if (column == 0)
+        left += RowIndent(row);
+    if (left > right)
+        return {};
+    const ReportModel::Cell cell = m_model.ReadCell(item, subItem);
+    const int format = m_model.SubItem(subItem).format;
+    const bool image = cell.image >= 0 || (format & RCSF_RESERVEIMAGE);
+    const bool check = cell.check >= 0 || (format & RCSF_RESERVECHECK);
+    int x = left + m_spacing;
+    QRect r;
+    if (part == RCP_IMAGE) {
+        if (cell.image < 0 || !m_imageSize.isValid())
+            return {};
+        r = QRect(x, rowRect.top(), m_imageSize.width(), m_rowHeight);
+    } else {
+        if (image && m_imageSize.isValid())
+            x += m_imageSize.width() + m_spacing;
+        if (part == RCP_CHECK) {
+            if (cell.check < 0)
+                return {};
+            r = QRect(x, rowRect.top(), m_checkSize.width(), m_rowHeight);
+        } else {
+            if (check)
+                x += m_checkSize.width() + m_spacing;
+            r = QRect(x, rowRect.top(), right - m_spacing - x, m_rowHeight);
+        }
+    }
+    return r.width() > 0 && r.right() < right ? r : QRect();
+}
+
+int CReportCtrl::GetTextHeight(const QFont &font, int lines) const
+{
+    const QFontMetrics fm(font);
+    return lines * (fm.height() + fm.leading());
+}
+
+int CReportCtrl::GetTextBlockHeight(const QFont &font, const QString &text, const QRect *rect) const
+{
+    const int width = rect ? rect->width() : m_model.TotalWidth();
+    const QRect bounds = QFontMetrics(font).boundingRect(QRect(0, 0, std::max(1, width), 1 << 20),
+                                                          Qt::TextWordWrap | Qt::TextExpandTabs, text);
+    return text.isEmpty() ? 0 : bounds.height();
+}
+
+// ---- selection and tree helpers ----------------------------------------------------------
+
+void CReportCtrl::SelectItems(const QList<int> &items, bool keep)
+{
+    for (qsizetype i = 0; i < items.size(); ++i)
+        m_model.SelectItem(items.at(i), keep || i > 0);
+    viewport()->update();
+    m_newRow->update();
+}
+
+int CReportCtrl::SelectItemsByData(int, qintptr limit, bool keep)
+{
+    if (!keep)
+        m_model.ClearSelection();
+    for (int row = 0; row < m_model.RowCount(); ++row) {
+        if (m_model.GetItemData(m_model.RowToItem(row)) <= limit)
+            m_model.SelectRows(row, row, true, true, false, false);
+    }
+    viewport()->update();
+    return m_model.RowCount();
+}
+
+QList<int> CReportCtrl::GetSelectedItems() const
+{
+    QList<int> items;
+    for (int item = m_model.GetFirstSelectedRow(); item >= -1; item = m_model.GetNextSelectedRow(item))
+        items << item;
+    return items;
+}
+
+// Opens every closed ancestor, nearest first.
+bool CReportCtrl::RevealTreeItem(ReportTreeNode *node, bool whole)
+{
+    if (!node || node == TVI_ROOT || !m_model.IsTreeAncestor(m_model.Root(), node))
+        return false;
+    EndEdit(true);
+    for (ReportTreeNode *parent = node->parent; parent && parent != m_model.Root(); parent = parent->parent) {
+        if (!parent->expanded)
+            m_model.Expand(parent, 1);
+    }
+    Refresh();
+    return EnsureVisible(node->item, whole);
+}
+
+// The node is revealed before it is selected: a node inside a closed branch has no row to select.
+void CReportCtrl::SelectTreeItem(ReportTreeNode *node, bool keep)
+{
+    if (!RevealTreeItem(node, true))
+        return;
+    m_model.SelectItem(node->item, keep);
+    viewport()->update();
+}
+
+void CReportCtrl::SelectTreeItems(const QList<ReportTreeNode *> &nodes, bool keep)
+{
+    bool first = true;
+    for (ReportTreeNode *node : nodes) {
+        if (!node || node == TVI_ROOT || !m_model.IsTreeAncestor(m_model.Root(), node))
+            continue;
+        m_model.SelectItem(node->item, keep || !first);
+        first = false;
+    }
+    viewport()->update();
 }
 
 int CReportCtrl::ColumnLeft(int column) const
@@ -556,16 +1046,44 @@ int CReportCtrl::HitTest(ReportHitTestInfo &info) const
 
 // ---- painting ------------------------------------------------------------------------
 
+QColor CReportCtrl::BaseColour() const
+{
+    return isEnabled() ? m_colours[RCC_BACKGROUND] : m_colours[RCC_DISABLEDBACKGROUND];
+}
+
+QPen CReportCtrl::GridPen() const
+{
+    static constexpr Qt::PenStyle kStyles[] = {Qt::DotLine, Qt::DashLine, Qt::SolidLine};
+    return QPen(m_colours[RCC_GRID], 1, kStyles[m_gridStyle]);
+}
+
+// The background picture scrolls sideways with the content but stays put vertically.
+bool CReportCtrl::DrawBackground(QPainter &p, const QRect &rect, const QColor &colour)
+{
+    if (m_bkImage.isNull()) {
+        p.fillRect(rect, colour);
+        return false;
+    }
+    const QRect area = rect.intersected(viewport()->rect());
+    const int w = m_bkImage.width();
+    const int h = m_bkImage.height();
+    const QPoint offset(((horizontalScrollBar()->value() + area.left()) % w + w) % w, (area.top() % h + h) % h);
+    p.drawTiledPixmap(area, m_bkImage, offset);
+    return true;
+}
+
 void CReportCtrl::paintEvent(QPaintEvent *event)
 {
     QPainter p(viewport());
     const QRect clip = event->rect();
-    const QColor base = isEnabled() ? palette().color(QPalette::Base) : palette().color(QPalette::Button);
-    p.fillRect(clip, base);
+    DrawBackground(p, clip, BaseColour());
     m_paintedRows = 0;
     const int rows = m_model.RowCount();
-    if (rows == 0)
+    if (rows == 0) {
+        PaintEmptyText(p);
+        PaintGrid(p, clip, 0);
         return;
+    }
     const int total = m_model.TotalWidth();
     const int left = -horizontalScrollBar()->value();
     int y = 0;
@@ -576,19 +1094,55 @@ void CReportCtrl::paintEvent(QPaintEvent *event)
         DrawRow(p, rowRect, row, row % 2 == 1);
         ++m_paintedRows;
         if (m_model.Style() & RCS_HGRIDLINES) {
-            p.setPen(QPen(palette().color(QPalette::Button), 1, Qt::DotLine));
+            p.setPen(GridPen());
             p.drawLine(rowRect.left(), rowRect.bottom(), rowRect.right(), rowRect.bottom());
         }
         const bool focusCell = (m_model.Style() & RCS_FOCUSCELL) && m_model.FocusedColumn() >= 0;
         if (m_hasFocus && !m_editor && row == m_model.FocusedRow() && !focusCell) {
-            p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+            p.setPen(QPen(m_colours[RCC_TEXT], 1, Qt::DotLine));
             p.drawRect(rowRect.adjusted(0, 0, -1, -1));
         }
     }
-    if (m_model.Style() & RCS_VGRIDLINES) {
-        p.setPen(QPen(palette().color(QPalette::Button), 1, Qt::DotLine));
-        for (int column = 1; column <= m_model.GetActiveSubItemCount(); ++column)
-            p.drawLine(ColumnLeft(column) - 1, 0, ColumnLeft(column) - 1, y);
+    PaintGrid(p, clip, y);
+}
+
+void CReportCtrl::PaintEmptyText(QPainter &p)
+{
+    if (m_emptyText.isEmpty())
+        return;
+    const QRect box(0, 2, std::min(viewport()->width(), m_model.TotalWidth()), m_rowHeight);
+    p.setFont(font());
+    p.setPen(m_colours[RCC_TEXT]);
+    p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, p.fontMetrics().elidedText(m_emptyText, Qt::ElideRight, box.width()));
+}
+
+// Lines framing the rows and between the columns, down to the last row or,
+// with RCS_GRIDTOBOTTOM, to the bottom of the item area.
+void CReportCtrl::PaintGrid(QPainter &p, const QRect &clip, int rowsBottom)
+{
+    const int style = m_model.Style();
+    if (!(style & (RCS_HGRIDLINES | RCS_VGRIDLINES)))
+        return;
+    const bool toBottom = style & RCS_GRIDTOBOTTOM;
+    const int bottom = toBottom ? viewport()->height() - 1 : rowsBottom - 1;
+    const int left = -horizontalScrollBar()->value();
+    const int right = left + m_model.TotalWidth() - 1;
+    p.setPen(GridPen());
+    if (bottom >= 0) {
+        p.drawLine(left, 0, left, bottom);
+        p.drawLine(right, 0, right, bottom);
+    }
+    if ((style & RCS_HGRIDLINES) && toBottom) {
+        for (int y = rowsBottom + m_rowHeight - 1; y <= clip.bottom(); y += m_rowHeight)
+            p.drawLine(left, y, right, y);
+    }
+    if (!(style & RCS_VGRIDLINES) || bottom < 0)
+        return;
+    for (int column = 1; column <= m_model.GetActiveSubItemCount(); ++column) {
+        const int x = ColumnLeft(column) - 1;
+        if (x > clip.right())
+            break;
+        p.drawLine(x, 0, x, bottom);
     }
 }
 
@@ -598,9 +1152,9 @@ QColor CReportCtrl::CellTextColour(const ReportItemInfo &info, bool selected) co
     if (selected && (m_hasFocus || (m_model.Style() & RCS_SHOWSELALWAYS))) {
         if (own && (m_model.Style() & RCS_KEEPTEXTCOLOR))
             return *own;
-        return m_hasFocus ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Text);
+        return m_hasFocus ? m_colours[RCC_SELECTEDTEXT] : m_colours[RCC_SELECTEDTEXTNOFOCUS];
     }
-    return own.value_or(palette().color(QPalette::Text));
+    return own.value_or(m_colours[RCC_TEXT]);
 }
 
 void CReportCtrl::DrawRow(QPainter &p, const QRect &rowRect, int row, bool odd)
@@ -609,7 +1163,7 @@ void CReportCtrl::DrawRow(QPainter &p, const QRect &rowRect, int row, bool odd)
     const ReportModel::Item *record = m_model.ItemRecord(item);
     if (!record)
         return;
-    const QColor base = isEnabled() ? palette().color(QPalette::Base) : palette().color(QPalette::Button);
+    const QColor base = BaseColour();
     QColor colour = base;
     if (odd && (m_model.Style() & RCS_ALTROWCOLOR))
         colour = m_model.PaletteColor(0).value_or(base);
@@ -617,8 +1171,11 @@ void CReportCtrl::DrawRow(QPainter &p, const QRect &rowRect, int row, bool odd)
     const bool selected = record->state & RCIS_SELECTED;
     const bool showSelection = selected && (m_hasFocus || (m_model.Style() & RCS_SHOWSELALWAYS));
     if (showSelection)
-        colour = m_hasFocus ? palette().color(QPalette::Highlight) : palette().color(QPalette::Button);
-    p.fillRect(rowRect, colour);
+        colour = m_hasFocus ? m_colours[RCC_SELECTION] : m_colours[RCC_SELECTIONNOFOCUS];
+    m_rowColour = colour;
+    // Rows of the plain colour let the background picture show.
+    if (m_bkImage.isNull() || colour != base || row == -1)
+        p.fillRect(rowRect, colour);
     QFont f = font();
     f.setBold(record->state & RCIS_BOLD);
     p.setFont(f);
@@ -650,7 +1207,7 @@ void CReportCtrl::DrawRow(QPainter &p, const QRect &rowRect, int row, bool odd)
             p.fillRect(cell, base);
         DrawItem(p, cell.adjusted(m_spacing, 0, -m_spacing, 0), info, subItem, showSelection && !focusedCell);
         if (focusedCell && m_hasFocus && !m_editor) {
-            p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+            p.setPen(QPen(m_colours[RCC_TEXT], 1, Qt::DotLine));
             p.drawRect(cell.adjusted(0, 0, -1, -1));
         }
         if (span)
@@ -672,10 +1229,8 @@ void CReportCtrl::DrawItem(QPainter &p, const QRect &cellIn, const ReportItemInf
     const int format = m_model.SubItem(subItem).format;
     if (info.image >= 0 || (format & RCSF_RESERVEIMAGE)) {
         const int width = m_imageSize.width();
-        if (info.image >= 0 && info.image < m_images.size() && width > 0 && width <= cell.width()) {
-            const QRect r(cell.left(), cell.center().y() - m_imageSize.height() / 2 + 1, width, m_imageSize.height());
-            m_images.at(info.image).paint(&p, r);
-        }
+        if (info.image >= 0 && width > 0 && width <= cell.width())
+            DrawImage(p, QRect(cell.left(), cell.center().y() - m_imageSize.height() / 2 + 1, width, m_imageSize.height()), info);
         if (width > 0)
             cell.setLeft(cell.left() + width + m_spacing);
     }
@@ -683,20 +1238,8 @@ void CReportCtrl::DrawItem(QPainter &p, const QRect &cellIn, const ReportItemInf
         if (info.check >= 0) {
             if (m_checkSize.width() >= cell.width())
                 return;
-            const QRect box(cell.left(), cell.center().y() - m_checkSize.height() / 2 + 1, m_checkSize.width(), m_checkSize.height());
-            QStyleOptionButton option;
-            option.rect = box;
-            option.state = QStyle::State_Enabled;
-            const int kind = info.check;
-            option.state |= (kind == 1 || kind == 3 || kind == 5 || kind == 7) ? QStyle::State_On : QStyle::State_Off;
-            const bool radio = kind >= 4 && kind <= 7;
-            style()->drawPrimitive(radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &option, &p, this);
-            if (kind == 2 || kind == 3 || kind == 6 || kind == 7) {
-                p.setPen(QPen(Qt::red, 2));
-                const QRect cross = box.adjusted(1 + (radio ? 1 : 0), 1, -1, -1);
-                p.drawLine(cross.topLeft(), cross.bottomRight());
-                p.drawLine(cross.topRight(), cross.bottomLeft());
-            }
+            DrawCheck(p, QRect(cell.left(), cell.center().y() - m_checkSize.height() / 2 + 1, m_checkSize.width(), m_checkSize.height()),
+                      info.check);
         }
         cell.setLeft(cell.left() + m_checkSize.width() + m_spacing);
     }
@@ -708,6 +1251,86 @@ void CReportCtrl::DrawItem(QPainter &p, const QRect &cellIn, const ReportItemInf
     p.drawText(cell, int(alignment) | Qt::TextSingleLine, p.fontMetrics().elidedText(info.text, Qt::ElideRight, cell.width()));
 }
 
+// The image, then its overlay, each blended as the blend mode and item state ask.
+void CReportCtrl::DrawImage(QPainter &p, const QRect &r, const ReportItemInfo &info)
+{
+    const bool selected = info.state & RCIS_SELECTED;
+    const bool focused = info.state & RCIS_FOCUSED;
+    QColor colour = m_rowColour;
+    int percent = 0;
+    switch (m_blendMode) {
+    case 1:
+        percent = selected ? 50 : 0;
+        break;
+    case 2:
+        percent = focused ? 25 : 0;
+        colour = m_colours[RCC_BACKGROUND];
+        break;
+    case 3:
+        percent = selected ? 50 : focused ? 25 : 0;
+        colour = selected ? m_rowColour : m_colours[RCC_BACKGROUND];
+        break;
+    case 0:
+        percent = (info.state & RCIS_BLEND25) ? 25 : (info.state & RCIS_BLEND50) ? 50 : 0;
+        colour = m_blendColour;
+        break;
+    default:
+        break;
+    }
+    for (int image : {info.image, info.overlay}) {
+        if (image >= 0 && image < m_images.size())
+            p.drawPixmap(r, Blended(m_images.at(image), r.size(), colour, percent));
+    }
+}
+
+// Check boxes and radio buttons in the chosen look; states 2, 3, 6 and 7 carry a
+// red cross; state images replace the drawing when there are any.
+QRect CReportCtrl::DrawCheck(QPainter &p, const QRect &box, int check)
+{
+    if (!m_stateImages.isEmpty()) {
+        if (check < m_stateImages.size())
+            m_stateImages.at(check).paint(&p, box);
+        return box;
+    }
+    const bool known = check >= 0 && check <= 7;
+    const bool radio = known && check >= 4;
+    const bool on = known && (check == 1 || check == 3 || check == 5 || check == 7);
+    const bool cross = known && (check == 2 || check == 3 || check == 6 || check == 7);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, radio);
+    const QRect inner = box.adjusted(0, 0, -1, -1);
+    p.setBrush(m_colours[RCC_BACKGROUND]);
+    if (m_checkLook == 2) {
+        // Sunken: dark edges top-left, light ones bottom-right.
+        p.setPen(Qt::NoPen);
+        radio ? p.drawEllipse(inner) : p.drawRect(inner);
+        p.setPen(m_colours[RCC_SHADOW]);
+        p.drawLine(inner.topLeft(), inner.topRight());
+        p.drawLine(inner.topLeft(), inner.bottomLeft());
+        p.setPen(m_colours[RCC_HIGHLIGHT]);
+        p.drawLine(inner.bottomLeft(), inner.bottomRight());
+        p.drawLine(inner.topRight(), inner.bottomRight());
+    } else {
+        p.setPen(m_checkLook == 1 ? m_colours[RCC_TEXT] : m_colours[RCC_SHADOW]);
+        radio ? p.drawEllipse(inner) : p.drawRect(inner);
+    }
+    if (on) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_colours[RCC_TEXT]);
+        const QRect mark = box.adjusted(3, 3, -3, -3);
+        radio ? p.drawEllipse(mark) : p.drawRect(mark);
+    }
+    if (cross) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(Qt::red, 2));
+        const QRect lines = box.adjusted(1 + (radio ? 1 : 0), 1, -1, -1);
+        p.drawLine(lines.topLeft(), lines.bottomRight());
+        p.drawLine(lines.topRight(), lines.bottomLeft());
+    }
+    p.restore();
+    return box;
+}
+
 QRect CReportCtrl::DrawTreeButton(QPainter &p, const QRect &square, bool expanded)
 {
     if (square.right() < square.left())
@@ -715,9 +1338,9 @@ QRect CReportCtrl::DrawTreeButton(QPainter &p, const QRect &square, bool expande
     const int h = square.height();
     const int x = square.left() + h / 2;
     const int y = square.center().y();
-    p.fillRect(QRect(x - 4, y - 4, 9, 9), palette().color(QPalette::Dark));
-    p.fillRect(QRect(x - 3, y - 3, 7, 7), palette().color(QPalette::Base));
-    p.setPen(QPen(palette().color(QPalette::Text), 1));
+    p.fillRect(QRect(x - 4, y - 4, 9, 9), m_colours[RCC_SHADOW]);
+    p.fillRect(QRect(x - 3, y - 3, 7, 7), m_colours[RCC_BACKGROUND]);
+    p.setPen(QPen(m_colours[RCC_TEXT], 1));
     p.drawLine(x - 2, y, x + 2, y);
     if (!expanded)
         p.drawLine(x, y - 2, x, y + 2);
@@ -980,8 +1603,16 @@ void CReportCtrl::mouseDoubleClickEvent(QMouseEvent *event)
 
 void CReportCtrl::wheelEvent(QWheelEvent *event)
 {
-    const int lines = 3 * event->angleDelta().y() / 120;
-    verticalScrollBar()->setValue(FirstRow() - lines);
+    const int delta = event->angleDelta().y();
+    if (m_wheelLines == -1) {
+        const int pages = delta / 120;
+        for (int i = 0; i < std::abs(pages); ++i)
+            pages > 0 ? ScrollPageUp() : ScrollPageDown();
+    } else {
+        const qint64 lines = qint64(m_wheelLines) * delta / 120;
+        const qint64 target = std::clamp<qint64>(FirstRow() - lines, 0, verticalScrollBar()->maximum());
+        verticalScrollBar()->setValue(int(target));
+    }
     event->accept();
 }
 
@@ -1006,6 +1637,11 @@ void CReportCtrl::focusOutEvent(QFocusEvent *event)
 void CReportCtrl::changeEvent(QEvent *event)
 {
     QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        SetDefaultColors();
+        viewport()->update();
+        m_newRow->update();
+    }
     if (event->type() == QEvent::FontChange) {
         m_header->setFont(font());
         UpdateRowHeight();

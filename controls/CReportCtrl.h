@@ -4,6 +4,9 @@
 
 #include <QAbstractScrollArea>
 #include <QIcon>
+#include <QPixmap>
+#include <QVariant>
+#include <array>
 #include <QPointer>
 #include <functional>
 
@@ -26,6 +29,32 @@ enum ReportHitFlags : int {
     RCHT_BELOW = 0x200,
     RCHT_TORIGHT = 0x400,
     RCHT_TOLEFT = 0x800,
+};
+
+// The twelve colours the control draws with, taken from the system's.
+enum ReportColour : int {
+    RCC_BACKGROUND,
+    RCC_SELECTION,
+    RCC_SELECTIONNOFOCUS,
+    RCC_TEXT,
+    RCC_SELECTEDTEXT,
+    RCC_SELECTEDTEXTNOFOCUS,
+    RCC_GRID,
+    RCC_DISABLEDBACKGROUND,
+    RCC_LIGHT,
+    RCC_SHADOW,
+    RCC_HIGHLIGHT,
+    RCC_DARKSHADOW,
+    RCC_COUNT
+};
+
+// Parts of a cell for GetItemRect.
+enum ReportCellPart : int {
+    RCP_CELL = 0,
+    RCP_IMAGE = 1,
+    RCP_CHECK = 2,
+    RCP_TEXT = 3,
+    RCP_TEXTTOEND = 4,
 };
 
 struct ReportHitTestInfo
@@ -66,8 +95,30 @@ public:
     virtual int Notify(ReportNotify &n);
 
     int GetCtrlStyle() const { return m_model.Style(); }
+    // Options RCO_*: numbers as int, texts as QString, the blend colour as
+    // QColor. False, with nothing changed, for an unknown option or a value
+    // the option does not take.
+    bool SetCtrlOption(int option, const QVariant &value);
+    QVariant GetCtrlOption(int option) const;
+    // Takes the twelve colours from the widget palette; runs again whenever
+    // the palette changes.
+    virtual void SetDefaultColors();
+    QColor GetDefaultColor(int which) const { return m_colours.at(which); }
+    // Off: nothing is painted until it is turned on again, which repaints at once.
+    void SetRedraw(bool redraw);
+    bool GetRedraw() const { return m_redraw; }
+    // The wheel setting: lines per notch, -1 a page per notch.
+    virtual int GetWheelScrollLines() const;
+    int WheelScrollLines() const { return m_wheelLines; }
+    // Reads the wheel setting again (after the user changed it).
+    void RefreshWheelScrollLines() { m_wheelLines = GetWheelScrollLines(); }
     bool ModifyCtrlStyle(int remove, int add);
     void SetImageList(const QList<QIcon> &images, QSize size);
+    // State images replace the drawn check boxes: image n for check state n.
+    void SetStateImageList(const QList<QIcon> &images, QSize size);
+    // A picture tiled under rows that have no colour of their own; false,
+    // with the old one gone, when the file cannot be read. An empty path removes it.
+    bool SetBkImage(const QString &path);
     int GetRowHeight() const { return m_rowHeight; }
     void SetRowHeight(int height);
     int Spacing() const { return m_spacing; }
@@ -76,7 +127,12 @@ public:
     void DefineSubItem(const QString &title, int subItem, int width = -1, int image = -1);
     int ActivateColumn(int subItem, int position);
     bool DeactivateColumn(int subItem);
+    bool DeactivateAllColumns();
     bool SetColumnWidth(int subItem, int width);
+    int GetSubItemWidth(int subItem) const;
+    // Takes a column order the user made in the header, keeps the focused
+    // column on its sub-item and refills the column chooser.
+    void RefreshColumnOrder();
     bool WriteProfile(const QString &section, const QString &entry) const;
     bool GetProfile(const QString &section, const QString &entry);
 
@@ -93,11 +149,35 @@ public:
     int HitTest(ReportHitTestInfo &info) const;
     int FirstRow() const;
     int FittingRows(int first) const;
+    // Rows that fit from `first` (negative: the first row shown) down, or with
+    // backwards from `last` up; the other end comes back in first or last.
+    int GetFittingRows(bool whole, int &first, int &last, bool backwards = false) const;
+    void ScrollPageUp();
+    void ScrollPageDown();
     bool EnsureVisible(int item, bool whole);
+    void EnsureColumnVisible(int position);
+    void InvalidateRows(int first, int last, bool updateNow = false);
+    void InvalidateItem(int item, bool updateNow = false);
+    // A part of a cell in item-area coordinates; null when the cell is not
+    // in view or has no such part.
+    QRect GetItemRect(int item, int subItem, int part) const;
+    int GetTextHeight(const QFont &font, int lines) const;
+    // Height of the text wrapped at words in the width of `rect` (null: the total width).
+    int GetTextBlockHeight(const QFont &font, const QString &text, const QRect *rect = nullptr) const;
     bool IsItemVisible(int item, bool whole) const;
     QRect GetRowRect(int row) const;
     QRect GetCellRect(int row, int column) const;
     int GetItemExtent(int item, int subItem) const;
+
+    // Selection; the Select functions send no notifications.
+    void SelectItems(const QList<int> &items, bool keep);
+    int SelectItemsByData(int subItem, qintptr limit, bool keep);
+    QList<int> GetSelectedItems() const;
+
+    // Tree: opens the ancestors, then scrolls the node's row into view.
+    bool RevealTreeItem(ReportTreeNode *node, bool whole);
+    void SelectTreeItem(ReportTreeNode *node, bool keep);
+    void SelectTreeItems(const QList<ReportTreeNode *> &nodes, bool keep);
     int ColumnLeft(int column) const;
 
     virtual bool BeginEdit(int row, int column, int key);
@@ -133,7 +213,7 @@ protected:
 private:
     void SyncHeader();
     void UpdateScrollBars();
-    void UpdateRowHeight();
+    void UpdateRowHeight(bool deriveCheck = true);
     void LayoutHeader();
     int NewItemBand() const;
     void PaintNewItemRow();
@@ -155,6 +235,14 @@ private:
     void MoveFocusColumn(int step);
     bool HandleTreeKey(int key);
     int LastFittingRow() const;
+    QPen GridPen() const;
+    void PaintEmptyText(QPainter &p);
+    void PaintGrid(QPainter &p, const QRect &clip, int rowsBottom);
+    QRect DrawCheck(QPainter &p, const QRect &box, int check);
+    void DrawImage(QPainter &p, const QRect &r, const ReportItemInfo &info);
+    QColor BaseColour() const;
+    bool DrawBackground(QPainter &p, const QRect &rect, const QColor &colour);
+    QString TitleText(const ReportSubItemInfo &info) const;
 
     ReportModel m_model;
     CReportHeaderCtrl *m_header = nullptr;
@@ -176,4 +264,20 @@ private:
     bool m_typeToEdit = false;
     bool m_syncing = false;
     int m_paintedRows = 0;
+    std::array<QColor, RCC_COUNT> m_colours;
+    QString m_emptyText;
+    QString m_titleFormat = QStringLiteral("%s");
+    int m_gridStyle = 0;
+    quint32 m_notifyMask = 0xFFFFFFFFu;
+    bool m_previews = true;
+    bool m_hscroll = true;
+    int m_checkLook = 0;
+    int m_blendMode = 0;
+    QColor m_blendColour = Qt::white;
+    bool m_redraw = true;
+    int m_wheelLines = 3;
+    QList<QIcon> m_stateImages;
+    QPixmap m_bkImage;
+    // Colour of the row being drawn, the background images blend with.
+    QColor m_rowColour;
 };

@@ -1169,6 +1169,17 @@ int ReportModel::CompareItems(int item1, int subItem1, int item2, int subItem2) 
     return Sign(QStringView(a.text).left(kMaxText).compare(QStringView(b.text).left(kMaxText), Qt::CaseSensitive));
 }
 
+int ReportModel::CompareItemInfo(const ReportItemInfo &a, const ReportItemInfo &b) const
+{
+    const QString textA = (a.mask & RCIF_TEXT) ? a.text : QString();
+    const QString textB = (b.mask & RCIF_TEXT) ? b.text : QString();
+    if (!textA.isEmpty() || !textB.isEmpty())
+        return Sign(QStringView(textA).left(kMaxText).compare(QStringView(textB).left(kMaxText), Qt::CaseSensitive));
+    if ((a.mask | b.mask) & RCIF_CHECK)
+        return Sign(((a.mask & RCIF_CHECK) ? a.check : -1) - ((b.mask & RCIF_CHECK) ? b.check : -1));
+    return Sign(((a.mask & RCIF_IMAGE) ? a.image : -1) - ((b.mask & RCIF_IMAGE) ? b.image : -1));
+}
+
 void ReportModel::SortRows(int subItem, int first, int last, bool ascending)
 {
     // Partition in place; recurse into the smaller stretch so deep input cannot exhaust the stack.

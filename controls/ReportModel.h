@@ -331,7 +331,11 @@ public:
     bool ReSort();
     bool GetSortColumn(int &subItem, bool &ascending) const;
     void SetSortCallback(SortCallback callback) { m_sortCallback = std::move(callback); }
+    SortCallback GetSortCallback() const { return m_sortCallback; }
     virtual int CompareItems(int item1, int subItem1, int item2, int subItem2) const;
+    // The same order on two cells already read: texts when either has one,
+    // else check states when either has one, else images.
+    virtual int CompareItemInfo(const ReportItemInfo &a, const ReportItemInfo &b) const;
     int FindItem(const ReportFindInfo &find, int subItem, int start) const;
     static bool MatchWildcard(const QString &text, const QString &pattern);
 
