@@ -5,7 +5,9 @@
 #include "app/CUnLockAppDlg.h"
 #include "app/MainFrameState.h"
 #include "core/CDatabaseManager.h"
+#include "core/PopupControlOptions.h"
 #include "core/TargetWindows.h"
+#include "options/CBrowserLockOptionsPage.h"
 #include "platform/Messenger.h"
 
 #include <QCursor>
@@ -39,6 +41,7 @@ CLockController::CLockController(QWidget *frame, bool trayAvailable)
 
 CLockController::~CLockController()
 {
+    BlockPopups(false);
     if (instance == this)
         instance = nullptr;
 }
@@ -93,11 +96,16 @@ bool CLockController::LockApp(bool fromTray)
         return false;
     }
     HidePanels();
-    dialog->SetHash(dialog->IsRemember() ? m_hash : QByteArray());
-    if (dialog->exec() != QDialog::Accepted)
-        return false;
+    m_usesAccessPassword = LockUsesAccessPassword();
+    if (m_usesAccessPassword) {
+        m_hash.clear();
+    } else {
+        dialog->SetHash(dialog->IsRemember() ? m_hash : QByteArray());
+        if (dialog->exec() != QDialog::Accepted)
+            return false;
+        m_hash = dialog->GetHash();
+    }
     m_state.Lock();
-    m_hash = dialog->GetHash();
     SetInTray(true);
     SyncIcon();
     if (m_frame)
@@ -116,7 +124,10 @@ bool CLockController::UnlockApp(bool stayHidden)
         return false;
     }
     m_unlocking = true;
-    dialog->SetHash(m_hash);
+    if (m_usesAccessPassword)
+        dialog->SetCheck([](const QString &typed) { return CBrowserLockOptionsPage::GetOptions().IsPassword(typed); });
+    else
+        dialog->SetHash(m_hash);
     const bool right = dialog->exec() == QDialog::Accepted;
     m_unlocking = false;
     if (right && m_state.Unlock(stayHidden)) {
@@ -132,6 +143,22 @@ void CLockController::PromptWhileLocked()
 {
     if (m_state.NeedsUnlockPrompt())
         UnlockApp(false);
+}
+
+bool CLockController::LockUsesAccessPassword()
+{
+    const CBrowserLockOptionsPage::Options &options = CBrowserLockOptionsPage::GetOptions();
+    // Without a password set the frame could never be unlocked.
+    return !options.IsPasswordDisabled() && options.HasPassword()
+           && options.IsItemLocked(CBrowserLockOptionsPage::Options::LastItem);
+}
+
+void CLockController::BlockPopups(bool block)
+{
+    if (block == m_popupsBlocked)
+        return;
+    m_popupsBlocked = block;
+    GetPopupControlOptions().BlockAllTemporarily(!block);
 }
 
 void CLockController::HideToTray()
@@ -316,8 +343,7 @@ void CLockController::SyncIcon()
 
 void CLockController::ApplyWindow()
 {
-    if (m_actions.blockPopups)
-        m_actions.blockPopups(m_state.IsInTray());
+    BlockPopups(m_state.IsInTray());
     if (!m_frame)
         return;
     switch (m_state.GetWindow()) {

@@ -19,7 +19,10 @@ class QWidget;
 // unlocking, hiding to and restoring from the tray, the tray icon and its
 // menu, and the commands 4550-4557. One per main frame; the frame's message
 // handlers reach it through Instance(). The lock password is held only as a
-// hash, in memory.
+// hash, in memory. When the access password guards the lock (item 15006 of
+// the browser-lock options, with a password set), locking asks nothing and
+// unlocking asks for the access password. Popups stay blocked while the
+// frame is in the notification area.
 class CLockController : public QObject
 {
     Q_OBJECT
@@ -33,7 +36,6 @@ public:
         std::function<bool()> ftpLoginDialog;  // 4554: true when something was opened
         std::function<void()> showAbout;       // 4555
         std::function<void()> exitProgram;     // 4556: the orderly end of the program
-        std::function<void(bool)> blockPopups; // on while the frame is in the tray
     };
 
     explicit CLockController(QWidget *frame, bool trayAvailable = DefaultTrayAvailable());
@@ -77,6 +79,8 @@ private:
     void ApplyWindow();
     void SyncIcon();
     void PromptWhileLocked();
+    void BlockPopups(bool block);
+    static bool LockUsesAccessPassword();
     static void BringUp(QWidget *window);
 
     QPointer<QWidget> m_frame;
@@ -88,6 +92,8 @@ private:
     bool m_sidePanelsWereVisible = false;
     bool m_transferPanelWasVisible = false;
     QByteArray m_hash;
+    bool m_usesAccessPassword = false;
+    bool m_popupsBlocked = false;
     bool m_unlocking = false;
     QPointer<CLockAppDlg> m_lockDialog;
     QPointer<CUnLockAppDlg> m_unlockDialog;

@@ -13,6 +13,11 @@ CUnLockAppDlg::CUnLockAppDlg(QWidget *parent)
     m_edit = LockDialogLayout(this, 10194, 10187, 10192, false).edit;
 }
 
+void CUnLockAppDlg::SetHash(const QByteArray &hash)
+{
+    m_check = [hash](const QString &typed) { return LockPassword::Verify(hash, typed); };
+}
+
 int CUnLockAppDlg::exec()
 {
     m_edit->clear();
@@ -22,7 +27,7 @@ int CUnLockAppDlg::exec()
 
 void CUnLockAppDlg::accept()
 {
-    const bool right = LockPassword::Verify(m_hash, m_edit->text());
+    const bool right = m_check && m_check(m_edit->text());
     m_edit->clear();
     if (right) {
         CRDialog::accept();

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 class QLineEdit;
 
 // Asks for the lock password. A wrong entry is told with a message box and
@@ -17,7 +19,12 @@ public:
 
     explicit CUnLockAppDlg(QWidget *parent = nullptr);
 
-    void SetHash(const QByteArray &hash) { m_hash = hash; }
+    using PasswordCheck = std::function<bool(const QString &typed)>;
+
+    // The typed text must match this hash of the lock password...
+    void SetHash(const QByteArray &hash);
+    // ...or pass this check (the program's access password).
+    void SetCheck(PasswordCheck check) { m_check = std::move(check); }
 
     int exec() override;
     void accept() override;
@@ -26,5 +33,5 @@ public:
 
 private:
     QLineEdit *m_edit;
-    QByteArray m_hash;
+    PasswordCheck m_check;
 };

@@ -5,6 +5,8 @@
 #include "app/CUnLockAppDlg.h"
 #include "core/CDatabaseManager.h"
 #include "core/CStringTable.h"
+#include "core/PopupControlOptions.h"
+#include "options/CBrowserLockOptionsPage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -82,6 +84,7 @@ private slots:
     void trayMenuFirstItemFollowsTheLock();
     void exitFromTheTrayAsksToUnlockFirst();
     void withoutTrayNothingStaysUnreachable();
+    void accessPasswordGuardsTheLock();
 };
 
 void LockStateTest::initTestCase()
@@ -223,6 +226,7 @@ void LockStateTest::lockAndUnlockFromTheTray()
     QVERIFY(frame.window.isHidden());
     QVERIFY(lock.State().HasIcon());
     QVERIFY(!frame.sidePanel->isVisibleTo(&frame.window));
+    QVERIFY(GetPopupControlOptions().IsBlockedTemporarily());
     // Locking again does nothing.
     QVERIFY(!lock.LockApp(true));
 
@@ -242,6 +246,7 @@ void LockStateTest::lockAndUnlockFromTheTray()
     QVERIFY(frame.window.isVisible());
     QVERIFY(frame.sidePanel->isVisible());
     QVERIFY(!lock.State().HasIcon());
+    QVERIFY(!GetPopupControlOptions().IsBlockedTemporarily());
 }
 
 void LockStateTest::rememberedPasswordIsKeptAsHash()
@@ -348,6 +353,36 @@ void LockStateTest::withoutTrayNothingStaysUnreachable()
     QTRY_VERIFY(unlocked);
     QTRY_VERIFY(!lock.IsLocked());
     QVERIFY(frame.window.isVisible());
+}
+
+void LockStateTest::accessPasswordGuardsTheLock()
+{
+    CBrowserLockOptionsPage::Options &options = CBrowserLockOptionsPage::GetOptions();
+    options.SetItemLocked(CBrowserLockOptionsPage::Options::LastItem, true);
+    Frame frame;
+    CLockController lock(&frame.window, true);
+
+    // Without an access password the lock dialog still asks for one.
+    bool asked = false;
+    whenModal<CLockAppDlg>(this, [&](CLockAppDlg *d) {
+        asked = true;
+        typeAndConfirm(d, u"own"_s);
+    });
+    QVERIFY(lock.LockApp(false));
+    QVERIFY(asked);
+    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"own"_s); });
+    QVERIFY(lock.UnlockApp(false));
+
+    // With one, locking asks nothing and only the access password unlocks.
+    QVERIFY(options.SetPassword(u"master"_s));
+    QVERIFY(lock.LockApp(false));
+    QVERIFY(lock.IsLocked());
+    CMessageBox::SetAnswerHook([](const QString &, int) { return IDOK; });
+    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"own"_s); });
+    QVERIFY(!lock.UnlockApp(false));
+    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"master"_s); });
+    QVERIFY(lock.UnlockApp(false));
+    options.Reset();
 }
 
 QTEST_MAIN(LockStateTest)
