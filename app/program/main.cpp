@@ -1,4 +1,21 @@
-int main()
+#include "app/CBrowserApp.h"
+#include "app/CBrowserApplication.h"
+#include "platform/DataFolder.h"
+
+#ifdef TALIRO_HAVE_WEBENGINE
+#include <QWebEngineView>
+#endif
+
+int main(int argc, char *argv[])
 {
-    return 1;
+#ifdef TALIRO_HAVE_WEBENGINE
+    // The web engine must be loaded before the application object exists.
+    [[maybe_unused]] static const QMetaObject *engine = &QWebEngineView::staticMetaObject;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
+    CBrowserApplication application(argc, argv);
+    Platform::setApplicationIdentity();
+    CBrowserApp app;
+    application.SetExceptionHandler([&app](std::exception_ptr error) { app.ProcessWndProcException(error); });
+    return app.Exec();
 }

@@ -1,0 +1,373 @@
+#include "app/CBrowserApp.h"
+
+#include "app/CLogoDlg.h"
+#include "app/CMainFrame.h"
+#include "app/HostedControlSettings.h"
+#include "app/MainFrameState.h"
+#include "app/MessageBoxes.h"
+#include "app/PumpPendingMessages.h"
+#include "app/TerminationSignal.h"
+#include "app/TextSizeProfile.h"
+#include "core/CCryptoInterface.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/ErrorLog.h"
+#include "core/LauncherLink.h"
+#include "core/LoadExternalInfo.h"
+#include "options/CGeneralOptionsPage.h"
+#include "options/CTalOptionsDlg.h"
+#include "platform/Messenger.h"
+#include "taskbar/CTaskPanel.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QThread>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcBrowserApp, "taliro.app")
+
+using Platform::LParam;
+using Platform::WParam;
+
+namespace {
+
+constexpr int kBackupDatabases = 1096;
+constexpr int kRestoreDatabases = 1097;
+constexpr int kAllDatabases = 1224;
+constexpr int kLanguageDatabase = 1230;
+
+CBrowserApp *g_app = nullptr;
+
+const QString kCipherMissing = QStringLiteral("Error starting program, cannot locate ossaril.dll");
+const QString kLanguageDamaged
+    = QStringLiteral("The language database file is corrupted, Self repair will now initalize");
+const QString kDatabaseDamaged = QStringLiteral("Taliro Pro database is corrupted, Self repair will now initalize");
+
+bool hasSwitch(const QStringList &arguments, const QStringList &names)
+{
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--"))
+            return false;
+        for (const QString &name : names) {
+            if (argument.compare(QLatin1Char('-') + name, Qt::CaseInsensitive) == 0
+                || argument.compare(QLatin1Char('/') + name, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+QThread::Priority qtPriority(LParam priority)
+{
+    if (priority >= 2)
+        return QThread::HighestPriority;
+    if (priority == 1)
+        return QThread::HighPriority;
+    return QThread::NormalPriority;
+}
+
+} // namespace
+
+CBrowserApp::CBrowserApp(QObject *parent)
+    : QObject(parent),
+      m_question([](const QString &text) { return ShowMessageBox(text, MB_YESNO | MB_ICONSTOP) == IDYES; })
+{
+    g_app = this;
+}
+
+CBrowserApp::~CBrowserApp()
+{
+    Platform::Messenger::setExceptionHandler({});
+    delete m_frame.data();
+    m_splash.reset();
+    SetMainThreadId(0);
+    destroyThreadId();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+CBrowserApp *CBrowserApp::Instance()
+{
+    return g_app;
+}
+
+CMainFrame *CBrowserApp::GetMainFrame() const
+{
+    return m_frame.data();
+}
+
+int CBrowserApp::Exec()
+{
+    if (!InitInstance())
+        return ExitInstance(ExitNotStarted);
+    return Run();
+}
+
+bool CBrowserApp::InitInstance()
+{
+    SetMainThreadId(createThreadId());
+    Platform::Messenger::setExceptionHandler(
+        [this](std::exception_ptr error, quint32) { ProcessWndProcException(error); });
+    auto *watcher = new TerminationSignal(this);
+    connect(watcher, &TerminationSignal::received, this, &CBrowserApp::CloseOrderly);
+
+    // The launcher keeps the browser single and holds the database key: no
+    // launcher, no browser, and no message either.
+    if (!IsLauncherRunning()) {
+        qCInfo(lcBrowserApp, "the launcher is not running: the browser ends");
+        return false;
+    }
+    m_crypto = std::make_unique<CCryptoInterface>();
+    if (!m_crypto->Init(CCryptoInterface::libraryPath())) {
+        qCWarning(lcBrowserApp, "cipher library: %s", qPrintable(m_crypto->errorText()));
+        ShowMessageBox(kCipherMissing, MB_ICONSTOP);
+        return false;
+    }
+    InstallMessageBoxHandlers();
+
+    CRegistry::LoadPaths();
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    CRegistry::GetCommandLine().ParseCommand(arguments);
+    const bool tray = CRegistry::GetCommandLine().IsSet(CRegistry::LoadExternalInfo::Tray);
+
+    m_splash = std::make_unique<CLogoDlg>();
+    if (!tray)
+        m_splash->ShowSplash(SplashTimeoutSeconds, TextStarting);
+    PumpPendingMessages();
+
+    if (!LoadDatabases() || !PrepareEnvironment())
+        return false;
+    if (m_splash->IsShown()) {
+        m_splash->SetTopmost(false);
+        m_splash->SetTopmost(true);
+    }
+    if (IsServerSwitchOnly(arguments)) {
+        CloseSplash();
+        return false;
+    }
+
+    if (!HostedControlSettings::Write())
+        qCWarning(lcBrowserApp, "cannot write the web control settings");
+    TextSizeProfile::Load();
+    m_profileLoaded = true;
+
+    if (!CreateMainFrame())
+        return false;
+    return BuildMainFrame();
+}
+
+// Component-server switches have no counterpart here: registering ends the
+// run as it would after registering, a start as a server is a normal start.
+bool CBrowserApp::IsServerSwitchOnly(const QStringList &arguments) const
+{
+    if (hasSwitch(arguments, {QStringLiteral("RegServer"), QStringLiteral("UnregServer")})) {
+        qCInfo(lcBrowserApp, "component registration is not used on this system: nothing to do");
+        return true;
+    }
+    if (hasSwitch(arguments, {QStringLiteral("Embedding"), QStringLiteral("Automation")}))
+        qCInfo(lcBrowserApp, "started as a component server: there is none on this system, starting normally");
+    return false;
+}
+
+bool CBrowserApp::LoadDatabases()
+{
+    Databases().SetNoticeHandler([this](const QString &text) { m_notices.append(text); });
+    // Has the launcher decipher every database (1101, waited for), loads
+    // them and has the launcher delete the plain files.
+    if (InitDatabases()) {
+        qCInfo(lcBrowserApp, "databases loaded");
+        return true;
+    }
+    const QString reason = Databases().LastError();
+    qCWarning(lcBrowserApp, "databases not loaded: %s", qPrintable(reason));
+    FailStart(reason.isEmpty() ? kLanguageDamaged : kLanguageDamaged + QStringLiteral("\n\n") + reason,
+              kLanguageDatabase);
+    return false;
+}
+
+bool CBrowserApp::PrepareEnvironment()
+{
+    CTalOptionsDlg::LoadOptions();
+    CRegistry::Options options;
+    options.homePage = CGeneralOptionsPage::GetOptions().GetHomePage();
+    if (CRegistry::LoadEnvironment(options))
+        return true;
+    FailStart(kDatabaseDamaged, kAllDatabases);
+    return false;
+}
+
+void CBrowserApp::FailStart(const QString &text, int restoreArgument)
+{
+    ShowMessageBox(text, MB_ICONSTOP, m_splash && m_splash->IsShown() ? m_splash.get() : nullptr);
+    SendLauncherCommand(kRestoreDatabases, restoreArgument, false);
+    CloseSplash();
+}
+
+bool CBrowserApp::CreateMainFrame()
+{
+    auto *frame = new CMainFrame;
+    if (!frame->LoadFrame()) {
+        qCWarning(lcBrowserApp, "the main frame cannot be created");
+        frame->SetSaveOnExit(false);
+        delete frame;
+        CloseSplash();
+        return false;
+    }
+    m_frame = frame;
+    connect(frame, &CMainFrame::windowDestroyed, this, &CBrowserApp::OnFrameDestroyed);
+    frame->hide();
+    PumpPendingMessages();
+    if (!CRegistry::GetCommandLine().IsSet(CRegistry::LoadExternalInfo::Tray))
+        frame->SyncPlacement(false);
+    return true;
+}
+
+bool CBrowserApp::BuildMainFrame()
+{
+    const int result = m_frame->StartupBuild(m_splash && m_splash->IsShown() ? m_splash.get() : nullptr);
+    m_splash.reset();
+    if (result == CMainFrame::BuildDone) {
+        qCInfo(lcBrowserApp, "main frame built");
+        SendLauncherCommand(kBackupDatabases, kAllDatabases, false);
+        ShowNotices();
+        return true;
+    }
+    qCWarning(lcBrowserApp, "the main frame's build ended with %d", result);
+    if (result == CMainFrame::BuildFailed)
+        SendLauncherCommand(kRestoreDatabases, kAllDatabases, false);
+    // A refused or failed start leaves the databases as the launcher has them.
+    m_frame->SetSaveOnExit(false);
+    delete m_frame.data();
+    return false;
+}
+
+void CBrowserApp::CloseSplash()
+{
+    if (m_splash)
+        m_splash->Close();
+    m_splash.reset();
+}
+
+// What the database loader had to tell waits until there is a window to tell it in.
+void CBrowserApp::ShowNotices()
+{
+    for (const QString &text : std::as_const(m_notices))
+        MainFrameMessageBox(text, MB_ICONEXCLAMATION, false);
+    m_notices.clear();
+}
+
+int CBrowserApp::Run()
+{
+    if (!m_frame)
+        return ExitInstance(ExitNotStarted);
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        gui->setQuitOnLastWindowClosed(false);
+        connect(gui, &QGuiApplication::commitDataRequest, this, &CBrowserApp::CloseOrderly);
+    }
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        // Something else ended the loop: the frame still saves and tells the launcher.
+        if (m_frame && !m_frame->IsClosing())
+            m_frame->CloseOrHide(true, false, true);
+    });
+    if (m_endRequested)
+        QTimer::singleShot(0, this, &CBrowserApp::CloseOrderly);
+
+    int code = ExitNormal;
+    m_loopRunning = true;
+    try {
+        QCoreApplication::exec();
+    } catch (...) {
+        code = OnLoopException(std::current_exception());
+    }
+    m_loopRunning = false;
+    delete m_frame.data();
+    return ExitInstance(code);
+}
+
+int CBrowserApp::ExitInstance(int code)
+{
+    SetPumpingEnded(true);
+    if (m_profileLoaded && !TextSizeProfile::Save())
+        qCWarning(lcBrowserApp, "cannot save the text size");
+    return code;
+}
+
+void CBrowserApp::OnFrameDestroyed()
+{
+    qCInfo(lcBrowserApp, "main frame closed");
+    EndLoop();
+}
+
+void CBrowserApp::EndLoop()
+{
+    SetPumpingEnded(true);
+    QCoreApplication::exit(0);
+}
+
+void CBrowserApp::CloseOrderly()
+{
+    if (!m_frame || IsStartupInProgress() || !m_loopRunning) {
+        // During the start-up the frame closes as soon as its build is done.
+        m_endRequested = true;
+        return;
+    }
+    if (m_frame->IsClosing())
+        return;
+    m_frame->CloseOrHide(true, false, true);
+}
+
+bool CBrowserApp::PumpMessage()
+{
+    if (IsPumpingEnded())
+        return false;
+    QCoreApplication::processEvents();
+    return !IsPumpingEnded();
+}
+
+int CBrowserApp::Invoke(int, int code, void *)
+{
+    if (code != CodePumpMessage)
+        return 1;
+    return PumpMessage() ? 0 : 1;
+}
+
+void CBrowserApp::threadMessageProc(quint32 msg, WParam, LParam lParam)
+{
+    if (msg != MsgThreadPriority)
+        return;
+    m_priority = int(lParam);
+    // A raised priority needs rights a user seldom has; the request is kept
+    // and the scheduler's fair share is left as it is.
+    QThread::currentThread()->setPriority(qtPriority(lParam));
+    qCInfo(lcBrowserApp, "main thread priority %d asked", m_priority);
+}
+
+void CBrowserApp::ProcessWndProcException(std::exception_ptr error)
+{
+    const quint32 active = CTaskPanel::GetActiveWebHandle();
+    if (active) {
+        GetWebHandle()->Reset();
+        GetWebHandle()->SetId(active);
+        if (QueryWebHandle(GetWebHandle()))
+            Send(WinMsgCom::TargetFrame, MsgCloseWebWindow, CloseAfterError, 0, WinMsgCom::ModeSendTimeout,
+                 CloseWebWindowTimeoutMs);
+    }
+    WriteErrorLog(error, true, QString());
+}
+
+int CBrowserApp::OnLoopException(std::exception_ptr error)
+{
+    WriteErrorLog(error, false, QString());
+    if (!m_frame || m_frame->IsClosing())
+        return ExitAfterError;
+    // The launcher starts the browser again once this one is gone; the
+    // program never starts a program file of its own.
+    const bool restart = m_question(GetLangString(TextRestartQuestion));
+    SetAppExiting(true);
+    SaveDatabase(CDatabaseManager::All, true);
+    for (const auto &[command, argument] : CMainFrame::LauncherCommandsAtExit(false, true, restart))
+        SendLauncherCommand(command, argument, false);
+    m_frame->SetSaveOnExit(false);
+    return ExitAfterError;
+}

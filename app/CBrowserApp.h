@@ -1,0 +1,104 @@
+#pragma once
+
+#include "controls/ITalInterface.h"
+#include "core/CTalMsg.h"
+#include "platform/ThreadMessageHandler.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+class CCryptoInterface;
+class CLogoDlg;
+class CMainFrame;
+
+// The browser program's one application object: the start-up (launcher
+// present, cipher library, databases deciphered by the launcher and loaded,
+// control settings, the main frame and its build), the main loop, the end
+// and the two error roads. It takes thread message 2104 on the main thread
+// and answers 2098 (pump once) through ITalInterface.
+class CBrowserApp : public QObject,
+                    public Platform::ThreadMessageHandler,
+                    public ITalInterface,
+                    public WinMsgCom::CTalMsg
+{
+    Q_OBJECT
+public:
+    static constexpr quint32 MsgThreadPriority = 2104;
+    static constexpr int CodePumpMessage = 2098;
+    static constexpr quint32 MsgCloseWebWindow = 2028;
+    static constexpr quintptr CloseAfterError = 666;
+    static constexpr int CloseWebWindowTimeoutMs = 2000;
+    static constexpr int SplashTimeoutSeconds = 172800;
+    static constexpr int TextStarting = 10688;
+    static constexpr int TextRestartQuestion = 10178;
+
+    // Exit codes of the process.
+    enum ExitCode { ExitNormal = 0, ExitNotStarted = 1, ExitAfterError = 2 };
+
+    // Asks the user a yes/no question; answers true for yes.
+    using Question = std::function<bool(const QString &text)>;
+
+    explicit CBrowserApp(QObject *parent = nullptr);
+    ~CBrowserApp() override;
+
+    // The live application object, or null.
+    static CBrowserApp *Instance();
+
+    // The start-up; false means the process ends (ExitInstance then).
+    bool InitInstance();
+    // The main loop until the frame is gone; returns ExitInstance's code.
+    int Run();
+    // Saves the text size values (when they were read) and gives the code back.
+    int ExitInstance(int code);
+    // Start-up, loop and end in one: the process's exit code.
+    int Exec();
+
+    CMainFrame *GetMainFrame() const;
+    // Serves pending events once; false when the loop is ending.
+    bool PumpMessage();
+    // 2098 pumps once: 0 when it did, 1 otherwise (and for every other code).
+    int Invoke(int sender, int code, void *data) override;
+    void threadMessageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+    // The priority last asked for with 2104 (0 normal, 1 above normal, 2 highest).
+    int GetThreadPriority() const { return m_priority; }
+
+    // An exception escaped a message handler or an event handler: the active
+    // web window is closed, the error logged and shown, the program goes on.
+    void ProcessWndProcException(std::exception_ptr error);
+    // An exception escaped the loop: logged, the user asked whether to start
+    // again, the databases saved and the launcher told to encipher and to
+    // exit or restart. Returns the process's exit code.
+    int OnLoopException(std::exception_ptr error);
+    void SetQuestion(Question question) { m_question = std::move(question); }
+
+    // The end asked from outside (SIGTERM, end of the desktop session): the
+    // frame closes the orderly way; during the start-up once the build is done.
+    void CloseOrderly();
+
+private:
+    bool IsServerSwitchOnly(const QStringList &arguments) const;
+    bool LoadDatabases();
+    bool PrepareEnvironment();
+    bool CreateMainFrame();
+    bool BuildMainFrame();
+    void FailStart(const QString &text, int restoreArgument);
+    void CloseSplash();
+    void ShowNotices();
+    void OnFrameDestroyed();
+    void EndLoop();
+
+    std::unique_ptr<CCryptoInterface> m_crypto;
+    std::unique_ptr<CLogoDlg> m_splash;
+    QPointer<CMainFrame> m_frame;
+    QStringList m_notices;
+    Question m_question;
+    int m_priority = 0;
+    bool m_profileLoaded = false;
+    bool m_endRequested = false;
+    bool m_loopRunning = false;
+};
