@@ -91,6 +91,16 @@ QList<int> CExitQDlg::OfferedChoices() const
     return {Exit, Restart};
 }
 
+void CExitQDlg::showEvent(QShowEvent *event)
+{
+    CRDialog::showEvent(event);
+    // The frame first, so that the question stands over it.
+    if (QWidget *frame = parentWidget())
+        frame->raise();
+    raise();
+    activateWindow();
+}
+
 void CExitQDlg::OnSelectionChanged(int index)
 {
     const int choice = m_combo->itemData(index).toInt();

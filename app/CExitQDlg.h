@@ -37,6 +37,9 @@ public:
     static int DescriptionTextId(int choice);
     static bool IsTrayAvailable();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void OnSelectionChanged(int index);
 

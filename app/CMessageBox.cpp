@@ -2,12 +2,16 @@
 
 #include "app/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
+#include "core/MessageIds.h"
+#include "core/TargetWindows.h"
+#include "platform/Messenger.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QMutex>
 #include <QPushButton>
+#include <QThread>
 
 namespace {
 
@@ -100,6 +104,12 @@ int CMessageBox::Show(const QString &text, int style, bool programIcon)
 
 int CMessageBox::Show(const Msg &msg, int style)
 {
+    if (QThread::currentThread() != qApp->thread()) {
+        // Widgets live on the main thread only: the main frame shows it.
+        Msg copy(msg);
+        return int(Platform::Messenger::sendMessage(GetMainFrameHwnd(), Message::WM_USER_MESSAGE_BOX_RECORD,
+                                                    Platform::WParam(style), reinterpret_cast<Platform::LParam>(&copy)));
+    }
     if (const int preset = presetAnswer(msg.text, style))
         return preset;
 
@@ -147,6 +157,8 @@ int CMessageBox::ShowMessage(const QString &text, QWidget *parent, int style)
 
 QWidget *CMessageBox::MainFrameWidget()
 {
+    if (QThread::currentThread() != qApp->thread())
+        return nullptr;
     const QList<QWidget *> windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
         if (window->inherits("CMainFrame"))

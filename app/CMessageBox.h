@@ -12,7 +12,8 @@ class QWidget;
 
 // The program's modal message box: the program caption as title, the
 // classic style bits (buttons, icon, default button) and the classic button
-// ids as the answer.
+// ids as the answer. Called from another thread, the main frame shows it
+// (message 2131) and the caller waits for the answer.
 class CMessageBox
 {
 public:
@@ -42,7 +43,7 @@ public:
 
     // Parented to the given window, or to the main frame when none.
     static int ShowMessage(const QString &text, QWidget *parent, int style);
-    // The main frame, or null before it exists.
+    // The main frame, or null before it exists and off the main thread.
     static QWidget *MainFrameWidget();
 
     // The ids of the buttons the style offers, in order, and the default one.

@@ -65,6 +65,8 @@ LResult frameHandler(quint32 msg, WParam wParam, LParam lParam)
         return OnMainFrameMessageBox(wParam, lParam);
     case Message::WM_USER_ERROR_MESSAGE:
         return OnMainFrameErrorMessage(wParam, lParam);
+    case Message::WM_USER_MESSAGE_BOX_RECORD:
+        return OnMainFrameMessageBoxRecord(wParam, lParam);
     default:
         return 0;
     }
@@ -94,6 +96,7 @@ private slots:
     void shownBoxAnswersTheClickedButton();
     void frameMessageBoxSendsOrPosts();
     void frameMessageBoxOnceShowsOneBox();
+    void boxFromAWorkerShowsOnTheMainThread();
     void errorEntriesReachTheDialogs();
     void nothingReachesTheFrameWhileClosing();
     void cleanup();
@@ -264,6 +267,26 @@ void ErrorLogTest::frameMessageBoxOnceShowsOneBox()
     CMessageBox::SetAnswerHook([&](const QString &, int) { return ++shown, IDOK; });
     QCOMPARE(MainFrameMessageBoxOnce(u"third"_s), IDOK);
     QCOMPARE(shown, 2);
+}
+
+void ErrorLogTest::boxFromAWorkerShowsOnTheMainThread()
+{
+    QThread *shownOn = nullptr;
+    CMessageBox::SetAnswerHook([&](const QString &, int) {
+        shownOn = QThread::currentThread();
+        return IDRETRY;
+    });
+    FakeWindow frame(WinMsgCom::TargetMainFrame, frameHandler);
+    std::atomic_int answer = 0;
+    QThread *worker = QThread::create([&] {
+        answer = ShowMessageRecord(u"Disk full"_s, u"Free some space"_s, u"details"_s, 3, MB_RETRYCANCEL);
+    });
+    worker->start();
+    QTRY_VERIFY(worker->isFinished());
+    delete worker;
+    QCOMPARE(answer.load(), IDRETRY);
+    QCOMPARE(shownOn, QThread::currentThread());
+    QCOMPARE(frame.messages(), QList<quint32>{Message::WM_USER_MESSAGE_BOX_RECORD});
 }
 
 void ErrorLogTest::errorEntriesReachTheDialogs()
