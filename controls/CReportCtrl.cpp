@@ -1051,6 +1051,13 @@ QColor CReportCtrl::BaseColour() const
     return isEnabled() ? m_colours[RCC_BACKGROUND] : m_colours[RCC_DISABLEDBACKGROUND];
 }
 
+// Inside the grid lines, so they stay whole under the focus.
+QRect CReportCtrl::FocusFrame(const QRect &r) const
+{
+    const bool grid = m_model.Style() & (RCS_HGRIDLINES | RCS_VGRIDLINES);
+    return grid ? r.adjusted(1, 0, -2, -2) : r.adjusted(0, 0, -1, -1);
+}
+
 QPen CReportCtrl::GridPen() const
 {
     static constexpr Qt::PenStyle kStyles[] = {Qt::DotLine, Qt::DashLine, Qt::SolidLine};
@@ -1100,7 +1107,7 @@ void CReportCtrl::paintEvent(QPaintEvent *event)
         const bool focusCell = (m_model.Style() & RCS_FOCUSCELL) && m_model.FocusedColumn() >= 0;
         if (m_hasFocus && !m_editor && row == m_model.FocusedRow() && !focusCell) {
             p.setPen(QPen(m_colours[RCC_TEXT], 1, Qt::DotLine));
-            p.drawRect(rowRect.adjusted(0, 0, -1, -1));
+            p.drawRect(FocusFrame(rowRect));
         }
     }
     PaintGrid(p, clip, y);
@@ -1208,7 +1215,7 @@ void CReportCtrl::DrawRow(QPainter &p, const QRect &rowRect, int row, bool odd)
         DrawItem(p, cell.adjusted(m_spacing, 0, -m_spacing, 0), info, subItem, showSelection && !focusedCell);
         if (focusedCell && m_hasFocus && !m_editor) {
             p.setPen(QPen(m_colours[RCC_TEXT], 1, Qt::DotLine));
-            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            p.drawRect(FocusFrame(cell));
         }
         if (span)
             break;

@@ -236,6 +236,7 @@ private:
     bool HandleTreeKey(int key);
     int LastFittingRow() const;
     QPen GridPen() const;
+    QRect FocusFrame(const QRect &r) const;
     void PaintEmptyText(QPainter &p);
     void PaintGrid(QPainter &p, const QRect &clip, int rowsBottom);
     QRect DrawCheck(QPainter &p, const QRect &box, int check);

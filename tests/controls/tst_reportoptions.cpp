@@ -115,6 +115,7 @@ void ReportOptionsTest::options_data()
     QTest::newRow("grid style out of range") << int(RCO_GRIDSTYLE) << QVariant(3) << false << QVariant(0);
     QTest::newRow("3-D checks") << int(RCO_CHECKLOOK) << QVariant(2) << true << QVariant(2);
     QTest::newRow("check look out of range") << int(RCO_CHECKLOOK) << QVariant(-1) << false << QVariant(0);
+    QTest::newRow("horizontal bar not allowed") << int(RCO_HSCROLL) << QVariant(false) << true << QVariant(false);
     QTest::newRow("cache off") << int(RCO_CACHE) << QVariant(false) << true << QVariant(false);
     QTest::newRow("blend colour as a number") << int(RCO_BLENDCOLOR) << QVariant(0x0000FF) << true << QVariant(QColor(Qt::red));
     QTest::newRow("separator inside the cell encoding") << int(RCO_SEPARATOR) << QVariant(u")"_s) << false << QVariant(u"|"_s);
@@ -135,6 +136,8 @@ void ReportOptionsTest::options()
     QCOMPARE(ctrl.GetCtrlOption(option), readBack);
     if (option == RCO_CACHE)
         QCOMPARE(ctrl.Model().CacheEnabled(), value.toBool());
+    if (option == RCO_HSCROLL)
+        QCOMPARE(ctrl.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     ReportModel::SetSeparator(u'|');
 }
 
@@ -561,23 +564,29 @@ void ReportOptionsTest::imagesOverlaysAndBlending_data()
     QTest::addColumn<int>("state");
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("selected");
-    QTest::addColumn<QColor>("corner");
-    QTest::newRow("plain") << 0 << 0 << false << QColor(255, 0, 0);
-    QTest::newRow("blended 50% with the blend colour") << int(RCIS_BLEND50) << 0 << false << QColor(255, 127, 127);
-    QTest::newRow("blended 25%") << int(RCIS_BLEND25) << 0 << false << QColor(255, 64, 64);
-    QTest::newRow("mode 1 leaves unselected rows") << int(RCIS_BLEND50) << 1 << false << QColor(255, 0, 0);
+    QTest::addColumn<int>("percent");
+    QTest::newRow("plain") << 0 << 0 << false << 0;
+    QTest::newRow("blended 50% with the blend colour") << int(RCIS_BLEND50) << 0 << false << 50;
+    QTest::newRow("blended 25%") << int(RCIS_BLEND25) << 0 << false << 25;
+    QTest::newRow("mode 1 leaves unselected rows") << int(RCIS_BLEND50) << 1 << false << 0;
+    QTest::newRow("mode 1 blends selected rows with their colour") << 0 << 1 << true << 50;
 }
 
 // Image 0 is red all over, image 1 (the overlay) a blue square in the middle.
+// Unselected rows blend with white, the blend colour; selected ones with the
+// selection colour they are filled with.
 void ReportOptionsTest::imagesOverlaysAndBlending()
 {
     QFETCH(int, state);
     QFETCH(int, mode);
     QFETCH(bool, selected);
-    QFETCH(QColor, corner);
+    QFETCH(int, percent);
     CReportCtrl ctrl;
     ctrl.SetImageList({solidIcon(Qt::red), solidIcon(Qt::blue, QRect(6, 6, 4, 4))}, QSize(16, 16));
     setUp(ctrl, 2);
+    ctrl.activateWindow();
+    ctrl.setFocus();
+    QTRY_VERIFY(ctrl.HasFocus());
     QVERIFY(ctrl.SetCtrlOption(RCO_IMAGEBLEND, mode));
     ReportItemInfo info;
     info.mask = RCIF_IMAGE | RCIF_OVERLAY | RCIF_STATE;
@@ -589,14 +598,17 @@ void ReportOptionsTest::imagesOverlaysAndBlending()
     QVERIFY(ctrl.Model().SetItem(info));
     if (selected)
         ctrl.SelectItems({0}, false);
+    const QColor with = selected ? ctrl.GetDefaultColor(RCC_SELECTION) : QColor(Qt::white);
+    auto mix = [&](int from, int to) { return from + (to - from) * percent / 100; };
+    const QColor corner(mix(255, with.red()), mix(0, with.green()), mix(0, with.blue()));
     const QRect part = ctrl.GetItemRect(0, 0, RCP_IMAGE);
     const QRect image(part.left(), part.top() + (ctrl.GetRowHeight() - 1) / 2 - 8 + 1, 16, 16);
     const QImage picture = shot(ctrl);
     const QColor at = picture.pixelColor(image.topLeft() + QPoint(1, 1));
     QVERIFY2(std::abs(at.red() - corner.red()) <= 2 && std::abs(at.green() - corner.green()) <= 2
                  && std::abs(at.blue() - corner.blue()) <= 2,
-             qPrintable(at.name()));
-    QCOMPARE(picture.pixelColor(image.topLeft() + QPoint(7, 7)).blue() > 150, true);
+             qPrintable(at.name() + u" instead of "_s + corner.name()));
+    QVERIFY(picture.pixelColor(image.topLeft() + QPoint(7, 7)).blue() > 150);
 }
 
 void ReportOptionsTest::backgroundImage()
