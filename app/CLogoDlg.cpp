@@ -1,12 +1,12 @@
 #include "app/CLogoDlg.h"
 
+#include "app/PumpPendingMessages.h"
 #include "app/ShellPictures.h"
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 
 namespace {
@@ -46,7 +46,7 @@ bool CLogoDlg::Create()
     }
     Layout();
     m_created = true;
-    QCoreApplication::processEvents();
+    PumpPendingMessages();
     return true;
 }
 
@@ -80,8 +80,7 @@ bool CLogoDlg::SetStatus(int textId)
 {
     if (m_status)
         m_status->setText(GetLangString(textId));
-    QCoreApplication::processEvents();
-    return true;
+    return PumpPendingMessages();
 }
 
 void CLogoDlg::SetTopmost(bool topmost)
