@@ -29,6 +29,7 @@ int KeyCode(const QKeyEvent *event)
 }
 
 constexpr int kDefaultWheelLines = 3;
+constexpr int kMaxPreview = 0xFFFF;
 
 // Characters of the cell encoding itself cannot separate cells: a text
 // written with one of them would read back as other cells.
@@ -644,9 +645,35 @@ int CReportCtrl::FirstRow() const
     return verticalScrollBar()->value();
 }
 
-int CReportCtrl::FittingRows(int) const
+// A row is one row height, plus its preview while previews are on.
+int CReportCtrl::RowHeight(int row) const
 {
-    return std::max(0, viewport()->height() / m_rowHeight);
+    if (!m_previews || row < 0 || row >= m_model.RowCount())
+        return m_rowHeight;
+    const ReportModel::Item *record = m_model.ItemRecord(m_model.RowToItem(row));
+    // Bounded so that sums of the rows in view cannot overflow.
+    return m_rowHeight + (record ? std::clamp(record->previewHeight, 0, kMaxPreview) : 0);
+}
+
+int CReportCtrl::RowTop(int row) const
+{
+    int top = 0;
+    int r = FirstRow();
+    for (; r < row && top <= viewport()->height(); ++r)
+        top += RowHeight(r);
+    // Rows far below the view are not drawn: plain heights place them well enough.
+    return top + (row - r) * m_rowHeight;
+}
+
+// Whole rows that fit from `first`; past the last row, rows of plain height
+// count, so a short list still has a full page.
+int CReportCtrl::FittingRows(int first) const
+{
+    int room = viewport()->height();
+    int count = 0;
+    for (int row = first; room >= RowHeight(row); ++row, ++count)
+        room -= RowHeight(row);
+    return count;
 }
 
 int CReportCtrl::LastFittingRow() const
@@ -659,7 +686,12 @@ void CReportCtrl::UpdateScrollBars()
     const int fitting = FittingRows(FirstRow());
     verticalScrollBar()->setPageStep(std::max(1, fitting));
     verticalScrollBar()->setSingleStep(1);
-    verticalScrollBar()->setRange(0, std::max(0, m_model.RowCount() - fitting));
+    // The last page ends with the last row at the bottom.
+    int lastPage = 0;
+    int lastRow = m_model.RowCount() - 1;
+    if (lastRow >= 0 && GetFittingRows(true, lastPage, lastRow, true) == 0)
+        lastPage = lastRow;
+    verticalScrollBar()->setRange(0, std::max(0, lastPage));
     const int area = viewport()->width();
     horizontalScrollBar()->setPageStep(std::max(1, area));
     horizontalScrollBar()->setSingleStep(std::max(1, area / 8));
@@ -697,19 +729,27 @@ bool CReportCtrl::EnsureVisible(int item, bool whole)
         return false;
     if (row < 0)
         return true;
-    const int fitting = std::max(1, FittingRows(FirstRow()) + (whole ? 0 : 1));
-    if (row < FirstRow())
+    int first = -1;
+    int last = -1;
+    GetFittingRows(whole, first, last);
+    if (row < FirstRow()) {
         ScrollToRow(row);
-    else if (row > FirstRow() + fitting - 1)
-        ScrollToRow(row - fitting + 1);
+    } else if (row > last) {
+        // The page that ends with the row.
+        last = row;
+        GetFittingRows(whole, first, last, true);
+        ScrollToRow(first);
+    }
     return true;
 }
 
 bool CReportCtrl::IsItemVisible(int item, bool whole) const
 {
     const int row = m_model.GetRowOfItem(item);
-    const int fitting = FittingRows(FirstRow()) + (whole ? 0 : 1);
-    return row >= FirstRow() && row < FirstRow() + fitting;
+    int first = -1;
+    int last = -1;
+    GetFittingRows(whole, first, last);
+    return row >= first && row <= last;
 }
 
 int CReportCtrl::GetFittingRows(bool whole, int &first, int &last, bool backwards) const
@@ -717,19 +757,18 @@ int CReportCtrl::GetFittingRows(bool whole, int &first, int &last, bool backward
     const int rows = m_model.RowCount();
     int room = viewport()->height();
     int count = 0;
-    // Rows are all one height: previews are not drawn, so they take no room.
-    auto takes = [&] { return room > 0 && !(whole && room < m_rowHeight); };
+    auto takes = [&](int row) { return room > 0 && !(whole && room < RowHeight(row)); };
     if (!backwards) {
         if (first < 0)
             first = FirstRow();
-        for (int row = first; row < rows && takes(); ++row, ++count)
-            room -= m_rowHeight;
+        for (int row = first; row < rows && takes(row); ++row, ++count)
+            room -= RowHeight(row);
         last = first + count - 1;
         return count;
     }
     last = std::min(last, rows - 1);
-    for (int row = last; row >= 0 && takes(); --row, ++count)
-        room -= m_rowHeight;
+    for (int row = last; row >= 0 && takes(row); --row, ++count)
+        room -= RowHeight(row);
     first = count > 0 ? last - count + 1 : last;
     return count;
 }
@@ -770,7 +809,8 @@ void CReportCtrl::InvalidateRows(int first, int last, bool updateNow)
         m_newRow->update();
     const int top = std::max(first, FirstRow());
     if (last >= top) {
-        const QRect rows(0, (top - FirstRow()) * m_rowHeight, viewport()->width(), (last - top + 1) * m_rowHeight);
+        const int y = RowTop(top);
+        const QRect rows(0, y, viewport()->width(), RowTop(last + 1) - y);
         viewport()->update(rows.intersected(viewport()->rect()));
     }
     if (updateNow && m_redraw) {
@@ -928,7 +968,7 @@ QRect CReportCtrl::GetRowRect(int row) const
         return QRect(-horizontalScrollBar()->value(), -NewItemBand(), m_model.TotalWidth(), m_rowHeight);
     if (row < FirstRow() || row >= m_model.RowCount())
         return QRect();
-    return QRect(-horizontalScrollBar()->value(), (row - FirstRow()) * m_rowHeight, m_model.TotalWidth(), m_rowHeight);
+    return QRect(-horizontalScrollBar()->value(), RowTop(row), m_model.TotalWidth(), m_rowHeight);
 }
 
 int CReportCtrl::RowIndent(int row) const
@@ -983,7 +1023,10 @@ int CReportCtrl::HitTest(ReportHitTestInfo &info) const
         info.flags |= pt.x() > area.right() ? RCHT_TORIGHT : 0;
         return -2;
     }
-    const int row = FirstRow() + pt.y() / m_rowHeight;
+    int row = FirstRow();
+    int top = 0;
+    for (; row < m_model.RowCount() && top + RowHeight(row) <= pt.y(); ++row)
+        top += RowHeight(row);
     if (row >= m_model.RowCount()) {
         info.flags = RCHT_NOWHERE;
         return -2;
@@ -991,6 +1034,11 @@ int CReportCtrl::HitTest(ReportHitTestInfo &info) const
     info.row = row;
     info.item = m_model.RowToItem(row);
     info.node = m_model.GetTreeItem(info.item);
+    if (pt.y() >= top + m_rowHeight) {
+        info.flags = RCHT_ONPREVIEW;
+        info.rect = QRect(-horizontalScrollBar()->value(), top + m_rowHeight, m_model.TotalWidth(), RowHeight(row) - m_rowHeight);
+        return info.item;
+    }
     if (info.node && info.node->span >= 0) {
         info.subItem = info.node->span;
         info.column = 0;
@@ -1094,12 +1142,15 @@ void CReportCtrl::paintEvent(QPaintEvent *event)
     const int total = m_model.TotalWidth();
     const int left = -horizontalScrollBar()->value();
     int y = 0;
-    for (int row = FirstRow(); row < rows && y <= clip.bottom(); ++row, y += m_rowHeight) {
-        const QRect rowRect(left, y, total, m_rowHeight);
+    for (int row = FirstRow(); row < rows && y <= clip.bottom(); ++row) {
+        const QRect rowRect(left, y, total, RowHeight(row));
+        y += rowRect.height();
         if (rowRect.bottom() < clip.top())
             continue;
         DrawRow(p, rowRect, row, row % 2 == 1);
         ++m_paintedRows;
+        if (rowRect.height() > m_rowHeight)
+            NotifyPreview(p, rowRect.adjusted(0, m_rowHeight, 0, 0), row);
         if (m_model.Style() & RCS_HGRIDLINES) {
             p.setPen(GridPen());
             p.drawLine(rowRect.left(), rowRect.bottom(), rowRect.right(), rowRect.bottom());
@@ -1111,6 +1162,23 @@ void CReportCtrl::paintEvent(QPaintEvent *event)
         }
     }
     PaintGrid(p, clip, y);
+}
+
+// The owner draws the preview under the row's cells.
+void CReportCtrl::NotifyPreview(QPainter &p, const QRect &area, int row)
+{
+    const int item = m_model.RowToItem(row);
+    const ReportModel::Item *record = m_model.ItemRecord(item);
+    ReportNotify n;
+    n.code = RCN_ITEMPREVIEW;
+    n.item = item;
+    n.state = record ? record->state : 0;
+    n.lParam = m_model.IsOwnerData() ? 0 : m_model.GetItemData(item);
+    n.painter = &p;
+    n.rect = area;
+    p.save();
+    Notify(n);
+    p.restore();
 }
 
 void CReportCtrl::PaintEmptyText(QPainter &p)

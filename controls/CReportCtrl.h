@@ -235,6 +235,9 @@ private:
     void MoveFocusColumn(int step);
     bool HandleTreeKey(int key);
     int LastFittingRow() const;
+    int RowHeight(int row) const;
+    int RowTop(int row) const;
+    void NotifyPreview(QPainter &p, const QRect &area, int row);
     QPen GridPen() const;
     QRect FocusFrame(const QRect &r) const;
     void PaintEmptyText(QPainter &p);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -8,6 +9,8 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+class QPainter;
 
 // Style bits of the report control (low 16 bits of its style).
 enum ReportStyle : int {
@@ -185,6 +188,9 @@ struct ReportNotify
     QString text;
     bool button = false;
     QObject *editor = nullptr;
+    // RCN_ITEMPREVIEW and RCN_ITEMDRAW: where to draw, and with what.
+    QPainter *painter = nullptr;
+    QRect rect;
     // RCN_GETITEMDATA: the record the owner fills. Its mask names the values
     // asked for; each starts as "none", and clearing a bit also means none.
     ReportItemInfo *info = nullptr;

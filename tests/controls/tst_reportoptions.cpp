@@ -33,6 +33,8 @@ private slots:
     void scrolling_data();
     void scrolling();
     void ensureColumnVisible();
+    void previews_data();
+    void previews();
     void itemRectParts_data();
     void itemRectParts();
     void textHeights();
@@ -338,6 +340,52 @@ void ReportOptionsTest::ensureColumnVisible()
     QCOMPARE(bar->value(), 200);
     ctrl.EnsureColumnVisible(1);
     QCOMPARE(bar->value(), 100);
+}
+
+void ReportOptionsTest::previews_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::newRow("previews on") << true;
+    QTest::newRow("previews off") << false;
+}
+
+// Item 1 has a preview three rows high, which its owner paints green.
+void ReportOptionsTest::previews()
+{
+    QFETCH(bool, on);
+    CReportCtrl ctrl;
+    setUp(ctrl, 40);
+    QVERIFY(ctrl.SetCtrlOption(RCO_PREVIEWS, on));
+    const int h = ctrl.GetRowHeight();
+    ReportItemInfo info;
+    info.mask = RCIF_PREVIEW;
+    info.item = 1;
+    info.previewHeight = 3 * h;
+    QVERIFY(ctrl.Model().SetItem(info));
+    QList<QRect> asked;
+    ctrl.SetNotifyHandler([&](ReportNotify &n) {
+        if (n.code == RCN_ITEMPREVIEW && n.item == 1) {
+            asked << n.rect;
+            n.painter->fillRect(n.rect, QColor(0, 150, 0));
+        }
+        return 0;
+    });
+    ctrl.Refresh();
+    const QImage picture = shot(ctrl);
+    QCOMPARE(asked.isEmpty(), !on);
+    if (on)
+        QCOMPARE(asked.last(), QRect(0, 2 * h, 100, 3 * h));
+    QCOMPARE(picture.pixelColor(50, 3 * h).rgb() == QColor(0, 150, 0).rgb(), on);
+    QCOMPARE(ctrl.GetRowRect(2).top(), on ? 5 * h : 2 * h);
+    ReportHitTestInfo hit;
+    hit.point = QPoint(50, 3 * h);
+    QCOMPARE(ctrl.HitTest(hit), on ? 1 : 3);
+    QCOMPARE(hit.flags, on ? int(RCHT_ONPREVIEW) : int(RCHT_ONTEXT));
+    int first = 0;
+    int last = -1;
+    QCOMPARE(ctrl.GetFittingRows(true, first, last), on ? 7 : 10);
+    // The last page is the same either way: the preview lies above it.
+    QCOMPARE(ctrl.verticalScrollBar()->maximum(), 30);
 }
 
 void ReportOptionsTest::itemRectParts_data()
