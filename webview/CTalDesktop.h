@@ -20,7 +20,7 @@ class CTalDesktop : public QMdiArea, public Platform::MessageReceiver, public IT
     Q_OBJECT
 
 public:
-    enum DisplayType { Tiled = 0, Centred = 1, Stretched = 2 };
+    enum Display { Tiled = 0, Centred = 1, Stretched = 2 };
     // Invoke code of a size change.
     static constexpr int SizeChanged = 5;
     // The profile section whose values override the start-up look.
