@@ -150,6 +150,7 @@ bool CReportCtrl::SetCtrlOption(int option, const QVariant &value)
     switch (option) {
     case RCO_SPACING:
         m_spacing = value.toInt();
+        m_tip->SetSpacing(m_spacing);
         break;
     case RCO_CHECKSIZE: {
         const uint size = value.toUInt();
@@ -1297,7 +1298,14 @@ void CReportCtrl::DrawItem(QPainter &p, const QRect &cellIn, const ReportItemInf
         n.code = RCN_ITEMDRAW;
         n.item = info.item;
         n.subItem = subItem;
-        if (Notify(n) != 0)
+        ReportItemInfo cell = info;
+        n.info = &cell;
+        n.painter = &p;
+        n.rect = cellIn;
+        p.save();
+        const int drawn = Notify(n);
+        p.restore();
+        if (drawn != 0)
             return;
     }
     QRect cell = cellIn;

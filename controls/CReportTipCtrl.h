@@ -22,6 +22,7 @@ public:
     // True when the tip is shown: the text does not fit the rectangle.
     bool Show(const QRect &rect, const QString &text, const QFont *font = nullptr);
     void Hide();
+    void SetSpacing(int spacing) { m_spacing = spacing; }
     QString Text() const { return m_text; }
     // Time between two fading steps (each adds 10 of 255 opacity).
     void SetFadeInterval(int milliseconds) { m_fade.setInterval(milliseconds); }

@@ -188,7 +188,8 @@ struct ReportNotify
     QString text;
     bool button = false;
     QObject *editor = nullptr;
-    // RCN_ITEMPREVIEW and RCN_ITEMDRAW: where to draw, and with what.
+    // RCN_ITEMPREVIEW and RCN_ITEMDRAW: where to draw, and with what
+    // (RCN_ITEMDRAW also gives the cell in info).
     QPainter *painter = nullptr;
     QRect rect;
     // RCN_GETITEMDATA: the record the owner fills. Its mask names the values

@@ -33,6 +33,8 @@ private slots:
     void scrolling_data();
     void scrolling();
     void ensureColumnVisible();
+    void ownerDrawnCells_data();
+    void ownerDrawnCells();
     void previews_data();
     void previews();
     void itemRectParts_data();
@@ -232,6 +234,9 @@ void ReportOptionsTest::redrawOffHoldsPainting()
     QCOMPARE(counter.paints, 0);
     ctrl.SetRedraw(true);
     QVERIFY(counter.paints > 0);
+    const int before = counter.paints;
+    ctrl.InvalidateItem(1, true);
+    QVERIFY(counter.paints > before);
 }
 
 void ReportOptionsTest::notifyMaskSilencesCodes_data()
@@ -340,6 +345,43 @@ void ReportOptionsTest::ensureColumnVisible()
     QCOMPARE(bar->value(), 200);
     ctrl.EnsureColumnVisible(1);
     QCOMPARE(bar->value(), 100);
+}
+
+void ReportOptionsTest::ownerDrawnCells_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("owner drew the cell") << 1;
+    QTest::newRow("owner left it to the control") << 0;
+}
+
+// The owner paints the whole cell magenta; the control's text is drawn over
+// it unless the owner answers that it drew the cell.
+void ReportOptionsTest::ownerDrawnCells()
+{
+    QFETCH(int, answer);
+    CReportCtrl ctrl;
+    setUp(ctrl, 2);
+    ReportItemInfo info;
+    info.mask = RCIF_STATE | RCIF_TEXT;
+    info.item = 0;
+    info.subItem = 0;
+    info.text = u"WWWWWWWW"_s;
+    info.state = RCIS_OWNERDRAW;
+    QVERIFY(ctrl.Model().SetItem(info));
+    QString seen;
+    ctrl.SetNotifyHandler([&](ReportNotify &n) {
+        if (n.code != RCN_ITEMDRAW)
+            return 0;
+        seen = n.info->text;
+        n.painter->fillRect(n.rect, Qt::magenta);
+        return answer;
+    });
+    const QImage picture = shot(ctrl);
+    QCOMPARE(seen, u"WWWWWWWW"_s);
+    const QRect text = ctrl.GetItemRect(0, 0, RCP_TEXT);
+    const int magenta = countColour(picture, text, QColor(Qt::magenta));
+    QCOMPARE(magenta == text.width() * text.height(), answer != 0);
+    QVERIFY(magenta > 0);
 }
 
 void ReportOptionsTest::previews_data()
