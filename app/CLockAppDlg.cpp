@@ -24,15 +24,16 @@ int CLockAppDlg::exec()
 {
     m_hash.clear();
     m_check->setChecked(m_remember);
-    m_edit->setText(m_remember && !m_keptHash.isEmpty() ? Placeholder() : QString());
-    m_edit->setModified(false);
+    m_presetShown = m_remember && !m_keptHash.isEmpty();
+    m_edit->setText(m_presetShown ? Placeholder() : QString());
     m_edit->setFocus();
     return CRDialog::exec();
 }
 
 void CLockAppDlg::accept()
 {
-    const bool keepPrevious = m_remember && !m_keptHash.isEmpty() && !m_edit->isModified();
+    // An untouched stand-in keeps the previous password, whatever became of the box.
+    const bool keepPrevious = m_presetShown && !m_edit->isModified();
     m_hash = keepPrevious ? m_keptHash : LockPassword::Hash(m_edit->text());
     m_edit->clear();
     if (m_hash.isEmpty()) {

@@ -37,6 +37,7 @@ private:
     QLineEdit *m_edit;
     QCheckBox *m_check;
     bool m_remember = false;
+    bool m_presetShown = false;
     QByteArray m_keptHash;
     QByteArray m_hash;
 };
