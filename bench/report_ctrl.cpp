@@ -2,7 +2,9 @@
 // one screen offscreen at the top, the middle and the end. Prints the times;
 // painting one screen should cost about the same whatever the row count.
 // Then paints a control whose owner supplies 10,000,000 rows, with the
-// answers cached and with every paint asking the owner again.
+// answers cached and with every paint asking the owner again. Last, a list
+// with every drawing extra on: grid lines to the bottom, a background
+// picture, blended images with overlays, check boxes and row previews.
 
 #include "controls/CReportCtrl.h"
 
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -87,6 +90,49 @@ void runOwnerData(int rows)
                 rows, cachedTop, cachedEnd, askedTop, askedEnd, perPaint);
 }
 
+void runDressed(int rows)
+{
+    CReportCtrl ctrl(nullptr, RCS_HGRIDLINES | RCS_VGRIDLINES | RCS_GRIDTOBOTTOM);
+    ctrl.resize(800, 600);
+    QPixmap icon(16, 16);
+    icon.fill(Qt::darkCyan);
+    ctrl.SetImageList({QIcon(icon), QIcon(icon)}, QSize(16, 16));
+    QTemporaryDir dir;
+    QImage tile(64, 64, QImage::Format_RGB32);
+    tile.fill(QColor(240, 240, 220));
+    tile.save(dir.filePath(QStringLiteral("tile.png")));
+    ctrl.SetBkImage(dir.filePath(QStringLiteral("tile.png")));
+    ctrl.SetCtrlOption(RCO_GRIDSTYLE, 2);
+    for (int c = 0; c < 3; ++c) {
+        ctrl.DefineSubItem(QStringLiteral("column %1").arg(c), c, 200);
+        ctrl.ActivateColumn(c, c);
+    }
+    ctrl.SetNotifyHandler([](ReportNotify &n) {
+        if (n.code == RCN_ITEMPREVIEW)
+            n.painter->drawText(n.rect, QStringLiteral("preview of %1").arg(n.item));
+        return 0;
+    });
+    ReportModel &model = ctrl.Model();
+    for (int i = 0; i < rows; ++i) {
+        ReportItemInfo info;
+        info.mask = RCIF_TEXT | RCIF_IMAGE | RCIF_OVERLAY | RCIF_CHECK | RCIF_STATE | RCIF_PREVIEW;
+        info.item = i;
+        info.subItem = 0;
+        info.text = QStringLiteral("name %1").arg(i);
+        info.image = 0;
+        info.overlay = 1;
+        info.check = i % 8;
+        info.state = i % 2 ? RCIS_BLEND50 : RCIS_BLEND25;
+        info.previewHeight = i % 5 == 0 ? 30 : 0;
+        model.InsertItem(info);
+        model.SetItemText(i, 1, QString::number(i));
+    }
+    ctrl.Refresh();
+    const double top = paintMs(ctrl, 0);
+    const double end = paintMs(ctrl, rows);
+    std::printf("%7d dressed rows: paint top %6.2f ms, end %6.2f ms (%d rows painted)\n", rows, top, end, ctrl.PaintedRows());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -96,5 +142,6 @@ int main(int argc, char **argv)
     run(1000);
     run(100000);
     runOwnerData(10000000);
+    runDressed(100000);
     return 0;
 }
