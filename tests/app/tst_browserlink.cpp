@@ -1,0 +1,559 @@
+#include "app/AutoUpdateOptions.h"
+#include "app/CTaliroComDlg.h"
+#include "app/IUpdateNotices.h"
+#include "app/MainFrameState.h"
+#include "app/UpdateCheckSchedule.h"
+#include "core/CDatabaseManager.h"
+#include "core/LauncherLink.h"
+#include "core/MessageIds.h"
+#include "core/ObjectEx.h"
+#include "core/PostErrorMsg.h"
+#include "core/RegistryValues.h"
+#include "platform/DataFolder.h"
+#include "platform/Link.h"
+#include "platform/LinkListener.h"
+#include "platform/Messenger.h"
+#include "tests/common/TestHome.h"
+#include "tests/core/FakeWindow.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <chrono>
+#include <future>
+
+using namespace Qt::StringLiterals;
+using Platform::LinkMessage;
+
+namespace {
+
+constexpr quint32 Sentinel = 2999;
+constexpr int SentinelCommand = 1034;
+
+struct Posted
+{
+    quint32 msg;
+    Platform::WParam wParam;
+    Platform::LParam lParam;
+    bool operator==(const Posted &) const = default;
+};
+
+// The update dialogs as the link window sees them: records each call with its
+// argument, keeps a progress window open from TaskStarted to TaskEnded, and
+// answers questions as told.
+class FakeNotices : public IUpdateNotices
+{
+public:
+    void TaskStarted(qint64 total) override
+    {
+        calls.append(u"TaskStarted %1"_s.arg(total));
+        open = true;
+    }
+    void TaskEnded(int result) override
+    {
+        calls.append(u"TaskEnded %1"_s.arg(result));
+        open = false;
+    }
+    bool Progress(qint64 bytes) override { return recorded(u"Progress %1"_s.arg(bytes), open); }
+    bool StatusText(int id) override { return recorded(u"StatusText %1"_s.arg(id), open); }
+    bool InstallEnded(int result) override { return recorded(u"InstallEnded %1"_s.arg(result), open); }
+    void NothingNewer() override { calls.append(u"NothingNewer"_s); }
+    bool AskDownloadNewer() override { return recorded(u"AskDownloadNewer"_s, answer); }
+    bool AskRestart() override { return recorded(u"AskRestart"_s, answer); }
+    void Installed() override { calls.append(u"Installed"_s); }
+    void LauncherBusy() override { calls.append(u"LauncherBusy"_s); }
+
+    bool recorded(const QString &call, bool result)
+    {
+        calls.append(call);
+        return result;
+    }
+
+    QStringList calls;
+    bool open = false;
+    bool answer = false;
+};
+
+// The launcher's side: a command sent over the real link from another
+// thread, as a second process would, with the link window's reply.
+qint64 sendOverLink(quint64 command, qint64 argument)
+{
+    auto reply = std::async(std::launch::async, [=] {
+        return Platform::Link::send(BrowserWindowTitle, LinkMessage{LinkMessageId, command, argument}, 10000);
+    });
+    while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return reply.get().value_or(-100);
+}
+
+bool postOverLink(quint64 command, qint64 argument)
+{
+    return Platform::Link::post(BrowserWindowTitle, LinkMessage{LinkMessageId, command, argument});
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Posted>)
+
+class BrowserLinkTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void titleIsTakenOnce();
+    void launcherCommands_data();
+    void launcherCommands();
+    void closingBrowserRefusesCommands();
+    void handOverOpensOnceInARow();
+    void badHandOverOpensNothing_data();
+    void badHandOverOpensNothing();
+    void noticesReachTheDialogsWithTheirArguments();
+    void progressNeedsAnOpenWindow();
+    void resultNotices_data();
+    void resultNotices();
+    void timerRunsTheSchedule();
+
+    void dueRequest_data();
+    void dueRequest();
+    void periodicChecksAreSpaced();
+    void checksAtStartOnlyKeepTheCounterAtZero();
+
+    void optionsRead_data();
+    void optionsRead();
+    void optionsSaveAndReadBack();
+    void optionsNotSavedDuringStartup();
+
+private:
+    // Posts a marker to the fake frame and waits for it; every message
+    // posted before it has then arrived.
+    QList<Posted> frameMessages();
+    // The same for the fake launcher: commands posted before the marker.
+    QStringList launcherReceived();
+
+    QScopedPointer<TestHome> m_home;
+    QScopedPointer<FakeWindow> m_frame;
+    QScopedPointer<CTaliroComDlg> m_link;
+    QScopedPointer<Platform::LinkListener> m_launcher;
+    QStringList m_launcherLog;
+    QStringList m_opened;
+    FakeNotices m_notices;
+};
+
+void BrowserLinkTest::initTestCase()
+{
+    m_home.reset(new TestHome);
+}
+
+void BrowserLinkTest::init()
+{
+    m_opened.clear();
+    m_launcherLog.clear();
+    m_notices = FakeNotices();
+    m_frame.reset(new FakeWindow(WinMsgCom::TargetMainFrame, [this](quint32 msg, Platform::WParam, Platform::LParam l) {
+        if (msg != 2086 || !l)
+            return Platform::LResult(0);
+        auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(l);
+        m_opened.append(text->GetString());
+        text->Release();
+        return Platform::LResult(1);
+    }));
+    m_launcher.reset(new Platform::LinkListener(LauncherWindowTitle));
+    m_launcher->setHandler([this](const LinkMessage &m) -> qint64 {
+        m_launcherLog.append(u"%1 %2"_s.arg(m.wParam).arg(m.lParam));
+        return 1;
+    });
+    QVERIFY(m_launcher->listen());
+    m_link.reset(new CTaliroComDlg);
+    QVERIFY(m_link->Create());
+    m_link->SetUpdateNotices(&m_notices);
+    GetAutoUpdateOptions().Reset();
+}
+
+void BrowserLinkTest::cleanup()
+{
+    m_link.reset();
+    m_launcher.reset();
+    m_frame.reset();
+    SetAppExiting(false);
+    SetImmediateDestruction(false);
+    SetStartupInProgress(false);
+    SetErrorMsgHandler({});
+    QFile::remove(Platform::dataPath(u"temp.url"_s));
+}
+
+QList<Posted> BrowserLinkTest::frameMessages()
+{
+    Platform::Messenger::postMessage(m_frame->handle(), Sentinel, 0, 0);
+    const auto arrived = [this] { return !m_frame->calls.isEmpty() && m_frame->calls.last().msg == Sentinel; };
+    if (!QTest::qWaitFor(arrived, 10000))
+        qWarning("the frame's marker did not arrive");
+    QList<Posted> result;
+    for (const FakeWindow::Call &call : m_frame->calls) {
+        if (call.msg != Sentinel)
+            result.append({call.msg, call.wParam, call.lParam});
+    }
+    m_frame->calls.clear();
+    return result;
+}
+
+QStringList BrowserLinkTest::launcherReceived()
+{
+    SendLauncherCommand(SentinelCommand, 0, false);
+    const QString marker = u"%1 0"_s.arg(SentinelCommand);
+    if (!QTest::qWaitFor([&] { return m_launcherLog.contains(marker); }, 10000))
+        qWarning("the launcher's marker did not arrive");
+    QStringList result = m_launcherLog;
+    result.removeAll(marker);
+    m_launcherLog.clear();
+    return result;
+}
+
+void BrowserLinkTest::titleIsTakenOnce()
+{
+    QCOMPARE(m_link->windowTitle(), BrowserWindowTitle);
+    QVERIFY(!m_link->isVisible());
+    QVERIFY(Platform::Link::exists(BrowserWindowTitle));
+    QVERIFY(m_link->Create());
+
+    CTaliroComDlg second;
+    QVERIFY(!second.Create());
+    QCOMPARE(sendOverLink(CTaliroComDlg::SecondStart, 0), 1);
+}
+
+void BrowserLinkTest::launcherCommands_data()
+{
+    QTest::addColumn<quint64>("command");
+    QTest::addColumn<qint64>("argument");
+    QTest::addColumn<QList<Posted>>("frame");
+    const Posted restart{2091, 3608, 0};
+    const Posted raise{Message::WM_USER_SHOW_MAIN_FRAME, 10, 9};
+    QTest::newRow("restart") << quint64(1099) << qint64(9999999) << QList<Posted>{restart};
+    QTest::newRow("start command, other argument") << quint64(1099) << qint64(1) << QList<Posted>{};
+    QTest::newRow("second start raises the frame") << quint64(1104) << qint64(0) << QList<Posted>{raise};
+    QTest::newRow("1690 ignored") << quint64(1690) << qint64(5) << QList<Posted>{};
+    QTest::newRow("low code ignored") << quint64(1024) << qint64(5) << QList<Posted>{};
+    QTest::newRow("unknown code") << quint64(1500) << qint64(5) << QList<Posted>{};
+    QTest::newRow("code beyond 32 bits") << (quint64(1) << 40 | 1104) << qint64(0) << QList<Posted>{};
+}
+
+void BrowserLinkTest::launcherCommands()
+{
+    QFETCH(quint64, command);
+    QFETCH(qint64, argument);
+    QFETCH(QList<Posted>, frame);
+    QCOMPARE(sendOverLink(command, argument), 1);
+    QCOMPARE(frameMessages(), frame);
+    QVERIFY(m_notices.calls.isEmpty());
+}
+
+void BrowserLinkTest::closingBrowserRefusesCommands()
+{
+    SetAppExiting(true);
+    QCOMPARE(sendOverLink(CTaliroComDlg::SecondStart, 0), 2);
+    QCOMPARE(sendOverLink(CTaliroComDlg::TaskStarted, 100), 2);
+    QVERIFY(frameMessages().isEmpty());
+    QVERIFY(m_notices.calls.isEmpty());
+}
+
+void BrowserLinkTest::handOverOpensOnceInARow()
+{
+    const QString url = u"https://example.com/page?a=1&b=2"_s;
+    const QString tempUrl = Platform::dataPath(u"temp.url"_s);
+    const Posted raise{Message::WM_USER_SHOW_MAIN_FRAME, 10, 0};
+    const QList<int> expectedOpened{1, 1, 2};
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(WriteTempUrlFile(url));
+        QVERIFY(postOverLink(CTaliroComDlg::OpenHandOver, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(tempUrl), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_opened.size(), expectedOpened[round], 10000);
+        QCOMPARE(frameMessages().first(), raise);
+    }
+    QCOMPARE(m_opened, QStringList({url, url}));
+
+    // Another address in between lets the first one open again.
+    for (const QString &next : {u"https://example.org/"_s, url}) {
+        QVERIFY(WriteTempUrlFile(next));
+        QVERIFY(postOverLink(CTaliroComDlg::OpenHandOver, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(m_opened.last(), next, 10000);
+    }
+}
+
+void BrowserLinkTest::badHandOverOpensNothing_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("scheme no view shows") << u"gopher://example.com/"_s << true;
+    QTest::newRow("shell folder name") << u"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}"_s << true;
+    QTest::newRow("empty file") << QString() << false;
+    QTest::newRow("no file") << u"<none>"_s << false;
+}
+
+void BrowserLinkTest::badHandOverOpensNothing()
+{
+    QFETCH(QString, content);
+    QFETCH(bool, reported);
+    QStringList errors;
+    SetErrorMsgHandler([&errors](const QString &text, void *) { errors.append(text); });
+    if (content != u"<none>"_s)
+        QVERIFY(WriteTempUrlFile(content));
+
+    QCOMPARE(m_link->messageProc(CTaliroComDlg::OpenHandOver, 0, 0), 2);
+    QVERIFY(!QFile::exists(Platform::dataPath(u"temp.url"_s)));
+    QVERIFY(frameMessages().isEmpty());
+    QVERIFY(m_opened.isEmpty());
+    QCOMPARE(errors.size(), reported ? 1 : 0);
+    if (reported)
+        QVERIFY(errors.first().contains(u":\n\n"_s + content));
+}
+
+void BrowserLinkTest::noticesReachTheDialogsWithTheirArguments()
+{
+    GetAutoUpdateOptions().SetAutoInstall(false);
+    const QList<std::pair<int, qint64>> notices{
+        {1134, 7340032}, {1137, 10527}, {1136, 5000000}, {1138, 1}, {1135, 1},
+        {1326, 0}, {1327, 0}, {1328, 0}, {1329, 0}, {1330, 0},
+    };
+    for (const auto &[code, argument] : notices)
+        QVERIFY(postOverLink(quint64(code), argument));
+    const QStringList expected{
+        u"TaskStarted 7340032"_s, u"StatusText 10527"_s, u"Progress 5000000"_s, u"InstallEnded 1"_s,
+        u"TaskEnded 1"_s, u"NothingNewer"_s, u"AskDownloadNewer"_s, u"AskRestart"_s, u"Installed"_s,
+        u"LauncherBusy"_s,
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(m_notices.calls, expected, 10000);
+}
+
+void BrowserLinkTest::progressNeedsAnOpenWindow()
+{
+    const QList<std::tuple<int, qint64, int>> steps{
+        {1136, 10, 2}, {1137, 10651, 2}, {1138, 1, 2}, {1134, 500, 1}, {1136, 100, 1},
+        {1137, 10652, 1}, {1138, 2, 1}, {1135, 1, 1}, {1136, 200, 2},
+    };
+    for (const auto &[code, argument, reply] : steps)
+        QCOMPARE(m_link->messageProc(quint32(code), 0, argument), reply);
+    QCOMPARE(m_notices.calls.size(), steps.size());
+}
+
+void BrowserLinkTest::resultNotices_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("autoInstall");
+    QTest::addColumn<bool>("manualCheck");
+    QTest::addColumn<bool>("userSaysYes");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<QStringList>("launcher");
+    QTest::addColumn<QList<Posted>>("frame");
+    QTest::addColumn<bool>("immediateDestruction");
+
+    const QStringList none;
+    const QStringList download{u"1094 1324"_s};
+    const QList<Posted> quiet;
+    const QList<Posted> restart{{2091, 3608, 1}};
+    QTest::newRow("nothing newer, installs alone") << 1326 << true << false << false << QString() << 1 << none << quiet << false;
+    QTest::newRow("nothing newer, asked for") << 1326 << true << true << false << u"NothingNewer"_s << 1 << none << quiet << false;
+    QTest::newRow("nothing newer, installs on request") << 1326 << false << false << false << u"NothingNewer"_s << 1 << none << quiet << false;
+    QTest::newRow("newer, installs alone") << 1327 << true << false << false << QString() << 1 << download << quiet << false;
+    QTest::newRow("newer, asked for, accepted") << 1327 << true << true << true << u"AskDownloadNewer"_s << 1 << download << quiet << false;
+    QTest::newRow("newer, declined") << 1327 << false << false << false << u"AskDownloadNewer"_s << 2 << none << quiet << false;
+    QTest::newRow("restart, installs alone") << 1328 << true << true << true << QString() << 1 << none << quiet << true;
+    QTest::newRow("restart accepted") << 1328 << false << false << true << u"AskRestart"_s << 1 << none << restart << false;
+    QTest::newRow("restart declined") << 1328 << false << true << false << u"AskRestart"_s << 2 << none << quiet << false;
+    QTest::newRow("installed, alone") << 1329 << true << true << false << QString() << 1 << none << quiet << false;
+    QTest::newRow("installed, on request") << 1329 << false << false << false << u"Installed"_s << 1 << none << quiet << false;
+    QTest::newRow("launcher busy") << 1330 << true << false << false << u"LauncherBusy"_s << 1 << none << quiet << false;
+}
+
+void BrowserLinkTest::resultNotices()
+{
+    QFETCH(int, code);
+    QFETCH(bool, autoInstall);
+    QFETCH(bool, manualCheck);
+    QFETCH(bool, userSaysYes);
+    QFETCH(QString, shown);
+    QFETCH(int, reply);
+    QFETCH(QStringList, launcher);
+    QFETCH(QList<Posted>, frame);
+    QFETCH(bool, immediateDestruction);
+    AutoUpdateOptions &options = GetAutoUpdateOptions();
+    options.SetAutoInstall(autoInstall);
+    options.SetManualCheck(manualCheck);
+    m_notices.answer = userSaysYes;
+
+    QCOMPARE(m_link->messageProc(quint32(code), 0, 0), reply);
+    QCOMPARE(m_notices.calls, shown.isEmpty() ? QStringList() : QStringList{shown});
+    QCOMPARE(launcherReceived(), launcher);
+    QCOMPARE(frameMessages(), frame);
+    QCOMPARE(IsImmediateDestruction(), immediateDestruction);
+    // Only the check results clear a manual check.
+    QCOMPARE(options.IsManualCheck(), manualCheck && (code == 1328 || code == 1329 || code == 1330));
+}
+
+void BrowserLinkTest::timerRunsTheSchedule()
+{
+    QCOMPARE(m_link->Schedule().ThresholdMinutes(), -1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_link->Schedule().ThresholdMinutes() >= 5, 5000);
+
+    // A check that is due goes to the launcher with the install choice.
+    CTaliroComDlg link;
+    AutoUpdateOptions &options = GetAutoUpdateOptions();
+    options.SetAutoInstall(false);
+    for (int tick = 0; tick < 64 * 60 + 1; ++tick)
+        link.messageProc(Platform::TimerMessage, CTaliroComDlg::TimerId, 0);
+    QCOMPARE(launcherReceived(), QStringList{u"1094 1094"_s});
+    // Another timer's ticks are not the schedule's.
+    const int threshold = link.Schedule().ThresholdMinutes();
+    link.messageProc(Platform::TimerMessage, CTaliroComDlg::TimerId + 1, 0);
+    QCOMPARE(link.Schedule().ThresholdMinutes(), threshold);
+    QVERIFY(threshold >= 2880);
+}
+
+void BrowserLinkTest::dueRequest_data()
+{
+    QTest::addColumn<bool>("autoUpdate");
+    QTest::addColumn<int>("updateCheck");
+    QTest::addColumn<bool>("autoInstall");
+    QTest::addColumn<int>("elapsed");
+    QTest::addColumn<int>("threshold");
+    QTest::addColumn<int>("request");
+    QTest::newRow("periodic, reached, installs") << true << 0 << true << 30 << 30 << 1325;
+    QTest::newRow("periodic, past, only checks") << true << 0 << false << 31 << 30 << 1094;
+    QTest::newRow("periodic, not yet") << true << 0 << true << 29 << 30 << 0;
+    QTest::newRow("at start only") << true << 1 << true << 5000 << 30 << 0;
+    QTest::newRow("updates off") << false << 0 << true << 5000 << 30 << 0;
+}
+
+void BrowserLinkTest::dueRequest()
+{
+    QFETCH(bool, autoUpdate);
+    QFETCH(int, updateCheck);
+    QFETCH(bool, autoInstall);
+    QFETCH(int, elapsed);
+    QFETCH(int, threshold);
+    QFETCH(int, request);
+    AutoUpdateOptions options;
+    options.SetAutoUpdate(autoUpdate);
+    options.SetUpdateCheck(updateCheck);
+    options.SetAutoInstall(autoInstall);
+    QCOMPARE(UpdateCheckSchedule::DueRequest(options, elapsed, threshold), request);
+}
+
+void BrowserLinkTest::periodicChecksAreSpaced()
+{
+    AutoUpdateOptions options;
+    UpdateCheckSchedule schedule;
+    QList<int> checkedAt;
+    const int horizon = 64 * 60 + 2 + 4327 * 60;
+    for (int second = 0; second < horizon && checkedAt.size() < 2; ++second) {
+        if (schedule.Tick(options))
+            checkedAt.append(second);
+    }
+    QCOMPARE(checkedAt.size(), 2);
+    QVERIFY2(checkedAt[0] >= 5 * 60 && checkedAt[0] <= 64 * 60, qPrintable(QString::number(checkedAt[0])));
+    const int gap = checkedAt[1] - checkedAt[0];
+    QVERIFY2(gap >= 2880 * 60 && gap <= 4326 * 60, qPrintable(QString::number(gap)));
+}
+
+void BrowserLinkTest::checksAtStartOnlyKeepTheCounterAtZero()
+{
+    AutoUpdateOptions options;
+    options.SetUpdateCheck(AutoUpdateOptions::CheckAtStart);
+    UpdateCheckSchedule schedule;
+    for (int second = 0; second < 5 * 3600; ++second)
+        QCOMPARE(schedule.Tick(options), 0);
+    QCOMPARE(schedule.Elapsed().GetTotalSeconds(), 0);
+
+    // Switched to periodic checks, the counting starts then.
+    options.SetUpdateCheck(AutoUpdateOptions::PeriodicCheck);
+    schedule.Tick(options);
+    QCOMPARE(schedule.Elapsed().GetTotalSeconds(), 1);
+}
+
+void BrowserLinkTest::optionsRead_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<int>("updateCheck");
+    QTest::addColumn<bool>("autoInstall");
+    QTest::addColumn<bool>("autoUpdate");
+    QTest::newRow("empty section keeps defaults") << QStringList() << 0 << true << true;
+    QTest::newRow("all set") << QStringList{
+        u"<property id=\"update_check\" option=\"program_start\"/>"_s,
+        u"<property id=\"auto_install\" enable=\"false\"/>"_s,
+        u"<property id=\"auto_update\" enable=\"false\"/>"_s,
+    } << 1 << false << false;
+    QTest::newRow("unknown option reads as at start") << QStringList{u"<property id=\"update_check\" option=\"hourly\"/>"_s}
+                                                      << 1 << true << true;
+    QTest::newRow("only exact true enables") << QStringList{u"<property id=\"auto_update\" enable=\"TRUE\"/>"_s}
+                                             << 0 << true << false;
+    QTest::newRow("other ids ignored") << QStringList{u"<property id=\"auto_installer\" enable=\"false\"/>"_s,
+                                                      u"<property id=\"x\" option=\"auto_check\" enable=\"false\"/>"_s}
+                                       << 0 << true << true;
+}
+
+void BrowserLinkTest::optionsRead()
+{
+    QFETCH(QStringList, items);
+    QFETCH(int, updateCheck);
+    QFETCH(bool, autoInstall);
+    QFETCH(bool, autoUpdate);
+    XmlObj::Lines document;
+    document.Insert(u"<gui>"_s, -1);
+    document.Insert(u"\t<options_auto_update>"_s, -1);
+    for (const QString &item : items)
+        document.Insert(u"\t\t"_s + item, -1);
+    document.Insert(u"\t</options_auto_update>"_s, -1);
+    document.Insert(u"</gui>"_s, -1);
+    *GetDatabase(CDatabaseManager::Gui) = document;
+
+    GetAutoUpdateOptions().SetManualCheck(true);
+    QVERIFY(LoadAutoUpdateOptions());
+    const AutoUpdateOptions &options = GetAutoUpdateOptions();
+    QCOMPARE(options.GetUpdateCheck(), updateCheck);
+    QCOMPARE(options.IsAutoInstall(), autoInstall);
+    QCOMPARE(options.IsAutoUpdate(), autoUpdate);
+    QVERIFY(!options.IsManualCheck());
+}
+
+void BrowserLinkTest::optionsSaveAndReadBack()
+{
+    QVERIFY(CreateDefaultDatabase(CDatabaseManager::Gui));
+    AutoUpdateOptions &options = GetAutoUpdateOptions();
+    options.SetUpdateCheck(AutoUpdateOptions::CheckAtStart);
+    options.SetAutoInstall(false);
+    QVERIFY(SaveAutoUpdateOptions());
+    XmlObj::Lines section;
+    QVERIFY(XmlObj::ReadXmlSection(options.GetBeginTag(), options.GetEndTag(), GetDatabase(CDatabaseManager::Gui),
+                                   &section));
+    const QStringList expected{
+        u"<options_auto_update>"_s,
+        u"<property id=\"update_check\" option=\"program_start\"/>"_s,
+        u"<property id=\"auto_install\" enable=\"false\"/>"_s,
+        u"<property id=\"auto_update\" enable=\"true\"/>"_s,
+        u"</options_auto_update>"_s,
+    };
+    QCOMPARE(QStringList(section.GetList().begin(), section.GetList().end()), expected);
+
+    // Saved twice, the section still holds three items.
+    QVERIFY(SaveAutoUpdateOptions());
+    QVERIFY(LoadAutoUpdateOptions());
+    QCOMPARE(options.GetUpdateCheck(), int(AutoUpdateOptions::CheckAtStart));
+    QVERIFY(!options.IsAutoInstall());
+    QVERIFY(options.IsAutoUpdate());
+}
+
+void BrowserLinkTest::optionsNotSavedDuringStartup()
+{
+    QVERIFY(CreateDefaultDatabase(CDatabaseManager::Gui));
+    const XmlObj::Lines before = *GetDatabase(CDatabaseManager::Gui);
+    GetAutoUpdateOptions().SetAutoUpdate(false);
+    SetStartupInProgress(true);
+    QVERIFY(!SaveAutoUpdateOptions());
+    const XmlObj::Lines &after = *GetDatabase(CDatabaseManager::Gui);
+    QVERIFY(after.GetList() == before.GetList());
+}
+
+QTEST_MAIN(BrowserLinkTest)
+#include "tst_browserlink.moc"
