@@ -1,0 +1,941 @@
+#include "app/CMainFrame.h"
+
+#include "app/CLockController.h"
+#include "app/CWebManager.h"
+#include "app/MainFrameApi.h"
+#include "app/MainFrameState.h"
+#include "app/MessageBoxes.h"
+#include "app/TextSizeProfile.h"
+#include "core/C2StringObj.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/CTalGC.h"
+#include "core/CTalMonitor.h"
+#include "core/ListEx.h"
+#include "core/MessageIds.h"
+#include "core/SiteIcon.h"
+#include "content/CSearchPanel.h"
+#include "gui/CToolbarPanel.h"
+#include "options/CTalOptionsDlg.h"
+#include "panels/CTalPanel.h"
+#include "transfer/CFileTransferPanel.h"
+#include "transfer/CFilesDownloadDlg.h"
+#include "webview/CDesktopProperties.h"
+#include "webview/CTalDesktop.h"
+#include "webview/SysColor.h"
+#include "options/CWindowsOptionsPage.h"
+#include "taskbar/CTaskPanel.h"
+#include "webview/DesktopGeometry.h"
+#include "platform/Messenger.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+using Platform::Hwnd;
+using Platform::LParam;
+using Platform::LResult;
+using Platform::Messenger;
+using Platform::WParam;
+
+namespace {
+
+// Program messages of the main frame that this file answers.
+enum : quint32 {
+    MsgExit = 2008,
+    MsgWindowClosed = 2017,
+    MsgCloseAll = 2018,
+    MsgNewWindow = 2026,
+    MsgNavigate = 2029,
+    MsgPlacement = 2030,
+    MsgCaption = 2031,
+    MsgOpenNewWindow = 2034,
+    MsgActivateVisible = 2038,
+    MsgCommandState = 2042,
+    MsgOpenList = 2045,
+    MsgBarCommand = 2061,
+    MsgActivated = 2063,
+    MsgUpdateState = 2064,
+    MsgMaximizeAllFrame = 2067,
+    MsgCascade = 2068,
+    MsgTileVertical = 2069,
+    MsgTileHorizontal = 2070,
+    MsgRegisterView = 2073,
+    MsgUnregisterView = 2074,
+    MsgQueryView = 2075,
+    MsgShowFrame = 2085,
+    MsgOpenRequest = 2086,
+    MsgBandValue = 2087,
+    MsgAdjustPopup = 2089,
+    MsgRunCommand = 2091,
+    MsgDesktopProperties = 2094,
+    MsgClientMenu = 2095,
+    MsgMessageBox = 2105,
+    MsgFilesDownload = 2106,
+    MsgTrayAdd = 2109,
+    MsgTrayRestore = 2110,
+    MsgTrayCallback = 2111,
+    MsgTrayMenu = 2112,
+    MsgShowBar = 2115,
+    MsgTrayToggle = 2120,
+    MsgSnapMove = 2128,
+    MsgDownloadToFolder = 2129,
+    MsgErrorMessage = 2130,
+    MsgMessageBoxRecord = 2131,
+    MsgOptionsPage = 2135,
+    MsgHistory = 2139,
+    MsgRelayout = 2140,
+    MsgLock = 2142,
+    MsgShortcut = 2154,
+    MsgFrameCaptions = 2155,
+    MsgFavorites = 2157,
+    MsgSessions = 2158,
+    MsgTextSize = 2161,
+    MsgRefresh = 3005,
+    MsgRefreshAll = 3006,
+    MsgStop = 3009,
+    MsgStopAll = 3010,
+};
+
+// wParam of 2085.
+constexpr WParam ShowFromTray = 10;
+constexpr WParam ShowOnTop = 11;
+// wParam of 2155 when the windows options changed.
+constexpr WParam WindowsOptionsChanged = 0xC00000;
+// Kinds of 2064.
+constexpr LParam StateRelayout = 10;
+constexpr LParam StateTransferCheck = 20;
+constexpr LParam StateTalPanelCheck = 21;
+// Bars of 2115 and the commands whose check follows them.
+constexpr WParam BarTalPanel = 2043;
+constexpr WParam BarFileTransfer = 2045;
+constexpr WParam BarSearch = 3611;
+// Monitor message kinds.
+constexpr WParam MonitorWindow = 0;
+constexpr WParam MonitorRecord = 1;
+// Records of 2073 passed straight to the monitors.
+constexpr WParam ViewKind = CWebHandle::WebViewType;
+constexpr WParam FileViewKind = 13;
+constexpr WParam FirstMonitorItem = 200;
+constexpr WParam FirstMonitorList = 201;
+constexpr WParam SecondMonitorItem = 202;
+constexpr WParam SecondMonitorList = 203;
+// The tray command that restores the frame.
+constexpr int RestoreCommand = 4551;
+// The options sheet's desktop page.
+constexpr int DesktopOptionsPage = 0;
+// The caption part shown while every window closes.
+constexpr int ClosingWindowsText = 10002;
+// Commands switched with the frame captions.
+constexpr int CaptionCommands[] = {3449, 3450, 3447};
+
+// Messages that answer their neutral value at once while the program exits.
+bool IsUnlessClosing(quint32 msg)
+{
+    switch (msg) {
+    case MsgNewWindow:
+    case MsgOpenNewWindow:
+    case MsgUpdateState:
+    case MsgMessageBox:
+    case MsgMessageBoxRecord:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The answer while closing, or after a handler failed.
+LResult NeutralResult(quint32 msg)
+{
+    switch (msg) {
+    case MsgMessageBox:
+    case MsgMessageBoxRecord:
+    case MsgErrorMessage:
+        return IsAppExiting() ? -1 : 0;
+    default:
+        return 0;
+    }
+}
+
+// Releases a record that the frame owns once delivered but did not use, so
+// nothing leaks while it closes or refuses.
+void ReleaseRecord(quint32 msg, WParam wParam, LParam lParam)
+{
+    if (!lParam)
+        return;
+    switch (msg) {
+    case MsgNavigate:
+    case MsgCaption:
+    case MsgMessageBox:
+        reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->Release();
+        break;
+    case MsgOpenNewWindow:
+        if (wParam == 1)
+            reinterpret_cast<WinMsgCom::TalUrl *>(lParam)->Release();
+        else
+            reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->Release();
+        break;
+    case MsgMessageBoxRecord:
+        reinterpret_cast<CMessageBox::Msg *>(lParam)->Release();
+        break;
+    case MsgDownloadToFolder:
+        reinterpret_cast<XmlObj::C2StringObj *>(lParam)->Release();
+        break;
+    case MsgSessions:
+        reinterpret_cast<WinMsgCom::TalUrlList *>(lParam)->Release();
+        break;
+    default:
+        break;
+    }
+}
+
+QString TextOf(LParam lParam)
+{
+    const auto *text = reinterpret_cast<const ObjectWrapperEx::CStringEx *>(lParam);
+    return text ? text->GetString() : QString();
+}
+
+Platform::ThreadId MonitorThread(CTalMonitor *monitor)
+{
+    return monitor ? monitor->threadId() : 0;
+}
+
+bool PostToThread(Platform::ThreadId thread, quint32 msg, WParam wParam, ObjectWrapperEx::ObjectEx *record)
+{
+    if (thread && Messenger::postThreadMessage(thread, msg, wParam, reinterpret_cast<LParam>(record)))
+        return true;
+    record->Release();
+    return false;
+}
+
+// The desktop takes the record: a picture on its colour, a page, or a colour alone.
+void ApplyDesktopProperties(CTalDesktop *desktop, const CDesktopProperties::Properties &record)
+{
+    if (!desktop)
+        return;
+    const quint32 color = record.useSystemColor ? SysColor::AppWorkspace() : record.color;
+    switch (record.option) {
+    case CDesktopProperties::Bitmap:
+        desktop->SetBackgroundColor(SysColor::ToColor(color));
+        desktop->SetDisplayType(record.display);
+        desktop->SetWallpaper(record.href);
+        break;
+    case CDesktopProperties::Webpage:
+        desktop->SetWebpage(record.href);
+        break;
+    default:
+        // A plain colour: the picture goes, so the colour shows.
+        desktop->ClearWallpaper();
+        desktop->SetBackgroundColor(SysColor::ToColor(color));
+        break;
+    }
+}
+
+} // namespace
+
+LResult CMainFrame::OnProgramMessage(quint32 msg, WParam wParam, LParam lParam)
+{
+    if (IsUnlessClosing(msg) && IsAppExiting()) {
+        ReleaseRecord(msg, wParam, lParam);
+        return NeutralResult(msg);
+    }
+    try {
+        return HandleProgramMessage(msg, wParam, lParam);
+    } catch (...) {
+        return NeutralResult(msg);
+    }
+}
+
+LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lParam)
+{
+    switch (msg) {
+    case MsgExit:
+        CloseOrHide(true, false, true);
+        return 1;
+    case MsgWindowClosed:
+        return OnWebWindowClosed(lParam);
+    case MsgCloseAll:
+        return OnCloseAllWindows(wParam == 1 ? quint32(lParam) : 0);
+    case MsgNewWindow:
+        return OnCreateWebFrame(wParam == 1, lParam);
+    case MsgNavigate:
+        OpenUrlText(TextOf(lParam));
+        ReleaseRecord(msg, wParam, lParam);
+        PumpPendingMessages();
+        return 1;
+    case MsgCaption:
+        return OnFrameCaption(lParam);
+    case MsgOpenNewWindow:
+        return OnOpenInNewWindow(wParam, lParam);
+    case MsgActivateVisible:
+        return OnActivateVisibleChild();
+    case MsgOpenList:
+        return OnOpenUrlList(lParam);
+    case MsgUpdateState:
+        return OnUpdateState(int(wParam), lParam);
+    case MsgCascade:
+        return OnCascade(wParam == 1);
+    case MsgTileVertical:
+    case MsgTileHorizontal:
+        return OnTile(msg == MsgTileVertical);
+    case MsgRegisterView:
+        return OnRegisterView(wParam, lParam);
+    case MsgUnregisterView:
+        return OnUnregisterView(wParam, lParam);
+    case MsgQueryView:
+        return OnQueryView(wParam, lParam);
+    case MsgShowFrame:
+        return OnShowFrame(wParam, lParam);
+    case MsgOpenRequest:
+        return OnOpenRequest(int(wParam), lParam);
+    case MsgMessageBox:
+        return OnMessageBox(wParam, lParam);
+    case MsgMessageBoxRecord:
+        return OnMessageBoxRecord(wParam, lParam);
+    case MsgErrorMessage:
+        return OnMainFrameErrorMessage(wParam, lParam);
+    case MsgRelayout:
+        Relayout();
+        return 1;
+    case MsgBarCommand:
+        return OnBarCommand(wParam, lParam);
+    case MsgRunCommand:
+        RouteCommand(int(wParam));
+        return 1;
+    case MsgBandValue:
+        return Send(WinMsgCom::TargetToolbarPanel, MsgBandValue, wParam, lParam, WinMsgCom::ModeSend,
+                    WinMsgCom::DefaultTimeoutMs) > 0 ? 1 : 0;
+    case MsgAdjustPopup:
+        PumpPendingMessages();
+        return 1;
+    case MsgDesktopProperties:
+        return OnDesktopProperties(wParam, lParam);
+    case MsgClientMenu:
+        return 1;
+    case MsgFilesDownload:
+        return OnShowFilesDownload();
+    case MsgTrayAdd:
+    case MsgTrayRestore:
+    case MsgTrayCallback:
+    case MsgTrayMenu:
+    case MsgTrayToggle:
+    case MsgLock:
+        return OnTrayMessage(msg, wParam, lParam);
+    case MsgShowBar:
+        return OnShowBar(wParam, lParam);
+    case MsgDownloadToFolder:
+        ReleaseRecord(msg, wParam, lParam);
+        return 0;
+    case MsgOptionsPage:
+        if (CTalOptionsDlg *options = GetOptionsDlg())
+            options->OpenAtPage(int(lParam));
+        return 1;
+    case MsgSessions:
+        ReleaseRecord(msg, wParam, lParam);
+        return 0;
+    case MsgShortcut:
+        // wParam 0 is a control site's key record, never a shortcut; the
+        // shortcut table comes with the frame's commands.
+        return 0;
+    case MsgFrameCaptions:
+        return OnFrameCaptions(wParam, lParam);
+    case MsgSnapMove:
+        return OnSnapMove(lParam);
+    case MsgTextSize:
+        return OnSynchTextSize(lParam);
+    case MsgRefreshAll:
+        SendToEveryWebFrame(MsgRefresh, 0, 0, false);
+        return 1;
+    case MsgStopAll:
+        SendToEveryWebFrame(MsgStop, 0, 0, false);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+LResult CMainFrame::OnWebWindowClosed(LParam lParam)
+{
+    auto *handle = reinterpret_cast<CWebHandle *>(lParam);
+    if (!handle)
+        return 1;
+    CWebManager &manager = CWebManager::Instance();
+    const quint32 id = quint32(handle->GetId());
+    const Platform::ThreadId collector = GetCollector() ? GetCollector()->threadId() : 0;
+    if (WParam(handle->GetType()) == ViewKind) {
+        auto *entry = new CTalGC::Object(true);
+        if (manager.RemoveFrame(id, entry))
+            PostToThread(collector, Message::WM_USER_ADD_ITEM, 0, entry);
+        else
+            entry->Release();
+    } else if (WParam(handle->GetType()) == FileViewKind) {
+        CWebHandle resolved(*handle);
+        if (QueryWebHandle(&resolved)) {
+            auto *entry = new CTalGC::Object(true);
+            entry->SetId(id);
+            entry->SetWindow(resolved.GetFrameHwnd());
+            PostToThread(collector, Message::WM_USER_ADD_ITEM, 0, entry);
+        }
+    }
+    UpdateUIState(2);
+    handle->Release();
+    if (manager.GetFrameCount() == 0)
+        GetNextCascadePos(true);
+    return 1;
+}
+
+LResult CMainFrame::OnCloseAllWindows(quint32 keptId)
+{
+    const QString caption = GetCaption();
+    setWindowTitle(caption + QStringLiteral(" - ") + GetLangString(ClosingWindowsText));
+    PumpPendingMessages();
+    CloseAllWebWindows(keptId);
+    setWindowTitle(caption);
+    PumpPendingMessages();
+    UpdateUIState(2);
+    GetNextCascadePos(true);
+    return 1;
+}
+
+void CMainFrame::CloseAllWebWindows(quint32 exceptKey)
+{
+    CWebManager &manager = CWebManager::Instance();
+    if (manager.GetFrameCount() > 0) {
+        auto *closed = new CTalGC::ObjectList(true);
+        manager.CloseAllFrames(closed, exceptKey);
+        auto *ids = new STLContainerEx::ListEx<unsigned long>(true);
+        if (closed->CopyIds(ids))
+            SendToTaskPanel(Message::WM_USER_REMOVE_ITEMS, 0, reinterpret_cast<LParam>(ids));
+        else
+            ids->Release();
+        PostToThread(GetCollector() ? GetCollector()->threadId() : 0, Message::WM_USER_ADD_ITEMS, 0, closed);
+    }
+    if (manager.GetFrameCount() == 0)
+        SendToTaskPanel(Message::WM_USER_REMOVE_ITEMS, exceptKey != 0 ? 1 : 0, LParam(exceptKey));
+}
+
+LResult CMainFrame::OnCreateWebFrame(bool requestFlag, LParam parameter)
+{
+    if (IsWindowLimitReached(0, true))
+        return 0;
+    PumpPendingMessages();
+    const quint32 id = CWebManager::Instance().CreateNewWindowFrame(requestFlag, int(parameter));
+    PumpPendingMessages();
+    return id;
+}
+
+void CMainFrame::OpenUrlText(const QString &text)
+{
+    const quint32 active = CWebManager::Instance().GetActiveWebWindowId();
+    const bool newWindow = QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    auto *record = new ObjectWrapperEx::CStringEx(true);
+    record->SetString(text);
+    if (active && !newWindow && QueryWebHandleById(active)) {
+        // A plain send: the window answers whether it took the record, which
+        // a timed send could not tell.
+        if (Send(WinMsgCom::TargetFrame, MsgNavigate, 0, reinterpret_cast<LParam>(record), WinMsgCom::ModeSend,
+                 WinMsgCom::DefaultTimeoutMs)
+            == 1)
+            return;
+    }
+    if (!Messenger::postMessage(handle(), MsgOpenNewWindow, 0, reinterpret_cast<LParam>(record)))
+        record->Release();
+}
+
+LResult CMainFrame::OnFrameCaption(LParam lParam)
+{
+    const QString text = TextOf(lParam).trimmed();
+    const QString caption = GetProgramCaption();
+    SetCaption(text.isEmpty() ? caption : text + QStringLiteral(" - ") + caption);
+    setWindowTitle(GetCaption());
+    ReleaseRecord(MsgCaption, 0, lParam);
+    return 1;
+}
+
+LResult CMainFrame::OnOpenInNewWindow(WParam kind, LParam lParam)
+{
+    if (!lParam)
+        return 0;
+    if (IsWindowLimitReached(0, false)) {
+        ReleaseRecord(MsgOpenNewWindow, kind, lParam);
+        return 0;
+    }
+    CWebManager &manager = CWebManager::Instance();
+    PumpPendingMessages();
+    bool opened = false;
+    if (kind == 1) {
+        auto *url = reinterpret_cast<WinMsgCom::TalUrl *>(lParam);
+        opened = manager.OpenUrlItem(url, true);
+        url->Release();
+    } else {
+        const QString text = TextOf(lParam);
+        ReleaseRecord(MsgOpenNewWindow, kind, lParam);
+        opened = manager.OpenPath(text, true);
+    }
+    PumpPendingMessages();
+    return opened ? 1 : 0;
+}
+
+LResult CMainFrame::OnActivateVisibleChild()
+{
+    QMdiArea *desktop = GetMdiClient();
+    if (!desktop)
+        return 1;
+    QMdiSubWindow *active = desktop->activeSubWindow();
+    if (!active || !active->isVisible()) {
+        desktop->activateNextSubWindow();
+        active = desktop->activeSubWindow();
+    }
+    if (active && active->isVisible())
+        PostToFrameOf(active, MsgActivated);
+    return 1;
+}
+
+LResult CMainFrame::OnOpenUrlList(LParam lParam)
+{
+    auto *list = reinterpret_cast<STLContainerEx::ListEx<QString> *>(lParam);
+    PumpPendingMessages();
+    if (list && !IsWindowLimitReached(0, false))
+        CWebManager::Instance().OpenUrlList(list);
+    if (list)
+        list->Release();
+    PumpPendingMessages();
+    return 0;
+}
+
+LResult CMainFrame::OnUpdateState(int state, LParam kind)
+{
+    switch (kind) {
+    case StateRelayout:
+        Relayout();
+        break;
+    case StateTransferCheck:
+        CheckCommand(int(BarFileTransfer), state == 1);
+        break;
+    case StateTalPanelCheck:
+        CheckCommand(int(BarTalPanel), state == 1);
+        break;
+    default:
+        UpdateUIState(state);
+        break;
+    }
+    return 1;
+}
+
+void CMainFrame::Relayout()
+{
+    if (QLayout *frameLayout = layout()) {
+        frameLayout->invalidate();
+        frameLayout->activate();
+    }
+}
+
+LResult CMainFrame::OnCascade(bool ownPlacement)
+{
+    QMdiArea *desktop = GetMdiClient();
+    if (!ownPlacement && !CWindowsOptionsPage::GetOptions().IsCaptionEnabled()) {
+        if (desktop)
+            desktop->cascadeSubWindows();
+        PumpPendingMessages();
+        return 1;
+    }
+    GetNextCascadePos(true);
+    CWebManager &manager = CWebManager::Instance();
+    const quint32 active = manager.GetActiveWebWindowId();
+    CWebManager::WebFrame activeFrame;
+    for (const CWebManager::WebFrame &frame : manager.GetFramesSnapshot()) {
+        if (frame.GetId() == active)
+            activeFrame = frame;
+        else
+            CascadeFrame(frame.GetWindow(), frame.GetFrameHwnd());
+    }
+    if (activeFrame.GetId() != 0)
+        CascadeFrame(activeFrame.GetWindow(), activeFrame.GetFrameHwnd());
+    return 1;
+}
+
+void CMainFrame::CascadeFrame(QWidget *frameWindow, Hwnd frame)
+{
+    QWidget *window = MdiWindowOf(frameWindow);
+    // A window minimised to the task bar is hidden and keeps its place.
+    if (!window || !window->isVisible())
+        return;
+    window->move(GetNextCascadePos(false));
+    Messenger::postMessage(frame, MsgPlacement, 1, 0);
+}
+
+LResult CMainFrame::OnTile(bool vertical)
+{
+    QMdiArea *desktop = GetMdiClient();
+    if (!desktop)
+        return 1;
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *window : desktop->subWindowList()) {
+        if (window->isVisible() && !window->isMinimized())
+            windows.append(window);
+    }
+    const QRect area = desktop->viewport()->rect();
+    const int count = int(windows.size());
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow *window = windows.at(i);
+        window->showNormal();
+        if (vertical) {
+            const int width = area.width() / count;
+            window->setGeometry(area.left() + i * width, area.top(), width, area.height());
+        } else {
+            const int height = area.height() / count;
+            window->setGeometry(area.left(), area.top() + i * height, area.width(), height);
+        }
+    }
+    return 1;
+}
+
+LResult CMainFrame::OnRegisterView(WParam kind, LParam lParam)
+{
+    if (!lParam)
+        return 0;
+    CTalMonitor *first = GetMonitor(0);
+    CTalMonitor *second = GetMonitor(1);
+    switch (kind) {
+    case ViewKind:
+        return RegisterView(reinterpret_cast<CWebHandle *>(lParam)) ? 1 : 0;
+    case FirstMonitorItem:
+    case SecondMonitorItem:
+        PostToThread(MonitorThread(kind == FirstMonitorItem ? first : second), Message::WM_USER_ADD_ITEM, MonitorRecord,
+                     reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
+        return 1;
+    case FirstMonitorList:
+    case SecondMonitorList:
+        PostToThread(MonitorThread(kind == FirstMonitorList ? first : second), Message::WM_USER_ADD_ITEMS,
+                     MonitorRecord, reinterpret_cast<CTalMonitor::IconList *>(lParam));
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool CMainFrame::RegisterView(CWebHandle *handle)
+{
+    const bool registered = CRegistry::RegisterWebHandle(*handle);
+    if (registered) {
+        auto *item = new CTalMonitor::Object(true);
+        item->SetId(handle->GetId());
+        item->SetWindow(handle->GetFrameHwnd());
+        item->SetType(CTalMonitor::WebFrameType);
+        PostToThread(MonitorThread(GetMonitor(0)), Message::WM_USER_ADD_ITEM, MonitorWindow, item);
+    }
+    handle->Release();
+    return registered;
+}
+
+LResult CMainFrame::OnUnregisterView(WParam kind, LParam lParam)
+{
+    if (kind != ViewKind || !lParam)
+        return 0;
+    auto *handle = reinterpret_cast<CWebHandle *>(lParam);
+    const Platform::ThreadId monitor = MonitorThread(GetMonitor(0));
+    if (CRegistry::UnregisterWebHandle(*handle)) {
+        auto *item = new CTalMonitor::Object(true);
+        item->SetId(handle->GetId());
+        PostToThread(monitor, Message::WM_USER_REMOVE_ITEM, MonitorWindow, item);
+    }
+    auto *icon = new IconObjectEx::SiteIcon(true);
+    icon->SetItem(handle->GetId());
+    PostToThread(monitor, Message::WM_USER_REMOVE_ITEM, MonitorRecord, icon);
+    handle->Release();
+    return 1;
+}
+
+LResult CMainFrame::OnQueryView(WParam kind, LParam lParam)
+{
+    if (kind != ViewKind || !lParam)
+        return 0;
+    return CRegistry::QueryWebHandle(*reinterpret_cast<CWebHandle *>(lParam)) ? 1 : 0;
+}
+
+LResult CMainFrame::OnShowFrame(WParam kind, LParam showCode)
+{
+    if (!IsFullScreen()) {
+        if (kind == ShowFromTray) {
+            if (IsInTray()) {
+                RestoreFromTray();
+                return 1;
+            }
+            if (!isMaximized())
+                showNormal();
+        } else if (kind != ShowOnTop) {
+            ShowWindowCode(int(showCode));
+            return 1;
+        }
+    }
+    raise();
+    activateWindow();
+    return 1;
+}
+
+void CMainFrame::ShowWindowCode(int code)
+{
+    // The classic show codes.
+    switch (code) {
+    case 0:
+        hide();
+        break;
+    case 2:
+    case 6:
+    case 7:
+        showMinimized();
+        break;
+    case 3:
+        showMaximized();
+        break;
+    case 5:
+    case 8:
+        show();
+        break;
+    default:
+        showNormal();
+        break;
+    }
+}
+
+LResult CMainFrame::OnOpenRequest(int type, LParam lParam)
+{
+    if (!lParam)
+        return 0;
+    CWebManager &manager = CWebManager::Instance();
+    const bool limited = IsWindowLimitReached(0, false);
+    LResult result = 1;
+    switch (type) {
+    case OpenRequest::FtpLogin: {
+        auto *login = reinterpret_cast<WinMsgCom::TalProperties::FtpLogin *>(lParam);
+        if (limited)
+            login->Release();
+        else
+            manager.OpenFtpLogin(login);
+        break;
+    }
+    case OpenRequest::FtpLoginDialog: {
+        // The dialog copies what it needs, so the request is released here.
+        auto *login = reinterpret_cast<WinMsgCom::TalProperties::FtpLogin *>(lParam);
+        if (!limited)
+            manager.OpenFtpLoginDialog(login);
+        login->Release();
+        break;
+    }
+    case OpenRequest::SessionFile: {
+        const QString path = TextOf(lParam);
+        reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->Release();
+        if (!limited)
+            manager.OpenSessionFile(path, nullptr);
+        break;
+    }
+    default: {
+        const QString text = TextOf(lParam);
+        reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->Release();
+        if (limited)
+            result = 0;
+        else
+            manager.OpenPath(text, true);
+        break;
+    }
+    }
+    PumpPendingMessages();
+    return result;
+}
+
+LResult CMainFrame::OnMessageBox(WParam style, LParam lParam)
+{
+    PumpPendingMessages();
+    const LResult button = OnMainFrameMessageBox(style, lParam);
+    PumpPendingMessages();
+    return button;
+}
+
+LResult CMainFrame::OnMessageBoxRecord(WParam style, LParam lParam)
+{
+    PumpPendingMessages();
+    const LResult button = OnMainFrameMessageBoxRecord(style, lParam);
+    PumpPendingMessages();
+    return button;
+}
+
+LResult CMainFrame::OnFrameCaptions(WParam wParam, LParam lParam)
+{
+    if (wParam == WindowsOptionsChanged) {
+        const bool enabled = CWindowsOptionsPage::GetOptions().IsCaptionEnabled();
+        if (int(enabled) == m_captionsApplied)
+            return 1;
+        ApplyFrameCaptions(enabled);
+    }
+    SendToEveryWebFrame(MsgCommandState, wParam, lParam, false);
+    return 1;
+}
+
+void CMainFrame::ApplyFrameCaptions(bool enabled)
+{
+    if (CToolbarPanel *bars = GetToolbarPanel())
+        bars->ShowMaximizeAllButtons(!enabled);
+    for (const int command : CaptionCommands)
+        EnableCommand(command, !enabled);
+    m_captionsApplied = int(enabled);
+}
+
+LResult CMainFrame::OnSnapMove(LParam lParam)
+{
+    auto *point = reinterpret_cast<ObjectWrapperEx::TypeEx<QPoint> *>(lParam);
+    if (!point)
+        return 0;
+    move(point->value);
+    point->Release();
+    return 1;
+}
+
+LResult CMainFrame::OnSynchTextSize(LParam size)
+{
+    SetSynchText(false);
+    SendToEveryWebFrame(MsgTextSize, 0, size, true);
+    SetSynchText(true);
+    return 1;
+}
+
+void CMainFrame::SendToEveryWebFrame(quint32 msg, WParam wParam, LParam lParam, bool pumpBetween)
+{
+    for (const CWebManager::WebFrame &frame : CWebManager::Instance().GetFramesSnapshot()) {
+        if (!Messenger::isWindow(frame.GetFrameHwnd()))
+            continue;
+        Messenger::sendMessage(frame.GetFrameHwnd(), msg, wParam, lParam);
+        if (pumpBetween)
+            PumpPendingMessages();
+    }
+}
+
+void CMainFrame::PostToFrameOf(QWidget *window, quint32 msg)
+{
+    for (const CWebManager::WebFrame &frame : CWebManager::Instance().GetFramesSnapshot()) {
+        if (frame.GetWindow() && MdiWindowOf(frame.GetWindow()) == window) {
+            Messenger::postMessage(frame.GetFrameHwnd(), msg, 0, 0);
+            return;
+        }
+    }
+}
+
+QWidget *CMainFrame::MdiWindowOf(QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    if (auto *child = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        return child;
+    return window;
+}
+
+LResult CMainFrame::SendToTaskPanel(quint32 msg, WParam wParam, LParam lParam)
+{
+    return Send(WinMsgCom::TargetTaskPanel, msg, wParam, lParam, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+}
+
+void CMainFrame::RestoreFromTray()
+{
+    if (CLockController *lock = CLockController::Instance())
+        lock->OnCommand(RestoreCommand);
+}
+
+LResult CMainFrame::OnBarCommand(WParam wParam, LParam command)
+{
+    if (wParam != 0)
+        return 0;
+    RouteCommand(int(command));
+    return 1;
+}
+
+bool CMainFrame::RouteCommand(int id)
+{
+    CLockController *lock = CLockController::Instance();
+    return lock && lock->OnCommand(id);
+}
+
+LResult CMainFrame::OnTrayMessage(quint32 msg, WParam wParam, LParam lParam)
+{
+    CLockController *lock = CLockController::Instance();
+    if (!lock)
+        return 0;
+    switch (msg) {
+    case MsgTrayAdd:
+        return lock->AddIcon() ? 1 : 0;
+    case MsgTrayRestore:
+        lock->OnCommand(RestoreCommand);
+        return 0;
+    case MsgTrayCallback:
+        return lock->OnTrayCallback(int(lParam));
+    case MsgTrayMenu:
+        lock->ShowTrayMenu();
+        return 1;
+    case MsgTrayToggle:
+        return lock->OnTrayToggle();
+    case MsgLock:
+        lock->OnLockMessage(wParam);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+LResult CMainFrame::OnDesktopProperties(WParam wParam, LParam lParam)
+{
+    auto *record = reinterpret_cast<CDesktopProperties::Properties *>(lParam);
+    if (wParam == 0 || wParam == 1) {
+        if (!record)
+            return 1;
+        if (wParam == 0)
+            ApplyDesktopProperties(GetDesktop(), *record);
+        else if (CTalOptionsDlg *options = GetOptionsDlg())
+            options->OpenAtPage(DesktopOptionsPage);
+        record->Release();
+        return 1;
+    }
+    CDesktopProperties *dialog = GetDesktopProperties();
+    if (dialog && dialog->exec() == QDialog::Accepted) {
+        if (CDesktopProperties::Properties *current = dialog->NewCurrentProperties()) {
+            if (!Messenger::postMessage(handle(), MsgDesktopProperties, 0, reinterpret_cast<LParam>(current)))
+                current->Release();
+        }
+    }
+    PumpPendingMessages();
+    return 1;
+}
+
+LResult CMainFrame::OnShowFilesDownload()
+{
+    CFilesDownloadDlg *dialog = GetFilesDownloadDlg();
+    if (dialog) {
+        if (dialog->HasWindow())
+            dialog->show();
+        else
+            dialog->Create(this);
+    }
+    PumpPendingMessages();
+    return 0;
+}
+
+LResult CMainFrame::OnShowBar(WParam bar, LParam show)
+{
+    QWidget *panel = nullptr;
+    switch (bar) {
+    case BarTalPanel:
+        panel = GetTalPanel();
+        break;
+    case BarFileTransfer:
+        panel = GetFileTransferPanel();
+        break;
+    case BarSearch:
+        if (CSearchPanel *search = GetSearchPanel())
+            search->setVisible(show != 0);
+        return 0;
+    default:
+        return 0;
+    }
+    if (panel)
+        panel->setVisible(show != 0);
+    CheckCommand(int(bar), show != 0);
+    return 1;
+}

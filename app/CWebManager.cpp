@@ -1,0 +1,361 @@
+#include "app/CWebManager.h"
+
+#include "app/MainFrameApi.h"
+#include "app/MainFrameState.h"
+#include "app/PumpPendingMessages.h"
+#include "core/CRegistry.h"
+#include "core/MessageIds.h"
+#include "panels/CSessionFile.h"
+#include "taskbar/CTaskPanel.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+
+using Platform::LParam;
+using Platform::WParam;
+using WinMsgCom::TalUrl;
+
+namespace {
+
+// wParam of the 2029 that a registry post gives the active window.
+constexpr WParam NavigateUrl = 10;
+constexpr WParam NavigateFtpLogin = 13;
+// lParam of 2028 from the registry: the window does not report its closing back.
+constexpr LParam CloseSilently = 1;
+// The code a session notifier hears before the session's windows open.
+constexpr int SessionOpening = 5;
+
+} // namespace
+
+CWebManager::WebFrame::WebFrame(quint32 id, Platform::Hwnd frame, QWidget *window)
+    : m_id(id), m_frame(frame), m_window(window)
+{
+}
+
+CWebManager::WebFrame::WebFrame(const WebFrame &other) : ObjectEx(false)
+{
+    WebFrame::Copy(other);
+}
+
+CWebManager::WebFrame &CWebManager::WebFrame::operator=(const WebFrame &other)
+{
+    Copy(other);
+    return *this;
+}
+
+void CWebManager::WebFrame::Copy(const WebFrame &other)
+{
+    m_id = other.m_id;
+    m_frame = other.m_frame;
+    m_window = other.m_window;
+    m_inUse = other.m_inUse;
+}
+
+void CWebManager::WebFrame::Reset()
+{
+    m_id = 0;
+    m_frame = 0;
+    m_window = nullptr;
+    m_inUse = false;
+}
+
+CWebManager &CWebManager::Instance()
+{
+    static CWebManager manager;
+    return manager;
+}
+
+int CWebManager::Invoke(int, int, void *)
+{
+    return 1;
+}
+
+quint32 CWebManager::CreateNewWindowFrame(bool requestFlag, int)
+{
+    try {
+        if (IsWindowLimitReached(0, true) || !m_maker)
+            return 0;
+        WebFrame made;
+        if (!m_maker->CreateNewWindowFrame(requestFlag, made) || !RegisterMade(made))
+            return 0;
+        return made.GetId();
+    } catch (...) {
+        return 0;
+    }
+}
+
+bool CWebManager::RegisterMade(const WebFrame &made)
+{
+    return made.GetId() != 0 && AddFrame(made);
+}
+
+bool CWebManager::AddFrame(const WebFrame &frame)
+{
+    if (frame.GetId() == 0)
+        return false;
+    WebFrame entry(frame);
+    entry.SetInUse(true);
+    m_frames.emplace(entry.GetId(), entry);
+    PublishCounts();
+    return true;
+}
+
+bool CWebManager::RemoveFrame(quint32 id, CTalGC::Object *entry)
+{
+    try {
+        const auto found = m_frames.find(id);
+        if (found == m_frames.end())
+            return false;
+        GetWebHandle()->SetId(id);
+        if (!QueryWebHandle(GetWebHandle()) || !entry)
+            return false;
+        entry->SetId(id);
+        entry->SetWindow(GetWebHandle()->GetFrameHwnd());
+        entry->SetExpired(false);
+        m_frames.erase(found);
+        PublishCounts();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CWebManager::CloseAllFrames(CTalGC::ObjectList *closed, quint32 keptId)
+{
+    if (!closed || m_frames.empty())
+        return false;
+    try {
+        for (const quint32 id : GetFrameIds()) {
+            if (id == keptId)
+                continue;
+            GetWebHandle()->SetId(id);
+            if (QueryWebHandle(GetWebHandle())) {
+                CTalGC::Object work;
+                work.SetId(id);
+                work.SetWindow(GetWebHandle()->GetFrameHwnd());
+                work.SetExpired(false);
+                Platform::Messenger::sendMessage(work.GetWindow(), Message::WM_USER_CLOSE_WINDOW, 0, CloseSilently);
+                closed->Insert(work, -1);
+            }
+            PumpPending();
+        }
+        for (const CTalGC::Object &entry : std::as_const(*closed).GetList()) {
+            if (entry.GetId() != keptId)
+                m_frames.erase(quint32(entry.GetId()));
+        }
+    } catch (...) {
+    }
+    PublishCounts();
+    return true;
+}
+
+std::vector<CWebManager::WebFrame> CWebManager::GetFramesSnapshot() const
+{
+    std::vector<WebFrame> frames;
+    frames.reserve(m_frames.size());
+    for (const auto &[id, frame] : m_frames)
+        frames.push_back(frame);
+    return frames;
+}
+
+std::vector<quint32> CWebManager::GetFrameIds() const
+{
+    std::vector<quint32> ids;
+    ids.reserve(m_frames.size());
+    for (const auto &entry : m_frames)
+        ids.push_back(entry.first);
+    return ids;
+}
+
+bool CWebManager::FindFrame(quint32 id, WebFrame &out) const
+{
+    const auto found = m_frames.find(id);
+    if (found == m_frames.end())
+        return false;
+    out = found->second;
+    return true;
+}
+
+void CWebManager::PublishCounts()
+{
+    m_inUseCount = 0;
+    for (const auto &entry : m_frames) {
+        if (entry.second.IsInUse())
+            ++m_inUseCount;
+    }
+}
+
+bool CWebManager::OpenUrl(TalUrl *url, bool newWindow)
+{
+    if (IsAppExiting() || !url)
+        return false;
+    try {
+        m_workUrl.Copy(*url);
+        if (IsWindowLimitReached(0, false))
+            return false;
+        if (!m_frames.empty() && !newWindow) {
+            auto *href = new ObjectWrapperEx::CStringEx(true);
+            href->SetString(m_workUrl.GetHref());
+            if (PostToActiveWindow(NavigateUrl, reinterpret_cast<LParam>(href)))
+                return true;
+            href->Release();
+            return false;
+        }
+        WebFrame made;
+        if (m_maker && m_maker->CreateFrame(m_workUrl, made))
+            RegisterMade(made);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CWebManager::PostToActiveWindow(WParam kind, LParam record)
+{
+    GetWebHandle()->SetId(GetActiveWebWindowId());
+    if (!QueryWebHandle(GetWebHandle()))
+        return false;
+    return Send(WinMsgCom::TargetFrame, Message::WM_USER_NAVIGATE, kind, record, WinMsgCom::ModePost,
+                WinMsgCom::DefaultTimeoutMs) == 1;
+}
+
+bool CWebManager::OpenUrlItem(TalUrl *url, bool newWindow)
+{
+    try {
+        OpenUrl(url, newWindow);
+        PumpPending();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CWebManager::OpenPath(const QString &text, bool newWindow)
+{
+    try {
+        // A session that lists a session file navigates to it rather than
+        // opening it, so a session that names itself cannot recurse forever.
+        const bool sessionFile = text.endsWith(CSessionFile::Extension(), Qt::CaseInsensitive)
+            && QFileInfo(text).isFile();
+        if (sessionFile && !m_openingSession)
+            return OpenSessionFile(text, nullptr);
+        TalUrl url;
+        url.SetHref(text);
+        if (!OpenUrl(&url, newWindow))
+            return false;
+        PumpPending();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CWebManager::OpenFtpLogin(FtpLogin *login)
+{
+    if (!login)
+        return false;
+    try {
+        if (IsWindowLimitReached(0, false)) {
+            login->Release();
+            return false;
+        }
+        if (!m_frames.empty() && !login->IsOpenNewWindow()) {
+            if (PostToActiveWindow(NavigateFtpLogin, reinterpret_cast<LParam>(login)))
+                return true;
+            login->Release();
+            return false;
+        }
+        WebFrame made;
+        if (!m_maker) {
+            login->Release();
+            return true;
+        }
+        if (m_maker->CreateFtpFrame(login, made))
+            RegisterMade(made);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CWebManager::OpenFtpLoginDialog(const FtpLogin *login)
+{
+    if (m_loginDialogBusy || !m_maker)
+        return false;
+    m_loginDialogBusy = true;
+    bool opened = false;
+    try {
+        auto *chosen = new FtpLogin(true);
+        if (m_maker->ShowFtpLoginDialog(login, *chosen) == 1) {
+            opened = OpenFtpLogin(chosen);
+            if (opened)
+                PumpPending();
+        } else {
+            chosen->Release();
+        }
+    } catch (...) {
+        opened = false;
+    }
+    m_loginDialogBusy = false;
+    return opened;
+}
+
+bool CWebManager::OpenUrlList(const STLContainerEx::ListEx<QString> *addresses)
+{
+    if (!addresses)
+        return false;
+    try {
+        for (const QString &address : addresses->GetList())
+            OpenPath(address, true);
+        PumpPending();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CWebManager::OpenSessionFile(const QString &path, ITalInterface *notify)
+{
+    try {
+        CSessionFile session;
+        if (!session.Open(path))
+            return false;
+        STLContainerEx::ListEx<QString> addresses;
+        if (!session.GetAddressList(addresses))
+            return false;
+        if (notify)
+            notify->Invoke(0, SessionOpening, nullptr);
+        const bool outer = m_openingSession;
+        const auto restore = qScopeGuard([this, outer] { m_openingSession = outer; });
+        m_openingSession = true;
+        return OpenUrlList(&addresses);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CWebManager::OpenStartupPages()
+{
+    const QString home = CRegistry::GetHomePage();
+    if (!home.isEmpty())
+        OpenPath(home, true);
+    return true;
+}
+
+bool CWebManager::PumpPending()
+{
+    return PumpPendingMessages();
+}
+
+void CWebManager::SaveLists()
+{
+}
+
+void CWebManager::SaveFtpLogins()
+{
+}
+
+quint32 CWebManager::GetActiveWebWindowId()
+{
+    return CTaskPanel::GetActiveWebHandle();
+}

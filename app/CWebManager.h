@@ -1,0 +1,128 @@
+#pragma once
+
+#include "controls/ITalInterface.h"
+#include "core/CTalGC.h"
+#include "core/CTalMsg.h"
+#include "core/ListEx.h"
+#include "core/TalUrl.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <map>
+#include <vector>
+
+// The one registry of open web windows, keyed by window id. It opens
+// addresses in a new or the active window, applies the window limit before
+// a window is made and forgets windows when they close. Everything runs on
+// the main UI thread. The web windows themselves are made by a FrameMaker;
+// without one, every request to make a window fails and nothing registers.
+class CWebManager : public WinMsgCom::CTalMsg, public ITalInterface
+{
+public:
+    using FtpLogin = WinMsgCom::TalProperties::FtpLogin;
+
+    // One registered web window. The registry does not own the window.
+    class WebFrame : public ObjectWrapperEx::ObjectEx
+    {
+    public:
+        WebFrame() = default;
+        WebFrame(quint32 id, Platform::Hwnd frame, QWidget *window);
+        WebFrame(const WebFrame &other);
+        WebFrame &operator=(const WebFrame &other);
+
+        virtual void Copy(const WebFrame &other);
+        virtual void Reset();
+
+        quint32 GetId() const { return m_id; }
+        // The frame's message handle: the target of messages for the whole window.
+        Platform::Hwnd GetFrameHwnd() const { return m_frame; }
+        // The window the main frame moves when it cascades; null once gone.
+        QWidget *GetWindow() const { return m_window; }
+        bool IsInUse() const { return m_inUse; }
+        void SetInUse(bool inUse) { m_inUse = inUse; }
+
+    private:
+        quint32 m_id = 0;
+        Platform::Hwnd m_frame = 0;
+        QPointer<QWidget> m_window;
+        bool m_inUse = false;
+    };
+
+    // Makes web windows. Each Create fills `made` and answers true; the
+    // registry registers the window afterwards. On failure nothing is left.
+    class FrameMaker
+    {
+    public:
+        virtual ~FrameMaker() = default;
+        virtual bool CreateFrame(const WinMsgCom::TalUrl &url, WebFrame &made) = 0;
+        // Takes over the login record in every case.
+        virtual bool CreateFtpFrame(FtpLogin *login, WebFrame &made) = 0;
+        // A window for a page's own new-window request; made once its view exists.
+        virtual bool CreateNewWindowFrame(bool requestFlag, WebFrame &made) = 0;
+        // The FTP login dialog filled from `fill` (may be null); 1 when the
+        // user confirmed a login, which is then copied into `chosen`.
+        virtual int ShowFtpLoginDialog(const FtpLogin *fill, FtpLogin &chosen) = 0;
+    };
+
+    static CWebManager &Instance();
+
+    // The maker is not owned; null takes it away.
+    void SetFrameMaker(FrameMaker *maker) { m_maker = maker; }
+    FrameMaker *GetFrameMaker() const { return m_maker; }
+
+    int Invoke(int sender, int code, void *data) override;
+
+    // Making windows. Each answers 0 or false when nothing was made.
+    quint32 CreateNewWindowFrame(bool requestFlag, int parameter);
+
+    // Registration.
+    bool AddFrame(const WebFrame &frame);
+    // Forgets the window and fills the collector entry; false when the id is
+    // unknown, the main frame no longer knows its view, or entry is null.
+    bool RemoveFrame(quint32 id, CTalGC::Object *entry);
+    // Closes every window but keptId; the closed ones are listed for the collector.
+    bool CloseAllFrames(CTalGC::ObjectList *closed, quint32 keptId);
+    int GetFrameCount() const { return int(m_frames.size()); }
+    int GetInUseCount() const { return m_inUseCount; }
+    // A copy of the entries in ascending id order, safe to walk while windows come and go.
+    std::vector<WebFrame> GetFramesSnapshot() const;
+    std::vector<quint32> GetFrameIds() const;
+    bool FindFrame(quint32 id, WebFrame &out) const;
+
+    // Opening.
+    bool OpenUrl(WinMsgCom::TalUrl *url, bool newWindow);
+    bool OpenUrlItem(WinMsgCom::TalUrl *url, bool newWindow);
+    bool OpenPath(const QString &text, bool newWindow);
+    // Takes over the login record.
+    bool OpenFtpLogin(FtpLogin *login);
+    bool OpenFtpLoginDialog(const FtpLogin *login);
+    bool OpenUrlList(const STLContainerEx::ListEx<QString> *addresses);
+    bool OpenSessionFile(const QString &path, ITalInterface *notify);
+    bool OpenStartupPages();
+
+    // Runs pending events of the main thread; false when the loop is quitting.
+    bool PumpPending();
+
+    void SaveLists();
+    void SaveFtpLogins();
+
+    // The window id of the active web window (the task panel keeps it), 0 for none.
+    static quint32 GetActiveWebWindowId();
+
+private:
+    CWebManager() = default;
+
+    void PublishCounts();
+    bool RegisterMade(const WebFrame &made);
+    // Navigates the active window with a posted 2029; false when it is gone.
+    bool PostToActiveWindow(Platform::WParam kind, Platform::LParam record);
+
+    std::map<quint32, WebFrame> m_frames;
+    WinMsgCom::TalUrl m_workUrl;
+    FrameMaker *m_maker = nullptr;
+    int m_inUseCount = 0;
+    bool m_loginDialogBusy = false;
+    bool m_openingSession = false;
+};
