@@ -37,6 +37,8 @@ constexpr int kRestoreDatabases = 1097;
 constexpr int kAllDatabases = 1224;
 constexpr int kLanguageDatabase = 1230;
 
+constexpr int kScreenshotDelayMs = 3000;
+
 CBrowserApp *g_app = nullptr;
 
 const QString kCipherMissing = QStringLiteral("Error starting program, cannot locate ossaril.dll");
@@ -272,6 +274,7 @@ int CBrowserApp::Run()
     });
     if (m_endRequested)
         QTimer::singleShot(0, this, &CBrowserApp::CloseOrderly);
+    ScheduleScreenshot();
 
     int code = ExitNormal;
     m_loopRunning = true;
@@ -291,6 +294,20 @@ int CBrowserApp::ExitInstance(int code)
     if (m_profileLoaded && !TextSizeProfile::Save())
         qCWarning(lcBrowserApp, "cannot save the text size");
     return code;
+}
+
+// For the documentation's picture only: scripts/screenshot names the file;
+// the browser saves its main window there once it has settled, then ends.
+void CBrowserApp::ScheduleScreenshot()
+{
+    const QString path = qEnvironmentVariable("TALIRO_SCREENSHOT");
+    if (path.isEmpty())
+        return;
+    QTimer::singleShot(kScreenshotDelayMs, this, [this, path] {
+        if (m_frame && !m_frame->grab().save(path))
+            qCWarning(lcBrowserApp, "cannot save the picture to %s", qPrintable(path));
+        CloseOrderly();
+    });
 }
 
 void CBrowserApp::OnFrameDestroyed()

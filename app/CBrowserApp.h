@@ -89,6 +89,7 @@ private:
     void FailStart(const QString &text, int restoreArgument);
     void CloseSplash();
     void ShowNotices();
+    void ScheduleScreenshot();
     void OnFrameDestroyed();
     void EndLoop();
 
