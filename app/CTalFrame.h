@@ -1,0 +1,180 @@
+#pragma once
+
+#include "core/CTalMsg.h"
+#include "core/MaximizeAllMode.h"
+#include "core/ObjectEx.h"
+#include "core/StatusMsg.h"
+#include "platform/MessageReceiver.h"
+
+#include <QMdiSubWindow>
+#include <QRect>
+
+class CTalDesktop;
+class QAction;
+
+// Base of the web windows inside the web desktop. Adds the program's own
+// window states (minimised to the task bar, which hides the window; an own
+// maximise that fills the desktop), the state exchange with message 2057,
+// the task-bar reports, the rebuilt system menu and snapping to the desktop
+// edges. Subclasses fill in the view, close, refresh and pop-out operations.
+class CTalFrame : public QMdiSubWindow, public Platform::MessageReceiver, public WinMsgCom::CTalMsg
+{
+    Q_OBJECT
+
+public:
+    enum State : int {
+        StateMinimized = 10,
+        StateNormal = 11,
+        StateMaximized = 12,
+        StateNativeMaximized = 13,
+    };
+    enum Command : int {
+        CommandClose = 14,
+        CommandRefresh = 15,
+        CommandPopOut = 16,
+        CommandKeepOpenOn = 17,
+        CommandKeepOpenOff = 18,
+        CommandKeepOpenToggle = 19,
+    };
+    // Items of the system menu and the frame's own commands.
+    enum MenuItem : int {
+        ItemPopOut = 18,
+        ItemKeepOpen = 21,
+        ItemCaption = 22,
+    };
+    // System commands posted with SysCommandMessage.
+    enum SysCommand : int {
+        SysSize = 0xF000,
+        SysMove = 0xF010,
+        SysMinimize = 0xF020,
+        SysMaximize = 0xF030,
+        SysClose = 0xF060,
+        SysRestore = 0xF120,
+    };
+
+    enum : quint32 {
+        SysCommandMessage = 0x0112,
+        FrameCommandMessage = 0x0111,
+        // Task panel: task info sent / posted, window closed, state reports.
+        TaskInfoSendMessage = 2053,
+        TaskInfoPostMessage = 2064,
+        TaskClosedMessage = 2055,
+        MinimizeMessage = 2065,
+        RestoreMessage = 2066,
+        MaximizeMessage = 2067,
+        WindowStateMessage = 2057,
+        ActivateMessage = 2063,
+        ParkMessage = 2037,
+        UnparkMessage = 2038,
+        SystemMenuMessage = 2097,
+        SnapMoveMessage = 2128,
+    };
+
+    // Snap distance to the desktop edges after a move, in pixels.
+    static constexpr int SnapDistance = 15;
+
+    // A window state or command exchanged with message 2057: set false asks
+    // the frame (state and keep-open flag come back), set true applies state.
+    class WinStatus : public ObjectWrapperEx::ObjectEx
+    {
+    public:
+        explicit WinStatus(bool autoDelete = false, bool set = false, int state = 0);
+        WinStatus(const WinStatus &other);
+        WinStatus &operator=(const WinStatus &other);
+
+        virtual void Copy(const WinStatus &other);
+        virtual void Reset();
+
+        bool IsSet() const { return m_set; }
+        void SetSet(bool set) { m_set = set; }
+        bool GetFlag() const { return m_flag; }
+        void SetFlag(bool flag) { m_flag = flag; }
+        int GetState() const { return m_state; }
+        void SetState(int state) { m_state = state; }
+
+    private:
+        bool m_set = false;
+        bool m_flag = false;
+        int m_state = 0;
+    };
+
+    explicit CTalFrame(QWidget *content = nullptr);
+    ~CTalFrame() override;
+
+    // Places the frame in the desktop at rect (desktop coordinates), gives it
+    // a window id and its system menu, and shows and activates it when asked.
+    virtual bool Create(CTalDesktop *desktop, const QString &title, const QRect &rect, bool visible);
+
+    virtual void SetTaskInfo(const QString &text, const QString &tip, int image, bool post);
+    virtual void NotifyClosed(int state);
+    virtual void ShowView() {}
+    virtual void HideViews() {}
+    virtual void Minimize();
+    virtual void Restore();
+    virtual void Maximize(bool force);
+    virtual void MaximizeNative();
+    virtual void Close() { HideViews(); }
+    virtual void Refresh() {}
+    virtual void OnActivated();
+    virtual int GetState() const { return m_state; }
+    virtual void PopOut() {}
+    virtual void KeepOpen();
+    virtual void ShowWndCaption();
+
+    quintptr GetWindowId() const;
+    bool IsClosing() const { return m_closing; }
+    bool IsKeepOpen() const { return m_keepOpen; }
+    bool IsCaptionHidden() const { return m_captionHidden; }
+    // The rectangle the last own maximise filled, and the place it left.
+    QRect OwnMaximizeRect() const { return m_ownRect; }
+    QRect SavedRect() const { return m_savedRect; }
+    CTalDesktop *Desktop() const;
+    QAction *MenuAction(int item) const;
+
+    // The system command and frame command handlers; false when not handled.
+    bool SysCommand(int command);
+    bool FrameCommand(int command);
+    // Snaps the frame to the desktop edges when the windows option allows it.
+    void SnapToDesktop();
+
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    enum SizeKind { SizedRestored, SizedMinimized, SizedMaximized };
+
+    Platform::LResult HandleMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
+    Platform::LResult OnWindowState(WinStatus *status);
+    void ApplyCommand(WinStatus &status);
+    Platform::LResult OnActivate(bool noFocus, bool fromMinimized);
+    void Park();
+    void Unpark();
+    Platform::LResult ShowSystemMenu();
+    void OnSized(SizeKind kind);
+    void OnAboutToActivate();
+    void OwnMaximize(bool full);
+    void RestoreNative();
+    void SetCaptionShown(bool shown);
+    void BuildSystemMenu();
+    void UpdateMenuChecks();
+    void PostToSelf(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
+    void PostToTaskPanel(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
+    QRect DesktopClientRect() const;
+
+    MessageCode::StatusMsg m_taskInfo;
+    int m_state = 0;
+    int m_stateBeforeMinimize = 0;
+    bool m_sizing = false;
+    bool m_closing = false;
+    bool m_activating = false;
+    QRect m_ownRect;
+    QRect m_savedRect;
+    bool m_moving = false;
+    bool m_keepOpen = false;
+    bool m_captionHidden = false;
+    quintptr m_windowId = 0;
+};

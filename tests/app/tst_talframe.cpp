@@ -1,0 +1,434 @@
+#include "app/CTalFrame.h"
+#include "core/TargetWindows.h"
+#include "platform/MessageReceiver.h"
+#include "platform/Messenger.h"
+#include "taskbar/CTaskPanel.h"
+#include "webview/CTalDesktop.h"
+
+#include <QAction>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct Posted
+{
+    quint32 msg;
+    Platform::WParam wParam;
+    Platform::LParam lParam;
+};
+
+// Stands in for the task panel or the main frame and keeps what reaches it.
+struct Recorder : Platform::MessageReceiver
+{
+    Recorder() { createHandle(); }
+    ~Recorder() override { destroyHandle(); }
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
+    {
+        received.append({msg, wParam, lParam});
+        if (msg == CTalFrame::TaskInfoPostMessage)
+            reinterpret_cast<MessageCode::StatusMsg *>(lParam)->Release();
+        return 1;
+    }
+    bool Has(quint32 msg, Platform::LParam lParam) const
+    {
+        for (const Posted &posted : received) {
+            if (posted.msg == msg && posted.lParam == lParam)
+                return true;
+        }
+        return false;
+    }
+    QList<Posted> received;
+};
+
+// Counts the operations a web frame fills in.
+class TestFrame : public CTalFrame
+{
+public:
+    void Close() override
+    {
+        ++closed;
+        CTalFrame::Close();
+    }
+    void Refresh() override { ++refreshed; }
+    void PopOut() override { ++poppedOut; }
+    void ShowView() override { ++viewsShown; }
+    void HideViews() override { ++viewsHidden; }
+
+    int closed = 0;
+    int refreshed = 0;
+    int poppedOut = 0;
+    int viewsShown = 0;
+    int viewsHidden = 0;
+};
+
+// A record that tells when the frame releases it.
+class TrackedStatus : public CTalFrame::WinStatus
+{
+public:
+    TrackedStatus(bool set, int state, bool *gone) : WinStatus(true, set, state), m_gone(gone) {}
+    ~TrackedStatus() override { *m_gone = true; }
+
+private:
+    bool *m_gone;
+};
+
+const QRect FramePlace(40, 30, 300, 200);
+
+} // namespace
+
+class TalFrameTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void commands_data();
+    void commands();
+    void queryLeavesRecordWithCaller();
+    void keepOpen_data();
+    void keepOpen();
+    void platformMaximiseBecomesOwn();
+    void toggleAfterDesktopResize();
+    void minimiseFromMaximise_data();
+    void minimiseFromMaximise();
+    void maximizeAllKeepsFramesMaximised();
+    void minimiseReportsAndHandsOnActivation();
+    void activationRequest_data();
+    void activationRequest();
+    void parkAndUnpark();
+    void snapToDesktopEdges_data();
+    void snapToDesktopEdges();
+
+private:
+    int Command(int state);
+    void Prepare(int initial);
+    QRect DesktopArea() const { return m_desktop->viewport()->rect(); }
+
+    std::unique_ptr<Recorder> m_taskPanel;
+    std::unique_ptr<Recorder> m_mainFrame;
+    std::unique_ptr<CTalDesktop> m_desktop;
+    QPointer<TestFrame> m_frame;
+};
+
+void TalFrameTest::init()
+{
+    m_taskPanel = std::make_unique<Recorder>();
+    m_mainFrame = std::make_unique<Recorder>();
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetTaskPanel, m_taskPanel->handle());
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, m_mainFrame->handle());
+    SetMaximizeAllMode(false);
+    m_desktop = std::make_unique<CTalDesktop>();
+    m_desktop->resize(800, 600);
+    m_desktop->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_desktop.get()));
+    m_frame = new TestFrame;
+    QVERIFY(m_frame->Create(m_desktop.get(), QStringLiteral("page"), FramePlace, true));
+    QVERIFY(m_frame->GetWindowId() != 0);
+    QCOMPARE(m_frame->GetState(), int(CTalFrame::StateNormal));
+    CTaskPanel::SetActiveWebHandle(quint32(m_frame->GetWindowId()));
+}
+
+void TalFrameTest::cleanup()
+{
+    SetMaximizeAllMode(false);
+    CTaskPanel::SetActiveWebHandle(0);
+    m_desktop.reset();
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetTaskPanel, 0);
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, 0);
+    m_mainFrame.reset();
+    m_taskPanel.reset();
+}
+
+int TalFrameTest::Command(int state)
+{
+    auto *status = new CTalFrame::WinStatus(true, true, state);
+    return int(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::WindowStateMessage, 0,
+                                                reinterpret_cast<Platform::LParam>(status)));
+}
+
+// Brings the frame into a starting state and forgets what the task panel heard.
+void TalFrameTest::Prepare(int initial)
+{
+    if (initial == CTalFrame::StateMaximized)
+        QCOMPARE(Command(CTalFrame::StateMaximized), 1);
+    if (initial == CTalFrame::StateMinimized)
+        QCOMPARE(Command(CTalFrame::StateMinimized), 1);
+    QCOMPARE(m_frame->GetState(), initial);
+    QCoreApplication::processEvents();
+    m_taskPanel->received.clear();
+}
+
+void TalFrameTest::commands_data()
+{
+    QTest::addColumn<int>("initial");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("coversDesktop");
+    QTest::addColumn<int>("taskMessage");
+    const int normal = CTalFrame::StateNormal;
+    const int maximized = CTalFrame::StateMaximized;
+    const int minimized = CTalFrame::StateMinimized;
+    QTest::newRow("normal, minimise") << normal << 10 << minimized << false << false << 2065;
+    QTest::newRow("normal, restore") << normal << 11 << normal << true << false << 0;
+    QTest::newRow("normal, maximise") << normal << 12 << maximized << true << true << 2067;
+    QTest::newRow("normal, 13 is no command") << normal << 13 << normal << true << false << 0;
+    QTest::newRow("maximised, maximise toggles back") << maximized << 12 << normal << true << false << 2066;
+    QTest::newRow("maximised, restore") << maximized << 11 << normal << true << false << 2066;
+    QTest::newRow("maximised, minimise") << maximized << 10 << minimized << false << true << 2065;
+    QTest::newRow("minimised, restore") << minimized << 11 << normal << true << false << 2066;
+    QTest::newRow("minimised, maximise") << minimized << 12 << maximized << true << true << 2067;
+    QTest::newRow("minimised, minimise") << minimized << 10 << minimized << false << false << 2065;
+}
+
+void TalFrameTest::commands()
+{
+    QFETCH(int, initial);
+    QFETCH(int, command);
+    QFETCH(int, state);
+    QFETCH(bool, visible);
+    QFETCH(bool, coversDesktop);
+    QFETCH(int, taskMessage);
+    Prepare(initial);
+    QCOMPARE(Command(command), 1);
+    QCOMPARE(m_frame->GetState(), state);
+    QCOMPARE(m_frame->isVisible(), visible);
+    QCOMPARE(m_frame->geometry() == DesktopArea(), coversDesktop);
+    if (!coversDesktop && state == CTalFrame::StateNormal)
+        QCOMPARE(m_frame->geometry(), FramePlace);
+    QVERIFY(!m_frame->isMaximized());
+    QCoreApplication::processEvents();
+    if (taskMessage)
+        QVERIFY(m_taskPanel->Has(quint32(taskMessage), Platform::LParam(m_frame->GetWindowId())));
+    else
+        QVERIFY(m_taskPanel->received.isEmpty());
+}
+
+void TalFrameTest::queryLeavesRecordWithCaller()
+{
+    bool gone = false;
+    auto *query = new TrackedStatus(false, 0, &gone);
+    QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::WindowStateMessage, 0,
+                                              reinterpret_cast<Platform::LParam>(query)),
+             Platform::LResult(1));
+    QVERIFY(!gone);
+    QCOMPARE(query->GetState(), int(CTalFrame::StateNormal));
+    QVERIFY(!query->GetFlag());
+    delete query;
+
+    gone = false;
+    auto *command = new TrackedStatus(true, CTalFrame::CommandRefresh, &gone);
+    QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::WindowStateMessage, 0,
+                                              reinterpret_cast<Platform::LParam>(command)),
+             Platform::LResult(1));
+    QVERIFY(gone);
+    QCOMPARE(m_frame->refreshed, 1);
+    QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::WindowStateMessage, 0, 0),
+             Platform::LResult(0));
+}
+
+void TalFrameTest::keepOpen_data()
+{
+    QTest::addColumn<QList<int>>("commands");
+    QTest::addColumn<bool>("keepOpen");
+    QTest::addColumn<int>("closed");
+    QTest::addColumn<int>("poppedOut");
+    QTest::newRow("on") << QList<int>{17} << true << 0 << 0;
+    QTest::newRow("on, off") << QList<int>{17, 18} << false << 0 << 0;
+    QTest::newRow("toggle") << QList<int>{19} << true << 0 << 0;
+    QTest::newRow("toggle twice") << QList<int>{19, 19} << false << 0 << 0;
+    QTest::newRow("close") << QList<int>{14} << false << 1 << 0;
+    QTest::newRow("pop out") << QList<int>{16} << false << 0 << 1;
+}
+
+void TalFrameTest::keepOpen()
+{
+    QFETCH(QList<int>, commands);
+    QFETCH(bool, keepOpen);
+    QFETCH(int, closed);
+    QFETCH(int, poppedOut);
+    for (int command : commands) {
+        // The command record is released, so the answer travels in a copy.
+        CTalFrame::WinStatus status(false, true, command);
+        QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::WindowStateMessage, 0,
+                                                  reinterpret_cast<Platform::LParam>(&status)),
+                 Platform::LResult(1));
+        if (command >= 17)
+            QCOMPARE(status.GetFlag(), m_frame->IsKeepOpen());
+    }
+    QCOMPARE(m_frame->IsKeepOpen(), keepOpen);
+    QAction *item = m_frame->MenuAction(CTalFrame::ItemKeepOpen);
+    QVERIFY(item);
+    QCOMPARE(item->isChecked(), keepOpen);
+    QCOMPARE(m_frame->closed, closed);
+    QCOMPARE(m_frame->viewsHidden, closed);
+    QCOMPARE(m_frame->poppedOut, poppedOut);
+}
+
+void TalFrameTest::platformMaximiseBecomesOwn()
+{
+    m_frame->showMaximized();
+    QTRY_COMPARE(m_frame->GetState(), int(CTalFrame::StateMaximized));
+    QTRY_VERIFY(!m_frame->isMaximized());
+    QCOMPARE(m_frame->geometry(), DesktopArea());
+    QVERIFY(m_frame->isVisible());
+    // The own maximise toggles back to where the window was.
+    QVERIFY(m_frame->SysCommand(CTalFrame::SysMaximize));
+    QCOMPARE(m_frame->GetState(), int(CTalFrame::StateNormal));
+    QCOMPARE(m_frame->geometry(), FramePlace);
+}
+
+void TalFrameTest::toggleAfterDesktopResize()
+{
+    QCOMPARE(Command(CTalFrame::StateMaximized), 1);
+    m_desktop->resize(700, 500);
+    QTRY_VERIFY(DesktopArea() != m_frame->OwnMaximizeRect());
+    QCOMPARE(Command(CTalFrame::StateMaximized), 1);
+    QCOMPARE(m_frame->GetState(), int(CTalFrame::StateMaximized));
+    QCOMPARE(m_frame->geometry(), DesktopArea());
+    // The place before the first maximise is kept through the second.
+    QCOMPARE(Command(CTalFrame::StateMaximized), 1);
+    QCOMPARE(m_frame->GetState(), int(CTalFrame::StateNormal));
+    QCOMPARE(m_frame->geometry(), FramePlace);
+}
+
+void TalFrameTest::minimiseFromMaximise_data()
+{
+    QTest::addColumn<bool>("platform");
+    QTest::newRow("platform maximise") << true;
+    QTest::newRow("own maximise") << false;
+}
+
+void TalFrameTest::minimiseFromMaximise()
+{
+    QFETCH(bool, platform);
+    if (platform)
+        m_frame->MaximizeNative();
+    else
+        QCOMPARE(Command(CTalFrame::StateMaximized), 1);
+    QCOMPARE(Command(CTalFrame::StateMinimized), 1);
+    QCOMPARE(m_frame->GetState(), int(CTalFrame::StateMinimized));
+    QVERIFY(!m_frame->isVisible());
+    QCOMPARE(Command(CTalFrame::StateNormal), 1);
+    QTRY_COMPARE(m_frame->GetState(), int(CTalFrame::StateMaximized));
+    QCOMPARE(m_frame->geometry(), DesktopArea());
+    QVERIFY(m_frame->isVisible());
+    // Toggling the maximise then gives the window its first place.
+    QCOMPARE(Command(CTalFrame::StateMaximized), 1);
+    QCOMPARE(m_frame->geometry(), FramePlace);
+}
+
+void TalFrameTest::maximizeAllKeepsFramesMaximised()
+{
+    SetMaximizeAllMode(true);
+    QCOMPARE(Command(CTalFrame::StateMaximized), 1);
+    QCOMPARE(m_frame->GetState(), int(CTalFrame::StateMaximized));
+    QVERIFY(m_frame->IsCaptionHidden());
+    QVERIFY(m_frame->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(m_frame->isVisible());
+
+    QCOMPARE(Command(CTalFrame::StateNormal), 1);
+    QTRY_COMPARE(m_frame->GetState(), int(CTalFrame::StateMaximized));
+    QCOMPARE(m_frame->geometry(), DesktopArea());
+
+    // A minimised frame stays minimised by a forced maximise.
+    QCOMPARE(Command(CTalFrame::StateMinimized), 1);
+    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::MaximizeMessage, 0, 1));
+    QCOMPARE(m_frame->GetState(), int(CTalFrame::StateMinimized));
+}
+
+void TalFrameTest::minimiseReportsAndHandsOnActivation()
+{
+    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::MinimizeMessage, 0, 0));
+    QVERIFY(!m_frame->isVisible());
+    QTRY_VERIFY(m_taskPanel->Has(CTalFrame::MinimizeMessage, Platform::LParam(m_frame->GetWindowId())));
+    // The active window going away asks the main frame for the next one.
+    QTRY_VERIFY(m_mainFrame->Has(CTalFrame::UnparkMessage, 0));
+
+    m_mainFrame->received.clear();
+    CTaskPanel::SetActiveWebHandle(1);
+    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::RestoreMessage, 0, 0));
+    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::MinimizeMessage, 0, 0));
+    QCoreApplication::processEvents();
+    QVERIFY(m_mainFrame->received.isEmpty());
+}
+
+void TalFrameTest::activationRequest_data()
+{
+    QTest::addColumn<bool>("minimized");
+    QTest::addColumn<int>("fromMinimized");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("normal") << false << 0 << 1 << true;
+    QTest::newRow("minimised, left alone") << true << 0 << 0 << false;
+    QTest::newRow("minimised, restored") << true << 1 << 1 << true;
+}
+
+void TalFrameTest::activationRequest()
+{
+    QFETCH(bool, minimized);
+    QFETCH(int, fromMinimized);
+    QFETCH(int, answer);
+    QFETCH(bool, visible);
+    auto *other = new TestFrame;
+    QVERIFY(other->Create(m_desktop.get(), QStringLiteral("other"), QRect(300, 200, 200, 150), true));
+    QCOMPARE(m_desktop->activeSubWindow(), other);
+    if (minimized)
+        QCOMPARE(Command(CTalFrame::StateMinimized), 1);
+    QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::ActivateMessage, 0, fromMinimized),
+             Platform::LResult(answer));
+    QCOMPARE(m_frame->isVisible(), visible);
+    QCOMPARE(m_desktop->activeSubWindow() == m_frame, visible);
+}
+
+void TalFrameTest::parkAndUnpark()
+{
+    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::ParkMessage, 0, 0));
+    QVERIFY(m_frame->IsClosing());
+    QVERIFY(!m_frame->isVisible());
+    QCOMPARE(m_frame->viewsHidden, 1);
+    QTRY_VERIFY(m_taskPanel->Has(CTalFrame::TaskClosedMessage, Platform::LParam(m_frame->GetWindowId())));
+    // A parked frame takes no state commands and no activation.
+    QCOMPARE(Command(CTalFrame::StateMaximized), 0);
+    QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::ActivateMessage, 0, 0),
+             Platform::LResult(0));
+    Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::ParkMessage, 0, 0);
+    QCOMPARE(m_frame->viewsHidden, 1);
+
+    m_taskPanel->received.clear();
+    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::UnparkMessage, 0, 0));
+    QVERIFY(!m_frame->IsClosing());
+    QVERIFY(m_frame->isVisible());
+    QCOMPARE(m_frame->viewsShown, 1);
+    QCOMPARE(m_desktop->activeSubWindow(), m_frame);
+    // The task bar gets the window back through a sent task-info record.
+    QVERIFY(!m_taskPanel->received.isEmpty());
+    QCOMPARE(m_taskPanel->received.first().msg, quint32(CTalFrame::TaskInfoSendMessage));
+}
+
+void TalFrameTest::snapToDesktopEdges_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("near the top left") << QPoint(10, 8) << QPoint(0, 0);
+    QTest::newRow("near the left only") << QPoint(14, 100) << QPoint(0, 100);
+    QTest::newRow("far from every edge") << QPoint(100, 100) << QPoint(100, 100);
+}
+
+void TalFrameTest::snapToDesktopEdges()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    m_frame->move(from);
+    m_frame->SnapToDesktop();
+    QTRY_COMPARE(m_frame->pos(), to);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_frame->pos(), to);
+    QCOMPARE(m_frame->size(), FramePlace.size());
+}
+
+QTEST_MAIN(TalFrameTest)
+#include "tst_talframe.moc"
