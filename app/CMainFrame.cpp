@@ -1,0 +1,751 @@
+#include "app/CMainFrame.h"
+
+#include "app/AutoUpdateOptions.h"
+#include "app/CExitQDlg.h"
+#include "app/CLogoDlg.h"
+#include "app/CTaliroComDlg.h"
+#include "app/CWebManager.h"
+#include "app/MainFrameApi.h"
+#include "app/MainFrameState.h"
+#include "content/CSearchPanel.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/CTalGC.h"
+#include "core/CTalMonitor.h"
+#include "core/LauncherLink.h"
+#include "core/LoadExternalInfo.h"
+#include "core/TalUrl.h"
+#include "core/TargetWindows.h"
+#include "core/WindowHelpers.h"
+#include "core/XmlLine.h"
+#include "gui/CToolbarPanel.h"
+#include "options/CBrowserLockOptionsPage.h"
+#include "options/CGeneralOptionsPage.h"
+#include "options/CHistoryOptionsPage.h"
+#include "options/CTalOptionsDlg.h"
+#include "options/CWindowsOptionsPage.h"
+#include "panels/CHistoryManager.h"
+#include "panels/CSessionFile.h"
+#include "panels/CTalPanel.h"
+#include "platform/Messenger.h"
+#include "taskbar/CTaskPanel.h"
+#include "transfer/CFileTransferPanel.h"
+#include "transfer/CFilesDownloadDlg.h"
+#include "webview/CDesktopProperties.h"
+#include "webview/CTalDesktop.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QSystemTrayIcon>
+
+#include <malloc.h>
+
+using Platform::LParam;
+using Platform::LResult;
+using Platform::Messenger;
+using Platform::WParam;
+
+namespace {
+
+enum : quint32 {
+    MsgCloseAll = 2018,
+    MsgStop = 2039,
+    MsgPopupChanged = 2089,
+    MsgThreadPriority = 2104,
+    MsgAddTrayIcon = 2109,
+    MsgFillWindowList = 2125,
+    MsgFavorites = 2141,
+    MsgLock = 2142,
+    MsgLayoutBands = 2148,
+    MsgAutoExit = 2149,
+    MsgIdleSave = 2156,
+};
+
+// Splash status texts of the start-up build, in its order.
+enum : int {
+    TextStarting = 10678,
+    TextHistory = 10679,
+    TextDesktop = 10680,
+    TextTaskBar = 10681,
+    TextToolbars = 10682,
+    TextSidePanels = 10683,
+    TextBars = 10684,
+    TextFileTransfer = 10685,
+    TextLink = 10686,
+    TextReady = 10687,
+};
+
+enum : int {
+    CommandCheckUpdate = 1094,
+    CommandExit = 1098,
+    CommandRestart = 1099,
+    CommandEncipher = 1100,
+    CommandRepair = 1108,
+    AllDatabases = 1224,
+};
+
+constexpr int ThreadPriorityAboveNormal = 1;
+constexpr int ThreadPriorityHighest = 2;
+constexpr int ShowFrameCode = 5;
+
+void Status(CLogoDlg *splash, int textId)
+{
+    if (splash)
+        splash->SetStatus(textId);
+}
+
+void Topmost(CLogoDlg *splash, bool topmost)
+{
+    if (splash)
+        splash->SetTopmost(topmost);
+}
+
+bool CanHideToTray()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget *parent)
+    : QMainWindow(parent),
+      m_toolbarPanel(std::make_unique<CToolbarPanel>(this)),
+      m_talPanel(std::make_unique<CTalPanel>(this)),
+      m_searchPanel(std::make_unique<CSearchPanel>(this)),
+      m_fileTransferPanel(std::make_unique<CFileTransferPanel>(this)),
+      m_taskPanel(std::make_unique<CTaskPanel>(this)),
+      m_filesDownloadDlg(std::make_unique<CFilesDownloadDlg>(this)),
+      m_desktopProperties(std::make_unique<CDesktopProperties>(this)),
+      m_optionsDlg(std::make_unique<CTalOptionsDlg>(this)),
+      m_caption(GetProgramCaption())
+{
+    setObjectName(QStringLiteral("CMainFrame"));
+    setWindowTitle(m_caption);
+    // The panels are only members until the start-up build docks them.
+    m_toolbarPanel->hide();
+    m_talPanel->hide();
+    m_searchPanel->hide();
+    m_fileTransferPanel->hide();
+    m_taskPanel->hide();
+}
+
+CMainFrame::~CMainFrame()
+{
+    StopWorkers();
+    if (m_timerRunning)
+        Messenger::killTimer(handle(), MainTimerId);
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, handle());
+    const auto commands = LauncherCommandsAtExit(m_repairRequested, m_saveOnExit, m_restartRequested);
+    for (const auto &[command, argument] : commands)
+        PostLauncher(command, argument);
+}
+
+QList<QPair<int, int>> CMainFrame::LauncherCommandsAtExit(bool repair, bool saveOnExit, bool restart)
+{
+    QList<QPair<int, int>> commands;
+    if (saveOnExit)
+        commands.append({CommandEncipher, AllDatabases});
+    if (repair)
+        commands.append({CommandRepair, 0});
+    else if (saveOnExit)
+        commands.append({restart ? CommandRestart : CommandExit, 0});
+    return commands;
+}
+
+QMdiArea *CMainFrame::GetMdiClient() const
+{
+    return m_desktop;
+}
+
+bool CMainFrame::LoadFrame()
+{
+    if (!createHandle())
+        return false;
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, handle());
+    if (!CreateWorkers())
+        return false;
+    PumpPendingMessages();
+    return true;
+}
+
+bool CMainFrame::CreateWorkers()
+{
+    m_collector = new CTalGC;
+    m_collector->CreateThread();
+    m_monitor = new CTalMonitor;
+    m_monitor->CreateThread();
+    if (!m_collector->isRunning() || !m_monitor->isRunning())
+        return false;
+    // The second monitor only shares the load; the frame runs without it.
+    m_monitor2 = new CTalMonitor;
+    m_monitor2->CreateThread();
+    return true;
+}
+
+// Each worker deletes itself once its thread has ended.
+void CMainFrame::StopWorkers()
+{
+    for (CTalThread *worker : {static_cast<CTalThread *>(m_collector), static_cast<CTalThread *>(m_monitor),
+                               static_cast<CTalThread *>(m_monitor2)}) {
+        if (worker && worker->threadId())
+            Messenger::postThreadMessage(worker->threadId(), MsgStop, 0, 0);
+    }
+    m_collector = nullptr;
+    m_monitor = nullptr;
+    m_monitor2 = nullptr;
+}
+
+int CMainFrame::StartupBuild(CLogoDlg *splash)
+{
+    Status(splash, TextStarting);
+    Topmost(splash, false);
+    SetStartupInProgress(true);
+    if (!CBrowserLockOptionsPage::GetOptions().CheckAccess(CBrowserLockOptionsPage::Options::StartupItem)) {
+        SetStartupInProgress(false);
+        return BuildRefused;
+    }
+    Topmost(splash, true);
+    Status(splash, TextHistory);
+    CHistoryManager::Instance().Load();
+
+    setAcceptDrops(true);
+    SetSystemMenu(false);
+    SetSystemMenu(true);
+    PumpPendingMessages();
+
+    Status(splash, TextDesktop);
+    m_desktop = new CTalDesktop(this);
+    setCentralWidget(m_desktop);
+    m_desktop->Create();
+    if (m_desktopProperties->Load()) {
+        if (CDesktopProperties::Properties *current = m_desktopProperties->NewCurrentProperties())
+            Messenger::sendMessage(handle(), CDesktopProperties::ApplyMessage, 0, LParam(current));
+    }
+
+    if (!CreatePanels(splash))
+        return FailBuild();
+
+    ShowAtStart();
+    m_taskPanel->show();
+    m_toolbarPanel->show();
+    PumpPendingMessages();
+    m_searchPanel->hide();
+
+    Status(splash, TextLink);
+    m_link = std::make_unique<CTaliroComDlg>();
+    m_link->Create();
+    PumpPendingMessages();
+
+    Status(splash, TextReady);
+    Topmost(splash, false);
+    if (splash)
+        splash->Close();
+
+    Send(WinMsgCom::TargetFavoritesPanel, MsgFavorites, 1, 0, WinMsgCom::ModeSendTimeout,
+         WinMsgCom::DefaultTimeoutMs);
+    m_toolbarPanel->ShowMaximizeAllButtons(CWindowsOptionsPage::GetOptions().IsCaptionEnabled());
+    m_toolbarPanel->FocusBand(CToolbarPanel::AddressBand);
+
+    if (CRegistry::GetCommandLine().HasArguments())
+        RunCommandLine();
+    else
+        CWebManager::Instance().OpenStartupPages();
+
+    m_timerRunning = Messenger::setTimer(handle(), MainTimerId, MainTimerMs);
+    SetStartupInProgress(false);
+    PumpPendingMessages();
+    PostStartupUpdateCheck();
+    UpdateUIState(3);
+    return BuildDone;
+}
+
+bool CMainFrame::CreatePanels(CLogoDlg *splash)
+{
+    Status(splash, TextTaskBar);
+    if (!m_taskPanel->Create(this))
+        return false;
+    Status(splash, TextToolbars);
+    if (!m_toolbarPanel->Create(this))
+        return false;
+    Status(splash, TextSidePanels);
+    if (!m_talPanel->Create(this))
+        return false;
+    Status(splash, TextBars);
+    if (!m_searchPanel->Create(this))
+        return false;
+    Status(splash, TextFileTransfer);
+    return m_fileTransferPanel->Create(this);
+}
+
+int CMainFrame::FailBuild()
+{
+    m_saveOnExit = false;
+    SetStartupInProgress(false);
+    return BuildFailed;
+}
+
+void CMainFrame::ShowAtStart()
+{
+    if (CRegistry::GetCommandLine().IsSet(CRegistry::LoadExternalInfo::Tray)) {
+        SyncPlacement(false);
+        MinimizeToTray();
+        return;
+    }
+    show();
+    raise();
+    activateWindow();
+    SyncPlacement(false);
+}
+
+// Without a notification area the window would be out of reach, so it
+// stays on the task bar minimised instead.
+void CMainFrame::MinimizeToTray()
+{
+    if (!CanHideToTray()) {
+        showMinimized();
+        return;
+    }
+    hide();
+    SetInTray(true);
+    OnProgramMessage(MsgAddTrayIcon, 0, 0);
+}
+
+void CMainFrame::RunCommandLine()
+{
+    using Info = CRegistry::LoadExternalInfo;
+    const Info &line = CRegistry::GetCommandLine();
+    if (line.IsSet(Info::Ftp)) {
+        const QString element = line.GetText(Info::Ftp);
+        if (XmlObj::GetAttribute(element, QStringLiteral("op")) == QLatin1String("UL"))
+            StartFtpUploadFromCommandLine(element);
+        else
+            StartFtpDownloadFromCommandLine(element);
+    } else if (line.IsSet(Info::Open) && !line.IsSet(Info::Http)) {
+        const QString href = XmlObj::GetAttribute(line.GetText(Info::Open), QStringLiteral("href"));
+        if (!href.isEmpty()) {
+            WinMsgCom::TalUrl url;
+            url.SetHref(href);
+            OpenTalUrl(&url, true);
+        }
+    }
+    if (line.IsSet(Info::LockApp))
+        Messenger::postMessage(handle(), MsgLock, 1, 0);
+    if (line.IsSet(Info::AutoExit)) {
+        const int ticks = XmlObj::ToInt(XmlObj::GetAttribute(line.GetText(Info::AutoExit), QStringLiteral("autoexit")));
+        if (ticks > 0)
+            Messenger::sendMessage(handle(), MsgAutoExit, 0, ticks);
+    }
+    if (line.IsSet(Info::Command) && !line.GetText(Info::Command).isEmpty()) {
+        WinMsgCom::TalUrl url;
+        url.SetHref(line.GetText(Info::Command));
+        OpenTalUrl(&url, true);
+    }
+}
+
+void CMainFrame::PostStartupUpdateCheck()
+{
+    const AutoUpdateOptions &options = GetAutoUpdateOptions();
+    if (options.IsAutoUpdate() && options.GetUpdateCheck() == AutoUpdateOptions::CheckAtStart)
+        PostLauncher(CommandCheckUpdate, options.CheckRequest());
+}
+
+void CMainFrame::PostLauncher(int command, int argument)
+{
+    if (m_launcher)
+        m_launcher->SendCommand(command, argument, false);
+    else
+        SendLauncherCommand(command, argument, false);
+}
+
+void CMainFrame::PostToMainThread(quint32 msg, WParam wParam, LParam lParam)
+{
+    if (GetMainThreadId())
+        Messenger::postThreadMessage(GetMainThreadId(), msg, wParam, lParam);
+}
+
+void CMainFrame::SetSystemMenu(bool)
+{
+}
+
+void CMainFrame::UpdateUIState(int)
+{
+}
+
+bool CMainFrame::PumpPendingMessages()
+{
+    if (IsAppExiting())
+        return false;
+    try {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    } catch (...) {
+        return false;
+    }
+    return !IsAppExiting();
+}
+
+bool CMainFrame::IsClosing() const
+{
+    return IsAppExiting() || m_destroyed;
+}
+
+LResult CMainFrame::messageProc(quint32 msg, WParam wParam, LParam lParam)
+{
+    try {
+        if (msg == Platform::TimerMessage) {
+            if (wParam == MainTimerId)
+                OnMainTimer();
+            return 0;
+        }
+        if (msg == MsgStop) {
+            DestroyWindow();
+            return 1;
+        }
+        if (msg == MsgAutoExit) {
+            SetAutoExit(int(lParam));
+            return 1;
+        }
+        if (msg == MsgIdleSave)
+            return OnIdleSave();
+        return OnProgramMessage(msg, wParam, lParam);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int CMainFrame::Invoke(int, int code, void *)
+{
+    if (code != ShowFrameCode)
+        return 1;
+    show();
+    raise();
+    activateWindow();
+    return 0;
+}
+
+void CMainFrame::OnMainTimer()
+{
+    if (!m_startupNoticePosted) {
+        if (m_startupTicks < StartupNoticeTicks) {
+            ++m_startupTicks;
+        } else {
+            m_startupNoticePosted = true;
+            PostToMainThread(MsgThreadPriority, 0, ThreadPriorityAboveNormal);
+        }
+    }
+    if (m_trimTicks > TrimTicks) {
+        // Gives freed memory back to the system, as a long-running browser should.
+        malloc_trim(0);
+        m_trimTicks = 0;
+    } else {
+        ++m_trimTicks;
+    }
+    WatchPopups();
+    if (m_autoExit == 0)
+        return;
+    if (m_autoExitCounter == m_autoExit) {
+        m_autoExitCounter = 0;
+        CloseOrHide(true, false, true);
+        return;
+    }
+    ++m_autoExitCounter;
+}
+
+void CMainFrame::SetAutoExit(int ticks)
+{
+    m_autoExit = qMax(0, ticks);
+    m_autoExitCounter = 0;
+}
+
+void CMainFrame::WatchPopups()
+{
+    QWidget *popup = QApplication::activeModalWidget();
+    if (!popup)
+        popup = QApplication::activeWindow();
+    if (!popup || popup == this) {
+        m_lastPopup = nullptr;
+        return;
+    }
+    if (popup == m_lastPopup)
+        return;
+    m_lastPopup = popup;
+    Messenger::postMessage(handle(), MsgPopupChanged, 0, 0);
+    PumpPendingMessages();
+}
+
+void CMainFrame::StoreWindowRect()
+{
+    if (m_fullScreen || isMinimized() || !isVisible())
+        return;
+    m_windowRect = geometry();
+}
+
+void CMainFrame::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || IsClosing() || m_fullScreen)
+        return;
+    if (isMinimized()) {
+        SetMainFrameState(MainFrameMinimized);
+        return;
+    }
+    SetMainFrameState(isMaximized() ? MainFrameMaximized : MainFrameRestored);
+    StoreWindowRect();
+}
+
+void CMainFrame::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (!IsClosing())
+        StoreWindowRect();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!IsClosing())
+        StoreWindowRect();
+}
+
+void CMainFrame::SyncPlacement(bool save)
+{
+    // A window never shown has no rectangle to keep; the stored one stays.
+    if (save && !m_windowRect.isValid())
+        return;
+    if (save) {
+        const WindowPlacement placement =
+            WindowPlacement::FromRect(m_windowRect, WindowPlacement::ShowCodeForState(GetMainFrameState()));
+        CDesktopProperties::WinPos stored;
+        stored.x1 = placement.left;
+        stored.y1 = placement.top;
+        stored.x2 = placement.right;
+        stored.y2 = placement.bottom;
+        stored.showCmd = placement.showCode;
+        CDesktopProperties::SetMainWindowPos(stored);
+        m_desktopProperties->Save();
+        return;
+    }
+    const CDesktopProperties::WinPos stored = CDesktopProperties::GetMainWindowPos();
+    WindowPlacement placement;
+    placement.left = stored.x1;
+    placement.top = stored.y1;
+    placement.right = stored.x2;
+    placement.bottom = stored.y2;
+    placement.showCode = stored.showCmd;
+    int width = 0;
+    int height = 0;
+    GetDesktopSize(width, height);
+    const WindowPlacement placed = placement.Clamped(width, height);
+    setGeometry(placed.ToRect());
+    if (placed.RestoreShowCode() == WindowPlacement::ShowMaximized)
+        showMaximized();
+    else
+        showNormal();
+}
+
+void CMainFrame::ToggleFullScreen()
+{
+    if (!m_fullScreen) {
+        m_fullScreenSavedRect = geometry();
+        m_fullScreenSavedState = GetMainFrameState();
+        m_fullScreen = true;
+        showFullScreen();
+        SetSystemMenu(false);
+        raise();
+        activateWindow();
+        SetMainFrameState(MainFrameFullScreen);
+        return;
+    }
+    m_fullScreen = false;
+    showNormal();
+    setGeometry(m_fullScreenSavedRect);
+    SetSystemMenu(true);
+    SetMainFrameState(m_fullScreenSavedState);
+    if (m_fullScreenSavedState == MainFrameMaximized)
+        showMaximized();
+}
+
+void CMainFrame::closeEvent(QCloseEvent *event)
+{
+    if (m_destroyed) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    OnClose();
+}
+
+void CMainFrame::OnClose()
+{
+    if (m_restartRequested || m_repairRequested) {
+        CloseOrHide(true, false, true);
+        return;
+    }
+    CExitQDlg question(this);
+    if (question.exec() != QDialog::Accepted)
+        return;
+    switch (question.Choice()) {
+    case CExitQDlg::HideToTray:
+        CloseOrHide(false, true, false);
+        break;
+    case CExitQDlg::HideAndCloseWindows:
+        CloseOrHide(false, true, true);
+        break;
+    case CExitQDlg::Restart:
+        m_restartRequested = true;
+        CloseOrHide(true, false, true);
+        break;
+    default:
+        CloseOrHide(true, false, true);
+        break;
+    }
+}
+
+void CMainFrame::CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows)
+{
+    hide();
+    PumpPendingMessages();
+    SetAppExiting(exit);
+    if (exit) {
+        PostToMainThread(MsgThreadPriority, 0, ThreadPriorityHighest);
+        if (m_timerRunning)
+            Messenger::killTimer(handle(), MainTimerId);
+        m_timerRunning = false;
+        SyncPlacement(true);
+    }
+    if (m_optionsDlg && m_optionsDlg->IsOpen())
+        m_optionsDlg->EndSheet(2);
+    SaveAll();
+    HidePanels();
+    if (!skipPlacementSave)
+        SyncPlacement(true);
+    hide();
+    if (!exit) {
+        MinimizeToTray();
+        if (closeWindows)
+            CloseWebWindows();
+        SaveDatabase(CDatabaseManager::All, true);
+        return;
+    }
+    CWebManager::Instance().SaveFtpLogins();
+    CloseWebWindows();
+    DestroyPanels();
+    SetAppExiting(true);
+    const bool collectorRuns = m_collector && m_collector->threadId();
+    StopWorkers();
+    SaveDatabase(CDatabaseManager::All, true);
+    if (IsHistoryCleared())
+        QFile::remove(CSessionFile::GetDefaultSessionPath());
+    setEnabled(false);
+    // Without a collector no 2039 would ever come back to end the frame.
+    if (IsImmediateDestruction() || !collectorRuns)
+        DestroyWindow();
+}
+
+void CMainFrame::SaveAll()
+{
+    CTalOptionsDlg::SaveOptions();
+    SaveAutoUpdateOptions();
+    SaveLastSession();
+    CWebManager::Instance().SaveLists();
+    m_desktopProperties->Save();
+}
+
+void CMainFrame::HidePanels()
+{
+    m_talPanelWasVisible = m_talPanel && m_talPanel->isVisible();
+    m_fileTransferPanelWasVisible = m_fileTransferPanel && m_fileTransferPanel->isVisible();
+    if (m_talPanel)
+        m_talPanel->hide();
+    if (m_fileTransferPanel)
+        m_fileTransferPanel->hide();
+}
+
+void CMainFrame::DestroyPanels()
+{
+    m_toolbarPanel.reset();
+    m_searchPanel.reset();
+    m_talPanel.reset();
+    m_fileTransferPanel.reset();
+    m_taskPanel.reset();
+}
+
+void CMainFrame::CloseWebWindows()
+{
+    try {
+        OnProgramMessage(MsgCloseAll, 0, 0);
+    } catch (...) {
+        // Closing goes on whatever a web window did.
+    }
+}
+
+void CMainFrame::DestroyWindow()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    SetInTray(false);
+    if (m_timerRunning)
+        Messenger::killTimer(handle(), MainTimerId);
+    m_timerRunning = false;
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            child->hide();
+    }
+    hide();
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, handle());
+    emit windowDestroyed();
+    deleteLater();
+}
+
+LResult CMainFrame::OnIdleSave()
+{
+    if (!m_saveOnExit)
+        return 0;
+    SaveAll();
+    SavePanelSettings();
+    SaveDatabase(CDatabaseManager::All, true);
+    PostLauncher(CommandEncipher, AllDatabases);
+    return 1;
+}
+
+void CMainFrame::SavePanelSettings()
+{
+    if (m_toolbarPanel)
+        m_toolbarPanel->SaveSettings();
+    if (m_searchPanel)
+        m_searchPanel->SaveSettings();
+    if (m_talPanel)
+        m_talPanel->SaveSettings();
+    if (m_fileTransferPanel)
+        m_fileTransferPanel->SaveSettings();
+}
+
+bool CMainFrame::IsHistoryCleared()
+{
+    const CHistoryOptionsPage::Options &history = GetHistoryOptions();
+    return history.IsTrackingDisabled() || history.IsAutoCleanup();
+}
+
+void CMainFrame::SaveLastSession()
+{
+    const QString path = CSessionFile::GetDefaultSessionPath();
+    if (IsHistoryCleared()) {
+        QFile::remove(path);
+        return;
+    }
+    CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();
+    const int startup = general.GetStartupOption();
+    if (startup != CGeneralOptionsPage::Options::OpenPrevious && startup != CGeneralOptionsPage::Options::PromptOpen)
+        return;
+    if (startup == CGeneralOptionsPage::Options::PromptOpen)
+        general.SetStartupUrl(path);
+    WinMsgCom::TalUrlList windows;
+    if (SendReply(WinMsgCom::TargetTaskPanel, MsgFillWindowList, 0, windows, WinMsgCom::ModeSend, 0) != 1)
+        return;
+    CSessionFile session;
+    for (const WinMsgCom::TalUrl &url : windows.GetList())
+        session.AddUrl(url);
+    session.Save(path);
+}

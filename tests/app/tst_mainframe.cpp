@@ -1,0 +1,293 @@
+#include "app/CMainFrame.h"
+#include "app/MainFrameState.h"
+#include "app/WindowPlacement.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/ILauncherLink.h"
+#include "core/TargetWindows.h"
+#include "options/CBrowserLockOptionsPage.h"
+#include "options/CGeneralOptionsPage.h"
+#include "options/CHistoryOptionsPage.h"
+#include "panels/CSessionFile.h"
+#include "tests/common/TestHome.h"
+
+#include <QFile>
+#include <QMdiArea>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+using Commands = QList<QPair<int, int>>;
+
+namespace {
+
+// Records what the frame posts to the launcher.
+class FakeLauncher : public ILauncherLink
+{
+public:
+    int SendCommand(int command, int argument, bool) override
+    {
+        commands.append({command, argument});
+        return 1;
+    }
+    Commands commands;
+};
+
+using Lock = CBrowserLockOptionsPage::Options;
+
+} // namespace
+
+class MainFrameTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void placementIsClamped_data();
+    void placementIsClamped();
+    void launcherCommandsAtDestruction_data();
+    void launcherCommandsAtDestruction();
+    void startupBuild();
+    void startupLock_data();
+    void startupLock();
+    void exitEndsInDestruction();
+    void autoExitEndsOnTheTickAfterTheCount();
+    void idleSave_data();
+    void idleSave();
+    void idleSaveIsOffWithoutSaveOnExit();
+
+private:
+    // A frame through LoadFrame and the start-up build.
+    std::unique_ptr<CMainFrame> BuiltFrame();
+
+    std::unique_ptr<TestHome> m_home;
+    FakeLauncher m_launcher;
+};
+
+void MainFrameTest::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    CRegistry::LoadPaths();
+    QVERIFY(Databases().InitDatabases());
+    QVERIFY(CRegistry::LoadEnvironment({}));
+}
+
+void MainFrameTest::init()
+{
+    SetAppExiting(false);
+    SetImmediateDestruction(false);
+    m_launcher.commands.clear();
+    Lock &lock = CBrowserLockOptionsPage::GetOptions();
+    lock.Reset();
+    lock.SetPasswordPrompt({});
+    CGeneralOptionsPage::GetOptions().Reset();
+    GetHistoryOptions().Reset();
+    QFile::remove(CSessionFile::GetDefaultSessionPath());
+}
+
+void MainFrameTest::cleanup()
+{
+    SetAppExiting(false);
+}
+
+std::unique_ptr<CMainFrame> MainFrameTest::BuiltFrame()
+{
+    auto frame = std::make_unique<CMainFrame>();
+    frame->SetLauncherLink(&m_launcher);
+    if (!frame->LoadFrame() || frame->StartupBuild(nullptr) != CMainFrame::BuildDone)
+        return nullptr;
+    return frame;
+}
+
+void MainFrameTest::placementIsClamped_data()
+{
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<QRect>("placed");
+    // The screen is 1000 x 800; QRect(x, y, width, height).
+    QTest::newRow("inside stays") << QRect(10, 20, 500, 400) << QRect(10, 20, 500, 400);
+    QTest::newRow("left of the screen") << QRect(-50, 20, 500, 400) << QRect(0, 20, 450, 400);
+    QTest::newRow("left edge beyond the width") << QRect(1001, 20, 100, 400) << QRect(0, 20, 1000, 400);
+    QTest::newRow("top above the screen") << QRect(10, -5, 500, 400) << QRect(10, 0, 500, 395);
+    QTest::newRow("top at the height") << QRect(10, 800, 500, 100) << QRect(10, 0, 500, 770);
+    QTest::newRow("right edge off the screen") << QRect(100, 20, 1200, 400) << QRect(100, 20, 900, 400);
+    QTest::newRow("bottom off the screen") << QRect(10, 20, 500, 900) << QRect(10, 20, 500, 750);
+    QTest::newRow("bottom on the last row stays") << QRect(10, 20, 500, 779) << QRect(10, 20, 500, 779);
+    QTest::newRow("nothing stored fills the screen") << QRect(0, 0, 0, 0) << QRect(0, 0, 1000, 770);
+}
+
+void MainFrameTest::placementIsClamped()
+{
+    QFETCH(QRect, stored);
+    QFETCH(QRect, placed);
+    const WindowPlacement placement = WindowPlacement::FromRect(stored, WindowPlacement::ShowRestore);
+    QCOMPARE(placement.Clamped(1000, 800).ToRect(), placed);
+    QCOMPARE(placement.Clamped(0, 0), placement);
+}
+
+void MainFrameTest::launcherCommandsAtDestruction_data()
+{
+    QTest::addColumn<bool>("repair");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("restart");
+    QTest::addColumn<Commands>("posted");
+    const QPair<int, int> encipher{1100, 1224};
+    const QPair<int, int> repair{1108, 0};
+    QTest::newRow("repair, save") << true << true << false << Commands{encipher, repair};
+    QTest::newRow("repair, save, restart") << true << true << true << Commands{encipher, repair};
+    QTest::newRow("repair only") << true << false << false << Commands{repair};
+    QTest::newRow("repair, restart, no save") << true << false << true << Commands{repair};
+    QTest::newRow("save: exit") << false << true << false << Commands{encipher, {1098, 0}};
+    QTest::newRow("save, restart") << false << true << true << Commands{encipher, {1099, 0}};
+    QTest::newRow("no save") << false << false << false << Commands{};
+    QTest::newRow("no save, restart") << false << false << true << Commands{};
+}
+
+void MainFrameTest::launcherCommandsAtDestruction()
+{
+    QFETCH(bool, repair);
+    QFETCH(bool, save);
+    QFETCH(bool, restart);
+    QFETCH(Commands, posted);
+    auto frame = std::make_unique<CMainFrame>();
+    frame->SetLauncherLink(&m_launcher);
+    frame->SetRepairRequested(repair);
+    frame->SetSaveOnExit(save);
+    frame->SetRestartRequested(restart);
+    frame.reset();
+    QCOMPARE(m_launcher.commands, posted);
+}
+
+void MainFrameTest::startupBuild()
+{
+    auto frame = BuiltFrame();
+    QVERIFY(frame);
+    QCOMPARE(GetMainFrameHwnd(), frame->handle());
+    QVERIFY(!IsStartupInProgress());
+    QVERIFY(frame->isVisible());
+    QCOMPARE(frame->centralWidget(), frame->GetMdiClient());
+    QVERIFY(frame->GetCollector());
+    QVERIFY(frame->GetMonitor(0));
+    for (int target : {WinMsgCom::TargetTaskPanel, WinMsgCom::TargetToolbarPanel, WinMsgCom::TargetTalPanel,
+                       WinMsgCom::TargetSearchPanel, WinMsgCom::TargetFileTransferPanel})
+        QVERIFY2(WinMsgCom::TargetWindows::Get(target) != 0, qPrintable(QString::number(target)));
+    QVERIFY(frame->IsSaveOnExit());
+    // Nothing asked for an update check at start, so nothing went to the launcher.
+    QCOMPARE(m_launcher.commands, Commands{});
+}
+
+void MainFrameTest::startupLock_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<int>("result");
+    QTest::newRow("not locked") << false << std::optional<QString>() << int(CMainFrame::BuildDone);
+    QTest::newRow("right password") << true << std::optional<QString>(QStringLiteral("secret"))
+                                    << int(CMainFrame::BuildDone);
+    QTest::newRow("wrong password") << true << std::optional<QString>(QStringLiteral("guess"))
+                                    << int(CMainFrame::BuildRefused);
+    QTest::newRow("cancelled") << true << std::optional<QString>() << int(CMainFrame::BuildRefused);
+}
+
+void MainFrameTest::startupLock()
+{
+    QFETCH(bool, locked);
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(int, result);
+    Lock &lock = CBrowserLockOptionsPage::GetOptions();
+    lock.SetPassword(QStringLiteral("secret"));
+    lock.SetItemLocked(Lock::StartupItem, locked);
+    lock.SetPasswordPrompt([answer] { return answer; });
+    CMainFrame frame;
+    frame.SetLauncherLink(&m_launcher);
+    QVERIFY(frame.LoadFrame());
+    QCOMPARE(frame.StartupBuild(nullptr), result);
+    QVERIFY(!IsStartupInProgress());
+}
+
+// The collector ends last and its 2039 destroys the frame, which then posts
+// the closing commands.
+void MainFrameTest::exitEndsInDestruction()
+{
+    auto built = BuiltFrame();
+    QVERIFY(built);
+    QPointer<CMainFrame> frame = built.release();
+    QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
+    frame->CloseOrHide(true, false, true);
+    QVERIFY(IsAppExiting());
+    QVERIFY(!frame->isVisible());
+    QVERIFY(destroyed.wait(10000));
+    QTRY_VERIFY(frame.isNull());
+    QCOMPARE(m_launcher.commands, (Commands{{1100, 1224}, {1098, 0}}));
+}
+
+void MainFrameTest::autoExitEndsOnTheTickAfterTheCount()
+{
+    QPointer<CMainFrame> frame = new CMainFrame;
+    frame->SetLauncherLink(&m_launcher);
+    QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
+    frame->SetAutoExit(5);
+    for (int tick = 1; tick <= 5; ++tick)
+        frame->OnMainTimer();
+    QVERIFY(!IsAppExiting());
+    frame->OnMainTimer();
+    QVERIFY(IsAppExiting());
+    // No collector runs here, so the frame ends at once.
+    QCOMPARE(destroyed.count(), 1);
+    QTRY_VERIFY(frame.isNull());
+}
+
+void MainFrameTest::idleSave_data()
+{
+    QTest::addColumn<int>("startup");
+    QTest::addColumn<bool>("untracked");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("previous session") << int(CGeneralOptionsPage::Options::OpenPrevious) << false << true;
+    QTest::newRow("ask at start") << int(CGeneralOptionsPage::Options::PromptOpen) << false << true;
+    QTest::newRow("home page") << int(CGeneralOptionsPage::Options::OpenHome) << false << false;
+    QTest::newRow("history off deletes it") << int(CGeneralOptionsPage::Options::OpenPrevious) << true << false;
+}
+
+void MainFrameTest::idleSave()
+{
+    QFETCH(int, startup);
+    QFETCH(bool, untracked);
+    QFETCH(bool, written);
+    auto frame = BuiltFrame();
+    QVERIFY(frame);
+    CGeneralOptionsPage::GetOptions().SetStartupOption(startup);
+    GetHistoryOptions().SetTrackingDisabled(untracked);
+    const QString path = CSessionFile::GetDefaultSessionPath();
+    if (untracked) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+    }
+    m_launcher.commands.clear();
+    QCOMPARE(frame->messageProc(2156, 0, 0), Platform::LResult(1));
+    QCOMPARE(QFile::exists(path), written);
+    if (written)
+        QVERIFY(CSessionFile().Open(path));
+    QCOMPARE(m_launcher.commands, (Commands{{1100, 1224}}));
+    // The start-up options were written into the gui database's lines and file.
+    CGeneralOptionsPage::Options reread;
+    QVERIFY(reread.LoadFrom(*GetDatabase(CDatabaseManager::Gui)));
+    QCOMPARE(reread.GetStartupOption(), startup);
+}
+
+void MainFrameTest::idleSaveIsOffWithoutSaveOnExit()
+{
+    auto frame = BuiltFrame();
+    QVERIFY(frame);
+    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::OpenPrevious);
+    frame->SetSaveOnExit(false);
+    m_launcher.commands.clear();
+    QCOMPARE(frame->messageProc(2156, 0, 0), Platform::LResult(0));
+    QVERIFY(!QFile::exists(CSessionFile::GetDefaultSessionPath()));
+    QCOMPARE(m_launcher.commands, Commands{});
+}
+
+QTEST_MAIN(MainFrameTest)
+#include "tst_mainframe.moc"
