@@ -1,0 +1,292 @@
+#include "app/CBrowserApp.h"
+#include "app/HostedControlSettings.h"
+#include "app/MainFrameState.h"
+#include "app/PumpPendingMessages.h"
+#include "app/TerminationSignal.h"
+#include "app/TextSizeProfile.h"
+#include "platform/DataFolder.h"
+#include "platform/MessageReceiver.h"
+#include "platform/Messenger.h"
+#include "platform/Registry.h"
+#include "tests/common/TestHome.h"
+
+#include <QtTest>
+
+#include <csignal>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+using Platform::Registry;
+using Platform::RegistryValue;
+
+namespace {
+
+// Counts its messages; message 7 throws.
+class Receiver : public Platform::MessageReceiver
+{
+public:
+    Platform::LResult messageProc(quint32 msg, Platform::WParam, Platform::LParam) override
+    {
+        if (msg == 7)
+            throw std::runtime_error("handler failed on purpose");
+        ++received;
+        return 1;
+    }
+    int received = 0;
+};
+
+} // namespace
+
+class BrowserAppTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void textSizeRead_data();
+    void textSizeRead();
+    void textSizeWrittenAtExit_data();
+    void textSizeWrittenAtExit();
+    void synchFlagRead_data();
+    void synchFlagRead();
+    void controlSettingsWritten_data();
+    void controlSettingsWritten();
+    void pumpCodeServesPendingMessage();
+    void withoutLauncherEndsQuietly();
+    void priorityMessageOnMainThread();
+    void handlerExceptionLoggedAndProgramGoesOn();
+    void terminationSignalReported();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+};
+
+void BrowserAppTest::init()
+{
+    m_home = std::make_unique<TestHome>();
+    SetPumpingEnded(false);
+    SetProgramTextSize(TextSizeProfile::DefaultSize);
+    SetSynchText(true);
+}
+
+void BrowserAppTest::cleanup()
+{
+    m_home.reset();
+}
+
+void BrowserAppTest::textSizeRead_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<quint32>("number");
+    QTest::addColumn<int>("size");
+    QTest::newRow("missing") << false << 0u << 3;
+    QTest::newRow("0 smallest") << true << 0u << 1;
+    QTest::newRow("1") << true << 1u << 2;
+    QTest::newRow("2 medium") << true << 2u << 3;
+    QTest::newRow("3") << true << 3u << 4;
+    QTest::newRow("4 largest") << true << 4u << 5;
+    QTest::newRow("5 out of range") << true << 5u << 3;
+    QTest::newRow("huge") << true << 0xFFFFFFFFu << 3;
+}
+
+void BrowserAppTest::textSizeRead()
+{
+    QFETCH(bool, stored);
+    QFETCH(quint32, number);
+    QFETCH(int, size);
+    SetProgramTextSize(1);
+    if (stored)
+        QVERIFY(Registry::setNumber(TextSizeProfile::Key(), u"TextSize"_s, number));
+    TextSizeProfile::Load();
+    QCOMPARE(GetProgramTextSize(), size);
+}
+
+void BrowserAppTest::textSizeWrittenAtExit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<quint32>("stored");
+    QTest::newRow("1") << 1 << 0u;
+    QTest::newRow("2") << 2 << 1u;
+    QTest::newRow("3 as 2") << 3 << 2u;
+    QTest::newRow("4") << 4 << 3u;
+    QTest::newRow("5") << 5 << 4u;
+    QTest::newRow("0 out of range") << 0 << 2u;
+    QTest::newRow("6 out of range") << 6 << 2u;
+}
+
+void BrowserAppTest::textSizeWrittenAtExit()
+{
+    QFETCH(int, size);
+    QFETCH(quint32, stored);
+    QCOMPARE(TextSizeProfile::StoredFromSize(size), stored);
+    SetProgramTextSize(size);
+    SetSynchText(false);
+    QVERIFY(TextSizeProfile::Save());
+    const QString key = TextSizeProfile::Key();
+    QCOMPARE(Registry::value(key, u"TextSize"_s).type, RegistryValue::Number);
+    QCOMPARE(Registry::number(key, u"TextSize"_s, 99), stored);
+    QCOMPARE(Registry::number(key, u"IEFontSize"_s, 99), stored);
+    QCOMPARE(Registry::number(key, u"isSynchText"_s, 99), 0u);
+    QCOMPARE(Registry::text(key, u"IEFixedFontName"_s), u"Courier"_s);
+    QCOMPARE(Registry::text(key, u"IEPropFontName"_s), u"Comic Sans MS"_s);
+    // What was written reads back as the same size.
+    TextSizeProfile::Load();
+    QCOMPARE(GetProgramTextSize(), size >= 1 && size <= 5 ? size : 3);
+}
+
+void BrowserAppTest::synchFlagRead_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<quint32>("number");
+    QTest::addColumn<bool>("synch");
+    QTest::newRow("missing") << false << 0u << true;
+    QTest::newRow("0") << true << 0u << false;
+    QTest::newRow("1") << true << 1u << true;
+    QTest::newRow("other non-zero") << true << 7u << true;
+}
+
+void BrowserAppTest::synchFlagRead()
+{
+    QFETCH(bool, stored);
+    QFETCH(quint32, number);
+    QFETCH(bool, synch);
+    SetSynchText(!synch);
+    if (stored)
+        QVERIFY(Registry::setNumber(TextSizeProfile::Key(), u"isSynchText"_s, number));
+    TextSizeProfile::Load();
+    QCOMPARE(IsSynchText(), synch);
+}
+
+void BrowserAppTest::controlSettingsWritten_data()
+{
+    QTest::addColumn<QString>("subKey");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<RegistryValue>("expected");
+    const auto text = [](const char *value) {
+        RegistryValue v;
+        v.type = RegistryValue::Text;
+        v.text = QString::fromLatin1(value);
+        return v;
+    };
+    RegistryValue one;
+    one.type = RegistryValue::Number;
+    one.number = 1;
+    RegistryValue zeroByte;
+    zeroByte.type = RegistryValue::Bytes;
+    zeroByte.bytes = QByteArray(1, '\0');
+    const struct
+    {
+        const char *subKey;
+        const char *name;
+        RegistryValue value;
+    } rows[] = {
+        {"Main", "Use_DlgBox_Colors", text("no")},
+        {"Main", "Display Inline Images", text("yes")},
+        {"Main", "Display Inline Videos", text("yes")},
+        {"Main", "Enable AutoImageResize", text("yes")},
+        {"Main", "Enable Browser Extensions", text("yes")},
+        {"Main", "AllowWindowReuse", one},
+        {"Main", "Disable Script Debugger", text("yes")},
+        {"Main", "SuppressScriptErrors", text("yes")},
+        {"Main", "DisableScriptDebuggerIE", text("yes")},
+        {"Main", "Error Dlg Displayed On Every Error", text("no")},
+        {"Main", "Error Dlg Details Pane Open", text("no")},
+        {"Main", "Use FormSuggest", text("yes")},
+        {"Settings", "Anchor Color", text("0,0,255")},
+        {"Settings", "Text Color", text("0,0,0")},
+        {"Settings", "Background Color", text("255,255,255")},
+        {"Settings", "Anchor Color Visited", text("128,0,128")},
+        {"Settings", "Use Anchor Hover Color", text("yes")},
+        {"International\\Scripts", "Default_Script", zeroByte},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << QString::fromLatin1(row.subKey) << QString::fromLatin1(row.name) << row.value;
+}
+
+void BrowserAppTest::controlSettingsWritten()
+{
+    QFETCH(QString, subKey);
+    QFETCH(QString, name);
+    QFETCH(RegistryValue, expected);
+    // A user's edit is put right at the next start.
+    const QString key = u"HKEY_CURRENT_USER\\Software\\Moravel\\Taliro Pro\\"_s + subKey;
+    QVERIFY(Registry::setText(key, name, u"edited"_s));
+    QVERIFY(HostedControlSettings::Write());
+    const RegistryValue value = Registry::value(key, name);
+    QCOMPARE(value.type, expected.type);
+    QCOMPARE(value.text, expected.text);
+    QCOMPARE(value.number, expected.number);
+    QCOMPARE(value.bytes, expected.bytes);
+}
+
+void BrowserAppTest::pumpCodeServesPendingMessage()
+{
+    CBrowserApp app;
+    Receiver receiver;
+    receiver.createHandle();
+    QVERIFY(Platform::Messenger::postMessage(receiver.handle(), 1, 0, 0));
+    QCOMPARE(receiver.received, 0);
+    QCOMPARE(app.Invoke(0, CBrowserApp::CodePumpMessage, nullptr), 0);
+    QCOMPARE(receiver.received, 1);
+    // Other codes are not the application's.
+    QCOMPARE(app.Invoke(0, 2099, nullptr), 1);
+    // Once the loop ends nothing is pumped any more.
+    SetPumpingEnded(true);
+    QVERIFY(Platform::Messenger::postMessage(receiver.handle(), 1, 0, 0));
+    QCOMPARE(app.Invoke(0, CBrowserApp::CodePumpMessage, nullptr), 1);
+    QVERIFY(!PumpPendingMessages());
+    QCOMPARE(receiver.received, 1);
+    receiver.destroyHandle();
+}
+
+void BrowserAppTest::withoutLauncherEndsQuietly()
+{
+    CBrowserApp app;
+    QVERIFY(!app.InitInstance());
+    QVERIFY(!app.GetMainFrame());
+    QCOMPARE(app.ExitInstance(CBrowserApp::ExitNotStarted), int(CBrowserApp::ExitNotStarted));
+    // No database, registry or log file was made.
+    QCOMPARE(QDir(Platform::dataFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+}
+
+void BrowserAppTest::priorityMessageOnMainThread()
+{
+    CBrowserApp app;
+    app.InitInstance();
+    QVERIFY(GetMainThreadId() != 0);
+    QCOMPARE(GetMainThreadId(), app.threadId());
+    QVERIFY(Platform::Messenger::postThreadMessage(GetMainThreadId(), CBrowserApp::MsgThreadPriority, 0, 1));
+    QTRY_COMPARE(app.GetThreadPriority(), 1);
+    QVERIFY(Platform::Messenger::postThreadMessage(GetMainThreadId(), CBrowserApp::MsgThreadPriority, 0, 2));
+    QTRY_COMPARE(app.GetThreadPriority(), 2);
+}
+
+void BrowserAppTest::handlerExceptionLoggedAndProgramGoesOn()
+{
+    CBrowserApp app;
+    app.InitInstance();
+    Receiver receiver;
+    receiver.createHandle();
+    QVERIFY(Platform::Messenger::postMessage(receiver.handle(), 7, 0, 0));
+    QVERIFY(Platform::Messenger::postMessage(receiver.handle(), 1, 0, 0));
+    QTRY_COMPARE(receiver.received, 1);
+    QFile log(Platform::dataPath(u"errorlog.txt"_s));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(log.readAll().constData()),
+                                            log.size() / 2);
+    QVERIFY2(text.contains(u"handler failed on purpose"_s), qPrintable(text));
+    receiver.destroyHandle();
+}
+
+void BrowserAppTest::terminationSignalReported()
+{
+    TerminationSignal watcher;
+    QVERIFY(watcher.IsInstalled());
+    QSignalSpy received(&watcher, &TerminationSignal::received);
+    ::raise(SIGTERM);
+    QVERIFY(received.wait());
+    QCOMPARE(received.first().value(0).toInt(), SIGTERM);
+}
+
+QTEST_MAIN(BrowserAppTest)
+#include "tst_browserapp.moc"

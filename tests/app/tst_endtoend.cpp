@@ -1,0 +1,168 @@
+#include "core/CDatabaseManager.h"
+#include "core/LauncherLink.h"
+#include "platform/Link.h"
+#include "platform/Registry.h"
+#include "tests/common/TestHome.h"
+
+#include <QtTest>
+
+#include <csignal>
+#include <sys/types.h>
+
+using namespace Qt::StringLiterals;
+
+// The two real programs: the launcher starts the browser, which has its
+// databases deciphered, loaded and their plain files deleted, builds its
+// main frame and asks for the backup; at SIGTERM it saves, has the launcher
+// encipher, and both end.
+class EndToEndTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startedByLauncherEndsEnciphered();
+    void withoutLauncherEndsAtOnce();
+
+private:
+    static QString bin(const QString &program) { return QStringLiteral(TALIRO_BINARY_DIR "/bin/") + program; }
+    QString data(const QString &name) const { return m_home->dataFolder() + QLatin1Char('/') + name; }
+    QString browserLog() const;
+    qint64 browserPid() const;
+    QStringList plainFiles() const;
+    QStringList missingAtRest() const;
+    void runOnce(int run);
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<QProcess> m_launcher;
+};
+
+void EndToEndTest::init()
+{
+    m_home = std::make_unique<TestHome>();
+    // The launcher starts this wrapper in place of the browser: it keeps the
+    // browser's pid and its log and becomes the browser.
+    const QString wrapper = data(u"browser.sh"_s);
+    QFile file(wrapper);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\necho $$ > \"$0.pid\"\nexec \"" + QFile::encodeName(bin(u"taliroweb"_s))
+               + "\" \"$@\" 2>>\"$0.log\"\n");
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(Platform::Registry::setText(u"HKEY_LOCAL_MACHINE\\Software\\Moravel\\Taliro Pro\\Launcher"_s,
+                                        u"BrowserProgram"_s, wrapper));
+}
+
+void EndToEndTest::cleanup()
+{
+    const qint64 pid = browserPid();
+    if (pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
+    if (m_launcher && m_launcher->state() != QProcess::NotRunning) {
+        m_launcher->kill();
+        m_launcher->waitForFinished();
+    }
+    m_launcher.reset();
+    m_home.reset();
+}
+
+QString EndToEndTest::browserLog() const
+{
+    QFile file(data(u"browser.sh.log"_s));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+qint64 EndToEndTest::browserPid() const
+{
+    QFile file(data(u"browser.sh.pid"_s));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().trimmed().toLongLong();
+}
+
+static bool isAlive(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+}
+
+QStringList EndToEndTest::plainFiles() const
+{
+    return QDir(m_home->dataFolder()).entryList({u"*.taldb"_s}, QDir::Files);
+}
+
+QStringList EndToEndTest::missingAtRest() const
+{
+    QStringList missing;
+    for (int type = 1; type <= CDatabaseManager::Count; ++type) {
+        const QString name = CDatabaseManager::GetName(type);
+        if (!QFileInfo::exists(data(name)))
+            missing << name;
+    }
+    return missing;
+}
+
+void EndToEndTest::runOnce(int run)
+{
+    QFile::remove(data(u"browser.sh.pid"_s));
+    m_launcher = std::make_unique<QProcess>();
+    m_launcher->setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_LOGGING_RULES"_s, u"taliro.app*=true"_s);
+    m_launcher->setProcessEnvironment(environment);
+    m_launcher->start(bin(u"talirolaunch"_s), {});
+    QVERIFY(m_launcher->waitForStarted());
+
+    QTRY_VERIFY_WITH_TIMEOUT(browserPid() > 0, 30000);
+    const qint64 pid = browserPid();
+    // The backup (1096) follows the main frame's build.
+    QTRY_VERIFY_WITH_TIMEOUT(browserLog().count(u"main frame built"_s) == run, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"db-bk"_s)).isDir(), 30000);
+    QCOMPARE(browserLog().count(u"databases loaded"_s), run);
+    // The plain files went once loaded (1103).
+    QCOMPARE(plainFiles(), QStringList());
+    QVERIFY(isAlive(pid));
+
+    QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+    // Encipher (1100) and exit (1098) end the launcher once the browser is gone.
+    QTRY_VERIFY_WITH_TIMEOUT(m_launcher->state() == QProcess::NotRunning, 60000);
+    QCOMPARE(m_launcher->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_launcher->exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pid), 30000);
+    QVERIFY2(browserLog().contains(u"main frame closed"_s), qPrintable(browserLog()));
+    QCOMPARE(plainFiles(), QStringList());
+    QCOMPARE(missingAtRest(), QStringList());
+}
+
+void EndToEndTest::startedByLauncherEndsEnciphered()
+{
+    runOnce(1);
+    if (QTest::currentTestFailed())
+        return;
+    // The second run works from the enciphered files: deciphered (1101),
+    // read without damage, and backed up.
+    runOnce(2);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(QDir(m_home->dataFolder()).entryList({u"*.damaged"_s}, QDir::Files), QStringList());
+    for (int type = 1; type <= CDatabaseManager::Count; ++type)
+        QVERIFY2(QFileInfo::exists(data(u"db-bk/"_s + CDatabaseManager::GetName(type))),
+                 qPrintable(CDatabaseManager::GetName(type)));
+}
+
+void EndToEndTest::withoutLauncherEndsAtOnce()
+{
+    QVERIFY(!Platform::Link::exists(LauncherWindowTitle));
+    QProcess browser;
+    browser.setProcessChannelMode(QProcess::ForwardedChannels);
+    browser.start(bin(u"taliroweb"_s), {});
+    QVERIFY(browser.waitForStarted());
+    // A message box or a window would keep it running.
+    QVERIFY(browser.waitForFinished(20000));
+    QCOMPARE(browser.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(browser.exitCode(), 1);
+    QCOMPARE(plainFiles(), QStringList());
+    QCOMPARE(missingAtRest().size(), CDatabaseManager::Count);
+}
+
+QTEST_GUILESS_MAIN(EndToEndTest)
+#include "tst_endtoend.moc"
