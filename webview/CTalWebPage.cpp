@@ -1,0 +1,223 @@
+#include "webview/CTalWebPage.h"
+
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/CWinHook.h"
+#include "core/TalUtil.h"
+#include "core/URLFilteringOptions.h"
+
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+// The heading of our own page for a load that failed.
+constexpr int kErrorPageTextId = 12402;
+
+// Chromium's net errors for a load that was stopped rather than failed: a
+// newer navigation, the user's stop or a refused navigation.
+constexpr int kErrAborted = -3;
+constexpr int kErrBlockedByClient = -20;
+
+bool isFtp(const QUrl &url)
+{
+    return url.scheme().compare(QLatin1String("ftp"), Qt::CaseInsensitive) == 0;
+}
+
+bool isInternal(const QUrl &url)
+{
+    return url.toString().contains(CRegistry::StartPageFileName);
+}
+
+bool showPrompt(QWidget *owner, const QString &caption, const QString &text, QString *value)
+{
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(text);
+    dialog.setTextValue(value ? *value : QString());
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (value)
+        *value = dialog.textValue();
+    return true;
+}
+
+} // namespace
+
+CTalWebPage::CTalWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
+{
+    // Our error page replaces the engine's, and the popup policy decides
+    // about new windows before the engine's own blocker can.
+    settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    connect(this, &QWebEnginePage::newWindowRequested, this, &CTalWebPage::onNewWindowRequested);
+    connect(this, &QWebEnginePage::loadingChanged, this, &CTalWebPage::onLoadingChanged);
+    connect(this, &QWebEnginePage::loadProgress, this, &CTalWebPage::onLoadProgress);
+    connect(this, &QWebEnginePage::linkHovered, this, &CTalWebPage::onLinkHovered);
+}
+
+QString CTalWebPage::errorPageHtml(const QUrl &failedUrl, const QString &reason)
+{
+    const QString heading = GetLangString(kErrorPageTextId).toHtmlEscaped();
+    const QString address = failedUrl.toDisplayString().toHtmlEscaped();
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") % heading
+        % QStringLiteral("</title></head><body><h1>") % heading % QStringLiteral("</h1><p id=\"address\">")
+        % address % QStringLiteral("</p><p id=\"reason\">") % reason.toHtmlEscaped()
+        % QStringLiteral("</p></body></html>");
+}
+
+QString CTalWebPage::scriptDialogCaption(const QUrl &securityOrigin) const
+{
+    const QString pageTitle = title().trimmed();
+    if (!pageTitle.isEmpty() && pageTitle != url().toDisplayString())
+        return pageTitle;
+    const QString host = securityOrigin.host().isEmpty() ? url().host() : securityOrigin.host();
+    return host.isEmpty() ? securityOrigin.toDisplayString() : host;
+}
+
+void CTalWebPage::navigate(const QUrl &url)
+{
+    // The engine drops a typed ftp:// address without asking the page.
+    if (isFtp(url)) {
+        emit ftpRequested(url);
+        return;
+    }
+    load(url);
+}
+
+bool CTalWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    if (m_loadingErrorPage && url.scheme() == QLatin1String("data"))
+        return true;
+    if (isFtp(url)) {
+        emit ftpRequested(url);
+        return false;
+    }
+    if (!TalUtil::IsCtrlDown() && IsUrlBlocked(url)) {
+        emit navigationBlocked(url);
+        return false;
+    }
+    if (isMainFrame)
+        m_failedUrl.clear();
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+void CTalWebPage::onNewWindowRequested(QWebEngineNewWindowRequest &request)
+{
+    PopupControlOptions::NewWindowRequest asked;
+    asked.leftClick = request.isUserInitiated();
+    asked.menuRequest = m_menuRequest;
+    asked.ctrlDown = TalUtil::IsCtrlDown();
+    asked.activeView = m_activeWebWindow;
+    if (!url().isLocalFile())
+        asked.domain = url().host();
+    const PopupControlOptions::NewWindowDecision decision = GetPopupControlOptions().DecideNewWindow(asked);
+    if (decision.clearMenuRequest)
+        m_menuRequest = false;
+    if (!decision.allowed) {
+        emit popupBlocked(request.requestedUrl());
+        return;
+    }
+    emit newWindowWanted(request, decision);
+}
+
+void CTalWebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        m_progress = 0;
+        emit progressChanged(m_progress);
+        return;
+    }
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+        m_loadingErrorPage = false;
+        return;
+    }
+    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || !shouldShowErrorPage(info)) {
+        m_loadingErrorPage = false;
+        return;
+    }
+    m_failedUrl = info.url();
+    m_loadingErrorPage = true;
+    setHtml(errorPageHtml(info.url(), info.errorString()), info.url());
+    emit errorPageShown(m_failedUrl);
+}
+
+bool CTalWebPage::shouldShowErrorPage(const QWebEngineLoadingInfo &info) const
+{
+    // The error page itself never fails into another one.
+    if (m_loadingErrorPage || isInternal(info.url()))
+        return false;
+    if (info.errorCode() == kErrAborted || info.errorCode() == kErrBlockedByClient)
+        return false;
+    switch (info.errorDomain()) {
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+    case QWebEngineLoadingInfo::FtpErrorDomain:
+        return true;
+    default:
+        // A server's own answer (an HTTP error with its page) stays shown.
+        return false;
+    }
+}
+
+void CTalWebPage::onLoadProgress(int percent)
+{
+    m_progress = qBound(0, percent, 100);
+    emit progressChanged(m_progress);
+}
+
+void CTalWebPage::onLinkHovered(const QString &url)
+{
+    if (url == m_statusText)
+        return;
+    m_statusText = url;
+    emit statusTextChanged(m_statusText);
+}
+
+void CTalWebPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
+{
+    runScriptDialog(ScriptDialog::Alert, securityOrigin, msg, nullptr);
+}
+
+bool CTalWebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
+{
+    return runScriptDialog(ScriptDialog::Confirm, securityOrigin, msg, nullptr);
+}
+
+bool CTalWebPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
+                                   QString *result)
+{
+    QString value = defaultValue;
+    if (!runScriptDialog(ScriptDialog::Prompt, securityOrigin, msg, &value))
+        return false;
+    if (result)
+        *result = value;
+    return true;
+}
+
+bool CTalWebPage::runScriptDialog(ScriptDialog kind, const QUrl &securityOrigin, const QString &text, QString *value)
+{
+    if (CWinHook::isBlock(CWinHook::WindowKind::ScriptMessage, true))
+        return false;
+    return showScriptDialog(kind, scriptDialogCaption(securityOrigin), text, value);
+}
+
+bool CTalWebPage::showScriptDialog(ScriptDialog kind, const QString &caption, const QString &text, QString *value)
+{
+    QWidget *owner = QWebEngineView::forPage(this);
+    if (kind == ScriptDialog::Prompt)
+        return showPrompt(owner, caption, text, value);
+    // A page's text is shown as it stands, never as markup.
+    QMessageBox box(kind == ScriptDialog::Alert ? QMessageBox::Information : QMessageBox::Question, caption, text,
+                    kind == ScriptDialog::Alert ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel, owner);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Ok;
+}

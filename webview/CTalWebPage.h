@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/PopupControlOptions.h"
+
+#include <QUrl>
+#include <QWebEnginePage>
+
+class QWebEngineLoadingInfo;
+class QWebEngineNewWindowRequest;
+class QWebEngineProfile;
+
+// The program's page on the web engine. A thin adapter: the URL filter, the
+// popup policy and the script-dialog rule are decided in core; this class
+// only hands the engine's requests to them and reports what the page does.
+class CTalWebPage : public QWebEnginePage
+{
+    Q_OBJECT
+
+public:
+    enum class ScriptDialog { Alert, Confirm, Prompt };
+
+    explicit CTalWebPage(QWebEngineProfile *profile, QObject *parent = nullptr);
+
+    // Loads an address the user or the program asked for; ftp:// addresses
+    // go to ftpRequested instead. Links and scripts are checked as they go.
+    void navigate(const QUrl &url);
+
+    // Whether this page is in the active web window; popups the user did not
+    // clearly ask for are judged by it.
+    void setActiveWebWindow(bool active) { m_activeWebWindow = active; }
+    bool isActiveWebWindow() const { return m_activeWebWindow; }
+    // The page context menu asked for the next new window.
+    void setMenuRequest(bool pending) { m_menuRequest = pending; }
+    bool hasMenuRequest() const { return m_menuRequest; }
+
+    int progress() const { return m_progress; }
+    QString statusText() const { return m_statusText; }
+    // The address that failed when our error page is shown, else empty.
+    QUrl failedUrl() const { return m_failedUrl; }
+
+    // The page shown for a load that failed, with the failed address and the
+    // engine's reason escaped as text.
+    static QString errorPageHtml(const QUrl &failedUrl, const QString &reason);
+    // The caption of a script dialog: the page's title, else the host of the
+    // script's origin, so a page can never pose as the program.
+    QString scriptDialogCaption(const QUrl &securityOrigin) const;
+
+signals:
+    void navigationBlocked(const QUrl &url);
+    // An ftp:// address the engine was not given; the FTP view takes it.
+    void ftpRequested(const QUrl &url);
+    void popupBlocked(const QUrl &url);
+    // An allowed new window: the receiver opens the request in a new page.
+    void newWindowWanted(QWebEngineNewWindowRequest &request,
+                         const PopupControlOptions::NewWindowDecision &decision);
+    void progressChanged(int percent);
+    void statusTextChanged(const QString &text);
+    void errorPageShown(const QUrl &failedUrl);
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
+                          QString *result) override;
+
+    // Shows a script dialog over the page's view and answers whether it was
+    // accepted; value carries the prompt's text in and out.
+    virtual bool showScriptDialog(ScriptDialog kind, const QString &caption, const QString &text, QString *value);
+
+private:
+    bool runScriptDialog(ScriptDialog kind, const QUrl &securityOrigin, const QString &text, QString *value);
+    void onNewWindowRequested(QWebEngineNewWindowRequest &request);
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onLoadProgress(int percent);
+    void onLinkHovered(const QString &url);
+    bool shouldShowErrorPage(const QWebEngineLoadingInfo &info) const;
+
+    bool m_activeWebWindow = false;
+    bool m_menuRequest = false;
+    bool m_loadingErrorPage = false;
+    int m_progress = 0;
+    QString m_statusText;
+    QUrl m_failedUrl;
+};

@@ -1,0 +1,70 @@
+#include "webview/CWebProfile.h"
+
+#include "platform/DataFolder.h"
+
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+
+namespace {
+
+// Longest name most file systems take, in characters, with room to spare
+// for the suffix a transfer adds while it runs.
+constexpr qsizetype kMaxNameLength = 200;
+
+QString withoutControls(const QString &name)
+{
+    QString clean;
+    clean.reserve(name.size());
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            continue;
+        clean.append(c == u'/' || c == u'\\' ? u'_' : c);
+    }
+    return clean;
+}
+
+QString shortened(const QString &name)
+{
+    if (name.size() <= kMaxNameLength)
+        return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString suffix = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
+    return name.left(kMaxNameLength - suffix.size()) + suffix;
+}
+
+} // namespace
+
+CWebProfile::CWebProfile(QObject *parent) : QObject(parent)
+{
+    m_profile = new QWebEngineProfile(QStringLiteral("taliro"), this);
+    const QString folder = Platform::dataPath(QStringLiteral("webengine"));
+    Platform::makePrivateFolder(folder);
+    m_profile->setPersistentStoragePath(folder);
+    m_profile->setCachePath(folder + QStringLiteral("/cache"));
+    connect(m_profile, &QWebEngineProfile::downloadRequested, this, &CWebProfile::onDownloadRequested);
+}
+
+QString CWebProfile::SafeFileName(const QString &suggested, const QUrl &url)
+{
+    QString name = withoutControls(suggested).trimmed();
+    if (name.isEmpty())
+        name = withoutControls(url.fileName(QUrl::FullyDecoded)).trimmed();
+    while (name.contains(QLatin1String("..")))
+        name.replace(QLatin1String(".."), QLatin1String("."));
+    // A leading dot would hide the file; a trailing one some systems drop.
+    while (name.startsWith(u'.') || name.endsWith(u'.'))
+        name = name.startsWith(u'.') ? name.mid(1) : name.chopped(1);
+    name = shortened(name.trimmed());
+    return name.isEmpty() ? QStringLiteral("download") : name;
+}
+
+void CWebProfile::onDownloadRequested(QWebEngineDownloadRequest *download)
+{
+    const QUrl url = download->url();
+    const QString name = SafeFileName(download->suggestedFileName(), url);
+    // The transfer code fetches the file itself; the engine's copy is dropped.
+    download->cancel();
+    if (url.scheme() == QLatin1String("javascript"))
+        return;
+    emit downloadWanted(url, name);
+}
