@@ -1,4 +1,5 @@
 #include "app/CBrowserApp.h"
+#include "app/AutoUpdateOptions.h"
 
 #include "app/CLogoDlg.h"
 #include "app/CMainFrame.h"
@@ -14,6 +15,7 @@
 #include "core/ErrorLog.h"
 #include "core/LauncherLink.h"
 #include "core/LoadExternalInfo.h"
+#include "core/OptionsSaveGate.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "platform/Messenger.h"
@@ -127,6 +129,7 @@ bool CBrowserApp::InitInstance()
         return false;
     }
     InstallMessageBoxHandlers();
+    SetOptionsSaveGate(&IsStartupInProgress);
 
     CRegistry::LoadPaths();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -191,6 +194,7 @@ bool CBrowserApp::LoadDatabases()
 bool CBrowserApp::PrepareEnvironment()
 {
     CTalOptionsDlg::LoadOptions();
+    LoadAutoUpdateOptions();
     CRegistry::Options options;
     options.homePage = CGeneralOptionsPage::GetOptions().GetHomePage();
     if (CRegistry::LoadEnvironment(options))

@@ -2,6 +2,7 @@
 
 #include "app/AutoUpdateOptions.h"
 #include "app/CExitQDlg.h"
+#include "app/CLockController.h"
 #include "app/CLogoDlg.h"
 #include "app/CTaliroComDlg.h"
 #include "app/CWebManager.h"
@@ -219,12 +220,14 @@ int CMainFrame::StartupBuild(CLogoDlg *splash)
     setCentralWidget(m_desktop);
     m_desktop->Create();
     if (m_desktopProperties->Load()) {
+        CExitQDlg::SetStoredChoice(CDesktopProperties::GetExitOption());
         if (CDesktopProperties::Properties *current = m_desktopProperties->NewCurrentProperties())
             Messenger::sendMessage(handle(), CDesktopProperties::ApplyMessage, 0, LParam(current));
     }
 
     if (!CreatePanels(splash))
         return FailBuild();
+    CreateLockController();
 
     ShowAtStart();
     m_taskPanel->show();
@@ -258,6 +261,15 @@ int CMainFrame::StartupBuild(CLogoDlg *splash)
     PostStartupUpdateCheck();
     UpdateUIState(3);
     return BuildDone;
+}
+
+void CMainFrame::CreateLockController()
+{
+    auto *lock = new CLockController(this);
+    lock->SetPanels(m_talPanel.get(), m_fileTransferPanel.get());
+    CLockController::Actions actions;
+    actions.exitProgram = [this] { CloseOrHide(true, true, true); };
+    lock->SetActions(std::move(actions));
 }
 
 bool CMainFrame::CreatePanels(CLogoDlg *splash)
@@ -302,6 +314,11 @@ void CMainFrame::ShowAtStart()
 // stays on the task bar minimised instead.
 void CMainFrame::MinimizeToTray()
 {
+    // The lock controller keeps the tray and lock states together.
+    if (CLockController *lock = CLockController::Instance()) {
+        lock->HideToTray();
+        return;
+    }
     if (!CanHideToTray()) {
         showMinimized();
         return;
@@ -649,6 +666,7 @@ void CMainFrame::SaveAll()
     SaveAutoUpdateOptions();
     SaveLastSession();
     CWebManager::Instance().SaveLists();
+    CDesktopProperties::SetExitOption(CExitQDlg::ProgramChoice());
     m_desktopProperties->Save();
 }
 

@@ -184,6 +184,7 @@ private:
     bool CreateWorkers();
     void StopWorkers();
     int FailBuild();
+    void CreateLockController();
     bool CreatePanels(CLogoDlg *splash);
     void ShowAtStart();
     void MinimizeToTray();
