@@ -7,6 +7,7 @@
 #include "app/CTaliroComDlg.h"
 #include "app/CWebManager.h"
 #include "app/MainFrameApi.h"
+#include "app/MainFrameMessages.h"
 #include "app/MainFrameState.h"
 #include "content/CSearchPanel.h"
 #include "core/CDatabaseManager.h"
@@ -46,22 +47,9 @@ using Platform::LParam;
 using Platform::LResult;
 using Platform::Messenger;
 using Platform::WParam;
+using namespace MainFrameMessage;
 
 namespace {
-
-enum : quint32 {
-    MsgCloseAll = 2018,
-    MsgStop = 2039,
-    MsgPopupChanged = 2089,
-    MsgThreadPriority = 2104,
-    MsgAddTrayIcon = 2109,
-    MsgFillWindowList = 2125,
-    MsgFavorites = 2141,
-    MsgLock = 2142,
-    MsgLayoutBands = 2148,
-    MsgAutoExit = 2149,
-    MsgIdleSave = 2156,
-};
 
 // Splash status texts of the start-up build, in its order.
 enum : int {
@@ -190,7 +178,7 @@ void CMainFrame::StopWorkers()
     for (CTalThread *worker : {static_cast<CTalThread *>(m_collector), static_cast<CTalThread *>(m_monitor),
                                static_cast<CTalThread *>(m_monitor2)}) {
         if (worker && worker->threadId())
-            Messenger::postThreadMessage(worker->threadId(), MsgStop, 0, 0);
+            Messenger::postThreadMessage(worker->threadId(), MsgCollectorEnded, 0, 0);
     }
     m_collector = nullptr;
     m_monitor = nullptr;
@@ -245,7 +233,7 @@ int CMainFrame::StartupBuild(CLogoDlg *splash)
     if (splash)
         splash->Close();
 
-    Send(WinMsgCom::TargetFavoritesPanel, MsgFavorites, 1, 0, WinMsgCom::ModeSendTimeout,
+    Send(WinMsgCom::TargetFavoritesPanel, MsgFavoritesStartup, 1, 0, WinMsgCom::ModeSendTimeout,
          WinMsgCom::DefaultTimeoutMs);
     m_toolbarPanel->ShowMaximizeAllButtons(CWindowsOptionsPage::GetOptions().IsCaptionEnabled());
     m_toolbarPanel->FocusBand(CToolbarPanel::AddressBand);
@@ -325,7 +313,7 @@ void CMainFrame::MinimizeToTray()
     }
     hide();
     SetInTray(true);
-    OnProgramMessage(MsgAddTrayIcon, 0, 0);
+    OnProgramMessage(MsgTrayAdd, 0, 0);
 }
 
 void CMainFrame::RunCommandLine()
@@ -415,7 +403,7 @@ LResult CMainFrame::messageProc(quint32 msg, WParam wParam, LParam lParam)
                 OnMainTimer();
             return 0;
         }
-        if (msg == MsgStop) {
+        if (msg == MsgCollectorEnded) {
             DestroyWindow();
             return 1;
         }
@@ -487,7 +475,7 @@ void CMainFrame::WatchPopups()
     if (popup == m_lastPopup)
         return;
     m_lastPopup = popup;
-    Messenger::postMessage(handle(), MsgPopupChanged, 0, 0);
+    Messenger::postMessage(handle(), MsgAdjustPopup, 0, 0);
     PumpPendingMessages();
 }
 

@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include "app/CLockController.h"
+#include "app/MainFrameMessages.h"
 #include "app/CWebManager.h"
 #include "app/MainFrameApi.h"
 #include "app/MainFrameState.h"
@@ -38,65 +39,10 @@ using Platform::LParam;
 using Platform::LResult;
 using Platform::Messenger;
 using Platform::WParam;
+using namespace MainFrameMessage;
 
 namespace {
 
-// Program messages of the main frame that this file answers.
-enum : quint32 {
-    MsgExit = 2008,
-    MsgWindowClosed = 2017,
-    MsgCloseAll = 2018,
-    MsgNewWindow = 2026,
-    MsgNavigate = 2029,
-    MsgPlacement = 2030,
-    MsgCaption = 2031,
-    MsgOpenNewWindow = 2034,
-    MsgActivateVisible = 2038,
-    MsgCommandState = 2042,
-    MsgOpenList = 2045,
-    MsgBarCommand = 2061,
-    MsgActivated = 2063,
-    MsgUpdateState = 2064,
-    MsgMaximizeAllFrame = 2067,
-    MsgCascade = 2068,
-    MsgTileVertical = 2069,
-    MsgTileHorizontal = 2070,
-    MsgRegisterView = 2073,
-    MsgUnregisterView = 2074,
-    MsgQueryView = 2075,
-    MsgShowFrame = 2085,
-    MsgOpenRequest = 2086,
-    MsgBandValue = 2087,
-    MsgAdjustPopup = 2089,
-    MsgRunCommand = 2091,
-    MsgDesktopProperties = 2094,
-    MsgClientMenu = 2095,
-    MsgMessageBox = 2105,
-    MsgFilesDownload = 2106,
-    MsgTrayAdd = 2109,
-    MsgTrayRestore = 2110,
-    MsgTrayCallback = 2111,
-    MsgTrayMenu = 2112,
-    MsgShowBar = 2115,
-    MsgTrayToggle = 2120,
-    MsgSnapMove = 2128,
-    MsgDownloadToFolder = 2129,
-    MsgErrorMessage = 2130,
-    MsgMessageBoxRecord = 2131,
-    MsgOptionsPage = 2135,
-    MsgHistory = 2139,
-    MsgRelayout = 2140,
-    MsgLock = 2142,
-    MsgShortcut = 2154,
-    MsgFrameCaptions = 2155,
-    MsgFavorites = 2157,
-    MsgSessions = 2158,
-    MsgTextSize = 2161,
-    MsgRefresh = 3005,
-    MsgRefreshAll = 3006,
-    MsgStop = 3009,
-    MsgStopAll = 3010,
-};
 
 // wParam of 2085.
 constexpr WParam ShowFromTray = 10;
@@ -348,7 +294,7 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
         SendToEveryWebFrame(MsgRefresh, 0, 0, false);
         return 1;
     case MsgStopAll:
-        SendToEveryWebFrame(MsgStop, 0, 0, false);
+        SendToEveryWebFrame(MsgStopPage, 0, 0, false);
         return 1;
     default:
         return 0;

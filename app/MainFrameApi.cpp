@@ -1,4 +1,5 @@
 #include "app/MainFrameApi.h"
+#include "app/MainFrameMessages.h"
 
 #include "app/CWebManager.h"
 #include "app/MessageBoxes.h"
@@ -23,8 +24,6 @@ using WinMsgCom::TalProperties::FtpLogin;
 
 namespace {
 
-constexpr quint32 MsgOpenRequest = 2086;
-constexpr quint32 MsgActivateNext = 2038;
 constexpr int LimitText = 10308;
 constexpr int LimitTextNewWindow = 10312;
 
@@ -57,7 +56,7 @@ void SendOpenRequest(std::unique_ptr<TData> block)
         record = text;
     }
     bool delivered = false;
-    Messenger::sendMessage(frame, MsgOpenRequest, type, reinterpret_cast<LParam>(record), &delivered);
+    Messenger::sendMessage(frame, MainFrameMessage::MsgOpenRequest, type, reinterpret_cast<LParam>(record), &delivered);
     if (!delivered)
         record->Release();
 }
@@ -127,7 +126,7 @@ bool PostOpenUrl(const QString &text)
 bool PostActivateNextWindow()
 {
     const Hwnd frame = GetMainFrameHwnd();
-    return frame && Messenger::postMessage(frame, MsgActivateNext, 0, 0);
+    return frame && Messenger::postMessage(frame, MainFrameMessage::MsgActivateVisible, 0, 0);
 }
 
 LResult SendCreateWebFrame(bool flag, LParam parameter)
