@@ -404,6 +404,10 @@ LResult CMainFrame::messageProc(quint32 msg, WParam wParam, LParam lParam)
             return 0;
         }
         if (msg == MsgCollectorEnded) {
+            // A collector that ends while nothing closes belongs to an
+            // earlier frame; only the closing frame goes with its collector.
+            if (!IsAppExiting())
+                return 0;
             DestroyWindow();
             return 1;
         }
