@@ -238,9 +238,9 @@ double memoryMb(const Variant &variant, const QUrl &url, int count)
 
 void printRatio(const char *what, const char *unit, double adapter, double bare, double goal)
 {
-    if (adapter < 0 || bare < 0) {
-        std::printf("%-18s adapter %9.1f %s, bare %9.1f %s: a load failed or timed out\n", what, adapter, unit,
-                    bare, unit);
+    if (adapter <= 0 || bare <= 0) {
+        std::printf("%-18s adapter %9.1f %s, bare %9.1f %s: no figure (a load failed or timed out)\n", what,
+                    adapter, unit, bare, unit);
         return;
     }
     const double ratio = adapter / bare;
