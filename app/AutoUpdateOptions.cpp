@@ -54,14 +54,18 @@ int AutoUpdateOptions::CheckRequest() const
 
 bool AutoUpdateOptions::ParseItems(XmlObj::Lines &section)
 {
+    // A line that lost its value keeps that setting's default.
     for (const QString &line : section.GetList()) {
         const QString id = XmlObj::GetAttribute(line, kId);
+        const QString value = XmlObj::GetAttribute(line, id == kUpdateCheck ? kOption : kEnable);
+        if (value.isEmpty())
+            continue;
         if (id == kUpdateCheck)
-            m_updateCheck = XmlObj::GetAttribute(line, kOption) == kPeriodic ? PeriodicCheck : CheckAtStart;
+            m_updateCheck = value == kPeriodic ? PeriodicCheck : CheckAtStart;
         else if (id == kAutoInstall)
-            m_autoInstall = XmlObj::ToBool(XmlObj::GetAttribute(line, kEnable));
+            m_autoInstall = XmlObj::ToBool(value);
         else if (id == kAutoUpdate)
-            m_autoUpdate = XmlObj::ToBool(XmlObj::GetAttribute(line, kEnable));
+            m_autoUpdate = XmlObj::ToBool(value);
     }
     return true;
 }

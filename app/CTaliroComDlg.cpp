@@ -1,9 +1,9 @@
 #include "app/CTaliroComDlg.h"
 
 #include "app/AutoUpdateOptions.h"
-#include "app/DefaultUpdateNotices.h"
 #include "app/MainFrameApi.h"
 #include "app/MainFrameState.h"
+#include "app/UpdateDialogs.h"
 #include "core/CTalSession.h"
 #include "core/LauncherLink.h"
 #include "core/MessageIds.h"
@@ -79,7 +79,7 @@ IUpdateNotices &CTaliroComDlg::Notices()
     if (m_notices)
         return *m_notices;
     if (!m_defaultNotices)
-        m_defaultNotices = std::make_unique<DefaultUpdateNotices>(this);
+        m_defaultNotices = std::make_unique<UpdateDialogs>(this);
     return *m_defaultNotices;
 }
 

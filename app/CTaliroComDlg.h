@@ -60,8 +60,7 @@ public:
     bool Create();
     bool IsCreated() const { return m_created; }
 
-    // Not owned; null restores the default, which shows results in message
-    // boxes and logs the rest.
+    // Not owned; null restores the update dialogs (UpdateDialogs).
     void SetUpdateNotices(IUpdateNotices *notices);
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;

@@ -1,13 +1,21 @@
 #include "options/CTalOptionsDlg.h"
 
+#include "core/CDatabaseManager.h"
+#include "options/CAutoUpdateOptionsPage.h"
 #include "options/CBrowserLockOptionsPage.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CHistoryOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 
+#include <QDialogButtonBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
 #include <array>
 
 namespace {
+
+bool optionsApplied = false;
 
 std::array<COptionsRecord *, 4> Records()
 {
@@ -20,6 +28,13 @@ std::array<COptionsRecord *, 4> Records()
 CTalOptionsDlg::CTalOptionsDlg(QWidget *parent) : QDialog(parent)
 {
     setModal(false);
+    auto *layout = new QVBoxLayout(this);
+    m_pages = new QTabWidget(this);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(m_pages);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CTalOptionsDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CTalOptionsDlg::reject);
 }
 
 // A missing section keeps its record's defaults, so every record loads.
@@ -38,9 +53,22 @@ bool CTalOptionsDlg::SaveOptions()
     return saved;
 }
 
+void CTalOptionsDlg::CreatePages()
+{
+    // Each opening starts from the records as they are now.
+    while (QWidget *page = m_pages->widget(0)) {
+        m_pages->removeTab(0);
+        delete page;
+    }
+    auto *autoUpdate = new CAutoUpdateOptionsPage;
+    m_pages->addTab(autoUpdate, autoUpdate->windowTitle());
+}
+
 void CTalOptionsDlg::OpenAtPage(int page)
 {
     m_page = page;
+    if (!IsOpen())
+        CreatePages();
     show();
 }
 
@@ -48,4 +76,32 @@ void CTalOptionsDlg::EndSheet(int code)
 {
     if (IsOpen())
         done(code);
+}
+
+void CTalOptionsDlg::accept()
+{
+    for (int i = 0; i < m_pages->count(); ++i) {
+        if (auto *autoUpdate = qobject_cast<CAutoUpdateOptionsPage *>(m_pages->widget(i)))
+            autoUpdate->OnOK();
+    }
+    QDialog::accept();
+}
+
+void CTalOptionsDlg::done(int code)
+{
+    QDialog::done(code);
+    if (!IsOptionsApplied())
+        return;
+    SetOptionsApplied(false);
+    SaveDatabase(CDatabaseManager::Gui, true);
+}
+
+void CTalOptionsDlg::SetOptionsApplied(bool on)
+{
+    optionsApplied = on;
+}
+
+bool CTalOptionsDlg::IsOptionsApplied()
+{
+    return optionsApplied;
 }

@@ -2,8 +2,10 @@
 
 #include <QDialog>
 
-// The options sheet. Its pages come later; for now it loads and saves the
-// program-wide options records and can be opened and ended.
+class QTabWidget;
+
+// The options sheet. It loads and saves the program-wide options records,
+// and shows the pages that exist so far, built afresh each time it opens.
 class CTalOptionsDlg : public QDialog
 {
     Q_OBJECT
@@ -22,6 +24,19 @@ public:
     // Ends an open sheet with the code.
     void EndSheet(int code);
 
+    // Set by a page's OK: the gui database file is written when the sheet closes.
+    static void SetOptionsApplied(bool on);
+    static bool IsOptionsApplied();
+
+    QTabWidget *Pages() const { return m_pages; }
+
+public slots:
+    void accept() override;
+    void done(int code) override;
+
 private:
+    void CreatePages();
+
+    QTabWidget *m_pages = nullptr;
     int m_page = 0;
 };

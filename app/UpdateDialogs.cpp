@@ -1,0 +1,85 @@
+#include "app/UpdateDialogs.h"
+
+#include "app/CNewUpdateAvailableDlg.h"
+#include "app/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+
+namespace {
+
+constexpr int NothingNewerText = 10647;
+constexpr int RestartText = 10648;
+constexpr int InstalledText = 10649;
+constexpr int BusyText = 10650;
+
+} // namespace
+
+int UpdateDialogs::ShowBox(int textId, int style)
+{
+    return ShowMessageBox(GetLangString(textId), style, m_boxParent);
+}
+
+void UpdateDialogs::TaskStarted(qint64 totalBytes)
+{
+    // A second start of a task only brings the open window forward.
+    if (m_progress.IsCreated()) {
+        m_progress.CreateAndShow();
+        return;
+    }
+    m_progress.CreateAndShow();
+    m_progress.SetTotalSize(totalBytes);
+}
+
+void UpdateDialogs::TaskEnded(int)
+{
+    m_progress.Destroy();
+}
+
+bool UpdateDialogs::Progress(qint64 bytes)
+{
+    if (!m_progress.IsCreated())
+        return false;
+    m_progress.OnProgress(bytes);
+    return true;
+}
+
+bool UpdateDialogs::StatusText(int textId)
+{
+    if (!m_progress.IsCreated())
+        return false;
+    m_progress.SetStatusText(textId);
+    return true;
+}
+
+bool UpdateDialogs::InstallEnded(int result)
+{
+    if (!m_progress.IsCreated())
+        return false;
+    m_progress.InstallEnded(result);
+    return true;
+}
+
+void UpdateDialogs::NothingNewer()
+{
+    ShowBox(NothingNewerText, MB_ICONINFORMATION);
+}
+
+bool UpdateDialogs::AskDownloadNewer()
+{
+    CNewUpdateAvailableDlg dialog(m_boxParent);
+    return dialog.DoModal(QString()) == IDOK;
+}
+
+bool UpdateDialogs::AskRestart()
+{
+    return ShowBox(RestartText, MB_YESNO | MB_ICONINFORMATION) == IDYES;
+}
+
+void UpdateDialogs::Installed()
+{
+    ShowBox(InstalledText, MB_ICONINFORMATION);
+}
+
+void UpdateDialogs::LauncherBusy()
+{
+    ShowBox(BusyText, MB_ICONINFORMATION);
+}
