@@ -1,0 +1,592 @@
+#include "gui/CAddressBar.h"
+
+#include "controls/CAutoComboBoxCtrl.h"
+#include "controls/CDropListBox.h"
+#include "controls/CDropWnd.h"
+#include "controls/CTalEditCtrl.h"
+#include "controls/CXPStyleButtonST.h"
+#include "controls/ControlIcons.h"
+#include "controls/DialogHelpers.h"
+#include "controls/DialogTemplate.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/CTalSession.h"
+#include "core/ListEx.h"
+#include "core/MessageIds.h"
+#include "core/ObjectEx.h"
+#include "core/SiteIcon.h"
+#include "core/TalUtil.h"
+#include "taskbar/CTaskPanel.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+
+namespace {
+
+using Platform::LParam;
+using Platform::LResult;
+using Platform::WParam;
+
+QPixmap Canvas(int width = 16, int height = 16)
+{
+    QPixmap pixmap(width, height);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+// A padlock, closed for a secured page and open for any other.
+QPixmap DrawLock(bool closed)
+{
+    QPixmap pixmap = Canvas();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor metal = closed ? QColor(120, 90, 20) : QColor(110, 110, 110);
+    p.setPen(QPen(metal, 2));
+    const qreal shift = closed ? 0 : 4;
+    p.drawArc(QRectF(4 + shift, 1, 8, 9), 0, 180 * 16);
+    p.drawLine(QPointF(12 + shift, 5.5), QPointF(12 + shift, 8));
+    if (closed)
+        p.drawLine(QPointF(4, 5.5), QPointF(4, 8));
+    p.setPen(metal);
+    p.setBrush(closed ? QColor(235, 190, 40) : QColor(200, 200, 200));
+    p.drawRoundedRect(QRectF(1.5, 7.5, 11, 7.5), 1.5, 1.5);
+    return pixmap;
+}
+
+// The arrow of the open-commands button: a small triangle pointing down.
+QPixmap DrawDropArrow(bool hot)
+{
+    QPixmap pixmap = Canvas(9, 16);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(hot ? QColor(30, 30, 30) : QColor(90, 90, 90));
+    p.drawPolygon(QPolygonF({QPointF(1.5, 6.5), QPointF(7.5, 6.5), QPointF(4.5, 10)}));
+    return pixmap;
+}
+
+// Image 0 is the black-and-white go arrow, image 1 the coloured one; the
+// classic styles draw it green, the others blue.
+QPixmap GoImage(int style, int image)
+{
+    const bool classic = style == 10 || style == 11;
+    const QColor colour = image == 0 ? QColor(120, 120, 120) : classic ? QColor(40, 150, 60) : QColor(40, 90, 170);
+    return ControlIcons::Draw(ControlIcons::Arrow, 16, colour);
+}
+
+QString LeftTrimmed(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    return text.mid(i);
+}
+
+bool IsUnrecorded(const QString &href)
+{
+    return href.isEmpty() || !WinMsgCom::IsRecordableUrl(href) || href.startsWith(QLatin1String("about:blank"));
+}
+
+} // namespace
+
+CAddressBar::CAddressBar(QWidget *parent)
+    : CRDialog(parent)
+{
+    // A band inside the toolbar panel, never a window of its own.
+    setWindowFlags(Qt::Widget);
+}
+
+CAddressBar::~CAddressBar() = default;
+
+bool CAddressBar::Create(QWidget *parent, int style, int color)
+{
+    m_style = style;
+    m_color = color;
+    setParent(parent, Qt::Widget);
+    DialogTemplate::setId(this, ControlId);
+    DialogHelpers::SetWindowFont(this, nullptr);
+    BuildControls();
+    if (!OnInitDialog())
+        return false;
+    show();
+    return true;
+}
+
+void CAddressBar::BuildControls()
+{
+    DialogTemplate dialog(this);
+    dialog.resizeDialog(119, 12);
+    m_iconStatic = dialog.add(IconStaticId, new QLabel, QRect(0, 0, 20, 20));
+    // The icon static is as big as its icon.
+    m_iconStatic->resize(16, 16);
+    m_combo = dialog.add(ComboId, new CAutoComboBoxCtrl(CAutoComboBoxCtrl::CBS_DROPDOWN | CAutoComboBoxCtrl::CBS_AUTOHSCROLL,
+                                                        nullptr, ComboId),
+                         QRect(12, 0, 62, 12));
+    m_goButton = dialog.add(GoButtonId, new CXPStyleButtonST, QRect(75, 0, 16, 12));
+    m_menuButton = dialog.add(MenuButtonId, new CXPStyleButtonST, QRect(92, 0, 10, 12));
+    m_stateButton = dialog.add(StateButtonId, new CXPStyleButtonST, QRect(104, 0, 15, 12));
+    // The leftmost pixels of the combo box would hide the icon.
+    m_combo->setGeometry(m_combo->geometry().adjusted(20 - m_combo->x(), 0, 0, 0));
+    for (CXPStyleButtonST *button : {m_goButton, m_menuButton, m_stateButton}) {
+        // Enter in the edit is the bar's own; no button takes it.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        const int id = DialogTemplate::id(button);
+        connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+    }
+    if (m_combo->Edit())
+        m_combo->Edit()->installEventFilter(this);
+}
+
+bool CAddressBar::OnInitDialog()
+{
+    CRDialog::OnInitDialog();
+    SetIconStyle(m_style, m_color);
+
+    const QFont font = DialogHelpers::DefaultFont();
+    m_combo->SetFont(&font);
+    m_iconStatic->setFont(font);
+    m_menuButton->SetIcon(DrawDropArrow(true), DrawDropArrow(false));
+    const QString goTip = GetLangString(10068);
+    DialogHelpers::SetupButton(m_goButton, nullptr, &goTip, &font, true);
+    DialogHelpers::SetupButton(m_menuButton, nullptr, nullptr, &font, true);
+
+    AddAnchor(ComboId, ANCHOR_TOP_LEFT, ANCHOR_TOP_RIGHT);
+    AddAnchor(GoButtonId, ANCHOR_TOP_RIGHT);
+    AddAnchor(MenuButtonId, ANCHOR_TOP_RIGHT);
+    AddAnchor(StateButtonId, ANCHOR_TOP_RIGHT);
+    m_iconStatic->move(m_iconStatic->x(), m_iconStatic->y() + 2);
+
+    m_combo->LimitText(0);
+    m_combo->SetMaxVisibleItems(DropDownRows);
+    m_combo->SetNoCompleteList({QStringLiteral("http://"), QStringLiteral("https://"), QStringLiteral("ftp://"),
+                                QStringLiteral("file://"), QStringLiteral("www.")});
+    if (CRegistry::IsWebAddressAutoComplete())
+        m_combo->ModifyCtrlStyle(0, CAutoComboBoxCtrl::ACBS_SUGGEST);
+    else
+        m_combo->ModifyCtrlStyle(CAutoComboBoxCtrl::ACBS_SUGGEST, 0);
+
+    DialogHelpers::SetupButton(m_stateButton, nullptr, nullptr, &font, true);
+    SetSecurityState(NotSecured);
+    SetSecurityState(NoWebWindow);
+    for (CXPStyleButtonST *button : {m_goButton, m_menuButton, m_stateButton})
+        button->SetDrawBorder(false);
+
+    LoadUrls();
+    ShowSizeGrip(false);
+    update();
+    FocusEdit();
+    return true;
+}
+
+QSize CAddressBar::sizeHint() const
+{
+    return QSize(qMax(minimumWidth(), 400), minimumHeight());
+}
+
+void CAddressBar::SetIconStyle(int style, int color)
+{
+    m_style = style;
+    m_color = color;
+    if (m_goButton) {
+        const int hot = color == 14 ? 0 : 1;
+        const int normal = color == 16 ? 1 : 0;
+        m_goButton->SetIcon(GoImage(style, hot), GoImage(style, normal));
+    }
+    if (!m_siteIconShown)
+        ShowIcon(DefaultSiteIcon());
+}
+
+void CAddressBar::SetSecurityState(int state)
+{
+    if (state == m_lastState || !m_stateButton)
+        return;
+    switch (state) {
+    case NotSecured:
+        m_stateButton->setEnabled(true);
+        m_stateTip = GetLangString(10896);
+        m_stateButton->SetIcon(DrawLock(false), DrawLock(false));
+        break;
+    case Secured:
+        m_stateButton->setEnabled(true);
+        m_stateTip = GetLangString(10897);
+        m_stateButton->SetIcon(DrawLock(true), DrawLock(true));
+        break;
+    case NoWebWindow:
+        m_stateTip = QLatin1String("");
+        m_stateButton->setEnabled(false);
+        break;
+    default:
+        break;
+    }
+    m_lastState = state;
+    m_stateButton->SetTooltipText(m_stateTip);
+    m_stateButton->setToolTip(m_stateTip);
+}
+
+void CAddressBar::SetSiteIcon(const QImage &icon)
+{
+    if (icon.isNull()) {
+        ShowIcon(DefaultSiteIcon());
+        return;
+    }
+    m_siteIcon = icon;
+    m_siteIconShown = true;
+    ShowIcon(icon);
+}
+
+void CAddressBar::ShowIcon(const QImage &icon)
+{
+    if (m_iconStatic)
+        m_iconStatic->setPixmap(QPixmap::fromImage(icon.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+QImage CAddressBar::ShownSiteIcon() const
+{
+    return m_iconStatic ? m_iconStatic->pixmap().toImage() : QImage();
+}
+
+QImage CAddressBar::DefaultSiteIcon()
+{
+    return ControlIcons::Draw(ControlIcons::Page).toImage();
+}
+
+QString CAddressBar::NormalizeUrl(const QString &address)
+{
+    WinMsgCom::TalUrl url;
+    url.SetHref(address);
+    url.TrimHref();
+    return url.GetHref();
+}
+
+int CAddressBar::FindUrl(const QString &address) const
+{
+    return IndexOfNormalized(NormalizeUrl(address));
+}
+
+int CAddressBar::IndexOfNormalized(const QString &href) const
+{
+    for (int i = 0; i < m_typedUrls.size(); ++i) {
+        if (m_typedUrls.at(i).GetHref() == href)
+            return i;
+    }
+    return -1;
+}
+
+void CAddressBar::AddUrl(WinMsgCom::TalUrl *url, bool select, bool atFront)
+{
+    if (!url || !m_combo)
+        return;
+    try {
+        if (m_combo->GetCount() > MaxEntries)
+            CutHistory();
+        if (IsUnrecorded(url->GetHref())) {
+            // The internal start page shows no text; another unrecorded
+            // address (a blank page) shows as it is.
+            if (select)
+                m_combo->SetWindowText(WinMsgCom::IsRecordableUrl(url->GetHref()) ? url->GetHref() : QString());
+            return;
+        }
+        url->TrimHref();
+        const QString href = url->GetHref();
+        if (href.isEmpty())
+            return;
+        // The record is already in the history's form: looked up as it is, so
+        // an address ending in two slashes finds itself.
+        int index = IndexOfNormalized(href);
+        if (index < 0) {
+            index = m_combo->InsertString(atFront ? 0 : -1, href);
+            WinMsgCom::TalUrl copy;
+            copy.Copy(*url);
+            if (atFront)
+                m_typedUrls.prepend(copy);
+            else
+                m_typedUrls.append(copy);
+            m_listChanged = true;
+        }
+        if (select) {
+            m_combo->SetWindowText(href);
+            if (index != -1)
+                m_combo->SetCurSel(index);
+        }
+    } catch (...) {
+    }
+}
+
+void CAddressBar::CutHistory()
+{
+    while (m_typedUrls.size() > KeptEntries)
+        m_typedUrls.removeLast();
+    for (int i = m_combo->GetCount() - 1; i >= KeptEntries; --i)
+        m_combo->DeleteString(i);
+    m_listChanged = true;
+}
+
+void CAddressBar::ClearHistory()
+{
+    m_typedUrls.clear();
+    m_combo->ResetContent();
+    m_listChanged = true;
+}
+
+bool CAddressBar::LoadUrls()
+{
+    return Parse(GetDatabase(CDatabaseManager::Address), GetBeginTag(), GetEndTag());
+}
+
+bool CAddressBar::SaveUrls(bool clearFirst)
+{
+    if (clearFirst)
+        ClearHistory();
+    if (!m_listChanged)
+        return false;
+    if (!Save(nullptr, GetDatabase(CDatabaseManager::Address), GetBeginTag(), GetEndTag(), GetItemPrefix()))
+        return false;
+    // Cleared only once written, so a failed save is tried again.
+    m_listChanged = false;
+    return SaveDatabase(CDatabaseManager::Address, false);
+}
+
+bool CAddressBar::ParseItems(XmlObj::Lines &section)
+{
+    QString line;
+    for (bool more = section.GetFirst(line); more; more = section.GetNext(line)) {
+        if (!LeftTrimmed(line).startsWith(GetItemPrefix()))
+            continue;
+        WinMsgCom::TalUrl url;
+        if (url.Read(line))
+            AddUrl(&url, false, false);
+    }
+    return true;
+}
+
+bool CAddressBar::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
+{
+    if (!output)
+        return false;
+    for (const WinMsgCom::TalUrl &url : std::as_const(m_typedUrls)) {
+        QString line;
+        url.Write(line, QStringLiteral("url"));
+        output->Insert(line, -1);
+    }
+    return true;
+}
+
+QString CAddressBar::GetBeginTag() const
+{
+    return QStringLiteral("<database id=\"200\"");
+}
+
+QString CAddressBar::GetEndTag() const
+{
+    return QStringLiteral("</database>");
+}
+
+QString CAddressBar::GetItemPrefix() const
+{
+    return QStringLiteral("<url");
+}
+
+void CAddressBar::FocusEdit()
+{
+    setFocus();
+    if (m_combo)
+        m_combo->FocusAndSelectAll();
+}
+
+QString CAddressBar::GetText() const
+{
+    return m_combo ? m_combo->GetWindowText() : QString();
+}
+
+LResult CAddressBar::OnPanelMessage(quint32 msg, WParam wParam, LParam lParam)
+{
+    try {
+        switch (msg) {
+        case AddUrlMessage: {
+            auto *url = reinterpret_cast<WinMsgCom::TalUrl *>(lParam);
+            if (!url)
+                return 0;
+            AddUrl(url, true, true);
+            url->Release();
+            return 1;
+        }
+        case UrlListMessage: {
+            auto *list = reinterpret_cast<STLContainerEx::ListEx<QString> *>(lParam);
+            if (!list)
+                return 0;
+            for (const WinMsgCom::TalUrl &url : std::as_const(m_typedUrls))
+                list->Insert(url.GetHref(), -1);
+            return 1;
+        }
+        case StateMessage:
+            if (wParam == SecurityReport) {
+                SetSecurityState(int(lParam));
+                return 1;
+            }
+            if (wParam == SiteIconReport) {
+                auto *icon = reinterpret_cast<IconObjectEx::SiteIcon *>(lParam);
+                SetSiteIcon(icon ? icon->GetIcon() : QImage());
+                if (icon)
+                    icon->Release();
+                return 1;
+            }
+            return 0;
+        default:
+            return 0;
+        }
+    } catch (...) {
+        return 0;
+    }
+}
+
+bool CAddressBar::OnCommand(int id)
+{
+    try {
+        switch (id) {
+        case GoButtonId:
+            OnOK(TalUtil::IsShiftDown());
+            return true;
+        case OpenCommand:
+        case OpenNewWindowCommand:
+            if (AcceptText())
+                OpenUrl(id == OpenNewWindowCommand);
+            return true;
+        case MenuButtonId:
+            ShowOpenCommandsMenu();
+            return true;
+        case StateButtonId:
+            SendToActiveWindow(RunCommandMessage, PagePropertiesCommand);
+            return true;
+        case OpenAgainCommand:
+            SendToActiveWindow(OpenAgainMessage, 0);
+            return true;
+        default:
+            return false;
+        }
+    } catch (...) {
+        return true;
+    }
+}
+
+void CAddressBar::OnOK(bool shift)
+{
+    OnCommand(shift ? OpenNewWindowCommand : OpenCommand);
+}
+
+bool CAddressBar::AcceptText()
+{
+    m_url = LeftTrimmed(m_combo->GetWindowText());
+    m_combo->OnCloseDropDown();
+    // An empty field opens nothing.
+    if (m_url.isEmpty())
+        return false;
+    if (!CTalSession::CheckUrl(m_url))
+        return false;
+    WinMsgCom::TalUrl url;
+    url.SetHref(m_url);
+    AddUrl(&url, true, true);
+    return true;
+}
+
+void CAddressBar::OpenUrl(bool newWindow)
+{
+    if (m_navigate && m_navigate(m_url, newWindow))
+        return;
+    if (!newWindow && ResolveActiveWindow()) {
+        auto *text = new ObjectWrapperEx::CStringEx(true);
+        text->SetString(m_url);
+        if (Send(WinMsgCom::TargetFrame, Message::WM_USER_NAVIGATE, 0, reinterpret_cast<LParam>(text),
+                 WinMsgCom::ModePost, WinMsgCom::DefaultTimeoutMs)
+            == 1)
+            return;
+        // Not delivered, so still ours: the main frame opens it instead.
+        delete text;
+    }
+    PostText(WinMsgCom::TargetMainFrame, Message::WM_USER_OPEN_URL, m_url);
+}
+
+bool CAddressBar::ResolveActiveWindow()
+{
+    GetWebHandle()->Reset();
+    const quint32 active = CTaskPanel::GetActiveWebHandle();
+    if (!active)
+        return false;
+    GetWebHandle()->SetId(active);
+    if (QueryWebHandle(GetWebHandle()))
+        return true;
+    GetWebHandle()->Reset();
+    return false;
+}
+
+bool CAddressBar::SendToActiveWindow(quint32 msg, LParam lParam)
+{
+    if (!ResolveActiveWindow())
+        return false;
+    return Send(WinMsgCom::TargetFrame, msg, 0, lParam, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs) != -1;
+}
+
+bool CAddressBar::PostText(int target, quint32 msg, const QString &text)
+{
+    // A resolved window handle would be checked again before any send.
+    GetWebHandle()->Reset();
+    auto *record = new ObjectWrapperEx::CStringEx(true);
+    record->SetString(text);
+    if (Send(target, msg, 0, reinterpret_cast<LParam>(record), WinMsgCom::ModePost, WinMsgCom::DefaultTimeoutMs) == 1)
+        return true;
+    delete record;
+    return false;
+}
+
+QMenu *CAddressBar::OpenCommandsMenu()
+{
+    if (!m_openMenu) {
+        m_openMenu = new QMenu(this);
+        QAction *open = m_openMenu->addAction(GetLangString(10008));
+        open->setData(int(OpenCommand));
+        QFont bold = open->font();
+        bold.setBold(true);
+        open->setFont(bold);
+        m_openMenu->addAction(GetLangString(10009))->setData(int(OpenNewWindowCommand));
+        m_openMenu->addSeparator();
+        m_openMenu->addAction(GetLangString(OpenAgainCommand))->setData(int(OpenAgainCommand));
+    }
+    const bool active = CTaskPanel::GetActiveWebHandle() != 0;
+    for (QAction *action : m_openMenu->actions()) {
+        if (action->data().toInt() == OpenAgainCommand)
+            action->setEnabled(active);
+    }
+    return m_openMenu;
+}
+
+void CAddressBar::ShowOpenCommandsMenu()
+{
+    QMenu *menu = OpenCommandsMenu();
+    m_menuButton->setDown(true);
+    const QPoint corner = m_menuButton->mapToGlobal(QPoint(m_menuButton->width(), m_menuButton->height() + 1));
+    QAction *chosen = menu->exec(corner - QPoint(menu->sizeHint().width(), 0));
+    if (m_menuButton)
+        m_menuButton->setDown(false);
+    if (chosen)
+        OnCommand(chosen->data().toInt());
+}
+
+bool CAddressBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_combo || watched != m_combo->Edit() || event->type() != QEvent::KeyPress)
+        return CRDialog::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    // A row chosen in the open suggestion list is taken first.
+    if (CDropWnd *drop = m_combo->DropWindow()) {
+        const int row = drop->List()->currentRow();
+        if (row >= 0)
+            m_combo->OnSelectItem(row);
+        m_combo->OnCloseDropDown();
+    }
+    OnOK(key->modifiers().testFlag(Qt::ShiftModifier));
+    return true;
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "controls/CRDialog.h"
+#include "core/CTalMsg.h"
+#include "core/IXmlParser.h"
+#include "core/TalUrl.h"
+#include "platform/MessageTypes.h"
+
+#include <QImage>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+
+class CAutoComboBoxCtrl;
+class CXPStyleButtonST;
+class QLabel;
+class QMenu;
+
+// The address band of the toolbar panel: the edit where the user types an
+// address, with the history of typed and shown addresses (newest first) in
+// its drop-down, the active page's site icon, a go button, a small menu of
+// open commands and a button that tells whether the page came over a secured
+// connection. The history is the typed-address section of the address
+// database.
+//
+// The toolbar panel forwards its messages 2053, 2075 and 2117 to
+// OnPanelMessage, calls SaveUrls when it saves its settings and FocusEdit
+// for FocusBand(4).
+class CAddressBar : public CRDialog, public WinMsgCom::CTalMsg, public XmlObj::XmlInterface::IXmlParser
+{
+    Q_OBJECT
+
+public:
+    enum ControlIds : int {
+        ControlId = 99,
+        IconStaticId = 704,
+        ComboId = 631,
+        GoButtonId = 632,
+        MenuButtonId = 634,
+        StateButtonId = 633,
+    };
+    enum Commands : int {
+        OpenCommand = 4630,
+        OpenNewWindowCommand = 4631,
+        OpenAgainCommand = 3442,
+        PagePropertiesCommand = 2013,
+    };
+    enum SecurityState : int { NotSecured = 0, Secured = 1, NoWebWindow = 2 };
+    // What message 2117 carries in wParam.
+    enum StateReport : int { SiteIconReport = 4, SecurityReport = 8 };
+    enum Messages : quint32 {
+        AddUrlMessage = 2053,
+        UrlListMessage = 2075,
+        StateMessage = 2117,
+        RunCommandMessage = 2091,
+        OpenAgainMessage = 2143,
+    };
+    // The list is cut back to KeptEntries when it holds more than MaxEntries.
+    static constexpr int MaxEntries = 500;
+    static constexpr int KeptEntries = 250;
+    static constexpr int DropDownRows = 10;
+
+    // Given the accepted address and whether a new window was asked for;
+    // true when it took the address. Without a hook, or when it declines,
+    // the address goes to the active web window or the main frame by message.
+    using NavigateHook = std::function<bool(const QString &url, bool newWindow)>;
+
+    explicit CAddressBar(QWidget *parent = nullptr);
+    ~CAddressBar() override;
+
+    // Style 10-13 and colour 14-16 are the GUI style's; builds the controls,
+    // loads the history and shows the bar as a child of parent.
+    bool Create(QWidget *parent, int style = 10, int color = 14);
+    bool OnInitDialog() override;
+
+    void SetIconStyle(int style, int color);
+    void SetSecurityState(int state);
+    // A null icon shows the default page icon and keeps the last site icon.
+    void SetSiteIcon(const QImage &icon);
+    // Records an address (not taken over) and, with select, shows it.
+    void AddUrl(WinMsgCom::TalUrl *url, bool select, bool atFront);
+    bool LoadUrls();
+    // Writes the history into the address database when it changed; the
+    // file is written when the databases are flushed. clearFirst empties the
+    // history before (the clear-on-exit option at exit).
+    bool SaveUrls(bool clearFirst = false);
+    void FocusEdit();
+    const QList<WinMsgCom::TalUrl> &GetUrlList() const { return m_typedUrls; }
+
+    // 2053 (lParam a TalUrl, released here): shows and records the address.
+    // 2075 (lParam a ListEx of QString): filled with the history; answers 1.
+    // 2117: wParam 4 with a site-icon record (released here), 8 with the state.
+    Platform::LResult OnPanelMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
+
+    // The commands of the bar: 632, 634, 633, 4630, 4631 and 3442.
+    bool OnCommand(int id);
+    // Enter: a new window while Shift is held.
+    void OnOK(bool shift);
+    bool AcceptText();
+    void OpenUrl(bool newWindow);
+    void SetNavigateHook(NavigateHook hook) { m_navigate = std::move(hook); }
+
+    // The history's form of an address: no leading "http://", one trailing
+    // "/" less.
+    static QString NormalizeUrl(const QString &address);
+    // Index of the entry with the normalised address; -1 when none.
+    int FindUrl(const QString &address) const;
+
+    CAutoComboBoxCtrl *Combo() const { return m_combo; }
+    QString GetText() const;
+    QString AcceptedUrl() const { return m_url; }
+    bool IsListChanged() const { return m_listChanged; }
+    int GetSecurityState() const { return m_lastState; }
+    QString GetStateTip() const { return m_stateTip; }
+    CXPStyleButtonST *StateButton() const { return m_stateButton; }
+    // The picture the icon static shows.
+    QImage ShownSiteIcon() const;
+    QImage LastSiteIcon() const { return m_siteIcon; }
+    static QImage DefaultSiteIcon();
+    // The open-commands menu, with the new-window-again item enabled only
+    // while a web window is active.
+    QMenu *OpenCommandsMenu();
+
+    // The history section of the address database.
+    bool ParseItems(XmlObj::Lines &section) override;
+    bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
+    QString GetBeginTag() const override;
+    QString GetEndTag() const override;
+    QString GetItemPrefix() const override;
+
+public slots:
+    // Escape leaves the bar alone.
+    void reject() override {}
+    void accept() override {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QSize sizeHint() const override;
+
+private:
+    void BuildControls();
+    int IndexOfNormalized(const QString &href) const;
+    void CutHistory();
+    void ClearHistory();
+    void ShowOpenCommandsMenu();
+    bool ResolveActiveWindow();
+    bool SendToActiveWindow(quint32 msg, Platform::LParam lParam);
+    bool PostText(int target, quint32 msg, const QString &text);
+    void ShowIcon(const QImage &icon);
+
+    CAutoComboBoxCtrl *m_combo = nullptr;
+    QLabel *m_iconStatic = nullptr;
+    bool m_listChanged = false;
+    QList<WinMsgCom::TalUrl> m_typedUrls;
+    CXPStyleButtonST *m_goButton = nullptr;
+    CXPStyleButtonST *m_menuButton = nullptr;
+    CXPStyleButtonST *m_stateButton = nullptr;
+    QImage m_siteIcon;
+    bool m_siteIconShown = false;
+    QString m_url;
+    int m_style = 10;
+    int m_color = 14;
+    int m_lastState = 999;
+    QString m_stateTip;
+    QMenu *m_openMenu = nullptr;
+    NavigateHook m_navigate;
+};
