@@ -1,0 +1,156 @@
+#include "gui/CFavouritesMenu.h"
+
+#include "core/CDatabaseManager.h"
+#include "core/CFileProperties.h"
+#include "core/CTalFile.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+CFavouritesMenu::Question &question()
+{
+    static CFavouritesMenu::Question hook;
+    return hook;
+}
+
+CFavouritesMenu::DocumentOpener &documentOpener()
+{
+    static CFavouritesMenu::DocumentOpener hook;
+    return hook;
+}
+
+bool ask(const QString &text)
+{
+    if (question())
+        return question()(text);
+    return QMessageBox::question(QApplication::activeWindow(), GetProgramCaption(), text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+bool openDocument(const QUrl &file)
+{
+    if (documentOpener())
+        return documentOpener()(file);
+    return QDesktopServices::openUrl(file);
+}
+
+// The desktop would start these rather than show them.
+bool isRunnable(const QFileInfo &info)
+{
+    return info.isExecutable() || info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0;
+}
+
+QString entryText(const QFileInfo &info)
+{
+    return CFavouritesMenu::IsShortcutFile(info.fileName()) ? info.completeBaseName() : info.fileName();
+}
+
+} // namespace
+
+CFavouritesMenu::CFavouritesMenu(QWidget *parent) : CTalMenu(false, parent)
+{
+}
+
+bool CFavouritesMenu::Fill(const QString &folder, int firstId, int lastId, int option, CTalMenu *target)
+{
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isDir() || !info.isReadable())
+        return false;
+    CTalMenu *menu = target ? target : this;
+    // A refill replaces what an earlier fill put there.
+    menu->clear();
+    m_paths.clear();
+    FillLevel(info.absoluteFilePath(), firstId, lastId, option, menu);
+    return true;
+}
+
+int CFavouritesMenu::FillLevel(const QString &folder, int nextId, int lastId, int option, CTalMenu *target)
+{
+    const QDir dir(folder);
+    const QDir::SortFlags order = QDir::Name | QDir::IgnoreCase | QDir::LocaleAware;
+    if (option & WithSubfolders) {
+        const QFileInfoList folders = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, order);
+        for (const QFileInfo &sub : folders) {
+            if (sub.isSymLink())
+                continue;
+            CTalMenu *submenu = target->InsertPopup(sub.fileName(), -1);
+            nextId = FillLevel(sub.absoluteFilePath(), nextId, lastId, option, submenu);
+        }
+    }
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Readable, order);
+    for (const QFileInfo &file : files) {
+        if (nextId > lastId)
+            break;
+        target->InsertItem(-1, entryText(file), nextId);
+        m_paths.insert(nextId, file.absoluteFilePath());
+        ++nextId;
+    }
+    return nextId;
+}
+
+QString CFavouritesMenu::GetCommandUrl(int command, WinMsgCom::CFileProperties *record) const
+{
+    const QString path = GetPath(command);
+    if (path.isEmpty())
+        return {};
+    if (record)
+        record->FillFromFileInfo(QFileInfo(path));
+    return path;
+}
+
+CFavouritesMenu::OpenResult CFavouritesMenu::OpenEntry(int command, const AddressOpener &openAddress) const
+{
+    const QString path = GetPath(command);
+    if (path.isEmpty())
+        return OpenResult::Refused;
+    return OpenFile(path, openAddress);
+}
+
+CFavouritesMenu::OpenResult CFavouritesMenu::OpenFile(const QString &path, const AddressOpener &openAddress)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return OpenResult::Refused;
+    if (IsShortcutFile(path)) {
+        const QString address = ReadShortcutAddress(path);
+        if (address.isEmpty() || !openAddress)
+            return OpenResult::Refused;
+        openAddress(address);
+        return OpenResult::Address;
+    }
+    if (isRunnable(info))
+        return OpenResult::Refused;
+    if (!ask(GetLangString(OpenFileQuestion)))
+        return OpenResult::Declined;
+    return openDocument(QUrl::fromLocalFile(info.absoluteFilePath())) ? OpenResult::Opened : OpenResult::Refused;
+}
+
+QString CFavouritesMenu::ReadShortcutAddress(const QString &path)
+{
+    CTalFile file;
+    QString address;
+    if (!file.ReadValue(address, path, QStringLiteral("URL")))
+        return {};
+    return address.trimmed();
+}
+
+bool CFavouritesMenu::IsShortcutFile(const QString &path)
+{
+    return path.endsWith(QLatin1String(".url"), Qt::CaseInsensitive);
+}
+
+void CFavouritesMenu::SetQuestion(Question hook)
+{
+    question() = std::move(hook);
+}
+
+void CFavouritesMenu::SetDocumentOpener(DocumentOpener opener)
+{
+    documentOpener() = std::move(opener);
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "core/IXmlParser.h"
+#include "gui/CFavouritesMenu.h"
+#include "gui/CMenuObj.h"
+#include "gui/CTalMenu.h"
+#include "gui/CTalMenuBar.h"
+#include "gui/GUIStyle.h"
+#include "gui/GUIitem.h"
+
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+namespace IconObjectEx {
+class SiteIcon;
+}
+
+namespace WinMsgCom {
+class CFileProperties;
+}
+
+// The menu bar the program creates: its menus, submenus and items come from
+// the menu section of the GUI database, the user's favourites and the
+// desktop's favourites folder are inserted where the section asks, and the
+// Favorites menu follows the favourites panel while the program runs.
+class CTalMenuBar2 : public CTalMenuBar, public XmlObj::XmlInterface::IXmlParser
+{
+    Q_OBJECT
+public:
+    static constexpr int FavoritesMenuId = 5103;
+    static constexpr int FirstFavoriteId = 7000;
+    static constexpr int LastFavoriteId = 8999;
+    static constexpr int MoreFavoritesId = 9000;
+    static constexpr int FirstShellFavoriteId = 2260;
+    static constexpr int LastShellFavoriteId = 2560;
+    static constexpr int MsgMenuStyle = 2087;
+    static constexpr int FolderIcon = 485;
+    static constexpr int FavoriteIcon = 486;
+
+    // The pictures (normal, hot) of an icon number in a style; empty when
+    // the icon has none. The program installs the icon manager's.
+    using ImageSource = std::function<QList<QPixmap>(int icon, const GUIStyle &style)>;
+
+    // A popup or submenu id, or a favourites folder's serial, and its menu.
+    struct MenuPtrID
+    {
+        int id = 0;
+        QPointer<CTalMenu> menu;
+    };
+
+    explicit CTalMenuBar2(QWidget *parent = nullptr);
+    ~CTalMenuBar2() override;
+
+    bool BuildMenus() override;
+    void Clear() override;
+    bool PumpPending() override;
+
+    virtual void RestylePopup(MenuObj *record, const GUIStyle &style);
+    virtual bool SetStyle(const QString &language, int style, int color);
+    virtual void RestyleFavoritesPopup(MenuObj *record, const GUIStyle &style);
+    // The address a favourites command stands for: 7000-8999 the item's
+    // "href", 2260-2560 the desktop favourites entry (record filled); else empty.
+    virtual QString GetCommandUrl(int command, WinMsgCom::CFileProperties *record = nullptr);
+    virtual bool Load();
+    // Replaces only the "<option" line of the menu section and saves the database.
+    virtual bool SaveStyle();
+
+    bool OpenByAccessKey(int virtualKey);
+    bool ShowFavoritesMenu(int leftX, int y, int rightX);
+    bool TrackPopupById(int id, const QPoint &position);
+
+    bool AddFavorite(const WinMsgCom::CFileProperties *record);
+    bool RenameFavorite(const WinMsgCom::CFileProperties *record);
+    bool RemoveFavorite(const WinMsgCom::CFileProperties *record);
+    bool SetFavoriteIcon(const IconObjectEx::SiteIcon *record);
+
+    // IXmlParser: the menu section of the GUI database.
+    bool ParseItems(XmlObj::Lines &section) override;
+    bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
+    QString GetBeginTag() const override { return QStringLiteral("<menu id=\"100\""); }
+    QString GetEndTag() const override { return QStringLiteral("</menu>"); }
+    QString GetItemPrefix() const override { return {}; }
+
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
+    const GUIStyle &GetStyle() const { return m_style; }
+    const QList<GUIitem> &GetItems() const { return m_items; }
+    QSize GetIconSize() const { return m_iconSize; }
+    int GetFavoritesStart() const { return m_favoritesStart; }
+    CTalMenu *FavoritesMenu() const;
+    // The menu registered under a popup or submenu id or a folder serial.
+    CTalMenu *MenuById(int id) const;
+    CFavouritesMenu &ShellFavorites() { return m_shellFavorites; }
+
+    static void SetImageSource(ImageSource source);
+    // The desktop favourites folder; empty restores the data folder's own.
+    static void SetShellFavoritesFolder(const QString &folder);
+
+private:
+    void ParseLine(const QString &line);
+    bool CreatePopup(const QString &line);
+    bool AddSubMenu(const QString &line);
+    bool AddItem(const QString &line);
+    void EndSubMenu(const QString &closingTag);
+    void EnterMenu(CTalMenu *menu);
+    bool AppendSource(const QString &line);
+    bool ReadFavoriteLine(const QString &line);
+    bool ParseFavoritesSection();
+    void AppendMoreItem(CTalMenu *fallback);
+    void RegisterMenu(int id, CTalMenu *menu);
+    void RestyleItems(MenuObj *record, const GUIStyle &style, bool favorites);
+    bool ShowMenuAway(CTalMenu *menu, const QPoint &left, int rightX);
+    QList<QPixmap> Images(int icon, const GUIStyle &style) const;
+    static int IconOf(const GUIitem &item, const QString &line);
+    QString ItemText(const GUIitem &item, const QString &line) const;
+
+    CTalMenu::MenuPtr m_cursor;
+    GUIStyle m_style;
+    QStringList m_closingTags;
+    QList<GUIitem> m_items;
+    bool m_applyOptionLine = true;
+    CTalMenu *m_topPopup = nullptr;
+    QList<MenuPtrID> m_menuIds;
+    CMenuObj::IconID m_folderIconId;
+    CMenuObj::IconID m_itemIconId;
+    int m_nextFavoriteId = FirstFavoriteId;
+    int m_favoritesStart = -1;
+    CFavouritesMenu m_shellFavorites;
+    CTalMenu *m_shellFavoritesMenu = nullptr;
+    QSize m_smallIconSize{16, 16};
+    QSize m_iconSize{21, 21};
+    bool m_restyling = false;
+};
