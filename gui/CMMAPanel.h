@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/CTalMsg.h"
+
+#include <QWidget>
+
+class QHBoxLayout;
+
+// The small bar beside the animated icon bar that holds the maximize-all
+// buttons band. It keeps no band layout of its own; its context menu and
+// its relayout are the bar container's.
+class CMMAPanel : public QWidget, public WinMsgCom::CTalMsg
+{
+    Q_OBJECT
+public:
+    // Sent to the bar container for its context menu.
+    static constexpr quint32 ContextMenuMessage = 2095;
+    // Posted to the bar container (wParam 6) to lay this panel out again.
+    static constexpr quint32 LayoutMessage = 2148;
+    static constexpr int LayoutBand = 6;
+    static constexpr int MinLayoutWidth = 100;
+
+    explicit CMMAPanel(QWidget *parent = nullptr);
+    ~CMMAPanel() override;
+
+    bool Create(QWidget *parent);
+    // Adds or removes a band (the maximize-all buttons).
+    void InsertBand(QWidget *band);
+    void RemoveBand(QWidget *band);
+    bool HasBand(QWidget *band) const;
+
+    QString GetBandState() const { return {}; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QHBoxLayout *m_layout;
+};

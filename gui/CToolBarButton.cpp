@@ -1,0 +1,57 @@
+#include "gui/CToolBarButton.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+
+CToolBarButton::CToolBarButton(int command, Kind kind, QWidget *parent)
+    : QToolButton(parent), m_command(command), m_kind(kind)
+{
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    if (kind != Plain) {
+        m_arrowMenu = new QMenu(this);
+        setMenu(m_arrowMenu);
+        setPopupMode(kind == DropDown ? MenuButtonPopup : InstantPopup);
+    }
+    connect(this, &QToolButton::clicked, this, [this] { emit commandClicked(m_command); });
+}
+
+QRect CToolBarButton::ArrowRect() const
+{
+    switch (m_kind) {
+    case Plain:
+        return {};
+    case WholeDropDown:
+        return rect();
+    case DropDown:
+        break;
+    }
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, this);
+}
+
+void CToolBarButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        emit rightPressed(m_command, event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton && m_kind != Plain && ArrowRect().contains(event->position().toPoint())) {
+        event->accept();
+        if (isEnabled())
+            emit dropDownPressed(m_command);
+        return;
+    }
+    QToolButton::mousePressEvent(event);
+}
+
+void CToolBarButton::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked(m_command);
+    QToolButton::mouseDoubleClickEvent(event);
+}
