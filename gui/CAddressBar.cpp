@@ -138,6 +138,9 @@ void CAddressBar::BuildControls()
     }
     if (m_combo->Edit())
         m_combo->Edit()->installEventFilter(this);
+    // Focus given to the band (Alt+A) reaches the edit, which selects its
+    // text for a shortcut.
+    setFocusProxy(m_combo);
 }
 
 bool CAddressBar::OnInitDialog()
@@ -286,7 +289,7 @@ void CAddressBar::AddUrl(WinMsgCom::TalUrl *url, bool select, bool atFront)
             // The internal start page shows no text; another unrecorded
             // address (a blank page) shows as it is.
             if (select)
-                m_combo->SetWindowText(WinMsgCom::IsRecordableUrl(url->GetHref()) ? url->GetHref() : QString());
+                m_combo->SetWindowText(url->GetHref().contains(StartPageName) ? QString() : url->GetHref());
             return;
         }
         url->TrimHref();

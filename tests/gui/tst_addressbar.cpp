@@ -1,0 +1,589 @@
+#include "controls/CAutoComboBoxCtrl.h"
+#include "controls/CDropListBox.h"
+#include "controls/CDropWnd.h"
+#include "controls/CTalEditCtrl.h"
+#include "controls/CXPStyleButtonST.h"
+#include "core/CDatabaseManager.h"
+#include "core/CTalMsg.h"
+#include "core/CWebHandle.h"
+#include "core/ListEx.h"
+#include "core/MessageIds.h"
+#include "core/ObjectEx.h"
+#include "core/PostErrorMsg.h"
+#include "core/SiteIcon.h"
+#include "core/TargetWindows.h"
+#include "gui/CAddressBar.h"
+#include "platform/MessageReceiver.h"
+#include "taskbar/CTaskPanel.h"
+#include "tests/common/TestHome.h"
+
+#include <QMenu>
+#include <QtTest>
+
+#include <memory>
+
+using WinMsgCom::TalUrl;
+
+namespace {
+
+constexpr quint32 WindowId = 4711;
+
+struct Received
+{
+    quint32 msg;
+    Platform::WParam wParam;
+    Platform::LParam lParam;
+    QString text;
+};
+
+// Stands in for the main frame or a web frame: keeps what reaches it and
+// releases the text records it is handed. As the main frame it knows one
+// web window, whose three windows are the given frame.
+struct Recorder : Platform::MessageReceiver
+{
+    Recorder() { createHandle(); }
+    ~Recorder() override { destroyHandle(); }
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
+    {
+        if (msg == Message::WM_USER_QUERY_WEB_HANDLE) {
+            auto *handle = reinterpret_cast<CWebHandle *>(lParam);
+            if (!knownFrame || handle->GetId() != WindowId)
+                return 0;
+            handle->SetFrameHwnd(knownFrame);
+            handle->SetViewHwnd(knownFrame);
+            handle->SetFileViewHwnd(knownFrame);
+            return 1;
+        }
+        QString text;
+        if (msg == 2029 || msg == 2034) {
+            auto *record = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
+            text = record->GetString();
+            record->Release();
+        }
+        received.append({msg, wParam, lParam, text});
+        return 1;
+    }
+    QList<Received> received;
+    Platform::Hwnd knownFrame = 0;
+};
+
+TalUrl *NewUrl(const QString &href)
+{
+    auto *url = new TalUrl(true);
+    url->SetHref(href);
+    return url;
+}
+
+QStringList ComboRows(const CAddressBar &bar)
+{
+    QStringList rows;
+    for (int i = 0; i < bar.Combo()->GetCount(); ++i) {
+        QString text;
+        bar.Combo()->GetLBText(i, text);
+        rows.append(text);
+    }
+    return rows;
+}
+
+QStringList Hrefs(const CAddressBar &bar)
+{
+    QStringList hrefs;
+    for (const TalUrl &url : bar.GetUrlList())
+        hrefs.append(url.GetHref());
+    return hrefs;
+}
+
+// The item lines of the typed-address section, as stored.
+QStringList SectionItems()
+{
+    QStringList items;
+    XmlObj::Lines *lines = GetDatabase(CDatabaseManager::Address);
+    QString line;
+    bool inSection = false;
+    for (bool more = lines->GetFirst(line); more; more = lines->GetNext(line)) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("<database id=\"200\"")))
+            inSection = true;
+        else if (inSection && trimmed.startsWith(QLatin1String("</database>")))
+            break;
+        else if (inSection)
+            items.append(trimmed);
+    }
+    return items;
+}
+
+} // namespace
+
+class AddressBarTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void enterReachesNavigateHook_data();
+    void enterReachesNavigateHook();
+    void addressReachesWindowByMessage_data();
+    void addressReachesWindowByMessage();
+    void refusedAddressIsNeitherRecordedNorOpened();
+    void historyOfferedAgainAfterRestart();
+    void storedLinesKeepOrderAndText();
+    void missingSectionStoresNothing();
+    void knownAddressKeepsItsPlace_data();
+    void knownAddressKeepsItsPlace();
+    void historyLimit();
+    void unrecordedAddresses_data();
+    void unrecordedAddresses();
+    void shownAddressFromPanelMessage();
+    void panelAnswersTypedAddresses();
+    void focusSelectsAll_data();
+    void focusSelectsAll();
+    void escapeLeavesBarAlone();
+    void securityState_data();
+    void securityState();
+    void siteIcon();
+    void pageCommandsReachActiveWindow_data();
+    void pageCommandsReachActiveWindow();
+    void openAgainEnabledOnlyWithActiveWindow();
+
+private:
+    void MakeBar();
+    void Type(const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<Recorder> m_mainFrame;
+    std::unique_ptr<Recorder> m_frame;
+    std::unique_ptr<QWidget> m_host;
+    CAddressBar *m_bar = nullptr;
+};
+
+void AddressBarTest::init()
+{
+    m_home = std::make_unique<TestHome>();
+    QVERIFY(Databases().InitDatabases());
+    m_mainFrame = std::make_unique<Recorder>();
+    m_frame = std::make_unique<Recorder>();
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, m_mainFrame->handle());
+    CTaskPanel::SetActiveWebHandle(0);
+    MakeBar();
+}
+
+void AddressBarTest::cleanup()
+{
+    m_host.reset();
+    SetErrorMsgHandler({});
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, 0);
+    CTaskPanel::SetActiveWebHandle(0);
+    m_frame.reset();
+    m_mainFrame.reset();
+    m_home.reset();
+}
+
+void AddressBarTest::MakeBar()
+{
+    m_host = std::make_unique<QWidget>();
+    m_host->resize(600, 40);
+    m_bar = new CAddressBar;
+    QVERIFY(m_bar->Create(m_host.get(), 12, 15));
+    m_bar->resize(600, m_bar->height());
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+}
+
+void AddressBarTest::Type(const QString &text, Qt::KeyboardModifiers modifiers)
+{
+    CTalEditCtrl *edit = m_bar->Combo()->Edit();
+    edit->setFocus();
+    edit->clear();
+    // Typed in one go, so completion does not finish the text.
+    edit->insert(text);
+    QTest::keyClick(edit, Qt::Key_Return, modifiers);
+}
+
+void AddressBarTest::enterReachesNavigateHook_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("http with slash") << "http://example.com/" << false << "http://example.com/" << "example.com";
+    QTest::newRow("leading blanks go") << "  example.com/a " << false << "example.com/a " << "example.com/a ";
+    QTest::newRow("https keeps scheme") << "https://example.com/a/" << false << "https://example.com/a/"
+                                        << "https://example.com/a";
+    QTest::newRow("two slashes lose one") << "https://example.com//" << false << "https://example.com//"
+                                          << "https://example.com/";
+    QTest::newRow("shift asks new window") << "example.org" << true << "example.org" << "example.org";
+}
+
+void AddressBarTest::enterReachesNavigateHook()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, shift);
+    QFETCH(QString, opened);
+    QFETCH(QString, shown);
+    QStringList urls;
+    QList<bool> newWindows;
+    m_bar->SetNavigateHook([&](const QString &url, bool newWindow) {
+        urls.append(url);
+        newWindows.append(newWindow);
+        return true;
+    });
+    Type(typed, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(urls, QStringList{opened});
+    QCOMPARE(newWindows, QList<bool>{shift});
+    QCOMPARE(m_bar->GetText(), shown);
+    QCOMPARE(Hrefs(*m_bar), QStringList{shown});
+    QCOMPARE(ComboRows(*m_bar), QStringList{shown});
+    QVERIFY(m_mainFrame->received.isEmpty());
+}
+
+void AddressBarTest::addressReachesWindowByMessage_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("registered");
+    QTest::addColumn<bool>("newWindow");
+    QTest::addColumn<bool>("toFrame");
+    QTest::newRow("active window navigates") << true << true << false << true;
+    QTest::newRow("new window asked") << true << true << true << false;
+    QTest::newRow("no active window") << false << true << false << false;
+    QTest::newRow("active window gone") << true << false << false << false;
+}
+
+void AddressBarTest::addressReachesWindowByMessage()
+{
+    QFETCH(bool, active);
+    QFETCH(bool, registered);
+    QFETCH(bool, newWindow);
+    QFETCH(bool, toFrame);
+    if (active)
+        CTaskPanel::SetActiveWebHandle(WindowId);
+    if (registered)
+        m_mainFrame->knownFrame = m_frame->handle();
+    // A declining hook leaves the address to the messages.
+    m_bar->SetNavigateHook([](const QString &, bool) { return false; });
+    Type(QStringLiteral(" http://example.net/"), newWindow ? Qt::ShiftModifier : Qt::NoModifier);
+
+    Recorder &receiver = toFrame ? *m_frame : *m_mainFrame;
+    QTRY_COMPARE(receiver.received.size(), 1);
+    QCOMPARE(receiver.received.at(0).msg, toFrame ? 2029u : 2034u);
+    QCOMPARE(receiver.received.at(0).wParam, Platform::WParam(0));
+    QCOMPARE(receiver.received.at(0).text, QStringLiteral("http://example.net/"));
+    QVERIFY((toFrame ? *m_mainFrame : *m_frame).received.isEmpty());
+}
+
+void AddressBarTest::refusedAddressIsNeitherRecordedNorOpened()
+{
+    QStringList errors;
+    SetErrorMsgHandler([&](const QString &text, void *) { errors.append(text); });
+    bool opened = false;
+    m_bar->SetNavigateHook([&](const QString &, bool) { return opened = true; });
+    Type(QStringLiteral("gopher://old.example/"));
+    QVERIFY(!opened);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.at(0).contains(QLatin1String("gopher://old.example/")));
+    QVERIFY(m_bar->GetUrlList().isEmpty());
+
+    Type(QStringLiteral("   "));
+    QVERIFY(!opened);
+    QVERIFY(m_bar->GetUrlList().isEmpty());
+}
+
+void AddressBarTest::historyOfferedAgainAfterRestart()
+{
+    m_bar->SetNavigateHook([](const QString &, bool) { return true; });
+    for (const char *typed : {"alpha.example", "http://beta.example/", "https://gamma.example/x"})
+        Type(QString::fromLatin1(typed));
+    QVERIFY(m_bar->SaveUrls());
+    QVERIFY(!m_bar->SaveUrls());
+    QVERIFY(SaveDatabase(CDatabaseManager::Address, true));
+
+    // A new start: the address database read again from its file, a new bar.
+    m_host.reset();
+    QVERIFY(GetDatabase(CDatabaseManager::Address)->GetCount() > 0);
+    GetDatabase(CDatabaseManager::Address)->RemoveAll();
+    QVERIFY(LoadDatabase(CDatabaseManager::Address));
+    MakeBar();
+    const QStringList expected{QStringLiteral("https://gamma.example/x"), QStringLiteral("beta.example"),
+                               QStringLiteral("alpha.example")};
+    QCOMPARE(Hrefs(*m_bar), expected);
+    QCOMPARE(ComboRows(*m_bar), expected);
+    QVERIFY(!m_bar->IsListChanged() || m_bar->SaveUrls());
+
+    // Typing part of an address offers it in the drop-down.
+    CTalEditCtrl *edit = m_bar->Combo()->Edit();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("gamma"));
+    QTRY_VERIFY(m_bar->Combo()->DropWindow() != nullptr);
+    CDropListBox *list = m_bar->Combo()->DropWindow()->List();
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("https://gamma.example/x"));
+}
+
+void AddressBarTest::storedLinesKeepOrderAndText()
+{
+    // Quotes and ampersands in an address survive the stored line.
+    const QString tricky = QStringLiteral("example.com/?q=\"a\"&b=<c>");
+    for (const QString &href : {QStringLiteral("one.example"), tricky}) {
+        std::unique_ptr<TalUrl> url(NewUrl(href));
+        m_bar->AddUrl(url.get(), false, true);
+    }
+    QVERIFY(m_bar->SaveUrls());
+    const QStringList items = SectionItems();
+    QCOMPARE(items.size(), 2);
+    QVERIFY(items.at(0).startsWith(QLatin1String("<url ")));
+    QVERIFY(items.at(0).contains(QLatin1String("&quot;a&quot;")));
+    QVERIFY(items.at(1).contains(QLatin1String("href=\"one.example\"")));
+
+    m_host.reset();
+    MakeBar();
+    QCOMPARE(Hrefs(*m_bar), (QStringList{tricky, QStringLiteral("one.example")}));
+}
+
+void AddressBarTest::missingSectionStoresNothing()
+{
+    XmlObj::Lines *lines = GetDatabase(CDatabaseManager::Address);
+    const XmlObj::Lines kept = *lines;
+    lines->RemoveAll();
+    lines->Insert(QStringLiteral("<program name=\"Taliro Pro\">"), -1);
+    lines->Insert(QStringLiteral("</program>"), -1);
+    m_host.reset();
+    MakeBar();
+    QVERIFY(!m_bar->LoadUrls());
+    std::unique_ptr<TalUrl> url(NewUrl(QStringLiteral("kept.example")));
+    m_bar->AddUrl(url.get(), false, true);
+    QVERIFY(!m_bar->SaveUrls());
+
+    // Once the section is back, the address that could not be stored is.
+    *lines = kept;
+    QVERIFY(m_bar->SaveUrls());
+    QCOMPARE(SectionItems().size(), 1);
+}
+
+void AddressBarTest::knownAddressKeepsItsPlace_data()
+{
+    QTest::addColumn<QString>("again");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    QTest::newRow("same text") << "b.example/x" << 1 << 3;
+    QTest::newRow("with http") << "http://b.example/x" << 1 << 3;
+    QTest::newRow("with slash") << "http://b.example/x/" << 1 << 3;
+    QTest::newRow("https is another") << "https://b.example/x" << 0 << 4;
+    QTest::newRow("case counts") << "B.example/x" << 0 << 4;
+}
+
+void AddressBarTest::knownAddressKeepsItsPlace()
+{
+    QFETCH(QString, again);
+    QFETCH(int, index);
+    QFETCH(int, count);
+    for (const char *href : {"a.example/x", "b.example/x", "c.example/x"}) {
+        std::unique_ptr<TalUrl> url(NewUrl(QString::fromLatin1(href)));
+        m_bar->AddUrl(url.get(), false, true);
+    }
+    std::unique_ptr<TalUrl> url(NewUrl(again));
+    m_bar->AddUrl(url.get(), true, true);
+    QCOMPARE(m_bar->GetUrlList().size(), count);
+    QCOMPARE(ComboRows(*m_bar), Hrefs(*m_bar));
+    QCOMPARE(m_bar->Combo()->CurrentIndex(), index);
+    QCOMPARE(m_bar->GetText(), CAddressBar::NormalizeUrl(again));
+    QCOMPARE(m_bar->FindUrl(again), index);
+}
+
+void AddressBarTest::historyLimit()
+{
+    for (int i = 0; i < CAddressBar::MaxEntries + 1; ++i) {
+        std::unique_ptr<TalUrl> url(NewUrl(QStringLiteral("site%1.example").arg(i)));
+        m_bar->AddUrl(url.get(), false, true);
+    }
+    QCOMPARE(m_bar->GetUrlList().size(), CAddressBar::MaxEntries + 1);
+    std::unique_ptr<TalUrl> url(NewUrl(QStringLiteral("newest.example")));
+    m_bar->AddUrl(url.get(), true, true);
+    QCOMPARE(m_bar->GetUrlList().size(), CAddressBar::KeptEntries + 1);
+    QCOMPARE(m_bar->Combo()->GetCount(), CAddressBar::KeptEntries + 1);
+    const QStringList hrefs = Hrefs(*m_bar);
+    QCOMPARE(ComboRows(*m_bar), hrefs);
+    QCOMPARE(hrefs.first(), QStringLiteral("newest.example"));
+    QCOMPARE(hrefs.at(1), QStringLiteral("site500.example"));
+    QCOMPARE(hrefs.last(), QStringLiteral("site251.example"));
+}
+
+void AddressBarTest::unrecordedAddresses_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<QString>("shown");
+    const QString marker = WinMsgCom::CTalMsg::StartPageName;
+    QTest::newRow("blank page") << "about:blank" << "about:blank";
+    QTest::newRow("blank page with more") << "about:blank#top" << "about:blank#top";
+    QTest::newRow("start page") << QStringLiteral("/opt/taliro/") + marker << "";
+    QTest::newRow("emptied start page") << "" << "";
+}
+
+void AddressBarTest::unrecordedAddresses()
+{
+    QFETCH(QString, href);
+    QFETCH(QString, shown);
+    m_bar->OnPanelMessage(CAddressBar::AddUrlMessage, 0, reinterpret_cast<Platform::LParam>(NewUrl(QStringLiteral("previous.example"))));
+    QCOMPARE(m_bar->OnPanelMessage(CAddressBar::AddUrlMessage, 0, reinterpret_cast<Platform::LParam>(NewUrl(href))), 1);
+    QCOMPARE(m_bar->GetText(), shown);
+    QCOMPARE(Hrefs(*m_bar), QStringList{QStringLiteral("previous.example")});
+}
+
+void AddressBarTest::shownAddressFromPanelMessage()
+{
+    auto *url = NewUrl(QStringLiteral("http://example.org/page/"));
+    url->SetLabel(QStringLiteral("A page"));
+    QCOMPARE(m_bar->OnPanelMessage(CAddressBar::AddUrlMessage, 0, reinterpret_cast<Platform::LParam>(url)), 1);
+    QCOMPARE(m_bar->GetText(), QStringLiteral("example.org/page"));
+    QCOMPARE(Hrefs(*m_bar), QStringList{QStringLiteral("example.org/page")});
+    QCOMPARE(m_bar->GetUrlList().first().GetLabel(), QStringLiteral("A page"));
+    QCOMPARE(m_bar->Combo()->CurrentIndex(), 0);
+    QVERIFY(m_bar->IsListChanged());
+}
+
+void AddressBarTest::panelAnswersTypedAddresses()
+{
+    for (const char *href : {"a.example", "b.example"}) {
+        std::unique_ptr<TalUrl> url(NewUrl(QString::fromLatin1(href)));
+        m_bar->AddUrl(url.get(), false, true);
+    }
+    STLContainerEx::ListEx<QString> list;
+    QCOMPARE(m_bar->OnPanelMessage(CAddressBar::UrlListMessage, 0, reinterpret_cast<Platform::LParam>(&list)), 1);
+    QString first;
+    QVERIFY(list.GetFirst(first));
+    QCOMPARE(list.GetCount(), 2);
+    QCOMPARE(first, QStringLiteral("b.example"));
+}
+
+void AddressBarTest::focusSelectsAll_data()
+{
+    QTest::addColumn<bool>("shortcut");
+    QTest::newRow("FocusEdit") << false;
+    QTest::newRow("band focused by shortcut") << true;
+}
+
+void AddressBarTest::focusSelectsAll()
+{
+    QFETCH(bool, shortcut);
+    auto *other = new QLineEdit(m_host.get());
+    other->show();
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    m_bar->Combo()->SetWindowText(QStringLiteral("example.com/start"));
+    if (shortcut)
+        m_bar->setFocus(Qt::ShortcutFocusReason);
+    else
+        m_bar->FocusEdit();
+    CTalEditCtrl *edit = m_bar->Combo()->Edit();
+    QTRY_VERIFY(edit->hasFocus());
+    QCOMPARE(edit->selectedText(), QStringLiteral("example.com/start"));
+}
+
+void AddressBarTest::escapeLeavesBarAlone()
+{
+    m_bar->Combo()->SetWindowText(QStringLiteral("example.com"));
+    QTest::keyClick(m_bar->Combo()->Edit(), Qt::Key_Escape);
+    QVERIFY(m_bar->isVisible());
+    QCOMPARE(m_bar->GetText(), QStringLiteral("example.com"));
+}
+
+void AddressBarTest::securityState_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("not secured") << 0 << true << GetLangString(10896);
+    QTest::newRow("secured") << 1 << true << GetLangString(10897);
+    QTest::newRow("no web window") << 2 << false << "";
+}
+
+void AddressBarTest::securityState()
+{
+    QFETCH(int, state);
+    QFETCH(bool, enabled);
+    QFETCH(QString, tip);
+    QVERIFY(!tip.isNull());
+    // The bar starts with no web window.
+    QCOMPARE(m_bar->GetSecurityState(), 2);
+    QVERIFY(!m_bar->StateButton()->isEnabled());
+    m_bar->SetSecurityState(state == 2 ? 1 : 2);
+    QCOMPARE(m_bar->OnPanelMessage(CAddressBar::StateMessage, CAddressBar::SecurityReport, state), 1);
+    QCOMPARE(m_bar->GetSecurityState(), state);
+    QCOMPARE(m_bar->StateButton()->isEnabled(), enabled);
+    QCOMPARE(m_bar->GetStateTip(), tip);
+
+    // The same state again changes nothing.
+    m_bar->StateButton()->setEnabled(!enabled);
+    m_bar->SetSecurityState(state);
+    QCOMPARE(m_bar->StateButton()->isEnabled(), !enabled);
+}
+
+void AddressBarTest::siteIcon()
+{
+    QCOMPARE(m_bar->ShownSiteIcon(), CAddressBar::DefaultSiteIcon());
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    auto *record = new IconObjectEx::SiteIcon(true);
+    record->SetIcon(red);
+    QCOMPARE(m_bar->OnPanelMessage(CAddressBar::StateMessage, CAddressBar::SiteIconReport,
+                                   reinterpret_cast<Platform::LParam>(record)),
+             1);
+    QCOMPARE(m_bar->ShownSiteIcon().pixelColor(8, 8), QColor(Qt::red));
+
+    m_bar->SetSiteIcon(QImage());
+    QCOMPARE(m_bar->ShownSiteIcon(), CAddressBar::DefaultSiteIcon());
+    QCOMPARE(m_bar->LastSiteIcon().pixelColor(8, 8), QColor(Qt::red));
+    m_bar->SetIconStyle(10, 16);
+    QCOMPARE(m_bar->ShownSiteIcon(), CAddressBar::DefaultSiteIcon());
+}
+
+void AddressBarTest::pageCommandsReachActiveWindow_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<quint32>("msg");
+    QTest::addColumn<qintptr>("lParam");
+    QTest::newRow("state button: page properties") << int(CAddressBar::StateButtonId) << true << 2091u << qintptr(2013);
+    QTest::newRow("open again") << int(CAddressBar::OpenAgainCommand) << true << 2143u << qintptr(0);
+    QTest::newRow("no window, no properties") << int(CAddressBar::StateButtonId) << false << 0u << qintptr(0);
+    QTest::newRow("no window, nothing opened") << int(CAddressBar::OpenAgainCommand) << false << 0u << qintptr(0);
+}
+
+void AddressBarTest::pageCommandsReachActiveWindow()
+{
+    QFETCH(int, command);
+    QFETCH(bool, active);
+    QFETCH(quint32, msg);
+    QFETCH(qintptr, lParam);
+    m_mainFrame->knownFrame = m_frame->handle();
+    if (active)
+        CTaskPanel::SetActiveWebHandle(WindowId);
+    QVERIFY(m_bar->OnCommand(command));
+    if (!active) {
+        QVERIFY(m_frame->received.isEmpty());
+        QVERIFY(m_mainFrame->received.isEmpty());
+        return;
+    }
+    QCOMPARE(m_frame->received.size(), 1);
+    QCOMPARE(m_frame->received.at(0).msg, msg);
+    QCOMPARE(m_frame->received.at(0).lParam, lParam);
+}
+
+void AddressBarTest::openAgainEnabledOnlyWithActiveWindow()
+{
+    auto openAgain = [this] {
+        for (QAction *action : m_bar->OpenCommandsMenu()->actions()) {
+            if (action->data().toInt() == CAddressBar::OpenAgainCommand)
+                return action;
+        }
+        return static_cast<QAction *>(nullptr);
+    };
+    QVERIFY(openAgain());
+    QVERIFY(!openAgain()->isEnabled());
+    CTaskPanel::SetActiveWebHandle(WindowId);
+    QVERIFY(openAgain()->isEnabled());
+    QCOMPARE(m_bar->OpenCommandsMenu()->actions().size(), 4);
+}
+
+QTEST_MAIN(AddressBarTest)
+#include "tst_addressbar.moc"
