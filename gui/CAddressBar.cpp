@@ -16,12 +16,14 @@
 #include "core/ObjectEx.h"
 #include "core/SiteIcon.h"
 #include "core/TalUtil.h"
+#include "gui/CTalMenu.h"
+#include "gui/GUIStyle.h"
 #include "taskbar/CTaskPanel.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
@@ -543,37 +545,35 @@ bool CAddressBar::PostText(int target, quint32 msg, const QString &text)
     return false;
 }
 
-QMenu *CAddressBar::OpenCommandsMenu()
+CTalMenu *CAddressBar::OpenCommandsMenu()
 {
     if (!m_openMenu) {
-        m_openMenu = new QMenu(this);
-        QAction *open = m_openMenu->addAction(GetLangString(10008));
-        open->setData(int(OpenCommand));
-        QFont bold = open->font();
-        bold.setBold(true);
-        open->setFont(bold);
-        m_openMenu->addAction(GetLangString(10009))->setData(int(OpenNewWindowCommand));
-        m_openMenu->addSeparator();
-        m_openMenu->addAction(GetLangString(OpenAgainCommand))->setData(int(OpenAgainCommand));
+        GUIStyle style;
+        style.SetStyle(m_style);
+        m_openMenu = new CTalMenu(false, this);
+        m_openMenu->Create(GetGuiIconSize(style).ToSize(), QSize(16, 16), QSize(16, 16));
+        m_openMenu->InsertItem(-1, GetLangString(10008), OpenCommand);
+        m_openMenu->InsertItem(-1, GetLangString(10009), OpenNewWindowCommand);
+        m_openMenu->AddSeparator();
+        m_openMenu->InsertItem(-1, GetLangString(OpenAgainCommand), OpenAgainCommand);
+        // Enter's command is drawn as the default one.
+        m_openMenu->MarkItemChecked(OpenCommand);
     }
-    const bool active = CTaskPanel::GetActiveWebHandle() != 0;
-    for (QAction *action : m_openMenu->actions()) {
-        if (action->data().toInt() == OpenAgainCommand)
-            action->setEnabled(active);
-    }
+    m_openMenu->EnableItem(OpenAgainCommand, CTaskPanel::GetActiveWebHandle() != 0);
     return m_openMenu;
 }
 
 void CAddressBar::ShowOpenCommandsMenu()
 {
-    QMenu *menu = OpenCommandsMenu();
-    m_menuButton->setDown(true);
-    const QPoint corner = m_menuButton->mapToGlobal(QPoint(m_menuButton->width(), m_menuButton->height() + 1));
-    QAction *chosen = menu->exec(corner - QPoint(menu->sizeHint().width(), 0));
-    if (m_menuButton)
-        m_menuButton->setDown(false);
-    if (chosen)
-        OnCommand(chosen->data().toInt());
+    CTalMenu *menu = OpenCommandsMenu();
+    QPointer<CXPStyleButtonST> button = m_menuButton;
+    button->setDown(true);
+    const QPoint corner = button->mapToGlobal(QPoint(button->width(), button->height() + 1));
+    const int command = menu->TrackPopupMenu(CTalMenu::AlignRight, corner, this);
+    if (button)
+        button->setDown(false);
+    if (command)
+        OnCommand(command);
 }
 
 bool CAddressBar::eventFilter(QObject *watched, QEvent *event)

@@ -16,7 +16,7 @@
 class CAutoComboBoxCtrl;
 class CXPStyleButtonST;
 class QLabel;
-class QMenu;
+class CTalMenu;
 
 // The address band of the toolbar panel: the edit where the user types an
 // address, with the history of typed and shown addresses (newest first) in
@@ -121,7 +121,7 @@ public:
     static QImage DefaultSiteIcon();
     // The open-commands menu, with the new-window-again item enabled only
     // while a web window is active.
-    QMenu *OpenCommandsMenu();
+    CTalMenu *OpenCommandsMenu();
 
     // The history section of the address database.
     bool ParseItems(XmlObj::Lines &section) override;
@@ -164,6 +164,6 @@ private:
     int m_color = 14;
     int m_lastState = 999;
     QString m_stateTip;
-    QMenu *m_openMenu = nullptr;
+    CTalMenu *m_openMenu = nullptr;
     NavigateHook m_navigate;
 };

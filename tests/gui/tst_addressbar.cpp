@@ -13,11 +13,11 @@
 #include "core/SiteIcon.h"
 #include "core/TargetWindows.h"
 #include "gui/CAddressBar.h"
+#include "gui/CTalMenu.h"
 #include "platform/MessageReceiver.h"
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/TestHome.h"
 
-#include <QMenu>
 #include <QtTest>
 
 #include <memory>
@@ -318,6 +318,17 @@ void AddressBarTest::historyOfferedAgainAfterRestart()
     CDropListBox *list = m_bar->Combo()->DropWindow()->List();
     QCOMPARE(list->count(), 1);
     QCOMPARE(list->item(0)->text(), QStringLiteral("https://gamma.example/x"));
+
+    // A row chosen there with Enter is the address opened.
+    QStringList opened;
+    m_bar->SetNavigateHook([&](const QString &url, bool) {
+        opened.append(url);
+        return true;
+    });
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(opened, QStringList{QStringLiteral("https://gamma.example/x")});
+    QCOMPARE(Hrefs(*m_bar), expected);
 }
 
 void AddressBarTest::storedLinesKeepOrderAndText()
@@ -571,18 +582,13 @@ void AddressBarTest::pageCommandsReachActiveWindow()
 
 void AddressBarTest::openAgainEnabledOnlyWithActiveWindow()
 {
-    auto openAgain = [this] {
-        for (QAction *action : m_bar->OpenCommandsMenu()->actions()) {
-            if (action->data().toInt() == CAddressBar::OpenAgainCommand)
-                return action;
-        }
-        return static_cast<QAction *>(nullptr);
-    };
-    QVERIFY(openAgain());
-    QVERIFY(!openAgain()->isEnabled());
+    CTalMenu *menu = m_bar->OpenCommandsMenu();
+    QCOMPARE(menu->ItemCount(), 4);
+    QVERIFY(menu->IsItemMarked(CAddressBar::OpenCommand));
+    QVERIFY(menu->FindCommand(CAddressBar::OpenNewWindowCommand)->isEnabled());
+    QVERIFY(!menu->FindCommand(CAddressBar::OpenAgainCommand)->isEnabled());
     CTaskPanel::SetActiveWebHandle(WindowId);
-    QVERIFY(openAgain()->isEnabled());
-    QCOMPARE(m_bar->OpenCommandsMenu()->actions().size(), 4);
+    QVERIFY(m_bar->OpenCommandsMenu()->FindCommand(CAddressBar::OpenAgainCommand)->isEnabled());
 }
 
 QTEST_MAIN(AddressBarTest)
