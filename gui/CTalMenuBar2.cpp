@@ -409,16 +409,14 @@ bool CTalMenuBar2::ReadFavoriteLine(const QString &line)
     item.SetId(m_nextFavoriteId);
     if (pictures.item.isNull())
         pictures.item = firstPicture(Images(IconOf(item, line), m_style));
-    if (pictures.item.isNull()) {
-        current->InsertItem(-1, item.GetLabel(), item.GetId());
-    } else {
-        CMenuObj::CTalMenuItem entry(QSize(16, 16));
-        entry.text = item.GetShortLabel(ShortFavoriteLabel);
-        entry.flags = CTalMenu::ByPosition;
-        entry.id = item.GetId();
-        entry.data = XmlObj::ToInt64(GetAttribute(line, QStringLiteral("serial")));
-        current->InsertMenuItem(-1, entry, pictures.item, minimize ? &m_itemIconId : nullptr);
-    }
+    // Without a picture the item keeps its whole label, and its serial, so
+    // the favourites panel can still rename or remove it.
+    CMenuObj::CTalMenuItem entry(QSize(16, 16));
+    entry.text = pictures.item.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel);
+    entry.flags = CTalMenu::ByPosition;
+    entry.id = item.GetId();
+    entry.data = XmlObj::ToInt64(GetAttribute(line, QStringLiteral("serial")));
+    current->InsertMenuItem(-1, entry, pictures.item, minimize && !pictures.item.isNull() ? &m_itemIconId : nullptr);
     m_items.append(item);
     if (++m_nextFavoriteId > LastFavoriteId)
         AppendMoreItem(current);
@@ -592,16 +590,12 @@ bool CTalMenuBar2::AddFavorite(const WinMsgCom::CFileProperties *record)
     FavoritePictures &pictures = favoritePictures();
     if (pictures.added.isNull())
         pictures.added = firstPicture(Images(WinMsgCom::CFileProperties::FileIcon, m_style));
-    if (pictures.added.isNull()) {
-        parent->InsertItem(-1, item.GetLabel(), item.GetId());
-    } else {
-        CMenuObj::CTalMenuItem entry(QSize(16, 16));
-        entry.text = item.GetShortLabel(ShortFavoriteLabel);
-        entry.flags = CTalMenu::ByPosition;
-        entry.id = item.GetId();
-        entry.data = record->GetSerial();
-        parent->InsertMenuItem(-1, entry, pictures.added, minimize ? &m_itemIconId : nullptr);
-    }
+    CMenuObj::CTalMenuItem entry(QSize(16, 16));
+    entry.text = pictures.added.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel);
+    entry.flags = CTalMenu::ByPosition;
+    entry.id = item.GetId();
+    entry.data = record->GetSerial();
+    parent->InsertMenuItem(-1, entry, pictures.added, minimize && !pictures.added.isNull() ? &m_itemIconId : nullptr);
     m_items.append(item);
     if (++m_nextFavoriteId > LastFavoriteId)
         AppendMoreItem(parent);

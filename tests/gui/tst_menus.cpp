@@ -1,0 +1,813 @@
+#include "tests/common/TestHome.h"
+#include "core/CDatabaseManager.h"
+#include "core/CFileProperties.h"
+#include "core/TargetWindows.h"
+#include "gui/CFavouritesMenu.h"
+#include "gui/CTalMenu.h"
+#include "gui/CTalMenuBar2.h"
+#include "platform/MessageReceiver.h"
+#include "platform/Messenger.h"
+
+#include <QActionGroup>
+#include <QFile>
+#include <QPainter>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Stands in for the main frame: records every message posted to it.
+class Recorder : public Platform::MessageReceiver
+{
+public:
+    Recorder() { createHandle(); }
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam) override
+    {
+        messages.append({msg, int(wParam)});
+        return 1;
+    }
+    QList<QPair<quint32, int>> messages;
+};
+
+const QString kBegin = QStringLiteral("<menu id=\"100\"");
+const QString kEnd = QStringLiteral("</menu>");
+
+// Replaces the lines between the menu section's begin and end lines.
+void SetMenuSection(const QStringList &lines)
+{
+    XmlObj::Lines *document = GetDatabase(CDatabaseManager::Gui);
+    auto &list = document->GetList();
+    auto begin = std::find_if(list.begin(), list.end(), [](const QString &l) { return l.trimmed().startsWith(kBegin); });
+    QVERIFY(begin != list.end());
+    auto end = std::find_if(begin, list.end(), [](const QString &l) { return l.trimmed().startsWith(kEnd); });
+    QVERIFY(end != list.end());
+    list.erase(std::next(begin), end);
+    for (const QString &line : lines)
+        list.insert(end, QLatin1String("\t\t") + line);
+}
+
+void SetFavoritesSection(const QStringList &lines)
+{
+    XmlObj::Lines *document = GetDatabase(CDatabaseManager::Favorites);
+    QStringList all{QStringLiteral("<program>"), QStringLiteral("\t<database id=\"102\">")};
+    for (const QString &line : lines)
+        all.append(QLatin1String("\t\t") + line);
+    all.append(QStringLiteral("\t</database>"));
+    all.append(QStringLiteral("</program>"));
+    document->Assign({all.begin(), all.end()});
+}
+
+QPixmap Picture(int side, QColor colour)
+{
+    QPixmap picture(side, side);
+    picture.fill(colour);
+    return picture;
+}
+
+QString LabelOf(const QAction *action)
+{
+    return action->text().section(QLatin1Char('\t'), 0, 0);
+}
+
+QString ShortcutOf(const QAction *action)
+{
+    return action->text().section(QLatin1Char('\t'), 1);
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes, bool executable = false)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    if (executable)
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+class MenusTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void defaultMenuBar_data();
+    void defaultMenuBar();
+    void defaultItemsTextAndShortcut_data();
+    void defaultItemsTextAndShortcut();
+    void defaultMenuHasEveryTextAndHidesForeignCommands();
+    void sectionWrittenAndReadBackUnchanged();
+    void sectionStructure();
+    void favouritesFromDatabase();
+    void favouritesOverflowIntoMore();
+    void favouriteIdsEndAt8999();
+    void favouritesFollowThePanel();
+    void favouritesMenuFromFolder();
+    void favouriteEntryOpening_data();
+    void favouriteEntryOpening();
+    void chosenItemPostsCommand_data();
+    void chosenItemPostsCommand();
+    void commandStates_data();
+    void commandStates();
+    void menuStyleMessage();
+    void accessKeyOpensMenu();
+    void arrowTargetsWrap_data();
+    void arrowTargetsWrap();
+    void menuCursor();
+    void sharedIconRecord();
+
+private:
+    CTalMenuBar2 *MakeBar();
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<Recorder> m_frame;
+    std::unique_ptr<QWidget> m_host;
+    XmlObj::Lines m_defaultGui;
+    int m_imageCalls = 0;
+};
+
+void MenusTest::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    QVERIFY(Databases().InitDatabases());
+    m_defaultGui = *GetDatabase(CDatabaseManager::Gui);
+}
+
+void MenusTest::init()
+{
+    *GetDatabase(CDatabaseManager::Gui) = m_defaultGui;
+    SetFavoritesSection({});
+    m_imageCalls = 0;
+    // Large styles give 24-pixel pictures, small ones 16.
+    CTalMenuBar2::SetImageSource([this](int icon, const GUIStyle &style) -> QList<QPixmap> {
+        ++m_imageCalls;
+        const int side = (style.GetStyle() == GUIStyle::ClassicLarge || style.GetStyle() == GUIStyle::ModernLarge) ? 24 : 16;
+        return {Picture(side, QColor::fromHsv(icon % 360, 200, 200)), Picture(side, Qt::white)};
+    });
+    CTalMenuBar2::SetShellFavoritesFolder(m_home->path() + QStringLiteral("/no-such-folder"));
+    m_frame = std::make_unique<Recorder>();
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, m_frame->handle());
+    m_host = std::make_unique<QWidget>();
+}
+
+void MenusTest::cleanup()
+{
+    m_host.reset();
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, 0);
+    CTalMenuBar2::SetImageSource({});
+    CTalMenuBar2::SetShellFavoritesFolder({});
+    CFavouritesMenu::SetQuestion({});
+    CFavouritesMenu::SetDocumentOpener({});
+}
+
+CTalMenuBar2 *MenusTest::MakeBar()
+{
+    auto *bar = new CTalMenuBar2(m_host.get());
+    if (!bar->Create(m_host.get()) || !bar->Rebuild())
+        return nullptr;
+    return bar;
+}
+
+void MenusTest::defaultMenuBar_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("accessKey");
+    QTest::newRow("file") << 0 << 5100 << "&File" << int('F');
+    QTest::newRow("edit") << 1 << 5101 << "&Edit" << int('E');
+    QTest::newRow("view") << 2 << 5102 << "&View" << int('V');
+    QTest::newRow("go") << 3 << 5104 << "&Go" << int('G');
+    QTest::newRow("favorites") << 4 << 5103 << "Fav&orites" << int('O');
+    QTest::newRow("tools") << 5 << 5213 << "&Tools" << int('T');
+    QTest::newRow("window") << 6 << 5208 << "&Window" << int('W');
+    QTest::newRow("help") << 7 << 5107 << "&Help" << int('H');
+}
+
+void MenusTest::defaultMenuBar()
+{
+    QFETCH(int, index);
+    QFETCH(int, id);
+    QFETCH(QString, label);
+    QFETCH(int, accessKey);
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    QCOMPARE(bar->MenuCount(), 8);
+    QCOMPARE(bar->MenuAt(index)->id, id);
+    QCOMPARE(bar->MenuAt(index)->label, label);
+    QCOMPARE(bar->MenuAt(index)->accessKey, accessKey);
+    QCOMPARE(bar->ButtonText(id), label);
+    QCOMPARE(bar->actions().at(index)->text(), label);
+    QCOMPARE(WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMenuBar), bar->handle());
+}
+
+void MenusTest::defaultItemsTextAndShortcut_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("shortcut");
+    QTest::newRow("new window") << 2000 << "New Window" << "Ctrl+N";
+    QTest::newRow("open address, in a submenu") << 2002 << "Open Address..." << "F2";
+    QTest::newRow("open file") << 2003 << "Open File..." << "Ctrl+O";
+    QTest::newRow("ftp") << 2005 << "FTP Login..." << "F3";
+    QTest::newRow("save") << 2010 << "Save As..." << "Ctrl+S";
+    QTest::newRow("print") << 2014 << "Print..." << "Ctrl+P";
+    QTest::newRow("find") << 2024 << "Find in Page..." << "Ctrl+F";
+    QTest::newRow("lock") << 2007 << "Lock Taliro Pro" << "Alt+L";
+    QTest::newRow("back: ctrl with a named key") << 3003 << "Back" << "Ctrl+Left";
+    QTest::newRow("home") << 3002 << "Home Page" << "Ctrl+Home";
+    QTest::newRow("refresh") << 3005 << "Refresh" << "F5";
+    QTest::newRow("refresh all") << 3006 << "Refresh All Windows" << "Shift+F5";
+    QTest::newRow("stop") << 3009 << "Stop" << "Esc";
+    QTest::newRow("stop all") << 3010 << "Stop All Windows" << "Shift+Esc";
+    QTest::newRow("largest text") << 2248 << "Largest" << "Ctrl+5";
+    QTest::newRow("full screen") << 2242 << "Full Screen" << "F11";
+    QTest::newRow("add favourite") << 2256 << "Add to Favorites..." << "Ctrl+D";
+    QTest::newRow("organise favourites") << 2259 << "Organize Favorites..." << "Ctrl+B";
+    QTest::newRow("close all") << 3446 << "Close All Windows" << "Alt+X";
+    QTest::newRow("help") << 3600 << "Help" << "F1";
+    QTest::newRow("exit has no key") << 2008 << "Exit" << "";
+    QTest::newRow("always on top") << 16 << "Always on Top" << "";
+    QTest::newRow("to the tray") << 19 << "Hide in the Notification Area" << "";
+}
+
+void MenusTest::defaultItemsTextAndShortcut()
+{
+    QFETCH(int, command);
+    QFETCH(QString, label);
+    QFETCH(QString, shortcut);
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    QAction *action = nullptr;
+    for (int i = 0; i < bar->MenuCount() && !action; ++i)
+        action = bar->MenuAt(i)->menu->FindCommand(command);
+    QVERIFY(action);
+    QCOMPARE(LabelOf(action), label);
+    QCOMPARE(ShortcutOf(action), QKeySequence::fromString(shortcut).toString(QKeySequence::NativeText));
+    QVERIFY(action->isVisible());
+}
+
+void MenusTest::defaultMenuHasEveryTextAndHidesForeignCommands()
+{
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    QSet<int> hidden;
+    int commands = 0;
+    for (int i = 0; i < bar->MenuCount(); ++i) {
+        for (QAction *action : bar->MenuAt(i)->menu->AllItems()) {
+            if (action->isSeparator())
+                continue;
+            QVERIFY2(!LabelOf(action).isEmpty(), qPrintable(QString::number(CTalMenu::Command(action))));
+            if (!action->isVisible())
+                hidden.insert(CTalMenu::Command(action));
+            if (!action->menu())
+                ++commands;
+        }
+    }
+    QVERIFY(commands > 0);
+    // Items with no counterpart on this system: the maker's tool and the
+    // system's internet options; plug-in kinds the engine does not have.
+    for (int command : {2232, 3011, 3030, 3018, 3019, 3020, 3021, 3046, 3047})
+        QVERIFY2(hidden.contains(command), qPrintable(QString::number(command)));
+    QCOMPARE(hidden.size(), 9);
+    // Every submenu a toolbar button drops down is there.
+    for (int id : {5200, 5201, 5208, 5210, 5212, 5213, 5215, 5218, 5219, 5220})
+        QVERIFY2(bar->MenuById(id), qPrintable(QString::number(id)));
+}
+
+void MenusTest::sectionWrittenAndReadBackUnchanged()
+{
+    const XmlObj::Lines before = *GetDatabase(CDatabaseManager::Gui);
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    QVERIFY(bar->SaveStyle());
+    QCOMPARE(GetDatabase(CDatabaseManager::Gui)->GetList(), before.GetList());
+
+    QVERIFY(bar->SetStyle(QStringLiteral("de"), GUIStyle::ModernSmall, GUIStyle::ColorBlackWhite));
+    QVERIFY(bar->SaveStyle());
+    const auto &after = GetDatabase(CDatabaseManager::Gui)->GetList();
+    QCOMPARE(after.size(), before.GetList().size());
+    QStringList changed;
+    for (auto a = after.begin(), b = before.GetList().begin(); a != after.end(); ++a, ++b) {
+        if (*a != *b)
+            changed.append(*a);
+    }
+    QCOMPARE(changed, QStringList{QStringLiteral("\t\t<option language=\"de\" style=\"modernsmall\" color=\"bw\"/>")});
+
+    // A new bar reads the saved style and the same menus.
+    CTalMenuBar2 *again = MakeBar();
+    QVERIFY(again);
+    QCOMPARE(again->GetStyle().GetLanguage(), QStringLiteral("de"));
+    QCOMPARE(again->GetStyle().GetStyle(), int(GUIStyle::ModernSmall));
+    QCOMPARE(again->GetStyle().GetColor(), int(GUIStyle::ColorBlackWhite));
+    QCOMPARE(again->GetItems().size(), bar->GetItems().size());
+    for (int i = 0; i < bar->GetItems().size(); ++i)
+        QCOMPARE(again->GetItems().at(i).GetId(), bar->GetItems().at(i).GetId());
+}
+
+void MenusTest::sectionStructure()
+{
+    SetMenuSection({
+        QStringLiteral("<option language=\"en\" style=\"classiclarge\" color=\"full\"/>"),
+        QStringLiteral("<popup_menu id=\"5101\">"),
+        QStringLiteral("<gui_item id=\"2020\" icon=\"19\"/>"),
+        QStringLiteral("<gui_item id=\"0\"/>"),
+        QStringLiteral("<sub_menu id=\"5301\" label=\"Outer\">"),
+        QStringLiteral("<gui_item id=\"2021\"/>"),
+        QStringLiteral("<sub_menu id=\"5302\" label=\"Inner\">"),
+        QStringLiteral("<gui_item id=\"2022\"/>"),
+        QStringLiteral("</sub_menu>"),
+        QStringLiteral("<gui_item id=\"2023\"/>"),
+        QStringLiteral("</sub_menu>"),
+        QStringLiteral("</sub_menu>"),
+        QStringLiteral("<gui_item id=\"2024\"/>"),
+        QStringLiteral("</popup_menu>"),
+        QStringLiteral("<popup_menu id=\"5100\">"),
+        QStringLiteral("<gui_item id=\"2000\"/>"),
+        QStringLiteral("</popup_menu>"),
+    });
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    QCOMPARE(bar->MenuCount(), 2);
+    QCOMPARE(bar->MenuAt(0)->id, 5101);
+    QCOMPARE(bar->MenuAt(1)->id, 5100);
+    QCOMPARE(bar->GetStyle().GetStyle(), int(GUIStyle::ClassicLarge));
+
+    // Separators are not items; submenus are, by their id.
+    QList<int> ids;
+    for (const GUIitem &item : bar->GetItems())
+        ids.append(item.GetId());
+    QCOMPARE(ids, (QList<int>{2020, 5301, 2021, 5302, 2022, 2023, 2024, 2000}));
+
+    int position = -1;
+    QCOMPARE(bar->MenuAt(0)->menu->FindCommandMenu(2022, &position), bar->MenuById(5302));
+    QCOMPARE(position, 0);
+    QCOMPARE(bar->MenuAt(0)->menu->FindCommandMenu(2023, &position), bar->MenuById(5301));
+    QCOMPARE(position, 2);
+    // The stray closing line changed nothing: 2024 is in the top-level menu.
+    QCOMPARE(bar->MenuAt(0)->menu->FindCommandMenu(2024, &position), bar->MenuAt(0)->menu);
+    QCOMPARE(position, 3);
+    QVERIFY(bar->MenuAt(0)->menu->actions().at(1)->isSeparator());
+    // Pictures of a large style go into the large list; an item without an icon has none.
+    QVERIFY(bar->MenuAt(0)->menu->IsLargeIcons());
+    QVERIFY(CTalMenu::IsLargeImage(bar->MenuAt(0)->menu->FindCommand(2020)));
+    QCOMPARE(CTalMenu::ImageIndex(bar->MenuAt(0)->menu->FindCommand(2021)), -1);
+}
+
+void MenusTest::favouritesFromDatabase()
+{
+    SetFavoritesSection({
+        QStringLiteral("<obj id=\"favorites.item\" label=\"First\" icon=\"486\" href=\"http://one.example/\" serial=\"11\"/>"),
+        QStringLiteral("<obj id=\"folder\" label=\"News\" icon=\"485\" serial=\"20\"/>"),
+        QStringLiteral("<obj id=\"favorites.item\" label=\"Inner\" icon=\"600\" href=\"http://inner.example/\" serial=\"21\"/>"),
+        QStringLiteral("</obj>"),
+        QStringLiteral("<obj id=\"separator\"/>"),
+        QStringLiteral("<obj id=\"favorites.item\" label=\"A very long favourite title that goes on and on\" icon=\"700\" href=\"http://two.example/\" serial=\"12\"/>"),
+    });
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    CTalMenu *favorites = bar->FavoritesMenu();
+    QVERIFY(favorites);
+    QCOMPARE(bar->GetCommandUrl(7000), QStringLiteral("http://one.example/"));
+    QCOMPARE(bar->GetCommandUrl(7001), QStringLiteral("http://inner.example/"));
+    QCOMPARE(bar->GetCommandUrl(7002), QStringLiteral("http://two.example/"));
+    QCOMPARE(bar->GetCommandUrl(7003), QString());
+    QCOMPARE(bar->GetCommandUrl(9000), QString());
+    QCOMPARE(bar->GetCommandUrl(2000), QString());
+
+    // The favourites start after the fixed items and the folder is registered by its serial.
+    QCOMPARE(bar->GetFavoritesStart(), 6);
+    CTalMenu *folder = bar->MenuById(20);
+    QVERIFY(folder);
+    QCOMPARE(folder->title(), QStringLiteral("News"));
+    QCOMPARE(CTalMenu::Command(folder->actions().at(0)), 7001);
+    QCOMPARE(favorites->FindCommandMenu(7002), favorites);
+    QCOMPARE(favorites->FindCommand(7002)->text(),
+             QStringLiteral("A very long favourite title that goes on..."));
+
+    // Every favourite read shows the first one's picture, whatever its own icon.
+    const QImage first = favorites->FindCommand(7000)->icon().pixmap(16).toImage();
+    QCOMPARE(folder->actions().at(0)->icon().pixmap(16).toImage(), first);
+    QCOMPARE(favorites->FindCommand(7002)->icon().pixmap(16).toImage(), first);
+}
+
+void MenusTest::favouritesOverflowIntoMore()
+{
+    QStringList section;
+    for (int i = 0; i < 20; ++i)
+        section.append(QStringLiteral("<gui_item id=\"%1\"/>").arg(2000 + i));
+    section.prepend(QStringLiteral("<popup_menu id=\"5103\">"));
+    section.append(QStringLiteral("<gui_item id=\"0\"/>"));
+    section.append(QStringLiteral("<append id=\"append.tal.favorites\"/>"));
+    section.append(QStringLiteral("</popup_menu>"));
+    SetMenuSection(section);
+    SetFavoritesSection({
+        QStringLiteral("<obj id=\"folder\" label=\"Folder\" serial=\"30\"/>"),
+        QStringLiteral("<obj id=\"favorites.item\" label=\"In folder\" href=\"http://f.example/\"/>"),
+        QStringLiteral("</obj>"),
+        QStringLiteral("<obj id=\"favorites.item\" label=\"Later\" href=\"http://l.example/\"/>"),
+    });
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    CTalMenu *favorites = bar->FavoritesMenu();
+    QCOMPARE(favorites->ItemCount(), 22);
+    auto *more = qobject_cast<CTalMenu *>(favorites->actions().last()->menu());
+    QVERIFY(more);
+    QCOMPARE(more->title(), GetLangString(10303));
+    QCOMPARE(more->ItemCount(), 2);
+    QCOMPARE(bar->MenuById(30)->parentWidget(), static_cast<QWidget *>(more));
+    QCOMPARE(more->FindCommandMenu(7001), more);
+}
+
+void MenusTest::favouriteIdsEndAt8999()
+{
+    QStringList favourites;
+    for (int i = 0; i < 2001; ++i)
+        favourites.append(QStringLiteral("<obj id=\"favorites.item\" label=\"F%1\" href=\"http://f%1.example/\"/>").arg(i));
+    SetMenuSection({QStringLiteral("<popup_menu id=\"5103\">"), QStringLiteral("<sub_menu id=\"5400\" label=\"All\">"),
+                    QStringLiteral("<append id=\"append.tal.favorites\"/>"), QStringLiteral("</sub_menu>"),
+                    QStringLiteral("</popup_menu>")});
+    SetFavoritesSection(favourites);
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    CTalMenu *all = bar->MenuById(5400);
+    QCOMPARE(all->ItemCount(), 2000);
+    QCOMPARE(CTalMenu::Command(all->actions().last()), 8999);
+    QCOMPARE(bar->GetCommandUrl(8999), QStringLiteral("http://f1999.example/"));
+    // The overflow item goes to the top-level menu; the 2001st favourite is not shown.
+    QAction *more = bar->FavoritesMenu()->actions().last();
+    QCOMPARE(CTalMenu::Command(more), 9000);
+    QCOMPARE(more->text(), GetLangString(10303) + QStringLiteral("..."));
+    QCOMPARE(bar->GetCommandUrl(9000), QString());
+    QVERIFY(!bar->FavoritesMenu()->FindCommand(9001));
+}
+
+void MenusTest::favouritesFollowThePanel()
+{
+    SetFavoritesSection({
+        QStringLiteral("<obj id=\"folder\" label=\"Read\" serial=\"40\"/>"),
+        QStringLiteral("<obj id=\"favorites.item\" label=\"Old\" href=\"http://old.example/\" serial=\"41\"/>"),
+        QStringLiteral("</obj>"),
+        QStringLiteral("<obj id=\"favorites.item\" label=\"Top\" href=\"http://top.example/\" serial=\"42\"/>"),
+    });
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    CTalMenu *favorites = bar->FavoritesMenu();
+    const int start = bar->GetFavoritesStart();
+
+    WinMsgCom::CFileProperties added;
+    added.SetName(QStringLiteral("Added"));
+    added.SetHref(QStringLiteral("http://added.example/"));
+    added.SetSerial(50);
+    added.SetId(QStringLiteral("40"));
+    QVERIFY(bar->AddFavorite(&added));
+    CTalMenu *read = bar->MenuById(40);
+    QCOMPARE(CTalMenu::Command(read->actions().last()), 7002);
+    QCOMPARE(bar->GetCommandUrl(7002), QStringLiteral("http://added.example/"));
+
+    WinMsgCom::CFileProperties folder;
+    folder.SetName(QStringLiteral("New folder"));
+    folder.SetAttributes(WinMsgCom::CFileProperties::Folder);
+    folder.SetSerial(60);
+    QVERIFY(bar->AddFavorite(&folder));
+    QCOMPARE(favorites->actions().at(start)->menu(), static_cast<QMenu *>(bar->MenuById(60)));
+
+    WinMsgCom::CFileProperties renamed;
+    renamed.SetName(QStringLiteral("Renamed"));
+    renamed.SetSerial(42);
+    QVERIFY(bar->RenameFavorite(&renamed));
+    QCOMPARE(favorites->FindCommand(7001)->text(), QStringLiteral("Renamed"));
+    QVERIFY(bar->RemoveFavorite(&renamed));
+    QVERIFY(!favorites->FindCommand(7001));
+
+    // Removing a folder forgets its registration; unknown serials change nothing.
+    folder.SetSerial(40);
+    QVERIFY(bar->RemoveFavorite(&folder));
+    QVERIFY(!bar->MenuById(40));
+    renamed.SetSerial(999);
+    QVERIFY(!bar->RenameFavorite(&renamed));
+    QVERIFY(!bar->RemoveFavorite(&renamed));
+    QVERIFY(!bar->AddFavorite(nullptr));
+}
+
+void MenusTest::favouritesMenuFromFolder()
+{
+    const QString root = m_home->path() + QStringLiteral("/Favorites");
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/Sub")));
+    WriteFile(root + QStringLiteral("/Alpha.url"), "[InternetShortcut]\r\nURL=http://alpha.example/\r\n");
+    WriteFile(root + QStringLiteral("/Sub/Beta.URL"), "[InternetShortcut]\r\nURL=http://beta.example/\r\n");
+    WriteFile(root + QStringLiteral("/notes.txt"), "text");
+    CTalMenuBar2::SetShellFavoritesFolder(root);
+    SetMenuSection({QStringLiteral("<popup_menu id=\"5103\">"),
+                    QStringLiteral("<append id=\"append.ie.favorites\" label=\"Shell\"/>"),
+                    QStringLiteral("<append id=\"append.ie.favorites\" label=\"Again\"/>"),
+                    QStringLiteral("</popup_menu>")});
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    // Met twice, the folder makes one submenu.
+    CTalMenu *favorites = bar->FavoritesMenu();
+    QCOMPARE(favorites->ItemCount(), 1);
+    auto *shell = qobject_cast<CTalMenu *>(favorites->actions().at(0)->menu());
+    QCOMPARE(shell->title(), QStringLiteral("Shell"));
+
+    // Folders first, then files by name; ".url" entries show their name only.
+    QStringList texts;
+    for (QAction *action : shell->AllItems())
+        texts.append(action->text() + QLatin1Char('=') + QString::number(CTalMenu::Command(action)));
+    QCOMPARE(texts, (QStringList{QStringLiteral("Sub=0"), QStringLiteral("Beta=2260"), QStringLiteral("Alpha=2261"),
+                                 QStringLiteral("notes.txt=2262")}));
+    WinMsgCom::CFileProperties record;
+    QCOMPARE(bar->GetCommandUrl(2261, &record), root + QStringLiteral("/Alpha.url"));
+    QCOMPARE(record.GetName(), QStringLiteral("Alpha.url"));
+    QCOMPARE(CFavouritesMenu::ReadShortcutAddress(bar->GetCommandUrl(2260)), QStringLiteral("http://beta.example/"));
+    QCOMPARE(bar->GetCommandUrl(2263), QString());
+
+    // Ids past the range are left out.
+    CFavouritesMenu narrow;
+    QVERIFY(narrow.Fill(root, 10, 11, 0));
+    QCOMPARE(narrow.ItemCount(), 2);
+    QVERIFY(!narrow.Fill(root + QStringLiteral("/missing"), 10, 11, 0));
+}
+
+void MenusTest::favouriteEntryOpening_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("executable");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("opened");
+
+    const QByteArray shortcut("[InternetShortcut]\r\nURL=http://site.example/page\r\n");
+    using R = CFavouritesMenu::OpenResult;
+    QTest::newRow("url gives its address, no question") << "site.url" << shortcut << false << false << int(R::Address)
+                                                       << "http://site.example/page" << false << false;
+    QTest::newRow("url in capitals") << "SITE.URL" << shortcut << false << false << int(R::Address)
+                                     << "http://site.example/page" << false << false;
+    QTest::newRow("url without address") << "empty.url" << QByteArray("[InternetShortcut]\r\n") << false << true
+                                         << int(R::Refused) << "" << false << false;
+    QTest::newRow("document, user says no") << "notes.txt" << QByteArray("x") << false << false << int(R::Declined) << ""
+                                            << true << false;
+    QTest::newRow("document, user says yes") << "notes.txt" << QByteArray("x") << false << true << int(R::Opened) << ""
+                                             << true << true;
+    QTest::newRow("program is never run") << "tool.sh" << QByteArray("#!/bin/sh\ntouch ran\n") << true << true
+                                          << int(R::Refused) << "" << false << false;
+    QTest::newRow("launcher is never run") << "app.desktop" << QByteArray("[Desktop Entry]\nExec=touch ran\n") << false
+                                           << true << int(R::Refused) << "" << false << false;
+}
+
+void MenusTest::favouriteEntryOpening()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, executable);
+    QFETCH(bool, answer);
+    QFETCH(int, result);
+    QFETCH(QString, address);
+    QFETCH(bool, asked);
+    QFETCH(bool, opened);
+
+    static int row = 0;
+    const QString folder = m_home->path() + QStringLiteral("/entries-") + QString::number(++row);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QLatin1Char('/') + name;
+    WriteFile(path, content, executable);
+
+    QStringList questions;
+    QList<QUrl> documents;
+    CFavouritesMenu::SetQuestion([&](const QString &text) {
+        questions.append(text);
+        return answer;
+    });
+    CFavouritesMenu::SetDocumentOpener([&](const QUrl &url) {
+        documents.append(url);
+        return true;
+    });
+    CFavouritesMenu menu;
+    QVERIFY(menu.Fill(folder, 2260, 2560, CFavouritesMenu::WithSubfolders));
+    QString given;
+    const auto outcome = menu.OpenEntry(2260, [&](const QString &url) { given = url; });
+    QCOMPARE(int(outcome), result);
+    QCOMPARE(given, address);
+    QCOMPARE(questions.size(), asked ? 1 : 0);
+    if (asked)
+        QCOMPARE(questions.first(), GetLangString(CFavouritesMenu::OpenFileQuestion));
+    QCOMPARE(documents, opened ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/ran")));
+    QCOMPARE(int(menu.OpenEntry(2261, [](const QString &) {})), int(CFavouritesMenu::OpenResult::Refused));
+}
+
+void MenusTest::chosenItemPostsCommand_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("top-level item") << 2000;
+    QTest::newRow("submenu item") << 2002;
+    QTest::newRow("nested favourites item") << 7001;
+}
+
+void MenusTest::chosenItemPostsCommand()
+{
+    QFETCH(int, command);
+    SetFavoritesSection({
+        QStringLiteral("<obj id=\"favorites.item\" label=\"One\" href=\"http://one.example/\"/>"),
+        QStringLiteral("<obj id=\"folder\" label=\"Folder\" serial=\"5\"/>"),
+        QStringLiteral("<obj id=\"favorites.item\" label=\"Two\" href=\"http://two.example/\"/>"),
+        QStringLiteral("</obj>"),
+    });
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    QSignalSpy chosen(bar, &CTalMenuBar::commandChosen);
+    QAction *action = nullptr;
+    for (int i = 0; i < bar->MenuCount() && !action; ++i)
+        action = bar->MenuAt(i)->menu->FindCommand(command);
+    QVERIFY(action);
+    action->trigger();
+    QTRY_COMPARE(m_frame->messages.size(), 1);
+    QCOMPARE(m_frame->messages.first().first, quint32(CTalMenuBar::FrameCommandMessage));
+    QCOMPARE(m_frame->messages.first().second, command);
+    QCOMPARE(chosen.size(), 1);
+}
+
+void MenusTest::commandStates_data()
+{
+    QTest::addColumn<int>("message");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("state");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("disable") << 2100 << 2010 << false << 0 << 0 << true;
+    QTest::newRow("enable") << 2100 << 2010 << true << 0 << 0 << true;
+    QTest::newRow("check in a submenu") << 2101 << 2035 << true << 0 << 0 << true;
+    QTest::newRow("uncheck") << 2101 << 2042 << false << 0 << 0 << true;
+    QTest::newRow("radio") << 2102 << 2247 << true << 2244 << 2248 << true;
+    QTest::newRow("id no menu holds") << 2100 << 4242 << false << 0 << 0 << false;
+    QTest::newRow("radio id outside its range") << 2102 << 2000 << true << 2244 << 2248 << false;
+}
+
+void MenusTest::commandStates()
+{
+    QFETCH(int, message);
+    QFETCH(int, id);
+    QFETCH(bool, state);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(bool, applied);
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    auto *record = new CTalMenuBar::ItemState(true);
+    record->SetId(id);
+    record->SetState(state);
+    record->SetFirst(first);
+    record->SetLast(last);
+    const auto answer = Platform::Messenger::sendMessage(bar->handle(), quint32(message), 0,
+                                                         reinterpret_cast<Platform::LParam>(record));
+    QCOMPARE(answer, Platform::LResult(applied ? 1 : 0));
+    if (!applied)
+        return;
+    QAction *action = nullptr;
+    for (int i = 0; i < bar->MenuCount() && !action; ++i)
+        action = bar->MenuAt(i)->menu->FindCommand(id);
+    if (message == 2100) {
+        QCOMPARE(action->isEnabled(), state);
+        return;
+    }
+    QVERIFY(action->isCheckable());
+    QCOMPARE(action->isChecked(), state);
+    if (message != 2102)
+        return;
+    for (int other = first; other <= last; ++other) {
+        QAction *radio = bar->MenuById(5220)->FindCommand(other);
+        QCOMPARE(radio->isChecked(), other == id);
+        QVERIFY(radio->actionGroup() && radio->actionGroup()->isExclusive());
+    }
+}
+
+void MenusTest::menuStyleMessage()
+{
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    QCOMPARE(bar->GetStyle().GetStyle(), int(GUIStyle::ClassicSmall));
+    CTalMenu *file = bar->MenuAt(0)->menu;
+    QVERIFY(!file->LargeImages().isEmpty() || !file->SmallImages().isEmpty());
+
+    auto *style = new GUIStyle(true);
+    style->SetLanguage(QStringLiteral("en"));
+    style->SetStyle(GUIStyle::ModernLarge);
+    style->SetColor(GUIStyle::ColorFull);
+    QCOMPARE(Platform::Messenger::sendMessage(bar->handle(), CTalMenuBar2::MsgMenuStyle, 0,
+                                              reinterpret_cast<Platform::LParam>(style)),
+             Platform::LResult(1));
+    QCOMPARE(bar->GetStyle().GetStyle(), int(GUIStyle::ModernSmall));
+    QCOMPARE(bar->GetIconSize(), GetGuiIconSize(bar->GetStyle()).ToSize());
+    QAction *newWindow = file->FindCommand(2000);
+    QVERIFY(CTalMenu::ImageIndex(newWindow) >= 0);
+    QVERIFY(!CTalMenu::IsLargeImage(newWindow));
+
+    const int calls = m_imageCalls;
+    auto *same = new GUIStyle(true);
+    same->SetLanguage(QStringLiteral("en"));
+    same->SetStyle(GUIStyle::ModernLarge);
+    same->SetColor(GUIStyle::ColorFull);
+    Platform::Messenger::sendMessage(bar->handle(), CTalMenuBar2::MsgMenuStyle, 0,
+                                     reinterpret_cast<Platform::LParam>(same));
+    QCOMPARE(m_imageCalls, calls);
+
+    // Once restyled, a rebuild keeps the chosen style over the section's line.
+    QVERIFY(bar->Rebuild());
+    QCOMPARE(bar->GetStyle().GetStyle(), int(GUIStyle::ModernSmall));
+    QCOMPARE(bar->GetStyle().GetColor(), int(GUIStyle::ColorFull));
+}
+
+void MenusTest::accessKeyOpensMenu()
+{
+    m_host->resize(400, 100);
+    m_host->show();
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    QVERIFY(!bar->OpenByAccessKey('Q'));
+    QVERIFY(!bar->OpenByAccessKey(0));
+    QVERIFY(bar->OpenByAccessKey('V'));
+    QTRY_COMPARE(bar->GetOpenIndex(), 2);
+    QTRY_VERIFY(bar->MenuAt(2)->menu->isVisible());
+    QVERIFY(bar->IsTracking());
+    bar->MenuAt(2)->menu->hide();
+    QTRY_VERIFY(!bar->IsTracking());
+}
+
+void MenusTest::arrowTargetsWrap_data()
+{
+    QTest::addColumn<int>("open");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::newRow("first wraps left to the last") << 0 << 7 << 1;
+    QTest::newRow("middle") << 3 << 2 << 4;
+    QTest::newRow("last wraps right to the first") << 7 << 6 << 0;
+}
+
+void MenusTest::arrowTargetsWrap()
+{
+    QFETCH(int, open);
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QCOMPARE(CTalMenuBar::LeftTarget(open, 8), left);
+    QCOMPARE(CTalMenuBar::RightTarget(open, 8), right);
+}
+
+void MenusTest::menuCursor()
+{
+    CTalMenu a, b, c;
+    CTalMenu::MenuPtr cursor;
+    cursor.Push(&a);
+    cursor.SetCurrent(&a);
+    cursor.Push(&b);
+    cursor.SetCurrent(&c);
+    QCOMPARE(cursor.GetParent(), &b);
+    QCOMPARE(cursor.GetCurrent(), &c);
+    cursor.Pop();
+    QCOMPARE(cursor.GetParent(), &a);
+    cursor.Pop();
+    QCOMPARE(cursor.Depth(), 1);
+    QCOMPARE(cursor.Top(), &a);
+    cursor.Reset();
+    QVERIFY(!cursor.GetCurrent() && !cursor.GetParent() && cursor.Depth() == 0);
+}
+
+void MenusTest::sharedIconRecord()
+{
+    CTalMenu menu;
+    QVERIFY(menu.Create(QSize(24, 24), QSize(16, 16), QSize(21, 21)));
+    CMenuObj::IconID shared;
+    menu.InsertItem(-1, QStringLiteral("One"), 1, {Picture(16, Qt::red)}, &shared);
+    menu.InsertItem(-1, QStringLiteral("Two"), 2, {Picture(16, Qt::blue)}, &shared);
+    menu.InsertItem(-1, QStringLiteral("Big"), 3, {Picture(24, Qt::green), Picture(24, Qt::yellow)});
+    QVERIFY(shared.IsSet());
+    QCOMPARE(shared.item, 1);
+    QCOMPARE(menu.SmallImages().size(), 2);
+    QCOMPARE(menu.LargeImages().size(), 2);
+    QCOMPARE(CTalMenu::ImageIndex(menu.FindCommand(2)), CTalMenu::ImageIndex(menu.FindCommand(1)));
+    QVERIFY(CTalMenu::IsLargeImage(menu.FindCommand(3)));
+
+    // Marks, and a submenu shares its parent's lists.
+    QVERIFY(menu.MarkItemChecked(2));
+    QVERIFY(menu.IsItemMarked(2));
+    QVERIFY(menu.FindCommand(2)->font().bold());
+    QVERIFY(!menu.MarkItemChecked(99));
+    CTalMenu *sub = menu.InsertPopup(QStringLiteral("Sub"), 0, {Picture(16, Qt::black)});
+    QCOMPARE(menu.SmallImages().size(), 4);
+    sub->InsertItem(-1, QStringLiteral("Deep"), 4);
+    QCOMPARE(menu.FindCommandMenu(4), sub);
+    QVERIFY(menu.DeleteByCommand(4));
+    QVERIFY(!menu.FindCommand(4));
+    QVERIFY(menu.InsertBeforeCommand(3, QStringLiteral("Before"), 5));
+    QCOMPARE(CTalMenu::Command(menu.actions().at(3)), 5);
+}
+
+QTEST_MAIN(MenusTest)
+#include "tst_menus.moc"
