@@ -1,0 +1,200 @@
+#include "webview/CFindKeywordDlg.h"
+
+#include "app/CMessageBox.h"
+#include "app/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "platform/Messenger.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCaptionText = 10782;
+constexpr int kLabelText = 10783;
+constexpr int kWholeWordText = 10784;
+constexpr int kFindText = 10785;
+constexpr int kFindAllText = 10786;
+constexpr int kCloseText = 10172;
+constexpr int kEmptyKeywordText = 10260;
+constexpr int kNotFoundText = 10655;
+constexpr int kMatchCaseText = 12490;
+constexpr int kFindPreviousText = 12491;
+constexpr int kMatchCountText = 12492;
+constexpr int kMarkedCountText = 12493;
+
+int &openDialogs()
+{
+    static int count = 0;
+    return count;
+}
+
+QString idName(int id)
+{
+    return QString::number(id);
+}
+
+} // namespace
+
+void CFindKeywordDlg::Option::Copy(const Option &other)
+{
+    text = other.text;
+    wholeWord = other.wholeWord;
+    highlightAll = other.highlightAll;
+    reserved = other.reserved;
+    matchCase = other.matchCase;
+    backward = other.backward;
+    matchIndex = other.matchIndex;
+    matchCount = other.matchCount;
+}
+
+void CFindKeywordDlg::Option::Reset()
+{
+    SearchOption::Reset();
+    wholeWord = true;
+    matchCase = false;
+    backward = false;
+    matchIndex = 0;
+    matchCount = 0;
+}
+
+CFindKeywordDlg::Option &CFindKeywordDlg::GetOption()
+{
+    static Option option;
+    return option;
+}
+
+bool CFindKeywordDlg::IsOpen()
+{
+    return openDialogs() > 0;
+}
+
+bool CFindKeywordDlg::RunFor(Platform::Hwnd owner, QWidget *parent)
+{
+    if (IsOpen())
+        return false;
+    CFindKeywordDlg dialog(owner, parent);
+    dialog.exec();
+    return true;
+}
+
+CFindKeywordDlg::CFindKeywordDlg(Platform::Hwnd owner, QWidget *parent) : QDialog(parent), m_owner(owner)
+{
+    ++openDialogs();
+    setWindowTitle(GetLangString(kCaptionText));
+
+    auto *icon = new QLabel(this);
+    icon->setObjectName(idName(IdIcon));
+    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(32, 32));
+    auto *label = new QLabel(GetLangString(kLabelText), this);
+    label->setObjectName(idName(IdLabel));
+    m_keyword = new QLineEdit(this);
+    m_keyword->setObjectName(idName(IdKeyword));
+    label->setBuddy(m_keyword);
+
+    const Option &option = GetOption();
+    m_wholeWord = new QCheckBox(GetLangString(kWholeWordText), this);
+    m_wholeWord->setObjectName(idName(IdWholeWord));
+    m_wholeWord->setChecked(option.wholeWord);
+    connect(m_wholeWord, &QCheckBox::toggled, this, [](bool on) { GetOption().wholeWord = on; });
+    m_matchCase = new QCheckBox(GetLangString(kMatchCaseText), this);
+    m_matchCase->setObjectName(idName(IdMatchCase));
+    m_matchCase->setChecked(option.matchCase);
+    connect(m_matchCase, &QCheckBox::toggled, this, [](bool on) { GetOption().matchCase = on; });
+    m_status = new QLabel(this);
+    m_status->setObjectName(idName(IdStatus));
+
+    QPushButton *find = AddButton(IdFind, kFindText);
+    find->setDefault(true);
+    connect(find, &QPushButton::clicked, this, &CFindKeywordDlg::OnFind);
+    connect(AddButton(IdFindPrevious, kFindPreviousText), &QPushButton::clicked, this,
+            &CFindKeywordDlg::OnFindPrevious);
+    connect(AddButton(IdFindAll, kFindAllText), &QPushButton::clicked, this, &CFindKeywordDlg::OnFindAll);
+    connect(AddButton(IdClose, kCloseText), &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(icon, 0, 0, 3, 1, Qt::AlignTop);
+    grid->addWidget(label, 0, 1);
+    grid->addWidget(m_keyword, 0, 2);
+    grid->addWidget(m_wholeWord, 1, 1, 1, 2);
+    grid->addWidget(m_matchCase, 2, 1, 1, 2);
+    grid->addWidget(m_status, 3, 1, 1, 2);
+    auto *buttons = new QVBoxLayout;
+    for (int id : {IdFind, IdFindPrevious, IdFindAll, IdClose})
+        buttons->addWidget(findChild<QPushButton *>(idName(id)));
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 3, 4, 1);
+    m_keyword->setFocus();
+}
+
+CFindKeywordDlg::~CFindKeywordDlg()
+{
+    --openDialogs();
+}
+
+QPushButton *CFindKeywordDlg::AddButton(int id, int textId)
+{
+    auto *button = new QPushButton(GetLangString(textId), this);
+    button->setObjectName(idName(id));
+    button->setAutoDefault(false);
+    return button;
+}
+
+void CFindKeywordDlg::OnFind()
+{
+    Search(false, false);
+}
+
+void CFindKeywordDlg::OnFindPrevious()
+{
+    Search(false, true);
+}
+
+void CFindKeywordDlg::OnFindAll()
+{
+    Search(true, false);
+}
+
+void CFindKeywordDlg::Search(bool findAll, bool backward)
+{
+    const QString keyword = m_keyword->text();
+    if (keyword.isEmpty()) {
+        CMessageBox::ShowMessage(GetLangString(kEmptyKeywordText), this, MB_ICONINFORMATION);
+        m_keyword->setFocus();
+        return;
+    }
+    Option &option = GetOption();
+    option.text = keyword;
+    option.highlightAll = findAll;
+    option.backward = backward;
+    option.matchIndex = 0;
+    option.matchCount = 0;
+    bool delivered = false;
+    const Platform::LResult found =
+        Platform::Messenger::isWindow(m_owner)
+            ? Platform::Messenger::sendMessage(m_owner, FindMessage, 0, reinterpret_cast<Platform::LParam>(&option),
+                                               &delivered)
+            : 0;
+    ShowStatus(option);
+    if (delivered && found != 0)
+        return;
+    CMessageBox::ShowMessage(GetLangString(kNotFoundText) + u' ' + keyword, this, MB_ICONINFORMATION);
+}
+
+void CFindKeywordDlg::ShowStatus(const Option &option)
+{
+    if (option.matchCount <= 0) {
+        m_status->clear();
+        return;
+    }
+    if (option.highlightAll)
+        m_status->setText(GetLangString(kMarkedCountText).arg(option.matchCount));
+    else
+        m_status->setText(GetLangString(kMatchCountText).arg(option.matchIndex).arg(option.matchCount));
+}

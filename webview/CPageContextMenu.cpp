@@ -1,0 +1,338 @@
+#include "webview/CPageContextMenu.h"
+
+#include "app/CMessageBox.h"
+#include "app/MessageBoxes.h"
+#include "controls/CTalFileDlg.h"
+#include "core/CDatabaseManager.h"
+#include "core/CTalSession.h"
+#include "core/TalUrl.h"
+#include "core/TargetWindows.h"
+#include "platform/Messenger.h"
+#include "webview/CBrowserWnd.h"
+#include "webview/CTalWebPage.h"
+#include "webview/CWebProfile.h"
+#include "webview/CWebView.h"
+#include "webview/SaveTargetPath.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QWebEngineContextMenuRequest>
+
+using WinMsgCom::TalProperties::CTalProperties;
+
+namespace {
+
+constexpr int kSaveCaptionText = 10243;
+constexpr int kAllFilesFilterKind = 4;
+
+CPageContextMenu::SavePathChooser &savePathChooser()
+{
+    static CPageContextMenu::SavePathChooser chooser;
+    return chooser;
+}
+
+// The folder the save dialogs open on: the downloads folder at first, then
+// the folder of the last file chosen.
+QString &rememberedFolder()
+{
+    static QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return folder;
+}
+
+// Set while a save dialog is up, so a second request waits for none.
+class BusyFlag
+{
+public:
+    explicit BusyFlag(bool &flag) : m_flag(flag), m_taken(!flag) { m_flag = true; }
+    ~BusyFlag()
+    {
+        if (m_taken)
+            m_flag = false;
+    }
+    bool Taken() const { return m_taken; }
+
+private:
+    bool &m_flag;
+    bool m_taken;
+};
+
+void copyText(const QString &text)
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+} // namespace
+
+CPageContextMenu &CPageContextMenu::Instance()
+{
+    static CPageContextMenu *menu = new CPageContextMenu();
+    return *menu;
+}
+
+CPageContextMenu::CPageContextMenu(QObject *parent) : QObject(parent) {}
+
+CPageContextMenu::~CPageContextMenu() = default;
+
+void CPageContextMenu::SetSavePathChooser(SavePathChooser chooser)
+{
+    savePathChooser() = std::move(chooser);
+}
+
+PageMenuModel::Context CPageContextMenu::ContextOf(const QWebEngineContextMenuRequest &request,
+                                                   const CTalWebPage *page)
+{
+    PageMenuModel::Context context;
+    if (page) {
+        context.pageUrl = page->url();
+        context.pageTitle = page->title();
+    }
+    // The engine names a link only when it encloses the element clicked.
+    context.linkUrl = request.linkUrl();
+    context.linkText = request.linkText();
+    if (request.mediaType() == QWebEngineContextMenuRequest::MediaTypeImage)
+        context.imageUrl = request.mediaUrl();
+    context.selectedText = request.selectedText();
+    context.editable = request.isContentEditable();
+    const auto flags = request.editFlags();
+    context.canUndo = flags.testFlag(QWebEngineContextMenuRequest::CanUndo);
+    context.canCut = flags.testFlag(QWebEngineContextMenuRequest::CanCut);
+    context.canCopy = flags.testFlag(QWebEngineContextMenuRequest::CanCopy);
+    context.canPaste = flags.testFlag(QWebEngineContextMenuRequest::CanPaste);
+    context.canDelete = flags.testFlag(QWebEngineContextMenuRequest::CanDelete);
+    context.canSelectAll = flags.testFlag(QWebEngineContextMenuRequest::CanSelectAll);
+    return context;
+}
+
+QMenu *CPageContextMenu::BuildMenu(const QList<PageMenuModel::Item> &items, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    for (const PageMenuModel::Item &item : items) {
+        if (item.IsSeparator()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action = menu->addAction(item.Text());
+        action->setData(item.command);
+        action->setEnabled(item.enabled);
+    }
+    return menu;
+}
+
+bool CPageContextMenu::ShowPageMenu(CWebView *view, const QWebEngineContextMenuRequest &request,
+                                    const QPoint &globalPos)
+{
+    if (m_tracking || !view || !view->Page())
+        return false;
+    const PageMenuModel::Context context = ContextOf(request, view->Page());
+    const QList<PageMenuModel::Item> items = PageMenuModel::Items(context);
+    if (items.isEmpty())
+        return false;
+    QPointer<CWebView> guard(view);
+    QMenu *menu = BuildMenu(items, view);
+    const int command = Track(menu, globalPos);
+    delete menu;
+    emit commandChosen(command);
+    if (command != 0 && guard)
+        RunCommand(guard, command, context);
+    return true;
+}
+
+int CPageContextMenu::Track(QMenu *menu, const QPoint &globalPos)
+{
+    m_tracking = true;
+    int command = 0;
+    if (m_chooser) {
+        command = m_chooser(menu);
+    } else if (QAction *chosen = menu->exec(globalPos)) {
+        command = chosen->data().toInt();
+    }
+    m_tracking = false;
+    return command;
+}
+
+bool CPageContextMenu::RunCommand(CWebView *view, int command, const PageMenuModel::Context &context)
+{
+    CTalWebPage *page = view ? view->Page() : nullptr;
+    if (!page)
+        return false;
+    const CTalProperties properties = PageMenuModel::Properties(context);
+    switch (command) {
+    case PageMenuModel::CmdOpenLink:
+        page->navigate(context.linkUrl);
+        return true;
+    case PageMenuModel::CmdOpenLinkInNewWindow:
+        // The window that follows counts as asked for by the user.
+        page->setMenuRequest(true);
+        page->triggerAction(QWebEnginePage::OpenLinkInNewWindow);
+        return true;
+    case PageMenuModel::CmdSaveTargetAs:
+        return SaveLinkAs(properties);
+    case PageMenuModel::CmdShowPicture:
+        page->navigate(context.imageUrl);
+        return true;
+    case PageMenuModel::CmdSavePictureAs: {
+        CTalProperties picture(properties);
+        picture.SetUrl(context.imageUrl.toString());
+        return SaveLinkAs(picture);
+    }
+    case PageMenuModel::CmdCopyPicture:
+        page->triggerAction(QWebEnginePage::CopyImageToClipboard);
+        return true;
+    case PageMenuModel::CmdCopyPictureAddress:
+        copyText(context.imageUrl.toString());
+        return true;
+    case PageMenuModel::CmdCopyShortcut:
+        copyText(context.linkUrl.toString());
+        return true;
+    case PageMenuModel::CmdAddFeed:
+        if (properties.GetUrl().isEmpty())
+            return false;
+        emit feedRequested(properties.GetUrl());
+        return true;
+    case PageMenuModel::CmdAddToFavorites:
+        return AddLinkToFavorites(properties);
+    case PageMenuModel::CmdCopy:
+        page->triggerAction(QWebEnginePage::Copy);
+        return true;
+    case PageMenuModel::CmdCut:
+        page->triggerAction(QWebEnginePage::Cut);
+        return true;
+    case PageMenuModel::CmdPaste:
+        page->triggerAction(QWebEnginePage::Paste);
+        return true;
+    case PageMenuModel::CmdUndo:
+        page->triggerAction(QWebEnginePage::Undo);
+        return true;
+    case PageMenuModel::CmdDelete:
+        page->runJavaScript(QStringLiteral("document.execCommand('delete')"));
+        return true;
+    case PageMenuModel::CmdSelectAll:
+        page->triggerAction(QWebEnginePage::SelectAll);
+        return true;
+    case PageMenuModel::CmdViewSource:
+        page->setMenuRequest(true);
+        page->triggerAction(QWebEnginePage::ViewSource);
+        return true;
+    case PageMenuModel::CmdRefresh:
+        page->triggerAction(QWebEnginePage::Reload);
+        return true;
+    case PageMenuModel::CmdProperties:
+        CMessageBox::ShowMessage(properties.Dump(), view, MB_ICONINFORMATION);
+        return true;
+    default:
+        return false;
+    }
+}
+
+Platform::LResult CPageContextMenu::SendToPanel(int panel, quint32 msg, Platform::WParam wParam,
+                                                Platform::LParam lParam, bool post)
+{
+    Platform::Hwnd hwnd = 0;
+    if (panel == PanelFileTransfer)
+        hwnd = GetFileTransferPanelHwnd();
+    else if (panel == PanelFavorites)
+        hwnd = GetFavoritesPanelHwnd();
+    if (!hwnd)
+        return -1;
+    if (post)
+        return Platform::Messenger::postMessage(hwnd, msg, wParam, lParam) ? 1 : 0;
+    bool delivered = false;
+    const Platform::LResult result = Platform::Messenger::sendMessage(hwnd, msg, wParam, lParam, &delivered);
+    return delivered ? result : -1;
+}
+
+bool CPageContextMenu::AddLinkToFavorites(const CTalProperties &properties)
+{
+    auto *url = new WinMsgCom::TalUrl(true);
+    url->Clone(properties);
+    if (SendToPanel(PanelFavorites, AddFavoriteMessage, 1, reinterpret_cast<Platform::LParam>(url), true) == 1)
+        return true;
+    // Nobody took the record.
+    url->Release();
+    return false;
+}
+
+bool CPageContextMenu::PostTransfer(const CTalProperties &properties)
+{
+    auto *record = new CTalProperties(true);
+    record->Copy(properties);
+    const Platform::WParam kind = CTalSession::IsFtpUrl(properties.GetUrl()) ? 10 : 11;
+    if (SendToPanel(PanelFileTransfer, TransferMessage, kind, reinterpret_cast<Platform::LParam>(record), true) == 1)
+        return true;
+    record->Release();
+    return false;
+}
+
+QString CPageContextMenu::ChooseSavePath(const QUrl &url, QString &folder)
+{
+    const QString name = SaveTargetPath::FileNameOf(url);
+    if (savePathChooser())
+        return savePathChooser()(name, folder);
+    CTalFileDlg::Options options;
+    options.SetTitle(GetLangString(kSaveCaptionText));
+    options.SetOpenDialog(false);
+    options.SetPlacesOption1(false);
+    options.SetParentWnd(CMessageBox::MainFrameWidget());
+    options.SetInitialDir(folder);
+    const QString extension = SaveTargetPath::ExtensionOf(url);
+    if (name.isEmpty()) {
+        options.SetFilter(CTalFileDlg::GetFilterString(kAllFilesFilterKind));
+    } else {
+        options.SetFileName(name);
+        options.SetEditFileName(name);
+        options.SetDefExt(extension);
+        options.SetFilter(CTalFileDlg::MakeExtensionFilter(extension));
+    }
+    if (CTalFileDlg::DoModal(options, true) != CTalFileDlg::IDOK_RESULT)
+        return {};
+    return options.GetPathName();
+}
+
+bool CPageContextMenu::SaveLinkAs(const CTalProperties &properties)
+{
+    static bool busy = false;
+    BusyFlag guard(busy);
+    if (!guard.Taken() || properties.GetUrl().isEmpty())
+        return false;
+    const QUrl url(properties.GetUrl());
+    const QString chosen = ChooseSavePath(url, rememberedFolder());
+    if (chosen.isEmpty())
+        return false;
+    CTalProperties record(properties);
+    record.SetTitle(QFileInfo(chosen).fileName());
+    record.SetSource(SaveTargetPath::WithExtension(chosen, url));
+    rememberedFolder() = QFileInfo(chosen).absolutePath();
+    return PostTransfer(record);
+}
+
+bool CPageContextMenu::DownloadToFolder(const QString &address, const QString &folder, bool flag)
+{
+    static bool busy = false;
+    BusyFlag guard(busy);
+    if (!guard.Taken() || address.isEmpty())
+        return false;
+    static QString folderChosen = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QUrl url(address);
+    CTalProperties record;
+    record.SetUrl(address);
+    record.SetFlag(flag);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+        const QString name = CWebProfile::SafeFileName(SaveTargetPath::FileNameOf(url), url);
+        record.SetTitle(name);
+        record.SetSource(SaveTargetPath::InFolder(folder, name));
+        return PostTransfer(record);
+    }
+    const QString chosen = ChooseSavePath(url, folderChosen);
+    if (chosen.isEmpty())
+        return false;
+    record.SetTitle(QFileInfo(chosen).fileName());
+    record.SetSource(SaveTargetPath::WithExtension(chosen, url));
+    folderChosen = QFileInfo(chosen).absolutePath();
+    return PostTransfer(record);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/CTalProperties.h"
+#include "platform/MessageTypes.h"
+#include "webview/IPageContextMenu.h"
+#include "webview/PageMenuModel.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class CTalWebPage;
+class QMenu;
+class QWidget;
+
+// The program's own context menu for pages: built from what was clicked
+// (PageMenuModel) and drawn as a menu of ours. Saving a target, adding a
+// feed or a favourite are done by the program; everything else goes to the
+// page.
+class CPageContextMenu : public QObject, public IPageContextMenu
+{
+    Q_OBJECT
+
+public:
+    // The panels SendToPanel reaches.
+    enum Panel : int {
+        PanelFileTransfer = 0,
+        PanelFavorites = 1,
+    };
+    // Messages to those panels: start a transfer (wParam 10 ftp, 11 http),
+    // add a favourite (wParam 1).
+    static constexpr quint32 TransferMessage = 2114;
+    static constexpr quint32 AddFavoriteMessage = 0x1218;
+
+    // The one menu every view shares.
+    static CPageContextMenu &Instance();
+
+    explicit CPageContextMenu(QObject *parent = nullptr);
+    ~CPageContextMenu() override;
+
+    bool ShowPageMenu(CWebView *view, const QWebEngineContextMenuRequest &request, const QPoint &globalPos) override;
+
+    // What the engine's request says was clicked, with the page's address
+    // and title.
+    static PageMenuModel::Context ContextOf(const QWebEngineContextMenuRequest &request, const CTalWebPage *page);
+    // The menu of those items; each action carries its command as data.
+    static QMenu *BuildMenu(const QList<PageMenuModel::Item> &items, QWidget *parent);
+
+    // Carries out a chosen command for the view's page; false when the
+    // command is not the menu's or could not run.
+    bool RunCommand(CWebView *view, int command, const PageMenuModel::Context &context);
+
+    bool IsTracking() const { return m_tracking; }
+
+    // Chooses from the built menu instead of showing it (tests, scripted
+    // runs): answers the command, 0 when dismissed.
+    using Chooser = std::function<int(QMenu *menu)>;
+    void SetChooser(Chooser chooser) { m_chooser = std::move(chooser); }
+
+    // Picks where a target is saved: the dialog's record in, the chosen
+    // full path out, empty when cancelled. By default the file dialog.
+    using SavePathChooser = std::function<QString(const QString &proposedName, const QString &folder)>;
+    static void SetSavePathChooser(SavePathChooser chooser);
+
+    static bool AddLinkToFavorites(const WinMsgCom::TalProperties::CTalProperties &properties);
+    static bool SaveLinkAs(const WinMsgCom::TalProperties::CTalProperties &properties);
+    // Downloads into the folder when it exists, else asks where; the flag
+    // travels with the transfer (open the file when done).
+    static bool DownloadToFolder(const QString &url, const QString &folder, bool flag);
+    // -1 when the panel is unknown or has no window.
+    static Platform::LResult SendToPanel(int panel, quint32 msg, Platform::WParam wParam, Platform::LParam lParam,
+                                         bool post);
+
+signals:
+    // A command was chosen from the menu (0 when it was dismissed).
+    void commandChosen(int command);
+    // A link or picture was handed on as a feed address.
+    void feedRequested(const QString &url);
+
+private:
+    int Track(QMenu *menu, const QPoint &globalPos);
+    static bool PostTransfer(const WinMsgCom::TalProperties::CTalProperties &properties);
+    static QString ChooseSavePath(const QUrl &url, QString &folder);
+
+    bool m_tracking = false;
+    Chooser m_chooser;
+};
