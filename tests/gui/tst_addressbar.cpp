@@ -206,13 +206,15 @@ void AddressBarTest::enterReachesNavigateHook_data()
     QTest::addColumn<bool>("shift");
     QTest::addColumn<QString>("opened");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("http with slash") << "http://example.com/" << false << "http://example.com/" << "example.com";
-    QTest::newRow("leading blanks go") << "  example.com/a " << false << "example.com/a " << "example.com/a ";
+    QTest::addColumn<bool>("goButton");
+    QTest::newRow("http with slash") << "http://example.com/" << false << "http://example.com/" << "example.com" << false;
+    QTest::newRow("leading blanks go") << "  example.com/a " << false << "example.com/a " << "example.com/a " << false;
     QTest::newRow("https keeps scheme") << "https://example.com/a/" << false << "https://example.com/a/"
-                                        << "https://example.com/a";
+                                        << "https://example.com/a" << false;
     QTest::newRow("two slashes lose one") << "https://example.com//" << false << "https://example.com//"
-                                          << "https://example.com/";
-    QTest::newRow("shift asks new window") << "example.org" << true << "example.org" << "example.org";
+                                          << "https://example.com/" << false;
+    QTest::newRow("shift asks new window") << "example.org" << true << "example.org" << "example.org" << false;
+    QTest::newRow("go button") << "http://example.org/go/" << false << "http://example.org/go/" << "example.org/go" << true;
 }
 
 void AddressBarTest::enterReachesNavigateHook()
@@ -221,6 +223,7 @@ void AddressBarTest::enterReachesNavigateHook()
     QFETCH(bool, shift);
     QFETCH(QString, opened);
     QFETCH(QString, shown);
+    QFETCH(bool, goButton);
     QStringList urls;
     QList<bool> newWindows;
     m_bar->SetNavigateHook([&](const QString &url, bool newWindow) {
@@ -228,7 +231,12 @@ void AddressBarTest::enterReachesNavigateHook()
         newWindows.append(newWindow);
         return true;
     });
-    Type(typed, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    if (goButton) {
+        m_bar->Combo()->SetWindowText(typed);
+        QTest::mouseClick(m_bar->GetDlgItem(CAddressBar::GoButtonId), Qt::LeftButton);
+    } else {
+        Type(typed, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    }
     QCOMPARE(urls, QStringList{opened});
     QCOMPARE(newWindows, QList<bool>{shift});
     QCOMPARE(m_bar->GetText(), shown);
@@ -349,6 +357,11 @@ void AddressBarTest::storedLinesKeepOrderAndText()
     m_host.reset();
     MakeBar();
     QCOMPARE(Hrefs(*m_bar), (QStringList{tricky, QStringLiteral("one.example")}));
+
+    // Clearing the history at exit leaves an empty section.
+    QVERIFY(m_bar->SaveUrls(true));
+    QVERIFY(SectionItems().isEmpty());
+    QCOMPARE(m_bar->Combo()->GetCount(), 0);
 }
 
 void AddressBarTest::missingSectionStoresNothing()
