@@ -129,20 +129,6 @@ QString CTalMenuBar::ButtonText(int id) const
     return record ? record->label : QString();
 }
 
-int CTalMenuBar::LeftTarget(int openIndex, int count)
-{
-    if (count <= 0)
-        return -1;
-    return (openIndex <= 0 ? count : openIndex) - 1;
-}
-
-int CTalMenuBar::RightTarget(int openIndex, int count)
-{
-    if (count <= 0)
-        return -1;
-    return openIndex >= count - 1 ? 0 : openIndex + 1;
-}
-
 void CTalMenuBar::AppendMenu(MenuObj *record)
 {
     m_menus.append(record);
@@ -165,7 +151,8 @@ void CTalMenuBar::PostCommand(int command)
 {
     if (command == 0)
         return;
-    Platform::Messenger::postMessage(GetMainFrameHwnd(), FrameCommandMessage, WParam(command), 0);
+    const quint32 msg = IsSystemCommand(command) ? SysCommandMessage : FrameCommandMessage;
+    Platform::Messenger::postMessage(GetMainFrameHwnd(), msg, WParam(command), 0);
     emit commandChosen(command);
 }
 

@@ -29,6 +29,12 @@ public:
         MsgCheckRadioCommand = 2102,
         // The main frame's command message: wParam the command id.
         FrameCommandMessage = 0x0111,
+        // The main window's own commands (its system menu's): wParam the id.
+        SysCommandMessage = 0x0112,
+    };
+    enum SystemCommand : int {
+        AlwaysOnTopCommand = 16,
+        ToTrayCommand = 19,
     };
     static constexpr int ControlId = 59393;
 
@@ -70,10 +76,7 @@ public:
     // The label of the menu with that button id; empty for an unknown id.
     QString ButtonText(int id) const;
 
-    // Target of the arrow keys while a menu is open: the first wraps to the
-    // last and the last to the first.
-    static int LeftTarget(int openIndex, int count);
-    static int RightTarget(int openIndex, int count);
+    static bool IsSystemCommand(int command) { return command == AlwaysOnTopCommand || command == ToTrayCommand; }
 
     // Applies an ItemState to the first menu that holds its command; false
     // when none does.
@@ -88,7 +91,8 @@ signals:
 protected:
     // Appends a top-level menu; the bar owns the record.
     void AppendMenu(MenuObj *record);
-    // Posts the chosen command to the main frame.
+    // Posts the chosen command to the main frame; the main window's own
+    // commands go as system commands.
     void PostCommand(int command);
     void ConnectMenu(CTalMenu *menu);
 

@@ -6,6 +6,7 @@
 #include "core/SiteIcon.h"
 #include "core/TargetWindows.h"
 #include "core/XmlLine.h"
+#include "gui/CIconManager.h"
 #include "platform/Messenger.h"
 #include "platform/Shell.h"
 
@@ -14,6 +15,7 @@
 #include <QKeySequence>
 #include <QScreen>
 #include <QStyle>
+#include <QSystemTrayIcon>
 
 using Platform::LParam;
 using Platform::LResult;
@@ -107,9 +109,17 @@ int CTalMenuBar2::IconOf(const GUIitem &item, const QString &line)
 
 QList<QPixmap> CTalMenuBar2::Images(int icon, const GUIStyle &style) const
 {
-    if (!imageSource() || icon < 0)
+    if (icon < 0)
         return {};
-    return imageSource()(icon, style);
+    if (imageSource())
+        return imageSource()(icon, style);
+    const CImageList *images = IconManager().GetImages(icon, style);
+    if (!images || images->GetImageCount() == 0)
+        return {};
+    QList<QPixmap> pictures;
+    for (int i = 0; i < qMin(2, images->GetImageCount()); ++i)
+        pictures.append(images->GetPixmap(i));
+    return pictures;
 }
 
 bool CTalMenuBar2::BuildMenus()
@@ -327,6 +337,14 @@ bool CTalMenuBar2::AddItem(const QString &line)
     action->setStatusTip(item.GetTip());
     // Commands with no counterpart on this system stay in the database, hidden.
     action->setVisible(item.IsVisible());
+    if (item.GetId() == ToTrayCommand && !QSystemTrayIcon::isSystemTrayAvailable())
+        action->setVisible(false);  // hidden, the window could not be brought back
+    if (item.GetId() == AlwaysOnTopCommand) {
+        action->setCheckable(true);
+        connect(current, &QMenu::aboutToShow, action, [this, action] {
+            action->setChecked(window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        });
+    }
     m_items.append(item);
     return true;
 }

@@ -42,7 +42,7 @@ public:
     static constexpr int FavoriteIcon = 486;
 
     // The pictures (normal, hot) of an icon number in a style; empty when
-    // the icon has none. The program installs the icon manager's.
+    // the icon has none. Unset, the icon manager gives them.
     using ImageSource = std::function<QList<QPixmap>(int icon, const GUIStyle &style)>;
 
     // A popup or submenu id, or a favourites folder's serial, and its menu.

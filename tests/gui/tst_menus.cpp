@@ -10,7 +10,7 @@
 
 #include <QActionGroup>
 #include <QFile>
-#include <QPainter>
+#include <QSystemTrayIcon>
 #include <QtTest>
 
 #include <memory>
@@ -248,11 +248,13 @@ void MenusTest::defaultItemsTextAndShortcut()
     QVERIFY(action);
     QCOMPARE(LabelOf(action), label);
     QCOMPARE(ShortcutOf(action), QKeySequence::fromString(shortcut).toString(QKeySequence::NativeText));
-    QVERIFY(action->isVisible());
+    QCOMPARE(action->isVisible(), command != 19 || QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 void MenusTest::defaultMenuHasEveryTextAndHidesForeignCommands()
 {
+    // The shipped pictures, as the program shows them.
+    CTalMenuBar2::SetImageSource({});
     CTalMenuBar2 *bar = MakeBar();
     QVERIFY(bar);
     QSet<int> hidden;
@@ -273,7 +275,20 @@ void MenusTest::defaultMenuHasEveryTextAndHidesForeignCommands()
     // system's internet options; plug-in kinds the engine does not have.
     for (int command : {2232, 3011, 3030, 3018, 3019, 3020, 3021, 3046, 3047})
         QVERIFY2(hidden.contains(command), qPrintable(QString::number(command)));
-    QCOMPARE(hidden.size(), 9);
+    // Hiding to the tray is offered only where there is a notification area.
+    QCOMPARE(hidden.contains(19), !QSystemTrayIcon::isSystemTrayAvailable());
+    QCOMPARE(hidden.size(), QSystemTrayIcon::isSystemTrayAvailable() ? 9 : 10);
+    // Items with an icon number show its picture; others show none.
+    const auto find = [bar](int command) -> QAction * {
+        for (int i = 0; i < bar->MenuCount(); ++i) {
+            if (QAction *action = bar->MenuAt(i)->menu->FindCommand(command))
+                return action;
+        }
+        return nullptr;
+    };
+    for (int command : {2000, 2003, 2010, 3003, 3005, 2242})
+        QVERIFY2(!find(command)->icon().isNull(), qPrintable(QString::number(command)));
+    QVERIFY(find(2001)->icon().isNull());
     // Every submenu a toolbar button drops down is there.
     for (int id : {5200, 5201, 5208, 5210, 5212, 5213, 5215, 5218, 5219, 5220})
         QVERIFY2(bar->MenuById(id), qPrintable(QString::number(id)));
@@ -606,14 +621,17 @@ void MenusTest::favouriteEntryOpening()
 void MenusTest::chosenItemPostsCommand_data()
 {
     QTest::addColumn<int>("command");
-    QTest::newRow("top-level item") << 2000;
-    QTest::newRow("submenu item") << 2002;
-    QTest::newRow("nested favourites item") << 7001;
+    QTest::addColumn<int>("message");
+    QTest::newRow("top-level item") << 2000 << 0x0111;
+    QTest::newRow("submenu item") << 2002 << 0x0111;
+    QTest::newRow("nested favourites item") << 7001 << 0x0111;
+    QTest::newRow("always on top is the window's own command") << 16 << 0x0112;
 }
 
 void MenusTest::chosenItemPostsCommand()
 {
     QFETCH(int, command);
+    QFETCH(int, message);
     SetFavoritesSection({
         QStringLiteral("<obj id=\"favorites.item\" label=\"One\" href=\"http://one.example/\"/>"),
         QStringLiteral("<obj id=\"folder\" label=\"Folder\" serial=\"5\"/>"),
@@ -629,7 +647,7 @@ void MenusTest::chosenItemPostsCommand()
     QVERIFY(action);
     action->trigger();
     QTRY_COMPARE(m_frame->messages.size(), 1);
-    QCOMPARE(m_frame->messages.first().first, quint32(CTalMenuBar::FrameCommandMessage));
+    QCOMPARE(m_frame->messages.first().first, quint32(message));
     QCOMPARE(m_frame->messages.first().second, command);
     QCOMPARE(chosen.size(), 1);
 }
@@ -744,20 +762,30 @@ void MenusTest::accessKeyOpensMenu()
 void MenusTest::arrowTargetsWrap_data()
 {
     QTest::addColumn<int>("open");
-    QTest::addColumn<int>("left");
-    QTest::addColumn<int>("right");
-    QTest::newRow("first wraps left to the last") << 0 << 7 << 1;
-    QTest::newRow("middle") << 3 << 2 << 4;
-    QTest::newRow("last wraps right to the first") << 7 << 6 << 0;
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("target");
+    QTest::newRow("left on the first opens the last") << 0 << int(Qt::Key_Left) << 7;
+    QTest::newRow("right on the last opens the first") << 7 << int(Qt::Key_Right) << 0;
+    QTest::newRow("right in the middle") << 3 << int(Qt::Key_Right) << 4;
+    QTest::newRow("left in the middle") << 3 << int(Qt::Key_Left) << 2;
 }
 
 void MenusTest::arrowTargetsWrap()
 {
     QFETCH(int, open);
-    QFETCH(int, left);
-    QFETCH(int, right);
-    QCOMPARE(CTalMenuBar::LeftTarget(open, 8), left);
-    QCOMPARE(CTalMenuBar::RightTarget(open, 8), right);
+    QFETCH(int, key);
+    QFETCH(int, target);
+    m_host->resize(800, 100);
+    m_host->show();
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    bar->OpenPopup(open);
+    QTRY_VERIFY(bar->MenuAt(open)->menu->isVisible());
+    QTest::keyClick(bar->MenuAt(open)->menu, Qt::Key(key));
+    QTRY_VERIFY(bar->MenuAt(target)->menu->isVisible());
+    QTRY_COMPARE(bar->GetOpenIndex(), target);
+    QVERIFY(!bar->MenuAt(open)->menu->isVisible());
+    bar->MenuAt(target)->menu->hide();
 }
 
 void MenusTest::menuCursor()
