@@ -1,0 +1,667 @@
+#include "core/CDatabaseManager.h"
+#include "core/MaximizeAllMode.h"
+#include "core/TargetWindows.h"
+#include "core/XmlLine.h"
+#include "controls/CXInfoTip.h"
+#include "controls/CXPStyleButtonST.h"
+#include "gui/CMMAPanel.h"
+#include "gui/CMaximizeAllButtonsDlg.h"
+#include "gui/CTalToolbar.h"
+#include "gui/CToolBarButton.h"
+#include "platform/MessageReceiver.h"
+#include "taskbar/CTaskPanel.h"
+
+#include <QtTest>
+
+namespace {
+
+struct Message
+{
+    quint32 msg;
+    Platform::WParam wParam;
+    Platform::LParam lParam;
+};
+
+// Stands in for a window the bars talk to: keeps every message it gets.
+class Recorder : public Platform::MessageReceiver
+{
+public:
+    Recorder() { createHandle(); }
+    ~Recorder() override { destroyHandle(); }
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
+    {
+        messages.append({msg, wParam, lParam});
+        return 1;
+    }
+    int Count(quint32 msg) const
+    {
+        return int(std::count_if(messages.begin(), messages.end(), [msg](const Message &m) { return m.msg == msg; }));
+    }
+    QList<Message> messages;
+};
+
+// Publishes a recorder as a target window for the life of a test.
+class TargetScope
+{
+public:
+    TargetScope(int target, Recorder &recorder) : m_target(target)
+    {
+        WinMsgCom::TargetWindows::Set(target, recorder.handle());
+    }
+    ~TargetScope() { WinMsgCom::TargetWindows::Set(m_target, 0); }
+
+private:
+    int m_target;
+};
+
+QStringList ToolbarSection()
+{
+    XmlObj::Lines section;
+    XmlObj::ReadXmlSection(QStringLiteral("<toolbar id=\"100\""), QStringLiteral("</toolbar>"),
+                           GetDatabase(CDatabaseManager::Gui), &section);
+    return QStringList(section.GetList().begin(), section.GetList().end());
+}
+
+QList<int> Ids(const CTalToolbar::ItemList &items)
+{
+    QList<int> ids;
+    for (const GUIitem &item : items)
+        ids.append(item.GetId());
+    return ids;
+}
+
+QList<int> BarCommands(const CToolBarEx &bar)
+{
+    QList<int> commands;
+    for (int i = 0; i < bar.GetButtonCount(); ++i)
+        commands.append(bar.GetCommandAt(i));
+    return commands;
+}
+
+QList<int> DefaultBar()
+{
+    const std::vector<int> &buttons = CTalToolbar::DefaultButtons();
+    return QList<int>(buttons.begin(), buttons.end());
+}
+
+bool HasPicture(const QPixmap &pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Loads a toolbar section of our own into the GUI database.
+void UseSection(const QStringList &items)
+{
+    XmlObj::Lines *document = GetDatabase(CDatabaseManager::Gui);
+    XmlObj::Lines lines;
+    for (const QString &item : items)
+        lines.Insert(item, -1);
+    QVERIFY(XmlObj::ReplaceXmlSection(QStringLiteral("<toolbar id=\"100\""), QStringLiteral("</toolbar>"),
+                                      QStringLiteral("<gui_item"), &lines, document));
+}
+
+} // namespace
+
+class ToolbarTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void sectionWrittenAndReadBackUnchanged();
+    void settingsLineForm();
+    void missingSectionFailsInit();
+    void readingKeepsFirstOfDuplicates();
+    void everyDefaultButtonHasPicturesAndTip_data();
+    void everyDefaultButtonHasPicturesAndTip();
+    void buttonsRebuiltForEachTextOption_data();
+    void buttonsRebuiltForEachTextOption();
+    void unknownStyleLeavesBarAsItWas();
+    void clickPostsCommandToMainFrame();
+    void dropDownAsksForMenuUnderButton();
+    void rightPressAsksNotifyWindowForMenu();
+    void tipsFollowTextMode_data();
+    void tipsFollowTextMode();
+    void resetWithoutAvailableItemGivesSeparator();
+    void moveWrapsAround_data();
+    void moveWrapsAround();
+    void addAndRemoveButtons();
+    void itemListsCarryTableImages();
+
+    void maximizeAllButtonsFollowWindows_data();
+    void maximizeAllButtonsFollowWindows();
+    void maximizeAllEnableMessage_data();
+    void maximizeAllEnableMessage();
+    void maximizeAllCloseCommands();
+    void maximizeAllPanelAsksContainer();
+
+private:
+    XmlObj::Lines m_defaultGui;
+};
+
+void ToolbarTest::initTestCase()
+{
+    SetLangDatabaseTags(GetStringTable());
+    QVERIFY(CreateDefaultDatabase(CDatabaseManager::Lang));
+    QCOMPARE(GetLangString(5053), QStringLiteral("Back"));
+    QVERIFY(CreateDefaultDatabase(CDatabaseManager::Gui));
+    m_defaultGui = *GetDatabase(CDatabaseManager::Gui);
+}
+
+void ToolbarTest::init()
+{
+    *GetDatabase(CDatabaseManager::Gui) = m_defaultGui;
+    CTaskPanel::SetActiveWebHandle(0);
+    SetMaximizeAllMode(false);
+    CXInfoTip::Shared()->Hide();
+}
+
+void ToolbarTest::sectionWrittenAndReadBackUnchanged()
+{
+    CTalToolbar first;
+    QCOMPARE(first.Init(0), int(GUIStyle::TextRight));
+    first.SetBandState(QStringLiteral("bands \"a\" & <b>"));
+    first.SetLocked(true);
+    QVERIFY(first.Save());
+    const QStringList written = ToolbarSection();
+
+    CTalToolbar second;
+    QCOMPARE(second.Init(0), int(GUIStyle::TextRight));
+    QCOMPARE(second.GetBandState(), first.GetBandState());
+    QVERIFY(second.IsLocked());
+    QCOMPARE(second.GetStyle(), first.GetStyle());
+    QCOMPARE(second.GetColor(), first.GetColor());
+    QCOMPARE(Ids(*second.GetItemList(1)), Ids(*first.GetItemList(1)));
+    QCOMPARE(Ids(*second.GetItemList(0)), Ids(*first.GetItemList(0)));
+    QVERIFY(second.Save());
+    QCOMPARE(ToolbarSection(), written);
+    QCOMPARE(Ids(*second.GetItemList(1)), DefaultBar());
+}
+
+void ToolbarTest::settingsLineForm()
+{
+    CTalToolbar toolbar;
+    QVERIFY(toolbar.Init(0) > 0);
+    QVERIFY(toolbar.SetStyle(GUIStyle::NoText, GUIStyle::ColorFull, GUIStyle::ModernLarge));
+    QVERIFY(toolbar.Save());
+    const QStringList section = ToolbarSection();
+    QVERIFY(section.size() > 2);
+    QCOMPARE(section.at(1), QStringLiteral("<gui_item id=\"toolbar\" language=\"en\" style=\"modernlarge\" "
+                                           "color=\"full\" textlabel=\"notext\" islock=\"false\" state=\"\"/>"));
+    QVERIFY(section.at(2).startsWith(QStringLiteral("<gui_item id=\"5001\" tip=\"Open an address\"")));
+    QVERIFY(section.at(2).endsWith(QStringLiteral("\"/>")));
+}
+
+void ToolbarTest::missingSectionFailsInit()
+{
+    XmlObj::Lines empty;
+    empty.Insert(QStringLiteral("<program>"), -1);
+    empty.Insert(QStringLiteral("</program>"), -1);
+    *GetDatabase(CDatabaseManager::Gui) = empty;
+    CTalToolbar toolbar;
+    QCOMPARE(toolbar.Init(0), -1);
+    QVERIFY(!toolbar.Save());
+    QCOMPARE(GetDatabase(CDatabaseManager::Gui)->GetCount(), 2);
+}
+
+void ToolbarTest::readingKeepsFirstOfDuplicates()
+{
+    UseSection({
+        QStringLiteral("<gui_item id=\"toolbar\" style=\"modernsmall\" color=\"bw\" textlabel=\"textbottom\"/>"),
+        QStringLiteral("<gui_item id=\"5053\" showlabel=\"true\" visible=\"true\"/>"),
+        QStringLiteral("<gui_item id=\"0\" visible=\"true\"/>"),
+        QStringLiteral("<gui_item id=\"5053\" showlabel=\"false\" visible=\"false\"/>"),
+        QStringLiteral("<gui_item id=\"0\" visible=\"true\"/>"),
+        QStringLiteral("<gui_item id=\"4999\" visible=\"true\"/>"),
+        QStringLiteral("<gui_item id=\"5054\" visible=\"false\"/>"),
+    });
+    CTalToolbar toolbar;
+    QCOMPARE(toolbar.Init(0), int(GUIStyle::TextBottom));
+    QCOMPARE(toolbar.GetStyle(), int(GUIStyle::ModernSmall));
+    QCOMPARE(toolbar.GetColor(), int(GUIStyle::ColorBlackWhite));
+    QCOMPARE(Ids(*toolbar.GetItemList(1)), QList<int>({5053, 0, 0, 4999}));
+    QCOMPARE(Ids(*toolbar.GetItemList(0)), QList<int>({5054}));
+    QVERIFY(toolbar.GetItemList(1)->front().IsShowLabel());
+    // A command the table does not know is shown as a separator.
+    QCOMPARE(BarCommands(toolbar), QList<int>({5053, 0, 0, 0}));
+}
+
+void ToolbarTest::everyDefaultButtonHasPicturesAndTip_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("color");
+    QTest::addColumn<int>("size");
+    for (int style : {10, 11, 12, 13}) {
+        const int size = style == 11 ? 21 : (style == 13 ? 24 : 16);
+        for (int color : {14, 15, 16}) {
+            QTest::addRow("style %d colour %d", style, color) << style << color << size;
+        }
+    }
+}
+
+void ToolbarTest::everyDefaultButtonHasPicturesAndTip()
+{
+    QFETCH(int, style);
+    QFETCH(int, color);
+    QFETCH(int, size);
+
+    CTalToolbar toolbar;
+    QVERIFY(toolbar.Init(0) > 0);
+    QVERIFY(toolbar.SetStyle(GUIStyle::TextRight, color, style));
+    QCOMPARE(BarCommands(toolbar), DefaultBar());
+    QCOMPARE(toolbar.GetNormalImages().GetImageSize(), QSize(size, size));
+
+    // The shown buttons and every command the table offers.
+    QList<int> commands = DefaultBar();
+    commands.append(Ids(*toolbar.GetItemList(0)));
+    for (int command : commands) {
+        if (command == 0)
+            continue;
+        const CToolBarEx::TBBUTTONEX *entry = toolbar.FindButton(command);
+        QVERIFY2(entry, qPrintable(QString::number(command)));
+        const int image = entry->button.image;
+        const QString which = QStringLiteral("command %1 image %2").arg(command).arg(image);
+        QVERIFY2(HasPicture(toolbar.GetNormalImages().GetPixmap(image)), qPrintable(which));
+        QVERIFY2(HasPicture(toolbar.GetHotImages().GetPixmap(image)), qPrintable(which));
+        QVERIFY2(HasPicture(toolbar.GetDisabledImages().GetPixmap(image)), qPrintable(which));
+    }
+    for (int command : DefaultBar()) {
+        if (command == 0)
+            continue;
+        QVERIFY2(!toolbar.GetButtonTip(command).isEmpty(), qPrintable(QString::number(command)));
+        QVERIFY(!toolbar.GetButtonText(command).isEmpty());
+        const CToolBarButton *button = toolbar.ButtonOf(command);
+        QVERIFY(button);
+        QCOMPARE(button->iconSize(), QSize(size, size));
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Disabled})
+            QVERIFY(HasPicture(button->icon().pixmap(QSize(size, size), mode)));
+    }
+}
+
+void ToolbarTest::buttonsRebuiltForEachTextOption_data()
+{
+    QTest::addColumn<int>("textLabel");
+    QTest::addColumn<int>("textMode");
+    QTest::addColumn<int>("labelled");
+    QTest::addColumn<int>("unlabelled");
+    QTest::newRow("labels below") << 21 << 0 << int(Qt::ToolButtonTextUnderIcon) << int(Qt::ToolButtonTextUnderIcon);
+    QTest::newRow("labels right") << 20 << 1 << int(Qt::ToolButtonTextBesideIcon) << int(Qt::ToolButtonIconOnly);
+    QTest::newRow("no labels") << 22 << 2 << int(Qt::ToolButtonIconOnly) << int(Qt::ToolButtonIconOnly);
+}
+
+void ToolbarTest::buttonsRebuiltForEachTextOption()
+{
+    QFETCH(int, textLabel);
+    QFETCH(int, textMode);
+    QFETCH(int, labelled);
+    QFETCH(int, unlabelled);
+
+    CTalToolbar toolbar;
+    QVERIFY(toolbar.Init(0) > 0);
+    const QPointer<CToolBarButton> before = toolbar.ButtonOf(5053);
+    QVERIFY(toolbar.SetStyle(textLabel, GUIStyle::ColorCombo, GUIStyle::ClassicLarge));
+    QVERIFY(before.isNull());
+    QCOMPARE(toolbar.GetTextMode(), textMode);
+    QCOMPARE(toolbar.GetTextOption(), textMode);
+    QCOMPARE(toolbar.GetTextLabel(), textLabel);
+    QCOMPARE(BarCommands(toolbar), DefaultBar());
+    // The default bar labels Back (5053) and hides the label of Forward (5054).
+    QCOMPARE(int(toolbar.ButtonOf(5053)->toolButtonStyle()), labelled);
+    QCOMPARE(int(toolbar.ButtonOf(5054)->toolButtonStyle()), unlabelled);
+    QCOMPARE(toolbar.ButtonOf(5053)->text(), GetLangString(5053));
+}
+
+void ToolbarTest::unknownStyleLeavesBarAsItWas()
+{
+    CTalToolbar toolbar;
+    QVERIFY(toolbar.Init(0) > 0);
+    QVERIFY(toolbar.SetStyle(GUIStyle::TextRight, GUIStyle::ColorCombo, GUIStyle::ModernLarge));
+    const QPointer<CToolBarButton> button = toolbar.ButtonOf(5001);
+    QVERIFY(!toolbar.SetStyle(GUIStyle::NoText, GUIStyle::ColorFull, 99));
+    QVERIFY(!button.isNull());
+    QCOMPARE(toolbar.GetStyle(), int(GUIStyle::ModernLarge));
+    QCOMPARE(toolbar.GetTextLabel(), int(GUIStyle::TextRight));
+    QCOMPARE(toolbar.GetNormalImages().GetImageSize(), QSize(24, 24));
+}
+
+void ToolbarTest::clickPostsCommandToMainFrame()
+{
+    Recorder frame;
+    TargetScope scope(WinMsgCom::TargetMainFrame, frame);
+    CTalToolbar toolbar;
+    QVERIFY(toolbar.Init(0) > 0);
+    toolbar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
+
+    QTest::mouseClick(toolbar.ButtonOf(5053), Qt::LeftButton);
+    QTRY_COMPARE(frame.messages.size(), 1);
+    QCOMPARE(frame.messages.at(0).msg, CToolBarEx::CommandMessage);
+    QCOMPARE(frame.messages.at(0).wParam, Platform::WParam(5053));
+
+    // The face of a drop-down button is the command, its arrow is not.
+    CToolBarButton *open = toolbar.ButtonOf(5001);
+    QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(4, open->height() / 2));
+    QTRY_COMPARE(frame.messages.size(), 2);
+    QCOMPARE(frame.messages.at(1).wParam, Platform::WParam(5001));
+
+    toolbar.EnableButton(5054, false);
+    QTest::mouseClick(toolbar.ButtonOf(5054), Qt::LeftButton);
+    QTest::mouseClick(open, Qt::LeftButton, {}, open->ArrowRect().center());
+    QTest::mouseClick(toolbar.ButtonOf(5010), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(frame.messages.size(), 2);
+}
+
+void ToolbarTest::dropDownAsksForMenuUnderButton()
+{
+    CTalToolbar toolbar;
+    QVERIFY(toolbar.Init(0) > 0);
+    toolbar.move(30, 40);
+    toolbar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
+    QSignalSpy spy(&toolbar, &CToolBarEx::dropDownRequested);
+
+    for (int command : {5001, 5010}) {
+        CToolBarButton *button = toolbar.ButtonOf(command);
+        QVERIFY(!button->ArrowRect().isEmpty());
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->ArrowRect().center());
+        QCOMPARE(spy.count(), 1);
+        const QList<QVariant> args = spy.takeFirst();
+        QCOMPARE(args.at(0).toInt(), command);
+        const QRect rect = args.at(1).toRect();
+        const QPoint bottomLeft = button->mapToGlobal(QPoint(0, button->height()));
+        QCOMPARE(rect.topLeft(), bottomLeft);
+        QCOMPARE(rect.height(), 0);
+        QCOMPARE(rect.width(), button->width());
+        QCOMPARE(rect, toolbar.GetDropDownRect(command));
+    }
+    QVERIFY(toolbar.ButtonOf(5053)->ArrowRect().isEmpty());
+    QVERIFY(toolbar.GetDropDownRect(4242).isNull());
+}
+
+void ToolbarTest::rightPressAsksNotifyWindowForMenu()
+{
+    Recorder panel;
+    CTalToolbar toolbar;
+    QVERIFY(toolbar.Init(panel.handle()) > 0);
+    toolbar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
+    QTest::mousePress(toolbar.ButtonOf(5055), Qt::RightButton);
+    QTRY_COMPARE(panel.Count(CTalToolbar::ContextMenuMessage), 1);
+    QCOMPARE(panel.messages.at(0).wParam, Platform::WParam(0));
+    QCOMPARE(panel.messages.at(0).lParam, Platform::LParam(0));
+}
+
+void ToolbarTest::tipsFollowTextMode_data()
+{
+    QTest::addColumn<int>("textLabel");
+    QTest::addColumn<bool>("tipShown");
+    QTest::newRow("labels right") << 20 << true;
+    QTest::newRow("labels below") << 21 << false;
+    QTest::newRow("no labels") << 22 << true;
+}
+
+void ToolbarTest::tipsFollowTextMode()
+{
+    QFETCH(int, textLabel);
+    QFETCH(bool, tipShown);
+    CTalToolbar toolbar;
+    QVERIFY(toolbar.Init(0) > 0);
+    QVERIFY(toolbar.SetStyle(textLabel, GUIStyle::ColorCombo, GUIStyle::ClassicLarge));
+    // The bar's own tooltip stays empty; the info tip shows the button tip.
+    QVERIFY(!toolbar.ShowButtonTip(5055));
+    QCOMPARE(CXInfoTip::Shared()->IsShowing(), tipShown);
+    if (tipShown)
+        QCOMPARE(CXInfoTip::Shared()->Text(), GetLangString(5055, 1));
+    CXInfoTip::Shared()->Hide();
+}
+
+void ToolbarTest::resetWithoutAvailableItemGivesSeparator()
+{
+    UseSection({
+        QStringLiteral("<gui_item id=\"toolbar\" style=\"modernlarge\" color=\"full\" textlabel=\"notext\"/>"),
+        QStringLiteral("<gui_item id=\"5012\" visible=\"true\"/>"),
+    });
+    CTalToolbar toolbar;
+    QCOMPARE(toolbar.Init(0), int(GUIStyle::NoText));
+    toolbar.ResetToDefault();
+    QList<int> expected = DefaultBar();
+    for (int &command : expected) {
+        if (command != 0)
+            command = 0;
+    }
+    QCOMPARE(Ids(*toolbar.GetItemList(1)), expected);
+    QCOMPARE(Ids(*toolbar.GetItemList(0)), QList<int>({5012}));
+    QVERIFY(!toolbar.GetItemList(0)->front().IsVisible());
+    QCOMPARE(toolbar.GetTextLabel(), int(GUIStyle::TextRight));
+    QCOMPARE(toolbar.GetColor(), int(GUIStyle::ColorFull));
+    QCOMPARE(toolbar.GetStyle(), int(GUIStyle::ModernLarge));
+}
+
+void ToolbarTest::moveWrapsAround_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("towardsStart");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("first towards start") << 0 << true << QList<int>({5054, 5055, 5053});
+    QTest::newRow("last towards end") << 2 << false << QList<int>({5055, 5053, 5054});
+    QTest::newRow("middle towards start") << 1 << true << QList<int>({5054, 5053, 5055});
+    QTest::newRow("middle towards end") << 1 << false << QList<int>({5053, 5055, 5054});
+}
+
+void ToolbarTest::moveWrapsAround()
+{
+    QFETCH(int, index);
+    QFETCH(bool, towardsStart);
+    QFETCH(QList<int>, expected);
+    UseSection({
+        QStringLiteral("<gui_item id=\"toolbar\"/>"),
+        QStringLiteral("<gui_item id=\"5053\"/>"),
+        QStringLiteral("<gui_item id=\"5054\"/>"),
+        QStringLiteral("<gui_item id=\"5055\"/>"),
+    });
+    CTalToolbar toolbar;
+    QVERIFY(toolbar.Init(0) > 0);
+    toolbar.MoveButton(index, towardsStart);
+    QCOMPARE(Ids(*toolbar.GetItemList(1)), expected);
+    QCOMPARE(BarCommands(toolbar), expected);
+}
+
+void ToolbarTest::addAndRemoveButtons()
+{
+    CTalToolbar toolbar;
+    QVERIFY(toolbar.Init(0) > 0);
+    QList<int> bar = DefaultBar();
+
+    toolbar.AddOrRemoveButton(5012, 0, true);
+    bar.prepend(5012);
+    QCOMPARE(BarCommands(toolbar), bar);
+    QCOMPARE(Ids(*toolbar.GetItemList(1)), bar);
+    QVERIFY(!Ids(*toolbar.GetItemList(0)).contains(5012));
+
+    toolbar.AddOrRemoveButton(5013, -1, true);
+    bar.append(5013);
+    toolbar.AddOrRemoveButton(0, 2, true);
+    bar.insert(2, 0);
+    QCOMPARE(BarCommands(toolbar), bar);
+    QCOMPARE(Ids(*toolbar.GetItemList(1)), bar);
+
+    toolbar.AddOrRemoveButton(5053, 0, false);
+    bar.removeOne(5053);
+    toolbar.AddOrRemoveButton(0, 2, false);
+    bar.removeAt(2);
+    QCOMPARE(BarCommands(toolbar), bar);
+    QCOMPARE(Ids(*toolbar.GetItemList(1)), bar);
+    QCOMPARE(toolbar.GetItemList(0)->back().GetId(), 5053);
+    QVERIFY(!toolbar.GetItemList(0)->back().IsVisible());
+
+    // Commands that are not where the request expects them change nothing.
+    toolbar.AddOrRemoveButton(5053, 0, false);
+    toolbar.AddOrRemoveButton(5001, 0, true);
+    toolbar.AddOrRemoveButton(4242, 0, true);
+    QCOMPARE(BarCommands(toolbar), bar);
+
+    // The tools button counts as shown but never gets a button.
+    toolbar.GetItemList(0)->push_back(GUIitem());
+    toolbar.GetItemList(0)->back().SetId(5005);
+    toolbar.AddOrRemoveButton(5005, 1, true);
+    QCOMPARE(BarCommands(toolbar), bar);
+    QCOMPARE(Ids(*toolbar.GetItemList(1)).at(1), 5005);
+    toolbar.MoveButton(0, false);
+    QCOMPARE(Ids(*toolbar.GetItemList(1)).mid(0, 2), QList<int>({5005, bar.at(0)}));
+    QCOMPARE(BarCommands(toolbar), bar);
+}
+
+void ToolbarTest::itemListsCarryTableImages()
+{
+    CTalToolbar toolbar;
+    QVERIFY(toolbar.Init(0) > 0);
+    CTalToolbar::ItemList shown;
+    CTalToolbar::ItemList available;
+    toolbar.GetItemLists(&available, &shown);
+    QCOMPARE(Ids(shown), DefaultBar());
+    QCOMPARE(shown.front().GetIcon(), 1);
+    QCOMPARE(std::next(shown.begin(), 3)->GetIcon(), -1);
+    toolbar.GetItemLists(nullptr, &shown);
+
+    shown.reverse();
+    toolbar.SetItemLists(shown, available, CToolBarEx::LabelsBelow);
+    QCOMPARE(toolbar.GetTextLabel(), int(GUIStyle::TextBottom));
+    QList<int> reversed = DefaultBar();
+    std::reverse(reversed.begin(), reversed.end());
+    QCOMPARE(BarCommands(toolbar), reversed);
+}
+
+void ToolbarTest::maximizeAllButtonsFollowWindows_data()
+{
+    QTest::addColumn<quint32>("active");
+    QTest::addColumn<bool>("maximizeAll");
+    QTest::addColumn<bool>("others");
+    QTest::addColumn<bool>("maximize");
+    QTest::newRow("no window") << 0u << false << false << false;
+    QTest::newRow("active window") << 77u << false << true << true;
+    QTest::newRow("active window, maximize-all") << 77u << true << true << false;
+    QTest::newRow("no window, maximize-all") << 0u << true << false << false;
+}
+
+void ToolbarTest::maximizeAllButtonsFollowWindows()
+{
+    QFETCH(quint32, active);
+    QFETCH(bool, maximizeAll);
+    QFETCH(bool, others);
+    QFETCH(bool, maximize);
+
+    QWidget host;
+    CMaximizeAllButtonsDlg buttons;
+    QVERIFY(buttons.Create(&host, GUIStyle::ClassicSmall, GUIStyle::ColorCombo));
+    QCOMPARE(WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMMAPanel), buttons.handle());
+    CTaskPanel::SetActiveWebHandle(active);
+    SetMaximizeAllMode(maximizeAll);
+    buttons.UpdateCommandStates();
+    for (int control : {1119, 1125, 674, 675})
+        QCOMPARE(buttons.Button(control)->isEnabled(), others);
+    QCOMPARE(buttons.Button(1124)->isEnabled(), maximize);
+}
+
+void ToolbarTest::maximizeAllEnableMessage_data()
+{
+    QTest::addColumn<int>("control");
+    QTest::addColumn<int>("enable");
+    QTest::addColumn<bool>("maximizeAll");
+    QTest::addColumn<bool>("others");
+    QTest::addColumn<bool>("maximize");
+    QTest::newRow("all on") << 0 << 1 << false << true << true;
+    QTest::newRow("all on, maximize-all") << 0 << 1 << true << true << false;
+    QTest::newRow("maximise alone, maximize-all") << 1124 << 1 << true << false << true;
+    QTest::newRow("all off") << 0 << 0 << false << false << false;
+    QTest::newRow("only 1 enables") << 0 << 2 << false << false << false;
+}
+
+void ToolbarTest::maximizeAllEnableMessage()
+{
+    QFETCH(int, control);
+    QFETCH(int, enable);
+    QFETCH(bool, maximizeAll);
+    QFETCH(bool, others);
+    QFETCH(bool, maximize);
+
+    CMaximizeAllButtonsDlg buttons;
+    QVERIFY(buttons.Create(nullptr, GUIStyle::ClassicSmall, GUIStyle::ColorCombo));
+    SetMaximizeAllMode(maximizeAll);
+    buttons.UpdateCommandStates();
+    QCOMPARE(Platform::Messenger::sendMessage(buttons.handle(), CMaximizeAllButtonsDlg::EnableMessage,
+                                              Platform::WParam(control), enable),
+             Platform::LResult(1));
+    for (int other : {1119, 1125, 674, 675})
+        QCOMPARE(buttons.Button(other)->isEnabled(), others);
+    QCOMPARE(buttons.Button(1124)->isEnabled(), maximize);
+}
+
+void ToolbarTest::maximizeAllCloseCommands()
+{
+    Recorder frame;
+    TargetScope scope(WinMsgCom::TargetMainFrame, frame);
+    CMaximizeAllButtonsDlg buttons;
+    QVERIFY(buttons.Create(nullptr, GUIStyle::ClassicSmall, GUIStyle::ColorCombo));
+    CTaskPanel::SetActiveWebHandle(4711);
+    buttons.UpdateCommandStates();
+
+    buttons.Button(674)->click();
+    buttons.Button(675)->click();
+    QCOMPARE(frame.messages.size(), 2);
+    QCOMPARE(frame.messages.at(0).msg, 2018u);
+    QCOMPARE(frame.messages.at(0).wParam, Platform::WParam(0));
+    QCOMPARE(frame.messages.at(0).lParam, Platform::LParam(0));
+    QCOMPARE(frame.messages.at(1).msg, 2018u);
+    QCOMPARE(frame.messages.at(1).wParam, Platform::WParam(1));
+    QCOMPARE(frame.messages.at(1).lParam, Platform::LParam(4711));
+
+    // Without an active window the window commands send nothing.
+    CTaskPanel::SetActiveWebHandle(0);
+    buttons.OnMinimize();
+    buttons.OnMaximize();
+    buttons.OnClose();
+    QCOMPARE(frame.messages.size(), 2);
+}
+
+void ToolbarTest::maximizeAllPanelAsksContainer()
+{
+    Recorder container;
+    TargetScope scope(WinMsgCom::TargetToolbarPanel, container);
+    QWidget host;
+    CMMAPanel panel;
+    QVERIFY(panel.Create(&host));
+    CMaximizeAllButtonsDlg buttons;
+    QVERIFY(buttons.Create(&panel, GUIStyle::ClassicSmall, GUIStyle::ColorCombo));
+    panel.InsertBand(&buttons);
+    QVERIFY(panel.HasBand(&buttons));
+
+    panel.resize(100, 20);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QCoreApplication::processEvents();
+    QCOMPARE(container.Count(CMMAPanel::LayoutMessage), 0);
+    panel.resize(101, 20);
+    QTRY_COMPARE(container.Count(CMMAPanel::LayoutMessage), 1);
+    const auto layout = std::find_if(container.messages.begin(), container.messages.end(),
+                                     [](const Message &m) { return m.msg == CMMAPanel::LayoutMessage; });
+    QCOMPARE(layout->wParam, Platform::WParam(6));
+
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), panel.mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(&panel, &menu);
+    QCOMPARE(container.Count(CMMAPanel::ContextMenuMessage), 1);
+
+    panel.RemoveBand(&buttons);
+    QVERIFY(!panel.HasBand(&buttons));
+}
+
+QTEST_MAIN(ToolbarTest)
+#include "tst_toolbar.moc"
