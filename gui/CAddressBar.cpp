@@ -149,41 +149,48 @@ bool CAddressBar::OnInitDialog()
 {
     CRDialog::OnInitDialog();
     SetIconStyle(m_style, m_color);
-
     const QFont font = DialogHelpers::DefaultFont();
-    m_combo->SetFont(&font);
     m_iconStatic->setFont(font);
-    m_menuButton->SetIcon(DrawDropArrow(true), DrawDropArrow(false));
-    const QString goTip = GetLangString(10068);
-    DialogHelpers::SetupButton(m_goButton, nullptr, &goTip, &font, true);
-    DialogHelpers::SetupButton(m_menuButton, nullptr, nullptr, &font, true);
-
+    SetupButtons(font);
     AddAnchor(ComboId, ANCHOR_TOP_LEFT, ANCHOR_TOP_RIGHT);
     AddAnchor(GoButtonId, ANCHOR_TOP_RIGHT);
     AddAnchor(MenuButtonId, ANCHOR_TOP_RIGHT);
     AddAnchor(StateButtonId, ANCHOR_TOP_RIGHT);
     m_iconStatic->move(m_iconStatic->x(), m_iconStatic->y() + 2);
-
-    m_combo->LimitText(0);
-    m_combo->SetMaxVisibleItems(DropDownRows);
-    m_combo->SetNoCompleteList({QStringLiteral("http://"), QStringLiteral("https://"), QStringLiteral("ftp://"),
-                                QStringLiteral("file://"), QStringLiteral("www.")});
-    if (CRegistry::IsWebAddressAutoComplete())
-        m_combo->ModifyCtrlStyle(0, CAutoComboBoxCtrl::ACBS_SUGGEST);
-    else
-        m_combo->ModifyCtrlStyle(CAutoComboBoxCtrl::ACBS_SUGGEST, 0);
-
-    DialogHelpers::SetupButton(m_stateButton, nullptr, nullptr, &font, true);
+    SetupCombo(font);
     SetSecurityState(NotSecured);
     SetSecurityState(NoWebWindow);
-    for (CXPStyleButtonST *button : {m_goButton, m_menuButton, m_stateButton})
-        button->SetDrawBorder(false);
 
     LoadUrls();
     ShowSizeGrip(false);
     update();
     FocusEdit();
     return true;
+}
+
+void CAddressBar::SetupButtons(const QFont &font)
+{
+    m_menuButton->SetIcon(DrawDropArrow(true), DrawDropArrow(false));
+    const QString goTip = GetLangString(10068);
+    DialogHelpers::SetupButton(m_goButton, nullptr, &goTip, &font, true);
+    DialogHelpers::SetupButton(m_menuButton, nullptr, nullptr, &font, true);
+    DialogHelpers::SetupButton(m_stateButton, nullptr, nullptr, &font, true);
+    for (CXPStyleButtonST *button : {m_goButton, m_menuButton, m_stateButton})
+        button->SetDrawBorder(false);
+}
+
+void CAddressBar::SetupCombo(const QFont &font)
+{
+    m_combo->SetFont(&font);
+    m_combo->LimitText(0);
+    m_combo->SetMaxVisibleItems(DropDownRows);
+    // Completing these would only repeat the scheme.
+    m_combo->SetNoCompleteList({QStringLiteral("http://"), QStringLiteral("https://"), QStringLiteral("ftp://"),
+                                QStringLiteral("file://"), QStringLiteral("www.")});
+    if (CRegistry::IsWebAddressAutoComplete())
+        m_combo->ModifyCtrlStyle(0, CAutoComboBoxCtrl::ACBS_SUGGEST);
+    else
+        m_combo->ModifyCtrlStyle(CAutoComboBoxCtrl::ACBS_SUGGEST, 0);
 }
 
 QSize CAddressBar::sizeHint() const

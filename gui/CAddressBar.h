@@ -141,6 +141,8 @@ protected:
 
 private:
     void BuildControls();
+    void SetupButtons(const QFont &font);
+    void SetupCombo(const QFont &font);
     int IndexOfNormalized(const QString &href) const;
     void CutHistory();
     void ClearHistory();
