@@ -123,9 +123,9 @@ void CAddressBar::BuildControls()
     m_iconStatic = dialog.add(IconStaticId, new QLabel, QRect(0, 0, 20, 20));
     // The icon static is as big as its icon.
     m_iconStatic->resize(16, 16);
-    m_combo = dialog.add(ComboId, new CAutoComboBoxCtrl(CAutoComboBoxCtrl::CBS_DROPDOWN | CAutoComboBoxCtrl::CBS_AUTOHSCROLL,
-                                                        nullptr, ComboId),
-                         QRect(12, 0, 62, 12));
+    // Unsorted: the history keeps its own order.
+    const int comboStyle = CAutoComboBoxCtrl::CBS_DROPDOWN | CAutoComboBoxCtrl::CBS_AUTOHSCROLL;
+    m_combo = dialog.add(ComboId, new CAutoComboBoxCtrl(comboStyle, nullptr, ComboId), QRect(12, 0, 62, 12));
     m_goButton = dialog.add(GoButtonId, new CXPStyleButtonST, QRect(75, 0, 16, 12));
     m_menuButton = dialog.add(MenuButtonId, new CXPStyleButtonST, QRect(92, 0, 10, 12));
     m_stateButton = dialog.add(StateButtonId, new CXPStyleButtonST, QRect(104, 0, 15, 12));

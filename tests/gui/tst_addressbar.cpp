@@ -207,14 +207,16 @@ void AddressBarTest::enterReachesNavigateHook_data()
     QTest::addColumn<QString>("opened");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("goButton");
-    QTest::newRow("http with slash") << "http://example.com/" << false << "http://example.com/" << "example.com" << false;
+    QTest::newRow("http with slash") << "http://example.com/" << false << "http://example.com/" << "example.com"
+                                     << false;
     QTest::newRow("leading blanks go") << "  example.com/a " << false << "example.com/a " << "example.com/a " << false;
     QTest::newRow("https keeps scheme") << "https://example.com/a/" << false << "https://example.com/a/"
                                         << "https://example.com/a" << false;
     QTest::newRow("two slashes lose one") << "https://example.com//" << false << "https://example.com//"
                                           << "https://example.com/" << false;
     QTest::newRow("shift asks new window") << "example.org" << true << "example.org" << "example.org" << false;
-    QTest::newRow("go button") << "http://example.org/go/" << false << "http://example.org/go/" << "example.org/go" << true;
+    QTest::newRow("go button") << "http://example.org/go/" << false << "http://example.org/go/" << "example.org/go"
+                               << true;
 }
 
 void AddressBarTest::enterReachesNavigateHook()
@@ -447,8 +449,11 @@ void AddressBarTest::unrecordedAddresses()
 {
     QFETCH(QString, href);
     QFETCH(QString, shown);
-    m_bar->OnPanelMessage(CAddressBar::AddUrlMessage, 0, reinterpret_cast<Platform::LParam>(NewUrl(QStringLiteral("previous.example"))));
-    QCOMPARE(m_bar->OnPanelMessage(CAddressBar::AddUrlMessage, 0, reinterpret_cast<Platform::LParam>(NewUrl(href))), 1);
+    const auto post = [this](const QString &text) {
+        return m_bar->OnPanelMessage(CAddressBar::AddUrlMessage, 0, reinterpret_cast<Platform::LParam>(NewUrl(text)));
+    };
+    post(QStringLiteral("previous.example"));
+    QCOMPARE(post(href), 1);
     QCOMPARE(m_bar->GetText(), shown);
     QCOMPARE(Hrefs(*m_bar), QStringList{QStringLiteral("previous.example")});
 }
