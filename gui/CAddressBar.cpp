@@ -456,6 +456,8 @@ LResult CAddressBar::OnPanelMessage(quint32 msg, WParam wParam, LParam lParam)
 
 bool CAddressBar::OnCommand(int id)
 {
+    if (!m_combo)
+        return false;
     try {
         switch (id) {
         case GoButtonId:
