@@ -75,11 +75,16 @@ CToolBarEx::Slot CToolBarEx::MakeSlot(const TBBUTTONEX &entry, QAction *before)
         button->setChecked(true);
     }
     button->installEventFilter(this);
-    connect(button, &CToolBarButton::commandClicked, this, [this](int id) { OnButtonCommand(id); });
-    connect(button, &CToolBarButton::dropDownPressed, this, [this](int id) { OnDropDown(id); });
+    // Queued, so that an owner may rebuild the bar (and delete the button)
+    // from any hook, a drop-down menu included.
+    connect(button, &CToolBarButton::commandClicked, this, [this](int id) { OnButtonCommand(id); },
+            Qt::QueuedConnection);
+    connect(button, &CToolBarButton::dropDownPressed, this, [this](int id) { OnDropDown(id); },
+            Qt::QueuedConnection);
     connect(button, &CToolBarButton::rightPressed, this,
-            [this](int id, const QPoint &at) { OnButtonRightPress(id, at); });
-    connect(button, &CToolBarButton::doubleClicked, this, [this](int id) { OnButtonDoubleClick(id); });
+            [this](int id, const QPoint &at) { OnButtonRightPress(id, at); }, Qt::QueuedConnection);
+    connect(button, &CToolBarButton::doubleClicked, this, [this](int id) { OnButtonDoubleClick(id); },
+            Qt::QueuedConnection);
     ApplyLook(button, entry);
     slot.button = button;
     slot.action = before ? insertWidget(before, button) : addWidget(button);

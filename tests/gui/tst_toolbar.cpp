@@ -373,7 +373,7 @@ void ToolbarTest::dropDownAsksForMenuUnderButton()
         CToolBarButton *button = toolbar.ButtonOf(command);
         QVERIFY(!button->ArrowRect().isEmpty());
         QTest::mouseClick(button, Qt::LeftButton, {}, button->ArrowRect().center());
-        QCOMPARE(spy.count(), 1);
+        QTRY_COMPARE(spy.count(), 1);
         const QList<QVariant> args = spy.takeFirst();
         QCOMPARE(args.at(0).toInt(), command);
         const QRect rect = args.at(1).toRect();
@@ -385,6 +385,14 @@ void ToolbarTest::dropDownAsksForMenuUnderButton()
     }
     QVERIFY(toolbar.ButtonOf(5053)->ArrowRect().isEmpty());
     QVERIFY(toolbar.GetDropDownRect(4242).isNull());
+
+    // An owner may rebuild the bar from the drop-down request.
+    connect(&toolbar, &CToolBarEx::dropDownRequested, &toolbar,
+            [&toolbar] { toolbar.SetStyle(GUIStyle::NoText, GUIStyle::ColorFull, GUIStyle::ModernSmall); });
+    const QPointer<CToolBarButton> open = toolbar.ButtonOf(5001);
+    QTest::mouseClick(open, Qt::LeftButton, {}, open->ArrowRect().center());
+    QTRY_VERIFY(open.isNull());
+    QCOMPARE(toolbar.GetStyle(), int(GUIStyle::ModernSmall));
 }
 
 void ToolbarTest::rightPressAsksNotifyWindowForMenu()
