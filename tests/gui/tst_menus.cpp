@@ -9,7 +9,9 @@
 #include "platform/Messenger.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QSystemTrayIcon>
 #include <QtTest>
 
@@ -117,6 +119,9 @@ private slots:
     void accessKeyOpensMenu();
     void arrowTargetsWrap_data();
     void arrowTargetsWrap();
+    void menuAwayFromTheBar_data();
+    void menuAwayFromTheBar();
+    void trackingAnswersTheChoice();
     void menuCursor();
     void sharedIconRecord();
 
@@ -786,6 +791,68 @@ void MenusTest::arrowTargetsWrap()
     QTRY_COMPARE(bar->GetOpenIndex(), target);
     QVERIFY(!bar->MenuAt(open)->menu->isVisible());
     bar->MenuAt(target)->menu->hide();
+}
+
+// Chooses the first item (or dismisses) the popup that opens next.
+static void ChooseFirstOfNextPopup(bool choose, bool *sawTracking = nullptr)
+{
+    QTimer::singleShot(0, [choose, sawTracking] {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        if (sawTracking)
+            *sawTracking = CTalMenu::IsTracking();
+        if (!choose) {
+            popup->close();
+            return;
+        }
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+    });
+}
+
+void MenusTest::menuAwayFromTheBar_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("command");
+    QTest::newRow("favourites menu") << 5103 << 2256;
+    QTest::newRow("toolbar drop-down submenu") << 5220 << 2248;
+    QTest::newRow("unregistered id") << 4999 << 0;
+}
+
+void MenusTest::menuAwayFromTheBar()
+{
+    QFETCH(int, id);
+    QFETCH(int, command);
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    if (command != 0)
+        ChooseFirstOfNextPopup(true);
+    const bool shown = id == CTalMenuBar2::FavoritesMenuId ? bar->ShowFavoritesMenu(10, 10, 200)
+                                                           : bar->TrackPopupById(id, QPoint(10, 10));
+    QCOMPARE(shown, command != 0);
+    if (!shown)
+        return;
+    // Chosen away from the bar, the command still reaches the frame once.
+    QTRY_COMPARE(m_frame->messages.size(), 1);
+    QCOMPARE(m_frame->messages.first().second, command);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_frame->messages.size(), 1);
+}
+
+void MenusTest::trackingAnswersTheChoice()
+{
+    CTalMenu menu;
+    menu.InsertItem(-1, QStringLiteral("First"), 41);
+    menu.InsertItem(-1, QStringLiteral("Second"), 42);
+    bool sawTracking = false;
+    ChooseFirstOfNextPopup(true, &sawTracking);
+    QCOMPARE(menu.TrackPopupMenu(CTalMenu::RightButton, QPoint(20, 20)), 41);
+    QVERIFY(sawTracking);
+    QVERIFY(!CTalMenu::IsTracking());
+    ChooseFirstOfNextPopup(false);
+    QCOMPARE(CTalMenu::TrackPopupAt(&menu, CTalMenu::RightOfRectTop, QRect(0, 0, 50, 20)), 0);
+    QVERIFY(!CTalMenu::IsTracking());
 }
 
 void MenusTest::menuCursor()
