@@ -1,6 +1,7 @@
 #include "tests/common/TestHome.h"
 #include "core/CDatabaseManager.h"
 #include "core/CFileProperties.h"
+#include "core/SiteIcon.h"
 #include "core/TargetWindows.h"
 #include "gui/CFavouritesMenu.h"
 #include "gui/CTalMenu.h"
@@ -501,6 +502,19 @@ void MenusTest::favouritesFollowThePanel()
     renamed.SetSerial(42);
     QVERIFY(bar->RenameFavorite(&renamed));
     QCOMPARE(favorites->FindCommand(7001)->text(), QStringLiteral("Renamed"));
+
+    // A site icon reaches the item of its serial, at 16 by 16.
+    IconObjectEx::SiteIcon site;
+    site.SetItem(42);
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    site.SetIcon(red);
+    QVERIFY(bar->SetFavoriteIcon(&site));
+    const QImage shown = favorites->FindCommand(7001)->icon().pixmap(16).toImage();
+    QCOMPARE(shown.size(), QSize(16, 16));
+    QCOMPARE(QColor(shown.pixel(8, 8)), QColor(Qt::red));
+    site.SetItem(998);
+    QVERIFY(!bar->SetFavoriteIcon(&site));
     QVERIFY(bar->RemoveFavorite(&renamed));
     QVERIFY(!favorites->FindCommand(7001));
 
