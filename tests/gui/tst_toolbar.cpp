@@ -120,6 +120,7 @@ private slots:
     void settingsLineForm();
     void missingSectionFailsInit();
     void readingKeepsFirstOfDuplicates();
+    void defaultSectionOffersEveryCommandOnce();
     void everyDefaultButtonHasPicturesAndTip_data();
     void everyDefaultButtonHasPicturesAndTip();
     void buttonsRebuiltForEachTextOption_data();
@@ -232,6 +233,44 @@ void ToolbarTest::readingKeepsFirstOfDuplicates()
     QVERIFY(toolbar.GetItemList(1)->front().IsShowLabel());
     // A command the table does not know is shown as a separator.
     QCOMPARE(BarCommands(toolbar), QList<int>({5053, 0, 0, 0}));
+}
+
+void ToolbarTest::defaultSectionOffersEveryCommandOnce()
+{
+    // Command -> stored icon number, for every command line of the shipped section.
+    QList<int> stored;
+    QHash<int, int> icons;
+    for (const QString &line : ToolbarSection()) {
+        const QString id = XmlObj::GetAttribute(line, QStringLiteral("id"));
+        if (!line.startsWith(QStringLiteral("<gui_item")) || id == QStringLiteral("toolbar") || id == QStringLiteral("0"))
+            continue;
+        stored.append(id.toInt());
+        icons.insert(id.toInt(), XmlObj::GetAttribute(line, QStringLiteral("icon")).toInt());
+    }
+    CTalToolbar toolbar;
+    QVERIFY(toolbar.Init(0) > 0);
+    QList<int> tableCommands;
+    for (int command = 5000; command < 5100; ++command) {
+        const CToolBarEx::TBBUTTONEX *entry = toolbar.FindButton(command);
+        if (entry && entry->admitted)
+            tableCommands.append(command);
+    }
+    std::sort(stored.begin(), stored.end());
+    QCOMPARE(stored, tableCommands);
+
+    // GetItemLists puts the table picture in place of the icon number.
+    CTalToolbar::ItemList items;
+    CTalToolbar::ItemList available;
+    toolbar.GetItemLists(&available, &items);
+    items.splice(items.end(), available);
+    for (const GUIitem &item : items) {
+        if (item.IsSeparator())
+            continue;
+        const QString which = QString::number(item.GetId());
+        QVERIFY2(icons.value(item.GetId(), -1) == item.GetIcon(), qPrintable(which));
+        QVERIFY2(!item.GetTip().isEmpty(), qPrintable(which));
+        QVERIFY2(!item.GetLabel().isEmpty(), qPrintable(which));
+    }
 }
 
 void ToolbarTest::everyDefaultButtonHasPicturesAndTip_data()
