@@ -192,16 +192,6 @@ bool CTalToolbar::SetStyle(int textLabel, int color, int style)
     return true;
 }
 
-void CTalToolbar::SetButtons(const Entries &entries, int textMode)
-{
-    CToolBarEx::SetButtons(entries, textMode);
-}
-
-void CTalToolbar::SetImageLists(const CImageList &hot, const CImageList &normal)
-{
-    CToolBarEx::SetImageLists(hot, normal);
-}
-
 void CTalToolbar::InitButtonTable()
 {
     m_buttonTable.clear();
@@ -504,10 +494,6 @@ bool CTalToolbar::ShowButtonTip(int command)
     const QPoint cursor = QCursor::pos();
     tip->Show(text, &cursor, -1, false);
     return false;
-}
-
-void CTalToolbar::OnButtonDoubleClick(int)
-{
 }
 
 void CTalToolbar::OnButtonRightPress(int, const QPoint &)

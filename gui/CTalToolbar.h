@@ -35,13 +35,11 @@ public:
     // Rebuilds buttons and images; false (bar unchanged) for a style
     // outside 10-13.
     virtual bool SetStyle(int textLabel, int color, int style);
-    void SetButtons(const Entries &entries, int textMode) override;
     virtual void InitButtonTable();
     virtual void InsertSeparatorEntry(int index);
     // A copy of the table entry of the command, valid until the next call.
     virtual const TBBUTTONEX *FindButton(int command);
     virtual void GetButtons(Entries &out) const;
-    void SetImageLists(const CImageList &hot, const CImageList &normal) override;
 
     // 0 the available items, 1 the shown ones, else null.
     ItemList *GetItemList(int which);
@@ -77,7 +75,6 @@ public:
     QString GetButtonText(int command) const override;
     QString GetButtonTip(int command) const override;
     bool ShowButtonTip(int command) override;
-    void OnButtonDoubleClick(int command) override;
     void OnButtonRightPress(int command, const QPoint &globalPos) override;
 
 protected:
