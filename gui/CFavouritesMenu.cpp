@@ -63,7 +63,9 @@ bool CFavouritesMenu::Fill(const QString &folder, int firstId, int lastId, int o
     if (folder.isEmpty() || !info.isDir() || !info.isReadable())
         return false;
     CTalMenu *menu = target ? target : this;
-    // A refill replaces what an earlier fill put there.
+    // A refill replaces what an earlier fill put there, submenus included.
+    for (QAction *action : menu->actions())
+        delete action->menu();
     menu->clear();
     m_paths.clear();
     FillLevel(info.absoluteFilePath(), firstId, lastId, option, menu);
