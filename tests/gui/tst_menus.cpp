@@ -120,6 +120,7 @@ private slots:
     void accessKeyOpensMenu();
     void arrowTargetsWrap_data();
     void arrowTargetsWrap();
+    void arrowsOpenAndCloseSubmenusFirst();
     void menuAwayFromTheBar_data();
     void menuAwayFromTheBar();
     void trackingAnswersTheChoice();
@@ -805,6 +806,28 @@ void MenusTest::arrowTargetsWrap()
     QTRY_COMPARE(bar->GetOpenIndex(), target);
     QVERIFY(!bar->MenuAt(open)->menu->isVisible());
     bar->MenuAt(target)->menu->hide();
+}
+
+void MenusTest::arrowsOpenAndCloseSubmenusFirst()
+{
+    m_host->resize(800, 100);
+    m_host->show();
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    bar->OpenPopup(2);
+    CTalMenu *view = bar->MenuAt(2)->menu;
+    QTRY_VERIFY(view->isVisible());
+    // The first item of View opens the Bars submenu.
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Right);
+    CTalMenu *bars = bar->MenuById(5215);
+    QTRY_VERIFY(bars->isVisible());
+    QCOMPARE(bar->GetOpenIndex(), 2);
+    QTest::keyClick(bars, Qt::Key_Left);
+    QTRY_VERIFY(!bars->isVisible());
+    QVERIFY(view->isVisible());
+    QCOMPARE(bar->GetOpenIndex(), 2);
+    view->hide();
 }
 
 // Chooses the first item (or dismisses) the popup that opens next.
