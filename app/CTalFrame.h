@@ -140,6 +140,9 @@ public:
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
 protected:
+    // A subclass's close marks the frame closing before it hides and reports.
+    void SetClosing(bool closing) { m_closing = closing; }
+
     void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

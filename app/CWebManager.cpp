@@ -1,6 +1,16 @@
 #include "app/CWebManager.h"
 
+#include "app/CMessageBox.h"
 #include "app/MainFrameApi.h"
+#include "app/MessageBoxes.h"
+#include "controls/CTalFileDlg.h"
+#include "core/CDatabaseManager.h"
+#include "core/MaximizeAllMode.h"
+#include "core/PopupBlockGuard.h"
+#include "core/TargetWindows.h"
+#include "options/CGeneralOptionsPage.h"
+#include "options/CWindowsOptionsPage.h"
+#include "platform/Messenger.h"
 #include "app/MainFrameState.h"
 #include "app/PumpPendingMessages.h"
 #include "core/CRegistry.h"
@@ -24,6 +34,15 @@ constexpr WParam NavigateFtpLogin = 13;
 constexpr LParam CloseSilently = 1;
 // The code a session notifier hears before the session's windows open.
 constexpr int SessionOpening = 5;
+// Lists longer than this ask first; longer than FewWindows minimise and cascade.
+constexpr int AskAboveCount = 30;
+constexpr int FewWindows = 2;
+constexpr int OpenAllText = 10746;
+constexpr int ChooseSessionText = 10073;
+constexpr int SessionFilterKind = 1;
+// Task panel: minimise every web window; cascade them (lParam 1: own placement).
+constexpr quint32 MinimizeAllMessage = 3443;
+constexpr quint32 CascadeMessage = 3447;
 
 } // namespace
 
@@ -201,10 +220,9 @@ bool CWebManager::OpenUrl(TalUrl *url, bool newWindow)
             href->Release();
             return false;
         }
+        // Only a window that was really made counts as opened.
         WebFrame made;
-        if (m_maker && m_maker->CreateFrame(m_workUrl, made))
-            RegisterMade(made);
-        return true;
+        return m_maker && m_maker->CreateFrame(m_workUrl, made) && RegisterMade(made);
     } catch (...) {
         return false;
     }
@@ -305,13 +323,37 @@ bool CWebManager::OpenUrlList(const STLContainerEx::ListEx<QString> *addresses)
     if (!addresses)
         return false;
     try {
-        for (const QString &address : addresses->GetList())
-            OpenPath(address, true);
+        const PopupBlockGuard noPopups;
+        const int count = int(addresses->GetList().size());
+        if (count > AskAboveCount) {
+            const QString question = GetLangString(OpenAllText).replace(QStringLiteral("%d"), QString::number(count));
+            const int answer = ShowMessageBox(question, MB_YESNO | MB_ICONSTOP);
+            PumpPending();
+            if (answer != IDYES)
+                return false;
+        }
+        if (count > FewWindows)
+            SendToTaskPanel(MinimizeAllMessage, 0);
+        for (const QString &address : addresses->GetList()) {
+            // One refusal by the window limit ends the list; the rest would be refused too.
+            if (!OpenPath(address, true) && IsWindowLimitExceeded(CWindowsOptionsPage::GetOptions().IsWindowLimitOn(),
+                                                                 CWindowsOptionsPage::GetOptions().GetMaxWindows(),
+                                                                 GetFrameCount()))
+                break;
+        }
+        if (count > FewWindows && !IsMaximizeAllMode())
+            SendToTaskPanel(CascadeMessage, 1);
         PumpPending();
         return true;
     } catch (...) {
         return false;
     }
+}
+
+void CWebManager::SendToTaskPanel(quint32 msg, LParam lParam)
+{
+    if (const Platform::Hwnd panel = GetTaskPanelHwnd())
+        Platform::Messenger::sendMessage(panel, msg, 0, lParam);
 }
 
 bool CWebManager::OpenSessionFile(const QString &path, ITalInterface *notify)
@@ -334,11 +376,48 @@ bool CWebManager::OpenSessionFile(const QString &path, ITalInterface *notify)
     }
 }
 
+QString CWebManager::ChooseSessionFile(ITalInterface *notify)
+{
+    try {
+        static CTalFileDlg::Options options;
+        options.SetTitle(GetLangString(ChooseSessionText));
+        options.SetFilter(CTalFileDlg::GetFilterString(SessionFilterKind));
+        options.SetOpenDialog(true);
+        options.SetParentWnd(CMessageBox::MainFrameWidget());
+        if (options.GetInitialDir().isEmpty())
+            options.SetInitialDir(CRegistry::GetSessionsFolder());
+        if (CTalFileDlg::DoModal(options, false) != CTalFileDlg::IDOK_RESULT)
+            return {};
+        const QString path = options.GetPathName();
+        OpenSessionFile(path, notify);
+        return path;
+    } catch (...) {
+        return {};
+    }
+}
+
 bool CWebManager::OpenStartupPages()
 {
-    const QString home = CRegistry::GetHomePage();
-    if (!home.isEmpty())
-        OpenPath(home, true);
+    try {
+        const PopupBlockGuard noPopups;
+        const CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();
+        switch (general.GetStartupOption()) {
+        case CGeneralOptionsPage::Options::OpenSession:
+        case CGeneralOptionsPage::Options::OpenPrevious:
+            OpenSessionFile(general.GetStartupUrl(), nullptr);
+            break;
+        case CGeneralOptionsPage::Options::NoOpen:
+            break;
+        default: {
+            // Also the prompt's choice until the start-up prompt exists: the home page.
+            const QString home = CRegistry::GetHomePage();
+            if (!home.isEmpty())
+                OpenPath(home, true);
+            break;
+        }
+        }
+    } catch (...) {
+    }
     return true;
 }
 

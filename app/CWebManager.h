@@ -100,6 +100,8 @@ public:
     bool OpenFtpLoginDialog(const FtpLogin *login);
     bool OpenUrlList(const STLContainerEx::ListEx<QString> *addresses);
     bool OpenSessionFile(const QString &path, ITalInterface *notify);
+    // Asks for a session file and opens it; the chosen path, empty when cancelled.
+    QString ChooseSessionFile(ITalInterface *notify);
     bool OpenStartupPages();
 
     // Runs pending events of the main thread; false when the loop is quitting.
@@ -118,6 +120,7 @@ private:
     bool RegisterMade(const WebFrame &made);
     // Navigates the active window with a posted 2029; false when it is gone.
     bool PostToActiveWindow(Platform::WParam kind, Platform::LParam record);
+    static void SendToTaskPanel(quint32 msg, Platform::LParam lParam);
 
     std::map<quint32, WebFrame> m_frames;
     WinMsgCom::TalUrl m_workUrl;

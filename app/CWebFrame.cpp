@@ -1,0 +1,770 @@
+#include "app/CWebFrame.h"
+
+#include "app/CWebThread.h"
+#include "app/FramePlacement.h"
+#include "app/MainFrameApi.h"
+#include "app/MainFrameState.h"
+#include "app/PumpPendingMessages.h"
+#include "app/TextSizeProfile.h"
+#include "core/CDocType.h"
+#include "core/CTalGC.h"
+#include "core/ErrorLog.h"
+#include "core/MaximizeAllMode.h"
+#include "core/MessageIds.h"
+#include "core/SiteIcon.h"
+#include "core/StatusMsg.h"
+#include "core/TargetWindows.h"
+#include "gui/CWebStatus.h"
+#include "options/CWindowsOptionsPage.h"
+#include "platform/Messenger.h"
+#include "taskbar/CTaskPanel.h"
+#include "webview/CTalDesktop.h"
+#include "webview/CWebView.h"
+#include "webview/DesktopGeometry.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using Platform::Hwnd;
+using Platform::LParam;
+using Platform::LResult;
+using Platform::Messenger;
+using Platform::WParam;
+using WinMsgCom::TalUrl;
+
+namespace {
+
+constexpr quint32 WindowClosedMessage = 2017;
+constexpr quint32 CloseAllMessage = 2018;
+constexpr quint32 ActivateNextMessage = 2038;
+constexpr quint32 TaskStatusMessage = 2064;
+constexpr quint32 TaskTitleReport = 2;
+constexpr quint32 MainCaptionReport = 0;
+constexpr quint32 RunCommandMessage = 2091;
+constexpr quint32 DuplicateMessage = 2009;
+constexpr quint32 ParkMessage = 2037;
+constexpr quint32 ShowMessage = 2038;
+constexpr quint32 ActivateViewMessage = 2047;
+constexpr quint32 KeepOpenMessage = 21;
+constexpr quint32 PriorityMessage = 2104;
+constexpr quint32 DuplicateRequest = 2143;
+constexpr quint32 SilentMessage = 2119;
+constexpr quint32 HistoryMenuMessage = 2138;
+constexpr quint32 QueryUrlOfView = 2092;
+constexpr quint32 TaskWindowListMessage = 2093;
+constexpr WParam PageTitleReport = 10;
+constexpr WParam SiteIconStatus = 13;
+constexpr WParam ViewTypeStatus = 14;
+constexpr WParam TextSizeKey = 10;
+constexpr int SecureStateReport = 8;
+constexpr int FirstTextSizeCommand = 2244;
+constexpr int LastTextSizeCommand = 2248;
+constexpr int SynchTextCommand = 2243;
+constexpr int BackCommand = 3003;
+constexpr int ForwardCommand = 3004;
+constexpr int RefreshAllCommand = 3006;
+// The bar container: entries of recently closed windows, and the band states.
+constexpr quint32 ClosedWindowMessage = 2163;
+constexpr int ClosedLinkFirst = 5800;
+constexpr int ClosedLinkLast = 5899;
+constexpr quint32 BandStateMessage = 2117;
+constexpr WParam SiteIconReport = 4;
+
+// Commands a web view alone can run: enabled in kind 12, disabled in kind 13.
+constexpr int webViewCommands[] = {2010, 2014, 3008, 2024, 2016, 2012, 2013, 2019, 2020, 2021,
+                                   2022, 2023, 2243, 2244, 2245, 2246, 2247, 2248, 2249};
+
+bool IsBlankOrInternal(const QString &url)
+{
+    return url.contains(QLatin1String("about:blank")) || url.contains(WinMsgCom::CTalMsg::StartPageName);
+}
+
+// The least form of the recently-closed list: each address gets the next
+// entry id of the bar container, which keeps the newest entries.
+void AddClosedWindowUrl(const TalUrl &url)
+{
+    static int nextId = ClosedLinkFirst;
+    const Hwnd panel = GetToolbarPanelHwnd();
+    if (!panel)
+        return;
+    TalUrl entry(url);
+    Messenger::sendMessage(panel, ClosedWindowMessage, WParam(nextId), reinterpret_cast<LParam>(&entry));
+    nextId = nextId >= ClosedLinkLast ? ClosedLinkFirst : nextId + 1;
+}
+
+} // namespace
+
+CWebFrame::CWebFrame()
+{
+    // Feed addresses are recognised by these patterns program-wide.
+    if (XmlObj::CDocType::Instance().GetCount() == 0) {
+        XmlObj::CDocType::Instance().AddPattern(QStringLiteral(".rss"));
+        XmlObj::CDocType::Instance().AddPattern(QStringLiteral(".RSS"));
+    }
+    auto *client = new QWidget;
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_viewArea = new QWidget(client);
+    m_viewArea->installEventFilter(this);
+    layout->addWidget(m_viewArea, 1);
+    m_statusBar = new WinMsgCom::CWebStatus(client);
+    m_statusBar->setFixedHeight(StatusBarHeight);
+    layout->addWidget(m_statusBar);
+    setWidget(client);
+    SetKindIcon(0);
+}
+
+CWebFrame::~CWebFrame()
+{
+    // A thread whose quit never arrived goes with its window.
+    delete m_thread.data();
+}
+
+QIcon CWebFrame::KindIcon(int kind)
+{
+    QStyle *look = QApplication::style();
+    switch (kind) {
+    case KindWeb:
+    case KindWebPage:
+        return look->standardIcon(QStyle::SP_DesktopIcon);
+    case KindFile:
+        return look->standardIcon(QStyle::SP_DirIcon);
+    case KindFtp:
+        return look->standardIcon(QStyle::SP_DriveNetIcon);
+    default:
+        return look->standardIcon(QStyle::SP_FileIcon);
+    }
+}
+
+void CWebFrame::SetKindIcon(int kind)
+{
+    m_icon = KindIcon(kind);
+    setWindowIcon(m_icon);
+}
+
+bool CWebFrame::Create(CTalDesktop *desktop, int kind)
+{
+    try {
+        SetKindIcon(kind);
+        if (!CTalFrame::Create(desktop, QString(), GetDefaultFrameRect(), true))
+            return false;
+        const quint32 id = quint32(GetWindowId());
+        if (!RegisterWebHandle(GetWebHandle()))
+            return false;
+        m_statusBar->Create(id, this, handle());
+        CTaskPanel::SetActiveWebHandle(id);
+        const int image = kind == KindWeb ? 1 : kind == KindFile ? 5 : kind == KindFtp ? 4 : 0;
+        SetTaskInfo(QStringLiteral(" "), QStringLiteral(" "), image, false);
+        PublishIcon();
+        if (IsActiveWebWindow())
+            Messenger::postMessage(GetToolbarPanelHwnd(), BandStateMessage, SecureStateReport, 0);
+        return true;
+    } catch (const std::exception &error) {
+        WriteErrorLog(error, false, QStringLiteral("CWebFrame::Create"));
+        return false;
+    }
+}
+
+bool CWebFrame::CreateForFtpLogin(CTalDesktop *desktop, const FtpLogin *login)
+{
+    if (!login || !Create(desktop, KindFtp))
+        return false;
+    return StartThread(new CWebThread(quint32(GetWindowId()), login));
+}
+
+bool CWebFrame::CreateForUrl(CTalDesktop *desktop, const TalUrl *url, bool newWindow, bool requestFlag)
+{
+    if (!url)
+        return false;
+    // A drive path such as C:\temp names a folder.
+    const bool drivePath = url->GetHref().indexOf(QLatin1Char(':')) == 1;
+    if (!Create(desktop, drivePath ? KindFile : KindWebPage))
+        return false;
+    return StartThread(new CWebThread(quint32(GetWindowId()), url, newWindow, requestFlag));
+}
+
+bool CWebFrame::CreateForNewWindow(CTalDesktop *desktop, bool requestFlag)
+{
+    const TalUrl empty;
+    // The thread makes its view before it returns, so there is nothing to wait for.
+    return CreateForUrl(desktop, &empty, true, requestFlag);
+}
+
+bool CWebFrame::StartThread(CWebThread *thread)
+{
+    m_thread = thread;
+    if (!thread->Start(m_viewArea))
+        return false;
+    if (IsMaximizeAllMode()) {
+        Maximize(true);
+        ShowFrame(1, true);
+    } else {
+        if (CWindowsOptionsPage::GetOptions().IsCaptionEnabled())
+            OnUpdateUI(CaptionCode, 0);
+        OnPlacement(1, 1);
+    }
+    return true;
+}
+
+CWebThread *CWebFrame::Thread() const
+{
+    return m_thread;
+}
+
+bool CWebFrame::IsActiveWebWindow() const
+{
+    return CTaskPanel::GetActiveWebHandle() == GetWindowId();
+}
+
+bool CWebFrame::PostToThread(quint32 msg, WParam wParam, LParam lParam)
+{
+    if (!m_thread || !m_thread->threadId())
+        return false;
+    return Messenger::postThreadMessage(m_thread->threadId(), msg, wParam, lParam);
+}
+
+void CWebFrame::PostToMainFrame(quint32 msg, WParam wParam, LParam lParam)
+{
+    Messenger::postMessage(GetMainFrameHwnd(), msg, wParam, lParam);
+}
+
+Hwnd CWebFrame::ViewHwnd(int childId) const
+{
+    if (!m_thread)
+        return 0;
+    auto *receiver = dynamic_cast<Platform::MessageReceiver *>(
+        childId == CWebThread::WebViewId ? static_cast<QWidget *>(m_thread->WebView()) : m_thread->FileView());
+    return receiver ? receiver->handle() : 0;
+}
+
+void CWebFrame::SendToViews(quint32 msg, bool fileViewFirst)
+{
+    const Hwnd web = ViewHwnd(CWebThread::WebViewId);
+    const Hwnd file = ViewHwnd(CWebThread::FileViewId);
+    const Hwnd order[] = {fileViewFirst ? file : web, fileViewFirst ? web : file};
+    for (const Hwnd view : order) {
+        if (view)
+            Messenger::sendMessage(view, msg, 0, 0);
+    }
+}
+
+void CWebFrame::PublishIcon()
+{
+    if (!IsActiveWebWindow())
+        return;
+    auto *record = new IconObjectEx::SiteIcon(true);
+    record->SetItem(GetWindowId());
+    record->SetIcon(m_icon.pixmap(16, 16).toImage());
+    if (!Messenger::postMessage(GetToolbarPanelHwnd(), BandStateMessage, SiteIconReport,
+                                reinterpret_cast<LParam>(record)))
+        record->Release();
+    m_statusBar->RefreshSecureState();
+}
+
+void CWebFrame::SetTitle(const QString &title)
+{
+    m_title = title;
+    if (IsActiveWebWindow() && IsMaximizeAllMode()) {
+        auto *text = new ObjectWrapperEx::CStringEx(true);
+        text->SetString(title);
+        if (!Messenger::postMessage(GetMainFrameHwnd(), StatusMessage, MainCaptionReport, reinterpret_cast<LParam>(text)))
+            text->Release();
+        return;
+    }
+    setWindowTitle(title);
+}
+
+void CWebFrame::OnActivated()
+{
+    if (IsClosing() || m_closed)
+        return;
+    const quint32 id = quint32(GetWindowId());
+    try {
+        CTalFrame::OnActivated();
+        CTaskPanel::SetActiveWebHandle(id);
+        PostToThread(ActivateViewMessage);
+        if (m_viewKind == CWebThread::KindWeb) {
+            CheckCommand(SynchTextCommand, IsSynchText());
+            const int size = GetProgramTextSize();
+            if (size >= 1 && size <= 5)
+                CheckRadioCommand(FirstTextSizeCommand, LastTextSizeCommand, SynchTextCommand + size);
+            EnableCommand(BackCommand, m_canGoBack);
+            EnableCommand(ForwardCommand, m_canGoForward);
+        } else if (m_viewKind == CWebThread::KindFile) {
+            EnableCommand(BackCommand, false);
+            EnableCommand(ForwardCommand, false);
+        }
+        PublishIcon();
+        SetTitle(m_title);
+    } catch (...) {
+    }
+    CTaskPanel::SetActiveWebHandle(id);
+}
+
+void CWebFrame::Close()
+{
+    if (m_closed)
+        return;
+    RegClosedURL();
+    SetClosing(true);
+    if (GetState() == StateMaximized || GetState() == StateNativeMaximized)
+        Restore();
+    hide();
+    SetKindIcon(0);
+    SetTitle(QStringLiteral(" "));
+    m_statusBar->Reset();
+    ReportClosed();
+    m_closed = true;
+}
+
+void CWebFrame::OnCloseWindow(bool noReport)
+{
+    if (m_closed)
+        return;
+    const int state = GetState();
+    RegClosedURL();
+    SetClosing(true);
+    if (state == StateMaximized || state == StateNativeMaximized)
+        Restore();
+    hide();
+    if (!noReport) {
+        ReportClosed();
+        NotifyClosed(state);
+    }
+    m_closed = true;
+    SetKindIcon(0);
+}
+
+bool CWebFrame::ReportClosed()
+{
+    // Sent, so the main frame is done with the record when the send returns.
+    CWebHandle record;
+    record.SetId(GetWindowId());
+    record.SetType(CWebHandle::WebViewType);
+    const Hwnd main = GetMainFrameHwnd();
+    return main && Messenger::sendMessage(main, WindowClosedMessage, 0, reinterpret_cast<LParam>(&record)) == 1;
+}
+
+void CWebFrame::RegClosedURL()
+{
+    hide();
+    if (IsActiveWebWindow())
+        PostToMainFrame(ActivateNextMessage, 0, 0);
+    TalUrl url;
+    if (OnQueryUrl(reinterpret_cast<LParam>(&url)) != 1)
+        return;
+    if (url.GetHref().isEmpty() || IsBlankOrInternal(url.GetHref()))
+        return;
+    AddClosedWindowUrl(url);
+}
+
+LResult CWebFrame::OnDestroyFrame(WParam wParam)
+{
+    if (m_teardownStarted)
+        return 0;
+    m_teardownStarted = true;
+    if (m_destroyed)
+        return 0;
+    hide();
+    const bool failed = wParam == FailedTeardown;
+    SendToViews(Message::WM_USER_PREPARE_TO_CLOSE, failed);
+    if (!failed)
+        PostToThread(CWebThread::MsgQuit);
+    CWebHandle registered;
+    CopyWebHandle(registered);
+    UnregisterWebHandle(&registered);
+    if (failed)
+        PostToThread(CWebThread::MsgQuit);
+    m_destroyed = true;
+    deleteLater();
+    return 1;
+}
+
+void CWebFrame::Refresh()
+{
+    if (!IsClosing())
+        PostToThread(RefreshMessage);
+}
+
+void CWebFrame::ShowView()
+{
+    PostToThread(ShowMessage, 0, 0);
+}
+
+void CWebFrame::HideViews()
+{
+    PostToThread(ParkMessage);
+}
+
+void CWebFrame::KeepOpen()
+{
+    CTalFrame::KeepOpen();
+    PostToThread(KeepOpenMessage, 0, IsKeepOpen() ? 1 : 0);
+}
+
+void CWebFrame::ShowWndCaption()
+{
+    CTalFrame::ShowWndCaption();
+    OnUpdateUI(CaptionCode, IsCaptionHidden() ? 0 : 1);
+}
+
+void CWebFrame::EnableViewCommands(bool web)
+{
+    EnableCommand(BackCommand, web && m_canGoBack);
+    EnableCommand(ForwardCommand, web && m_canGoForward);
+    for (const int id : webViewCommands)
+        EnableCommand(id, web);
+}
+
+LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
+{
+    switch (code) {
+    case 0:
+        m_viewKind = int(value);
+        if (m_viewKind == CWebThread::KindWeb || m_viewKind == CWebThread::KindFile) {
+            EnableViewCommands(m_viewKind == CWebThread::KindWeb);
+            return 1;
+        }
+        return m_viewKind == CWebThread::KindNone ? 1 : 0;
+    case BackCommand:
+        m_canGoBack = value == 1;
+        EnableCommand(BackCommand, m_canGoBack);
+        return 1;
+    case ForwardCommand:
+        m_canGoForward = value == 1;
+        EnableCommand(ForwardCommand, m_canGoForward);
+        return 1;
+    case CaptionCode: {
+        const bool show = value == 1;
+        if (IsCaptionHidden() == show)
+            CTalFrame::ShowWndCaption();
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+void CWebFrame::OnTitleReport(LParam lParam)
+{
+    auto *option = reinterpret_cast<WinMsgCom::CWebStatusOption *>(lParam);
+    if (!option)
+        return;
+    QString title = option->GetText();
+    option->Release();
+    if (m_closed)
+        return;
+    if (title == QLatin1String("about:blank") || title.contains(WinMsgCom::CTalMsg::StartPageName))
+        title = QStringLiteral("  ");
+    SetTitle(title);
+    if (IsActiveWebWindow() && CWindowsOptionsPage::GetOptions().IsCaptionEnabled()) {
+        auto *text = new ObjectWrapperEx::CStringEx(true);
+        text->SetString(title);
+        if (!Messenger::postMessage(GetMainFrameHwnd(), StatusMessage, MainCaptionReport, reinterpret_cast<LParam>(text)))
+            text->Release();
+    }
+    auto *status = new MessageCode::StatusMsg(true);
+    status->SetId(GetWindowId());
+    status->SetMsg(title);
+    if (!Messenger::postMessage(GetTaskPanelHwnd(), TaskStatusMessage, TaskTitleReport, reinterpret_cast<LParam>(status)))
+        status->Release();
+}
+
+LResult CWebFrame::OnStatus(WParam kind, LParam lParam)
+{
+    switch (kind) {
+    case PageTitleReport:
+        OnTitleReport(lParam);
+        return 1;
+    case SiteIconStatus:
+        // Site icons wait for the monitor's answers to reach web windows.
+        if (auto *icon = reinterpret_cast<IconObjectEx::SiteIcon *>(lParam))
+            icon->Release();
+        return 1;
+    case ViewTypeStatus:
+        if (!m_closed) {
+            const int type = int(lParam);
+            SetKindIcon(type == KindWeb || type == KindFile || type == KindFtp ? type : 0);
+            PublishIcon();
+        }
+        return 1;
+    default: {
+        auto *option = reinterpret_cast<WinMsgCom::CWebStatusOption *>(lParam);
+        if (!option)
+            return 0;
+        if (!m_closed && !IsClosing())
+            m_statusBar->ShowOption(option);
+        option->Release();
+        return 1;
+    }
+    }
+}
+
+LResult CWebFrame::OnPlacement(WParam mode, LParam lParam)
+{
+    if (IsClosing() || m_closed || !mdiArea())
+        return 0;
+    const QSize desktop = mdiArea()->viewport()->size();
+    const FramePlacement::Options options = FramePlacement::Options::FromWindowsOptions();
+    if (mode != 1)
+        return 0;
+    if (IsMaximizeAllMode() || GetState() == StateMinimized)
+        return 1;
+    const int x = lParam == 1 ? GetNextCascadePos(false).x() : geometry().left();
+    const FramePlacement::Result placed = FramePlacement::PlaceFullHeight(desktop, x, options);
+    setGeometry(placed.geometry);
+    if (lParam == 1)
+        ShowFrame(1, true);
+    PumpPendingMessages();
+    return 1;
+}
+
+void CWebFrame::ShowFrame(WParam type, bool visible)
+{
+    if (IsClosing())
+        return;
+    if (type == 2)
+        resize(100, 100);
+    if (!visible) {
+        hide();
+        return;
+    }
+    show();
+    raise();
+    if (mdiArea() && IsActiveWebWindow())
+        mdiArea()->setActiveSubWindow(this);
+}
+
+LResult CWebFrame::OnQueryState(LParam lParam)
+{
+    auto *status = reinterpret_cast<CTalGC::ObjStatus *>(lParam);
+    if (!status)
+        return 0;
+    const Hwnd view = ViewHwnd(CWebThread::WebViewId);
+    // A window without a view holds nothing worth keeping.
+    status->SetStatus(view ? int(Messenger::sendMessage(view, QueryStateMessage, 0, 0)) : CTalGC::StatusEmpty);
+    return 1;
+}
+
+LResult CWebFrame::OnQueryUrl(LParam lParam)
+{
+    auto *url = reinterpret_cast<TalUrl *>(lParam);
+    if (!url || !m_thread)
+        return 0;
+    if (m_viewKind == CWebThread::KindFile) {
+        const Hwnd view = ViewHwnd(CWebThread::FileViewId);
+        return view && Messenger::sendMessage(view, QueryUrlOfView, 0, lParam) == 1 ? 1 : 0;
+    }
+    if (m_viewKind != CWebThread::KindWeb || !m_thread->WebView())
+        return 0;
+    const Hwnd view = ViewHwnd(CWebThread::WebViewId);
+    if (view && Messenger::sendMessage(view, QueryUrlOfView, 0, lParam) == 1)
+        return 1;
+    // A view that does not answer still has its address.
+    url->SetHref(m_thread->WebView()->GetLocationURL());
+    url->SetLabel(m_thread->WebView()->GetLocationName());
+    return 1;
+}
+
+void CWebFrame::OnSynchTextSize(WParam kind, LParam lParam)
+{
+    if (kind == TextSizeKey) {
+        const int key = int(lParam);
+        int size = 0;
+        if (key >= '1' && key <= '5')
+            size = key - '0';
+        else if (key >= Qt::Key_1 && key <= Qt::Key_5)
+            size = key - Qt::Key_0;
+        if (size)
+            PostToThread(quint32(SynchTextCommand + size));
+        return;
+    }
+    if (const Hwnd view = ViewHwnd(CWebThread::WebViewId))
+        Messenger::sendMessage(view, TextSizeMessage, 0, lParam);
+}
+
+bool CWebFrame::OnCommand(int id)
+{
+    const bool known = (id >= 2009 && id <= 2024) || (id >= 2243 && id <= 2249) || (id >= 3002 && id <= 3010)
+        || (id >= 3442 && id <= 3454) || (id >= 5050 && id <= 5057);
+    if (!known)
+        return false;
+    if (IsClosing() || m_closed)
+        return true;
+    if (id == DuplicateMessage || id == 3442) {
+        if (!IsWindowLimitReached(0, false))
+            PostToThread(DuplicateMessage);
+        return true;
+    }
+    switch (id) {
+    case 2011:
+        PostToMainFrame(RunCommandMessage, 2011, 0);
+        return true;
+    case WindowClosedMessage:
+        OnCloseWindow(false);
+        return true;
+    case CloseAllMessage:
+        PostToMainFrame(CloseAllMessage, 0, LParam(GetWindowId()));
+        return true;
+    case SynchTextCommand:
+        SetSynchText(!IsSynchText());
+        CheckCommand(SynchTextCommand, IsSynchText());
+        PostToThread(quint32(id));
+        return true;
+    case 2249:
+        return true;
+    case RefreshAllCommand:
+        PostToMainFrame(RefreshAllCommand, 0, 0);
+        return true;
+    case 3443:
+    case 3445:
+    case 3446:
+    case 3447:
+    case 3449:
+    case 3450:
+        Messenger::postMessage(GetTaskPanelHwnd(), quint32(id), 0, 0);
+        return true;
+    case 3444:
+    case 3451:
+    case 3452:
+        return true;
+    case 3448:
+        Messenger::postMessage(GetTaskPanelHwnd(), 3447, 0, 1);
+        return true;
+    case 3453:
+        Messenger::postMessage(GetTaskPanelHwnd(), TaskWindowListMessage, 0, 0);
+        return true;
+    case 3454:
+        PopOut();
+        return true;
+    default:
+        break;
+    }
+    if (id >= FirstTextSizeCommand && id <= LastTextSizeCommand)
+        CheckRadioCommand(FirstTextSizeCommand, LastTextSizeCommand, id);
+    static constexpr int toolbarCommands[] = {2010, 2014, 3002, 3003, 3004, 3005, 3009, 2024};
+    if (id >= 5050 && id <= 5057)
+        id = toolbarCommands[id - 5050];
+    PostToThread(quint32(id));
+    return true;
+}
+
+LResult CWebFrame::OnRouteCommand(WParam group, LParam command)
+{
+    switch (group) {
+    case 2254:
+    case 3011:
+    case 3600:
+        return 1;
+    default:
+        if (!OnCommand(int(command)) && !IsClosing())
+            PostToThread(quint32(command));
+        return 1;
+    }
+}
+
+void CWebFrame::closeEvent(QCloseEvent *event)
+{
+    // Closing is two-staged: the window hides and reports; the collector ends it.
+    event->ignore();
+    OnCloseWindow(false);
+}
+
+bool CWebFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    // Both views fill the area above the status bar; one of them is shown.
+    if (watched == m_viewArea && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
+        for (QObject *child : m_viewArea->children()) {
+            if (auto *view = qobject_cast<QWidget *>(child))
+                view->setGeometry(m_viewArea->rect());
+        }
+    }
+    return CTalFrame::eventFilter(watched, event);
+}
+
+LResult CWebFrame::messageProc(quint32 msg, WParam wParam, LParam lParam)
+{
+    try {
+        return HandleMessage(msg, wParam, lParam);
+    } catch (...) {
+        return 0;
+    }
+}
+
+LResult CWebFrame::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
+{
+    switch (msg) {
+    case CloseWindowMessage:
+        OnCloseWindow(lParam != 0);
+        return 1;
+    case NavigateMessage:
+        if (!PostToThread(NavigateMessage, wParam, lParam))
+            return 0;
+        if (GetState() == StateMinimized) {
+            if (IsMaximizeAllMode())
+                Maximize(true);
+            else
+                Restore();
+        }
+        return 1;
+    case PlacementMessage:
+        return OnPlacement(wParam, lParam);
+    case StatusMessage:
+        return OnStatus(wParam, lParam);
+    case TeardownMessage:
+        return OnDestroyFrame(wParam);
+    case UpdateUIMessage:
+        return OnUpdateUI(wParam, lParam);
+    case Message::WM_USER_IN_USE:
+        PostToThread(ParkMessage, wParam, lParam);
+        return 1;
+    case ActivateViewMessage:
+        if (!IsClosing())
+            PostToThread(ActivateViewMessage);
+        return 1;
+    case QueryStateMessage:
+        return OnQueryState(lParam);
+    case TickMessage:
+        if (!IsClosing())
+            PostToThread(TickMessage);
+        return 1;
+    case ShowFrameMessage:
+        ShowFrame(wParam, lParam == 1);
+        return 1;
+    case RouteCommandMessage:
+        return OnRouteCommand(wParam, lParam);
+    case QueryUrlMessage:
+        return OnQueryUrl(lParam);
+    case PriorityMessage:
+        PostToThread(PriorityMessage, wParam, lParam);
+        return 1;
+    case SilentMessage:
+    case HistoryMenuMessage:
+        if (msg == SilentMessage && IsClosing())
+            return 0;
+        if (const Hwnd view = ViewHwnd(CWebThread::WebViewId))
+            return Messenger::sendMessage(view, msg, wParam, lParam);
+        return 0;
+    case DuplicateRequest:
+        PostToThread(DuplicateMessage);
+        return 1;
+    case TextSizeMessage:
+        OnSynchTextSize(wParam, lParam);
+        return 1;
+    case RefreshMessage:
+        if (!IsClosing())
+            PostToThread(lParam ? quint32(lParam) : quint32(RefreshMessage));
+        return 1;
+    case FrameCommandMessage:
+        if (OnCommand(int(wParam)))
+            return 1;
+        return CTalFrame::messageProc(msg, wParam, lParam);
+    default:
+        return CTalFrame::messageProc(msg, wParam, lParam);
+    }
+}

@@ -1,0 +1,555 @@
+#include "app/CWebThread.h"
+
+#include "app/CFileViewPlaceholder.h"
+#include "app/MainFrameState.h"
+#include "app/MessageBoxes.h"
+#include "controls/DialogTemplate.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/CTalMonitor.h"
+#include "core/CTalSession.h"
+#include "core/MessageIds.h"
+#include "gui/CWebStatus.h"
+#include "options/CWindowsOptionsPage.h"
+#include "platform/Messenger.h"
+#include "taskbar/CTaskPanel.h"
+#include "webview/CBrowserWnd.h"
+#include "webview/CWebView.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+
+using Platform::LParam;
+using Platform::Messenger;
+using Platform::WParam;
+using WinMsgCom::TalUrl;
+
+namespace {
+
+constexpr quint32 OpenUrlMessage = 2034;
+constexpr quint32 CloseMessage = 2028;
+constexpr quint32 ActivateMessage = 2063;
+constexpr int PumpOneCode = 10;
+constexpr int StatusUpdateKind = 9;
+constexpr int StatusUpdateTip = 10940;
+constexpr int MillisecondsPerMinute = 60000;
+
+void InstallMessageHook()
+{
+    static const bool installed = [] {
+        CAutoRefreshTimerDlg::SetMessageHook([](const QString &text) { ShowMessageBox(text, MB_ICONINFORMATION); });
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
+CWebThread::CWebThread(quint32 windowId, const TalUrl *start, bool newWindow, bool requestFlag)
+    : m_autoRefreshInfo(false, CAutoRefreshTimerDlg::Info::DefaultInterval)
+    , m_newWindow(newWindow)
+    , m_requestFlag(requestFlag)
+    , m_windowId(windowId)
+{
+    if (start)
+        m_startUrl.Copy(*start);
+    InitCommon();
+}
+
+CWebThread::CWebThread(quint32 windowId, const FtpLogin *login)
+    : m_autoRefreshInfo(false, CAutoRefreshTimerDlg::Info::DefaultInterval)
+    , m_viewKind(KindNone)
+    , m_windowId(windowId)
+    , m_ftpMode(true)
+{
+    if (login)
+        m_ftpLogin = *login;
+    InitCommon();
+}
+
+void CWebThread::InitCommon()
+{
+    GetWebHandle()->SetId(m_windowId);
+    InstallMessageHook();
+}
+
+CWebThread::~CWebThread()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    destroyThreadId();
+}
+
+bool CWebThread::Start(QWidget *viewArea)
+{
+    if (m_started || !viewArea)
+        return false;
+    m_viewArea = viewArea;
+    if (!createThreadId())
+        return false;
+    return InitInstance();
+}
+
+bool CWebThread::InitInstance()
+{
+    if (m_started || IsAppExiting())
+        return false;
+    m_started = true;
+    if (!CreateWebView() || !CreateFileView())
+        return false;
+    SetViewHandles();
+    qApp->installEventFilter(this);
+    const QString href = m_startUrl.GetHref();
+    const bool ftp = m_ftpMode || CTalSession::IsFtpUrl(href);
+    const bool folder = !ftp && !href.isEmpty() && CTalSession::GetViewType(href) == CTalSession::LocalFolder;
+    if (ftp || folder) {
+        ShowView(KindFile);
+        if (ftp && !m_ftpMode) {
+            m_ftpMode = true;
+            FillLoginFromUrl(m_startUrl);
+        }
+        if (m_ftpMode)
+            m_fileView->OpenLogin(m_ftpLogin);
+        else
+            OpenFileViewPath(href);
+    } else {
+        ShowView(KindWeb);
+        // A view made for a page's own new window gets its page from the opener.
+        if (!m_newWindow && !href.isEmpty())
+            m_webView->Navigate(href);
+    }
+    Messenger::postThreadMessage(threadId(), MsgActivate, 0, 0);
+    return true;
+}
+
+void CWebThread::ExitInstance()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    qApp->removeEventFilter(this);
+    destroyThreadId();
+    deleteLater();
+}
+
+bool CWebThread::CreateWebView()
+{
+    if (!m_viewArea || !QueryWebHandle(GetWebHandle()))
+        return false;
+    auto *view = new CWebView;
+    if (!view->Create(m_viewArea, m_windowId)) {
+        delete view;
+        return false;
+    }
+    DialogTemplate::setId(view, WebViewId);
+    view->setGeometry(m_viewArea->rect());
+    view->hide();
+    m_webView = view;
+    return true;
+}
+
+bool CWebThread::CreateFileView()
+{
+    if (!m_viewArea || !QueryWebHandle(GetWebHandle()))
+        return false;
+    auto *view = new CFileViewPlaceholder;
+    if (!view->Create(m_viewArea)) {
+        delete view;
+        return false;
+    }
+    DialogTemplate::setId(view, FileViewId);
+    view->setGeometry(m_viewArea->rect());
+    view->hide();
+    m_fileView = view;
+    return true;
+}
+
+void CWebThread::SetViewHandles()
+{
+    CWebHandle *handle = GetWebHandle();
+    handle->SetViewHwnd(m_webView->handle());
+    handle->SetFileViewHwnd(m_fileView->handle());
+    // The registry learns the windows; the views learn whom they belong to.
+    RegisterWebHandle(handle);
+    m_webView->GetWebHandle()->Assign(*handle);
+}
+
+CWebView *CWebThread::WebView() const
+{
+    return m_webView;
+}
+
+QWidget *CWebThread::FileView() const
+{
+    return m_fileView;
+}
+
+int CWebThread::ShowView(int kind, WParam wParam, LParam lParam)
+{
+    if (!m_webView || !m_fileView)
+        return 0;
+    switch (kind) {
+    case KindFile:
+        Messenger::sendMessage(m_webView->handle(), MsgPark, 0, 0);
+        Messenger::sendMessage(m_fileView->handle(), MsgShow, wParam, lParam);
+        m_webView->hide();
+        m_fileView->show();
+        break;
+    case KindWeb:
+        Messenger::sendMessage(m_fileView->handle(), MsgPark, 0, 0);
+        Messenger::sendMessage(m_webView->handle(), MsgShow, wParam, lParam);
+        m_webView->show();
+        m_fileView->hide();
+        break;
+    case KindNone:
+        m_webView->hide();
+        m_fileView->hide();
+        Messenger::sendMessage(m_webView->handle(), MsgPark, 0, 0);
+        Messenger::sendMessage(m_fileView->handle(), MsgPark, 0, 0);
+        break;
+    default:
+        return 0;
+    }
+    m_viewKind = kind;
+    UpdateUI();
+    return 1;
+}
+
+bool CWebThread::UpdateUI()
+{
+    Send(WinMsgCom::TargetFrame, Message::WM_USER_COMMAND_STATE, 0, m_viewKind, WinMsgCom::ModeSend,
+         WinMsgCom::DefaultTimeoutMs);
+    return m_viewKind == KindNone || m_viewKind == KindWeb || m_viewKind == KindFile;
+}
+
+void CWebThread::OpenFtpLogin(FtpLogin *record)
+{
+    if (!record)
+        return;
+    if (m_fileView) {
+        if (m_viewKind != KindFile)
+            ShowView(KindFile);
+        m_ftpLogin = *record;
+        m_ftpMode = true;
+        m_fileView->OpenLogin(m_ftpLogin);
+    }
+    record->Release();
+}
+
+void CWebThread::Navigate(const QString &address)
+{
+    if (!m_webView || !m_fileView)
+        return;
+    if (CTalSession::IsFtpUrl(address)) {
+        ShowView(KindFile);
+        m_ftpLogin.Reset();
+        m_ftpLogin.SetFtpHost(address);
+        m_ftpLogin.SetAnonymous(true);
+        m_ftpMode = true;
+        m_fileView->OpenLogin(m_ftpLogin);
+        return;
+    }
+    switch (CTalSession::GetViewType(address)) {
+    case CTalSession::WebView:
+    case CTalSession::LocalPath:
+        ShowView(KindWeb);
+        m_webView->Navigate(address);
+        break;
+    case CTalSession::FileView:
+        // An address no view can show leaves an empty page, never the old one.
+        ShowView(KindWeb);
+        m_webView->Navigate(QStringLiteral("about:blank"));
+        break;
+    case CTalSession::LocalFolder:
+        ShowView(KindFile);
+        OpenFileViewPath(address);
+        break;
+    default:
+        break;
+    }
+}
+
+void CWebThread::OpenFileViewPath(const QString &address)
+{
+    m_fileView->OpenFolder(CTalSession::ToLocalPath(address));
+}
+
+void CWebThread::FillLoginFromUrl(const TalUrl &url)
+{
+    m_ftpLogin.Reset();
+    m_ftpLogin.SetFtpHost(url.GetHref());
+    m_ftpLogin.SetUsername(url.GetUsername());
+    m_ftpLogin.SetPassword(url.GetPassword());
+    m_ftpLogin.SetAnonymous(url.GetUsername().isEmpty());
+}
+
+void CWebThread::OnUserInput()
+{
+    m_idleTicks = 0;
+    m_autoRefreshInfo.SetCount(0);
+}
+
+int CWebThread::Invoke(int, int code, void *)
+{
+    if (code != PumpOneCode)
+        return 1;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return 0;
+}
+
+bool CWebThread::IsActiveWebWindow() const
+{
+    return CTaskPanel::GetActiveWebHandle() == m_windowId;
+}
+
+QWidget *CWebThread::VisibleView() const
+{
+    if (m_viewKind == KindWeb)
+        return m_webView;
+    if (m_viewKind == KindFile)
+        return m_fileView;
+    return nullptr;
+}
+
+QString CWebThread::CurrentUrl() const
+{
+    if (m_viewKind == KindWeb && m_webView)
+        return m_webView->GetLocationURL();
+    if (m_viewKind == KindFile && m_fileView)
+        return m_fileView->GetLocation();
+    return {};
+}
+
+void CWebThread::threadMessageProc(quint32 msg, WParam wParam, LParam lParam)
+{
+    try {
+        if (msg == MsgQuit) {
+            ExitInstance();
+            return;
+        }
+        if (m_ending)
+            return;
+        if (msg >= MsgTextSizeFirst && msg <= MsgTextSizeLast) {
+            if (m_viewKind == KindWeb)
+                m_webView->TextSize(int(msg - MsgTextSizeFirst) + 1);
+            return;
+        }
+        switch (msg) {
+        case MsgKeepOpen:
+            m_keepOpen = lParam > 0;
+            return;
+        case MsgDuplicate:
+            OnDuplicate();
+            return;
+        case MsgNavigate:
+            OnNavigateMessage(wParam, lParam);
+            return;
+        case MsgPark:
+            ShowView(KindNone);
+            return;
+        case MsgShow:
+            OnShowRequest(wParam, lParam);
+            return;
+        case MsgSuspend:
+            ShowView(KindNone, wParam, lParam);
+            return;
+        case MsgActivate:
+            if (QWidget *view = VisibleView())
+                view->setFocus();
+            UpdateUI();
+            return;
+        case MsgTick:
+            OnTick();
+            return;
+        case MsgStatusUpdate:
+            SendStatusOption(QString(), GetLangString(StatusUpdateTip), StatusUpdateKind, true);
+            return;
+        case MsgHome:
+        case MsgBack:
+        case MsgForward:
+        case MsgRefresh:
+        case MsgStop:
+            RunNavigationCommand(msg);
+            return;
+        case MsgTimerSettings:
+            OnGoTimerSettings();
+            return;
+        default:
+            HandleViewCommand(msg);
+            return;
+        }
+    } catch (...) {
+    }
+}
+
+bool CWebThread::HandleViewCommand(quint32 msg)
+{
+    // Page commands (save, print, edit, find) belong to the web view alone.
+    if (m_viewKind != KindWeb || !m_webView)
+        return false;
+    if (msg < MsgSaveAs || msg > MsgFind)
+        return false;
+    return m_webView->OnCommand(int(msg));
+}
+
+void CWebThread::RunNavigationCommand(quint32 msg)
+{
+    if (m_viewKind == KindNone || m_viewKind == KindNotStarted)
+        return;
+    if (m_viewKind == KindFile) {
+        if (msg == MsgRefresh || msg == MsgStop) {
+            Messenger::postMessage(m_fileView->handle(), msg, 0, 0);
+            return;
+        }
+        ShowView(KindWeb);
+    }
+    if (msg == MsgRefresh)
+        emit refreshRequested();
+    if (m_webView->OnCommand(int(msg)))
+        return;
+    CBrowserWnd *browser = m_webView->Browser();
+    if (!browser)
+        return;
+    switch (msg) {
+    case MsgHome:
+        m_webView->Navigate(CRegistry::GetHomePage());
+        break;
+    case MsgBack:
+        browser->back();
+        break;
+    case MsgForward:
+        browser->forward();
+        break;
+    case MsgRefresh:
+        browser->reload();
+        break;
+    case MsgStop:
+        browser->stop();
+        break;
+    default:
+        break;
+    }
+}
+
+void CWebThread::Refresh()
+{
+    RunNavigationCommand(MsgRefresh);
+}
+
+void CWebThread::OnTick()
+{
+    if (m_viewKind != KindWeb && m_viewKind != KindFile)
+        return;
+    const int tickMs = CTalMonitor::GetTickPeriod();
+    if (m_autoRefreshInfo.IsActive()) {
+        m_idleTicks = 0;
+        if (m_autoRefreshInfo.CountTick(tickMs)) {
+            Refresh();
+            return;
+        }
+    } else {
+        const CWindowsOptionsPage::Options &options = CWindowsOptionsPage::GetOptions();
+        if (options.IsAutoRecycling() && !IsActiveWebWindow() && !m_keepOpen) {
+            // The idle time and the option (minutes) compare in milliseconds.
+            const qint64 idleMs = qint64(m_idleTicks) * tickMs;
+            if (idleMs >= qint64(options.GetAutoCloseTime()) * MillisecondsPerMinute) {
+                Send(WinMsgCom::TargetFrame, CloseMessage, 0, 0, WinMsgCom::ModePost, WinMsgCom::DefaultTimeoutMs);
+                m_idleTicks = 0;
+                return;
+            }
+            ++m_idleTicks;
+        } else {
+            m_idleTicks = 0;
+        }
+    }
+    if (!IsActiveWebWindow())
+        return;
+    if (auto *receiver = dynamic_cast<Platform::MessageReceiver *>(VisibleView()))
+        Messenger::postMessage(receiver->handle(), Message::WM_USER_TICK, 0, 0);
+}
+
+void CWebThread::OnShowRequest(WParam kind, LParam lParam)
+{
+    switch (kind) {
+    case 0:
+    case 3:
+        ShowView(KindWeb);
+        return;
+    case 1: {
+        auto *url = reinterpret_cast<TalUrl *>(lParam);
+        if (!url)
+            return;
+        m_startUrl.Copy(*url);
+        url->Release();
+        Navigate(m_startUrl.GetHref());
+        return;
+    }
+    case 2:
+        OpenFtpLogin(reinterpret_cast<FtpLogin *>(lParam));
+        return;
+    default:
+        return;
+    }
+}
+
+void CWebThread::OnNavigateMessage(WParam kind, LParam lParam)
+{
+    if (kind == NavigateFtpLogin) {
+        OpenFtpLogin(reinterpret_cast<FtpLogin *>(lParam));
+        return;
+    }
+    auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
+    if (!text)
+        return;
+    const QString address = text->GetString();
+    text->Release();
+    if (CTalSession::CheckUrl(address))
+        Navigate(address);
+}
+
+void CWebThread::OnDuplicate()
+{
+    const QString url = CurrentUrl();
+    if (url.isEmpty())
+        return;
+    auto *text = new ObjectWrapperEx::CStringEx(true);
+    text->SetString(url);
+    if (Send(WinMsgCom::TargetMainFrame, OpenUrlMessage, 0, reinterpret_cast<LParam>(text), WinMsgCom::ModePost,
+             WinMsgCom::DefaultTimeoutMs)
+        != 1)
+        text->Release();
+}
+
+void CWebThread::OnGoTimerSettings()
+{
+    if (m_viewKind != KindWeb && m_viewKind != KindFile)
+        return;
+    m_autoRefreshInfo.SetUrl(CurrentUrl());
+    CAutoRefreshTimerDlg dialog(VisibleView());
+    dialog.m_info.Copy(m_autoRefreshInfo);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_autoRefreshInfo.Copy(dialog.m_info);
+    m_autoRefreshInfo.SetCount(0);
+    const QString text = GetLangString(10026) + QStringLiteral(" - ") + GetLangString(10756) + QStringLiteral(" [")
+        + m_autoRefreshInfo.Description() + QLatin1Char(']');
+    SendStatusOption(text, text, WinMsgCom::CWebStatus::KindAutoRefresh, m_autoRefreshInfo.IsActive());
+}
+
+bool CWebThread::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyRelease && type != QEvent::MouseButtonPress)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || !m_viewArea || !m_viewArea->isAncestorOf(widget))
+        return false;
+    OnUserInput();
+    if (type == QEvent::MouseButtonPress) {
+        m_clicked = true;
+        if (!IsActiveWebWindow())
+            Send(WinMsgCom::TargetFrame, ActivateMessage, 0, 0, WinMsgCom::ModePost, WinMsgCom::DefaultTimeoutMs);
+    }
+    return false;
+}

@@ -1,0 +1,91 @@
+#include "app/SessionSave.h"
+
+#include "app/CMessageBox.h"
+#include "app/MainFrameApi.h"
+#include "app/MessageBoxes.h"
+#include "controls/CTalFileDlg.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/CTalFile.h"
+#include "core/TargetWindows.h"
+#include "panels/CSessionFile.h"
+#include "platform/Messenger.h"
+
+#include <QFileInfo>
+
+using WinMsgCom::TalUrl;
+
+namespace {
+
+constexpr int SaveTitleText = 10074;
+constexpr int AppendSessionText = 10278;
+constexpr int SessionFilterKind = 1;
+// The sessions panel hears of a new session file with this message.
+constexpr quint32 NewSessionMessage = 2053;
+
+void TellSessionsPanel(const QString &path)
+{
+    const Platform::Hwnd panel = GetTalPanelHwnd();
+    if (!panel)
+        return;
+    auto *text = new ObjectWrapperEx::CStringEx(true);
+    text->SetString(path);
+    if (!Platform::Messenger::postMessage(panel, NewSessionMessage, 0, reinterpret_cast<Platform::LParam>(text)))
+        text->Release();
+}
+
+bool AppendToSession(const STLContainerEx::ListEx<TalUrl> &windows, const QString &path)
+{
+    CSessionFile session;
+    if (!session.Open(path))
+        return false;
+    for (const TalUrl &window : windows.GetList())
+        session.AddUrl(window);
+    return session.Save(path);
+}
+
+} // namespace
+
+bool SaveSessionAs(const STLContainerEx::ListEx<TalUrl> &windows, const QString &proposedName)
+{
+    static CTalFileDlg::Options options;
+    options.SetTitle(GetLangString(SaveTitleText));
+    options.SetFilter(CTalFileDlg::GetFilterString(SessionFilterKind));
+    options.SetOpenDialog(false);
+    options.SetParentWnd(CMessageBox::MainFrameWidget());
+    options.SetDefExt(CSessionFile::Extension());
+    options.SetFileName(proposedName);
+    if (options.GetInitialDir().isEmpty())
+        options.SetInitialDir(CRegistry::GetSessionsFolder());
+    if (CTalFileDlg::DoModal(options, false) != CTalFileDlg::IDOK_RESULT)
+        return false;
+    return SaveSessionTo(windows, options.GetPathName());
+}
+
+bool SaveSessionTo(const STLContainerEx::ListEx<TalUrl> &windows, const QString &chosenPath)
+{
+    if (chosenPath.isEmpty())
+        return false;
+    // The question and the write concern the same file: the one with the extension.
+    QString path = chosenPath;
+    CTalFile::EnsureExtension(path, CSessionFile::Extension(), false);
+    if (QFileInfo::exists(path)) {
+        const int answer = CMessageBox::ShowMessage(path + QStringLiteral("\n\n") + GetLangString(AppendSessionText)
+                                                        + QLatin1Char('?'),
+                                                    nullptr, MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return false;
+        if (answer == IDYES)
+            return AppendToSession(windows, path);
+    }
+    TellSessionsPanel(path);
+    return WriteSessionFile(windows, path);
+}
+
+bool WriteSessionFile(const STLContainerEx::ListEx<TalUrl> &windows, const QString &path)
+{
+    CSessionFile session;
+    for (const TalUrl &window : windows.GetList())
+        session.AddUrl(window);
+    return session.Save(path);
+}

@@ -1,0 +1,241 @@
+#include "app/CMainFrame.h"
+#include "app/CMessageBox.h"
+#include "app/CWebFrame.h"
+#include "app/CWebFrameMaker.h"
+#include "app/CWebManager.h"
+#include "app/CWebThread.h"
+#include "app/MainFrameState.h"
+#include "app/MessageBoxes.h"
+#include "app/SessionSave.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/CTalGC.h"
+#include "core/CTalMonitor.h"
+#include "core/ILauncherLink.h"
+#include "options/CWindowsOptionsPage.h"
+#include "panels/CSessionFile.h"
+#include "platform/Messenger.h"
+#include "taskbar/CTaskPanel.h"
+#include "tests/common/LocalHttpServer.h"
+#include "tests/common/TestHome.h"
+#include "tests/webview/WebEngineTestMain.h"
+#include "webview/CWebView.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using Platform::Messenger;
+using WinMsgCom::TalUrl;
+
+namespace {
+
+class FakeLauncher : public ILauncherLink
+{
+public:
+    int SendCommand(int, int, bool) override { return 1; }
+};
+
+STLContainerEx::ListEx<TalUrl> Windows(const QStringList &addresses)
+{
+    STLContainerEx::ListEx<TalUrl> windows;
+    for (const QString &address : addresses) {
+        TalUrl url;
+        url.SetHref(address);
+        url.SetLabel(address.section(QLatin1Char('/'), -1));
+        windows.Insert(url, -1);
+    }
+    return windows;
+}
+
+QStringList Addresses(const QString &path)
+{
+    CSessionFile session;
+    STLContainerEx::ListEx<QString> addresses;
+    if (!session.Open(path) || !session.GetAddressList(addresses))
+        return {};
+    return QStringList(addresses.GetList().begin(), addresses.GetList().end());
+}
+
+} // namespace
+
+class SessionsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void sessionOpensTheSameWindowsInOrder();
+    void saveTo_data();
+    void saveTo();
+    void openList_data();
+    void openList();
+
+private:
+    void CloseAll();
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<CMainFrame> m_frame;
+    FakeLauncher m_launcher;
+    LocalHttpServer m_server;
+    QStringList m_boxes;
+    int m_answer = IDOK;
+};
+
+void SessionsTest::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    CRegistry::LoadPaths();
+    QVERIFY(Databases().InitDatabases());
+    QVERIFY(CRegistry::LoadEnvironment({}));
+    CTalMonitor::SetTickPeriod(60000);
+    CMessageBox::SetAnswerHook([this](const QString &text, int) {
+        m_boxes.append(text);
+        return m_answer;
+    });
+    for (const char *path : {"/one", "/two", "/three"})
+        m_server.setResponse(path, 200, QByteArray("<html><body>") + path + "</body></html>");
+    QVERIFY(m_server.start());
+    m_frame = std::make_unique<CMainFrame>();
+    m_frame->SetLauncherLink(&m_launcher);
+    QVERIFY(m_frame->LoadFrame());
+    CWebFrameMaker::Install(m_frame->GetDesktop());
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    CloseAll();
+}
+
+void SessionsTest::cleanupTestCase()
+{
+    CMessageBox::SetAnswerHook(nullptr);
+}
+
+void SessionsTest::cleanup()
+{
+    CloseAll();
+    m_boxes.clear();
+    m_answer = IDOK;
+    CWindowsOptionsPage::GetOptions().Reset();
+}
+
+void SessionsTest::CloseAll()
+{
+    QList<QPointer<QWidget>> windows;
+    for (const CWebManager::WebFrame &entry : CWebManager::Instance().GetFramesSnapshot())
+        windows.append(entry.GetWindow());
+    CTalGC::ObjectList closed;
+    CWebManager::Instance().CloseAllFrames(&closed, 0);
+    for (const CTalGC::Object &entry : closed.GetList())
+        Messenger::sendMessage(entry.GetWindow(), CWebFrame::TeardownMessage, 0, 0);
+    for (const QPointer<QWidget> &window : std::as_const(windows))
+        QTRY_VERIFY(!window);
+    CTaskPanel::SetActiveWebHandle(0);
+}
+
+void SessionsTest::sessionOpensTheSameWindowsInOrder()
+{
+    QStringList addresses;
+    for (const char *path : {"/two", "/one", "/three"})
+        addresses.append(m_server.url(QString::fromLatin1(path)).toString());
+    const QString path = m_home->path() + QStringLiteral("/three.tal");
+    QVERIFY(WriteSessionFile(Windows(addresses), path));
+    QCOMPARE(Addresses(path), addresses);
+
+    QVERIFY(CWebManager::Instance().OpenSessionFile(path, nullptr));
+    const std::vector<CWebManager::WebFrame> frames = CWebManager::Instance().GetFramesSnapshot();
+    QCOMPARE(int(frames.size()), addresses.size());
+    QStringList opened;
+    for (const CWebManager::WebFrame &entry : frames) {
+        auto *frame = qobject_cast<CWebFrame *>(entry.GetWindow());
+        QVERIFY(frame);
+        QTRY_VERIFY(!frame->Thread()->WebView()->GetLocationURL().isEmpty());
+        opened.append(frame->Thread()->WebView()->GetLocationURL());
+    }
+    QCOMPARE(opened, addresses);
+}
+
+void SessionsTest::saveTo_data()
+{
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("windowsInFile");
+    // Existing files: a session of one window, or some other file.
+    QTest::newRow("a new name gets the extension") << QString() << "s" << 0 << true << "s.tal" << 2;
+    QTest::newRow("existing session, Yes appends") << "s.tal" << "s.tal" << IDYES << true << "s.tal" << 3;
+    QTest::newRow("existing session, No replaces") << "s.tal" << "s.tal" << IDNO << true << "s.tal" << 2;
+    QTest::newRow("existing session, Cancel keeps it") << "s.tal" << "s.tal" << IDCANCEL << false << "s.tal" << 1;
+    QTest::newRow("chosen without the extension asks about the session")
+        << "s.tal" << "s" << IDYES << true << "s.tal" << 3;
+    QTest::newRow("another file is never replaced") << "notes.txt" << "notes.txt" << 0 << true << "notes.txt.tal" << 2;
+}
+
+void SessionsTest::saveTo()
+{
+    QFETCH(QString, existing);
+    QFETCH(QString, chosen);
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    QFETCH(QString, written);
+    QFETCH(int, windowsInFile);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    const QByteArray otherContent("keep me");
+    if (existing.endsWith(CSessionFile::Extension())) {
+        QVERIFY(WriteSessionFile(Windows({QStringLiteral("http://old.example/")}), folder + existing));
+    } else if (!existing.isEmpty()) {
+        QFile other(folder + existing);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write(otherContent);
+    }
+    m_answer = answer;
+    const QStringList windows{QStringLiteral("http://a.example/"), QStringLiteral("http://b.example/")};
+    QCOMPARE(SaveSessionTo(Windows(windows), folder + chosen), saved);
+    QCOMPARE(Addresses(folder + written).size(), windowsInFile);
+    QCOMPARE(m_boxes.size(), answer ? 1 : 0);
+    if (answer)
+        QVERIFY(m_boxes.first().startsWith(folder + written));
+    if (!existing.isEmpty() && !existing.endsWith(CSessionFile::Extension())) {
+        QFile other(folder + existing);
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), otherContent);
+    }
+}
+
+void SessionsTest::openList_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("maxWindows");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("opened");
+    // Answered No; a window limit keeps a long list cheap.
+    QTest::newRow("31 addresses ask first") << 31 << 0 << true << 0;
+    QTest::newRow("30 addresses open without asking") << 30 << 1 << false << 1;
+}
+
+void SessionsTest::openList()
+{
+    QFETCH(int, count);
+    QFETCH(int, maxWindows);
+    QFETCH(bool, asked);
+    QFETCH(int, opened);
+    CWindowsOptionsPage::Options &options = CWindowsOptionsPage::GetOptions();
+    options.SetWindowLimitOn(maxWindows > 0);
+    options.SetMaxWindows(maxWindows);
+    m_answer = IDNO;
+    STLContainerEx::ListEx<QString> addresses;
+    for (int i = 0; i < count; ++i)
+        addresses.Insert(m_server.url(QStringLiteral("/one")).toString(), -1);
+    QCOMPARE(CWebManager::Instance().OpenUrlList(&addresses), !asked);
+    const QString question = GetLangString(10746).replace(QStringLiteral("%d"), QString::number(count));
+    QCOMPARE(m_boxes.contains(question), asked);
+    QCOMPARE(CWebManager::Instance().GetFrameCount(), opened);
+}
+
+TALIRO_WEBENGINE_TEST_MAIN(SessionsTest)
+#include "tst_sessions.moc"

@@ -1,0 +1,589 @@
+#include "app/CMainFrame.h"
+#include "app/CMessageBox.h"
+#include "app/CWebFrame.h"
+#include "app/CWebFrameMaker.h"
+#include "app/CWebManager.h"
+#include "app/CWebThread.h"
+#include "app/FramePlacement.h"
+#include "app/MainFrameState.h"
+#include "app/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/CTalGC.h"
+#include "core/CTalMonitor.h"
+#include "core/CWebStatusOption.h"
+#include "core/ILauncherLink.h"
+#include "core/TargetWindows.h"
+#include "gui/CWebStatus.h"
+#include "options/CWindowsOptionsPage.h"
+#include "platform/Messenger.h"
+#include "taskbar/CTaskPanel.h"
+#include "tests/common/LocalHttpServer.h"
+#include "tests/common/TestHome.h"
+#include "tests/webview/WebEngineTestMain.h"
+#include "webview/CTalDesktop.h"
+#include "webview/CWebView.h"
+
+#include <QMdiArea>
+#include <QtTest>
+
+#include <memory>
+
+using Platform::LParam;
+using Platform::Messenger;
+using Platform::WParam;
+
+namespace {
+
+// The monitor's own ticks stay out of the way; the tests send theirs.
+constexpr int TestTickMs = 60000;
+constexpr quint32 MsgWindowState = 2057;
+constexpr quint32 MsgCloseAll = 2018;
+constexpr quint32 MsgCascade = 2068;
+
+class FakeLauncher : public ILauncherLink
+{
+public:
+    int SendCommand(int, int, bool) override { return 1; }
+};
+
+void LoadWindowsOptions(const QString &line)
+{
+    XmlObj::Lines document;
+    document.Insert(QStringLiteral("<options_window>"), -1);
+    document.Insert(line, -1);
+    document.Insert(QStringLiteral("</options_window>"), -1);
+    QVERIFY(CWindowsOptionsPage::GetOptions().LoadFrom(document));
+}
+
+QByteArray Page(const QByteArray &title)
+{
+    return "<html><head><title>" + title + "</title></head><body>" + title + "</body></html>";
+}
+
+} // namespace
+
+class WebFramesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void placeForPage_data();
+    void placeForPage();
+    void placeFullHeight_data();
+    void placeFullHeight();
+    void open_data();
+    void open();
+    void windowLimit_data();
+    void windowLimit();
+    void closeAllButOne();
+    void cascade();
+    void twoStageClose_data();
+    void twoStageClose();
+    void windowStates_data();
+    void windowStates();
+    void statusPanes_data();
+    void statusPanes();
+    void autoRefreshReloads();
+    void idleWindowCloses_data();
+    void idleWindowCloses();
+
+private:
+    CWebFrame *Open(const QString &address);
+    QList<CWebFrame *> Frames() const;
+    QString Url(const char *path) const { return m_server.url(QString::fromLatin1(path)).toString(); }
+    static void Settle();
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<CMainFrame> m_frame;
+    FakeLauncher m_launcher;
+    LocalHttpServer m_server;
+    QList<QPointer<CWebFrame>> m_made;
+    QStringList m_boxes;
+};
+
+void WebFramesTest::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    CRegistry::LoadPaths();
+    QVERIFY(Databases().InitDatabases());
+    QVERIFY(CRegistry::LoadEnvironment({}));
+    CTalMonitor::SetTickPeriod(TestTickMs);
+    CTalGC::SetInterval(20);
+    CMessageBox::SetAnswerHook([this](const QString &text, int) {
+        m_boxes.append(text);
+        return IDOK;
+    });
+    for (const char *path : {"/a", "/b", "/c"})
+        m_server.setResponse(path, 200, Page(path + 1));
+    QVERIFY(m_server.start());
+    m_frame = std::make_unique<CMainFrame>();
+    m_frame->SetLauncherLink(&m_launcher);
+    QVERIFY(m_frame->LoadFrame());
+    CWebFrameMaker::Install(m_frame->GetDesktop());
+    m_frame->resize(1400, 1000);
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+}
+
+void WebFramesTest::cleanupTestCase()
+{
+    CMessageBox::SetAnswerHook(nullptr);
+}
+
+void WebFramesTest::init()
+{
+    SetAppExiting(false);
+    CWindowsOptionsPage::GetOptions().Reset();
+    m_boxes.clear();
+    // Whatever the start-up opened goes first.
+    CTalGC::ObjectList closed;
+    CWebManager::Instance().CloseAllFrames(&closed, 0);
+    for (const CTalGC::Object &entry : closed.GetList())
+        Messenger::sendMessage(entry.GetWindow(), CWebFrame::TeardownMessage, 0, 0);
+    Settle();
+}
+
+void WebFramesTest::cleanup()
+{
+    CTalGC::ObjectList closed;
+    CWebManager::Instance().CloseAllFrames(&closed, 0);
+    for (const QPointer<CWebFrame> &frame : std::as_const(m_made)) {
+        if (frame)
+            Messenger::sendMessage(frame->handle(), CWebFrame::TeardownMessage, 0, 0);
+    }
+    for (const QPointer<CWebFrame> &frame : std::as_const(m_made))
+        QTRY_VERIFY(!frame);
+    m_made.clear();
+    CWindowsOptionsPage::GetOptions().Reset();
+    CTaskPanel::SetActiveWebHandle(0);
+}
+
+void WebFramesTest::Settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+CWebFrame *WebFramesTest::Open(const QString &address)
+{
+    CWebManager &manager = CWebManager::Instance();
+    const int before = manager.GetFrameCount();
+    if (!manager.OpenPath(address, true) || manager.GetFrameCount() != before + 1)
+        return nullptr;
+    const std::vector<quint32> ids = manager.GetFrameIds();
+    CWebManager::WebFrame entry;
+    manager.FindFrame(*std::max_element(ids.begin(), ids.end()), entry);
+    auto *frame = qobject_cast<CWebFrame *>(entry.GetWindow());
+    m_made.append(frame);
+    return frame;
+}
+
+QList<CWebFrame *> WebFramesTest::Frames() const
+{
+    QList<CWebFrame *> frames;
+    for (const CWebManager::WebFrame &entry : CWebManager::Instance().GetFramesSnapshot())
+        frames.append(qobject_cast<CWebFrame *>(entry.GetWindow()));
+    return frames;
+}
+
+void WebFramesTest::placeForPage_data()
+{
+    QTest::addColumn<QSize>("desktop");
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<int>("cascadeX");
+    QTest::addColumn<QSize>("viewNow");
+    QTest::addColumn<QSize>("viewWanted");
+    QTest::addColumn<bool>("newWindow");
+    QTest::addColumn<QPoint>("manualPlace");
+    QTest::addColumn<QPoint>("manualPopup");
+    QTest::addColumn<bool>("maximize");
+    QTest::addColumn<QRect>("placed");
+    const QPoint none(-1, -1);
+    QTest::newRow("narrow page on a small desktop maximises")
+        << QSize(1000, 700) << QRect(10, 20, 600, 400) << 30 << QSize(590, 360) << QSize(490, 300) << false << none
+        << none << true << QRect();
+    QTest::newRow("the same page in a new window is placed")
+        << QSize(1000, 700) << QRect(10, 20, 600, 400) << 30 << QSize(590, 360) << QSize(490, 300) << true << none
+        << none << false << QRect(30, 0, 500, 340);
+    QTest::newRow("wide desktop: default width, full height")
+        << QSize(1600, 900) << QRect(0, 50, 800, 600) << 40 << QSize(790, 560) << QSize(790, 560) << false << none
+        << none << false << QRect(40, 0, 1024, 896);
+    QTest::newRow("default width cut at the right edge")
+        << QSize(1200, 900) << QRect(0, 50, 800, 600) << 300 << QSize(790, 560) << QSize(790, 560) << false << none
+        << none << false << QRect(300, 0, 896, 896);
+    QTest::newRow("too big for the desktop is cut to it")
+        << QSize(1000, 700) << QRect(0, 0, 900, 600) << 20 << QSize(890, 560) << QSize(1490, 960) << false << none
+        << none << false << QRect(20, 0, 976, 696);
+    QTest::newRow("manual popup place for a new window")
+        << QSize(1600, 900) << QRect(0, 0, 500, 400) << 40 << QSize(490, 360) << QSize(490, 360) << true << none
+        << QPoint(100, 80) << false << QRect(100, 80, 500, 400);
+    QTest::newRow("manual window place")
+        << QSize(1600, 900) << QRect(0, 0, 500, 400) << 40 << QSize(490, 360) << QSize(490, 360) << false
+        << QPoint(50, 60) << none << false << QRect(50, 60, 1024, 836);
+    QTest::newRow("cascade at the right edge starts again at 0")
+        << QSize(1000, 700) << QRect(0, 0, 500, 400) << 980 << QSize(490, 360) << QSize(490, 360) << true << none
+        << none << false << QRect(0, 0, 500, 696);
+}
+
+void WebFramesTest::placeForPage()
+{
+    QFETCH(QSize, desktop);
+    QFETCH(QRect, frame);
+    QFETCH(int, cascadeX);
+    QFETCH(QSize, viewNow);
+    QFETCH(QSize, viewWanted);
+    QFETCH(bool, newWindow);
+    QFETCH(QPoint, manualPlace);
+    QFETCH(QPoint, manualPopup);
+    QFETCH(bool, maximize);
+    QFETCH(QRect, placed);
+    FramePlacement::Options options;
+    options.manualPlace = manualPlace.x() >= 0;
+    options.place = manualPlace;
+    options.manualPopup = manualPopup.x() >= 0;
+    options.popup = manualPopup;
+    FramePlacement::PageRequest request;
+    request.viewCurrent = QRect(QPoint(5, 5), viewNow);
+    request.viewWanted = QRect(QPoint(5, 5), viewWanted);
+    request.newWindow = newWindow;
+    const FramePlacement::Result result = FramePlacement::PlaceForPage(desktop, frame, cascadeX, request, options);
+    QCOMPARE(result.maximize, maximize);
+    if (!maximize)
+        QCOMPARE(result.geometry, placed);
+}
+
+void WebFramesTest::placeFullHeight_data()
+{
+    QTest::addColumn<QSize>("desktop");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QRect>("placed");
+    QTest::newRow("room for the default width") << QSize(1600, 900) << 100 << 1024 << QRect(100, 0, 1024, 896);
+    QTest::newRow("cut at the right edge") << QSize(1000, 700) << 100 << 1024 << QRect(100, 0, 896, 696);
+    QTest::newRow("the user's width") << QSize(1600, 900) << 0 << 700 << QRect(0, 0, 700, 896);
+    QTest::newRow("no room left starts at 0") << QSize(1000, 700) << 990 << 1024 << QRect(0, 0, 996, 696);
+}
+
+void WebFramesTest::placeFullHeight()
+{
+    QFETCH(QSize, desktop);
+    QFETCH(int, x);
+    QFETCH(int, width);
+    QFETCH(QRect, placed);
+    FramePlacement::Options options;
+    options.width = width;
+    QCOMPARE(FramePlacement::PlaceFullHeight(desktop, x, options).geometry, placed);
+}
+
+void WebFramesTest::open_data()
+{
+    QTest::addColumn<int>("openFirst");
+    QTest::addColumn<bool>("newWindow");
+    QTest::addColumn<int>("framesAfter");
+    QTest::newRow("no window yet: a new one") << 0 << false << 1;
+    QTest::newRow("new window asked") << 1 << true << 2;
+    QTest::newRow("the active window navigates") << 1 << false << 1;
+}
+
+void WebFramesTest::open()
+{
+    QFETCH(int, openFirst);
+    QFETCH(bool, newWindow);
+    QFETCH(int, framesAfter);
+    for (int i = 0; i < openFirst; ++i)
+        QVERIFY(Open(Url("/a")));
+    CWebManager &manager = CWebManager::Instance();
+    QVERIFY(manager.OpenPath(Url("/b"), newWindow));
+    QCOMPARE(manager.GetFrameCount(), framesAfter);
+    const QList<CWebFrame *> frames = Frames();
+    for (CWebFrame *frame : frames) {
+        m_made.append(frame);
+        QVERIFY(frame);
+        QCOMPARE(frame->mdiArea(), m_frame->GetMdiClient());
+        QVERIFY(frame->isVisible());
+        CWebHandle handle;
+        handle.SetId(frame->GetWindowId());
+        QVERIFY(CRegistry::QueryWebHandle(handle));
+        QCOMPARE(handle.GetFrameHwnd(), frame->handle());
+        QVERIFY(!handle.IsIncomplete());
+    }
+    // The newest window shows the address, in its web view.
+    CWebFrame *newest = frames.last();
+    QCOMPARE(newest->GetViewKind(), int(CWebThread::KindWeb));
+    QTRY_COMPARE(newest->Thread()->WebView()->GetLocationURL(), Url("/b"));
+}
+
+void WebFramesTest::windowLimit_data()
+{
+    QTest::addColumn<bool>("limitOn");
+    QTest::addColumn<int>("maxWindows");
+    QTest::addColumn<int>("opened");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("off") << false << 2 << 3 << false;
+    QTest::newRow("exactly the limit may open") << true << 2 << 2 << false;
+    QTest::newRow("one more is refused") << true << 2 << 2 << true;
+    QTest::newRow("a limit of one") << true << 1 << 1 << true;
+}
+
+void WebFramesTest::windowLimit()
+{
+    QFETCH(bool, limitOn);
+    QFETCH(int, maxWindows);
+    QFETCH(int, opened);
+    QFETCH(bool, refused);
+    LoadWindowsOptions(QStringLiteral("<property id=\"limit_open_window\" enable=\"%1\" max_win=\"%2\"/>")
+                           .arg(limitOn ? QStringLiteral("true") : QStringLiteral("false"))
+                           .arg(maxWindows));
+    for (int i = 0; i < opened; ++i)
+        QVERIFY(Open(Url("/a")));
+    if (!refused)
+        return;
+    WinMsgCom::TalUrl url;
+    url.SetHref(Url("/b"));
+    QVERIFY(!CWebManager::Instance().OpenUrl(&url, true));
+    QCOMPARE(CWebManager::Instance().GetFrameCount(), opened);
+    QTRY_COMPARE(m_boxes, QStringList{GetLangString(10308)});
+}
+
+void WebFramesTest::closeAllButOne()
+{
+    QVERIFY(Open(Url("/a")));
+    CWebFrame *kept = Open(Url("/b"));
+    QVERIFY(kept);
+    QVERIFY(Open(Url("/c")));
+    Messenger::sendMessage(GetMainFrameHwnd(), MsgCloseAll, 1, LParam(kept->GetWindowId()));
+    QCOMPARE(CWebManager::Instance().GetFrameCount(), 1);
+    QCOMPARE(Frames(), QList<CWebFrame *>{kept});
+    for (const QPointer<CWebFrame> &frame : std::as_const(m_made)) {
+        if (frame != kept)
+            QTRY_VERIFY(!frame || (frame->IsClosed() && !frame->isVisible()));
+    }
+    QVERIFY(kept->isVisible());
+    QVERIFY(!kept->IsClosed());
+}
+
+void WebFramesTest::cascade()
+{
+    for (const char *path : {"/a", "/b", "/c"})
+        QVERIFY(Open(Url(path)));
+    Messenger::sendMessage(GetMainFrameHwnd(), MsgCascade, 1, 0);
+    const int desktopHeight = m_frame->GetMdiClient()->viewport()->height();
+    QSet<int> lefts;
+    for (CWebFrame *frame : Frames()) {
+        QTRY_COMPARE(frame->geometry().top(), 0);
+        QTRY_COMPARE(frame->geometry().height(), desktopHeight - FramePlacement::EdgeGap);
+        lefts.insert(frame->geometry().left());
+    }
+    QCOMPARE(lefts.size(), 3);
+}
+
+void WebFramesTest::twoStageClose_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("close button") << 0 << true;
+    QTest::newRow("close command 2017") << 1 << true;
+    QTest::newRow("message 2028") << 2 << true;
+    QTest::newRow("message 2028, not reported") << 3 << false;
+}
+
+void WebFramesTest::twoStageClose()
+{
+    QFETCH(int, how);
+    QFETCH(bool, reported);
+    QPointer<CWebFrame> frame = Open(Url("/a"));
+    QVERIFY(frame);
+    const quintptr id = frame->GetWindowId();
+    const Platform::Hwnd hwnd = frame->handle();
+    QPointer<CWebThread> thread = frame->Thread();
+    switch (how) {
+    case 0:
+        frame->close();
+        break;
+    case 1:
+        Messenger::sendMessage(hwnd, CTalFrame::FrameCommandMessage, 2017, 0);
+        break;
+    default:
+        Messenger::sendMessage(hwnd, CWebFrame::CloseWindowMessage, 0, how == 3 ? 1 : 0);
+        break;
+    }
+    // First stage: hidden, reported, out of the registry; the window still exists.
+    QVERIFY(frame);
+    QVERIFY(frame->IsClosed());
+    QVERIFY(!frame->isVisible());
+    QCOMPARE(CWebManager::Instance().GetFrameCount(), reported ? 0 : 1);
+    // A second close changes nothing.
+    Messenger::sendMessage(hwnd, CWebFrame::CloseWindowMessage, 0, 0);
+    QCOMPARE(CWebManager::Instance().GetFrameCount(), reported ? 0 : 1);
+    // Second stage: the collector ends a reported window; others get 2039 from whoever closed them.
+    if (!reported)
+        Messenger::sendMessage(hwnd, CWebFrame::TeardownMessage, 0, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame, 30000);
+    QVERIFY(!thread);
+    QVERIFY(!Messenger::isWindow(hwnd));
+    CWebHandle handle;
+    handle.SetId(id);
+    QVERIFY(!CRegistry::QueryWebHandle(handle));
+}
+
+void WebFramesTest::windowStates_data()
+{
+    QTest::addColumn<QList<int>>("commands");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("keepOpen");
+    QTest::addColumn<int>("refreshes");
+    QTest::newRow("minimise") << QList<int>{10} << 10 << false << false << 0;
+    QTest::newRow("minimise, restore") << QList<int>{10, 11} << 11 << true << false << 0;
+    QTest::newRow("maximise") << QList<int>{12} << 12 << true << false << 0;
+    QTest::newRow("maximise twice restores") << QList<int>{12, 12} << 11 << true << false << 0;
+    QTest::newRow("minimise a maximised window, restore") << QList<int>{12, 10, 11} << 12 << true << false << 0;
+    QTest::newRow("refresh") << QList<int>{15} << 11 << true << false << 1;
+    QTest::newRow("keep open on") << QList<int>{17} << 11 << true << true << 0;
+    QTest::newRow("keep open on, off") << QList<int>{17, 18} << 11 << true << false << 0;
+    QTest::newRow("keep open toggled once") << QList<int>{19} << 11 << true << true << 0;
+    QTest::newRow("keep open toggled twice") << QList<int>{19, 19} << 11 << true << false << 0;
+}
+
+void WebFramesTest::windowStates()
+{
+    QFETCH(QList<int>, commands);
+    QFETCH(int, state);
+    QFETCH(bool, visible);
+    QFETCH(bool, keepOpen);
+    QFETCH(int, refreshes);
+    CWebFrame *frame = Open(Url("/a"));
+    QVERIFY(frame);
+    QSignalSpy refreshed(frame->Thread(), &CWebThread::refreshRequested);
+    for (const int command : commands) {
+        auto *status = new CTalFrame::WinStatus(true, true, command);
+        QCOMPARE(Messenger::sendMessage(frame->handle(), MsgWindowState, 0, LParam(status)), 1);
+        Settle();
+    }
+    CTalFrame::WinStatus query;
+    QCOMPARE(Messenger::sendMessage(frame->handle(), MsgWindowState, 0, LParam(&query)), 1);
+    QCOMPARE(query.GetState(), state);
+    QCOMPARE(query.GetFlag(), keepOpen);
+    QCOMPARE(frame->isVisible(), visible);
+    if (state == CTalFrame::StateMaximized)
+        QCOMPARE(frame->geometry(), m_frame->GetMdiClient()->viewport()->rect());
+    QTRY_COMPARE(frame->Thread()->IsKeepOpen(), keepOpen);
+    QTRY_COMPARE(refreshed.count(), refreshes);
+}
+
+void WebFramesTest::statusPanes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("pane");
+    QTest::addColumn<bool>("closedFirst");
+    QTest::newRow("auto-refresh") << int(WinMsgCom::CWebStatus::KindAutoRefresh)
+                                  << int(WinMsgCom::CWebStatus::PaneAutoRefresh) << false;
+    QTest::newRow("notice") << int(WinMsgCom::CWebStatus::KindNotice) << int(WinMsgCom::CWebStatus::PaneNotice)
+                            << false;
+    QTest::newRow("secure") << int(WinMsgCom::CWebStatus::KindSecure) << int(WinMsgCom::CWebStatus::PaneSecure)
+                            << false;
+    QTest::newRow("dropped once closed") << int(WinMsgCom::CWebStatus::KindNotice)
+                                         << int(WinMsgCom::CWebStatus::PaneNotice) << true;
+}
+
+void WebFramesTest::statusPanes()
+{
+    QFETCH(int, kind);
+    QFETCH(int, pane);
+    QFETCH(bool, closedFirst);
+    CWebFrame *frame = Open(Url("/a"));
+    QVERIFY(frame);
+    WinMsgCom::CWebStatus *bar = frame->StatusBar();
+    QVERIFY(bar);
+    QCOMPARE(bar->height(), CWebFrame::StatusBarHeight);
+    QCOMPARE(bar->WindowId(), quint32(frame->GetWindowId()));
+    if (closedFirst)
+        Messenger::sendMessage(frame->handle(), CWebFrame::CloseWindowMessage, 0, 1);
+    WinMsgCom::CWebStatusOption option;
+    option.SetKind(kind);
+    option.SetState(true);
+    option.SetTip(QStringLiteral("pane tip"));
+    QCOMPARE(Messenger::sendMessage(frame->handle(), CWebFrame::StatusMessage, 11, LParam(&option)), 1);
+    QCOMPARE(bar->IsShown(kind), !closedFirst);
+    QCOMPARE(bar->GetPaneTip(pane), closedFirst ? QString() : QStringLiteral("pane tip"));
+    // The view fills the window above the bar.
+    if (!closedFirst)
+        QTRY_COMPARE(frame->Thread()->WebView()->geometry().bottom() + 1, frame->ViewArea()->height());
+}
+
+void WebFramesTest::autoRefreshReloads()
+{
+    m_server.setResponse("/refresh", 200, Page("refresh"));
+    CWebFrame *frame = Open(Url("/refresh"));
+    QVERIFY(frame);
+    QTRY_COMPARE(m_server.requestsFor("/refresh").size(), 1);
+    CWebThread *thread = frame->Thread();
+    // Every 120 s, with a tick each minute: a reload on every second tick.
+    CAutoRefreshTimerDlg::Info &info = thread->AutoRefreshInfo();
+    info.SetInterval(CAutoRefreshTimerDlg::Info::Custom);
+    info.SetTime(0, 2, 0);
+    info.SetActive(true);
+    QSignalSpy refreshed(thread, &CWebThread::refreshRequested);
+    for (int tick = 0; tick < 5; ++tick) {
+        Messenger::sendMessage(frame->handle(), CWebFrame::TickMessage, 0, 0);
+        Settle();
+    }
+    QTRY_COMPARE(refreshed.count(), 2);
+    QTRY_COMPARE(m_server.requestsFor("/refresh").size(), 3);
+}
+
+void WebFramesTest::idleWindowCloses_data()
+{
+    QTest::addColumn<bool>("recycling");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("keepOpen");
+    QTest::addColumn<bool>("autoRefresh");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("closed");
+    // Two minutes of idle time at a tick a minute: the third tick closes.
+    QTest::newRow("idle window closes when its time is up") << true << false << false << false << 3 << true;
+    QTest::newRow("not a tick earlier") << true << false << false << false << 2 << false;
+    QTest::newRow("the active window stays") << true << true << false << false << 5 << false;
+    QTest::newRow("a window kept open stays") << true << false << true << false << 5 << false;
+    QTest::newRow("a refreshing window stays") << true << false << false << true << 5 << false;
+    QTest::newRow("recycling off") << false << false << false << false << 5 << false;
+}
+
+void WebFramesTest::idleWindowCloses()
+{
+    QFETCH(bool, recycling);
+    QFETCH(bool, active);
+    QFETCH(bool, keepOpen);
+    QFETCH(bool, autoRefresh);
+    QFETCH(int, ticks);
+    QFETCH(bool, closed);
+    LoadWindowsOptions(QStringLiteral("<property id=\"auto_win_recycling\" enable=\"%1\" auto_close_time=\"120\"/>")
+                           .arg(recycling ? QStringLiteral("true") : QStringLiteral("false")));
+    CWebFrame *frame = Open(Url("/a"));
+    QVERIFY(frame);
+    CWebThread *thread = frame->Thread();
+    if (keepOpen) {
+        auto *status = new CTalFrame::WinStatus(true, true, CTalFrame::CommandKeepOpenOn);
+        Messenger::sendMessage(frame->handle(), MsgWindowState, 0, LParam(status));
+        QTRY_VERIFY(thread->IsKeepOpen());
+    }
+    thread->AutoRefreshInfo().SetActive(autoRefresh);
+    CTaskPanel::SetActiveWebHandle(active ? quint32(frame->GetWindowId()) : 0);
+    for (int tick = 0; tick < ticks; ++tick) {
+        Messenger::sendMessage(frame->handle(), CWebFrame::TickMessage, 0, 0);
+        Settle();
+    }
+    if (closed) {
+        QTRY_VERIFY(frame->IsClosed());
+        return;
+    }
+    Settle();
+    QVERIFY(!frame->IsClosed());
+}
+
+TALIRO_WEBENGINE_TEST_MAIN(WebFramesTest)
+#include "tst_webframes.moc"
