@@ -1,7 +1,5 @@
 #include "webview/CFindKeywordDlg.h"
 
-#include "app/CMessageBox.h"
-#include "app/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "platform/Messenger.h"
 
@@ -10,6 +8,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -28,6 +27,12 @@ constexpr int kMatchCaseText = 12490;
 constexpr int kFindPreviousText = 12491;
 constexpr int kMatchCountText = 12492;
 constexpr int kMarkedCountText = 12493;
+
+CFindKeywordDlg::MessageHook &messageHook()
+{
+    static CFindKeywordDlg::MessageHook hook;
+    return hook;
+}
 
 int &openDialogs()
 {
@@ -165,7 +170,7 @@ void CFindKeywordDlg::Search(bool findAll, bool backward)
 {
     const QString keyword = m_keyword->text();
     if (keyword.isEmpty()) {
-        CMessageBox::ShowMessage(GetLangString(kEmptyKeywordText), this, MB_ICONINFORMATION);
+        Inform(GetLangString(kEmptyKeywordText));
         m_keyword->setFocus();
         return;
     }
@@ -184,7 +189,21 @@ void CFindKeywordDlg::Search(bool findAll, bool backward)
     ShowStatus(option);
     if (delivered && found != 0)
         return;
-    CMessageBox::ShowMessage(GetLangString(kNotFoundText) + u' ' + keyword, this, MB_ICONINFORMATION);
+    Inform(GetLangString(kNotFoundText) + u' ' + keyword);
+}
+
+void CFindKeywordDlg::SetMessageHook(MessageHook hook)
+{
+    messageHook() = std::move(hook);
+}
+
+void CFindKeywordDlg::Inform(const QString &text)
+{
+    if (messageHook()) {
+        messageHook()(text);
+        return;
+    }
+    QMessageBox::information(this, windowTitle(), text);
 }
 
 void CFindKeywordDlg::ShowStatus(const Option &option)

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -69,6 +71,11 @@ public:
     // one is open already (then false at once).
     static bool RunFor(Platform::Hwnd owner, QWidget *parent);
 
+    // Shows the dialog's information boxes instead (tests, scripted runs);
+    // empty restores the boxes.
+    using MessageHook = std::function<void(const QString &text)>;
+    static void SetMessageHook(MessageHook hook);
+
     explicit CFindKeywordDlg(Platform::Hwnd owner, QWidget *parent = nullptr);
     ~CFindKeywordDlg() override;
 
@@ -82,6 +89,7 @@ public:
 private:
     void Search(bool findAll, bool backward);
     void ShowStatus(const Option &option);
+    void Inform(const QString &text);
     QPushButton *AddButton(int id, int textId);
 
     Platform::Hwnd m_owner = 0;

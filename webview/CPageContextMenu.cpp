@@ -1,7 +1,5 @@
 #include "webview/CPageContextMenu.h"
 
-#include "app/CMessageBox.h"
-#include "app/MessageBoxes.h"
 #include "controls/CTalFileDlg.h"
 #include "core/CDatabaseManager.h"
 #include "core/CTalSession.h"
@@ -15,13 +13,17 @@
 #include "webview/SaveTargetPath.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QWebEngineContextMenuRequest>
+#include <QWebEngineScript>
 
 using WinMsgCom::TalProperties::CTalProperties;
 
@@ -29,6 +31,7 @@ namespace {
 
 constexpr int kSaveCaptionText = 10243;
 constexpr int kAllFilesFilterKind = 4;
+constexpr int kPropertiesText = 10142;
 
 CPageContextMenu::SavePathChooser &savePathChooser()
 {
@@ -63,7 +66,7 @@ private:
 
 void copyText(const QString &text)
 {
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
+    if (QClipboard *clipboard = QApplication::clipboard())
         clipboard->setText(text);
 }
 
@@ -167,10 +170,7 @@ bool CPageContextMenu::RunCommand(CWebView *view, int command, const PageMenuMod
         page->navigate(context.linkUrl);
         return true;
     case PageMenuModel::CmdOpenLinkInNewWindow:
-        // The window that follows counts as asked for by the user.
-        page->setMenuRequest(true);
-        page->triggerAction(QWebEnginePage::OpenLinkInNewWindow);
-        return true;
+        return OpenInNewWindow(page, context.linkUrl);
     case PageMenuModel::CmdSaveTargetAs:
         return SaveLinkAs(properties);
     case PageMenuModel::CmdShowPicture:
@@ -191,10 +191,7 @@ bool CPageContextMenu::RunCommand(CWebView *view, int command, const PageMenuMod
         copyText(context.linkUrl.toString());
         return true;
     case PageMenuModel::CmdAddFeed:
-        if (properties.GetUrl().isEmpty())
-            return false;
-        emit feedRequested(properties.GetUrl());
-        return true;
+        return AddLinkAsFeed(properties);
     case PageMenuModel::CmdAddToFavorites:
         return AddLinkToFavorites(properties);
     case PageMenuModel::CmdCopy:
@@ -223,11 +220,26 @@ bool CPageContextMenu::RunCommand(CWebView *view, int command, const PageMenuMod
         page->triggerAction(QWebEnginePage::Reload);
         return true;
     case PageMenuModel::CmdProperties:
-        CMessageBox::ShowMessage(properties.Dump(), view, MB_ICONINFORMATION);
+        QMessageBox::information(view, GetLangString(kPropertiesText), properties.Dump());
         return true;
     default:
         return false;
     }
+}
+
+bool CPageContextMenu::OpenInNewWindow(CTalWebPage *page, const QUrl &url)
+{
+    if (!url.isValid() || url.isEmpty() || url.scheme() == QLatin1String("javascript"))
+        return false;
+    // The page asks for the window itself, so it takes the road of every new
+    // window (popup policy, a new web window); the menu's flag makes it count
+    // as asked for by the user. The address travels as JSON, never as script.
+    page->setMenuRequest(true);
+    const QString address = QString::fromUtf8(QJsonDocument(QJsonArray{url.toString(QUrl::FullyEncoded)})
+                                                  .toJson(QJsonDocument::Compact));
+    page->runJavaScript(QStringLiteral("window.open(") + address + QStringLiteral("[0], '_blank', 'noopener');"),
+                        QWebEngineScript::ApplicationWorld);
+    return true;
 }
 
 Platform::LResult CPageContextMenu::SendToPanel(int panel, quint32 msg, Platform::WParam wParam,
@@ -258,6 +270,15 @@ bool CPageContextMenu::AddLinkToFavorites(const CTalProperties &properties)
     return false;
 }
 
+bool CPageContextMenu::AddLinkAsFeed(const CTalProperties &properties)
+{
+    if (properties.GetUrl().isEmpty())
+        return false;
+    // The profile's feed hand-off asks whether to subscribe.
+    emit CBrowserWnd::Profile()->feedWanted(QUrl(properties.GetUrl()));
+    return true;
+}
+
 bool CPageContextMenu::PostTransfer(const CTalProperties &properties)
 {
     auto *record = new CTalProperties(true);
@@ -278,7 +299,7 @@ QString CPageContextMenu::ChooseSavePath(const QUrl &url, QString &folder)
     options.SetTitle(GetLangString(kSaveCaptionText));
     options.SetOpenDialog(false);
     options.SetPlacesOption1(false);
-    options.SetParentWnd(CMessageBox::MainFrameWidget());
+    options.SetParentWnd(QApplication::activeWindow());
     options.SetInitialDir(folder);
     const QString extension = SaveTargetPath::ExtensionOf(url);
     if (name.isEmpty()) {

@@ -64,6 +64,8 @@ public:
     static void SetSavePathChooser(SavePathChooser chooser);
 
     static bool AddLinkToFavorites(const WinMsgCom::TalProperties::CTalProperties &properties);
+    // Offers the target to the feed subscription instead of a download.
+    static bool AddLinkAsFeed(const WinMsgCom::TalProperties::CTalProperties &properties);
     static bool SaveLinkAs(const WinMsgCom::TalProperties::CTalProperties &properties);
     // Downloads into the folder when it exists, else asks where; the flag
     // travels with the transfer (open the file when done).
@@ -75,11 +77,10 @@ public:
 signals:
     // A command was chosen from the menu (0 when it was dismissed).
     void commandChosen(int command);
-    // A link or picture was handed on as a feed address.
-    void feedRequested(const QString &url);
 
 private:
     int Track(QMenu *menu, const QPoint &globalPos);
+    static bool OpenInNewWindow(CTalWebPage *page, const QUrl &url);
     static bool PostTransfer(const WinMsgCom::TalProperties::CTalProperties &properties);
     static QString ChooseSavePath(const QUrl &url, QString &folder);
 
