@@ -207,6 +207,7 @@ int CMainFrame::StartupBuild(CLogoDlg *splash)
     m_desktop = new CTalDesktop(this);
     setCentralWidget(m_desktop);
     m_desktop->Create();
+    FollowActiveTitle();
     if (m_desktopProperties->Load()) {
         CExitQDlg::SetStoredChoice(CDesktopProperties::GetExitOption());
         if (CDesktopProperties::Properties *current = m_desktopProperties->NewCurrentProperties())
@@ -369,14 +370,6 @@ void CMainFrame::PostToMainThread(quint32 msg, WParam wParam, LParam lParam)
         Messenger::postThreadMessage(GetMainThreadId(), msg, wParam, lParam);
 }
 
-void CMainFrame::SetSystemMenu(bool)
-{
-}
-
-void CMainFrame::UpdateUIState(int)
-{
-}
-
 bool CMainFrame::PumpPendingMessages()
 {
     if (IsAppExiting())
@@ -417,6 +410,8 @@ LResult CMainFrame::messageProc(quint32 msg, WParam wParam, LParam lParam)
         }
         if (msg == MsgIdleSave)
             return OnIdleSave();
+        if (LResult result = 0; OnCommandMessage(msg, wParam, lParam, result))
+            return result;
         return OnProgramMessage(msg, wParam, lParam);
     } catch (...) {
         return 0;

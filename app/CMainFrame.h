@@ -9,9 +9,13 @@
 #include <QMdiArea>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class CDesktopProperties;
+class QAction;
+class QMdiSubWindow;
+class QMenu;
 class CFileTransferPanel;
 class CFilesDownloadDlg;
 class CLogoDlg;
@@ -125,6 +129,68 @@ public:
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
     int Invoke(int sender, int code, void *data) override;
 
+    // Commands
+    // The handler groups the command ids fall into.
+    enum class CommandRange {
+        None,
+        Window,
+        BarView,
+        Favourites,
+        Claimed,
+        RecentHistory,
+        Options,
+        TaskBar,
+        MaximizeAllPopup,
+        Help,
+        Restart,
+        Repair,
+        OptionsPage4,
+        DesktopProperties,
+        Tray,
+        ToolbarButton,
+        LinkEntry,
+        FavouritesMenuItem,
+        StartPage,
+        About,
+    };
+    static CommandRange RangeOf(int id);
+    // A command from a menu, bar, shortcut or other part; false when no
+    // range claims the id.
+    bool OnCommand(int id);
+    // 2091: a command with an argument; 1, 0 after a failure.
+    Platform::LResult OnRunCommand(int command, Platform::LParam argument);
+    // 2154: a global shortcut (key class, key); non-zero when it was taken.
+    Platform::LResult OnShortcut(Platform::WParam keyClass, Platform::LParam key);
+    // The window menu: always on top (16), to the notification area (19)
+    // and, while every top band is hidden, show the menu bar (2035).
+    QMenu *GetSystemMenu();
+    bool OnSysCommand(int id);
+    bool IsAlwaysOnTop() const;
+    // The client-area context menu at a screen point; runs the chosen command.
+    void ShowClientMenu(const QPoint &globalPos);
+    // The menu of a toolbar drop-down button under its screen rectangle.
+    void OnToolbarDropDown(int button, const QRect &buttonRect);
+    // Hooks for the parts of the frame that later work builds, so that the
+    // commands reach them; unset hooks leave the command without effect.
+    struct CommandHooks
+    {
+        std::function<bool()> showOpenUrlDialog;
+        std::function<bool()> chooseSessionFile;
+        std::function<bool()> isOffline;
+        std::function<void(bool)> setOffline;
+        std::function<bool(const QString &)> showPanel;
+        std::function<void(const QString &)> addAllowedSite;
+        std::function<void(const QString &)> addBlockedUrl;
+        std::function<void()> showAbout;
+        std::function<QStringList()> recentUrls;
+        std::function<bool()> isWebSearchDisabled;
+        std::function<QString()> activePanel;
+    };
+    CommandHooks &Hooks() { return m_hooks; }
+    // The main window's title follows the active web window's:
+    // "<page title> - <program name>", the program name alone without one.
+    void FollowActiveTitle();
+
 signals:
     void windowDestroyed();
 
@@ -178,6 +244,49 @@ private:
     Platform::LResult OnDesktopProperties(Platform::WParam wParam, Platform::LParam lParam);
     Platform::LResult OnShowFilesDownload();
     Platform::LResult OnShowBar(Platform::WParam bar, Platform::LParam show);
+    // Commands
+    bool OnCommandMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam, Platform::LResult &result);
+    bool OnWindowCommand(int id);
+    bool OnBarViewCommand(int id);
+    void RefreshAfterBarCommand();
+    void ToggleBand(int band, int command);
+    void ToggleWebSearchBand();
+    bool OnFavouritesCommand(int id);
+    bool MakePanelPresent(const QString &panel, int command);
+    bool IsSidePanelsVisible() const;
+    void ShowSidePanels();
+    void OpenFavouritesFile(const QString &path);
+    bool OnRecentHistoryCommand(int id);
+    bool OnOptionsCommand(int id);
+    bool OnTaskBarCommand(int id);
+    bool OnMaximizeAllPopupCommand(int id);
+    void ToggleMaximizeAll();
+    bool OnHelpCommand(int id);
+    void CheckForUpdates();
+    bool OnToolbarButton(int id);
+    void SwitchPanel(const QString &panel, bool showFirst);
+    bool OnShortcutKey(Platform::WParam keyClass, Platform::LParam key);
+    void OpenInNewWindow(const QString &address);
+    QString ActiveWebAddress();
+    Platform::Hwnd ActiveWebFrameHwnd() const;
+    void UpdateCheckStates();
+    void UpdateEnableStates();
+    void UpdateButtonChecks();
+    void SyncSystemMenu();
+    void OpenOptionsPage(int page);
+    void ShowTitleOf(QMdiSubWindow *window);
+    CommandHooks m_hooks;
+    QMetaObject::Connection m_titleConnection;
+    QMenu *m_systemMenu = nullptr;
+    QAction *m_topmostAction = nullptr;
+    QAction *m_trayAction = nullptr;
+    QAction *m_showMenuBarAction = nullptr;
+    QMenu *m_clientMenu = nullptr;
+    bool m_updatingUI = false;
+    bool m_dropDownBack = false;
+    bool m_dropDownForward = false;
+    // Commands end
+
     // The captions state last applied to the web windows; -1 before the first.
     int m_captionsApplied = -1;
 

@@ -2,17 +2,25 @@
 
 #include "platform/MessageReceiver.h"
 
-#include <QToolBar>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
 
 #include <array>
 
+class CAddressBar;
+class QHBoxLayout;
 class QMainWindow;
+class QVBoxLayout;
 
-// The bar container at the top of the main window. Its bands (menu bar,
-// toolbar, address bar, quick-search bar, maximize-all buttons, animated
-// bar) are built by later work; it keeps their visibility and takes the
-// frame's calls and the messages addressed to target 5.
-class CToolbarPanel : public QToolBar, public Platform::MessageReceiver
+// The bar container at the top of the main window. It holds the bands in
+// three rows (menu bar; toolbar, maximize-all buttons and animated bar;
+// address bar and quick-search bar), keeps their visibility and the bars'
+// look (icon style 10-13, colour 14-16, text labels 20-22, locked), and
+// takes the frame's calls and the messages addressed to target 5, which it
+// hands to the band they concern.
+class CToolbarPanel : public QWidget, public Platform::MessageReceiver
 {
     Q_OBJECT
 public:
@@ -24,11 +32,37 @@ public:
         MaximizeAllBand = 6,
         AnimatedBand = 7,
     };
+    // Icon styles, colour modes and text-label modes of the bars.
+    enum Style { StyleClassic = 10, StyleClassicLarge = 11, StyleModern = 12, StyleModernLarge = 13 };
+    enum Color { ColorFull = 14, ColorHot = 15, ColorGrey = 16 };
+    enum TextLabel { TextRight = 20, TextBelow = 21, TextNone = 22 };
+    enum Messages : quint32 {
+        ContextMenuMessage = 2035,
+        CommandStateMessage = 2042,
+        AddressMessage = 2053,
+        AddressListMessage = 2075,
+        MenuStyleMessage = 2087,
+        BandMenuMessage = 2095,
+        BusyMessage = 2108,
+        BandStateMessage = 2117,
+        FavouritesChangedMessage = 2126,
+        QueryBandMessage = 2147,
+        ShowBandMessage = 2148,
+        ClosedWindowMessage = 2163,
+        // The window command message that reaches the main frame.
+        FrameCommandMessage = 0x0111,
+    };
+    // What 2117 carries in wParam: a site-icon record or the security state.
+    enum StateReport : int { SiteIconReport = 4, SecurityReport = 8 };
+    // First and last id of the recently closed windows' entries.
+    static constexpr int FirstLinkId = 5800;
+    static constexpr int LastLinkId = 5899;
 
     explicit CToolbarPanel(QWidget *parent = nullptr);
     ~CToolbarPanel() override;
 
-    // Builds the container at the top of the frame and publishes it as target 5.
+    // Builds the container at the top of the frame, creates the bands and
+    // publishes it as target 5.
     bool Create(QMainWindow *frame);
     void ShowBand(int band, bool show, bool animate);
     bool IsBandVisible(int band) const;
@@ -37,16 +71,70 @@ public:
     void ShowMaximizeAllButtons(bool show);
     bool IsMaximizeAllButtonsShown() const { return IsBandVisible(MaximizeAllBand); }
     int GetFocusedBand() const { return m_focusedBand; }
+    // The widget of a band; null while the band has none.
+    QWidget *GetBand(int band) const;
+    CAddressBar *GetAddressBar() const;
+    // Places a bar as the band (the panel takes it over); null removes it.
+    void SetBand(int band, QWidget *bar);
+
+    // The bars' look, changed by the style commands.
+    int GetToolbarStyle() const { return m_style; }
+    int GetToolbarColor() const { return m_color; }
+    int GetTextLabel() const { return m_textLabel; }
+    bool IsLocked() const { return m_locked; }
+    // Commands 2028-2034 and 2039-2042; false for other ids.
+    bool OnStyleCommand(int id);
+
+    // The menu bar opens the menu of an Alt letter; false when it has none.
+    bool OpenMenuOfKey(int key);
+    // A GUI-database menu by id under a toolbar button's screen rectangle;
+    // the chosen command, 0 when none.
+    int ShowDropDownMenu(int menuId, const QRect &buttonRect);
+    // The file of a favourites-menu item (2260-2560) and the address of a
+    // favourites-menu command (7000-9000); empty when unknown.
+    QString GetFavouritesFile(int id) const;
+    QString GetFavouritesUrl(int id) const;
+    // The address of a recently closed window's entry (5800-5899); empty when none.
+    QString GetLinkUrl(int id) const;
+
+    // The states the frame reports for the toolbar's buttons; a command
+    // never reported is enabled and unchecked.
+    bool IsCommandEnabled(int id) const { return !m_disabled.contains(id); }
+    void CheckButton(int id, bool check);
+    bool IsButtonChecked(int id) const { return m_checked.contains(id); }
+
     // Writes the toolbar, address history, menu style and animated icons.
     void SaveSettings();
 
-    // 2147 (0, band) answers 1 when the band is shown; 2148 (band, show)
-    // shows or hides a band; 2148 with wParam 6 lays the bands out again.
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
+signals:
+    // A band was shown or hidden.
+    void bandsChanged();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     static bool IsBand(int band) { return band >= MenuBand && band <= AnimatedBand; }
+    QHBoxLayout *RowOf(int band) const;
+    void ApplyVisibility(int band);
+    Platform::LResult ToAddressBar(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
+    Platform::LResult OnClosedWindow(Platform::WParam id, Platform::LParam lParam);
+    void CreateBands();
 
     std::array<bool, AnimatedBand + 1> m_visible{};
+    std::array<QPointer<QWidget>, AnimatedBand + 1> m_bands{};
+    QVBoxLayout *m_rows = nullptr;
+    QHBoxLayout *m_menuRow = nullptr;
+    QHBoxLayout *m_toolRow = nullptr;
+    QHBoxLayout *m_addressRow = nullptr;
     int m_focusedBand = 0;
+    int m_style = StyleModern;
+    int m_color = ColorFull;
+    int m_textLabel = TextNone;
+    bool m_locked = false;
+    QMap<int, QString> m_links;
+    QSet<int> m_disabled;
+    QSet<int> m_checked;
 };

@@ -1,0 +1,578 @@
+#include "app/CBrowserApplication.h"
+#include "app/CMainFrame.h"
+#include "app/CMessageBox.h"
+#include "app/CWebManager.h"
+#include "app/MainFrameState.h"
+#include "app/MessageBoxes.h"
+#include "app/ShortcutTable.h"
+#include "app/TextSizeProfile.h"
+#include "app/AutoUpdateOptions.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/CTalMenuBarItemState.h"
+#include "core/CWebHandle.h"
+#include "core/ILauncherLink.h"
+#include "core/MaximizeAllMode.h"
+#include "core/PageContent.h"
+#include "core/PopupControlOptions.h"
+#include "core/TargetWindows.h"
+#include "gui/CToolbarPanel.h"
+#include "gui/VirtualKey.h"
+#include "options/CBrowserLockOptionsPage.h"
+#include "options/CGeneralOptionsPage.h"
+#include "options/CTalOptionsDlg.h"
+#include "panels/CTalPanel.h"
+#include "platform/MessageReceiver.h"
+#include "platform/Messenger.h"
+#include "taskbar/CTaskPanel.h"
+#include "tests/common/TestHome.h"
+
+#include <QMenu>
+#include <QtTest>
+
+#include <memory>
+
+using Platform::LParam;
+using Platform::LResult;
+using Platform::WParam;
+using Range = CMainFrame::CommandRange;
+
+Q_DECLARE_METATYPE(CMainFrame::CommandRange)
+Q_DECLARE_METATYPE(ShortcutTable::Kind)
+
+namespace {
+
+class FakeLauncher : public ILauncherLink
+{
+public:
+    int SendCommand(int command, int argument, bool) override
+    {
+        commands.append({command, argument});
+        return answer;
+    }
+    QList<QPair<int, int>> commands;
+    int answer = 1;
+};
+
+// Stands in for the menu bar (target 3): keeps the states the frame reports.
+class MenuBarRecorder : public Platform::MessageReceiver
+{
+public:
+    MenuBarRecorder()
+    {
+        createHandle();
+        WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMenuBar, handle());
+    }
+    ~MenuBarRecorder() override { WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMenuBar, handle()); }
+
+    LResult messageProc(quint32 msg, WParam, LParam lParam) override
+    {
+        const auto *item = reinterpret_cast<const CTalMenuBarItemState *>(lParam);
+        if (!item)
+            return 0;
+        switch (msg) {
+        case 2100:
+            enabled[item->GetId()] = item->GetState();
+            break;
+        case 2101:
+            checked[item->GetId()] = item->GetState();
+            break;
+        case 2102:
+            for (int id = item->GetFirst(); id <= item->GetLast(); ++id)
+                checked[id] = id == item->GetId();
+            break;
+        default:
+            return 0;
+        }
+        return 1;
+    }
+
+    QHash<int, bool> enabled;
+    QHash<int, bool> checked;
+};
+
+// A registered web window's frame: keeps what reaches it.
+class FrameRecorder : public QWidget, public Platform::MessageReceiver
+{
+public:
+    FrameRecorder() { createHandle(); }
+    LResult messageProc(quint32 msg, WParam wParam, LParam lParam) override
+    {
+        received.append({msg, wParam, lParam});
+        return 1;
+    }
+    struct Message
+    {
+        quint32 msg;
+        WParam wParam;
+        LParam lParam;
+    };
+    QList<Message> received;
+    bool Got(quint32 msg, WParam wParam) const
+    {
+        for (const Message &m : received) {
+            if (m.msg == msg && m.wParam == wParam)
+                return true;
+        }
+        return false;
+    }
+};
+
+constexpr quint32 WmCommand = 0x0111;
+
+} // namespace
+
+class CommandsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void rangeOfIds_data();
+    void rangeOfIds();
+    void commandsReachTheirHandlers_data();
+    void commandsReachTheirHandlers();
+    void pageCommandsGoToTheActiveWindow();
+    void checkForUpdatesWithoutLauncher();
+    void uiStateWithoutWindows();
+    void uiStateWithAWindow();
+    void checkStatesFollowTheSettings();
+    void shortcutTable_data();
+    void shortcutTable();
+    void shortcutKeysOnTheMainWindow();
+    void noShortcutWhileTheMenuBarIsHidden();
+    void systemMenu();
+
+private:
+    QVariant Probe(const QString &what) const;
+    FrameRecorder *AddWebWindow(quint32 id);
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<MenuBarRecorder> m_menuBar;
+    std::vector<std::unique_ptr<FrameRecorder>> m_windows;
+    FakeLauncher m_launcher;
+    QStringList m_boxes;
+    int m_boxAnswer = IDNO;
+};
+
+void CommandsTest::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    CRegistry::LoadPaths();
+    QVERIFY(Databases().InitDatabases());
+    QVERIFY(CRegistry::LoadEnvironment({}));
+    CMessageBox::SetAnswerHook([this](const QString &text, int) {
+        m_boxes.append(text);
+        return m_boxAnswer;
+    });
+}
+
+void CommandsTest::init()
+{
+    SetAppExiting(false);
+    CBrowserLockOptionsPage::GetOptions().Reset();
+    m_boxes.clear();
+    m_boxAnswer = IDNO;
+    m_launcher.answer = 1;
+    // No start-up page: the web windows here are recorders only.
+    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::NoOpen);
+    SetMaximizeAllMode(false);
+    GetPopupControlOptions().SetMode(PopupControlOptions::AllowAll);
+    SetPageScriptsOption(true);
+    m_menuBar = std::make_unique<MenuBarRecorder>();
+    m_frame = std::make_unique<CMainFrame>();
+    m_frame->SetLauncherLink(&m_launcher);
+    QVERIFY(m_frame->LoadFrame());
+    QCOMPARE(m_frame->StartupBuild(nullptr), int(CMainFrame::BuildDone));
+    m_launcher.commands.clear();
+}
+
+void CommandsTest::cleanup()
+{
+    for (const quint32 id : CWebManager::Instance().GetFrameIds()) {
+        CTalGC::Object entry;
+        CWebManager::Instance().RemoveFrame(id, &entry);
+        CWebHandle handle;
+        handle.SetId(id);
+        CRegistry::UnregisterWebHandle(handle);
+    }
+    m_windows.clear();
+    CTaskPanel::SetActiveWebHandle(0);
+    SetAppExiting(true);
+    m_frame.reset();
+    SetAppExiting(false);
+    m_menuBar.reset();
+}
+
+// A web window as the registry and the main frame know it, whose frame
+// only records what reaches it.
+FrameRecorder *CommandsTest::AddWebWindow(quint32 id)
+{
+    m_windows.push_back(std::make_unique<FrameRecorder>());
+    FrameRecorder *window = m_windows.back().get();
+    CWebHandle handle;
+    handle.SetId(id);
+    handle.SetFrameHwnd(window->handle());
+    handle.SetViewHwnd(window->handle());
+    handle.SetFileViewHwnd(window->handle());
+    if (!CRegistry::RegisterWebHandle(handle))
+        return nullptr;
+    if (!CWebManager::Instance().AddFrame(CWebManager::WebFrame(id, window->handle(), window)))
+        return nullptr;
+    CTaskPanel::SetActiveWebHandle(id);
+    return window;
+}
+
+void CommandsTest::rangeOfIds_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<Range>("range");
+    const QList<QPair<int, Range>> rows{
+        {1999, Range::None},          {2000, Range::Window},
+        {2008, Range::Window},        {2009, Range::None},
+        {2027, Range::None},          {2028, Range::BarView},
+        {2242, Range::BarView},       {2243, Range::None},
+        {2254, Range::Favourites},    {2561, Range::Favourites},
+        {2562, Range::Claimed},       {2564, Range::Claimed},
+        {2565, Range::None},          {2570, Range::RecentHistory},
+        {2671, Range::RecentHistory}, {3010, Range::None},
+        {3011, Range::Options},       {3441, Range::Options},
+        {3442, Range::None},          {3443, Range::TaskBar},
+        {3450, Range::TaskBar},       {3590, Range::None},
+        {3591, Range::MaximizeAllPopup}, {3598, Range::MaximizeAllPopup},
+        {3599, Range::None},          {3600, Range::Help},
+        {3605, Range::Help},          {3606, Range::Help},
+        {3607, Range::Claimed},       {3608, Range::Restart},
+        {3619, Range::Repair},        {3620, Range::OptionsPage4},
+        {3871, Range::DesktopProperties}, {4549, Range::None},
+        {4550, Range::Tray},          {4600, Range::Tray},
+        {5000, Range::ToolbarButton}, {5049, Range::ToolbarButton},
+        {5050, Range::None},          {5100, Range::Claimed},
+        {5150, Range::Claimed},       {5800, Range::LinkEntry},
+        {5900, Range::LinkEntry},     {6999, Range::None},
+        {7000, Range::FavouritesMenuItem}, {9000, Range::FavouritesMenuItem},
+        {9001, Range::None},          {10942, Range::StartPage},
+        {57664, Range::About},
+    };
+    for (const auto &[id, range] : rows)
+        QTest::addRow("%d", id) << id << range;
+}
+
+void CommandsTest::rangeOfIds()
+{
+    QFETCH(int, id);
+    QFETCH(Range, range);
+    QCOMPARE(int(CMainFrame::RangeOf(id)), int(range));
+}
+
+QVariant CommandsTest::Probe(const QString &what) const
+{
+    CToolbarPanel *bars = m_frame->GetToolbarPanel();
+    if (what == QLatin1String("menu band"))
+        return bars->IsBandVisible(CToolbarPanel::MenuBand);
+    if (what == QLatin1String("toolbar band"))
+        return bars->IsBandVisible(CToolbarPanel::ToolbarBand);
+    if (what == QLatin1String("address band"))
+        return bars->IsBandVisible(CToolbarPanel::AddressBand);
+    if (what == QLatin1String("full screen"))
+        return m_frame->IsFullScreen();
+    if (what == QLatin1String("scripts"))
+        return GetPageScriptsOption();
+    if (what == QLatin1String("popup mode"))
+        return GetPopupControlOptions().GetChosenMode();
+    if (what == QLatin1String("maximize all"))
+        return IsMaximizeAllMode();
+    if (what == QLatin1String("text label"))
+        return bars->GetTextLabel();
+    if (what == QLatin1String("style"))
+        return bars->GetToolbarStyle();
+    if (what == QLatin1String("side panels"))
+        return m_frame->GetTalPanel()->isVisible();
+    if (what == QLatin1String("options page"))
+        return m_frame->GetOptionsDlg()->IsOpen() ? m_frame->GetOptionsDlg()->GetPage() : -1;
+    if (what == QLatin1String("launcher"))
+        return m_launcher.commands.isEmpty() ? QString() : QStringLiteral("%1/%2").arg(m_launcher.commands.last().first).arg(m_launcher.commands.last().second);
+    if (what == QLatin1String("restart"))
+        return m_frame->IsRestartRequested();
+    return {};
+}
+
+void CommandsTest::commandsReachTheirHandlers_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<QVariant>("before");
+    QTest::addColumn<QVariant>("after");
+    QTest::addColumn<int>("checkedId");
+    QTest::addColumn<bool>("checked");
+
+    QTest::newRow("2035 menu bar") << 2035 << "menu band" << QVariant(true) << QVariant(false) << 2035 << false;
+    QTest::newRow("2036 address bar") << 2036 << "address band" << QVariant(true) << QVariant(false) << 2036 << false;
+    QTest::newRow("2038 toolbar") << 2038 << "toolbar band" << QVariant(true) << QVariant(false) << 2038 << false;
+    QTest::newRow("2039 labels right") << 2039 << "text label" << QVariant(int(CToolbarPanel::TextNone))
+                                       << QVariant(int(CToolbarPanel::TextRight)) << 2039 << true;
+    QTest::newRow("2028 classic style") << 2028 << "style" << QVariant(int(CToolbarPanel::StyleModern))
+                                        << QVariant(int(CToolbarPanel::StyleClassic)) << 2028 << true;
+    QTest::newRow("2043 side panels") << 2043 << "side panels" << QVariant(false) << QVariant(true) << 2043 << true;
+    QTest::newRow("2242 full screen") << 2242 << "full screen" << QVariant(false) << QVariant(true) << 2242 << true;
+    QTest::newRow("3023 scripts off") << 3023 << "scripts" << QVariant(true) << QVariant(false) << 3023 << true;
+    QTest::newRow("3593 block all popups") << 3593 << "popup mode" << QVariant(int(PopupControlOptions::AllowAll))
+                                           << QVariant(int(PopupControlOptions::BlockAll)) << 3593 << true;
+    QTest::newRow("3594 block unrequested") << 3594 << "popup mode" << QVariant(int(PopupControlOptions::AllowAll))
+                                            << QVariant(int(PopupControlOptions::BlockUnrequested)) << 3594 << true;
+    QTest::newRow("3591 maximize all") << 3591 << "maximize all" << QVariant(false) << QVariant(true) << 3591 << true;
+    QTest::newRow("5016 button: maximize all") << 5016 << "maximize all" << QVariant(false) << QVariant(true) << 3591 << true;
+    QTest::newRow("5002 button: side panels") << 5002 << "side panels" << QVariant(false) << QVariant(true) << 2043 << true;
+    QTest::newRow("3012 options sheet") << 3012 << "options page" << QVariant(-1) << QVariant(0) << 0 << false;
+    QTest::newRow("3598 filter options") << 3598 << "options page" << QVariant(-1) << QVariant(9) << 0 << false;
+    QTest::newRow("3620 options page 4") << 3620 << "options page" << QVariant(-1) << QVariant(4) << 0 << false;
+    QTest::newRow("3605 check for updates") << 3605 << "launcher" << QVariant(QString()) << QVariant(QStringLiteral("1094/1095")) << 0 << false;
+}
+
+// Each command goes in as the window message the bars post, so the route
+// from the frame's message procedure to the handler is the one checked.
+void CommandsTest::commandsReachTheirHandlers()
+{
+    QFETCH(int, command);
+    QFETCH(QString, probe);
+    QFETCH(QVariant, before);
+    QFETCH(QVariant, after);
+    QFETCH(int, checkedId);
+    QFETCH(bool, checked);
+
+    m_frame->GetTalPanel()->hide();
+    QCOMPARE(Probe(probe), before);
+    m_menuBar->checked.clear();
+    QVERIFY(Platform::Messenger::postMessage(m_frame->handle(), WmCommand, WParam(command), 0));
+    QTRY_COMPARE(Probe(probe), after);
+    if (checkedId != 0) {
+        QTRY_VERIFY(m_menuBar->checked.contains(checkedId));
+        QCOMPARE(m_menuBar->checked.value(checkedId), checked);
+    }
+}
+
+void CommandsTest::pageCommandsGoToTheActiveWindow()
+{
+    // With no web window a page command has nowhere to go.
+    QVERIFY(!m_frame->OnCommand(3005));
+    FrameRecorder *window = AddWebWindow(901);
+    QVERIFY(window);
+    QVERIFY(m_frame->OnCommand(3005));
+    QTRY_VERIFY(window->Got(WmCommand, 3005));
+    // A command the frame claims stays with the frame.
+    QVERIFY(m_frame->OnCommand(2563));
+    QVERIFY(!window->Got(WmCommand, 2563));
+}
+
+void CommandsTest::checkForUpdatesWithoutLauncher()
+{
+    m_launcher.answer = 2;
+    QVERIFY(m_frame->OnCommand(3605));
+    QCOMPARE(m_boxes, QStringList{GetLangString(10644)});
+    QVERIFY(!GetAutoUpdateOptions().IsManualCheck());
+    m_launcher.answer = 1;
+    m_boxes.clear();
+    QVERIFY(m_frame->OnCommand(3605));
+    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(GetAutoUpdateOptions().IsManualCheck());
+    GetAutoUpdateOptions().SetManualCheck(false);
+}
+
+void CommandsTest::uiStateWithoutWindows()
+{
+    m_menuBar->enabled.clear();
+    m_frame->UpdateUIState(2);
+    for (const int id : {2009, 2018, 2019, 2024, 2243, 2249, 3002, 3010, 3442, 3590}) {
+        QVERIFY2(m_menuBar->enabled.contains(id), qPrintable(QString::number(id)));
+        QVERIFY2(!m_menuBar->enabled.value(id), qPrintable(QString::number(id)));
+    }
+    QVERIFY(!m_frame->GetToolbarPanel()->IsCommandEnabled(5050));
+    QVERIFY(!m_frame->GetToolbarPanel()->IsCommandEnabled(5099));
+    // Ids outside the page ranges are left alone.
+    for (const int id : {2008, 2025, 3011, 3591, 5000})
+        QVERIFY2(!m_menuBar->enabled.contains(id), qPrintable(QString::number(id)));
+    QVERIFY(m_frame->GetToolbarPanel()->IsCommandEnabled(5000));
+}
+
+void CommandsTest::uiStateWithAWindow()
+{
+    QVERIFY(AddWebWindow(902));
+    SetSynchText(true);
+    SetProgramTextSize(4);
+    m_menuBar->enabled.clear();
+    m_frame->UpdateUIState(2);
+    QVERIFY(m_menuBar->enabled.value(3005));
+    QVERIFY(m_menuBar->enabled.value(2009));
+    QVERIFY(m_frame->GetToolbarPanel()->IsCommandEnabled(5050));
+    QVERIFY(m_menuBar->checked.value(2243));
+    QVERIFY(m_menuBar->checked.value(2247));
+    QVERIFY(!m_menuBar->checked.value(2246));
+    SetProgramTextSize(3);
+}
+
+void CommandsTest::checkStatesFollowTheSettings()
+{
+    GetPopupControlOptions().SetMode(PopupControlOptions::BlockUnrequested);
+    SetPageImagesOption(false);
+    CToolbarPanel *bars = m_frame->GetToolbarPanel();
+    QVERIFY(bars->OnStyleCommand(2028));
+    QVERIFY(bars->OnStyleCommand(2034));
+    QCOMPARE(bars->GetToolbarStyle(), int(CToolbarPanel::StyleClassicLarge));
+    m_menuBar->checked.clear();
+    m_frame->UpdateUIState(1);
+    QVERIFY(m_menuBar->checked.value(3594));
+    QVERIFY(!m_menuBar->checked.value(3592));
+    QVERIFY(!m_menuBar->checked.value(3040));
+    QVERIFY(m_menuBar->checked.value(3041));
+    QVERIFY(m_menuBar->checked.value(3022));
+    QVERIFY(m_menuBar->checked.value(2028));
+    QVERIFY(m_menuBar->checked.value(2034));
+    QVERIFY(m_menuBar->checked.value(2035));
+    SetPageImagesOption(true);
+}
+
+void CommandsTest::shortcutTable_data()
+{
+    using Kind = ShortcutTable::Kind;
+    QTest::addColumn<int>("keyClass");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("message");
+    QTest::addColumn<int>("command");
+    const int a = VirtualKey::LetterA;
+    const int f1 = VirtualKey::F1;
+    QTest::newRow("Shift+Esc stops all") << 16 << int(VirtualKey::Escape) << Kind::PostFrame << 3010 << 0;
+    QTest::newRow("Shift+F5 refreshes all") << 16 << int(VirtualKey::F5) << Kind::PostFrame << 3006 << 0;
+    QTest::newRow("Shift+A is nothing") << 16 << a << Kind::None << 0 << 0;
+    QTest::newRow("Ctrl+Tab") << 17 << int(VirtualKey::Tab) << Kind::SendTaskPanel << 2059 << 0;
+    QTest::newRow("Ctrl+1 text size") << 17 << int(VirtualKey::Digit0) + 1 << Kind::PostActiveWindow << 2161 << 0;
+    QTest::newRow("Ctrl+numpad 5") << 17 << int(VirtualKey::Numpad0) + 5 << Kind::PostActiveWindow << 2161 << 0;
+    QTest::newRow("Ctrl+6 is nothing") << 17 << int(VirtualKey::Digit0) + 6 << Kind::None << 0 << 0;
+    QTest::newRow("Ctrl+B organise") << 17 << a + 1 << Kind::Command << 0 << 2259;
+    QTest::newRow("Ctrl+D add favourite") << 17 << a + 3 << Kind::Command << 0 << 2256;
+    QTest::newRow("Ctrl+E feeds") << 17 << a + 4 << Kind::Command << 0 << 5021;
+    QTest::newRow("Ctrl+G sessions") << 17 << a + 6 << Kind::Command << 0 << 5022;
+    QTest::newRow("Ctrl+H history") << 17 << a + 7 << Kind::Command << 0 << 5004;
+    QTest::newRow("Ctrl+I favourites") << 17 << a + 8 << Kind::Command << 0 << 5023;
+    QTest::newRow("Ctrl+M window list") << 17 << a + 12 << Kind::PostTaskPanel << 2093 << 0;
+    QTest::newRow("Ctrl+N new window") << 17 << a + 13 << Kind::Command << 0 << 2000;
+    QTest::newRow("Ctrl+O open file") << 17 << a + 14 << Kind::Command << 0 << 2003;
+    QTest::newRow("Ctrl+W cascade") << 17 << a + 22 << Kind::PostFrame << 2068 << 0;
+    QTest::newRow("Ctrl+C is nothing") << 17 << a + 2 << Kind::None << 0 << 0;
+    QTest::newRow("Alt+A address bar") << 18 << a << Kind::FocusAddressBar << 0 << 0;
+    QTest::newRow("Alt+F file menu") << 18 << a + 5 << Kind::OpenMenu << 0 << 0;
+    QTest::newRow("Alt+W window menu") << 18 << a + 22 << Kind::OpenMenu << 0 << 0;
+    QTest::newRow("Alt+L lock") << 18 << a + 11 << Kind::Lock << 0 << 0;
+    QTest::newRow("Alt+Q quick search") << 18 << a + 16 << Kind::FocusQuickSearch << 0 << 0;
+    QTest::newRow("Alt+X close all") << 18 << a + 23 << Kind::CloseAllWindows << 0 << 0;
+    QTest::newRow("Alt+Z refresh only") << 18 << a + 25 << Kind::RefreshOnly << 0 << 0;
+    QTest::newRow("Alt+B is nothing") << 18 << a + 1 << Kind::None << 0 << 0;
+    QTest::newRow("Esc claimed") << int(VirtualKey::Escape) << 0 << Kind::Claimed << 0 << 0;
+    QTest::newRow("F5 claimed") << int(VirtualKey::F5) << 0 << Kind::Claimed << 0 << 0;
+    QTest::newRow("F8 claimed") << f1 + 7 << 0 << Kind::Claimed << 0 << 0;
+    QTest::newRow("F1 help") << f1 << 0 << Kind::Command << 0 << 3600;
+    QTest::newRow("F2 open address") << f1 + 1 << 0 << Kind::Command << 0 << 2002;
+    QTest::newRow("F3 ftp login") << f1 + 2 << 0 << Kind::Command << 0 << 2005;
+    QTest::newRow("F4 new download") << f1 + 3 << 0 << Kind::NewDownload << 0 << 0;
+    QTest::newRow("F9 allow site") << f1 + 8 << 0 << Kind::Command << 0 << 3597;
+    QTest::newRow("F10 block address") << f1 + 9 << 0 << Kind::BlockActiveAddress << 0 << 0;
+    QTest::newRow("F11 full screen") << f1 + 10 << 0 << Kind::Command << 0 << 2242;
+    QTest::newRow("F12 new feed") << f1 + 11 << 0 << Kind::NewFeed << 0 << 0;
+    QTest::newRow("Enter is nothing") << int(VirtualKey::Return) << 0 << Kind::None << 0 << 0;
+}
+
+void CommandsTest::shortcutTable()
+{
+    QFETCH(int, keyClass);
+    QFETCH(int, key);
+    QFETCH(ShortcutTable::Kind, kind);
+    QFETCH(int, message);
+    QFETCH(int, command);
+    const ShortcutTable::Action action = ShortcutTable::Find(WParam(keyClass), LParam(key));
+    QCOMPARE(int(action.kind), int(kind));
+    QCOMPARE(int(action.message), message);
+    QCOMPARE(action.command, command);
+}
+
+// Real key presses on the main window pass the application's shortcut
+// filter, become the shortcut message and reach the frame's table.
+void CommandsTest::shortcutKeysOnTheMainWindow()
+{
+    FrameRecorder *window = AddWebWindow(903);
+    QVERIFY(window);
+    m_frame->activateWindow();
+
+    QTest::keyClick(m_frame.get(), Qt::Key_F11);
+    QTRY_VERIFY(m_frame->IsFullScreen());
+    QTest::keyClick(m_frame.get(), Qt::Key_F11);
+    QTRY_VERIFY(!m_frame->IsFullScreen());
+
+    const auto textSizeKeys = [window] {
+        QList<LParam> keys;
+        for (const FrameRecorder::Message &m : window->received) {
+            if (m.msg == 2161 && m.wParam == 10)
+                keys.append(m.lParam);
+        }
+        return keys;
+    };
+    QTest::keyClick(m_frame.get(), Qt::Key_2, Qt::ControlModifier);
+    QTest::keyClick(m_frame.get(), Qt::Key_3, Qt::ControlModifier | Qt::KeypadModifier);
+    QTRY_COMPARE(textSizeKeys(), (QList<LParam>{VirtualKey::Digit0 + 2, VirtualKey::Numpad0 + 3}));
+
+    QTest::keyClick(m_frame.get(), Qt::Key_Escape, Qt::ShiftModifier);
+    QTRY_VERIFY(window->Got(3009, 0));
+}
+
+void CommandsTest::noShortcutWhileTheMenuBarIsHidden()
+{
+    CToolbarPanel *bars = m_frame->GetToolbarPanel();
+    QVERIFY(m_frame->OnCommand(2035));
+    QVERIFY(!bars->IsBandVisible(CToolbarPanel::MenuBand));
+    QCOMPARE(m_frame->OnShortcut(WParam(VirtualKey::F1 + 10), 0), LResult(0));
+    QTest::keyClick(m_frame.get(), Qt::Key_F11);
+    QCoreApplication::processEvents();
+    QVERIFY(!m_frame->IsFullScreen());
+    QVERIFY(m_frame->OnCommand(2035));
+    QCOMPARE(m_frame->OnShortcut(WParam(VirtualKey::F1 + 10), 0), LResult(1));
+    QVERIFY(m_frame->IsFullScreen());
+}
+
+void CommandsTest::systemMenu()
+{
+    QMenu *menu = m_frame->GetSystemMenu();
+    QVERIFY(menu);
+    QAction *showMenuBar = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == GetLangString(12460))
+            showMenuBar = action;
+    }
+    QVERIFY(showMenuBar);
+    QVERIFY(!showMenuBar->isVisible());
+    // The item is offered only while every top band is hidden.
+    for (const int command : {2035, 2036, 2038})
+        QVERIFY(m_frame->OnCommand(command));
+    QVERIFY(!showMenuBar->isVisible());
+    QVERIFY(m_frame->OnCommand(2037));
+    QVERIFY(showMenuBar->isVisible());
+    showMenuBar->trigger();
+    QVERIFY(m_frame->GetToolbarPanel()->IsBandVisible(CToolbarPanel::MenuBand));
+    QVERIFY(!showMenuBar->isVisible());
+
+    QVERIFY(!m_frame->IsAlwaysOnTop());
+    QVERIFY(m_frame->OnSysCommand(16));
+    QVERIFY(m_frame->IsAlwaysOnTop());
+    QVERIFY(m_frame->OnSysCommand(16));
+    QVERIFY(!m_frame->IsAlwaysOnTop());
+}
+
+int main(int argc, char **argv)
+{
+    CBrowserApplication app(argc, argv);
+    CommandsTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_commands.moc"
