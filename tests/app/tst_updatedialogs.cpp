@@ -1,0 +1,404 @@
+#include "app/AutoUpdateOptions.h"
+#include "app/CNewUpdateAvailableDlg.h"
+#include "app/CTaliroComDlg.h"
+#include "app/CUpdateProgressDlg.h"
+#include "app/MainFrameState.h"
+#include "app/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/LauncherLink.h"
+#include "core/ObjectEx.h"
+#include "platform/Link.h"
+#include "platform/LinkListener.h"
+#include "platform/Registry.h"
+#include "tests/common/TestHome.h"
+#include "tests/core/FakeWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int SentinelCommand = 1034;
+
+bool postOverLink(quint64 command, qint64 argument)
+{
+    return Platform::Link::post(BrowserWindowTitle, Platform::LinkMessage{LinkMessageId, command, argument});
+}
+
+CUpdateProgressDlg *progressWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *progress = qobject_cast<CUpdateProgressDlg *>(window); progress && progress->IsCreated())
+            return progress;
+    }
+    return nullptr;
+}
+
+QString buttonText(const CRDialog &dialog, int id)
+{
+    return qobject_cast<QPushButton *>(dialog.GetDlgItem(id))->text();
+}
+
+} // namespace
+
+class UpdateDialogsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void progressWindowFollowsTheLaunchersNotices();
+    void progressAndRate_data();
+    void progressAndRate();
+    void installResultText_data();
+    void installResultText();
+    void closingTheProgressWindowCancelsTheTask_data();
+    void closingTheProgressWindowCancelsTheTask();
+    void newVersionQuestion_data();
+    void newVersionQuestion();
+    void resultBoxes_data();
+    void resultBoxes();
+    void updateInfoHostIsASetting_data();
+    void updateInfoHostIsASetting();
+
+private:
+    // Commands the fake launcher got, once a marker sent after them arrived.
+    QStringList launcherReceived();
+
+    QScopedPointer<TestHome> m_home;
+    QScopedPointer<FakeWindow> m_frame;
+    QScopedPointer<Platform::LinkListener> m_launcher;
+    QScopedPointer<CTaliroComDlg> m_link;
+    QStringList m_launcherLog;
+    QStringList m_opened;
+};
+
+void UpdateDialogsTest::initTestCase()
+{
+    m_home.reset(new TestHome);
+    SetLangDatabaseTags(GetStringTable());
+    QVERIFY(GetStringTable().LoadLines(CDatabaseManager::DefaultLines(CDatabaseManager::Lang), QString()));
+}
+
+void UpdateDialogsTest::init()
+{
+    m_launcherLog.clear();
+    m_opened.clear();
+    m_frame.reset(new FakeWindow(WinMsgCom::TargetMainFrame, [this](quint32 msg, Platform::WParam, Platform::LParam l) {
+        if (msg != 2086 || !l)
+            return Platform::LResult(0);
+        auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(l);
+        m_opened.append(text->GetString());
+        text->Release();
+        return Platform::LResult(1);
+    }));
+    m_launcher.reset(new Platform::LinkListener(LauncherWindowTitle));
+    m_launcher->setHandler([this](const Platform::LinkMessage &m) -> qint64 {
+        m_launcherLog.append(u"%1 %2"_s.arg(m.wParam).arg(m.lParam));
+        return 1;
+    });
+    QVERIFY(m_launcher->listen());
+    // The link window shows its notices in the update dialogs unless told otherwise.
+    m_link.reset(new CTaliroComDlg);
+    QVERIFY(m_link->Create());
+    GetAutoUpdateOptions().Reset();
+}
+
+void UpdateDialogsTest::cleanup()
+{
+    CMessageBox::SetAnswerHook({});
+    m_link.reset();
+    m_launcher.reset();
+    m_frame.reset();
+    SetAppExiting(false);
+}
+
+QStringList UpdateDialogsTest::launcherReceived()
+{
+    SendLauncherCommand(SentinelCommand, 0, false);
+    const QString marker = u"%1 0"_s.arg(SentinelCommand);
+    if (!QTest::qWaitFor([&] { return m_launcherLog.contains(marker); }, 10000))
+        qWarning("the launcher's marker did not arrive");
+    QStringList result = m_launcherLog;
+    result.removeAll(marker);
+    m_launcherLog.clear();
+    return result;
+}
+
+void UpdateDialogsTest::progressWindowFollowsTheLaunchersNotices()
+{
+    QVERIFY(postOverLink(CTaliroComDlg::TaskStarted, 2000000));
+    QTRY_VERIFY_WITH_TIMEOUT(progressWindow(), 10000);
+    CUpdateProgressDlg *progress = progressWindow();
+    QVERIFY(progress->isVisible());
+    QCOMPARE(progress->TotalSize(), qint64(2000000));
+    QCOMPARE(progress->windowTitle(), GetProgramCaption() + u" - "_s + GetLangString(10352));
+    QCOMPARE(progress->StatusText(), GetLangString(10527));
+    QVERIFY(!progress->IsProgressShown());
+    QVERIFY(!progress->IsCloseButtonShown());
+    QVERIFY(progress->windowFlags() & Qt::FramelessWindowHint);
+    QTRY_VERIFY_WITH_TIMEOUT(progress->isMinimized(), 5000);
+
+    // A second start only brings it forward: the total stays.
+    QVERIFY(postOverLink(CTaliroComDlg::TaskStarted, 99));
+    QVERIFY(postOverLink(CTaliroComDlg::TaskStatus, 10651));
+    QVERIFY(postOverLink(CTaliroComDlg::TaskProgress, 1000000));
+    QTRY_COMPARE_WITH_TIMEOUT(progress->ProgressPercent(), 50, 10000);
+    QCOMPARE(progress->TotalSize(), qint64(2000000));
+    QCOMPARE(progress->StatusText(), GetLangString(10651));
+    QVERIFY(progress->IsProgressShown());
+
+    QVERIFY(postOverLink(CTaliroComDlg::InstallEnded, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(progress->IsCloseButtonShown(), 10000);
+    QCOMPARE(progress->StatusText(), GetLangString(10653));
+    QCOMPARE(progress->windowTitle(), GetProgramCaption());
+    QVERIFY(!progress->IsProgressShown());
+    QVERIFY(!progress->isMinimized());
+
+    QVERIFY(postOverLink(CTaliroComDlg::TaskEnded, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!progressWindow(), 10000);
+    QVERIFY(!progress->isVisible());
+    // Without the window progress is refused; closing it by notice cancels nothing.
+    QCOMPARE(m_link->messageProc(CTaliroComDlg::TaskProgress, 0, 10), 2);
+    QCOMPARE(m_link->messageProc(CTaliroComDlg::TaskStatus, 0, 10651), 2);
+    QCOMPARE(launcherReceived(), QStringList());
+}
+
+void UpdateDialogsTest::progressAndRate_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QList<qint64>>("bytes");
+    QTest::addColumn<QList<qint64>>("times");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QString>("rate");
+    QTest::newRow("half, first rate since the window was made")
+        << qint64(1000) << QList<qint64>{500} << QList<qint64>{1250} << 50 << u"0.40 KB/s"_s;
+    QTest::newRow("truncated percent") << qint64(3) << QList<qint64>{2} << QList<qint64>{1001} << 66 << u"0.00 KB/s"_s;
+    QTest::newRow("at least one percent shows")
+        << qint64(1000000) << QList<qint64>{5} << QList<qint64>{100} << 1 << QString();
+    QTest::newRow("above the total: 100 and the capped count")
+        << qint64(1000) << QList<qint64>{3000} << QList<qint64>{2000} << 100 << u"0.50 KB/s"_s;
+    QTest::newRow("500 ms apart: bar twice, rate once")
+        << qint64(1000) << QList<qint64>{400, 600} << QList<qint64>{1100, 1600} << 60 << u"0.36 KB/s"_s;
+    QTest::newRow("exactly one second is not more")
+        << qint64(1000) << QList<qint64>{400, 600} << QList<qint64>{1100, 2100} << 60 << u"0.36 KB/s"_s;
+    QTest::newRow("next rate counts from the previous update")
+        << qint64(1000) << QList<qint64>{400, 900} << QList<qint64>{1100, 2200} << 90 << u"0.45 KB/s"_s;
+    QTest::newRow("no total leaves bar and rate alone")
+        << qint64(0) << QList<qint64>{500} << QList<qint64>{5000} << 0 << QString();
+}
+
+void UpdateDialogsTest::progressAndRate()
+{
+    QFETCH(qint64, total);
+    QFETCH(QList<qint64>, bytes);
+    QFETCH(QList<qint64>, times);
+    QFETCH(int, percent);
+    QFETCH(QString, rate);
+    CUpdateProgressDlg progress;
+    QVERIFY(progress.CreateAndShow());
+    progress.SetTotalSize(total);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        progress.OnProgress(bytes[i], times[i]);
+    QCOMPARE(progress.ProgressPercent(), percent);
+    QCOMPARE(progress.RateText(), rate);
+    QCOMPARE(progress.IsProgressShown(), total > 0);
+}
+
+void UpdateDialogsTest::installResultText_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("text");
+    QTest::newRow("installed") << 1 << 10653;
+    QTest::newRow("failed") << 2 << 10654;
+    QTest::newRow("any other result") << 0 << 10654;
+}
+
+void UpdateDialogsTest::installResultText()
+{
+    QFETCH(int, result);
+    QFETCH(int, text);
+    CUpdateProgressDlg progress;
+    progress.CreateAndShow();
+    progress.SetTotalSize(100);
+    progress.OnProgress(40, 10);
+    progress.InstallEnded(result);
+    QCOMPARE(progress.StatusText(), GetLangString(text));
+    QCOMPARE(progress.ProgressPercent(), 100);
+    QVERIFY(!progress.IsProgressShown());
+    QVERIFY(progress.IsCloseButtonShown());
+    QCOMPARE(buttonText(progress, CUpdateProgressDlg::IDC_CLOSE), GetLangString(10032));
+}
+
+void UpdateDialogsTest::closingTheProgressWindowCancelsTheTask_data()
+{
+    QTest::addColumn<bool>("exiting");
+    QTest::addColumn<bool>("byEscape");
+    QTest::addColumn<QStringList>("launcher");
+    QTest::newRow("close button") << false << false << QStringList{u"1139 0"_s};
+    QTest::newRow("escape before the end") << false << true << QStringList{u"1139 0"_s};
+    QTest::newRow("browser closing") << true << false << QStringList();
+}
+
+void UpdateDialogsTest::closingTheProgressWindowCancelsTheTask()
+{
+    QFETCH(bool, exiting);
+    QFETCH(bool, byEscape);
+    QFETCH(QStringList, launcher);
+    QVERIFY(postOverLink(CTaliroComDlg::TaskStarted, 100));
+    QTRY_VERIFY_WITH_TIMEOUT(progressWindow(), 10000);
+    CUpdateProgressDlg *progress = progressWindow();
+    SetAppExiting(exiting);
+    if (byEscape) {
+        QTest::keyClick(progress, Qt::Key_Escape);
+    } else {
+        progress->InstallEnded(1);
+        qobject_cast<QPushButton *>(progress->GetDlgItem(CUpdateProgressDlg::IDC_CLOSE))->click();
+    }
+    QVERIFY(!progressWindow());
+    QVERIFY(!progress->isVisible());
+    SetAppExiting(false);
+    QCOMPARE(launcherReceived(), launcher);
+    // The next task opens the window afresh.
+    QCOMPARE(m_link->messageProc(CTaliroComDlg::TaskStarted, 0, 300), 1);
+    QCOMPARE(progressWindow(), progress);
+    QCOMPARE(progress->StatusText(), GetLangString(10527));
+    QVERIFY(!progress->IsCloseButtonShown());
+}
+
+void UpdateDialogsTest::newVersionQuestion_data()
+{
+    QTest::addColumn<bool>("autoInstall");
+    QTest::addColumn<bool>("manualCheck");
+    QTest::addColumn<int>("box");  // -1 untouched, else the state the user leaves it in
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("autoInstallAfter");
+    QTest::newRow("declined") << false << false << 1 << false << false;
+    QTest::newRow("accepted") << false << false << -1 << true << false;
+    QTest::newRow("accepted with the box ticked") << false << false << 1 << true << true;
+    QTest::newRow("asked for while installing alone, untouched") << true << true << -1 << true << true;
+    QTest::newRow("asked for, box cleared") << true << true << 0 << true << false;
+}
+
+void UpdateDialogsTest::newVersionQuestion()
+{
+    QFETCH(bool, autoInstall);
+    QFETCH(bool, manualCheck);
+    QFETCH(int, box);
+    QFETCH(bool, accept);
+    QFETCH(bool, autoInstallAfter);
+    AutoUpdateOptions &options = GetAutoUpdateOptions();
+    options.SetAutoInstall(autoInstall);
+    options.SetManualCheck(manualCheck);
+
+    QString caption;
+    QString message;
+    QStringList buttons;
+    QString boxText;
+    bool boxStart = !autoInstall;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<CNewUpdateAvailableDlg *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        caption = dialog->windowTitle();
+        message = dialog->MessageText();
+        buttons = {buttonText(*dialog, IDOK), buttonText(*dialog, IDCANCEL)};
+        auto *check = qobject_cast<QCheckBox *>(dialog->GetDlgItem(CNewUpdateAvailableDlg::IDC_AUTO_INSTALL));
+        boxText = check->text();
+        boxStart = check->isChecked();
+        if (box >= 0 && check->isChecked() != bool(box))
+            check->click();
+        qobject_cast<QPushButton *>(dialog->GetDlgItem(accept ? IDOK : IDCANCEL))->click();
+    });
+    answer.start();
+
+    QCOMPARE(m_link->messageProc(CTaliroComDlg::NewerFound, 0, 0), accept ? 1 : 2);
+    QCOMPARE(caption, GetProgramCaption() + u" - "_s + GetLangString(10352));
+    QCOMPARE(message, GetLangString(10646) + u"\n\n"_s);
+    QCOMPARE(buttons, QStringList({GetLangString(10066), GetLangString(10067)}));
+    QCOMPARE(boxText, GetLangString(10349));
+    QCOMPARE(boxStart, autoInstall);
+    QCOMPARE(options.IsAutoInstall(), autoInstallAfter);
+    QVERIFY(!options.IsManualCheck());
+    QCOMPARE(launcherReceived(), accept ? QStringList{u"1094 1324"_s} : QStringList());
+    const QStringList page{u"https://www.taliro.pro/taliropro_new_updateinfo.htm"_s};
+    QTRY_COMPARE_WITH_TIMEOUT(m_opened, accept ? page : QStringList(), 10000);
+}
+
+void UpdateDialogsTest::resultBoxes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("text");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("reply");
+    QTest::newRow("nothing newer") << 1326 << 10647 << MB_ICONINFORMATION << IDOK << 1;
+    QTest::newRow("restart: yes") << 1328 << 10648 << (MB_YESNO | MB_ICONINFORMATION) << IDYES << 1;
+    QTest::newRow("restart: no") << 1328 << 10648 << (MB_YESNO | MB_ICONINFORMATION) << IDNO << 2;
+    QTest::newRow("installed") << 1329 << 10649 << MB_ICONINFORMATION << IDOK << 1;
+    QTest::newRow("launcher busy") << 1330 << 10650 << MB_ICONINFORMATION << IDOK << 1;
+}
+
+void UpdateDialogsTest::resultBoxes()
+{
+    QFETCH(int, code);
+    QFETCH(int, text);
+    QFETCH(int, style);
+    QFETCH(int, answer);
+    QFETCH(int, reply);
+    GetAutoUpdateOptions().SetAutoInstall(false);
+    QStringList shown;
+    int shownStyle = -1;
+    CMessageBox::SetAnswerHook([&](const QString &boxText, int boxStyle) {
+        shown.append(boxText);
+        shownStyle = boxStyle;
+        return answer;
+    });
+    QCOMPARE(m_link->messageProc(quint32(code), 0, 0), reply);
+    QCOMPARE(shown, QStringList{GetLangString(text)});
+    QCOMPARE(shownStyle, style);
+    const bool restarts = code == 1328 && answer == IDYES;
+    QTRY_COMPARE_WITH_TIMEOUT(m_frame->messages().contains(2091), restarts, 5000);
+}
+
+void UpdateDialogsTest::updateInfoHostIsASetting_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("url");
+    const QString shipped = u"https://www.taliro.pro/taliropro_new_updateinfo.htm"_s;
+    QTest::newRow("shipped") << QString() << shipped;
+    QTest::newRow("host and port") << u"updates.example.org:8443"_s
+                                   << u"https://updates.example.org:8443/taliropro_new_updateinfo.htm"_s;
+    QTest::newRow("a path is not followed") << u"example.org/evil?x="_s << shipped;
+    QTest::newRow("a user part is not followed") << u"me@example.org"_s << shipped;
+    QTest::newRow("blanks") << u"exa mple.org"_s << shipped;
+}
+
+void UpdateDialogsTest::updateInfoHostIsASetting()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, url);
+    const QString key = u"HKEY_CURRENT_USER\\"_s + CRegistry::RegistryKeyPath;
+    if (setting.isEmpty())
+        Platform::Registry::removeValue(key, CNewUpdateAvailableDlg::UpdateInfoHostSetting());
+    else
+        QVERIFY(Platform::Registry::setText(key, CNewUpdateAvailableDlg::UpdateInfoHostSetting(), setting));
+    QCOMPARE(CNewUpdateAvailableDlg::UpdateInfoUrl().toString(), url);
+}
+
+QTEST_MAIN(UpdateDialogsTest)
+#include "tst_updatedialogs.moc"

@@ -1,0 +1,317 @@
+#include "app/MainFrameState.h"
+#include "app/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "controls/DialogTemplate.h"
+#include "core/LauncherLink.h"
+#include "options/CAutoUpdateOptionsPage.h"
+#include "options/CTalOptionsDlg.h"
+#include "platform/DataFolder.h"
+#include "platform/LinkListener.h"
+#include "tests/common/TestHome.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using Page = CAutoUpdateOptionsPage;
+
+namespace {
+
+template<typename W>
+W *item(const Page &page, int id)
+{
+    return qobject_cast<W *>(DialogTemplate::item(&page, id));
+}
+
+QStringList section()
+{
+    const Page::Options &options = Page::GetOptions();
+    XmlObj::Lines lines;
+    XmlObj::ReadXmlSection(options.GetBeginTag(), options.GetEndTag(), GetDatabase(CDatabaseManager::Gui), &lines);
+    return QStringList(lines.GetList().begin(), lines.GetList().end());
+}
+
+void setSection(const QStringList &items)
+{
+    XmlObj::Lines document;
+    document.Insert(u"<gui>"_s, -1);
+    document.Insert(u"\t<options_general>"_s, -1);
+    document.Insert(u"\t</options_general>"_s, -1);
+    document.Insert(u"\t<options_auto_update>"_s, -1);
+    for (const QString &line : items)
+        document.Insert(u"\t\t"_s + line, -1);
+    document.Insert(u"\t</options_auto_update>"_s, -1);
+    document.Insert(u"</gui>"_s, -1);
+    *GetDatabase(CDatabaseManager::Gui) = document;
+}
+
+} // namespace
+
+class AutoUpdatePageTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pageShowsTheSettings_data();
+    void pageShowsTheSettings();
+    void pageEditsItsCopyUntilOK();
+    void sheetShowsAFreshPageEachTime();
+    void damagedSectionKeepsDefaults_data();
+    void damagedSectionKeepsDefaults();
+    void checkForUpdateAsksTheLauncherOnce_data();
+    void checkForUpdateAsksTheLauncherOnce();
+    void viewLogNeedsTheLog();
+
+private:
+    QScopedPointer<TestHome> m_home;
+};
+
+void AutoUpdatePageTest::initTestCase()
+{
+    m_home.reset(new TestHome);
+    SetLangDatabaseTags(GetStringTable());
+    QVERIFY(GetStringTable().LoadLines(CDatabaseManager::DefaultLines(CDatabaseManager::Lang), QString()));
+}
+
+void AutoUpdatePageTest::init()
+{
+    QVERIFY(CreateDefaultDatabase(CDatabaseManager::Gui));
+    Page::GetOptions().Reset();
+}
+
+void AutoUpdatePageTest::cleanup()
+{
+    CMessageBox::SetAnswerHook({});
+    SetStartupInProgress(false);
+}
+
+void AutoUpdatePageTest::pageShowsTheSettings_data()
+{
+    QTest::addColumn<int>("updateCheck");
+    QTest::addColumn<bool>("autoInstall");
+    QTest::addColumn<bool>("autoUpdate");
+    QTest::newRow("defaults") << 0 << true << true;
+    QTest::newRow("at start, asks first") << 1 << false << true;
+    QTest::newRow("updates off") << 1 << true << false;
+}
+
+void AutoUpdatePageTest::pageShowsTheSettings()
+{
+    QFETCH(int, updateCheck);
+    QFETCH(bool, autoInstall);
+    QFETCH(bool, autoUpdate);
+    Page::Options &options = Page::GetOptions();
+    options.SetUpdateCheck(updateCheck);
+    options.SetAutoInstall(autoInstall);
+    options.SetAutoUpdate(autoUpdate);
+    const Page page;
+    QCOMPARE(item<QRadioButton>(page, Page::IDC_PERIODIC)->isChecked(), updateCheck == 0);
+    QCOMPARE(item<QRadioButton>(page, Page::IDC_AT_START)->isChecked(), updateCheck == 1);
+    QCOMPARE(item<QCheckBox>(page, Page::IDC_AUTO_INSTALL)->isChecked(), autoInstall);
+    QCOMPARE(item<QCheckBox>(page, Page::IDC_DISABLE)->isChecked(), !autoUpdate);
+    for (const int id : {Page::IDC_PERIODIC, Page::IDC_AT_START, Page::IDC_AUTO_INSTALL})
+        QCOMPARE(DialogTemplate::item(&page, id)->isEnabled(), autoUpdate);
+    // Checking by hand stays possible with automatic updates off.
+    QVERIFY(item<QPushButton>(page, Page::IDC_CHECK_NOW)->isEnabled());
+    QCOMPARE(item<QPushButton>(page, Page::IDC_CHECK_NOW)->text(), GetLangString(10344) + u"..."_s);
+    QCOMPARE(item<QCheckBox>(page, Page::IDC_DISABLE)->text(), GetLangString(10350));
+    QCOMPARE(item<QPushButton>(page, Page::IDC_VIEW_LOG)->text(), GetLangString(10645));
+    QVERIFY(!page.IsModified());
+}
+
+void AutoUpdatePageTest::pageEditsItsCopyUntilOK()
+{
+    Page page;
+    QSignalSpy modified(&page, &Page::modified);
+    item<QRadioButton>(page, Page::IDC_AT_START)->click();
+    item<QCheckBox>(page, Page::IDC_AUTO_INSTALL)->click();
+    item<QCheckBox>(page, Page::IDC_DISABLE)->click();
+    QCOMPARE(modified.size(), 3);
+    QVERIFY(page.IsModified());
+    for (const int id : {Page::IDC_PERIODIC, Page::IDC_AT_START, Page::IDC_AUTO_INSTALL})
+        QVERIFY(!DialogTemplate::item(&page, id)->isEnabled());
+    Page::Options &options = Page::GetOptions();
+    QCOMPARE(options.GetUpdateCheck(), int(Page::Options::PeriodicCheck));
+    QVERIFY(options.IsAutoInstall());
+    QVERIFY(options.IsAutoUpdate());
+    QCOMPARE(section().size(), 2);
+
+    // Ticked again, the choices come back.
+    item<QCheckBox>(page, Page::IDC_DISABLE)->click();
+    QVERIFY(DialogTemplate::item(&page, Page::IDC_AUTO_INSTALL)->isEnabled());
+    item<QCheckBox>(page, Page::IDC_DISABLE)->click();
+
+    QVERIFY(page.OnOK());
+    QCOMPARE(options.GetUpdateCheck(), int(Page::Options::CheckAtStart));
+    QVERIFY(!options.IsAutoInstall());
+    QVERIFY(!options.IsAutoUpdate());
+    const QStringList expected{
+        u"<options_auto_update>"_s,
+        u"<property id=\"update_check\" option=\"program_start\"/>"_s,
+        u"<property id=\"auto_install\" enable=\"false\"/>"_s,
+        u"<property id=\"auto_update\" enable=\"false\"/>"_s,
+        u"</options_auto_update>"_s,
+    };
+    QCOMPARE(section(), expected);
+    options.Reset();
+    QVERIFY(LoadAutoUpdateOptions());
+    QCOMPARE(options.GetUpdateCheck(), int(Page::Options::CheckAtStart));
+    QVERIFY(!options.IsAutoInstall());
+    QVERIFY(!options.IsAutoUpdate());
+
+    // During start-up OK keeps the record but writes nothing.
+    const QStringList before = section();
+    SetStartupInProgress(true);
+    Page second;
+    item<QCheckBox>(second, Page::IDC_DISABLE)->click();
+    QVERIFY(!second.OnOK());
+    QVERIFY(options.IsAutoUpdate());
+    QCOMPARE(section(), before);
+}
+
+void AutoUpdatePageTest::sheetShowsAFreshPageEachTime()
+{
+    CTalOptionsDlg sheet;
+    sheet.OpenAtPage(0);
+    auto *page = qobject_cast<Page *>(sheet.Pages()->currentWidget());
+    QVERIFY(page);
+    QCOMPARE(sheet.Pages()->tabText(0), u"Auto Update"_s);
+    CMessageBox::SetAnswerHook([](const QString &, int) { return IDOK; });
+    item<QPushButton>(*page, Page::IDC_CHECK_NOW)->click();
+    item<QCheckBox>(*page, Page::IDC_DISABLE)->click();
+    sheet.accept();
+    QVERIFY(!sheet.IsOpen());
+    QVERIFY(!Page::GetOptions().IsAutoUpdate());
+    // Closing the sheet wrote the file and cleared the mark.
+    QVERIFY(!CTalOptionsDlg::IsOptionsApplied());
+    GetDatabase(CDatabaseManager::Gui)->RemoveAll();
+    QVERIFY(LoadDatabase(CDatabaseManager::Gui));
+    QVERIFY(section().contains(u"<property id=\"auto_update\" enable=\"false\"/>"_s));
+
+    sheet.OpenAtPage(0);
+    page = qobject_cast<Page *>(sheet.Pages()->currentWidget());
+    QVERIFY(item<QPushButton>(*page, Page::IDC_CHECK_NOW)->isEnabled());
+    QVERIFY(item<QCheckBox>(*page, Page::IDC_DISABLE)->isChecked());
+    QCOMPARE(sheet.Pages()->count(), 1);
+    // Cancel leaves the record as it is.
+    item<QCheckBox>(*page, Page::IDC_DISABLE)->click();
+    sheet.reject();
+    QVERIFY(!Page::GetOptions().IsAutoUpdate());
+}
+
+void AutoUpdatePageTest::damagedSectionKeepsDefaults_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<int>("updateCheck");
+    QTest::addColumn<bool>("autoInstall");
+    QTest::addColumn<bool>("autoUpdate");
+    QTest::newRow("values lost, the rest still read") << QStringList{
+        u"<property id=\"update_check\"/>"_s,
+        u"<property id=\"auto_install\" enable=\"\"/>"_s,
+        u"<property id=\"auto_update\" enable=\"false\"/>"_s,
+    } << 0 << true << false;
+    QTest::newRow("cut lines and noise") << QStringList{
+        u"<property id=\"auto_install\" enable=\"false\"/>"_s,
+        u"<property id=\"update_check\" opti"_s,
+        u"<<<>>>\"\""_s,
+        u"<property id=\"auto_update\" enab"_s,
+    } << 0 << false << true;
+    QTest::newRow("unknown option reads as at start") << QStringList{u"<property id=\"update_check\" option=\"weekly\"/>"_s}
+                                                      << 1 << true << true;
+    QTest::newRow("value attribute under another name") << QStringList{
+        u"<property id=\"auto_install\" disable=\"false\"/>"_s,
+        u"<property id=\"auto_update\" option=\"false\"/>"_s,
+    } << 0 << true << true;
+}
+
+void AutoUpdatePageTest::damagedSectionKeepsDefaults()
+{
+    QFETCH(QStringList, items);
+    QFETCH(int, updateCheck);
+    QFETCH(bool, autoInstall);
+    QFETCH(bool, autoUpdate);
+    setSection(items);
+    Page::Options &options = Page::GetOptions();
+    QVERIFY(LoadAutoUpdateOptions());
+    QCOMPARE(options.GetUpdateCheck(), updateCheck);
+    QCOMPARE(options.IsAutoInstall(), autoInstall);
+    QCOMPARE(options.IsAutoUpdate(), autoUpdate);
+
+    // Saving replaces the damaged items with clean ones and leaves the other sections.
+    QVERIFY(SaveAutoUpdateOptions());
+    QCOMPARE(section().filter(QRegularExpression(u"^<property "_s)).size(), 3);
+    const auto &lines = GetDatabase(CDatabaseManager::Gui)->GetList();
+    QVERIFY(std::find(lines.begin(), lines.end(), u"\t<options_general>"_s) != lines.end());
+    options.Reset();
+    QVERIFY(LoadAutoUpdateOptions());
+    QCOMPARE(options.GetUpdateCheck(), updateCheck);
+    QCOMPARE(options.IsAutoInstall(), autoInstall);
+    QCOMPARE(options.IsAutoUpdate(), autoUpdate);
+}
+
+void AutoUpdatePageTest::checkForUpdateAsksTheLauncherOnce_data()
+{
+    QTest::addColumn<bool>("launcherRuns");
+    QTest::newRow("launcher running") << true;
+    QTest::newRow("no launcher") << false;
+}
+
+void AutoUpdatePageTest::checkForUpdateAsksTheLauncherOnce()
+{
+    QFETCH(bool, launcherRuns);
+    QStringList received;
+    Platform::LinkListener launcher(LauncherWindowTitle);
+    launcher.setHandler([&](const Platform::LinkMessage &m) -> qint64 {
+        received.append(u"%1 %2"_s.arg(m.wParam).arg(m.lParam));
+        return 1;
+    });
+    if (launcherRuns)
+        QVERIFY(launcher.listen());
+    QStringList boxes;
+    CMessageBox::SetAnswerHook([&](const QString &text, int) {
+        boxes.append(text);
+        return IDOK;
+    });
+
+    Page page;
+    auto *button = item<QPushButton>(page, Page::IDC_CHECK_NOW);
+    button->click();
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(button->text(), GetLangString(10344) + u"..."_s);
+    QVERIFY(page.IsModified());
+    QCOMPARE(Page::GetOptions().IsManualCheck(), launcherRuns);
+    QCOMPARE(boxes, launcherRuns ? QStringList() : QStringList{GetLangString(10644)});
+    if (launcherRuns)
+        QTRY_COMPARE_WITH_TIMEOUT(received, QStringList{u"1094 1095"_s}, 10000);
+    // A second press cannot happen: the button stays disabled.
+    button->click();
+    QCOMPARE(boxes.size(), launcherRuns ? 0 : 1);
+}
+
+void AutoUpdatePageTest::viewLogNeedsTheLog()
+{
+    {
+        const Page page;
+        QVERIFY(!item<QPushButton>(page, Page::IDC_VIEW_LOG)->isEnabled());
+    }
+    QCOMPARE(Page::UpdateLogPath(), Platform::dataPath(u"update"_s) + u"/update.txt"_s);
+    QVERIFY(QDir().mkpath(Platform::dataPath(u"update"_s)));
+    QFile log(Page::UpdateLogPath());
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write("update log\r\n");
+    log.close();
+    const Page page;
+    QVERIFY(item<QPushButton>(page, Page::IDC_VIEW_LOG)->isEnabled());
+}
+
+QTEST_MAIN(AutoUpdatePageTest)
+#include "tst_autoupdatepage.moc"
