@@ -1,11 +1,12 @@
 #include "core/CDatabaseManager.h"
-#include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CFindKeywordDlg.h"
 #include "webview/CHtmlKeywordSearch.h"
+#include "webview/CBrowserWnd.h"
 #include "webview/CTalWebPage.h"
+#include "webview/CWebView.h"
 #include "webview/CWebProfile.h"
 
 #include <QCheckBox>
@@ -26,22 +27,6 @@ const QByteArray kPage = "<!DOCTYPE html><html><head><title>Find</title></head><
                          "<p>omega</p><p>one two  three</p></body></html>";
 
 using Result = CHtmlKeywordSearch::Result;
-
-// Stands in for the view: answers the find dialog's message with the search.
-class FindReceiver : public Platform::MessageReceiver
-{
-public:
-    explicit FindReceiver(CHtmlKeywordSearch *search) : m_search(search) { createHandle(); }
-    ~FindReceiver() override { destroyHandle(); }
-
-    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
-    {
-        return msg == CFindKeywordDlg::FindMessage ? m_search->OnFind(wParam, lParam) : 0;
-    }
-
-private:
-    CHtmlKeywordSearch *m_search;
-};
 
 } // namespace
 
@@ -68,7 +53,7 @@ private slots:
     void dialogRefusesEmptyKeywordAndSecondDialog();
 
 private:
-    QVariant runScript(const QString &script);
+    QVariant runScript(const QString &script, QWebEnginePage *page = nullptr);
     Result find(const QString &keyword, long flags);
     int highlightAll(const QString &keyword, long flags);
     int removeMarks();
@@ -123,11 +108,11 @@ void FindInPageTest::cleanupTestCase()
     m_profile.reset();
 }
 
-QVariant FindInPageTest::runScript(const QString &script)
+QVariant FindInPageTest::runScript(const QString &script, QWebEnginePage *page)
 {
     QVariant result;
     bool done = false;
-    m_page->runJavaScript(script, [&](const QVariant &value) {
+    (page ? page : m_page)->runJavaScript(script, [&](const QVariant &value) {
         result = value;
         done = true;
     });
@@ -304,8 +289,18 @@ void FindInPageTest::keywordIsNeverScript()
 
 void FindInPageTest::dialogAsksTheViewAndReports()
 {
-    FindReceiver view(m_search.get());
-    CFindKeywordDlg dialog(view.handle());
+    // A web view answers the dialog with its own page's search.
+    QWidget frame;
+    frame.resize(640, 480);
+    auto *view = new CWebView(&frame);
+    QVERIFY(view->Create(&frame, 6001));
+    view->resize(640, 480);
+    frame.show();
+    QSignalSpy finished(view->Page(), &QWebEnginePage::loadFinished);
+    view->Page()->load(m_server.url(QStringLiteral("/find.html")));
+    QVERIFY(finished.wait(20000));
+    QWebEnginePage *page = view->Page();
+    CFindKeywordDlg dialog(view->handle());
     dialog.show();
     auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("1268"));
     auto *wholeWord = dialog.findChild<QCheckBox *>(QStringLiteral("1269"));
@@ -319,17 +314,17 @@ void FindInPageTest::dialogAsksTheViewAndReports()
     QVERIFY(m_boxes.isEmpty());
     QVERIFY(dialog.isVisible());
     QCOMPARE(status->text(), GetLangString(12492).arg(1).arg(5));
-    QCOMPARE(runScript(QStringLiteral("window.getSelection().toString()")).toString(), QStringLiteral("alpha"));
+    QCOMPARE(runScript(QStringLiteral("window.getSelection().toString()"), page).toString(), QStringLiteral("alpha"));
 
     wholeWord->setChecked(false);
     QVERIFY(!CFindKeywordDlg::GetOption().wholeWord);
     dialog.findChild<QPushButton *>(QStringLiteral("1271"))->click();
     QCOMPARE(status->text(), GetLangString(12493).arg(6));
-    QCOMPARE(runScript(QStringLiteral("document.querySelectorAll('span').length")).toInt(), 7);
+    QCOMPARE(runScript(QStringLiteral("document.querySelectorAll('span').length"), page).toInt(), 7);
 
     // A non-zero wParam clears the marks.
-    Platform::Messenger::sendMessage(view.handle(), CFindKeywordDlg::FindMessage, 1, 0);
-    QCOMPARE(runScript(QStringLiteral("document.querySelectorAll('span').length")).toInt(), 0);
+    Platform::Messenger::sendMessage(view->handle(), CFindKeywordDlg::FindMessage, 1, 0);
+    QCOMPARE(runScript(QStringLiteral("document.querySelectorAll('span').length"), page).toInt(), 0);
 
     edit->setText(QStringLiteral("delta"));
     dialog.findChild<QPushButton *>(QStringLiteral("1273"))->click();

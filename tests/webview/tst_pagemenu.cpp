@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QMenu>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -94,6 +95,36 @@ private:
     QWidget *m_host;
 };
 
+// Stands in for the file transfer panel: keeps the transfers handed to it.
+class TransferPanel : public Platform::MessageReceiver
+{
+public:
+    TransferPanel()
+    {
+        createHandle();
+        WinMsgCom::TargetWindows::Set(WinMsgCom::TargetFileTransferPanel, handle());
+    }
+    ~TransferPanel() override
+    {
+        WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetFileTransferPanel, handle());
+        destroyHandle();
+    }
+
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
+    {
+        if (msg != CPageContextMenu::TransferMessage)
+            return 0;
+        auto *record = reinterpret_cast<WinMsgCom::TalProperties::CTalProperties *>(lParam);
+        kinds << int(wParam);
+        records << *record;
+        record->Release();
+        return 1;
+    }
+
+    QList<int> kinds;
+    QList<WinMsgCom::TalProperties::CTalProperties> records;
+};
+
 } // namespace
 
 class PageMenuTest : public QObject
@@ -117,6 +148,7 @@ private slots:
     void inFolder_data();
     void inFolder();
     void saveLinkAsNeedsAnAddress();
+    void savedTargetsGoToTheTransferPanel();
 
     void rightClickGivesTheElementsItems_data();
     void rightClickGivesTheElementsItems();
@@ -343,6 +375,36 @@ void PageMenuTest::saveLinkAsNeedsAnAddress()
     QVERIFY(!CPageContextMenu::SaveLinkAs(properties));
     QCOMPARE(asked, 1);
     CPageContextMenu::SetSavePathChooser({});
+}
+
+void PageMenuTest::savedTargetsGoToTheTransferPanel()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TransferPanel panel;
+    QStringList proposed;
+    CPageContextMenu::SetSavePathChooser([&](const QString &name, const QString &) {
+        proposed << name;
+        return folder.filePath(QStringLiteral("mine"));
+    });
+    WinMsgCom::TalProperties::CTalProperties properties;
+    properties.SetUrl(kLink.toString());
+    QVERIFY(CPageContextMenu::SaveLinkAs(properties));
+    properties.SetUrl(QStringLiteral("ftp://ftp.example.com/pub/tool.tar.gz"));
+    QVERIFY(CPageContextMenu::SaveLinkAs(properties));
+    // Into an existing folder without asking, named once after the address.
+    QVERIFY(CPageContextMenu::DownloadToFolder(kImage.toString(), folder.path(), true));
+    CPageContextMenu::SetSavePathChooser({});
+
+    QTRY_COMPARE(panel.records.size(), 3);
+    QCOMPARE(proposed, (QStringList{QStringLiteral("report.pdf"), QStringLiteral("tool.tar.gz")}));
+    QCOMPARE(panel.kinds, (QList<int>{11, 10, 11}));
+    QCOMPARE(panel.records[0].GetSource(), folder.filePath(QStringLiteral("mine.pdf")));
+    QCOMPARE(panel.records[0].GetUrl(), kLink.toString());
+    QCOMPARE(panel.records[1].GetSource(), folder.filePath(QStringLiteral("mine.gz")));
+    QCOMPARE(panel.records[2].GetSource(), folder.filePath(QStringLiteral("cat.png")));
+    QCOMPARE(panel.records[2].GetTitle(), QStringLiteral("cat.png"));
+    QVERIFY(panel.records[2].GetFlag());
 }
 
 void PageMenuTest::load(const QByteArray &path)
