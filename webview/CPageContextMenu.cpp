@@ -5,6 +5,7 @@
 #include "core/CTalSession.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
+#include "gui/CTalMenu.h"
 #include "platform/Messenger.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CTalWebPage.h"
@@ -21,6 +22,7 @@
 #include <QJsonDocument>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineScript>
@@ -114,14 +116,14 @@ PageMenuModel::Context CPageContextMenu::ContextOf(const QWebEngineContextMenuRe
 
 QMenu *CPageContextMenu::BuildMenu(const QList<PageMenuModel::Item> &items, QWidget *parent)
 {
-    auto *menu = new QMenu(parent);
+    auto *menu = new CTalMenu(false, parent);
+    menu->Create(QSize(16, 16), QSize(16, 16), QSize());
     for (const PageMenuModel::Item &item : items) {
         if (item.IsSeparator()) {
-            menu->addSeparator();
+            menu->AddSeparator();
             continue;
         }
-        QAction *action = menu->addAction(item.Text());
-        action->setData(item.command);
+        QAction *action = menu->InsertItem(-1, item.Text(), item.command);
         action->setEnabled(item.enabled);
     }
     return menu;
@@ -150,11 +152,11 @@ int CPageContextMenu::Track(QMenu *menu, const QPoint &globalPos)
 {
     m_tracking = true;
     int command = 0;
-    if (m_chooser) {
+    if (m_chooser)
         command = m_chooser(menu);
-    } else if (QAction *chosen = menu->exec(globalPos)) {
-        command = chosen->data().toInt();
-    }
+    else if (auto *talMenu = qobject_cast<CTalMenu *>(menu))
+        command = talMenu->TrackPopupMenu(CTalMenu::AlignRight | CTalMenu::RightButton, globalPos,
+                                          menu->parentWidget());
     m_tracking = false;
     return command;
 }

@@ -6,7 +6,6 @@
 #include "webview/PageMenuModel.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
@@ -15,9 +14,9 @@ class QMenu;
 class QWidget;
 
 // The program's own context menu for pages: built from what was clicked
-// (PageMenuModel) and drawn as a menu of ours. Saving a target, adding a
-// feed or a favourite are done by the program; everything else goes to the
-// page.
+// (PageMenuModel) and drawn as the program's menu (CTalMenu). Saving a
+// target, adding a feed or a favourite are done by the program; everything
+// else goes to the page.
 class CPageContextMenu : public QObject, public IPageContextMenu
 {
     Q_OBJECT
@@ -44,7 +43,7 @@ public:
     // What the engine's request says was clicked, with the page's address
     // and title.
     static PageMenuModel::Context ContextOf(const QWebEngineContextMenuRequest &request, const CTalWebPage *page);
-    // The menu of those items; each action carries its command as data.
+    // The program's menu of those items; each action carries its command as data.
     static QMenu *BuildMenu(const QList<PageMenuModel::Item> &items, QWidget *parent);
 
     // Carries out a chosen command for the view's page; false when the
@@ -58,8 +57,9 @@ public:
     using Chooser = std::function<int(QMenu *menu)>;
     void SetChooser(Chooser chooser) { m_chooser = std::move(chooser); }
 
-    // Picks where a target is saved: the dialog's record in, the chosen
-    // full path out, empty when cancelled. By default the file dialog.
+    // Picks where a target is saved, given the proposed file name (empty
+    // when the address has none) and the folder to start in: the chosen full
+    // path, empty when cancelled. By default the file dialog.
     using SavePathChooser = std::function<QString(const QString &proposedName, const QString &folder)>;
     static void SetSavePathChooser(SavePathChooser chooser);
 
