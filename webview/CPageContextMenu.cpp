@@ -27,6 +27,8 @@
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineScript>
 
+#include <memory>
+
 using WinMsgCom::TalProperties::CTalProperties;
 
 namespace {
@@ -139,24 +141,23 @@ bool CPageContextMenu::ShowPageMenu(CWebView *view, const QWebEngineContextMenuR
     if (items.isEmpty())
         return false;
     QPointer<CWebView> guard(view);
-    QMenu *menu = BuildMenu(items, view);
-    const int command = Track(menu, globalPos);
-    delete menu;
+    // Owned here, not by the view, which may go while the menu is up.
+    const std::unique_ptr<QMenu> menu(BuildMenu(items, nullptr));
+    const int command = Track(menu.get(), globalPos, view);
     emit commandChosen(command);
     if (command != 0 && guard)
         RunCommand(guard, command, context);
     return true;
 }
 
-int CPageContextMenu::Track(QMenu *menu, const QPoint &globalPos)
+int CPageContextMenu::Track(QMenu *menu, const QPoint &globalPos, QWidget *owner)
 {
     m_tracking = true;
     int command = 0;
     if (m_chooser)
         command = m_chooser(menu);
     else if (auto *talMenu = qobject_cast<CTalMenu *>(menu))
-        command = talMenu->TrackPopupMenu(CTalMenu::AlignRight | CTalMenu::RightButton, globalPos,
-                                          menu->parentWidget());
+        command = talMenu->TrackPopupMenu(CTalMenu::AlignRight | CTalMenu::RightButton, globalPos, owner);
     m_tracking = false;
     return command;
 }

@@ -79,7 +79,7 @@ signals:
     void commandChosen(int command);
 
 private:
-    int Track(QMenu *menu, const QPoint &globalPos);
+    int Track(QMenu *menu, const QPoint &globalPos, QWidget *owner);
     static bool OpenInNewWindow(CTalWebPage *page, const QUrl &url);
     static bool PostTransfer(const WinMsgCom::TalProperties::CTalProperties &properties);
     static QString ChooseSavePath(const QUrl &url, QString &folder);
