@@ -3,6 +3,7 @@
 
 #include "app/CLogoDlg.h"
 #include "app/CMainFrame.h"
+#include "app/FileDownload.h"
 #include "app/HostedControlSettings.h"
 #include "app/MainFrameState.h"
 #include "app/MessageBoxes.h"
@@ -155,6 +156,7 @@ bool CBrowserApp::InitInstance()
     if (!HostedControlSettings::Write())
         qCWarning(lcBrowserApp, "cannot write the web control settings");
     TextSizeProfile::Load();
+    InstallWebHandOffs();
     m_profileLoaded = true;
 
     if (!CreateMainFrame())

@@ -16,8 +16,7 @@ CBrowserWnd::~CBrowserWnd() = default;
 
 CWebProfile *CBrowserWnd::Profile()
 {
-    static CWebProfile *profile = new CWebProfile();
-    return profile;
+    return CWebProfile::Instance();
 }
 
 void CBrowserWnd::contextMenuEvent(QContextMenuEvent *event)

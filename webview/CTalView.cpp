@@ -1,12 +1,19 @@
 #include "webview/CTalView.h"
 
+#include "core/CRegistry.h"
+#include "core/ErrorLog.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CTalWebPage.h"
 
+#include <QEventLoop>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QWebEngineHistory>
+#include <QWebEngineNewWindowRequest>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -32,6 +39,19 @@ bool ownSynch()
 
 CTalView::TextSizeStore g_store{ownTextSize, setOwnTextSize, ownSynch};
 
+// The reset address a recreated engine view loads: the start page, taken
+// once by the first view that needs it.
+QString resetUrl()
+{
+    static const QString url = CRegistry::GetStartPageUrl();
+    return url;
+}
+
+bool validTextSize(int size)
+{
+    return size >= CTalView::MinTextSize && size <= CTalView::MaxTextSize;
+}
+
 } // namespace
 
 CTalView::CTalView(QWidget *parent) : QWidget(parent) {}
@@ -39,6 +59,8 @@ CTalView::CTalView(QWidget *parent) : QWidget(parent) {}
 CTalView::~CTalView()
 {
     destroyHandle();
+    // The page goes before the view's other members it reports to.
+    delete m_browser;
 }
 
 bool CTalView::Create(QWidget *parent, quint32 windowId)
@@ -48,12 +70,30 @@ bool CTalView::Create(QWidget *parent, quint32 windowId)
     if (parent)
         setParent(parent);
     m_windowId = windowId;
-    m_browser = new CBrowserWnd(this, this);
-    m_browser->setGeometry(rect());
-    ConnectPage();
+    GetWebHandle()->SetId(windowId);
+    if (!CreateBrowser())
+        return false;
     createHandle();
-    TextSize(GetGlobalTextSize());
+    m_textSize = GetGlobalTextSize();
+    Page()->setZoomFactor(ZoomForTextSize(m_textSize));
     return true;
+}
+
+bool CTalView::CreateBrowser()
+{
+    try {
+        m_browser = new CBrowserWnd(this, this);
+        m_browser->setGeometry(rect());
+        m_browser->show();
+        ConnectPage();
+        SetSilent(m_silent);
+        return true;
+    } catch (...) {
+        WriteErrorLog(std::current_exception(), false, QString());
+    }
+    delete m_browser;
+    m_browser = nullptr;
+    return false;
 }
 
 CBrowserWnd *CTalView::Browser() const
@@ -72,15 +112,71 @@ void CTalView::ConnectPage()
     connect(page, &QWebEnginePage::titleChanged, this, &CTalView::OnTitleChange);
     connect(page, &CTalWebPage::statusTextChanged, this, &CTalView::OnStatusTextChange);
     connect(page, &CTalWebPage::progressChanged, this, [this](int percent) { OnProgressChange(percent, 100); });
-    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) { OnNavigateComplete2(url.toString()); });
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool) { OnDocumentComplete(GetLocationURL()); });
+    connect(page, &QWebEnginePage::loadStarted, this, &CTalView::OnDownloadBegin);
+    connect(page, &QWebEnginePage::urlChanged, this, &CTalView::NavigateComplete2);
+    connect(page, &QWebEnginePage::loadFinished, this, &CTalView::DocumentComplete);
+    connect(page, &CTalWebPage::errorPageShown, this, &CTalView::NavigateError);
+    connect(page, &CTalWebPage::popupBlocked, this, &CTalView::OnPopupBlocked);
+    connect(page, &CTalWebPage::navigationBlocked, this, &CTalView::OnUrlBlocked);
+    connect(page, &CTalWebPage::ftpRequested, this, &CTalView::OnFtpRequested);
     connect(page, &QWebEnginePage::windowCloseRequested, this, &CTalView::OnWindowClosing);
+    connect(page, &CTalWebPage::newWindowWanted, this,
+            [this](QWebEngineNewWindowRequest &request, const PopupControlOptions::NewWindowDecision &decision) {
+                bool cancel = true;
+                OnNewWindow(request, decision.userInitiated, &cancel);
+            });
+}
+
+void CTalView::NavigateComplete2(const QUrl &url)
+{
+    m_currentUrl = url.toString();
+    OnNavigateComplete2(m_currentUrl);
+    ReportCommandStates();
+}
+
+void CTalView::DocumentComplete(bool ok)
+{
+    OnDownloadComplete();
+    // A refused or stopped load leaves the shown document as it was; a
+    // failed one completes with our error page.
+    if (!ok)
+        return;
+    const QUrl url = Page() ? Page()->url() : QUrl();
+    m_currentUrl = url.toString();
+    OnSetSecureLockIcon(url.scheme() == QLatin1String("https") ? SecureUnknownBits : Unsecure);
+    OnDocumentComplete(m_currentUrl);
+    ReportCommandStates();
+}
+
+void CTalView::NavigateError(const QUrl &url)
+{
+    bool cancel = false;
+    OnNavigateError(url.toString(), QString(), Page() ? Page()->failedCode() : 0, &cancel);
+}
+
+void CTalView::ReportCommandStates()
+{
+    const bool back = CanGoBack();
+    const bool forward = CanGoForward();
+    if (back != m_backState) {
+        m_backState = back;
+        OnCommandStateChange(NavigateBackState, back);
+    }
+    if (forward != m_forwardState) {
+        m_forwardState = forward;
+        OnCommandStateChange(NavigateForwardState, forward);
+    }
 }
 
 void CTalView::Navigate(const QString &address)
 {
+    Navigate2(QUrl::fromUserInput(address));
+}
+
+void CTalView::Navigate2(const QUrl &url)
+{
     if (CTalWebPage *page = Page())
-        page->navigate(QUrl::fromUserInput(address));
+        page->navigate(url);
 }
 
 QString CTalView::GetLocationURL() const
@@ -95,13 +191,155 @@ QString CTalView::GetLocationName() const
     return page ? page->title() : QString();
 }
 
+bool CTalView::GoBack()
+{
+    if (!CanGoBack())
+        return false;
+    Page()->triggerAction(QWebEnginePage::Back);
+    return true;
+}
+
+bool CTalView::GoForward()
+{
+    if (!CanGoForward())
+        return false;
+    Page()->triggerAction(QWebEnginePage::Forward);
+    return true;
+}
+
+bool CTalView::Refresh()
+{
+    if (!Page())
+        return false;
+    Page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    return true;
+}
+
+bool CTalView::Stop()
+{
+    if (!Page())
+        return false;
+    Page()->triggerAction(QWebEnginePage::Stop);
+    return true;
+}
+
+bool CTalView::CanGoBack() const
+{
+    return Page() && Page()->history()->canGoBack();
+}
+
+bool CTalView::CanGoForward() const
+{
+    return Page() && Page()->history()->canGoForward();
+}
+
+bool CTalView::GetBusy() const
+{
+    return !Page() || Page()->isLoading();
+}
+
+QString CTalView::GetDocumentDomain() const
+{
+    return Page() ? Page()->url().host() : QString();
+}
+
+QString CTalView::GetDocumentTitle() const
+{
+    if (!Page())
+        return {};
+    const QString title = Page()->title();
+    return title.isEmpty() ? GetDocumentUrl() : title;
+}
+
+QString CTalView::GetDocumentUrl() const
+{
+    return GetLocationURL();
+}
+
+bool CTalView::GetSource(QString &text)
+{
+    if (!Page())
+        return false;
+    QPointer<CTalView> self(this);
+    auto answered = std::make_shared<bool>(false);
+    auto source = std::make_shared<QString>();
+    QEventLoop loop;
+    QPointer<QEventLoop> guard(&loop);
+    // The engine's serialised document: every line, already decoded from
+    // the page's own encoding.
+    Page()->toHtml([answered, source, guard](const QString &html) {
+        *source = html;
+        *answered = true;
+        if (guard)
+            guard->quit();
+    });
+    if (!*answered) {
+        QTimer::singleShot(ScriptWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (!self || !*answered)
+        return false;
+    text = *source;
+    return true;
+}
+
+QVariant CTalView::RunScriptAndWait(const QString &script, int timeoutMs, bool *ok)
+{
+    if (ok)
+        *ok = false;
+    if (!Page())
+        return {};
+    auto answered = std::make_shared<bool>(false);
+    auto value = std::make_shared<QVariant>();
+    QEventLoop loop;
+    QPointer<QEventLoop> guard(&loop);
+    Page()->runJavaScript(script, [answered, value, guard](const QVariant &result) {
+        *value = result;
+        *answered = true;
+        if (guard)
+            guard->quit();
+    });
+    if (!*answered) {
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (ok)
+        *ok = *answered;
+    return *value;
+}
+
+void CTalView::SetScrollMode(int mode)
+{
+    if (!Page())
+        return;
+    const QString overflow = mode == 0   ? QStringLiteral("hidden")
+                             : mode == 1 ? QStringLiteral("scroll")
+                                         : QStringLiteral("auto");
+    Page()->runJavaScript(QStringLiteral("if (document.body) document.body.style.overflow = '%1';").arg(overflow));
+}
+
+void CTalView::SetSilent(bool silent)
+{
+    m_silent = silent;
+    if (CTalWebPage *page = Page())
+        page->setSilent(silent);
+}
+
 void CTalView::TextSize(int size)
 {
-    if (size < MinTextSize || size > MaxTextSize)
-        return;
+    if (!validTextSize(size))
+        size = DefaultTextSize;
     m_textSize = size;
+    SetGlobalTextSize(size);
     if (CTalWebPage *page = Page())
         page->setZoomFactor(ZoomForTextSize(size));
+}
+
+void CTalView::StepTextSize(bool larger)
+{
+    if (!validTextSize(m_textSize))
+        return;
+    TextSize(larger ? qMin(m_textSize + 1, MaxTextSize) : qMax(m_textSize - 1, MinTextSize));
 }
 
 int CTalView::GetGlobalTextSize()
@@ -111,7 +349,7 @@ int CTalView::GetGlobalTextSize()
 
 void CTalView::SetGlobalTextSize(int size)
 {
-    if (size >= MinTextSize && size <= MaxTextSize)
+    if (validTextSize(size))
         g_store.set(size);
 }
 
@@ -129,7 +367,33 @@ bool CTalView::IsSynchText()
 
 qreal CTalView::ZoomForTextSize(int size)
 {
-    return kZoom[qBound(MinTextSize, size, MaxTextSize) - 1];
+    return kZoom[(validTextSize(size) ? size : DefaultTextSize) - 1];
+}
+
+bool CTalView::AdjustUserAgentHeader(QString &headers, bool sendId, const QString &agent)
+{
+    if (!headers.startsWith(QLatin1String("User-Agent:")))
+        return false;
+    headers = sendId ? QStringLiteral("User-Agent: ") + agent : QStringLiteral("User-Agent:");
+    return true;
+}
+
+bool CTalView::ResetHtmlDocument(int mode)
+{
+    if (mode == 0 || mode == 2) {
+        delete m_browser;
+        m_browser = nullptr;
+        m_controlRecreated = false;
+        if (mode == 0)
+            return true;
+    }
+    if (m_browser || !CreateBrowser())
+        return false;
+    m_controlRecreated = true;
+    m_backState = m_forwardState = false;
+    Page()->setZoomFactor(ZoomForTextSize(m_textSize));
+    Navigate(resetUrl());
+    return true;
 }
 
 bool CTalView::OnContextMenu(const QPoint &)
@@ -146,15 +410,37 @@ void CTalView::OnTitleChange(const QString &) {}
 void CTalView::OnStatusTextChange(const QString &) {}
 void CTalView::OnProgressChange(int, int) {}
 void CTalView::OnCommandStateChange(int, bool) {}
+void CTalView::OnDownloadBegin() {}
+void CTalView::OnDownloadComplete() {}
 void CTalView::OnNavigateComplete2(const QString &) {}
 void CTalView::OnDocumentComplete(const QString &) {}
-void CTalView::OnNavigateError(const QString &, int, bool *) {}
-void CTalView::OnNewWindow(QWebEngineNewWindowRequest &, bool *) {}
+void CTalView::OnPopupBlocked(const QUrl &) {}
+void CTalView::OnUrlBlocked(const QUrl &) {}
+void CTalView::OnFtpRequested(const QUrl &) {}
+void CTalView::OnSetSecureLockIcon(int) {}
 void CTalView::OnWindowClosing() {}
+
+void CTalView::OnNavigateError(const QString &, const QString &, int, bool *cancel)
+{
+    if (cancel)
+        *cancel = false;
+}
+
+void CTalView::OnNewWindow(QWebEngineNewWindowRequest &, bool, bool *cancel)
+{
+    // The base refuses new windows.
+    if (cancel)
+        *cancel = true;
+}
 
 void CTalView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    FitBrowserToClient();
+}
+
+void CTalView::FitBrowserToClient()
+{
     if (m_browser)
         m_browser->setGeometry(rect());
 }

@@ -3,10 +3,12 @@
 #include "core/CTalMsg.h"
 #include "platform/MessageReceiver.h"
 
-#include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 #include <QWidget>
+
+#include <functional>
 
 class CBrowserWnd;
 class CTalWebPage;
@@ -24,6 +26,13 @@ public:
     static constexpr int MinTextSize = 1;
     static constexpr int MaxTextSize = 5;
     static constexpr int DefaultTextSize = 3;
+    // How long a caller that needs a document's answer waits for it.
+    static constexpr int ScriptWaitMs = 5000;
+
+    // Command-state ids of the back and forward states.
+    enum CommandState { NavigateForwardState = 1, NavigateBackState = 2 };
+    // Security levels: not secure, and secure with the strength not reported.
+    enum SecureLevel { Unsecure = 0, SecureUnknownBits = 2 };
 
     explicit CTalView(QWidget *parent = nullptr);
     ~CTalView() override;
@@ -38,15 +47,50 @@ public:
     CTalWebPage *Page() const;
 
     virtual void Navigate(const QString &address);
+    // Loads the address; nothing without an engine view.
+    void Navigate2(const QUrl &url);
     QString GetLocationURL() const;
     // The page's title.
     QString GetLocationName() const;
 
-    // 1..5, shown as the page's zoom; out-of-range sizes are ignored.
+    bool GoBack();
+    bool GoForward();
+    bool Refresh();
+    bool Stop();
+    bool CanGoBack() const;
+    bool CanGoForward() const;
+    // True while a page loads, and without an engine view.
+    bool GetBusy() const;
+
+    // The document's domain (host), title (its address when it has none) and address.
+    QString GetDocumentDomain() const;
+    QString GetDocumentTitle() const;
+    QString GetDocumentUrl() const;
+
+    // The page's source as the engine holds it, complete and decoded from
+    // the page's own encoding. Waits for the engine at most ScriptWaitMs;
+    // false when there is no page or no answer came.
+    bool GetSource(QString &text);
+    // Runs a script in the page and waits for its value at most timeoutMs;
+    // ok tells whether an answer came. The view may be gone on return when a
+    // caller lets it close: hold it by QPointer.
+    QVariant RunScriptAndWait(const QString &script, int timeoutMs = ScriptWaitMs, bool *ok = nullptr);
+    // Scroll bars of the document: 0 none, 1 always, other values as needed.
+    void SetScrollMode(int mode);
+
+    // Script dialogs of a silent view are not shown.
+    void SetSilent(bool silent);
+    bool IsSilent() const { return m_silent; }
+
+    // 1..5, shown as the page's zoom; any other size counts as 3. It is also
+    // the program-wide size.
     virtual void TextSize(int size);
+    void StepTextSize(bool larger);
     int GetTextSize() const { return m_textSize; }
     static int GetGlobalTextSize();
     static void SetGlobalTextSize(int size);
+    // The zoom factor a text size stands for.
+    static qreal ZoomForTextSize(int size);
     // Where the program keeps its text size and whether windows keep theirs
     // in step; the application installs its own at start-up, until then the
     // view keeps the values itself.
@@ -57,8 +101,18 @@ public:
     };
     static void SetTextSizeStore(const TextSizeStore &store);
     static bool IsSynchText();
-    // The zoom factor a text size stands for.
-    static qreal ZoomForTextSize(int size);
+
+    // The request headers with the program's identification: a header text
+    // that starts with a User-Agent line becomes "User-Agent: " and the agent,
+    // or "User-Agent:" alone when the identification is not sent. False (and
+    // no change) for other headers.
+    static bool AdjustUserAgentHeader(QString &headers, bool sendId, const QString &agent);
+
+    // 0 drops the engine view, 1 makes it again (false while one exists)
+    // and loads the program's start page, 2 both. The view keeps its window
+    // and web handle.
+    bool ResetHtmlDocument(int mode);
+    bool IsControlRecreated() const { return m_controlRecreated; }
 
     // The view's own right-click: true when a menu was shown for it.
     virtual bool OnContextMenu(const QPoint &globalPos);
@@ -71,18 +125,41 @@ protected:
     virtual void OnStatusTextChange(const QString &text);
     virtual void OnProgressChange(int progress, int progressMax);
     virtual void OnCommandStateChange(int command, bool enable);
+    virtual void OnDownloadBegin();
+    virtual void OnDownloadComplete();
     virtual void OnNavigateComplete2(const QString &url);
     virtual void OnDocumentComplete(const QString &url);
-    virtual void OnNavigateError(const QString &url, int statusCode, bool *cancel);
-    virtual void OnNewWindow(QWebEngineNewWindowRequest &request, bool *cancel);
+    // A load failed; statusCode is the engine's error code. Our error page
+    // is shown unless cancel is set.
+    virtual void OnNavigateError(const QString &url, const QString &frame, int statusCode, bool *cancel);
+    // The policy allowed a new window: open the request in a new page, or
+    // leave cancel set.
+    virtual void OnNewWindow(QWebEngineNewWindowRequest &request, bool userInitiated, bool *cancel);
+    virtual void OnPopupBlocked(const QUrl &url);
+    virtual void OnUrlBlocked(const QUrl &url);
+    virtual void OnFtpRequested(const QUrl &url);
+    virtual void OnSetSecureLockIcon(int level);
     virtual void OnWindowClosing();
 
     void resizeEvent(QResizeEvent *event) override;
+    void FitBrowserToClient();
+
+    // The last address seen by the navigation events.
+    QString m_currentUrl;
 
 private:
+    bool CreateBrowser();
     void ConnectPage();
+    void NavigateComplete2(const QUrl &url);
+    void DocumentComplete(bool ok);
+    void NavigateError(const QUrl &url);
+    void ReportCommandStates();
 
     CBrowserWnd *m_browser = nullptr;
     quint32 m_windowId = 0;
     int m_textSize = DefaultTextSize;
+    bool m_silent = true;
+    bool m_controlRecreated = false;
+    bool m_backState = false;
+    bool m_forwardState = false;
 };

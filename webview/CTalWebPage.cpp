@@ -115,7 +115,7 @@ void CTalWebPage::onNewWindowRequested(QWebEngineNewWindowRequest &request)
     asked.leftClick = request.isUserInitiated();
     asked.menuRequest = m_menuRequest;
     asked.ctrlDown = TalUtil::IsCtrlDown();
-    asked.activeView = m_activeWebWindow;
+    asked.activeView = isActiveWebWindow();
     if (!url().isLocalFile())
         asked.domain = url().host();
     const PopupControlOptions::NewWindowDecision decision = GetPopupControlOptions().DecideNewWindow(asked);
@@ -144,6 +144,7 @@ void CTalWebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
         return;
     }
     m_failedUrl = info.url();
+    m_failedCode = info.errorCode();
     m_loadingErrorPage = true;
     setHtml(errorPageHtml(info.url(), info.errorString()), info.url());
     emit errorPageShown(m_failedUrl);
@@ -205,7 +206,7 @@ bool CTalWebPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &ms
 
 bool CTalWebPage::runScriptDialog(ScriptDialog kind, const QUrl &securityOrigin, const QString &text, QString *value)
 {
-    if (CWinHook::isBlock(CWinHook::WindowKind::ScriptMessage, true))
+    if (m_silent || CWinHook::isBlock(CWinHook::WindowKind::ScriptMessage, true))
         return false;
     return showScriptDialog(kind, scriptDialogCaption(securityOrigin), text, value);
 }

@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include <functional>
+
 class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
@@ -28,15 +30,23 @@ public:
     // Whether this page is in the active web window; popups the user did not
     // clearly ask for are judged by it.
     void setActiveWebWindow(bool active) { m_activeWebWindow = active; }
-    bool isActiveWebWindow() const { return m_activeWebWindow; }
+    bool isActiveWebWindow() const { return m_activeWindowQuery ? m_activeWindowQuery() : m_activeWebWindow; }
+    // Asks the view at the moment of a request instead of the stored value.
+    void setActiveWindowQuery(std::function<bool()> query) { m_activeWindowQuery = std::move(query); }
     // The page context menu asked for the next new window.
     void setMenuRequest(bool pending) { m_menuRequest = pending; }
     bool hasMenuRequest() const { return m_menuRequest; }
+
+    // A silent page shows no script dialogs (they answer as cancelled).
+    void setSilent(bool silent) { m_silent = silent; }
+    bool isSilent() const { return m_silent; }
 
     int progress() const { return m_progress; }
     QString statusText() const { return m_statusText; }
     // The address that failed when our error page is shown, else empty.
     QUrl failedUrl() const { return m_failedUrl; }
+    // The engine's error code of the last failed load shown with our page.
+    int failedCode() const { return m_failedCode; }
 
     // The page shown for a load that failed, with the failed address and the
     // engine's reason escaped as text.
@@ -78,8 +88,11 @@ private:
 
     bool m_activeWebWindow = false;
     bool m_menuRequest = false;
+    bool m_silent = false;
     bool m_loadingErrorPage = false;
     int m_progress = 0;
     QString m_statusText;
     QUrl m_failedUrl;
+    int m_failedCode = 0;
+    std::function<bool()> m_activeWindowQuery;
 };

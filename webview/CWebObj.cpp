@@ -6,6 +6,40 @@
 
 #include <QWebEngineContextMenuRequest>
 
+void CWebObj::WinRect::Copy(const WinRect &other)
+{
+    m_client = other.m_client;
+    m_window = other.m_window;
+    m_newWindow = other.m_newWindow;
+}
+
+void CWebObj::WinRect::Reset()
+{
+    m_client = QRect();
+    m_window = QRect();
+    m_newWindow = false;
+}
+
+void CWebObj::SearchOption::Reset()
+{
+    text.clear();
+    wholeWord = false;
+    highlightAll = false;
+    reserved = false;
+}
+
+CWebObj::ErrorPage::ErrorPage(bool autoDelete, bool flag) : ObjectEx(autoDelete), m_flag(flag)
+{
+    Reset();
+}
+
+void CWebObj::ErrorPage::Reset()
+{
+    m_code = 0;
+    m_text.clear();
+    m_url = m_text;
+}
+
 CWebObj::CWebObj(QWidget *parent) : CTalView(parent) {}
 
 CWebObj::~CWebObj() = default;
@@ -13,7 +47,7 @@ CWebObj::~CWebObj() = default;
 bool CWebObj::OnContextMenu(const QPoint &globalPos)
 {
     CBrowserWnd *browser = Browser();
-    CWebView *view = qobject_cast<CWebView *>(this);
+    auto *view = qobject_cast<CWebView *>(this);
     if (!m_contextMenu || !browser || !view || !browser->lastContextMenuRequest())
         return false;
     return m_contextMenu->ShowPageMenu(view, *browser->lastContextMenuRequest(), globalPos);

@@ -44,6 +44,41 @@ CWebProfile::CWebProfile(QObject *parent) : QObject(parent)
     connect(m_profile, &QWebEngineProfile::downloadRequested, this, &CWebProfile::onDownloadRequested);
 }
 
+namespace {
+
+CWebProfile *g_instance = nullptr;
+std::function<void(CWebProfile *)> g_whenCreated;
+
+} // namespace
+
+CWebProfile *CWebProfile::Instance()
+{
+    if (g_instance)
+        return g_instance;
+    g_instance = new CWebProfile();
+    if (g_whenCreated)
+        g_whenCreated(g_instance);
+    return g_instance;
+}
+
+void CWebProfile::WhenCreated(std::function<void(CWebProfile *)> hook)
+{
+    if (g_instance) {
+        hook(g_instance);
+        return;
+    }
+    g_whenCreated = std::move(hook);
+}
+
+void CWebProfile::HandOff(const QUrl &url, const QString &suggestedName, bool isFeed)
+{
+    if (isFeed) {
+        emit feedWanted(url);
+        return;
+    }
+    emit downloadWanted(url, SafeFileName(suggestedName, url));
+}
+
 QString CWebProfile::SafeFileName(const QString &suggested, const QUrl &url)
 {
     QString name = withoutControls(suggested).trimmed();
@@ -60,6 +95,11 @@ QString CWebProfile::SafeFileName(const QString &suggested, const QUrl &url)
 
 void CWebProfile::onDownloadRequested(QWebEngineDownloadRequest *download)
 {
+    // Saving the shown page is the engine's own work and stays with it.
+    if (download->isSavePageDownload()) {
+        download->accept();
+        return;
+    }
     const QUrl url = download->url();
     const QString name = SafeFileName(download->suggestedFileName(), url);
     // The transfer code fetches the file itself; the engine's copy is dropped.

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 
@@ -17,6 +19,13 @@ class CWebProfile : public QObject
 public:
     explicit CWebProfile(QObject *parent = nullptr);
 
+    // The program's profile, made on first use and kept for the process
+    // (pages may outlive any owner that could delete it).
+    static CWebProfile *Instance();
+    // Runs hook on the program's profile once it exists (at once when it
+    // does already), so code that serves it needs not make it early.
+    static void WhenCreated(std::function<void(CWebProfile *)> hook);
+
     QWebEngineProfile *profile() const { return m_profile; }
 
     // A file name safe to create in a chosen folder: no path separators, no
@@ -24,9 +33,17 @@ public:
     // and "download" when nothing usable is left.
     static QString SafeFileName(const QString &suggested, const QUrl &url);
 
+    // Hands an address a view will not load to the program's own code: a
+    // feed to the feed hand-off, anything else to the download hand-off.
+    void HandOff(const QUrl &url, const QString &suggestedName, bool isFeed);
+
 signals:
     // A download for HandleFileDownload, with its safe suggested name.
     void downloadWanted(const QUrl &url, const QString &fileName);
+    // A feed address for the feed hand-off.
+    void feedWanted(const QUrl &url);
+    // An ftp:// site (a folder) a page led to, for an FTP window.
+    void ftpSiteWanted(const QUrl &url);
 
 private:
     void onDownloadRequested(QWebEngineDownloadRequest *download);

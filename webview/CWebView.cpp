@@ -1,17 +1,1057 @@
 #include "webview/CWebView.h"
 
-CWebView::CWebView(QWidget *parent) : CWebObj(parent) {}
+#include "controls/ITalInterface.h"
+#include "core/CControlReg.h"
+#include "core/CDatabaseManager.h"
+#include "core/CDocType.h"
+#include "core/CRegistry.h"
+#include "core/CTalSession.h"
+#include "core/ErrorLog.h"
+#include "core/MessageIds.h"
+#include "core/SysInfo.h"
+#include "core/TargetWindows.h"
+#include "taskbar/CTaskPanel.h"
+#include "webview/CBrowserWnd.h"
+#include "webview/CHtmlKeywordSearch.h"
+#include "webview/CPageContextMenu.h"
+#include "webview/CTalWebPage.h"
+#include "webview/CWebProfile.h"
 
-CWebView::~CWebView() = default;
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineHistory>
+#include <QWebEngineNewWindowRequest>
 
-bool CWebView::OnCommand(int)
+using Platform::LParam;
+using Platform::LResult;
+using Platform::Messenger;
+using Platform::WParam;
+using WinMsgCom::TalUrl;
+
+namespace {
+
+// Messages the view sends.
+constexpr quint32 CloseFrameMessage = Message::WM_USER_CLOSE_WINDOW;
+constexpr quint32 StatusMessage = Message::WM_USER_STATUS;
+constexpr quint32 CommandStateMessage = Message::WM_USER_COMMAND_STATE;
+constexpr quint32 StuckMessage = Message::WM_USER_ACTIVATED;
+constexpr quint32 TaskStatusMessage = 2064;
+constexpr quint32 SiteIconMessage = Message::WM_USER_REGISTER_WEB_HANDLE;
+constexpr WParam SiteIconKind = 200;
+constexpr quint32 BusyMessage = 2108;
+constexpr quint32 HistoryMessage = 2139;
+constexpr quint32 MessageBoxMessage = Message::WM_USER_MESSAGE_BOX;
+constexpr WParam ProgressReport = 12;
+constexpr int MessageBoxInformation = 0x40;
+
+// Language texts.
+constexpr int kNotSecureText = 10458;
+constexpr int kSecureUnknownText = 10459;
+constexpr int kSecureHeadingText = 10464;
+constexpr int kDomainHeadingText = 10465;
+constexpr int kBlockedPopupText = 10710;
+constexpr int kBlockedUrlText = 10898;
+constexpr int kBlockedHintText = 10908;
+constexpr int kStuckPageText = 10076;
+
+constexpr int kShortUrlLength = 80;
+constexpr int kMaxAddressLength = 1023;
+constexpr int kRefitPercent = 30;
+constexpr int kTextSizeSynchCommand = 2243;
+
+bool isInternal(const QString &url)
 {
+    return url.contains(WinMsgCom::CTalMsg::StartPageName);
+}
+
+QString shortUrl(const QString &url)
+{
+    return url.size() <= kShortUrlLength ? url : url.left(kShortUrlLength - 3) + QStringLiteral("...");
+}
+
+QString blockedHint()
+{
+    return QStringLiteral("\n\n(") + GetLangString(kBlockedHintText) + QStringLiteral(")");
+}
+
+} // namespace
+
+CWebView::CWebView(QWidget *parent)
+    : CWebObj(parent), m_progressOption(std::make_unique<WinMsgCom::CWebStatusOption>(false)),
+      m_windowStatus(std::make_unique<MessageCode::StatusMsg>(false))
+{
+}
+
+CWebView::~CWebView()
+{
+    if (GetWindowId())
+        CControlReg::Instance().Remove(int(GetWindowId()));
+}
+
+bool CWebView::Create(QWidget *parent, quint32 windowId)
+{
+    if (!CWebObj::Create(parent, windowId))
+        return false;
+    m_progressOption->SetKind(ProgressKind);
+    m_windowStatus->SetId(windowId);
+    Page()->setActiveWindowQuery([this] { return IsActiveWebWindow(); });
+    SetContextMenuProvider(&CPageContextMenu::Instance());
+    FileInRegistry();
+    setAcceptDrops(true);
+    return true;
+}
+
+void CWebView::FileInRegistry()
+{
+    CControlReg &registry = CControlReg::Instance();
+    registry.Remove(int(GetWindowId()));
+    CControlReg::IRegPtr *entry = CControlReg::NewEntry();
+    entry->SetObject(Page());
+    registry.Register(int(GetWindowId()), entry);
+    registry.SetActive(int(GetWindowId()), true);
+}
+
+void CWebView::InitView(const QString &url, bool asNewWindow, bool userInitiated, bool quietErrors)
+{
+    ApplyTextSizeCheck(IsSynchText() ? GetGlobalTextSize() : GetTextSize());
+    CTalView::TextSize(IsSynchText() ? GetGlobalTextSize() : GetTextSize());
+    m_quietErrors = quietErrors;
+    m_userInitiated = userInitiated;
+    m_openedAsNewWindow = asNewWindow;
+    if (!asNewWindow && !url.isEmpty())
+        Navigate(url);
+    CControlReg::Instance().SetActive(int(GetWindowId()), true);
+    setEnabled(true);
+}
+
+bool CWebView::IsActiveWebWindow() const
+{
+    return GetWindowId() != 0 && CTaskPanel::GetActiveWebHandle() == GetWindowId();
+}
+
+// --- what the view tells others -------------------------------------------
+
+void CWebView::SendPageStatus(const QString &text, const QString &tip, int kind, bool state)
+{
+    if (!m_suspended)
+        CWebObj::SendPageStatus(text, tip, kind, state);
+}
+
+void CWebView::SendStatusOption(const QString &text, const QString &tip, int kind, bool state)
+{
+    if (!m_suspended)
+        CWebObj::SendStatusOption(text, tip, kind, state);
+}
+
+void CWebView::SendStatusOption2(const QString &text, const QString &tip, int kind, bool state)
+{
+    if (!m_suspended)
+        CWebObj::SendStatusOption2(text, tip, kind, state);
+}
+
+void CWebView::SetProgress(int percent)
+{
+    m_progress = qBound(0, percent, 100);
+    m_progressOption->SetValue(m_progress);
+    m_progressOption->SetHandle(GetWebHandle());
+    Send(WinMsgCom::TargetFrame, StatusMessage, ProgressReport, reinterpret_cast<LParam>(m_progressOption.get()),
+         WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+}
+
+void CWebView::PostCommandState(int id, bool enable)
+{
+    if (!m_suspended)
+        Send(WinMsgCom::TargetFrame, CommandStateMessage, WParam(id), enable ? 1 : 0, WinMsgCom::ModePost, 0);
+}
+
+void CWebView::SetBusyAnimation(int mode)
+{
+    const bool on = mode == -1 ? GetBusy() : mode != 0;
+    Send(WinMsgCom::TargetToolbarPanel, BusyMessage, 0, on ? 1 : 0, WinMsgCom::ModePost, 0);
+}
+
+// --- page events ------------------------------------------------------------
+
+void CWebView::OnTitleChange(const QString &text)
+{
+    if (!m_suspended)
+        SendPageStatus(text, QString(), PageStatusKind, true);
+}
+
+void CWebView::OnStatusTextChange(const QString &text)
+{
+    if (m_suspended)
+        return;
+    m_statusText = text;
+    SendStatusOption(text, QString(), StatusTextKind, true);
+}
+
+void CWebView::OnProgressChange(int progress, int progressMax)
+{
+    if (m_suspended || progressMax < 1)
+        return;
+    const int percent = int(float(progress) / float(progressMax) * 100.0f);
+    if (percent > 99) {
+        m_stuckPercent = -1;
+        m_stuckCount = 0;
+    }
+    if (percent > kRefitPercent && !m_refitDone) {
+        m_refitDone = true;
+        FitBrowserToClient();
+    }
+    if (percent > 99) {
+        SendPageStatus(GetDocumentTitle(), QString(), PageStatusKind, true);
+        SetProgress(100);
+        return;
+    }
+    SetProgress(percent);
+}
+
+void CWebView::OnCommandStateChange(int command, bool enable)
+{
+    if (command == NavigateForwardState) {
+        m_forwardEnabled = enable;
+        PostCommandState(ForwardCommand, enable);
+    } else if (command == NavigateBackState) {
+        m_backEnabled = enable;
+        PostCommandState(BackCommand, enable);
+    }
+}
+
+void CWebView::OnDownloadBegin()
+{
+    SetBusyAnimation(1);
+    if (m_suspended)
+        return;
+    // The first real page of the window: a silent view shows no script
+    // dialogs unless it is the window the user works in.
+    if (m_firstNavigation) {
+        m_firstNavigation = false;
+        m_reopened = false;
+        SetSilent(!IsActiveWebWindow());
+        m_openedAsNewWindow = false;
+        m_userInitiated = false;
+    }
+    m_secureReported = false;
+}
+
+void CWebView::OnNavigateComplete2(const QString &)
+{
+    FitBrowserToClient();
+    UpdatePageInfo();
+}
+
+void CWebView::OnDocumentComplete(const QString &)
+{
+    if (m_suspended)
+        return;
+    try {
+        SetBusyAnimation(0);
+        TalUrl record;
+        FillPageRecord(record);
+        UpdateAddressBar(record);
+        UpdateWindowStatus(record);
+        ReportDomain(record);
+        if (!IsActiveWebWindow())
+            SetSilent(true);
+        UpdateSiteIcon(record);
+        m_deferredRefit = true;
+        m_refitDone = false;
+        SetProgress(100);
+        RecordHistory(record);
+        if (m_blockedKind == 0 || m_blockedUrl != record.GetHref())
+            ClearBlockedNotice();
+    } catch (...) {
+        WriteErrorLog(std::current_exception(), false, QString());
+    }
+}
+
+void CWebView::OnNavigateError(const QString &url, const QString &frame, int statusCode, bool *cancel)
+{
+    m_deferredRefit = false;
+    CWebObj::OnNavigateError(url, frame, statusCode, cancel);
+    // A window opened quietly shows an empty page rather than our error page.
+    if (m_quietErrors) {
+        if (cancel)
+            *cancel = true;
+        Navigate2(QUrl(CRegistry::GetBlankPageUrl()));
+    }
+}
+
+void CWebView::OnSetSecureLockIcon(int level)
+{
+    m_secureReported = true;
+    if (m_suspended)
+        return;
+    if (level == SecureUnknownBits)
+        SendStatusOption(QString(), GetLangString(kSecureUnknownText), SecurityKind, true);
+    else
+        SendStatusOption(QString(), GetLangString(kNotSecureText), SecurityKind, false);
+}
+
+void CWebView::OnWindowClosing()
+{
+    // The page closed its own window: the frame closes.
+    if (!m_suspended)
+        Send(WinMsgCom::TargetFrame, CloseFrameMessage, 0, 0, WinMsgCom::ModePost, 0);
+}
+
+void CWebView::OnFtpRequested(const QUrl &url)
+{
+    // A site (a folder) opens in an FTP window; a file is a download.
+    if (url.path().endsWith(u'/') || url.path().isEmpty())
+        emit CWebProfile::Instance()->ftpSiteWanted(url);
+    else
+        CWebProfile::Instance()->HandOff(url, QString(), false);
+}
+
+// --- blocked pages and popups -------------------------------------------------
+
+void CWebView::OnUrlBlocked(const QUrl &url)
+{
+    ReportBlocked(1, url.toString(), kBlockedUrlText, UrlBlockedKind);
+}
+
+void CWebView::OnPopupBlocked(const QUrl &)
+{
+    // The notice names the page that tried to open the window.
+    ReportBlocked(1, GetLocationURL(), kBlockedPopupText, PopupBlockedKind);
+    FitBrowserToClient();
+    SetProgress(100);
+    setEnabled(true);
+}
+
+void CWebView::ReportBlocked(int kind, const QString &url, int headingId, int statusKind)
+{
+    m_blockedCount = m_blockedKind == kind && m_blockedUrl == url ? m_blockedCount + 1 : 1;
+    m_blockedKind = kind;
+    m_blockedUrl = url;
+    const QString heading = statusKind == PopupBlockedKind
+        ? QString::number(m_blockedCount) + u' ' + GetLangString(headingId)
+        : GetLangString(headingId);
+    SendStatusOption(QString(), heading + u'\n' + shortUrl(url) + blockedHint(), statusKind, true);
+}
+
+void CWebView::ClearBlockedNotice()
+{
+    m_blockedKind = 0;
+    m_blockedCount = 0;
+    m_blockedUrl.clear();
+    SendStatusOption(QString(), QString(), PopupBlockedKind, false);
+}
+
+void CWebView::OnNewWindow(QWebEngineNewWindowRequest &request, bool userInitiated, bool *cancel)
+{
+    *cancel = true;
+    CControlReg &registry = CControlReg::Instance();
+    if (m_noNewWindows || !registry.IsActive(int(GetWindowId()))) {
+        m_noNewWindows = false;
+        OnPopupBlocked(request.requestedUrl());
+        return;
+    }
+    const Platform::Hwnd mainFrame = GetMainFrameHwnd();
+    if (!mainFrame)
+        return;
+    try {
+        QPointer<CWebView> self(this);
+        const bool asked = m_userInitiated || userInitiated;
+        m_userInitiated = false;
+        // The main frame makes the window, its thread and its view before it answers.
+        const LResult id = Messenger::sendMessage(mainFrame, Message::WM_USER_NEW_WINDOW, asked ? 1 : 0, 0);
+        if (!self || id <= 0)
+            return;
+        QObject *object = nullptr;
+        const int found =
+            registry.PollDispatch(int(id), &object, CControlReg::NewWindowPolls, CControlReg::NewWindowPollMs);
+        auto *page = qobject_cast<CTalWebPage *>(object);
+        if (!self || found != 1 || !page)
+            return;
+        request.openIn(page);
+        *cancel = false;
+    } catch (...) {
+        WriteErrorLog(std::current_exception(), false, QString());
+    }
+}
+
+// --- page information -------------------------------------------------------
+
+QString CWebView::ReduceDomain(const QString &host)
+{
+    QString domain = host;
+    if (WinMsgCom::IsIpAddress(domain))
+        return domain;
+    if (domain.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        domain = domain.mid(4);
+    const QString topLevel = domain.section(u'.', -1);
+    const int allowedDots = topLevel.size() == 2 ? 2 : 1;
+    while (domain.count(u'.') > allowedDots)
+        domain = domain.section(u'.', 1);
+    return domain;
+}
+
+int CWebView::ComputeDomain(bool reduce)
+{
+    try {
+        const QUrl url = Page() ? Page()->url() : QUrl();
+        const QString domain = url.isLocalFile() ? QStringLiteral("file:") : GetDocumentDomain();
+        if (domain.isEmpty() || (reduce && domain.startsWith(QLatin1String("file:")))) {
+            SysInfo::CopyComputerName(m_domainText);
+            return LocalDomainKind;
+        }
+        if (!reduce) {
+            m_domainText = domain;
+            m_lastDomain.clear();
+            return WebDomainKind;
+        }
+        if (domain != m_lastDomain) {
+            m_lastDomain = domain;
+            m_domainText = ReduceDomain(domain);
+        }
+        return WebDomainKind;
+    } catch (...) {
+        return FailedDomainKind;
+    }
+}
+
+void CWebView::FillPageRecord(TalUrl &record)
+{
+    record.SetLabel(GetDocumentTitle());
+    record.SetHref(GetDocumentUrl());
+    record.SetDomainType(ComputeDomain(true));
+    record.SetDomain(m_domainText);
+}
+
+void CWebView::UpdatePageInfo()
+{
+    TalUrl record;
+    FillPageRecord(record);
+    UpdateAddressBar(record);
+    UpdateWindowStatus(record);
+    ReportDomain(record);
+}
+
+void CWebView::UpdateAddressBar(const TalUrl &record)
+{
+    if (!IsActiveWebWindow())
+        return;
+    auto *url = new TalUrl(true);
+    const QString &href = record.GetHref();
+    if (!isInternal(href) && !href.isEmpty() && href.size() <= kMaxAddressLength)
+        url->SetHref(href);
+    url->SetLabel(record.GetLabel());
+    url->SetDomain(record.GetDomain());
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    url->SetDateCreated(now);
+    url->SetLastActive(now);
+    const LResult posted = SetAddressBarUrl(url);
+    if (posted == 0 || posted == -1)
+        url->Release();
+}
+
+void CWebView::UpdateWindowStatus(const TalUrl &record)
+{
+    if (m_suspended)
+        return;
+    const QString &href = record.GetHref();
+    const bool secure = !isInternal(href) && href.startsWith(QLatin1String("https:"));
+    m_windowStatus->SetMsg(isInternal(href) ? QString() : record.GetLabel() + u'\n');
+    m_windowStatus->SetDocType(isInternal(href) ? QString() : record.GetDomain());
+    m_windowStatus->SetIcon(secure ? 3 : 1);
+    Send(WinMsgCom::TargetTaskPanel, TaskStatusMessage, 0, reinterpret_cast<LParam>(m_windowStatus.get()),
+         WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+    if (m_secureReported)
+        return;
+    if (secure)
+        SendStatusOption(QString(), GetLangString(kSecureHeadingText), SecurityKind, true);
+    else
+        SendStatusOption(QString(), QString(), SecurityKind, false);
+}
+
+void CWebView::ReportDomain(const TalUrl &record)
+{
+    const int type = record.GetDomainType();
+    const int offset = type >= 0 && type <= 2 ? type : 3;
+    const int kind = type >= 0 && type <= 2 ? 6 + type : 6;
+    const QString tip = GetLangString(kDomainHeadingText + offset) + u'\n' + record.GetDomain();
+    SendStatusOption2(record.GetDomain(), tip, kind, true);
+}
+
+void CWebView::UpdateSiteIcon(const TalUrl &record)
+{
+    if (record.GetDomainType() == LocalDomainKind)
+        return;
+    ComputeDomain(false);
+    const QString unreduced = m_domainText;
+    if (unreduced == m_siteIcon.GetUrl())
+        return;
+    SendViewType(CWebHandle::WebViewType);
+    m_siteIcon.SetItem(GetWindowId());
+    m_siteIcon.SetOwnerWnd(GetWebHandle()->GetFrameHwnd());
+    m_siteIcon.SetUrl(unreduced);
+    ComputeDomain(true);
+    m_siteIcon.SetDomain(m_domainText);
+    const Platform::Hwnd mainFrame = GetMainFrameHwnd();
+    if (!mainFrame)
+        return;
+    auto *posted = new IconObjectEx::SiteIcon(true);
+    posted->Copy(m_siteIcon);
+    if (!Messenger::postMessage(mainFrame, SiteIconMessage, SiteIconKind, reinterpret_cast<LParam>(posted)))
+        posted->Release();
+}
+
+void CWebView::RecordHistory(const TalUrl &record)
+{
+    if (record.GetHref() == m_currentPage.GetHref()) {
+        m_currentPage.SetLabel(record.GetLabel());
+        return;
+    }
+    // The page left behind joins the recent history; the main frame reads
+    // the record while the send lasts.
+    if (m_currentPage.GetHref().size() > 3 && !isInternal(m_currentPage.GetHref())) {
+        TalUrl left(m_currentPage);
+        if (const Platform::Hwnd mainFrame = GetMainFrameHwnd())
+            Messenger::sendMessage(mainFrame, HistoryMessage, 0, reinterpret_cast<LParam>(&left));
+    }
+    m_currentPage.Copy(record);
+}
+
+// --- address decisions --------------------------------------------------------
+
+bool CWebView::ShouldNavigate(const QString &url)
+{
+    const int kind = CTalSession::GetViewType(url);
+    if (kind != CTalSession::WebView && kind != CTalSession::LocalPath)
+        return false;
+    if (kind == CTalSession::WebView && url.startsWith(QLatin1String("about:")))
+        return true;
+    if (!XmlObj::CDocType::Instance().IsDocType(url))
+        return true;
+    CWebProfile::Instance()->HandOff(QUrl::fromUserInput(url), QString(), true);
+    if (m_firstNavigation)
+        Send(WinMsgCom::TargetFrame, CloseFrameMessage, 0, 0, WinMsgCom::ModePost, 0);
     return false;
 }
 
-Platform::LResult CWebView::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+void CWebView::Open(const QString &url)
 {
-    if (msg == PrepareCloseMessage)
-        return 1;
-    return CWebObj::messageProc(msg, wParam, lParam);
+    if (!Browser() && !m_suspended) {
+        m_openedAsNewWindow = false;
+        m_reopened = true;
+        m_firstNavigation = true;
+        m_siteIcon.Reset();
+        SetSilent(true);
+        if (ResetHtmlDocument(1))
+            Navigate(url);
+        CControlReg::Instance().SetActive(int(GetWindowId()), true);
+        return;
+    }
+    Navigate(url);
+}
+
+void CWebView::Navigate(const QString &address)
+{
+    if (ShouldNavigate(address))
+        CWebObj::Navigate(address);
+}
+
+// --- commands -----------------------------------------------------------------
+
+bool CWebView::OnCommand(int id)
+{
+    if (id >= TextSizeFirstCommand && id <= TextSizeLastCommand) {
+        TextSize(id - TextSizeFirstCommand + 1);
+        return true;
+    }
+    if (id >= HistoryEntryFirstCommand && id <= HistoryEntryLastCommand)
+        return GoToHistoryEntry(m_historyMenuBack, id - HistoryEntryFirstCommand);
+    switch (id) {
+    case SaveAsCommand:
+        return SaveAs();
+    case PageSetupCommand:
+    case PageSetupDefaultCommand:
+        return PageSetup();
+    case PropertiesCommand:
+        return ShowProperties();
+    case PrintCommand:
+        return Print();
+    case PrintPreviewCommand:
+        return PrintPreview();
+    case UndoCommand:
+        return EditUndo();
+    case CutCommand:
+        return EditCut();
+    case CopyCommand:
+        return EditCopy();
+    case PasteCommand:
+        return EditPaste();
+    case SelectAllCommand:
+        return EditSelectAll();
+    case HomeCommand:
+        return GoHome();
+    case BackCommand:
+        return NavigateBack();
+    case ForwardCommand:
+        return NavigateForward();
+    case RefreshCommand:
+        return Reload();
+    case StopCommand:
+        return StopLoading();
+    default:
+        return false;
+    }
+}
+
+bool CWebView::RunAction(int action)
+{
+    if (m_suspended || !Page())
+        return false;
+    Page()->triggerAction(QWebEnginePage::WebAction(action));
+    return true;
+}
+
+bool CWebView::SaveAs()
+{
+    if (m_suspended || !Page())
+        return false;
+    const QString suggested = CWebProfile::SafeFileName(GetDocumentTitle() + QStringLiteral(".html"), QUrl());
+    const QString path = QFileDialog::getSaveFileName(this, QString(), suggested);
+    if (path.isEmpty() || !Page())
+        return false;
+    Page()->save(path, QWebEngineDownloadRequest::CompleteHtmlSaveFormat);
+    return true;
+}
+
+bool CWebView::PageSetup()
+{
+    if (m_suspended || !Page())
+        return false;
+    QPrinter printer;
+    QPageSetupDialog dialog(&printer, this);
+    dialog.exec();
+    return true;
+}
+
+bool CWebView::ShowProperties()
+{
+    if (m_suspended || !Page())
+        return false;
+    QMessageBox box(QMessageBox::Information, GetDocumentTitle(), GetDocumentUrl(), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return true;
+}
+
+bool CWebView::Print()
+{
+    if (m_suspended || !Browser())
+        return false;
+    auto *printer = new QPrinter;
+    QPrintDialog dialog(printer, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        delete printer;
+        return false;
+    }
+    // The printer lives until the engine has printed into it.
+    connect(Browser(), &QWebEngineView::printFinished, this, [printer] { delete printer; },
+            Qt::SingleShotConnection);
+    Browser()->print(printer);
+    return true;
+}
+
+bool CWebView::PrintPreview()
+{
+    if (m_suspended || !Browser())
+        return false;
+    QPrinter printer;
+    QPrintPreviewDialog preview(&printer, this);
+    QPointer<CBrowserWnd> browser(Browser());
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [browser](QPrinter *target) {
+        if (!browser)
+            return;
+        QEventLoop loop;
+        connect(browser, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
+        browser->print(target);
+        loop.exec();
+    });
+    preview.exec();
+    return true;
+}
+
+bool CWebView::EditUndo()
+{
+    return RunAction(QWebEnginePage::Undo);
+}
+
+bool CWebView::EditCut()
+{
+    return RunAction(QWebEnginePage::Cut);
+}
+
+bool CWebView::EditCopy()
+{
+    return RunAction(QWebEnginePage::Copy);
+}
+
+bool CWebView::EditPaste()
+{
+    return RunAction(QWebEnginePage::Paste);
+}
+
+bool CWebView::EditSelectAll()
+{
+    return RunAction(QWebEnginePage::SelectAll);
+}
+
+bool CWebView::GetPageSource(QString &text)
+{
+    return !m_suspended && GetSource(text);
+}
+
+void CWebView::AfterNavigationCommand()
+{
+    FitBrowserToClient();
+}
+
+bool CWebView::GoHome()
+{
+    if (m_suspended)
+        return false;
+    Open(CRegistry::GetHomePage());
+    AfterNavigationCommand();
+    return true;
+}
+
+bool CWebView::NavigateBack()
+{
+    if (m_suspended || !GoBack())
+        return false;
+    AfterNavigationCommand();
+    return true;
+}
+
+bool CWebView::NavigateForward()
+{
+    if (m_suspended || !GoForward())
+        return false;
+    AfterNavigationCommand();
+    return true;
+}
+
+bool CWebView::Reload()
+{
+    if (m_suspended || !Refresh())
+        return false;
+    AfterNavigationCommand();
+    m_deferredRefit = true;
+    return true;
+}
+
+bool CWebView::StopLoading()
+{
+    const bool stopped = Stop();
+    AfterNavigationCommand();
+    SetProgress(100);
+    return stopped;
+}
+
+bool CWebView::GoToHistoryEntry(bool back, int index)
+{
+    if (m_suspended || !Page() || index < 0)
+        return false;
+    QWebEngineHistory *history = Page()->history();
+    const QList<QWebEngineHistoryItem> items = back ? history->backItems(history->count()) : history->forwardItems(history->count());
+    if (index >= items.size())
+        return false;
+    // Back items run oldest first; the menu lists the newest first.
+    history->goToItem(back ? items.at(items.size() - 1 - index) : items.at(index));
+    return true;
+}
+
+void CWebView::Activate()
+{
+    if (m_suspended) {
+        SetSilent(true);
+        return;
+    }
+    FitBrowserToClient();
+    UpdatePageInfo();
+    PostCommandState(BackCommand, m_backEnabled);
+    PostCommandState(ForwardCommand, m_forwardEnabled);
+    SetBusyAnimation(-1);
+    SetSilent(false);
+    const int size = IsSynchText() ? GetGlobalTextSize() : GetTextSize();
+    CTalView::TextSize(size);
+    ApplyTextSizeCheck(size);
+    setEnabled(true);
+    if (Browser())
+        Browser()->setFocus();
+}
+
+bool CWebView::Quiesce()
+{
+    m_siteIcon.Reset();
+    SetSilent(true);
+    if (!Page())
+        return false;
+    m_noNewWindows = true;
+    Stop();
+    return true;
+}
+
+void CWebView::Suspend()
+{
+    CControlReg::Instance().SetActive(int(GetWindowId()), false);
+    m_noNewWindows = true;
+    m_suspended = true;
+    hide();
+    Quiesce();
+    setEnabled(false);
+}
+
+void CWebView::Resume()
+{
+    CControlReg::Instance().SetActive(int(GetWindowId()), true);
+    m_suspended = false;
+    m_noNewWindows = false;
+    SetSilent(false);
+    show();
+    setEnabled(true);
+}
+
+void CWebView::OnTick()
+{
+    if (m_suspended)
+        return;
+    if (m_deferredRefit) {
+        if (m_deferredRefitMarked) {
+            FitBrowserToClient();
+            m_deferredRefit = false;
+            m_deferredRefitMarked = false;
+        } else {
+            m_deferredRefitMarked = true;
+        }
+    }
+    // The engine reports progress only when it changes, so a page that
+    // stops progressing is found by the ticks: the same percentage while
+    // the page still loads, StuckTicks ticks in a row.
+    if (!Page() || !Page()->isLoading()) {
+        m_stuckPercent = -1;
+        m_stuckCount = 0;
+        return;
+    }
+    if (m_progress != m_stuckPercent) {
+        m_stuckPercent = m_progress;
+        m_stuckCount = 0;
+        return;
+    }
+    if (++m_stuckCount >= StuckTicks)
+        GiveUpStuckPage();
+}
+
+void CWebView::GiveUpStuckPage()
+{
+    const QString url = GetLocationURL();
+    Stop();
+    m_stuckPercent = -1;
+    m_stuckCount = 0;
+    Send(WinMsgCom::TargetFrame, StuckMessage, 0, 0, WinMsgCom::ModePost, 0);
+    const Platform::Hwnd mainFrame = GetMainFrameHwnd();
+    if (!mainFrame)
+        return;
+    auto *text = new ObjectWrapperEx::CStringEx(true);
+    text->SetString(GetLangString(kStuckPageText) + QStringLiteral("\n\n") + url);
+    if (!Messenger::postMessage(mainFrame, MessageBoxMessage, MessageBoxInformation, reinterpret_cast<LParam>(text)))
+        text->Release();
+}
+
+// --- text size ----------------------------------------------------------------
+
+void CWebView::TextSize(int size)
+{
+    if (IsSynchText()) {
+        if (const Platform::Hwnd mainFrame = GetMainFrameHwnd())
+            Messenger::postMessage(mainFrame, SynchTextSizeMessage, 0, LParam(size));
+    }
+    CWebObj::TextSize(size);
+    ApplyTextSizeCheck(size);
+}
+
+bool CWebView::OnSynchTextSize(int size)
+{
+    CWebObj::TextSize(size);
+    ApplyTextSizeCheck(size);
+    return size >= MinTextSize && size <= MaxTextSize;
+}
+
+void CWebView::ApplyTextSizeCheck(int size)
+{
+    if (size < MinTextSize || size > MaxTextSize)
+        return;
+    CheckRadioCommand(TextSizeFirstCommand, TextSizeLastCommand, kTextSizeSynchCommand + size);
+}
+
+// --- messages -------------------------------------------------------------------
+
+LResult CWebView::messageProc(quint32 msg, WParam wParam, LParam lParam)
+{
+    try {
+        switch (msg) {
+        case CommandRoutingMessage:
+            return 0;
+        case PrepareCloseMessage:
+            return OnPrepareToClose();
+        case PublishMessage:
+            return OnPublish();
+        case GoOnlineMessage:
+            if (lParam)
+                reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->Release();
+            return 1;
+        case IdleMessage:
+            return 0;
+        case ErrorPageMessage:
+            return OnErrorPage(lParam);
+        case SuspendMessage:
+            Suspend();
+            return 1;
+        case ResumeMessage:
+            Resume();
+            return 1;
+        case QuiesceMessage:
+            return Quiesce() ? 1 : 0;
+        case KeepAliveMessage:
+            return 11;
+        case TickMessage:
+            OnTick();
+            return m_suspended ? 1 : 0;
+        case TitleQueryMessage:
+        case UrlQueryMessage:
+            if (!lParam)
+                return 0;
+            *reinterpret_cast<QString *>(lParam) = msg == TitleQueryMessage ? GetDocumentTitle() : GetDocumentUrl();
+            return 1;
+        case DomainQueryMessage:
+            if (!lParam)
+                return 0;
+            ComputeDomain(wParam == 1);
+            *reinterpret_cast<QString *>(lParam) = m_domainText;
+            return 1;
+        case RefitMessage:
+            FitBrowserToClient();
+            SetProgress(100);
+            if (lParam == 1)
+                setEnabled(true);
+            return 1;
+        case PageRecordMessage:
+            return OnPageRecord(lParam);
+        case SilentMessage:
+            if (m_suspended)
+                return 0;
+            SetSilent(lParam == 1);
+            return 1;
+        case ResetDocumentMessage:
+            return ResetHtmlDocument(2) ? 1 : 0;
+        case RecreatedQueryMessage:
+            return IsControlRecreated() ? 1 : 0;
+        case HistoryMenuMessage:
+            return OnHistoryMenu(wParam == 1, lParam);
+        case FindMessage:
+            return OnFind(wParam, lParam);
+        case SynchTextSizeMessage:
+            return OnSynchTextSize(int(lParam)) ? 1 : 0;
+        default:
+            return CWebObj::messageProc(msg, wParam, lParam);
+        }
+    } catch (...) {
+        return 0;
+    }
+}
+
+LResult CWebView::OnPrepareToClose()
+{
+    hide();
+    Stop();
+    CControlReg::Instance().Remove(int(GetWindowId()));
+    destroyHandle();
+    deleteLater();
+    return 1;
+}
+
+LResult CWebView::OnPublish()
+{
+    if (!Page())
+        return 0;
+    m_siteIcon.Reset();
+    SetSilent(true);
+    FileInRegistry();
+    m_suspended = false;
+    m_openedAsNewWindow = true;
+    m_firstNavigation = true;
+    return LResult(GetWindowId());
+}
+
+LResult CWebView::OnErrorPage(LParam lParam)
+{
+    auto *record = reinterpret_cast<ErrorPage *>(lParam);
+    if (!record)
+        return 0;
+    if (record->GetCode() == 10)
+        Navigate2(QUrl(CRegistry::GetBlankPageUrl()));
+    record->Release();
+    return 1;
+}
+
+LResult CWebView::OnPageRecord(LParam lParam)
+{
+    auto *record = reinterpret_cast<TalUrl *>(lParam);
+    if (m_suspended || !record)
+        return 0;
+    record->SetLabel(GetDocumentTitle());
+    record->SetHref(GetDocumentUrl());
+    record->SetType(record->GetHref().startsWith(QLatin1String("https:")) ? WinMsgCom::TalProperties::TalLogin::Https
+                                                                            : WinMsgCom::TalProperties::TalLogin::Http);
+    record->SetDomainType(ComputeDomain(true));
+    record->SetDomain(m_domainText);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    record->SetDateCreated(now);
+    record->SetLastActive(now);
+    return 1;
+}
+
+LResult CWebView::OnHistoryMenu(bool back, LParam lParam)
+{
+    auto *point = reinterpret_cast<ObjectWrapperEx::CRectEx *>(lParam);
+    if (!point || !Page())
+        return 0;
+    const QPoint at(point->left, point->top);
+    point->Release();
+    m_historyMenuBack = back;
+    QWebEngineHistory *history = Page()->history();
+    QList<QWebEngineHistoryItem> items = back ? history->backItems(history->count()) : history->forwardItems(history->count());
+    if (back)
+        std::reverse(items.begin(), items.end());
+    QMenu menu(this);
+    for (int i = 0; i < items.size() && HistoryEntryFirstCommand + i <= HistoryEntryLastCommand; ++i) {
+        const QString title = items.at(i).title().isEmpty() ? items.at(i).url().toString() : items.at(i).title();
+        menu.addAction(title)->setData(HistoryEntryFirstCommand + i);
+    }
+    QPointer<CWebView> self(this);
+    const QAction *chosen = menu.exec(at);
+    if (self && chosen)
+        OnCommand(chosen->data().toInt());
+    return 1;
+}
+
+LResult CWebView::OnFind(WParam clear, LParam lParam)
+{
+    CHtmlKeywordSearch *search = CHtmlKeywordSearch::ForPage(Page());
+    return search ? search->OnFind(clear, lParam) : 0;
 }

@@ -1,22 +1,248 @@
 #pragma once
 
+#include "core/CWebStatusOption.h"
+#include "core/SiteIcon.h"
+#include "core/StatusMsg.h"
+#include "core/TalUrl.h"
 #include "webview/CWebObj.h"
 
-// The browser view of a web window: its commands and messages.
+#include <memory>
+
+class ITalInterface;
+
+// The browser view of a web window. It decides what happens around every
+// navigation (filtered addresses, new windows, feeds and ftp sites, pages
+// that stop progressing, load errors), tells its frame, the status bar, the
+// task panel and the address bar about the page, and runs the page commands
+// and window messages the rest of the program sends it.
 class CWebView : public CWebObj
 {
     Q_OBJECT
 
 public:
-    // Asks the view to get ready to close (wParam/lParam unused).
-    static constexpr quint32 PrepareCloseMessage = 2025;
+    // Messages the view takes.
+    enum ViewMessage : quint32 {
+        CommandRoutingMessage = 2024,
+        // Prepare to close: the view stops and goes.
+        PrepareCloseMessage = 2025,
+        // Publish the page again for an opener; answers the window id.
+        PublishMessage = 2026,
+        GoOnlineMessage = 2032,
+        IdleMessage = 2035,
+        // lParam an ErrorPage.
+        ErrorPageMessage = 2036,
+        SuspendMessage = 2037,
+        ResumeMessage = 2038,
+        QuiesceMessage = 2046,
+        KeepAliveMessage = 2071,
+        TickMessage = 2072,
+        // lParam a QString* to fill.
+        TitleQueryMessage = 2078,
+        UrlQueryMessage = 2079,
+        // wParam 1 reduced; lParam a QString* to fill.
+        DomainQueryMessage = 2080,
+        // lParam 1 also enables the view.
+        RefitMessage = 2089,
+        // lParam a TalUrl to fill with the page.
+        PageRecordMessage = 2092,
+        SilentMessage = 2119,
+        ResetDocumentMessage = 2123,
+        RecreatedQueryMessage = 2124,
+        // wParam 1 back, 0 forward; lParam a CRectEx whose top left is the screen point.
+        HistoryMenuMessage = 2138,
+        // wParam 1 clears the marks; lParam a SearchOption.
+        FindMessage = 2153,
+        // lParam the size.
+        SynchTextSizeMessage = 2161,
+    };
+
+    // Page and navigation commands (the frame's and thread's numbers).
+    enum Command : int {
+        SaveAsCommand = 2010,
+        PageSetupCommand = 2012,
+        PropertiesCommand = 2013,
+        PrintCommand = 2014,
+        PageSetupDefaultCommand = 2015,
+        PrintPreviewCommand = 2016,
+        UndoCommand = 2019,
+        CutCommand = 2020,
+        CopyCommand = 2021,
+        PasteCommand = 2022,
+        SelectAllCommand = 2023,
+        TextSizeFirstCommand = 2244,
+        TextSizeLastCommand = 2248,
+        // Entries of the last history list menu, newest first.
+        HistoryEntryFirstCommand = 2260,
+        HistoryEntryLastCommand = 2560,
+        HomeCommand = 3002,
+        BackCommand = 3003,
+        ForwardCommand = 3004,
+        RefreshCommand = 3005,
+        StopCommand = 3009,
+    };
+
+    // Status kinds of the reports to the frame.
+    enum StatusKind : int {
+        StatusTextKind = 0,
+        ProgressKind = 2,
+        SecurityKind = 5,
+        PageStatusKind = 6,
+        PopupBlockedKind = 9,
+        UrlBlockedKind = 10,
+    };
+
+    // Domain kinds of ComputeDomain.
+    enum DomainKind : int { WebDomainKind = 0, LocalDomainKind = 2, FailedDomainKind = 3 };
+
+    // Ticks without progress after which a loading page is given up.
+    static constexpr int StuckTicks = 60;
 
     explicit CWebView(QWidget *parent = nullptr);
     ~CWebView() override;
 
+    // Makes the view and files its page in the control registry under the
+    // window id, where an opener that asked for this window takes it.
+    bool Create(QWidget *parent, quint32 windowId) override;
+    // Sets up the view for its first page: text size, how it was opened and
+    // whether load errors are reported; loads url unless it opens as a new
+    // window (then the opener's page loads it).
+    void InitView(const QString &url, bool asNewWindow, bool userInitiated, bool quietErrors);
+    void SetOwner(ITalInterface *owner) { m_owner = owner; }
+
+    // Opens an address in this view, bringing a dropped engine view back first.
+    void Open(const QString &url);
+    // Loads the address when ShouldNavigate lets it.
+    void Navigate(const QString &address) override;
+    // Whether the view itself loads the address: feeds go to the feed
+    // hand-off and addresses of other views are refused.
+    bool ShouldNavigate(const QString &url);
     // Runs one of the view's commands; false when the id is not one of them
     // or it cannot run now.
     virtual bool OnCommand(int id);
 
+    // Page commands; they do nothing (false) while the view is suspended.
+    bool SaveAs();
+    bool PageSetup();
+    bool ShowProperties();
+    bool Print();
+    bool PrintPreview();
+    bool EditUndo();
+    bool EditCut();
+    bool EditCopy();
+    bool EditPaste();
+    bool EditSelectAll();
+    bool GetPageSource(QString &text);
+    bool GoHome();
+    bool NavigateBack();
+    bool NavigateForward();
+    bool Reload();
+    bool StopLoading();
+    // The frame activated this view.
+    void Activate();
+    // Stops the page and refuses its new windows; false without an engine view.
+    bool Quiesce();
+    void Suspend();
+    void Resume();
+    bool IsSuspended() const { return m_suspended; }
+    // One tick of the monitor: the stuck-page check and the deferred checks.
+    void OnTick();
+    // Loads an entry of the back (or forward) list, 0 the nearest one.
+    bool GoToHistoryEntry(bool back, int index);
+
+    void TextSize(int size) override;
+    // The size from the main frame while it keeps every window in step: no
+    // new round through the main frame. False for a size outside 1..5.
+    bool OnSynchTextSize(int size);
+
+    // The domain of the page; reduce cuts it to its registrable part. The
+    // kind: 0 a web domain, 2 none or a local file.
+    int ComputeDomain(bool reduce);
+    QString GetDomainText() const { return m_domainText; }
+    // A host cut down to its last two labels (three under a two-letter
+    // top-level label), without "www."; IP addresses stay as they are.
+    static QString ReduceDomain(const QString &host);
+    void FillPageRecord(WinMsgCom::TalUrl &record);
+    void UpdatePageInfo();
+    void SetProgress(int percent);
+    int GetProgress() const { return m_progress; }
+    void PostCommandState(int id, bool enable);
+    void SetBusyAnimation(int mode);
+
+    // The blocked popups of the current page and the last blocked address.
+    int GetBlockedCount() const { return m_blockedCount; }
+    QString GetBlockedUrl() const { return m_blockedUrl; }
+    bool IsActiveWebWindow() const;
+
+    void SendPageStatus(const QString &text, const QString &tip, int kind, bool state) override;
+    void SendStatusOption(const QString &text, const QString &tip, int kind, bool state) override;
+    void SendStatusOption2(const QString &text, const QString &tip, int kind, bool state) override;
+
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
+protected:
+    void OnTitleChange(const QString &text) override;
+    void OnStatusTextChange(const QString &text) override;
+    void OnProgressChange(int progress, int progressMax) override;
+    void OnCommandStateChange(int command, bool enable) override;
+    void OnDownloadBegin() override;
+    void OnNavigateComplete2(const QString &url) override;
+    void OnDocumentComplete(const QString &url) override;
+    void OnNavigateError(const QString &url, const QString &frame, int statusCode, bool *cancel) override;
+    void OnNewWindow(QWebEngineNewWindowRequest &request, bool userInitiated, bool *cancel) override;
+    void OnPopupBlocked(const QUrl &url) override;
+    void OnUrlBlocked(const QUrl &url) override;
+    void OnFtpRequested(const QUrl &url) override;
+    void OnSetSecureLockIcon(int level) override;
+    void OnWindowClosing() override;
+
+private:
+    Platform::LResult OnPrepareToClose();
+    Platform::LResult OnPublish();
+    Platform::LResult OnErrorPage(Platform::LParam lParam);
+    Platform::LResult OnPageRecord(Platform::LParam lParam);
+    Platform::LResult OnHistoryMenu(bool back, Platform::LParam lParam);
+    Platform::LResult OnFind(Platform::WParam clear, Platform::LParam lParam);
+    bool RunAction(int action);
+    void AfterNavigationCommand();
+    void ReportBlocked(int kind, const QString &url, int headingId, int statusKind);
+    void ClearBlockedNotice();
+    void UpdateAddressBar(const WinMsgCom::TalUrl &record);
+    void UpdateWindowStatus(const WinMsgCom::TalUrl &record);
+    void ReportDomain(const WinMsgCom::TalUrl &record);
+    void UpdateSiteIcon(const WinMsgCom::TalUrl &record);
+    void RecordHistory(const WinMsgCom::TalUrl &record);
+    void GiveUpStuckPage();
+    void ApplyTextSizeCheck(int size);
+    void FileInRegistry();
+
+    ITalInterface *m_owner = nullptr;
+    std::unique_ptr<WinMsgCom::CWebStatusOption> m_progressOption;
+    std::unique_ptr<MessageCode::StatusMsg> m_windowStatus;
+    IconObjectEx::SiteIcon m_siteIcon;
+    WinMsgCom::TalUrl m_currentPage;
+    QString m_domainText;
+    QString m_lastDomain;
+    int m_blockedKind = 0;
+    int m_blockedCount = 0;
+    QString m_blockedUrl;
+    QString m_statusText;
+    int m_progress = 0;
+    bool m_suspended = false;
+    bool m_firstNavigation = true;
+    bool m_openedAsNewWindow = false;
+    bool m_userInitiated = false;
+    bool m_noNewWindows = false;
+    bool m_reopened = false;
+    bool m_backEnabled = false;
+    bool m_forwardEnabled = false;
+    bool m_refitDone = false;
+    bool m_secureReported = false;
+    bool m_quietErrors = false;
+    bool m_deferredRefit = false;
+    bool m_deferredRefitMarked = false;
+    // The stuck-page check: the progress seen at the last tick and how many
+    // ticks in a row saw it unchanged.
+    int m_stuckPercent = -1;
+    int m_stuckCount = 0;
+    bool m_historyMenuBack = true;
 };

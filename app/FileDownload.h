@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class CWebProfile;
+
+// The single hand-off of downloads: it asks the user what to do with a file
+// a page offers and hands the choice to the main frame's download routine
+// (message 2129). Dropped files become addresses that open in web windows.
+
+// What the user chose for a download.
+struct DownloadChoice
+{
+    enum Action { Cancel, Save, Open };
+    Action action = Cancel;
+    // Save into the default download folder rather than one given later.
+    bool useDefaultFolder = true;
+};
+
+// The question asked for a download, and the one asked for a feed (true
+// when the user subscribed). Null restores the program's own box.
+using DownloadQuestion = std::function<DownloadChoice(const QString &url, const QString &fileName)>;
+using FeedQuestion = std::function<bool(const QString &url)>;
+void SetDownloadQuestion(DownloadQuestion question);
+void SetFeedQuestion(FeedQuestion question);
+
+// Asks about the URL and starts what the user chose. The same URL handed
+// over twice in a row is asked about once. A feed goes to the feed
+// question, whose answer is returned. True when the address was taken care
+// of (also when the user cancelled).
+bool HandleFileDownload(const QString &url, bool isFeed, const QString &fileName = QString());
+// The next hand-off asks again even for the last URL.
+void ForgetLastDownload();
+
+// Posts 2129 to the main frame with wParam 1 for save and the URL and
+// folder; false without a main frame.
+bool PostStartDownload(const QString &url, const QString &folder, bool save);
+// The folder a save goes to: the default download folder when chosen and
+// it exists, else the program's temporary download folder.
+QString DownloadFolder(bool useDefaultFolder);
+
+// Routes what the program's web profile hands off (downloads, feeds and
+// ftp sites) to this code and the main frame. Connects once per profile.
+void ConnectWebHandOffs(CWebProfile *profile);
+// The same for the program's profile whenever it is made, and the program's
+// text size for the web views. Called once at start-up.
+void InstallWebHandOffs();
+
+// The address a dropped file stands for: the URL line of an Internet
+// shortcut (empty without one), the target of a link, else the path.
+QString DroppedFileUrl(const QString &path);
+// Opens the dropped files' addresses, asking first when there are two or more.
+bool OpenDroppedFiles(const QStringList &paths);

@@ -1,0 +1,576 @@
+#include "app/FileDownload.h"
+#include "core/C2StringObj.h"
+#include "core/CControlReg.h"
+#include "core/CDatabaseManager.h"
+#include "core/CWebStatusOption.h"
+#include "core/MessageIds.h"
+#include "core/PopupControlOptions.h"
+#include "core/TargetWindows.h"
+#include "core/URLFilteringOptions.h"
+#include "platform/MessageReceiver.h"
+#include "taskbar/CTaskPanel.h"
+#include "tests/common/LocalHttpServer.h"
+#include "tests/webview/WebEngineTestMain.h"
+#include "webview/CBrowserWnd.h"
+#include "webview/CTalWebPage.h"
+#include "webview/CWebProfile.h"
+#include "webview/CWebView.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <map>
+#include <memory>
+
+using Platform::LParam;
+using Platform::LResult;
+using Platform::WParam;
+
+namespace {
+
+QByteArray pageWithTitle(const QByteArray &title, const QByteArray &body = {})
+{
+    return "<!DOCTYPE html><html><head><title>" + title + "</title></head><body style=\"margin:0\">" + body
+        + "</body></html>";
+}
+
+// A link filling the top left of the page, so a click at (30, 30) hits it.
+QByteArray bigLink(const QByteArray &href, const QByteArray &onclick = {})
+{
+    const QByteArray click = onclick.isEmpty() ? QByteArray() : " onclick=\"" + onclick + "\"";
+    return "<a id=\"link\" href=\"" + href + "\"" + click
+        + " style=\"display:block;width:300px;height:200px;background:#ccc\">link</a>";
+}
+
+struct Report
+{
+    quint32 msg;
+    WParam wParam;
+    int kind;
+    QString text;
+    QString tip;
+    int value;
+    bool state;
+};
+
+// Stands in for a web frame: keeps what its view reports.
+class FakeFrame : public Platform::MessageReceiver
+{
+public:
+    QList<Report> reports;
+
+    LResult messageProc(quint32 msg, WParam wParam, LParam lParam) override
+    {
+        Report report{msg, wParam, -1, {}, {}, 0, false};
+        if (msg == Message::WM_USER_STATUS && wParam != 14 && lParam) {
+            const auto *option = reinterpret_cast<const WinMsgCom::CWebStatusOption *>(lParam);
+            report = {msg, wParam, option->GetKind(), option->GetText(), option->GetTip(), option->GetValue(),
+                      option->GetState()};
+        } else if (msg == Message::WM_USER_COMMAND_STATE) {
+            report.kind = int(wParam);
+            report.state = lParam != 0;
+        }
+        reports.append(report);
+        return 1;
+    }
+
+    // The reports of one kind sent with the given 2031 form.
+    QList<Report> status(WParam form, int kind) const
+    {
+        QList<Report> found;
+        for (const Report &report : reports) {
+            if (report.msg == Message::WM_USER_STATUS && report.wParam == form && report.kind == kind)
+                found.append(report);
+        }
+        return found;
+    }
+
+    bool has(quint32 msg, int kind = -1, bool state = true) const
+    {
+        for (const Report &report : reports) {
+            if (report.msg == msg && (kind < 0 || (report.kind == kind && report.state == state)))
+                return true;
+        }
+        return false;
+    }
+};
+
+// Stands in for the main frame: knows the web handles, makes new web
+// windows on 2026 and keeps the downloads and boxes it is handed.
+class FakeMainFrame : public Platform::MessageReceiver
+{
+public:
+    std::map<quintptr, CWebHandle> handles;
+    std::vector<std::unique_ptr<CWebView>> made;
+    std::vector<std::unique_ptr<FakeFrame>> madeFrames;
+    QList<QPair<WParam, XmlObj::C2StringObj>> downloads;
+    QStringList boxes;
+    quint32 nextId = 500;
+    int windowsAsked = 0;
+    bool refuse = false;
+
+    CWebView *add(quint32 id, FakeFrame &frame)
+    {
+        auto view = std::make_unique<CWebView>();
+        if (!view->Create(nullptr, id))
+            return nullptr;
+        view->resize(640, 480);
+        const CWebHandle handle(id, frame.createHandle(), view->handle(), frame.handle());
+        handles[id] = handle;
+        view->GetWebHandle()->Assign(handle);
+        made.push_back(std::move(view));
+        return made.back().get();
+    }
+
+    LResult messageProc(quint32 msg, WParam wParam, LParam lParam) override
+    {
+        switch (msg) {
+        case Message::WM_USER_QUERY_WEB_HANDLE: {
+            auto *handle = reinterpret_cast<CWebHandle *>(lParam);
+            const auto found = handles.find(handle->GetId());
+            if (found == handles.end())
+                return 0;
+            handle->Copy(&found->second, false);
+            return 1;
+        }
+        case Message::WM_USER_NEW_WINDOW: {
+            ++windowsAsked;
+            if (refuse)
+                return 0;
+            madeFrames.push_back(std::make_unique<FakeFrame>());
+            CWebView *view = add(nextId, *madeFrames.back());
+            return view ? nextId++ : 0;
+        }
+        case 2129: {
+            auto *record = reinterpret_cast<XmlObj::C2StringObj *>(lParam);
+            downloads.append({wParam, *record});
+            record->Release();
+            return 1;
+        }
+        case Message::WM_USER_MESSAGE_BOX: {
+            auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
+            boxes.append(text->GetString());
+            text->Release();
+            return 1;
+        }
+        default:
+            return 0;
+        }
+    }
+};
+
+} // namespace
+
+class WebViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void navigationReportsTitleAddressProgressAndStatus();
+    void backAndForwardCommands();
+    void filteredAddressIsBlockedAndReported();
+    void popups_data();
+    void popups();
+    void refusedNewWindowLeavesThePageAlone();
+    void refusedConnectionShowsOurErrorPage();
+    void downloadReachesHandOff();
+    void textSize_data();
+    void textSize();
+    void pageSourceKeepsLastLineAndEncoding();
+    void stuckPageIsGivenUp();
+    void suspendedViewRunsNoCommands();
+    void reduceDomain_data();
+    void reduceDomain();
+
+private:
+    bool loadAndWait(const QUrl &url);
+    void clickAt(const QPoint &point);
+
+    LocalHttpServer m_server;
+    FakeMainFrame m_mainFrame;
+    std::unique_ptr<FakeFrame> m_frame;
+    CWebView *m_view = nullptr;
+    quint32 m_nextId = 100;
+};
+
+void WebViewTest::initTestCase()
+{
+    QVERIFY(InitDatabases());
+    QVERIFY(m_server.start());
+    m_server.setResponse("/a.html", 200, pageWithTitle("Page A", bigLink("/b.html")));
+    m_server.setResponse("/b.html", 200, pageWithTitle("Page B"));
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, m_mainFrame.createHandle());
+    ConnectWebHandOffs(CWebProfile::Instance());
+}
+
+void WebViewTest::init()
+{
+    m_frame = std::make_unique<FakeFrame>();
+    m_view = m_mainFrame.add(++m_nextId, *m_frame);
+    QVERIFY(m_view);
+    CTaskPanel::SetActiveWebHandle(m_view->GetWindowId());
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+}
+
+void WebViewTest::cleanup()
+{
+    GetURLFilterOptions().Reset();
+    GetPopupControlOptions().Reset();
+    SetDownloadQuestion(nullptr);
+    ForgetLastDownload();
+    m_mainFrame.refuse = false;
+    m_mainFrame.windowsAsked = 0;
+    m_mainFrame.boxes.clear();
+    m_mainFrame.downloads.clear();
+    m_mainFrame.made.clear();
+    m_mainFrame.madeFrames.clear();
+    m_mainFrame.handles.clear();
+    m_view = nullptr;
+    m_frame.reset();
+}
+
+void WebViewTest::cleanupTestCase()
+{
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, m_mainFrame.handle());
+}
+
+bool WebViewTest::loadAndWait(const QUrl &url)
+{
+    QSignalSpy finished(m_view->Page(), &QWebEnginePage::loadFinished);
+    m_view->Navigate(url.toString());
+    return QTest::qWaitFor([&] { return finished.contains({true}) && m_view->Page()->url() == url; }, 20000);
+}
+
+void WebViewTest::clickAt(const QPoint &point)
+{
+    // The page takes input once it reports the link under the mouse; the
+    // mouse leaves the point first, as a move to where it is goes unseen.
+    QWidget *input = m_view->Browser()->focusProxy();
+    QTRY_VERIFY(input = m_view->Browser()->focusProxy());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QTest::mouseMove(input, point + QPoint(400, 300));
+            QTest::mouseMove(input, point);
+            return !m_view->Page()->statusText().isEmpty();
+        }(),
+        20000);
+    QTest::mouseClick(input, Qt::LeftButton, {}, point);
+}
+
+void WebViewTest::navigationReportsTitleAddressProgressAndStatus()
+{
+    const QUrl a = m_server.url(QStringLiteral("/a.html"));
+    QVERIFY(loadAndWait(a));
+    QCOMPARE(m_view->GetLocationURL(), a.toString());
+    QCOMPARE(m_view->GetLocationName(), QStringLiteral("Page A"));
+
+    // Title as page status, progress up to 100, the domain and security.
+    QTRY_VERIFY(!m_frame->status(10, CWebView::PageStatusKind).isEmpty());
+    QCOMPARE(m_frame->status(10, CWebView::PageStatusKind).last().text, QStringLiteral("Page A"));
+    QTRY_COMPARE(m_frame->status(12, CWebView::ProgressKind).last().value, 100);
+    QCOMPARE(m_view->GetProgress(), 100);
+    QVERIFY(!m_frame->status(11, 6).isEmpty());
+    QCOMPARE(m_frame->status(11, 6).last().text, QStringLiteral("127.0.0.1"));
+    QCOMPARE(m_frame->status(11, CWebView::SecurityKind).last().state, false);
+
+    // The address and title as other windows ask for them.
+    QString answer;
+    QCOMPARE(m_view->messageProc(CWebView::UrlQueryMessage, 0, reinterpret_cast<LParam>(&answer)), 1);
+    QCOMPARE(answer, a.toString());
+    QCOMPARE(m_view->messageProc(CWebView::TitleQueryMessage, 0, reinterpret_cast<LParam>(&answer)), 1);
+    QCOMPARE(answer, QStringLiteral("Page A"));
+    QCOMPARE(m_view->messageProc(CWebView::KeepAliveMessage, 0, 0), 11);
+
+    // The link under the mouse is the status text.
+    clickAt(QPoint(30, 30));
+    const QString linkText = m_server.url(QStringLiteral("/b.html")).toString();
+    QTRY_VERIFY(!m_frame->status(11, CWebView::StatusTextKind).isEmpty());
+    QCOMPARE(m_frame->status(11, CWebView::StatusTextKind).first().text, linkText);
+    QTRY_COMPARE(m_view->GetLocationName(), QStringLiteral("Page B"));
+    QTRY_COMPARE(m_frame->status(10, CWebView::PageStatusKind).last().text, QStringLiteral("Page B"));
+}
+
+void WebViewTest::backAndForwardCommands()
+{
+    const QUrl a = m_server.url(QStringLiteral("/a.html"));
+    const QUrl b = m_server.url(QStringLiteral("/b.html"));
+    QVERIFY(loadAndWait(a));
+    QVERIFY(!m_view->OnCommand(CWebView::BackCommand));
+    QVERIFY(loadAndWait(b));
+    QTRY_VERIFY(m_frame->has(Message::WM_USER_COMMAND_STATE, CWebView::BackCommand, true));
+
+    QVERIFY(m_view->OnCommand(CWebView::BackCommand));
+    QTRY_COMPARE(m_view->GetLocationURL(), a.toString());
+    QTRY_VERIFY(m_frame->has(Message::WM_USER_COMMAND_STATE, CWebView::ForwardCommand, true));
+    QTRY_VERIFY(m_frame->has(Message::WM_USER_COMMAND_STATE, CWebView::BackCommand, false));
+
+    QVERIFY(m_view->OnCommand(CWebView::ForwardCommand));
+    QTRY_COMPARE(m_view->GetLocationURL(), b.toString());
+    QTRY_COMPARE(m_view->GetLocationName(), QStringLiteral("Page B"));
+    QTRY_VERIFY(m_frame->has(Message::WM_USER_COMMAND_STATE, CWebView::ForwardCommand, false));
+}
+
+void WebViewTest::filteredAddressIsBlockedAndReported()
+{
+    GetURLFilterOptions().GetUrls() << QStringLiteral("/blocked");
+    m_server.setResponse("/blocked.html", 200, pageWithTitle("Blocked"));
+    const QUrl b = m_server.url(QStringLiteral("/b.html"));
+    const QUrl blocked = m_server.url(QStringLiteral("/blocked.html"));
+    QVERIFY(loadAndWait(b));
+
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        m_view->Navigate(blocked.toString());
+        QTRY_COMPARE(m_frame->status(11, CWebView::UrlBlockedKind).size(), attempt);
+    }
+    const Report notice = m_frame->status(11, CWebView::UrlBlockedKind).last();
+    QVERIFY(notice.state);
+    QVERIFY(notice.tip.startsWith(GetLangString(10898) + u'\n' + blocked.toString()));
+    QCOMPARE(m_view->GetBlockedUrl(), blocked.toString());
+    QCOMPARE(m_view->GetBlockedCount(), 2);
+    QVERIFY(m_server.requestsFor("/blocked.html").isEmpty());
+    QCOMPARE(m_view->GetLocationURL(), b.toString());
+}
+
+void WebViewTest::popups_data()
+{
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<QString>("allowedSite");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("unrequested") << false << QString() << false;
+    QTest::newRow("clicked") << true << QString() << true;
+    QTest::newRow("unrequested from an allowed site") << false << QStringLiteral("127.0.0.1") << true;
+}
+
+void WebViewTest::popups()
+{
+    QFETCH(bool, click);
+    QFETCH(QString, allowedSite);
+    QFETCH(bool, opens);
+    if (!allowedSite.isEmpty())
+        GetPopupControlOptions().GetAllowedSites() << allowedSite;
+    m_server.setResponse("/popup.html", 200, pageWithTitle("Popup"));
+    const QByteArray open = "window.open('/popup.html'); return false;";
+    const QByteArray body = click ? bigLink("#", open) : "<script>window.open('/popup.html');</script>";
+    m_server.setResponse("/opener.html", 200, pageWithTitle("Opener", body));
+    const QUrl opener = m_server.url(QStringLiteral("/opener.html"));
+
+    QVERIFY(loadAndWait(opener));
+    if (click)
+        clickAt(QPoint(30, 30));
+
+    if (!opens) {
+        QTRY_COMPARE(m_frame->status(11, CWebView::PopupBlockedKind).size(), 1);
+        const Report notice = m_frame->status(11, CWebView::PopupBlockedKind).last();
+        QVERIFY(notice.tip.startsWith(QStringLiteral("1 ") + GetLangString(10710) + u'\n' + opener.toString()));
+        QVERIFY(m_mainFrame.made.size() == 1);
+        // Each further popup of the same page counts.
+        m_view->Page()->runJavaScript(QStringLiteral("window.open('/popup.html');"));
+        QTRY_COMPARE(m_view->GetBlockedCount(), 2);
+        QVERIFY(m_frame->status(11, CWebView::PopupBlockedKind).last().tip.startsWith(QStringLiteral("2 ")));
+        return;
+    }
+    // The new web window's view took the popup's page.
+    QTRY_COMPARE(m_mainFrame.made.size(), size_t(2));
+    CWebView *popup = m_mainFrame.made.back().get();
+    QTRY_COMPARE(popup->GetLocationName(), QStringLiteral("Popup"));
+    QCOMPARE(popup->GetLocationURL(), m_server.url(QStringLiteral("/popup.html")).toString());
+    QCOMPARE(m_view->GetLocationURL(), opener.toString());
+    QVERIFY(m_frame->status(11, CWebView::PopupBlockedKind).isEmpty()
+            || !m_frame->status(11, CWebView::PopupBlockedKind).last().state);
+}
+
+void WebViewTest::refusedNewWindowLeavesThePageAlone()
+{
+    GetPopupControlOptions().GetAllowedSites() << QStringLiteral("127.0.0.1");
+    m_server.setResponse("/refused.html", 200, pageWithTitle("Refused"));
+    const QUrl b = m_server.url(QStringLiteral("/b.html"));
+    QVERIFY(loadAndWait(b));
+
+    // The main frame refuses (window limit): no window and no notice.
+    m_mainFrame.refuse = true;
+    m_view->Page()->runJavaScript(QStringLiteral("window.open('/refused.html');"));
+    QTRY_COMPARE(m_mainFrame.windowsAsked, 1);
+    m_mainFrame.refuse = false;
+    QCOMPARE(m_view->GetBlockedCount(), 0);
+    // A view marked inactive asks nobody and reports the popup as blocked.
+    CControlReg::Instance().SetActive(int(m_view->GetWindowId()), false);
+    m_view->Page()->runJavaScript(QStringLiteral("window.open('/refused.html');"));
+    QTRY_COMPARE(m_view->GetBlockedCount(), 1);
+    QCOMPARE(m_mainFrame.windowsAsked, 1);
+    QCOMPARE(m_mainFrame.made.size(), size_t(1));
+    QVERIFY(m_server.requestsFor("/refused.html").isEmpty());
+    QCOMPARE(m_view->GetLocationURL(), b.toString());
+}
+
+void WebViewTest::refusedConnectionShowsOurErrorPage()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QUrl failed(QStringLiteral("http://127.0.0.1:%1/missing").arg(closed.serverPort()));
+    closed.close();
+
+    m_view->Navigate(failed.toString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->GetLocationName(), GetLangString(12402), 20000);
+    QCOMPARE(m_view->Page()->failedUrl(), failed);
+    QCOMPARE(m_view->RunScriptAndWait(QStringLiteral("document.getElementById('address').textContent")).toString(),
+             failed.toDisplayString());
+}
+
+void WebViewTest::downloadReachesHandOff()
+{
+    LocalHttpServer::Response file;
+    file.body = "report contents";
+    file.headers = {{"Content-Type", "application/octet-stream"},
+                    {"Content-Disposition", "attachment; filename=\"report.pdf\""}};
+    m_server.setResponse("/get?id=7", file);
+    m_server.setResponse("/downloads.html", 200, pageWithTitle("Downloads", bigLink("/get?id=7")));
+    const QUrl downloads = m_server.url(QStringLiteral("/downloads.html"));
+    const QUrl target = m_server.url(QStringLiteral("/get?id=7"));
+    QVERIFY(loadAndWait(downloads));
+
+    QList<QPair<QString, QString>> asked;
+    SetDownloadQuestion([&](const QString &url, const QString &name) {
+        asked.append({url, name});
+        return DownloadChoice{DownloadChoice::Save, true};
+    });
+    clickAt(QPoint(30, 30));
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 20000);
+    QCOMPARE(asked.at(0).first, target.toString());
+    QCOMPARE(asked.at(0).second, QStringLiteral("report.pdf"));
+    QTRY_COMPARE(m_mainFrame.downloads.size(), 1);
+    QCOMPARE(m_mainFrame.downloads.at(0).first, WParam(1));
+    QCOMPARE(m_mainFrame.downloads.at(0).second.first, target.toString());
+    QVERIFY(!m_mainFrame.downloads.at(0).second.second.isEmpty());
+    QCOMPARE(m_view->GetLocationURL(), downloads.toString());
+
+    // The same file offered again in a row is not asked about twice.
+    QVERIFY(HandleFileDownload(target.toString(), false));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(m_mainFrame.downloads.size(), 1);
+}
+
+void WebViewTest::textSize_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("applied");
+    QTest::newRow("smallest") << 1 << 1;
+    QTest::newRow("medium") << 3 << 3;
+    QTest::newRow("largest") << 5 << 5;
+    QTest::newRow("below the range") << 0 << 3;
+    QTest::newRow("above the range") << 9 << 3;
+}
+
+void WebViewTest::textSize()
+{
+    QFETCH(int, size);
+    QFETCH(int, applied);
+    QVERIFY(loadAndWait(m_server.url(QStringLiteral("/a.html"))));
+    m_view->TextSize(size == 3 ? 1 : 3);
+    m_view->TextSize(size);
+    QCOMPARE(m_view->GetTextSize(), applied);
+    QCOMPARE(CTalView::GetGlobalTextSize(), applied);
+    QCOMPARE(m_view->Page()->zoomFactor(), CTalView::ZoomForTextSize(applied));
+    QVERIFY(CTalView::ZoomForTextSize(1) < CTalView::ZoomForTextSize(3));
+    QVERIFY(CTalView::ZoomForTextSize(3) < CTalView::ZoomForTextSize(5));
+
+    // The command form and the steps stop at the ends.
+    QVERIFY(m_view->OnCommand(CWebView::TextSizeFirstCommand + applied - 1));
+    QCOMPARE(m_view->GetTextSize(), applied);
+    m_view->TextSize(5);
+    m_view->StepTextSize(true);
+    QCOMPARE(m_view->GetTextSize(), 5);
+    m_view->TextSize(1);
+    m_view->StepTextSize(false);
+    QCOMPARE(m_view->GetTextSize(), 1);
+    m_view->StepTextSize(true);
+    QCOMPARE(m_view->GetTextSize(), 2);
+}
+
+void WebViewTest::pageSourceKeepsLastLineAndEncoding()
+{
+    LocalHttpServer::Response latin;
+    latin.headers = {{"Content-Type", "text/html; charset=windows-1252"}};
+    latin.body = "<html><head><title>Caf\xe9</title></head><body>\n<p>first line</p>\n<p>na\xefve last line</p>";
+    m_server.setResponse("/latin.html", latin);
+    QVERIFY(loadAndWait(m_server.url(QStringLiteral("/latin.html"))));
+
+    QString source;
+    QVERIFY(m_view->GetPageSource(source));
+    QVERIFY2(source.contains(QStringLiteral("<title>Caf\u00e9</title>")), qPrintable(source));
+    QVERIFY2(source.contains(QStringLiteral("na\u00efve last line")), qPrintable(source));
+    QVERIFY(source.contains(QStringLiteral("first line")));
+}
+
+void WebViewTest::stuckPageIsGivenUp()
+{
+    // A picture from a server that takes the connection and never answers
+    // keeps the page loading.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket *> held;
+    connect(&silent, &QTcpServer::newConnection, this, [&] { held.append(silent.nextPendingConnection()); });
+    const QByteArray image = QStringLiteral("<img src=\"http://127.0.0.1:%1/slow.png\">").arg(silent.serverPort()).toUtf8();
+    m_server.setResponse("/stuck.html", 200, pageWithTitle("Stuck", image));
+    const QUrl stuck = m_server.url(QStringLiteral("/stuck.html"));
+    m_view->Navigate(stuck.toString());
+    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 20000);
+    QVERIFY(m_view->Page()->isLoading());
+
+    for (int tick = 0; tick < CWebView::StuckTicks; ++tick)
+        QCOMPARE(m_view->messageProc(CWebView::TickMessage, 0, 0), 0);
+    QCoreApplication::processEvents();
+    QVERIFY(!m_frame->has(Message::WM_USER_ACTIVATED));
+    QCOMPARE(m_view->messageProc(CWebView::TickMessage, 0, 0), 0);
+    QTRY_VERIFY(m_frame->has(Message::WM_USER_ACTIVATED));
+    QTRY_COMPARE(m_mainFrame.boxes.size(), 1);
+    QVERIFY(m_mainFrame.boxes.at(0).endsWith(QStringLiteral("\n\n") + stuck.toString()));
+    QTRY_VERIFY(!m_view->Page()->isLoading());
+    qDeleteAll(held);
+}
+
+void WebViewTest::suspendedViewRunsNoCommands()
+{
+    QVERIFY(loadAndWait(m_server.url(QStringLiteral("/a.html"))));
+    QCOMPARE(m_view->messageProc(CWebView::SuspendMessage, 0, 0), 1);
+    QVERIFY(m_view->IsSuspended());
+    QVERIFY(!m_view->isVisible());
+    QVERIFY(!CControlReg::Instance().IsActive(int(m_view->GetWindowId())));
+    QVERIFY(!m_view->OnCommand(CWebView::PrintCommand));
+    QVERIFY(!m_view->OnCommand(CWebView::SelectAllCommand));
+    QString source;
+    QVERIFY(!m_view->GetPageSource(source));
+    QCOMPARE(m_view->messageProc(CWebView::TickMessage, 0, 0), 1);
+
+    QCOMPARE(m_view->messageProc(CWebView::ResumeMessage, 0, 0), 1);
+    QVERIFY(!m_view->IsSuspended());
+    QVERIFY(CControlReg::Instance().IsActive(int(m_view->GetWindowId())));
+    QVERIFY(m_view->OnCommand(CWebView::SelectAllCommand));
+}
+
+void WebViewTest::reduceDomain_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("reduced");
+    QTest::newRow("four labels, two-letter top level") << "www.news.example.co.uk" << "example.co.uk";
+    QTest::newRow("three labels, long top level") << "mail.example.com" << "example.com";
+    QTest::newRow("leading www") << "www.example.com" << "example.com";
+    QTest::newRow("two labels") << "example.org" << "example.org";
+    QTest::newRow("IP address") << "192.168.10.20" << "192.168.10.20";
+}
+
+void WebViewTest::reduceDomain()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, reduced);
+    QCOMPARE(CWebView::ReduceDomain(host), reduced);
+}
+
+TALIRO_WEBENGINE_TEST_MAIN(WebViewTest)
+
+#include "tst_webview.moc"
