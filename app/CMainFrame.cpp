@@ -207,7 +207,7 @@ int CMainFrame::StartupBuild(CLogoDlg *splash)
     m_desktop = new CTalDesktop(this);
     setCentralWidget(m_desktop);
     m_desktop->Create();
-    FollowActiveTitle();
+    ConnectCommandSources();
     if (m_desktopProperties->Load()) {
         CExitQDlg::SetStoredChoice(CDesktopProperties::GetExitOption());
         if (CDesktopProperties::Properties *current = m_desktopProperties->NewCurrentProperties())

@@ -187,9 +187,10 @@ public:
         std::function<QString()> activePanel;
     };
     CommandHooks &Hooks() { return m_hooks; }
-    // The main window's title follows the active web window's:
-    // "<page title> - <program name>", the program name alone without one.
-    void FollowActiveTitle();
+    // The toolbar's drop-downs reach OnToolbarDropDown, and the main
+    // window's title follows the active web window's: "<page title> -
+    // <program name>", the program name alone without one.
+    void ConnectCommandSources();
 
 signals:
     void windowDestroyed();

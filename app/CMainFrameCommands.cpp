@@ -1173,6 +1173,10 @@ void CMainFrame::OnToolbarDropDown(int button, const QRect &buttonRect)
     }
     if (!m_toolbarPanel)
         return;
+    if (button == 5003) {
+        m_toolbarPanel->ShowFavouritesMenu(buttonRect);
+        return;
+    }
     const int menu = menus.value(button, 0);
     if (menu == 0)
         return;
@@ -1180,11 +1184,12 @@ void CMainFrame::OnToolbarDropDown(int button, const QRect &buttonRect)
         OnCommand(command);
 }
 
-void CMainFrame::FollowActiveTitle()
+void CMainFrame::ConnectCommandSources()
 {
-    if (!m_desktop)
-        return;
-    connect(m_desktop, &QMdiArea::subWindowActivated, this, &CMainFrame::ShowTitleOf, Qt::UniqueConnection);
+    connect(m_toolbarPanel.get(), &CToolbarPanel::dropDownRequested, this, &CMainFrame::OnToolbarDropDown,
+            Qt::UniqueConnection);
+    if (m_desktop)
+        connect(m_desktop, &QMdiArea::subWindowActivated, this, &CMainFrame::ShowTitleOf, Qt::UniqueConnection);
 }
 
 void CMainFrame::ShowTitleOf(QMdiSubWindow *window)

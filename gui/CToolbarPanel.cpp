@@ -1,15 +1,23 @@
 #include "gui/CToolbarPanel.h"
 
 #include "core/CDatabaseManager.h"
+#include "core/CFileProperties.h"
+#include "core/PostErrorMsg.h"
 #include "core/SiteIcon.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
 #include "gui/CAddressBar.h"
 #include "gui/CGlobalHotKey.h"
+#include "gui/CMMAPanel.h"
+#include "gui/CMaximizeAllButtonsDlg.h"
+#include "gui/CTalMenuBar2.h"
+#include "gui/CTalToolbar.h"
+#include "gui/GUIStyle.h"
 #include "platform/Messenger.h"
 
 #include <QBoxLayout>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QMainWindow>
 #include <QMenu>
 
@@ -38,8 +46,11 @@ CToolbarPanel::CToolbarPanel(QWidget *parent) : QWidget(parent)
     }
 }
 
+// Ending the container is the last chance to keep what its bars changed;
+// the frame writes the databases after it.
 CToolbarPanel::~CToolbarPanel()
 {
+    SaveSettings();
     CGlobalHotKey::SetMenuBarShown(false);
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetToolbarPanel, handle());
 }
@@ -60,11 +71,52 @@ bool CToolbarPanel::Create(QMainWindow *frame)
 // A bar that cannot be built leaves its band empty; the others still come.
 void CToolbarPanel::CreateBands()
 {
+    auto *menuBar = new CTalMenuBar2(this);
+    if (menuBar->Create(this) && menuBar->Rebuild()) {
+        SetBand(MenuBand, menuBar);
+    } else {
+        delete menuBar;
+        PostErrorMsg(GetLangString(MenuBarFailedText));
+    }
+
+    auto *toolbar = new CTalToolbar(this);
+    if (toolbar->Create(this) && toolbar->Init(handle()) >= 0) {
+        m_style = toolbar->GetStyle();
+        m_color = toolbar->GetColor();
+        m_textLabel = toolbar->GetTextLabel();
+        m_locked = toolbar->IsLocked();
+        connect(toolbar, &CToolBarEx::dropDownRequested, this, &CToolbarPanel::dropDownRequested);
+        SetBand(ToolbarBand, toolbar);
+    } else {
+        delete toolbar;
+        PostErrorMsg(GetLangString(ToolbarFailedText));
+    }
+
+    auto *maximizeAll = new CMMAPanel(this);
+    auto *buttons = new CMaximizeAllButtonsDlg(maximizeAll);
+    if (maximizeAll->Create(this) && buttons->Create(maximizeAll, m_style, m_color)) {
+        maximizeAll->InsertBand(buttons);
+        SetBand(MaximizeAllBand, maximizeAll);
+    } else {
+        delete maximizeAll;
+    }
+    m_toolRow->addStretch(1);
+
     auto *address = new CAddressBar(this);
     if (address->Create(this, m_style, m_color))
         SetBand(AddressBand, address);
     else
         delete address;
+}
+
+CTalMenuBar2 *CToolbarPanel::GetMenuBar() const
+{
+    return qobject_cast<CTalMenuBar2 *>(GetBand(MenuBand));
+}
+
+CTalToolbar *CToolbarPanel::GetToolbar() const
+{
+    return qobject_cast<CTalToolbar *>(GetBand(ToolbarBand));
 }
 
 CAddressBar *CToolbarPanel::GetAddressBar() const
@@ -180,27 +232,49 @@ bool CToolbarPanel::OnStyleCommand(int id)
     default:
         return false;
     }
+    if (CTalToolbar *toolbar = GetToolbar()) {
+        toolbar->SetLocked(m_locked);
+        toolbar->SetStyle(m_textLabel, m_color, m_style);
+    }
+    if (CTalMenuBar2 *menuBar = GetMenuBar())
+        menuBar->SetStyle(menuBar->GetStyle().GetLanguage(), m_style, m_color);
+    if (CAddressBar *address = GetAddressBar())
+        address->SetIconStyle(m_style, m_color);
     return true;
 }
 
-bool CToolbarPanel::OpenMenuOfKey(int)
+bool CToolbarPanel::OpenMenuOfKey(int key)
 {
-    return false;
+    CTalMenuBar2 *menuBar = GetMenuBar();
+    return menuBar && menuBar->isVisible() && menuBar->OpenByAccessKey(key);
 }
 
-int CToolbarPanel::ShowDropDownMenu(int, const QRect &)
+int CToolbarPanel::ShowDropDownMenu(int menuId, const QRect &buttonRect)
 {
+    CTalMenuBar2 *menuBar = GetMenuBar();
+    if (!menuBar)
+        return 0;
+    // The menu posts the chosen command to the frame itself.
+    menuBar->TrackPopupById(menuId, buttonRect.bottomLeft());
     return 0;
 }
 
-QString CToolbarPanel::GetFavouritesFile(int) const
+bool CToolbarPanel::ShowFavouritesMenu(const QRect &buttonRect)
 {
-    return {};
+    CTalMenuBar2 *menuBar = GetMenuBar();
+    return menuBar && menuBar->ShowFavoritesMenu(buttonRect.left(), buttonRect.bottom(), buttonRect.right());
 }
 
-QString CToolbarPanel::GetFavouritesUrl(int) const
+QString CToolbarPanel::GetFavouritesFile(int id) const
 {
-    return {};
+    CTalMenuBar2 *menuBar = GetMenuBar();
+    return menuBar ? menuBar->GetCommandUrl(id) : QString();
+}
+
+QString CToolbarPanel::GetFavouritesUrl(int id) const
+{
+    CTalMenuBar2 *menuBar = GetMenuBar();
+    return menuBar ? menuBar->GetCommandUrl(id) : QString();
 }
 
 QString CToolbarPanel::GetLinkUrl(int id) const
@@ -214,18 +288,29 @@ void CToolbarPanel::CheckButton(int id, bool check)
         m_checked.insert(id);
     else
         m_checked.remove(id);
+    if (CTalToolbar *toolbar = GetToolbar())
+        toolbar->CheckButton(id, check);
 }
 
 void CToolbarPanel::SaveSettings()
 {
     if (CAddressBar *address = GetAddressBar())
         address->SaveUrls();
+    if (CTalToolbar *toolbar = GetToolbar())
+        toolbar->Save();
+    if (CTalMenuBar2 *menuBar = GetMenuBar())
+        menuBar->SaveStyle();
 }
 
-// The bands' menu: each item is the frame's command that shows or hides a band.
 void CToolbarPanel::contextMenuEvent(QContextMenuEvent *event)
 {
     event->accept();
+    ShowBandsMenu(event->globalPos());
+}
+
+// The bands' menu: each item is the frame's command that shows or hides a band.
+void CToolbarPanel::ShowBandsMenu(const QPoint &globalPos)
+{
     QMenu menu(this);
     const std::array<std::pair<int, int>, 4> bands{
         {{MenuBand, 2035}, {ToolbarBand, 2038}, {AddressBand, 2036}, {QuickSearchBand, 2037}}};
@@ -241,10 +326,35 @@ void CToolbarPanel::contextMenuEvent(QContextMenuEvent *event)
     lock->setCheckable(true);
     lock->setChecked(m_locked);
     lock->setData(2042);
-    const QAction *chosen = menu.exec(event->globalPos());
+    const QAction *chosen = menu.exec(globalPos);
     const Platform::Hwnd frame = GetMainFrameHwnd();
     if (chosen && frame)
         Platform::Messenger::postMessage(frame, FrameCommandMessage, Platform::WParam(chosen->data().toInt()), 0);
+}
+
+// The favourites menu follows the favourites panel: 0 added, 1 renamed,
+// 2 removed, 13 a site icon. The record is released here.
+Platform::LResult CToolbarPanel::OnFavouritesChanged(int code, Platform::LParam lParam)
+{
+    if (!lParam)
+        return 0;
+    CTalMenuBar2 *menuBar = GetMenuBar();
+    bool done = false;
+    if (code == SiteIconChange) {
+        auto *icon = reinterpret_cast<IconObjectEx::SiteIcon *>(lParam);
+        done = menuBar && menuBar->SetFavoriteIcon(icon);
+        icon->Release();
+        return done ? 1 : 0;
+    }
+    auto *record = reinterpret_cast<WinMsgCom::CFileProperties *>(lParam);
+    if (menuBar && code == 0)
+        done = menuBar->AddFavorite(record);
+    else if (menuBar && code == 1)
+        done = menuBar->RenameFavorite(record);
+    else if (menuBar && code == 2)
+        done = menuBar->RemoveFavorite(record);
+    record->Release();
+    return done ? 1 : 0;
 }
 
 Platform::LResult CToolbarPanel::OnClosedWindow(Platform::WParam id, Platform::LParam lParam)
@@ -291,6 +401,20 @@ Platform::LResult CToolbarPanel::messageProc(quint32 msg, Platform::WParam wPara
                 m_disabled.remove(int(wParam));
             else
                 m_disabled.insert(int(wParam));
+            if (CTalToolbar *toolbar = GetToolbar())
+                toolbar->EnableButton(int(wParam), lParam != 0);
+            return 1;
+        case MenuStyleMessage:
+            if (CTalMenuBar2 *menuBar = GetMenuBar())
+                return menuBar->messageProc(msg, wParam, lParam);
+            if (lParam)
+                reinterpret_cast<GUIStyle *>(lParam)->Release();
+            return 0;
+        case FavouritesChangedMessage:
+            return OnFavouritesChanged(int(wParam), lParam);
+        case ContextMenuMessage:
+        case BandMenuMessage:
+            ShowBandsMenu(QCursor::pos());
             return 1;
         case ClosedWindowMessage:
             return OnClosedWindow(wParam, lParam);

@@ -10,6 +10,8 @@
 #include <array>
 
 class CAddressBar;
+class CTalMenuBar2;
+class CTalToolbar;
 class QHBoxLayout;
 class QMainWindow;
 class QVBoxLayout;
@@ -54,6 +56,10 @@ public:
     };
     // What 2117 carries in wParam: a site-icon record or the security state.
     enum StateReport : int { SiteIconReport = 4, SecurityReport = 8 };
+    // The favourites change (2126) that carries a site icon.
+    static constexpr int SiteIconChange = 13;
+    // Texts shown when a bar cannot be built.
+    enum FailureText : int { ToolbarFailedText = 10083, MenuBarFailedText = 10195 };
     // First and last id of the recently closed windows' entries.
     static constexpr int FirstLinkId = 5800;
     static constexpr int LastLinkId = 5899;
@@ -74,6 +80,8 @@ public:
     // The widget of a band; null while the band has none.
     QWidget *GetBand(int band) const;
     CAddressBar *GetAddressBar() const;
+    CTalMenuBar2 *GetMenuBar() const;
+    CTalToolbar *GetToolbar() const;
     // Places a bar as the band (the panel takes it over); null removes it.
     void SetBand(int band, QWidget *bar);
 
@@ -90,6 +98,8 @@ public:
     // A GUI-database menu by id under a toolbar button's screen rectangle;
     // the chosen command, 0 when none.
     int ShowDropDownMenu(int menuId, const QRect &buttonRect);
+    // The favourites menu under a toolbar button's screen rectangle.
+    bool ShowFavouritesMenu(const QRect &buttonRect);
     // The file of a favourites-menu item (2260-2560) and the address of a
     // favourites-menu command (7000-9000); empty when unknown.
     QString GetFavouritesFile(int id) const;
@@ -111,6 +121,9 @@ public:
 signals:
     // A band was shown or hidden.
     void bandsChanged();
+    // A toolbar button's drop-down arrow was pressed; the rectangle lies
+    // under the button, in screen coordinates.
+    void dropDownRequested(int button, const QRect &rect);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -119,7 +132,9 @@ private:
     static bool IsBand(int band) { return band >= MenuBand && band <= AnimatedBand; }
     QHBoxLayout *RowOf(int band) const;
     void ApplyVisibility(int band);
+    void ShowBandsMenu(const QPoint &globalPos);
     Platform::LResult ToAddressBar(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
+    Platform::LResult OnFavouritesChanged(int code, Platform::LParam lParam);
     Platform::LResult OnClosedWindow(Platform::WParam id, Platform::LParam lParam);
     void CreateBands();
 

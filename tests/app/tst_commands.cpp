@@ -181,11 +181,12 @@ void CommandsTest::init()
     SetMaximizeAllMode(false);
     GetPopupControlOptions().SetMode(PopupControlOptions::AllowAll);
     SetPageScriptsOption(true);
-    m_menuBar = std::make_unique<MenuBarRecorder>();
     m_frame = std::make_unique<CMainFrame>();
     m_frame->SetLauncherLink(&m_launcher);
     QVERIFY(m_frame->LoadFrame());
     QCOMPARE(m_frame->StartupBuild(nullptr), int(CMainFrame::BuildDone));
+    // In the real menu bar's place, so the states it would get are seen.
+    m_menuBar = std::make_unique<MenuBarRecorder>();
     m_launcher.commands.clear();
 }
 
@@ -311,10 +312,10 @@ void CommandsTest::commandsReachTheirHandlers_data()
     QTest::newRow("2035 menu bar") << 2035 << "menu band" << QVariant(true) << QVariant(false) << 2035 << false;
     QTest::newRow("2036 address bar") << 2036 << "address band" << QVariant(true) << QVariant(false) << 2036 << false;
     QTest::newRow("2038 toolbar") << 2038 << "toolbar band" << QVariant(true) << QVariant(false) << 2038 << false;
-    QTest::newRow("2039 labels right") << 2039 << "text label" << QVariant(int(CToolbarPanel::TextNone))
-                                       << QVariant(int(CToolbarPanel::TextRight)) << 2039 << true;
-    QTest::newRow("2028 classic style") << 2028 << "style" << QVariant(int(CToolbarPanel::StyleModern))
-                                        << QVariant(int(CToolbarPanel::StyleClassic)) << 2028 << true;
+    QTest::newRow("2041 no text labels") << 2041 << "text label" << QVariant(int(CToolbarPanel::TextRight))
+                                         << QVariant(int(CToolbarPanel::TextNone)) << 2041 << true;
+    QTest::newRow("2029 modern style") << 2029 << "style" << QVariant(int(CToolbarPanel::StyleClassicLarge))
+                                       << QVariant(int(CToolbarPanel::StyleModern)) << 2028 << false;
     QTest::newRow("2043 side panels") << 2043 << "side panels" << QVariant(false) << QVariant(true) << 2043 << true;
     QTest::newRow("2242 full screen") << 2242 << "full screen" << QVariant(false) << QVariant(true) << 2242 << true;
     QTest::newRow("3023 scripts off") << 3023 << "scripts" << QVariant(true) << QVariant(false) << 3023 << true;

@@ -1,0 +1,147 @@
+#include "app/CBrowserApplication.h"
+#include "app/CMainFrame.h"
+#include "app/MainFrameState.h"
+#include "app/CWebManager.h"
+#include "controls/CAutoComboBoxCtrl.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/ILauncherLink.h"
+#include "gui/CAddressBar.h"
+#include "gui/CToolbarPanel.h"
+#include "options/CGeneralOptionsPage.h"
+#include "tests/common/LocalHttpServer.h"
+#include "tests/common/TestHome.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class FakeLauncher : public ILauncherLink
+{
+public:
+    int SendCommand(int, int, bool) override { return 1; }
+};
+
+constexpr int LoadTimeoutMs = 30000;
+
+} // namespace
+
+// The road a user takes first: focus the address bar with its key, type an
+// address, see the page, its title and address, and find the address again
+// after the program started anew.
+class MainRoadTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void typedAddressOpensThePage();
+
+private:
+    CMainFrame *StartFrame();
+    void EndFrame(CMainFrame *frame);
+
+    std::unique_ptr<TestHome> m_home;
+    LocalHttpServer m_server;
+    FakeLauncher m_launcher;
+};
+
+void MainRoadTest::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    CRegistry::LoadPaths();
+    QVERIFY(Databases().InitDatabases());
+    QVERIFY(CRegistry::LoadEnvironment({}));
+    QVERIFY(m_server.start());
+    m_server.setResponse("/road.html", 200,
+                         "<html><head><title>Road Page</title></head><body><p>On the main road.</p></body></html>");
+}
+
+CMainFrame *MainRoadTest::StartFrame()
+{
+    SetAppExiting(false);
+    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::NoOpen);
+    auto *frame = new CMainFrame;
+    frame->SetLauncherLink(&m_launcher);
+    if (!frame->LoadFrame() || frame->StartupBuild(nullptr) != CMainFrame::BuildDone) {
+        delete frame;
+        return nullptr;
+    }
+    frame->show();
+    frame->activateWindow();
+    return frame;
+}
+
+// The program's own closing road, to the end of the frame.
+void MainRoadTest::EndFrame(CMainFrame *frame)
+{
+    QPointer<CMainFrame> alive(frame);
+    QSignalSpy destroyed(frame, &CMainFrame::windowDestroyed);
+    frame->CloseOrHide(true, false, true);
+    QTRY_VERIFY_WITH_TIMEOUT(!destroyed.isEmpty(), 10000);
+    QTRY_VERIFY(alive.isNull());
+}
+
+void MainRoadTest::typedAddressOpensThePage()
+{
+    const QString address = m_server.url(QStringLiteral("/road.html")).toString();
+    CMainFrame *frame = StartFrame();
+    QVERIFY(frame);
+    CAddressBar *bar = frame->GetToolbarPanel()->GetAddressBar();
+    QVERIFY(bar);
+
+    QTest::keyClick(frame, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::focusWidget() && bar->isAncestorOf(QApplication::focusWidget()));
+    QWidget *edit = QApplication::focusWidget();
+    QTest::keyClicks(edit, address);
+    QTest::keyClick(edit, Qt::Key_Return);
+
+    QTRY_COMPARE_WITH_TIMEOUT(CWebManager::Instance().GetFrameCount(), 1, LoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), QStringLiteral("Road Page - ") + GetProgramCaption(),
+                              LoadTimeoutMs);
+    QVERIFY(!m_server.requestsFor("/road.html").isEmpty());
+    // The bar shows the address as its history keeps it.
+    QTRY_COMPARE_WITH_TIMEOUT(bar->GetText(), CAddressBar::NormalizeUrl(address), LoadTimeoutMs);
+
+    EndFrame(frame);
+    const QString typed = CAddressBar::NormalizeUrl(address);
+    QFile stored(Databases().GetPath(CDatabaseManager::Address));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    const QByteArray bytes = stored.readAll();
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+    QVERIFY2(text.contains(typed), qPrintable(text.left(2000)));
+    stored.close();
+
+    // Started anew from the files on disk, the drop-down offers the address.
+    QVERIFY(Databases().InitDatabases());
+    CMainFrame *again = StartFrame();
+    QVERIFY(again);
+    CAddressBar *newBar = again->GetToolbarPanel()->GetAddressBar();
+    QVERIFY(newBar);
+    QVERIFY(newBar->Combo()->FindStringExact(-1, typed) >= 0 || newBar->Combo()->FindStringExact(-1, address) >= 0);
+    EndFrame(again);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    static char webEngineArgs[] = "--webEngineArgs";
+    static char disableGpu[] = "--disable-gpu";
+    std::vector<char *> appArgs(argv, argv + argc);
+    appArgs.push_back(webEngineArgs);
+    appArgs.push_back(disableGpu);
+    int appArgc = int(appArgs.size());
+    appArgs.push_back(nullptr);
+    CBrowserApplication app(appArgc, appArgs.data());
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    MainRoadTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainroad.moc"
