@@ -157,6 +157,11 @@ void ConnectWebHandOffs(CWebProfile *profile)
     QObject::connect(profile, &CWebProfile::feedWanted, profile,
                      [](const QUrl &url) { HandleFileDownload(url.toString(), true); });
     QObject::connect(profile, &CWebProfile::ftpSiteWanted, profile, &openFtpSite);
+    QObject::connect(profile, &CWebProfile::folderWanted, profile, [](const QUrl &url) {
+        WinMsgCom::TalUrl folder;
+        folder.SetHref(url.toString());
+        OpenTalUrl(&folder, true);
+    });
 }
 
 void InstallWebHandOffs()

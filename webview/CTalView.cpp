@@ -4,6 +4,7 @@
 #include "core/ErrorLog.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CTalWebPage.h"
+#include "webview/CWebProfile.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -119,6 +120,9 @@ void CTalView::ConnectPage()
     connect(page, &CTalWebPage::popupBlocked, this, &CTalView::OnPopupBlocked);
     connect(page, &CTalWebPage::navigationBlocked, this, &CTalView::OnUrlBlocked);
     connect(page, &CTalWebPage::ftpRequested, this, &CTalView::OnFtpRequested);
+    connect(page, &CTalWebPage::feedRequested, this,
+            [](const QUrl &url) { CWebProfile::Instance()->HandOff(url, QString(), true); });
+    connect(page, &CTalWebPage::folderRequested, CWebProfile::Instance(), &CWebProfile::folderWanted);
     connect(page, &QWebEnginePage::windowCloseRequested, this, &CTalView::OnWindowClosing);
     connect(page, &CTalWebPage::newWindowWanted, this,
             [this](QWebEngineNewWindowRequest &request, const PopupControlOptions::NewWindowDecision &decision) {

@@ -5,10 +5,12 @@
 #include "core/CWinHook.h"
 #include "core/TalUtil.h"
 #include "core/URLFilteringOptions.h"
+#include "webview/CCustomControlSite.h"
 
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineSettings>
@@ -104,9 +106,31 @@ bool CTalWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
         emit navigationBlocked(url);
         return false;
     }
+    if (isMainFrame && !followAddress(url))
+        return false;
     if (isMainFrame)
         m_failedUrl.clear();
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+bool CTalWebPage::followAddress(const QUrl &url)
+{
+    switch (CCustomControlSite::TranslateUrl(url.toString())) {
+    case CCustomControlSite::Action::Follow:
+        return true;
+    case CCustomControlSite::Action::Blank:
+        // Pages never lead into the engine's own resources.
+        QTimer::singleShot(0, this, [this] { load(QUrl(CRegistry::GetBlankPageUrl())); });
+        return false;
+    case CCustomControlSite::Action::Feed:
+        emit feedRequested(url);
+        return false;
+    case CCustomControlSite::Action::Folder:
+        emit folderRequested(url);
+        return false;
+    default:
+        return false;
+    }
 }
 
 void CTalWebPage::onNewWindowRequested(QWebEngineNewWindowRequest &request)

@@ -60,6 +60,9 @@ signals:
     // An ftp:// address the engine was not given; the FTP view takes it.
     void ftpRequested(const QUrl &url);
     void popupBlocked(const QUrl &url);
+    // A link to a feed, and to a local folder: the page stays where it is.
+    void feedRequested(const QUrl &url);
+    void folderRequested(const QUrl &url);
     // An allowed new window: the receiver opens the request in a new page.
     void newWindowWanted(QWebEngineNewWindowRequest &request,
                          const PopupControlOptions::NewWindowDecision &decision);
@@ -85,6 +88,8 @@ private:
     void onLoadProgress(int percent);
     void onLinkHovered(const QString &url);
     bool shouldShowErrorPage(const QWebEngineLoadingInfo &info) const;
+    // Whether the engine follows the address itself (see CCustomControlSite).
+    bool followAddress(const QUrl &url);
 
     bool m_activeWebWindow = false;
     bool m_menuRequest = false;

@@ -44,6 +44,8 @@ signals:
     void feedWanted(const QUrl &url);
     // An ftp:// site (a folder) a page led to, for an FTP window.
     void ftpSiteWanted(const QUrl &url);
+    // A local folder a page led to, for a window of its own.
+    void folderWanted(const QUrl &url);
 
 private:
     void onDownloadRequested(QWebEngineDownloadRequest *download);

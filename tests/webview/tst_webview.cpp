@@ -1,6 +1,7 @@
 #include "app/FileDownload.h"
 #include "core/C2StringObj.h"
 #include "core/CControlReg.h"
+#include "core/CDocType.h"
 #include "core/CDatabaseManager.h"
 #include "core/CWebStatusOption.h"
 #include "core/MessageIds.h"
@@ -12,15 +13,19 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
+#include "webview/CCustomControlSite.h"
 #include "webview/CTalWebPage.h"
 #include "webview/CWebProfile.h"
 #include "webview/CWebView.h"
 
+#include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <map>
 #include <memory>
+
+Q_DECLARE_METATYPE(CCustomControlSite::Action)
 
 using Platform::LParam;
 using Platform::LResult;
@@ -186,6 +191,8 @@ private slots:
     void suspendedViewRunsNoCommands();
     void reduceDomain_data();
     void reduceDomain();
+    void translateUrl_data();
+    void translateUrl();
 
 private:
     bool loadAndWait(const QUrl &url);
@@ -569,6 +576,32 @@ void WebViewTest::reduceDomain()
     QFETCH(QString, host);
     QFETCH(QString, reduced);
     QCOMPARE(CWebView::ReduceDomain(host), reduced);
+}
+
+void WebViewTest::translateUrl_data()
+{
+    using Action = CCustomControlSite::Action;
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<Action>("action");
+    const QString folder = QDir::tempPath();
+    QTest::newRow("resource") << "res://ieframe.dll/x.htm" << Action::Blank;
+    QTest::newRow("ftp site") << "ftp://127.0.0.1/pub/" << Action::FtpSite;
+    QTest::newRow("ftp file") << "ftp://127.0.0.1/file.zip" << Action::FtpFile;
+    QTest::newRow("bare ftp") << "ftp://x" << Action::Cancel;
+    QTest::newRow("feed") << "http://h/news.rss" << Action::Feed;
+    QTest::newRow("feed type is case-sensitive") << "http://h/news.Rss" << Action::Follow;
+    QTest::newRow("web page") << "http://h/a.html" << Action::Follow;
+    QTest::newRow("local folder") << QUrl::fromLocalFile(folder).toString() << Action::Folder;
+    QTest::newRow("missing folder") << QUrl::fromLocalFile(folder + QStringLiteral("/none-such")).toString()
+                                    << Action::Follow;
+}
+
+void WebViewTest::translateUrl()
+{
+    QFETCH(QString, url);
+    QFETCH(CCustomControlSite::Action, action);
+    XmlObj::CDocType::Instance().AddPattern(QStringLiteral(".rss"));
+    QCOMPARE(CCustomControlSite::TranslateUrl(url), action);
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(WebViewTest)
