@@ -35,6 +35,7 @@
 #include "transfer/CFilesDownloadDlg.h"
 #include "webview/CDesktopProperties.h"
 #include "webview/CTalDesktop.h"
+#include "webview/CWebDesktopView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -206,6 +207,7 @@ int CMainFrame::StartupBuild(CLogoDlg *splash)
     Status(splash, TextDesktop);
     m_desktop = new CTalDesktop(this);
     setCentralWidget(m_desktop);
+    CWebDesktopView::InstallAsDesktopPage();
     m_desktop->Create();
     ConnectCommandSources();
     if (m_desktopProperties->Load()) {

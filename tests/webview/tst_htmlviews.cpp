@@ -1,0 +1,310 @@
+#include "core/CRegistry.h"
+#include "core/CControlReg.h"
+#include "core/MessageIds.h"
+#include "core/PostErrorMsg.h"
+#include "core/TargetWindows.h"
+#include "platform/MessageReceiver.h"
+#include "platform/Messenger.h"
+#include "tests/common/LocalHttpServer.h"
+#include "tests/common/TestHome.h"
+#include "tests/webview/WebEngineTestMain.h"
+#include "webview/CTalDesktop.h"
+#include "webview/CTalWebPage.h"
+#include "webview/CWebDesktopView.h"
+#include "webview/CWebDlgView.h"
+#include "webview/CWebPanelView.h"
+#include "webview/CWebViewDlg.h"
+#include "webview/CWebViewPanel.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+constexpr int PageWaitMs = 15000;
+
+// Keeps the web handles the way the main frame does and refuses disposal
+// requests, so closing views go at once.
+struct FakeMainFrame : Platform::MessageReceiver
+{
+    FakeMainFrame()
+    {
+        createHandle();
+        WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, handle());
+    }
+    ~FakeMainFrame() override { WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, handle()); }
+    Platform::LResult messageProc(quint32 msg, Platform::WParam, Platform::LParam lParam) override
+    {
+        auto *webHandle = reinterpret_cast<CWebHandle *>(lParam);
+        if (!webHandle)
+            return 0;
+        switch (msg) {
+        case Message::WM_USER_REGISTER_WEB_HANDLE:
+            return CRegistry::RegisterWebHandle(*webHandle) ? 1 : 0;
+        case Message::WM_USER_UNREGISTER_WEB_HANDLE:
+            return CRegistry::UnregisterWebHandle(*webHandle) ? 1 : 0;
+        case Message::WM_USER_QUERY_WEB_HANDLE:
+            return CRegistry::QueryWebHandle(*webHandle) ? 1 : 0;
+        default:
+            return 0;
+        }
+    }
+};
+
+QByteArray pageWithTitle(const QByteArray &title, const QByteArray &body = {})
+{
+    return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
+}
+
+bool isRegistered(quint32 key)
+{
+    CWebHandle handle;
+    handle.SetId(key);
+    return CRegistry::QueryWebHandle(handle);
+}
+
+} // namespace
+
+class HtmlViewsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void dialogShowsPageAndClosesWithOwner();
+    void dialogClosesAndGoes();
+    void dialogHiddenByCancelStaysForNextPage();
+    void desktopPageShowsBehindWindows();
+    void desktopTakesNewWindow();
+    void panelShowsPageAndReportsTitle();
+    void tabText_data();
+    void tabText();
+    void loadErrorGoesToErrorList();
+
+private:
+    LocalHttpServer m_server;
+    std::unique_ptr<TestHome> m_home;
+};
+
+void HtmlViewsTest::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    QVERIFY(m_server.start());
+    m_server.setResponse("/dialog", 200, pageWithTitle("Dialog page"));
+    m_server.setResponse("/second", 200, pageWithTitle("Second page"));
+    m_server.setResponse("/desktop", 200, pageWithTitle("Desktop page", "<p>desktop</p>"));
+    m_server.setResponse("/panel", 200, pageWithTitle("Panel page"));
+}
+
+void HtmlViewsTest::dialogShowsPageAndClosesWithOwner()
+{
+    FakeMainFrame mainFrame;
+    auto owner = std::make_unique<QWidget>();
+    QPointer<CWebViewDlg> dialog = new CWebViewDlg(false, owner.get());
+    const QRect rect(20, 20, 400, 318);
+    QVERIFY(dialog->ShowPage(m_server.url(QStringLiteral("/dialog")).toString(), &rect, true, false));
+    QVERIFY(dialog->IsCreated());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->size(), QSize(400, 300));
+    const quint32 key = dialog->GetKey();
+    QVERIFY(isRegistered(key));
+
+    CWebDlgView *view = dialog->View();
+    QVERIFY(view);
+    QCOMPARE(view->parentWidget(), dialog.data());
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Dialog page"), PageWaitMs);
+    QTRY_VERIFY(dialog->windowTitle().startsWith(QStringLiteral("Dialog page - ")));
+    QTRY_COMPARE(view->geometry(), dialog->rect());
+
+    // A second ShowPage only shows the dialog again.
+    dialog->hide();
+    QVERIFY(dialog->ShowPage(m_server.url(QStringLiteral("/second")).toString(), nullptr, true, false));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->View(), view);
+
+    QVERIFY(dialog->Navigate(m_server.url(QStringLiteral("/second")).toString(), true));
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Second page"), PageWaitMs);
+
+    owner.reset();
+    QVERIFY(dialog.isNull());
+    QVERIFY(!isRegistered(key));
+}
+
+void HtmlViewsTest::dialogClosesAndGoes()
+{
+    FakeMainFrame mainFrame;
+    QPointer<CWebViewDlg> dialog = new CWebViewDlg(true);
+    QVERIFY(dialog->ShowPage(m_server.url(QStringLiteral("/dialog")).toString(), nullptr, true, false));
+    const quint32 key = dialog->GetKey();
+    QPointer<CWebDlgView> view = dialog->View();
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Dialog page"), PageWaitMs);
+    // Without the main frame's disposal an auto-delete dialog goes with its view.
+    QVERIFY(Platform::Messenger::postMessage(dialog->handle(), Message::WM_USER_CLOSE_WINDOW, 0, 0));
+    QTRY_VERIFY(dialog.isNull());
+    QVERIFY(view.isNull());
+    QVERIFY(!isRegistered(key));
+}
+
+void HtmlViewsTest::dialogHiddenByCancelStaysForNextPage()
+{
+    FakeMainFrame mainFrame;
+    CWebViewDlg dialog(false);
+    QVERIFY(dialog.ShowPage(m_server.url(QStringLiteral("/dialog")).toString(), nullptr, false, false));
+    CWebDlgView *view = dialog.View();
+    QVERIFY(view);
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Dialog page"), PageWaitMs);
+
+    dialog.reject();
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(dialog.IsCreated());
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationURL(), QStringLiteral("about:blank"), PageWaitMs);
+
+    // With close-through-thread the cancel closes: nothing navigates afterwards.
+    QVERIFY(dialog.ShowPage(QString(), nullptr, true, false));
+    dialog.reject();
+    QVERIFY(dialog.IsClosing());
+    QVERIFY(!dialog.IsCreated());
+    QVERIFY(!dialog.Navigate(m_server.url(QStringLiteral("/second")).toString(), false));
+}
+
+void HtmlViewsTest::desktopPageShowsBehindWindows()
+{
+    FakeMainFrame mainFrame;
+    CWebDesktopView::InstallAsDesktopPage();
+    CTalDesktop desktop;
+    desktop.resize(400, 300);
+    desktop.show();
+    QVERIFY(desktop.Create());
+    desktop.resize(420, 320);
+    auto *page = dynamic_cast<CWebDesktopView *>(desktop.Thread().Page());
+    QVERIFY(page);
+    QCOMPARE(page->parentWidget(), desktop.viewport());
+
+    QMdiSubWindow *child = desktop.addSubWindow(new QWidget);
+    child->resize(120, 80);
+    child->show();
+    desktop.SetWebpage(m_server.url(QStringLiteral("/desktop")).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(page->GetLocationName(), QStringLiteral("Desktop page"), PageWaitMs);
+    QVERIFY(page->isVisible());
+    QTRY_COMPARE(page->geometry(), desktop.viewport()->rect());
+
+    // Below every MDI window: earlier in the viewport's stacking order.
+    const QObjectList order = desktop.viewport()->children();
+    QVERIFY(order.indexOf(page) < order.indexOf(child));
+    QWidget *atChild = desktop.viewport()->childAt(child->geometry().center());
+    QVERIFY(atChild == child || child->isAncestorOf(atChild));
+    QWidget *atPage = desktop.viewport()->childAt(QPoint(390, 290));
+    QVERIFY(atPage == page || page->isAncestorOf(atPage));
+
+    // The page's text is really in the document.
+    bool ok = false;
+    const QVariant text = page->RunScriptAndWait(QStringLiteral("document.body.innerText"), PageWaitMs, &ok);
+    QVERIFY(ok);
+    QCOMPARE(text.toString().trimmed(), QStringLiteral("desktop"));
+
+    desktop.SetBackgroundColor(Qt::darkCyan);
+    QTRY_VERIFY(!page->isVisible());
+    desktop.Thread().Stop();
+    CDesktopThread::SetPageFactory({});
+}
+
+void HtmlViewsTest::desktopTakesNewWindow()
+{
+    FakeMainFrame mainFrame;
+    QWidget host;
+    std::unique_ptr<CWebDesktopView> page = CWebDesktopView::CreateDesktopView(&host, QRect(0, 0, 200, 100));
+    QVERIFY(page);
+    const Platform::LResult id = Platform::Messenger::sendMessage(page->handle(), Message::WM_USER_NEW_WINDOW, 1, 0);
+    QCOMPARE(quint32(id), CWebDesktopView::DesktopWindowId());
+    // The same id every time, and the desktop's own page waits under it.
+    QCOMPARE(Platform::Messenger::sendMessage(page->handle(), Message::WM_USER_NEW_WINDOW, 0, 0), id);
+    QObject *object = nullptr;
+    QCOMPARE(CControlReg::Instance().GetDispatch(int(id), &object), 1);
+    QCOMPARE(object, static_cast<QObject *>(page->Page()));
+}
+
+void HtmlViewsTest::panelShowsPageAndReportsTitle()
+{
+    FakeMainFrame mainFrame;
+    QWidget container;
+    container.resize(300, 400);
+    CWebViewPanel *panel = new CWebViewPanel(true);
+    panel->SetHref(m_server.url(QStringLiteral("/panel")).toString());
+    QVERIFY(panel->Create(&container, QRect(0, 0, 300, 400)));
+    QVERIFY(isRegistered(panel->GetKey()));
+    CWebPanelView *view = panel->View();
+    QVERIFY(view);
+    QCOMPARE(view->Home(), panel->GetHref());
+    QCOMPARE(view->geometry(), panel->rect());
+
+    // Deactivating a panel that was never activated does nothing.
+    panel->Deactivate();
+    QVERIFY(!panel->IsNavigated());
+
+    QSignalSpy tabs(panel, &CWebViewPanel::tabTextChanged);
+    container.show();
+    QVERIFY(panel->Show(true));
+    panel->Activate();
+    QVERIFY(panel->IsNavigated());
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Panel page"), PageWaitMs);
+    QTRY_VERIFY(tabs.contains(QVariantList{QStringLiteral("Panel page")}));
+    QCOMPARE(panel->GetLabel(true), QStringLiteral("Panel page"));
+
+    panel->Move(QRect(0, 0, 250, 300));
+    QCOMPARE(view->size(), QSize(250, 300));
+
+    panel->Deactivate();
+    QVERIFY(!panel->IsNavigated());
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationURL(), QStringLiteral("about:blank"), PageWaitMs);
+    QVERIFY(!view->isVisible());
+
+    const quint32 key = panel->GetKey();
+    QVERIFY(panel->Close());
+    QVERIFY(!panel->View());
+    delete panel;
+    QVERIFY(!isRegistered(key));
+}
+
+void HtmlViewsTest::tabText_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("page title") << "News" << "News";
+    QTest::newRow("blank page") << "about:blank" << "";
+    QTest::newRow("start page") << "file:///x/{90D0004D-FFC9-4092-96AC-9ADAF8826C79}.html" << "";
+}
+
+void HtmlViewsTest::tabText()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QCOMPARE(CWebViewPanel::TabText(title), text);
+}
+
+void HtmlViewsTest::loadErrorGoesToErrorList()
+{
+    FakeMainFrame mainFrame;
+    QStringList errors;
+    SetErrorMsgHandler([&errors](const QString &text, void *) { errors.append(text); });
+    CWebViewDlg dialog(false);
+    QVERIFY(dialog.ShowPage(QString(), nullptr, true, false));
+    CWebDlgView *view = dialog.View();
+    QVERIFY(view);
+    // A server that has gone: the connection is refused.
+    QString url;
+    {
+        LocalHttpServer gone;
+        QVERIFY(gone.start());
+        url = gone.url(QStringLiteral("/nothing")).toString();
+    }
+    QVERIFY(dialog.Navigate(url, true));
+    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), PageWaitMs);
+    QVERIFY(errors.last().contains(url));
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationURL(), QStringLiteral("about:blank"), PageWaitMs);
+    SetErrorMsgHandler({});
+}
+
+TALIRO_WEBENGINE_TEST_MAIN(HtmlViewsTest)
+#include "tst_htmlviews.moc"

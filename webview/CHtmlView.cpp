@@ -1,0 +1,149 @@
+#include "webview/CHtmlView.h"
+
+#include "core/CControlReg.h"
+#include "core/CDatabaseManager.h"
+#include "core/ErrorLog.h"
+#include "core/MessageIds.h"
+#include "core/ObjectEx.h"
+#include "core/PostErrorMsg.h"
+#include "core/TargetWindows.h"
+#include "platform/Messenger.h"
+#include "webview/CTalWebPage.h"
+
+#include <QPointer>
+#include <QWebEngineNewWindowRequest>
+
+using Platform::LResult;
+using Platform::Messenger;
+
+namespace {
+
+constexpr int PageNotOpenedText = 12402;
+
+} // namespace
+
+CHtmlView::CHtmlView(QWidget *parent) : CTalView(parent) {}
+
+CHtmlView::~CHtmlView() = default;
+
+bool CHtmlView::CreateView(QWidget *owner, quint32 windowId, Platform::Hwnd ownerHwnd)
+{
+    if (!Create(owner, windowId))
+        return false;
+    m_owner = ownerHwnd;
+    GetWebHandle()->SetFrameHwnd(ownerHwnd);
+    GetWebHandle()->SetViewHwnd(handle());
+    SetSilent(true);
+    return true;
+}
+
+void CHtmlView::OpenPage(const QString &url)
+{
+    SetSilent(true);
+    Navigate2(QUrl::fromUserInput(url));
+}
+
+void CHtmlView::ShowView(bool show)
+{
+    m_shown = show;
+    if (show) {
+        setVisible(true);
+        return;
+    }
+    // A hidden view holds nothing that could play or pop up.
+    setVisible(false);
+    SetSilent(true);
+    if (GetLocationURL() != QLatin1String(BlankPage))
+        Navigate2(QUrl(QString::fromLatin1(BlankPage)));
+}
+
+LResult CHtmlView::messageProc(quint32 msg, Platform::WParam, Platform::LParam lParam)
+{
+    switch (msg) {
+    case Message::WM_USER_WATCH_START:
+        ShowView(true);
+        return 1;
+    case Message::WM_USER_WATCH_STOP:
+        ShowView(false);
+        return 1;
+    case Message::WM_USER_PREPARE_TO_CLOSE:
+        SetSilent(true);
+        Stop();
+        return 1;
+    case 2078:
+        if (auto *out = reinterpret_cast<QString *>(lParam))
+            *out = GetLocationName();
+        return 1;
+    case 2079:
+        if (auto *out = reinterpret_cast<QString *>(lParam))
+            *out = GetLocationURL();
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void CHtmlView::OnNavigateError(const QString &url, const QString &, int, bool *cancel)
+{
+    // No error page here: the main frame's error list tells the user.
+    *cancel = true;
+    PostErrorMsg(GetLangString(PageNotOpenedText) + u'\n' + url);
+    Navigate2(QUrl(QString::fromLatin1(BlankPage)));
+}
+
+void CHtmlView::OnNewWindow(QWebEngineNewWindowRequest &request, bool userInitiated, bool *cancel)
+{
+    *cancel = true;
+    const Platform::Hwnd mainFrame = GetMainFrameHwnd();
+    if (!mainFrame)
+        return;
+    try {
+        QPointer<CHtmlView> self(this);
+        const bool asked = m_userAction || userInitiated;
+        m_userAction = false;
+        const LResult id = Messenger::sendMessage(mainFrame, Message::WM_USER_NEW_WINDOW, asked ? 1 : 0, 0);
+        if (!self || id <= 0)
+            return;
+        QObject *object = nullptr;
+        const int found = CControlReg::Instance().PollDispatch(int(id), &object, NewWindowPolls(), NewWindowPollMs());
+        auto *page = qobject_cast<CTalWebPage *>(object);
+        if (!self || found != 1 || !page)
+            return;
+        request.openIn(page);
+        *cancel = false;
+    } catch (...) {
+        WriteErrorLog(std::current_exception(), false, QString());
+    }
+}
+
+void CHtmlView::OnTitleChange(const QString &text)
+{
+    ReportTitle(text);
+}
+
+void CHtmlView::OnWindowClosing()
+{
+    // The page closed its own window: the owner closes.
+    if (m_owner)
+        Messenger::postMessage(m_owner, Message::WM_USER_CLOSE_WINDOW, 0, 0);
+}
+
+int CHtmlView::NewWindowPolls() const
+{
+    return CControlReg::NewWindowPolls;
+}
+
+int CHtmlView::NewWindowPollMs() const
+{
+    return CControlReg::NewWindowPollMs;
+}
+
+void CHtmlView::ReportTitle(const QString &text)
+{
+    if (!m_owner)
+        return;
+    auto *record = new ObjectWrapperEx::CStringEx(true);
+    record->SetString(text);
+    if (!Messenger::postMessage(m_owner, Message::WM_USER_STATUS, 10, Platform::LParam(record)))
+        record->Release();
+}

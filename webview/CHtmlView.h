@@ -1,0 +1,50 @@
+#pragma once
+
+#include "webview/CTalView.h"
+
+#include <QString>
+
+// What the views of web dialogs, web panels and the web desktop share: they
+// navigate quietly, show load errors in the main frame's error list instead
+// of error pages, and open new windows only through the main frame. Owner
+// windows show (2038) and hide (2037) them; a hidden view holds a blank page.
+class CHtmlView : public CTalView
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto BlankPage = "about:blank";
+
+    explicit CHtmlView(QWidget *parent = nullptr);
+    ~CHtmlView() override;
+
+    // Makes the view as a child of owner; owner is the window the view
+    // reports its title to and asks to close (target 11 of its handle).
+    bool CreateView(QWidget *owner, quint32 windowId, Platform::Hwnd ownerHwnd);
+    // Opens the address without sounds or script dialogs of its own.
+    virtual void OpenPage(const QString &url);
+
+    void ShowView(bool show);
+    bool IsShown() const { return m_shown; }
+    Platform::Hwnd OwnerHwnd() const { return m_owner; }
+
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
+protected:
+    void OnNavigateError(const QString &url, const QString &frame, int statusCode, bool *cancel) override;
+    void OnNewWindow(QWebEngineNewWindowRequest &request, bool userInitiated, bool *cancel) override;
+    void OnTitleChange(const QString &text) override;
+    void OnWindowClosing() override;
+
+    // How often and how far apart the view looks for a new window's page.
+    virtual int NewWindowPolls() const;
+    virtual int NewWindowPollMs() const;
+    // Posts the title (an auto-delete CStringEx) to the owner with 2031.
+    void ReportTitle(const QString &text);
+
+    bool m_userAction = false;
+
+private:
+    Platform::Hwnd m_owner = 0;
+    bool m_shown = true;
+};

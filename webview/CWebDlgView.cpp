@@ -1,0 +1,43 @@
+#include "webview/CWebDlgView.h"
+
+#include "core/MessageIds.h"
+
+CWebDlgView::CWebDlgView(QWidget *parent) : CHtmlView(parent) {}
+
+CWebDlgView::~CWebDlgView() = default;
+
+bool CWebDlgView::CreateDlgView(QWidget *dialog, Platform::Hwnd dialogHwnd, quint32 key, const QRect &rect,
+                                bool dialogStyle)
+{
+    m_dialogStyle = dialogStyle;
+    if (!CreateView(dialog, key, dialogHwnd))
+        return false;
+    setObjectName(QString::number(key));
+    setGeometry(rect);
+    return true;
+}
+
+Platform::LResult CWebDlgView::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    if (msg == Message::WM_USER_COMMAND_STATE) {
+        m_scrollFixed = lParam != 0;
+        ApplyScrollMode();
+        return 1;
+    }
+    if (msg == Message::WM_USER_TICK)
+        return GetBusy() || !IsShown() ? 1 : 0;
+    return CHtmlView::messageProc(msg, wParam, lParam);
+}
+
+void CWebDlgView::OnNavigateComplete2(const QString &)
+{
+    if (!IsShown())
+        return;
+    FitBrowserToClient();
+    ApplyScrollMode();
+}
+
+void CWebDlgView::ApplyScrollMode()
+{
+    SetScrollMode(m_scrollFixed ? 0 : 2);
+}

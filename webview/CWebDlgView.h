@@ -1,0 +1,33 @@
+#pragma once
+
+#include "webview/CHtmlView.h"
+
+// The view of a web dialog. In dialog style it shows a page that is part of
+// the program's own interface; otherwise a floating web page.
+class CWebDlgView : public CHtmlView
+{
+    Q_OBJECT
+
+public:
+    // 2042 option of the thread that fixes the scroll mode ("no" or free).
+    static constexpr int FixedScrollOption = 23;
+
+    explicit CWebDlgView(QWidget *parent = nullptr);
+    ~CWebDlgView() override;
+
+    // Makes the view inside the dialog at rect.
+    bool CreateDlgView(QWidget *dialog, Platform::Hwnd dialogHwnd, quint32 key, const QRect &rect, bool dialogStyle);
+    bool IsDialogStyle() const { return m_dialogStyle; }
+    bool IsScrollFixed() const { return m_scrollFixed; }
+
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
+protected:
+    void OnNavigateComplete2(const QString &url) override;
+
+private:
+    void ApplyScrollMode();
+
+    bool m_dialogStyle = false;
+    bool m_scrollFixed = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "webview/CHtmlView.h"
+
+// The view of a web panel. It keeps its home address (the panel opens it
+// when activated) and reports the page's title for the panel's tab.
+class CWebPanelView : public CHtmlView
+{
+    Q_OBJECT
+
+public:
+    explicit CWebPanelView(QWidget *parent = nullptr);
+    ~CWebPanelView() override;
+
+    bool CreatePanelView(QWidget *panel, Platform::Hwnd panelHwnd, quint32 key, const QRect &rect);
+    // Stores the home address; the panel's activation opens it.
+    void SetHome(const QString &url, bool refreshTargets);
+    QString Home() const { return m_home; }
+
+protected:
+    void OnNavigateComplete2(const QString &url) override;
+
+private:
+    QString m_home;
+    bool m_refreshTargets = true;
+};

@@ -1,0 +1,303 @@
+#include "webview/CWebViewDlg.h"
+
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/MessageIds.h"
+#include "core/ObjectEx.h"
+#include "core/TargetWindows.h"
+#include "platform/Messenger.h"
+#include "webview/CWebDlgView.h"
+#include "webview/CWebViewDlgThread.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QResizeEvent>
+
+using ObjectWrapperEx::CRectEx;
+using ObjectWrapperEx::CStringEx;
+using Platform::LResult;
+using Platform::Messenger;
+
+namespace {
+
+// The requested rectangle counts the caption; the dialog's size does not.
+constexpr int CaptionAllowance = 18;
+constexpr quint32 WindowClosedMessage = 2017;
+constexpr quint32 MainFrameNavigateMessage = 2029;
+constexpr quint32 ShowMainWindowMessage = 2120;
+constexpr quint32 PageTitleMessage = 2078;
+constexpr quint32 PageUrlMessage = 2079;
+constexpr Platform::WParam TitleStatus = 10;
+constexpr Platform::WParam SiteIconReady = 13;
+
+} // namespace
+
+CWebViewDlg::CWebViewDlg(bool autoDelete, QWidget *parent) : QDialog(parent, Qt::Window), m_autoDelete(autoDelete)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setSizeGripEnabled(true);
+}
+
+CWebViewDlg::~CWebViewDlg()
+{
+    EndThread();
+    if (m_registered)
+        UnregisterWebHandle(GetWebHandle());
+    destroyHandle();
+}
+
+bool CWebViewDlg::ShowPage(const QString &url, const QRect *rect, bool closeThroughThread, bool dialogStyle)
+{
+    m_closeThroughThread = closeThroughThread;
+    m_dialogStyle = dialogStyle;
+    m_url = url;
+    if (m_created) {
+        show();
+        raise();
+        activateWindow();
+        return m_created;
+    }
+    setWindowTitle(GetProgramCaption());
+    if (rect) {
+        move(rect->topLeft());
+        resize(qMax(rect->width(), 1), qMax(rect->height() - CaptionAllowance, 1));
+    }
+    createHandle();
+    m_key = CRegistry::NewUniqueId();
+    GetWebHandle()->SetId(m_key);
+    GetWebHandle()->SetFrameHwnd(handle());
+    if (!RegisterWebHandle(GetWebHandle())) {
+        destroyHandle();
+        return false;
+    }
+    m_registered = true;
+    m_created = true;
+    show();
+    m_thread = std::make_unique<CWebViewDlgThread>(m_key, 0, dialogStyle);
+    if (!m_thread->InitInstance(this, handle())) {
+        // The dialog stays, without a view.
+        m_thread.reset();
+        return m_created;
+    }
+    PostClientRect();
+    Navigate(url, true);
+    return m_created;
+}
+
+bool CWebViewDlg::DestroyDialog()
+{
+    if (!m_created)
+        return false;
+    m_created = false;
+    hide();
+    EndThread();
+    delete View();
+    if (m_autoDelete)
+        deleteLater();
+    return true;
+}
+
+bool CWebViewDlg::Navigate(const QString &url, bool webOnly)
+{
+    if (m_closing)
+        return false;
+    auto *text = new CStringEx(true);
+    text->SetString(url);
+    if (PostThreadCommand(CWebViewDlgThread::NavigateMessage, webOnly ? 0 : 1, Platform::LParam(text)))
+        return true;
+    text->Release();
+    return false;
+}
+
+bool CWebViewDlg::OnSysCommand(int id)
+{
+    switch (id) {
+    case CmdTopmost:
+        m_topmost = !m_topmost;
+        setWindowFlag(Qt::WindowStaysOnTopHint, m_topmost);
+        show();
+        return true;
+    case CmdOpenInBrowser: {
+        QString url;
+        if (CWebDlgView *view = View())
+            url = view->GetLocationURL();
+        const Platform::Hwnd mainFrame = GetMainFrameHwnd();
+        if (!url.isEmpty() && mainFrame) {
+            auto *text = new CStringEx(true);
+            text->SetString(url);
+            if (!Messenger::postMessage(mainFrame, MainFrameNavigateMessage, 0, Platform::LParam(text)))
+                text->Release();
+        }
+        Messenger::postMessage(handle(), Message::WM_USER_CLOSE_WINDOW, 0, 0);
+        return true;
+    }
+    case CmdShowMainWindow:
+        Send(WinMsgCom::TargetMainFrame, ShowMainWindowMessage, 0, 0, WinMsgCom::ModeSend, 0);
+        return true;
+    case CmdCaption:
+        m_captionShown = !m_captionShown;
+        setWindowFlag(Qt::FramelessWindowHint, !m_captionShown);
+        show();
+        PostThreadCommand(CWebViewDlgThread::OptionMessage, CWebViewDlgThread::CaptionOption, m_captionShown ? 1 : 0);
+        return true;
+    case CmdFixScroll:
+        m_fixScroll = !m_fixScroll;
+        PostThreadCommand(CWebViewDlgThread::OptionMessage, CWebViewDlgThread::ScrollOption, m_fixScroll ? 1 : 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+CWebDlgView *CWebViewDlg::View() const
+{
+    return m_thread ? m_thread->View() : findChild<CWebDlgView *>(QString::number(m_key));
+}
+
+LResult CWebViewDlg::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    switch (msg) {
+    case Message::WM_USER_CLOSE_WINDOW:
+        Close();
+        return 1;
+    case Message::WM_USER_STATUS:
+        if (wParam == SiteIconReady)
+            return 1;
+        if (auto *text = reinterpret_cast<CStringEx *>(lParam)) {
+            const QString status = text->String();
+            text->Release();
+            if (!m_closing && wParam == TitleStatus)
+                SetTitle(status);
+        }
+        return 1;
+    case Message::WM_USER_STOP:
+        if (m_registered && UnregisterWebHandle(GetWebHandle()))
+            m_registered = false;
+        DestroyDialog();
+        return 1;
+    case Message::WM_USER_IN_USE:
+        if (CWebDlgView *view = View())
+            view->ShowView(false);
+        return 1;
+    case Message::WM_USER_TICK:
+        if (!m_closing)
+            PostThreadCommand(CWebViewDlgThread::TickMessage);
+        return 1;
+    case Message::WM_USER_SNAP_MOVE:
+        if (auto *rect = reinterpret_cast<CRectEx *>(lParam)) {
+            move(rect->left, rect->top);
+            rect->Release();
+        }
+        return 1;
+    case PageTitleMessage:
+    case PageUrlMessage:
+        if (CWebDlgView *view = View())
+            return Messenger::sendMessage(view->handle(), msg, wParam, lParam);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CWebViewDlg::accept()
+{
+    // Enter does not close a page.
+}
+
+void CWebViewDlg::reject()
+{
+    if (m_closeThroughThread) {
+        Close();
+        return;
+    }
+    // Kept for the next ShowPage, with nothing playing.
+    hide();
+    Navigate(QString::fromLatin1(CHtmlView::BlankPage), true);
+}
+
+void CWebViewDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    PostClientRect();
+}
+
+void CWebViewDlg::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || m_closing)
+        return;
+    RefreshTitle();
+    PostThreadCommand(CWebViewDlgThread::RefreshViewMessage);
+}
+
+void CWebViewDlg::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    reject();
+}
+
+bool CWebViewDlg::PostThreadCommand(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    if (!m_thread || !m_thread->threadId())
+        return false;
+    return Messenger::postThreadMessage(m_thread->threadId(), msg, wParam, lParam);
+}
+
+void CWebViewDlg::PostClientRect()
+{
+    if (!m_thread)
+        return;
+    const QRect area = rect();
+    auto *record = new CRectEx(true);
+    record->left = area.left();
+    record->top = area.top();
+    record->right = area.right() + 1;
+    record->bottom = area.bottom() + 1;
+    if (!PostThreadCommand(CWebViewDlgThread::MoveMessage, 0, Platform::LParam(record)))
+        record->Release();
+}
+
+void CWebViewDlg::Close()
+{
+    if (m_closeDone)
+        return;
+    m_closing = true;
+    hide();
+    if (!View()) {
+        m_closeDone = true;
+        DestroyDialog();
+        return;
+    }
+    if (CWebDlgView *view = View())
+        Messenger::sendMessage(view->handle(), Message::WM_USER_PREPARE_TO_CLOSE, 0, 0);
+    // Sent, so the main frame is done with the record when the send returns.
+    CWebHandle record(*GetWebHandle());
+    record.SetType(DisposalKind);
+    LResult answer = 0;
+    if (const Platform::Hwnd mainFrame = GetMainFrameHwnd())
+        answer = Messenger::sendMessage(mainFrame, WindowClosedMessage, 0, Platform::LParam(&record));
+    m_closeDone = true;
+    // Without the main frame's disposal (it answers 2039 later) the dialog goes now.
+    if (answer != 1)
+        DestroyDialog();
+}
+
+void CWebViewDlg::RefreshTitle()
+{
+    CWebDlgView *view = View();
+    if (!view)
+        return;
+    SetTitle(view->GetLocationName());
+}
+
+void CWebViewDlg::SetTitle(const QString &text)
+{
+    const QString caption = GetProgramCaption();
+    setWindowTitle(text.isEmpty() ? caption : text + QLatin1String(" - ") + caption);
+}
+
+void CWebViewDlg::EndThread()
+{
+    if (m_thread)
+        m_thread->ExitInstance();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/CTalMsg.h"
+#include "platform/MessageReceiver.h"
+
+#include <QDialog>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+
+class CWebDlgView;
+class CWebViewDlgThread;
+
+// A modeless dialog that shows one page. Its view lives in the dialog's page
+// context (CWebViewDlgThread); dialog and context talk only by messages
+// addressed through the dialog's web handle. A dialog with an owner closes
+// with it.
+class CWebViewDlg : public QDialog, public Platform::MessageReceiver, public WinMsgCom::CTalMsg
+{
+    Q_OBJECT
+
+public:
+    // Commands of the dialog's window menu.
+    enum SysCommand { CmdTopmost = 16, CmdOpenInBrowser = 17, CmdShowMainWindow = 20, CmdCaption = 22, CmdFixScroll = 23 };
+    // Window kind of a view handed to the main frame's disposal.
+    static constexpr int DisposalKind = 13;
+
+    explicit CWebViewDlg(bool autoDelete, QWidget *parent = nullptr);
+    ~CWebViewDlg() override;
+
+    // Makes the dialog and its page context and opens url. On a dialog that
+    // exists, only shows it. rect (screen coordinates) may be null.
+    virtual bool ShowPage(const QString &url, const QRect *rect, bool closeThroughThread, bool dialogStyle);
+    virtual bool IsCreated() const { return m_created; }
+    // Destroys the dialog's window and its view; deletes an auto-delete dialog.
+    virtual bool DestroyDialog();
+    // Asks the context to open url; webOnly limits it to web addresses.
+    // False while closing.
+    virtual bool Navigate(const QString &url, bool webOnly);
+
+    bool OnSysCommand(int id);
+
+    quint32 GetKey() const { return m_key; }
+    bool IsClosing() const { return m_closing; }
+    CWebDlgView *View() const;
+    CWebViewDlgThread *Thread() const { return m_thread.get(); }
+
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool PostThreadCommand(quint32 msg, Platform::WParam wParam = 0, Platform::LParam lParam = 0);
+    void PostClientRect();
+    void Close();
+    void RefreshTitle();
+    void SetTitle(const QString &text);
+    void EndThread();
+
+    std::unique_ptr<CWebViewDlgThread> m_thread;
+    QString m_url;
+    quint32 m_key = 0;
+    bool m_autoDelete = false;
+    bool m_created = false;
+    bool m_registered = false;
+    bool m_closing = false;
+    bool m_closeDone = false;
+    bool m_closeThroughThread = false;
+    bool m_dialogStyle = false;
+    bool m_topmost = false;
+    bool m_captionShown = true;
+    bool m_fixScroll = false;
+};

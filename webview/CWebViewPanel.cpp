@@ -1,0 +1,227 @@
+#include "webview/CWebViewPanel.h"
+
+#include "core/CRegistry.h"
+#include "core/MessageIds.h"
+#include "core/ObjectEx.h"
+#include "core/TargetWindows.h"
+#include "platform/Messenger.h"
+#include "webview/CWebPanelThread.h"
+#include "webview/CWebPanelView.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QRegularExpression>
+
+using ObjectWrapperEx::CStringEx;
+using Platform::LResult;
+using Platform::Messenger;
+
+namespace {
+
+constexpr quint32 WindowClosedMessage = 2017;
+constexpr int DisposalKind = 13;
+constexpr int TabReportTimeoutMs = 2000;
+constexpr int FadeInMs = 100;
+constexpr Platform::WParam TitleStatus = 10;
+constexpr Platform::WParam TitleReport = 2;
+
+} // namespace
+
+CWebViewPanel::CWebViewPanel(bool refreshTargets, QWidget *parent) : QWidget(parent), m_refreshTargets(refreshTargets)
+{
+}
+
+CWebViewPanel::~CWebViewPanel()
+{
+    if (m_thread)
+        m_thread->ExitInstance();
+    if (m_registered)
+        UnregisterWebHandle(GetWebHandle());
+    destroyHandle();
+}
+
+bool CWebViewPanel::Create(QWidget *parent, const QRect &rect)
+{
+    if (m_key)
+        return false;
+    setParent(parent);
+    setGeometry(rect);
+    createHandle();
+    m_key = CRegistry::NewUniqueId();
+    GetWebHandle()->SetId(m_key);
+    GetWebHandle()->SetFrameHwnd(handle());
+    if (!RegisterWebHandle(GetWebHandle()))
+        return false;
+    m_registered = true;
+    m_thread = std::make_unique<CWebPanelThread>(m_key, m_href, 0, m_refreshTargets);
+    if (m_thread->InitInstance(this, handle()))
+        return true;
+    m_thread.reset();
+    return false;
+}
+
+bool CWebViewPanel::Close()
+{
+    m_closing = true;
+    hide();
+    if (!View()) {
+        Release();
+        return true;
+    }
+    // Sent, so the main frame is done with the record when the send returns.
+    CWebHandle record(*GetWebHandle());
+    record.SetType(DisposalKind);
+    LResult answer = 0;
+    if (const Platform::Hwnd mainFrame = GetMainFrameHwnd())
+        answer = Messenger::sendMessage(mainFrame, WindowClosedMessage, 0, Platform::LParam(&record));
+    if (answer != 1)
+        Release();
+    return true;
+}
+
+bool CWebViewPanel::Show(bool show)
+{
+    if (!show) {
+        hide();
+        return true;
+    }
+    raise();
+    if (CWebPanelView *view = View()) {
+        view->raise();
+        view->setVisible(true);
+    }
+    if (m_animate) {
+        // A child fades through an effect; window opacity is for top-level windows.
+        auto *effect = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(effect);
+        auto *fade = new QPropertyAnimation(effect, "opacity", effect);
+        fade->setDuration(FadeInMs);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        connect(fade, &QPropertyAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
+        fade->start();
+    }
+    setVisible(true);
+    return true;
+}
+
+void CWebViewPanel::Move(const QRect &rect)
+{
+    setGeometry(rect);
+    if (CWebPanelView *view = View())
+        view->setGeometry(QRect(QPoint(0, 0), rect.size()));
+    update();
+}
+
+QString CWebViewPanel::GetLabel(bool showTitle) const
+{
+    if (!showTitle)
+        return m_label;
+    if (CWebPanelView *view = View())
+        return TabText(view->GetLocationName());
+    QString text = m_href;
+    text.remove(QRegularExpression(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://")));
+    if (text.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        text = text.mid(4);
+    return text.left(MaxHrefLabel).trimmed();
+}
+
+void CWebViewPanel::Activate()
+{
+    auto *text = new CStringEx(true);
+    text->SetString(m_href);
+    if (!PostThreadCommand(CWebPanelThread::NavigateMessage, 0, Platform::LParam(text)))
+        text->Release();
+    m_navigated = true;
+    if (CWebPanelView *view = View())
+        view->setVisible(true);
+}
+
+void CWebViewPanel::OpenHref(const QString &url)
+{
+    m_href = url;
+    Activate();
+}
+
+void CWebViewPanel::Deactivate()
+{
+    if (!m_navigated)
+        return;
+    PostThreadCommand(CWebPanelThread::HideMessage);
+    m_navigated = false;
+}
+
+CWebPanelView *CWebViewPanel::View() const
+{
+    return m_thread ? m_thread->View() : nullptr;
+}
+
+QString CWebViewPanel::TabText(const QString &title)
+{
+    if (title == QLatin1String(CHtmlView::BlankPage) || title.contains(WinMsgCom::CTalMsg::StartPageName))
+        return QString();
+    return title;
+}
+
+LResult CWebViewPanel::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    switch (msg) {
+    case Message::WM_USER_STOP:
+        if (m_registered && UnregisterWebHandle(GetWebHandle()))
+            m_registered = false;
+        Release();
+        return 1;
+    case Message::WM_USER_IN_USE:
+        if (CWebPanelView *view = View())
+            view->ShowView(false);
+        return 1;
+    case Message::WM_USER_TICK:
+        if (!m_closing)
+            PostThreadCommand(CWebPanelThread::TickMessage);
+        return 1;
+    case 2078:
+    case 2079:
+        if (CWebPanelView *view = View())
+            return Messenger::sendMessage(view->handle(), msg, wParam, lParam);
+        return 0;
+    case Message::WM_USER_STATUS:
+        if (auto *text = reinterpret_cast<CStringEx *>(lParam)) {
+            const QString title = text->String();
+            text->Release();
+            if (!m_closing && wParam == TitleStatus)
+                ReportTab(title, TitleReport);
+        }
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool CWebViewPanel::PostThreadCommand(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    if (!m_thread || !m_thread->threadId())
+        return false;
+    return Messenger::postThreadMessage(m_thread->threadId(), msg, wParam, lParam);
+}
+
+void CWebViewPanel::ReportTab(const QString &title, Platform::WParam kind)
+{
+    const QString text = TabText(title);
+    if (text.isEmpty() && !title.isEmpty())
+        return;
+    emit tabTextChanged(text);
+    if (m_type < 0)
+        return;
+    CStringEx record;
+    record.SetString(text);
+    Send(m_type, TabStatusMessage, kind, Platform::LParam(&record), WinMsgCom::ModeSendTimeout, TabReportTimeoutMs);
+}
+
+void CWebViewPanel::Release()
+{
+    if (m_thread)
+        m_thread->ExitInstance();
+    delete View();
+    m_thread.reset();
+    hide();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/CTalMsg.h"
+#include "platform/MessageReceiver.h"
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class CWebPanelThread;
+class CWebPanelView;
+
+// A side panel that shows a web page. The panel lives on the GUI thread; its
+// view lives in the panel's page context (CWebPanelThread) and the two talk
+// by messages through the panel's web handle. The panel's owner (the target
+// code set with SetType) gets the tab's title with message 2064.
+class CWebViewPanel : public QWidget, public Platform::MessageReceiver, public WinMsgCom::CTalMsg
+{
+    Q_OBJECT
+
+public:
+    static constexpr quint32 TabStatusMessage = 2064;
+    // Longest label made from the href.
+    static constexpr int MaxHrefLabel = 15;
+
+    explicit CWebViewPanel(bool refreshTargets = true, QWidget *parent = nullptr);
+    ~CWebViewPanel() override;
+
+    // Makes the panel in parent at rect, registers its handle and starts its
+    // page context. False when any of them failed.
+    bool Create(QWidget *parent, const QRect &rect);
+    // Hides the panel and hands its view to the main frame's disposal (or
+    // releases it at once without one).
+    bool Close();
+    bool Show(bool show);
+    void Move(const QRect &rect);
+    void SetAnimate(bool animate) { m_animate = animate; }
+    void SetType(int type) { m_type = type; }
+    int GetType() const { return m_type; }
+    void SetHref(const QString &href) { m_href = href; }
+    QString GetHref() const { return m_href; }
+    void SetLabel(const QString &label) { m_label = label; }
+    // With showTitle, the page's title (empty for blank and internal pages),
+    // or the shortened href without a view; otherwise the stored label.
+    QString GetLabel(bool showTitle) const;
+    int GetImageIndex() const { return m_imageIndex; }
+    void SetImageIndex(int index) { m_imageIndex = index; }
+
+    // Opens the href in the view.
+    void Activate();
+    void OpenHref(const QString &url);
+    // Hides the page when it was opened since the last deactivation.
+    void Deactivate();
+    void Reload() { Activate(); }
+
+    quint32 GetKey() const { return m_key; }
+    bool IsNavigated() const { return m_navigated; }
+    CWebPanelView *View() const;
+    CWebPanelThread *Thread() const { return m_thread.get(); }
+    // The tab text a title stands for: blank and internal pages have none.
+    static QString TabText(const QString &title);
+
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
+signals:
+    // The text the panel's tab should show.
+    void tabTextChanged(const QString &text);
+
+private:
+    bool PostThreadCommand(quint32 msg, Platform::WParam wParam = 0, Platform::LParam lParam = 0);
+    void ReportTab(const QString &title, Platform::WParam kind);
+    void Release();
+
+    std::unique_ptr<CWebPanelThread> m_thread;
+    QString m_href;
+    QString m_label;
+    quint32 m_key = 0;
+    int m_type = -1;
+    int m_imageIndex = -1;
+    bool m_refreshTargets = true;
+    bool m_registered = false;
+    bool m_navigated = false;
+    bool m_closing = false;
+    bool m_animate = false;
+};
