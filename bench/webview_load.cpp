@@ -1,5 +1,6 @@
-// Compares our page adapter (CTalWebPage on CWebProfile's profile) with a
-// bare QWebEngineView on the default page: the time from asking for a small
+// Compares our page adapter (CTalWebPage on CWebProfile's profile) and our
+// whole web view (CWebView with its reports and policies) with a bare
+// QWebEngineView on the default page: the time from asking for a small
 // local page to loadFinished(true), median of 15 loads, and the memory (PSS of
 // this process and its web engine helpers) with 1 and 10 open views, median
 // of 3 rounds. Goals: time at most 1.2x and memory at most 1.1x the bare view.
@@ -8,7 +9,9 @@
 // person running it:
 //   QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 bench_webview_load
 
+#include "webview/CBrowserWnd.h"
 #include "webview/CTalWebPage.h"
+#include "webview/CWebView.h"
 #include "webview/CWebProfile.h"
 
 #include <QApplication>
@@ -186,8 +189,9 @@ double totalPssMb()
 
 void closeViews(std::vector<QWebEngineView *> &views)
 {
+    // A web view's engine view lives inside it: the window goes whole.
     for (QWebEngineView *view : views)
-        delete view;
+        delete view->window();
     views.clear();
     settle(1000);
 }
@@ -236,15 +240,15 @@ double memoryMb(const Variant &variant, const QUrl &url, int count)
     return median(rounds);
 }
 
-void printRatio(const char *what, const char *unit, double adapter, double bare, double goal)
+void printRatio(const char *what, const char *name, const char *unit, double ours, double bare, double goal)
 {
-    if (adapter <= 0 || bare <= 0) {
-        std::printf("%-18s adapter %9.1f %s, bare %9.1f %s: no figure (a load failed or timed out)\n", what,
-                    adapter, unit, bare, unit);
+    if (ours <= 0 || bare <= 0) {
+        std::printf("%-18s %-8s %9.1f %s, bare %9.1f %s: no figure (a load failed or timed out)\n", what, name,
+                    ours, unit, bare, unit);
         return;
     }
-    const double ratio = adapter / bare;
-    std::printf("%-18s adapter %9.1f %s, bare %9.1f %s, ratio %.2fx (goal at most %.1fx: %s)\n", what, adapter,
+    const double ratio = ours / bare;
+    std::printf("%-18s %-8s %9.1f %s, bare %9.1f %s, ratio %.2fx (goal at most %.1fx: %s)\n", what, name, ours,
                 unit, bare, unit, ratio, goal, ratio <= goal ? "met" : "MISSED");
 }
 
@@ -295,6 +299,19 @@ int main(int argc, char *argv[])
             return view;
         },
         [](QWebEngineView *view, const QUrl &target) { static_cast<CTalWebPage *>(view->page())->navigate(target); }};
+    quint32 nextWindowId = 1;
+    const Variant webView{
+        "web view",
+        [&nextWindowId] {
+            auto *view = new CWebView;
+            view->Create(nullptr, nextWindowId++);
+            view->resize(800, 600);
+            view->show();
+            return static_cast<QWebEngineView *>(view->Browser());
+        },
+        [](QWebEngineView *view, const QUrl &target) {
+            static_cast<CBrowserWnd *>(view)->View()->Navigate(target.toString());
+        }};
     const Variant bare{"bare",
                        [] {
                            auto *view = new QWebEngineView;
@@ -307,13 +324,13 @@ int main(int argc, char *argv[])
     std::printf("Page %s; %d loads per variant, %d memory rounds\n", qPrintable(url.toString()), LoadRuns,
                 MemoryRounds);
     const double bareLoad = loadMs(bare, url);
-    const double adapterLoad = loadMs(adapter, url);
-    printRatio("load time", "ms", adapterLoad, bareLoad, 1.2);
+    printRatio("load time", "adapter", "ms", loadMs(adapter, url), bareLoad, 1.2);
+    printRatio("load time", "web view", "ms", loadMs(webView, url), bareLoad, 1.2);
     for (int count : {1, 10}) {
         const double bareMemory = memoryMb(bare, url, count);
-        const double adapterMemory = memoryMb(adapter, url, count);
         const QByteArray what = QByteArray::number(count) + (count == 1 ? " view memory" : " views memory");
-        printRatio(what.constData(), "MB", adapterMemory, bareMemory, 1.1);
+        printRatio(what.constData(), "adapter", "MB", memoryMb(adapter, url, count), bareMemory, 1.1);
+        printRatio(what.constData(), "web view", "MB", memoryMb(webView, url, count), bareMemory, 1.1);
     }
     return 0;
 }
