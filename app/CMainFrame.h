@@ -16,6 +16,7 @@ class CDesktopProperties;
 class QAction;
 class QMdiSubWindow;
 class QMenu;
+class QShortcut;
 class CFileTransferPanel;
 class CFilesDownloadDlg;
 class CLogoDlg;
@@ -283,6 +284,7 @@ private:
     QAction *m_trayAction = nullptr;
     QAction *m_showMenuBarAction = nullptr;
     QMenu *m_clientMenu = nullptr;
+    QShortcut *m_systemMenuKey = nullptr;
     bool m_updatingUI = false;
     bool m_dropDownBack = false;
     bool m_dropDownForward = false;

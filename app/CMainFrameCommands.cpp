@@ -38,6 +38,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QShortcut>
 #include <QUrl>
 
 #include <algorithm>
@@ -1190,6 +1191,12 @@ void CMainFrame::ConnectCommandSources()
             Qt::UniqueConnection);
     if (m_desktop)
         connect(m_desktop, &QMdiArea::subWindowActivated, this, &CMainFrame::ShowTitleOf, Qt::UniqueConnection);
+    // The window menu opens with its usual key, also while every bar is hidden.
+    if (!m_systemMenuKey) {
+        m_systemMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+        connect(m_systemMenuKey, &QShortcut::activated, this,
+                [this] { GetSystemMenu()->popup(mapToGlobal(QPoint(0, 0))); });
+    }
 }
 
 void CMainFrame::ShowTitleOf(QMdiSubWindow *window)

@@ -561,6 +561,10 @@ void CommandsTest::systemMenu()
     QVERIFY(m_frame->GetToolbarPanel()->IsBandVisible(CToolbarPanel::MenuBand));
     QVERIFY(!showMenuBar->isVisible());
 
+    QTest::keyClick(m_frame.get(), Qt::Key_Space, Qt::AltModifier);
+    QTRY_VERIFY(menu->isVisible());
+    menu->close();
+
     QVERIFY(!m_frame->IsAlwaysOnTop());
     QVERIFY(m_frame->OnSysCommand(16));
     QVERIFY(m_frame->IsAlwaysOnTop());
