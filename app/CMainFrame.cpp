@@ -5,6 +5,7 @@
 #include "app/CLockController.h"
 #include "app/CLogoDlg.h"
 #include "app/CTaliroComDlg.h"
+#include "app/CWebFrameMaker.h"
 #include "app/CWebManager.h"
 #include "app/MainFrameApi.h"
 #include "app/MainFrameMessages.h"
@@ -210,6 +211,7 @@ int CMainFrame::StartupBuild(CLogoDlg *splash)
     CWebDesktopView::InstallAsDesktopPage();
     m_desktop->Create();
     ConnectCommandSources();
+    CWebFrameMaker::Install(m_desktop);
     if (m_desktopProperties->Load()) {
         CExitQDlg::SetStoredChoice(CDesktopProperties::GetExitOption());
         if (CDesktopProperties::Properties *current = m_desktopProperties->NewCurrentProperties())

@@ -144,11 +144,15 @@ bool CWebManager::CloseAllFrames(CTalGC::ObjectList *closed, quint32 keptId)
     if (!closed || m_frames.empty())
         return false;
     try {
+        std::vector<quint32> gone;
         for (const quint32 id : GetFrameIds()) {
             if (id == keptId)
                 continue;
             GetWebHandle()->SetId(id);
-            if (QueryWebHandle(GetWebHandle())) {
+            // A window the main frame no longer knows has gone; its entry goes too.
+            if (!QueryWebHandle(GetWebHandle())) {
+                gone.push_back(id);
+            } else {
                 CTalGC::Object work;
                 work.SetId(id);
                 work.SetWindow(GetWebHandle()->GetFrameHwnd());
@@ -162,6 +166,8 @@ bool CWebManager::CloseAllFrames(CTalGC::ObjectList *closed, quint32 keptId)
             if (entry.GetId() != keptId)
                 m_frames.erase(quint32(entry.GetId()));
         }
+        for (const quint32 id : gone)
+            m_frames.erase(id);
     } catch (...) {
     }
     PublishCounts();

@@ -80,6 +80,7 @@ private slots:
     void windowLimit_data();
     void windowLimit();
     void closeAllButOne();
+    void closeAllDropsWindowsThatAreGone();
     void cascade();
     void twoStageClose_data();
     void twoStageClose();
@@ -366,6 +367,20 @@ void WebFramesTest::closeAllButOne()
     QVERIFY(!kept->IsClosed());
 }
 
+void WebFramesTest::closeAllDropsWindowsThatAreGone()
+{
+    CWebFrame *frame = Open(Url("/a"));
+    QVERIFY(frame);
+    CWebHandle handle;
+    frame->CopyWebHandle(handle);
+    QVERIFY(CRegistry::UnregisterWebHandle(handle));
+    CTalGC::ObjectList closed;
+    QVERIFY(CWebManager::Instance().CloseAllFrames(&closed, 0));
+    QCOMPARE(closed.GetCount(), 0);
+    QCOMPARE(CWebManager::Instance().GetFrameCount(), 0);
+    Messenger::sendMessage(frame->handle(), CWebFrame::TeardownMessage, 0, 0);
+}
+
 void WebFramesTest::cascade()
 {
     for (const char *path : {"/a", "/b", "/c"})
@@ -388,7 +403,7 @@ void WebFramesTest::twoStageClose_data()
     QTest::newRow("close button") << 0 << true;
     QTest::newRow("close command 2017") << 1 << true;
     QTest::newRow("message 2028") << 2 << true;
-    QTest::newRow("message 2028, not reported") << 3 << false;
+    QTest::newRow("close all: not reported, the registry lets go itself") << 3 << false;
 }
 
 void WebFramesTest::twoStageClose()
@@ -400,6 +415,7 @@ void WebFramesTest::twoStageClose()
     const quintptr id = frame->GetWindowId();
     const Platform::Hwnd hwnd = frame->handle();
     QPointer<CWebThread> thread = frame->Thread();
+    CTalGC::ObjectList closedAll;
     switch (how) {
     case 0:
         frame->close();
@@ -407,19 +423,23 @@ void WebFramesTest::twoStageClose()
     case 1:
         Messenger::sendMessage(hwnd, CTalFrame::FrameCommandMessage, 2017, 0);
         break;
+    case 2:
+        Messenger::sendMessage(hwnd, CWebFrame::CloseWindowMessage, 0, 0);
+        break;
     default:
-        Messenger::sendMessage(hwnd, CWebFrame::CloseWindowMessage, 0, how == 3 ? 1 : 0);
+        QVERIFY(CWebManager::Instance().CloseAllFrames(&closedAll, 0));
+        QCOMPARE(closedAll.GetCount(), 1);
         break;
     }
-    // First stage: hidden, reported, out of the registry; the window still exists.
+    // First stage: hidden and out of the registry; the window still exists.
     QVERIFY(frame);
     QVERIFY(frame->IsClosed());
     QVERIFY(!frame->isVisible());
-    QCOMPARE(CWebManager::Instance().GetFrameCount(), reported ? 0 : 1);
+    QCOMPARE(CWebManager::Instance().GetFrameCount(), 0);
     // A second close changes nothing.
     Messenger::sendMessage(hwnd, CWebFrame::CloseWindowMessage, 0, 0);
-    QCOMPARE(CWebManager::Instance().GetFrameCount(), reported ? 0 : 1);
-    // Second stage: the collector ends a reported window; others get 2039 from whoever closed them.
+    QCOMPARE(CWebManager::Instance().GetFrameCount(), 0);
+    // Second stage: the collector ends a reported window; close-all's caller hands its list over.
     if (!reported)
         Messenger::sendMessage(hwnd, CWebFrame::TeardownMessage, 0, 0);
     QTRY_VERIFY_WITH_TIMEOUT(!frame, 30000);
