@@ -60,8 +60,16 @@ CTalView::CTalView(QWidget *parent) : QWidget(parent) {}
 CTalView::~CTalView()
 {
     destroyHandle();
-    // The page goes before the view's other members it reports to.
+    DropBrowser();
+}
+
+void CTalView::DropBrowser()
+{
+    // A page going away may still report; the view no longer listens.
+    if (CTalWebPage *page = Page())
+        page->disconnect(this);
     delete m_browser;
+    m_browser = nullptr;
 }
 
 bool CTalView::Create(QWidget *parent, quint32 windowId)
@@ -92,8 +100,7 @@ bool CTalView::CreateBrowser()
     } catch (...) {
         WriteErrorLog(std::current_exception(), false, QString());
     }
-    delete m_browser;
-    m_browser = nullptr;
+    DropBrowser();
     return false;
 }
 
@@ -385,8 +392,7 @@ bool CTalView::AdjustUserAgentHeader(QString &headers, bool sendId, const QStrin
 bool CTalView::ResetHtmlDocument(int mode)
 {
     if (mode == 0 || mode == 2) {
-        delete m_browser;
-        m_browser = nullptr;
+        DropBrowser();
         m_controlRecreated = false;
         if (mode == 0)
             return true;

@@ -149,6 +149,7 @@ protected:
 
 private:
     bool CreateBrowser();
+    void DropBrowser();
     void ConnectPage();
     void NavigateComplete2(const QUrl &url);
     void DocumentComplete(bool ok);
