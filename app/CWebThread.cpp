@@ -14,6 +14,7 @@
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
 #include "webview/CBrowserWnd.h"
+#include "webview/CFindKeywordDlg.h"
 #include "webview/CWebView.h"
 
 #include <QApplication>
@@ -390,6 +391,8 @@ bool CWebThread::HandleViewCommand(quint32 msg)
         return false;
     if (msg < MsgSaveAs || msg > MsgFind)
         return false;
+    if (msg == MsgFind)
+        return CFindKeywordDlg::RunFor(m_webView->handle(), m_webView->window());
     return m_webView->OnCommand(int(msg));
 }
 
