@@ -69,6 +69,13 @@ void CUpdateProgressDlg::Initialise()
     m_progress->hide();
     setWindowTitle(GetProgramCaption() + QStringLiteral(" - ") + GetLangString(TitleText));
     m_status->setText(GetLangString(FirstStatusText));
+    StartRateInterval(m_clock.elapsed());
+}
+
+void CUpdateProgressDlg::StartRateInterval(qint64 nowMs)
+{
+    m_previousRateMs = nowMs;
+    m_previousRateBytes = 0;
 }
 
 bool CUpdateProgressDlg::CreateAndShow()

@@ -43,6 +43,9 @@ public:
     // The same at a given time of the dialog's clock (milliseconds since
     // the object was made).
     void OnProgress(qint64 bytes, qint64 nowMs);
+    // The next rate counts the bytes from here on; opening the window for a
+    // task starts an interval, so a task never reads the previous one's count.
+    void StartRateInterval(qint64 nowMs);
     void SetStatusText(int textId);
     // 1 installed; anything else failed.
     void InstallEnded(int result);

@@ -61,6 +61,7 @@ private slots:
     void progressWindowFollowsTheLaunchersNotices();
     void progressAndRate_data();
     void progressAndRate();
+    void nextTaskCountsItsOwnBytes();
     void installResultText_data();
     void installResultText();
     void closingTheProgressWindowCancelsTheTask_data();
@@ -182,7 +183,7 @@ void UpdateDialogsTest::progressAndRate_data()
     QTest::addColumn<QList<qint64>>("times");
     QTest::addColumn<int>("percent");
     QTest::addColumn<QString>("rate");
-    QTest::newRow("half, first rate since the window was made")
+    QTest::newRow("half, first rate since the window opened")
         << qint64(1000) << QList<qint64>{500} << QList<qint64>{1250} << 50 << u"0.40 KB/s"_s;
     QTest::newRow("truncated percent") << qint64(3) << QList<qint64>{2} << QList<qint64>{1001} << 66 << u"0.00 KB/s"_s;
     QTest::newRow("at least one percent shows")
@@ -208,12 +209,29 @@ void UpdateDialogsTest::progressAndRate()
     QFETCH(QString, rate);
     CUpdateProgressDlg progress;
     QVERIFY(progress.CreateAndShow());
+    progress.StartRateInterval(0);
     progress.SetTotalSize(total);
     for (qsizetype i = 0; i < bytes.size(); ++i)
         progress.OnProgress(bytes[i], times[i]);
     QCOMPARE(progress.ProgressPercent(), percent);
     QCOMPARE(progress.RateText(), rate);
     QCOMPARE(progress.IsProgressShown(), total > 0);
+}
+
+void UpdateDialogsTest::nextTaskCountsItsOwnBytes()
+{
+    CUpdateProgressDlg progress;
+    progress.CreateAndShow();
+    progress.StartRateInterval(0);
+    progress.SetTotalSize(1000000000);
+    progress.OnProgress(900000000, 2000);
+    progress.Destroy();
+
+    progress.CreateAndShow();
+    progress.SetTotalSize(1000000000);
+    progress.OnProgress(100000000, 1000000);
+    QCOMPARE(progress.ProgressPercent(), 10);
+    QCOMPARE(progress.RateText(), u"100.00 KB/s"_s);
 }
 
 void UpdateDialogsTest::installResultText_data()
