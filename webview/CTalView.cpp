@@ -96,6 +96,7 @@ bool CTalView::CreateBrowser()
         m_browser->show();
         ConnectPage();
         SetSilent(m_silent);
+        OnBrowserCreated();
         return true;
     } catch (...) {
         WriteErrorLog(std::current_exception(), false, QString());
@@ -186,6 +187,7 @@ void CTalView::Navigate(const QString &address)
 
 void CTalView::Navigate2(const QUrl &url)
 {
+    m_controlRecreated = false;
     if (CTalWebPage *page = Page())
         page->navigate(url);
 }
@@ -399,10 +401,10 @@ bool CTalView::ResetHtmlDocument(int mode)
     }
     if (m_browser || !CreateBrowser())
         return false;
-    m_controlRecreated = true;
     m_backState = m_forwardState = false;
     Page()->setZoomFactor(ZoomForTextSize(m_textSize));
     Navigate(resetUrl());
+    m_controlRecreated = true;
     return true;
 }
 
@@ -429,6 +431,7 @@ void CTalView::OnUrlBlocked(const QUrl &) {}
 void CTalView::OnFtpRequested(const QUrl &) {}
 void CTalView::OnSetSecureLockIcon(int) {}
 void CTalView::OnWindowClosing() {}
+void CTalView::OnBrowserCreated() {}
 
 void CTalView::OnNavigateError(const QString &, const QString &, int, bool *cancel)
 {

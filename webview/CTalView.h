@@ -141,6 +141,9 @@ protected:
     virtual void OnSetSecureLockIcon(int level);
     virtual void OnWindowClosing();
 
+    // A new engine view and page exist (at creation and after a reset).
+    virtual void OnBrowserCreated();
+
     void resizeEvent(QResizeEvent *event) override;
     void FitBrowserToClient();
 

@@ -103,11 +103,17 @@ bool CWebView::Create(QWidget *parent, quint32 windowId)
         return false;
     m_progressOption->SetKind(ProgressKind);
     m_windowStatus->SetId(windowId);
-    Page()->setActiveWindowQuery([this] { return IsActiveWebWindow(); });
     SetContextMenuProvider(&CPageContextMenu::Instance());
-    FileInRegistry();
     setAcceptDrops(true);
     return true;
+}
+
+void CWebView::OnBrowserCreated()
+{
+    // Each new page judges popups by this window and waits in the registry
+    // for an opener that asked for it.
+    Page()->setActiveWindowQuery([this] { return IsActiveWebWindow(); });
+    FileInRegistry();
 }
 
 void CWebView::FileInRegistry()

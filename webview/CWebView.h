@@ -194,6 +194,7 @@ protected:
     void OnFtpRequested(const QUrl &url) override;
     void OnSetSecureLockIcon(int level) override;
     void OnWindowClosing() override;
+    void OnBrowserCreated() override;
 
 private:
     Platform::LResult OnPrepareToClose();

@@ -189,6 +189,7 @@ private slots:
     void pageSourceKeepsLastLineAndEncoding();
     void stuckPageIsGivenUp();
     void suspendedViewRunsNoCommands();
+    void resetRemakesTheEngineView();
     void reduceDomain_data();
     void reduceDomain();
     void translateUrl_data();
@@ -558,6 +559,20 @@ void WebViewTest::suspendedViewRunsNoCommands()
     QVERIFY(!m_view->IsSuspended());
     QVERIFY(CControlReg::Instance().IsActive(int(m_view->GetWindowId())));
     QVERIFY(m_view->OnCommand(CWebView::SelectAllCommand));
+}
+
+void WebViewTest::resetRemakesTheEngineView()
+{
+    QVERIFY(loadAndWait(m_server.url(QStringLiteral("/a.html"))));
+    QVERIFY(!m_view->ResetHtmlDocument(1));
+    QCOMPARE(m_view->messageProc(CWebView::RecreatedQueryMessage, 0, 0), 0);
+
+    QCOMPARE(m_view->messageProc(CWebView::ResetDocumentMessage, 0, 0), 1);
+    QVERIFY(m_view->Browser());
+    QCOMPARE(m_view->messageProc(CWebView::RecreatedQueryMessage, 0, 0), 1);
+    QVERIFY(loadAndWait(m_server.url(QStringLiteral("/b.html"))));
+    QCOMPARE(m_view->GetLocationName(), QStringLiteral("Page B"));
+    QCOMPARE(m_view->messageProc(CWebView::RecreatedQueryMessage, 0, 0), 0);
 }
 
 void WebViewTest::reduceDomain_data()
