@@ -34,7 +34,7 @@ constexpr quint32 ActivateMessage = 2063;
 constexpr int PumpOneCode = 10;
 constexpr int StatusUpdateKind = 9;
 constexpr int StatusUpdateTip = 10940;
-constexpr int MillisecondsPerMinute = 60000;
+constexpr int MillisecondsPerSecond = 1000;
 
 void InstallMessageHook()
 {
@@ -454,9 +454,10 @@ void CWebThread::OnTick()
     } else {
         const CWindowsOptionsPage::Options &options = CWindowsOptionsPage::GetOptions();
         if (options.IsAutoRecycling() && !IsActiveWebWindow() && !m_keepOpen) {
-            // The idle time and the option (minutes) compare in milliseconds.
+            // The stored close time is in seconds (three hours by default);
+            // the idle time and it compare in milliseconds.
             const qint64 idleMs = qint64(m_idleTicks) * tickMs;
-            if (idleMs >= qint64(options.GetAutoCloseTime()) * MillisecondsPerMinute) {
+            if (idleMs >= qint64(options.GetAutoCloseTime()) * MillisecondsPerSecond) {
                 Send(WinMsgCom::TargetFrame, CloseMessage, 0, 0, WinMsgCom::ModePost, WinMsgCom::DefaultTimeoutMs);
                 m_idleTicks = 0;
                 return;

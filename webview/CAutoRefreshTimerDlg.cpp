@@ -39,6 +39,9 @@ constexpr TimeField timeFields[] = {
     {CAutoRefreshTimerDlg::IDC_HOURS, CAutoRefreshTimerDlg::IDC_HOURS_SPIN, CAutoRefreshTimerDlg::MaxHours},
 };
 
+// A button group gives id -1 a generated id, so the other-time radio is filed as 0.
+constexpr int OtherTimeButton = 0;
+
 bool isPreset(int interval)
 {
     return interval == 15 || interval == 30 || interval == 60;
@@ -153,7 +156,7 @@ CAutoRefreshTimerDlg::CAutoRefreshTimerDlg(QWidget *parent) : CRDialog(parent), 
     };
     for (const Radio &radio : radios) {
         auto *button = tpl.add(radio.id, new QRadioButton(GetLangString(radio.text)), radio.rect);
-        m_radios->addButton(button, radio.interval);
+        m_radios->addButton(button, radio.interval == Info::Custom ? OtherTimeButton : radio.interval);
     }
     connect(m_radios, &QButtonGroup::idClicked, this, &CAutoRefreshTimerDlg::ChooseInterval);
 
@@ -232,7 +235,7 @@ void CAutoRefreshTimerDlg::ApplyInterval(int interval)
 {
     const int chosen = isPreset(interval) ? interval : Info::Custom;
     m_info.SetInterval(chosen);
-    if (QAbstractButton *button = m_radios->button(chosen))
+    if (QAbstractButton *button = m_radios->button(chosen == Info::Custom ? OtherTimeButton : chosen))
         button->setChecked(true);
     EnableControls();
 }

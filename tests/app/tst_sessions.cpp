@@ -1,7 +1,6 @@
 #include "app/CMainFrame.h"
 #include "app/CMessageBox.h"
 #include "app/CWebFrame.h"
-#include "app/CWebFrameMaker.h"
 #include "app/CWebManager.h"
 #include "app/CWebThread.h"
 #include "app/MainFrameState.h"
@@ -102,7 +101,7 @@ void SessionsTest::initTestCase()
     m_frame = std::make_unique<CMainFrame>();
     m_frame->SetLauncherLink(&m_launcher);
     QVERIFY(m_frame->LoadFrame());
-    CWebFrameMaker::Install(m_frame->GetDesktop());
+    QCOMPARE(m_frame->StartupBuild(nullptr), int(CMainFrame::BuildDone));
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
     CloseAll();

@@ -1,7 +1,6 @@
 #include "app/CMainFrame.h"
 #include "app/CMessageBox.h"
 #include "app/CWebFrame.h"
-#include "app/CWebFrameMaker.h"
 #include "app/CWebManager.h"
 #include "app/CWebThread.h"
 #include "app/FramePlacement.h"
@@ -124,7 +123,7 @@ void WebFramesTest::initTestCase()
     m_frame = std::make_unique<CMainFrame>();
     m_frame->SetLauncherLink(&m_launcher);
     QVERIFY(m_frame->LoadFrame());
-    CWebFrameMaker::Install(m_frame->GetDesktop());
+    QCOMPARE(m_frame->StartupBuild(nullptr), int(CMainFrame::BuildDone));
     m_frame->resize(1400, 1000);
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
@@ -551,9 +550,10 @@ void WebFramesTest::autoRefreshReloads()
     for (int tick = 0; tick < 5; ++tick) {
         Messenger::sendMessage(frame->handle(), CWebFrame::TickMessage, 0, 0);
         Settle();
+        // Each reload reaches the server before the next tick may start another.
+        QTRY_COMPARE(m_server.requestsFor("/refresh").size(), 1 + refreshed.count());
     }
-    QTRY_COMPARE(refreshed.count(), 2);
-    QTRY_COMPARE(m_server.requestsFor("/refresh").size(), 3);
+    QCOMPARE(refreshed.count(), 2);
 }
 
 void WebFramesTest::idleWindowCloses_data()

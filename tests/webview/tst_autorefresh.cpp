@@ -171,7 +171,7 @@ void AutoRefreshTest::typedNumbersStayInRange_data()
     QTest::newRow("60 seconds") << int(CAutoRefreshTimerDlg::IDC_SECONDS) << "60" << "0";
     QTest::newRow("999 hours") << int(CAutoRefreshTimerDlg::IDC_HOURS) << "999" << "999";
     QTest::newRow("1000 hours") << int(CAutoRefreshTimerDlg::IDC_HOURS) << "1000" << "0";
-    QTest::newRow("a negative number") << int(CAutoRefreshTimerDlg::IDC_HOURS) << "-1" << "0";
+    QTest::newRow("a minus sign") << int(CAutoRefreshTimerDlg::IDC_HOURS) << "-" << "0";
 }
 
 void AutoRefreshTest::typedNumbersStayInRange()
