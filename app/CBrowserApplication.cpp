@@ -3,6 +3,21 @@
 #include "gui/CGlobalHotKey.h"
 
 #include <QEvent>
+#include <QMainWindow>
+#include <QWidget>
+
+namespace {
+
+// The program's shortcuts belong to the main window: keys typed into a
+// dialog or any other window of ours (Esc closing it, F-keys) stay theirs.
+bool IsForMainWindow(QObject *receiver)
+{
+    const auto *widget = qobject_cast<QWidget *>(receiver);
+    return widget && qobject_cast<const QMainWindow *>(widget->window())
+        && !QApplication::activeModalWidget();
+}
+
+} // namespace
 
 CBrowserApplication::CBrowserApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -12,7 +27,7 @@ CBrowserApplication::CBrowserApplication(int &argc, char **argv)
 bool CBrowserApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
-        if (event->type() == QEvent::KeyPress && TranslateGlobalHotKey(event))
+        if (event->type() == QEvent::KeyPress && IsForMainWindow(receiver) && TranslateGlobalHotKey(event))
             return true;
         return QApplication::notify(receiver, event);
     } catch (...) {

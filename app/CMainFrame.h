@@ -240,8 +240,6 @@ private:
     void SendToEveryWebFrame(quint32 msg, Platform::WParam wParam, Platform::LParam lParam, bool pumpBetween);
     void PostToFrameOf(QWidget *window, quint32 msg);
     static QWidget *MdiWindowOf(QWidget *window);
-    Platform::LResult OnBarCommand(Platform::WParam wParam, Platform::LParam command);
-    bool RouteCommand(int id);
     Platform::LResult OnTrayMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
     Platform::LResult OnDesktopProperties(Platform::WParam wParam, Platform::LParam lParam);
     Platform::LResult OnShowFilesDownload();

@@ -18,6 +18,7 @@
 #include "core/PageContent.h"
 #include "core/PopupControlOptions.h"
 #include "core/TalUrl.h"
+#include "gui/CFavouritesMenu.h"
 #include "gui/CToolbarPanel.h"
 #include "gui/GUIStyle.h"
 #include "options/CTalOptionsDlg.h"
@@ -31,7 +32,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -120,7 +120,6 @@ enum : int {
     TextShowMenuBar = 12460,
     TextDesktopProperties = 12466,
     TextToTray = 10262,
-    TextOpenFavouriteFile = 10180,
     TextAddPanel = 10311,
     TextWebSearchDisabled = 10600,
     TextNoLauncher = 10644,
@@ -248,20 +247,6 @@ int TextSizeCommandOf(int size)
     default:
         return CmdTextSmallest + 2;
     }
-}
-
-// The address a ".url" file holds: its "URL=" line.
-QString UrlOfShortcutFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(QLatin1String("URL="), Qt::CaseInsensitive))
-            return line.mid(4).trimmed();
-    }
-    return {};
 }
 
 bool IsCaptionsEnabled()
@@ -620,14 +605,9 @@ void CMainFrame::OpenFavouritesFile(const QString &path)
 {
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().compare(QLatin1String("url"), Qt::CaseInsensitive) == 0) {
-        const QString url = UrlOfShortcutFile(path);
-        if (!url.isEmpty())
-            OpenUrlText(url);
-        return;
-    }
-    if (ShowMessageBox(GetLangString(TextOpenFavouriteFile), MB_YESNO | MB_ICONQUESTION, this) == IDYES)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // A ".url" entry opens its address; anything else is at most opened as
+    // a document after the question, never run.
+    CFavouritesMenu::OpenFile(path, [this](const QString &address) { OpenUrlText(address); });
 }
 
 bool CMainFrame::OnRecentHistoryCommand(int id)

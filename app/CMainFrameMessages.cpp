@@ -244,11 +244,6 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
     case MsgRelayout:
         Relayout();
         return 1;
-    case MsgBarCommand:
-        return OnBarCommand(wParam, lParam);
-    case MsgRunCommand:
-        RouteCommand(int(wParam));
-        return 1;
     case MsgBandValue:
         return Send(WinMsgCom::TargetToolbarPanel, MsgBandValue, wParam, lParam, WinMsgCom::ModeSend,
                     WinMsgCom::DefaultTimeoutMs) > 0 ? 1 : 0;
@@ -257,8 +252,6 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
         return 1;
     case MsgDesktopProperties:
         return OnDesktopProperties(wParam, lParam);
-    case MsgClientMenu:
-        return 1;
     case MsgFilesDownload:
         return OnShowFilesDownload();
     case MsgTrayAdd:
@@ -279,10 +272,6 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
         return 1;
     case MsgSessions:
         ReleaseRecord(msg, wParam, lParam);
-        return 0;
-    case MsgShortcut:
-        // wParam 0 is a control site's key record, never a shortcut; the
-        // shortcut table comes with the frame's commands.
         return 0;
     case MsgFrameCaptions:
         return OnFrameCaptions(wParam, lParam);
@@ -784,20 +773,6 @@ void CMainFrame::RestoreFromTray()
 {
     if (CLockController *lock = CLockController::Instance())
         lock->OnCommand(RestoreCommand);
-}
-
-LResult CMainFrame::OnBarCommand(WParam wParam, LParam command)
-{
-    if (wParam != 0)
-        return 0;
-    RouteCommand(int(command));
-    return 1;
-}
-
-bool CMainFrame::RouteCommand(int id)
-{
-    CLockController *lock = CLockController::Instance();
-    return lock && lock->OnCommand(id);
 }
 
 LResult CMainFrame::OnTrayMessage(quint32 msg, WParam wParam, LParam lParam)

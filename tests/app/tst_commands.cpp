@@ -27,6 +27,7 @@
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/TestHome.h"
 
+#include <QDialog>
 #include <QMenu>
 #include <QtTest>
 
@@ -142,6 +143,7 @@ private slots:
     void shortcutTable();
     void shortcutKeysOnTheMainWindow();
     void noShortcutWhileTheMenuBarIsHidden();
+    void dialogKeysStayTheDialogs();
     void systemMenu();
 
 private:
@@ -538,6 +540,20 @@ void CommandsTest::noShortcutWhileTheMenuBarIsHidden()
     QVERIFY(m_frame->OnCommand(2035));
     QCOMPARE(m_frame->OnShortcut(WParam(VirtualKey::F1 + 10), 0), LResult(1));
     QVERIFY(m_frame->IsFullScreen());
+}
+
+// Esc closes a dialog over the main window, and its F-keys never reach the frame.
+void CommandsTest::dialogKeysStayTheDialogs()
+{
+    QDialog dialog(m_frame.get());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_F11);
+    QCoreApplication::processEvents();
+    QVERIFY(!m_frame->IsFullScreen());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
 void CommandsTest::systemMenu()
