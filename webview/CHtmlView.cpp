@@ -93,27 +93,7 @@ void CHtmlView::OnNavigateError(const QString &url, const QString &, int, bool *
 
 void CHtmlView::OnNewWindow(QWebEngineNewWindowRequest &request, bool userInitiated, bool *cancel)
 {
-    *cancel = true;
-    const Platform::Hwnd mainFrame = GetMainFrameHwnd();
-    if (!mainFrame)
-        return;
-    try {
-        QPointer<CHtmlView> self(this);
-        const bool asked = m_userAction || userInitiated;
-        m_userAction = false;
-        const LResult id = Messenger::sendMessage(mainFrame, Message::WM_USER_NEW_WINDOW, asked ? 1 : 0, 0);
-        if (!self || id <= 0)
-            return;
-        QObject *object = nullptr;
-        const int found = CControlReg::Instance().PollDispatch(int(id), &object, NewWindowPolls(), NewWindowPollMs());
-        auto *page = qobject_cast<CTalWebPage *>(object);
-        if (!self || found != 1 || !page)
-            return;
-        request.openIn(page);
-        *cancel = false;
-    } catch (...) {
-        WriteErrorLog(std::current_exception(), false, QString());
-    }
+    *cancel = !OpenInNewWindow(request, userInitiated, m_userAction, NewWindowPolls(), NewWindowPollMs());
 }
 
 void CHtmlView::OnTitleChange(const QString &text)

@@ -1,7 +1,11 @@
 #include "webview/CTalView.h"
 
+#include "core/CControlReg.h"
 #include "core/CRegistry.h"
 #include "core/ErrorLog.h"
+#include "core/MessageIds.h"
+#include "core/TargetWindows.h"
+#include "platform/Messenger.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CTalWebPage.h"
 #include "webview/CWebProfile.h"
@@ -456,4 +460,31 @@ void CTalView::FitBrowserToClient()
 {
     if (m_browser)
         m_browser->setGeometry(rect());
+}
+
+bool CTalView::OpenInNewWindow(QWebEngineNewWindowRequest &request, bool userInitiated, bool &userActionPending,
+                               int polls, int pollMs)
+{
+    const Platform::Hwnd mainFrame = GetMainFrameHwnd();
+    if (!mainFrame)
+        return false;
+    try {
+        QPointer<CTalView> self(this);
+        const bool asked = userActionPending || userInitiated;
+        userActionPending = false;
+        const Platform::LResult id =
+            Platform::Messenger::sendMessage(mainFrame, Message::WM_USER_NEW_WINDOW, asked ? 1 : 0, 0);
+        if (!self || id <= 0)
+            return false;
+        QObject *object = nullptr;
+        const int found = CControlReg::Instance().PollDispatch(int(id), &object, polls, pollMs);
+        auto *page = qobject_cast<CTalWebPage *>(object);
+        if (!self || found != 1 || !page)
+            return false;
+        request.openIn(page);
+        return true;
+    } catch (...) {
+        WriteErrorLog(std::current_exception(), false, QString());
+        return false;
+    }
 }

@@ -135,6 +135,12 @@ protected:
     // The policy allowed a new window: open the request in a new page, or
     // leave cancel set.
     virtual void OnNewWindow(QWebEngineNewWindowRequest &request, bool userInitiated, bool *cancel);
+    // Asks the main frame for a new web window (it makes the window and its
+    // view before it answers), takes the new page from the control registry
+    // and opens the request in it; true when the page took it. A pending
+    // user action counts as asked for and is used up here.
+    bool OpenInNewWindow(QWebEngineNewWindowRequest &request, bool userInitiated, bool &userActionPending, int polls,
+                         int pollMs);
     virtual void OnPopupBlocked(const QUrl &url);
     virtual void OnUrlBlocked(const QUrl &url);
     virtual void OnFtpRequested(const QUrl &url);

@@ -364,28 +364,8 @@ void CWebView::OnNewWindow(QWebEngineNewWindowRequest &request, bool userInitiat
         OnPopupBlocked(request.requestedUrl());
         return;
     }
-    const Platform::Hwnd mainFrame = GetMainFrameHwnd();
-    if (!mainFrame)
-        return;
-    try {
-        QPointer<CWebView> self(this);
-        const bool asked = m_userInitiated || userInitiated;
-        m_userInitiated = false;
-        // The main frame makes the window, its thread and its view before it answers.
-        const LResult id = Messenger::sendMessage(mainFrame, Message::WM_USER_NEW_WINDOW, asked ? 1 : 0, 0);
-        if (!self || id <= 0)
-            return;
-        QObject *object = nullptr;
-        const int found =
-            registry.PollDispatch(int(id), &object, CControlReg::NewWindowPolls, CControlReg::NewWindowPollMs);
-        auto *page = qobject_cast<CTalWebPage *>(object);
-        if (!self || found != 1 || !page)
-            return;
-        request.openIn(page);
-        *cancel = false;
-    } catch (...) {
-        WriteErrorLog(std::current_exception(), false, QString());
-    }
+    *cancel = !OpenInNewWindow(request, userInitiated, m_userInitiated, CControlReg::NewWindowPolls,
+                               CControlReg::NewWindowPollMs);
 }
 
 // --- page information -------------------------------------------------------
