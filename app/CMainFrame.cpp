@@ -35,6 +35,7 @@
 #include "transfer/CFileTransferPanel.h"
 #include "transfer/CFilesDownloadDlg.h"
 #include "webview/CDesktopProperties.h"
+#include "webview/CHtmlAnimateBar.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CWebDesktopView.h"
 
@@ -271,6 +272,7 @@ bool CMainFrame::CreatePanels(CLogoDlg *splash)
     if (!m_taskPanel->Create(this))
         return false;
     Status(splash, TextToolbars);
+    CToolbarPanel::SetAnimatedBarMaker(&CHtmlAnimateBar::Make);
     if (!m_toolbarPanel->Create(this))
         return false;
     Status(splash, TextSidePanels);

@@ -267,8 +267,8 @@ private:
     void SwitchPanel(const QString &panel, bool showFirst);
     bool OnShortcutKey(Platform::WParam keyClass, Platform::LParam key);
     void OpenInNewWindow(const QString &address);
-    QString ActiveWebAddress();
     Platform::Hwnd ActiveWebFrameHwnd() const;
+    bool IsActivePageBusy() const;
     void UpdateCheckStates();
     void UpdateEnableStates();
     void UpdateButtonChecks();

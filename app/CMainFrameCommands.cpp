@@ -28,6 +28,7 @@
 #include "taskbar/CTaskPanel.h"
 #include "transfer/CFileTransferPanel.h"
 #include "webview/CTalDesktop.h"
+#include "webview/CTalView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -944,6 +945,15 @@ Hwnd CMainFrame::ActiveWebFrameHwnd() const
     return frame.GetFrameHwnd();
 }
 
+bool CMainFrame::IsActivePageBusy() const
+{
+    CWebManager::WebFrame frame;
+    if (!CWebManager::Instance().FindFrame(CWebManager::GetActiveWebWindowId(), frame) || !frame.GetWindow())
+        return false;
+    const CTalView *view = frame.GetWindow()->findChild<CTalView *>();
+    return view && view->GetBusy();
+}
+
 void CMainFrame::OpenOptionsPage(int page)
 {
     if (m_optionsDlg)
@@ -957,7 +967,9 @@ void CMainFrame::UpdateUIState(int kind)
     m_updatingUI = true;
     try {
         if (CWebManager::Instance().GetFrameCount() > 0) {
-            Send(WinMsgCom::TargetToolbarPanel, MsgBusy, 0, 1, WinMsgCom::ModePost, 0);
+            // The busy picture follows the page in front, so a refresh of the
+            // bars never starts it while nothing loads.
+            Send(WinMsgCom::TargetToolbarPanel, MsgBusy, 0, IsActivePageBusy() ? 1 : 0, WinMsgCom::ModePost, 0);
         } else {
             Send(WinMsgCom::TargetToolbarPanel, MsgBusy, 0, 0, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
             Send(WinMsgCom::TargetToolbarPanel, MsgBandState, CToolbarPanel::SiteIconReport, 0, WinMsgCom::ModeSend,

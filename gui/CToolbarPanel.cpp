@@ -13,6 +13,7 @@
 #include "gui/CTalMenuBar2.h"
 #include "gui/CTalToolbar.h"
 #include "gui/GUIStyle.h"
+#include "gui/IAnimatedIconBar.h"
 #include "platform/Messenger.h"
 
 #include <QBoxLayout>
@@ -25,6 +26,9 @@ namespace {
 
 // Entries of recently closed windows kept for the link commands.
 constexpr int MaxLinks = CToolbarPanel::LastLinkId - CToolbarPanel::FirstLinkId + 1;
+constexpr int BusyIconsText = 10691;
+
+CToolbarPanel::AnimatedBarMaker animatedBarMaker = nullptr;
 
 } // namespace
 
@@ -101,12 +105,60 @@ void CToolbarPanel::CreateBands()
         delete maximizeAll;
     }
     m_toolRow->addStretch(1);
+    CreateAnimatedBar();
 
     auto *address = new CAddressBar(this);
     if (address->Create(this, m_style, m_color))
         SetBand(AddressBand, address);
     else
         delete address;
+}
+
+void CToolbarPanel::SetAnimatedBarMaker(AnimatedBarMaker maker)
+{
+    animatedBarMaker = maker;
+}
+
+// Without its database section the bar is not made and the band stays empty.
+void CToolbarPanel::CreateAnimatedBar()
+{
+    if (!animatedBarMaker)
+        return;
+    IAnimatedIconBar *bar = animatedBarMaker();
+    if (!bar->Create(this, 0)) {
+        delete bar->Widget();
+        return;
+    }
+    SetBand(AnimatedBand, bar->Widget());
+    ApplyAnimatedSize();
+}
+
+IAnimatedIconBar *CToolbarPanel::GetAnimatedBar() const
+{
+    return dynamic_cast<IAnimatedIconBar *>(GetBand(AnimatedBand));
+}
+
+void CToolbarPanel::ApplyAnimatedSize()
+{
+    IAnimatedIconBar *bar = GetAnimatedBar();
+    if (!bar)
+        return;
+    const int mode = bar->GetSizeMode();
+    if (mode == IAnimatedIconBar::SizeHidden) {
+        ShowBand(AnimatedBand, false, false);
+        return;
+    }
+    const int side = mode == IAnimatedIconBar::SizeLarge ? LargeAnimatedSide : SmallAnimatedSide;
+    bar->Widget()->setFixedSize(side, side);
+}
+
+bool CToolbarPanel::OnAnimatedIconCommand(int id)
+{
+    if (id < FirstIconCommand || id > LastIconCommand)
+        return false;
+    if (IAnimatedIconBar *bar = GetAnimatedBar())
+        bar->SelectIcon(id - FirstIconCommand);
+    return true;
 }
 
 CTalMenuBar2 *CToolbarPanel::GetMenuBar() const
@@ -300,6 +352,8 @@ void CToolbarPanel::SaveSettings()
         toolbar->Save();
     if (CTalMenuBar2 *menuBar = GetMenuBar())
         menuBar->SaveStyle();
+    if (IAnimatedIconBar *bar = GetAnimatedBar())
+        bar->Save();
 }
 
 void CToolbarPanel::contextMenuEvent(QContextMenuEvent *event)
@@ -326,10 +380,36 @@ void CToolbarPanel::ShowBandsMenu(const QPoint &globalPos)
     lock->setCheckable(true);
     lock->setChecked(m_locked);
     lock->setData(2042);
+    AddIconMenu(menu);
     const QAction *chosen = menu.exec(globalPos);
-    const Platform::Hwnd frame = GetMainFrameHwnd();
-    if (chosen && frame)
-        Platform::Messenger::postMessage(frame, FrameCommandMessage, Platform::WParam(chosen->data().toInt()), 0);
+    if (!chosen)
+        return;
+    const int command = chosen->data().toInt();
+    // The icon commands are the panel's own; the others are the frame's.
+    if (OnAnimatedIconCommand(command))
+        return;
+    if (const Platform::Hwnd frame = GetMainFrameHwnd())
+        Platform::Messenger::postMessage(frame, FrameCommandMessage, Platform::WParam(command), 0);
+}
+
+// The animated icons, each the command that chooses it.
+void CToolbarPanel::AddIconMenu(QMenu &menu)
+{
+    IAnimatedIconBar *bar = GetAnimatedBar();
+    if (!bar)
+        return;
+    const QStringList labels = bar->IconLabels();
+    const int chosen = bar->ChosenPosition();
+    const int count = int(qMin<qsizetype>(labels.size(), LastIconCommand - FirstIconCommand + 1));
+    if (count == 0)
+        return;
+    QMenu *icons = menu.addMenu(GetLangString(BusyIconsText));
+    for (int i = 0; i < count; ++i) {
+        QAction *item = icons->addAction(labels.at(i));
+        item->setCheckable(true);
+        item->setChecked(i == chosen);
+        item->setData(FirstIconCommand + i);
+    }
 }
 
 // The favourites menu follows the favourites panel: 0 added, 1 renamed,
@@ -418,6 +498,10 @@ Platform::LResult CToolbarPanel::messageProc(quint32 msg, Platform::WParam wPara
             return 1;
         case ClosedWindowMessage:
             return OnClosedWindow(wParam, lParam);
+        case BusyMessage:
+            if (IAnimatedIconBar *bar = GetAnimatedBar())
+                bar->ShowBusy(lParam != 0);
+            return 1;
         default:
             return 0;
         }

@@ -10,10 +10,12 @@
 #include <array>
 
 class CAddressBar;
+class IAnimatedIconBar;
 class CTalMenuBar2;
 class CTalToolbar;
 class QHBoxLayout;
 class QMainWindow;
+class QMenu;
 class QVBoxLayout;
 
 // The bar container at the top of the main window. It holds the bands in
@@ -60,6 +62,13 @@ public:
     static constexpr int SiteIconChange = 13;
     // Texts shown when a bar cannot be built.
     enum FailureText : int { ToolbarFailedText = 10083, MenuBarFailedText = 10195 };
+    // Commands that choose an animated icon by its position in the list.
+    static constexpr int FirstIconCommand = 6000;
+    static constexpr int LastIconCommand = 6100;
+    // Side of the animated band in its small and large size.
+    static constexpr int SmallAnimatedSide = 26;
+    static constexpr int LargeAnimatedSide = 40;
+    using AnimatedBarMaker = IAnimatedIconBar *(*)();
     // First and last id of the recently closed windows' entries.
     static constexpr int FirstLinkId = 5800;
     static constexpr int LastLinkId = 5899;
@@ -82,6 +91,12 @@ public:
     CAddressBar *GetAddressBar() const;
     CTalMenuBar2 *GetMenuBar() const;
     CTalToolbar *GetToolbar() const;
+    IAnimatedIconBar *GetAnimatedBar() const;
+    // The animated band is made by this maker when bands are created; none
+    // is made without one.
+    static void SetAnimatedBarMaker(AnimatedBarMaker maker);
+    // Sizes and shows the animated band by the bar's size mode.
+    void ApplyAnimatedSize();
     // Places a bar as the band (the panel takes it over); null removes it.
     void SetBand(int band, QWidget *bar);
 
@@ -92,6 +107,8 @@ public:
     bool IsLocked() const { return m_locked; }
     // Commands 2028-2034 and 2039-2042; false for other ids.
     bool OnStyleCommand(int id);
+    // Commands 6000-6100 choose an animated icon; false for other ids.
+    bool OnAnimatedIconCommand(int id);
 
     // The menu bar opens the menu of an Alt letter; false when it has none.
     bool OpenMenuOfKey(int key);
@@ -137,6 +154,8 @@ private:
     Platform::LResult OnFavouritesChanged(int code, Platform::LParam lParam);
     Platform::LResult OnClosedWindow(Platform::WParam id, Platform::LParam lParam);
     void CreateBands();
+    void CreateAnimatedBar();
+    void AddIconMenu(QMenu &menu);
 
     std::array<bool, AnimatedBand + 1> m_visible{};
     std::array<QPointer<QWidget>, AnimatedBand + 1> m_bands{};

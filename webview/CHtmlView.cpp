@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineScript>
 
 using Platform::LResult;
 using Platform::Messenger;
@@ -55,6 +56,23 @@ void CHtmlView::ShowView(bool show)
     SetSilent(true);
     if (GetLocationURL() != QLatin1String(BlankPage))
         Navigate2(QUrl(QString::fromLatin1(BlankPage)));
+}
+
+void CHtmlView::HaltAnimations()
+{
+    if (!Page())
+        return;
+    // A canvas shows the picture's first frame, which is what a halted picture shows.
+    static const QString script = QStringLiteral(
+        "for (const img of Array.from(document.images)) {"
+        "  if (!img.complete || !img.naturalWidth || !/\\.gif([?#]|$)/i.test(img.currentSrc)) continue;"
+        "  const still = document.createElement('canvas');"
+        "  still.width = img.width; still.height = img.height;"
+        "  still.id = img.id; still.className = img.className; still.style.cssText = img.style.cssText;"
+        "  still.getContext('2d').drawImage(img, 0, 0, img.width, img.height);"
+        "  img.replaceWith(still);"
+        "}");
+    Page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
 
 LResult CHtmlView::messageProc(quint32 msg, Platform::WParam, Platform::LParam lParam)

@@ -25,6 +25,9 @@ public:
     virtual void OpenPage(const QString &url);
 
     void ShowView(bool show);
+    // The engine's stop leaves animated pictures running; this turns each
+    // animated picture into a still of its first frame until the next load.
+    void HaltAnimations();
     bool IsShown() const { return m_shown; }
     Platform::Hwnd OwnerHwnd() const { return m_owner; }
 

@@ -98,8 +98,10 @@ void CWebViewDlgThread::threadMessageProc(quint32 msg, Platform::WParam wParam, 
             m_view->Refresh();
         return;
     case StopMessage:
-        if (m_view)
+        if (m_view) {
             m_view->Stop();
+            m_view->HaltAnimations();
+        }
         return;
     default:
         // 2037 (the view outlives the dialog): our view is owned by the dialog.

@@ -26,6 +26,7 @@
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/TestHome.h"
+#include "webview/CHtmlAnimateBar.h"
 
 #include <QDialog>
 #include <QMenu>
@@ -402,6 +403,13 @@ void CommandsTest::uiStateWithoutWindows()
 void CommandsTest::uiStateWithAWindow()
 {
     QVERIFY(AddWebWindow(902));
+    // Refreshing the bars does not start the busy picture while the window in front is idle.
+    auto *busyPicture = dynamic_cast<CHtmlAnimateBar *>(m_frame->GetToolbarPanel()->GetAnimatedBar());
+    QVERIFY(busyPicture);
+    busyPicture->ShowBusy(false);
+    m_frame->UpdateUIState(3);
+    QCoreApplication::processEvents();
+    QVERIFY(!busyPicture->IsRunning());
     SetSynchText(true);
     SetProgramTextSize(4);
     m_menuBar->enabled.clear();

@@ -6,6 +6,7 @@
 #include "platform/MessageReceiver.h"
 #include "platform/Registry.h"
 #include "tests/common/TestHome.h"
+#include "tests/webview/FakeMainFrame.h"
 #include "webview/CCascadeRing.h"
 #include "webview/CDesktopProperties.h"
 #include "webview/CTalDesktop.h"
@@ -26,35 +27,16 @@ using WinPos = CDesktopProperties::WinPos;
 
 namespace {
 
-// Answers the view-registry messages the way the main frame does.
-struct FakeMainFrame : Platform::MessageReceiver
+// Also keeps the desktop properties it is asked to apply.
+struct DesktopMainFrame : FakeMainFrame
 {
-    FakeMainFrame()
+    Platform::LResult OtherMessage(quint32 msg, Platform::WParam, Platform::LParam lParam) override
     {
-        createHandle();
-        WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, handle());
-    }
-    ~FakeMainFrame() override { WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, handle()); }
-    Platform::LResult messageProc(quint32 msg, Platform::WParam, Platform::LParam lParam) override
-    {
-        auto *webHandle = reinterpret_cast<CWebHandle *>(lParam);
-        if (msg == CDesktopProperties::ApplyMessage) {
-            applied.append(*reinterpret_cast<Props *>(lParam));
-            reinterpret_cast<Props *>(lParam)->Release();
-            return 1;
-        }
-        if (!webHandle)
+        if (msg != CDesktopProperties::ApplyMessage)
             return 0;
-        switch (msg) {
-        case 2073:
-            return CRegistry::RegisterWebHandle(*webHandle) ? 1 : 0;
-        case 2074:
-            return CRegistry::UnregisterWebHandle(*webHandle) ? 1 : 0;
-        case 2075:
-            return CRegistry::QueryWebHandle(*webHandle) ? 1 : 0;
-        default:
-            return 0;
-        }
+        applied.append(*reinterpret_cast<Props *>(lParam));
+        reinterpret_cast<Props *>(lParam)->Release();
+        return 1;
     }
     QList<Props> applied;
 };
@@ -527,7 +509,7 @@ void DesktopTest::pageContextNeedsTheMainFrame()
 
 void DesktopTest::pageContextShowsWebPagesOnly()
 {
-    FakeMainFrame mainFrame;
+    DesktopMainFrame mainFrame;
     FakePage *page = nullptr;
     CDesktopThread::SetPageFactory([&page](QWidget *, const QRect &) {
         auto made = std::make_unique<FakePage>();
@@ -585,7 +567,7 @@ void DesktopTest::dialogAppliesAndReturnsRecord()
     bitmapEdit->setText(QStringLiteral("/walls/sea.png"));
     QString stretched = GetLangString(10167);
     QCOMPARE(dialog.Invoke(CDesktopProperties::IDC_COMBO_DISPLAY, 2, &stretched), 0);
-    FakeMainFrame mainFrame;
+    DesktopMainFrame mainFrame;
     qobject_cast<QAbstractButton *>(dialog.GetDlgItem(CDesktopProperties::IDC_APPLY))->click();
     QTRY_COMPARE(mainFrame.applied.size(), 1);
     QCOMPARE(mainFrame.applied[0].option, int(CDesktopProperties::Bitmap));

@@ -7,6 +7,7 @@
 #include "platform/Messenger.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TestHome.h"
+#include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CTalWebPage.h"
@@ -24,34 +25,6 @@
 namespace {
 
 constexpr int PageWaitMs = 15000;
-
-// Keeps the web handles the way the main frame does and refuses disposal
-// requests, so closing views go at once.
-struct FakeMainFrame : Platform::MessageReceiver
-{
-    FakeMainFrame()
-    {
-        createHandle();
-        WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, handle());
-    }
-    ~FakeMainFrame() override { WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, handle()); }
-    Platform::LResult messageProc(quint32 msg, Platform::WParam, Platform::LParam lParam) override
-    {
-        auto *webHandle = reinterpret_cast<CWebHandle *>(lParam);
-        if (!webHandle)
-            return 0;
-        switch (msg) {
-        case Message::WM_USER_REGISTER_WEB_HANDLE:
-            return CRegistry::RegisterWebHandle(*webHandle) ? 1 : 0;
-        case Message::WM_USER_UNREGISTER_WEB_HANDLE:
-            return CRegistry::UnregisterWebHandle(*webHandle) ? 1 : 0;
-        case Message::WM_USER_QUERY_WEB_HANDLE:
-            return CRegistry::QueryWebHandle(*webHandle) ? 1 : 0;
-        default:
-            return 0;
-        }
-    }
-};
 
 QByteArray pageWithTitle(const QByteArray &title, const QByteArray &body = {})
 {

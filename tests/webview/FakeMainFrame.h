@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/CRegistry.h"
+#include "core/CWebHandle.h"
+#include "core/MessageIds.h"
+#include "core/TargetWindows.h"
+#include "platform/MessageReceiver.h"
+
+// Stands in for the main frame as target 1: keeps the web handles the way
+// the main frame does. Other messages go to OtherMessage; without an answer
+// there (a disposal request, say) views close at once.
+struct FakeMainFrame : Platform::MessageReceiver
+{
+    FakeMainFrame()
+    {
+        createHandle();
+        WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, handle());
+    }
+    ~FakeMainFrame() override { WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, handle()); }
+
+    virtual Platform::LResult OtherMessage(quint32, Platform::WParam, Platform::LParam) { return 0; }
+
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
+    {
+        auto *webHandle = reinterpret_cast<CWebHandle *>(lParam);
+        switch (msg) {
+        case Message::WM_USER_REGISTER_WEB_HANDLE:
+            return webHandle && CRegistry::RegisterWebHandle(*webHandle) ? 1 : 0;
+        case Message::WM_USER_UNREGISTER_WEB_HANDLE:
+            return webHandle && CRegistry::UnregisterWebHandle(*webHandle) ? 1 : 0;
+        case Message::WM_USER_QUERY_WEB_HANDLE:
+            return webHandle && CRegistry::QueryWebHandle(*webHandle) ? 1 : 0;
+        default:
+            return OtherMessage(msg, wParam, lParam);
+        }
+    }
+};

@@ -1,0 +1,431 @@
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/ObjectEx.h"
+#include "core/XmlLine.h"
+#include "gui/CToolbarPanel.h"
+#include "platform/Messenger.h"
+#include "tests/common/TestHome.h"
+#include "tests/webview/FakeMainFrame.h"
+#include "tests/webview/WebEngineTestMain.h"
+#include "webview/CHtmlAnimateBar.h"
+#include "webview/CWebDlgView.h"
+
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using Platform::Messenger;
+
+namespace {
+
+constexpr int PageWaitMs = 15000;
+const QString kBegin = QStringLiteral("<panel id=\"AnimateCtrl\">");
+
+// A components database whose bar section holds the given item lines.
+void SetSection(const QStringList &items)
+{
+    XmlObj::Lines lines;
+    lines.Insert(QStringLiteral("<program>"), -1);
+    lines.Insert(QStringLiteral("\t") + kBegin, -1);
+    for (const QString &item : items)
+        lines.Insert(QStringLiteral("\t\t") + item, -1);
+    lines.Insert(QStringLiteral("\t</panel>"), -1);
+    lines.Insert(QStringLiteral("</program>"), -1);
+    *GetDatabase(CDatabaseManager::Components) = lines;
+}
+
+QStringList Section()
+{
+    XmlObj::Lines section;
+    XmlObj::ReadXmlSection(kBegin, QStringLiteral("</panel>"), GetDatabase(CDatabaseManager::Components), &section);
+    return QStringList(section.GetList().begin(), section.GetList().end());
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray Shipped(const QString &name)
+{
+    return FileBytes(QStringLiteral(":/talicon/") + name);
+}
+
+ino_t Inode(const QString &path)
+{
+    struct stat info{};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+QVariant Script(CHtmlAnimateBar *bar, const QString &script)
+{
+    CWebDlgView *view = bar->View();
+    return view ? view->RunScriptAndWait(script, 5000) : QVariant();
+}
+
+} // namespace
+
+class AnimateBarTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void iconPath_data();
+    void iconPath();
+    void sectionReadAndWritten();
+    void sizeMode_data();
+    void sizeMode();
+    void barShowsChosenIcon();
+    void selectAndPreview();
+    void busyRunsAndIdleHalts();
+    void panelBand();
+    void panelWithoutSectionHasNoBand();
+    void hiddenSizeHidesBand();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    XmlObj::Lines m_defaultComponents;
+};
+
+void AnimateBarTest::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    CRegistry::LoadPaths();
+    SetLangDatabaseTags(GetStringTable());
+    QVERIFY(CreateDefaultDatabase(CDatabaseManager::Lang));
+    QVERIFY(CreateDefaultDatabase(CDatabaseManager::Gui));
+    QVERIFY(CreateDefaultDatabase(CDatabaseManager::Components));
+    m_defaultComponents = *GetDatabase(CDatabaseManager::Components);
+}
+
+void AnimateBarTest::init()
+{
+    *GetDatabase(CDatabaseManager::Components) = m_defaultComponents;
+}
+
+void AnimateBarTest::iconPath_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("path");
+    // Icons by position 0-4: ids 101, 102, 5, 7 and 8.
+    QTest::newRow("position") << 1 << QStringLiteral("<appdir>icons/b.gif");
+    QTest::newRow("id beyond the positions") << 5 << QStringLiteral("http://example.test/c.gif");
+    QTest::newRow("position before id") << 0 << QStringLiteral("<appdir>a.gif");
+    QTest::newRow("drive letter stays") << 7 << QStringLiteral("C:\\pics\\d.gif");
+    QTest::newRow("absolute path stays") << 8 << QStringLiteral("/pictures/e.gif");
+    QTest::newRow("neither position nor id") << 99 << QString();
+    QTest::newRow("negative") << -1 << QString();
+}
+
+void AnimateBarTest::iconPath()
+{
+    QFETCH(int, choice);
+    QFETCH(QString, path);
+    SetSection({QStringLiteral("<obj  id=\"option\" choice=\"0\" size=\"small\"/>"),
+                QStringLiteral("<obj id=\"101\" label=\"A\" url=\"a.gif\"/>"),
+                QStringLiteral("<obj id=\"102\" label=\"B\" url=\"icons/b.gif\"/>"),
+                QStringLiteral("<obj id=\"5\" label=\"C\" url=\"http://example.test/c.gif\"/>"),
+                QStringLiteral("<obj id=\"7\" label=\"D\" url=\"C:\\pics\\d.gif\"/>"),
+                QStringLiteral("<obj id=\"8\" label=\"E\" url=\"/pictures/e.gif\"/>")});
+    CHtmlAnimateBar bar;
+    QVERIFY(bar.Load());
+    QCOMPARE(CHtmlAnimateBar::Icons().size(), 5);
+    QCOMPARE(CHtmlAnimateBar::GetIconPath(choice), path);
+}
+
+void AnimateBarTest::sectionReadAndWritten()
+{
+    const QString folder = CRegistry::GetAppFolder();
+    SetSection({QStringLiteral("<obj  id=\"option\" choice=\"101\" size=\"tiny\"/>"),
+                QStringLiteral("<obj id=\"101\" label=\"Mine &amp; yours\" url=\"<appdir>res\\talicon\\m.gif\"/>"),
+                QStringLiteral("<obj id=\"0\" label=\"no id\" url=\"x.gif\"/>"),
+                QStringLiteral("<obj id=\"other\" label=\"ignored\"/>"),
+                QStringLiteral("<obj id=\"3\" label=\"Elsewhere\" url=\"/pictures/e.gif\"/>")});
+    CHtmlAnimateBar bar;
+    QVERIFY(bar.Load());
+    QCOMPARE(CHtmlAnimateBar::GetChoice(), 101);
+    // Any size other than small and large reads as hidden.
+    QCOMPARE(bar.GetSizeMode(), int(IAnimatedIconBar::SizeHidden));
+    const QList<CHtmlAnimateBar::IconUrl> &icons = CHtmlAnimateBar::Icons();
+    QCOMPARE(icons.size(), 2);
+    QCOMPARE(icons[0].GetLabel(), QStringLiteral("Mine & yours"));
+    QCOMPARE(icons[0].GetUrl(), folder + QStringLiteral("res/talicon/m.gif"));
+    QCOMPARE(bar.IconLabels(), QStringList({QStringLiteral("Mine & yours"), QStringLiteral("Elsewhere")}));
+    QCOMPARE(bar.ChosenPosition(), 0);
+
+    QVERIFY(bar.Save());
+    QCOMPARE(Section(), QStringList({kBegin, QStringLiteral("<obj  id=\"option\" choice=\"101\" size=\"hide\"/>"),
+                                     QStringLiteral("<obj id=\"101\" label=\"Mine &amp; yours\" "
+                                                    "url=\"&lt;appdir&gt;res/talicon/m.gif\"/>"),
+                                     QStringLiteral("<obj id=\"3\" label=\"Elsewhere\" url=\"/pictures/e.gif\"/>"),
+                                     QStringLiteral("</panel>")}));
+
+    // What was written reads back the same.
+    CHtmlAnimateBar again;
+    QVERIFY(again.Load());
+    QCOMPARE(CHtmlAnimateBar::Icons().size(), 2);
+    QCOMPARE(CHtmlAnimateBar::Icons()[0].GetUrl(), folder + QStringLiteral("res/talicon/m.gif"));
+    QCOMPARE(again.SetSizeMode(IAnimatedIconBar::SizeLarge), int(IAnimatedIconBar::SizeHidden));
+    QVERIFY(again.Save());
+    QCOMPARE(Section().at(1), QStringLiteral("<obj  id=\"option\" choice=\"101\" size=\"large\"/>"));
+
+    // Without the section there is nothing to read or write.
+    XmlObj::Lines empty;
+    empty.Insert(QStringLiteral("<program>"), -1);
+    empty.Insert(QStringLiteral("</program>"), -1);
+    *GetDatabase(CDatabaseManager::Components) = empty;
+    CHtmlAnimateBar none;
+    QVERIFY(!none.Load());
+    QVERIFY(!none.Save());
+    QCOMPARE(GetDatabase(CDatabaseManager::Components)->GetCount(), 2);
+}
+
+void AnimateBarTest::sizeMode_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("request");
+    QTest::addColumn<int>("returned");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("previous");
+    QTest::newRow("0 only reports") << 2 << 0 << 2 << 2 << 1;
+    QTest::newRow("1 sets small") << 2 << 1 << 2 << 1 << 2;
+    QTest::newRow("2 sets large") << 1 << 2 << 1 << 2 << 1;
+    QTest::newRow("3 keeps the mode") << 2 << 3 << 2 << 2 << 2;
+    QTest::newRow("4 is refused") << 2 << 4 << 0 << 2 << 1;
+    QTest::newRow("negative is refused") << 1 << -1 << 0 << 1 << 2;
+}
+
+void AnimateBarTest::sizeMode()
+{
+    QFETCH(int, current);
+    QFETCH(int, request);
+    QFETCH(int, returned);
+    QFETCH(int, after);
+    QFETCH(int, previous);
+    CHtmlAnimateBar bar;
+    bar.SetSizeMode(current == 1 ? 2 : 1);
+    bar.SetSizeMode(current);
+    QCOMPARE(bar.SetSizeMode(request), returned);
+    QCOMPARE(bar.GetSizeMode(), after);
+    QCOMPARE(bar.GetPreviousSizeMode(), previous);
+}
+
+void AnimateBarTest::barShowsChosenIcon()
+{
+    FakeMainFrame mainFrame;
+    QWidget parent;
+    auto *bar = new CHtmlAnimateBar;
+    QVERIFY(bar->Create(&parent, 0));
+    QCOMPARE(bar->parentWidget(), &parent);
+    QVERIFY(!bar->isWindow());
+    QCOMPARE(bar->objectName(), QStringLiteral("140"));
+    QCOMPARE(CHtmlAnimateBar::GetBarHwnd(), bar->handle());
+    QCOMPARE(bar->GetSizeMode(), int(IAnimatedIconBar::SizeSmall));
+    QCOMPARE(bar->GetFirstPage(), QStringLiteral("<appdir>res\\talicon\\spinner.gif"));
+
+    // The shipped files are in place and the chosen picture is the one shown.
+    const QString folder = CRegistry::GetAppFolder() + QStringLiteral("res/talicon/");
+    for (const QString &name : {QStringLiteral("talicon_s.html"), QStringLiteral("talicon_l.html"),
+                                QStringLiteral("dots.gif")})
+        QCOMPARE(FileBytes(folder + name), Shipped(name));
+    QCOMPARE(FileBytes(CHtmlAnimateBar::PictureFile()), Shipped(QStringLiteral("spinner.gif")));
+    QTRY_VERIFY_WITH_TIMEOUT(bar->View() && bar->View()->GetLocationURL().endsWith(QLatin1String("talicon_s.html")),
+                             PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, QStringLiteral("document.images.length == 1 && document.images[0].complete "
+                                                         "? document.images[0].naturalWidth + 'x' + "
+                                                         "document.images[0].width : ''")),
+                              QVariant(QStringLiteral("32x16")), PageWaitMs);
+
+    // Enter and Esc leave the band as it is.
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Return);
+    QVERIFY(bar->IsCreated());
+    delete bar;
+}
+
+void AnimateBarTest::selectAndPreview()
+{
+    FakeMainFrame mainFrame;
+    QWidget parent;
+    auto *bar = new CHtmlAnimateBar;
+    QVERIFY(bar->Create(&parent, 0));
+    const QString picture = CHtmlAnimateBar::PictureFile();
+    QTRY_COMPARE_WITH_TIMEOUT(FileBytes(picture), Shipped(QStringLiteral("spinner.gif")), PageWaitMs);
+
+    Messenger::sendMessage(bar->handle(), CHtmlAnimateBar::BarMessage, CHtmlAnimateBar::SelectRequest, 1);
+    QCOMPARE(CHtmlAnimateBar::GetChoice(), 1);
+    QCOMPARE(bar->ChosenPosition(), 1);
+    QCOMPARE(FileBytes(picture), Shipped(QStringLiteral("dots.gif")));
+
+    // A choice that is neither a position nor an id changes nothing.
+    bar->SelectIcon(42);
+    QCOMPARE(CHtmlAnimateBar::GetChoice(), 1);
+    QCOMPARE(FileBytes(picture), Shipped(QStringLiteral("dots.gif")));
+
+    // A preview shows another picture and keeps the choice.
+    auto *path = new ObjectWrapperEx::CStringEx(true);
+    path->SetString(QStringLiteral("<appdir>res\\talicon\\spinner.gif"));
+    QCOMPARE(Messenger::sendMessage(bar->handle(), CHtmlAnimateBar::BarMessage, CHtmlAnimateBar::PreviewRequest,
+                                    Platform::LParam(path)),
+             Platform::LResult(1));
+    QCOMPARE(FileBytes(picture), Shipped(QStringLiteral("spinner.gif")));
+    QCOMPARE(CHtmlAnimateBar::GetChoice(), 1);
+
+    // Showing the shown picture itself copies nothing; a missing one keeps the old picture.
+    const ino_t before = Inode(picture);
+    QVERIFY(before != 0);
+    bar->ShowIconFile(picture);
+    QCOMPARE(Inode(picture), before);
+    bar->ShowIconFile(CRegistry::GetAppFolder() + QStringLiteral("no-such.gif"));
+    QCOMPARE(FileBytes(picture), Shipped(QStringLiteral("spinner.gif")));
+    QVERIFY(!QFile::exists(picture + QStringLiteral(".new")));
+    // The page opens all the same and shows the picture.
+    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, QStringLiteral("document.images.length == 1 && document.images[0].complete "
+                                                         "? document.images[0].naturalWidth : 0")),
+                              QVariant(32), PageWaitMs);
+    QCOMPARE(Messenger::sendMessage(bar->handle(), CHtmlAnimateBar::BarMessage, 9, 0), Platform::LResult(0));
+    delete bar;
+}
+
+void AnimateBarTest::busyRunsAndIdleHalts()
+{
+    FakeMainFrame mainFrame;
+    QWidget parent;
+    auto *bar = new CHtmlAnimateBar;
+    QVERIFY(bar->Create(&parent, 0));
+    const QString state = QStringLiteral("document.images.length + ':' + document.querySelectorAll('canvas').length");
+    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, QStringLiteral("document.images.length && document.images[0].complete "
+                                                         "? 'ready' : ''")),
+                              QVariant(QStringLiteral("ready")), PageWaitMs);
+
+    // Idle: the picture stands still on its first frame.
+    bar->ShowBusy(false);
+    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("0:1")), PageWaitMs);
+    // Busy: the page is loaded again and the picture runs.
+    bar->ShowBusy(true);
+    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("1:0")), PageWaitMs);
+    delete bar;
+}
+
+void AnimateBarTest::panelBand()
+{
+    FakeMainFrame mainFrame;
+    QMainWindow frame;
+    CToolbarPanel::SetAnimatedBarMaker(&CHtmlAnimateBar::Make);
+    auto *panel = new CToolbarPanel(&frame);
+    QVERIFY(panel->Create(&frame));
+    frame.show();
+    IAnimatedIconBar *bar = panel->GetAnimatedBar();
+    QVERIFY(bar);
+    auto *dialog = static_cast<CHtmlAnimateBar *>(bar);
+    QCOMPARE(panel->GetBand(CToolbarPanel::AnimatedBand), bar->Widget());
+    QVERIFY(panel->IsBandVisible(CToolbarPanel::AnimatedBand));
+    QCOMPARE(bar->Widget()->size(), QSize(CToolbarPanel::SmallAnimatedSide, CToolbarPanel::SmallAnimatedSide));
+
+    // The busy report reaches the picture.
+    QTRY_COMPARE_WITH_TIMEOUT(Script(dialog, QStringLiteral("document.images.length && document.images[0].complete "
+                                                            "? 'ready' : ''")),
+                              QVariant(QStringLiteral("ready")), PageWaitMs);
+    Messenger::sendMessage(panel->handle(), CToolbarPanel::BusyMessage, 0, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Script(dialog, QStringLiteral("document.querySelectorAll('canvas').length")),
+                              QVariant(1), PageWaitMs);
+
+    // The band is hidden and shown through the panel's own messages.
+    Messenger::sendMessage(dialog->handle(), CHtmlAnimateBar::BarMessage, CHtmlAnimateBar::ShowBandRequest, 0);
+    QVERIFY(!panel->IsBandVisible(CToolbarPanel::AnimatedBand));
+    QVERIFY(dialog->IsHidden());
+    Messenger::sendMessage(dialog->handle(), CHtmlAnimateBar::BarMessage, CHtmlAnimateBar::ShowBandRequest, 1);
+    QVERIFY(panel->IsBandVisible(CToolbarPanel::AnimatedBand));
+    QVERIFY(!dialog->IsHidden());
+
+    // The bars' menu lists the icons, the chosen one checked; choosing one shows it.
+    QStringList offered;
+    QTimer::singleShot(0, [&offered] {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        QTest::keyClick(popup, Qt::Key_Up);
+        QTest::keyClick(popup, Qt::Key_Right);
+        QTimer::singleShot(0, [&offered] {
+            auto *icons = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!icons)
+                return;
+            for (QAction *item : icons->actions())
+                offered << item->text() + (item->isChecked() ? QStringLiteral(" *") : QString());
+            QTest::keyClick(icons, Qt::Key_Down);
+            QTest::keyClick(icons, Qt::Key_Return);
+        });
+    });
+    Messenger::sendMessage(panel->handle(), CToolbarPanel::BandMenuMessage, 0, 0);
+    QCOMPARE(offered, QStringList({QStringLiteral("Spinner *"), QStringLiteral("Dots")}));
+    QCOMPARE(CHtmlAnimateBar::GetChoice(), 1);
+    QCOMPARE(FileBytes(CHtmlAnimateBar::PictureFile()), Shipped(QStringLiteral("dots.gif")));
+
+    // Icon commands choose by position; other ids are not theirs.
+    QVERIFY(panel->OnAnimatedIconCommand(6000));
+    QCOMPARE(CHtmlAnimateBar::GetChoice(), 0);
+    QVERIFY(panel->OnAnimatedIconCommand(6001));
+    QCOMPARE(CHtmlAnimateBar::GetChoice(), 1);
+    QVERIFY(!panel->OnAnimatedIconCommand(6101));
+    QVERIFY(!panel->OnAnimatedIconCommand(5999));
+
+    panel->SaveSettings();
+    QCOMPARE(Section().at(1), QStringLiteral("<obj  id=\"option\" choice=\"1\" size=\"small\"/>"));
+    QCOMPARE(Section().at(2), QStringLiteral("<obj id=\"100\" label=\"Spinner\" url=\"res\\talicon\\spinner.gif\"/>"));
+    delete panel;
+    CToolbarPanel::SetAnimatedBarMaker(nullptr);
+}
+
+void AnimateBarTest::panelWithoutSectionHasNoBand()
+{
+    FakeMainFrame mainFrame;
+    XmlObj::Lines empty;
+    empty.Insert(QStringLiteral("<program>"), -1);
+    empty.Insert(QStringLiteral("</program>"), -1);
+    *GetDatabase(CDatabaseManager::Components) = empty;
+    QMainWindow frame;
+    CToolbarPanel::SetAnimatedBarMaker(&CHtmlAnimateBar::Make);
+    auto *panel = new CToolbarPanel(&frame);
+    QVERIFY(panel->Create(&frame));
+    QVERIFY(!panel->GetAnimatedBar());
+    QVERIFY(!panel->GetBand(CToolbarPanel::AnimatedBand));
+    QVERIFY(panel->GetToolbar());
+    // The busy report has nowhere to go and harms nothing.
+    QCOMPARE(Messenger::sendMessage(panel->handle(), CToolbarPanel::BusyMessage, 0, 1), Platform::LResult(1));
+    delete panel;
+    CToolbarPanel::SetAnimatedBarMaker(nullptr);
+}
+
+void AnimateBarTest::hiddenSizeHidesBand()
+{
+    FakeMainFrame mainFrame;
+    SetSection({QStringLiteral("<obj  id=\"option\" choice=\"0\" size=\"hide\"/>"),
+                QStringLiteral("<obj id=\"100\" label=\"Spinner\" url=\"res\\talicon\\spinner.gif\"/>")});
+    QMainWindow frame;
+    CToolbarPanel::SetAnimatedBarMaker(&CHtmlAnimateBar::Make);
+    auto *panel = new CToolbarPanel(&frame);
+    QVERIFY(panel->Create(&frame));
+    QVERIFY(panel->GetAnimatedBar());
+    QVERIFY(!panel->IsBandVisible(CToolbarPanel::AnimatedBand));
+    delete panel;
+
+    SetSection({QStringLiteral("<obj  id=\"option\" choice=\"0\" size=\"large\"/>"),
+                QStringLiteral("<obj id=\"100\" label=\"Spinner\" url=\"res\\talicon\\spinner.gif\"/>")});
+    panel = new CToolbarPanel(&frame);
+    QVERIFY(panel->Create(&frame));
+    QVERIFY(panel->IsBandVisible(CToolbarPanel::AnimatedBand));
+    QCOMPARE(panel->GetAnimatedBar()->Widget()->size(),
+             QSize(CToolbarPanel::LargeAnimatedSide, CToolbarPanel::LargeAnimatedSide));
+    delete panel;
+    CToolbarPanel::SetAnimatedBarMaker(nullptr);
+}
+
+TALIRO_WEBENGINE_TEST_MAIN(AnimateBarTest)
+#include "tst_animatebar.moc"

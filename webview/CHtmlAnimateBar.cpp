@@ -1,0 +1,396 @@
+#include "webview/CHtmlAnimateBar.h"
+
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/TargetWindows.h"
+#include "core/XmlLine.h"
+#include "webview/CBrowserWnd.h"
+#include "webview/CWebDlgView.h"
+#include "webview/CWebViewDlgThread.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using ObjectWrapperEx::CStringEx;
+using Platform::LResult;
+
+namespace {
+
+const QString kId = QStringLiteral("id");
+const QString kLabel = QStringLiteral("label");
+const QString kUrl = QStringLiteral("url");
+const QString kOption = QStringLiteral("option");
+const QString kChoice = QStringLiteral("choice");
+const QString kSize = QStringLiteral("size");
+const QString kSmall = QStringLiteral("small");
+const QString kLarge = QStringLiteral("large");
+const QString kHide = QStringLiteral("hide");
+const QString kFolder = QStringLiteral("res\\talicon\\");
+// Files the program ships into the bar's folder when they are missing.
+const QStringList kShippedFiles = {QStringLiteral("talicon_s.html"), QStringLiteral("talicon_l.html"),
+                                   QStringLiteral("spinner.gif"), QStringLiteral("dots.gif")};
+
+constexpr quint32 ShowBandMessage = 2148;
+constexpr quint32 QueryBandMessage = 2147;
+
+QString expanded(const QString &path)
+{
+    return CRegistry::ExpandAppDir(path);
+}
+
+bool isFullPath(const QString &url)
+{
+    // Web addresses, drive-letter paths, absolute paths and placeholder paths stand as they are.
+    return url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://"))
+        || (url.size() > 1 && url.at(1) == QLatin1Char(':')) || url.startsWith(QLatin1Char('/'))
+        || url.startsWith(CRegistry::AppDirPlaceholder);
+}
+
+// Copies through a temporary file, so a failed copy leaves the old picture.
+bool replaceFile(const QString &source, const QString &target)
+{
+    const QString temporary = target + QStringLiteral(".new");
+    QFile::remove(temporary);
+    if (!QFile::copy(source, temporary))
+        return false;
+    QFile::remove(target);
+    if (QFile::rename(temporary, target))
+        return true;
+    QFile::remove(temporary);
+    return false;
+}
+
+bool samePath(const QString &a, const QString &b)
+{
+    const QString first = QFileInfo(a).canonicalFilePath();
+    return !first.isEmpty() && first == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+QList<CHtmlAnimateBar::IconUrl> CHtmlAnimateBar::s_icons;
+int CHtmlAnimateBar::s_choice = 0;
+int CHtmlAnimateBar::s_sizeMode = CHtmlAnimateBar::SizeHidden;
+int CHtmlAnimateBar::s_previousSizeMode = CHtmlAnimateBar::SizeHidden;
+Platform::Hwnd CHtmlAnimateBar::s_barHwnd = 0;
+
+// --- IconUrl -------------------------------------------------------------------
+
+CHtmlAnimateBar::IconUrl::IconUrl(bool autoDelete) : ObjectEx(autoDelete)
+{
+    IconUrl::Reset();
+}
+
+CHtmlAnimateBar::IconUrl::IconUrl(const IconUrl &other) : ObjectEx(false)
+{
+    IconUrl::Copy(other);
+}
+
+CHtmlAnimateBar::IconUrl &CHtmlAnimateBar::IconUrl::operator=(const IconUrl &other)
+{
+    Copy(other);
+    return *this;
+}
+
+void CHtmlAnimateBar::IconUrl::Copy(const IconUrl &other)
+{
+    m_id = other.m_id;
+    m_label = other.m_label;
+    m_url = other.m_url;
+}
+
+bool CHtmlAnimateBar::IconUrl::Read(const QString &line)
+{
+    m_id = XmlObj::ToInt(XmlObj::GetAttribute(line, kId));
+    m_label = XmlObj::GetAttribute(line, kLabel);
+    SetUrl(XmlObj::GetAttribute(line, kUrl));
+    return true;
+}
+
+bool CHtmlAnimateBar::IconUrl::Write(QString &line)
+{
+    m_url = CRegistry::CollapseAppDir(m_url);
+    line += XmlObj::Attribute(kId, qint64(m_id)) + XmlObj::Attribute(kLabel, m_label) + XmlObj::Attribute(kUrl, m_url);
+    return true;
+}
+
+void CHtmlAnimateBar::IconUrl::Reset()
+{
+    m_id = 0;
+    m_label.clear();
+    m_url.clear();
+}
+
+void CHtmlAnimateBar::IconUrl::SetUrl(const QString &url)
+{
+    m_url = expanded(url);
+}
+
+// --- the bar -------------------------------------------------------------------
+
+CHtmlAnimateBar::CHtmlAnimateBar() : CWebViewDlg(false, nullptr)
+{
+    s_sizeMode = SizeHidden;
+    setSizeGripEnabled(false);
+}
+
+CHtmlAnimateBar::~CHtmlAnimateBar()
+{
+    if (s_barHwnd == handle())
+        s_barHwnd = 0;
+}
+
+IAnimatedIconBar *CHtmlAnimateBar::Make()
+{
+    return new CHtmlAnimateBar;
+}
+
+bool CHtmlAnimateBar::Create(QWidget *parent, int)
+{
+    if (!Load())
+        return false;
+    m_firstPage = GetIconPath(s_choice);
+    InstallFiles();
+    setParent(parent, Qt::Widget);
+    setAttribute(Qt::WA_NoSystemBackground, false);
+    // The engine shows a lone picture at its natural size on a dark backdrop,
+    // so the bar opens blank and shows the chosen icon in its sized page.
+    if (!ShowPage(QString::fromLatin1(CHtmlView::BlankPage), nullptr, false, true))
+        return false;
+    s_barHwnd = handle();
+    setObjectName(QString::number(ControlId));
+    SetSizeMode(s_sizeMode);
+    if (CWebDlgView *view = View()) {
+        // A right click on the picture opens the bands' menu, as anywhere on the bars.
+        if (CBrowserWnd *browser = view->Browser()) {
+            browser->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(browser, &QWidget::customContextMenuRequested, this, [this] {
+                Send(WinMsgCom::TargetToolbarPanel, 2095, 0, 0, WinMsgCom::ModePost, 0);
+            });
+        }
+    }
+    if (!m_firstPage.isEmpty())
+        ShowIconFile(m_firstPage);
+    return true;
+}
+
+int CHtmlAnimateBar::SetSizeMode(int mode)
+{
+    if (mode < SizeHidden || mode > SizeKeep)
+        return 0;
+    const int previous = s_sizeMode;
+    if (mode == SizeHidden)
+        return previous;
+    s_previousSizeMode = previous;
+    if (mode == SizeKeep)
+        s_sizeMode = previous == SizeKeep ? SizeHidden : previous;
+    else
+        s_sizeMode = mode;
+    return previous;
+}
+
+bool CHtmlAnimateBar::Load()
+{
+    s_icons.clear();
+    try {
+        return Parse(GetDatabase(CDatabaseManager::Components), GetBeginTag(), GetEndTag());
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CHtmlAnimateBar::Save()
+{
+    try {
+        if (!IXmlParser::Save(nullptr, GetDatabase(CDatabaseManager::Components), GetBeginTag(), GetEndTag(),
+                              GetItemPrefix()))
+            return false;
+        return SaveDatabase(CDatabaseManager::Components, false);
+    } catch (...) {
+        return false;
+    }
+}
+
+QString CHtmlAnimateBar::GetIconPath(int choice)
+{
+    const IconUrl *icon = nullptr;
+    if (choice >= 0 && choice < s_icons.size()) {
+        icon = &s_icons.at(choice);
+    } else {
+        for (const IconUrl &candidate : std::as_const(s_icons)) {
+            if (candidate.GetId() == choice) {
+                icon = &candidate;
+                break;
+            }
+        }
+    }
+    if (!icon)
+        return {};
+    const QString url = icon->GetUrl();
+    return isFullPath(url) ? url : CRegistry::AppDirPlaceholder + url;
+}
+
+QString CHtmlAnimateBar::PictureFile()
+{
+    return expanded(CRegistry::AppDirPlaceholder + kFolder + QStringLiteral("talicon.gif"));
+}
+
+QString CHtmlAnimateBar::PageFile(int sizeMode)
+{
+    const QString name = sizeMode == SizeSmall ? QStringLiteral("talicon_s.html") : QStringLiteral("talicon_l.html");
+    return expanded(CRegistry::AppDirPlaceholder + kFolder + name);
+}
+
+void CHtmlAnimateBar::ShowIconFile(const QString &path)
+{
+    const QString source = expanded(path);
+    const QString target = PictureFile();
+    // On failure the previous picture stays; the page opens anyway.
+    if (!samePath(source, target))
+        replaceFile(source, target);
+    // A freshly opened page runs its picture.
+    m_running = true;
+    Navigate(PageFile(s_sizeMode), false);
+}
+
+void CHtmlAnimateBar::SelectIcon(int choice)
+{
+    const QString path = GetIconPath(choice);
+    if (path.isEmpty())
+        return;
+    ShowIconFile(path);
+    s_choice = choice;
+}
+
+// Busy reports come often while pages load; only a change restarts or halts the picture.
+void CHtmlAnimateBar::ShowBusy(bool busy)
+{
+    if (busy == m_running)
+        return;
+    m_running = busy;
+    PostThreadCommand(busy ? CWebViewDlgThread::ReloadMessage : CWebViewDlgThread::StopMessage);
+}
+
+QStringList CHtmlAnimateBar::IconLabels() const
+{
+    QStringList labels;
+    for (const IconUrl &icon : std::as_const(s_icons))
+        labels << icon.GetLabel();
+    return labels;
+}
+
+int CHtmlAnimateBar::ChosenPosition() const
+{
+    if (s_choice >= 0 && s_choice < s_icons.size())
+        return s_choice;
+    for (qsizetype i = 0; i < s_icons.size(); ++i) {
+        if (s_icons.at(i).GetId() == s_choice)
+            return int(i);
+    }
+    return -1;
+}
+
+bool CHtmlAnimateBar::ParseItems(XmlObj::Lines &section)
+{
+    // The section comes trimmed.
+    for (const QString &line : section.GetList()) {
+        if (!line.startsWith(GetItemPrefix()))
+            continue;
+        const QString id = XmlObj::GetAttribute(line, kId);
+        if (XmlObj::ToInt(id) != 0) {
+            IconUrl icon;
+            icon.Read(line);
+            s_icons.append(icon);
+        } else if (id == kOption) {
+            s_choice = XmlObj::ToInt(XmlObj::GetAttribute(line, kChoice));
+            const QString size = XmlObj::GetAttribute(line, kSize);
+            s_sizeMode = size == kSmall ? SizeSmall : (size == kLarge ? SizeLarge : SizeHidden);
+        }
+    }
+    return true;
+}
+
+bool CHtmlAnimateBar::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
+{
+    if (!output)
+        return false;
+    const QString size = s_sizeMode == SizeSmall ? kSmall : (s_sizeMode == SizeLarge ? kLarge : kHide);
+    output->Insert(GetItemPrefix() + QStringLiteral(" id=\"option\" choice=\"") + QString::number(s_choice)
+                       + QStringLiteral("\" size=\"") + size + QStringLiteral("\"/>"),
+                   -1);
+    for (IconUrl &icon : s_icons) {
+        QString line = GetItemPrefix();
+        icon.Write(line);
+        XmlObj::CloseItem(line);
+        output->Insert(line, -1);
+    }
+    return true;
+}
+
+QString CHtmlAnimateBar::GetBeginTag() const
+{
+    return QStringLiteral("<panel id=\"AnimateCtrl\">");
+}
+
+QString CHtmlAnimateBar::GetEndTag() const
+{
+    return QStringLiteral("</panel>");
+}
+
+QString CHtmlAnimateBar::GetItemPrefix() const
+{
+    return QStringLiteral("<obj ");
+}
+
+LResult CHtmlAnimateBar::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    if (msg != BarMessage)
+        return CWebViewDlg::messageProc(msg, wParam, lParam);
+    switch (wParam) {
+    case PreviewRequest:
+        if (auto *text = reinterpret_cast<CStringEx *>(lParam)) {
+            ShowIconFile(text->String());
+            text->Release();
+        }
+        return 1;
+    case SelectRequest:
+        SelectIcon(int(lParam));
+        return 1;
+    case ShowBandRequest:
+        OnShowBandRequest(lParam != 0);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void CHtmlAnimateBar::OnShowBandRequest(bool show)
+{
+    m_hidden = !show;
+    Send(WinMsgCom::TargetToolbarPanel, ShowBandMessage, AnimatedBand, show ? 1 : 0, WinMsgCom::ModeSend,
+         WinMsgCom::DefaultTimeoutMs);
+    m_hidden = Send(WinMsgCom::TargetToolbarPanel, QueryBandMessage, 0, AnimatedBand, WinMsgCom::ModeSend,
+                    WinMsgCom::DefaultTimeoutMs)
+        != 1;
+}
+
+void CHtmlAnimateBar::accept()
+{
+    // Enter and Esc mean nothing to a band.
+}
+
+void CHtmlAnimateBar::reject() {}
+
+void CHtmlAnimateBar::InstallFiles()
+{
+    const QString folder = expanded(CRegistry::AppDirPlaceholder + kFolder);
+    QDir().mkpath(folder);
+    for (const QString &name : kShippedFiles) {
+        const QString target = folder + name;
+        if (QFileInfo::exists(target))
+            continue;
+        if (QFile::copy(QStringLiteral(":/talicon/") + name, target))
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+}

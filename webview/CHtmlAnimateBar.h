@@ -1,0 +1,114 @@
+#pragma once
+
+#include "core/IXmlParser.h"
+#include "core/ObjectEx.h"
+#include "gui/IAnimatedIconBar.h"
+#include "webview/CWebViewDlg.h"
+
+#include <QList>
+#include <QString>
+
+// The busy picture in the top rebar: a child web dialog whose page shows the
+// picture the user chose from a list of icons. The list, the choice and the
+// size (hidden, small or large) live in the components database, section
+// "AnimateCtrl". There is one bar per process; the list and the choice are
+// kept process-wide so the busy-icons page can read them.
+class CHtmlAnimateBar : public CWebViewDlg, public IAnimatedIconBar, public XmlObj::XmlInterface::IXmlParser
+{
+    Q_OBJECT
+
+public:
+    class IconUrl : public ObjectWrapperEx::ObjectEx
+    {
+    public:
+        explicit IconUrl(bool autoDelete = false);
+        IconUrl(const IconUrl &other);
+        IconUrl &operator=(const IconUrl &other);
+
+        virtual void Copy(const IconUrl &other);
+        virtual bool Read(const QString &line);
+        // Appends `id="…" label="…" url="…" ` with the program folder folded
+        // back to the placeholder; the record keeps that form.
+        virtual bool Write(QString &line);
+        virtual void Reset();
+
+        int GetId() const { return m_id; }
+        void SetId(int id) { m_id = id; }
+        QString GetLabel() const { return m_label; }
+        void SetLabel(const QString &label) { m_label = label; }
+        QString GetUrl() const { return m_url; }
+        // The placeholder "<appdir>" becomes the program folder.
+        void SetUrl(const QString &url);
+
+    private:
+        int m_id = 0;
+        QString m_label;
+        QString m_url;
+    };
+
+    // wParam of message 2086.
+    enum Request { PreviewRequest = 0, SelectRequest = 1, ShowBandRequest = 2 };
+    static constexpr quint32 BarMessage = 2086;
+    static constexpr int ControlId = 140;
+    static constexpr int AnimatedBand = 7;
+
+    CHtmlAnimateBar();
+    ~CHtmlAnimateBar() override;
+
+    // The maker the toolbar panel is given.
+    static IAnimatedIconBar *Make();
+
+    bool Create(QWidget *parent, int unused) override;
+    QWidget *Widget() override { return this; }
+    // 0 reports, 1 and 2 set small or large, 3 keeps the mode, above 3 is refused (0).
+    int SetSizeMode(int mode) override;
+    int GetSizeMode() const override { return s_sizeMode; }
+    int GetPreviousSizeMode() const { return s_previousSizeMode; }
+    bool Load();
+    bool Save() override;
+    void SelectIcon(int choice) override;
+    void ShowBusy(bool busy) override;
+    QStringList IconLabels() const override;
+    int ChosenPosition() const override;
+    void ShowIconFile(const QString &path);
+
+    // The full path of an icon by position, or else by id; empty when none.
+    static QString GetIconPath(int choice);
+    static QList<IconUrl> &Icons() { return s_icons; }
+    static int GetChoice() { return s_choice; }
+    static Platform::Hwnd GetBarHwnd() { return s_barHwnd; }
+    QString GetFirstPage() const { return m_firstPage; }
+    bool IsHidden() const { return m_hidden; }
+    // Whether the picture runs (it was last asked to run, or its page just opened).
+    bool IsRunning() const { return m_running; }
+
+    // "<appdir>res\talicon\…" expanded.
+    static QString PictureFile();
+    static QString PageFile(int sizeMode);
+
+    bool ParseItems(XmlObj::Lines &section) override;
+    bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
+    QString GetBeginTag() const override;
+    QString GetEndTag() const override;
+    QString GetItemPrefix() const override;
+
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+private:
+    static void InstallFiles();
+    void OnShowBandRequest(bool show);
+
+    QString m_firstPage;
+    bool m_hidden = false;
+    bool m_running = false;
+
+    static QList<IconUrl> s_icons;
+    static int s_choice;
+    static int s_sizeMode;
+    static int s_previousSizeMode;
+    static Platform::Hwnd s_barHwnd;
+};
