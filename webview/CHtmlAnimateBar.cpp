@@ -156,7 +156,7 @@ bool CHtmlAnimateBar::Create(QWidget *parent, int)
     setAttribute(Qt::WA_NoSystemBackground, false);
     // The engine shows a lone picture at its natural size on a dark backdrop,
     // so the bar opens blank and shows the chosen icon in its sized page.
-    if (!ShowPage(QString::fromLatin1(CHtmlView::BlankPage), nullptr, false, true))
+    if (!ShowPage(QString::fromLatin1(CIconView::BlankPage), nullptr, false, true))
         return false;
     s_barHwnd = handle();
     setObjectName(QString::number(ControlId));

@@ -15,7 +15,7 @@ constexpr int DesktopPollMs = CControlReg::DesktopPollMs;
 
 } // namespace
 
-CWebDesktopView::CWebDesktopView(QWidget *parent) : CHtmlView(parent) {}
+CWebDesktopView::CWebDesktopView(QWidget *parent) : CIconView(parent) {}
 
 CWebDesktopView::~CWebDesktopView()
 {
@@ -85,7 +85,7 @@ Platform::LResult CWebDesktopView::messageProc(quint32 msg, Platform::WParam wPa
 {
     if (msg == Message::WM_USER_NEW_WINDOW)
         return TakeNewWindow();
-    return CHtmlView::messageProc(msg, wParam, lParam);
+    return CIconView::messageProc(msg, wParam, lParam);
 }
 
 void CWebDesktopView::OnNavigateComplete2(const QString &)

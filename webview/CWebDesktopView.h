@@ -1,13 +1,13 @@
 #pragma once
 
-#include "webview/CHtmlView.h"
+#include "webview/CIconView.h"
 #include "webview/IDesktopPage.h"
 
 class QMdiArea;
 
 // The web desktop's page: a view inside the desktop's viewport, kept below
 // the MDI windows. The desktop's page context drives it through IDesktopPage.
-class CWebDesktopView : public CHtmlView, public IDesktopPage
+class CWebDesktopView : public CIconView, public IDesktopPage
 {
     Q_OBJECT
 

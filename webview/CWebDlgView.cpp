@@ -2,7 +2,7 @@
 
 #include "core/MessageIds.h"
 
-CWebDlgView::CWebDlgView(QWidget *parent) : CHtmlView(parent) {}
+CWebDlgView::CWebDlgView(QWidget *parent) : CIconView(parent) {}
 
 CWebDlgView::~CWebDlgView() = default;
 
@@ -26,7 +26,7 @@ Platform::LResult CWebDlgView::messageProc(quint32 msg, Platform::WParam wParam,
     }
     if (msg == Message::WM_USER_TICK)
         return GetBusy() || !IsShown() ? 1 : 0;
-    return CHtmlView::messageProc(msg, wParam, lParam);
+    return CIconView::messageProc(msg, wParam, lParam);
 }
 
 void CWebDlgView::OnNavigateComplete2(const QString &)

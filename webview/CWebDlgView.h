@@ -1,10 +1,10 @@
 #pragma once
 
-#include "webview/CHtmlView.h"
+#include "webview/CIconView.h"
 
 // The view of a web dialog. In dialog style it shows a page that is part of
 // the program's own interface; otherwise a floating web page.
-class CWebDlgView : public CHtmlView
+class CWebDlgView : public CIconView
 {
     Q_OBJECT
 

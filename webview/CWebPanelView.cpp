@@ -1,6 +1,6 @@
 #include "webview/CWebPanelView.h"
 
-CWebPanelView::CWebPanelView(QWidget *parent) : CHtmlView(parent) {}
+CWebPanelView::CWebPanelView(QWidget *parent) : CIconView(parent) {}
 
 CWebPanelView::~CWebPanelView() = default;
 

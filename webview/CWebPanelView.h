@@ -1,10 +1,10 @@
 #pragma once
 
-#include "webview/CHtmlView.h"
+#include "webview/CIconView.h"
 
 // The view of a web panel. It keeps its home address (the panel opens it
 // when activated) and reports the page's title for the panel's tab.
-class CWebPanelView : public CHtmlView
+class CWebPanelView : public CIconView
 {
     Q_OBJECT
 

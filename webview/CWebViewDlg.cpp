@@ -212,7 +212,7 @@ void CWebViewDlg::reject()
     }
     // Kept for the next ShowPage, with nothing playing.
     hide();
-    Navigate(QString::fromLatin1(CHtmlView::BlankPage), true);
+    Navigate(QString::fromLatin1(CIconView::BlankPage), true);
 }
 
 void CWebViewDlg::resizeEvent(QResizeEvent *event)

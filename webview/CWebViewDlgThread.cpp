@@ -39,7 +39,7 @@ bool CWebViewDlgThread::InitInstance(QWidget *dialog, Platform::Hwnd dialogHwnd)
     GetWebHandle()->SetViewHwnd(view->handle());
     RegisterWebHandle(GetWebHandle());
     view->ShowView(m_showMode == 0);
-    view->OpenPage(QString::fromLatin1(CHtmlView::BlankPage));
+    view->OpenPage(QString::fromLatin1(CIconView::BlankPage));
     createThreadId();
     return true;
 }
@@ -133,7 +133,7 @@ void CWebViewDlgThread::OnRefreshView()
     if (!m_view)
         return;
     if (m_view->GetLocationURL().contains(WinMsgCom::CTalMsg::StartPageName))
-        m_view->Navigate2(QUrl(QString::fromLatin1(CHtmlView::BlankPage)));
+        m_view->Navigate2(QUrl(QString::fromLatin1(CIconView::BlankPage)));
     m_view->setFocus(Qt::ActiveWindowFocusReason);
     if (QWidget *window = m_view->window())
         window->activateWindow();

@@ -158,7 +158,7 @@ CWebPanelView *CWebViewPanel::View() const
 
 QString CWebViewPanel::TabText(const QString &title)
 {
-    if (title == QLatin1String(CHtmlView::BlankPage) || title.contains(WinMsgCom::CTalMsg::StartPageName))
+    if (title == QLatin1String(CIconView::BlankPage) || title.contains(WinMsgCom::CTalMsg::StartPageName))
         return QString();
     return title;
 }

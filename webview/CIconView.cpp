@@ -1,4 +1,4 @@
-#include "webview/CHtmlView.h"
+#include "webview/CIconView.h"
 
 #include "core/CControlReg.h"
 #include "core/CDatabaseManager.h"
@@ -23,11 +23,11 @@ constexpr int PageNotOpenedText = 12402;
 
 } // namespace
 
-CHtmlView::CHtmlView(QWidget *parent) : CTalView(parent) {}
+CIconView::CIconView(QWidget *parent) : CTalView(parent) {}
 
-CHtmlView::~CHtmlView() = default;
+CIconView::~CIconView() = default;
 
-bool CHtmlView::CreateView(QWidget *owner, quint32 windowId, Platform::Hwnd ownerHwnd)
+bool CIconView::CreateView(QWidget *owner, quint32 windowId, Platform::Hwnd ownerHwnd)
 {
     if (!Create(owner, windowId))
         return false;
@@ -38,13 +38,13 @@ bool CHtmlView::CreateView(QWidget *owner, quint32 windowId, Platform::Hwnd owne
     return true;
 }
 
-void CHtmlView::OpenPage(const QString &url)
+void CIconView::OpenPage(const QString &url)
 {
     SetSilent(true);
     Navigate2(QUrl::fromUserInput(url));
 }
 
-void CHtmlView::ShowView(bool show)
+void CIconView::ShowView(bool show)
 {
     m_shown = show;
     if (show) {
@@ -58,7 +58,7 @@ void CHtmlView::ShowView(bool show)
         Navigate2(QUrl(QString::fromLatin1(BlankPage)));
 }
 
-void CHtmlView::HaltAnimations()
+void CIconView::HaltAnimations()
 {
     if (!Page())
         return;
@@ -75,7 +75,7 @@ void CHtmlView::HaltAnimations()
     Page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
 
-LResult CHtmlView::messageProc(quint32 msg, Platform::WParam, Platform::LParam lParam)
+LResult CIconView::messageProc(quint32 msg, Platform::WParam, Platform::LParam lParam)
 {
     switch (msg) {
     case Message::WM_USER_WATCH_START:
@@ -101,7 +101,7 @@ LResult CHtmlView::messageProc(quint32 msg, Platform::WParam, Platform::LParam l
     }
 }
 
-void CHtmlView::OnNavigateError(const QString &url, const QString &, int, bool *cancel)
+void CIconView::OnNavigateError(const QString &url, const QString &, int, bool *cancel)
 {
     // No error page here: the main frame's error list tells the user.
     *cancel = true;
@@ -109,34 +109,34 @@ void CHtmlView::OnNavigateError(const QString &url, const QString &, int, bool *
     Navigate2(QUrl(QString::fromLatin1(BlankPage)));
 }
 
-void CHtmlView::OnNewWindow(QWebEngineNewWindowRequest &request, bool userInitiated, bool *cancel)
+void CIconView::OnNewWindow(QWebEngineNewWindowRequest &request, bool userInitiated, bool *cancel)
 {
     *cancel = !OpenInNewWindow(request, userInitiated, m_userAction, NewWindowPolls(), NewWindowPollMs());
 }
 
-void CHtmlView::OnTitleChange(const QString &text)
+void CIconView::OnTitleChange(const QString &text)
 {
     ReportTitle(text);
 }
 
-void CHtmlView::OnWindowClosing()
+void CIconView::OnWindowClosing()
 {
     // The page closed its own window: the owner closes.
     if (m_owner)
         Messenger::postMessage(m_owner, Message::WM_USER_CLOSE_WINDOW, 0, 0);
 }
 
-int CHtmlView::NewWindowPolls() const
+int CIconView::NewWindowPolls() const
 {
     return CControlReg::NewWindowPolls;
 }
 
-int CHtmlView::NewWindowPollMs() const
+int CIconView::NewWindowPollMs() const
 {
     return CControlReg::NewWindowPollMs;
 }
 
-void CHtmlView::ReportTitle(const QString &text)
+void CIconView::ReportTitle(const QString &text)
 {
     if (!m_owner)
         return;

@@ -8,15 +8,15 @@
 // navigate quietly, show load errors in the main frame's error list instead
 // of error pages, and open new windows only through the main frame. Owner
 // windows show (2038) and hide (2037) them; a hidden view holds a blank page.
-class CHtmlView : public CTalView
+class CIconView : public CTalView
 {
     Q_OBJECT
 
 public:
     static constexpr auto BlankPage = "about:blank";
 
-    explicit CHtmlView(QWidget *parent = nullptr);
-    ~CHtmlView() override;
+    explicit CIconView(QWidget *parent = nullptr);
+    ~CIconView() override;
 
     // Makes the view as a child of owner; owner is the window the view
     // reports its title to and asks to close (target 11 of its handle).
