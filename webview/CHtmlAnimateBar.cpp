@@ -5,12 +5,15 @@
 #include "core/TargetWindows.h"
 #include "core/XmlLine.h"
 #include "webview/CBrowserWnd.h"
+#include "webview/CTalWebPage.h"
 #include "webview/CWebDlgView.h"
 #include "webview/CWebViewDlgThread.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
 
 using ObjectWrapperEx::CStringEx;
 using Platform::LResult;
@@ -27,12 +30,14 @@ const QString kSmall = QStringLiteral("small");
 const QString kLarge = QStringLiteral("large");
 const QString kHide = QStringLiteral("hide");
 const QString kFolder = QStringLiteral("res\\talicon\\");
-// Files the program ships into the bar's folder when they are missing.
-const QStringList kShippedFiles = {QStringLiteral("talicon_s.html"), QStringLiteral("talicon_l.html"),
-                                   QStringLiteral("spinner.gif"), QStringLiteral("dots.gif")};
+// Pictures the program ships into the bar's folder when they are missing.
+const QStringList kShippedPictures = {QStringLiteral("spinner.gif"), QStringLiteral("dots.gif")};
+// The small and the large page, made from one template by the picture's side.
+const QList<QPair<QString, int>> kPages = {{QStringLiteral("talicon_s.html"), 16}, {QStringLiteral("talicon_l.html"), 32}};
 
 constexpr quint32 ShowBandMessage = 2148;
 constexpr quint32 QueryBandMessage = 2147;
+constexpr quint32 BandMenuMessage = 2095;
 
 QString expanded(const QString &path)
 {
@@ -161,15 +166,7 @@ bool CHtmlAnimateBar::Create(QWidget *parent, int)
     s_barHwnd = handle();
     setObjectName(QString::number(ControlId));
     SetSizeMode(s_sizeMode);
-    if (CWebDlgView *view = View()) {
-        // A right click on the picture opens the bands' menu, as anywhere on the bars.
-        if (CBrowserWnd *browser = view->Browser()) {
-            browser->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(browser, &QWidget::customContextMenuRequested, this, [this] {
-                Send(WinMsgCom::TargetToolbarPanel, 2095, 0, 0, WinMsgCom::ModePost, 0);
-            });
-        }
-    }
+    ConnectView();
     if (!m_firstPage.isEmpty())
         ShowIconFile(m_firstPage);
     return true;
@@ -251,7 +248,9 @@ void CHtmlAnimateBar::ShowIconFile(const QString &path)
         replaceFile(source, target);
     // A freshly opened page runs its picture.
     m_running = true;
-    Navigate(PageFile(s_sizeMode), false);
+    m_haltPending = false;
+    m_openingPage = PageFile(s_sizeMode);
+    Navigate(m_openingPage, false);
 }
 
 void CHtmlAnimateBar::SelectIcon(int choice)
@@ -269,7 +268,48 @@ void CHtmlAnimateBar::ShowBusy(bool busy)
     if (busy == m_running)
         return;
     m_running = busy;
+    m_haltPending = false;
+    // Stopping the picture's own page while it opens would leave the band blank.
+    if (!busy && IsPageOpening()) {
+        m_haltPending = true;
+        return;
+    }
     PostThreadCommand(busy ? CWebViewDlgThread::ReloadMessage : CWebViewDlgThread::StopMessage);
+}
+
+bool CHtmlAnimateBar::IsPageOpening() const
+{
+    return !m_openingPage.isEmpty();
+}
+
+// The blank page the dialog starts with also finishes loading; only the
+// picture's own page ends the opening.
+void CHtmlAnimateBar::OnLoadFinished()
+{
+    const CWebDlgView *view = View();
+    if (m_openingPage.isEmpty() || !view)
+        return;
+    if (QDir::cleanPath(QUrl(view->GetLocationURL()).toLocalFile()) != QDir::cleanPath(m_openingPage))
+        return;
+    m_openingPage.clear();
+    if (!m_haltPending)
+        return;
+    m_haltPending = false;
+    PostThreadCommand(CWebViewDlgThread::StopMessage);
+}
+
+void CHtmlAnimateBar::ConnectView()
+{
+    CWebDlgView *view = View();
+    if (!view || !view->Page() || !view->Browser())
+        return;
+    // The picture sits on the bars' own background.
+    view->Page()->setBackgroundColor(palette().color(QPalette::Window));
+    connect(view->Page(), &QWebEnginePage::loadFinished, this, &CHtmlAnimateBar::OnLoadFinished);
+    // A right click on the picture opens the bands' menu, as anywhere on the bars.
+    view->Browser()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view->Browser(), &QWidget::customContextMenuRequested, this,
+            [this] { Send(WinMsgCom::TargetToolbarPanel, BandMenuMessage, 0, 0, WinMsgCom::ModePost, 0); });
 }
 
 QStringList CHtmlAnimateBar::IconLabels() const
@@ -386,11 +426,23 @@ void CHtmlAnimateBar::InstallFiles()
 {
     const QString folder = expanded(CRegistry::AppDirPlaceholder + kFolder);
     QDir().mkpath(folder);
-    for (const QString &name : kShippedFiles) {
+    for (const QString &name : kShippedPictures) {
         const QString target = folder + name;
-        if (QFileInfo::exists(target))
-            continue;
-        if (QFile::copy(QStringLiteral(":/talicon/") + name, target))
+        // A copy from the program's resources comes read-only; the user may replace it.
+        if (!QFileInfo::exists(target) && QFile::copy(QStringLiteral(":/talicon/") + name, target))
             QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    QFile templateFile(QStringLiteral(":/talicon/talicon.html"));
+    if (!templateFile.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray page = templateFile.readAll();
+    for (const auto &[name, side] : kPages) {
+        if (QFileInfo::exists(folder + name))
+            continue;
+        QSaveFile file(folder + name);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QByteArray(page).replace("@SIDE@", QByteArray::number(side)));
+            file.commit();
+        }
     }
 }

@@ -100,11 +100,17 @@ public slots:
 
 private:
     static void InstallFiles();
+    void ConnectView();
+    bool IsPageOpening() const;
+    void OnLoadFinished();
     void OnShowBandRequest(bool show);
 
     QString m_firstPage;
     bool m_hidden = false;
     bool m_running = false;
+    bool m_haltPending = false;
+    // The picture's page while it opens; empty once it has.
+    QString m_openingPage;
 
     static QList<IconUrl> s_icons;
     static int s_choice;

@@ -68,6 +68,27 @@ QVariant Script(CHtmlAnimateBar *bar, const QString &script)
     return view ? view->RunScriptAndWait(script, 5000) : QVariant();
 }
 
+// The natural width of the page's one picture once it has loaded; 0 before.
+int PictureWidth(CHtmlAnimateBar *bar)
+{
+    return Script(bar, QStringLiteral("document.images.length == 1 && document.images[0].complete "
+                                      "? document.images[0].naturalWidth : 0"))
+        .toInt();
+}
+
+// Pixels of the band that differ from its background.
+int PaintedPixels(CHtmlAnimateBar *bar)
+{
+    const QImage shot = bar->grab().toImage();
+    const QColor background = bar->palette().color(QPalette::Window);
+    int painted = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            painted += shot.pixelColor(x, y) != background ? 1 : 0;
+    }
+    return painted;
+}
+
 } // namespace
 
 class AnimateBarTest : public QObject
@@ -232,9 +253,9 @@ void AnimateBarTest::barShowsChosenIcon()
 
     // The shipped files are in place and the chosen picture is the one shown.
     const QString folder = CRegistry::GetAppFolder() + QStringLiteral("res/talicon/");
-    for (const QString &name : {QStringLiteral("talicon_s.html"), QStringLiteral("talicon_l.html"),
-                                QStringLiteral("dots.gif")})
-        QCOMPARE(FileBytes(folder + name), Shipped(name));
+    QCOMPARE(FileBytes(folder + QStringLiteral("dots.gif")), Shipped(QStringLiteral("dots.gif")));
+    QVERIFY(FileBytes(folder + QStringLiteral("talicon_s.html")).contains("width: 16px"));
+    QVERIFY(FileBytes(folder + QStringLiteral("talicon_l.html")).contains("width: 32px"));
     QCOMPARE(FileBytes(CHtmlAnimateBar::PictureFile()), Shipped(QStringLiteral("spinner.gif")));
     QTRY_VERIFY_WITH_TIMEOUT(bar->View() && bar->View()->GetLocationURL().endsWith(QLatin1String("talicon_s.html")),
                              PageWaitMs);
@@ -287,9 +308,7 @@ void AnimateBarTest::selectAndPreview()
     QCOMPARE(FileBytes(picture), Shipped(QStringLiteral("spinner.gif")));
     QVERIFY(!QFile::exists(picture + QStringLiteral(".new")));
     // The page opens all the same and shows the picture.
-    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, QStringLiteral("document.images.length == 1 && document.images[0].complete "
-                                                         "? document.images[0].naturalWidth : 0")),
-                              QVariant(32), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PictureWidth(bar), 32, PageWaitMs);
     QCOMPARE(Messenger::sendMessage(bar->handle(), CHtmlAnimateBar::BarMessage, 9, 0), Platform::LResult(0));
     delete bar;
 }
@@ -300,17 +319,20 @@ void AnimateBarTest::busyRunsAndIdleHalts()
     QWidget parent;
     auto *bar = new CHtmlAnimateBar;
     QVERIFY(bar->Create(&parent, 0));
+    bar->resize(CToolbarPanel::SmallAnimatedSide, CToolbarPanel::SmallAnimatedSide);
+    parent.show();
     const QString state = QStringLiteral("document.images.length + ':' + document.querySelectorAll('canvas').length");
-    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, QStringLiteral("document.images.length && document.images[0].complete "
-                                                         "? 'ready' : ''")),
-                              QVariant(QStringLiteral("ready")), PageWaitMs);
 
-    // Idle: the picture stands still on its first frame.
+    // Idle while the picture's own page still opens: the page opens all the
+    // same, then the picture stands still on its first frame.
     bar->ShowBusy(false);
     QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("0:1")), PageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(PaintedPixels(bar) > 0, PageWaitMs);
     // Busy: the page is loaded again and the picture runs.
     bar->ShowBusy(true);
     QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("1:0")), PageWaitMs);
+    bar->ShowBusy(false);
+    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("0:1")), PageWaitMs);
     delete bar;
 }
 
@@ -330,9 +352,7 @@ void AnimateBarTest::panelBand()
     QCOMPARE(bar->Widget()->size(), QSize(CToolbarPanel::SmallAnimatedSide, CToolbarPanel::SmallAnimatedSide));
 
     // The busy report reaches the picture.
-    QTRY_COMPARE_WITH_TIMEOUT(Script(dialog, QStringLiteral("document.images.length && document.images[0].complete "
-                                                            "? 'ready' : ''")),
-                              QVariant(QStringLiteral("ready")), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PictureWidth(dialog), 32, PageWaitMs);
     Messenger::sendMessage(panel->handle(), CToolbarPanel::BusyMessage, 0, 0);
     QTRY_COMPARE_WITH_TIMEOUT(Script(dialog, QStringLiteral("document.querySelectorAll('canvas').length")),
                               QVariant(1), PageWaitMs);
