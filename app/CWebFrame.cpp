@@ -4,9 +4,12 @@
 #include "app/FramePlacement.h"
 #include "app/MainFrameApi.h"
 #include "app/MainFrameState.h"
+#include "app/MessageBoxes.h"
 #include "app/PumpPendingMessages.h"
 #include "app/TextSizeProfile.h"
+#include "core/CDatabaseManager.h"
 #include "core/CDocType.h"
+#include "core/CRegistry.h"
 #include "core/CTalGC.h"
 #include "core/ErrorLog.h"
 #include "core/MaximizeAllMode.h"
@@ -20,6 +23,7 @@
 #include "taskbar/CTaskPanel.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CWebView.h"
+#include "webview/CWebViewDlg.h"
 #include "webview/DesktopGeometry.h"
 
 #include <QApplication>
@@ -70,6 +74,7 @@ constexpr int RefreshAllCommand = 3006;
 // The bar container: entries of recently closed windows, and the band states.
 constexpr quint32 ClosedWindowMessage = 2163;
 constexpr int ClosedLinkFirst = 5800;
+constexpr int NothingToPopOutText = 10072;
 constexpr int ClosedLinkLast = 5899;
 constexpr quint32 BandStateMessage = 2117;
 constexpr WParam SiteIconReport = 4;
@@ -652,6 +657,26 @@ bool CWebFrame::OnCommand(int id)
         id = toolbarCommands[id - 5050];
     PostToThread(quint32(id));
     return true;
+}
+
+void CWebFrame::PopOut()
+{
+    if (IsClosing() || m_closed || IsWindowLimitReached(0, false))
+        return;
+    TalUrl url;
+    OnQueryUrl(LParam(&url));
+    const QString address = url.GetHref();
+    if (address.isEmpty() || address == CRegistry::GetBlankPageUrl()) {
+        ShowMessageBox(GetLangString(NothingToPopOutText), 0, this);
+        return;
+    }
+    auto *dialog = new CWebViewDlg(true, nullptr);
+    const QRect place(mapToGlobal(QPoint(0, 0)), frameGeometry().size());
+    if (!dialog->ShowPage(address, &place, true, false) || !dialog->IsCreated()) {
+        delete dialog;
+        return;
+    }
+    Messenger::postMessage(handle(), CloseWindowMessage, 0, 0);
 }
 
 LResult CWebFrame::OnRouteCommand(WParam group, LParam command)

@@ -70,6 +70,8 @@ public:
     void OnActivated() override;
     void KeepOpen() override;
     void ShowWndCaption() override;
+    // Shows the page in a floating web dialog of its own in the window's place; the window closes.
+    void PopOut() override;
 
     void SetTitle(const QString &title);
     QString GetTitle() const { return m_title; }

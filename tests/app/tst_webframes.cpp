@@ -21,7 +21,9 @@
 #include "tests/common/TestHome.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CTalDesktop.h"
+#include "webview/CWebDlgView.h"
 #include "webview/CWebView.h"
+#include "webview/CWebViewDlg.h"
 
 #include <QMdiArea>
 #include <QtTest>
@@ -90,6 +92,8 @@ private slots:
     void autoRefreshReloads();
     void idleWindowCloses_data();
     void idleWindowCloses();
+    void popOut();
+    void popOutOfBlankPage();
 
 private:
     CWebFrame *Open(const QString &address);
@@ -606,4 +610,49 @@ void WebFramesTest::idleWindowCloses()
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(WebFramesTest)
+// The floating web dialogs that are open, top-level.
+static QList<CWebViewDlg *> WebDialogs()
+{
+    QList<CWebViewDlg *> dialogs;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<CWebViewDlg *>(widget); dialog && dialog->IsCreated())
+            dialogs.append(dialog);
+    }
+    return dialogs;
+}
+
+void WebFramesTest::popOut()
+{
+    QPointer<CWebFrame> frame = Open(Url("/a"));
+    QVERIFY(frame);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->Thread()->WebView()->GetLocationURL(), Url("/a"), 15000);
+    const QRect place(frame->mapToGlobal(QPoint(0, 0)), frame->frameGeometry().size());
+    Messenger::sendMessage(frame->handle(), CTalFrame::FrameCommandMessage, 3454, 0);
+
+    // The page moves to a dialog of its own in the window's place; the window closes.
+    QCOMPARE(WebDialogs().size(), 1);
+    QPointer<CWebViewDlg> dialog = WebDialogs().first();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->pos(), place.topLeft());
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->View()->GetLocationURL(), Url("/a"), 15000);
+    QTRY_VERIFY(frame.isNull() || frame->IsClosed());
+    QCOMPARE(CWebManager::Instance().GetFrameCount(), 0);
+    QVERIFY(m_boxes.isEmpty());
+
+    // The dialog deletes itself once closed.
+    dialog->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog, 15000);
+}
+
+void WebFramesTest::popOutOfBlankPage()
+{
+    QPointer<CWebFrame> frame = Open(QStringLiteral("about:blank"));
+    QVERIFY(frame);
+    Messenger::sendMessage(frame->handle(), CTalFrame::FrameCommandMessage, 3454, 0);
+    QCOMPARE(m_boxes, QStringList{GetLangString(10072)});
+    QVERIFY(WebDialogs().isEmpty());
+    QVERIFY(!frame->IsClosed());
+    QCOMPARE(CWebManager::Instance().GetFrameCount(), 1);
+}
+
 #include "tst_webframes.moc"
