@@ -1,31 +1,17 @@
 #pragma once
 
-#include "controls/ITalInterface.h"
-#include "core/CTalMsg.h"
-#include "platform/ThreadMessageHandler.h"
+#include "webview/CIconViewThread.h"
 
-#include <QPointer>
 #include <QRect>
 
 class CWebDlgView;
-class QWidget;
 
-// The web dialog's page context: it makes the dialog's view and takes the
-// thread messages that show, move and navigate it. It runs on the GUI thread
-// with an id of its own.
-class CWebViewDlgThread : public Platform::ThreadMessageHandler, public WinMsgCom::CTalMsg, public ITalInterface
+// The web dialog's page context. Beyond the shared messages it takes the
+// dialog's options, reload and stop, and keeps the last rect it was moved to.
+class CWebViewDlgThread : public CIconViewThread
 {
 public:
     enum : quint32 {
-        // wParam 1: any address; lParam an auto-delete CStringEx.
-        NavigateMessage = 2029,
-        HideMessage = 2046,
-        // lParam an auto-delete CRectEx in the dialog's client coordinates.
-        MoveMessage = 2096,
-        TickMessage = 2072,
-        RefreshViewMessage = 2047,
-        // lParam a show code: 0 hides, anything else shows.
-        ShowCodeMessage = 2085,
         OptionMessage = 2042,
         ViewIsMainMessage = 2037,
         ReloadMessage = 3005,
@@ -35,28 +21,26 @@ public:
     static constexpr int ScrollOption = 23;
 
     CWebViewDlgThread(quint32 key, int showMode, bool dialogStyle);
-    ~CWebViewDlgThread() override;
 
-    // Checks the dialog's handle with the main frame, makes the view in the
-    // dialog and opens the blank page. False (nothing started) on failure.
-    bool InitInstance(QWidget *dialog, Platform::Hwnd dialogHwnd);
-    void ExitInstance();
-
-    CWebDlgView *View() const { return m_view; }
+    CWebDlgView *View() const;
     bool IsCaptionShown() const { return m_captionShown; }
     QRect LastRect() const { return m_rect; }
 
     void threadMessageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
-    int Invoke(int sender, int code, void *data) override;
+
+protected:
+    CIconView *MakeView(QWidget *owner, Platform::Hwnd ownerHwnd) override;
+    void OpenFirstPage() override;
+    // wParam 1 lets the dialog open any address, not only web ones.
+    bool AcceptsAnyAddress(Platform::WParam wParam) const override { return wParam == 1; }
+    void MoveView(const QRect &area) override;
+    void OnShown(bool shown) override;
+    void FinishRefresh() override;
 
 private:
-    void OnNavigate(bool anyUrl, const QString &url);
-    void OnRefreshView();
+    void OnOption(Platform::WParam option, Platform::LParam value);
 
-    quint32 m_key = 0;
-    int m_showMode = 0;
     bool m_dialogStyle = false;
     bool m_captionShown = true;
     QRect m_rect;
-    QPointer<CWebDlgView> m_view;
 };

@@ -1,0 +1,122 @@
+#include "webview/CIconViewThread.h"
+
+#include "core/CTalSession.h"
+#include "core/MessageIds.h"
+#include "core/ObjectEx.h"
+#include "platform/Messenger.h"
+#include "webview/CIconView.h"
+
+#include <QCoreApplication>
+
+using ObjectWrapperEx::CRectEx;
+using ObjectWrapperEx::CStringEx;
+using Platform::Messenger;
+
+CIconViewThread::CIconViewThread(quint32 key, int showMode)
+    : m_key(key), m_showMode(showMode)
+{
+}
+
+CIconViewThread::~CIconViewThread()
+{
+    ExitInstance();
+}
+
+bool CIconViewThread::InitInstance(QWidget *owner, Platform::Hwnd ownerHwnd)
+{
+    if (!owner || m_view)
+        return false;
+    GetWebHandle()->SetId(m_key);
+    if (!QueryWebHandle(GetWebHandle()) || !Messenger::isWindow(GetWebHandle()->GetFrameHwnd()))
+        return false;
+    CIconView *view = MakeView(owner, ownerHwnd);
+    if (!view)
+        return false;
+    m_view = view;
+    // The main frame learns which window shows the page.
+    GetWebHandle()->SetViewHwnd(view->handle());
+    RegisterWebHandle(GetWebHandle());
+    view->ShowView(m_showMode == 0);
+    OpenFirstPage();
+    createThreadId();
+    return true;
+}
+
+void CIconViewThread::ExitInstance()
+{
+    destroyThreadId();
+}
+
+void CIconViewThread::threadMessageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    switch (msg) {
+    case NavigateMessage:
+        if (auto *text = reinterpret_cast<CStringEx *>(lParam)) {
+            const QString url = text->String();
+            text->Release();
+            OnNavigate(AcceptsAnyAddress(wParam), url);
+        }
+        return;
+    case HideMessage:
+        m_showMode = 1;
+        if (m_view)
+            m_view->ShowView(false);
+        return;
+    case MoveMessage:
+        if (auto *rect = reinterpret_cast<CRectEx *>(lParam)) {
+            const QRect area(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
+            rect->Release();
+            MoveView(area);
+        }
+        return;
+    case TickMessage:
+        if (m_view)
+            Messenger::postMessage(m_view->handle(), Message::WM_USER_TICK, 0, 0);
+        return;
+    case RefreshViewMessage:
+        OnRefreshView();
+        return;
+    case ShowCodeMessage:
+        if (!m_view)
+            return;
+        m_view->setVisible(lParam != 0);
+        OnShown(lParam != 0);
+        return;
+    default:
+        return;
+    }
+}
+
+int CIconViewThread::Invoke(int, int code, void *)
+{
+    if (code != 0)
+        return 1;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return 0;
+}
+
+void CIconViewThread::MoveView(const QRect &area)
+{
+    if (m_view)
+        m_view->setGeometry(area);
+}
+
+void CIconViewThread::OnNavigate(bool anyUrl, const QString &url)
+{
+    if (!m_view)
+        return;
+    if (!anyUrl && CTalSession::GetViewType(url) != CTalSession::WebView)
+        return;
+    m_view->ShowView(true);
+    m_view->Navigate2(QUrl::fromUserInput(url));
+    m_view->raise();
+}
+
+void CIconViewThread::OnRefreshView()
+{
+    if (!m_view)
+        return;
+    if (m_view->GetLocationURL().contains(WinMsgCom::CTalMsg::StartPageName))
+        m_view->Navigate2(QUrl(QString::fromLatin1(CIconView::BlankPage)));
+    FinishRefresh();
+}
