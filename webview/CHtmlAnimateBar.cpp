@@ -158,7 +158,6 @@ bool CHtmlAnimateBar::Create(QWidget *parent, int)
     m_firstPage = GetIconPath(s_choice);
     InstallFiles();
     setParent(parent, Qt::Widget);
-    setAttribute(Qt::WA_NoSystemBackground, false);
     // The engine shows a lone picture at its natural size on a dark backdrop,
     // so the bar opens blank and shows the chosen icon in its sized page.
     if (!ShowPage(QString::fromLatin1(CIconView::BlankPage), nullptr, false, true))
