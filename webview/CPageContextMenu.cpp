@@ -222,6 +222,8 @@ bool CPageContextMenu::RunCommand(CWebView *view, int command, const PageMenuMod
     case PageMenuModel::CmdRefresh:
         page->triggerAction(QWebEnginePage::Reload);
         return true;
+    case PageMenuModel::CmdPrint:
+        return view->Print();
     case PageMenuModel::CmdProperties:
         QMessageBox::information(view, GetLangString(kPropertiesText), properties.Dump());
         return true;

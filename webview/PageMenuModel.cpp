@@ -120,6 +120,7 @@ QList<PageMenuModel::Item> PageMenuModel::DefaultItems(const Context &)
             item(CmdAddToFavorites, 10133, true),
             item(CmdViewSource, 10138),
             separator(),
+            item(CmdPrint, 10135),
             item(CmdRefresh, 10139),
             separator(),
             item(CmdProperties, 10142)};

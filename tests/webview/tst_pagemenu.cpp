@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -156,6 +157,7 @@ private slots:
     void copyShortcutCopiesTheLink();
     void feedItemOffersTheLinkTarget();
     void noSecondMenuWhileOneIsUp();
+    void printOpensThePrintDialog();
 
 private:
     void load(const QByteArray &path);
@@ -212,7 +214,7 @@ void PageMenuTest::items_data()
     const QList<int> picture{Menu::CmdShowPicture, Menu::CmdSavePictureAs, Menu::CmdCopyPicture,
                              Menu::CmdCopyPictureAddress};
     const QList<int> page{Menu::CmdSelectAll, 0, Menu::CmdAddToFavorites, Menu::CmdViewSource, 0,
-                          Menu::CmdRefresh, 0, Menu::CmdProperties};
+                          Menu::CmdPrint, Menu::CmdRefresh, 0, Menu::CmdProperties};
     QTest::newRow("link") << kLink << QUrl() << QString() << int(Menu::KindAnchor) << linkCommands(false);
     QTest::newRow("selected link text") << kLink << QUrl() << "report" << int(Menu::KindAnchor)
                                         << linkCommands(true);
@@ -459,7 +461,7 @@ void PageMenuTest::rightClickGivesTheElementsItems_data()
     QTest::newRow("image after a link") << QPoint(40, 280) << (QList<int>(picture) << 0 << Menu::CmdProperties);
     QTest::newRow("page") << QPoint(500, 20)
                           << QList<int>{Menu::CmdSelectAll, 0, Menu::CmdAddToFavorites, Menu::CmdViewSource, 0,
-                                        Menu::CmdRefresh, 0, Menu::CmdProperties};
+                                        Menu::CmdPrint, Menu::CmdRefresh, 0, Menu::CmdProperties};
 }
 
 void PageMenuTest::rightClickGivesTheElementsItems()
@@ -521,6 +523,25 @@ void PageMenuTest::noSecondMenuWhileOneIsUp()
     QVERIFY(tracking);
     QVERIFY(!m_menu->IsTracking());
     QVERIFY(!inner);
+}
+
+void PageMenuTest::printOpensThePrintDialog()
+{
+    load("/menu.html");
+    bool asked = false;
+    // Closes the dialog once it is up; the menu's command waits on it.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&asked, &closer] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        asked = true;
+        closer.stop();
+        dialog->reject();
+    });
+    closer.start(50);
+    QVERIFY(rightClickChoosing(QPoint(500, 20), [](QMenu *) { return int(Menu::CmdPrint); }));
+    QTRY_VERIFY(asked);
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(PageMenuTest)
