@@ -24,8 +24,10 @@ Platform::LResult CWebDlgView::messageProc(quint32 msg, Platform::WParam wParam,
         ApplyScrollMode();
         return 1;
     }
-    if (msg == Message::WM_USER_TICK)
+    if (msg == Message::WM_USER_TICK) {
+        OnTick();
         return GetBusy() || !IsShown() ? 1 : 0;
+    }
     return CIconView::messageProc(msg, wParam, lParam);
 }
 
@@ -35,6 +37,23 @@ void CWebDlgView::OnNavigateComplete2(const QString &)
         return;
     FitBrowserToClient();
     ApplyScrollMode();
+}
+
+// The dialog's title follows the load; a page of the program's own interface
+// (dialog style) is never given up.
+void CWebDlgView::OnProgressChange(int progress, int progressMax)
+{
+    const int percent = LoadProgress::Percent(progress, progressMax);
+    if (!IsShown() || percent == 0)
+        return;
+    m_progress.SetPercent(percent);
+    ReportTitle(percent < 100 ? LoadProgress::LoadingText(percent, true) : GetLocationName());
+}
+
+void CWebDlgView::OnTick()
+{
+    if (IsShown() && !m_dialogStyle)
+        m_progress.Watch(*this);
 }
 
 void CWebDlgView::ApplyScrollMode()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "webview/CIconView.h"
+#include "webview/LoadProgress.h"
 
 // The view of a web dialog. In dialog style it shows a page that is part of
 // the program's own interface; otherwise a floating web page.
@@ -24,10 +25,13 @@ public:
 
 protected:
     void OnNavigateComplete2(const QString &url) override;
+    void OnProgressChange(int progress, int progressMax) override;
 
 private:
     void ApplyScrollMode();
+    void OnTick();
 
     bool m_dialogStyle = false;
     bool m_scrollFixed = false;
+    LoadProgress m_progress;
 };

@@ -1,5 +1,7 @@
 #include "webview/CWebPanelView.h"
 
+#include "core/MessageIds.h"
+
 CWebPanelView::CWebPanelView(QWidget *parent) : CIconView(parent) {}
 
 CWebPanelView::~CWebPanelView() = default;
@@ -26,4 +28,23 @@ void CWebPanelView::OnNavigateComplete2(const QString &)
         return;
     FitBrowserToClient();
     SetScrollMode(2);
+}
+
+// The panel's tab shows the share loaded until the page's title comes.
+void CWebPanelView::OnProgressChange(int progress, int progressMax)
+{
+    const int percent = LoadProgress::Percent(progress, progressMax);
+    if (!IsShown() || percent == 0)
+        return;
+    m_progress.SetPercent(percent);
+    ReportTitle(percent < 100 ? LoadProgress::LoadingText(percent, false) : GetLocationName());
+}
+
+Platform::LResult CWebPanelView::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    if (msg != Message::WM_USER_TICK)
+        return CIconView::messageProc(msg, wParam, lParam);
+    if (IsShown())
+        m_progress.Watch(*this);
+    return GetBusy() || !IsShown() ? 1 : 0;
 }

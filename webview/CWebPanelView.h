@@ -1,6 +1,7 @@
 #pragma once
 
 #include "webview/CIconView.h"
+#include "webview/LoadProgress.h"
 
 // The view of a web panel. It keeps its home address (the panel opens it
 // when activated) and reports the page's title for the panel's tab.
@@ -17,10 +18,14 @@ public:
     void SetHome(const QString &url, bool refreshTargets);
     QString Home() const { return m_home; }
 
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
 protected:
     void OnNavigateComplete2(const QString &url) override;
+    void OnProgressChange(int progress, int progressMax) override;
 
 private:
     QString m_home;
+    LoadProgress m_progress;
     bool m_refreshTargets = true;
 };

@@ -1,6 +1,8 @@
 #include "core/CRegistry.h"
 #include "core/CControlReg.h"
+#include "core/CDatabaseManager.h"
 #include "core/MessageIds.h"
+#include "core/ObjectEx.h"
 #include "core/PostErrorMsg.h"
 #include "core/TargetWindows.h"
 #include "platform/MessageReceiver.h"
@@ -16,10 +18,13 @@
 #include "webview/CWebPanelView.h"
 #include "webview/CWebViewDlg.h"
 #include "webview/CWebViewPanel.h"
+#include "webview/LoadProgress.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 namespace {
@@ -55,6 +60,8 @@ private slots:
     void tabText_data();
     void tabText();
     void loadErrorGoesToErrorList();
+    void loadingShowsInTheTitleAndAStuckPageIsGivenUp();
+    void loadProgressRules();
 
 private:
     LocalHttpServer m_server;
@@ -277,6 +284,81 @@ void HtmlViewsTest::loadErrorGoesToErrorList()
     QVERIFY(errors.last().contains(url));
     QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationURL(), QStringLiteral("about:blank"), PageWaitMs);
     SetErrorMsgHandler({});
+}
+
+// Keeps the message boxes the views ask the main frame for.
+struct BoxKeepingMainFrame : FakeMainFrame
+{
+    Platform::LResult OtherMessage(quint32 msg, Platform::WParam, Platform::LParam lParam) override
+    {
+        if (msg != Message::WM_USER_MESSAGE_BOX || !lParam)
+            return 0;
+        auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
+        boxes.append(text->String());
+        text->Release();
+        return 1;
+    }
+    QStringList boxes;
+};
+
+void HtmlViewsTest::loadingShowsInTheTitleAndAStuckPageIsGivenUp()
+{
+    BoxKeepingMainFrame mainFrame;
+    // A picture server that takes the request and never answers keeps the page loading.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket *> held;
+    connect(&silent, &QTcpServer::newConnection, this, [&] { held.append(silent.nextPendingConnection()); });
+    const QByteArray picture = "http://127.0.0.1:" + QByteArray::number(silent.serverPort()) + "/p.png";
+    m_server.setResponse("/stuck", 200, pageWithTitle("Stuck", "<img src=\"" + picture + "\">"));
+
+    CWebViewDlg dialog(false);
+    const QString url = m_server.url(QStringLiteral("/stuck")).toString();
+    QVERIFY(dialog.ShowPage(url, nullptr, true, false));
+    CWebDlgView *view = dialog.View();
+    QVERIFY(view);
+    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), PageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.windowTitle().startsWith(GetLangString(10077) + QStringLiteral("... (")),
+                             PageWaitMs);
+    QVERIFY(view->Page()->isLoading());
+
+    // The same share loaded, still loading, tick after tick: the page is given up.
+    for (int tick = 0; tick <= LoadProgress::StuckTicks && mainFrame.boxes.isEmpty(); ++tick) {
+        Platform::Messenger::sendMessage(view->handle(), Message::WM_USER_TICK, 0, 0);
+        QCoreApplication::processEvents();
+    }
+    QTRY_COMPARE(mainFrame.boxes.size(), 1);
+    QCOMPARE(mainFrame.boxes.first(), GetLangString(10076) + QStringLiteral("\n\n") + url);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->Page()->isLoading(), PageWaitMs);
+    qDeleteAll(held);
+}
+
+void HtmlViewsTest::loadProgressRules()
+{
+    QCOMPARE(LoadProgress::Percent(1, 4), 25);
+    QCOMPARE(LoadProgress::Percent(5, 0), 0);
+    QCOMPARE(LoadProgress::Percent(0, 100), 0);
+    QCOMPARE(LoadProgress::Percent(150, 100), 0);
+    QCOMPARE(LoadProgress::LoadingText(42, false), QStringLiteral("(42%)"));
+    QCOMPARE(LoadProgress::LoadingText(42, true), GetLangString(10077) + QStringLiteral("... (42%)"));
+
+    LoadProgress watch;
+    watch.SetPercent(40);
+    int ticks = 0;
+    while (!watch.Tick(true) && ticks < 1000)
+        ++ticks;
+    // The first tick only notes the share; then StuckTicks more.
+    QCOMPARE(ticks, LoadProgress::StuckTicks);
+    // Progress, an ended load or a finished page start the count over.
+    watch.SetPercent(40);
+    for (int i = 0; i < LoadProgress::StuckTicks - 1; ++i)
+        QVERIFY(!watch.Tick(true));
+    watch.SetPercent(41);
+    QVERIFY(!watch.Tick(true));
+    QVERIFY(!watch.Tick(false));
+    watch.SetPercent(100);
+    for (int i = 0; i <= LoadProgress::StuckTicks; ++i)
+        QVERIFY(!watch.Tick(true));
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(HtmlViewsTest)

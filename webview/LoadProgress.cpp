@@ -1,0 +1,84 @@
+#include "webview/LoadProgress.h"
+
+#include "core/CDatabaseManager.h"
+#include "core/MessageIds.h"
+#include "core/ObjectEx.h"
+#include "core/TargetWindows.h"
+#include "platform/Messenger.h"
+#include "webview/CTalView.h"
+#include "webview/CTalWebPage.h"
+
+namespace {
+
+constexpr int LoadingTextId = 10077;
+constexpr int StuckPageTextId = 10076;
+constexpr Platform::WParam MessageBoxInformation = 0x40;
+
+} // namespace
+
+int LoadProgress::Percent(int progress, int maximum)
+{
+    if (maximum < 1)
+        return 0;
+    const int percent = int(qint64(progress) * 100 / maximum);
+    return percent >= 1 && percent <= 100 ? percent : 0;
+}
+
+QString LoadProgress::LoadingText(int percent, bool withWord)
+{
+    const QString share = u'(' + QString::number(percent) + QStringLiteral("%)");
+    return withWord ? GetLangString(LoadingTextId) + QStringLiteral("... ") + share : share;
+}
+
+void LoadProgress::ReportStuck(const QString &url)
+{
+    const Platform::Hwnd mainFrame = GetMainFrameHwnd();
+    if (!mainFrame)
+        return;
+    auto *text = new ObjectWrapperEx::CStringEx(true);
+    text->SetString(GetLangString(StuckPageTextId) + QStringLiteral("\n\n") + url);
+    if (!Platform::Messenger::postMessage(mainFrame, Message::WM_USER_MESSAGE_BOX, MessageBoxInformation,
+                                          Platform::LParam(text)))
+        text->Release();
+}
+
+void LoadProgress::SetPercent(int percent)
+{
+    m_percent = percent;
+    if (percent >= 100)
+        Reset();
+}
+
+bool LoadProgress::Tick(bool loading)
+{
+    if (!loading || m_percent < 0) {
+        m_seen = -1;
+        m_count = 0;
+        return false;
+    }
+    if (m_percent != m_seen) {
+        m_seen = m_percent;
+        m_count = 0;
+        return false;
+    }
+    if (++m_count < StuckTicks)
+        return false;
+    Reset();
+    return true;
+}
+
+void LoadProgress::Watch(CTalView &view)
+{
+    if (!view.Page() || !Tick(view.Page()->isLoading()))
+        return;
+    view.Stop();
+    view.raise();
+    ReportStuck(view.GetLocationURL());
+}
+
+void LoadProgress::Reset()
+{
+    m_percent = -1;
+    m_seen = -1;
+    m_count = 0;
+}
