@@ -25,8 +25,18 @@ var __taliroFind = __taliroFind || (function () {
         return element;
     }
 
-    // The page's visible text as one string, with a line break where a text
-    // run changes block, so words of two paragraphs never run together.
+    // Between blocks and at line breaks: a character that is neither part of
+    // a word nor a blank, so no match runs over it.
+    const separator = '\u0000';
+    const breaking = new Set(['BR', 'IMG', 'HR']);
+
+    function isRendered(element) {
+        return element.getClientRects().length > 0 || getComputedStyle(element).display === 'contents';
+    }
+
+    // The text the page shows, as one string: hidden text is left out, and a
+    // separator stands where a text run changes block or a line break lies
+    // between two runs, so words of two lines never run together.
     function pageText() {
         const root = document.body || document.documentElement;
         const runs = [];
@@ -34,20 +44,31 @@ var __taliroFind = __taliroFind || (function () {
         if (!root)
             return { runs, text };
         const cache = new Map();
-        const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT, {
+        const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT | NodeFilter.SHOW_ELEMENT, {
             acceptNode(node) {
+                if (node.nodeType === Node.ELEMENT_NODE) {
+                    if (skipped.has(node.tagName) || !isRendered(node))
+                        return NodeFilter.FILTER_REJECT;
+                    return breaking.has(node.tagName) ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_SKIP;
+                }
                 const parent = node.parentElement;
-                if (!parent || skipped.has(parent.tagName) || !node.data.trim())
+                if (!parent || !node.data.trim() || getComputedStyle(parent).visibility !== 'visible')
                     return NodeFilter.FILTER_REJECT;
                 return NodeFilter.FILTER_ACCEPT;
             }
         });
         let previousBlock = null;
+        let broken = false;
         for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+            if (node.nodeType === Node.ELEMENT_NODE) {
+                broken = true;
+                continue;
+            }
             const block = blockOf(node, cache);
-            if (runs.length && block !== previousBlock)
-                text += '\n';
+            if (runs.length && (broken || block !== previousBlock))
+                text += separator;
             previousBlock = block;
+            broken = false;
             runs.push({ node, start: text.length });
             text += node.data;
         }
@@ -67,7 +88,9 @@ var __taliroFind = __taliroFind || (function () {
         const found = [];
         if (!keyword)
             return found;
-        const pattern = new RegExp(escapeRegExp(keyword), matchCase ? 'gu' : 'giu');
+        // A blank in the keyword stands for any run of blanks, as the page shows one.
+        const source = keyword.split(/[\s\u00a0]+/).map(escapeRegExp).join('[\\s\\u00a0]+');
+        const pattern = new RegExp(source, matchCase ? 'gu' : 'giu');
         const checkStart = wholeWord && wordChar.test(keyword[0]);
         const checkEnd = wholeWord && wordChar.test(keyword[keyword.length - 1]);
         let match;

@@ -20,11 +20,15 @@
 namespace {
 
 // Words in several cases, one inside a longer word, one split by inline
-// markup and one in a paragraph of its own, so word and block rules show.
+// markup and one in a paragraph of its own, so word and block rules show;
+// blanks as the source spaces them, a line break and hidden text.
 const QByteArray kPage = "<!DOCTYPE html><html><head><title>Find</title></head><body>"
                          "<p id=\"first\">alpha beta alphabet Alpha gamma</p>"
                          "<p>ALPHA al<b>pha</b> alpha-beta</p>"
-                         "<p>omega</p><p>one two  three</p></body></html>";
+                         "<p>omega</p><p>one two  three</p>"
+                         "<p>spaced\n   out</p><p>left<br>right</p>"
+                         "<p style=\"display:none\">hidden</p><p style=\"visibility:hidden\">hidden</p>"
+                         "</body></html>";
 
 using Result = CHtmlKeywordSearch::Result;
 
@@ -170,6 +174,11 @@ void FindInPageTest::counts_data()
     QTest::newRow("not across paragraphs") << "gammaALPHA" << 0L << 0 << "";
     QTest::newRow("two words") << "beta alphabet" << whole << 1 << "beta alphabet";
     QTest::newRow("missing") << "delta" << 0L << 0 << "";
+    QTest::newRow("a blank matches the source's spacing") << "spaced out" << whole << 1 << "spaced out";
+    QTest::newRow("two blanks match one") << "two  three" << whole << 1 << "two three";
+    QTest::newRow("a line break ends a word") << "left" << whole << 1 << "left";
+    QTest::newRow("not across a line break") << "leftright" << 0L << 0 << "";
+    QTest::newRow("hidden text is not searched") << "hidden" << 0L << 0 << "";
 }
 
 void FindInPageTest::counts()
@@ -270,7 +279,12 @@ void FindInPageTest::findAllTwiceDoesNotNest()
 void FindInPageTest::blankIsMarkedVisibly()
 {
     const QString text = runScript(QStringLiteral("document.body.textContent")).toString();
-    const int blanks = int(QString(text).count(u' '));
+    // A run of blanks counts once; hidden paragraphs not at all.
+    const int blanks = runScript(QStringLiteral(
+        "Array.from(document.querySelectorAll('p')).filter(p => p.getClientRects().length"
+        " && getComputedStyle(p).visibility == 'visible')"
+        ".reduce((n, p) => n + (p.textContent.match(/[\\s\\u00a0]+/g) || []).length, 0)")).toInt();
+    QVERIFY(blanks > 0);
     QCOMPARE(highlightAll(QStringLiteral(" "), CHtmlKeywordSearch::FlagWholeWord), blanks);
     const QString marked = QStringLiteral("Array.from(document.querySelectorAll('span')).every(s => s.textContent "
                                           "== '\\u00a0' && s.offsetWidth > 0)");
