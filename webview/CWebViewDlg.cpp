@@ -5,13 +5,19 @@
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
 #include "core/TargetWindows.h"
+#include "core/WindowHelpers.h"
+#include "gui/CTalMenu.h"
 #include "platform/Messenger.h"
 #include "webview/CWebDlgView.h"
 #include "webview/CWebViewDlgThread.h"
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QKeySequence>
+#include <QMoveEvent>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShortcut>
 
 using ObjectWrapperEx::CRectEx;
 using ObjectWrapperEx::CStringEx;
@@ -29,6 +35,14 @@ constexpr quint32 PageTitleMessage = 2078;
 constexpr quint32 PageUrlMessage = 2079;
 constexpr Platform::WParam TitleStatus = 10;
 constexpr Platform::WParam SiteIconReady = 13;
+// Texts of the window menu's items.
+constexpr int TextOpenInBrowser = 10174;
+constexpr int TextTopmost = 10173;
+constexpr int TextHideCaption = 10878;
+constexpr int TextFixScroll = 10946;
+constexpr int TextShowMainWindow = 10263;
+// A window manager reports a drag as a run of moves; snapping waits for the last.
+constexpr int SnapDelayMs = 200;
 
 } // namespace
 
@@ -36,6 +50,9 @@ CWebViewDlg::CWebViewDlg(bool autoDelete, QWidget *parent) : QDialog(parent, Qt:
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setSizeGripEnabled(true);
+    m_snapTimer.setSingleShot(true);
+    m_snapTimer.setInterval(SnapDelayMs);
+    connect(&m_snapTimer, &QTimer::timeout, this, &CWebViewDlg::SnapToWorkArea);
 }
 
 CWebViewDlg::~CWebViewDlg()
@@ -59,7 +76,7 @@ bool CWebViewDlg::ShowPage(const QString &url, const QRect *rect, bool closeThro
     }
     setWindowTitle(GetProgramCaption());
     if (rect) {
-        move(rect->topLeft());
+        PlaceAt(rect->topLeft());
         resize(qMax(rect->width(), 1), qMax(rect->height() - CaptionAllowance, 1));
     }
     createHandle();
@@ -72,6 +89,11 @@ bool CWebViewDlg::ShowPage(const QString &url, const QRect *rect, bool closeThro
     }
     m_registered = true;
     m_created = true;
+    // A dialog placed inside another window (the busy bar) leaves that window its own menu key.
+    if (isWindow() && !m_windowMenuKey) {
+        m_windowMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+        connect(m_windowMenuKey, &QShortcut::activated, this, [this] { ShowWindowMenu(mapToGlobal(QPoint(0, 0))); });
+    }
     show();
     m_thread = std::make_unique<CWebViewDlgThread>(m_key, 0, dialogStyle);
     if (!m_thread->InitInstance(this, handle())) {
@@ -116,6 +138,7 @@ bool CWebViewDlg::OnSysCommand(int id)
         m_topmost = !m_topmost;
         setWindowFlag(Qt::WindowStaysOnTopHint, m_topmost);
         show();
+        SyncWindowMenu();
         return true;
     case CmdOpenInBrowser: {
         QString url;
@@ -138,15 +161,51 @@ bool CWebViewDlg::OnSysCommand(int id)
         m_captionShown = !m_captionShown;
         setWindowFlag(Qt::FramelessWindowHint, !m_captionShown);
         show();
+        SyncWindowMenu();
         PostThreadCommand(CWebViewDlgThread::OptionMessage, CWebViewDlgThread::CaptionOption, m_captionShown ? 1 : 0);
         return true;
     case CmdFixScroll:
         m_fixScroll = !m_fixScroll;
+        SyncWindowMenu();
         PostThreadCommand(CWebViewDlgThread::OptionMessage, CWebViewDlgThread::ScrollOption, m_fixScroll ? 1 : 0);
         return true;
     default:
         return false;
     }
+}
+
+CTalMenu *CWebViewDlg::WindowMenu()
+{
+    if (!m_windowMenu) {
+        m_windowMenu = new CTalMenu(false, this);
+        m_windowMenu->InsertItem(-1, GetLangString(TextOpenInBrowser), CmdOpenInBrowser);
+        m_windowMenu->InsertItem(-1, GetLangString(TextTopmost), CmdTopmost);
+        m_windowMenu->InsertItem(-1, GetLangString(TextHideCaption), CmdCaption);
+        m_windowMenu->InsertItem(-1, GetLangString(TextFixScroll), CmdFixScroll);
+        m_windowMenu->AddSeparator();
+        m_windowMenu->InsertItem(-1, GetLangString(TextShowMainWindow), CmdShowMainWindow);
+        connect(m_windowMenu, &CTalMenu::commandChosen, this, [this](int command) { OnSysCommand(command); });
+    }
+    SyncWindowMenu();
+    return m_windowMenu;
+}
+
+void CWebViewDlg::ShowWindowMenu(const QPoint &globalPos)
+{
+    if (m_closing)
+        return;
+    WindowMenu()->popup(globalPos);
+}
+
+std::optional<QPoint> CWebViewDlg::SnapPosition(const QRect &frame, const QRect &workArea)
+{
+    const std::optional<QRect> offset = SnapWindow(frame, workArea, SnapDistance, false);
+    if (!offset)
+        return std::nullopt;
+    const QPoint snapped = workArea.topLeft() + offset->topLeft();
+    if (snapped == frame.topLeft())
+        return std::nullopt;
+    return snapped;
 }
 
 CWebDlgView *CWebViewDlg::View() const
@@ -185,7 +244,7 @@ LResult CWebViewDlg::messageProc(quint32 msg, Platform::WParam wParam, Platform:
         return 1;
     case Message::WM_USER_SNAP_MOVE:
         if (auto *rect = reinterpret_cast<CRectEx *>(lParam)) {
-            move(rect->left, rect->top);
+            PlaceAt(QPoint(rect->left, rect->top));
             rect->Release();
         }
         return 1;
@@ -219,6 +278,14 @@ void CWebViewDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     PostClientRect();
+}
+
+void CWebViewDlg::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (!isWindow() || !isVisible() || m_closing || m_placedAt == pos())
+        return;
+    m_snapTimer.start();
 }
 
 void CWebViewDlg::changeEvent(QEvent *event)
@@ -300,4 +367,39 @@ void CWebViewDlg::EndThread()
 {
     if (m_thread)
         m_thread->ExitInstance();
+}
+
+void CWebViewDlg::SyncWindowMenu()
+{
+    if (!m_windowMenu)
+        return;
+    m_windowMenu->CheckItem(CmdTopmost, m_topmost);
+    m_windowMenu->CheckItem(CmdCaption, !m_captionShown);
+    m_windowMenu->CheckItem(CmdFixScroll, m_fixScroll);
+}
+
+void CWebViewDlg::PlaceAt(const QPoint &topLeft)
+{
+    m_placedAt = topLeft;
+    move(topLeft);
+}
+
+void CWebViewDlg::SnapToWorkArea()
+{
+    const Qt::WindowStates fixed = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!isWindow() || !isVisible() || m_closing || (windowState() & fixed))
+        return;
+    const QScreen *where = screen();
+    if (!where)
+        return;
+    const std::optional<QPoint> snapped = SnapPosition(frameGeometry(), where->availableGeometry());
+    if (!snapped)
+        return;
+    auto *record = new CRectEx(true);
+    record->left = snapped->x();
+    record->top = snapped->y();
+    record->right = snapped->x() + frameGeometry().width();
+    record->bottom = snapped->y() + frameGeometry().height();
+    if (!Messenger::postMessage(handle(), Message::WM_USER_SNAP_MOVE, 0, Platform::LParam(record)))
+        record->Release();
 }

@@ -4,13 +4,18 @@
 #include "platform/MessageReceiver.h"
 
 #include <QDialog>
+#include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
 
+class CTalMenu;
 class CWebDlgView;
 class CWebViewDlgThread;
+class QShortcut;
 
 // A modeless dialog that shows one page. Its view lives in the dialog's page
 // context (CWebViewDlgThread); dialog and context talk only by messages
@@ -25,6 +30,8 @@ public:
     enum SysCommand { CmdTopmost = 16, CmdOpenInBrowser = 17, CmdShowMainWindow = 20, CmdCaption = 22, CmdFixScroll = 23 };
     // Window kind of a view handed to the main frame's disposal.
     static constexpr int DisposalKind = 13;
+    // How near a work-area edge a moved dialog snaps to it, in pixels.
+    static constexpr int SnapDistance = 15;
 
     explicit CWebViewDlg(bool autoDelete, QWidget *parent = nullptr);
     ~CWebViewDlg() override;
@@ -40,6 +47,16 @@ public:
     virtual bool Navigate(const QString &url, bool webOnly);
 
     bool OnSysCommand(int id);
+    // The window menu with its checks brought up to date; Alt+Space opens it.
+    CTalMenu *WindowMenu();
+    void ShowWindowMenu(const QPoint &globalPos);
+    bool IsTopmost() const { return m_topmost; }
+    bool IsCaptionShown() const { return m_captionShown; }
+    bool IsScrollFixed() const { return m_fixScroll; }
+
+    // The top-left corner that puts a window frame flush with the work-area
+    // edges it lies within SnapDistance of; nothing when none is near.
+    static std::optional<QPoint> SnapPosition(const QRect &frame, const QRect &workArea);
 
     quint32 GetKey() const { return m_key; }
     bool IsClosing() const { return m_closing; }
@@ -55,6 +72,7 @@ public slots:
 protected:
     bool PostThreadCommand(quint32 msg, Platform::WParam wParam = 0, Platform::LParam lParam = 0);
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -64,6 +82,9 @@ private:
     void RefreshTitle();
     void SetTitle(const QString &text);
     void EndThread();
+    void SyncWindowMenu();
+    void PlaceAt(const QPoint &topLeft);
+    void SnapToWorkArea();
 
     std::unique_ptr<CWebViewDlgThread> m_thread;
     QString m_url;
@@ -78,4 +99,10 @@ private:
     bool m_topmost = false;
     bool m_captionShown = true;
     bool m_fixScroll = false;
+    CTalMenu *m_windowMenu = nullptr;
+    QShortcut *m_windowMenuKey = nullptr;
+    // The last place the dialog put itself; any other move is the user's.
+    std::optional<QPoint> m_placedAt;
+    // Snaps once the user's moves have come to rest.
+    QTimer m_snapTimer;
 };
