@@ -10,14 +10,19 @@
 #include "platform/Messenger.h"
 #include "webview/CWebDlgView.h"
 #include "webview/CWebViewDlgThread.h"
+#include "webview/PageDrag.h"
 
 #include <QCloseEvent>
+#include <QChildEvent>
 #include <QEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QWebEngineView>
+#include <QWindow>
 
 using ObjectWrapperEx::CRectEx;
 using ObjectWrapperEx::CStringEx;
@@ -102,6 +107,7 @@ bool CWebViewDlg::ShowPage(const QString &url, const QRect *rect, bool closeThro
         return m_created;
     }
     PostClientRect();
+    WatchPage();
     Navigate(url, true);
     return m_created;
 }
@@ -258,6 +264,42 @@ LResult CWebViewDlg::messageProc(quint32 msg, Platform::WParam wParam, Platform:
     }
 }
 
+bool CWebViewDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ChildAdded) {
+        WatchPagePart(static_cast<QChildEvent *>(event)->child());
+        return QDialog::eventFilter(watched, event);
+    }
+    // A mouse event the engine's surface leaves climbs to the browser and the
+    // view: counting it there too would end a drag as it starts.
+    if (watched == View() || qobject_cast<QWebEngineView *>(watched))
+        return QDialog::eventFilter(watched, event);
+    PageDrag &drag = PageDrag::Shared();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton)
+            drag.Press(mouse->modifiers().testFlag(Qt::ControlModifier), m_dialogStyle, m_captionShown);
+        break;
+    }
+    case QEvent::MouseMove:
+        if (drag.MouseMove() == PageDrag::Step::StartMove && windowHandle())
+            windowHandle()->startSystemMove();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            drag.Release();
+        break;
+    case QEvent::MouseButtonDblClick:
+        drag.DoubleClick();
+        break;
+    default:
+        break;
+    }
+    // The page takes the mouse as well.
+    return QDialog::eventFilter(watched, event);
+}
+
 void CWebViewDlg::accept()
 {
     // Enter does not close a page.
@@ -402,4 +444,23 @@ void CWebViewDlg::SnapToWorkArea()
     record->bottom = snapped->y() + frameGeometry().height();
     if (!Messenger::postMessage(handle(), Message::WM_USER_SNAP_MOVE, 0, Platform::LParam(record)))
         record->Release();
+}
+
+void CWebViewDlg::WatchPage()
+{
+    CWebDlgView *view = View();
+    // Only a window of its own moves; the busy bar lives inside the main window.
+    if (!view || !isWindow())
+        return;
+    // The view may make its browser again, and the engine its drawing surface.
+    WatchPagePart(view);
+}
+
+void CWebViewDlg::WatchPagePart(QObject *part)
+{
+    if (!part->isWidgetType())
+        return;
+    part->installEventFilter(this);
+    for (QObject *child : part->children())
+        WatchPagePart(child);
 }

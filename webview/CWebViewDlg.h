@@ -64,6 +64,8 @@ public:
     CWebViewDlgThread *Thread() const { return m_thread.get(); }
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+    // Watches the page's mouse so that a captionless dialog moves by its page.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 public slots:
     void accept() override;
@@ -85,6 +87,8 @@ private:
     void SyncWindowMenu();
     void PlaceAt(const QPoint &topLeft);
     void SnapToWorkArea();
+    void WatchPage();
+    void WatchPagePart(QObject *part);
 
     std::unique_ptr<CWebViewDlgThread> m_thread;
     QString m_url;

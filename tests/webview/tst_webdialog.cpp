@@ -7,9 +7,11 @@
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CWebDlgView.h"
 #include "webview/CWebViewDlg.h"
+#include "webview/PageDrag.h"
 
 #include <QAction>
 #include <QScreen>
+#include <QWebEngineView>
 #include <QtTest>
 
 #include <optional>
@@ -59,6 +61,9 @@ private slots:
     void snapPosition_data();
     void snapPosition();
     void movedDialogSnapsToWorkArea();
+    void pageDrag_data();
+    void pageDrag();
+    void captionlessDialogWatchesItsPageForADrag();
 
 private:
     LocalHttpServer m_server;
@@ -178,6 +183,104 @@ void WebDialogTest::movedDialogSnapsToWorkArea()
 
     dialog.move(workArea.left() + 9, workArea.top() + 100);
     QTRY_COMPARE(dialog.pos(), QPoint(workArea.left(), workArea.top() + 100));
+}
+
+void WebDialogTest::pageDrag_data()
+{
+    // p press, c press with Ctrl, s press with the caption shown, d press on a
+    // dialog-style view, m move, r release, x double click.
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<int>("lastMove");
+    QTest::addColumn<bool>("armed");
+    QTest::addColumn<bool>("dragging");
+    QTest::addColumn<bool>("pinned");
+
+    using Step = PageDrag::Step;
+    QTest::newRow("press and move start the move") << "pm" << int(Step::StartMove) << true << true << false;
+    QTest::newRow("the next move ends it") << "pmm" << int(Step::EndMove) << false << false << false;
+    QTest::newRow("release ends it") << "pmr" << int(Step::StartMove) << false << false << false;
+    QTest::newRow("move without a press") << "m" << int(Step::Nothing) << false << false << false;
+    QTest::newRow("ctrl leaves the page the press") << "cm" << int(Step::Nothing) << false << false << false;
+    QTest::newRow("caption shown") << "sm" << int(Step::Nothing) << false << false << false;
+    QTest::newRow("dialog-style view") << "dm" << int(Step::Nothing) << false << false << false;
+    QTest::newRow("double click pins") << "xpm" << int(Step::Nothing) << true << false << true;
+    QTest::newRow("pinned keeps its state on release") << "xpr" << int(Step::Nothing) << true << false << true;
+    QTest::newRow("second double click unpins") << "xxpm" << int(Step::StartMove) << true << true << false;
+}
+
+void WebDialogTest::pageDrag()
+{
+    QFETCH(QString, events);
+    QFETCH(int, lastMove);
+    QFETCH(bool, armed);
+    QFETCH(bool, dragging);
+    QFETCH(bool, pinned);
+
+    PageDrag drag;
+    PageDrag::Step moved = PageDrag::Step::Nothing;
+    for (const QChar event : events) {
+        switch (event.toLatin1()) {
+        case 'p':
+            drag.Press(false, false, false);
+            break;
+        case 'c':
+            drag.Press(true, false, false);
+            break;
+        case 's':
+            drag.Press(false, false, true);
+            break;
+        case 'd':
+            drag.Press(false, true, false);
+            break;
+        case 'm':
+            moved = drag.MouseMove();
+            break;
+        case 'r':
+            drag.Release();
+            break;
+        case 'x':
+            drag.DoubleClick();
+            break;
+        }
+    }
+    QCOMPARE(int(moved), lastMove);
+    QCOMPARE(drag.IsArmed(), armed);
+    QCOMPARE(drag.IsDragging(), dragging);
+    QCOMPARE(drag.IsPinned(), pinned);
+}
+
+void WebDialogTest::captionlessDialogWatchesItsPageForADrag()
+{
+    NotingMainFrame mainFrame;
+    CWebViewDlg dialog(false);
+    const QRect rect(200, 150, 300, 218);
+    QVERIFY(dialog.ShowPage(m_server.url(QStringLiteral("/dialog")).toString(), &rect, true, false));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.View()->GetLocationName(), QStringLiteral("Dialog page"), PageWaitMs);
+    const auto *browser = dialog.View()->findChild<QWebEngineView *>();
+    QVERIFY(browser);
+    // The engine's drawing surface takes the mouse.
+    QWidget *page = browser->focusProxy();
+    QVERIFY(page);
+    const QPoint at(50, 50);
+    PageDrag &drag = PageDrag::Shared();
+
+    // With the caption shown the page keeps the mouse.
+    QTest::mousePress(page, Qt::LeftButton, {}, at);
+    QVERIFY(!drag.IsArmed());
+    QTest::mouseRelease(page, Qt::LeftButton, {}, at);
+
+    QVERIFY(dialog.OnSysCommand(CWebViewDlg::CmdCaption));
+    QTest::mousePress(page, Qt::LeftButton, Qt::ControlModifier, at);
+    QVERIFY(!drag.IsArmed());
+    QTest::mouseRelease(page, Qt::LeftButton, Qt::ControlModifier, at);
+
+    QTest::mousePress(page, Qt::LeftButton, {}, at);
+    QVERIFY(drag.IsArmed());
+    QTest::mouseMove(page, at + QPoint(20, 10));
+    QVERIFY(drag.IsDragging());
+    QTest::mouseRelease(page, Qt::LeftButton, {}, at + QPoint(20, 10));
+    QVERIFY(!drag.IsArmed());
+    QVERIFY(!drag.IsDragging());
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(WebDialogTest)
