@@ -266,16 +266,19 @@ LResult CWebViewDlg::messageProc(quint32 msg, Platform::WParam wParam, Platform:
 
 bool CWebViewDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ChildAdded) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ChildAdded) {
         WatchPagePart(static_cast<QChildEvent *>(event)->child());
         return QDialog::eventFilter(watched, event);
     }
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove
+        || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
     // A mouse event the engine's surface leaves climbs to the browser and the
     // view: counting it there too would end a drag as it starts.
-    if (watched == View() || qobject_cast<QWebEngineView *>(watched))
+    if (!mouse || watched == View() || qobject_cast<QWebEngineView *>(watched))
         return QDialog::eventFilter(watched, event);
     PageDrag &drag = PageDrag::Shared();
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton)
