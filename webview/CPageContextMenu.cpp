@@ -131,7 +131,7 @@ QMenu *CPageContextMenu::BuildMenu(const QList<PageMenuModel::Item> &items, QWid
     return menu;
 }
 
-bool CPageContextMenu::ShowPageMenu(CWebView *view, const QWebEngineContextMenuRequest &request,
+bool CPageContextMenu::ShowPageMenu(CTalView *view, const QWebEngineContextMenuRequest &request,
                                     const QPoint &globalPos)
 {
     if (m_tracking || !view || !view->Page())
@@ -140,7 +140,7 @@ bool CPageContextMenu::ShowPageMenu(CWebView *view, const QWebEngineContextMenuR
     const QList<PageMenuModel::Item> items = PageMenuModel::Items(context);
     if (items.isEmpty())
         return false;
-    QPointer<CWebView> guard(view);
+    QPointer<CTalView> guard(view);
     // Owned here, not by the view, which may go while the menu is up.
     const std::unique_ptr<QMenu> menu(BuildMenu(items, nullptr));
     const int command = Track(menu.get(), globalPos, view);
@@ -162,7 +162,7 @@ int CPageContextMenu::Track(QMenu *menu, const QPoint &globalPos, QWidget *owner
     return command;
 }
 
-bool CPageContextMenu::RunCommand(CWebView *view, int command, const PageMenuModel::Context &context)
+bool CPageContextMenu::RunCommand(CTalView *view, int command, const PageMenuModel::Context &context)
 {
     CTalWebPage *page = view ? view->Page() : nullptr;
     if (!page)
@@ -222,8 +222,10 @@ bool CPageContextMenu::RunCommand(CWebView *view, int command, const PageMenuMod
     case PageMenuModel::CmdRefresh:
         page->triggerAction(QWebEnginePage::Reload);
         return true;
-    case PageMenuModel::CmdPrint:
-        return view->Print();
+    case PageMenuModel::CmdPrint: {
+        auto *webView = qobject_cast<CWebView *>(view);
+        return webView && webView->Print();
+    }
     case PageMenuModel::CmdProperties:
         QMessageBox::information(view, GetLangString(kPropertiesText), properties.Dump());
         return true;

@@ -38,7 +38,7 @@ public:
     explicit CPageContextMenu(QObject *parent = nullptr);
     ~CPageContextMenu() override;
 
-    bool ShowPageMenu(CWebView *view, const QWebEngineContextMenuRequest &request, const QPoint &globalPos) override;
+    bool ShowPageMenu(CTalView *view, const QWebEngineContextMenuRequest &request, const QPoint &globalPos) override;
 
     // What the engine's request says was clicked, with the page's address
     // and title.
@@ -48,7 +48,7 @@ public:
 
     // Carries out a chosen command for the view's page; false when the
     // command is not the menu's or could not run.
-    bool RunCommand(CWebView *view, int command, const PageMenuModel::Context &context);
+    bool RunCommand(CTalView *view, int command, const PageMenuModel::Context &context);
 
     bool IsTracking() const { return m_tracking; }
 

@@ -9,11 +9,13 @@
 #include "webview/CBrowserWnd.h"
 #include "webview/CTalWebPage.h"
 #include "webview/CWebProfile.h"
+#include "webview/IPageContextMenu.h"
 
 #include <QEventLoop>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 
@@ -412,9 +414,11 @@ bool CTalView::ResetHtmlDocument(int mode)
     return true;
 }
 
-bool CTalView::OnContextMenu(const QPoint &)
+bool CTalView::OnContextMenu(const QPoint &globalPos)
 {
-    return false;
+    if (!m_contextMenu || !m_browser || !m_browser->lastContextMenuRequest())
+        return false;
+    return m_contextMenu->ShowPageMenu(this, *m_browser->lastContextMenuRequest(), globalPos);
 }
 
 Platform::LResult CTalView::messageProc(quint32, Platform::WParam, Platform::LParam)

@@ -12,6 +12,7 @@
 
 class CBrowserWnd;
 class CTalWebPage;
+class IPageContextMenu;
 class QWebEngineNewWindowRequest;
 
 // The base of every window that shows HTML: it hosts one engine view
@@ -114,6 +115,9 @@ public:
     bool ResetHtmlDocument(int mode);
     bool IsControlRecreated() const { return m_controlRecreated; }
 
+    // The menu shown on a right click in the page; null shows none.
+    void SetContextMenuProvider(IPageContextMenu *provider) { m_contextMenu = provider; }
+    IPageContextMenu *ContextMenuProvider() const { return m_contextMenu; }
     // The view's own right-click: true when a menu was shown for it.
     virtual bool OnContextMenu(const QPoint &globalPos);
 
@@ -166,6 +170,7 @@ private:
     void ReportCommandStates();
 
     CBrowserWnd *m_browser = nullptr;
+    IPageContextMenu *m_contextMenu = nullptr;
     quint32 m_windowId = 0;
     int m_textSize = DefaultTextSize;
     bool m_silent = true;

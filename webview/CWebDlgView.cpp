@@ -1,6 +1,7 @@
 #include "webview/CWebDlgView.h"
 
 #include "core/MessageIds.h"
+#include "webview/CPageContextMenu.h"
 
 CWebDlgView::CWebDlgView(QWidget *parent) : CIconView(parent) {}
 
@@ -14,6 +15,9 @@ bool CWebDlgView::CreateDlgView(QWidget *dialog, Platform::Hwnd dialogHwnd, quin
         return false;
     setObjectName(QString::number(key));
     setGeometry(rect);
+    // A page of the program's own interface has no page menu.
+    if (!dialogStyle)
+        SetContextMenuProvider(&CPageContextMenu::Instance());
     return true;
 }
 

@@ -2,9 +2,7 @@
 
 #include "webview/CBrowserWnd.h"
 #include "webview/CWebView.h"
-#include "webview/IPageContextMenu.h"
 
-#include <QWebEngineContextMenuRequest>
 
 void CWebObj::WinRect::Copy(const WinRect &other)
 {
@@ -43,12 +41,3 @@ void CWebObj::ErrorPage::Reset()
 CWebObj::CWebObj(QWidget *parent) : CTalView(parent) {}
 
 CWebObj::~CWebObj() = default;
-
-bool CWebObj::OnContextMenu(const QPoint &globalPos)
-{
-    CBrowserWnd *browser = Browser();
-    auto *view = qobject_cast<CWebView *>(this);
-    if (!m_contextMenu || !browser || !view || !browser->lastContextMenuRequest())
-        return false;
-    return m_contextMenu->ShowPageMenu(view, *browser->lastContextMenuRequest(), globalPos);
-}

@@ -5,7 +5,6 @@
 
 #include <QRect>
 
-class IPageContextMenu;
 
 // The browser view of a web frame on top of the HTML view base, and the
 // records that travel with its messages.
@@ -76,12 +75,4 @@ public:
     explicit CWebObj(QWidget *parent = nullptr);
     ~CWebObj() override;
 
-    // The menu shown on a right click in the page; null shows none.
-    void SetContextMenuProvider(IPageContextMenu *provider) { m_contextMenu = provider; }
-    IPageContextMenu *ContextMenuProvider() const { return m_contextMenu; }
-
-    bool OnContextMenu(const QPoint &globalPos) override;
-
-private:
-    IPageContextMenu *m_contextMenu = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "webview/CWebPanelView.h"
 
 #include "core/MessageIds.h"
+#include "webview/CPageContextMenu.h"
 
 CWebPanelView::CWebPanelView(QWidget *parent) : CIconView(parent) {}
 
@@ -12,6 +13,7 @@ bool CWebPanelView::CreatePanelView(QWidget *panel, Platform::Hwnd panelHwnd, qu
         return false;
     setObjectName(QString::number(key));
     setGeometry(rect);
+    SetContextMenuProvider(&CPageContextMenu::Instance());
     return true;
 }
 

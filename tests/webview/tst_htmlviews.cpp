@@ -11,6 +11,8 @@
 #include "tests/common/TestHome.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/WebEngineTestMain.h"
+#include "webview/CBrowserWnd.h"
+#include "webview/CPageContextMenu.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CTalWebPage.h"
 #include "webview/CWebDesktopView.h"
@@ -20,7 +22,9 @@
 #include "webview/CWebViewPanel.h"
 #include "webview/LoadProgress.h"
 
+#include <QAction>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -62,6 +66,7 @@ private slots:
     void loadErrorGoesToErrorList();
     void loadingShowsInTheTitleAndAStuckPageIsGivenUp();
     void loadProgressRules();
+    void dialogPageHasThePageMenu();
 
 private:
     LocalHttpServer m_server;
@@ -359,6 +364,43 @@ void HtmlViewsTest::loadProgressRules()
     watch.SetPercent(100);
     for (int i = 0; i <= LoadProgress::StuckTicks; ++i)
         QVERIFY(!watch.Tick(true));
+}
+
+// Right-clicks the page until its menu comes (a page just loaded may not take
+// input yet); the commands the menu offered, empty when none came.
+static QList<int> RightClickMenu(CWebDlgView *view)
+{
+    QList<int> offered;
+    bool shown = false;
+    CPageContextMenu::Instance().SetChooser([&](QMenu *menu) {
+        shown = true;
+        for (QAction *action : menu->actions())
+            offered << (action->isSeparator() ? 0 : action->data().toInt());
+        return 0;
+    });
+    QWidget *input = view->Browser()->focusProxy();
+    for (int attempt = 0; input && attempt < 5 && !shown; ++attempt) {
+        QTest::mouseClick(input, Qt::RightButton, {}, QPoint(50, 50));
+        QTest::qWaitFor([&shown] { return shown; }, 1000);
+    }
+    CPageContextMenu::Instance().SetChooser({});
+    return offered;
+}
+
+void HtmlViewsTest::dialogPageHasThePageMenu()
+{
+    FakeMainFrame mainFrame;
+    for (const bool dialogStyle : {false, true}) {
+        CWebViewDlg dialog(false);
+        const QRect rect(20, 20, 400, 318);
+        QVERIFY(dialog.ShowPage(m_server.url(QStringLiteral("/dialog")).toString(), &rect, true, dialogStyle));
+        CWebDlgView *view = dialog.View();
+        QVERIFY(view);
+        QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Dialog page"), PageWaitMs);
+        const QList<int> offered = RightClickMenu(view);
+        // The program's own pages (dialog style) have none.
+        QCOMPARE(offered.contains(PageMenuModel::CmdViewSource), !dialogStyle);
+    }
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(HtmlViewsTest)
