@@ -8,11 +8,17 @@
 #include "core/PostErrorMsg.h"
 #include "core/TargetWindows.h"
 #include "platform/Messenger.h"
+#include "webview/CBrowserWnd.h"
 #include "webview/CTalWebPage.h"
+#include "webview/CWebDlgView.h"
+#include "webview/CWebPanelView.h"
 
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
+
+#include <algorithm>
 
 using Platform::LResult;
 using Platform::Messenger;
@@ -40,7 +46,7 @@ bool CIconView::CreateView(QWidget *owner, quint32 windowId, Platform::Hwnd owne
 
 void CIconView::OpenPage(const QString &url)
 {
-    SetSilent(true);
+    // The load itself keeps the page silent until it is complete.
     Navigate2(QUrl::fromUserInput(url));
 }
 
@@ -49,13 +55,30 @@ void CIconView::ShowView(bool show)
     m_shown = show;
     if (show) {
         setVisible(true);
+        // A dialog's page may speak unless web-page dialogs are blocked.
+        if (qobject_cast<CWebDlgView *>(this))
+            SetSilent(GetPopupControlOptions().IsBlockWebpageDialog());
+        else if (!IsPanelView())
+            SetSilent(false);
         return;
     }
     // A hidden view holds nothing that could play or pop up.
     setVisible(false);
-    SetSilent(true);
+    if (!IsPanelView())
+        SetSilent(true);
     if (GetLocationURL() != QLatin1String(BlankPage))
         Navigate2(QUrl(QString::fromLatin1(BlankPage)));
+}
+
+void CIconView::SetSilent(bool silent)
+{
+    m_silentSetting = silent;
+    ApplySilent();
+}
+
+void CIconView::ApplySilent()
+{
+    CTalView::SetSilent(m_silentSetting || m_opening);
 }
 
 void CIconView::HaltAnimations()
@@ -78,6 +101,9 @@ void CIconView::HaltAnimations()
 LResult CIconView::messageProc(quint32 msg, Platform::WParam, Platform::LParam lParam)
 {
     switch (msg) {
+    case Message::WM_USER_TICK:
+        AgeClick();
+        return GetBusy() || !IsShown() ? 1 : 0;
     case Message::WM_USER_WATCH_START:
         ShowView(true);
         return 1;
@@ -112,6 +138,140 @@ void CIconView::OnNavigateError(const QString &url, const QString &, int, bool *
 void CIconView::OnNewWindow(QWebEngineNewWindowRequest &request, bool userInitiated, bool *cancel)
 {
     *cancel = !OpenInNewWindow(request, userInitiated, m_userAction, NewWindowPolls(), NewWindowPollMs());
+}
+
+PopupControlOptions::NewWindowDecision CIconView::DecideNewWindow(const PopupControlOptions::NewWindowRequest &asked)
+{
+    PopupControlOptions::NewWindowDecision decision;
+    decision.clearMenuRequest = true;
+    // A page of the program's own interface opens what it likes.
+    if (IsDialogStyleView()) {
+        decision.allowed = true;
+        return decision;
+    }
+    if (!IsPageLoaded())
+        return decision;
+    const bool clicked = asked.leftClick || m_clicked;
+    const bool byUser = asked.ctrlDown || clicked || asked.menuRequest;
+    const PopupControlOptions &options = GetPopupControlOptions();
+    switch (options.GetMode()) {
+    case PopupControlOptions::BlockAll:
+        decision.allowed = byUser;
+        break;
+    case PopupControlOptions::BlockUnrequested:
+        decision.allowed = byUser || IsAllowedSite(asked.domain);
+        break;
+    default:
+        decision.allowed = true;
+        break;
+    }
+    if (!decision.allowed)
+        return decision;
+    if (clicked || asked.menuRequest)
+        m_userAction = true;
+    // One click, one window: a view that hears no ticks must not stay open
+    // to every popup after a single click.
+    m_clicked = false;
+    m_clickPhase = false;
+    return decision;
+}
+
+bool CIconView::IsAllowedSite(const QString &domain) const
+{
+    if (domain.isEmpty())
+        return false;
+    const QStringList &sites = GetPopupControlOptions().GetAllowedSites();
+    // An empty pattern would allow every site.
+    return std::any_of(sites.cbegin(), sites.cend(),
+                       [&](const QString &site) { return !site.isEmpty() && domain.contains(site); });
+}
+
+bool CIconView::IsPageLoaded() const
+{
+    return Page() && !Page()->isLoading() && !Page()->url().isEmpty();
+}
+
+bool CIconView::IsDialogStyleView() const
+{
+    const auto *dialogView = qobject_cast<const CWebDlgView *>(this);
+    return dialogView && dialogView->IsDialogStyle();
+}
+
+bool CIconView::IsPanelView() const
+{
+    return qobject_cast<const CWebPanelView *>(this) != nullptr;
+}
+
+void CIconView::AgeClick()
+{
+    if (!m_clicked || GetBusy() || !IsShown())
+        return;
+    if (!m_clickPhase) {
+        m_clickPhase = true;
+        return;
+    }
+    m_clickPhase = false;
+    m_clicked = false;
+}
+
+void CIconView::OnBrowserCreated()
+{
+    CTalView::OnBrowserCreated();
+    CTalWebPage *page = Page();
+    page->setNewWindowRule(
+        [this](const PopupControlOptions::NewWindowRequest &asked) { return DecideNewWindow(asked); });
+    connect(page, &QWebEnginePage::loadStarted, this, &CIconView::OnLoadStarted);
+    connect(page, &QWebEnginePage::loadFinished, this, &CIconView::OnLoadFinished);
+    // The engine draws into a child widget it makes later; clicks land there.
+    WatchInput(Browser());
+    for (QObject *child : Browser()->children())
+        WatchInput(child);
+}
+
+void CIconView::WatchInput(QObject *object)
+{
+    object->removeEventFilter(this);
+    object->installEventFilter(this);
+}
+
+bool CIconView::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (watched == Browser())
+            WatchInput(static_cast<QChildEvent *>(event)->child());
+        break;
+    case QEvent::MouseButtonPress:
+        if (!m_shown)
+            break;
+        m_userAction = true;
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            m_clicked = true;
+            m_clickPhase = false;
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (m_shown)
+            m_userAction = true;
+        break;
+    default:
+        break;
+    }
+    return CTalView::eventFilter(watched, event);
+}
+
+void CIconView::OnLoadStarted()
+{
+    // A click counts for the page it was made on.
+    m_userAction = false;
+    m_opening = true;
+    ApplySilent();
+}
+
+void CIconView::OnLoadFinished()
+{
+    m_opening = false;
+    ApplySilent();
 }
 
 void CIconView::OnTitleChange(const QString &text)

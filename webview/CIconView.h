@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PopupControlOptions.h"
 #include "webview/CTalView.h"
 
 #include <QString>
@@ -8,6 +9,8 @@
 // navigate quietly, show load errors in the main frame's error list instead
 // of error pages, and open new windows only through the main frame. Owner
 // windows show (2038) and hide (2037) them; a hidden view holds a blank page.
+// A click, Ctrl or the page menu lets a loaded page open one new window even
+// while popups are blocked; script dialogs stay quiet while a page opens.
 class CIconView : public CTalView
 {
     Q_OBJECT
@@ -31,6 +34,17 @@ public:
     bool IsShown() const { return m_shown; }
     Platform::Hwnd OwnerHwnd() const { return m_owner; }
 
+    // The view's own script-dialog setting; the page is also silent while it
+    // opens. Hiding and showing a dialog or the desktop change the setting,
+    // a panel's they leave alone.
+    void SetSilent(bool silent);
+    bool IsSilentSetting() const { return m_silentSetting; }
+
+    // Whether a page's request for a new window is granted here.
+    PopupControlOptions::NewWindowDecision DecideNewWindow(const PopupControlOptions::NewWindowRequest &asked);
+    // The page was clicked since the last tick but one.
+    bool IsClicked() const { return m_clicked; }
+
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
 protected:
@@ -38,6 +52,12 @@ protected:
     void OnNewWindow(QWebEngineNewWindowRequest &request, bool userInitiated, bool *cancel) override;
     void OnTitleChange(const QString &text) override;
     void OnWindowClosing() override;
+    void OnBrowserCreated() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The keep-alive tick: a click counts until the second tick after it.
+    // Subclasses that answer the tick themselves call it.
+    void AgeClick();
 
     // How often and how far apart the view looks for a new window's page.
     virtual int NewWindowPolls() const;
@@ -48,6 +68,19 @@ protected:
     bool m_userAction = false;
 
 private:
+    void WatchInput(QObject *object);
+    void OnLoadStarted();
+    void OnLoadFinished();
+    void ApplySilent();
+    bool IsPageLoaded() const;
+    bool IsAllowedSite(const QString &domain) const;
+    bool IsDialogStyleView() const;
+    bool IsPanelView() const;
+
     Platform::Hwnd m_owner = 0;
     bool m_shown = true;
+    bool m_opening = false;
+    bool m_silentSetting = true;
+    bool m_clicked = false;
+    bool m_clickPhase = false;
 };

@@ -142,7 +142,8 @@ void CTalWebPage::onNewWindowRequested(QWebEngineNewWindowRequest &request)
     asked.activeView = isActiveWebWindow();
     if (!url().isLocalFile())
         asked.domain = url().host();
-    const PopupControlOptions::NewWindowDecision decision = GetPopupControlOptions().DecideNewWindow(asked);
+    const PopupControlOptions::NewWindowDecision decision =
+        m_newWindowRule ? m_newWindowRule(asked) : GetPopupControlOptions().DecideNewWindow(asked);
     if (decision.clearMenuRequest)
         m_menuRequest = false;
     if (!decision.allowed) {

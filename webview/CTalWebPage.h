@@ -36,6 +36,11 @@ public:
     // The page context menu asked for the next new window.
     void setMenuRequest(bool pending) { m_menuRequest = pending; }
     bool hasMenuRequest() const { return m_menuRequest; }
+    // A view with a popup rule of its own decides new windows instead of
+    // the browser windows' popup policy.
+    using NewWindowRule = std::function<PopupControlOptions::NewWindowDecision(
+        const PopupControlOptions::NewWindowRequest &)>;
+    void setNewWindowRule(NewWindowRule rule) { m_newWindowRule = std::move(rule); }
 
     // A silent page shows no script dialogs (they answer as cancelled).
     void setSilent(bool silent) { m_silent = silent; }
@@ -100,4 +105,5 @@ private:
     QUrl m_failedUrl;
     int m_failedCode = 0;
     std::function<bool()> m_activeWindowQuery;
+    NewWindowRule m_newWindowRule;
 };
