@@ -249,10 +249,13 @@ bool CIconView::eventFilter(QObject *watched, QEvent *event)
             m_clicked = true;
             m_clickPhase = false;
         }
+        OnPagePressed();
         break;
     case QEvent::MouseButtonDblClick:
-        if (m_shown)
-            m_userAction = true;
+        if (!m_shown)
+            break;
+        m_userAction = true;
+        OnPagePressed();
         break;
     default:
         break;

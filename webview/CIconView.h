@@ -59,6 +59,8 @@ protected:
     // Subclasses that answer the tick themselves call it.
     void AgeClick();
 
+    // A mouse button went down or was double-clicked on the shown page.
+    virtual void OnPagePressed() {}
     // How often and how far apart the view looks for a new window's page.
     virtual int NewWindowPolls() const;
     virtual int NewWindowPollMs() const;

@@ -3,6 +3,7 @@
 #include "core/CControlReg.h"
 #include "core/CRegistry.h"
 #include "core/MessageIds.h"
+#include "core/TargetWindows.h"
 #include "webview/CDesktopThread.h"
 #include "webview/CTalWebPage.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 // Polls for a new window's page: the desktop looks often and briefly.
 constexpr int DesktopPollMs = CControlReg::DesktopPollMs;
+constexpr quint32 ClearTabSelectionMessage = 3443;
 
 } // namespace
 
@@ -92,6 +94,12 @@ void CWebDesktopView::OnNavigateComplete2(const QString &)
 {
     FitBrowserToClient();
     SetScrollMode(2);
+}
+
+// A click on the desktop leaves no window tab chosen in the task panel.
+void CWebDesktopView::OnPagePressed()
+{
+    Send(WinMsgCom::TargetTaskPanel, ClearTabSelectionMessage, 0, 0, WinMsgCom::ModePost, 0);
 }
 
 int CWebDesktopView::NewWindowPolls() const

@@ -33,6 +33,7 @@ public:
 
 protected:
     void OnNavigateComplete2(const QString &url) override;
+    void OnPagePressed() override;
     int NewWindowPolls() const override;
     int NewWindowPollMs() const override;
 

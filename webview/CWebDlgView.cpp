@@ -56,6 +56,7 @@ void CWebDlgView::OnProgressChange(int progress, int progressMax)
 
 void CWebDlgView::OnTick()
 {
+    AgeClick();
     if (IsShown() && !m_dialogStyle)
         m_progress.Watch(*this);
 }

@@ -46,6 +46,7 @@ Platform::LResult CWebPanelView::messageProc(quint32 msg, Platform::WParam wPara
 {
     if (msg != Message::WM_USER_TICK)
         return CIconView::messageProc(msg, wParam, lParam);
+    AgeClick();
     if (IsShown())
         m_progress.Watch(*this);
     return GetBusy() || !IsShown() ? 1 : 0;

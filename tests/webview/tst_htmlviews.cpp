@@ -189,6 +189,27 @@ void HtmlViewsTest::desktopPageShowsBehindWindows()
     QVERIFY(ok);
     QCOMPARE(text.toString().trimmed(), QStringLiteral("desktop"));
 
+    // A click on the page clears the task panel's choice of window tab.
+    struct TaskPanel : Platform::MessageReceiver
+    {
+        TaskPanel()
+        {
+            createHandle();
+            WinMsgCom::TargetWindows::Set(WinMsgCom::TargetTaskPanel, handle());
+        }
+        ~TaskPanel() override { WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetTaskPanel, handle()); }
+        Platform::LResult messageProc(quint32 msg, Platform::WParam, Platform::LParam) override
+        {
+            received.append(msg);
+            return 1;
+        }
+        QList<quint32> received;
+    } taskPanel;
+    QWidget *input = page->Browser()->focusProxy();
+    QVERIFY(input);
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(300, 250));
+    QTRY_VERIFY(taskPanel.received.contains(3443u));
+
     desktop.SetBackgroundColor(Qt::darkCyan);
     QTRY_VERIFY(!page->isVisible());
     desktop.Thread().Stop();
