@@ -277,6 +277,9 @@ bool CWebViewDlg::eventFilter(QObject *watched, QEvent *event)
     // view: counting it there too would end a drag as it starts.
     if (!mouse || watched == View() || qobject_cast<QWebEngineView *>(watched))
         return QDialog::eventFilter(watched, event);
+    // The page's own windows (a script's message box) keep their mouse.
+    if (static_cast<QWidget *>(watched)->window() != this)
+        return QDialog::eventFilter(watched, event);
     PageDrag &drag = PageDrag::Shared();
     switch (type) {
     case QEvent::MouseButtonPress: {
@@ -461,7 +464,7 @@ void CWebViewDlg::WatchPage()
 
 void CWebViewDlg::WatchPagePart(QObject *part)
 {
-    if (!part->isWidgetType())
+    if (!part->isWidgetType() || static_cast<QWidget *>(part)->isWindow())
         return;
     part->installEventFilter(this);
     for (QObject *child : part->children())
