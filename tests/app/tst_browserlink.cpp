@@ -11,9 +11,9 @@
 #include "core/RegistryValues.h"
 #include "platform/DataFolder.h"
 #include "platform/Link.h"
-#include "platform/LinkListener.h"
 #include "platform/Messenger.h"
 #include "tests/common/TestHome.h"
+#include "tests/app/LauncherEnd.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QFile>
@@ -28,7 +28,6 @@ using Platform::LinkMessage;
 namespace {
 
 constexpr quint32 Sentinel = 2999;
-constexpr int SentinelCommand = 1034;
 
 struct Posted
 {
@@ -86,11 +85,6 @@ qint64 sendOverLink(quint64 command, qint64 argument)
     return reply.get().value_or(-100);
 }
 
-bool postOverLink(quint64 command, qint64 argument)
-{
-    return Platform::Link::post(BrowserWindowTitle, LinkMessage{LinkMessageId, command, argument});
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Posted>)
@@ -131,13 +125,11 @@ private:
     // posted before it has then arrived.
     QList<Posted> frameMessages();
     // The same for the fake launcher: commands posted before the marker.
-    QStringList launcherReceived();
 
     QScopedPointer<TestHome> m_home;
-    QScopedPointer<FakeWindow> m_frame;
+    std::unique_ptr<FakeWindow> m_frame;
     QScopedPointer<CTaliroComDlg> m_link;
-    QScopedPointer<Platform::LinkListener> m_launcher;
-    QStringList m_launcherLog;
+    std::unique_ptr<LauncherEnd> m_launcher;
     QStringList m_opened;
     FakeNotices m_notices;
 };
@@ -150,22 +142,10 @@ void BrowserLinkTest::initTestCase()
 void BrowserLinkTest::init()
 {
     m_opened.clear();
-    m_launcherLog.clear();
     m_notices = FakeNotices();
-    m_frame.reset(new FakeWindow(WinMsgCom::TargetMainFrame, [this](quint32 msg, Platform::WParam, Platform::LParam l) {
-        if (msg != 2086 || !l)
-            return Platform::LResult(0);
-        auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(l);
-        m_opened.append(text->GetString());
-        text->Release();
-        return Platform::LResult(1);
-    }));
-    m_launcher.reset(new Platform::LinkListener(LauncherWindowTitle));
-    m_launcher->setHandler([this](const LinkMessage &m) -> qint64 {
-        m_launcherLog.append(u"%1 %2"_s.arg(m.wParam).arg(m.lParam));
-        return 1;
-    });
-    QVERIFY(m_launcher->listen());
+    m_frame = LauncherEnd::PageOpeningFrame(m_opened);
+    m_launcher = std::make_unique<LauncherEnd>();
+    QVERIFY(m_launcher->Listen());
     m_link.reset(new CTaliroComDlg);
     QVERIFY(m_link->Create());
     m_link->SetUpdateNotices(&m_notices);
@@ -196,18 +176,6 @@ QList<Posted> BrowserLinkTest::frameMessages()
             result.append({call.msg, call.wParam, call.lParam});
     }
     m_frame->calls.clear();
-    return result;
-}
-
-QStringList BrowserLinkTest::launcherReceived()
-{
-    SendLauncherCommand(SentinelCommand, 0, false);
-    const QString marker = u"%1 0"_s.arg(SentinelCommand);
-    if (!QTest::qWaitFor([&] { return m_launcherLog.contains(marker); }, 10000))
-        qWarning("the launcher's marker did not arrive");
-    QStringList result = m_launcherLog;
-    result.removeAll(marker);
-    m_launcherLog.clear();
     return result;
 }
 
@@ -266,7 +234,7 @@ void BrowserLinkTest::handOverOpensOnceInARow()
     const QList<int> expectedOpened{1, 1, 2};
     for (int round = 0; round < 3; ++round) {
         QVERIFY(WriteTempUrlFile(url));
-        QVERIFY(postOverLink(CTaliroComDlg::OpenHandOver, 0));
+        QVERIFY(LauncherEnd::Post(CTaliroComDlg::OpenHandOver, 0));
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(tempUrl), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_opened.size(), expectedOpened[round], 10000);
         QCOMPARE(frameMessages().first(), raise);
@@ -276,7 +244,7 @@ void BrowserLinkTest::handOverOpensOnceInARow()
     // Another address in between lets the first one open again.
     for (const QString &next : {u"https://example.org/"_s, url}) {
         QVERIFY(WriteTempUrlFile(next));
-        QVERIFY(postOverLink(CTaliroComDlg::OpenHandOver, 0));
+        QVERIFY(LauncherEnd::Post(CTaliroComDlg::OpenHandOver, 0));
         QTRY_COMPARE_WITH_TIMEOUT(m_opened.last(), next, 10000);
     }
 }
@@ -317,7 +285,7 @@ void BrowserLinkTest::noticesReachTheDialogsWithTheirArguments()
         {1326, 0}, {1327, 0}, {1328, 0}, {1329, 0}, {1330, 0},
     };
     for (const auto &[code, argument] : notices)
-        QVERIFY(postOverLink(quint64(code), argument));
+        QVERIFY(LauncherEnd::Post(quint64(code), argument));
     const QStringList expected{
         u"TaskStarted 7340032"_s, u"StatusText 10527"_s, u"Progress 5000000"_s, u"InstallEnded 1"_s,
         u"TaskEnded 1"_s, u"NothingNewer"_s, u"AskDownloadNewer"_s, u"AskRestart"_s, u"Installed"_s,
@@ -385,7 +353,7 @@ void BrowserLinkTest::resultNotices()
 
     QCOMPARE(m_link->messageProc(quint32(code), 0, 0), reply);
     QCOMPARE(m_notices.calls, shown.isEmpty() ? QStringList() : QStringList{shown});
-    QCOMPARE(launcherReceived(), launcher);
+    QCOMPARE(m_launcher->Received(), launcher);
     QCOMPARE(frameMessages(), frame);
     QCOMPARE(IsImmediateDestruction(), immediateDestruction);
     // Only the check results clear a manual check.
@@ -403,7 +371,7 @@ void BrowserLinkTest::timerRunsTheSchedule()
     options.SetAutoInstall(false);
     for (int tick = 0; tick < 64 * 60 + 1; ++tick)
         link.messageProc(Platform::TimerMessage, CTaliroComDlg::TimerId, 0);
-    QCOMPARE(launcherReceived(), QStringList{u"1094 1094"_s});
+    QCOMPARE(m_launcher->Received(), QStringList{u"1094 1094"_s});
     // Another timer's ticks are not the schedule's.
     const int threshold = link.Schedule().ThresholdMinutes();
     link.messageProc(Platform::TimerMessage, CTaliroComDlg::TimerId + 1, 0);

@@ -8,10 +8,9 @@
 #include "core/CRegistry.h"
 #include "core/LauncherLink.h"
 #include "core/ObjectEx.h"
-#include "platform/Link.h"
-#include "platform/LinkListener.h"
 #include "platform/Registry.h"
 #include "tests/common/TestHome.h"
+#include "tests/app/LauncherEnd.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QApplication>
@@ -26,12 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int SentinelCommand = 1034;
-
-bool postOverLink(quint64 command, qint64 argument)
-{
-    return Platform::Link::post(BrowserWindowTitle, Platform::LinkMessage{LinkMessageId, command, argument});
-}
 
 CUpdateProgressDlg *progressWindow()
 {
@@ -74,14 +67,10 @@ private slots:
     void updateInfoHostIsASetting();
 
 private:
-    // Commands the fake launcher got, once a marker sent after them arrived.
-    QStringList launcherReceived();
-
     QScopedPointer<TestHome> m_home;
-    QScopedPointer<FakeWindow> m_frame;
-    QScopedPointer<Platform::LinkListener> m_launcher;
+    std::unique_ptr<FakeWindow> m_frame;
+    std::unique_ptr<LauncherEnd> m_launcher;
     QScopedPointer<CTaliroComDlg> m_link;
-    QStringList m_launcherLog;
     QStringList m_opened;
 };
 
@@ -94,22 +83,10 @@ void UpdateDialogsTest::initTestCase()
 
 void UpdateDialogsTest::init()
 {
-    m_launcherLog.clear();
     m_opened.clear();
-    m_frame.reset(new FakeWindow(WinMsgCom::TargetMainFrame, [this](quint32 msg, Platform::WParam, Platform::LParam l) {
-        if (msg != 2086 || !l)
-            return Platform::LResult(0);
-        auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(l);
-        m_opened.append(text->GetString());
-        text->Release();
-        return Platform::LResult(1);
-    }));
-    m_launcher.reset(new Platform::LinkListener(LauncherWindowTitle));
-    m_launcher->setHandler([this](const Platform::LinkMessage &m) -> qint64 {
-        m_launcherLog.append(u"%1 %2"_s.arg(m.wParam).arg(m.lParam));
-        return 1;
-    });
-    QVERIFY(m_launcher->listen());
+    m_frame = LauncherEnd::PageOpeningFrame(m_opened);
+    m_launcher = std::make_unique<LauncherEnd>();
+    QVERIFY(m_launcher->Listen());
     // The link window shows its notices in the update dialogs unless told otherwise.
     m_link.reset(new CTaliroComDlg);
     QVERIFY(m_link->Create());
@@ -125,21 +102,9 @@ void UpdateDialogsTest::cleanup()
     SetAppExiting(false);
 }
 
-QStringList UpdateDialogsTest::launcherReceived()
-{
-    SendLauncherCommand(SentinelCommand, 0, false);
-    const QString marker = u"%1 0"_s.arg(SentinelCommand);
-    if (!QTest::qWaitFor([&] { return m_launcherLog.contains(marker); }, 10000))
-        qWarning("the launcher's marker did not arrive");
-    QStringList result = m_launcherLog;
-    result.removeAll(marker);
-    m_launcherLog.clear();
-    return result;
-}
-
 void UpdateDialogsTest::progressWindowFollowsTheLaunchersNotices()
 {
-    QVERIFY(postOverLink(CTaliroComDlg::TaskStarted, 2000000));
+    QVERIFY(LauncherEnd::Post(CTaliroComDlg::TaskStarted, 2000000));
     QTRY_VERIFY_WITH_TIMEOUT(progressWindow(), 10000);
     CUpdateProgressDlg *progress = progressWindow();
     QVERIFY(progress->isVisible());
@@ -152,28 +117,28 @@ void UpdateDialogsTest::progressWindowFollowsTheLaunchersNotices()
     QTRY_VERIFY_WITH_TIMEOUT(progress->isMinimized(), 5000);
 
     // A second start only brings it forward: the total stays.
-    QVERIFY(postOverLink(CTaliroComDlg::TaskStarted, 99));
-    QVERIFY(postOverLink(CTaliroComDlg::TaskStatus, 10651));
-    QVERIFY(postOverLink(CTaliroComDlg::TaskProgress, 1000000));
+    QVERIFY(LauncherEnd::Post(CTaliroComDlg::TaskStarted, 99));
+    QVERIFY(LauncherEnd::Post(CTaliroComDlg::TaskStatus, 10651));
+    QVERIFY(LauncherEnd::Post(CTaliroComDlg::TaskProgress, 1000000));
     QTRY_COMPARE_WITH_TIMEOUT(progress->ProgressPercent(), 50, 10000);
     QCOMPARE(progress->TotalSize(), qint64(2000000));
     QCOMPARE(progress->StatusText(), GetLangString(10651));
     QVERIFY(progress->IsProgressShown());
 
-    QVERIFY(postOverLink(CTaliroComDlg::InstallEnded, 1));
+    QVERIFY(LauncherEnd::Post(CTaliroComDlg::InstallEnded, 1));
     QTRY_VERIFY_WITH_TIMEOUT(progress->IsCloseButtonShown(), 10000);
     QCOMPARE(progress->StatusText(), GetLangString(10653));
     QCOMPARE(progress->windowTitle(), GetProgramCaption());
     QVERIFY(!progress->IsProgressShown());
     QVERIFY(!progress->isMinimized());
 
-    QVERIFY(postOverLink(CTaliroComDlg::TaskEnded, 1));
+    QVERIFY(LauncherEnd::Post(CTaliroComDlg::TaskEnded, 1));
     QTRY_VERIFY_WITH_TIMEOUT(!progressWindow(), 10000);
     QVERIFY(!progress->isVisible());
     // Without the window progress is refused; closing it by notice cancels nothing.
     QCOMPARE(m_link->messageProc(CTaliroComDlg::TaskProgress, 0, 10), 2);
     QCOMPARE(m_link->messageProc(CTaliroComDlg::TaskStatus, 0, 10651), 2);
-    QCOMPARE(launcherReceived(), QStringList());
+    QCOMPARE(m_launcher->Received(), QStringList());
 }
 
 void UpdateDialogsTest::progressAndRate_data()
@@ -274,7 +239,7 @@ void UpdateDialogsTest::closingTheProgressWindowCancelsTheTask()
     QFETCH(bool, exiting);
     QFETCH(bool, byEscape);
     QFETCH(QStringList, launcher);
-    QVERIFY(postOverLink(CTaliroComDlg::TaskStarted, 100));
+    QVERIFY(LauncherEnd::Post(CTaliroComDlg::TaskStarted, 100));
     QTRY_VERIFY_WITH_TIMEOUT(progressWindow(), 10000);
     CUpdateProgressDlg *progress = progressWindow();
     SetAppExiting(exiting);
@@ -287,7 +252,7 @@ void UpdateDialogsTest::closingTheProgressWindowCancelsTheTask()
     QVERIFY(!progressWindow());
     QVERIFY(!progress->isVisible());
     SetAppExiting(false);
-    QCOMPARE(launcherReceived(), launcher);
+    QCOMPARE(m_launcher->Received(), launcher);
     // The next task opens the window afresh.
     QCOMPARE(m_link->messageProc(CTaliroComDlg::TaskStarted, 0, 300), 1);
     QCOMPARE(progressWindow(), progress);
@@ -352,7 +317,7 @@ void UpdateDialogsTest::newVersionQuestion()
     QCOMPARE(boxStart, autoInstall);
     QCOMPARE(options.IsAutoInstall(), autoInstallAfter);
     QVERIFY(!options.IsManualCheck());
-    QCOMPARE(launcherReceived(), accept ? QStringList{u"1094 1324"_s} : QStringList());
+    QCOMPARE(m_launcher->Received(), accept ? QStringList{u"1094 1324"_s} : QStringList());
     const QStringList page{u"https://www.taliro.pro/taliropro_new_updateinfo.htm"_s};
     QTRY_COMPARE_WITH_TIMEOUT(m_opened, accept ? page : QStringList(), 10000);
 }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/LauncherLink.h"
+#include "core/ObjectEx.h"
+#include "core/TargetWindows.h"
+#include "platform/Link.h"
+#include "platform/LinkListener.h"
+#include "tests/core/FakeWindow.h"
+
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+// The launcher's end of the link as the browser's link window meets it: a
+// listener under the launcher's title that records each command it gets as
+// "wParam lParam", and the notices the launcher posts to the browser.
+class LauncherEnd
+{
+public:
+    LauncherEnd() : m_listener(LauncherWindowTitle)
+    {
+        m_listener.setHandler([this](const Platform::LinkMessage &m) -> qint64 {
+            m_log.append(QStringLiteral("%1 %2").arg(m.wParam).arg(m.lParam));
+            return 1;
+        });
+    }
+
+    bool Listen() { return m_listener.listen(); }
+
+    // The commands that arrived, once a marker command sent after them has
+    // come too; the record then starts over.
+    QStringList Received()
+    {
+        SendLauncherCommand(MarkerCommand, 0, false);
+        const QString marker = QStringLiteral("%1 0").arg(MarkerCommand);
+        if (!QTest::qWaitFor([&] { return m_log.contains(marker); }, 10000))
+            qWarning("the launcher's marker did not arrive");
+        QStringList result = m_log;
+        result.removeAll(marker);
+        m_log.clear();
+        return result;
+    }
+
+    // A notice from the launcher to the browser's link window.
+    static bool Post(quint64 command, qint64 argument)
+    {
+        return Platform::Link::post(BrowserWindowTitle, Platform::LinkMessage{LinkMessageId, command, argument});
+    }
+
+    // A main frame that keeps the addresses it is asked to open (2086).
+    static std::unique_ptr<FakeWindow> PageOpeningFrame(QStringList &opened)
+    {
+        return std::make_unique<FakeWindow>(
+            WinMsgCom::TargetMainFrame, [&opened](quint32 msg, Platform::WParam, Platform::LParam lParam) {
+                if (msg != OpenPageMessage || !lParam)
+                    return Platform::LResult(0);
+                auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
+                opened.append(text->GetString());
+                text->Release();
+                return Platform::LResult(1);
+            });
+    }
+
+private:
+    static constexpr int MarkerCommand = 1034;
+    static constexpr quint32 OpenPageMessage = 2086;
+
+    Platform::LinkListener m_listener;
+    QStringList m_log;
+};
