@@ -9,6 +9,7 @@
 // person running it:
 //   QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 bench_webview_load
 
+#include "tests/webview/WebEngineArgs.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CTalWebPage.h"
 #include "webview/CWebView.h"
@@ -271,15 +272,8 @@ int main(int argc, char *argv[])
         qputenv("TALIRO_HOME", QFile::encodeName(home.path()));
     }
 
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    static char webEngineArgs[] = "--webEngineArgs";
-    static char disableGpu[] = "--disable-gpu";
-    std::vector<char *> appArgs(argv, argv + argc);
-    appArgs.push_back(webEngineArgs);
-    appArgs.push_back(disableGpu);
-    int appArgc = int(appArgs.size());
-    appArgs.push_back(nullptr);
-    QApplication app(appArgc, appArgs.data());
+    WebEngineArgs appArgs(argc, argv);
+    QApplication app(appArgs.Count(), appArgs.Values());
 
     PageServer server;
     if (!server.listen(QHostAddress::LocalHost)) {

@@ -11,6 +11,7 @@
 #include "options/CGeneralOptionsPage.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TestHome.h"
+#include "tests/webview/WebEngineArgs.h"
 
 #include <QFile>
 #include <QPointer>
@@ -18,7 +19,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -129,15 +129,8 @@ void MainRoadTest::typedAddressOpensThePage()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    static char webEngineArgs[] = "--webEngineArgs";
-    static char disableGpu[] = "--disable-gpu";
-    std::vector<char *> appArgs(argv, argv + argc);
-    appArgs.push_back(webEngineArgs);
-    appArgs.push_back(disableGpu);
-    int appArgc = int(appArgs.size());
-    appArgs.push_back(nullptr);
-    CBrowserApplication app(appArgc, appArgs.data());
+    WebEngineArgs appArgs(argc, argv);
+    CBrowserApplication app(appArgs.Count(), appArgs.Values());
     app.setAttribute(Qt::AA_Use96Dpi, true);
     MainRoadTest test;
     QTEST_SET_MAIN_SOURCE_PATH
