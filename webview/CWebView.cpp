@@ -49,9 +49,7 @@ constexpr quint32 SiteIconMessage = Message::WM_USER_REGISTER_WEB_HANDLE;
 constexpr WParam SiteIconKind = 200;
 constexpr quint32 BusyMessage = 2108;
 constexpr quint32 HistoryMessage = 2139;
-constexpr quint32 MessageBoxMessage = Message::WM_USER_MESSAGE_BOX;
 constexpr WParam ProgressReport = 12;
-constexpr int MessageBoxInformation = 0x40;
 
 // Language texts.
 constexpr int kNotSecureText = 10458;
@@ -61,7 +59,6 @@ constexpr int kDomainHeadingText = 10465;
 constexpr int kBlockedPopupText = 10710;
 constexpr int kBlockedUrlText = 10898;
 constexpr int kBlockedHintText = 10908;
-constexpr int kStuckPageText = 10076;
 
 constexpr int kShortUrlLength = 80;
 constexpr int kMaxAddressLength = 1023;
@@ -206,10 +203,8 @@ void CWebView::OnProgressChange(int progress, int progressMax)
     if (m_suspended || progressMax < 1)
         return;
     const int percent = int(float(progress) / float(progressMax) * 100.0f);
-    if (percent > 99) {
-        m_stuckPercent = -1;
-        m_stuckCount = 0;
-    }
+    if (percent > 99)
+        m_stuck.Reset();
     if (percent > kRefitPercent && !m_refitDone) {
         m_refitDone = true;
         FitBrowserToClient();
@@ -826,20 +821,7 @@ void CWebView::OnTick()
             m_deferredRefitMarked = true;
         }
     }
-    // The engine reports progress only when it changes, so a page that
-    // stops progressing is found by the ticks: the same percentage while
-    // the page still loads, StuckTicks ticks in a row.
-    if (!Page() || !Page()->isLoading()) {
-        m_stuckPercent = -1;
-        m_stuckCount = 0;
-        return;
-    }
-    if (m_progress != m_stuckPercent) {
-        m_stuckPercent = m_progress;
-        m_stuckCount = 0;
-        return;
-    }
-    if (++m_stuckCount >= StuckTicks)
+    if (m_stuck.Tick(Page() && Page()->isLoading(), m_progress))
         GiveUpStuckPage();
 }
 
@@ -847,16 +829,8 @@ void CWebView::GiveUpStuckPage()
 {
     const QString url = GetLocationURL();
     Stop();
-    m_stuckPercent = -1;
-    m_stuckCount = 0;
     Send(WinMsgCom::TargetFrame, StuckMessage, 0, 0, WinMsgCom::ModePost, 0);
-    const Platform::Hwnd mainFrame = GetMainFrameHwnd();
-    if (!mainFrame)
-        return;
-    auto *text = new ObjectWrapperEx::CStringEx(true);
-    text->SetString(GetLangString(kStuckPageText) + QStringLiteral("\n\n") + url);
-    if (!Messenger::postMessage(mainFrame, MessageBoxMessage, MessageBoxInformation, reinterpret_cast<LParam>(text)))
-        text->Release();
+    LoadProgress::ReportStuck(url);
 }
 
 // --- text size ----------------------------------------------------------------

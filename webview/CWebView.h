@@ -5,6 +5,7 @@
 #include "core/StatusMsg.h"
 #include "core/TalUrl.h"
 #include "webview/CWebObj.h"
+#include "webview/LoadProgress.h"
 
 #include <memory>
 
@@ -95,7 +96,7 @@ public:
     enum DomainKind : int { WebDomainKind = 0, LocalDomainKind = 2, FailedDomainKind = 3 };
 
     // Ticks without progress after which a loading page is given up.
-    static constexpr int StuckTicks = 60;
+    static constexpr int StuckTicks = LoadProgress::StuckTicks;
 
     explicit CWebView(QWidget *parent = nullptr);
     ~CWebView() override;
@@ -243,7 +244,6 @@ private:
     bool m_deferredRefitMarked = false;
     // The stuck-page check: the progress seen at the last tick and how many
     // ticks in a row saw it unchanged.
-    int m_stuckPercent = -1;
-    int m_stuckCount = 0;
+    LoadProgress m_stuck;
     bool m_historyMenuBack = true;
 };

@@ -49,15 +49,15 @@ void LoadProgress::SetPercent(int percent)
         Reset();
 }
 
-bool LoadProgress::Tick(bool loading)
+bool LoadProgress::Tick(bool loading, int percent)
 {
-    if (!loading || m_percent < 0) {
+    if (!loading || percent < 0) {
         m_seen = -1;
         m_count = 0;
         return false;
     }
-    if (m_percent != m_seen) {
-        m_seen = m_percent;
+    if (percent != m_seen) {
+        m_seen = percent;
         m_count = 0;
         return false;
     }
@@ -69,7 +69,7 @@ bool LoadProgress::Tick(bool loading)
 
 void LoadProgress::Watch(CTalView &view)
 {
-    if (!view.Page() || !Tick(view.Page()->isLoading()))
+    if (!view.Page() || !Tick(view.Page()->isLoading(), m_percent))
         return;
     view.Stop();
     view.raise();

@@ -21,14 +21,14 @@ public:
     // Tells the user, through the main frame, that the page at url was given up.
     static void ReportStuck(const QString &url);
 
-    // Records a percentage; 100 ends the watch.
+    // Records a percentage for Watch; 100 ends the watch.
     void SetPercent(int percent);
     int GetPercent() const { return m_percent; }
-    // One tick; true once the page has stood still for StuckTicks ticks
-    // (the watch then starts over).
-    bool Tick(bool loading);
-    // One tick for the view's page: a page that stood still is stopped, its
-    // view brought up and the user told.
+    // One tick with the page's current percentage; true once the page has
+    // stood still for StuckTicks ticks (the watch then starts over).
+    bool Tick(bool loading, int percent);
+    // One tick for the view's page at the recorded percentage: a page that
+    // stood still is stopped, its view brought up and the user told.
     void Watch(CTalView &view);
     void Reset();
 

@@ -371,20 +371,20 @@ void HtmlViewsTest::loadProgressRules()
     LoadProgress watch;
     watch.SetPercent(40);
     int ticks = 0;
-    while (!watch.Tick(true) && ticks < 1000)
+    while (!watch.Tick(true, watch.GetPercent()) && ticks < 1000)
         ++ticks;
     // The first tick only notes the share; then StuckTicks more.
     QCOMPARE(ticks, LoadProgress::StuckTicks);
     // Progress, an ended load or a finished page start the count over.
     watch.SetPercent(40);
     for (int i = 0; i < LoadProgress::StuckTicks - 1; ++i)
-        QVERIFY(!watch.Tick(true));
+        QVERIFY(!watch.Tick(true, watch.GetPercent()));
     watch.SetPercent(41);
-    QVERIFY(!watch.Tick(true));
-    QVERIFY(!watch.Tick(false));
+    QVERIFY(!watch.Tick(true, watch.GetPercent()));
+    QVERIFY(!watch.Tick(false, watch.GetPercent()));
     watch.SetPercent(100);
     for (int i = 0; i <= LoadProgress::StuckTicks; ++i)
-        QVERIFY(!watch.Tick(true));
+        QVERIFY(!watch.Tick(true, watch.GetPercent()));
 }
 
 // Right-clicks the page until its menu comes (a page just loaded may not take
