@@ -208,22 +208,23 @@ bool CHtmlAnimateBar::Save()
     }
 }
 
+int CHtmlAnimateBar::PositionOf(int choice)
+{
+    if (choice >= 0 && choice < s_icons.size())
+        return choice;
+    for (qsizetype i = 0; i < s_icons.size(); ++i) {
+        if (s_icons.at(i).GetId() == choice)
+            return int(i);
+    }
+    return -1;
+}
+
 QString CHtmlAnimateBar::GetIconPath(int choice)
 {
-    const IconUrl *icon = nullptr;
-    if (choice >= 0 && choice < s_icons.size()) {
-        icon = &s_icons.at(choice);
-    } else {
-        for (const IconUrl &candidate : std::as_const(s_icons)) {
-            if (candidate.GetId() == choice) {
-                icon = &candidate;
-                break;
-            }
-        }
-    }
-    if (!icon)
+    const int position = PositionOf(choice);
+    if (position < 0)
         return {};
-    const QString url = icon->GetUrl();
+    const QString url = s_icons.at(position).GetUrl();
     return isFullPath(url) ? url : CRegistry::AppDirPlaceholder + url;
 }
 
@@ -321,13 +322,7 @@ QStringList CHtmlAnimateBar::IconLabels() const
 
 int CHtmlAnimateBar::ChosenPosition() const
 {
-    if (s_choice >= 0 && s_choice < s_icons.size())
-        return s_choice;
-    for (qsizetype i = 0; i < s_icons.size(); ++i) {
-        if (s_icons.at(i).GetId() == s_choice)
-            return int(i);
-    }
-    return -1;
+    return PositionOf(s_choice);
 }
 
 bool CHtmlAnimateBar::ParseItems(XmlObj::Lines &section)

@@ -74,6 +74,8 @@ public:
 
     // The full path of an icon by position, or else by id; empty when none.
     static QString GetIconPath(int choice);
+    // The position of an icon chosen by position or id; -1 when none.
+    static int PositionOf(int choice);
     static QList<IconUrl> &Icons() { return s_icons; }
     static int GetChoice() { return s_choice; }
     static Platform::Hwnd GetBarHwnd() { return s_barHwnd; }
