@@ -101,9 +101,10 @@ public:
     QString GetEndTag() const override { return QStringLiteral("</database>"); }
     QString GetItemPrefix() const override { return QStringLiteral("<obj "); }
 
-private:
+    // Whether the domain holds one of the allowed-site patterns.
     bool IsAllowedSite(const QString &domain) const;
 
+private:
     int m_mode = BlockUnrequested;
     int m_blockDepth = 0;
     QStringList m_sites;

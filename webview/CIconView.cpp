@@ -10,15 +10,12 @@
 #include "platform/Messenger.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CTalWebPage.h"
-#include "webview/CWebDlgView.h"
-#include "webview/CWebPanelView.h"
 
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
 
-#include <algorithm>
 
 using Platform::LResult;
 using Platform::Messenger;
@@ -55,16 +52,13 @@ void CIconView::ShowView(bool show)
     m_shown = show;
     if (show) {
         setVisible(true);
-        // A dialog's page may speak unless web-page dialogs are blocked.
-        if (qobject_cast<CWebDlgView *>(this))
-            SetSilent(GetPopupControlOptions().IsBlockWebpageDialog());
-        else if (!IsPanelView())
-            SetSilent(false);
+        if (!KeepsSilenceWhenShown())
+            SetSilent(SilentWhenShown());
         return;
     }
     // A hidden view holds nothing that could play or pop up.
     setVisible(false);
-    if (!IsPanelView())
+    if (!KeepsSilenceWhenShown())
         SetSilent(true);
     if (GetLocationURL() != QLatin1String(BlankPage))
         Navigate2(QUrl(QString::fromLatin1(BlankPage)));
@@ -144,8 +138,7 @@ PopupControlOptions::NewWindowDecision CIconView::DecideNewWindow(const PopupCon
 {
     PopupControlOptions::NewWindowDecision decision;
     decision.clearMenuRequest = true;
-    // A page of the program's own interface opens what it likes.
-    if (IsDialogStyleView()) {
+    if (OpensAnyNewWindow()) {
         decision.allowed = true;
         return decision;
     }
@@ -159,7 +152,7 @@ PopupControlOptions::NewWindowDecision CIconView::DecideNewWindow(const PopupCon
         decision.allowed = byUser;
         break;
     case PopupControlOptions::BlockUnrequested:
-        decision.allowed = byUser || IsAllowedSite(asked.domain);
+        decision.allowed = byUser || options.IsAllowedSite(asked.domain);
         break;
     default:
         decision.allowed = true;
@@ -176,30 +169,9 @@ PopupControlOptions::NewWindowDecision CIconView::DecideNewWindow(const PopupCon
     return decision;
 }
 
-bool CIconView::IsAllowedSite(const QString &domain) const
-{
-    if (domain.isEmpty())
-        return false;
-    const QStringList &sites = GetPopupControlOptions().GetAllowedSites();
-    // An empty pattern would allow every site.
-    return std::any_of(sites.cbegin(), sites.cend(),
-                       [&](const QString &site) { return !site.isEmpty() && domain.contains(site); });
-}
-
 bool CIconView::IsPageLoaded() const
 {
     return Page() && !Page()->isLoading() && !Page()->url().isEmpty();
-}
-
-bool CIconView::IsDialogStyleView() const
-{
-    const auto *dialogView = qobject_cast<const CWebDlgView *>(this);
-    return dialogView && dialogView->IsDialogStyle();
-}
-
-bool CIconView::IsPanelView() const
-{
-    return qobject_cast<const CWebPanelView *>(this) != nullptr;
 }
 
 void CIconView::AgeClick()

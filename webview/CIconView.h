@@ -55,9 +55,12 @@ protected:
     void OnBrowserCreated() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    // The keep-alive tick: a click counts until the second tick after it.
-    // Subclasses that answer the tick themselves call it.
-    void AgeClick();
+    // A page that may open any new window (one of the program's own interface).
+    virtual bool OpensAnyNewWindow() const { return false; }
+    // Whether showing and hiding leave the script-dialog setting alone, and
+    // the setting a shown view otherwise takes.
+    virtual bool KeepsSilenceWhenShown() const { return false; }
+    virtual bool SilentWhenShown() const { return false; }
 
     // A mouse button went down or was double-clicked on the shown page.
     virtual void OnPagePressed() {}
@@ -70,14 +73,13 @@ protected:
     bool m_userAction = false;
 
 private:
+    // The keep-alive tick: a click counts until the second tick after it.
+    void AgeClick();
     void WatchInput(QObject *object);
     void OnLoadStarted();
     void OnLoadFinished();
     void ApplySilent();
     bool IsPageLoaded() const;
-    bool IsAllowedSite(const QString &domain) const;
-    bool IsDialogStyleView() const;
-    bool IsPanelView() const;
 
     Platform::Hwnd m_owner = 0;
     bool m_shown = true;

@@ -28,11 +28,17 @@ Platform::LResult CWebDlgView::messageProc(quint32 msg, Platform::WParam wParam,
         ApplyScrollMode();
         return 1;
     }
-    if (msg == Message::WM_USER_TICK) {
-        OnTick();
-        return GetBusy() || !IsShown() ? 1 : 0;
-    }
-    return CIconView::messageProc(msg, wParam, lParam);
+    if (msg != Message::WM_USER_TICK)
+        return CIconView::messageProc(msg, wParam, lParam);
+    const Platform::LResult busy = CIconView::messageProc(msg, wParam, lParam);
+    if (IsShown() && !m_dialogStyle)
+        m_progress.Watch(*this);
+    return busy;
+}
+
+bool CWebDlgView::SilentWhenShown() const
+{
+    return GetPopupControlOptions().IsBlockWebpageDialog();
 }
 
 void CWebDlgView::OnNavigateComplete2(const QString &)
@@ -52,13 +58,6 @@ void CWebDlgView::OnProgressChange(int progress, int progressMax)
         return;
     m_progress.SetPercent(percent);
     ReportTitle(percent < 100 ? LoadProgress::LoadingText(percent, true) : GetLocationName());
-}
-
-void CWebDlgView::OnTick()
-{
-    AgeClick();
-    if (IsShown() && !m_dialogStyle)
-        m_progress.Watch(*this);
 }
 
 void CWebDlgView::ApplyScrollMode()

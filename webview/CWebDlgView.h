@@ -26,10 +26,13 @@ public:
 protected:
     void OnNavigateComplete2(const QString &url) override;
     void OnProgressChange(int progress, int progressMax) override;
+    // A page of the program's own interface opens what it likes.
+    bool OpensAnyNewWindow() const override { return m_dialogStyle; }
+    // A dialog's page may speak unless web-page dialogs are blocked.
+    bool SilentWhenShown() const override;
 
 private:
     void ApplyScrollMode();
-    void OnTick();
 
     bool m_dialogStyle = false;
     bool m_scrollFixed = false;

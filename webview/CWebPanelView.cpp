@@ -46,8 +46,8 @@ Platform::LResult CWebPanelView::messageProc(quint32 msg, Platform::WParam wPara
 {
     if (msg != Message::WM_USER_TICK)
         return CIconView::messageProc(msg, wParam, lParam);
-    AgeClick();
+    const Platform::LResult busy = CIconView::messageProc(msg, wParam, lParam);
     if (IsShown())
         m_progress.Watch(*this);
-    return GetBusy() || !IsShown() ? 1 : 0;
+    return busy;
 }

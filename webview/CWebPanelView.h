@@ -23,6 +23,8 @@ public:
 protected:
     void OnNavigateComplete2(const QString &url) override;
     void OnProgressChange(int progress, int progressMax) override;
+    // Hiding and showing the panel leave its script-dialog setting alone.
+    bool KeepsSilenceWhenShown() const override { return true; }
 
 private:
     QString m_home;
