@@ -10,6 +10,7 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/FakeMainFrame.h"
+#include "tests/webview/RightClick.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CPageContextMenu.h"
@@ -387,23 +388,17 @@ void HtmlViewsTest::loadProgressRules()
         QVERIFY(!watch.Tick(true, watch.GetPercent()));
 }
 
-// Right-clicks the page until its menu comes (a page just loaded may not take
-// input yet); the commands the menu offered, empty when none came.
+// The commands of the page menu a right click brings; empty when none came.
 static QList<int> RightClickMenu(CWebDlgView *view)
 {
     QList<int> offered;
-    bool shown = false;
-    CPageContextMenu::Instance().SetChooser([&](QMenu *menu) {
-        shown = true;
-        for (QAction *action : menu->actions())
-            offered << (action->isSeparator() ? 0 : action->data().toInt());
-        return 0;
-    });
-    QWidget *input = view->Browser()->focusProxy();
-    for (int attempt = 0; input && attempt < 5 && !shown; ++attempt) {
-        QTest::mouseClick(input, Qt::RightButton, {}, QPoint(50, 50));
-        QTest::qWaitFor([&shown] { return shown; }, 1000);
-    }
+    RightClickChoosing(CPageContextMenu::Instance(), view->Browser()->focusProxy(), QPoint(50, 50),
+                       [&offered](QMenu *menu) {
+                           for (QAction *action : menu->actions())
+                               offered << (action->isSeparator() ? 0 : action->data().toInt());
+                           return 0;
+                       },
+                       3);
     CPageContextMenu::Instance().SetChooser({});
     return offered;
 }

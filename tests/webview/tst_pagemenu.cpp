@@ -5,6 +5,7 @@
 #include "platform/MessageReceiver.h"
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/webview/RightClick.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CPageContextMenu.h"
@@ -420,17 +421,7 @@ void PageMenuTest::load(const QByteArray &path)
 
 bool PageMenuTest::rightClickChoosing(const QPoint &point, const std::function<int(QMenu *)> &choose)
 {
-    m_menu->SetChooser(choose);
-    QSignalSpy chosen(m_menu.get(), &CPageContextMenu::commandChosen);
-    QWidget *input = m_view->Browser()->focusProxy();
-    // A page just loaded may not take input yet: click again until it does.
-    for (int attempt = 0; input && attempt < 10; ++attempt) {
-        QTest::mouseMove(input, point);
-        QTest::mouseClick(input, Qt::RightButton, {}, point);
-        if (chosen.wait(2000))
-            return true;
-    }
-    return false;
+    return RightClickChoosing(*m_menu, m_view->Browser()->focusProxy(), point, choose);
 }
 
 QList<int> PageMenuTest::rightClick(const QPoint &point)
