@@ -1,11 +1,35 @@
-# Shared build helpers: one static library per source folder, one Qt Test
+# Shared build helpers: one shared library per source folder, one Qt Test
 # executable per tests/<folder>/tst_*.cpp file.
 
 set(TALIRO_DEFINITIONS QT_NO_URL_CAST_FROM_STRING QT_NO_CAST_FROM_ASCII QT_USE_QSTRINGBUILDER)
 
-# taliro_library(<name> [DEPS libs...]) builds every .cpp of the calling folder.
+# One precompiled header of the Qt Core headers every library uses, shared by
+# all the libraries (it depends on no library's own macros).
+add_library(taliro_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(taliro_pch PRIVATE Qt6::Core)
+target_compile_definitions(taliro_pch PRIVATE ${TALIRO_DEFINITIONS})
+set_target_properties(taliro_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_precompile_headers(taliro_pch PRIVATE <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QObject>)
+
+# The test programs share two precompiled headers of the Qt headers they use:
+# one for tests without widgets, one for those with. Qt Test's own headers stay
+# out of them, as Qt Test bakes each test folder's path into its macros.
+foreach(kind core widgets)
+    add_executable(taliro_testpch_${kind} EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+    target_compile_definitions(taliro_testpch_${kind} PRIVATE ${TALIRO_DEFINITIONS})
+    set_target_properties(taliro_testpch_${kind} PROPERTIES AUTOMOC OFF)
+endforeach()
+target_link_libraries(taliro_testpch_core PRIVATE Qt6::Core Qt6::Gui Qt6::Network)
+target_precompile_headers(taliro_testpch_core PRIVATE <QtCore/QtCore> <QtNetwork/QtNetwork>)
+target_link_libraries(taliro_testpch_widgets PRIVATE Qt6::Core Qt6::Gui Qt6::Network Qt6::Widgets)
+target_precompile_headers(taliro_testpch_widgets PRIVATE <QtCore/QtCore> <QtNetwork/QtNetwork> <QtWidgets/QtWidgets>)
+
+# taliro_library(<name> [DEPS libs...] [ALLOW_UNDEFINED]) builds every .cpp of the
+# calling folder into lib<name>.so. Each library resolves all its symbols
+# against the libraries below it, so the folders form a stack; ALLOW_UNDEFINED
+# marks the one library that still calls up into the shell.
 function(taliro_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "ALLOW_UNDEFINED" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     if(NOT sources)
         add_library(${name} INTERFACE)
@@ -13,12 +37,15 @@ function(taliro_library name)
         target_link_libraries(${name} INTERFACE ${ARG_DEPS})
         return()
     endif()
-    add_library(${name} STATIC ${sources})
+    add_library(${name} SHARED ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_compile_definitions(${name} PUBLIC ${TALIRO_DEFINITIONS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    target_precompile_headers(${name} PRIVATE <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QObject>)
+    if(NOT ARG_ALLOW_UNDEFINED)
+        target_link_options(${name} PRIVATE LINKER:--no-undefined)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM taliro_pch)
+    install(TARGETS ${name} LIBRARY DESTINATION ${TALIRO_INSTALL_LIBDIR})
 endfunction()
 
 # taliro_tests(<folder> [LIBS libs...] [WEBENGINE]) registers each tst_*.cpp
@@ -33,6 +60,11 @@ function(taliro_tests folder)
         target_link_libraries(${target} PRIVATE ${ARG_LIBS} taliro_testsupport Qt6::Test)
         target_compile_definitions(${target} PRIVATE ${TALIRO_DEFINITIONS}
             TALIRO_BINARY_DIR="${CMAKE_BINARY_DIR}" TALIRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+        if(folder MATCHES "^(platform|core)$")
+            target_precompile_headers(${target} REUSE_FROM taliro_testpch_core)
+        else()
+            target_precompile_headers(${target} REUSE_FROM taliro_testpch_widgets)
+        endif()
         add_test(NAME ${target} COMMAND ${target})
         set(home ${CMAKE_BINARY_DIR}/testhome/${target})
         file(MAKE_DIRECTORY ${home}/home ${home}/config ${home}/data ${home}/cache ${home}/runtime ${home}/taliro)

@@ -22,6 +22,17 @@ QString desktopValue(const QString &text)
     return QString(text).replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
 }
 
+// The program part of an Exec line. xdg-mime accepts a default application only
+// when the line's first blank-separated word is a program it finds, so a
+// launcher path that must be quoted (a blank in it) is started through env.
+QString execProgram(const QString &launcherPath)
+{
+    const QString program = DesktopIntegration::execArgument(launcherPath);
+    if (program.startsWith(QLatin1Char('"')))
+        return QStringLiteral("env ") + program;
+    return program;
+}
+
 bool writeFile(const QString &path, const QString &text)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -109,21 +120,6 @@ QString DesktopIntegration::autostartFilePath()
     return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/autostart/") + desktopFileId();
 }
 
-QStringList DesktopIntegration::webMimeTypes()
-{
-    return {QStringLiteral("text/html"),
-            QStringLiteral("application/xhtml+xml"),
-            QStringLiteral("text/xml"),
-            QStringLiteral("application/xml"),
-            QStringLiteral("application/rss+xml"),
-            QStringLiteral("application/rdf+xml"),
-            QStringLiteral("multipart/related"),
-            QStringLiteral("application/x-mimearchive"),
-            QStringLiteral("x-scheme-handler/http"),
-            QStringLiteral("x-scheme-handler/https"),
-            QStringLiteral("x-scheme-handler/ftp")};
-}
-
 QStringList DesktopIntegration::defaultBrowserTypes()
 {
     return {QStringLiteral("x-scheme-handler/http"), QStringLiteral("x-scheme-handler/https"),
@@ -151,22 +147,14 @@ QString DesktopIntegration::execArgument(const QString &argument)
 
 bool DesktopIntegration::writeDesktopFile(const QString &launcherPath)
 {
-    const QString program = execArgument(launcherPath);
+    const QString program = execProgram(launcherPath);
     if (program.isEmpty())
         return false;
-    const QString text = QStringLiteral("[Desktop Entry]\n"
-                                        "Type=Application\n"
-                                        "Version=1.0\n"
-                                        "Name=Taliro Pro\n"
-                                        "GenericName=Web Browser\n"
-                                        "Comment=Browse the web\n"
-                                        "Exec=%1 %u\n"
-                                        "Icon=taliro-pro\n"
-                                        "Terminal=false\n"
-                                        "StartupNotify=false\n"
-                                        "Categories=Network;WebBrowser;\n"
-                                        "MimeType=%2;\n")
-                             .arg(desktopValue(program), webMimeTypes().join(QLatin1Char(';')));
+    // The same template is installed with the program.
+    QFile source(QStringLiteral(":/desktop/taliro-pro.desktop.in"));
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(source.readAll()).replace(QStringLiteral("@EXEC@"), desktopValue(program));
     return writeFile(desktopFilePath(), text);
 }
 
@@ -226,7 +214,7 @@ bool DesktopIntegration::setAutostart(const QString &launcherPath, bool on)
         QFile file(autostartFilePath());
         return !file.exists() || file.remove();
     }
-    const QString program = execArgument(launcherPath);
+    const QString program = execProgram(launcherPath);
     if (program.isEmpty())
         return false;
     const QString text = QStringLiteral("[Desktop Entry]\n"

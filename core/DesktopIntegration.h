@@ -15,8 +15,7 @@ public:
     static QString mimeAppsPath();      // $XDG_CONFIG_HOME/mimeapps.list
     static QString autostartFilePath(); // $XDG_CONFIG_HOME/autostart/<id>
 
-    // The types the browser opens, and those it takes as the default browser.
-    static QStringList webMimeTypes();
+    // The types the browser takes as the default browser.
     static QStringList defaultBrowserTypes();
 
     // Writes the .desktop file that runs the launcher with the URL. False

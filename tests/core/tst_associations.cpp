@@ -15,9 +15,11 @@ namespace {
 const QString kKey = QStringLiteral("Software\\Moravel\\Taliro Pro");
 
 // Runs a desktop tool and gives its exit code and output.
-QPair<int, QString> runTool(const QString &program, const QStringList &args)
+QPair<int, QString> runTool(const QString &program, const QStringList &args,
+                            const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, args);
     if (!process.waitForFinished(30000))
@@ -149,7 +151,17 @@ void AssociationsTest::desktopFileRefusesLineBreak()
 
 void AssociationsTest::registrationMakesDefaultBrowser()
 {
-    const QString launcher = QStringLiteral("/opt/Taliro Pro/talirolaunch");
+    // A real launcher in a folder whose name holds a blank, and another
+    // browser installed beside it that the desktop would fall back to.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString launcher = folder.filePath(QStringLiteral("Taliro Pro/talirolaunch"));
+    QVERIFY(writeFile(launcher, "#!/bin/sh\nexit 0\n"));
+    QVERIFY(QFile::setPermissions(launcher, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString applications = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/applications/");
+    QVERIFY(writeFile(applications + QStringLiteral("other-browser.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Other\nExec=true %u\n"
+                      "MimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;\n"));
     const QString mimeApps = DesktopIntegration::mimeAppsPath();
     QVERIFY(writeFile(mimeApps, "[Added Associations]\nimage/png=viewer.desktop;\n\n"
                                 "[Default Applications]\nx-scheme-handler/http=other-browser.desktop;\n"
@@ -160,16 +172,25 @@ void AssociationsTest::registrationMakesDefaultBrowser()
     QString command;
     int type = 0;
     RegReadValue(HkeyClassesRoot, QStringLiteral("http\\shell\\open\\command"), QString(), command, type);
-    QCOMPARE(command, QStringLiteral("\"/opt/Taliro Pro/talirolaunch\" %1"));
+    QCOMPARE(command, QStringLiteral("\"%1\" %2").arg(launcher, QStringLiteral("%1")));
     QCOMPARE(Registry::text(QStringLiteral("HKCR\\.html"), QString()), QStringLiteral("htmlfile"));
     QCOMPARE(Registry::text(QStringLiteral("HKCU\\htmlfile\\shell\\opennew\\command"), QString()), command);
     QVERIFY(!Registry::keyExists(QStringLiteral("HKCR\\CLSID\\{0002DF01-0000-0000-C000-000000000046}")));
     QVERIFY(IsDefaultBrowser(launcher));
 
+    // The desktop's own tools agree, whatever else is installed.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("BROWSER"));
+    env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    env.remove(QStringLiteral("DESKTOP_SESSION"));
     const auto [code, output] = runTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                                                     QStringLiteral("x-scheme-handler/http")});
+                                                                     QStringLiteral("x-scheme-handler/http")}, env);
     QCOMPARE(code, 0);
     QCOMPARE(output, DesktopIntegration::desktopFileId());
+    const auto [settingsCode, browser] = runTool(
+        QStringLiteral("xdg-settings"), {QStringLiteral("get"), QStringLiteral("default-web-browser")}, env);
+    QCOMPARE(settingsCode, 0);
+    QCOMPARE(browser, DesktopIntegration::desktopFileId());
     const QString kept = readFile(mimeApps);
     for (const QString &type : DesktopIntegration::defaultBrowserTypes())
         QVERIFY(kept.contains(QStringLiteral("\n%1=taliro-pro.desktop;").arg(type)));

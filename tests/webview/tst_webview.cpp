@@ -257,17 +257,20 @@ bool WebViewTest::loadAndWait(const QUrl &url)
 
 void WebViewTest::clickAt(const QPoint &point)
 {
-    // The page takes input once it reports the link under the mouse; the
-    // mouse leaves the point first, as a move to where it is goes unseen.
+    // The page takes input once it reports the link under the mouse. A page
+    // just shown may drop the first moves, so the mouse leaves and comes back
+    // until the report comes, and each try waits for the report itself: on a
+    // busy machine the renderer may take seconds to answer a move.
     QWidget *input = m_view->Browser()->focusProxy();
     QTRY_VERIFY(input = m_view->Browser()->focusProxy());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            QTest::mouseMove(input, point + QPoint(400, 300));
-            QTest::mouseMove(input, point);
-            return !m_view->Page()->statusText().isEmpty();
-        }(),
-        20000);
+    QSignalSpy status(m_view->Page(), &CTalWebPage::statusTextChanged);
+    for (int attempt = 0; attempt < 30 && m_view->Page()->statusText().isEmpty(); ++attempt) {
+        QTest::mouseMove(input, point + QPoint(400, 300));
+        QTest::mouseMove(input, point);
+        while (m_view->Page()->statusText().isEmpty() && status.wait(2000)) {
+        }
+    }
+    QVERIFY(!m_view->Page()->statusText().isEmpty());
     QTest::mouseClick(input, Qt::LeftButton, {}, point);
 }
 
