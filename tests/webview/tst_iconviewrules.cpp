@@ -1,6 +1,7 @@
 #include "core/MessageIds.h"
 #include "core/PopupControlOptions.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/webview/HoverLink.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/WebEngineTestMain.h"
@@ -144,14 +145,7 @@ void IconViewRulesTest::clickLink()
     CWebDlgView *view = m_dialog->View();
     QWidget *input = view->Browser()->focusProxy();
     QVERIFY(input);
-    // The page takes input once it reports the link under the mouse.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            QTest::mouseMove(input, LinkPoint + QPoint(300, 200));
-            QTest::mouseMove(input, LinkPoint);
-            return !view->Page()->statusText().isEmpty();
-        }(),
-        PageWaitMs);
+    QVERIFY(HoverLink(input, LinkPoint, view->Page()));
     QTest::mouseClick(input, Qt::LeftButton, {}, LinkPoint);
 }
 

@@ -2,6 +2,7 @@
 #include "core/PopupControlOptions.h"
 #include "core/URLFilteringOptions.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/webview/HoverLink.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CTalWebPage.h"
 #include "webview/CWebProfile.h"
@@ -142,16 +143,8 @@ bool WebPageTest::loadAndWait(CTalWebPage *page, const QUrl &url)
 
 void WebPageTest::clickAt(const QPoint &point)
 {
-    // The page takes input once it reports the link under the mouse; the
-    // mouse leaves the point first, as a move to where it is goes unseen.
     QTRY_VERIFY(m_view->focusProxy());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            QTest::mouseMove(m_view->focusProxy(), point + QPoint(400, 300));
-            QTest::mouseMove(m_view->focusProxy(), point);
-            return !m_page->statusText().isEmpty();
-        }(),
-        20000);
+    QVERIFY(HoverLink(m_view->focusProxy(), point, m_page));
     QTest::mouseClick(m_view->focusProxy(), Qt::LeftButton, {}, point);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/MessageReceiver.h"
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/webview/HoverLink.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CCustomControlSite.h"
@@ -257,20 +258,9 @@ bool WebViewTest::loadAndWait(const QUrl &url)
 
 void WebViewTest::clickAt(const QPoint &point)
 {
-    // The page takes input once it reports the link under the mouse. A page
-    // just shown may drop the first moves, so the mouse leaves and comes back
-    // until the report comes, and each try waits for the report itself: on a
-    // busy machine the renderer may take seconds to answer a move.
     QWidget *input = m_view->Browser()->focusProxy();
     QTRY_VERIFY(input = m_view->Browser()->focusProxy());
-    QSignalSpy status(m_view->Page(), &CTalWebPage::statusTextChanged);
-    for (int attempt = 0; attempt < 30 && m_view->Page()->statusText().isEmpty(); ++attempt) {
-        QTest::mouseMove(input, point + QPoint(400, 300));
-        QTest::mouseMove(input, point);
-        while (m_view->Page()->statusText().isEmpty() && status.wait(2000)) {
-        }
-    }
-    QVERIFY(!m_view->Page()->statusText().isEmpty());
+    QVERIFY(HoverLink(input, point, m_view->Page()));
     QTest::mouseClick(input, Qt::LeftButton, {}, point);
 }
 
