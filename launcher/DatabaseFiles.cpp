@@ -1,14 +1,16 @@
 #include "launcher/DatabaseFiles.h"
 
+#include "core/BackupGenerations.h"
 #include "core/CCryptoInterface.h"
 #include "core/CTalFile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
+
+#include <cstdio>
 
 Q_LOGGING_CATEGORY(lcDatabaseFiles, "taliro.launcher.databases")
 
@@ -19,11 +21,20 @@ const char *const kNames[] = {"address", "components", "favorites", "gui", "hist
 
 const QString kSessionWorking = QStringLiteral("default.tal");
 const QString kSessionAtRest = QStringLiteral("default");
-const QString kBackupFolder = QStringLiteral("db-bk");
+// The cipher library's files while it writes them (see its TempFileWriter).
+const QString kCipherTempPattern = QStringLiteral(".ossaril-??????");
+// A backup copy while it is written, before it becomes the newest generation.
+const QString kUnfinishedBackup = QStringLiteral(".new");
 
 QString unicodeAtRest(const QString &name) { return name + QLatin1String("-dbu"); }
 QString narrowAtRest(const QString &name) { return name + QLatin1String("-db"); }
 QString working(const QString &atRest) { return atRest + QLatin1String(".taldb"); }
+
+// Renames over an existing destination, as a backup generation moves down.
+bool replace(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
 
 enum class CopyResult { NoSource, Copied, Failed };
 
@@ -66,7 +77,7 @@ QString DatabaseFiles::name(int id)
 
 QString DatabaseFiles::backupFolder() const
 {
-    return path(kBackupFolder);
+    return path(BackupGenerations::folderName());
 }
 
 QString DatabaseFiles::path(const QString &name) const
@@ -84,9 +95,24 @@ bool DatabaseFiles::ensureBackupFolder() const
     return QFileInfo(backupFolder()).isDir() || CTalFile::CreateDirectories(backupFolder());
 }
 
+bool DatabaseFiles::isChecked(const QString &atRestName) const
+{
+    const auto checked = m_checked.constFind(atRestName);
+    return checked != m_checked.cend() && FileStamp::of(path(atRestName)) == *checked;
+}
+
+void DatabaseFiles::markChecked(const QString &atRestName)
+{
+    if (const auto stamp = FileStamp::of(path(atRestName)))
+        m_checked.insert(atRestName, *stamp);
+}
+
 int DatabaseFiles::CryptDatabases(int id, int mode)
 {
     if (id == AllDatabases) {
+        // The browser starts over: what it restored last time may be backed up again.
+        if (mode == Decipher)
+            m_restored.clear();
         for (int each = FirstDatabase; each <= LastDatabase; ++each)
             CryptDatabases(each, mode);
         CryptDatabaseFile(kSessionWorking, kSessionAtRest, mode);
@@ -102,16 +128,22 @@ int DatabaseFiles::CryptDatabases(int id, int mode)
 
 int DatabaseFiles::CryptDatabaseFile(const QString &workingName, const QString &atRestName, int mode)
 {
+    if (mode != Encipher)
+        return decipher(workingName, atRestName);
+    // The plain file goes only once its enciphered copy is complete.
+    if (!m_crypto.CryptFile(path(workingName), path(atRestName), m_key, CCryptoInterface::Encipher))
+        return Failed;
+    markChecked(atRestName);
+    m_deciphered.remove(workingName);
+    if (!QFile::remove(path(workingName)))
+        qCWarning(lcDatabaseFiles, "cannot delete %s", qPrintable(workingName));
+    return Done;
+}
+
+int DatabaseFiles::decipher(const QString &workingName, const QString &atRestName)
+{
     const QString plain = path(workingName);
     const QString atRest = path(atRestName);
-    if (mode == Encipher) {
-        // The plain file goes only once its enciphered copy is complete.
-        if (!m_crypto.CryptFile(plain, atRest, m_key, CCryptoInterface::Encipher))
-            return Failed;
-        if (!QFile::remove(plain))
-            qCWarning(lcDatabaseFiles, "cannot delete %s", qPrintable(plain));
-        return Done;
-    }
     // A working file newer than its enciphered copy holds changes that never
     // reached the at-rest file (the browser ended before it enciphered):
     // deciphering would throw them away.
@@ -121,7 +153,12 @@ int DatabaseFiles::CryptDatabaseFile(const QString &workingName, const QString &
         qCInfo(lcDatabaseFiles, "kept %s: it is newer than %s", qPrintable(workingName), qPrintable(atRestName));
         return Done;
     }
-    return m_crypto.CryptFile(atRest, plain, m_key, CCryptoInterface::Decipher) ? Done : Failed;
+    if (!m_crypto.CryptFile(atRest, plain, m_key, CCryptoInterface::Decipher))
+        return Failed;
+    markChecked(atRestName);
+    if (const auto stamp = FileStamp::of(plain))
+        m_deciphered.insert(workingName, *stamp);
+    return Done;
 }
 
 int DatabaseFiles::BackupDatabases(int id)
@@ -132,31 +169,40 @@ int DatabaseFiles::BackupDatabases(int id)
         bool ok = true;
         for (int each = FirstDatabase; each <= LastDatabase; ++each)
             ok = BackupDatabases(each) == Done && ok;
-        ok = copyOver(path(kSessionWorking), backupPath(kSessionWorking)) != CopyResult::Failed && ok;
+        ok = backUp(kSessionAtRest) && ok;
         return ok ? Done : Failed;
     }
     if (!isDatabaseId(id))
         return Failed;
+    // Its older backups are what may still be good; this run's copy of one
+    // of them, or of the defaults that replaced them, must not push them out.
+    if (m_restored.contains(id)) {
+        qCInfo(lcDatabaseFiles, "%s not backed up: it was restored from its backup", qPrintable(name(id)));
+        return Done;
+    }
     return CopyDatabasePair(unicodeAtRest(name(id)), narrowAtRest(name(id)), ToBackup);
 }
 
-int DatabaseFiles::RestoreDatabases(int id)
+int DatabaseFiles::RestoreDatabases(int argument)
 {
     if (!QFileInfo(backupFolder()).isDir())
         return Failed;
-    if (id == AllDatabases) {
+    if (argument == AllDatabases) {
         bool ok = true;
         for (int each = FirstDatabase; each <= LastDatabase; ++each)
             ok = RestoreDatabases(each) == Done && ok;
-        ok = copyOver(backupPath(kSessionWorking), path(kSessionWorking)) != CopyResult::Failed && ok;
+        ok = copyOver(backupPath(kSessionAtRest), path(kSessionAtRest)) != CopyResult::Failed && ok;
         return ok ? Done : Failed;
     }
-    if (!isDatabaseId(id))
+    const int id = BackupGenerations::databaseId(argument);
+    const int generation = BackupGenerations::generation(argument);
+    if (!isDatabaseId(id) || generation == 0)
         return Failed;
-    return CopyDatabasePair(unicodeAtRest(name(id)), narrowAtRest(name(id)), FromBackup);
+    m_restored.insert(id);
+    return CopyDatabasePair(unicodeAtRest(name(id)), narrowAtRest(name(id)), FromBackup, generation);
 }
 
-int DatabaseFiles::CopyDatabasePair(const QString &first, const QString &second, Direction direction)
+int DatabaseFiles::CopyDatabasePair(const QString &first, const QString &second, Direction direction, int generation)
 {
     if (direction == ToBackup ? !ensureBackupFolder() : !QFileInfo(backupFolder()).isDir())
         return Failed;
@@ -164,11 +210,42 @@ int DatabaseFiles::CopyDatabasePair(const QString &first, const QString &second,
     // there and still fails is a failure.
     bool ok = true;
     for (const QString &name : {second, first}) {
-        const CopyResult result = direction == ToBackup ? copyOver(path(name), backupPath(name))
-                                                        : copyOver(backupPath(name), path(name));
-        ok = result != CopyResult::Failed && ok;
+        if (direction == ToBackup) {
+            ok = backUp(name) && ok;
+            continue;
+        }
+        const QString backup = backupPath(BackupGenerations::fileName(name, generation));
+        ok = copyOver(backup, path(name)) != CopyResult::Failed && ok;
     }
     return ok ? Done : Failed;
+}
+
+bool DatabaseFiles::backUp(const QString &atRestName)
+{
+    if (!QFileInfo::exists(path(atRestName)))
+        return true;
+    // A file this launcher has not seen decipher may be damaged; copied, it
+    // would push a good backup out.
+    if (!isChecked(atRestName)) {
+        qCWarning(lcDatabaseFiles, "%s not backed up: it was not checked to decipher", qPrintable(atRestName));
+        return true;
+    }
+    // The copy is complete before any generation moves, so the newest
+    // backup is always a whole file.
+    const QString unfinished = backupPath(atRestName + kUnfinishedBackup);
+    if (copyOver(path(atRestName), unfinished) != CopyResult::Copied)
+        return false;
+    for (int generation = BackupGenerations::Count; generation > 1; --generation) {
+        const QString older = backupPath(BackupGenerations::fileName(atRestName, generation - 1));
+        const QString oldest = backupPath(BackupGenerations::fileName(atRestName, generation));
+        if (QFileInfo(older).isFile() && !replace(older, oldest))
+            qCWarning(lcDatabaseFiles, "cannot keep the older backup %s", qPrintable(older));
+    }
+    if (replace(unfinished, backupPath(atRestName)))
+        return true;
+    qCWarning(lcDatabaseFiles, "cannot back up %s", qPrintable(atRestName));
+    QFile::remove(unfinished);
+    return false;
 }
 
 int DatabaseFiles::DeleteDatabaseFiles(int kind)
@@ -177,7 +254,57 @@ int DatabaseFiles::DeleteDatabaseFiles(int kind)
         return Refused;
     for (int id = FirstDatabase; id <= LastDatabase; ++id) {
         const QString atRest = kind == 1 ? unicodeAtRest(name(id)) : narrowAtRest(name(id));
-        QFile::remove(path(working(atRest)));
+        deleteWorkingFile(working(atRest), atRest);
     }
     return Done;
+}
+
+bool DatabaseFiles::deleteWorkingFile(const QString &workingName, const QString &atRestName)
+{
+    const QString plain = path(workingName);
+    const auto stamp = FileStamp::of(plain);
+    if (!stamp)
+        return true;
+    const auto deciphered = m_deciphered.constFind(workingName);
+    if (deciphered != m_deciphered.cend() && *deciphered == *stamp) {
+        m_deciphered.erase(deciphered);
+        return QFile::remove(plain);
+    }
+    // Data read from a plain file (kept from an earlier run, or written by
+    // the browser since) would be lost with it: it is put at rest first.
+    qCInfo(lcDatabaseFiles, "%s holds data that is not at rest: enciphered before it goes", qPrintable(workingName));
+    if (CryptDatabaseFile(workingName, atRestName, Encipher) == Done)
+        return true;
+    qCWarning(lcDatabaseFiles, "kept %s: it could not be enciphered", qPrintable(workingName));
+    return false;
+}
+
+void DatabaseFiles::RemoveLeftovers()
+{
+    for (const QString &folder : {m_folder, backupFolder()}) {
+        const QDir dir(folder);
+        for (const QString &leftover : dir.entryList({kCipherTempPattern}, QDir::Files | QDir::Hidden | QDir::System)) {
+            qCInfo(lcDatabaseFiles, "removed the unfinished file %s", qPrintable(leftover));
+            QFile::remove(dir.filePath(leftover));
+        }
+    }
+    const QDir backups(backupFolder());
+    const QStringList unfinished = backups.entryList({QLatin1Char('*') + kUnfinishedBackup}, QDir::Files | QDir::Hidden);
+    for (const QString &leftover : unfinished)
+        QFile::remove(backups.filePath(leftover));
+    encipherPlainSessionBackup();
+}
+
+// Earlier versions kept the session's plain working file in the backup.
+void DatabaseFiles::encipherPlainSessionBackup()
+{
+    const QString plain = backupPath(kSessionWorking);
+    if (!QFileInfo::exists(plain))
+        return;
+    const QString atRest = backupPath(kSessionAtRest);
+    if (!QFileInfo::exists(atRest) && !m_crypto.CryptFile(plain, atRest, m_key, CCryptoInterface::Encipher)) {
+        qCWarning(lcDatabaseFiles, "cannot encipher the plain session backup %s", qPrintable(plain));
+        return;
+    }
+    QFile::remove(plain);
 }

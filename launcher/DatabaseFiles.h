@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/FileStamp.h"
+
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +12,12 @@ class CCryptoInterface;
 // The browser's database files at rest (enciphered) and at work (plain), and
 // the backup folder "db-bk" of the at-rest files, all in one folder.
 // Results: 1 done, 3 a database operation failed, 2 a bad kind.
+//
+// Plain data is deleted only once it is at rest: a working file that holds
+// more than what this launcher deciphered into it (changes of a browser that
+// ended before it enciphered them, or a file the browser rewrote) is
+// enciphered before it goes. Only at-rest files this launcher checked, by
+// deciphering or enciphering them, are backed up, in three generations.
 class DatabaseFiles
 {
 public:
@@ -24,12 +34,21 @@ public:
     // Always Done; ids outside 1224-1234 do nothing.
     int CryptDatabases(int id, int mode);
     int CryptDatabaseFile(const QString &workingName, const QString &atRestName, int mode);
+    // The id's at-rest files that were checked become the newest backup
+    // generation; a database restored since the browser's start is left out.
     int BackupDatabases(int id);
-    int RestoreDatabases(int id);
-    int CopyDatabasePair(const QString &first, const QString &second, Direction direction);
+    // A database id (its newest backup), a generation of one
+    // (BackupGenerations::restoreArgument), or 1224 for the newest of all.
+    int RestoreDatabases(int argument);
+    int CopyDatabasePair(const QString &first, const QString &second, Direction direction, int generation = 1);
     // Kind 1 deletes the Unicode build's working files, kind 0 the narrow
     // build's; anything else is Refused.
     int DeleteDatabaseFiles(int kind);
+
+    // What a launcher that was killed at work left behind: the cipher
+    // library's unfinished files and unfinished backup copies go, and a
+    // plain session copy in the backup folder is enciphered.
+    void RemoveLeftovers();
 
     // The database's name ("address" ... "url"); empty outside 1225-1234.
     static QString name(int id);
@@ -42,8 +61,20 @@ private:
     QString path(const QString &name) const;
     QString backupPath(const QString &name) const;
     bool ensureBackupFolder() const;
+    bool backUp(const QString &atRestName);
+    bool isChecked(const QString &atRestName) const;
+    void markChecked(const QString &atRestName);
+    int decipher(const QString &workingName, const QString &atRestName);
+    bool deleteWorkingFile(const QString &workingName, const QString &atRestName);
+    void encipherPlainSessionBackup();
 
     QString m_folder;
     CCryptoInterface &m_crypto;
     QString m_key;
+    // At-rest files known to decipher, as they were then.
+    QHash<QString, FileStamp> m_checked;
+    // Working files as this launcher deciphered them.
+    QHash<QString, FileStamp> m_deciphered;
+    // Databases restored from a backup since the browser's start.
+    QSet<int> m_restored;
 };

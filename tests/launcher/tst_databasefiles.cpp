@@ -1,3 +1,4 @@
+#include "core/BackupGenerations.h"
 #include "core/CCryptoInterface.h"
 #include "launcher/DatabaseFiles.h"
 #include "tests/common/TestHome.h"
@@ -48,8 +49,10 @@ private slots:
     void results_data();
     void results();
     void backupSkipsMissingFileOfPair();
+    void backupKeepsThreeGenerationsOfCheckedFiles();
     void copyThatFailsIsReported();
     void deleteTouchesOnlyOneBuildsWorkingFiles();
+    void deleteEnciphersWhatIsNotAtRest();
 
 private:
     QString path(const QString &name) const { return m_home->dataFolder() + QLatin1Char('/') + name; }
@@ -188,15 +191,67 @@ void DatabaseFilesTest::results()
 
 void DatabaseFilesTest::backupSkipsMissingFileOfPair()
 {
-    write(path(QStringLiteral("components-dbu")), "unicode");
+    write(path(QStringLiteral("components-dbu.taldb")), "unicode");
+    QCOMPARE(m_files->CryptDatabases(1226, DatabaseFiles::Encipher), 1);
     QCOMPARE(m_files->BackupDatabases(1226), 1);
     QCOMPARE(files(m_files->backupFolder()), QStringList{QStringLiteral("components-dbu")});
-    QCOMPARE(readAll(m_files->backupFolder() + QStringLiteral("/components-dbu")), QByteArray("unicode"));
+    QCOMPARE(readAll(m_files->backupFolder() + QStringLiteral("/components-dbu")),
+             readAll(path(QStringLiteral("components-dbu"))));
+}
+
+// Each backup pushes the older ones down, three are kept, and a file that
+// was not seen to decipher, or was restored in this run, never pushes a
+// good one out.
+void DatabaseFilesTest::backupKeepsThreeGenerationsOfCheckedFiles()
+{
+    const QString working = path(QStringLiteral("history-dbu.taldb"));
+    const QString atRest = path(QStringLiteral("history-dbu"));
+    const auto backup = [this](int generation) {
+        return readAll(m_files->backupFolder() + (generation == 1 ? QStringLiteral("/history-dbu")
+                                                                  : QStringLiteral("/history-dbu.%1").arg(generation)));
+    };
+    QList<QByteArray> saved;
+    for (const QByteArray state : {"v1", "v2", "v3", "v4"}) {
+        write(working, state);
+        QCOMPARE(m_files->CryptDatabases(1229, DatabaseFiles::Encipher), 1);
+        saved.prepend(readAll(atRest));
+        QCOMPARE(m_files->BackupDatabases(1229), 1);
+    }
+    QCOMPARE(files(m_files->backupFolder()),
+             (QStringList{QStringLiteral("history-dbu"), QStringLiteral("history-dbu.2"),
+                          QStringLiteral("history-dbu.3")}));
+    for (int generation = 1; generation <= 3; ++generation)
+        QCOMPARE(backup(generation), saved.at(generation - 1));
+
+    // The next run: the enciphered file is damaged and a newer plain file
+    // keeps it from being deciphered, so it is not checked and not copied.
+    QByteArray damaged = readAll(atRest);
+    damaged[damaged.size() / 2] = char(damaged.at(damaged.size() / 2) ^ 0x55);
+    write(atRest, damaged);
+    write(working, "newer plain");
+    QFile(working).setFileTime(QFileInfo(atRest).lastModified().addSecs(5), QFileDevice::FileModificationTime);
+    DatabaseFiles next(m_home->dataFolder(), *m_crypto, kKey);
+    QCOMPARE(next.CryptDatabases(1224, DatabaseFiles::Decipher), 1);
+    QCOMPARE(readAll(working), QByteArray("newer plain"));
+    QCOMPARE(next.BackupDatabases(1224), 1);
+    for (int generation = 1; generation <= 3; ++generation)
+        QCOMPARE(backup(generation), saved.at(generation - 1));
+
+    // Generation 2 restored and deciphered; restored, it is not backed up again.
+    QVERIFY(QFile::remove(working));
+    QCOMPARE(next.RestoreDatabases(BackupGenerations::restoreArgument(1229, 2)), 1);
+    QCOMPARE(readAll(atRest), saved.at(1));
+    QCOMPARE(next.CryptDatabases(1229, DatabaseFiles::Decipher), 1);
+    QCOMPARE(readAll(working), QByteArray("v3"));
+    QCOMPARE(next.BackupDatabases(1229), 1);
+    QCOMPARE(backup(1), saved.at(0));
+    QCOMPARE(next.RestoreDatabases(BackupGenerations::restoreArgument(1229, 4)), 3);
 }
 
 void DatabaseFilesTest::copyThatFailsIsReported()
 {
-    write(path(QStringLiteral("url-dbu")), "at rest");
+    write(path(QStringLiteral("url-dbu.taldb")), "at rest");
+    QCOMPARE(m_files->CryptDatabases(1234, DatabaseFiles::Encipher), 1);
     QVERIFY(QDir().mkpath(m_files->backupFolder() + QStringLiteral("/url-dbu")));
     QCOMPARE(m_files->BackupDatabases(1234), 3);
     QCOMPARE(m_files->BackupDatabases(1224), 3);
@@ -213,10 +268,53 @@ void DatabaseFilesTest::copyThatFailsIsReported()
 void DatabaseFilesTest::deleteTouchesOnlyOneBuildsWorkingFiles()
 {
     writeWorkingFiles();
-    write(path(QStringLiteral("gui-dbu")), "at rest");
+    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Encipher), 1);
+    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Decipher), 1);
+    const QStringList before = files(m_home->dataFolder());
+    QMap<QString, QByteArray> atRest;
+    for (const QString &name : before) {
+        if (!name.contains(QLatin1Char('.')))
+            atRest.insert(name, readAll(path(name)));
+    }
+    QCOMPARE(m_files->DeleteDatabaseFiles(1), 1);
+    QStringList expected = atRest.keys();
+    expected << QStringLiteral("address-db.taldb") << QStringLiteral("default.tal");
+    expected.sort();
+    QCOMPARE(files(m_home->dataFolder()), expected);
+    // Deciphered files are only deleted: the enciphered files stay as they were.
+    for (auto it = atRest.cbegin(); it != atRest.cend(); ++it)
+        QCOMPARE(readAll(path(it.key())), it.value());
+}
+
+// A plain file this launcher did not decipher (kept from a browser that
+// ended before enciphering it, or rewritten by the browser since) is put at
+// rest before it is deleted; one that cannot be stays.
+void DatabaseFilesTest::deleteEnciphersWhatIsNotAtRest()
+{
+    write(path(QStringLiteral("history-dbu.taldb")), "at rest");
+    QCOMPARE(m_files->CryptDatabases(1229, DatabaseFiles::Encipher), 1);
+    write(path(QStringLiteral("history-dbu.taldb")), "recovered");
+    write(path(QStringLiteral("rss-dbu.taldb")), "new database");
+    write(path(QStringLiteral("gui-dbu.taldb")), "deciphered");
+    QCOMPARE(m_files->CryptDatabases(1228, DatabaseFiles::Encipher), 1);
+    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Decipher), 1);
+    QCOMPARE(readAll(path(QStringLiteral("history-dbu.taldb"))), QByteArray("recovered"));
+    write(path(QStringLiteral("gui-dbu.taldb")), "changed by the browser");
+
     QCOMPARE(m_files->DeleteDatabaseFiles(1), 1);
     QCOMPARE(files(m_home->dataFolder()),
-             (QStringList{QStringLiteral("address-db.taldb"), QStringLiteral("default.tal"), QStringLiteral("gui-dbu")}));
+             (QStringList{QStringLiteral("gui-dbu"), QStringLiteral("history-dbu"), QStringLiteral("rss-dbu")}));
+    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Decipher), 1);
+    QCOMPARE(readAll(path(QStringLiteral("history-dbu.taldb"))), QByteArray("recovered"));
+    QCOMPARE(readAll(path(QStringLiteral("rss-dbu.taldb"))), QByteArray("new database"));
+    QCOMPARE(readAll(path(QStringLiteral("gui-dbu.taldb"))), QByteArray("changed by the browser"));
+
+    // Without a cipher nothing is put at rest, and nothing is deleted.
+    CCryptoInterface unloaded;
+    DatabaseFiles withoutCipher(m_home->dataFolder(), unloaded, kKey);
+    write(path(QStringLiteral("url-dbu.taldb")), "only copy");
+    QCOMPARE(withoutCipher.DeleteDatabaseFiles(1), 1);
+    QCOMPARE(readAll(path(QStringLiteral("url-dbu.taldb"))), QByteArray("only copy"));
 }
 
 QTEST_GUILESS_MAIN(DatabaseFilesTest)
