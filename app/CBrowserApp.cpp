@@ -38,7 +38,6 @@ namespace {
 constexpr int kBackupDatabases = 1096;
 constexpr int kRestoreDatabases = 1097;
 constexpr int kAllDatabases = 1224;
-constexpr int kLanguageDatabase = 1230;
 
 constexpr int kScreenshotDelayMs = 3000;
 
@@ -186,10 +185,14 @@ bool CBrowserApp::LoadDatabases()
         qCInfo(lcBrowserApp, "databases loaded");
         return true;
     }
+    // The loader falls back on backups and defaults by itself; it fails
+    // only when the launcher hung or ended, and then a restore would only
+    // put older data over good files.
     const QString reason = Databases().LastError();
     qCWarning(lcBrowserApp, "databases not loaded: %s", qPrintable(reason));
-    FailStart(reason.isEmpty() ? kLanguageDamaged : kLanguageDamaged + QStringLiteral("\n\n") + reason,
-              kLanguageDatabase);
+    ShowMessageBox(reason.isEmpty() ? kLanguageDamaged : reason, MB_ICONSTOP,
+                   m_splash && m_splash->IsShown() ? m_splash.get() : nullptr);
+    CloseSplash();
     return false;
 }
 

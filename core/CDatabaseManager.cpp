@@ -1,5 +1,6 @@
 #include "core/CDatabaseManager.h"
 
+#include "core/BackupGenerations.h"
 #include "core/LauncherLink.h"
 #include "core/ObjTag.h"
 
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 static void InitDatabaseResources()
@@ -53,6 +56,120 @@ bool IsTextChar(QChar c)
     return c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() >= 0x20;
 }
 
+// The decoder lets a surrogate without its partner through.
+bool HasLoneSurrogate(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (text.at(i).isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+QString LauncherFailure(int reply, const QString &task)
+{
+    if (reply == ILauncherLink::Lost)
+        return QStringLiteral("Taliro Pro cannot start: its launcher ended while %1. Nothing was lost: "
+                              "start Taliro Pro again.")
+            .arg(task);
+    return QStringLiteral("Taliro Pro cannot start: the launcher did not finish %1 in time. Close Taliro Pro and "
+                          "its launcher, then start it again.")
+        .arg(task);
+}
+
+bool HasSection(const XmlObj::Lines &lines, const QString &beginTag)
+{
+    for (const QString &line : lines.GetList()) {
+        if (line.trimmed().startsWith(beginTag))
+            return true;
+    }
+    return false;
+}
+
+QStringList MissingSections(const XmlObj::Lines &lines, const QStringList &beginTags)
+{
+    QStringList missing;
+    for (const QString &tag : beginTags) {
+        if (!HasSection(lines, tag))
+            missing.append(tag);
+    }
+    return missing;
+}
+
+// The default document's lines of the section that begins with the tag,
+// its end line included.
+QStringList DefaultSection(const XmlObj::Lines &defaults, const QString &beginTag)
+{
+    QStringList section;
+    for (const QString &line : defaults.GetList()) {
+        const QString trimmed = line.trimmed();
+        if (section.isEmpty() && !trimmed.startsWith(beginTag))
+            continue;
+        section.append(line);
+        if (trimmed.startsWith(QLatin1String("</database")))
+            break;
+    }
+    return section;
+}
+
+// Adds the missing sections before the document's end line, or at its end.
+void AddDefaultSections(XmlObj::Lines &lines, const XmlObj::Lines &defaults, const QStringList &missing)
+{
+    std::list<QString> &list = lines.GetList();
+    auto at = list.end();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->trimmed().startsWith(QLatin1String("</program")))
+            at = it;
+    }
+    for (const QString &tag : missing) {
+        for (const QString &line : DefaultSection(defaults, tag))
+            list.insert(at, line);
+    }
+}
+
+// "db-bk/<file>", as the user finds it in the data folder.
+QString BackupName(const QFileInfo &backup)
+{
+    return QDir::toNativeSeparators(QDir(backup.absolutePath()).dirName() + QLatin1Char('/') + backup.fileName());
+}
+
+QString DescribeOutcome(const QString &name, const CDatabaseManager::LoadOutcome &outcome, const QString &backup)
+{
+    using Outcome = CDatabaseManager::LoadOutcome;
+    QStringList sentences;
+    if (!outcome.recoveredProblem.isEmpty()) {
+        sentences.append(QStringLiteral("Changes to the database \"%1\" that were not saved at the end of the last "
+                                        "session could not be read (%2).")
+                             .arg(name, outcome.recoveredProblem));
+    }
+    const QString why = outcome.missing ? QStringLiteral("was missing")
+                                        : QStringLiteral("could not be read (%1)").arg(outcome.problem);
+    if (outcome.source == Outcome::Backup) {
+        const QFileInfo file(backup);
+        sentences.append(QStringLiteral("The database \"%1\" %2 and was restored from its backup of %3 (%4). "
+                                        "Changes made after that backup are not in it.")
+                             .arg(name, why, QLocale().toString(file.lastModified(), QLocale::ShortFormat),
+                                  BackupName(file)));
+    } else if (outcome.source == Outcome::Defaults && !outcome.problem.isEmpty()) {
+        sentences.append(QStringLiteral("The database \"%1\" %2, and no backup of it could be read: it was "
+                                        "replaced by its defaults.")
+                             .arg(name, why));
+    } else if (!outcome.recoveredProblem.isEmpty()) {
+        sentences.append(outcome.source == Outcome::AtRest
+                             ? QStringLiteral("Its last saved state is in use.")
+                             : QStringLiteral("No saved state of it was left: its defaults are in use."));
+    }
+    if (!outcome.repairedSections.isEmpty()) {
+        sentences.append(QStringLiteral("The database \"%1\" lacked the sections %2; they were added back empty.")
+                             .arg(name, outcome.repairedSections.join(QStringLiteral(", "))));
+    }
+    return sentences.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 CDatabaseManager::CDatabaseManager(CStringTable &langTable) : m_lang(langTable)
@@ -85,6 +202,14 @@ QString CDatabaseManager::GetPath(int type) const
     return Folder() + QLatin1Char('/') + GetName(type) + QLatin1String(".taldb");
 }
 
+QString CDatabaseManager::BackupPath(int type, int generation) const
+{
+    if (!IsDatabase(type))
+        return {};
+    return Folder() + QLatin1Char('/') + BackupGenerations::folderName() + QLatin1Char('/')
+           + BackupGenerations::fileName(GetName(type), generation);
+}
+
 QString CDatabaseManager::AtRestPath(int type) const
 {
     return Folder() + QLatin1Char('/') + GetName(type);
@@ -106,20 +231,47 @@ XmlObj::Lines CDatabaseManager::DefaultLines(int type)
     return lines;
 }
 
+QStringList CDatabaseManager::RequiredSections(int type)
+{
+    // Every section of the shipped document, named by its begin tag up to
+    // the end of its id, so that other attributes may follow.
+    static const std::array<QStringList, Count + 1> required = [] {
+        static const QRegularExpression beginTag(QStringLiteral("^<database id=\"[^\"]*\""));
+        std::array<QStringList, Count + 1> tags;
+        for (int each = 1; each <= Count; ++each) {
+            const XmlObj::Lines defaults = DefaultLines(each);
+            for (const QString &line : defaults.GetList()) {
+                const QRegularExpressionMatch match = beginTag.match(line.trimmed());
+                if (match.hasMatch())
+                    tags[each].append(match.captured());
+            }
+        }
+        return tags;
+    }();
+    return IsDatabase(type) ? required[type] : QStringList();
+}
+
 bool CDatabaseManager::IsReadableDatabase(const QString &path)
+{
+    return UnreadableReason(path).isEmpty();
+}
+
+QString CDatabaseManager::UnreadableReason(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return QStringLiteral("it cannot be opened");
     const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty() || bytes.size() % 2 != 0)
-        return false;
+    if (bytes.isEmpty())
+        return QStringLiteral("it is empty");
+    if (bytes.size() % 2 != 0)
+        return QStringLiteral("it is not 16-bit text");
     QStringDecoder decoder(QStringDecoder::Utf16LE);
     const QString text = decoder(bytes);
-    if (decoder.hasError())
-        return false;
+    if (decoder.hasError() || HasLoneSurrogate(text))
+        return QStringLiteral("it holds a broken character");
     if (!std::all_of(text.cbegin(), text.cend(), IsTextChar))
-        return false;
+        return QStringLiteral("it holds characters that are not text");
     // Every database line is blank or one element (a default document may
     // hold a bare "/>" where its item text was empty).
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -129,10 +281,10 @@ bool CDatabaseManager::IsReadableDatabase(const QString &path)
         if (line.isEmpty())
             continue;
         if (!line.startsWith(QLatin1Char('<')) && !line.endsWith(QLatin1Char('>')))
-            return false;
+            return QStringLiteral("a line of it is not an element");
         anyElement = true;
     }
-    return anyElement;
+    return anyElement ? QString() : QStringLiteral("it holds no element");
 }
 
 int CDatabaseManager::Send(int command, int argument, bool wait)
@@ -157,111 +309,199 @@ void CDatabaseManager::Notify(const QString &text)
 bool CDatabaseManager::InitDatabases()
 {
     m_lastError.clear();
-    m_damaged.clear();
-    m_langRebuilt = false;
+    m_outcomes = {};
+    m_langChanged = false;
     SetLangDatabaseTags(m_lang);
     m_lang.Reset();
 
+    // A working file the decipher leaves as it was is one an earlier run
+    // left, newer than its enciphered copy.
+    for (int type = 1; type <= Count; ++type)
+        m_before[type] = FileStamp::of(GetPath(type));
     const int deciphered = Send(ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases, true);
-    if (deciphered == ILauncherLink::TimedOut)
-        return Fail(QStringLiteral("Taliro Pro cannot start: the launcher did not open the databases in time. "
-                                   "Close Taliro Pro and its launcher, then start it again."));
+    if (deciphered == ILauncherLink::TimedOut || deciphered == ILauncherLink::Lost)
+        return Fail(LauncherFailure(deciphered, QStringLiteral("opening the databases")));
 
-    std::array<FileState, Count + 1> states{};
     for (int type : kCheckOrder) {
-        if (!FindFile(type, states[type]))
+        if (!LoadAtStartup(type))
             return false;
     }
-    if (!LoadAtStartup(Lang, states[Lang]))
-        return false;
-    for (int type : kSaveOrder) {
-        if (!LoadAtStartup(type, states[type]))
-            return false;
-    }
+    NotifyOutcomes();
 
-    if (!m_damaged.isEmpty()) {
-        Notify(QStringLiteral("Some Taliro Pro databases could not be read and were replaced by their "
-                              "defaults: %1.\n\nThe damaged files were kept beside them with the "
-                              "extension \".damaged\" in:\n%2")
-                   .arg(m_damaged.join(QStringLiteral(", ")), QDir::toNativeSeparators(Folder())));
-    }
-
-    // The plain working files of both name forms go; they return only when
-    // a database is saved.
+    // The plain working files of both name forms go; the launcher first
+    // enciphers those that hold data not yet at rest.
     Send(ILauncherLink::DeleteDatabaseFiles, 1, false);
     Send(ILauncherLink::DeleteDatabaseFiles, 0, false);
     return true;
 }
 
-bool CDatabaseManager::FindFile(int type, FileState &state)
+bool CDatabaseManager::Decipher(int type)
 {
-    state = FileState::Present;
-    if (QFileInfo::exists(GetPath(type)))
-        return true;
-
-    const int id = GetLauncherId(type);
-    const QString timeout = QStringLiteral("Taliro Pro cannot start: the launcher did not restore the database "
-                                           "\"%1\" in time. Close Taliro Pro and its launcher, then start it again.")
-                                .arg(GetName(type));
-    // An enciphered copy that did not turn into a working file is kept
-    // aside before the backup is put in its place.
-    const bool hadAtRest = QFileInfo::exists(AtRestPath(type));
-    if (hadAtRest && Send(ILauncherLink::DecipherDatabases, id, true) == ILauncherLink::TimedOut)
-        return Fail(timeout);
-    if (QFileInfo::exists(GetPath(type)))
-        return true;
-    if (hadAtRest)
-        SetAside(type);
-
-    // The restore brings back only the enciphered copy; decipher it too so
-    // this run works with the restored data and never saves over it.
-    if (Send(ILauncherLink::RestoreDatabases, id, true) == ILauncherLink::TimedOut)
-        return Fail(timeout);
-    if (QFileInfo::exists(AtRestPath(type)) && Send(ILauncherLink::DecipherDatabases, id, true) == ILauncherLink::TimedOut)
-        return Fail(timeout);
-    if (QFileInfo::exists(GetPath(type)))
-        return true;
-    state = hadAtRest ? FileState::Undecipherable : FileState::New;
+    const int reply = Send(ILauncherLink::DecipherDatabases, GetLauncherId(type), true);
+    if (reply == ILauncherLink::TimedOut || reply == ILauncherLink::Lost)
+        return Fail(LauncherFailure(reply, QStringLiteral("opening the database \"%1\"").arg(GetName(type))));
     return true;
 }
 
-bool CDatabaseManager::LoadAtStartup(int type, FileState state)
+bool CDatabaseManager::LoadAtStartup(int type)
 {
-    if (state == FileState::Present) {
-        if (IsReadableDatabase(GetPath(type)) && LoadFile(type, GetPath(type)))
-            return true;
-        SetAside(type);
-        state = FileState::Undecipherable;
+    LoadOutcome &outcome = m_outcomes[type];
+    const QString working = GetPath(type);
+    const bool leftOver = m_before[type] && FileStamp::of(working) == m_before[type];
+    QString reason;
+    if (leftOver) {
+        if (TryLoad(type, reason))
+            return Loaded(type, LoadOutcome::Recovered);
+        outcome.recoveredProblem = reason;
+        outcome.setAside.append(SetAside(working));
+        reason.clear();
     }
-    if (state == FileState::Undecipherable && !m_damaged.contains(GetName(type)))
-        m_damaged.append(GetName(type));
+    // Deciphered again where the working file is missing: the launcher kept
+    // it from the decipher of all, or it was not there.
+    if (!QFileInfo::exists(working) && QFileInfo::exists(AtRestPath(type)) && !Decipher(type))
+        return false;
+    if (QFileInfo::exists(working) && TryLoad(type, reason))
+        return Loaded(type, LoadOutcome::AtRest);
+
+    // The plain copy of unusable data goes; the enciphered file is kept aside.
+    QFile::remove(working);
+    if (QFileInfo::exists(AtRestPath(type))) {
+        outcome.problem = reason.isEmpty() ? QStringLiteral("it cannot be deciphered") : reason;
+        outcome.setAside.append(SetAside(AtRestPath(type)));
+    }
+    return TryBackups(type);
+}
+
+bool CDatabaseManager::TryBackups(int type)
+{
+    LoadOutcome &outcome = m_outcomes[type];
+    for (int generation = 1; generation <= BackupGenerations::Count; ++generation) {
+        if (!QFileInfo::exists(BackupPath(type, generation)))
+            continue;
+        outcome.missing = outcome.problem.isEmpty();
+        const int restored = Send(ILauncherLink::RestoreDatabases,
+                                  BackupGenerations::restoreArgument(GetLauncherId(type), generation), true);
+        if (restored == ILauncherLink::TimedOut || restored == ILauncherLink::Lost)
+            return Fail(LauncherFailure(restored, QStringLiteral("restoring the database \"%1\"").arg(GetName(type))));
+        // The restore brings back the enciphered copy only.
+        if (QFileInfo::exists(AtRestPath(type)) && !Decipher(type))
+            return false;
+        QString reason;
+        if (QFileInfo::exists(GetPath(type)) && TryLoad(type, reason)) {
+            outcome.generation = generation;
+            return Loaded(type, LoadOutcome::Backup);
+        }
+        // This generation is no better; it stays in the backup folder.
+        QFile::remove(GetPath(type));
+        QFile::remove(AtRestPath(type));
+    }
     UseDefaults(type);
+    return Loaded(type, LoadOutcome::Defaults);
+}
+
+bool CDatabaseManager::TryLoad(int type, QString &reason)
+{
+    const QString path = GetPath(type);
+    reason = UnreadableReason(path);
+    if (!reason.isEmpty())
+        return false;
+    CXmlFileStream stream;
+    if (!stream.Load(path, true)) {
+        reason = QStringLiteral("it cannot be read");
+        return false;
+    }
+    XmlObj::Lines &lines = stream.GetLines();
+    const QStringList missing = MissingSections(lines, RequiredSections(type));
+    if (!missing.isEmpty() && missing.size() == RequiredSections(type).size()) {
+        reason = QStringLiteral("it holds none of its sections");
+        return false;
+    }
+    if (!missing.isEmpty()) {
+        AddDefaultSections(lines, DefaultLines(type), missing);
+        m_outcomes[type].repairedSections = missing;
+        // Written back at once: the launcher then puts the repaired file at
+        // rest, and backs that up rather than the damaged one.
+        stream.Save(path, true);
+        m_langChanged = m_langChanged || type == Lang;
+    }
+    Use(type, lines);
     return true;
+}
+
+bool CDatabaseManager::Loaded(int type, LoadOutcome::Source source)
+{
+    m_outcomes[type].source = source;
+    return true;
+}
+
+void CDatabaseManager::Use(int type, const XmlObj::Lines &lines)
+{
+    if (type == Lang)
+        m_lang.LoadLines(lines, GetPath(type));
+    else
+        m_streams[type].SetLines(lines);
 }
 
 void CDatabaseManager::UseDefaults(int type)
 {
     const XmlObj::Lines lines = DefaultLines(type);
+    Use(type, lines);
     if (type == Lang) {
-        m_lang.LoadLines(lines, GetPath(type));
-        m_langRebuilt = true;
+        m_langChanged = true;
         m_lang.Save(GetPath(type));
         return;
     }
-    m_streams[type].SetLines(lines);
     m_streams[type].Save(GetPath(type), true);
 }
 
-void CDatabaseManager::SetAside(int type)
+QString CDatabaseManager::SetAside(const QString &path)
 {
-    for (const QString &path : {GetPath(type), AtRestPath(type)}) {
-        if (!QFileInfo::exists(path))
-            continue;
-        QString target = path + QLatin1String(".damaged");
-        for (int n = 2; QFileInfo::exists(target); ++n)
-            target = path + QStringLiteral(".damaged.%1").arg(n);
-        QFile::rename(path, target);
+    QString target = path + QLatin1String(".damaged");
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = path + QStringLiteral(".damaged.%1").arg(n);
+    if (!QFile::rename(path, target))
+        return {};
+    return QFileInfo(target).fileName();
+}
+
+QStringList CDatabaseManager::DamagedDatabases() const
+{
+    QStringList names;
+    for (int type = 1; type <= Count; ++type) {
+        const LoadOutcome &outcome = m_outcomes[type];
+        if (!outcome.problem.isEmpty() || !outcome.recoveredProblem.isEmpty())
+            names.append(GetName(type));
     }
+    return names;
+}
+
+CDatabaseManager::LoadOutcome CDatabaseManager::Outcome(int type) const
+{
+    return IsDatabase(type) ? m_outcomes[type] : LoadOutcome();
+}
+
+void CDatabaseManager::NotifyOutcomes()
+{
+    QStringList paragraphs;
+    QStringList setAside;
+    for (int type : kCheckOrder) {
+        const LoadOutcome &outcome = m_outcomes[type];
+        const QString text = DescribeOutcome(GetName(type), outcome, BackupPath(type, outcome.generation));
+        if (!text.isEmpty())
+            paragraphs.append(text);
+        for (const QString &name : outcome.setAside) {
+            if (!name.isEmpty())
+                setAside.append(name);
+        }
+    }
+    if (paragraphs.isEmpty())
+        return;
+    QString text = paragraphs.join(QStringLiteral("\n\n"));
+    if (!setAside.isEmpty()) {
+        text += QStringLiteral("\n\nThe unusable files were kept as %1 in:\n%2")
+                    .arg(setAside.join(QStringLiteral(", ")), QDir::toNativeSeparators(Folder()));
+    }
+    Notify(text);
 }
 
 XmlObj::Lines *CDatabaseManager::GetDatabase(int type)
@@ -314,9 +554,9 @@ bool CDatabaseManager::SaveDatabase(int type, bool save)
     if (type == All) {
         for (int each : kSaveOrder)
             SaveDatabaseFile(each, GetPath(each));
-        // A language database rebuilt from its defaults is kept, so the
-        // next start finds it.
-        if (m_langRebuilt)
+        // A language database rebuilt or repaired is kept, so the next
+        // start finds it.
+        if (m_langChanged)
             SaveDatabaseFile(Lang, GetPath(Lang));
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "core/CStringTable.h"
 #include "core/CXmlFileStream.h"
+#include "core/FileStamp.h"
 #include "core/ILauncherLink.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 // The ten database files: their paths in the data folder, the start-up that
 // has the launcher decipher them and loads them once, the in-memory
@@ -33,23 +35,47 @@ public:
 
     using NoticeHandler = std::function<void(const QString &text)>;
 
+    // Where a database's data came from at start-up, and what was wrong
+    // with what came before it.
+    struct LoadOutcome
+    {
+        enum Source { NotLoaded, AtRest, Recovered, Backup, Defaults };
+        Source source = NotLoaded;
+        // The backup generation (1 newest) for Backup.
+        int generation = 0;
+        // Why the database's own data was not used; empty when it was.
+        QString problem;
+        // Neither its enciphered file nor a working file was there.
+        bool missing = false;
+        // Why a plain file left by an earlier run was not used.
+        QString recoveredProblem;
+        // Sections that were missing and were added from the defaults.
+        QStringList repairedSections;
+        // Unusable files, renamed aside.
+        QStringList setAside;
+    };
+
     explicit CDatabaseManager(CStringTable &langTable);
 
     // Not owned. Without a launcher the files are used as they are.
     void SetLauncher(ILauncherLink *launcher) { m_launcher = launcher; }
-    // Receives what the user must be told (damaged databases set aside, a
-    // file that cannot be read); never blocks the start-up.
+    // Receives what the user must be told (databases restored, repaired or
+    // replaced, files set aside); never blocks the start-up.
     void SetNoticeHandler(NoticeHandler handler) { m_notice = std::move(handler); }
     // Where the files live; the data folder unless set.
     void SetFolder(const QString &folder) { m_folder = folder; }
 
-    // Has the launcher decipher all databases, restores missing ones, loads
-    // the ten documents and has the launcher delete the plain files. False
-    // only when the launcher stopped answering; LastError says why.
+    // Has the launcher decipher all databases and loads each from the first
+    // source that reads: a plain file an earlier run left (newer than its
+    // enciphered copy), the enciphered file, its backups from the newest,
+    // the defaults. Then has the launcher delete the plain files, which it
+    // enciphers first where they hold data that is not at rest. False only
+    // when the launcher stopped answering or ended; LastError says why.
     bool InitDatabases();
     QString LastError() const { return m_lastError; }
-    // Names of the databases found damaged and replaced by their defaults.
-    QStringList DamagedDatabases() const { return m_damaged; }
+    // Names of the databases whose own data could not be used.
+    QStringList DamagedDatabases() const;
+    LoadOutcome Outcome(int type) const;
 
     // The document of database 1-5 or 7-10; null for 6 and other numbers.
     XmlObj::Lines *GetDatabase(int type);
@@ -57,31 +83,40 @@ public:
     bool LoadDatabaseFile(int type, const QString &path);
     // With save false nothing is written (callers pass their save-now
     // setting). 0 saves every database but the language one, unless the
-    // language database was rebuilt from its defaults in this run.
+    // language database was rebuilt or repaired in this run.
     bool SaveDatabase(int type, bool save);
     bool SaveDatabaseFile(int type, const QString &path);
     // Replaces the database by its shipped default and writes it.
     bool CreateDefaultDatabase(int type);
 
     QString GetPath(int type) const;
+    // The backup of the database's enciphered file, generation 1 the newest.
+    QString BackupPath(int type, int generation) const;
     static QString GetName(int type);
     static int GetLauncherId(int type);
     // The shipped default document of a database.
     static XmlObj::Lines DefaultLines(int type);
+    // The begin tags of the sections the database must hold.
+    static QStringList RequiredSections(int type);
     // A file that reads as a database: clean UTF-16 text of element lines.
     static bool IsReadableDatabase(const QString &path);
+    // Why a file does not read as a database; empty when it does.
+    static QString UnreadableReason(const QString &path);
 
 private:
-    enum class FileState { Present, New, Undecipherable };
-
     int Send(int command, int argument, bool wait);
     bool Fail(const QString &text);
-    bool FindFile(int type, FileState &state);
-    bool LoadAtStartup(int type, FileState state);
+    bool Decipher(int type);
+    bool LoadAtStartup(int type);
+    bool TryBackups(int type);
+    bool TryLoad(int type, QString &reason);
     bool LoadFile(int type, const QString &path);
+    bool Loaded(int type, LoadOutcome::Source source);
+    void Use(int type, const XmlObj::Lines &lines);
     void UseDefaults(int type);
-    void SetAside(int type);
+    QString SetAside(const QString &path);
     void Notify(const QString &text);
+    void NotifyOutcomes();
     QString AtRestPath(int type) const;
     QString Folder() const;
 
@@ -91,8 +126,10 @@ private:
     NoticeHandler m_notice;
     QString m_folder;
     QString m_lastError;
-    QStringList m_damaged;
-    bool m_langRebuilt = false;
+    std::array<LoadOutcome, Count + 1> m_outcomes;
+    // Working files that were there before the decipher, as they were then.
+    std::array<std::optional<FileStamp>, Count + 1> m_before;
+    bool m_langChanged = false;
 };
 
 // The program-wide manager and language table, and the calls every feature

@@ -10,11 +10,13 @@ public:
 
     // The launcher's reply (1 done, 2 refused or failed, 5 unknown command),
     // NoLauncher when it is not running, TimedOut when a waited command got
-    // no answer in time. Without waiting: non-zero when the command left.
+    // no answer in time, Lost when the launcher ended before it answered.
+    // Without waiting: non-zero when the command left.
     virtual int SendCommand(int command, int argument, bool wait) = 0;
 
     static constexpr int NoLauncher = 6;
     static constexpr int TimedOut = -1;
+    static constexpr int Lost = -2;
 
     static constexpr int RestoreDatabases = 1097;
     static constexpr int DecipherDatabases = 1101;

@@ -2,6 +2,8 @@
 
 #include "platform/Link.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 Platform::LinkMessage linkMessage(int command, int argument)
@@ -23,8 +25,16 @@ int SendLauncherMessage(int command, int argument, bool wait, int timeoutMs)
         return LauncherMissing;
     if (!wait)
         return Platform::Link::post(LauncherWindowTitle, linkMessage(command, argument)) ? 1 : 0;
+    QElapsedTimer clock;
+    clock.start();
     const std::optional<qint64> reply = Platform::Link::send(LauncherWindowTitle, linkMessage(command, argument), timeoutMs);
-    return reply ? int(*reply) : LauncherTimedOut;
+    if (reply)
+        return int(*reply);
+    // No answer until the time was up (give or take the timers' slack): a
+    // launcher that hangs. Cut short: a launcher that ended (its title may
+    // outlive the link for a moment).
+    constexpr qint64 slackMs = 100;
+    return timeoutMs >= 0 && clock.elapsed() + slackMs >= timeoutMs ? LauncherTimedOut : LauncherLost;
 }
 
 int SendLauncherCommand(int command, int argument, bool wait)

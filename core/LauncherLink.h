@@ -13,6 +13,7 @@ constexpr quint32 LinkMessageId = 1124;
 // Results of the link itself.
 constexpr int LauncherMissing = ILauncherLink::NoLauncher;
 constexpr int LauncherTimedOut = ILauncherLink::TimedOut;
+constexpr int LauncherLost = ILauncherLink::Lost;
 
 // How long a waited command may take before the browser gives up on a
 // launcher that hangs.
@@ -24,7 +25,8 @@ bool IsLauncherRunning();
 // Posts the command, or with wait sends it and returns the launcher's answer
 // (1 done, 2 refused or failed, 5 unknown). LauncherMissing when the launcher
 // is missing; LauncherTimedOut when a waited command got no answer in
-// timeoutMs; without wait 1 when the command left, 0 when it could not.
+// timeoutMs; LauncherLost when the launcher ended before it answered;
+// without wait 1 when the command left, 0 when it could not.
 // Blocks the calling thread while it waits.
 int SendLauncherMessage(int command, int argument, bool wait, int timeoutMs = LauncherReplyTimeoutMs);
 int SendLauncherCommand(int command, int argument, bool wait);

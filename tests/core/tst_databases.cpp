@@ -190,6 +190,8 @@ void DatabasesTest::missingFileIsRestoredAndDeciphered()
     const QString atRest = Platform::dataPath(QStringLiteral("history-dbu"));
     const QByteArray backup = Utf16(QStringLiteral("<program>\r\n<database id=\"history\">\r\n<url href=\"b\"/>\r\n"
                                                    "</database>\r\n</program>\r\n"));
+    QVERIFY(QDir().mkpath(Platform::dataPath(QStringLiteral("db-bk"))));
+    WriteAll(Platform::dataPath(QStringLiteral("db-bk/history-dbu")), backup);
     Setup s;
     s.launcher.handler = [&](int command, int argument) {
         if (argument != 1229)
@@ -201,9 +203,14 @@ void DatabasesTest::missingFileIsRestoredAndDeciphered()
         return 1;
     };
     QVERIFY(s.manager.InitDatabases());
-    QVERIFY(s.notices.isEmpty());
+    // The user learns which backup took the missing file's place.
+    QCOMPARE(s.notices.size(), 1);
+    QVERIFY2(s.notices.first().contains(QStringLiteral("\"history-dbu\" was missing and was restored from its backup")),
+             qPrintable(s.notices.first()));
+    QVERIFY(s.notices.first().contains(QDir::toNativeSeparators(QStringLiteral("db-bk/history-dbu"))));
     QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::History), QStringLiteral("href=\"b\"")));
-    const QList<Command> expected{{ILauncherLink::RestoreDatabases, 1229, true}, {ILauncherLink::DecipherDatabases, 1229, true}};
+    const QList<Command> expected{{ILauncherLink::RestoreDatabases, 1229, true},
+                                  {ILauncherLink::DecipherDatabases, 1229, true}};
     QVERIFY(s.launcher.commands.indexOf(expected.at(0)) >= 0);
     QCOMPARE(s.launcher.commands.at(s.launcher.commands.indexOf(expected.at(0)) + 1), expected.at(1));
 }
@@ -252,23 +259,34 @@ void DatabasesTest::launcherTimeOutStopsStartUp_data()
 {
     QTest::addColumn<int>("command");
     QTest::addColumn<bool>("firstStart");
-    QTest::newRow("decipher all") << int(ILauncherLink::DecipherDatabases) << false;
-    QTest::newRow("restore") << int(ILauncherLink::RestoreDatabases) << true;
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("said");
+    const int timedOut = ILauncherLink::TimedOut;
+    QTest::newRow("decipher all") << int(ILauncherLink::DecipherDatabases) << false << timedOut << "in time";
+    QTest::newRow("restore") << int(ILauncherLink::RestoreDatabases) << true << timedOut << "in time";
+    QTest::newRow("decipher all, launcher ended")
+        << int(ILauncherLink::DecipherDatabases) << false << int(ILauncherLink::Lost)
+        << "its launcher ended while opening the databases";
 }
 
 void DatabasesTest::launcherTimeOutStopsStartUp()
 {
     QFETCH(int, command);
     QFETCH(bool, firstStart);
+    QFETCH(int, failure);
+    QFETCH(QString, said);
     TestHome home;
     if (!firstStart) {
         Setup first;
         QVERIFY(first.manager.InitDatabases());
     }
+    // A backup for the missing history, so that the start-up asks for it.
+    QVERIFY(QDir().mkpath(Platform::dataPath(QStringLiteral("db-bk"))));
+    WriteAll(Platform::dataPath(QStringLiteral("db-bk/history-dbu")), "backup");
     Setup s;
-    s.launcher.handler = [command](int sent, int) { return sent == command ? ILauncherLink::TimedOut : 1; };
+    s.launcher.handler = [command, failure](int sent, int) { return sent == command ? failure : 1; };
     QVERIFY(!s.manager.InitDatabases());
-    QVERIFY(!s.manager.LastError().isEmpty());
+    QVERIFY2(s.manager.LastError().contains(said), qPrintable(s.manager.LastError()));
     for (const Command &sent : s.launcher.commands)
         QVERIFY(sent.command != ILauncherLink::DeleteDatabaseFiles);
 }
