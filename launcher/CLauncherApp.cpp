@@ -119,6 +119,9 @@ int CLauncherApp::run(const QStringList &commandLine)
         handOver(arguments);
         return 0;
     }
+    // Only the launcher that holds the title tidies, before any browser asks for the databases.
+    databases.RemoveLeftovers();
+    Platform::restrictToOwner(Platform::dataFolder());
     QObject::connect(&dialog, &CLauncherDlg::ended, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     return QCoreApplication::exec();
 }

@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -17,11 +19,45 @@ void setApplicationIdentity()
     QCoreApplication::setApplicationName(QStringLiteral("Taliro Pro"));
 }
 
+namespace {
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// Clears the group's and others' bits; false when the path is a symbolic
+// link or cannot be changed.
+bool restrictEntry(const QString &path)
+{
+    struct stat status;
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &status) != 0 || S_ISLNK(status.st_mode))
+        return false;
+    const mode_t mode = status.st_mode & 07777;
+    const mode_t wanted = S_ISDIR(status.st_mode) ? mode_t(0700) : mode_t(mode & 0700);
+    return mode == wanted || ::chmod(name.constData(), wanted) == 0;
+}
+
+} // namespace
+
+void keepNewFilesPrivate()
+{
+    ::umask(077);
+}
+
+void restrictToOwner(const QString &folder)
+{
+    if (!restrictEntry(folder))
+        return;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        restrictEntry(it.next());
+}
+
 bool makePrivateFolder(const QString &path)
 {
     if (!QDir().mkpath(path))
         return false;
-    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QFile::setPermissions(path, kOwnerOnly);
 }
 
 bool createPrivateFile(const QString &path, const QByteArray &data)
@@ -53,6 +89,8 @@ QString dataFolder()
     folder = QDir::cleanPath(QDir(folder).absolutePath());
     if (!QFileInfo::exists(folder))
         makePrivateFolder(folder);
+    else
+        restrictEntry(folder);
     return folder;
 }
 

@@ -8,9 +8,19 @@ namespace Platform {
 // they resolve the same per-user folders.
 void setApplicationIdentity();
 
+// Files and folders the program creates from now on are the user's alone
+// (umask 077): the data folder holds the user's databases, keys and logins.
+void keepNewFilesPrivate();
+
 // The user's data folder: $TALIRO_HOME when set, otherwise the per-user
-// application data folder. Created with mode 0700 when missing.
+// application data folder. Created with mode 0700 when missing, and set to
+// 0700 when it is there with another mode.
 QString dataFolder();
+
+// Takes every right of others away from the folder and what it holds
+// (symbolic links are neither followed nor changed): folders become 0700,
+// files keep only their owner's rights.
+void restrictToOwner(const QString &folder);
 
 // A file or folder name inside the data folder.
 QString dataPath(const QString &name);

@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
     [[maybe_unused]] static const QMetaObject *engine = &QWebEngineView::staticMetaObject;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif
+    Platform::keepNewFilesPrivate();
     CBrowserApplication application(argc, argv);
     Platform::setApplicationIdentity();
     CBrowserApp app;

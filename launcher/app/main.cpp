@@ -5,6 +5,7 @@
 
 int main(int argc, char *argv[])
 {
+    Platform::keepNewFilesPrivate();
     QApplication app(argc, argv);
     Platform::setApplicationIdentity();
     // The launcher has no window; only the exit command ends it.

@@ -6,7 +6,10 @@
 
 #include <QtTest>
 
+#include <QDirIterator>
+
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +34,8 @@ private:
     qint64 browserPid() const;
     QStringList plainFiles() const;
     QStringList missingAtRest() const;
+    // Files and folders of the data folder that others may read, write or enter.
+    QStringList openToOthers() const;
     void runOnce(int run);
 
     std::unique_ptr<TestHome> m_home;
@@ -90,6 +95,23 @@ QStringList EndToEndTest::plainFiles() const
     return QDir(m_home->dataFolder()).entryList({u"*.taldb"_s}, QDir::Files);
 }
 
+QStringList EndToEndTest::openToOthers() const
+{
+    QStringList open;
+    const auto check = [&open, this](const QString &entry) {
+        struct stat status;
+        if (::lstat(QFile::encodeName(entry).constData(), &status) == 0 && !S_ISLNK(status.st_mode)
+            && (status.st_mode & 077))
+            open << QDir(m_home->dataFolder()).relativeFilePath(entry) + u' ' + QString::number(status.st_mode & 0777, 8);
+    };
+    check(m_home->dataFolder());
+    QDirIterator it(m_home->dataFolder(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        check(it.next());
+    return open;
+}
+
 QStringList EndToEndTest::missingAtRest() const
 {
     QStringList missing;
@@ -135,6 +157,8 @@ void EndToEndTest::runOnce(int run)
 
 void EndToEndTest::startedByLauncherEndsEnciphered()
 {
+    // An existing data folder that others may enter is closed at the start.
+    QVERIFY(QFile::setPermissions(m_home->dataFolder(), QFile::Permissions(0x7755)));
     runOnce(1);
     if (QTest::currentTestFailed())
         return;
@@ -147,6 +171,10 @@ void EndToEndTest::startedByLauncherEndsEnciphered()
     for (int type = 1; type <= CDatabaseManager::Count; ++type)
         QVERIFY2(QFileInfo::exists(data(u"db-bk/"_s + CDatabaseManager::GetName(type))),
                  qPrintable(CDatabaseManager::GetName(type)));
+    // Nothing the two programs keep is open to others, and the backup holds
+    // enciphered files only.
+    QCOMPARE(openToOthers(), QStringList());
+    QVERIFY(!QFileInfo::exists(data(u"db-bk/default.tal"_s)));
 }
 
 void EndToEndTest::withoutLauncherEndsAtOnce()

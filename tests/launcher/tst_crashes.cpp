@@ -1,0 +1,322 @@
+#include "core/CDatabaseManager.h"
+#include "core/LauncherLink.h"
+#include "launcher/LauncherSettings.h"
+#include "platform/DataFolder.h"
+#include "platform/Link.h"
+#include "tests/common/TestHome.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kEncipher = 1100;
+constexpr int kExit = 1098;
+
+// The browser's side of a start-up and a session: its own database loader
+// over the real link.
+struct BrowserSession
+{
+    CLauncherLink link;
+    CStringTable lang;
+    CDatabaseManager manager{lang};
+
+    explicit BrowserSession(const QString &folder)
+    {
+        manager.SetFolder(folder);
+        manager.SetLauncher(&link);
+    }
+
+    XmlObj::Lines &typed() { return *manager.GetDatabase(CDatabaseManager::Address); }
+
+    // A typed address, at the top of the typed-address section.
+    void type(const QString &url)
+    {
+        auto &lines = typed().GetList();
+        const auto section = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
+            return line.trimmed().startsWith(u"<database id=\"200\">"_s);
+        });
+        QVERIFY(section != lines.end());
+        lines.insert(std::next(section), u"\t\t<item url=\""_s + url + u"\"/>"_s);
+    }
+
+    bool holds(const QString &url)
+    {
+        const auto &lines = std::as_const(typed()).GetList();
+        return std::any_of(lines.cbegin(), lines.cend(),
+                           [&url](const QString &line) { return line.contains(u"url=\""_s + url + u'"'); });
+    }
+
+    // The save at close: the files are written, then enciphered.
+    void saveAndEncipher()
+    {
+        QVERIFY(manager.SaveDatabase(CDatabaseManager::All, true));
+        QVERIFY(manager.SaveDatabase(CDatabaseManager::Lang, true));
+        QCOMPARE(SendLauncherCommand(kEncipher, ILauncherLink::AllDatabases, true), 1);
+    }
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The real launcher killed, or its browser dead, at the moments that lost
+// data or left plaintext behind: what was saved is there at the next start,
+// and no plain database is left on the disk.
+class CrashTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void recoveredDataSurvivesASessionThatDies();
+    void decipherKilledAtARename_data();
+    void decipherKilledAtARename();
+    void dataFolderIsPrivate();
+
+private:
+    QString path(const QString &name) const { return m_home->dataFolder() + u'/' + name; }
+    void startLauncher(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    void stopLauncher();
+    // Plain databases and the cipher's unfinished files, anywhere in the data folder.
+    QStringList plaintextLeft() const;
+    // Files and folders others may read, write or enter.
+    QStringList openToOthers() const;
+    // A first session that leaves the databases enciphered, holding one typed address.
+    void firstSession(const QString &url);
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<QProcess> m_launcher;
+};
+
+void CrashTest::initTestCase()
+{
+    // This process stands in for the browser, whose main does the same.
+    Platform::keepNewFilesPrivate();
+}
+
+void CrashTest::init()
+{
+    m_home = std::make_unique<TestHome>();
+    // The launcher's start command must not start a real browser: this test is the browser.
+    LauncherSettings::setBrowserProgram(u"/bin/true"_s);
+}
+
+void CrashTest::cleanup()
+{
+    if (m_launcher && m_launcher->state() != QProcess::NotRunning) {
+        m_launcher->kill();
+        m_launcher->waitForFinished();
+    }
+    m_launcher.reset();
+    m_home.reset();
+}
+
+void CrashTest::startLauncher(const QProcessEnvironment &environment)
+{
+    m_launcher = std::make_unique<QProcess>();
+    m_launcher->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_launcher->setProcessEnvironment(environment);
+    m_launcher->start(QStringLiteral(TALIRO_BINARY_DIR "/bin/talirolaunch"), {});
+    QVERIFY(m_launcher->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(IsLauncherRunning() || m_launcher->state() == QProcess::NotRunning, 20000);
+    QVERIFY(IsLauncherRunning());
+}
+
+void CrashTest::stopLauncher()
+{
+    QCOMPARE(SendLauncherCommand(kExit, 0, true), 1);
+    QVERIFY(m_launcher->waitForFinished(20000));
+    QCOMPARE(m_launcher->exitCode(), 0);
+}
+
+QStringList CrashTest::plaintextLeft() const
+{
+    QStringList left;
+    QDirIterator it(m_home->dataFolder(), {u"*.taldb"_s, u".ossaril-*"_s, u"*.tal"_s},
+                    QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        left << QDir(m_home->dataFolder()).relativeFilePath(it.next());
+    return left;
+}
+
+QStringList CrashTest::openToOthers() const
+{
+    QStringList open;
+    QDirIterator it(m_home->dataFolder(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const auto check = [&open, this](const QString &entry) {
+        struct stat status;
+        if (::lstat(QFile::encodeName(entry).constData(), &status) == 0 && !S_ISLNK(status.st_mode)
+            && (status.st_mode & 077))
+            open << QDir(m_home->dataFolder()).relativeFilePath(entry) + u' '
+                        + QString::number(status.st_mode & 0777, 8);
+    };
+    check(m_home->dataFolder());
+    while (it.hasNext())
+        check(it.next());
+    return open;
+}
+
+void CrashTest::firstSession(const QString &url)
+{
+    BrowserSession session(m_home->dataFolder());
+    QVERIFY2(session.manager.InitDatabases(), qPrintable(session.manager.LastError()));
+    session.type(url);
+    session.saveAndEncipher();
+}
+
+// A browser that died during its save at close left newer plain files; the
+// next session reads them and dies before its own save. What the first
+// wrote is still there at the start after.
+void CrashTest::recoveredDataSurvivesASessionThatDies()
+{
+    startLauncher();
+    firstSession(u"http://saved.example/"_s);
+    if (QTest::currentTestFailed())
+        return;
+    {
+        BrowserSession diesAtClose(m_home->dataFolder());
+        QVERIFY(diesAtClose.manager.InitDatabases());
+        diesAtClose.type(u"http://recovered.example/"_s);
+        // Written, never enciphered: the browser is gone.
+        QVERIFY(diesAtClose.manager.SaveDatabase(CDatabaseManager::All, true));
+    }
+    {
+        BrowserSession diesEarly(m_home->dataFolder());
+        QVERIFY(diesEarly.manager.InitDatabases());
+        QCOMPARE(diesEarly.manager.Outcome(CDatabaseManager::Address).source,
+                 CDatabaseManager::LoadOutcome::Recovered);
+        QVERIFY(diesEarly.holds(u"http://recovered.example/"_s));
+        // The plain files go (1103) and this browser dies before it saves.
+        QTRY_COMPARE(plaintextLeft(), QStringList());
+    }
+    // Both programs gone for good, as after a power cut.
+    m_launcher->kill();
+    QVERIFY(m_launcher->waitForFinished());
+
+    startLauncher();
+    BrowserSession next(m_home->dataFolder());
+    QVERIFY2(next.manager.InitDatabases(), qPrintable(next.manager.LastError()));
+    QVERIFY(next.holds(u"http://saved.example/"_s));
+    QVERIFY(next.holds(u"http://recovered.example/"_s));
+    QCOMPARE(next.manager.DamagedDatabases(), QStringList());
+    next.saveAndEncipher();
+    stopLauncher();
+    QCOMPARE(plaintextLeft(), QStringList());
+}
+
+void CrashTest::decipherKilledAtARename_data()
+{
+    QTest::addColumn<int>("renameToDieAt");
+    QTest::newRow("first file") << 1;
+    QTest::newRow("sixth file") << 6;
+    QTest::newRow("session file, the last") << 11;
+}
+
+// The launcher killed while it deciphers at a browser's start: the browser
+// says what happened, the next launcher removes the half-made plain file,
+// and every database is whole.
+void CrashTest::decipherKilledAtARename()
+{
+    QFETCH(int, renameToDieAt);
+    startLauncher();
+    {
+        BrowserSession first(m_home->dataFolder());
+        QVERIFY(first.manager.InitDatabases());
+        first.type(u"http://kept.example/"_s);
+        // The session file is deciphered last.
+        QFile session(path(u"default.tal"_s));
+        QVERIFY(session.open(QIODevice::WriteOnly));
+        session.write("<session/>\r\n");
+        session.close();
+        first.saveAndEncipher();
+    }
+    stopLauncher();
+    QCOMPARE(plaintextLeft(), QStringList());
+    QMap<QString, QByteArray> atRest;
+    for (const QString &name : QDir(m_home->dataFolder()).entryList(QDir::Files)) {
+        if (!name.contains(u'.'))
+            atRest.insert(name, readAll(path(name)));
+    }
+
+    QProcessEnvironment killing = QProcessEnvironment::systemEnvironment();
+    killing.insert(u"LD_PRELOAD"_s, QStringLiteral(TALIRO_KILL_AT_RENAME_LIBRARY));
+    killing.insert(u"TALIRO_KILL_AT_RENAME"_s, QString::number(renameToDieAt));
+    killing.insert(u"TALIRO_KILL_RENAME_PREFIX"_s, u".ossaril-"_s);
+    // A sanitizer build's runtime would refuse to come after the preloaded library.
+    killing.insert(u"ASAN_OPTIONS"_s, killing.value(u"ASAN_OPTIONS"_s) + u":verify_asan_link_order=0"_s);
+    startLauncher(killing);
+    {
+        BrowserSession killed(m_home->dataFolder());
+        QVERIFY(!killed.manager.InitDatabases());
+        QVERIFY2(killed.manager.LastError().contains(u"launcher ended while opening the databases"_s),
+                 qPrintable(killed.manager.LastError()));
+    }
+    QVERIFY(m_launcher->waitForFinished(20000));
+    QCOMPARE(m_launcher->exitStatus(), QProcess::CrashExit);
+    // The file it was about to rename is whole, and plain.
+    const QStringList unfinished = QDir(m_home->dataFolder()).entryList({u".ossaril-*"_s}, QDir::Files | QDir::Hidden);
+    QCOMPARE(unfinished.size(), 1);
+
+    startLauncher();
+    QTRY_COMPARE(plaintextLeft().filter(u".ossaril-"_s), QStringList());
+    {
+        BrowserSession next(m_home->dataFolder());
+        QVERIFY2(next.manager.InitDatabases(), qPrintable(next.manager.LastError()));
+        QVERIFY(next.holds(u"http://kept.example/"_s));
+        QCOMPARE(next.manager.DamagedDatabases(), QStringList());
+        QCOMPARE(readAll(path(u"default.tal"_s)), QByteArray("<session/>\r\n"));
+        QFile::remove(path(u"default.tal"_s));
+        QTRY_COMPARE(plaintextLeft(), QStringList());
+    }
+    for (auto it = atRest.cbegin(); it != atRest.cend(); ++it)
+        QVERIFY2(QFileInfo::exists(path(it.key())), qPrintable(it.key()));
+    stopLauncher();
+}
+
+// A data folder made open by hand, or by an earlier version: the launcher
+// closes it, and nothing the programs write is open to others.
+void CrashTest::dataFolderIsPrivate()
+{
+    QVERIFY(QDir().mkpath(path(u"db-bk"_s)));
+    QFile oldSessionBackup(path(u"db-bk/default.tal"_s));
+    QVERIFY(oldSessionBackup.open(QIODevice::WriteOnly));
+    oldSessionBackup.write("<session>http://old.example/</session>\r\n");
+    oldSessionBackup.close();
+    for (const QString &name : {QString(), u"db-bk"_s, u"db-bk/default.tal"_s, u"registry.json"_s})
+        QVERIFY(::chmod(QFile::encodeName(path(name)).constData(), name.contains(u'.') ? 0644 : 0755) == 0);
+    QVERIFY(!openToOthers().isEmpty());
+
+    // The launcher tidies once it holds its title, so the test waits for it.
+    startLauncher();
+    QTRY_COMPARE(openToOthers(), QStringList());
+    // The backup keeps no plain session, only its enciphered copy.
+    QTRY_VERIFY(!QFileInfo::exists(path(u"db-bk/default.tal"_s)));
+    QVERIFY(QFileInfo::exists(path(u"db-bk/default"_s)));
+
+    firstSession(u"http://private.example/"_s);
+    {
+        BrowserSession second(m_home->dataFolder());
+        QVERIFY(second.manager.InitDatabases());
+        QCOMPARE(SendLauncherCommand(1096, ILauncherLink::AllDatabases, true), 1);
+        QTRY_COMPARE(plaintextLeft(), QStringList());
+        second.saveAndEncipher();
+    }
+    stopLauncher();
+    QCOMPARE(openToOthers(), QStringList());
+    QVERIFY(QFileInfo::exists(path(u"db-bk/address-dbu"_s)));
+}
+
+QTEST_GUILESS_MAIN(CrashTest)
+#include "tst_crashes.moc"
