@@ -161,9 +161,16 @@ void CTalView::DocumentComplete(bool ok)
         return;
     const QUrl url = Page() ? Page()->url() : QUrl();
     m_currentUrl = url.toString();
-    OnSetSecureLockIcon(url.scheme() == QLatin1String("https") ? SecureUnknownBits : Unsecure);
+    // Our error page stands under the failed address but came over no connection.
+    const bool secure = url.scheme() == QLatin1String("https") && !ShowsErrorPage();
+    OnSetSecureLockIcon(secure ? SecureUnknownBits : Unsecure);
     OnDocumentComplete(m_currentUrl);
     ReportCommandStates();
+}
+
+bool CTalView::ShowsErrorPage() const
+{
+    return Page() && !Page()->failedUrl().isEmpty();
 }
 
 void CTalView::NavigateError(const QUrl &url)

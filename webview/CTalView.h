@@ -46,6 +46,8 @@ public:
     quint32 GetWindowId() const { return m_windowId; }
     CBrowserWnd *Browser() const;
     CTalWebPage *Page() const;
+    // Whether the page shown is ours for a load that failed.
+    bool ShowsErrorPage() const;
 
     virtual void Navigate(const QString &address);
     // Loads the address; nothing without an engine view.

@@ -3,6 +3,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CWinHook.h"
+#include "core/LoadErrorText.h"
 #include "core/TalUtil.h"
 #include "core/URLFilteringOptions.h"
 #include "webview/CCustomControlSite.h"
@@ -18,8 +19,11 @@
 
 namespace {
 
-// The heading of our own page for a load that failed.
+// Our own page for a load that failed: its heading, the retry link and the
+// label of the engine's code.
 constexpr int kErrorPageTextId = 12402;
+constexpr int kTryAgainTextId = 12600;
+constexpr int kErrorCodeTextId = 12601;
 
 // Chromium's net errors for a load that was stopped rather than failed: a
 // newer navigation, the user's stop or a refused navigation.
@@ -65,14 +69,25 @@ CTalWebPage::CTalWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEngi
     connect(this, &QWebEnginePage::linkHovered, this, &CTalWebPage::onLinkHovered);
 }
 
-QString CTalWebPage::errorPageHtml(const QUrl &failedUrl, const QString &reason)
+QString CTalWebPage::errorPageHtml(const QUrl &failedUrl, int code, const QString &codeName)
 {
     const QString heading = GetLangString(kErrorPageTextId).toHtmlEscaped();
     const QString address = failedUrl.toDisplayString().toHtmlEscaped();
+    const QString target = failedUrl.toString(QUrl::FullyEncoded).toHtmlEscaped();
+    const QString codeText = GetLangString(kErrorCodeTextId).toHtmlEscaped() % QStringLiteral(": ")
+        % codeName.toHtmlEscaped() % QStringLiteral(" (") % QString::number(code) % u')';
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") % heading
-        % QStringLiteral("</title></head><body><h1>") % heading % QStringLiteral("</h1><p id=\"address\">")
-        % address % QStringLiteral("</p><p id=\"reason\">") % reason.toHtmlEscaped()
-        % QStringLiteral("</p></body></html>");
+        % QStringLiteral("</title><style>"
+                         "body{font-family:sans-serif;max-width:40em;margin:3em auto;padding:0 1em;color:#222}"
+                         "h1{font-size:1.4em}#address{color:#555;word-break:break-all}"
+                         "#retry{display:inline-block;padding:.35em 1.2em;border:1px solid #888;border-radius:3px;"
+                         "background:#eee;color:#000;text-decoration:none}"
+                         "#code{margin-top:2.5em;color:#777}</style></head><body><h1>")
+        % heading % QStringLiteral("</h1><p id=\"reason\">") % LoadErrorText::Reason(code).toHtmlEscaped()
+        % QStringLiteral("</p><p id=\"address\">") % address % QStringLiteral("</p><p><a id=\"retry\" href=\"")
+        % target % QStringLiteral("\">") % GetLangString(kTryAgainTextId).toHtmlEscaped()
+        % QStringLiteral("</a></p><p id=\"code\"><small>") % codeText
+        % QStringLiteral("</small></p></body></html>");
 }
 
 QString CTalWebPage::scriptDialogCaption(const QUrl &securityOrigin) const
@@ -171,7 +186,7 @@ void CTalWebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
     m_failedUrl = info.url();
     m_failedCode = info.errorCode();
     m_loadingErrorPage = true;
-    setHtml(errorPageHtml(info.url(), info.errorString()), info.url());
+    setHtml(errorPageHtml(info.url(), info.errorCode(), info.errorString()), info.url());
     emit errorPageShown(m_failedUrl);
 }
 
@@ -182,16 +197,11 @@ bool CTalWebPage::shouldShowErrorPage(const QWebEngineLoadingInfo &info) const
         return false;
     if (info.errorCode() == kErrAborted || info.errorCode() == kErrBlockedByClient)
         return false;
-    switch (info.errorDomain()) {
-    case QWebEngineLoadingInfo::ConnectionErrorDomain:
-    case QWebEngineLoadingInfo::CertificateErrorDomain:
-    case QWebEngineLoadingInfo::DnsErrorDomain:
-    case QWebEngineLoadingInfo::FtpErrorDomain:
-        return true;
-    default:
-        // A server's own answer (an HTTP error with its page) stays shown.
-        return false;
-    }
+    // A server's own answer (an HTTP error with its page) stays shown; any
+    // other failure gets our page, so the old page never stays under the new
+    // address.
+    return info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain
+        && info.errorDomain() != QWebEngineLoadingInfo::NoErrorDomain;
 }
 
 void CTalWebPage::onLoadProgress(int percent)

@@ -53,9 +53,10 @@ public:
     // The engine's error code of the last failed load shown with our page.
     int failedCode() const { return m_failedCode; }
 
-    // The page shown for a load that failed, with the failed address and the
-    // engine's reason escaped as text.
-    static QString errorPageHtml(const QUrl &failedUrl, const QString &reason);
+    // The page shown for a load that failed: the reason in words, the failed
+    // address, a link that tries it again and, in small print, the engine's
+    // code (its number and name); every text escaped.
+    static QString errorPageHtml(const QUrl &failedUrl, int code, const QString &codeName);
     // The caption of a script dialog: the page's title, else the host of the
     // script's origin, so a page can never pose as the program.
     QString scriptDialogCaption(const QUrl &securityOrigin) const;

@@ -443,7 +443,7 @@ void CWebView::UpdateWindowStatus(const TalUrl &record)
     if (m_suspended)
         return;
     const QString &href = record.GetHref();
-    const bool secure = !isInternal(href) && href.startsWith(QLatin1String("https:"));
+    const bool secure = !isInternal(href) && href.startsWith(QLatin1String("https:")) && !ShowsErrorPage();
     m_windowStatus->SetMsg(isInternal(href) ? QString() : record.GetLabel() + u'\n');
     m_windowStatus->SetDocType(isInternal(href) ? QString() : record.GetDomain());
     m_windowStatus->SetIcon(secure ? 3 : 1);

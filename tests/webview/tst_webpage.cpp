@@ -1,4 +1,5 @@
 #include "core/CDatabaseManager.h"
+#include "core/LoadErrorText.h"
 #include "core/PopupControlOptions.h"
 #include "core/URLFilteringOptions.h"
 #include "tests/common/LocalHttpServer.h"
@@ -76,6 +77,8 @@ private slots:
     void popups_data();
     void popups();
     void refusedConnectionShowsOurErrorPage();
+    void failedLoadsSayWhyAndTryAgain_data();
+    void failedLoadsSayWhyAndTryAgain();
     void scriptDialogsShowAsThePage();
     void downloadReachesHandOff();
     void safeFileName_data();
@@ -305,6 +308,77 @@ void WebPageTest::refusedConnectionShowsOurErrorPage()
 
     QVERIFY(loadAndWait(m_page, m_server.url(QStringLiteral("/a.html"))));
     QVERIFY(m_page->failedUrl().isEmpty());
+}
+
+void WebPageTest::failedLoadsSayWhyAndTryAgain_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("codeName");
+    QTest::newRow("connection refused") << QStringLiteral("refused") << -102 << QStringLiteral("net::ERR_CONNECTION_REFUSED");
+    // Ports of other services the engine never connects to.
+    QTest::newRow("refused port") << QStringLiteral("port 9") << -312 << QStringLiteral("net::ERR_UNSAFE_PORT");
+    QTest::newRow("missing file") << QStringLiteral("file") << -6 << QStringLiteral("net::ERR_FILE_NOT_FOUND");
+}
+
+void WebPageTest::failedLoadsSayWhyAndTryAgain()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, code);
+    QFETCH(QString, codeName);
+    QTemporaryDir folder;
+    QTcpServer closed;
+    QUrl failed;
+    if (kind == QLatin1String("refused")) {
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        failed = QUrl(QStringLiteral("http://127.0.0.1:%1/page").arg(closed.serverPort()));
+        closed.close();
+    } else if (kind == QLatin1String("port 9")) {
+        failed = QUrl(QStringLiteral("http://127.0.0.1:9/"));
+    } else {
+        failed = QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing.html")));
+    }
+    // A page shown before must not stay under the new address.
+    QVERIFY(loadAndWait(m_page, m_server.url(QStringLiteral("/a.html"))));
+
+    QSignalSpy shown(m_page, &CTalWebPage::errorPageShown);
+    m_page->load(failed);
+    QVERIFY(shown.wait(20000));
+    QCOMPARE(shown.at(0).at(0).toUrl(), failed);
+    QTRY_COMPARE(m_page->title(), GetLangString(12402));
+    QCOMPARE(m_page->failedCode(), code);
+    const auto text = [this](const char *id) {
+        return runScript(QStringLiteral("document.getElementById('%1').textContent").arg(QLatin1String(id))).toString();
+    };
+    QCOMPARE(text("reason"), LoadErrorText::Reason(code));
+    QCOMPARE(text("address"), failed.toDisplayString());
+    QCOMPARE(text("code"), GetLangString(12601) + QStringLiteral(": ") + codeName + QStringLiteral(" (%1)").arg(code));
+    // The engine's code in small print.
+    QVERIFY(runScript(QStringLiteral("(() => { const size = e => parseFloat(getComputedStyle(e).fontSize);"
+                                     "return size(document.getElementById('code').firstChild)"
+                                     " < size(document.getElementById('reason')); })()"))
+                .toBool());
+
+    // Try Again loads the address again: once it works, the page shows.
+    if (kind == QLatin1String("file")) {
+        QFile page(failed.toLocalFile());
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(pageWithTitle("Here now"));
+    } else if (kind == QLatin1String("refused")) {
+        QVERIFY(closed.listen(QHostAddress::LocalHost, quint16(failed.port())));
+    }
+    QCOMPARE(text("retry"), GetLangString(12600));
+    QSignalSpy connected(&closed, &QTcpServer::newConnection);
+    runScript(QStringLiteral("document.getElementById('retry').click()"));
+    if (kind == QLatin1String("file")) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->title(), QStringLiteral("Here now"), 20000);
+        QVERIFY(m_page->failedUrl().isEmpty());
+    } else if (kind == QLatin1String("refused")) {
+        QVERIFY(connected.wait(20000));
+    } else {
+        QVERIFY(shown.wait(20000));
+        QCOMPARE(m_page->failedCode(), code);
+    }
 }
 
 void WebPageTest::scriptDialogsShowAsThePage()

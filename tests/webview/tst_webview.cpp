@@ -184,6 +184,7 @@ private slots:
     void popups();
     void refusedNewWindowLeavesThePageAlone();
     void refusedConnectionShowsOurErrorPage();
+    void failedSecurePageShowsNoSecurity();
     void downloadReachesHandOff();
     void textSize_data();
     void textSize();
@@ -421,6 +422,22 @@ void WebViewTest::refusedConnectionShowsOurErrorPage()
     QCOMPARE(m_view->Page()->failedUrl(), failed);
     QCOMPARE(m_view->RunScriptAndWait(QStringLiteral("document.getElementById('address').textContent")).toString(),
              failed.toDisplayString());
+}
+
+void WebViewTest::failedSecurePageShowsNoSecurity()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QUrl failed(QStringLiteral("https://127.0.0.1:%1/").arg(closed.serverPort()));
+    closed.close();
+
+    m_frame->reports.clear();
+    m_view->Navigate(failed.toString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->GetLocationName(), GetLangString(12402), 20000);
+    QTRY_COMPARE(m_view->GetProgress(), 100);
+    const QList<Report> security = m_frame->status(11, CWebView::SecurityKind);
+    QVERIFY(!security.isEmpty());
+    QCOMPARE(security.last().state, false);
 }
 
 void WebViewTest::downloadReachesHandOff()
