@@ -5,11 +5,26 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
 // A colon this far in is not the end of a scheme.
 constexpr int kLongestScheme = 11;
+constexpr int kAddressText = 10072;
+constexpr int kMalformedText = 12630;
+
+// "scheme://" at the start: the address says how it is to be read.
+bool namesScheme(const QString &url)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    return scheme.match(url).hasMatch();
+}
+
+bool needsHost(const QString &scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp");
+}
 
 bool isLocalPath(const QString &url)
 {
@@ -98,11 +113,35 @@ int CTalSession::GetViewType(const QString &url)
 
 bool CTalSession::CheckUrl(const QString &url)
 {
+    if (IsMalformed(url)) {
+        PostErrorMsg(GetLangString(kAddressText) + QLatin1String(":\n\n") + url + QLatin1String("\n\n")
+                     + GetLangString(kMalformedText));
+        return false;
+    }
     const int view = GetViewType(url);
     if (view == WebView || view == LocalPath || view == LocalFolder)
         return true;
-    PostErrorMsg(GetLangString(10072) + QLatin1String(":\n\n") + url);
+    PostErrorMsg(GetLangString(kAddressText) + QLatin1String(":\n\n") + url);
     return false;
+}
+
+bool CTalSession::IsMalformed(const QString &url)
+{
+    const QString address = url.trimmed();
+    if (!namesScheme(address))
+        return false;
+    const QUrl parsed(address, QUrl::TolerantMode);
+    if (!parsed.isValid())
+        return true;
+    return needsHost(parsed.scheme()) && parsed.host().isEmpty();
+}
+
+QUrl CTalSession::ToUrl(const QString &url)
+{
+    const QString address = url.trimmed();
+    if (namesScheme(address))
+        return QUrl(address, QUrl::TolerantMode);
+    return QUrl::fromUserInput(address);
 }
 
 bool CTalSession::IsFtpUrl(const QString &url)

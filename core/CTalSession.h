@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 // Classifies an address before it is opened: which kind it is and which view
 // shows it.
@@ -27,8 +28,16 @@ public:
 
     static int ValidateUrl(const QString &url);
     static int GetViewType(const QString &url);
-    // Reports an address no view can show to the main window's error list.
+    // Reports an address no view can show, or one written wrongly, to the
+    // main window's error list.
     static bool CheckUrl(const QString &url);
+    // An address that names its scheme with "//" ("http://...") but cannot
+    // be read as one, such as "http://[::1".
+    static bool IsMalformed(const QString &url);
+    // The address as a URL to load: one that names its scheme with "//" is
+    // taken as written (an invalid URL when it is malformed, never a guess);
+    // anything else is completed as a typed address ("example.com", a path).
+    static QUrl ToUrl(const QString &url);
     static bool IsFtpUrl(const QString &url);
     // The local path of a "file:" address or a path, with "~" expanded.
     static QString ToLocalPath(const QString &url);

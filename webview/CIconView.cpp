@@ -2,6 +2,7 @@
 
 #include "core/CControlReg.h"
 #include "core/CDatabaseManager.h"
+#include "core/CTalSession.h"
 #include "core/ErrorLog.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
@@ -44,7 +45,7 @@ bool CIconView::CreateView(QWidget *owner, quint32 windowId, Platform::Hwnd owne
 void CIconView::OpenPage(const QString &url)
 {
     // The load itself keeps the page silent until it is complete.
-    Navigate2(QUrl::fromUserInput(url));
+    Navigate2(CTalSession::ToUrl(url));
 }
 
 void CIconView::ShowView(bool show)

@@ -108,7 +108,7 @@ void CIconViewThread::OnNavigate(bool anyUrl, const QString &url)
     if (!anyUrl && CTalSession::GetViewType(url) != CTalSession::WebView)
         return;
     m_view->ShowView(true);
-    m_view->Navigate2(QUrl::fromUserInput(url));
+    m_view->Navigate2(CTalSession::ToUrl(url));
     m_view->raise();
 }
 

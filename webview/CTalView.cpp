@@ -2,6 +2,7 @@
 
 #include "core/CControlReg.h"
 #include "core/CRegistry.h"
+#include "core/CTalSession.h"
 #include "core/ErrorLog.h"
 #include "core/MessageIds.h"
 #include "core/TargetWindows.h"
@@ -195,7 +196,7 @@ void CTalView::ReportCommandStates()
 
 void CTalView::Navigate(const QString &address)
 {
-    Navigate2(QUrl::fromUserInput(address));
+    Navigate2(CTalSession::ToUrl(address));
 }
 
 void CTalView::Navigate2(const QUrl &url)

@@ -516,7 +516,7 @@ bool CWebView::ShouldNavigate(const QString &url)
         return true;
     if (!XmlObj::CDocType::Instance().IsDocType(url))
         return true;
-    CWebProfile::Instance()->HandOff(QUrl::fromUserInput(url), QString(), true);
+    CWebProfile::Instance()->HandOff(CTalSession::ToUrl(url), QString(), true);
     if (m_firstNavigation)
         Send(WinMsgCom::TargetFrame, CloseFrameMessage, 0, 0, WinMsgCom::ModePost, 0);
     return false;

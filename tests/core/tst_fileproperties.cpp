@@ -1,6 +1,7 @@
 #include "core/CFileProperties.h"
 #include "core/CTalSession.h"
 #include "core/PageContent.h"
+#include "core/PostErrorMsg.h"
 #include "core/SiteIcon.h"
 #include "core/StatusMsg.h"
 #include "tests/common/TestHome.h"
@@ -30,6 +31,8 @@ private slots:
     void fillsFromDisk();
     void classification_data();
     void classification();
+    void addressesAreTakenAsWritten_data();
+    void addressesAreTakenAsWritten();
     void smallRecords();
     void pageContentDefaults();
 
@@ -264,6 +267,43 @@ void FilePropertiesTest::classification()
     QTEST(CTalSession::GetViewType(url), "view");
     QFETCH(int, view);
     QCOMPARE(CTalSession::CheckUrl(url), view != 11);
+}
+
+void FilePropertiesTest::addressesAreTakenAsWritten_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("url");
+    // Refused with a message, and never rewritten into another address
+    // (an empty url: no valid one at all).
+    QTest::newRow("unclosed IPv6 host") << "http://[::1" << false << QString();
+    QTest::newRow("blank in the host") << "http://exa mple.com/" << false << QString();
+    QTest::newRow("no host") << "http://" << false << "http://";
+    QTest::newRow("empty host, a path") << "https:///page" << false << "https:///page";
+    QTest::newRow("IPv6 host") << "http://[::1]:8080/" << true << "http://[::1]:8080/";
+    QTest::newRow("blank in the path") << "http://example.com/a b" << true << "http://example.com/a%20b";
+    QTest::newRow("bare host") << "example.com" << true << "http://example.com";
+    QTest::newRow("host and port") << "localhost:8080" << true << "http://localhost:8080";
+    QTest::newRow("path") << "/tmp/x.html" << true << "file:///tmp/x.html";
+    QTest::newRow("file url") << "file:///tmp/x.html" << true << "file:///tmp/x.html";
+    QTest::newRow("about") << "about:blank" << true << "about:blank";
+}
+
+void FilePropertiesTest::addressesAreTakenAsWritten()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, opens);
+    QFETCH(QString, url);
+    QStringList errors;
+    SetErrorMsgHandler([&](const QString &text, void *) { errors.append(text); });
+    QCOMPARE(CTalSession::CheckUrl(address), opens);
+    SetErrorMsgHandler({});
+    QCOMPARE(CTalSession::IsMalformed(address), !opens);
+    QCOMPARE(errors.size(), opens ? 0 : 1);
+    if (!opens)
+        QVERIFY(errors.first().contains(address));
+    const QUrl loaded = CTalSession::ToUrl(address);
+    QCOMPARE(loaded.isValid() ? loaded.toString(QUrl::FullyEncoded) : QString(), url);
 }
 
 void FilePropertiesTest::smallRecords()
