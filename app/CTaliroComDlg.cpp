@@ -150,7 +150,7 @@ int CTaliroComDlg::OnNotice(quint32 code, qint64 argument)
     case InstallEnded:
         return Notices().InstallEnded(int(argument)) ? Done : Refused;
     case CheckFailed:
-        return OnCheckFailed();
+        return OnCheckFailed(int(argument));
     case NewerFound:
         return OnNewerFound();
     case RestartNeeded:
@@ -183,13 +183,16 @@ int CTaliroComDlg::OnOpenTempUrl()
     return OpenTalUrl(&url, true) ? Done : Refused;
 }
 
-int CTaliroComDlg::OnCheckFailed()
+int CTaliroComDlg::OnCheckFailed(int reason)
 {
     AutoUpdateOptions &options = GetAutoUpdateOptions();
     if (options.IsAutoInstall() && !options.IsManualCheck())
         return Done;
     options.SetManualCheck(false);
-    Notices().NothingNewer();
+    if (reason == 0)
+        Notices().NothingNewer();
+    else
+        Notices().CheckFailed(reason);
     return Done;
 }
 

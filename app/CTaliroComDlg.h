@@ -74,7 +74,8 @@ private:
     bool Listen();
     int OnNotice(quint32 code, qint64 argument);
     int OnOpenTempUrl();
-    int OnCheckFailed();
+    // reason: 0 for nothing newer, else the text id of why the check failed.
+    int OnCheckFailed(int reason);
     int OnNewerFound();
     int OnRestartNeeded();
     int OnInstalled();

@@ -22,8 +22,10 @@ public:
     // 1 installed; anything else failed.
     virtual bool InstallEnded(int result) = 0;
 
-    // The check found nothing newer, or could not be made.
+    // The check found nothing newer.
     virtual void NothingNewer() = 0;
+    // The check could not be made; the launcher's reason is a text id.
+    virtual void CheckFailed(int reasonTextId) = 0;
     // A newer version exists; true when the user wants it downloaded.
     virtual bool AskDownloadNewer() = 0;
     // Updates wait for a restart; true when the user restarts now.

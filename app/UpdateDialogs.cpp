@@ -10,6 +10,8 @@ constexpr int NothingNewerText = 10647;
 constexpr int RestartText = 10648;
 constexpr int InstalledText = 10649;
 constexpr int BusyText = 10650;
+constexpr int CheckFailedText = 12640;
+constexpr int SeeUpdateLogText = 12648;
 
 } // namespace
 
@@ -61,6 +63,16 @@ bool UpdateDialogs::InstallEnded(int result)
 void UpdateDialogs::NothingNewer()
 {
     ShowBox(NothingNewerText, MB_ICONINFORMATION);
+}
+
+void UpdateDialogs::CheckFailed(int reasonTextId)
+{
+    QString text = GetLangString(CheckFailedText);
+    const QString reason = GetLangString(reasonTextId);
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    text += QStringLiteral("\n\n") + GetLangString(SeeUpdateLogText);
+    ShowMessageBox(text, MB_ICONWARNING, m_boxParent);
 }
 
 bool UpdateDialogs::AskDownloadNewer()

@@ -20,6 +20,7 @@ public:
     bool StatusText(int textId) override;
     bool InstallEnded(int result) override;
     void NothingNewer() override;
+    void CheckFailed(int reasonTextId) override;
     bool AskDownloadNewer() override;
     bool AskRestart() override;
     void Installed() override;

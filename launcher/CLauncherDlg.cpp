@@ -205,7 +205,7 @@ int CLauncherDlg::update(int argument)
         return Refused;
     }
     if (!m_updater) {
-        m_host.postToBrowser(UpdateCheckFailed, 0);
+        m_host.postToBrowser(UpdateCheckFailed, IUpdater::UpdaterMissing);
         return Refused;
     }
     return m_updater->RunUpdateTask(argument);

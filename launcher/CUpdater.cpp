@@ -285,11 +285,27 @@ Platform::HttpResult CUpdater::fetch(const QUrl &url, const QString &path, bool 
     return m_http.download(request, path);
 }
 
+int CUpdater::failureOf(const Platform::HttpResult &result)
+{
+    if (result.error == Platform::HttpResult::AuthRequired || result.status == 401)
+        return AccountRefused;
+    switch (result.error) {
+    case Platform::HttpResult::Cancelled:
+        return CheckCancelled;
+    case Platform::HttpResult::BadUrl:
+    case Platform::HttpResult::Network:
+        return ServerUnreachable;
+    default:
+        return ListNotSent;
+    }
+}
+
 bool CUpdater::fetchList(const QString &path, bool reportProgress)
 {
     const Platform::HttpResult list = fetch(listUrl(), path, reportProgress);
     if (!list.ok()) {
-        appendLog(list.error == Platform::HttpResult::AuthRequired || list.status == 401
+        m_checkFailure = failureOf(list);
+        appendLog(m_checkFailure == AccountRefused
                       ? QStringLiteral("[ update server refused the account ] HTTP %1").arg(list.status)
                       : QStringLiteral("[ update list not received ] %1").arg(list.errorText));
         return false;
@@ -298,6 +314,8 @@ bool CUpdater::fetchList(const QString &path, bool reportProgress)
     signatureUrl.setPath(signatureUrl.path() + QStringLiteral(".sig"));
     const Platform::HttpResult signature = fetch(signatureUrl, signaturePath(path), false);
     if (!signature.ok()) {
+        // A list the server has no signature for is an unsigned list.
+        m_checkFailure = failureOf(signature) == ListNotSent ? ListNotSigned : failureOf(signature);
         appendLog(QStringLiteral("[ update list signature not received ] %1").arg(signature.errorText));
         QFile::remove(path);
         return false;
@@ -319,33 +337,35 @@ int CUpdater::ReadUpdateFile(int mode, bool silent)
     m_mode = mode;
     const QString source = mode == UpdateList ? m_listPath : mode == Reread ? downloadPath() : infoPath();
     if (mode != LocalInfo && !listVerifies(source)) {
-        if (m_settings.publicKey.isEmpty())
+        if (m_settings.publicKey.isEmpty()) {
             appendLog(QStringLiteral("[ update list refused ] no update public key is set"));
-        else if (QFile::exists(source))
+            return refuseList(mode, NoPublicKey);
+        }
+        if (QFile::exists(source))
             appendLog(QStringLiteral("[ update list refused ] the signature does not verify"));
-        return refuseList(mode);
+        return refuseList(mode, ListNotSigned);
     }
     const QString temporary = source + CCryptoInterface::MakeRandomName(5);
     const bool deciphered = m_crypto.CryptFile(source, temporary, m_settings.cipherKey, CCryptoInterface::Decipher);
     const QStringList lines = deciphered ? readLines(temporary) : QStringList();
     QFile::remove(temporary);
     if (lines.isEmpty())
-        return refuseList(mode);
+        return refuseList(mode, ListUnreadable);
     const bool parsed = parseEntries(mode, lines);
     if (mode == UpdateList && !entriesAreSafe())
-        return refuseList(mode);
+        return refuseList(mode, ListUnreadable);
     if (parsed && mode == UpdateList && IsNewer() && !silent)
         post(NewerFound, 0);
     return 1;
 }
 
-int CUpdater::refuseList(int mode)
+int CUpdater::refuseList(int mode, int failure)
 {
     if (mode == UpdateList) {
         // Nothing of a refused list may look newer or be downloaded.
         m_remoteEntries.clear();
         m_latestVersion = m_localVersion;
-        post(CheckFailed, 0);
+        m_checkFailure = failure;
     }
     return 2;
 }
@@ -442,18 +462,20 @@ int CUpdater::CheckForUpdate(bool silent)
     if (!fetchList(m_listPath, true)) {
         appendLog(QStringLiteral("[ last update check failed ] ") + now());
         if (!silent)
-            post(CheckFailed, 0);
+            post(CheckFailed, m_checkFailure);
         return CheckDownloadFailed;
     }
     appendLog(QStringLiteral("[ last update check ok ] ") + now());
+    m_checkFailure = NothingNewer;
     ReadUpdateFile(UpdateList, false);
     if (IsNewer()) {
         appendLog(QStringLiteral("[ version ] previous = %1, lastest = %2").arg(m_localVersion).arg(m_latestVersion));
         appendLog(QString());
         return Newer;
     }
+    // A refused list was a failed check: it says so once, and why.
     if (!silent)
-        post(CheckFailed, 0);
+        post(CheckFailed, m_checkFailure);
     QFile::remove(m_listPath);
     QFile::remove(signaturePath(m_listPath));
     return NotNewer;

@@ -116,10 +116,13 @@ private:
     void appendLog(const QString &line);
     static QString now();
 
+    // False when the list or its signature did not arrive; m_checkFailure says why.
     bool fetchList(const QString &path, bool reportProgress);
+    static int failureOf(const Platform::HttpResult &result);
     Platform::HttpResult fetch(const QUrl &url, const QString &path, bool reportProgress);
     bool listVerifies(const QString &path);
-    int refuseList(int mode);
+    // Drops a refused update list; m_checkFailure says why.
+    int refuseList(int mode, int failure);
     bool parseEntries(int mode, const QStringList &lines);
     bool entriesAreSafe();
     bool downloadEntry(UpdateItem &entry);
@@ -152,6 +155,8 @@ private:
     QList<UpdateItem> m_remoteEntries;
     // The signed list the remote entries came from.
     QString m_listPath;
+    // Why the last list was not fetched or not accepted (a CheckFailure).
+    int m_checkFailure = NothingNewer;
 
     mutable QMutex m_logMutex;
     QStringList m_log;

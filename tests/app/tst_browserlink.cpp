@@ -57,6 +57,7 @@ public:
     bool StatusText(int id) override { return recorded(u"StatusText %1"_s.arg(id), open); }
     bool InstallEnded(int result) override { return recorded(u"InstallEnded %1"_s.arg(result), open); }
     void NothingNewer() override { calls.append(u"NothingNewer"_s); }
+    void CheckFailed(int reason) override { calls.append(u"CheckFailed %1"_s.arg(reason)); }
     bool AskDownloadNewer() override { return recorded(u"AskDownloadNewer"_s, answer); }
     bool AskRestart() override { return recorded(u"AskRestart"_s, answer); }
     void Installed() override { calls.append(u"Installed"_s); }
@@ -282,13 +283,13 @@ void BrowserLinkTest::noticesReachTheDialogsWithTheirArguments()
     GetAutoUpdateOptions().SetAutoInstall(false);
     const QList<std::pair<int, qint64>> notices{
         {1134, 7340032}, {1137, 10527}, {1136, 5000000}, {1138, 1}, {1135, 1},
-        {1326, 0}, {1327, 0}, {1328, 0}, {1329, 0}, {1330, 0},
+        {1326, 0}, {1326, 12641}, {1327, 0}, {1328, 0}, {1329, 0}, {1330, 0},
     };
     for (const auto &[code, argument] : notices)
         QVERIFY(LauncherEnd::Post(quint64(code), argument));
     const QStringList expected{
         u"TaskStarted 7340032"_s, u"StatusText 10527"_s, u"Progress 5000000"_s, u"InstallEnded 1"_s,
-        u"TaskEnded 1"_s, u"NothingNewer"_s, u"AskDownloadNewer"_s, u"AskRestart"_s, u"Installed"_s,
+        u"TaskEnded 1"_s, u"NothingNewer"_s, u"CheckFailed 12641"_s, u"AskDownloadNewer"_s, u"AskRestart"_s, u"Installed"_s,
         u"LauncherBusy"_s,
     };
     QTRY_COMPARE_WITH_TIMEOUT(m_notices.calls, expected, 10000);

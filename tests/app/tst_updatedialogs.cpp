@@ -325,21 +325,27 @@ void UpdateDialogsTest::newVersionQuestion()
 void UpdateDialogsTest::resultBoxes_data()
 {
     QTest::addColumn<int>("code");
-    QTest::addColumn<int>("text");
+    QTest::addColumn<int>("argument");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("reply");
-    QTest::newRow("nothing newer") << 1326 << 10647 << MB_ICONINFORMATION << IDOK << 1;
-    QTest::newRow("restart: yes") << 1328 << 10648 << (MB_YESNO | MB_ICONINFORMATION) << IDYES << 1;
-    QTest::newRow("restart: no") << 1328 << 10648 << (MB_YESNO | MB_ICONINFORMATION) << IDNO << 2;
-    QTest::newRow("installed") << 1329 << 10649 << MB_ICONINFORMATION << IDOK << 1;
-    QTest::newRow("launcher busy") << 1330 << 10650 << MB_ICONINFORMATION << IDOK << 1;
+    const auto text = [](int id) { return GetLangString(id); };
+    QTest::newRow("nothing newer") << 1326 << 0 << text(10647) << MB_ICONINFORMATION << IDOK << 1;
+    // A check that could not be made says so, why, and where the details are.
+    QTest::newRow("check failed") << 1326 << 12641 << text(12640) + u"\n\n"_s + text(12641) + u"\n\n"_s + text(12648)
+                                  << MB_ICONWARNING << IDOK << 1;
+    QTest::newRow("restart: yes") << 1328 << 0 << text(10648) << (MB_YESNO | MB_ICONINFORMATION) << IDYES << 1;
+    QTest::newRow("restart: no") << 1328 << 0 << text(10648) << (MB_YESNO | MB_ICONINFORMATION) << IDNO << 2;
+    QTest::newRow("installed") << 1329 << 0 << text(10649) << MB_ICONINFORMATION << IDOK << 1;
+    QTest::newRow("launcher busy") << 1330 << 0 << text(10650) << MB_ICONINFORMATION << IDOK << 1;
 }
 
 void UpdateDialogsTest::resultBoxes()
 {
     QFETCH(int, code);
-    QFETCH(int, text);
+    QFETCH(int, argument);
+    QFETCH(QString, text);
     QFETCH(int, style);
     QFETCH(int, answer);
     QFETCH(int, reply);
@@ -351,8 +357,8 @@ void UpdateDialogsTest::resultBoxes()
         shownStyle = boxStyle;
         return answer;
     });
-    QCOMPARE(m_link->messageProc(quint32(code), 0, 0), reply);
-    QCOMPARE(shown, QStringList{GetLangString(text)});
+    QCOMPARE(m_link->messageProc(quint32(code), 0, argument), reply);
+    QCOMPARE(shown, QStringList{text});
     QCOMPARE(shownStyle, style);
     const bool restarts = code == 1328 && answer == IDYES;
     QTRY_COMPARE_WITH_TIMEOUT(m_frame->messages().contains(2091), restarts, 5000);

@@ -7,6 +7,7 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TestHome.h"
 
+#include <QTcpServer>
 #include <QtTest>
 
 #include <memory>
@@ -77,6 +78,8 @@ private slots:
     void restartUpdateWaitsAcrossLauncherRuns_data();
     void restartUpdateWaitsAcrossLauncherRuns();
     void olderListIsNotNewer();
+    void checkResultSaysWhy_data();
+    void checkResultSaysWhy();
     void cancelledTaskEndsWithoutResult();
     void settingsComeFromRegistry();
     void signingToolSignsLists();
@@ -390,6 +393,56 @@ void UpdaterTest::olderListIsNotNewer()
     QFile a(m_program->filePath(QStringLiteral("bin/a.txt")));
     QVERIFY(a.open(QIODevice::ReadOnly));
     QCOMPARE(a.readAll(), QByteArray("1026"));
+}
+
+void UpdaterTest::checkResultSaysWhy_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("nothing newer") << QStringLiteral("same") << 0;
+    QTest::newRow("no server") << QStringLiteral("noserver") << int(IUpdater::ServerUnreachable);
+    QTest::newRow("no list") << QStringLiteral("404") << int(IUpdater::ListNotSent);
+    QTest::newRow("server down") << QStringLiteral("503") << int(IUpdater::ListNotSent);
+    QTest::newRow("account refused") << QStringLiteral("401") << int(IUpdater::AccountRefused);
+    QTest::newRow("no signature") << QStringLiteral("nosig") << int(IUpdater::ListNotSigned);
+    QTest::newRow("bad signature") << QStringLiteral("signature") << int(IUpdater::ListNotSigned);
+    QTest::newRow("no public key") << QStringLiteral("nokey") << int(IUpdater::NoPublicKey);
+}
+
+void UpdaterTest::checkResultSaysWhy()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, reason);
+    publish(0, false, {{QStringLiteral("bin/a.txt"), "payload"}});
+    if (kind == QLatin1String("noserver")) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        m_settings.server = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+    }
+    if (kind == QLatin1String("404") || kind == QLatin1String("503") || kind == QLatin1String("401"))
+        m_server.setResponse("/taliro/U/update.xml", kind.toInt());
+    if (kind == QLatin1String("nosig"))
+        m_server.setResponse("/taliro/U/update.xml.sig", 404);
+    if (kind == QLatin1String("signature"))
+        m_server.setResponse("/taliro/U/update.xml.sig", 200, UpdateSignature::sign("another list", m_secretKey));
+    if (kind == QLatin1String("nokey"))
+        m_settings.publicKey.clear();
+
+    const auto updater = makeUpdater();
+    m_host.taken();
+    const int result = updater->CheckForUpdate(false);
+    QVERIFY(result != CUpdater::Newer);
+    // Told once, with the reason; never as "nothing newer" when nothing was checked.
+    QList<QPair<int, int>> results;
+    for (const auto &notice : m_host.taken()) {
+        if (notice.first == CUpdater::CheckFailed)
+            results.append(notice);
+    }
+    QCOMPARE(results, (QList<QPair<int, int>>{{CUpdater::CheckFailed, reason}}));
+    // A check nobody asked about stays quiet about it.
+    QCOMPARE(updater->CheckForUpdate(true), result);
+    for (const auto &notice : m_host.taken())
+        QVERIFY(notice.first != CUpdater::CheckFailed);
 }
 
 void UpdaterTest::cancelledTaskEndsWithoutResult()
