@@ -2,6 +2,8 @@
 
 #include "platform/DataFolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
@@ -32,14 +34,33 @@ QString shortened(const QString &name)
     return name.left(kMaxNameLength - suffix.size()) + suffix;
 }
 
+// Workaround for Qt WebEngine before 6.5 (no QWebEngineProfileBuilder): a
+// named profile makes its folder under AppDataLocation and writes its first
+// preferences there before it can be told its own storage path. While it is
+// made, AppDataLocation leads into the engine's folder in the data folder,
+// so nothing is written outside the data folder. The engine's threads start
+// inside the constructor: the variable is put back as a value (an unset one
+// as its default), which replaces one entry and never moves the others.
+QWebEngineProfile *makeProfile(const QString &folder, QObject *parent)
+{
+    static const char *const dataHome = "XDG_DATA_HOME";
+    QByteArray saved = qgetenv(dataHome);
+    if (saved.isNull())
+        saved = QFile::encodeName(QDir::homePath() + QStringLiteral("/.local/share"));
+    qputenv(dataHome, QFile::encodeName(folder + QStringLiteral("/start")));
+    auto *profile = new QWebEngineProfile(QStringLiteral("taliro"), parent);
+    qputenv(dataHome, saved);
+    profile->setPersistentStoragePath(folder);
+    return profile;
+}
+
 } // namespace
 
 CWebProfile::CWebProfile(QObject *parent) : QObject(parent)
 {
-    m_profile = new QWebEngineProfile(QStringLiteral("taliro"), this);
     const QString folder = Platform::dataPath(QStringLiteral("webengine"));
     Platform::makePrivateFolder(folder);
-    m_profile->setPersistentStoragePath(folder);
+    m_profile = makeProfile(folder, this);
     m_profile->setCachePath(folder + QStringLiteral("/cache"));
     connect(m_profile, &QWebEngineProfile::downloadRequested, this, &CWebProfile::onDownloadRequested);
 }
