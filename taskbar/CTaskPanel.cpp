@@ -1,5 +1,8 @@
 #include "taskbar/CTaskPanel.h"
 
+#include "core/ListEx.h"
+#include "core/MessageIds.h"
+#include "core/StatusMsg.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
 
@@ -7,11 +10,19 @@
 #include <QMainWindow>
 #include <QTime>
 
+#include <algorithm>
 #include <atomic>
+
+using Platform::LParam;
+using Platform::LResult;
+using Platform::WParam;
 
 namespace {
 std::atomic<quint32> activeWebHandle = 0;
 constexpr quint32 FillWindowList = 2125;
+// A web frame fills in its page's address record.
+constexpr quint32 PageRecordMessage = 2092;
+constexpr WParam AllButOne = 1;
 } // namespace
 
 CTaskPanel::CTaskPanel(QWidget *parent) : QToolBar(parent)
@@ -65,10 +76,82 @@ quint32 CTaskPanel::SetActiveWebHandle(quint32 id)
     return activeWebHandle.exchange(id);
 }
 
-Platform::LResult CTaskPanel::messageProc(quint32 msg, Platform::WParam, Platform::LParam lParam)
+LResult CTaskPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
-    if (msg != FillWindowList)
+    switch (msg) {
+    case Message::WM_USER_ADD_ITEM:
+        return OnAddWindow(lParam);
+    case Message::WM_USER_REMOVE_ITEM:
+        return OnRemoveWindow(quint32(lParam));
+    case Message::WM_USER_REMOVE_ITEMS:
+        return OnRemoveWindows(wParam, lParam);
+    case FillWindowList:
+        return OnFillWindowList(lParam);
+    default:
         return 0;
-    // No web window is listed yet, so the list stays as it came.
-    return lParam ? 1 : 0;
+    }
+}
+
+LResult CTaskPanel::OnAddWindow(LParam lParam)
+{
+    auto *record = reinterpret_cast<MessageCode::StatusMsg *>(lParam);
+    if (!record)
+        return 0;
+    const auto id = quint32(record->GetId());
+    // A window shown again after it was parked keeps its place.
+    if (id && std::find(m_windows.begin(), m_windows.end(), id) == m_windows.end())
+        m_windows.push_back(id);
+    record->Release();
+    return 1;
+}
+
+LResult CTaskPanel::OnRemoveWindow(quint32 id)
+{
+    if (!id)
+        return 0;
+    m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), id), m_windows.end());
+    ForgetActiveWhenEmpty();
+    return 1;
+}
+
+LResult CTaskPanel::OnRemoveWindows(WParam wParam, LParam lParam)
+{
+    if (wParam == AllButOne) {
+        const auto kept = quint32(lParam);
+        std::erase_if(m_windows, [kept](quint32 id) { return id != kept; });
+        return 1;
+    }
+    auto *ids = reinterpret_cast<STLContainerEx::ListEx<unsigned long> *>(lParam);
+    if (!ids) {
+        m_windows.clear();
+        return 1;
+    }
+    for (const unsigned long id : ids->GetList())
+        m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), quint32(id)), m_windows.end());
+    ids->Release();
+    ForgetActiveWhenEmpty();
+    return 1;
+}
+
+LResult CTaskPanel::OnFillWindowList(LParam lParam)
+{
+    auto *list = reinterpret_cast<STLContainerEx::ListEx<WinMsgCom::TalUrl> *>(lParam);
+    if (!list)
+        return 0;
+    // A copy: a window may close while its frame answers.
+    const std::vector<quint32> windows = m_windows;
+    for (const quint32 id : windows) {
+        WinMsgCom::TalUrl url;
+        if (m_link.SendToView(id, PageRecordMessage, 0, reinterpret_cast<LParam>(&url), WinMsgCom::ModeSend,
+                              WinMsgCom::DefaultTimeoutMs)
+            == 1)
+            list->Insert(url, -1);
+    }
+    return 1;
+}
+
+void CTaskPanel::ForgetActiveWhenEmpty()
+{
+    if (m_windows.empty())
+        SetActiveWebHandle(0);
 }

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "core/CTalMsg.h"
 #include "platform/MessageReceiver.h"
 
 #include <QToolBar>
+
+#include <vector>
 
 class QLabel;
 class QMainWindow;
 
 // The task bar at the foot of the main window: the window list and the
-// clock. For now it holds the active web window and answers the frame's
-// window-list request; the list of tabs and the clock come later.
+// clock. For now it holds the active web window and the open web windows in
+// the order they came, and answers the frame's window-list request; the tabs
+// themselves and the clock come later.
 class CTaskPanel : public QToolBar, public Platform::MessageReceiver
 {
     Q_OBJECT
@@ -30,11 +34,26 @@ public:
     // Stores the id and returns the previous one.
     static quint32 SetActiveWebHandle(quint32 id);
 
-    // 2125 fills the window list (a WinMsgCom::TalUrlList in lParam) with the
-    // open web windows and answers 1.
+    // 2053 adds a window (a MessageCode::StatusMsg with its id), 2055 removes
+    // one (its id), 2056 removes many (a list of ids; wParam 1: all but the id
+    // in lParam; null: all). 2125 fills the window list (a
+    // WinMsgCom::TalUrlList in lParam) with the addresses of the open web
+    // windows in that order and answers 1.
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
+    // The ids of the windows listed, in order.
+    const std::vector<quint32> &WindowIds() const { return m_windows; }
+
 private:
+    Platform::LResult OnAddWindow(Platform::LParam lParam);
+    Platform::LResult OnRemoveWindow(quint32 id);
+    Platform::LResult OnRemoveWindows(Platform::WParam wParam, Platform::LParam lParam);
+    Platform::LResult OnFillWindowList(Platform::LParam lParam);
+    void ForgetActiveWhenEmpty();
+
+    std::vector<quint32> m_windows;
+    // Finds each window's frame through the main frame's registry.
+    WinMsgCom::CTalMsg m_link;
     bool m_taskBarVisible = true;
     bool m_clockVisible = true;
     QLabel *m_clock = nullptr;

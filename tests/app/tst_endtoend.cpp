@@ -1,7 +1,11 @@
+#include "core/CCryptoInterface.h"
 #include "core/CDatabaseManager.h"
+#include "core/CipherSettings.h"
 #include "core/LauncherLink.h"
+#include "panels/CSessionFile.h"
 #include "platform/Link.h"
 #include "platform/Registry.h"
+#include "tests/common/LocalHttpServer.h"
 #include "tests/common/TestHome.h"
 
 #include <QtTest>
@@ -25,6 +29,7 @@ private slots:
     void init();
     void cleanup();
     void startedByLauncherEndsEnciphered();
+    void exitKeepsTheOpenWindowsAndWritesOnlyTheDataFolder();
     void withoutLauncherEndsAtOnce();
 
 private:
@@ -36,6 +41,9 @@ private:
     QStringList missingAtRest() const;
     // Files and folders of the data folder that others may read, write or enter.
     QStringList openToOthers() const;
+    QStringList filesOutsideTheDataFolder() const;
+    QStringList lastSession() const;
+    void startLauncher(const QStringList &arguments);
     void runOnce(int run);
 
     std::unique_ptr<TestHome> m_home;
@@ -123,16 +131,53 @@ QStringList EndToEndTest::missingAtRest() const
     return missing;
 }
 
-void EndToEndTest::runOnce(int run)
+// Every file under the private home and XDG folders, which the programs
+// must leave alone while TALIRO_HOME names the data folder.
+QStringList EndToEndTest::filesOutsideTheDataFolder() const
 {
-    QFile::remove(data(u"browser.sh.pid"_s));
+    QStringList found;
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString folder = qEnvironmentVariable(name);
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(it.next());
+    }
+    return found;
+}
+
+// The addresses of the previous-session file, deciphered from its at-rest form.
+QStringList EndToEndTest::lastSession() const
+{
+    CCryptoInterface crypto;
+    if (!crypto.Init(CCryptoInterface::libraryPath()))
+        return {u"cipher library: "_s + crypto.errorText()};
+    const QString plain = data(u"plain.tal"_s);
+    if (!crypto.CryptFile(data(u"default"_s), plain, CipherSettings::databaseKey(), CCryptoInterface::Decipher))
+        return {u"default.tal cannot be deciphered"_s};
+    CSessionFile session;
+    STLContainerEx::ListEx<QString> addresses;
+    session.Open(plain);
+    session.GetAddressList(addresses);
+    return QStringList(addresses.GetList().begin(), addresses.GetList().end());
+}
+
+void EndToEndTest::startLauncher(const QStringList &arguments)
+{
     m_launcher = std::make_unique<QProcess>();
     m_launcher->setProcessChannelMode(QProcess::ForwardedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_LOGGING_RULES"_s, u"taliro.app*=true"_s);
     m_launcher->setProcessEnvironment(environment);
-    m_launcher->start(bin(u"talirolaunch"_s), {});
+    m_launcher->start(bin(u"talirolaunch"_s), arguments);
     QVERIFY(m_launcher->waitForStarted());
+}
+
+void EndToEndTest::runOnce(int run)
+{
+    QFile::remove(data(u"browser.sh.pid"_s));
+    startLauncher({});
+    if (QTest::currentTestFailed())
+        return;
 
     QTRY_VERIFY_WITH_TIMEOUT(browserPid() > 0, 30000);
     const qint64 pid = browserPid();
@@ -175,6 +220,42 @@ void EndToEndTest::startedByLauncherEndsEnciphered()
     // enciphered files only.
     QCOMPARE(openToOthers(), QStringList());
     QVERIFY(!QFileInfo::exists(data(u"db-bk/default.tal"_s)));
+}
+
+void EndToEndTest::exitKeepsTheOpenWindowsAndWritesOnlyTheDataFolder()
+{
+    // Each page asks for a picture once its address is the window's.
+    LocalHttpServer server;
+    for (const QByteArray name : {"one", "two"}) {
+        server.setResponse("/" + name, 200,
+                           "<html><head><title>" + name + "</title></head><body><img src=\"/" + name
+                               + ".png\"></body></html>");
+        server.setResponse("/" + name + ".png", 404);
+    }
+    QVERIFY(server.start());
+    const QString one = server.url(u"/one"_s).toString();
+    const QString two = server.url(u"/two"_s).toString();
+
+    startLauncher({one});
+    QTRY_VERIFY_WITH_TIMEOUT(browserLog().contains(u"main frame built"_s), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!server.requestsFor("/one.png").isEmpty(), 30000);
+    // A second start hands its address to the browser, which opens a second window.
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(bin(u"talirolaunch"_s), {two});
+    QVERIFY(second.waitForFinished(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!server.requestsFor("/two.png").isEmpty(), 30000);
+
+    const qint64 pid = browserPid();
+    QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_launcher->state() == QProcess::NotRunning, 60000);
+    QCOMPARE(m_launcher->exitCode(), 0);
+
+    const QStringList session = lastSession();
+    QVERIFY2(session.contains(one) && session.contains(two) && session.indexOf(one) < session.indexOf(two),
+             qPrintable(session.join(u", "_s)));
+    const QStringList outside = filesOutsideTheDataFolder();
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u", "_s)));
 }
 
 void EndToEndTest::withoutLauncherEndsAtOnce()

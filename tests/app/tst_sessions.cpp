@@ -68,6 +68,7 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void sessionOpensTheSameWindowsInOrder();
+    void lastSessionListsTheOpenWindowsInOrder();
     void saveTo_data();
     void saveTo();
     void openList_data();
@@ -154,6 +155,32 @@ void SessionsTest::sessionOpensTheSameWindowsInOrder()
         opened.append(frame->Thread()->WebView()->GetLocationURL());
     }
     QCOMPARE(opened, addresses);
+}
+
+void SessionsTest::lastSessionListsTheOpenWindowsInOrder()
+{
+    QStringList addresses;
+    for (const char *path : {"/three", "/one", "/two"})
+        addresses.append(m_server.url(QString::fromLatin1(path)).toString());
+    const QString path = m_home->path() + QStringLiteral("/open.tal");
+    QVERIFY(WriteSessionFile(Windows(addresses), path));
+    QVERIFY(CWebManager::Instance().OpenSessionFile(path, nullptr));
+    QList<QPointer<CWebFrame>> frames;
+    for (const CWebManager::WebFrame &entry : CWebManager::Instance().GetFramesSnapshot()) {
+        auto *frame = qobject_cast<CWebFrame *>(entry.GetWindow());
+        QVERIFY(frame);
+        QTRY_VERIFY(!frame->Thread()->WebView()->GetLocationURL().isEmpty());
+        frames.append(frame);
+    }
+    QCOMPARE(frames.size(), 3);
+
+    // A window closed before the exit is not in the session.
+    const auto closedId = quint32(frames.at(1)->GetWindowId());
+    frames.at(1)->close();
+    const std::vector<quint32> &listed = m_frame->GetTaskPanel()->WindowIds();
+    QTRY_VERIFY(std::find(listed.begin(), listed.end(), closedId) == listed.end());
+    m_frame->SaveLastSession();
+    QCOMPARE(Addresses(CSessionFile::GetDefaultSessionPath()), (QStringList{addresses.at(0), addresses.at(2)}));
 }
 
 void SessionsTest::saveTo_data()
