@@ -498,8 +498,9 @@ void CDatabaseManager::NotifyOutcomes()
         return;
     QString text = paragraphs.join(QStringLiteral("\n\n"));
     if (!setAside.isEmpty()) {
-        text += QStringLiteral("\n\nThe unusable files were kept as %1 in:\n%2")
-                    .arg(setAside.join(QStringLiteral(", ")), QDir::toNativeSeparators(Folder()));
+        const QString kept = setAside.size() == 1 ? QStringLiteral("\n\nThe unusable file was kept as %1 in:\n%2")
+                                                  : QStringLiteral("\n\nThe unusable files were kept as %1 in:\n%2");
+        text += kept.arg(setAside.join(QStringLiteral(", ")), QDir::toNativeSeparators(Folder()));
     }
     Notify(text);
 }
