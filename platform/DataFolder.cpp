@@ -45,9 +45,11 @@ void keepNewFilesPrivate()
 
 void restrictToOwner(const QString &folder)
 {
-    if (!restrictEntry(folder))
+    // A data folder reached through a link is closed where it really is.
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty() || !restrictEntry(real))
         return;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator it(real, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         restrictEntry(it.next());

@@ -18,7 +18,7 @@ void keepNewFilesPrivate();
 QString dataFolder();
 
 // Takes every right of others away from the folder and what it holds
-// (symbolic links are neither followed nor changed): folders become 0700,
+// (links inside it are neither followed nor changed): folders become 0700,
 // files keep only their owner's rights.
 void restrictToOwner(const QString &folder);
 
