@@ -15,8 +15,8 @@ namespace Platform {
 
 namespace {
 
-// A peer that connects and then says nothing must not hold up the messages
-// queued behind it.
+// A peer that connects and then says nothing must not hold up its own
+// messages queued behind it for ever.
 constexpr int StalledPeerMs = 5000;
 
 } // namespace
@@ -85,7 +85,8 @@ bool LinkListener::isListening() const
 void LinkListener::acceptConnections()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (!samePeerUser(socket)) {
+        const std::optional<qint64> peer = peerOfSameUser(socket);
+        if (!peer) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -98,28 +99,29 @@ void LinkListener::acceptConnections()
         connect(socket, &QLocalSocket::readyRead, this, &LinkListener::readFrames);
         connect(socket, &QLocalSocket::disconnected, this, &LinkListener::readFrames);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        m_incoming.append(Incoming{socket, {}});
+        m_incoming.append(Incoming{socket, {}, *peer});
     }
     readFrames();
 }
 
-bool LinkListener::samePeerUser(QLocalSocket *socket) const
+std::optional<qint64> LinkListener::peerOfSameUser(QLocalSocket *socket) const
 {
     ucred peer{};
     socklen_t size = sizeof peer;
     if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
         qWarning("Link: refused a connection to \"%s\": the peer is unknown", qPrintable(m_title));
-        return false;
+        return std::nullopt;
     }
     if (peer.uid == ::geteuid())
-        return true;
+        return qint64(peer.pid);
     qWarning("Link: refused a connection to \"%s\" from uid %u (pid %d)", qPrintable(m_title), unsigned(peer.uid),
              int(peer.pid));
-    return false;
+    return std::nullopt;
 }
 
-// Takes the frames in the order the connections were accepted, so one
-// sender's messages are handled in the order it sent them.
+// Takes each process's frames in the order its connections were accepted, so
+// one sender's messages are handled in the order it sent them; a frame still
+// incomplete holds up only the later frames of its own process.
 void LinkListener::readFrames()
 {
     // Every socket is drained now: one that closes is gone before its turn.
@@ -127,15 +129,23 @@ void LinkListener::readFrames()
         if (incoming.socket)
             incoming.frame += incoming.socket->read(LinkFrame::MessageSize - incoming.frame.size());
     }
-    while (!m_incoming.isEmpty()) {
-        const Incoming &head = m_incoming.first();
-        if (head.frame.size() < LinkFrame::MessageSize) {
-            if (head.socket && head.socket->state() == QLocalSocket::ConnectedState)
-                return;
-            m_incoming.removeFirst();
+    QList<qint64> waiting;
+    for (qsizetype i = 0; i < m_incoming.size();) {
+        const Incoming &entry = m_incoming.at(i);
+        if (entry.frame.size() < LinkFrame::MessageSize) {
+            if (entry.socket && entry.socket->state() == QLocalSocket::ConnectedState) {
+                waiting.append(entry.peerPid);
+                ++i;
+            } else {
+                m_incoming.removeAt(i);
+            }
             continue;
         }
-        const Incoming done = m_incoming.takeFirst();
+        if (waiting.contains(entry.peerPid)) {
+            ++i;
+            continue;
+        }
+        const Incoming done = m_incoming.takeAt(i);
         if (done.socket) {
             if (auto stalled = done.socket->findChild<QTimer *>())
                 stalled->stop();

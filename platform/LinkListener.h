@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -18,7 +19,9 @@ namespace Platform {
 // A titled window of this process that other processes find, post and send
 // to (see Link). Only one listener per title may exist; connections from
 // another user's processes are refused and logged. Messages are handled on
-// the listener's thread, in the order they arrived, through the event loop.
+// the listener's thread through the event loop: one process's messages in
+// the order they arrived, while each process is served on its own, so a peer
+// that connects and says nothing holds up nobody else.
 class LinkListener : public QObject
 {
     Q_OBJECT
@@ -47,10 +50,12 @@ private:
     {
         QPointer<QLocalSocket> socket;
         QByteArray frame;
+        qint64 peerPid = 0;
     };
 
     void acceptConnections();
-    bool samePeerUser(QLocalSocket *socket) const;
+    // The peer's process id when it runs as this user, else nothing.
+    std::optional<qint64> peerOfSameUser(QLocalSocket *socket) const;
     void readFrames();
     void deliver(QPointer<QLocalSocket> socket, const QByteArray &frame);
 
