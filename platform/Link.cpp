@@ -7,7 +7,11 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QSaveFile>
 
+#include <cstdlib>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +43,57 @@ bool privateFolder(const QString &path)
     if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
         return false;
     return true;
+}
+
+// The folder's owner, for the message when it is not this user.
+QString ownerText(const QString &path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("unknown");
+    return QStringLiteral("uid %1").arg(info.st_uid);
+}
+
+// The record, in the data folder, of the private folder made when the shared
+// one in /tmp was taken: every process of this data folder reads it.
+QString recordPath()
+{
+    return dataPath(QStringLiteral("link-folder"));
+}
+
+QString readRecord()
+{
+    QFile file(recordPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readLine(4096)).trimmed();
+}
+
+bool isRecordedFolder(const QString &path)
+{
+    return path.startsWith(QStringLiteral("/tmp/taliro-link-")) && privateFolder(path);
+}
+
+// A fresh folder under an unpredictable name, recorded for the other
+// processes; a record another process wrote meanwhile wins.
+QString freshFolder()
+{
+    QLockFile lock(recordPath() + QStringLiteral(".lock"));
+    if (!lock.tryLock(Link::ConnectTimeoutMs))
+        return {};
+    const QString recorded = readRecord();
+    if (isRecordedFolder(recorded))
+        return recorded;
+    QByteArray name("/tmp/taliro-link-XXXXXX");
+    if (!::mkdtemp(name.data()))
+        return {};
+    const QString made = QFile::decodeName(name);
+    QSaveFile record(recordPath());
+    if (!record.open(QIODevice::WriteOnly))
+        return {};
+    record.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    record.write(name + '\n');
+    return record.commit() ? made : QString();
 }
 
 bool ownedByUser(const QString &path)
@@ -88,7 +143,20 @@ QString Link::folder()
             return path;
     }
     const QString fallback = QStringLiteral("/tmp/taliro-link-%1-%2").arg(::geteuid()).arg(shortHash(dataFolder(), 12));
-    return privateFolder(fallback) ? fallback : QString();
+    if (privateFolder(fallback))
+        return fallback;
+    // Someone else made the folder first (its name can be guessed): it is
+    // never used, and the programs meet in a fresh private one instead.
+    QString chosen = readRecord();
+    if (!isRecordedFolder(chosen))
+        chosen = freshFolder();
+    static std::once_flag told;
+    std::call_once(told, [&] {
+        qWarning("Link: the folder %s is not this user's private folder (owner %s); using %s instead",
+                 qPrintable(fallback), qPrintable(ownerText(fallback)),
+                 chosen.isEmpty() ? "none: no private folder can be made" : qPrintable(chosen));
+    });
+    return chosen;
 }
 
 QString Link::socketPath(const QString &title)

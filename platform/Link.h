@@ -25,7 +25,9 @@ class Link
 public:
     // The private folder of the sockets, created when missing: a 0700 folder
     // in $XDG_RUNTIME_DIR, or in /tmp when that is unusable, named from the
-    // data folder. Empty when no safe folder can be had.
+    // data folder. When another user holds that name in /tmp, a warning says
+    // so and a fresh folder with a random name is made and recorded in the
+    // data folder ("link-folder"). Empty when no safe folder can be had.
     static QString folder();
 
     // The socket of a titled window; empty when there is no safe folder.

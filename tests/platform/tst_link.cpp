@@ -1,8 +1,10 @@
+#include "platform/DataFolder.h"
 #include "platform/Link.h"
 #include "platform/LinkFrame.h"
 #include "platform/LinkListener.h"
 #include "tests/common/TestHome.h"
 
+#include <QLocalSocket>
 #include <QProcess>
 #include <QtTest>
 
@@ -82,12 +84,14 @@ private slots:
     void cleanup();
 
     void folderIsPrivateAndShort();
+    void sharedFolderOfAnotherUserRefused();
     void otherProcessAnswers();
     void otherProcessReachesThisOne();
     void secondListenerRefused();
     void leftoverOfKilledListenerReplaced();
     void missingWindow();
     void sendTimesOut();
+    void silentPeerHoldsUpNobodyElse();
     void refusesOtherUser();
 
 private:
@@ -149,6 +153,43 @@ void LinkTest::folderIsPrivateAndShort()
     QVERIFY(Link::folder().startsWith(QStringLiteral("/tmp/")));
     QVERIFY(Link::socketPath(kTitle).toUtf8().size() <= 107);
     QDir(Link::folder()).removeRecursively();
+}
+
+// Without a runtime folder the folder in /tmp has a name anyone can guess;
+// one that another user made first is refused aloud, and the programs meet in
+// a fresh private folder.
+void LinkTest::sharedFolderOfAnotherUserRefused()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to make a folder owned by another user");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QByteArray hash = QCryptographicHash::hash(Platform::dataFolder().toUtf8(), QCryptographicHash::Sha256).toHex();
+    const QString taken = QStringLiteral("/tmp/taliro-link-%1-%2").arg(::geteuid()).arg(QString::fromLatin1(hash.left(12)));
+    QVERIFY(QDir().mkpath(taken));
+    const auto removeTaken = qScopeGuard([&] { QDir(taken).removeRecursively(); });
+    QCOMPARE(::chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Link: the folder %1 is not this user's "
+                                                                         "private folder \\(owner uid 65534\\); using /tmp/")
+                                                              .arg(QRegularExpression::escape(taken))));
+    const QString folder = Link::folder();
+    const auto removeFolder = qScopeGuard([&] { QDir(folder).removeRecursively(); });
+    QVERIFY(folder.startsWith(QStringLiteral("/tmp/taliro-link-")));
+    QVERIFY(folder != taken);
+    struct stat info;
+    QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+    QCOMPARE(info.st_uid, ::geteuid());
+    QCOMPARE(info.st_mode & 0777, 0700u);
+    QVERIFY(QDir(taken).isEmpty());
+
+    // Another process of the same data folder finds the same folder.
+    LinkListener listener(kTitle);
+    listener.setHandler([](const LinkMessage &) { return 7; });
+    QVERIFY(listener.listen());
+    QCOMPARE(runHelperProcess({QStringLiteral("--send"), kTitle, QString::number(kCommand), QStringLiteral("0"),
+                               QStringLiteral("0")}),
+             QStringLiteral("7"));
+    QCOMPARE(Link::folder(), folder);
 }
 
 void LinkTest::otherProcessAnswers()
@@ -249,6 +290,61 @@ void LinkTest::sendTimesOut()
     QCOMPARE(Link::send(kTitle, message(kCommand, 1101, 1224), 300), std::nullopt);
     QVERIFY(clock.elapsed() < 5000);
     ::close(fd);
+}
+
+// Another process connects and says nothing; a third one's message is
+// handled while that connection is still open.
+void LinkTest::silentPeerHoldsUpNobodyElse()
+{
+    LinkListener listener(kTitle);
+    bool silentStillOpen = false;
+    pid_t silent = 0;
+    listener.setHandler([&](const LinkMessage &) {
+        for (QLocalSocket *socket : listener.findChildren<QLocalSocket *>()) {
+            ucred peer{};
+            socklen_t size = sizeof peer;
+            if (socket->state() == QLocalSocket::ConnectedState
+                && ::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
+                && peer.pid == silent)
+                silentStillOpen = true;
+        }
+        return 1;
+    });
+    QSignalSpy received(&listener, &LinkListener::messageReceived);
+    QVERIFY(listener.listen());
+
+    const QByteArray path = QFile::encodeName(Link::socketPath(kTitle));
+    int connected[2];
+    QCOMPARE(::pipe(connected), 0);
+    silent = ::fork();
+    if (silent == 0) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            ::_exit(3);
+        if (::write(connected[1], "c", 1) != 1)
+            ::_exit(4);
+        ::pause();
+        ::_exit(0);
+    }
+    QVERIFY(silent > 0);
+    ::close(connected[1]);
+    char byte = 0;
+    const bool peerConnected = ::read(connected[0], &byte, 1) == 1;
+    ::close(connected[0]);
+
+    const QString posted = runHelperProcess({QStringLiteral("--post"), kTitle, QString::number(kCommand),
+                                             QStringLiteral("1104"), QStringLiteral("0")});
+    if (received.isEmpty())
+        received.wait(10000);
+    ::kill(silent, SIGKILL);
+    ::waitpid(silent, nullptr, 0);
+    QVERIFY(peerConnected);
+    QCOMPARE(posted, QStringLiteral("posted"));
+    QCOMPARE(received.size(), 1);
+    QVERIFY(silentStillOpen);
 }
 
 void LinkTest::refusesOtherUser()
