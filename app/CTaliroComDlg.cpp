@@ -108,7 +108,7 @@ int CTaliroComDlg::OnLinkCommand(quint64 command, qint64 argument)
     try {
         // A code outside the table's range is nobody's command.
         if (command > quint64(std::numeric_limits<int>::max()))
-            return Done;
+            return Unknown;
         switch (command) {
         case RunBrowserCommand:
             if (argument == RestartArgument)
@@ -122,6 +122,8 @@ int CTaliroComDlg::OnLinkCommand(quint64 command, qint64 argument)
         default:
             if (command <= LastIgnoredCode)
                 return Done;
+            if (!IsNotice(command))
+                return Unknown;
             // Notices are handled in the order they arrived, after this reply.
             Messenger::postMessage(handle(), quint32(command), 0, LParam(argument));
             return Done;
@@ -130,6 +132,12 @@ int CTaliroComDlg::OnLinkCommand(quint64 command, qint64 argument)
         qCWarning(lcBrowserLink, "link command %llu failed", static_cast<unsigned long long>(command));
         return Refused;
     }
+}
+
+bool CTaliroComDlg::IsNotice(quint64 code)
+{
+    return code == OpenHandOver || (code >= TaskStarted && code <= InstallEnded)
+           || (code >= CheckFailed && code <= LauncherBusy);
 }
 
 int CTaliroComDlg::OnNotice(quint32 code, qint64 argument)

@@ -44,7 +44,7 @@ public:
         IgnoredCode = 1690,
         LastIgnoredCode = 1024,
     };
-    enum Reply : int { Done = 1, Refused = 2 };
+    enum Reply : int { Done = 1, Refused = 2, Unknown = 5 };
 
     // The only argument of 1099 that restarts the browser.
     static constexpr qint64 RestartArgument = 9999999;
@@ -65,12 +65,14 @@ public:
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
-    // A launcher command: 1 taken, 2 while the browser closes or on failure.
+    // A launcher command: 1 taken, 2 while the browser closes or on failure,
+    // 5 for a code that is neither a command nor a notice.
     int OnLinkCommand(quint64 command, qint64 argument);
 
     const UpdateCheckSchedule &Schedule() const { return m_schedule; }
 
 private:
+    static bool IsNotice(quint64 code);
     bool Listen();
     int OnNotice(quint32 code, qint64 argument);
     int OnOpenTempUrl();

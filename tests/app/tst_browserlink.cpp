@@ -196,24 +196,27 @@ void BrowserLinkTest::launcherCommands_data()
 {
     QTest::addColumn<quint64>("command");
     QTest::addColumn<qint64>("argument");
+    QTest::addColumn<int>("reply");
     QTest::addColumn<QList<Posted>>("frame");
     const Posted restart{2091, 3608, 0};
     const Posted raise{Message::WM_USER_SHOW_MAIN_FRAME, 10, 9};
-    QTest::newRow("restart") << quint64(1099) << qint64(9999999) << QList<Posted>{restart};
-    QTest::newRow("start command, other argument") << quint64(1099) << qint64(1) << QList<Posted>{};
-    QTest::newRow("second start raises the frame") << quint64(1104) << qint64(0) << QList<Posted>{raise};
-    QTest::newRow("1690 ignored") << quint64(1690) << qint64(5) << QList<Posted>{};
-    QTest::newRow("low code ignored") << quint64(1024) << qint64(5) << QList<Posted>{};
-    QTest::newRow("unknown code") << quint64(1500) << qint64(5) << QList<Posted>{};
-    QTest::newRow("code beyond 32 bits") << (quint64(1) << 40 | 1104) << qint64(0) << QList<Posted>{};
+    QTest::newRow("restart") << quint64(1099) << qint64(9999999) << 1 << QList<Posted>{restart};
+    QTest::newRow("start command, other argument") << quint64(1099) << qint64(1) << 1 << QList<Posted>{};
+    QTest::newRow("second start raises the frame") << quint64(1104) << qint64(0) << 1 << QList<Posted>{raise};
+    QTest::newRow("1690 ignored") << quint64(1690) << qint64(5) << 1 << QList<Posted>{};
+    QTest::newRow("low code ignored") << quint64(1024) << qint64(5) << 1 << QList<Posted>{};
+    QTest::newRow("unknown code") << quint64(1500) << qint64(5) << 5 << QList<Posted>{};
+    QTest::newRow("launcher's own command") << quint64(1098) << qint64(0) << 5 << QList<Posted>{};
+    QTest::newRow("code beyond 32 bits") << (quint64(1) << 40 | 1104) << qint64(0) << 5 << QList<Posted>{};
 }
 
 void BrowserLinkTest::launcherCommands()
 {
     QFETCH(quint64, command);
     QFETCH(qint64, argument);
+    QFETCH(int, reply);
     QFETCH(QList<Posted>, frame);
-    QCOMPARE(sendOverLink(command, argument), 1);
+    QCOMPARE(sendOverLink(command, argument), reply);
     QCOMPARE(frameMessages(), frame);
     QVERIFY(m_notices.calls.isEmpty());
 }
