@@ -267,10 +267,11 @@ int CUpdater::RunTask(int type, bool flag)
     }
 }
 
-Platform::HttpResult CUpdater::fetch(const QUrl &url, const QString &path, bool reportProgress)
+Platform::HttpResult CUpdater::fetch(const QUrl &url, const QString &path, bool reportProgress, qint64 sizeLimit)
 {
     Platform::HttpRequest request;
     request.url = url;
+    request.sizeLimit = sizeLimit;
     request.caFile = m_settings.caFile;
     const QUrl server = listUrl();
     // The account belongs to the update server and goes nowhere else.
@@ -486,7 +487,12 @@ bool CUpdater::downloadEntry(UpdateItem &entry)
     QUrl url(entry.remote.contains(QStringLiteral("://")) ? entry.remote : QStringLiteral("https://") + entry.remote);
     if (url.scheme() != QLatin1String("https"))
         return false;
-    return fetch(url, entry.temporaryPath, true).ok();
+    // The signed list gives the size: a longer answer is cut off, not fetched
+    // whole only for its hash to be refused. An empty file still needs a limit.
+    const Platform::HttpResult result = fetch(url, entry.temporaryPath, true, qMax<qint64>(entry.size, 1));
+    if (result.error == Platform::HttpResult::SizeLimit)
+        appendLog(QStringLiteral("[ download refused ] the file is larger than the signed list says: ") + entry.remote);
+    return result.ok();
 }
 
 int CUpdater::DownloadFiles(bool automatic)

@@ -119,7 +119,8 @@ private:
     // False when the list or its signature did not arrive; m_checkFailure says why.
     bool fetchList(const QString &path, bool reportProgress);
     static int failureOf(const Platform::HttpResult &result);
-    Platform::HttpResult fetch(const QUrl &url, const QString &path, bool reportProgress);
+    // sizeLimit 0: no limit.
+    Platform::HttpResult fetch(const QUrl &url, const QString &path, bool reportProgress, qint64 sizeLimit = 0);
     bool listVerifies(const QString &path);
     // Drops a refused update list; m_checkFailure says why.
     int refuseList(int mode, int failure);

@@ -286,6 +286,8 @@ void UpdaterTest::refusedUpdatesInstallNothing_data()
                                    << QStringLiteral("[ update list refused ] the path leaves the program folder");
     QTest::newRow("link out") << QStringLiteral("link") << QStringLiteral("out/escaped.txt")
                               << QStringLiteral("[ update list refused ] the path leaves the program folder: out/escaped.txt");
+    QTest::newRow("file larger than signed") << QStringLiteral("oversized") << file
+                                             << QStringLiteral("[ download refused ] the file is larger than the signed list says");
     QTest::newRow("account refused") << QStringLiteral("401") << file
                                      << QStringLiteral("[ update server refused the account ] HTTP 401");
     QTest::newRow("information only") << QStringLiteral("info") << file
@@ -303,7 +305,9 @@ void UpdaterTest::refusedUpdatesInstallNothing()
         QVERIFY(QFile::link(outside.path(), m_program->filePath(QStringLiteral("out"))));
     File entry{local, "payload"};
     if (kind == QLatin1String("tampered"))
-        entry.tampered = "payload with a back door";
+        entry.tampered = "PAYLOAD"; // the signed size, another hash
+    if (kind == QLatin1String("oversized"))
+        entry.tampered = QByteArray(8 << 20, 'x');
     publish(5, false, kind == QLatin1String("info") ? QList<File>() : QList<File>{entry});
     if (kind == QLatin1String("signature"))
         m_server.setResponse("/taliro/U/update.xml.sig", 200, UpdateSignature::sign("another list", m_secretKey));
