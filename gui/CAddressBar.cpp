@@ -18,6 +18,7 @@
 #include "core/TalUtil.h"
 #include "gui/CTalMenu.h"
 #include "gui/GUIStyle.h"
+#include "platform/UrlPassword.h"
 #include "taskbar/CTaskPanel.h"
 
 #include <QKeyEvent>
@@ -294,6 +295,9 @@ void CAddressBar::AddUrl(WinMsgCom::TalUrl *url, bool select, bool atFront)
     try {
         if (m_combo->GetCount() > MaxEntries)
             CutHistory();
+        // A password in the address is neither shown nor stored; the page
+        // got it when it was opened.
+        url->SetHref(Platform::UrlPassword::remove(url->GetHref()));
         if (IsUnrecorded(url->GetHref())) {
             // The internal start page shows no text; another unrecorded
             // address (a blank page) shows as it is.

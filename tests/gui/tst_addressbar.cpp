@@ -217,6 +217,13 @@ void AddressBarTest::enterReachesNavigateHook_data()
     QTest::newRow("shift asks new window") << "example.org" << true << "example.org" << "example.org" << false;
     QTest::newRow("go button") << "http://example.org/go/" << false << "http://example.org/go/" << "example.org/go"
                                << true;
+    // The page gets the login it was given; the bar and the database never see the password.
+    QTest::newRow("password not kept") << "http://ann:s3cret@example.com/a" << false
+                                       << "http://ann:s3cret@example.com/a" << "ann@example.com/a" << false;
+    QTest::newRow("password with @ not kept") << "https://ann:s3c@ret@example.com/" << false
+                                              << "https://ann:s3c@ret@example.com/" << "https://ann@example.com" << false;
+    QTest::newRow("@ in the path is no login") << "https://example.com/a:b@c" << false << "https://example.com/a:b@c"
+                                               << "https://example.com/a:b@c" << false;
 }
 
 void AddressBarTest::enterReachesNavigateHook()
@@ -245,6 +252,8 @@ void AddressBarTest::enterReachesNavigateHook()
     QCOMPARE(Hrefs(*m_bar), QStringList{shown});
     QCOMPARE(ComboRows(*m_bar), QStringList{shown});
     QVERIFY(m_mainFrame->received.isEmpty());
+    QVERIFY(m_bar->SaveUrls());
+    QVERIFY(!SectionItems().join(QLatin1Char('\n')).contains(QLatin1String("s3c")));
 }
 
 void AddressBarTest::addressReachesWindowByMessage_data()
@@ -468,6 +477,11 @@ void AddressBarTest::shownAddressFromPanelMessage()
     QCOMPARE(m_bar->GetUrlList().first().GetLabel(), QStringLiteral("A page"));
     QCOMPARE(m_bar->Combo()->CurrentIndex(), 0);
     QVERIFY(m_bar->IsListChanged());
+
+    // A page opened with a login shows and keeps its address without the password.
+    auto *login = NewUrl(QStringLiteral("ftp://ann:s3cret@files.example/pub/"));
+    QCOMPARE(m_bar->OnPanelMessage(CAddressBar::AddUrlMessage, 0, reinterpret_cast<Platform::LParam>(login)), 1);
+    QCOMPARE(m_bar->GetText(), QStringLiteral("ftp://ann@files.example/pub"));
 }
 
 void AddressBarTest::panelAnswersTypedAddresses()

@@ -1,0 +1,53 @@
+#include "platform/UrlPassword.h"
+
+#include <cstring>
+#include <optional>
+#include <utility>
+
+namespace Platform {
+
+namespace {
+
+// Where the password lies in "scheme://user:password@host": from just after
+// the colon up to the "@".
+std::optional<std::pair<qsizetype, qsizetype>> passwordSpan(const QString &address)
+{
+    const qsizetype scheme = address.indexOf(QLatin1String("://"));
+    if (scheme <= 0)
+        return std::nullopt;
+    const qsizetype start = scheme + 3;
+    qsizetype end = start;
+    while (end < address.size() && !QStringView(u"/?#").contains(address.at(end)))
+        ++end;
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'), end - 1);
+    if (at < start)
+        return std::nullopt;
+    const qsizetype colon = address.indexOf(QLatin1Char(':'), start);
+    if (colon < 0 || colon > at)
+        return std::nullopt;
+    return std::pair{colon + 1, at};
+}
+
+} // namespace
+
+QString UrlPassword::remove(const QString &address)
+{
+    const auto span = passwordSpan(address);
+    if (!span)
+        return address;
+    // The colon goes with the password: "user@host".
+    return address.left(span->first - 1) + address.mid(span->second);
+}
+
+void UrlPassword::hideInArguments(int argc, char **argv)
+{
+    for (int i = 1; i < argc && argv && argv[i]; ++i) {
+        // One character per byte, so the span counts bytes; the marks looked
+        // for are ASCII and never part of a UTF-8 sequence.
+        const auto span = passwordSpan(QString::fromLatin1(argv[i]));
+        if (span)
+            std::memset(argv[i] + span->first, '*', size_t(span->second - span->first));
+    }
+}
+
+} // namespace Platform

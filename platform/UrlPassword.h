@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace Platform {
+
+// Passwords written into addresses ("scheme://user:password@host/"): shown,
+// stored and put on command lines nowhere.
+class UrlPassword
+{
+public:
+    // The address without its password; the user name stays. Anything
+    // without one is returned as it is, character for character.
+    static QString remove(const QString &address);
+
+    // Overwrites every password in the process's own arguments, which other
+    // users read in /proc/<pid>/cmdline. Read the arguments before.
+    static void hideInArguments(int argc, char **argv);
+};
+
+} // namespace Platform
