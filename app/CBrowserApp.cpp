@@ -14,11 +14,14 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/ErrorLog.h"
+#include "core/LastRunReport.h"
 #include "core/LauncherLink.h"
 #include "core/LoadExternalInfo.h"
 #include "core/OptionsSaveGate.h"
+#include "core/RegistryValues.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
+#include "platform/Link.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
 
@@ -75,6 +78,7 @@ QThread::Priority qtPriority(LParam priority)
 
 CBrowserApp::CBrowserApp(QObject *parent)
     : QObject(parent),
+      m_arguments(QCoreApplication::arguments().mid(1)),
       m_question([](const QString &text) { return ShowMessageBox(text, MB_YESNO | MB_ICONSTOP) == IDYES; })
 {
     g_app = this;
@@ -122,6 +126,8 @@ bool CBrowserApp::InitInstance()
         qCInfo(lcBrowserApp, "the launcher is not running: the browser ends");
         return false;
     }
+    if (!TakeInstance())
+        return false;
     m_crypto = std::make_unique<CCryptoInterface>();
     if (!m_crypto->Init(CCryptoInterface::libraryPath())) {
         qCWarning(lcBrowserApp, "cipher library: %s", qPrintable(m_crypto->errorText()));
@@ -130,9 +136,14 @@ bool CBrowserApp::InitInstance()
     }
     InstallMessageBoxHandlers();
     SetOptionsSaveGate(&IsStartupInProgress);
+    const QString lastRun = LastRunReport::Take();
+    if (!lastRun.isEmpty()) {
+        qCWarning(lcBrowserApp, "%s", qPrintable(lastRun));
+        m_notices.append(lastRun);
+    }
 
     CRegistry::LoadPaths();
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QStringList arguments = StartArguments();
     CRegistry::GetCommandLine().ParseCommand(arguments);
     const bool tray = CRegistry::GetCommandLine().IsSet(CRegistry::LoadExternalInfo::Tray);
 
@@ -161,6 +172,38 @@ bool CBrowserApp::InitInstance()
     if (!CreateMainFrame())
         return false;
     return BuildMainFrame();
+}
+
+// One browser per data folder, whoever starts it: a second one ends at once,
+// before it touches a database.
+bool CBrowserApp::TakeInstance()
+{
+    const QString folder = Platform::Link::folder();
+    if (folder.isEmpty())
+        return false;
+    m_instanceLock = std::make_unique<QLockFile>(folder + QStringLiteral("/browser.lock"));
+    // A browser that died leaves a lock its process no longer holds: taken over.
+    m_instanceLock->setStaleLockTime(0);
+    if (m_instanceLock->tryLock(0))
+        return true;
+    qCInfo(lcBrowserApp, "another browser runs for this data folder: this one ends");
+    return false;
+}
+
+// The launcher's start address comes in a private file, never on the
+// command line; it is read once and becomes the address argument.
+QStringList CBrowserApp::StartArguments() const
+{
+    QStringList arguments = m_arguments;
+    const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+    const qsizetype at = arguments.indexOf(StartUrlSwitch);
+    if (at < 0 || (end >= 0 && end < at))
+        return arguments;
+    arguments.removeAt(at);
+    const QString url = ReadStartUrlFile();
+    if (!url.isEmpty())
+        arguments << QStringLiteral("--") << url;
+    return arguments;
 }
 
 // Component-server switches have no counterpart here: registering ends the

@@ -4,6 +4,7 @@
 #include "core/CTalMsg.h"
 #include "platform/ThreadMessageHandler.h"
 
+#include <QLockFile>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -81,6 +82,8 @@ public:
     void CloseOrderly();
 
 private:
+    bool TakeInstance();
+    QStringList StartArguments() const;
     bool IsServerSwitchOnly(const QStringList &arguments) const;
     bool LoadDatabases();
     bool PrepareEnvironment();
@@ -93,6 +96,10 @@ private:
     void OnFrameDestroyed();
     void EndLoop();
 
+    // Read when the application object is made, before main hides passwords
+    // in the process's own command line.
+    QStringList m_arguments;
+    std::unique_ptr<QLockFile> m_instanceLock;
     std::unique_ptr<CCryptoInterface> m_crypto;
     std::unique_ptr<CLogoDlg> m_splash;
     QPointer<CMainFrame> m_frame;

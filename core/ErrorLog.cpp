@@ -6,6 +6,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Messenger.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QMutex>
 #include <QSaveFile>
@@ -29,11 +30,13 @@ bool IsClosing()
     return check && check();
 }
 
-void SaveLines(const QStringList &lines)
+QString LogPath()
 {
-    QSaveFile file(Platform::dataPath(QStringLiteral("errorlog.txt")));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
+    return Platform::dataPath(QStringLiteral("errorlog.txt"));
+}
+
+QByteArray Encode(const QStringList &lines)
+{
     QByteArray bytes;
     for (const QString &line : lines) {
         const QString withEnd = line + QStringLiteral("\r\n");
@@ -42,8 +45,21 @@ void SaveLines(const QStringList &lines)
             bytes.append(char(c.unicode() >> 8));
         }
     }
+    return bytes;
+}
+
+bool SaveBytes(const QByteArray &bytes)
+{
+    QSaveFile file(LogPath());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     file.write(bytes);
-    file.commit();
+    return file.commit();
+}
+
+void SaveLines(const QStringList &lines)
+{
+    SaveBytes(Encode(lines));
 }
 
 void Show(const QString &text, bool post)
@@ -82,6 +98,18 @@ void ErrorLog::Write(const QString &errorText, bool post, const QString &context
         Show(context.isEmpty() ? text : context + QStringLiteral("\n\n") + text, post);
     } catch (...) {
     }
+}
+
+bool ErrorLog::Append(const QString &errorText, const QString &context)
+{
+    QMutexLocker locker(&logMutex);
+    QByteArray bytes;
+    QFile existing(LogPath());
+    if (existing.open(QIODevice::ReadOnly))
+        bytes = existing.readAll();
+    // A file cut in the middle of a character keeps its whole characters.
+    bytes.truncate(bytes.size() & ~qsizetype(1));
+    return SaveBytes(bytes + Encode({FormatLine(QDateTime::currentDateTime(), context, errorText)}));
 }
 
 QString ErrorLog::FormatLine(const QDateTime &time, const QString &context, const QString &errorText)

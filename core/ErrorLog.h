@@ -20,6 +20,10 @@ public:
     // waiting. Nothing happens while the program is closing.
     static void Write(const QString &errorText, bool post, const QString &context);
 
+    // Adds one line to the file as it stands, keeping the lines of earlier
+    // runs, and shows nothing: for the launcher, which has no window.
+    static bool Append(const QString &errorText, const QString &context);
+
     // "h:mm:ss AP, ddd dd-MMM-yyyy => context : text", the text cut to 255 characters.
     static QString FormatLine(const QDateTime &time, const QString &context, const QString &errorText);
     // The exception's own message; a fixed text for exceptions that carry none.

@@ -10,6 +10,9 @@ inline const QString LauncherWindowTitle = QStringLiteral("TaliroPro{2EA57866-5C
 inline const QString BrowserWindowTitle = QStringLiteral("TaliroPro{1A2C17F0-4D1D-6B0A-1F38-6C5B-5C26-3D6A2690A6E9}");
 constexpr quint32 LinkMessageId = 1124;
 
+// The browser's switch for "the address to open is in the start file".
+inline const QString StartUrlSwitch = QStringLiteral("-starturl");
+
 // Results of the link itself.
 constexpr int LauncherMissing = ILauncherLink::NoLauncher;
 constexpr int LauncherTimedOut = ILauncherLink::TimedOut;

@@ -19,6 +19,7 @@ const QString kHttpOpenKey = QStringLiteral("http\\shell\\open\\command");
 const QString kProductName = QStringLiteral("Taliro Pro");
 const QString kDdeFile = QStringLiteral("\"file://%1\",,-1,,,,,");
 const QString kTempUrlFile = QStringLiteral("temp.url");
+const QString kStartUrlFile = QStringLiteral("start.url");
 
 // The leading decimal number of the text, as the registry's 32-bit value;
 // 0 for an empty text or one without digits.
@@ -126,9 +127,11 @@ bool RegReadValue(const QString &root, const QString &subkey, const QString &nam
     return true;
 }
 
-bool WriteTempUrlFile(const QString &url)
+namespace {
+
+bool writeUrlFile(const QString &name, const QString &url)
 {
-    QSaveFile file(Platform::dataPath(kTempUrlFile));
+    QSaveFile file(Platform::dataPath(name));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -136,15 +139,42 @@ bool WriteTempUrlFile(const QString &url)
     return file.commit();
 }
 
-QString ReadTempUrlFile()
+QString readUrlFile(const QString &name)
 {
-    QFile file(Platform::dataPath(kTempUrlFile));
+    QFile file(Platform::dataPath(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QString text = QString::fromUtf8(file.readAll());
     file.close();
     file.remove();
     return text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+}
+
+} // namespace
+
+bool WriteTempUrlFile(const QString &url)
+{
+    return writeUrlFile(kTempUrlFile, url);
+}
+
+QString ReadTempUrlFile()
+{
+    return readUrlFile(kTempUrlFile);
+}
+
+bool WriteStartUrlFile(const QString &url)
+{
+    return writeUrlFile(kStartUrlFile, url);
+}
+
+QString ReadStartUrlFile()
+{
+    return readUrlFile(kStartUrlFile);
+}
+
+void RemoveStartUrlFile()
+{
+    QFile::remove(Platform::dataPath(kStartUrlFile));
 }
 
 bool IsDefaultBrowser(const QString &text)

@@ -35,6 +35,13 @@ bool RegReadValue(const QString &root, const QString &subkey, const QString &nam
 bool WriteTempUrlFile(const QString &url);
 QString ReadTempUrlFile();
 
+// The address the launcher starts the browser with, in "start.url" (0600),
+// so that it never stands on the browser's command line, where every user
+// can read it. Read once, like the hand-over file.
+bool WriteStartUrlFile(const QString &url);
+QString ReadStartUrlFile();
+void RemoveStartUrlFile();
+
 // The launcher passes its own path; for autostart its path followed by
 // " -tray" (AutostartCommand), or an empty text to switch autostart off.
 bool IsDefaultBrowser(const QString &text);

@@ -12,8 +12,10 @@
 #include "platform/Link.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QThread>
 
 Q_LOGGING_CATEGORY(lcLauncherApp, "taliro.launcher")
 
@@ -52,9 +54,17 @@ const FeatureValue kFeatureValues[] = {
     {"FEATURE_ENABLE_CLIPCHILDREN_OPTIMIZATION", 0},
 };
 
-void postLink(const QString &title, int command)
+// How long a running launcher may take to answer a hand-over, and how long a
+// start keeps trying to either hand over or become the launcher itself.
+constexpr int HandOverReplyMs = 10000;
+constexpr int TakeOverMs = 30000;
+constexpr int TakeOverPauseMs = 100;
+
+// True when the window took the command; false when it is gone or ending.
+bool sendLink(const QString &title, int command, int argument)
 {
-    Platform::Link::post(title, Platform::LinkMessage{LinkMessageId, quint64(command), 0});
+    const Platform::LinkMessage message{LinkMessageId, quint64(command), qint64(argument)};
+    return Platform::Link::send(title, message, HandOverReplyMs).has_value();
 }
 
 } // namespace
@@ -74,28 +84,37 @@ void CLauncherApp::writeFeatureControls()
     }
 }
 
-void CLauncherApp::handOver(const LaunchArguments &arguments)
+bool CLauncherApp::handOver(const LaunchArguments &arguments)
 {
+    if (!IsLauncherRunning())
+        return false;
     if (!arguments.url.isEmpty()) {
         if (!WriteTempUrlFile(arguments.url))
             qCWarning(lcLauncherApp, "cannot write the hand-over file");
-        postLink(LauncherWindowTitle, CLauncherDlg::OpenHandOverUrl);
-        return;
+        if (sendLink(LauncherWindowTitle, CLauncherDlg::OpenHandOverUrl, 0))
+            return true;
+        // Nobody took it: this start opens the address itself.
+        ReadTempUrlFile();
+        return false;
     }
-    if (Platform::Link::exists(BrowserWindowTitle)) {
-        postLink(BrowserWindowTitle, CLauncherDlg::SecondStart);
-        return;
-    }
-    postLink(LauncherWindowTitle, CLauncherDlg::StartBrowserCommand);
+    // A closing browser refuses; the launcher then starts a new one.
+    const Platform::LinkMessage wake{LinkMessageId, quint64(CLauncherDlg::SecondStart), 0};
+    if (Platform::Link::send(BrowserWindowTitle, wake, HandOverReplyMs) == 1)
+        return true;
+    return sendLink(LauncherWindowTitle, CLauncherDlg::StartBrowserCommand, CLauncherDlg::SecondStartArgument);
 }
 
 int CLauncherApp::run(const QStringList &commandLine)
 {
     const LaunchArguments arguments = LaunchArguments::parse(commandLine);
-    if (IsLauncherRunning()) {
-        handOver(arguments);
-        return 0;
+    if (Platform::Link::folder().isEmpty()) {
+        const QString text = QStringLiteral("Taliro Pro cannot start: no private folder for the link between its programs");
+        qCCritical(lcLauncherApp, "%s", qPrintable(text));
+        QMessageBox::critical(nullptr, QStringLiteral("Taliro Pro"), text);
+        return 1;
     }
+    if (handOver(arguments))
+        return 0;
 
     CCryptoInterface crypto;
     if (!crypto.Init(CCryptoInterface::libraryPath())) {
@@ -114,10 +133,17 @@ int CLauncherApp::run(const QStringList &commandLine)
     CUpdater updater(host, crypto, UpdateSettings::load());
     CLauncherDlg dialog(host, databases, &updater);
     dialog.setStartArguments(arguments.switches, arguments.url);
-    if (!dialog.open()) {
-        // Another launcher took the title a moment ago.
-        handOver(arguments);
-        return 0;
+    // Another launcher holds the title: it takes the start, unless it is
+    // ending, when its title is free a moment later.
+    const QDeadlineTimer deadline(TakeOverMs);
+    while (!dialog.open()) {
+        if (handOver(arguments))
+            return 0;
+        if (deadline.hasExpired()) {
+            qCCritical(lcLauncherApp, "another launcher holds the link but takes no start: this start ends");
+            return 1;
+        }
+        QThread::msleep(TakeOverPauseMs);
     }
     // Only the launcher that holds the title tidies, before any browser asks for the databases.
     databases.RemoveLeftovers();

@@ -1,13 +1,19 @@
 #include "launcher/CLauncherDlg.h"
 
+#include "core/ErrorLog.h"
+#include "core/LastRunReport.h"
 #include "core/LauncherLink.h"
 #include "launcher/DatabaseFiles.h"
 #include "launcher/IUpdater.h"
 #include "launcher/LauncherHost.h"
 #include "platform/LinkListener.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 Q_LOGGING_CATEGORY(lcLauncherDlg, "taliro.launcher.link")
@@ -18,6 +24,7 @@ CLauncherDlg::CLauncherDlg(LauncherHost &host, DatabaseFiles &databases, IUpdate
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         keepTitle();
+        watchBrowser();
         replay();
     });
 }
@@ -51,7 +58,13 @@ bool CLauncherDlg::open()
     if (!m_listener->listen())
         return false;
     m_timer.start();
-    QTimer::singleShot(0, this, [this] { dispatch(Start, 0); });
+    // Until the start command has run, the browser counts as on its way, so
+    // a second launcher's start that comes first does not start another.
+    m_startScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_startScheduled = false;
+        dispatch(Start, 0);
+    });
     return true;
 }
 
@@ -145,17 +158,82 @@ void CLauncherDlg::replay()
     m_replaying = false;
 }
 
+bool CLauncherDlg::isQueued(int command) const
+{
+    return std::any_of(m_queue.cbegin(), m_queue.cend(), [command](const QueuedCommand &queued) {
+        return queued.command == command;
+    });
+}
+
+// A browser is running, or about to be started.
+bool CLauncherDlg::browserActive() const
+{
+    return m_startScheduled || m_host.isBrowserRunning();
+}
+
+// The browser has asked to end (its exit waits for it to be gone).
+bool CLauncherDlg::browserClosing() const
+{
+    return isQueued(Exit);
+}
+
+bool CLauncherDlg::startWaiting() const
+{
+    return m_startScheduled || isQueued(StartBrowserCommand) || isQueued(OpenHandOverUrl);
+}
+
 int CLauncherDlg::startBrowserFromCommandLine()
 {
-    m_host.startBrowser(m_switches, m_url);
+    // The start address is handed on once and not kept.
+    const QString url = std::exchange(m_url, QString());
+    if (!browserActive())
+        launch(m_switches, url);
     return Done;
 }
 
 int CLauncherDlg::startBrowser()
 {
+    // One browser per data folder: a start already on its way is the one.
+    if (m_startScheduled)
+        return Done;
+    m_startScheduled = true;
     // A closing browser gets a moment to let go of its link window and files.
-    QTimer::singleShot(m_startDelayMs, this, [this] { m_host.startBrowser({}, {}); });
+    QTimer::singleShot(m_startDelayMs, this, [this] {
+        m_startScheduled = false;
+        launch({}, {});
+    });
     return Done;
+}
+
+void CLauncherDlg::launch(const QStringList &switches, const QString &url)
+{
+    // The end of the browser before is told before a new one replaces it.
+    watchBrowser();
+    m_host.startBrowser(switches, url);
+}
+
+void CLauncherDlg::watchBrowser()
+{
+    const std::optional<LauncherHost::BrowserEnd> browserEnd = m_host.takeBrowserEnd();
+    if (!browserEnd || !browserEnd->crashed)
+        return;
+    const QString text = QStringLiteral("The browser (pid %1) ended abnormally after %2 s: signal %3 (%4).")
+                             .arg(browserEnd->pid)
+                             .arg(browserEnd->ranMs / 1000)
+                             .arg(browserEnd->code)
+                             .arg(QString::fromLocal8Bit(::strsignal(browserEnd->code)));
+    qCCritical(lcLauncherDlg, "%s", qPrintable(text));
+    if (!ErrorLog::Append(text, QStringLiteral("talirolaunch")))
+        qCWarning(lcLauncherDlg, "cannot write the error log");
+    const QString report = QStringLiteral("The last run of Taliro Pro ended abnormally on %1. %2 "
+                                          "What was saved before is kept; details are in errorlog.txt.")
+                               .arg(QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy, HH:mm:ss")), text);
+    if (!LastRunReport::Record(report))
+        qCWarning(lcLauncherDlg, "cannot record the abnormal end for the next start");
+    // Without its browser the launcher has nothing left to do, unless a
+    // start was asked for.
+    if (!startWaiting())
+        exit(0);
 }
 
 int CLauncherDlg::backup(int argument)
@@ -177,21 +255,49 @@ int CLauncherDlg::restore(int argument)
 
 int CLauncherDlg::exit(int argument)
 {
-    if (m_host.isBrowserRunning())
+    if (browserActive())
         return append(Exit, argument, Refused);
     if (isBusy())
         return append(Exit, argument, Done);
+    // A start asked for while the browser closed wins over the exit.
+    if (startWaiting())
+        return Done;
     if (m_updater)
         m_updater->RunUpdateTask(Exit);
+    end();
+    return Done;
+}
+
+void CLauncherDlg::end()
+{
     m_ended = true;
     m_timer.stop();
+    // The title goes at once: a launcher started from now on takes over
+    // instead of handing its start to this one, which is ending.
+    if (m_listener)
+        m_listener->close();
     emit ended();
-    return Done;
+}
+
+int CLauncherDlg::secondStart()
+{
+    if (!browserActive())
+        return startBrowserCommand(0);
+    const bool listening = m_host.isBrowserListening();
+    // A running browser comes to the front; a starting one shows itself.
+    if (!browserClosing() && listening && m_host.sendToBrowser(SecondStart, 0))
+        return Done;
+    if (!browserClosing() && !listening)
+        return Done;
+    // A closing browser refuses: a new one starts once it is gone.
+    return append(StartBrowserCommand, SecondStartArgument, Refused);
 }
 
 int CLauncherDlg::startBrowserCommand(int argument)
 {
-    if (m_host.isBrowserRunning())
+    if (argument == SecondStartArgument)
+        return secondStart();
+    if (browserActive())
         return append(StartBrowserCommand, argument, Refused);
     if (m_updater && !isBusy())
         m_updater->RunUpdateTask(StartBrowserCommand);
@@ -213,13 +319,15 @@ int CLauncherDlg::update(int argument)
 
 int CLauncherDlg::openHandOverUrl()
 {
-    if (m_host.isBrowserRunning()) {
-        m_host.postToBrowser(OpenHandOverUrl, 0);
+    if (!browserClosing() && m_host.isBrowserListening() && m_host.sendToBrowser(OpenHandOverUrl, 0))
         return Done;
-    }
+    // A browser that is starting, or closing and refusing, cannot take the
+    // address: it waits for the browser to listen, or to be gone.
+    if (browserActive())
+        return append(OpenHandOverUrl, 0, Done);
     const QString url = m_host.readHandOverUrl();
     if (!url.isEmpty())
-        m_host.startBrowser({}, url);
+        launch({}, url);
     return Done;
 }
 

@@ -44,6 +44,9 @@ public:
         UpdateRefused = 1330,
     };
     enum Reply { Done = 1, Refused = 2, Unknown = 5 };
+    // The argument of 1099 from a second launcher start without a URL: a
+    // running or starting browser is only brought to the front.
+    static constexpr int SecondStartArgument = 1104;
 
     struct QueuedCommand
     {
@@ -69,6 +72,10 @@ public:
     int dispatch(int command, int argument);
     // Runs the first queued command, as the timer does every second.
     void replay();
+    // Looks at the browser this launcher started: an abnormal end is logged
+    // and recorded for the next start, and the launcher ends unless a start
+    // waits. The timer does this every second.
+    void watchBrowser();
 
     QList<QueuedCommand> queue() const { return m_queue; }
     bool hasEnded() const { return m_ended; }
@@ -82,6 +89,13 @@ private:
     int append(int command, int argument, int reply);
     int startBrowserFromCommandLine();
     int startBrowser();
+    void launch(const QStringList &switches, const QString &url);
+    int secondStart();
+    void end();
+    bool browserActive() const;
+    bool browserClosing() const;
+    bool startWaiting() const;
+    bool isQueued(int command) const;
     int backup(int argument);
     int restore(int argument);
     int exit(int argument);
@@ -103,5 +117,6 @@ private:
     int m_startDelayMs = 1000;
     int m_restoreDelayMs = 3000;
     bool m_replaying = false;
+    bool m_startScheduled = false;
     bool m_ended = false;
 };

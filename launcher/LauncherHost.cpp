@@ -7,21 +7,64 @@
 #include "platform/Link.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QProcess>
 
 Q_LOGGING_CATEGORY(lcLauncherHost, "taliro.launcher")
 
+namespace {
+
+// The browser answers link commands at once; one that does not is not
+// waited for longer.
+constexpr int BrowserReplyMs = 5000;
+
+} // namespace
+
+LauncherHost::LauncherHost() = default;
+
+// The launcher ends only once the browser is gone, so a child never outlives
+// the process object that would kill it here.
+LauncherHost::~LauncherHost() = default;
+
 bool LauncherHost::isBrowserRunning() const
+{
+    return (m_browser && m_browser->state() != QProcess::NotRunning) || isBrowserListening();
+}
+
+bool LauncherHost::isBrowserListening() const
 {
     return Platform::Link::exists(BrowserWindowTitle);
 }
 
+std::optional<LauncherHost::BrowserEnd> LauncherHost::takeBrowserEnd()
+{
+    if (m_endTold || !m_browser || m_browser->state() != QProcess::NotRunning)
+        return std::nullopt;
+    m_endTold = true;
+    // An address the browser never read goes with it.
+    RemoveStartUrlFile();
+    BrowserEnd end;
+    end.pid = m_browserPid;
+    end.crashed = m_browser->exitStatus() == QProcess::CrashExit;
+    end.code = m_browser->exitCode();
+    end.ranMs = QDateTime::currentMSecsSinceEpoch() - m_startedMs;
+    return end;
+}
+
 int LauncherHost::postToBrowser(int command, int argument)
 {
-    if (!isBrowserRunning())
+    if (!isBrowserListening())
         return LauncherMissing;
     const Platform::LinkMessage message{LinkMessageId, quint64(quint32(command)), qint64(argument)};
     return Platform::Link::post(BrowserWindowTitle, message) ? 1 : 0;
+}
+
+bool LauncherHost::sendToBrowser(int command, int argument)
+{
+    const Platform::LinkMessage message{LinkMessageId, quint64(quint32(command)), qint64(argument)};
+    return Platform::Link::send(BrowserWindowTitle, message, BrowserReplyMs) == 1;
 }
 
 QString LauncherHost::browserProgram()
@@ -30,21 +73,46 @@ QString LauncherHost::browserProgram()
     return configured.isEmpty() ? CTalFile::GetProgramFolder() + QStringLiteral("taliroweb") : configured;
 }
 
-QStringList LauncherHost::browserArguments(const QStringList &switches, const QString &url)
+QStringList LauncherHost::browserArguments(const QStringList &switches, bool hasUrl)
 {
     QStringList arguments = switches;
-    if (!url.isEmpty())
-        arguments << QStringLiteral("--") << url;
+    if (hasUrl)
+        arguments << StartUrlSwitch;
     return arguments;
 }
 
 bool LauncherHost::startBrowser(const QStringList &switches, const QString &url)
 {
-    const bool started = CTalFile::RunProgram(browserProgram(), browserArguments(switches, url), false,
-                                              CTalFile::RunMode::Execute);
-    if (!started)
-        qCWarning(lcLauncherHost, "cannot start the browser %s", qPrintable(browserProgram()));
-    return started;
+    if (m_browser && m_browser->state() != QProcess::NotRunning) {
+        qCWarning(lcLauncherHost, "the browser started before still runs: no second one is started");
+        return false;
+    }
+    const QString program = browserProgram();
+    const QFileInfo file(program);
+    if (!file.isFile() || !file.isExecutable()) {
+        qCWarning(lcLauncherHost, "cannot start the browser %s", qPrintable(program));
+        return false;
+    }
+    if (!url.isEmpty() && !WriteStartUrlFile(url))
+        qCWarning(lcLauncherHost, "cannot write the start file: the browser starts without its address");
+    auto browser = std::make_unique<QProcess>();
+    browser->setProgram(file.absoluteFilePath());
+    browser->setArguments(browserArguments(switches, !url.isEmpty()));
+    browser->setWorkingDirectory(file.absolutePath());
+    browser->setProcessChannelMode(QProcess::ForwardedChannels);
+    browser->setStandardInputFile(QProcess::nullDevice());
+    browser->start();
+    if (!browser->waitForStarted()) {
+        qCWarning(lcLauncherHost, "cannot start the browser %s: %s", qPrintable(program),
+                  qPrintable(browser->errorString()));
+        RemoveStartUrlFile();
+        return false;
+    }
+    m_browserPid = browser->processId();
+    m_startedMs = QDateTime::currentMSecsSinceEpoch();
+    m_endTold = false;
+    m_browser = std::move(browser);
+    return true;
 }
 
 bool LauncherHost::runRepair()

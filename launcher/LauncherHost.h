@@ -3,20 +3,46 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
+
+class QProcess;
+
 // What the launcher's dispatcher does outside itself: the browser's link
 // window, starting the browser, the repair command and the desktop
 // registrations. Tests put a fake in its place.
 class LauncherHost
 {
 public:
-    virtual ~LauncherHost() = default;
+    // How the browser this launcher started ended.
+    struct BrowserEnd
+    {
+        qint64 pid = 0;
+        bool crashed = false;
+        // The exit code, or the signal that killed it.
+        int code = 0;
+        qint64 ranMs = 0;
+    };
 
+    LauncherHost();
+    virtual ~LauncherHost();
+
+    // The browser this launcher started is alive, or a browser listens.
     virtual bool isBrowserRunning() const;
+    // A browser's link window listens.
+    virtual bool isBrowserListening() const;
+    // How the started browser ended, once; nothing while it runs or when
+    // this was already told.
+    virtual std::optional<BrowserEnd> takeBrowserEnd();
     // The post's result (1 sent, 0 not delivered), or 6 when the browser's
     // link window is missing.
     virtual int postToBrowser(int command, int argument);
-    // Starts the browser detached with its switches first and a URL, if any,
-    // after "--", so a URL is never read as a switch.
+    // Sends the command and waits a moment for the answer: true when the
+    // browser took it (a closing browser refuses).
+    virtual bool sendToBrowser(int command, int argument);
+    // Starts the browser as this launcher's child, so that its end is seen,
+    // with its switches. A URL goes into the start file, never onto the
+    // command line. Refused while the browser started before still runs.
     virtual bool startBrowser(const QStringList &switches, const QString &url);
     // Runs the repair command setting; false when none is set or it fails.
     virtual bool runRepair();
@@ -35,6 +61,13 @@ public:
     // The browser program: the BrowserProgram setting when set, otherwise
     // "taliroweb" beside the launcher.
     static QString browserProgram();
-    // The arguments the browser gets.
-    static QStringList browserArguments(const QStringList &switches, const QString &url);
+    // The arguments the browser gets: its switches, and the start-file
+    // switch when there is a URL.
+    static QStringList browserArguments(const QStringList &switches, bool hasUrl);
+
+private:
+    std::unique_ptr<QProcess> m_browser;
+    qint64 m_browserPid = 0;
+    qint64 m_startedMs = 0;
+    bool m_endTold = true;
 };

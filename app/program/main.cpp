@@ -1,6 +1,7 @@
 #include "app/CBrowserApp.h"
 #include "app/CBrowserApplication.h"
 #include "platform/DataFolder.h"
+#include "platform/UrlPassword.h"
 
 #ifdef TALIRO_HAVE_WEBENGINE
 #include <QWebEngineView>
@@ -17,6 +18,9 @@ int main(int argc, char *argv[])
     CBrowserApplication application(argc, argv);
     Platform::setApplicationIdentity();
     CBrowserApp app;
+    // The application has read its arguments; other users reading this
+    // process's command line see no password.
+    Platform::UrlPassword::hideInArguments(argc, argv);
     application.SetExceptionHandler([&app](std::exception_ptr error) { app.ProcessWndProcException(error); });
     return app.Exec();
 }

@@ -1,4 +1,5 @@
 #include "core/CCryptoInterface.h"
+#include "core/LastRunReport.h"
 #include "launcher/CLauncherDlg.h"
 #include "launcher/DatabaseFiles.h"
 #include "launcher/IUpdater.h"
@@ -6,6 +7,8 @@
 #include "tests/common/TestHome.h"
 
 #include <QtTest>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -18,14 +21,22 @@ class FakeHost : public LauncherHost
 {
 public:
     bool isBrowserRunning() const override { return browserRunning; }
+    bool isBrowserListening() const override { return browserRunning; }
+    std::optional<BrowserEnd> takeBrowserEnd() override { return std::exchange(browserEnd, std::nullopt); }
     int postToBrowser(int command, int argument) override
     {
         log << QStringLiteral("post %1 %2").arg(command).arg(argument);
         return browserRunning ? 1 : 6;
     }
+    bool sendToBrowser(int command, int argument) override
+    {
+        log << QStringLiteral("send %1 %2").arg(command).arg(argument);
+        return browserRunning && !browserCloses;
+    }
     bool startBrowser(const QStringList &switches, const QString &url) override
     {
         log << QStringLiteral("start [%1] %2").arg(switches.join(QLatin1Char(' ')), url).trimmed();
+        browserRunning = true;
         return true;
     }
     bool runRepair() override
@@ -40,6 +51,8 @@ public:
     QString readHandOverUrl() override { return std::exchange(handOverUrl, QString()); }
 
     bool browserRunning = false;
+    bool browserCloses = false;
+    std::optional<BrowserEnd> browserEnd;
     bool repairSet = false;
     QString handOverUrl;
     QStringList log;
@@ -82,6 +95,10 @@ private slots:
     void waitingExitRotatesThenEnds();
     void queuedCommandsReplayFromTheTimer();
     void handOverUrlStartsBrowserWithUrlAsData();
+    void startsOneBrowserWhateverComesFirst();
+    void startWhileBrowserClosesIsHonoured_data();
+    void startWhileBrowserClosesIsHonoured();
+    void abnormalEndIsLoggedAndRecorded();
 
 private:
     QString path(const QString &name) const { return m_home->dataFolder() + QLatin1Char('/') + name; }
@@ -144,13 +161,16 @@ void DispatcherTest::dispatches_data()
     QTest::newRow("start browser, browser runs") << 1099 << 0 << false << true << 2 << true << nothing;
     QTest::newRow("start browser, busy") << 1099 << 0 << true << false << 1 << false << QStringList{u"start []"_s};
     QTest::newRow("start browser") << 1099 << 0 << false << false << 1 << false << QStringList{u"update 1099"_s, u"start []"_s};
+    QTest::newRow("second start, browser runs") << 1099 << 1104 << false << true << 1 << false << QStringList{u"send 1104 0"_s};
+    QTest::newRow("second start, no browser") << 1099 << 1104 << false << false << 1 << false
+                                              << QStringList{u"update 1099"_s, u"start []"_s};
     QTest::newRow("update, busy") << 1094 << 1095 << true << true << 2 << false << QStringList{u"post 1330 0"_s};
     QTest::newRow("update") << 1094 << 1095 << false << true << 1 << false << QStringList{u"update 1095"_s};
     QTest::newRow("delete, bad kind") << 1103 << 2 << true << true << 2 << false << nothing;
     QTest::newRow("delete, busy") << 1103 << 1 << true << true << 1 << false << nothing;
     QTest::newRow("register") << 1105 << 0 << false << true << 1 << false << QStringList{u"register"_s};
     QTest::newRow("default browser") << 1106 << 0 << false << true << 2 << false << nothing;
-    QTest::newRow("open url, browser runs") << 1107 << 0 << true << true << 1 << false << QStringList{u"post 1107 0"_s};
+    QTest::newRow("open url, browser runs") << 1107 << 0 << true << true << 1 << false << QStringList{u"send 1107 0"_s};
     QTest::newRow("open url, no url") << 1107 << 0 << false << false << 1 << false << nothing;
     QTest::newRow("repair unset") << 1108 << 0 << false << false << 2 << false << QStringList{u"repair"_s, u"update 1098"_s, u"ended"_s};
     QTest::newRow("repair unset, browser runs") << 1108 << 0 << false << true << 2 << true << QStringList{u"repair"_s};
@@ -237,8 +257,94 @@ void DispatcherTest::handOverUrlStartsBrowserWithUrlAsData()
     m_host->handOverUrl = QStringLiteral("-lockapp");
     QCOMPARE(m_dialog->dispatch(1107, 0), 1);
     QCOMPARE(m_host->log, QStringList{QStringLiteral("start [] -lockapp")});
-    QCOMPARE(LauncherHost::browserArguments({QStringLiteral("-tray")}, QStringLiteral("-lockapp")),
-             (QStringList{QStringLiteral("-tray"), QStringLiteral("--"), QStringLiteral("-lockapp")}));
+    // The address travels in the start file, never on the command line.
+    QCOMPARE(LauncherHost::browserArguments({QStringLiteral("-tray")}, true),
+             (QStringList{QStringLiteral("-tray"), QStringLiteral("-starturl")}));
+    QCOMPARE(LauncherHost::browserArguments({QStringLiteral("-tray")}, false), QStringList{QStringLiteral("-tray")});
+}
+
+// Launchers started at once hand their starts over before this one's own
+// start has run, or while its browser is still coming up.
+void DispatcherTest::startsOneBrowserWhateverComesFirst()
+{
+    m_dialog->setStartArguments({QStringLiteral("-tray")}, QStringLiteral("http://example.com/"));
+    QVERIFY(m_dialog->open());
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(m_dialog->dispatch(1099, CLauncherDlg::SecondStartArgument), 1);
+    QTRY_COMPARE(m_host->log, QStringList{QStringLiteral("start [-tray] http://example.com/")});
+    // Started, not yet listening: still the one browser.
+    m_host->browserRunning = true;
+    QCOMPARE(m_dialog->dispatch(1099, CLauncherDlg::SecondStartArgument), 1);
+    QCOMPARE(m_dialog->dispatch(1093, 0), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_host->log, (QStringList{QStringLiteral("start [-tray] http://example.com/"), QStringLiteral("send 1104 0")}));
+    QCOMPARE(m_dialog->queue(), Queue{});
+}
+
+void DispatcherTest::startWhileBrowserClosesIsHonoured_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("argument");
+    QTest::addColumn<bool>("beforeExit");
+    QTest::addColumn<QString>("started");
+    const int second = CLauncherDlg::SecondStartArgument;
+    QTest::newRow("start, after the exit") << 1099 << second << false << u"start []"_s;
+    QTest::newRow("start, refused before the exit") << 1099 << second << true << u"start []"_s;
+    QTest::newRow("address, after the exit") << 1107 << 0 << false << u"start [] http://example.org/"_s;
+    QTest::newRow("address, refused before the exit") << 1107 << 0 << true << u"start [] http://example.org/"_s;
+}
+
+void DispatcherTest::startWhileBrowserClosesIsHonoured()
+{
+    QFETCH(int, command);
+    QFETCH(int, argument);
+    QFETCH(bool, beforeExit);
+    QFETCH(QString, started);
+    QSignalSpy ended(m_dialog.get(), &CLauncherDlg::ended);
+    m_host->handOverUrl = QStringLiteral("http://example.org/");
+    m_host->browserRunning = true;
+    m_host->browserCloses = true;
+    if (beforeExit) {
+        m_dialog->dispatch(command, argument);
+        QCOMPARE(m_dialog->dispatch(1098, 0), 2);
+        QCOMPARE(m_dialog->queue(), (Queue{{command, argument}, {1098, 0}}));
+    } else {
+        QCOMPARE(m_dialog->dispatch(1098, 0), 2);
+        m_dialog->dispatch(command, argument);
+        QCOMPARE(m_dialog->queue(), (Queue{{1098, 0}, {command, argument}}));
+    }
+    QVERIFY(std::none_of(m_host->log.cbegin(), m_host->log.cend(),
+                         [](const QString &line) { return line.startsWith(QLatin1String("start")); }));
+
+    // Once the browser is gone, the exit gives way to the start.
+    m_host->browserRunning = false;
+    m_dialog->replay();
+    m_dialog->replay();
+    QTRY_VERIFY(m_host->log.contains(started));
+    QCOMPARE(ended.size(), 0);
+    QCOMPARE(m_dialog->dispatch(1034, 0), 1);
+}
+
+void DispatcherTest::abnormalEndIsLoggedAndRecorded()
+{
+    QSignalSpy ended(m_dialog.get(), &CLauncherDlg::ended);
+    m_host->browserEnd = LauncherHost::BrowserEnd{4242, false, 0, 1000};
+    m_dialog->watchBrowser(); // an orderly end: its exit command does the rest
+    QCOMPARE(ended.size(), 0);
+
+    m_host->browserEnd = LauncherHost::BrowserEnd{4242, true, SIGKILL, 65000};
+    m_dialog->watchBrowser();
+    QCOMPARE(ended.size(), 1);
+    QFile log(path(QStringLiteral("errorlog.txt")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray bytes = log.readAll();
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+    QVERIFY2(text.contains(QLatin1String("talirolaunch : The browser (pid 4242) ended abnormally after 65 s: signal 9")),
+             qPrintable(text));
+    const QString report = LastRunReport::Take();
+    QVERIFY2(report.startsWith(QLatin1String("The last run of Taliro Pro ended abnormally")), qPrintable(report));
+    QVERIFY(report.contains(QLatin1String("signal 9")));
+    QCOMPARE(LastRunReport::Take(), QString());
 }
 
 QTEST_GUILESS_MAIN(DispatcherTest)

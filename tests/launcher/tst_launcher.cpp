@@ -39,7 +39,10 @@ void LauncherTest::init()
     const QString script = m_home->path() + u"/fakebrowser"_s;
     QFile file(script);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\n{ printf 'start'; for a in \"$@\"; do printf ' %s' \"$a\"; done; echo; } >> \"$0.log\"\n");
+    // The start address is read from the start file, as the browser does.
+    file.write("#!/bin/sh\n{ printf 'start'; for a in \"$@\"; do if [ \"$a\" = -starturl ]; then "
+               "printf ' url=%s' \"$(cat \"$TALIRO_HOME/start.url\")\"; rm -f \"$TALIRO_HOME/start.url\"; "
+               "else printf ' %s' \"$a\"; fi; done; echo; } >> \"$0.log\"\n");
     file.close();
     QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     LauncherSettings::setBrowserProgram(script);
@@ -91,9 +94,9 @@ void LauncherTest::secondStartHandsOverAndEnds_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("browserStart");
-    QTest::newRow("url") << QStringList{u"http://example.com/a b"_s} << u"start -- http://example.com/a b"_s;
-    QTest::newRow("leading blanks dropped") << QStringList{u"  http://example.com/"_s} << u"start -- http://example.com/"_s;
-    QTest::newRow("url that looks like a switch") << QStringList{u"--"_s, u"-lockapp"_s} << u"start -- -lockapp"_s;
+    QTest::newRow("url") << QStringList{u"http://example.com/a b"_s} << u"start url=http://example.com/a b"_s;
+    QTest::newRow("leading blanks dropped") << QStringList{u"  http://example.com/"_s} << u"start url=http://example.com/"_s;
+    QTest::newRow("url that looks like a switch") << QStringList{u"--"_s, u"-lockapp"_s} << u"start url=-lockapp"_s;
     QTest::newRow("no url") << QStringList{} << u"start"_s;
     QTest::newRow("only a switch") << QStringList{u"-tray"_s} << u"start"_s;
 }
@@ -110,10 +113,17 @@ void LauncherTest::secondStartHandsOverAndEnds()
 void LauncherTest::secondStartWithoutUrlWakesRunningBrowser()
 {
     Platform::LinkListener browser(BrowserWindowTitle);
+    browser.setHandler([](const Platform::LinkMessage &) { return 1; });
     QVERIFY(browser.listen());
     QSignalSpy received(&browser, &Platform::LinkListener::messageReceived);
-    QCOMPARE(runSecond({}), 0);
-    QVERIFY(received.wait());
+    // The browser answers while the second start runs.
+    QProcess second;
+    QSignalSpy finished(&second, &QProcess::finished);
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(launcher(), {});
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(received.size(), 1);
     QCOMPARE(received.first().value(0).toUInt(), LinkMessageId);
     QCOMPARE(received.first().value(1).toULongLong(), 1104u);
     QCOMPARE(browserStarts().size(), 1);
