@@ -24,6 +24,7 @@ private slots:
     void init();
     void cleanup();
     void launchersStartedAtOnceRunOneBrowser();
+    void startRightAfterClosingStartsAgain_data();
     void startRightAfterClosingStartsAgain();
     void killedBrowserIsNoticedAndReported();
     void passwordStaysOffCommandLines();
@@ -197,18 +198,30 @@ void BrowserRunTest::launchersStartedAtOnceRunOneBrowser()
     checkNothingLostOrLeftPlain();
 }
 
+void BrowserRunTest::startRightAfterClosingStartsAgain_data()
+{
+    QTest::addColumn<QString>("moment");
+    QTest::newRow("while the browser closes") << u"signal"_s;
+    QTest::newRow("once its link is gone") << u"link"_s;
+    QTest::newRow("once its process is gone") << u"process"_s;
+}
+
+// The next start comes while the browser closes or the launcher is about
+// to end: a browser starts again all the same.
 void BrowserRunTest::startRightAfterClosingStartsAgain()
 {
+    QFETCH(QString, moment);
     startLauncher();
     QVERIFY2(waitForBuilds(1), qPrintable(browserLog()));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"db-bk"_s)).isDir(), 30000);
     const QList<qint64> first = browsers();
     QCOMPARE(first.size(), 1);
 
-    // The browser closes; the launcher is still about to end when the next
-    // start comes.
     QCOMPARE(::kill(pid_t(first.first()), SIGTERM), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!browsers().contains(first.first()), 60000);
+    if (moment == u"link"_s)
+        QTRY_VERIFY_WITH_TIMEOUT(!Platform::Link::exists(BrowserWindowTitle), 60000);
+    if (moment == u"process"_s)
+        QTRY_VERIFY_WITH_TIMEOUT(!browsers().contains(first.first()), 60000);
     QProcess *next = startLauncher();
     QVERIFY(next->waitForStarted());
 

@@ -173,8 +173,8 @@ void LinkTest::sharedFolderOfAnotherUserRefused()
                                                                          "private folder \\(owner uid 65534\\); using /tmp/")
                                                               .arg(QRegularExpression::escape(taken))));
     const QString folder = Link::folder();
-    const auto removeFolder = qScopeGuard([&] { QDir(folder).removeRecursively(); });
     QVERIFY(folder.startsWith(QStringLiteral("/tmp/taliro-link-")));
+    const auto removeFolder = qScopeGuard([&] { QDir(folder).removeRecursively(); });
     QVERIFY(folder != taken);
     struct stat info;
     QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
