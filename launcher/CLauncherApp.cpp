@@ -108,7 +108,8 @@ int CLauncherApp::run(const QStringList &commandLine)
 {
     const LaunchArguments arguments = LaunchArguments::parse(commandLine);
     if (Platform::Link::folder().isEmpty()) {
-        const QString text = QStringLiteral("Taliro Pro cannot start: no private folder for the link between its programs");
+        const QString text =
+            QStringLiteral("Taliro Pro cannot start: no private folder for the link between its programs");
         qCCritical(lcLauncherApp, "%s", qPrintable(text));
         QMessageBox::critical(nullptr, QStringLiteral("Taliro Pro"), text);
         return 1;

@@ -225,9 +225,10 @@ void CLauncherDlg::watchBrowser()
     qCCritical(lcLauncherDlg, "%s", qPrintable(text));
     if (!ErrorLog::Append(text, QStringLiteral("talirolaunch")))
         qCWarning(lcLauncherDlg, "cannot write the error log");
+    const QString when = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy, HH:mm:ss"));
     const QString report = QStringLiteral("The last run of Taliro Pro ended abnormally on %1. %2 "
                                           "What was saved before is kept; details are in errorlog.txt.")
-                               .arg(QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("d MMM yyyy, HH:mm:ss")), text);
+                               .arg(when, text);
     if (!LastRunReport::Record(report))
         qCWarning(lcLauncherDlg, "cannot record the abnormal end for the next start");
     // Without its browser the launcher has nothing left to do, unless a

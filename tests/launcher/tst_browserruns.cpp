@@ -192,6 +192,16 @@ void BrowserRunTest::launchersStartedAtOnceRunOneBrowser()
                                             [](QProcess *p) { return p->state() == QProcess::NotRunning; }),
                               4, 30000);
     QCOMPARE(browsers().size(), 1);
+
+    // A browser started by hand beside it ends at once.
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(bin(u"taliroweb"_s), {});
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    QCOMPARE(browsers().size(), 1);
+
     closeBrowserAndLaunchers();
     QCOMPARE(browserStarts(), 1);
     QCOMPARE(browserLog().count(u"main frame built"_s), 1);
