@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLockFile>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QThread>
@@ -59,6 +60,24 @@ const FeatureValue kFeatureValues[] = {
 constexpr int HandOverReplyMs = 10000;
 constexpr int TakeOverMs = 30000;
 constexpr int TakeOverPauseMs = 100;
+
+enum class Instance { Taken, HandedOver, Stuck };
+
+// Only one start of a data folder goes on to load anything; the others hand
+// their start over to it. One that is ending takes nothing, and lets go of
+// the lock a moment later.
+Instance takeInstance(QLockFile &lock, const LaunchArguments &arguments)
+{
+    const QDeadlineTimer deadline(TakeOverMs);
+    while (!lock.tryLock(0)) {
+        if (CLauncherApp::handOver(arguments))
+            return Instance::HandedOver;
+        if (deadline.hasExpired())
+            return Instance::Stuck;
+        QThread::msleep(TakeOverPauseMs);
+    }
+    return Instance::Taken;
+}
 
 // True when the window took the command; false when it is gone or ending.
 bool sendLink(const QString &title, int command, int argument)
@@ -114,8 +133,18 @@ int CLauncherApp::run(const QStringList &commandLine)
         QMessageBox::critical(nullptr, QStringLiteral("Taliro Pro"), text);
         return 1;
     }
-    if (handOver(arguments))
+    QLockFile instance(Platform::Link::folder() + QStringLiteral("/launcher.lock"));
+    // A launcher that died leaves a lock its process no longer holds: taken over.
+    instance.setStaleLockTime(0);
+    switch (takeInstance(instance, arguments)) {
+    case Instance::HandedOver:
         return 0;
+    case Instance::Stuck:
+        qCCritical(lcLauncherApp, "another launcher runs but takes no start: this start ends");
+        return 1;
+    case Instance::Taken:
+        break;
+    }
 
     CCryptoInterface crypto;
     if (!crypto.Init(CCryptoInterface::libraryPath())) {
@@ -134,21 +163,16 @@ int CLauncherApp::run(const QStringList &commandLine)
     CUpdater updater(host, crypto, UpdateSettings::load());
     CLauncherDlg dialog(host, databases, &updater);
     dialog.setStartArguments(arguments.switches, arguments.url);
-    // Another launcher holds the title: it takes the start, unless it is
-    // ending, when its title is free a moment later.
-    const QDeadlineTimer deadline(TakeOverMs);
-    while (!dialog.open()) {
-        if (handOver(arguments))
-            return 0;
-        if (deadline.hasExpired()) {
-            qCCritical(lcLauncherApp, "another launcher holds the link but takes no start: this start ends");
-            return 1;
-        }
-        QThread::msleep(TakeOverPauseMs);
+    if (!dialog.open()) {
+        qCCritical(lcLauncherApp, "the launcher's link window cannot be made: this start ends");
+        return 1;
     }
     // Only the launcher that holds the title tidies, before any browser asks for the databases.
     databases.RemoveLeftovers();
     Platform::restrictToOwner(Platform::dataFolder());
+    // The link is closed when the launcher begins to end: from then on a new
+    // start becomes the launcher instead of handing over to this one.
+    QObject::connect(&dialog, &CLauncherDlg::ended, qApp, [&instance] { instance.unlock(); });
     QObject::connect(&dialog, &CLauncherDlg::ended, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     return QCoreApplication::exec();
 }
