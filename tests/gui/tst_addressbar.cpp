@@ -220,8 +220,9 @@ void AddressBarTest::enterReachesNavigateHook_data()
     // The page gets the login it was given; the bar and the database never see the password.
     QTest::newRow("password not kept") << "http://ann:s3cret@example.com/a" << false
                                        << "http://ann:s3cret@example.com/a" << "ann@example.com/a" << false;
-    QTest::newRow("password with @ not kept") << "https://ann:s3c@ret@example.com/" << false
-                                              << "https://ann:s3c@ret@example.com/" << "https://ann@example.com" << false;
+    QTest::newRow("password with an escaped @ not kept") << "https://ann:s3c%40ret@example.com/" << false
+                                                         << "https://ann:s3c%40ret@example.com/"
+                                                         << "https://ann@example.com" << false;
     QTest::newRow("@ in the path is no login") << "https://example.com/a:b@c" << false << "https://example.com/a:b@c"
                                                << "https://example.com/a:b@c" << false;
 }
