@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -21,8 +22,6 @@ const char *const kNames[] = {"address", "components", "favorites", "gui", "hist
 
 const QString kSessionWorking = QStringLiteral("default.tal");
 const QString kSessionAtRest = QStringLiteral("default");
-// The cipher library's files while it writes them (see its TempFileWriter).
-const QString kCipherTempPattern = QStringLiteral(".ossaril-??????");
 // A backup copy while it is written, before it becomes the newest generation.
 const QString kUnfinishedBackup = QStringLiteral(".new");
 
@@ -283,16 +282,56 @@ void DatabaseFiles::RemoveLeftovers()
 {
     for (const QString &folder : {m_folder, backupFolder()}) {
         const QDir dir(folder);
-        for (const QString &leftover : dir.entryList({kCipherTempPattern}, QDir::Files | QDir::Hidden | QDir::System)) {
-            qCInfo(lcDatabaseFiles, "removed the unfinished file %s", qPrintable(leftover));
-            QFile::remove(dir.filePath(leftover));
+        const QSet<QString> files = folder == m_folder ? dataFileNames() : backupFileNames();
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (!isUnfinished(name, files))
+                continue;
+            qCInfo(lcDatabaseFiles, "removed the unfinished file %s", qPrintable(name));
+            QFile::remove(dir.filePath(name));
         }
     }
-    const QDir backups(backupFolder());
-    const QStringList unfinished = backups.entryList({QLatin1Char('*') + kUnfinishedBackup}, QDir::Files | QDir::Hidden);
-    for (const QString &leftover : unfinished)
-        QFile::remove(backups.filePath(leftover));
     encipherPlainSessionBackup();
+}
+
+// The names the launcher and the browser write in the data folder.
+QSet<QString> DatabaseFiles::dataFileNames()
+{
+    QSet<QString> names{kSessionWorking, kSessionAtRest};
+    for (int id = FirstDatabase; id <= LastDatabase; ++id) {
+        for (const QString &atRest : {unicodeAtRest(name(id)), narrowAtRest(name(id))})
+            names << atRest << working(atRest);
+    }
+    return names;
+}
+
+QSet<QString> DatabaseFiles::backupFileNames()
+{
+    QSet<QString> names;
+    QStringList atRest{kSessionAtRest};
+    for (int id = FirstDatabase; id <= LastDatabase; ++id)
+        atRest << unicodeAtRest(name(id)) << narrowAtRest(name(id));
+    for (const QString &each : std::as_const(atRest)) {
+        names << each + kUnfinishedBackup;
+        for (int generation = 1; generation <= BackupGenerations::Count; ++generation)
+            names << BackupGenerations::fileName(each, generation);
+    }
+    return names;
+}
+
+// What a killed writer leaves: the cipher library's file before its rename,
+// a backup copy before it became the newest, and a saved file's copy that
+// the framework linked under a temporary name ("<name>.XXXXXX") but did not
+// yet rename.
+bool DatabaseFiles::isUnfinished(const QString &fileName, const QSet<QString> &files)
+{
+    static const QRegularExpression cipherTemp(QStringLiteral("^\\.ossaril-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression savedTemp(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+    if (cipherTemp.match(fileName).hasMatch())
+        return true;
+    if (fileName.endsWith(kUnfinishedBackup) && files.contains(fileName))
+        return true;
+    const QRegularExpressionMatch saved = savedTemp.match(fileName);
+    return saved.hasMatch() && files.contains(saved.captured(1));
 }
 
 // Earlier versions kept the session's plain working file in the backup.

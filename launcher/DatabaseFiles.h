@@ -45,8 +45,8 @@ public:
     // build's; anything else is Refused.
     int DeleteDatabaseFiles(int kind);
 
-    // What a launcher that was killed at work left behind: the cipher
-    // library's unfinished files and unfinished backup copies go, and a
+    // What a program that was killed at work left behind: unfinished files
+    // of the cipher library, of backups and of saved databases go, and a
     // plain session copy in the backup folder is enciphered.
     void RemoveLeftovers();
 
@@ -67,6 +67,9 @@ private:
     int decipher(const QString &workingName, const QString &atRestName);
     bool deleteWorkingFile(const QString &workingName, const QString &atRestName);
     void encipherPlainSessionBackup();
+    static QSet<QString> dataFileNames();
+    static QSet<QString> backupFileNames();
+    static bool isUnfinished(const QString &fileName, const QSet<QString> &files);
 
     QString m_folder;
     CCryptoInterface &m_crypto;

@@ -53,6 +53,7 @@ private slots:
     void copyThatFailsIsReported();
     void deleteTouchesOnlyOneBuildsWorkingFiles();
     void deleteEnciphersWhatIsNotAtRest();
+    void leftoversOfKilledWritersGo();
 
 private:
     QString path(const QString &name) const { return m_home->dataFolder() + QLatin1Char('/') + name; }
@@ -315,6 +316,33 @@ void DatabaseFilesTest::deleteEnciphersWhatIsNotAtRest()
     write(path(QStringLiteral("url-dbu.taldb")), "only copy");
     QCOMPARE(withoutCipher.DeleteDatabaseFiles(1), 1);
     QCOMPARE(readAll(path(QStringLiteral("url-dbu.taldb"))), QByteArray("only copy"));
+}
+
+// A launcher or browser killed while it wrote: its unfinished files go at
+// the next start, everything else stays, and the plain session copy that
+// earlier versions backed up is enciphered.
+void DatabaseFilesTest::leftoversOfKilledWritersGo()
+{
+    QVERIFY(QDir().mkpath(m_files->backupFolder()));
+    const QStringList unfinished{QStringLiteral(".ossaril-a1B2c3"), QStringLiteral("address-dbu.taldb.Xy12Ab"),
+                                 QStringLiteral("default.tal.q9W8e7"), QStringLiteral("db-bk/address-dbu.new"),
+                                 QStringLiteral("db-bk/history-dbu.2.Zz00Yy")};
+    const QStringList kept{QStringLiteral("address-dbu"), QStringLiteral("address-dbu.damaged"),
+                           QStringLiteral("notes.abcdef"), QStringLiteral("db-bk/address-dbu"),
+                           QStringLiteral("db-bk/address-dbu.2")};
+    for (const QString &name : unfinished + kept)
+        write(path(name), "data");
+    write(path(QStringLiteral("db-bk/default.tal")), "<session/>\r\n");
+
+    m_files->RemoveLeftovers();
+    for (const QString &name : unfinished)
+        QVERIFY2(!QFile::exists(path(name)), qPrintable(name));
+    for (const QString &name : kept)
+        QVERIFY2(QFile::exists(path(name)), qPrintable(name));
+    QVERIFY(!QFile::exists(path(QStringLiteral("db-bk/default.tal"))));
+    QVERIFY(m_crypto->CipherFile(path(QStringLiteral("db-bk/default")), path(QStringLiteral("session.check")), kKey,
+                                 CCryptoInterface::Decipher));
+    QCOMPARE(readAll(path(QStringLiteral("session.check"))), QByteArray("<session/>\r\n"));
 }
 
 QTEST_GUILESS_MAIN(DatabaseFilesTest)
