@@ -60,8 +60,15 @@ void CTalOptionsDlg::CreatePages()
         m_pages->removeTab(0);
         delete page;
     }
-    auto *autoUpdate = new CAutoUpdateOptionsPage;
-    m_pages->addTab(autoUpdate, autoUpdate->windowTitle());
+    AddPage(new CAutoUpdateOptionsPage);
+}
+
+void CTalOptionsDlg::AddPage(QWidget *page)
+{
+    // A page is laid out by its template, without a layout to tell the sheet
+    // its size: its template size is the least the sheet gives it.
+    page->setMinimumSize(page->size());
+    m_pages->addTab(page, page->windowTitle());
 }
 
 void CTalOptionsDlg::OpenAtPage(int page)

@@ -36,6 +36,7 @@ public slots:
 
 private:
     void CreatePages();
+    void AddPage(QWidget *page);
 
     QTabWidget *m_pages = nullptr;
     int m_page = 0;

@@ -1,6 +1,10 @@
 #include "app/CDefaultBrowserDlg.h"
+#include "app/CErrorMsgDlg.h"
 #include "app/CExitQDlg.h"
+#include "app/CLockAppDlg.h"
 #include "app/CLogoDlg.h"
+#include "app/CNewUpdateAvailableDlg.h"
+#include "app/CUpdateProgressDlg.h"
 #include "app/MessageBoxes.h"
 #include "app/CUnLockAppDlg.h"
 #include "app/LockPassword.h"
@@ -8,6 +12,11 @@
 #include "core/CDatabaseManager.h"
 #include "core/CStringTable.h"
 #include "core/DesktopIntegration.h"
+#include "options/CTalOptionsDlg.h"
+#include "transfer/CFilesDownloadDlg.h"
+#include "webview/CAutoRefreshTimerDlg.h"
+#include "webview/CDesktopProperties.h"
+#include "webview/CFindKeywordDlg.h"
 #include "tests/common/TestHome.h"
 
 #include <QApplication>
@@ -38,6 +47,8 @@ private slots:
     void unlockDialogChecksThePassword_data();
     void unlockDialogChecksThePassword();
     void defaultBrowserQuestion();
+    void dialogsShowAllTheirContent_data();
+    void dialogsShowAllTheirContent();
 };
 
 void DialogsTest::initTestCase()
@@ -232,6 +243,92 @@ void DialogsTest::defaultBrowserQuestion()
     QVERIFY(DesktopIntegration::isDefaultBrowser());
     // Once it is, nothing is asked.
     QCOMPARE(dialog.CheckAtStartup(program, u"Default?"_s, alwaysCheck), 0);
+}
+
+void DialogsTest::dialogsShowAllTheirContent_data()
+{
+    QTest::addColumn<QString>("dialog");
+    for (const char *name : {"options", "exit", "default browser", "new update", "update progress", "lock", "unlock",
+                             "error list", "auto refresh", "find", "downloads", "desktop properties"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// The controls of a shown window that lie outside it or lack room for their text.
+static QStringList clippedControls(QWidget *window)
+{
+    const QRect inside = window->rect();
+    QStringList clipped;
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (!control->isVisible() || !qobject_cast<QAbstractButton *>(control) && !qobject_cast<QLabel *>(control)
+                && !qobject_cast<QLineEdit *>(control) && !qobject_cast<QComboBox *>(control))
+            continue;
+        const QRect place(control->mapTo(window, QPoint()), control->size());
+        const auto *button = qobject_cast<QAbstractButton *>(control);
+        // A push button's hint has a least width of its own; its text is what must fit.
+        const int needed = !button || button->text().isEmpty() ? 0
+            : qobject_cast<const QPushButton *>(button)
+            ? button->fontMetrics().horizontalAdvance(QString(button->text()).remove(u'&'))
+            : button->sizeHint().width();
+        if (inside.contains(place) && control->width() >= needed)
+            continue;
+        clipped.append(u"%1 \"%2\" at %3,%4 %5x%6 (needs %7) in %8x%9"_s
+                           .arg(QString::fromLatin1(control->metaObject()->className()),
+                                button ? button->text() : QString())
+                           .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
+                           .arg(needed).arg(inside.width()).arg(inside.height()));
+    }
+    return clipped;
+}
+
+// Opened as a person opens it, every control lies inside the window and
+// has room for its text.
+void DialogsTest::dialogsShowAllTheirContent()
+{
+    QFETCH(QString, dialog);
+    TestHome home;
+    if (dialog == u"desktop properties"_s) {
+        CDesktopProperties properties;
+        QStringList clipped{u"never shown"_s};
+        QTimer::singleShot(0, &properties, [&] {
+            clipped = clippedControls(&properties);
+            properties.reject();
+        });
+        properties.exec();
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u"; "_s)));
+        return;
+    }
+    std::unique_ptr<QWidget> window;
+    if (dialog == u"options"_s) {
+        auto *sheet = new CTalOptionsDlg;
+        window.reset(sheet);
+        sheet->OpenAtPage(0);
+    } else if (dialog == u"exit"_s) {
+        window = std::make_unique<CExitQDlg>();
+    } else if (dialog == u"default browser"_s) {
+        window = std::make_unique<CDefaultBrowserDlg>();
+    } else if (dialog == u"new update"_s) {
+        window = std::make_unique<CNewUpdateAvailableDlg>();
+    } else if (dialog == u"update progress"_s) {
+        auto *progress = new CUpdateProgressDlg;
+        window.reset(progress);
+        QVERIFY(progress->CreateAndShow());
+    } else if (dialog == u"lock"_s) {
+        window = std::make_unique<CLockAppDlg>();
+    } else if (dialog == u"unlock"_s) {
+        window = std::make_unique<CUnLockAppDlg>();
+    } else if (dialog == u"error list"_s) {
+        window = std::make_unique<CErrorMsgDlg>();
+    } else if (dialog == u"auto refresh"_s) {
+        window = std::make_unique<CAutoRefreshTimerDlg>();
+    } else if (dialog == u"find"_s) {
+        window = std::make_unique<CFindKeywordDlg>(0);
+    } else {
+        window = std::make_unique<CFilesDownloadDlg>();
+    }
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QStringList clipped = clippedControls(window.get());
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u"; "_s)));
 }
 
 QTEST_MAIN(DialogsTest)
