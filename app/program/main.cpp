@@ -14,6 +14,9 @@ int main(int argc, char *argv[])
     [[maybe_unused]] static const QMetaObject *engine = &QWebEngineView::staticMetaObject;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif
+    // Qt keeps compiled shaders in the user's cache folder; the program
+    // writes nothing outside its data folder.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     Platform::keepNewFilesPrivate();
     CBrowserApplication application(argc, argv);
     Platform::setApplicationIdentity();
