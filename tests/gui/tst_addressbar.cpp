@@ -303,6 +303,13 @@ void AddressBarTest::refusedAddressIsNeitherRecordedNorOpened()
     QVERIFY(errors.at(0).contains(QLatin1String("gopher://old.example/")));
     QVERIFY(m_bar->GetUrlList().isEmpty());
 
+    // An address written wrongly is refused as typed, not opened as another.
+    Type(QStringLiteral("http://[::1"));
+    QVERIFY(!opened);
+    QCOMPARE(errors.size(), 2);
+    QVERIFY(errors.at(1).contains(QLatin1String(":\n\nhttp://[::1\n\n")));
+    QVERIFY(m_bar->GetUrlList().isEmpty());
+
     Type(QStringLiteral("   "));
     QVERIFY(!opened);
     QVERIFY(m_bar->GetUrlList().isEmpty());
