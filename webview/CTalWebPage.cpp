@@ -73,7 +73,9 @@ QString CTalWebPage::errorPageHtml(const QUrl &failedUrl, int code, const QStrin
 {
     const QString heading = GetLangString(kErrorPageTextId).toHtmlEscaped();
     const QString address = failedUrl.toDisplayString().toHtmlEscaped();
-    const QString target = failedUrl.toString(QUrl::FullyEncoded).toHtmlEscaped();
+    // Without its fragment, a link to the address loads it again rather than
+    // scrolling this page.
+    const QString target = failedUrl.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded).toHtmlEscaped();
     const QString codeText = GetLangString(kErrorCodeTextId).toHtmlEscaped() % QStringLiteral(": ")
         % codeName.toHtmlEscaped() % QStringLiteral(" (") % QString::number(code) % u')';
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") % heading

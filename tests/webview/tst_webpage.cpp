@@ -337,6 +337,8 @@ void WebPageTest::failedLoadsSayWhyAndTryAgain()
         failed = QUrl(QStringLiteral("http://127.0.0.1:9/"));
     } else {
         failed = QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing.html")));
+        // Trying again loads the file, not only the part the fragment names.
+        failed.setFragment(QStringLiteral("part"));
     }
     // A page shown before must not stay under the new address.
     QVERIFY(loadAndWait(m_page, m_server.url(QStringLiteral("/a.html"))));
