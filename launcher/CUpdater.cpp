@@ -293,6 +293,8 @@ int CUpdater::failureOf(const Platform::HttpResult &result)
     switch (result.error) {
     case Platform::HttpResult::Cancelled:
         return CheckCancelled;
+    case Platform::HttpResult::File:
+        return ListNotSaved;
     case Platform::HttpResult::BadUrl:
     case Platform::HttpResult::Network:
         return ServerUnreachable;

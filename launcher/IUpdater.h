@@ -16,6 +16,7 @@ public:
         ListUnreadable = 12646,
         UpdaterMissing = 12647,
         CheckCancelled = 12649,
+        ListNotSaved = 12650,
     };
 
     virtual ~IUpdater() = default;

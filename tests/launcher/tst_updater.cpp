@@ -411,6 +411,7 @@ void UpdaterTest::checkResultSaysWhy_data()
     QTest::newRow("no signature") << QStringLiteral("nosig") << int(IUpdater::ListNotSigned);
     QTest::newRow("bad signature") << QStringLiteral("signature") << int(IUpdater::ListNotSigned);
     QTest::newRow("no public key") << QStringLiteral("nokey") << int(IUpdater::NoPublicKey);
+    QTest::newRow("list cannot be saved") << QStringLiteral("unsaved") << int(IUpdater::ListNotSaved);
 }
 
 void UpdaterTest::checkResultSaysWhy()
@@ -433,6 +434,9 @@ void UpdaterTest::checkResultSaysWhy()
         m_settings.publicKey.clear();
 
     const auto updater = makeUpdater();
+    // A folder where the downloaded list would go.
+    if (kind == QLatin1String("unsaved"))
+        QVERIFY(QDir().mkpath(updater->infoPath() + QStringLiteral(".tmp")));
     m_host.taken();
     const int result = updater->CheckForUpdate(false);
     QVERIFY(result != CUpdater::Newer);
