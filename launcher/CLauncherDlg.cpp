@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/LastRunReport.h"
 #include "core/LauncherLink.h"
+#include "core/RegistryValues.h"
 #include "launcher/DatabaseFiles.h"
 #include "launcher/IUpdater.h"
 #include "launcher/LauncherHost.h"
@@ -186,9 +187,17 @@ int CLauncherDlg::startBrowserFromCommandLine()
 {
     // The start address is handed on once and not kept.
     const QString url = std::exchange(m_url, QString());
-    if (!browserActive())
+    if (!browserActive()) {
         launch(m_switches, url);
-    return Done;
+        return Done;
+    }
+    // A browser runs that an earlier launcher started (that launcher died):
+    // it gets the address, or comes to the front.
+    if (url.isEmpty())
+        return secondStart();
+    if (!WriteTempUrlFile(url))
+        return Refused;
+    return openHandOverUrl();
 }
 
 int CLauncherDlg::startBrowser()

@@ -1,5 +1,6 @@
 #include "core/CCryptoInterface.h"
 #include "core/LastRunReport.h"
+#include "core/RegistryValues.h"
 #include "launcher/CLauncherDlg.h"
 #include "launcher/DatabaseFiles.h"
 #include "launcher/IUpdater.h"
@@ -96,6 +97,7 @@ private slots:
     void queuedCommandsReplayFromTheTimer();
     void handOverUrlStartsBrowserWithUrlAsData();
     void startsOneBrowserWhateverComesFirst();
+    void startBesideBrowserOfDeadLauncherHandsItTheAddress();
     void startWhileBrowserClosesIsHonoured_data();
     void startWhileBrowserClosesIsHonoured();
     void abnormalEndIsLoggedAndRecorded();
@@ -277,8 +279,19 @@ void DispatcherTest::startsOneBrowserWhateverComesFirst()
     QCOMPARE(m_dialog->dispatch(1099, CLauncherDlg::SecondStartArgument), 1);
     QCOMPARE(m_dialog->dispatch(1093, 0), 1);
     QCoreApplication::processEvents();
-    QCOMPARE(m_host->log, (QStringList{QStringLiteral("start [-tray] http://example.com/"), QStringLiteral("send 1104 0")}));
+    QCOMPARE(m_host->log, (QStringList{QStringLiteral("start [-tray] http://example.com/"), QStringLiteral("send 1104 0"),
+                                       QStringLiteral("send 1104 0")}));
     QCOMPARE(m_dialog->queue(), Queue{});
+}
+
+// The launcher before died; its browser still runs and listens.
+void DispatcherTest::startBesideBrowserOfDeadLauncherHandsItTheAddress()
+{
+    m_host->browserRunning = true;
+    m_dialog->setStartArguments({}, QStringLiteral("http://example.com/x"));
+    QCOMPARE(m_dialog->dispatch(1093, 0), 1);
+    QCOMPARE(m_host->log, QStringList{QStringLiteral("send 1107 0")});
+    QCOMPARE(ReadTempUrlFile(), QStringLiteral("http://example.com/x"));
 }
 
 void DispatcherTest::startWhileBrowserClosesIsHonoured_data()
