@@ -2,6 +2,7 @@
 
 #include "core/ListEx.h"
 #include "core/MessageIds.h"
+#include "core/SiteIcon.h"
 #include "core/StatusMsg.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
@@ -23,6 +24,12 @@ constexpr quint32 FillWindowList = 2125;
 // A web frame fills in its page's address record.
 constexpr quint32 PageRecordMessage = 2092;
 constexpr WParam AllButOne = 1;
+// The window status reports (2064): a site icon, the clock options changed,
+// a button pressed; the other kinds carry a status record.
+constexpr quint32 WindowStatus = 2064;
+constexpr WParam SiteIconStatus = 1;
+constexpr WParam ClockOptionsStatus = 3;
+constexpr WParam ButtonPressedStatus = 4;
 } // namespace
 
 CTaskPanel::CTaskPanel(QWidget *parent) : QToolBar(parent)
@@ -87,6 +94,8 @@ LResult CTaskPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
         return OnRemoveWindows(wParam, lParam);
     case FillWindowList:
         return OnFillWindowList(lParam);
+    case WindowStatus:
+        return OnWindowStatus(wParam, lParam);
     default:
         return 0;
     }
@@ -148,6 +157,25 @@ LResult CTaskPanel::OnFillWindowList(LParam lParam)
             list->Insert(url, -1);
     }
     return 1;
+}
+
+LResult CTaskPanel::OnWindowStatus(WParam kind, LParam lParam)
+{
+    // The tabs that would show the reports come later; a posted record is
+    // the panel's once delivered and is released here.
+    switch (kind) {
+    case SiteIconStatus:
+        if (auto *icon = reinterpret_cast<IconObjectEx::SiteIcon *>(lParam))
+            icon->Release();
+        return 1;
+    case ClockOptionsStatus:
+    case ButtonPressedStatus:
+        return 1;
+    default:
+        if (auto *status = reinterpret_cast<MessageCode::StatusMsg *>(lParam))
+            status->Release();
+        return 1;
+    }
 }
 
 void CTaskPanel::ForgetActiveWhenEmpty()

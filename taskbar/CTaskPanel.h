@@ -38,7 +38,8 @@ public:
     // one (its id), 2056 removes many (a list of ids; wParam 1: all but the id
     // in lParam; null: all). 2125 fills the window list (a
     // WinMsgCom::TalUrlList in lParam) with the addresses of the open web
-    // windows in that order and answers 1.
+    // windows in that order and answers 1. 2064 takes the windows' status
+    // reports and releases their records.
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
     // The ids of the windows listed, in order.
@@ -49,6 +50,7 @@ private:
     Platform::LResult OnRemoveWindow(quint32 id);
     Platform::LResult OnRemoveWindows(Platform::WParam wParam, Platform::LParam lParam);
     Platform::LResult OnFillWindowList(Platform::LParam lParam);
+    Platform::LResult OnWindowStatus(Platform::WParam kind, Platform::LParam lParam);
     void ForgetActiveWhenEmpty();
 
     std::vector<quint32> m_windows;
