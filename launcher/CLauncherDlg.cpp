@@ -218,6 +218,9 @@ void CLauncherDlg::launch(const QStringList &switches, const QString &url)
 {
     // The end of the browser before is told before a new one replaces it.
     watchBrowser();
+    // Every start still waiting is served by this one; left queued, it would
+    // start another browser once this one closes.
+    m_queue.removeIf([](const QueuedCommand &queued) { return queued.command == StartBrowserCommand; });
     m_host.startBrowser(switches, url);
 }
 

@@ -329,13 +329,24 @@ void DispatcherTest::startWhileBrowserClosesIsHonoured()
     QVERIFY(std::none_of(m_host->log.cbegin(), m_host->log.cend(),
                          [](const QString &line) { return line.startsWith(QLatin1String("start")); }));
 
-    // Once the browser is gone, the exit gives way to the start.
+    // The closing browser asks for its own restart as well.
+    QCOMPARE(m_dialog->dispatch(1099, 0), 2);
+
+    // Once the browser is gone, the exit gives way to the start, which
+    // serves every start request: one browser starts.
     m_host->browserRunning = false;
     m_dialog->replay();
     m_dialog->replay();
     QTRY_VERIFY(m_host->log.contains(started));
     QCOMPARE(ended.size(), 0);
     QCOMPARE(m_dialog->dispatch(1034, 0), 1);
+    for (int tick = 0; tick < 4; ++tick)
+        m_dialog->replay();
+    QCoreApplication::processEvents();
+    QCOMPARE(std::count_if(m_host->log.cbegin(), m_host->log.cend(),
+                           [](const QString &line) { return line.startsWith(QLatin1String("start")); }),
+             1);
+    QVERIFY(!m_dialog->queue().contains(CLauncherDlg::QueuedCommand{1099, 0}));
 }
 
 void DispatcherTest::abnormalEndIsLoggedAndRecorded()
