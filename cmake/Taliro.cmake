@@ -49,7 +49,8 @@ function(taliro_library name)
 endfunction()
 
 # taliro_tests(<folder> [LIBS libs...] [WEBENGINE]) registers each tst_*.cpp
-# of tests/<folder> as a test with a private HOME, XDG folders and TALIRO_HOME.
+# of tests/<folder> as a test with a private HOME, XDG folders, TALIRO_HOME
+# and no session bus.
 function(taliro_tests folder)
     cmake_parse_arguments(ARG "WEBENGINE" "" "LIBS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
@@ -69,7 +70,10 @@ function(taliro_tests folder)
         set(home ${CMAKE_BINARY_DIR}/testhome/${target})
         file(MAKE_DIRECTORY ${home}/home ${home}/config ${home}/data ${home}/cache ${home}/runtime ${home}/taliro)
         file(CHMOD ${home}/runtime ${home}/taliro DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+        # No test reaches the desktop's session bus and its secret service: a
+        # test that needs one starts its own.
         set(env
+            DBUS_SESSION_BUS_ADDRESS=unix:path=${home}/runtime/no-session-bus
             QT_QPA_PLATFORM=offscreen
             QTWEBENGINE_DISABLE_SANDBOX=1
             HOME=${home}/home

@@ -4,7 +4,6 @@
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -12,19 +11,6 @@
 namespace {
 
 const QString kSettingsKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Moravel\\Taliro Pro\\Cipher");
-
-enum class KeyFile { Missing, Valid, Damaged };
-
-KeyFile readKey(const QString &path, QString &key)
-{
-    QFile file(path);
-    if (!file.exists())
-        return KeyFile::Missing;
-    if (!file.open(QIODevice::ReadOnly))
-        return KeyFile::Damaged;
-    key = QString::fromLatin1(file.read(128).trimmed());
-    return CipherSettings::isKey(key) ? KeyFile::Valid : KeyFile::Damaged;
-}
 
 } // namespace
 
@@ -37,26 +23,6 @@ QByteArray CipherSettings::acceptanceText()
 QString CipherSettings::databaseKeyPath()
 {
     return Platform::dataPath(QStringLiteral("cipher.key"));
-}
-
-QString CipherSettings::databaseKey()
-{
-    const QString path = databaseKeyPath();
-    QString key;
-    switch (readKey(path, key)) {
-    case KeyFile::Valid:
-        return key;
-    case KeyFile::Damaged:
-        qWarning("the database key file %s is damaged; it is left as it is", qPrintable(path));
-        return {};
-    case KeyFile::Missing:
-        break;
-    }
-    key = makeKey();
-    if (Platform::createPrivateFile(path, key.toLatin1() + '\n'))
-        return key;
-    // Another process may have made it first.
-    return readKey(path, key) == KeyFile::Valid ? key : QString();
 }
 
 QString CipherSettings::makeKey()

@@ -11,10 +11,7 @@ public:
     // The acceptance-text setting; the library's built-in text by default.
     static QByteArray acceptanceText();
 
-    // The database key, made at random on the first call and kept in a file
-    // only the user can read. Empty when it can neither be read nor made;
-    // a damaged key file is reported and left alone.
-    static QString databaseKey();
+    // The key file of the database key (see DatabaseKey).
     static QString databaseKeyPath();
 
     // A new random key: 39 upper-case hexadecimal digits in braces, grouped

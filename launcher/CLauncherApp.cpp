@@ -1,7 +1,8 @@
 #include "launcher/CLauncherApp.h"
 
 #include "core/CCryptoInterface.h"
-#include "core/CipherSettings.h"
+#include "core/DatabaseKey.h"
+#include "core/ErrorLog.h"
 #include "core/LauncherLink.h"
 #include "core/RegistryValues.h"
 #include "launcher/CLauncherDlg.h"
@@ -86,6 +87,17 @@ bool sendLink(const QString &title, int command, int argument)
     return Platform::Link::send(title, message, HandOverReplyMs).has_value();
 }
 
+// A start that cannot go on is told to the user and kept in the error log.
+// A preset message-box answer (as the tests give) leaves the box out.
+int stopStart(const QString &text, const QString &detail = QString())
+{
+    qCCritical(lcLauncherApp, "%s%s%s", qPrintable(text), detail.isEmpty() ? "" : ": ", qPrintable(detail));
+    ErrorLog::Write(text, true, QStringLiteral("talirolaunch"));
+    if (qEnvironmentVariableIsEmpty("TALIRO_MESSAGE_BOX_ANSWER"))
+        QMessageBox::critical(nullptr, QStringLiteral("Taliro Pro"), text);
+    return 1;
+}
+
 } // namespace
 
 const QString CLauncherApp::featureValueName = QStringLiteral("taliroweb.exe");
@@ -147,18 +159,17 @@ int CLauncherApp::run(const QStringList &commandLine)
     }
 
     CCryptoInterface crypto;
-    if (!crypto.Init(CCryptoInterface::libraryPath())) {
-        const QString text = QStringLiteral("Error starting program, cannot locate libossaril.so");
-        qCCritical(lcLauncherApp, "%s: %s", qPrintable(text), qPrintable(crypto.errorText()));
-        QMessageBox::critical(nullptr, QStringLiteral("Taliro Pro"), text);
-        return 1;
-    }
+    if (!crypto.Init(CCryptoInterface::libraryPath()))
+        return stopStart(QStringLiteral("Error starting program, cannot locate libossaril.so"), crypto.errorText());
     writeFeatureControls();
 
-    const QString key = CipherSettings::databaseKey();
-    if (key.isEmpty())
-        qCWarning(lcLauncherApp, "no database key: the database files stay as they are");
-    DatabaseFiles databases(Platform::dataFolder(), crypto, key);
+    // Without its key nothing may be enciphered or deciphered: a new key
+    // would make the enciphered databases unreadable.
+    const QString folder = Platform::dataFolder();
+    const DatabaseKey::Result key = DatabaseKey::load(DatabaseFiles::hasAtRestFiles(folder));
+    if (!key.error.isEmpty())
+        return stopStart(key.error);
+    DatabaseFiles databases(folder, crypto, key.key);
     LauncherHost host;
     CUpdater updater(host, crypto, UpdateSettings::load());
     CLauncherDlg dialog(host, databases, &updater);

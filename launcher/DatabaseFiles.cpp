@@ -74,6 +74,23 @@ QString DatabaseFiles::name(int id)
     return isDatabaseId(id) ? QLatin1String(kNames[id - FirstDatabase]) : QString();
 }
 
+bool DatabaseFiles::hasAtRestFiles(const QString &folder)
+{
+    QStringList names{kSessionAtRest};
+    for (int id = FirstDatabase; id <= LastDatabase; ++id)
+        names << unicodeAtRest(name(id)) << narrowAtRest(name(id));
+    const QString backups = folder + QLatin1Char('/') + BackupGenerations::folderName() + QLatin1Char('/');
+    for (const QString &each : std::as_const(names)) {
+        if (QFileInfo::exists(folder + QLatin1Char('/') + each))
+            return true;
+        for (int generation = 1; generation <= BackupGenerations::Count; ++generation) {
+            if (QFileInfo::exists(backups + BackupGenerations::fileName(each, generation)))
+                return true;
+        }
+    }
+    return false;
+}
+
 QString DatabaseFiles::backupFolder() const
 {
     return path(BackupGenerations::folderName());

@@ -53,6 +53,8 @@ public:
     // The database's name ("address" ... "url"); empty outside 1225-1234.
     static QString name(int id);
     static bool isDatabaseId(int id) { return id >= FirstDatabase && id <= LastDatabase; }
+    // Whether an enciphered file lies in the folder or its backup folder.
+    static bool hasAtRestFiles(const QString &folder);
 
     QString folder() const { return m_folder; }
     QString backupFolder() const;

@@ -20,6 +20,12 @@ bool validMode(int32_t mode)
     return mode == kCipherEncipher || mode == kCipherDecipher;
 }
 
+// An empty key protects nothing: nothing is ever enciphered under one.
+bool usableKey(const char *key, int32_t mode)
+{
+    return key && (mode != kCipherEncipher || *key != '\0');
+}
+
 // Reads from a descriptor, retrying interrupted calls.
 StreamCipher::Reader fileReader(int fd)
 {
@@ -113,7 +119,8 @@ int32_t OssarilCrypto::Initialise(const char *acceptanceText)
 int32_t OssarilCrypto::CipherText(const char *input, uint32_t inputSize, const char *key, int32_t mode, char *output,
                                   uint32_t *outputSize)
 {
-    if (!m_accepted || (!input && inputSize > 0) || !key || !outputSize || !validMode(mode))
+    if (!m_accepted || (!input && inputSize > 0) || !usableKey(key, mode) || !outputSize
+        || !validMode(mode))
         return kCipherFailed;
 
     std::vector<unsigned char> result;
@@ -141,7 +148,7 @@ int32_t OssarilCrypto::CipherText(const char *input, uint32_t inputSize, const c
 
 int32_t OssarilCrypto::CipherFile(const char *sourcePath, const char *destinationPath, const char *key, int32_t mode)
 {
-    if (!m_accepted || !sourcePath || !destinationPath || !key || !validMode(mode))
+    if (!m_accepted || !sourcePath || !destinationPath || !usableKey(key, mode) || !validMode(mode))
         return kCipherFailed;
     const int source = ::open(sourcePath, O_RDONLY | O_CLOEXEC);
     if (source < 0)

@@ -1,6 +1,6 @@
 #include "core/CCryptoInterface.h"
 #include "core/CDatabaseManager.h"
-#include "core/CipherSettings.h"
+#include "core/DatabaseKey.h"
 #include "core/LauncherLink.h"
 #include "panels/CSessionFile.h"
 #include "platform/Link.h"
@@ -152,7 +152,7 @@ QStringList EndToEndTest::lastSession() const
     if (!crypto.Init(CCryptoInterface::libraryPath()))
         return {u"cipher library: "_s + crypto.errorText()};
     const QString plain = data(u"plain.tal"_s);
-    if (!crypto.CryptFile(data(u"default"_s), plain, CipherSettings::databaseKey(), CCryptoInterface::Decipher))
+    if (!crypto.CryptFile(data(u"default"_s), plain, DatabaseKey::load(true).key, CCryptoInterface::Decipher))
         return {u"default.tal cannot be deciphered"_s};
     CSessionFile session;
     STLContainerEx::ListEx<QString> addresses;

@@ -65,8 +65,7 @@ private slots:
     void fileExists_data();
     void fileExists();
     void randomNameShape();
-    void databaseKeyIsMadeOnceAndPrivate();
-    void damagedKeyFileIsKept();
+    void emptyKeyEnciphersNothing();
 };
 
 void CipherTest::roundTripGivesOriginalBytes_data()
@@ -307,28 +306,18 @@ void CipherTest::randomNameShape()
     QVERIFY(two.match(CCryptoInterface::MakeRandomName(0)).hasMatch());
 }
 
-void CipherTest::databaseKeyIsMadeOnceAndPrivate()
+void CipherTest::emptyKeyEnciphersNothing()
 {
-    TestHome home;
-    const QString key = CipherSettings::databaseKey();
-    QCOMPARE(key.size(), 47);
-    QVERIFY2(CipherSettings::isKey(key), qPrintable(key));
-    QCOMPARE(CipherSettings::databaseKey(), key);
-    const QFileInfo file(CipherSettings::databaseKeyPath());
-    QCOMPARE(file.permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
-    QCOMPARE(QDir(home.dataFolder()).entryList({QStringLiteral("cipher.key*")}, QDir::Files),
-             QStringList{QStringLiteral("cipher.key")});
-    QVERIFY(CipherSettings::makeKey() != key);
-}
-
-void CipherTest::damagedKeyFileIsKept()
-{
-    TestHome home;
-    const QByteArray damaged = "{0123ABCD-4567-89EF-012-34\n";
-    QVERIFY(writeFile(CipherSettings::databaseKeyPath(), damaged));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("key file .* is damaged")));
-    QVERIFY(CipherSettings::databaseKey().isEmpty());
-    QCOMPARE(readFile(CipherSettings::databaseKeyPath()), damaged);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source"));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QVERIFY(writeFile(source, "plain data"));
+    QVERIFY(writeFile(out, kOldDestination));
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(kLibrary));
+    QVERIFY(!crypto.CipherFile(source, out, QString(), CCryptoInterface::Encipher));
+    QCOMPARE(readFile(out), kOldDestination);
+    QVERIFY(crypto.EncipherText(QStringLiteral("text"), QString()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(CipherTest)

@@ -1,0 +1,138 @@
+#include "tests/common/SecretService.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+
+namespace {
+
+// A bus that starts nothing on demand: a call that comes before the keyring
+// listens fails instead of starting a second keyring of the machine's.
+const char kBusConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+bool fail(QString &why, const QString &text)
+{
+    why = text;
+    return false;
+}
+
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.kill();
+    process.waitForFinished();
+}
+
+QProcessEnvironment withBus(const QString &address)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    return environment;
+}
+
+} // namespace
+
+SecretService::~SecretService()
+{
+    stop(m_keyring);
+    stop(m_bus);
+    if (m_saved)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_savedAddress);
+}
+
+bool SecretService::start(QString &why)
+{
+    if (!startBus(why) || !startKeyring(why))
+        return false;
+    m_savedAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    m_saved = true;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+    return true;
+}
+
+bool SecretService::startBus(QString &why)
+{
+    const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(QString::fromLatin1(kBusConfig).arg(m_dir.path()).toUtf8()) < 0)
+        return fail(why, QStringLiteral("cannot write the bus configuration"));
+    file.close();
+    m_bus.start(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"), QStringLiteral("--config-file=") + config});
+    if (!m_bus.waitForStarted())
+        return fail(why, QStringLiteral("dbus-daemon cannot be started (scripts/setup installs it)"));
+    while (!m_bus.canReadLine()) {
+        if (!m_bus.waitForReadyRead(10000))
+            return fail(why, QStringLiteral("dbus-daemon gave no address"));
+    }
+    m_address = QString::fromUtf8(m_bus.readLine().trimmed());
+    return true;
+}
+
+bool SecretService::startKeyring(QString &why)
+{
+    m_keyring.setProcessEnvironment(withBus(m_address));
+    m_keyring.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
+                    {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+    if (!m_keyring.waitForStarted())
+        return fail(why, QStringLiteral("gnome-keyring-daemon cannot be started (scripts/setup installs it)"));
+    // The login keyring's password, on standard input.
+    m_keyring.write("test password");
+    m_keyring.waitForBytesWritten();
+    m_keyring.closeWriteChannel();
+    const QDeadlineTimer deadline(30000);
+    while (!serviceListens()) {
+        if (deadline.hasExpired() || m_keyring.state() == QProcess::NotRunning)
+            return fail(why, QStringLiteral("gnome-keyring-daemon does not serve the secret service"));
+        m_keyring.waitForFinished(50);
+    }
+    return true;
+}
+
+bool SecretService::serviceListens() const
+{
+    QProcess ask;
+    ask.setProcessEnvironment(withBus(m_address));
+    ask.start(QStringLiteral("dbus-send"),
+              {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
+               QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+               QStringLiteral("string:org.freedesktop.secrets")});
+    return ask.waitForFinished() && ask.readAllStandardOutput().contains("boolean true");
+}
+
+QString SecretService::lookup(const QString &folder, const QString &name) const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(withBus(m_address));
+    tool.start(QStringLiteral("secret-tool"),
+               {QStringLiteral("lookup"), QStringLiteral("folder"), folder, QStringLiteral("name"), name});
+    return tool.waitForFinished() ? QString::fromUtf8(tool.readAllStandardOutput()) : QString();
+}
+
+bool SecretService::store(const QString &folder, const QString &name, const QString &secret) const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(withBus(m_address));
+    // Under the program's own schema, as the program stores it.
+    tool.start(QStringLiteral("secret-tool"),
+               {QStringLiteral("store"), QStringLiteral("--label=test"), QStringLiteral("xdg:schema"),
+                QStringLiteral("com.moravel.TaliroPro.Secret"), QStringLiteral("folder"), folder,
+                QStringLiteral("name"), name});
+    tool.write(secret.toUtf8());
+    tool.closeWriteChannel();
+    return tool.waitForFinished() && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}

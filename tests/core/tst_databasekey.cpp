@@ -1,0 +1,93 @@
+#include "core/CipherSettings.h"
+#include "core/DatabaseKey.h"
+#include "tests/common/TestHome.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kKey = "{0123ABCD-4567-89EF-012-3456-789A-BCDEF0123456}";
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The database key where no secret service runs: the key file in the data
+// folder.
+class DatabaseKeyTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keyIsMadeOnceAndPrivate();
+    void keyFile_data();
+    void keyFile();
+};
+
+void DatabaseKeyTest::keyIsMadeOnceAndPrivate()
+{
+    TestHome home;
+    const DatabaseKey::Result made = DatabaseKey::load(false);
+    QCOMPARE(made.error, QString());
+    QCOMPARE(made.key.size(), 47);
+    QVERIFY2(CipherSettings::isKey(made.key), qPrintable(made.key));
+    // Once made, enciphered files need no longer be absent.
+    QCOMPARE(DatabaseKey::load(true).key, made.key);
+    const QFileInfo file(CipherSettings::databaseKeyPath());
+    QCOMPARE(file.permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QDir(home.dataFolder()).entryList({QStringLiteral("cipher.key*")}, QDir::Files),
+             QStringList{QStringLiteral("cipher.key")});
+    QVERIFY(CipherSettings::makeKey() != made.key);
+}
+
+void DatabaseKeyTest::keyFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<bool>("enciphered");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("error");
+    const QString damaged = QStringLiteral("is damaged");
+    const QString missing = QStringLiteral("key is missing");
+    QTest::newRow("good") << kKey + '\n' << true << true << QString::fromLatin1(kKey) << QString();
+    QTest::newRow("not a key") << QByteArray("not a key\n") << true << true << QString() << damaged;
+    QTest::newRow("cut short") << kKey.left(26) << true << true << QString() << damaged;
+    QTest::newRow("empty, no databases yet") << QByteArray() << true << false << QString() << damaged;
+    QTest::newRow("binary") << QByteArray("\0\xff\x01{", 4) << true << true << QString() << damaged;
+    QTest::newRow("missing beside enciphered databases") << QByteArray() << false << true << QString() << missing;
+}
+
+void DatabaseKeyTest::keyFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, present);
+    QFETCH(bool, enciphered);
+    QFETCH(QString, key);
+    QFETCH(QString, error);
+    TestHome home;
+    const QString path = CipherSettings::databaseKeyPath();
+    if (present)
+        QVERIFY(writeFile(path, content));
+    const DatabaseKey::Result result = DatabaseKey::load(enciphered);
+    QCOMPARE(result.key, key);
+    if (error.isEmpty())
+        QCOMPARE(result.error, QString());
+    else
+        QVERIFY2(result.error.contains(error), qPrintable(result.error));
+    // A key file is never replaced, and a lost key is never made anew.
+    QCOMPARE(QFile::exists(path), present);
+    QCOMPARE(readFile(path), content);
+}
+
+QTEST_GUILESS_MAIN(DatabaseKeyTest)
+#include "tst_databasekey.moc"

@@ -1,0 +1,203 @@
+#include "core/CipherSettings.h"
+#include "core/DatabaseKey.h"
+#include "core/LauncherLink.h"
+#include "launcher/LauncherSettings.h"
+#include "platform/Link.h"
+#include "tests/common/SecretService.h"
+#include "tests/common/TestHome.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int EncipherCommand = 1100;
+constexpr int DecipherCommand = 1101;
+constexpr int ExitCommand = 1098;
+constexpr int AllDatabases = 1224;
+
+const QByteArray kAtRest = "enciphered bytes as they were";
+const QByteArray kWorking = "<database id=\"200\">\n<item url=\"http://kept.example/\"/>\n</database>\n";
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The real launcher and its database key: a key that cannot be read stops it
+// with a message before it enciphers or deciphers anything; with a secret
+// service the key lives there.
+class LauncherKeyTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void unreadableKeyStopsTheLauncher_data();
+    void unreadableKeyStopsTheLauncher();
+    void keyMovesIntoTheSecretService();
+
+private:
+    QString path(const QString &name) const { return m_home->dataFolder() + u'/' + name; }
+    QStringList browserStarts() const;
+    void startLauncher(const QProcessEnvironment &environment);
+    // Runs the launcher until it ends by itself; its exit code and what it said.
+    int runToEnd(QString &said);
+    qint64 send(int command, int argument);
+    void endLauncher();
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<QProcess> m_launcher;
+};
+
+void LauncherKeyTest::init()
+{
+    m_home = std::make_unique<TestHome>();
+    const QString script = m_home->path() + u"/fakebrowser"_s;
+    QVERIFY(writeFile(script, "#!/bin/sh\necho start >> \"$0.log\"\n"));
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    LauncherSettings::setBrowserProgram(script);
+}
+
+void LauncherKeyTest::cleanup()
+{
+    if (m_launcher && m_launcher->state() != QProcess::NotRunning) {
+        m_launcher->kill();
+        m_launcher->waitForFinished();
+    }
+    m_launcher.reset();
+    m_home.reset();
+}
+
+QStringList LauncherKeyTest::browserStarts() const
+{
+    return QString::fromUtf8(readFile(m_home->path() + u"/fakebrowser.log"_s)).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void LauncherKeyTest::startLauncher(const QProcessEnvironment &environment)
+{
+    m_launcher = std::make_unique<QProcess>();
+    m_launcher->setProcessEnvironment(environment);
+    m_launcher->start(QStringLiteral(TALIRO_BINARY_DIR "/bin/talirolaunch"), {});
+    QVERIFY(m_launcher->waitForStarted());
+}
+
+int LauncherKeyTest::runToEnd(QString &said)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TALIRO_MESSAGE_BOX_ANSWER"_s, u"default"_s);
+    startLauncher(environment);
+    if (!m_launcher->waitForFinished(30000))
+        return -1;
+    said = QString::fromUtf8(m_launcher->readAllStandardError());
+    return m_launcher->exitStatus() == QProcess::NormalExit ? m_launcher->exitCode() : -1;
+}
+
+qint64 LauncherKeyTest::send(int command, int argument)
+{
+    const Platform::LinkMessage message{LinkMessageId, quint64(command), argument};
+    return Platform::Link::send(LauncherWindowTitle, message, 10000).value_or(-1);
+}
+
+void LauncherKeyTest::endLauncher()
+{
+    QCOMPARE(send(ExitCommand, 0), 1);
+    QVERIFY(m_launcher->waitForFinished(10000));
+    QCOMPARE(m_launcher->exitCode(), 0);
+}
+
+void LauncherKeyTest::unreadableKeyStopsTheLauncher_data()
+{
+    QTest::addColumn<QByteArray>("keyFile");
+    QTest::addColumn<bool>("keyFilePresent");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("enciphered");
+    const QString atRest = u"gui-dbu"_s;
+    QTest::newRow("not a key") << QByteArray("not a key\n") << true << u"is damaged"_s << atRest;
+    QTest::newRow("empty") << QByteArray() << true << u"is damaged"_s << atRest;
+    // No new key over enciphered files; this machine has no secret service.
+    const QString unreachable = u"secret service, which cannot be reached"_s;
+    QTest::newRow("missing") << QByteArray() << false << unreachable << atRest;
+    QTest::newRow("missing, only an older backup left") << QByteArray() << false << unreachable << u"db-bk/gui-dbu.3"_s;
+}
+
+void LauncherKeyTest::unreadableKeyStopsTheLauncher()
+{
+    QFETCH(QByteArray, keyFile);
+    QFETCH(bool, keyFilePresent);
+    QFETCH(QString, message);
+    QFETCH(QString, enciphered);
+    if (keyFilePresent)
+        QVERIFY(writeFile(CipherSettings::databaseKeyPath(), keyFile));
+    QVERIFY(QDir().mkpath(QFileInfo(path(enciphered)).path()));
+    QVERIFY(writeFile(path(enciphered), kAtRest));
+    QVERIFY(writeFile(path(u"address-dbu.taldb"_s), kWorking));
+
+    QString said;
+    QCOMPARE(runToEnd(said), 1);
+    QVERIFY2(said.contains(message), qPrintable(said));
+    const QByteArray log = readFile(path(u"errorlog.txt"_s));
+    const QString logText = QString::fromUtf16(reinterpret_cast<const char16_t *>(log.constData()), log.size() / 2);
+    QVERIFY2(logText.contains(message), qPrintable(logText));
+    // Nothing enciphered, deciphered or started; the key file as it was.
+    QCOMPARE(readFile(path(enciphered)), kAtRest);
+    QVERIFY(!QFile::exists(path(u"gui-dbu.taldb"_s)));
+    QCOMPARE(readFile(path(u"address-dbu.taldb"_s)), kWorking);
+    QVERIFY(!QFile::exists(path(u"address-dbu"_s)));
+    QCOMPARE(QFile::exists(CipherSettings::databaseKeyPath()), keyFilePresent);
+    QCOMPARE(readFile(CipherSettings::databaseKeyPath()), keyFile);
+    QVERIFY(browserStarts().isEmpty());
+}
+
+void LauncherKeyTest::keyMovesIntoTheSecretService()
+{
+    const QProcessEnvironment withoutService = QProcessEnvironment::systemEnvironment();
+    SecretService service;
+    QString why;
+    QVERIFY2(service.start(why), qPrintable(why));
+    const QString key = CipherSettings::makeKey();
+    QVERIFY(writeFile(CipherSettings::databaseKeyPath(), key.toLatin1() + '\n'));
+    QVERIFY(writeFile(path(u"address-dbu.taldb"_s), kWorking));
+
+    // The first start moves the key into the service and enciphers with it.
+    startLauncher(QProcessEnvironment::systemEnvironment());
+    QTRY_COMPARE(browserStarts().size(), 1);
+    QVERIFY(!QFile::exists(CipherSettings::databaseKeyPath()));
+    QCOMPARE(service.lookup(m_home->dataFolder(), DatabaseKey::secretName), key);
+    QCOMPARE(send(EncipherCommand, AllDatabases), 1);
+    QVERIFY(QFile::exists(path(u"address-dbu"_s)));
+    QVERIFY(!QFile::exists(path(u"address-dbu.taldb"_s)));
+    endLauncher();
+
+    // Without the service the key cannot be had: no new key is made.
+    QString said;
+    QProcessEnvironment environment = withoutService;
+    environment.insert(u"TALIRO_MESSAGE_BOX_ANSWER"_s, u"default"_s);
+    startLauncher(environment);
+    QVERIFY(m_launcher->waitForFinished(30000));
+    QCOMPARE(m_launcher->exitCode(), 1);
+    said = QString::fromUtf8(m_launcher->readAllStandardError());
+    QVERIFY2(said.contains(u"cannot be reached"_s), qPrintable(said));
+    QVERIFY(!QFile::exists(CipherSettings::databaseKeyPath()));
+
+    // With it again, the databases decipher as they were.
+    startLauncher(QProcessEnvironment::systemEnvironment());
+    QTRY_COMPARE(browserStarts().size(), 2);
+    QCOMPARE(send(DecipherCommand, AllDatabases), 1);
+    QCOMPARE(readFile(path(u"address-dbu.taldb"_s)), kWorking);
+    endLauncher();
+}
+
+QTEST_GUILESS_MAIN(LauncherKeyTest)
+#include "tst_launcherkey.moc"
