@@ -1,9 +1,12 @@
 #include "core/DataProtection.h"
 
+#include "core/ErrorLog.h"
 #include "platform/DataFolder.h"
 
 #include <QFile>
 #include <QMutex>
+
+#include <utility>
 
 #include <sodium.h>
 
@@ -15,13 +18,32 @@ constexpr int kMagicSize = 4;
 
 QMutex keyMutex;
 
-bool readKey(const QString &path, QByteArray &key)
+enum class KeyFile { Missing, Valid, Damaged };
+
+KeyFile readKey(const QString &path, QByteArray &key)
 {
     QFile file(path);
+    if (!file.exists())
+        return KeyFile::Missing;
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return KeyFile::Damaged;
     key = file.read(crypto_secretbox_KEYBYTES + 1);
-    return key.size() == crypto_secretbox_KEYBYTES;
+    return key.size() == crypto_secretbox_KEYBYTES ? KeyFile::Valid : KeyFile::Damaged;
+}
+
+// A damaged key file is kept for the user to put right, and said once a run:
+// a new key would make every stored password unreadable for good.
+void reportDamaged(const QString &path)
+{
+    static bool reported = false;
+    if (std::exchange(reported, true))
+        return;
+    const QString text = QStringLiteral("The key file %1 of the stored passwords is damaged: stored passwords cannot be "
+                                        "read, and new ones are not stored. They stay as they are; put back a good "
+                                        "copy of the file.")
+                             .arg(path);
+    qWarning("%s", qPrintable(text));
+    ErrorLog::Write(text, true, QStringLiteral("DataProtection"));
 }
 
 bool createKey(const QString &path, QByteArray &key)
@@ -42,11 +64,28 @@ QByteArray userKey()
     if (sodium_init() < 0)
         return {};
     QByteArray key;
-    if (!readKey(path, key) && !createKey(path, key) && !readKey(path, key))
+    KeyFile file = readKey(path, key);
+    // Another process may make it first; its key counts.
+    if (file == KeyFile::Missing)
+        file = createKey(path, key) ? KeyFile::Valid : readKey(path, key);
+    if (file == KeyFile::Damaged)
+        reportDamaged(path);
+    if (file != KeyFile::Valid)
         return {};
     cachedPath = path;
     cached = key;
     return cached;
+}
+
+// The protected value's bytes; empty when the text is not one.
+QByteArray sealedBox(const QString &stored)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return {};
+    const QByteArray box = *decoded;
+    const int smallest = kMagicSize + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+    return box.size() < smallest || !box.startsWith(kMagic) ? QByteArray() : box;
 }
 
 } // namespace
@@ -73,15 +112,17 @@ QString protect(const QString &plain)
     return QString::fromLatin1(box.toBase64());
 }
 
+bool isProtected(const QString &stored)
+{
+    return !sealedBox(stored).isEmpty();
+}
+
 std::optional<QString> unprotect(const QString &stored)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+    const QByteArray box = sealedBox(stored);
+    if (box.isEmpty())
         return {};
-    const QByteArray box = *decoded;
     const int header = kMagicSize + crypto_secretbox_NONCEBYTES;
-    if (box.size() < header + int(crypto_secretbox_MACBYTES) || !box.startsWith(kMagic))
-        return {};
     const QByteArray key = userKey();
     if (key.isEmpty())
         return {};

@@ -16,6 +16,10 @@ QString protect(const QString &plain);
 // protected for this user.
 std::optional<QString> unprotect(const QString &stored);
 
+// Whether the text has the form of a protected value, whether or not this
+// user's key opens it.
+bool isProtected(const QString &stored);
+
 // The file that holds the key (in the data folder).
 QString keyFilePath();
 

@@ -29,12 +29,6 @@ QString withPrefix(const QString &host, std::initializer_list<QLatin1String> kep
     return prefix + host;
 }
 
-QString readPassword(const QString &stored)
-{
-    // A value written before passwords were protected still loads as it stands.
-    return DataProtection::unprotect(stored).value_or(stored);
-}
-
 } // namespace
 
 TalLogin::TalLogin(bool autoDelete) : ObjectEx(autoDelete)
@@ -73,6 +67,7 @@ void TalLogin::ResetLogin()
     m_host.clear();
     m_username.clear();
     m_password.clear();
+    m_sealedPassword.clear();
     m_port = DefaultPort(m_type);
     m_remember = true;
     m_anonymous = true;
@@ -83,6 +78,27 @@ void TalLogin::Reset()
     ResetLogin();
 }
 
+void TalLogin::ReadPassword(const QString &stored)
+{
+    if (const std::optional<QString> opened = DataProtection::unprotect(stored)) {
+        m_password = *opened;
+        return;
+    }
+    if (DataProtection::isProtected(stored)) {
+        m_sealedPassword = stored;
+        return;
+    }
+    // A value written before passwords were protected loads as it stands.
+    m_password = stored;
+}
+
+QString TalLogin::StoredPassword() const
+{
+    if (!m_remember)
+        return {};
+    return m_password.isEmpty() ? m_sealedPassword : DataProtection::protect(m_password);
+}
+
 void TalLogin::CopyValues(const TalLogin &other)
 {
     m_data = other.m_data;
@@ -90,6 +106,7 @@ void TalLogin::CopyValues(const TalLogin &other)
     m_port = other.m_port;
     m_username = other.m_username;
     m_password = other.m_password;
+    m_sealedPassword = other.m_sealedPassword;
     m_type = other.m_type;
     m_remember = other.m_remember;
     m_anonymous = other.m_anonymous;
@@ -127,7 +144,7 @@ bool TalLogin::Read(const QString &line)
     }
     m_remember = XmlObj::ToBool(XmlObj::GetAttribute(line, QStringLiteral("is_remember")));
     m_username = XmlObj::GetAttribute(line, QStringLiteral("username"));
-    m_password = readPassword(XmlObj::GetAttribute(line, QStringLiteral("password")));
+    ReadPassword(XmlObj::GetAttribute(line, QStringLiteral("password")));
     return true;
 }
 
@@ -141,8 +158,7 @@ bool TalLogin::Write(QString &out) const
         return true;
     }
     out += XmlObj::Attribute(QStringLiteral("username"), m_username);
-    const bool keep = m_remember && !m_password.isEmpty();
-    out += XmlObj::Attribute(QStringLiteral("password"), keep ? DataProtection::protect(m_password) : QString());
+    out += XmlObj::Attribute(QStringLiteral("password"), StoredPassword());
     out += XmlObj::Attribute(QStringLiteral("is_remember"), m_remember);
     out += XmlObj::Attribute(QStringLiteral("is_anonymous"), false);
     return true;

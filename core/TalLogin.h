@@ -44,7 +44,11 @@ public:
     QString GetUsername() const { return m_username; }
     void SetUsername(const QString &username) { m_username = username; }
     QString GetPassword() const { return m_password; }
-    void SetPassword(const QString &password) { m_password = password; }
+    void SetPassword(const QString &password)
+    {
+        m_password = password;
+        m_sealedPassword.clear();
+    }
 
     // Same host and user name, compared exactly.
     bool IsSameAccount(const TalLogin &other) const;
@@ -56,12 +60,18 @@ protected:
     void ResetLogin();
 
 private:
+    void ReadPassword(const QString &stored);
+    QString StoredPassword() const;
+
     void *m_data = nullptr;
     int m_type = None;
     quint16 m_port = 0;
     QString m_host;
     QString m_username;
     QString m_password;
+    // A stored password that this user's key does not open (its key file is
+    // damaged or was replaced): written back as it was read, so it is kept.
+    QString m_sealedPassword;
     bool m_remember = true;
     bool m_anonymous = true;
 };

@@ -32,6 +32,8 @@ private slots:
     void loginLines();
     void passwordIsProtected();
     void plainPasswordStillReads();
+    void passwordKeptWhenItsKeyIsGone_data();
+    void passwordKeptWhenItsKeyIsGone();
     void ftpLogin();
     void defaultPorts_data();
     void defaultPorts();
@@ -295,6 +297,48 @@ void UrlRecordTest::plainPasswordStillReads()
     QString line;
     url.Write(line, QStringLiteral("url"));
     QVERIFY(!line.contains(QStringLiteral("plain")));
+}
+
+void UrlRecordTest::passwordKeptWhenItsKeyIsGone_data()
+{
+    QTest::addColumn<QByteArray>("keyFile");
+    QTest::newRow("damaged key file") << QByteArray("not a key");
+    QTest::newRow("another key") << QByteArray(32, 'k');
+}
+
+void UrlRecordTest::passwordKeptWhenItsKeyIsGone()
+{
+    QFETCH(QByteArray, keyFile);
+    TalLogin login;
+    login.SetType(TalLogin::Ftp);
+    login.SetAnonymous(false);
+    login.SetPassword(QStringLiteral("secret"));
+    QString line;
+    login.Write(line);
+    const QString sealed = XmlObj::GetAttribute(line, QStringLiteral("password"));
+
+    // Another data folder, whose key file does not open the password.
+    TestHome home;
+    QFile file(DataProtection::keyFilePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(keyFile);
+    file.close();
+    TalLogin back;
+    QVERIFY(back.Read(line));
+    QCOMPARE(back.GetPassword(), QString());
+    QString again;
+    back.Write(again);
+    QCOMPARE(XmlObj::GetAttribute(again, QStringLiteral("password")), sealed);
+    // A password that cannot be protected is not stored at all, and the key
+    // file stays as it was.
+    if (keyFile.size() != 32) {
+        back.SetPassword(QStringLiteral("typed anew"));
+        QString typed;
+        back.Write(typed);
+        QCOMPARE(XmlObj::GetAttribute(typed, QStringLiteral("password")), QString());
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), keyFile);
 }
 
 void UrlRecordTest::ftpLogin()
