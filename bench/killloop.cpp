@@ -1,0 +1,498 @@
+// The kill loop: the two real programs are killed with SIGKILL at seeded
+// random moments, of six kinds, again and again. Between two kills a
+// completed session opens a page of a local server, whose address the
+// browser saves into its address database, and closes; each marker so saved
+// must still be in the enciphered address database after every later crash
+// and restart, and no plain database may be left at rest after a clean close.
+//
+//   bench_killloop [--seed N] [--kills N] [--keep]
+//
+// --keep leaves the temporary folder (data folder, program logs) in place.
+//
+// Runs in a private data folder (TALIRO_HOME, HOME and XDG folders in a
+// temporary folder, no session bus) on the offscreen platform; prints each
+// round and a table per kind at the end. Exit code 1 when saved data was lost.
+
+#include "core/CCryptoInterface.h"
+#include "core/CipherSettings.h"
+#include "platform/Registry.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+QTextStream out(stdout);
+
+enum Kind { BrowserMidSession, BrowserSaving, LauncherEnciphering, LauncherTerminated, LauncherDeciphering,
+            BothStarting, KindCount };
+
+const char *const kKindNames[] = {"browser mid-session", "browser during its save at close",
+                                  "launcher mid-encipher", "launcher after SIGTERM",
+                                  "launcher at its K-th decipher", "both during start-up"};
+
+struct Tally
+{
+    int kills = 0;
+    int restartsWithWindow = 0;
+    int restartsWithoutWindow = 0;
+    int losses = 0;
+    int plaintextLeft = 0;
+};
+
+bool isAlive(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+}
+
+void pause(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, int(qMax<qint64>(1, deadline.remainingTime())));
+}
+
+// Waits, serving events, until the condition holds or the time is up.
+template<typename Condition>
+bool waitFor(Condition condition, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers every request with a small page titled with its path, and keeps
+// the paths asked for.
+class PageServer : public QTcpServer
+{
+public:
+    PageServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, &PageServer::answer);
+    }
+
+    QStringList asked;
+
+private:
+    void answer()
+    {
+        while (QTcpSocket *socket = nextPendingConnection()) {
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                const QByteArray request = socket->readAll();
+                const QByteArray path = request.split(' ').value(1);
+                asked << QString::fromLatin1(path);
+                const QByteArray body = "<html><head><title>" + path + "</title></head><body>" + path
+                                        + "</body></html>";
+                socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+                              + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        }
+    }
+};
+
+class KillLoop
+{
+public:
+    KillLoop(quint32 seed, int kills, bool keep) : m_random(seed), m_seed(seed), m_kills(kills)
+    {
+        m_root.setAutoRemove(!keep);
+    }
+
+    bool setUp();
+    int run();
+
+private:
+    QString data(const QString &name) const { return m_dataFolder + QLatin1Char('/') + name; }
+    QString bin(const QString &name) const
+    {
+        return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    }
+    // The browser's wrapper, its pid and its log lie outside the data folder.
+    QString tool(const QString &name) const { return m_root.filePath(name); }
+    int count(const QString &what) const
+    {
+        return int(readFile(tool(QStringLiteral("browser.sh.log"))).count(what.toLatin1()));
+    }
+    qint64 browserPid() const { return readFile(tool(QStringLiteral("browser.sh.pid"))).trimmed().toLongLong(); }
+    int between(int low, int high) { return low + int(m_random.bounded(quint32(high - low + 1))); }
+
+    void startLauncher(const QString &url);
+    bool waitForWindow(int builtBefore);
+    // Ends the browser (SIGTERM, then SIGKILL) and waits for both programs.
+    bool closeCleanly();
+    void killLauncher();
+    void killBrowser();
+    void settle();
+
+    bool cleanSession(int round);
+    void killRound(int round, Kind kind);
+    void verify(int round, Kind kind, bool hadWindow);
+
+    QStringList plaintextAtRest() const;
+    std::optional<QByteArray> atRestAddresses(QString &why);
+    static bool holds(const QByteArray &database, const QString &marker);
+
+    QTemporaryDir m_root;
+    QString m_dataFolder;
+    PageServer m_server;
+    CCryptoInterface m_crypto;
+    QRandomGenerator m_random;
+    quint32 m_seed;
+    int m_kills;
+    std::unique_ptr<QProcess> m_launcher;
+    QStringList m_saved;
+    Tally m_tally[KindCount];
+    QStringList m_lossReports;
+    QStringList m_plaintextReports;
+    int m_unsavedMarkers = 0;
+};
+
+bool KillLoop::setUp()
+{
+    if (!m_root.isValid())
+        return false;
+    const char *const folders[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
+                                   "TALIRO_HOME"};
+    for (const char *name : folders) {
+        const QString path = m_root.filePath(QString::fromLatin1(name).toLower());
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(name, QFile::encodeName(path));
+    }
+    m_dataFolder = m_root.filePath(QStringLiteral("taliro_home"));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName(m_root.filePath(QStringLiteral("no-session-bus"))).prepend("unix:path="));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TALIRO_MESSAGE_BOX_ANSWER", "default");
+    qputenv("QT_LOGGING_RULES", "taliro.app*=true");
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+
+    // The launcher starts this wrapper in place of the browser: it keeps the
+    // browser's pid and log.
+    const QString wrapper = tool(QStringLiteral("browser.sh"));
+    QFile file(wrapper);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("#!/bin/sh\necho $$ > \"$0.pid\"\nexec \"" + QFile::encodeName(bin(QStringLiteral("taliroweb")))
+               + "\" \"$@\" 2>>\"$0.log\"\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Platform::Registry::setText(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Moravel\\Taliro Pro\\Launcher"),
+                                QStringLiteral("BrowserProgram"), wrapper);
+    return m_server.listen(QHostAddress::LocalHost) && m_crypto.Init(CCryptoInterface::libraryPath());
+}
+
+void KillLoop::startLauncher(const QString &url)
+{
+    QFile::remove(tool(QStringLiteral("browser.sh.pid")));
+    m_launcher = std::make_unique<QProcess>();
+    m_launcher->setStandardOutputFile(tool(QStringLiteral("launcher.log")), QIODevice::Append);
+    m_launcher->setStandardErrorFile(tool(QStringLiteral("launcher.log")), QIODevice::Append);
+    m_launcher->start(bin(QStringLiteral("talirolaunch")), url.isEmpty() ? QStringList() : QStringList{url});
+    m_launcher->waitForStarted();
+}
+
+bool KillLoop::waitForWindow(int builtBefore)
+{
+    return waitFor([&] { return count(QStringLiteral("main frame built")) > builtBefore; }, 90000);
+}
+
+void KillLoop::killLauncher()
+{
+    if (m_launcher && m_launcher->state() != QProcess::NotRunning) {
+        ::kill(pid_t(m_launcher->processId()), SIGKILL);
+        m_launcher->waitForFinished();
+    }
+}
+
+void KillLoop::killBrowser()
+{
+    const qint64 pid = browserPid();
+    if (isAlive(pid))
+        ::kill(pid_t(pid), SIGKILL);
+    waitFor([pid] { return !isAlive(pid); }, 10000);
+}
+
+bool KillLoop::closeCleanly()
+{
+    const qint64 pid = browserPid();
+    if (isAlive(pid))
+        ::kill(pid_t(pid), SIGTERM);
+    const bool browserEnded = waitFor([pid] { return !isAlive(pid); }, 60000);
+    if (!browserEnded)
+        killBrowser();
+    const bool launcherEnded = waitFor([this] { return !m_launcher || m_launcher->state() == QProcess::NotRunning; },
+                                       30000);
+    if (!launcherEnded)
+        killLauncher();
+    return browserEnded && launcherEnded;
+}
+
+// After a kill, lets what still runs end by itself before the next start.
+void KillLoop::settle()
+{
+    const qint64 pid = browserPid();
+    if (!waitFor([pid] { return !isAlive(pid); }, 30000))
+        killBrowser();
+}
+
+bool KillLoop::cleanSession(int round)
+{
+    const QString marker = QStringLiteral("/marker-%1-%2").arg(m_seed).arg(round);
+    const QString url = QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(marker);
+    const int built = count(QStringLiteral("main frame built"));
+    bool window = false;
+    if (m_launcher && m_launcher->state() != QProcess::NotRunning) {
+        // A launcher left running by the kill: this start hands over to it.
+        QProcess::execute(bin(QStringLiteral("talirolaunch")), {url});
+        window = waitForWindow(built);
+        if (!window)
+            out << "  the start handed over to the running launcher built no window" << Qt::endl;
+    }
+    if (!window) {
+        closeCleanly();
+        startLauncher(url);
+        window = waitForWindow(built);
+    }
+    const bool asked = window && waitFor([&] { return m_server.asked.contains(marker); }, 30000);
+    // The page's address is saved once the page has loaded.
+    pause(1500);
+    closeCleanly();
+    QString why;
+    const std::optional<QByteArray> addresses = atRestAddresses(why);
+    if (asked && addresses && holds(*addresses, marker))
+        m_saved << marker;
+    else
+        ++m_unsavedMarkers;
+    return window;
+}
+
+void KillLoop::killRound(int round, Kind kind)
+{
+    const int built = count(QStringLiteral("main frame built"));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/unsaved-%2").arg(m_server.serverPort()).arg(round);
+    QString detail;
+    switch (kind) {
+    case BrowserMidSession: {
+        startLauncher(url);
+        waitForWindow(built);
+        const int wait = between(0, 3000);
+        pause(wait);
+        killBrowser();
+        detail = QStringLiteral("browser killed %1 ms after its window").arg(wait);
+        break;
+    }
+    case BrowserSaving: {
+        startLauncher(url);
+        waitForWindow(built);
+        pause(between(300, 1500));
+        const int wait = between(0, 1200);
+        ::kill(pid_t(browserPid()), SIGTERM);
+        pause(wait);
+        killBrowser();
+        detail = QStringLiteral("browser killed %1 ms after SIGTERM").arg(wait);
+        break;
+    }
+    case LauncherEnciphering: {
+        startLauncher(url);
+        waitForWindow(built);
+        pause(between(300, 1500));
+        const int wait = between(0, 1500);
+        ::kill(pid_t(browserPid()), SIGTERM);
+        pause(wait);
+        killLauncher();
+        detail = QStringLiteral("launcher killed %1 ms after the browser's SIGTERM").arg(wait);
+        break;
+    }
+    case LauncherTerminated: {
+        startLauncher(url);
+        waitForWindow(built);
+        const int wait = between(0, 2000);
+        pause(wait);
+        ::kill(pid_t(m_launcher->processId()), SIGTERM);
+        m_launcher->waitForFinished(5000);
+        killLauncher();
+        pause(between(0, 2000));
+        closeCleanly();
+        detail = QStringLiteral("launcher terminated %1 ms into the session, then the browser closed").arg(wait);
+        break;
+    }
+    case LauncherDeciphering: {
+        // The K-th plain or temporary file the decipher makes; files left
+        // from before do not count.
+        const int k = between(1, 11);
+        const auto made = [this] {
+            return QDir(m_dataFolder).entryList({QStringLiteral("*.taldb"), QStringLiteral(".ossaril-*")},
+                                                QDir::Files | QDir::Hidden);
+        };
+        const QStringList before = made();
+        startLauncher(url);
+        const bool reached = waitFor([&] {
+            const QStringList now = made();
+            return std::count_if(now.begin(), now.end(), [&](const QString &name) { return !before.contains(name); })
+                   >= k;
+        }, 60000);
+        killLauncher();
+        detail = QStringLiteral("launcher killed at decipher %1%2").arg(k).arg(reached ? QString() : QStringLiteral(" (not reached)"));
+        break;
+    }
+    case BothStarting: {
+        startLauncher(url);
+        const int wait = between(0, 4000);
+        pause(wait);
+        killLauncher();
+        killBrowser();
+        detail = QStringLiteral("both killed %1 ms after the start").arg(wait);
+        break;
+    }
+    case KindCount:
+        break;
+    }
+    ++m_tally[kind].kills;
+    settle();
+    out << "round " << round << ": " << kKindNames[kind] << ": " << detail << Qt::endl;
+}
+
+QStringList KillLoop::plaintextAtRest() const
+{
+    QStringList found;
+    QDirIterator files(m_dataFolder, {QStringLiteral("*.taldb"), QStringLiteral("*.tal"), QStringLiteral(".ossaril-*")},
+                       QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        found << QDir(m_dataFolder).relativeFilePath(files.next());
+    return found;
+}
+
+std::optional<QByteArray> KillLoop::atRestAddresses(QString &why)
+{
+    const QString key = QString::fromLatin1(readFile(CipherSettings::databaseKeyPath()).trimmed());
+    QTemporaryDir scratch;
+    const QString plain = scratch.filePath(QStringLiteral("address"));
+    if (!QFile::exists(data(QStringLiteral("address-dbu")))) {
+        why = QStringLiteral("address-dbu is missing");
+        return std::nullopt;
+    }
+    if (!m_crypto.CipherFile(data(QStringLiteral("address-dbu")), plain, key, CCryptoInterface::Decipher)) {
+        why = QStringLiteral("address-dbu does not decipher with the key");
+        return std::nullopt;
+    }
+    return readFile(plain);
+}
+
+bool KillLoop::holds(const QByteArray &database, const QString &marker)
+{
+    const QByteArray wide(reinterpret_cast<const char *>(marker.utf16()), marker.size() * 2);
+    return database.contains(marker.toUtf8()) || database.contains(wide);
+}
+
+void KillLoop::verify(int round, Kind kind, bool hadWindow)
+{
+    Tally &tally = m_tally[kind];
+    ++(hadWindow ? tally.restartsWithWindow : tally.restartsWithoutWindow);
+    QString why;
+    const std::optional<QByteArray> addresses = atRestAddresses(why);
+    QStringList lost;
+    for (const QString &marker : std::as_const(m_saved)) {
+        if (!addresses || !holds(*addresses, marker))
+            lost << marker;
+    }
+    if (!lost.isEmpty()) {
+        ++tally.losses;
+        m_lossReports << QStringLiteral("round %1 (%2): lost %3 %4").arg(round).arg(QLatin1String(kKindNames[kind]))
+                             .arg(lost.join(QLatin1Char(' ')), why);
+        out << "  LOSS: " << m_lossReports.last() << Qt::endl;
+        // Counted once: later rounds look only for what is saved from here on.
+        for (const QString &marker : std::as_const(lost))
+            m_saved.removeAll(marker);
+    }
+    const QStringList plain = plaintextAtRest();
+    if (!plain.isEmpty()) {
+        ++tally.plaintextLeft;
+        m_plaintextReports << QStringLiteral("round %1 (%2): %3").arg(round).arg(QLatin1String(kKindNames[kind]))
+                                  .arg(plain.join(QLatin1Char(' ')));
+        out << "  plaintext left: " << plain.join(QLatin1Char(' ')) << Qt::endl;
+    }
+}
+
+int KillLoop::run()
+{
+    QElapsedTimer clock;
+    clock.start();
+    out << "seed " << m_seed << ", " << m_kills << " kills, data folder " << m_dataFolder << Qt::endl;
+    cleanSession(0);
+    for (int round = 1; round <= m_kills; ++round) {
+        const Kind kind = Kind((round - 1) % KindCount);
+        killRound(round, kind);
+        // The restart after the kill is the next completed session.
+        const bool window = cleanSession(round);
+        verify(round, kind, window);
+    }
+
+    int losses = 0;
+    out << Qt::endl << "| kind | kills | restarts with window | without | loss events | plaintext left |" << Qt::endl
+        << "|---|---|---|---|---|---|" << Qt::endl;
+    for (int kind = 0; kind < KindCount; ++kind) {
+        const Tally &t = m_tally[kind];
+        out << "| " << kKindNames[kind] << " | " << t.kills << " | " << t.restartsWithWindow << " | "
+            << t.restartsWithoutWindow << " | " << t.losses << " | " << t.plaintextLeft << " |" << Qt::endl;
+        losses += t.losses;
+    }
+    out << Qt::endl << "markers saved and checked: " << m_saved.size() << ", sessions whose marker was not saved: "
+        << m_unsavedMarkers << ", minutes: " << clock.elapsed() / 60000.0 << Qt::endl;
+    for (const QString &report : std::as_const(m_lossReports))
+        out << "loss: " << report << Qt::endl;
+    for (const QString &report : std::as_const(m_plaintextReports))
+        out << "plaintext: " << report << Qt::endl;
+    out << "loss events: " << losses << Qt::endl;
+    return losses == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const auto option = [&](const QString &name, quint32 fallback) {
+        const int at = arguments.indexOf(name);
+        return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toUInt() : fallback;
+    };
+    const quint32 seed = option(QStringLiteral("--seed"), quint32(QDateTime::currentSecsSinceEpoch()));
+    KillLoop loop(seed, int(option(QStringLiteral("--kills"), 66)), arguments.contains(QStringLiteral("--keep")));
+    if (!loop.setUp()) {
+        out << "cannot set up the data folder, the page server or the cipher library" << Qt::endl;
+        return 2;
+    }
+    return loop.run();
+}
