@@ -1,15 +1,15 @@
 #include "app/CBrowserApp.h"
-#include "app/AutoUpdateOptions.h"
+#include "core/ActiveWebWindow.h"
+#include "core/AutoUpdateOptions.h"
 
 #include "app/CLogoDlg.h"
 #include "app/CMainFrame.h"
 #include "app/FileDownload.h"
 #include "app/HostedControlSettings.h"
-#include "app/MainFrameState.h"
-#include "app/MessageBoxes.h"
 #include "app/PumpPendingMessages.h"
 #include "app/TerminationSignal.h"
 #include "app/TextSizeProfile.h"
+#include "controls/MessageBoxes.h"
 #include "core/CCryptoInterface.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
@@ -17,13 +17,13 @@
 #include "core/LastRunReport.h"
 #include "core/LauncherLink.h"
 #include "core/LoadExternalInfo.h"
+#include "core/MainFrameState.h"
 #include "core/OptionsSaveGate.h"
 #include "core/RegistryValues.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "platform/Link.h"
 #include "platform/Messenger.h"
-#include "taskbar/CTaskPanel.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -414,7 +414,7 @@ void CBrowserApp::threadMessageProc(quint32 msg, WParam, LParam lParam)
 
 void CBrowserApp::ProcessWndProcException(std::exception_ptr error)
 {
-    const quint32 active = CTaskPanel::GetActiveWebHandle();
+    const quint32 active = ActiveWebWindowId();
     if (active) {
         GetWebHandle()->Reset();
         GetWebHandle()->SetId(active);

@@ -1,19 +1,20 @@
 #include "app/CMainFrame.h"
 
-#include "app/AutoUpdateOptions.h"
 #include "app/CLockController.h"
 #include "app/CWebManager.h"
 #include "app/MainFrameApi.h"
 #include "app/MainFrameMessages.h"
-#include "app/MainFrameState.h"
-#include "app/MessageBoxes.h"
 #include "app/ShortcutTable.h"
 #include "app/TextSizeProfile.h"
 #include "content/CSearchPanel.h"
 #include "controls/CTalFileDlg.h"
+#include "controls/MessageBoxes.h"
+#include "core/ActiveWebWindow.h"
+#include "core/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
-#include "core/ListEx.h"
 #include "core/LauncherLink.h"
+#include "core/ListEx.h"
+#include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
 #include "core/PageContent.h"
 #include "core/PopupControlOptions.h"
@@ -940,7 +941,7 @@ void CMainFrame::OpenInNewWindow(const QString &address)
 Hwnd CMainFrame::ActiveWebFrameHwnd() const
 {
     CWebManager::WebFrame frame;
-    if (!CWebManager::Instance().FindFrame(CWebManager::GetActiveWebWindowId(), frame))
+    if (!CWebManager::Instance().FindFrame(ActiveWebWindowId(), frame))
         return 0;
     return frame.GetFrameHwnd();
 }
@@ -948,7 +949,7 @@ Hwnd CMainFrame::ActiveWebFrameHwnd() const
 bool CMainFrame::IsActivePageBusy() const
 {
     CWebManager::WebFrame frame;
-    if (!CWebManager::Instance().FindFrame(CWebManager::GetActiveWebWindowId(), frame) || !frame.GetWindow())
+    if (!CWebManager::Instance().FindFrame(ActiveWebWindowId(), frame) || !frame.GetWindow())
         return false;
     const CTalView *view = frame.GetWindow()->findChild<CTalView *>();
     return view && view->GetBusy();

@@ -1,33 +1,33 @@
 #include "app/CMainFrame.h"
 
 #include "app/CLockController.h"
-#include "app/MainFrameMessages.h"
 #include "app/CWebManager.h"
 #include "app/MainFrameApi.h"
-#include "app/MainFrameState.h"
-#include "app/MessageBoxes.h"
+#include "app/MainFrameMessages.h"
 #include "app/TextSizeProfile.h"
+#include "content/CSearchPanel.h"
+#include "controls/MessageBoxes.h"
+#include "core/ActiveWebWindow.h"
 #include "core/C2StringObj.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalGC.h"
 #include "core/CTalMonitor.h"
 #include "core/ListEx.h"
+#include "core/MainFrameState.h"
 #include "core/MessageIds.h"
 #include "core/SiteIcon.h"
-#include "content/CSearchPanel.h"
 #include "gui/CToolbarPanel.h"
 #include "options/CTalOptionsDlg.h"
+#include "options/CWindowsOptionsPage.h"
 #include "panels/CTalPanel.h"
+#include "platform/Messenger.h"
 #include "transfer/CFileTransferPanel.h"
 #include "transfer/CFilesDownloadDlg.h"
 #include "webview/CDesktopProperties.h"
 #include "webview/CTalDesktop.h"
-#include "webview/SysColor.h"
-#include "options/CWindowsOptionsPage.h"
-#include "taskbar/CTaskPanel.h"
 #include "webview/DesktopGeometry.h"
-#include "platform/Messenger.h"
+#include "webview/SysColor.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -362,7 +362,7 @@ LResult CMainFrame::OnCreateWebFrame(bool requestFlag, LParam parameter)
 
 void CMainFrame::OpenUrlText(const QString &text)
 {
-    const quint32 active = CWebManager::Instance().GetActiveWebWindowId();
+    const quint32 active = ActiveWebWindowId();
     const bool newWindow = QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
     auto *record = new ObjectWrapperEx::CStringEx(true);
     record->SetString(text);
@@ -477,7 +477,7 @@ LResult CMainFrame::OnCascade(bool ownPlacement)
     }
     GetNextCascadePos(true);
     CWebManager &manager = CWebManager::Instance();
-    const quint32 active = manager.GetActiveWebWindowId();
+    const quint32 active = ActiveWebWindowId();
     CWebManager::WebFrame activeFrame;
     for (const CWebManager::WebFrame &frame : manager.GetFramesSnapshot()) {
         if (frame.GetId() == active)

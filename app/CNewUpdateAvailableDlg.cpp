@@ -1,11 +1,11 @@
 #include "app/CNewUpdateAvailableDlg.h"
 
-#include "app/AutoUpdateOptions.h"
 #include "app/MainFrameApi.h"
-#include "app/MessageBoxes.h"
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
+#include "controls/MessageBoxes.h"
+#include "core/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/TalUrl.h"

@@ -1,13 +1,13 @@
 #include "app/CTalFrame.h"
 
 #include "app/PumpPendingMessages.h"
+#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/TargetWindows.h"
 #include "core/WindowHelpers.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
-#include "taskbar/CTaskPanel.h"
 #include "webview/CTalDesktop.h"
 #include "webview/DesktopGeometry.h"
 
@@ -133,7 +133,7 @@ void CTalFrame::NotifyClosed(int state)
 void CTalFrame::Minimize()
 {
     hide();
-    if (CTaskPanel::GetActiveWebHandle() == GetWindowId()) {
+    if (ActiveWebWindowId() == GetWindowId()) {
         if (const Platform::Hwnd main = GetMainFrameHwnd())
             Platform::Messenger::postMessage(main, UnparkMessage, 0, 0);
     }

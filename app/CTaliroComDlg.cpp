@@ -1,11 +1,11 @@
 #include "app/CTaliroComDlg.h"
 
-#include "app/AutoUpdateOptions.h"
 #include "app/MainFrameApi.h"
-#include "app/MainFrameState.h"
 #include "app/UpdateDialogs.h"
+#include "core/AutoUpdateOptions.h"
 #include "core/CTalSession.h"
 #include "core/LauncherLink.h"
+#include "core/MainFrameState.h"
 #include "core/MessageIds.h"
 #include "core/RegistryValues.h"
 #include "core/TalUrl.h"

@@ -2,7 +2,7 @@
 
 #include "app/LockDialogLayout.h"
 #include "app/LockPassword.h"
-#include "app/MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 
 #include <QLineEdit>

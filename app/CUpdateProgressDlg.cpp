@@ -1,6 +1,5 @@
 #include "app/CUpdateProgressDlg.h"
 
-#include "app/MainFrameState.h"
 #include "app/ShellPictures.h"
 #include "controls/CTalProgressCtrl.h"
 #include "controls/CXPStyleButtonST.h"
@@ -8,6 +7,7 @@
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
 #include "core/LauncherLink.h"
+#include "core/MainFrameState.h"
 
 #include <QLabel>
 #include <QMouseEvent>

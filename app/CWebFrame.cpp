@@ -3,15 +3,16 @@
 #include "app/CWebThread.h"
 #include "app/FramePlacement.h"
 #include "app/MainFrameApi.h"
-#include "app/MainFrameState.h"
-#include "app/MessageBoxes.h"
 #include "app/PumpPendingMessages.h"
 #include "app/TextSizeProfile.h"
+#include "controls/MessageBoxes.h"
+#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CDocType.h"
 #include "core/CRegistry.h"
 #include "core/CTalGC.h"
 #include "core/ErrorLog.h"
+#include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
 #include "core/MessageIds.h"
 #include "core/SiteIcon.h"
@@ -20,7 +21,6 @@
 #include "gui/CWebStatus.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
-#include "taskbar/CTaskPanel.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CWebView.h"
 #include "webview/CWebViewDlg.h"
@@ -162,7 +162,7 @@ bool CWebFrame::Create(CTalDesktop *desktop, int kind)
         if (!RegisterWebHandle(GetWebHandle()))
             return false;
         m_statusBar->Create(id, this, handle());
-        CTaskPanel::SetActiveWebHandle(id);
+        SetActiveWebWindowId(id);
         const int image = kind == KindWeb ? 1 : kind == KindFile ? 5 : kind == KindFtp ? 4 : 0;
         SetTaskInfo(QStringLiteral(" "), QStringLiteral(" "), image, false);
         PublishIcon();
@@ -223,7 +223,7 @@ CWebThread *CWebFrame::Thread() const
 
 bool CWebFrame::IsActiveWebWindow() const
 {
-    return CTaskPanel::GetActiveWebHandle() == GetWindowId();
+    return ActiveWebWindowId() == GetWindowId();
 }
 
 bool CWebFrame::PostToThread(quint32 msg, WParam wParam, LParam lParam)
@@ -291,7 +291,7 @@ void CWebFrame::OnActivated()
     const quint32 id = quint32(GetWindowId());
     try {
         CTalFrame::OnActivated();
-        CTaskPanel::SetActiveWebHandle(id);
+        SetActiveWebWindowId(id);
         PostToThread(ActivateViewMessage);
         if (m_viewKind == CWebThread::KindWeb) {
             CheckCommand(SynchTextCommand, IsSynchText());
@@ -308,7 +308,7 @@ void CWebFrame::OnActivated()
         SetTitle(m_title);
     } catch (...) {
     }
-    CTaskPanel::SetActiveWebHandle(id);
+    SetActiveWebWindowId(id);
 }
 
 void CWebFrame::Close()

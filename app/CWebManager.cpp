@@ -1,22 +1,22 @@
 #include "app/CWebManager.h"
 
-#include "app/CMessageBox.h"
 #include "app/MainFrameApi.h"
-#include "app/MessageBoxes.h"
+#include "app/PumpPendingMessages.h"
+#include "controls/CMessageBox.h"
 #include "controls/CTalFileDlg.h"
+#include "controls/MessageBoxes.h"
+#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
+#include "core/MessageIds.h"
 #include "core/PopupBlockGuard.h"
 #include "core/TargetWindows.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
-#include "platform/Messenger.h"
-#include "app/MainFrameState.h"
-#include "app/PumpPendingMessages.h"
-#include "core/CRegistry.h"
-#include "core/MessageIds.h"
 #include "panels/CSessionFile.h"
-#include "taskbar/CTaskPanel.h"
+#include "platform/Messenger.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -236,7 +236,7 @@ bool CWebManager::OpenUrl(TalUrl *url, bool newWindow)
 
 bool CWebManager::PostToActiveWindow(WParam kind, LParam record)
 {
-    GetWebHandle()->SetId(GetActiveWebWindowId());
+    GetWebHandle()->SetId(ActiveWebWindowId());
     if (!QueryWebHandle(GetWebHandle()))
         return false;
     return Send(WinMsgCom::TargetFrame, Message::WM_USER_NAVIGATE, kind, record, WinMsgCom::ModePost,
@@ -440,7 +440,3 @@ void CWebManager::SaveFtpLogins()
 {
 }
 
-quint32 CWebManager::GetActiveWebWindowId()
-{
-    return CTaskPanel::GetActiveWebHandle();
-}

@@ -110,9 +110,6 @@ public:
     void SaveLists();
     void SaveFtpLogins();
 
-    // The window id of the active web window (the task panel keeps it), 0 for none.
-    static quint32 GetActiveWebWindowId();
-
 private:
     CWebManager() = default;
 

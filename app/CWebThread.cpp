@@ -1,18 +1,18 @@
 #include "app/CWebThread.h"
 
 #include "app/CFileViewPlaceholder.h"
-#include "app/MainFrameState.h"
-#include "app/MessageBoxes.h"
 #include "controls/DialogTemplate.h"
+#include "controls/MessageBoxes.h"
+#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalMonitor.h"
 #include "core/CTalSession.h"
+#include "core/MainFrameState.h"
 #include "core/MessageIds.h"
 #include "gui/CWebStatus.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
-#include "taskbar/CTaskPanel.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CFindKeywordDlg.h"
 #include "webview/CWebView.h"
@@ -301,7 +301,7 @@ int CWebThread::Invoke(int, int code, void *)
 
 bool CWebThread::IsActiveWebWindow() const
 {
-    return CTaskPanel::GetActiveWebHandle() == m_windowId;
+    return ActiveWebWindowId() == m_windowId;
 }
 
 QWidget *CWebThread::VisibleView() const

@@ -2,7 +2,7 @@
 #include "app/MainFrameMessages.h"
 
 #include "app/CWebManager.h"
-#include "app/MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/MessageIds.h"
 #include "core/TargetWindows.h"

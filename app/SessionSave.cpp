@@ -1,9 +1,9 @@
 #include "app/SessionSave.h"
 
-#include "app/CMessageBox.h"
 #include "app/MainFrameApi.h"
-#include "app/MessageBoxes.h"
+#include "controls/CMessageBox.h"
 #include "controls/CTalFileDlg.h"
+#include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalFile.h"

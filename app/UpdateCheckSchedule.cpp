@@ -1,6 +1,6 @@
 #include "app/UpdateCheckSchedule.h"
 
-#include "app/AutoUpdateOptions.h"
+#include "core/AutoUpdateOptions.h"
 
 bool UpdateCheckSchedule::IsPeriodic(const AutoUpdateOptions &options)
 {

@@ -1,7 +1,7 @@
 #include "app/UpdateDialogs.h"
 
 #include "app/CNewUpdateAvailableDlg.h"
-#include "app/MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 
 namespace {

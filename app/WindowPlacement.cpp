@@ -1,6 +1,6 @@
 #include "app/WindowPlacement.h"
 
-#include "app/MainFrameState.h"
+#include "core/MainFrameState.h"
 
 WindowPlacement WindowPlacement::Clamped(int width, int height) const
 {

@@ -24,12 +24,11 @@ target_precompile_headers(taliro_testpch_core PRIVATE <QtCore/QtCore> <QtNetwork
 target_link_libraries(taliro_testpch_widgets PRIVATE Qt6::Core Qt6::Gui Qt6::Network Qt6::Widgets)
 target_precompile_headers(taliro_testpch_widgets PRIVATE <QtCore/QtCore> <QtNetwork/QtNetwork> <QtWidgets/QtWidgets>)
 
-# taliro_library(<name> [DEPS libs...] [ALLOW_UNDEFINED]) builds every .cpp of the
-# calling folder into lib<name>.so. Each library resolves all its symbols
-# against the libraries below it, so the folders form a stack; ALLOW_UNDEFINED
-# marks the one library that still calls up into the shell.
+# taliro_library(<name> [DEPS libs...]) builds every .cpp of the calling folder
+# into lib<name>.so. Each library resolves all its symbols against the
+# libraries below it, so the folders form a stack.
 function(taliro_library name)
-    cmake_parse_arguments(ARG "ALLOW_UNDEFINED" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     if(NOT sources)
         add_library(${name} INTERFACE)
@@ -41,9 +40,7 @@ function(taliro_library name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_compile_definitions(${name} PUBLIC ${TALIRO_DEFINITIONS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-    if(NOT ARG_ALLOW_UNDEFINED)
-        target_link_options(${name} PRIVATE LINKER:--no-undefined)
-    endif()
+    target_link_options(${name} PRIVATE LINKER:--no-undefined)
     target_precompile_headers(${name} REUSE_FROM taliro_pch)
     install(TARGETS ${name} LIBRARY DESTINATION ${TALIRO_INSTALL_LIBDIR})
 endfunction()

@@ -8,6 +8,7 @@
 #include "controls/ControlIcons.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
+#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalSession.h"
@@ -19,7 +20,6 @@
 #include "gui/CTalMenu.h"
 #include "gui/GUIStyle.h"
 #include "platform/UrlPassword.h"
-#include "taskbar/CTaskPanel.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -529,7 +529,7 @@ void CAddressBar::OpenUrl(bool newWindow)
 bool CAddressBar::ResolveActiveWindow()
 {
     GetWebHandle()->Reset();
-    const quint32 active = CTaskPanel::GetActiveWebHandle();
+    const quint32 active = ActiveWebWindowId();
     if (!active)
         return false;
     GetWebHandle()->SetId(active);
@@ -572,7 +572,7 @@ CTalMenu *CAddressBar::OpenCommandsMenu()
         // Enter's command is drawn as the default one.
         m_openMenu->MarkItemChecked(OpenCommand);
     }
-    m_openMenu->EnableItem(OpenAgainCommand, CTaskPanel::GetActiveWebHandle() != 0);
+    m_openMenu->EnableItem(OpenAgainCommand, ActiveWebWindowId() != 0);
     return m_openMenu;
 }
 

@@ -3,11 +3,11 @@
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
+#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/MaximizeAllMode.h"
 #include "gui/BitmapResource.h"
 #include "gui/CImageList.h"
-#include "taskbar/CTaskPanel.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -150,7 +150,7 @@ void CMaximizeAllButtonsDlg::RunOnCommand(int control)
 
 void CMaximizeAllButtonsDlg::SendToActiveWindow(quint32 msg)
 {
-    const quint32 active = CTaskPanel::GetActiveWebHandle();
+    const quint32 active = ActiveWebWindowId();
     if (active == 0)
         return;
     SendToView(active, msg, 0, 0, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
@@ -180,13 +180,13 @@ void CMaximizeAllButtonsDlg::OnCloseAll()
 
 void CMaximizeAllButtonsDlg::OnCloseOthers()
 {
-    Send(WinMsgCom::TargetMainFrame, CloseAllMessage, 1, LParam(CTaskPanel::GetActiveWebHandle()),
+    Send(WinMsgCom::TargetMainFrame, CloseAllMessage, 1, LParam(ActiveWebWindowId()),
          WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
 }
 
 void CMaximizeAllButtonsDlg::UpdateCommandStates()
 {
-    const bool active = CTaskPanel::GetActiveWebHandle() != 0;
+    const bool active = ActiveWebWindowId() != 0;
     for (CXPStyleButtonST *button : m_buttons) {
         if (button)
             button->setEnabled(active);

@@ -2,12 +2,12 @@
 
 #include "controls/CTalProgressCtrl.h"
 #include "controls/CXInfoTip.h"
+#include "core/ActiveWebWindow.h"
 #include "core/MaximizeAllMode.h"
 #include "core/PopupControlOptions.h"
 #include "core/TargetWindows.h"
 #include "core/URLFilteringOptions.h"
 #include "platform/Messenger.h"
-#include "taskbar/CTaskPanel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -583,7 +583,7 @@ void CWebStatus::resizeEvent(QResizeEvent *event)
 
 bool CWebStatus::IsActiveWindow() const
 {
-    return m_windowId != 0 && CTaskPanel::GetActiveWebHandle() == m_windowId;
+    return m_windowId != 0 && ActiveWebWindowId() == m_windowId;
 }
 
 void CWebStatus::PostToFrame(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) const

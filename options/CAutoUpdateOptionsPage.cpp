@@ -1,9 +1,9 @@
 #include "options/CAutoUpdateOptionsPage.h"
 
-#include "app/MessageBoxes.h"
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
+#include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/CTalFile.h"
 #include "core/LauncherLink.h"

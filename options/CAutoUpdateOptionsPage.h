@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AutoUpdateOptions.h"
+#include "core/AutoUpdateOptions.h"
 
 #include <QString>
 #include <QWidget>

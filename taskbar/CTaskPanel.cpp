@@ -1,5 +1,6 @@
 #include "taskbar/CTaskPanel.h"
 
+#include "core/ActiveWebWindow.h"
 #include "core/ListEx.h"
 #include "core/MessageIds.h"
 #include "core/SiteIcon.h"
@@ -12,14 +13,12 @@
 #include <QTime>
 
 #include <algorithm>
-#include <atomic>
 
 using Platform::LParam;
 using Platform::LResult;
 using Platform::WParam;
 
 namespace {
-std::atomic<quint32> activeWebHandle = 0;
 constexpr quint32 FillWindowList = 2125;
 // A web frame fills in its page's address record.
 constexpr quint32 PageRecordMessage = 2092;
@@ -71,16 +70,6 @@ void CTaskPanel::SetBandVisible(int band, bool show)
     }
     if (band == TaskBarBand)
         m_taskBarVisible = show;
-}
-
-quint32 CTaskPanel::GetActiveWebHandle()
-{
-    return activeWebHandle.load();
-}
-
-quint32 CTaskPanel::SetActiveWebHandle(quint32 id)
-{
-    return activeWebHandle.exchange(id);
 }
 
 LResult CTaskPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
@@ -181,5 +170,5 @@ LResult CTaskPanel::OnWindowStatus(WParam kind, LParam lParam)
 void CTaskPanel::ForgetActiveWhenEmpty()
 {
     if (m_windows.empty())
-        SetActiveWebHandle(0);
+        SetActiveWebWindowId(0);
 }

@@ -29,11 +29,6 @@ public:
     bool GetBandVisible(int band) const;
     void SetBandVisible(int band, bool show);
 
-    // The window id of the active web window; 0 when there is none.
-    static quint32 GetActiveWebHandle();
-    // Stores the id and returns the previous one.
-    static quint32 SetActiveWebHandle(quint32 id);
-
     // 2053 adds a window (a MessageCode::StatusMsg with its id), 2055 removes
     // one (its id), 2056 removes many (a list of ids; wParam 1: all but the id
     // in lParam; null: all). 2125 fills the window list (a

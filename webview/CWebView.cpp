@@ -1,6 +1,7 @@
 #include "webview/CWebView.h"
 
 #include "controls/ITalInterface.h"
+#include "core/ActiveWebWindow.h"
 #include "core/CControlReg.h"
 #include "core/CDatabaseManager.h"
 #include "core/CDocType.h"
@@ -10,7 +11,6 @@
 #include "core/MessageIds.h"
 #include "core/SysInfo.h"
 #include "core/TargetWindows.h"
-#include "taskbar/CTaskPanel.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CHtmlKeywordSearch.h"
 #include "webview/CPageContextMenu.h"
@@ -138,7 +138,7 @@ void CWebView::InitView(const QString &url, bool asNewWindow, bool userInitiated
 
 bool CWebView::IsActiveWebWindow() const
 {
-    return GetWindowId() != 0 && CTaskPanel::GetActiveWebHandle() == GetWindowId();
+    return GetWindowId() != 0 && ActiveWebWindowId() == GetWindowId();
 }
 
 // --- what the view tells others -------------------------------------------

@@ -1,19 +1,20 @@
-#include "app/AutoUpdateOptions.h"
 #include "app/CTaliroComDlg.h"
 #include "app/IUpdateNotices.h"
-#include "app/MainFrameState.h"
 #include "app/UpdateCheckSchedule.h"
+#include "core/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
 #include "core/LauncherLink.h"
+#include "core/MainFrameState.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
+#include "core/OptionsSaveGate.h"
 #include "core/PostErrorMsg.h"
 #include "core/RegistryValues.h"
 #include "platform/DataFolder.h"
 #include "platform/Link.h"
 #include "platform/Messenger.h"
-#include "tests/common/TestHome.h"
 #include "tests/app/LauncherEnd.h"
+#include "tests/common/TestHome.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QFile>
@@ -138,6 +139,8 @@ private:
 void BrowserLinkTest::initTestCase()
 {
     m_home.reset(new TestHome);
+    // As the application does: options wait while the frame starts.
+    SetOptionsSaveGate(&IsStartupInProgress);
 }
 
 void BrowserLinkTest::init()

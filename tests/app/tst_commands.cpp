@@ -1,17 +1,18 @@
 #include "app/CBrowserApplication.h"
 #include "app/CMainFrame.h"
-#include "app/CMessageBox.h"
 #include "app/CWebManager.h"
-#include "app/MainFrameState.h"
-#include "app/MessageBoxes.h"
 #include "app/ShortcutTable.h"
 #include "app/TextSizeProfile.h"
-#include "app/AutoUpdateOptions.h"
+#include "controls/CMessageBox.h"
+#include "controls/MessageBoxes.h"
+#include "core/ActiveWebWindow.h"
+#include "core/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalMenuBarItemState.h"
 #include "core/CWebHandle.h"
 #include "core/ILauncherLink.h"
+#include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
 #include "core/PageContent.h"
 #include "core/PopupControlOptions.h"
@@ -24,7 +25,6 @@
 #include "panels/CTalPanel.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
-#include "taskbar/CTaskPanel.h"
 #include "tests/common/TestHome.h"
 #include "webview/CHtmlAnimateBar.h"
 
@@ -203,7 +203,7 @@ void CommandsTest::cleanup()
         CRegistry::UnregisterWebHandle(handle);
     }
     m_windows.clear();
-    CTaskPanel::SetActiveWebHandle(0);
+    SetActiveWebWindowId(0);
     SetAppExiting(true);
     m_frame.reset();
     SetAppExiting(false);
@@ -225,7 +225,7 @@ FrameRecorder *CommandsTest::AddWebWindow(quint32 id)
         return nullptr;
     if (!CWebManager::Instance().AddFrame(CWebManager::WebFrame(id, window->handle(), window)))
         return nullptr;
-    CTaskPanel::SetActiveWebHandle(id);
+    SetActiveWebWindowId(id);
     return window;
 }
 

@@ -1,18 +1,18 @@
 #include "app/CMainFrame.h"
-#include "app/CMessageBox.h"
 #include "app/CWebManager.h"
 #include "app/MainFrameApi.h"
-#include "app/MainFrameState.h"
-#include "app/MessageBoxes.h"
+#include "controls/CMessageBox.h"
+#include "controls/MessageBoxes.h"
+#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/ILauncherLink.h"
+#include "core/MainFrameState.h"
 #include "core/TargetWindows.h"
 #include "options/CWindowsOptionsPage.h"
 #include "panels/CSessionFile.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
-#include "taskbar/CTaskPanel.h"
 #include "tests/common/TestHome.h"
 
 #include <QKeyEvent>
@@ -224,7 +224,7 @@ void MainFrameMessagesTest::cleanup()
         handle.SetId(id);
         CRegistry::UnregisterWebHandle(handle);
     }
-    CTaskPanel::SetActiveWebHandle(0);
+    SetActiveWebWindowId(0);
     CWebManager::Instance().SetFrameMaker(nullptr);
     delete m_maker;
     m_maker = nullptr;
@@ -261,7 +261,7 @@ void MainFrameMessagesTest::navigate()
     QFETCH(bool, newWindow);
     if (activeWindow) {
         OpenWindows(1);
-        CTaskPanel::SetActiveWebHandle(CWebManager::Instance().GetFrameIds().front());
+        SetActiveWebWindowId(CWebManager::Instance().GetFrameIds().front());
     }
     QWindow *window = m_frame->windowHandle();
     if (shift)

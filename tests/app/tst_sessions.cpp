@@ -1,16 +1,17 @@
 #include "app/CMainFrame.h"
-#include "app/CMessageBox.h"
 #include "app/CWebFrame.h"
 #include "app/CWebManager.h"
 #include "app/CWebThread.h"
-#include "app/MainFrameState.h"
-#include "app/MessageBoxes.h"
 #include "app/SessionSave.h"
+#include "controls/CMessageBox.h"
+#include "controls/MessageBoxes.h"
+#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalGC.h"
 #include "core/CTalMonitor.h"
 #include "core/ILauncherLink.h"
+#include "core/MainFrameState.h"
 #include "options/CWindowsOptionsPage.h"
 #include "panels/CSessionFile.h"
 #include "platform/Messenger.h"
@@ -132,7 +133,7 @@ void SessionsTest::CloseAll()
         Messenger::sendMessage(entry.GetWindow(), CWebFrame::TeardownMessage, 0, 0);
     for (const QPointer<QWidget> &window : std::as_const(windows))
         QTRY_VERIFY(!window);
-    CTaskPanel::SetActiveWebHandle(0);
+    SetActiveWebWindowId(0);
 }
 
 void SessionsTest::sessionOpensTheSameWindowsInOrder()

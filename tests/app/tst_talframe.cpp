@@ -1,4 +1,5 @@
 #include "app/CTalFrame.h"
+#include "core/ActiveWebWindow.h"
 #include "core/TargetWindows.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
@@ -128,13 +129,13 @@ void TalFrameTest::init()
     QVERIFY(m_frame->Create(m_desktop.get(), QStringLiteral("page"), FramePlace, true));
     QVERIFY(m_frame->GetWindowId() != 0);
     QCOMPARE(m_frame->GetState(), int(CTalFrame::StateNormal));
-    CTaskPanel::SetActiveWebHandle(quint32(m_frame->GetWindowId()));
+    SetActiveWebWindowId(quint32(m_frame->GetWindowId()));
 }
 
 void TalFrameTest::cleanup()
 {
     SetMaximizeAllMode(false);
-    CTaskPanel::SetActiveWebHandle(0);
+    SetActiveWebWindowId(0);
     m_desktop.reset();
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetTaskPanel, 0);
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, 0);
@@ -349,7 +350,7 @@ void TalFrameTest::minimiseReportsAndHandsOnActivation()
     QTRY_VERIFY(m_mainFrame->Has(CTalFrame::UnparkMessage, 0));
 
     m_mainFrame->received.clear();
-    CTaskPanel::SetActiveWebHandle(1);
+    SetActiveWebWindowId(1);
     QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::RestoreMessage, 0, 0));
     QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::MinimizeMessage, 0, 0));
     QCoreApplication::processEvents();

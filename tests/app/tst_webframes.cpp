@@ -1,22 +1,22 @@
 #include "app/CMainFrame.h"
-#include "app/CMessageBox.h"
 #include "app/CWebFrame.h"
 #include "app/CWebManager.h"
 #include "app/CWebThread.h"
 #include "app/FramePlacement.h"
-#include "app/MainFrameState.h"
-#include "app/MessageBoxes.h"
+#include "controls/CMessageBox.h"
+#include "controls/MessageBoxes.h"
+#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalGC.h"
 #include "core/CTalMonitor.h"
 #include "core/CWebStatusOption.h"
 #include "core/ILauncherLink.h"
+#include "core/MainFrameState.h"
 #include "core/TargetWindows.h"
 #include "gui/CWebStatus.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
-#include "taskbar/CTaskPanel.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/WebEngineTestMain.h"
@@ -163,7 +163,7 @@ void WebFramesTest::cleanup()
         QTRY_VERIFY(!frame);
     m_made.clear();
     CWindowsOptionsPage::GetOptions().Reset();
-    CTaskPanel::SetActiveWebHandle(0);
+    SetActiveWebWindowId(0);
 }
 
 void WebFramesTest::Settle()
@@ -596,7 +596,7 @@ void WebFramesTest::idleWindowCloses()
         QTRY_VERIFY(thread->IsKeepOpen());
     }
     thread->AutoRefreshInfo().SetActive(autoRefresh);
-    CTaskPanel::SetActiveWebHandle(active ? quint32(frame->GetWindowId()) : 0);
+    SetActiveWebWindowId(active ? quint32(frame->GetWindowId()) : 0);
     for (int tick = 0; tick < ticks; ++tick) {
         Messenger::sendMessage(frame->handle(), CWebFrame::TickMessage, 0, 0);
         Settle();

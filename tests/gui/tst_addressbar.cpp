@@ -3,6 +3,7 @@
 #include "controls/CDropWnd.h"
 #include "controls/CTalEditCtrl.h"
 #include "controls/CXPStyleButtonST.h"
+#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CTalMsg.h"
 #include "core/CWebHandle.h"
@@ -15,7 +16,6 @@
 #include "gui/CAddressBar.h"
 #include "gui/CTalMenu.h"
 #include "platform/MessageReceiver.h"
-#include "taskbar/CTaskPanel.h"
 #include "tests/common/TestHome.h"
 
 #include <QtTest>
@@ -164,7 +164,7 @@ void AddressBarTest::init()
     m_mainFrame = std::make_unique<Recorder>();
     m_frame = std::make_unique<Recorder>();
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, m_mainFrame->handle());
-    CTaskPanel::SetActiveWebHandle(0);
+    SetActiveWebWindowId(0);
     MakeBar();
 }
 
@@ -173,7 +173,7 @@ void AddressBarTest::cleanup()
     m_host.reset();
     SetErrorMsgHandler({});
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, 0);
-    CTaskPanel::SetActiveWebHandle(0);
+    SetActiveWebWindowId(0);
     m_frame.reset();
     m_mainFrame.reset();
     m_home.reset();
@@ -276,7 +276,7 @@ void AddressBarTest::addressReachesWindowByMessage()
     QFETCH(bool, newWindow);
     QFETCH(bool, toFrame);
     if (active)
-        CTaskPanel::SetActiveWebHandle(WindowId);
+        SetActiveWebWindowId(WindowId);
     if (registered)
         m_mainFrame->knownFrame = m_frame->handle();
     // A declining hook leaves the address to the messages.
@@ -608,7 +608,7 @@ void AddressBarTest::pageCommandsReachActiveWindow()
     QFETCH(qintptr, lParam);
     m_mainFrame->knownFrame = m_frame->handle();
     if (active)
-        CTaskPanel::SetActiveWebHandle(WindowId);
+        SetActiveWebWindowId(WindowId);
     QVERIFY(m_bar->OnCommand(command));
     if (!active) {
         QVERIFY(m_frame->received.isEmpty());
@@ -627,7 +627,7 @@ void AddressBarTest::openAgainEnabledOnlyWithActiveWindow()
     QVERIFY(menu->IsItemMarked(CAddressBar::OpenCommand));
     QVERIFY(menu->FindCommand(CAddressBar::OpenNewWindowCommand)->isEnabled());
     QVERIFY(!menu->FindCommand(CAddressBar::OpenAgainCommand)->isEnabled());
-    CTaskPanel::SetActiveWebHandle(WindowId);
+    SetActiveWebWindowId(WindowId);
     QVERIFY(m_bar->OpenCommandsMenu()->FindCommand(CAddressBar::OpenAgainCommand)->isEnabled());
 }
 

@@ -1,15 +1,15 @@
+#include "controls/CXInfoTip.h"
+#include "controls/CXPStyleButtonST.h"
+#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/MaximizeAllMode.h"
 #include "core/TargetWindows.h"
 #include "core/XmlLine.h"
-#include "controls/CXInfoTip.h"
-#include "controls/CXPStyleButtonST.h"
 #include "gui/CMMAPanel.h"
 #include "gui/CMaximizeAllButtonsDlg.h"
 #include "gui/CTalToolbar.h"
 #include "gui/CToolBarButton.h"
 #include "platform/MessageReceiver.h"
-#include "taskbar/CTaskPanel.h"
 
 #include <QtTest>
 
@@ -160,7 +160,7 @@ void ToolbarTest::initTestCase()
 void ToolbarTest::init()
 {
     *GetDatabase(CDatabaseManager::Gui) = m_defaultGui;
-    CTaskPanel::SetActiveWebHandle(0);
+    SetActiveWebWindowId(0);
     SetMaximizeAllMode(false);
     CXInfoTip::Shared()->Hide();
 }
@@ -610,7 +610,7 @@ void ToolbarTest::maximizeAllButtonsFollowWindows()
     CMaximizeAllButtonsDlg buttons;
     QVERIFY(buttons.Create(&host, GUIStyle::ClassicSmall, GUIStyle::ColorCombo));
     QCOMPARE(WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMMAPanel), buttons.handle());
-    CTaskPanel::SetActiveWebHandle(active);
+    SetActiveWebWindowId(active);
     SetMaximizeAllMode(maximizeAll);
     buttons.UpdateCommandStates();
     for (int control : {1119, 1125, 674, 675})
@@ -658,7 +658,7 @@ void ToolbarTest::maximizeAllCloseCommands()
     TargetScope scope(WinMsgCom::TargetMainFrame, frame);
     CMaximizeAllButtonsDlg buttons;
     QVERIFY(buttons.Create(nullptr, GUIStyle::ClassicSmall, GUIStyle::ColorCombo));
-    CTaskPanel::SetActiveWebHandle(4711);
+    SetActiveWebWindowId(4711);
     buttons.UpdateCommandStates();
 
     buttons.Button(674)->click();
@@ -672,7 +672,7 @@ void ToolbarTest::maximizeAllCloseCommands()
     QCOMPARE(frame.messages.at(1).lParam, Platform::LParam(4711));
 
     // Without an active window the window commands send nothing.
-    CTaskPanel::SetActiveWebHandle(0);
+    SetActiveWebWindowId(0);
     buttons.OnMinimize();
     buttons.OnMaximize();
     buttons.OnClose();

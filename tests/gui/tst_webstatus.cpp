@@ -1,12 +1,12 @@
 #include "controls/CTalProgressCtrl.h"
 #include "controls/CXInfoTip.h"
+#include "core/ActiveWebWindow.h"
 #include "core/MaximizeAllMode.h"
 #include "core/PopupControlOptions.h"
 #include "core/TargetWindows.h"
 #include "core/URLFilteringOptions.h"
 #include "gui/CWebStatus.h"
 #include "platform/MessageReceiver.h"
-#include "taskbar/CTaskPanel.h"
 
 #include <QtTest>
 
@@ -85,7 +85,7 @@ void WebStatusTest::init()
     m_toolbar = std::make_unique<Recorder>();
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, m_mainFrame->handle());
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetToolbarPanel, m_toolbar->handle());
-    CTaskPanel::SetActiveWebHandle(WindowId);
+    SetActiveWebWindowId(WindowId);
     SetMaximizeAllMode(false);
     GetURLFilterOptions().SetBlockedNotify(true);
     GetPopupControlOptions().SetNoPopupNotify(false);
@@ -222,7 +222,7 @@ void WebStatusTest::infoTipPopsForNewNotices()
     m_tip->Hide();
 
     // A window in the background keeps quiet.
-    CTaskPanel::SetActiveWebHandle(WindowId + 1);
+    SetActiveWebWindowId(WindowId + 1);
     Report(1, true, QString(), QStringLiteral("Refreshes every minute"));
     QVERIFY(m_bar->IsShown(1));
     QVERIFY(!m_tip->IsShowing());
@@ -255,12 +255,12 @@ void WebStatusTest::blockedNoticeFollowsOptions()
 
 void WebStatusTest::secureStateReachesAddressBar()
 {
-    CTaskPanel::SetActiveWebHandle(WindowId + 1);
+    SetActiveWebWindowId(WindowId + 1);
     Report(5, true, QString(), QStringLiteral("Secure"));
     QCoreApplication::processEvents();
     QVERIFY(m_toolbar->received.isEmpty());
 
-    CTaskPanel::SetActiveWebHandle(WindowId);
+    SetActiveWebWindowId(WindowId);
     m_bar->RefreshSecureState();
     QTRY_COMPARE(m_toolbar->received.size(), 1);
     QCOMPARE(m_toolbar->received.at(0).msg, 2117u);
@@ -333,7 +333,7 @@ void WebStatusTest::doubleClicks()
 void WebStatusTest::clickOnBackgroundWindowActivates()
 {
     Report(5, true, QString(), QStringLiteral("Secure"));
-    CTaskPanel::SetActiveWebHandle(WindowId + 1);
+    SetActiveWebWindowId(WindowId + 1);
     QWidget *target = m_bar->Pane(4);
     QTest::mouseDClick(target, Qt::LeftButton, {}, target->rect().center());
     QCoreApplication::processEvents();

@@ -1,8 +1,9 @@
-#include "app/MainFrameState.h"
-#include "app/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
 #include "controls/DialogTemplate.h"
+#include "controls/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
 #include "core/LauncherLink.h"
+#include "core/MainFrameState.h"
+#include "core/OptionsSaveGate.h"
 #include "options/CAutoUpdateOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "platform/DataFolder.h"
@@ -80,6 +81,8 @@ void AutoUpdatePageTest::initTestCase()
     m_home.reset(new TestHome);
     SetLangDatabaseTags(GetStringTable());
     QVERIFY(GetStringTable().LoadLines(CDatabaseManager::DefaultLines(CDatabaseManager::Lang), QString()));
+    // As the application does: options wait while the frame starts.
+    SetOptionsSaveGate(&IsStartupInProgress);
 }
 
 void AutoUpdatePageTest::init()

@@ -1,3 +1,4 @@
+#include "core/ActiveWebWindow.h"
 #include "core/ListEx.h"
 #include "core/SiteIcon.h"
 #include "core/StatusMsg.h"
@@ -66,7 +67,7 @@ void TaskPanelTest::windowsListedInTheOrderTheyCame()
     QCOMPARE(ids(), (std::vector<quint32>{30, 10, 20, 40, 50}));
 
     // One window closes (2055); the main frame closes some (2056 with a list).
-    CTaskPanel::SetActiveWebHandle(20);
+    SetActiveWebWindowId(20);
     QCOMPARE(m_panel->messageProc(2055, 14, 10), 1);
     QCOMPARE(m_panel->messageProc(2055, 0, 0), 0);
     auto *closed = new STLContainerEx::ListEx<unsigned long>(true);
@@ -74,14 +75,14 @@ void TaskPanelTest::windowsListedInTheOrderTheyCame()
     closed->Insert(99, -1);
     QCOMPARE(m_panel->messageProc(2056, 0, reinterpret_cast<Platform::LParam>(closed)), 1);
     QCOMPARE(ids(), (std::vector<quint32>{20, 40, 50}));
-    QCOMPARE(CTaskPanel::GetActiveWebHandle(), 20u);
+    QCOMPARE(ActiveWebWindowId(), 20u);
 
     // All but one, then all; with none left there is no active window.
     QCOMPARE(m_panel->messageProc(2056, 1, 40), 1);
     QCOMPARE(ids(), (std::vector<quint32>{40}));
     QCOMPARE(m_panel->messageProc(2055, 0, 40), 1);
     QVERIFY(ids().empty());
-    QCOMPARE(CTaskPanel::GetActiveWebHandle(), 0u);
+    QCOMPARE(ActiveWebWindowId(), 0u);
     add(60);
     QCOMPARE(m_panel->messageProc(2056, 0, 0), 1);
     QVERIFY(ids().empty());

@@ -1,9 +1,9 @@
+#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/MessageIds.h"
 #include "core/PopupControlOptions.h"
 #include "core/TargetWindows.h"
 #include "platform/MessageReceiver.h"
-#include "taskbar/CTaskPanel.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/webview/RightClick.h"
 #include "tests/webview/WebEngineTestMain.h"
@@ -467,7 +467,7 @@ void PageMenuTest::openInNewWindowOpensOne()
 {
     // Only popups the user asked for may open; the menu's choice is one.
     GetPopupControlOptions().SetMode(PopupControlOptions::BlockUnrequested);
-    CTaskPanel::SetActiveWebHandle(m_view->GetWindowId());
+    SetActiveWebWindowId(m_view->GetWindowId());
     load("/menu.html");
     NewWindowAnswerer mainFrame(m_frame.get());
     QSignalSpy blocked(m_view->Page(), &CTalWebPage::popupBlocked);

@@ -1,15 +1,15 @@
 #include "app/FileDownload.h"
+#include "core/ActiveWebWindow.h"
 #include "core/C2StringObj.h"
 #include "core/CControlReg.h"
-#include "core/CDocType.h"
 #include "core/CDatabaseManager.h"
+#include "core/CDocType.h"
 #include "core/CWebStatusOption.h"
 #include "core/MessageIds.h"
 #include "core/PopupControlOptions.h"
 #include "core/TargetWindows.h"
 #include "core/URLFilteringOptions.h"
 #include "platform/MessageReceiver.h"
-#include "taskbar/CTaskPanel.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/webview/HoverLink.h"
 #include "tests/webview/WebEngineTestMain.h"
@@ -223,7 +223,7 @@ void WebViewTest::init()
     m_frame = std::make_unique<FakeFrame>();
     m_view = m_mainFrame.add(++m_nextId, *m_frame);
     QVERIFY(m_view);
-    CTaskPanel::SetActiveWebHandle(m_view->GetWindowId());
+    SetActiveWebWindowId(m_view->GetWindowId());
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view));
 }

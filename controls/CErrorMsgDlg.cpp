@@ -1,4 +1,4 @@
-#include "app/CErrorMsgDlg.h"
+#include "controls/CErrorMsgDlg.h"
 
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"

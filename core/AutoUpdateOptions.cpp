@@ -1,7 +1,7 @@
-#include "app/AutoUpdateOptions.h"
+#include "core/AutoUpdateOptions.h"
 
-#include "app/MainFrameState.h"
 #include "core/CDatabaseManager.h"
+#include "core/OptionsSaveGate.h"
 #include "core/XmlLine.h"
 
 namespace {
@@ -100,7 +100,7 @@ bool LoadAutoUpdateOptions()
 
 bool SaveAutoUpdateOptions()
 {
-    if (IsStartupInProgress())
+    if (IsOptionsSaveHeld())
         return false;
     AutoUpdateOptions &options = GetAutoUpdateOptions();
     return options.Save(nullptr, GetDatabase(CDatabaseManager::Gui), options.GetBeginTag(), options.GetEndTag(),

@@ -1,9 +1,9 @@
-#include "app/MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 
-#include "app/CDownloadMessageDlg.h"
-#include "app/MainFrameState.h"
+#include "controls/CDownloadMessageDlg.h"
 #include "core/CDatabaseManager.h"
 #include "core/ErrorLog.h"
+#include "core/MainFrameState.h"
 #include "core/MessageIds.h"
 #include "core/PostErrorMsg.h"
 #include "core/TargetWindows.h"

@@ -1,6 +1,6 @@
-#include "app/CMessageBox.h"
+#include "controls/CMessageBox.h"
 
-#include "app/MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/MessageIds.h"
 #include "core/TargetWindows.h"

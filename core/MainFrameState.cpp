@@ -1,4 +1,4 @@
-#include "app/MainFrameState.h"
+#include "core/MainFrameState.h"
 
 #include <atomic>
 

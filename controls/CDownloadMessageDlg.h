@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CErrorMsgDlg.h"
+#include "controls/CErrorMsgDlg.h"
 
 // The download-message dialog: the error list with entries that carry two
 // flags (the first picks the heading: update notice or plain notice).

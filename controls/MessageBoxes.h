@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CMessageBox.h"
+#include "controls/CMessageBox.h"
 #include "platform/MessageTypes.h"
 
 #include <QString>
