@@ -18,6 +18,7 @@
 #include "core/MaximizeAllMode.h"
 #include "core/PageContent.h"
 #include "core/PopupControlOptions.h"
+#include "core/RecordPost.h"
 #include "core/TalUrl.h"
 #include "gui/CFavouritesMenu.h"
 #include "gui/CToolbarPanel.h"
@@ -1154,13 +1155,7 @@ void CMainFrame::OnToolbarDropDown(int button, const QRect &buttonRect)
         busy = true;
         auto *point = new ObjectWrapperEx::TypeEx<QPoint>(true);
         point->value = buttonRect.bottomLeft();
-        bool delivered = false;
-        const Hwnd frame = ActiveWebFrameHwnd();
-        if (frame)
-            Messenger::sendMessage(frame, MsgBackForwardList, button == 5053 ? 1 : 0, reinterpret_cast<LParam>(point),
-                                   &delivered);
-        if (!delivered)
-            point->Release();
+        WinMsgCom::SendRecord(ActiveWebFrameHwnd(), MsgBackForwardList, button == 5053 ? 1 : 0, point);
         PumpPendingMessages();
         busy = false;
         return;

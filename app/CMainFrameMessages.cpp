@@ -16,6 +16,7 @@
 #include "core/ListEx.h"
 #include "core/MainFrameState.h"
 #include "core/MessageIds.h"
+#include "core/RecordPost.h"
 #include "core/SiteIcon.h"
 #include "gui/CToolbarPanel.h"
 #include "options/CTalOptionsDlg.h"
@@ -145,14 +146,6 @@ QString TextOf(LParam lParam)
 Platform::ThreadId MonitorThread(CTalMonitor *monitor)
 {
     return monitor ? monitor->threadId() : 0;
-}
-
-bool PostToThread(Platform::ThreadId thread, quint32 msg, WParam wParam, ObjectWrapperEx::ObjectEx *record)
-{
-    if (thread && Messenger::postThreadMessage(thread, msg, wParam, reinterpret_cast<LParam>(record)))
-        return true;
-    record->Release();
-    return false;
 }
 
 // The desktop takes the record: a picture on its colour, a page, or a colour alone.
@@ -301,7 +294,7 @@ LResult CMainFrame::OnWebWindowClosed(LParam lParam)
     if (WParam(handle->GetType()) == ViewKind) {
         auto *entry = new CTalGC::Object(true);
         if (manager.RemoveFrame(id, entry))
-            PostToThread(collector, Message::WM_USER_ADD_ITEM, 0, entry);
+            WinMsgCom::PostRecordToThread(collector, Message::WM_USER_ADD_ITEM, 0, entry);
         else
             entry->Release();
     } else if (WParam(handle->GetType()) == FileViewKind) {
@@ -310,7 +303,7 @@ LResult CMainFrame::OnWebWindowClosed(LParam lParam)
             auto *entry = new CTalGC::Object(true);
             entry->SetId(id);
             entry->SetWindow(resolved.GetFrameHwnd());
-            PostToThread(collector, Message::WM_USER_ADD_ITEM, 0, entry);
+            WinMsgCom::PostRecordToThread(collector, Message::WM_USER_ADD_ITEM, 0, entry);
         }
     }
     UpdateUIState(2);
@@ -341,10 +334,10 @@ void CMainFrame::CloseAllWebWindows(quint32 exceptKey)
         manager.CloseAllFrames(closed, exceptKey);
         auto *ids = new STLContainerEx::ListEx<unsigned long>(true);
         if (closed->CopyIds(ids))
-            SendToTaskPanel(Message::WM_USER_REMOVE_ITEMS, 0, reinterpret_cast<LParam>(ids));
+            SendRecord(WinMsgCom::TargetTaskPanel, Message::WM_USER_REMOVE_ITEMS, 0, ids);
         else
             ids->Release();
-        PostToThread(GetCollector() ? GetCollector()->threadId() : 0, Message::WM_USER_ADD_ITEMS, 0, closed);
+        WinMsgCom::PostRecordToThread(GetCollector() ? GetCollector()->threadId() : 0, Message::WM_USER_ADD_ITEMS, 0, closed);
     }
     if (manager.GetFrameCount() == 0)
         SendToTaskPanel(Message::WM_USER_REMOVE_ITEMS, exceptKey != 0 ? 1 : 0, LParam(exceptKey));
@@ -364,18 +357,13 @@ void CMainFrame::OpenUrlText(const QString &text)
 {
     const quint32 active = ActiveWebWindowId();
     const bool newWindow = QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
-    auto *record = new ObjectWrapperEx::CStringEx(true);
-    record->SetString(text);
     if (active && !newWindow && QueryWebHandleById(active)) {
-        // A plain send: the window answers whether it took the record, which
-        // a timed send could not tell.
-        if (Send(WinMsgCom::TargetFrame, MsgNavigate, 0, reinterpret_cast<LParam>(record), WinMsgCom::ModeSend,
-                 WinMsgCom::DefaultTimeoutMs)
-            == 1)
+        // A plain send: the window answers whether it navigates. The record
+        // is its own either way, so a new window gets a record of its own.
+        if (SendRecord(WinMsgCom::TargetFrame, MsgNavigate, 0, WinMsgCom::NewTextRecord(text)) == 1)
             return;
     }
-    if (!Messenger::postMessage(handle(), MsgOpenNewWindow, 0, reinterpret_cast<LParam>(record)))
-        record->Release();
+    WinMsgCom::PostText(handle(), MsgOpenNewWindow, 0, text);
 }
 
 LResult CMainFrame::OnFrameCaption(LParam lParam)
@@ -537,12 +525,12 @@ LResult CMainFrame::OnRegisterView(WParam kind, LParam lParam)
         return RegisterView(reinterpret_cast<CWebHandle *>(lParam)) ? 1 : 0;
     case FirstMonitorItem:
     case SecondMonitorItem:
-        PostToThread(MonitorThread(kind == FirstMonitorItem ? first : second), Message::WM_USER_ADD_ITEM, MonitorRecord,
+        WinMsgCom::PostRecordToThread(MonitorThread(kind == FirstMonitorItem ? first : second), Message::WM_USER_ADD_ITEM, MonitorRecord,
                      reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
         return 1;
     case FirstMonitorList:
     case SecondMonitorList:
-        PostToThread(MonitorThread(kind == FirstMonitorList ? first : second), Message::WM_USER_ADD_ITEMS,
+        WinMsgCom::PostRecordToThread(MonitorThread(kind == FirstMonitorList ? first : second), Message::WM_USER_ADD_ITEMS,
                      MonitorRecord, reinterpret_cast<CTalMonitor::IconList *>(lParam));
         return 1;
     default:
@@ -558,7 +546,7 @@ bool CMainFrame::RegisterView(CWebHandle *handle)
         item->SetId(handle->GetId());
         item->SetWindow(handle->GetFrameHwnd());
         item->SetType(CTalMonitor::WebFrameType);
-        PostToThread(MonitorThread(GetMonitor(0)), Message::WM_USER_ADD_ITEM, MonitorWindow, item);
+        WinMsgCom::PostRecordToThread(MonitorThread(GetMonitor(0)), Message::WM_USER_ADD_ITEM, MonitorWindow, item);
     }
     handle->Release();
     return registered;
@@ -573,11 +561,11 @@ LResult CMainFrame::OnUnregisterView(WParam kind, LParam lParam)
     if (CRegistry::UnregisterWebHandle(*handle)) {
         auto *item = new CTalMonitor::Object(true);
         item->SetId(handle->GetId());
-        PostToThread(monitor, Message::WM_USER_REMOVE_ITEM, MonitorWindow, item);
+        WinMsgCom::PostRecordToThread(monitor, Message::WM_USER_REMOVE_ITEM, MonitorWindow, item);
     }
     auto *icon = new IconObjectEx::SiteIcon(true);
     icon->SetItem(handle->GetId());
-    PostToThread(monitor, Message::WM_USER_REMOVE_ITEM, MonitorRecord, icon);
+    WinMsgCom::PostRecordToThread(monitor, Message::WM_USER_REMOVE_ITEM, MonitorRecord, icon);
     handle->Release();
     return 1;
 }
@@ -816,10 +804,8 @@ LResult CMainFrame::OnDesktopProperties(WParam wParam, LParam lParam)
     }
     CDesktopProperties *dialog = GetDesktopProperties();
     if (dialog && dialog->exec() == QDialog::Accepted) {
-        if (CDesktopProperties::Properties *current = dialog->NewCurrentProperties()) {
-            if (!Messenger::postMessage(handle(), MsgDesktopProperties, 0, reinterpret_cast<LParam>(current)))
-                current->Release();
-        }
+        if (CDesktopProperties::Properties *current = dialog->NewCurrentProperties())
+            WinMsgCom::PostRecord(handle(), MsgDesktopProperties, 0, current);
     }
     PumpPendingMessages();
     return 1;

@@ -4,6 +4,7 @@
 #include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/WindowHelpers.h"
 #include "options/CWindowsOptionsPage.h"
@@ -121,8 +122,7 @@ void CTalFrame::SetTaskInfo(const QString &text, const QString &tip, int image, 
     copy->SetIcon(image);
     copy->SetMsg(text);
     copy->SetDocType(tip);
-    if (!Platform::Messenger::postMessage(panel, TaskInfoPostMessage, 0, reinterpret_cast<Platform::LParam>(copy)))
-        copy->Release();
+    WinMsgCom::PostRecord(panel, TaskInfoPostMessage, 0, copy);
 }
 
 void CTalFrame::NotifyClosed(int state)
@@ -320,8 +320,7 @@ void CTalFrame::SnapToDesktop()
     record->top = snapped->top();
     record->right = snapped->left() + snapped->width();
     record->bottom = snapped->top() + snapped->height();
-    if (!Platform::Messenger::postMessage(handle(), SnapMoveMessage, 0, reinterpret_cast<Platform::LParam>(record)))
-        record->Release();
+    WinMsgCom::PostRecord(handle(), SnapMoveMessage, 0, record);
 }
 
 Platform::LResult CTalFrame::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)

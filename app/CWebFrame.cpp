@@ -15,6 +15,7 @@
 #include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
 #include "core/MessageIds.h"
+#include "core/RecordPost.h"
 #include "core/SiteIcon.h"
 #include "core/StatusMsg.h"
 #include "core/TargetWindows.h"
@@ -233,6 +234,16 @@ bool CWebFrame::PostToThread(quint32 msg, WParam wParam, LParam lParam)
     return Messenger::postThreadMessage(m_thread->threadId(), msg, wParam, lParam);
 }
 
+bool CWebFrame::ForwardNavigation(WParam kind, LParam lParam)
+{
+    // The record is the frame's once delivered: the thread takes it, or it is released here.
+    const Platform::ThreadId thread = m_thread ? m_thread->threadId() : 0;
+    if (kind == CWebThread::NavigateFtpLogin)
+        return WinMsgCom::PostRecordToThread(thread, NavigateMessage, kind, reinterpret_cast<FtpLogin *>(lParam));
+    return WinMsgCom::PostRecordToThread(thread, NavigateMessage, kind,
+                                         reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam));
+}
+
 void CWebFrame::PostToMainFrame(quint32 msg, WParam wParam, LParam lParam)
 {
     Messenger::postMessage(GetMainFrameHwnd(), msg, wParam, lParam);
@@ -265,9 +276,7 @@ void CWebFrame::PublishIcon()
     auto *record = new IconObjectEx::SiteIcon(true);
     record->SetItem(GetWindowId());
     record->SetIcon(m_icon.pixmap(16, 16).toImage());
-    if (!Messenger::postMessage(GetToolbarPanelHwnd(), BandStateMessage, SiteIconReport,
-                                reinterpret_cast<LParam>(record)))
-        record->Release();
+    WinMsgCom::PostRecord(GetToolbarPanelHwnd(), BandStateMessage, SiteIconReport, record);
     m_statusBar->RefreshSecureState();
 }
 
@@ -275,10 +284,7 @@ void CWebFrame::SetTitle(const QString &title)
 {
     m_title = title;
     if (IsActiveWebWindow() && IsMaximizeAllMode()) {
-        auto *text = new ObjectWrapperEx::CStringEx(true);
-        text->SetString(title);
-        if (!Messenger::postMessage(GetMainFrameHwnd(), StatusMessage, MainCaptionReport, reinterpret_cast<LParam>(text)))
-            text->Release();
+        WinMsgCom::PostText(GetMainFrameHwnd(), StatusMessage, MainCaptionReport, title);
         return;
     }
     setWindowTitle(title);
@@ -468,16 +474,12 @@ void CWebFrame::OnTitleReport(LParam lParam)
         title = QStringLiteral("  ");
     SetTitle(title);
     if (IsActiveWebWindow() && CWindowsOptionsPage::GetOptions().IsCaptionEnabled()) {
-        auto *text = new ObjectWrapperEx::CStringEx(true);
-        text->SetString(title);
-        if (!Messenger::postMessage(GetMainFrameHwnd(), StatusMessage, MainCaptionReport, reinterpret_cast<LParam>(text)))
-            text->Release();
+        WinMsgCom::PostText(GetMainFrameHwnd(), StatusMessage, MainCaptionReport, title);
     }
     auto *status = new MessageCode::StatusMsg(true);
     status->SetId(GetWindowId());
     status->SetMsg(title);
-    if (!Messenger::postMessage(GetTaskPanelHwnd(), TaskStatusMessage, TaskTitleReport, reinterpret_cast<LParam>(status)))
-        status->Release();
+    WinMsgCom::PostRecord(GetTaskPanelHwnd(), TaskStatusMessage, TaskTitleReport, status);
 }
 
 LResult CWebFrame::OnStatus(WParam kind, LParam lParam)
@@ -728,7 +730,7 @@ LResult CWebFrame::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
         OnCloseWindow(lParam != 0);
         return 1;
     case NavigateMessage:
-        if (!PostToThread(NavigateMessage, wParam, lParam))
+        if (!ForwardNavigation(wParam, lParam))
             return 0;
         if (GetState() == StateMinimized) {
             if (IsMaximizeAllMode())

@@ -111,6 +111,8 @@ private:
     void EnableViewCommands(bool web);
     bool IsActiveWebWindow() const;
     bool PostToThread(quint32 msg, Platform::WParam wParam = 0, Platform::LParam lParam = 0);
+    // Hands a 2029 record (an address, or an FTP login for kind 13) to the thread.
+    bool ForwardNavigation(Platform::WParam kind, Platform::LParam lParam);
     void PostToMainFrame(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
     void SendToViews(quint32 msg, bool fileViewFirst);
     Platform::Hwnd ViewHwnd(int childId) const;

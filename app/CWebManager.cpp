@@ -219,12 +219,7 @@ bool CWebManager::OpenUrl(TalUrl *url, bool newWindow)
         if (IsWindowLimitReached(0, false))
             return false;
         if (!m_frames.empty() && !newWindow) {
-            auto *href = new ObjectWrapperEx::CStringEx(true);
-            href->SetString(m_workUrl.GetHref());
-            if (PostToActiveWindow(NavigateUrl, reinterpret_cast<LParam>(href)))
-                return true;
-            href->Release();
-            return false;
+            return PostToActiveWindow(NavigateUrl, WinMsgCom::NewTextRecord(m_workUrl.GetHref()));
         }
         // Only a window that was really made counts as opened.
         WebFrame made;
@@ -234,13 +229,10 @@ bool CWebManager::OpenUrl(TalUrl *url, bool newWindow)
     }
 }
 
-bool CWebManager::PostToActiveWindow(WParam kind, LParam record)
+bool CWebManager::LookUpActiveWindow()
 {
     GetWebHandle()->SetId(ActiveWebWindowId());
-    if (!QueryWebHandle(GetWebHandle()))
-        return false;
-    return Send(WinMsgCom::TargetFrame, Message::WM_USER_NAVIGATE, kind, record, WinMsgCom::ModePost,
-                WinMsgCom::DefaultTimeoutMs) == 1;
+    return QueryWebHandle(GetWebHandle());
 }
 
 bool CWebManager::OpenUrlItem(TalUrl *url, bool newWindow)
@@ -283,12 +275,8 @@ bool CWebManager::OpenFtpLogin(FtpLogin *login)
             login->Release();
             return false;
         }
-        if (!m_frames.empty() && !login->IsOpenNewWindow()) {
-            if (PostToActiveWindow(NavigateFtpLogin, reinterpret_cast<LParam>(login)))
-                return true;
-            login->Release();
-            return false;
-        }
+        if (!m_frames.empty() && !login->IsOpenNewWindow())
+            return PostToActiveWindow(NavigateFtpLogin, login);
         WebFrame made;
         if (!m_maker) {
             login->Release();

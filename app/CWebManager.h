@@ -4,6 +4,7 @@
 #include "core/CTalGC.h"
 #include "core/CTalMsg.h"
 #include "core/ListEx.h"
+#include "core/MessageIds.h"
 #include "core/TalUrl.h"
 
 #include <QPointer>
@@ -115,8 +116,17 @@ private:
 
     void PublishCounts();
     bool RegisterMade(const WebFrame &made);
-    // Navigates the active window with a posted 2029; false when it is gone.
-    bool PostToActiveWindow(Platform::WParam kind, Platform::LParam record);
+    // Navigates the active window with a posted 2029; false when it is gone,
+    // and the record is released.
+    template<typename R>
+    bool PostToActiveWindow(Platform::WParam kind, R *record)
+    {
+        if (LookUpActiveWindow())
+            return PostRecord(WinMsgCom::TargetFrame, Message::WM_USER_NAVIGATE, kind, record);
+        record->Release();
+        return false;
+    }
+    bool LookUpActiveWindow();
     static void SendToTaskPanel(quint32 msg, Platform::LParam lParam);
 
     std::map<quint32, WebFrame> m_frames;

@@ -517,12 +517,7 @@ void CWebThread::OnDuplicate()
     const QString url = CurrentUrl();
     if (url.isEmpty())
         return;
-    auto *text = new ObjectWrapperEx::CStringEx(true);
-    text->SetString(url);
-    if (Send(WinMsgCom::TargetMainFrame, OpenUrlMessage, 0, reinterpret_cast<LParam>(text), WinMsgCom::ModePost,
-             WinMsgCom::DefaultTimeoutMs)
-        != 1)
-        text->Release();
+    PostText(WinMsgCom::TargetMainFrame, OpenUrlMessage, 0, url);
 }
 
 void CWebThread::OnGoTimerSettings()

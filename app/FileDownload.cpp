@@ -9,6 +9,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CTalFile.h"
 #include "core/ListEx.h"
+#include "core/RecordPost.h"
 #include "core/TalLogin.h"
 #include "core/TalUtil.h"
 #include "core/TargetWindows.h"
@@ -139,11 +140,7 @@ bool PostStartDownload(const QString &url, const QString &folder, bool save)
     if (!frame)
         return false;
     auto *record = new XmlObj::C2StringObj(url, folder, true);
-    if (Platform::Messenger::postMessage(frame, MainFrameMessage::MsgDownloadToFolder, save ? 1 : 0,
-                                         reinterpret_cast<Platform::LParam>(record)))
-        return true;
-    record->Release();
-    return false;
+    return WinMsgCom::PostRecord(frame, MainFrameMessage::MsgDownloadToFolder, save ? 1 : 0, record);
 }
 
 void ConnectWebHandOffs(CWebProfile *profile)

@@ -5,6 +5,7 @@
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/MessageIds.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
@@ -51,14 +52,9 @@ void SendOpenRequest(std::unique_ptr<TData> block)
         *login = *block->login;
         record = login;
     } else {
-        auto *text = new ObjectWrapperEx::CStringEx(true);
-        text->SetString(block->url.GetHref());
-        record = text;
+        record = WinMsgCom::NewTextRecord(block->url.GetHref());
     }
-    bool delivered = false;
-    Messenger::sendMessage(frame, MainFrameMessage::MsgOpenRequest, type, reinterpret_cast<LParam>(record), &delivered);
-    if (!delivered)
-        record->Release();
+    WinMsgCom::SendRecord(frame, MainFrameMessage::MsgOpenRequest, type, record);
 }
 
 bool StartOpenWorker(std::unique_ptr<TData> block)
@@ -71,19 +67,6 @@ bool StartOpenWorker(std::unique_ptr<TData> block)
     } catch (...) {
         return false;
     }
-}
-
-bool PostText(quint32 msg, const QString &text)
-{
-    const Hwnd frame = GetMainFrameHwnd();
-    if (!frame)
-        return false;
-    auto *record = new ObjectWrapperEx::CStringEx(true);
-    record->SetString(text);
-    if (Messenger::postMessage(frame, msg, 0, reinterpret_cast<LParam>(record)))
-        return true;
-    record->Release();
-    return false;
 }
 
 QMutex &styleMutex()
@@ -120,7 +103,8 @@ bool OpenFtpLoginAsync(const FtpLogin &login)
 
 bool PostOpenUrl(const QString &text)
 {
-    return PostText(Message::WM_USER_NAVIGATE, text);
+    const Hwnd frame = GetMainFrameHwnd();
+    return frame && WinMsgCom::PostText(frame, Message::WM_USER_NAVIGATE, 0, text);
 }
 
 bool PostActivateNextWindow()

@@ -7,6 +7,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalFile.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "panels/CSessionFile.h"
 #include "platform/Messenger.h"
@@ -28,10 +29,7 @@ void TellSessionsPanel(const QString &path)
     const Platform::Hwnd panel = GetTalPanelHwnd();
     if (!panel)
         return;
-    auto *text = new ObjectWrapperEx::CStringEx(true);
-    text->SetString(path);
-    if (!Platform::Messenger::postMessage(panel, NewSessionMessage, 0, reinterpret_cast<Platform::LParam>(text)))
-        text->Release();
+    WinMsgCom::PostText(panel, NewSessionMessage, 0, path);
 }
 
 bool AppendToSession(const STLContainerEx::ListEx<TalUrl> &windows, const QString &path)

@@ -6,6 +6,7 @@
 #include "core/MainFrameState.h"
 #include "core/MessageIds.h"
 #include "core/PostErrorMsg.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "platform/Messenger.h"
 
@@ -38,15 +39,6 @@ CDownloadMessageDlg *downloadDialog()
 bool canReachFrame()
 {
     return !IsAppExiting() && GetMainFrameHwnd() != 0;
-}
-
-template<typename Record>
-bool postToFrame(quint32 msg, Platform::WParam wParam, Record *record)
-{
-    if (Platform::Messenger::postMessage(GetMainFrameHwnd(), msg, wParam, reinterpret_cast<Platform::LParam>(record)))
-        return true;
-    record->Release();
-    return false;
 }
 
 Platform::LResult showDownloadEntry(CDownloadMessageDlg::MsgObj2 *entry)
@@ -107,9 +99,7 @@ int MainFrameMessageBox(const QString &text, int style, bool wait)
         return int(Platform::Messenger::sendMessage(GetMainFrameHwnd(), Message::WM_USER_MESSAGE_BOX, wParam,
                                                     reinterpret_cast<Platform::LParam>(&record)));
     }
-    auto *record = new ObjectWrapperEx::CStringEx(true);
-    record->SetString(text);
-    return postToFrame(Message::WM_USER_MESSAGE_BOX, wParam, record) ? 1 : 0;
+    return WinMsgCom::PostText(GetMainFrameHwnd(), Message::WM_USER_MESSAGE_BOX, wParam, text) ? 1 : 0;
 }
 
 int MainFrameMessageBoxOnce(const QString &text)
@@ -130,7 +120,7 @@ bool PostDownloadMessage(const QString &text, const QString &details, bool flag1
     entry->details = details;
     entry->flag1 = flag1;
     entry->flag2 = flag2;
-    return postToFrame(Message::WM_USER_ERROR_MESSAGE, flag2 ? 1 : 0, entry);
+    return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::WM_USER_ERROR_MESSAGE, flag2 ? 1 : 0, entry);
 }
 
 Platform::LResult OnMainFrameMessageBox(Platform::WParam style, Platform::LParam record)
@@ -190,6 +180,6 @@ void InstallMessageBoxHandlers()
         auto *entry = new CErrorMsgDlg::MsgObj(true);
         entry->text = text;
         entry->data = data;
-        postToFrame(Message::WM_USER_ERROR_MESSAGE, 0, entry);
+        WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::WM_USER_ERROR_MESSAGE, 0, entry);
     });
 }

@@ -37,6 +37,11 @@ LResult CMsg::Dispatch(quint32 msg, WParam wParam, LParam lParam, int mode, int 
     }
 }
 
+bool CMsg::PostText(int target, quint32 msg, WParam wParam, const QString &text)
+{
+    return PostRecord(target, msg, wParam, NewTextRecord(text));
+}
+
 bool CMsg::ResolveTarget(int target, Platform::Hwnd *hwnd)
 {
     *hwnd = TargetWindows::Get(target);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CTalMenuBarItemState.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "platform/Messenger.h"
 
@@ -40,6 +41,32 @@ public:
             return answered ? result : -1;
         return answered ? 1 : 0;
     }
+
+    // Hands a record to a target as core/RecordPost.h does: a record that
+    // finds no receiver is released here.
+    template<typename R>
+    bool PostRecord(int target, quint32 msg, Platform::WParam wParam, R *record)
+    {
+        if (Resolve(target))
+            return WinMsgCom::PostRecord(m_target, msg, wParam, record);
+        if (record)
+            record->Release();
+        return false;
+    }
+    template<typename R>
+    Platform::LResult SendRecord(int target, quint32 msg, Platform::WParam wParam, R *record,
+                                 bool *delivered = nullptr)
+    {
+        if (Resolve(target))
+            return WinMsgCom::SendRecord(m_target, msg, wParam, record, delivered);
+        if (record)
+            record->Release();
+        if (delivered)
+            *delivered = false;
+        return 0;
+    }
+    // Posts the text in a CStringEx.
+    bool PostText(int target, quint32 msg, Platform::WParam wParam, const QString &text);
 
     // Updates the menu bar (2100) and the toolbar panel (2042); answers the toolbar panel's result.
     Platform::LResult EnableCommand(int id, bool enable);

@@ -75,8 +75,7 @@ LResult CTalMsg::SetAddressBarUrl(TalUrl *url)
     const QString &href = url->GetHref();
     if (href.startsWith(QLatin1String("file://")) && href.contains(StartPageName))
         url->SetHref(QString());
-    return Send(TargetToolbarPanel, Message::WM_USER_ADD_ITEM, 0, reinterpret_cast<LParam>(url), ModePost,
-                DefaultTimeoutMs);
+    return PostRecord(TargetToolbarPanel, Message::WM_USER_ADD_ITEM, 0, url) ? 1 : -1;
 }
 
 void CTalMsg::SendPageStatus(const QString &text, const QString &tip, int kind, bool state)

@@ -30,8 +30,8 @@ public:
     // Sends to the frame of another view, found by its id in the main frame's registry.
     virtual Platform::LResult SendToView(quintptr viewId, quint32 msg, Platform::WParam wParam,
                                          Platform::LParam lParam, int mode, int timeoutMs);
-    // Posts the record (made with autoDelete) to the toolbar panel (2053),
-    // which releases it. On a failed post (0 or -1) it stays the caller's.
+    // Posts the record (made with autoDelete) to the toolbar panel (2053):
+    // 1 when posted, else -1 and the record is released.
     virtual Platform::LResult SetAddressBarUrl(TalUrl *url);
     virtual void SendPageStatus(const QString &text, const QString &tip, int kind, bool state);
     virtual void SendStatusOption(const QString &text, const QString &tip, int kind, bool state);

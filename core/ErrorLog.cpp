@@ -2,6 +2,7 @@
 
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "platform/DataFolder.h"
 #include "platform/Messenger.h"
@@ -73,11 +74,7 @@ void Show(const QString &text, bool post)
         return;
     }
     Platform::Messenger::postMessage(mainFrame, Message::WM_USER_SHOW_MAIN_FRAME, 0, ShowNormal);
-    auto *record = new ObjectWrapperEx::CStringEx(true);
-    record->SetString(text);
-    if (!Platform::Messenger::postMessage(mainFrame, Message::WM_USER_MESSAGE_BOX, StopIcon,
-                                          reinterpret_cast<Platform::LParam>(record)))
-        record->Release();
+    WinMsgCom::PostText(mainFrame, Message::WM_USER_MESSAGE_BOX, StopIcon, text);
 }
 
 } // namespace

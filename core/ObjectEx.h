@@ -4,9 +4,11 @@
 #include <QString>
 
 // Root of the records that windows and threads hand to one another by
-// pointer. A record made with autoDelete set belongs to its receiver, which
-// calls Release when done; for any other record Release does nothing, so a
-// receiver never needs to know how the record was made.
+// pointer. A record made with autoDelete set belongs to its receiver once
+// delivered, also when the receiver refuses it or its handler throws; the
+// receiver calls Release when done. For any other record Release does
+// nothing, so a receiver never needs to know how the record was made.
+// core/RecordPost.h posts and sends records and releases undelivered ones.
 namespace ObjectWrapperEx {
 
 class ObjectEx

@@ -513,17 +513,12 @@ void CAddressBar::OpenUrl(bool newWindow)
 {
     if (m_navigate && m_navigate(m_url, newWindow))
         return;
-    if (!newWindow && ResolveActiveWindow()) {
-        auto *text = new ObjectWrapperEx::CStringEx(true);
-        text->SetString(m_url);
-        if (Send(WinMsgCom::TargetFrame, Message::WM_USER_NAVIGATE, 0, reinterpret_cast<LParam>(text),
-                 WinMsgCom::ModePost, WinMsgCom::DefaultTimeoutMs)
-            == 1)
-            return;
-        // Not delivered, so still ours: the main frame opens it instead.
-        delete text;
-    }
-    PostText(WinMsgCom::TargetMainFrame, Message::WM_USER_OPEN_URL, m_url);
+    if (!newWindow && ResolveActiveWindow() && PostText(WinMsgCom::TargetFrame, Message::WM_USER_NAVIGATE, 0, m_url))
+        return;
+    // Not delivered: the main frame opens it instead. The web handle is
+    // cleared, as it would be looked up again before the post.
+    GetWebHandle()->Reset();
+    PostText(WinMsgCom::TargetMainFrame, Message::WM_USER_OPEN_URL, 0, m_url);
 }
 
 bool CAddressBar::ResolveActiveWindow()
@@ -544,18 +539,6 @@ bool CAddressBar::SendToActiveWindow(quint32 msg, LParam lParam)
     if (!ResolveActiveWindow())
         return false;
     return Send(WinMsgCom::TargetFrame, msg, 0, lParam, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs) != -1;
-}
-
-bool CAddressBar::PostText(int target, quint32 msg, const QString &text)
-{
-    // A resolved window handle would be checked again before any send.
-    GetWebHandle()->Reset();
-    auto *record = new ObjectWrapperEx::CStringEx(true);
-    record->SetString(text);
-    if (Send(target, msg, 0, reinterpret_cast<LParam>(record), WinMsgCom::ModePost, WinMsgCom::DefaultTimeoutMs) == 1)
-        return true;
-    delete record;
-    return false;
 }
 
 CTalMenu *CAddressBar::OpenCommandsMenu()

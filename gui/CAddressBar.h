@@ -149,7 +149,6 @@ private:
     void ShowOpenCommandsMenu();
     bool ResolveActiveWindow();
     bool SendToActiveWindow(quint32 msg, Platform::LParam lParam);
-    bool PostText(int target, quint32 msg, const QString &text);
     void ShowIcon(const QImage &icon);
 
     CAutoComboBoxCtrl *m_combo = nullptr;

@@ -9,6 +9,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/ErrorLog.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/XmlLine.h"
 #include "platform/Messenger.h"
@@ -690,9 +691,7 @@ void CDesktopProperties::OnApplyNow()
     Properties *record = NewCurrentProperties();
     if (!record)
         return;
-    const Platform::Hwnd mainFrame = GetMainFrameHwnd();
-    if (!mainFrame || !Platform::Messenger::postMessage(mainFrame, ApplyMessage, 0, reinterpret_cast<Platform::LParam>(record)))
-        record->Release();
+    WinMsgCom::PostRecord(GetMainFrameHwnd(), ApplyMessage, 0, record);
 }
 
 void CDesktopProperties::accept()

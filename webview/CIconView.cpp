@@ -7,6 +7,7 @@
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
 #include "core/PostErrorMsg.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "platform/Messenger.h"
 #include "webview/CBrowserWnd.h"
@@ -276,8 +277,5 @@ void CIconView::ReportTitle(const QString &text)
 {
     if (!m_owner)
         return;
-    auto *record = new ObjectWrapperEx::CStringEx(true);
-    record->SetString(text);
-    if (!Messenger::postMessage(m_owner, Message::WM_USER_STATUS, 10, Platform::LParam(record)))
-        record->Release();
+    WinMsgCom::PostText(m_owner, Message::WM_USER_STATUS, 10, text);
 }

@@ -3,6 +3,7 @@
 #include "controls/CTalFileDlg.h"
 #include "core/CDatabaseManager.h"
 #include "core/CTalSession.h"
+#include "core/RecordPost.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
 #include "gui/CTalMenu.h"
@@ -249,32 +250,20 @@ bool CPageContextMenu::OpenInNewWindow(CTalWebPage *page, const QUrl &url)
     return true;
 }
 
-Platform::LResult CPageContextMenu::SendToPanel(int panel, quint32 msg, Platform::WParam wParam,
-                                                Platform::LParam lParam, bool post)
+Platform::Hwnd CPageContextMenu::PanelHwnd(int panel)
 {
-    Platform::Hwnd hwnd = 0;
     if (panel == PanelFileTransfer)
-        hwnd = GetFileTransferPanelHwnd();
-    else if (panel == PanelFavorites)
-        hwnd = GetFavoritesPanelHwnd();
-    if (!hwnd)
-        return -1;
-    if (post)
-        return Platform::Messenger::postMessage(hwnd, msg, wParam, lParam) ? 1 : 0;
-    bool delivered = false;
-    const Platform::LResult result = Platform::Messenger::sendMessage(hwnd, msg, wParam, lParam, &delivered);
-    return delivered ? result : -1;
+        return GetFileTransferPanelHwnd();
+    if (panel == PanelFavorites)
+        return GetFavoritesPanelHwnd();
+    return 0;
 }
 
 bool CPageContextMenu::AddLinkToFavorites(const CTalProperties &properties)
 {
     auto *url = new WinMsgCom::TalUrl(true);
     url->Clone(properties);
-    if (SendToPanel(PanelFavorites, AddFavoriteMessage, 1, reinterpret_cast<Platform::LParam>(url), true) == 1)
-        return true;
-    // Nobody took the record.
-    url->Release();
-    return false;
+    return WinMsgCom::PostRecord(PanelHwnd(PanelFavorites), AddFavoriteMessage, 1, url);
 }
 
 bool CPageContextMenu::AddLinkAsFeed(const CTalProperties &properties)
@@ -291,10 +280,7 @@ bool CPageContextMenu::PostTransfer(const CTalProperties &properties)
     auto *record = new CTalProperties(true);
     record->Copy(properties);
     const Platform::WParam kind = CTalSession::IsFtpUrl(properties.GetUrl()) ? 10 : 11;
-    if (SendToPanel(PanelFileTransfer, TransferMessage, kind, reinterpret_cast<Platform::LParam>(record), true) == 1)
-        return true;
-    record->Release();
-    return false;
+    return WinMsgCom::PostRecord(PanelHwnd(PanelFileTransfer), TransferMessage, kind, record);
 }
 
 QString CPageContextMenu::ChooseSavePath(const QUrl &url, QString &folder)

@@ -22,7 +22,7 @@ class CPageContextMenu : public QObject, public IPageContextMenu
     Q_OBJECT
 
 public:
-    // The panels SendToPanel reaches.
+    // The panels the menu hands links to.
     enum Panel : int {
         PanelFileTransfer = 0,
         PanelFavorites = 1,
@@ -70,9 +70,8 @@ public:
     // Downloads into the folder when it exists, else asks where; the flag
     // travels with the transfer (open the file when done).
     static bool DownloadToFolder(const QString &url, const QString &folder, bool flag);
-    // -1 when the panel is unknown or has no window.
-    static Platform::LResult SendToPanel(int panel, quint32 msg, Platform::WParam wParam, Platform::LParam lParam,
-                                         bool post);
+    // The panel's window; 0 when the panel is unknown or has no window.
+    static Platform::Hwnd PanelHwnd(int panel);
 
 signals:
     // A command was chosen from the menu (0 when it was dismissed).

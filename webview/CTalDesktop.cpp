@@ -3,6 +3,7 @@
 #include "controls/ControlsProfile.h"
 #include "core/CRegistry.h"
 #include "core/ObjectEx.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "platform/Messenger.h"
 #include "platform/Registry.h"
@@ -51,9 +52,7 @@ void CTalDesktop::SetWebpage(const QString &url)
 {
     if (!m_thread.IsRunning())
         return;
-    auto *text = new ObjectWrapperEx::CStringEx(true);
-    text->SetString(CRegistry::ExpandAppDir(url));
-    PostToThread(CDesktopThread::SetWebpageMessage, reinterpret_cast<Platform::LParam>(text));
+    WinMsgCom::PostTextToThread(m_thread.threadId(), CDesktopThread::SetWebpageMessage, 0, CRegistry::ExpandAppDir(url));
 }
 
 bool CTalDesktop::SetWallpaper(const QString &file)
@@ -120,7 +119,7 @@ int CTalDesktop::Invoke(int, int code, void *)
     record->top = area.top();
     record->right = area.left() + area.width();
     record->bottom = area.top() + area.height();
-    PostToThread(CDesktopThread::PageRectMessage, reinterpret_cast<Platform::LParam>(record));
+    WinMsgCom::PostRecordToThread(m_thread.threadId(), CDesktopThread::PageRectMessage, 0, record);
     return 0;
 }
 
@@ -158,16 +157,10 @@ bool CTalDesktop::LoadBitmapFile(const QString &file)
     return true;
 }
 
-void CTalDesktop::PostToThread(quint32 msg, Platform::LParam lParam)
+void CTalDesktop::PostToThread(quint32 msg)
 {
-    const Platform::ThreadId id = m_thread.threadId();
-    if (id && Platform::Messenger::postThreadMessage(id, msg, 0, lParam))
-        return;
-    // Nobody takes the record: it stays ours to free.
-    if (msg == CDesktopThread::SetWebpageMessage)
-        reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->Release();
-    else if (msg == CDesktopThread::PageRectMessage)
-        reinterpret_cast<ObjectWrapperEx::CRectEx *>(lParam)->Release();
+    if (const Platform::ThreadId id = m_thread.threadId())
+        Platform::Messenger::postThreadMessage(id, msg, 0, 0);
 }
 
 void CTalDesktop::Refresh()

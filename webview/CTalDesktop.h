@@ -66,7 +66,7 @@ protected:
 
 private:
     bool LoadBitmapFile(const QString &file);
-    void PostToThread(quint32 msg, Platform::LParam lParam = 0);
+    void PostToThread(quint32 msg);
     void Refresh();
     void PaintDesktop(QPainter &painter);
 

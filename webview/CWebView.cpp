@@ -9,6 +9,7 @@
 #include "core/CTalSession.h"
 #include "core/ErrorLog.h"
 #include "core/MessageIds.h"
+#include "core/RecordPost.h"
 #include "core/SysInfo.h"
 #include "core/TargetWindows.h"
 #include "webview/CBrowserWnd.h"
@@ -433,9 +434,7 @@ void CWebView::UpdateAddressBar(const TalUrl &record)
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     url->SetDateCreated(now);
     url->SetLastActive(now);
-    const LResult posted = SetAddressBarUrl(url);
-    if (posted == 0 || posted == -1)
-        url->Release();
+    SetAddressBarUrl(url);
 }
 
 void CWebView::UpdateWindowStatus(const TalUrl &record)
@@ -485,8 +484,7 @@ void CWebView::UpdateSiteIcon(const TalUrl &record)
         return;
     auto *posted = new IconObjectEx::SiteIcon(true);
     posted->Copy(m_siteIcon);
-    if (!Messenger::postMessage(mainFrame, SiteIconMessage, SiteIconKind, reinterpret_cast<LParam>(posted)))
-        posted->Release();
+    WinMsgCom::PostRecord(mainFrame, SiteIconMessage, SiteIconKind, posted);
 }
 
 void CWebView::RecordHistory(const TalUrl &record)

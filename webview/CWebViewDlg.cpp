@@ -4,6 +4,7 @@
 #include "core/CRegistry.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/WindowHelpers.h"
 #include "gui/CTalMenu.h"
@@ -129,12 +130,7 @@ bool CWebViewDlg::Navigate(const QString &url, bool webOnly)
 {
     if (m_closing)
         return false;
-    auto *text = new CStringEx(true);
-    text->SetString(url);
-    if (PostThreadCommand(CWebViewDlgThread::NavigateMessage, webOnly ? 0 : 1, Platform::LParam(text)))
-        return true;
-    text->Release();
-    return false;
+    return WinMsgCom::PostTextToThread(ThreadIdOfPage(), CWebViewDlgThread::NavigateMessage, webOnly ? 0 : 1, url);
 }
 
 bool CWebViewDlg::OnSysCommand(int id)
@@ -152,10 +148,7 @@ bool CWebViewDlg::OnSysCommand(int id)
             url = view->GetLocationURL();
         const Platform::Hwnd mainFrame = GetMainFrameHwnd();
         if (!url.isEmpty() && mainFrame) {
-            auto *text = new CStringEx(true);
-            text->SetString(url);
-            if (!Messenger::postMessage(mainFrame, MainFrameNavigateMessage, 0, Platform::LParam(text)))
-                text->Release();
+            WinMsgCom::PostText(mainFrame, MainFrameNavigateMessage, 0, url);
         }
         Messenger::postMessage(handle(), Message::WM_USER_CLOSE_WINDOW, 0, 0);
         return true;
@@ -351,6 +344,11 @@ void CWebViewDlg::closeEvent(QCloseEvent *event)
     reject();
 }
 
+Platform::ThreadId CWebViewDlg::ThreadIdOfPage() const
+{
+    return m_thread ? m_thread->threadId() : 0;
+}
+
 bool CWebViewDlg::PostThreadCommand(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
     if (!m_thread || !m_thread->threadId())
@@ -368,8 +366,7 @@ void CWebViewDlg::PostClientRect()
     record->top = area.top();
     record->right = area.right() + 1;
     record->bottom = area.bottom() + 1;
-    if (!PostThreadCommand(CWebViewDlgThread::MoveMessage, 0, Platform::LParam(record)))
-        record->Release();
+    WinMsgCom::PostRecordToThread(ThreadIdOfPage(), CWebViewDlgThread::MoveMessage, 0, record);
 }
 
 void CWebViewDlg::Close()
@@ -448,8 +445,7 @@ void CWebViewDlg::SnapToWorkArea()
     record->top = snapped->y();
     record->right = snapped->x() + frameGeometry().width();
     record->bottom = snapped->y() + frameGeometry().height();
-    if (!Messenger::postMessage(handle(), Message::WM_USER_SNAP_MOVE, 0, Platform::LParam(record)))
-        record->Release();
+    WinMsgCom::PostRecord(handle(), Message::WM_USER_SNAP_MOVE, 0, record);
 }
 
 void CWebViewDlg::WatchPage()

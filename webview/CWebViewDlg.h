@@ -73,6 +73,8 @@ public slots:
 
 protected:
     bool PostThreadCommand(quint32 msg, Platform::WParam wParam = 0, Platform::LParam lParam = 0);
+    // The page thread's message context, 0 before it starts.
+    Platform::ThreadId ThreadIdOfPage() const;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;

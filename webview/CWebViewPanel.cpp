@@ -3,6 +3,7 @@
 #include "core/CRegistry.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "platform/Messenger.h"
 #include "webview/CWebPanelThread.h"
@@ -128,10 +129,7 @@ QString CWebViewPanel::GetLabel(bool showTitle) const
 
 void CWebViewPanel::Activate()
 {
-    auto *text = new CStringEx(true);
-    text->SetString(m_href);
-    if (!PostThreadCommand(CWebPanelThread::NavigateMessage, 0, Platform::LParam(text)))
-        text->Release();
+    WinMsgCom::PostTextToThread(ThreadIdOfPage(), CWebPanelThread::NavigateMessage, 0, m_href);
     m_navigated = true;
     if (CWebPanelView *view = View())
         view->setVisible(true);
@@ -195,6 +193,11 @@ LResult CWebViewPanel::messageProc(quint32 msg, Platform::WParam wParam, Platfor
     default:
         return 0;
     }
+}
+
+Platform::ThreadId CWebViewPanel::ThreadIdOfPage() const
+{
+    return m_thread ? m_thread->threadId() : 0;
 }
 
 bool CWebViewPanel::PostThreadCommand(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)

@@ -70,6 +70,8 @@ signals:
 
 private:
     bool PostThreadCommand(quint32 msg, Platform::WParam wParam = 0, Platform::LParam lParam = 0);
+    // The page thread's message context, 0 before it starts.
+    Platform::ThreadId ThreadIdOfPage() const;
     void ReportTab(const QString &title, Platform::WParam kind);
     void Release();
 

@@ -3,6 +3,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "platform/Messenger.h"
 #include "webview/CTalView.h"
@@ -35,11 +36,8 @@ void LoadProgress::ReportStuck(const QString &url)
     const Platform::Hwnd mainFrame = GetMainFrameHwnd();
     if (!mainFrame)
         return;
-    auto *text = new ObjectWrapperEx::CStringEx(true);
-    text->SetString(GetLangString(StuckPageTextId) + QStringLiteral("\n\n") + url);
-    if (!Platform::Messenger::postMessage(mainFrame, Message::WM_USER_MESSAGE_BOX, MessageBoxInformation,
-                                          Platform::LParam(text)))
-        text->Release();
+    WinMsgCom::PostText(mainFrame, Message::WM_USER_MESSAGE_BOX, MessageBoxInformation,
+                        GetLangString(StuckPageTextId) + QStringLiteral("\n\n") + url);
 }
 
 void LoadProgress::SetPercent(int percent)

@@ -66,7 +66,7 @@ private slots:
     void handleRegistrationAndSendToView();
     void addressBarUrl_data();
     void addressBarUrl();
-    void postedRecordWithoutReceiverStaysWithSender();
+    void postedRecordWithoutReceiverIsReleased();
     void commandStateReachesMenuBarAndToolbar();
     void statusReportsGoToTheFrame();
     void webHandleFields();
@@ -245,15 +245,14 @@ void CoreMessagingTest::addressBarUrl()
     QCOMPARE(destroyed, 1);
 }
 
-void CoreMessagingTest::postedRecordWithoutReceiverStaysWithSender()
+void CoreMessagingTest::postedRecordWithoutReceiverIsReleased()
 {
     int destroyed = 0;
     auto *url = new CountedUrl(&destroyed);
     CTalMsg mailbox;
     QCOMPARE(mailbox.SetAddressBarUrl(url), LResult(-1));
-    QCOMPARE(destroyed, 0);
-    url->Release();
     QCOMPARE(destroyed, 1);
+    QCOMPARE(mailbox.SetAddressBarUrl(nullptr), LResult(0));
 }
 
 void CoreMessagingTest::commandStateReachesMenuBarAndToolbar()

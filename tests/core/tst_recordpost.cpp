@@ -1,0 +1,152 @@
+#include "core/CMsg.h"
+#include "core/RecordPost.h"
+#include "tests/core/FakeWindow.h"
+
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace WinMsgCom;
+using Platform::LParam;
+using Platform::LResult;
+using Platform::WParam;
+
+namespace {
+
+constexpr quint32 TextMessage = 2029;
+
+// Counts releases that free it, so a test sees a record freed exactly once.
+class CountedText : public ObjectWrapperEx::CStringEx
+{
+public:
+    explicit CountedText(int *destroyed) : CStringEx(true), m_destroyed(destroyed) {}
+    ~CountedText() override { ++*m_destroyed; }
+
+private:
+    int *m_destroyed;
+};
+
+// A receiver that takes the record, reads it and then fails.
+LResult TakeAndThrow(quint32, WParam, LParam lParam)
+{
+    const TakenRecord<CountedText> text(lParam);
+    throw std::runtime_error(text->GetString().toStdString());
+}
+
+} // namespace
+
+class RecordPostTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void undeliveredRecordIsReleasedOnce_data();
+    void undeliveredRecordIsReleasedOnce();
+    void postedRecordIsReleasedByReceiverOnce();
+    void sentRecordIsReleasedOnceWhenReceiverThrows();
+    void textReachesReceiver();
+
+private:
+    QStringList m_errors;
+};
+
+void RecordPostTest::init()
+{
+    m_errors.clear();
+    Platform::Messenger::setExceptionHandler([this](std::exception_ptr error, quint32) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            m_errors.append(QString::fromUtf8(e.what()));
+        }
+    });
+}
+
+void RecordPostTest::cleanup()
+{
+    Platform::Messenger::setExceptionHandler({});
+}
+
+void RecordPostTest::undeliveredRecordIsReleasedOnce_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("post to a closed window") << "post";
+    QTest::newRow("post to no thread") << "thread";
+    QTest::newRow("send to a closed window") << "send";
+    QTest::newRow("mailbox post to a missing target") << "mailbox post";
+    QTest::newRow("mailbox send to a missing target") << "mailbox send";
+}
+
+void RecordPostTest::undeliveredRecordIsReleasedOnce()
+{
+    QFETCH(QString, road);
+    Platform::Hwnd closed = 0;
+    {
+        FakeWindow window;
+        closed = window.handle();
+    }
+    int destroyed = 0;
+    auto *record = new CountedText(&destroyed);
+    CMsg mailbox;
+    bool delivered = false;
+    if (road == u"post")
+        delivered = PostRecord(closed, TextMessage, 0, record);
+    else if (road == u"thread")
+        delivered = PostRecordToThread(0, TextMessage, 0, record);
+    else if (road == u"send")
+        QCOMPARE(SendRecord(closed, TextMessage, 0, record, &delivered), LResult(0));
+    else if (road == u"mailbox post")
+        delivered = mailbox.PostRecord(TargetToolbarPanel, TextMessage, 0, record);
+    else
+        QCOMPARE(mailbox.SendRecord(TargetToolbarPanel, TextMessage, 0, record, &delivered), LResult(0));
+    QVERIFY(!delivered);
+    QCOMPARE(destroyed, 1);
+}
+
+void RecordPostTest::postedRecordIsReleasedByReceiverOnce()
+{
+    int destroyed = 0;
+    QStringList received;
+    FakeWindow window(0, [&](quint32, WParam, LParam lParam) {
+        const TakenRecord<CountedText> text(lParam);
+        received.append(text->GetString());
+        return LResult(1);
+    });
+    auto *record = new CountedText(&destroyed);
+    record->SetString(QStringLiteral("http://example.com/"));
+    QVERIFY(PostRecord(window.handle(), TextMessage, 0, record));
+    QCOMPARE(destroyed, 0);
+    QTRY_COMPARE(received, QStringList{QStringLiteral("http://example.com/")});
+    QCOMPARE(destroyed, 1);
+}
+
+void RecordPostTest::sentRecordIsReleasedOnceWhenReceiverThrows()
+{
+    int destroyed = 0;
+    FakeWindow window(0, TakeAndThrow);
+    auto *record = new CountedText(&destroyed);
+    record->SetString(QStringLiteral("refused"));
+    bool delivered = false;
+    QCOMPARE(SendRecord(window.handle(), TextMessage, 0, record, &delivered), LResult(0));
+    QVERIFY(delivered);
+    QCOMPARE(destroyed, 1);
+    QCOMPARE(m_errors, QStringList{QStringLiteral("refused")});
+}
+
+void RecordPostTest::textReachesReceiver()
+{
+    QStringList received;
+    FakeWindow window(TargetToolbarPanel, [&](quint32 msg, WParam wParam, LParam lParam) {
+        const TakenRecord<ObjectWrapperEx::CStringEx> text(lParam);
+        received.append(QString::number(msg) + u' ' + QString::number(wParam) + u' ' + text->GetString());
+        return LResult(1);
+    });
+    CMsg mailbox;
+    QVERIFY(PostText(window.handle(), TextMessage, 3, QStringLiteral("direct")));
+    QVERIFY(mailbox.PostText(TargetToolbarPanel, TextMessage, 4, QStringLiteral("by target")));
+    QTRY_COMPARE(received, (QStringList{QStringLiteral("2029 3 direct"), QStringLiteral("2029 4 by target")}));
+}
+
+QTEST_GUILESS_MAIN(RecordPostTest)
+#include "tst_recordpost.moc"
