@@ -1,6 +1,5 @@
 #include "app/CTalFrame.h"
 
-#include "app/PumpPendingMessages.h"
 #include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
@@ -158,19 +157,22 @@ void CTalFrame::Restore()
     }
     if (m_state == StateNormal)
         return;
-    // Restoring an own maximise gives the window its place back.
+    // Restoring an own maximise gives the window its place back. The frame
+    // stays shown meanwhile: hiding it would hand the focus, and with it the
+    // activation, to another window.
     const bool ownMaximized = m_state == StateMaximized;
-    hide();
+    m_state = StateNormal;
     RestoreNative();
     if (ownMaximized && m_savedRect.isValid())
         setGeometry(m_savedRect.translated(qMax(0, -m_savedRect.left()), qMax(0, -m_savedRect.top())));
     show();
-    m_state = StateNormal;
     PostToTaskPanel(RestoreMessage, 0, Platform::LParam(GetWindowId()));
 }
 
 void CTalFrame::Maximize(bool force)
 {
+    if (m_closing)
+        return;
     if (IsMaximizeAllMode() || force) {
         if (m_state != StateMinimized)
             OwnMaximize(true);
@@ -188,41 +190,52 @@ void CTalFrame::Maximize(bool force)
         PostToTaskPanel(RestoreMessage, 0, Platform::LParam(GetWindowId()));
         return;
     }
-    if (m_state == StateMinimized) {
-        hide();
+    if (m_state == StateMinimized)
         RestoreNative();
-        show();
-    }
     OwnMaximize(false);
 }
 
+// Fills the desktop. Nothing here pumps messages or hides the frame: a hidden
+// active frame hands the focus to another one, whose activation posts it a
+// maximise of its own, and a pump would deliver that inside this call.
 void CTalFrame::OwnMaximize(bool full)
 {
+    const QRect area = DesktopClientRect();
+    if (full && IsMaximizeAllMode())
+        SetCaptionShown(false);
+    if (m_state == StateMaximized && !isMaximized() && geometry() == area && m_ownRect == area) {
+        show();
+        return;
+    }
     const bool wasMaximized = m_state == StateMaximized || m_ownRect == geometry();
-    hide();
     if (isMaximized())
         showNormal();
-    m_ownRect = DesktopClientRect();
+    m_ownRect = area;
     // A window already filling the desktop keeps the place it had before.
     if (!wasMaximized || !m_savedRect.isValid())
         m_savedRect = geometry();
     setGeometry(m_ownRect);
     m_state = StateMaximized;
     PostToTaskPanel(MaximizeMessage, 0, Platform::LParam(GetWindowId()));
-    if (full) {
-        if (IsMaximizeAllMode())
-            SetCaptionShown(false);
-        PumpPendingMessages();
-    }
     show();
 }
 
 void CTalFrame::MaximizeNative()
 {
-    hide();
     showMaximized();
-    show();
     m_state = StateNativeMaximized;
+}
+
+void CTalFrame::PlaceNormal(const QRect &rect)
+{
+    if (m_state == StateMinimized || m_closing)
+        return;
+    const bool wasNormal = m_state == StateNormal;
+    m_state = StateNormal;
+    RestoreNative();
+    setGeometry(rect);
+    if (!wasNormal)
+        PostToTaskPanel(RestoreMessage, 0, Platform::LParam(GetWindowId()));
 }
 
 void CTalFrame::RestoreNative()
@@ -493,7 +506,11 @@ void CTalFrame::changeEvent(QEvent *event)
     QMdiSubWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
         return;
+    // Activation changes the state too; only a size change is a size notification.
+    constexpr Qt::WindowStates sizeStates = Qt::WindowMinimized | Qt::WindowMaximized;
     const Qt::WindowStates now = windowState();
+    if ((static_cast<QWindowStateChangeEvent *>(event)->oldState() & sizeStates) == (now & sizeStates))
+        return;
     if (now.testFlag(Qt::WindowMinimized)) {
         OnSized(SizedMinimized);
         // Minimising through the title bar parks the window on the task bar.

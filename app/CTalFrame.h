@@ -113,6 +113,9 @@ public:
     virtual void Restore();
     virtual void Maximize(bool force);
     virtual void MaximizeNative();
+    // Puts the frame at rect (desktop coordinates) as a normal window; a
+    // frame minimised to the task bar keeps its place.
+    void PlaceNormal(const QRect &rect);
     virtual void Close() { HideViews(); }
     virtual void Refresh() {}
     virtual void OnActivated();
