@@ -131,6 +131,9 @@ public:
     int Invoke(int sender, int code, void *data) override;
 
     // Commands
+    // False for a command whose handler is still to come: it is shown
+    // disabled and runs nothing.
+    static bool IsCommandBuilt(int id);
     // The handler groups the command ids fall into.
     enum class CommandRange {
         None,
@@ -222,6 +225,14 @@ private:
     Platform::LResult OnCascade(bool ownPlacement);
     void CascadeFrame(QWidget *window, Platform::Hwnd frame);
     Platform::LResult OnTile(bool vertical);
+    // The shown windows of the desktop in the order they were made, the active one last.
+    QList<QMdiSubWindow *> ArrangedWindows() const;
+    // Places each window at its rectangle as a normal window, raising them in order.
+    static void PlaceWindows(const QList<QMdiSubWindow *> &windows, const QList<QRect> &places);
+    // Arranging windows ends the maximize-all mode, which would maximise them again.
+    void LeaveMaximizeAll();
+    void ClearAddressBar();
+    void DisableUnbuiltCommands();
     Platform::LResult OnRegisterView(Platform::WParam kind, Platform::LParam lParam);
     bool RegisterView(CWebHandle *handle);
     Platform::LResult OnUnregisterView(Platform::WParam kind, Platform::LParam lParam);

@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include "app/CLockController.h"
+#include "app/CWebFrame.h"
 #include "app/CWebManager.h"
 #include "app/MainFrameApi.h"
 #include "app/MainFrameMessages.h"
@@ -21,6 +22,7 @@
 #include "core/RecordPost.h"
 #include "core/TalUrl.h"
 #include "gui/CFavouritesMenu.h"
+#include "gui/CTalToolbar.h"
 #include "gui/CToolbarPanel.h"
 #include "gui/GUIStyle.h"
 #include "options/CTalOptionsDlg.h"
@@ -94,6 +96,8 @@ enum : int {
     CmdOptions = 3012,
     CmdFeeds = 3060,
     CmdCaptionFirst = 3447,
+    CmdRestoreAll = 3445,
+    CmdCascadeOwn = 3448,
     CmdMaximizeAll = 3591,
     CmdPopupAllow = 3592,
     CmdPopupBlockAll = 3593,
@@ -191,6 +195,14 @@ constexpr std::array<std::pair<int, int>, 6> PageRanges{{
     {3002, 3010},
     {3442, 3590},
     {5050, 5099},
+}};
+
+// Commands whose handlers are still to come (the open-address, session, FTP,
+// page-error, feedback and about dialogs, the side panels' own commands and
+// the options pages the sheet does not have yet): shown disabled, never run.
+constexpr std::array<int, 25> UnbuiltCommands{{
+    2002, 2004, 2005, 2044, 2104, 2249, 2255, 2256, 2257, 2258, 2259, 2671, 3060,
+    3596, 3598, 3603, 3606, 5003, 5004, 5013, 5021, 5022, 5023, 57664, 2672,
 }};
 
 // Page-content switches: the "on" command of each radio pair and its flag.
@@ -295,9 +307,14 @@ bool CMainFrame::OnCommandMessage(quint32 msg, WParam wParam, LParam lParam, LRe
     }
 }
 
+bool CMainFrame::IsCommandBuilt(int id)
+{
+    return std::find(UnbuiltCommands.cbegin(), UnbuiltCommands.cend(), id) == UnbuiltCommands.cend();
+}
+
 bool CMainFrame::OnCommand(int id)
 {
-    if (IsClosing())
+    if (IsClosing() || !IsCommandBuilt(id))
         return false;
     try {
         switch (RangeOf(id)) {
@@ -652,8 +669,16 @@ bool CMainFrame::OnOptionsCommand(int id)
 
 bool CMainFrame::OnTaskBarCommand(int id)
 {
-    if (id == 3443 || id == 3445 || id == 3446 || id == 3447 || id == 3449 || id == 3450 || id == 3448)
-        Send(WinMsgCom::TargetTaskPanel, quint32(id), 0, 0, WinMsgCom::ModeSendTimeout, WinMsgCom::DefaultTimeoutMs);
+    // Restoring every window ends the mode that would maximise each again.
+    if (id == CmdRestoreAll)
+        LeaveMaximizeAll();
+    // The vertical cascade is the cascade with the program's own placement.
+    const quint32 msg = id == CmdCascadeOwn ? quint32(MsgTaskCascade) : quint32(id);
+    const LParam ownPlacement = id == CmdCascadeOwn ? 1 : 0;
+    if (id == 3443 || id == CmdRestoreAll || id == 3446 || id == MsgTaskCascade || id == 3449 || id == 3450
+        || id == CmdCascadeOwn)
+        Send(WinMsgCom::TargetTaskPanel, msg, 0, ownPlacement, WinMsgCom::ModeSendTimeout,
+             WinMsgCom::DefaultTimeoutMs);
     return true;
 }
 
@@ -755,6 +780,12 @@ bool CMainFrame::OnToolbarButton(int id)
     case 5000:
         return OnCommand(CmdNewWindow);
     case 5001:
+        // Until the open-address dialog exists the button offers its menu.
+        if (!IsCommandBuilt(CmdOpenUrl)) {
+            if (m_toolbarPanel && m_toolbarPanel->GetToolbar())
+                OnToolbarDropDown(id, m_toolbarPanel->GetToolbar()->GetDropDownRect(id));
+            return true;
+        }
         return OnCommand(CmdOpenUrl);
     case 5002:
         return OnCommand(CmdSidePanels);
@@ -1045,10 +1076,26 @@ void CMainFrame::UpdateEnableStates()
     }
     for (const int id : {3449, 3450, int(CmdCaptionFirst)})
         EnableCommand(id, !IsCaptionsEnabled());
+    DisableUnbuiltCommands();
     if (!windows)
         return;
     CheckCommand(CmdSynchText, IsSynchText());
     CheckRadioCommand(CmdTextSmallest, CmdTextLargest, TextSizeCommandOf(GetProgramTextSize()));
+    // The window in front says what its page can do: back, forward, stop.
+    CWebManager::WebFrame active;
+    if (CWebManager::Instance().FindFrame(CWebManager::GetActiveWebWindowId(), active)) {
+        if (auto *frame = qobject_cast<CWebFrame *>(active.GetWindow()))
+            frame->PublishCommandStates();
+    }
+}
+
+void CMainFrame::DisableUnbuiltCommands()
+{
+    for (const int id : UnbuiltCommands)
+        EnableCommand(id, false);
+    // The Open button shares Open Address's id but still offers its menu.
+    if (m_toolbarPanel)
+        m_toolbarPanel->EnableCommandButton(5001, true);
 }
 
 bool CMainFrame::IsAlwaysOnTop() const

@@ -1,6 +1,8 @@
 #include "app/CMainFrame.h"
 
 #include "app/CLockController.h"
+#include "app/CTalFrame.h"
+#include "app/FramePlacement.h"
 #include "app/CWebManager.h"
 #include "app/MainFrameApi.h"
 #include "app/MainFrameMessages.h"
@@ -18,6 +20,8 @@
 #include "core/MessageIds.h"
 #include "core/RecordPost.h"
 #include "core/SiteIcon.h"
+#include "core/TalUrl.h"
+#include "core/TargetWindows.h"
 #include "gui/CToolbarPanel.h"
 #include "options/CTalOptionsDlg.h"
 #include "options/CWindowsOptionsPage.h"
@@ -34,6 +38,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 
 using Platform::Hwnd;
 using Platform::LParam;
@@ -76,6 +81,10 @@ constexpr int DesktopOptionsPage = 0;
 constexpr int ClosingWindowsText = 10002;
 // Commands switched with the frame captions.
 constexpr int CaptionCommands[] = {3449, 3450, 3447};
+// An address record for the address bar, through the bar container.
+constexpr quint32 AddressBarMessage = 2053;
+// Pixels a cascade steps beyond a caption's height.
+constexpr int CascadeStepMargin = 4;
 
 // Messages that answer their neutral value at once while the program exits.
 bool IsUnlessClosing(quint32 msg)
@@ -308,8 +317,10 @@ LResult CMainFrame::OnWebWindowClosed(LParam lParam)
     }
     UpdateUIState(2);
     handle->Release();
-    if (manager.GetFrameCount() == 0)
+    if (manager.GetFrameCount() == 0) {
         GetNextCascadePos(true);
+        ClearAddressBar();
+    }
     return 1;
 }
 
@@ -323,7 +334,17 @@ LResult CMainFrame::OnCloseAllWindows(quint32 keptId)
     PumpPendingMessages();
     UpdateUIState(2);
     GetNextCascadePos(true);
+    if (CWebManager::Instance().GetFrameCount() == 0)
+        ClearAddressBar();
     return 1;
+}
+
+// With no web window left the bar shows no address.
+void CMainFrame::ClearAddressBar()
+{
+    auto *empty = new WinMsgCom::TalUrl(true);
+    if (!Messenger::postMessage(GetToolbarPanelHwnd(), AddressBarMessage, 0, reinterpret_cast<LParam>(empty)))
+        empty->Release();
 }
 
 void CMainFrame::CloseAllWebWindows(quint32 exceptKey)
@@ -456,11 +477,15 @@ void CMainFrame::Relayout()
 
 LResult CMainFrame::OnCascade(bool ownPlacement)
 {
+    LeaveMaximizeAll();
     QMdiArea *desktop = GetMdiClient();
     if (!ownPlacement && !CWindowsOptionsPage::GetOptions().IsCaptionEnabled()) {
-        if (desktop)
-            desktop->cascadeSubWindows();
-        PumpPendingMessages();
+        if (!desktop)
+            return 1;
+        const QList<QMdiSubWindow *> windows = ArrangedWindows();
+        // Each window steps down by a caption, so every caption stays in reach.
+        const int step = desktop->style()->pixelMetric(QStyle::PM_TitleBarHeight) + CascadeStepMargin;
+        PlaceWindows(windows, FramePlacement::Cascade(desktop->viewport()->size(), int(windows.size()), step));
         return 1;
     }
     GetNextCascadePos(true);
@@ -490,28 +515,50 @@ void CMainFrame::CascadeFrame(QWidget *frameWindow, Hwnd frame)
 
 LResult CMainFrame::OnTile(bool vertical)
 {
+    LeaveMaximizeAll();
     QMdiArea *desktop = GetMdiClient();
     if (!desktop)
         return 1;
+    const QList<QMdiSubWindow *> windows = ArrangedWindows();
+    PlaceWindows(windows, FramePlacement::Tile(desktop->viewport()->size(), int(windows.size()), vertical));
+    return 1;
+}
+
+QList<QMdiSubWindow *> CMainFrame::ArrangedWindows() const
+{
     QList<QMdiSubWindow *> windows;
-    for (QMdiSubWindow *window : desktop->subWindowList()) {
-        if (window->isVisible() && !window->isMinimized())
+    QMdiArea *desktop = GetMdiClient();
+    if (!desktop)
+        return windows;
+    QMdiSubWindow *active = desktop->activeSubWindow();
+    for (QMdiSubWindow *window : desktop->subWindowList(QMdiArea::CreationOrder)) {
+        // A window minimised to the task bar is hidden and keeps its place.
+        if (window->isVisible() && !window->isMinimized() && window != active)
             windows.append(window);
     }
-    const QRect area = desktop->viewport()->rect();
-    const int count = int(windows.size());
-    for (int i = 0; i < count; ++i) {
+    if (active && active->isVisible() && !active->isMinimized())
+        windows.append(active);
+    return windows;
+}
+
+void CMainFrame::PlaceWindows(const QList<QMdiSubWindow *> &windows, const QList<QRect> &places)
+{
+    for (int i = 0; i < windows.size() && i < places.size(); ++i) {
         QMdiSubWindow *window = windows.at(i);
-        window->showNormal();
-        if (vertical) {
-            const int width = area.width() / count;
-            window->setGeometry(area.left() + i * width, area.top(), width, area.height());
+        if (auto *frame = qobject_cast<CTalFrame *>(window)) {
+            frame->PlaceNormal(places.at(i));
         } else {
-            const int height = area.height() / count;
-            window->setGeometry(area.left(), area.top() + i * height, area.width(), height);
+            window->showNormal();
+            window->setGeometry(places.at(i));
         }
+        window->raise();
     }
-    return 1;
+}
+
+void CMainFrame::LeaveMaximizeAll()
+{
+    if (IsMaximizeAllMode())
+        ToggleMaximizeAll();
 }
 
 LResult CMainFrame::OnRegisterView(WParam kind, LParam lParam)

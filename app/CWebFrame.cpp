@@ -71,6 +71,7 @@ constexpr int LastTextSizeCommand = 2248;
 constexpr int SynchTextCommand = 2243;
 constexpr int BackCommand = 3003;
 constexpr int ForwardCommand = 3004;
+constexpr int StopCommand = 3009;
 constexpr int RefreshAllCommand = 3006;
 // The bar container: entries of recently closed windows, and the band states.
 constexpr quint32 ClosedWindowMessage = 2163;
@@ -81,8 +82,12 @@ constexpr quint32 BandStateMessage = 2117;
 constexpr WParam SiteIconReport = 4;
 
 // Commands a web view alone can run: enabled in kind 12, disabled in kind 13.
+// (Page Errors, 2249, waits for its dialog.)
 constexpr int webViewCommands[] = {2010, 2014, 3008, 2024, 2016, 2012, 2013, 2019, 2020, 2021,
-                                   2022, 2023, 2243, 2244, 2245, 2246, 2247, 2248, 2249};
+                                   2022, 2023, 2243, 2244, 2245, 2246, 2247, 2248};
+
+// Page commands any view can run: home and refresh.
+constexpr int pageCommands[] = {3002, 3005};
 
 bool IsBlankOrInternal(const QString &url)
 {
@@ -304,12 +309,8 @@ void CWebFrame::OnActivated()
             const int size = GetProgramTextSize();
             if (size >= 1 && size <= 5)
                 CheckRadioCommand(FirstTextSizeCommand, LastTextSizeCommand, SynchTextCommand + size);
-            EnableCommand(BackCommand, m_canGoBack);
-            EnableCommand(ForwardCommand, m_canGoForward);
-        } else if (m_viewKind == CWebThread::KindFile) {
-            EnableCommand(BackCommand, false);
-            EnableCommand(ForwardCommand, false);
         }
+        PublishCommandStates();
         PublishIcon();
         SetTitle(m_title);
     } catch (...) {
@@ -424,12 +425,19 @@ void CWebFrame::ShowWndCaption()
     OnUpdateUI(CaptionCode, IsCaptionHidden() ? 0 : 1);
 }
 
-void CWebFrame::EnableViewCommands(bool web)
+void CWebFrame::PublishCommandStates()
 {
-    EnableCommand(BackCommand, web && m_canGoBack);
-    EnableCommand(ForwardCommand, web && m_canGoForward);
+    if (!IsActiveWebWindow() || IsClosing() || m_closed)
+        return;
+    const bool web = m_viewKind == CWebThread::KindWeb;
+    const bool view = web || m_viewKind == CWebThread::KindFile;
     for (const int id : webViewCommands)
         EnableCommand(id, web);
+    for (const int id : pageCommands)
+        EnableCommand(id, view);
+    EnableCommand(BackCommand, web && m_canGoBack);
+    EnableCommand(ForwardCommand, web && m_canGoForward);
+    EnableCommand(StopCommand, web && m_loading);
 }
 
 LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
@@ -438,17 +446,21 @@ LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
     case 0:
         m_viewKind = int(value);
         if (m_viewKind == CWebThread::KindWeb || m_viewKind == CWebThread::KindFile) {
-            EnableViewCommands(m_viewKind == CWebThread::KindWeb);
+            PublishCommandStates();
             return 1;
         }
         return m_viewKind == CWebThread::KindNone ? 1 : 0;
     case BackCommand:
         m_canGoBack = value == 1;
-        EnableCommand(BackCommand, m_canGoBack);
+        PublishCommandStates();
         return 1;
     case ForwardCommand:
         m_canGoForward = value == 1;
-        EnableCommand(ForwardCommand, m_canGoForward);
+        PublishCommandStates();
+        return 1;
+    case StopCommand:
+        m_loading = value == 1;
+        PublishCommandStates();
         return 1;
     case CaptionCode: {
         const bool show = value == 1;

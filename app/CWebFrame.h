@@ -86,6 +86,11 @@ public:
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
+    // Sets the bars' page commands by this window's page: what its view can
+    // run, whether it can go back or forward, whether it is loading. Only the
+    // active web window's states reach the bars.
+    void PublishCommandStates();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -108,7 +113,6 @@ private:
     void ShowFrame(Platform::WParam type, bool visible);
     void SetKindIcon(int kind);
     void PublishIcon();
-    void EnableViewCommands(bool web);
     bool IsActiveWebWindow() const;
     bool PostToThread(quint32 msg, Platform::WParam wParam = 0, Platform::LParam lParam = 0);
     // Hands a 2029 record (an address, or an FTP login for kind 13) to the thread.
@@ -127,6 +131,7 @@ private:
     QString m_title;
     bool m_canGoBack = false;
     bool m_canGoForward = false;
+    bool m_loading = false;
     bool m_destroyed = false;
     bool m_teardownStarted = false;
 };

@@ -43,6 +43,9 @@ constexpr int SessionFilterKind = 1;
 // Task panel: minimise every web window; cascade them (lParam 1: own placement).
 constexpr quint32 MinimizeAllMessage = 3443;
 constexpr quint32 CascadeMessage = 3447;
+// The main frame's refresh of the bars' states, and its kind for the enable states.
+constexpr quint32 UpdateStateMessage = 2064;
+constexpr Platform::WParam UpdateEnableStates = 2;
 
 } // namespace
 
@@ -116,6 +119,9 @@ bool CWebManager::AddFrame(const WebFrame &frame)
     entry.SetInUse(true);
     m_frames.emplace(entry.GetId(), entry);
     PublishCounts();
+    // The bars enable the page commands once the new window is counted.
+    if (const Platform::Hwnd main = GetMainFrameHwnd())
+        Platform::Messenger::postMessage(main, UpdateStateMessage, UpdateEnableStates, 0);
     return true;
 }
 

@@ -356,7 +356,10 @@ void CWebThread::threadMessageProc(quint32 msg, WParam wParam, LParam lParam)
             ShowView(KindNone, wParam, lParam);
             return;
         case MsgActivate:
-            if (QWidget *view = VisibleView())
+            // The web view brings the bars to its page (address, states) and takes the focus.
+            if (m_viewKind == KindWeb && m_webView)
+                m_webView->Activate();
+            else if (QWidget *view = VisibleView())
                 view->setFocus();
             UpdateUI();
             return;

@@ -2,6 +2,8 @@
 
 #include "options/CWindowsOptionsPage.h"
 
+#include <cmath>
+
 namespace FramePlacement {
 
 namespace {
@@ -96,6 +98,45 @@ Result PlaceForPage(const QSize &desktop, const QRect &frame, int cascadeX, cons
     if (dw >= options.width && (!request.newWindow || w == frame.width()))
         w = FitExtent(x, options.width, dw);
     return Placed(x, y, w, h);
+}
+
+QList<QRect> Cascade(const QSize &desktop, int count, int step)
+{
+    QList<QRect> places;
+    if (count < 1 || desktop.isEmpty())
+        return places;
+    step = qMax(1, step);
+    const QSize size(qMax(desktop.width() - (count - 1) * step, desktop.width() * 2 / 3),
+                     qMax(desktop.height() - (count - 1) * step, desktop.height() * 2 / 3));
+    const int steps = qMax(1, qMin((desktop.width() - size.width()) / step, (desktop.height() - size.height()) / step) + 1);
+    for (int i = 0; i < count; ++i) {
+        const int offset = (i % steps) * step;
+        places.append(QRect(QPoint(offset, offset), size));
+    }
+    return places;
+}
+
+QList<QRect> Tile(const QSize &desktop, int count, bool vertical)
+{
+    QList<QRect> places;
+    if (count < 1 || desktop.isEmpty())
+        return places;
+    // Lines are the columns of a vertical tiling, the rows of a horizontal one.
+    const int lines = count <= 3 ? count : int(std::ceil(std::sqrt(double(count))));
+    const int across = vertical ? desktop.width() : desktop.height();
+    const int along = vertical ? desktop.height() : desktop.width();
+    int placed = 0;
+    for (int line = 0; line < lines; ++line) {
+        const int inLine = count / lines + (line < count % lines ? 1 : 0);
+        const int start = line * (across / lines);
+        const int breadth = line == lines - 1 ? across - start : across / lines;
+        for (int cell = 0; cell < inLine; ++cell, ++placed) {
+            const int from = cell * (along / inLine);
+            const int length = cell == inLine - 1 ? along - from : along / inLine;
+            places.append(vertical ? QRect(start, from, breadth, length) : QRect(from, start, length, breadth));
+        }
+    }
+    return places;
 }
 
 } // namespace FramePlacement

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -49,5 +50,15 @@ Result PlaceFullHeight(const QSize &desktop, int x, const Options &options);
 // next cascade position's x.
 Result PlaceForPage(const QSize &desktop, const QRect &frame, int cascadeX, const PageRequest &request,
                     const Options &options);
+
+// The windows of a cascade, first to last (the last ends on top): each steps
+// `step` pixels down and right of the one before and all share one size, the
+// desktop less the steps but never under two thirds of it; when the steps
+// would leave the desktop they start again at its corner.
+QList<QRect> Cascade(const QSize &desktop, int count, int step);
+// The windows tiled over the whole desktop: vertical puts them side by side
+// in columns, otherwise one above the other in rows. Up to three windows
+// share one row or column; more make a grid of about as many columns as rows.
+QList<QRect> Tile(const QSize &desktop, int count, bool vertical);
 
 } // namespace FramePlacement

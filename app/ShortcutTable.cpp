@@ -16,6 +16,19 @@ enum : quint32 {
     MsgStopAll = 3010,
 };
 
+// The page commands of the active window that keys reach.
+enum : int {
+    CmdSaveAs = 2010,
+    CmdPrint = 2014,
+    CmdFind = 2024,
+    CmdHome = 3002,
+    CmdBack = 3003,
+    CmdForward = 3004,
+    CmdRefresh = 3005,
+    CmdAutoRefresh = 3008,
+    CmdStop = 3009,
+};
+
 constexpr int Letter(char c)
 {
     return VirtualKey::LetterA + (c - 'A');
@@ -102,6 +115,14 @@ Action ShortcutTable::CtrlKey(int key)
         return Command(2003);
     case Letter('W'):
         return Message(Kind::PostFrame, MsgCascade, 0, 1);
+    case Letter('F'):
+        return Command(CmdFind);
+    case Letter('P'):
+        return Command(CmdPrint);
+    case Letter('R'):
+        return Command(CmdRefresh);
+    case Letter('S'):
+        return Command(CmdSaveAs);
     default:
         return {};
     }
@@ -132,6 +153,12 @@ Action ShortcutTable::AltKey(int key)
         return Make(Kind::CloseAllWindows);
     case Letter('Z'):
         return Make(Kind::RefreshOnly);
+    case VirtualKey::Left:
+        return Command(CmdBack);
+    case VirtualKey::Right:
+        return Command(CmdForward);
+    case VirtualKey::Home:
+        return Command(CmdHome);
     default:
         return {};
     }
@@ -141,8 +168,11 @@ Action ShortcutTable::PlainKey(int key)
 {
     switch (key) {
     case VirtualKey::Escape:
+        return Command(CmdStop);
     case VirtualKey::F5:
+        return Command(CmdRefresh);
     case VirtualKey::F5 + 1:
+        return Command(CmdAutoRefresh);
     case VirtualKey::F5 + 2:
     case VirtualKey::F5 + 3:
         return Make(Kind::Claimed);

@@ -89,7 +89,8 @@ QString LeftTrimmed(const QString &text)
 
 bool IsUnrecorded(const QString &href)
 {
-    return href.isEmpty() || !WinMsgCom::IsRecordableUrl(href) || href.startsWith(QLatin1String("about:blank"));
+    return href.isEmpty() || !WinMsgCom::IsRecordableUrl(href) || href.startsWith(QLatin1String("about:blank"))
+        || href.size() > CAddressBar::MaxKeptLength;
 }
 
 } // namespace
@@ -298,14 +299,14 @@ void CAddressBar::AddUrl(WinMsgCom::TalUrl *url, bool select, bool atFront)
         // A password in the address is neither shown nor stored; the page
         // got it when it was opened.
         url->SetHref(Platform::UrlPassword::remove(url->GetHref()));
+        url->TrimHref();
         if (IsUnrecorded(url->GetHref())) {
             // The internal start page shows no text; another unrecorded
-            // address (a blank page) shows as it is.
+            // address (a blank page, a very long address) shows as it is.
             if (select)
                 m_combo->SetWindowText(url->GetHref().contains(StartPageName) ? QString() : url->GetHref());
             return;
         }
-        url->TrimHref();
         const QString href = url->GetHref();
         if (href.isEmpty())
             return;

@@ -61,6 +61,8 @@ public:
     static constexpr int MaxEntries = 500;
     static constexpr int KeptEntries = 250;
     static constexpr int DropDownRows = 10;
+    // Longer addresses are shown but not kept in the history.
+    static constexpr int MaxKeptLength = 1023;
 
     // Given the accepted address and whether a new window was asked for;
     // true when it took the address. Without a hook, or when it declines,

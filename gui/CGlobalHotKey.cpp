@@ -37,6 +37,9 @@ constexpr int Numpad(int n)
 
 bool IsAltKey(int key)
 {
+    // Back, forward and home.
+    if (IsOneOf(key, {VirtualKey::Left, VirtualKey::Right, VirtualKey::Home}))
+        return true;
     for (const char c : {'A', 'E', 'F', 'G', 'H', 'L', 'O', 'Q', 'T', 'V', 'W', 'X', 'Z'}) {
         if (key == Letter(c))
             return true;
@@ -50,7 +53,8 @@ bool IsCtrlKey(int key)
         return true;
     if ((key >= Digit(1) && key <= Digit(5)) || (key >= Numpad(1) && key <= Numpad(5)))
         return true;
-    for (const char c : {'B', 'D', 'E', 'G', 'H', 'I', 'M', 'N', 'O', 'W'}) {
+    // The page's keys (find, print, reload, save) come with the program's own.
+    for (const char c : {'B', 'D', 'E', 'F', 'G', 'H', 'I', 'M', 'N', 'O', 'P', 'R', 'S', 'W'}) {
         if (key == Letter(c))
             return true;
     }
@@ -116,5 +120,8 @@ bool TranslateGlobalHotKey(const QEvent *event)
     const Platform::Hwnd frame = GetMainFrameHwnd();
     if (frame == 0)
         return false;
-    return Platform::Messenger::postMessage(frame, Message::WM_USER_SHORTCUT, shortcut->wParam, shortcut->lParam);
+    const bool posted
+        = Platform::Messenger::postMessage(frame, Message::WM_USER_SHORTCUT, shortcut->wParam, shortcut->lParam);
+    // Esc stops the page and still reaches it, or the field being edited.
+    return posted && shortcut->wParam != Platform::WParam(VirtualKey::Escape);
 }

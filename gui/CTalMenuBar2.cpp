@@ -566,12 +566,12 @@ bool CTalMenuBar2::ShowFavoritesMenu(int leftX, int y, int rightX)
     return ShowMenuAway(menu, QPoint(leftX, y), rightX);
 }
 
-bool CTalMenuBar2::TrackPopupById(int id, const QPoint &position)
+bool CTalMenuBar2::TrackPopupById(int id, const QPoint &position, int rightX)
 {
     CTalMenu *menu = MenuById(id);
     if (!menu)
         return false;
-    return ShowMenuAway(menu, position, position.x());
+    return ShowMenuAway(menu, position, rightX < 0 ? position.x() : rightX);
 }
 
 bool CTalMenuBar2::AddFavorite(const WinMsgCom::CFileProperties *record)

@@ -71,7 +71,9 @@ public:
 
     bool OpenByAccessKey(int virtualKey);
     bool ShowFavoritesMenu(int leftX, int y, int rightX);
-    bool TrackPopupById(int id, const QPoint &position);
+    // Opens the menu at position (its top-left); in the right half of the
+    // screen its right edge goes to rightX instead (position's x when -1).
+    bool TrackPopupById(int id, const QPoint &position, int rightX = -1);
 
     bool AddFavorite(const WinMsgCom::CFileProperties *record);
     bool RenameFavorite(const WinMsgCom::CFileProperties *record);

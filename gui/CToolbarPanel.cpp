@@ -19,6 +19,7 @@
 #include <QBoxLayout>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QHash>
 #include <QMainWindow>
 #include <QMenu>
 
@@ -307,7 +308,8 @@ int CToolbarPanel::ShowDropDownMenu(int menuId, const QRect &buttonRect)
     if (!menuBar)
         return 0;
     // The menu posts the chosen command to the frame itself.
-    menuBar->TrackPopupById(menuId, buttonRect.bottomLeft());
+    // Under the button, ending at its right edge when opened to the left.
+    menuBar->TrackPopupById(menuId, QPoint(buttonRect.left(), buttonRect.top()), buttonRect.right());
     return 0;
 }
 
@@ -462,6 +464,30 @@ Platform::LResult CToolbarPanel::ToAddressBar(quint32 msg, Platform::WParam wPar
     return 0;
 }
 
+int CToolbarPanel::ButtonOfCommand(int id)
+{
+    // Menu commands that have a button of their own, and the button.
+    static const QHash<int, int> buttons{{2000, 5000}, {2002, 5001}, {2014, 5051}, {2020, 5058}, {2021, 5059},
+                                         {2022, 5060}, {2024, 5057}, {2043, 5002}, {2242, 5008}, {2256, 5003},
+                                         {2672, 5004}, {3002, 5052}, {3003, 5053}, {3004, 5054}, {3005, 5055},
+                                         {3009, 5056}};
+    return buttons.value(id, id);
+}
+
+bool CToolbarPanel::EnableCommandButton(int id, bool enable)
+{
+    const int button = ButtonOfCommand(id);
+    for (const int command : {id, button}) {
+        if (enable)
+            m_disabled.remove(command);
+        else
+            m_disabled.insert(command);
+    }
+    if (CTalToolbar *toolbar = GetToolbar())
+        toolbar->EnableButton(button, enable);
+    return true;
+}
+
 Platform::LResult CToolbarPanel::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
     try {
@@ -477,13 +503,7 @@ Platform::LResult CToolbarPanel::messageProc(quint32 msg, Platform::WParam wPara
         case BandStateMessage:
             return ToAddressBar(msg, wParam, lParam);
         case CommandStateMessage:
-            if (lParam)
-                m_disabled.remove(int(wParam));
-            else
-                m_disabled.insert(int(wParam));
-            if (CTalToolbar *toolbar = GetToolbar())
-                toolbar->EnableButton(int(wParam), lParam != 0);
-            return 1;
+            return EnableCommandButton(int(wParam), lParam != 0) ? 1 : 0;
         case MenuStyleMessage:
             if (CTalMenuBar2 *menuBar = GetMenuBar())
                 return menuBar->messageProc(msg, wParam, lParam);

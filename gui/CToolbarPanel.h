@@ -127,6 +127,10 @@ public:
     // The states the frame reports for the toolbar's buttons; a command
     // never reported is enabled and unchecked.
     bool IsCommandEnabled(int id) const { return !m_disabled.contains(id); }
+    // The toolbar button of a menu command (Back's is 5053); the id itself when it has none.
+    static int ButtonOfCommand(int id);
+    // Enables or disables the command and its button.
+    bool EnableCommandButton(int id, bool enable);
     void CheckButton(int id, bool check);
     bool IsButtonChecked(int id) const { return m_checked.contains(id); }
 

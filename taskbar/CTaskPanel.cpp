@@ -7,6 +7,7 @@
 #include "core/StatusMsg.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
+#include "platform/Messenger.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -29,6 +30,23 @@ constexpr quint32 WindowStatus = 2064;
 constexpr WParam SiteIconStatus = 1;
 constexpr WParam ClockOptionsStatus = 3;
 constexpr WParam ButtonPressedStatus = 4;
+
+// Commands on all windows, and the messages they become.
+enum : quint32 {
+    MinimizeAll = 3443,
+    RestoreAll = 3445,
+    CloseAll = 3446,
+    Cascade = 3447,
+    // As the menus name them: vertically is side by side, horizontally one above the other.
+    TileVertically = 3449,
+    TileHorizontally = 3450,
+    FrameMinimize = 2065,
+    FrameRestore = 2066,
+    MainCloseAll = 2018,
+    MainCascade = 2068,
+    MainTileVertically = 2069,
+    MainTileHorizontally = 2070,
+};
 } // namespace
 
 CTaskPanel::CTaskPanel(QWidget *parent) : QToolBar(parent)
@@ -85,6 +103,20 @@ LResult CTaskPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
         return OnFillWindowList(lParam);
     case WindowStatus:
         return OnWindowStatus(wParam, lParam);
+    case MinimizeAll:
+        PostToWindows(FrameMinimize);
+        return 1;
+    case RestoreAll:
+        PostToWindows(FrameRestore);
+        return 1;
+    case CloseAll:
+        return ToMainFrame(MainCloseAll, 0, 0, true) ? 1 : 0;
+    case Cascade:
+        return ToMainFrame(MainCascade, WParam(lParam), 0, false) ? 1 : 0;
+    case TileVertically:
+        return ToMainFrame(MainTileVertically, 0, 0, false) ? 1 : 0;
+    case TileHorizontally:
+        return ToMainFrame(MainTileHorizontally, 0, 0, false) ? 1 : 0;
     default:
         return 0;
     }
@@ -171,4 +203,22 @@ void CTaskPanel::ForgetActiveWhenEmpty()
 {
     if (m_windows.empty())
         SetActiveWebWindowId(0);
+}
+
+void CTaskPanel::PostToWindows(quint32 msg)
+{
+    // A copy: a window may close while the commands go out.
+    const std::vector<quint32> windows = m_windows;
+    for (const quint32 id : windows)
+        m_link.SendToView(id, msg, 0, 0, WinMsgCom::ModePost, 0);
+}
+
+bool CTaskPanel::ToMainFrame(quint32 msg, WParam wParam, LParam lParam, bool sent)
+{
+    const Platform::Hwnd frame = GetMainFrameHwnd();
+    if (!frame)
+        return false;
+    if (sent)
+        return Platform::Messenger::sendMessage(frame, msg, wParam, lParam) != 0;
+    return Platform::Messenger::postMessage(frame, msg, wParam, lParam);
 }

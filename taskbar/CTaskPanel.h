@@ -12,7 +12,8 @@ class QMainWindow;
 
 // The task bar at the foot of the main window: the window list and the
 // clock. For now it holds the active web window and the open web windows in
-// the order they came, and answers the frame's window-list request; the tabs
+// the order they came, runs the commands on all windows (minimise, restore,
+// close, cascade, tile) and answers the frame's window-list request; the tabs
 // themselves and the clock come later.
 class CTaskPanel : public QToolBar, public Platform::MessageReceiver
 {
@@ -34,7 +35,10 @@ public:
     // in lParam; null: all). 2125 fills the window list (a
     // WinMsgCom::TalUrlList in lParam) with the addresses of the open web
     // windows in that order and answers 1. 2064 takes the windows' status
-    // reports and releases their records.
+    // reports and releases their records. 3443 and 3445 minimise and restore
+    // every window; 3446 closes them all, 3447 cascades them (lParam 1: with
+    // the program's own placement), 3449 and 3450 tile them side by side and
+    // one above the other, through the main frame.
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
     // The ids of the windows listed, in order.
@@ -47,6 +51,10 @@ private:
     Platform::LResult OnFillWindowList(Platform::LParam lParam);
     Platform::LResult OnWindowStatus(Platform::WParam kind, Platform::LParam lParam);
     void ForgetActiveWhenEmpty();
+    // Posts msg to the frame of every listed window.
+    void PostToWindows(quint32 msg);
+    // The main frame receives msg; posted unless sent is set.
+    static bool ToMainFrame(quint32 msg, Platform::WParam wParam, Platform::LParam lParam, bool sent);
 
     std::vector<quint32> m_windows;
     // Finds each window's frame through the main frame's registry.

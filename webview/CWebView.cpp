@@ -62,7 +62,6 @@ constexpr int kBlockedUrlText = 10898;
 constexpr int kBlockedHintText = 10908;
 
 constexpr int kShortUrlLength = 80;
-constexpr int kMaxAddressLength = 1023;
 constexpr int kRefitPercent = 30;
 constexpr int kTextSizeSynchCommand = 2243;
 
@@ -232,6 +231,7 @@ void CWebView::OnCommandStateChange(int command, bool enable)
 void CWebView::OnDownloadBegin()
 {
     SetBusyAnimation(1);
+    PostCommandState(StopCommand, true);
     if (m_suspended)
         return;
     // The first real page of the window: a silent view shows no script
@@ -244,6 +244,11 @@ void CWebView::OnDownloadBegin()
         m_userInitiated = false;
     }
     m_secureReported = false;
+}
+
+void CWebView::OnDownloadComplete()
+{
+    PostCommandState(StopCommand, false);
 }
 
 void CWebView::OnNavigateComplete2(const QString &)
@@ -427,7 +432,8 @@ void CWebView::UpdateAddressBar(const TalUrl &record)
         return;
     auto *url = new TalUrl(true);
     const QString &href = record.GetHref();
-    if (!isInternal(href) && !href.isEmpty() && href.size() <= kMaxAddressLength)
+    // The bar shows every address; it keeps only those short enough for its history.
+    if (!isInternal(href))
         url->SetHref(href);
     url->SetLabel(record.GetLabel());
     url->SetDomain(record.GetDomain());
@@ -765,6 +771,7 @@ void CWebView::Activate()
     UpdatePageInfo();
     PostCommandState(BackCommand, m_backEnabled);
     PostCommandState(ForwardCommand, m_forwardEnabled);
+    PostCommandState(StopCommand, GetBusy());
     SetBusyAnimation(-1);
     SetSilent(false);
     const int size = IsSynchText() ? GetGlobalTextSize() : GetTextSize();

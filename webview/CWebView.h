@@ -186,6 +186,7 @@ protected:
     void OnProgressChange(int progress, int progressMax) override;
     void OnCommandStateChange(int command, bool enable) override;
     void OnDownloadBegin() override;
+    void OnDownloadComplete() override;
     void OnNavigateComplete2(const QString &url) override;
     void OnDocumentComplete(const QString &url) override;
     void OnNavigateError(const QString &url, const QString &frame, int statusCode, bool *cancel) override;
