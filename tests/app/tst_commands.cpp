@@ -138,6 +138,7 @@ private slots:
     void pageCommandsGoToTheActiveWindow();
     void checkForUpdatesWithoutLauncher();
     void uiStateWithoutWindows();
+    void unbuiltCommandsAreDisabled();
     void uiStateWithAWindow();
     void checkStatesFollowTheSettings();
     void shortcutTable_data();
@@ -330,7 +331,6 @@ void CommandsTest::commandsReachTheirHandlers_data()
     QTest::newRow("5016 button: maximize all") << 5016 << "maximize all" << QVariant(false) << QVariant(true) << 3591 << true;
     QTest::newRow("5002 button: side panels") << 5002 << "side panels" << QVariant(false) << QVariant(true) << 2043 << true;
     QTest::newRow("3012 options sheet") << 3012 << "options page" << QVariant(-1) << QVariant(0) << 0 << false;
-    QTest::newRow("3598 filter options") << 3598 << "options page" << QVariant(-1) << QVariant(9) << 0 << false;
     QTest::newRow("3620 options page 4") << 3620 << "options page" << QVariant(-1) << QVariant(4) << 0 << false;
     QTest::newRow("3605 check for updates") << 3605 << "launcher" << QVariant(QString()) << QVariant(QStringLiteral("1094/1095")) << 0 << false;
 }
@@ -398,6 +398,33 @@ void CommandsTest::uiStateWithoutWindows()
     for (const int id : {2008, 2025, 3011, 3591, 5000})
         QVERIFY2(!m_menuBar->enabled.contains(id), qPrintable(QString::number(id)));
     QVERIFY(m_frame->GetToolbarPanel()->IsCommandEnabled(5000));
+}
+
+// Commands whose dialog or panel is still to come are grey and run nothing:
+// no question, no page of another command.
+void CommandsTest::unbuiltCommandsAreDisabled()
+{
+    QVERIFY(AddWebWindow(904));
+    m_boxAnswer = IDYES;
+    m_menuBar->enabled.clear();
+    m_frame->UpdateUIState(2);
+    for (const int id : {2002, 2004, 2005, 2044, 2249, 2255, 2256, 2259, 2671, 3598, 3603, 3606}) {
+        QVERIFY2(m_menuBar->enabled.contains(id) && !m_menuBar->enabled.value(id), qPrintable(QString::number(id)));
+        QVERIFY2(!m_frame->OnCommand(id), qPrintable(QString::number(id)));
+    }
+    for (const int button : {5003, 5004, 5013, 5021, 5022, 5023})
+        QVERIFY2(!m_frame->GetToolbarPanel()->IsCommandEnabled(button), qPrintable(QString::number(button)));
+    // The Open button keeps its menu of the ways to open.
+    QVERIFY(m_frame->GetToolbarPanel()->IsCommandEnabled(5001));
+    // Their keys run nothing either.
+    for (const int letter : {'D', 'B', 'H', 'I', 'E', 'G'})
+        QVERIFY(m_frame->OnShortcut(17, VirtualKey::LetterA + (letter - 'A')));
+    QCOMPARE(m_frame->OnShortcut(WParam(VirtualKey::F1 + 1), 0), LResult(1));
+    QCoreApplication::processEvents();
+    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(!m_frame->GetOptionsDlg()->IsOpen());
+    QVERIFY(CMainFrame::IsCommandBuilt(3012));
+    QVERIFY(CMainFrame::IsCommandBuilt(2003));
 }
 
 void CommandsTest::uiStateWithAWindow()
@@ -472,6 +499,13 @@ void CommandsTest::shortcutTable_data()
     QTest::newRow("Ctrl+O open file") << 17 << a + 14 << Kind::Command << 0 << 2003;
     QTest::newRow("Ctrl+W cascade") << 17 << a + 22 << Kind::PostFrame << 2068 << 0;
     QTest::newRow("Ctrl+C is nothing") << 17 << a + 2 << Kind::None << 0 << 0;
+    QTest::newRow("Ctrl+F find in page") << 17 << a + 5 << Kind::Command << 0 << 2024;
+    QTest::newRow("Ctrl+P print") << 17 << a + 15 << Kind::Command << 0 << 2014;
+    QTest::newRow("Ctrl+R reload") << 17 << a + 17 << Kind::Command << 0 << 3005;
+    QTest::newRow("Ctrl+S save as") << 17 << a + 18 << Kind::Command << 0 << 2010;
+    QTest::newRow("Alt+Left back") << 18 << int(VirtualKey::Left) << Kind::Command << 0 << 3003;
+    QTest::newRow("Alt+Right forward") << 18 << int(VirtualKey::Right) << Kind::Command << 0 << 3004;
+    QTest::newRow("Alt+Home home page") << 18 << int(VirtualKey::Home) << Kind::Command << 0 << 3002;
     QTest::newRow("Alt+A address bar") << 18 << a << Kind::FocusAddressBar << 0 << 0;
     QTest::newRow("Alt+F file menu") << 18 << a + 5 << Kind::OpenMenu << 0 << 0;
     QTest::newRow("Alt+W window menu") << 18 << a + 22 << Kind::OpenMenu << 0 << 0;
@@ -480,8 +514,10 @@ void CommandsTest::shortcutTable_data()
     QTest::newRow("Alt+X close all") << 18 << a + 23 << Kind::CloseAllWindows << 0 << 0;
     QTest::newRow("Alt+Z refresh only") << 18 << a + 25 << Kind::RefreshOnly << 0 << 0;
     QTest::newRow("Alt+B is nothing") << 18 << a + 1 << Kind::None << 0 << 0;
-    QTest::newRow("Esc claimed") << int(VirtualKey::Escape) << 0 << Kind::Claimed << 0 << 0;
-    QTest::newRow("F5 claimed") << int(VirtualKey::F5) << 0 << Kind::Claimed << 0 << 0;
+    QTest::newRow("Esc stops the page") << int(VirtualKey::Escape) << 0 << Kind::Command << 0 << 3009;
+    QTest::newRow("F5 reloads the page") << int(VirtualKey::F5) << 0 << Kind::Command << 0 << 3005;
+    QTest::newRow("F6 auto refresh") << int(VirtualKey::F5) + 1 << 0 << Kind::Command << 0 << 3008;
+    QTest::newRow("F7 claimed") << int(VirtualKey::F5) + 2 << 0 << Kind::Claimed << 0 << 0;
     QTest::newRow("F8 claimed") << f1 + 7 << 0 << Kind::Claimed << 0 << 0;
     QTest::newRow("F1 help") << f1 << 0 << Kind::Command << 0 << 3600;
     QTest::newRow("F2 open address") << f1 + 1 << 0 << Kind::Command << 0 << 2002;

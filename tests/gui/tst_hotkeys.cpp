@@ -174,6 +174,15 @@ void HotKeysTest::globalShortcut_data()
     QTest::newRow("Ctrl+F1") << Kind::KeyDown << F1 << false << true << false << false << 0 << 0;
     QTest::newRow("Alt+F") << Kind::SysKeyDown << int('F') << true << false << false << true << 18 << int('F');
     QTest::newRow("Alt+Tab") << Kind::SysKeyDown << 0x09 << true << false << false << false << 0 << 0;
+    QTest::newRow("Alt+Left") << Kind::SysKeyDown << 0x25 << true << false << false << true << 18 << 0x25;
+    QTest::newRow("Alt+Home") << Kind::SysKeyDown << 0x24 << true << false << false << true << 18 << 0x24;
+    QTest::newRow("Alt+Up") << Kind::SysKeyDown << 0x26 << true << false << false << false << 0 << 0;
+    QTest::newRow("Ctrl+F") << Kind::KeyDown << int('F') << false << true << false << true << 17 << int('F');
+    QTest::newRow("Ctrl+R") << Kind::KeyDown << int('R') << false << true << false << true << 17 << int('R');
+    QTest::newRow("Ctrl+C stays the field's") << Kind::KeyDown << int('C') << false << true << false << false << 0
+                                              << 0;
+    QTest::newRow("Ctrl+Left stays the field's") << Kind::KeyDown << 0x25 << false << true << false << false << 0
+                                                 << 0;
     QTest::newRow("Ctrl+Alt+B arrives as key down") << Kind::KeyDown << int('B') << true << true << false << false << 0
                                                     << 0;
     QTest::newRow("Shift+F5") << Kind::KeyDown << F1 + 4 << false << false << true << true << 16 << 0x74;
@@ -214,6 +223,11 @@ void HotKeysTest::keyPressPostedToMainFrame()
     QTRY_COMPARE(frame.received.size(), 2);
     QCOMPARE(frame.received.at(0), (CGlobalHotKey::Shortcut{0x74, 0}));
     QCOMPARE(frame.received.at(1), (CGlobalHotKey::Shortcut{17, 0x62}));
+    // Esc stops the page and still goes on to it.
+    const QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QVERIFY(!TranslateGlobalHotKey(&escape));
+    QTRY_COMPARE(frame.received.size(), 3);
+    QCOMPARE(frame.received.at(2), (CGlobalHotKey::Shortcut{0x1B, 0}));
     CGlobalHotKey::SetMenuBarShown(false);
 }
 

@@ -1,0 +1,597 @@
+#include "app/CBrowserApplication.h"
+#include "app/CLockAppDlg.h"
+#include "app/CLockController.h"
+#include "app/CMainFrame.h"
+#include "app/CUnLockAppDlg.h"
+#include "app/CTalFrame.h"
+#include "app/CWebFrame.h"
+#include "app/CWebManager.h"
+#include "app/CWebThread.h"
+#include "app/MainFrameState.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/CTalGC.h"
+#include "core/ILauncherLink.h"
+#include "core/MaximizeAllMode.h"
+#include "gui/CAddressBar.h"
+#include "gui/CTalMenu.h"
+#include "gui/CTalMenuBar2.h"
+#include "gui/CTalToolbar.h"
+#include "gui/CToolBarButton.h"
+#include "gui/CToolbarPanel.h"
+#include "options/CGeneralOptionsPage.h"
+#include "options/CWindowsOptionsPage.h"
+#include "platform/Messenger.h"
+#include "taskbar/CTaskPanel.h"
+#include "tests/common/LocalHttpServer.h"
+#include "tests/common/TestHome.h"
+#include "tests/webview/WebEngineArgs.h"
+#include "webview/CBrowserWnd.h"
+#include "webview/CFindKeywordDlg.h"
+#include "webview/CWebView.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using Platform::LParam;
+using Platform::Messenger;
+using Platform::WParam;
+
+namespace {
+
+constexpr quint32 WmCommand = 0x0111;
+constexpr int LoadTimeoutMs = 30000;
+
+class FakeLauncher : public ILauncherLink
+{
+public:
+    int SendCommand(int, int, bool) override { return 1; }
+};
+
+// Runs the action on the next modal dialog of the type once it is up.
+template<typename Dialog>
+void WhenModal(QObject *context, std::function<void(Dialog *)> act)
+{
+    auto *poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, act] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(dialog);
+    });
+    poll->start(5);
+}
+
+void TypeAndConfirm(QDialog *dialog, const QString &password)
+{
+    QLineEdit *edit = dialog->findChild<QLineEdit *>();
+    edit->setText(password);
+    edit->setModified(true);
+    dialog->accept();
+}
+
+QByteArray Page(const QByteArray &title)
+{
+    return "<html><head><title>" + title + "</title></head><body><p>" + title + "</p></body></html>";
+}
+
+} // namespace
+
+// The web desktop in a person's hands: the real main window with real web
+// windows, driven by keys, clicks and the commands its menus post.
+class WorkspaceTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void maximiseAllThenNewWindows_data();
+    void maximiseAllThenNewWindows();
+    void arrange_data();
+    void arrange();
+    void arrangeMenuOpensAtItsButton();
+    void commandStatesFollowTheActiveWindow();
+    void commandStatesAfterLockAndUnlock();
+    void pageKeys();
+    void addressBarShowsTheActiveWindow();
+
+private:
+    QList<CWebFrame *> Frames() const;
+    CWebFrame *Active() const;
+    CWebFrame *NewWindowByKey();
+    CWebFrame *OpenWindow(const char *path);
+    void Load(CWebFrame *frame, const char *path);
+    bool MenuEnabled(int command) const;
+    bool ButtonEnabled(int command) const;
+    QWidget *PageWidget(CWebFrame *frame) const;
+    // True when no window activation happens while the queue is served again
+    // and again: frames that post each other work would go on activating.
+    bool ActivationSettles() const;
+    QRect DesktopArea() const { return m_frame->GetMdiClient()->viewport()->rect(); }
+    QString Url(const char *path) const { return m_server.url(QString::fromLatin1(path)).toString(); }
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<CMainFrame> m_frame;
+    FakeLauncher m_launcher;
+    LocalHttpServer m_server;
+};
+
+void WorkspaceTest::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    CRegistry::LoadPaths();
+    QVERIFY(Databases().InitDatabases());
+    QVERIFY(CRegistry::LoadEnvironment({}));
+    for (const char *path : {"/a", "/b", "/c"})
+        m_server.setResponse(path, 200, Page(path + 1));
+    QVERIFY(m_server.start());
+    SetAppExiting(false);
+    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::NoOpen);
+    m_frame = std::make_unique<CMainFrame>();
+    m_frame->SetLauncherLink(&m_launcher);
+    QVERIFY(m_frame->LoadFrame());
+    QCOMPARE(m_frame->StartupBuild(nullptr), int(CMainFrame::BuildDone));
+    m_frame->resize(1400, 1000);
+    m_frame->show();
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+}
+
+void WorkspaceTest::cleanupTestCase()
+{
+    SetAppExiting(true);
+    m_frame.reset();
+}
+
+void WorkspaceTest::init()
+{
+    SetMaximizeAllMode(false);
+    CWindowsOptionsPage::GetOptions().Reset();
+    m_frame->activateWindow();
+}
+
+void WorkspaceTest::cleanup()
+{
+    if (IsMaximizeAllMode())
+        m_frame->OnCommand(3591);
+    QList<QPointer<CWebFrame>> frames;
+    for (CWebFrame *frame : Frames())
+        frames.append(frame);
+    CTalGC::ObjectList closed;
+    CWebManager::Instance().CloseAllFrames(&closed, 0);
+    for (const QPointer<CWebFrame> &frame : std::as_const(frames)) {
+        if (frame)
+            Messenger::sendMessage(frame->handle(), CWebFrame::TeardownMessage, 0, 0);
+    }
+    for (const QPointer<CWebFrame> &frame : std::as_const(frames))
+        QTRY_VERIFY(!frame);
+    QCOMPARE(CWebManager::Instance().GetFrameCount(), 0);
+}
+
+QList<CWebFrame *> WorkspaceTest::Frames() const
+{
+    QList<CWebFrame *> frames;
+    for (const CWebManager::WebFrame &entry : CWebManager::Instance().GetFramesSnapshot())
+        frames.append(qobject_cast<CWebFrame *>(entry.GetWindow()));
+    return frames;
+}
+
+CWebFrame *WorkspaceTest::Active() const
+{
+    for (CWebFrame *frame : Frames()) {
+        if (frame && frame->GetWindowId() == CTaskPanel::GetActiveWebHandle())
+            return frame;
+    }
+    return nullptr;
+}
+
+QWidget *WorkspaceTest::PageWidget(CWebFrame *frame) const
+{
+    CWebView *view = frame && frame->Thread() ? frame->Thread()->WebView() : nullptr;
+    if (!view || !view->Browser())
+        return nullptr;
+    QWidget *browser = view->Browser();
+    return browser->focusProxy() ? browser->focusProxy() : browser;
+}
+
+// Ctrl+N typed where the focus is, as a person would.
+CWebFrame *WorkspaceTest::NewWindowByKey()
+{
+    const int before = CWebManager::Instance().GetFrameCount();
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_frame.get();
+    QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
+    if (!QTest::qWaitFor([&] { return CWebManager::Instance().GetFrameCount() == before + 1; }, LoadTimeoutMs))
+        return nullptr;
+    return Active();
+}
+
+CWebFrame *WorkspaceTest::OpenWindow(const char *path)
+{
+    CWebManager &manager = CWebManager::Instance();
+    const int before = manager.GetFrameCount();
+    if (!manager.OpenPath(Url(path), true) || manager.GetFrameCount() != before + 1)
+        return nullptr;
+    CWebFrame *frame = Active();
+    if (!frame || !QTest::qWaitFor([&] { return frame->Thread()->WebView()->GetLocationURL() == Url(path); },
+                                   LoadTimeoutMs))
+        return nullptr;
+    return frame;
+}
+
+void WorkspaceTest::Load(CWebFrame *frame, const char *path)
+{
+    QVERIFY(CWebManager::Instance().OpenPath(Url(path), false));
+    QTRY_COMPARE_WITH_TIMEOUT(frame->Thread()->WebView()->GetLocationURL(), Url(path), LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->Thread()->WebView()->GetBusy(), LoadTimeoutMs);
+}
+
+bool WorkspaceTest::MenuEnabled(int command) const
+{
+    CTalMenuBar2 *menuBar = m_frame->GetToolbarPanel()->GetMenuBar();
+    for (const int menu : {5100, 5101, 5102, 5104, 5208, 5107}) {
+        if (CTalMenu *popup = menuBar->MenuById(menu)) {
+            if (QAction *action = popup->FindCommand(command))
+                return action->isEnabled();
+        }
+    }
+    qWarning("no menu item %d", command);
+    return false;
+}
+
+bool WorkspaceTest::ButtonEnabled(int command) const
+{
+    CToolBarButton *button = m_frame->GetToolbarPanel()->GetToolbar()->ButtonOf(command);
+    return button && button->isEnabled();
+}
+
+bool WorkspaceTest::ActivationSettles() const
+{
+    QSignalSpy activated(m_frame->GetMdiClient(), &QMdiArea::subWindowActivated);
+    for (int round = 0; round < 20; ++round)
+        QCoreApplication::processEvents();
+    activated.clear();
+    for (int round = 0; round < 50; ++round)
+        QCoreApplication::processEvents();
+    return activated.isEmpty();
+}
+
+void WorkspaceTest::maximiseAllThenNewWindows_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("maximise all from the toolbar") << "toolbar";
+    QTest::newRow("maximise all from the menu") << "menu";
+    QTest::newRow("a window's own maximise button") << "own";
+}
+
+// Maximise, then new windows and Restore All, three times over: the
+// workspace keeps every window, shows the new ones and restores them.
+void WorkspaceTest::maximiseAllThenNewWindows()
+{
+    QFETCH(QString, how);
+    CWebFrame *first = OpenWindow("/a");
+    QVERIFY(first);
+    if (how == QLatin1String("toolbar")) {
+        CToolBarButton *button = m_frame->GetToolbarPanel()->GetToolbar()->ButtonOf(5016);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else if (how == QLatin1String("menu")) {
+        QVERIFY(Messenger::postMessage(m_frame->handle(), WmCommand, 3591, 0));
+    } else {
+        // A double click on the caption maximises the window the platform way.
+        const QPoint caption(first->width() / 2, first->style()->pixelMetric(QStyle::PM_TitleBarHeight) / 2);
+        QTest::mouseMove(first, caption);
+        QTest::mouseDClick(first, Qt::LeftButton, Qt::NoModifier, caption);
+    }
+    QTRY_COMPARE(first->GetState(), int(CTalFrame::StateMaximized));
+    QTRY_COMPARE(first->geometry(), DesktopArea());
+    QCOMPARE(IsMaximizeAllMode(), how != QLatin1String("own"));
+
+    for (int round = 1; round <= 3; ++round) {
+        CWebFrame *added = NewWindowByKey();
+        QVERIFY2(added, qPrintable(QStringLiteral("round %1").arg(round)));
+        QVERIFY(ActivationSettles());
+        QCOMPARE(Active(), added);
+        QVERIFY(added->isVisible());
+        QVERIFY(PageWidget(added) && PageWidget(added)->isVisible());
+        QVERIFY(!added->Thread()->WebView()->geometry().isEmpty());
+        if (IsMaximizeAllMode())
+            QTRY_COMPARE(added->geometry(), DesktopArea());
+        QCOMPARE(CWebManager::Instance().GetFrameCount(), round + 1);
+        // Nothing that was open went away.
+        for (CWebFrame *frame : Frames()) {
+            QVERIFY(frame && !frame->IsClosed());
+            QVERIFY(frame->isVisible());
+        }
+        // An address typed into the bar still opens in the active window.
+        Load(added, "/b");
+        QVERIFY(ActivationSettles());
+
+        QVERIFY(Messenger::postMessage(m_frame->handle(), WmCommand, 3445, 0));
+        for (CWebFrame *frame : Frames())
+            QTRY_COMPARE(frame->GetState(), int(CTalFrame::StateNormal));
+        QVERIFY(ActivationSettles());
+        QVERIFY(!IsMaximizeAllMode());
+        for (CWebFrame *frame : Frames()) {
+            QVERIFY(frame->isVisible());
+            QVERIFY2(frame->geometry() != DesktopArea(), qPrintable(QStringLiteral("%1 of %2, first %3")
+                                                                        .arg(Frames().indexOf(frame))
+                                                                        .arg(Frames().size())
+                                                                        .arg(frame == first)));
+        }
+        // Maximised again for the next round, the same way.
+        if (how == QLatin1String("own")) {
+            QVERIFY(Messenger::sendMessage(added->handle(), CTalFrame::SysCommandMessage, CTalFrame::SysMaximize, 0));
+            QTRY_COMPARE(added->geometry(), DesktopArea());
+        } else {
+            QVERIFY(Messenger::postMessage(m_frame->handle(), WmCommand, 3591, 0));
+            QTRY_VERIFY(IsMaximizeAllMode());
+            QTRY_COMPARE(Active()->geometry(), DesktopArea());
+        }
+        QVERIFY(ActivationSettles());
+    }
+}
+
+void WorkspaceTest::arrange_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("tile vertically from the menu: side by side") << "3449" << "columns";
+    QTest::newRow("tile horizontally from the menu: one above the other") << "3450" << "rows";
+    QTest::newRow("cascade from the menu") << "3447" << "cascade";
+    QTest::newRow("cascade with Ctrl+W") << "ctrl+w" << "cascade";
+}
+
+void WorkspaceTest::arrange()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, layout);
+    for (const char *path : {"/a", "/b", "/c"})
+        QVERIFY(OpenWindow(path));
+    if (how == QLatin1String("ctrl+w"))
+        QTest::keyClick(PageWidget(Active()), Qt::Key_W, Qt::ControlModifier);
+    else
+        QVERIFY(Messenger::postMessage(m_frame->handle(), WmCommand, WParam(how.toInt()), 0));
+
+    const QRect area = DesktopArea();
+    QList<QRect> places;
+    for (CWebFrame *frame : Frames())
+        places.append(frame->geometry());
+    const auto arranged = [&] {
+        places.clear();
+        for (CWebFrame *frame : Frames())
+            places.append(frame->geometry());
+        std::sort(places.begin(), places.end(),
+                  [](const QRect &a, const QRect &b) { return a.left() + a.top() < b.left() + b.top(); });
+        if (layout == QLatin1String("columns"))
+            return places.at(0) == QRect(0, 0, area.width() / 3, area.height())
+                && places.at(1) == QRect(area.width() / 3, 0, area.width() / 3, area.height())
+                && places.at(2).left() == 2 * (area.width() / 3) && places.at(2).right() == area.right();
+        if (layout == QLatin1String("rows"))
+            return places.at(0) == QRect(0, 0, area.width(), area.height() / 3)
+                && places.at(1) == QRect(0, area.height() / 3, area.width(), area.height() / 3)
+                && places.at(2).top() == 2 * (area.height() / 3) && places.at(2).bottom() == area.bottom();
+        // A cascade steps each window down and right, each big enough to read.
+        for (int i = 0; i < places.size(); ++i) {
+            if (!area.contains(places.at(i)) || places.at(i).width() < area.width() / 2
+                || places.at(i).height() < area.height() / 2)
+                return false;
+            if (i > 0 && (places.at(i).left() <= places.at(i - 1).left() || places.at(i).top() <= places.at(i - 1).top()))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY2(arranged(), qPrintable(QDebug::toString(places)));
+    // The active window ends on top of a cascade.
+    if (layout == QLatin1String("cascade"))
+        QCOMPARE(Active()->geometry(), places.last());
+    for (CWebFrame *frame : Frames())
+        QCOMPARE(frame->GetState(), int(CTalFrame::StateNormal));
+}
+
+// The toolbar's window menus open under their button, not a menu's width away.
+void WorkspaceTest::arrangeMenuOpensAtItsButton()
+{
+    QVERIFY(OpenWindow("/a"));
+    CToolBarButton *button = m_frame->GetToolbarPanel()->GetToolbar()->ButtonOf(5010);
+    QVERIFY(button);
+    QPointer<CTalMenu> menu = m_frame->GetToolbarPanel()->GetMenuBar()->MenuById(5219);
+    QVERIFY(menu);
+    // The menu runs its own loop: its place is taken, and it is closed, from inside.
+    auto seen = std::make_shared<QRect>();
+    auto *watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, [menu, seen, watch] {
+        if (!menu || !menu->isVisible())
+            return;
+        *seen = menu->geometry();
+        watch->stop();
+        menu->close();
+    });
+    watch->start(5);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(!seen->isNull());
+    watch->deleteLater();
+    const QRect buttonRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+    QVERIFY2(seen->left() <= buttonRect.right() && seen->right() >= buttonRect.left(),
+             qPrintable(QDebug::toString(*seen) + QDebug::toString(buttonRect)));
+    QVERIFY(qAbs(seen->top() - buttonRect.bottom()) <= 2);
+}
+
+void WorkspaceTest::commandStatesFollowTheActiveWindow()
+{
+    CWebFrame *first = OpenWindow("/a");
+    QVERIFY(first);
+    // The page in front sets the states once loaded: nothing behind or ahead.
+    QTRY_VERIFY(MenuEnabled(3005));
+    for (const int command : {3002, 3005, 2014, 2010, 2012, 2016, 2024})
+        QVERIFY2(MenuEnabled(command), qPrintable(QString::number(command)));
+    QTRY_VERIFY(!MenuEnabled(3009));
+    QVERIFY(!MenuEnabled(3003));
+    QVERIFY(!MenuEnabled(3004));
+    for (const int button : {5051, 5052, 5055})
+        QVERIFY2(ButtonEnabled(button), qPrintable(QString::number(button)));
+    QVERIFY(!ButtonEnabled(5053));
+    QVERIFY(!ButtonEnabled(5054));
+    QVERIFY(!ButtonEnabled(5056));
+
+    Load(first, "/b");
+    QTRY_VERIFY(MenuEnabled(3003));
+    QTRY_VERIFY(ButtonEnabled(5053));
+    QVERIFY(!MenuEnabled(3004));
+    QVERIFY(!ButtonEnabled(5054));
+    QVERIFY(!MenuEnabled(3009));
+
+    // Back from the page, with its key.
+    QTest::keyClick(PageWidget(first), Qt::Key_Left, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(first->Thread()->WebView()->GetLocationURL(), Url("/a"), LoadTimeoutMs);
+    QTRY_VERIFY(MenuEnabled(3004));
+    QTRY_VERIFY(!MenuEnabled(3003));
+    QVERIFY(ButtonEnabled(5054));
+    QVERIFY(!ButtonEnabled(5053));
+
+    // A new window has nothing behind or ahead; the first one keeps its own.
+    CWebFrame *second = NewWindowByKey();
+    QVERIFY(second);
+    QTRY_VERIFY(!MenuEnabled(3004));
+    QVERIFY(!MenuEnabled(3003));
+    QTRY_VERIFY(!MenuEnabled(3009));
+    QVERIFY(!ButtonEnabled(5054));
+    QVERIFY(!ButtonEnabled(5056));
+    m_frame->GetMdiClient()->setActiveSubWindow(first);
+    QTRY_COMPARE(Active(), first);
+    QTRY_VERIFY(MenuEnabled(3004));
+    QVERIFY(!MenuEnabled(3003));
+    QVERIFY(ButtonEnabled(5054));
+
+    // Forward, and a refresh of the bars changes nothing.
+    QVERIFY(Messenger::postMessage(m_frame->handle(), WmCommand, 3004, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(first->Thread()->WebView()->GetLocationURL(), Url("/b"), LoadTimeoutMs);
+    QTRY_VERIFY(MenuEnabled(3003));
+    QTRY_VERIFY(!MenuEnabled(3004));
+    m_frame->UpdateUIState(3);
+    QVERIFY(MenuEnabled(3003));
+    QVERIFY(!MenuEnabled(3004));
+    QTRY_VERIFY(!MenuEnabled(3009));
+}
+
+// Locking and unlocking refreshes every bar: the states stay the page's.
+void WorkspaceTest::commandStatesAfterLockAndUnlock()
+{
+    QVERIFY(OpenWindow("/a"));
+    QTRY_VERIFY(MenuEnabled(3005));
+    QTRY_VERIFY(!MenuEnabled(3009));
+    CLockController *lock = CLockController::Instance();
+    QVERIFY(lock);
+    auto prompted = std::make_shared<bool>(false);
+    WhenModal<CLockAppDlg>(this, [](CLockAppDlg *dialog) { TypeAndConfirm(dialog, QStringLiteral("secret")); });
+    WhenModal<CUnLockAppDlg>(this, [prompted](CUnLockAppDlg *dialog) {
+        *prompted = true;
+        TypeAndConfirm(dialog, QStringLiteral("secret"));
+    });
+    QTest::keyClick(m_frame.get(), Qt::Key_L, Qt::AltModifier);
+    QTRY_VERIFY(lock->IsLocked() || *prompted);
+    // Without a notification area the unlock prompt comes by itself.
+    if (!*prompted && !lock->UnlockDialog()->isVisible())
+        lock->UnlockApp(false);
+    QTRY_VERIFY(*prompted);
+    QTRY_VERIFY(!lock->IsLocked());
+    QTRY_VERIFY(m_frame->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(MenuEnabled(3005));
+    QVERIFY(!MenuEnabled(3003));
+    QVERIFY(!MenuEnabled(3004));
+    QVERIFY(!MenuEnabled(3009));
+    QVERIFY(!ButtonEnabled(5054));
+    QVERIFY(!ButtonEnabled(5056));
+}
+
+// Keys the menus show, typed into the page.
+void WorkspaceTest::pageKeys()
+{
+    CWebFrame *frame = OpenWindow("/a");
+    QVERIFY(frame);
+    Load(frame, "/b");
+    QWidget *page = PageWidget(frame);
+    QVERIFY(page);
+    page->setFocus();
+
+    const qsizetype requests = m_server.requestsFor("/b").size();
+    QTest::keyClick(page, Qt::Key_F5);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsFor("/b").size(), requests + 1, LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->Thread()->WebView()->GetBusy(), LoadTimeoutMs);
+
+    QTest::keyClick(page, Qt::Key_R, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsFor("/b").size(), requests + 2, LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->Thread()->WebView()->GetBusy(), LoadTimeoutMs);
+
+    QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->Thread()->WebView()->GetLocationURL(), Url("/a"), LoadTimeoutMs);
+    QTest::keyClick(page, Qt::Key_Right, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->Thread()->WebView()->GetLocationURL(), Url("/b"), LoadTimeoutMs);
+
+    // The find dialog may run its own loop: it is seen, and closed, from inside.
+    auto found = std::make_shared<bool>(false);
+    auto *watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, [found, watch] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *find = qobject_cast<CFindKeywordDlg *>(window);
+            if (!find || !find->isVisible())
+                continue;
+            *found = true;
+            watch->stop();
+            find->close();
+        }
+    });
+    watch->start(5);
+    QTest::keyClick(PageWidget(frame), Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(*found);
+    watch->deleteLater();
+}
+
+void WorkspaceTest::addressBarShowsTheActiveWindow()
+{
+    CAddressBar *bar = m_frame->GetToolbarPanel()->GetAddressBar();
+    QVERIFY(bar);
+    CWebFrame *first = OpenWindow("/a");
+    QVERIFY(first);
+    QTRY_COMPARE(bar->GetText(), CAddressBar::NormalizeUrl(Url("/a")));
+    QVERIFY(NewWindowByKey());
+    QTRY_COMPARE(bar->GetText(), QString());
+    m_frame->GetMdiClient()->setActiveSubWindow(first);
+    QTRY_COMPARE(bar->GetText(), CAddressBar::NormalizeUrl(Url("/a")));
+
+    // A long address is shown, though not kept in the bar's history.
+    const QString longPath = QStringLiteral("/a?") + QString(3000, QLatin1Char('x'));
+    m_server.setResponse(longPath.toLatin1(), 200, Page("long"));
+    QVERIFY(CWebManager::Instance().OpenPath(Url(longPath.toLatin1().constData()), false));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->GetText(), CAddressBar::NormalizeUrl(Url(longPath.toLatin1().constData())),
+                              LoadTimeoutMs);
+
+    // Alt+X closes every window: the bar is empty.
+    QTest::keyClick(m_frame.get(), Qt::Key_X, Qt::AltModifier);
+    QTRY_COMPARE(CWebManager::Instance().GetFrameCount(), 0);
+    QTRY_COMPARE(bar->GetText(), QString());
+}
+
+int main(int argc, char **argv)
+{
+    WebEngineArgs appArgs(argc, argv);
+    CBrowserApplication app(appArgs.Count(), appArgs.Values());
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    WorkspaceTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_workspace.moc"
