@@ -737,8 +737,9 @@ void CMainFrame::ToggleMaximizeAll()
             m_toolbarPanel->ShowMaximizeAllButtons(false);
         }
     }
+    // Every window gets its caption back, not only the first time the mode ends.
     if (!on && !captions)
-        Messenger::postMessage(handle(), MainFrameMessage::MsgFrameCaptions, WindowsOptionsChanged, 1);
+        SendToEveryWebFrame(MainFrameMessage::MsgCommandState, WindowsOptionsChanged, 1, false);
     SavePopupControlOptions();
     QApplication::restoreOverrideCursor();
 }

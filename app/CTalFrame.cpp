@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QEvent>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
@@ -274,10 +275,15 @@ void CTalFrame::SetCaptionShown(bool shown)
     if (frameless == !shown)
         return;
     const bool visible = isVisible();
+    QMdiArea *desktop = mdiArea();
+    const bool active = desktop && desktop->activeSubWindow() == this;
     setWindowFlag(Qt::FramelessWindowHint, !shown);
-    // Changing the flags hides a child widget; it comes back as it was.
+    // Changing the flags hides a child widget; it comes back as it was, and
+    // the active window stays the active one.
     if (visible)
         show();
+    if (active && desktop->activeSubWindow() != this)
+        desktop->setActiveSubWindow(this);
 }
 
 bool CTalFrame::SysCommand(int command)

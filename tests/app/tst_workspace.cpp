@@ -30,11 +30,18 @@
 #include "webview/CFindKeywordDlg.h"
 #include "webview/CWebView.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPageSetupDialog>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -105,6 +112,8 @@ private slots:
     void commandStatesFollowTheActiveWindow();
     void commandStatesAfterLockAndUnlock();
     void pageKeys();
+    void pageFileCommands_data();
+    void pageFileCommands();
     void addressBarShowsTheActiveWindow();
 
 private:
@@ -149,10 +158,14 @@ void WorkspaceTest::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
 }
 
+// The program's own closing road, to the end of the frame.
 void WorkspaceTest::cleanupTestCase()
 {
-    SetAppExiting(true);
-    m_frame.reset();
+    QPointer<CMainFrame> frame(m_frame.release());
+    QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
+    frame->CloseOrHide(true, false, true);
+    QTRY_VERIFY_WITH_TIMEOUT(!destroyed.isEmpty(), 10000);
+    QTRY_VERIFY(frame.isNull());
 }
 
 void WorkspaceTest::init()
@@ -325,6 +338,7 @@ void WorkspaceTest::maximiseAllThenNewWindows()
         QVERIFY(!IsMaximizeAllMode());
         for (CWebFrame *frame : Frames()) {
             QVERIFY(frame->isVisible());
+            QVERIFY(!frame->IsCaptionHidden());
             QVERIFY2(frame->geometry() != DesktopArea(), qPrintable(QStringLiteral("%1 of %2, first %3")
                                                                         .arg(Frames().indexOf(frame))
                                                                         .arg(Frames().size())
@@ -419,6 +433,8 @@ void WorkspaceTest::arrangeMenuOpensAtItsButton()
         menu->close();
     });
     watch->start(5);
+    // The pointer is on the button, as a person's is when clicking it.
+    QCursor::setPos(button->mapToGlobal(button->rect().center()));
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY(!seen->isNull());
     watch->deleteLater();
@@ -450,7 +466,7 @@ void WorkspaceTest::commandStatesFollowTheActiveWindow()
     QTRY_VERIFY(ButtonEnabled(5053));
     QVERIFY(!MenuEnabled(3004));
     QVERIFY(!ButtonEnabled(5054));
-    QVERIFY(!MenuEnabled(3009));
+    QTRY_VERIFY(!MenuEnabled(3009));
 
     // Back from the page, with its key.
     QTest::keyClick(PageWidget(first), Qt::Key_Left, Qt::AltModifier);
@@ -557,6 +573,66 @@ void WorkspaceTest::pageKeys()
     QTest::keyClick(PageWidget(frame), Qt::Key_F, Qt::ControlModifier);
     QTRY_VERIFY(*found);
     watch->deleteLater();
+}
+
+void WorkspaceTest::pageFileCommands_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("save as, Ctrl+S") << "save";
+    QTest::newRow("print to a PDF file, Ctrl+P") << "print";
+    QTest::newRow("print preview, from the menu") << "preview";
+    QTest::newRow("page setup, from the menu") << "setup";
+}
+
+// The File menu's page commands are there with a page and do their work.
+void WorkspaceTest::pageFileCommands()
+{
+    QFETCH(QString, how);
+    CWebFrame *frame = OpenWindow("/a");
+    QVERIFY(frame);
+    for (const int command : {2010, 2012, 2014, 2016})
+        QTRY_VERIFY2(MenuEnabled(command), qPrintable(QString::number(command)));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(how == QLatin1String("print") ? QStringLiteral("page.pdf")
+                                                                        : QStringLiteral("page.html"));
+    // The dialogs run their own loops: each is answered from inside.
+    auto shown = std::make_shared<QString>();
+    auto *watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, [shown, watch, file] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        watch->stop();
+        if (auto *save = qobject_cast<QFileDialog *>(modal)) {
+            *shown = QStringLiteral("save");
+            save->selectFile(file);
+            // Accepted as its Save button does.
+            QMetaObject::invokeMethod(save, "accept");
+        } else if (auto *print = qobject_cast<QPrintDialog *>(modal)) {
+            *shown = QStringLiteral("print");
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(file);
+            // Past the dialog's reading of its own fields, which would choose a printer.
+            print->QDialog::done(QDialog::Accepted);
+        } else {
+            *shown = qobject_cast<QPrintPreviewDialog *>(modal) ? QStringLiteral("preview")
+                : qobject_cast<QPageSetupDialog *>(modal)       ? QStringLiteral("setup")
+                                                                : QString::fromLatin1(modal->metaObject()->className());
+            static_cast<QDialog *>(modal)->reject();
+        }
+    });
+    watch->start(5);
+    QWidget *page = PageWidget(frame);
+    if (how == QLatin1String("save"))
+        QTest::keyClick(page, Qt::Key_S, Qt::ControlModifier);
+    else if (how == QLatin1String("print"))
+        QTest::keyClick(page, Qt::Key_P, Qt::ControlModifier);
+    else
+        QVERIFY(Messenger::postMessage(m_frame->handle(), WmCommand, how == QLatin1String("preview") ? 2016 : 2012, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(*shown, how, LoadTimeoutMs);
+    watch->deleteLater();
+    if (how == QLatin1String("save") || how == QLatin1String("print"))
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > 0, LoadTimeoutMs);
 }
 
 void WorkspaceTest::addressBarShowsTheActiveWindow()

@@ -225,8 +225,8 @@ void MenusTest::defaultItemsTextAndShortcut_data()
     QTest::newRow("print") << 2014 << "Print..." << "Ctrl+P";
     QTest::newRow("find") << 2024 << "Find in Page..." << "Ctrl+F";
     QTest::newRow("lock") << 2007 << "Lock Taliro Pro" << "Alt+L";
-    QTest::newRow("back: ctrl with a named key") << 3003 << "Back" << "Ctrl+Left";
-    QTest::newRow("home") << 3002 << "Home Page" << "Ctrl+Home";
+    QTest::newRow("back: alt with a named key") << 3003 << "Back" << "Alt+Left";
+    QTest::newRow("home") << 3002 << "Home Page" << "Alt+Home";
     QTest::newRow("refresh") << 3005 << "Refresh" << "F5";
     QTest::newRow("refresh all") << 3006 << "Refresh All Windows" << "Shift+F5";
     QTest::newRow("stop") << 3009 << "Stop" << "Esc";
