@@ -1084,7 +1084,7 @@ void CMainFrame::UpdateEnableStates()
     CheckRadioCommand(CmdTextSmallest, CmdTextLargest, TextSizeCommandOf(GetProgramTextSize()));
     // The window in front says what its page can do: back, forward, stop.
     CWebManager::WebFrame active;
-    if (CWebManager::Instance().FindFrame(CWebManager::GetActiveWebWindowId(), active)) {
+    if (CWebManager::Instance().FindFrame(ActiveWebWindowId(), active)) {
         if (auto *frame = qobject_cast<CWebFrame *>(active.GetWindow()))
             frame->PublishCommandStates();
     }

@@ -2,16 +2,17 @@
 #include "app/CLockAppDlg.h"
 #include "app/CLockController.h"
 #include "app/CMainFrame.h"
-#include "app/CUnLockAppDlg.h"
 #include "app/CTalFrame.h"
+#include "app/CUnLockAppDlg.h"
 #include "app/CWebFrame.h"
 #include "app/CWebManager.h"
 #include "app/CWebThread.h"
-#include "app/MainFrameState.h"
+#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalGC.h"
 #include "core/ILauncherLink.h"
+#include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
 #include "gui/CAddressBar.h"
 #include "gui/CTalMenu.h"
@@ -22,7 +23,6 @@
 #include "options/CGeneralOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
-#include "taskbar/CTaskPanel.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/WebEngineArgs.h"
@@ -204,7 +204,7 @@ QList<CWebFrame *> WorkspaceTest::Frames() const
 CWebFrame *WorkspaceTest::Active() const
 {
     for (CWebFrame *frame : Frames()) {
-        if (frame && frame->GetWindowId() == CTaskPanel::GetActiveWebHandle())
+        if (frame && frame->GetWindowId() == ActiveWebWindowId())
             return frame;
     }
     return nullptr;
