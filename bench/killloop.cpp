@@ -54,6 +54,8 @@ struct Tally
     int kills = 0;
     int restartsWithWindow = 0;
     int restartsWithoutWindow = 0;
+    // Starts handed to the launcher that was left running, which started no browser.
+    int startsLost = 0;
     int losses = 0;
     int plaintextLeft = 0;
 };
@@ -155,7 +157,7 @@ private:
     void killBrowser();
     void settle();
 
-    bool cleanSession(int round);
+    bool cleanSession(int round, Tally *tally);
     void killRound(int round, Kind kind);
     void verify(int round, Kind kind, bool hadWindow);
 
@@ -267,7 +269,7 @@ void KillLoop::settle()
         killBrowser();
 }
 
-bool KillLoop::cleanSession(int round)
+bool KillLoop::cleanSession(int round, Tally *tally)
 {
     const QString marker = QStringLiteral("/marker-%1-%2").arg(m_seed).arg(round);
     const QString url = QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(marker);
@@ -276,9 +278,11 @@ bool KillLoop::cleanSession(int round)
     if (m_launcher && m_launcher->state() != QProcess::NotRunning) {
         // A launcher left running by the kill: this start hands over to it.
         QProcess::execute(bin(QStringLiteral("talirolaunch")), {url});
-        window = waitForWindow(built);
-        if (!window)
-            out << "  the start handed over to the running launcher built no window" << Qt::endl;
+        window = waitFor([&] { return count(QStringLiteral("main frame built")) > built; }, 30000);
+        if (!window && tally) {
+            ++tally->startsLost;
+            out << "  the start handed over to the launcher left running started no browser" << Qt::endl;
+        }
     }
     if (!window) {
         closeCleanly();
@@ -450,22 +454,23 @@ int KillLoop::run()
     QElapsedTimer clock;
     clock.start();
     out << "seed " << m_seed << ", " << m_kills << " kills, data folder " << m_dataFolder << Qt::endl;
-    cleanSession(0);
+    cleanSession(0, nullptr);
     for (int round = 1; round <= m_kills; ++round) {
         const Kind kind = Kind((round - 1) % KindCount);
         killRound(round, kind);
         // The restart after the kill is the next completed session.
-        const bool window = cleanSession(round);
+        const bool window = cleanSession(round, &m_tally[kind]);
         verify(round, kind, window);
     }
 
     int losses = 0;
-    out << Qt::endl << "| kind | kills | restarts with window | without | loss events | plaintext left |" << Qt::endl
-        << "|---|---|---|---|---|---|" << Qt::endl;
+    out << Qt::endl
+        << "| kind | kills | restarts with window | without | starts lost | loss events | plaintext left |" << Qt::endl
+        << "|---|---|---|---|---|---|---|" << Qt::endl;
     for (int kind = 0; kind < KindCount; ++kind) {
         const Tally &t = m_tally[kind];
         out << "| " << kKindNames[kind] << " | " << t.kills << " | " << t.restartsWithWindow << " | "
-            << t.restartsWithoutWindow << " | " << t.losses << " | " << t.plaintextLeft << " |" << Qt::endl;
+            << t.restartsWithoutWindow << " | " << t.startsLost << " | " << t.losses << " | " << t.plaintextLeft << " |" << Qt::endl;
         losses += t.losses;
     }
     out << Qt::endl << "markers saved and checked: " << m_saved.size() << ", sessions whose marker was not saved: "
