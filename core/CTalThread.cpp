@@ -107,6 +107,8 @@ int CTalThread::exitInstance()
     try {
         code = ExitInstance();
     } catch (...) {
+        // The hidden window goes whatever the ending did.
+        ProcessWndProcException(std::current_exception(), 0);
     }
     CloseDummyWindow();
     return code;
@@ -121,7 +123,10 @@ void CTalThread::threadMessageProc(quint32 msg, Platform::WParam wParam, Platfor
     OnThreadMessage(msg, wParam, lParam);
 }
 
-void CTalThread::threadMessageException(std::exception_ptr, quint32) {}
+void CTalThread::threadMessageException(std::exception_ptr error, quint32 msg)
+{
+    ProcessWndProcException(error, msg);
+}
 
 void CTalThread::processWindowException(std::exception_ptr error, quint32 msg)
 {

@@ -64,13 +64,15 @@ void MessageThread::run()
     try {
         runLoop = initInstance();
     } catch (...) {
-        qWarning("A worker thread's start raised an exception; the thread ends");
+        // The thread ends without its loop.
+        processWindowException(std::current_exception(), 0);
     }
     if (runLoop)
         exec();
     try {
         exitInstance();
     } catch (...) {
+        processWindowException(std::current_exception(), 0);
     }
     destroyThreadId();
 }

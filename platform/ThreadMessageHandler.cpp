@@ -2,8 +2,7 @@
 
 #include "platform/MessageDelivery.h"
 #include "platform/MessageTable.h"
-
-#include <QDebug>
+#include "platform/Messenger.h"
 
 namespace Platform {
 
@@ -31,9 +30,9 @@ void ThreadMessageHandler::destroyThreadId()
     m_delivery = nullptr;
 }
 
-void ThreadMessageHandler::threadMessageException(std::exception_ptr, quint32 msg)
+void ThreadMessageHandler::threadMessageException(std::exception_ptr error, quint32 msg)
 {
-    qWarning("Thread message %u raised an exception; discarded", msg);
+    Messenger::reportException(error, msg);
 }
 
 } // namespace Platform

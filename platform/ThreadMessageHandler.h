@@ -28,7 +28,8 @@ public:
 
     virtual void threadMessageProc(quint32 msg, WParam wParam, LParam lParam) = 0;
 
-    // An exception escaped threadMessageProc; by default it is discarded with a warning.
+    // An exception escaped threadMessageProc; by default it goes to
+    // Messenger's exception handler, as a window procedure's does.
     virtual void threadMessageException(std::exception_ptr error, quint32 msg);
 
 private:

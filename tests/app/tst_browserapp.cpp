@@ -8,6 +8,7 @@
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
 #include "platform/Registry.h"
+#include "platform/ThreadMessageHandler.h"
 #include "tests/common/TestHome.h"
 
 #include <QtTest>
@@ -35,6 +36,19 @@ public:
     int received = 0;
 };
 
+// The same as a message context on the main thread (a web window's thread).
+class ThreadReceiver : public Platform::ThreadMessageHandler
+{
+public:
+    void threadMessageProc(quint32 msg, Platform::WParam, Platform::LParam) override
+    {
+        if (msg == 7)
+            throw std::runtime_error("handler failed on purpose");
+        ++received;
+    }
+    int received = 0;
+};
+
 } // namespace
 
 class BrowserAppTest : public QObject
@@ -54,6 +68,7 @@ private slots:
     void pumpCodeServesPendingMessage();
     void withoutLauncherEndsQuietly();
     void priorityMessageOnMainThread();
+    void handlerExceptionLoggedAndProgramGoesOn_data();
     void handlerExceptionLoggedAndProgramGoesOn();
     void terminationSignalReported();
 
@@ -261,15 +276,31 @@ void BrowserAppTest::priorityMessageOnMainThread()
     QTRY_COMPARE(app.GetThreadPriority(), 2);
 }
 
+void BrowserAppTest::handlerExceptionLoggedAndProgramGoesOn_data()
+{
+    QTest::addColumn<bool>("threadMessage");
+    QTest::newRow("window message") << false;
+    QTest::newRow("thread message") << true;
+}
+
 void BrowserAppTest::handlerExceptionLoggedAndProgramGoesOn()
 {
+    QFETCH(bool, threadMessage);
     CBrowserApp app;
     app.InitInstance();
     Receiver receiver;
     receiver.createHandle();
-    QVERIFY(Platform::Messenger::postMessage(receiver.handle(), 7, 0, 0));
-    QVERIFY(Platform::Messenger::postMessage(receiver.handle(), 1, 0, 0));
-    QTRY_COMPARE(receiver.received, 1);
+    ThreadReceiver context;
+    const Platform::ThreadId contextId = context.createThreadId();
+    if (threadMessage) {
+        QVERIFY(Platform::Messenger::postThreadMessage(contextId, 7, 0, 0));
+        QVERIFY(Platform::Messenger::postThreadMessage(contextId, 1, 0, 0));
+        QTRY_COMPARE(context.received, 1);
+    } else {
+        QVERIFY(Platform::Messenger::postMessage(receiver.handle(), 7, 0, 0));
+        QVERIFY(Platform::Messenger::postMessage(receiver.handle(), 1, 0, 0));
+        QTRY_COMPARE(receiver.received, 1);
+    }
     QFile log(Platform::dataPath(u"errorlog.txt"_s));
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(log.readAll().constData()),

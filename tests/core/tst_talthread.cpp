@@ -98,7 +98,7 @@ class TalThreadTest : public QObject
 private slots:
     void windowExceptionIsLoggedAndThreadGoesOn();
     void stopRequestAndAutoDelete();
-    void threadMessageExceptionIsDiscarded();
+    void threadMessageExceptionIsLoggedAndThreadGoesOn();
     void logLineFormat_data();
     void logLineFormat();
     void logKeepsTheRunAndStopsWhenClosing();
@@ -158,7 +158,7 @@ void TalThreadTest::stopRequestAndAutoDelete()
     QVERIFY(!results.pumpAfterQuit.load());
 }
 
-void TalThreadTest::threadMessageExceptionIsDiscarded()
+void TalThreadTest::threadMessageExceptionIsLoggedAndThreadGoesOn()
 {
     TestHome home;
     const int before = ErrorLog::Lines().size();
@@ -171,7 +171,9 @@ void TalThreadTest::threadMessageExceptionIsDiscarded()
     QTRY_VERIFY(thread.IsStopRequested());
     QCOMPARE(thread.threadMessages.load(), 2);
     QCOMPARE(thread.stops.load(), 1);
-    QCOMPARE(ErrorLog::Lines().size(), before);
+    const QStringList lines = ReadLog(home.dataFolder());
+    QCOMPARE(lines.size(), before + 1);
+    QVERIFY(lines.last().endsWith(u" =>  : thread message failure"_qs));
 }
 
 void TalThreadTest::logLineFormat_data()
