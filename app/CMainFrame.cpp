@@ -14,6 +14,7 @@
 #include "core/CRegistry.h"
 #include "core/CTalGC.h"
 #include "core/CTalMonitor.h"
+#include "core/ErrorLog.h"
 #include "core/LauncherLink.h"
 #include "core/LoadExternalInfo.h"
 #include "core/MainFrameState.h"
@@ -380,12 +381,8 @@ bool CMainFrame::PumpPendingMessages()
 {
     if (IsAppExiting())
         return false;
-    try {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    } catch (...) {
-        return false;
-    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     return !IsAppExiting();
 }
 
@@ -396,32 +393,28 @@ bool CMainFrame::IsClosing() const
 
 LResult CMainFrame::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
-    try {
-        if (msg == Platform::TimerMessage) {
-            if (wParam == MainTimerId)
-                OnMainTimer();
-            return 0;
-        }
-        if (msg == MsgCollectorEnded) {
-            // A collector that ends while nothing closes belongs to an
-            // earlier frame; only the closing frame goes with its collector.
-            if (!IsAppExiting())
-                return 0;
-            DestroyWindow();
-            return 1;
-        }
-        if (msg == MsgAutoExit) {
-            SetAutoExit(int(lParam));
-            return 1;
-        }
-        if (msg == MsgIdleSave)
-            return OnIdleSave();
-        if (LResult result = 0; OnCommandMessage(msg, wParam, lParam, result))
-            return result;
-        return OnProgramMessage(msg, wParam, lParam);
-    } catch (...) {
+    if (msg == Platform::TimerMessage) {
+        if (wParam == MainTimerId)
+            OnMainTimer();
         return 0;
     }
+    if (msg == MsgCollectorEnded) {
+        // A collector that ends while nothing closes belongs to an
+        // earlier frame; only the closing frame goes with its collector.
+        if (!IsAppExiting())
+            return 0;
+        DestroyWindow();
+        return 1;
+    }
+    if (msg == MsgAutoExit) {
+        SetAutoExit(int(lParam));
+        return 1;
+    }
+    if (msg == MsgIdleSave)
+        return OnIdleSave();
+    if (LResult result = 0; OnCommandMessage(msg, wParam, lParam, result))
+        return result;
+    return OnProgramMessage(msg, wParam, lParam);
 }
 
 int CMainFrame::Invoke(int, int code, void *)
@@ -687,7 +680,8 @@ void CMainFrame::CloseWebWindows()
     try {
         OnProgramMessage(MsgCloseAll, 0, 0);
     } catch (...) {
-        // Closing goes on whatever a web window did.
+        // Closing goes on whatever a web window did; the error is kept.
+        WriteErrorLog(std::current_exception(), false, QString());
     }
 }
 

@@ -316,76 +316,72 @@ bool CMainFrame::OnCommand(int id)
 {
     if (IsClosing() || !IsCommandBuilt(id))
         return false;
-    try {
-        switch (RangeOf(id)) {
-        case Range::None: {
-            // Page commands belong to the active web window.
-            const Hwnd frame = ActiveWebFrameHwnd();
-            return frame && Messenger::postMessage(frame, WmCommand, WParam(id), 0);
+    switch (RangeOf(id)) {
+    case Range::None: {
+        // Page commands belong to the active web window.
+        const Hwnd frame = ActiveWebFrameHwnd();
+        return frame && Messenger::postMessage(frame, WmCommand, WParam(id), 0);
+    }
+    case Range::Window:
+        return OnWindowCommand(id);
+    case Range::BarView:
+        if (OnBarViewCommand(id))
+            RefreshAfterBarCommand();
+        return true;
+    case Range::Favourites:
+        return OnFavouritesCommand(id);
+    case Range::Claimed:
+        return true;
+    case Range::RecentHistory:
+        return OnRecentHistoryCommand(id);
+    case Range::Options:
+        return OnOptionsCommand(id);
+    case Range::TaskBar:
+        return OnTaskBarCommand(id);
+    case Range::MaximizeAllPopup:
+        return OnMaximizeAllPopupCommand(id);
+    case Range::Help:
+        return OnHelpCommand(id);
+    case Range::Restart:
+        m_restartRequested = true;
+        CloseOrHide(true, false, true);
+        return true;
+    case Range::Repair:
+        m_repairRequested = true;
+        CloseOrHide(true, false, true);
+        return true;
+    case Range::OptionsPage4:
+        OnRunCommand(CmdPopupOptions, 4);
+        return true;
+    case Range::DesktopProperties:
+        OnDesktopProperties(2, 0);
+        return true;
+    case Range::Tray:
+        if (CLockController *lock = CLockController::Instance())
+            lock->OnCommand(id);
+        return true;
+    case Range::ToolbarButton:
+        OnToolbarButton(id);
+        PumpPendingMessages();
+        return true;
+    case Range::LinkEntry:
+        if (m_toolbarPanel)
+            OpenInNewWindow(m_toolbarPanel->GetLinkUrl(id));
+        return true;
+    case Range::FavouritesMenuItem:
+        if (m_toolbarPanel) {
+            const QString url = m_toolbarPanel->GetFavouritesUrl(id);
+            if (!url.isEmpty())
+                OpenUrlText(url);
         }
-        case Range::Window:
-            return OnWindowCommand(id);
-        case Range::BarView:
-            if (OnBarViewCommand(id))
-                RefreshAfterBarCommand();
-            return true;
-        case Range::Favourites:
-            return OnFavouritesCommand(id);
-        case Range::Claimed:
-            return true;
-        case Range::RecentHistory:
-            return OnRecentHistoryCommand(id);
-        case Range::Options:
-            return OnOptionsCommand(id);
-        case Range::TaskBar:
-            return OnTaskBarCommand(id);
-        case Range::MaximizeAllPopup:
-            return OnMaximizeAllPopupCommand(id);
-        case Range::Help:
-            return OnHelpCommand(id);
-        case Range::Restart:
-            m_restartRequested = true;
-            CloseOrHide(true, false, true);
-            return true;
-        case Range::Repair:
-            m_repairRequested = true;
-            CloseOrHide(true, false, true);
-            return true;
-        case Range::OptionsPage4:
-            OnRunCommand(CmdPopupOptions, 4);
-            return true;
-        case Range::DesktopProperties:
-            OnDesktopProperties(2, 0);
-            return true;
-        case Range::Tray:
-            if (CLockController *lock = CLockController::Instance())
-                lock->OnCommand(id);
-            return true;
-        case Range::ToolbarButton:
-            OnToolbarButton(id);
-            PumpPendingMessages();
-            return true;
-        case Range::LinkEntry:
-            if (m_toolbarPanel)
-                OpenInNewWindow(m_toolbarPanel->GetLinkUrl(id));
-            return true;
-        case Range::FavouritesMenuItem:
-            if (m_toolbarPanel) {
-                const QString url = m_toolbarPanel->GetFavouritesUrl(id);
-                if (!url.isEmpty())
-                    OpenUrlText(url);
-            }
-            return true;
-        case Range::StartPage:
-            OpenInNewWindow(GetLangString(TextStartUrl));
-            return true;
-        case Range::About:
-            if (m_hooks.showAbout)
-                m_hooks.showAbout();
-            return true;
-        }
-    } catch (...) {
-        return false;
+        return true;
+    case Range::StartPage:
+        OpenInNewWindow(GetLangString(TextStartUrl));
+        return true;
+    case Range::About:
+        if (m_hooks.showAbout)
+            m_hooks.showAbout();
+        return true;
     }
     return false;
 }
@@ -840,58 +836,54 @@ void CMainFrame::SwitchPanel(const QString &panel, bool showFirst)
 
 LResult CMainFrame::OnRunCommand(int command, LParam argument)
 {
-    try {
-        switch (command) {
-        case CmdExit:
-            CloseOrHide(true, false, true);
-            break;
-        case CmdSaveSession:
-            // Saving a session as a named file comes with the session commands.
-            if (argument)
-                reinterpret_cast<WinMsgCom::TalUrlList *>(argument)->Release();
-            break;
-        case CmdSearchBar: {
-            const bool enabled = !(m_hooks.isWebSearchDisabled && m_hooks.isWebSearchDisabled());
-            if (m_toolbarPanel)
-                m_toolbarPanel->ShowBand(CToolbarPanel::QuickSearchBand, enabled, true);
-            if (m_searchPanel && m_searchPanel->isVisible() && !enabled) {
-                m_searchPanel->FadeOut();
-                PumpPendingMessages();
-            }
-            CheckCommand(CmdSearchBar, enabled);
-            break;
+    switch (command) {
+    case CmdExit:
+        CloseOrHide(true, false, true);
+        break;
+    case CmdSaveSession:
+        // Saving a session as a named file comes with the session commands.
+        if (argument)
+            reinterpret_cast<WinMsgCom::TalUrlList *>(argument)->Release();
+        break;
+    case CmdSearchBar: {
+        const bool enabled = !(m_hooks.isWebSearchDisabled && m_hooks.isWebSearchDisabled());
+        if (m_toolbarPanel)
+            m_toolbarPanel->ShowBand(CToolbarPanel::QuickSearchBand, enabled, true);
+        if (m_searchPanel && m_searchPanel->isVisible() && !enabled) {
+            m_searchPanel->FadeOut();
+            PumpPendingMessages();
         }
-        case 3011:
-            break;
-        case CmdMaximizeAll:
-            ToggleMaximizeAll();
-            break;
-        case CmdPopupOptions:
-            OpenOptionsPage(int(argument));
-            break;
-        case CmdRestart:
-            SetImmediateDestruction(false);
-            m_restartRequested = true;
-            CloseOrHide(true, false, true);
-            break;
-        case CmdSessionsAs:
-            break;
-        case CmdFeedsButton: {
-            const bool feedsActive = m_hooks.activePanel && m_hooks.activePanel() == QLatin1String("rss");
-            if (argument == 1 && !feedsActive)
-                MakePanelPresent(QStringLiteral("rss"), PanelSelectCommand);
-            else if (argument != 1 && feedsActive)
-                MakePanelPresent(QStringLiteral("favorites"), PanelSelectCommand);
-            break;
-        }
-        default:
-            OnCommand(command);
-            break;
-        }
-        return 1;
-    } catch (...) {
-        return 0;
+        CheckCommand(CmdSearchBar, enabled);
+        break;
     }
+    case 3011:
+        break;
+    case CmdMaximizeAll:
+        ToggleMaximizeAll();
+        break;
+    case CmdPopupOptions:
+        OpenOptionsPage(int(argument));
+        break;
+    case CmdRestart:
+        SetImmediateDestruction(false);
+        m_restartRequested = true;
+        CloseOrHide(true, false, true);
+        break;
+    case CmdSessionsAs:
+        break;
+    case CmdFeedsButton: {
+        const bool feedsActive = m_hooks.activePanel && m_hooks.activePanel() == QLatin1String("rss");
+        if (argument == 1 && !feedsActive)
+            MakePanelPresent(QStringLiteral("rss"), PanelSelectCommand);
+        else if (argument != 1 && feedsActive)
+            MakePanelPresent(QStringLiteral("favorites"), PanelSelectCommand);
+        break;
+    }
+    default:
+        OnCommand(command);
+        break;
+    }
+    return 1;
 }
 
 LResult CMainFrame::OnShortcut(WParam keyClass, LParam key)
@@ -901,11 +893,7 @@ LResult CMainFrame::OnShortcut(WParam keyClass, LParam key)
         return 0;
     if (!m_toolbarPanel || !m_toolbarPanel->IsBandVisible(CToolbarPanel::MenuBand))
         return 0;
-    try {
-        return OnShortcutKey(keyClass, key) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    return OnShortcutKey(keyClass, key) ? 1 : 0;
 }
 
 bool CMainFrame::OnShortcutKey(WParam keyClass, LParam key)
@@ -999,23 +987,19 @@ void CMainFrame::UpdateUIState(int kind)
     if (IsClosing() || m_updatingUI)
         return;
     m_updatingUI = true;
-    try {
-        if (CWebManager::Instance().GetFrameCount() > 0) {
-            // The busy picture follows the page in front, so a refresh of the
-            // bars never starts it while nothing loads.
-            Send(WinMsgCom::TargetToolbarPanel, MsgBusy, 0, IsActivePageBusy() ? 1 : 0, WinMsgCom::ModePost, 0);
-        } else {
-            Send(WinMsgCom::TargetToolbarPanel, MsgBusy, 0, 0, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
-            Send(WinMsgCom::TargetToolbarPanel, MsgBandState, CToolbarPanel::SiteIconReport, 0, WinMsgCom::ModeSend,
-                 WinMsgCom::DefaultTimeoutMs);
-        }
-        if (kind == 1 || kind == 3)
-            UpdateCheckStates();
-        if (kind == 2 || kind == 3)
-            UpdateEnableStates();
-    } catch (...) {
-        // A bar that failed keeps its last states.
+    if (CWebManager::Instance().GetFrameCount() > 0) {
+        // The busy picture follows the page in front, so a refresh of the
+        // bars never starts it while nothing loads.
+        Send(WinMsgCom::TargetToolbarPanel, MsgBusy, 0, IsActivePageBusy() ? 1 : 0, WinMsgCom::ModePost, 0);
+    } else {
+        Send(WinMsgCom::TargetToolbarPanel, MsgBusy, 0, 0, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+        Send(WinMsgCom::TargetToolbarPanel, MsgBandState, CToolbarPanel::SiteIconReport, 0, WinMsgCom::ModeSend,
+             WinMsgCom::DefaultTimeoutMs);
     }
+    if (kind == 1 || kind == 3)
+        UpdateCheckStates();
+    if (kind == 2 || kind == 3)
+        UpdateEnableStates();
     m_updatingUI = false;
 }
 

@@ -188,11 +188,7 @@ LResult CMainFrame::OnProgramMessage(quint32 msg, WParam wParam, LParam lParam)
         ReleaseRecord(msg, wParam, lParam);
         return NeutralResult(msg);
     }
-    try {
-        return HandleProgramMessage(msg, wParam, lParam);
-    } catch (...) {
-        return NeutralResult(msg);
-    }
+    return HandleProgramMessage(msg, wParam, lParam);
 }
 
 LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lParam)

@@ -344,12 +344,7 @@ void CTalFrame::SnapToDesktop()
 
 Platform::LResult CTalFrame::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
-    try {
-        return HandleMessage(msg, wParam, lParam);
-    } catch (const std::exception &) {
-        // A failed handler leaves the window state as far as it got.
-        return 0;
-    }
+    return HandleMessage(msg, wParam, lParam);
 }
 
 Platform::LResult CTalFrame::HandleMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)

@@ -300,21 +300,18 @@ void CWebFrame::OnActivated()
     if (IsClosing() || m_closed)
         return;
     const quint32 id = quint32(GetWindowId());
-    try {
-        CTalFrame::OnActivated();
-        SetActiveWebWindowId(id);
-        PostToThread(ActivateViewMessage);
-        if (m_viewKind == CWebThread::KindWeb) {
-            CheckCommand(SynchTextCommand, IsSynchText());
-            const int size = GetProgramTextSize();
-            if (size >= 1 && size <= 5)
-                CheckRadioCommand(FirstTextSizeCommand, LastTextSizeCommand, SynchTextCommand + size);
-        }
-        PublishCommandStates();
-        PublishIcon();
-        SetTitle(m_title);
-    } catch (...) {
+    CTalFrame::OnActivated();
+    SetActiveWebWindowId(id);
+    PostToThread(ActivateViewMessage);
+    if (m_viewKind == CWebThread::KindWeb) {
+        CheckCommand(SynchTextCommand, IsSynchText());
+        const int size = GetProgramTextSize();
+        if (size >= 1 && size <= 5)
+            CheckRadioCommand(FirstTextSizeCommand, LastTextSizeCommand, SynchTextCommand + size);
     }
+    PublishCommandStates();
+    PublishIcon();
+    SetTitle(m_title);
     SetActiveWebWindowId(id);
 }
 
@@ -728,11 +725,7 @@ bool CWebFrame::eventFilter(QObject *watched, QEvent *event)
 
 LResult CWebFrame::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
-    try {
-        return HandleMessage(msg, wParam, lParam);
-    } catch (...) {
-        return 0;
-    }
+    return HandleMessage(msg, wParam, lParam);
 }
 
 LResult CWebFrame::HandleMessage(quint32 msg, WParam wParam, LParam lParam)

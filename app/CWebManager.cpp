@@ -94,16 +94,12 @@ int CWebManager::Invoke(int, int, void *)
 
 quint32 CWebManager::CreateNewWindowFrame(bool requestFlag, int)
 {
-    try {
-        if (IsWindowLimitReached(0, true) || !m_maker)
-            return 0;
-        WebFrame made;
-        if (!m_maker->CreateNewWindowFrame(requestFlag, made) || !RegisterMade(made))
-            return 0;
-        return made.GetId();
-    } catch (...) {
+    if (IsWindowLimitReached(0, true) || !m_maker)
         return 0;
-    }
+    WebFrame made;
+    if (!m_maker->CreateNewWindowFrame(requestFlag, made) || !RegisterMade(made))
+        return 0;
+    return made.GetId();
 }
 
 bool CWebManager::RegisterMade(const WebFrame &made)
@@ -127,55 +123,48 @@ bool CWebManager::AddFrame(const WebFrame &frame)
 
 bool CWebManager::RemoveFrame(quint32 id, CTalGC::Object *entry)
 {
-    try {
-        const auto found = m_frames.find(id);
-        if (found == m_frames.end())
-            return false;
-        GetWebHandle()->SetId(id);
-        if (!QueryWebHandle(GetWebHandle()) || !entry)
-            return false;
-        entry->SetId(id);
-        entry->SetWindow(GetWebHandle()->GetFrameHwnd());
-        entry->SetExpired(false);
-        m_frames.erase(found);
-        PublishCounts();
-        return true;
-    } catch (...) {
+    const auto found = m_frames.find(id);
+    if (found == m_frames.end())
         return false;
-    }
+    GetWebHandle()->SetId(id);
+    if (!QueryWebHandle(GetWebHandle()) || !entry)
+        return false;
+    entry->SetId(id);
+    entry->SetWindow(GetWebHandle()->GetFrameHwnd());
+    entry->SetExpired(false);
+    m_frames.erase(found);
+    PublishCounts();
+    return true;
 }
 
 bool CWebManager::CloseAllFrames(CTalGC::ObjectList *closed, quint32 keptId)
 {
     if (!closed || m_frames.empty())
         return false;
-    try {
-        std::vector<quint32> gone;
-        for (const quint32 id : GetFrameIds()) {
-            if (id == keptId)
-                continue;
-            GetWebHandle()->SetId(id);
-            // A window the main frame no longer knows has gone; its entry goes too.
-            if (!QueryWebHandle(GetWebHandle())) {
-                gone.push_back(id);
-            } else {
-                CTalGC::Object work;
-                work.SetId(id);
-                work.SetWindow(GetWebHandle()->GetFrameHwnd());
-                work.SetExpired(false);
-                Platform::Messenger::sendMessage(work.GetWindow(), Message::WM_USER_CLOSE_WINDOW, 0, CloseSilently);
-                closed->Insert(work, -1);
-            }
-            PumpPending();
+    std::vector<quint32> gone;
+    for (const quint32 id : GetFrameIds()) {
+        if (id == keptId)
+            continue;
+        GetWebHandle()->SetId(id);
+        // A window the main frame no longer knows has gone; its entry goes too.
+        if (!QueryWebHandle(GetWebHandle())) {
+            gone.push_back(id);
+        } else {
+            CTalGC::Object work;
+            work.SetId(id);
+            work.SetWindow(GetWebHandle()->GetFrameHwnd());
+            work.SetExpired(false);
+            Platform::Messenger::sendMessage(work.GetWindow(), Message::WM_USER_CLOSE_WINDOW, 0, CloseSilently);
+            closed->Insert(work, -1);
         }
-        for (const CTalGC::Object &entry : std::as_const(*closed).GetList()) {
-            if (entry.GetId() != keptId)
-                m_frames.erase(quint32(entry.GetId()));
-        }
-        for (const quint32 id : gone)
-            m_frames.erase(id);
-    } catch (...) {
+        PumpPending();
     }
+    for (const CTalGC::Object &entry : std::as_const(*closed).GetList()) {
+        if (entry.GetId() != keptId)
+            m_frames.erase(quint32(entry.GetId()));
+    }
+    for (const quint32 id : gone)
+        m_frames.erase(id);
     PublishCounts();
     return true;
 }
@@ -220,19 +209,15 @@ bool CWebManager::OpenUrl(TalUrl *url, bool newWindow)
 {
     if (IsAppExiting() || !url)
         return false;
-    try {
-        m_workUrl.Copy(*url);
-        if (IsWindowLimitReached(0, false))
-            return false;
-        if (!m_frames.empty() && !newWindow) {
-            return PostToActiveWindow(NavigateUrl, WinMsgCom::NewTextRecord(m_workUrl.GetHref()));
-        }
-        // Only a window that was really made counts as opened.
-        WebFrame made;
-        return m_maker && m_maker->CreateFrame(m_workUrl, made) && RegisterMade(made);
-    } catch (...) {
+    m_workUrl.Copy(*url);
+    if (IsWindowLimitReached(0, false))
         return false;
+    if (!m_frames.empty() && !newWindow) {
+        return PostToActiveWindow(NavigateUrl, WinMsgCom::NewTextRecord(m_workUrl.GetHref()));
     }
+    // Only a window that was really made counts as opened.
+    WebFrame made;
+    return m_maker && m_maker->CreateFrame(m_workUrl, made) && RegisterMade(made);
 }
 
 bool CWebManager::LookUpActiveWindow()
@@ -243,57 +228,45 @@ bool CWebManager::LookUpActiveWindow()
 
 bool CWebManager::OpenUrlItem(TalUrl *url, bool newWindow)
 {
-    try {
-        OpenUrl(url, newWindow);
-        PumpPending();
-        return true;
-    } catch (...) {
-        return false;
-    }
+    OpenUrl(url, newWindow);
+    PumpPending();
+    return true;
 }
 
 bool CWebManager::OpenPath(const QString &text, bool newWindow)
 {
-    try {
-        // A session that lists a session file navigates to it rather than
-        // opening it, so a session that names itself cannot recurse forever.
-        const bool sessionFile = text.endsWith(CSessionFile::Extension(), Qt::CaseInsensitive)
-            && QFileInfo(text).isFile();
-        if (sessionFile && !m_openingSession)
-            return OpenSessionFile(text, nullptr);
-        TalUrl url;
-        url.SetHref(text);
-        if (!OpenUrl(&url, newWindow))
-            return false;
-        PumpPending();
-        return true;
-    } catch (...) {
+    // A session that lists a session file navigates to it rather than
+    // opening it, so a session that names itself cannot recurse forever.
+    const bool sessionFile = text.endsWith(CSessionFile::Extension(), Qt::CaseInsensitive)
+        && QFileInfo(text).isFile();
+    if (sessionFile && !m_openingSession)
+        return OpenSessionFile(text, nullptr);
+    TalUrl url;
+    url.SetHref(text);
+    if (!OpenUrl(&url, newWindow))
         return false;
-    }
+    PumpPending();
+    return true;
 }
 
 bool CWebManager::OpenFtpLogin(FtpLogin *login)
 {
     if (!login)
         return false;
-    try {
-        if (IsWindowLimitReached(0, false)) {
-            login->Release();
-            return false;
-        }
-        if (!m_frames.empty() && !login->IsOpenNewWindow())
-            return PostToActiveWindow(NavigateFtpLogin, login);
-        WebFrame made;
-        if (!m_maker) {
-            login->Release();
-            return true;
-        }
-        if (m_maker->CreateFtpFrame(login, made))
-            RegisterMade(made);
-        return true;
-    } catch (...) {
+    if (IsWindowLimitReached(0, false)) {
+        login->Release();
         return false;
     }
+    if (!m_frames.empty() && !login->IsOpenNewWindow())
+        return PostToActiveWindow(NavigateFtpLogin, login);
+    WebFrame made;
+    if (!m_maker) {
+        login->Release();
+        return true;
+    }
+    if (m_maker->CreateFtpFrame(login, made))
+        RegisterMade(made);
+    return true;
 }
 
 bool CWebManager::OpenFtpLoginDialog(const FtpLogin *login)
@@ -301,20 +274,15 @@ bool CWebManager::OpenFtpLoginDialog(const FtpLogin *login)
     if (m_loginDialogBusy || !m_maker)
         return false;
     m_loginDialogBusy = true;
-    bool opened = false;
-    try {
-        auto *chosen = new FtpLogin(true);
-        if (m_maker->ShowFtpLoginDialog(login, *chosen) == 1) {
-            opened = OpenFtpLogin(chosen);
-            if (opened)
-                PumpPending();
-        } else {
-            chosen->Release();
-        }
-    } catch (...) {
-        opened = false;
+    const auto notBusy = qScopeGuard([this] { m_loginDialogBusy = false; });
+    auto *chosen = new FtpLogin(true);
+    if (m_maker->ShowFtpLoginDialog(login, *chosen) != 1) {
+        chosen->Release();
+        return false;
     }
-    m_loginDialogBusy = false;
+    const bool opened = OpenFtpLogin(chosen);
+    if (opened)
+        PumpPending();
     return opened;
 }
 
@@ -322,32 +290,28 @@ bool CWebManager::OpenUrlList(const STLContainerEx::ListEx<QString> *addresses)
 {
     if (!addresses)
         return false;
-    try {
-        const PopupBlockGuard noPopups;
-        const int count = int(addresses->GetList().size());
-        if (count > AskAboveCount) {
-            const QString question = GetLangString(OpenAllText).replace(QStringLiteral("%d"), QString::number(count));
-            const int answer = ShowMessageBox(question, MB_YESNO | MB_ICONSTOP);
-            PumpPending();
-            if (answer != IDYES)
-                return false;
-        }
-        if (count > FewWindows)
-            SendToTaskPanel(MinimizeAllMessage, 0);
-        for (const QString &address : addresses->GetList()) {
-            // One refusal by the window limit ends the list; the rest would be refused too.
-            if (!OpenPath(address, true) && IsWindowLimitExceeded(CWindowsOptionsPage::GetOptions().IsWindowLimitOn(),
-                                                                 CWindowsOptionsPage::GetOptions().GetMaxWindows(),
-                                                                 GetFrameCount()))
-                break;
-        }
-        if (count > FewWindows && !IsMaximizeAllMode())
-            SendToTaskPanel(CascadeMessage, 1);
+    const PopupBlockGuard noPopups;
+    const int count = int(addresses->GetList().size());
+    if (count > AskAboveCount) {
+        const QString question = GetLangString(OpenAllText).replace(QStringLiteral("%d"), QString::number(count));
+        const int answer = ShowMessageBox(question, MB_YESNO | MB_ICONSTOP);
         PumpPending();
-        return true;
-    } catch (...) {
-        return false;
+        if (answer != IDYES)
+            return false;
     }
+    if (count > FewWindows)
+        SendToTaskPanel(MinimizeAllMessage, 0);
+    for (const QString &address : addresses->GetList()) {
+        // One refusal by the window limit ends the list; the rest would be refused too.
+        if (!OpenPath(address, true) && IsWindowLimitExceeded(CWindowsOptionsPage::GetOptions().IsWindowLimitOn(),
+                                                             CWindowsOptionsPage::GetOptions().GetMaxWindows(),
+                                                             GetFrameCount()))
+            break;
+    }
+    if (count > FewWindows && !IsMaximizeAllMode())
+        SendToTaskPanel(CascadeMessage, 1);
+    PumpPending();
+    return true;
 }
 
 void CWebManager::SendToTaskPanel(quint32 msg, LParam lParam)
@@ -358,65 +322,54 @@ void CWebManager::SendToTaskPanel(quint32 msg, LParam lParam)
 
 bool CWebManager::OpenSessionFile(const QString &path, ITalInterface *notify)
 {
-    try {
-        CSessionFile session;
-        if (!session.Open(path))
-            return false;
-        STLContainerEx::ListEx<QString> addresses;
-        if (!session.GetAddressList(addresses))
-            return false;
-        if (notify)
-            notify->Invoke(0, SessionOpening, nullptr);
-        const bool outer = m_openingSession;
-        const auto restore = qScopeGuard([this, outer] { m_openingSession = outer; });
-        m_openingSession = true;
-        return OpenUrlList(&addresses);
-    } catch (...) {
+    CSessionFile session;
+    if (!session.Open(path))
         return false;
-    }
+    STLContainerEx::ListEx<QString> addresses;
+    if (!session.GetAddressList(addresses))
+        return false;
+    if (notify)
+        notify->Invoke(0, SessionOpening, nullptr);
+    const bool outer = m_openingSession;
+    const auto restore = qScopeGuard([this, outer] { m_openingSession = outer; });
+    m_openingSession = true;
+    return OpenUrlList(&addresses);
 }
 
 QString CWebManager::ChooseSessionFile(ITalInterface *notify)
 {
-    try {
-        static CTalFileDlg::Options options;
-        options.SetTitle(GetLangString(ChooseSessionText));
-        options.SetFilter(CTalFileDlg::GetFilterString(SessionFilterKind));
-        options.SetOpenDialog(true);
-        options.SetParentWnd(CMessageBox::MainFrameWidget());
-        if (options.GetInitialDir().isEmpty())
-            options.SetInitialDir(CRegistry::GetSessionsFolder());
-        if (CTalFileDlg::DoModal(options, false) != CTalFileDlg::IDOK_RESULT)
-            return {};
-        const QString path = options.GetPathName();
-        OpenSessionFile(path, notify);
-        return path;
-    } catch (...) {
+    static CTalFileDlg::Options options;
+    options.SetTitle(GetLangString(ChooseSessionText));
+    options.SetFilter(CTalFileDlg::GetFilterString(SessionFilterKind));
+    options.SetOpenDialog(true);
+    options.SetParentWnd(CMessageBox::MainFrameWidget());
+    if (options.GetInitialDir().isEmpty())
+        options.SetInitialDir(CRegistry::GetSessionsFolder());
+    if (CTalFileDlg::DoModal(options, false) != CTalFileDlg::IDOK_RESULT)
         return {};
-    }
+    const QString path = options.GetPathName();
+    OpenSessionFile(path, notify);
+    return path;
 }
 
 bool CWebManager::OpenStartupPages()
 {
-    try {
-        const PopupBlockGuard noPopups;
-        const CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();
-        switch (general.GetStartupOption()) {
-        case CGeneralOptionsPage::Options::OpenSession:
-        case CGeneralOptionsPage::Options::OpenPrevious:
-            OpenSessionFile(general.GetStartupUrl(), nullptr);
-            break;
-        case CGeneralOptionsPage::Options::NoOpen:
-            break;
-        default: {
-            // Also the prompt's choice until the start-up prompt exists: the home page.
-            const QString home = CRegistry::GetHomePage();
-            if (!home.isEmpty())
-                OpenPath(home, true);
-            break;
-        }
-        }
-    } catch (...) {
+    const PopupBlockGuard noPopups;
+    const CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();
+    switch (general.GetStartupOption()) {
+    case CGeneralOptionsPage::Options::OpenSession:
+    case CGeneralOptionsPage::Options::OpenPrevious:
+        OpenSessionFile(general.GetStartupUrl(), nullptr);
+        break;
+    case CGeneralOptionsPage::Options::NoOpen:
+        break;
+    default: {
+        // Also the prompt's choice until the start-up prompt exists: the home page.
+        const QString home = CRegistry::GetHomePage();
+        if (!home.isEmpty())
+            OpenPath(home, true);
+        break;
+    }
     }
     return true;
 }

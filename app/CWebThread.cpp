@@ -324,66 +324,63 @@ QString CWebThread::CurrentUrl() const
 
 void CWebThread::threadMessageProc(quint32 msg, WParam wParam, LParam lParam)
 {
-    try {
-        if (msg == MsgQuit) {
-            ExitInstance();
-            return;
-        }
-        if (m_ending)
-            return;
-        if (msg >= MsgTextSizeFirst && msg <= MsgTextSizeLast) {
-            if (m_viewKind == KindWeb)
-                m_webView->TextSize(int(msg - MsgTextSizeFirst) + 1);
-            return;
-        }
-        switch (msg) {
-        case MsgKeepOpen:
-            m_keepOpen = lParam > 0;
-            return;
-        case MsgDuplicate:
-            OnDuplicate();
-            return;
-        case MsgNavigate:
-            OnNavigateMessage(wParam, lParam);
-            return;
-        case MsgPark:
-            ShowView(KindNone);
-            return;
-        case MsgShow:
-            OnShowRequest(wParam, lParam);
-            return;
-        case MsgSuspend:
-            ShowView(KindNone, wParam, lParam);
-            return;
-        case MsgActivate:
-            // The web view brings the bars to its page (address, states) and takes the focus.
-            if (m_viewKind == KindWeb && m_webView)
-                m_webView->Activate();
-            else if (QWidget *view = VisibleView())
-                view->setFocus();
-            UpdateUI();
-            return;
-        case MsgTick:
-            OnTick();
-            return;
-        case MsgStatusUpdate:
-            SendStatusOption(QString(), GetLangString(StatusUpdateTip), StatusUpdateKind, true);
-            return;
-        case MsgHome:
-        case MsgBack:
-        case MsgForward:
-        case MsgRefresh:
-        case MsgStop:
-            RunNavigationCommand(msg);
-            return;
-        case MsgTimerSettings:
-            OnGoTimerSettings();
-            return;
-        default:
-            HandleViewCommand(msg);
-            return;
-        }
-    } catch (...) {
+    if (msg == MsgQuit) {
+        ExitInstance();
+        return;
+    }
+    if (m_ending)
+        return;
+    if (msg >= MsgTextSizeFirst && msg <= MsgTextSizeLast) {
+        if (m_viewKind == KindWeb)
+            m_webView->TextSize(int(msg - MsgTextSizeFirst) + 1);
+        return;
+    }
+    switch (msg) {
+    case MsgKeepOpen:
+        m_keepOpen = lParam > 0;
+        return;
+    case MsgDuplicate:
+        OnDuplicate();
+        return;
+    case MsgNavigate:
+        OnNavigateMessage(wParam, lParam);
+        return;
+    case MsgPark:
+        ShowView(KindNone);
+        return;
+    case MsgShow:
+        OnShowRequest(wParam, lParam);
+        return;
+    case MsgSuspend:
+        ShowView(KindNone, wParam, lParam);
+        return;
+    case MsgActivate:
+        // The web view brings the bars to its page (address, states) and takes the focus.
+        if (m_viewKind == KindWeb && m_webView)
+            m_webView->Activate();
+        else if (QWidget *view = VisibleView())
+            view->setFocus();
+        UpdateUI();
+        return;
+    case MsgTick:
+        OnTick();
+        return;
+    case MsgStatusUpdate:
+        SendStatusOption(QString(), GetLangString(StatusUpdateTip), StatusUpdateKind, true);
+        return;
+    case MsgHome:
+    case MsgBack:
+    case MsgForward:
+    case MsgRefresh:
+    case MsgStop:
+        RunNavigationCommand(msg);
+        return;
+    case MsgTimerSettings:
+        OnGoTimerSettings();
+        return;
+    default:
+        HandleViewCommand(msg);
+        return;
     }
 }
 

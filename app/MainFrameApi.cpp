@@ -4,6 +4,7 @@
 #include "app/CWebManager.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
+#include "core/ErrorLog.h"
 #include "core/MessageIds.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
@@ -14,6 +15,7 @@
 #include <QMutexLocker>
 
 #include <memory>
+#include <system_error>
 #include <thread>
 
 using Platform::Hwnd;
@@ -64,7 +66,9 @@ bool StartOpenWorker(std::unique_ptr<TData> block)
     try {
         std::thread(SendOpenRequest, std::move(block)).detach();
         return true;
-    } catch (...) {
+    } catch (const std::system_error &error) {
+        // No thread to be had: the request is not made.
+        WriteErrorLog(error, false, QString());
         return false;
     }
 }

@@ -52,12 +52,8 @@ bool CMsg::Resolve(int target)
 {
     m_target = 0;
     Platform::Hwnd hwnd = 0;
-    try {
-        if (!ResolveTarget(target, &hwnd))
-            return false;
-    } catch (...) {
+    if (!ResolveTarget(target, &hwnd))
         return false;
-    }
     m_target = hwnd;
     return true;
 }

@@ -1,6 +1,8 @@
 #include "core/CTalGC.h"
 
+#include "core/ErrorLog.h"
 #include "core/MessageIds.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "platform/Messenger.h"
 
@@ -96,6 +98,8 @@ bool CTalGC::InitInstance()
         Loop();
         pumpFor(GetInterval());
     } catch (...) {
+        // The main frame waits for the end of the collector, so it is told.
+        WriteErrorLog(std::current_exception(), false, QString());
     }
     CloseDummyWindow();
     Send(TargetMainFrame, Message::WM_USER_STOP, 0, 0, ModePost, DefaultTimeoutMs);
@@ -113,28 +117,18 @@ void CTalGC::OnThreadMessage(quint32 msg, WParam, LParam lParam)
 void CTalGC::OnAddObject(LParam lParam)
 {
     ThreadLockingObj::CSemlock::Scoped lock(&m_lock);
-    auto *entry = reinterpret_cast<Object *>(lParam);
-    if (!entry)
-        return;
-    try {
+    if (const WinMsgCom::TakenRecord<Object> entry(lParam); entry)
         AddEntry(*entry);
-    } catch (...) {
-    }
-    entry->Release();
 }
 
 void CTalGC::OnAddObjects(LParam lParam)
 {
     ThreadLockingObj::CSemlock::Scoped lock(&m_lock);
-    auto *entries = reinterpret_cast<ObjectList *>(lParam);
+    const WinMsgCom::TakenRecord<ObjectList> entries(lParam);
     if (!entries)
         return;
-    try {
-        for (const Object &entry : std::as_const(*entries).GetList())
-            AddEntry(entry);
-    } catch (...) {
-    }
-    entries->Release();
+    for (const Object &entry : std::as_const(*entries).GetList())
+        AddEntry(entry);
 }
 
 void CTalGC::AddEntry(const Object &entry)
@@ -157,6 +151,8 @@ void CTalGC::Loop()
                 PumpPending();
             }
         } catch (...) {
+            // One bad entry must not end the collector: the error is kept and the rounds go on.
+            WriteErrorLog(std::current_exception(), false, QString());
             if (Ending() || IsStopRequested())
                 return;
         }
@@ -166,14 +162,11 @@ void CTalGC::Loop()
 void CTalGC::Collect()
 {
     std::vector<quintptr> drop;
-    try {
-        m_listChanged = false;
-        PollRound(drop);
-        m_listChanged = false;
-        CloseRound(drop);
-        Drop(drop);
-    } catch (...) {
-    }
+    m_listChanged = false;
+    PollRound(drop);
+    m_listChanged = false;
+    CloseRound(drop);
+    Drop(drop);
     PumpPending();
 }
 

@@ -1,7 +1,9 @@
 #include "core/CTalMonitor.h"
 
 #include "core/CTalMonitorWebFetcher.h"
+#include "core/ErrorLog.h"
 #include "core/MessageIds.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "platform/Messenger.h"
 
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 #include <utility>
 
 using IconObjectEx::SiteIcon;
@@ -114,12 +117,33 @@ bool CTalMonitor::InitInstance()
     try {
         Loop();
     } catch (...) {
+        WriteErrorLog(std::current_exception(), false, QString());
     }
     // The timer thread ends with the monitor, so no tick outlives it.
     StopTimer();
     CloseDummyWindow();
     return false;
 }
+
+namespace {
+
+// Takes the record of 2053-2056, one entry or a list of them, and hands each
+// entry to the action; the record is released when done, also on a throw.
+template<typename Record, typename Action>
+void ForEachEntry(LParam lParam, Action action)
+{
+    const WinMsgCom::TakenRecord<Record> record(lParam);
+    if (!record)
+        return;
+    if constexpr (requires { record->GetList(); }) {
+        for (const auto &entry : std::as_const(*record).GetList())
+            action(entry);
+    } else {
+        action(*record);
+    }
+}
+
+} // namespace
 
 void CTalMonitor::OnThreadMessage(quint32 msg, WParam wParam, LParam lParam)
 {
@@ -154,42 +178,20 @@ void CTalMonitor::OnAdd(WParam wParam, LParam lParam)
 {
     ThreadLockingObj::CSemlock::Scoped lock(&m_lock);
     m_listChanged = true;
-    if (!lParam)
-        return;
-    try {
-        if (wParam == IconRequest) {
-            auto *request = reinterpret_cast<SiteIcon *>(lParam);
-            AddRequest(*request);
-            request->Release();
-        } else if (wParam == WatchedWindow) {
-            auto *window = reinterpret_cast<Object *>(lParam);
-            Watch(*window);
-            window->Release();
-        }
-    } catch (...) {
-    }
+    if (wParam == IconRequest)
+        ForEachEntry<SiteIcon>(lParam, [this](const SiteIcon &request) { AddRequest(request); });
+    else if (wParam == WatchedWindow)
+        ForEachEntry<Object>(lParam, [this](const Object &window) { Watch(window); });
 }
 
 void CTalMonitor::OnAddList(WParam wParam, LParam lParam)
 {
     ThreadLockingObj::CSemlock::Scoped lock(&m_lock);
     m_listChanged = true;
-    if (!lParam)
-        return;
-    try {
-        if (wParam == IconRequest) {
-            auto *requests = reinterpret_cast<IconList *>(lParam);
-            for (const SiteIcon &request : std::as_const(*requests).GetList())
-                AddRequest(request);
-            requests->Release();
-        } else if (wParam == WatchedWindow) {
-            auto *windows = reinterpret_cast<ObjectList *>(lParam);
-            for (const Object &window : std::as_const(*windows).GetList())
-                Watch(window);
-            windows->Release();
-        }
-    } catch (...) {
-    }
+    if (wParam == IconRequest)
+        ForEachEntry<IconList>(lParam, [this](const SiteIcon &request) { AddRequest(request); });
+    else if (wParam == WatchedWindow)
+        ForEachEntry<ObjectList>(lParam, [this](const Object &window) { Watch(window); });
 }
 
 void CTalMonitor::OnRemove(WParam wParam, LParam lParam)
@@ -198,19 +200,11 @@ void CTalMonitor::OnRemove(WParam wParam, LParam lParam)
     m_listChanged = true;
     if (!lParam)
         return;
-    try {
-        if (wParam == IconRequest) {
-            auto *request = reinterpret_cast<SiteIcon *>(lParam);
-            RemoveRequest(request->GetItem());
-            request->Release();
-        } else if (wParam == WatchedWindow) {
-            auto *window = reinterpret_cast<Object *>(lParam);
-            Unwatch(*window);
-            window->Release();
-        }
-        EmptyCacheWhenUnwatched();
-    } catch (...) {
-    }
+    if (wParam == IconRequest)
+        ForEachEntry<SiteIcon>(lParam, [this](const SiteIcon &request) { RemoveRequest(request.GetItem()); });
+    else if (wParam == WatchedWindow)
+        ForEachEntry<Object>(lParam, [this](const Object &window) { Unwatch(window); });
+    EmptyCacheWhenUnwatched();
 }
 
 void CTalMonitor::OnRemoveList(WParam wParam, LParam lParam)
@@ -219,21 +213,11 @@ void CTalMonitor::OnRemoveList(WParam wParam, LParam lParam)
     m_listChanged = true;
     if (!lParam)
         return;
-    try {
-        if (wParam == IconRequest) {
-            auto *requests = reinterpret_cast<IconList *>(lParam);
-            for (const SiteIcon &request : std::as_const(*requests).GetList())
-                RemoveRequest(request.GetItem());
-            requests->Release();
-        } else if (wParam == WatchedWindow) {
-            auto *windows = reinterpret_cast<ObjectList *>(lParam);
-            for (const Object &window : std::as_const(*windows).GetList())
-                Unwatch(window);
-            windows->Release();
-        }
-        EmptyCacheWhenUnwatched();
-    } catch (...) {
-    }
+    if (wParam == IconRequest)
+        ForEachEntry<IconList>(lParam, [this](const SiteIcon &request) { RemoveRequest(request.GetItem()); });
+    else if (wParam == WatchedWindow)
+        ForEachEntry<ObjectList>(lParam, [this](const Object &window) { Unwatch(window); });
+    EmptyCacheWhenUnwatched();
 }
 
 void CTalMonitor::OnTick()
@@ -311,6 +295,8 @@ void CTalMonitor::Loop()
                 PumpPending();
             }
         } catch (...) {
+            // One bad request must not end the monitor: the error is kept and the loop goes on.
+            WriteErrorLog(std::current_exception(), false, QString());
             if (Ending())
                 return;
         }
@@ -363,6 +349,8 @@ bool CTalMonitor::Serve(Queue::iterator it)
         SetWindow(copy.GetOwnerWnd());
         SendReply(TargetFrame, Message::WM_USER_STATUS, SiteIconAnswer, copy, ModeSendTimeout, DefaultTimeoutMs);
     } catch (...) {
+        // The request goes, so it is not tried again and again.
+        WriteErrorLog(std::current_exception(), false, QString());
         RemoveRequest(copy.GetItem());
         return false;
     }
@@ -403,6 +391,8 @@ bool CTalMonitor::FetchIcon(SiteIcon *request, int maxBytes)
                 UseFallback(request);
         }
     } catch (...) {
+        // The owner still gets an icon: the stock page.
+        WriteErrorLog(std::current_exception(), false, QString());
         m_fetcher = nullptr;
         request->SetIcon(StockPageIcon());
         found = false;
@@ -451,7 +441,9 @@ bool CTalMonitor::StartTimer()
     m_timerStop = false;
     try {
         m_timer = std::thread(&CTalMonitor::TimerProc, this, threadId());
-    } catch (...) {
+    } catch (const std::system_error &error) {
+        // Without its timer thread the monitor does not start.
+        WriteErrorLog(error, false, QString());
         return false;
     }
     return true;

@@ -31,15 +31,6 @@ CTalMsg::CTalMsg()
 
 CTalMsg::~CTalMsg() = default;
 
-LResult CTalMsg::Send(int target, quint32 msg, WParam wParam, LParam lParam, int mode, int timeoutMs)
-{
-    try {
-        return CMsg::Send(target, msg, wParam, lParam, mode, timeoutMs);
-    } catch (...) {
-        return -1;
-    }
-}
-
 bool CTalMsg::ResolveTarget(int target, Hwnd *hwnd)
 {
     if (!m_webHandle->IsIncomplete() && !QueryWebHandle(m_webHandle.get()))
@@ -101,15 +92,12 @@ void CTalMsg::SendStatus(CWebStatusOption *record, WParam kindOfReport, const QS
 {
     if (!record)
         return;
-    try {
-        record->SetState(state);
-        record->SetKind(kind);
-        record->SetText(text);
-        record->SetTip(tip);
-        Send(TargetFrame, Message::WM_USER_STATUS, kindOfReport, reinterpret_cast<LParam>(record), ModeSend,
-             DefaultTimeoutMs);
-    } catch (...) {
-    }
+    record->SetState(state);
+    record->SetKind(kind);
+    record->SetText(text);
+    record->SetTip(tip);
+    Send(TargetFrame, Message::WM_USER_STATUS, kindOfReport, reinterpret_cast<LParam>(record), ModeSend,
+         DefaultTimeoutMs);
 }
 
 LResult CTalMsg::SendViewType(int kind)

@@ -25,8 +25,6 @@ public:
     CTalMsg();
     ~CTalMsg() override;
 
-    Platform::LResult Send(int target, quint32 msg, Platform::WParam wParam, Platform::LParam lParam, int mode,
-                           int timeoutMs) override;
     // Sends to the frame of another view, found by its id in the main frame's registry.
     virtual Platform::LResult SendToView(quintptr viewId, quint32 msg, Platform::WParam wParam,
                                          Platform::LParam lParam, int mode, int timeoutMs);

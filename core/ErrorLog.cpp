@@ -94,6 +94,8 @@ void ErrorLog::Write(const QString &errorText, bool post, const QString &context
             return;
         Show(context.isEmpty() ? text : context + QStringLiteral("\n\n") + text, post);
     } catch (...) {
+        // The error road itself must not throw: it runs inside the handlers of exceptions.
+        qWarning("An error could not be written to the error log");
     }
 }
 

@@ -293,42 +293,39 @@ void CAddressBar::AddUrl(WinMsgCom::TalUrl *url, bool select, bool atFront)
 {
     if (!url || !m_combo)
         return;
-    try {
-        if (m_combo->GetCount() > MaxEntries)
-            CutHistory();
-        // A password in the address is neither shown nor stored; the page
-        // got it when it was opened.
-        url->SetHref(Platform::UrlPassword::remove(url->GetHref()));
-        url->TrimHref();
-        if (IsUnrecorded(url->GetHref())) {
-            // The internal start page shows no text; another unrecorded
-            // address (a blank page, a very long address) shows as it is.
-            if (select)
-                m_combo->SetWindowText(url->GetHref().contains(StartPageName) ? QString() : url->GetHref());
-            return;
-        }
-        const QString href = url->GetHref();
-        if (href.isEmpty())
-            return;
-        // The record is already in the history's form: looked up as it is, so
-        // an address ending in two slashes finds itself.
-        int index = IndexOfNormalized(href);
-        if (index < 0) {
-            index = m_combo->InsertString(atFront ? 0 : -1, href);
-            WinMsgCom::TalUrl copy;
-            copy.Copy(*url);
-            if (atFront)
-                m_typedUrls.prepend(copy);
-            else
-                m_typedUrls.append(copy);
-            m_listChanged = true;
-        }
-        if (select) {
-            m_combo->SetWindowText(href);
-            if (index != -1)
-                m_combo->SetCurSel(index);
-        }
-    } catch (...) {
+    if (m_combo->GetCount() > MaxEntries)
+        CutHistory();
+    // A password in the address is neither shown nor stored; the page
+    // got it when it was opened.
+    url->SetHref(Platform::UrlPassword::remove(url->GetHref()));
+    url->TrimHref();
+    if (IsUnrecorded(url->GetHref())) {
+        // The internal start page shows no text; another unrecorded
+        // address (a blank page, a very long address) shows as it is.
+        if (select)
+            m_combo->SetWindowText(url->GetHref().contains(StartPageName) ? QString() : url->GetHref());
+        return;
+    }
+    const QString href = url->GetHref();
+    if (href.isEmpty())
+        return;
+    // The record is already in the history's form: looked up as it is, so
+    // an address ending in two slashes finds itself.
+    int index = IndexOfNormalized(href);
+    if (index < 0) {
+        index = m_combo->InsertString(atFront ? 0 : -1, href);
+        WinMsgCom::TalUrl copy;
+        copy.Copy(*url);
+        if (atFront)
+            m_typedUrls.prepend(copy);
+        else
+            m_typedUrls.append(copy);
+        m_listChanged = true;
+    }
+    if (select) {
+        m_combo->SetWindowText(href);
+        if (index != -1)
+            m_combo->SetCurSel(index);
     }
 }
 
@@ -420,41 +417,37 @@ QString CAddressBar::GetText() const
 
 LResult CAddressBar::OnPanelMessage(quint32 msg, WParam wParam, LParam lParam)
 {
-    try {
-        switch (msg) {
-        case AddUrlMessage: {
-            auto *url = reinterpret_cast<WinMsgCom::TalUrl *>(lParam);
-            if (!url)
-                return 0;
-            AddUrl(url, true, true);
-            url->Release();
+    switch (msg) {
+    case AddUrlMessage: {
+        auto *url = reinterpret_cast<WinMsgCom::TalUrl *>(lParam);
+        if (!url)
+            return 0;
+        AddUrl(url, true, true);
+        url->Release();
+        return 1;
+    }
+    case UrlListMessage: {
+        auto *list = reinterpret_cast<STLContainerEx::ListEx<QString> *>(lParam);
+        if (!list)
+            return 0;
+        for (const WinMsgCom::TalUrl &url : std::as_const(m_typedUrls))
+            list->Insert(url.GetHref(), -1);
+        return 1;
+    }
+    case StateMessage:
+        if (wParam == SecurityReport) {
+            SetSecurityState(int(lParam));
             return 1;
         }
-        case UrlListMessage: {
-            auto *list = reinterpret_cast<STLContainerEx::ListEx<QString> *>(lParam);
-            if (!list)
-                return 0;
-            for (const WinMsgCom::TalUrl &url : std::as_const(m_typedUrls))
-                list->Insert(url.GetHref(), -1);
+        if (wParam == SiteIconReport) {
+            auto *icon = reinterpret_cast<IconObjectEx::SiteIcon *>(lParam);
+            SetSiteIcon(icon ? icon->GetIcon() : QImage());
+            if (icon)
+                icon->Release();
             return 1;
         }
-        case StateMessage:
-            if (wParam == SecurityReport) {
-                SetSecurityState(int(lParam));
-                return 1;
-            }
-            if (wParam == SiteIconReport) {
-                auto *icon = reinterpret_cast<IconObjectEx::SiteIcon *>(lParam);
-                SetSiteIcon(icon ? icon->GetIcon() : QImage());
-                if (icon)
-                    icon->Release();
-                return 1;
-            }
-            return 0;
-        default:
-            return 0;
-        }
-    } catch (...) {
+        return 0;
+    default:
         return 0;
     }
 }
@@ -463,30 +456,26 @@ bool CAddressBar::OnCommand(int id)
 {
     if (!m_combo)
         return false;
-    try {
-        switch (id) {
-        case GoButtonId:
-            OnOK(TalUtil::IsShiftDown());
-            return true;
-        case OpenCommand:
-        case OpenNewWindowCommand:
-            if (AcceptText())
-                OpenUrl(id == OpenNewWindowCommand);
-            return true;
-        case MenuButtonId:
-            ShowOpenCommandsMenu();
-            return true;
-        case StateButtonId:
-            SendToActiveWindow(RunCommandMessage, PagePropertiesCommand);
-            return true;
-        case OpenAgainCommand:
-            SendToActiveWindow(OpenAgainMessage, 0);
-            return true;
-        default:
-            return false;
-        }
-    } catch (...) {
+    switch (id) {
+    case GoButtonId:
+        OnOK(TalUtil::IsShiftDown());
         return true;
+    case OpenCommand:
+    case OpenNewWindowCommand:
+        if (AcceptText())
+            OpenUrl(id == OpenNewWindowCommand);
+        return true;
+    case MenuButtonId:
+        ShowOpenCommandsMenu();
+        return true;
+    case StateButtonId:
+        SendToActiveWindow(RunCommandMessage, PagePropertiesCommand);
+        return true;
+    case OpenAgainCommand:
+        SendToActiveWindow(OpenAgainMessage, 0);
+        return true;
+    default:
+        return false;
     }
 }
 

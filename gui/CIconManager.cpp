@@ -64,20 +64,16 @@ void CIconManager::RegisterDefaultStrips()
 
 bool CIconManager::Add(int bitmap, int cx, int cy, int initialCount, int firstId, int lastId)
 {
-    try {
-        Icons probe;
-        probe.key = bitmap;
-        probe.cx = cx;
-        probe.cy = cy;
-        probe.firstId = firstId;
-        probe.lastId = lastId;
-        if (!TalIcon(bitmap, 0, cx, cy, initialCount).CreateImageList(probe.images, true))
-            return false;
-        m_strips.Insert(probe, -1);
-        return true;
-    } catch (...) {
+    Icons probe;
+    probe.key = bitmap;
+    probe.cx = cx;
+    probe.cy = cy;
+    probe.firstId = firstId;
+    probe.lastId = lastId;
+    if (!TalIcon(bitmap, 0, cx, cy, initialCount).CreateImageList(probe.images, true))
         return false;
-    }
+    m_strips.Insert(probe, -1);
+    return true;
 }
 
 const CIconManager::Icons *CIconManager::FindStrip(int key) const
@@ -142,13 +138,9 @@ TalIcon *CIconManager::NewBuiltinIcon(int number)
 
 const CImageList *CIconManager::GetImages(int iconNumber, const GUIStyle &style, QSize *size)
 {
-    try {
-        if (IsBuiltinCommandIcon(iconNumber))
-            return GetCommandImages(iconNumber, style, size);
-        return GetBuiltinImages(iconNumber, size);
-    } catch (...) {
-        return nullptr;
-    }
+    if (IsBuiltinCommandIcon(iconNumber))
+        return GetCommandImages(iconNumber, style, size);
+    return GetBuiltinImages(iconNumber, size);
 }
 
 const CImageList *CIconManager::GetCommandImages(int iconNumber, const GUIStyle &style, QSize *size)

@@ -70,22 +70,18 @@ CMaximizeAllButtonsDlg::~CMaximizeAllButtonsDlg()
 
 bool CMaximizeAllButtonsDlg::Create(QWidget *parent, int style, int colour)
 {
-    try {
-        m_style = style;
-        m_colour = colour;
-        if (parent)
-            setParent(parent);
-        DialogTemplate::setId(this, ControlId);
-        DialogHelpers::SetWindowFont(this, nullptr);
-        BuildButtons();
-        WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMMAPanel, createHandle());
-        UpdateCommandStates();
-        m_updateTimer.start();
-        show();
-        return true;
-    } catch (...) {
-        return false;
-    }
+    m_style = style;
+    m_colour = colour;
+    if (parent)
+        setParent(parent);
+    DialogTemplate::setId(this, ControlId);
+    DialogHelpers::SetWindowFont(this, nullptr);
+    BuildButtons();
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMMAPanel, createHandle());
+    UpdateCommandStates();
+    m_updateTimer.start();
+    show();
+    return true;
 }
 
 void CMaximizeAllButtonsDlg::BuildButtons()
@@ -211,12 +207,8 @@ void CMaximizeAllButtonsDlg::EnableButtons(int control, bool enable)
 
 LResult CMaximizeAllButtonsDlg::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
-    try {
-        if (msg != EnableMessage)
-            return 0;
-        EnableButtons(int(wParam), lParam == 1);
-        return 1;
-    } catch (...) {
+    if (msg != EnableMessage)
         return 0;
-    }
+    EnableButtons(int(wParam), lParam == 1);
+    return 1;
 }

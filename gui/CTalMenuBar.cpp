@@ -43,21 +43,17 @@ bool CTalMenuBar::Create(QWidget *parent, CTalMenu *extra)
 
 bool CTalMenuBar::Rebuild()
 {
-    try {
-        Clear();
-        if (!BuildMenus())
-            return false;
-        QMenuBar::clear();
-        for (MenuObj *record : std::as_const(m_menus)) {
-            record->menu->setTitle(record->label);
-            QAction *button = addMenu(record->menu);
-            button->setData(record->id);
-            button->setEnabled(true);
-        }
-        return true;
-    } catch (...) {
+    Clear();
+    if (!BuildMenus())
         return false;
+    QMenuBar::clear();
+    for (MenuObj *record : std::as_const(m_menus)) {
+        record->menu->setTitle(record->label);
+        QAction *button = addMenu(record->menu);
+        button->setData(record->id);
+        button->setEnabled(true);
     }
+    return true;
 }
 
 bool CTalMenuBar::BuildMenus()
@@ -82,14 +78,10 @@ void CTalMenuBar::Clear()
 
 bool CTalMenuBar::PumpPending()
 {
-    try {
-        if (QCoreApplication::closingDown())
-            return false;
-        QCoreApplication::processEvents();
-        return !QCoreApplication::closingDown();
-    } catch (...) {
+    if (QCoreApplication::closingDown())
         return false;
-    }
+    QCoreApplication::processEvents();
+    return !QCoreApplication::closingDown();
 }
 
 void CTalMenuBar::TrackPopup(int index, const QRect &rect)
@@ -178,31 +170,27 @@ bool CTalMenuBar::ApplyItemState(quint32 msg, const ItemState &state)
 LResult CTalMenuBar::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
     Q_UNUSED(wParam);
-    try {
-        switch (msg) {
-        case MsgOpenPopup:
-            OpenPopup(int(lParam));
-            return 1;
-        case MsgClear:
-            Clear();
-            return 1;
-        case MsgBuildMenus:
-            // The buttons belong to the menus, so they are made again with them.
-            return Rebuild() ? 1 : 0;
-        case MsgEnableCommand:
-        case MsgCheckCommand:
-        case MsgCheckRadioCommand: {
-            auto *state = reinterpret_cast<ItemState *>(lParam);
-            if (!state)
-                return 0;
-            const bool applied = ApplyItemState(msg, *state);
-            state->Release();
-            return applied ? 1 : 0;
-        }
-        default:
+    switch (msg) {
+    case MsgOpenPopup:
+        OpenPopup(int(lParam));
+        return 1;
+    case MsgClear:
+        Clear();
+        return 1;
+    case MsgBuildMenus:
+        // The buttons belong to the menus, so they are made again with them.
+        return Rebuild() ? 1 : 0;
+    case MsgEnableCommand:
+    case MsgCheckCommand:
+    case MsgCheckRadioCommand: {
+        auto *state = reinterpret_cast<ItemState *>(lParam);
+        if (!state)
             return 0;
-        }
-    } catch (...) {
+        const bool applied = ApplyItemState(msg, *state);
+        state->Release();
+        return applied ? 1 : 0;
+    }
+    default:
         return 0;
     }
 }

@@ -159,23 +159,15 @@ bool CTalMenuBar2::PumpPending()
 
 bool CTalMenuBar2::Load()
 {
-    try {
-        return Parse(GetDatabase(CDatabaseManager::Gui), GetBeginTag(), GetEndTag());
-    } catch (...) {
-        return false;
-    }
+    return Parse(GetDatabase(CDatabaseManager::Gui), GetBeginTag(), GetEndTag());
 }
 
 bool CTalMenuBar2::SaveStyle()
 {
-    try {
-        XmlObj::Lines *document = GetDatabase(CDatabaseManager::Gui);
-        if (!document || !Save(nullptr, document, GetBeginTag(), GetEndTag(), QStringLiteral("<option")))
-            return false;
-        return SaveDatabase(CDatabaseManager::Gui, false);
-    } catch (...) {
+    XmlObj::Lines *document = GetDatabase(CDatabaseManager::Gui);
+    if (!document || !Save(nullptr, document, GetBeginTag(), GetEndTag(), QStringLiteral("<option")))
         return false;
-    }
+    return SaveDatabase(CDatabaseManager::Gui, false);
 }
 
 bool CTalMenuBar2::WriteItems(XmlObj::Lines *output, XmlObj::Lines *document)
@@ -648,15 +640,11 @@ LResult CTalMenuBar2::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
     if (msg != MsgMenuStyle)
         return CTalMenuBar::messageProc(msg, wParam, lParam);
-    try {
-        auto *style = reinterpret_cast<GUIStyle *>(lParam);
-        if (!style)
-            return 0;
-        style->SetLargeIcons(false);
-        SetStyle(style->GetLanguage(), style->GetStyle(), style->GetColor());
-        style->Release();
-        return 1;
-    } catch (...) {
+    auto *style = reinterpret_cast<GUIStyle *>(lParam);
+    if (!style)
         return 0;
-    }
+    style->SetLargeIcons(false);
+    SetStyle(style->GetLanguage(), style->GetStyle(), style->GetColor());
+    style->Release();
+    return 1;
 }

@@ -125,38 +125,26 @@ CTalToolbar::~CTalToolbar() = default;
 
 int CTalToolbar::Init(Platform::Hwnd notify)
 {
-    try {
-        m_notifyWnd = notify;
-        if (!Load())
-            return -1;
-        if (!SetStyle(m_style.GetTextLabel(), m_style.GetColor(), m_style.GetStoredStyle()))
-            return -1;
-        return m_style.GetTextLabel();
-    } catch (...) {
+    m_notifyWnd = notify;
+    if (!Load())
         return -1;
-    }
+    if (!SetStyle(m_style.GetTextLabel(), m_style.GetColor(), m_style.GetStoredStyle()))
+        return -1;
+    return m_style.GetTextLabel();
 }
 
 bool CTalToolbar::Load()
 {
-    try {
-        m_availableItems.clear();
-        m_shownItems.clear();
-        return Parse(GetDatabase(CDatabaseManager::Gui), kBeginTag, kEndTag);
-    } catch (...) {
-        return false;
-    }
+    m_availableItems.clear();
+    m_shownItems.clear();
+    return Parse(GetDatabase(CDatabaseManager::Gui), kBeginTag, kEndTag);
 }
 
 bool CTalToolbar::Save()
 {
-    try {
-        if (!IXmlParser::Save(nullptr, GetDatabase(CDatabaseManager::Gui), kBeginTag, kEndTag, kItemPrefix))
-            return false;
-        return SaveDatabase(CDatabaseManager::Gui, false);
-    } catch (...) {
+    if (!IXmlParser::Save(nullptr, GetDatabase(CDatabaseManager::Gui), kBeginTag, kEndTag, kItemPrefix))
         return false;
-    }
+    return SaveDatabase(CDatabaseManager::Gui, false);
 }
 
 bool CTalToolbar::SetStyle(int textLabel, int color, int style)
@@ -287,44 +275,41 @@ void CTalToolbar::ShowButton(int command)
 
 void CTalToolbar::AddOrRemoveButton(int command, int index, bool add)
 {
-    try {
-        if (command == 0 && add) {
-            InsertButton(ControlIndexOf(index), SeparatorEntry());
-            InsertAt(m_shownItems, index, GUIitem());
-        } else if (command == 0) {
-            const auto it = At(m_shownItems, index);
-            if (it == m_shownItems.end())
-                return;
-            if (IsAdmitted(*it))
-                DeleteButton(ControlIndexOf(index));
-            m_shownItems.erase(it);
-        } else if (add) {
-            const auto it = FindId(m_availableItems, command);
-            const TBBUTTONEX *entry = FindButton(command);
-            if (it == m_availableItems.end() || !entry)
-                return;
-            GUIitem item = *it;
-            item.SetVisible(true);
-            TBBUTTONEX button = *entry;
-            button.item = item;
-            if (button.admitted)
-                InsertButton(ControlIndexOf(index), button);
-            InsertAt(m_shownItems, index, item);
-            m_availableItems.erase(it);
-        } else {
-            const auto it = FindId(m_shownItems, command);
-            if (it == m_shownItems.end() || !FindButton(command))
-                return;
-            if (IsAdmitted(*it))
-                DeleteButton(CommandToIndex(command));
-            GUIitem item = *it;
-            item.SetVisible(false);
-            m_availableItems.push_back(item);
-            m_shownItems.erase(it);
-        }
-        Relayout();
-    } catch (...) {
+    if (command == 0 && add) {
+        InsertButton(ControlIndexOf(index), SeparatorEntry());
+        InsertAt(m_shownItems, index, GUIitem());
+    } else if (command == 0) {
+        const auto it = At(m_shownItems, index);
+        if (it == m_shownItems.end())
+            return;
+        if (IsAdmitted(*it))
+            DeleteButton(ControlIndexOf(index));
+        m_shownItems.erase(it);
+    } else if (add) {
+        const auto it = FindId(m_availableItems, command);
+        const TBBUTTONEX *entry = FindButton(command);
+        if (it == m_availableItems.end() || !entry)
+            return;
+        GUIitem item = *it;
+        item.SetVisible(true);
+        TBBUTTONEX button = *entry;
+        button.item = item;
+        if (button.admitted)
+            InsertButton(ControlIndexOf(index), button);
+        InsertAt(m_shownItems, index, item);
+        m_availableItems.erase(it);
+    } else {
+        const auto it = FindId(m_shownItems, command);
+        if (it == m_shownItems.end() || !FindButton(command))
+            return;
+        if (IsAdmitted(*it))
+            DeleteButton(CommandToIndex(command));
+        GUIitem item = *it;
+        item.SetVisible(false);
+        m_availableItems.push_back(item);
+        m_shownItems.erase(it);
     }
+    Relayout();
 }
 
 void CTalToolbar::MoveButton(int index, bool towardsStart)

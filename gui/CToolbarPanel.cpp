@@ -490,42 +490,38 @@ bool CToolbarPanel::EnableCommandButton(int id, bool enable)
 
 Platform::LResult CToolbarPanel::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
-    try {
-        switch (msg) {
-        case QueryBandMessage:
-            return IsBandVisible(int(lParam)) ? 1 : 0;
-        case ShowBandMessage:
-            if (wParam != MaximizeAllBand || lParam)
-                ShowBand(int(wParam), lParam != 0, false);
-            return 1;
-        case AddressMessage:
-        case AddressListMessage:
-        case BandStateMessage:
-            return ToAddressBar(msg, wParam, lParam);
-        case CommandStateMessage:
-            return EnableCommandButton(int(wParam), lParam != 0) ? 1 : 0;
-        case MenuStyleMessage:
-            if (CTalMenuBar2 *menuBar = GetMenuBar())
-                return menuBar->messageProc(msg, wParam, lParam);
-            if (lParam)
-                reinterpret_cast<GUIStyle *>(lParam)->Release();
-            return 0;
-        case FavouritesChangedMessage:
-            return OnFavouritesChanged(int(wParam), lParam);
-        case ContextMenuMessage:
-        case BandMenuMessage:
-            ShowBandsMenu(QCursor::pos());
-            return 1;
-        case ClosedWindowMessage:
-            return OnClosedWindow(wParam, lParam);
-        case BusyMessage:
-            if (IAnimatedIconBar *bar = GetAnimatedBar())
-                bar->ShowBusy(lParam != 0);
-            return 1;
-        default:
-            return 0;
-        }
-    } catch (...) {
+    switch (msg) {
+    case QueryBandMessage:
+        return IsBandVisible(int(lParam)) ? 1 : 0;
+    case ShowBandMessage:
+        if (wParam != MaximizeAllBand || lParam)
+            ShowBand(int(wParam), lParam != 0, false);
+        return 1;
+    case AddressMessage:
+    case AddressListMessage:
+    case BandStateMessage:
+        return ToAddressBar(msg, wParam, lParam);
+    case CommandStateMessage:
+        return EnableCommandButton(int(wParam), lParam != 0) ? 1 : 0;
+    case MenuStyleMessage:
+        if (CTalMenuBar2 *menuBar = GetMenuBar())
+            return menuBar->messageProc(msg, wParam, lParam);
+        if (lParam)
+            reinterpret_cast<GUIStyle *>(lParam)->Release();
+        return 0;
+    case FavouritesChangedMessage:
+        return OnFavouritesChanged(int(wParam), lParam);
+    case ContextMenuMessage:
+    case BandMenuMessage:
+        ShowBandsMenu(QCursor::pos());
+        return 1;
+    case ClosedWindowMessage:
+        return OnClosedWindow(wParam, lParam);
+    case BusyMessage:
+        if (IAnimatedIconBar *bar = GetAnimatedBar())
+            bar->ShowBusy(lParam != 0);
+        return 1;
+    default:
         return 0;
     }
 }

@@ -3,6 +3,7 @@
 #include "controls/CTalProgressCtrl.h"
 #include "controls/CXInfoTip.h"
 #include "core/ActiveWebWindow.h"
+#include "core/ErrorLog.h"
 #include "core/MaximizeAllMode.h"
 #include "core/PopupControlOptions.h"
 #include "core/TargetWindows.h"
@@ -157,7 +158,9 @@ bool CWebStatus::Create(quint32 windowId, QWidget *frame, Platform::Hwnd frameHw
         setMouseTracking(true);
         m_lastPane = NumPanes - 1;
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        // A status bar that cannot be built leaves the window without one.
+        WriteErrorLog(error, false, QString());
         return false;
     }
 }
@@ -193,8 +196,9 @@ void CWebStatus::ShowOption(const Option *option)
             SetPaneText(PaneStatusText, option->GetState() ? option->GetText() : QString());
             return;
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // The panes keep what they showed.
+        WriteErrorLog(error, false, QString());
     }
 }
 

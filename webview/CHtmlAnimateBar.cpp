@@ -189,23 +189,15 @@ int CHtmlAnimateBar::SetSizeMode(int mode)
 bool CHtmlAnimateBar::Load()
 {
     s_icons.clear();
-    try {
-        return Parse(GetDatabase(CDatabaseManager::Components), GetBeginTag(), GetEndTag());
-    } catch (...) {
-        return false;
-    }
+    return Parse(GetDatabase(CDatabaseManager::Components), GetBeginTag(), GetEndTag());
 }
 
 bool CHtmlAnimateBar::Save()
 {
-    try {
-        if (!IXmlParser::Save(nullptr, GetDatabase(CDatabaseManager::Components), GetBeginTag(), GetEndTag(),
-                              GetItemPrefix()))
-            return false;
-        return SaveDatabase(CDatabaseManager::Components, false);
-    } catch (...) {
+    if (!IXmlParser::Save(nullptr, GetDatabase(CDatabaseManager::Components), GetBeginTag(), GetEndTag(),
+                          GetItemPrefix()))
         return false;
-    }
+    return SaveDatabase(CDatabaseManager::Components, false);
 }
 
 int CHtmlAnimateBar::PositionOf(int choice)

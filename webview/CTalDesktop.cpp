@@ -2,6 +2,7 @@
 
 #include "controls/ControlsProfile.h"
 #include "core/CRegistry.h"
+#include "core/ErrorLog.h"
 #include "core/ObjectEx.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
@@ -128,8 +129,9 @@ void CTalDesktop::paintEvent(QPaintEvent *)
     try {
         QPainter painter(viewport());
         PaintDesktop(painter);
-    } catch (const std::exception &) {
-        // A failed paint leaves the old picture; the next paint tries again.
+    } catch (const std::exception &error) {
+        // A paint must not throw into Qt: the old picture stays, the next paint tries again.
+        WriteErrorLog(error, false, QString());
     }
 }
 

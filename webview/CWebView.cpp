@@ -387,26 +387,22 @@ QString CWebView::ReduceDomain(const QString &host)
 
 int CWebView::ComputeDomain(bool reduce)
 {
-    try {
-        const QUrl url = Page() ? Page()->url() : QUrl();
-        const QString domain = url.isLocalFile() ? QStringLiteral("file:") : GetDocumentDomain();
-        if (domain.isEmpty() || (reduce && domain.startsWith(QLatin1String("file:")))) {
-            SysInfo::CopyComputerName(m_domainText);
-            return LocalDomainKind;
-        }
-        if (!reduce) {
-            m_domainText = domain;
-            m_lastDomain.clear();
-            return WebDomainKind;
-        }
-        if (domain != m_lastDomain) {
-            m_lastDomain = domain;
-            m_domainText = ReduceDomain(domain);
-        }
-        return WebDomainKind;
-    } catch (...) {
-        return FailedDomainKind;
+    const QUrl url = Page() ? Page()->url() : QUrl();
+    const QString domain = url.isLocalFile() ? QStringLiteral("file:") : GetDocumentDomain();
+    if (domain.isEmpty() || (reduce && domain.startsWith(QLatin1String("file:")))) {
+        SysInfo::CopyComputerName(m_domainText);
+        return LocalDomainKind;
     }
+    if (!reduce) {
+        m_domainText = domain;
+        m_lastDomain.clear();
+        return WebDomainKind;
+    }
+    if (domain != m_lastDomain) {
+        m_lastDomain = domain;
+        m_domainText = ReduceDomain(domain);
+    }
+    return WebDomainKind;
 }
 
 void CWebView::FillPageRecord(TalUrl &record)
@@ -868,75 +864,71 @@ void CWebView::ApplyTextSizeCheck(int size)
 
 LResult CWebView::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
-    try {
-        switch (msg) {
-        case CommandRoutingMessage:
-            return 0;
-        case PrepareCloseMessage:
-            return OnPrepareToClose();
-        case PublishMessage:
-            return OnPublish();
-        case GoOnlineMessage:
-            if (lParam)
-                reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->Release();
-            return 1;
-        case IdleMessage:
-            return 0;
-        case ErrorPageMessage:
-            return OnErrorPage(lParam);
-        case SuspendMessage:
-            Suspend();
-            return 1;
-        case ResumeMessage:
-            Resume();
-            return 1;
-        case QuiesceMessage:
-            return Quiesce() ? 1 : 0;
-        case KeepAliveMessage:
-            return 11;
-        case TickMessage:
-            OnTick();
-            return m_suspended ? 1 : 0;
-        case TitleQueryMessage:
-        case UrlQueryMessage:
-            if (!lParam)
-                return 0;
-            *reinterpret_cast<QString *>(lParam) = msg == TitleQueryMessage ? GetDocumentTitle() : GetDocumentUrl();
-            return 1;
-        case DomainQueryMessage:
-            if (!lParam)
-                return 0;
-            ComputeDomain(wParam == 1);
-            *reinterpret_cast<QString *>(lParam) = m_domainText;
-            return 1;
-        case RefitMessage:
-            FitBrowserToClient();
-            SetProgress(100);
-            if (lParam == 1)
-                setEnabled(true);
-            return 1;
-        case PageRecordMessage:
-            return OnPageRecord(lParam);
-        case SilentMessage:
-            if (m_suspended)
-                return 0;
-            SetSilent(lParam == 1);
-            return 1;
-        case ResetDocumentMessage:
-            return ResetHtmlDocument(2) ? 1 : 0;
-        case RecreatedQueryMessage:
-            return IsControlRecreated() ? 1 : 0;
-        case HistoryMenuMessage:
-            return OnHistoryMenu(wParam == 1, lParam);
-        case FindMessage:
-            return OnFind(wParam, lParam);
-        case SynchTextSizeMessage:
-            return OnSynchTextSize(int(lParam)) ? 1 : 0;
-        default:
-            return CWebObj::messageProc(msg, wParam, lParam);
-        }
-    } catch (...) {
+    switch (msg) {
+    case CommandRoutingMessage:
         return 0;
+    case PrepareCloseMessage:
+        return OnPrepareToClose();
+    case PublishMessage:
+        return OnPublish();
+    case GoOnlineMessage:
+        if (lParam)
+            reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->Release();
+        return 1;
+    case IdleMessage:
+        return 0;
+    case ErrorPageMessage:
+        return OnErrorPage(lParam);
+    case SuspendMessage:
+        Suspend();
+        return 1;
+    case ResumeMessage:
+        Resume();
+        return 1;
+    case QuiesceMessage:
+        return Quiesce() ? 1 : 0;
+    case KeepAliveMessage:
+        return 11;
+    case TickMessage:
+        OnTick();
+        return m_suspended ? 1 : 0;
+    case TitleQueryMessage:
+    case UrlQueryMessage:
+        if (!lParam)
+            return 0;
+        *reinterpret_cast<QString *>(lParam) = msg == TitleQueryMessage ? GetDocumentTitle() : GetDocumentUrl();
+        return 1;
+    case DomainQueryMessage:
+        if (!lParam)
+            return 0;
+        ComputeDomain(wParam == 1);
+        *reinterpret_cast<QString *>(lParam) = m_domainText;
+        return 1;
+    case RefitMessage:
+        FitBrowserToClient();
+        SetProgress(100);
+        if (lParam == 1)
+            setEnabled(true);
+        return 1;
+    case PageRecordMessage:
+        return OnPageRecord(lParam);
+    case SilentMessage:
+        if (m_suspended)
+            return 0;
+        SetSilent(lParam == 1);
+        return 1;
+    case ResetDocumentMessage:
+        return ResetHtmlDocument(2) ? 1 : 0;
+    case RecreatedQueryMessage:
+        return IsControlRecreated() ? 1 : 0;
+    case HistoryMenuMessage:
+        return OnHistoryMenu(wParam == 1, lParam);
+    case FindMessage:
+        return OnFind(wParam, lParam);
+    case SynchTextSizeMessage:
+        return OnSynchTextSize(int(lParam)) ? 1 : 0;
+    default:
+        return CWebObj::messageProc(msg, wParam, lParam);
     }
 }
 
