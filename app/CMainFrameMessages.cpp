@@ -338,9 +338,7 @@ LResult CMainFrame::OnCloseAllWindows(quint32 keptId)
 // With no web window left the bar shows no address.
 void CMainFrame::ClearAddressBar()
 {
-    auto *empty = new WinMsgCom::TalUrl(true);
-    if (!Messenger::postMessage(GetToolbarPanelHwnd(), AddressBarMessage, 0, reinterpret_cast<LParam>(empty)))
-        empty->Release();
+    WinMsgCom::PostRecord(GetToolbarPanelHwnd(), AddressBarMessage, 0, new WinMsgCom::TalUrl(true));
 }
 
 void CMainFrame::CloseAllWebWindows(quint32 exceptKey)
