@@ -723,6 +723,7 @@ void CMainFrame::ToggleMaximizeAll()
     else if (!on && active)
         Messenger::postMessage(active, MainFrameMessage::MsgCaption, 0, 0);
     CheckCommand(CmdMaximizeAll, on);
+    UpdateButtonChecks();
     const bool captions = IsCaptionsEnabled();
     if (m_toolbarPanel) {
         if (captions || on) {

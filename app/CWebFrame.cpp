@@ -463,6 +463,10 @@ LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
         const bool show = value == 1;
         if (IsCaptionHidden() == show)
             CTalFrame::ShowWndCaption();
+        // A caption shown again carries the page's title, which the main
+        // window's caption held meanwhile.
+        if (show)
+            SetTitle(m_title);
         return 0;
     }
     default:

@@ -336,9 +336,11 @@ void WorkspaceTest::maximiseAllThenNewWindows()
             QTRY_COMPARE(frame->GetState(), int(CTalFrame::StateNormal));
         QVERIFY(ActivationSettles());
         QVERIFY(!IsMaximizeAllMode());
+        QVERIFY(!m_frame->GetToolbarPanel()->GetToolbar()->ButtonOf(5016)->isChecked());
         for (CWebFrame *frame : Frames()) {
             QVERIFY(frame->isVisible());
             QVERIFY(!frame->IsCaptionHidden());
+            QTRY_VERIFY(!frame->windowTitle().trimmed().isEmpty());
             QVERIFY2(frame->geometry() != DesktopArea(), qPrintable(QStringLiteral("%1 of %2, first %3")
                                                                         .arg(Frames().indexOf(frame))
                                                                         .arg(Frames().size())
