@@ -53,11 +53,11 @@ void CFileViewPlaceholder::Show(const QString &location)
 Platform::LResult CFileViewPlaceholder::messageProc(quint32 msg, Platform::WParam, Platform::LParam lParam)
 {
     switch (msg) {
-    case Message::WM_USER_PREPARE_TO_CLOSE:
+    case Message::PrepareToClose:
         destroyHandle();
         hide();
         return 1;
-    case Message::WM_USER_QUERY_STATE:
+    case Message::QueryState:
         return HoldsNothing;
     case QueryUrlMessage: {
         auto *url = reinterpret_cast<WinMsgCom::TalUrl *>(lParam);

@@ -217,7 +217,7 @@ int CMainFrame::StartupBuild(CLogoDlg *splash)
     if (m_desktopProperties->Load()) {
         CExitQDlg::SetStoredChoice(CDesktopProperties::GetExitOption());
         if (CDesktopProperties::Properties *current = m_desktopProperties->NewCurrentProperties())
-            Messenger::sendMessage(handle(), CDesktopProperties::ApplyMessage, 0, LParam(current));
+            Messenger::sendMessage(handle(), Message::MainFrame::DesktopProperties, 0, LParam(current));
     }
 
     if (!CreatePanels(splash))

@@ -299,7 +299,7 @@ LResult CMainFrame::OnWebWindowClosed(LParam lParam)
     if (WParam(handle->GetType()) == ViewKind) {
         auto *entry = new CTalGC::Object(true);
         if (manager.RemoveFrame(id, entry))
-            WinMsgCom::PostRecordToThread(collector, Message::WM_USER_ADD_ITEM, 0, entry);
+            WinMsgCom::PostRecordToThread(collector, Message::AddItem, 0, entry);
         else
             entry->Release();
     } else if (WParam(handle->GetType()) == FileViewKind) {
@@ -308,7 +308,7 @@ LResult CMainFrame::OnWebWindowClosed(LParam lParam)
             auto *entry = new CTalGC::Object(true);
             entry->SetId(id);
             entry->SetWindow(resolved.GetFrameHwnd());
-            WinMsgCom::PostRecordToThread(collector, Message::WM_USER_ADD_ITEM, 0, entry);
+            WinMsgCom::PostRecordToThread(collector, Message::AddItem, 0, entry);
         }
     }
     UpdateUIState(2);
@@ -349,13 +349,13 @@ void CMainFrame::CloseAllWebWindows(quint32 exceptKey)
         manager.CloseAllFrames(closed, exceptKey);
         auto *ids = new STLContainerEx::ListEx<unsigned long>(true);
         if (closed->CopyIds(ids))
-            SendRecord(WinMsgCom::TargetTaskPanel, Message::WM_USER_REMOVE_ITEMS, 0, ids);
+            SendRecord(WinMsgCom::TargetTaskPanel, Message::RemoveItems, 0, ids);
         else
             ids->Release();
-        WinMsgCom::PostRecordToThread(GetCollector() ? GetCollector()->threadId() : 0, Message::WM_USER_ADD_ITEMS, 0, closed);
+        WinMsgCom::PostRecordToThread(GetCollector() ? GetCollector()->threadId() : 0, Message::AddItems, 0, closed);
     }
     if (manager.GetFrameCount() == 0)
-        SendToTaskPanel(Message::WM_USER_REMOVE_ITEMS, exceptKey != 0 ? 1 : 0, LParam(exceptKey));
+        SendToTaskPanel(Message::RemoveItems, exceptKey != 0 ? 1 : 0, LParam(exceptKey));
 }
 
 LResult CMainFrame::OnCreateWebFrame(bool requestFlag, LParam parameter)
@@ -566,12 +566,12 @@ LResult CMainFrame::OnRegisterView(WParam kind, LParam lParam)
         return RegisterView(reinterpret_cast<CWebHandle *>(lParam)) ? 1 : 0;
     case FirstMonitorItem:
     case SecondMonitorItem:
-        WinMsgCom::PostRecordToThread(MonitorThread(kind == FirstMonitorItem ? first : second), Message::WM_USER_ADD_ITEM, MonitorRecord,
+        WinMsgCom::PostRecordToThread(MonitorThread(kind == FirstMonitorItem ? first : second), Message::AddItem, MonitorRecord,
                      reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
         return 1;
     case FirstMonitorList:
     case SecondMonitorList:
-        WinMsgCom::PostRecordToThread(MonitorThread(kind == FirstMonitorList ? first : second), Message::WM_USER_ADD_ITEMS,
+        WinMsgCom::PostRecordToThread(MonitorThread(kind == FirstMonitorList ? first : second), Message::AddItems,
                      MonitorRecord, reinterpret_cast<CTalMonitor::IconList *>(lParam));
         return 1;
     default:
@@ -587,7 +587,7 @@ bool CMainFrame::RegisterView(CWebHandle *handle)
         item->SetId(handle->GetId());
         item->SetWindow(handle->GetFrameHwnd());
         item->SetType(CTalMonitor::WebFrameType);
-        WinMsgCom::PostRecordToThread(MonitorThread(GetMonitor(0)), Message::WM_USER_ADD_ITEM, MonitorWindow, item);
+        WinMsgCom::PostRecordToThread(MonitorThread(GetMonitor(0)), Message::AddItem, MonitorWindow, item);
     }
     handle->Release();
     return registered;
@@ -602,11 +602,11 @@ LResult CMainFrame::OnUnregisterView(WParam kind, LParam lParam)
     if (CRegistry::UnregisterWebHandle(*handle)) {
         auto *item = new CTalMonitor::Object(true);
         item->SetId(handle->GetId());
-        WinMsgCom::PostRecordToThread(monitor, Message::WM_USER_REMOVE_ITEM, MonitorWindow, item);
+        WinMsgCom::PostRecordToThread(monitor, Message::RemoveItem, MonitorWindow, item);
     }
     auto *icon = new IconObjectEx::SiteIcon(true);
     icon->SetItem(handle->GetId());
-    WinMsgCom::PostRecordToThread(monitor, Message::WM_USER_REMOVE_ITEM, MonitorRecord, icon);
+    WinMsgCom::PostRecordToThread(monitor, Message::RemoveItem, MonitorRecord, icon);
     handle->Release();
     return 1;
 }

@@ -115,7 +115,7 @@ int CTaliroComDlg::OnLinkCommand(quint64 command, qint64 argument)
                 PostToMainFrame(RunCommandMessage, RestartCommand, 0);
             return Done;
         case SecondStart:
-            PostToMainFrame(Message::WM_USER_SHOW_MAIN_FRAME, RestoreFromTray, ShowRestored);
+            PostToMainFrame(Message::ShowFrame, RestoreFromTray, ShowRestored);
             return Done;
         case IgnoredCode:
             return Done;
@@ -181,7 +181,7 @@ int CTaliroComDlg::OnOpenTempUrl()
         return Refused;
     if (!CTalSession::CheckUrl(url.GetHref()))
         return Refused;
-    PostToMainFrame(Message::WM_USER_SHOW_MAIN_FRAME, RestoreFromTray, 0);
+    PostToMainFrame(Message::ShowFrame, RestoreFromTray, 0);
     // The same address handed over twice in a row opens once.
     if (url.GetHref() == m_previousUrl) {
         m_previousUrl.clear();

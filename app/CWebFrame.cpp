@@ -381,7 +381,7 @@ LResult CWebFrame::OnDestroyFrame(WParam wParam)
         return 0;
     hide();
     const bool failed = wParam == FailedTeardown;
-    SendToViews(Message::WM_USER_PREPARE_TO_CLOSE, failed);
+    SendToViews(Message::PrepareToClose, failed);
     if (!failed)
         PostToThread(CWebThread::MsgQuit);
     CWebHandle registered;
@@ -756,7 +756,7 @@ LResult CWebFrame::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
         return OnDestroyFrame(wParam);
     case UpdateUIMessage:
         return OnUpdateUI(wParam, lParam);
-    case Message::WM_USER_IN_USE:
+    case Message::InUse:
         PostToThread(ParkMessage, wParam, lParam);
         return 1;
     case ActivateViewMessage:

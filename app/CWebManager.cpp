@@ -154,7 +154,7 @@ bool CWebManager::CloseAllFrames(CTalGC::ObjectList *closed, quint32 keptId)
             work.SetId(id);
             work.SetWindow(GetWebHandle()->GetFrameHwnd());
             work.SetExpired(false);
-            Platform::Messenger::sendMessage(work.GetWindow(), Message::WM_USER_CLOSE_WINDOW, 0, CloseSilently);
+            Platform::Messenger::sendMessage(work.GetWindow(), Message::CloseWindow, 0, CloseSilently);
             closed->Insert(work, -1);
         }
         PumpPending();

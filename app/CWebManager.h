@@ -122,7 +122,7 @@ private:
     bool PostToActiveWindow(Platform::WParam kind, R *record)
     {
         if (LookUpActiveWindow())
-            return PostRecord(WinMsgCom::TargetFrame, Message::WM_USER_NAVIGATE, kind, record);
+            return PostRecord(WinMsgCom::TargetFrame, Message::Navigate, kind, record);
         record->Release();
         return false;
     }

@@ -219,7 +219,7 @@ int CWebThread::ShowView(int kind, WParam wParam, LParam lParam)
 
 bool CWebThread::UpdateUI()
 {
-    Send(WinMsgCom::TargetFrame, Message::WM_USER_COMMAND_STATE, 0, m_viewKind, WinMsgCom::ModeSend,
+    Send(WinMsgCom::TargetFrame, Message::CommandState, 0, m_viewKind, WinMsgCom::ModeSend,
          WinMsgCom::DefaultTimeoutMs);
     return m_viewKind == KindNone || m_viewKind == KindWeb || m_viewKind == KindFile;
 }
@@ -470,7 +470,7 @@ void CWebThread::OnTick()
     if (!IsActiveWebWindow())
         return;
     if (auto *receiver = dynamic_cast<Platform::MessageReceiver *>(VisibleView()))
-        Messenger::postMessage(receiver->handle(), Message::WM_USER_TICK, 0, 0);
+        Messenger::postMessage(receiver->handle(), Message::Tick, 0, 0);
 }
 
 void CWebThread::OnShowRequest(WParam kind, LParam lParam)

@@ -108,7 +108,7 @@ bool OpenFtpLoginAsync(const FtpLogin &login)
 bool PostOpenUrl(const QString &text)
 {
     const Hwnd frame = GetMainFrameHwnd();
-    return frame && WinMsgCom::PostText(frame, Message::WM_USER_NAVIGATE, 0, text);
+    return frame && WinMsgCom::PostText(frame, Message::Navigate, 0, text);
 }
 
 bool PostActivateNextWindow()
@@ -122,7 +122,7 @@ LResult SendCreateWebFrame(bool flag, LParam parameter)
     const Hwnd frame = GetMainFrameHwnd();
     if (!frame)
         return 0;
-    return Messenger::sendMessage(frame, Message::WM_USER_NEW_WINDOW, flag ? 1 : 0, parameter);
+    return Messenger::sendMessage(frame, Message::NewWindow, flag ? 1 : 0, parameter);
 }
 
 int TranslateHostAccelerator(const QEvent *key)
@@ -130,7 +130,7 @@ int TranslateHostAccelerator(const QEvent *key)
     const Hwnd frame = GetMainFrameHwnd();
     if (!frame || !key)
         return 1;
-    const LResult taken = Messenger::sendMessage(frame, Message::WM_USER_SHORTCUT, 0, reinterpret_cast<LParam>(key));
+    const LResult taken = Messenger::sendMessage(frame, Message::Shortcut, 0, reinterpret_cast<LParam>(key));
     return taken != 0 ? 0 : 1;
 }
 

@@ -107,7 +107,7 @@ int CMessageBox::Show(const Msg &msg, int style)
     if (QThread::currentThread() != qApp->thread()) {
         // Widgets live on the main thread only: the main frame shows it.
         Msg copy(msg);
-        return int(Platform::Messenger::sendMessage(GetMainFrameHwnd(), Message::WM_USER_MESSAGE_BOX_RECORD,
+        return int(Platform::Messenger::sendMessage(GetMainFrameHwnd(), Message::MessageBoxRecord,
                                                     Platform::WParam(style), reinterpret_cast<Platform::LParam>(&copy)));
     }
     if (const int preset = presetAnswer(msg.text, style))

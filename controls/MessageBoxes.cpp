@@ -96,10 +96,10 @@ int MainFrameMessageBox(const QString &text, int style, bool wait)
     if (wait) {
         ObjectWrapperEx::CStringEx record(false);
         record.SetString(text);
-        return int(Platform::Messenger::sendMessage(GetMainFrameHwnd(), Message::WM_USER_MESSAGE_BOX, wParam,
+        return int(Platform::Messenger::sendMessage(GetMainFrameHwnd(), Message::MessageBox, wParam,
                                                     reinterpret_cast<Platform::LParam>(&record)));
     }
-    return WinMsgCom::PostText(GetMainFrameHwnd(), Message::WM_USER_MESSAGE_BOX, wParam, text) ? 1 : 0;
+    return WinMsgCom::PostText(GetMainFrameHwnd(), Message::MessageBox, wParam, text) ? 1 : 0;
 }
 
 int MainFrameMessageBoxOnce(const QString &text)
@@ -120,7 +120,7 @@ bool PostDownloadMessage(const QString &text, const QString &details, bool flag1
     entry->details = details;
     entry->flag1 = flag1;
     entry->flag2 = flag2;
-    return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::WM_USER_ERROR_MESSAGE, flag2 ? 1 : 0, entry);
+    return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::ErrorMessage, flag2 ? 1 : 0, entry);
 }
 
 Platform::LResult OnMainFrameMessageBox(Platform::WParam style, Platform::LParam record)
@@ -180,6 +180,6 @@ void InstallMessageBoxHandlers()
         auto *entry = new CErrorMsgDlg::MsgObj(true);
         entry->text = text;
         entry->data = data;
-        WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::WM_USER_ERROR_MESSAGE, 0, entry);
+        WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::ErrorMessage, 0, entry);
     });
 }

@@ -63,9 +63,9 @@ LResult CMsg::EnableCommand(int id, bool enable)
     m_itemState.Reset();
     m_itemState.SetId(id);
     m_itemState.SetState(enable);
-    Send(TargetMenuBar, Message::WM_USER_MENU_ENABLE, 0, reinterpret_cast<LParam>(&m_itemState), ModeSend,
+    Send(TargetMenuBar, Message::MenuEnable, 0, reinterpret_cast<LParam>(&m_itemState), ModeSend,
          DefaultTimeoutMs);
-    return Send(TargetToolbarPanel, Message::WM_USER_COMMAND_STATE, WParam(id), enable ? 1 : 0, ModeSend,
+    return Send(TargetToolbarPanel, Message::CommandState, WParam(id), enable ? 1 : 0, ModeSend,
                 DefaultTimeoutMs);
 }
 
@@ -74,7 +74,7 @@ LResult CMsg::CheckCommand(int id, bool check)
     m_itemState.Reset();
     m_itemState.SetId(id);
     m_itemState.SetState(check);
-    return Send(TargetMenuBar, Message::WM_USER_MENU_CHECK, 0, reinterpret_cast<LParam>(&m_itemState), ModeSend,
+    return Send(TargetMenuBar, Message::MenuCheck, 0, reinterpret_cast<LParam>(&m_itemState), ModeSend,
                 DefaultTimeoutMs);
 }
 
@@ -84,7 +84,7 @@ LResult CMsg::CheckRadioCommand(int firstId, int lastId, int id)
     m_itemState.SetId(id);
     m_itemState.SetFirst(firstId);
     m_itemState.SetLast(lastId);
-    return Send(TargetMenuBar, Message::WM_USER_MENU_RADIO, 0, reinterpret_cast<LParam>(&m_itemState), ModeSend,
+    return Send(TargetMenuBar, Message::MenuRadio, 0, reinterpret_cast<LParam>(&m_itemState), ModeSend,
                 DefaultTimeoutMs);
 }
 

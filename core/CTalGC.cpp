@@ -102,15 +102,15 @@ bool CTalGC::InitInstance()
         WriteErrorLog(std::current_exception(), false, QString());
     }
     CloseDummyWindow();
-    Send(TargetMainFrame, Message::WM_USER_STOP, 0, 0, ModePost, DefaultTimeoutMs);
+    Send(TargetMainFrame, Message::Stop, 0, 0, ModePost, DefaultTimeoutMs);
     return false;
 }
 
 void CTalGC::OnThreadMessage(quint32 msg, WParam, LParam lParam)
 {
-    if (msg == Message::WM_USER_ADD_ITEM)
+    if (msg == Message::AddItem)
         OnAddObject(lParam);
-    else if (msg == Message::WM_USER_ADD_ITEMS)
+    else if (msg == Message::AddItems)
         OnAddObjects(lParam);
 }
 
@@ -184,7 +184,7 @@ void CTalGC::PollRound(std::vector<quintptr> &drop)
             it->AddMiss();
             if (it->GetMisses() > MaxMisses)
                 it->SetExpired(true);
-            if (Send(TargetFrame, Message::WM_USER_IN_USE, 0, 0, ModeSendTimeout, DefaultTimeoutMs) == -1)
+            if (Send(TargetFrame, Message::InUse, 0, 0, ModeSendTimeout, DefaultTimeoutMs) == -1)
                 drop.push_back(it->GetId());
         }
         PumpPending();
@@ -201,7 +201,7 @@ void CTalGC::CloseRound(std::vector<quintptr> &drop)
     for (auto it = m_list.begin(); it != m_list.end() && !Ending();) {
         if (it->IsExpired()) {
             SetWindow(it->GetWindow());
-            const LResult posted = Send(TargetFrame, Message::WM_USER_STOP, 0, 0, ModePost, DefaultTimeoutMs);
+            const LResult posted = Send(TargetFrame, Message::Stop, 0, 0, ModePost, DefaultTimeoutMs);
             if (posted == -1 || posted == 1)
                 drop.push_back(it->GetId());
             else
@@ -223,7 +223,7 @@ LResult CTalGC::Poll(const Object &entry)
         return -1;
     // Timed, so a hung window can never hold the collector (and the shutdown) up.
     LResult answer = 0;
-    if (!Platform::Messenger::sendReply(GetWindow(), Message::WM_USER_QUERY_STATE, 0, m_status, DefaultTimeoutMs,
+    if (!Platform::Messenger::sendReply(GetWindow(), Message::QueryState, 0, m_status, DefaultTimeoutMs,
                                         &answer))
         return -1;
     return answer;

@@ -148,19 +148,19 @@ void ForEachEntry(LParam lParam, Action action)
 void CTalMonitor::OnThreadMessage(quint32 msg, WParam wParam, LParam lParam)
 {
     switch (msg) {
-    case Message::WM_USER_ADD_ITEM:
+    case Message::AddItem:
         OnAdd(wParam, lParam);
         break;
-    case Message::WM_USER_ADD_ITEMS:
+    case Message::AddItems:
         OnAddList(wParam, lParam);
         break;
-    case Message::WM_USER_REMOVE_ITEM:
+    case Message::RemoveItem:
         OnRemove(wParam, lParam);
         break;
-    case Message::WM_USER_REMOVE_ITEMS:
+    case Message::RemoveItems:
         OnRemoveList(wParam, lParam);
         break;
-    case Message::WM_USER_TICK:
+    case Message::Tick:
         OnTick();
         break;
     default:
@@ -236,7 +236,7 @@ void CTalMonitor::OnTick()
         if (window.GetType() != WebFrameType)
             continue;
         SetWindow(window.GetWindow());
-        Send(TargetFrame, Message::WM_USER_TICK, 0, 0, ModePost, DefaultTimeoutMs);
+        Send(TargetFrame, Message::Tick, 0, 0, ModePost, DefaultTimeoutMs);
     }
 }
 
@@ -347,7 +347,7 @@ bool CTalMonitor::Serve(Queue::iterator it)
         // The record lives only during the send; the owner keeps its own copy
         // of the icon. Timed, so a hung owner cannot hold the monitor up.
         SetWindow(copy.GetOwnerWnd());
-        SendReply(TargetFrame, Message::WM_USER_STATUS, SiteIconAnswer, copy, ModeSendTimeout, DefaultTimeoutMs);
+        SendReply(TargetFrame, Message::Status, SiteIconAnswer, copy, ModeSendTimeout, DefaultTimeoutMs);
     } catch (...) {
         // The request goes, so it is not tried again and again.
         WriteErrorLog(std::current_exception(), false, QString());
@@ -466,6 +466,6 @@ void CTalMonitor::TimerProc(Platform::ThreadId monitor)
     std::unique_lock lock(m_timerMutex);
     const auto stopped = [this] { return m_timerStop; };
     while (!m_timerWake.wait_for(lock, std::chrono::milliseconds(GetTickPeriod()), stopped))
-        Messenger::postThreadMessage(monitor, Message::WM_USER_TICK, 0, 0);
+        Messenger::postThreadMessage(monitor, Message::Tick, 0, 0);
     m_timerRunning = false;
 }

@@ -66,7 +66,7 @@ LResult CTalMsg::SetAddressBarUrl(TalUrl *url)
     const QString &href = url->GetHref();
     if (href.startsWith(QLatin1String("file://")) && href.contains(StartPageName))
         url->SetHref(QString());
-    return PostRecord(TargetToolbarPanel, Message::WM_USER_ADD_ITEM, 0, url) ? 1 : -1;
+    return PostRecord(TargetToolbarPanel, Message::AddItem, 0, url) ? 1 : -1;
 }
 
 void CTalMsg::SendPageStatus(const QString &text, const QString &tip, int kind, bool state)
@@ -96,28 +96,28 @@ void CTalMsg::SendStatus(CWebStatusOption *record, WParam kindOfReport, const QS
     record->SetKind(kind);
     record->SetText(text);
     record->SetTip(tip);
-    Send(TargetFrame, Message::WM_USER_STATUS, kindOfReport, reinterpret_cast<LParam>(record), ModeSend,
+    Send(TargetFrame, Message::Status, kindOfReport, reinterpret_cast<LParam>(record), ModeSend,
          DefaultTimeoutMs);
 }
 
 LResult CTalMsg::SendViewType(int kind)
 {
-    return Send(TargetFrame, Message::WM_USER_STATUS, ViewTypeReport, kind, ModeSend, DefaultTimeoutMs);
+    return Send(TargetFrame, Message::Status, ViewTypeReport, kind, ModeSend, DefaultTimeoutMs);
 }
 
 bool CTalMsg::RegisterWebHandle(CWebHandle *handle)
 {
-    return SendHandleToMainFrame(Message::WM_USER_REGISTER_WEB_HANDLE, handle);
+    return SendHandleToMainFrame(Message::RegisterWebHandle, handle);
 }
 
 bool CTalMsg::UnregisterWebHandle(CWebHandle *handle)
 {
-    return SendHandleToMainFrame(Message::WM_USER_UNREGISTER_WEB_HANDLE, handle);
+    return SendHandleToMainFrame(Message::UnregisterWebHandle, handle);
 }
 
 bool CTalMsg::QueryWebHandle(CWebHandle *handle)
 {
-    return SendHandleToMainFrame(Message::WM_USER_QUERY_WEB_HANDLE, handle);
+    return SendHandleToMainFrame(Message::QueryWebHandle, handle);
 }
 
 bool CTalMsg::QueryWebHandleById(quintptr viewId)

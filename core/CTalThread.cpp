@@ -116,7 +116,7 @@ int CTalThread::exitInstance()
 
 void CTalThread::threadMessageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
-    if (msg == Message::WM_USER_STOP) {
+    if (msg == Message::Stop) {
         OnStopRequest();
         return;
     }

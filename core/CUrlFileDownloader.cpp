@@ -64,7 +64,7 @@ bool CUrlFileDownloader::Run()
     const Platform::Hwnd window = m_window;
     m_client.setProgress([window](qint64 bytes, qint64) {
         if (window && Platform::Messenger::isWindow(window))
-            Platform::Messenger::postMessage(window, ProgressMessage, 0, Platform::LParam(bytes));
+            Platform::Messenger::postMessage(window, Message::Link::DownloadProgress, 0, Platform::LParam(bytes));
     });
     m_client.resetCancel();
     const Platform::HttpResult result = m_client.download(request, m_localPath);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages/LinkMessages.h"
 #include "platform/HttpClient.h"
 #include "platform/MessageTypes.h"
 
@@ -7,13 +8,12 @@
 #include <QUrl>
 
 // Fetches one URL with an HTTP GET into a local file, posting progress to a
-// window. The file appears only when complete; a failed download leaves none
+// window (Message::Link::DownloadProgress, wParam 0, lParam the bytes written
+// so far). The file appears only when complete; a failed download leaves none
 // (and leaves an earlier file of the same name as it was).
 class CUrlFileDownloader
 {
 public:
-    // Posted to the window with wParam 0 and lParam the bytes written so far.
-    static constexpr quint32 ProgressMessage = 1136;
     static constexpr int Succeeded = 0;
     static constexpr int Failed = 2;
 

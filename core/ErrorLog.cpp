@@ -69,12 +69,12 @@ void Show(const QString &text, bool post)
     if (!post) {
         ObjectWrapperEx::CStringEx record(false);
         record.SetString(text);
-        Platform::Messenger::sendMessage(mainFrame, Message::WM_USER_MESSAGE_BOX, StopIcon,
+        Platform::Messenger::sendMessage(mainFrame, Message::MessageBox, StopIcon,
                                          reinterpret_cast<Platform::LParam>(&record));
         return;
     }
-    Platform::Messenger::postMessage(mainFrame, Message::WM_USER_SHOW_MAIN_FRAME, 0, ShowNormal);
-    WinMsgCom::PostText(mainFrame, Message::WM_USER_MESSAGE_BOX, StopIcon, text);
+    Platform::Messenger::postMessage(mainFrame, Message::ShowFrame, 0, ShowNormal);
+    WinMsgCom::PostText(mainFrame, Message::MessageBox, StopIcon, text);
 }
 
 } // namespace

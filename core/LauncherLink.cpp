@@ -9,7 +9,7 @@ namespace {
 Platform::LinkMessage linkMessage(int command, int argument)
 {
     // The argument travels as a signed 32-bit value, as the launcher reads it.
-    return Platform::LinkMessage{LinkMessageId, quint64(quint32(command)), qint64(argument)};
+    return Platform::LinkMessage{Message::Link::Command, quint64(quint32(command)), qint64(argument)};
 }
 
 } // namespace

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "core/ILauncherLink.h"
+#include "core/messages/LinkMessages.h"
 
 #include <QString>
 
 // The titles of the two programs' link windows and the one message they
-// exchange: wParam is the command code, lParam its argument.
+// exchange (Message::Link::Command): wParam is the command code, lParam its argument.
 inline const QString LauncherWindowTitle = QStringLiteral("TaliroPro{2EA57866-5C95-18F0-48CD-241A-5477-71DD5F2633C2}");
 inline const QString BrowserWindowTitle = QStringLiteral("TaliroPro{1A2C17F0-4D1D-6B0A-1F38-6C5B-5C26-3D6A2690A6E9}");
-constexpr quint32 LinkMessageId = 1124;
 
 // The browser's switch for "the address to open is in the start file".
 inline const QString StartUrlSwitch = QStringLiteral("-starturl");

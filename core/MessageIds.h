@@ -3,59 +3,67 @@
 #include <QtGlobal>
 
 // The program's own window and thread messages: one run from WM_USER + 1000
-// (2024) to 2163 without 2144, then four spaced members. A number may mean
-// different things to different receivers; the names give the common use.
+// (2024) to 2163 without 2144, then four spaced members. The names here mean
+// the same to every receiver that reads them; a receiver that reads a number
+// its own way names it in its header under core/messages/.
 namespace Message {
 
 enum : quint32 {
-    WM_USER_FIRST = 2024,
-    WM_USER_PREPARE_TO_CLOSE = 2025,
-    WM_USER_NEW_WINDOW = 2026,
-    WM_USER_CLOSE_WINDOW = 2028,
-    WM_USER_NAVIGATE = 2029,
-    WM_USER_PLACEMENT = 2030,
-    WM_USER_STATUS = 2031,
-    WM_USER_OPEN_URL = 2034,
-    WM_USER_WATCH_STOP = 2037,
-    WM_USER_WATCH_START = 2038,
-    WM_USER_STOP = 2039,
-    WM_USER_COMMAND_STATE = 2042,
-    WM_USER_IN_USE = 2046,
-    WM_USER_WATCH_NOT_STARTED = 2049,
-    WM_USER_WATCH_FAILED = 2050,
-    WM_USER_ADD_ITEM = 2053,
-    WM_USER_ADD_ITEMS = 2054,
-    WM_USER_REMOVE_ITEM = 2055,
-    WM_USER_REMOVE_ITEMS = 2056,
-    WM_USER_WINDOW_STATE = 2057,
-    WM_USER_ACTIVATED = 2063,
-    WM_USER_QUERY_STATE = 2071,
-    WM_USER_TICK = 2072,
-    WM_USER_REGISTER_WEB_HANDLE = 2073,
-    WM_USER_UNREGISTER_WEB_HANDLE = 2074,
-    WM_USER_QUERY_WEB_HANDLE = 2075,
-    WM_USER_SHOW_MAIN_FRAME = 2085,
-    WM_USER_MENU_ENABLE = 2100,
-    WM_USER_MENU_CHECK = 2101,
-    WM_USER_MENU_RADIO = 2102,
-    WM_USER_MESSAGE_BOX = 2105,
-    WM_USER_SNAP_MOVE = 2128,
-    WM_USER_ERROR_MESSAGE = 2130,
-    WM_USER_MESSAGE_BOX_RECORD = 2131,
-    WM_USER_SHORTCUT = 2154,
-    WM_USER_RUN_LAST = 2163,
-    WM_USER_1200 = 2224,
-    WM_USER_1228 = 2252,
-    WM_USER_1500 = 2524,
-    WM_USER_1800 = 2824,
+    First = 2024,
+    PrepareToClose = 2025,
+    NewWindow = 2026,
+    CloseWindow = 2028,
+    // lParam the address record (released by the receiver).
+    Navigate = 2029,
+    Placement = 2030,
+    Status = 2031,
+    OpenUrl = 2034,
+    WatchStop = 2037,
+    WatchStart = 2038,
+    Stop = 2039,
+    // wParam the command id, lParam 1 enabled.
+    CommandState = 2042,
+    InUse = 2046,
+    WatchNotStarted = 2049,
+    WatchFailed = 2050,
+    AddItem = 2053,
+    AddItems = 2054,
+    RemoveItem = 2055,
+    RemoveItems = 2056,
+    WindowState = 2057,
+    Activated = 2063,
+    QueryState = 2071,
+    Tick = 2072,
+    RegisterWebHandle = 2073,
+    UnregisterWebHandle = 2074,
+    QueryWebHandle = 2075,
+    // lParam a QString to fill with the page's title or address.
+    TitleQuery = 2078,
+    UrlQuery = 2079,
+    ShowFrame = 2085,
+    // lParam a TalUrl to fill with the page's record.
+    QueryPage = 2092,
+    MenuEnable = 2100,
+    MenuCheck = 2101,
+    MenuRadio = 2102,
+    MessageBox = 2105,
+    SnapMove = 2128,
+    ErrorMessage = 2130,
+    MessageBoxRecord = 2131,
+    Shortcut = 2154,
+    Last = 2163,
+    Spaced1200 = 2224,
+    Spaced1228 = 2252,
+    Spaced1500 = 2524,
+    Spaced1800 = 2824,
 };
 
 // Whether the number is a member of the program's enumeration.
 constexpr bool IsProgramMessage(quint32 msg)
 {
-    if (msg >= WM_USER_FIRST && msg <= WM_USER_RUN_LAST)
+    if (msg >= First && msg <= Last)
         return msg != 2144;
-    return msg == WM_USER_1200 || msg == WM_USER_1228 || msg == WM_USER_1500 || msg == WM_USER_1800;
+    return msg == Spaced1200 || msg == Spaced1228 || msg == Spaced1500 || msg == Spaced1800;
 }
 
 } // namespace Message

@@ -503,12 +503,12 @@ void CAddressBar::OpenUrl(bool newWindow)
 {
     if (m_navigate && m_navigate(m_url, newWindow))
         return;
-    if (!newWindow && ResolveActiveWindow() && PostText(WinMsgCom::TargetFrame, Message::WM_USER_NAVIGATE, 0, m_url))
+    if (!newWindow && ResolveActiveWindow() && PostText(WinMsgCom::TargetFrame, Message::Navigate, 0, m_url))
         return;
     // Not delivered: the main frame opens it instead. The web handle is
     // cleared, as it would be looked up again before the post.
     GetWebHandle()->Reset();
-    PostText(WinMsgCom::TargetMainFrame, Message::WM_USER_OPEN_URL, 0, m_url);
+    PostText(WinMsgCom::TargetMainFrame, Message::OpenUrl, 0, m_url);
 }
 
 bool CAddressBar::ResolveActiveWindow()

@@ -121,7 +121,7 @@ bool TranslateGlobalHotKey(const QEvent *event)
     if (frame == 0)
         return false;
     const bool posted
-        = Platform::Messenger::postMessage(frame, Message::WM_USER_SHORTCUT, shortcut->wParam, shortcut->lParam);
+        = Platform::Messenger::postMessage(frame, Message::Shortcut, shortcut->wParam, shortcut->lParam);
     // Esc stops the page and still reaches it, or the field being edited.
     return posted && shortcut->wParam != Platform::WParam(VirtualKey::Escape);
 }

@@ -83,7 +83,7 @@ Instance takeInstance(QLockFile &lock, const LaunchArguments &arguments)
 // True when the window took the command; false when it is gone or ending.
 bool sendLink(const QString &title, int command, int argument)
 {
-    const Platform::LinkMessage message{LinkMessageId, quint64(command), qint64(argument)};
+    const Platform::LinkMessage message{Message::Link::Command, quint64(command), qint64(argument)};
     return Platform::Link::send(title, message, HandOverReplyMs).has_value();
 }
 
@@ -129,7 +129,7 @@ bool CLauncherApp::handOver(const LaunchArguments &arguments)
         return false;
     }
     // A closing browser refuses; the launcher then starts a new one.
-    const Platform::LinkMessage wake{LinkMessageId, quint64(CLauncherDlg::SecondStart), 0};
+    const Platform::LinkMessage wake{Message::Link::Command, quint64(CLauncherDlg::SecondStart), 0};
     if (Platform::Link::send(BrowserWindowTitle, wake, HandOverReplyMs) == 1)
         return true;
     return sendLink(LauncherWindowTitle, CLauncherDlg::StartBrowserCommand, CLauncherDlg::SecondStartArgument);

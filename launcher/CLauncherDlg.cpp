@@ -48,7 +48,7 @@ bool CLauncherDlg::open()
 {
     m_listener = new Platform::LinkListener(LauncherWindowTitle, this);
     m_listener->setHandler([this](const Platform::LinkMessage &message) -> qint64 {
-        if (message.message != LinkMessageId)
+        if (message.message != Message::Link::Command)
             return 0;
         // Only codes and arguments of the command table get through.
         if (message.wParam > quint64(std::numeric_limits<int>::max())

@@ -57,13 +57,13 @@ int LauncherHost::postToBrowser(int command, int argument)
 {
     if (!isBrowserListening())
         return LauncherMissing;
-    const Platform::LinkMessage message{LinkMessageId, quint64(quint32(command)), qint64(argument)};
+    const Platform::LinkMessage message{Message::Link::Command, quint64(quint32(command)), qint64(argument)};
     return Platform::Link::post(BrowserWindowTitle, message) ? 1 : 0;
 }
 
 bool LauncherHost::sendToBrowser(int command, int argument)
 {
-    const Platform::LinkMessage message{LinkMessageId, quint64(quint32(command)), qint64(argument)};
+    const Platform::LinkMessage message{Message::Link::Command, quint64(quint32(command)), qint64(argument)};
     return Platform::Link::send(BrowserWindowTitle, message, BrowserReplyMs) == 1;
 }
 

@@ -16,6 +16,11 @@ using LResult = qintptr;
 
 // Delivered to a receiver for each expiry of a timer it set; wParam is the timer id.
 inline constexpr quint32 TimerMessage = 0x0113;
+// The system's own numbers the program reads: a menu or window command
+// (wParam the command id), a window-menu command, and a thread's end.
+inline constexpr quint32 CommandMessage = 0x0111;
+inline constexpr quint32 SysCommandMessage = 0x0112;
+inline constexpr quint32 QuitMessage = 0x0012;
 
 // Waits without a time limit in Messenger's sends.
 inline constexpr int NoTimeout = -1;

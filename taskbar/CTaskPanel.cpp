@@ -7,6 +7,9 @@
 #include "core/StatusMsg.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
+#include "core/messages/WebWindowMessages.h"
 #include "platform/Messenger.h"
 
 #include <QLabel>
@@ -20,33 +23,13 @@ using Platform::LResult;
 using Platform::WParam;
 
 namespace {
-constexpr quint32 FillWindowList = 2125;
-// A web frame fills in its page's address record.
-constexpr quint32 PageRecordMessage = 2092;
 constexpr WParam AllButOne = 1;
-// The window status reports (2064): a site icon, the clock options changed,
+// The window status reports: a site icon, the clock options changed,
 // a button pressed; the other kinds carry a status record.
-constexpr quint32 WindowStatus = 2064;
 constexpr WParam SiteIconStatus = 1;
 constexpr WParam ClockOptionsStatus = 3;
 constexpr WParam ButtonPressedStatus = 4;
 
-// Commands on all windows, and the messages they become.
-enum : quint32 {
-    MinimizeAll = 3443,
-    RestoreAll = 3445,
-    CloseAll = 3446,
-    Cascade = 3447,
-    // As the menus name them: vertically is side by side, horizontally one above the other.
-    TileVertically = 3449,
-    TileHorizontally = 3450,
-    FrameMinimize = 2065,
-    FrameRestore = 2066,
-    MainCloseAll = 2018,
-    MainCascade = 2068,
-    MainTileVertically = 2069,
-    MainTileHorizontally = 2070,
-};
 } // namespace
 
 CTaskPanel::CTaskPanel(QWidget *parent) : QToolBar(parent)
@@ -93,30 +76,30 @@ void CTaskPanel::SetBandVisible(int band, bool show)
 LResult CTaskPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
     switch (msg) {
-    case Message::WM_USER_ADD_ITEM:
+    case Message::AddItem:
         return OnAddWindow(lParam);
-    case Message::WM_USER_REMOVE_ITEM:
+    case Message::RemoveItem:
         return OnRemoveWindow(quint32(lParam));
-    case Message::WM_USER_REMOVE_ITEMS:
+    case Message::RemoveItems:
         return OnRemoveWindows(wParam, lParam);
-    case FillWindowList:
+    case Message::TaskPanel::FillWindowList:
         return OnFillWindowList(lParam);
-    case WindowStatus:
+    case Message::TaskPanel::WindowStatus:
         return OnWindowStatus(wParam, lParam);
-    case MinimizeAll:
-        PostToWindows(FrameMinimize);
+    case Message::TaskPanel::MinimizeAll:
+        PostToWindows(Message::WebFrame::Minimize);
         return 1;
-    case RestoreAll:
-        PostToWindows(FrameRestore);
+    case Message::TaskPanel::RestoreAll:
+        PostToWindows(Message::WebFrame::Restore);
         return 1;
-    case CloseAll:
-        return ToMainFrame(MainCloseAll, 0, 0, true) ? 1 : 0;
-    case Cascade:
-        return ToMainFrame(MainCascade, WParam(lParam), 0, false) ? 1 : 0;
-    case TileVertically:
-        return ToMainFrame(MainTileVertically, 0, 0, false) ? 1 : 0;
-    case TileHorizontally:
-        return ToMainFrame(MainTileHorizontally, 0, 0, false) ? 1 : 0;
+    case Message::TaskPanel::CloseAll:
+        return ToMainFrame(Message::MainFrame::CloseAll, 0, 0, true) ? 1 : 0;
+    case Message::TaskPanel::Cascade:
+        return ToMainFrame(Message::MainFrame::Cascade, WParam(lParam), 0, false) ? 1 : 0;
+    case Message::TaskPanel::TileVertically:
+        return ToMainFrame(Message::MainFrame::TileVertical, 0, 0, false) ? 1 : 0;
+    case Message::TaskPanel::TileHorizontally:
+        return ToMainFrame(Message::MainFrame::TileHorizontal, 0, 0, false) ? 1 : 0;
     default:
         return 0;
     }
@@ -172,7 +155,7 @@ LResult CTaskPanel::OnFillWindowList(LParam lParam)
     const std::vector<quint32> windows = m_windows;
     for (const quint32 id : windows) {
         WinMsgCom::TalUrl url;
-        if (m_link.SendToView(id, PageRecordMessage, 0, reinterpret_cast<LParam>(&url), WinMsgCom::ModeSend,
+        if (m_link.SendToView(id, Message::QueryPage, 0, reinterpret_cast<LParam>(&url), WinMsgCom::ModeSend,
                               WinMsgCom::DefaultTimeoutMs)
             == 1)
             list->Insert(url, -1);

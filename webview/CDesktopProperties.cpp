@@ -691,7 +691,7 @@ void CDesktopProperties::OnApplyNow()
     Properties *record = NewCurrentProperties();
     if (!record)
         return;
-    WinMsgCom::PostRecord(GetMainFrameHwnd(), ApplyMessage, 0, record);
+    WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::DesktopProperties, 0, record);
 }
 
 void CDesktopProperties::accept()

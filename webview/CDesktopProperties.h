@@ -4,6 +4,7 @@
 #include "controls/ITalInterface.h"
 #include "core/IXmlParser.h"
 #include "core/ObjectEx.h"
+#include "core/messages/MainFrameMessages.h"
 
 #include <QColor>
 #include <QString>
@@ -43,9 +44,6 @@ public:
         IDC_CANCEL = 2,
         IDC_APPLY = 1098,
     };
-
-    // Message to the main frame that carries a record to apply (wParam 0).
-    static constexpr quint32 ApplyMessage = 2094;
 
     // One desktop choice.
     class Properties : public ObjectWrapperEx::ObjectEx

@@ -74,7 +74,7 @@ void CDesktopThread::ShowPage(bool hidden)
 void CDesktopThread::threadMessageProc(quint32 msg, Platform::WParam, Platform::LParam lParam)
 {
     switch (msg) {
-    case SetWebpageMessage: {
+    case Message::Navigate: {
         auto *url = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
         if (!url)
             return;
@@ -83,10 +83,10 @@ void CDesktopThread::threadMessageProc(quint32 msg, Platform::WParam, Platform::
         OnSetWebpage(text);
         return;
     }
-    case HidePageMessage:
+    case Message::Desktop::HidePage:
         ShowPage(true);
         return;
-    case PageRectMessage: {
+    case Message::Desktop::PageRect: {
         auto *rect = reinterpret_cast<ObjectWrapperEx::CRectEx *>(lParam);
         if (!rect)
             return;
@@ -95,7 +95,7 @@ void CDesktopThread::threadMessageProc(quint32 msg, Platform::WParam, Platform::
         OnPageRect(area);
         return;
     }
-    case ActivatePageMessage:
+    case Message::Desktop::ActivatePage:
         if (m_page)
             m_page->Activate();
         return;

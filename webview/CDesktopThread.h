@@ -2,6 +2,7 @@
 
 #include "controls/ITalInterface.h"
 #include "core/CTalMsg.h"
+#include "core/messages/HtmlViewMessages.h"
 #include "platform/ThreadMessageHandler.h"
 #include "webview/IDesktopPage.h"
 
@@ -19,16 +20,6 @@
 class CDesktopThread : public Platform::ThreadMessageHandler, public WinMsgCom::CTalMsg, public ITalInterface
 {
 public:
-    enum : quint32 {
-        // lParam an auto-delete CStringEx with the address.
-        SetWebpageMessage = 2029,
-        // Hides the page.
-        HidePageMessage = 2046,
-        // lParam an auto-delete CRectEx: the desktop's new client area.
-        PageRectMessage = 2096,
-        ActivatePageMessage = 2037,
-    };
-
     // Makes the page as a child of the desktop filling rect; null when it cannot.
     using PageFactory = std::function<std::unique_ptr<IDesktopPage>(QWidget *desktop, const QRect &rect)>;
     static void SetPageFactory(PageFactory factory);

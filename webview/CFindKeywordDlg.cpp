@@ -183,7 +183,7 @@ void CFindKeywordDlg::Search(bool findAll, bool backward)
     bool delivered = false;
     const Platform::LResult found =
         Platform::Messenger::isWindow(m_owner)
-            ? Platform::Messenger::sendMessage(m_owner, FindMessage, 0, reinterpret_cast<Platform::LParam>(&option),
+            ? Platform::Messenger::sendMessage(m_owner, Message::WebView::Find, 0, reinterpret_cast<Platform::LParam>(&option),
                                                &delivered)
             : 0;
     ShowStatus(option);

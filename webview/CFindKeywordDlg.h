@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages/WebViewMessages.h"
 #include "platform/MessageTypes.h"
 #include "webview/CWebObj.h"
 
@@ -58,10 +59,6 @@ public:
         IdFindPrevious = 1275,
         IdStatus = 1276,
     };
-
-    // The view's find message: wParam 0 and lParam an Option searches;
-    // a non-zero wParam removes the marks.
-    static constexpr quint32 FindMessage = 2153;
 
     // The record every dialog fills; it keeps its values for the next one.
     static Option &GetOption();

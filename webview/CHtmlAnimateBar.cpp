@@ -4,6 +4,7 @@
 #include "core/CRegistry.h"
 #include "core/TargetWindows.h"
 #include "core/XmlLine.h"
+#include "core/messages/BarMessages.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CTalWebPage.h"
 #include "webview/CWebDlgView.h"
@@ -34,10 +35,6 @@ const QString kFolder = QStringLiteral("res\\talicon\\");
 const QStringList kShippedPictures = {QStringLiteral("spinner.gif"), QStringLiteral("dots.gif")};
 // The small and the large page, made from one template by the picture's side.
 const QList<QPair<QString, int>> kPages = {{QStringLiteral("talicon_s.html"), 16}, {QStringLiteral("talicon_l.html"), 32}};
-
-constexpr quint32 ShowBandMessage = 2148;
-constexpr quint32 QueryBandMessage = 2147;
-constexpr quint32 BandMenuMessage = 2095;
 
 QString expanded(const QString &path)
 {
@@ -266,7 +263,7 @@ void CHtmlAnimateBar::ShowBusy(bool busy)
         m_haltPending = true;
         return;
     }
-    PostThreadCommand(busy ? CWebViewDlgThread::ReloadMessage : CWebViewDlgThread::StopMessage);
+    PostThreadCommand(busy ? Message::WebDialog::Reload : Message::WebDialog::Stop);
 }
 
 bool CHtmlAnimateBar::IsPageOpening() const
@@ -287,7 +284,7 @@ void CHtmlAnimateBar::OnLoadFinished()
     if (!m_haltPending)
         return;
     m_haltPending = false;
-    PostThreadCommand(CWebViewDlgThread::StopMessage);
+    PostThreadCommand(Message::WebDialog::Stop);
 }
 
 void CHtmlAnimateBar::ConnectView()
@@ -301,7 +298,7 @@ void CHtmlAnimateBar::ConnectView()
     // A right click on the picture opens the bands' menu, as anywhere on the bars.
     view->Browser()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view->Browser(), &QWidget::customContextMenuRequested, this,
-            [this] { Send(WinMsgCom::TargetToolbarPanel, BandMenuMessage, 0, 0, WinMsgCom::ModePost, 0); });
+            [this] { Send(WinMsgCom::TargetToolbarPanel, Message::Bars::BandMenu, 0, 0, WinMsgCom::ModePost, 0); });
 }
 
 QStringList CHtmlAnimateBar::IconLabels() const
@@ -371,7 +368,7 @@ QString CHtmlAnimateBar::GetItemPrefix() const
 
 LResult CHtmlAnimateBar::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
-    if (msg != BarMessage)
+    if (msg != Message::AnimateBar::Bar)
         return CWebViewDlg::messageProc(msg, wParam, lParam);
     switch (wParam) {
     case PreviewRequest:
@@ -394,9 +391,9 @@ LResult CHtmlAnimateBar::messageProc(quint32 msg, Platform::WParam wParam, Platf
 void CHtmlAnimateBar::OnShowBandRequest(bool show)
 {
     m_hidden = !show;
-    Send(WinMsgCom::TargetToolbarPanel, ShowBandMessage, AnimatedBand, show ? 1 : 0, WinMsgCom::ModeSend,
+    Send(WinMsgCom::TargetToolbarPanel, Message::Bars::ShowBand, AnimatedBand, show ? 1 : 0, WinMsgCom::ModeSend,
          WinMsgCom::DefaultTimeoutMs);
-    m_hidden = Send(WinMsgCom::TargetToolbarPanel, QueryBandMessage, 0, AnimatedBand, WinMsgCom::ModeSend,
+    m_hidden = Send(WinMsgCom::TargetToolbarPanel, Message::Bars::QueryBand, 0, AnimatedBand, WinMsgCom::ModeSend,
                     WinMsgCom::DefaultTimeoutMs)
         != 1;
 }

@@ -2,6 +2,7 @@
 
 #include "core/IXmlParser.h"
 #include "core/ObjectEx.h"
+#include "core/messages/HtmlViewMessages.h"
 #include "gui/IAnimatedIconBar.h"
 #include "webview/CWebViewDlg.h"
 
@@ -46,9 +47,8 @@ public:
         QString m_url;
     };
 
-    // wParam of message 2086.
+    // wParam of Message::AnimateBar::Bar.
     enum Request { PreviewRequest = 0, SelectRequest = 1, ShowBandRequest = 2 };
-    static constexpr quint32 BarMessage = 2086;
     static constexpr int ControlId = 140;
     static constexpr int AnimatedBand = 7;
 

@@ -97,24 +97,24 @@ void CIconView::HaltAnimations()
 LResult CIconView::messageProc(quint32 msg, Platform::WParam, Platform::LParam lParam)
 {
     switch (msg) {
-    case Message::WM_USER_TICK:
+    case Message::Tick:
         AgeClick();
         return GetBusy() || !IsShown() ? 1 : 0;
-    case Message::WM_USER_WATCH_START:
+    case Message::WatchStart:
         ShowView(true);
         return 1;
-    case Message::WM_USER_WATCH_STOP:
+    case Message::WatchStop:
         ShowView(false);
         return 1;
-    case Message::WM_USER_PREPARE_TO_CLOSE:
+    case Message::PrepareToClose:
         SetSilent(true);
         Stop();
         return 1;
-    case 2078:
+    case Message::TitleQuery:
         if (auto *out = reinterpret_cast<QString *>(lParam))
             *out = GetLocationName();
         return 1;
-    case 2079:
+    case Message::UrlQuery:
         if (auto *out = reinterpret_cast<QString *>(lParam))
             *out = GetLocationURL();
         return 1;
@@ -260,7 +260,7 @@ void CIconView::OnWindowClosing()
 {
     // The page closed its own window: the owner closes.
     if (m_owner)
-        Messenger::postMessage(m_owner, Message::WM_USER_CLOSE_WINDOW, 0, 0);
+        Messenger::postMessage(m_owner, Message::CloseWindow, 0, 0);
 }
 
 int CIconView::NewWindowPolls() const
@@ -277,5 +277,5 @@ void CIconView::ReportTitle(const QString &text)
 {
     if (!m_owner)
         return;
-    WinMsgCom::PostText(m_owner, Message::WM_USER_STATUS, 10, text);
+    WinMsgCom::PostText(m_owner, Message::Status, 10, text);
 }

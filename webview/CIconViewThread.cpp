@@ -50,33 +50,33 @@ void CIconViewThread::ExitInstance()
 void CIconViewThread::threadMessageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
     switch (msg) {
-    case NavigateMessage:
+    case Message::Navigate:
         if (auto *text = reinterpret_cast<CStringEx *>(lParam)) {
             const QString url = text->String();
             text->Release();
             OnNavigate(AcceptsAnyAddress(wParam), url);
         }
         return;
-    case HideMessage:
+    case Message::IconView::Hide:
         m_showMode = 1;
         if (m_view)
             m_view->ShowView(false);
         return;
-    case MoveMessage:
+    case Message::IconView::Move:
         if (auto *rect = reinterpret_cast<CRectEx *>(lParam)) {
             const QRect area(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
             rect->Release();
             MoveView(area);
         }
         return;
-    case TickMessage:
+    case Message::Tick:
         if (m_view)
-            Messenger::postMessage(m_view->handle(), Message::WM_USER_TICK, 0, 0);
+            Messenger::postMessage(m_view->handle(), Message::Tick, 0, 0);
         return;
-    case RefreshViewMessage:
+    case Message::IconView::RefreshView:
         OnRefreshView();
         return;
-    case ShowCodeMessage:
+    case Message::IconView::ShowCode:
         if (!m_view)
             return;
         m_view->setVisible(lParam != 0);

@@ -2,6 +2,7 @@
 
 #include "controls/ITalInterface.h"
 #include "core/CTalMsg.h"
+#include "core/messages/HtmlViewMessages.h"
 #include "platform/ThreadMessageHandler.h"
 
 #include <QPointer>
@@ -19,19 +20,6 @@ class QWidget;
 class CIconViewThread : public Platform::ThreadMessageHandler, public WinMsgCom::CTalMsg, public ITalInterface
 {
 public:
-    enum : quint32 {
-        // lParam an auto-delete CStringEx; which addresses open is the
-        // subclass's choice (AcceptsAnyAddress).
-        NavigateMessage = 2029,
-        HideMessage = 2046,
-        // lParam an auto-delete CRectEx in the owner's client coordinates.
-        MoveMessage = 2096,
-        TickMessage = 2072,
-        RefreshViewMessage = 2047,
-        // lParam a show code: 0 hides, anything else shows.
-        ShowCodeMessage = 2085,
-    };
-
     ~CIconViewThread() override;
 
     // Checks the owner's handle with the main frame, makes the view in the

@@ -263,7 +263,7 @@ bool CPageContextMenu::AddLinkToFavorites(const CTalProperties &properties)
 {
     auto *url = new WinMsgCom::TalUrl(true);
     url->Clone(properties);
-    return WinMsgCom::PostRecord(PanelHwnd(PanelFavorites), AddFavoriteMessage, 1, url);
+    return WinMsgCom::PostRecord(PanelHwnd(PanelFavorites), Message::Panels::AddFavorite, 1, url);
 }
 
 bool CPageContextMenu::AddLinkAsFeed(const CTalProperties &properties)
@@ -280,7 +280,7 @@ bool CPageContextMenu::PostTransfer(const CTalProperties &properties)
     auto *record = new CTalProperties(true);
     record->Copy(properties);
     const Platform::WParam kind = CTalSession::IsFtpUrl(properties.GetUrl()) ? 10 : 11;
-    return WinMsgCom::PostRecord(PanelHwnd(PanelFileTransfer), TransferMessage, kind, record);
+    return WinMsgCom::PostRecord(PanelHwnd(PanelFileTransfer), Message::Panels::Transfer, kind, record);
 }
 
 QString CPageContextMenu::ChooseSavePath(const QUrl &url, QString &folder)

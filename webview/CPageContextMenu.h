@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CTalProperties.h"
+#include "core/messages/PanelMessages.h"
 #include "platform/MessageTypes.h"
 #include "webview/IPageContextMenu.h"
 #include "webview/PageMenuModel.h"
@@ -27,10 +28,6 @@ public:
         PanelFileTransfer = 0,
         PanelFavorites = 1,
     };
-    // Messages to those panels: start a transfer (wParam 10 ftp, 11 http),
-    // add a favourite (wParam 1).
-    static constexpr quint32 TransferMessage = 2114;
-    static constexpr quint32 AddFavoriteMessage = 0x1218;
 
     // The one menu every view shares.
     static CPageContextMenu &Instance();

@@ -53,12 +53,12 @@ void CTalDesktop::SetWebpage(const QString &url)
 {
     if (!m_thread.IsRunning())
         return;
-    WinMsgCom::PostTextToThread(m_thread.threadId(), CDesktopThread::SetWebpageMessage, 0, CRegistry::ExpandAppDir(url));
+    WinMsgCom::PostTextToThread(m_thread.threadId(), Message::Navigate, 0, CRegistry::ExpandAppDir(url));
 }
 
 bool CTalDesktop::SetWallpaper(const QString &file)
 {
-    PostToThread(CDesktopThread::HidePageMessage);
+    PostToThread(Message::Desktop::HidePage);
     LoadBitmapFile(CRegistry::ExpandAppDir(file));
     Refresh();
     return true;
@@ -68,7 +68,7 @@ void CTalDesktop::SetBackgroundColor(const QColor &color)
 {
     m_color = color;
     setBackground(color);
-    PostToThread(CDesktopThread::HidePageMessage);
+    PostToThread(Message::Desktop::HidePage);
     Refresh();
 }
 
@@ -103,7 +103,7 @@ void CTalDesktop::LoadProfile()
 
 Platform::LResult CTalDesktop::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
-    if (msg != DesktopGeometry::DesktopRectMessage || !lParam)
+    if (msg != Message::Desktop::DesktopRect || !lParam)
         return 0;
     auto *out = reinterpret_cast<QRect *>(lParam);
     *out = wParam ? viewport()->rect() : QRect(mapToGlobal(QPoint(0, 0)), size());
@@ -120,7 +120,7 @@ int CTalDesktop::Invoke(int, int code, void *)
     record->top = area.top();
     record->right = area.left() + area.width();
     record->bottom = area.top() + area.height();
-    WinMsgCom::PostRecordToThread(m_thread.threadId(), CDesktopThread::PageRectMessage, 0, record);
+    WinMsgCom::PostRecordToThread(m_thread.threadId(), Message::Desktop::PageRect, 0, record);
     return 0;
 }
 

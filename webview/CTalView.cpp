@@ -485,7 +485,7 @@ bool CTalView::OpenInNewWindow(QWebEngineNewWindowRequest &request, bool userIni
         const bool asked = userActionPending || userInitiated;
         userActionPending = false;
         const Platform::LResult id =
-            Platform::Messenger::sendMessage(mainFrame, Message::WM_USER_NEW_WINDOW, asked ? 1 : 0, 0);
+            Platform::Messenger::sendMessage(mainFrame, Message::NewWindow, asked ? 1 : 0, 0);
         if (!self || id <= 0)
             return false;
         QObject *object = nullptr;

@@ -4,6 +4,7 @@
 #include "core/CRegistry.h"
 #include "core/MessageIds.h"
 #include "core/TargetWindows.h"
+#include "core/messages/PanelMessages.h"
 #include "webview/CDesktopThread.h"
 #include "webview/CTalWebPage.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 // Polls for a new window's page: the desktop looks often and briefly.
 constexpr int DesktopPollMs = CControlReg::DesktopPollMs;
-constexpr quint32 ClearTabSelectionMessage = 3443;
 
 } // namespace
 
@@ -85,7 +85,7 @@ void CWebDesktopView::Activate()
 
 Platform::LResult CWebDesktopView::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
-    if (msg == Message::WM_USER_NEW_WINDOW)
+    if (msg == Message::NewWindow)
         return TakeNewWindow();
     return CIconView::messageProc(msg, wParam, lParam);
 }
@@ -99,7 +99,7 @@ void CWebDesktopView::OnNavigateComplete2(const QString &)
 // A click on the desktop leaves no window tab chosen in the task panel.
 void CWebDesktopView::OnPagePressed()
 {
-    Send(WinMsgCom::TargetTaskPanel, ClearTabSelectionMessage, 0, 0, WinMsgCom::ModePost, 0);
+    Send(WinMsgCom::TargetTaskPanel, Message::TaskPanel::MinimizeAll, 0, 0, WinMsgCom::ModePost, 0);
 }
 
 int CWebDesktopView::NewWindowPolls() const

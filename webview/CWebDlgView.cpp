@@ -23,12 +23,12 @@ bool CWebDlgView::CreateDlgView(QWidget *dialog, Platform::Hwnd dialogHwnd, quin
 
 Platform::LResult CWebDlgView::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
-    if (msg == Message::WM_USER_COMMAND_STATE) {
+    if (msg == Message::CommandState) {
         m_scrollFixed = lParam != 0;
         ApplyScrollMode();
         return 1;
     }
-    if (msg != Message::WM_USER_TICK)
+    if (msg != Message::Tick)
         return CIconView::messageProc(msg, wParam, lParam);
     const Platform::LResult busy = CIconView::messageProc(msg, wParam, lParam);
     if (IsShown() && !m_dialogStyle)

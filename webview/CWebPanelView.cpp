@@ -44,7 +44,7 @@ void CWebPanelView::OnProgressChange(int progress, int progressMax)
 
 Platform::LResult CWebPanelView::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
-    if (msg != Message::WM_USER_TICK)
+    if (msg != Message::Tick)
         return CIconView::messageProc(msg, wParam, lParam);
     const Platform::LResult busy = CIconView::messageProc(msg, wParam, lParam);
     if (IsShown())

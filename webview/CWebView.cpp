@@ -41,12 +41,12 @@ using WinMsgCom::TalUrl;
 namespace {
 
 // Messages the view sends.
-constexpr quint32 CloseFrameMessage = Message::WM_USER_CLOSE_WINDOW;
-constexpr quint32 StatusMessage = Message::WM_USER_STATUS;
-constexpr quint32 CommandStateMessage = Message::WM_USER_COMMAND_STATE;
-constexpr quint32 StuckMessage = Message::WM_USER_ACTIVATED;
+constexpr quint32 CloseFrameMessage = Message::CloseWindow;
+constexpr quint32 StatusMessage = Message::Status;
+constexpr quint32 CommandStateMessage = Message::CommandState;
+constexpr quint32 StuckMessage = Message::Activated;
 constexpr quint32 TaskStatusMessage = 2064;
-constexpr quint32 SiteIconMessage = Message::WM_USER_REGISTER_WEB_HANDLE;
+constexpr quint32 SiteIconMessage = Message::RegisterWebHandle;
 constexpr WParam SiteIconKind = 200;
 constexpr quint32 BusyMessage = 2108;
 constexpr quint32 HistoryMessage = 2139;

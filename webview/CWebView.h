@@ -4,6 +4,7 @@
 #include "core/SiteIcon.h"
 #include "core/StatusMsg.h"
 #include "core/TalUrl.h"
+#include "core/messages/WebViewMessages.h"
 #include "webview/CWebObj.h"
 #include "webview/LoadProgress.h"
 
@@ -21,42 +22,6 @@ class CWebView : public CWebObj
     Q_OBJECT
 
 public:
-    // Messages the view takes.
-    enum ViewMessage : quint32 {
-        CommandRoutingMessage = 2024,
-        // Prepare to close: the view stops and goes.
-        PrepareCloseMessage = 2025,
-        // Publish the page again for an opener; answers the window id.
-        PublishMessage = 2026,
-        GoOnlineMessage = 2032,
-        IdleMessage = 2035,
-        // lParam an ErrorPage.
-        ErrorPageMessage = 2036,
-        SuspendMessage = 2037,
-        ResumeMessage = 2038,
-        QuiesceMessage = 2046,
-        KeepAliveMessage = 2071,
-        TickMessage = 2072,
-        // lParam a QString* to fill.
-        TitleQueryMessage = 2078,
-        UrlQueryMessage = 2079,
-        // wParam 1 reduced; lParam a QString* to fill.
-        DomainQueryMessage = 2080,
-        // lParam 1 also enables the view.
-        RefitMessage = 2089,
-        // lParam a TalUrl to fill with the page.
-        PageRecordMessage = 2092,
-        SilentMessage = 2119,
-        ResetDocumentMessage = 2123,
-        RecreatedQueryMessage = 2124,
-        // wParam 1 back, 0 forward; lParam a CRectEx whose top left is the screen point.
-        HistoryMenuMessage = 2138,
-        // wParam 1 clears the marks; lParam a SearchOption.
-        FindMessage = 2153,
-        // lParam the size.
-        SynchTextSizeMessage = 2161,
-    };
-
     // Page and navigation commands (the frame's and thread's numbers).
     enum Command : int {
         SaveAsCommand = 2010,

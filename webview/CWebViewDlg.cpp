@@ -7,6 +7,7 @@
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/WindowHelpers.h"
+#include "core/messages/MainFrameMessages.h"
 #include "gui/CTalMenu.h"
 #include "platform/Messenger.h"
 #include "webview/CWebDlgView.h"
@@ -34,11 +35,6 @@ namespace {
 
 // The requested rectangle counts the caption; the dialog's size does not.
 constexpr int CaptionAllowance = 18;
-constexpr quint32 WindowClosedMessage = 2017;
-constexpr quint32 MainFrameNavigateMessage = 2029;
-constexpr quint32 ShowMainWindowMessage = 2120;
-constexpr quint32 PageTitleMessage = 2078;
-constexpr quint32 PageUrlMessage = 2079;
 constexpr Platform::WParam TitleStatus = 10;
 constexpr Platform::WParam SiteIconReady = 13;
 // Texts of the window menu's items.
@@ -130,7 +126,7 @@ bool CWebViewDlg::Navigate(const QString &url, bool webOnly)
 {
     if (m_closing)
         return false;
-    return WinMsgCom::PostTextToThread(ThreadIdOfPage(), CWebViewDlgThread::NavigateMessage, webOnly ? 0 : 1, url);
+    return WinMsgCom::PostTextToThread(ThreadIdOfPage(), Message::Navigate, webOnly ? 0 : 1, url);
 }
 
 bool CWebViewDlg::OnSysCommand(int id)
@@ -148,25 +144,25 @@ bool CWebViewDlg::OnSysCommand(int id)
             url = view->GetLocationURL();
         const Platform::Hwnd mainFrame = GetMainFrameHwnd();
         if (!url.isEmpty() && mainFrame) {
-            WinMsgCom::PostText(mainFrame, MainFrameNavigateMessage, 0, url);
+            WinMsgCom::PostText(mainFrame, Message::Navigate, 0, url);
         }
-        Messenger::postMessage(handle(), Message::WM_USER_CLOSE_WINDOW, 0, 0);
+        Messenger::postMessage(handle(), Message::CloseWindow, 0, 0);
         return true;
     }
     case CmdShowMainWindow:
-        Send(WinMsgCom::TargetMainFrame, ShowMainWindowMessage, 0, 0, WinMsgCom::ModeSend, 0);
+        Send(WinMsgCom::TargetMainFrame, Message::MainFrame::TrayToggle, 0, 0, WinMsgCom::ModeSend, 0);
         return true;
     case CmdCaption:
         m_captionShown = !m_captionShown;
         setWindowFlag(Qt::FramelessWindowHint, !m_captionShown);
         show();
         SyncWindowMenu();
-        PostThreadCommand(CWebViewDlgThread::OptionMessage, CWebViewDlgThread::CaptionOption, m_captionShown ? 1 : 0);
+        PostThreadCommand(Message::WebDialog::Option, CWebViewDlgThread::CaptionOption, m_captionShown ? 1 : 0);
         return true;
     case CmdFixScroll:
         m_fixScroll = !m_fixScroll;
         SyncWindowMenu();
-        PostThreadCommand(CWebViewDlgThread::OptionMessage, CWebViewDlgThread::ScrollOption, m_fixScroll ? 1 : 0);
+        PostThreadCommand(Message::WebDialog::Option, CWebViewDlgThread::ScrollOption, m_fixScroll ? 1 : 0);
         return true;
     default:
         return false;
@@ -215,10 +211,10 @@ CWebDlgView *CWebViewDlg::View() const
 LResult CWebViewDlg::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
     switch (msg) {
-    case Message::WM_USER_CLOSE_WINDOW:
+    case Message::CloseWindow:
         Close();
         return 1;
-    case Message::WM_USER_STATUS:
+    case Message::Status:
         if (wParam == SiteIconReady)
             return 1;
         if (auto *text = reinterpret_cast<CStringEx *>(lParam)) {
@@ -228,27 +224,27 @@ LResult CWebViewDlg::messageProc(quint32 msg, Platform::WParam wParam, Platform:
                 SetTitle(status);
         }
         return 1;
-    case Message::WM_USER_STOP:
+    case Message::Stop:
         if (m_registered && UnregisterWebHandle(GetWebHandle()))
             m_registered = false;
         DestroyDialog();
         return 1;
-    case Message::WM_USER_IN_USE:
+    case Message::InUse:
         if (CWebDlgView *view = View())
             view->ShowView(false);
         return 1;
-    case Message::WM_USER_TICK:
+    case Message::Tick:
         if (!m_closing)
-            PostThreadCommand(CWebViewDlgThread::TickMessage);
+            PostThreadCommand(Message::Tick);
         return 1;
-    case Message::WM_USER_SNAP_MOVE:
+    case Message::SnapMove:
         if (auto *rect = reinterpret_cast<CRectEx *>(lParam)) {
             PlaceAt(QPoint(rect->left, rect->top));
             rect->Release();
         }
         return 1;
-    case PageTitleMessage:
-    case PageUrlMessage:
+    case Message::TitleQuery:
+    case Message::UrlQuery:
         if (CWebDlgView *view = View())
             return Messenger::sendMessage(view->handle(), msg, wParam, lParam);
         return 0;
@@ -335,7 +331,7 @@ void CWebViewDlg::changeEvent(QEvent *event)
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || m_closing)
         return;
     RefreshTitle();
-    PostThreadCommand(CWebViewDlgThread::RefreshViewMessage);
+    PostThreadCommand(Message::IconView::RefreshView);
 }
 
 void CWebViewDlg::closeEvent(QCloseEvent *event)
@@ -366,7 +362,7 @@ void CWebViewDlg::PostClientRect()
     record->top = area.top();
     record->right = area.right() + 1;
     record->bottom = area.bottom() + 1;
-    WinMsgCom::PostRecordToThread(ThreadIdOfPage(), CWebViewDlgThread::MoveMessage, 0, record);
+    WinMsgCom::PostRecordToThread(ThreadIdOfPage(), Message::IconView::Move, 0, record);
 }
 
 void CWebViewDlg::Close()
@@ -381,13 +377,13 @@ void CWebViewDlg::Close()
         return;
     }
     if (CWebDlgView *view = View())
-        Messenger::sendMessage(view->handle(), Message::WM_USER_PREPARE_TO_CLOSE, 0, 0);
+        Messenger::sendMessage(view->handle(), Message::PrepareToClose, 0, 0);
     // Sent, so the main frame is done with the record when the send returns.
     CWebHandle record(*GetWebHandle());
     record.SetType(DisposalKind);
     LResult answer = 0;
     if (const Platform::Hwnd mainFrame = GetMainFrameHwnd())
-        answer = Messenger::sendMessage(mainFrame, WindowClosedMessage, 0, Platform::LParam(&record));
+        answer = Messenger::sendMessage(mainFrame, Message::MainFrame::WindowClosed, 0, Platform::LParam(&record));
     m_closeDone = true;
     // Without the main frame's disposal (it answers 2039 later) the dialog goes now.
     if (answer != 1)
@@ -445,7 +441,7 @@ void CWebViewDlg::SnapToWorkArea()
     record->top = snapped->y();
     record->right = snapped->x() + frameGeometry().width();
     record->bottom = snapped->y() + frameGeometry().height();
-    WinMsgCom::PostRecord(handle(), Message::WM_USER_SNAP_MOVE, 0, record);
+    WinMsgCom::PostRecord(handle(), Message::SnapMove, 0, record);
 }
 
 void CWebViewDlg::WatchPage()

@@ -21,14 +21,14 @@ void CWebViewDlgThread::threadMessageProc(quint32 msg, Platform::WParam wParam, 
 {
     CWebDlgView *view = View();
     switch (msg) {
-    case OptionMessage:
+    case Message::WebDialog::Option:
         OnOption(wParam, lParam);
         return;
-    case ReloadMessage:
+    case Message::WebDialog::Reload:
         if (view)
             view->Refresh();
         return;
-    case StopMessage:
+    case Message::WebDialog::Stop:
         if (view) {
             view->Stop();
             view->HaltAnimations();
@@ -81,7 +81,7 @@ void CWebViewDlgThread::OnOption(Platform::WParam option, Platform::LParam value
     if (option == CaptionOption)
         m_captionShown = value == 1;
     else if (option == ScrollOption && view)
-        Messenger::postMessage(view->handle(), Message::WM_USER_COMMAND_STATE, 0, value);
+        Messenger::postMessage(view->handle(), Message::CommandState, 0, value);
     else if (view)
         view->update();
 }

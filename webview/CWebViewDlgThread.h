@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages/HtmlViewMessages.h"
 #include "webview/CIconViewThread.h"
 
 #include <QRect>
@@ -11,12 +12,6 @@ class CWebDlgView;
 class CWebViewDlgThread : public CIconViewThread
 {
 public:
-    enum : quint32 {
-        OptionMessage = 2042,
-        ViewIsMainMessage = 2037,
-        ReloadMessage = 3005,
-        StopMessage = 3009,
-    };
     static constexpr int CaptionOption = 22;
     static constexpr int ScrollOption = 23;
 

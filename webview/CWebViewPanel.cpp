@@ -5,6 +5,8 @@
 #include "core/ObjectEx.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
 #include "platform/Messenger.h"
 #include "webview/CWebPanelThread.h"
 #include "webview/CWebPanelView.h"
@@ -19,7 +21,6 @@ using Platform::Messenger;
 
 namespace {
 
-constexpr quint32 WindowClosedMessage = 2017;
 constexpr int DisposalKind = 13;
 constexpr int TabReportTimeoutMs = 2000;
 constexpr int FadeInMs = 100;
@@ -74,7 +75,7 @@ bool CWebViewPanel::Close()
     record.SetType(DisposalKind);
     LResult answer = 0;
     if (const Platform::Hwnd mainFrame = GetMainFrameHwnd())
-        answer = Messenger::sendMessage(mainFrame, WindowClosedMessage, 0, Platform::LParam(&record));
+        answer = Messenger::sendMessage(mainFrame, Message::MainFrame::WindowClosed, 0, Platform::LParam(&record));
     if (answer != 1)
         Release();
     return true;
@@ -129,7 +130,7 @@ QString CWebViewPanel::GetLabel(bool showTitle) const
 
 void CWebViewPanel::Activate()
 {
-    WinMsgCom::PostTextToThread(ThreadIdOfPage(), CWebPanelThread::NavigateMessage, 0, m_href);
+    WinMsgCom::PostTextToThread(ThreadIdOfPage(), Message::Navigate, 0, m_href);
     m_navigated = true;
     if (CWebPanelView *view = View())
         view->setVisible(true);
@@ -145,7 +146,7 @@ void CWebViewPanel::Deactivate()
 {
     if (!m_navigated)
         return;
-    PostThreadCommand(CWebPanelThread::HideMessage);
+    PostThreadCommand(Message::IconView::Hide);
     m_navigated = false;
 }
 
@@ -164,25 +165,25 @@ QString CWebViewPanel::TabText(const QString &title)
 LResult CWebViewPanel::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
     switch (msg) {
-    case Message::WM_USER_STOP:
+    case Message::Stop:
         if (m_registered && UnregisterWebHandle(GetWebHandle()))
             m_registered = false;
         Release();
         return 1;
-    case Message::WM_USER_IN_USE:
+    case Message::InUse:
         if (CWebPanelView *view = View())
             view->ShowView(false);
         return 1;
-    case Message::WM_USER_TICK:
+    case Message::Tick:
         if (!m_closing)
-            PostThreadCommand(CWebPanelThread::TickMessage);
+            PostThreadCommand(Message::Tick);
         return 1;
-    case 2078:
-    case 2079:
+    case Message::TitleQuery:
+    case Message::UrlQuery:
         if (CWebPanelView *view = View())
             return Messenger::sendMessage(view->handle(), msg, wParam, lParam);
         return 0;
-    case Message::WM_USER_STATUS:
+    case Message::Status:
         if (auto *text = reinterpret_cast<CStringEx *>(lParam)) {
             const QString title = text->String();
             text->Release();
@@ -217,7 +218,7 @@ void CWebViewPanel::ReportTab(const QString &title, Platform::WParam kind)
         return;
     CStringEx record;
     record.SetString(text);
-    Send(m_type, TabStatusMessage, kind, Platform::LParam(&record), WinMsgCom::ModeSendTimeout, TabReportTimeoutMs);
+    Send(m_type, Message::Panels::TabStatus, kind, Platform::LParam(&record), WinMsgCom::ModeSendTimeout, TabReportTimeoutMs);
 }
 
 void CWebViewPanel::Release()

@@ -21,7 +21,6 @@ class CWebViewPanel : public QWidget, public Platform::MessageReceiver, public W
     Q_OBJECT
 
 public:
-    static constexpr quint32 TabStatusMessage = 2064;
     // Longest label made from the href.
     static constexpr int MaxHrefLabel = 15;
 

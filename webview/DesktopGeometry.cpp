@@ -37,7 +37,7 @@ void GetDesktopRect(QRect &out, bool client)
     if (!desktop)
         return;
     QRect answer;
-    if (Platform::Messenger::sendReply(desktop, DesktopGeometry::DesktopRectMessage, client ? 1 : 0, answer, Platform::NoTimeout))
+    if (Platform::Messenger::sendReply(desktop, Message::Desktop::DesktopRect, client ? 1 : 0, answer, Platform::NoTimeout))
         out = answer;
 }
 

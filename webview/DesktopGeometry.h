@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/messages/HtmlViewMessages.h"
+
+
 #include <QPoint>
 #include <QRect>
 #include <QtGlobal>
@@ -16,10 +19,6 @@ QPoint GetNextCascadePos(bool restart);
 QRect GetDefaultFrameRect();
 
 namespace DesktopGeometry {
-
-// Asks the desktop window for its rectangle: wParam 1 client, 0 window;
-// lParam the QRect it fills.
-inline constexpr quint32 DesktopRectMessage = 2122;
 
 // The desktop tells its rectangle, and whether the main window is
 // maximised, on every size change.

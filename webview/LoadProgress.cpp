@@ -36,7 +36,7 @@ void LoadProgress::ReportStuck(const QString &url)
     const Platform::Hwnd mainFrame = GetMainFrameHwnd();
     if (!mainFrame)
         return;
-    WinMsgCom::PostText(mainFrame, Message::WM_USER_MESSAGE_BOX, MessageBoxInformation,
+    WinMsgCom::PostText(mainFrame, Message::MessageBox, MessageBoxInformation,
                         GetLangString(StuckPageTextId) + QStringLiteral("\n\n") + url);
 }
 

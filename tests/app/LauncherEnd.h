@@ -45,7 +45,7 @@ public:
     // A notice from the launcher to the browser's link window.
     static bool Post(quint64 command, qint64 argument)
     {
-        return Platform::Link::post(BrowserWindowTitle, Platform::LinkMessage{LinkMessageId, command, argument});
+        return Platform::Link::post(BrowserWindowTitle, Platform::LinkMessage{Message::Link::Command, command, argument});
     }
 
     // A main frame that keeps the addresses it is asked to open (2086).

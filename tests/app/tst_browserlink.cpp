@@ -80,7 +80,7 @@ public:
 qint64 sendOverLink(quint64 command, qint64 argument)
 {
     auto reply = std::async(std::launch::async, [=] {
-        return Platform::Link::send(BrowserWindowTitle, LinkMessage{LinkMessageId, command, argument}, 10000);
+        return Platform::Link::send(BrowserWindowTitle, LinkMessage{Message::Link::Command, command, argument}, 10000);
     });
     while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -202,7 +202,7 @@ void BrowserLinkTest::launcherCommands_data()
     QTest::addColumn<int>("reply");
     QTest::addColumn<QList<Posted>>("frame");
     const Posted restart{2091, 3608, 0};
-    const Posted raise{Message::WM_USER_SHOW_MAIN_FRAME, 10, 9};
+    const Posted raise{Message::ShowFrame, 10, 9};
     QTest::newRow("restart") << quint64(1099) << qint64(9999999) << 1 << QList<Posted>{restart};
     QTest::newRow("start command, other argument") << quint64(1099) << qint64(1) << 1 << QList<Posted>{};
     QTest::newRow("second start raises the frame") << quint64(1104) << qint64(0) << 1 << QList<Posted>{raise};
@@ -237,7 +237,7 @@ void BrowserLinkTest::handOverOpensOnceInARow()
 {
     const QString url = u"https://example.com/page?a=1&b=2"_s;
     const QString tempUrl = Platform::dataPath(u"temp.url"_s);
-    const Posted raise{Message::WM_USER_SHOW_MAIN_FRAME, 10, 0};
+    const Posted raise{Message::ShowFrame, 10, 0};
     const QList<int> expectedOpened{1, 1, 2};
     for (int round = 0; round < 3; ++round) {
         QVERIFY(WriteTempUrlFile(url));

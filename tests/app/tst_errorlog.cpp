@@ -61,11 +61,11 @@ struct CountedEntry : CErrorMsgDlg::MsgObj
 LResult frameHandler(quint32 msg, WParam wParam, LParam lParam)
 {
     switch (msg) {
-    case Message::WM_USER_MESSAGE_BOX:
+    case Message::MessageBox:
         return OnMainFrameMessageBox(wParam, lParam);
-    case Message::WM_USER_ERROR_MESSAGE:
+    case Message::ErrorMessage:
         return OnMainFrameErrorMessage(wParam, lParam);
-    case Message::WM_USER_MESSAGE_BOX_RECORD:
+    case Message::MessageBoxRecord:
         return OnMainFrameMessageBoxRecord(wParam, lParam);
     default:
         return 0;
@@ -286,7 +286,7 @@ void ErrorLogTest::boxFromAWorkerShowsOnTheMainThread()
     delete worker;
     QCOMPARE(answer.load(), IDRETRY);
     QCOMPARE(shownOn, QThread::currentThread());
-    QCOMPARE(frame.messages(), QList<quint32>{Message::WM_USER_MESSAGE_BOX_RECORD});
+    QCOMPARE(frame.messages(), QList<quint32>{Message::MessageBoxRecord});
 }
 
 void ErrorLogTest::errorEntriesReachTheDialogs()
@@ -295,7 +295,7 @@ void ErrorLogTest::errorEntriesReachTheDialogs()
     FakeWindow frame(WinMsgCom::TargetMainFrame, frameHandler);
     int data = 0;
     PostErrorMsg(u"Feed failed"_s, &data);
-    QTRY_VERIFY(frame.messages().contains(Message::WM_USER_ERROR_MESSAGE));
+    QTRY_VERIFY(frame.messages().contains(Message::ErrorMessage));
     CErrorMsgDlg *errors = shownDialog("CErrorMsgDlg");
     QVERIFY(errors);
     QCOMPARE(errors->Count(), 1);

@@ -21,7 +21,7 @@ namespace {
 FakeWindow::Answer Frame(LResult answer, int status)
 {
     return [answer, status](quint32 msg, WParam, LParam lParam) -> LResult {
-        if (msg != Message::WM_USER_QUERY_STATE)
+        if (msg != Message::QueryState)
             return 1;
         if (answer == 1)
             reinterpret_cast<CTalGC::ObjStatus *>(lParam)->SetStatus(status);
@@ -42,20 +42,20 @@ void HandOver(const CTalGC &collector, quintptr id, Platform::Hwnd window)
     auto *entry = new CTalGC::Object(true);
     entry->SetId(id);
     entry->SetWindow(window);
-    QVERIFY(Messenger::postThreadMessage(collector.threadId(), Message::WM_USER_ADD_ITEM, 0, LParam(entry)));
+    QVERIFY(Messenger::postThreadMessage(collector.threadId(), Message::AddItem, 0, LParam(entry)));
 }
 
 void Stop(const CTalGC &collector)
 {
-    QVERIFY(Messenger::postThreadMessage(collector.threadId(), Message::WM_USER_STOP, 0, 0));
+    QVERIFY(Messenger::postThreadMessage(collector.threadId(), Message::Stop, 0, 0));
 }
 
 QList<quint32> InUseThenClosed(int polls)
 {
     QList<quint32> messages;
     for (int i = 0; i < polls; ++i)
-        messages << Message::WM_USER_QUERY_STATE << Message::WM_USER_IN_USE;
-    return messages << Message::WM_USER_STOP;
+        messages << Message::QueryState << Message::InUse;
+    return messages << Message::Stop;
 }
 
 } // namespace
@@ -84,7 +84,7 @@ void CollectorTest::collects_data()
     QTest::addColumn<bool>("gone");
     QTest::addColumn<QList<quint32>>("heard");
 
-    const QList<quint32> pollThenClose{Message::WM_USER_QUERY_STATE, Message::WM_USER_STOP};
+    const QList<quint32> pollThenClose{Message::QueryState, Message::Stop};
     QTest::newRow("empty view closes in the same pass") << LResult(1) << 11 << false << pollThenClose;
     QTest::newRow("unhandled poll closes") << LResult(0) << 0 << false << pollThenClose;
     QTest::newRow("in use: 31 answers, then closed") << LResult(1) << 10 << false << InUseThenClosed(31);
@@ -109,7 +109,7 @@ void CollectorTest::collects()
     auto collector = StartCollector();
     HandOver(*collector, 7, window);
     Stop(*collector);
-    QTRY_COMPARE_WITH_TIMEOUT(mainFrame.messages(), QList<quint32>{Message::WM_USER_STOP}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(mainFrame.messages(), QList<quint32>{Message::Stop}, 20000);
     QCOMPARE(frame.messages(), heard);
     QVERIFY(collector->wait(5000));
 }
@@ -129,13 +129,13 @@ void CollectorTest::handedOverListKeepsEveryEntry()
         entries->Insert(entry, -1);
     }
     auto collector = StartCollector();
-    QVERIFY(Messenger::postThreadMessage(collector->threadId(), Message::WM_USER_ADD_ITEMS, 0, LParam(entries)));
+    QVERIFY(Messenger::postThreadMessage(collector->threadId(), Message::AddItems, 0, LParam(entries)));
     Stop(*collector);
-    QTRY_COMPARE(mainFrame.messages(), QList<quint32>{Message::WM_USER_STOP});
-    const QList<quint32> twice{Message::WM_USER_QUERY_STATE, Message::WM_USER_QUERY_STATE, Message::WM_USER_STOP,
-                               Message::WM_USER_STOP};
+    QTRY_COMPARE(mainFrame.messages(), QList<quint32>{Message::Stop});
+    const QList<quint32> twice{Message::QueryState, Message::QueryState, Message::Stop,
+                               Message::Stop};
     QCOMPARE(first.messages(), twice);
-    QCOMPARE(second.messages(), (QList<quint32>{Message::WM_USER_QUERY_STATE, Message::WM_USER_STOP}));
+    QCOMPARE(second.messages(), (QList<quint32>{Message::QueryState, Message::Stop}));
 }
 
 // A window whose thread never answers is closed after the poll's time-out,
@@ -157,7 +157,7 @@ void CollectorTest::hungWindowDoesNotHoldUpTheEnd()
     auto collector = StartCollector();
     HandOver(*collector, 9, hung.load());
     Stop(*collector);
-    QTRY_COMPARE_WITH_TIMEOUT(mainFrame.messages(), QList<quint32>{Message::WM_USER_STOP}, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(mainFrame.messages(), QList<quint32>{Message::Stop}, 15000);
     QVERIFY(collector->wait(5000));
     release.release();
     blocked.join();

@@ -24,13 +24,13 @@ struct FakeMainFrame : FakeWindow
     {
         answer = [this](quint32 msg, WParam wParam, LParam lParam) -> LResult {
             auto *handle = reinterpret_cast<CWebHandle *>(lParam);
-            if (msg < Message::WM_USER_REGISTER_WEB_HANDLE || msg > Message::WM_USER_QUERY_WEB_HANDLE)
+            if (msg < Message::RegisterWebHandle || msg > Message::QueryWebHandle)
                 return 5;
             if (wParam != 10 || !handle)
                 return 0;
-            if (msg == Message::WM_USER_REGISTER_WEB_HANDLE)
+            if (msg == Message::RegisterWebHandle)
                 registry.insert(handle->GetId(), *handle);
-            else if (msg == Message::WM_USER_UNREGISTER_WEB_HANDLE)
+            else if (msg == Message::UnregisterWebHandle)
                 registry.remove(handle->GetId());
             else if (registry.contains(handle->GetId()))
                 handle->Copy(&registry[handle->GetId()], true);
@@ -164,7 +164,7 @@ void CoreMessagingTest::completeHandleIsRefreshedBeforeEachSend()
     // reaches the view the registry names.
     handle->SetFileViewHwnd(fileView.handle());
     QCOMPARE(mailbox.Send(TargetView, 2029, 0, 0, ModeSend, DefaultTimeoutMs), LResult(0));
-    QCOMPARE(mainFrame.messages(), (QList<quint32>{2024, Message::WM_USER_QUERY_WEB_HANDLE}));
+    QCOMPARE(mainFrame.messages(), (QList<quint32>{2024, Message::QueryWebHandle}));
     QCOMPARE(newView.messages(), QList<quint32>{2029});
     QCOMPARE(oldView.calls.size(), 1);
     QCOMPARE(handle->GetViewHwnd(), newView.handle());
@@ -230,7 +230,7 @@ void CoreMessagingTest::addressBarUrl()
     QStringList received;
     FakeWindow toolbar(TargetToolbarPanel, [&](quint32 msg, WParam, LParam lParam) {
         auto *url = reinterpret_cast<TalUrl *>(lParam);
-        if (msg != Message::WM_USER_ADD_ITEM || !url)
+        if (msg != Message::AddItem || !url)
             return LResult(0);
         received.append(url->GetHref());
         url->Release();
@@ -268,7 +268,7 @@ void CoreMessagingTest::commandStateReachesMenuBarAndToolbar()
         FakeWindow toolbar(TargetToolbarPanel, [](quint32, WParam, LParam) { return LResult(77); });
         QCOMPARE(mailbox.EnableCommand(4100, true), LResult(77));
         QCOMPARE(toolbar.calls.size(), 1);
-        QCOMPARE(toolbar.calls[0].msg, quint32(Message::WM_USER_COMMAND_STATE));
+        QCOMPARE(toolbar.calls[0].msg, quint32(Message::CommandState));
         QCOMPARE(toolbar.calls[0].wParam, WParam(4100));
         QCOMPARE(toolbar.calls[0].lParam, LParam(1));
     }

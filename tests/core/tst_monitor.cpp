@@ -81,7 +81,7 @@ struct Owner
 {
     QList<SiteIcon> icons;
     FakeWindow window{0, [this](quint32 msg, WParam wParam, LParam lParam) -> LResult {
-                          if (msg == Message::WM_USER_STATUS && wParam == 13)
+                          if (msg == Message::Status && wParam == 13)
                               icons.append(*reinterpret_cast<const SiteIcon *>(lParam));
                           return 1;
                       }};
@@ -124,7 +124,7 @@ void Ask(const CTalMonitor &monitor, const SiteIcon &request)
 {
     auto *record = new SiteIcon(true);
     record->Copy(request);
-    Post(monitor, Message::WM_USER_ADD_ITEM, 1, record);
+    Post(monitor, Message::AddItem, 1, record);
 }
 
 CTalMonitor::Object Watched(quintptr id, Platform::Hwnd window, int type)
@@ -183,21 +183,21 @@ void MonitorTest::tickReachesEveryWebFrame()
     windows->Insert(Watched(1, first.handle(), CTalMonitor::WebFrameType), -1);
     windows->Insert(Watched(2, second.handle(), CTalMonitor::WebFrameType), -1);
     windows->Insert(Watched(3, fileManager.handle(), 13), -1);
-    Post(*monitor, Message::WM_USER_ADD_ITEMS, 0, windows);
+    Post(*monitor, Message::AddItems, 0, windows);
 
-    QTRY_VERIFY(Count(first, Message::WM_USER_TICK) >= 2 && Count(second, Message::WM_USER_TICK) >= 2);
-    QCOMPARE(Count(fileManager, Message::WM_USER_TICK), 0);
+    QTRY_VERIFY(Count(first, Message::Tick) >= 2 && Count(second, Message::Tick) >= 2);
+    QCOMPARE(Count(fileManager, Message::Tick), 0);
 
     // A frame no longer watched hears no further tick.
-    Post(*monitor, Message::WM_USER_REMOVE_ITEM, 0, Posted(Watched(1, 0, 0)));
-    QTRY_VERIFY(Count(second, Message::WM_USER_TICK) >= Count(first, Message::WM_USER_TICK) + 3);
+    Post(*monitor, Message::RemoveItem, 0, Posted(Watched(1, 0, 0)));
+    QTRY_VERIFY(Count(second, Message::Tick) >= Count(first, Message::Tick) + 3);
 }
 
 void MonitorTest::timerThreadEndsWithMonitor()
 {
     auto monitor = StartMonitor(nullptr, true);
     QTRY_VERIFY(monitor->IsTimerRunning());
-    Post(*monitor, Message::WM_USER_STOP, 0, nullptr);
+    Post(*monitor, Message::Stop, 0, nullptr);
     QTRY_VERIFY(monitor->isFinished());
     QVERIFY(!monitor->IsTimerRunning());
 }
@@ -211,7 +211,7 @@ void MonitorTest::sameItemIsQueuedOnce()
     requests->Insert(Request(1, SiteUrl(1), owner.window.handle()), -1);
     requests->Insert(Request(2, SiteUrl(2), owner.window.handle()), -1);
     requests->Insert(Request(1, SiteUrl(3), owner.window.handle()), -1);
-    Post(*monitor, Message::WM_USER_ADD_ITEMS, 1, requests);
+    Post(*monitor, Message::AddItems, 1, requests);
     QTRY_COMPARE(owner.icons.size(), 2);
 
     // A later request shows that the answered ones are kept but not answered again.
@@ -244,15 +244,15 @@ void MonitorTest::cache()
     FetchLog log;
     Owner owner;
     auto monitor = StartMonitor(&log);
-    Post(*monitor, Message::WM_USER_ADD_ITEM, 0, Posted(Watched(7, owner.window.handle(), CTalMonitor::WebFrameType)));
+    Post(*monitor, Message::AddItem, 0, Posted(Watched(7, owner.window.handle(), CTalMonitor::WebFrameType)));
     auto *requests = new CTalMonitor::IconList(true);
     for (int n = 1; n <= sites; ++n)
         requests->Insert(Request(n, SiteUrl(n), owner.window.handle()), -1);
-    Post(*monitor, Message::WM_USER_ADD_ITEMS, 1, requests);
+    Post(*monitor, Message::AddItems, 1, requests);
     QTRY_COMPARE(owner.icons.size(), sites);
 
     if (unwatch)
-        Post(*monitor, Message::WM_USER_REMOVE_ITEM, 0, Posted(Watched(7, 0, 0)));
+        Post(*monitor, Message::RemoveItem, 0, Posted(Watched(7, 0, 0)));
     Ask(*monitor, Request(100, again, owner.window.handle()));
     QTRY_COMPARE(owner.icons.size(), sites + 1);
     QCOMPARE(log.fetched().size(), fetches);
@@ -269,14 +269,14 @@ void MonitorTest::fetchIsCancelledAfterTenTicks()
     QTRY_VERIFY(log.waiting.load());
 
     for (int tick = 0; tick < 10; ++tick)
-        Post(*monitor, Message::WM_USER_TICK, 0, nullptr);
+        Post(*monitor, Message::Tick, 0, nullptr);
     // A send to the monitor's window is served after the ticks posted before it.
     bool delivered = false;
     Messenger::sendMessage(monitor->GetMainWnd(), 0, 0, 0, &delivered);
     QVERIFY(delivered);
     QCOMPARE(log.cancels.load(), 0);
 
-    Post(*monitor, Message::WM_USER_TICK, 0, nullptr);
+    Post(*monitor, Message::Tick, 0, nullptr);
     QTRY_COMPARE(log.cancels.load(), 1);
     // A failed fetch is answered all the same, without an icon.
     QTRY_COMPARE(owner.icons.size(), 1);
@@ -296,7 +296,7 @@ void MonitorTest::requestOfAGoneOwnerIsDropped()
     auto *requests = new CTalMonitor::IconList(true);
     requests->Insert(Request(1, SiteUrl(1), gone), -1);
     requests->Insert(Request(2, SiteUrl(2), owner.window.handle()), -1);
-    Post(*monitor, Message::WM_USER_ADD_ITEMS, 1, requests);
+    Post(*monitor, Message::AddItems, 1, requests);
     QTRY_COMPARE(owner.icons.size(), 1);
     QCOMPARE(owner.icons.first().GetItem(), quintptr(2));
     QCOMPARE(log.fetched(), (QStringList{SiteUrl(1), SiteUrl(2)}));
@@ -352,7 +352,7 @@ void MonitorTest::stalledDownloadIsCancelledAfterTenTicks()
     QTRY_VERIFY(stalled.hasPendingConnections());
 
     for (int tick = 0; tick <= CTalMonitor::MaxFetchTicks + 1; ++tick)
-        Post(*monitor, Message::WM_USER_TICK, 0, nullptr);
+        Post(*monitor, Message::Tick, 0, nullptr);
     QTRY_COMPARE(owner.icons.size(), 1);
     QVERIFY(!owner.icons.first().IsLoaded());
 }

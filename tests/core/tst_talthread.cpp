@@ -110,7 +110,7 @@ void TalThreadTest::windowExceptionIsLoggedAndThreadGoesOn()
     TestHome home;
     QStringList shown;
     FakeWindow mainFrame(WinMsgCom::TargetMainFrame, [&](quint32 msg, WParam, LParam lParam) {
-        if (msg == Message::WM_USER_MESSAGE_BOX) {
+        if (msg == Message::MessageBox) {
             auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
             shown.append(text->GetString());
             text->Release();
@@ -127,7 +127,7 @@ void TalThreadTest::windowExceptionIsLoggedAndThreadGoesOn()
     QVERIFY(Messenger::sendMessageTimeout(thread->GetMainWnd(), 1, 0, 0, 5000, &result));
     QCOMPARE(result, LResult(0));
     QTRY_COMPARE(shown, QStringList{u"boom"_qs});
-    QCOMPARE(mainFrame.messages(), (QList<quint32>{Message::WM_USER_SHOW_MAIN_FRAME, Message::WM_USER_MESSAGE_BOX}));
+    QCOMPARE(mainFrame.messages(), (QList<quint32>{Message::ShowFrame, Message::MessageBox}));
 
     // The thread still answers, and a second error rewrites the file with both lines.
     QCOMPARE(Messenger::sendMessage(thread->GetMainWnd(), 7, 41, 0), LResult(42));
@@ -150,7 +150,7 @@ void TalThreadTest::stopRequestAndAutoDelete()
     QPointer<ServiceThread> thread = new ServiceThread(&results);
     thread->CreateThread();
     QVERIFY(!thread->IsStopRequested());
-    QVERIFY(Messenger::postThreadMessage(thread->threadId(), Message::WM_USER_STOP, 0, 0));
+    QVERIFY(Messenger::postThreadMessage(thread->threadId(), Message::Stop, 0, 0));
     QTRY_VERIFY(thread.isNull());
     QVERIFY(results.firstPump.load());
     // With a quit waiting, the pump still dispatches what came before it and says so.
@@ -167,7 +167,7 @@ void TalThreadTest::threadMessageExceptionIsLoggedAndThreadGoesOn()
     thread.CreateThread();
     QVERIFY(Messenger::postThreadMessage(thread.threadId(), 2, 0, 0));
     QVERIFY(Messenger::postThreadMessage(thread.threadId(), 4, 0, 0));
-    QVERIFY(Messenger::postThreadMessage(thread.threadId(), Message::WM_USER_STOP, 0, 0));
+    QVERIFY(Messenger::postThreadMessage(thread.threadId(), Message::Stop, 0, 0));
     QTRY_VERIFY(thread.IsStopRequested());
     QCOMPARE(thread.threadMessages.load(), 2);
     QCOMPARE(thread.stops.load(), 1);
@@ -205,7 +205,7 @@ void TalThreadTest::logKeepsTheRunAndStopsWhenClosing()
     TestHome home;
     QStringList shown;
     FakeWindow mainFrame(WinMsgCom::TargetMainFrame, [&](quint32 msg, WParam, LParam lParam) {
-        if (msg == Message::WM_USER_MESSAGE_BOX)
+        if (msg == Message::MessageBox)
             shown.append(reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->GetString());
         return LResult(1);
     });

@@ -114,7 +114,7 @@ void UrlFileDownloaderTest::progressMessages()
     QTRY_VERIFY(!window.calls.isEmpty() && window.calls.last().lParam == m_body.size());
     Platform::LParam last = 0;
     for (const FakeWindow::Call &call : window.calls) {
-        QCOMPARE(call.msg, CUrlFileDownloader::ProgressMessage);
+        QCOMPARE(call.msg, Message::Link::DownloadProgress);
         QCOMPARE(call.wParam, Platform::WParam(0));
         QVERIFY(call.lParam > last && call.lParam - last <= 2048);
         last = call.lParam;

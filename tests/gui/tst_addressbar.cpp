@@ -45,7 +45,7 @@ struct Recorder : Platform::MessageReceiver
     ~Recorder() override { destroyHandle(); }
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
     {
-        if (msg == Message::WM_USER_QUERY_WEB_HANDLE) {
+        if (msg == Message::QueryWebHandle) {
             auto *handle = reinterpret_cast<CWebHandle *>(lParam);
             if (!knownFrame || handle->GetId() != WindowId)
                 return 0;

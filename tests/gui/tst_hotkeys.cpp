@@ -32,7 +32,7 @@ public:
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
     {
-        if (msg == Message::WM_USER_SHORTCUT)
+        if (msg == Message::Shortcut)
             received.append({wParam, lParam});
         return 0;
     }

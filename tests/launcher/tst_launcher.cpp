@@ -86,7 +86,7 @@ int LauncherTest::runSecond(const QStringList &arguments)
 
 qint64 LauncherTest::send(int command, int argument)
 {
-    const Platform::LinkMessage message{LinkMessageId, quint64(command), argument};
+    const Platform::LinkMessage message{Message::Link::Command, quint64(command), argument};
     return Platform::Link::send(LauncherWindowTitle, message, 10000).value_or(-1);
 }
 
@@ -124,7 +124,7 @@ void LauncherTest::secondStartWithoutUrlWakesRunningBrowser()
     QVERIFY(finished.wait(30000));
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(received.size(), 1);
-    QCOMPARE(received.first().value(0).toUInt(), LinkMessageId);
+    QCOMPARE(received.first().value(0).toUInt(), Message::Link::Command);
     QCOMPARE(received.first().value(1).toULongLong(), 1104u);
     QCOMPARE(browserStarts().size(), 1);
 }

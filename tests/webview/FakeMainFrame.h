@@ -24,11 +24,11 @@ struct FakeMainFrame : Platform::MessageReceiver
     {
         auto *webHandle = reinterpret_cast<CWebHandle *>(lParam);
         switch (msg) {
-        case Message::WM_USER_REGISTER_WEB_HANDLE:
+        case Message::RegisterWebHandle:
             return webHandle && CRegistry::RegisterWebHandle(*webHandle) ? 1 : 0;
-        case Message::WM_USER_UNREGISTER_WEB_HANDLE:
+        case Message::UnregisterWebHandle:
             return webHandle && CRegistry::UnregisterWebHandle(*webHandle) ? 1 : 0;
-        case Message::WM_USER_QUERY_WEB_HANDLE:
+        case Message::QueryWebHandle:
             return webHandle && CRegistry::QueryWebHandle(*webHandle) ? 1 : 0;
         default:
             return OtherMessage(msg, wParam, lParam);

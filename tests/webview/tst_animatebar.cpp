@@ -280,7 +280,7 @@ void AnimateBarTest::selectAndPreview()
     const QString picture = CHtmlAnimateBar::PictureFile();
     QTRY_COMPARE_WITH_TIMEOUT(FileBytes(picture), Shipped(QStringLiteral("spinner.gif")), PageWaitMs);
 
-    Messenger::sendMessage(bar->handle(), CHtmlAnimateBar::BarMessage, CHtmlAnimateBar::SelectRequest, 1);
+    Messenger::sendMessage(bar->handle(), Message::AnimateBar::Bar, CHtmlAnimateBar::SelectRequest, 1);
     QCOMPARE(CHtmlAnimateBar::GetChoice(), 1);
     QCOMPARE(bar->ChosenPosition(), 1);
     QCOMPARE(FileBytes(picture), Shipped(QStringLiteral("dots.gif")));
@@ -293,7 +293,7 @@ void AnimateBarTest::selectAndPreview()
     // A preview shows another picture and keeps the choice.
     auto *path = new ObjectWrapperEx::CStringEx(true);
     path->SetString(QStringLiteral("<appdir>res\\talicon\\spinner.gif"));
-    QCOMPARE(Messenger::sendMessage(bar->handle(), CHtmlAnimateBar::BarMessage, CHtmlAnimateBar::PreviewRequest,
+    QCOMPARE(Messenger::sendMessage(bar->handle(), Message::AnimateBar::Bar, CHtmlAnimateBar::PreviewRequest,
                                     Platform::LParam(path)),
              Platform::LResult(1));
     QCOMPARE(FileBytes(picture), Shipped(QStringLiteral("spinner.gif")));
@@ -309,7 +309,7 @@ void AnimateBarTest::selectAndPreview()
     QVERIFY(!QFile::exists(picture + QStringLiteral(".new")));
     // The page opens all the same and shows the picture.
     QTRY_COMPARE_WITH_TIMEOUT(PictureWidth(bar), 32, PageWaitMs);
-    QCOMPARE(Messenger::sendMessage(bar->handle(), CHtmlAnimateBar::BarMessage, 9, 0), Platform::LResult(0));
+    QCOMPARE(Messenger::sendMessage(bar->handle(), Message::AnimateBar::Bar, 9, 0), Platform::LResult(0));
     delete bar;
 }
 
@@ -358,10 +358,10 @@ void AnimateBarTest::panelBand()
                               QVariant(1), PageWaitMs);
 
     // The band is hidden and shown through the panel's own messages.
-    Messenger::sendMessage(dialog->handle(), CHtmlAnimateBar::BarMessage, CHtmlAnimateBar::ShowBandRequest, 0);
+    Messenger::sendMessage(dialog->handle(), Message::AnimateBar::Bar, CHtmlAnimateBar::ShowBandRequest, 0);
     QVERIFY(!panel->IsBandVisible(CToolbarPanel::AnimatedBand));
     QVERIFY(dialog->IsHidden());
-    Messenger::sendMessage(dialog->handle(), CHtmlAnimateBar::BarMessage, CHtmlAnimateBar::ShowBandRequest, 1);
+    Messenger::sendMessage(dialog->handle(), Message::AnimateBar::Bar, CHtmlAnimateBar::ShowBandRequest, 1);
     QVERIFY(panel->IsBandVisible(CToolbarPanel::AnimatedBand));
     QVERIFY(!dialog->IsHidden());
 

@@ -32,7 +32,7 @@ struct DesktopMainFrame : FakeMainFrame
 {
     Platform::LResult OtherMessage(quint32 msg, Platform::WParam, Platform::LParam lParam) override
     {
-        if (msg != CDesktopProperties::ApplyMessage)
+        if (msg != Message::MainFrame::DesktopProperties)
             return 0;
         applied.append(*reinterpret_cast<Props *>(lParam));
         reinterpret_cast<Props *>(lParam)->Release();

@@ -337,7 +337,7 @@ void FindInPageTest::dialogAsksTheViewAndReports()
     QCOMPARE(runScript(QStringLiteral("document.querySelectorAll('span').length"), page).toInt(), 7);
 
     // A non-zero wParam clears the marks.
-    Platform::Messenger::sendMessage(view->handle(), CFindKeywordDlg::FindMessage, 1, 0);
+    Platform::Messenger::sendMessage(view->handle(), Message::WebView::Find, 1, 0);
     QCOMPARE(runScript(QStringLiteral("document.querySelectorAll('span').length"), page).toInt(), 0);
 
     edit->setText(QStringLiteral("delta"));

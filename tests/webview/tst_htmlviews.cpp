@@ -127,7 +127,7 @@ void HtmlViewsTest::dialogClosesAndGoes()
     QPointer<CWebDlgView> view = dialog->View();
     QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Dialog page"), PageWaitMs);
     // Without the main frame's disposal an auto-delete dialog goes with its view.
-    QVERIFY(Platform::Messenger::postMessage(dialog->handle(), Message::WM_USER_CLOSE_WINDOW, 0, 0));
+    QVERIFY(Platform::Messenger::postMessage(dialog->handle(), Message::CloseWindow, 0, 0));
     QTRY_VERIFY(dialog.isNull());
     QVERIFY(view.isNull());
     QVERIFY(!isRegistered(key));
@@ -223,10 +223,10 @@ void HtmlViewsTest::desktopTakesNewWindow()
     QWidget host;
     std::unique_ptr<CWebDesktopView> page = CWebDesktopView::CreateDesktopView(&host, QRect(0, 0, 200, 100));
     QVERIFY(page);
-    const Platform::LResult id = Platform::Messenger::sendMessage(page->handle(), Message::WM_USER_NEW_WINDOW, 1, 0);
+    const Platform::LResult id = Platform::Messenger::sendMessage(page->handle(), Message::NewWindow, 1, 0);
     QCOMPARE(quint32(id), CWebDesktopView::DesktopWindowId());
     // The same id every time, and the desktop's own page waits under it.
-    QCOMPARE(Platform::Messenger::sendMessage(page->handle(), Message::WM_USER_NEW_WINDOW, 0, 0), id);
+    QCOMPARE(Platform::Messenger::sendMessage(page->handle(), Message::NewWindow, 0, 0), id);
     QObject *object = nullptr;
     QCOMPARE(CControlReg::Instance().GetDispatch(int(id), &object), 1);
     QCOMPARE(object, static_cast<QObject *>(page->Page()));
@@ -318,7 +318,7 @@ struct BoxKeepingMainFrame : FakeMainFrame
 {
     Platform::LResult OtherMessage(quint32 msg, Platform::WParam, Platform::LParam lParam) override
     {
-        if (msg != Message::WM_USER_MESSAGE_BOX || !lParam)
+        if (msg != Message::MessageBox || !lParam)
             return 0;
         auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
         boxes.append(text->String());
@@ -351,7 +351,7 @@ void HtmlViewsTest::loadingShowsInTheTitleAndAStuckPageIsGivenUp()
 
     // The same share loaded, still loading, tick after tick: the page is given up.
     for (int tick = 0; tick <= LoadProgress::StuckTicks && mainFrame.boxes.isEmpty(); ++tick) {
-        Platform::Messenger::sendMessage(view->handle(), Message::WM_USER_TICK, 0, 0);
+        Platform::Messenger::sendMessage(view->handle(), Message::Tick, 0, 0);
         QCoreApplication::processEvents();
     }
     QTRY_COMPARE(mainFrame.boxes.size(), 1);

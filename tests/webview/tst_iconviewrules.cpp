@@ -31,7 +31,7 @@ struct NewWindowFrame : FakeMainFrame
 {
     Platform::LResult OtherMessage(quint32 msg, Platform::WParam wParam, Platform::LParam) override
     {
-        if (msg != Message::WM_USER_NEW_WINDOW)
+        if (msg != Message::NewWindow)
             return 0;
         const quint32 id = 7000 + quint32(opened.size());
         auto *view = new CWebView(&host);

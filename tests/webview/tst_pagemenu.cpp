@@ -79,7 +79,7 @@ public:
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam, Platform::LParam) override
     {
-        if (msg != Message::WM_USER_NEW_WINDOW)
+        if (msg != Message::NewWindow)
             return 0;
         const quint32 id = 5000 + quint32(opened.size());
         auto *view = new CWebView(m_host);
@@ -114,7 +114,7 @@ public:
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
     {
-        if (msg != CPageContextMenu::TransferMessage)
+        if (msg != Message::Panels::Transfer)
             return 0;
         auto *record = reinterpret_cast<WinMsgCom::TalProperties::CTalProperties *>(lParam);
         kinds << int(wParam);

@@ -68,11 +68,11 @@ public:
     LResult messageProc(quint32 msg, WParam wParam, LParam lParam) override
     {
         Report report{msg, wParam, -1, {}, {}, 0, false};
-        if (msg == Message::WM_USER_STATUS && wParam != 14 && lParam) {
+        if (msg == Message::Status && wParam != 14 && lParam) {
             const auto *option = reinterpret_cast<const WinMsgCom::CWebStatusOption *>(lParam);
             report = {msg, wParam, option->GetKind(), option->GetText(), option->GetTip(), option->GetValue(),
                       option->GetState()};
-        } else if (msg == Message::WM_USER_COMMAND_STATE) {
+        } else if (msg == Message::CommandState) {
             report.kind = int(wParam);
             report.state = lParam != 0;
         }
@@ -85,7 +85,7 @@ public:
     {
         QList<Report> found;
         for (const Report &report : reports) {
-            if (report.msg == Message::WM_USER_STATUS && report.wParam == form && report.kind == kind)
+            if (report.msg == Message::Status && report.wParam == form && report.kind == kind)
                 found.append(report);
         }
         return found;
@@ -131,7 +131,7 @@ public:
     LResult messageProc(quint32 msg, WParam wParam, LParam lParam) override
     {
         switch (msg) {
-        case Message::WM_USER_QUERY_WEB_HANDLE: {
+        case Message::QueryWebHandle: {
             auto *handle = reinterpret_cast<CWebHandle *>(lParam);
             const auto found = handles.find(handle->GetId());
             if (found == handles.end())
@@ -139,7 +139,7 @@ public:
             handle->Copy(&found->second, false);
             return 1;
         }
-        case Message::WM_USER_NEW_WINDOW: {
+        case Message::NewWindow: {
             ++windowsAsked;
             if (refuse)
                 return 0;
@@ -153,7 +153,7 @@ public:
             record->Release();
             return 1;
         }
-        case Message::WM_USER_MESSAGE_BOX: {
+        case Message::MessageBox: {
             auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
             boxes.append(text->GetString());
             text->Release();
@@ -283,11 +283,11 @@ void WebViewTest::navigationReportsTitleAddressProgressAndStatus()
 
     // The address and title as other windows ask for them.
     QString answer;
-    QCOMPARE(m_view->messageProc(CWebView::UrlQueryMessage, 0, reinterpret_cast<LParam>(&answer)), 1);
+    QCOMPARE(m_view->messageProc(Message::UrlQuery, 0, reinterpret_cast<LParam>(&answer)), 1);
     QCOMPARE(answer, a.toString());
-    QCOMPARE(m_view->messageProc(CWebView::TitleQueryMessage, 0, reinterpret_cast<LParam>(&answer)), 1);
+    QCOMPARE(m_view->messageProc(Message::TitleQuery, 0, reinterpret_cast<LParam>(&answer)), 1);
     QCOMPARE(answer, QStringLiteral("Page A"));
-    QCOMPARE(m_view->messageProc(CWebView::KeepAliveMessage, 0, 0), 11);
+    QCOMPARE(m_view->messageProc(Message::WebView::KeepAlive, 0, 0), 11);
 
     // The link under the mouse is the status text.
     clickAt(QPoint(30, 30));
@@ -305,17 +305,17 @@ void WebViewTest::backAndForwardCommands()
     QVERIFY(loadAndWait(a));
     QVERIFY(!m_view->OnCommand(CWebView::BackCommand));
     QVERIFY(loadAndWait(b));
-    QTRY_VERIFY(m_frame->has(Message::WM_USER_COMMAND_STATE, CWebView::BackCommand, true));
+    QTRY_VERIFY(m_frame->has(Message::CommandState, CWebView::BackCommand, true));
 
     QVERIFY(m_view->OnCommand(CWebView::BackCommand));
     QTRY_COMPARE(m_view->GetLocationURL(), a.toString());
-    QTRY_VERIFY(m_frame->has(Message::WM_USER_COMMAND_STATE, CWebView::ForwardCommand, true));
-    QTRY_VERIFY(m_frame->has(Message::WM_USER_COMMAND_STATE, CWebView::BackCommand, false));
+    QTRY_VERIFY(m_frame->has(Message::CommandState, CWebView::ForwardCommand, true));
+    QTRY_VERIFY(m_frame->has(Message::CommandState, CWebView::BackCommand, false));
 
     QVERIFY(m_view->OnCommand(CWebView::ForwardCommand));
     QTRY_COMPARE(m_view->GetLocationURL(), b.toString());
     QTRY_COMPARE(m_view->GetLocationName(), QStringLiteral("Page B"));
-    QTRY_VERIFY(m_frame->has(Message::WM_USER_COMMAND_STATE, CWebView::ForwardCommand, false));
+    QTRY_VERIFY(m_frame->has(Message::CommandState, CWebView::ForwardCommand, false));
 }
 
 void WebViewTest::filteredAddressIsBlockedAndReported()
@@ -541,11 +541,11 @@ void WebViewTest::stuckPageIsGivenUp()
     QVERIFY(m_view->Page()->isLoading());
 
     for (int tick = 0; tick < CWebView::StuckTicks; ++tick)
-        QCOMPARE(m_view->messageProc(CWebView::TickMessage, 0, 0), 0);
+        QCOMPARE(m_view->messageProc(Message::Tick, 0, 0), 0);
     QCoreApplication::processEvents();
-    QVERIFY(!m_frame->has(Message::WM_USER_ACTIVATED));
-    QCOMPARE(m_view->messageProc(CWebView::TickMessage, 0, 0), 0);
-    QTRY_VERIFY(m_frame->has(Message::WM_USER_ACTIVATED));
+    QVERIFY(!m_frame->has(Message::Activated));
+    QCOMPARE(m_view->messageProc(Message::Tick, 0, 0), 0);
+    QTRY_VERIFY(m_frame->has(Message::Activated));
     QTRY_COMPARE(m_mainFrame.boxes.size(), 1);
     QVERIFY(m_mainFrame.boxes.at(0).endsWith(QStringLiteral("\n\n") + stuck.toString()));
     QTRY_VERIFY(!m_view->Page()->isLoading());
@@ -555,7 +555,7 @@ void WebViewTest::stuckPageIsGivenUp()
 void WebViewTest::suspendedViewRunsNoCommands()
 {
     QVERIFY(loadAndWait(m_server.url(QStringLiteral("/a.html"))));
-    QCOMPARE(m_view->messageProc(CWebView::SuspendMessage, 0, 0), 1);
+    QCOMPARE(m_view->messageProc(Message::WebView::Suspend, 0, 0), 1);
     QVERIFY(m_view->IsSuspended());
     QVERIFY(!m_view->isVisible());
     QVERIFY(!CControlReg::Instance().IsActive(int(m_view->GetWindowId())));
@@ -563,9 +563,9 @@ void WebViewTest::suspendedViewRunsNoCommands()
     QVERIFY(!m_view->OnCommand(CWebView::SelectAllCommand));
     QString source;
     QVERIFY(!m_view->GetPageSource(source));
-    QCOMPARE(m_view->messageProc(CWebView::TickMessage, 0, 0), 1);
+    QCOMPARE(m_view->messageProc(Message::Tick, 0, 0), 1);
 
-    QCOMPARE(m_view->messageProc(CWebView::ResumeMessage, 0, 0), 1);
+    QCOMPARE(m_view->messageProc(Message::WebView::Resume, 0, 0), 1);
     QVERIFY(!m_view->IsSuspended());
     QVERIFY(CControlReg::Instance().IsActive(int(m_view->GetWindowId())));
     QVERIFY(m_view->OnCommand(CWebView::SelectAllCommand));
@@ -575,14 +575,14 @@ void WebViewTest::resetRemakesTheEngineView()
 {
     QVERIFY(loadAndWait(m_server.url(QStringLiteral("/a.html"))));
     QVERIFY(!m_view->ResetHtmlDocument(1));
-    QCOMPARE(m_view->messageProc(CWebView::RecreatedQueryMessage, 0, 0), 0);
+    QCOMPARE(m_view->messageProc(Message::WebView::RecreatedQuery, 0, 0), 0);
 
-    QCOMPARE(m_view->messageProc(CWebView::ResetDocumentMessage, 0, 0), 1);
+    QCOMPARE(m_view->messageProc(Message::WebView::ResetDocument, 0, 0), 1);
     QVERIFY(m_view->Browser());
-    QCOMPARE(m_view->messageProc(CWebView::RecreatedQueryMessage, 0, 0), 1);
+    QCOMPARE(m_view->messageProc(Message::WebView::RecreatedQuery, 0, 0), 1);
     QVERIFY(loadAndWait(m_server.url(QStringLiteral("/b.html"))));
     QCOMPARE(m_view->GetLocationName(), QStringLiteral("Page B"));
-    QCOMPARE(m_view->messageProc(CWebView::RecreatedQueryMessage, 0, 0), 0);
+    QCOMPARE(m_view->messageProc(Message::WebView::RecreatedQuery, 0, 0), 0);
 }
 
 void WebViewTest::reduceDomain_data()

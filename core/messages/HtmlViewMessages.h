@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/MessageIds.h"
+
+// The HTML views of panels, dialogs and the desktop. They also take the
+// shared Message names Navigate, Tick, TitleQuery and UrlQuery.
+namespace Message::IconView {
+
+enum : quint32 {
+    Hide = 2046,
+    RefreshView = 2047,
+    ShowCode = 2085,
+    Move = 2096,
+};
+
+} // namespace Message::IconView
+
+// A dialog's HTML view thread (an icon view thread with these besides).
+namespace Message::WebDialog {
+
+enum : quint32 {
+    ViewIsMain = 2037,
+    Option = 2042,
+    Reload = 3005,
+    Stop = 3009,
+};
+
+} // namespace Message::WebDialog
+
+// The web desktop's thread and window.
+namespace Message::Desktop {
+
+enum : quint32 {
+    ActivatePage = 2037,
+    HidePage = 2046,
+    PageRect = 2096,
+    // wParam 1 for the client area; answered with the rectangle.
+    DesktopRect = 2122,
+};
+
+} // namespace Message::Desktop
+
+// The animated bar and the dialog that holds it.
+namespace Message::AnimateBar {
+
+enum : quint32 {
+    // wParam a CHtmlAnimateBar::Request.
+    Bar = 2086,
+};
+
+} // namespace Message::AnimateBar

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/MessageIds.h"
+
+// What the main frame reads its own way. It also takes the shared Message
+// names: NewWindow, Navigate, Placement, OpenUrl, CommandState, Activated,
+// the view registry (RegisterWebHandle ... QueryWebHandle), ShowFrame,
+// MessageBox, ErrorMessage, MessageBoxRecord, SnapMove and Shortcut.
+namespace Message::MainFrame {
+
+enum : quint32 {
+    // Command ids the frame also takes as messages.
+    Exit = 2008,
+    WindowClosed = 2017,
+    CloseAll = 2018,
+    Caption = 2031,
+    ActivateVisible = 2038,
+    CollectorEnded = 2039,
+    OpenList = 2045,
+    CtrlTab = 2059,
+    BarCommand = 2061,
+    UpdateState = 2064,
+    MaximizeAllFrame = 2067,
+    Cascade = 2068,
+    TileVertical = 2069,
+    TileHorizontal = 2070,
+    OpenRequest = 2086,
+    BandValue = 2087,
+    AdjustPopup = 2089,
+    RunCommand = 2091,
+    WindowList = 2093,
+    DesktopProperties = 2094,
+    ClientMenu = 2095,
+    ThreadPriority = 2104,
+    FilesDownload = 2106,
+    TrayAdd = 2109,
+    TrayRestore = 2110,
+    TrayCallback = 2111,
+    TrayMenu = 2112,
+    ShowBar = 2115,
+    TrayToggle = 2120,
+    FillWindowList = 2125,
+    DownloadToFolder = 2129,
+    OptionsPage = 2135,
+    History = 2139,
+    Relayout = 2140,
+    FavoritesStartup = 2141,
+    Lock = 2142,
+    LayoutBands = 2148,
+    AutoExit = 2149,
+    FrameCaptions = 2155,
+    IdleSave = 2156,
+    FavoritesPanel = 2157,
+    Sessions = 2158,
+    TextSize = 2161,
+    Refresh = 3005,
+    RefreshAll = 3006,
+    StopPage = 3009,
+    StopAll = 3010,
+};
+
+} // namespace Message::MainFrame

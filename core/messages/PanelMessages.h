@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/MessageIds.h"
+
+// The task panel. It also takes AddItem (a window's task record), RemoveItem
+// (a window closed) and RemoveItems.
+namespace Message::TaskPanel {
+
+enum : quint32 {
+    // wParam what the record reports (a site icon, the clock options, ...).
+    WindowStatus = 2064,
+    WindowList = 2093,
+    FillWindowList = 2125,
+    // Commands on all windows.
+    MinimizeAll = 3443,
+    RestoreAll = 3445,
+    CloseAll = 3446,
+    // lParam the cascade's kind.
+    Cascade = 3447,
+    // As the menus name them: vertically is side by side, horizontally one above the other.
+    TileVertically = 3449,
+    TileHorizontally = 3450,
+};
+
+} // namespace Message::TaskPanel
+
+// The side panels (the tal panel and the panels it holds).
+namespace Message::Panels {
+
+enum : quint32 {
+    // wParam the panel command; lParam the panel's name.
+    PanelCommand = 2038,
+    // wParam what the record reports about a panel's page.
+    TabStatus = 2064,
+    Transfer = 2114,
+    AddFavorite = 4632,
+};
+
+} // namespace Message::Panels

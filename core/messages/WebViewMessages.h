@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/MessageIds.h"
+
+// What a web view reads its own way. It also takes the shared Message names
+// PrepareToClose, Tick, TitleQuery, UrlQuery and QueryPage.
+namespace Message::WebView {
+
+enum : quint32 {
+    CommandRouting = 2024,
+    // Publish the page again for an opener; answers the window id.
+    Publish = 2026,
+    GoOnline = 2032,
+    Idle = 2035,
+    // lParam an ErrorPage.
+    ErrorPage = 2036,
+    Suspend = 2037,
+    Resume = 2038,
+    Quiesce = 2046,
+    KeepAlive = 2071,
+    // wParam 1 reduced; lParam a QString to fill.
+    DomainQuery = 2080,
+    // lParam 1 also enables the view.
+    Refit = 2089,
+    Silent = 2119,
+    ResetDocument = 2123,
+    RecreatedQuery = 2124,
+    // wParam 1 back, 0 forward; lParam a CRectEx whose top left is the screen point.
+    HistoryMenu = 2138,
+    // wParam 1 clears the marks; lParam a SearchOption.
+    Find = 2153,
+    // lParam the size.
+    SynchTextSize = 2161,
+};
+
+} // namespace Message::WebView
