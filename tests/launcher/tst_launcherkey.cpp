@@ -106,7 +106,7 @@ int LauncherKeyTest::runToEnd(QString &said)
 
 qint64 LauncherKeyTest::send(int command, int argument)
 {
-    const Platform::LinkMessage message{LinkMessageId, quint64(command), argument};
+    const Platform::LinkMessage message{Message::Link::Command, quint64(command), argument};
     return Platform::Link::send(LauncherWindowTitle, message, 10000).value_or(-1);
 }
 
