@@ -27,7 +27,6 @@ void MessageIdsTest::numbers_data()
 {
     QTest::addColumn<quint32>("name");
     QTest::addColumn<quint32>("number");
-
     QTest::newRow("Message::First") << quint32(Message::First) << 2024u;
     QTest::newRow("Message::PrepareToClose") << quint32(Message::PrepareToClose) << 2025u;
     QTest::newRow("Message::NewWindow") << quint32(Message::NewWindow) << 2026u;
@@ -151,7 +150,11 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::TaskPanel::WindowList") << quint32(Message::TaskPanel::WindowList) << 2093u;
     QTest::newRow("Message::TaskPanel::FillWindowList") << quint32(Message::TaskPanel::FillWindowList) << 2125u;
     QTest::newRow("Message::TaskPanel::MinimizeAll") << quint32(Message::TaskPanel::MinimizeAll) << 3443u;
+    QTest::newRow("Message::TaskPanel::RestoreAll") << quint32(Message::TaskPanel::RestoreAll) << 3445u;
+    QTest::newRow("Message::TaskPanel::CloseAll") << quint32(Message::TaskPanel::CloseAll) << 3446u;
     QTest::newRow("Message::TaskPanel::Cascade") << quint32(Message::TaskPanel::Cascade) << 3447u;
+    QTest::newRow("Message::TaskPanel::TileVertically") << quint32(Message::TaskPanel::TileVertically) << 3449u;
+    QTest::newRow("Message::TaskPanel::TileHorizontally") << quint32(Message::TaskPanel::TileHorizontally) << 3450u;
     QTest::newRow("Message::Panels::PanelCommand") << quint32(Message::Panels::PanelCommand) << 2038u;
     QTest::newRow("Message::Panels::TabStatus") << quint32(Message::Panels::TabStatus) << 2064u;
     QTest::newRow("Message::Panels::Transfer") << quint32(Message::Panels::Transfer) << 2114u;
