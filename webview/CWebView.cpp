@@ -12,6 +12,9 @@
 #include "core/RecordPost.h"
 #include "core/SysInfo.h"
 #include "core/TargetWindows.h"
+#include "core/messages/BarMessages.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CHtmlKeywordSearch.h"
 #include "webview/CPageContextMenu.h"
@@ -40,16 +43,8 @@ using WinMsgCom::TalUrl;
 
 namespace {
 
-// Messages the view sends.
-constexpr quint32 CloseFrameMessage = Message::CloseWindow;
-constexpr quint32 StatusMessage = Message::Status;
-constexpr quint32 CommandStateMessage = Message::CommandState;
-constexpr quint32 StuckMessage = Message::Activated;
-constexpr quint32 TaskStatusMessage = 2064;
-constexpr quint32 SiteIconMessage = Message::RegisterWebHandle;
+// wParam codes of the reports the view sends.
 constexpr WParam SiteIconKind = 200;
-constexpr quint32 BusyMessage = 2108;
-constexpr quint32 HistoryMessage = 2139;
 constexpr WParam ProgressReport = 12;
 
 // Language texts.
@@ -166,20 +161,20 @@ void CWebView::SetProgress(int percent)
     m_progress = qBound(0, percent, 100);
     m_progressOption->SetValue(m_progress);
     m_progressOption->SetHandle(GetWebHandle());
-    Send(WinMsgCom::TargetFrame, StatusMessage, ProgressReport, reinterpret_cast<LParam>(m_progressOption.get()),
+    Send(WinMsgCom::TargetFrame, Message::Status, ProgressReport, reinterpret_cast<LParam>(m_progressOption.get()),
          WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
 }
 
 void CWebView::PostCommandState(int id, bool enable)
 {
     if (!m_suspended)
-        Send(WinMsgCom::TargetFrame, CommandStateMessage, WParam(id), enable ? 1 : 0, WinMsgCom::ModePost, 0);
+        Send(WinMsgCom::TargetFrame, Message::CommandState, WParam(id), enable ? 1 : 0, WinMsgCom::ModePost, 0);
 }
 
 void CWebView::SetBusyAnimation(int mode)
 {
     const bool on = mode == -1 ? GetBusy() : mode != 0;
-    Send(WinMsgCom::TargetToolbarPanel, BusyMessage, 0, on ? 1 : 0, WinMsgCom::ModePost, 0);
+    Send(WinMsgCom::TargetToolbarPanel, Message::Bars::Busy, 0, on ? 1 : 0, WinMsgCom::ModePost, 0);
 }
 
 // --- page events ------------------------------------------------------------
@@ -309,7 +304,7 @@ void CWebView::OnWindowClosing()
 {
     // The page closed its own window: the frame closes.
     if (!m_suspended)
-        Send(WinMsgCom::TargetFrame, CloseFrameMessage, 0, 0, WinMsgCom::ModePost, 0);
+        Send(WinMsgCom::TargetFrame, Message::CloseWindow, 0, 0, WinMsgCom::ModePost, 0);
 }
 
 void CWebView::OnFtpRequested(const QUrl &url)
@@ -448,7 +443,7 @@ void CWebView::UpdateWindowStatus(const TalUrl &record)
     m_windowStatus->SetMsg(isInternal(href) ? QString() : record.GetLabel() + u'\n');
     m_windowStatus->SetDocType(isInternal(href) ? QString() : record.GetDomain());
     m_windowStatus->SetIcon(secure ? 3 : 1);
-    Send(WinMsgCom::TargetTaskPanel, TaskStatusMessage, 0, reinterpret_cast<LParam>(m_windowStatus.get()),
+    Send(WinMsgCom::TargetTaskPanel, Message::TaskPanel::WindowStatus, 0, reinterpret_cast<LParam>(m_windowStatus.get()),
          WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
     if (m_secureReported)
         return;
@@ -486,7 +481,7 @@ void CWebView::UpdateSiteIcon(const TalUrl &record)
         return;
     auto *posted = new IconObjectEx::SiteIcon(true);
     posted->Copy(m_siteIcon);
-    WinMsgCom::PostRecord(mainFrame, SiteIconMessage, SiteIconKind, posted);
+    WinMsgCom::PostRecord(mainFrame, Message::RegisterWebHandle, SiteIconKind, posted);
 }
 
 void CWebView::RecordHistory(const TalUrl &record)
@@ -500,7 +495,7 @@ void CWebView::RecordHistory(const TalUrl &record)
     if (m_currentPage.GetHref().size() > 3 && !isInternal(m_currentPage.GetHref())) {
         TalUrl left(m_currentPage);
         if (const Platform::Hwnd mainFrame = GetMainFrameHwnd())
-            Messenger::sendMessage(mainFrame, HistoryMessage, 0, reinterpret_cast<LParam>(&left));
+            Messenger::sendMessage(mainFrame, Message::MainFrame::History, 0, reinterpret_cast<LParam>(&left));
     }
     m_currentPage.Copy(record);
 }
@@ -518,7 +513,7 @@ bool CWebView::ShouldNavigate(const QString &url)
         return true;
     CWebProfile::Instance()->HandOff(CTalSession::ToUrl(url), QString(), true);
     if (m_firstNavigation)
-        Send(WinMsgCom::TargetFrame, CloseFrameMessage, 0, 0, WinMsgCom::ModePost, 0);
+        Send(WinMsgCom::TargetFrame, Message::CloseWindow, 0, 0, WinMsgCom::ModePost, 0);
     return false;
 }
 
@@ -830,7 +825,7 @@ void CWebView::GiveUpStuckPage()
 {
     const QString url = GetLocationURL();
     Stop();
-    Send(WinMsgCom::TargetFrame, StuckMessage, 0, 0, WinMsgCom::ModePost, 0);
+    Send(WinMsgCom::TargetFrame, Message::Activated, 0, 0, WinMsgCom::ModePost, 0);
     LoadProgress::ReportStuck(url);
 }
 
@@ -840,7 +835,7 @@ void CWebView::TextSize(int size)
 {
     if (IsSynchText()) {
         if (const Platform::Hwnd mainFrame = GetMainFrameHwnd())
-            Messenger::postMessage(mainFrame, SynchTextSizeMessage, 0, LParam(size));
+            Messenger::postMessage(mainFrame, Message::WebView::SynchTextSize, 0, LParam(size));
     }
     CWebObj::TextSize(size);
     ApplyTextSizeCheck(size);
@@ -865,67 +860,67 @@ void CWebView::ApplyTextSizeCheck(int size)
 LResult CWebView::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
     switch (msg) {
-    case CommandRoutingMessage:
+    case Message::WebView::CommandRouting:
         return 0;
-    case PrepareCloseMessage:
+    case Message::PrepareToClose:
         return OnPrepareToClose();
-    case PublishMessage:
+    case Message::WebView::Publish:
         return OnPublish();
-    case GoOnlineMessage:
+    case Message::WebView::GoOnline:
         if (lParam)
             reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->Release();
         return 1;
-    case IdleMessage:
+    case Message::WebView::Idle:
         return 0;
-    case ErrorPageMessage:
+    case Message::WebView::ErrorPage:
         return OnErrorPage(lParam);
-    case SuspendMessage:
+    case Message::WebView::Suspend:
         Suspend();
         return 1;
-    case ResumeMessage:
+    case Message::WebView::Resume:
         Resume();
         return 1;
-    case QuiesceMessage:
+    case Message::WebView::Quiesce:
         return Quiesce() ? 1 : 0;
-    case KeepAliveMessage:
+    case Message::WebView::KeepAlive:
         return 11;
-    case TickMessage:
+    case Message::Tick:
         OnTick();
         return m_suspended ? 1 : 0;
-    case TitleQueryMessage:
-    case UrlQueryMessage:
+    case Message::TitleQuery:
+    case Message::UrlQuery:
         if (!lParam)
             return 0;
-        *reinterpret_cast<QString *>(lParam) = msg == TitleQueryMessage ? GetDocumentTitle() : GetDocumentUrl();
+        *reinterpret_cast<QString *>(lParam) = msg == Message::TitleQuery ? GetDocumentTitle() : GetDocumentUrl();
         return 1;
-    case DomainQueryMessage:
+    case Message::WebView::DomainQuery:
         if (!lParam)
             return 0;
         ComputeDomain(wParam == 1);
         *reinterpret_cast<QString *>(lParam) = m_domainText;
         return 1;
-    case RefitMessage:
+    case Message::WebView::Refit:
         FitBrowserToClient();
         SetProgress(100);
         if (lParam == 1)
             setEnabled(true);
         return 1;
-    case PageRecordMessage:
+    case Message::QueryPage:
         return OnPageRecord(lParam);
-    case SilentMessage:
+    case Message::WebView::Silent:
         if (m_suspended)
             return 0;
         SetSilent(lParam == 1);
         return 1;
-    case ResetDocumentMessage:
+    case Message::WebView::ResetDocument:
         return ResetHtmlDocument(2) ? 1 : 0;
-    case RecreatedQueryMessage:
+    case Message::WebView::RecreatedQuery:
         return IsControlRecreated() ? 1 : 0;
-    case HistoryMenuMessage:
+    case Message::WebView::HistoryMenu:
         return OnHistoryMenu(wParam == 1, lParam);
-    case FindMessage:
+    case Message::WebView::Find:
         return OnFind(wParam, lParam);
-    case SynchTextSizeMessage:
+    case Message::WebView::SynchTextSize:
         return OnSynchTextSize(int(lParam)) ? 1 : 0;
     default:
         return CWebObj::messageProc(msg, wParam, lParam);
