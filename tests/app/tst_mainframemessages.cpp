@@ -181,8 +181,9 @@ private:
     static void Settle();
 
     std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<CMainFrame> m_frame;
+    // The frame tells the launcher its last commands as it ends: the launcher outlives it.
     FakeLauncher m_launcher;
+    std::unique_ptr<CMainFrame> m_frame;
     FakeFrameMaker *m_maker = nullptr;
     QStringList m_boxes;
 };

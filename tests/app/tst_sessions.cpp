@@ -79,8 +79,9 @@ private:
     void CloseAll();
 
     std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<CMainFrame> m_frame;
+    // The frame tells the launcher its last commands as it ends: the launcher outlives it.
     FakeLauncher m_launcher;
+    std::unique_ptr<CMainFrame> m_frame;
     LocalHttpServer m_server;
     QStringList m_boxes;
     int m_answer = IDOK;

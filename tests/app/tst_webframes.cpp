@@ -102,8 +102,9 @@ private:
     static void Settle();
 
     std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<CMainFrame> m_frame;
+    // The frame tells the launcher its last commands as it ends: the launcher outlives it.
     FakeLauncher m_launcher;
+    std::unique_ptr<CMainFrame> m_frame;
     LocalHttpServer m_server;
     QList<QPointer<CWebFrame>> m_made;
     QStringList m_boxes;
