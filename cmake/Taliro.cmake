@@ -14,9 +14,13 @@ target_precompile_headers(taliro_pch PRIVATE <QtCore/QString> <QtCore/QList> <Qt
 # The test programs share two precompiled headers of the Qt headers they use:
 # one for tests without widgets, one for those with. Qt Test's own headers stay
 # out of them, as Qt Test bakes each test folder's path into its macros.
+# Test code is not optimised: it compiles a quarter faster, and the time of a
+# test goes to the libraries and the engine it drives.
+set(TALIRO_TEST_OPTIONS -O0)
 foreach(kind core widgets)
     add_executable(taliro_testpch_${kind} EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
     target_compile_definitions(taliro_testpch_${kind} PRIVATE ${TALIRO_DEFINITIONS})
+    target_compile_options(taliro_testpch_${kind} PRIVATE ${TALIRO_TEST_OPTIONS})
     set_target_properties(taliro_testpch_${kind} PROPERTIES AUTOMOC OFF)
 endforeach()
 target_link_libraries(taliro_testpch_core PRIVATE Qt6::Core Qt6::Gui Qt6::Network)
@@ -58,6 +62,7 @@ function(taliro_tests folder)
         target_link_libraries(${target} PRIVATE ${ARG_LIBS} taliro_testsupport Qt6::Test)
         target_compile_definitions(${target} PRIVATE ${TALIRO_DEFINITIONS}
             TALIRO_BINARY_DIR="${CMAKE_BINARY_DIR}" TALIRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+        target_compile_options(${target} PRIVATE ${TALIRO_TEST_OPTIONS})
         if(folder MATCHES "^(platform|core)$")
             target_precompile_headers(${target} REUSE_FROM taliro_testpch_core)
         else()
