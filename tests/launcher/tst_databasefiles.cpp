@@ -295,6 +295,13 @@ void DatabaseFilesTest::deleteEnciphersWhatIsNotAtRest()
     write(path(QStringLiteral("history-dbu.taldb")), "at rest");
     QCOMPARE(m_files->CryptDatabases(1229, DatabaseFiles::Encipher), 1);
     write(path(QStringLiteral("history-dbu.taldb")), "recovered");
+    // Newer than its at-rest file by more than the clock's step, as a file a
+    // browser wrote after the launcher last enciphered.
+    QFile recovered(path(QStringLiteral("history-dbu.taldb")));
+    QVERIFY(recovered.open(QIODevice::ReadWrite));
+    QVERIFY(recovered.setFileTime(QFileInfo(path(QStringLiteral("history-dbu"))).lastModified().addSecs(5),
+                                  QFileDevice::FileModificationTime));
+    recovered.close();
     write(path(QStringLiteral("rss-dbu.taldb")), "new database");
     write(path(QStringLiteral("gui-dbu.taldb")), "deciphered");
     QCOMPARE(m_files->CryptDatabases(1228, DatabaseFiles::Encipher), 1);
