@@ -150,6 +150,8 @@ void CTalDesktop::resizeEvent(QResizeEvent *event)
 
 bool CTalDesktop::LoadBitmapFile(const QString &file)
 {
+    if (file.isEmpty())
+        return false;
     const QImage picture(file);
     if (picture.isNull())
         return false;

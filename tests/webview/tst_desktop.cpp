@@ -462,6 +462,8 @@ void DesktopTest::unreadablePictureKeepsThePrevious()
     QCOMPARE(desktop.WallpaperFile(), good);
     QVERIFY(desktop.SetWallpaper(dir.filePath(QStringLiteral("missing.png"))));
     QCOMPARE(desktop.WallpaperFile(), good);
+    QVERIFY(desktop.SetWallpaper(QString()));
+    QCOMPARE(desktop.WallpaperFile(), good);
     desktop.ClearWallpaper();
     QVERIFY(!desktop.HasWallpaper());
 }
