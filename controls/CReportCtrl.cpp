@@ -612,6 +612,9 @@ bool CReportCtrl::eventFilter(QObject *watched, QEvent *event)
             mouseDoubleClickEvent(&mapped);
         return true;
     }
+    case QEvent::MouseButtonRelease:
+        // The press was the list's, so is its release.
+        return true;
     default:
         return false;
     }
@@ -1660,6 +1663,13 @@ void CReportCtrl::mousePressEvent(QMouseEvent *event)
         if (r == oldRow && column == oldColumn && column >= 0 && (r == -1 || (m_model.Style() & RCS_FOCUSCELL)))
             BeginEdit(r, column, 1);
     }
+}
+
+void CReportCtrl::mouseReleaseEvent(QMouseEvent *event)
+{
+    // A click acts on the press; its release is taken here so that it does not
+    // reach the widgets around the list.
+    event->accept();
 }
 
 void CReportCtrl::mouseDoubleClickEvent(QMouseEvent *event)
