@@ -26,6 +26,7 @@
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
 #include "tests/common/TestHome.h"
+#include "tests/webview/WebEngineTestMain.h"
 #include "webview/CHtmlAnimateBar.h"
 
 #include <QDialog>
@@ -632,12 +633,6 @@ void CommandsTest::systemMenu()
     QVERIFY(!m_frame->IsAlwaysOnTop());
 }
 
-int main(int argc, char **argv)
-{
-    CBrowserApplication app(argc, argv);
-    CommandsTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TALIRO_WEBENGINE_TEST_MAIN_WITH(CBrowserApplication, CommandsTest)
 
 #include "tst_commands.moc"

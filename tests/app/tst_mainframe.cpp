@@ -10,6 +10,7 @@
 #include "options/CHistoryOptionsPage.h"
 #include "panels/CSessionFile.h"
 #include "tests/common/TestHome.h"
+#include "tests/webview/WebEngineTestMain.h"
 
 #include <QFile>
 #include <QMdiArea>
@@ -289,5 +290,5 @@ void MainFrameTest::idleSaveIsOffWithoutSaveOnExit()
     QCOMPARE(m_launcher.commands, Commands{});
 }
 
-QTEST_MAIN(MainFrameTest)
+TALIRO_WEBENGINE_TEST_MAIN(MainFrameTest)
 #include "tst_mainframe.moc"

@@ -11,7 +11,7 @@
 #include "options/CGeneralOptionsPage.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TestHome.h"
-#include "tests/webview/WebEngineArgs.h"
+#include "tests/webview/WebEngineTestMain.h"
 
 #include <QFile>
 #include <QPointer>
@@ -127,14 +127,6 @@ void MainRoadTest::typedAddressOpensThePage()
     EndFrame(again);
 }
 
-int main(int argc, char **argv)
-{
-    WebEngineArgs appArgs(argc, argv);
-    CBrowserApplication app(appArgs.Count(), appArgs.Values());
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    MainRoadTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TALIRO_WEBENGINE_TEST_MAIN_WITH(CBrowserApplication, MainRoadTest)
 
 #include "tst_mainroad.moc"
