@@ -69,11 +69,15 @@ void LinkListener::close()
         return;
     delete m_server;
     m_server = nullptr;
-    for (const Incoming &incoming : std::as_const(m_incoming)) {
-        if (incoming.socket)
-            incoming.socket->abort();
+    // Taken out first: an aborted socket says it is disconnected, which would
+    // read and change the list while it is walked here.
+    const QList<Incoming> incoming = std::exchange(m_incoming, {});
+    for (const Incoming &entry : incoming) {
+        if (!entry.socket)
+            continue;
+        entry.socket->disconnect(this);
+        entry.socket->abort();
     }
-    m_incoming.clear();
     m_lock.reset();
 }
 
@@ -125,8 +129,9 @@ std::optional<qint64> LinkListener::peerOfSameUser(QLocalSocket *socket) const
 void LinkListener::readFrames()
 {
     // Every socket is drained now: one that closes is gone before its turn.
+    // A socket aborted for stalling has nothing left to read.
     for (Incoming &incoming : m_incoming) {
-        if (incoming.socket)
+        if (incoming.socket && incoming.socket->bytesAvailable() > 0)
             incoming.frame += incoming.socket->read(LinkFrame::MessageSize - incoming.frame.size());
     }
     QList<qint64> waiting;
