@@ -49,6 +49,17 @@ function(taliro_library name)
     install(TARGETS ${name} LIBRARY DESTINATION ${TALIRO_INSTALL_LIBDIR})
 endfunction()
 
+# Every test class derives from TaliroTestCase, so that an unexpected Qt
+# warning fails the test; a test class with its own init() calls the base's.
+function(taliro_check_warning_policy src)
+    file(READ ${src} text)
+    if(NOT text MATCHES "public TaliroTestCase")
+        message(SEND_ERROR "${src}: the test class must derive from TaliroTestCase (tests/common/TaliroTestCase.h)")
+    elseif(text MATCHES "void init\\(\\)" AND NOT text MATCHES "TaliroTestCase::init\\(\\);")
+        message(SEND_ERROR "${src}: the test's init() must call TaliroTestCase::init() first")
+    endif()
+endfunction()
+
 # taliro_tests(<folder> [LIBS libs...] [WEBENGINE]) registers each tst_*.cpp
 # of tests/<folder> as a test with a private HOME, XDG folders, TALIRO_HOME
 # and no session bus.
@@ -57,6 +68,7 @@ function(taliro_tests folder)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     foreach(src ${tests})
         get_filename_component(base ${src} NAME_WE)
+        taliro_check_warning_policy(${src})
         set(target ${folder}_${base})
         add_executable(${target} ${src})
         target_link_libraries(${target} PRIVATE ${ARG_LIBS} taliro_testsupport Qt6::Test)

@@ -9,6 +9,7 @@
 #include "platform/Messenger.h"
 #include "platform/Registry.h"
 #include "platform/ThreadMessageHandler.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QtTest>
@@ -51,7 +52,7 @@ public:
 
 } // namespace
 
-class BrowserAppTest : public QObject
+class BrowserAppTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -78,6 +79,7 @@ private:
 
 void BrowserAppTest::init()
 {
+    TaliroTestCase::init();
     m_home = std::make_unique<TestHome>();
     SetPumpingEnded(false);
     SetProgramTextSize(TextSizeProfile::DefaultSize);

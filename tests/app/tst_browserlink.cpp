@@ -14,6 +14,7 @@
 #include "platform/Link.h"
 #include "platform/Messenger.h"
 #include "tests/app/LauncherEnd.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/core/FakeWindow.h"
 
@@ -91,7 +92,7 @@ qint64 sendOverLink(quint64 command, qint64 argument)
 
 Q_DECLARE_METATYPE(QList<Posted>)
 
-class BrowserLinkTest : public QObject
+class BrowserLinkTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -145,6 +146,7 @@ void BrowserLinkTest::initTestCase()
 
 void BrowserLinkTest::init()
 {
+    TaliroTestCase::init();
     m_opened.clear();
     m_notices = FakeNotices();
     m_frame = LauncherEnd::PageOpeningFrame(m_opened);
@@ -191,6 +193,7 @@ void BrowserLinkTest::titleIsTakenOnce()
     QVERIFY(m_link->Create());
 
     CTaliroComDlg second;
+    QTest::ignoreMessage(QtWarningMsg, "another window holds the browser's link title");
     QVERIFY(!second.Create());
     QCOMPARE(sendOverLink(CTaliroComDlg::SecondStart, 0), 1);
 }

@@ -25,6 +25,7 @@
 #include "panels/CTalPanel.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CHtmlAnimateBar.h"
@@ -125,7 +126,7 @@ constexpr quint32 WmCommand = 0x0111;
 
 } // namespace
 
-class CommandsTest : public QObject
+class CommandsTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -176,6 +177,7 @@ void CommandsTest::initTestCase()
 
 void CommandsTest::init()
 {
+    TaliroTestCase::init();
     SetAppExiting(false);
     CBrowserLockOptionsPage::GetOptions().Reset();
     m_boxes.clear();

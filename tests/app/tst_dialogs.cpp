@@ -13,6 +13,7 @@
 #include "core/CStringTable.h"
 #include "core/DesktopIntegration.h"
 #include "options/CTalOptionsDlg.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "transfer/CFilesDownloadDlg.h"
 #include "webview/CAutoRefreshTimerDlg.h"
@@ -30,7 +31,7 @@
 
 using namespace Qt::StringLiterals;
 
-class DialogsTest : public QObject
+class DialogsTest : public TaliroTestCase
 {
     Q_OBJECT
 

@@ -6,6 +6,7 @@
 #include "platform/Link.h"
 #include "platform/Registry.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QtTest>
@@ -22,7 +23,7 @@ using namespace Qt::StringLiterals;
 // databases deciphered, loaded and their plain files deleted, builds its
 // main frame and asks for the backup; at SIGTERM it saves, has the launcher
 // encipher, and both end.
-class EndToEndTest : public QObject
+class EndToEndTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -52,6 +53,7 @@ private:
 
 void EndToEndTest::init()
 {
+    TaliroTestCase::init();
     m_home = std::make_unique<TestHome>();
     // The launcher starts this wrapper in place of the browser: it keeps the
     // browser's pid and its log and becomes the browser.

@@ -7,6 +7,7 @@
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
 #include "core/PostErrorMsg.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/core/FakeWindow.h"
 
@@ -83,7 +84,7 @@ CErrorMsgDlg *shownDialog(const char *className)
 
 } // namespace
 
-class ErrorLogTest : public QObject
+class ErrorLogTest : public TaliroTestCase
 {
     Q_OBJECT
 

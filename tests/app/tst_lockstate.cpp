@@ -7,6 +7,7 @@
 #include "core/CStringTable.h"
 #include "core/PopupControlOptions.h"
 #include "options/CBrowserLockOptionsPage.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,7 +67,7 @@ struct Frame
 
 } // namespace
 
-class LockStateTest : public QObject
+class LockStateTest : public TaliroTestCase
 {
     Q_OBJECT
 

@@ -9,6 +9,7 @@
 #include "options/CGeneralOptionsPage.h"
 #include "options/CHistoryOptionsPage.h"
 #include "panels/CSessionFile.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/WebEngineTestMain.h"
 
@@ -41,7 +42,7 @@ using Lock = CBrowserLockOptionsPage::Options;
 
 } // namespace
 
-class MainFrameTest : public QObject
+class MainFrameTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -79,6 +80,7 @@ void MainFrameTest::initTestCase()
 
 void MainFrameTest::init()
 {
+    TaliroTestCase::init();
     SetAppExiting(false);
     SetImmediateDestruction(false);
     m_launcher.commands.clear();

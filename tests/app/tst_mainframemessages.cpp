@@ -13,6 +13,7 @@
 #include "panels/CSessionFile.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QKeyEvent>
@@ -149,7 +150,7 @@ void SetWindowLimit(bool on, int max)
 
 } // namespace
 
-class MainFrameMessagesTest : public QObject
+class MainFrameMessagesTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -207,6 +208,7 @@ void MainFrameMessagesTest::initTestCase()
 
 void MainFrameMessagesTest::init()
 {
+    TaliroTestCase::init();
     SetAppExiting(false);
     SetWindowLimit(false, 99);
     CWindowsOptionsPage::GetOptions().SetCaptionEnabled(false);

@@ -10,6 +10,7 @@
 #include "gui/CToolbarPanel.h"
 #include "options/CGeneralOptionsPage.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/WebEngineTestMain.h"
 
@@ -35,7 +36,7 @@ constexpr int LoadTimeoutMs = 30000;
 // The road a user takes first: focus the address bar with its key, type an
 // address, see the page, its title and address, and find the address again
 // after the program started anew.
-class MainRoadTest : public QObject
+class MainRoadTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

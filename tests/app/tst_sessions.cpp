@@ -17,6 +17,7 @@
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CWebView.h"
@@ -61,7 +62,7 @@ QStringList Addresses(const QString &path)
 
 } // namespace
 
-class SessionsTest : public QObject
+class SessionsTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

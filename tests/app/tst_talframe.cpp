@@ -4,6 +4,7 @@
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
+#include "tests/common/TaliroTestCase.h"
 #include "webview/CTalDesktop.h"
 
 #include <QAction>
@@ -79,7 +80,7 @@ const QRect FramePlace(40, 30, 300, 200);
 
 } // namespace
 
-class TalFrameTest : public QObject
+class TalFrameTest : public TaliroTestCase
 {
     Q_OBJECT
 
@@ -116,6 +117,7 @@ private:
 
 void TalFrameTest::init()
 {
+    TaliroTestCase::init();
     m_taskPanel = std::make_unique<Recorder>();
     m_mainFrame = std::make_unique<Recorder>();
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetTaskPanel, m_taskPanel->handle());

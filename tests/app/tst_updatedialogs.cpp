@@ -10,6 +10,7 @@
 #include "core/ObjectEx.h"
 #include "platform/Registry.h"
 #include "tests/app/LauncherEnd.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/core/FakeWindow.h"
 
@@ -43,7 +44,7 @@ QString buttonText(const CRDialog &dialog, int id)
 
 } // namespace
 
-class UpdateDialogsTest : public QObject
+class UpdateDialogsTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -83,6 +84,7 @@ void UpdateDialogsTest::initTestCase()
 
 void UpdateDialogsTest::init()
 {
+    TaliroTestCase::init();
     m_opened.clear();
     m_frame = LauncherEnd::PageOpeningFrame(m_opened);
     m_launcher = std::make_unique<LauncherEnd>();

@@ -18,6 +18,7 @@
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CTalDesktop.h"
@@ -64,7 +65,7 @@ QByteArray Page(const QByteArray &title)
 
 } // namespace
 
-class WebFramesTest : public QObject
+class WebFramesTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -141,6 +142,7 @@ void WebFramesTest::cleanupTestCase()
 
 void WebFramesTest::init()
 {
+    TaliroTestCase::init();
     SetAppExiting(false);
     CWindowsOptionsPage::GetOptions().Reset();
     m_boxes.clear();

@@ -24,8 +24,9 @@
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
-#include "tests/webview/WebEngineArgs.h"
+#include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CFindKeywordDlg.h"
 #include "webview/CWebView.h"
@@ -96,7 +97,7 @@ QByteArray Page(const QByteArray &title)
 
 // The web desktop in a person's hands: the real main window with real web
 // windows, driven by keys, clicks and the commands its menus post.
-class WorkspaceTest : public QObject
+class WorkspaceTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -170,6 +171,7 @@ void WorkspaceTest::cleanupTestCase()
 
 void WorkspaceTest::init()
 {
+    TaliroTestCase::init();
     SetMaximizeAllMode(false);
     CWindowsOptionsPage::GetOptions().Reset();
     m_frame->activateWindow();
@@ -625,6 +627,9 @@ void WorkspaceTest::pageFileCommands()
     });
     watch->start(5);
     QWidget *page = PageWidget(frame);
+    // Without a printer on the machine the page is set up for a PDF printer, which Qt notes.
+    if (how == QLatin1String("setup") && QPrinter().outputFormat() != QPrinter::NativeFormat)
+        QTest::ignoreMessage(QtWarningMsg, "QPageSetupDialog: Cannot be used on non-native printers");
     if (how == QLatin1String("save"))
         QTest::keyClick(page, Qt::Key_S, Qt::ControlModifier);
     else if (how == QLatin1String("print"))
@@ -662,14 +667,6 @@ void WorkspaceTest::addressBarShowsTheActiveWindow()
     QTRY_COMPARE(bar->GetText(), QString());
 }
 
-int main(int argc, char **argv)
-{
-    WebEngineArgs appArgs(argc, argv);
-    CBrowserApplication app(appArgs.Count(), appArgs.Values());
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    WorkspaceTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TALIRO_WEBENGINE_TEST_MAIN_WITH(CBrowserApplication, WorkspaceTest)
 
 #include "tst_workspace.moc"

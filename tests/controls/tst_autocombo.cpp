@@ -2,6 +2,7 @@
 #include "controls/CDropListBox.h"
 #include "controls/CDropWnd.h"
 #include "controls/CTalEditCtrl.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -9,7 +10,7 @@
 
 using Combo = CAutoComboBoxCtrl;
 
-class AutoComboTest : public QObject
+class AutoComboTest : public TaliroTestCase
 {
     Q_OBJECT
 

@@ -3,11 +3,12 @@
 #include "controls/CUxTheme.h"
 #include "controls/CXPStyleButtonST.h"
 #include "controls/CXPTheme.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
-class ButtonsTest : public QObject
+class ButtonsTest : public TaliroTestCase
 {
     Q_OBJECT
 

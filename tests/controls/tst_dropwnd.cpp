@@ -1,9 +1,10 @@
 #include "controls/CDropWnd.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QTest>
 
 // Screen 1024x768, rows 16 high, scroll bars 16 wide, 5 rows needed below.
-class DropWndTest : public QObject
+class DropWndTest : public TaliroTestCase
 {
     Q_OBJECT
 

@@ -1,11 +1,12 @@
 #include "controls/CXInfoTip.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
-class InfoTipTest : public QObject
+class InfoTipTest : public TaliroTestCase
 {
     Q_OBJECT
 
@@ -28,6 +29,7 @@ private:
 
 void InfoTipTest::init()
 {
+    TaliroTestCase::init();
     m_cursor = QPoint(100, 200);
     m_tip = std::make_unique<CXInfoTip>();
     m_tip->SetCursorSource([this] { return m_cursor; });

@@ -1,5 +1,6 @@
 #include "controls/CTalProgressCtrl.h"
 #include "controls/StatusPaneBar.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QMainWindow>
 #include <QTest>
@@ -7,7 +8,7 @@
 using WinMsgCom::CProgressBar;
 using WinMsgCom::CTalProgressCtrl;
 
-class ProgressTest : public QObject
+class ProgressTest : public TaliroTestCase
 {
     Q_OBJECT
 

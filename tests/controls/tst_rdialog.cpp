@@ -1,6 +1,7 @@
 #include "controls/CRDialog.h"
 #include "controls/ControlsProfile.h"
 #include "controls/DialogTemplate.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QLabel>
@@ -8,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-class RDialogTest : public QObject
+class RDialogTest : public TaliroTestCase
 {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 #include "controls/CReportHeaderCtrl.h"
 #include "controls/CReportSubItemListCtrl.h"
 #include "controls/CReportTipCtrl.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QAbstractItemView>
 #include <QPointer>
@@ -12,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 // The report control's combo editor, column chooser and tip window under
 // real (offscreen) input.
-class ReportCompanionsTest : public QObject
+class ReportCompanionsTest : public TaliroTestCase
 {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "controls/CReportCtrl.h"
 #include "controls/CReportHeaderCtrl.h"
 #include "controls/CToolbarListCtrl.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -10,7 +11,7 @@
 using namespace Qt::StringLiterals;
 
 // The report control under real (offscreen) mouse and key input.
-class ReportCtrlTest : public QObject
+class ReportCtrlTest : public TaliroTestCase
 {
     Q_OBJECT
 

@@ -1,11 +1,12 @@
 #include "controls/ReportModel.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 // Rules of the report control's data, without any widget.
-class ReportModelTest : public QObject
+class ReportModelTest : public TaliroTestCase
 {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "controls/CReportCtrl.h"
 #include "controls/CReportHeaderCtrl.h"
 #include "platform/Registry.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QPainter>
@@ -13,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 // Options, colours, geometry queries, selection and tree helpers, columns
 // and the drawing of checks, images and backgrounds of the report control.
-class ReportOptionsTest : public QObject
+class ReportOptionsTest : public TaliroTestCase
 {
     Q_OBJECT
 

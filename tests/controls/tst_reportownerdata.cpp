@@ -1,5 +1,6 @@
 #include "controls/CReportCtrl.h"
 #include "controls/CReportHeaderCtrl.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QHash>
 #include <QImage>
@@ -12,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 // The report control holding no items of its own: rows are asked for from
 // the owner one at a time, as they are read or painted.
-class ReportOwnerDataTest : public QObject
+class ReportOwnerDataTest : public TaliroTestCase
 {
     Q_OBJECT
 

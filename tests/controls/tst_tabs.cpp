@@ -1,8 +1,9 @@
 #include "controls/CEnTabCtrl.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QTest>
 
-class TabsTest : public QObject
+class TabsTest : public TaliroTestCase
 {
     Q_OBJECT
 

@@ -1,12 +1,13 @@
 #include "controls/CTalFileDlg.h"
 #include "controls/CTreeCtrl2.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
-class TreeFilesTest : public QObject
+class TreeFilesTest : public TaliroTestCase
 {
     Q_OBJECT
 

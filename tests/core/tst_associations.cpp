@@ -2,6 +2,7 @@
 #include "core/RegistryValues.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QProcess>
@@ -42,11 +43,15 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class AssociationsTest : public QObject
+class AssociationsTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
-    void init() { m_home.reset(new TestHome); }
+    void init()
+    {
+        TaliroTestCase::init();
+        m_home.reset(new TestHome);
+    }
     void cleanup() { m_home.reset(); }
 
     void writesTypedValues_data();

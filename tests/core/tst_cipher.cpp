@@ -1,6 +1,7 @@
 #include "core/CCryptoInterface.h"
 #include "core/CipherSettings.h"
 #include "platform/Registry.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ enum class Damage { FlipHeader, FlipSalt, FlipMiddle, FlipLast, HeaderOnly, CutI
 
 Q_DECLARE_METATYPE(Damage)
 
-class CipherTest : public QObject
+class CipherTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

@@ -1,6 +1,7 @@
 #include "core/CTalGC.h"
 #include "core/MessageIds.h"
 #include "platform/Messenger.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QSemaphore>
@@ -60,7 +61,7 @@ QList<quint32> InUseThenClosed(int polls)
 
 } // namespace
 
-class CollectorTest : public QObject
+class CollectorTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

@@ -1,4 +1,5 @@
 #include "core/CControlReg.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -8,7 +9,7 @@
 #include <atomic>
 #include <memory>
 
-class ControlRegTest : public QObject
+class ControlRegTest : public TaliroTestCase
 {
     Q_OBJECT
 

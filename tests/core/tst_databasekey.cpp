@@ -1,5 +1,6 @@
 #include "core/CipherSettings.h"
 #include "core/DatabaseKey.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ QByteArray readFile(const QString &path)
 
 // The database key where no secret service runs: the key file in the data
 // folder.
-class DatabaseKeyTest : public QObject
+class DatabaseKeyTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

@@ -1,5 +1,6 @@
 #include "core/CDatabaseManager.h"
 #include "platform/DataFolder.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ struct Setup
 
 } // namespace
 
-class DatabasesTest : public QObject
+class DatabasesTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

@@ -1,6 +1,7 @@
 #include "core/CRegistry.h"
 #include "core/CTalFont.h"
 #include "core/LoadExternalInfo.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ const QString kFtp = QStringLiteral("<ftp op=\"DL\" host=\"ftp.example.com\" use
 
 } // namespace
 
-class EnvironmentTest : public QObject
+class EnvironmentTest : public TaliroTestCase
 {
     Q_OBJECT
 
@@ -48,54 +49,63 @@ void EnvironmentTest::commandLine_data()
     QTest::addColumn<QList<Info::Entry>>("set");
     QTest::addColumn<Info::Entry>("textEntry");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warning");
 
     const QString http = QStringLiteral("<http href=\"http://example.com/\"/>");
     const QString open = QStringLiteral("<open href=\"http://example.com/\"/>");
-    QTest::newRow("nothing") << QStringList() << QList<Info::Entry>() << Info::Command << QString();
+    QTest::newRow("nothing") << QStringList() << QList<Info::Entry>() << Info::Command << QString() << QString();
     QTest::newRow("url") << QStringList{QStringLiteral("http://example.com/")} << QList{Info::Command}
-                         << Info::Command << QStringLiteral("http://example.com/");
+                         << Info::Command << QStringLiteral("http://example.com/") << QString();
     QTest::newRow("file with blanks") << QStringList{QStringLiteral("/tmp/my page.html")} << QList{Info::Command}
-                                      << Info::Command << QStringLiteral("/tmp/my page.html");
-    QTest::newRow("ftp element") << QStringList{QStringLiteral("-ftp"), kFtp} << QList{Info::Ftp} << Info::Ftp << kFtp;
-    QTest::newRow("http element") << QStringList{QStringLiteral("-http"), http} << QList{Info::Http} << Info::Http << http;
-    QTest::newRow("open element") << QStringList{QStringLiteral("-open"), open} << QList{Info::Open} << Info::Open << open;
+                                      << Info::Command << QStringLiteral("/tmp/my page.html") << QString();
+    QTest::newRow("ftp element") << QStringList{QStringLiteral("-ftp"), kFtp} << QList{Info::Ftp} << Info::Ftp << kFtp
+                                 << QString();
+    QTest::newRow("http element") << QStringList{QStringLiteral("-http"), http} << QList{Info::Http} << Info::Http
+                                  << http << QString();
+    QTest::newRow("open element") << QStringList{QStringLiteral("-open"), open} << QList{Info::Open} << Info::Open
+                                  << open << QString();
     QTest::newRow("switch without its element")
         << QStringList{QStringLiteral("-http"), QStringLiteral("http://example.com/")} << QList{Info::Command}
-        << Info::Command << QStringLiteral("http://example.com/");
+        << Info::Command << QStringLiteral("http://example.com/") << QString();
     QTest::newRow("ftp wins over open")
-        << QStringList{QStringLiteral("-open"), open, QStringLiteral("-ftp"), kFtp} << QList{Info::Ftp} << Info::Ftp << kFtp;
+        << QStringList{QStringLiteral("-open"), open, QStringLiteral("-ftp"), kFtp} << QList{Info::Ftp} << Info::Ftp
+        << kFtp << QString();
     QTest::newRow("ftp then tray") << QStringList{QStringLiteral("-ftp"), kFtp, QStringLiteral("-tray")}
-                                   << QList{Info::Ftp, Info::Tray} << Info::Ftp << kFtp;
-    QTest::newRow("tray alone") << QStringList{QStringLiteral("-tray")} << QList{Info::Tray} << Info::Tray << QString();
+                                   << QList{Info::Ftp, Info::Tray} << Info::Ftp << kFtp << QString();
+    QTest::newRow("tray alone") << QStringList{QStringLiteral("-tray")} << QList{Info::Tray} << Info::Tray << QString()
+                                << QString();
     QTest::newRow("tray keeps no address")
         << QStringList{QStringLiteral("-tray"), QStringLiteral("http://example.com/")} << QList{Info::Tray}
-        << Info::Command << QString();
-    QTest::newRow("lockapp") << QStringList{QStringLiteral("-lockapp")} << QList{Info::LockApp} << Info::LockApp << QString();
+        << Info::Command << QString() << QString();
+    QTest::newRow("lockapp") << QStringList{QStringLiteral("-lockapp")} << QList{Info::LockApp} << Info::LockApp
+                             << QString() << QString();
     QTest::newRow("autoexit element")
         << QStringList{QStringLiteral("-autoexit"), QStringLiteral("<autoexit autoexit=\"30\"/>")} << QList{Info::AutoExit}
-        << Info::AutoExit << QStringLiteral("<autoexit autoexit=\"30\"/>");
+        << Info::AutoExit << QStringLiteral("<autoexit autoexit=\"30\"/>") << QString();
     QTest::newRow("unknown switch ignored") << QStringList{QStringLiteral("-bogus"), QStringLiteral("a.html")}
-                                            << QList{Info::Command} << Info::Command << QStringLiteral("a.html");
+                                            << QList{Info::Command} << Info::Command << QStringLiteral("a.html")
+                                            << u"Unknown switch ignored: \"-bogus\""_qs;
     QTest::newRow("engine arguments end ours")
         << QStringList{QStringLiteral("--webEngineArgs"), QStringLiteral("--disable-gpu")} << QList<Info::Entry>()
-        << Info::Command << QString();
+        << Info::Command << QString() << QString();
 
     // Switch text inside an address is part of the address.
     QTest::newRow("tray inside url") << QStringList{QStringLiteral("http://example.com/a-tray")} << QList{Info::Command}
-                                     << Info::Command << QStringLiteral("http://example.com/a-tray");
+                                     << Info::Command << QStringLiteral("http://example.com/a-tray") << QString();
     QTest::newRow("lockapp inside url") << QStringList{QStringLiteral("http://x/?q=-lockapp")} << QList{Info::Command}
-                                        << Info::Command << QStringLiteral("http://x/?q=-lockapp");
+                                        << Info::Command << QStringLiteral("http://x/?q=-lockapp") << QString();
     QTest::newRow("ftp element inside url")
         << QStringList{QStringLiteral("http://x/ -ftp <ftp host=\"evil\"/>")} << QList{Info::Command} << Info::Command
-        << QStringLiteral("http://x/ -ftp <ftp host=\"evil\"/>");
+        << QStringLiteral("http://x/ -ftp <ftp host=\"evil\"/>") << QString();
     QTest::newRow("switches after the url")
         << QStringList{QStringLiteral("http://x/"), QStringLiteral("-lockapp"), QStringLiteral("-ftp"), kFtp}
-        << QList{Info::Command} << Info::Command << QStringLiteral("http://x/ -lockapp -ftp ") + kFtp;
+        << QList{Info::Command} << Info::Command << QStringLiteral("http://x/ -lockapp -ftp ") + kFtp << QString();
     QTest::newRow("everything after double dash")
         << QStringList{QStringLiteral("--"), QStringLiteral("-tray")} << QList{Info::Command} << Info::Command
-        << QStringLiteral("-tray");
+        << QStringLiteral("-tray") << QString();
     QTest::newRow("switch glued to its element")
-        << QStringList{QStringLiteral("-http<http href=\"x\"/>")} << QList<Info::Entry>() << Info::Http << QString();
+        << QStringList{QStringLiteral("-http<http href=\"x\"/>")} << QList<Info::Entry>() << Info::Http << QString()
+        << u"Unknown switch ignored: \"-http<http href=\\\"x\\\"/>\""_qs;
 }
 
 void EnvironmentTest::commandLine()
@@ -103,6 +113,9 @@ void EnvironmentTest::commandLine()
     QFETCH(QStringList, arguments);
     QFETCH(QList<Info::Entry>, set);
     QFETCH(Info::Entry, textEntry);
+    QFETCH(QString, warning);
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
     Info info;
     QCOMPARE(info.ParseCommand(arguments), !set.isEmpty());
     QCOMPARE(info.HasArguments(), !set.isEmpty());
@@ -115,20 +128,25 @@ void EnvironmentTest::passwordNeverKept_data()
 {
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("reported");
     QTest::newRow("quoted") << QStringLiteral("<ftp host=\"h\" password=\"secret\" port=\"21\"/>")
-                            << QStringLiteral("<ftp host=\"h\" port=\"21\"/>");
+                            << QStringLiteral("<ftp host=\"h\" port=\"21\"/>") << true;
     QTest::newRow("last attribute") << QStringLiteral("<ftp host=\"h\" password=\"secret\"/>")
-                                    << QStringLiteral("<ftp host=\"h\"/>");
+                                    << QStringLiteral("<ftp host=\"h\"/>") << true;
     QTest::newRow("unquoted") << QStringLiteral("<ftp password=secret host=\"h\"/>")
-                              << QStringLiteral("<ftp host=\"h\"/>");
+                              << QStringLiteral("<ftp host=\"h\"/>") << true;
     QTest::newRow("inside another value") << QStringLiteral("<ftp remote=\"/a password=b\"/>")
-                                          << QStringLiteral("<ftp remote=\"/a password=b\"/>");
-    QTest::newRow("longer name") << QStringLiteral("<ftp oldpassword=\"x\"/>") << QStringLiteral("<ftp oldpassword=\"x\"/>");
+                                          << QStringLiteral("<ftp remote=\"/a password=b\"/>") << false;
+    QTest::newRow("longer name") << QStringLiteral("<ftp oldpassword=\"x\"/>")
+                                 << QStringLiteral("<ftp oldpassword=\"x\"/>") << false;
 }
 
 void EnvironmentTest::passwordNeverKept()
 {
     QFETCH(QString, element);
+    QFETCH(bool, reported);
+    if (reported)
+        QTest::ignoreMessage(QtWarningMsg, "A password on the command line was ignored; the FTP login asks for it.");
     Info info;
     QVERIFY(info.ParseCommand({QStringLiteral("-ftp"), element}));
     QTEST(info.GetText(Info::Ftp), "kept");

@@ -4,6 +4,7 @@
 #include "core/PostErrorMsg.h"
 #include "core/SiteIcon.h"
 #include "core/StatusMsg.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QDateTime>
@@ -12,7 +13,7 @@
 
 using namespace WinMsgCom;
 
-class FilePropertiesTest : public QObject
+class FilePropertiesTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

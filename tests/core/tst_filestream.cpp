@@ -1,4 +1,5 @@
 #include "core/CXmlFileStream.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QDir>
@@ -36,7 +37,7 @@ QStringList linesOf(const CXmlFileStream &stream)
 
 } // namespace
 
-class FileStreamTest : public QObject
+class FileStreamTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

@@ -4,6 +4,7 @@
 #include "core/CXmlObj.h"
 #include "core/DateTag.h"
 #include "core/ObjTag.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QDateTime>
@@ -39,7 +40,7 @@ public:
 
 } // namespace
 
-class ItemTagsTest : public QObject
+class ItemTagsTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

@@ -2,6 +2,7 @@
 #include "core/LauncherLink.h"
 #include "platform/Link.h"
 #include "platform/LinkListener.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QProcess>
@@ -40,11 +41,15 @@ int runFakeLauncher()
 
 } // namespace
 
-class LauncherLinkTest : public QObject
+class LauncherLinkTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
-    void init() { m_home.reset(new TestHome); }
+    void init()
+    {
+        TaliroTestCase::init();
+        m_home.reset(new TestHome);
+    }
     void cleanup();
 
     void missingLauncherAnswersSix_data();

@@ -1,4 +1,5 @@
 #include "core/ListEx.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QtTest>
 
@@ -45,7 +46,7 @@ QStringList itemsOf(StackEx<QString> &stack)
 }
 } // namespace
 
-class ListExTest : public QObject
+class ListExTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

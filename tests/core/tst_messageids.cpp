@@ -7,12 +7,13 @@
 #include "core/messages/WebViewMessages.h"
 #include "core/messages/WebWindowMessages.h"
 #include "platform/MessageTypes.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QtTest>
 
 // The names are the code's; the numbers are what other windows, threads and
 // the launcher send. A renumbering must be a decision, never a slip.
-class MessageIdsTest : public QObject
+class MessageIdsTest : public TaliroTestCase
 {
     Q_OBJECT
 

@@ -4,6 +4,7 @@
 #include "core/CWinMsg.h"
 #include "core/MessageIds.h"
 #include "core/TalUrl.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QtTest>
@@ -51,7 +52,7 @@ struct CountedUrl : TalUrl
 
 } // namespace
 
-class CoreMessagingTest : public QObject
+class CoreMessagingTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

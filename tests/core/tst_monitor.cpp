@@ -2,6 +2,7 @@
 #include "core/MessageIds.h"
 #include "platform/Messenger.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/core/FakeWindow.h"
 
@@ -151,7 +152,7 @@ int Count(const FakeWindow &window, quint32 msg)
 
 } // namespace
 
-class MonitorTest : public QObject
+class MonitorTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

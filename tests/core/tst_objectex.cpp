@@ -1,5 +1,6 @@
 #include "core/CTalSize.h"
 #include "core/ObjectEx.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QtTest>
 
@@ -18,7 +19,7 @@ private:
 };
 } // namespace
 
-class ObjectExTest : public QObject
+class ObjectExTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

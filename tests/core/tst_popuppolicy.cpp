@@ -3,6 +3,7 @@
 #include "core/PopupBlockGuard.h"
 #include "core/PopupControlOptions.h"
 #include "core/SiteEntryList.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QtTest>
 
@@ -56,7 +57,7 @@ void setAllPageContent(bool on)
 
 } // namespace
 
-class PopupPolicyTest : public QObject
+class PopupPolicyTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

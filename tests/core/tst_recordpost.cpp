@@ -1,5 +1,6 @@
 #include "core/CMsg.h"
 #include "core/RecordPost.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QtTest>
@@ -35,7 +36,7 @@ LResult TakeAndThrow(quint32, WParam, LParam lParam)
 
 } // namespace
 
-class RecordPostTest : public QObject
+class RecordPostTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -53,6 +54,7 @@ private:
 
 void RecordPostTest::init()
 {
+    TaliroTestCase::init();
     m_errors.clear();
     Platform::Messenger::setExceptionHandler([this](std::exception_ptr error, quint32) {
         try {

@@ -1,6 +1,7 @@
 #include "core/CipherSettings.h"
 #include "core/DatabaseKey.h"
 #include "tests/common/SecretService.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QtTest>
@@ -27,7 +28,7 @@ QByteArray readFile(const QString &path)
 // The database key where the desktop's secret service runs: a real one,
 // started for this test on a bus of its own. Each case has a data folder of
 // its own, and so a key of its own in the service.
-class SecretKeyTest : public QObject
+class SecretKeyTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

@@ -1,11 +1,12 @@
 #include "core/CDatabaseManager.h"
 #include "core/CStringTable.h"
 #include "core/CXmlFileStream.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QtTest>
 
-class StringTableTest : public QObject
+class StringTableTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

@@ -1,12 +1,13 @@
 #include "core/ScreenArea.h"
 #include "core/SysInfo.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QTcpServer>
 #include <QTest>
 
 #include <sys/utsname.h>
 
-class SysInfoTest : public QObject
+class SysInfoTest : public TaliroTestCase
 {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "core/CTalFile.h"
 #include "core/TalFileIcons.h"
 #include "platform/DataFolder.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QDesktopServices>
@@ -72,7 +73,7 @@ public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
 
-class TalFileTest : public QObject
+class TalFileTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

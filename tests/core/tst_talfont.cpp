@@ -1,5 +1,6 @@
 #include "core/CRegistry.h"
 #include "core/CTalFont.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QTest>
 
@@ -22,7 +23,7 @@ QString withValue(const QString &name, const QString &value)
 
 } // namespace
 
-class TalFontTest : public QObject
+class TalFontTest : public TaliroTestCase
 {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/MessageIds.h"
 #include "platform/Messenger.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/core/FakeWindow.h"
 
@@ -92,7 +93,7 @@ QStringList ReadLog(const QString &folder)
 
 } // namespace
 
-class TalThreadTest : public QObject
+class TalThreadTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

@@ -1,6 +1,7 @@
 #include "core/CReentryGuard.h"
 #include "core/CUrlFileDownloader.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@ QByteArray sampleBody(int size)
 
 } // namespace
 
-class UrlFileDownloaderTest : public QObject
+class UrlFileDownloaderTest : public TaliroTestCase
 {
     Q_OBJECT
 

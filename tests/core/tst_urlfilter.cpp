@@ -3,6 +3,7 @@
 #include "core/PageContent.h"
 #include "core/SiteEntryList.h"
 #include "core/URLFilteringOptions.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QtTest>
@@ -43,7 +44,7 @@ QStringList listOf(const QString &text)
 
 } // namespace
 
-class UrlFilterTest : public QObject
+class UrlFilterTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

@@ -2,6 +2,7 @@
 #include "core/TalLogin.h"
 #include "core/TalUrl.h"
 #include "core/XmlLine.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QDateTime>
@@ -11,7 +12,7 @@
 using namespace WinMsgCom;
 using namespace WinMsgCom::TalProperties;
 
-class UrlRecordTest : public QObject
+class UrlRecordTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -323,6 +324,9 @@ void UrlRecordTest::passwordKeptWhenItsKeyIsGone()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(keyFile);
     file.close();
+    const bool damaged = keyFile.size() != 32;
+    if (damaged)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^The key file .* of the stored passwords is damaged"_qs));
     TalLogin back;
     QVERIFY(back.Read(line));
     QCOMPARE(back.GetPassword(), QString());
@@ -331,7 +335,7 @@ void UrlRecordTest::passwordKeptWhenItsKeyIsGone()
     QCOMPARE(XmlObj::GetAttribute(again, QStringLiteral("password")), sealed);
     // A password that cannot be protected is not stored at all, and the key
     // file stays as it was.
-    if (keyFile.size() != 32) {
+    if (damaged) {
         back.SetPassword(QStringLiteral("typed anew"));
         QString typed;
         back.Write(typed);

@@ -4,6 +4,7 @@
 #include "core/TextHelpers.h"
 #include "core/UrlTargetList.h"
 #include "core/WindowHelpers.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,7 +12,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-class UtilityTest : public QObject
+class UtilityTest : public TaliroTestCase
 {
     Q_OBJECT
 

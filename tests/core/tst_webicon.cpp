@@ -2,6 +2,7 @@
 #include "core/CWebIcon.h"
 #include "core/SiteIcon.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -39,7 +40,7 @@ bool writeFile(const QString &path, const QByteArray &data)
 
 } // namespace
 
-class WebIconTest : public QObject
+class WebIconTest : public TaliroTestCase
 {
     Q_OBJECT
 
@@ -86,6 +87,7 @@ void WebIconTest::initTestCase()
 
 void WebIconTest::init()
 {
+    TaliroTestCase::init();
     QVERIFY(QDir().mkpath(CRegistry::GetSiteIconFolder()));
 }
 

@@ -2,6 +2,7 @@
 #include "core/CXmlFileStream.h"
 #include "core/IXmlParser.h"
 #include "core/XmlLine.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QtTest>
@@ -75,7 +76,7 @@ public:
 
 } // namespace
 
-class XmlLineTest : public QObject
+class XmlLineTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

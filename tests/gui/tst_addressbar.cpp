@@ -16,6 +16,7 @@
 #include "gui/CAddressBar.h"
 #include "gui/CTalMenu.h"
 #include "platform/MessageReceiver.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QtTest>
@@ -114,7 +115,7 @@ QStringList SectionItems()
 
 } // namespace
 
-class AddressBarTest : public QObject
+class AddressBarTest : public TaliroTestCase
 {
     Q_OBJECT
 
@@ -159,6 +160,7 @@ private:
 
 void AddressBarTest::init()
 {
+    TaliroTestCase::init();
     m_home = std::make_unique<TestHome>();
     QVERIFY(Databases().InitDatabases());
     m_mainFrame = std::make_unique<Recorder>();

@@ -3,6 +3,7 @@
 #include "gui/GUIitem.h"
 #include "gui/GUIStyle.h"
 #include "gui/ToolbarStyle.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QtTest>
 
@@ -26,7 +27,7 @@ void LoadLanguage()
 
 } // namespace
 
-class GuiItemTest : public QObject
+class GuiItemTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

@@ -5,6 +5,7 @@
 #include "gui/GUIitem.h"
 #include "gui/VirtualKey.h"
 #include "platform/MessageReceiver.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QKeyEvent>
 #include <QtTest>
@@ -42,7 +43,7 @@ public:
 
 } // namespace
 
-class HotKeysTest : public QObject
+class HotKeysTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

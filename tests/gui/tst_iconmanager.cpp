@@ -3,6 +3,7 @@
 #include "gui/CImageList.h"
 #include "gui/GUIStyle.h"
 #include "gui/TalIcon.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QtTest>
 
@@ -31,7 +32,7 @@ QImage StripImage(CIconManager &manager, int strip, int number)
 
 } // namespace
 
-class IconManagerTest : public QObject
+class IconManagerTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

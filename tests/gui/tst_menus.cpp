@@ -1,3 +1,4 @@
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "core/CDatabaseManager.h"
 #include "core/CFileProperties.h"
@@ -90,7 +91,7 @@ void WriteFile(const QString &path, const QByteArray &bytes, bool executable = f
 
 } // namespace
 
-class MenusTest : public QObject
+class MenusTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -146,6 +147,7 @@ void MenusTest::initTestCase()
 
 void MenusTest::init()
 {
+    TaliroTestCase::init();
     *GetDatabase(CDatabaseManager::Gui) = m_defaultGui;
     SetFavoritesSection({});
     m_imageCalls = 0;

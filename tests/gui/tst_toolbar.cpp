@@ -10,6 +10,7 @@
 #include "gui/CTalToolbar.h"
 #include "gui/CToolBarButton.h"
 #include "platform/MessageReceiver.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QtTest>
 
@@ -109,7 +110,7 @@ void UseSection(const QStringList &items)
 
 } // namespace
 
-class ToolbarTest : public QObject
+class ToolbarTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -159,6 +160,7 @@ void ToolbarTest::initTestCase()
 
 void ToolbarTest::init()
 {
+    TaliroTestCase::init();
     *GetDatabase(CDatabaseManager::Gui) = m_defaultGui;
     SetActiveWebWindowId(0);
     SetMaximizeAllMode(false);

@@ -7,6 +7,7 @@
 #include "core/URLFilteringOptions.h"
 #include "gui/CWebStatus.h"
 #include "platform/MessageReceiver.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QtTest>
 
@@ -40,7 +41,7 @@ constexpr quint32 WindowId = 4711;
 
 } // namespace
 
-class WebStatusTest : public QObject
+class WebStatusTest : public TaliroTestCase
 {
     Q_OBJECT
 
@@ -80,6 +81,7 @@ private:
 
 void WebStatusTest::init()
 {
+    TaliroTestCase::init();
     m_frameWindow = std::make_unique<Recorder>();
     m_mainFrame = std::make_unique<Recorder>();
     m_toolbar = std::make_unique<Recorder>();

@@ -3,6 +3,7 @@
 #include "platform/Link.h"
 #include "platform/Registry.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QCryptographicHash>
@@ -17,7 +18,7 @@ using namespace Qt::StringLiterals;
 // right after closing, a browser killed, an address with a password. The
 // launcher starts a wrapper that records each browser start and becomes the
 // browser; browsers are found by their program and this test's data folder.
-class BrowserRunTest : public QObject
+class BrowserRunTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -62,6 +63,7 @@ QString utf16Text(const QByteArray &bytes)
 
 void BrowserRunTest::init()
 {
+    TaliroTestCase::init();
     m_home = std::make_unique<TestHome>();
     const QString wrapper = data(u"browser.sh"_s);
     QFile file(wrapper);

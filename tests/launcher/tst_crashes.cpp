@@ -3,6 +3,7 @@
 #include "launcher/LauncherSettings.h"
 #include "platform/DataFolder.h"
 #include "platform/Link.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QDirIterator>
@@ -72,7 +73,7 @@ QByteArray readAll(const QString &path)
 // The real launcher killed, or its browser dead, at the moments that lost
 // data or left plaintext behind: what was saved is there at the next start,
 // and no plain database is left on the disk.
-class CrashTest : public QObject
+class CrashTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -107,6 +108,7 @@ void CrashTest::initTestCase()
 
 void CrashTest::init()
 {
+    TaliroTestCase::init();
     m_home = std::make_unique<TestHome>();
     // The launcher's start command must not start a real browser: this test is the browser.
     LauncherSettings::setBrowserProgram(u"/bin/true"_s);

@@ -1,6 +1,7 @@
 #include "core/BackupGenerations.h"
 #include "core/CCryptoInterface.h"
 #include "launcher/DatabaseFiles.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QDateTime>
@@ -36,7 +37,7 @@ QStringList files(const QString &folder)
 
 } // namespace
 
-class DatabaseFilesTest : public QObject
+class DatabaseFilesTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -68,6 +69,7 @@ private:
 
 void DatabaseFilesTest::init()
 {
+    TaliroTestCase::init();
     m_home = std::make_unique<TestHome>();
     m_crypto = std::make_unique<CCryptoInterface>();
     QVERIFY(m_crypto->Init(CCryptoInterface::libraryPath()));
@@ -234,6 +236,7 @@ void DatabaseFilesTest::backupKeepsThreeGenerationsOfCheckedFiles()
     DatabaseFiles next(m_home->dataFolder(), *m_crypto, kKey);
     QCOMPARE(next.CryptDatabases(1224, DatabaseFiles::Decipher), 1);
     QCOMPARE(readAll(working), QByteArray("newer plain"));
+    QTest::ignoreMessage(QtWarningMsg, "history-dbu not backed up: it was not checked to decipher");
     QCOMPARE(next.BackupDatabases(1224), 1);
     for (int generation = 1; generation <= 3; ++generation)
         QCOMPARE(backup(generation), saved.at(generation - 1));
@@ -254,7 +257,9 @@ void DatabaseFilesTest::copyThatFailsIsReported()
     write(path(QStringLiteral("url-dbu.taldb")), "at rest");
     QCOMPARE(m_files->CryptDatabases(1234, DatabaseFiles::Encipher), 1);
     QVERIFY(QDir().mkpath(m_files->backupFolder() + QStringLiteral("/url-dbu")));
+    QTest::ignoreMessage(QtWarningMsg, "cannot back up url-dbu");
     QCOMPARE(m_files->BackupDatabases(1234), 3);
+    QTest::ignoreMessage(QtWarningMsg, "cannot back up url-dbu");
     QCOMPARE(m_files->BackupDatabases(1224), 3);
     QCOMPARE(m_files->RestoreDatabases(1233), 1);
 
@@ -263,6 +268,8 @@ void DatabaseFilesTest::copyThatFailsIsReported()
     QCOMPARE(m_files->BackupDatabases(1234), 1);
     QVERIFY(QFile::remove(path(QStringLiteral("url-dbu"))));
     QVERIFY(QDir().mkpath(path(QStringLiteral("url-dbu"))));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(u"cannot copy "_qs + m_files->backupFolder() + u"/url-dbu to "_qs
+                                                  + path(QStringLiteral("url-dbu"))));
     QCOMPARE(m_files->RestoreDatabases(1234), 3);
 }
 
@@ -321,6 +328,10 @@ void DatabaseFilesTest::deleteEnciphersWhatIsNotAtRest()
     CCryptoInterface unloaded;
     DatabaseFiles withoutCipher(m_home->dataFolder(), unloaded, kKey);
     write(path(QStringLiteral("url-dbu.taldb")), "only copy");
+    for (const char *name : {"gui", "history", "rss", "url"}) {
+        const QString kept = u"kept %1-dbu.taldb: it could not be enciphered"_qs.arg(QLatin1String(name));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(kept));
+    }
     QCOMPARE(withoutCipher.DeleteDatabaseFiles(1), 1);
     QCOMPARE(readAll(path(QStringLiteral("url-dbu.taldb"))), QByteArray("only copy"));
 }

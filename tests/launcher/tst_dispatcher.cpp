@@ -5,6 +5,7 @@
 #include "launcher/DatabaseFiles.h"
 #include "launcher/IUpdater.h"
 #include "launcher/LauncherHost.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QtTest>
@@ -84,7 +85,7 @@ using Queue = QList<CLauncherDlg::QueuedCommand>;
 
 Q_DECLARE_METATYPE(Queue)
 
-class DispatcherTest : public QObject
+class DispatcherTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -115,6 +116,7 @@ private:
 
 void DispatcherTest::init()
 {
+    TaliroTestCase::init();
     m_home = std::make_unique<TestHome>();
     QVERIFY(m_crypto.Init(CCryptoInterface::libraryPath()));
     m_files = std::make_unique<DatabaseFiles>(m_home->dataFolder(), m_crypto, kKey);

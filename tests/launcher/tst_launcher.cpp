@@ -2,6 +2,7 @@
 #include "launcher/LauncherSettings.h"
 #include "platform/Link.h"
 #include "platform/LinkListener.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QProcess>
@@ -11,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 // The real launcher program, two of it at once, with a fake browser: a
 // script that writes each start's arguments to a log.
-class LauncherTest : public QObject
+class LauncherTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -35,6 +36,7 @@ private:
 
 void LauncherTest::init()
 {
+    TaliroTestCase::init();
     m_home = std::make_unique<TestHome>();
     const QString script = m_home->path() + u"/fakebrowser"_s;
     QFile file(script);

@@ -4,6 +4,7 @@
 #include "launcher/LauncherSettings.h"
 #include "platform/Link.h"
 #include "tests/common/SecretService.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QProcess>
@@ -38,7 +39,7 @@ QByteArray readFile(const QString &path)
 // The real launcher and its database key: a key that cannot be read stops it
 // with a message before it enciphers or deciphers anything; with a secret
 // service the key lives there.
-class LauncherKeyTest : public QObject
+class LauncherKeyTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -63,6 +64,7 @@ private:
 
 void LauncherKeyTest::init()
 {
+    TaliroTestCase::init();
     m_home = std::make_unique<TestHome>();
     const QString script = m_home->path() + u"/fakebrowser"_s;
     QVERIFY(writeFile(script, "#!/bin/sh\necho start >> \"$0.log\"\n"));

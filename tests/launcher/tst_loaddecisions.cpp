@@ -4,6 +4,7 @@
 #include "launcher/CLauncherDlg.h"
 #include "launcher/DatabaseFiles.h"
 #include "launcher/LauncherHost.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QtTest>
@@ -90,7 +91,7 @@ QByteArray readAll(const QString &path)
 // loader and the real launcher's file operations: what was used, what the
 // user is told, and what the backup folder holds afterwards. Backups and
 // sources are named by the content they decipher to.
-class LoadDecisionsTest : public QObject
+class LoadDecisionsTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -117,6 +118,7 @@ private:
 
 void LoadDecisionsTest::init()
 {
+    TaliroTestCase::init();
     m_home = std::make_unique<TestHome>();
     m_crypto = std::make_unique<CCryptoInterface>();
     QVERIFY(m_crypto->Init(CCryptoInterface::libraryPath()));

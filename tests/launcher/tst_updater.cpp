@@ -5,6 +5,7 @@
 #include "launcher/UpdateSignature.h"
 #include "platform/Registry.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QTcpServer>
@@ -64,7 +65,7 @@ QStringList files(const QString &folder)
 
 } // namespace
 
-class UpdaterTest : public QObject
+class UpdaterTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -130,6 +131,7 @@ void UpdaterTest::initTestCase()
 
 void UpdaterTest::init()
 {
+    TaliroTestCase::init();
     m_home = std::make_unique<TestHome>();
     m_program = std::make_unique<QTemporaryDir>();
     m_host.taken();

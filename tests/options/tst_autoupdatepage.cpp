@@ -8,6 +8,7 @@
 #include "options/CTalOptionsDlg.h"
 #include "platform/DataFolder.h"
 #include "platform/LinkListener.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QCheckBox>
@@ -54,7 +55,7 @@ void setSection(const QStringList &items)
 
 } // namespace
 
-class AutoUpdatePageTest : public QObject
+class AutoUpdatePageTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -87,6 +88,7 @@ void AutoUpdatePageTest::initTestCase()
 
 void AutoUpdatePageTest::init()
 {
+    TaliroTestCase::init();
     QVERIFY(CreateDefaultDatabase(CDatabaseManager::Gui));
     Page::GetOptions().Reset();
 }

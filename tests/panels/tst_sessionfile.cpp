@@ -2,6 +2,7 @@
 #include "core/CXmlFileStream.h"
 #include "panels/CSessionFile.h"
 #include "panels/CSessionObj.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QDir>
@@ -65,7 +66,7 @@ const QString kPageB = QStringLiteral("<url id=\"2\" label=\"B\" href=\"http://b
 
 } // namespace
 
-class SessionFileTest : public QObject
+class SessionFileTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

@@ -1,10 +1,11 @@
 #include "platform/DataFolder.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QFileInfo>
 #include <QtTest>
 
-class DataFolderTest : public QObject
+class DataFolderTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

@@ -1,5 +1,6 @@
 #include "platform/HttpClient.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +36,7 @@ bool writeFile(const QString &path, const QByteArray &data)
 
 } // namespace
 
-class HttpClientTest : public QObject
+class HttpClientTest : public TaliroTestCase
 {
     Q_OBJECT
 

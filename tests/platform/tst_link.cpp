@@ -2,6 +2,7 @@
 #include "platform/Link.h"
 #include "platform/LinkFrame.h"
 #include "platform/LinkListener.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QLocalSocket>
@@ -76,11 +77,15 @@ int runHelper(const QStringList &args)
 
 } // namespace
 
-class LinkTest : public QObject
+class LinkTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
-    void init() { m_home.reset(new TestHome); }
+    void init()
+    {
+        TaliroTestCase::init();
+        m_home.reset(new TestHome);
+    }
     void cleanup();
 
     void folderIsPrivateAndShort();

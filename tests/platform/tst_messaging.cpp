@@ -1,6 +1,7 @@
 #include "platform/MessageReceiver.h"
 #include "platform/MessageThread.h"
 #include "platform/Messenger.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QElapsedTimer>
 #include <QSemaphore>
@@ -78,7 +79,7 @@ struct Reply
 
 } // namespace
 
-class MessagingTest : public QObject
+class MessagingTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

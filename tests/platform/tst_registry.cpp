@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QFile>
@@ -41,11 +42,15 @@ int runHelper(const QStringList &args)
 }
 } // namespace
 
-class RegistryTest : public QObject
+class RegistryTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
-    void init() { m_home.reset(new TestHome); }
+    void init()
+    {
+        TaliroTestCase::init();
+        m_home.reset(new TestHome);
+    }
     void cleanup() { m_home.reset(); }
 
     void keepsTypes_data();
@@ -198,6 +203,8 @@ void RegistryTest::damagedFileIsSetAside()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("{ not json");
     file.close();
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(u"Registry: "_qs + Registry::filePath() + u" is damaged; it is set aside on the next write"_qs));
     QVERIFY(!Registry::value(kKey, QStringLiteral("x")).exists());
     QVERIFY(Registry::setText(kKey, QStringLiteral("x"), QStringLiteral("y")));
     QCOMPARE(Registry::text(kKey, QStringLiteral("x")), QStringLiteral("y"));

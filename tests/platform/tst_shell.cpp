@@ -1,5 +1,6 @@
 #include "platform/DataFolder.h"
 #include "platform/Shell.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QDesktopServices>
@@ -51,7 +52,7 @@ public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
 
-class ShellTest : public QObject
+class ShellTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:

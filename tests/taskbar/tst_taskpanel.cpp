@@ -4,6 +4,7 @@
 #include "core/StatusMsg.h"
 #include "core/TalUrl.h"
 #include "taskbar/CTaskPanel.h"
+#include "tests/common/TaliroTestCase.h"
 
 #include <QtTest>
 
@@ -30,7 +31,7 @@ public:
 
 } // namespace
 
-class TaskPanelTest : public QObject
+class TaskPanelTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -48,6 +49,7 @@ private:
 
 void TaskPanelTest::init()
 {
+    TaliroTestCase::init();
     m_panel = std::make_unique<CTaskPanel>();
     released = 0;
 }

@@ -4,6 +4,7 @@
 #include "core/XmlLine.h"
 #include "gui/CToolbarPanel.h"
 #include "platform/Messenger.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/WebEngineTestMain.h"
@@ -91,7 +92,7 @@ int PaintedPixels(CHtmlAnimateBar *bar)
 
 } // namespace
 
-class AnimateBarTest : public QObject
+class AnimateBarTest : public TaliroTestCase
 {
     Q_OBJECT
 
@@ -128,6 +129,7 @@ void AnimateBarTest::initTestCase()
 
 void AnimateBarTest::init()
 {
+    TaliroTestCase::init();
     *GetDatabase(CDatabaseManager::Components) = m_defaultComponents;
 }
 

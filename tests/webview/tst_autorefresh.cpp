@@ -1,5 +1,6 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "webview/CAutoRefreshTimerDlg.h"
 
@@ -9,7 +10,7 @@
 
 #include <memory>
 
-class AutoRefreshTest : public QObject
+class AutoRefreshTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
@@ -47,6 +48,7 @@ void AutoRefreshTest::initTestCase()
 
 void AutoRefreshTest::init()
 {
+    TaliroTestCase::init();
     m_messages.clear();
 }
 

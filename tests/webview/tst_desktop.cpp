@@ -5,6 +5,7 @@
 #include "controls/ControlsProfile.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Registry.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "webview/CCascadeRing.h"
@@ -95,7 +96,7 @@ QImage grabDesktop(CTalDesktop &desktop)
 
 } // namespace
 
-class DesktopTest : public QObject
+class DesktopTest : public TaliroTestCase
 {
     Q_OBJECT
 

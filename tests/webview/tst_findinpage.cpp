@@ -1,6 +1,7 @@
 #include "core/CDatabaseManager.h"
 #include "platform/Messenger.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CFindKeywordDlg.h"
 #include "webview/CHtmlKeywordSearch.h"
@@ -34,7 +35,7 @@ using Result = CHtmlKeywordSearch::Result;
 
 } // namespace
 
-class FindInPageTest : public QObject
+class FindInPageTest : public TaliroTestCase
 {
     Q_OBJECT
 
@@ -85,6 +86,7 @@ void FindInPageTest::initTestCase()
 
 void FindInPageTest::init()
 {
+    TaliroTestCase::init();
     m_page = new CTalWebPage(m_profile->profile(), m_view.get());
     m_view->setPage(m_page);
     QSignalSpy finished(m_page, &QWebEnginePage::loadFinished);

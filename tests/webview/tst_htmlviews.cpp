@@ -8,6 +8,7 @@
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/RightClick.h"
@@ -50,7 +51,7 @@ bool isRegistered(quint32 key)
 
 } // namespace
 
-class HtmlViewsTest : public QObject
+class HtmlViewsTest : public TaliroTestCase
 {
     Q_OBJECT
 

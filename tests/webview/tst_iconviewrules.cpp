@@ -1,6 +1,7 @@
 #include "core/MessageIds.h"
 #include "core/PopupControlOptions.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/webview/HoverLink.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/FakeMainFrame.h"
@@ -60,7 +61,7 @@ QMessageBox *shownMessageBox()
 
 } // namespace
 
-class IconViewRulesTest : public QObject
+class IconViewRulesTest : public TaliroTestCase
 {
     Q_OBJECT
 

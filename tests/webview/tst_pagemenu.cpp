@@ -5,6 +5,7 @@
 #include "core/TargetWindows.h"
 #include "platform/MessageReceiver.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/webview/RightClick.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
@@ -129,7 +130,7 @@ public:
 
 } // namespace
 
-class PageMenuTest : public QObject
+class PageMenuTest : public TaliroTestCase
 {
     Q_OBJECT
 

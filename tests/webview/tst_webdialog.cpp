@@ -2,6 +2,7 @@
 #include "core/ObjectEx.h"
 #include "gui/CTalMenu.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/WebEngineTestMain.h"
@@ -50,7 +51,7 @@ QAction *itemOf(CTalMenu *menu, int command)
 
 } // namespace
 
-class WebDialogTest : public QObject
+class WebDialogTest : public TaliroTestCase
 {
     Q_OBJECT
 

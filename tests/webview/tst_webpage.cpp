@@ -3,6 +3,7 @@
 #include "core/PopupControlOptions.h"
 #include "core/URLFilteringOptions.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/webview/HoverLink.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CTalWebPage.h"
@@ -60,7 +61,7 @@ protected:
 
 } // namespace
 
-class WebPageTest : public QObject
+class WebPageTest : public TaliroTestCase
 {
     Q_OBJECT
 
@@ -111,6 +112,7 @@ void WebPageTest::initTestCase()
 
 void WebPageTest::init()
 {
+    TaliroTestCase::init();
     m_page = newPage();
 }
 

@@ -11,6 +11,7 @@
 #include "core/URLFilteringOptions.h"
 #include "platform/MessageReceiver.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
 #include "tests/webview/HoverLink.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
@@ -167,7 +168,7 @@ public:
 
 } // namespace
 
-class WebViewTest : public QObject
+class WebViewTest : public TaliroTestCase
 {
     Q_OBJECT
 
@@ -220,6 +221,7 @@ void WebViewTest::initTestCase()
 
 void WebViewTest::init()
 {
+    TaliroTestCase::init();
     m_frame = std::make_unique<FakeFrame>();
     m_view = m_mainFrame.add(++m_nextId, *m_frame);
     QVERIFY(m_view);
