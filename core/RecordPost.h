@@ -12,25 +12,28 @@
 // The pointer travels as the record's own type, which receivers cast back to.
 namespace WinMsgCom {
 
-// Queues the record; false (and released) when the window is gone.
+// Releases the record of a message that was never delivered.
+template<typename R>
+void DropRecord(Platform::LParam lParam)
+{
+    if (R *record = reinterpret_cast<R *>(lParam))
+        record->Release();
+}
+
+// Queues the record; false (and released) when the window is gone. A record
+// still queued when its window goes is released then.
 template<typename R>
 bool PostRecord(Platform::Hwnd to, quint32 msg, Platform::WParam wParam, R *record)
 {
-    if (Platform::Messenger::postMessage(to, msg, wParam, reinterpret_cast<Platform::LParam>(record)))
-        return true;
-    if (record)
-        record->Release();
-    return false;
+    return Platform::Messenger::postMessage(to, msg, wParam, reinterpret_cast<Platform::LParam>(record),
+                                            &DropRecord<R>);
 }
 
 template<typename R>
 bool PostRecordToThread(Platform::ThreadId to, quint32 msg, Platform::WParam wParam, R *record)
 {
-    if (to && Platform::Messenger::postThreadMessage(to, msg, wParam, reinterpret_cast<Platform::LParam>(record)))
-        return true;
-    if (record)
-        record->Release();
-    return false;
+    return Platform::Messenger::postThreadMessage(to, msg, wParam, reinterpret_cast<Platform::LParam>(record),
+                                                  &DropRecord<R>);
 }
 
 // Sends without a time limit (a timed send could not tell whether the record

@@ -67,11 +67,14 @@ bool MessageDelivery::event(QEvent *event)
     if (type == MessageEvent::wakeType()) {
         ThreadState::current()->serveAll();
     } else {
-        const auto *message = static_cast<MessageEvent *>(event);
-        if (m_receiver)
+        auto *message = static_cast<MessageEvent *>(event);
+        if (m_receiver) {
+            message->setDelivered();
             invoke(m_receiver, message->message(), message->wParam(), message->lParam());
-        else if (m_handler)
+        } else if (m_handler) {
+            message->setDelivered();
             deliverThreadMessage(message->message(), message->wParam(), message->lParam());
+        }
     }
     --m_busy;
     return true;

@@ -14,11 +14,17 @@ QEvent::Type MessageEvent::wakeType()
     return type;
 }
 
-MessageEvent::MessageEvent(quint32 msg, WParam wParam, LParam lParam)
-    : QEvent(postedType()), m_msg(msg), m_wParam(wParam), m_lParam(lParam)
+MessageEvent::MessageEvent(quint32 msg, WParam wParam, LParam lParam, DropFunction drop)
+    : QEvent(postedType()), m_msg(msg), m_wParam(wParam), m_lParam(lParam), m_drop(drop)
 {
 }
 
 MessageEvent::MessageEvent() : QEvent(wakeType()) {}
+
+MessageEvent::~MessageEvent()
+{
+    if (m_drop)
+        m_drop(m_lParam);
+}
 
 } // namespace Platform

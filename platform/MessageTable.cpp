@@ -68,6 +68,8 @@ bool MessageTable::post(Hwnd hwnd, MessageEvent *event)
     QMutexLocker locker(&m_mutex);
     const auto it = m_windows.constFind(hwnd);
     if (it == m_windows.constEnd()) {
+        // Deleting drops what the event carries, which may post again.
+        locker.unlock();
         delete event;
         return false;
     }
@@ -115,6 +117,7 @@ bool MessageTable::postThread(ThreadId id, MessageEvent *event)
     QMutexLocker locker(&m_mutex);
     MessageDelivery *delivery = m_threads.value(id);
     if (!delivery) {
+        locker.unlock();
         delete event;
         return false;
     }

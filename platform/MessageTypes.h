@@ -22,6 +22,10 @@ inline constexpr quint32 CommandMessage = 0x0111;
 inline constexpr quint32 SysCommandMessage = 0x0112;
 inline constexpr quint32 QuitMessage = 0x0012;
 
+// Frees what a posted message's lParam carries when the message is never
+// delivered (see Messenger::postMessage).
+using DropFunction = void (*)(LParam lParam);
+
 // Waits without a time limit in Messenger's sends.
 inline constexpr int NoTimeout = -1;
 

@@ -44,14 +44,15 @@ bool Messenger::isThread(ThreadId id)
     return id && MessageTable::instance().containsThread(id);
 }
 
-bool Messenger::postMessage(Hwnd hwnd, quint32 msg, WParam wParam, LParam lParam)
+bool Messenger::postMessage(Hwnd hwnd, quint32 msg, WParam wParam, LParam lParam, DropFunction drop)
 {
-    return hwnd && MessageTable::instance().post(hwnd, new MessageEvent(msg, wParam, lParam));
+    // The table deletes an event it cannot queue, which drops the lParam.
+    return MessageTable::instance().post(hwnd, new MessageEvent(msg, wParam, lParam, drop));
 }
 
-bool Messenger::postThreadMessage(ThreadId id, quint32 msg, WParam wParam, LParam lParam)
+bool Messenger::postThreadMessage(ThreadId id, quint32 msg, WParam wParam, LParam lParam, DropFunction drop)
 {
-    return id && MessageTable::instance().postThread(id, new MessageEvent(msg, wParam, lParam));
+    return MessageTable::instance().postThread(id, new MessageEvent(msg, wParam, lParam, drop));
 }
 
 LResult Messenger::sendMessage(Hwnd hwnd, quint32 msg, WParam wParam, LParam lParam, bool *delivered)

@@ -20,8 +20,12 @@ public:
     static bool isThread(ThreadId id);
 
     // Queues the message for the receiver's thread; false when the window is gone.
-    static bool postMessage(Hwnd hwnd, quint32 msg, WParam wParam, LParam lParam);
-    static bool postThreadMessage(ThreadId id, quint32 msg, WParam wParam, LParam lParam);
+    // With a drop function, lParam belongs to the receiver once delivered; a
+    // message that is never delivered (the window is gone now, or goes before
+    // the message reaches it) has drop called on its lParam, exactly once.
+    static bool postMessage(Hwnd hwnd, quint32 msg, WParam wParam, LParam lParam, DropFunction drop = nullptr);
+    static bool postThreadMessage(ThreadId id, quint32 msg, WParam wParam, LParam lParam,
+                                  DropFunction drop = nullptr);
 
     // Calls the receiver directly on its own thread; from another thread it
     // waits for the answer while serving sends to the calling thread. Answers

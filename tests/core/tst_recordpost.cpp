@@ -1,5 +1,6 @@
 #include "core/CMsg.h"
 #include "core/RecordPost.h"
+#include "platform/ThreadMessageHandler.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/core/FakeWindow.h"
 
@@ -34,6 +35,14 @@ LResult TakeAndThrow(quint32, WParam, LParam lParam)
     throw std::runtime_error(text->GetString().toStdString());
 }
 
+// A message context on this thread that never gets to read its queue.
+class QueueContext : public Platform::ThreadMessageHandler
+{
+public:
+    void threadMessageProc(quint32, WParam, LParam) override { ++received; }
+    int received = 0;
+};
+
 } // namespace
 
 class RecordPostTest : public TaliroTestCase
@@ -45,6 +54,8 @@ private slots:
     void undeliveredRecordIsReleasedOnce_data();
     void undeliveredRecordIsReleasedOnce();
     void postedRecordIsReleasedByReceiverOnce();
+    void recordQueuedForAClosingWindowIsReleasedOnce_data();
+    void recordQueuedForAClosingWindowIsReleasedOnce();
     void sentRecordIsReleasedOnceWhenReceiverThrows();
     void textReachesReceiver();
 
@@ -121,6 +132,34 @@ void RecordPostTest::postedRecordIsReleasedByReceiverOnce()
     QCOMPARE(destroyed, 0);
     QTRY_COMPARE(received, QStringList{QStringLiteral("http://example.com/")});
     QCOMPARE(destroyed, 1);
+}
+
+void RecordPostTest::recordQueuedForAClosingWindowIsReleasedOnce_data()
+{
+    QTest::addColumn<bool>("threadMessage");
+    QTest::newRow("window") << false;
+    QTest::newRow("thread") << true;
+}
+
+void RecordPostTest::recordQueuedForAClosingWindowIsReleasedOnce()
+{
+    QFETCH(bool, threadMessage);
+    int destroyed = 0;
+    int received = 0;
+    {
+        FakeWindow window(0, [&](quint32, WParam, LParam) { return LResult(++received); });
+        QueueContext context;
+        auto *record = new CountedText(&destroyed);
+        if (threadMessage)
+            QVERIFY(PostRecordToThread(context.createThreadId(), TextMessage, 0, record));
+        else
+            QVERIFY(PostRecord(window.handle(), TextMessage, 0, record));
+        QCOMPARE(destroyed, 0);
+    }
+    QTRY_COMPARE(destroyed, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(destroyed, 1);
+    QCOMPARE(received, 0);
 }
 
 void RecordPostTest::sentRecordIsReleasedOnceWhenReceiverThrows()
