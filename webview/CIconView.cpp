@@ -58,7 +58,8 @@ void CIconView::ShowView(bool show)
             SetSilent(SilentWhenShown());
         return;
     }
-    // A hidden view holds nothing that could play or pop up.
+    // A hidden view holds nothing that could play or pop up. Engine work-around
+    // (Qt WebEngine 6.4): a hidden page goes on running its scripts and sound.
     setVisible(false);
     if (!KeepsSilenceWhenShown())
         SetSilent(true);
@@ -81,7 +82,9 @@ void CIconView::HaltAnimations()
 {
     if (!Page())
         return;
-    // A canvas shows the picture's first frame, which is what a halted picture shows.
+    // Engine work-around (Qt WebEngine 6.4): the engine has no call that stops
+    // animated pictures. A canvas shows the picture's first frame, which is what
+    // a halted picture shows.
     static const QString script = QStringLiteral(
         "for (const img of Array.from(document.images)) {"
         "  if (!img.complete || !img.naturalWidth || !/\\.gif([?#]|$)/i.test(img.currentSrc)) continue;"
@@ -196,7 +199,8 @@ void CIconView::OnBrowserCreated()
         [this](const PopupControlOptions::NewWindowRequest &asked) { return DecideNewWindow(asked); });
     connect(page, &QWebEnginePage::loadStarted, this, &CIconView::OnLoadStarted);
     connect(page, &QWebEnginePage::loadFinished, this, &CIconView::OnLoadFinished);
-    // The engine draws into a child widget it makes later; clicks land there.
+    // Engine work-around (QTBUG-43602): QWebEngineView gets no mouse events;
+    // they land on the child widget the engine draws into, made later.
     WatchInput(Browser());
     for (QObject *child : Browser()->children())
         WatchInput(child);

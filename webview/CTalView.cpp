@@ -290,6 +290,8 @@ bool CTalView::GetSource(QString &text)
     QPointer<CTalView> self(this);
     auto answered = std::make_shared<bool>(false);
     auto source = std::make_shared<QString>();
+    // Engine work-around (Qt WebEngine 6.4): toHtml() answers asynchronously,
+    // and the caller needs the text now; a bounded local loop waits for it.
     QEventLoop loop;
     QPointer<QEventLoop> guard(&loop);
     // The engine's serialised document: every line, already decoded from
@@ -318,6 +320,8 @@ QVariant CTalView::RunScriptAndWait(const QString &script, int timeoutMs, bool *
         return {};
     auto answered = std::make_shared<bool>(false);
     auto value = std::make_shared<QVariant>();
+    // Engine work-around (Qt WebEngine 6.4): runJavaScript() answers
+    // asynchronously; a bounded local loop waits for the result.
     QEventLoop loop;
     QPointer<QEventLoop> guard(&loop);
     Page()->runJavaScript(script, [answered, value, guard](const QVariant &result) {

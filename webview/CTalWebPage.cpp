@@ -46,6 +46,7 @@ bool showPrompt(QWidget *owner, const QString &caption, const QString &text, QSt
     dialog.setWindowTitle(caption);
     dialog.setLabelText(text);
     dialog.setTextValue(value ? *value : QString());
+    // QLabel takes text that looks like markup for rich text; a page's prompt is plain.
     for (QLabel *label : dialog.findChildren<QLabel *>())
         label->setTextFormat(Qt::PlainText);
     if (dialog.exec() != QDialog::Accepted)
@@ -103,7 +104,8 @@ QString CTalWebPage::scriptDialogCaption(const QUrl &securityOrigin) const
 
 void CTalWebPage::navigate(const QUrl &url)
 {
-    // The engine drops a typed ftp:// address without asking the page.
+    // Engine work-around (Qt WebEngine 6.4): Chromium no longer speaks FTP and
+    // drops a typed ftp:// address without asking acceptNavigationRequest.
     if (isFtp(url)) {
         emit ftpRequested(url);
         return;
@@ -136,7 +138,9 @@ bool CTalWebPage::followAddress(const QUrl &url)
     case CCustomControlSite::Action::Follow:
         return true;
     case CCustomControlSite::Action::Blank:
-        // Pages never lead into the engine's own resources.
+        // Pages never lead into the engine's own resources. Engine work-around
+        // (Qt WebEngine 6.4): a load started inside acceptNavigationRequest is
+        // not taken, so the blank page is loaded on the next turn.
         QTimer::singleShot(0, this, [this] { load(QUrl(CRegistry::GetBlankPageUrl())); });
         return false;
     case CCustomControlSite::Action::Feed:

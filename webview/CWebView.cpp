@@ -653,6 +653,8 @@ bool CWebView::PrintPreview()
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [browser](QPrinter *target) {
         if (!browser)
             return;
+        // Engine work-around (Qt WebEngine 6.4): print() is asynchronous, but the
+        // preview's pages must be painted when paintRequested returns.
         QEventLoop loop;
         connect(browser, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
         browser->print(target);

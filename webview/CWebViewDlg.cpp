@@ -451,6 +451,7 @@ void CWebViewDlg::WatchPage()
     if (!view || !isWindow())
         return;
     // The view may make its browser again, and the engine its drawing surface.
+    // Engine work-around (QTBUG-43602): the mouse reaches that surface, not the view.
     WatchPagePart(view);
 }
 

@@ -10,7 +10,9 @@
 int main(int argc, char *argv[])
 {
 #ifdef TALIRO_HAVE_WEBENGINE
-    // The web engine must be loaded before the application object exists.
+    // Engine work-around (Qt WebEngine 6.4): the engine must be loaded, and
+    // OpenGL contexts shared, before the application object exists, or it
+    // warns that it was initialised from a plugin.
     [[maybe_unused]] static const QMetaObject *engine = &QWebEngineView::staticMetaObject;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif
