@@ -4,6 +4,7 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
+#include "core/TextIds.h"
 #include "gui/CWebStatus.h"
 
 #include <QButtonGroup>
@@ -115,7 +116,7 @@ bool CAutoRefreshTimerDlg::Info::CountTick(int tickMs)
 QString CAutoRefreshTimerDlg::Info::Description() const
 {
     if (m_interval != Custom && isPreset(m_interval))
-        return QString::number(m_interval) + QLatin1Char(' ') + GetLangString(10755);
+        return QString::number(m_interval) + QLatin1Char(' ') + GetLangString(Text::Seconds);
     const int total = IntervalSeconds();
     return QStringLiteral("%1:%2:%3")
         .arg(total / SecondsPerHour)
@@ -130,15 +131,15 @@ void CAutoRefreshTimerDlg::SetMessageHook(MessageHook hook)
 
 CAutoRefreshTimerDlg::CAutoRefreshTimerDlg(QWidget *parent) : CRDialog(parent), m_info(false)
 {
-    setWindowTitle(GetLangString(10026));
+    setWindowTitle(GetLangString(Text::AutoRefresh));
     DialogTemplate tpl(this);
     tpl.resizeDialog(292, 146);
     auto *icon = tpl.add(IDC_ICON, new QLabel, QRect(7, 7, 21, 20));
     icon->setPixmap(WinMsgCom::CWebStatus::KindIcon(WinMsgCom::CWebStatus::KindAutoRefresh).pixmap(32, 32));
-    tpl.add(IDC_URL_LABEL, new QLabel(GetLangString(10022)), QRect(36, 7, 249, 8));
+    tpl.add(IDC_URL_LABEL, new QLabel(GetLangString(Text::AutoRefreshAddress)), QRect(36, 7, 249, 8));
     auto *url = tpl.add(IDC_URL, new QLineEdit, QRect(36, 18, 249, 13));
     url->setReadOnly(true);
-    tpl.add(IDC_EVERY_LABEL, new QLabel(GetLangString(10748)), QRect(36, 38, 249, 8));
+    tpl.add(IDC_EVERY_LABEL, new QLabel(GetLangString(Text::RefreshEvery)), QRect(36, 38, 249, 8));
 
     m_radios = new QButtonGroup(this);
     struct Radio
@@ -149,10 +150,10 @@ CAutoRefreshTimerDlg::CAutoRefreshTimerDlg(QWidget *parent) : CRDialog(parent), 
         QRect rect;
     };
     const Radio radios[] = {
-        {IDC_ONE_MINUTE, 10751, 60, QRect(36, 50, 70, 10)},
-        {IDC_THIRTY_SECONDS, 10750, 30, QRect(110, 50, 70, 10)},
-        {IDC_FIFTEEN_SECONDS, 10749, 15, QRect(184, 50, 70, 10)},
-        {IDC_OTHER_TIME, 10752, Info::Custom, QRect(36, 64, 70, 10)},
+        {IDC_ONE_MINUTE, Text::OneMinute, 60, QRect(36, 50, 70, 10)},
+        {IDC_THIRTY_SECONDS, Text::ThirtySeconds, 30, QRect(110, 50, 70, 10)},
+        {IDC_FIFTEEN_SECONDS, Text::FifteenSeconds, 15, QRect(184, 50, 70, 10)},
+        {IDC_OTHER_TIME, Text::OtherTime, Info::Custom, QRect(36, 64, 70, 10)},
     };
     for (const Radio &radio : radios) {
         auto *button = tpl.add(radio.id, new QRadioButton(GetLangString(radio.text)), radio.rect);
@@ -168,9 +169,9 @@ CAutoRefreshTimerDlg::CAutoRefreshTimerDlg(QWidget *parent) : CRDialog(parent), 
         int x;
     };
     const Field fields[] = {
-        {IDC_HOURS_LABEL, 10753, timeFields[2], 36},
-        {IDC_MINUTES_LABEL, 10754, timeFields[1], 120},
-        {IDC_SECONDS_LABEL, 10755, timeFields[0], 204},
+        {IDC_HOURS_LABEL, Text::Hours, timeFields[2], 36},
+        {IDC_MINUTES_LABEL, Text::Minutes, timeFields[1], 120},
+        {IDC_SECONDS_LABEL, Text::Seconds, timeFields[0], 204},
     };
     for (const Field &field : fields) {
         tpl.add(field.label, new QLabel(GetLangString(field.text)), QRect(field.x, 80, 70, 8));
@@ -191,8 +192,8 @@ CAutoRefreshTimerDlg::CAutoRefreshTimerDlg(QWidget *parent) : CRDialog(parent), 
     connect(m_active, &QCheckBox::clicked, this, &CAutoRefreshTimerDlg::ToggleActive);
     auto *ok = tpl.add(1, new CXPStyleButtonST, QRect(178, 125, 50, 14));
     auto *cancel = tpl.add(2, new CXPStyleButtonST(nullptr, CButtonST::BS_DEFPUSHBUTTON), QRect(235, 125, 50, 14));
-    ok->setText(GetLangString(10031));
-    cancel->setText(GetLangString(10032));
+    ok->setText(GetLangString(Text::Ok));
+    cancel->setText(GetLangString(Text::Cancel));
     ok->setAutoDefault(false);
     cancel->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CAutoRefreshTimerDlg::accept);
@@ -266,7 +267,7 @@ bool CAutoRefreshTimerDlg::IsActiveChecked() const
 
 void CAutoRefreshTimerDlg::ShowActiveText()
 {
-    m_active->setText(GetLangString(m_info.IsActive() ? 10756 : 10757));
+    m_active->setText(GetLangString(m_info.IsActive() ? Text::On : Text::Off));
 }
 
 void CAutoRefreshTimerDlg::OnNumberEdited(int id, int maximum)
@@ -325,7 +326,7 @@ void CAutoRefreshTimerDlg::accept()
     }
     if (const int invalid = FirstInvalidField()) {
         Edit(invalid)->setText(QStringLiteral("0"));
-        Refuse(invalid, GetLangString(10758));
+        Refuse(invalid, GetLangString(Text::TypeNumber));
         return;
     }
     const int hours = FieldValue(IDC_HOURS);
@@ -333,7 +334,8 @@ void CAutoRefreshTimerDlg::accept()
     const int seconds = FieldValue(IDC_SECONDS);
     m_info.SetTime(hours, minutes, seconds);
     if (hours == 0 && minutes == 0 && seconds < MinCustomSeconds) {
-        Refuse(IDC_SECONDS, GetLangString(10759).replace(QStringLiteral("%d"), QString::number(MinCustomSeconds)));
+        Refuse(IDC_SECONDS,
+               GetLangString(Text::ShortestTime).replace(QStringLiteral("%d"), QString::number(MinCustomSeconds)));
         return;
     }
     CRDialog::accept();

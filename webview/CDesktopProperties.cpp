@@ -11,6 +11,7 @@
 #include "core/ErrorLog.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "core/XmlLine.h"
 #include "platform/Messenger.h"
 #include "webview/SysColor.h"
@@ -441,7 +442,8 @@ void CDesktopProperties::ParseItem(const QString &line)
 
 void CDesktopProperties::Damaged(const QString &line, const QString &why)
 {
-    const QString text = GetLangString(10811) + QStringLiteral(" (") + why + QStringLiteral("): ") + line;
+    const QString text =
+        GetLangString(Text::DesktopSettingSkipped) + QStringLiteral(" (") + why + QStringLiteral("): ") + line;
     if (!m_lastError.isEmpty())
         m_lastError += QLatin1Char('\n');
     m_lastError += text;
@@ -492,7 +494,7 @@ bool CDesktopProperties::Apply()
             return false;
     }
     if (m_choice < Bitmap || m_choice > Colour) {
-        QMessageBox::warning(this, GetProgramCaption(), GetLangString(10164));
+        QMessageBox::warning(this, GetProgramCaption(), GetLangString(Text::ChooseValidOption));
         return false;
     }
     if (m_built) {
@@ -525,7 +527,7 @@ bool CDesktopProperties::OnInitDialog()
         m_built = true;
         CRDialog::OnInitDialog();
     }
-    setWindowTitle(GetLangString(10810));
+    setWindowTitle(GetLangString(Text::DesktopProperties));
     Load();
     FillControls();
     return true;
@@ -549,29 +551,29 @@ void CDesktopProperties::BuildControls()
     const QPixmap folder = ControlIcons::Draw(ControlIcons::Folder);
 
     icon(IDC_ICON_BITMAP, Bitmap, QRect(7, 7, 21, 20));
-    dlg.add(IDC_RADIO_BITMAP, new QRadioButton(text(10805)), QRect(34, 7, 222, 10));
+    dlg.add(IDC_RADIO_BITMAP, new QRadioButton(text(Text::PictureAsWallpaper)), QRect(34, 7, 222, 10));
     dlg.add(IDC_EDIT_BITMAP, new QLineEdit, QRect(34, 20, 166, 13));
-    button(IDC_BROWSE_BITMAP, 10070, QRect(204, 19, 52, 15), folder);
-    dlg.add(IDC_TEXT_DISPLAY, new QLabel(text(10806)), QRect(34, 40, 62, 10));
+    button(IDC_BROWSE_BITMAP, Text::Browse, QRect(204, 19, 52, 15), folder);
+    dlg.add(IDC_TEXT_DISPLAY, new QLabel(text(Text::PictureDisplay)), QRect(34, 40, 62, 10));
     auto *combo = dlg.add(IDC_COMBO_DISPLAY, new CTalComboBox, QRect(98, 38, 102, 14));
     combo->Setup(this, IDC_COMBO_DISPLAY, 2);
 
     icon(IDC_ICON_URL, Webpage, QRect(7, 60, 21, 20));
-    dlg.add(IDC_RADIO_URL, new QRadioButton(text(10807)), QRect(34, 60, 222, 10));
+    dlg.add(IDC_RADIO_URL, new QRadioButton(text(Text::AddressAsWallpaper)), QRect(34, 60, 222, 10));
     dlg.add(IDC_EDIT_URL, new QLineEdit, QRect(34, 73, 166, 13));
-    button(IDC_BROWSE_URL, 10070, QRect(204, 72, 52, 15), folder);
+    button(IDC_BROWSE_URL, Text::Browse, QRect(204, 72, 52, 15), folder);
 
     icon(IDC_ICON_COLOR, Colour, QRect(7, 96, 21, 20));
-    dlg.add(IDC_RADIO_COLOR, new QRadioButton(text(10808)), QRect(34, 96, 222, 10));
+    dlg.add(IDC_RADIO_COLOR, new QRadioButton(text(Text::ColourAsWallpaper)), QRect(34, 96, 222, 10));
     auto *swatch = dlg.add(IDC_COLOR_SWATCH, new CBmpButton, QRect(34, 109, 40, 15));
     swatch->SetShowText(false);
     swatch->SetFlat(false);
-    dlg.add(IDC_CHECK_SYSCOLOR, new QCheckBox(text(10809)), QRect(82, 111, 118, 10));
-    button(IDC_BUTTON_COLOR, 10626, QRect(204, 109, 52, 15));
+    dlg.add(IDC_CHECK_SYSCOLOR, new QCheckBox(text(Text::SystemDefault)), QRect(82, 111, 118, 10));
+    button(IDC_BUTTON_COLOR, Text::Colour, QRect(204, 109, 52, 15));
 
-    button(IDC_OK, 10031, QRect(94, 137, 52, 15))->setDefault(true);
-    button(IDC_CANCEL, 10032, QRect(149, 137, 52, 15));
-    button(IDC_APPLY, 10624, QRect(204, 137, 52, 15));
+    button(IDC_OK, Text::Ok, QRect(94, 137, 52, 15))->setDefault(true);
+    button(IDC_CANCEL, Text::Cancel, QRect(149, 137, 52, 15));
+    button(IDC_APPLY, Text::Apply, QRect(204, 137, 52, 15));
     dlg.resizeDialog(263, 159);
 }
 
@@ -587,9 +589,9 @@ void CDesktopProperties::ConnectControls()
     connect(Button(IDC_COLOR_SWATCH), &QAbstractButton::clicked, this, &CDesktopProperties::OnChooseColor);
     connect(Button(IDC_BUTTON_COLOR), &QAbstractButton::clicked, this, &CDesktopProperties::OnChooseColor);
     connect(Button(IDC_BROWSE_BITMAP), &QAbstractButton::clicked, this,
-            [this] { OnBrowse(IDC_EDIT_BITMAP, Bitmap, 10163, 2); });
+            [this] { OnBrowse(IDC_EDIT_BITMAP, Bitmap, Text::ChoosePicture, 2); });
     connect(Button(IDC_BROWSE_URL), &QAbstractButton::clicked, this,
-            [this] { OnBrowse(IDC_EDIT_URL, Webpage, 10001, 0); });
+            [this] { OnBrowse(IDC_EDIT_URL, Webpage, Text::OpenFile, 0); });
     connect(Button(IDC_OK), &QAbstractButton::clicked, this, &CDesktopProperties::accept);
     connect(Button(IDC_CANCEL), &QAbstractButton::clicked, this, &CDesktopProperties::reject);
     connect(Button(IDC_APPLY), &QAbstractButton::clicked, this, &CDesktopProperties::OnApplyNow);
@@ -608,7 +610,7 @@ void CDesktopProperties::FillControls()
 
     auto *combo = qobject_cast<CTalComboBox *>(GetDlgItem(IDC_COMBO_DISPLAY));
     combo->RemoveAll();
-    for (int id : {10165, 10166, 10167})
+    for (int id : {Text::Centred, Text::Tiled, Text::Stretched})
         combo->AddItem(GetLangString(id));
     const int selected = m_bitmap.display == Centred ? 0 : m_bitmap.display == Tiled ? 1 : 2;
     combo->SelectItem(selected);
@@ -633,11 +635,11 @@ void CDesktopProperties::EnableForChoice(int choice)
 
 void CDesktopProperties::OnDisplaySelected(const QString &text)
 {
-    if (text == GetLangString(10165))
+    if (text == GetLangString(Text::Centred))
         m_bitmap.display = Centred;
-    else if (text == GetLangString(10166))
+    else if (text == GetLangString(Text::Tiled))
         m_bitmap.display = Tiled;
-    else if (text == GetLangString(10167))
+    else if (text == GetLangString(Text::Stretched))
         m_bitmap.display = Stretched;
 }
 

@@ -1,6 +1,7 @@
 #include "webview/CFindKeywordDlg.h"
 
 #include "core/CDatabaseManager.h"
+#include "core/TextIds.h"
 #include "platform/Messenger.h"
 
 #include <QApplication>
@@ -14,19 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kCaptionText = 10782;
-constexpr int kLabelText = 10783;
-constexpr int kWholeWordText = 10784;
-constexpr int kFindText = 10785;
-constexpr int kFindAllText = 10786;
-constexpr int kCloseText = 10172;
-constexpr int kEmptyKeywordText = 10260;
-constexpr int kNotFoundText = 10655;
-constexpr int kMatchCaseText = 12490;
-constexpr int kFindPreviousText = 12491;
-constexpr int kMatchCountText = 12492;
-constexpr int kMarkedCountText = 12493;
 
 CFindKeywordDlg::MessageHook &messageHook()
 {
@@ -92,36 +80,36 @@ bool CFindKeywordDlg::RunFor(Platform::Hwnd owner, QWidget *parent)
 CFindKeywordDlg::CFindKeywordDlg(Platform::Hwnd owner, QWidget *parent) : QDialog(parent), m_owner(owner)
 {
     ++openDialogs();
-    setWindowTitle(GetLangString(kCaptionText));
+    setWindowTitle(GetLangString(Text::FindCaption));
 
     auto *icon = new QLabel(this);
     icon->setObjectName(idName(IdIcon));
     icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(32, 32));
-    auto *label = new QLabel(GetLangString(kLabelText), this);
+    auto *label = new QLabel(GetLangString(Text::FindWhat), this);
     label->setObjectName(idName(IdLabel));
     m_keyword = new QLineEdit(this);
     m_keyword->setObjectName(idName(IdKeyword));
     label->setBuddy(m_keyword);
 
     const Option &option = GetOption();
-    m_wholeWord = new QCheckBox(GetLangString(kWholeWordText), this);
+    m_wholeWord = new QCheckBox(GetLangString(Text::MatchWholeWord), this);
     m_wholeWord->setObjectName(idName(IdWholeWord));
     m_wholeWord->setChecked(option.wholeWord);
     connect(m_wholeWord, &QCheckBox::toggled, this, [](bool on) { GetOption().wholeWord = on; });
-    m_matchCase = new QCheckBox(GetLangString(kMatchCaseText), this);
+    m_matchCase = new QCheckBox(GetLangString(Text::MatchCase), this);
     m_matchCase->setObjectName(idName(IdMatchCase));
     m_matchCase->setChecked(option.matchCase);
     connect(m_matchCase, &QCheckBox::toggled, this, [](bool on) { GetOption().matchCase = on; });
     m_status = new QLabel(this);
     m_status->setObjectName(idName(IdStatus));
 
-    QPushButton *find = AddButton(IdFind, kFindText);
+    QPushButton *find = AddButton(IdFind, Text::Find);
     find->setDefault(true);
     connect(find, &QPushButton::clicked, this, &CFindKeywordDlg::OnFind);
-    connect(AddButton(IdFindPrevious, kFindPreviousText), &QPushButton::clicked, this,
+    connect(AddButton(IdFindPrevious, Text::FindPrevious), &QPushButton::clicked, this,
             &CFindKeywordDlg::OnFindPrevious);
-    connect(AddButton(IdFindAll, kFindAllText), &QPushButton::clicked, this, &CFindKeywordDlg::OnFindAll);
-    connect(AddButton(IdClose, kCloseText), &QPushButton::clicked, this, &QDialog::reject);
+    connect(AddButton(IdFindAll, Text::FindAll), &QPushButton::clicked, this, &CFindKeywordDlg::OnFindAll);
+    connect(AddButton(IdClose, Text::Close), &QPushButton::clicked, this, &QDialog::reject);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(icon, 0, 0, 3, 1, Qt::AlignTop);
@@ -170,7 +158,7 @@ void CFindKeywordDlg::Search(bool findAll, bool backward)
 {
     const QString keyword = m_keyword->text();
     if (keyword.isEmpty()) {
-        Inform(GetLangString(kEmptyKeywordText));
+        Inform(GetLangString(Text::TypeSearchWord));
         m_keyword->setFocus();
         return;
     }
@@ -189,7 +177,7 @@ void CFindKeywordDlg::Search(bool findAll, bool backward)
     ShowStatus(option);
     if (delivered && found != 0)
         return;
-    Inform(GetLangString(kNotFoundText) + u' ' + keyword);
+    Inform(GetLangString(Text::NotFound) + u' ' + keyword);
 }
 
 void CFindKeywordDlg::SetMessageHook(MessageHook hook)
@@ -213,7 +201,7 @@ void CFindKeywordDlg::ShowStatus(const Option &option)
         return;
     }
     if (option.highlightAll)
-        m_status->setText(GetLangString(kMarkedCountText).arg(option.matchCount));
+        m_status->setText(GetLangString(Text::MatchesMarked).arg(option.matchCount));
     else
-        m_status->setText(GetLangString(kMatchCountText).arg(option.matchIndex).arg(option.matchCount));
+        m_status->setText(GetLangString(Text::MatchOfCount).arg(option.matchIndex).arg(option.matchCount));
 }

@@ -9,6 +9,7 @@
 #include "core/PostErrorMsg.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "platform/Messenger.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CTalWebPage.h"
@@ -18,15 +19,8 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
 
-
 using Platform::LResult;
 using Platform::Messenger;
-
-namespace {
-
-constexpr int PageNotOpenedText = 12402;
-
-} // namespace
 
 CIconView::CIconView(QWidget *parent) : CTalView(parent) {}
 
@@ -130,7 +124,7 @@ void CIconView::OnNavigateError(const QString &url, const QString &, int, bool *
 {
     // No error page here: the main frame's error list tells the user.
     *cancel = true;
-    PostErrorMsg(GetLangString(PageNotOpenedText) + u'\n' + url);
+    PostErrorMsg(GetLangString(Text::PageNotOpened) + u'\n' + url);
     Navigate2(QUrl(QString::fromLatin1(BlankPage)));
 }
 

@@ -6,6 +6,7 @@
 #include "core/RecordPost.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "gui/CTalMenu.h"
 #include "platform/Messenger.h"
 #include "webview/CBrowserWnd.h"
@@ -34,9 +35,7 @@ using WinMsgCom::TalProperties::CTalProperties;
 
 namespace {
 
-constexpr int kSaveCaptionText = 10243;
 constexpr int kAllFilesFilterKind = 4;
-constexpr int kPropertiesText = 10142;
 
 CPageContextMenu::SavePathChooser &savePathChooser()
 {
@@ -228,7 +227,7 @@ bool CPageContextMenu::RunCommand(CTalView *view, int command, const PageMenuMod
         return webView && webView->Print();
     }
     case PageMenuModel::CmdProperties:
-        QMessageBox::information(view, GetLangString(kPropertiesText), properties.Dump());
+        QMessageBox::information(view, GetLangString(Text::Properties), properties.Dump());
         return true;
     default:
         return false;
@@ -289,7 +288,7 @@ QString CPageContextMenu::ChooseSavePath(const QUrl &url, QString &folder)
     if (savePathChooser())
         return savePathChooser()(name, folder);
     CTalFileDlg::Options options;
-    options.SetTitle(GetLangString(kSaveCaptionText));
+    options.SetTitle(GetLangString(Text::SaveAs));
     options.SetOpenDialog(false);
     options.SetPlacesOption1(false);
     options.SetParentWnd(QApplication::activeWindow());

@@ -5,6 +5,7 @@
 #include "core/CWinHook.h"
 #include "core/LoadErrorText.h"
 #include "core/TalUtil.h"
+#include "core/TextIds.h"
 #include "core/URLFilteringOptions.h"
 #include "webview/CCustomControlSite.h"
 
@@ -18,12 +19,6 @@
 #include <QWebEngineView>
 
 namespace {
-
-// Our own page for a load that failed: its heading, the retry link and the
-// label of the engine's code.
-constexpr int kErrorPageTextId = 12402;
-constexpr int kTryAgainTextId = 12600;
-constexpr int kErrorCodeTextId = 12601;
 
 // Chromium's net errors for a load that was stopped rather than failed: a
 // newer navigation, the user's stop or a refused navigation.
@@ -72,12 +67,12 @@ CTalWebPage::CTalWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEngi
 
 QString CTalWebPage::errorPageHtml(const QUrl &failedUrl, int code, const QString &codeName)
 {
-    const QString heading = GetLangString(kErrorPageTextId).toHtmlEscaped();
+    const QString heading = GetLangString(Text::PageNotOpened).toHtmlEscaped();
     const QString address = failedUrl.toDisplayString().toHtmlEscaped();
     // Without its fragment, a link to the address loads it again rather than
     // scrolling this page.
     const QString target = failedUrl.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded).toHtmlEscaped();
-    const QString codeText = GetLangString(kErrorCodeTextId).toHtmlEscaped() % QStringLiteral(": ")
+    const QString codeText = GetLangString(Text::ErrorCode).toHtmlEscaped() % QStringLiteral(": ")
         % codeName.toHtmlEscaped() % QStringLiteral(" (") % QString::number(code) % u')';
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") % heading
         % QStringLiteral("</title><style>"
@@ -88,7 +83,7 @@ QString CTalWebPage::errorPageHtml(const QUrl &failedUrl, int code, const QStrin
                          "#code{margin-top:2.5em;color:#777}</style></head><body><h1>")
         % heading % QStringLiteral("</h1><p id=\"reason\">") % LoadErrorText::Reason(code).toHtmlEscaped()
         % QStringLiteral("</p><p id=\"address\">") % address % QStringLiteral("</p><p><a id=\"retry\" href=\"")
-        % target % QStringLiteral("\">") % GetLangString(kTryAgainTextId).toHtmlEscaped()
+        % target % QStringLiteral("\">") % GetLangString(Text::TryAgain).toHtmlEscaped()
         % QStringLiteral("</a></p><p id=\"code\"><small>") % codeText
         % QStringLiteral("</small></p></body></html>");
 }

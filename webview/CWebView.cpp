@@ -12,6 +12,7 @@
 #include "core/RecordPost.h"
 #include "core/SysInfo.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "core/messages/BarMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
@@ -47,15 +48,6 @@ namespace {
 constexpr WParam SiteIconKind = 200;
 constexpr WParam ProgressReport = 12;
 
-// Language texts.
-constexpr int kNotSecureText = 10458;
-constexpr int kSecureUnknownText = 10459;
-constexpr int kSecureHeadingText = 10464;
-constexpr int kDomainHeadingText = 10465;
-constexpr int kBlockedPopupText = 10710;
-constexpr int kBlockedUrlText = 10898;
-constexpr int kBlockedHintText = 10908;
-
 constexpr int kShortUrlLength = 80;
 constexpr int kRefitPercent = 30;
 constexpr int kTextSizeSynchCommand = 2243;
@@ -72,7 +64,7 @@ QString shortUrl(const QString &url)
 
 QString blockedHint()
 {
-    return QStringLiteral("\n\n(") + GetLangString(kBlockedHintText) + QStringLiteral(")");
+    return QStringLiteral("\n\n(") + GetLangString(Text::ClickToOpen) + QStringLiteral(")");
 }
 
 } // namespace
@@ -295,9 +287,9 @@ void CWebView::OnSetSecureLockIcon(int level)
     if (m_suspended)
         return;
     if (level == SecureUnknownBits)
-        SendStatusOption(QString(), GetLangString(kSecureUnknownText), SecurityKind, true);
+        SendStatusOption(QString(), GetLangString(Text::ConnectionSecure), SecurityKind, true);
     else
-        SendStatusOption(QString(), GetLangString(kNotSecureText), SecurityKind, false);
+        SendStatusOption(QString(), GetLangString(Text::ConnectionNotSecure), SecurityKind, false);
 }
 
 void CWebView::OnWindowClosing()
@@ -320,13 +312,13 @@ void CWebView::OnFtpRequested(const QUrl &url)
 
 void CWebView::OnUrlBlocked(const QUrl &url)
 {
-    ReportBlocked(1, url.toString(), kBlockedUrlText, UrlBlockedKind);
+    ReportBlocked(1, url.toString(), Text::BlockedAddresses, UrlBlockedKind);
 }
 
 void CWebView::OnPopupBlocked(const QUrl &)
 {
     // The notice names the page that tried to open the window.
-    ReportBlocked(1, GetLocationURL(), kBlockedPopupText, PopupBlockedKind);
+    ReportBlocked(1, GetLocationURL(), Text::PopupsBlocked, PopupBlockedKind);
     FitBrowserToClient();
     SetProgress(100);
     setEnabled(true);
@@ -448,7 +440,7 @@ void CWebView::UpdateWindowStatus(const TalUrl &record)
     if (m_secureReported)
         return;
     if (secure)
-        SendStatusOption(QString(), GetLangString(kSecureHeadingText), SecurityKind, true);
+        SendStatusOption(QString(), GetLangString(Text::SecureConnection), SecurityKind, true);
     else
         SendStatusOption(QString(), QString(), SecurityKind, false);
 }
@@ -458,7 +450,7 @@ void CWebView::ReportDomain(const TalUrl &record)
     const int type = record.GetDomainType();
     const int offset = type >= 0 && type <= 2 ? type : 3;
     const int kind = type >= 0 && type <= 2 ? 6 + type : 6;
-    const QString tip = GetLangString(kDomainHeadingText + offset) + u'\n' + record.GetDomain();
+    const QString tip = GetLangString(Text::InternetSite + offset) + u'\n' + record.GetDomain();
     SendStatusOption2(record.GetDomain(), tip, kind, true);
 }
 

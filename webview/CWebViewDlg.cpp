@@ -6,6 +6,7 @@
 #include "core/ObjectEx.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "core/WindowHelpers.h"
 #include "core/messages/MainFrameMessages.h"
 #include "gui/CTalMenu.h"
@@ -37,12 +38,6 @@ namespace {
 constexpr int CaptionAllowance = 18;
 constexpr Platform::WParam TitleStatus = 10;
 constexpr Platform::WParam SiteIconReady = 13;
-// Texts of the window menu's items.
-constexpr int TextOpenInBrowser = 10174;
-constexpr int TextTopmost = 10173;
-constexpr int TextHideCaption = 10878;
-constexpr int TextFixScroll = 10946;
-constexpr int TextShowMainWindow = 10263;
 // A window manager reports a drag as a run of moves; snapping waits for the last.
 constexpr int SnapDelayMs = 200;
 
@@ -173,12 +168,12 @@ CTalMenu *CWebViewDlg::WindowMenu()
 {
     if (!m_windowMenu) {
         m_windowMenu = new CTalMenu(false, this);
-        m_windowMenu->InsertItem(-1, GetLangString(TextOpenInBrowser), CmdOpenInBrowser);
-        m_windowMenu->InsertItem(-1, GetLangString(TextTopmost), CmdTopmost);
-        m_windowMenu->InsertItem(-1, GetLangString(TextHideCaption), CmdCaption);
-        m_windowMenu->InsertItem(-1, GetLangString(TextFixScroll), CmdFixScroll);
+        m_windowMenu->InsertItem(-1, GetLangString(Text::PopOut), CmdOpenInBrowser);
+        m_windowMenu->InsertItem(-1, GetLangString(Text::AlwaysOnTop), CmdTopmost);
+        m_windowMenu->InsertItem(-1, GetLangString(Text::HideCaption), CmdCaption);
+        m_windowMenu->InsertItem(-1, GetLangString(Text::FixScrolling), CmdFixScroll);
         m_windowMenu->AddSeparator();
-        m_windowMenu->InsertItem(-1, GetLangString(TextShowMainWindow), CmdShowMainWindow);
+        m_windowMenu->InsertItem(-1, GetLangString(Text::ShowMainWindow), CmdShowMainWindow);
         connect(m_windowMenu, &CTalMenu::commandChosen, this, [this](int command) { OnSysCommand(command); });
     }
     SyncWindowMenu();

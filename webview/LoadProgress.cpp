@@ -5,14 +5,13 @@
 #include "core/ObjectEx.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "platform/Messenger.h"
 #include "webview/CTalView.h"
 #include "webview/CTalWebPage.h"
 
 namespace {
 
-constexpr int LoadingTextId = 10077;
-constexpr int StuckPageTextId = 10076;
 constexpr Platform::WParam MessageBoxInformation = 0x40;
 
 } // namespace
@@ -28,7 +27,7 @@ int LoadProgress::Percent(int progress, int maximum)
 QString LoadProgress::LoadingText(int percent, bool withWord)
 {
     const QString share = u'(' + QString::number(percent) + QStringLiteral("%)");
-    return withWord ? GetLangString(LoadingTextId) + QStringLiteral("... ") + share : share;
+    return withWord ? GetLangString(Text::Loading) + QStringLiteral("... ") + share : share;
 }
 
 void LoadProgress::ReportStuck(const QString &url)
@@ -37,7 +36,7 @@ void LoadProgress::ReportStuck(const QString &url)
     if (!mainFrame)
         return;
     WinMsgCom::PostText(mainFrame, Message::MessageBox, MessageBoxInformation,
-                        GetLangString(StuckPageTextId) + QStringLiteral("\n\n") + url);
+                        GetLangString(Text::PageGivenUp) + QStringLiteral("\n\n") + url);
 }
 
 void LoadProgress::SetPercent(int percent)

@@ -1,6 +1,7 @@
 #include "webview/PageMenuModel.h"
 
 #include "core/CDatabaseManager.h"
+#include "core/TextIds.h"
 
 using WinMsgCom::TalProperties::CTalProperties;
 
@@ -70,12 +71,13 @@ QList<int> PageMenuModel::Commands(const Context &context)
 
 QList<PageMenuModel::Item> PageMenuModel::LinkItems(const Context &context)
 {
-    QList<Item> items{item(CmdOpenLink, 10008), item(CmdOpenLinkInNewWindow, 10009),
-                      item(CmdSaveTargetAs, 10143, true), separator()};
+    QList<Item> items{item(CmdOpenLink, Text::Open), item(CmdOpenLinkInNewWindow, Text::OpenInNewWindow),
+                      item(CmdSaveTargetAs, Text::SaveTargetAs, true), separator()};
     if (!context.selectedText.isEmpty())
-        items << item(CmdCopy, 10136);
-    items << item(CmdCopyShortcut, 10866) << separator() << item(CmdAddFeed, 10767, true)
-          << item(CmdAddToFavorites, 10133, true) << separator() << item(CmdProperties, 10142);
+        items << item(CmdCopy, Text::Copy);
+    items << item(CmdCopyShortcut, Text::CopyLink) << separator() << item(CmdAddFeed, Text::AddFeed, true)
+          << item(CmdAddToFavorites, Text::AddToFavorites, true) << separator()
+          << item(CmdProperties, Text::Properties);
     return items;
 }
 
@@ -84,46 +86,47 @@ QList<PageMenuModel::Item> PageMenuModel::ImageItems(const Context &context)
     const bool inLink = context.linkUrl.isValid() && !context.linkUrl.isEmpty();
     QList<Item> items;
     if (inLink)
-        items << item(CmdOpenLink, 10008) << item(CmdOpenLinkInNewWindow, 10009)
-              << item(CmdSaveTargetAs, 10143, true) << separator();
-    items << item(CmdShowPicture, 10145) << item(CmdSavePictureAs, 10849, true) << item(CmdCopyPicture, 10850)
-          << item(CmdCopyPictureAddress, 10851) << separator();
+        items << item(CmdOpenLink, Text::Open) << item(CmdOpenLinkInNewWindow, Text::OpenInNewWindow)
+              << item(CmdSaveTargetAs, Text::SaveTargetAs, true) << separator();
+    items << item(CmdShowPicture, Text::ShowPicture) << item(CmdSavePictureAs, Text::SavePictureAs, true)
+          << item(CmdCopyPicture, Text::CopyPicture)
+          << item(CmdCopyPictureAddress, Text::CopyPictureAddress) << separator();
     if (inLink)
-        items << item(CmdCopyShortcut, 10866) << separator() << item(CmdAddFeed, 10767, true)
-              << item(CmdAddToFavorites, 10133, true) << separator();
-    items << item(CmdProperties, 10142);
+        items << item(CmdCopyShortcut, Text::CopyLink) << separator() << item(CmdAddFeed, Text::AddFeed, true)
+              << item(CmdAddToFavorites, Text::AddToFavorites, true) << separator();
+    items << item(CmdProperties, Text::Properties);
     return items;
 }
 
 QList<PageMenuModel::Item> PageMenuModel::ControlItems(const Context &context)
 {
-    return {item(CmdUndo, 10151, false, context.canUndo),
+    return {item(CmdUndo, Text::Undo, false, context.canUndo),
             separator(),
-            item(CmdCut, 10149, false, context.canCut),
-            item(CmdCopy, 10136, false, context.canCopy),
-            item(CmdPaste, 10150, false, context.canPaste),
-            item(CmdDelete, 10159, false, context.canDelete),
+            item(CmdCut, Text::Cut, false, context.canCut),
+            item(CmdCopy, Text::Copy, false, context.canCopy),
+            item(CmdPaste, Text::Paste, false, context.canPaste),
+            item(CmdDelete, Text::Delete, false, context.canDelete),
             separator(),
-            item(CmdSelectAll, 10853, false, context.canSelectAll)};
+            item(CmdSelectAll, Text::SelectAll, false, context.canSelectAll)};
 }
 
 QList<PageMenuModel::Item> PageMenuModel::TextSelectItems(const Context &)
 {
-    return {item(CmdCopy, 10136), separator(), item(CmdSelectAll, 10853)};
+    return {item(CmdCopy, Text::Copy), separator(), item(CmdSelectAll, Text::SelectAll)};
 }
 
 QList<PageMenuModel::Item> PageMenuModel::DefaultItems(const Context &)
 {
     // "Select All" has its own text; the page's former one named closing.
-    return {item(CmdSelectAll, 10853),
+    return {item(CmdSelectAll, Text::SelectAll),
             separator(),
-            item(CmdAddToFavorites, 10133, true),
-            item(CmdViewSource, 10138),
+            item(CmdAddToFavorites, Text::AddToFavorites, true),
+            item(CmdViewSource, Text::ViewSource),
             separator(),
-            item(CmdPrint, 10135),
-            item(CmdRefresh, 10139),
+            item(CmdPrint, Text::Print),
+            item(CmdRefresh, Text::Refresh),
             separator(),
-            item(CmdProperties, 10142)};
+            item(CmdProperties, Text::Properties)};
 }
 
 QList<PageMenuModel::Item> PageMenuModel::Tidy(const QList<Item> &items)
