@@ -2,6 +2,7 @@
 
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
+#include "core/TextIds.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -32,15 +33,15 @@ CErrorMsgDlg::CErrorMsgDlg(QWidget *parent)
     DialogTemplate::setId(m_heading, IDC_HEADER);
     DialogTemplate::setId(m_list, IDC_LIST);
     DialogTemplate::setId(m_bringForward, IDC_BRING_FORWARD);
-    SetHeader(style()->standardIcon(QStyle::SP_MessageBoxWarning), GetLangString(12401), false);
+    SetHeader(style()->standardIcon(QStyle::SP_MessageBoxWarning), GetLangString(Text::ReportedProblems), false);
     m_list->setWordWrap(true);
     m_list->setAlternatingRowColors(true);
-    m_bringForward->setText(GetLangString(12400));
+    m_bringForward->setText(GetLangString(Text::FrontForEachMessage));
     m_bringForward->setChecked(IsBringForward());
     connect(m_bringForward, &QCheckBox::toggled, this, [](bool on) { SetBringForward(on); });
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    if (const QString close = GetLangString(10137); !close.isEmpty())
+    if (const QString close = GetLangString(Text::CloseErrors); !close.isEmpty())
         buttons->button(QDialogButtonBox::Close)->setText(close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -4,6 +4,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/MessageIds.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "platform/Messenger.h"
 
 #include <QAbstractButton>
@@ -27,9 +28,13 @@ struct ButtonSpec
 };
 
 constexpr ButtonSpec buttonSpecs[] = {
-    {IDOK, QMessageBox::Ok, 10031},        {IDCANCEL, QMessageBox::Cancel, 10032}, {IDABORT, QMessageBox::Abort, 0},
-    {IDRETRY, QMessageBox::Retry, 0},      {IDIGNORE, QMessageBox::Ignore, 0},     {IDYES, QMessageBox::Yes, 10066},
-    {IDNO, QMessageBox::No, 10067},
+    {IDOK, QMessageBox::Ok, Text::Ok},
+    {IDCANCEL, QMessageBox::Cancel, Text::Cancel},
+    {IDABORT, QMessageBox::Abort, 0},
+    {IDRETRY, QMessageBox::Retry, 0},
+    {IDIGNORE, QMessageBox::Ignore, 0},
+    {IDYES, QMessageBox::Yes, Text::Yes},
+    {IDNO, QMessageBox::No, Text::No},
 };
 
 const ButtonSpec *specFor(int id)

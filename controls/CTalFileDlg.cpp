@@ -4,6 +4,7 @@
 #include "core/CRegistry.h"
 #include "core/CTalFile.h"
 #include "core/TalUtil.h"
+#include "core/TextIds.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -118,8 +119,8 @@ int CTalFileDlg::DoModal(Options &options, bool overwritePrompt)
         dialog.selectFile(options.GetEditFileName().left(259));
     else if (!options.GetFileName().isEmpty())
         dialog.selectFile(options.GetFileName());
-    dialog.setLabelText(QFileDialog::Accept, ControlsText::get(options.IsOpenDialog() ? 10008 : 10014));
-    dialog.setLabelText(QFileDialog::Reject, ControlsText::get(10032));
+    dialog.setLabelText(QFileDialog::Accept, ControlsText::get(options.IsOpenDialog() ? Text::Open : Text::Save));
+    dialog.setLabelText(QFileDialog::Reject, ControlsText::get(Text::Cancel));
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     ApplyResult(options, dialog.selectedFiles());
@@ -166,18 +167,19 @@ QString CTalFileDlg::GetFilterString(int kind)
     const auto found = cache.constFind(key);
     if (found != cache.constEnd())
         return *found;
-    const QString all = ControlsText::get(10006) + QStringLiteral(" (*.*)|*.*|");
+    const QString all = ControlsText::get(Text::AllFiles) + QStringLiteral(" (*.*)|*.*|");
     QString text;
     switch (key) {
     case 0:
     case 3:
-        text = ControlsText::get(10003) + QStringLiteral(" (*.htm;*.html;*.shtml;*.asp)|*.htm;*.html;*.shtml;*.asp|") + all;
+        text = ControlsText::get(Text::WebPages)
+            + QStringLiteral(" (*.htm;*.html;*.shtml;*.asp)|*.htm;*.html;*.shtml;*.asp|") + all;
         break;
     case 1:
-        text = ControlsText::get(10007) + QStringLiteral(" (*.tal)|*.tal|") + all;
+        text = ControlsText::get(Text::TaliroFiles) + QStringLiteral(" (*.tal)|*.tal|") + all;
         break;
     case 2:
-        text = ControlsText::get(10005) + QStringLiteral(" (*.bmp)|*.bmp|") + all;
+        text = ControlsText::get(Text::BitmapImages) + QStringLiteral(" (*.bmp)|*.bmp|") + all;
         break;
     default:
         text = all;

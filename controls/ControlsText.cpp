@@ -1,6 +1,7 @@
 #include "controls/ControlsText.h"
 
 #include "core/CDatabaseManager.h"
+#include "core/TextIds.h"
 
 #include <QHash>
 
@@ -9,13 +10,13 @@ namespace {
 QString englishDefault(int id)
 {
     static const QHash<int, QString> texts = {
-        {10003, QStringLiteral("Web pages")},
-        {10005, QStringLiteral("Bitmaps")},
-        {10006, QStringLiteral("All files")},
-        {10007, QStringLiteral("Taliro files")},
-        {10008, QStringLiteral("&Open")},
-        {10014, QStringLiteral("&Save")},
-        {10032, QStringLiteral("Cancel")},
+        {Text::WebPages, QStringLiteral("Web pages")},
+        {Text::BitmapImages, QStringLiteral("Bitmaps")},
+        {Text::AllFiles, QStringLiteral("All files")},
+        {Text::TaliroFiles, QStringLiteral("Taliro files")},
+        {Text::Open, QStringLiteral("&Open")},
+        {Text::Save, QStringLiteral("&Save")},
+        {Text::Cancel, QStringLiteral("Cancel")},
     };
     return texts.value(id);
 }

@@ -8,6 +8,7 @@
 #include "core/PostErrorMsg.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "platform/Messenger.h"
 
 #include <QPointer>
@@ -44,7 +45,7 @@ bool canReachFrame()
 Platform::LResult showDownloadEntry(CDownloadMessageDlg::MsgObj2 *entry)
 {
     CDownloadMessageDlg *dialog = downloadDialog();
-    const int heading = entry->flag1 ? 10532 : 10640;
+    const int heading = entry->flag1 ? Text::UpdateAvailable : Text::Notice;
     if (!dialog->IsShown()) {
         dialog->SetHeader(dialog->style()->standardIcon(QStyle::SP_MessageBoxInformation), GetLangString(heading),
                           true);
@@ -85,7 +86,7 @@ int ShowMessageRecord(const QString &text, const QString &text2, const QString &
 
 int ShowFixedStopMessage()
 {
-    return ShowMessageBox(GetLangString(10773), MB_ICONSTOP);
+    return ShowMessageBox(GetLangString(Text::ActionNotAllowed), MB_ICONSTOP);
 }
 
 int MainFrameMessageBox(const QString &text, int style, bool wait)

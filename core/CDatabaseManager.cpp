@@ -4,6 +4,7 @@
 #include "core/LauncherLink.h"
 #include "core/ObjTag.h"
 
+#include "core/TextIds.h"
 #include "platform/DataFolder.h"
 
 #include <QDir>
@@ -652,7 +653,7 @@ QString GetLanguageGuid()
 
 QString GetProgramCaption()
 {
-    const QString language = GetLangString(10941, 0);
+    const QString language = GetLangString(Text::English, 0);
     if (language.isEmpty())
         return QStringLiteral("Taliro Pro");
     return QStringLiteral("Taliro Pro (") + language + QLatin1Char(')');

@@ -4,6 +4,7 @@
 #include "core/CTalFile.h"
 #include "core/DateTag.h"
 #include "core/TalUtil.h"
+#include "core/TextIds.h"
 #include "core/XmlLine.h"
 
 #include <QCollator>
@@ -361,18 +362,19 @@ QString CFileProperties::GetTipText(int kind) const
     case 2:
         return (IsFolder() ? title : title + nl + location) + (kind == 2 ? description : QString());
     case 3:
-        return title + nl + location + nl + lang(10299) + QLatin1String(": ") + hits + description;
+        return title + nl + location + nl + lang(Text::Visits) + QLatin1String(": ") + hits + description;
     case 4: {
         QString size;
         FormatFileSize(size, false, m_sizeKB);
-        return title + nl + lang(10053) + QLatin1String(": ") + size + nl + lang(10058) + QLatin1String(": ")
-            + location;
+        return title + nl + lang(Text::Size) + QLatin1String(": ") + size + nl + lang(Text::Location)
+            + QLatin1String(": ") + location;
     }
     default:
         if (IsFolder())
-            return title + nl + lang(10298) + QLatin1String(": ") + created;
-        return title + nl + location + nl + lang(10298) + QLatin1String(": ") + created + nl + lang(10617)
-            + QLatin1String(": ") + lastActive + nl + lang(10299) + QLatin1String(": ") + hits + description;
+            return title + nl + lang(Text::Created) + QLatin1String(": ") + created;
+        return title + nl + location + nl + lang(Text::Created) + QLatin1String(": ") + created + nl
+            + lang(Text::LastVisited) + QLatin1String(": ") + lastActive + nl + lang(Text::Visits) + QLatin1String(": ")
+            + hits + description;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/CFileProperties.h"
 #include "core/CTalFile.h"
 #include "core/TalUtil.h"
+#include "core/TextIds.h"
 #include "core/XmlLine.h"
 
 #include <QDateTime>
@@ -180,9 +181,10 @@ QString TalUrl::FormatText(int style) const
         return text;
     const QString count = QString::number(m_hits);
     if (style == 4)
-        return text + langLabel(10299, QStringLiteral(" = "), count);
-    return text + langLabel(10298, QStringLiteral(": "), FormatDateCreated())
-        + langLabel(10617, QStringLiteral(": "), FormatLastActive()) + langLabel(10299, QStringLiteral(" = "), count);
+        return text + langLabel(Text::Visits, QStringLiteral(" = "), count);
+    return text + langLabel(Text::Created, QStringLiteral(": "), FormatDateCreated())
+        + langLabel(Text::LastVisited, QStringLiteral(": "), FormatLastActive())
+        + langLabel(Text::Visits, QStringLiteral(" = "), count);
 }
 
 bool IsRecordableUrl(const QString &url)

@@ -17,6 +17,7 @@
 #include "core/ObjectEx.h"
 #include "core/SiteIcon.h"
 #include "core/TalUtil.h"
+#include "core/TextIds.h"
 #include "gui/CTalMenu.h"
 #include "gui/GUIStyle.h"
 #include "platform/UrlPassword.h"
@@ -173,7 +174,7 @@ bool CAddressBar::OnInitDialog()
 void CAddressBar::SetupButtons(const QFont &font)
 {
     m_menuButton->SetIcon(DrawDropArrow(true), DrawDropArrow(false));
-    const QString goTip = GetLangString(10068);
+    const QString goTip = GetLangString(Text::Go);
     DialogHelpers::SetupButton(m_goButton, nullptr, &goTip, &font, true);
     DialogHelpers::SetupButton(m_menuButton, nullptr, nullptr, &font, true);
     DialogHelpers::SetupButton(m_stateButton, nullptr, nullptr, &font, true);
@@ -220,12 +221,12 @@ void CAddressBar::SetSecurityState(int state)
     switch (state) {
     case NotSecured:
         m_stateButton->setEnabled(true);
-        m_stateTip = GetLangString(10896);
+        m_stateTip = GetLangString(Text::NotSecure);
         m_stateButton->SetIcon(DrawLock(false), DrawLock(false));
         break;
     case Secured:
         m_stateButton->setEnabled(true);
-        m_stateTip = GetLangString(10897);
+        m_stateTip = GetLangString(Text::Secure);
         m_stateButton->SetIcon(DrawLock(true), DrawLock(true));
         break;
     case NoWebWindow:
@@ -538,8 +539,8 @@ CTalMenu *CAddressBar::OpenCommandsMenu()
         style.SetStyle(m_style);
         m_openMenu = new CTalMenu(false, this);
         m_openMenu->Create(GetGuiIconSize(style).ToSize(), QSize(16, 16), QSize(16, 16));
-        m_openMenu->InsertItem(-1, GetLangString(10008), OpenCommand);
-        m_openMenu->InsertItem(-1, GetLangString(10009), OpenNewWindowCommand);
+        m_openMenu->InsertItem(-1, GetLangString(Text::Open), OpenCommand);
+        m_openMenu->InsertItem(-1, GetLangString(Text::OpenInNewWindow), OpenNewWindowCommand);
         m_openMenu->AddSeparator();
         m_openMenu->InsertItem(-1, GetLangString(OpenAgainCommand), OpenAgainCommand);
         // Enter's command is drawn as the default one.

@@ -6,6 +6,7 @@
 #include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/MaximizeAllMode.h"
+#include "core/TextIds.h"
 #include "gui/BitmapResource.h"
 #include "gui/CImageList.h"
 
@@ -47,11 +48,11 @@ Platform::Hwnd TopWebWindow()
 const std::array<CMaximizeAllButtonsDlg::ButtonInfo, 5> &CMaximizeAllButtonsDlg::Buttons()
 {
     static const std::array<ButtonInfo, 5> buttons = {{
-        {MinimizeButton, 0, 10170, 0},
-        {MaximizeButton, 12, 10171, 3},
-        {CloseButton, 24, 10172, 1},
-        {CloseAllButton, 36, 10100, 2},
-        {CloseOthersButton, 48, 10931, 4},
+        {MinimizeButton, 0, Text::Minimize, 0},
+        {MaximizeButton, 12, Text::Maximize, 3},
+        {CloseButton, 24, Text::Close, 1},
+        {CloseAllButton, 36, Text::CloseAllWindows, 2},
+        {CloseOthersButton, 48, Text::CloseOtherWindows, 4},
     }};
     return buttons;
 }

@@ -5,6 +5,7 @@
 #include "core/CRegistry.h"
 #include "core/SiteIcon.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "core/XmlLine.h"
 #include "gui/CIconManager.h"
 #include "platform/Messenger.h"
@@ -24,7 +25,6 @@ using XmlObj::GetAttribute;
 
 namespace {
 
-constexpr int MoreText = 10303;
 // A top-level menu that holds more items than this moves the favourites into a submenu.
 constexpr int MaxTopLevelItems = 20;
 constexpr int ShortFavoriteLabel = 40;
@@ -377,7 +377,7 @@ void CTalMenuBar2::AppendMoreItem(CTalMenu *fallback)
 {
     CTalMenu *target = m_topPopup ? m_topPopup : fallback;
     if (target)
-        target->InsertItem(-1, GetLangString(MoreText) + QLatin1String("..."), MoreFavoritesId);
+        target->InsertItem(-1, GetLangString(Text::More) + QLatin1String("..."), MoreFavoritesId);
 }
 
 bool CTalMenuBar2::ReadFavoriteLine(const QString &line)
@@ -388,7 +388,7 @@ bool CTalMenuBar2::ReadFavoriteLine(const QString &line)
     if (!current)
         return false;
     if (current == m_topPopup && current->ItemCount() > MaxTopLevelItems) {
-        current = current->InsertPopup(GetLangString(MoreText), -1);
+        current = current->InsertPopup(GetLangString(Text::More), -1);
         EnterMenu(current);
     }
     const QString id = GetAttribute(line, QStringLiteral("id"));

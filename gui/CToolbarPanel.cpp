@@ -6,6 +6,7 @@
 #include "core/SiteIcon.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "gui/CAddressBar.h"
 #include "gui/CGlobalHotKey.h"
 #include "gui/CMMAPanel.h"
@@ -27,7 +28,6 @@ namespace {
 
 // Entries of recently closed windows kept for the link commands.
 constexpr int MaxLinks = CToolbarPanel::LastLinkId - CToolbarPanel::FirstLinkId + 1;
-constexpr int BusyIconsText = 10691;
 
 CToolbarPanel::AnimatedBarMaker animatedBarMaker = nullptr;
 
@@ -370,7 +370,7 @@ void CToolbarPanel::ShowBandsMenu(const QPoint &globalPos)
     QMenu menu(this);
     const std::array<std::pair<int, int>, 4> bands{
         {{MenuBand, 2035}, {ToolbarBand, 2038}, {AddressBand, 2036}, {QuickSearchBand, 2037}}};
-    const std::array<int, 4> texts{12461, 12462, 12463, 12464};
+    const std::array<int, 4> texts{Text::MenuBar, Text::Toolbar, Text::AddressBar, Text::QuickSearchBar};
     for (std::size_t i = 0; i < bands.size(); ++i) {
         QAction *item = menu.addAction(GetLangString(texts[i]));
         item->setCheckable(true);
@@ -378,7 +378,7 @@ void CToolbarPanel::ShowBandsMenu(const QPoint &globalPos)
         item->setData(bands[i].second);
     }
     menu.addSeparator();
-    QAction *lock = menu.addAction(GetLangString(12465));
+    QAction *lock = menu.addAction(GetLangString(Text::LockToolbars));
     lock->setCheckable(true);
     lock->setChecked(m_locked);
     lock->setData(2042);
@@ -405,7 +405,7 @@ void CToolbarPanel::AddIconMenu(QMenu &menu)
     const int count = int(qMin<qsizetype>(labels.size(), LastIconCommand - FirstIconCommand + 1));
     if (count == 0)
         return;
-    QMenu *icons = menu.addMenu(GetLangString(BusyIconsText));
+    QMenu *icons = menu.addMenu(GetLangString(Text::BusyIcons));
     for (int i = 0; i < count; ++i) {
         QAction *item = icons->addAction(labels.at(i));
         item->setCheckable(true);
