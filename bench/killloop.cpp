@@ -276,9 +276,17 @@ bool KillLoop::cleanSession(int round, Tally *tally)
     const int built = count(QStringLiteral("main frame built"));
     bool window = false;
     if (m_launcher && m_launcher->state() != QProcess::NotRunning) {
-        // A launcher left running by the kill: this start hands over to it.
-        QProcess::execute(bin(QStringLiteral("talirolaunch")), {url});
+        // A launcher left running by the kill: this start hands over to it,
+        // or becomes the launcher when that one is ending.
+        auto second = std::make_unique<QProcess>();
+        second->setStandardOutputFile(tool(QStringLiteral("launcher.log")), QIODevice::Append);
+        second->setStandardErrorFile(tool(QStringLiteral("launcher.log")), QIODevice::Append);
+        second->start(bin(QStringLiteral("talirolaunch")), {url});
         window = waitFor([&] { return count(QStringLiteral("main frame built")) > built; }, 30000);
+        if (second->state() != QProcess::NotRunning) {
+            waitFor([this] { return m_launcher->state() == QProcess::NotRunning; }, 10000);
+            m_launcher = std::move(second);
+        }
         if (!window && tally) {
             ++tally->startsLost;
             out << "  the start handed over to the launcher left running started no browser" << Qt::endl;
