@@ -5,6 +5,7 @@
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
 #include "core/RegistryValues.h"
+#include "core/TextIds.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -30,9 +31,9 @@ CDefaultBrowserDlg::CDefaultBrowserDlg(QWidget *parent)
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
-    m_check->setText(GetLangString(10342));
-    yes->setText(GetLangString(10066));
-    no->setText(GetLangString(10067));
+    m_check->setText(GetLangString(Text::CheckDefaultBrowser));
+    yes->setText(GetLangString(Text::Yes));
+    no->setText(GetLangString(Text::No));
     yes->setDefault(true);
     connect(yes, &QPushButton::clicked, this, [this] { done(1); });
     connect(no, &QPushButton::clicked, this, [this] { done(2); });

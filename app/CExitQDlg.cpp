@@ -5,6 +5,7 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
+#include "core/TextIds.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,7 +23,12 @@ struct ChoiceTexts
     int description;
 };
 
-constexpr ChoiceTexts choiceTexts[] = {{10262, 10883}, {10880, 10884}, {10881, 10885}, {10882, 10886}};
+constexpr ChoiceTexts choiceTexts[] = {
+    {Text::HideInNotificationArea, Text::KeepsRunningWithWindows},
+    {Text::HideAndCloseAll, Text::KeepsRunningWindowsClosed},
+    {Text::ExitChoice, Text::SavesAndEnds},
+    {Text::Restart, Text::EndsAndStartsAgain},
+};
 
 bool isValidChoice(int choice)
 {
@@ -51,12 +57,12 @@ CExitQDlg::CExitQDlg(QWidget *parent, bool trayAvailable)
     heading->setPixmap(ShellPictures::Heading(heading->size()));
     heading->setScaledContents(true);
     icon->setPixmap(ShellPictures::ProgramIcon().pixmap(32, 32));
-    question->setText(GetLangString(10889));
+    question->setText(GetLangString(Text::WhatOnClose));
     question->setWordWrap(true);
     m_description->setWordWrap(true);
     m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ok->setText(GetLangString(10031));
-    cancel->setText(GetLangString(10032));
+    ok->setText(GetLangString(Text::Ok));
+    cancel->setText(GetLangString(Text::Cancel));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -2,6 +2,7 @@
 
 #include "app/LockDialogLayout.h"
 #include "app/LockPassword.h"
+#include "core/TextIds.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -9,7 +10,7 @@
 CLockAppDlg::CLockAppDlg(QWidget *parent)
     : CRDialog(parent)
 {
-    const LockDialogLayout layout(this, 10193, 10186, 10031, true);
+    const LockDialogLayout layout(this, Text::LockDialogCaption, Text::Password, Text::Ok, true);
     m_edit = layout.edit;
     m_check = layout.check;
     connect(m_check, &QCheckBox::clicked, this, [this](bool on) { m_remember = on; });

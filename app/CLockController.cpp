@@ -7,6 +7,7 @@
 #include "core/MainFrameState.h"
 #include "core/PopupControlOptions.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "options/CBrowserLockOptionsPage.h"
 #include "platform/Messenger.h"
 
@@ -213,14 +214,14 @@ QMenu *CLockController::TrayMenu()
         action->setData(command);
         connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
     };
-    add(10191, CLockState::CmdLockToggle);
+    add(Text::OpenTaliro, CLockState::CmdLockToggle);
     m_menu->addSeparator();
-    add(10225, CLockState::CmdRestore);
-    add(10068, CLockState::CmdOpenUrl);
-    add(10226, CLockState::CmdOpenSession);
-    add(10227, CLockState::CmdFtpLogin);
+    add(Text::ShowTaliro, CLockState::CmdRestore);
+    add(Text::Go, CLockState::CmdOpenUrl);
+    add(Text::OpenSessionFile, CLockState::CmdOpenSession);
+    add(Text::FtpLogin, CLockState::CmdFtpLogin);
     m_menu->addSeparator();
-    add(10229, CLockState::CmdExit);
+    add(Text::Exit, CLockState::CmdExit);
     return m_menu;
 }
 

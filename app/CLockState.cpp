@@ -1,5 +1,6 @@
 #include "app/CLockState.h"
 
+#include "core/TextIds.h"
 CLockState::CLockState(bool trayAvailable)
     : m_tray(trayAvailable)
 {
@@ -85,7 +86,7 @@ int CLockState::TrayCallbackAnswer(int mouseMessage, bool lockedAfter)
 
 int CLockState::ToggleTextId(bool locked)
 {
-    return locked ? 10231 : 10230;
+    return locked ? Text::UnlockTaliro : Text::LockTaliro;
 }
 
 int CLockState::DefaultCommand(bool locked)

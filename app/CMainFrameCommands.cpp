@@ -21,6 +21,7 @@
 #include "core/PopupControlOptions.h"
 #include "core/RecordPost.h"
 #include "core/TalUrl.h"
+#include "core/TextIds.h"
 #include "gui/CFavouritesMenu.h"
 #include "gui/CTalToolbar.h"
 #include "gui/CToolbarPanel.h"
@@ -1157,8 +1158,14 @@ void CMainFrame::ShowClientMenu(const QPoint &globalPos)
     if (!m_clientMenu) {
         // Built once: the texts stay as they were until the program starts again.
         m_clientMenu = new QMenu(this);
-        const std::array<std::pair<int, int>, 4> windows{{{10457, 3448}, {10106, 3447}, {10104, 3450}, {10105, 3449}}};
-        const std::array<std::pair<int, int>, 4> states{{{10103, 3445}, {10101, 3443}, {10102, 3591}, {10100, 3446}}};
+        const std::array<std::pair<int, int>, 4> windows{{{Text::CascadeVertically, 3448},
+                                                          {Text::Cascade, 3447},
+                                                          {Text::TileHorizontally, 3450},
+                                                          {Text::TileVertically, 3449}}};
+        const std::array<std::pair<int, int>, 4> states{{{Text::RestoreAll, 3445},
+                                                         {Text::MinimizeAll, 3443},
+                                                         {Text::MaximizeAll, 3591},
+                                                         {Text::CloseAllWindows, 3446}}};
         for (const auto &[text, command] : windows)
             m_clientMenu->addAction(GetLangString(text))->setData(command);
         m_clientMenu->addSeparator();

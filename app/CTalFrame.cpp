@@ -5,6 +5,7 @@
 #include "core/CRegistry.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "core/WindowHelpers.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
@@ -592,19 +593,19 @@ void CTalFrame::BuildSystemMenu()
         action->setData(command);
         return action;
     };
-    add(look->standardIcon(QStyle::SP_TitleBarNormalButton), GetLangString(10168), SysRestore);
+    add(look->standardIcon(QStyle::SP_TitleBarNormalButton), GetLangString(Text::Restore), SysRestore);
     if (platformMove) {
-        platformMove->setText(GetLangString(10169));
+        platformMove->setText(GetLangString(Text::Move));
         menu->addAction(platformMove);
     }
     menu->addSeparator();
-    add(look->standardIcon(QStyle::SP_TitleBarMinButton), GetLangString(10170), SysMinimize);
-    add(look->standardIcon(QStyle::SP_TitleBarMaxButton), GetLangString(10171), SysMaximize);
+    add(look->standardIcon(QStyle::SP_TitleBarMinButton), GetLangString(Text::Minimize), SysMinimize);
+    add(look->standardIcon(QStyle::SP_TitleBarMaxButton), GetLangString(Text::Maximize), SysMaximize);
     menu->addSeparator();
-    add(look->standardIcon(QStyle::SP_TitleBarCloseButton), GetLangString(10172), SysClose);
+    add(look->standardIcon(QStyle::SP_TitleBarCloseButton), GetLangString(Text::Close), SysClose);
     menu->addSeparator();
-    add(look->standardIcon(QStyle::SP_TitleBarShadeButton), GetLangString(10174), ItemPopOut);
-    add(QIcon(), GetLangString(10841), ItemKeepOpen)->setCheckable(true);
+    add(look->standardIcon(QStyle::SP_TitleBarShadeButton), GetLangString(Text::PopOut), ItemPopOut);
+    add(QIcon(), GetLangString(Text::KeepOpen), ItemKeepOpen)->setCheckable(true);
     UpdateMenuChecks();
 }
 

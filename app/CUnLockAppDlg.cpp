@@ -4,13 +4,14 @@
 #include "app/LockPassword.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
+#include "core/TextIds.h"
 
 #include <QLineEdit>
 
 CUnLockAppDlg::CUnLockAppDlg(QWidget *parent)
     : CRDialog(parent)
 {
-    m_edit = LockDialogLayout(this, 10194, 10187, 10192, false).edit;
+    m_edit = LockDialogLayout(this, Text::UnlockDialogCaption, Text::EnterPasswordToUnlock, Text::Unlock, false).edit;
 }
 
 void CUnLockAppDlg::SetHash(const QByteArray &hash)
@@ -33,6 +34,6 @@ void CUnLockAppDlg::accept()
         CRDialog::accept();
         return;
     }
-    ShowMessageBox(GetLangString(10190), MB_ICONSTOP, this);
+    ShowMessageBox(GetLangString(Text::WrongPassword), MB_ICONSTOP, this);
     reject();
 }

@@ -10,6 +10,7 @@
 #include "core/CTalSession.h"
 #include "core/MainFrameState.h"
 #include "core/MessageIds.h"
+#include "core/TextIds.h"
 #include "gui/CWebStatus.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
@@ -531,8 +532,8 @@ void CWebThread::OnGoTimerSettings()
         return;
     m_autoRefreshInfo.Copy(dialog.m_info);
     m_autoRefreshInfo.SetCount(0);
-    const QString text = GetLangString(10026) + QStringLiteral(" - ") + GetLangString(10756) + QStringLiteral(" [")
-        + m_autoRefreshInfo.Description() + QLatin1Char(']');
+    const QString text = GetLangString(Text::AutoRefresh) + QStringLiteral(" - ") + GetLangString(Text::On)
+        + QStringLiteral(" [") + m_autoRefreshInfo.Description() + QLatin1Char(']');
     SendStatusOption(text, text, WinMsgCom::CWebStatus::KindAutoRefresh, m_autoRefreshInfo.IsActive());
 }
 

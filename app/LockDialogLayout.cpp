@@ -6,6 +6,7 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
+#include "core/TextIds.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -37,9 +38,9 @@ LockDialogLayout::LockDialogLayout(CRDialog *dialog, int titleId, int labelId, i
     label->setWordWrap(true);
     edit->setEchoMode(QLineEdit::Password);
     if (check)
-        check->setText(GetLangString(10188));
+        check->setText(GetLangString(Text::RememberPassword));
     ok->setText(GetLangString(okId));
-    cancel->setText(GetLangString(10032));
+    cancel->setText(GetLangString(Text::Cancel));
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
