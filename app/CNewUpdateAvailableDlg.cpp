@@ -9,6 +9,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/TalUrl.h"
+#include "core/TextIds.h"
 #include "platform/Registry.h"
 
 #include <QCheckBox>
@@ -18,12 +19,6 @@
 #include <QStyle>
 
 namespace {
-
-constexpr int TitleText = 10352;
-constexpr int OkText = 10066;
-constexpr int CancelText = 10067;
-constexpr int NewVersionText = 10646;
-constexpr int AutoInstallText = 10349;
 
 const QString kUpdateInfoPath = QStringLiteral("/taliropro_new_updateinfo.htm");
 
@@ -50,14 +45,14 @@ CNewUpdateAvailableDlg::CNewUpdateAvailableDlg(QWidget *parent)
     AddAnchor(IDOK, ANCHOR_BOTTOM_RIGHT);
     AddAnchor(IDCANCEL, ANCHOR_BOTTOM_RIGHT);
 
-    setWindowTitle(GetProgramCaption() + QStringLiteral(" - ") + GetLangString(TitleText));
-    ok->setText(GetLangString(OkText));
+    setWindowTitle(GetProgramCaption() + QStringLiteral(" - ") + GetLangString(Text::AutoUpdate));
+    ok->setText(GetLangString(Text::Yes));
     ok->setDefault(true);
-    cancel->setText(GetLangString(CancelText));
+    cancel->setText(GetLangString(Text::No));
     m_message->setReadOnly(true);
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
-    m_check->setText(GetLangString(AutoInstallText));
+    m_check->setText(GetLangString(Text::InstallWithoutAsking));
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) { m_autoInstall = on; });
     connect(ok, &QPushButton::clicked, this, &CNewUpdateAvailableDlg::accept);
@@ -66,7 +61,7 @@ CNewUpdateAvailableDlg::CNewUpdateAvailableDlg(QWidget *parent)
 
 int CNewUpdateAvailableDlg::DoModal(const QString &details)
 {
-    m_message->setPlainText(GetLangString(NewVersionText) + QStringLiteral("\n\n") + details);
+    m_message->setPlainText(GetLangString(Text::NewVersionAvailable) + QStringLiteral("\n\n") + details);
     // Starts from the setting in effect, so accepting without touching the
     // box never switches installing without asking off.
     m_autoInstall = GetAutoUpdateOptions().IsAutoInstall();

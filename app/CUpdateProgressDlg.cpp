@@ -8,21 +8,12 @@
 #include "core/CDatabaseManager.h"
 #include "core/LauncherLink.h"
 #include "core/MainFrameState.h"
+#include "core/TextIds.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
-
-namespace {
-
-constexpr int CloseText = 10032;
-constexpr int TitleText = 10352;
-constexpr int FirstStatusText = 10527;
-constexpr int InstalledText = 10653;
-constexpr int FailedText = 10654;
-
-} // namespace
 
 CUpdateProgressDlg::CUpdateProgressDlg(QWidget *parent)
     : CRDialog(parent)
@@ -48,7 +39,7 @@ CUpdateProgressDlg::CUpdateProgressDlg(QWidget *parent)
     m_progress->SetInStatusBar(false);
     m_progress->SetRange(0, 100, 1);
     m_progress->UseSystemColors();
-    m_close->setText(GetLangString(CloseText));
+    m_close->setText(GetLangString(Text::Cancel));
     connect(m_close, &QPushButton::clicked, this, &CUpdateProgressDlg::reject);
 
     AddAnchor(IDC_CLOSE, ANCHOR_BOTTOM_RIGHT);
@@ -67,8 +58,8 @@ void CUpdateProgressDlg::Initialise()
     m_rate->hide();
     m_progress->SetPosition(0);
     m_progress->hide();
-    setWindowTitle(GetProgramCaption() + QStringLiteral(" - ") + GetLangString(TitleText));
-    m_status->setText(GetLangString(FirstStatusText));
+    setWindowTitle(GetProgramCaption() + QStringLiteral(" - ") + GetLangString(Text::AutoUpdate));
+    m_status->setText(GetLangString(Text::DownloadingFile));
     StartRateInterval(m_clock.elapsed());
 }
 
@@ -162,7 +153,7 @@ void CUpdateProgressDlg::SetStatusText(int textId)
 
 void CUpdateProgressDlg::InstallEnded(int result)
 {
-    m_status->setText(GetLangString(result == 1 ? InstalledText : FailedText));
+    m_status->setText(GetLangString(result == 1 ? Text::UpdateFinished : Text::UpdateFailed));
     m_progress->SetPosition(100);
     m_rate->hide();
     m_progress->hide();

@@ -3,17 +3,7 @@
 #include "app/CNewUpdateAvailableDlg.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
-
-namespace {
-
-constexpr int NothingNewerText = 10647;
-constexpr int RestartText = 10648;
-constexpr int InstalledText = 10649;
-constexpr int BusyText = 10650;
-constexpr int CheckFailedText = 12640;
-constexpr int SeeUpdateLogText = 12648;
-
-} // namespace
+#include "core/TextIds.h"
 
 int UpdateDialogs::ShowBox(int textId, int style)
 {
@@ -62,16 +52,16 @@ bool UpdateDialogs::InstallEnded(int result)
 
 void UpdateDialogs::NothingNewer()
 {
-    ShowBox(NothingNewerText, MB_ICONINFORMATION);
+    ShowBox(Text::UpToDate, MB_ICONINFORMATION);
 }
 
 void UpdateDialogs::CheckFailed(int reasonTextId)
 {
-    QString text = GetLangString(CheckFailedText);
+    QString text = GetLangString(Text::UpdateCheckFailed);
     const QString reason = GetLangString(reasonTextId);
     if (!reason.isEmpty())
         text += QStringLiteral("\n\n") + reason;
-    text += QStringLiteral("\n\n") + GetLangString(SeeUpdateLogText);
+    text += QStringLiteral("\n\n") + GetLangString(Text::SeeUpdateLog);
     ShowMessageBox(text, MB_ICONWARNING, m_boxParent);
 }
 
@@ -83,15 +73,15 @@ bool UpdateDialogs::AskDownloadNewer()
 
 bool UpdateDialogs::AskRestart()
 {
-    return ShowBox(RestartText, MB_YESNO | MB_ICONINFORMATION) == IDYES;
+    return ShowBox(Text::RestartForUpdate, MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }
 
 void UpdateDialogs::Installed()
 {
-    ShowBox(InstalledText, MB_ICONINFORMATION);
+    ShowBox(Text::UpdateInstalled, MB_ICONINFORMATION);
 }
 
 void UpdateDialogs::LauncherBusy()
 {
-    ShowBox(BusyText, MB_ICONINFORMATION);
+    ShowBox(Text::LauncherBusy, MB_ICONINFORMATION);
 }

@@ -79,16 +79,26 @@ enum : int {
     Visits = 10299, // Visits
     More = 10303, // More
     CheckDefaultBrowser = 10342, // Always check the default browser at start
+    InstallWithoutAsking = 10349, // Install updates without asking
+    AutoUpdate = 10352, // Auto Update
     CascadeVertically = 10457, // Cascade Vertically
     ConnectionNotSecure = 10458, // This connection is not secure.
     ConnectionSecure = 10459, // This connection is secure.
     SecureConnection = 10464, // Secure connection
     InternetSite = 10465, // Internet site
+    DownloadingFile = 10527, // Downloading a file
     UpdateAvailable = 10532, // Update available
     LastVisited = 10617, // Last visited
     Apply = 10624, // Apply
     Colour = 10626, // Color...
     Notice = 10640, // Notice
+    NewVersionAvailable = 10646, // A new version of Taliro Pro is available.
+    UpToDate = 10647, // Taliro Pro is up to date.
+    RestartForUpdate = 10648, // The update needs Taliro Pro to restart. Restart now?
+    UpdateInstalled = 10649, // The update has been installed.
+    LauncherBusy = 10650, // The launcher is busy. Try again later.
+    UpdateFinished = 10653, // The update finished.
+    UpdateFailed = 10654, // The update failed.
     NotFound = 10655, // Not found:
     BusyIcons = 10691, // Busy Icons
     PopupsBlocked = 10710, // popups blocked
@@ -154,5 +164,7 @@ enum : int {
     MatchesMarked = 12493, // %1 matches marked
     TryAgain = 12600, // Try Again
     ErrorCode = 12601, // Error code
+    UpdateCheckFailed = 12640, // The check for updates failed.
+    SeeUpdateLog = 12648, // The update log has the details: Tools, Options, Auto Update, View update log.
 };
 } // namespace Text
