@@ -3,6 +3,9 @@
 #include <QDeadlineTimer>
 #include <QFile>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 
 // A bus that starts nothing on demand: a call that comes before the keyring
@@ -25,6 +28,12 @@ bool fail(QString &why, const QString &text)
 {
     why = text;
     return false;
+}
+
+// The programs end with the test, even one that crashes or is killed.
+void endWithTest(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 void stop(QProcess &process)
@@ -70,6 +79,7 @@ bool SecretService::startBus(QString &why)
         || file.write(QString::fromLatin1(kBusConfig).arg(m_dir.path()).toUtf8()) < 0)
         return fail(why, QStringLiteral("cannot write the bus configuration"));
     file.close();
+    endWithTest(m_bus);
     m_bus.start(QStringLiteral("dbus-daemon"),
                 {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"), QStringLiteral("--config-file=") + config});
     if (!m_bus.waitForStarted())
@@ -85,7 +95,7 @@ bool SecretService::startBus(QString &why)
 bool SecretService::startKeyring(QString &why)
 {
     m_keyring.setProcessEnvironment(withBus(m_address));
-    m_keyring.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithTest(m_keyring);
     m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
                     {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
     if (!m_keyring.waitForStarted())
