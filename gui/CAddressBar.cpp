@@ -18,6 +18,8 @@
 #include "core/SiteIcon.h"
 #include "core/TalUtil.h"
 #include "core/TextIds.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/WebWindowMessages.h"
 #include "gui/CTalMenu.h"
 #include "gui/GUIStyle.h"
 #include "platform/UrlPassword.h"
@@ -419,7 +421,7 @@ QString CAddressBar::GetText() const
 LResult CAddressBar::OnPanelMessage(quint32 msg, WParam wParam, LParam lParam)
 {
     switch (msg) {
-    case AddUrlMessage: {
+    case Message::Bars::AddUrl: {
         auto *url = reinterpret_cast<WinMsgCom::TalUrl *>(lParam);
         if (!url)
             return 0;
@@ -427,7 +429,7 @@ LResult CAddressBar::OnPanelMessage(quint32 msg, WParam wParam, LParam lParam)
         url->Release();
         return 1;
     }
-    case UrlListMessage: {
+    case Message::Bars::UrlList: {
         auto *list = reinterpret_cast<STLContainerEx::ListEx<QString> *>(lParam);
         if (!list)
             return 0;
@@ -435,7 +437,7 @@ LResult CAddressBar::OnPanelMessage(quint32 msg, WParam wParam, LParam lParam)
             list->Insert(url.GetHref(), -1);
         return 1;
     }
-    case StateMessage:
+    case Message::Bars::BandState:
         if (wParam == SecurityReport) {
             SetSecurityState(int(lParam));
             return 1;
@@ -470,10 +472,10 @@ bool CAddressBar::OnCommand(int id)
         ShowOpenCommandsMenu();
         return true;
     case StateButtonId:
-        SendToActiveWindow(RunCommandMessage, PagePropertiesCommand);
+        SendToActiveWindow(Message::MainFrame::RunCommand, PagePropertiesCommand);
         return true;
     case OpenAgainCommand:
-        SendToActiveWindow(OpenAgainMessage, 0);
+        SendToActiveWindow(Message::WebFrame::OpenAgain, 0);
         return true;
     default:
         return false;

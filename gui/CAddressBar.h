@@ -4,6 +4,7 @@
 #include "core/CTalMsg.h"
 #include "core/IXmlParser.h"
 #include "core/TalUrl.h"
+#include "core/messages/BarMessages.h"
 #include "platform/MessageTypes.h"
 
 #include <QImage>
@@ -50,13 +51,6 @@ public:
     enum SecurityState : int { NotSecured = 0, Secured = 1, NoWebWindow = 2 };
     // What message 2117 carries in wParam.
     enum StateReport : int { SiteIconReport = 4, SecurityReport = 8 };
-    enum Messages : quint32 {
-        AddUrlMessage = 2053,
-        UrlListMessage = 2075,
-        StateMessage = 2117,
-        RunCommandMessage = 2091,
-        OpenAgainMessage = 2143,
-    };
     // The list is cut back to KeptEntries when it holds more than MaxEntries.
     static constexpr int MaxEntries = 500;
     static constexpr int KeptEntries = 250;

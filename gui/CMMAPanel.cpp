@@ -44,7 +44,7 @@ bool CMMAPanel::HasBand(QWidget *band) const
 
 void CMMAPanel::contextMenuEvent(QContextMenuEvent *event)
 {
-    Send(WinMsgCom::TargetToolbarPanel, ContextMenuMessage, 0, 0, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+    Send(WinMsgCom::TargetToolbarPanel, Message::Bars::BandMenu, 0, 0, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
     event->accept();
 }
 
@@ -52,6 +52,6 @@ void CMMAPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (event->size().width() > MinLayoutWidth)
-        Send(WinMsgCom::TargetToolbarPanel, LayoutMessage, LayoutBand, 0, WinMsgCom::ModePost,
+        Send(WinMsgCom::TargetToolbarPanel, Message::Bars::ShowBand, LayoutBand, 0, WinMsgCom::ModePost,
              WinMsgCom::DefaultTimeoutMs);
 }

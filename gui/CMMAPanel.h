@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CTalMsg.h"
+#include "core/messages/BarMessages.h"
 
 #include <QWidget>
 
@@ -13,10 +14,7 @@ class CMMAPanel : public QWidget, public WinMsgCom::CTalMsg
 {
     Q_OBJECT
 public:
-    // Sent to the bar container for its context menu.
-    static constexpr quint32 ContextMenuMessage = 2095;
-    // Posted to the bar container (wParam 6) to lay this panel out again.
-    static constexpr quint32 LayoutMessage = 2148;
+    // The band Message::Bars::ShowBand names (wParam) to lay this panel out again.
     static constexpr int LayoutBand = 6;
     static constexpr int MinLayoutWidth = 100;
 

@@ -7,6 +7,8 @@
 #include "core/CDatabaseManager.h"
 #include "core/MaximizeAllMode.h"
 #include "core/TextIds.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/WebWindowMessages.h"
 #include "gui/BitmapResource.h"
 #include "gui/CImageList.h"
 
@@ -20,11 +22,6 @@ using Platform::WParam;
 
 namespace {
 
-constexpr quint32 MinimizeMessage = 2065;
-constexpr quint32 MaximizeMessage = 2067;
-constexpr quint32 CloseMessage = 2028;
-constexpr quint32 CloseAllMessage = 2018;
-constexpr quint32 ActivatedMessage = 2063;
 constexpr int UpdateIntervalMs = 500;
 
 // The web window now at the top of the desktop, as a message receiver.
@@ -152,32 +149,32 @@ void CMaximizeAllButtonsDlg::SendToActiveWindow(quint32 msg)
         return;
     SendToView(active, msg, 0, 0, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
     if (const Platform::Hwnd top = TopWebWindow())
-        Platform::Messenger::postMessage(top, ActivatedMessage, 0, 0);
+        Platform::Messenger::postMessage(top, Message::Activated, 0, 0);
 }
 
 void CMaximizeAllButtonsDlg::OnMinimize()
 {
-    SendToActiveWindow(MinimizeMessage);
+    SendToActiveWindow(Message::WebFrame::Minimize);
 }
 
 void CMaximizeAllButtonsDlg::OnMaximize()
 {
-    SendToActiveWindow(MaximizeMessage);
+    SendToActiveWindow(Message::WebFrame::Maximize);
 }
 
 void CMaximizeAllButtonsDlg::OnClose()
 {
-    SendToActiveWindow(CloseMessage);
+    SendToActiveWindow(Message::CloseWindow);
 }
 
 void CMaximizeAllButtonsDlg::OnCloseAll()
 {
-    Send(WinMsgCom::TargetMainFrame, CloseAllMessage, 0, 0, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+    Send(WinMsgCom::TargetMainFrame, Message::MainFrame::CloseAll, 0, 0, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
 }
 
 void CMaximizeAllButtonsDlg::OnCloseOthers()
 {
-    Send(WinMsgCom::TargetMainFrame, CloseAllMessage, 1, LParam(ActiveWebWindowId()),
+    Send(WinMsgCom::TargetMainFrame, Message::MainFrame::CloseAll, 1, LParam(ActiveWebWindowId()),
          WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
 }
 
@@ -208,7 +205,7 @@ void CMaximizeAllButtonsDlg::EnableButtons(int control, bool enable)
 
 LResult CMaximizeAllButtonsDlg::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
-    if (msg != EnableMessage)
+    if (msg != Message::CommandState)
         return 0;
     EnableButtons(int(wParam), lParam == 1);
     return 1;

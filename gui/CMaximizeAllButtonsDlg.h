@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CTalMsg.h"
+#include "core/MessageIds.h"
 #include "platform/MessageReceiver.h"
 
 #include <QTimer>
@@ -25,9 +26,6 @@ public:
         CloseOthersButton = 675,
     };
     static constexpr int ControlId = 139;
-    // Enables a button (wParam its id, lParam 1 enable) or, for another id, all.
-    static constexpr quint32 EnableMessage = 2042;
-
     explicit CMaximizeAllButtonsDlg(QWidget *parent = nullptr);
     ~CMaximizeAllButtonsDlg() override;
 

@@ -143,7 +143,7 @@ void CTalMenuBar::PostCommand(int command)
 {
     if (command == 0)
         return;
-    const quint32 msg = IsSystemCommand(command) ? SysCommandMessage : FrameCommandMessage;
+    const quint32 msg = IsSystemCommand(command) ? Platform::SysCommandMessage : Platform::CommandMessage;
     Platform::Messenger::postMessage(GetMainFrameHwnd(), msg, WParam(command), 0);
     emit commandChosen(command);
 }
@@ -154,11 +154,11 @@ bool CTalMenuBar::ApplyItemState(quint32 msg, const ItemState &state)
         if (!record->menu->FindCommandMenu(state.GetId()))
             continue;
         switch (msg) {
-        case MsgEnableCommand:
+        case Message::MenuEnable:
             return record->menu->EnableItem(state.GetId(), state.GetState());
-        case MsgCheckCommand:
+        case Message::MenuCheck:
             return record->menu->CheckItem(state.GetId(), state.GetState());
-        case MsgCheckRadioCommand:
+        case Message::MenuRadio:
             return record->menu->CheckRadioItem(state.GetFirst(), state.GetLast(), state.GetId());
         default:
             return false;
@@ -171,18 +171,18 @@ LResult CTalMenuBar::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
     Q_UNUSED(wParam);
     switch (msg) {
-    case MsgOpenPopup:
+    case Message::MenuBar::OpenPopup:
         OpenPopup(int(lParam));
         return 1;
-    case MsgClear:
+    case Message::MenuBar::Clear:
         Clear();
         return 1;
-    case MsgBuildMenus:
+    case Message::MenuBar::BuildMenus:
         // The buttons belong to the menus, so they are made again with them.
         return Rebuild() ? 1 : 0;
-    case MsgEnableCommand:
-    case MsgCheckCommand:
-    case MsgCheckRadioCommand: {
+    case Message::MenuEnable:
+    case Message::MenuCheck:
+    case Message::MenuRadio: {
         auto *state = reinterpret_cast<ItemState *>(lParam);
         if (!state)
             return 0;

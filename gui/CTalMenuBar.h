@@ -2,6 +2,7 @@
 
 #include "core/CTalMenuBarItemState.h"
 #include "core/ObjectEx.h"
+#include "core/messages/BarMessages.h"
 #include "platform/MessageReceiver.h"
 
 #include <QList>
@@ -20,18 +21,6 @@ class CTalMenuBar : public QMenuBar, public Platform::MessageReceiver
 public:
     using ItemState = CTalMenuBarItemState;
 
-    enum Message : quint32 {
-        MsgOpenPopup = 2035,
-        MsgClear = 2039,
-        MsgBuildMenus = 2099,
-        MsgEnableCommand = 2100,
-        MsgCheckCommand = 2101,
-        MsgCheckRadioCommand = 2102,
-        // The main frame's command message: wParam the command id.
-        FrameCommandMessage = 0x0111,
-        // The main window's own commands (its system menu's): wParam the id.
-        SysCommandMessage = 0x0112,
-    };
     enum SystemCommand : int {
         AlwaysOnTopCommand = 16,
         ToTrayCommand = 19,

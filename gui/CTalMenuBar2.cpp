@@ -532,7 +532,7 @@ bool CTalMenuBar2::OpenByAccessKey(int virtualKey)
 {
     for (int i = 0; i < m_menus.size(); ++i) {
         if (virtualKey != 0 && m_menus.at(i)->accessKey == virtualKey)
-            return Platform::Messenger::postMessage(handle(), MsgOpenPopup, 0, LParam(i));
+            return Platform::Messenger::postMessage(handle(), Message::MenuBar::OpenPopup, 0, LParam(i));
     }
     return false;
 }
@@ -638,7 +638,7 @@ bool CTalMenuBar2::SetFavoriteIcon(const IconObjectEx::SiteIcon *record)
 
 LResult CTalMenuBar2::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
-    if (msg != MsgMenuStyle)
+    if (msg != Message::Bars::MenuStyle)
         return CTalMenuBar::messageProc(msg, wParam, lParam);
     auto *style = reinterpret_cast<GUIStyle *>(lParam);
     if (!style)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IXmlParser.h"
+#include "core/messages/BarMessages.h"
 #include "gui/CFavouritesMenu.h"
 #include "gui/CMenuObj.h"
 #include "gui/CTalMenu.h"
@@ -37,7 +38,6 @@ public:
     static constexpr int MoreFavoritesId = 9000;
     static constexpr int FirstShellFavoriteId = 2260;
     static constexpr int LastShellFavoriteId = 2560;
-    static constexpr int MsgMenuStyle = 2087;
     static constexpr int FolderIcon = 485;
     static constexpr int FavoriteIcon = 486;
 

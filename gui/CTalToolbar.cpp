@@ -483,7 +483,7 @@ bool CTalToolbar::ShowButtonTip(int command)
 
 void CTalToolbar::OnButtonRightPress(int, const QPoint &)
 {
-    Platform::Messenger::postMessage(m_notifyWnd, ContextMenuMessage, 0, 0);
+    Platform::Messenger::postMessage(m_notifyWnd, Message::Bars::ContextMenu, 0, 0);
 }
 
 void CTalToolbar::RelayButtonEvent(CToolBarButton *button, QEvent *event)

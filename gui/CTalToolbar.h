@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IXmlParser.h"
+#include "core/messages/BarMessages.h"
 #include "gui/CToolBarEx.h"
 #include "gui/GUIitem.h"
 #include "gui/ToolbarStyle.h"
@@ -18,8 +19,6 @@ class CTalToolbar : public CToolBarEx, public XmlObj::XmlInterface::IXmlParser
 public:
     using ItemList = std::list<GUIitem>;
 
-    // What the right button press posts to the notify window.
-    static constexpr quint32 ContextMenuMessage = 2035;
     // The commands of the default bar, 0 for a separator.
     static const std::vector<int> &DefaultButtons();
 

@@ -303,7 +303,7 @@ void CToolBarEx::OnButtonRightPress(int, const QPoint &)
 
 void CToolBarEx::OnButtonCommand(int command)
 {
-    Platform::Messenger::postMessage(GetMainFrameHwnd(), CommandMessage, Platform::WParam(command), 0);
+    Platform::Messenger::postMessage(GetMainFrameHwnd(), Platform::CommandMessage, Platform::WParam(command), 0);
 }
 
 void CToolBarEx::OnDropDown(int command)

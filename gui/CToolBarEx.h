@@ -36,9 +36,6 @@ public:
         LabelsRight = 1,
         NoLabels = 2,
     };
-    // The command message a click posts to the main frame (wParam the command).
-    static constexpr quint32 CommandMessage = 0x0111;
-
     struct TBBUTTON
     {
         int image = 0;

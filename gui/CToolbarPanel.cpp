@@ -391,7 +391,7 @@ void CToolbarPanel::ShowBandsMenu(const QPoint &globalPos)
     if (OnAnimatedIconCommand(command))
         return;
     if (const Platform::Hwnd frame = GetMainFrameHwnd())
-        Platform::Messenger::postMessage(frame, FrameCommandMessage, Platform::WParam(command), 0);
+        Platform::Messenger::postMessage(frame, Platform::CommandMessage, Platform::WParam(command), 0);
 }
 
 // The animated icons, each the command that chooses it.
@@ -457,9 +457,9 @@ Platform::LResult CToolbarPanel::ToAddressBar(quint32 msg, Platform::WParam wPar
         return address->OnPanelMessage(msg, wParam, lParam);
     if (!lParam)
         return 0;
-    if (msg == AddressMessage)
+    if (msg == Message::Bars::AddUrl)
         reinterpret_cast<WinMsgCom::TalUrl *>(lParam)->Release();
-    else if (msg == BandStateMessage && wParam == SiteIconReport)
+    else if (msg == Message::Bars::BandState && wParam == SiteIconReport)
         reinterpret_cast<IconObjectEx::SiteIcon *>(lParam)->Release();
     return 0;
 }
@@ -491,33 +491,33 @@ bool CToolbarPanel::EnableCommandButton(int id, bool enable)
 Platform::LResult CToolbarPanel::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
     switch (msg) {
-    case QueryBandMessage:
+    case Message::Bars::QueryBand:
         return IsBandVisible(int(lParam)) ? 1 : 0;
-    case ShowBandMessage:
+    case Message::Bars::ShowBand:
         if (wParam != MaximizeAllBand || lParam)
             ShowBand(int(wParam), lParam != 0, false);
         return 1;
-    case AddressMessage:
-    case AddressListMessage:
-    case BandStateMessage:
+    case Message::Bars::AddUrl:
+    case Message::Bars::UrlList:
+    case Message::Bars::BandState:
         return ToAddressBar(msg, wParam, lParam);
-    case CommandStateMessage:
+    case Message::CommandState:
         return EnableCommandButton(int(wParam), lParam != 0) ? 1 : 0;
-    case MenuStyleMessage:
+    case Message::Bars::MenuStyle:
         if (CTalMenuBar2 *menuBar = GetMenuBar())
             return menuBar->messageProc(msg, wParam, lParam);
         if (lParam)
             reinterpret_cast<GUIStyle *>(lParam)->Release();
         return 0;
-    case FavouritesChangedMessage:
+    case Message::Bars::FavouritesChanged:
         return OnFavouritesChanged(int(wParam), lParam);
-    case ContextMenuMessage:
-    case BandMenuMessage:
+    case Message::Bars::ContextMenu:
+    case Message::Bars::BandMenu:
         ShowBandsMenu(QCursor::pos());
         return 1;
-    case ClosedWindowMessage:
+    case Message::Bars::ClosedWindow:
         return OnClosedWindow(wParam, lParam);
-    case BusyMessage:
+    case Message::Bars::Busy:
         if (IAnimatedIconBar *bar = GetAnimatedBar())
             bar->ShowBusy(lParam != 0);
         return 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages/BarMessages.h"
 #include "platform/MessageReceiver.h"
 
 #include <QMap>
@@ -40,22 +41,6 @@ public:
     enum Style { StyleClassic = 10, StyleClassicLarge = 11, StyleModern = 12, StyleModernLarge = 13 };
     enum Color { ColorFull = 14, ColorHot = 15, ColorGrey = 16 };
     enum TextLabel { TextRight = 20, TextBelow = 21, TextNone = 22 };
-    enum Messages : quint32 {
-        ContextMenuMessage = 2035,
-        CommandStateMessage = 2042,
-        AddressMessage = 2053,
-        AddressListMessage = 2075,
-        MenuStyleMessage = 2087,
-        BandMenuMessage = 2095,
-        BusyMessage = 2108,
-        BandStateMessage = 2117,
-        FavouritesChangedMessage = 2126,
-        QueryBandMessage = 2147,
-        ShowBandMessage = 2148,
-        ClosedWindowMessage = 2163,
-        // The window command message that reaches the main frame.
-        FrameCommandMessage = 0x0111,
-    };
     // What 2117 carries in wParam: a site-icon record or the security state.
     enum StateReport : int { SiteIconReport = 4, SecurityReport = 8 };
     // The favourites change (2126) that carries a site icon.

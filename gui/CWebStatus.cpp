@@ -222,7 +222,7 @@ void CWebStatus::ShowIconKind(const Option &option)
     if (kind != KindSecure || !IsActiveWindow())
         return;
     if (const Platform::Hwnd toolbar = GetToolbarPanelHwnd())
-        Platform::Messenger::sendMessage(toolbar, AddressBarStateMessage, SecureStateKind, m_secureShown ? 1 : 0);
+        Platform::Messenger::sendMessage(toolbar, Message::Bars::BandState, SecureStateKind, m_secureShown ? 1 : 0);
 }
 
 void CWebStatus::ShowDomain(const Option &option)
@@ -333,7 +333,7 @@ void CWebStatus::RefreshSecureState()
     if (!IsActiveWindow())
         return;
     if (const Platform::Hwnd toolbar = GetToolbarPanelHwnd())
-        Platform::Messenger::postMessage(toolbar, AddressBarStateMessage, SecureStateKind, m_secureShown ? 1 : 0);
+        Platform::Messenger::postMessage(toolbar, Message::Bars::BandState, SecureStateKind, m_secureShown ? 1 : 0);
 }
 
 void CWebStatus::SetPaneTip(int pane, const QString &text)
@@ -406,7 +406,7 @@ int CWebStatus::PaneAt(const QPoint &point) const
 void CWebStatus::OnPaneClick(const QPoint &point, bool doubleClick)
 {
     if (!IsActiveWindow() && m_frameHwnd) {
-        PostToFrame(ActivateMessage, 0, 0);
+        PostToFrame(Message::Activated, 0, 0);
         return;
     }
     if (!doubleClick)
@@ -415,20 +415,20 @@ void CWebStatus::OnPaneClick(const QPoint &point, bool doubleClick)
     switch (PaneAt(point)) {
     case PaneAutoRefresh:
         if (m_autoRefreshShown)
-            PostToFrame(CommandMessage, 0, AutoRefreshCommand);
+            PostToFrame(Message::MainFrame::RunCommand, 0, AutoRefreshCommand);
         return;
     case PaneNotice:
         if (main && (m_popupBlockedShown || m_urlBlockedShown))
-            Platform::Messenger::postMessage(main, CommandMessage, OptionsSheetCommand,
+            Platform::Messenger::postMessage(main, Message::MainFrame::RunCommand, OptionsSheetCommand,
                                              m_popupBlockedShown ? PopupOptionsPage : UrlFilterOptionsPage);
         return;
     case PaneSecure:
         if (m_secureShown)
-            PostToFrame(CommandMessage, 0, PagePropertiesCommand);
+            PostToFrame(Message::MainFrame::RunCommand, 0, PagePropertiesCommand);
         return;
     case PaneDomain:
         if (main)
-            Platform::Messenger::postMessage(main, CommandMessage, InternetOptionsCommand, 1);
+            Platform::Messenger::postMessage(main, Message::MainFrame::RunCommand, InternetOptionsCommand, 1);
         return;
     default:
         return;

@@ -2,6 +2,8 @@
 
 #include "controls/StatusPaneBar.h"
 #include "core/CWebStatusOption.h"
+#include "core/messages/BarMessages.h"
+#include "core/messages/MainFrameMessages.h"
 #include "platform/MessageTypes.h"
 
 #include <QIcon>
@@ -49,11 +51,6 @@ public:
         PaneSecure = 4,
         PaneDomain = 5,
         NumPanes = 6,
-    };
-    enum : quint32 {
-        ActivateMessage = 2063,
-        CommandMessage = 2091,
-        AddressBarStateMessage = 2117,
     };
     // Commands that double-clicks ask for.
     enum : int {

@@ -469,7 +469,7 @@ void AddressBarTest::unrecordedAddresses()
     QFETCH(QString, href);
     QFETCH(QString, shown);
     const auto post = [this](const QString &text) {
-        return m_bar->OnPanelMessage(CAddressBar::AddUrlMessage, 0, reinterpret_cast<Platform::LParam>(NewUrl(text)));
+        return m_bar->OnPanelMessage(Message::Bars::AddUrl, 0, reinterpret_cast<Platform::LParam>(NewUrl(text)));
     };
     post(QStringLiteral("previous.example"));
     QCOMPARE(post(href), 1);
@@ -481,7 +481,7 @@ void AddressBarTest::shownAddressFromPanelMessage()
 {
     auto *url = NewUrl(QStringLiteral("http://example.org/page/"));
     url->SetLabel(QStringLiteral("A page"));
-    QCOMPARE(m_bar->OnPanelMessage(CAddressBar::AddUrlMessage, 0, reinterpret_cast<Platform::LParam>(url)), 1);
+    QCOMPARE(m_bar->OnPanelMessage(Message::Bars::AddUrl, 0, reinterpret_cast<Platform::LParam>(url)), 1);
     QCOMPARE(m_bar->GetText(), QStringLiteral("example.org/page"));
     QCOMPARE(Hrefs(*m_bar), QStringList{QStringLiteral("example.org/page")});
     QCOMPARE(m_bar->GetUrlList().first().GetLabel(), QStringLiteral("A page"));
@@ -490,7 +490,7 @@ void AddressBarTest::shownAddressFromPanelMessage()
 
     // A page opened with a login shows and keeps its address without the password.
     auto *login = NewUrl(QStringLiteral("ftp://ann:s3cret@files.example/pub/"));
-    QCOMPARE(m_bar->OnPanelMessage(CAddressBar::AddUrlMessage, 0, reinterpret_cast<Platform::LParam>(login)), 1);
+    QCOMPARE(m_bar->OnPanelMessage(Message::Bars::AddUrl, 0, reinterpret_cast<Platform::LParam>(login)), 1);
     QCOMPARE(m_bar->GetText(), QStringLiteral("ftp://ann@files.example/pub"));
 }
 
@@ -501,7 +501,7 @@ void AddressBarTest::panelAnswersTypedAddresses()
         m_bar->AddUrl(url.get(), false, true);
     }
     STLContainerEx::ListEx<QString> list;
-    QCOMPARE(m_bar->OnPanelMessage(CAddressBar::UrlListMessage, 0, reinterpret_cast<Platform::LParam>(&list)), 1);
+    QCOMPARE(m_bar->OnPanelMessage(Message::Bars::UrlList, 0, reinterpret_cast<Platform::LParam>(&list)), 1);
     QString first;
     QVERIFY(list.GetFirst(first));
     QCOMPARE(list.GetCount(), 2);
@@ -560,7 +560,7 @@ void AddressBarTest::securityState()
     QCOMPARE(m_bar->GetSecurityState(), 2);
     QVERIFY(!m_bar->StateButton()->isEnabled());
     m_bar->SetSecurityState(state == 2 ? 1 : 2);
-    QCOMPARE(m_bar->OnPanelMessage(CAddressBar::StateMessage, CAddressBar::SecurityReport, state), 1);
+    QCOMPARE(m_bar->OnPanelMessage(Message::Bars::BandState, CAddressBar::SecurityReport, state), 1);
     QCOMPARE(m_bar->GetSecurityState(), state);
     QCOMPARE(m_bar->StateButton()->isEnabled(), enabled);
     QCOMPARE(m_bar->GetStateTip(), tip);
@@ -578,7 +578,7 @@ void AddressBarTest::siteIcon()
     red.fill(Qt::red);
     auto *record = new IconObjectEx::SiteIcon(true);
     record->SetIcon(red);
-    QCOMPARE(m_bar->OnPanelMessage(CAddressBar::StateMessage, CAddressBar::SiteIconReport,
+    QCOMPARE(m_bar->OnPanelMessage(Message::Bars::BandState, CAddressBar::SiteIconReport,
                                    reinterpret_cast<Platform::LParam>(record)),
              1);
     QCOMPARE(m_bar->ShownSiteIcon().pixelColor(8, 8), QColor(Qt::red));

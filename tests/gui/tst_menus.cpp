@@ -741,7 +741,7 @@ void MenusTest::menuStyleMessage()
     style->SetLanguage(QStringLiteral("en"));
     style->SetStyle(GUIStyle::ModernLarge);
     style->SetColor(GUIStyle::ColorFull);
-    QCOMPARE(Platform::Messenger::sendMessage(bar->handle(), CTalMenuBar2::MsgMenuStyle, 0,
+    QCOMPARE(Platform::Messenger::sendMessage(bar->handle(), Message::Bars::MenuStyle, 0,
                                               reinterpret_cast<Platform::LParam>(style)),
              Platform::LResult(1));
     QCOMPARE(bar->GetStyle().GetStyle(), int(GUIStyle::ModernSmall));
@@ -755,7 +755,7 @@ void MenusTest::menuStyleMessage()
     same->SetLanguage(QStringLiteral("en"));
     same->SetStyle(GUIStyle::ModernLarge);
     same->SetColor(GUIStyle::ColorFull);
-    Platform::Messenger::sendMessage(bar->handle(), CTalMenuBar2::MsgMenuStyle, 0,
+    Platform::Messenger::sendMessage(bar->handle(), Message::Bars::MenuStyle, 0,
                                      reinterpret_cast<Platform::LParam>(same));
     QCOMPARE(m_imageCalls, calls);
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-struct Message
+struct Received
 {
     quint32 msg;
     Platform::WParam wParam;
@@ -36,9 +36,9 @@ public:
     }
     int Count(quint32 msg) const
     {
-        return int(std::count_if(messages.begin(), messages.end(), [msg](const Message &m) { return m.msg == msg; }));
+        return int(std::count_if(messages.begin(), messages.end(), [msg](const Received &m) { return m.msg == msg; }));
     }
-    QList<Message> messages;
+    QList<Received> messages;
 };
 
 // Publishes a recorder as a target window for the life of a test.
@@ -384,7 +384,7 @@ void ToolbarTest::clickPostsCommandToMainFrame()
 
     QTest::mouseClick(toolbar.ButtonOf(5053), Qt::LeftButton);
     QTRY_COMPARE(frame.messages.size(), 1);
-    QCOMPARE(frame.messages.at(0).msg, CToolBarEx::CommandMessage);
+    QCOMPARE(frame.messages.at(0).msg, Platform::CommandMessage);
     QCOMPARE(frame.messages.at(0).wParam, Platform::WParam(5053));
 
     // The face of a drop-down button is the command, its arrow is not.
@@ -444,7 +444,7 @@ void ToolbarTest::rightPressAsksNotifyWindowForMenu()
     toolbar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
     QTest::mousePress(toolbar.ButtonOf(5055), Qt::RightButton);
-    QTRY_COMPARE(panel.Count(CTalToolbar::ContextMenuMessage), 1);
+    QTRY_COMPARE(panel.Count(Message::Bars::ContextMenu), 1);
     QCOMPARE(panel.messages.at(0).wParam, Platform::WParam(0));
     QCOMPARE(panel.messages.at(0).lParam, Platform::LParam(0));
 }
@@ -646,7 +646,7 @@ void ToolbarTest::maximizeAllEnableMessage()
     QVERIFY(buttons.Create(nullptr, GUIStyle::ClassicSmall, GUIStyle::ColorCombo));
     SetMaximizeAllMode(maximizeAll);
     buttons.UpdateCommandStates();
-    QCOMPARE(Platform::Messenger::sendMessage(buttons.handle(), CMaximizeAllButtonsDlg::EnableMessage,
+    QCOMPARE(Platform::Messenger::sendMessage(buttons.handle(), Message::CommandState,
                                               Platform::WParam(control), enable),
              Platform::LResult(1));
     for (int other : {1119, 1125, 674, 675})
@@ -697,16 +697,16 @@ void ToolbarTest::maximizeAllPanelAsksContainer()
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QCoreApplication::processEvents();
-    QCOMPARE(container.Count(CMMAPanel::LayoutMessage), 0);
+    QCOMPARE(container.Count(Message::Bars::ShowBand), 0);
     panel.resize(101, 20);
-    QTRY_COMPARE(container.Count(CMMAPanel::LayoutMessage), 1);
+    QTRY_COMPARE(container.Count(Message::Bars::ShowBand), 1);
     const auto layout = std::find_if(container.messages.begin(), container.messages.end(),
-                                     [](const Message &m) { return m.msg == CMMAPanel::LayoutMessage; });
+                                     [](const Received &m) { return m.msg == Message::Bars::ShowBand; });
     QCOMPARE(layout->wParam, Platform::WParam(6));
 
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), panel.mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(&panel, &menu);
-    QCOMPARE(container.Count(CMMAPanel::ContextMenuMessage), 1);
+    QCOMPARE(container.Count(Message::Bars::BandMenu), 1);
 
     panel.RemoveBand(&buttons);
     QVERIFY(!panel.HasBand(&buttons));

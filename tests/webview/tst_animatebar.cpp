@@ -355,7 +355,7 @@ void AnimateBarTest::panelBand()
 
     // The busy report reaches the picture.
     QTRY_COMPARE_WITH_TIMEOUT(PictureWidth(dialog), 32, PageWaitMs);
-    Messenger::sendMessage(panel->handle(), CToolbarPanel::BusyMessage, 0, 0);
+    Messenger::sendMessage(panel->handle(), Message::Bars::Busy, 0, 0);
     QTRY_COMPARE_WITH_TIMEOUT(Script(dialog, QStringLiteral("document.querySelectorAll('canvas').length")),
                               QVariant(1), PageWaitMs);
 
@@ -385,7 +385,7 @@ void AnimateBarTest::panelBand()
             QTest::keyClick(icons, Qt::Key_Return);
         });
     });
-    Messenger::sendMessage(panel->handle(), CToolbarPanel::BandMenuMessage, 0, 0);
+    Messenger::sendMessage(panel->handle(), Message::Bars::BandMenu, 0, 0);
     QCOMPARE(offered, QStringList({QStringLiteral("Spinner *"), QStringLiteral("Dots")}));
     QCOMPARE(CHtmlAnimateBar::GetChoice(), 1);
     QCOMPARE(FileBytes(CHtmlAnimateBar::PictureFile()), Shipped(QStringLiteral("dots.gif")));
@@ -420,7 +420,7 @@ void AnimateBarTest::panelWithoutSectionHasNoBand()
     QVERIFY(!panel->GetBand(CToolbarPanel::AnimatedBand));
     QVERIFY(panel->GetToolbar());
     // The busy report has nowhere to go and harms nothing.
-    QCOMPARE(Messenger::sendMessage(panel->handle(), CToolbarPanel::BusyMessage, 0, 1), Platform::LResult(1));
+    QCOMPARE(Messenger::sendMessage(panel->handle(), Message::Bars::Busy, 0, 1), Platform::LResult(1));
     delete panel;
     CToolbarPanel::SetAnimatedBarMaker(nullptr);
 }
