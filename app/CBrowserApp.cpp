@@ -396,14 +396,14 @@ bool CBrowserApp::PumpMessage()
 
 int CBrowserApp::Invoke(int, int code, void *)
 {
-    if (code != CodePumpMessage)
+    if (code != CodePump)
         return 1;
     return PumpMessage() ? 0 : 1;
 }
 
 void CBrowserApp::threadMessageProc(quint32 msg, WParam, LParam lParam)
 {
-    if (msg != MsgThreadPriority)
+    if (msg != Message::MainFrame::ThreadPriority)
         return;
     m_priority = int(lParam);
     // A raised priority needs rights a user seldom has; the request is kept
@@ -419,7 +419,7 @@ void CBrowserApp::ProcessWndProcException(std::exception_ptr error)
         GetWebHandle()->Reset();
         GetWebHandle()->SetId(active);
         if (QueryWebHandle(GetWebHandle()))
-            Send(WinMsgCom::TargetFrame, MsgCloseWebWindow, CloseAfterError, 0, WinMsgCom::ModeSendTimeout,
+            Send(WinMsgCom::TargetFrame, Message::CloseWindow, CloseAfterError, 0, WinMsgCom::ModeSendTimeout,
                  CloseWebWindowTimeoutMs);
     }
     WriteErrorLog(error, true, QString());

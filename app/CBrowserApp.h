@@ -2,6 +2,7 @@
 
 #include "controls/ITalInterface.h"
 #include "core/CTalMsg.h"
+#include "core/messages/MainFrameMessages.h"
 #include "platform/ThreadMessageHandler.h"
 
 #include <QLockFile>
@@ -29,9 +30,7 @@ class CBrowserApp : public QObject,
 {
     Q_OBJECT
 public:
-    static constexpr quint32 MsgThreadPriority = 2104;
-    static constexpr int CodePumpMessage = 2098;
-    static constexpr quint32 MsgCloseWebWindow = 2028;
+    static constexpr int CodePump = 2098;
     static constexpr quintptr CloseAfterError = 666;
     static constexpr int CloseWebWindowTimeoutMs = 2000;
     static constexpr int SplashTimeoutSeconds = 172800;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr quint32 QueryUrlMessage = 2092;
 // What the collector hears from a view that holds nothing worth keeping.
 constexpr Platform::LResult HoldsNothing = 11;
 
@@ -59,7 +58,7 @@ Platform::LResult CFileViewPlaceholder::messageProc(quint32 msg, Platform::WPara
         return 1;
     case Message::QueryState:
         return HoldsNothing;
-    case QueryUrlMessage: {
+    case Message::QueryPage: {
         auto *url = reinterpret_cast<WinMsgCom::TalUrl *>(lParam);
         if (!url)
             return 0;

@@ -8,6 +8,7 @@
 #include "core/PopupControlOptions.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
+#include "core/messages/MainFrameMessages.h"
 #include "options/CBrowserLockOptionsPage.h"
 #include "platform/Messenger.h"
 
@@ -21,9 +22,6 @@ namespace {
 
 CLockController *instance = nullptr;
 
-constexpr quint32 TrayCallbackMessage = 2111;
-constexpr quint32 TrayMenuMessage = 2112;
-
 } // namespace
 
 CLockController::CLockController(QWidget *frame, bool trayAvailable)
@@ -35,7 +33,7 @@ CLockController::CLockController(QWidget *frame, bool trayAvailable)
     instance = this;
     connect(m_icon, &CTrayIcon::callback, this, [this](int mouseMessage) {
         const Platform::Hwnd hwnd = GetMainFrameHwnd();
-        if (!hwnd || !Platform::Messenger::postMessage(hwnd, TrayCallbackMessage, 0, mouseMessage))
+        if (!hwnd || !Platform::Messenger::postMessage(hwnd, Message::MainFrame::TrayCallback, 0, mouseMessage))
             OnTrayCallback(mouseMessage);
     });
 }
@@ -194,7 +192,7 @@ int CLockController::OnTrayCallback(int mouseMessage)
         break;
     case CLockState::RightButtonUp: {
         const Platform::Hwnd hwnd = GetMainFrameHwnd();
-        if (!hwnd || !Platform::Messenger::postMessage(hwnd, TrayMenuMessage, 0, 0))
+        if (!hwnd || !Platform::Messenger::postMessage(hwnd, Message::MainFrame::TrayMenu, 0, 0))
             QTimer::singleShot(0, this, &CLockController::ShowTrayMenu);
         break;
     }

@@ -7,7 +7,6 @@
 #include "app/CWebFrameMaker.h"
 #include "app/CWebManager.h"
 #include "app/MainFrameApi.h"
-#include "app/MainFrameMessages.h"
 #include "content/CSearchPanel.h"
 #include "core/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
@@ -22,6 +21,7 @@
 #include "core/TargetWindows.h"
 #include "core/WindowHelpers.h"
 #include "core/XmlLine.h"
+#include "core/messages/MainFrameMessages.h"
 #include "gui/CToolbarPanel.h"
 #include "options/CBrowserLockOptionsPage.h"
 #include "options/CGeneralOptionsPage.h"
@@ -51,7 +51,6 @@ using Platform::LParam;
 using Platform::LResult;
 using Platform::Messenger;
 using Platform::WParam;
-using namespace MainFrameMessage;
 
 namespace {
 
@@ -182,7 +181,7 @@ void CMainFrame::StopWorkers()
     for (CTalThread *worker : {static_cast<CTalThread *>(m_collector), static_cast<CTalThread *>(m_monitor),
                                static_cast<CTalThread *>(m_monitor2)}) {
         if (worker && worker->threadId())
-            Messenger::postThreadMessage(worker->threadId(), MsgCollectorEnded, 0, 0);
+            Messenger::postThreadMessage(worker->threadId(), Message::MainFrame::CollectorEnded, 0, 0);
     }
     m_collector = nullptr;
     m_monitor = nullptr;
@@ -240,7 +239,7 @@ int CMainFrame::StartupBuild(CLogoDlg *splash)
     if (splash)
         splash->Close();
 
-    Send(WinMsgCom::TargetFavoritesPanel, MsgFavoritesStartup, 1, 0, WinMsgCom::ModeSendTimeout,
+    Send(WinMsgCom::TargetFavoritesPanel, Message::MainFrame::FavoritesStartup, 1, 0, WinMsgCom::ModeSendTimeout,
          WinMsgCom::DefaultTimeoutMs);
     m_toolbarPanel->ShowMaximizeAllButtons(CWindowsOptionsPage::GetOptions().IsCaptionEnabled());
     m_toolbarPanel->FocusBand(CToolbarPanel::AddressBand);
@@ -321,7 +320,7 @@ void CMainFrame::MinimizeToTray()
     }
     hide();
     SetInTray(true);
-    OnProgramMessage(MsgTrayAdd, 0, 0);
+    OnProgramMessage(Message::MainFrame::TrayAdd, 0, 0);
 }
 
 void CMainFrame::RunCommandLine()
@@ -343,11 +342,11 @@ void CMainFrame::RunCommandLine()
         }
     }
     if (line.IsSet(Info::LockApp))
-        Messenger::postMessage(handle(), MsgLock, 1, 0);
+        Messenger::postMessage(handle(), Message::MainFrame::Lock, 1, 0);
     if (line.IsSet(Info::AutoExit)) {
         const int ticks = XmlObj::ToInt(XmlObj::GetAttribute(line.GetText(Info::AutoExit), QStringLiteral("autoexit")));
         if (ticks > 0)
-            Messenger::sendMessage(handle(), MsgAutoExit, 0, ticks);
+            Messenger::sendMessage(handle(), Message::MainFrame::AutoExit, 0, ticks);
     }
     if (line.IsSet(Info::Command) && !line.GetText(Info::Command).isEmpty()) {
         WinMsgCom::TalUrl url;
@@ -398,7 +397,7 @@ LResult CMainFrame::messageProc(quint32 msg, WParam wParam, LParam lParam)
             OnMainTimer();
         return 0;
     }
-    if (msg == MsgCollectorEnded) {
+    if (msg == Message::MainFrame::CollectorEnded) {
         // A collector that ends while nothing closes belongs to an
         // earlier frame; only the closing frame goes with its collector.
         if (!IsAppExiting())
@@ -406,11 +405,11 @@ LResult CMainFrame::messageProc(quint32 msg, WParam wParam, LParam lParam)
         DestroyWindow();
         return 1;
     }
-    if (msg == MsgAutoExit) {
+    if (msg == Message::MainFrame::AutoExit) {
         SetAutoExit(int(lParam));
         return 1;
     }
-    if (msg == MsgIdleSave)
+    if (msg == Message::MainFrame::IdleSave)
         return OnIdleSave();
     if (LResult result = 0; OnCommandMessage(msg, wParam, lParam, result))
         return result;
@@ -434,7 +433,7 @@ void CMainFrame::OnMainTimer()
             ++m_startupTicks;
         } else {
             m_startupNoticePosted = true;
-            PostToMainThread(MsgThreadPriority, 0, ThreadPriorityAboveNormal);
+            PostToMainThread(Message::MainFrame::ThreadPriority, 0, ThreadPriorityAboveNormal);
         }
     }
     if (m_trimTicks > TrimTicks) {
@@ -473,7 +472,7 @@ void CMainFrame::WatchPopups()
     if (popup == m_lastPopup)
         return;
     m_lastPopup = popup;
-    Messenger::postMessage(handle(), MsgAdjustPopup, 0, 0);
+    Messenger::postMessage(handle(), Message::MainFrame::AdjustPopup, 0, 0);
     PumpPendingMessages();
 }
 
@@ -611,7 +610,7 @@ void CMainFrame::CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindow
     PumpPendingMessages();
     SetAppExiting(exit);
     if (exit) {
-        PostToMainThread(MsgThreadPriority, 0, ThreadPriorityHighest);
+        PostToMainThread(Message::MainFrame::ThreadPriority, 0, ThreadPriorityHighest);
         if (m_timerRunning)
             Messenger::killTimer(handle(), MainTimerId);
         m_timerRunning = false;
@@ -678,7 +677,7 @@ void CMainFrame::DestroyPanels()
 void CMainFrame::CloseWebWindows()
 {
     try {
-        OnProgramMessage(MsgCloseAll, 0, 0);
+        OnProgramMessage(Message::MainFrame::CloseAll, 0, 0);
     } catch (...) {
         // Closing goes on whatever a web window did; the error is kept.
         WriteErrorLog(std::current_exception(), false, QString());
@@ -747,7 +746,7 @@ void CMainFrame::SaveLastSession()
     if (startup == CGeneralOptionsPage::Options::PromptOpen)
         general.SetStartupUrl(path);
     WinMsgCom::TalUrlList windows;
-    if (SendReply(WinMsgCom::TargetTaskPanel, MsgFillWindowList, 0, windows, WinMsgCom::ModeSend, 0) != 1)
+    if (SendReply(WinMsgCom::TargetTaskPanel, Message::MainFrame::FillWindowList, 0, windows, WinMsgCom::ModeSend, 0) != 1)
         return;
     CSessionFile session;
     for (const WinMsgCom::TalUrl &url : windows.GetList())

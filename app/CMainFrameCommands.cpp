@@ -1,10 +1,13 @@
 #include "app/CMainFrame.h"
+#include "core/messages/BarMessages.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
+#include "core/messages/WebViewMessages.h"
 
 #include "app/CLockController.h"
 #include "app/CWebFrame.h"
 #include "app/CWebManager.h"
 #include "app/MainFrameApi.h"
-#include "app/MainFrameMessages.h"
 #include "app/ShortcutTable.h"
 #include "app/TextSizeProfile.h"
 #include "content/CSearchPanel.h"
@@ -133,17 +136,6 @@ enum : int {
     TextNoLauncher = 10644,
     TextHelpUrl = 11515,
     TextStartUrl = 11513,
-};
-
-// Messages of the commands.
-enum : quint32 {
-    MsgPanelCommand = 2038,
-    MsgOptionsPage = 2135,
-    MsgBusy = 2108,
-    MsgBandState = 2117,
-    MsgBackForwardList = 2138,
-    MsgMaximizeAllBand = 2042,
-    MsgTaskCascade = 3447,
 };
 
 constexpr int PanelSelectCommand = 1097;
@@ -290,16 +282,16 @@ bool CMainFrame::OnCommandMessage(quint32 msg, WParam wParam, LParam lParam, LRe
     case WmSysCommand:
         result = OnSysCommand(int(wParam)) ? 1 : 0;
         return true;
-    case MainFrameMessage::MsgBarCommand:
+    case Message::MainFrame::BarCommand:
         result = wParam == 0 && OnCommand(int(lParam)) ? 1 : 0;
         return true;
-    case MainFrameMessage::MsgRunCommand:
+    case Message::MainFrame::RunCommand:
         result = OnRunCommand(int(wParam), lParam);
         return true;
-    case MainFrameMessage::MsgShortcut:
+    case Message::Shortcut:
         result = OnShortcut(wParam, lParam);
         return true;
-    case MainFrameMessage::MsgClientMenu:
+    case Message::MainFrame::ClientMenu:
         ShowClientMenu(QCursor::pos());
         result = 1;
         return true;
@@ -499,7 +491,7 @@ bool CMainFrame::OnBarViewCommand(int id)
         }
         return true;
     case CmdTaskOptions:
-        Messenger::postMessage(handle(), MsgOptionsPage, 0, 2);
+        Messenger::postMessage(handle(), Message::MainFrame::OptionsPage, 0, 2);
         return true;
     case CmdFullScreen:
         ToggleFullScreen();
@@ -546,7 +538,7 @@ void CMainFrame::RefreshAfterBarCommand()
 {
     if (IsMaximizeAllMode()) {
         if (const Hwnd frame = ActiveWebFrameHwnd())
-            Messenger::sendMessage(frame, MainFrameMessage::MsgMaximizeAllFrame, 0, 0);
+            Messenger::sendMessage(frame, Message::MainFrame::MaximizeAllFrame, 0, 0);
     }
     if (m_toolbarPanel) {
         GUIStyle style = GetCurrentGUIStyle();
@@ -578,7 +570,7 @@ bool CMainFrame::MakePanelPresent(const QString &panel, int command)
     ObjectWrapperEx::CStringEx name;
     name.SetString(panel);
     const auto send = [&] {
-        return Send(WinMsgCom::TargetTalPanel, MsgPanelCommand, WParam(command), reinterpret_cast<LParam>(&name),
+        return Send(WinMsgCom::TargetTalPanel, Message::Panels::PanelCommand, WParam(command), reinterpret_cast<LParam>(&name),
                     WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs)
             == 1;
     };
@@ -632,7 +624,7 @@ bool CMainFrame::OnRecentHistoryCommand(int id)
     if (id == CmdShowHistory) {
         ObjectWrapperEx::CStringEx name;
         name.SetString(QStringLiteral("history"));
-        Send(WinMsgCom::TargetTalPanel, MsgPanelCommand, ShowPanelCommand, reinterpret_cast<LParam>(&name),
+        Send(WinMsgCom::TargetTalPanel, Message::Panels::PanelCommand, ShowPanelCommand, reinterpret_cast<LParam>(&name),
              WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
         return true;
     }
@@ -670,9 +662,9 @@ bool CMainFrame::OnTaskBarCommand(int id)
     if (id == CmdRestoreAll)
         LeaveMaximizeAll();
     // The vertical cascade is the cascade with the program's own placement.
-    const quint32 msg = id == CmdCascadeOwn ? quint32(MsgTaskCascade) : quint32(id);
+    const quint32 msg = id == CmdCascadeOwn ? quint32(Message::TaskPanel::Cascade) : quint32(id);
     const LParam ownPlacement = id == CmdCascadeOwn ? 1 : 0;
-    if (id == 3443 || id == CmdRestoreAll || id == 3446 || id == MsgTaskCascade || id == 3449 || id == 3450
+    if (id == 3443 || id == CmdRestoreAll || id == 3446 || id == Message::TaskPanel::Cascade || id == 3449 || id == 3450
         || id == CmdCascadeOwn)
         Send(WinMsgCom::TargetTaskPanel, msg, 0, ownPlacement, WinMsgCom::ModeSendTimeout,
              WinMsgCom::DefaultTimeoutMs);
@@ -720,16 +712,16 @@ void CMainFrame::ToggleMaximizeAll()
     SetMaximizeAllMode(on);
     const Hwnd active = ActiveWebFrameHwnd();
     if (on && active)
-        Messenger::sendMessage(active, MainFrameMessage::MsgMaximizeAllFrame, 0, 0);
+        Messenger::sendMessage(active, Message::MainFrame::MaximizeAllFrame, 0, 0);
     else if (!on && active)
-        Messenger::postMessage(active, MainFrameMessage::MsgCaption, 0, 0);
+        Messenger::postMessage(active, Message::MainFrame::Caption, 0, 0);
     CheckCommand(CmdMaximizeAll, on);
     UpdateButtonChecks();
     const bool captions = IsCaptionsEnabled();
     if (m_toolbarPanel) {
         if (captions || on) {
             m_toolbarPanel->ShowMaximizeAllButtons(true);
-            Send(WinMsgCom::TargetMMAPanel, MsgMaximizeAllBand, MaximizeAllButtons, (active && !on) ? 1 : 0,
+            Send(WinMsgCom::TargetMMAPanel, Message::CommandState, MaximizeAllButtons, (active && !on) ? 1 : 0,
                  WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
         } else {
             m_toolbarPanel->ShowMaximizeAllButtons(false);
@@ -737,7 +729,7 @@ void CMainFrame::ToggleMaximizeAll()
     }
     // Every window gets its caption back, not only the first time the mode ends.
     if (!on && !captions)
-        SendToEveryWebFrame(MainFrameMessage::MsgCommandState, WindowsOptionsChanged, 1, false);
+        SendToEveryWebFrame(Message::CommandState, WindowsOptionsChanged, 1, false);
     SavePopupControlOptions();
     QApplication::restoreOverrideCursor();
 }
@@ -805,7 +797,7 @@ bool CMainFrame::OnToolbarButton(int id)
     case 5017:
         return OnCommand(CmdLock);
     case 5018:
-        Send(WinMsgCom::TargetTaskPanel, MsgTaskCascade, 0, 0, WinMsgCom::ModePost, 0);
+        Send(WinMsgCom::TargetTaskPanel, Message::TaskPanel::Cascade, 0, 0, WinMsgCom::ModePost, 0);
         return true;
     case CmdFeedsButton:
         SwitchPanel(QStringLiteral("rss"), true);
@@ -992,10 +984,10 @@ void CMainFrame::UpdateUIState(int kind)
     if (CWebManager::Instance().GetFrameCount() > 0) {
         // The busy picture follows the page in front, so a refresh of the
         // bars never starts it while nothing loads.
-        Send(WinMsgCom::TargetToolbarPanel, MsgBusy, 0, IsActivePageBusy() ? 1 : 0, WinMsgCom::ModePost, 0);
+        Send(WinMsgCom::TargetToolbarPanel, Message::Bars::Busy, 0, IsActivePageBusy() ? 1 : 0, WinMsgCom::ModePost, 0);
     } else {
-        Send(WinMsgCom::TargetToolbarPanel, MsgBusy, 0, 0, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
-        Send(WinMsgCom::TargetToolbarPanel, MsgBandState, CToolbarPanel::SiteIconReport, 0, WinMsgCom::ModeSend,
+        Send(WinMsgCom::TargetToolbarPanel, Message::Bars::Busy, 0, 0, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+        Send(WinMsgCom::TargetToolbarPanel, Message::Bars::BandState, CToolbarPanel::SiteIconReport, 0, WinMsgCom::ModeSend,
              WinMsgCom::DefaultTimeoutMs);
     }
     if (kind == 1 || kind == 3)
@@ -1195,7 +1187,7 @@ void CMainFrame::OnToolbarDropDown(int button, const QRect &buttonRect)
         busy = true;
         auto *point = new ObjectWrapperEx::TypeEx<QPoint>(true);
         point->value = buttonRect.bottomLeft();
-        WinMsgCom::SendRecord(ActiveWebFrameHwnd(), MsgBackForwardList, button == 5053 ? 1 : 0, point);
+        WinMsgCom::SendRecord(ActiveWebFrameHwnd(), Message::WebView::HistoryMenu, button == 5053 ? 1 : 0, point);
         PumpPendingMessages();
         busy = false;
         return;

@@ -1,11 +1,12 @@
 #include "app/CMainFrame.h"
+#include "core/messages/BarMessages.h"
+#include "core/messages/MainFrameMessages.h"
 
 #include "app/CLockController.h"
 #include "app/CTalFrame.h"
 #include "app/FramePlacement.h"
 #include "app/CWebManager.h"
 #include "app/MainFrameApi.h"
-#include "app/MainFrameMessages.h"
 #include "app/TextSizeProfile.h"
 #include "content/CSearchPanel.h"
 #include "controls/MessageBoxes.h"
@@ -45,7 +46,6 @@ using Platform::LParam;
 using Platform::LResult;
 using Platform::Messenger;
 using Platform::WParam;
-using namespace MainFrameMessage;
 
 namespace {
 
@@ -82,7 +82,6 @@ constexpr int ClosingWindowsText = 10002;
 // Commands switched with the frame captions.
 constexpr int CaptionCommands[] = {3449, 3450, 3447};
 // An address record for the address bar, through the bar container.
-constexpr quint32 AddressBarMessage = 2053;
 // Pixels a cascade steps beyond a caption's height.
 constexpr int CascadeStepMargin = 4;
 
@@ -90,11 +89,11 @@ constexpr int CascadeStepMargin = 4;
 bool IsUnlessClosing(quint32 msg)
 {
     switch (msg) {
-    case MsgNewWindow:
-    case MsgOpenNewWindow:
-    case MsgUpdateState:
-    case MsgMessageBox:
-    case MsgMessageBoxRecord:
+    case Message::NewWindow:
+    case Message::OpenUrl:
+    case Message::MainFrame::UpdateState:
+    case Message::MessageBox:
+    case Message::MessageBoxRecord:
         return true;
     default:
         return false;
@@ -105,9 +104,9 @@ bool IsUnlessClosing(quint32 msg)
 LResult NeutralResult(quint32 msg)
 {
     switch (msg) {
-    case MsgMessageBox:
-    case MsgMessageBoxRecord:
-    case MsgErrorMessage:
+    case Message::MessageBox:
+    case Message::MessageBoxRecord:
+    case Message::ErrorMessage:
         return IsAppExiting() ? -1 : 0;
     default:
         return 0;
@@ -121,24 +120,24 @@ void ReleaseRecord(quint32 msg, WParam wParam, LParam lParam)
     if (!lParam)
         return;
     switch (msg) {
-    case MsgNavigate:
-    case MsgCaption:
-    case MsgMessageBox:
+    case Message::Navigate:
+    case Message::MainFrame::Caption:
+    case Message::MessageBox:
         reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->Release();
         break;
-    case MsgOpenNewWindow:
+    case Message::OpenUrl:
         if (wParam == 1)
             reinterpret_cast<WinMsgCom::TalUrl *>(lParam)->Release();
         else
             reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->Release();
         break;
-    case MsgMessageBoxRecord:
+    case Message::MessageBoxRecord:
         reinterpret_cast<CMessageBox::Msg *>(lParam)->Release();
         break;
-    case MsgDownloadToFolder:
+    case Message::MainFrame::DownloadToFolder:
         reinterpret_cast<XmlObj::C2StringObj *>(lParam)->Release();
         break;
-    case MsgSessions:
+    case Message::MainFrame::Sessions:
         reinterpret_cast<WinMsgCom::TalUrlList *>(lParam)->Release();
         break;
     default:
@@ -194,94 +193,94 @@ LResult CMainFrame::OnProgramMessage(quint32 msg, WParam wParam, LParam lParam)
 LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lParam)
 {
     switch (msg) {
-    case MsgExit:
+    case Message::MainFrame::Exit:
         CloseOrHide(true, false, true);
         return 1;
-    case MsgWindowClosed:
+    case Message::MainFrame::WindowClosed:
         return OnWebWindowClosed(lParam);
-    case MsgCloseAll:
+    case Message::MainFrame::CloseAll:
         return OnCloseAllWindows(wParam == 1 ? quint32(lParam) : 0);
-    case MsgNewWindow:
+    case Message::NewWindow:
         return OnCreateWebFrame(wParam == 1, lParam);
-    case MsgNavigate:
+    case Message::Navigate:
         OpenUrlText(TextOf(lParam));
         ReleaseRecord(msg, wParam, lParam);
         PumpPendingMessages();
         return 1;
-    case MsgCaption:
+    case Message::MainFrame::Caption:
         return OnFrameCaption(lParam);
-    case MsgOpenNewWindow:
+    case Message::OpenUrl:
         return OnOpenInNewWindow(wParam, lParam);
-    case MsgActivateVisible:
+    case Message::MainFrame::ActivateVisible:
         return OnActivateVisibleChild();
-    case MsgOpenList:
+    case Message::MainFrame::OpenList:
         return OnOpenUrlList(lParam);
-    case MsgUpdateState:
+    case Message::MainFrame::UpdateState:
         return OnUpdateState(int(wParam), lParam);
-    case MsgCascade:
+    case Message::MainFrame::Cascade:
         return OnCascade(wParam == 1);
-    case MsgTileVertical:
-    case MsgTileHorizontal:
-        return OnTile(msg == MsgTileVertical);
-    case MsgRegisterView:
+    case Message::MainFrame::TileVertical:
+    case Message::MainFrame::TileHorizontal:
+        return OnTile(msg == Message::MainFrame::TileVertical);
+    case Message::RegisterWebHandle:
         return OnRegisterView(wParam, lParam);
-    case MsgUnregisterView:
+    case Message::UnregisterWebHandle:
         return OnUnregisterView(wParam, lParam);
-    case MsgQueryView:
+    case Message::QueryWebHandle:
         return OnQueryView(wParam, lParam);
-    case MsgShowFrame:
+    case Message::ShowFrame:
         return OnShowFrame(wParam, lParam);
-    case MsgOpenRequest:
+    case Message::MainFrame::OpenRequest:
         return OnOpenRequest(int(wParam), lParam);
-    case MsgMessageBox:
+    case Message::MessageBox:
         return OnMessageBox(wParam, lParam);
-    case MsgMessageBoxRecord:
+    case Message::MessageBoxRecord:
         return OnMessageBoxRecord(wParam, lParam);
-    case MsgErrorMessage:
+    case Message::ErrorMessage:
         return OnMainFrameErrorMessage(wParam, lParam);
-    case MsgRelayout:
+    case Message::MainFrame::Relayout:
         Relayout();
         return 1;
-    case MsgBandValue:
-        return Send(WinMsgCom::TargetToolbarPanel, MsgBandValue, wParam, lParam, WinMsgCom::ModeSend,
+    case Message::MainFrame::BandValue:
+        return Send(WinMsgCom::TargetToolbarPanel, Message::MainFrame::BandValue, wParam, lParam, WinMsgCom::ModeSend,
                     WinMsgCom::DefaultTimeoutMs) > 0 ? 1 : 0;
-    case MsgAdjustPopup:
+    case Message::MainFrame::AdjustPopup:
         PumpPendingMessages();
         return 1;
-    case MsgDesktopProperties:
+    case Message::MainFrame::DesktopProperties:
         return OnDesktopProperties(wParam, lParam);
-    case MsgFilesDownload:
+    case Message::MainFrame::FilesDownload:
         return OnShowFilesDownload();
-    case MsgTrayAdd:
-    case MsgTrayRestore:
-    case MsgTrayCallback:
-    case MsgTrayMenu:
-    case MsgTrayToggle:
-    case MsgLock:
+    case Message::MainFrame::TrayAdd:
+    case Message::MainFrame::TrayRestore:
+    case Message::MainFrame::TrayCallback:
+    case Message::MainFrame::TrayMenu:
+    case Message::MainFrame::TrayToggle:
+    case Message::MainFrame::Lock:
         return OnTrayMessage(msg, wParam, lParam);
-    case MsgShowBar:
+    case Message::MainFrame::ShowBar:
         return OnShowBar(wParam, lParam);
-    case MsgDownloadToFolder:
+    case Message::MainFrame::DownloadToFolder:
         ReleaseRecord(msg, wParam, lParam);
         return 0;
-    case MsgOptionsPage:
+    case Message::MainFrame::OptionsPage:
         if (CTalOptionsDlg *options = GetOptionsDlg())
             options->OpenAtPage(int(lParam));
         return 1;
-    case MsgSessions:
+    case Message::MainFrame::Sessions:
         ReleaseRecord(msg, wParam, lParam);
         return 0;
-    case MsgFrameCaptions:
+    case Message::MainFrame::FrameCaptions:
         return OnFrameCaptions(wParam, lParam);
-    case MsgSnapMove:
+    case Message::SnapMove:
         return OnSnapMove(lParam);
-    case MsgTextSize:
+    case Message::MainFrame::TextSize:
         return OnSynchTextSize(lParam);
-    case MsgRefreshAll:
-        SendToEveryWebFrame(MsgRefresh, 0, 0, false);
+    case Message::MainFrame::RefreshAll:
+        SendToEveryWebFrame(Message::MainFrame::Refresh, 0, 0, false);
         return 1;
-    case MsgStopAll:
-        SendToEveryWebFrame(MsgStopPage, 0, 0, false);
+    case Message::MainFrame::StopAll:
+        SendToEveryWebFrame(Message::MainFrame::StopPage, 0, 0, false);
         return 1;
     default:
         return 0;
@@ -338,7 +337,7 @@ LResult CMainFrame::OnCloseAllWindows(quint32 keptId)
 // With no web window left the bar shows no address.
 void CMainFrame::ClearAddressBar()
 {
-    WinMsgCom::PostRecord(GetToolbarPanelHwnd(), AddressBarMessage, 0, new WinMsgCom::TalUrl(true));
+    WinMsgCom::PostRecord(GetToolbarPanelHwnd(), Message::Bars::AddUrl, 0, new WinMsgCom::TalUrl(true));
 }
 
 void CMainFrame::CloseAllWebWindows(quint32 exceptKey)
@@ -375,10 +374,10 @@ void CMainFrame::OpenUrlText(const QString &text)
     if (active && !newWindow && QueryWebHandleById(active)) {
         // A plain send: the window answers whether it navigates. The record
         // is its own either way, so a new window gets a record of its own.
-        if (SendRecord(WinMsgCom::TargetFrame, MsgNavigate, 0, WinMsgCom::NewTextRecord(text)) == 1)
+        if (SendRecord(WinMsgCom::TargetFrame, Message::Navigate, 0, WinMsgCom::NewTextRecord(text)) == 1)
             return;
     }
-    WinMsgCom::PostText(handle(), MsgOpenNewWindow, 0, text);
+    WinMsgCom::PostText(handle(), Message::OpenUrl, 0, text);
 }
 
 LResult CMainFrame::OnFrameCaption(LParam lParam)
@@ -387,7 +386,7 @@ LResult CMainFrame::OnFrameCaption(LParam lParam)
     const QString caption = GetProgramCaption();
     SetCaption(text.isEmpty() ? caption : text + QStringLiteral(" - ") + caption);
     setWindowTitle(GetCaption());
-    ReleaseRecord(MsgCaption, 0, lParam);
+    ReleaseRecord(Message::MainFrame::Caption, 0, lParam);
     return 1;
 }
 
@@ -396,7 +395,7 @@ LResult CMainFrame::OnOpenInNewWindow(WParam kind, LParam lParam)
     if (!lParam)
         return 0;
     if (IsWindowLimitReached(0, false)) {
-        ReleaseRecord(MsgOpenNewWindow, kind, lParam);
+        ReleaseRecord(Message::OpenUrl, kind, lParam);
         return 0;
     }
     CWebManager &manager = CWebManager::Instance();
@@ -408,7 +407,7 @@ LResult CMainFrame::OnOpenInNewWindow(WParam kind, LParam lParam)
         url->Release();
     } else {
         const QString text = TextOf(lParam);
-        ReleaseRecord(MsgOpenNewWindow, kind, lParam);
+        ReleaseRecord(Message::OpenUrl, kind, lParam);
         opened = manager.OpenPath(text, true);
     }
     PumpPendingMessages();
@@ -426,7 +425,7 @@ LResult CMainFrame::OnActivateVisibleChild()
         active = desktop->activeSubWindow();
     }
     if (active && active->isVisible())
-        PostToFrameOf(active, MsgActivated);
+        PostToFrameOf(active, Message::Activated);
     return 1;
 }
 
@@ -504,7 +503,7 @@ void CMainFrame::CascadeFrame(QWidget *frameWindow, Hwnd frame)
     if (!window || !window->isVisible())
         return;
     window->move(GetNextCascadePos(false));
-    Messenger::postMessage(frame, MsgPlacement, 1, 0);
+    Messenger::postMessage(frame, Message::Placement, 1, 0);
 }
 
 LResult CMainFrame::OnTile(bool vertical)
@@ -732,7 +731,7 @@ LResult CMainFrame::OnFrameCaptions(WParam wParam, LParam lParam)
             return 1;
         ApplyFrameCaptions(enabled);
     }
-    SendToEveryWebFrame(MsgCommandState, wParam, lParam, false);
+    SendToEveryWebFrame(Message::CommandState, wParam, lParam, false);
     return 1;
 }
 
@@ -758,7 +757,7 @@ LResult CMainFrame::OnSnapMove(LParam lParam)
 LResult CMainFrame::OnSynchTextSize(LParam size)
 {
     SetSynchText(false);
-    SendToEveryWebFrame(MsgTextSize, 0, size, true);
+    SendToEveryWebFrame(Message::MainFrame::TextSize, 0, size, true);
     SetSynchText(true);
     return 1;
 }
@@ -810,19 +809,19 @@ LResult CMainFrame::OnTrayMessage(quint32 msg, WParam wParam, LParam lParam)
     if (!lock)
         return 0;
     switch (msg) {
-    case MsgTrayAdd:
+    case Message::MainFrame::TrayAdd:
         return lock->AddIcon() ? 1 : 0;
-    case MsgTrayRestore:
+    case Message::MainFrame::TrayRestore:
         lock->OnCommand(RestoreCommand);
         return 0;
-    case MsgTrayCallback:
+    case Message::MainFrame::TrayCallback:
         return lock->OnTrayCallback(int(lParam));
-    case MsgTrayMenu:
+    case Message::MainFrame::TrayMenu:
         lock->ShowTrayMenu();
         return 1;
-    case MsgTrayToggle:
+    case Message::MainFrame::TrayToggle:
         return lock->OnTrayToggle();
-    case MsgLock:
+    case Message::MainFrame::Lock:
         lock->OnLockMessage(wParam);
         return 1;
     default:
@@ -846,7 +845,7 @@ LResult CMainFrame::OnDesktopProperties(WParam wParam, LParam lParam)
     CDesktopProperties *dialog = GetDesktopProperties();
     if (dialog && dialog->exec() == QDialog::Accepted) {
         if (CDesktopProperties::Properties *current = dialog->NewCurrentProperties())
-            WinMsgCom::PostRecord(handle(), MsgDesktopProperties, 0, current);
+            WinMsgCom::PostRecord(handle(), Message::MainFrame::DesktopProperties, 0, current);
     }
     PumpPendingMessages();
     return 1;

@@ -113,7 +113,7 @@ void CTalFrame::SetTaskInfo(const QString &text, const QString &tip, int image, 
     m_taskInfo.SetMsg(text);
     m_taskInfo.SetDocType(tip);
     if (!post) {
-        Platform::Messenger::sendMessage(panel, TaskInfoSendMessage, 0, reinterpret_cast<Platform::LParam>(&m_taskInfo));
+        Platform::Messenger::sendMessage(panel, Message::AddItem, 0, reinterpret_cast<Platform::LParam>(&m_taskInfo));
         return;
     }
     // A posted record may outlive the frame, so the panel gets its own copy.
@@ -123,12 +123,12 @@ void CTalFrame::SetTaskInfo(const QString &text, const QString &tip, int image, 
     copy->SetIcon(image);
     copy->SetMsg(text);
     copy->SetDocType(tip);
-    WinMsgCom::PostRecord(panel, TaskInfoPostMessage, 0, copy);
+    WinMsgCom::PostRecord(panel, Message::TaskPanel::WindowStatus, 0, copy);
 }
 
 void CTalFrame::NotifyClosed(int state)
 {
-    PostToTaskPanel(TaskClosedMessage, Platform::WParam(state), Platform::LParam(GetWindowId()));
+    PostToTaskPanel(Message::RemoveItem, Platform::WParam(state), Platform::LParam(GetWindowId()));
 }
 
 void CTalFrame::Minimize()
@@ -136,7 +136,7 @@ void CTalFrame::Minimize()
     hide();
     if (ActiveWebWindowId() == GetWindowId()) {
         if (const Platform::Hwnd main = GetMainFrameHwnd())
-            Platform::Messenger::postMessage(main, UnparkMessage, 0, 0);
+            Platform::Messenger::postMessage(main, Message::WebFrame::Unpark, 0, 0);
     }
     if (isMaximized()) {
         showNormal();
@@ -147,7 +147,7 @@ void CTalFrame::Minimize()
     if (m_state == StateMaximized)
         m_stateBeforeMinimize = StateMaximized;
     m_state = StateMinimized;
-    PostToTaskPanel(MinimizeMessage, 0, Platform::LParam(GetWindowId()));
+    PostToTaskPanel(Message::WebFrame::Minimize, 0, Platform::LParam(GetWindowId()));
 }
 
 void CTalFrame::Restore()
@@ -168,7 +168,7 @@ void CTalFrame::Restore()
     if (ownMaximized && m_savedRect.isValid())
         setGeometry(m_savedRect.translated(qMax(0, -m_savedRect.left()), qMax(0, -m_savedRect.top())));
     show();
-    PostToTaskPanel(RestoreMessage, 0, Platform::LParam(GetWindowId()));
+    PostToTaskPanel(Message::WebFrame::Restore, 0, Platform::LParam(GetWindowId()));
 }
 
 void CTalFrame::Maximize(bool force)
@@ -189,7 +189,7 @@ void CTalFrame::Maximize(bool force)
         }
         setGeometry(m_savedRect.translated(qMax(0, -m_savedRect.left()), qMax(0, -m_savedRect.top())));
         m_state = StateNormal;
-        PostToTaskPanel(RestoreMessage, 0, Platform::LParam(GetWindowId()));
+        PostToTaskPanel(Message::WebFrame::Restore, 0, Platform::LParam(GetWindowId()));
         return;
     }
     if (m_state == StateMinimized)
@@ -218,7 +218,7 @@ void CTalFrame::OwnMaximize(bool full)
         m_savedRect = geometry();
     setGeometry(m_ownRect);
     m_state = StateMaximized;
-    PostToTaskPanel(MaximizeMessage, 0, Platform::LParam(GetWindowId()));
+    PostToTaskPanel(Message::WebFrame::Maximize, 0, Platform::LParam(GetWindowId()));
     show();
 }
 
@@ -237,7 +237,7 @@ void CTalFrame::PlaceNormal(const QRect &rect)
     RestoreNative();
     setGeometry(rect);
     if (!wasNormal)
-        PostToTaskPanel(RestoreMessage, 0, Platform::LParam(GetWindowId()));
+        PostToTaskPanel(Message::WebFrame::Restore, 0, Platform::LParam(GetWindowId()));
 }
 
 void CTalFrame::RestoreNative()
@@ -253,7 +253,7 @@ void CTalFrame::OnActivated()
 {
     if (!IsMaximizeAllMode())
         return;
-    PostToSelf(MaximizeMessage, 0, 0);
+    PostToSelf(Message::WebFrame::Maximize, 0, 0);
     SetCaptionShown(false);
 }
 
@@ -340,7 +340,7 @@ void CTalFrame::SnapToDesktop()
     record->top = snapped->top();
     record->right = snapped->left() + snapped->width();
     record->bottom = snapped->top() + snapped->height();
-    WinMsgCom::PostRecord(handle(), SnapMoveMessage, 0, record);
+    WinMsgCom::PostRecord(handle(), Message::SnapMove, 0, record);
 }
 
 Platform::LResult CTalFrame::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
@@ -351,33 +351,33 @@ Platform::LResult CTalFrame::messageProc(quint32 msg, Platform::WParam wParam, P
 Platform::LResult CTalFrame::HandleMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
     switch (msg) {
-    case WindowStateMessage:
+    case Message::WindowState:
         return OnWindowState(reinterpret_cast<WinStatus *>(lParam));
-    case ActivateMessage:
+    case Message::Activated:
         return OnActivate(wParam != 0, lParam != 0);
-    case MinimizeMessage:
+    case Message::WebFrame::Minimize:
         if (m_state != StateMinimized)
             Minimize();
         return 1;
-    case RestoreMessage:
+    case Message::WebFrame::Restore:
         if (m_state != StateNormal)
             Restore();
         return 1;
-    case MaximizeMessage:
+    case Message::WebFrame::Maximize:
         if (wParam != 1)
             Maximize(lParam == 1);
         else if (m_state != StateMaximized)
             Maximize(false);
         return 1;
-    case ParkMessage:
+    case Message::WebFrame::Park:
         Park();
         return 1;
-    case UnparkMessage:
+    case Message::WebFrame::Unpark:
         Unpark();
         return 1;
-    case SystemMenuMessage:
+    case Message::WebFrame::SystemMenu:
         return ShowSystemMenu();
-    case SnapMoveMessage: {
+    case Message::SnapMove: {
         auto *record = reinterpret_cast<ObjectWrapperEx::CRectEx *>(lParam);
         if (!record)
             return 0;
@@ -385,9 +385,9 @@ Platform::LResult CTalFrame::HandleMessage(quint32 msg, Platform::WParam wParam,
         record->Release();
         return 1;
     }
-    case SysCommandMessage:
+    case Platform::SysCommandMessage:
         return SysCommand(int(wParam)) ? 1 : 0;
-    case FrameCommandMessage:
+    case Platform::CommandMessage:
         return FrameCommand(int(wParam)) ? 1 : 0;
     default:
         return 0;
@@ -499,7 +499,7 @@ Platform::LResult CTalFrame::ShowSystemMenu()
     if (!chosen || !chosen->data().isValid())
         return 1;
     const int command = chosen->data().toInt();
-    PostToSelf(SysCommandMessage, Platform::WParam(command), 0);
+    PostToSelf(Platform::SysCommandMessage, Platform::WParam(command), 0);
     return command == SysClose ? 0 : 1;
 }
 
@@ -533,14 +533,14 @@ void CTalFrame::OnSized(SizeKind kind)
     switch (kind) {
     case SizedMaximized:
         // Every platform maximise becomes the own maximise.
-        PostToSelf(MaximizeMessage, 0, IsMaximizeAllMode() ? 0 : 1);
+        PostToSelf(Message::WebFrame::Maximize, 0, IsMaximizeAllMode() ? 0 : 1);
         break;
     case SizedMinimized:
         m_state = StateMinimized;
         break;
     case SizedRestored:
         if (IsMaximizeAllMode())
-            PostToSelf(MaximizeMessage, 0, 0);
+            PostToSelf(Message::WebFrame::Maximize, 0, 0);
         else
             m_state = StateNormal;
         break;

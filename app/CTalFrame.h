@@ -4,6 +4,8 @@
 #include "core/MaximizeAllMode.h"
 #include "core/ObjectEx.h"
 #include "core/StatusMsg.h"
+#include "core/messages/PanelMessages.h"
+#include "core/messages/WebWindowMessages.h"
 #include "platform/MessageReceiver.h"
 
 #include <QMdiSubWindow>
@@ -42,7 +44,7 @@ public:
         ItemKeepOpen = 21,
         ItemCaption = 22,
     };
-    // System commands posted with SysCommandMessage.
+    // System commands posted with Platform::SysCommandMessage.
     enum SysCommand : int {
         SysSize = 0xF000,
         SysMove = 0xF010,
@@ -50,24 +52,6 @@ public:
         SysMaximize = 0xF030,
         SysClose = 0xF060,
         SysRestore = 0xF120,
-    };
-
-    enum : quint32 {
-        SysCommandMessage = 0x0112,
-        FrameCommandMessage = 0x0111,
-        // Task panel: task info sent / posted, window closed, state reports.
-        TaskInfoSendMessage = 2053,
-        TaskInfoPostMessage = 2064,
-        TaskClosedMessage = 2055,
-        MinimizeMessage = 2065,
-        RestoreMessage = 2066,
-        MaximizeMessage = 2067,
-        WindowStateMessage = 2057,
-        ActivateMessage = 2063,
-        ParkMessage = 2037,
-        UnparkMessage = 2038,
-        SystemMenuMessage = 2097,
-        SnapMoveMessage = 2128,
     };
 
     // Snap distance to the desktop edges after a move, in pixels.

@@ -9,6 +9,7 @@
 #include "core/MessageIds.h"
 #include "core/RegistryValues.h"
 #include "core/TalUrl.h"
+#include "core/messages/MainFrameMessages.h"
 #include "platform/LinkListener.h"
 #include "platform/Messenger.h"
 
@@ -26,7 +27,6 @@ using Platform::WParam;
 namespace {
 
 // Main-frame messages and their arguments.
-constexpr quint32 RunCommandMessage = 2091;
 constexpr WParam RestartCommand = 3608;
 constexpr WParam RestoreFromTray = 10;
 constexpr LParam ShowRestored = 9;
@@ -53,7 +53,7 @@ bool CTaliroComDlg::Create()
     createHandle();
     m_listener = new Platform::LinkListener(BrowserWindowTitle, this);
     m_listener->setHandler([this](const Platform::LinkMessage &message) -> qint64 {
-        if (message.message != LinkMessage)
+        if (message.message != Message::Link::Command)
             return 0;
         return OnLinkCommand(message.wParam, message.lParam);
     });
@@ -96,7 +96,7 @@ LResult CTaliroComDlg::messageProc(quint32 msg, WParam wParam, LParam lParam)
             OnTimer();
         return 0;
     }
-    if (msg == LinkMessage)
+    if (msg == Message::Link::Command)
         return OnLinkCommand(wParam, lParam);
     return OnNotice(msg, lParam);
 }
@@ -112,7 +112,7 @@ int CTaliroComDlg::OnLinkCommand(quint64 command, qint64 argument)
         switch (command) {
         case RunBrowserCommand:
             if (argument == RestartArgument)
-                PostToMainFrame(RunCommandMessage, RestartCommand, 0);
+                PostToMainFrame(Message::MainFrame::RunCommand, RestartCommand, 0);
             return Done;
         case SecondStart:
             PostToMainFrame(Message::ShowFrame, RestoreFromTray, ShowRestored);
@@ -225,7 +225,7 @@ int CTaliroComDlg::OnRestartNeeded()
     }
     if (!Notices().AskRestart())
         return Refused;
-    PostToMainFrame(RunCommandMessage, RestartCommand, 1);
+    PostToMainFrame(Message::MainFrame::RunCommand, RestartCommand, 1);
     return Done;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/UpdateCheckSchedule.h"
 #include "core/CTalMsg.h"
+#include "core/messages/LinkMessages.h"
 #include "platform/MessageReceiver.h"
 
 #include <QDialog>
@@ -27,7 +28,6 @@ class CTaliroComDlg : public QDialog, public Platform::MessageReceiver, public W
 public:
     // Codes arriving from the launcher.
     enum Code : int {
-        LinkMessage = 1124,
         RunBrowserCommand = 1099,
         SecondStart = 1104,
         OpenHandOver = 1107,

@@ -19,6 +19,10 @@
 #include "core/SiteIcon.h"
 #include "core/StatusMsg.h"
 #include "core/TargetWindows.h"
+#include "core/messages/BarMessages.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
+#include "core/messages/WebViewMessages.h"
 #include "gui/CWebStatus.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
@@ -43,24 +47,8 @@ using WinMsgCom::TalUrl;
 
 namespace {
 
-constexpr quint32 WindowClosedMessage = 2017;
-constexpr quint32 CloseAllMessage = 2018;
-constexpr quint32 ActivateNextMessage = 2038;
-constexpr quint32 TaskStatusMessage = 2064;
 constexpr quint32 TaskTitleReport = 2;
 constexpr quint32 MainCaptionReport = 0;
-constexpr quint32 RunCommandMessage = 2091;
-constexpr quint32 DuplicateMessage = 2009;
-constexpr quint32 ParkMessage = 2037;
-constexpr quint32 ShowMessage = 2038;
-constexpr quint32 ActivateViewMessage = 2047;
-constexpr quint32 KeepOpenMessage = 21;
-constexpr quint32 PriorityMessage = 2104;
-constexpr quint32 DuplicateRequest = 2143;
-constexpr quint32 SilentMessage = 2119;
-constexpr quint32 HistoryMenuMessage = 2138;
-constexpr quint32 QueryUrlOfView = 2092;
-constexpr quint32 TaskWindowListMessage = 2093;
 constexpr WParam PageTitleReport = 10;
 constexpr WParam SiteIconStatus = 13;
 constexpr WParam ViewTypeStatus = 14;
@@ -74,11 +62,9 @@ constexpr int ForwardCommand = 3004;
 constexpr int StopCommand = 3009;
 constexpr int RefreshAllCommand = 3006;
 // The bar container: entries of recently closed windows, and the band states.
-constexpr quint32 ClosedWindowMessage = 2163;
 constexpr int ClosedLinkFirst = 5800;
 constexpr int NothingToPopOutText = 10072;
 constexpr int ClosedLinkLast = 5899;
-constexpr quint32 BandStateMessage = 2117;
 constexpr WParam SiteIconReport = 4;
 
 // Commands a web view alone can run: enabled in kind 12, disabled in kind 13.
@@ -103,7 +89,7 @@ void AddClosedWindowUrl(const TalUrl &url)
     if (!panel)
         return;
     TalUrl entry(url);
-    Messenger::sendMessage(panel, ClosedWindowMessage, WParam(nextId), reinterpret_cast<LParam>(&entry));
+    Messenger::sendMessage(panel, Message::Bars::ClosedWindow, WParam(nextId), reinterpret_cast<LParam>(&entry));
     nextId = nextId >= ClosedLinkLast ? ClosedLinkFirst : nextId + 1;
 }
 
@@ -173,7 +159,7 @@ bool CWebFrame::Create(CTalDesktop *desktop, int kind)
         SetTaskInfo(QStringLiteral(" "), QStringLiteral(" "), image, false);
         PublishIcon();
         if (IsActiveWebWindow())
-            Messenger::postMessage(GetToolbarPanelHwnd(), BandStateMessage, SecureStateReport, 0);
+            Messenger::postMessage(GetToolbarPanelHwnd(), Message::Bars::BandState, SecureStateReport, 0);
         return true;
     } catch (const std::exception &error) {
         WriteErrorLog(error, false, QStringLiteral("CWebFrame::Create"));
@@ -244,8 +230,8 @@ bool CWebFrame::ForwardNavigation(WParam kind, LParam lParam)
     // The record is the frame's once delivered: the thread takes it, or it is released here.
     const Platform::ThreadId thread = m_thread ? m_thread->threadId() : 0;
     if (kind == CWebThread::NavigateFtpLogin)
-        return WinMsgCom::PostRecordToThread(thread, NavigateMessage, kind, reinterpret_cast<FtpLogin *>(lParam));
-    return WinMsgCom::PostRecordToThread(thread, NavigateMessage, kind,
+        return WinMsgCom::PostRecordToThread(thread, Message::Navigate, kind, reinterpret_cast<FtpLogin *>(lParam));
+    return WinMsgCom::PostRecordToThread(thread, Message::Navigate, kind,
                                          reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam));
 }
 
@@ -281,7 +267,7 @@ void CWebFrame::PublishIcon()
     auto *record = new IconObjectEx::SiteIcon(true);
     record->SetItem(GetWindowId());
     record->SetIcon(m_icon.pixmap(16, 16).toImage());
-    WinMsgCom::PostRecord(GetToolbarPanelHwnd(), BandStateMessage, SiteIconReport, record);
+    WinMsgCom::PostRecord(GetToolbarPanelHwnd(), Message::Bars::BandState, SiteIconReport, record);
     m_statusBar->RefreshSecureState();
 }
 
@@ -289,7 +275,7 @@ void CWebFrame::SetTitle(const QString &title)
 {
     m_title = title;
     if (IsActiveWebWindow() && IsMaximizeAllMode()) {
-        WinMsgCom::PostText(GetMainFrameHwnd(), StatusMessage, MainCaptionReport, title);
+        WinMsgCom::PostText(GetMainFrameHwnd(), Message::Status, MainCaptionReport, title);
         return;
     }
     setWindowTitle(title);
@@ -302,7 +288,7 @@ void CWebFrame::OnActivated()
     const quint32 id = quint32(GetWindowId());
     CTalFrame::OnActivated();
     SetActiveWebWindowId(id);
-    PostToThread(ActivateViewMessage);
+    PostToThread(Message::WebThread::Activate);
     if (m_viewKind == CWebThread::KindWeb) {
         CheckCommand(SynchTextCommand, IsSynchText());
         const int size = GetProgramTextSize();
@@ -356,14 +342,14 @@ bool CWebFrame::ReportClosed()
     record.SetId(GetWindowId());
     record.SetType(CWebHandle::WebViewType);
     const Hwnd main = GetMainFrameHwnd();
-    return main && Messenger::sendMessage(main, WindowClosedMessage, 0, reinterpret_cast<LParam>(&record)) == 1;
+    return main && Messenger::sendMessage(main, Message::MainFrame::WindowClosed, 0, reinterpret_cast<LParam>(&record)) == 1;
 }
 
 void CWebFrame::RegClosedURL()
 {
     hide();
     if (IsActiveWebWindow())
-        PostToMainFrame(ActivateNextMessage, 0, 0);
+        PostToMainFrame(Message::MainFrame::ActivateVisible, 0, 0);
     TalUrl url;
     if (OnQueryUrl(reinterpret_cast<LParam>(&url)) != 1)
         return;
@@ -383,12 +369,12 @@ LResult CWebFrame::OnDestroyFrame(WParam wParam)
     const bool failed = wParam == FailedTeardown;
     SendToViews(Message::PrepareToClose, failed);
     if (!failed)
-        PostToThread(CWebThread::MsgQuit);
+        PostToThread(Platform::QuitMessage);
     CWebHandle registered;
     CopyWebHandle(registered);
     UnregisterWebHandle(&registered);
     if (failed)
-        PostToThread(CWebThread::MsgQuit);
+        PostToThread(Platform::QuitMessage);
     m_destroyed = true;
     deleteLater();
     return 1;
@@ -397,23 +383,23 @@ LResult CWebFrame::OnDestroyFrame(WParam wParam)
 void CWebFrame::Refresh()
 {
     if (!IsClosing())
-        PostToThread(RefreshMessage);
+        PostToThread(Message::WebFrame::Refresh);
 }
 
 void CWebFrame::ShowView()
 {
-    PostToThread(ShowMessage, 0, 0);
+    PostToThread(Message::WebThread::Show, 0, 0);
 }
 
 void CWebFrame::HideViews()
 {
-    PostToThread(ParkMessage);
+    PostToThread(Message::WebThread::Park);
 }
 
 void CWebFrame::KeepOpen()
 {
     CTalFrame::KeepOpen();
-    PostToThread(KeepOpenMessage, 0, IsKeepOpen() ? 1 : 0);
+    PostToThread(Message::WebThread::KeepOpen, 0, IsKeepOpen() ? 1 : 0);
 }
 
 void CWebFrame::ShowWndCaption()
@@ -487,12 +473,12 @@ void CWebFrame::OnTitleReport(LParam lParam)
         title = QStringLiteral("  ");
     SetTitle(title);
     if (IsActiveWebWindow() && CWindowsOptionsPage::GetOptions().IsCaptionEnabled()) {
-        WinMsgCom::PostText(GetMainFrameHwnd(), StatusMessage, MainCaptionReport, title);
+        WinMsgCom::PostText(GetMainFrameHwnd(), Message::Status, MainCaptionReport, title);
     }
     auto *status = new MessageCode::StatusMsg(true);
     status->SetId(GetWindowId());
     status->SetMsg(title);
-    WinMsgCom::PostRecord(GetTaskPanelHwnd(), TaskStatusMessage, TaskTitleReport, status);
+    WinMsgCom::PostRecord(GetTaskPanelHwnd(), Message::TaskPanel::WindowStatus, TaskTitleReport, status);
 }
 
 LResult CWebFrame::OnStatus(WParam kind, LParam lParam)
@@ -567,7 +553,7 @@ LResult CWebFrame::OnQueryState(LParam lParam)
         return 0;
     const Hwnd view = ViewHwnd(CWebThread::WebViewId);
     // A window without a view holds nothing worth keeping.
-    status->SetStatus(view ? int(Messenger::sendMessage(view, QueryStateMessage, 0, 0)) : CTalGC::StatusEmpty);
+    status->SetStatus(view ? int(Messenger::sendMessage(view, Message::QueryState, 0, 0)) : CTalGC::StatusEmpty);
     return 1;
 }
 
@@ -578,12 +564,12 @@ LResult CWebFrame::OnQueryUrl(LParam lParam)
         return 0;
     if (m_viewKind == CWebThread::KindFile) {
         const Hwnd view = ViewHwnd(CWebThread::FileViewId);
-        return view && Messenger::sendMessage(view, QueryUrlOfView, 0, lParam) == 1 ? 1 : 0;
+        return view && Messenger::sendMessage(view, Message::QueryPage, 0, lParam) == 1 ? 1 : 0;
     }
     if (m_viewKind != CWebThread::KindWeb || !m_thread->WebView())
         return 0;
     const Hwnd view = ViewHwnd(CWebThread::WebViewId);
-    if (view && Messenger::sendMessage(view, QueryUrlOfView, 0, lParam) == 1)
+    if (view && Messenger::sendMessage(view, Message::QueryPage, 0, lParam) == 1)
         return 1;
     // A view that does not answer still has its address.
     url->SetHref(m_thread->WebView()->GetLocationURL());
@@ -605,7 +591,7 @@ void CWebFrame::OnSynchTextSize(WParam kind, LParam lParam)
         return;
     }
     if (const Hwnd view = ViewHwnd(CWebThread::WebViewId))
-        Messenger::sendMessage(view, TextSizeMessage, 0, lParam);
+        Messenger::sendMessage(view, Message::WebFrame::TextSize, 0, lParam);
 }
 
 bool CWebFrame::OnCommand(int id)
@@ -616,20 +602,20 @@ bool CWebFrame::OnCommand(int id)
         return false;
     if (IsClosing() || m_closed)
         return true;
-    if (id == DuplicateMessage || id == 3442) {
+    if (id == Message::WebThread::Duplicate || id == 3442) {
         if (!IsWindowLimitReached(0, false))
-            PostToThread(DuplicateMessage);
+            PostToThread(Message::WebThread::Duplicate);
         return true;
     }
     switch (id) {
     case 2011:
-        PostToMainFrame(RunCommandMessage, 2011, 0);
+        PostToMainFrame(Message::MainFrame::RunCommand, 2011, 0);
         return true;
-    case WindowClosedMessage:
+    case Message::MainFrame::WindowClosed:
         OnCloseWindow(false);
         return true;
-    case CloseAllMessage:
-        PostToMainFrame(CloseAllMessage, 0, LParam(GetWindowId()));
+    case Message::MainFrame::CloseAll:
+        PostToMainFrame(Message::MainFrame::CloseAll, 0, LParam(GetWindowId()));
         return true;
     case SynchTextCommand:
         SetSynchText(!IsSynchText());
@@ -657,7 +643,7 @@ bool CWebFrame::OnCommand(int id)
         Messenger::postMessage(GetTaskPanelHwnd(), 3447, 0, 1);
         return true;
     case 3453:
-        Messenger::postMessage(GetTaskPanelHwnd(), TaskWindowListMessage, 0, 0);
+        Messenger::postMessage(GetTaskPanelHwnd(), Message::TaskPanel::WindowList, 0, 0);
         return true;
     case 3454:
         PopOut();
@@ -691,7 +677,7 @@ void CWebFrame::PopOut()
         delete dialog;
         return;
     }
-    Messenger::postMessage(handle(), CloseWindowMessage, 0, 0);
+    Messenger::postMessage(handle(), Message::CloseWindow, 0, 0);
 }
 
 LResult CWebFrame::OnRouteCommand(WParam group, LParam command)
@@ -735,10 +721,10 @@ LResult CWebFrame::messageProc(quint32 msg, WParam wParam, LParam lParam)
 LResult CWebFrame::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
 {
     switch (msg) {
-    case CloseWindowMessage:
+    case Message::CloseWindow:
         OnCloseWindow(lParam != 0);
         return 1;
-    case NavigateMessage:
+    case Message::Navigate:
         if (!ForwardNavigation(wParam, lParam))
             return 0;
         if (GetState() == StateMinimized) {
@@ -748,55 +734,55 @@ LResult CWebFrame::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
                 Restore();
         }
         return 1;
-    case PlacementMessage:
+    case Message::Placement:
         return OnPlacement(wParam, lParam);
-    case StatusMessage:
+    case Message::Status:
         return OnStatus(wParam, lParam);
-    case TeardownMessage:
+    case Message::WebFrame::Teardown:
         return OnDestroyFrame(wParam);
-    case UpdateUIMessage:
+    case Message::CommandState:
         return OnUpdateUI(wParam, lParam);
     case Message::InUse:
-        PostToThread(ParkMessage, wParam, lParam);
+        PostToThread(Message::WebThread::Park, wParam, lParam);
         return 1;
-    case ActivateViewMessage:
+    case Message::WebThread::Activate:
         if (!IsClosing())
-            PostToThread(ActivateViewMessage);
+            PostToThread(Message::WebThread::Activate);
         return 1;
-    case QueryStateMessage:
+    case Message::QueryState:
         return OnQueryState(lParam);
-    case TickMessage:
+    case Message::Tick:
         if (!IsClosing())
-            PostToThread(TickMessage);
+            PostToThread(Message::Tick);
         return 1;
-    case ShowFrameMessage:
+    case Message::ShowFrame:
         ShowFrame(wParam, lParam == 1);
         return 1;
-    case RouteCommandMessage:
+    case Message::WebFrame::RouteCommand:
         return OnRouteCommand(wParam, lParam);
-    case QueryUrlMessage:
+    case Message::QueryPage:
         return OnQueryUrl(lParam);
-    case PriorityMessage:
-        PostToThread(PriorityMessage, wParam, lParam);
+    case Message::WebThread::Priority:
+        PostToThread(Message::WebThread::Priority, wParam, lParam);
         return 1;
-    case SilentMessage:
-    case HistoryMenuMessage:
-        if (msg == SilentMessage && IsClosing())
+    case Message::WebView::Silent:
+    case Message::WebView::HistoryMenu:
+        if (msg == Message::WebView::Silent && IsClosing())
             return 0;
         if (const Hwnd view = ViewHwnd(CWebThread::WebViewId))
             return Messenger::sendMessage(view, msg, wParam, lParam);
         return 0;
-    case DuplicateRequest:
-        PostToThread(DuplicateMessage);
+    case Message::WebFrame::OpenAgain:
+        PostToThread(Message::WebThread::Duplicate);
         return 1;
-    case TextSizeMessage:
+    case Message::WebFrame::TextSize:
         OnSynchTextSize(wParam, lParam);
         return 1;
-    case RefreshMessage:
+    case Message::WebFrame::Refresh:
         if (!IsClosing())
-            PostToThread(lParam ? quint32(lParam) : quint32(RefreshMessage));
+            PostToThread(lParam ? quint32(lParam) : quint32(Message::WebFrame::Refresh));
         return 1;
-    case FrameCommandMessage:
+    case Platform::CommandMessage:
         if (OnCommand(int(wParam)))
             return 1;
         return CTalFrame::messageProc(msg, wParam, lParam);

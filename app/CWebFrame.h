@@ -3,6 +3,7 @@
 #include "app/CTalFrame.h"
 #include "core/TalLogin.h"
 #include "core/TalUrl.h"
+#include "core/messages/WebWindowMessages.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -28,24 +29,9 @@ public:
     using FtpLogin = WinMsgCom::TalProperties::FtpLogin;
 
     enum Kind : int { KindWeb = 10, KindFile = 11, KindWebPage = 12, KindFtp = 13 };
-    enum : quint32 {
-        CloseWindowMessage = 2028,
-        NavigateMessage = 2029,
-        PlacementMessage = 2030,
-        StatusMessage = 2031,
-        TeardownMessage = 2039,
-        UpdateUIMessage = 2042,
-        QueryStateMessage = 2071,
-        TickMessage = 2072,
-        ShowFrameMessage = 2085,
-        RouteCommandMessage = 2091,
-        QueryUrlMessage = 2092,
-        TextSizeMessage = 2161,
-        RefreshMessage = 3005,
-    };
-    // wParam of 2039 after a failed window procedure: the teardown runs in its other order.
+    // wParam of Message::WebFrame::Teardown after a failed window procedure: the teardown runs in its other order.
     static constexpr Platform::WParam FailedTeardown = 666;
-    // The code of 2042 that shows (lParam 1) or hides (0) the caption.
+    // The code of Message::CommandState that shows (lParam 1) or hides (0) the caption.
     static constexpr Platform::WParam CaptionCode = 0xC00000;
     // The status bar's band at the foot of the window.
     static constexpr int StatusBarHeight = 18;

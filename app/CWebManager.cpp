@@ -13,6 +13,8 @@
 #include "core/MessageIds.h"
 #include "core/PopupBlockGuard.h"
 #include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "panels/CSessionFile.h"
@@ -41,10 +43,7 @@ constexpr int OpenAllText = 10746;
 constexpr int ChooseSessionText = 10073;
 constexpr int SessionFilterKind = 1;
 // Task panel: minimise every web window; cascade them (lParam 1: own placement).
-constexpr quint32 MinimizeAllMessage = 3443;
-constexpr quint32 CascadeMessage = 3447;
 // The main frame's refresh of the bars' states, and its kind for the enable states.
-constexpr quint32 UpdateStateMessage = 2064;
 constexpr Platform::WParam UpdateEnableStates = 2;
 
 } // namespace
@@ -117,7 +116,7 @@ bool CWebManager::AddFrame(const WebFrame &frame)
     PublishCounts();
     // The bars enable the page commands once the new window is counted.
     if (const Platform::Hwnd main = GetMainFrameHwnd())
-        Platform::Messenger::postMessage(main, UpdateStateMessage, UpdateEnableStates, 0);
+        Platform::Messenger::postMessage(main, Message::MainFrame::UpdateState, UpdateEnableStates, 0);
     return true;
 }
 
@@ -300,7 +299,7 @@ bool CWebManager::OpenUrlList(const STLContainerEx::ListEx<QString> *addresses)
             return false;
     }
     if (count > FewWindows)
-        SendToTaskPanel(MinimizeAllMessage, 0);
+        SendToTaskPanel(Message::TaskPanel::MinimizeAll, 0);
     for (const QString &address : addresses->GetList()) {
         // One refusal by the window limit ends the list; the rest would be refused too.
         if (!OpenPath(address, true) && IsWindowLimitExceeded(CWindowsOptionsPage::GetOptions().IsWindowLimitOn(),
@@ -309,7 +308,7 @@ bool CWebManager::OpenUrlList(const STLContainerEx::ListEx<QString> *addresses)
             break;
     }
     if (count > FewWindows && !IsMaximizeAllMode())
-        SendToTaskPanel(CascadeMessage, 1);
+        SendToTaskPanel(Message::TaskPanel::Cascade, 1);
     PumpPending();
     return true;
 }

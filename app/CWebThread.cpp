@@ -29,9 +29,6 @@ using WinMsgCom::TalUrl;
 
 namespace {
 
-constexpr quint32 OpenUrlMessage = 2034;
-constexpr quint32 CloseMessage = 2028;
-constexpr quint32 ActivateMessage = 2063;
 constexpr int PumpOneCode = 10;
 constexpr int StatusUpdateKind = 9;
 constexpr int StatusUpdateTip = 10940;
@@ -121,7 +118,7 @@ bool CWebThread::InitInstance()
         if (!m_newWindow && !href.isEmpty())
             m_webView->Navigate(href);
     }
-    Messenger::postThreadMessage(threadId(), MsgActivate, 0, 0);
+    Messenger::postThreadMessage(threadId(), Message::WebThread::Activate, 0, 0);
     return true;
 }
 
@@ -193,22 +190,22 @@ int CWebThread::ShowView(int kind, WParam wParam, LParam lParam)
         return 0;
     switch (kind) {
     case KindFile:
-        Messenger::sendMessage(m_webView->handle(), MsgPark, 0, 0);
-        Messenger::sendMessage(m_fileView->handle(), MsgShow, wParam, lParam);
+        Messenger::sendMessage(m_webView->handle(), Message::WebThread::Park, 0, 0);
+        Messenger::sendMessage(m_fileView->handle(), Message::WebThread::Show, wParam, lParam);
         m_webView->hide();
         m_fileView->show();
         break;
     case KindWeb:
-        Messenger::sendMessage(m_fileView->handle(), MsgPark, 0, 0);
-        Messenger::sendMessage(m_webView->handle(), MsgShow, wParam, lParam);
+        Messenger::sendMessage(m_fileView->handle(), Message::WebThread::Park, 0, 0);
+        Messenger::sendMessage(m_webView->handle(), Message::WebThread::Show, wParam, lParam);
         m_webView->show();
         m_fileView->hide();
         break;
     case KindNone:
         m_webView->hide();
         m_fileView->hide();
-        Messenger::sendMessage(m_webView->handle(), MsgPark, 0, 0);
-        Messenger::sendMessage(m_fileView->handle(), MsgPark, 0, 0);
+        Messenger::sendMessage(m_webView->handle(), Message::WebThread::Park, 0, 0);
+        Messenger::sendMessage(m_fileView->handle(), Message::WebThread::Park, 0, 0);
         break;
     default:
         return 0;
@@ -325,37 +322,37 @@ QString CWebThread::CurrentUrl() const
 
 void CWebThread::threadMessageProc(quint32 msg, WParam wParam, LParam lParam)
 {
-    if (msg == MsgQuit) {
+    if (msg == Platform::QuitMessage) {
         ExitInstance();
         return;
     }
     if (m_ending)
         return;
-    if (msg >= MsgTextSizeFirst && msg <= MsgTextSizeLast) {
+    if (msg >= Message::WebThread::TextSizeFirst && msg <= Message::WebThread::TextSizeLast) {
         if (m_viewKind == KindWeb)
-            m_webView->TextSize(int(msg - MsgTextSizeFirst) + 1);
+            m_webView->TextSize(int(msg - Message::WebThread::TextSizeFirst) + 1);
         return;
     }
     switch (msg) {
-    case MsgKeepOpen:
+    case Message::WebThread::KeepOpen:
         m_keepOpen = lParam > 0;
         return;
-    case MsgDuplicate:
+    case Message::WebThread::Duplicate:
         OnDuplicate();
         return;
-    case MsgNavigate:
+    case Message::Navigate:
         OnNavigateMessage(wParam, lParam);
         return;
-    case MsgPark:
+    case Message::WebThread::Park:
         ShowView(KindNone);
         return;
-    case MsgShow:
+    case Message::WebThread::Show:
         OnShowRequest(wParam, lParam);
         return;
-    case MsgSuspend:
+    case Message::WebThread::Suspend:
         ShowView(KindNone, wParam, lParam);
         return;
-    case MsgActivate:
+    case Message::WebThread::Activate:
         // The web view brings the bars to its page (address, states) and takes the focus.
         if (m_viewKind == KindWeb && m_webView)
             m_webView->Activate();
@@ -363,20 +360,20 @@ void CWebThread::threadMessageProc(quint32 msg, WParam wParam, LParam lParam)
             view->setFocus();
         UpdateUI();
         return;
-    case MsgTick:
+    case Message::Tick:
         OnTick();
         return;
-    case MsgStatusUpdate:
+    case Message::WebThread::StatusUpdate:
         SendStatusOption(QString(), GetLangString(StatusUpdateTip), StatusUpdateKind, true);
         return;
-    case MsgHome:
-    case MsgBack:
-    case MsgForward:
-    case MsgRefresh:
-    case MsgStop:
+    case Message::WebThread::Home:
+    case Message::WebThread::Back:
+    case Message::WebThread::Forward:
+    case Message::WebThread::Refresh:
+    case Message::WebThread::StopPage:
         RunNavigationCommand(msg);
         return;
-    case MsgTimerSettings:
+    case Message::WebThread::TimerSettings:
         OnGoTimerSettings();
         return;
     default:
@@ -390,9 +387,9 @@ bool CWebThread::HandleViewCommand(quint32 msg)
     // Page commands (save, print, edit, find) belong to the web view alone.
     if (m_viewKind != KindWeb || !m_webView)
         return false;
-    if (msg < MsgSaveAs || msg > MsgFind)
+    if (msg < Message::WebThread::SaveAs || msg > Message::WebThread::Find)
         return false;
-    if (msg == MsgFind)
+    if (msg == Message::WebThread::Find)
         return CFindKeywordDlg::RunFor(m_webView->handle(), m_webView->window());
     return m_webView->OnCommand(int(msg));
 }
@@ -402,13 +399,13 @@ void CWebThread::RunNavigationCommand(quint32 msg)
     if (m_viewKind == KindNone || m_viewKind == KindNotStarted)
         return;
     if (m_viewKind == KindFile) {
-        if (msg == MsgRefresh || msg == MsgStop) {
+        if (msg == Message::WebThread::Refresh || msg == Message::WebThread::StopPage) {
             Messenger::postMessage(m_fileView->handle(), msg, 0, 0);
             return;
         }
         ShowView(KindWeb);
     }
-    if (msg == MsgRefresh)
+    if (msg == Message::WebThread::Refresh)
         emit refreshRequested();
     if (m_webView->OnCommand(int(msg)))
         return;
@@ -416,19 +413,19 @@ void CWebThread::RunNavigationCommand(quint32 msg)
     if (!browser)
         return;
     switch (msg) {
-    case MsgHome:
+    case Message::WebThread::Home:
         m_webView->Navigate(CRegistry::GetHomePage());
         break;
-    case MsgBack:
+    case Message::WebThread::Back:
         browser->back();
         break;
-    case MsgForward:
+    case Message::WebThread::Forward:
         browser->forward();
         break;
-    case MsgRefresh:
+    case Message::WebThread::Refresh:
         browser->reload();
         break;
-    case MsgStop:
+    case Message::WebThread::StopPage:
         browser->stop();
         break;
     default:
@@ -438,7 +435,7 @@ void CWebThread::RunNavigationCommand(quint32 msg)
 
 void CWebThread::Refresh()
 {
-    RunNavigationCommand(MsgRefresh);
+    RunNavigationCommand(Message::WebThread::Refresh);
 }
 
 void CWebThread::OnTick()
@@ -459,7 +456,7 @@ void CWebThread::OnTick()
             // the idle time and it compare in milliseconds.
             const qint64 idleMs = qint64(m_idleTicks) * tickMs;
             if (idleMs >= qint64(options.GetAutoCloseTime()) * MillisecondsPerSecond) {
-                Send(WinMsgCom::TargetFrame, CloseMessage, 0, 0, WinMsgCom::ModePost, WinMsgCom::DefaultTimeoutMs);
+                Send(WinMsgCom::TargetFrame, Message::CloseWindow, 0, 0, WinMsgCom::ModePost, WinMsgCom::DefaultTimeoutMs);
                 m_idleTicks = 0;
                 return;
             }
@@ -518,7 +515,7 @@ void CWebThread::OnDuplicate()
     const QString url = CurrentUrl();
     if (url.isEmpty())
         return;
-    PostText(WinMsgCom::TargetMainFrame, OpenUrlMessage, 0, url);
+    PostText(WinMsgCom::TargetMainFrame, Message::OpenUrl, 0, url);
 }
 
 void CWebThread::OnGoTimerSettings()
@@ -549,7 +546,7 @@ bool CWebThread::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::MouseButtonPress) {
         m_clicked = true;
         if (!IsActiveWebWindow())
-            Send(WinMsgCom::TargetFrame, ActivateMessage, 0, 0, WinMsgCom::ModePost, WinMsgCom::DefaultTimeoutMs);
+            Send(WinMsgCom::TargetFrame, Message::Activated, 0, 0, WinMsgCom::ModePost, WinMsgCom::DefaultTimeoutMs);
     }
     return false;
 }

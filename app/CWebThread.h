@@ -4,6 +4,7 @@
 #include "core/CTalMsg.h"
 #include "core/TalLogin.h"
 #include "core/TalUrl.h"
+#include "core/messages/WebWindowMessages.h"
 #include "platform/ThreadMessageHandler.h"
 #include "webview/CAutoRefreshTimerDlg.h"
 
@@ -27,31 +28,7 @@ public:
 
     enum ViewKind : int { KindNotStarted = 0, KindNone = 11, KindWeb = 12, KindFile = 13 };
     enum ChildId : int { WebViewId = 1, FileViewId = 69 };
-    enum ThreadMessage : quint32 {
-        MsgQuit = 0x0012,
-        MsgKeepOpen = 21,
-        MsgDuplicate = 2009,
-        MsgSaveAs = 2010,
-        MsgFind = 2024,
-        MsgNavigate = 2029,
-        MsgPark = 2037,
-        MsgShow = 2038,
-        MsgSuspend = 2046,
-        MsgActivate = 2047,
-        MsgTick = 2072,
-        MsgPriority = 2104,
-        MsgStatusUpdate = 2162,
-        MsgTextSizeFirst = 2244,
-        MsgTextSizeLast = 2248,
-        MsgPageErrors = 2249,
-        MsgHome = 3002,
-        MsgBack = 3003,
-        MsgForward = 3004,
-        MsgRefresh = 3005,
-        MsgTimerSettings = 3008,
-        MsgStop = 3009,
-    };
-    // wParam of 2029 that carries an FTP login rather than an address.
+    // wParam of Message::Navigate that carries an FTP login rather than an address.
     static constexpr Platform::WParam NavigateFtpLogin = 13;
 
     CWebThread(quint32 windowId, const WinMsgCom::TalUrl *start, bool newWindow, bool requestFlag);

@@ -2,7 +2,6 @@
 
 #include "app/CWebManager.h"
 #include "app/MainFrameApi.h"
-#include "app/MainFrameMessages.h"
 #include "app/TextSizeProfile.h"
 #include "controls/MessageBoxes.h"
 #include "core/C2StringObj.h"
@@ -13,6 +12,7 @@
 #include "core/TalLogin.h"
 #include "core/TalUtil.h"
 #include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
 #include "platform/Messenger.h"
 #include "platform/Shell.h"
 #include "webview/CTalView.h"
@@ -140,7 +140,7 @@ bool PostStartDownload(const QString &url, const QString &folder, bool save)
     if (!frame)
         return false;
     auto *record = new XmlObj::C2StringObj(url, folder, true);
-    return WinMsgCom::PostRecord(frame, MainFrameMessage::MsgDownloadToFolder, save ? 1 : 0, record);
+    return WinMsgCom::PostRecord(frame, Message::MainFrame::DownloadToFolder, save ? 1 : 0, record);
 }
 
 void ConnectWebHandOffs(CWebProfile *profile)

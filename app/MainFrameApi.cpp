@@ -1,5 +1,4 @@
 #include "app/MainFrameApi.h"
-#include "app/MainFrameMessages.h"
 
 #include "app/CWebManager.h"
 #include "controls/MessageBoxes.h"
@@ -8,6 +7,7 @@
 #include "core/MessageIds.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
 
@@ -56,7 +56,7 @@ void SendOpenRequest(std::unique_ptr<TData> block)
     } else {
         record = WinMsgCom::NewTextRecord(block->url.GetHref());
     }
-    WinMsgCom::SendRecord(frame, MainFrameMessage::MsgOpenRequest, type, record);
+    WinMsgCom::SendRecord(frame, Message::MainFrame::OpenRequest, type, record);
 }
 
 bool StartOpenWorker(std::unique_ptr<TData> block)
@@ -114,7 +114,7 @@ bool PostOpenUrl(const QString &text)
 bool PostActivateNextWindow()
 {
     const Hwnd frame = GetMainFrameHwnd();
-    return frame && Messenger::postMessage(frame, MainFrameMessage::MsgActivateVisible, 0, 0);
+    return frame && Messenger::postMessage(frame, Message::MainFrame::ActivateVisible, 0, 0);
 }
 
 LResult SendCreateWebFrame(bool flag, LParam parameter)

@@ -7,6 +7,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalFile.h"
+#include "core/MessageIds.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "panels/CSessionFile.h"
@@ -22,14 +23,13 @@ constexpr int SaveTitleText = 10074;
 constexpr int AppendSessionText = 10278;
 constexpr int SessionFilterKind = 1;
 // The sessions panel hears of a new session file with this message.
-constexpr quint32 NewSessionMessage = 2053;
 
 void TellSessionsPanel(const QString &path)
 {
     const Platform::Hwnd panel = GetTalPanelHwnd();
     if (!panel)
         return;
-    WinMsgCom::PostText(panel, NewSessionMessage, 0, path);
+    WinMsgCom::PostText(panel, Message::AddItem, 0, path);
 }
 
 bool AppendToSession(const STLContainerEx::ListEx<TalUrl> &windows, const QString &path)

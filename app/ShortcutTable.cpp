@@ -1,20 +1,14 @@
 #include "app/ShortcutTable.h"
 
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
+#include "core/messages/WebWindowMessages.h"
 #include "gui/VirtualKey.h"
 
 namespace {
 
 using Kind = ShortcutTable::Kind;
 using Action = ShortcutTable::Action;
-
-enum : quint32 {
-    MsgCtrlTab = 2059,
-    MsgCascade = 2068,
-    MsgWindowList = 2093,
-    MsgTextSize = 2161,
-    MsgRefreshAll = 3006,
-    MsgStopAll = 3010,
-};
 
 // The page commands of the active window that keys reach.
 enum : int {
@@ -41,7 +35,7 @@ Action Make(Kind kind)
     return action;
 }
 
-Action Message(Kind kind, quint32 message, Platform::WParam wParam = 0, Platform::LParam lParam = 0)
+Action MessageAction(Kind kind, quint32 message, Platform::WParam wParam = 0, Platform::LParam lParam = 0)
 {
     Action action = Make(kind);
     action.message = message;
@@ -82,18 +76,18 @@ Action ShortcutTable::Find(Platform::WParam keyClass, Platform::LParam key)
 Action ShortcutTable::ShiftKey(int key)
 {
     if (key == VirtualKey::Escape)
-        return Message(Kind::PostFrame, MsgStopAll);
+        return MessageAction(Kind::PostFrame, Message::MainFrame::StopAll);
     if (key == VirtualKey::F5)
-        return Message(Kind::PostFrame, MsgRefreshAll);
+        return MessageAction(Kind::PostFrame, Message::MainFrame::RefreshAll);
     return {};
 }
 
 Action ShortcutTable::CtrlKey(int key)
 {
     if (key == VirtualKey::Tab)
-        return Message(Kind::SendTaskPanel, MsgCtrlTab);
+        return MessageAction(Kind::SendTaskPanel, Message::TaskPanel::CtrlTab);
     if (IsTextSizeKey(key))
-        return Message(Kind::PostActiveWindow, MsgTextSize, 10, key);
+        return MessageAction(Kind::PostActiveWindow, Message::WebFrame::TextSize, 10, key);
     switch (key) {
     case Letter('B'):
         return Command(2259);
@@ -108,13 +102,13 @@ Action ShortcutTable::CtrlKey(int key)
     case Letter('I'):
         return Command(5023);
     case Letter('M'):
-        return Message(Kind::PostTaskPanel, MsgWindowList);
+        return MessageAction(Kind::PostTaskPanel, Message::TaskPanel::WindowList);
     case Letter('N'):
         return Command(2000);
     case Letter('O'):
         return Command(2003);
     case Letter('W'):
-        return Message(Kind::PostFrame, MsgCascade, 0, 1);
+        return MessageAction(Kind::PostFrame, Message::MainFrame::Cascade, 0, 1);
     case Letter('F'):
         return Command(CmdFind);
     case Letter('P'):

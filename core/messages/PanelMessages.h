@@ -7,6 +7,7 @@
 namespace Message::TaskPanel {
 
 enum : quint32 {
+    CtrlTab = 2059,
     // wParam what the record reports (a site icon, the clock options, ...).
     WindowStatus = 2064,
     WindowList = 2093,

@@ -3,6 +3,7 @@
 #include "core/LauncherLink.h"
 #include "core/ObjectEx.h"
 #include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
 #include "platform/Link.h"
 #include "platform/LinkListener.h"
 #include "tests/core/FakeWindow.h"
@@ -53,7 +54,7 @@ public:
     {
         return std::make_unique<FakeWindow>(
             WinMsgCom::TargetMainFrame, [&opened](quint32 msg, Platform::WParam, Platform::LParam lParam) {
-                if (msg != OpenPageMessage || !lParam)
+                if (msg != Message::MainFrame::OpenRequest || !lParam)
                     return Platform::LResult(0);
                 auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
                 opened.append(text->GetString());
@@ -64,7 +65,6 @@ public:
 
 private:
     static constexpr int MarkerCommand = 1034;
-    static constexpr quint32 OpenPageMessage = 2086;
 
     Platform::LinkListener m_listener;
     QStringList m_log;

@@ -243,14 +243,14 @@ void BrowserAppTest::pumpCodeServesPendingMessage()
     receiver.createHandle();
     QVERIFY(Platform::Messenger::postMessage(receiver.handle(), 1, 0, 0));
     QCOMPARE(receiver.received, 0);
-    QCOMPARE(app.Invoke(0, CBrowserApp::CodePumpMessage, nullptr), 0);
+    QCOMPARE(app.Invoke(0, CBrowserApp::CodePump, nullptr), 0);
     QCOMPARE(receiver.received, 1);
     // Other codes are not the application's.
     QCOMPARE(app.Invoke(0, 2099, nullptr), 1);
     // Once the loop ends nothing is pumped any more.
     SetPumpingEnded(true);
     QVERIFY(Platform::Messenger::postMessage(receiver.handle(), 1, 0, 0));
-    QCOMPARE(app.Invoke(0, CBrowserApp::CodePumpMessage, nullptr), 1);
+    QCOMPARE(app.Invoke(0, CBrowserApp::CodePump, nullptr), 1);
     QVERIFY(!PumpPendingMessages());
     QCOMPARE(receiver.received, 1);
     receiver.destroyHandle();
@@ -272,9 +272,9 @@ void BrowserAppTest::priorityMessageOnMainThread()
     app.InitInstance();
     QVERIFY(GetMainThreadId() != 0);
     QCOMPARE(GetMainThreadId(), app.threadId());
-    QVERIFY(Platform::Messenger::postThreadMessage(GetMainThreadId(), CBrowserApp::MsgThreadPriority, 0, 1));
+    QVERIFY(Platform::Messenger::postThreadMessage(GetMainThreadId(), Message::MainFrame::ThreadPriority, 0, 1));
     QTRY_COMPARE(app.GetThreadPriority(), 1);
-    QVERIFY(Platform::Messenger::postThreadMessage(GetMainThreadId(), CBrowserApp::MsgThreadPriority, 0, 2));
+    QVERIFY(Platform::Messenger::postThreadMessage(GetMainThreadId(), Message::MainFrame::ThreadPriority, 0, 2));
     QTRY_COMPARE(app.GetThreadPriority(), 2);
 }
 

@@ -9,6 +9,7 @@
 #include "core/ILauncherLink.h"
 #include "core/MainFrameState.h"
 #include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
 #include "options/CWindowsOptionsPage.h"
 #include "panels/CSessionFile.h"
 #include "platform/MessageReceiver.h"
@@ -30,14 +31,6 @@ using Platform::WParam;
 
 namespace {
 
-constexpr quint32 MsgNavigate = 2029;
-constexpr quint32 MsgCaption = 2031;
-constexpr quint32 MsgCommandState = 2042;
-constexpr quint32 MsgNewWindow = 2026;
-constexpr quint32 MsgOpenRequest = 2086;
-constexpr quint32 MsgMessageBox = 2105;
-constexpr quint32 MsgShortcut = 2154;
-constexpr quint32 MsgFrameCaptions = 2155;
 constexpr WParam WindowsOptionsChanged = 0xC00000;
 
 class FakeLauncher : public ILauncherLink
@@ -68,7 +61,7 @@ public:
     LResult messageProc(quint32 msg, WParam, LParam lParam) override
     {
         heard.append(msg);
-        if (msg == MsgNavigate && lParam) {
+        if (msg == Message::Navigate && lParam) {
             auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
             navigatedTo.append(text->GetString());
             text->Release();
@@ -269,7 +262,7 @@ void MainFrameMessagesTest::navigate()
     QWindow *window = m_frame->windowHandle();
     if (shift)
         QTest::keyPress(window, Qt::Key_Shift, Qt::ShiftModifier);
-    QCOMPARE(SendToFrame(MsgNavigate, 0, LParam(Text(QStringLiteral("http://next.example/")))), 1);
+    QCOMPARE(SendToFrame(Message::Navigate, 0, LParam(Text(QStringLiteral("http://next.example/")))), 1);
     if (shift)
         QTest::keyRelease(window, Qt::Key_Shift);
     Settle();
@@ -319,7 +312,7 @@ void MainFrameMessagesTest::openRequest()
     auto *record = new Tracked<ObjectWrapperEx::CStringEx>(&deaths);
     record->SetString(payload);
 
-    QCOMPARE(SendToFrame(MsgOpenRequest, WParam(type), LParam(record)), answer);
+    QCOMPARE(SendToFrame(Message::MainFrame::OpenRequest, WParam(type), LParam(record)), answer);
     QCOMPARE(deaths, 1);
     QCOMPARE(m_maker->opened, opened);
     QCOMPARE(m_boxes.size(), boxes);
@@ -327,17 +320,17 @@ void MainFrameMessagesTest::openRequest()
 
 void MainFrameMessagesTest::ftpOpenRequests()
 {
-    QCOMPARE(SendToFrame(MsgOpenRequest, OpenRequest::Text, 0), 0);
+    QCOMPARE(SendToFrame(Message::MainFrame::OpenRequest, OpenRequest::Text, 0), 0);
 
     auto *login = new WinMsgCom::TalProperties::FtpLogin(true);
     login->SetHost(QStringLiteral("files.example"));
-    QCOMPARE(SendToFrame(MsgOpenRequest, OpenRequest::FtpLogin, LParam(login)), 1);
+    QCOMPARE(SendToFrame(Message::MainFrame::OpenRequest, OpenRequest::FtpLogin, LParam(login)), 1);
     QCOMPARE(m_maker->opened, QStringList{QStringLiteral("ftp:files.example")});
 
     int deaths = 0;
     auto *fill = new Tracked<WinMsgCom::TalProperties::FtpLogin>(&deaths);
     fill->SetHost(QStringLiteral("fill.example"));
-    QCOMPARE(SendToFrame(MsgOpenRequest, OpenRequest::FtpLoginDialog, LParam(fill)), 1);
+    QCOMPARE(SendToFrame(Message::MainFrame::OpenRequest, OpenRequest::FtpLoginDialog, LParam(fill)), 1);
     QCOMPARE(deaths, 1);
     QCOMPARE(m_maker->dialogs, QStringList{QStringLiteral("fill.example")});
     QCOMPARE(m_maker->opened.last(), QStringLiteral("ftp:chosen.example"));
@@ -403,15 +396,15 @@ void MainFrameMessagesTest::closedWindowLeavesTheRegistry()
 void MainFrameMessagesTest::frameCaptionsForwardOnlyOnChange()
 {
     OpenWindows(2);
-    auto heardCaptions = [this](int frame) { return m_maker->Frame(frame)->heard.count(MsgCommandState); };
+    auto heardCaptions = [this](int frame) { return m_maker->Frame(frame)->heard.count(Message::CommandState); };
     CWindowsOptionsPage::GetOptions().SetCaptionEnabled(true);
-    QCOMPARE(SendToFrame(MsgFrameCaptions, WindowsOptionsChanged, 0), 1);
-    QCOMPARE(SendToFrame(MsgFrameCaptions, WindowsOptionsChanged, 0), 1);
+    QCOMPARE(SendToFrame(Message::MainFrame::FrameCaptions, WindowsOptionsChanged, 0), 1);
+    QCOMPARE(SendToFrame(Message::MainFrame::FrameCaptions, WindowsOptionsChanged, 0), 1);
     QCOMPARE(heardCaptions(0), 1);
     QCOMPARE(heardCaptions(1), 1);
 
     CWindowsOptionsPage::GetOptions().SetCaptionEnabled(false);
-    QCOMPARE(SendToFrame(MsgFrameCaptions, WindowsOptionsChanged, 0), 1);
+    QCOMPARE(SendToFrame(Message::MainFrame::FrameCaptions, WindowsOptionsChanged, 0), 1);
     QCOMPARE(heardCaptions(0), 2);
     QCOMPARE(heardCaptions(1), 2);
 }
@@ -432,7 +425,7 @@ void MainFrameMessagesTest::caption()
     QFETCH(bool, withRecord);
     QFETCH(QString, text);
     QFETCH(QString, caption);
-    QCOMPARE(SendToFrame(MsgCaption, 0, withRecord ? LParam(Text(text)) : 0), 1);
+    QCOMPARE(SendToFrame(Message::MainFrame::Caption, 0, withRecord ? LParam(Text(text)) : 0), 1);
     QCOMPARE(m_frame->windowTitle(), caption);
     QCOMPARE(m_frame->GetCaption(), caption);
 }
@@ -462,7 +455,7 @@ void MainFrameMessagesTest::messageBoxWhileClosing()
     int deaths = 0;
     auto *text = new Tracked<ObjectWrapperEx::CStringEx>(&deaths);
     text->SetString(QStringLiteral("never shown"));
-    QCOMPARE(SendToFrame(MsgMessageBox, MB_OK, LParam(text)), -1);
+    QCOMPARE(SendToFrame(Message::MessageBox, MB_OK, LParam(text)), -1);
     QCOMPARE(deaths, 1);
     QVERIFY(m_boxes.isEmpty());
 }
@@ -470,7 +463,7 @@ void MainFrameMessagesTest::messageBoxWhileClosing()
 void MainFrameMessagesTest::controlSiteKeyIsNoShortcut()
 {
     QKeyEvent key(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-    QCOMPARE(SendToFrame(MsgShortcut, 0, LParam(&key)), 0);
+    QCOMPARE(SendToFrame(Message::Shortcut, 0, LParam(&key)), 0);
     QCOMPARE(TranslateHostAccelerator(&key), 1);
 }
 
@@ -500,11 +493,11 @@ void MainFrameMessagesTest::newWindowAtTheLimit()
 {
     SetWindowLimit(true, 2);
     OpenWindows(1);
-    QVERIFY(SendToFrame(MsgNewWindow, 1, 0) != 0);
+    QVERIFY(SendToFrame(Message::NewWindow, 1, 0) != 0);
     QCOMPARE(CWebManager::Instance().GetFrameCount(), 2);
     QVERIFY(m_boxes.isEmpty());
 
-    QCOMPARE(SendToFrame(MsgNewWindow, 1, 0), 0);
+    QCOMPARE(SendToFrame(Message::NewWindow, 1, 0), 0);
     QCOMPARE(CWebManager::Instance().GetFrameCount(), 2);
     QCOMPARE(m_boxes, QStringList{GetLangString(10312)});
 }

@@ -132,7 +132,7 @@ void SessionsTest::CloseAll()
     CTalGC::ObjectList closed;
     CWebManager::Instance().CloseAllFrames(&closed, 0);
     for (const CTalGC::Object &entry : closed.GetList())
-        Messenger::sendMessage(entry.GetWindow(), CWebFrame::TeardownMessage, 0, 0);
+        Messenger::sendMessage(entry.GetWindow(), Message::WebFrame::Teardown, 0, 0);
     for (const QPointer<QWidget> &window : std::as_const(windows))
         QTRY_VERIFY(!window);
     SetActiveWebWindowId(0);

@@ -29,7 +29,7 @@ struct Recorder : Platform::MessageReceiver
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
     {
         received.append({msg, wParam, lParam});
-        if (msg == CTalFrame::TaskInfoPostMessage)
+        if (msg == Message::TaskPanel::WindowStatus)
             reinterpret_cast<MessageCode::StatusMsg *>(lParam)->Release();
         return 1;
     }
@@ -148,7 +148,7 @@ void TalFrameTest::cleanup()
 int TalFrameTest::Command(int state)
 {
     auto *status = new CTalFrame::WinStatus(true, true, state);
-    return int(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::WindowStateMessage, 0,
+    return int(Platform::Messenger::sendMessage(m_frame->handle(), Message::WindowState, 0,
                                                 reinterpret_cast<Platform::LParam>(status)));
 }
 
@@ -214,7 +214,7 @@ void TalFrameTest::queryLeavesRecordWithCaller()
 {
     bool gone = false;
     auto *query = new TrackedStatus(false, 0, &gone);
-    QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::WindowStateMessage, 0,
+    QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), Message::WindowState, 0,
                                               reinterpret_cast<Platform::LParam>(query)),
              Platform::LResult(1));
     QVERIFY(!gone);
@@ -224,12 +224,12 @@ void TalFrameTest::queryLeavesRecordWithCaller()
 
     gone = false;
     auto *command = new TrackedStatus(true, CTalFrame::CommandRefresh, &gone);
-    QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::WindowStateMessage, 0,
+    QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), Message::WindowState, 0,
                                               reinterpret_cast<Platform::LParam>(command)),
              Platform::LResult(1));
     QVERIFY(gone);
     QCOMPARE(m_frame->refreshed, 1);
-    QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::WindowStateMessage, 0, 0),
+    QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), Message::WindowState, 0, 0),
              Platform::LResult(0));
 }
 
@@ -256,7 +256,7 @@ void TalFrameTest::keepOpen()
     for (int command : commands) {
         // The command record is released, so the answer travels in a copy.
         CTalFrame::WinStatus status(false, true, command);
-        QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::WindowStateMessage, 0,
+        QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), Message::WindowState, 0,
                                                   reinterpret_cast<Platform::LParam>(&status)),
                  Platform::LResult(1));
         if (command >= 17)
@@ -339,22 +339,22 @@ void TalFrameTest::maximizeAllKeepsFramesMaximised()
 
     // A minimised frame stays minimised by a forced maximise.
     QCOMPARE(Command(CTalFrame::StateMinimized), 1);
-    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::MaximizeMessage, 0, 1));
+    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), Message::WebFrame::Maximize, 0, 1));
     QCOMPARE(m_frame->GetState(), int(CTalFrame::StateMinimized));
 }
 
 void TalFrameTest::minimiseReportsAndHandsOnActivation()
 {
-    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::MinimizeMessage, 0, 0));
+    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), Message::WebFrame::Minimize, 0, 0));
     QVERIFY(!m_frame->isVisible());
-    QTRY_VERIFY(m_taskPanel->Has(CTalFrame::MinimizeMessage, Platform::LParam(m_frame->GetWindowId())));
+    QTRY_VERIFY(m_taskPanel->Has(Message::WebFrame::Minimize, Platform::LParam(m_frame->GetWindowId())));
     // The active window going away asks the main frame for the next one.
-    QTRY_VERIFY(m_mainFrame->Has(CTalFrame::UnparkMessage, 0));
+    QTRY_VERIFY(m_mainFrame->Has(Message::WebFrame::Unpark, 0));
 
     m_mainFrame->received.clear();
     SetActiveWebWindowId(1);
-    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::RestoreMessage, 0, 0));
-    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::MinimizeMessage, 0, 0));
+    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), Message::WebFrame::Restore, 0, 0));
+    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), Message::WebFrame::Minimize, 0, 0));
     QCoreApplication::processEvents();
     QVERIFY(m_mainFrame->received.isEmpty());
 }
@@ -381,7 +381,7 @@ void TalFrameTest::activationRequest()
     QCOMPARE(m_desktop->activeSubWindow(), other);
     if (minimized)
         QCOMPARE(Command(CTalFrame::StateMinimized), 1);
-    QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::ActivateMessage, 0, fromMinimized),
+    QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), Message::Activated, 0, fromMinimized),
              Platform::LResult(answer));
     QCOMPARE(m_frame->isVisible(), visible);
     QCOMPARE(m_desktop->activeSubWindow() == m_frame, visible);
@@ -389,27 +389,27 @@ void TalFrameTest::activationRequest()
 
 void TalFrameTest::parkAndUnpark()
 {
-    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::ParkMessage, 0, 0));
+    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), Message::WebFrame::Park, 0, 0));
     QVERIFY(m_frame->IsClosing());
     QVERIFY(!m_frame->isVisible());
     QCOMPARE(m_frame->viewsHidden, 1);
-    QTRY_VERIFY(m_taskPanel->Has(CTalFrame::TaskClosedMessage, Platform::LParam(m_frame->GetWindowId())));
+    QTRY_VERIFY(m_taskPanel->Has(Message::RemoveItem, Platform::LParam(m_frame->GetWindowId())));
     // A parked frame takes no state commands and no activation.
     QCOMPARE(Command(CTalFrame::StateMaximized), 0);
-    QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::ActivateMessage, 0, 0),
+    QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), Message::Activated, 0, 0),
              Platform::LResult(0));
-    Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::ParkMessage, 0, 0);
+    Platform::Messenger::sendMessage(m_frame->handle(), Message::WebFrame::Park, 0, 0);
     QCOMPARE(m_frame->viewsHidden, 1);
 
     m_taskPanel->received.clear();
-    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), CTalFrame::UnparkMessage, 0, 0));
+    QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), Message::WebFrame::Unpark, 0, 0));
     QVERIFY(!m_frame->IsClosing());
     QVERIFY(m_frame->isVisible());
     QCOMPARE(m_frame->viewsShown, 1);
     QCOMPARE(m_desktop->activeSubWindow(), m_frame);
     // The task bar gets the window back through a sent task-info record.
     QVERIFY(!m_taskPanel->received.isEmpty());
-    QCOMPARE(m_taskPanel->received.first().msg, quint32(CTalFrame::TaskInfoSendMessage));
+    QCOMPARE(m_taskPanel->received.first().msg, quint32(Message::AddItem));
 }
 
 void TalFrameTest::snapToDesktopEdges_data()

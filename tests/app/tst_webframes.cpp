@@ -14,6 +14,7 @@
 #include "core/ILauncherLink.h"
 #include "core/MainFrameState.h"
 #include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
 #include "gui/CWebStatus.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
@@ -39,9 +40,6 @@ namespace {
 
 // The monitor's own ticks stay out of the way; the tests send theirs.
 constexpr int TestTickMs = 60000;
-constexpr quint32 MsgWindowState = 2057;
-constexpr quint32 MsgCloseAll = 2018;
-constexpr quint32 MsgCascade = 2068;
 
 class FakeLauncher : public ILauncherLink
 {
@@ -150,7 +148,7 @@ void WebFramesTest::init()
     CTalGC::ObjectList closed;
     CWebManager::Instance().CloseAllFrames(&closed, 0);
     for (const CTalGC::Object &entry : closed.GetList())
-        Messenger::sendMessage(entry.GetWindow(), CWebFrame::TeardownMessage, 0, 0);
+        Messenger::sendMessage(entry.GetWindow(), Message::WebFrame::Teardown, 0, 0);
     Settle();
 }
 
@@ -160,7 +158,7 @@ void WebFramesTest::cleanup()
     CWebManager::Instance().CloseAllFrames(&closed, 0);
     for (const QPointer<CWebFrame> &frame : std::as_const(m_made)) {
         if (frame)
-            Messenger::sendMessage(frame->handle(), CWebFrame::TeardownMessage, 0, 0);
+            Messenger::sendMessage(frame->handle(), Message::WebFrame::Teardown, 0, 0);
     }
     for (const QPointer<CWebFrame> &frame : std::as_const(m_made))
         QTRY_VERIFY(!frame);
@@ -362,7 +360,7 @@ void WebFramesTest::closeAllButOne()
     CWebFrame *kept = Open(Url("/b"));
     QVERIFY(kept);
     QVERIFY(Open(Url("/c")));
-    Messenger::sendMessage(GetMainFrameHwnd(), MsgCloseAll, 1, LParam(kept->GetWindowId()));
+    Messenger::sendMessage(GetMainFrameHwnd(), Message::MainFrame::CloseAll, 1, LParam(kept->GetWindowId()));
     QCOMPARE(CWebManager::Instance().GetFrameCount(), 1);
     QCOMPARE(Frames(), QList<CWebFrame *>{kept});
     for (const QPointer<CWebFrame> &frame : std::as_const(m_made)) {
@@ -384,14 +382,14 @@ void WebFramesTest::closeAllDropsWindowsThatAreGone()
     QVERIFY(CWebManager::Instance().CloseAllFrames(&closed, 0));
     QCOMPARE(closed.GetCount(), 0);
     QCOMPARE(CWebManager::Instance().GetFrameCount(), 0);
-    Messenger::sendMessage(frame->handle(), CWebFrame::TeardownMessage, 0, 0);
+    Messenger::sendMessage(frame->handle(), Message::WebFrame::Teardown, 0, 0);
 }
 
 void WebFramesTest::cascade()
 {
     for (const char *path : {"/a", "/b", "/c"})
         QVERIFY(Open(Url(path)));
-    Messenger::sendMessage(GetMainFrameHwnd(), MsgCascade, 1, 0);
+    Messenger::sendMessage(GetMainFrameHwnd(), Message::MainFrame::Cascade, 1, 0);
     const int desktopHeight = m_frame->GetMdiClient()->viewport()->height();
     QSet<int> lefts;
     for (CWebFrame *frame : Frames()) {
@@ -427,10 +425,10 @@ void WebFramesTest::twoStageClose()
         frame->close();
         break;
     case 1:
-        Messenger::sendMessage(hwnd, CTalFrame::FrameCommandMessage, 2017, 0);
+        Messenger::sendMessage(hwnd, Platform::CommandMessage, 2017, 0);
         break;
     case 2:
-        Messenger::sendMessage(hwnd, CWebFrame::CloseWindowMessage, 0, 0);
+        Messenger::sendMessage(hwnd, Message::CloseWindow, 0, 0);
         break;
     default:
         QVERIFY(CWebManager::Instance().CloseAllFrames(&closedAll, 0));
@@ -443,11 +441,11 @@ void WebFramesTest::twoStageClose()
     QVERIFY(!frame->isVisible());
     QCOMPARE(CWebManager::Instance().GetFrameCount(), 0);
     // A second close changes nothing.
-    Messenger::sendMessage(hwnd, CWebFrame::CloseWindowMessage, 0, 0);
+    Messenger::sendMessage(hwnd, Message::CloseWindow, 0, 0);
     QCOMPARE(CWebManager::Instance().GetFrameCount(), 0);
     // Second stage: the collector ends a reported window; close-all's caller hands its list over.
     if (!reported)
-        Messenger::sendMessage(hwnd, CWebFrame::TeardownMessage, 0, 0);
+        Messenger::sendMessage(hwnd, Message::WebFrame::Teardown, 0, 0);
     QTRY_VERIFY_WITH_TIMEOUT(!frame, 30000);
     QVERIFY(!thread);
     QVERIFY(!Messenger::isWindow(hwnd));
@@ -487,11 +485,11 @@ void WebFramesTest::windowStates()
     QSignalSpy refreshed(frame->Thread(), &CWebThread::refreshRequested);
     for (const int command : commands) {
         auto *status = new CTalFrame::WinStatus(true, true, command);
-        QCOMPARE(Messenger::sendMessage(frame->handle(), MsgWindowState, 0, LParam(status)), 1);
+        QCOMPARE(Messenger::sendMessage(frame->handle(), Message::WindowState, 0, LParam(status)), 1);
         Settle();
     }
     CTalFrame::WinStatus query;
-    QCOMPARE(Messenger::sendMessage(frame->handle(), MsgWindowState, 0, LParam(&query)), 1);
+    QCOMPARE(Messenger::sendMessage(frame->handle(), Message::WindowState, 0, LParam(&query)), 1);
     QCOMPARE(query.GetState(), state);
     QCOMPARE(query.GetFlag(), keepOpen);
     QCOMPARE(frame->isVisible(), visible);
@@ -528,12 +526,12 @@ void WebFramesTest::statusPanes()
     QCOMPARE(bar->height(), CWebFrame::StatusBarHeight);
     QCOMPARE(bar->WindowId(), quint32(frame->GetWindowId()));
     if (closedFirst)
-        Messenger::sendMessage(frame->handle(), CWebFrame::CloseWindowMessage, 0, 1);
+        Messenger::sendMessage(frame->handle(), Message::CloseWindow, 0, 1);
     WinMsgCom::CWebStatusOption option;
     option.SetKind(kind);
     option.SetState(true);
     option.SetTip(QStringLiteral("pane tip"));
-    QCOMPARE(Messenger::sendMessage(frame->handle(), CWebFrame::StatusMessage, 11, LParam(&option)), 1);
+    QCOMPARE(Messenger::sendMessage(frame->handle(), Message::Status, 11, LParam(&option)), 1);
     QCOMPARE(bar->IsShown(kind), !closedFirst);
     QCOMPARE(bar->GetPaneTip(pane), closedFirst ? QString() : QStringLiteral("pane tip"));
     // The view fills the window above the bar.
@@ -555,7 +553,7 @@ void WebFramesTest::autoRefreshReloads()
     info.SetActive(true);
     QSignalSpy refreshed(thread, &CWebThread::refreshRequested);
     for (int tick = 0; tick < 5; ++tick) {
-        Messenger::sendMessage(frame->handle(), CWebFrame::TickMessage, 0, 0);
+        Messenger::sendMessage(frame->handle(), Message::Tick, 0, 0);
         Settle();
         // Each reload reaches the server before the next tick may start another.
         QTRY_COMPARE(m_server.requestsFor("/refresh").size(), 1 + refreshed.count());
@@ -595,13 +593,13 @@ void WebFramesTest::idleWindowCloses()
     CWebThread *thread = frame->Thread();
     if (keepOpen) {
         auto *status = new CTalFrame::WinStatus(true, true, CTalFrame::CommandKeepOpenOn);
-        Messenger::sendMessage(frame->handle(), MsgWindowState, 0, LParam(status));
+        Messenger::sendMessage(frame->handle(), Message::WindowState, 0, LParam(status));
         QTRY_VERIFY(thread->IsKeepOpen());
     }
     thread->AutoRefreshInfo().SetActive(autoRefresh);
     SetActiveWebWindowId(active ? quint32(frame->GetWindowId()) : 0);
     for (int tick = 0; tick < ticks; ++tick) {
-        Messenger::sendMessage(frame->handle(), CWebFrame::TickMessage, 0, 0);
+        Messenger::sendMessage(frame->handle(), Message::Tick, 0, 0);
         Settle();
     }
     if (closed) {
@@ -630,7 +628,7 @@ void WebFramesTest::popOut()
     QVERIFY(frame);
     QTRY_COMPARE_WITH_TIMEOUT(frame->Thread()->WebView()->GetLocationURL(), Url("/a"), 15000);
     const QRect place(frame->mapToGlobal(QPoint(0, 0)), frame->frameGeometry().size());
-    Messenger::sendMessage(frame->handle(), CTalFrame::FrameCommandMessage, 3454, 0);
+    Messenger::sendMessage(frame->handle(), Platform::CommandMessage, 3454, 0);
 
     // The page moves to a dialog of its own in the window's place; the window closes.
     QCOMPARE(WebDialogs().size(), 1);
@@ -651,7 +649,7 @@ void WebFramesTest::popOutOfBlankPage()
 {
     QPointer<CWebFrame> frame = Open(QStringLiteral("about:blank"));
     QVERIFY(frame);
-    Messenger::sendMessage(frame->handle(), CTalFrame::FrameCommandMessage, 3454, 0);
+    Messenger::sendMessage(frame->handle(), Platform::CommandMessage, 3454, 0);
     QCOMPARE(m_boxes, QStringList{GetLangString(10072)});
     QVERIFY(WebDialogs().isEmpty());
     QVERIFY(!frame->IsClosed());

@@ -188,7 +188,7 @@ void WorkspaceTest::cleanup()
     CWebManager::Instance().CloseAllFrames(&closed, 0);
     for (const QPointer<CWebFrame> &frame : std::as_const(frames)) {
         if (frame)
-            Messenger::sendMessage(frame->handle(), CWebFrame::TeardownMessage, 0, 0);
+            Messenger::sendMessage(frame->handle(), Message::WebFrame::Teardown, 0, 0);
     }
     for (const QPointer<CWebFrame> &frame : std::as_const(frames))
         QTRY_VERIFY(!frame);
@@ -350,7 +350,7 @@ void WorkspaceTest::maximiseAllThenNewWindows()
         }
         // Maximised again for the next round, the same way.
         if (how == QLatin1String("own")) {
-            QVERIFY(Messenger::sendMessage(added->handle(), CTalFrame::SysCommandMessage, CTalFrame::SysMaximize, 0));
+            QVERIFY(Messenger::sendMessage(added->handle(), Platform::SysCommandMessage, CTalFrame::SysMaximize, 0));
             QTRY_COMPARE(added->geometry(), DesktopArea());
         } else {
             QVERIFY(Messenger::postMessage(m_frame->handle(), WmCommand, 3591, 0));

@@ -107,7 +107,6 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::MainFrame::ActivateVisible") << quint32(Message::MainFrame::ActivateVisible) << 2038u;
     QTest::newRow("Message::MainFrame::CollectorEnded") << quint32(Message::MainFrame::CollectorEnded) << 2039u;
     QTest::newRow("Message::MainFrame::OpenList") << quint32(Message::MainFrame::OpenList) << 2045u;
-    QTest::newRow("Message::MainFrame::CtrlTab") << quint32(Message::MainFrame::CtrlTab) << 2059u;
     QTest::newRow("Message::MainFrame::BarCommand") << quint32(Message::MainFrame::BarCommand) << 2061u;
     QTest::newRow("Message::MainFrame::UpdateState") << quint32(Message::MainFrame::UpdateState) << 2064u;
     QTest::newRow("Message::MainFrame::MaximizeAllFrame") << quint32(Message::MainFrame::MaximizeAllFrame) << 2067u;
@@ -118,7 +117,6 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::MainFrame::BandValue") << quint32(Message::MainFrame::BandValue) << 2087u;
     QTest::newRow("Message::MainFrame::AdjustPopup") << quint32(Message::MainFrame::AdjustPopup) << 2089u;
     QTest::newRow("Message::MainFrame::RunCommand") << quint32(Message::MainFrame::RunCommand) << 2091u;
-    QTest::newRow("Message::MainFrame::WindowList") << quint32(Message::MainFrame::WindowList) << 2093u;
     QTest::newRow("Message::MainFrame::DesktopProperties") << quint32(Message::MainFrame::DesktopProperties) << 2094u;
     QTest::newRow("Message::MainFrame::ClientMenu") << quint32(Message::MainFrame::ClientMenu) << 2095u;
     QTest::newRow("Message::MainFrame::ThreadPriority") << quint32(Message::MainFrame::ThreadPriority) << 2104u;
@@ -147,6 +145,7 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::MainFrame::RefreshAll") << quint32(Message::MainFrame::RefreshAll) << 3006u;
     QTest::newRow("Message::MainFrame::StopPage") << quint32(Message::MainFrame::StopPage) << 3009u;
     QTest::newRow("Message::MainFrame::StopAll") << quint32(Message::MainFrame::StopAll) << 3010u;
+    QTest::newRow("Message::TaskPanel::CtrlTab") << quint32(Message::TaskPanel::CtrlTab) << 2059u;
     QTest::newRow("Message::TaskPanel::WindowStatus") << quint32(Message::TaskPanel::WindowStatus) << 2064u;
     QTest::newRow("Message::TaskPanel::WindowList") << quint32(Message::TaskPanel::WindowList) << 2093u;
     QTest::newRow("Message::TaskPanel::FillWindowList") << quint32(Message::TaskPanel::FillWindowList) << 2125u;

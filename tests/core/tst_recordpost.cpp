@@ -1,4 +1,5 @@
 #include "core/CMsg.h"
+#include "core/MessageIds.h"
 #include "core/RecordPost.h"
 #include "platform/ThreadMessageHandler.h"
 #include "tests/common/TaliroTestCase.h"
@@ -14,8 +15,6 @@ using Platform::LResult;
 using Platform::WParam;
 
 namespace {
-
-constexpr quint32 TextMessage = 2029;
 
 // Counts releases that free it, so a test sees a record freed exactly once.
 class CountedText : public ObjectWrapperEx::CStringEx
@@ -104,15 +103,15 @@ void RecordPostTest::undeliveredRecordIsReleasedOnce()
     CMsg mailbox;
     bool delivered = false;
     if (road == u"post")
-        delivered = PostRecord(closed, TextMessage, 0, record);
+        delivered = PostRecord(closed, Message::Navigate, 0, record);
     else if (road == u"thread")
-        delivered = PostRecordToThread(0, TextMessage, 0, record);
+        delivered = PostRecordToThread(0, Message::Navigate, 0, record);
     else if (road == u"send")
-        QCOMPARE(SendRecord(closed, TextMessage, 0, record, &delivered), LResult(0));
+        QCOMPARE(SendRecord(closed, Message::Navigate, 0, record, &delivered), LResult(0));
     else if (road == u"mailbox post")
-        delivered = mailbox.PostRecord(TargetToolbarPanel, TextMessage, 0, record);
+        delivered = mailbox.PostRecord(TargetToolbarPanel, Message::Navigate, 0, record);
     else
-        QCOMPARE(mailbox.SendRecord(TargetToolbarPanel, TextMessage, 0, record, &delivered), LResult(0));
+        QCOMPARE(mailbox.SendRecord(TargetToolbarPanel, Message::Navigate, 0, record, &delivered), LResult(0));
     QVERIFY(!delivered);
     QCOMPARE(destroyed, 1);
 }
@@ -128,7 +127,7 @@ void RecordPostTest::postedRecordIsReleasedByReceiverOnce()
     });
     auto *record = new CountedText(&destroyed);
     record->SetString(QStringLiteral("http://example.com/"));
-    QVERIFY(PostRecord(window.handle(), TextMessage, 0, record));
+    QVERIFY(PostRecord(window.handle(), Message::Navigate, 0, record));
     QCOMPARE(destroyed, 0);
     QTRY_COMPARE(received, QStringList{QStringLiteral("http://example.com/")});
     QCOMPARE(destroyed, 1);
@@ -169,7 +168,7 @@ void RecordPostTest::sentRecordIsReleasedOnceWhenReceiverThrows()
     auto *record = new CountedText(&destroyed);
     record->SetString(QStringLiteral("refused"));
     bool delivered = false;
-    QCOMPARE(SendRecord(window.handle(), TextMessage, 0, record, &delivered), LResult(0));
+    QCOMPARE(SendRecord(window.handle(), Message::Navigate, 0, record, &delivered), LResult(0));
     QVERIFY(delivered);
     QCOMPARE(destroyed, 1);
     QCOMPARE(m_errors, QStringList{QStringLiteral("refused")});
@@ -184,8 +183,8 @@ void RecordPostTest::textReachesReceiver()
         return LResult(1);
     });
     CMsg mailbox;
-    QVERIFY(PostText(window.handle(), TextMessage, 3, QStringLiteral("direct")));
-    QVERIFY(mailbox.PostText(TargetToolbarPanel, TextMessage, 4, QStringLiteral("by target")));
+    QVERIFY(PostText(window.handle(), Message::Navigate, 3, QStringLiteral("direct")));
+    QVERIFY(mailbox.PostText(TargetToolbarPanel, Message::Navigate, 4, QStringLiteral("by target")));
     QTRY_COMPARE(received, (QStringList{QStringLiteral("2029 3 direct"), QStringLiteral("2029 4 by target")}));
 }
 

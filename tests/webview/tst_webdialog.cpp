@@ -1,5 +1,6 @@
 #include "core/CDatabaseManager.h"
 #include "core/ObjectEx.h"
+#include "core/messages/MainFrameMessages.h"
 #include "gui/CTalMenu.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
@@ -20,8 +21,6 @@
 namespace {
 
 constexpr int PageWaitMs = 15000;
-constexpr quint32 MainFrameNavigateMessage = 2029;
-constexpr quint32 ShowMainWindowMessage = 2120;
 
 // Notes what the dialog asks of the main frame.
 struct NotingMainFrame : FakeMainFrame
@@ -29,7 +28,7 @@ struct NotingMainFrame : FakeMainFrame
     Platform::LResult OtherMessage(quint32 msg, Platform::WParam, Platform::LParam lParam) override
     {
         messages.append(msg);
-        if (msg == MainFrameNavigateMessage && lParam) {
+        if (msg == Message::Navigate && lParam) {
             auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
             navigated = text->String();
             text->Release();
@@ -132,7 +131,7 @@ void WebDialogTest::windowMenuOpensOnKeyAndFollowsState()
     QVERIFY(!itemOf(menu, CWebViewDlg::CmdCaption)->isChecked());
 
     itemOf(menu, CWebViewDlg::CmdShowMainWindow)->trigger();
-    QVERIFY(mainFrame.messages.contains(ShowMainWindowMessage));
+    QVERIFY(mainFrame.messages.contains(Message::MainFrame::TrayToggle));
     QVERIFY(!dialog.IsClosing());
 }
 
