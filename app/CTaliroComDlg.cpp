@@ -179,7 +179,7 @@ int CTaliroComDlg::OnOpenTempUrl()
     // A missing or empty hand-over file opens nothing and tells nobody.
     if (url.GetHref().isEmpty())
         return Refused;
-    if (!CTalSession::CheckUrl(url.GetHref()))
+    if (!CTalSession::CheckAndReport(url.GetHref()))
         return Refused;
     PostToMainFrame(Message::ShowFrame, RestoreFromTray, 0);
     // The same address handed over twice in a row opens once.

@@ -506,7 +506,7 @@ void CWebThread::OnNavigateMessage(WParam kind, LParam lParam)
         return;
     const QString address = text->GetString();
     text->Release();
-    if (CTalSession::CheckUrl(address))
+    if (CTalSession::CheckAndReport(address))
         Navigate(address);
 }
 

@@ -111,17 +111,23 @@ int CTalSession::GetViewType(const QString &url)
     }
 }
 
-bool CTalSession::CheckUrl(const QString &url)
+QString CTalSession::Refusal(const QString &url)
 {
-    if (IsMalformed(url)) {
-        PostErrorMsg(GetLangString(kAddressText) + QLatin1String(":\n\n") + url + QLatin1String("\n\n")
-                     + GetLangString(kMalformedText));
-        return false;
-    }
+    if (IsMalformed(url))
+        return GetLangString(kAddressText) + QLatin1String(":\n\n") + url + QLatin1String("\n\n")
+               + GetLangString(kMalformedText);
     const int view = GetViewType(url);
     if (view == WebView || view == LocalPath || view == LocalFolder)
+        return {};
+    return GetLangString(kAddressText) + QLatin1String(":\n\n") + url;
+}
+
+bool CTalSession::CheckAndReport(const QString &url)
+{
+    const QString refusal = Refusal(url);
+    if (refusal.isEmpty())
         return true;
-    PostErrorMsg(GetLangString(kAddressText) + QLatin1String(":\n\n") + url);
+    PostErrorMsg(refusal);
     return false;
 }
 

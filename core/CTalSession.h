@@ -28,9 +28,15 @@ public:
 
     static int ValidateUrl(const QString &url);
     static int GetViewType(const QString &url);
-    // Reports an address no view can show, or one written wrongly, to the
-    // main window's error list.
-    static bool CheckUrl(const QString &url);
+    // Why no view can show the address, or that it is written wrongly, in
+    // the words the user is told; empty when it can be opened. It decides
+    // only: the caller reports the refusal (ReportRefusal) where a person
+    // asked for the address.
+    static QString Refusal(const QString &url);
+    static bool CheckUrl(const QString &url) { return Refusal(url).isEmpty(); }
+    // Checks the address and posts its refusal to the main window's error
+    // list; whether it can be opened.
+    static bool CheckAndReport(const QString &url);
     // An address that names its scheme with "//" ("http://...") but cannot
     // be read as one, such as "http://[::1".
     static bool IsMalformed(const QString &url);

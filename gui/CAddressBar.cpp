@@ -494,7 +494,7 @@ bool CAddressBar::AcceptText()
     // An empty field opens nothing.
     if (m_url.isEmpty())
         return false;
-    if (!CTalSession::CheckUrl(m_url))
+    if (!CTalSession::CheckAndReport(m_url))
         return false;
     WinMsgCom::TalUrl url;
     url.SetHref(m_url);

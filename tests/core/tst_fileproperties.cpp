@@ -267,7 +267,12 @@ void FilePropertiesTest::classification()
     QTEST(CTalSession::ValidateUrl(url), "kind");
     QTEST(CTalSession::GetViewType(url), "view");
     QFETCH(int, view);
+    // Deciding tells nobody: the caller reports a refusal.
+    QStringList errors;
+    SetErrorMsgHandler([&](const QString &text, void *) { errors.append(text); });
     QCOMPARE(CTalSession::CheckUrl(url), view != 11);
+    SetErrorMsgHandler({});
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'|')));
 }
 
 void FilePropertiesTest::addressesAreTakenAsWritten_data()
@@ -298,6 +303,9 @@ void FilePropertiesTest::addressesAreTakenAsWritten()
     QStringList errors;
     SetErrorMsgHandler([&](const QString &text, void *) { errors.append(text); });
     QCOMPARE(CTalSession::CheckUrl(address), opens);
+    QVERIFY(errors.isEmpty());
+    QCOMPARE(CTalSession::Refusal(address).isEmpty(), opens);
+    QCOMPARE(CTalSession::CheckAndReport(address), opens);
     SetErrorMsgHandler({});
     QCOMPARE(CTalSession::IsMalformed(address), !opens);
     QCOMPARE(errors.size(), opens ? 0 : 1);
