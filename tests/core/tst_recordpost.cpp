@@ -150,9 +150,9 @@ void RecordPostTest::recordQueuedForAClosingWindowIsReleasedOnce()
         QueueContext context;
         auto *record = new CountedText(&destroyed);
         if (threadMessage)
-            QVERIFY(PostRecordToThread(context.createThreadId(), TextMessage, 0, record));
+            QVERIFY(PostRecordToThread(context.createThreadId(), Message::Navigate, 0, record));
         else
-            QVERIFY(PostRecord(window.handle(), TextMessage, 0, record));
+            QVERIFY(PostRecord(window.handle(), Message::Navigate, 0, record));
         QCOMPARE(destroyed, 0);
     }
     QTRY_COMPARE(destroyed, 1);
