@@ -63,9 +63,6 @@ using Range = CMainFrame::CommandRange;
 
 namespace {
 
-constexpr quint32 WmCommand = 0x0111;
-constexpr quint32 WmSysCommand = 0x0112;
-
 // Commands with a meaning of their own in the handlers below.
 enum : int {
     CmdNewWindow = 2000,
@@ -276,10 +273,10 @@ CMainFrame::CommandRange CMainFrame::RangeOf(int id)
 bool CMainFrame::OnCommandMessage(quint32 msg, WParam wParam, LParam lParam, LResult &result)
 {
     switch (msg) {
-    case WmCommand:
+    case Platform::CommandMessage:
         result = OnCommand(int(wParam & 0xFFFF)) ? 1 : 0;
         return true;
-    case WmSysCommand:
+    case Platform::SysCommandMessage:
         result = OnSysCommand(int(wParam)) ? 1 : 0;
         return true;
     case Message::MainFrame::BarCommand:
@@ -313,7 +310,7 @@ bool CMainFrame::OnCommand(int id)
     case Range::None: {
         // Page commands belong to the active web window.
         const Hwnd frame = ActiveWebFrameHwnd();
-        return frame && Messenger::postMessage(frame, WmCommand, WParam(id), 0);
+        return frame && Messenger::postMessage(frame, Platform::CommandMessage, WParam(id), 0);
     }
     case Range::Window:
         return OnWindowCommand(id);

@@ -122,8 +122,6 @@ public:
     }
 };
 
-constexpr quint32 WmCommand = 0x0111;
-
 } // namespace
 
 class CommandsTest : public TaliroTestCase
@@ -352,7 +350,7 @@ void CommandsTest::commandsReachTheirHandlers()
     m_frame->GetTalPanel()->hide();
     QCOMPARE(Probe(probe), before);
     m_menuBar->checked.clear();
-    QVERIFY(Platform::Messenger::postMessage(m_frame->handle(), WmCommand, WParam(command), 0));
+    QVERIFY(Platform::Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, WParam(command), 0));
     QTRY_COMPARE(Probe(probe), after);
     if (checkedId != 0) {
         QTRY_VERIFY(m_menuBar->checked.contains(checkedId));
@@ -367,10 +365,10 @@ void CommandsTest::pageCommandsGoToTheActiveWindow()
     FrameRecorder *window = AddWebWindow(901);
     QVERIFY(window);
     QVERIFY(m_frame->OnCommand(3005));
-    QTRY_VERIFY(window->Got(WmCommand, 3005));
+    QTRY_VERIFY(window->Got(Platform::CommandMessage, 3005));
     // A command the frame claims stays with the frame.
     QVERIFY(m_frame->OnCommand(2563));
-    QVERIFY(!window->Got(WmCommand, 2563));
+    QVERIFY(!window->Got(Platform::CommandMessage, 2563));
 }
 
 void CommandsTest::checkForUpdatesWithoutLauncher()
