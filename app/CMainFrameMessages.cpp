@@ -23,6 +23,7 @@
 #include "core/SiteIcon.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "gui/CToolbarPanel.h"
 #include "options/CTalOptionsDlg.h"
 #include "options/CWindowsOptionsPage.h"
@@ -78,7 +79,6 @@ constexpr int RestoreCommand = 4551;
 // The options sheet's desktop page.
 constexpr int DesktopOptionsPage = 0;
 // The caption part shown while every window closes.
-constexpr int ClosingWindowsText = 10002;
 // Commands switched with the frame captions.
 constexpr int CaptionCommands[] = {3449, 3450, 3447};
 // An address record for the address bar, through the bar container.
@@ -322,7 +322,7 @@ LResult CMainFrame::OnWebWindowClosed(LParam lParam)
 LResult CMainFrame::OnCloseAllWindows(quint32 keptId)
 {
     const QString caption = GetCaption();
-    setWindowTitle(caption + QStringLiteral(" - ") + GetLangString(ClosingWindowsText));
+    setWindowTitle(caption + QStringLiteral(" - ") + GetLangString(Text::ClosingWindows));
     PumpPendingMessages();
     CloseAllWebWindows(keptId);
     setWindowTitle(caption);

@@ -19,6 +19,7 @@
 #include "core/SiteIcon.h"
 #include "core/StatusMsg.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "core/messages/BarMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
@@ -63,7 +64,6 @@ constexpr int StopCommand = 3009;
 constexpr int RefreshAllCommand = 3006;
 // The bar container: entries of recently closed windows, and the band states.
 constexpr int ClosedLinkFirst = 5800;
-constexpr int NothingToPopOutText = 10072;
 constexpr int ClosedLinkLast = 5899;
 constexpr WParam SiteIconReport = 4;
 
@@ -668,7 +668,7 @@ void CWebFrame::PopOut()
     OnQueryUrl(LParam(&url));
     const QString address = url.GetHref();
     if (address.isEmpty() || address == CRegistry::GetBlankPageUrl()) {
-        ShowMessageBox(GetLangString(NothingToPopOutText), 0, this);
+        ShowMessageBox(GetLangString(Text::AddressCannotBeOpened), 0, this);
         return;
     }
     auto *dialog = new CWebViewDlg(true, nullptr);

@@ -13,6 +13,7 @@
 #include "core/MessageIds.h"
 #include "core/PopupBlockGuard.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "options/CGeneralOptionsPage.h"
@@ -39,8 +40,6 @@ constexpr int SessionOpening = 5;
 // Lists longer than this ask first; longer than FewWindows minimise and cascade.
 constexpr int AskAboveCount = 30;
 constexpr int FewWindows = 2;
-constexpr int OpenAllText = 10746;
-constexpr int ChooseSessionText = 10073;
 constexpr int SessionFilterKind = 1;
 // Task panel: minimise every web window; cascade them (lParam 1: own placement).
 // The main frame's refresh of the bars' states, and its kind for the enable states.
@@ -292,7 +291,8 @@ bool CWebManager::OpenUrlList(const STLContainerEx::ListEx<QString> *addresses)
     const PopupBlockGuard noPopups;
     const int count = int(addresses->GetList().size());
     if (count > AskAboveCount) {
-        const QString question = GetLangString(OpenAllText).replace(QStringLiteral("%d"), QString::number(count));
+        const QString question =
+            GetLangString(Text::OpenAllAddresses).replace(QStringLiteral("%d"), QString::number(count));
         const int answer = ShowMessageBox(question, MB_YESNO | MB_ICONSTOP);
         PumpPending();
         if (answer != IDYES)
@@ -338,7 +338,7 @@ bool CWebManager::OpenSessionFile(const QString &path, ITalInterface *notify)
 QString CWebManager::ChooseSessionFile(ITalInterface *notify)
 {
     static CTalFileDlg::Options options;
-    options.SetTitle(GetLangString(ChooseSessionText));
+    options.SetTitle(GetLangString(Text::OpenSession));
     options.SetFilter(CTalFileDlg::GetFilterString(SessionFilterKind));
     options.SetOpenDialog(true);
     options.SetParentWnd(CMessageBox::MainFrameWidget());

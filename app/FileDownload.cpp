@@ -12,6 +12,7 @@
 #include "core/TalLogin.h"
 #include "core/TalUtil.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "platform/Messenger.h"
 #include "platform/Shell.h"
@@ -27,12 +28,6 @@
 
 namespace {
 
-// Language texts.
-constexpr int kDownloadQuestionText = 12520;
-constexpr int kDownloadChoicesText = 12521;
-constexpr int kFeedQuestionText = 12522;
-constexpr int kOpenDroppedText = 10716;
-
 QMutex g_lock;
 QString g_lastUrl;
 DownloadQuestion g_downloadQuestion;
@@ -40,8 +35,8 @@ FeedQuestion g_feedQuestion;
 
 DownloadChoice askInBox(const QString &url, const QString &fileName)
 {
-    const QString text = GetLangString(kDownloadQuestionText) + QStringLiteral("\n\n") + fileName
-        + QStringLiteral("\n") + url + QStringLiteral("\n\n") + GetLangString(kDownloadChoicesText);
+    const QString text = GetLangString(Text::DownloadQuestion) + QStringLiteral("\n\n") + fileName
+        + QStringLiteral("\n") + url + QStringLiteral("\n\n") + GetLangString(Text::DownloadChoices);
     DownloadChoice choice;
     switch (ShowMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
@@ -59,7 +54,7 @@ DownloadChoice askInBox(const QString &url, const QString &fileName)
 
 bool askFeedInBox(const QString &url)
 {
-    const QString text = GetLangString(kFeedQuestionText) + QStringLiteral("\n\n") + url;
+    const QString text = GetLangString(Text::SubscribeToFeed) + QStringLiteral("\n\n") + url;
     return ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
@@ -186,7 +181,7 @@ QString DroppedFileUrl(const QString &path)
 bool OpenDroppedFiles(const QStringList &paths)
 {
     STLContainerEx::ListEx<QString> addresses;
-    QString question = GetLangString(kOpenDroppedText) + QStringLiteral("\n\n");
+    QString question = GetLangString(Text::OpenDroppedItems) + QStringLiteral("\n\n");
     for (const QString &path : paths) {
         const QString address = DroppedFileUrl(path);
         addresses.GetList().push_back(address);

@@ -7,6 +7,7 @@
 #include "core/MessageIds.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
@@ -26,9 +27,6 @@ using WinMsgCom::TalUrl;
 using WinMsgCom::TalProperties::FtpLogin;
 
 namespace {
-
-constexpr int LimitText = 10308;
-constexpr int LimitTextNewWindow = 10312;
 
 // The worker's parameter block: the URL and, when set, the record sent
 // instead of it.
@@ -145,7 +143,7 @@ bool IsWindowLimitReached(int, bool alternativeText)
     if (!IsWindowLimitExceeded(options.IsWindowLimitOn(), options.GetMaxWindows(),
                                CWebManager::Instance().GetFrameCount()))
         return false;
-    MainFrameMessageBoxOnce(GetLangString(alternativeText ? LimitTextNewWindow : LimitText));
+    MainFrameMessageBoxOnce(GetLangString(alternativeText ? Text::NewWindowOverLimit : Text::WindowLimitReached));
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "core/MessageIds.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "panels/CSessionFile.h"
 #include "platform/Messenger.h"
 
@@ -19,8 +20,6 @@ using WinMsgCom::TalUrl;
 
 namespace {
 
-constexpr int SaveTitleText = 10074;
-constexpr int AppendSessionText = 10278;
 constexpr int SessionFilterKind = 1;
 // The sessions panel hears of a new session file with this message.
 
@@ -47,7 +46,7 @@ bool AppendToSession(const STLContainerEx::ListEx<TalUrl> &windows, const QStrin
 bool SaveSessionAs(const STLContainerEx::ListEx<TalUrl> &windows, const QString &proposedName)
 {
     static CTalFileDlg::Options options;
-    options.SetTitle(GetLangString(SaveTitleText));
+    options.SetTitle(GetLangString(Text::SaveSession));
     options.SetFilter(CTalFileDlg::GetFilterString(SessionFilterKind));
     options.SetOpenDialog(false);
     options.SetParentWnd(CMessageBox::MainFrameWidget());
@@ -68,7 +67,7 @@ bool SaveSessionTo(const STLContainerEx::ListEx<TalUrl> &windows, const QString 
     QString path = chosenPath;
     CTalFile::EnsureExtension(path, CSessionFile::Extension(), false);
     if (QFileInfo::exists(path)) {
-        const int answer = CMessageBox::ShowMessage(path + QStringLiteral("\n\n") + GetLangString(AppendSessionText)
+        const int answer = CMessageBox::ShowMessage(path + QStringLiteral("\n\n") + GetLangString(Text::SessionExists)
                                                         + QLatin1Char('?'),
                                                     nullptr, MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL)

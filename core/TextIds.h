@@ -6,6 +6,7 @@
 namespace Text {
 enum : int {
     OpenFile = 10001, // Open
+    ClosingWindows = 10002, // Closing windows
     WebPages = 10003, // Web pages
     BitmapImages = 10005, // Bitmap images
     AllFiles = 10006, // All files
@@ -23,6 +24,9 @@ enum : int {
     No = 10067, // No
     Go = 10068, // Go
     Browse = 10070, // Browse...
+    AddressCannotBeOpened = 10072, // This address cannot be opened
+    OpenSession = 10073, // Open a session
+    SaveSession = 10074, // Save the session
     PageGivenUp = 10076, // This page stopped loading and was given up:
     Loading = 10077, // Loading
     CloseAllWindows = 10100, // Close All Windows
@@ -75,12 +79,20 @@ enum : int {
     TypeSearchWord = 10260, // Type a word to search for.
     HideInNotificationArea = 10262, // Hide in the notification area
     ShowMainWindow = 10263, // Show main window
+    SessionExists = 10278, // already exists. Add the windows to it (Yes) or replace it (No)
     Created = 10298, // Created
     Visits = 10299, // Visits
     More = 10303, // More
+    WindowLimitReached = 10308, // Taliro Pro has reached its window limit. Close a window to open another.
+    NewWindowOverLimit = 10312, // A page tried to open a new window, but the window limit was reached.
     CheckDefaultBrowser = 10342, // Always check the default browser at start
+    CheckForUpdate = 10344, // Check for Update
+    CheckAutomatically = 10347, // Check for updates automatically
+    EveryStart = 10348, // Every time the program starts
     InstallWithoutAsking = 10349, // Install updates without asking
+    NeverCheck = 10350, // Do not check for updates; I will check myself
     AutoUpdate = 10352, // Auto Update
+    LockPassword = 10403, // Password:
     CascadeVertically = 10457, // Cascade Vertically
     ConnectionNotSecure = 10458, // This connection is not secure.
     ConnectionSecure = 10459, // This connection is secure.
@@ -92,6 +104,9 @@ enum : int {
     Apply = 10624, // Apply
     Colour = 10626, // Color...
     Notice = 10640, // Notice
+    Checking = 10642, // Checking...
+    NoLauncherForUpdates = 10644, // The launcher is not running, so updates cannot be checked.
+    ViewUpdateLog = 10645, // View update log...
     NewVersionAvailable = 10646, // A new version of Taliro Pro is available.
     UpToDate = 10647, // Taliro Pro is up to date.
     RestartForUpdate = 10648, // The update needs Taliro Pro to restart. Restart now?
@@ -102,6 +117,8 @@ enum : int {
     NotFound = 10655, // Not found:
     BusyIcons = 10691, // Busy Icons
     PopupsBlocked = 10710, // popups blocked
+    OpenDroppedItems = 10716, // Open these items?
+    OpenAllAddresses = 10746, // Open all %d addresses?
     RefreshEvery = 10748, // Refresh the page every:
     FifteenSeconds = 10749, // 15 seconds
     ThirtySeconds = 10750, // 30 seconds
@@ -162,6 +179,9 @@ enum : int {
     FindPrevious = 12491, // Find Previous
     MatchOfCount = 12492, // Match %1 of %2
     MatchesMarked = 12493, // %1 matches marked
+    DownloadQuestion = 12520, // What do you want to do with this file?
+    DownloadChoices = 12521, // Yes saves it, No opens it.
+    SubscribeToFeed = 12522, // Subscribe to this news feed?
     TryAgain = 12600, // Try Again
     ErrorCode = 12601, // Error code
     UpdateCheckFailed = 12640, // The check for updates failed.

@@ -7,6 +7,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CTalFile.h"
 #include "core/LauncherLink.h"
+#include "core/TextIds.h"
 #include "options/CTalOptionsDlg.h"
 #include "platform/DataFolder.h"
 
@@ -16,19 +17,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
-
-namespace {
-
-constexpr int GroupText = 10344;
-constexpr int PeriodicText = 10347;
-constexpr int AtStartText = 10348;
-constexpr int AutoInstallText = 10349;
-constexpr int DisableText = 10350;
-constexpr int ViewLogText = 10645;
-constexpr int CheckingText = 10642;
-constexpr int NoLauncherText = 10644;
-
-} // namespace
 
 CAutoUpdateOptionsPage::CAutoUpdateOptionsPage(QWidget *parent)
     : QWidget(parent)
@@ -47,14 +35,14 @@ CAutoUpdateOptionsPage::CAutoUpdateOptionsPage(QWidget *parent)
     DialogHelpers::SetWindowFont(this, nullptr);
     group->lower();
 
-    group->setTitle(GetLangString(GroupText));
+    group->setTitle(GetLangString(Text::CheckForUpdate));
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
-    m_periodic->setText(GetLangString(PeriodicText));
-    m_atStart->setText(GetLangString(AtStartText));
-    m_autoInstall->setText(GetLangString(AutoInstallText));
-    m_disable->setText(GetLangString(DisableText));
+    m_periodic->setText(GetLangString(Text::CheckAutomatically));
+    m_atStart->setText(GetLangString(Text::EveryStart));
+    m_autoInstall->setText(GetLangString(Text::InstallWithoutAsking));
+    m_disable->setText(GetLangString(Text::NeverCheck));
     m_checkNow->setText(CheckButtonText());
-    m_viewLog->setText(GetLangString(ViewLogText));
+    m_viewLog->setText(GetLangString(Text::ViewUpdateLog));
 
     m_options.Copy(GetOptions());
     m_periodic->setChecked(m_options.GetUpdateCheck() == Options::PeriodicCheck);
@@ -84,7 +72,7 @@ CAutoUpdateOptionsPage::CAutoUpdateOptionsPage(QWidget *parent)
 
 QString CAutoUpdateOptionsPage::CheckButtonText()
 {
-    return GetLangString(GroupText) + QStringLiteral("...");
+    return GetLangString(Text::CheckForUpdate) + QStringLiteral("...");
 }
 
 QString CAutoUpdateOptionsPage::UpdateLogPath()
@@ -117,11 +105,11 @@ void CAutoUpdateOptionsPage::OnCheckForUpdate()
 {
     SetModified();
     m_checkNow->setEnabled(false);
-    m_checkNow->setText(GetLangString(CheckingText));
+    m_checkNow->setText(GetLangString(Text::Checking));
     Options &options = GetOptions();
     options.SetManualCheck(true);
     if (SendLauncherCommand(UpdateRequest, ManualCheckArgument, false) != 1) {
-        ShowMessageBox(GetLangString(NoLauncherText), MB_ICONINFORMATION, this);
+        ShowMessageBox(GetLangString(Text::NoLauncherForUpdates), MB_ICONINFORMATION, this);
         options.SetManualCheck(false);
     }
     // Stays disabled until the page opens again: one check per visit.

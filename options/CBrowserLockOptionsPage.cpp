@@ -1,6 +1,7 @@
 #include "options/CBrowserLockOptionsPage.h"
 
 #include "core/CDatabaseManager.h"
+#include "core/TextIds.h"
 
 #include <QInputDialog>
 #include <QMessageBox>
@@ -8,9 +9,6 @@
 #include <sodium.h>
 
 namespace {
-
-constexpr int PasswordLabelText = 10403;
-constexpr int WrongPasswordText = 10190;
 
 bool IsHash(const QString &stored)
 {
@@ -81,7 +79,7 @@ bool CBrowserLockOptionsPage::Options::CheckAccess(int item)
     if (IsPassword(*given))
         return true;
     if (!m_prompt)
-        QMessageBox::warning(nullptr, GetProgramCaption(), GetLangString(WrongPasswordText));
+        QMessageBox::warning(nullptr, GetProgramCaption(), GetLangString(Text::WrongPassword));
     return false;
 }
 
@@ -90,7 +88,7 @@ std::optional<QString> CBrowserLockOptionsPage::Options::AskPassword() const
     if (m_prompt)
         return m_prompt();
     bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, GetProgramCaption(), GetLangString(PasswordLabelText),
+    const QString text = QInputDialog::getText(nullptr, GetProgramCaption(), GetLangString(Text::LockPassword),
                                                QLineEdit::Password, QString(), &ok);
     if (!ok)
         return std::nullopt;
