@@ -640,7 +640,7 @@ bool CWebFrame::OnCommand(int id)
     case 3452:
         return true;
     case 3448:
-        Messenger::postMessage(GetTaskPanelHwnd(), 3447, 0, 1);
+        Messenger::postMessage(GetTaskPanelHwnd(), Message::TaskPanel::Cascade, 0, 1);
         return true;
     case 3453:
         Messenger::postMessage(GetTaskPanelHwnd(), Message::TaskPanel::WindowList, 0, 0);
