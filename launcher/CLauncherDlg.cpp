@@ -217,7 +217,7 @@ int CLauncherDlg::startBrowser()
 void CLauncherDlg::launch(const QStringList &switches, const QString &url)
 {
     // The end of the browser before is told before a new one replaces it.
-    watchBrowser();
+    reportBrowserEnd();
     // Every start still waiting is served by this one; left queued, it would
     // start another browser once this one closes.
     m_queue.removeIf([](const QueuedCommand &queued) { return queued.command == StartBrowserCommand; });
@@ -226,9 +226,17 @@ void CLauncherDlg::launch(const QStringList &switches, const QString &url)
 
 void CLauncherDlg::watchBrowser()
 {
+    // Without its browser the launcher has nothing left to do, unless a
+    // start was asked for.
+    if (reportBrowserEnd() && !startWaiting())
+        exit(0);
+}
+
+bool CLauncherDlg::reportBrowserEnd()
+{
     const std::optional<LauncherHost::BrowserEnd> browserEnd = m_host.takeBrowserEnd();
     if (!browserEnd || !browserEnd->crashed)
-        return;
+        return false;
     const QString text = QStringLiteral("The browser (pid %1) ended abnormally after %2 s: signal %3 (%4).")
                              .arg(browserEnd->pid)
                              .arg(browserEnd->ranMs / 1000)
@@ -243,10 +251,7 @@ void CLauncherDlg::watchBrowser()
                                .arg(when, text);
     if (!LastRunReport::Record(report))
         qCWarning(lcLauncherDlg, "cannot record the abnormal end for the next start");
-    // Without its browser the launcher has nothing left to do, unless a
-    // start was asked for.
-    if (!startWaiting())
-        exit(0);
+    return true;
 }
 
 int CLauncherDlg::backup(int argument)

@@ -76,6 +76,9 @@ public:
     // and recorded for the next start, and the launcher ends unless a start
     // waits. The timer does this every second.
     void watchBrowser();
+    // The logging and recording alone; true when the browser died. A start
+    // does this, and never ends the launcher it is starting a browser from.
+    bool reportBrowserEnd();
 
     QList<QueuedCommand> queue() const { return m_queue; }
     bool hasEnded() const { return m_ended; }
