@@ -12,10 +12,6 @@ const char *const kHarmless[] = {
     R"(This plugin does not support (raise\(\)|grabbing the keyboard|setting window opacity|setting window masks|propagateSizeHints\(\)))",
     // The web engine offscreen, without a GPU.
     R"(No suitable graphics backend found)",
-    // CheckUrl's error box (":\n\n<address>" without a language database),
-    // raised by the address classifier itself; to be removed when the classifier
-    // reports through its caller (the address-road work).
-    R"(:\n\n)",
 };
 
 QRegularExpression UnexpectedWarning()
