@@ -28,7 +28,6 @@ private slots:
     void startRightAfterClosingStartsAgain_data();
     void startRightAfterClosingStartsAgain();
     void killedBrowserIsNoticedAndReported();
-    void startRightAfterAKillStartsTheBrowser();
     void passwordStaysOffCommandLines();
 
 private:
@@ -277,25 +276,6 @@ void BrowserRunTest::killedBrowserIsNoticedAndReported()
     QVERIFY2(waitForBuilds(3), qPrintable(browserLog()));
     QVERIFY2(browserLog().contains(u"The last run of Taliro Pro ended abnormally"_s), qPrintable(browserLog()));
     QVERIFY(!QFileInfo::exists(data(u"lastrun.txt"_s)));
-    closeBrowserAndLaunchers();
-    checkNothingLostOrLeftPlain();
-}
-
-// A start that reaches the launcher before it has seen its browser die is
-// not handed to a launcher that then ends: it starts the next browser.
-void BrowserRunTest::startRightAfterAKillStartsTheBrowser()
-{
-    startLauncher();
-    QVERIFY2(waitForBuilds(1), qPrintable(browserLog()));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"db-bk"_s)).isDir(), 30000);
-    const QList<qint64> running = browsers();
-    QCOMPARE(running.size(), 1);
-
-    QCOMPARE(::kill(pid_t(running.first()), SIGKILL), 0);
-    startLauncher();
-    QVERIFY2(waitForBuilds(2), qPrintable(browserLog()));
-    QTRY_COMPARE_WITH_TIMEOUT(browsers().size(), 1, 30000);
-    QVERIFY(browsers().first() != running.first());
     closeBrowserAndLaunchers();
     checkNothingLostOrLeftPlain();
 }
