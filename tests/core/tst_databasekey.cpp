@@ -1,5 +1,6 @@
 #include "core/CipherSettings.h"
 #include "core/DatabaseKey.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -9,18 +10,6 @@
 namespace {
 
 const QByteArray kKey = "{0123ABCD-4567-89EF-012-3456-789A-BCDEF0123456}";
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -78,7 +67,7 @@ void DatabaseKeyTest::keyFile()
     TestHome home;
     const QString path = CipherSettings::databaseKeyPath();
     if (present)
-        QVERIFY(writeFile(path, content));
+        QVERIFY(WriteFileBytes(path, content));
     const DatabaseKey::Result result = DatabaseKey::load(enciphered);
     QCOMPARE(result.key, key);
     if (error.isEmpty())
@@ -87,7 +76,7 @@ void DatabaseKeyTest::keyFile()
         QVERIFY2(result.error.contains(error), qPrintable(result.error));
     // A key file is never replaced, and a lost key is never made anew.
     QCOMPARE(QFile::exists(path), present);
-    QCOMPARE(readFile(path), content);
+    QCOMPARE(ReadFileBytes(path), content);
 }
 
 QTEST_GUILESS_MAIN(DatabaseKeyTest)

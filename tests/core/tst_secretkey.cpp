@@ -1,5 +1,6 @@
 #include "core/CipherSettings.h"
 #include "core/DatabaseKey.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/SecretService.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
@@ -10,18 +11,6 @@ namespace {
 
 const QString kFileKey = QStringLiteral("{0123ABCD-4567-89EF-012-3456-789A-BCDEF0123456}");
 const QString kServiceKey = QStringLiteral("{FEDC0000-4567-89EF-012-3456-789A-BCDEF0123456}");
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -87,7 +76,7 @@ void SecretKeyTest::keyInService()
     TestHome home;
     const QString path = CipherSettings::databaseKeyPath();
     if (!inFile.isEmpty())
-        QVERIFY(writeFile(path, inFile.toLatin1() + '\n'));
+        QVERIFY(WriteFileBytes(path, inFile.toLatin1() + '\n'));
     if (!inService.isEmpty())
         QVERIFY(m_service->store(home.dataFolder(), DatabaseKey::secretName, inService));
 
@@ -100,7 +89,7 @@ void SecretKeyTest::keyInService()
         QVERIFY2(CipherSettings::isKey(result.key), qPrintable(result.key));
     else
         QCOMPARE(result.key, key);
-    QCOMPARE(QString::fromLatin1(readFile(path).trimmed()), fileAfter);
+    QCOMPARE(QString::fromLatin1(ReadFileBytes(path).trimmed()), fileAfter);
     const QString stored = m_service->lookup(home.dataFolder(), DatabaseKey::secretName);
     QCOMPARE(stored, serviceAfter == u"made" ? result.key : serviceAfter);
     // The next start finds the same key.

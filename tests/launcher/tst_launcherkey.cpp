@@ -3,6 +3,7 @@
 #include "core/LauncherLink.h"
 #include "launcher/LauncherSettings.h"
 #include "platform/Link.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/SecretService.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
@@ -21,18 +22,6 @@ constexpr int AllDatabases = 1224;
 
 const QByteArray kAtRest = "enciphered bytes as they were";
 const QByteArray kWorking = "<database id=\"200\">\n<item url=\"http://kept.example/\"/>\n</database>\n";
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -67,7 +56,7 @@ void LauncherKeyTest::init()
     TaliroTestCase::init();
     m_home = std::make_unique<TestHome>();
     const QString script = m_home->path() + u"/fakebrowser"_s;
-    QVERIFY(writeFile(script, "#!/bin/sh\necho start >> \"$0.log\"\n"));
+    QVERIFY(WriteFileBytes(script, "#!/bin/sh\necho start >> \"$0.log\"\n"));
     QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     LauncherSettings::setBrowserProgram(script);
 }
@@ -84,7 +73,7 @@ void LauncherKeyTest::cleanup()
 
 QStringList LauncherKeyTest::browserStarts() const
 {
-    return QString::fromUtf8(readFile(m_home->path() + u"/fakebrowser.log"_s)).split(u'\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(ReadFileBytes(m_home->path() + u"/fakebrowser.log"_s)).split(u'\n', Qt::SkipEmptyParts);
 }
 
 void LauncherKeyTest::startLauncher(const QProcessEnvironment &environment)
@@ -141,24 +130,24 @@ void LauncherKeyTest::unreadableKeyStopsTheLauncher()
     QFETCH(QString, message);
     QFETCH(QString, enciphered);
     if (keyFilePresent)
-        QVERIFY(writeFile(CipherSettings::databaseKeyPath(), keyFile));
+        QVERIFY(WriteFileBytes(CipherSettings::databaseKeyPath(), keyFile));
     QVERIFY(QDir().mkpath(QFileInfo(path(enciphered)).path()));
-    QVERIFY(writeFile(path(enciphered), kAtRest));
-    QVERIFY(writeFile(path(u"address-dbu.taldb"_s), kWorking));
+    QVERIFY(WriteFileBytes(path(enciphered), kAtRest));
+    QVERIFY(WriteFileBytes(path(u"address-dbu.taldb"_s), kWorking));
 
     QString said;
     QCOMPARE(runToEnd(said), 1);
     QVERIFY2(said.contains(message), qPrintable(said));
-    const QByteArray log = readFile(path(u"errorlog.txt"_s));
+    const QByteArray log = ReadFileBytes(path(u"errorlog.txt"_s));
     const QString logText = QString::fromUtf16(reinterpret_cast<const char16_t *>(log.constData()), log.size() / 2);
     QVERIFY2(logText.contains(message), qPrintable(logText));
     // Nothing enciphered, deciphered or started; the key file as it was.
-    QCOMPARE(readFile(path(enciphered)), kAtRest);
+    QCOMPARE(ReadFileBytes(path(enciphered)), kAtRest);
     QVERIFY(!QFile::exists(path(u"gui-dbu.taldb"_s)));
-    QCOMPARE(readFile(path(u"address-dbu.taldb"_s)), kWorking);
+    QCOMPARE(ReadFileBytes(path(u"address-dbu.taldb"_s)), kWorking);
     QVERIFY(!QFile::exists(path(u"address-dbu"_s)));
     QCOMPARE(QFile::exists(CipherSettings::databaseKeyPath()), keyFilePresent);
-    QCOMPARE(readFile(CipherSettings::databaseKeyPath()), keyFile);
+    QCOMPARE(ReadFileBytes(CipherSettings::databaseKeyPath()), keyFile);
     QVERIFY(browserStarts().isEmpty());
 }
 
@@ -169,8 +158,8 @@ void LauncherKeyTest::keyMovesIntoTheSecretService()
     QString why;
     QVERIFY2(service.start(why), qPrintable(why));
     const QString key = CipherSettings::makeKey();
-    QVERIFY(writeFile(CipherSettings::databaseKeyPath(), key.toLatin1() + '\n'));
-    QVERIFY(writeFile(path(u"address-dbu.taldb"_s), kWorking));
+    QVERIFY(WriteFileBytes(CipherSettings::databaseKeyPath(), key.toLatin1() + '\n'));
+    QVERIFY(WriteFileBytes(path(u"address-dbu.taldb"_s), kWorking));
 
     // The first start moves the key into the service and enciphers with it.
     startLauncher(QProcessEnvironment::systemEnvironment());
@@ -197,7 +186,7 @@ void LauncherKeyTest::keyMovesIntoTheSecretService()
     startLauncher(QProcessEnvironment::systemEnvironment());
     QTRY_COMPARE(browserStarts().size(), 2);
     QCOMPARE(send(DecipherCommand, AllDatabases), 1);
-    QCOMPARE(readFile(path(u"address-dbu.taldb"_s)), kWorking);
+    QCOMPARE(ReadFileBytes(path(u"address-dbu.taldb"_s)), kWorking);
     endLauncher();
 }
 
