@@ -1,8 +1,10 @@
 #include "app/CLockController.h"
 
 #include "app/CLockAppDlg.h"
+#include "app/CMainFrame.h"
 #include "app/CTrayIcon.h"
 #include "app/CUnLockAppDlg.h"
+#include "app/CWebManager.h"
 #include "core/CDatabaseManager.h"
 #include "core/MainFrameState.h"
 #include "core/PopupControlOptions.h"
@@ -53,6 +55,11 @@ CLockController *CLockController::Instance()
 bool CLockController::DefaultTrayAvailable()
 {
     return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+CMainFrame *CLockController::MainFrame() const
+{
+    return qobject_cast<CMainFrame *>(m_frame.data());
 }
 
 void CLockController::SetPanels(QWidget *sidePanels, QWidget *transferPanel)
@@ -280,26 +287,24 @@ bool CLockController::OnCommand(int id)
         RestoreFromTray();
         break;
     case CLockState::Action::OpenUrl:
-        if (m_actions.openUrlDialog && m_actions.openUrlDialog())
+        if (CMainFrame *frame = MainFrame(); frame && frame->OpenAddressDialog())
             RestoreFromTray();
         break;
     case CLockState::Action::OpenSession:
-        if (m_actions.openSessionFile)
-            m_actions.openSessionFile();
+        CWebManager::Instance().ChooseSessionFile(nullptr);
         RestoreFromTray();
         break;
     case CLockState::Action::FtpLogin:
-        if (m_actions.ftpLoginDialog && m_actions.ftpLoginDialog())
+        if (CWebManager::Instance().OpenFtpLoginDialog(nullptr))
             RestoreFromTray();
         break;
     case CLockState::Action::About:
-        if (m_actions.showAbout)
-            m_actions.showAbout();
+        if (CMainFrame *frame = MainFrame())
+            frame->ShowAbout();
         break;
     case CLockState::Action::Exit:
         m_icon->Remove();
-        if (m_actions.exitProgram)
-            m_actions.exitProgram();
+        emit exitRequested();
         break;
     case CLockState::Action::Lock:
         LockApp(true);

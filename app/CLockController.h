@@ -7,9 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
-
 class CLockAppDlg;
+class CMainFrame;
 class CTrayIcon;
 class CUnLockAppDlg;
 class QMenu;
@@ -28,16 +27,6 @@ class CLockController : public QObject
     Q_OBJECT
 
 public:
-    // What the tray commands start in other parts of the frame.
-    struct Actions
-    {
-        std::function<bool()> openUrlDialog;   // 4552: true when something was opened
-        std::function<void()> openSessionFile; // 4553
-        std::function<bool()> ftpLoginDialog;  // 4554: true when something was opened
-        std::function<void()> showAbout;       // 4555
-        std::function<void()> exitProgram;     // 4556: the orderly end of the program
-    };
-
     explicit CLockController(QWidget *frame, bool trayAvailable = DefaultTrayAvailable());
     ~CLockController() override;
 
@@ -45,7 +34,6 @@ public:
     static bool DefaultTrayAvailable();
 
     void SetPanels(QWidget *sidePanels, QWidget *transferPanel);
-    void SetActions(Actions actions) { m_actions = std::move(actions); }
 
     const CLockState &State() const { return m_state; }
     bool IsLocked() const { return m_state.IsLocked(); }
@@ -65,13 +53,19 @@ public:
     int OnTrayToggle();
     // 2142: 1 locks, anything else unlocks.
     void OnLockMessage(Platform::WParam wParam);
-    // Commands 4550-4600; false for other ids.
+    // Commands 4550-4600; false for other ids. Open URL and About run the
+    // main frame's own commands, Open Session and FTP Login the web windows'
+    // registry's dialogs.
     bool OnCommand(int id);
 
     CLockAppDlg *LockDialog();
     CUnLockAppDlg *UnlockDialog();
     CTrayIcon *TrayIcon() const { return m_icon; }
     QMenu *TrayMenu();
+
+signals:
+    // 4556: the orderly end of the program, after the unlock it asks first.
+    void exitRequested();
 
 private:
     void HidePanels();
@@ -82,10 +76,10 @@ private:
     void BlockPopups(bool block);
     static bool LockUsesAccessPassword();
     static void BringUp(QWidget *window);
+    CMainFrame *MainFrame() const;
 
     QPointer<QWidget> m_frame;
     CLockState m_state;
-    Actions m_actions;
     CTrayIcon *m_icon;
     QPointer<QWidget> m_sidePanels;
     QPointer<QWidget> m_transferPanel;

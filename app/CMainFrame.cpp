@@ -79,7 +79,6 @@ enum : int {
 
 constexpr int ThreadPriorityAboveNormal = 1;
 constexpr int ThreadPriorityHighest = 2;
-constexpr int ShowFrameCode = 5;
 
 void Status(CLogoDlg *splash, int textId)
 {
@@ -261,9 +260,7 @@ void CMainFrame::CreateLockController()
 {
     auto *lock = new CLockController(this);
     lock->SetPanels(m_talPanel.get(), m_fileTransferPanel.get());
-    CLockController::Actions actions;
-    actions.exitProgram = [this] { CloseOrHide(true, true, true); };
-    lock->SetActions(std::move(actions));
+    connect(lock, &CLockController::exitRequested, this, [this] { CloseOrHide(true, true, true); });
 }
 
 bool CMainFrame::CreatePanels(CLogoDlg *splash)
@@ -414,16 +411,6 @@ LResult CMainFrame::messageProc(quint32 msg, WParam wParam, LParam lParam)
     if (LResult result = 0; OnCommandMessage(msg, wParam, lParam, result))
         return result;
     return OnProgramMessage(msg, wParam, lParam);
-}
-
-int CMainFrame::Invoke(int, int code, void *)
-{
-    if (code != ShowFrameCode)
-        return 1;
-    show();
-    raise();
-    activateWindow();
-    return 0;
 }
 
 void CMainFrame::OnMainTimer()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/WindowPlacement.h"
-#include "controls/ITalInterface.h"
 #include "core/CTalMsg.h"
 #include "platform/MessageReceiver.h"
 
@@ -9,7 +8,6 @@
 #include <QMdiArea>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 class CDesktopProperties;
@@ -42,7 +40,6 @@ class ILauncherLink;
 // launcher commands. Whoever runs the event loop ends it on windowDestroyed().
 class CMainFrame : public QMainWindow,
                    public Platform::MessageReceiver,
-                   public ITalInterface,
                    public WinMsgCom::CTalMsg
 {
     Q_OBJECT
@@ -128,7 +125,6 @@ public:
     void SetCaption(const QString &caption) { m_caption = caption; }
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
-    int Invoke(int sender, int code, void *data) override;
 
     // Commands
     // False for a command whose handler is still to come: it is shown
@@ -174,23 +170,10 @@ public:
     void ShowClientMenu(const QPoint &globalPos);
     // The menu of a toolbar drop-down button under its screen rectangle.
     void OnToolbarDropDown(int button, const QRect &buttonRect);
-    // Hooks for the parts of the frame that later work builds, so that the
-    // commands reach them; unset hooks leave the command without effect.
-    struct CommandHooks
-    {
-        std::function<bool()> showOpenUrlDialog;
-        std::function<bool()> chooseSessionFile;
-        std::function<bool()> isOffline;
-        std::function<void(bool)> setOffline;
-        std::function<bool(const QString &)> showPanel;
-        std::function<void(const QString &)> addAllowedSite;
-        std::function<void(const QString &)> addBlockedUrl;
-        std::function<void()> showAbout;
-        std::function<QStringList()> recentUrls;
-        std::function<bool()> isWebSearchDisabled;
-        std::function<QString()> activePanel;
-    };
-    CommandHooks &Hooks() { return m_hooks; }
+    // The open-address dialog (2002, the tray's Open URL): true when it opened something.
+    bool OpenAddressDialog();
+    // The about box (3606, 57664, the tray's About).
+    void ShowAbout();
     // The toolbar's drop-downs reach OnToolbarDropDown, and the main
     // window's title follows the active web window's: "<page title> -
     // <program name>", the program name alone without one.
@@ -234,7 +217,7 @@ private:
     void ClearAddressBar();
     void DisableUnbuiltCommands();
     Platform::LResult OnRegisterView(Platform::WParam kind, Platform::LParam lParam);
-    bool RegisterView(CWebHandle *handle);
+    bool RegisterView(const CWebHandle &handle);
     Platform::LResult OnUnregisterView(Platform::WParam kind, Platform::LParam lParam);
     Platform::LResult OnQueryView(Platform::WParam kind, Platform::LParam lParam);
     Platform::LResult OnShowFrame(Platform::WParam kind, Platform::LParam showCode);
@@ -286,7 +269,6 @@ private:
     void SyncSystemMenu();
     void OpenOptionsPage(int page);
     void ShowTitleOf(QMdiSubWindow *window);
-    CommandHooks m_hooks;
     QMetaObject::Connection m_titleConnection;
     QMenu *m_systemMenu = nullptr;
     QAction *m_topmostAction = nullptr;

@@ -71,7 +71,6 @@ enum : int {
     CmdOpenFile = 2003,
     CmdOpenSession = 2004,
     CmdFtpLogin = 2005,
-    CmdOffline = 2006,
     CmdLock = 2007,
     CmdExit = 2008,
     CmdSaveSession = 2011,
@@ -93,7 +92,6 @@ enum : int {
     CmdAddFavourite = 2256,
     CmdOrganiseFavourites = 2259,
     CmdShowHistory = 2671,
-    CmdFirstRecent = 2570,
     CmdOptions = 3012,
     CmdFeeds = 3060,
     CmdCaptionFirst = 3447,
@@ -129,7 +127,6 @@ enum : int {
     TextDesktopProperties = 12466,
     TextToTray = 10262,
     TextAddPanel = 10311,
-    TextWebSearchDisabled = 10600,
     TextNoLauncher = 10644,
     TextHelpUrl = 11515,
     TextStartUrl = 11513,
@@ -187,11 +184,11 @@ constexpr std::array<std::pair<int, int>, 6> PageRanges{{
     {5050, 5099},
 }};
 
-// Commands whose handlers are still to come (the open-address, session, FTP,
+// Commands whose handlers are still to come (the open-address, FTP,
 // page-error, feedback and about dialogs, the side panels' own commands and
 // the options pages the sheet does not have yet): shown disabled, never run.
-constexpr std::array<int, 25> UnbuiltCommands{{
-    2002, 2004, 2005, 2044, 2104, 2249, 2255, 2256, 2257, 2258, 2259, 2671, 3060,
+constexpr std::array<int, 24> UnbuiltCommands{{
+    2002, 2005, 2044, 2104, 2249, 2255, 2256, 2257, 2258, 2259, 2671, 3060,
     3596, 3598, 3603, 3606, 5003, 5004, 5013, 5021, 5022, 5023, 57664, 2672,
 }};
 
@@ -369,8 +366,7 @@ bool CMainFrame::OnCommand(int id)
         OpenInNewWindow(GetLangString(TextStartUrl));
         return true;
     case Range::About:
-        if (m_hooks.showAbout)
-            m_hooks.showAbout();
+        ShowAbout();
         return true;
     }
     return false;
@@ -389,8 +385,7 @@ bool CMainFrame::OnWindowCommand(int id)
         manager.OpenPath(QStringLiteral("about:blank"), true);
         break;
     case CmdOpenUrl:
-        if (m_hooks.showOpenUrlDialog)
-            m_hooks.showOpenUrlDialog();
+        OpenAddressDialog();
         break;
     case CmdOpenFile: {
         CTalFileDlg::Options options;
@@ -409,18 +404,11 @@ bool CMainFrame::OnWindowCommand(int id)
         break;
     }
     case CmdOpenSession:
-        if (m_hooks.chooseSessionFile)
-            m_hooks.chooseSessionFile();
+        manager.ChooseSessionFile(nullptr);
         update();
         break;
     case CmdFtpLogin:
         manager.OpenFtpLoginDialog(nullptr);
-        break;
-    case CmdOffline:
-        if (m_hooks.isOffline && m_hooks.setOffline) {
-            m_hooks.setOffline(!m_hooks.isOffline());
-            CheckCommand(CmdOffline, m_hooks.isOffline());
-        }
         break;
     case CmdLock:
         if (CLockController *lock = CLockController::Instance())
@@ -519,10 +507,6 @@ void CMainFrame::ToggleBand(int band, int command)
 
 void CMainFrame::ToggleWebSearchBand()
 {
-    if (m_hooks.isWebSearchDisabled && m_hooks.isWebSearchDisabled()) {
-        ShowMessageBox(GetLangString(TextWebSearchDisabled), MB_ICONINFORMATION, this);
-        return;
-    }
     ToggleBand(CToolbarPanel::QuickSearchBand, CmdSearchBar);
     const bool bandShown = m_toolbarPanel && m_toolbarPanel->IsBandVisible(CToolbarPanel::QuickSearchBand);
     if (m_searchPanel && m_searchPanel->isVisible() && !bandShown) {
@@ -573,11 +557,9 @@ bool CMainFrame::MakePanelPresent(const QString &panel, int command)
     };
     if (send())
         return true;
-    if (ShowMessageBox(GetLangString(TextAddPanel), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
-        return false;
-    if (!m_hooks.showPanel || !m_hooks.showPanel(panel))
-        return false;
-    return send();
+    // The side panels cannot add a missing panel yet, so the answer changes nothing.
+    ShowMessageBox(GetLangString(TextAddPanel), MB_YESNO | MB_ICONQUESTION, this);
+    return false;
 }
 
 bool CMainFrame::OnFavouritesCommand(int id)
@@ -625,10 +607,7 @@ bool CMainFrame::OnRecentHistoryCommand(int id)
              WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
         return true;
     }
-    const QStringList recent = m_hooks.recentUrls ? m_hooks.recentUrls() : QStringList();
-    const int index = id - CmdFirstRecent;
-    if (index >= 0 && index < recent.size())
-        PostOpenUrl(recent.at(index));
+    // The recent addresses (2570 on) come with the history menu.
     return true;
 }
 
@@ -691,8 +670,7 @@ bool CMainFrame::OnMaximizeAllPopupCommand(int id)
         OpenOptionsPage(3);
         return true;
     case CmdAllowSite:
-        if (m_hooks.addAllowedSite)
-            m_hooks.addAllowedSite(QString());
+        // Allowing the active site waits for its dialog.
         return true;
     case CmdFilterOptions:
         OpenOptionsPage(9);
@@ -741,8 +719,7 @@ bool CMainFrame::OnHelpCommand(int id)
         CheckForUpdates();
         return true;
     case CmdAbout:
-        if (m_hooks.showAbout)
-            m_hooks.showAbout();
+        ShowAbout();
         return true;
     default:
         // The feedback dialog comes with the mail subsystem.
@@ -811,15 +788,10 @@ bool CMainFrame::OnToolbarButton(int id)
     }
 }
 
-// The panel's button goes back to the favourites while that panel is the
-// active one; otherwise it brings the panel forward.
+// The panel's button brings the panel forward. Going back to the favourites
+// from the panel in front waits until the side panels say which one that is.
 void CMainFrame::SwitchPanel(const QString &panel, bool showFirst)
 {
-    const QString active = m_hooks.activePanel ? m_hooks.activePanel() : QString();
-    if (IsSidePanelsVisible() && active == panel) {
-        MakePanelPresent(QStringLiteral("favorites"), PanelSelectCommand);
-        return;
-    }
     if (showFirst)
         ShowSidePanels();
     MakePanelPresent(panel, PanelSelectCommand);
@@ -833,20 +805,13 @@ LResult CMainFrame::OnRunCommand(int command, LParam argument)
         break;
     case CmdSaveSession:
         // Saving a session as a named file comes with the session commands.
-        if (argument)
-            reinterpret_cast<WinMsgCom::TalUrlList *>(argument)->Release();
+        WinMsgCom::DropRecord<WinMsgCom::TalUrlList>(argument);
         break;
-    case CmdSearchBar: {
-        const bool enabled = !(m_hooks.isWebSearchDisabled && m_hooks.isWebSearchDisabled());
+    case CmdSearchBar:
         if (m_toolbarPanel)
-            m_toolbarPanel->ShowBand(CToolbarPanel::QuickSearchBand, enabled, true);
-        if (m_searchPanel && m_searchPanel->isVisible() && !enabled) {
-            m_searchPanel->FadeOut();
-            PumpPendingMessages();
-        }
-        CheckCommand(CmdSearchBar, enabled);
+            m_toolbarPanel->ShowBand(CToolbarPanel::QuickSearchBand, true, true);
+        CheckCommand(CmdSearchBar, true);
         break;
-    }
     case 3011:
         break;
     case CmdMaximizeAll:
@@ -862,14 +827,10 @@ LResult CMainFrame::OnRunCommand(int command, LParam argument)
         break;
     case CmdSessionsAs:
         break;
-    case CmdFeedsButton: {
-        const bool feedsActive = m_hooks.activePanel && m_hooks.activePanel() == QLatin1String("rss");
-        if (argument == 1 && !feedsActive)
+    case CmdFeedsButton:
+        if (argument == 1)
             MakePanelPresent(QStringLiteral("rss"), PanelSelectCommand);
-        else if (argument != 1 && feedsActive)
-            MakePanelPresent(QStringLiteral("favorites"), PanelSelectCommand);
         break;
-    }
     default:
         OnCommand(command);
         break;
@@ -930,12 +891,10 @@ bool CMainFrame::OnShortcutKey(WParam keyClass, LParam key)
         UpdateUIState(3);
         return true;
     case Kind::BlockActiveAddress:
-        if (m_hooks.addBlockedUrl)
-            m_hooks.addBlockedUrl(QString());
-        return true;
     case Kind::NewDownload:
     case Kind::NewFeed:
-        // The new-download and new-feed prompts come with their panels.
+        // Blocking the active address, the new-download and new-feed prompts
+        // come with their dialogs and panels.
         return true;
     }
     return false;
@@ -973,6 +932,18 @@ void CMainFrame::OpenOptionsPage(int page)
         m_optionsDlg->OpenAtPage(page);
 }
 
+// The open-address dialog is still to come; the command and the tray's
+// Open URL reach it here.
+bool CMainFrame::OpenAddressDialog()
+{
+    return false;
+}
+
+// The about box is still to come; the Help menu and the tray reach it here.
+void CMainFrame::ShowAbout()
+{
+}
+
 void CMainFrame::UpdateUIState(int kind)
 {
     if (IsClosing() || m_updatingUI)
@@ -996,8 +967,6 @@ void CMainFrame::UpdateUIState(int kind)
 
 void CMainFrame::UpdateCheckStates()
 {
-    if (m_hooks.isOffline)
-        CheckCommand(CmdOffline, m_hooks.isOffline());
     if (CToolbarPanel *bars = m_toolbarPanel.get()) {
         CheckCommand(CmdMenuBar, bars->IsBandVisible(CToolbarPanel::MenuBand));
         CheckCommand(CmdToolbar, bars->IsBandVisible(CToolbarPanel::ToolbarBand));
@@ -1033,14 +1002,14 @@ void CMainFrame::UpdateButtonChecks()
     CToolbarPanel *bars = m_toolbarPanel.get();
     if (!bars)
         return;
-    const QString active = m_hooks.activePanel ? m_hooks.activePanel() : QString();
     const bool panels = IsSidePanelsVisible();
     bars->CheckButton(5002, panels);
-    bars->CheckButton(CmdHistoryPanel, panels && active == QLatin1String("history"));
+    // The panel buttons stay unchecked until the side panels say which panel is in front.
+    bars->CheckButton(CmdHistoryPanel, false);
     bars->CheckButton(5008, IsFullScreen());
     bars->CheckButton(5016, IsMaximizeAllMode());
     bars->CheckButton(5017, CLockController::Instance() && CLockController::Instance()->IsLocked());
-    bars->CheckButton(CmdFeedsButton, panels && active == QLatin1String("rss"));
+    bars->CheckButton(CmdFeedsButton, false);
 }
 
 void CMainFrame::UpdateEnableStates()

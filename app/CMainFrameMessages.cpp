@@ -113,41 +113,42 @@ LResult NeutralResult(quint32 msg)
     }
 }
 
+using WinMsgCom::DropRecord;
+using WinMsgCom::TakenRecord;
+using TextRecord = TakenRecord<ObjectWrapperEx::CStringEx>;
+
 // Releases a record that the frame owns once delivered but did not use, so
 // nothing leaks while it closes or refuses.
 void ReleaseRecord(quint32 msg, WParam wParam, LParam lParam)
 {
-    if (!lParam)
-        return;
     switch (msg) {
     case Message::Navigate:
     case Message::MainFrame::Caption:
     case Message::MessageBox:
-        reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->Release();
+        DropRecord<ObjectWrapperEx::CStringEx>(lParam);
         break;
     case Message::OpenUrl:
         if (wParam == 1)
-            reinterpret_cast<WinMsgCom::TalUrl *>(lParam)->Release();
+            DropRecord<WinMsgCom::TalUrl>(lParam);
         else
-            reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->Release();
+            DropRecord<ObjectWrapperEx::CStringEx>(lParam);
         break;
     case Message::MessageBoxRecord:
-        reinterpret_cast<CMessageBox::Msg *>(lParam)->Release();
+        DropRecord<CMessageBox::Msg>(lParam);
         break;
     case Message::MainFrame::DownloadToFolder:
-        reinterpret_cast<XmlObj::C2StringObj *>(lParam)->Release();
+        DropRecord<XmlObj::C2StringObj>(lParam);
         break;
     case Message::MainFrame::Sessions:
-        reinterpret_cast<WinMsgCom::TalUrlList *>(lParam)->Release();
+        DropRecord<WinMsgCom::TalUrlList>(lParam);
         break;
     default:
         break;
     }
 }
 
-QString TextOf(LParam lParam)
+QString TextOf(const TextRecord &text)
 {
-    const auto *text = reinterpret_cast<const ObjectWrapperEx::CStringEx *>(lParam);
     return text ? text->GetString() : QString();
 }
 
@@ -203,8 +204,7 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
     case Message::NewWindow:
         return OnCreateWebFrame(wParam == 1, lParam);
     case Message::Navigate:
-        OpenUrlText(TextOf(lParam));
-        ReleaseRecord(msg, wParam, lParam);
+        OpenUrlText(TextOf(TextRecord(lParam)));
         PumpPendingMessages();
         return 1;
     case Message::MainFrame::Caption:
@@ -289,7 +289,7 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
 
 LResult CMainFrame::OnWebWindowClosed(LParam lParam)
 {
-    auto *handle = reinterpret_cast<CWebHandle *>(lParam);
+    const TakenRecord<CWebHandle> handle(lParam);
     if (!handle)
         return 1;
     CWebManager &manager = CWebManager::Instance();
@@ -311,7 +311,6 @@ LResult CMainFrame::OnWebWindowClosed(LParam lParam)
         }
     }
     UpdateUIState(2);
-    handle->Release();
     if (manager.GetFrameCount() == 0) {
         GetNextCascadePos(true);
         ClearAddressBar();
@@ -382,11 +381,10 @@ void CMainFrame::OpenUrlText(const QString &text)
 
 LResult CMainFrame::OnFrameCaption(LParam lParam)
 {
-    const QString text = TextOf(lParam).trimmed();
+    const QString text = TextOf(TextRecord(lParam)).trimmed();
     const QString caption = GetProgramCaption();
     SetCaption(text.isEmpty() ? caption : text + QStringLiteral(" - ") + caption);
     setWindowTitle(GetCaption());
-    ReleaseRecord(Message::MainFrame::Caption, 0, lParam);
     return 1;
 }
 
@@ -402,13 +400,10 @@ LResult CMainFrame::OnOpenInNewWindow(WParam kind, LParam lParam)
     PumpPendingMessages();
     bool opened = false;
     if (kind == 1) {
-        auto *url = reinterpret_cast<WinMsgCom::TalUrl *>(lParam);
-        opened = manager.OpenUrlItem(url, true);
-        url->Release();
+        const TakenRecord<WinMsgCom::TalUrl> url(lParam);
+        opened = manager.OpenUrlItem(url.get(), true);
     } else {
-        const QString text = TextOf(lParam);
-        ReleaseRecord(Message::OpenUrl, kind, lParam);
-        opened = manager.OpenPath(text, true);
+        opened = manager.OpenPath(TextOf(TextRecord(lParam)), true);
     }
     PumpPendingMessages();
     return opened ? 1 : 0;
@@ -431,12 +426,12 @@ LResult CMainFrame::OnActivateVisibleChild()
 
 LResult CMainFrame::OnOpenUrlList(LParam lParam)
 {
-    auto *list = reinterpret_cast<STLContainerEx::ListEx<QString> *>(lParam);
-    PumpPendingMessages();
-    if (list && !IsWindowLimitReached(0, false))
-        CWebManager::Instance().OpenUrlList(list);
-    if (list)
-        list->Release();
+    {
+        const TakenRecord<STLContainerEx::ListEx<QString>> list(lParam);
+        PumpPendingMessages();
+        if (list && !IsWindowLimitReached(0, false))
+            CWebManager::Instance().OpenUrlList(list.get());
+    }
     PumpPendingMessages();
     return 0;
 }
@@ -562,7 +557,7 @@ LResult CMainFrame::OnRegisterView(WParam kind, LParam lParam)
     CTalMonitor *second = GetMonitor(1);
     switch (kind) {
     case ViewKind:
-        return RegisterView(reinterpret_cast<CWebHandle *>(lParam)) ? 1 : 0;
+        return RegisterView(*TakenRecord<CWebHandle>(lParam)) ? 1 : 0;
     case FirstMonitorItem:
     case SecondMonitorItem:
         WinMsgCom::PostRecordToThread(MonitorThread(kind == FirstMonitorItem ? first : second), Message::AddItem, MonitorRecord,
@@ -578,25 +573,23 @@ LResult CMainFrame::OnRegisterView(WParam kind, LParam lParam)
     }
 }
 
-bool CMainFrame::RegisterView(CWebHandle *handle)
+bool CMainFrame::RegisterView(const CWebHandle &handle)
 {
-    const bool registered = CRegistry::RegisterWebHandle(*handle);
-    if (registered) {
-        auto *item = new CTalMonitor::Object(true);
-        item->SetId(handle->GetId());
-        item->SetWindow(handle->GetFrameHwnd());
-        item->SetType(CTalMonitor::WebFrameType);
-        WinMsgCom::PostRecordToThread(MonitorThread(GetMonitor(0)), Message::AddItem, MonitorWindow, item);
-    }
-    handle->Release();
-    return registered;
+    if (!CRegistry::RegisterWebHandle(handle))
+        return false;
+    auto *item = new CTalMonitor::Object(true);
+    item->SetId(handle.GetId());
+    item->SetWindow(handle.GetFrameHwnd());
+    item->SetType(CTalMonitor::WebFrameType);
+    WinMsgCom::PostRecordToThread(MonitorThread(GetMonitor(0)), Message::AddItem, MonitorWindow, item);
+    return true;
 }
 
 LResult CMainFrame::OnUnregisterView(WParam kind, LParam lParam)
 {
     if (kind != ViewKind || !lParam)
         return 0;
-    auto *handle = reinterpret_cast<CWebHandle *>(lParam);
+    const TakenRecord<CWebHandle> handle(lParam);
     const Platform::ThreadId monitor = MonitorThread(GetMonitor(0));
     if (CRegistry::UnregisterWebHandle(*handle)) {
         auto *item = new CTalMonitor::Object(true);
@@ -606,7 +599,6 @@ LResult CMainFrame::OnUnregisterView(WParam kind, LParam lParam)
     auto *icon = new IconObjectEx::SiteIcon(true);
     icon->SetItem(handle->GetId());
     WinMsgCom::PostRecordToThread(monitor, Message::RemoveItem, MonitorRecord, icon);
-    handle->Release();
     return 1;
 }
 
@@ -670,32 +662,28 @@ LResult CMainFrame::OnOpenRequest(int type, LParam lParam)
     const bool limited = IsWindowLimitReached(0, false);
     LResult result = 1;
     switch (type) {
-    case OpenRequest::FtpLogin: {
-        auto *login = reinterpret_cast<WinMsgCom::TalProperties::FtpLogin *>(lParam);
+    case OpenRequest::FtpLogin:
+        // The registry takes the login over when it opens it.
         if (limited)
-            login->Release();
+            DropRecord<WinMsgCom::TalProperties::FtpLogin>(lParam);
         else
-            manager.OpenFtpLogin(login);
+            manager.OpenFtpLogin(reinterpret_cast<WinMsgCom::TalProperties::FtpLogin *>(lParam));
         break;
-    }
     case OpenRequest::FtpLoginDialog: {
         // The dialog copies what it needs, so the request is released here.
-        auto *login = reinterpret_cast<WinMsgCom::TalProperties::FtpLogin *>(lParam);
+        const TakenRecord<WinMsgCom::TalProperties::FtpLogin> login(lParam);
         if (!limited)
-            manager.OpenFtpLoginDialog(login);
-        login->Release();
+            manager.OpenFtpLoginDialog(login.get());
         break;
     }
     case OpenRequest::SessionFile: {
-        const QString path = TextOf(lParam);
-        reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->Release();
+        const QString path = TextOf(TextRecord(lParam));
         if (!limited)
             manager.OpenSessionFile(path, nullptr);
         break;
     }
     default: {
-        const QString text = TextOf(lParam);
-        reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->Release();
+        const QString text = TextOf(TextRecord(lParam));
         if (limited)
             result = 0;
         else
@@ -746,11 +734,10 @@ void CMainFrame::ApplyFrameCaptions(bool enabled)
 
 LResult CMainFrame::OnSnapMove(LParam lParam)
 {
-    auto *point = reinterpret_cast<ObjectWrapperEx::TypeEx<QPoint> *>(lParam);
+    const TakenRecord<ObjectWrapperEx::TypeEx<QPoint>> point(lParam);
     if (!point)
         return 0;
     move(point->value);
-    point->Release();
     return 1;
 }
 
@@ -831,15 +818,14 @@ LResult CMainFrame::OnTrayMessage(quint32 msg, WParam wParam, LParam lParam)
 
 LResult CMainFrame::OnDesktopProperties(WParam wParam, LParam lParam)
 {
-    auto *record = reinterpret_cast<CDesktopProperties::Properties *>(lParam);
     if (wParam == 0 || wParam == 1) {
+        const TakenRecord<CDesktopProperties::Properties> record(lParam);
         if (!record)
             return 1;
         if (wParam == 0)
             ApplyDesktopProperties(GetDesktop(), *record);
         else if (CTalOptionsDlg *options = GetOptionsDlg())
             options->OpenAtPage(DesktopOptionsPage);
-        record->Release();
         return 1;
     }
     CDesktopProperties *dialog = GetDesktopProperties();
@@ -855,10 +841,11 @@ LResult CMainFrame::OnShowFilesDownload()
 {
     CFilesDownloadDlg *dialog = GetFilesDownloadDlg();
     if (dialog) {
+        // The frame takes no notices from the dialog, so it has no owner to tell.
         if (dialog->HasWindow())
             dialog->show();
         else
-            dialog->Create(this);
+            dialog->Create(nullptr);
     }
     PumpPendingMessages();
     return 0;

@@ -1,4 +1,5 @@
 #include "app/CBrowserApplication.h"
+#include "app/CLockController.h"
 #include "app/CMainFrame.h"
 #include "app/CWebManager.h"
 #include "app/ShortcutTable.h"
@@ -17,11 +18,13 @@
 #include "core/PageContent.h"
 #include "core/PopupControlOptions.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "gui/CToolbarPanel.h"
 #include "gui/VirtualKey.h"
 #include "options/CBrowserLockOptionsPage.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
+#include "panels/CSessionFile.h"
 #include "panels/CTalPanel.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
@@ -31,6 +34,7 @@
 #include "webview/CHtmlAnimateBar.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QMenu>
 #include <QtTest>
 
@@ -40,6 +44,7 @@ using Platform::LParam;
 using Platform::LResult;
 using Platform::WParam;
 using Range = CMainFrame::CommandRange;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(CMainFrame::CommandRange)
 Q_DECLARE_METATYPE(ShortcutTable::Kind)
@@ -122,6 +127,57 @@ public:
     }
 };
 
+// Stands in for the web windows' maker: makes no window and keeps what it
+// was asked for.
+class MakerRecorder : public CWebManager::FrameMaker
+{
+public:
+    bool CreateFrame(const WinMsgCom::TalUrl &url, CWebManager::WebFrame &) override
+    {
+        addresses.append(url.GetHref());
+        return false;
+    }
+    bool CreateFtpFrame(CWebManager::FtpLogin *login, CWebManager::WebFrame &) override
+    {
+        ftpHosts.append(login->GetHost());
+        login->Release();
+        return false;
+    }
+    bool CreateNewWindowFrame(bool, CWebManager::WebFrame &) override { return false; }
+    int ShowFtpLoginDialog(const CWebManager::FtpLogin *, CWebManager::FtpLogin &chosen) override
+    {
+        ++loginDialogs;
+        chosen.SetHost(QStringLiteral("127.0.0.1"));
+        return 1;
+    }
+    QStringList addresses;
+    QStringList ftpHosts;
+    int loginDialogs = 0;
+};
+
+// Answers the next file dialog with the path (or cancels it when empty),
+// once it is up; answers its title.
+std::shared_ptr<QString> AnswerFileDialog(QObject *owner, const QString &path)
+{
+    auto title = std::make_shared<QString>();
+    auto *watch = new QTimer(owner);
+    QObject::connect(watch, &QTimer::timeout, owner, [title, watch, path] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        watch->deleteLater();
+        *title = dialog->windowTitle();
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    watch->start(5);
+    return title;
+}
+
 } // namespace
 
 class CommandsTest : public TaliroTestCase
@@ -137,6 +193,9 @@ private slots:
     void commandsReachTheirHandlers();
     void pageCommandsGoToTheActiveWindow();
     void checkForUpdatesWithoutLauncher();
+    void openSessionOpensTheChosenFile_data();
+    void openSessionOpensTheChosenFile();
+    void trayFtpLoginOpensTheLoginDialog();
     void uiStateWithoutWindows();
     void unbuiltCommandsAreDisabled();
     void uiStateWithAWindow();
@@ -409,7 +468,7 @@ void CommandsTest::unbuiltCommandsAreDisabled()
     m_boxAnswer = IDYES;
     m_menuBar->enabled.clear();
     m_frame->UpdateUIState(2);
-    for (const int id : {2002, 2004, 2005, 2044, 2249, 2255, 2256, 2259, 2671, 3598, 3603, 3606}) {
+    for (const int id : {2002, 2005, 2044, 2249, 2255, 2256, 2259, 2671, 3598, 3603, 3606}) {
         QVERIFY2(m_menuBar->enabled.contains(id) && !m_menuBar->enabled.value(id), qPrintable(QString::number(id)));
         QVERIFY2(!m_frame->OnCommand(id), qPrintable(QString::number(id)));
     }
@@ -426,6 +485,75 @@ void CommandsTest::unbuiltCommandsAreDisabled()
     QVERIFY(!m_frame->GetOptionsDlg()->IsOpen());
     QVERIFY(CMainFrame::IsCommandBuilt(3012));
     QVERIFY(CMainFrame::IsCommandBuilt(2003));
+    QVERIFY(CMainFrame::IsCommandBuilt(2004));
+}
+
+void CommandsTest::openSessionOpensTheChosenFile_data()
+{
+    QTest::addColumn<bool>("fromTray");
+    QTest::newRow("File > Open Session") << false;
+    QTest::newRow("tray's Open Session") << true;
+}
+
+// The session dialog opens every address the chosen file lists; from the
+// notification area the window comes back too.
+void CommandsTest::openSessionOpensTheChosenFile()
+{
+    QFETCH(bool, fromTray);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("two.tal"));
+    CSessionFile session;
+    for (const char *address : {"http://127.0.0.1:1/one", "http://127.0.0.1:1/two"}) {
+        WinMsgCom::TalUrl url;
+        url.SetHref(QString::fromLatin1(address));
+        session.AddUrl(url);
+    }
+    QVERIFY(session.Save(path));
+    MakerRecorder maker;
+    CWebManager::Instance().SetFrameMaker(&maker);
+    const auto unset = qScopeGuard([] { CWebManager::Instance().SetFrameMaker(nullptr); });
+
+    m_menuBar->enabled.clear();
+    m_frame->UpdateUIState(2);
+    QVERIFY(m_menuBar->enabled.value(2004, true));
+    CLockController *lock = CLockController::Instance();
+    QVERIFY(lock);
+    if (fromTray) {
+        lock->HideToTray();
+        QVERIFY(lock->State().GetWindow() != CLockState::Window::Shown);
+    }
+    const auto title = AnswerFileDialog(this, path);
+    if (fromTray)
+        QVERIFY(lock->OnCommand(4553));
+    else
+        QVERIFY(m_frame->OnCommand(2004));
+    QCOMPARE(*title, GetLangString(Text::OpenSession));
+    QCOMPARE(maker.addresses, (QStringList{u"http://127.0.0.1:1/one"_s, u"http://127.0.0.1:1/two"_s}));
+    QCOMPARE(lock->State().GetWindow(), CLockState::Window::Shown);
+
+    // Cancelled, nothing opens.
+    maker.addresses.clear();
+    const auto cancelled = AnswerFileDialog(this, QString());
+    QVERIFY(fromTray ? lock->OnCommand(4553) : m_frame->OnCommand(2004));
+    QCOMPARE(*cancelled, GetLangString(Text::OpenSession));
+    QVERIFY(maker.addresses.isEmpty());
+}
+
+// The tray's FTP Login runs the registry's login dialog and opens the login
+// it confirms, as the FTP Login command does.
+void CommandsTest::trayFtpLoginOpensTheLoginDialog()
+{
+    MakerRecorder maker;
+    CWebManager::Instance().SetFrameMaker(&maker);
+    const auto unset = qScopeGuard([] { CWebManager::Instance().SetFrameMaker(nullptr); });
+    CLockController *lock = CLockController::Instance();
+    QVERIFY(lock);
+    lock->HideToTray();
+    QVERIFY(lock->OnCommand(4554));
+    QCOMPARE(maker.loginDialogs, 1);
+    QCOMPARE(maker.ftpHosts, QStringList{u"127.0.0.1"_s});
+    // The confirmed login brings the window back.
+    QCOMPARE(lock->State().GetWindow(), CLockState::Window::Shown);
 }
 
 void CommandsTest::uiStateWithAWindow()

@@ -310,7 +310,7 @@ void LockStateTest::exitFromTheTrayAsksToUnlockFirst()
     Frame frame;
     CLockController lock(&frame.window, true);
     int exits = 0;
-    lock.SetActions({.exitProgram = [&] { ++exits; }});
+    QObject::connect(&lock, &CLockController::exitRequested, [&] { ++exits; });
     whenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
     QVERIFY(lock.LockApp(false));
 
