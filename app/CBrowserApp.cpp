@@ -9,6 +9,7 @@
 #include "app/PumpPendingMessages.h"
 #include "app/TerminationSignal.h"
 #include "app/TextSizeProfile.h"
+#include "app/shell/MainFrameClosing.h"
 #include "controls/MessageBoxes.h"
 #include "core/CCryptoInterface.h"
 #include "core/CDatabaseManager.h"
@@ -435,7 +436,7 @@ int CBrowserApp::OnLoopException(std::exception_ptr error)
     const bool restart = m_question(GetLangString(TextRestartQuestion));
     SetAppExiting(true);
     SaveDatabase(CDatabaseManager::All, true);
-    for (const auto &[command, argument] : CMainFrame::LauncherCommandsAtExit(false, true, restart))
+    for (const auto &[command, argument] : MainFrameClosing::LauncherCommandsAtExit(false, true, restart))
         SendLauncherCommand(command, argument, false);
     m_frame->SetSaveOnExit(false);
     return ExitAfterError;

@@ -13,7 +13,6 @@
 #include "core/CRegistry.h"
 #include "core/CTalGC.h"
 #include "core/CTalMonitor.h"
-#include "core/ErrorLog.h"
 #include "core/LauncherLink.h"
 #include "core/LoadExternalInfo.h"
 #include "core/MainFrameState.h"
@@ -24,12 +23,9 @@
 #include "core/messages/MainFrameMessages.h"
 #include "gui/CToolbarPanel.h"
 #include "options/CBrowserLockOptionsPage.h"
-#include "options/CGeneralOptionsPage.h"
-#include "options/CHistoryOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "options/CWindowsOptionsPage.h"
 #include "panels/CHistoryManager.h"
-#include "panels/CSessionFile.h"
 #include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
@@ -42,7 +38,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QSystemTrayIcon>
 
 #include <malloc.h>
@@ -68,17 +63,8 @@ enum : int {
     TextReady = 10687,
 };
 
-enum : int {
-    CommandCheckUpdate = 1094,
-    CommandExit = 1098,
-    CommandRestart = 1099,
-    CommandEncipher = 1100,
-    CommandRepair = 1108,
-    AllDatabases = 1224,
-};
-
+constexpr int CommandCheckUpdate = 1094;
 constexpr int ThreadPriorityAboveNormal = 1;
-constexpr int ThreadPriorityHighest = 2;
 
 void Status(CLogoDlg *splash, int textId)
 {
@@ -124,24 +110,11 @@ CMainFrame::CMainFrame(QWidget *parent)
 CMainFrame::~CMainFrame()
 {
     StopWorkers();
-    if (m_timerRunning)
-        Messenger::killTimer(handle(), MainTimerId);
+    StopMainTimer();
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, handle());
-    const auto commands = LauncherCommandsAtExit(m_repairRequested, m_saveOnExit, m_restartRequested);
+    const auto commands = MainFrameClosing::LauncherCommandsAtExit(m_repairRequested, m_saveOnExit, m_restartRequested);
     for (const auto &[command, argument] : commands)
         PostLauncher(command, argument);
-}
-
-QList<QPair<int, int>> CMainFrame::LauncherCommandsAtExit(bool repair, bool saveOnExit, bool restart)
-{
-    QList<QPair<int, int>> commands;
-    if (saveOnExit)
-        commands.append({CommandEncipher, AllDatabases});
-    if (repair)
-        commands.append({CommandRepair, 0});
-    else if (saveOnExit)
-        commands.append({restart ? CommandRestart : CommandExit, 0});
-    return commands;
 }
 
 QMdiArea *CMainFrame::GetMdiClient() const
@@ -431,20 +404,13 @@ void CMainFrame::OnMainTimer()
         ++m_trimTicks;
     }
     WatchPopups();
-    if (m_autoExit == 0)
-        return;
-    if (m_autoExitCounter == m_autoExit) {
-        m_autoExitCounter = 0;
+    if (m_autoExit.Tick())
         CloseOrHide(true, false, true);
-        return;
-    }
-    ++m_autoExitCounter;
 }
 
 void CMainFrame::SetAutoExit(int ticks)
 {
-    m_autoExit = qMax(0, ticks);
-    m_autoExitCounter = 0;
+    m_autoExit.SetTicks(ticks);
 }
 
 void CMainFrame::WatchPopups()
@@ -565,121 +531,13 @@ void CMainFrame::closeEvent(QCloseEvent *event)
     OnClose();
 }
 
-void CMainFrame::OnClose()
-{
-    if (m_restartRequested || m_repairRequested) {
-        CloseOrHide(true, false, true);
-        return;
-    }
-    CExitQDlg question(this);
-    if (question.exec() != QDialog::Accepted)
-        return;
-    switch (question.Choice()) {
-    case CExitQDlg::HideToTray:
-        CloseOrHide(false, true, false);
-        break;
-    case CExitQDlg::HideAndCloseWindows:
-        CloseOrHide(false, true, true);
-        break;
-    case CExitQDlg::Restart:
-        m_restartRequested = true;
-        CloseOrHide(true, false, true);
-        break;
-    default:
-        CloseOrHide(true, false, true);
-        break;
-    }
-}
-
-void CMainFrame::CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows)
-{
-    hide();
-    PumpPendingMessages();
-    SetAppExiting(exit);
-    if (exit) {
-        PostToMainThread(Message::MainFrame::ThreadPriority, 0, ThreadPriorityHighest);
-        if (m_timerRunning)
-            Messenger::killTimer(handle(), MainTimerId);
-        m_timerRunning = false;
-        SyncPlacement(true);
-    }
-    if (m_optionsDlg && m_optionsDlg->IsOpen())
-        m_optionsDlg->EndSheet(2);
-    SaveAll();
-    HidePanels();
-    if (!skipPlacementSave)
-        SyncPlacement(true);
-    hide();
-    if (!exit) {
-        MinimizeToTray();
-        if (closeWindows)
-            CloseWebWindows();
-        SaveDatabase(CDatabaseManager::All, true);
-        return;
-    }
-    CWebManager::Instance().SaveFtpLogins();
-    CloseWebWindows();
-    DestroyPanels();
-    SetAppExiting(true);
-    const bool collectorRuns = m_collector && m_collector->threadId();
-    StopWorkers();
-    SaveDatabase(CDatabaseManager::All, true);
-    if (IsHistoryCleared())
-        QFile::remove(CSessionFile::GetDefaultSessionPath());
-    setEnabled(false);
-    // Without a collector no 2039 would ever come back to end the frame.
-    if (IsImmediateDestruction() || !collectorRuns)
-        DestroyWindow();
-}
-
-void CMainFrame::SaveAll()
-{
-    CTalOptionsDlg::SaveOptions();
-    SaveAutoUpdateOptions();
-    SaveLastSession();
-    CWebManager::Instance().SaveLists();
-    CDesktopProperties::SetExitOption(CExitQDlg::ProgramChoice());
-    m_desktopProperties->Save();
-}
-
-void CMainFrame::HidePanels()
-{
-    m_talPanelWasVisible = m_talPanel && m_talPanel->isVisible();
-    m_fileTransferPanelWasVisible = m_fileTransferPanel && m_fileTransferPanel->isVisible();
-    if (m_talPanel)
-        m_talPanel->hide();
-    if (m_fileTransferPanel)
-        m_fileTransferPanel->hide();
-}
-
-void CMainFrame::DestroyPanels()
-{
-    m_toolbarPanel.reset();
-    m_searchPanel.reset();
-    m_talPanel.reset();
-    m_fileTransferPanel.reset();
-    m_taskPanel.reset();
-}
-
-void CMainFrame::CloseWebWindows()
-{
-    try {
-        OnProgramMessage(Message::MainFrame::CloseAll, 0, 0);
-    } catch (...) {
-        // Closing goes on whatever a web window did; the error is kept.
-        WriteErrorLog(std::current_exception(), false, QString());
-    }
-}
-
 void CMainFrame::DestroyWindow()
 {
     if (m_destroyed)
         return;
     m_destroyed = true;
     SetInTray(false);
-    if (m_timerRunning)
-        Messenger::killTimer(handle(), MainTimerId);
-    m_timerRunning = false;
+    StopMainTimer();
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (child->isWindow())
             child->hide();
@@ -690,53 +548,29 @@ void CMainFrame::DestroyWindow()
     deleteLater();
 }
 
+void CMainFrame::StopMainTimer()
+{
+    if (m_timerRunning)
+        Messenger::killTimer(handle(), MainTimerId);
+    m_timerRunning = false;
+}
+
+void CMainFrame::OnClose()
+{
+    m_closing.OnClose();
+}
+
+void CMainFrame::CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows)
+{
+    m_closing.CloseOrHide(exit, skipPlacementSave, closeWindows);
+}
+
 LResult CMainFrame::OnIdleSave()
 {
-    if (!m_saveOnExit)
-        return 0;
-    SaveAll();
-    SavePanelSettings();
-    SaveDatabase(CDatabaseManager::All, true);
-    PostLauncher(CommandEncipher, AllDatabases);
-    return 1;
-}
-
-void CMainFrame::SavePanelSettings()
-{
-    if (m_toolbarPanel)
-        m_toolbarPanel->SaveSettings();
-    if (m_searchPanel)
-        m_searchPanel->SaveSettings();
-    if (m_talPanel)
-        m_talPanel->SaveSettings();
-    if (m_fileTransferPanel)
-        m_fileTransferPanel->SaveSettings();
-}
-
-bool CMainFrame::IsHistoryCleared()
-{
-    const CHistoryOptionsPage::Options &history = GetHistoryOptions();
-    return history.IsTrackingDisabled() || history.IsAutoCleanup();
+    return m_closing.OnIdleSave();
 }
 
 void CMainFrame::SaveLastSession()
 {
-    const QString path = CSessionFile::GetDefaultSessionPath();
-    if (IsHistoryCleared()) {
-        QFile::remove(path);
-        return;
-    }
-    CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();
-    const int startup = general.GetStartupOption();
-    if (startup != CGeneralOptionsPage::Options::OpenPrevious && startup != CGeneralOptionsPage::Options::PromptOpen)
-        return;
-    if (startup == CGeneralOptionsPage::Options::PromptOpen)
-        general.SetStartupUrl(path);
-    WinMsgCom::TalUrlList windows;
-    if (SendReply(WinMsgCom::TargetTaskPanel, Message::MainFrame::FillWindowList, 0, windows, WinMsgCom::ModeSend, 0) != 1)
-        return;
-    CSessionFile session;
-    for (const WinMsgCom::TalUrl &url : windows.GetList())
-        session.AddUrl(url);
-    session.Save(path);
+    m_closing.SaveLastSession();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/WindowPlacement.h"
+#include "app/shell/AutoExitCount.h"
+#include "app/shell/MainFrameClosing.h"
 #include "core/CTalMsg.h"
 #include "platform/MessageReceiver.h"
 
@@ -92,13 +94,10 @@ public:
     void SetSaveOnExit(bool on) { m_saveOnExit = on; }
     bool IsLocked() const { return m_locked; }
     void SetLocked(bool on) { m_locked = on; }
-    int GetAutoExit() const { return m_autoExit; }
+    int GetAutoExit() const { return m_autoExit.Ticks(); }
 
     // The launcher commands go here; the real link unless set (not owned).
     void SetLauncherLink(ILauncherLink *link) { m_launcher = link; }
-    // The launcher commands the frame posts at destruction, in order:
-    // {command, argument} pairs.
-    static QList<QPair<int, int>> LauncherCommandsAtExit(bool repair, bool saveOnExit, bool restart);
 
     // The idle save (2156): answers 1, 0 when save on exit is off.
     Platform::LResult OnIdleSave();
@@ -292,17 +291,12 @@ private:
     void ShowAtStart();
     void MinimizeToTray();
     void OnClose();
-    void SaveAll();
-    void SavePanelSettings();
-    void HidePanels();
-    void DestroyPanels();
     void StoreWindowRect();
-    void CloseWebWindows();
+    void StopMainTimer();
     void PostStartupUpdateCheck();
     void PostLauncher(int command, int argument);
     void PostToMainThread(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
     void WatchPopups();
-    static bool IsHistoryCleared();
 
     CTalDesktop *m_desktop = nullptr;
     CTalGC *m_collector = nullptr;
@@ -323,20 +317,21 @@ private:
     QString m_lockText;
     bool m_locked = false;
     std::unique_ptr<CFilesDownloadDlg> m_filesDownloadDlg;
-    bool m_talPanelWasVisible = false;
-    bool m_fileTransferPanelWasVisible = false;
     bool m_restartRequested = false;
     bool m_saveOnExit = true;
     std::unique_ptr<CTalOptionsDlg> m_optionsDlg;
     bool m_repairRequested = false;
     QString m_caption;
     std::unique_ptr<CTaliroComDlg> m_link;
-    int m_autoExit = 0;
-    int m_autoExitCounter = 0;
+    AutoExitCount m_autoExit;
     int m_startupTicks = 0;
     bool m_startupNoticePosted = false;
     int m_trimTicks = 0;
     QPointer<QWidget> m_lastPopup;
     bool m_destroyed = false;
     ILauncherLink *m_launcher = nullptr;
+    // Last, so that it is made once the frame's members are.
+    MainFrameClosing m_closing{*this};
+
+    friend class MainFrameClosing;
 };

@@ -28,12 +28,17 @@ target_precompile_headers(taliro_testpch_core PRIVATE <QtCore/QtCore> <QtNetwork
 target_link_libraries(taliro_testpch_widgets PRIVATE Qt6::Core Qt6::Gui Qt6::Network Qt6::Widgets)
 target_precompile_headers(taliro_testpch_widgets PRIVATE <QtCore/QtCore> <QtNetwork/QtNetwork> <QtWidgets/QtWidgets>)
 
-# taliro_library(<name> [DEPS libs...]) builds every .cpp of the calling folder
-# into lib<name>.so. Each library resolves all its symbols against the
-# libraries below it, so the folders form a stack.
+# taliro_library(<name> [DEPS libs...] [SUBDIRS folders...]) builds every .cpp
+# of the calling folder and of the named sub-folders into lib<name>.so. Each
+# library resolves all its symbols against the libraries below it, so the
+# folders form a stack.
 function(taliro_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS" ${ARGN})
+    set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    foreach(sub ${ARG_SUBDIRS})
+        list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h)
+    endforeach()
+    file(GLOB sources CONFIGURE_DEPENDS ${patterns})
     if(NOT sources)
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})

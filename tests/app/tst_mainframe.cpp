@@ -1,5 +1,6 @@
 #include "app/CMainFrame.h"
 #include "app/WindowPlacement.h"
+#include "app/shell/AutoExitCount.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/ILauncherLink.h"
@@ -58,6 +59,8 @@ private slots:
     void startupLock();
     void exitEndsInDestruction();
     void autoExitEndsOnTheTickAfterTheCount();
+    void autoExitCount_data();
+    void autoExitCount();
     void idleSave_data();
     void idleSave();
     void idleSaveIsOffWithoutSaveOnExit();
@@ -241,6 +244,41 @@ void MainFrameTest::autoExitEndsOnTheTickAfterTheCount()
     // No collector runs here, so the frame ends at once.
     QCOMPARE(destroyed.count(), 1);
     QTRY_VERIFY(frame.isNull());
+}
+
+void MainFrameTest::autoExitCount_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("run");
+    QTest::addColumn<QList<int>>("endsOn");
+    QTest::newRow("off") << 0 << 10 << QList<int>{};
+    QTest::newRow("below zero is off") << -3 << 10 << QList<int>{};
+    QTest::newRow("one") << 1 << 6 << QList<int>{2, 4, 6};
+    QTest::newRow("five, then again") << 5 << 12 << QList<int>{6, 12};
+}
+
+void MainFrameTest::autoExitCount()
+{
+    QFETCH(int, ticks);
+    QFETCH(int, run);
+    QFETCH(QList<int>, endsOn);
+    AutoExitCount count;
+    count.SetTicks(ticks);
+    QCOMPARE(count.Ticks(), qMax(0, ticks));
+    QList<int> ended;
+    for (int tick = 1; tick <= run; ++tick) {
+        if (count.Tick())
+            ended.append(tick);
+    }
+    QCOMPARE(ended, endsOn);
+    // A new count starts from nothing.
+    if (ticks > 0) {
+        count.Tick();
+        count.SetTicks(ticks);
+        for (int tick = 1; tick <= ticks; ++tick)
+            QVERIFY(!count.Tick());
+        QVERIFY(count.Tick());
+    }
 }
 
 void MainFrameTest::idleSave_data()

@@ -1,0 +1,208 @@
+#include "app/shell/MainFrameClosing.h"
+
+#include "app/CExitQDlg.h"
+#include "app/CMainFrame.h"
+#include "app/CWebManager.h"
+#include "content/CSearchPanel.h"
+#include "core/AutoUpdateOptions.h"
+#include "core/CDatabaseManager.h"
+#include "core/CTalGC.h"
+#include "core/ErrorLog.h"
+#include "core/MainFrameState.h"
+#include "core/TalUrl.h"
+#include "core/messages/MainFrameMessages.h"
+#include "gui/CToolbarPanel.h"
+#include "options/CGeneralOptionsPage.h"
+#include "options/CHistoryOptionsPage.h"
+#include "options/CTalOptionsDlg.h"
+#include "panels/CSessionFile.h"
+#include "panels/CTalPanel.h"
+#include "platform/Messenger.h"
+#include "taskbar/CTaskPanel.h"
+#include "transfer/CFileTransferPanel.h"
+#include "webview/CDesktopProperties.h"
+
+#include <QFile>
+
+using Platform::LResult;
+
+namespace {
+
+enum : int {
+    CommandExit = 1098,
+    CommandRestart = 1099,
+    CommandEncipher = 1100,
+    CommandRepair = 1108,
+    AllDatabases = 1224,
+};
+
+constexpr int ThreadPriorityHighest = 2;
+
+} // namespace
+
+QList<QPair<int, int>> MainFrameClosing::LauncherCommandsAtExit(bool repair, bool saveOnExit, bool restart)
+{
+    QList<QPair<int, int>> commands;
+    if (saveOnExit)
+        commands.append({CommandEncipher, AllDatabases});
+    if (repair)
+        commands.append({CommandRepair, 0});
+    else if (saveOnExit)
+        commands.append({restart ? CommandRestart : CommandExit, 0});
+    return commands;
+}
+
+void MainFrameClosing::OnClose()
+{
+    if (m_frame.m_restartRequested || m_frame.m_repairRequested) {
+        CloseOrHide(true, false, true);
+        return;
+    }
+    CExitQDlg question(&m_frame);
+    if (question.exec() != QDialog::Accepted)
+        return;
+    switch (question.Choice()) {
+    case CExitQDlg::HideToTray:
+        CloseOrHide(false, true, false);
+        break;
+    case CExitQDlg::HideAndCloseWindows:
+        CloseOrHide(false, true, true);
+        break;
+    case CExitQDlg::Restart:
+        m_frame.m_restartRequested = true;
+        CloseOrHide(true, false, true);
+        break;
+    default:
+        CloseOrHide(true, false, true);
+        break;
+    }
+}
+
+void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows)
+{
+    m_frame.hide();
+    m_frame.PumpPendingMessages();
+    SetAppExiting(exit);
+    if (exit) {
+        m_frame.PostToMainThread(Message::MainFrame::ThreadPriority, 0, ThreadPriorityHighest);
+        m_frame.StopMainTimer();
+        m_frame.SyncPlacement(true);
+    }
+    if (m_frame.m_optionsDlg && m_frame.m_optionsDlg->IsOpen())
+        m_frame.m_optionsDlg->EndSheet(2);
+    SaveAll();
+    HidePanels();
+    if (!skipPlacementSave)
+        m_frame.SyncPlacement(true);
+    m_frame.hide();
+    if (!exit) {
+        m_frame.MinimizeToTray();
+        if (closeWindows)
+            CloseWebWindows();
+        SaveDatabase(CDatabaseManager::All, true);
+        return;
+    }
+    CWebManager::Instance().SaveFtpLogins();
+    CloseWebWindows();
+    DestroyPanels();
+    SetAppExiting(true);
+    const bool collectorRuns = m_frame.m_collector && m_frame.m_collector->threadId();
+    m_frame.StopWorkers();
+    SaveDatabase(CDatabaseManager::All, true);
+    if (IsHistoryCleared())
+        QFile::remove(CSessionFile::GetDefaultSessionPath());
+    m_frame.setEnabled(false);
+    // Without a collector no 2039 would ever come back to end the frame.
+    if (IsImmediateDestruction() || !collectorRuns)
+        m_frame.DestroyWindow();
+}
+
+void MainFrameClosing::SaveAll()
+{
+    CTalOptionsDlg::SaveOptions();
+    SaveAutoUpdateOptions();
+    SaveLastSession();
+    CWebManager::Instance().SaveLists();
+    CDesktopProperties::SetExitOption(CExitQDlg::ProgramChoice());
+    m_frame.m_desktopProperties->Save();
+}
+
+void MainFrameClosing::HidePanels()
+{
+    if (m_frame.m_talPanel)
+        m_frame.m_talPanel->hide();
+    if (m_frame.m_fileTransferPanel)
+        m_frame.m_fileTransferPanel->hide();
+}
+
+void MainFrameClosing::DestroyPanels()
+{
+    m_frame.m_toolbarPanel.reset();
+    m_frame.m_searchPanel.reset();
+    m_frame.m_talPanel.reset();
+    m_frame.m_fileTransferPanel.reset();
+    m_frame.m_taskPanel.reset();
+}
+
+void MainFrameClosing::CloseWebWindows()
+{
+    try {
+        m_frame.OnProgramMessage(Message::MainFrame::CloseAll, 0, 0);
+    } catch (...) {
+        // Closing goes on whatever a web window did; the error is kept.
+        WriteErrorLog(std::current_exception(), false, QString());
+    }
+}
+
+LResult MainFrameClosing::OnIdleSave()
+{
+    if (!m_frame.m_saveOnExit)
+        return 0;
+    SaveAll();
+    SavePanelSettings();
+    SaveDatabase(CDatabaseManager::All, true);
+    m_frame.PostLauncher(CommandEncipher, AllDatabases);
+    return 1;
+}
+
+void MainFrameClosing::SavePanelSettings()
+{
+    if (m_frame.m_toolbarPanel)
+        m_frame.m_toolbarPanel->SaveSettings();
+    if (m_frame.m_searchPanel)
+        m_frame.m_searchPanel->SaveSettings();
+    if (m_frame.m_talPanel)
+        m_frame.m_talPanel->SaveSettings();
+    if (m_frame.m_fileTransferPanel)
+        m_frame.m_fileTransferPanel->SaveSettings();
+}
+
+bool MainFrameClosing::IsHistoryCleared()
+{
+    const CHistoryOptionsPage::Options &history = GetHistoryOptions();
+    return history.IsTrackingDisabled() || history.IsAutoCleanup();
+}
+
+void MainFrameClosing::SaveLastSession()
+{
+    const QString path = CSessionFile::GetDefaultSessionPath();
+    if (IsHistoryCleared()) {
+        QFile::remove(path);
+        return;
+    }
+    CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();
+    const int startup = general.GetStartupOption();
+    if (startup != CGeneralOptionsPage::Options::OpenPrevious && startup != CGeneralOptionsPage::Options::PromptOpen)
+        return;
+    if (startup == CGeneralOptionsPage::Options::PromptOpen)
+        general.SetStartupUrl(path);
+    WinMsgCom::TalUrlList windows;
+    if (m_frame.SendReply(WinMsgCom::TargetTaskPanel, Message::MainFrame::FillWindowList, 0, windows,
+                          WinMsgCom::ModeSend, 0)
+        != 1)
+        return;
+    CSessionFile session;
+    for (const WinMsgCom::TalUrl &url : windows.GetList())
+        session.AddUrl(url);
+    session.Save(path);
+}

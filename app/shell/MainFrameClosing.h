@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/MessageTypes.h"
+
+#include <QList>
+#include <QPair>
+
+class CMainFrame;
+
+// The main frame's road of closing: the exit question, hiding to the
+// notification area or ending the program with everything saved, the idle
+// save, and the launcher's commands once the frame is gone. It works on the
+// frame it is given, which outlives it.
+class MainFrameClosing
+{
+public:
+    explicit MainFrameClosing(CMainFrame &frame) : m_frame(frame) {}
+
+    // The window's close: a restart or repair asked for ends at once,
+    // otherwise the exit question decides.
+    void OnClose();
+    // Hides the frame; with exit it saves everything, closes the web
+    // windows and the panels and ends the workers, so the frame is destroyed.
+    void CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows);
+    // The idle save (2156): answers 1, 0 when save on exit is off.
+    Platform::LResult OnIdleSave();
+    // Writes "default.tal" when the start-up option wants the previous session.
+    void SaveLastSession();
+
+    // The launcher commands the frame posts at destruction, in order:
+    // {command, argument} pairs.
+    static QList<QPair<int, int>> LauncherCommandsAtExit(bool repair, bool saveOnExit, bool restart);
+
+private:
+    void SaveAll();
+    void SavePanelSettings();
+    void HidePanels();
+    void DestroyPanels();
+    void CloseWebWindows();
+    static bool IsHistoryCleared();
+
+    CMainFrame &m_frame;
+};
