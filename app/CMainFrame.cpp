@@ -1,40 +1,28 @@
 #include "app/CMainFrame.h"
 
-#include "app/CExitQDlg.h"
 #include "app/CLockController.h"
-#include "app/CLogoDlg.h"
 #include "app/CTaliroComDlg.h"
-#include "app/CWebFrameMaker.h"
 #include "app/CWebManager.h"
 #include "app/MainFrameApi.h"
+#include "app/shell/MainFrameStartup.h"
 #include "content/CSearchPanel.h"
-#include "core/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
 #include "core/CTalGC.h"
 #include "core/CTalMonitor.h"
 #include "core/LauncherLink.h"
-#include "core/LoadExternalInfo.h"
 #include "core/MainFrameState.h"
-#include "core/TalUrl.h"
 #include "core/TargetWindows.h"
 #include "core/WindowHelpers.h"
-#include "core/XmlLine.h"
 #include "core/messages/MainFrameMessages.h"
 #include "gui/CToolbarPanel.h"
-#include "options/CBrowserLockOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
-#include "options/CWindowsOptionsPage.h"
-#include "panels/CHistoryManager.h"
 #include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
 #include "transfer/CFileTransferPanel.h"
 #include "transfer/CFilesDownloadDlg.h"
 #include "webview/CDesktopProperties.h"
-#include "webview/CHtmlAnimateBar.h"
 #include "webview/CTalDesktop.h"
-#include "webview/CWebDesktopView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,34 +37,7 @@ using Platform::WParam;
 
 namespace {
 
-// Splash status texts of the start-up build, in its order.
-enum : int {
-    TextStarting = 10678,
-    TextHistory = 10679,
-    TextDesktop = 10680,
-    TextTaskBar = 10681,
-    TextToolbars = 10682,
-    TextSidePanels = 10683,
-    TextBars = 10684,
-    TextFileTransfer = 10685,
-    TextLink = 10686,
-    TextReady = 10687,
-};
-
-constexpr int CommandCheckUpdate = 1094;
 constexpr int ThreadPriorityAboveNormal = 1;
-
-void Status(CLogoDlg *splash, int textId)
-{
-    if (splash)
-        splash->SetStatus(textId);
-}
-
-void Topmost(CLogoDlg *splash, bool topmost)
-{
-    if (splash)
-        splash->SetTopmost(topmost);
-}
 
 bool CanHideToTray()
 {
@@ -124,27 +85,17 @@ QMdiArea *CMainFrame::GetMdiClient() const
 
 bool CMainFrame::LoadFrame()
 {
-    if (!createHandle())
-        return false;
-    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, handle());
-    if (!CreateWorkers())
-        return false;
-    PumpPendingMessages();
-    return true;
+    return MainFrameStartup(*this).LoadFrame();
 }
 
-bool CMainFrame::CreateWorkers()
+int CMainFrame::StartupBuild(CLogoDlg *splash)
 {
-    m_collector = new CTalGC;
-    m_collector->CreateThread();
-    m_monitor = new CTalMonitor;
-    m_monitor->CreateThread();
-    if (!m_collector->isRunning() || !m_monitor->isRunning())
-        return false;
-    // The second monitor only shares the load; the frame runs without it.
-    m_monitor2 = new CTalMonitor;
-    m_monitor2->CreateThread();
-    return true;
+    return MainFrameStartup(*this).Build(splash);
+}
+
+void CMainFrame::RunCommandLine()
+{
+    MainFrameStartup(*this).RunCommandLine();
 }
 
 // Each worker deletes itself once its thread has ended.
@@ -158,121 +109,6 @@ void CMainFrame::StopWorkers()
     m_collector = nullptr;
     m_monitor = nullptr;
     m_monitor2 = nullptr;
-}
-
-int CMainFrame::StartupBuild(CLogoDlg *splash)
-{
-    Status(splash, TextStarting);
-    Topmost(splash, false);
-    SetStartupInProgress(true);
-    if (!CBrowserLockOptionsPage::GetOptions().CheckAccess(CBrowserLockOptionsPage::Options::StartupItem)) {
-        SetStartupInProgress(false);
-        return BuildRefused;
-    }
-    Topmost(splash, true);
-    Status(splash, TextHistory);
-    CHistoryManager::Instance().Load();
-
-    setAcceptDrops(true);
-    SetSystemMenu(false);
-    SetSystemMenu(true);
-    PumpPendingMessages();
-
-    Status(splash, TextDesktop);
-    m_desktop = new CTalDesktop(this);
-    setCentralWidget(m_desktop);
-    CWebDesktopView::InstallAsDesktopPage();
-    m_desktop->Create();
-    ConnectCommandSources();
-    CWebFrameMaker::Install(m_desktop);
-    if (m_desktopProperties->Load()) {
-        CExitQDlg::SetStoredChoice(CDesktopProperties::GetExitOption());
-        if (CDesktopProperties::Properties *current = m_desktopProperties->NewCurrentProperties())
-            Messenger::sendMessage(handle(), Message::MainFrame::DesktopProperties, 0, LParam(current));
-    }
-
-    if (!CreatePanels(splash))
-        return FailBuild();
-    CreateLockController();
-
-    ShowAtStart();
-    m_taskPanel->show();
-    m_toolbarPanel->show();
-    PumpPendingMessages();
-    m_searchPanel->hide();
-
-    Status(splash, TextLink);
-    m_link = std::make_unique<CTaliroComDlg>();
-    m_link->Create();
-    PumpPendingMessages();
-
-    Status(splash, TextReady);
-    Topmost(splash, false);
-    if (splash)
-        splash->Close();
-
-    Send(WinMsgCom::TargetFavoritesPanel, Message::MainFrame::FavoritesStartup, 1, 0, WinMsgCom::ModeSendTimeout,
-         WinMsgCom::DefaultTimeoutMs);
-    m_toolbarPanel->ShowMaximizeAllButtons(CWindowsOptionsPage::GetOptions().IsCaptionEnabled());
-    m_toolbarPanel->FocusBand(CToolbarPanel::AddressBand);
-
-    if (CRegistry::GetCommandLine().HasArguments())
-        RunCommandLine();
-    else
-        CWebManager::Instance().OpenStartupPages();
-
-    m_timerRunning = Messenger::setTimer(handle(), MainTimerId, MainTimerMs);
-    SetStartupInProgress(false);
-    PumpPendingMessages();
-    PostStartupUpdateCheck();
-    UpdateUIState(3);
-    return BuildDone;
-}
-
-void CMainFrame::CreateLockController()
-{
-    auto *lock = new CLockController(this);
-    lock->SetPanels(m_talPanel.get(), m_fileTransferPanel.get());
-    connect(lock, &CLockController::exitRequested, this, [this] { CloseOrHide(true, true, true); });
-}
-
-bool CMainFrame::CreatePanels(CLogoDlg *splash)
-{
-    Status(splash, TextTaskBar);
-    if (!m_taskPanel->Create(this))
-        return false;
-    Status(splash, TextToolbars);
-    CToolbarPanel::SetAnimatedBarMaker(&CHtmlAnimateBar::Make);
-    if (!m_toolbarPanel->Create(this))
-        return false;
-    Status(splash, TextSidePanels);
-    if (!m_talPanel->Create(this))
-        return false;
-    Status(splash, TextBars);
-    if (!m_searchPanel->Create(this))
-        return false;
-    Status(splash, TextFileTransfer);
-    return m_fileTransferPanel->Create(this);
-}
-
-int CMainFrame::FailBuild()
-{
-    m_saveOnExit = false;
-    SetStartupInProgress(false);
-    return BuildFailed;
-}
-
-void CMainFrame::ShowAtStart()
-{
-    if (CRegistry::GetCommandLine().IsSet(CRegistry::LoadExternalInfo::Tray)) {
-        SyncPlacement(false);
-        MinimizeToTray();
-        return;
-    }
-    show();
-    raise();
-    activateWindow();
-    SyncPlacement(false);
 }
 
 // Without a notification area the window would be out of reach, so it
@@ -291,45 +127,6 @@ void CMainFrame::MinimizeToTray()
     hide();
     SetInTray(true);
     OnProgramMessage(Message::MainFrame::TrayAdd, 0, 0);
-}
-
-void CMainFrame::RunCommandLine()
-{
-    using Info = CRegistry::LoadExternalInfo;
-    const Info &line = CRegistry::GetCommandLine();
-    if (line.IsSet(Info::Ftp)) {
-        const QString element = line.GetText(Info::Ftp);
-        if (XmlObj::GetAttribute(element, QStringLiteral("op")) == QLatin1String("UL"))
-            StartFtpUploadFromCommandLine(element);
-        else
-            StartFtpDownloadFromCommandLine(element);
-    } else if (line.IsSet(Info::Open) && !line.IsSet(Info::Http)) {
-        const QString href = XmlObj::GetAttribute(line.GetText(Info::Open), QStringLiteral("href"));
-        if (!href.isEmpty()) {
-            WinMsgCom::TalUrl url;
-            url.SetHref(href);
-            OpenTalUrl(&url, true);
-        }
-    }
-    if (line.IsSet(Info::LockApp))
-        Messenger::postMessage(handle(), Message::MainFrame::Lock, 1, 0);
-    if (line.IsSet(Info::AutoExit)) {
-        const int ticks = XmlObj::ToInt(XmlObj::GetAttribute(line.GetText(Info::AutoExit), QStringLiteral("autoexit")));
-        if (ticks > 0)
-            Messenger::sendMessage(handle(), Message::MainFrame::AutoExit, 0, ticks);
-    }
-    if (line.IsSet(Info::Command) && !line.GetText(Info::Command).isEmpty()) {
-        WinMsgCom::TalUrl url;
-        url.SetHref(line.GetText(Info::Command));
-        OpenTalUrl(&url, true);
-    }
-}
-
-void CMainFrame::PostStartupUpdateCheck()
-{
-    const AutoUpdateOptions &options = GetAutoUpdateOptions();
-    if (options.IsAutoUpdate() && options.GetUpdateCheck() == AutoUpdateOptions::CheckAtStart)
-        PostLauncher(CommandCheckUpdate, options.CheckRequest());
 }
 
 void CMainFrame::PostLauncher(int command, int argument)

@@ -283,17 +283,11 @@ private:
     // The captions state last applied to the web windows; -1 before the first.
     int m_captionsApplied = -1;
 
-    bool CreateWorkers();
     void StopWorkers();
-    int FailBuild();
-    void CreateLockController();
-    bool CreatePanels(CLogoDlg *splash);
-    void ShowAtStart();
     void MinimizeToTray();
     void OnClose();
     void StoreWindowRect();
     void StopMainTimer();
-    void PostStartupUpdateCheck();
     void PostLauncher(int command, int argument);
     void PostToMainThread(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
     void WatchPopups();
@@ -334,4 +328,5 @@ private:
     MainFrameClosing m_closing{*this};
 
     friend class MainFrameClosing;
+    friend class MainFrameStartup;
 };
