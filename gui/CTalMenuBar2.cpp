@@ -129,7 +129,7 @@ bool CTalMenuBar2::BuildMenus()
     Clear();
     m_nextFavoriteId = FirstFavoriteId;
     m_items.clear();
-    m_cursor.Reset();
+    m_cursor = CTalMenu::MenuPtr();
     m_closingTags.clear();
     m_menuIds.clear();
     if (!Load())
@@ -145,7 +145,7 @@ void CTalMenuBar2::Clear()
     m_itemIconId.Reset();
     m_shellFavoritesMenu = nullptr;
     m_topPopup = nullptr;
-    m_cursor.Reset();
+    m_cursor = CTalMenu::MenuPtr();
     m_menuIds.clear();
     CTalMenuBar::Clear();
 }
@@ -223,15 +223,15 @@ void CTalMenuBar2::ParseLine(const QString &line)
 
 void CTalMenuBar2::EnterMenu(CTalMenu *menu)
 {
-    m_cursor.Push(m_cursor.GetCurrent());
-    m_cursor.SetCurrent(menu);
+    m_cursor.Push(m_cursor.GetMenu());
+    m_cursor.SetMenu(menu);
 }
 
 void CTalMenuBar2::EndSubMenu(const QString &closingTag)
 {
     if (m_closingTags.isEmpty() || !m_closingTags.last().startsWith(closingTag))
         return;
-    m_cursor.SetCurrent(m_cursor.Top());
+    m_cursor.SetMenu(m_cursor.GetCurrent());
     m_cursor.Pop();
     m_closingTags.removeLast();
 }
@@ -286,9 +286,9 @@ bool CTalMenuBar2::CreatePopup(const QString &line)
     record->menu->SetIconMargins(3, 3, 1);
     record->menu->setTitle(record->label);
     AppendMenu(record);
-    m_cursor.Reset();
+    m_cursor = CTalMenu::MenuPtr();
     m_cursor.Push(record->menu);
-    m_cursor.SetCurrent(record->menu);
+    m_cursor.SetMenu(record->menu);
     RegisterMenu(record->id, record->menu);
     m_topPopup = record->menu;
     return true;
@@ -296,7 +296,7 @@ bool CTalMenuBar2::CreatePopup(const QString &line)
 
 bool CTalMenuBar2::AddSubMenu(const QString &line)
 {
-    CTalMenu *current = m_cursor.GetCurrent();
+    CTalMenu *current = m_cursor.GetMenu();
     if (!current)
         return false;
     GUIitem item;
@@ -316,7 +316,7 @@ bool CTalMenuBar2::AddSubMenu(const QString &line)
 
 bool CTalMenuBar2::AddItem(const QString &line)
 {
-    CTalMenu *current = m_cursor.GetCurrent();
+    CTalMenu *current = m_cursor.GetMenu();
     if (!current)
         return false;
     GUIitem item;
@@ -332,9 +332,9 @@ bool CTalMenuBar2::AddItem(const QString &line)
     if (item.GetId() == ToTrayCommand && !QSystemTrayIcon::isSystemTrayAvailable())
         action->setVisible(false);  // hidden, the window could not be brought back
     if (item.GetId() == AlwaysOnTopCommand) {
-        action->setCheckable(true);
-        connect(current, &QMenu::aboutToShow, action, [this, action] {
-            action->setChecked(window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        current->CheckItem(AlwaysOnTopCommand, false);
+        connect(current, &QMenu::aboutToShow, action, [this, current] {
+            current->CheckItem(AlwaysOnTopCommand, window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         });
     }
     m_items.append(item);
@@ -348,11 +348,11 @@ bool CTalMenuBar2::AppendSource(const QString &line)
     const bool shell = id == QLatin1String("append.ie.favorites");
     if (!own && !shell)
         return false;
-    CTalMenu *top = m_cursor.Top();
+    CTalMenu *top = m_cursor.GetCurrent();
     m_favoritesStart = top ? top->ItemCount() : 0;
     if (own)
         return ParseFavoritesSection();
-    CTalMenu *current = m_cursor.GetCurrent();
+    CTalMenu *current = m_cursor.GetMenu();
     if (!m_shellFavoritesMenu && current) {
         const QPixmap folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon).pixmap(16, 16);
         m_shellFavoritesMenu = current->InsertPopup(GetAttribute(line, QStringLiteral("label")), -1, {folder});
@@ -384,7 +384,7 @@ bool CTalMenuBar2::ReadFavoriteLine(const QString &line)
 {
     if (m_nextFavoriteId > LastFavoriteId)
         return false;
-    CTalMenu *current = m_cursor.GetCurrent();
+    CTalMenu *current = m_cursor.GetMenu();
     if (!current)
         return false;
     if (current == m_topPopup && current->ItemCount() > MaxTopLevelItems) {
@@ -397,17 +397,17 @@ bool CTalMenuBar2::ReadFavoriteLine(const QString &line)
     if (id == QLatin1String("folder")) {
         m_closingTags.append(QStringLiteral("</obj"));
         CMenuObj::CTalMenuItem entry(QSize(16, 16));
-        entry.text = GetAttribute(line, QStringLiteral("label"));
-        entry.flags = CTalMenu::ByPosition;
-        entry.data = XmlObj::ToInt64(GetAttribute(line, QStringLiteral("serial")));
+        entry.SetText(GetAttribute(line, QStringLiteral("label")));
+        entry.SetFlags(CTalMenu::ByPosition);
+        entry.SetData(XmlObj::ToInt64(GetAttribute(line, QStringLiteral("serial"))));
         if (pictures.folder.isNull())
             pictures.folder = firstPicture(Images(IconOf(GUIitem(), line), m_style));
         CTalMenu *folder =
-            current->InsertMenuItemPopup(-1, entry, pictures.folder, minimize ? &m_folderIconId : nullptr);
+            current->InsertPopupItem(-1, entry, pictures.folder, minimize ? &m_folderIconId : nullptr);
         if (!folder)
             return false;
         EnterMenu(folder);
-        RegisterMenu(int(entry.data), folder);
+        RegisterMenu(int(entry.GetData()), folder);
         return true;
     }
     if (id != QLatin1String("favorites.item")) {
@@ -422,11 +422,11 @@ bool CTalMenuBar2::ReadFavoriteLine(const QString &line)
     // Without a picture the item keeps its whole label, and its serial, so
     // the favourites panel can still rename or remove it.
     CMenuObj::CTalMenuItem entry(QSize(16, 16));
-    entry.text = pictures.item.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel);
-    entry.flags = CTalMenu::ByPosition;
-    entry.id = item.GetId();
-    entry.data = XmlObj::ToInt64(GetAttribute(line, QStringLiteral("serial")));
-    current->InsertMenuItem(-1, entry, pictures.item, minimize && !pictures.item.isNull() ? &m_itemIconId : nullptr);
+    entry.SetText(pictures.item.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel));
+    entry.SetFlags(CTalMenu::ByPosition);
+    entry.SetId(item.GetId());
+    entry.SetData(XmlObj::ToInt64(GetAttribute(line, QStringLiteral("serial"))));
+    current->InsertItemRecord(-1, entry, pictures.item, minimize && !pictures.item.isNull() ? &m_itemIconId : nullptr);
     m_items.append(item);
     if (++m_nextFavoriteId > LastFavoriteId)
         AppendMoreItem(current);
@@ -577,17 +577,17 @@ bool CTalMenuBar2::AddFavorite(const WinMsgCom::CFileProperties *record)
     const bool minimize = CRegistry::IsMinimizeResource();
     if (record->IsFolder()) {
         CMenuObj::CTalMenuItem entry(QSize(16, 16));
-        entry.text = record->GetTitle(ShortFolderTitle);
-        entry.flags = CTalMenu::ByPosition;
-        entry.data = record->GetSerial();
+        entry.SetText(record->GetTitle(ShortFolderTitle));
+        entry.SetFlags(CTalMenu::ByPosition);
+        entry.SetData(record->GetSerial());
         const int position = parent == favorites ? m_favoritesStart : 0;
         const QPixmap picture = minimize && m_folderIconId.IsSet()
             ? QPixmap()
             : firstPicture(Images(WinMsgCom::CFileProperties::FolderIcon, m_style));
-        CTalMenu *folder = parent->InsertMenuItemPopup(position, entry, picture, minimize ? &m_folderIconId : nullptr);
+        CTalMenu *folder = parent->InsertPopupItem(position, entry, picture, minimize ? &m_folderIconId : nullptr);
         if (!folder)
             return false;
-        RegisterMenu(int(entry.data), folder);
+        RegisterMenu(int(entry.GetData()), folder);
         return true;
     }
     if (m_nextFavoriteId > LastFavoriteId)
@@ -601,11 +601,11 @@ bool CTalMenuBar2::AddFavorite(const WinMsgCom::CFileProperties *record)
     if (pictures.added.isNull())
         pictures.added = firstPicture(Images(WinMsgCom::CFileProperties::FileIcon, m_style));
     CMenuObj::CTalMenuItem entry(QSize(16, 16));
-    entry.text = pictures.added.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel);
-    entry.flags = CTalMenu::ByPosition;
-    entry.id = item.GetId();
-    entry.data = record->GetSerial();
-    parent->InsertMenuItem(-1, entry, pictures.added, minimize && !pictures.added.isNull() ? &m_itemIconId : nullptr);
+    entry.SetText(pictures.added.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel));
+    entry.SetFlags(CTalMenu::ByPosition);
+    entry.SetId(item.GetId());
+    entry.SetData(record->GetSerial());
+    parent->InsertItemRecord(-1, entry, pictures.added, minimize && !pictures.added.isNull() ? &m_itemIconId : nullptr);
     m_items.append(item);
     if (++m_nextFavoriteId > LastFavoriteId)
         AppendMoreItem(parent);
@@ -617,7 +617,7 @@ bool CTalMenuBar2::RenameFavorite(const WinMsgCom::CFileProperties *record)
     CTalMenu *favorites = FavoritesMenu();
     if (!favorites || !record)
         return false;
-    return favorites->SetTextByData(record->GetSerial(), record->GetTitle(-1));
+    return favorites->SetItemTextByData(record->GetSerial(), record->GetTitle(-1));
 }
 
 bool CTalMenuBar2::RemoveFavorite(const WinMsgCom::CFileProperties *record)
@@ -625,7 +625,7 @@ bool CTalMenuBar2::RemoveFavorite(const WinMsgCom::CFileProperties *record)
     CTalMenu *favorites = FavoritesMenu();
     if (!favorites || !record)
         return false;
-    return favorites->RemoveByData(record->GetSerial());
+    return favorites->DeleteItemByData(record->GetSerial());
 }
 
 bool CTalMenuBar2::SetFavoriteIcon(const IconObjectEx::SiteIcon *record)
@@ -633,7 +633,7 @@ bool CTalMenuBar2::SetFavoriteIcon(const IconObjectEx::SiteIcon *record)
     CTalMenu *favorites = FavoritesMenu();
     if (!favorites || !record)
         return false;
-    return favorites->SetIconByData(qint64(record->GetItem()), QPixmap::fromImage(record->GetIcon()));
+    return favorites->SetItemIconByData(qint64(record->GetItem()), QPixmap::fromImage(record->GetIcon()));
 }
 
 LResult CTalMenuBar2::messageProc(quint32 msg, WParam wParam, LParam lParam)

@@ -11,7 +11,9 @@
 #include "gui/CGlobalHotKey.h"
 #include "gui/CMMAPanel.h"
 #include "gui/CMaximizeAllButtonsDlg.h"
+#include "gui/CTalMenu.h"
 #include "gui/CTalMenuBar2.h"
+#include "gui/CTalMenuStyle.h"
 #include "gui/CTalToolbar.h"
 #include "gui/GUIStyle.h"
 #include "gui/IAnimatedIconBar.h"
@@ -22,7 +24,6 @@
 #include <QCursor>
 #include <QHash>
 #include <QMainWindow>
-#include <QMenu>
 
 namespace {
 
@@ -68,9 +69,17 @@ bool CToolbarPanel::Create(QMainWindow *frame)
     if (!createHandle())
         return false;
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetToolbarPanel, handle());
+    FillCheckImages();
     CreateBands();
     CGlobalHotKey::SetMenuBarShown(IsBandVisible(MenuBand));
     return true;
+}
+
+// The check mark and radio bullet every menu draws.
+void CToolbarPanel::FillCheckImages()
+{
+    CTalMenu::GetLargeCheckImages() = CTalMenuStyle::MakeCheckImages(QSize(21, 21));
+    CTalMenu::GetSmallCheckImages() = CTalMenuStyle::MakeCheckImages(QSize(16, 16));
 }
 
 // A bar that cannot be built leaves its band empty; the others still come.
@@ -367,26 +376,22 @@ void CToolbarPanel::contextMenuEvent(QContextMenuEvent *event)
 // The bands' menu: each item is the frame's command that shows or hides a band.
 void CToolbarPanel::ShowBandsMenu(const QPoint &globalPos)
 {
-    QMenu menu(this);
+    CTalMenu menu(false, this);
+    menu.Create(QSize(16, 16), QSize(16, 16), QSize(16, 16));
     const std::array<std::pair<int, int>, 4> bands{
         {{MenuBand, 2035}, {ToolbarBand, 2038}, {AddressBand, 2036}, {QuickSearchBand, 2037}}};
     const std::array<int, 4> texts{Text::MenuBar, Text::Toolbar, Text::AddressBar, Text::QuickSearchBar};
     for (std::size_t i = 0; i < bands.size(); ++i) {
-        QAction *item = menu.addAction(GetLangString(texts[i]));
-        item->setCheckable(true);
-        item->setChecked(IsBandVisible(bands[i].first));
-        item->setData(bands[i].second);
+        menu.InsertItem(-1, GetLangString(texts[i]), bands[i].second);
+        menu.CheckItem(bands[i].second, IsBandVisible(bands[i].first));
     }
-    menu.addSeparator();
-    QAction *lock = menu.addAction(GetLangString(Text::LockToolbars));
-    lock->setCheckable(true);
-    lock->setChecked(m_locked);
-    lock->setData(2042);
+    menu.AddSeparator();
+    menu.InsertItem(-1, GetLangString(Text::LockToolbars), 2042);
+    menu.CheckItem(2042, m_locked);
     AddIconMenu(menu);
-    const QAction *chosen = menu.exec(globalPos);
-    if (!chosen)
+    const int command = menu.TrackPopupMenu(CTalMenu::RightButton, globalPos, this);
+    if (command == 0)
         return;
-    const int command = chosen->data().toInt();
     // The icon commands are the panel's own; the others are the frame's.
     if (OnAnimatedIconCommand(command))
         return;
@@ -395,7 +400,7 @@ void CToolbarPanel::ShowBandsMenu(const QPoint &globalPos)
 }
 
 // The animated icons, each the command that chooses it.
-void CToolbarPanel::AddIconMenu(QMenu &menu)
+void CToolbarPanel::AddIconMenu(CTalMenu &menu)
 {
     IAnimatedIconBar *bar = GetAnimatedBar();
     if (!bar)
@@ -405,13 +410,11 @@ void CToolbarPanel::AddIconMenu(QMenu &menu)
     const int count = int(qMin<qsizetype>(labels.size(), LastIconCommand - FirstIconCommand + 1));
     if (count == 0)
         return;
-    QMenu *icons = menu.addMenu(GetLangString(Text::BusyIcons));
-    for (int i = 0; i < count; ++i) {
-        QAction *item = icons->addAction(labels.at(i));
-        item->setCheckable(true);
-        item->setChecked(i == chosen);
-        item->setData(FirstIconCommand + i);
-    }
+    CTalMenu *icons = menu.InsertPopup(GetLangString(Text::BusyIcons), -1);
+    for (int i = 0; i < count; ++i)
+        icons->InsertItem(-1, labels.at(i), FirstIconCommand + i);
+    if (chosen >= 0 && chosen < count)
+        icons->CheckRadioItem(FirstIconCommand, FirstIconCommand + count - 1, FirstIconCommand + chosen);
 }
 
 // The favourites menu follows the favourites panel: 0 added, 1 renamed,

@@ -16,7 +16,7 @@ class CTalMenuBar2;
 class CTalToolbar;
 class QHBoxLayout;
 class QMainWindow;
-class QMenu;
+class CTalMenu;
 class QVBoxLayout;
 
 // The bar container at the top of the main window. It holds the bands in
@@ -144,7 +144,8 @@ private:
     Platform::LResult OnClosedWindow(Platform::WParam id, Platform::LParam lParam);
     void CreateBands();
     void CreateAnimatedBar();
-    void AddIconMenu(QMenu &menu);
+    void AddIconMenu(CTalMenu &menu);
+    static void FillCheckImages();
 
     std::array<bool, AnimatedBand + 1> m_visible{};
     std::array<QPointer<QWidget>, AnimatedBand + 1> m_bands{};

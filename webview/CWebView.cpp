@@ -16,6 +16,7 @@
 #include "core/messages/BarMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
+#include "gui/CTalMenu.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CHtmlKeywordSearch.h"
 #include "webview/CPageContextMenu.h"
@@ -25,7 +26,6 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPointer>
@@ -984,15 +984,20 @@ LResult CWebView::OnHistoryMenu(bool back, LParam lParam)
     QList<QWebEngineHistoryItem> items = back ? history->backItems(history->count()) : history->forwardItems(history->count());
     if (back)
         std::reverse(items.begin(), items.end());
-    QMenu menu(this);
+    // Not the view's child: the view may close while its menu is open.
+    CTalMenu menu;
+    menu.Create(QSize(16, 16), QSize(16, 16), QSize(16, 16));
     for (int i = 0; i < items.size() && HistoryEntryFirstCommand + i <= HistoryEntryLastCommand; ++i) {
         const QString title = items.at(i).title().isEmpty() ? items.at(i).url().toString() : items.at(i).title();
-        menu.addAction(title)->setData(HistoryEntryFirstCommand + i);
+        // A title is shown as it is, without access keys or accelerators.
+        CMenuObj::CTalMenuItem item;
+        item.SetId(HistoryEntryFirstCommand + i);
+        menu.InsertItemRecord(-1, item)->setText(QString(title).replace(QLatin1Char('&'), QLatin1String("&&")));
     }
     QPointer<CWebView> self(this);
-    const QAction *chosen = menu.exec(at);
-    if (self && chosen)
-        OnCommand(chosen->data().toInt());
+    const int command = menu.TrackPopupMenu(CTalMenu::RightButton, at, this);
+    if (self && command)
+        OnCommand(command);
     return 1;
 }
 

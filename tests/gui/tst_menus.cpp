@@ -7,6 +7,7 @@
 #include "gui/CFavouritesMenu.h"
 #include "gui/CTalMenu.h"
 #include "gui/CTalMenuBar2.h"
+#include "gui/CTalMenuStyle.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
 
@@ -18,6 +19,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -125,8 +128,21 @@ private slots:
     void menuAwayFromTheBar_data();
     void menuAwayFromTheBar();
     void trackingAnswersTheChoice();
+    void popupPlacement_data();
+    void popupPlacement();
+    void labelAndAccelerator_data();
+    void labelAndAccelerator();
+    void alignedLabelsNeverGrow();
+    void menuCursor_data();
     void menuCursor();
+    void iconMap_data();
+    void iconMap();
     void sharedIconRecord();
+    void itemsByIdPositionAndData();
+    void checksAndRadios();
+    void nestedMenuShownWithItsLook();
+    void drawStateRules_data();
+    void drawStateRules();
 
 private:
     CTalMenuBar2 *MakeBar();
@@ -889,28 +905,227 @@ void MenusTest::trackingAnswersTheChoice()
     QCOMPARE(menu.TrackPopupMenu(CTalMenu::RightButton, QPoint(20, 20)), 41);
     QVERIFY(sawTracking);
     QVERIFY(!CTalMenu::IsTracking());
+    // Placed round a rectangle, the choice comes as a signal.
+    QSignalSpy chosen(&menu, &CTalMenu::commandChosen);
+    ChooseFirstOfNextPopup(true);
+    const QRect rect(0, 0, 50, 20);
+    QVERIFY(CTalMenu::TrackPopupAt(&menu, CTalMenu::RightFromTop, &rect));
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.first().first().toInt(), 41);
     ChooseFirstOfNextPopup(false);
-    QCOMPARE(CTalMenu::TrackPopupAt(&menu, CTalMenu::RightOfRectTop, QRect(0, 0, 50, 20)), 0);
+    QVERIFY(CTalMenu::TrackPopupAt(&menu, CTalMenu::BelowFromLeft, nullptr));
+    QCOMPARE(chosen.size(), 1);
     QVERIFY(!CTalMenu::IsTracking());
+    QVERIFY(!CTalMenu::TrackPopupAt(nullptr, CTalMenu::BelowFromLeft, &rect));
+}
+
+void MenusTest::popupPlacement_data()
+{
+    QTest::addColumn<int>("placement");
+    QTest::addColumn<bool>("withRect");
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<int>("flags");
+    // The rectangle (100, 200) to (160, 230), on a 1000 by 800 desktop.
+    const int right = CTalMenu::AlignRight;
+    const int bottom = CTalMenu::AlignBottom;
+    const QPoint leftHalf(300, 10);
+    const QPoint rightHalf(700, 10);
+    QTest::newRow("0 below, from the left") << 0 << true << leftHalf << QPoint(100, 231) << 0;
+    QTest::newRow("1 below, from the right") << 1 << true << leftHalf << QPoint(160, 231) << right;
+    QTest::newRow("2 above, from the left") << 2 << true << leftHalf << QPoint(100, 201) << bottom;
+    QTest::newRow("3 above, from the right") << 3 << true << leftHalf << QPoint(160, 201) << (right | bottom);
+    QTest::newRow("4 left, from the top") << 4 << true << leftHalf << QPoint(99, 200) << right;
+    QTest::newRow("5 left, from the bottom") << 5 << true << leftHalf << QPoint(99, 230) << (right | bottom);
+    QTest::newRow("6 right, from the top") << 6 << true << leftHalf << QPoint(161, 200) << 0;
+    QTest::newRow("7 right, from the bottom") << 7 << true << leftHalf << QPoint(161, 230) << bottom;
+    QTest::newRow("8, cursor in the left half: as 2") << 8 << true << leftHalf << QPoint(100, 201) << bottom;
+    QTest::newRow("8, cursor in the right half: as 3") << 8 << true << rightHalf << QPoint(160, 201)
+                                                       << (right | bottom);
+    QTest::newRow("8, cursor on the middle is left") << 8 << true << QPoint(500, 10) << QPoint(100, 201) << bottom;
+    QTest::newRow("8, cursor past the desktop is left") << 8 << true << QPoint(1001, 10) << QPoint(100, 201)
+                                                        << bottom;
+    QTest::newRow("9, cursor in the left half: as 4") << 9 << true << leftHalf << QPoint(99, 200) << right;
+    QTest::newRow("9, cursor in the right half: as 6") << 9 << true << rightHalf << QPoint(161, 200) << 0;
+    QTest::newRow("unknown placement: at the cursor") << 10 << true << leftHalf << leftHalf << 0;
+    QTest::newRow("negative placement: at the cursor") << -1 << true << leftHalf << leftHalf << 0;
+    QTest::newRow("no rectangle: at the cursor, placement's flags") << 3 << false << leftHalf << leftHalf
+                                                                    << (right | bottom);
+    QTest::newRow("no rectangle, 9 in the right half") << 9 << false << rightHalf << rightHalf << 0;
+}
+
+void MenusTest::popupPlacement()
+{
+    QFETCH(int, placement);
+    QFETCH(bool, withRect);
+    QFETCH(QPoint, cursor);
+    QFETCH(QPoint, point);
+    QFETCH(int, flags);
+    const QRect rect(100, 200, 60, 30);
+    const CTalMenu::PopupPlace place =
+        CTalMenu::PlacePopup(placement, withRect ? &rect : nullptr, cursor, QRect(0, 0, 1000, 800));
+    QCOMPARE(place.point, point);
+    QCOMPARE(place.flags, flags | CTalMenu::RightButton);
+    // The flags say which corner of the menu lies on the point.
+    const QSize size(80, 40);
+    const QPoint topLeft = CTalMenu::TopLeftFor(place.point, place.flags, size);
+    QCOMPARE(topLeft.x() + ((flags & CTalMenu::AlignRight) ? size.width() : 0), point.x());
+    QCOMPARE(topLeft.y() + ((flags & CTalMenu::AlignBottom) ? size.height() : 0), point.y());
+}
+
+void MenusTest::labelAndAccelerator_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("accelerator");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("escaped tab") << "&Open\\tCtrl+O" << "&Open" << "Ctrl+O" << "&Open\tCtrl+O";
+    QTest::newRow("real tab") << "Save\tCtrl+S" << "Save" << "Ctrl+S" << "Save\tCtrl+S";
+    QTest::newRow("no tab: all label") << "Exit" << "Exit" << "" << "Exit";
+    QTest::newRow("label before the first tab, accelerator after the last") << "A\\tmiddle\\tF2" << "A" << "F2"
+                                                                           << "A\tF2";
+    QTest::newRow("tab at the end: no accelerator") << "Stop\\t" << "Stop" << "" << "Stop\t";
+    QTest::newRow("tab first: no label") << "\\tF5" << "" << "F5" << "\tF5";
+    QTest::newRow("backslash with another letter stays") << "a\\b" << "a\\b" << "" << "a\\b";
+    QTest::newRow("escaped backslash before t is still a tab") << "x\\\\ty" << "x\\" << "y" << "x\\\ty";
+    QTest::newRow("empty") << "" << "" << "" << "";
+}
+
+void MenusTest::labelAndAccelerator()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, label);
+    QFETCH(QString, accelerator);
+    QFETCH(QString, shown);
+    CMenuObj::CTalMenuItem item;
+    item.SetText(stored);
+    QCOMPARE(item.GetLabel(), label);
+    QCOMPARE(item.GetAccelerator(), accelerator);
+
+    // The menu shows one tab between them, and aligning changes nothing.
+    if (stored.isEmpty())
+        return;
+    CTalMenu menu;
+    QAction *action = menu.InsertItem(-1, stored, 7);
+    QCOMPARE(action->text(), shown);
+    menu.AlignAccelerators();
+    menu.AlignAccelerators();
+    QCOMPARE(action->text(), shown);
+}
+
+void MenusTest::alignedLabelsNeverGrow()
+{
+    CTalMenu menu;
+    QAction *padded = menu.InsertItem(-1, QStringLiteral("Open   \\tCtrl+O"), 1);
+    QAction *plain = menu.InsertItem(-1, QStringLiteral("A much longer label"), 2);
+    for (int i = 0; i < 3; ++i)
+        menu.InsertPopup(QStringLiteral("Sub %1").arg(i), -1);
+    QCOMPARE(padded->text(), QStringLiteral("Open\tCtrl+O"));
+    QCOMPARE(plain->text(), QStringLiteral("A much longer label"));
+}
+
+void MenusTest::menuCursor_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<bool>("popped");
+    // a, b, c, null push that menu; "pop", "reset", "menu x" sets the menu to x.
+    QTest::newRow("push makes current") << QStringList{u"a"_s, u"b"_s} << "b" << "" << false;
+    QTest::newRow("pop returns to the one below") << QStringList{u"a"_s, u"b"_s, u"pop"_s} << "a" << "" << true;
+    QTest::newRow("the last entry stays") << QStringList{u"a"_s, u"pop"_s} << "a" << "" << false;
+    QTest::newRow("popping past the bottom") << QStringList{u"a"_s, u"b"_s, u"pop"_s, u"pop"_s} << "a" << "" << false;
+    QTest::newRow("deeper") << QStringList{u"a"_s, u"b"_s, u"c"_s, u"pop"_s} << "b" << "" << true;
+    QTest::newRow("the menu is apart from the stack") << QStringList{u"a"_s, u"menu c"_s, u"b"_s, u"pop"_s} << "a" << "c"
+                                                      << true;
+    QTest::newRow("reset clears current and menu") << QStringList{u"a"_s, u"b"_s, u"menu a"_s, u"reset"_s} << "" << "" << false;
+    QTest::newRow("reset keeps the stack") << QStringList{u"a"_s, u"b"_s, u"reset"_s, u"pop"_s} << "a" << "" << true;
+    QTest::newRow("a null entry is not made current") << QStringList{u"a"_s, u"null"_s, u"b"_s, u"pop"_s} << "b" << "" << false;
 }
 
 void MenusTest::menuCursor()
 {
+    QFETCH(QStringList, steps);
+    QFETCH(QString, current);
+    QFETCH(QString, menu);
+    QFETCH(bool, popped);
     CTalMenu a, b, c;
+    const QHash<QString, CTalMenu *> menus{{u"a"_s, &a}, {u"b"_s, &b}, {u"c"_s, &c}, {u"null"_s, nullptr}};
+    const auto nameOf = [&menus](CTalMenu *m) { return m ? menus.key(m) : QString(); };
     CTalMenu::MenuPtr cursor;
-    cursor.Push(&a);
-    cursor.SetCurrent(&a);
-    cursor.Push(&b);
-    cursor.SetCurrent(&c);
-    QCOMPARE(cursor.GetParent(), &b);
-    QCOMPARE(cursor.GetCurrent(), &c);
-    cursor.Pop();
-    QCOMPARE(cursor.GetParent(), &a);
-    cursor.Pop();
-    QCOMPARE(cursor.Depth(), 1);
-    QCOMPARE(cursor.Top(), &a);
-    cursor.Reset();
-    QVERIFY(!cursor.GetCurrent() && !cursor.GetParent() && cursor.Depth() == 0);
+    bool lastPop = false;
+    for (const QString &step : steps) {
+        if (step == QLatin1String("pop"))
+            lastPop = cursor.Pop();
+        else if (step == QLatin1String("reset"))
+            cursor.Reset();
+        else if (step.startsWith(QLatin1String("menu ")))
+            cursor.SetMenu(menus.value(step.mid(5)));
+        else
+            cursor.Push(menus.value(step));
+    }
+    QCOMPARE(nameOf(cursor.GetCurrent()), current);
+    QCOMPARE(nameOf(cursor.GetMenu()), menu);
+    QCOMPARE(lastPop, popped);
+}
+
+void MenusTest::iconMap_data()
+{
+    QTest::addColumn<QList<int>>("sides");
+    QTest::addColumn<QList<bool>>("hots");
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<int>("smallCount");
+    QTest::addColumn<int>("largeCount");
+    QTest::addColumn<int>("image");
+    QTest::addColumn<int>("hotImage");
+    // Successive registrations of one command's pictures.
+    QTest::newRow("small picture") << QList<int>{16} << QList<bool>{false} << false << 1 << 0 << 0 << 0;
+    QTest::newRow("with a hot picture") << QList<int>{16} << QList<bool>{true} << false << 2 << 0 << 0 << 1;
+    QTest::newRow("over 16 pixels is large") << QList<int>{24} << QList<bool>{true} << true << 0 << 2 << 0 << 1;
+    QTest::newRow("17 wide is large") << QList<int>{17} << QList<bool>{false} << true << 0 << 1 << 0 << 0;
+    QTest::newRow("again: replaced in place") << QList<int>{16, 16} << QList<bool>{true, true} << false << 2 << 0
+                                              << 0 << 1;
+    QTest::newRow("again, larger: stays in the first list") << QList<int>{16, 24} << QList<bool>{false, false}
+                                                            << false << 1 << 0 << 0 << 0;
+    QTest::newRow("again, smaller: stays large") << QList<int>{24, 16} << QList<bool>{true, true} << true << 0 << 2
+                                                 << 0 << 1;
+    QTest::newRow("a hot picture added later gets its own place") << QList<int>{16, 16}
+                                                                   << QList<bool>{false, true} << false << 2 << 0
+                                                                   << 0 << 1;
+    QTest::newRow("three times") << QList<int>{16, 16, 16} << QList<bool>{true, true, true} << false << 2 << 0 << 0
+                                 << 1;
+}
+
+void MenusTest::iconMap()
+{
+    QFETCH(QList<int>, sides);
+    QFETCH(QList<bool>, hots);
+    QFETCH(bool, large);
+    QFETCH(int, smallCount);
+    QFETCH(int, largeCount);
+    QFETCH(int, image);
+    QFETCH(int, hotImage);
+    CTalMenu menu;
+    QVERIFY(menu.Create(QSize(24, 24), QSize(16, 16), QSize(16, 16)));
+    QAction *action = menu.InsertItem(-1, QStringLiteral("Item"), 5);
+    QColor last;
+    for (int i = 0; i < sides.size(); ++i) {
+        last = QColor::fromHsv(i * 100, 255, 255);
+        QList<QPixmap> pictures{Picture(sides.at(i), last)};
+        if (hots.at(i))
+            pictures.append(Picture(sides.at(i), Qt::white));
+        menu.SetItemIcon(5, pictures);
+    }
+    const CMenuObj::IconID entry = menu.GetIconID(5);
+    QCOMPARE(entry.key, qint64(5));
+    QCOMPARE(entry.large, large);
+    QCOMPARE(entry.image, image);
+    QCOMPARE(entry.hotImage, hotImage);
+    QCOMPARE(int(menu.SmallImages().size()), smallCount);
+    QCOMPARE(int(menu.LargeImages().size()), largeCount);
+    // The item shows the last pictures given.
+    QCOMPARE(CTalMenu::ImageIndex(action), image);
+    QCOMPARE(action->icon().pixmap(sides.last()).toImage().pixel(2, 2), last.rgb());
 }
 
 void MenusTest::sharedIconRecord()
@@ -922,25 +1137,253 @@ void MenusTest::sharedIconRecord()
     menu.InsertItem(-1, QStringLiteral("Two"), 2, {Picture(16, Qt::blue)}, &shared);
     menu.InsertItem(-1, QStringLiteral("Big"), 3, {Picture(24, Qt::green), Picture(24, Qt::yellow)});
     QVERIFY(shared.IsSet());
-    QCOMPARE(shared.item, 1);
-    QCOMPARE(menu.SmallImages().size(), 2);
+    QCOMPARE(shared.key, 2);
+    QCOMPARE(menu.SmallImages().size(), 1);
     QCOMPARE(menu.LargeImages().size(), 2);
     QCOMPARE(CTalMenu::ImageIndex(menu.FindCommand(2)), CTalMenu::ImageIndex(menu.FindCommand(1)));
     QVERIFY(CTalMenu::IsLargeImage(menu.FindCommand(3)));
+
+    // New pictures for one of the sharing items leave the other's alone.
+    menu.SetItemIcon(2, {Picture(16, Qt::cyan)});
+    QCOMPARE(menu.SmallImages().size(), 2);
+    QCOMPARE(QColor(menu.FindCommand(1)->icon().pixmap(16).toImage().pixel(1, 1)), QColor(Qt::red));
+    QCOMPARE(QColor(menu.FindCommand(2)->icon().pixmap(16).toImage().pixel(1, 1)), QColor(Qt::cyan));
 
     // Marks, and a submenu shares its parent's lists.
     QVERIFY(menu.MarkItemChecked(2));
     QVERIFY(menu.IsItemMarked(2));
     QVERIFY(menu.FindCommand(2)->font().bold());
     QVERIFY(!menu.MarkItemChecked(99));
+    QVERIFY(menu.MarkItemChecked(0, true));
+    QVERIFY(menu.IsItemMarked(1));
+    QVERIFY(!menu.MarkItemChecked(3, true));
+    QVERIFY(!menu.MarkItemChecked(-1, true));
     CTalMenu *sub = menu.InsertPopup(QStringLiteral("Sub"), 0, {Picture(16, Qt::black)});
-    QCOMPARE(menu.SmallImages().size(), 4);
+    QCOMPARE(menu.SmallImages().size(), 3);
     sub->InsertItem(-1, QStringLiteral("Deep"), 4);
     QCOMPARE(menu.FindCommandMenu(4), sub);
-    QVERIFY(menu.DeleteByCommand(4));
+    QVERIFY(menu.DeleteMenu(4, 0));
     QVERIFY(!menu.FindCommand(4));
     QVERIFY(menu.InsertBeforeCommand(3, QStringLiteral("Before"), 5));
     QCOMPARE(CTalMenu::Command(menu.actions().at(3)), 5);
+}
+
+void MenusTest::itemsByIdPositionAndData()
+{
+    CTalMenu menu;
+    QVERIFY(menu.Create(QSize(24, 24), QSize(16, 16), QSize(16, 16)));
+    CMenuObj::CTalMenuItem record;
+    record.SetText(QStringLiteral("Site\\tAlt+S"));
+    record.SetId(10);
+    record.SetData(500);
+    menu.InsertItemRecord(-1, record);
+    // An id of 0 is a separator, whatever its text.
+    QVERIFY(menu.InsertItem(-1, QStringLiteral("Not an item"), 0)->isSeparator());
+    CMenuObj::CTalMenuItem folder;
+    folder.SetText(QStringLiteral("Folder"));
+    folder.SetData(600);
+    CTalMenu *sub = menu.InsertPopupItem(-1, folder);
+    CMenuObj::CTalMenuItem inner;
+    inner.SetText(QStringLiteral("Inner"));
+    inner.SetId(11);
+    inner.SetData(700);
+    sub->InsertItemRecord(-1, inner);
+    menu.InsertItem(-1, QStringLiteral("Last"), 11);
+
+    // A command in an earlier submenu wins over a later position.
+    int position = -1;
+    QCOMPARE(menu.FindCommandMenu(11, &position), sub);
+    QCOMPARE(position, 0);
+    // Only this menu's own items by id and text.
+    int index = -1;
+    QVERIFY(menu.FindItemById(11, &index));
+    QCOMPARE(index, 3);
+    QVERIFY(!sub->FindItemById(10));
+    QVERIFY(menu.FindItemByText(QStringLiteral("LAST"), &index));
+    QCOMPARE(index, 3);
+    QVERIFY(!menu.FindItemByText(QStringLiteral("Inner")));
+
+    QString text;
+    QVERIFY(menu.GetItemText(0, &text, CTalMenu::ByPosition));
+    QCOMPARE(text, QStringLiteral("Site\tAlt+S"));
+    QVERIFY(menu.GetItemText(11, &text, 0));
+    QCOMPARE(text, QStringLiteral("Inner"));
+    QVERIFY(!menu.GetItemText(4, &text, CTalMenu::ByPosition));
+    QVERIFY(!menu.GetItemText(1, &text, CTalMenu::ByPosition));
+    QVERIFY(!menu.GetItemText(99, &text, 0));
+
+    // By data, searching submenus.
+    QCOMPARE(menu.FindItemByData(700), sub->actions().at(0));
+    QVERIFY(menu.SetItemTextByData(700, QStringLiteral("Renamed")));
+    QCOMPARE(sub->actions().at(0)->text(), QStringLiteral("Renamed"));
+    QVERIFY(menu.SetItemTextByData(600, QStringLiteral("Folder 2")));
+    QCOMPARE(sub->title(), QStringLiteral("Folder 2"));
+    QVERIFY(menu.SetItemIconByData(500, Picture(32, Qt::red)));
+    QCOMPARE(menu.FindItemByData(500)->icon().pixmap(16).size(), QSize(16, 16));
+    QVERIFY(menu.DeleteItemByData(700));
+    QVERIFY(!menu.FindItemByData(700));
+    QVERIFY(!menu.SetItemTextByData(700, QStringLiteral("x")));
+    QVERIFY(!menu.FindItemByData(0));
+    QVERIFY(menu.DeleteItemByData(600));
+    QCOMPARE(menu.ItemCount(), 3);
+    QVERIFY(menu.DeleteMenu(1, CTalMenu::ByPosition));
+    QCOMPARE(menu.ItemCount(), 2);
+    QVERIFY(!menu.DeleteMenu(5, CTalMenu::ByPosition));
+
+    // A plain separator at the top shifts every position.
+    menu.AddSeparator(false);
+    QVERIFY(menu.actions().first()->isSeparator());
+    QVERIFY(menu.FindItemById(10, &index));
+    QCOMPARE(index, 1);
+    menu.DestroyItems();
+    QCOMPARE(menu.ItemCount(), 0);
+}
+
+void MenusTest::checksAndRadios()
+{
+    CTalMenu menu;
+    QVERIFY(menu.Create(QSize(24, 24), QSize(16, 16), QSize(16, 16)));
+    CTalMenu *sub = menu.InsertPopup(QStringLiteral("Size"), -1);
+    for (int id = 20; id <= 23; ++id)
+        sub->InsertItem(-1, QStringLiteral("Size %1").arg(id), id);
+    menu.InsertItem(-1, QStringLiteral("Status bar"), 30);
+
+    QVERIFY(menu.CheckItem(30, true));
+    QCOMPARE(menu.CheckKindOf(menu.FindCommand(30)), CTalMenu::CheckMark);
+    QVERIFY(menu.CheckRadioItem(20, 23, 22));
+    QCOMPARE(sub->CheckKindOf(sub->FindCommand(22)), CTalMenu::RadioBullet);
+    for (int id = 20; id <= 23; ++id)
+        QCOMPARE(sub->FindCommand(id)->isChecked(), id == 22);
+    // Each keeps the kind it was first given.
+    QVERIFY(menu.CheckItem(22, true));
+    QCOMPARE(sub->CheckKindOf(sub->FindCommand(22)), CTalMenu::RadioBullet);
+    QVERIFY(menu.CheckRadioItem(30, 30, 30));
+    QCOMPARE(menu.CheckKindOf(menu.FindCommand(30)), CTalMenu::CheckMark);
+    // Another choice moves the bullet.
+    QVERIFY(menu.CheckRadioItem(20, 23, 21));
+    QVERIFY(sub->FindCommand(21)->isChecked());
+    QVERIFY(!sub->FindCommand(22)->isChecked());
+    QVERIFY(!menu.CheckRadioItem(20, 23, 30));
+    QVERIFY(!menu.CheckItem(99, true));
+    QVERIFY(menu.EnableItem(21, false));
+    QVERIFY(!sub->FindCommand(21)->isEnabled());
+}
+
+// The dark pixels of an item's icon cell.
+static int DarkPixelsInCell(const QImage &image, const QRect &item, const QSize &cell)
+{
+    int dark = 0;
+    for (int y = item.top(); y <= item.bottom(); ++y) {
+        for (int x = item.left(); x < item.left() + cell.width() + 3; ++x) {
+            if (qGray(image.pixel(x, y)) < 80)
+                ++dark;
+        }
+    }
+    return dark;
+}
+
+void MenusTest::nestedMenuShownWithItsLook()
+{
+    CTalMenu::GetSmallCheckImages() = CTalMenuStyle::MakeCheckImages(QSize(16, 16));
+    CTalMenu menu;
+    QVERIFY(menu.Create(QSize(24, 24), QSize(16, 16), QSize(16, 16)));
+    QAction *withIcon = menu.InsertItem(-1, QStringLiteral("&Open\\tCtrl+O"), 1, {Picture(16, Qt::red)});
+    QAction *checked = menu.InsertItem(-1, QStringLiteral("Status bar"), 2);
+    QAction *bare = menu.InsertItem(-1, QStringLiteral("Checked elsewhere"), 3);
+    menu.InsertItem(-1, QStringLiteral("Marked"), 4);
+    QAction *grayed = menu.InsertItem(-1, QStringLiteral("Grayed"), 5);
+    QAction *separator = menu.AddSeparator();
+    CTalMenu *sub = menu.InsertPopup(QStringLiteral("Text size"), -1, {Picture(16, Qt::blue)});
+    for (int id = 10; id <= 12; ++id)
+        sub->InsertItem(-1, QStringLiteral("Size %1").arg(id), id);
+    QVERIFY(menu.CheckItem(2, true));
+    bare->setCheckable(true);
+    bare->setChecked(true);
+    QVERIFY(menu.MarkItemChecked(4));
+    QVERIFY(menu.EnableItem(5, false));
+    QVERIFY(menu.CheckRadioItem(10, 12, 11));
+
+    QVERIFY(!CTalMenu::IsTracking());
+    menu.popup(QPoint(40, 40));
+    QTRY_VERIFY(menu.isVisible());
+    QVERIFY(CTalMenu::IsTracking());
+
+    // Items are as high as their cell, a separator half a menu bar.
+    const QSize cell = menu.GetItemSize();
+    QVERIFY(menu.actionGeometry(withIcon).height() >= cell.height() + 4);
+    QCOMPARE(menu.actionGeometry(separator).height(), (QFontMetrics(menu.font()).height() + 8) / 2);
+    // The accelerator has a column of its own, past the longest label.
+    QVERIFY(menu.actionGeometry(withIcon).width()
+            > QFontMetrics(menu.font()).horizontalAdvance(QStringLiteral("Checked elsewhere Ctrl+O")));
+
+    const QImage shown = menu.grab().toImage();
+    // The picture sits in the icon cell; a check made through the menu shows
+    // its mark, one made past it only the box.
+    const QRect iconRow = menu.actionGeometry(withIcon);
+    QCOMPARE(QColor(shown.pixel(iconRow.left() + 4, iconRow.top() + iconRow.height() / 2)), QColor(Qt::red));
+    QVERIFY(DarkPixelsInCell(shown, menu.actionGeometry(checked), cell) > 0);
+    QCOMPARE(DarkPixelsInCell(shown, menu.actionGeometry(bare), cell), 0);
+    QCOMPARE(DarkPixelsInCell(shown, menu.actionGeometry(grayed), cell), 0);
+
+    // Open the submenu; the flag stays while either is open.
+    menu.setActiveAction(sub->menuAction());
+    QTest::keyClick(&menu, Qt::Key_Right);
+    QTRY_VERIFY(sub->isVisible());
+    QVERIFY(CTalMenu::IsTracking());
+    const QImage radios = sub->grab().toImage();
+    QVERIFY(DarkPixelsInCell(radios, sub->actionGeometry(sub->FindCommand(11)), cell) > 0);
+    QCOMPARE(DarkPixelsInCell(radios, sub->actionGeometry(sub->FindCommand(10)), cell), 0);
+    QTest::keyClick(sub, Qt::Key_Left);
+    QTRY_VERIFY(!sub->isVisible());
+    QVERIFY(CTalMenu::IsTracking());
+    menu.hide();
+    QTRY_VERIFY(!CTalMenu::IsTracking());
+
+    // A menu deleted while open lets the flag go too.
+    auto *doomed = new CTalMenu;
+    doomed->InsertItem(-1, QStringLiteral("Gone"), 1);
+    doomed->popup(QPoint(10, 10));
+    QTRY_VERIFY(CTalMenu::IsTracking());
+    delete doomed;
+    QVERIFY(!CTalMenu::IsTracking());
+    CTalMenu::GetSmallCheckImages().clear();
+}
+
+void MenusTest::drawStateRules_data()
+{
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("disabled");
+    QTest::addColumn<bool>("hasIcon");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("flags");
+    QTest::newRow("checked without picture") << true << false << false << true << "plainCheck";
+    QTest::newRow("checked and disabled without picture") << true << true << false << false << "plainCheck";
+    QTest::newRow("disabled with picture") << false << true << true << true << "disabled";
+    QTest::newRow("checked, disabled, with picture") << true << true << true << false << "disabled";
+    QTest::newRow("plain") << false << false << false << true << "";
+    QTest::newRow("picture under the pointer") << false << false << true << true << "hasIcon selectedIcon";
+    QTest::newRow("picture") << false << false << true << false << "hasIcon";
+    QTest::newRow("checked picture") << true << false << true << false << "hasIcon";
+}
+
+void MenusTest::drawStateRules()
+{
+    QFETCH(bool, checked);
+    QFETCH(bool, disabled);
+    QFETCH(bool, hasIcon);
+    QFETCH(bool, selected);
+    QFETCH(QString, flags);
+    const CTalMenuStyle::DrawState state = CTalMenuStyle::GetDrawState(checked, disabled, hasIcon, selected);
+    QStringList set;
+    if (state.plainCheck)
+        set << QStringLiteral("plainCheck");
+    if (state.disabled)
+        set << QStringLiteral("disabled");
+    if (state.hasIcon)
+        set << QStringLiteral("hasIcon");
+    if (state.selectedIcon)
+        set << QStringLiteral("selectedIcon");
+    QCOMPARE(set.join(QLatin1Char(' ')), flags);
 }
 
 QTEST_MAIN(MenusTest)
