@@ -1,5 +1,7 @@
 #include "app/PumpPendingMessages.h"
 
+#include "core/MenuTracking.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
@@ -17,6 +19,10 @@ bool PumpPendingMessages()
 {
     if (g_ended.load() || !QCoreApplication::instance() || QCoreApplication::closingDown())
         return false;
+    // Serving events now would run them under an open menu; the menu's own
+    // loop serves them.
+    if (MenuTracking::IsTracking())
+        return true;
     try {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();

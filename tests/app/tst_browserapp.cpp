@@ -4,6 +4,7 @@
 #include "app/TerminationSignal.h"
 #include "app/TextSizeProfile.h"
 #include "core/MainFrameState.h"
+#include "gui/CTalMenu.h"
 #include "platform/DataFolder.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
@@ -67,6 +68,7 @@ private slots:
     void controlSettingsWritten_data();
     void controlSettingsWritten();
     void pumpCodeServesPendingMessage();
+    void pumpWaitsForAnOpenMenu();
     void withoutLauncherEndsQuietly();
     void priorityMessageOnMainThread();
     void handlerExceptionLoggedAndProgramGoesOn_data();
@@ -252,6 +254,25 @@ void BrowserAppTest::pumpCodeServesPendingMessage()
     QVERIFY(Platform::Messenger::postMessage(receiver.handle(), 1, 0, 0));
     QCOMPARE(app.Invoke(0, CBrowserApp::CodePump, nullptr), 1);
     QVERIFY(!PumpPendingMessages());
+    QCOMPARE(receiver.received, 1);
+    receiver.destroyHandle();
+}
+
+void BrowserAppTest::pumpWaitsForAnOpenMenu()
+{
+    Receiver receiver;
+    receiver.createHandle();
+    CTalMenu menu;
+    menu.InsertItem(-1, u"Item"_s, 1);
+    menu.popup(QPoint(10, 10));
+    QTRY_VERIFY(CTalMenu::IsTracking());
+    // The menu's own loop serves what waits; the pump leaves it there.
+    QVERIFY(Platform::Messenger::postMessage(receiver.handle(), 1, 0, 0));
+    QVERIFY(PumpPendingMessages());
+    QCOMPARE(receiver.received, 0);
+    menu.hide();
+    QVERIFY(!CTalMenu::IsTracking());
+    QVERIFY(PumpPendingMessages());
     QCOMPARE(receiver.received, 1);
     receiver.destroyHandle();
 }
