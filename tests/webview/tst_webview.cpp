@@ -9,6 +9,7 @@
 #include "core/PopupControlOptions.h"
 #include "core/TargetWindows.h"
 #include "core/URLFilteringOptions.h"
+#include "gui/CTalMenu.h"
 #include "platform/MessageReceiver.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -180,6 +182,7 @@ private slots:
 
     void navigationReportsTitleAddressProgressAndStatus();
     void backAndForwardCommands();
+    void backListGoesToTheChosenEntry();
     void filteredAddressIsBlockedAndReported();
     void popups_data();
     void popups();
@@ -318,6 +321,40 @@ void WebViewTest::backAndForwardCommands()
     QTRY_COMPARE(m_view->GetLocationURL(), b.toString());
     QTRY_COMPARE(m_view->GetLocationName(), QStringLiteral("Page B"));
     QTRY_VERIFY(m_frame->has(Message::CommandState, CWebView::ForwardCommand, false));
+}
+
+void WebViewTest::backListGoesToTheChosenEntry()
+{
+    const QUrl a = m_server.url(QStringLiteral("/a.html"));
+    const QUrl b = m_server.url(QStringLiteral("/b.html"));
+    QVERIFY(loadAndWait(a));
+    QVERIFY(loadAndWait(b));
+    QVERIFY(loadAndWait(a));
+    QTRY_VERIFY(m_frame->has(Message::CommandState, CWebView::BackCommand, true));
+
+    // The newest entry comes first; the second one back is the first page.
+    QStringList offered;
+    bool tracking = false;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<CTalMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        tracking = CTalMenu::IsTracking();
+        for (QAction *item : menu->actions())
+            offered << item->text();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    auto *at = new ObjectWrapperEx::CRectEx(true);
+    at->left = 20;
+    at->top = 20;
+    QCOMPARE(m_view->messageProc(Message::WebView::HistoryMenu, 1, reinterpret_cast<Platform::LParam>(at)),
+             Platform::LResult(1));
+    QVERIFY(tracking);
+    QCOMPARE(offered, (QStringList{QStringLiteral("Page B"), QStringLiteral("Page A")}));
+    QTRY_COMPARE(m_view->GetLocationURL(), a.toString());
+    QTRY_VERIFY(m_frame->has(Message::CommandState, CWebView::BackCommand, false));
 }
 
 void WebViewTest::filteredAddressIsBlockedAndReported()
