@@ -917,6 +917,22 @@ void MenusTest::trackingAnswersTheChoice()
     QCOMPARE(chosen.size(), 1);
     QVERIFY(!CTalMenu::IsTracking());
     QVERIFY(!CTalMenu::TrackPopupAt(nullptr, CTalMenu::BelowFromLeft, &rect));
+
+    // A rectangle in the owner's coordinates is taken to the screen first.
+    QWidget owner;
+    owner.setGeometry(100, 120, 300, 200);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QPoint shownAt;
+    QTimer::singleShot(0, [&shownAt] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            shownAt = popup->pos();
+            popup->close();
+        }
+    });
+    const QRect client(10, 20, 50, 20);
+    QVERIFY(CTalMenu::TrackPopupAt(&menu, CTalMenu::RightFromTop, &client, &owner, true));
+    QCOMPARE(shownAt, owner.mapToGlobal(QPoint(61, 20)));
 }
 
 void MenusTest::popupPlacement_data()

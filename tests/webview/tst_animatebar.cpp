@@ -2,6 +2,7 @@
 #include "core/CRegistry.h"
 #include "core/ObjectEx.h"
 #include "core/XmlLine.h"
+#include "gui/CTalMenu.h"
 #include "gui/CToolbarPanel.h"
 #include "platform/Messenger.h"
 #include "tests/common/TaliroTestCase.h"
@@ -13,7 +14,6 @@
 
 #include <QFile>
 #include <QMainWindow>
-#include <QMenu>
 #include <QPointer>
 #include <QtTest>
 
@@ -345,6 +345,9 @@ void AnimateBarTest::panelBand()
     CToolbarPanel::SetAnimatedBarMaker(&CHtmlAnimateBar::Make);
     auto *panel = new CToolbarPanel(&frame);
     QVERIFY(panel->Create(&frame));
+    // The panel gives every menu its check mark and radio bullet.
+    QCOMPARE(CTalMenu::GetSmallCheckImages().size(), 2);
+    QCOMPARE(CTalMenu::GetLargeCheckImages().first().size(), QSize(21, 21));
     frame.show();
     IAnimatedIconBar *bar = panel->GetAnimatedBar();
     QVERIFY(bar);
@@ -376,11 +379,14 @@ void AnimateBarTest::panelBand()
         QTest::keyClick(popup, Qt::Key_Up);
         QTest::keyClick(popup, Qt::Key_Right);
         QTimer::singleShot(0, [&offered] {
-            auto *icons = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            auto *icons = qobject_cast<CTalMenu *>(QApplication::activePopupWidget());
             if (!icons)
                 return;
-            for (QAction *item : icons->actions())
-                offered << item->text() + (item->isChecked() ? QStringLiteral(" *") : QString());
+            // The chosen icon shows the radio bullet.
+            for (QAction *item : icons->actions()) {
+                const bool bullet = item->isChecked() && icons->CheckKindOf(item) == CTalMenu::RadioBullet;
+                offered << item->text() + (bullet ? QStringLiteral(" *") : QString());
+            }
             QTest::keyClick(icons, Qt::Key_Down);
             QTest::keyClick(icons, Qt::Key_Return);
         });
