@@ -793,8 +793,11 @@ void MenusTest::accessKeyOpensMenu()
     QTRY_COMPARE(bar->GetOpenIndex(), 2);
     QTRY_VERIFY(bar->MenuAt(2)->menu->isVisible());
     QVERIFY(bar->IsTracking());
+    // A menu the bar opens is a program menu like any other.
+    QVERIFY(CTalMenu::IsTracking());
     bar->MenuAt(2)->menu->hide();
     QTRY_VERIFY(!bar->IsTracking());
+    QVERIFY(!CTalMenu::IsTracking());
 }
 
 void MenusTest::arrowTargetsWrap_data()
