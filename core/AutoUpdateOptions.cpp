@@ -1,7 +1,6 @@
 #include "core/AutoUpdateOptions.h"
 
 #include "core/CDatabaseManager.h"
-#include "core/OptionsSaveGate.h"
 #include "core/XmlLine.h"
 
 namespace {
@@ -11,17 +10,17 @@ const QString kAutoInstall = QStringLiteral("auto_install");
 const QString kAutoUpdate = QStringLiteral("auto_update");
 const QString kPeriodic = QStringLiteral("auto_check");
 const QString kAtStart = QStringLiteral("program_start");
-const QString kId = QStringLiteral("id");
 const QString kOption = QStringLiteral("option");
 const QString kEnable = QStringLiteral("enable");
 
 } // namespace
 
-AutoUpdateOptions::AutoUpdateOptions(bool autoDelete) : ObjectEx(autoDelete)
+AutoUpdateOptions::AutoUpdateOptions(bool autoDelete)
+    : COptionsRecord(QStringLiteral("auto_update"), CDatabaseManager::Gui, autoDelete)
 {
 }
 
-AutoUpdateOptions::AutoUpdateOptions(const AutoUpdateOptions &other) : ObjectEx(false)
+AutoUpdateOptions::AutoUpdateOptions(const AutoUpdateOptions &other) : COptionsRecord(other)
 {
     AutoUpdateOptions::Copy(other);
 }
@@ -52,22 +51,18 @@ int AutoUpdateOptions::CheckRequest() const
     return m_autoInstall ? CheckAndInstallRequest : CheckOnlyRequest;
 }
 
-bool AutoUpdateOptions::ParseItems(XmlObj::Lines &section)
+void AutoUpdateOptions::ReadProperty(const QString &id, const QString &line)
 {
     // A line that lost its value keeps that setting's default.
-    for (const QString &line : section.GetList()) {
-        const QString id = XmlObj::GetAttribute(line, kId);
-        const QString value = XmlObj::GetAttribute(line, id == kUpdateCheck ? kOption : kEnable);
-        if (value.isEmpty())
-            continue;
-        if (id == kUpdateCheck)
-            m_updateCheck = value == kPeriodic ? PeriodicCheck : CheckAtStart;
-        else if (id == kAutoInstall)
-            m_autoInstall = XmlObj::ToBool(value);
-        else if (id == kAutoUpdate)
-            m_autoUpdate = XmlObj::ToBool(value);
-    }
-    return true;
+    const QString value = ReadText(line, id == kUpdateCheck ? kOption : kEnable);
+    if (value.isEmpty())
+        return;
+    if (id == kUpdateCheck)
+        m_updateCheck = value == kPeriodic ? PeriodicCheck : CheckAtStart;
+    else if (id == kAutoInstall)
+        m_autoInstall = XmlObj::ToBool(value);
+    else if (id == kAutoUpdate)
+        m_autoUpdate = XmlObj::ToBool(value);
 }
 
 bool AutoUpdateOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
@@ -75,7 +70,7 @@ bool AutoUpdateOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
     if (!output)
         return false;
     const auto item = [this](const QString &id, const QString &setting) {
-        QString line = GetItemPrefix() + XmlObj::Attribute(kId, id) + setting;
+        QString line = BeginProperty(id) + setting;
         XmlObj::CloseItem(line);
         return line;
     };
@@ -93,16 +88,10 @@ AutoUpdateOptions &GetAutoUpdateOptions()
 
 bool LoadAutoUpdateOptions()
 {
-    AutoUpdateOptions &options = GetAutoUpdateOptions();
-    options.Reset();
-    return options.Parse(GetDatabase(CDatabaseManager::Gui), options.GetBeginTag(), options.GetEndTag());
+    return GetAutoUpdateOptions().Load();
 }
 
 bool SaveAutoUpdateOptions()
 {
-    if (IsOptionsSaveHeld())
-        return false;
-    AutoUpdateOptions &options = GetAutoUpdateOptions();
-    return options.Save(nullptr, GetDatabase(CDatabaseManager::Gui), options.GetBeginTag(), options.GetEndTag(),
-                        options.GetItemPrefix());
+    return GetAutoUpdateOptions().SaveUnlessStarting();
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "core/IXmlParser.h"
-#include "core/ObjectEx.h"
+#include "core/COptionsRecord.h"
 
 #include <QString>
 
 // The update settings: how and whether the browser asks the launcher to look
 // for updates. One program-wide record, stored in the gui database's
 // <options_auto_update> section; the options page edits it as its Options.
-class AutoUpdateOptions : public ObjectWrapperEx::ObjectEx, public XmlObj::XmlInterface::IXmlParser
+class AutoUpdateOptions : public COptionsRecord
 {
 public:
     enum UpdateCheck : int { PeriodicCheck = 0, CheckAtStart = 1 };
@@ -19,13 +18,9 @@ public:
 
     // The three stored fields; the manual-check flag stays as it is.
     virtual void Copy(const AutoUpdateOptions &other);
-    virtual void Reset();
+    void Reset() override;
 
-    bool ParseItems(XmlObj::Lines &section) override;
     bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
-    QString GetBeginTag() const override { return QStringLiteral("<options_auto_update>"); }
-    QString GetEndTag() const override { return QStringLiteral("</options_auto_update>"); }
-    QString GetItemPrefix() const override { return QStringLiteral("<property "); }
 
     int GetUpdateCheck() const { return m_updateCheck; }
     void SetUpdateCheck(int check) { m_updateCheck = check == PeriodicCheck ? PeriodicCheck : CheckAtStart; }
@@ -43,6 +38,9 @@ public:
 
     static constexpr int CheckOnlyRequest = 1094;
     static constexpr int CheckAndInstallRequest = 1325;
+
+protected:
+    void ReadProperty(const QString &id, const QString &line) override;
 
 private:
     int m_updateCheck = PeriodicCheck;

@@ -1,15 +1,12 @@
 #include "core/PopupControlOptions.h"
 
 #include "core/CDatabaseManager.h"
-#include "core/OptionsSaveGate.h"
 #include "core/PageContent.h"
-#include "core/SectionScan.h"
 #include "core/SiteEntryList.h"
 #include "core/XmlLine.h"
 
 namespace {
 
-const QString kId = QStringLiteral("id");
 const QString kPopup = QStringLiteral("popup");
 const QString kWebsite = QStringLiteral("website");
 const QString kSecurity = QStringLiteral("security");
@@ -32,11 +29,10 @@ const QString kImage = QStringLiteral("is_image");
 const QString kVideo = QStringLiteral("is_video");
 const QString kBgSound = QStringLiteral("is_bgsound");
 const QString kFlash = QStringLiteral("is_flash");
-const QString kSectionName = QStringLiteral("\"popup_allowed\" of the URL database");
 
 bool Flag(const QString &line, const QString &name)
 {
-    return XmlObj::ToBool(XmlObj::GetAttribute(line, name));
+    return COptionsRecord::ReadFlag(line, name);
 }
 
 int ModeOf(const QString &option)
@@ -62,11 +58,12 @@ QString OptionOf(int mode)
 
 } // namespace
 
-PopupControlOptions::PopupControlOptions(bool autoDelete) : ObjectEx(autoDelete)
+PopupControlOptions::PopupControlOptions(bool autoDelete)
+    : COptionsRecord(DatabaseSection(QStringLiteral("popup_allowed"), CDatabaseManager::Url), autoDelete)
 {
 }
 
-PopupControlOptions::PopupControlOptions(const PopupControlOptions &other) : ObjectEx(false)
+PopupControlOptions::PopupControlOptions(const PopupControlOptions &other) : COptionsRecord(other)
 {
     PopupControlOptions::Copy(other);
 }
@@ -99,27 +96,6 @@ void PopupControlOptions::Reset()
     m_minimizeAllPopup = false;
     m_blockWebpageDialog = true;
     m_noPopupNotify = false;
-}
-
-bool PopupControlOptions::Load(XmlObj::Lines *document)
-{
-    Reset();
-    return XmlObj::LoadSection(*this, document, kSectionName, m_lastError);
-}
-
-bool PopupControlOptions::Load()
-{
-    return Load(GetDatabase(CDatabaseManager::Url));
-}
-
-bool PopupControlOptions::Save(XmlObj::Lines *document)
-{
-    return XmlObj::SaveSection(*this, document, kSectionName, m_lastError);
-}
-
-bool PopupControlOptions::Save()
-{
-    return Save(GetDatabase(CDatabaseManager::Url));
 }
 
 int PopupControlOptions::BlockAllTemporarily(bool restore)
@@ -179,35 +155,35 @@ bool PopupControlOptions::IsAllowedSite(const QString &domain) const
 
 bool PopupControlOptions::ParseItems(XmlObj::Lines &section)
 {
-    for (const QString &line : section.GetList()) {
-        if (!line.startsWith(GetItemPrefix()))
-            continue;
-        const QString id = XmlObj::GetAttribute(line, kId);
-        if (id == kWebsite) {
-            const QString site = XmlObj::GetAttribute(line, kDomain);
-            if (!site.isEmpty())
-                m_sites.append(site);
-        } else if (id == kPopup) {
-            m_mode = ModeOf(XmlObj::GetAttribute(line, kOption));
-            m_allowTopmost = Flag(line, kAllowTopmost);
-            m_allowManualPopup = Flag(line, kAllowManualPopup);
-            m_minimizeAutoPopup = Flag(line, kMinimizeAutoPopup);
-            m_minimizeAllPopup = Flag(line, kMinimizeAllPopup);
-            m_blockWebpageDialog = Flag(line, kBlockWebpageDialog);
-            m_noPopupNotify = Flag(line, kNoPopupNotify);
-        } else if (id == kSecurity) {
-            SetPageActiveXOption(Flag(line, kActiveX));
-            SetPageJavaOption(Flag(line, kJava));
-            SetPageScriptsOption(Flag(line, kScripts));
-        } else if (id == kPageOption) {
-            SetPageImagesOption(Flag(line, kImage));
-            SetPageVideoOption(Flag(line, kVideo));
-            SetPageBgSoundOption(Flag(line, kBgSound));
-            SetPageFlashOption(Flag(line, kFlash));
-        }
-    }
+    COptionsRecord::ParseItems(section);
     SiteEntryList::Sort(m_sites);
     return true;
+}
+
+void PopupControlOptions::ReadProperty(const QString &id, const QString &line)
+{
+    if (id == kWebsite) {
+        const QString site = ReadText(line, kDomain);
+        if (!site.isEmpty())
+            m_sites.append(site);
+    } else if (id == kPopup) {
+        m_mode = ModeOf(ReadText(line, kOption));
+        m_allowTopmost = Flag(line, kAllowTopmost);
+        m_allowManualPopup = Flag(line, kAllowManualPopup);
+        m_minimizeAutoPopup = Flag(line, kMinimizeAutoPopup);
+        m_minimizeAllPopup = Flag(line, kMinimizeAllPopup);
+        m_blockWebpageDialog = Flag(line, kBlockWebpageDialog);
+        m_noPopupNotify = Flag(line, kNoPopupNotify);
+    } else if (id == kSecurity) {
+        SetPageActiveXOption(Flag(line, kActiveX));
+        SetPageJavaOption(Flag(line, kJava));
+        SetPageScriptsOption(Flag(line, kScripts));
+    } else if (id == kPageOption) {
+        SetPageImagesOption(Flag(line, kImage));
+        SetPageVideoOption(Flag(line, kVideo));
+        SetPageBgSoundOption(Flag(line, kBgSound));
+        SetPageFlashOption(Flag(line, kFlash));
+    }
 }
 
 bool PopupControlOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
@@ -215,7 +191,7 @@ bool PopupControlOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
     if (!output)
         return false;
     const auto item = [this](const QString &id, const QString &attributes) {
-        QString line = GetItemPrefix() + XmlObj::Attribute(kId, id) + attributes;
+        QString line = BeginProperty(id) + attributes;
         XmlObj::CloseItem(line);
         return line;
     };
@@ -252,9 +228,7 @@ bool LoadPopupControlOptions()
 
 bool SavePopupControlOptions()
 {
-    if (IsOptionsSaveHeld())
-        return false;
-    return GetPopupControlOptions().Save();
+    return GetPopupControlOptions().SaveUnlessStarting();
 }
 
 qsizetype FindAllowedSite(const QString &text, bool substring, int *index)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/IXmlParser.h"
-#include "core/ObjectEx.h"
+#include "core/COptionsRecord.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +10,7 @@
 // as the popup_allowed section of the URL database, which also carries the
 // page-content switches of core/PageContent.h. The options page edits it as
 // its Options (`using Options = PopupControlOptions;`).
-class PopupControlOptions : public ObjectWrapperEx::ObjectEx, public XmlObj::XmlInterface::IXmlParser
+class PopupControlOptions : public COptionsRecord
 {
 public:
     enum Mode : int { AllowAll = 0, BlockUnrequested = 1, BlockAll = 2 };
@@ -48,19 +47,7 @@ public:
     // Copies the settings; a temporary block stays with its record.
     virtual void Copy(const PopupControlOptions &other);
     // The settings to their defaults; a temporary block stays.
-    virtual void Reset();
-
-    // Resets, then reads the section. False when there is no document or no
-    // section (the defaults stay) or when the section is damaged: its
-    // readable items are then in use, and LastError says what is wrong.
-    bool Load(XmlObj::Lines *document);
-    bool Load();
-    // Replaces the section's items in the document; the database's own save
-    // writes the file. False, with the document untouched, when the section
-    // is missing or damaged.
-    bool Save(XmlObj::Lines *document);
-    bool Save();
-    QString LastError() const { return m_lastError; }
+    void Reset() override;
 
     // The mode in force: block-all while a temporary block runs.
     int GetMode() const { return m_blockDepth > 0 ? BlockAll : m_mode; }
@@ -97,12 +84,12 @@ public:
 
     bool ParseItems(XmlObj::Lines &section) override;
     bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
-    QString GetBeginTag() const override { return QStringLiteral("<database id=\"popup_allowed\""); }
-    QString GetEndTag() const override { return QStringLiteral("</database>"); }
-    QString GetItemPrefix() const override { return QStringLiteral("<obj "); }
 
     // Whether the domain holds one of the allowed-site patterns.
     bool IsAllowedSite(const QString &domain) const;
+
+protected:
+    void ReadProperty(const QString &id, const QString &line) override;
 
 private:
     int m_mode = BlockUnrequested;
@@ -114,7 +101,6 @@ private:
     bool m_minimizeAllPopup = false;
     bool m_blockWebpageDialog = true;
     bool m_noPopupNotify = false;
-    QString m_lastError;
 };
 
 PopupControlOptions &GetPopupControlOptions();

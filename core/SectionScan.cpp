@@ -5,6 +5,7 @@ namespace XmlObj {
 namespace {
 
 const QLatin1String kSectionStart("<database");
+const QLatin1String kOptionsStart("<options_");
 const QLatin1String kDocumentEnd("</program");
 const QLatin1String kItemEnd("/>");
 
@@ -13,10 +14,17 @@ bool IsWholeItem(const QString &line, const QString &itemPrefix)
     return line.startsWith(itemPrefix) && line.endsWith(kItemEnd) && line.count(QLatin1Char('"')) % 2 == 0;
 }
 
+// An element of another kind, kept where it stands when the items are saved.
+bool IsOtherElement(const QString &line, const QString &itemPrefix)
+{
+    return !line.startsWith(itemPrefix) && line.startsWith(QLatin1Char('<')) && line.endsWith(QLatin1Char('>'))
+        && line.count(QLatin1Char('"')) % 2 == 0;
+}
+
 } // namespace
 
 SectionScan ScanSection(const Lines *document, const QString &beginTag, const QString &endTag,
-                        const QString &itemPrefix)
+                        const QString &itemPrefix, bool wholeItemsOnly)
 {
     SectionScan scan;
     if (!document)
@@ -34,12 +42,14 @@ SectionScan ScanSection(const Lines *document, const QString &beginTag, const QS
             ended = true;
             break;
         }
-        if (line.startsWith(kSectionStart) || line.startsWith(kDocumentEnd))
+        if (line.startsWith(kSectionStart) || line.startsWith(kOptionsStart) || line.startsWith(kDocumentEnd))
             break;
         if (line.isEmpty())
             continue;
-        if (IsWholeItem(line, itemPrefix))
+        if (IsWholeItem(line, itemPrefix) || (!wholeItemsOnly && line.startsWith(itemPrefix)))
             scan.items.Insert(line, -1);
+        else if (!wholeItemsOnly || IsOtherElement(line, itemPrefix))
+            continue;
         else if (scan.damage.isEmpty())
             scan.damage = QStringLiteral("line %1 is not a whole item").arg(number);
     }
@@ -69,10 +79,12 @@ QString Damaged(const QString &name, const QString &reason)
 
 } // namespace
 
-bool LoadSection(XmlInterface::IXmlParser &record, Lines *document, const QString &name, QString &error)
+bool LoadSection(XmlInterface::IXmlParser &record, Lines *document, const QString &name, QString &error,
+                 bool wholeItemsOnly)
 {
     error.clear();
-    SectionScan scan = ScanSection(document, record.GetBeginTag(), record.GetEndTag(), record.GetItemPrefix());
+    SectionScan scan =
+        ScanSection(document, record.GetBeginTag(), record.GetEndTag(), record.GetItemPrefix(), wholeItemsOnly);
     if (!scan.found) {
         error = Missing(name);
         return false;
@@ -84,10 +96,12 @@ bool LoadSection(XmlInterface::IXmlParser &record, Lines *document, const QStrin
     return false;
 }
 
-bool SaveSection(XmlInterface::IXmlParser &record, Lines *document, const QString &name, QString &error)
+bool SaveSection(XmlInterface::IXmlParser &record, Lines *document, const QString &name, QString &error,
+                 bool wholeItemsOnly)
 {
     error.clear();
-    const SectionScan scan = ScanSection(document, record.GetBeginTag(), record.GetEndTag(), record.GetItemPrefix());
+    const SectionScan scan =
+        ScanSection(document, record.GetBeginTag(), record.GetEndTag(), record.GetItemPrefix(), wholeItemsOnly);
     if (!scan.found) {
         error = Missing(name);
         return false;

@@ -1,9 +1,7 @@
 #include "core/URLFilteringOptions.h"
 
 #include "core/CDatabaseManager.h"
-#include "core/OptionsSaveGate.h"
 #include "core/PageContent.h"
-#include "core/SectionScan.h"
 #include "core/SiteEntryList.h"
 #include "core/XmlLine.h"
 
@@ -11,20 +9,19 @@
 
 namespace {
 
-const QString kId = QStringLiteral("id");
 const QString kUrl = QStringLiteral("url");
 const QString kDisableFiltering = QStringLiteral("disable_filtering");
 const QString kBlockedNotify = QStringLiteral("blocked_notify");
-const QString kSectionName = QStringLiteral("\"url_filter\" of the URL database");
 const QLatin1String kScriptScheme("javascript:");
 
 } // namespace
 
-URLFilteringOptions::URLFilteringOptions(bool autoDelete) : ObjectEx(autoDelete)
+URLFilteringOptions::URLFilteringOptions(bool autoDelete)
+    : COptionsRecord(DatabaseSection(QStringLiteral("url_filter"), CDatabaseManager::Url), autoDelete)
 {
 }
 
-URLFilteringOptions::URLFilteringOptions(const URLFilteringOptions &other) : ObjectEx(false)
+URLFilteringOptions::URLFilteringOptions(const URLFilteringOptions &other) : COptionsRecord(other)
 {
     URLFilteringOptions::Copy(other);
 }
@@ -47,27 +44,6 @@ void URLFilteringOptions::Reset()
     m_urls.clear();
     m_disableFiltering = false;
     m_blockedNotify = true;
-}
-
-bool URLFilteringOptions::Load(XmlObj::Lines *document)
-{
-    Reset();
-    return XmlObj::LoadSection(*this, document, kSectionName, m_lastError);
-}
-
-bool URLFilteringOptions::Load()
-{
-    return Load(GetDatabase(CDatabaseManager::Url));
-}
-
-bool URLFilteringOptions::Save(XmlObj::Lines *document)
-{
-    return XmlObj::SaveSection(*this, document, kSectionName, m_lastError);
-}
-
-bool URLFilteringOptions::Save()
-{
-    return Save(GetDatabase(CDatabaseManager::Url));
 }
 
 bool URLFilteringOptions::IsBlocked(const QString &url, bool scriptsOn) const
@@ -96,22 +72,22 @@ bool URLFilteringOptions::IsBlocked(const QUrl &url) const
 
 bool URLFilteringOptions::ParseItems(XmlObj::Lines &section)
 {
-    for (const QString &line : section.GetList()) {
-        if (!line.startsWith(GetItemPrefix()))
-            continue;
-        const QString id = XmlObj::GetAttribute(line, kId);
-        if (id == kUrl) {
-            const QString pattern = XmlObj::GetAttribute(line, kUrl);
-            if (!pattern.isEmpty())
-                m_urls.append(pattern);
-        } else if (id == kDisableFiltering) {
-            m_disableFiltering = XmlObj::ToBool(XmlObj::GetAttribute(line, kDisableFiltering));
-        } else if (id == kBlockedNotify) {
-            m_blockedNotify = XmlObj::ToBool(XmlObj::GetAttribute(line, kBlockedNotify));
-        }
-    }
+    COptionsRecord::ParseItems(section);
     SiteEntryList::Sort(m_urls);
     return true;
+}
+
+void URLFilteringOptions::ReadProperty(const QString &id, const QString &line)
+{
+    if (id == kUrl) {
+        const QString pattern = ReadText(line, kUrl);
+        if (!pattern.isEmpty())
+            m_urls.append(pattern);
+    } else if (id == kDisableFiltering) {
+        m_disableFiltering = ReadFlag(line, kDisableFiltering);
+    } else if (id == kBlockedNotify) {
+        m_blockedNotify = ReadFlag(line, kBlockedNotify);
+    }
 }
 
 bool URLFilteringOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
@@ -119,7 +95,7 @@ bool URLFilteringOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
     if (!output)
         return false;
     const auto item = [this](const QString &id, const QString &attributes) {
-        QString line = GetItemPrefix() + XmlObj::Attribute(kId, id) + attributes;
+        QString line = BeginProperty(id) + attributes;
         XmlObj::CloseItem(line);
         return line;
     };
@@ -144,9 +120,7 @@ bool LoadURLFilterOptions()
 
 bool SaveURLFilterOptions()
 {
-    if (IsOptionsSaveHeld())
-        return false;
-    return GetURLFilterOptions().Save();
+    return GetURLFilterOptions().SaveUnlessStarting();
 }
 
 bool IsUrlBlocked(const QString &url)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/IXmlParser.h"
-#include "core/ObjectEx.h"
+#include "core/COptionsRecord.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +10,7 @@ class QUrl;
 // The URL filter: blocked address patterns and two flags, one program-wide
 // record stored as the url_filter section of the URL database. The options
 // page edits it as its Options (`using Options = URLFilteringOptions;`).
-class URLFilteringOptions : public ObjectWrapperEx::ObjectEx, public XmlObj::XmlInterface::IXmlParser
+class URLFilteringOptions : public COptionsRecord
 {
 public:
     explicit URLFilteringOptions(bool autoDelete = false);
@@ -19,19 +18,7 @@ public:
     URLFilteringOptions &operator=(const URLFilteringOptions &other);
 
     virtual void Copy(const URLFilteringOptions &other);
-    virtual void Reset();
-
-    // Resets, then reads the section. False when there is no document or no
-    // section (the defaults stay) or when the section is damaged: its
-    // readable items are then in use, and LastError says what is wrong.
-    bool Load(XmlObj::Lines *document);
-    bool Load();
-    // Replaces the section's items in the document; the database's own save
-    // writes the file. False, with the document untouched, when the section
-    // is missing or damaged.
-    bool Save(XmlObj::Lines *document);
-    bool Save();
-    QString LastError() const { return m_lastError; }
+    void Reset() override;
 
     // Whether a navigation to the URL is refused. With page scripts off a
     // "javascript:" address is refused; otherwise, unless filtering is off,
@@ -50,15 +37,14 @@ public:
 
     bool ParseItems(XmlObj::Lines &section) override;
     bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
-    QString GetBeginTag() const override { return QStringLiteral("<database id=\"url_filter\""); }
-    QString GetEndTag() const override { return QStringLiteral("</database>"); }
-    QString GetItemPrefix() const override { return QStringLiteral("<obj "); }
+
+protected:
+    void ReadProperty(const QString &id, const QString &line) override;
 
 private:
     QStringList m_urls;
     bool m_disableFiltering = false;
     bool m_blockedNotify = true;
-    QString m_lastError;
 };
 
 URLFilteringOptions &GetURLFilterOptions();

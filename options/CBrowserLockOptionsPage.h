@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options/COptionsRecord.h"
+#include "core/COptionsRecord.h"
 
 #include <QMap>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options/COptionsRecord.h"
+#include "core/COptionsRecord.h"
 
 // The General options page. Its record holds the home page, what opens at
 // start-up and the first-start flag; the page itself comes later.

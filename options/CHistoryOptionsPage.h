@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options/COptionsRecord.h"
+#include "core/COptionsRecord.h"
 
 // The History options page. Its record says how long history is kept,
 // whether it is cleaned up automatically and whether it is recorded at all.

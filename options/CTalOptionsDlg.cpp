@@ -1,6 +1,7 @@
 #include "options/CTalOptionsDlg.h"
 
 #include "core/CDatabaseManager.h"
+#include "core/OptionsSaveGate.h"
 #include "options/CAutoUpdateOptionsPage.h"
 #include "options/CBrowserLockOptionsPage.h"
 #include "options/CGeneralOptionsPage.h"
@@ -47,6 +48,8 @@ bool CTalOptionsDlg::LoadOptions()
 
 bool CTalOptionsDlg::SaveOptions()
 {
+    if (IsOptionsSaveHeld())
+        return false;
     bool saved = true;
     for (COptionsRecord *record : Records())
         saved = record->Save() && saved;

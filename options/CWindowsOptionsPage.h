@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options/COptionsRecord.h"
+#include "core/COptionsRecord.h"
 
 // The Windows options page. Its record says where new web windows and
 // pop-ups appear, how wide windows open, whether the number of web windows
