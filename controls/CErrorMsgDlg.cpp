@@ -1,107 +1,258 @@
 #include "controls/CErrorMsgDlg.h"
 
+#include "controls/CXPStyleButtonST.h"
+#include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
+#include "core/MessageIds.h"
 #include "core/TextIds.h"
+#include "platform/Messenger.h"
 
+#include <QApplication>
 #include <QCheckBox>
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
+#include <QCloseEvent>
 #include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QStyle>
-#include <QVBoxLayout>
 
 #include <atomic>
 
 namespace {
-std::atomic_bool bringForward = false;
+
+std::atomic_bool autoActivate = true;
+
+// More line breaks than this show the text's scroll bar.
+constexpr int kLinesWithoutScrollBar = 6;
+
 } // namespace
 
-CErrorMsgDlg::CErrorMsgDlg(QWidget *parent)
-    : QDialog(parent)
-    , m_icon(new QLabel(this))
-    , m_heading(new QLabel(this))
-    , m_list(new QListWidget(this))
-    , m_bringForward(new QCheckBox(this))
+void CErrorMsgDlg::MsgObj::Reset()
 {
-    setWindowTitle(GetProgramCaption());
+    Msg::Reset();
+    window = 0;
+    extraText.clear();
+}
+
+void CErrorMsgDlg::MsgObj::CopyAll(const MsgObj &other)
+{
+    Msg::Copy(other);
+    window = other.window;
+    extraText = other.extraText;
+}
+
+CErrorMsgDlg::CErrorMsgDlg(QWidget *parent) : CRDialog(parent)
+{
     setModal(false);
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // Messages come while the user types elsewhere: shown on top, not focused.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    DialogTemplate::setId(m_icon, IDC_HEADER_ICON);
-    DialogTemplate::setId(m_heading, IDC_HEADER);
-    DialogTemplate::setId(m_list, IDC_LIST);
-    DialogTemplate::setId(m_bringForward, IDC_BRING_FORWARD);
-    SetHeader(style()->standardIcon(QStyle::SP_MessageBoxWarning), GetLangString(Text::ReportedProblems), false);
-    m_list->setWordWrap(true);
-    m_list->setAlternatingRowColors(true);
-    m_bringForward->setText(GetLangString(Text::FrontForEachMessage));
-    m_bringForward->setChecked(IsBringForward());
-    connect(m_bringForward, &QCheckBox::toggled, this, [](bool on) { SetBringForward(on); });
-
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    if (const QString close = GetLangString(Text::CloseErrors); !close.isEmpty())
-        buttons->button(QDialogButtonBox::Close)->setText(close);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto *header = new QHBoxLayout;
-    header->addWidget(m_icon);
-    header->addWidget(m_heading, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(header);
-    layout->addWidget(m_list, 1);
-    layout->addWidget(m_bringForward);
-    layout->addWidget(buttons);
-    resize(460, 280);
+    setWindowTitle(GetProgramCaption());
+    DialogTemplate tpl(this);
+    tpl.resizeDialog(272, 110);
+    m_ok = tpl.add(1, new CXPStyleButtonST(nullptr, CButtonST::BS_DEFPUSHBUTTON), QRect(216, 70, 50, 14));
+    m_text = tpl.add(IDC_TEXT, new QPlainTextEdit, QRect(37, 10, 228, 55));
+    m_next = tpl.add(IDC_NEXT, new CXPStyleButtonST, QRect(161, 70, 50, 14));
+    m_previous = tpl.add(IDC_PREVIOUS, new CXPStyleButtonST, QRect(110, 70, 50, 14));
+    m_headerIcon = tpl.add(IDC_HEADER_ICON, new QLabel, QRect(9, 9, 20, 20));
+    m_autoActivate = tpl.add(IDC_AUTO_ACTIVATE, new QCheckBox, QRect(5, 95, 250, 10));
+    auto *separator = tpl.add(IDC_SEPARATOR, new QLabel, QRect(35, 90, 235, 1));
+    separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    m_text->setReadOnly(true);
+    m_ok->setDefault(true);
+    m_next->setAutoDefault(false);
+    m_previous->setAutoDefault(false);
+    connect(m_ok, &QPushButton::clicked, this, &CErrorMsgDlg::accept);
+    connect(m_next, &QPushButton::clicked, this, &CErrorMsgDlg::OnNext);
+    connect(m_previous, &QPushButton::clicked, this, &CErrorMsgDlg::OnPrevious);
+    connect(m_autoActivate, &QCheckBox::toggled, this, [](bool on) { SetAutoActivate(on); });
 }
 
 bool CErrorMsgDlg::Show()
 {
-    show();
-    return isVisible();
+    if (!m_shown) {
+        if (!m_laidOut) {
+            OnInitDialog();
+            SetFonts();
+            InitLayout();
+            InitTexts();
+            m_laidOut = true;
+        } else {
+            Place();
+        }
+        m_shown = true;
+        show();
+        if (!m_entries.isEmpty())
+            ShowIndexed();
+    }
+    raise();
+    if (m_showAutoActivate)
+        m_autoActivate->setChecked(IsAutoActivate());
+    return m_shown;
 }
 
-void CErrorMsgDlg::SetHeader(const QIcon &icon, const QString &heading, bool bold)
+bool CErrorMsgDlg::Close()
 {
-    m_icon->setPixmap(icon.pixmap(32, 32));
-    m_heading->setText(heading);
-    QFont font = m_heading->font();
-    font.setBold(bold);
-    m_heading->setFont(font);
+    m_lastRect = geometry();
+    m_index = 0;
+    m_entries.clear();
+    m_text->clear();
+    hide();
+    m_shown = false;
+    return true;
 }
 
 void CErrorMsgDlg::AddMessage(const MsgObj &entry)
 {
-    QString line = entry.text.trimmed();
-    if (!entry.caption.isEmpty())
-        line = entry.caption + QStringLiteral(": ") + line;
-    auto *item = new QListWidgetItem(line, m_list);
-    item->setToolTip(entry.details);
-    m_list->scrollToItem(item);
-    if (IsBringForward()) {
-        raise();
-        activateWindow();
+    m_entries.prepend(entry);
+    m_index = 0;
+    if (m_shown)
+        ShowIndexed();
+}
+
+void CErrorMsgDlg::SetHeader(const QIcon &icon, const QString &heading, bool showAutoActivate)
+{
+    m_headingIcon = icon;
+    m_heading = heading;
+    m_showAutoActivate = showAutoActivate;
+}
+
+void CErrorMsgDlg::ShowEntry(const QString &text, const QString &caption, Platform::Hwnd window)
+{
+    m_text->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_text->setVerticalScrollBarPolicy(text.count(QStringLiteral("\r\n")) > kLinesWithoutScrollBar
+                                           ? Qt::ScrollBarAlwaysOn
+                                           : Qt::ScrollBarAlwaysOff);
+    if (m_entries.size() > 1) {
+        const QString title =
+            caption.isEmpty() ? GetProgramCaption() : GetProgramCaption() + QStringLiteral(" - ") + caption;
+        setWindowTitle(QStringLiteral("%1 - %2 / %3").arg(title).arg(m_index + 1).arg(m_entries.size()));
     }
+    m_autoActivate->setEnabled(window != 0);
+    if (IsAutoActivate() && window && Platform::Messenger::isWindow(window))
+        Platform::Messenger::sendMessage(window, Message::Activated, 0, 0);
 }
 
-int CErrorMsgDlg::Count() const
+void CErrorMsgDlg::ShowIndexed()
 {
-    return m_list->count();
+    const MsgObj &entry = m_entries.at(m_index);
+    ShowEntry(entry.text, EntryCaption(entry), entry.window);
+    const bool several = m_entries.size() > 1;
+    m_next->setEnabled(several);
+    m_previous->setEnabled(several);
 }
 
-QString CErrorMsgDlg::EntryText(int row) const
+QString CErrorMsgDlg::EntryCaption(const MsgObj &entry) const
 {
-    const QListWidgetItem *item = m_list->item(row);
-    return item ? item->text() : QString();
+    return entry.caption.isEmpty() ? m_heading : entry.caption;
 }
 
-bool CErrorMsgDlg::IsBringForward()
+void CErrorMsgDlg::OnNext()
 {
-    return bringForward.load();
+    if (m_entries.size() < 2)
+        return;
+    m_index = (m_index + 1) % int(m_entries.size());
+    ShowIndexed();
 }
 
-void CErrorMsgDlg::SetBringForward(bool on)
+void CErrorMsgDlg::OnPrevious()
 {
-    bringForward = on;
+    if (m_entries.size() < 2)
+        return;
+    m_index = m_index == 0 ? int(m_entries.size()) - 1 : m_index - 1;
+    ShowIndexed();
+}
+
+void CErrorMsgDlg::accept()
+{
+    Close();
+}
+
+void CErrorMsgDlg::reject()
+{
+    accept();
+}
+
+void CErrorMsgDlg::closeEvent(QCloseEvent *event)
+{
+    Close();
+    event->accept();
+}
+
+void CErrorMsgDlg::SetFonts()
+{
+    DialogHelpers::SetWindowFont(this, nullptr);
+}
+
+void CErrorMsgDlg::InitLayout()
+{
+    setWindowIcon(qApp->windowIcon());
+    const QIcon heading = m_headingIcon.isNull() ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : m_headingIcon;
+    m_headerIcon->setPixmap(heading.pixmap(32, 32));
+    AddAnchor(IDC_TEXT, ANCHOR_TOP_LEFT, ANCHOR_BOTTOM_RIGHT);
+    AddAnchor(IDC_PREVIOUS, ANCHOR_BOTTOM_RIGHT);
+    AddAnchor(IDC_NEXT, ANCHOR_BOTTOM_RIGHT);
+    AddAnchor(1, ANCHOR_BOTTOM_RIGHT);
+    AddAnchor(IDC_SEPARATOR, ANCHOR_BOTTOM_LEFT, ANCHOR_BOTTOM_RIGHT);
+    AddAnchor(IDC_AUTO_ACTIVATE, ANCHOR_BOTTOM_LEFT);
+    m_autoActivate->setVisible(m_showAutoActivate);
+    m_autoActivate->setText(GetLangString(Text::AutoActivateWindow));
+    Place();
+}
+
+void CErrorMsgDlg::Place()
+{
+    if (m_lastRect.width() > 0 && m_lastRect.height() > 0 && DialogHelpers::IsRectOnDesktop(m_lastRect)) {
+        setGeometry(m_lastRect);
+        return;
+    }
+    const QWidget *owner = parentWidget();
+    const QRect area = owner ? owner->window()->frameGeometry()
+                             : (QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect());
+    if (area.isValid())
+        move(area.center() - rect().center());
+}
+
+void CErrorMsgDlg::InitTexts()
+{
+    setWindowTitle(m_heading.isEmpty() ? GetProgramCaption() : GetProgramCaption() + QStringLiteral(" - ") + m_heading);
+    const QFont font = DialogHelpers::DefaultFont();
+    const QString next = GetLangString(Text::NextMessage);
+    const QString previous = GetLangString(Text::PreviousMessage);
+    const QString close = GetLangString(Text::Close);
+    DialogHelpers::SetupButton(m_next, &next, nullptr, &font, true);
+    DialogHelpers::SetupButton(m_previous, &previous, nullptr, &font, true);
+    DialogHelpers::SetupButton(m_ok, &close, nullptr, &font, false);
+    m_ok->setFocus();
+}
+
+QString CErrorMsgDlg::EntryText(int index) const
+{
+    if (index < 0 || index >= m_entries.size())
+        return {};
+    QString text = m_entries.at(index).text;
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
+QString CErrorMsgDlg::ShownText() const
+{
+    return m_text->toPlainText();
+}
+
+bool CErrorMsgDlg::HasScrollBar() const
+{
+    return m_text->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+}
+
+bool CErrorMsgDlg::IsAutoActivate()
+{
+    return autoActivate.load();
+}
+
+void CErrorMsgDlg::SetAutoActivate(bool on)
+{
+    autoActivate = on;
 }

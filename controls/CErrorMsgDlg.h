@@ -1,55 +1,108 @@
 #pragma once
 
-#include "core/ObjectEx.h"
+#include "controls/CMessageBox.h"
+#include "controls/CRDialog.h"
+#include "platform/MessageTypes.h"
 
-#include <QDialog>
 #include <QIcon>
+#include <QList>
+#include <QRect>
 
+class CXPStyleButtonST;
 class QCheckBox;
 class QLabel;
-class QListWidget;
+class QPlainTextEdit;
 
-// The program-wide modeless list of error messages that workers and views
-// hand to the main frame. Entries stay until the user closes the dialog.
-class CErrorMsgDlg : public QDialog
+// The modeless list of messages that arrive while the user works on: one
+// entry shown at a time, newest first, paged with Previous and Next. The
+// main frame keeps one for the errors any thread posts; other features keep
+// their own with their own heading. Entries that arrive while the window is
+// hidden wait for it; closing it discards them.
+class CErrorMsgDlg : public CRDialog
 {
     Q_OBJECT
 
 public:
-    enum ControlId { IDC_HEADER_ICON = 1090, IDC_HEADER = 1091, IDC_LIST = 1092, IDC_BRING_FORWARD = 1093 };
+    enum { IDD = 209, IDC_TEXT = 664, IDC_HEADER_ICON = 916, IDC_AUTO_ACTIVATE = 1093, IDC_SEPARATOR = 1094,
+           IDC_NEXT = 1108, IDC_PREVIOUS = 1117 };
 
-    // One entry: the text, its caption and details, and the sender's data
-    // pointer (not owned).
-    class MsgObj : public ObjectWrapperEx::ObjectEx
+    // One entry: the message, the window it is about (activated when it is
+    // shown, while the auto-activate flag is on) and a text carried along.
+    class MsgObj : public CMessageBox::Msg
     {
     public:
-        explicit MsgObj(bool autoDelete = false) : ObjectEx(autoDelete) {}
+        explicit MsgObj(bool autoDelete = false) : Msg(autoDelete) {}
+        MsgObj(const MsgObj &other) : Msg(other) { CopyAll(other); }
+        MsgObj &operator=(const MsgObj &other)
+        {
+            CopyAll(other);
+            return *this;
+        }
 
-        QString text;
-        QString caption;
-        QString details;
-        void *data = nullptr;
+        void Reset() override;
+        virtual void CopyAll(const MsgObj &other);
+
+        Platform::Hwnd window = 0;
+        QString extraText;
     };
 
     explicit CErrorMsgDlg(QWidget *parent = nullptr);
 
-    bool IsShown() const { return isVisible(); }
-    // Shows the dialog without taking the focus from the user's window.
-    bool Show();
-    void SetHeader(const QIcon &icon, const QString &heading, bool bold);
-    // Appends the entry's caption and text; while the bring-forward option
-    // is on the dialog comes to the front.
-    void AddMessage(const MsgObj &entry);
-    int Count() const;
-    QString EntryText(int row) const;
+    // Creates the window when needed and shows it, on top; true when shown.
+    virtual bool Show();
+    // Remembers the place, discards the entries and hides the window.
+    virtual bool Close();
+    // Adds a copy of the entry as the newest and shows it when the window is shown.
+    virtual void AddMessage(const MsgObj &entry);
 
-    // The program-wide option behind check box 1093.
-    static bool IsBringForward();
-    static void SetBringForward(bool on);
+    bool IsShown() const { return m_shown; }
+    // Before the first show: the heading icon (a null icon keeps the
+    // standard one), the heading, and whether the auto-activate box shows.
+    void SetHeader(const QIcon &icon, const QString &heading, bool showAutoActivate);
+    void ShowEntry(const QString &text, const QString &caption, Platform::Hwnd window);
+
+    int Count() const { return int(m_entries.size()); }
+    int Index() const { return m_index; }
+    // The text of the entry counted from the newest, without its trailing line breaks.
+    QString EntryText(int index) const;
+    QString ShownText() const;
+    bool HasScrollBar() const;
+
+    // The program-wide auto-activate flag (check box 1093 of every list),
+    // on when the program starts; the desktop properties keep it.
+    static bool IsAutoActivate();
+    static void SetAutoActivate(bool on);
+
+public slots:
+    void OnNext();
+    void OnPrevious();
+    void accept() override;
+    void reject() override;
+
+protected:
+    virtual void SetFonts();
+    virtual void InitLayout();
+    virtual void InitTexts();
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    QLabel *m_icon;
-    QLabel *m_heading;
-    QListWidget *m_list;
-    QCheckBox *m_bringForward;
+    // The remembered place while it lies on the desktop, else centred.
+    void Place();
+    void ShowIndexed();
+    QString EntryCaption(const MsgObj &entry) const;
+
+    QLabel *m_headerIcon;
+    QPlainTextEdit *m_text;
+    CXPStyleButtonST *m_next;
+    CXPStyleButtonST *m_previous;
+    CXPStyleButtonST *m_ok;
+    QCheckBox *m_autoActivate;
+    QIcon m_headingIcon;
+    QString m_heading;
+    bool m_showAutoActivate = true;
+    bool m_shown = false;
+    bool m_laidOut = false;
+    QRect m_lastRect;
+    QList<MsgObj> m_entries;
+    int m_index = 0;
 };

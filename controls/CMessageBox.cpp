@@ -1,66 +1,57 @@
 #include "controls/CMessageBox.h"
 
+#include "controls/CXPStyleButtonST.h"
+#include "controls/DialogHelpers.h"
+#include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
+#include "core/CTalFile.h"
 #include "core/MessageIds.h"
+#include "core/RecordPost.h"
+#include "core/TalUrl.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "platform/Messenger.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
+#include <QLabel>
 #include <QMutex>
-#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStyle>
 #include <QThread>
 
 namespace {
 
 QMutex hookMutex;
 CMessageBox::AnswerHook answerHook;
-QPointer<QMessageBox> activeBox;
+QPointer<CMessageBox> activeBox;
 
-struct ButtonSpec
+// One button set: the answer and language text of buttons 605, 606 and 607
+// (0: the button is hidden).
+struct ButtonSet
 {
-    int id;
-    QMessageBox::StandardButton button;
-    int textId; // 0: the widget style's own text
+    int results[3];
+    int texts[3];
 };
 
-constexpr ButtonSpec buttonSpecs[] = {
-    {IDOK, QMessageBox::Ok, Text::Ok},
-    {IDCANCEL, QMessageBox::Cancel, Text::Cancel},
-    {IDABORT, QMessageBox::Abort, 0},
-    {IDRETRY, QMessageBox::Retry, 0},
-    {IDIGNORE, QMessageBox::Ignore, 0},
-    {IDYES, QMessageBox::Yes, Text::Yes},
-    {IDNO, QMessageBox::No, Text::No},
+constexpr ButtonSet buttonSets[] = {
+    {{0, 0, IDOK}, {0, 0, Text::Ok}},
+    {{0, IDOK, IDCANCEL}, {0, Text::Ok, Text::Cancel}},
+    {{IDABORT, IDRETRY, IDIGNORE}, {Text::Abort, Text::Retry, Text::Ignore}},
+    {{IDYES, IDNO, IDCANCEL}, {Text::Yes, Text::No, Text::Cancel}},
+    {{0, IDYES, IDNO}, {0, Text::Yes, Text::No}},
+    {{0, IDRETRY, IDCANCEL}, {0, Text::Retry, Text::Cancel}},
 };
 
-const ButtonSpec *specFor(int id)
+const ButtonSet &buttonSetOf(int style)
 {
-    for (const ButtonSpec &spec : buttonSpecs) {
-        if (spec.id == id)
-            return &spec;
-    }
-    return nullptr;
+    const int bits = style & MB_TYPEMASK;
+    return bits < int(std::size(buttonSets)) ? buttonSets[bits] : buttonSets[0];
 }
 
-QMessageBox::Icon iconFor(int style)
-{
-    switch (style & MB_ICONMASK) {
-    case MB_ICONSTOP:
-        return QMessageBox::Critical;
-    case MB_ICONQUESTION:
-        return QMessageBox::Question;
-    case MB_ICONEXCLAMATION:
-        return QMessageBox::Warning;
-    case MB_ICONINFORMATION:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
-    }
-}
+// The box's line breaks are counted in pairs; more than this shows the scroll bar.
+constexpr int kLinesWithoutScrollBar = 5;
 
 // The answer of the hook or of the environment, or 0 to show the box.
 int presetAnswer(const QString &text, int style)
@@ -81,78 +72,237 @@ int presetAnswer(const QString &text, int style)
     return CMessageBox::Buttons(style).contains(id) ? id : CMessageBox::DefaultButton(style);
 }
 
-// The answer when the box is closed without a button: its cancel button,
-// else its only button, else the last (No).
-int closedAnswer(int style)
+QPixmap pixmapOf(const QIcon &icon, int size)
 {
-    const QList<int> ids = CMessageBox::Buttons(style);
-    if (ids.contains(IDCANCEL))
-        return IDCANCEL;
-    return ids.size() == 1 ? ids.first() : ids.last();
+    return icon.isNull() ? QPixmap() : icon.pixmap(size, size);
 }
 
 } // namespace
 
-CMessageBox::CMessageBox(QWidget *parent, bool topmost)
-    : m_parent(parent)
-    , m_topmost(topmost)
+CMessageBox::Msg::Msg(bool autoDelete) : ObjectEx(autoDelete)
 {
+    Msg::Reset();
 }
 
-int CMessageBox::Show(const QString &text, int style, bool programIcon)
+CMessageBox::Msg::Msg(const Msg &other) : ObjectEx(false)
 {
-    Msg msg;
-    msg.text = text;
-    msg.programIcon = programIcon;
-    return Show(msg, style);
+    Msg::Copy(other);
 }
 
-int CMessageBox::Show(const Msg &msg, int style)
+CMessageBox::Msg &CMessageBox::Msg::operator=(const Msg &other)
+{
+    Copy(other);
+    return *this;
+}
+
+void CMessageBox::Msg::Copy(const Msg &other)
+{
+    caption = other.caption;
+    text = other.text;
+    icon = other.icon;
+    linkAction = other.linkAction;
+    linkLabel = other.linkLabel;
+    linkTarget = other.linkTarget;
+}
+
+void CMessageBox::Msg::Reset()
+{
+    caption.clear();
+    text.clear();
+    icon = QIcon();
+    linkAction = OpenFolder;
+    linkLabel.clear();
+    linkTarget.clear();
+}
+
+CMessageBox::CMessageBox(QWidget *parent, bool topmost) : CRDialog(parent)
+{
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    if (topmost)
+        setWindowFlag(Qt::WindowStaysOnTopHint);
+    DialogTemplate tpl(this);
+    tpl.resizeDialog(266, 78);
+    m_iconLabel = tpl.add(IDC_ICON, new QLabel, QRect(5, 5, 20, 20));
+    m_textEdit = tpl.add(IDC_TEXT, new QPlainTextEdit, QRect(40, 4, 220, 41));
+    auto *separator = tpl.add(IDC_SEPARATOR, new QLabel, QRect(0, 55, 265, 1));
+    m_buttons[0] = tpl.add(IDC_BUTTON1, new CXPStyleButtonST, QRect(108, 60, 50, 14));
+    m_buttons[1] = tpl.add(IDC_BUTTON2, new CXPStyleButtonST, QRect(160, 60, 50, 14));
+    m_buttons[2] = tpl.add(IDC_BUTTON3, new CXPStyleButtonST, QRect(212, 60, 50, 14));
+    m_link = tpl.add(IDC_LINK, new CXPStyleButtonST, QRect(5, 60, 50, 14));
+    separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    m_textEdit->setReadOnly(true);
+    m_textEdit->setFrameStyle(QFrame::NoFrame);
+    m_textEdit->viewport()->setAutoFillBackground(false);
+    m_iconLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    const int ids[3] = {IDC_BUTTON1, IDC_BUTTON2, IDC_BUTTON3};
+    for (int i = 0; i < 3; ++i) {
+        // No button is the default: Return in the text must not answer.
+        m_buttons[i]->setAutoDefault(false);
+        const int id = ids[i];
+        connect(m_buttons[i], &QPushButton::clicked, this, [this, id] { OnButton(id); });
+    }
+    m_link->setAutoDefault(false);
+    connect(m_link, &QPushButton::clicked, this, &CMessageBox::OnLink);
+}
+
+CMessageBox::~CMessageBox() = default;
+
+int CMessageBox::Show(const QString &text, int style, const QIcon &icon)
+{
+    m_msg.Reset();
+    m_text = BoxText(text);
+    m_msg.text = text;
+    m_msg.icon = icon;
+    m_style = style;
+    m_icon = icon;
+    m_caption = GetProgramCaption();
+    return Run(style);
+}
+
+int CMessageBox::ShowMsg(const Msg &msg, int style)
+{
+    m_msg.Copy(msg);
+    m_text = BoxText(msg.text);
+    m_style = style;
+    m_icon = msg.icon;
+    m_caption = msg.caption.isEmpty() ? GetProgramCaption() : msg.caption + QStringLiteral(" - ") + GetProgramCaption();
+    return Run(style);
+}
+
+int CMessageBox::Run(int style)
 {
     if (QThread::currentThread() != qApp->thread()) {
         // Widgets live on the main thread only: the main frame shows it.
-        Msg copy(msg);
+        Msg copy(m_msg);
         return int(Platform::Messenger::sendMessage(GetMainFrameHwnd(), Message::MessageBoxRecord,
                                                     Platform::WParam(style), reinterpret_cast<Platform::LParam>(&copy)));
     }
-    if (const int preset = presetAnswer(msg.text, style))
+    if (const int preset = presetAnswer(m_msg.text, style))
         return preset;
 
-    QMessageBox box(m_parent);
-    box.setWindowTitle(GetProgramCaption());
-    box.setText(msg.text);
-    box.setInformativeText(msg.text2);
-    box.setDetailedText(msg.details);
-    if (msg.programIcon && !qApp->windowIcon().isNull())
-        box.setIconPixmap(qApp->windowIcon().pixmap(32, 32));
-    else
-        box.setIcon(iconFor(style));
-    if (m_topmost)
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-
-    const QList<int> ids = Buttons(style);
-    for (const int id : ids) {
-        const ButtonSpec *spec = specFor(id);
-        QPushButton *button = box.addButton(spec->button);
-        if (spec->textId) {
-            const QString text = GetLangString(spec->textId);
-            if (!text.isEmpty())
-                button->setText(text);
-        }
-        if (id == DefaultButton(style))
-            box.setDefaultButton(button);
-    }
-
-    const QPointer<QMessageBox> outer = activeBox;
-    activeBox = &box;
-    box.exec();
+    OnInitDialog();
+    Fill();
+    const QPointer<CMessageBox> outer = activeBox;
+    activeBox = this;
+    exec();
     activeBox = outer;
-    QAbstractButton *clicked = box.clickedButton();
-    for (const int id : ids) {
-        if (clicked && box.standardButton(clicked) == specFor(id)->button)
-            return id;
+    return m_result;
+}
+
+void CMessageBox::Fill()
+{
+    DialogHelpers::SetWindowFont(this, nullptr);
+    const QFont font = DialogHelpers::DefaultFont();
+    AddAnchor(IDC_BUTTON3, ANCHOR_BOTTOM_RIGHT);
+    AddAnchor(IDC_BUTTON2, ANCHOR_BOTTOM_RIGHT);
+    AddAnchor(IDC_BUTTON1, ANCHOR_BOTTOM_RIGHT);
+    AddAnchor(IDC_LINK, ANCHOR_BOTTOM_LEFT);
+    AddAnchor(IDC_SEPARATOR, ANCHOR_BOTTOM_LEFT, ANCHOR_BOTTOM_RIGHT);
+    AddAnchor(IDC_TEXT, ANCHOR_TOP_LEFT, ANCHOR_BOTTOM_RIGHT);
+
+    setWindowTitle(m_caption);
+    // The widget shows line breaks as "\n"; the box keeps the text as given.
+    m_textEdit->setPlainText(QString(m_text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_textEdit->setVerticalScrollBarPolicy(m_text.count(QStringLiteral("\r\n")) > kLinesWithoutScrollBar
+                                               ? Qt::ScrollBarAlwaysOn
+                                               : Qt::ScrollBarAlwaysOff);
+    if (!m_icon.isNull()) {
+        m_shownIcon = -1;
+        m_iconLabel->setPixmap(pixmapOf(m_icon, 32));
+    } else {
+        m_shownIcon = StyleIcon(m_style);
+        m_iconLabel->setPixmap(pixmapOf(GetIconList().value(m_shownIcon), 32));
     }
-    return closedAnswer(style);
+    FillButtons();
+
+    if (m_msg.linkTarget.isEmpty()) {
+        m_link->hide();
+    } else {
+        DialogHelpers::SetupButton(m_link, &m_msg.linkLabel, nullptr, &font, true);
+        const QIcon linkIcon = style()->standardIcon(QStyle::SP_DirLinkIcon);
+        m_link->SetIcon(pixmapOf(linkIcon, 16), pixmapOf(linkIcon, 16));
+        m_link->show();
+    }
+
+    m_textEdit->setFocus();
+    QApplication::beep();
+    if (QWidget *owner = parentWidget())
+        move(owner->window()->frameGeometry().center() - rect().center());
+}
+
+void CMessageBox::FillButtons()
+{
+    const QFont font = DialogHelpers::DefaultFont();
+    const ButtonSet &set = buttonSetOf(m_style);
+    for (int i = 0; i < 3; ++i) {
+        m_buttonResults[i] = set.results[i];
+        if (!set.results[i]) {
+            m_buttons[i]->hide();
+            continue;
+        }
+        const QString caption = GetLangString(set.texts[i]);
+        DialogHelpers::SetupButton(m_buttons[i], &caption, nullptr, &font, false);
+        m_buttons[i]->show();
+    }
+}
+
+void CMessageBox::OnButton(int controlId)
+{
+    m_result = m_buttonResults[controlId - IDC_BUTTON1];
+    QDialog::accept();
+}
+
+void CMessageBox::OnLink()
+{
+    const QString &target = m_msg.linkTarget;
+    switch (m_msg.linkAction) {
+    case OpenFolder:
+        CTalFile::OpenFolder(target);
+        return;
+    case OpenUrl: {
+        // Posted, so the new window opens once the main frame's turn comes.
+        auto *url = new WinMsgCom::TalUrl(true);
+        url->SetHref(target);
+        WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::OpenUrl, 1, url);
+        return;
+    }
+    default:
+        // The target comes with the message, so it is opened as a document, never run.
+        CTalFile::RunProgram(target, {}, false, CTalFile::RunMode::OpenDocument);
+        return;
+    }
+}
+
+void CMessageBox::accept()
+{
+}
+
+void CMessageBox::reject()
+{
+    OnButton(IDC_BUTTON3);
+}
+
+bool CMessageBox::HasScrollBar() const
+{
+    return m_textEdit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+}
+
+CXPStyleButtonST *CMessageBox::Button(int controlId) const
+{
+    if (controlId == IDC_LINK)
+        return m_link;
+    if (controlId < IDC_BUTTON1 || controlId > IDC_BUTTON3)
+        return nullptr;
+    return m_buttons[controlId - IDC_BUTTON1];
+}
+
+int CMessageBox::ButtonResult(int controlId) const
+{
+    if (controlId < IDC_BUTTON1 || controlId > IDC_BUTTON3)
+        return 0;
+    return m_buttonResults[controlId - IDC_BUTTON1];
 }
 
 int CMessageBox::ShowMessage(const QString &text, QWidget *parent, int style)
@@ -174,20 +324,12 @@ QWidget *CMessageBox::MainFrameWidget()
 
 QList<int> CMessageBox::Buttons(int style)
 {
-    switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-        return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE:
-        return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL:
-        return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO:
-        return {IDYES, IDNO};
-    case MB_RETRYCANCEL:
-        return {IDRETRY, IDCANCEL};
-    default:
-        return {IDOK};
+    QList<int> ids;
+    for (const int result : buttonSetOf(style).results) {
+        if (result)
+            ids.append(result);
     }
+    return ids;
 }
 
 int CMessageBox::DefaultButton(int style)
@@ -197,13 +339,64 @@ int CMessageBox::DefaultButton(int style)
     return ids.value(index, ids.first());
 }
 
+int CMessageBox::EscapeResult(int style)
+{
+    return buttonSetOf(style).results[2];
+}
+
+int CMessageBox::StyleIcon(int style)
+{
+    switch (style & MB_ICONMASK) {
+    case MB_ICONQUESTION:
+        return QuestionIcon;
+    case MB_ICONEXCLAMATION:
+        return WarningIcon;
+    case MB_ICONSTOP:
+        return ErrorIcon;
+    case MB_ICONINFORMATION:
+        return InformationIcon;
+    default:
+        return (style & MB_TYPEMASK) ? QuestionIcon : InformationIcon;
+    }
+}
+
+QString CMessageBox::BoxText(const QString &text)
+{
+    return WithCrLf(text).remove(QStringLiteral("Internet Explorer"));
+}
+
+QString CMessageBox::WithCrLf(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n') && (i == 0 || text.at(i - 1) != QLatin1Char('\r')))
+            out += QLatin1Char('\r');
+        out += c;
+    }
+    return out;
+}
+
+const QList<QIcon> &CMessageBox::GetIconList()
+{
+    static const QList<QIcon> icons = [] {
+        QStyle *style = QApplication::style();
+        return QList<QIcon>{style->standardIcon(QStyle::SP_MessageBoxInformation),
+                            style->standardIcon(QStyle::SP_MessageBoxQuestion),
+                            style->standardIcon(QStyle::SP_MessageBoxCritical),
+                            style->standardIcon(QStyle::SP_MessageBoxWarning)};
+    }();
+    return icons;
+}
+
 void CMessageBox::SetAnswerHook(AnswerHook hook)
 {
     QMutexLocker locker(&hookMutex);
     answerHook = std::move(hook);
 }
 
-QMessageBox *CMessageBox::ActiveBox()
+CMessageBox *CMessageBox::ActiveBox()
 {
     return activeBox;
 }

@@ -11,6 +11,7 @@
 #include "core/TextIds.h"
 #include "platform/Messenger.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QStyle>
 
@@ -69,18 +70,31 @@ int ShowMessageBox(const QString &text, int style, QWidget *parent)
 
 int ShowMessageBoxRecord(const CMessageBox::Msg &msg, int style, QWidget *parent)
 {
-    return CMessageBox(parent ? parent : CMessageBox::MainFrameWidget()).Show(msg, style);
+    return CMessageBox(parent ? parent : CMessageBox::MainFrameWidget()).ShowMsg(msg, style);
 }
 
-int ShowMessageRecord(const QString &text, const QString &text2, const QString &text3, int number, int style,
+int ShowMessageRecord(const QString &text, const QString &text2, const QString &text3, int, int style,
                       QWidget *parent, bool iconFlag)
 {
     CMessageBox::Msg msg;
     msg.text = text + QStringLiteral("\r\n");
-    msg.text2 = text2;
-    msg.details = text3;
-    msg.number = number;
-    msg.programIcon = iconFlag;
+    for (const QString &more : {text2, text3}) {
+        if (!more.isEmpty())
+            msg.text += more + QStringLiteral("\r\n");
+    }
+    if (iconFlag)
+        msg.icon = qApp->windowIcon();
+    return ShowMessageBoxRecord(msg, style, parent);
+}
+
+int ShowLinkMessageBox(const QString &text, const QString &linkLabel, const QString &linkTarget, int linkAction,
+                       int style, QWidget *parent)
+{
+    CMessageBox::Msg msg;
+    msg.text = text;
+    msg.linkLabel = linkLabel;
+    msg.linkTarget = linkTarget;
+    msg.linkAction = linkAction;
     return ShowMessageBoxRecord(msg, style, parent);
 }
 
@@ -117,8 +131,8 @@ bool PostDownloadMessage(const QString &text, const QString &details, bool flag1
     if (!canReachFrame())
         return false;
     auto *entry = new CDownloadMessageDlg::MsgObj2(true);
-    entry->text = text + QStringLiteral("\r\n");
-    entry->details = details;
+    entry->text = CMessageBox::BoxText(text + QLatin1Char('\n'));
+    entry->extraText = details;
     entry->flag1 = flag1;
     entry->flag2 = flag2;
     return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::ErrorMessage, flag2 ? 1 : 0, entry);
@@ -179,8 +193,8 @@ void InstallMessageBoxHandlers()
         if (!canReachFrame())
             return;
         auto *entry = new CErrorMsgDlg::MsgObj(true);
-        entry->text = text;
-        entry->data = data;
+        entry->text = CMessageBox::BoxText(text + QLatin1Char('\n'));
+        entry->window = Platform::Hwnd(reinterpret_cast<quintptr>(data));
         WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::ErrorMessage, 0, entry);
     });
 }

@@ -40,9 +40,14 @@ inline constexpr int IDNO = 7;
 // given window or else to the main frame.
 int ShowMessageBox(const QString &text, int style, QWidget *parent = nullptr);
 int ShowMessageBoxRecord(const CMessageBox::Msg &msg, int style, QWidget *parent = nullptr);
-// The text followed by "\r\n", the two further texts, the number and the icon flag.
+// The text followed by "\r\n" and the two further texts, each on a line of
+// its own, with the program icon when iconFlag is set. The number is not shown.
 int ShowMessageRecord(const QString &text, const QString &text2, const QString &text3, int number, int style,
                       QWidget *parent = nullptr, bool iconFlag = false);
+// A box with a link button: the target opened as a folder (action 1), in a
+// new web window (2) or as a document (any other).
+int ShowLinkMessageBox(const QString &text, const QString &linkLabel, const QString &linkTarget, int linkAction,
+                       int style, QWidget *parent = nullptr);
 // "This action is not allowed." with the stop icon.
 int ShowFixedStopMessage();
 

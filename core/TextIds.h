@@ -20,9 +20,17 @@ enum : int {
     Cancel = 10032, // Cancel
     Size = 10053, // Size
     Location = 10058, // Location
+    DoNotShowAgain = 10059, // Do not show this again
+    GoOnline = 10060, // Go Online
+    StayOffline = 10061, // Stay Offline
+    NotAvailableOffline = 10062, // This page is not available offline
+    Abort = 10063, // Abort
+    Retry = 10064, // Retry
+    Ignore = 10065, // Ignore
     Yes = 10066, // Yes
     No = 10067, // No
     Go = 10068, // Go
+    AddressPrompt = 10069, // Address:
     Browse = 10070, // Browse...
     AddressCannotBeOpened = 10072, // This address cannot be opened
     OpenSession = 10073, // Open a session
@@ -36,6 +44,7 @@ enum : int {
     TileHorizontally = 10104, // Tile Horizontally
     TileVertically = 10105, // Tile Vertically
     Cascade = 10106, // Cascade
+    OpeningAddresses = 10117, // Opening
     AddToFavorites = 10133, // Add to Favorites
     Print = 10135, // Print
     Copy = 10136, // Copy
@@ -69,6 +78,7 @@ enum : int {
     Unlock = 10192, // Unlock
     LockDialogCaption = 10193, // Lock Taliro Pro
     UnlockDialogCaption = 10194, // Unlock Taliro Pro
+    FileExistsReplace = 10215, // This file already exists. Replace it?
     ShowTaliro = 10225, // Show Taliro Pro
     OpenSessionFile = 10226, // Open Session File...
     FtpLogin = 10227, // FTP Login
@@ -98,6 +108,8 @@ enum : int {
     ConnectionSecure = 10459, // This connection is secure.
     SecureConnection = 10464, // Secure connection
     InternetSite = 10465, // Internet site
+    PreviousMessage = 10519, // Previous
+    NextMessage = 10520, // Next
     DownloadingFile = 10527, // Downloading a file
     UpdateAvailable = 10532, // Update available
     LastVisited = 10617, // Last visited
@@ -133,6 +145,7 @@ enum : int {
     ShortestTime = 10759, // The shortest time is %d seconds.
     AddFeed = 10767, // Add Feed
     ActionNotAllowed = 10773, // This action is not allowed.
+    Copyright = 10780, // Copyright
     FindCaption = 10782, // Find
     FindWhat = 10783, // Find what:
     MatchWholeWord = 10784, // Match whole word only
@@ -145,12 +158,17 @@ enum : int {
     SystemDefault = 10809, // Use the system default
     DesktopProperties = 10810, // Desktop Properties
     DesktopSettingSkipped = 10811, // A desktop setting cannot be read and was skipped
+    AllRightsReserved = 10812, // All rights reserved
+    ThanksForUsing = 10813, // Thank you for using Taliro Pro.
+    AutoActivateWindow = 10814, // Automatically activate window
     KeepOpen = 10841, // Keep Open
     SavePictureAs = 10849, // Save Picture As
     CopyPicture = 10850, // Copy Picture
     CopyPictureAddress = 10851, // Copy Picture Address
     SelectAll = 10853, // Select All
     CopyLink = 10866, // Copy Link
+    YesToAll = 10867, // Yes to All
+    NoToAll = 10868, // No to All
     HideCaption = 10878, // Hide caption
     HideAndCloseAll = 10880, // Hide and close all windows
     ExitChoice = 10881, // Exit
@@ -164,6 +182,8 @@ enum : int {
     Secure = 10897, // Secure
     BlockedAddresses = 10898, // Blocked addresses
     ClickToOpen = 10908, // click to open
+    BuildLabel = 10910, // Build
+    VersionLabel = 10911, // Version
     CloseOtherWindows = 10931, // Close Other Windows
     English = 10941, // English
     FixScrolling = 10946, // Fix scrolling

@@ -1,5 +1,6 @@
 #include "gui/CFavouritesMenu.h"
 
+#include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/CFileProperties.h"
 #include "core/CTalFile.h"
@@ -8,7 +9,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
 
@@ -28,9 +28,7 @@ bool ask(const QString &text)
 {
     if (question())
         return question()(text);
-    return QMessageBox::question(QApplication::activeWindow(), GetProgramCaption(), text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    return ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, QApplication::activeWindow()) == IDYES;
 }
 
 bool openDocument(const QUrl &file)

@@ -1,10 +1,10 @@
 #include "options/CBrowserLockOptionsPage.h"
 
+#include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/TextIds.h"
 
 #include <QInputDialog>
-#include <QMessageBox>
 
 #include <sodium.h>
 
@@ -79,7 +79,7 @@ bool CBrowserLockOptionsPage::Options::CheckAccess(int item)
     if (IsPassword(*given))
         return true;
     if (!m_prompt)
-        QMessageBox::warning(nullptr, GetProgramCaption(), GetLangString(Text::WrongPassword));
+        ShowMessageBox(GetLangString(Text::WrongPassword), MB_ICONEXCLAMATION);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "webview/CDesktopProperties.h"
 
 #include "controls/CBmpButton.h"
+#include "controls/CErrorMsgDlg.h"
 #include "controls/CTalComboBox.h"
 #include "controls/CTalFileDlg.h"
 #include "controls/CXPStyleButtonST.h"
@@ -34,7 +35,6 @@ struct ProgramWide
 {
     QMutex lock;
     CDesktopProperties::WinPos mainWindowPos;
-    bool errorDialogOption = true;
     int exitOption = 0;
 };
 
@@ -274,14 +274,12 @@ CDesktopProperties::WinPos CDesktopProperties::GetMainWindowPos()
 
 bool CDesktopProperties::GetErrorDialogOption()
 {
-    const QMutexLocker locker(&programWide().lock);
-    return programWide().errorDialogOption;
+    return CErrorMsgDlg::IsAutoActivate();
 }
 
 void CDesktopProperties::SetErrorDialogOption(bool on)
 {
-    const QMutexLocker locker(&programWide().lock);
-    programWide().errorDialogOption = on;
+    CErrorMsgDlg::SetAutoActivate(on);
 }
 
 int CDesktopProperties::GetExitOption()

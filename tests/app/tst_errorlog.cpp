@@ -1,6 +1,7 @@
 #include "controls/CDownloadMessageDlg.h"
 #include "controls/CErrorMsgDlg.h"
 #include "controls/CMessageBox.h"
+#include "controls/CXPStyleButtonST.h"
 #include "controls/MessageBoxes.h"
 #include "core/ErrorLog.h"
 #include "core/MainFrameState.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -205,19 +205,19 @@ void ErrorLogTest::shownBoxAnswersTheClickedButton()
     QFETCH(int, style);
     QFETCH(int, click);
     QFETCH(int, answer);
-    static const QHash<int, QMessageBox::StandardButton> standard = {
-        {IDOK, QMessageBox::Ok},   {IDCANCEL, QMessageBox::Cancel}, {IDYES, QMessageBox::Yes},
-        {IDNO, QMessageBox::No},   {IDRETRY, QMessageBox::Retry},
-    };
     QString seenText;
     QTimer::singleShot(0, this, [&] {
-        QMessageBox *box = CMessageBox::ActiveBox();
+        CMessageBox *box = CMessageBox::ActiveBox();
         QVERIFY(box);
-        seenText = box->text();
-        if (click == 0)
+        seenText = box->Text();
+        if (click == 0) {
             QTest::keyClick(box, Qt::Key_Escape);
-        else
-            box->button(standard.value(click))->click();
+            return;
+        }
+        for (int id = CMessageBox::IDC_BUTTON1; id <= CMessageBox::IDC_BUTTON3; ++id) {
+            if (box->ButtonResult(id) == click)
+                box->Button(id)->click();
+        }
     });
     QCOMPARE(ShowMessageBox(u"Question?"_s, style), answer);
     QCOMPARE(seenText, u"Question?"_s);

@@ -1,0 +1,293 @@
+#include "controls/CErrorMsgDlg.h"
+#include "controls/CMessageBox.h"
+#include "controls/CXPStyleButtonST.h"
+#include "controls/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "tests/common/TaliroTestCase.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs check on the box once it is on screen, then shows it; the check must end it.
+int showAndCheck(const std::function<void(CMessageBox *)> &check, const CMessageBox::Msg &msg, int style)
+{
+    QTimer::singleShot(0, [check] {
+        CMessageBox *box = CMessageBox::ActiveBox();
+        QVERIFY(box);
+        check(box);
+    });
+    return CMessageBox().ShowMsg(msg, style);
+}
+
+CMessageBox::Msg textMsg(const QString &text)
+{
+    CMessageBox::Msg msg;
+    msg.text = text;
+    return msg;
+}
+
+QList<int> shownResults(const CMessageBox *box)
+{
+    QList<int> results;
+    for (int id = CMessageBox::IDC_BUTTON1; id <= CMessageBox::IDC_BUTTON3; ++id)
+        results.append(box->Button(id)->isVisible() ? box->ButtonResult(id) : 0);
+    return results;
+}
+
+CErrorMsgDlg::MsgObj entry(const QString &text, Platform::Hwnd window = 0)
+{
+    CErrorMsgDlg::MsgObj msg;
+    msg.text = text;
+    msg.window = window;
+    return msg;
+}
+
+} // namespace
+
+class MessageBoxTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void styleChoosesButtonsIconAndEscape_data();
+    void styleChoosesButtonsIconAndEscape();
+    void boxText_data();
+    void boxText();
+    void scrollBarAfterFiveLineBreaks();
+    void returnDoesNotClose();
+    void givenIconAndCaption();
+    void linkButton_data();
+    void linkButton();
+    void errorListPagesNewestFirst();
+    void errorListKeepsEntriesUntilShownAndClosed();
+    void errorListScrollBarAndActivateBox();
+};
+
+void MessageBoxTest::cleanup()
+{
+    CErrorMsgDlg::SetAutoActivate(true);
+}
+
+void MessageBoxTest::styleChoosesButtonsIconAndEscape_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QList<int>>("buttons"); // 605, 606, 607; 0 hidden
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("escape");
+    QTest::newRow("OK, no icon bits") << MB_OK << QList<int>{0, 0, IDOK} << int(CMessageBox::InformationIcon) << IDOK;
+    QTest::newRow("OK Cancel") << MB_OKCANCEL << QList<int>{0, IDOK, IDCANCEL} << int(CMessageBox::QuestionIcon)
+                               << IDCANCEL;
+    QTest::newRow("Abort Retry Ignore, error") << (MB_ABORTRETRYIGNORE | MB_ICONSTOP)
+                                               << QList<int>{IDABORT, IDRETRY, IDIGNORE} << int(CMessageBox::ErrorIcon)
+                                               << IDIGNORE;
+    QTest::newRow("Yes No Cancel, warning") << (MB_YESNOCANCEL | MB_ICONEXCLAMATION)
+                                            << QList<int>{IDYES, IDNO, IDCANCEL} << int(CMessageBox::WarningIcon)
+                                            << IDCANCEL;
+    QTest::newRow("Yes No without icon bits") << MB_YESNO << QList<int>{0, IDYES, IDNO}
+                                              << int(CMessageBox::QuestionIcon) << IDNO;
+    QTest::newRow("Retry Cancel, information") << (MB_RETRYCANCEL | MB_ICONINFORMATION)
+                                               << QList<int>{0, IDRETRY, IDCANCEL}
+                                               << int(CMessageBox::InformationIcon) << IDCANCEL;
+    QTest::newRow("button bits 6 act as OK") << 6 << QList<int>{0, 0, IDOK} << int(CMessageBox::QuestionIcon) << IDOK;
+    QTest::newRow("button bits 15 act as OK") << 15 << QList<int>{0, 0, IDOK} << int(CMessageBox::QuestionIcon)
+                                              << IDOK;
+    QTest::newRow("question icon, default bits ignored") << (MB_OK | MB_ICONQUESTION | MB_DEFBUTTON2)
+                                                         << QList<int>{0, 0, IDOK} << int(CMessageBox::QuestionIcon)
+                                                         << IDOK;
+}
+
+void MessageBoxTest::styleChoosesButtonsIconAndEscape()
+{
+    QFETCH(int, style);
+    QFETCH(QList<int>, buttons);
+    QFETCH(int, icon);
+    QFETCH(int, escape);
+    QCOMPARE(CMessageBox::EscapeResult(style), escape);
+    QCOMPARE(CMessageBox::StyleIcon(style), icon);
+    QList<int> shown;
+    int shownIcon = -2;
+    const int answer = showAndCheck(
+        [&](CMessageBox *box) {
+            shown = shownResults(box);
+            shownIcon = box->ShownIcon();
+            QTest::keyClick(box, Qt::Key_Escape);
+        },
+        textMsg(QStringLiteral("Question?")), style);
+    QCOMPARE(shown, buttons);
+    QCOMPARE(shownIcon, icon);
+    QCOMPARE(answer, escape);
+}
+
+void MessageBoxTest::boxText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("line feed becomes a pair") << "a\nb" << "a\r\nb";
+    QTest::newRow("a pair stays a pair") << "a\r\nb\n" << "a\r\nb\r\n";
+    QTest::newRow("leading line feed") << "\na" << "\r\na";
+    QTest::newRow("old host's name goes") << "Internet Explorer cannot open Internet Explorer pages"
+                                          << " cannot open  pages";
+}
+
+void MessageBoxTest::boxText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(CMessageBox::BoxText(text), shown);
+}
+
+void MessageBoxTest::scrollBarAfterFiveLineBreaks()
+{
+    for (const int breaks : {5, 6}) {
+        bool scrolls = false;
+        showAndCheck(
+            [&](CMessageBox *box) {
+                scrolls = box->HasScrollBar();
+                box->Button(CMessageBox::IDC_BUTTON3)->click();
+            },
+            textMsg(QStringLiteral("line\n").repeated(breaks)), MB_OK);
+        QCOMPARE(scrolls, breaks > 5);
+    }
+}
+
+void MessageBoxTest::returnDoesNotClose()
+{
+    bool stillOpen = false;
+    const int answer = showAndCheck(
+        [&](CMessageBox *box) {
+            QWidget *text = box->GetDlgItem(CMessageBox::IDC_TEXT);
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_Return);
+            QTest::keyClick(box, Qt::Key_Enter);
+            stillOpen = box->isVisible() && CMessageBox::ActiveBox() == box;
+            box->Button(CMessageBox::IDC_BUTTON2)->click();
+        },
+        textMsg(QStringLiteral("Sure?")), MB_YESNO);
+    QVERIFY(stillOpen);
+    QCOMPARE(answer, IDYES);
+}
+
+void MessageBoxTest::givenIconAndCaption()
+{
+    CMessageBox::Msg msg = textMsg(QStringLiteral("Saved"));
+    msg.caption = QStringLiteral("Shortcuts");
+    msg.icon = CMessageBox::GetIconList().at(CMessageBox::ErrorIcon);
+    QString title;
+    int icon = 0;
+    showAndCheck(
+        [&](CMessageBox *box) {
+            title = box->windowTitle();
+            icon = box->ShownIcon();
+            box->reject();
+        },
+        msg, MB_ICONQUESTION);
+    QCOMPARE(title, QStringLiteral("Shortcuts - ") + GetProgramCaption());
+    QCOMPARE(icon, -1);
+}
+
+void MessageBoxTest::linkButton_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("target and label") << "Open folder" << "/tmp" << true;
+    QTest::newRow("target without label") << "" << "/tmp" << true;
+    QTest::newRow("label without target") << "Open folder" << "" << false;
+}
+
+void MessageBoxTest::linkButton()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, target);
+    QFETCH(bool, shown);
+    CMessageBox::Msg msg = textMsg(QStringLiteral("Saved"));
+    msg.linkLabel = label;
+    msg.linkTarget = target;
+    bool visible = !shown;
+    QString caption;
+    showAndCheck(
+        [&](CMessageBox *box) {
+            visible = box->Button(CMessageBox::IDC_LINK)->isVisible();
+            caption = box->Button(CMessageBox::IDC_LINK)->text();
+            box->reject();
+        },
+        msg, MB_OK);
+    QCOMPARE(visible, shown);
+    if (shown)
+        QCOMPARE(caption, label);
+}
+
+void MessageBoxTest::errorListPagesNewestFirst()
+{
+    CErrorMsgDlg dialog;
+    QVERIFY(dialog.Show());
+    const QString program = GetProgramCaption();
+    dialog.AddMessage(entry(QStringLiteral("first")));
+    QCOMPARE(dialog.windowTitle(), program);
+    QVERIFY(!dialog.GetDlgItem(CErrorMsgDlg::IDC_NEXT)->isEnabled());
+    CErrorMsgDlg::MsgObj second = entry(QStringLiteral("second"));
+    second.caption = QStringLiteral("Feeds");
+    dialog.AddMessage(second);
+    dialog.AddMessage(entry(QStringLiteral("third")));
+    QCOMPARE(dialog.ShownText(), QStringLiteral("third"));
+    QCOMPARE(dialog.windowTitle(), program + QStringLiteral(" - 1 / 3"));
+    QVERIFY(dialog.GetDlgItem(CErrorMsgDlg::IDC_NEXT)->isEnabled());
+
+    dialog.OnNext();
+    QCOMPARE(dialog.ShownText(), QStringLiteral("second"));
+    QCOMPARE(dialog.windowTitle(), program + QStringLiteral(" - Feeds - 2 / 3"));
+    dialog.OnNext();
+    dialog.OnNext();
+    QCOMPARE(dialog.Index(), 0);
+    QCOMPARE(dialog.ShownText(), QStringLiteral("third"));
+    dialog.OnPrevious();
+    QCOMPARE(dialog.Index(), 2);
+    QCOMPARE(dialog.ShownText(), QStringLiteral("first"));
+    dialog.AddMessage(entry(QStringLiteral("fourth")));
+    QCOMPARE(dialog.Index(), 0);
+    QCOMPARE(dialog.ShownText(), QStringLiteral("fourth"));
+}
+
+void MessageBoxTest::errorListKeepsEntriesUntilShownAndClosed()
+{
+    CErrorMsgDlg dialog;
+    dialog.AddMessage(entry(QStringLiteral("while hidden")));
+    QCOMPARE(dialog.Count(), 1);
+    QVERIFY(dialog.Show());
+    QCOMPARE(dialog.ShownText(), QStringLiteral("while hidden"));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(!dialog.IsShown());
+    QCOMPARE(dialog.Count(), 0);
+    QVERIFY(dialog.Show());
+    QCOMPARE(dialog.ShownText(), QString());
+    dialog.GetDlgItem(1)->setFocus();
+    QTest::keyClick(dialog.GetDlgItem(1), Qt::Key_Return);
+    QVERIFY(!dialog.IsShown());
+}
+
+void MessageBoxTest::errorListScrollBarAndActivateBox()
+{
+    CErrorMsgDlg dialog;
+    QVERIFY(dialog.Show());
+    auto *box = qobject_cast<QCheckBox *>(dialog.GetDlgItem(CErrorMsgDlg::IDC_AUTO_ACTIVATE));
+    QVERIFY(box && box->isVisible());
+    QVERIFY(box->isChecked());
+    dialog.AddMessage(entry(QStringLiteral("line\r\n").repeated(6)));
+    QVERIFY(!dialog.HasScrollBar());
+    QVERIFY(!box->isEnabled());
+    dialog.AddMessage(entry(QStringLiteral("line\r\n").repeated(7), 12345));
+    QVERIFY(dialog.HasScrollBar());
+    QVERIFY(box->isEnabled());
+    box->click();
+    QVERIFY(!CErrorMsgDlg::IsAutoActivate());
+}
+
+QTEST_MAIN(MessageBoxTest)
+#include "tst_messagebox.moc"
