@@ -79,7 +79,10 @@ int CFavouritesMenu::FillLevel(const QString &folder, int nextId, int lastId, in
         for (const QFileInfo &sub : folders) {
             if (sub.isSymLink())
                 continue;
-            CTalMenu *submenu = target->InsertPopup(sub.fileName(), -1);
+            // File names are shown as they are.
+            CMenuObj::CTalMenuItem entry;
+            entry.SetRawText(sub.fileName());
+            CTalMenu *submenu = target->InsertPopupItem(-1, entry);
             nextId = FillLevel(sub.absoluteFilePath(), nextId, lastId, option, submenu);
         }
     }
@@ -87,7 +90,10 @@ int CFavouritesMenu::FillLevel(const QString &folder, int nextId, int lastId, in
     for (const QFileInfo &file : files) {
         if (nextId > lastId)
             break;
-        target->InsertItem(-1, entryText(file), nextId);
+        CMenuObj::CTalMenuItem entry;
+        entry.SetRawText(entryText(file));
+        entry.SetId(nextId);
+        target->InsertItemRecord(-1, entry);
         m_paths.insert(nextId, file.absoluteFilePath());
         ++nextId;
     }

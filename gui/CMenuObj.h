@@ -41,6 +41,8 @@ public:
 
         // Every backslash followed by a t becomes a tab.
         void SetText(const QString &text);
+        // A text that is data (a favourite's title, a file name), taken as it is.
+        void SetRawText(const QString &text) { m_text = text; }
         QString GetText() const { return m_text; }
         // The text before the first tab; the whole text without one.
         QString GetLabel() const { return LabelOf(m_text); }

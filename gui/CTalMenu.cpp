@@ -151,21 +151,21 @@ QAction *CTalMenu::InsertItemRecord(int position, const CMenuObj::CTalMenuItem &
     return action;
 }
 
-CTalMenu *CTalMenu::NewSubmenu(const QString &text)
+CTalMenu *CTalMenu::NewSubmenu(const QString &title)
 {
     auto *submenu = new CTalMenu(m_shared, m_largeIcons, this);
     submenu->m_largeSize = m_largeSize;
     submenu->m_smallSize = m_smallSize;
     submenu->m_itemSize = m_itemSize;
     submenu->SetIconMargins(m_iconPadX, m_iconPadY, m_iconOffset);
-    submenu->setTitle(CMenuObj::CTalMenuItem::UnescapeTabs(text));
+    submenu->setTitle(title);
     return submenu;
 }
 
-CTalMenu *CTalMenu::InsertPopup(const QString &text, int position, const QList<QPixmap> &images,
-                                CMenuObj::IconID *iconId)
+CTalMenu *CTalMenu::InsertSubmenu(int position, const QString &title, const QList<QPixmap> &images,
+                                  CMenuObj::IconID *iconId)
 {
-    CTalMenu *submenu = NewSubmenu(text);
+    CTalMenu *submenu = NewSubmenu(title);
     QAction *action = submenu->menuAction();
     action->setData(0);
     Place(position, action);
@@ -174,11 +174,17 @@ CTalMenu *CTalMenu::InsertPopup(const QString &text, int position, const QList<Q
     return submenu;
 }
 
+CTalMenu *CTalMenu::InsertPopup(const QString &text, int position, const QList<QPixmap> &images,
+                                CMenuObj::IconID *iconId)
+{
+    return InsertSubmenu(position, CMenuObj::CTalMenuItem::UnescapeTabs(text), images, iconId);
+}
+
 CTalMenu *CTalMenu::InsertPopupItem(int position, const CMenuObj::CTalMenuItem &item, const QPixmap &picture,
                                     CMenuObj::IconID *iconId)
 {
-    CTalMenu *submenu = InsertPopup(item.GetText(), position,
-                                    picture.isNull() ? QList<QPixmap>{} : QList<QPixmap>{picture}, iconId);
+    CTalMenu *submenu = InsertSubmenu(position, item.GetText(),
+                                      picture.isNull() ? QList<QPixmap>{} : QList<QPixmap>{picture}, iconId);
     submenu->menuAction()->setProperty(kSerial, item.GetData());
     return submenu;
 }
@@ -546,11 +552,10 @@ bool CTalMenu::SetItemTextByData(qint64 data, const QString &text)
     QAction *action = FindItemByData(data);
     if (!action)
         return false;
-    const QString shown = CMenuObj::CTalMenuItem::ShownText(CMenuObj::CTalMenuItem::UnescapeTabs(text));
     if (QMenu *submenu = action->menu())
-        submenu->setTitle(shown);
+        submenu->setTitle(text);
     else
-        action->setText(shown);
+        action->setText(text);
     return true;
 }
 

@@ -137,6 +137,7 @@ public:
     QAction *FindItemByData(qint64 data) const;
     // By position in this menu, or by command anywhere below it.
     bool GetItemText(int item, QString *text, quint32 flags) const;
+    // The text is data (a favourite's title) and is shown as it is.
     bool SetItemTextByData(qint64 data, const QString &text);
     bool SetItemIconByData(qint64 data, const QPixmap &picture);
     bool DeleteItemByData(qint64 data);
@@ -217,7 +218,9 @@ private:
     bool SharesImages(const CMenuObj::IconID &entry) const;
     void RefreshIcon(QAction *action) const;
     void RefreshAllIcons();
-    CTalMenu *NewSubmenu(const QString &text);
+    CTalMenu *NewSubmenu(const QString &title);
+    CTalMenu *InsertSubmenu(int position, const QString &title, const QList<QPixmap> &images,
+                            CMenuObj::IconID *iconId);
     static const CMenuObj::IconID *EntryOf(const QAction *action);
     void EndTracking();
 

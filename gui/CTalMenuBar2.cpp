@@ -397,7 +397,7 @@ bool CTalMenuBar2::ReadFavoriteLine(const QString &line)
     if (id == QLatin1String("folder")) {
         m_closingTags.append(QStringLiteral("</obj"));
         CMenuObj::CTalMenuItem entry(QSize(16, 16));
-        entry.SetText(GetAttribute(line, QStringLiteral("label")));
+        entry.SetRawText(GetAttribute(line, QStringLiteral("label")));
         entry.SetFlags(CTalMenu::ByPosition);
         entry.SetData(XmlObj::ToInt64(GetAttribute(line, QStringLiteral("serial"))));
         if (pictures.folder.isNull())
@@ -422,7 +422,7 @@ bool CTalMenuBar2::ReadFavoriteLine(const QString &line)
     // Without a picture the item keeps its whole label, and its serial, so
     // the favourites panel can still rename or remove it.
     CMenuObj::CTalMenuItem entry(QSize(16, 16));
-    entry.SetText(pictures.item.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel));
+    entry.SetRawText(pictures.item.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel));
     entry.SetFlags(CTalMenu::ByPosition);
     entry.SetId(item.GetId());
     entry.SetData(XmlObj::ToInt64(GetAttribute(line, QStringLiteral("serial"))));
@@ -577,7 +577,7 @@ bool CTalMenuBar2::AddFavorite(const WinMsgCom::CFileProperties *record)
     const bool minimize = CRegistry::IsMinimizeResource();
     if (record->IsFolder()) {
         CMenuObj::CTalMenuItem entry(QSize(16, 16));
-        entry.SetText(record->GetTitle(ShortFolderTitle));
+        entry.SetRawText(record->GetTitle(ShortFolderTitle));
         entry.SetFlags(CTalMenu::ByPosition);
         entry.SetData(record->GetSerial());
         const int position = parent == favorites ? m_favoritesStart : 0;
@@ -601,7 +601,7 @@ bool CTalMenuBar2::AddFavorite(const WinMsgCom::CFileProperties *record)
     if (pictures.added.isNull())
         pictures.added = firstPicture(Images(WinMsgCom::CFileProperties::FileIcon, m_style));
     CMenuObj::CTalMenuItem entry(QSize(16, 16));
-    entry.SetText(pictures.added.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel));
+    entry.SetRawText(pictures.added.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel));
     entry.SetFlags(CTalMenu::ByPosition);
     entry.SetId(item.GetId());
     entry.SetData(record->GetSerial());

@@ -521,6 +521,13 @@ void MenusTest::favouritesFollowThePanel()
     renamed.SetSerial(42);
     QVERIFY(bar->RenameFavorite(&renamed));
     QCOMPARE(favorites->FindCommand(7001)->text(), QStringLiteral("Renamed"));
+    // A name is data: a backslash and a t in it stay as they are.
+    WinMsgCom::CFileProperties tools;
+    tools.SetName(QStringLiteral("C:\\tools"));
+    tools.SetHref(QStringLiteral("http://tools.example/"));
+    tools.SetSerial(70);
+    QVERIFY(bar->AddFavorite(&tools));
+    QCOMPARE(favorites->FindItemByData(70)->text(), QStringLiteral("C:\\tools"));
 
     // A site icon reaches the item of its serial, at 16 by 16.
     IconObjectEx::SiteIcon site;
