@@ -11,11 +11,11 @@
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
+#include "gui/CTalMenu.h"
 #include "options/CBrowserLockOptionsPage.h"
 #include "platform/Messenger.h"
 
 #include <QCursor>
-#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -213,7 +213,7 @@ QMenu *CLockController::TrayMenu()
 {
     if (m_menu)
         return m_menu;
-    m_menu = new QMenu(m_frame);
+    m_menu = new CTalMenu(false, m_frame);
     const auto add = [this](int textId, int command) {
         QAction *action = m_menu->addAction(GetLangString(textId));
         action->setData(command);

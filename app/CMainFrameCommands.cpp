@@ -26,6 +26,7 @@
 #include "core/TalUrl.h"
 #include "core/TextIds.h"
 #include "gui/CFavouritesMenu.h"
+#include "gui/CTalMenu.h"
 #include "gui/CTalToolbar.h"
 #include "gui/CToolbarPanel.h"
 #include "gui/GUIStyle.h"
@@ -1115,7 +1116,7 @@ void CMainFrame::ShowClientMenu(const QPoint &globalPos)
 {
     if (!m_clientMenu) {
         // Built once: the texts stay as they were until the program starts again.
-        m_clientMenu = new QMenu(this);
+        m_clientMenu = new CTalMenu(false, this);
         const std::array<std::pair<int, int>, 4> windows{{{Text::CascadeVertically, 3448},
                                                           {Text::Cascade, 3447},
                                                           {Text::TileHorizontally, 3450},

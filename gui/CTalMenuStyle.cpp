@@ -169,7 +169,8 @@ void CTalMenuStyle::DrawItem(const QStyleOptionMenuItem *item, QPainter *painter
     const bool checked = item->checkType != QStyleOptionMenuItem::NotCheckable && item->checked;
     const bool grayed = !(item->state & State_Enabled);
     const bool selected = item->state & State_Selected;
-    const bool marked = CTalMenu::IsMarked(action);
+    // The menu's default item is drawn as a marked one.
+    const bool marked = CTalMenu::IsMarked(action) || item->menuItemType == QStyleOptionMenuItem::DefaultItem;
     const DrawState state = GetDrawState(checked, grayed, !item->icon.isNull(), selected);
     const QSize cell = cellOf(menu);
 

@@ -6,6 +6,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CStringTable.h"
 #include "core/PopupControlOptions.h"
+#include "gui/CTalMenu.h"
 #include "options/CBrowserLockOptionsPage.h"
 #include "tests/common/TaliroTestCase.h"
 
@@ -290,6 +291,9 @@ void LockStateTest::trayMenuFirstItemFollowsTheLock()
         lock.ShowTrayMenu();
         QMenu *menu = lock.TrayMenu();
         QTRY_VERIFY(menu->isVisible());
+        // The program's own menu: open, it holds the pump.
+        QVERIFY(qobject_cast<CTalMenu *>(menu));
+        QVERIFY(CTalMenu::IsTracking());
         const QList<QAction *> actions = menu->actions();
         QCOMPARE(actions.first()->data().toInt(), 4557);
         QCOMPARE(actions.first()->text(), GetLangString(locked ? 10231 : 10230));
@@ -297,6 +301,7 @@ void LockStateTest::trayMenuFirstItemFollowsTheLock()
         QCOMPARE(std::count_if(actions.begin(), actions.end(), [](QAction *a) { return a->data().toInt() == 4557; }),
                  1);
         menu->hide();
+        QVERIFY(!CTalMenu::IsTracking());
     };
     check(false);
     whenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
