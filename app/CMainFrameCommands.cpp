@@ -1053,9 +1053,11 @@ QMenu *CMainFrame::GetSystemMenu()
 {
     if (m_systemMenu)
         return m_systemMenu;
-    m_systemMenu = new QMenu(this);
-    m_topmostAction = m_systemMenu->addAction(GetLangString(TextAlwaysOnTop));
-    m_topmostAction->setCheckable(true);
+    auto *menu = new CTalMenu(false, this);
+    m_systemMenu = menu;
+    m_topmostAction = menu->InsertItem(-1, GetLangString(TextAlwaysOnTop), SysAlwaysOnTop);
+    // Checked through the menu, which then draws its check mark.
+    menu->CheckItem(SysAlwaysOnTop, false);
     connect(m_topmostAction, &QAction::triggered, this, [this] { OnSysCommand(SysAlwaysOnTop); });
     // Without a notification area the window could not be brought back.
     if (CLockController::DefaultTrayAvailable()) {

@@ -19,6 +19,7 @@
 #include "core/PopupControlOptions.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
+#include "gui/CTalMenu.h"
 #include "gui/CToolbarPanel.h"
 #include "gui/VirtualKey.h"
 #include "options/CBrowserLockOptionsPage.h"
@@ -752,6 +753,9 @@ void CommandsTest::systemMenu()
 
     QTest::keyClick(m_frame.get(), Qt::Key_Space, Qt::AltModifier);
     QTRY_VERIFY(menu->isVisible());
+    // The program's own menu, with its look and the open-menu flag.
+    QVERIFY(CTalMenu::IsTracking());
+    QCOMPARE(qobject_cast<CTalMenu *>(menu)->CheckKindOf(menu->actions().first()), CTalMenu::CheckMark);
     menu->close();
 
     QVERIFY(!m_frame->IsAlwaysOnTop());
