@@ -1,0 +1,155 @@
+#include "controls/COpenAllDlg.h"
+
+#include "controls/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "core/MessageIds.h"
+#include "core/ObjectEx.h"
+#include "core/RecordPost.h"
+#include "core/TalUrl.h"
+#include "core/TargetWindows.h"
+#include "core/TextIds.h"
+#include "core/messages/MainFrameMessages.h"
+#include "platform/Messenger.h"
+
+#include <QCoreApplication>
+
+#include <system_error>
+
+using Platform::LParam;
+using Platform::LResult;
+using Platform::Messenger;
+using Platform::WParam;
+
+namespace {
+
+// One process-wide record that each address is read into.
+WinMsgCom::TalUrl &openedUrl()
+{
+    static WinMsgCom::TalUrl url;
+    return url;
+}
+
+} // namespace
+
+COpenAllDlg::COpenAllDlg(QWidget *parent) : CActivitiesDlg(parent)
+{
+}
+
+COpenAllDlg::~COpenAllDlg()
+{
+    // A worker waiting on a reply gets a failure and ends.
+    destroyHandle();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+int COpenAllDlg::Show(const STLContainerEx::ListEx<QString> *urls)
+{
+    if (!urls)
+        return IDCANCEL;
+    m_urls = QStringList(urls->GetList().begin(), urls->GetList().end());
+    m_caption.clear();
+    InitDialog();
+    if (m_cancelled)
+        return IDCANCEL;
+    exec();
+    return IDCANCEL;
+}
+
+void COpenAllDlg::InitDialog()
+{
+    m_receiver = nullptr;
+    CActivitiesDlg::InitDialog();
+    m_cancelled = false;
+    GetDlgItem(IDC_CANCEL)->show();
+    m_prefix = GetLangString(Text::OpeningAddresses) + QStringLiteral("...");
+    m_caption = m_prefix;
+    setWindowTitle(m_caption);
+    m_shown = true;
+    const Platform::Hwnd self = createHandle();
+    try {
+        m_worker = std::thread(&COpenAllDlg::ThreadProc, self, m_urls);
+    } catch (const std::system_error &) {
+        // No thread to be had: the box ends at once.
+        m_cancelled = true;
+        m_shown = false;
+    }
+}
+
+void COpenAllDlg::ThreadProc(Platform::Hwnd dialog, QStringList urls)
+{
+    if (!Messenger::isWindow(dialog))
+        return;
+    int index = 0;
+    for (const QString &url : urls) {
+        ++index;
+        ObjectWrapperEx::CStringEx text;
+        text.SetString(url);
+        bool delivered = false;
+        const LResult cancelled = Messenger::sendMessage(dialog, Message::OpenUrl, WParam(index),
+                                                         reinterpret_cast<LParam>(&text), &delivered);
+        if (!delivered || cancelled)
+            return;
+    }
+    Messenger::sendMessage(dialog, Message::OpenUrl, 0, 0);
+}
+
+LResult COpenAllDlg::messageProc(quint32 msg, WParam wParam, LParam lParam)
+{
+    if (msg != Message::OpenUrl)
+        return 0;
+    return OnOpen(int(wParam), lParam);
+}
+
+LResult COpenAllDlg::OnOpen(int index, LParam text)
+{
+    // A cancel that came first opens nothing more.
+    if (m_cancelled)
+        return 1;
+    if (!text) {
+        if (index == 0)
+            CancelRun();
+        return m_cancelled;
+    }
+    const int count = int(m_urls.size());
+    const int percent = int(double(index) / double(count) * 100.0);
+    SetStatus(QStringLiteral("%1% - [%2/%3]").arg(percent).arg(index).arg(count), CaptionStatus);
+
+    const QString address = reinterpret_cast<ObjectWrapperEx::CStringEx *>(text)->GetString();
+    WinMsgCom::TalUrl &url = openedUrl();
+    url.Reset();
+    if (url.Read(address)) {
+        if (url.GetHref().isEmpty())
+            url.SetHref(address);
+        SetText(url.GetLabel().isEmpty() ? url.GetHref() : url.GetLabel() + QStringLiteral("\n\n") + url.GetHref());
+    } else {
+        url.SetHref(address);
+        SetText(address);
+    }
+    if (const Platform::Hwnd frame = GetMainFrameHwnd()) {
+        auto *record = new WinMsgCom::TalUrl(true);
+        record->Copy(url);
+        WinMsgCom::SendRecord(frame, Message::OpenUrl, 1, record);
+    }
+    QCoreApplication::sendPostedEvents();
+    // The window limit ends the run; its test tells the user.
+    if (!m_cancelled && index < count && m_limitCheck && m_limitCheck())
+        CancelRun();
+    return m_cancelled;
+}
+
+void COpenAllDlg::reject()
+{
+    CancelRun();
+}
+
+void COpenAllDlg::CancelRun()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    m_shown = false;
+    if (const Platform::Hwnd frame = GetMainFrameHwnd())
+        Messenger::sendMessage(frame, Message::MainFrame::UpdateState, 2, 0);
+    QDialog::reject();
+}
