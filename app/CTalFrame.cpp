@@ -7,6 +7,7 @@
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/WindowHelpers.h"
+#include "gui/CTalMenu.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
 #include "webview/CTalDesktop.h"
@@ -574,38 +575,34 @@ void CTalFrame::mouseReleaseEvent(QMouseEvent *event)
 
 void CTalFrame::BuildSystemMenu()
 {
-    QMenu *menu = systemMenu();
-    if (!menu)
+    QMenu *platformMenu = systemMenu();
+    if (!platformMenu)
         return;
     // The platform's move action is the only one kept: it starts a keyboard move.
-    QAction *platformMove = nullptr;
-    const QList<QAction *> old = menu->actions();
-    if (old.size() > 1)
-        platformMove = old.at(1);
-    for (QAction *action : old) {
-        menu->removeAction(action);
-        if (action != platformMove)
-            action->deleteLater();
-    }
+    const QList<QAction *> old = platformMenu->actions();
+    QAction *platformMove = old.size() > 1 ? old.at(1) : nullptr;
+    // The program's own menu takes the platform's place; the platform's goes with its other actions.
+    auto *menu = new CTalMenu(false, this);
     QStyle *look = style();
     auto add = [menu](const QIcon &icon, const QString &text, int command) {
-        QAction *action = menu->addAction(icon, text);
-        action->setData(command);
-        return action;
+        return menu->InsertItem(-1, text, command, {icon.pixmap(16, 16)});
     };
     add(look->standardIcon(QStyle::SP_TitleBarNormalButton), GetLangString(Text::Restore), SysRestore);
     if (platformMove) {
+        platformMove->setParent(menu);
         platformMove->setText(GetLangString(Text::Move));
         menu->addAction(platformMove);
     }
-    menu->addSeparator();
+    menu->AddSeparator();
     add(look->standardIcon(QStyle::SP_TitleBarMinButton), GetLangString(Text::Minimize), SysMinimize);
     add(look->standardIcon(QStyle::SP_TitleBarMaxButton), GetLangString(Text::Maximize), SysMaximize);
-    menu->addSeparator();
+    menu->AddSeparator();
     add(look->standardIcon(QStyle::SP_TitleBarCloseButton), GetLangString(Text::Close), SysClose);
-    menu->addSeparator();
+    menu->AddSeparator();
     add(look->standardIcon(QStyle::SP_TitleBarShadeButton), GetLangString(Text::PopOut), ItemPopOut);
-    add(QIcon(), GetLangString(Text::KeepOpen), ItemKeepOpen)->setCheckable(true);
+    menu->InsertItem(-1, GetLangString(Text::KeepOpen), ItemKeepOpen);
+    menu->CheckItem(ItemKeepOpen, m_keepOpen);
+    setSystemMenu(menu);
     UpdateMenuChecks();
 }
 

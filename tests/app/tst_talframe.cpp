@@ -1,6 +1,7 @@
 #include "app/CTalFrame.h"
 #include "core/ActiveWebWindow.h"
 #include "core/TargetWindows.h"
+#include "gui/CTalMenu.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
@@ -266,6 +267,10 @@ void TalFrameTest::keepOpen()
     QAction *item = m_frame->MenuAction(CTalFrame::ItemKeepOpen);
     QVERIFY(item);
     QCOMPARE(item->isChecked(), keepOpen);
+    // The window menu is the program's own: Keep Open shows its check mark.
+    auto *menu = qobject_cast<CTalMenu *>(m_frame->systemMenu());
+    QVERIFY(menu);
+    QCOMPARE(menu->CheckKindOf(item), CTalMenu::CheckMark);
     QCOMPARE(m_frame->closed, closed);
     QCOMPARE(m_frame->viewsHidden, closed);
     QCOMPARE(m_frame->poppedOut, poppedOut);
