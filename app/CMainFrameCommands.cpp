@@ -16,6 +16,7 @@
 #include "core/ActiveWebWindow.h"
 #include "core/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
+#include "core/CommandIds.h"
 #include "core/LauncherLink.h"
 #include "core/ListEx.h"
 #include "core/MainFrameState.h"
@@ -64,62 +65,6 @@ using Range = CMainFrame::CommandRange;
 
 namespace {
 
-// Commands with a meaning of their own in the handlers below.
-enum : int {
-    CmdNewWindow = 2000,
-    CmdNewBlank = 2001,
-    CmdOpenUrl = 2002,
-    CmdOpenFile = 2003,
-    CmdOpenSession = 2004,
-    CmdFtpLogin = 2005,
-    CmdLock = 2007,
-    CmdExit = 2008,
-    CmdSaveSession = 2011,
-    CmdMenuBar = 2035,
-    CmdAddressBar = 2036,
-    CmdSearchBar = 2037,
-    CmdToolbar = 2038,
-    CmdSidePanels = 2043,
-    CmdCustomizePanels = 2044,
-    CmdTransferPanel = 2045,
-    CmdTransferBar = 2046,
-    CmdTaskBar = 2102,
-    CmdClock = 2103,
-    CmdTaskOptions = 2104,
-    CmdSynchText = 2243,
-    CmdTextSmallest = 2244,
-    CmdTextLargest = 2248,
-    CmdFullScreen = 2242,
-    CmdAddFavourite = 2256,
-    CmdOrganiseFavourites = 2259,
-    CmdShowHistory = 2671,
-    CmdOptions = 3012,
-    CmdFeeds = 3060,
-    CmdCaptionFirst = 3447,
-    CmdRestoreAll = 3445,
-    CmdCascadeOwn = 3448,
-    CmdMaximizeAll = 3591,
-    CmdPopupAllow = 3592,
-    CmdPopupBlockAll = 3593,
-    CmdPopupBlockUnrequested = 3594,
-    CmdBlockPageDialogs = 3595,
-    CmdPopupOptions = 3596,
-    CmdAllowSite = 3597,
-    CmdFilterOptions = 3598,
-    CmdHelpPage = 3600,
-    CmdFeedback = 3603,
-    CmdCheckUpdates = 3605,
-    CmdAbout = 3606,
-    CmdRestart = 3608,
-    CmdDesktopProperties = 3871,
-    CmdSessionsAs = 4660,
-    CmdHistoryPanel = 5004,
-    CmdFeedsButton = 5021,
-    CmdSessionsButton = 5022,
-    CmdFavouritesButton = 5023,
-    CmdStartPage = 10942,
-};
-
 // Texts.
 enum : int {
     TextOpenFiles = 10001,
@@ -133,14 +78,14 @@ enum : int {
     TextStartUrl = 11513,
 };
 
-constexpr int PanelSelectCommand = 1097;
-constexpr int ShowPanelCommand = 4653;
 constexpr WParam MaximizeAllButtons = 1124;
 constexpr WParam WindowsOptionsChanged = 0xC00000;
 constexpr int LauncherCheckUpdate = 1094;
 constexpr int LauncherCheckRequest = 1095;
-constexpr int SysAlwaysOnTop = 16;
-constexpr int SysToTray = 19;
+
+// The items of the favourites menu that the bar container numbers itself.
+constexpr int FirstFavouritesMenuItem = 7000;
+constexpr int LastFavouritesMenuItem = 9000;
 
 struct RangeEntry
 {
@@ -152,45 +97,49 @@ struct RangeEntry
 // Single ids before the ranges that hold them: 3605 is its own handler
 // inside the help range but runs as one of it.
 constexpr std::array<RangeEntry, 21> Ranges{{
-    {2000, 2008, Range::Window},
-    {2028, 2242, Range::BarView},
-    {2254, 2561, Range::Favourites},
-    {2562, 2564, Range::Claimed},
-    {2570, 2671, Range::RecentHistory},
-    {3011, 3441, Range::Options},
-    {3443, 3450, Range::TaskBar},
-    {3591, 3598, Range::MaximizeAllPopup},
-    {3600, 3606, Range::Help},
-    {3607, 3607, Range::Claimed},
-    {3608, 3608, Range::Restart},
-    {3619, 3619, Range::Repair},
-    {3620, 3620, Range::OptionsPage4},
-    {3871, 3871, Range::DesktopProperties},
-    {4550, 4600, Range::Tray},
-    {5000, 5049, Range::ToolbarButton},
-    {5100, 5150, Range::Claimed},
-    {5800, 5900, Range::LinkEntry},
-    {7000, 9000, Range::FavouritesMenuItem},
-    {10942, 10942, Range::StartPage},
-    {57664, 57664, Range::About},
+    {Command::NewWindow, Command::Exit, Range::Window},
+    {Command::ClassicIcons, Command::FullScreen, Range::BarView},
+    {Command::FirstFavoritesCommand, Command::LastFavoritesCommand, Range::Favourites},
+    {Command::FirstClaimed, Command::LastClaimed, Range::Claimed},
+    {Command::FirstRecentUrl, Command::HistoryPanel, Range::RecentHistory},
+    {Command::InternetOptions, Command::LastOptionsCommand, Range::Options},
+    {Command::MinimizeAll, Command::TileHorizontally, Range::TaskBar},
+    {Command::MaximizeAll, Command::BlockedAddresses, Range::MaximizeAllPopup},
+    {Command::Help, Command::AboutTaliro, Range::Help},
+    {Command::HelpClaimed, Command::HelpClaimed, Range::Claimed},
+    {Command::Restart, Command::Restart, Range::Restart},
+    {Command::RepairAndRestart, Command::RepairAndRestart, Range::Repair},
+    {Command::UpdateOptions, Command::UpdateOptions, Range::OptionsPage4},
+    {Command::DesktopProperties, Command::DesktopProperties, Range::DesktopProperties},
+    {Command::TrayRestoreDefault, Command::LastTrayCommand, Range::Tray},
+    {Command::NewWindowButton, Command::LastToolbarButton, Range::ToolbarButton},
+    {Command::FileMenu, Command::LastMenuBarMenu, Range::Claimed},
+    {Command::FirstLink, Command::LastLinkCommand, Range::LinkEntry},
+    {FirstFavouritesMenuItem, LastFavouritesMenuItem, Range::FavouritesMenuItem},
+    {Command::StartPage, Command::StartPage, Range::StartPage},
+    {Command::About, Command::About, Range::About},
 }};
 
 // The id ranges that need an open web window.
 constexpr std::array<std::pair<int, int>, 6> PageRanges{{
-    {2009, 2018},
-    {2019, 2024},
-    {2243, 2249},
-    {3002, 3010},
-    {3442, 3590},
-    {5050, 5099},
+    {Command::DuplicateWindow, Command::CloseAll},
+    {Command::Undo, Command::FindInPage},
+    {Command::SynchTextSize, Command::PageErrors},
+    {Command::HomePage, Command::StopAllWindows},
+    {Command::OpenPageInNewWindow, Command::LastWindowCommand},
+    {Command::SavePageButton, Command::LastPageButton},
 }};
 
 // Commands whose handlers are still to come (the open-address, FTP,
 // page-error, feedback and about dialogs, the side panels' own commands and
 // the options pages the sheet does not have yet): shown disabled, never run.
 constexpr std::array<int, 24> UnbuiltCommands{{
-    2002, 2005, 2044, 2104, 2249, 2255, 2256, 2257, 2258, 2259, 2671, 3060,
-    3596, 3598, 3603, 3606, 5003, 5004, 5013, 5021, 5022, 5023, 57664, 2672,
+    Command::OpenAddress, Command::FtpLogin, Command::CustomizePanels, Command::TaskBarOptions,
+    Command::PageErrors, Command::FavoritesPanel, Command::AddToFavorites, Command::AddOpenWindowsToFavorites,
+    Command::OpenAllFavorites, Command::OrganizeFavorites, Command::HistoryPanel, Command::FeedsPanel,
+    Command::PopupOptions, Command::BlockedAddresses, Command::SendFeedback, Command::AboutTaliro,
+    Command::FavoritesButton, Command::HistoryButton, Command::FtpButton, Command::FeedsButton,
+    Command::SessionsButton, Command::FavoritesPanelButton, Command::About, Command::History,
 }};
 
 // Page-content switches: the "on" command of each radio pair and its flag.
@@ -202,22 +151,22 @@ struct ContentPair
 };
 
 const std::array<ContentPair, 7> ContentPairs{{
-    {3018, GetPageActiveXOption, SetPageActiveXOption},
-    {3020, GetPageJavaOption, SetPageJavaOption},
-    {3022, GetPageScriptsOption, SetPageScriptsOption},
-    {3040, GetPageImagesOption, SetPageImagesOption},
-    {3042, GetPageVideoOption, SetPageVideoOption},
-    {3044, GetPageBgSoundOption, SetPageBgSoundOption},
-    {3046, GetPageFlashOption, SetPageFlashOption},
+    {Command::ActiveXOn, GetPageActiveXOption, SetPageActiveXOption},
+    {Command::JavaOn, GetPageJavaOption, SetPageJavaOption},
+    {Command::ScriptsOn, GetPageScriptsOption, SetPageScriptsOption},
+    {Command::PicturesOn, GetPageImagesOption, SetPageImagesOption},
+    {Command::VideosOn, GetPageVideoOption, SetPageVideoOption},
+    {Command::SoundsOn, GetPageBgSoundOption, SetPageBgSoundOption},
+    {Command::FlashOn, GetPageFlashOption, SetPageFlashOption},
 }};
 
 // Popup modes of the three radio commands.
 int PopupModeOf(int command)
 {
     switch (command) {
-    case CmdPopupBlockAll:
+    case Command::BlockAllPopups:
         return PopupControlOptions::BlockAll;
-    case CmdPopupBlockUnrequested:
+    case Command::BlockUnrequestedPopups:
         return PopupControlOptions::BlockUnrequested;
     default:
         return PopupControlOptions::AllowAll;
@@ -228,11 +177,11 @@ int PopupCommandOf(int mode)
 {
     switch (mode) {
     case PopupControlOptions::BlockAll:
-        return CmdPopupBlockAll;
+        return Command::BlockAllPopups;
     case PopupControlOptions::BlockUnrequested:
-        return CmdPopupBlockUnrequested;
+        return Command::BlockUnrequestedPopups;
     default:
-        return CmdPopupAllow;
+        return Command::AllowAllPopups;
     }
 }
 
@@ -240,15 +189,15 @@ int TextSizeCommandOf(int size)
 {
     switch (size) {
     case 1:
-        return CmdTextSmallest;
+        return Command::TextSmallest;
     case 2:
-        return CmdTextSmallest + 1;
+        return Command::TextSmallest + 1;
     case 4:
-        return CmdTextLargest - 1;
+        return Command::TextLargest - 1;
     case 5:
-        return CmdTextLargest;
+        return Command::TextLargest;
     default:
-        return CmdTextSmallest + 2;
+        return Command::TextSmallest + 2;
     }
 }
 
@@ -339,7 +288,7 @@ bool CMainFrame::OnCommand(int id)
         CloseOrHide(true, false, true);
         return true;
     case Range::OptionsPage4:
-        OnRunCommand(CmdPopupOptions, 4);
+        OnRunCommand(Command::PopupOptions, 4);
         return true;
     case Range::DesktopProperties:
         OnDesktopProperties(2, 0);
@@ -376,19 +325,19 @@ bool CMainFrame::OnCommand(int id)
 bool CMainFrame::OnWindowCommand(int id)
 {
     CWebManager &manager = CWebManager::Instance();
-    if (id <= CmdFtpLogin && IsWindowLimitReached(0, false))
+    if (id <= Command::FtpLogin && IsWindowLimitReached(0, false))
         return true;
     switch (id) {
-    case CmdNewWindow:
+    case Command::NewWindow:
         manager.OpenPath(QString(), true);
         break;
-    case CmdNewBlank:
+    case Command::NewBlankWindow:
         manager.OpenPath(QStringLiteral("about:blank"), true);
         break;
-    case CmdOpenUrl:
+    case Command::OpenAddress:
         OpenAddressDialog();
         break;
-    case CmdOpenFile: {
+    case Command::OpenFile: {
         CTalFileDlg::Options options;
         options.SetTitle(GetLangString(TextOpenFiles));
         options.SetFilter(CTalFileDlg::GetFilterString(0));
@@ -404,18 +353,18 @@ bool CMainFrame::OnWindowCommand(int id)
         update();
         break;
     }
-    case CmdOpenSession:
+    case Command::OpenSession:
         manager.ChooseSessionFile(nullptr);
         update();
         break;
-    case CmdFtpLogin:
+    case Command::FtpLogin:
         manager.OpenFtpLoginDialog(nullptr);
         break;
-    case CmdLock:
+    case Command::Lock:
         if (CLockController *lock = CLockController::Instance())
             lock->LockApp(false);
         break;
-    case CmdExit:
+    case Command::Exit:
         OnClose();
         return true;
     default:
@@ -432,19 +381,19 @@ bool CMainFrame::OnBarViewCommand(int id)
 {
     CToolbarPanel *bars = m_toolbarPanel.get();
     switch (id) {
-    case CmdMenuBar:
+    case Command::MenuBar:
         ToggleBand(CToolbarPanel::MenuBand, id);
         return true;
-    case CmdAddressBar:
+    case Command::AddressBar:
         ToggleBand(CToolbarPanel::AddressBand, id);
         return true;
-    case CmdSearchBar:
+    case Command::SearchBar:
         ToggleWebSearchBand();
         return true;
-    case CmdToolbar:
+    case Command::Toolbar:
         ToggleBand(CToolbarPanel::ToolbarBand, id);
         return true;
-    case CmdSidePanels:
+    case Command::SidePanels:
         if (m_talPanel) {
             m_talPanel->setVisible(!m_talPanel->isVisible());
             CheckCommand(id, m_talPanel->isVisible());
@@ -452,7 +401,7 @@ bool CMainFrame::OnBarViewCommand(int id)
                 Relayout();
         }
         return true;
-    case CmdTransferPanel:
+    case Command::FileTransfers:
         if (m_fileTransferPanel) {
             m_fileTransferPanel->setVisible(!m_fileTransferPanel->isVisible());
             CheckCommand(id, m_fileTransferPanel->isVisible());
@@ -460,26 +409,26 @@ bool CMainFrame::OnBarViewCommand(int id)
                 Relayout();
         }
         return true;
-    case CmdTaskBar:
+    case Command::TaskBar:
         if (m_taskPanel) {
             const bool show = !m_taskPanel->GetBandVisible(CTaskPanel::TaskBarBand);
             m_taskPanel->SetBandVisible(CTaskPanel::TaskBarBand, show);
             m_taskPanel->SetBandVisible(CTaskPanel::ClockBand, show);
-            CheckCommand(CmdTaskBar, show);
-            CheckCommand(CmdClock, show);
+            CheckCommand(Command::TaskBar, show);
+            CheckCommand(Command::Clock, show);
         }
         return true;
-    case CmdClock:
+    case Command::Clock:
         if (m_taskPanel && m_taskPanel->GetBandVisible(CTaskPanel::TaskBarBand)) {
             const bool show = !m_taskPanel->GetBandVisible(CTaskPanel::ClockBand);
             m_taskPanel->SetBandVisible(CTaskPanel::ClockBand, show);
-            CheckCommand(CmdClock, show);
+            CheckCommand(Command::Clock, show);
         }
         return true;
-    case CmdTaskOptions:
+    case Command::TaskBarOptions:
         Messenger::postMessage(handle(), Message::MainFrame::OptionsPage, 0, 2);
         return true;
-    case CmdFullScreen:
+    case Command::FullScreen:
         ToggleFullScreen();
         CheckCommand(id, IsFullScreen());
         return true;
@@ -487,8 +436,8 @@ bool CMainFrame::OnBarViewCommand(int id)
         break;
     }
     if (bars && bars->OnStyleCommand(id)) {
-        if (id >= 2039 && id <= 2041)
-            CheckRadioCommand(2039, 2041, id);
+        if (id >= Command::TextOnTheRight && id <= Command::NoText)
+            CheckRadioCommand(Command::TextOnTheRight, Command::NoText, id);
         UpdateUIState(1);
         return true;
     }
@@ -508,7 +457,7 @@ void CMainFrame::ToggleBand(int band, int command)
 
 void CMainFrame::ToggleWebSearchBand()
 {
-    ToggleBand(CToolbarPanel::QuickSearchBand, CmdSearchBar);
+    ToggleBand(CToolbarPanel::QuickSearchBand, Command::SearchBar);
     const bool bandShown = m_toolbarPanel && m_toolbarPanel->IsBandVisible(CToolbarPanel::QuickSearchBand);
     if (m_searchPanel && m_searchPanel->isVisible() && !bandShown) {
         m_searchPanel->hide();
@@ -541,7 +490,7 @@ void CMainFrame::ShowSidePanels()
     if (!m_talPanel || m_talPanel->isVisible())
         return;
     m_talPanel->show();
-    CheckCommand(CmdSidePanels, true);
+    CheckCommand(Command::SidePanels, true);
     Relayout();
 }
 
@@ -567,25 +516,25 @@ bool CMainFrame::OnFavouritesCommand(int id)
 {
     const QString favourites = QStringLiteral("favorites");
     switch (id) {
-    case 2255:
-        MakePanelPresent(favourites, 1138);
+    case Command::FavoritesPanel:
+        MakePanelPresent(favourites, Message::Panels::Search);
         return true;
-    case CmdAddFavourite:
-        MakePanelPresent(favourites, 674);
+    case Command::AddToFavorites:
+        MakePanelPresent(favourites, Message::Panels::AddCurrentPage);
         return true;
-    case 2257:
-        MakePanelPresent(favourites, 4646);
+    case Command::AddOpenWindowsToFavorites:
+        MakePanelPresent(favourites, Message::Panels::AddOpenWindows);
         return true;
-    case 2258:
-        MakePanelPresent(favourites, 2258);
+    case Command::OpenAllFavorites:
+        MakePanelPresent(favourites, Message::Panels::OpenAll);
         return true;
-    case CmdOrganiseFavourites:
-        MakePanelPresent(favourites, 1136);
+    case Command::OrganizeFavorites:
+        MakePanelPresent(favourites, Message::Panels::Organize);
         return true;
     default:
         break;
     }
-    if (id >= 2260 && id <= 2560 && m_toolbarPanel)
+    if (id >= Command::FirstFavoriteFile && id <= Command::LastFavoriteFile && m_toolbarPanel)
         OpenFavouritesFile(m_toolbarPanel->GetFavouritesFile(id));
     return true;
 }
@@ -601,11 +550,11 @@ void CMainFrame::OpenFavouritesFile(const QString &path)
 
 bool CMainFrame::OnRecentHistoryCommand(int id)
 {
-    if (id == CmdShowHistory) {
+    if (id == Command::HistoryPanel) {
         ObjectWrapperEx::CStringEx name;
         name.SetString(QStringLiteral("history"));
-        Send(WinMsgCom::TargetTalPanel, Message::Panels::PanelCommand, ShowPanelCommand, reinterpret_cast<LParam>(&name),
-             WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+        Send(WinMsgCom::TargetTalPanel, Message::Panels::PanelCommand, Message::Panels::ShowPanel,
+             reinterpret_cast<LParam>(&name), WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
         return true;
     }
     // The recent addresses (2570 on) come with the history menu.
@@ -614,12 +563,12 @@ bool CMainFrame::OnRecentHistoryCommand(int id)
 
 bool CMainFrame::OnOptionsCommand(int id)
 {
-    if (id == CmdOptions) {
+    if (id == Command::Options) {
         OpenOptionsPage(0);
         return true;
     }
-    if (id == CmdFeeds || id == CmdFeedsButton) {
-        OnRunCommand(CmdFeedsButton, 1);
+    if (id == Command::FeedsPanel || id == Command::FeedsButton) {
+        OnRunCommand(Command::FeedsButton, 1);
         return true;
     }
     for (const ContentPair &pair : ContentPairs) {
@@ -636,13 +585,14 @@ bool CMainFrame::OnOptionsCommand(int id)
 bool CMainFrame::OnTaskBarCommand(int id)
 {
     // Restoring every window ends the mode that would maximise each again.
-    if (id == CmdRestoreAll)
+    if (id == Command::RestoreAll)
         LeaveMaximizeAll();
     // The vertical cascade is the cascade with the program's own placement.
-    const quint32 msg = id == CmdCascadeOwn ? quint32(Message::TaskPanel::Cascade) : quint32(id);
-    const LParam ownPlacement = id == CmdCascadeOwn ? 1 : 0;
-    if (id == 3443 || id == CmdRestoreAll || id == 3446 || id == Message::TaskPanel::Cascade || id == 3449 || id == 3450
-        || id == CmdCascadeOwn)
+    const quint32 msg = id == Command::CascadeVertically ? quint32(Message::TaskPanel::Cascade) : quint32(id);
+    const LParam ownPlacement = id == Command::CascadeVertically ? 1 : 0;
+    if (id == Command::MinimizeAll || id == Command::RestoreAll || id == Command::CloseAllWindows
+        || id == Command::Cascade || id == Command::TileVertically || id == Command::TileHorizontally
+        || id == Command::CascadeVertically)
         Send(WinMsgCom::TargetTaskPanel, msg, 0, ownPlacement, WinMsgCom::ModeSendTimeout,
              WinMsgCom::DefaultTimeoutMs);
     return true;
@@ -652,28 +602,28 @@ bool CMainFrame::OnMaximizeAllPopupCommand(int id)
 {
     PopupControlOptions &popups = GetPopupControlOptions();
     switch (id) {
-    case CmdMaximizeAll:
+    case Command::MaximizeAll:
         ToggleMaximizeAll();
         return true;
-    case CmdPopupAllow:
-    case CmdPopupBlockAll:
-    case CmdPopupBlockUnrequested:
+    case Command::AllowAllPopups:
+    case Command::BlockAllPopups:
+    case Command::BlockUnrequestedPopups:
         popups.SetMode(PopupModeOf(id));
-        CheckRadioCommand(CmdPopupAllow, CmdPopupBlockUnrequested, id);
+        CheckRadioCommand(Command::AllowAllPopups, Command::BlockUnrequestedPopups, id);
         SavePopupControlOptions();
         return true;
-    case CmdBlockPageDialogs:
+    case Command::BlockPageDialogs:
         popups.SetBlockWebpageDialog(!popups.IsBlockWebpageDialog());
         CheckCommand(id, popups.IsBlockWebpageDialog());
         SavePopupControlOptions();
         return true;
-    case CmdPopupOptions:
+    case Command::PopupOptions:
         OpenOptionsPage(3);
         return true;
-    case CmdAllowSite:
+    case Command::AllowPopupsFromSite:
         // Allowing the active site waits for its dialog.
         return true;
-    case CmdFilterOptions:
+    case Command::BlockedAddresses:
         OpenOptionsPage(9);
         return true;
     default:
@@ -691,7 +641,7 @@ void CMainFrame::ToggleMaximizeAll()
         Messenger::sendMessage(active, Message::MainFrame::MaximizeAllFrame, 0, 0);
     else if (!on && active)
         Messenger::postMessage(active, Message::MainFrame::Caption, 0, 0);
-    CheckCommand(CmdMaximizeAll, on);
+    CheckCommand(Command::MaximizeAll, on);
     UpdateButtonChecks();
     const bool captions = IsCaptionsEnabled();
     if (m_toolbarPanel) {
@@ -713,13 +663,13 @@ void CMainFrame::ToggleMaximizeAll()
 bool CMainFrame::OnHelpCommand(int id)
 {
     switch (id) {
-    case CmdHelpPage:
+    case Command::Help:
         OpenInNewWindow(GetLangString(TextHelpUrl));
         return true;
-    case CmdCheckUpdates:
+    case Command::CheckForUpdates:
         CheckForUpdates();
         return true;
-    case CmdAbout:
+    case Command::AboutTaliro:
         ShowAbout();
         return true;
     default:
@@ -743,46 +693,46 @@ void CMainFrame::CheckForUpdates()
 bool CMainFrame::OnToolbarButton(int id)
 {
     switch (id) {
-    case 5000:
-        return OnCommand(CmdNewWindow);
-    case 5001:
+    case Command::NewWindowButton:
+        return OnCommand(Command::NewWindow);
+    case Command::OpenButton:
         // Until the open-address dialog exists the button offers its menu.
-        if (!IsCommandBuilt(CmdOpenUrl)) {
+        if (!IsCommandBuilt(Command::OpenAddress)) {
             if (m_toolbarPanel && m_toolbarPanel->GetToolbar())
                 OnToolbarDropDown(id, m_toolbarPanel->GetToolbar()->GetDropDownRect(id));
             return true;
         }
-        return OnCommand(CmdOpenUrl);
-    case 5002:
-        return OnCommand(CmdSidePanels);
-    case 5003:
-        return OnCommand(CmdAddFavourite);
-    case CmdHistoryPanel:
+        return OnCommand(Command::OpenAddress);
+    case Command::PanelsButton:
+        return OnCommand(Command::SidePanels);
+    case Command::FavoritesButton:
+        return OnCommand(Command::AddToFavorites);
+    case Command::HistoryButton:
         SwitchPanel(QStringLiteral("history"), true);
         return true;
-    case 5008:
+    case Command::FullScreenButton:
         ToggleFullScreen();
         return true;
-    case 5012:
-        return OnCommand(CmdOpenFile);
-    case 5013:
-        return OnCommand(CmdFtpLogin);
-    case 5016:
-        return OnCommand(CmdMaximizeAll);
-    case 5017:
-        return OnCommand(CmdLock);
-    case 5018:
+    case Command::OpenFileButton:
+        return OnCommand(Command::OpenFile);
+    case Command::FtpButton:
+        return OnCommand(Command::FtpLogin);
+    case Command::MaximizeAllButton:
+        return OnCommand(Command::MaximizeAll);
+    case Command::LockButton:
+        return OnCommand(Command::Lock);
+    case Command::WindowsButton:
         Send(WinMsgCom::TargetTaskPanel, Message::TaskPanel::Cascade, 0, 0, WinMsgCom::ModePost, 0);
         return true;
-    case CmdFeedsButton:
+    case Command::FeedsButton:
         SwitchPanel(QStringLiteral("rss"), true);
         return true;
-    case CmdSessionsButton:
+    case Command::SessionsButton:
         SwitchPanel(QStringLiteral("sessions"), true);
         return true;
-    case CmdFavouritesButton:
+    case Command::FavoritesPanelButton:
         ShowSidePanels();
-        MakePanelPresent(QStringLiteral("favorites"), PanelSelectCommand);
+        MakePanelPresent(QStringLiteral("favorites"), Message::Panels::SelectTab);
         return true;
     default:
         return true;
@@ -795,42 +745,42 @@ void CMainFrame::SwitchPanel(const QString &panel, bool showFirst)
 {
     if (showFirst)
         ShowSidePanels();
-    MakePanelPresent(panel, PanelSelectCommand);
+    MakePanelPresent(panel, Message::Panels::SelectTab);
 }
 
 LResult CMainFrame::OnRunCommand(int command, LParam argument)
 {
     switch (command) {
-    case CmdExit:
+    case Command::Exit:
         CloseOrHide(true, false, true);
         break;
-    case CmdSaveSession:
+    case Command::SaveSession:
         // Saving a session as a named file comes with the session commands.
         WinMsgCom::DropRecord<WinMsgCom::TalUrlList>(argument);
         break;
-    case CmdSearchBar:
+    case Command::SearchBar:
         if (m_toolbarPanel)
             m_toolbarPanel->ShowBand(CToolbarPanel::QuickSearchBand, true, true);
-        CheckCommand(CmdSearchBar, true);
+        CheckCommand(Command::SearchBar, true);
         break;
-    case 3011:
+    case Command::InternetOptions:
         break;
-    case CmdMaximizeAll:
+    case Command::MaximizeAll:
         ToggleMaximizeAll();
         break;
-    case CmdPopupOptions:
+    case Command::PopupOptions:
         OpenOptionsPage(int(argument));
         break;
-    case CmdRestart:
+    case Command::Restart:
         SetImmediateDestruction(false);
         m_restartRequested = true;
         CloseOrHide(true, false, true);
         break;
-    case CmdSessionsAs:
+    case Command::SaveSessionAsNamed:
         break;
-    case CmdFeedsButton:
+    case Command::FeedsButton:
         if (argument == 1)
-            MakePanelPresent(QStringLiteral("rss"), PanelSelectCommand);
+            MakePanelPresent(QStringLiteral("rss"), Message::Panels::SelectTab);
         break;
     default:
         OnCommand(command);
@@ -883,7 +833,7 @@ bool CMainFrame::OnShortcutKey(WParam keyClass, LParam key)
     case Kind::OpenMenu:
         return m_toolbarPanel->OpenMenuOfKey(action.key);
     case Kind::Lock:
-        OnCommand(CmdLock);
+        OnCommand(Command::Lock);
         return true;
     case Kind::CloseAllWindows:
         OnCloseAllWindows(0);
@@ -969,30 +919,34 @@ void CMainFrame::UpdateUIState(int kind)
 void CMainFrame::UpdateCheckStates()
 {
     if (CToolbarPanel *bars = m_toolbarPanel.get()) {
-        CheckCommand(CmdMenuBar, bars->IsBandVisible(CToolbarPanel::MenuBand));
-        CheckCommand(CmdToolbar, bars->IsBandVisible(CToolbarPanel::ToolbarBand));
-        CheckCommand(CmdAddressBar, bars->IsBandVisible(CToolbarPanel::AddressBand));
-        CheckCommand(CmdSearchBar, bars->IsBandVisible(CToolbarPanel::QuickSearchBand));
-        CheckRadioCommand(2039, 2041, 2039 + bars->GetTextLabel() - CToolbarPanel::TextRight);
-        CheckRadioCommand(2030, 2032, 2030 + bars->GetToolbarColor() - CToolbarPanel::ColorFull);
+        CheckCommand(Command::MenuBar, bars->IsBandVisible(CToolbarPanel::MenuBand));
+        CheckCommand(Command::Toolbar, bars->IsBandVisible(CToolbarPanel::ToolbarBand));
+        CheckCommand(Command::AddressBar, bars->IsBandVisible(CToolbarPanel::AddressBand));
+        CheckCommand(Command::SearchBar, bars->IsBandVisible(CToolbarPanel::QuickSearchBand));
+        CheckRadioCommand(Command::TextOnTheRight, Command::NoText,
+                          Command::TextOnTheRight + bars->GetTextLabel() - CToolbarPanel::TextRight);
+        CheckRadioCommand(Command::BlackAndWhite, Command::FullColour,
+                          Command::BlackAndWhite + bars->GetToolbarColor() - CToolbarPanel::ColorFull);
         const int style = bars->GetToolbarStyle();
-        CheckCommand(2028, style == CToolbarPanel::StyleClassic || style == CToolbarPanel::StyleClassicLarge);
-        CheckCommand(2034, style == CToolbarPanel::StyleClassicLarge || style == CToolbarPanel::StyleModernLarge);
+        CheckCommand(Command::ClassicIcons,
+                     style == CToolbarPanel::StyleClassic || style == CToolbarPanel::StyleClassicLarge);
+        CheckCommand(Command::LargeIcons,
+                     style == CToolbarPanel::StyleClassicLarge || style == CToolbarPanel::StyleModernLarge);
     }
-    CheckCommand(CmdSidePanels, IsSidePanelsVisible());
-    CheckCommand(CmdTransferPanel, m_fileTransferPanel && m_fileTransferPanel->isVisible());
+    CheckCommand(Command::SidePanels, IsSidePanelsVisible());
+    CheckCommand(Command::FileTransfers, m_fileTransferPanel && m_fileTransferPanel->isVisible());
     if (m_taskPanel) {
-        CheckCommand(CmdTaskBar, m_taskPanel->GetBandVisible(CTaskPanel::TaskBarBand));
-        CheckCommand(CmdClock, m_taskPanel->GetBandVisible(CTaskPanel::ClockBand));
+        CheckCommand(Command::TaskBar, m_taskPanel->GetBandVisible(CTaskPanel::TaskBarBand));
+        CheckCommand(Command::Clock, m_taskPanel->GetBandVisible(CTaskPanel::ClockBand));
     }
-    CheckCommand(CmdFullScreen, IsFullScreen());
-    CheckCommand(CmdMaximizeAll, IsMaximizeAllMode());
+    CheckCommand(Command::FullScreen, IsFullScreen());
+    CheckCommand(Command::MaximizeAll, IsMaximizeAllMode());
     const PopupControlOptions &popups = GetPopupControlOptions();
-    CheckRadioCommand(CmdPopupAllow, CmdPopupBlockUnrequested, PopupCommandOf(popups.GetChosenMode()));
-    CheckCommand(CmdBlockPageDialogs, popups.IsBlockWebpageDialog());
+    CheckRadioCommand(Command::AllowAllPopups, Command::BlockUnrequestedPopups, PopupCommandOf(popups.GetChosenMode()));
+    CheckCommand(Command::BlockPageDialogs, popups.IsBlockWebpageDialog());
     for (const ContentPair &pair : ContentPairs)
         CheckRadioCommand(pair.onCommand, pair.onCommand + 1, pair.get() ? pair.onCommand : pair.onCommand + 1);
-    for (const int id : {3449, 3450, int(CmdCaptionFirst)})
+    for (const int id : {Command::TileVertically, Command::TileHorizontally, Command::Cascade})
         EnableCommand(id, !IsCaptionsEnabled());
     UpdateButtonChecks();
 }
@@ -1004,13 +958,13 @@ void CMainFrame::UpdateButtonChecks()
     if (!bars)
         return;
     const bool panels = IsSidePanelsVisible();
-    bars->CheckButton(5002, panels);
+    bars->CheckButton(Command::PanelsButton, panels);
     // The panel buttons stay unchecked until the side panels say which panel is in front.
-    bars->CheckButton(CmdHistoryPanel, false);
-    bars->CheckButton(5008, IsFullScreen());
-    bars->CheckButton(5016, IsMaximizeAllMode());
-    bars->CheckButton(5017, CLockController::Instance() && CLockController::Instance()->IsLocked());
-    bars->CheckButton(CmdFeedsButton, false);
+    bars->CheckButton(Command::HistoryButton, false);
+    bars->CheckButton(Command::FullScreenButton, IsFullScreen());
+    bars->CheckButton(Command::MaximizeAllButton, IsMaximizeAllMode());
+    bars->CheckButton(Command::LockButton, CLockController::Instance() && CLockController::Instance()->IsLocked());
+    bars->CheckButton(Command::FeedsButton, false);
 }
 
 void CMainFrame::UpdateEnableStates()
@@ -1020,13 +974,13 @@ void CMainFrame::UpdateEnableStates()
         for (int id = first; id <= last; ++id)
             EnableCommand(id, windows);
     }
-    for (const int id : {3449, 3450, int(CmdCaptionFirst)})
+    for (const int id : {Command::TileVertically, Command::TileHorizontally, Command::Cascade})
         EnableCommand(id, !IsCaptionsEnabled());
     DisableUnbuiltCommands();
     if (!windows)
         return;
-    CheckCommand(CmdSynchText, IsSynchText());
-    CheckRadioCommand(CmdTextSmallest, CmdTextLargest, TextSizeCommandOf(GetProgramTextSize()));
+    CheckCommand(Command::SynchTextSize, IsSynchText());
+    CheckRadioCommand(Command::TextSmallest, Command::TextLargest, TextSizeCommandOf(GetProgramTextSize()));
     // The window in front says what its page can do: back, forward, stop.
     CWebManager::WebFrame active;
     if (CWebManager::Instance().FindFrame(ActiveWebWindowId(), active)) {
@@ -1041,7 +995,7 @@ void CMainFrame::DisableUnbuiltCommands()
         EnableCommand(id, false);
     // The Open button shares Open Address's id but still offers its menu.
     if (m_toolbarPanel)
-        m_toolbarPanel->EnableCommandButton(5001, true);
+        m_toolbarPanel->EnableCommandButton(Command::OpenButton, true);
 }
 
 bool CMainFrame::IsAlwaysOnTop() const
@@ -1055,17 +1009,17 @@ QMenu *CMainFrame::GetSystemMenu()
         return m_systemMenu;
     auto *menu = new CTalMenu(false, this);
     m_systemMenu = menu;
-    m_topmostAction = menu->InsertItem(-1, GetLangString(TextAlwaysOnTop), SysAlwaysOnTop);
+    m_topmostAction = menu->InsertItem(-1, GetLangString(TextAlwaysOnTop), Command::AlwaysOnTop);
     // Checked through the menu, which then draws its check mark.
-    menu->CheckItem(SysAlwaysOnTop, false);
-    connect(m_topmostAction, &QAction::triggered, this, [this] { OnSysCommand(SysAlwaysOnTop); });
+    menu->CheckItem(Command::AlwaysOnTop, false);
+    connect(m_topmostAction, &QAction::triggered, this, [this] { OnSysCommand(Command::AlwaysOnTop); });
     // Without a notification area the window could not be brought back.
     if (CLockController::DefaultTrayAvailable()) {
         m_trayAction = m_systemMenu->addAction(GetLangString(TextToTray));
-        connect(m_trayAction, &QAction::triggered, this, [this] { OnSysCommand(SysToTray); });
+        connect(m_trayAction, &QAction::triggered, this, [this] { OnSysCommand(Command::HideInTray); });
     }
     m_showMenuBarAction = m_systemMenu->addAction(GetLangString(TextShowMenuBar));
-    connect(m_showMenuBarAction, &QAction::triggered, this, [this] { OnSysCommand(CmdMenuBar); });
+    connect(m_showMenuBarAction, &QAction::triggered, this, [this] { OnSysCommand(Command::MenuBar); });
     SyncSystemMenu();
     return m_systemMenu;
 }
@@ -1095,7 +1049,7 @@ void CMainFrame::SetSystemMenu(bool fill)
 bool CMainFrame::OnSysCommand(int id)
 {
     switch (id) {
-    case SysAlwaysOnTop: {
+    case Command::AlwaysOnTop: {
         const bool visible = isVisible();
         setWindowFlag(Qt::WindowStaysOnTopHint, !IsAlwaysOnTop());
         if (visible)
@@ -1103,11 +1057,11 @@ bool CMainFrame::OnSysCommand(int id)
         SyncSystemMenu();
         return true;
     }
-    case SysToTray:
+    case Command::HideInTray:
         MinimizeToTray();
         return true;
-    case CmdMenuBar:
-        OnCommand(CmdMenuBar);
+    case Command::MenuBar:
+        OnCommand(Command::MenuBar);
         return true;
     default:
         return false;
@@ -1119,25 +1073,25 @@ void CMainFrame::ShowClientMenu(const QPoint &globalPos)
     if (!m_clientMenu) {
         // Built once: the texts stay as they were until the program starts again.
         m_clientMenu = new CTalMenu(false, this);
-        const std::array<std::pair<int, int>, 4> windows{{{Text::CascadeVertically, 3448},
-                                                          {Text::Cascade, 3447},
-                                                          {Text::TileHorizontally, 3450},
-                                                          {Text::TileVertically, 3449}}};
-        const std::array<std::pair<int, int>, 4> states{{{Text::RestoreAll, 3445},
-                                                         {Text::MinimizeAll, 3443},
-                                                         {Text::MaximizeAll, 3591},
-                                                         {Text::CloseAllWindows, 3446}}};
+        const std::array<std::pair<int, int>, 4> windows{{{Text::CascadeVertically, Command::CascadeVertically},
+                                                          {Text::Cascade, Command::Cascade},
+                                                          {Text::TileHorizontally, Command::TileHorizontally},
+                                                          {Text::TileVertically, Command::TileVertically}}};
+        const std::array<std::pair<int, int>, 4> states{{{Text::RestoreAll, Command::RestoreAll},
+                                                         {Text::MinimizeAll, Command::MinimizeAll},
+                                                         {Text::MaximizeAll, Command::MaximizeAll},
+                                                         {Text::CloseAllWindows, Command::CloseAllWindows}}};
         for (const auto &[text, command] : windows)
             m_clientMenu->addAction(GetLangString(text))->setData(command);
         m_clientMenu->addSeparator();
         for (const auto &[text, command] : states)
             m_clientMenu->addAction(GetLangString(text))->setData(command);
         m_clientMenu->addSeparator();
-        m_clientMenu->addAction(GetLangString(TextDesktopProperties))->setData(CmdDesktopProperties);
+        m_clientMenu->addAction(GetLangString(TextDesktopProperties))->setData(Command::DesktopProperties);
     }
     for (QAction *action : m_clientMenu->actions()) {
         const int command = action->data().toInt();
-        if (command == 3449 || command == 3450 || command == CmdCaptionFirst)
+        if (command == Command::TileVertically || command == Command::TileHorizontally || command == Command::Cascade)
             action->setEnabled(!IsCaptionsEnabled());
     }
     if (QAction *chosen = m_clientMenu->exec(globalPos))
@@ -1146,24 +1100,33 @@ void CMainFrame::ShowClientMenu(const QPoint &globalPos)
 
 void CMainFrame::OnToolbarDropDown(int button, const QRect &buttonRect)
 {
-    static const QMap<int, int> menus{{5001, 5200}, {5005, 5213}, {5006, 5215}, {5007, 5208}, {5010, 5219},
-                                      {5018, 5218}, {5019, 5220}, {5020, 5221}, {5050, 5201}, {5055, 5210},
-                                      {5056, 5212}};
-    if (button == 5053 || button == 5054) {
-        bool &busy = button == 5053 ? m_dropDownBack : m_dropDownForward;
+    static const QMap<int, int> menus{{Command::OpenButton, Command::OpenMenu},
+                                      {Command::ToolsButton, Command::ToolsMenu},
+                                      {Command::MenuButton, Command::BarsMenu},
+                                      {Command::WindowButton, Command::WindowMenu},
+                                      {Command::ArrangeButton, Command::ArrangeMenu},
+                                      {Command::WindowsButton, Command::AllWindowsMenu},
+                                      {Command::TextSizeButton, Command::TextSizeMenu},
+                                      {Command::EncodingButton, Command::EncodingMenu},
+                                      {Command::SavePageButton, Command::SaveAndPrintMenu},
+                                      {Command::RefreshButton, Command::RefreshMenu},
+                                      {Command::StopButton, Command::StopMenu}};
+    if (button == Command::BackButton || button == Command::ForwardButton) {
+        bool &busy = button == Command::BackButton ? m_dropDownBack : m_dropDownForward;
         if (busy)
             return;
         busy = true;
         auto *point = new ObjectWrapperEx::TypeEx<QPoint>(true);
         point->value = buttonRect.bottomLeft();
-        WinMsgCom::SendRecord(ActiveWebFrameHwnd(), Message::WebView::HistoryMenu, button == 5053 ? 1 : 0, point);
+        const WParam back = button == Command::BackButton ? 1 : 0;
+        WinMsgCom::SendRecord(ActiveWebFrameHwnd(), Message::WebView::HistoryMenu, back, point);
         PumpPendingMessages();
         busy = false;
         return;
     }
     if (!m_toolbarPanel)
         return;
-    if (button == 5003) {
+    if (button == Command::FavoritesButton) {
         m_toolbarPanel->ShowFavouritesMenu(buttonRect);
         return;
     }

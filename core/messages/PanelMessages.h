@@ -29,12 +29,22 @@ enum : quint32 {
 namespace Message::Panels {
 
 enum : quint32 {
-    // wParam the panel command; lParam the panel's name.
+    // wParam the panel command (below); lParam the panel's name.
     PanelCommand = 2038,
     // wParam what the record reports about a panel's page.
     TabStatus = 2064,
     Transfer = 2114,
     AddFavorite = 4632,
+
+    // The panel commands of PanelCommand: any panel's tab brought forward,
+    // then what the favorites panel does.
+    SelectTab = 1097,
+    ShowPanel = 4653,
+    AddCurrentPage = 674,
+    Organize = 1136,
+    Search = 1138,
+    OpenAll = 2258,
+    AddOpenWindows = 4646,
 };
 
 } // namespace Message::Panels

@@ -1,0 +1,243 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The menu, toolbar and tray command ids: the wParam of CommandMessage and
+// what the menus carry as their items' data. One name for each id, taken
+// from its English menu label where it has one (the comment). First and Last
+// names bound the ranges whose members the code computes.
+namespace Command {
+
+enum : quint32 {
+    // The main window's own window menu
+    AlwaysOnTop = 16, // Always on Top
+    HideInTray = 19, // Hide in the Notification Area
+
+    // File
+    NewWindow = 2000, // New Window
+    NewBlankWindow = 2001, // New Blank Window
+    OpenAddress = 2002, // Open Address...
+    OpenFile = 2003, // Open File...
+    OpenSession = 2004, // Open Session...
+    FtpLogin = 2005, // FTP Login...
+    WorkOffline = 2006, // Work Offline
+    Lock = 2007, // Lock Taliro Pro
+    Exit = 2008, // Exit
+    DuplicateWindow = 2009, // Duplicate Window
+    SaveAs = 2010, // Save As...
+    SaveSession = 2011,
+    PageSetup = 2012, // Page Setup...
+    PageProperties = 2013, // Page Properties
+    Print = 2014, // Print...
+    PageSetupDefault = 2015,
+    PrintPreview = 2016, // Print Preview...
+    CloseWindow = 2017,
+    CloseAll = 2018,
+
+    // Edit
+    Undo = 2019, // Undo
+    Cut = 2020, // Cut
+    Copy = 2021, // Copy
+    Paste = 2022, // Paste
+    SelectAll = 2023, // Select All
+    FindInPage = 2024, // Find in Page...
+
+    // View: the bars and their style
+    ClassicIcons = 2028, // Classic Icons
+    ModernIcons = 2029, // Modern Icons
+    BlackAndWhite = 2030, // Black and White
+    ColourWhenSelected = 2031, // Colour When Selected
+    FullColour = 2032, // Full Colour
+    SmallIcons = 2033, // Small Icons
+    LargeIcons = 2034, // Large Icons
+    MenuBar = 2035, // Menu Bar
+    AddressBar = 2036, // Address Bar
+    SearchBar = 2037, // Search Bar
+    Toolbar = 2038, // Toolbar
+    TextOnTheRight = 2039, // Text on the Right
+    TextBelow = 2040, // Text Below
+    NoText = 2041, // No Text
+    LockToolbars = 2042, // Lock the Toolbars
+    SidePanels = 2043, // Side Panels
+    CustomizePanels = 2044, // Customize Panels...
+    FileTransfers = 2045, // File Transfers
+    TransferBar = 2046, // Transfer Bar
+    TaskBar = 2102, // Task Bar
+    Clock = 2103, // Clock
+    TaskBarOptions = 2104,
+    TaliroTools = 2232, // Taliro Tools
+    FullScreen = 2242, // Full Screen
+    SynchTextSize = 2243, // Same Size in Every Window
+    TextSmallest = 2244, // Smallest
+    TextSmaller = 2245, // Smaller
+    TextMedium = 2246, // Medium
+    TextLarger = 2247, // Larger
+    TextLargest = 2248, // Largest
+    PageErrors = 2249, // Page Errors...
+
+    // Favorites
+    FirstFavoritesCommand = 2254,
+    FavoritesPanel = 2255, // Favorites Panel
+    AddToFavorites = 2256, // Add to Favorites...
+    AddOpenWindowsToFavorites = 2257,
+    OpenAllFavorites = 2258,
+    OrganizeFavorites = 2259, // Organize Favorites...
+    // The favorites folder's entries in the Favorites menu.
+    FirstFavoriteFile = 2260,
+    LastFavoriteFile = 2560,
+    LastFavoritesCommand = 2561,
+    FirstClaimed = 2562,
+    LastClaimed = 2564,
+
+    // History: the recent addresses, then the panel
+    FirstRecentUrl = 2570,
+    HistoryPanel = 2671, // History Panel
+    History = 2672,
+    LastHistoryCommand = 2675,
+
+    // Go, Tools and Window
+    HomePage = 3002, // Home Page
+    Back = 3003, // Back
+    Forward = 3004, // Forward
+    Refresh = 3005, // Refresh
+    RefreshAllWindows = 3006, // Refresh All Windows
+    AutoRefresh = 3008, // Auto Refresh...
+    Stop = 3009, // Stop
+    StopAllWindows = 3010, // Stop All Windows
+    InternetOptions = 3011, // Internet Options...
+    Options = 3012, // Options...
+    ActiveXOn = 3018, // ActiveX Controls On
+    ActiveXOff = 3019, // ActiveX Controls Off
+    JavaOn = 3020, // Java Applets On
+    JavaOff = 3021, // Java Applets Off
+    ScriptsOn = 3022, // Scripts On
+    ScriptsOff = 3023, // Scripts Off
+    PrivacyOptions = 3030, // Privacy Options...
+    PicturesOn = 3040, // Pictures On
+    PicturesOff = 3041, // Pictures Off
+    VideosOn = 3042, // Videos On
+    VideosOff = 3043, // Videos Off
+    SoundsOn = 3044, // Sounds On
+    SoundsOff = 3045, // Sounds Off
+    FlashOn = 3046, // Flash On
+    FlashOff = 3047, // Flash Off
+    FeedsPanel = 3060, // Feeds Panel
+    LastOptionsCommand = 3441,
+    OpenPageInNewWindow = 3442, // Open Page in New Window
+    MinimizeAll = 3443, // Minimize All
+    RestoreAll = 3445, // Restore All
+    CloseAllWindows = 3446, // Close All Windows
+    Cascade = 3447, // Cascade
+    CascadeVertically = 3448, // Cascade Vertically
+    TileVertically = 3449, // Tile Vertically
+    TileHorizontally = 3450, // Tile Horizontally
+    LastWindowCommand = 3590,
+    MaximizeAll = 3591, // Maximize All
+    AllowAllPopups = 3592, // Allow All Popups
+    BlockAllPopups = 3593, // Block All Popups
+    BlockUnrequestedPopups = 3594, // Block Unrequested Popups
+    BlockPageDialogs = 3595, // Block Page Dialogs
+    PopupOptions = 3596, // Popup Options...
+    AllowPopupsFromSite = 3597, // Allow Popups from This Site...
+    BlockedAddresses = 3598, // Blocked Addresses...
+
+    // Help
+    Help = 3600, // Help
+    SendFeedback = 3603, // Send Feedback...
+    CheckForUpdates = 3605, // Check for Updates
+    AboutTaliro = 3606, // About Taliro Pro
+    HelpClaimed = 3607,
+    Restart = 3608, // Restart
+    RepairAndRestart = 3619, // Repair and Restart
+    UpdateOptions = 3620, // Update Options...
+    DesktopProperties = 3871, // Desktop Properties...
+
+    // The notification area's menu
+    TrayRestoreDefault = 4550,
+    TrayRestore = 4551,
+    TrayOpenAddress = 4552,
+    TrayOpenSession = 4553,
+    TrayFtpLogin = 4554,
+    TrayAbout = 4555,
+    TrayExit = 4556,
+    TrayLockToggle = 4557,
+    LastTrayCommand = 4600,
+
+    // Saves the windows as a session under the name in lParam (with RunCommand).
+    SaveSessionAsNamed = 4660,
+
+    // The main toolbar's buttons
+    NewWindowButton = 5000, // New Window
+    OpenButton = 5001, // Open
+    PanelsButton = 5002, // Panels
+    FavoritesButton = 5003, // Favorites
+    HistoryButton = 5004, // History
+    ToolsButton = 5005, // Tools
+    MenuButton = 5006, // Menu
+    WindowButton = 5007, // Window
+    FullScreenButton = 5008, // Full Screen
+    ArrangeButton = 5010, // Arrange
+    OpenFileButton = 5012, // Open File
+    FtpButton = 5013, // FTP
+    PrintButton = 5014, // Print
+    PrintPreviewButton = 5015, // Print Preview
+    MaximizeAllButton = 5016, // Maximize All
+    LockButton = 5017, // Lock
+    WindowsButton = 5018, // Windows
+    TextSizeButton = 5019, // Text Size
+    EncodingButton = 5020, // Encoding
+    FeedsButton = 5021, // Feeds
+    SessionsButton = 5022, // Sessions
+    FavoritesPanelButton = 5023, // Favorites Panel
+    LastToolbarButton = 5049,
+    // A web window's buttons
+    SavePageButton = 5050, // Save
+    PrintPageButton = 5051, // Print
+    HomeButton = 5052, // Home
+    BackButton = 5053, // Back
+    ForwardButton = 5054, // Forward
+    RefreshButton = 5055, // Refresh
+    StopButton = 5056, // Stop
+    PropertiesButton = 5057, // Properties
+    CutButton = 5058, // Cut
+    CopyButton = 5059, // Copy
+    PasteButton = 5060, // Paste
+    FindButton = 5061, // Find
+    SourceButton = 5062, // Source
+    LastPageButton = 5099,
+
+    // The menus of the menu bar and of the buttons' drop-downs
+    FileMenu = 5100, // &File
+    EditMenu = 5101, // &Edit
+    ViewMenu = 5102, // &View
+    FavoritesMenu = 5103, // Fav&orites
+    GoMenu = 5104, // &Go
+    HelpMenu = 5107, // &Help
+    LastMenuBarMenu = 5150,
+    OpenMenu = 5200, // Open
+    SaveAndPrintMenu = 5201, // Save and Print
+    WindowMenu = 5208, // &Window
+    RefreshMenu = 5210, // Refresh
+    StopMenu = 5212, // Stop
+    ToolsMenu = 5213, // &Tools
+    BarsMenu = 5215, // Bars
+    BarStyleMenu = 5216, // Bar Style
+    AllWindowsMenu = 5218, // All Windows
+    ArrangeMenu = 5219, // Arrange
+    TextSizeMenu = 5220, // Text Size
+    EncodingMenu = 5221,
+    PopupWindowsMenu = 5222, // Popup Windows
+    PageContentMenu = 5223, // Page Content
+
+    // The entries of recently closed windows on the bars
+    FirstLink = 5800,
+    LastLink = 5899,
+    LastLinkCommand = 5900,
+
+    // The start page's command shares its id with the text of its address.
+    StartPage = 10942,
+    // The framework's about command.
+    About = 57664,
+};
+
+} // namespace Command
