@@ -11,6 +11,7 @@
 #include "app/ShortcutTable.h"
 #include "app/TextSizeProfile.h"
 #include "content/CSearchPanel.h"
+#include "controls/CAboutDlg.h"
 #include "controls/CTalFileDlg.h"
 #include "controls/MessageBoxes.h"
 #include "core/ActiveWebWindow.h"
@@ -130,16 +131,16 @@ constexpr std::array<std::pair<int, int>, 6> PageRanges{{
     {Command::SavePageButton, Command::LastPageButton},
 }};
 
-// Commands whose handlers are still to come (the open-address, FTP,
-// page-error, feedback and about dialogs, the side panels' own commands and
+// Commands whose handlers are still to come (the FTP, page-error and
+// feedback dialogs, the side panels' own commands and
 // the options pages the sheet does not have yet): shown disabled, never run.
-constexpr std::array<int, 24> UnbuiltCommands{{
-    Command::OpenAddress, Command::FtpLogin, Command::CustomizePanels, Command::TaskBarOptions,
+constexpr std::array<int, 21> UnbuiltCommands{{
+    Command::FtpLogin, Command::CustomizePanels, Command::TaskBarOptions,
     Command::PageErrors, Command::FavoritesPanel, Command::AddToFavorites, Command::AddOpenWindowsToFavorites,
     Command::OpenAllFavorites, Command::OrganizeFavorites, Command::HistoryPanel, Command::FeedsPanel,
-    Command::PopupOptions, Command::BlockedAddresses, Command::SendFeedback, Command::AboutTaliro,
+    Command::PopupOptions, Command::BlockedAddresses, Command::SendFeedback,
     Command::FavoritesButton, Command::HistoryButton, Command::FtpButton, Command::FeedsButton,
-    Command::SessionsButton, Command::FavoritesPanelButton, Command::About, Command::History,
+    Command::SessionsButton, Command::FavoritesPanelButton, Command::History,
 }};
 
 // Page-content switches: the "on" command of each radio pair and its flag.
@@ -696,12 +697,6 @@ bool CMainFrame::OnToolbarButton(int id)
     case Command::NewWindowButton:
         return OnCommand(Command::NewWindow);
     case Command::OpenButton:
-        // Until the open-address dialog exists the button offers its menu.
-        if (!IsCommandBuilt(Command::OpenAddress)) {
-            if (m_toolbarPanel && m_toolbarPanel->GetToolbar())
-                OnToolbarDropDown(id, m_toolbarPanel->GetToolbar()->GetDropDownRect(id));
-            return true;
-        }
         return OnCommand(Command::OpenAddress);
     case Command::PanelsButton:
         return OnCommand(Command::SidePanels);
@@ -883,16 +878,20 @@ void CMainFrame::OpenOptionsPage(int page)
         m_optionsDlg->OpenAtPage(page);
 }
 
-// The open-address dialog is still to come; the command and the tray's
-// Open URL reach it here.
 bool CMainFrame::OpenAddressDialog()
 {
-    return false;
+    return CWebManager::Instance().ShowOpenUrlDialog(nullptr);
 }
 
-// The about box is still to come; the Help menu and the tray reach it here.
 void CMainFrame::ShowAbout()
 {
+    // A second About brings the open box forward.
+    if (CAboutDlg *shown = CAboutDlg::Shown()) {
+        shown->raise();
+        shown->activateWindow();
+        return;
+    }
+    CAboutDlg(this).DoModal();
 }
 
 void CMainFrame::UpdateUIState(int kind)

@@ -3,6 +3,8 @@
 #include "app/MainFrameApi.h"
 #include "app/PumpPendingMessages.h"
 #include "controls/CMessageBox.h"
+#include "controls/COpenAllDlg.h"
+#include "controls/COpenURLDlg.h"
 #include "controls/CTalFileDlg.h"
 #include "controls/MessageBoxes.h"
 #include "core/ActiveWebWindow.h"
@@ -14,6 +16,7 @@
 #include "core/PopupBlockGuard.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
+#include "core/messages/BarMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "options/CGeneralOptionsPage.h"
@@ -300,13 +303,11 @@ bool CWebManager::OpenUrlList(const STLContainerEx::ListEx<QString> *addresses)
     }
     if (count > FewWindows)
         SendToTaskPanel(Message::TaskPanel::MinimizeAll, 0);
-    for (const QString &address : addresses->GetList()) {
-        // One refusal by the window limit ends the list; the rest would be refused too.
-        if (!OpenPath(address, true) && IsWindowLimitExceeded(CWindowsOptionsPage::GetOptions().IsWindowLimitOn(),
-                                                             CWindowsOptionsPage::GetOptions().GetMaxWindows(),
-                                                             GetFrameCount()))
-            break;
-    }
+    // The box hands each address to the main frame, which opens it in a new
+    // window; the window limit ends the run with its own message.
+    COpenAllDlg progress(CMessageBox::MainFrameWidget());
+    progress.SetLimitCheck([] { return IsWindowLimitReached(0, false); });
+    progress.Show(addresses);
     if (count > FewWindows && !IsMaximizeAllMode())
         SendToTaskPanel(Message::TaskPanel::Cascade, 1);
     PumpPending();
@@ -333,6 +334,56 @@ bool CWebManager::OpenSessionFile(const QString &path, ITalInterface *notify)
     const auto restore = qScopeGuard([this, outer] { m_openingSession = outer; });
     m_openingSession = true;
     return OpenUrlList(&addresses);
+}
+
+bool CWebManager::ShowOpenUrlDialog(const QStringList *history)
+{
+    static bool busy = false;
+    static QStringList typed;
+    static QString previous;
+    if (busy)
+        return false;
+    busy = true;
+    const auto done = qScopeGuard([] { busy = false; });
+    if (history) {
+        typed = *history;
+    } else {
+        const Platform::Hwnd bars = GetToolbarPanelHwnd();
+        if (!bars)
+            return false;
+        STLContainerEx::ListEx<QString> list;
+        Platform::Messenger::sendMessage(bars, Message::Bars::UrlList, 0, reinterpret_cast<LParam>(&list));
+        typed = QStringList(list.GetList().begin(), list.GetList().end());
+        typed.erase(std::unique(typed.begin(), typed.end()), typed.end());
+    }
+    COpenURLDlg dialog(CMessageBox::MainFrameWidget());
+    dialog.SetData(previous, &typed, m_frames.empty());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    previous = dialog.GetUrl();
+    const QString entry = previous.isEmpty() ? QStringLiteral("about:blank") : previous;
+    const int mode = dialog.GetOpenKind();
+    switch (GetUrlKind(entry)) {
+    case 11: {
+        FtpLogin login;
+        login.SetOpenNewWindow(mode == COpenURLDlg::NewWindow);
+        login.SetFtpHost(entry);
+        login.SetAnonymous(true);
+        OpenFtpLoginDialog(&login);
+        break;
+    }
+    case 10:
+    case 15:
+    case 16:
+    case 17:
+        OpenPath(entry, mode != COpenURLDlg::CurrentWindow);
+        break;
+    default:
+        // Mail, news and gopher addresses, and nothing usable, open nothing.
+        break;
+    }
+    PumpPending();
+    return true;
 }
 
 QString CWebManager::ChooseSessionFile(ITalInterface *notify)

@@ -103,6 +103,10 @@ public:
     bool OpenSessionFile(const QString &path, ITalInterface *notify);
     // Asks for a session file and opens it; the chosen path, empty when cancelled.
     QString ChooseSessionFile(ITalInterface *notify);
+    // The open-address dialog with the typed addresses (the address bar's
+    // when none are given); opens what it returns. False when it was not
+    // shown (one is open already, or no bars) or was cancelled.
+    bool ShowOpenUrlDialog(const QStringList *history);
     bool OpenStartupPages();
 
     // Runs pending events of the main thread; false when the loop is quitting.

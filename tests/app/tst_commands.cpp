@@ -4,7 +4,11 @@
 #include "app/CWebManager.h"
 #include "app/ShortcutTable.h"
 #include "app/TextSizeProfile.h"
+#include "controls/CAboutDlg.h"
+#include "controls/CAutoComboBoxCtrl.h"
 #include "controls/CMessageBox.h"
+#include "controls/COpenURLDlg.h"
+#include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/ActiveWebWindow.h"
 #include "core/AutoUpdateOptions.h"
@@ -34,6 +38,7 @@
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CHtmlAnimateBar.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
@@ -136,6 +141,8 @@ public:
     bool CreateFrame(const WinMsgCom::TalUrl &url, CWebManager::WebFrame &) override
     {
         addresses.append(url.GetHref());
+        if (const QWidget *modal = QApplication::activeModalWidget())
+            openedFrom.append(QString::fromLatin1(modal->metaObject()->className()));
         return false;
     }
     bool CreateFtpFrame(CWebManager::FtpLogin *login, CWebManager::WebFrame &) override
@@ -152,6 +159,8 @@ public:
         return 1;
     }
     QStringList addresses;
+    // The modal dialog each address was opened from.
+    QStringList openedFrom;
     QStringList ftpHosts;
     int loginDialogs = 0;
 };
@@ -179,6 +188,21 @@ std::shared_ptr<QString> AnswerFileDialog(QObject *owner, const QString &path)
     return title;
 }
 
+// Runs act on the next modal dialog of type T once it is up.
+template<typename T>
+void WhenModal(QObject *owner, std::function<void(T *)> act)
+{
+    auto *watch = new QTimer(owner);
+    QObject::connect(watch, &QTimer::timeout, owner, [watch, act] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        watch->deleteLater();
+        act(dialog);
+    });
+    watch->start(5);
+}
+
 } // namespace
 
 class CommandsTest : public TaliroTestCase
@@ -197,6 +221,11 @@ private slots:
     void openSessionOpensTheChosenFile_data();
     void openSessionOpensTheChosenFile();
     void trayFtpLoginOpensTheLoginDialog();
+    void openAddressOpensTheDialog_data();
+    void openAddressOpensTheDialog();
+    void aboutOpensTheAboutBox_data();
+    void aboutOpensTheAboutBox();
+    void openListGoesThroughTheProgressBox();
     void uiStateWithoutWindows();
     void unbuiltCommandsAreDisabled();
     void uiStateWithAWindow();
@@ -469,18 +498,17 @@ void CommandsTest::unbuiltCommandsAreDisabled()
     m_boxAnswer = IDYES;
     m_menuBar->enabled.clear();
     m_frame->UpdateUIState(2);
-    for (const int id : {2002, 2005, 2044, 2249, 2255, 2256, 2259, 2671, 3598, 3603, 3606}) {
+    for (const int id : {2005, 2044, 2249, 2255, 2256, 2259, 2671, 3598, 3603}) {
         QVERIFY2(m_menuBar->enabled.contains(id) && !m_menuBar->enabled.value(id), qPrintable(QString::number(id)));
         QVERIFY2(!m_frame->OnCommand(id), qPrintable(QString::number(id)));
     }
     for (const int button : {5003, 5004, 5013, 5021, 5022, 5023})
         QVERIFY2(!m_frame->GetToolbarPanel()->IsCommandEnabled(button), qPrintable(QString::number(button)));
-    // The Open button keeps its menu of the ways to open.
+    // The Open button opens the address dialog.
     QVERIFY(m_frame->GetToolbarPanel()->IsCommandEnabled(5001));
     // Their keys run nothing either.
     for (const int letter : {'D', 'B', 'H', 'I', 'E', 'G'})
         QVERIFY(m_frame->OnShortcut(17, VirtualKey::LetterA + (letter - 'A')));
-    QCOMPARE(m_frame->OnShortcut(WParam(VirtualKey::F1 + 1), 0), LResult(1));
     QCoreApplication::processEvents();
     QVERIFY(m_boxes.isEmpty());
     QVERIFY(!m_frame->GetOptionsDlg()->IsOpen());
@@ -555,6 +583,83 @@ void CommandsTest::trayFtpLoginOpensTheLoginDialog()
     QCOMPARE(maker.ftpHosts, QStringList{u"127.0.0.1"_s});
     // The confirmed login brings the window back.
     QCOMPARE(lock->State().GetWindow(), CLockState::Window::Shown);
+}
+
+void CommandsTest::openAddressOpensTheDialog_data()
+{
+    QTest::addColumn<int>("source"); // 0 the command, 1 the key F2, 2 the tray
+    QTest::newRow("File > Open Address") << 0;
+    QTest::newRow("F2") << 1;
+    QTest::newRow("tray's Open Address") << 2;
+}
+
+// The address typed in the dialog opens in a new window (none is open yet).
+void CommandsTest::openAddressOpensTheDialog()
+{
+    QFETCH(int, source);
+    MakerRecorder maker;
+    CWebManager::Instance().SetFrameMaker(&maker);
+    const auto unset = qScopeGuard([] { CWebManager::Instance().SetFrameMaker(nullptr); });
+    CLockController *lock = CLockController::Instance();
+    QVERIFY(lock);
+    if (source == 2)
+        lock->HideToTray();
+    bool forced = false;
+    WhenModal<COpenURLDlg>(this, [&forced](COpenURLDlg *dialog) {
+        forced = qobject_cast<QCheckBox *>(DialogTemplate::item(dialog, COpenURLDlg::IDC_NEW_WINDOW))->isChecked();
+        dialog->AddressField()->SetWindowText(u"http://127.0.0.1:1/typed"_s);
+        qobject_cast<QPushButton *>(DialogTemplate::item(dialog, 1))->click();
+    });
+    if (source == 0)
+        QVERIFY(m_frame->OnCommand(2002));
+    else if (source == 1)
+        QCOMPARE(m_frame->OnShortcut(WParam(VirtualKey::F1 + 1), 0), LResult(1));
+    else
+        QVERIFY(lock->OnCommand(4552));
+    QTRY_COMPARE(maker.addresses, QStringList{u"http://127.0.0.1:1/typed"_s});
+    QVERIFY(forced);
+    QCOMPARE(lock->State().GetWindow(), CLockState::Window::Shown);
+}
+
+void CommandsTest::aboutOpensTheAboutBox_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("Help > About (57664)") << 57664;
+    QTest::newRow("Help > About Taliro Pro (3606)") << 3606;
+    QTest::newRow("tray's About") << 4555;
+}
+
+void CommandsTest::aboutOpensTheAboutBox()
+{
+    QFETCH(int, command);
+    bool shown = false;
+    WhenModal<CAboutDlg>(this, [&shown](CAboutDlg *dialog) {
+        shown = CAboutDlg::Shown() == dialog;
+        qobject_cast<QPushButton *>(DialogTemplate::item(dialog, 1))->click();
+    });
+    if (command == 4555) {
+        CLockController *lock = CLockController::Instance();
+        QVERIFY(lock);
+        QVERIFY(lock->OnCommand(command));
+    } else {
+        QVERIFY(m_frame->OnCommand(command));
+    }
+    QVERIFY(shown);
+    QVERIFY(!CAboutDlg::IsShown());
+}
+
+// Many addresses open one by one from the progress box.
+void CommandsTest::openListGoesThroughTheProgressBox()
+{
+    MakerRecorder maker;
+    CWebManager::Instance().SetFrameMaker(&maker);
+    const auto unset = qScopeGuard([] { CWebManager::Instance().SetFrameMaker(nullptr); });
+    STLContainerEx::ListEx<QString> addresses;
+    for (const char *address : {"http://127.0.0.1:1/a", "http://127.0.0.1:1/b", "http://127.0.0.1:1/c"})
+        addresses.Insert(QString::fromLatin1(address), -1);
+    QVERIFY(CWebManager::Instance().OpenUrlList(&addresses));
+    QCOMPARE(maker.addresses.size(), 3);
+    QCOMPARE(maker.openedFrom, QStringList(3, u"COpenAllDlg"_s));
 }
 
 void CommandsTest::uiStateWithAWindow()
