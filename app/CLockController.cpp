@@ -186,6 +186,29 @@ void CLockController::RestoreFromTray()
     ApplyWindow();
 }
 
+Platform::LResult CLockController::OnMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    switch (msg) {
+    case Message::MainFrame::TrayAdd:
+        return AddIcon() ? 1 : 0;
+    case Message::MainFrame::TrayRestore:
+        OnCommand(CLockState::CmdRestore);
+        return 0;
+    case Message::MainFrame::TrayCallback:
+        return OnTrayCallback(int(lParam));
+    case Message::MainFrame::TrayMenu:
+        ShowTrayMenu();
+        return 1;
+    case Message::MainFrame::TrayToggle:
+        return OnTrayToggle();
+    case Message::MainFrame::Lock:
+        OnLockMessage(wParam);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 bool CLockController::AddIcon()
 {
     return m_icon->Add();

@@ -43,6 +43,8 @@ public:
     void HideToTray();
     void RestoreFromTray();
 
+    // The frame's tray and lock messages (2109-2120, 2142); 0 for others.
+    Platform::LResult OnMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
     // 2109: puts the icon up.
     bool AddIcon();
     // 2111: the icon's callback; 0 when a left click leaves the frame locked, else 2.

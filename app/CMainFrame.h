@@ -200,17 +200,9 @@ private:
     void OpenUrlText(const QString &text);
     Platform::LResult OnFrameCaption(Platform::LParam lParam);
     Platform::LResult OnOpenInNewWindow(Platform::WParam kind, Platform::LParam lParam);
-    Platform::LResult OnActivateVisibleChild();
     Platform::LResult OnOpenUrlList(Platform::LParam lParam);
     Platform::LResult OnUpdateState(int state, Platform::LParam kind);
     void Relayout();
-    Platform::LResult OnCascade(bool ownPlacement);
-    void CascadeFrame(QWidget *window, Platform::Hwnd frame);
-    Platform::LResult OnTile(bool vertical);
-    // The shown windows of the desktop in the order they were made, the active one last.
-    QList<QMdiSubWindow *> ArrangedWindows() const;
-    // Places each window at its rectangle as a normal window, raising them in order.
-    static void PlaceWindows(const QList<QMdiSubWindow *> &windows, const QList<QRect> &places);
     // Arranging windows ends the maximize-all mode, which would maximise them again.
     void LeaveMaximizeAll();
     void ClearAddressBar();
@@ -221,7 +213,6 @@ private:
     Platform::LResult OnQueryView(Platform::WParam kind, Platform::LParam lParam);
     Platform::LResult OnShowFrame(Platform::WParam kind, Platform::LParam showCode);
     void ShowWindowCode(int code);
-    void RestoreFromTray();
     Platform::LResult OnOpenRequest(int type, Platform::LParam lParam);
     Platform::LResult OnMessageBox(Platform::WParam style, Platform::LParam lParam);
     Platform::LResult OnMessageBoxRecord(Platform::WParam style, Platform::LParam lParam);
@@ -230,10 +221,6 @@ private:
     Platform::LResult OnSnapMove(Platform::LParam lParam);
     Platform::LResult OnSynchTextSize(Platform::LParam size);
     Platform::LResult SendToTaskPanel(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
-    void SendToEveryWebFrame(quint32 msg, Platform::WParam wParam, Platform::LParam lParam, bool pumpBetween);
-    void PostToFrameOf(QWidget *window, quint32 msg);
-    static QWidget *MdiWindowOf(QWidget *window);
-    Platform::LResult OnTrayMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
     Platform::LResult OnDesktopProperties(Platform::WParam wParam, Platform::LParam lParam);
     Platform::LResult OnShowFilesDownload();
     Platform::LResult OnShowBar(Platform::WParam bar, Platform::LParam show);

@@ -10,6 +10,7 @@
 #include "app/MainFrameApi.h"
 #include "app/ShortcutTable.h"
 #include "app/TextSizeProfile.h"
+#include "app/mainframe/DesktopArrangement.h"
 #include "content/CSearchPanel.h"
 #include "controls/CAboutDlg.h"
 #include "controls/CTalFileDlg.h"
@@ -656,7 +657,7 @@ void CMainFrame::ToggleMaximizeAll()
     }
     // Every window gets its caption back, not only the first time the mode ends.
     if (!on && !captions)
-        SendToEveryWebFrame(Message::CommandState, WindowsOptionsChanged, 1, false);
+        DesktopArrangement::SendToEveryWebFrame(Message::CommandState, WindowsOptionsChanged, 1);
     SavePopupControlOptions();
     QApplication::restoreOverrideCursor();
 }

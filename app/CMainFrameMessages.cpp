@@ -3,10 +3,9 @@
 #include "core/messages/MainFrameMessages.h"
 
 #include "app/CLockController.h"
-#include "app/CTalFrame.h"
-#include "app/FramePlacement.h"
 #include "app/CWebManager.h"
 #include "app/MainFrameApi.h"
+#include "app/mainframe/DesktopArrangement.h"
 #include "app/TextSizeProfile.h"
 #include "content/CSearchPanel.h"
 #include "controls/MessageBoxes.h"
@@ -18,6 +17,7 @@
 #include "core/CTalMonitor.h"
 #include "core/ListEx.h"
 #include "core/MainFrameState.h"
+#include "core/MaximizeAllMode.h"
 #include "core/MessageIds.h"
 #include "core/RecordPost.h"
 #include "core/SiteIcon.h"
@@ -40,7 +40,6 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QStyle>
 
 using Platform::Hwnd;
 using Platform::LParam;
@@ -74,16 +73,12 @@ constexpr WParam FirstMonitorItem = 200;
 constexpr WParam FirstMonitorList = 201;
 constexpr WParam SecondMonitorItem = 202;
 constexpr WParam SecondMonitorList = 203;
-// The tray command that restores the frame.
-constexpr int RestoreCommand = 4551;
 // The options sheet's desktop page.
 constexpr int DesktopOptionsPage = 0;
 // The caption part shown while every window closes.
 // Commands switched with the frame captions.
 constexpr int CaptionCommands[] = {3449, 3450, 3447};
 // An address record for the address bar, through the bar container.
-// Pixels a cascade steps beyond a caption's height.
-constexpr int CascadeStepMargin = 4;
 
 // Messages that answer their neutral value at once while the program exits.
 bool IsUnlessClosing(quint32 msg)
@@ -212,16 +207,21 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
     case Message::OpenUrl:
         return OnOpenInNewWindow(wParam, lParam);
     case Message::MainFrame::ActivateVisible:
-        return OnActivateVisibleChild();
+        DesktopArrangement(GetMdiClient()).ActivateVisibleChild();
+        return 1;
     case Message::MainFrame::OpenList:
         return OnOpenUrlList(lParam);
     case Message::MainFrame::UpdateState:
         return OnUpdateState(int(wParam), lParam);
     case Message::MainFrame::Cascade:
-        return OnCascade(wParam == 1);
+        LeaveMaximizeAll();
+        DesktopArrangement(GetMdiClient()).Cascade(wParam == 1, CWindowsOptionsPage::GetOptions().IsCaptionEnabled());
+        return 1;
     case Message::MainFrame::TileVertical:
     case Message::MainFrame::TileHorizontal:
-        return OnTile(msg == Message::MainFrame::TileVertical);
+        LeaveMaximizeAll();
+        DesktopArrangement(GetMdiClient()).Tile(msg == Message::MainFrame::TileVertical);
+        return 1;
     case Message::RegisterWebHandle:
         return OnRegisterView(wParam, lParam);
     case Message::UnregisterWebHandle:
@@ -257,7 +257,9 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
     case Message::MainFrame::TrayMenu:
     case Message::MainFrame::TrayToggle:
     case Message::MainFrame::Lock:
-        return OnTrayMessage(msg, wParam, lParam);
+        if (CLockController *lock = CLockController::Instance())
+            return lock->OnMessage(msg, wParam, lParam);
+        return 0;
     case Message::MainFrame::ShowBar:
         return OnShowBar(wParam, lParam);
     case Message::MainFrame::DownloadToFolder:
@@ -277,10 +279,10 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
     case Message::MainFrame::TextSize:
         return OnSynchTextSize(lParam);
     case Message::MainFrame::RefreshAll:
-        SendToEveryWebFrame(Message::MainFrame::Refresh, 0, 0, false);
+        DesktopArrangement::SendToEveryWebFrame(Message::MainFrame::Refresh, 0, 0);
         return 1;
     case Message::MainFrame::StopAll:
-        SendToEveryWebFrame(Message::MainFrame::StopPage, 0, 0, false);
+        DesktopArrangement::SendToEveryWebFrame(Message::MainFrame::StopPage, 0, 0);
         return 1;
     default:
         return 0;
@@ -409,21 +411,6 @@ LResult CMainFrame::OnOpenInNewWindow(WParam kind, LParam lParam)
     return opened ? 1 : 0;
 }
 
-LResult CMainFrame::OnActivateVisibleChild()
-{
-    QMdiArea *desktop = GetMdiClient();
-    if (!desktop)
-        return 1;
-    QMdiSubWindow *active = desktop->activeSubWindow();
-    if (!active || !active->isVisible()) {
-        desktop->activateNextSubWindow();
-        active = desktop->activeSubWindow();
-    }
-    if (active && active->isVisible())
-        PostToFrameOf(active, Message::Activated);
-    return 1;
-}
-
 LResult CMainFrame::OnOpenUrlList(LParam lParam)
 {
     {
@@ -460,86 +447,6 @@ void CMainFrame::Relayout()
     if (QLayout *frameLayout = layout()) {
         frameLayout->invalidate();
         frameLayout->activate();
-    }
-}
-
-LResult CMainFrame::OnCascade(bool ownPlacement)
-{
-    LeaveMaximizeAll();
-    QMdiArea *desktop = GetMdiClient();
-    if (!ownPlacement && !CWindowsOptionsPage::GetOptions().IsCaptionEnabled()) {
-        if (!desktop)
-            return 1;
-        const QList<QMdiSubWindow *> windows = ArrangedWindows();
-        // Each window steps down by a caption, so every caption stays in reach.
-        const int step = desktop->style()->pixelMetric(QStyle::PM_TitleBarHeight) + CascadeStepMargin;
-        PlaceWindows(windows, FramePlacement::Cascade(desktop->viewport()->size(), int(windows.size()), step));
-        return 1;
-    }
-    GetNextCascadePos(true);
-    CWebManager &manager = CWebManager::Instance();
-    const quint32 active = ActiveWebWindowId();
-    CWebManager::WebFrame activeFrame;
-    for (const CWebManager::WebFrame &frame : manager.GetFramesSnapshot()) {
-        if (frame.GetId() == active)
-            activeFrame = frame;
-        else
-            CascadeFrame(frame.GetWindow(), frame.GetFrameHwnd());
-    }
-    if (activeFrame.GetId() != 0)
-        CascadeFrame(activeFrame.GetWindow(), activeFrame.GetFrameHwnd());
-    return 1;
-}
-
-void CMainFrame::CascadeFrame(QWidget *frameWindow, Hwnd frame)
-{
-    QWidget *window = MdiWindowOf(frameWindow);
-    // A window minimised to the task bar is hidden and keeps its place.
-    if (!window || !window->isVisible())
-        return;
-    window->move(GetNextCascadePos(false));
-    Messenger::postMessage(frame, Message::Placement, 1, 0);
-}
-
-LResult CMainFrame::OnTile(bool vertical)
-{
-    LeaveMaximizeAll();
-    QMdiArea *desktop = GetMdiClient();
-    if (!desktop)
-        return 1;
-    const QList<QMdiSubWindow *> windows = ArrangedWindows();
-    PlaceWindows(windows, FramePlacement::Tile(desktop->viewport()->size(), int(windows.size()), vertical));
-    return 1;
-}
-
-QList<QMdiSubWindow *> CMainFrame::ArrangedWindows() const
-{
-    QList<QMdiSubWindow *> windows;
-    QMdiArea *desktop = GetMdiClient();
-    if (!desktop)
-        return windows;
-    QMdiSubWindow *active = desktop->activeSubWindow();
-    for (QMdiSubWindow *window : desktop->subWindowList(QMdiArea::CreationOrder)) {
-        // A window minimised to the task bar is hidden and keeps its place.
-        if (window->isVisible() && !window->isMinimized() && window != active)
-            windows.append(window);
-    }
-    if (active && active->isVisible() && !active->isMinimized())
-        windows.append(active);
-    return windows;
-}
-
-void CMainFrame::PlaceWindows(const QList<QMdiSubWindow *> &windows, const QList<QRect> &places)
-{
-    for (int i = 0; i < windows.size() && i < places.size(); ++i) {
-        QMdiSubWindow *window = windows.at(i);
-        if (auto *frame = qobject_cast<CTalFrame *>(window)) {
-            frame->PlaceNormal(places.at(i));
-        } else {
-            window->showNormal();
-            window->setGeometry(places.at(i));
-        }
-        window->raise();
     }
 }
 
@@ -614,7 +521,8 @@ LResult CMainFrame::OnShowFrame(WParam kind, LParam showCode)
     if (!IsFullScreen()) {
         if (kind == ShowFromTray) {
             if (IsInTray()) {
-                RestoreFromTray();
+                if (CLockController *lock = CLockController::Instance())
+                    lock->OnCommand(CLockState::CmdRestore);
                 return 1;
             }
             if (!isMaximized())
@@ -719,7 +627,7 @@ LResult CMainFrame::OnFrameCaptions(WParam wParam, LParam lParam)
             return 1;
         ApplyFrameCaptions(enabled);
     }
-    SendToEveryWebFrame(Message::CommandState, wParam, lParam, false);
+    DesktopArrangement::SendToEveryWebFrame(Message::CommandState, wParam, lParam);
     return 1;
 }
 
@@ -744,76 +652,14 @@ LResult CMainFrame::OnSnapMove(LParam lParam)
 LResult CMainFrame::OnSynchTextSize(LParam size)
 {
     SetSynchText(false);
-    SendToEveryWebFrame(Message::MainFrame::TextSize, 0, size, true);
+    DesktopArrangement::SendToEveryWebFrame(Message::MainFrame::TextSize, 0, size, [this] { PumpPendingMessages(); });
     SetSynchText(true);
     return 1;
-}
-
-void CMainFrame::SendToEveryWebFrame(quint32 msg, WParam wParam, LParam lParam, bool pumpBetween)
-{
-    for (const CWebManager::WebFrame &frame : CWebManager::Instance().GetFramesSnapshot()) {
-        if (!Messenger::isWindow(frame.GetFrameHwnd()))
-            continue;
-        Messenger::sendMessage(frame.GetFrameHwnd(), msg, wParam, lParam);
-        if (pumpBetween)
-            PumpPendingMessages();
-    }
-}
-
-void CMainFrame::PostToFrameOf(QWidget *window, quint32 msg)
-{
-    for (const CWebManager::WebFrame &frame : CWebManager::Instance().GetFramesSnapshot()) {
-        if (frame.GetWindow() && MdiWindowOf(frame.GetWindow()) == window) {
-            Messenger::postMessage(frame.GetFrameHwnd(), msg, 0, 0);
-            return;
-        }
-    }
-}
-
-QWidget *CMainFrame::MdiWindowOf(QWidget *window)
-{
-    if (!window)
-        return nullptr;
-    if (auto *child = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
-        return child;
-    return window;
 }
 
 LResult CMainFrame::SendToTaskPanel(quint32 msg, WParam wParam, LParam lParam)
 {
     return Send(WinMsgCom::TargetTaskPanel, msg, wParam, lParam, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
-}
-
-void CMainFrame::RestoreFromTray()
-{
-    if (CLockController *lock = CLockController::Instance())
-        lock->OnCommand(RestoreCommand);
-}
-
-LResult CMainFrame::OnTrayMessage(quint32 msg, WParam wParam, LParam lParam)
-{
-    CLockController *lock = CLockController::Instance();
-    if (!lock)
-        return 0;
-    switch (msg) {
-    case Message::MainFrame::TrayAdd:
-        return lock->AddIcon() ? 1 : 0;
-    case Message::MainFrame::TrayRestore:
-        lock->OnCommand(RestoreCommand);
-        return 0;
-    case Message::MainFrame::TrayCallback:
-        return lock->OnTrayCallback(int(lParam));
-    case Message::MainFrame::TrayMenu:
-        lock->ShowTrayMenu();
-        return 1;
-    case Message::MainFrame::TrayToggle:
-        return lock->OnTrayToggle();
-    case Message::MainFrame::Lock:
-        lock->OnLockMessage(wParam);
-        return 1;
-    default:
-        return 0;
-    }
 }
 
 LResult CMainFrame::OnDesktopProperties(WParam wParam, LParam lParam)
