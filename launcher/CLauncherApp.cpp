@@ -11,6 +11,7 @@
 #include "launcher/LauncherHost.h"
 #include "platform/DataFolder.h"
 #include "platform/Link.h"
+#include "platform/Registry.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -107,12 +108,18 @@ QString CLauncherApp::featureControlKey(const QString &feature)
     return QStringLiteral("SOFTWARE\\Microsoft\\Internet Explorer\\MAIN\\FeatureControl\\") + feature;
 }
 
+// One replace of the registry file for all of them, and none when they are already there.
 void CLauncherApp::writeFeatureControls()
 {
+    QList<Platform::RegistryEntry> entries;
     for (const FeatureValue &each : kFeatureValues) {
-        RegWriteValue(HkeyLocalMachine, featureControlKey(QLatin1String(each.feature)), featureValueName,
-                      QString::number(each.value), RegDword);
+        Platform::RegistryValue value;
+        value.type = Platform::RegistryValue::Number;
+        value.number = quint32(each.value);
+        entries.append({HkeyLocalMachine + QLatin1Char('\\') + featureControlKey(QLatin1String(each.feature)),
+                        featureValueName, value});
     }
+    Platform::Registry::setValues(entries);
 }
 
 bool CLauncherApp::handOver(const LaunchArguments &arguments)

@@ -25,12 +25,20 @@ struct NamedValue
 {
     QString name;
     RegistryValue value;
+
+    bool operator==(const NamedValue &other) const
+    {
+        return name == other.name && value.type == other.value.type && value.text == other.value.text
+               && value.number == other.value.number && value.bytes == other.value.bytes;
+    }
 };
 
 struct Key
 {
     QString path;
     QMap<QString, NamedValue> values; // by case-folded name
+
+    bool operator==(const Key &other) const { return path == other.path && values == other.values; }
 };
 
 using KeyMap = QMap<QString, Key>; // by case-folded path
@@ -172,7 +180,8 @@ public:
     }
 
     // Re-reads the file under the lock, applies the change and replaces the
-    // file. A change that reports false leaves the file untouched.
+    // file. A change that reports false, or that changes nothing, leaves the
+    // file untouched.
     bool modify(const std::function<bool(KeyMap &)> &change)
     {
         const QString path = Registry::filePath();
@@ -187,6 +196,8 @@ public:
         KeyMap updated = m_keys;
         if (!change(updated))
             return false;
+        if (!m_damaged && updated == m_keys)
+            return true;
         if (m_damaged)
             keepDamagedCopy(path);
         if (!save(path, updated))

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 using Platform::Registry;
 using Platform::RegistryValue;
@@ -60,6 +61,7 @@ private slots:
     void rejectsBadKeys();
     void enumeratesAndRemoves();
     void batchWritesWhatItCan();
+    void unchangedWriteLeavesTheFile();
     void secondProcessSeesWrites_data();
     void secondProcessSeesWrites();
     void damagedFileIsSetAside();
@@ -168,6 +170,27 @@ void RegistryTest::batchWritesWhatItCan()
     QVERIFY(!Registry::setValues(entries));
     QCOMPARE(Registry::text(QStringLiteral("HKCU\\a"), QString()), QStringLiteral("3"));
     QVERIFY(!Registry::keyExists(QStringLiteral("HKEY_USERS\\a")));
+}
+
+// A write of what is already stored replaces nothing: the file keeps its inode.
+void RegistryTest::unchangedWriteLeavesTheFile()
+{
+    const auto inode = [] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(Registry::filePath()).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    QVERIFY(Registry::setNumber(kKey, QStringLiteral("Kept"), 7));
+    const ino_t written = inode();
+    QVERIFY(written != 0);
+    QVERIFY(Registry::setNumber(kKey, QStringLiteral("KEPT"), 7));
+    QVERIFY(Registry::setValues({Registry::textEntry(kKey, QStringLiteral("Other"), QString())}));
+    QVERIFY(inode() != written);
+    const ino_t batch = inode();
+    QVERIFY(Registry::setValues({Registry::textEntry(kKey, QStringLiteral("other"), QString())}));
+    QCOMPARE(inode(), batch);
+    QVERIFY(Registry::setNumber(kKey, QStringLiteral("Kept"), 8));
+    QVERIFY(inode() != batch);
+    QCOMPARE(Registry::number(kKey, QStringLiteral("Kept")), 8u);
 }
 
 void RegistryTest::secondProcessSeesWrites_data()
