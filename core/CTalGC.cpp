@@ -6,6 +6,9 @@
 #include "core/TargetWindows.h"
 #include "platform/Messenger.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <algorithm>
 #include <utility>
 
@@ -17,8 +20,6 @@ using namespace WinMsgCom;
 namespace {
 
 std::atomic_int passInterval = 1000;
-// Keeps the load on the windows' threads to one poll at a time.
-constexpr int StepPauseMs = 100;
 
 } // namespace
 
@@ -96,7 +97,6 @@ bool CTalGC::InitInstance()
         return false;
     try {
         Loop();
-        pumpFor(GetInterval());
     } catch (...) {
         // The main frame waits for the end of the collector, so it is told.
         WriteErrorLog(std::current_exception(), false, QString());
@@ -134,7 +134,42 @@ void CTalGC::OnAddObjects(LParam lParam)
 void CTalGC::AddEntry(const Object &entry)
 {
     m_listChanged = true;
+    m_added = true;
     m_list.push_back(entry);
+    Wake();
+}
+
+void CTalGC::OnStop()
+{
+    Wake();
+}
+
+bool CTalGC::HasWork() const
+{
+    return m_added || (IsStopRequested() && m_list.empty());
+}
+
+void CTalGC::Wake()
+{
+    if (m_waiting && HasWork())
+        m_waiting->quit();
+}
+
+// Serves messages until an entry arrives, a stop finds the list empty, or
+// the next pass is due; with nothing listed only work ends the wait.
+void CTalGC::WaitForWork()
+{
+    if (HasWork() || Ending())
+        return;
+    QEventLoop loop;
+    QTimer due;
+    due.setSingleShot(true);
+    QObject::connect(&due, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (!m_list.empty())
+        due.start(int(qMax<qint64>(0, m_nextPass.remainingTime())));
+    m_waiting = &loop;
+    loop.exec();
+    m_waiting = nullptr;
 }
 
 void CTalGC::Loop()
@@ -147,7 +182,7 @@ void CTalGC::Loop()
                 if (Ending() || (m_list.empty() && IsStopRequested()))
                     return;
                 PumpPending();
-                pumpFor(GetInterval());
+                WaitForWork();
                 PumpPending();
             }
         } catch (...) {
@@ -159,9 +194,15 @@ void CTalGC::Loop()
     }
 }
 
+// A pass that comes before the interval is over was woken by new entries:
+// it polls only them, so windows still in use keep one poll an interval.
 void CTalGC::Collect()
 {
     std::vector<quintptr> drop;
+    m_added = false;
+    m_fullPass = m_nextPass.hasExpired();
+    if (m_fullPass)
+        m_nextPass.setRemainingTime(GetInterval());
     m_listChanged = false;
     PollRound(drop);
     m_listChanged = false;
@@ -174,6 +215,10 @@ void CTalGC::PollRound(std::vector<quintptr> &drop)
 {
     // Handlers only append, so the iterator stays valid across the pumps.
     for (auto it = m_list.begin(); it != m_list.end() && !Ending();) {
+        if (!m_fullPass && (it->GetMisses() > 0 || it->IsExpired())) {
+            ++it;
+            continue;
+        }
         const LResult answer = Poll(*it);
         if (answer != 1) {
             it->SetExpired(true);
@@ -188,7 +233,6 @@ void CTalGC::PollRound(std::vector<quintptr> &drop)
                 drop.push_back(it->GetId());
         }
         PumpPending();
-        pumpFor(StepPauseMs);
         if (m_listChanged)
             return;
         ++it;
@@ -206,7 +250,6 @@ void CTalGC::CloseRound(std::vector<quintptr> &drop)
                 drop.push_back(it->GetId());
             else
                 it->SetExpired(false);
-            pumpFor(StepPauseMs);
         }
         PumpPending();
         if (m_listChanged)

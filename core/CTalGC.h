@@ -4,15 +4,21 @@
 #include "core/CTalThread.h"
 #include "core/ListEx.h"
 
+#include <QDeadlineTimer>
+
 #include <atomic>
 #include <list>
 #include <vector>
 
 // The collector: closed web windows are hidden and handed over here; it polls
-// each about once per interval and closes it for good once its view answers
-// that it holds nothing (11), or after more than 30 in-use answers. A window
-// that is gone or does not answer in time is closed and dropped. Asked to
-// stop, it finishes its list, then posts 2039 to the main frame.
+// a new entry as soon as it arrives, then each about once per interval, and
+// closes it for good once its view answers that it holds nothing (11), or
+// after more than 30 in-use answers. A window that is gone or does not answer
+// in time is closed and dropped. Asked to stop, it finishes its list, then
+// posts 2039 to the main frame. Between passes it sleeps until work arrives
+// or the interval is over, never for a fixed time.
+class QEventLoop;
+
 class CTalGC : public CTalThread
 {
 public:
@@ -93,6 +99,7 @@ protected:
 
     virtual void Loop();
     virtual void Collect();
+    void OnStop() override;
 
 private:
     void OnAddObject(Platform::LParam lParam);
@@ -106,9 +113,18 @@ private:
     Platform::LResult Poll(const Object &entry);
     void Drop(const std::vector<quintptr> &drop);
     bool Ending() const { return isQuitRequested(); }
+    // New entries, or a stop with nothing left to close.
+    bool HasWork() const;
+    void Wake();
+    void WaitForWork();
 
     ThreadLockingObj::CSemlock m_lock;
     std::list<Object> m_list;
     std::atomic_bool m_listChanged = false;
     ObjStatus m_status;
+    // Set by the add handlers until the next pass.
+    bool m_added = false;
+    bool m_fullPass = true;
+    QDeadlineTimer m_nextPass{0};
+    QEventLoop *m_waiting = nullptr;
 };

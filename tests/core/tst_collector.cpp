@@ -69,6 +69,8 @@ private slots:
     void collects_data();
     void collects();
     void handedOverListKeepsEveryEntry();
+    void closesAtOnceInOrder();
+    void newEntryLeavesInUseWindowToItsInterval();
     void hungWindowDoesNotHoldUpTheEnd();
     void copyIds();
 };
@@ -137,6 +139,55 @@ void CollectorTest::handedOverListKeepsEveryEntry()
                                Message::Stop};
     QCOMPARE(first.messages(), twice);
     QCOMPARE(second.messages(), (QList<quint32>{Message::QueryState, Message::Stop}));
+}
+
+// With a pass interval far longer than any test, the windows are still
+// polled, closed in the order they came, and the main frame told last.
+void CollectorTest::closesAtOnceInOrder()
+{
+    CTalGC::SetInterval(24 * 3600 * 1000);
+    const auto restore = qScopeGuard([] { CTalGC::SetInterval(10); });
+    QList<QPair<QString, quint32>> heard;
+    const auto logged = [&heard](const QString &name, FakeWindow::Answer answer) {
+        return [&heard, name, answer](quint32 msg, WParam wParam, LParam lParam) {
+            heard.append({name, msg});
+            return answer(msg, wParam, lParam);
+        };
+    };
+    FakeWindow mainFrame(WinMsgCom::TargetMainFrame, logged(u"main"_qs, [](quint32, WParam, LParam) { return 1; }));
+    FakeWindow first(0, logged(u"first"_qs, Frame(1, 11)));
+    FakeWindow second(0, logged(u"second"_qs, Frame(1, 11)));
+
+    auto collector = StartCollector();
+    HandOver(*collector, 1, first.handle());
+    HandOver(*collector, 2, second.handle());
+    Stop(*collector);
+    QTRY_COMPARE(mainFrame.messages(), QList<quint32>{Message::Stop});
+    const QList<QPair<QString, quint32>> inOrder{{u"first"_qs, Message::QueryState},
+                                                 {u"second"_qs, Message::QueryState},
+                                                 {u"first"_qs, Message::Stop},
+                                                 {u"second"_qs, Message::Stop},
+                                                 {u"main"_qs, Message::Stop}};
+    QCOMPARE(heard, inOrder);
+    QVERIFY(collector->wait(5000));
+}
+
+// A window still in use is polled once an interval, not again each time
+// another window is handed over.
+void CollectorTest::newEntryLeavesInUseWindowToItsInterval()
+{
+    CTalGC::SetInterval(24 * 3600 * 1000);
+    const auto restore = qScopeGuard([] { CTalGC::SetInterval(10); });
+    FakeWindow inUse(0, Frame(1, 10));
+    FakeWindow empty(0, Frame(1, 11));
+    auto collector = StartCollector();
+    HandOver(*collector, 1, inUse.handle());
+    QTRY_COMPARE(inUse.messages(), (QList<quint32>{Message::QueryState, Message::InUse}));
+    HandOver(*collector, 2, empty.handle());
+    QTRY_COMPARE(empty.messages(), (QList<quint32>{Message::QueryState, Message::Stop}));
+    QCOMPARE(inUse.messages(), (QList<quint32>{Message::QueryState, Message::InUse}));
+    collector->requestQuit();
+    QVERIFY(collector->wait(5000));
 }
 
 // A window whose thread never answers is closed after the poll's time-out,
