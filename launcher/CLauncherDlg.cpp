@@ -28,9 +28,19 @@ CLauncherDlg::CLauncherDlg(LauncherHost &host, DatabaseFiles &databases, IUpdate
         watchBrowser();
         replay();
     });
+    // What waited for the browser to go (its exit above all) runs as soon as it has.
+    m_host.setBrowserEndedHandler([this] {
+        if (m_ended)
+            return;
+        watchBrowser();
+        replay();
+    });
 }
 
-CLauncherDlg::~CLauncherDlg() = default;
+CLauncherDlg::~CLauncherDlg()
+{
+    m_host.setBrowserEndedHandler({});
+}
 
 void CLauncherDlg::setStartArguments(const QStringList &switches, const QString &url)
 {

@@ -101,6 +101,10 @@ bool LauncherHost::startBrowser(const QStringList &switches, const QString &url)
     browser->setWorkingDirectory(file.absolutePath());
     browser->setProcessChannelMode(QProcess::ForwardedChannels);
     browser->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(browser.get(), &QProcess::finished, browser.get(), [this] {
+        if (m_browserEnded)
+            m_browserEnded();
+    }, Qt::QueuedConnection);
     browser->start();
     if (!browser->waitForStarted()) {
         qCWarning(lcLauncherHost, "cannot start the browser %s: %s", qPrintable(program),

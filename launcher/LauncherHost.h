@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,6 +53,10 @@ public:
     virtual bool isAutostartEnabled() const;
     virtual void setAutostart(bool on);
 
+    // Called once the started browser has ended, so the end is acted on at
+    // once rather than at the next look.
+    void setBrowserEndedHandler(std::function<void()> handler) { m_browserEnded = std::move(handler); }
+
     // The hand-over file: its first line, read once.
     virtual QString readHandOverUrl();
 
@@ -70,4 +75,5 @@ private:
     qint64 m_browserPid = 0;
     qint64 m_startedMs = 0;
     bool m_endTold = true;
+    std::function<void()> m_browserEnded;
 };
