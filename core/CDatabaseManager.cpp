@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 static void InitDatabaseResources()
 {
@@ -259,32 +258,58 @@ bool CDatabaseManager::IsReadableDatabase(const QString &path)
 
 QString CDatabaseManager::UnreadableReason(const QString &path)
 {
+    CXmlFileStream stream;
+    return ReadDatabase(path, stream);
+}
+
+// The check runs over the lines as loaded, so the file is read and split
+// once whether it turns out usable or not.
+QString CDatabaseManager::ReadDatabase(const QString &path, CXmlFileStream &stream)
+{
+    stream.Clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("it cannot be opened");
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
+    const qint64 size = file.size();
+    file.close();
+    if (size == 0)
         return QStringLiteral("it is empty");
-    if (bytes.size() % 2 != 0)
+    if (size % 2 != 0)
         return QStringLiteral("it is not 16-bit text");
-    QStringDecoder decoder(QStringDecoder::Utf16LE);
-    const QString text = decoder(bytes);
-    if (decoder.hasError() || HasLoneSurrogate(text))
-        return QStringLiteral("it holds a broken character");
-    if (!std::all_of(text.cbegin(), text.cend(), IsTextChar))
-        return QStringLiteral("it holds characters that are not text");
-    // Every database line is blank or one element (a default document may
-    // hold a bare "/>" where its item text was empty).
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (!stream.Load(path, true))
+        return QStringLiteral("it cannot be read");
+    const std::list<QString> &lines = std::as_const(stream).GetLines().GetList();
+    const QString reason = LinesReason(lines);
+    if (!reason.isEmpty())
+        stream.Clear();
+    return reason;
+}
+
+QString CDatabaseManager::LinesReason(const std::list<QString> &lines)
+{
+    bool broken = false;
+    bool notText = false;
+    bool notElement = false;
     bool anyElement = false;
     for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
+        broken = broken || HasLoneSurrogate(raw);
+        notText = notText || !std::all_of(raw.cbegin(), raw.cend(), IsTextChar);
+        // Every database line is blank or one element (a default document
+        // may hold a bare "/>" where its item text was empty).
+        const QStringView line = QStringView(raw).trimmed();
         if (line.isEmpty())
             continue;
         if (!line.startsWith(QLatin1Char('<')) && !line.endsWith(QLatin1Char('>')))
-            return QStringLiteral("a line of it is not an element");
-        anyElement = true;
+            notElement = true;
+        else
+            anyElement = true;
     }
+    if (broken)
+        return QStringLiteral("it holds a broken character");
+    if (notText)
+        return QStringLiteral("it holds characters that are not text");
+    if (notElement)
+        return QStringLiteral("a line of it is not an element");
     return anyElement ? QString() : QStringLiteral("it holds no element");
 }
 
@@ -403,14 +428,10 @@ bool CDatabaseManager::TryBackups(int type)
 bool CDatabaseManager::TryLoad(int type, QString &reason)
 {
     const QString path = GetPath(type);
-    reason = UnreadableReason(path);
+    CXmlFileStream stream;
+    reason = ReadDatabase(path, stream);
     if (!reason.isEmpty())
         return false;
-    CXmlFileStream stream;
-    if (!stream.Load(path, true)) {
-        reason = QStringLiteral("it cannot be read");
-        return false;
-    }
     XmlObj::Lines &lines = stream.GetLines();
     const QStringList missing = MissingSections(lines, RequiredSections(type));
     if (!missing.isEmpty() && missing.size() == RequiredSections(type).size()) {

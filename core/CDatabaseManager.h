@@ -102,8 +102,12 @@ public:
     static bool IsReadableDatabase(const QString &path);
     // Why a file does not read as a database; empty when it does.
     static QString UnreadableReason(const QString &path);
+    // Loads the file into the stream when it reads as a database; otherwise
+    // the stream is left empty and the reason is returned.
+    static QString ReadDatabase(const QString &path, CXmlFileStream &stream);
 
 private:
+    static QString LinesReason(const std::list<QString> &lines);
     int Send(int command, int argument, bool wait);
     bool Fail(const QString &text);
     bool Decipher(int type);
