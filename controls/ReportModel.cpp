@@ -1,5 +1,6 @@
 #include "controls/ReportModel.h"
 
+#include <QScopeGuard>
 #include <QStringBuilder>
 #include <QRegularExpression>
 
@@ -1159,14 +1160,30 @@ int ReportModel::CompareItems(int item1, int subItem1, int item2, int subItem2) 
 {
     if (m_sortCallback)
         return m_sortCallback(item1, subItem1, item2, subItem2);
-    const Cell a = ReadCell(item1, subItem1);
-    const Cell b = ReadCell(item2, subItem2);
+    Cell scratchA;
+    Cell scratchB;
+    const Cell &a = SortCell(item1, subItem1, scratchA);
+    const Cell &b = SortCell(item2, subItem2, scratchB);
     if (!a.hasText && !b.hasText) {
         if (a.check >= 0 || b.check >= 0)
             return Sign(a.check - b.check);
         return Sign(a.image - b.image);
     }
     return Sign(QStringView(a.text).left(kMaxText).compare(QStringView(b.text).left(kMaxText), Qt::CaseSensitive));
+}
+
+const ReportModel::Cell &ReportModel::SortCell(int item, int subItem, Cell &scratch) const
+{
+    if (!m_sortCells || item < 0 || item >= int(m_sortCells->size())) {
+        scratch = ReadCell(item, subItem);
+        return scratch;
+    }
+    SortEntry &entry = (*m_sortCells)[size_t(item)];
+    if (entry.subItem != subItem) {
+        entry.cell = ReadCell(item, subItem);
+        entry.subItem = subItem;
+    }
+    return entry.cell;
 }
 
 int ReportModel::CompareItemInfo(const ReportItemInfo &a, const ReportItemInfo &b) const
@@ -1216,6 +1233,10 @@ bool ReportModel::SortItems(int subItem, bool ascending)
         return false;
     m_sortSubItem = subItem;
     m_sortAscending = ascending;
+    // A comparison would otherwise find and decode both cells again each time.
+    std::vector<SortEntry> cells(size_t(m_items.size()));
+    m_sortCells = &cells;
+    const auto done = qScopeGuard([this] { m_sortCells = nullptr; });
     if (m_style & RCS_TREE) {
         ReportTreeNode *focused = TakeFocusedItem();
         SortTreeChildren(subItem, &m_root, ascending, true);

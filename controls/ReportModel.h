@@ -410,6 +410,13 @@ private:
     void DeselectDescendants(ReportTreeNode *node);
     bool ExpandDescendants(ReportTreeNode *node, int code, int depth);
     int SortKey(const ReportTreeNode *node, int subItem) const { return node->span >= 0 ? node->span : subItem; }
+    // An item's cell as a sort compares it: read once per sort and kept.
+    struct SortEntry
+    {
+        int subItem = -2;
+        Cell cell;
+    };
+    const Cell &SortCell(int item, int subItem, Cell &scratch) const;
 
     int m_style = 0;
     QList<ReportSubItemInfo> m_subItems;
@@ -426,6 +433,8 @@ private:
     int m_sortSubItem = -1;
     bool m_sortAscending = true;
     SortCallback m_sortCallback;
+    // Set only while SortItems runs.
+    mutable std::vector<SortEntry> *m_sortCells = nullptr;
     QList<QColor> m_palette;
     ReportTreeNode m_root;
     Notifier m_notifier;
