@@ -16,8 +16,6 @@ CDesktopThread::PageFactory &pageFactory()
     return factory;
 }
 
-const QString BlankPage = QStringLiteral("about:blank");
-
 } // namespace
 
 void CDesktopThread::SetPageFactory(PageFactory factory)
@@ -40,22 +38,30 @@ bool CDesktopThread::Start(const CWebHandle &handle, QWidget *desktop)
     GetWebHandle()->Assign(handle);
     if (!QueryWebHandle(GetWebHandle()))
         return false;
+    m_desktop = desktop;
+    m_pageRect = desktop->rect();
+    ShowPage(m_pageHidden);
+    createThreadId();
+    return true;
+}
+
+// The page is made when there is a web page to show: a blank one would
+// keep a renderer process of its own running for nothing.
+bool CDesktopThread::MakePage()
+{
+    if (m_page)
+        return true;
+    if (!m_desktop)
+        return false;
     PageFactory factory;
     {
         const QMutexLocker locker(&factoryLock);
         factory = pageFactory();
     }
-    if (factory) {
-        m_page = factory(desktop, desktop->rect());
-        if (!m_page)
-            return false;
-    }
-    m_desktop = desktop;
-    ShowPage(m_pageHidden);
-    if (m_page)
-        m_page->Navigate(BlankPage);
-    createThreadId();
-    return true;
+    if (!factory)
+        return false;
+    m_page = factory(m_desktop, m_pageRect);
+    return m_page != nullptr;
 }
 
 void CDesktopThread::Stop()
@@ -119,15 +125,16 @@ void CDesktopThread::OnSetWebpage(const QString &url)
     if (kind != CTalSession::WebView && kind != CTalSession::LocalPath)
         return;
     m_url = url;
-    ShowPage(false);
-    if (!m_page)
+    if (!MakePage())
         return;
+    ShowPage(false);
     m_page->Navigate(url);
     m_page->BringToTop();
 }
 
 void CDesktopThread::OnPageRect(const QRect &rect)
 {
+    m_pageRect = rect;
     if (m_page)
         m_page->SetPageRect(rect);
 }

@@ -27,10 +27,10 @@ public:
     CDesktopThread();
     ~CDesktopThread() override;
 
-    // Takes the desktop's handle, which the main frame must confirm, makes
-    // the page when a factory is installed and starts taking messages.
-    // False (and nothing started) when the handle is refused or the page
-    // cannot be made.
+    // Takes the desktop's handle, which the main frame must confirm, and
+    // starts taking messages. The page is made (by the installed factory)
+    // with the first web page to show. False (and nothing started) when the
+    // handle is refused.
     bool Start(const CWebHandle &handle, QWidget *desktop);
     void Stop();
     bool IsRunning() const { return threadId() != 0; }
@@ -47,9 +47,11 @@ public:
 private:
     void OnSetWebpage(const QString &url);
     void OnPageRect(const QRect &rect);
+    bool MakePage();
 
     QPointer<QWidget> m_desktop;
     std::unique_ptr<IDesktopPage> m_page;
     QString m_url;
+    QRect m_pageRect;
     bool m_pageHidden = true;
 };

@@ -524,18 +524,18 @@ void DesktopTest::pageContextShowsWebPagesOnly()
     desktop.resize(300, 200);
     QVERIFY(desktop.Create());
     QVERIFY(desktop.Thread().IsRunning());
-    QVERIFY(page);
-    QCOMPARE(page->urls, QStringList{QStringLiteral("about:blank")});
-    QVERIFY(!page->shown);
 
     QRect area;
     GetDesktopRect(area, true);
     QCOMPARE(area, desktop.viewport()->rect());
 
+    // No page until there is a web page to show: a folder makes none.
+    desktop.SetWebpage(dir.path());
     desktop.SetWebpage(QStringLiteral("http://a.test/"));
     QTRY_COMPARE(desktop.Thread().PageUrl(), QStringLiteral("http://a.test/"));
+    QVERIFY(page);
     QVERIFY(page->shown);
-    QCOMPARE(page->urls.last(), QStringLiteral("http://a.test/"));
+    QCOMPARE(page->urls, QStringList{QStringLiteral("http://a.test/")});
 
     desktop.SetWebpage(dir.path());
     desktop.SetWebpage(QStringLiteral("http://b.test/"));

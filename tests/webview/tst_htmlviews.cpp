@@ -165,14 +165,17 @@ void HtmlViewsTest::desktopPageShowsBehindWindows()
     desktop.show();
     QVERIFY(desktop.Create());
     desktop.resize(420, 320);
-    auto *page = dynamic_cast<CWebDesktopView *>(desktop.Thread().Page());
-    QVERIFY(page);
-    QCOMPARE(page->parentWidget(), desktop.viewport());
+    // The page is made with the first web page to show.
+    QVERIFY(!desktop.Thread().Page());
 
     QMdiSubWindow *child = desktop.addSubWindow(new QWidget);
     child->resize(120, 80);
     child->show();
     desktop.SetWebpage(m_server.url(QStringLiteral("/desktop")).toString());
+    QTRY_VERIFY(desktop.Thread().Page());
+    auto *page = dynamic_cast<CWebDesktopView *>(desktop.Thread().Page());
+    QVERIFY(page);
+    QCOMPARE(page->parentWidget(), desktop.viewport());
     QTRY_COMPARE_WITH_TIMEOUT(page->GetLocationName(), QStringLiteral("Desktop page"), PageWaitMs);
     QVERIFY(page->isVisible());
     QTRY_COMPARE(page->geometry(), desktop.viewport()->rect());
