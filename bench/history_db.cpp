@@ -1,8 +1,13 @@
-// Loads a history-like database, changes one entry's line and saves it, and
-// compares that with reading and writing the same bytes raw (same temporary
-// file, flush and rename). Goal: at most 3x raw, and 100,000 entries at most
-// 12x what 10,000 cost.
+// The way of a history-like database through a start and a save: decipher
+// the file at rest, check and load it as the browser's start does, change
+// one entry's line and save it; compared with the same decipher followed by
+// reading and writing the same bytes raw (same temporary file, flush and
+// rename). The two alternate in every round; the median of the per-round
+// ratios is printed with N and the smallest and largest. Goal: at most 3x
+// raw, and 100,000 entries at most 12x what 10,000 cost.
 
+#include "core/CCryptoInterface.h"
+#include "core/CDatabaseManager.h"
 #include "core/CXmlFileStream.h"
 #include "core/XmlLine.h"
 
@@ -14,10 +19,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 9;
+const QString kKey = QStringLiteral("{0123ABCD-4567-89AB-CDE-0123-4567-89ABCDEF0123}");
 
 QString EntryLine(int i, const QString &title)
 {
@@ -61,10 +68,11 @@ bool RawRoundTrip(const QString &path)
     return out.commit();
 }
 
+// What the start does with the deciphered file: one check while loading.
 bool StreamRoundTrip(const QString &path, int entries)
 {
     CXmlFileStream stream;
-    if (!stream.Load(path, true))
+    if (!CDatabaseManager::ReadDatabase(path, stream).isEmpty())
         return false;
     auto &lines = stream.GetLines();
     QString *line = lines.GetNodeValue(lines.GetNodeAt(unsigned(6 + entries / 2)));
@@ -72,6 +80,13 @@ bool StreamRoundTrip(const QString &path, int entries)
         return false;
     *line = EntryLine(entries / 2, QStringLiteral("Edited title"));
     return stream.Save(path, true);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // Milliseconds of one run, or -1 when it failed.
@@ -90,29 +105,50 @@ int main()
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
+    // The cipher library reads its settings from the data folder: a private one.
+    qputenv("TALIRO_HOME", QFile::encodeName(dir.path()));
+    CCryptoInterface crypto;
+    if (!crypto.Init(CCryptoInterface::libraryPath())) {
+        out << "cannot load " << CCryptoInterface::libraryPath() << Qt::endl;
+        return 1;
+    }
     double streamTimes[2] = {};
     const int sizes[2] = {10000, 100000};
     for (int k = 0; k < 2; ++k) {
         const int entries = sizes[k];
-        const QString path = dir.filePath(QStringLiteral("history-%1.taldb").arg(entries));
-        if (!MakeDatabase(path, entries))
+        const QString plain = dir.filePath(QStringLiteral("history-%1.taldb").arg(entries));
+        const QString atRest = dir.filePath(QStringLiteral("history-%1").arg(entries));
+        if (!MakeDatabase(plain, entries) || !crypto.CipherFile(plain, atRest, kKey, CCryptoInterface::Encipher))
             return 1;
-        // Alternate the two and keep the best of each, so a busy machine
-        // slows both alike.
-        double raw = 1e300;
-        double stream = 1e300;
+        const auto decipher = [&] { return crypto.CipherFile(atRest, plain, kKey, CCryptoInterface::Decipher); };
+        std::vector<double> raw;
+        std::vector<double> stream;
+        std::vector<double> ratios;
         for (int run = 0; run < kRuns; ++run) {
-            const double rawRun = Time([&] { return RawRoundTrip(path); });
-            const double streamRun = Time([&] { return StreamRoundTrip(path, entries); });
-            if (rawRun < 0 || streamRun < 0)
+            const auto rawRun = [&] { return Time([&] { return decipher() && RawRoundTrip(plain); }); };
+            const auto streamRun = [&] { return Time([&] { return decipher() && StreamRoundTrip(plain, entries); }); };
+            // The two take turns at going first.
+            double rawMs = 0;
+            double streamMs = 0;
+            if (run % 2) {
+                streamMs = streamRun();
+                rawMs = rawRun();
+            } else {
+                rawMs = rawRun();
+                streamMs = streamRun();
+            }
+            if (rawMs < 0 || streamMs < 0)
                 return 1;
-            raw = std::min(raw, rawRun);
-            stream = std::min(stream, streamRun);
+            raw.push_back(rawMs);
+            stream.push_back(streamMs);
+            ratios.push_back(streamMs / rawMs);
         }
-        streamTimes[k] = stream;
-        out << entries << " entries (" << QFile(path).size() / 1024 << " KiB): raw " << Qt::fixed
-            << qSetRealNumberPrecision(2) << raw << " ms, load+edit+save " << stream << " ms, ratio "
-            << stream / raw << "x (goal <= 3x)\n";
+        streamTimes[k] = Median(stream);
+        const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+        out << entries << " entries (" << QFile(plain).size() / 1024 << " KiB): decipher+raw " << Qt::fixed
+            << qSetRealNumberPrecision(2) << Median(raw) << " ms, decipher+check+load+edit+save " << streamTimes[k]
+            << " ms (medians), ratio median " << Median(ratios) << "x (" << *low << "-" << *high << "), N " << kRuns
+            << " (goal <= 3x)\n";
     }
     out << "100,000 / 10,000 entries: " << streamTimes[1] / streamTimes[0] << "x (goal <= 12x)\n";
     return 0;

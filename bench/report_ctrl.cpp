@@ -5,6 +5,8 @@
 // answers cached and with every paint asking the owner again. Last, a list
 // with every drawing extra on: grid lines to the bottom, a background
 // picture, blended images with overlays, check boxes and row previews.
+// The sort of 100,000 rows is also set against a std::sort of the same
+// texts, the two alternating in every round (goal: at most 3x).
 
 #include "controls/CReportCtrl.h"
 
@@ -16,7 +18,9 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -58,6 +62,72 @@ void run(int rows)
     const double end = paintMs(ctrl, rows);
     std::printf("%7d rows: fill %8.1f ms, sort %8.1f ms, paint top %6.2f ms, middle %6.2f ms, end %6.2f ms (%d rows painted)\n",
                 rows, fillMs, sortMs, top, middle, end, ctrl.PaintedRows());
+}
+
+void fill(CReportCtrl &ctrl, int rows, QStringList *texts)
+{
+    ctrl.resize(800, 600);
+    for (int c = 0; c < 3; ++c) {
+        ctrl.DefineSubItem(QStringLiteral("column %1").arg(c), c, 200);
+        ctrl.ActivateColumn(c, c);
+    }
+    QRandomGenerator random(42);
+    ReportModel &model = ctrl.Model();
+    for (int i = 0; i < rows; ++i) {
+        const QString name = QStringLiteral("name %1").arg(random.bounded(1000000));
+        texts->append(name);
+        const int item = model.AddItem(name);
+        model.SetItemText(item, 1, QString::number(random.bounded(1000)));
+        model.SetItemText(item, 2, QStringLiteral("http://example.com/%1").arg(i));
+    }
+    ctrl.Refresh();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void runSortRatio(int rows, int rounds)
+{
+    std::vector<double> ours;
+    std::vector<double> plain;
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        CReportCtrl ctrl;
+        QStringList texts;
+        fill(ctrl, rows, &texts);
+        QElapsedTimer timer;
+        const auto timeSort = [&] {
+            timer.start();
+            ctrl.SortItems(0, true);
+            return timer.nsecsElapsed() / 1e6;
+        };
+        const auto timePlain = [&] {
+            timer.start();
+            std::sort(texts.begin(), texts.end(), [](const QString &a, const QString &b) {
+                return QStringView(a).compare(QStringView(b), Qt::CaseSensitive) < 0;
+            });
+            return timer.nsecsElapsed() / 1e6;
+        };
+        // The two take turns at going first.
+        double sortMs = 0;
+        if (round % 2) {
+            plain.push_back(timePlain());
+            sortMs = timeSort();
+        } else {
+            sortMs = timeSort();
+            plain.push_back(timePlain());
+        }
+        ours.push_back(sortMs);
+        ratios.push_back(sortMs / plain.back());
+    }
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("%7d rows: sort %.1f ms against std::sort %.1f ms (medians); ratio median %.1fx (%.1f-%.1f), N %d "
+                "(goal at most 3x)\n",
+                rows, median(ours), median(plain), median(ratios), *low, *high, rounds);
 }
 
 void runOwnerData(int rows)
@@ -141,6 +211,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     run(1000);
     run(100000);
+    runSortRatio(100000, 7);
     runOwnerData(10000000);
     runDressed(100000);
     return 0;

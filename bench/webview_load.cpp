@@ -1,9 +1,12 @@
 // Compares our page adapter (CTalWebPage on CWebProfile's profile) and our
 // whole web view (CWebView with its reports and policies) with a bare
-// QWebEngineView on the default page: the time from asking for a small
-// local page to loadFinished(true), median of 15 loads, and the memory (PSS of
-// this process and its web engine helpers) with 1 and 10 open views, median
-// of 3 rounds. Goals: time at most 1.2x and memory at most 1.1x the bare view.
+// QWebEngineView on a page of a persistent profile of its own (the same kind
+// as ours): the time from asking for a small local page to loadFinished(true),
+// and the memory (PSS of a process of its own and its web engine helpers)
+// with 1 and 10 open views. Every round runs every variant once, in an order
+// that turns each round; each figure is the median of the per-round ratios to
+// the bare view, with N and the smallest and largest ratio. Goals: time at
+// most 1.2x and memory at most 1.1x the bare view.
 //
 // Run offscreen; as root the engine's sandbox must be turned off by the
 // person running it:
@@ -21,6 +24,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
+#include <QProcess>
+#include <QWebEngineProfile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -38,8 +43,8 @@
 
 namespace {
 
-constexpr int LoadRuns = 15;
-constexpr int MemoryRounds = 3;
+constexpr int LoadRounds = 15;
+constexpr int MemoryRounds = 5;
 constexpr int LoadTimeoutMs = 30000;
 
 // Answers every request with the same small page and closes the connection.
@@ -194,63 +199,60 @@ void closeViews(std::vector<QWebEngineView *> &views)
     for (QWebEngineView *view : views)
         delete view->window();
     views.clear();
-    settle(1000);
 }
 
-// Median time in ms from the load request to loadFinished(true); -1 on failure.
-double loadMs(const Variant &variant, const QUrl &url)
-{
-    std::vector<QWebEngineView *> views{variant.makeView()};
-    // The first load starts the helper process; it is not what we measure.
-    if (!loadAll(variant, views, url)) {
-        closeViews(views);
-        return -1;
-    }
-    std::vector<double> times;
-    for (int run = 0; run < LoadRuns; ++run) {
-        QUrl runUrl = url;
-        runUrl.setQuery(QStringLiteral("run=%1").arg(run));
-        QElapsedTimer timer;
-        timer.start();
-        if (!loadAll(variant, views, runUrl)) {
-            closeViews(views);
-            return -1;
-        }
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    closeViews(views);
-    return median(times);
-}
-
-// Median PSS in MB with count views open on the page; -1 on failure.
+// PSS in MB with count views of the variant open on the page, in this
+// process of its own; -1 on failure.
 double memoryMb(const Variant &variant, const QUrl &url, int count)
 {
-    std::vector<double> rounds;
-    for (int round = 0; round < MemoryRounds; ++round) {
-        std::vector<QWebEngineView *> views;
-        for (int i = 0; i < count; ++i)
-            views.push_back(variant.makeView());
-        if (!loadAll(variant, views, url)) {
-            closeViews(views);
-            return -1;
-        }
-        settle(500);
-        rounds.push_back(totalPssMb());
-        closeViews(views);
-    }
-    return median(rounds);
+    std::vector<QWebEngineView *> views;
+    for (int i = 0; i < count; ++i)
+        views.push_back(variant.makeView());
+    if (!loadAll(variant, views, url))
+        return -1;
+    settle(2000);
+    return totalPssMb();
 }
 
-void printRatio(const char *what, const char *name, const char *unit, double ours, double bare, double goal)
+struct Figure
 {
-    if (ours <= 0 || bare <= 0) {
-        std::printf("%-18s %-8s %9.1f %s, bare %9.1f %s: no figure (a load failed or timed out)\n", what, name,
-                    ours, unit, bare, unit);
+    std::vector<double> values;
+    std::vector<double> ratios;
+};
+
+void printFigure(const char *what, const char *name, const char *unit, const Figure &figure, double goal)
+{
+    if (figure.ratios.empty()) {
+        std::printf("%-18s %-8s no figure (a load failed or timed out)\n", what, name);
         return;
     }
-    const double ratio = ours / bare;
-    std::printf("%-18s %-8s %9.1f %s, bare %9.1f %s, ratio %.2fx (goal at most %.1fx: %s)\n", what, name, ours,
-                unit, bare, unit, ratio, goal, ratio <= goal ? "met" : "MISSED");
+    const auto [low, high] = std::minmax_element(figure.ratios.begin(), figure.ratios.end());
+    const double ratio = median(figure.ratios);
+    std::printf("%-18s %-8s %9.1f %s (median), ratio %.2fx (%.2f-%.2f), N %zu (goal at most %.1fx: %s)\n", what, name,
+                median(figure.values), unit, ratio, *low, *high, figure.ratios.size(), goal,
+                ratio <= goal ? "met" : "MISSED");
+}
+
+// Records each variant's value of one round and its ratio to the bare one (the last).
+void addRound(std::vector<Figure> &figures, const std::vector<double> &values)
+{
+    const double bare = values.back();
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i] <= 0 || bare <= 0)
+            continue;
+        figures[i].values.push_back(values[i]);
+        if (i + 1 < values.size())
+            figures[i].ratios.push_back(values[i] / bare);
+    }
+}
+
+// The variants in the order of the round: turned by one each round.
+std::vector<size_t> roundOrder(size_t count, int round)
+{
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = (i + size_t(round)) % count;
+    return order;
 }
 
 } // namespace
@@ -283,6 +285,10 @@ int main(int argc, char *argv[])
     const QUrl url(QStringLiteral("http://127.0.0.1:%1/page").arg(server.serverPort()));
 
     CWebProfile profile;
+    QTemporaryDir bareFolder;
+    auto *bareProfile = new QWebEngineProfile(QStringLiteral("bare"), &app);
+    bareProfile->setPersistentStoragePath(bareFolder.path());
+    bareProfile->setCachePath(bareFolder.filePath(QStringLiteral("cache")));
     const Variant adapter{
         "adapter",
         [&profile] {
@@ -307,24 +313,81 @@ int main(int argc, char *argv[])
             static_cast<CBrowserWnd *>(view)->View()->Navigate(target.toString());
         }};
     const Variant bare{"bare",
-                       [] {
+                       [bareProfile] {
                            auto *view = new QWebEngineView;
+                           view->setPage(new QWebEnginePage(bareProfile, view));
                            view->resize(800, 600);
                            view->show();
                            return view;
                        },
                        [](QWebEngineView *view, const QUrl &target) { view->load(target); }};
+    const std::vector<const Variant *> variants{&adapter, &webView, &bare};
 
-    std::printf("Page %s; %d loads per variant, %d memory rounds\n", qPrintable(url.toString()), LoadRuns,
-                MemoryRounds);
-    const double bareLoad = loadMs(bare, url);
-    printRatio("load time", "adapter", "ms", loadMs(adapter, url), bareLoad, 1.2);
-    printRatio("load time", "web view", "ms", loadMs(webView, url), bareLoad, 1.2);
+    // A child run: one variant's memory, printed for the parent.
+    const QStringList arguments = app.arguments();
+    if (arguments.value(1) == QLatin1String("--memory")) {
+        const Variant *variant = variants.at(size_t(arguments.value(2).toInt()));
+        std::printf("%f\n", memoryMb(*variant, url, arguments.value(3).toInt()));
+        return 0;
+    }
+
+    std::printf("Page %s; %d load rounds, %d memory rounds\n", qPrintable(url.toString()), LoadRounds, MemoryRounds);
+    // Each variant keeps one view; its first load starts the helper process
+    // and is not what is measured.
+    std::vector<std::vector<QWebEngineView *>> views;
+    for (const Variant *variant : variants) {
+        views.push_back({variant->makeView()});
+        if (!loadAll(*variant, views.back(), url)) {
+            std::fprintf(stderr, "the first load of %s failed\n", variant->name);
+            return 1;
+        }
+    }
+    std::vector<Figure> loads(variants.size());
+    for (int round = 0; round < LoadRounds; ++round) {
+        std::vector<double> values(variants.size(), -1);
+        for (const size_t i : roundOrder(variants.size(), round)) {
+            QUrl runUrl = url;
+            runUrl.setQuery(QStringLiteral("run=%1").arg(round));
+            QElapsedTimer timer;
+            timer.start();
+            if (loadAll(*variants[i], views[i], runUrl))
+                values[i] = timer.nsecsElapsed() / 1e6;
+        }
+        addRound(loads, values);
+    }
+    for (auto &each : views)
+        closeViews(each);
+    printFigure("load time", "adapter", "ms", loads[0], 1.2);
+    printFigure("load time", "web view", "ms", loads[1], 1.2);
+
+    // Memory: each figure from a process of its own, so no variant pays for another's leftovers.
+    const auto childMemory = [&](size_t variant, int count) {
+        QProcess child;
+        // A data folder of its own: two processes never share a profile's storage.
+        QTemporaryDir childHome;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TALIRO_HOME"), childHome.path());
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--memory"), QString::number(variant), QString::number(count)});
+        if (!child.waitForFinished(120000))
+            return -1.0;
+        bool ok = false;
+        const double mb = child.readAllStandardOutput().trimmed().split('\n').last().toDouble(&ok);
+        return ok ? mb : -1.0;
+    };
     for (int count : {1, 10}) {
-        const double bareMemory = memoryMb(bare, url, count);
+        std::vector<Figure> memory(variants.size());
+        for (int round = 0; round < MemoryRounds; ++round) {
+            std::vector<double> values(variants.size(), -1);
+            for (const size_t i : roundOrder(variants.size(), round))
+                values[i] = childMemory(i, count);
+            addRound(memory, values);
+        }
         const QByteArray what = QByteArray::number(count) + (count == 1 ? " view memory" : " views memory");
-        printRatio(what.constData(), "adapter", "MB", memoryMb(adapter, url, count), bareMemory, 1.1);
-        printRatio(what.constData(), "web view", "MB", memoryMb(webView, url, count), bareMemory, 1.1);
+        printFigure(what.constData(), "adapter", "MB", memory[0], 1.1);
+        printFigure(what.constData(), "web view", "MB", memory[1], 1.1);
     }
     return 0;
 }

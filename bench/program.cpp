@@ -1,0 +1,911 @@
+// The real program against a bare comparator (a QMdiArea window with one
+// QWebEngineView per window and a line edit), as a person meets them:
+//   start       talirolaunch URL until a top-level window titled with the page exists
+//   first start the same in a data folder never used before
+//   navigation  Alt+A, the address typed, Return, until the window title shows the page
+//   memory      PSS of the whole process tree with 1, 5 and 10 windows of one page
+//   close       the exit signal (SIGTERM, the browser's exit command) until every
+//               process of the tree has ended (1 and 10 windows)
+//   big history / big typed  start with 100,000 history lines / typed addresses,
+//               against the empty start of the same program
+// Every round runs every variant once, in an order that turns each round, so
+// load on the machine hits all of them; each figure is the median of the
+// per-round ratios to the bare comparator (or to the empty start), with N
+// and the smallest and largest ratio.
+//
+//   xvfb-run -a env QTWEBENGINE_DISABLE_SANDBOX=1 taskset -c 6,7 bench_program
+//       [--rounds N] [--programs [LABEL=]DIR]... [--only start,first,nav,memory,close,bigdb]
+//
+// --programs names a folder holding talirolaunch, taliroweb and libossaril.so
+// (default: this program's own folder); several give several variants, e.g.
+// a build from before a change beside the one after it. Keys are typed with
+// xdotool (Debian package xdotool). The launcher starts the browser as its
+// child; the browser is found among the launcher's descendants and watched by
+// its own pid, which outlives the launcher when the launcher ends first.
+
+#include "core/CCryptoInterface.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QShortcut>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QToolBar>
+#include <QWebEngineProfile>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+QTextStream out(stdout);
+
+constexpr int StartTimeoutMs = 120000;
+constexpr int StepTimeoutMs = 30000;
+constexpr int SettleMs = 3000;
+const QString BigDbKeyFile = QStringLiteral("cipher.key");
+
+// --- small helpers ------------------------------------------------------------
+
+void serve(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, int(qMax<qint64>(1, ms - timer.elapsed())));
+        QThread::msleep(1);
+    }
+}
+
+// Waits, serving events, until the condition holds; the elapsed ms, or nothing on time-out.
+std::optional<double> waitFor(const std::function<bool()> &condition, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return std::nullopt;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::usleep(500);
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// --- processes ------------------------------------------------------------------
+
+struct ProcInfo
+{
+    qint64 parent = -1;
+    char state = '?';
+    QByteArray name;
+};
+
+std::optional<ProcInfo> procInfo(qint64 pid)
+{
+    const QByteArray line = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype open = line.indexOf('(');
+    const qsizetype close = line.lastIndexOf(')');
+    if (open < 0 || close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(close + 1).simplified().split(' ');
+    if (fields.size() < 2)
+        return std::nullopt;
+    return ProcInfo{fields.at(1).toLongLong(), fields.at(0).isEmpty() ? '?' : fields.at(0).at(0),
+                    line.mid(open + 1, close - open - 1)};
+}
+
+// A zombie has ended; only its parent has not looked yet.
+bool alive(qint64 pid)
+{
+    const std::optional<ProcInfo> info = procInfo(pid);
+    return info && info->state != 'Z' && info->state != 'X';
+}
+
+std::vector<qint64> descendants(qint64 root)
+{
+    std::multimap<qint64, qint64> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        if (const std::optional<ProcInfo> info = procInfo(pid))
+            children.emplace(info->parent, pid);
+    }
+    std::vector<qint64> found{root};
+    for (size_t i = 0; i < found.size(); ++i) {
+        const auto [from, to] = children.equal_range(found[i]);
+        for (auto it = from; it != to; ++it)
+            found.push_back(it->second);
+    }
+    return found;
+}
+
+qint64 pssKb(qint64 pid)
+{
+    qint64 total = 0;
+    const QList<QByteArray> lines = readFile(QStringLiteral("/proc/%1/smaps_rollup").arg(pid)).split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("Pss:"))
+            total += line.mid(4).simplified().split(' ').value(0).toLongLong();
+    }
+    return total;
+}
+
+double treePssMb(const std::vector<qint64> &roots)
+{
+    qint64 kb = 0;
+    std::vector<qint64> seen;
+    for (const qint64 root : roots) {
+        for (const qint64 pid : descendants(root)) {
+            if (std::find(seen.begin(), seen.end(), pid) != seen.end())
+                continue;
+            seen.push_back(pid);
+            kb += pssKb(pid);
+        }
+    }
+    return kb / 1024.0;
+}
+
+// --- the display ----------------------------------------------------------------
+
+class Display
+{
+public:
+    Display() : m_display(XOpenDisplay(nullptr))
+    {
+        if (m_display) {
+            m_netName = XInternAtom(m_display, "_NET_WM_NAME", False);
+            m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        }
+    }
+    ~Display()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool isOpen() const { return m_display; }
+
+    // A top-level window whose title holds the text; 0 when there is none.
+    unsigned long findTitle(const QString &text)
+    {
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+            return 0;
+        unsigned long found = 0;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            if (title(children[i]).contains(text))
+                found = children[i];
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+private:
+    QString title(::Window window)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        QString text;
+        if (XGetWindowProperty(m_display, window, m_netName, 0, 4096, False, m_utf8, &type, &format, &items, &after,
+                               &data) == Success && data) {
+            text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(items));
+            XFree(data);
+        }
+        return text;
+    }
+
+    ::Display *m_display;
+    Atom m_netName = 0;
+    Atom m_utf8 = 0;
+};
+
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// --- the page server --------------------------------------------------------------
+
+// Answers every request with a small page titled with its path.
+class PageServer : public QTcpServer
+{
+public:
+    PageServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] { answer(socket); });
+            }
+        });
+    }
+
+    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
+
+private:
+    static void answer(QTcpSocket *socket)
+    {
+        QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+        socket->setProperty("request", request);
+        if (!request.contains("\r\n\r\n"))
+            return;
+        const QByteArray path = request.split(' ').value(1);
+        const QByteArray body = "<!DOCTYPE html><html><head><title>" + path + "</title></head><body><h1>" + path
+                                + "</h1><p>A small local page for the benchmark.</p></body></html>";
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
+                      "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+};
+
+// --- one running program -------------------------------------------------------------
+
+struct Variant
+{
+    QString label;
+    QString folder; // empty for the bare comparator
+    bool bare() const { return folder.isEmpty(); }
+};
+
+class Session
+{
+public:
+    Session(const Variant &variant, const QString &home, Display &display)
+        : m_variant(variant), m_home(home), m_display(display)
+    {
+    }
+    ~Session() { end(); }
+
+    // Starts the program on the address; the ms until a window shows its title.
+    std::optional<double> start(const QString &url, const QString &marker)
+    {
+        m_first = std::make_unique<QProcess>();
+        m_first->setProcessEnvironment(environment());
+        m_first->setStandardOutputFile(m_home + QStringLiteral("/output.log"), QIODevice::Append);
+        m_first->setStandardErrorFile(m_home + QStringLiteral("/output.log"), QIODevice::Append);
+        QElapsedTimer timer;
+        timer.start();
+        if (m_variant.bare())
+            m_first->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare"), m_home, url});
+        else
+            m_first->start(m_variant.folder + QStringLiteral("/talirolaunch"), {url});
+        if (!m_first->waitForStarted())
+            return std::nullopt;
+        if (!waitFor([&] { return m_window = m_display.findTitle(marker); }, StartTimeoutMs))
+            return std::nullopt;
+        const double ms = timer.nsecsElapsed() / 1e6;
+        m_main = m_first->processId();
+        m_browser = m_variant.bare() ? m_main : findBrowser();
+        return ms;
+    }
+
+    // One more window on the address (a second start handing it over, as a person would).
+    bool openWindow(const QString &url, const QString &marker)
+    {
+        if (m_variant.bare()) {
+            QLocalSocket socket;
+            socket.connectToServer(m_home + QStringLiteral("/bare.sock"));
+            if (!socket.waitForConnected(5000))
+                return false;
+            socket.write(url.toUtf8() + '\n');
+            socket.waitForBytesWritten(5000);
+            socket.disconnectFromServer();
+        } else {
+            QProcess second;
+            second.setProcessEnvironment(environment());
+            second.start(m_variant.folder + QStringLiteral("/talirolaunch"), {url});
+            if (!second.waitForFinished(StepTimeoutMs))
+                return false;
+        }
+        return waitFor([&] { return m_display.findTitle(marker) != 0; }, StepTimeoutMs).has_value();
+    }
+
+    // Alt+A, the address typed, then Return: the ms from Return until the title shows.
+    std::optional<double> navigate(const QString &url, const QString &marker)
+    {
+        if (!m_window)
+            return std::nullopt;
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(m_window)});
+        xdotool({QStringLiteral("key"), QStringLiteral("alt+a")});
+        serve(150);
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("1"), url});
+        serve(150);
+        QElapsedTimer timer;
+        timer.start();
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        if (!waitFor([&] { return m_display.findTitle(marker) != 0; }, StepTimeoutMs))
+            return std::nullopt;
+        return timer.nsecsElapsed() / 1e6;
+    }
+
+    double pssMb() const { return treePssMb(roots()); }
+
+    // The exit signal to the browser; the ms until every process of the tree has ended.
+    std::optional<double> close()
+    {
+        std::vector<qint64> tree;
+        for (const qint64 root : roots()) {
+            for (const qint64 pid : descendants(root))
+                tree.push_back(pid);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        ::kill(pid_t(m_browser), SIGTERM);
+        const auto allEnded = [&] {
+            if (m_first)
+                m_first->waitForFinished(0);
+            return std::none_of(tree.begin(), tree.end(), alive);
+        };
+        const std::optional<double> ms = waitFor([&] {
+            if (!m_launcherEndMs && m_main != m_browser && !alive(m_main))
+                m_launcherEndMs = timer.nsecsElapsed() / 1e6;
+            if (!m_browserEndMs && !alive(m_browser))
+                m_browserEndMs = timer.nsecsElapsed() / 1e6;
+            return allEnded();
+        }, StartTimeoutMs);
+        m_closed = ms.has_value();
+        return ms;
+    }
+
+    // How much later than the launcher the browser ended (negative: before it).
+    std::optional<double> browserAfterLauncherMs() const
+    {
+        if (!m_launcherEndMs || !m_browserEndMs)
+            return std::nullopt;
+        return *m_browserEndMs - *m_launcherEndMs;
+    }
+
+    void end()
+    {
+        if (m_closed || !m_first)
+            return;
+        for (const qint64 root : roots()) {
+            for (const qint64 pid : descendants(root))
+                ::kill(pid_t(pid), SIGKILL);
+        }
+        m_first->waitForFinished(5000);
+        m_closed = true;
+    }
+
+private:
+    std::vector<qint64> roots() const
+    {
+        std::vector<qint64> list{m_main};
+        if (m_browser != m_main && m_browser > 0)
+            list.push_back(m_browser);
+        return list;
+    }
+
+    qint64 findBrowser() const
+    {
+        for (const qint64 pid : descendants(m_main)) {
+            const std::optional<ProcInfo> info = procInfo(pid);
+            if (info && info->name == "taliroweb")
+                return pid;
+        }
+        return m_main;
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
+                                 "TALIRO_HOME"}) {
+            const QString path = m_home + QLatin1Char('/') + QString::fromLatin1(name).toLower();
+            QDir().mkpath(path);
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            env.insert(QString::fromLatin1(name), path);
+        }
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + m_home + QStringLiteral("/no-bus"));
+        env.insert(QStringLiteral("TALIRO_MESSAGE_BOX_ANSWER"), QStringLiteral("default"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        return env;
+    }
+
+    Variant m_variant;
+    QString m_home;
+    Display &m_display;
+    std::unique_ptr<QProcess> m_first;
+    qint64 m_main = 0;
+    qint64 m_browser = 0;
+    unsigned long m_window = 0;
+    bool m_closed = false;
+    std::optional<double> m_launcherEndMs;
+    std::optional<double> m_browserEndMs;
+};
+
+// --- figures ------------------------------------------------------------------------
+
+struct Figure
+{
+    std::vector<double> values;
+    std::vector<double> ratios;
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+QString spread(const std::vector<double> &values, int precision)
+{
+    if (values.empty())
+        return QStringLiteral("no figure");
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return QStringLiteral("%1 (%2-%3)").arg(median(values), 0, 'f', precision).arg(*low, 0, 'f', precision)
+        .arg(*high, 0, 'f', precision);
+}
+
+class Results
+{
+public:
+    void add(const QString &what, const QString &variant, std::optional<double> value)
+    {
+        if (!value)
+            ++m_failures[what + QLatin1Char('|') + variant];
+        else
+            m_round[what][variant] = *value;
+    }
+
+    // Ratios against the base variant of the same round.
+    void endRound(const QString &baseVariant)
+    {
+        finishRound([&](const QString &what, const QString &variant) {
+            return variant == baseVariant ? 0.0 : m_round.value(what).value(baseVariant, 0.0);
+        });
+    }
+
+    // Ratios against another figure of the same variant in the same round.
+    void endRoundAgainst(const QString &baseWhat)
+    {
+        finishRound([&](const QString &what, const QString &variant) {
+            return what == baseWhat ? 0.0 : m_round.value(baseWhat).value(variant, 0.0);
+        });
+    }
+
+    void print(const QString &unitNote) const
+    {
+        out << "\n| what | variant | N | median (min-max) | ratio median (min-max) |\n|---|---|---|---|---|\n";
+        for (auto it = m_figures.begin(); it != m_figures.end(); ++it) {
+            for (auto v = it->second.begin(); v != it->second.end(); ++v) {
+                const Figure &figure = v->second;
+                out << "| " << it->first << " | " << v->first << " | " << figure.values.size() << " | "
+                    << spread(figure.values, 1) << " | "
+                    << (figure.ratios.empty() ? QStringLiteral("-") : spread(figure.ratios, 2) + QLatin1Char('x'))
+                    << " |\n";
+            }
+        }
+        for (auto it = m_failures.begin(); it != m_failures.end(); ++it)
+            out << "failed: " << it.key() << " x" << it.value() << "\n";
+        out << unitNote << Qt::endl;
+    }
+
+private:
+    void finishRound(const std::function<double(const QString &, const QString &)> &base)
+    {
+        for (auto it = m_round.cbegin(); it != m_round.cend(); ++it) {
+            for (auto v = it.value().cbegin(); v != it.value().cend(); ++v) {
+                Figure &figure = m_figures[it.key()][v.key()];
+                figure.values.push_back(v.value());
+                const double b = base(it.key(), v.key());
+                if (b > 0)
+                    figure.ratios.push_back(v.value() / b);
+            }
+        }
+        m_round.clear();
+    }
+
+    QHash<QString, QHash<QString, double>> m_round;
+    std::map<QString, std::map<QString, Figure>> m_figures;
+    QHash<QString, int> m_failures;
+};
+
+// --- data folders with big databases ---------------------------------------------------
+
+QString historyLine(int i)
+{
+    return QStringLiteral("\t\t<url href=\"https://www.site%1.example/articles/%2/index.html?ref=history\" "
+                          "title=\"Article %2 &quot;on&quot; things &amp; more\" date_created=\"%3\" "
+                          "last_active=\"%4\"/>")
+        .arg(i % 997).arg(i).arg(qint64(1700000000) + i).arg(qint64(1760000000) + i);
+}
+
+QString typedLine(int i)
+{
+    return QStringLiteral("\t\t<url href=\"https://www.site%1.example/typed/%2\"/>").arg(i % 997).arg(i);
+}
+
+// Adds the lines after the section's begin tag of the enciphered database.
+bool growDatabase(const QString &dataFolder, const QString &library, const QString &name, const QString &section,
+                  const std::function<QString(int)> &line, int count)
+{
+    CCryptoInterface crypto;
+    if (!crypto.Init(library))
+        return false;
+    const QString key = QString::fromLatin1(readFile(dataFolder + QLatin1Char('/') + BigDbKeyFile).trimmed());
+    const QString atRest = dataFolder + QLatin1Char('/') + name;
+    const QString plain = atRest + QStringLiteral(".bench");
+    if (!crypto.CipherFile(atRest, plain, key, CCryptoInterface::Decipher))
+        return false;
+    const QByteArray bytes = readFile(plain);
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+    const qsizetype at = text.indexOf(section);
+    if (at < 0)
+        return false;
+    const qsizetype after = text.indexOf(QLatin1Char('\n'), at) + 1;
+    QString added;
+    for (int i = 0; i < count; ++i)
+        added += line(i) + QStringLiteral("\r\n");
+    text.insert(after, added);
+    QFile file(plain);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    file.close();
+    const bool done = crypto.CipherFile(plain, atRest, key, CCryptoInterface::Encipher);
+    QFile::remove(plain);
+    return done;
+}
+
+// --- the benchmark ----------------------------------------------------------------------
+
+class Bench
+{
+public:
+    Bench(std::vector<Variant> variants, int rounds, QStringList only)
+        : m_variants(std::move(variants)), m_rounds(rounds), m_only(std::move(only))
+    {
+    }
+
+    int run();
+
+private:
+    bool wanted(const QString &what) const { return m_only.isEmpty() || m_only.contains(what); }
+    QString home(const Variant &variant, const QString &kind) const
+    {
+        return m_root.filePath(variant.label + QLatin1Char('-') + kind);
+    }
+    QString marker(const QString &what) { return QStringLiteral("/b%1-%2").arg(++m_serial).arg(what); }
+    // The variants of the round, turned by one each round.
+    std::vector<Variant> order(int round) const
+    {
+        std::vector<Variant> turned = m_variants;
+        std::rotate(turned.begin(), turned.begin() + (round % turned.size()), turned.end());
+        return turned;
+    }
+    bool prepare(const Variant &variant, const QString &kind);
+    void startRound(int round);
+    void sessionRound(int round);
+    void closeRound(int round);
+    void bigDbRound(int round);
+
+    std::vector<Variant> m_variants;
+    int m_rounds;
+    QStringList m_only;
+    QTemporaryDir m_root;
+    Display m_display;
+    PageServer m_server;
+    int m_serial = 0;
+    Results m_start;
+    Results m_session;
+    Results m_close;
+    Results m_big;
+};
+
+// A data folder that has seen one start and a clean close.
+bool Bench::prepare(const Variant &variant, const QString &kind)
+{
+    Session session(variant, home(variant, kind), m_display);
+    const QString path = marker(QStringLiteral("prepare"));
+    return session.start(m_server.url(path), path) && session.close();
+}
+
+void Bench::startRound(int round)
+{
+    for (const Variant &variant : order(round)) {
+        if (wanted(QStringLiteral("start"))) {
+            Session session(variant, home(variant, QStringLiteral("warm")), m_display);
+            const QString path = marker(QStringLiteral("start"));
+            m_start.add(QStringLiteral("start"), variant.label, session.start(m_server.url(path), path));
+            session.close();
+        }
+        if (wanted(QStringLiteral("first"))) {
+            const QString fresh = home(variant, QStringLiteral("first-%1").arg(round));
+            Session session(variant, fresh, m_display);
+            const QString path = marker(QStringLiteral("first"));
+            m_start.add(QStringLiteral("first start"), variant.label, session.start(m_server.url(path), path));
+            session.close();
+            QDir(fresh).removeRecursively();
+        }
+    }
+    m_start.endRound(QStringLiteral("bare"));
+}
+
+// One session per variant: memory with 1, 5 and 10 windows, navigation, and
+// the close of 10 windows.
+void Bench::sessionRound(int round)
+{
+    for (const Variant &variant : order(round)) {
+        Session session(variant, home(variant, QStringLiteral("warm")), m_display);
+        QString path = marker(QStringLiteral("w1"));
+        if (!session.start(m_server.url(path), path)) {
+            m_session.add(QStringLiteral("memory 1 window (MB)"), variant.label, std::nullopt);
+            continue;
+        }
+        if (wanted(QStringLiteral("nav"))) {
+            std::vector<double> times;
+            for (int i = 0; i < 5; ++i) {
+                path = marker(QStringLiteral("nav"));
+                if (const std::optional<double> ms = session.navigate(m_server.url(path), path))
+                    times.push_back(*ms);
+            }
+            m_session.add(QStringLiteral("navigation (ms)"), variant.label,
+                          times.empty() ? std::nullopt : std::optional<double>(median(times)));
+        }
+        if (wanted(QStringLiteral("memory"))) {
+            serve(SettleMs);
+            m_session.add(QStringLiteral("memory 1 window (MB)"), variant.label, session.pssMb());
+            for (int count = 2; count <= 10; ++count) {
+                path = marker(QStringLiteral("w%1").arg(count));
+                if (!session.openWindow(m_server.url(path), path))
+                    break;
+                if (count == 5 || count == 10) {
+                    serve(SettleMs);
+                    m_session.add(QStringLiteral("memory %1 windows (MB)").arg(count), variant.label, session.pssMb());
+                }
+            }
+            m_session.add(QStringLiteral("close 10 windows (ms)"), variant.label, session.close());
+        } else {
+            session.close();
+        }
+    }
+    m_session.endRound(QStringLiteral("bare"));
+}
+
+void Bench::closeRound(int round)
+{
+    for (const Variant &variant : order(round)) {
+        Session session(variant, home(variant, QStringLiteral("warm")), m_display);
+        const QString path = marker(QStringLiteral("close"));
+        if (!session.start(m_server.url(path), path)) {
+            m_close.add(QStringLiteral("close 1 window (ms)"), variant.label, std::nullopt);
+            continue;
+        }
+        serve(SettleMs);
+        m_close.add(QStringLiteral("close 1 window (ms)"), variant.label, session.close());
+        if (!variant.bare())
+            m_close.add(QStringLiteral("browser ends after launcher (ms)"), variant.label, session.browserAfterLauncherMs());
+    }
+    m_close.endRound(QStringLiteral("bare"));
+}
+
+// The real programs only: the start with a big database against the empty start.
+void Bench::bigDbRound(int round)
+{
+    for (const Variant &variant : order(round)) {
+        if (variant.bare())
+            continue;
+        for (const QString &kind : {QStringLiteral("warm"), QStringLiteral("history"), QStringLiteral("typed")}) {
+            Session session(variant, home(variant, kind), m_display);
+            const QString path = marker(kind);
+            m_big.add(QStringLiteral("start ") + kind, variant.label, session.start(m_server.url(path), path));
+            session.close();
+        }
+    }
+    m_big.endRoundAgainst(QStringLiteral("start warm"));
+}
+
+int Bench::run()
+{
+    if (!m_display.isOpen()) {
+        out << "no X display: run under xvfb-run -a" << Qt::endl;
+        return 2;
+    }
+    if (!m_root.isValid() || !m_server.listen(QHostAddress::LocalHost))
+        return 2;
+    if (wanted(QStringLiteral("nav")) && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("version")}) != 0) {
+        out << "navigation needs xdotool (Debian package xdotool)" << Qt::endl;
+        return 2;
+    }
+    for (const Variant &variant : m_variants) {
+        if (!prepare(variant, QStringLiteral("warm"))) {
+            out << "cannot start " << variant.label << Qt::endl;
+            return 1;
+        }
+        if (wanted(QStringLiteral("bigdb")) && !variant.bare()) {
+            const QString library = variant.folder + QStringLiteral("/libossaril.so");
+            const auto data = [&](const QString &kind) { return home(variant, kind) + QStringLiteral("/taliro_home"); };
+            if (!prepare(variant, QStringLiteral("history")) || !prepare(variant, QStringLiteral("typed"))
+                || !growDatabase(data(QStringLiteral("history")), library, QStringLiteral("history-dbu"),
+                                 QStringLiteral("<database id=\"history\">"), historyLine, 100000)
+                || !growDatabase(data(QStringLiteral("typed")), library, QStringLiteral("address-dbu"),
+                                 QStringLiteral("<database id=\"200\">"), typedLine, 100000)) {
+                out << "cannot make the big databases for " << variant.label << Qt::endl;
+                return 1;
+            }
+        }
+    }
+    out << "variants:";
+    for (const Variant &variant : m_variants)
+        out << ' ' << variant.label << (variant.bare() ? QString() : QStringLiteral(" (") + variant.folder + QLatin1Char(')'));
+    out << "; " << m_rounds << " rounds" << Qt::endl;
+    for (int round = 0; round < m_rounds; ++round) {
+        if (wanted(QStringLiteral("start")) || wanted(QStringLiteral("first")))
+            startRound(round);
+        if (wanted(QStringLiteral("close")))
+            closeRound(round);
+        if (wanted(QStringLiteral("nav")) || wanted(QStringLiteral("memory")))
+            sessionRound(round);
+        if (wanted(QStringLiteral("bigdb")))
+            bigDbRound(round);
+        out << "round " << round + 1 << " done" << Qt::endl;
+    }
+    m_start.print(QStringLiteral("start: ms until the page's title shows; ratio to bare in the same round"));
+    m_close.print(QStringLiteral("close: ms from SIGTERM until every process of the tree ended"));
+    m_session.print(QStringLiteral("memory: PSS of the process tree; navigation: median of 5 per session; ratio to bare"));
+    m_big.print(QStringLiteral("big databases: ratio to the empty start of the same program in the same round"));
+    return 0;
+}
+
+// --- the bare comparator ------------------------------------------------------------------
+
+int g_signalPipe[2] = {-1, -1};
+
+void onTerm(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+int runBare(int argc, char *argv[])
+{
+    [[maybe_unused]] static const QMetaObject *engine = &QWebEngineView::staticMetaObject;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+    QApplication app(argc, argv);
+    const QString home = app.arguments().value(2);
+    const QUrl first(app.arguments().value(3));
+
+    auto *profile = new QWebEngineProfile(QStringLiteral("bare"), &app);
+    profile->setPersistentStoragePath(home + QStringLiteral("/profile"));
+    profile->setCachePath(home + QStringLiteral("/profile/cache"));
+
+    QMainWindow window;
+    auto *area = new QMdiArea;
+    window.setCentralWidget(area);
+    auto *bar = window.addToolBar(QStringLiteral("Address"));
+    auto *address = new QLineEdit;
+    bar->addWidget(address);
+    const auto showTitle = [&] {
+        QMdiSubWindow *active = area->activeSubWindow();
+        window.setWindowTitle(active ? active->windowTitle() : QStringLiteral("bare"));
+    };
+    QObject::connect(area, &QMdiArea::subWindowActivated, &window, showTitle);
+    const auto open = [&](const QUrl &url) {
+        auto *view = new QWebEngineView;
+        view->setPage(new QWebEnginePage(profile, view));
+        QMdiSubWindow *sub = area->addSubWindow(view);
+        QObject::connect(view, &QWebEngineView::titleChanged, sub, [sub, showTitle](const QString &title) {
+            sub->setWindowTitle(title);
+            showTitle();
+        });
+        sub->resize(800, 600);
+        sub->show();
+        area->setActiveSubWindow(sub);
+        view->load(url);
+    };
+    new QShortcut(QKeySequence(QStringLiteral("Alt+A")), &window, [address] {
+        address->setFocus();
+        address->selectAll();
+    });
+    QObject::connect(address, &QLineEdit::returnPressed, &window, [&] {
+        if (QMdiSubWindow *active = area->activeSubWindow())
+            static_cast<QWebEngineView *>(active->widget())->load(QUrl::fromUserInput(address->text()));
+    });
+
+    QLocalServer server;
+    QLocalServer::removeServer(home + QStringLiteral("/bare.sock"));
+    server.listen(home + QStringLiteral("/bare.sock"));
+    QObject::connect(&server, &QLocalServer::newConnection, &window, [&] {
+        while (QLocalSocket *socket = server.nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, &open] {
+                if (socket->canReadLine())
+                    open(QUrl(QString::fromUtf8(socket->readLine().trimmed())));
+            });
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+
+    ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe);
+    QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    std::signal(SIGTERM, onTerm);
+
+    window.resize(1024, 768);
+    window.show();
+    open(first);
+    const int code = app.exec();
+    delete area;
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], "--bare") == 0)
+        return runBare(argc, argv);
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    int rounds = 5;
+    QStringList only;
+    std::vector<Variant> variants;
+    for (int i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--rounds")) {
+            rounds = qMax(1, arguments.at(++i).toInt());
+        } else if (arguments.at(i) == QLatin1String("--only")) {
+            only = arguments.at(++i).split(QLatin1Char(','));
+        } else if (arguments.at(i) == QLatin1String("--programs")) {
+            const QString value = arguments.at(++i);
+            const qsizetype eq = value.indexOf(QLatin1Char('='));
+            const QString folder = QDir(eq < 0 ? value : value.mid(eq + 1)).absolutePath();
+            variants.push_back({eq < 0 ? QDir(folder).dirName() : value.left(eq), folder});
+        }
+    }
+    if (variants.empty())
+        variants.push_back({QStringLiteral("taliro"), QCoreApplication::applicationDirPath()});
+    variants.push_back({QStringLiteral("bare"), QString()});
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        out << "running as root: set QTWEBENGINE_DISABLE_SANDBOX=1" << Qt::endl;
+        return 2;
+    }
+    // The cipher library reads its settings from a data folder: a private one.
+    QTemporaryDir settings;
+    qputenv("TALIRO_HOME", QFile::encodeName(settings.path()));
+    Bench bench(std::move(variants), rounds, only);
+    return bench.run();
+}
