@@ -180,11 +180,18 @@ double treePssMb(const std::vector<qint64> &roots)
 
 // --- the display ----------------------------------------------------------------
 
+// A window may go between listing and reading it; that is no reason to end.
+int ignoreXError(::Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 class Display
 {
 public:
     Display() : m_display(XOpenDisplay(nullptr))
     {
+        XSetErrorHandler(ignoreXError);
         if (m_display) {
             m_netName = XInternAtom(m_display, "_NET_WM_NAME", False);
             m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
