@@ -111,24 +111,53 @@ int CTalSession::GetViewType(const QString &url)
     }
 }
 
-QString CTalSession::Refusal(const QString &url)
+AddressKind CTalSession::Classify(const QString &url)
 {
     if (IsMalformed(url))
+        return AddressKind::Malformed;
+    switch (GetViewType(url)) {
+    case WebView:
+        return IsFtpUrl(url) ? AddressKind::Ftp : AddressKind::Web;
+    case LocalPath:
+        return AddressKind::LocalPath;
+    case LocalFolder:
+        return AddressKind::LocalFolder;
+    default:
+        return AddressKind::Refused;
+    }
+}
+
+bool CTalSession::IsOpenable(AddressKind kind)
+{
+    switch (kind) {
+    case AddressKind::Web:
+    case AddressKind::LocalPath:
+    case AddressKind::LocalFolder:
+    case AddressKind::Ftp:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString CTalSession::Refusal(const QString &url, AddressKind kind)
+{
+    if (kind == AddressKind::Unclassified)
+        kind = Classify(url);
+    if (kind == AddressKind::Malformed)
         return GetLangString(kAddressText) + QLatin1String(":\n\n") + url + QLatin1String("\n\n")
                + GetLangString(kMalformedText);
-    const int view = GetViewType(url);
-    if (view == WebView || view == LocalPath || view == LocalFolder)
+    if (IsOpenable(kind))
         return {};
     return GetLangString(kAddressText) + QLatin1String(":\n\n") + url;
 }
 
-bool CTalSession::CheckAndReport(const QString &url)
+AddressKind CTalSession::ClassifyAndReport(const QString &url)
 {
-    const QString refusal = Refusal(url);
-    if (refusal.isEmpty())
-        return true;
-    PostErrorMsg(refusal);
-    return false;
+    const AddressKind kind = Classify(url);
+    if (!IsOpenable(kind))
+        PostErrorMsg(Refusal(url, kind));
+    return kind;
 }
 
 bool CTalSession::IsMalformed(const QString &url)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AddressRecord.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -28,15 +30,20 @@ public:
 
     static int ValidateUrl(const QString &url);
     static int GetViewType(const QString &url);
+    // The one decision on an address: whether it can be opened and which
+    // view shows it. Decides only; it reports nothing.
+    static AddressKind Classify(const QString &url);
+    static bool IsOpenable(AddressKind kind);
     // Why no view can show the address, or that it is written wrongly, in
     // the words the user is told; empty when it can be opened. It decides
-    // only: the caller reports the refusal (ReportRefusal) where a person
-    // asked for the address.
-    static QString Refusal(const QString &url);
-    static bool CheckUrl(const QString &url) { return Refusal(url).isEmpty(); }
-    // Checks the address and posts its refusal to the main window's error
-    // list; whether it can be opened.
-    static bool CheckAndReport(const QString &url);
+    // only: the caller reports the refusal where a person asked for the
+    // address. An Unclassified kind is classified here.
+    static QString Refusal(const QString &url, AddressKind kind = AddressKind::Unclassified);
+    static bool CheckUrl(const QString &url) { return IsOpenable(Classify(url)); }
+    // Classifies the address and posts a refusal to the main window's error
+    // list.
+    static AddressKind ClassifyAndReport(const QString &url);
+    static bool CheckAndReport(const QString &url) { return IsOpenable(ClassifyAndReport(url)); }
     // An address that names its scheme with "//" ("http://...") but cannot
     // be read as one, such as "http://[::1".
     static bool IsMalformed(const QString &url);

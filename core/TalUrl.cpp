@@ -68,6 +68,8 @@ void TalUrl::Reset()
     m_icon.clear();
     m_hits = 1;
     m_domainType = LocalDomain;
+    m_kind = AddressKind::Unclassified;
+    m_kindOf.clear();
 }
 
 void TalUrl::Copy(const TalUrl &other)
@@ -82,6 +84,8 @@ void TalUrl::Copy(const TalUrl &other)
     m_domainType = other.m_domainType;
     m_icon = other.m_icon;
     m_hits = other.m_hits;
+    m_kind = other.m_kind;
+    m_kindOf = other.m_kindOf;
 }
 
 void TalUrl::Merge(const TalUrl &other, bool increment)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AddressRecord.h"
 #include "core/CTalProperties.h"
 #include "core/DateTag.h"
 #include "core/ListEx.h"
@@ -36,6 +37,14 @@ public:
 
     const QString &GetHref() const { return m_href; }
     void SetHref(const QString &href) { m_href = href; }
+    // How the address is opened, as decided where it was asked for; it is
+    // never stored, and it lapses when the address changes.
+    AddressKind GetAddressKind() const { return m_kindOf == m_href ? m_kind : AddressKind::Unclassified; }
+    void SetAddressKind(AddressKind kind)
+    {
+        m_kind = kind;
+        m_kindOf = m_href;
+    }
     const QString &GetDomain() const { return m_domain; }
     void SetDomain(const QString &domain) { m_domain = domain; }
     const QString &GetIcon() const { return m_icon; }
@@ -59,6 +68,8 @@ private:
     QString m_domain;
     int m_hits = 1;
     QString m_icon;
+    AddressKind m_kind = AddressKind::Unclassified;
+    QString m_kindOf;
 };
 
 } // namespace WinMsgCom

@@ -238,27 +238,30 @@ void FilePropertiesTest::classification_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("view");
-    QTest::newRow("bare host") << "example.com" << 18 << 10;
-    QTest::newRow("http") << "http://example.com/" << 18 << 10;
-    QTest::newRow("capital scheme") << "HTTP://EXAMPLE.COM/" << 18 << 10;
-    QTest::newRow("https") << "https://example.com/" << 19 << 10;
-    QTest::newRow("ftp") << "ftp://example.com/" << 20 << 10;
-    QTest::newRow("mailto") << "mailto:a@b" << 22 << 10;
-    QTest::newRow("news") << "news:x" << 23 << 10;
-    QTest::newRow("host and port") << "localhost:8080" << 18 << 10;
-    QTest::newRow("host, port, path") << "localhost:8080/a" << 18 << 10;
-    QTest::newRow("about") << "about:blank" << 29 << 10;
-    QTest::newRow("javascript") << "javascript:void(0)" << 28 << 10;
-    QTest::newRow("res") << "res:x" << 27 << 11;
-    QTest::newRow("shell path") << "::{20D04FE0}" << 30 << 11;
-    QTest::newRow("unknown scheme") << "foo:bar" << 30 << 11;
-    QTest::newRow("gopher") << "gopher:x" << 30 << 11;
-    QTest::newRow("file alone") << "file://" << 30 << 11;
-    QTest::newRow("file url") << "file:///definitely/missing.txt" << 24 << 24;
-    QTest::newRow("missing path") << "/definitely/missing.txt" << 24 << 24;
-    QTest::newRow("existing folder") << "/" << 24 << 25;
-    QTest::newRow("home") << "~" << 24 << 25;
-    QTest::newRow("empty") << "" << 18 << 10;
+    // The one decision that travels with a request.
+    QTest::addColumn<AddressKind>("address");
+    QTest::newRow("bare host") << "example.com" << 18 << 10 << AddressKind::Web;
+    QTest::newRow("http") << "http://example.com/" << 18 << 10 << AddressKind::Web;
+    QTest::newRow("capital scheme") << "HTTP://EXAMPLE.COM/" << 18 << 10 << AddressKind::Web;
+    QTest::newRow("https") << "https://example.com/" << 19 << 10 << AddressKind::Web;
+    QTest::newRow("ftp") << "ftp://example.com/" << 20 << 10 << AddressKind::Ftp;
+    QTest::newRow("ftp host") << "ftp.example.com" << 18 << 10 << AddressKind::Ftp;
+    QTest::newRow("mailto") << "mailto:a@b" << 22 << 10 << AddressKind::Web;
+    QTest::newRow("news") << "news:x" << 23 << 10 << AddressKind::Web;
+    QTest::newRow("host and port") << "localhost:8080" << 18 << 10 << AddressKind::Web;
+    QTest::newRow("host, port, path") << "localhost:8080/a" << 18 << 10 << AddressKind::Web;
+    QTest::newRow("about") << "about:blank" << 29 << 10 << AddressKind::Web;
+    QTest::newRow("javascript") << "javascript:void(0)" << 28 << 10 << AddressKind::Web;
+    QTest::newRow("res") << "res:x" << 27 << 11 << AddressKind::Refused;
+    QTest::newRow("shell path") << "::{20D04FE0}" << 30 << 11 << AddressKind::Refused;
+    QTest::newRow("unknown scheme") << "foo:bar" << 30 << 11 << AddressKind::Refused;
+    QTest::newRow("gopher") << "gopher:x" << 30 << 11 << AddressKind::Refused;
+    QTest::newRow("file alone") << "file://" << 30 << 11 << AddressKind::Refused;
+    QTest::newRow("file url") << "file:///definitely/missing.txt" << 24 << 24 << AddressKind::LocalPath;
+    QTest::newRow("missing path") << "/definitely/missing.txt" << 24 << 24 << AddressKind::LocalPath;
+    QTest::newRow("existing folder") << "/" << 24 << 25 << AddressKind::LocalFolder;
+    QTest::newRow("home") << "~" << 24 << 25 << AddressKind::LocalFolder;
+    QTest::newRow("empty") << "" << 18 << 10 << AddressKind::Web;
 }
 
 void FilePropertiesTest::classification()
@@ -267,12 +270,19 @@ void FilePropertiesTest::classification()
     QTEST(CTalSession::ValidateUrl(url), "kind");
     QTEST(CTalSession::GetViewType(url), "view");
     QFETCH(int, view);
+    QFETCH(AddressKind, address);
     // Deciding tells nobody: the caller reports a refusal.
     QStringList errors;
     SetErrorMsgHandler([&](const QString &text, void *) { errors.append(text); });
+    QCOMPARE(CTalSession::Classify(url), address);
+    QCOMPARE(CTalSession::IsOpenable(address), view != 11);
     QCOMPARE(CTalSession::CheckUrl(url), view != 11);
     SetErrorMsgHandler({});
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'|')));
+    // The decision made once stands for the address wherever it goes.
+    QCOMPARE(CTalSession::Refusal(url, address), CTalSession::Refusal(url));
+    const AddressRecord record(url, address);
+    QCOMPARE(AddressRecord::KindOf(&record), address);
 }
 
 void FilePropertiesTest::addressesAreTakenAsWritten_data()
@@ -308,6 +318,7 @@ void FilePropertiesTest::addressesAreTakenAsWritten()
     QCOMPARE(CTalSession::CheckAndReport(address), opens);
     SetErrorMsgHandler({});
     QCOMPARE(CTalSession::IsMalformed(address), !opens);
+    QCOMPARE(CTalSession::Classify(address) == AddressKind::Malformed, !opens);
     QCOMPARE(errors.size(), opens ? 0 : 1);
     if (!opens)
         QVERIFY(errors.first().contains(address));
