@@ -33,8 +33,29 @@ CTalMsg::~CTalMsg() = default;
 
 bool CTalMsg::ResolveTarget(int target, Hwnd *hwnd)
 {
-    if (!m_webHandle->IsIncomplete() && !QueryWebHandle(m_webHandle.get()))
+    if (m_webHandle->IsIncomplete())
+        return ResolveHandleTarget(target, hwnd);
+    // A complete handle speaks for a registered view: nothing goes out once
+    // the main frame is gone.
+    Hwnd mainFrame = 0;
+    if (!CMsg::ResolveTarget(TargetMainFrame, &mainFrame))
         return false;
+    if (ResolveHandleTarget(target, hwnd))
+        return true;
+    if (!IsHandleTarget(target))
+        return false;
+    // Window handles are never reused, so the registry is asked again only
+    // for a window that is gone (its view was made anew, or it closed).
+    return QueryWebHandle(m_webHandle.get()) && ResolveHandleTarget(target, hwnd);
+}
+
+bool CTalMsg::IsHandleTarget(int target)
+{
+    return target == TargetFrame || target == TargetView || target == TargetFileView;
+}
+
+bool CTalMsg::ResolveHandleTarget(int target, Hwnd *hwnd)
+{
     switch (target) {
     case TargetFrame:
         *hwnd = m_webHandle->GetFrameHwnd();

@@ -14,8 +14,8 @@ class TalUrl;
 
 // The mailbox of everything that belongs to or talks for a web view: targets
 // 11, 12 and 13 are the frame, view and file-view windows of its web handle.
-// A complete handle is refreshed from the main frame (2075) before every
-// send, and nothing is sent when the main frame does not answer.
+// While the handle is complete nothing is sent once the main frame is gone,
+// and a window of the handle that is gone is looked up again (2075).
 class CTalMsg : public CMsg
 {
 public:
@@ -50,6 +50,8 @@ protected:
     bool ResolveTarget(int target, Platform::Hwnd *hwnd) override;
 
 private:
+    static bool IsHandleTarget(int target);
+    bool ResolveHandleTarget(int target, Platform::Hwnd *hwnd);
     bool SendHandleToMainFrame(quint32 msg, CWebHandle *handle);
     void SendStatus(CWebStatusOption *record, Platform::WParam kindOfReport, const QString &text,
                     const QString &tip, int kind, bool state);

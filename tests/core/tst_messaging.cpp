@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace WinMsgCom;
 using Platform::Hwnd;
 using Platform::LParam;
@@ -62,7 +64,7 @@ private slots:
     void refusedTargets();
     void unknownModeSendsNothing();
     void workerTargetElevenIsTheSetWindow();
-    void completeHandleIsRefreshedBeforeEachSend();
+    void completeHandleIsLookedUpAgainOnlyWhenItsWindowIsGone();
     void missingMainFrameStopsEverySend();
     void handleRegistrationAndSendToView();
     void addressBarUrl_data();
@@ -141,11 +143,13 @@ void CoreMessagingTest::workerTargetElevenIsTheSetWindow()
     QCOMPARE(mailbox.Send(TargetFrame, 2039, 0, 0, ModePost, DefaultTimeoutMs), LResult(-1));
 }
 
-void CoreMessagingTest::completeHandleIsRefreshedBeforeEachSend()
+void CoreMessagingTest::completeHandleIsLookedUpAgainOnlyWhenItsWindowIsGone()
 {
     FakeMainFrame mainFrame;
-    FakeWindow frame, oldView, newView, fileView;
-    mainFrame.registry.insert(7, CWebHandle(7, frame.handle(), newView.handle(), fileView.handle()));
+    FakeWindow frame, newView;
+    auto oldView = std::make_unique<FakeWindow>();
+    auto fileView = std::make_unique<FakeWindow>();
+    mainFrame.registry.insert(7, CWebHandle(7, frame.handle(), newView.handle(), fileView->handle()));
 
     CTalMsg mailbox;
     // Not tied to a view: straight through, no lookup.
@@ -156,25 +160,32 @@ void CoreMessagingTest::completeHandleIsRefreshedBeforeEachSend()
     CWebHandle *handle = mailbox.GetWebHandle();
     handle->SetId(7);
     handle->SetFrameHwnd(frame.handle());
-    handle->SetViewHwnd(oldView.handle());
+    handle->SetViewHwnd(oldView->handle());
     QCOMPARE(mailbox.Send(TargetView, 2031, 0, 0, ModeSend, DefaultTimeoutMs), LResult(0));
-    QCOMPARE(oldView.messages(), QList<quint32>{2031});
+    QCOMPARE(oldView->messages(), QList<quint32>{2031});
     QCOMPARE(mainFrame.calls.size(), 1);
 
-    // Complete: the main frame refreshes the windows first, so the message
-    // reaches the view the registry names.
-    handle->SetFileViewHwnd(fileView.handle());
+    // Complete, and its windows live: they are used as they are.
+    handle->SetFileViewHwnd(fileView->handle());
+    QCOMPARE(mailbox.Send(TargetView, 2029, 0, 0, ModeSend, DefaultTimeoutMs), LResult(0));
+    QCOMPARE(oldView->messages(), (QList<quint32>{2031, 2029}));
+    QCOMPARE(mainFrame.calls.size(), 1);
+
+    // The view is gone: the main frame is asked once, and the message
+    // reaches the view the registry names, as do the next ones.
+    oldView.reset();
     QCOMPARE(mailbox.Send(TargetView, 2029, 0, 0, ModeSend, DefaultTimeoutMs), LResult(0));
     QCOMPARE(mainFrame.messages(), (QList<quint32>{2024, Message::QueryWebHandle}));
-    QCOMPARE(newView.messages(), QList<quint32>{2029});
-    QCOMPARE(oldView.calls.size(), 1);
     QCOMPARE(handle->GetViewHwnd(), newView.handle());
+    QCOMPARE(mailbox.Send(TargetView, 2031, 0, 0, ModeSend, DefaultTimeoutMs), LResult(0));
+    QCOMPARE(newView.messages(), (QList<quint32>{2029, 2031}));
+    QCOMPARE(mainFrame.calls.size(), 2);
 
-    // A refused lookup sends nothing.
+    // A window gone and a refused lookup: nothing is sent.
+    fileView.reset();
     mainFrame.queryAnswer = 0;
     QCOMPARE(mailbox.Send(TargetFileView, 2029, 0, 0, ModePost, DefaultTimeoutMs), LResult(-1));
-    QCoreApplication::processEvents();
-    QVERIFY(fileView.calls.isEmpty());
+    QCOMPARE(mainFrame.calls.size(), 3);
 }
 
 void CoreMessagingTest::missingMainFrameStopsEverySend()
