@@ -405,7 +405,8 @@ LResult CMainFrame::OnOpenInNewWindow(WParam kind, LParam lParam)
         const TakenRecord<WinMsgCom::TalUrl> url(lParam);
         opened = manager.OpenUrlItem(url.get(), true);
     } else {
-        opened = manager.OpenPath(TextOf(TextRecord(lParam)), true);
+        const TextRecord text(lParam);
+        opened = manager.OpenPath(TextOf(text), true, AddressRecord::KindOf(text.get()));
     }
     PumpPendingMessages();
     return opened ? 1 : 0;

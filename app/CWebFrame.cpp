@@ -7,6 +7,7 @@
 #include "app/TextSizeProfile.h"
 #include "controls/MessageBoxes.h"
 #include "core/ActiveWebWindow.h"
+#include "core/AddressRecord.h"
 #include "core/CDatabaseManager.h"
 #include "core/CDocType.h"
 #include "core/CRegistry.h"
@@ -220,19 +221,38 @@ bool CWebFrame::IsActiveWebWindow() const
 
 bool CWebFrame::PostToThread(quint32 msg, WParam wParam, LParam lParam)
 {
-    if (!m_thread || !m_thread->threadId())
+    if (!HasRunningThread())
         return false;
     return Messenger::postThreadMessage(m_thread->threadId(), msg, wParam, lParam);
 }
 
-bool CWebFrame::ForwardNavigation(WParam kind, LParam lParam)
+LResult CWebFrame::OnNavigate(WParam kind, LParam lParam)
 {
-    // The record is the frame's once delivered: the thread takes it, or it is released here.
-    const Platform::ThreadId thread = m_thread ? m_thread->threadId() : 0;
-    if (kind == CWebThread::NavigateFtpLogin)
-        return WinMsgCom::PostRecordToThread(thread, Message::Navigate, kind, reinterpret_cast<FtpLogin *>(lParam));
-    return WinMsgCom::PostRecordToThread(thread, Message::Navigate, kind,
-                                         reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam));
+    // The thread is a message context on this thread: it is called, not
+    // posted to. A delivered record is the frame's, also when it is refused.
+    if (kind == CWebThread::NavigateFtpLogin) {
+        const WinMsgCom::TakenRecord<FtpLogin> login(lParam);
+        if (!login || !HasRunningThread())
+            return 0;
+        m_thread->OpenFtpLogin(*login);
+    } else {
+        const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> address(lParam);
+        if (!address || !HasRunningThread())
+            return 0;
+        m_thread->NavigateRequest(address->GetString(), AddressRecord::KindOf(address.get()));
+    }
+    if (GetState() == StateMinimized) {
+        if (IsMaximizeAllMode())
+            Maximize(true);
+        else
+            Restore();
+    }
+    return 1;
+}
+
+bool CWebFrame::HasRunningThread() const
+{
+    return m_thread && m_thread->threadId();
 }
 
 void CWebFrame::PostToMainFrame(quint32 msg, WParam wParam, LParam lParam)
@@ -725,15 +745,7 @@ LResult CWebFrame::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
         OnCloseWindow(lParam != 0);
         return 1;
     case Message::Navigate:
-        if (!ForwardNavigation(wParam, lParam))
-            return 0;
-        if (GetState() == StateMinimized) {
-            if (IsMaximizeAllMode())
-                Maximize(true);
-            else
-                Restore();
-        }
-        return 1;
+        return OnNavigate(wParam, lParam);
     case Message::Placement:
         return OnPlacement(wParam, lParam);
     case Message::Status:

@@ -100,9 +100,11 @@ private:
     void SetKindIcon(int kind);
     void PublishIcon();
     bool IsActiveWebWindow() const;
+    bool HasRunningThread() const;
     bool PostToThread(quint32 msg, Platform::WParam wParam = 0, Platform::LParam lParam = 0);
-    // Hands a 2029 record (an address, or an FTP login for kind 13) to the thread.
-    bool ForwardNavigation(Platform::WParam kind, Platform::LParam lParam);
+    // 2029: an address (a CStringEx, or an AddressRecord with its kind), or
+    // an FTP login for kind 13, for the thread to open; 1 when it took it.
+    Platform::LResult OnNavigate(Platform::WParam kind, Platform::LParam lParam);
     void PostToMainFrame(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
     void SendToViews(quint32 msg, bool fileViewFirst);
     Platform::Hwnd ViewHwnd(int childId) const;

@@ -214,7 +214,7 @@ bool CWebManager::OpenUrl(TalUrl *url, bool newWindow)
     if (IsWindowLimitReached(0, false))
         return false;
     if (!m_frames.empty() && !newWindow) {
-        return PostToActiveWindow(NavigateUrl, WinMsgCom::NewTextRecord(m_workUrl.GetHref()));
+        return PostToActiveWindow(NavigateUrl, new AddressRecord(m_workUrl.GetHref(), m_workUrl.GetAddressKind()));
     }
     // Only a window that was really made counts as opened.
     WebFrame made;
@@ -234,7 +234,7 @@ bool CWebManager::OpenUrlItem(TalUrl *url, bool newWindow)
     return true;
 }
 
-bool CWebManager::OpenPath(const QString &text, bool newWindow)
+bool CWebManager::OpenPath(const QString &text, bool newWindow, AddressKind kind)
 {
     // A session that lists a session file navigates to it rather than
     // opening it, so a session that names itself cannot recurse forever.
@@ -244,6 +244,7 @@ bool CWebManager::OpenPath(const QString &text, bool newWindow)
         return OpenSessionFile(text, nullptr);
     TalUrl url;
     url.SetHref(text);
+    url.SetAddressKind(kind);
     if (!OpenUrl(&url, newWindow))
         return false;
     PumpPending();

@@ -95,7 +95,8 @@ public:
     // Opening.
     bool OpenUrl(WinMsgCom::TalUrl *url, bool newWindow);
     bool OpenUrlItem(WinMsgCom::TalUrl *url, bool newWindow);
-    bool OpenPath(const QString &text, bool newWindow);
+    // kind: how the address is opened when its sender decided it already.
+    bool OpenPath(const QString &text, bool newWindow, AddressKind kind = AddressKind::Unclassified);
     // Takes over the login record.
     bool OpenFtpLogin(FtpLogin *login);
     bool OpenFtpLoginDialog(const FtpLogin *login);

@@ -100,8 +100,12 @@ bool CWebThread::InitInstance()
     SetViewHandles();
     qApp->installEventFilter(this);
     const QString href = m_startUrl.GetHref();
-    const bool ftp = m_ftpMode || CTalSession::IsFtpUrl(href);
-    const bool folder = !ftp && !href.isEmpty() && CTalSession::GetViewType(href) == CTalSession::LocalFolder;
+    // The kind the window was asked with, else decided here, once.
+    AddressKind kind = m_startUrl.GetAddressKind();
+    if (kind == AddressKind::Unclassified && !m_ftpMode && !href.isEmpty())
+        kind = CTalSession::Classify(href);
+    const bool ftp = m_ftpMode || kind == AddressKind::Ftp;
+    const bool folder = kind == AddressKind::LocalFolder;
     if (ftp || folder) {
         ShowView(KindFile);
         if (ftp && !m_ftpMode) {
@@ -116,7 +120,7 @@ bool CWebThread::InitInstance()
         ShowView(KindWeb);
         // A view made for a page's own new window gets its page from the opener.
         if (!m_newWindow && !href.isEmpty())
-            m_webView->Navigate(href);
+            m_webView->Navigate(href, kind);
     }
     Messenger::postThreadMessage(threadId(), Message::WebThread::Activate, 0, 0);
     return true;
@@ -222,51 +226,62 @@ bool CWebThread::UpdateUI()
     return m_viewKind == KindNone || m_viewKind == KindWeb || m_viewKind == KindFile;
 }
 
-void CWebThread::OpenFtpLogin(FtpLogin *record)
+void CWebThread::OpenFtpLogin(const FtpLogin &login)
 {
-    if (!record)
+    if (!m_fileView)
         return;
-    if (m_fileView) {
-        if (m_viewKind != KindFile)
-            ShowView(KindFile);
-        m_ftpLogin = *record;
-        m_ftpMode = true;
-        m_fileView->OpenLogin(m_ftpLogin);
-    }
-    record->Release();
+    if (m_viewKind != KindFile)
+        ShowView(KindFile);
+    m_ftpLogin = login;
+    m_ftpMode = true;
+    m_fileView->OpenLogin(m_ftpLogin);
 }
 
-void CWebThread::Navigate(const QString &address)
+void CWebThread::NavigateRequest(const QString &address, AddressKind kind)
+{
+    if (m_ending)
+        return;
+    if (kind == AddressKind::Unclassified)
+        kind = CTalSession::ClassifyAndReport(address);
+    if (CTalSession::IsOpenable(kind))
+        Navigate(address, kind);
+}
+
+void CWebThread::Navigate(const QString &address, AddressKind kind)
 {
     if (!m_webView || !m_fileView)
         return;
-    if (CTalSession::IsFtpUrl(address)) {
-        ShowView(KindFile);
-        m_ftpLogin.Reset();
-        m_ftpLogin.SetFtpHost(address);
-        m_ftpLogin.SetAnonymous(true);
-        m_ftpMode = true;
-        m_fileView->OpenLogin(m_ftpLogin);
+    if (kind == AddressKind::Unclassified)
+        kind = CTalSession::Classify(address);
+    switch (kind) {
+    case AddressKind::Ftp:
+        OpenFtpAddress(address);
         return;
-    }
-    switch (CTalSession::GetViewType(address)) {
-    case CTalSession::WebView:
-    case CTalSession::LocalPath:
-        ShowView(KindWeb);
-        m_webView->Navigate(address);
-        break;
-    case CTalSession::FileView:
-        // An address no view can show leaves an empty page, never the old one.
-        ShowView(KindWeb);
-        m_webView->Navigate(QStringLiteral("about:blank"));
-        break;
-    case CTalSession::LocalFolder:
+    case AddressKind::LocalFolder:
         ShowView(KindFile);
         OpenFileViewPath(address);
-        break;
+        return;
+    case AddressKind::Refused:
+        // An address no view can show leaves an empty page, never the old one.
+        ShowView(KindWeb);
+        m_webView->Navigate(QStringLiteral("about:blank"), AddressKind::Web);
+        return;
     default:
-        break;
+        // A malformed address is the web view's to try, as it always was.
+        ShowView(KindWeb);
+        m_webView->Navigate(address, kind);
+        return;
     }
+}
+
+void CWebThread::OpenFtpAddress(const QString &address)
+{
+    ShowView(KindFile);
+    m_ftpLogin.Reset();
+    m_ftpLogin.SetFtpHost(address);
+    m_ftpLogin.SetAnonymous(true);
+    m_ftpMode = true;
+    m_fileView->OpenLogin(m_ftpLogin);
 }
 
 void CWebThread::OpenFileViewPath(const QString &address)
@@ -339,9 +354,6 @@ void CWebThread::threadMessageProc(quint32 msg, WParam wParam, LParam lParam)
         return;
     case Message::WebThread::Duplicate:
         OnDuplicate();
-        return;
-    case Message::Navigate:
-        OnNavigateMessage(wParam, lParam);
         return;
     case Message::WebThread::Park:
         ShowView(KindNone);
@@ -484,30 +496,18 @@ void CWebThread::OnShowRequest(WParam kind, LParam lParam)
             return;
         m_startUrl.Copy(*url);
         url->Release();
-        Navigate(m_startUrl.GetHref());
+        Navigate(m_startUrl.GetHref(), m_startUrl.GetAddressKind());
         return;
     }
-    case 2:
-        OpenFtpLogin(reinterpret_cast<FtpLogin *>(lParam));
+    case 2: {
+        const WinMsgCom::TakenRecord<FtpLogin> login(lParam);
+        if (login)
+            OpenFtpLogin(*login);
         return;
+    }
     default:
         return;
     }
-}
-
-void CWebThread::OnNavigateMessage(WParam kind, LParam lParam)
-{
-    if (kind == NavigateFtpLogin) {
-        OpenFtpLogin(reinterpret_cast<FtpLogin *>(lParam));
-        return;
-    }
-    auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
-    if (!text)
-        return;
-    const QString address = text->GetString();
-    text->Release();
-    if (CTalSession::CheckAndReport(address))
-        Navigate(address);
 }
 
 void CWebThread::OnDuplicate()

@@ -17,8 +17,10 @@ class QWidget;
 
 // The message context of one web window. It lives on the GUI thread (widgets
 // may live nowhere else) but keeps its own id and thread-message handlers:
-// the frame posts it the user's commands, and it drives the window's two
-// views, keeps the auto-refresh timer and closes an idle window when asked.
+// the frame posts it the user's commands (and calls it directly to navigate,
+// as nothing is gained by a queued turn on the same thread), and it drives
+// the window's two views, keeps the auto-refresh timer and closes an idle
+// window when asked.
 class CWebThread : public QObject, public Platform::ThreadMessageHandler, public WinMsgCom::CTalMsg, public ITalInterface
 {
     Q_OBJECT
@@ -28,7 +30,7 @@ public:
 
     enum ViewKind : int { KindNotStarted = 0, KindNone = 11, KindWeb = 12, KindFile = 13 };
     enum ChildId : int { WebViewId = 1, FileViewId = 69 };
-    // wParam of Message::Navigate that carries an FTP login rather than an address.
+    // wParam of Message::Navigate to the frame that carries an FTP login rather than an address.
     static constexpr Platform::WParam NavigateFtpLogin = 13;
 
     CWebThread(quint32 windowId, const WinMsgCom::TalUrl *start, bool newWindow, bool requestFlag);
@@ -46,9 +48,14 @@ public:
     virtual bool UpdateUI();
     virtual bool CreateWebView();
     virtual bool CreateFileView();
-    // Takes over the record.
-    virtual void OpenFtpLogin(FtpLogin *record);
-    virtual void Navigate(const QString &address);
+    virtual void OpenFtpLogin(const FtpLogin &login);
+    // Shows the address in the view its kind names; an Unclassified one is
+    // classified here.
+    virtual void Navigate(const QString &address, AddressKind kind = AddressKind::Unclassified);
+    // An address a person asked for (message 2029 to the frame): one that
+    // comes Unclassified is classified here and a refusal reported; one that
+    // comes with its kind was decided, and a refusal reported, by its sender.
+    void NavigateRequest(const QString &address, AddressKind kind);
 
     CWebView *WebView() const;
     QWidget *FileView() const;
@@ -78,7 +85,7 @@ private:
     bool HandleViewCommand(quint32 msg);
     void OnTick();
     void OnShowRequest(Platform::WParam kind, Platform::LParam lParam);
-    void OnNavigateMessage(Platform::WParam kind, Platform::LParam lParam);
+    void OpenFtpAddress(const QString &address);
     void OnDuplicate();
     void OnGoTimerSettings();
     void Refresh();

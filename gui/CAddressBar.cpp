@@ -9,6 +9,7 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "core/ActiveWebWindow.h"
+#include "core/AddressRecord.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalSession.h"
@@ -490,11 +491,14 @@ void CAddressBar::OnOK(bool shift)
 bool CAddressBar::AcceptText()
 {
     m_url = LeftTrimmed(m_combo->GetWindowText());
+    m_kind = AddressKind::Unclassified;
     m_combo->OnCloseDropDown();
     // An empty field opens nothing.
     if (m_url.isEmpty())
         return false;
-    if (!CTalSession::CheckAndReport(m_url))
+    // Decided once here; the kind goes with the address to the window that opens it.
+    m_kind = CTalSession::ClassifyAndReport(m_url);
+    if (!CTalSession::IsOpenable(m_kind))
         return false;
     WinMsgCom::TalUrl url;
     url.SetHref(m_url);
@@ -506,12 +510,23 @@ void CAddressBar::OpenUrl(bool newWindow)
 {
     if (m_navigate && m_navigate(m_url, newWindow))
         return;
-    if (!newWindow && ResolveActiveWindow() && PostText(WinMsgCom::TargetFrame, Message::Navigate, 0, m_url))
+    if (!newWindow && NavigateActiveWindow())
         return;
-    // Not delivered: the main frame opens it instead. The web handle is
-    // cleared, as it would be looked up again before the post.
+    // No window took it: the main frame opens it in a new one. The web
+    // handle is cleared, so the main frame is found as it is.
     GetWebHandle()->Reset();
-    PostText(WinMsgCom::TargetMainFrame, Message::OpenUrl, 0, m_url);
+    PostRecord(WinMsgCom::TargetMainFrame, Message::OpenUrl, 0, new AddressRecord(m_url, m_kind));
+}
+
+bool CAddressBar::NavigateActiveWindow()
+{
+    if (!ResolveActiveWindow())
+        return false;
+    // The frame lives on this thread, so the send navigates at once, to the
+    // window just looked up; it answers 1 when it took the address.
+    return WinMsgCom::SendRecord(GetWebHandle()->GetFrameHwnd(), Message::Navigate, 0,
+                                 new AddressRecord(m_url, m_kind))
+        == 1;
 }
 
 bool CAddressBar::ResolveActiveWindow()

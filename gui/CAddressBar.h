@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/CRDialog.h"
+#include "core/AddressRecord.h"
 #include "core/CTalMsg.h"
 #include "core/IXmlParser.h"
 #include "core/TalUrl.h"
@@ -144,6 +145,8 @@ private:
     void ClearHistory();
     void ShowOpenCommandsMenu();
     bool ResolveActiveWindow();
+    // Hands the accepted address to the active web window; false when none took it.
+    bool NavigateActiveWindow();
     bool SendToActiveWindow(quint32 msg, Platform::LParam lParam);
     void ShowIcon(const QImage &icon);
 
@@ -157,6 +160,7 @@ private:
     QImage m_siteIcon;
     bool m_siteIconShown = false;
     QString m_url;
+    AddressKind m_kind = AddressKind::Unclassified;
     int m_style = 10;
     int m_color = 14;
     int m_lastState = 999;

@@ -494,12 +494,15 @@ void CWebView::RecordHistory(const TalUrl &record)
 
 // --- address decisions --------------------------------------------------------
 
-bool CWebView::ShouldNavigate(const QString &url)
+bool CWebView::ShouldNavigate(const QString &url, AddressKind kind)
 {
-    const int kind = CTalSession::GetViewType(url);
-    if (kind != CTalSession::WebView && kind != CTalSession::LocalPath)
+    if (kind == AddressKind::Unclassified)
+        kind = CTalSession::Classify(url);
+    // A malformed address is the engine's to refuse, as any other it cannot load.
+    if (kind != AddressKind::Web && kind != AddressKind::Ftp && kind != AddressKind::Malformed
+        && kind != AddressKind::LocalPath)
         return false;
-    if (kind == CTalSession::WebView && url.startsWith(QLatin1String("about:")))
+    if (kind == AddressKind::Web && url.startsWith(QLatin1String("about:")))
         return true;
     if (!XmlObj::CDocType::Instance().IsDocType(url))
         return true;
@@ -527,7 +530,12 @@ void CWebView::Open(const QString &url)
 
 void CWebView::Navigate(const QString &address)
 {
-    if (ShouldNavigate(address))
+    Navigate(address, AddressKind::Unclassified);
+}
+
+void CWebView::Navigate(const QString &address, AddressKind kind)
+{
+    if (ShouldNavigate(address, kind))
         CWebObj::Navigate(address);
 }
 

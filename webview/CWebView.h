@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AddressRecord.h"
 #include "core/CWebStatusOption.h"
 #include "core/SiteIcon.h"
 #include "core/StatusMsg.h"
@@ -79,9 +80,11 @@ public:
     void Open(const QString &url);
     // Loads the address when ShouldNavigate lets it.
     void Navigate(const QString &address) override;
+    void Navigate(const QString &address, AddressKind kind);
     // Whether the view itself loads the address: feeds go to the feed
-    // hand-off and addresses of other views are refused.
-    bool ShouldNavigate(const QString &url);
+    // hand-off and addresses of other views are refused. An Unclassified
+    // address is classified here.
+    bool ShouldNavigate(const QString &url, AddressKind kind = AddressKind::Unclassified);
     // Runs one of the view's commands; false when the id is not one of them
     // or it cannot run now.
     virtual bool OnCommand(int id);

@@ -24,9 +24,9 @@ enum : quint32 {
 
 } // namespace Message::WebFrame
 
-// The thread messages of a web window's thread. It also takes Navigate
+// The thread messages of a web window's thread. It also takes Tick. Navigate
 // (lParam an address record or, with wParam NavigateFtpLogin, an FTP login)
-// and Tick.
+// goes to the frame, which calls the thread directly.
 namespace Message::WebThread {
 
 enum : quint32 {

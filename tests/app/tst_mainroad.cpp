@@ -1,5 +1,6 @@
 #include "app/CBrowserApplication.h"
 #include "app/CMainFrame.h"
+#include "app/CTalFrame.h"
 #include "app/CWebManager.h"
 #include "controls/CAutoComboBoxCtrl.h"
 #include "core/CDatabaseManager.h"
@@ -61,6 +62,8 @@ void MainRoadTest::initTestCase()
     QVERIFY(m_server.start());
     m_server.setResponse("/road.html", 200,
                          "<html><head><title>Road Page</title></head><body><p>On the main road.</p></body></html>");
+    m_server.setResponse("/next.html", 200,
+                         "<html><head><title>Next Page</title></head><body><p>Further down the road.</p></body></html>");
 }
 
 CMainFrame *MainRoadTest::StartFrame()
@@ -108,6 +111,27 @@ void MainRoadTest::typedAddressOpensThePage()
     QVERIFY(!m_server.requestsFor("/road.html").isEmpty());
     // The bar shows the address as its history keeps it.
     QTRY_COMPARE_WITH_TIMEOUT(bar->GetText(), CAddressBar::NormalizeUrl(address), LoadTimeoutMs);
+
+    // A second address typed into the open window goes to that window, and
+    // brings it back when it was minimised.
+    const std::vector<CWebManager::WebFrame> frames = CWebManager::Instance().GetFramesSnapshot();
+    QCOMPARE(frames.size(), size_t(1));
+    QPointer<CTalFrame> web = qobject_cast<CTalFrame *>(frames.front().GetWindow());
+    QVERIFY(web);
+    web->Minimize();
+    QCOMPARE(web->GetState(), int(CTalFrame::StateMinimized));
+    const QString next = m_server.url(QStringLiteral("/next.html")).toString();
+    QTest::keyClick(frame, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::focusWidget() && bar->isAncestorOf(QApplication::focusWidget()));
+    edit = QApplication::focusWidget();
+    QTest::keyClicks(edit, next);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), QStringLiteral("Next Page - ") + GetProgramCaption(),
+                              LoadTimeoutMs);
+    QVERIFY(!m_server.requestsFor("/next.html").isEmpty());
+    QCOMPARE(CWebManager::Instance().GetFrameCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->GetText(), CAddressBar::NormalizeUrl(next), LoadTimeoutMs);
+    QVERIFY(web && web->isVisible() && web->GetState() != CTalFrame::StateMinimized);
 
     EndFrame(frame);
     const QString typed = CAddressBar::NormalizeUrl(address);

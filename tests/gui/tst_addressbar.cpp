@@ -4,6 +4,7 @@
 #include "controls/CTalEditCtrl.h"
 #include "controls/CXPStyleButtonST.h"
 #include "core/ActiveWebWindow.h"
+#include "core/AddressRecord.h"
 #include "core/CDatabaseManager.h"
 #include "core/CTalMsg.h"
 #include "core/CWebHandle.h"
@@ -35,6 +36,7 @@ struct Received
     Platform::WParam wParam;
     Platform::LParam lParam;
     QString text;
+    AddressKind kind;
 };
 
 // Stands in for the main frame or a web frame: keeps what reaches it and
@@ -47,6 +49,7 @@ struct Recorder : Platform::MessageReceiver
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
     {
         if (msg == Message::QueryWebHandle) {
+            ++queries;
             auto *handle = reinterpret_cast<CWebHandle *>(lParam);
             if (!knownFrame || handle->GetId() != WindowId)
                 return 0;
@@ -56,15 +59,18 @@ struct Recorder : Platform::MessageReceiver
             return 1;
         }
         QString text;
+        AddressKind kind = AddressKind::Unclassified;
         if (msg == 2029 || msg == 2034) {
             auto *record = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
             text = record->GetString();
+            kind = AddressRecord::KindOf(record);
             record->Release();
         }
-        received.append({msg, wParam, lParam, text});
+        received.append({msg, wParam, lParam, text, kind});
         return 1;
     }
     QList<Received> received;
+    int queries = 0;
     Platform::Hwnd knownFrame = 0;
 };
 
@@ -127,6 +133,7 @@ private slots:
     void addressReachesWindowByMessage_data();
     void addressReachesWindowByMessage();
     void refusedAddressIsNeitherRecordedNorOpened();
+    void refusedAddressReportsOnceAndPostsNothing();
     void historyOfferedAgainAfterRestart();
     void storedLinesKeepOrderAndText();
     void missingSectionStoresNothing();
@@ -286,11 +293,20 @@ void AddressBarTest::addressReachesWindowByMessage()
     Type(QStringLiteral(" http://example.net/"), newWindow ? Qt::ShiftModifier : Qt::NoModifier);
 
     Recorder &receiver = toFrame ? *m_frame : *m_mainFrame;
+    // The web window is on this thread: it has the address when Enter
+    // returns, without a queued turn. The main frame makes a new window
+    // later, from the queue.
+    if (toFrame)
+        QCOMPARE(receiver.received.size(), 1);
     QTRY_COMPARE(receiver.received.size(), 1);
     QCOMPARE(receiver.received.at(0).msg, toFrame ? 2029u : 2034u);
     QCOMPARE(receiver.received.at(0).wParam, Platform::WParam(0));
     QCOMPARE(receiver.received.at(0).text, QStringLiteral("http://example.net/"));
+    // Classified once in the bar, the kind goes with the address.
+    QCOMPARE(receiver.received.at(0).kind, AddressKind::Web);
     QVERIFY((toFrame ? *m_mainFrame : *m_frame).received.isEmpty());
+    // The active window is looked up once, and not at all for a new window.
+    QCOMPARE(m_mainFrame->queries, active && !newWindow ? 1 : 0);
 }
 
 void AddressBarTest::refusedAddressIsNeitherRecordedNorOpened()
@@ -315,6 +331,28 @@ void AddressBarTest::refusedAddressIsNeitherRecordedNorOpened()
     Type(QStringLiteral("   "));
     QVERIFY(!opened);
     QVERIFY(m_bar->GetUrlList().isEmpty());
+}
+
+void AddressBarTest::refusedAddressReportsOnceAndPostsNothing()
+{
+    QStringList errors;
+    SetErrorMsgHandler([&](const QString &text, void *) { errors.append(text); });
+    SetActiveWebWindowId(WindowId);
+    m_mainFrame->knownFrame = m_frame->handle();
+    // In the active window and in a new one: told once each, sent nowhere.
+    Type(QStringLiteral("res:x"));
+    Type(QStringLiteral("res:x"), Qt::ShiftModifier);
+    QCOMPARE(errors.size(), 2);
+    for (const QString &error : std::as_const(errors))
+        QVERIFY(error.contains(QLatin1String("res:x")));
+    QCOMPARE(m_mainFrame->queries, 0);
+    // An address that opens comes next and arrives first: nothing of the
+    // refused ones was queued before it.
+    Type(QStringLiteral("http://after.example/"), Qt::ShiftModifier);
+    QTRY_COMPARE(m_mainFrame->received.size(), 1);
+    QCOMPARE(m_mainFrame->received.at(0).text, QStringLiteral("http://after.example/"));
+    QVERIFY(m_frame->received.isEmpty());
+    QCOMPARE(errors.size(), 2);
 }
 
 void AddressBarTest::historyOfferedAgainAfterRestart()
