@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WindowPlacement.h"
+#include "app/mainframe/CommandStates.h"
 #include "app/shell/AutoExitCount.h"
 #include "app/shell/MainFrameClosing.h"
 #include "core/CTalMsg.h"
@@ -126,33 +127,6 @@ public:
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
     // Commands
-    // False for a command whose handler is still to come: it is shown
-    // disabled and runs nothing.
-    static bool IsCommandBuilt(int id);
-    // The handler groups the command ids fall into.
-    enum class CommandRange {
-        None,
-        Window,
-        BarView,
-        Favourites,
-        Claimed,
-        RecentHistory,
-        Options,
-        TaskBar,
-        MaximizeAllPopup,
-        Help,
-        Restart,
-        Repair,
-        OptionsPage4,
-        DesktopProperties,
-        Tray,
-        ToolbarButton,
-        LinkEntry,
-        FavouritesMenuItem,
-        StartPage,
-        About,
-    };
-    static CommandRange RangeOf(int id);
     // A command from a menu, bar, shortcut or other part; false when no
     // range claims the id.
     bool OnCommand(int id);
@@ -206,7 +180,6 @@ private:
     // Arranging windows ends the maximize-all mode, which would maximise them again.
     void LeaveMaximizeAll();
     void ClearAddressBar();
-    void DisableUnbuiltCommands();
     Platform::LResult OnRegisterView(Platform::WParam kind, Platform::LParam lParam);
     bool RegisterView(const CWebHandle &handle);
     Platform::LResult OnUnregisterView(Platform::WParam kind, Platform::LParam lParam);
@@ -249,9 +222,9 @@ private:
     void OpenInNewWindow(const QString &address);
     Platform::Hwnd ActiveWebFrameHwnd() const;
     bool IsActivePageBusy() const;
-    void UpdateCheckStates();
-    void UpdateEnableStates();
-    void UpdateButtonChecks();
+    FrameSnapshot Snapshot() const;
+    void ApplyStates(const QList<CommandState> &states);
+    void PublishActiveWindowStates();
     void SyncSystemMenu();
     void OpenOptionsPage(int page);
     void ShowTitleOf(QMdiSubWindow *window);

@@ -10,6 +10,9 @@
 #include "app/MainFrameApi.h"
 #include "app/ShortcutTable.h"
 #include "app/TextSizeProfile.h"
+#include "app/mainframe/CommandStateApplier.h"
+#include "app/mainframe/CommandStates.h"
+#include "app/mainframe/CommandTable.h"
 #include "app/mainframe/DesktopArrangement.h"
 #include "content/CSearchPanel.h"
 #include "controls/CAboutDlg.h"
@@ -63,7 +66,7 @@ using Platform::LParam;
 using Platform::LResult;
 using Platform::Messenger;
 using Platform::WParam;
-using Range = CMainFrame::CommandRange;
+using Range = CommandTable::Range;
 
 namespace {
 
@@ -85,139 +88,12 @@ constexpr WParam WindowsOptionsChanged = 0xC00000;
 constexpr int LauncherCheckUpdate = 1094;
 constexpr int LauncherCheckRequest = 1095;
 
-// The items of the favourites menu that the bar container numbers itself.
-constexpr int FirstFavouritesMenuItem = 7000;
-constexpr int LastFavouritesMenuItem = 9000;
-
-struct RangeEntry
-{
-    int first;
-    int last;
-    Range range;
-};
-
-// Single ids before the ranges that hold them: 3605 is its own handler
-// inside the help range but runs as one of it.
-constexpr std::array<RangeEntry, 21> Ranges{{
-    {Command::NewWindow, Command::Exit, Range::Window},
-    {Command::ClassicIcons, Command::FullScreen, Range::BarView},
-    {Command::FirstFavoritesCommand, Command::LastFavoritesCommand, Range::Favourites},
-    {Command::FirstClaimed, Command::LastClaimed, Range::Claimed},
-    {Command::FirstRecentUrl, Command::HistoryPanel, Range::RecentHistory},
-    {Command::InternetOptions, Command::LastOptionsCommand, Range::Options},
-    {Command::MinimizeAll, Command::TileHorizontally, Range::TaskBar},
-    {Command::MaximizeAll, Command::BlockedAddresses, Range::MaximizeAllPopup},
-    {Command::Help, Command::AboutTaliro, Range::Help},
-    {Command::HelpClaimed, Command::HelpClaimed, Range::Claimed},
-    {Command::Restart, Command::Restart, Range::Restart},
-    {Command::RepairAndRestart, Command::RepairAndRestart, Range::Repair},
-    {Command::UpdateOptions, Command::UpdateOptions, Range::OptionsPage4},
-    {Command::DesktopProperties, Command::DesktopProperties, Range::DesktopProperties},
-    {Command::TrayRestoreDefault, Command::LastTrayCommand, Range::Tray},
-    {Command::NewWindowButton, Command::LastToolbarButton, Range::ToolbarButton},
-    {Command::FileMenu, Command::LastMenuBarMenu, Range::Claimed},
-    {Command::FirstLink, Command::LastLinkCommand, Range::LinkEntry},
-    {FirstFavouritesMenuItem, LastFavouritesMenuItem, Range::FavouritesMenuItem},
-    {Command::StartPage, Command::StartPage, Range::StartPage},
-    {Command::About, Command::About, Range::About},
-}};
-
-// The id ranges that need an open web window.
-constexpr std::array<std::pair<int, int>, 6> PageRanges{{
-    {Command::DuplicateWindow, Command::CloseAll},
-    {Command::Undo, Command::FindInPage},
-    {Command::SynchTextSize, Command::PageErrors},
-    {Command::HomePage, Command::StopAllWindows},
-    {Command::OpenPageInNewWindow, Command::LastWindowCommand},
-    {Command::SavePageButton, Command::LastPageButton},
-}};
-
-// Commands whose handlers are still to come (the FTP, page-error and
-// feedback dialogs, the side panels' own commands and
-// the options pages the sheet does not have yet): shown disabled, never run.
-constexpr std::array<int, 21> UnbuiltCommands{{
-    Command::FtpLogin, Command::CustomizePanels, Command::TaskBarOptions,
-    Command::PageErrors, Command::FavoritesPanel, Command::AddToFavorites, Command::AddOpenWindowsToFavorites,
-    Command::OpenAllFavorites, Command::OrganizeFavorites, Command::HistoryPanel, Command::FeedsPanel,
-    Command::PopupOptions, Command::BlockedAddresses, Command::SendFeedback,
-    Command::FavoritesButton, Command::HistoryButton, Command::FtpButton, Command::FeedsButton,
-    Command::SessionsButton, Command::FavoritesPanelButton, Command::History,
-}};
-
-// Page-content switches: the "on" command of each radio pair and its flag.
-struct ContentPair
-{
-    int onCommand;
-    bool (*get)();
-    void (*set)(bool);
-};
-
-const std::array<ContentPair, 7> ContentPairs{{
-    {Command::ActiveXOn, GetPageActiveXOption, SetPageActiveXOption},
-    {Command::JavaOn, GetPageJavaOption, SetPageJavaOption},
-    {Command::ScriptsOn, GetPageScriptsOption, SetPageScriptsOption},
-    {Command::PicturesOn, GetPageImagesOption, SetPageImagesOption},
-    {Command::VideosOn, GetPageVideoOption, SetPageVideoOption},
-    {Command::SoundsOn, GetPageBgSoundOption, SetPageBgSoundOption},
-    {Command::FlashOn, GetPageFlashOption, SetPageFlashOption},
-}};
-
-// Popup modes of the three radio commands.
-int PopupModeOf(int command)
-{
-    switch (command) {
-    case Command::BlockAllPopups:
-        return PopupControlOptions::BlockAll;
-    case Command::BlockUnrequestedPopups:
-        return PopupControlOptions::BlockUnrequested;
-    default:
-        return PopupControlOptions::AllowAll;
-    }
-}
-
-int PopupCommandOf(int mode)
-{
-    switch (mode) {
-    case PopupControlOptions::BlockAll:
-        return Command::BlockAllPopups;
-    case PopupControlOptions::BlockUnrequested:
-        return Command::BlockUnrequestedPopups;
-    default:
-        return Command::AllowAllPopups;
-    }
-}
-
-int TextSizeCommandOf(int size)
-{
-    switch (size) {
-    case 1:
-        return Command::TextSmallest;
-    case 2:
-        return Command::TextSmallest + 1;
-    case 4:
-        return Command::TextLargest - 1;
-    case 5:
-        return Command::TextLargest;
-    default:
-        return Command::TextSmallest + 2;
-    }
-}
-
 bool IsCaptionsEnabled()
 {
     return CWindowsOptionsPage::GetOptions().IsCaptionEnabled();
 }
 
 } // namespace
-
-CMainFrame::CommandRange CMainFrame::RangeOf(int id)
-{
-    for (const RangeEntry &entry : Ranges) {
-        if (id >= entry.first && id <= entry.last)
-            return entry.range;
-    }
-    return Range::None;
-}
 
 bool CMainFrame::OnCommandMessage(quint32 msg, WParam wParam, LParam lParam, LResult &result)
 {
@@ -246,16 +122,11 @@ bool CMainFrame::OnCommandMessage(quint32 msg, WParam wParam, LParam lParam, LRe
     }
 }
 
-bool CMainFrame::IsCommandBuilt(int id)
-{
-    return std::find(UnbuiltCommands.cbegin(), UnbuiltCommands.cend(), id) == UnbuiltCommands.cend();
-}
-
 bool CMainFrame::OnCommand(int id)
 {
-    if (IsClosing() || !IsCommandBuilt(id))
+    if (IsClosing() || !CommandTable::IsBuilt(id))
         return false;
-    switch (RangeOf(id)) {
+    switch (CommandTable::RangeOf(id)) {
     case Range::None: {
         // Page commands belong to the active web window.
         const Hwnd frame = ActiveWebFrameHwnd();
@@ -573,10 +444,10 @@ bool CMainFrame::OnOptionsCommand(int id)
         OnRunCommand(Command::FeedsButton, 1);
         return true;
     }
-    for (const ContentPair &pair : ContentPairs) {
-        if (id == pair.onCommand || id == pair.onCommand + 1) {
-            pair.set(id == pair.onCommand);
-            CheckRadioCommand(pair.onCommand, pair.onCommand + 1, id);
+    for (const CommandTable::ContentSwitch &content : CommandTable::ContentSwitches()) {
+        if (id == content.onCommand || id == content.onCommand + 1) {
+            content.set(id == content.onCommand);
+            CheckRadioCommand(content.onCommand, content.onCommand + 1, id);
             return true;
         }
     }
@@ -610,7 +481,7 @@ bool CMainFrame::OnMaximizeAllPopupCommand(int id)
     case Command::AllowAllPopups:
     case Command::BlockAllPopups:
     case Command::BlockUnrequestedPopups:
-        popups.SetMode(PopupModeOf(id));
+        popups.SetMode(CommandTable::PopupModeOf(id));
         CheckRadioCommand(Command::AllowAllPopups, Command::BlockUnrequestedPopups, id);
         SavePopupControlOptions();
         return true;
@@ -644,7 +515,7 @@ void CMainFrame::ToggleMaximizeAll()
     else if (!on && active)
         Messenger::postMessage(active, Message::MainFrame::Caption, 0, 0);
     CheckCommand(Command::MaximizeAll, on);
-    UpdateButtonChecks();
+    ApplyStates(CommandStates::ButtonChecks(Snapshot()));
     const bool captions = IsCaptionsEnabled();
     if (m_toolbarPanel) {
         if (captions || on) {
@@ -909,93 +780,64 @@ void CMainFrame::UpdateUIState(int kind)
         Send(WinMsgCom::TargetToolbarPanel, Message::Bars::BandState, CToolbarPanel::SiteIconReport, 0, WinMsgCom::ModeSend,
              WinMsgCom::DefaultTimeoutMs);
     }
+    const FrameSnapshot frame = Snapshot();
     if (kind == 1 || kind == 3)
-        UpdateCheckStates();
-    if (kind == 2 || kind == 3)
-        UpdateEnableStates();
+        ApplyStates(CommandStates::Checks(frame));
+    if (kind == 2 || kind == 3) {
+        ApplyStates(CommandStates::Enables(frame));
+        PublishActiveWindowStates();
+    }
     m_updatingUI = false;
 }
 
-void CMainFrame::UpdateCheckStates()
+FrameSnapshot CMainFrame::Snapshot() const
 {
-    if (CToolbarPanel *bars = m_toolbarPanel.get()) {
-        CheckCommand(Command::MenuBar, bars->IsBandVisible(CToolbarPanel::MenuBand));
-        CheckCommand(Command::Toolbar, bars->IsBandVisible(CToolbarPanel::ToolbarBand));
-        CheckCommand(Command::AddressBar, bars->IsBandVisible(CToolbarPanel::AddressBand));
-        CheckCommand(Command::SearchBar, bars->IsBandVisible(CToolbarPanel::QuickSearchBand));
-        CheckRadioCommand(Command::TextOnTheRight, Command::NoText,
-                          Command::TextOnTheRight + bars->GetTextLabel() - CToolbarPanel::TextRight);
-        CheckRadioCommand(Command::BlackAndWhite, Command::FullColour,
-                          Command::BlackAndWhite + bars->GetToolbarColor() - CToolbarPanel::ColorFull);
-        const int style = bars->GetToolbarStyle();
-        CheckCommand(Command::ClassicIcons,
-                     style == CToolbarPanel::StyleClassic || style == CToolbarPanel::StyleClassicLarge);
-        CheckCommand(Command::LargeIcons,
-                     style == CToolbarPanel::StyleClassicLarge || style == CToolbarPanel::StyleModernLarge);
+    FrameSnapshot frame;
+    if (const CToolbarPanel *bars = m_toolbarPanel.get()) {
+        frame.hasBars = true;
+        frame.menuBand = bars->IsBandVisible(CToolbarPanel::MenuBand);
+        frame.toolbarBand = bars->IsBandVisible(CToolbarPanel::ToolbarBand);
+        frame.addressBand = bars->IsBandVisible(CToolbarPanel::AddressBand);
+        frame.searchBand = bars->IsBandVisible(CToolbarPanel::QuickSearchBand);
+        frame.textLabel = bars->GetTextLabel();
+        frame.toolbarColor = bars->GetToolbarColor();
+        frame.toolbarStyle = bars->GetToolbarStyle();
     }
-    CheckCommand(Command::SidePanels, IsSidePanelsVisible());
-    CheckCommand(Command::FileTransfers, m_fileTransferPanel && m_fileTransferPanel->isVisible());
-    if (m_taskPanel) {
-        CheckCommand(Command::TaskBar, m_taskPanel->GetBandVisible(CTaskPanel::TaskBarBand));
-        CheckCommand(Command::Clock, m_taskPanel->GetBandVisible(CTaskPanel::ClockBand));
+    frame.sidePanels = IsSidePanelsVisible();
+    frame.transferPanel = m_fileTransferPanel && m_fileTransferPanel->isVisible();
+    if (const CTaskPanel *tasks = m_taskPanel.get()) {
+        frame.hasTaskPanel = true;
+        frame.taskBar = tasks->GetBandVisible(CTaskPanel::TaskBarBand);
+        frame.clock = tasks->GetBandVisible(CTaskPanel::ClockBand);
     }
-    CheckCommand(Command::FullScreen, IsFullScreen());
-    CheckCommand(Command::MaximizeAll, IsMaximizeAllMode());
+    frame.fullScreen = IsFullScreen();
+    frame.maximizeAll = IsMaximizeAllMode();
     const PopupControlOptions &popups = GetPopupControlOptions();
-    CheckRadioCommand(Command::AllowAllPopups, Command::BlockUnrequestedPopups, PopupCommandOf(popups.GetChosenMode()));
-    CheckCommand(Command::BlockPageDialogs, popups.IsBlockWebpageDialog());
-    for (const ContentPair &pair : ContentPairs)
-        CheckRadioCommand(pair.onCommand, pair.onCommand + 1, pair.get() ? pair.onCommand : pair.onCommand + 1);
-    for (const int id : {Command::TileVertically, Command::TileHorizontally, Command::Cascade})
-        EnableCommand(id, !IsCaptionsEnabled());
-    UpdateButtonChecks();
+    frame.popupMode = popups.GetChosenMode();
+    frame.blockPageDialogs = popups.IsBlockWebpageDialog();
+    for (const CommandTable::ContentSwitch &content : CommandTable::ContentSwitches())
+        frame.content.append(content.get());
+    frame.captionsEnabled = IsCaptionsEnabled();
+    frame.locked = CLockController::Instance() && CLockController::Instance()->IsLocked();
+    frame.windows = CWebManager::Instance().GetFrameCount() > 0;
+    frame.synchText = IsSynchText();
+    frame.textSize = GetProgramTextSize();
+    return frame;
 }
 
-// The toolbar's own check states.
-void CMainFrame::UpdateButtonChecks()
+void CMainFrame::ApplyStates(const QList<CommandState> &states)
 {
-    CToolbarPanel *bars = m_toolbarPanel.get();
-    if (!bars)
-        return;
-    const bool panels = IsSidePanelsVisible();
-    bars->CheckButton(Command::PanelsButton, panels);
-    // The panel buttons stay unchecked until the side panels say which panel is in front.
-    bars->CheckButton(Command::HistoryButton, false);
-    bars->CheckButton(Command::FullScreenButton, IsFullScreen());
-    bars->CheckButton(Command::MaximizeAllButton, IsMaximizeAllMode());
-    bars->CheckButton(Command::LockButton, CLockController::Instance() && CLockController::Instance()->IsLocked());
-    bars->CheckButton(Command::FeedsButton, false);
+    CommandStateApplier(*this, m_toolbarPanel.get()).Apply(states);
 }
 
-void CMainFrame::UpdateEnableStates()
+// The window in front says what its page can do: back, forward, stop.
+void CMainFrame::PublishActiveWindowStates()
 {
-    const bool windows = CWebManager::Instance().GetFrameCount() > 0;
-    for (const auto &[first, last] : PageRanges) {
-        for (int id = first; id <= last; ++id)
-            EnableCommand(id, windows);
-    }
-    for (const int id : {Command::TileVertically, Command::TileHorizontally, Command::Cascade})
-        EnableCommand(id, !IsCaptionsEnabled());
-    DisableUnbuiltCommands();
-    if (!windows)
-        return;
-    CheckCommand(Command::SynchTextSize, IsSynchText());
-    CheckRadioCommand(Command::TextSmallest, Command::TextLargest, TextSizeCommandOf(GetProgramTextSize()));
-    // The window in front says what its page can do: back, forward, stop.
     CWebManager::WebFrame active;
-    if (CWebManager::Instance().FindFrame(ActiveWebWindowId(), active)) {
-        if (auto *frame = qobject_cast<CWebFrame *>(active.GetWindow()))
-            frame->PublishCommandStates();
-    }
-}
-
-void CMainFrame::DisableUnbuiltCommands()
-{
-    for (const int id : UnbuiltCommands)
-        EnableCommand(id, false);
-    // The Open button shares Open Address's id but still offers its menu.
-    if (m_toolbarPanel)
-        m_toolbarPanel->EnableCommandButton(Command::OpenButton, true);
+    if (!CWebManager::Instance().FindFrame(ActiveWebWindowId(), active))
+        return;
+    if (auto *frame = qobject_cast<CWebFrame *>(active.GetWindow()))
+        frame->PublishCommandStates();
 }
 
 bool CMainFrame::IsAlwaysOnTop() const
@@ -1091,7 +933,7 @@ void CMainFrame::ShowClientMenu(const QPoint &globalPos)
     }
     for (QAction *action : m_clientMenu->actions()) {
         const int command = action->data().toInt();
-        if (command == Command::TileVertically || command == Command::TileHorizontally || command == Command::Cascade)
+        if (CommandTable::CaptionlessCommands().contains(command))
             action->setEnabled(!IsCaptionsEnabled());
     }
     if (QAction *chosen = m_clientMenu->exec(globalPos))

@@ -5,6 +5,7 @@
 #include "app/CLockController.h"
 #include "app/CWebManager.h"
 #include "app/MainFrameApi.h"
+#include "app/mainframe/CommandTable.h"
 #include "app/mainframe/DesktopArrangement.h"
 #include "app/TextSizeProfile.h"
 #include "content/CSearchPanel.h"
@@ -76,8 +77,6 @@ constexpr WParam SecondMonitorList = 203;
 // The options sheet's desktop page.
 constexpr int DesktopOptionsPage = 0;
 // The caption part shown while every window closes.
-// Commands switched with the frame captions.
-constexpr int CaptionCommands[] = {3449, 3450, 3447};
 // An address record for the address bar, through the bar container.
 
 // Messages that answer their neutral value at once while the program exits.
@@ -636,7 +635,7 @@ void CMainFrame::ApplyFrameCaptions(bool enabled)
 {
     if (CToolbarPanel *bars = GetToolbarPanel())
         bars->ShowMaximizeAllButtons(!enabled);
-    for (const int command : CaptionCommands)
+    for (const int command : CommandTable::CaptionlessCommands())
         EnableCommand(command, !enabled);
     m_captionsApplied = int(enabled);
 }

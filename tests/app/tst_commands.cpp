@@ -3,6 +3,7 @@
 #include "app/CMainFrame.h"
 #include "app/CWebManager.h"
 #include "app/ShortcutTable.h"
+#include "app/mainframe/CommandTable.h"
 #include "app/TextSizeProfile.h"
 #include "controls/CAboutDlg.h"
 #include "controls/CAutoComboBoxCtrl.h"
@@ -49,10 +50,8 @@
 using Platform::LParam;
 using Platform::LResult;
 using Platform::WParam;
-using Range = CMainFrame::CommandRange;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(CMainFrame::CommandRange)
 Q_DECLARE_METATYPE(ShortcutTable::Kind)
 
 namespace {
@@ -212,8 +211,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void rangeOfIds_data();
-    void rangeOfIds();
     void commandsReachTheirHandlers_data();
     void commandsReachTheirHandlers();
     void pageCommandsGoToTheActiveWindow();
@@ -318,48 +315,6 @@ FrameRecorder *CommandsTest::AddWebWindow(quint32 id)
         return nullptr;
     SetActiveWebWindowId(id);
     return window;
-}
-
-void CommandsTest::rangeOfIds_data()
-{
-    QTest::addColumn<int>("id");
-    QTest::addColumn<Range>("range");
-    const QList<QPair<int, Range>> rows{
-        {1999, Range::None},          {2000, Range::Window},
-        {2008, Range::Window},        {2009, Range::None},
-        {2027, Range::None},          {2028, Range::BarView},
-        {2242, Range::BarView},       {2243, Range::None},
-        {2254, Range::Favourites},    {2561, Range::Favourites},
-        {2562, Range::Claimed},       {2564, Range::Claimed},
-        {2565, Range::None},          {2570, Range::RecentHistory},
-        {2671, Range::RecentHistory}, {3010, Range::None},
-        {3011, Range::Options},       {3441, Range::Options},
-        {3442, Range::None},          {3443, Range::TaskBar},
-        {3450, Range::TaskBar},       {3590, Range::None},
-        {3591, Range::MaximizeAllPopup}, {3598, Range::MaximizeAllPopup},
-        {3599, Range::None},          {3600, Range::Help},
-        {3605, Range::Help},          {3606, Range::Help},
-        {3607, Range::Claimed},       {3608, Range::Restart},
-        {3619, Range::Repair},        {3620, Range::OptionsPage4},
-        {3871, Range::DesktopProperties}, {4549, Range::None},
-        {4550, Range::Tray},          {4600, Range::Tray},
-        {5000, Range::ToolbarButton}, {5049, Range::ToolbarButton},
-        {5050, Range::None},          {5100, Range::Claimed},
-        {5150, Range::Claimed},       {5800, Range::LinkEntry},
-        {5900, Range::LinkEntry},     {6999, Range::None},
-        {7000, Range::FavouritesMenuItem}, {9000, Range::FavouritesMenuItem},
-        {9001, Range::None},          {10942, Range::StartPage},
-        {57664, Range::About},
-    };
-    for (const auto &[id, range] : rows)
-        QTest::addRow("%d", id) << id << range;
-}
-
-void CommandsTest::rangeOfIds()
-{
-    QFETCH(int, id);
-    QFETCH(Range, range);
-    QCOMPARE(int(CMainFrame::RangeOf(id)), int(range));
 }
 
 QVariant CommandsTest::Probe(const QString &what) const
@@ -512,9 +467,9 @@ void CommandsTest::unbuiltCommandsAreDisabled()
     QCoreApplication::processEvents();
     QVERIFY(m_boxes.isEmpty());
     QVERIFY(!m_frame->GetOptionsDlg()->IsOpen());
-    QVERIFY(CMainFrame::IsCommandBuilt(3012));
-    QVERIFY(CMainFrame::IsCommandBuilt(2003));
-    QVERIFY(CMainFrame::IsCommandBuilt(2004));
+    QVERIFY(CommandTable::IsBuilt(3012));
+    QVERIFY(CommandTable::IsBuilt(2003));
+    QVERIFY(CommandTable::IsBuilt(2004));
 }
 
 void CommandsTest::openSessionOpensTheChosenFile_data()

@@ -1,0 +1,93 @@
+#include "app/mainframe/CommandStates.h"
+
+#include "app/mainframe/CommandTable.h"
+#include "core/CommandIds.h"
+#include "gui/CToolbarPanel.h"
+
+namespace {
+
+CommandState Check(int id, bool on)
+{
+    return {CommandState::Check, id, on};
+}
+
+CommandState Enable(int id, bool on)
+{
+    return {CommandState::Enable, id, on};
+}
+
+CommandState Radio(int first, int last, int chosen)
+{
+    return {CommandState::Radio, chosen, true, first, last};
+}
+
+} // namespace
+
+QList<CommandState> CommandStates::Checks(const FrameSnapshot &frame)
+{
+    QList<CommandState> states;
+    if (frame.hasBars) {
+        states << Check(Command::MenuBar, frame.menuBand) << Check(Command::Toolbar, frame.toolbarBand)
+               << Check(Command::AddressBar, frame.addressBand) << Check(Command::SearchBar, frame.searchBand)
+               << Radio(Command::TextOnTheRight, Command::NoText,
+                        Command::TextOnTheRight + frame.textLabel - CToolbarPanel::TextRight)
+               << Radio(Command::BlackAndWhite, Command::FullColour,
+                        Command::BlackAndWhite + frame.toolbarColor - CToolbarPanel::ColorFull);
+        const int style = frame.toolbarStyle;
+        states << Check(Command::ClassicIcons,
+                        style == CToolbarPanel::StyleClassic || style == CToolbarPanel::StyleClassicLarge)
+               << Check(Command::LargeIcons,
+                        style == CToolbarPanel::StyleClassicLarge || style == CToolbarPanel::StyleModernLarge);
+    }
+    states << Check(Command::SidePanels, frame.sidePanels) << Check(Command::FileTransfers, frame.transferPanel);
+    if (frame.hasTaskPanel)
+        states << Check(Command::TaskBar, frame.taskBar) << Check(Command::Clock, frame.clock);
+    states << Check(Command::FullScreen, frame.fullScreen) << Check(Command::MaximizeAll, frame.maximizeAll)
+           << Radio(Command::AllowAllPopups, Command::BlockUnrequestedPopups,
+                    CommandTable::PopupCommandOf(frame.popupMode))
+           << Check(Command::BlockPageDialogs, frame.blockPageDialogs);
+    const QList<CommandTable::ContentSwitch> &switches = CommandTable::ContentSwitches();
+    for (int i = 0; i < switches.size() && i < frame.content.size(); ++i) {
+        const int on = switches.at(i).onCommand;
+        states << Radio(on, on + 1, frame.content.at(i) ? on : on + 1);
+    }
+    for (const int id : CommandTable::CaptionlessCommands())
+        states << Enable(id, !frame.captionsEnabled);
+    return states + ButtonChecks(frame);
+}
+
+QList<CommandState> CommandStates::ButtonChecks(const FrameSnapshot &frame)
+{
+    if (!frame.hasBars)
+        return {};
+    // The panel buttons stay unchecked until the side panels say which panel is in front.
+    return {
+        {CommandState::ButtonCheck, Command::PanelsButton, frame.sidePanels},
+        {CommandState::ButtonCheck, Command::HistoryButton, false},
+        {CommandState::ButtonCheck, Command::FullScreenButton, frame.fullScreen},
+        {CommandState::ButtonCheck, Command::MaximizeAllButton, frame.maximizeAll},
+        {CommandState::ButtonCheck, Command::LockButton, frame.locked},
+        {CommandState::ButtonCheck, Command::FeedsButton, false},
+    };
+}
+
+QList<CommandState> CommandStates::Enables(const FrameSnapshot &frame)
+{
+    QList<CommandState> states;
+    for (const auto &[first, last] : CommandTable::PageRanges()) {
+        for (int id = first; id <= last; ++id)
+            states << Enable(id, frame.windows);
+    }
+    for (const int id : CommandTable::CaptionlessCommands())
+        states << Enable(id, !frame.captionsEnabled);
+    for (const int id : CommandTable::UnbuiltCommands())
+        states << Enable(id, false);
+    // The Open button shares Open Address's id but still offers its menu.
+    if (frame.hasBars)
+        states << CommandState{CommandState::ButtonEnable, Command::OpenButton, true};
+    if (!frame.windows)
+        return states;
+    states << Check(Command::SynchTextSize, frame.synchText)
+           << Radio(Command::TextSmallest, Command::TextLargest, CommandTable::TextSizeCommandOf(frame.textSize));
+    return states;
+}

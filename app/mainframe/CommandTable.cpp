@@ -1,0 +1,153 @@
+#include "app/mainframe/CommandTable.h"
+
+#include "core/CommandIds.h"
+#include "core/PageContent.h"
+#include "core/PopupControlOptions.h"
+
+#include <array>
+
+using Range = CommandTable::Range;
+
+namespace {
+
+// The items of the favourites menu that the bar container numbers itself.
+constexpr int FirstFavouritesMenuItem = 7000;
+constexpr int LastFavouritesMenuItem = 9000;
+
+struct RangeEntry
+{
+    int first;
+    int last;
+    Range range;
+};
+
+// Single ids before the ranges that hold them: 3605 is its own handler
+// inside the help range but runs as one of it.
+constexpr std::array<RangeEntry, 21> Ranges{{
+    {Command::NewWindow, Command::Exit, Range::Window},
+    {Command::ClassicIcons, Command::FullScreen, Range::BarView},
+    {Command::FirstFavoritesCommand, Command::LastFavoritesCommand, Range::Favourites},
+    {Command::FirstClaimed, Command::LastClaimed, Range::Claimed},
+    {Command::FirstRecentUrl, Command::HistoryPanel, Range::RecentHistory},
+    {Command::InternetOptions, Command::LastOptionsCommand, Range::Options},
+    {Command::MinimizeAll, Command::TileHorizontally, Range::TaskBar},
+    {Command::MaximizeAll, Command::BlockedAddresses, Range::MaximizeAllPopup},
+    {Command::Help, Command::AboutTaliro, Range::Help},
+    {Command::HelpClaimed, Command::HelpClaimed, Range::Claimed},
+    {Command::Restart, Command::Restart, Range::Restart},
+    {Command::RepairAndRestart, Command::RepairAndRestart, Range::Repair},
+    {Command::UpdateOptions, Command::UpdateOptions, Range::OptionsPage4},
+    {Command::DesktopProperties, Command::DesktopProperties, Range::DesktopProperties},
+    {Command::TrayRestoreDefault, Command::LastTrayCommand, Range::Tray},
+    {Command::NewWindowButton, Command::LastToolbarButton, Range::ToolbarButton},
+    {Command::FileMenu, Command::LastMenuBarMenu, Range::Claimed},
+    {Command::FirstLink, Command::LastLinkCommand, Range::LinkEntry},
+    {FirstFavouritesMenuItem, LastFavouritesMenuItem, Range::FavouritesMenuItem},
+    {Command::StartPage, Command::StartPage, Range::StartPage},
+    {Command::About, Command::About, Range::About},
+}};
+
+} // namespace
+
+Range CommandTable::RangeOf(int id)
+{
+    for (const RangeEntry &entry : Ranges) {
+        if (id >= entry.first && id <= entry.last)
+            return entry.range;
+    }
+    return Range::None;
+}
+
+// The FTP, page-error and feedback dialogs, the side panels' own commands
+// and the options pages the sheet does not have yet.
+const QList<int> &CommandTable::UnbuiltCommands()
+{
+    static const QList<int> commands{
+        Command::FtpLogin,         Command::CustomizePanels,  Command::TaskBarOptions,
+        Command::PageErrors,       Command::FavoritesPanel,   Command::AddToFavorites,
+        Command::AddOpenWindowsToFavorites, Command::OpenAllFavorites, Command::OrganizeFavorites,
+        Command::HistoryPanel,     Command::FeedsPanel,       Command::PopupOptions,
+        Command::BlockedAddresses, Command::SendFeedback,     Command::FavoritesButton,
+        Command::HistoryButton,    Command::FtpButton,        Command::FeedsButton,
+        Command::SessionsButton,   Command::FavoritesPanelButton, Command::History,
+    };
+    return commands;
+}
+
+bool CommandTable::IsBuilt(int id)
+{
+    return !UnbuiltCommands().contains(id);
+}
+
+const QList<QPair<int, int>> &CommandTable::PageRanges()
+{
+    static const QList<QPair<int, int>> ranges{
+        {Command::DuplicateWindow, Command::CloseAll},
+        {Command::Undo, Command::FindInPage},
+        {Command::SynchTextSize, Command::PageErrors},
+        {Command::HomePage, Command::StopAllWindows},
+        {Command::OpenPageInNewWindow, Command::LastWindowCommand},
+        {Command::SavePageButton, Command::LastPageButton},
+    };
+    return ranges;
+}
+
+const QList<CommandTable::ContentSwitch> &CommandTable::ContentSwitches()
+{
+    static const QList<ContentSwitch> switches{
+        {Command::ActiveXOn, GetPageActiveXOption, SetPageActiveXOption},
+        {Command::JavaOn, GetPageJavaOption, SetPageJavaOption},
+        {Command::ScriptsOn, GetPageScriptsOption, SetPageScriptsOption},
+        {Command::PicturesOn, GetPageImagesOption, SetPageImagesOption},
+        {Command::VideosOn, GetPageVideoOption, SetPageVideoOption},
+        {Command::SoundsOn, GetPageBgSoundOption, SetPageBgSoundOption},
+        {Command::FlashOn, GetPageFlashOption, SetPageFlashOption},
+    };
+    return switches;
+}
+
+const QList<int> &CommandTable::CaptionlessCommands()
+{
+    static const QList<int> commands{Command::TileVertically, Command::TileHorizontally, Command::Cascade};
+    return commands;
+}
+
+int CommandTable::PopupModeOf(int command)
+{
+    switch (command) {
+    case Command::BlockAllPopups:
+        return PopupControlOptions::BlockAll;
+    case Command::BlockUnrequestedPopups:
+        return PopupControlOptions::BlockUnrequested;
+    default:
+        return PopupControlOptions::AllowAll;
+    }
+}
+
+int CommandTable::PopupCommandOf(int mode)
+{
+    switch (mode) {
+    case PopupControlOptions::BlockAll:
+        return Command::BlockAllPopups;
+    case PopupControlOptions::BlockUnrequested:
+        return Command::BlockUnrequestedPopups;
+    default:
+        return Command::AllowAllPopups;
+    }
+}
+
+int CommandTable::TextSizeCommandOf(int size)
+{
+    switch (size) {
+    case 1:
+        return Command::TextSmallest;
+    case 2:
+        return Command::TextSmaller;
+    case 4:
+        return Command::TextLarger;
+    case 5:
+        return Command::TextLargest;
+    default:
+        return Command::TextMedium;
+    }
+}
