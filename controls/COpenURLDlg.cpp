@@ -100,8 +100,6 @@ void COpenURLDlg::OnInitDialog()
 
     m_address->SetWindowText(m_url);
     m_openKind = NoKind;
-    const QIcon folder = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    browse->SetIcon(folder.pixmap(16, 16), folder.pixmap(16, 16));
     if (lastRect.width() > 0 && lastRect.height() > 0)
         move(lastRect.topLeft());
 

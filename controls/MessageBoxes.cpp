@@ -131,7 +131,7 @@ bool PostDownloadMessage(const QString &text, const QString &details, bool flag1
     if (!canReachFrame())
         return false;
     auto *entry = new CDownloadMessageDlg::MsgObj2(true);
-    entry->text = CMessageBox::BoxText(text + QLatin1Char('\n'));
+    entry->text = CMessageBox::WithCrLf(text + QLatin1Char('\n'));
     entry->extraText = details;
     entry->flag1 = flag1;
     entry->flag2 = flag2;
@@ -193,7 +193,7 @@ void InstallMessageBoxHandlers()
         if (!canReachFrame())
             return;
         auto *entry = new CErrorMsgDlg::MsgObj(true);
-        entry->text = CMessageBox::BoxText(text + QLatin1Char('\n'));
+        entry->text = CMessageBox::WithCrLf(text + QLatin1Char('\n'));
         entry->window = Platform::Hwnd(reinterpret_cast<quintptr>(data));
         WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::ErrorMessage, 0, entry);
     });

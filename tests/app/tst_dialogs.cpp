@@ -6,7 +6,16 @@
 #include "app/CUnLockAppDlg.h"
 #include "app/CUpdateProgressDlg.h"
 #include "app/LockPassword.h"
+#include "controls/C2EditInput.h"
+#include "controls/CAboutDlg.h"
+#include "controls/CActivitiesDlg.h"
 #include "controls/CErrorMsgDlg.h"
+#include "controls/CGoOnlineDlg.h"
+#include "controls/CMessageBox.h"
+#include "controls/CNameInputDlg.h"
+#include "controls/COpenURLDlg.h"
+#include "controls/COverrideAllDlg.h"
+#include "controls/CSingleEditDlg.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
@@ -250,7 +259,9 @@ void DialogsTest::dialogsShowAllTheirContent_data()
 {
     QTest::addColumn<QString>("dialog");
     for (const char *name : {"options", "exit", "default browser", "new update", "update progress", "lock", "unlock",
-                             "error list", "auto refresh", "find", "downloads", "desktop properties"})
+                             "error list", "auto refresh", "find", "downloads", "desktop properties", "message box",
+                             "file exists", "text input", "two text inputs", "name input", "open address",
+                             "go online", "about", "activity"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -281,6 +292,32 @@ static QStringList clippedControls(QWidget *window)
     return clipped;
 }
 
+// How a modal dialog of the list is run, or nothing for a modeless one.
+static std::function<void()> modalRun(const QString &dialog)
+{
+    if (dialog == u"message box"_s)
+        return [] { CMessageBox().Show(u"Are you sure?"_s, MB_YESNOCANCEL | MB_ICONQUESTION); };
+    if (dialog == u"file exists"_s)
+        return [] { ShowOverrideAllDlg(u"Download"_s, u"page.html"_s, true); };
+    if (dialog == u"text input"_s)
+        return [] { CSingleEditDlg().DoModal(); };
+    if (dialog == u"two text inputs"_s)
+        return [] { C2EditInput().DoModal(); };
+    if (dialog == u"name input"_s)
+        return [] {
+            CNameInputDlg name;
+            name.SetCheckOption(QString(), QString(), false, true);
+            name.Show(u"New folder"_s, u"Enter the new folder name:"_s, u"Use the default name"_s);
+        };
+    if (dialog == u"open address"_s)
+        return [] { COpenURLDlg().DoModal(); };
+    if (dialog == u"go online"_s)
+        return [] { CGoOnlineDlg().Show(u"This page is not available offline."_s); };
+    if (dialog == u"about"_s)
+        return [] { CAboutDlg().DoModal(); };
+    return {};
+}
+
 // Opened as a person opens it, every control lies inside the window and
 // has room for its text.
 void DialogsTest::dialogsShowAllTheirContent()
@@ -298,8 +335,29 @@ void DialogsTest::dialogsShowAllTheirContent()
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u"; "_s)));
         return;
     }
+    if (const std::function<void()> run = modalRun(dialog)) {
+        QStringList clipped{u"never shown"_s};
+        QTimer::singleShot(0, this, [&] {
+            QWidget *shown = QApplication::activeModalWidget();
+            QVERIFY(shown);
+            clipped = clippedControls(shown);
+            // Only its own buttons end the file-exists question.
+            if (auto *cancel = qobject_cast<QPushButton *>(DialogTemplate::item(shown, COverrideAllDlg::IDC_CANCEL)))
+                cancel->click();
+            else
+                QMetaObject::invokeMethod(shown, "reject");
+        });
+        run();
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u"; "_s)));
+        return;
+    }
     std::unique_ptr<QWidget> window;
-    if (dialog == u"options"_s) {
+    if (dialog == u"activity"_s) {
+        auto *activity = new CActivitiesDlg;
+        window.reset(activity);
+        activity->Open(u"Working"_s, nullptr, 0);
+        activity->SetText(u"Please wait"_s);
+    } else if (dialog == u"options"_s) {
         auto *sheet = new CTalOptionsDlg;
         window.reset(sheet);
         sheet->OpenAtPage(0);
@@ -318,7 +376,13 @@ void DialogsTest::dialogsShowAllTheirContent()
     } else if (dialog == u"unlock"_s) {
         window = std::make_unique<CUnLockAppDlg>();
     } else if (dialog == u"error list"_s) {
-        window = std::make_unique<CErrorMsgDlg>();
+        auto *list = new CErrorMsgDlg;
+        window.reset(list);
+        CErrorMsgDlg::MsgObj entry;
+        entry.text = u"This page could not be opened."_s;
+        list->AddMessage(entry);
+        list->AddMessage(entry);
+        QVERIFY(list->Show());
     } else if (dialog == u"auto refresh"_s) {
         window = std::make_unique<CAutoRefreshTimerDlg>();
     } else if (dialog == u"find"_s) {
