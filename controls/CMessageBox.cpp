@@ -195,12 +195,14 @@ void CMessageBox::Fill()
 {
     DialogHelpers::SetWindowFont(this, nullptr);
     const QFont font = DialogHelpers::DefaultFont();
-    AddAnchor(IDC_BUTTON3, ANCHOR_BOTTOM_RIGHT);
-    AddAnchor(IDC_BUTTON2, ANCHOR_BOTTOM_RIGHT);
-    AddAnchor(IDC_BUTTON1, ANCHOR_BOTTOM_RIGHT);
-    AddAnchor(IDC_LINK, ANCHOR_BOTTOM_LEFT);
-    AddAnchor(IDC_SEPARATOR, ANCHOR_BOTTOM_LEFT, ANCHOR_BOTTOM_RIGHT);
-    AddAnchor(IDC_TEXT, ANCHOR_TOP_LEFT, ANCHOR_BOTTOM_RIGHT);
+    if (Anchors().isEmpty()) {
+        AddAnchor(IDC_BUTTON3, ANCHOR_BOTTOM_RIGHT);
+        AddAnchor(IDC_BUTTON2, ANCHOR_BOTTOM_RIGHT);
+        AddAnchor(IDC_BUTTON1, ANCHOR_BOTTOM_RIGHT);
+        AddAnchor(IDC_LINK, ANCHOR_BOTTOM_LEFT);
+        AddAnchor(IDC_SEPARATOR, ANCHOR_BOTTOM_LEFT, ANCHOR_BOTTOM_RIGHT);
+        AddAnchor(IDC_TEXT, ANCHOR_TOP_LEFT, ANCHOR_BOTTOM_RIGHT);
+    }
 
     setWindowTitle(m_caption);
     // The widget shows line breaks as "\n"; the box keeps the text as given.

@@ -67,6 +67,9 @@ void COpenAllDlg::InitDialog()
     setWindowTitle(m_caption);
     m_shown = true;
     const Platform::Hwnd self = createHandle();
+    // The worker of an earlier run has had its last reply.
+    if (m_worker.joinable())
+        m_worker.join();
     try {
         m_worker = std::thread(&COpenAllDlg::ThreadProc, self, m_urls);
     } catch (const std::system_error &) {

@@ -74,14 +74,18 @@ void COverrideAllDlg::Fill()
 {
     DialogHelpers::SetWindowFont(this, nullptr);
     const QFont font = DialogHelpers::DefaultFont();
+    const bool anchored = !Anchors().isEmpty();
     for (const ButtonSpec &spec : buttons) {
-        AddAnchor(spec.id, ANCHOR_BOTTOM_RIGHT);
+        if (!anchored)
+            AddAnchor(spec.id, ANCHOR_BOTTOM_RIGHT);
         const QString caption = GetLangString(spec.text);
         auto *button = static_cast<CXPStyleButtonST *>(GetDlgItem(spec.id));
         DialogHelpers::SetupButton(button, &caption, nullptr, &font, false);
     }
-    AddAnchor(IDC_SEPARATOR, ANCHOR_BOTTOM_LEFT, ANCHOR_BOTTOM_RIGHT);
-    AddAnchor(IDC_TEXT, ANCHOR_TOP_LEFT, ANCHOR_BOTTOM_RIGHT);
+    if (!anchored) {
+        AddAnchor(IDC_SEPARATOR, ANCHOR_BOTTOM_LEFT, ANCHOR_BOTTOM_RIGHT);
+        AddAnchor(IDC_TEXT, ANCHOR_TOP_LEFT, ANCHOR_BOTTOM_RIGHT);
+    }
     static_cast<QLabel *>(GetDlgItem(IDC_ICON))
         ->setPixmap(CMessageBox::GetIconList().at(CMessageBox::QuestionIcon).pixmap(32, 32));
     setWindowTitle(GetProgramCaption() + QStringLiteral(" - ") + m_title);

@@ -210,6 +210,11 @@ void ActivityDialogsTest::openAllShowsProgress()
     QVERIFY2(frame.captions.at(1).endsWith(QStringLiteral("...66% - [2/3]")), qPrintable(frame.captions.at(1)));
     QVERIFY2(frame.captions.at(2).endsWith(QStringLiteral("...100% - [3/3]")), qPrintable(frame.captions.at(2)));
     QVERIFY(frame.window.messages().contains(Message::MainFrame::UpdateState));
+
+    // The same box runs a second list.
+    frame.opened.clear();
+    QCOMPARE(box.Show(&urls), IDCANCEL);
+    QCOMPARE(frame.opened.size(), 3);
 }
 
 void ActivityDialogsTest::openAllStopsAtTheWindowLimit()
