@@ -510,23 +510,17 @@ void CAddressBar::OpenUrl(bool newWindow)
 {
     if (m_navigate && m_navigate(m_url, newWindow))
         return;
-    if (!newWindow && NavigateActiveWindow())
+    // The active window lives on this thread, so the send navigates at once,
+    // to the window just looked up; it answers 1 when it took the address.
+    if (!newWindow && ResolveActiveWindow()
+        && WinMsgCom::SendRecord(GetWebHandle()->GetFrameHwnd(), Message::Navigate, 0,
+                                 new AddressRecord(m_url, m_kind))
+               == 1)
         return;
     // No window took it: the main frame opens it in a new one. The web
     // handle is cleared, so the main frame is found as it is.
     GetWebHandle()->Reset();
     PostRecord(WinMsgCom::TargetMainFrame, Message::OpenUrl, 0, new AddressRecord(m_url, m_kind));
-}
-
-bool CAddressBar::NavigateActiveWindow()
-{
-    if (!ResolveActiveWindow())
-        return false;
-    // The frame lives on this thread, so the send navigates at once, to the
-    // window just looked up; it answers 1 when it took the address.
-    return WinMsgCom::SendRecord(GetWebHandle()->GetFrameHwnd(), Message::Navigate, 0,
-                                 new AddressRecord(m_url, m_kind))
-        == 1;
 }
 
 bool CAddressBar::ResolveActiveWindow()

@@ -145,8 +145,6 @@ private:
     void ClearHistory();
     void ShowOpenCommandsMenu();
     bool ResolveActiveWindow();
-    // Hands the accepted address to the active web window; false when none took it.
-    bool NavigateActiveWindow();
     bool SendToActiveWindow(quint32 msg, Platform::LParam lParam);
     void ShowIcon(const QImage &icon);
 
