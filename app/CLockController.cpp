@@ -310,7 +310,7 @@ bool CLockController::OnCommand(int id)
         RestoreFromTray();
         break;
     case CLockState::Action::OpenUrl:
-        if (CMainFrame *frame = MainFrame(); frame && frame->OpenAddressDialog())
+        if (CMainFrame *frame = MainFrame(); frame && frame->Commands().OpenAddressDialog())
             RestoreFromTray();
         break;
     case CLockState::Action::OpenSession:
@@ -323,7 +323,7 @@ bool CLockController::OnCommand(int id)
         break;
     case CLockState::Action::About:
         if (CMainFrame *frame = MainFrame())
-            frame->ShowAbout();
+            frame->Commands().ShowAbout();
         break;
     case CLockState::Action::Exit:
         m_icon->Remove();

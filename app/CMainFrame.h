@@ -2,6 +2,8 @@
 
 #include "app/WindowPlacement.h"
 #include "app/mainframe/CommandStates.h"
+#include "app/mainframe/IFrameSurface.h"
+#include "app/mainframe/MainFrameCommands.h"
 #include "app/shell/AutoExitCount.h"
 #include "app/shell/MainFrameClosing.h"
 #include "core/CTalMsg.h"
@@ -43,7 +45,8 @@ class ILauncherLink;
 // launcher commands. Whoever runs the event loop ends it on windowDestroyed().
 class CMainFrame : public QMainWindow,
                    public Platform::MessageReceiver,
-                   public WinMsgCom::CTalMsg
+                   public WinMsgCom::CTalMsg,
+                   private IFrameSurface
 {
     Q_OBJECT
 public:
@@ -72,25 +75,25 @@ public:
     // true saves the current placement; false restores the stored one.
     void SyncPlacement(bool save);
     // The closing routine: hide (and with exit end the program).
-    void CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows);
+    void CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows) override;
     // Writes "default.tal" when the start-up option wants the previous session.
     void SaveLastSession();
-    void ToggleFullScreen();
-    bool IsFullScreen() const { return m_fullScreen; }
+    void ToggleFullScreen() override;
+    bool IsFullScreen() const override { return m_fullScreen; }
     // Hides the window, stops the timer and deletes the frame later.
     void DestroyWindow();
     // Both commands wait for a later issue; they keep their callers' shape.
     void SetSystemMenu(bool fill);
-    virtual void UpdateUIState(int kind);
+    void UpdateUIState(int kind) override;
 
     // Pumps pending messages unless the program is exiting.
-    bool PumpPendingMessages();
+    bool PumpPendingMessages() override;
 
-    bool IsClosing() const;
+    bool IsClosing() const override;
     bool IsRestartRequested() const { return m_restartRequested; }
-    void SetRestartRequested(bool on) { m_restartRequested = on; }
+    void SetRestartRequested(bool on) override { m_restartRequested = on; }
     bool IsRepairRequested() const { return m_repairRequested; }
-    void SetRepairRequested(bool on) { m_repairRequested = on; }
+    void SetRepairRequested(bool on) override { m_repairRequested = on; }
     bool IsSaveOnExit() const { return m_saveOnExit; }
     void SetSaveOnExit(bool on) { m_saveOnExit = on; }
     bool IsLocked() const { return m_locked; }
@@ -143,10 +146,8 @@ public:
     void ShowClientMenu(const QPoint &globalPos);
     // The menu of a toolbar drop-down button under its screen rectangle.
     void OnToolbarDropDown(int button, const QRect &buttonRect);
-    // The open-address dialog (2002, the tray's Open URL): true when it opened something.
-    bool OpenAddressDialog();
-    // The about box (3606, 57664, the tray's About).
-    void ShowAbout();
+    // The command handlers, for the parts that run a command's own dialog.
+    MainFrameCommands &Commands() { return m_commands; }
     // The toolbar's drop-downs reach OnToolbarDropDown, and the main
     // window's title follows the active web window's: "<page title> -
     // <program name>", the program name alone without one.
@@ -171,14 +172,12 @@ private:
     Platform::LResult OnCloseAllWindows(quint32 keptId);
     virtual void CloseAllWebWindows(quint32 exceptKey);
     Platform::LResult OnCreateWebFrame(bool requestFlag, Platform::LParam parameter);
-    void OpenUrlText(const QString &text);
+    void OpenUrlText(const QString &text) override;
     Platform::LResult OnFrameCaption(Platform::LParam lParam);
     Platform::LResult OnOpenInNewWindow(Platform::WParam kind, Platform::LParam lParam);
     Platform::LResult OnOpenUrlList(Platform::LParam lParam);
     Platform::LResult OnUpdateState(int state, Platform::LParam kind);
-    void Relayout();
-    // Arranging windows ends the maximize-all mode, which would maximise them again.
-    void LeaveMaximizeAll();
+    void Relayout() override;
     void ClearAddressBar();
     Platform::LResult OnRegisterView(Platform::WParam kind, Platform::LParam lParam);
     bool RegisterView(const CWebHandle &handle);
@@ -199,34 +198,12 @@ private:
     Platform::LResult OnShowBar(Platform::WParam bar, Platform::LParam show);
     // Commands
     bool OnCommandMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam, Platform::LResult &result);
-    bool OnWindowCommand(int id);
-    bool OnBarViewCommand(int id);
-    void RefreshAfterBarCommand();
-    void ToggleBand(int band, int command);
-    void ToggleWebSearchBand();
-    bool OnFavouritesCommand(int id);
-    bool MakePanelPresent(const QString &panel, int command);
-    bool IsSidePanelsVisible() const;
-    void ShowSidePanels();
-    void OpenFavouritesFile(const QString &path);
-    bool OnRecentHistoryCommand(int id);
-    bool OnOptionsCommand(int id);
-    bool OnTaskBarCommand(int id);
-    bool OnMaximizeAllPopupCommand(int id);
-    void ToggleMaximizeAll();
-    bool OnHelpCommand(int id);
-    void CheckForUpdates();
-    bool OnToolbarButton(int id);
-    void SwitchPanel(const QString &panel, bool showFirst);
-    bool OnShortcutKey(Platform::WParam keyClass, Platform::LParam key);
-    void OpenInNewWindow(const QString &address);
-    Platform::Hwnd ActiveWebFrameHwnd() const;
     bool IsActivePageBusy() const;
     FrameSnapshot Snapshot() const;
     void ApplyStates(const QList<CommandState> &states);
     void PublishActiveWindowStates();
-    void SyncSystemMenu();
-    void OpenOptionsPage(int page);
+    void SyncSystemMenu() override;
+    void OpenOptionsPage(int page) override;
     void ShowTitleOf(QMdiSubWindow *window);
     QMetaObject::Connection m_titleConnection;
     QMenu *m_systemMenu = nullptr;
@@ -242,6 +219,20 @@ private:
 
     // The captions state last applied to the web windows; -1 before the first.
     int m_captionsApplied = -1;
+
+    // The surface the command handlers act on.
+    QWidget *Window() override { return this; }
+    Platform::Hwnd FrameHandle() const override { return handle(); }
+    CToolbarPanel *Bars() const override { return m_toolbarPanel.get(); }
+    QWidget *SidePanels() const override;
+    QWidget *TransferPanel() const override;
+    CTaskPanel *TaskPanel() const override { return m_taskPanel.get(); }
+    CSearchPanel *SearchPanel() const override { return m_searchPanel.get(); }
+    void UpdateButtonChecks() override;
+    void ShowDesktopProperties() override;
+    void CloseAllWindows() override;
+    void AskToClose() override;
+    int AskLauncher(int command, int argument) override;
 
     void StopWorkers();
     void MinimizeToTray();
@@ -284,8 +275,9 @@ private:
     QPointer<QWidget> m_lastPopup;
     bool m_destroyed = false;
     ILauncherLink *m_launcher = nullptr;
-    // Last, so that it is made once the frame's members are.
+    // Last, so that they are made once the frame's members are.
     MainFrameClosing m_closing{*this};
+    MainFrameCommands m_commands{*this};
 
     friend class MainFrameClosing;
     friend class MainFrameStartup;

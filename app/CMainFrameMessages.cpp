@@ -213,12 +213,12 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
     case Message::MainFrame::UpdateState:
         return OnUpdateState(int(wParam), lParam);
     case Message::MainFrame::Cascade:
-        LeaveMaximizeAll();
+        m_commands.LeaveMaximizeAll();
         DesktopArrangement(GetMdiClient()).Cascade(wParam == 1, CWindowsOptionsPage::GetOptions().IsCaptionEnabled());
         return 1;
     case Message::MainFrame::TileVertical:
     case Message::MainFrame::TileHorizontal:
-        LeaveMaximizeAll();
+        m_commands.LeaveMaximizeAll();
         DesktopArrangement(GetMdiClient()).Tile(msg == Message::MainFrame::TileVertical);
         return 1;
     case Message::RegisterWebHandle:
@@ -448,12 +448,6 @@ void CMainFrame::Relayout()
         frameLayout->invalidate();
         frameLayout->activate();
     }
-}
-
-void CMainFrame::LeaveMaximizeAll()
-{
-    if (IsMaximizeAllMode())
-        ToggleMaximizeAll();
 }
 
 LResult CMainFrame::OnRegisterView(WParam kind, LParam lParam)

@@ -3,12 +3,12 @@
 #include "platform/MessageTypes.h"
 
 #include <QList>
+#include <QMdiArea>
 #include <QPointer>
 #include <QRect>
 
 #include <functional>
 
-class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/MessageTypes.h"
+
+class CSearchPanel;
+class CTaskPanel;
+class CToolbarPanel;
+class QString;
+class QWidget;
+
+// What the main frame's command handlers act on: its window, bars and
+// panels, its refresh, the parts the commands open and its road of closing.
+// The main frame is the one surface of the program; tests give their own.
+class IFrameSurface
+{
+public:
+    virtual ~IFrameSurface() = default;
+
+    // The window that owns the dialogs and boxes the commands show.
+    virtual QWidget *Window() = 0;
+    virtual Platform::Hwnd FrameHandle() const = 0;
+    virtual bool IsClosing() const = 0;
+
+    // The frame's parts; each may be missing.
+    virtual CToolbarPanel *Bars() const = 0;
+    virtual QWidget *SidePanels() const = 0;
+    virtual QWidget *TransferPanel() const = 0;
+    virtual CTaskPanel *TaskPanel() const = 0;
+    virtual CSearchPanel *SearchPanel() const = 0;
+
+    virtual bool IsFullScreen() const = 0;
+    virtual void ToggleFullScreen() = 0;
+    // Lays the bars and panels out again after one appeared.
+    virtual void Relayout() = 0;
+    // The window menu follows the bands and the always-on-top state.
+    virtual void SyncSystemMenu() = 0;
+    // The command states: 1 the checks, 2 what is enabled, 3 both.
+    virtual void UpdateUIState(int kind) = 0;
+    virtual void UpdateButtonChecks() = 0;
+    // False once the program exits.
+    virtual bool PumpPendingMessages() = 0;
+
+    virtual void OpenOptionsPage(int page) = 0;
+    virtual void ShowDesktopProperties() = 0;
+    // An address typed or chosen: the active window navigates, or a new one opens.
+    virtual void OpenUrlText(const QString &text) = 0;
+    virtual void CloseAllWindows() = 0;
+
+    // The exit question, and the road of closing it starts.
+    virtual void AskToClose() = 0;
+    virtual void CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows) = 0;
+    virtual void SetRestartRequested(bool on) = 0;
+    virtual void SetRepairRequested(bool on) = 0;
+    // The launcher's answer to a command.
+    virtual int AskLauncher(int command, int argument) = 0;
+};

@@ -1,0 +1,704 @@
+#include "app/mainframe/MainFrameCommands.h"
+
+#include "app/CLockController.h"
+#include "app/CWebManager.h"
+#include "app/MainFrameApi.h"
+#include "app/ShortcutTable.h"
+#include "app/TextSizeProfile.h"
+#include "app/mainframe/CommandTable.h"
+#include "app/mainframe/DesktopArrangement.h"
+#include "app/mainframe/IFrameSurface.h"
+#include "content/CSearchPanel.h"
+#include "controls/CAboutDlg.h"
+#include "controls/CTalFileDlg.h"
+#include "controls/MessageBoxes.h"
+#include "core/ActiveWebWindow.h"
+#include "core/AutoUpdateOptions.h"
+#include "core/CDatabaseManager.h"
+#include "core/CommandIds.h"
+#include "core/ListEx.h"
+#include "core/MainFrameState.h"
+#include "core/MaximizeAllMode.h"
+#include "core/PopupControlOptions.h"
+#include "core/RecordPost.h"
+#include "core/TalUrl.h"
+#include "core/TextIds.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
+#include "gui/CFavouritesMenu.h"
+#include "gui/CToolbarPanel.h"
+#include "gui/GUIStyle.h"
+#include "options/CWindowsOptionsPage.h"
+#include "platform/Messenger.h"
+#include "taskbar/CTaskPanel.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <list>
+
+using Platform::Hwnd;
+using Platform::LParam;
+using Platform::LResult;
+using Platform::Messenger;
+using Platform::WParam;
+using Range = CommandTable::Range;
+
+namespace {
+
+// Texts.
+enum : int {
+    TextOpenFiles = 10001,
+    TextAddPanel = 10311,
+    TextNoLauncher = 10644,
+    TextHelpUrl = 11515,
+    TextStartUrl = 11513,
+};
+
+constexpr WParam MaximizeAllButtons = 1124;
+constexpr WParam WindowsOptionsChanged = 0xC00000;
+constexpr int LauncherCheckUpdate = 1094;
+constexpr int LauncherCheckRequest = 1095;
+
+bool IsCaptionsEnabled()
+{
+    return CWindowsOptionsPage::GetOptions().IsCaptionEnabled();
+}
+
+} // namespace
+
+bool MainFrameCommands::OnCommand(int id)
+{
+    if (m_frame.IsClosing() || !CommandTable::IsBuilt(id))
+        return false;
+    switch (CommandTable::RangeOf(id)) {
+    case Range::None: {
+        // Page commands belong to the active web window.
+        const Hwnd frame = ActiveWebFrameHwnd();
+        return frame && Messenger::postMessage(frame, Platform::CommandMessage, WParam(id), 0);
+    }
+    case Range::Window:
+        return OnWindowCommand(id);
+    case Range::BarView:
+        if (OnBarViewCommand(id))
+            RefreshAfterBarCommand();
+        return true;
+    case Range::Favourites:
+        return OnFavouritesCommand(id);
+    case Range::Claimed:
+        return true;
+    case Range::RecentHistory:
+        return OnRecentHistoryCommand(id);
+    case Range::Options:
+        return OnOptionsCommand(id);
+    case Range::TaskBar:
+        return OnTaskBarCommand(id);
+    case Range::MaximizeAllPopup:
+        return OnMaximizeAllPopupCommand(id);
+    case Range::Help:
+        return OnHelpCommand(id);
+    case Range::Restart:
+        m_frame.SetRestartRequested(true);
+        m_frame.CloseOrHide(true, false, true);
+        return true;
+    case Range::Repair:
+        m_frame.SetRepairRequested(true);
+        m_frame.CloseOrHide(true, false, true);
+        return true;
+    case Range::OptionsPage4:
+        OnRunCommand(Command::PopupOptions, 4);
+        return true;
+    case Range::DesktopProperties:
+        m_frame.ShowDesktopProperties();
+        return true;
+    case Range::Tray:
+        if (CLockController *lock = CLockController::Instance())
+            lock->OnCommand(id);
+        return true;
+    case Range::ToolbarButton:
+        OnToolbarButton(id);
+        m_frame.PumpPendingMessages();
+        return true;
+    case Range::LinkEntry:
+        if (m_frame.Bars())
+            OpenInNewWindow(m_frame.Bars()->GetLinkUrl(id));
+        return true;
+    case Range::FavouritesMenuItem:
+        if (m_frame.Bars()) {
+            const QString url = m_frame.Bars()->GetFavouritesUrl(id);
+            if (!url.isEmpty())
+                m_frame.OpenUrlText(url);
+        }
+        return true;
+    case Range::StartPage:
+        OpenInNewWindow(GetLangString(TextStartUrl));
+        return true;
+    case Range::About:
+        ShowAbout();
+        return true;
+    }
+    return false;
+}
+
+bool MainFrameCommands::OnWindowCommand(int id)
+{
+    CWebManager &manager = CWebManager::Instance();
+    if (id <= Command::FtpLogin && IsWindowLimitReached(0, false))
+        return true;
+    switch (id) {
+    case Command::NewWindow:
+        manager.OpenPath(QString(), true);
+        break;
+    case Command::NewBlankWindow:
+        manager.OpenPath(QStringLiteral("about:blank"), true);
+        break;
+    case Command::OpenAddress:
+        OpenAddressDialog();
+        break;
+    case Command::OpenFile: {
+        CTalFileDlg::Options options;
+        options.SetTitle(GetLangString(TextOpenFiles));
+        options.SetFilter(CTalFileDlg::GetFilterString(0));
+        options.SetOpenDialog(true);
+        options.SetMultiSelect(true);
+        options.SetParentWnd(m_frame.Window());
+        if (CTalFileDlg::DoModal(options, false) == CTalFileDlg::IDOK_RESULT) {
+            const QStringList &chosen = options.GetPathList();
+            STLContainerEx::ListEx<QString> files;
+            files.Assign(std::list<QString>(chosen.cbegin(), chosen.cend()));
+            manager.OpenUrlList(&files);
+        }
+        m_frame.Window()->update();
+        break;
+    }
+    case Command::OpenSession:
+        manager.ChooseSessionFile(nullptr);
+        m_frame.Window()->update();
+        break;
+    case Command::FtpLogin:
+        manager.OpenFtpLoginDialog(nullptr);
+        break;
+    case Command::Lock:
+        if (CLockController *lock = CLockController::Instance())
+            lock->LockApp(false);
+        break;
+    case Command::Exit:
+        m_frame.AskToClose();
+        return true;
+    default:
+        break;
+    }
+    m_frame.UpdateUIState(2);
+    m_frame.PumpPendingMessages();
+    return true;
+}
+
+// True when the id changed something that the refresh after the bar
+// commands has to show.
+bool MainFrameCommands::OnBarViewCommand(int id)
+{
+    CToolbarPanel *bars = m_frame.Bars();
+    switch (id) {
+    case Command::MenuBar:
+        ToggleBand(CToolbarPanel::MenuBand, id);
+        return true;
+    case Command::AddressBar:
+        ToggleBand(CToolbarPanel::AddressBand, id);
+        return true;
+    case Command::SearchBar:
+        ToggleWebSearchBand();
+        return true;
+    case Command::Toolbar:
+        ToggleBand(CToolbarPanel::ToolbarBand, id);
+        return true;
+    case Command::SidePanels:
+        if (m_frame.SidePanels()) {
+            m_frame.SidePanels()->setVisible(!m_frame.SidePanels()->isVisible());
+            m_mail.CheckCommand(id, m_frame.SidePanels()->isVisible());
+            if (m_frame.SidePanels()->isVisible())
+                m_frame.Relayout();
+        }
+        return true;
+    case Command::FileTransfers:
+        if (m_frame.TransferPanel()) {
+            m_frame.TransferPanel()->setVisible(!m_frame.TransferPanel()->isVisible());
+            m_mail.CheckCommand(id, m_frame.TransferPanel()->isVisible());
+            if (m_frame.TransferPanel()->isVisible())
+                m_frame.Relayout();
+        }
+        return true;
+    case Command::TaskBar:
+        if (m_frame.TaskPanel()) {
+            const bool show = !m_frame.TaskPanel()->GetBandVisible(CTaskPanel::TaskBarBand);
+            m_frame.TaskPanel()->SetBandVisible(CTaskPanel::TaskBarBand, show);
+            m_frame.TaskPanel()->SetBandVisible(CTaskPanel::ClockBand, show);
+            m_mail.CheckCommand(Command::TaskBar, show);
+            m_mail.CheckCommand(Command::Clock, show);
+        }
+        return true;
+    case Command::Clock:
+        if (m_frame.TaskPanel() && m_frame.TaskPanel()->GetBandVisible(CTaskPanel::TaskBarBand)) {
+            const bool show = !m_frame.TaskPanel()->GetBandVisible(CTaskPanel::ClockBand);
+            m_frame.TaskPanel()->SetBandVisible(CTaskPanel::ClockBand, show);
+            m_mail.CheckCommand(Command::Clock, show);
+        }
+        return true;
+    case Command::TaskBarOptions:
+        Messenger::postMessage(m_frame.FrameHandle(), Message::MainFrame::OptionsPage, 0, 2);
+        return true;
+    case Command::FullScreen:
+        m_frame.ToggleFullScreen();
+        m_mail.CheckCommand(id, m_frame.IsFullScreen());
+        return true;
+    default:
+        break;
+    }
+    if (bars && bars->OnStyleCommand(id)) {
+        if (id >= Command::TextOnTheRight && id <= Command::NoText)
+            m_mail.CheckRadioCommand(Command::TextOnTheRight, Command::NoText, id);
+        m_frame.UpdateUIState(1);
+        return true;
+    }
+    // The customise-panels dialog, the transfer panel's inner bar and the
+    // maker's own tool have nothing to act on here.
+    return false;
+}
+
+void MainFrameCommands::ToggleBand(int band, int command)
+{
+    if (!m_frame.Bars())
+        return;
+    const bool show = !m_frame.Bars()->IsBandVisible(band);
+    m_frame.Bars()->ShowBand(band, show, true);
+    m_mail.CheckCommand(command, show);
+}
+
+void MainFrameCommands::ToggleWebSearchBand()
+{
+    ToggleBand(CToolbarPanel::QuickSearchBand, Command::SearchBar);
+    const bool bandShown = m_frame.Bars() && m_frame.Bars()->IsBandVisible(CToolbarPanel::QuickSearchBand);
+    if (m_frame.SearchPanel() && m_frame.SearchPanel()->isVisible() && !bandShown) {
+        m_frame.SearchPanel()->hide();
+        m_frame.Relayout();
+    }
+}
+
+void MainFrameCommands::RefreshAfterBarCommand()
+{
+    if (IsMaximizeAllMode()) {
+        if (const Hwnd frame = ActiveWebFrameHwnd())
+            Messenger::sendMessage(frame, Message::MainFrame::MaximizeAllFrame, 0, 0);
+    }
+    if (m_frame.Bars()) {
+        GUIStyle style = GetCurrentGUIStyle();
+        style.SetStyle(m_frame.Bars()->GetToolbarStyle());
+        style.SetColor(m_frame.Bars()->GetToolbarColor());
+        SetCurrentGUIStyle(style);
+    }
+    m_frame.SyncSystemMenu();
+}
+
+bool MainFrameCommands::IsSidePanelsVisible() const
+{
+    return m_frame.SidePanels() && m_frame.SidePanels()->isVisible();
+}
+
+void MainFrameCommands::ShowSidePanels()
+{
+    if (!m_frame.SidePanels() || m_frame.SidePanels()->isVisible())
+        return;
+    m_frame.SidePanels()->show();
+    m_mail.CheckCommand(Command::SidePanels, true);
+    m_frame.Relayout();
+}
+
+// Through the container's message, so a panel's name reaches it as text.
+bool MainFrameCommands::MakePanelPresent(const QString &panel, int command)
+{
+    ShowSidePanels();
+    ObjectWrapperEx::CStringEx name;
+    name.SetString(panel);
+    const auto send = [&] {
+        return m_mail.Send(WinMsgCom::TargetTalPanel, Message::Panels::PanelCommand, WParam(command), reinterpret_cast<LParam>(&name),
+                    WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs)
+            == 1;
+    };
+    if (send())
+        return true;
+    // The side panels cannot add a missing panel yet, so the answer changes nothing.
+    ShowMessageBox(GetLangString(TextAddPanel), MB_YESNO | MB_ICONQUESTION, m_frame.Window());
+    return false;
+}
+
+bool MainFrameCommands::OnFavouritesCommand(int id)
+{
+    const QString favourites = QStringLiteral("favorites");
+    switch (id) {
+    case Command::FavoritesPanel:
+        MakePanelPresent(favourites, Message::Panels::Search);
+        return true;
+    case Command::AddToFavorites:
+        MakePanelPresent(favourites, Message::Panels::AddCurrentPage);
+        return true;
+    case Command::AddOpenWindowsToFavorites:
+        MakePanelPresent(favourites, Message::Panels::AddOpenWindows);
+        return true;
+    case Command::OpenAllFavorites:
+        MakePanelPresent(favourites, Message::Panels::OpenAll);
+        return true;
+    case Command::OrganizeFavorites:
+        MakePanelPresent(favourites, Message::Panels::Organize);
+        return true;
+    default:
+        break;
+    }
+    if (id >= Command::FirstFavoriteFile && id <= Command::LastFavoriteFile && m_frame.Bars())
+        OpenFavouritesFile(m_frame.Bars()->GetFavouritesFile(id));
+    return true;
+}
+
+void MainFrameCommands::OpenFavouritesFile(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    // A ".url" entry opens its address; anything else is at most opened as
+    // a document after the question, never run.
+    CFavouritesMenu::OpenFile(path, [this](const QString &address) { m_frame.OpenUrlText(address); });
+}
+
+bool MainFrameCommands::OnRecentHistoryCommand(int id)
+{
+    if (id == Command::HistoryPanel) {
+        ObjectWrapperEx::CStringEx name;
+        name.SetString(QStringLiteral("history"));
+        m_mail.Send(WinMsgCom::TargetTalPanel, Message::Panels::PanelCommand, Message::Panels::ShowPanel,
+             reinterpret_cast<LParam>(&name), WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+        return true;
+    }
+    // The recent addresses (2570 on) come with the history menu.
+    return true;
+}
+
+bool MainFrameCommands::OnOptionsCommand(int id)
+{
+    if (id == Command::Options) {
+        m_frame.OpenOptionsPage(0);
+        return true;
+    }
+    if (id == Command::FeedsPanel || id == Command::FeedsButton) {
+        OnRunCommand(Command::FeedsButton, 1);
+        return true;
+    }
+    for (const CommandTable::ContentSwitch &content : CommandTable::ContentSwitches()) {
+        if (id == content.onCommand || id == content.onCommand + 1) {
+            content.set(id == content.onCommand);
+            m_mail.CheckRadioCommand(content.onCommand, content.onCommand + 1, id);
+            return true;
+        }
+    }
+    // The system's own internet settings (3011, 3030) have no counterpart.
+    return true;
+}
+
+bool MainFrameCommands::OnTaskBarCommand(int id)
+{
+    // Restoring every window ends the mode that would maximise each again.
+    if (id == Command::RestoreAll)
+        LeaveMaximizeAll();
+    // The vertical cascade is the cascade with the program's own placement.
+    const quint32 msg = id == Command::CascadeVertically ? quint32(Message::TaskPanel::Cascade) : quint32(id);
+    const LParam ownPlacement = id == Command::CascadeVertically ? 1 : 0;
+    if (id == Command::MinimizeAll || id == Command::RestoreAll || id == Command::CloseAllWindows
+        || id == Command::Cascade || id == Command::TileVertically || id == Command::TileHorizontally
+        || id == Command::CascadeVertically)
+        m_mail.Send(WinMsgCom::TargetTaskPanel, msg, 0, ownPlacement, WinMsgCom::ModeSendTimeout,
+             WinMsgCom::DefaultTimeoutMs);
+    return true;
+}
+
+bool MainFrameCommands::OnMaximizeAllPopupCommand(int id)
+{
+    PopupControlOptions &popups = GetPopupControlOptions();
+    switch (id) {
+    case Command::MaximizeAll:
+        ToggleMaximizeAll();
+        return true;
+    case Command::AllowAllPopups:
+    case Command::BlockAllPopups:
+    case Command::BlockUnrequestedPopups:
+        popups.SetMode(CommandTable::PopupModeOf(id));
+        m_mail.CheckRadioCommand(Command::AllowAllPopups, Command::BlockUnrequestedPopups, id);
+        SavePopupControlOptions();
+        return true;
+    case Command::BlockPageDialogs:
+        popups.SetBlockWebpageDialog(!popups.IsBlockWebpageDialog());
+        m_mail.CheckCommand(id, popups.IsBlockWebpageDialog());
+        SavePopupControlOptions();
+        return true;
+    case Command::PopupOptions:
+        m_frame.OpenOptionsPage(3);
+        return true;
+    case Command::AllowPopupsFromSite:
+        // Allowing the active site waits for its dialog.
+        return true;
+    case Command::BlockedAddresses:
+        m_frame.OpenOptionsPage(9);
+        return true;
+    default:
+        return true;
+    }
+}
+
+void MainFrameCommands::ToggleMaximizeAll()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool on = !IsMaximizeAllMode();
+    SetMaximizeAllMode(on);
+    const Hwnd active = ActiveWebFrameHwnd();
+    if (on && active)
+        Messenger::sendMessage(active, Message::MainFrame::MaximizeAllFrame, 0, 0);
+    else if (!on && active)
+        Messenger::postMessage(active, Message::MainFrame::Caption, 0, 0);
+    m_mail.CheckCommand(Command::MaximizeAll, on);
+    m_frame.UpdateButtonChecks();
+    const bool captions = IsCaptionsEnabled();
+    if (m_frame.Bars()) {
+        if (captions || on) {
+            m_frame.Bars()->ShowMaximizeAllButtons(true);
+            m_mail.Send(WinMsgCom::TargetMMAPanel, Message::CommandState, MaximizeAllButtons, (active && !on) ? 1 : 0,
+                 WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+        } else {
+            m_frame.Bars()->ShowMaximizeAllButtons(false);
+        }
+    }
+    // Every window gets its caption back, not only the first time the mode ends.
+    if (!on && !captions)
+        DesktopArrangement::SendToEveryWebFrame(Message::CommandState, WindowsOptionsChanged, 1);
+    SavePopupControlOptions();
+    QApplication::restoreOverrideCursor();
+}
+
+bool MainFrameCommands::OnHelpCommand(int id)
+{
+    switch (id) {
+    case Command::Help:
+        OpenInNewWindow(GetLangString(TextHelpUrl));
+        return true;
+    case Command::CheckForUpdates:
+        CheckForUpdates();
+        return true;
+    case Command::AboutTaliro:
+        ShowAbout();
+        return true;
+    default:
+        // The feedback dialog comes with the mail subsystem.
+        return true;
+    }
+}
+
+void MainFrameCommands::CheckForUpdates()
+{
+    AutoUpdateOptions &options = GetAutoUpdateOptions();
+    options.SetManualCheck(true);
+    const int answer = m_frame.AskLauncher(LauncherCheckUpdate, LauncherCheckRequest);
+    if (answer == 1)
+        return;
+    ShowMessageBox(GetLangString(TextNoLauncher), MB_ICONINFORMATION, m_frame.Window());
+    options.SetManualCheck(false);
+}
+
+bool MainFrameCommands::OnToolbarButton(int id)
+{
+    switch (id) {
+    case Command::NewWindowButton:
+        return OnCommand(Command::NewWindow);
+    case Command::OpenButton:
+        return OnCommand(Command::OpenAddress);
+    case Command::PanelsButton:
+        return OnCommand(Command::SidePanels);
+    case Command::FavoritesButton:
+        return OnCommand(Command::AddToFavorites);
+    case Command::HistoryButton:
+        SwitchPanel(QStringLiteral("history"), true);
+        return true;
+    case Command::FullScreenButton:
+        m_frame.ToggleFullScreen();
+        return true;
+    case Command::OpenFileButton:
+        return OnCommand(Command::OpenFile);
+    case Command::FtpButton:
+        return OnCommand(Command::FtpLogin);
+    case Command::MaximizeAllButton:
+        return OnCommand(Command::MaximizeAll);
+    case Command::LockButton:
+        return OnCommand(Command::Lock);
+    case Command::WindowsButton:
+        m_mail.Send(WinMsgCom::TargetTaskPanel, Message::TaskPanel::Cascade, 0, 0, WinMsgCom::ModePost, 0);
+        return true;
+    case Command::FeedsButton:
+        SwitchPanel(QStringLiteral("rss"), true);
+        return true;
+    case Command::SessionsButton:
+        SwitchPanel(QStringLiteral("sessions"), true);
+        return true;
+    case Command::FavoritesPanelButton:
+        ShowSidePanels();
+        MakePanelPresent(QStringLiteral("favorites"), Message::Panels::SelectTab);
+        return true;
+    default:
+        return true;
+    }
+}
+
+// The panel's button brings the panel forward. Going back to the favourites
+// from the panel in front waits until the side panels say which one that is.
+void MainFrameCommands::SwitchPanel(const QString &panel, bool showFirst)
+{
+    if (showFirst)
+        ShowSidePanels();
+    MakePanelPresent(panel, Message::Panels::SelectTab);
+}
+
+LResult MainFrameCommands::OnRunCommand(int command, LParam argument)
+{
+    switch (command) {
+    case Command::Exit:
+        m_frame.CloseOrHide(true, false, true);
+        break;
+    case Command::SaveSession:
+        // Saving a session as a named file comes with the session commands.
+        WinMsgCom::DropRecord<WinMsgCom::TalUrlList>(argument);
+        break;
+    case Command::SearchBar:
+        if (m_frame.Bars())
+            m_frame.Bars()->ShowBand(CToolbarPanel::QuickSearchBand, true, true);
+        m_mail.CheckCommand(Command::SearchBar, true);
+        break;
+    case Command::InternetOptions:
+        break;
+    case Command::MaximizeAll:
+        ToggleMaximizeAll();
+        break;
+    case Command::PopupOptions:
+        m_frame.OpenOptionsPage(int(argument));
+        break;
+    case Command::Restart:
+        SetImmediateDestruction(false);
+        m_frame.SetRestartRequested(true);
+        m_frame.CloseOrHide(true, false, true);
+        break;
+    case Command::SaveSessionAsNamed:
+        break;
+    case Command::FeedsButton:
+        if (argument == 1)
+            MakePanelPresent(QStringLiteral("rss"), Message::Panels::SelectTab);
+        break;
+    default:
+        OnCommand(command);
+        break;
+    }
+    return 1;
+}
+
+LResult MainFrameCommands::OnShortcut(WParam keyClass, LParam key)
+{
+    // A control site's key record (wParam 0) is no shortcut.
+    if (keyClass == 0 || m_frame.IsClosing())
+        return 0;
+    if (!m_frame.Bars() || !m_frame.Bars()->IsBandVisible(CToolbarPanel::MenuBand))
+        return 0;
+    return OnShortcutKey(keyClass, key) ? 1 : 0;
+}
+
+bool MainFrameCommands::OnShortcutKey(WParam keyClass, LParam key)
+{
+    using Kind = ShortcutTable::Kind;
+    const ShortcutTable::Action action = ShortcutTable::Find(keyClass, key);
+    switch (action.kind) {
+    case Kind::None:
+        return false;
+    case Kind::Claimed:
+        return true;
+    case Kind::PostFrame:
+        Messenger::postMessage(m_frame.FrameHandle(), action.message, action.wParam, action.lParam);
+        return true;
+    case Kind::SendTaskPanel:
+        m_mail.Send(WinMsgCom::TargetTaskPanel, action.message, action.wParam, action.lParam, WinMsgCom::ModeSend,
+                    WinMsgCom::DefaultTimeoutMs);
+        return true;
+    case Kind::PostTaskPanel:
+        m_mail.Send(WinMsgCom::TargetTaskPanel, action.message, action.wParam, action.lParam, WinMsgCom::ModePost, 0);
+        return true;
+    case Kind::PostActiveWindow:
+        if (const Hwnd frame = ActiveWebFrameHwnd())
+            Messenger::postMessage(frame, action.message, action.wParam, action.lParam);
+        return true;
+    case Kind::Command:
+        OnCommand(action.command);
+        return true;
+    case Kind::FocusAddressBar:
+        m_frame.Bars()->FocusBand(CToolbarPanel::AddressBand);
+        return true;
+    case Kind::FocusQuickSearch:
+        m_frame.Bars()->FocusBand(CToolbarPanel::QuickSearchBand);
+        return true;
+    case Kind::OpenMenu:
+        return m_frame.Bars()->OpenMenuOfKey(action.key);
+    case Kind::Lock:
+        OnCommand(Command::Lock);
+        return true;
+    case Kind::CloseAllWindows:
+        m_frame.CloseAllWindows();
+        return true;
+    case Kind::RefreshOnly:
+        m_frame.UpdateUIState(3);
+        return true;
+    case Kind::BlockActiveAddress:
+    case Kind::NewDownload:
+    case Kind::NewFeed:
+        // Blocking the active address, the new-download and new-feed prompts
+        // come with their dialogs and panels.
+        return true;
+    }
+    return false;
+}
+
+void MainFrameCommands::OpenInNewWindow(const QString &address)
+{
+    if (address.isEmpty())
+        return;
+    WinMsgCom::TalUrl url;
+    url.SetHref(address);
+    OpenTalUrl(&url, true);
+}
+
+Hwnd MainFrameCommands::ActiveWebFrameHwnd()
+{
+    CWebManager::WebFrame frame;
+    if (!CWebManager::Instance().FindFrame(ActiveWebWindowId(), frame))
+        return 0;
+    return frame.GetFrameHwnd();
+}
+
+bool MainFrameCommands::OpenAddressDialog()
+{
+    return CWebManager::Instance().ShowOpenUrlDialog(nullptr);
+}
+
+void MainFrameCommands::ShowAbout()
+{
+    // A second About brings the open box forward.
+    if (CAboutDlg *shown = CAboutDlg::Shown()) {
+        shown->raise();
+        shown->activateWindow();
+        return;
+    }
+    CAboutDlg(m_frame.Window()).DoModal();
+}
+
+
+void MainFrameCommands::LeaveMaximizeAll()
+{
+    if (IsMaximizeAllMode())
+        ToggleMaximizeAll();
+}

@@ -1,0 +1,204 @@
+#include "app/mainframe/IFrameSurface.h"
+#include "app/mainframe/MainFrameCommands.h"
+#include "controls/CMessageBox.h"
+#include "controls/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/MainFrameState.h"
+#include "core/MaximizeAllMode.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestHome.h"
+
+#include <QWidget>
+#include <QtTest>
+
+#include <memory>
+
+using Platform::LParam;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A frame without bars or panels that keeps what the handlers asked of it.
+class FakeSurface : public IFrameSurface
+{
+public:
+    QWidget *Window() override { return &window; }
+    Platform::Hwnd FrameHandle() const override { return 0; }
+    bool IsClosing() const override { return closing; }
+    CToolbarPanel *Bars() const override { return nullptr; }
+    QWidget *SidePanels() const override { return nullptr; }
+    QWidget *TransferPanel() const override { return nullptr; }
+    CTaskPanel *TaskPanel() const override { return nullptr; }
+    CSearchPanel *SearchPanel() const override { return nullptr; }
+    bool IsFullScreen() const override { return fullScreen; }
+    void ToggleFullScreen() override
+    {
+        fullScreen = !fullScreen;
+        log << QStringLiteral("full screen");
+    }
+    void Relayout() override { log << QStringLiteral("relayout"); }
+    void SyncSystemMenu() override {}
+    void UpdateUIState(int kind) override { log << QStringLiteral("states %1").arg(kind); }
+    void UpdateButtonChecks() override { log << QStringLiteral("button checks"); }
+    bool PumpPendingMessages() override { return true; }
+    void OpenOptionsPage(int page) override { log << QStringLiteral("options page %1").arg(page); }
+    void ShowDesktopProperties() override { log << QStringLiteral("desktop properties"); }
+    void OpenUrlText(const QString &text) override { log << QStringLiteral("open ") + text; }
+    void CloseAllWindows() override { log << QStringLiteral("close all"); }
+    void AskToClose() override { log << QStringLiteral("exit question"); }
+    void CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows) override
+    {
+        log << QStringLiteral("close %1%2%3").arg(int(exit)).arg(int(skipPlacementSave)).arg(int(closeWindows));
+    }
+    void SetRestartRequested(bool on) override { log << QStringLiteral("restart %1").arg(int(on)); }
+    void SetRepairRequested(bool on) override { log << QStringLiteral("repair %1").arg(int(on)); }
+    int AskLauncher(int command, int argument) override
+    {
+        log << QStringLiteral("launcher %1/%2").arg(command).arg(argument);
+        return launcherAnswer;
+    }
+
+    QWidget window;
+    QStringList log;
+    bool closing = false;
+    bool fullScreen = false;
+    int launcherAnswer = 1;
+};
+
+} // namespace
+
+class CommandHandlersTest : public TaliroTestCase
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void commands_data();
+    void commands();
+    void runCommands_data();
+    void runCommands();
+    void nothingRunsWhileClosing();
+    void checkForUpdatesWithoutLauncher();
+    void noShortcutWithoutBars();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    QStringList m_boxes;
+};
+
+void CommandHandlersTest::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    CRegistry::LoadPaths();
+    QVERIFY(Databases().InitDatabases());
+    CMessageBox::SetAnswerHook([this](const QString &text, int) {
+        m_boxes.append(text);
+        return IDOK;
+    });
+}
+
+void CommandHandlersTest::cleanupTestCase()
+{
+    CMessageBox::SetAnswerHook(nullptr);
+}
+
+void CommandHandlersTest::init()
+{
+    TaliroTestCase::init();
+    m_boxes.clear();
+    SetAppExiting(false);
+    SetImmediateDestruction(true);
+    SetMaximizeAllMode(false);
+}
+
+void CommandHandlersTest::commands_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QStringList>("log");
+    QTest::newRow("2000 new window, nothing to make it") << 2000 << true << QStringList{u"states 2"_s};
+    QTest::newRow("2008 exit asks") << 2008 << true << QStringList{u"exit question"_s};
+    QTest::newRow("2242 full screen") << 2242 << true << QStringList{u"full screen"_s};
+    QTest::newRow("5008 button: full screen") << 5008 << true << QStringList{u"full screen"_s};
+    QTest::newRow("3012 options") << 3012 << true << QStringList{u"options page 0"_s};
+    QTest::newRow("3620 update options") << 3620 << true << QStringList{u"options page 4"_s};
+    QTest::newRow("3871 desktop properties") << 3871 << true << QStringList{u"desktop properties"_s};
+    QTest::newRow("3608 restart") << 3608 << true << QStringList{u"restart 1"_s, u"close 101"_s};
+    QTest::newRow("3619 repair") << 3619 << true << QStringList{u"repair 1"_s, u"close 101"_s};
+    QTest::newRow("3605 check for updates") << 3605 << true << QStringList{u"launcher 1094/1095"_s};
+    QTest::newRow("3591 maximize all") << 3591 << true << QStringList{u"button checks"_s};
+    QTest::newRow("3597 allow the site waits for its dialog") << 3597 << true << QStringList{};
+    QTest::newRow("2563 claimed") << 2563 << true << QStringList{};
+    QTest::newRow("2005 ftp login waits for its dialog") << 2005 << false << QStringList{};
+    QTest::newRow("3005 page command without a window") << 3005 << false << QStringList{};
+}
+
+// Each command reaches its handler, which acts on the frame as the log shows.
+void CommandHandlersTest::commands()
+{
+    QFETCH(int, command);
+    QFETCH(bool, taken);
+    QFETCH(QStringList, log);
+    FakeSurface frame;
+    MainFrameCommands commands(frame);
+    QCOMPARE(commands.OnCommand(command), taken);
+    QCOMPARE(frame.log, log);
+}
+
+void CommandHandlersTest::runCommands_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("argument");
+    QTest::addColumn<QStringList>("log");
+    QTest::newRow("exit ends at once") << 2008 << 0 << QStringList{u"close 101"_s};
+    QTest::newRow("restart") << 3608 << 0 << QStringList{u"restart 1"_s, u"close 101"_s};
+    QTest::newRow("options page of the argument") << 3596 << 7 << QStringList{u"options page 7"_s};
+    QTest::newRow("another command runs as one") << 3012 << 0 << QStringList{u"options page 0"_s};
+}
+
+void CommandHandlersTest::runCommands()
+{
+    QFETCH(int, command);
+    QFETCH(int, argument);
+    QFETCH(QStringList, log);
+    FakeSurface frame;
+    MainFrameCommands commands(frame);
+    QCOMPARE(commands.OnRunCommand(command, LParam(argument)), Platform::LResult(1));
+    QCOMPARE(frame.log, log);
+    // A restart waits for the collector rather than ending at once.
+    if (command == 3608)
+        QVERIFY(!IsImmediateDestruction());
+}
+
+void CommandHandlersTest::nothingRunsWhileClosing()
+{
+    FakeSurface frame;
+    frame.closing = true;
+    MainFrameCommands commands(frame);
+    for (const int command : {2008, 2242, 3012, 3608})
+        QVERIFY(!commands.OnCommand(command));
+    QCOMPARE(frame.log, QStringList{});
+}
+
+void CommandHandlersTest::checkForUpdatesWithoutLauncher()
+{
+    FakeSurface frame;
+    frame.launcherAnswer = 0;
+    MainFrameCommands commands(frame);
+    QVERIFY(commands.OnCommand(3605));
+    QCOMPARE(m_boxes, QStringList{GetLangString(10644)});
+}
+
+// Shortcuts count only while the menu band shows, so a frame without bars takes none.
+void CommandHandlersTest::noShortcutWithoutBars()
+{
+    FakeSurface frame;
+    MainFrameCommands commands(frame);
+    QCOMPARE(commands.OnShortcut(18, 'X'), Platform::LResult(0));
+    QCOMPARE(frame.log, QStringList{});
+}
+
+QTEST_MAIN(CommandHandlersTest)
+#include "tst_commandhandlers.moc"
