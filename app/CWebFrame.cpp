@@ -11,6 +11,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CDocType.h"
 #include "core/CRegistry.h"
+#include "core/CTalSession.h"
 #include "core/CTalGC.h"
 #include "core/ErrorLog.h"
 #include "core/MainFrameState.h"
@@ -239,7 +240,13 @@ LResult CWebFrame::OnNavigate(WParam kind, LParam lParam)
         const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> address(lParam);
         if (!address || !HasRunningThread())
             return 0;
-        m_thread->NavigateRequest(address->GetString(), AddressRecord::KindOf(address.get()));
+        // A sender that classified the address reported its refusal; one
+        // that did not leaves both to this window, which took the request.
+        AddressKind addressKind = AddressRecord::KindOf(address.get());
+        if (addressKind == AddressKind::Unclassified)
+            addressKind = CTalSession::ClassifyAndReport(address->GetString());
+        if (CTalSession::IsOpenable(addressKind))
+            m_thread->Navigate(address->GetString(), addressKind);
     }
     if (GetState() == StateMinimized) {
         if (IsMaximizeAllMode())

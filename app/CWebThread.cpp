@@ -237,16 +237,6 @@ void CWebThread::OpenFtpLogin(const FtpLogin &login)
     m_fileView->OpenLogin(m_ftpLogin);
 }
 
-void CWebThread::NavigateRequest(const QString &address, AddressKind kind)
-{
-    if (m_ending)
-        return;
-    if (kind == AddressKind::Unclassified)
-        kind = CTalSession::ClassifyAndReport(address);
-    if (CTalSession::IsOpenable(kind))
-        Navigate(address, kind);
-}
-
 void CWebThread::Navigate(const QString &address, AddressKind kind)
 {
     if (!m_webView || !m_fileView)

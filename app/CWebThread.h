@@ -52,10 +52,6 @@ public:
     // Shows the address in the view its kind names; an Unclassified one is
     // classified here.
     virtual void Navigate(const QString &address, AddressKind kind = AddressKind::Unclassified);
-    // An address a person asked for (message 2029 to the frame): one that
-    // comes Unclassified is classified here and a refusal reported; one that
-    // comes with its kind was decided, and a refusal reported, by its sender.
-    void NavigateRequest(const QString &address, AddressKind kind);
 
     CWebView *WebView() const;
     QWidget *FileView() const;

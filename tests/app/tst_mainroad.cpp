@@ -1,7 +1,10 @@
 #include "app/CBrowserApplication.h"
+#include "app/CFileViewPlaceholder.h"
 #include "app/CMainFrame.h"
 #include "app/CTalFrame.h"
+#include "app/CWebFrame.h"
 #include "app/CWebManager.h"
+#include "app/CWebThread.h"
 #include "controls/CAutoComboBoxCtrl.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
@@ -132,6 +135,25 @@ void MainRoadTest::typedAddressOpensThePage()
     QCOMPARE(CWebManager::Instance().GetFrameCount(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(bar->GetText(), CAddressBar::NormalizeUrl(next), LoadTimeoutMs);
     QVERIFY(web && web->isVisible() && web->GetState() != CTalFrame::StateMinimized);
+
+    // An FTP site or a folder goes to the same window's file view. The
+    // window is on the GUI thread, so it has changed when Enter returns.
+    auto *webFrame = qobject_cast<CWebFrame *>(web.data());
+    QVERIFY(webFrame && webFrame->Thread());
+    for (const QString &other : {QStringLiteral("ftp://127.0.0.1/pub/"), m_home->path()}) {
+        QTest::keyClick(frame, Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::focusWidget() && bar->isAncestorOf(QApplication::focusWidget()));
+        edit = QApplication::focusWidget();
+        // The edit may have kept the focus, and then its text is not selected.
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, other);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(webFrame->Thread()->GetViewKind(), int(CWebThread::KindFile));
+        auto *fileView = qobject_cast<CFileViewPlaceholder *>(webFrame->Thread()->FileView());
+        QVERIFY(fileView);
+        QCOMPARE(fileView->GetLocation(), other);
+    }
+    QCOMPARE(CWebManager::Instance().GetFrameCount(), 1);
 
     EndFrame(frame);
     const QString typed = CAddressBar::NormalizeUrl(address);
