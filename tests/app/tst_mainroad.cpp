@@ -5,11 +5,14 @@
 #include "app/CWebFrame.h"
 #include "app/CWebManager.h"
 #include "app/CWebThread.h"
+#include "app/MainFrameApi.h"
 #include "controls/CAutoComboBoxCtrl.h"
+#include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/ILauncherLink.h"
 #include "core/MainFrameState.h"
+#include "core/PostErrorMsg.h"
 #include "gui/CAddressBar.h"
 #include "gui/CToolbarPanel.h"
 #include "options/CGeneralOptionsPage.h"
@@ -49,6 +52,7 @@ private slots:
 
 private:
     CMainFrame *StartFrame();
+    void TypeAddress(CMainFrame *frame, CAddressBar *bar, const QString &address);
     void EndFrame(CMainFrame *frame);
 
     std::unique_ptr<TestHome> m_home;
@@ -82,6 +86,18 @@ CMainFrame *MainRoadTest::StartFrame()
     frame->show();
     frame->activateWindow();
     return frame;
+}
+
+// Focuses the address bar with its key, replaces its text and presses Enter.
+void MainRoadTest::TypeAddress(CMainFrame *frame, CAddressBar *bar, const QString &address)
+{
+    QTest::keyClick(frame, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::focusWidget() && bar->isAncestorOf(QApplication::focusWidget()));
+    QWidget *edit = QApplication::focusWidget();
+    // The edit may have kept the focus, and then its text is not selected.
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, address);
+    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 // The program's own closing road, to the end of the frame.
@@ -124,11 +140,7 @@ void MainRoadTest::typedAddressOpensThePage()
     web->Minimize();
     QCOMPARE(web->GetState(), int(CTalFrame::StateMinimized));
     const QString next = m_server.url(QStringLiteral("/next.html")).toString();
-    QTest::keyClick(frame, Qt::Key_A, Qt::AltModifier);
-    QTRY_VERIFY(QApplication::focusWidget() && bar->isAncestorOf(QApplication::focusWidget()));
-    edit = QApplication::focusWidget();
-    QTest::keyClicks(edit, next);
-    QTest::keyClick(edit, Qt::Key_Return);
+    TypeAddress(frame, bar, next);
     QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), QStringLiteral("Next Page - ") + GetProgramCaption(),
                               LoadTimeoutMs);
     QVERIFY(!m_server.requestsFor("/next.html").isEmpty());
@@ -141,18 +153,26 @@ void MainRoadTest::typedAddressOpensThePage()
     auto *webFrame = qobject_cast<CWebFrame *>(web.data());
     QVERIFY(webFrame && webFrame->Thread());
     for (const QString &other : {QStringLiteral("ftp://127.0.0.1/pub/"), m_home->path()}) {
-        QTest::keyClick(frame, Qt::Key_A, Qt::AltModifier);
-        QTRY_VERIFY(QApplication::focusWidget() && bar->isAncestorOf(QApplication::focusWidget()));
-        edit = QApplication::focusWidget();
-        // The edit may have kept the focus, and then its text is not selected.
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, other);
-        QTest::keyClick(edit, Qt::Key_Return);
+        TypeAddress(frame, bar, other);
         QCOMPARE(webFrame->Thread()->GetViewKind(), int(CWebThread::KindFile));
         auto *fileView = qobject_cast<CFileViewPlaceholder *>(webFrame->Thread()->FileView());
         QVERIFY(fileView);
         QCOMPARE(fileView->GetLocation(), other);
     }
+
+    // An address handed over without its kind (here by the program's own
+    // hand-over) is decided by the window: a refused one is told once and
+    // opens nothing. What is handed over next comes after anything it queued.
+    QStringList errors;
+    SetErrorMsgHandler([&](const QString &text, void *) { errors.append(text); });
+    const auto restoreHandler = qScopeGuard([] { InstallMessageBoxHandlers(); });
+    QVERIFY(PostOpenUrl(QStringLiteral("res:handed-over")));
+    QTRY_COMPARE(errors.size(), 1);
+    QVERIFY(errors.first().contains(QLatin1String("res:handed-over")));
+    QVERIFY(PostOpenUrl(address));
+    QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), QStringLiteral("Road Page - ") + GetProgramCaption(),
+                              LoadTimeoutMs);
+    QCOMPARE(errors.size(), 1);
     QCOMPARE(CWebManager::Instance().GetFrameCount(), 1);
 
     EndFrame(frame);
