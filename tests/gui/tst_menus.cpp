@@ -1060,13 +1060,16 @@ void MenusTest::menuCursor_data()
     QTest::newRow("push makes current") << QStringList{u"a"_s, u"b"_s} << "b" << "" << false;
     QTest::newRow("pop returns to the one below") << QStringList{u"a"_s, u"b"_s, u"pop"_s} << "a" << "" << true;
     QTest::newRow("the last entry stays") << QStringList{u"a"_s, u"pop"_s} << "a" << "" << false;
-    QTest::newRow("popping past the bottom") << QStringList{u"a"_s, u"b"_s, u"pop"_s, u"pop"_s} << "a" << "" << false;
+    QTest::newRow("popping past the bottom") << QStringList{u"a"_s, u"b"_s, u"pop"_s, u"pop"_s} << "a" << ""
+                                             << false;
     QTest::newRow("deeper") << QStringList{u"a"_s, u"b"_s, u"c"_s, u"pop"_s} << "b" << "" << true;
-    QTest::newRow("the menu is apart from the stack") << QStringList{u"a"_s, u"menu c"_s, u"b"_s, u"pop"_s} << "a" << "c"
-                                                      << true;
-    QTest::newRow("reset clears current and menu") << QStringList{u"a"_s, u"b"_s, u"menu a"_s, u"reset"_s} << "" << "" << false;
+    QTest::newRow("the menu is apart from the stack") << QStringList{u"a"_s, u"menu c"_s, u"b"_s, u"pop"_s} << "a"
+                                                      << "c" << true;
+    QTest::newRow("reset clears current and menu") << QStringList{u"a"_s, u"b"_s, u"menu a"_s, u"reset"_s} << ""
+                                                   << "" << false;
     QTest::newRow("reset keeps the stack") << QStringList{u"a"_s, u"b"_s, u"reset"_s, u"pop"_s} << "a" << "" << true;
-    QTest::newRow("a null entry is not made current") << QStringList{u"a"_s, u"null"_s, u"b"_s, u"pop"_s} << "b" << "" << false;
+    QTest::newRow("a null entry is not made current") << QStringList{u"a"_s, u"null"_s, u"b"_s, u"pop"_s} << "b"
+                                                      << "" << false;
 }
 
 void MenusTest::menuCursor()
@@ -1318,6 +1321,9 @@ void MenusTest::nestedMenuShownWithItsLook()
     QAction *bare = menu.InsertItem(-1, QStringLiteral("Checked elsewhere"), 3);
     menu.InsertItem(-1, QStringLiteral("Marked"), 4);
     QAction *grayed = menu.InsertItem(-1, QStringLiteral("Grayed"), 5);
+    QAction *current =
+        menu.InsertItem(-1, QStringLiteral("Current"), 6, {Picture(16, Qt::red), Picture(16, Qt::green)});
+    QAction *grayedIcon = menu.InsertItem(-1, QStringLiteral("Grayed picture"), 7, {Picture(16, Qt::red)});
     QAction *separator = menu.AddSeparator();
     CTalMenu *sub = menu.InsertPopup(QStringLiteral("Text size"), -1, {Picture(16, Qt::blue)});
     for (int id = 10; id <= 12; ++id)
@@ -1327,6 +1333,8 @@ void MenusTest::nestedMenuShownWithItsLook()
     bare->setChecked(true);
     QVERIFY(menu.MarkItemChecked(4));
     QVERIFY(menu.EnableItem(5, false));
+    QVERIFY(menu.MarkItemChecked(6));
+    QVERIFY(menu.EnableItem(7, false));
     QVERIFY(menu.CheckRadioItem(10, 12, 11));
 
     QVERIFY(!CTalMenu::IsTracking());
@@ -1350,6 +1358,13 @@ void MenusTest::nestedMenuShownWithItsLook()
     QVERIFY(DarkPixelsInCell(shown, menu.actionGeometry(checked), cell) > 0);
     QCOMPARE(DarkPixelsInCell(shown, menu.actionGeometry(bare), cell), 0);
     QCOMPARE(DarkPixelsInCell(shown, menu.actionGeometry(grayed), cell), 0);
+    // The current choice shows its hot picture; a disabled item none.
+    const QRect currentRow = menu.actionGeometry(current);
+    QCOMPARE(QColor(shown.pixel(currentRow.left() + 4, currentRow.top() + currentRow.height() / 2)),
+             QColor(Qt::green));
+    const QRect grayedRow = menu.actionGeometry(grayedIcon);
+    QCOMPARE(QColor(shown.pixel(grayedRow.left() + 4, grayedRow.top() + grayedRow.height() / 2)),
+             menu.palette().color(QPalette::Window));
 
     // Open the submenu; the flag stays while either is open.
     menu.setActiveAction(sub->menuAction());
