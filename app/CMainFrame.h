@@ -43,10 +43,7 @@ class ILauncherLink;
 // DestroyWindow (message 2039 from the collector, or at once), which emits
 // windowDestroyed() and deletes the frame later; its destructor posts the
 // launcher commands. Whoever runs the event loop ends it on windowDestroyed().
-class CMainFrame : public QMainWindow,
-                   public Platform::MessageReceiver,
-                   public WinMsgCom::CTalMsg,
-                   private IFrameSurface
+class CMainFrame : public QMainWindow, public Platform::MessageReceiver, private IFrameSurface
 {
     Q_OBJECT
 public:
@@ -275,6 +272,8 @@ private:
     QPointer<QWidget> m_lastPopup;
     bool m_destroyed = false;
     ILauncherLink *m_launcher = nullptr;
+    // The frame's mailbox to the bars, panels and web windows.
+    WinMsgCom::CTalMsg m_mail;
     // Last, so that they are made once the frame's members are.
     MainFrameClosing m_closing{*this};
     MainFrameCommands m_commands{*this};

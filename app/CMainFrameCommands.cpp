@@ -166,11 +166,13 @@ void CMainFrame::UpdateUIState(int kind)
     if (CWebManager::Instance().GetFrameCount() > 0) {
         // The busy picture follows the page in front, so a refresh of the
         // bars never starts it while nothing loads.
-        Send(WinMsgCom::TargetToolbarPanel, Message::Bars::Busy, 0, IsActivePageBusy() ? 1 : 0, WinMsgCom::ModePost, 0);
+        m_mail.Send(WinMsgCom::TargetToolbarPanel, Message::Bars::Busy, 0, IsActivePageBusy() ? 1 : 0,
+                    WinMsgCom::ModePost, 0);
     } else {
-        Send(WinMsgCom::TargetToolbarPanel, Message::Bars::Busy, 0, 0, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
-        Send(WinMsgCom::TargetToolbarPanel, Message::Bars::BandState, CToolbarPanel::SiteIconReport, 0, WinMsgCom::ModeSend,
-             WinMsgCom::DefaultTimeoutMs);
+        m_mail.Send(WinMsgCom::TargetToolbarPanel, Message::Bars::Busy, 0, 0, WinMsgCom::ModeSend,
+                    WinMsgCom::DefaultTimeoutMs);
+        m_mail.Send(WinMsgCom::TargetToolbarPanel, Message::Bars::BandState, CToolbarPanel::SiteIconReport, 0,
+                    WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
     }
     const FrameSnapshot frame = Snapshot();
     if (kind == 1 || kind == 3)
@@ -219,7 +221,7 @@ FrameSnapshot CMainFrame::Snapshot() const
 
 void CMainFrame::ApplyStates(const QList<CommandState> &states)
 {
-    CommandStateApplier(*this, m_toolbarPanel.get()).Apply(states);
+    CommandStateApplier(m_mail, m_toolbarPanel.get()).Apply(states);
 }
 
 // The window in front says what its page can do: back, forward, stop.

@@ -240,9 +240,11 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
     case Message::MainFrame::Relayout:
         Relayout();
         return 1;
-    case Message::MainFrame::BandValue:
-        return Send(WinMsgCom::TargetToolbarPanel, Message::MainFrame::BandValue, wParam, lParam, WinMsgCom::ModeSend,
-                    WinMsgCom::DefaultTimeoutMs) > 0 ? 1 : 0;
+    case Message::MainFrame::BandValue: {
+        const LResult answer = m_mail.Send(WinMsgCom::TargetToolbarPanel, Message::MainFrame::BandValue, wParam, lParam,
+                                           WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+        return answer > 0 ? 1 : 0;
+    }
     case Message::MainFrame::AdjustPopup:
         PumpPendingMessages();
         return 1;
@@ -304,7 +306,7 @@ LResult CMainFrame::OnWebWindowClosed(LParam lParam)
             entry->Release();
     } else if (WParam(handle->GetType()) == FileViewKind) {
         CWebHandle resolved(*handle);
-        if (QueryWebHandle(&resolved)) {
+        if (m_mail.QueryWebHandle(&resolved)) {
             auto *entry = new CTalGC::Object(true);
             entry->SetId(id);
             entry->SetWindow(resolved.GetFrameHwnd());
@@ -348,7 +350,7 @@ void CMainFrame::CloseAllWebWindows(quint32 exceptKey)
         manager.CloseAllFrames(closed, exceptKey);
         auto *ids = new STLContainerEx::ListEx<unsigned long>(true);
         if (closed->CopyIds(ids))
-            SendRecord(WinMsgCom::TargetTaskPanel, Message::RemoveItems, 0, ids);
+            m_mail.SendRecord(WinMsgCom::TargetTaskPanel, Message::RemoveItems, 0, ids);
         else
             ids->Release();
         WinMsgCom::PostRecordToThread(GetCollector() ? GetCollector()->threadId() : 0, Message::AddItems, 0, closed);
@@ -371,11 +373,11 @@ void CMainFrame::OpenUrlText(const QString &text)
 {
     const quint32 active = ActiveWebWindowId();
     const bool newWindow = QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
-    if (active && !newWindow && QueryWebHandleById(active)) {
+    if (active && !newWindow && m_mail.QueryWebHandleById(active)) {
         // A plain send: the window answers whether it navigates. The record
         // is its own either way, so a new window gets a record of its own.
-        if (SendRecord(WinMsgCom::TargetFrame, Message::Navigate, 0, WinMsgCom::NewTextRecord(text)) == 1)
-            return;
+        if (m_mail.SendRecord(WinMsgCom::TargetFrame, Message::Navigate, 0, WinMsgCom::NewTextRecord(text)) == 1)
+                              return;
     }
     WinMsgCom::PostText(handle(), Message::OpenUrl, 0, text);
 }
@@ -430,10 +432,10 @@ LResult CMainFrame::OnUpdateState(int state, LParam kind)
         Relayout();
         break;
     case StateTransferCheck:
-        CheckCommand(int(BarFileTransfer), state == 1);
+        m_mail.CheckCommand(int(BarFileTransfer), state == 1);
         break;
     case StateTalPanelCheck:
-        CheckCommand(int(BarTalPanel), state == 1);
+        m_mail.CheckCommand(int(BarTalPanel), state == 1);
         break;
     default:
         UpdateUIState(state);
@@ -630,7 +632,7 @@ void CMainFrame::ApplyFrameCaptions(bool enabled)
     if (CToolbarPanel *bars = GetToolbarPanel())
         bars->ShowMaximizeAllButtons(!enabled);
     for (const int command : CommandTable::CaptionlessCommands())
-        EnableCommand(command, !enabled);
+        m_mail.EnableCommand(command, !enabled);
     m_captionsApplied = int(enabled);
 }
 
@@ -653,7 +655,8 @@ LResult CMainFrame::OnSynchTextSize(LParam size)
 
 LResult CMainFrame::SendToTaskPanel(quint32 msg, WParam wParam, LParam lParam)
 {
-    return Send(WinMsgCom::TargetTaskPanel, msg, wParam, lParam, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+    return m_mail.Send(WinMsgCom::TargetTaskPanel, msg, wParam, lParam, WinMsgCom::ModeSend,
+                       WinMsgCom::DefaultTimeoutMs);
 }
 
 LResult CMainFrame::OnDesktopProperties(WParam wParam, LParam lParam)
@@ -710,6 +713,6 @@ LResult CMainFrame::OnShowBar(WParam bar, LParam show)
     }
     if (panel)
         panel->setVisible(show != 0);
-    CheckCommand(int(bar), show != 0);
+    m_mail.CheckCommand(int(bar), show != 0);
     return 1;
 }

@@ -319,8 +319,8 @@ bool MainFrameCommands::MakePanelPresent(const QString &panel, int command)
     ObjectWrapperEx::CStringEx name;
     name.SetString(panel);
     const auto send = [&] {
-        return m_mail.Send(WinMsgCom::TargetTalPanel, Message::Panels::PanelCommand, WParam(command), reinterpret_cast<LParam>(&name),
-                    WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs)
+        return m_mail.Send(WinMsgCom::TargetTalPanel, Message::Panels::PanelCommand, WParam(command),
+                           reinterpret_cast<LParam>(&name), WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs)
             == 1;
     };
     if (send())
@@ -372,7 +372,7 @@ bool MainFrameCommands::OnRecentHistoryCommand(int id)
         ObjectWrapperEx::CStringEx name;
         name.SetString(QStringLiteral("history"));
         m_mail.Send(WinMsgCom::TargetTalPanel, Message::Panels::PanelCommand, Message::Panels::ShowPanel,
-             reinterpret_cast<LParam>(&name), WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+                    reinterpret_cast<LParam>(&name), WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
         return true;
     }
     // The recent addresses (2570 on) come with the history menu.
@@ -412,7 +412,7 @@ bool MainFrameCommands::OnTaskBarCommand(int id)
         || id == Command::Cascade || id == Command::TileVertically || id == Command::TileHorizontally
         || id == Command::CascadeVertically)
         m_mail.Send(WinMsgCom::TargetTaskPanel, msg, 0, ownPlacement, WinMsgCom::ModeSendTimeout,
-             WinMsgCom::DefaultTimeoutMs);
+                    WinMsgCom::DefaultTimeoutMs);
     return true;
 }
 
@@ -466,7 +466,7 @@ void MainFrameCommands::ToggleMaximizeAll()
         if (captions || on) {
             m_frame.Bars()->ShowMaximizeAllButtons(true);
             m_mail.Send(WinMsgCom::TargetMMAPanel, Message::CommandState, MaximizeAllButtons, (active && !on) ? 1 : 0,
-                 WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+                        WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
         } else {
             m_frame.Bars()->ShowMaximizeAllButtons(false);
         }

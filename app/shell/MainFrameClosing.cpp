@@ -197,7 +197,7 @@ void MainFrameClosing::SaveLastSession()
     if (startup == CGeneralOptionsPage::Options::PromptOpen)
         general.SetStartupUrl(path);
     WinMsgCom::TalUrlList windows;
-    if (m_frame.SendReply(WinMsgCom::TargetTaskPanel, Message::MainFrame::FillWindowList, 0, windows,
+    if (m_frame.m_mail.SendReply(WinMsgCom::TargetTaskPanel, Message::MainFrame::FillWindowList, 0, windows,
                           WinMsgCom::ModeSend, 0)
         != 1)
         return;

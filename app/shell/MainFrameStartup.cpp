@@ -144,7 +144,7 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     if (splash)
         splash->Close();
 
-    frame.Send(WinMsgCom::TargetFavoritesPanel, Message::MainFrame::FavoritesStartup, 1, 0,
+    frame.m_mail.Send(WinMsgCom::TargetFavoritesPanel, Message::MainFrame::FavoritesStartup, 1, 0,
                WinMsgCom::ModeSendTimeout, WinMsgCom::DefaultTimeoutMs);
     frame.m_toolbarPanel->ShowMaximizeAllButtons(CWindowsOptionsPage::GetOptions().IsCaptionEnabled());
     frame.m_toolbarPanel->FocusBand(CToolbarPanel::AddressBand);
