@@ -587,11 +587,11 @@ LResult CMainFrame::OnOpenRequest(int type, LParam lParam)
         break;
     }
     default: {
-        const QString text = TextOf(TextRecord(lParam));
+        const TextRecord text(lParam);
         if (limited)
             result = 0;
         else
-            manager.OpenPath(text, true);
+            manager.OpenPath(TextOf(text), true, AddressRecord::KindOf(text.get()));
         break;
     }
     }

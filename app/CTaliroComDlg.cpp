@@ -179,8 +179,11 @@ int CTaliroComDlg::OnOpenTempUrl()
     // A missing or empty hand-over file opens nothing and tells nobody.
     if (url.GetHref().isEmpty())
         return Refused;
-    if (!CTalSession::CheckAndReport(url.GetHref()))
+    const AddressKind kind = CTalSession::ClassifyAndReport(url.GetHref());
+    if (!CTalSession::IsOpenable(kind))
         return Refused;
+    // Decided here, the kind goes with the address to the window that opens it.
+    url.SetAddressKind(kind);
     PostToMainFrame(Message::ShowFrame, RestoreFromTray, 0);
     // The same address handed over twice in a row opens once.
     if (url.GetHref() == m_previousUrl) {

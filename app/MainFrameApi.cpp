@@ -52,7 +52,7 @@ void SendOpenRequest(std::unique_ptr<TData> block)
         *login = *block->login;
         record = login;
     } else {
-        record = WinMsgCom::NewTextRecord(block->url.GetHref());
+        record = new AddressRecord(block->url.GetHref(), block->url.GetAddressKind());
     }
     WinMsgCom::SendRecord(frame, Message::MainFrame::OpenRequest, type, record);
 }
