@@ -6,6 +6,7 @@
 #include "app/CUnLockAppDlg.h"
 #include "app/CWebManager.h"
 #include "core/CDatabaseManager.h"
+#include "core/CommandIds.h"
 #include "core/MainFrameState.h"
 #include "core/PopupControlOptions.h"
 #include "core/TargetWindows.h"
@@ -192,7 +193,7 @@ Platform::LResult CLockController::OnMessage(quint32 msg, Platform::WParam wPara
     case Message::MainFrame::TrayAdd:
         return AddIcon() ? 1 : 0;
     case Message::MainFrame::TrayRestore:
-        OnCommand(CLockState::CmdRestore);
+        OnCommand(Command::TrayRestore);
         return 0;
     case Message::MainFrame::TrayCallback:
         return OnTrayCallback(int(lParam));
@@ -218,7 +219,7 @@ int CLockController::OnTrayCallback(int mouseMessage)
 {
     switch (mouseMessage) {
     case CLockState::LeftButtonUp:
-        OnCommand(CLockState::CmdRestore);
+        OnCommand(Command::TrayRestore);
         break;
     case CLockState::RightButtonUp: {
         const Platform::Hwnd hwnd = GetMainFrameHwnd();
@@ -242,14 +243,14 @@ QMenu *CLockController::TrayMenu()
         action->setData(command);
         connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
     };
-    add(Text::OpenTaliro, CLockState::CmdLockToggle);
+    add(Text::OpenTaliro, Command::TrayLockToggle);
     m_menu->addSeparator();
-    add(Text::ShowTaliro, CLockState::CmdRestore);
-    add(Text::Go, CLockState::CmdOpenUrl);
-    add(Text::OpenSessionFile, CLockState::CmdOpenSession);
-    add(Text::FtpLogin, CLockState::CmdFtpLogin);
+    add(Text::ShowTaliro, Command::TrayRestore);
+    add(Text::Go, Command::TrayOpenAddress);
+    add(Text::OpenSessionFile, Command::TrayOpenSession);
+    add(Text::FtpLogin, Command::TrayFtpLogin);
     m_menu->addSeparator();
-    add(Text::Exit, CLockState::CmdExit);
+    add(Text::Exit, Command::TrayExit);
     return m_menu;
 }
 
@@ -261,7 +262,7 @@ void CLockController::ShowTrayMenu()
     const bool locked = m_state.IsLocked();
     const QList<QAction *> actions = menu->actions();
     for (QAction *action : actions) {
-        if (action->data().toInt() == CLockState::CmdLockToggle) {
+        if (action->data().toInt() == Command::TrayLockToggle) {
             // Taken out and put back first, with the text of the present state.
             menu->removeAction(action);
             action->setText(GetLangString(CLockState::ToggleTextId(locked)));
@@ -280,7 +281,7 @@ void CLockController::ShowTrayMenu()
 int CLockController::OnTrayToggle()
 {
     if (m_state.IsInTray())
-        OnCommand(CLockState::CmdRestore);
+        OnCommand(Command::TrayRestore);
     else
         HideToTray();
     return 1;
@@ -296,7 +297,7 @@ void CLockController::OnLockMessage(Platform::WParam wParam)
 
 bool CLockController::OnCommand(int id)
 {
-    if (id < CLockState::CmdRestoreDefault || id > 4600)
+    if (id < Command::TrayRestoreDefault || id > Command::LastTrayCommand)
         return false;
     const CLockState::Plan plan = CLockState::PlanCommand(id, m_state.IsLocked());
     if (plan.unlock == CLockState::UnlockFirst::Show) {

@@ -1,5 +1,6 @@
 #include "app/CLockState.h"
 
+#include "core/CommandIds.h"
 #include "core/TextIds.h"
 CLockState::CLockState(bool trayAvailable)
     : m_tray(trayAvailable)
@@ -59,17 +60,17 @@ CLockState::Plan CLockState::PlanCommand(int id, bool locked)
 {
     const UnlockFirst first = locked ? UnlockFirst::StayHidden : UnlockFirst::None;
     switch (id) {
-    case CmdOpenUrl:
+    case Command::TrayOpenAddress:
         return {first, Action::OpenUrl};
-    case CmdOpenSession:
+    case Command::TrayOpenSession:
         return {first, Action::OpenSession};
-    case CmdFtpLogin:
+    case Command::TrayFtpLogin:
         return {first, Action::FtpLogin};
-    case CmdAbout:
+    case Command::TrayAbout:
         return {first, Action::About};
-    case CmdExit:
+    case Command::TrayExit:
         return {first, Action::Exit};
-    case CmdLockToggle:
+    case Command::TrayLockToggle:
         return locked ? Plan{UnlockFirst::Show, Action::None} : Plan{UnlockFirst::None, Action::Lock};
     default:
         // Restoring a locked frame goes through the unlock dialog.
@@ -91,5 +92,5 @@ int CLockState::ToggleTextId(bool locked)
 
 int CLockState::DefaultCommand(bool locked)
 {
-    return locked ? CmdLockToggle : CmdRestore;
+    return locked ? Command::TrayLockToggle : Command::TrayRestore;
 }

@@ -20,9 +20,6 @@ public:
         bool operator==(const Plan &other) const = default;
     };
 
-    // Commands of the notification-area menu.
-    enum Command { CmdRestoreDefault = 4550, CmdRestore = 4551, CmdOpenUrl = 4552, CmdOpenSession = 4553,
-                   CmdFtpLogin = 4554, CmdAbout = 4555, CmdExit = 4556, CmdLockToggle = 4557 };
     // Mouse messages the icon's callback carries.
     enum Mouse { LeftButtonUp = 0x0202, RightButtonUp = 0x0205 };
 

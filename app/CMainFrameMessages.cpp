@@ -16,6 +16,7 @@
 #include "core/CRegistry.h"
 #include "core/CTalGC.h"
 #include "core/CTalMonitor.h"
+#include "core/CommandIds.h"
 #include "core/ListEx.h"
 #include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
@@ -60,10 +61,6 @@ constexpr WParam WindowsOptionsChanged = 0xC00000;
 constexpr LParam StateRelayout = 10;
 constexpr LParam StateTransferCheck = 20;
 constexpr LParam StateTalPanelCheck = 21;
-// Bars of 2115 and the commands whose check follows them.
-constexpr WParam BarTalPanel = 2043;
-constexpr WParam BarFileTransfer = 2045;
-constexpr WParam BarSearch = 3611;
 // Monitor message kinds.
 constexpr WParam MonitorWindow = 0;
 constexpr WParam MonitorRecord = 1;
@@ -432,10 +429,10 @@ LResult CMainFrame::OnUpdateState(int state, LParam kind)
         Relayout();
         break;
     case StateTransferCheck:
-        m_mail.CheckCommand(int(BarFileTransfer), state == 1);
+        m_mail.CheckCommand(Command::FileTransfers, state == 1);
         break;
     case StateTalPanelCheck:
-        m_mail.CheckCommand(int(BarTalPanel), state == 1);
+        m_mail.CheckCommand(Command::SidePanels, state == 1);
         break;
     default:
         UpdateUIState(state);
@@ -518,7 +515,7 @@ LResult CMainFrame::OnShowFrame(WParam kind, LParam showCode)
         if (kind == ShowFromTray) {
             if (IsInTray()) {
                 if (CLockController *lock = CLockController::Instance())
-                    lock->OnCommand(CLockState::CmdRestore);
+                    lock->OnCommand(Command::TrayRestore);
                 return 1;
             }
             if (!isMaximized())
@@ -698,13 +695,13 @@ LResult CMainFrame::OnShowBar(WParam bar, LParam show)
 {
     QWidget *panel = nullptr;
     switch (bar) {
-    case BarTalPanel:
+    case Command::SidePanels:
         panel = GetTalPanel();
         break;
-    case BarFileTransfer:
+    case Command::FileTransfers:
         panel = GetFileTransferPanel();
         break;
-    case BarSearch:
+    case Command::SearchPanel:
         if (CSearchPanel *search = GetSearchPanel())
             search->setVisible(show != 0);
         return 0;

@@ -30,7 +30,7 @@ public:
         StateMaximized = 12,
         StateNativeMaximized = 13,
     };
-    enum Command : int {
+    enum StateCommand : int {
         CommandClose = 14,
         CommandRefresh = 15,
         CommandPopOut = 16,

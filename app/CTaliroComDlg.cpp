@@ -4,6 +4,7 @@
 #include "app/UpdateDialogs.h"
 #include "core/AutoUpdateOptions.h"
 #include "core/CTalSession.h"
+#include "core/CommandIds.h"
 #include "core/LauncherLink.h"
 #include "core/MainFrameState.h"
 #include "core/MessageIds.h"
@@ -27,7 +28,6 @@ using Platform::WParam;
 namespace {
 
 // Main-frame messages and their arguments.
-constexpr WParam RestartCommand = 3608;
 constexpr WParam RestoreFromTray = 10;
 constexpr LParam ShowRestored = 9;
 // The launcher's download request after a check found a newer version.
@@ -112,7 +112,7 @@ int CTaliroComDlg::OnLinkCommand(quint64 command, qint64 argument)
         switch (command) {
         case RunBrowserCommand:
             if (argument == RestartArgument)
-                PostToMainFrame(Message::MainFrame::RunCommand, RestartCommand, 0);
+                PostToMainFrame(Message::MainFrame::RunCommand, Command::Restart, 0);
             return Done;
         case SecondStart:
             PostToMainFrame(Message::ShowFrame, RestoreFromTray, ShowRestored);
@@ -228,7 +228,7 @@ int CTaliroComDlg::OnRestartNeeded()
     }
     if (!Notices().AskRestart())
         return Refused;
-    PostToMainFrame(Message::MainFrame::RunCommand, RestartCommand, 1);
+    PostToMainFrame(Message::MainFrame::RunCommand, Command::Restart, 1);
     return Done;
 }
 

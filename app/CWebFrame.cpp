@@ -13,6 +13,7 @@
 #include "core/CRegistry.h"
 #include "core/CTalSession.h"
 #include "core/CTalGC.h"
+#include "core/CommandIds.h"
 #include "core/ErrorLog.h"
 #include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
@@ -57,25 +58,20 @@ constexpr WParam SiteIconStatus = 13;
 constexpr WParam ViewTypeStatus = 14;
 constexpr WParam TextSizeKey = 10;
 constexpr int SecureStateReport = 8;
-constexpr int FirstTextSizeCommand = 2244;
-constexpr int LastTextSizeCommand = 2248;
-constexpr int SynchTextCommand = 2243;
-constexpr int BackCommand = 3003;
-constexpr int ForwardCommand = 3004;
-constexpr int StopCommand = 3009;
-constexpr int RefreshAllCommand = 3006;
-// The bar container: entries of recently closed windows, and the band states.
-constexpr int ClosedLinkFirst = 5800;
-constexpr int ClosedLinkLast = 5899;
+// The bar container's band states.
 constexpr WParam SiteIconReport = 4;
 
 // Commands a web view alone can run: enabled in kind 12, disabled in kind 13.
-// (Page Errors, 2249, waits for its dialog.)
-constexpr int webViewCommands[] = {2010, 2014, 3008, 2024, 2016, 2012, 2013, 2019, 2020, 2021,
-                                   2022, 2023, 2243, 2244, 2245, 2246, 2247, 2248};
+// (Page Errors waits for its dialog.)
+constexpr int webViewCommands[] = {Command::SaveAs,        Command::Print,          Command::AutoRefresh,
+                                   Command::FindInPage,    Command::PrintPreview,   Command::PageSetup,
+                                   Command::PageProperties, Command::Undo,          Command::Cut,
+                                   Command::Copy,          Command::Paste,          Command::SelectAll,
+                                   Command::SynchTextSize, Command::TextSmallest,   Command::TextSmaller,
+                                   Command::TextMedium,    Command::TextLarger,     Command::TextLargest};
 
 // Page commands any view can run: home and refresh.
-constexpr int pageCommands[] = {3002, 3005};
+constexpr int pageCommands[] = {Command::HomePage, Command::Refresh};
 
 bool IsBlankOrInternal(const QString &url)
 {
@@ -86,13 +82,13 @@ bool IsBlankOrInternal(const QString &url)
 // entry id of the bar container, which keeps the newest entries.
 void AddClosedWindowUrl(const TalUrl &url)
 {
-    static int nextId = ClosedLinkFirst;
+    static int nextId = Command::FirstLink;
     const Hwnd panel = GetToolbarPanelHwnd();
     if (!panel)
         return;
     TalUrl entry(url);
     Messenger::sendMessage(panel, Message::Bars::ClosedWindow, WParam(nextId), reinterpret_cast<LParam>(&entry));
-    nextId = nextId >= ClosedLinkLast ? ClosedLinkFirst : nextId + 1;
+    nextId = nextId >= Command::LastLink ? Command::FirstLink : nextId + 1;
 }
 
 } // namespace
@@ -317,10 +313,10 @@ void CWebFrame::OnActivated()
     SetActiveWebWindowId(id);
     PostToThread(Message::WebThread::Activate);
     if (m_viewKind == CWebThread::KindWeb) {
-        CheckCommand(SynchTextCommand, IsSynchText());
+        CheckCommand(Command::SynchTextSize, IsSynchText());
         const int size = GetProgramTextSize();
         if (size >= 1 && size <= 5)
-            CheckRadioCommand(FirstTextSizeCommand, LastTextSizeCommand, SynchTextCommand + size);
+            CheckRadioCommand(Command::TextSmallest, Command::TextLargest, Command::SynchTextSize + size);
     }
     PublishCommandStates();
     PublishIcon();
@@ -445,9 +441,9 @@ void CWebFrame::PublishCommandStates()
         EnableCommand(id, web);
     for (const int id : pageCommands)
         EnableCommand(id, view);
-    EnableCommand(BackCommand, web && m_canGoBack);
-    EnableCommand(ForwardCommand, web && m_canGoForward);
-    EnableCommand(StopCommand, web && m_loading);
+    EnableCommand(Command::Back, web && m_canGoBack);
+    EnableCommand(Command::Forward, web && m_canGoForward);
+    EnableCommand(Command::Stop, web && m_loading);
 }
 
 LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
@@ -460,15 +456,15 @@ LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
             return 1;
         }
         return m_viewKind == CWebThread::KindNone ? 1 : 0;
-    case BackCommand:
+    case Command::Back:
         m_canGoBack = value == 1;
         PublishCommandStates();
         return 1;
-    case ForwardCommand:
+    case Command::Forward:
         m_canGoForward = value == 1;
         PublishCommandStates();
         return 1;
-    case StopCommand:
+    case Command::Stop:
         m_loading = value == 1;
         PublishCommandStates();
         return 1;
@@ -614,7 +610,7 @@ void CWebFrame::OnSynchTextSize(WParam kind, LParam lParam)
         else if (key >= Qt::Key_1 && key <= Qt::Key_5)
             size = key - Qt::Key_0;
         if (size)
-            PostToThread(quint32(SynchTextCommand + size));
+            PostToThread(quint32(Command::SynchTextSize + size));
         return;
     }
     if (const Hwnd view = ViewHwnd(CWebThread::WebViewId))
@@ -623,66 +619,71 @@ void CWebFrame::OnSynchTextSize(WParam kind, LParam lParam)
 
 bool CWebFrame::OnCommand(int id)
 {
-    const bool known = (id >= 2009 && id <= 2024) || (id >= 2243 && id <= 2249) || (id >= 3002 && id <= 3010)
-        || (id >= 3442 && id <= 3454) || (id >= 5050 && id <= 5057);
+    const bool known = (id >= Command::DuplicateWindow && id <= Command::FindInPage)
+        || (id >= Command::SynchTextSize && id <= Command::PageErrors)
+        || (id >= Command::HomePage && id <= Command::StopAllWindows)
+        || (id >= Command::OpenPageInNewWindow && id <= Command::PopOut)
+        || (id >= Command::SavePageButton && id <= Command::PropertiesButton);
     if (!known)
         return false;
     if (IsClosing() || m_closed)
         return true;
-    if (id == Message::WebThread::Duplicate || id == 3442) {
+    if (id == Command::DuplicateWindow || id == Command::OpenPageInNewWindow) {
         if (!IsWindowLimitReached(0, false))
             PostToThread(Message::WebThread::Duplicate);
         return true;
     }
     switch (id) {
-    case 2011:
-        PostToMainFrame(Message::MainFrame::RunCommand, 2011, 0);
+    case Command::SaveSession:
+        PostToMainFrame(Message::MainFrame::RunCommand, Command::SaveSession, 0);
         return true;
-    case Message::MainFrame::WindowClosed:
+    case Command::CloseWindow:
         OnCloseWindow(false);
         return true;
-    case Message::MainFrame::CloseAll:
+    case Command::CloseAll:
         PostToMainFrame(Message::MainFrame::CloseAll, 0, LParam(GetWindowId()));
         return true;
-    case SynchTextCommand:
+    case Command::SynchTextSize:
         SetSynchText(!IsSynchText());
-        CheckCommand(SynchTextCommand, IsSynchText());
+        CheckCommand(Command::SynchTextSize, IsSynchText());
         PostToThread(quint32(id));
         return true;
-    case 2249:
+    case Command::PageErrors:
         return true;
-    case RefreshAllCommand:
-        PostToMainFrame(RefreshAllCommand, 0, 0);
+    case Command::RefreshAllWindows:
+        PostToMainFrame(Message::MainFrame::RefreshAll, 0, 0);
         return true;
-    case 3443:
-    case 3445:
-    case 3446:
-    case 3447:
-    case 3449:
-    case 3450:
+    case Command::MinimizeAll:
+    case Command::RestoreAll:
+    case Command::CloseAllWindows:
+    case Command::Cascade:
+    case Command::TileVertically:
+    case Command::TileHorizontally:
         Messenger::postMessage(GetTaskPanelHwnd(), quint32(id), 0, 0);
         return true;
-    case 3444:
-    case 3451:
-    case 3452:
+    case Command::ReservedWindowCommand1:
+    case Command::ReservedWindowCommand2:
+    case Command::ReservedWindowCommand3:
         return true;
-    case 3448:
+    case Command::CascadeVertically:
         Messenger::postMessage(GetTaskPanelHwnd(), Message::TaskPanel::Cascade, 0, 1);
         return true;
-    case 3453:
+    case Command::WindowList:
         Messenger::postMessage(GetTaskPanelHwnd(), Message::TaskPanel::WindowList, 0, 0);
         return true;
-    case 3454:
+    case Command::PopOut:
         PopOut();
         return true;
     default:
         break;
     }
-    if (id >= FirstTextSizeCommand && id <= LastTextSizeCommand)
-        CheckRadioCommand(FirstTextSizeCommand, LastTextSizeCommand, id);
-    static constexpr int toolbarCommands[] = {2010, 2014, 3002, 3003, 3004, 3005, 3009, 2024};
-    if (id >= 5050 && id <= 5057)
-        id = toolbarCommands[id - 5050];
+    if (id >= Command::TextSmallest && id <= Command::TextLargest)
+        CheckRadioCommand(Command::TextSmallest, Command::TextLargest, id);
+    // The page buttons in their order from Save on.
+    static constexpr int toolbarCommands[] = {Command::SaveAs,  Command::Print,   Command::HomePage, Command::Back,
+                                              Command::Forward, Command::Refresh, Command::Stop,     Command::FindInPage};
+    if (id >= Command::SavePageButton && id <= Command::PropertiesButton)
+        id = toolbarCommands[id - Command::SavePageButton];
     PostToThread(quint32(id));
     return true;
 }
@@ -710,9 +711,9 @@ void CWebFrame::PopOut()
 LResult CWebFrame::OnRouteCommand(WParam group, LParam command)
 {
     switch (group) {
-    case 2254:
-    case 3011:
-    case 3600:
+    case Command::FirstFavoritesCommand:
+    case Command::InternetOptions:
+    case Command::Help:
         return 1;
     default:
         if (!OnCommand(int(command)) && !IsClosing())

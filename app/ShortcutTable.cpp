@@ -1,5 +1,6 @@
 #include "app/ShortcutTable.h"
 
+#include "core/CommandIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/messages/WebWindowMessages.h"
@@ -9,19 +10,6 @@ namespace {
 
 using Kind = ShortcutTable::Kind;
 using Action = ShortcutTable::Action;
-
-// The page commands of the active window that keys reach.
-enum : int {
-    CmdSaveAs = 2010,
-    CmdPrint = 2014,
-    CmdFind = 2024,
-    CmdHome = 3002,
-    CmdBack = 3003,
-    CmdForward = 3004,
-    CmdRefresh = 3005,
-    CmdAutoRefresh = 3008,
-    CmdStop = 3009,
-};
 
 constexpr int Letter(char c)
 {
@@ -44,7 +32,7 @@ Action MessageAction(Kind kind, quint32 message, Platform::WParam wParam = 0, Pl
     return action;
 }
 
-Action Command(int command)
+Action CommandAction(int command)
 {
     Action action = Make(Kind::Command);
     action.command = command;
@@ -90,33 +78,33 @@ Action ShortcutTable::CtrlKey(int key)
         return MessageAction(Kind::PostActiveWindow, Message::WebFrame::TextSize, 10, key);
     switch (key) {
     case Letter('B'):
-        return Command(2259);
+        return CommandAction(Command::OrganizeFavorites);
     case Letter('D'):
-        return Command(2256);
+        return CommandAction(Command::AddToFavorites);
     case Letter('E'):
-        return Command(5021);
+        return CommandAction(Command::FeedsButton);
     case Letter('G'):
-        return Command(5022);
+        return CommandAction(Command::SessionsButton);
     case Letter('H'):
-        return Command(5004);
+        return CommandAction(Command::HistoryButton);
     case Letter('I'):
-        return Command(5023);
+        return CommandAction(Command::FavoritesPanelButton);
     case Letter('M'):
         return MessageAction(Kind::PostTaskPanel, Message::TaskPanel::WindowList);
     case Letter('N'):
-        return Command(2000);
+        return CommandAction(Command::NewWindow);
     case Letter('O'):
-        return Command(2003);
+        return CommandAction(Command::OpenFile);
     case Letter('W'):
         return MessageAction(Kind::PostFrame, Message::MainFrame::Cascade, 0, 1);
     case Letter('F'):
-        return Command(CmdFind);
+        return CommandAction(Command::FindInPage);
     case Letter('P'):
-        return Command(CmdPrint);
+        return CommandAction(Command::Print);
     case Letter('R'):
-        return Command(CmdRefresh);
+        return CommandAction(Command::Refresh);
     case Letter('S'):
-        return Command(CmdSaveAs);
+        return CommandAction(Command::SaveAs);
     default:
         return {};
     }
@@ -148,11 +136,11 @@ Action ShortcutTable::AltKey(int key)
     case Letter('Z'):
         return Make(Kind::RefreshOnly);
     case VirtualKey::Left:
-        return Command(CmdBack);
+        return CommandAction(Command::Back);
     case VirtualKey::Right:
-        return Command(CmdForward);
+        return CommandAction(Command::Forward);
     case VirtualKey::Home:
-        return Command(CmdHome);
+        return CommandAction(Command::HomePage);
     default:
         return {};
     }
@@ -162,28 +150,28 @@ Action ShortcutTable::PlainKey(int key)
 {
     switch (key) {
     case VirtualKey::Escape:
-        return Command(CmdStop);
+        return CommandAction(Command::Stop);
     case VirtualKey::F5:
-        return Command(CmdRefresh);
+        return CommandAction(Command::Refresh);
     case VirtualKey::F5 + 1:
-        return Command(CmdAutoRefresh);
+        return CommandAction(Command::AutoRefresh);
     case VirtualKey::F5 + 2:
     case VirtualKey::F5 + 3:
         return Make(Kind::Claimed);
     case VirtualKey::F1:
-        return Command(3600);
+        return CommandAction(Command::Help);
     case VirtualKey::F1 + 1:
-        return Command(2002);
+        return CommandAction(Command::OpenAddress);
     case VirtualKey::F1 + 2:
-        return Command(2005);
+        return CommandAction(Command::FtpLogin);
     case VirtualKey::F1 + 3:
         return Make(Kind::NewDownload);
     case VirtualKey::F1 + 8:
-        return Command(3597);
+        return CommandAction(Command::AllowPopupsFromSite);
     case VirtualKey::F1 + 9:
         return Make(Kind::BlockActiveAddress);
     case VirtualKey::F1 + 10:
-        return Command(2242);
+        return CommandAction(Command::FullScreen);
     case VirtualKey::F12:
         return Make(Kind::NewFeed);
     default:

@@ -82,9 +82,10 @@ enum : quint32 {
     AddOpenWindowsToFavorites = 2257,
     OpenAllFavorites = 2258,
     OrganizeFavorites = 2259, // Organize Favorites...
-    // The favorites folder's entries in the Favorites menu.
-    FirstFavoriteFile = 2260,
-    LastFavoriteFile = 2560,
+    // The numbered entries of a list menu: the favorites folder's files in
+    // the Favorites menu, a page's history in its Back or Forward drop-down.
+    FirstListEntry = 2260,
+    LastListEntry = 2560,
     LastFavoritesCommand = 2561,
     FirstClaimed = 2562,
     LastClaimed = 2564,
@@ -125,12 +126,20 @@ enum : quint32 {
     LastOptionsCommand = 3441,
     OpenPageInNewWindow = 3442, // Open Page in New Window
     MinimizeAll = 3443, // Minimize All
+    // The reserved ones are taken by a web window without an action.
+    ReservedWindowCommand1 = 3444,
     RestoreAll = 3445, // Restore All
     CloseAllWindows = 3446, // Close All Windows
     Cascade = 3447, // Cascade
     CascadeVertically = 3448, // Cascade Vertically
     TileVertically = 3449, // Tile Vertically
     TileHorizontally = 3450, // Tile Horizontally
+    ReservedWindowCommand2 = 3451,
+    ReservedWindowCommand3 = 3452,
+    // The task panel's list of the windows.
+    WindowList = 3453,
+    // The page goes on in a window of its own, the web window closes.
+    PopOut = 3454,
     LastWindowCommand = 3590,
     MaximizeAll = 3591, // Maximize All
     AllowAllPopups = 3592, // Allow All Popups
@@ -148,6 +157,8 @@ enum : quint32 {
     AboutTaliro = 3606, // About Taliro Pro
     HelpClaimed = 3607,
     Restart = 3608, // Restart
+    // The search panel as a bar the main frame shows (Message::MainFrame::ShowBar).
+    SearchPanel = 3611,
     RepairAndRestart = 3619, // Repair and Restart
     UpdateOptions = 3620, // Update Options...
     DesktopProperties = 3871, // Desktop Properties...
@@ -162,6 +173,10 @@ enum : quint32 {
     TrayExit = 4556,
     TrayLockToggle = 4557,
     LastTrayCommand = 4600,
+
+    // The address bar's own Open menu: the typed address here or in a new window.
+    OpenTypedAddress = 4630,
+    OpenTypedAddressInNewWindow = 4631,
 
     // Saves the windows as a session under the name in lParam (with RunCommand).
     SaveSessionAsNamed = 4660,
@@ -198,7 +213,7 @@ enum : quint32 {
     ForwardButton = 5054, // Forward
     RefreshButton = 5055, // Refresh
     StopButton = 5056, // Stop
-    PropertiesButton = 5057, // Properties
+    PropertiesButton = 5057, // Properties (the button runs Find in Page)
     CutButton = 5058, // Cut
     CopyButton = 5059, // Copy
     PasteButton = 5060, // Paste

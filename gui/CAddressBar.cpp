@@ -13,6 +13,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalSession.h"
+#include "core/CommandIds.h"
 #include "core/ListEx.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
@@ -464,18 +465,18 @@ bool CAddressBar::OnCommand(int id)
     case GoButtonId:
         OnOK(TalUtil::IsShiftDown());
         return true;
-    case OpenCommand:
-    case OpenNewWindowCommand:
+    case Command::OpenTypedAddress:
+    case Command::OpenTypedAddressInNewWindow:
         if (AcceptText())
-            OpenUrl(id == OpenNewWindowCommand);
+            OpenUrl(id == Command::OpenTypedAddressInNewWindow);
         return true;
     case MenuButtonId:
         ShowOpenCommandsMenu();
         return true;
     case StateButtonId:
-        SendToActiveWindow(Message::MainFrame::RunCommand, PagePropertiesCommand);
+        SendToActiveWindow(Message::MainFrame::RunCommand, Command::PageProperties);
         return true;
-    case OpenAgainCommand:
+    case Command::OpenPageInNewWindow:
         SendToActiveWindow(Message::WebFrame::OpenAgain, 0);
         return true;
     default:
@@ -485,7 +486,7 @@ bool CAddressBar::OnCommand(int id)
 
 void CAddressBar::OnOK(bool shift)
 {
-    OnCommand(shift ? OpenNewWindowCommand : OpenCommand);
+    OnCommand(shift ? Command::OpenTypedAddressInNewWindow : Command::OpenTypedAddress);
 }
 
 bool CAddressBar::AcceptText()
@@ -550,14 +551,14 @@ CTalMenu *CAddressBar::OpenCommandsMenu()
         style.SetStyle(m_style);
         m_openMenu = new CTalMenu(false, this);
         m_openMenu->Create(GetGuiIconSize(style).ToSize(), QSize(16, 16), QSize(16, 16));
-        m_openMenu->InsertItem(-1, GetLangString(Text::Open), OpenCommand);
-        m_openMenu->InsertItem(-1, GetLangString(Text::OpenInNewWindow), OpenNewWindowCommand);
+        m_openMenu->InsertItem(-1, GetLangString(Text::Open), Command::OpenTypedAddress);
+        m_openMenu->InsertItem(-1, GetLangString(Text::OpenInNewWindow), Command::OpenTypedAddressInNewWindow);
         m_openMenu->AddSeparator();
-        m_openMenu->InsertItem(-1, GetLangString(OpenAgainCommand), OpenAgainCommand);
+        m_openMenu->InsertItem(-1, GetLangString(Command::OpenPageInNewWindow), Command::OpenPageInNewWindow);
         // Enter's command is drawn as the default one.
-        m_openMenu->MarkItemChecked(OpenCommand);
+        m_openMenu->MarkItemChecked(Command::OpenTypedAddress);
     }
-    m_openMenu->EnableItem(OpenAgainCommand, ActiveWebWindowId() != 0);
+    m_openMenu->EnableItem(Command::OpenPageInNewWindow, ActiveWebWindowId() != 0);
     return m_openMenu;
 }
 

@@ -43,12 +43,6 @@ public:
         MenuButtonId = 634,
         StateButtonId = 633,
     };
-    enum Commands : int {
-        OpenCommand = 4630,
-        OpenNewWindowCommand = 4631,
-        OpenAgainCommand = 3442,
-        PagePropertiesCommand = 2013,
-    };
     enum SecurityState : int { NotSecured = 0, Secured = 1, NoWebWindow = 2 };
     // What message 2117 carries in wParam.
     enum StateReport : int { SiteIconReport = 4, SecurityReport = 8 };

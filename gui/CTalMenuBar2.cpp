@@ -3,6 +3,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CFileProperties.h"
 #include "core/CRegistry.h"
+#include "core/CommandIds.h"
 #include "core/SiteIcon.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
@@ -59,7 +60,9 @@ FavoritePictures &favoritePictures()
 
 bool isRestyledFavoriteCommand(int id)
 {
-    return (id >= 2254 && id <= 2259) || (id >= 2562 && id <= 2564) || (id >= 2672 && id <= 2675);
+    return (id >= Command::FirstFavoritesCommand && id <= Command::OrganizeFavorites)
+        || (id >= Command::FirstClaimed && id <= Command::LastClaimed)
+        || (id >= Command::History && id <= Command::LastHistoryCommand);
 }
 
 bool isSmallStyle(int style)
@@ -253,7 +256,7 @@ CTalMenu *CTalMenuBar2::MenuById(int id) const
 
 CTalMenu *CTalMenuBar2::FavoritesMenu() const
 {
-    const MenuObj *record = MenuAt(IndexOfId(FavoritesMenuId));
+    const MenuObj *record = MenuAt(IndexOfId(Command::FavoritesMenu));
     return record ? record->menu : nullptr;
 }
 
@@ -362,7 +365,7 @@ bool CTalMenuBar2::AppendSource(const QString &line)
     const QString folder = shellFavoritesFolder().isEmpty()
         ? Platform::specialFolder(Platform::SpecialFolder::Favorites)
         : shellFavoritesFolder();
-    return m_shellFavorites.Fill(folder, FirstShellFavoriteId, LastShellFavoriteId, CFavouritesMenu::WithSubfolders,
+    return m_shellFavorites.Fill(folder, Command::FirstListEntry, Command::LastListEntry, CFavouritesMenu::WithSubfolders,
                                  m_shellFavoritesMenu);
 }
 
@@ -443,7 +446,7 @@ bool CTalMenuBar2::SetStyle(const QString &language, int style, int color)
         m_style.SetColor(color);
         m_applyOptionLine = false;
         for (MenuObj *record : std::as_const(m_menus)) {
-            if (record->id == FavoritesMenuId)
+            if (record->id == Command::FavoritesMenu)
                 RestyleFavoritesPopup(record, m_style);
             else
                 RestylePopup(record, m_style);
@@ -517,7 +520,7 @@ void CTalMenuBar2::RestyleItems(MenuObj *record, const GUIStyle &style, bool fav
 
 QString CTalMenuBar2::GetCommandUrl(int command, WinMsgCom::CFileProperties *record)
 {
-    if (command >= FirstShellFavoriteId && command <= LastShellFavoriteId)
+    if (command >= Command::FirstListEntry && command <= Command::LastListEntry)
         return m_shellFavorites.GetCommandUrl(command, record);
     if (command < FirstFavoriteId || command > LastFavoriteId)
         return {};

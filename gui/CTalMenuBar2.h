@@ -32,12 +32,9 @@ class CTalMenuBar2 : public CTalMenuBar, public XmlObj::XmlInterface::IXmlParser
 {
     Q_OBJECT
 public:
-    static constexpr int FavoritesMenuId = 5103;
     static constexpr int FirstFavoriteId = 7000;
     static constexpr int LastFavoriteId = 8999;
     static constexpr int MoreFavoritesId = 9000;
-    static constexpr int FirstShellFavoriteId = 2260;
-    static constexpr int LastShellFavoriteId = 2560;
     static constexpr int FolderIcon = 485;
     static constexpr int FavoriteIcon = 486;
 

@@ -2,6 +2,7 @@
 
 #include "controls/CXInfoTip.h"
 #include "core/CDatabaseManager.h"
+#include "core/CommandIds.h"
 #include "gui/BitmapResource.h"
 #include "gui/CToolBarButton.h"
 #include "platform/Messenger.h"
@@ -29,17 +30,39 @@ constexpr quint8 DropDown = CToolBarEx::StyleDropDown;
 constexpr quint8 Whole = CToolBarEx::StyleWholeDropDown;
 
 constexpr TableRow kButtonTable[] = {
-    {0, 5000, Button, true},    {1, 5001, DropDown, true},  {2, 5050, DropDown, true},
-    {3, 5051, Button, true},    {4, 5005, Whole, false},    {5, 5002, Button, true},
-    {6, 5003, DropDown, true},  {7, 5004, DropDown, true},  {8, 5052, Button, true},
-    {9, 5053, Button, true},    {10, 5054, Button, true},   {11, 5055, DropDown, true},
-    {12, 5056, DropDown, true}, {13, 5018, Whole, true},    {14, 5010, Whole, true},
-    {15, 5008, Button, true},   {16, 5006, Whole, true},    {17, 5007, Whole, true},
-    {18, 5057, Button, true},   {19, 5058, Button, true},   {20, 5059, Button, true},
-    {21, 5060, Button, true},   {22, 5061, Button, true},   {23, 5062, Button, true},
-    {24, 5012, Button, true},   {25, 5013, Button, true},   {26, 5014, Button, true},
-    {27, 5015, Button, true},   {30, 5017, Button, true},   {31, 5016, Button, true},
-    {32, 5019, Whole, true},    {34, 5020, Whole, true},    {35, 5021, Button, true},
+    {0, Command::NewWindowButton, Button, true},
+    {1, Command::OpenButton, DropDown, true},
+    {2, Command::SavePageButton, DropDown, true},
+    {3, Command::PrintPageButton, Button, true},
+    {4, Command::ToolsButton, Whole, false},
+    {5, Command::PanelsButton, Button, true},
+    {6, Command::FavoritesButton, DropDown, true},
+    {7, Command::HistoryButton, DropDown, true},
+    {8, Command::HomeButton, Button, true},
+    {9, Command::BackButton, Button, true},
+    {10, Command::ForwardButton, Button, true},
+    {11, Command::RefreshButton, DropDown, true},
+    {12, Command::StopButton, DropDown, true},
+    {13, Command::WindowsButton, Whole, true},
+    {14, Command::ArrangeButton, Whole, true},
+    {15, Command::FullScreenButton, Button, true},
+    {16, Command::MenuButton, Whole, true},
+    {17, Command::WindowButton, Whole, true},
+    {18, Command::PropertiesButton, Button, true},
+    {19, Command::CutButton, Button, true},
+    {20, Command::CopyButton, Button, true},
+    {21, Command::PasteButton, Button, true},
+    {22, Command::FindButton, Button, true},
+    {23, Command::SourceButton, Button, true},
+    {24, Command::OpenFileButton, Button, true},
+    {25, Command::FtpButton, Button, true},
+    {26, Command::PrintButton, Button, true},
+    {27, Command::PrintPreviewButton, Button, true},
+    {30, Command::LockButton, Button, true},
+    {31, Command::MaximizeAllButton, Button, true},
+    {32, Command::TextSizeButton, Whole, true},
+    {34, Command::EncodingButton, Whole, true},
+    {35, Command::FeedsButton, Button, true},
 };
 
 struct StyleStrips
@@ -110,8 +133,13 @@ void InsertAt(CTalToolbar::ItemList &items, int index, const GUIitem &item)
 
 const std::vector<int> &CTalToolbar::DefaultButtons()
 {
-    static const std::vector<int> buttons = {5001, 5050, 5051, 0,    5004, 5053, 5054, 5055, 5056, 5052,
-                                             0,    5002, 5003, 5021, 0,    5010, 5018, 5016, 5008};
+    // 0 is a separator.
+    static const std::vector<int> buttons = {Command::OpenButton, Command::SavePageButton, Command::PrintPageButton,
+                                             0, Command::HistoryButton, Command::BackButton, Command::ForwardButton,
+                                             Command::RefreshButton, Command::StopButton, Command::HomeButton, 0,
+                                             Command::PanelsButton, Command::FavoritesButton, Command::FeedsButton,
+                                             0, Command::ArrangeButton, Command::WindowsButton,
+                                             Command::MaximizeAllButton, Command::FullScreenButton};
     return buttons;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/CDatabaseManager.h"
 #include "core/CFileProperties.h"
+#include "core/CommandIds.h"
 #include "core/PostErrorMsg.h"
 #include "core/SiteIcon.h"
 #include "core/TalUrl.h"
@@ -28,7 +29,7 @@
 namespace {
 
 // Entries of recently closed windows kept for the link commands.
-constexpr int MaxLinks = CToolbarPanel::LastLinkId - CToolbarPanel::FirstLinkId + 1;
+constexpr int MaxLinks = Command::LastLink - Command::FirstLink + 1;
 
 CToolbarPanel::AnimatedBarMaker animatedBarMaker = nullptr;
 
@@ -266,29 +267,29 @@ void CToolbarPanel::ShowMaximizeAllButtons(bool show)
 bool CToolbarPanel::OnStyleCommand(int id)
 {
     switch (id) {
-    case 2028:
+    case Command::ClassicIcons:
         m_style = StyleClassic;
         break;
-    case 2029:
+    case Command::ModernIcons:
         m_style = StyleModern;
         break;
-    case 2030:
-    case 2031:
-    case 2032:
-        m_color = ColorFull + (id - 2030);
+    case Command::BlackAndWhite:
+    case Command::ColourWhenSelected:
+    case Command::FullColour:
+        m_color = ColorFull + (id - Command::BlackAndWhite);
         break;
-    case 2033:
+    case Command::SmallIcons:
         m_style = (m_style == StyleClassicLarge) ? StyleClassic : (m_style == StyleModernLarge ? StyleModern : m_style);
         break;
-    case 2034:
+    case Command::LargeIcons:
         m_style = (m_style == StyleClassic) ? StyleClassicLarge : (m_style == StyleModern ? StyleModernLarge : m_style);
         break;
-    case 2039:
-    case 2040:
-    case 2041:
-        m_textLabel = TextRight + (id - 2039);
+    case Command::TextOnTheRight:
+    case Command::TextBelow:
+    case Command::NoText:
+        m_textLabel = TextRight + (id - Command::TextOnTheRight);
         break;
-    case 2042:
+    case Command::LockToolbars:
         m_locked = !m_locked;
         break;
     default:
@@ -379,15 +380,18 @@ void CToolbarPanel::ShowBandsMenu(const QPoint &globalPos)
     CTalMenu menu(false, this);
     menu.Create(QSize(16, 16), QSize(16, 16), QSize(16, 16));
     const std::array<std::pair<int, int>, 4> bands{
-        {{MenuBand, 2035}, {ToolbarBand, 2038}, {AddressBand, 2036}, {QuickSearchBand, 2037}}};
+        {{MenuBand, Command::MenuBar},
+         {ToolbarBand, Command::Toolbar},
+         {AddressBand, Command::AddressBar},
+         {QuickSearchBand, Command::SearchBar}}};
     const std::array<int, 4> texts{Text::MenuBar, Text::Toolbar, Text::AddressBar, Text::QuickSearchBar};
     for (std::size_t i = 0; i < bands.size(); ++i) {
         menu.InsertItem(-1, GetLangString(texts[i]), bands[i].second);
         menu.CheckItem(bands[i].second, IsBandVisible(bands[i].first));
     }
     menu.AddSeparator();
-    menu.InsertItem(-1, GetLangString(Text::LockToolbars), 2042);
-    menu.CheckItem(2042, m_locked);
+    menu.InsertItem(-1, GetLangString(Text::LockToolbars), Command::LockToolbars);
+    menu.CheckItem(Command::LockToolbars, m_locked);
     AddIconMenu(menu);
     const int command = menu.TrackPopupMenu(CTalMenu::RightButton, globalPos, this);
     if (command == 0)
@@ -445,7 +449,7 @@ Platform::LResult CToolbarPanel::OnFavouritesChanged(int code, Platform::LParam 
 Platform::LResult CToolbarPanel::OnClosedWindow(Platform::WParam id, Platform::LParam lParam)
 {
     const auto *url = reinterpret_cast<const WinMsgCom::TalUrl *>(lParam);
-    if (!url || int(id) < FirstLinkId || int(id) > LastLinkId)
+    if (!url || int(id) < Command::FirstLink || int(id) > Command::LastLink)
         return 0;
     m_links.insert(int(id), url->GetHref());
     while (m_links.size() > MaxLinks)
@@ -470,10 +474,22 @@ Platform::LResult CToolbarPanel::ToAddressBar(quint32 msg, Platform::WParam wPar
 int CToolbarPanel::ButtonOfCommand(int id)
 {
     // Menu commands that have a button of their own, and the button.
-    static const QHash<int, int> buttons{{2000, 5000}, {2002, 5001}, {2014, 5051}, {2020, 5058}, {2021, 5059},
-                                         {2022, 5060}, {2024, 5057}, {2043, 5002}, {2242, 5008}, {2256, 5003},
-                                         {2672, 5004}, {3002, 5052}, {3003, 5053}, {3004, 5054}, {3005, 5055},
-                                         {3009, 5056}};
+    static const QHash<int, int> buttons{{Command::NewWindow, Command::NewWindowButton},
+                                         {Command::OpenAddress, Command::OpenButton},
+                                         {Command::Print, Command::PrintPageButton},
+                                         {Command::Cut, Command::CutButton},
+                                         {Command::Copy, Command::CopyButton},
+                                         {Command::Paste, Command::PasteButton},
+                                         {Command::FindInPage, Command::PropertiesButton},
+                                         {Command::SidePanels, Command::PanelsButton},
+                                         {Command::FullScreen, Command::FullScreenButton},
+                                         {Command::AddToFavorites, Command::FavoritesButton},
+                                         {Command::History, Command::HistoryButton},
+                                         {Command::HomePage, Command::HomeButton},
+                                         {Command::Back, Command::BackButton},
+                                         {Command::Forward, Command::ForwardButton},
+                                         {Command::Refresh, Command::RefreshButton},
+                                         {Command::Stop, Command::StopButton}};
     return buttons.value(id, id);
 }
 

@@ -54,9 +54,6 @@ public:
     static constexpr int SmallAnimatedSide = 26;
     static constexpr int LargeAnimatedSide = 40;
     using AnimatedBarMaker = IAnimatedIconBar *(*)();
-    // First and last id of the recently closed windows' entries.
-    static constexpr int FirstLinkId = 5800;
-    static constexpr int LastLinkId = 5899;
 
     explicit CToolbarPanel(QWidget *parent = nullptr);
     ~CToolbarPanel() override;
@@ -90,7 +87,7 @@ public:
     int GetToolbarColor() const { return m_color; }
     int GetTextLabel() const { return m_textLabel; }
     bool IsLocked() const { return m_locked; }
-    // Commands 2028-2034 and 2039-2042; false for other ids.
+    // The bar style commands (Classic Icons ... Lock the Toolbars); false for other ids.
     bool OnStyleCommand(int id);
     // Commands 6000-6100 choose an animated icon; false for other ids.
     bool OnAnimatedIconCommand(int id);
@@ -112,7 +109,7 @@ public:
     // The states the frame reports for the toolbar's buttons; a command
     // never reported is enabled and unchecked.
     bool IsCommandEnabled(int id) const { return !m_disabled.contains(id); }
-    // The toolbar button of a menu command (Back's is 5053); the id itself when it has none.
+    // The toolbar button of a menu command (Back's is BackButton); the id itself when it has none.
     static int ButtonOfCommand(int id);
     // Enables or disables the command and its button.
     bool EnableCommandButton(int id, bool enable);

@@ -3,6 +3,7 @@
 #include "controls/CTalProgressCtrl.h"
 #include "controls/CXInfoTip.h"
 #include "core/ActiveWebWindow.h"
+#include "core/CommandIds.h"
 #include "core/ErrorLog.h"
 #include "core/MaximizeAllMode.h"
 #include "core/PopupControlOptions.h"
@@ -415,20 +416,20 @@ void CWebStatus::OnPaneClick(const QPoint &point, bool doubleClick)
     switch (PaneAt(point)) {
     case PaneAutoRefresh:
         if (m_autoRefreshShown)
-            PostToFrame(Message::MainFrame::RunCommand, 0, AutoRefreshCommand);
+            PostToFrame(Message::MainFrame::RunCommand, 0, Command::AutoRefresh);
         return;
     case PaneNotice:
         if (main && (m_popupBlockedShown || m_urlBlockedShown))
-            Platform::Messenger::postMessage(main, Message::MainFrame::RunCommand, OptionsSheetCommand,
+            Platform::Messenger::postMessage(main, Message::MainFrame::RunCommand, Command::PopupOptions,
                                              m_popupBlockedShown ? PopupOptionsPage : UrlFilterOptionsPage);
         return;
     case PaneSecure:
         if (m_secureShown)
-            PostToFrame(Message::MainFrame::RunCommand, 0, PagePropertiesCommand);
+            PostToFrame(Message::MainFrame::RunCommand, 0, Command::PageProperties);
         return;
     case PaneDomain:
         if (main)
-            Platform::Messenger::postMessage(main, Message::MainFrame::RunCommand, InternetOptionsCommand, 1);
+            Platform::Messenger::postMessage(main, Message::MainFrame::RunCommand, Command::InternetOptions, 1);
         return;
     default:
         return;

@@ -52,12 +52,7 @@ public:
         PaneDomain = 5,
         NumPanes = 6,
     };
-    // Commands that double-clicks ask for.
     enum : int {
-        AutoRefreshCommand = 3008,
-        PagePropertiesCommand = 2013,
-        OptionsSheetCommand = 3596,
-        InternetOptionsCommand = 3011,
         SecureStateKind = 8,
         PopupOptionsPage = 3,
         UrlFilterOptionsPage = 4,

@@ -7,6 +7,7 @@
 #include "core/CDocType.h"
 #include "core/CRegistry.h"
 #include "core/CTalSession.h"
+#include "core/CommandIds.h"
 #include "core/ErrorLog.h"
 #include "core/MessageIds.h"
 #include "core/RecordPost.h"
@@ -50,7 +51,6 @@ constexpr WParam ProgressReport = 12;
 
 constexpr int kShortUrlLength = 80;
 constexpr int kRefitPercent = 30;
-constexpr int kTextSizeSynchCommand = 2243;
 
 bool isInternal(const QString &url)
 {
@@ -208,17 +208,17 @@ void CWebView::OnCommandStateChange(int command, bool enable)
 {
     if (command == NavigateForwardState) {
         m_forwardEnabled = enable;
-        PostCommandState(ForwardCommand, enable);
+        PostCommandState(Command::Forward, enable);
     } else if (command == NavigateBackState) {
         m_backEnabled = enable;
-        PostCommandState(BackCommand, enable);
+        PostCommandState(Command::Back, enable);
     }
 }
 
 void CWebView::OnDownloadBegin()
 {
     SetBusyAnimation(1);
-    PostCommandState(StopCommand, true);
+    PostCommandState(Command::Stop, true);
     if (m_suspended)
         return;
     // The first real page of the window: a silent view shows no script
@@ -235,7 +235,7 @@ void CWebView::OnDownloadBegin()
 
 void CWebView::OnDownloadComplete()
 {
-    PostCommandState(StopCommand, false);
+    PostCommandState(Command::Stop, false);
 }
 
 void CWebView::OnNavigateComplete2(const QString &)
@@ -543,43 +543,43 @@ void CWebView::Navigate(const QString &address, AddressKind kind)
 
 bool CWebView::OnCommand(int id)
 {
-    if (id >= TextSizeFirstCommand && id <= TextSizeLastCommand) {
-        TextSize(id - TextSizeFirstCommand + 1);
+    if (id >= Command::TextSmallest && id <= Command::TextLargest) {
+        TextSize(id - Command::TextSmallest + 1);
         return true;
     }
-    if (id >= HistoryEntryFirstCommand && id <= HistoryEntryLastCommand)
-        return GoToHistoryEntry(m_historyMenuBack, id - HistoryEntryFirstCommand);
+    if (id >= Command::FirstListEntry && id <= Command::LastListEntry)
+        return GoToHistoryEntry(m_historyMenuBack, id - Command::FirstListEntry);
     switch (id) {
-    case SaveAsCommand:
+    case Command::SaveAs:
         return SaveAs();
-    case PageSetupCommand:
-    case PageSetupDefaultCommand:
+    case Command::PageSetup:
+    case Command::PageSetupDefault:
         return PageSetup();
-    case PropertiesCommand:
+    case Command::PageProperties:
         return ShowProperties();
-    case PrintCommand:
+    case Command::Print:
         return Print();
-    case PrintPreviewCommand:
+    case Command::PrintPreview:
         return PrintPreview();
-    case UndoCommand:
+    case Command::Undo:
         return EditUndo();
-    case CutCommand:
+    case Command::Cut:
         return EditCut();
-    case CopyCommand:
+    case Command::Copy:
         return EditCopy();
-    case PasteCommand:
+    case Command::Paste:
         return EditPaste();
-    case SelectAllCommand:
+    case Command::SelectAll:
         return EditSelectAll();
-    case HomeCommand:
+    case Command::HomePage:
         return GoHome();
-    case BackCommand:
+    case Command::Back:
         return NavigateBack();
-    case ForwardCommand:
+    case Command::Forward:
         return NavigateForward();
-    case RefreshCommand:
+    case Command::Refresh:
         return Reload();
-    case StopCommand:
+    case Command::Stop:
         return StopLoading();
     default:
         return false;
@@ -762,9 +762,9 @@ void CWebView::Activate()
     }
     FitBrowserToClient();
     UpdatePageInfo();
-    PostCommandState(BackCommand, m_backEnabled);
-    PostCommandState(ForwardCommand, m_forwardEnabled);
-    PostCommandState(StopCommand, GetBusy());
+    PostCommandState(Command::Back, m_backEnabled);
+    PostCommandState(Command::Forward, m_forwardEnabled);
+    PostCommandState(Command::Stop, GetBusy());
     SetBusyAnimation(-1);
     SetSilent(false);
     const int size = IsSynchText() ? GetGlobalTextSize() : GetTextSize();
@@ -854,7 +854,7 @@ void CWebView::ApplyTextSizeCheck(int size)
 {
     if (size < MinTextSize || size > MaxTextSize)
         return;
-    CheckRadioCommand(TextSizeFirstCommand, TextSizeLastCommand, kTextSizeSynchCommand + size);
+    CheckRadioCommand(Command::TextSmallest, Command::TextLargest, Command::SynchTextSize + size);
 }
 
 // --- messages -------------------------------------------------------------------
@@ -995,11 +995,11 @@ LResult CWebView::OnHistoryMenu(bool back, LParam lParam)
     // Not the view's child: the view may close while its menu is open.
     CTalMenu menu;
     menu.Create(QSize(16, 16), QSize(16, 16), QSize(16, 16));
-    for (int i = 0; i < items.size() && HistoryEntryFirstCommand + i <= HistoryEntryLastCommand; ++i) {
+    for (int i = 0; i < items.size() && Command::FirstListEntry + i <= Command::LastListEntry; ++i) {
         const QString title = items.at(i).title().isEmpty() ? items.at(i).url().toString() : items.at(i).title();
         // A title is shown as it is, without access keys or accelerators.
         CMenuObj::CTalMenuItem item;
-        item.SetId(HistoryEntryFirstCommand + i);
+        item.SetId(Command::FirstListEntry + i);
         menu.InsertItemRecord(-1, item)->setText(QString(title).replace(QLatin1Char('&'), QLatin1String("&&")));
     }
     QPointer<CWebView> self(this);

@@ -23,31 +23,6 @@ class CWebView : public CWebObj
     Q_OBJECT
 
 public:
-    // Page and navigation commands (the frame's and thread's numbers).
-    enum Command : int {
-        SaveAsCommand = 2010,
-        PageSetupCommand = 2012,
-        PropertiesCommand = 2013,
-        PrintCommand = 2014,
-        PageSetupDefaultCommand = 2015,
-        PrintPreviewCommand = 2016,
-        UndoCommand = 2019,
-        CutCommand = 2020,
-        CopyCommand = 2021,
-        PasteCommand = 2022,
-        SelectAllCommand = 2023,
-        TextSizeFirstCommand = 2244,
-        TextSizeLastCommand = 2248,
-        // Entries of the last history list menu, newest first.
-        HistoryEntryFirstCommand = 2260,
-        HistoryEntryLastCommand = 2560,
-        HomeCommand = 3002,
-        BackCommand = 3003,
-        ForwardCommand = 3004,
-        RefreshCommand = 3005,
-        StopCommand = 3009,
-    };
-
     // Status kinds of the reports to the frame.
     enum StatusKind : int {
         StatusTextKind = 0,

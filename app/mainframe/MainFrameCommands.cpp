@@ -352,7 +352,7 @@ bool MainFrameCommands::OnFavouritesCommand(int id)
     default:
         break;
     }
-    if (id >= Command::FirstFavoriteFile && id <= Command::LastFavoriteFile && m_frame.Bars())
+    if (id >= Command::FirstListEntry && id <= Command::LastListEntry && m_frame.Bars())
         OpenFavouritesFile(m_frame.Bars()->GetFavouritesFile(id));
     return true;
 }

@@ -278,8 +278,8 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Command::AddOpenWindowsToFavorites") << quint32(Command::AddOpenWindowsToFavorites) << 2257u;
     QTest::newRow("Command::OpenAllFavorites") << quint32(Command::OpenAllFavorites) << 2258u;
     QTest::newRow("Command::OrganizeFavorites") << quint32(Command::OrganizeFavorites) << 2259u;
-    QTest::newRow("Command::FirstFavoriteFile") << quint32(Command::FirstFavoriteFile) << 2260u;
-    QTest::newRow("Command::LastFavoriteFile") << quint32(Command::LastFavoriteFile) << 2560u;
+    QTest::newRow("Command::FirstListEntry") << quint32(Command::FirstListEntry) << 2260u;
+    QTest::newRow("Command::LastListEntry") << quint32(Command::LastListEntry) << 2560u;
     QTest::newRow("Command::LastFavoritesCommand") << quint32(Command::LastFavoritesCommand) << 2561u;
     QTest::newRow("Command::FirstClaimed") << quint32(Command::FirstClaimed) << 2562u;
     QTest::newRow("Command::LastClaimed") << quint32(Command::LastClaimed) << 2564u;
@@ -316,12 +316,17 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Command::LastOptionsCommand") << quint32(Command::LastOptionsCommand) << 3441u;
     QTest::newRow("Command::OpenPageInNewWindow") << quint32(Command::OpenPageInNewWindow) << 3442u;
     QTest::newRow("Command::MinimizeAll") << quint32(Command::MinimizeAll) << 3443u;
+    QTest::newRow("Command::ReservedWindowCommand1") << quint32(Command::ReservedWindowCommand1) << 3444u;
     QTest::newRow("Command::RestoreAll") << quint32(Command::RestoreAll) << 3445u;
     QTest::newRow("Command::CloseAllWindows") << quint32(Command::CloseAllWindows) << 3446u;
     QTest::newRow("Command::Cascade") << quint32(Command::Cascade) << 3447u;
     QTest::newRow("Command::CascadeVertically") << quint32(Command::CascadeVertically) << 3448u;
     QTest::newRow("Command::TileVertically") << quint32(Command::TileVertically) << 3449u;
     QTest::newRow("Command::TileHorizontally") << quint32(Command::TileHorizontally) << 3450u;
+    QTest::newRow("Command::ReservedWindowCommand2") << quint32(Command::ReservedWindowCommand2) << 3451u;
+    QTest::newRow("Command::ReservedWindowCommand3") << quint32(Command::ReservedWindowCommand3) << 3452u;
+    QTest::newRow("Command::WindowList") << quint32(Command::WindowList) << 3453u;
+    QTest::newRow("Command::PopOut") << quint32(Command::PopOut) << 3454u;
     QTest::newRow("Command::LastWindowCommand") << quint32(Command::LastWindowCommand) << 3590u;
     QTest::newRow("Command::MaximizeAll") << quint32(Command::MaximizeAll) << 3591u;
     QTest::newRow("Command::AllowAllPopups") << quint32(Command::AllowAllPopups) << 3592u;
@@ -337,6 +342,7 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Command::AboutTaliro") << quint32(Command::AboutTaliro) << 3606u;
     QTest::newRow("Command::HelpClaimed") << quint32(Command::HelpClaimed) << 3607u;
     QTest::newRow("Command::Restart") << quint32(Command::Restart) << 3608u;
+    QTest::newRow("Command::SearchPanel") << quint32(Command::SearchPanel) << 3611u;
     QTest::newRow("Command::RepairAndRestart") << quint32(Command::RepairAndRestart) << 3619u;
     QTest::newRow("Command::UpdateOptions") << quint32(Command::UpdateOptions) << 3620u;
     QTest::newRow("Command::DesktopProperties") << quint32(Command::DesktopProperties) << 3871u;
@@ -349,6 +355,8 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Command::TrayExit") << quint32(Command::TrayExit) << 4556u;
     QTest::newRow("Command::TrayLockToggle") << quint32(Command::TrayLockToggle) << 4557u;
     QTest::newRow("Command::LastTrayCommand") << quint32(Command::LastTrayCommand) << 4600u;
+    QTest::newRow("Command::OpenTypedAddress") << quint32(Command::OpenTypedAddress) << 4630u;
+    QTest::newRow("Command::OpenTypedAddressInNewWindow") << quint32(Command::OpenTypedAddressInNewWindow) << 4631u;
     QTest::newRow("Command::SaveSessionAsNamed") << quint32(Command::SaveSessionAsNamed) << 4660u;
     QTest::newRow("Command::NewWindowButton") << quint32(Command::NewWindowButton) << 5000u;
     QTest::newRow("Command::OpenButton") << quint32(Command::OpenButton) << 5001u;

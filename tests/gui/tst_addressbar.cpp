@@ -8,6 +8,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CTalMsg.h"
 #include "core/CWebHandle.h"
+#include "core/CommandIds.h"
 #include "core/ListEx.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
@@ -635,9 +636,9 @@ void AddressBarTest::pageCommandsReachActiveWindow_data()
     QTest::addColumn<quint32>("msg");
     QTest::addColumn<qintptr>("lParam");
     QTest::newRow("state button: page properties") << int(CAddressBar::StateButtonId) << true << 2091u << qintptr(2013);
-    QTest::newRow("open again") << int(CAddressBar::OpenAgainCommand) << true << 2143u << qintptr(0);
+    QTest::newRow("open again") << int(Command::OpenPageInNewWindow) << true << 2143u << qintptr(0);
     QTest::newRow("no window, no properties") << int(CAddressBar::StateButtonId) << false << 0u << qintptr(0);
-    QTest::newRow("no window, nothing opened") << int(CAddressBar::OpenAgainCommand) << false << 0u << qintptr(0);
+    QTest::newRow("no window, nothing opened") << int(Command::OpenPageInNewWindow) << false << 0u << qintptr(0);
 }
 
 void AddressBarTest::pageCommandsReachActiveWindow()
@@ -664,11 +665,11 @@ void AddressBarTest::openAgainEnabledOnlyWithActiveWindow()
 {
     CTalMenu *menu = m_bar->OpenCommandsMenu();
     QCOMPARE(menu->ItemCount(), 4);
-    QVERIFY(menu->IsItemMarked(CAddressBar::OpenCommand));
-    QVERIFY(menu->FindCommand(CAddressBar::OpenNewWindowCommand)->isEnabled());
-    QVERIFY(!menu->FindCommand(CAddressBar::OpenAgainCommand)->isEnabled());
+    QVERIFY(menu->IsItemMarked(Command::OpenTypedAddress));
+    QVERIFY(menu->FindCommand(Command::OpenTypedAddressInNewWindow)->isEnabled());
+    QVERIFY(!menu->FindCommand(Command::OpenPageInNewWindow)->isEnabled());
     SetActiveWebWindowId(WindowId);
-    QVERIFY(m_bar->OpenCommandsMenu()->FindCommand(CAddressBar::OpenAgainCommand)->isEnabled());
+    QVERIFY(m_bar->OpenCommandsMenu()->FindCommand(Command::OpenPageInNewWindow)->isEnabled());
 }
 
 QTEST_MAIN(AddressBarTest)

@@ -2,6 +2,7 @@
 #include "tests/common/TestHome.h"
 #include "core/CDatabaseManager.h"
 #include "core/CFileProperties.h"
+#include "core/CommandIds.h"
 #include "core/SiteIcon.h"
 #include "core/TargetWindows.h"
 #include "gui/CFavouritesMenu.h"
@@ -893,7 +894,7 @@ void MenusTest::menuAwayFromTheBar()
     QVERIFY(bar);
     if (command != 0)
         ChooseFirstOfNextPopup(true);
-    const bool shown = id == CTalMenuBar2::FavoritesMenuId ? bar->ShowFavoritesMenu(10, 10, 200)
+    const bool shown = id == Command::FavoritesMenu ? bar->ShowFavoritesMenu(10, 10, 200)
                                                            : bar->TrackPopupById(id, QPoint(10, 10));
     QCOMPARE(shown, command != 0);
     if (!shown)

@@ -5,6 +5,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CDocType.h"
 #include "core/CWebStatusOption.h"
+#include "core/CommandIds.h"
 #include "core/MessageIds.h"
 #include "core/PopupControlOptions.h"
 #include "core/TargetWindows.h"
@@ -308,19 +309,19 @@ void WebViewTest::backAndForwardCommands()
     const QUrl a = m_server.url(QStringLiteral("/a.html"));
     const QUrl b = m_server.url(QStringLiteral("/b.html"));
     QVERIFY(loadAndWait(a));
-    QVERIFY(!m_view->OnCommand(CWebView::BackCommand));
+    QVERIFY(!m_view->OnCommand(Command::Back));
     QVERIFY(loadAndWait(b));
-    QTRY_VERIFY(m_frame->has(Message::CommandState, CWebView::BackCommand, true));
+    QTRY_VERIFY(m_frame->has(Message::CommandState, Command::Back, true));
 
-    QVERIFY(m_view->OnCommand(CWebView::BackCommand));
+    QVERIFY(m_view->OnCommand(Command::Back));
     QTRY_COMPARE(m_view->GetLocationURL(), a.toString());
-    QTRY_VERIFY(m_frame->has(Message::CommandState, CWebView::ForwardCommand, true));
-    QTRY_VERIFY(m_frame->has(Message::CommandState, CWebView::BackCommand, false));
+    QTRY_VERIFY(m_frame->has(Message::CommandState, Command::Forward, true));
+    QTRY_VERIFY(m_frame->has(Message::CommandState, Command::Back, false));
 
-    QVERIFY(m_view->OnCommand(CWebView::ForwardCommand));
+    QVERIFY(m_view->OnCommand(Command::Forward));
     QTRY_COMPARE(m_view->GetLocationURL(), b.toString());
     QTRY_COMPARE(m_view->GetLocationName(), QStringLiteral("Page B"));
-    QTRY_VERIFY(m_frame->has(Message::CommandState, CWebView::ForwardCommand, false));
+    QTRY_VERIFY(m_frame->has(Message::CommandState, Command::Forward, false));
 }
 
 void WebViewTest::backListGoesToTheChosenEntry()
@@ -330,7 +331,7 @@ void WebViewTest::backListGoesToTheChosenEntry()
     QVERIFY(loadAndWait(a));
     QVERIFY(loadAndWait(b));
     QVERIFY(loadAndWait(a));
-    QTRY_VERIFY(m_frame->has(Message::CommandState, CWebView::BackCommand, true));
+    QTRY_VERIFY(m_frame->has(Message::CommandState, Command::Back, true));
 
     // The newest entry comes first; the second one back is the first page.
     QStringList offered;
@@ -354,7 +355,7 @@ void WebViewTest::backListGoesToTheChosenEntry()
     QVERIFY(tracking);
     QCOMPARE(offered, (QStringList{QStringLiteral("Page B"), QStringLiteral("Page A")}));
     QTRY_COMPARE(m_view->GetLocationURL(), a.toString());
-    QTRY_VERIFY(m_frame->has(Message::CommandState, CWebView::BackCommand, false));
+    QTRY_VERIFY(m_frame->has(Message::CommandState, Command::Back, false));
 }
 
 void WebViewTest::filteredAddressIsBlockedAndReported()
@@ -537,7 +538,7 @@ void WebViewTest::textSize()
     QVERIFY(CTalView::ZoomForTextSize(3) < CTalView::ZoomForTextSize(5));
 
     // The command form and the steps stop at the ends.
-    QVERIFY(m_view->OnCommand(CWebView::TextSizeFirstCommand + applied - 1));
+    QVERIFY(m_view->OnCommand(Command::TextSmallest + applied - 1));
     QCOMPARE(m_view->GetTextSize(), applied);
     m_view->TextSize(5);
     m_view->StepTextSize(true);
@@ -598,8 +599,8 @@ void WebViewTest::suspendedViewRunsNoCommands()
     QVERIFY(m_view->IsSuspended());
     QVERIFY(!m_view->isVisible());
     QVERIFY(!CControlReg::Instance().IsActive(int(m_view->GetWindowId())));
-    QVERIFY(!m_view->OnCommand(CWebView::PrintCommand));
-    QVERIFY(!m_view->OnCommand(CWebView::SelectAllCommand));
+    QVERIFY(!m_view->OnCommand(Command::Print));
+    QVERIFY(!m_view->OnCommand(Command::SelectAll));
     QString source;
     QVERIFY(!m_view->GetPageSource(source));
     QCOMPARE(m_view->messageProc(Message::Tick, 0, 0), 1);
@@ -607,7 +608,7 @@ void WebViewTest::suspendedViewRunsNoCommands()
     QCOMPARE(m_view->messageProc(Message::WebView::Resume, 0, 0), 1);
     QVERIFY(!m_view->IsSuspended());
     QVERIFY(CControlReg::Instance().IsActive(int(m_view->GetWindowId())));
-    QVERIFY(m_view->OnCommand(CWebView::SelectAllCommand));
+    QVERIFY(m_view->OnCommand(Command::SelectAll));
 }
 
 void WebViewTest::resetRemakesTheEngineView()
