@@ -142,6 +142,11 @@ void DatabasesTest::damagedFileIsSetAsideAndReported_data()
     QTest::newRow("8-bit text") << QByteArray("<program name=\"Taliro Pro\">\r\n</program>\r\n");
     QTest::newRow("not element lines") << Utf16(QStringLiteral("garbage\r\nmore garbage\r\n"));
     QTest::newRow("empty") << QByteArray();
+    const QString good = QStringLiteral("<program>\r\n<database id=\"history\">\r\n");
+    QTest::newRow("lone surrogate after good lines")
+        << Utf16(good + QStringLiteral("<url href=\"") + QChar(0xd800) + QStringLiteral("\"/>\r\n</program>\r\n"));
+    QTest::newRow("control character after good lines")
+        << Utf16(good + QStringLiteral("<url href=\"\x01\"/>\r\n</program>\r\n"));
 }
 
 void DatabasesTest::damagedFileIsSetAsideAndReported()
