@@ -390,6 +390,8 @@ public:
             return allEnded();
         }, StartTimeoutMs);
         m_closed = ms.has_value();
+        if (m_first)
+            m_first->waitForFinished(5000);
         return ms;
     }
 
@@ -446,6 +448,9 @@ private:
         env.insert(QStringLiteral("TALIRO_MESSAGE_BOX_ANSWER"), QStringLiteral("default"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        // Each build's programs take their own libraries, wherever they were copied to.
+        if (!m_variant.bare())
+            env.insert(QStringLiteral("LD_LIBRARY_PATH"), m_variant.folder);
         return env;
     }
 
@@ -567,12 +572,9 @@ QString typedLine(int i)
 }
 
 // Adds the lines after the section's begin tag of the enciphered database.
-bool growDatabase(const QString &dataFolder, const QString &library, const QString &name, const QString &section,
+bool growDatabase(CCryptoInterface &crypto, const QString &dataFolder, const QString &name, const QString &section,
                   const std::function<QString(int)> &line, int count)
 {
-    CCryptoInterface crypto;
-    if (!crypto.Init(library))
-        return false;
     const QString key = QString::fromLatin1(readFile(dataFolder + QLatin1Char('/') + BigDbKeyFile).trimmed());
     const QString atRest = dataFolder + QLatin1Char('/') + name;
     const QString plain = atRest + QStringLiteral(".bench");
@@ -641,6 +643,8 @@ private:
     Results m_session;
     Results m_close;
     Results m_big;
+    CCryptoInterface m_crypto;
+    bool m_cryptoReady = false;
 };
 
 // A data folder that has seen one start and a clean close.
@@ -764,12 +768,16 @@ int Bench::run()
             return 1;
         }
         if (wanted(QStringLiteral("bigdb")) && !variant.bare()) {
-            const QString library = variant.folder + QStringLiteral("/libossaril.so");
-            const auto data = [&](const QString &kind) { return home(variant, kind) + QStringLiteral("/taliro_home"); };
+            // One library for all: the file format is the same in every build.
+            if (!m_cryptoReady && !(m_cryptoReady = m_crypto.Init(variant.folder + QStringLiteral("/libossaril.so")))) {
+                out << "cannot load the cipher library of " << variant.label << Qt::endl;
+                return 1;
+            }
+            const auto data = [&](const QString &kind) -> QString { return home(variant, kind) + QStringLiteral("/taliro_home"); };
             if (!prepare(variant, QStringLiteral("history")) || !prepare(variant, QStringLiteral("typed"))
-                || !growDatabase(data(QStringLiteral("history")), library, QStringLiteral("history-dbu"),
+                || !growDatabase(m_crypto, data(QStringLiteral("history")), QStringLiteral("history-dbu"),
                                  QStringLiteral("<database id=\"history\">"), historyLine, 100000)
-                || !growDatabase(data(QStringLiteral("typed")), library, QStringLiteral("address-dbu"),
+                || !growDatabase(m_crypto, data(QStringLiteral("typed")), QStringLiteral("address-dbu"),
                                  QStringLiteral("<database id=\"200\">"), typedLine, 100000)) {
                 out << "cannot make the big databases for " << variant.label << Qt::endl;
                 return 1;
