@@ -11,6 +11,7 @@
 #include "core/CXmlFileStream.h"
 #include "core/XmlLine.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
@@ -99,8 +100,10 @@ double Time(const std::function<bool()> &run)
 
 } // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
+    // The cipher library is found beside the program.
+    QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir dir;
     if (!dir.isValid())

@@ -1,5 +1,6 @@
 // The real program against a bare comparator (a QMdiArea window with one
-// QWebEngineView per window and a line edit), as a person meets them:
+// QWebEngineView per window and a line edit, its windows as large as the real
+// program's on the same screen), as a person meets them:
 //   start       talirolaunch URL until a top-level window titled with the page exists
 //   first start the same in a data folder never used before
 //   navigation  Alt+A, the address typed, Return, until the window title shows the page
@@ -37,6 +38,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QScreen>
 #include <QShortcut>
 #include <QSocketNotifier>
 #include <QTcpServer>
@@ -848,7 +850,9 @@ int runBare(int argc, char *argv[])
             sub->setWindowTitle(title);
             showTitle();
         });
-        sub->resize(800, 600);
+        // The real program's first window on this screen: about 80% of its width and 86% of its height.
+        const QSize screen = window.screen()->size();
+        sub->resize(screen.width() * 4 / 5, screen.height() * 86 / 100);
         sub->show();
         area->setActiveSubWindow(sub);
         view->load(url);
@@ -880,7 +884,8 @@ int runBare(int argc, char *argv[])
     QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
     std::signal(SIGTERM, onTerm);
 
-    window.resize(1024, 768);
+    // As large as the real program's main window, which fills the screen.
+    window.resize(window.screen()->size());
     window.show();
     open(first);
     const int code = app.exec();
