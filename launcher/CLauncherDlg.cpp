@@ -361,8 +361,9 @@ int CLauncherDlg::openHandOverUrl()
 
 int CLauncherDlg::repair(int argument)
 {
-    const bool repaired = m_host.runRepair();
+    // The repair's own outcome is not part of the answer: whether it ran or
+    // no repair command is set, the exit that follows answers.
+    m_host.runRepair();
     // The exit part queues as 1098, so a waiting repair runs only once.
-    const int reply = exit(argument);
-    return repaired ? reply : Refused;
+    return exit(argument);
 }

@@ -176,7 +176,7 @@ void DispatcherTest::dispatches_data()
     QTest::newRow("default browser") << 1106 << 0 << false << true << 2 << false << nothing;
     QTest::newRow("open url, browser runs") << 1107 << 0 << true << true << 1 << false << QStringList{u"send 1107 0"_s};
     QTest::newRow("open url, no url") << 1107 << 0 << false << false << 1 << false << nothing;
-    QTest::newRow("repair unset") << 1108 << 0 << false << false << 2 << false << QStringList{u"repair"_s, u"update 1098"_s, u"ended"_s};
+    QTest::newRow("repair unset") << 1108 << 0 << false << false << 1 << false << QStringList{u"repair"_s, u"update 1098"_s, u"ended"_s};
     QTest::newRow("repair unset, browser runs") << 1108 << 0 << false << true << 2 << true << QStringList{u"repair"_s};
     QTest::newRow("autostart on?") << 1109 << 0 << false << true << 1 << false << nothing;
     QTest::newRow("autostart on") << 1110 << 1 << false << true << 1 << false << QStringList{u"autostart 1"_s};
