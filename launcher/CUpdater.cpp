@@ -61,6 +61,17 @@ bool copyFile(const QString &source, const QString &destination)
     return out.commit();
 }
 
+// Execute for each class that may read the file.
+QFile::Permissions executeBits(QFile::Permissions permissions)
+{
+    QFile::Permissions bits = QFile::ExeOwner | QFile::ExeUser;
+    if (permissions & QFile::ReadGroup)
+        bits |= QFile::ExeGroup;
+    if (permissions & QFile::ReadOther)
+        bits |= QFile::ExeOther;
+    return bits;
+}
+
 } // namespace
 
 CUpdater::UpdateItem CUpdater::UpdateItem::FromLine(const QString &line)
@@ -74,6 +85,7 @@ CUpdater::UpdateItem CUpdater::UpdateItem::FromLine(const QString &line)
     item.remote = GetAttribute(line, QStringLiteral("remote"));
     item.local = GetAttribute(line, QStringLiteral("local"));
     item.is_need_unlock = ToBool(GetAttribute(line, QStringLiteral("is_need_unlock")));
+    item.is_exec = ToBool(GetAttribute(line, QStringLiteral("is_exec")));
     item.note = GetAttribute(line, QStringLiteral("note"));
     item.sha256 = GetAttribute(line, QStringLiteral("sha256")).toLower();
     return item;
@@ -554,18 +566,20 @@ QString CUpdater::stageEntry(const UpdateItem &entry, QStringList &temporaries)
     return unlocked;
 }
 
-bool CUpdater::installFile(const QString &source, const QString &destination)
+bool CUpdater::installFile(const QString &source, const QString &destination, bool executable)
 {
     if (destination.isEmpty() || !QDir().mkpath(QFileInfo(destination).path()))
         return false;
     const bool existed = QFileInfo::exists(destination);
-    const QFile::Permissions permissions = QFile::permissions(destination);
+    const QFile::Permissions kept = QFile::permissions(destination);
     // Written beside the destination and renamed over it: never half a file.
     if (!copyFile(source, destination))
         return false;
-    if (existed)
-        QFile::setPermissions(destination, permissions);
-    return true;
+    // A replaced file keeps its mode; a new one has the mode a new file gets.
+    QFile::Permissions permissions = existed ? kept : QFile::permissions(destination);
+    if (executable)
+        permissions |= executeBits(permissions);
+    return QFile::setPermissions(destination, permissions);
 }
 
 int CUpdater::ApplyUpdate()
@@ -599,7 +613,8 @@ int CUpdater::ApplyUpdate()
     for (qsizetype i = 0; verified && i < m_remoteEntries.size(); ++i) {
         const UpdateItem &entry = m_remoteEntries.at(i);
         const QString shown = m_settings.programFolder + entry.local;
-        const bool ok = !m_stop && installFile(staged.at(i), SafeDestination(m_settings.programFolder, entry.local));
+        const bool ok = !m_stop && installFile(staged.at(i), SafeDestination(m_settings.programFolder, entry.local),
+                                                 entry.is_exec);
         installed = installed && ok;
         if (entry.is_need_unlock)
             appendLog((ok ? QStringLiteral("[ file update unlock ok ] ") : QStringLiteral("[ file update unlock failed ] ")) + shown);

@@ -36,6 +36,8 @@ public:
         QString remote;
         QString local;
         bool is_need_unlock = false;
+        // The installed file is a program: it gets the execute bits.
+        bool is_exec = false;
         QString note;
         // Lower-case hexadecimal SHA-256 of the file as served.
         QString sha256;
@@ -128,7 +130,7 @@ private:
     bool entriesAreSafe();
     bool downloadEntry(UpdateItem &entry);
     QString stageEntry(const UpdateItem &entry, QStringList &temporaries);
-    bool installFile(const QString &source, const QString &destination);
+    bool installFile(const QString &source, const QString &destination, bool executable);
     void keepPending();
     void restorePending();
     void clearPending();

@@ -46,6 +46,7 @@ struct File
     // Served in place of the content the list's hash was made of.
     QByteArray tampered;
     QString host = QStringLiteral("127.0.0.1");
+    bool exec = false;
 };
 
 QByteArray sha256Hex(const QByteArray &data)
@@ -188,10 +189,11 @@ void UpdaterTest::publish(quint32 version, bool restart, const QList<File> &entr
         m_server.setResponse(path, 200, entry.tampered.isEmpty() ? served : entry.tampered);
         const QString remote = m_server.url(QString::fromLatin1(path), entry.host).toString();
         list += QStringLiteral("\t<update id=\"f%1\" ver=\"%2\" size=\"%3\" remote=\"%4\" local=\"%5\" "
-                               "is_need_unlock=\"%6\" sha256=\"%7\"/>\n")
+                               "is_need_unlock=\"%6\" sha256=\"%7\"%8/>\n")
                     .arg(i).arg(version).arg(served.size()).arg(remote, entry.local,
                          entry.unlock ? QStringLiteral("true") : QStringLiteral("false"),
-                         QString::fromLatin1(sha256Hex(served)))
+                         QString::fromLatin1(sha256Hex(served)),
+                         entry.exec ? QStringLiteral(" is_exec=\"true\"") : QString())
                     .toUtf8();
     }
     list += "</database>\n";
@@ -216,7 +218,8 @@ void UpdaterTest::newerListInstallsFiles()
     old.close();
     // The second file comes from another host, which must not get the account.
     publish(2, false, {{QStringLiteral("bin/a.txt"), "new program file"},
-                       {QStringLiteral("data\\b.txt"), "deciphered into place", true, {}, QStringLiteral("localhost")}});
+                       {QStringLiteral("data\\b.txt"), "deciphered into place", true, {}, QStringLiteral("localhost")},
+                       {QStringLiteral("bin/tool"), "#!/bin/sh\n", false, {}, QStringLiteral("127.0.0.1"), true}});
     const auto updater = makeUpdater();
     QCOMPARE(updater->localVersion(), 0u);
 
@@ -242,7 +245,11 @@ void UpdaterTest::newerListInstallsFiles()
     QFile b(m_program->filePath(QStringLiteral("data/b.txt")));
     QVERIFY2(b.open(QIODevice::ReadOnly), qPrintable(files(m_program->path()).join(u' ') + logText()));
     QCOMPARE(b.readAll(), QByteArray("deciphered into place"));
-    QCOMPARE(files(m_program->path()), QStringList({QStringLiteral("bin/a.txt"), QStringLiteral("data/b.txt")}));
+    QCOMPARE(files(m_program->path()),
+             QStringList({QStringLiteral("bin/a.txt"), QStringLiteral("bin/tool"), QStringLiteral("data/b.txt")}));
+    // A new program file is executable; a replaced one keeps its mode.
+    QVERIFY(QFileInfo(m_program->filePath(QStringLiteral("bin/tool"))).isExecutable());
+    QVERIFY(!QFileInfo(m_program->filePath(QStringLiteral("bin/a.txt"))).isExecutable());
     QCOMPARE(updater->localVersion(), 2u);
     QVERIFY(!updater->IsNewer());
     QVERIFY(QFileInfo::exists(updater->infoPath()));
