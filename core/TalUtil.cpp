@@ -1,5 +1,7 @@
 #include "core/TalUtil.h"
 
+#include "core/TalUrl.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
@@ -194,10 +196,8 @@ QString FormatTimeAfter(QDateTime &t, int hours, int minutes, int seconds)
 
 bool IsIPAddress(const QString &text)
 {
-    if (text.size() > 15 || text.count(QLatin1Char('.')) != 3)
-        return false;
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')); });
+    // One test for every caller: the address records' strict one.
+    return WinMsgCom::IsIpAddress(text);
 }
 
 bool ResolveShortcut(QString &path)

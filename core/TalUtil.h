@@ -52,7 +52,7 @@ QString FormatDuration(int seconds);
 // it as "h:mm:ss AM".
 QString FormatTimeAfter(QDateTime &t, int hours, int minutes, int seconds);
 
-// At most 15 characters, exactly three dots, only digits and dots.
+// Four dot-separated decimal octets, each 0 to 255 (WinMsgCom::IsIpAddress).
 bool IsIPAddress(const QString &text);
 
 // Replaces a symbolic link by the path it points to.

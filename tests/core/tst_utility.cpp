@@ -246,7 +246,10 @@ void UtilityTest::ipAddress_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("plain") << QStringLiteral("192.168.1.10") << true;
-    QTest::newRow("empty octet") << QStringLiteral("1..2.3") << true;
+    QTest::newRow("empty octet") << QStringLiteral("1..2.3") << false;
+    QTest::newRow("octet over 255") << QStringLiteral("999.1.1.1") << false;
+    QTest::newRow("top") << QStringLiteral("255.255.255.255") << true;
+    QTest::newRow("four-digit octet") << QStringLiteral("1.2.3.0004") << false;
     QTest::newRow("two dots") << QStringLiteral("1.2.3") << false;
     QTest::newRow("four dots") << QStringLiteral("1.2.3.4.5") << false;
     QTest::newRow("sixteen characters") << QStringLiteral("1234.123.123.12") + QLatin1Char('3') << false;
