@@ -592,16 +592,11 @@ bool CDatabaseManager::CreateDefaultDatabase(int type)
 {
     if (!IsDatabase(type))
         return false;
+    // The language and feed databases are never made afresh: a user's
+    // translation or feed list is not replaced by the shipped one.
+    if (type == Lang || type == Rss)
+        return true;
     const XmlObj::Lines lines = DefaultLines(type);
-    if (type == Lang) {
-        CStringTable table;
-        SetLangDatabaseTags(table);
-        table.LoadLines(lines, GetPath(type));
-        if (!table.Save(GetPath(type)))
-            return false;
-        m_lang.Copy(table);
-        return m_lang.LoadLines(lines, GetPath(type));
-    }
     CXmlFileStream stream;
     stream.SetLines(lines);
     if (!stream.Save(GetPath(type), true))

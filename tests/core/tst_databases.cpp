@@ -86,6 +86,8 @@ class DatabasesTest : public TaliroTestCase
 private slots:
     void firstStartCreatesAllFromDefaults_data();
     void firstStartCreatesAllFromDefaults();
+    void createDefaultDatabase_data();
+    void createDefaultDatabase();
     void damagedFileIsSetAsideAndReported_data();
     void damagedFileIsSetAsideAndReported();
     void undecipherableFileIsSetAside();
@@ -132,6 +134,36 @@ void DatabasesTest::firstStartCreatesAllFromDefaults()
     QCOMPARE(s.manager.GetPath(type), Platform::dataPath(CDatabaseManager::GetName(type) + QStringLiteral(".taldb")));
     QVERIFY(Contains(s.manager.GetDatabase(type), section));
     QVERIFY(!s.lang.GetString(10941, 0).isEmpty());
+}
+
+void DatabasesTest::createDefaultDatabase_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("favorites") << 3 << true << true;
+    QTest::newRow("url") << 10 << true << true;
+    QTest::newRow("lang is left alone") << 6 << true << false;
+    QTest::newRow("rss is left alone") << 9 << true << false;
+    QTest::newRow("no database 0") << 0 << false << false;
+    QTest::newRow("no database 11") << 11 << false << false;
+}
+
+void DatabasesTest::createDefaultDatabase()
+{
+    QFETCH(int, type);
+    QFETCH(bool, result);
+    QFETCH(bool, written);
+    TestHome home;
+    Setup s;
+    QVERIFY(s.manager.InitDatabases());
+    const QString path = s.manager.GetPath(type);
+    const QByteArray mine("mine");
+    if (!path.isEmpty())
+        WriteAll(path, mine);
+    QCOMPARE(s.manager.CreateDefaultDatabase(type), result);
+    if (!path.isEmpty())
+        QCOMPARE(ReadAll(path) != mine, written);
 }
 
 void DatabasesTest::damagedFileIsSetAsideAndReported_data()

@@ -152,7 +152,7 @@ private:
 void ToolbarTest::initTestCase()
 {
     SetLangDatabaseTags(GetStringTable());
-    QVERIFY(CreateDefaultDatabase(CDatabaseManager::Lang));
+    QVERIFY(GetStringTable().LoadLines(CDatabaseManager::DefaultLines(CDatabaseManager::Lang), QString()));
     QCOMPARE(GetLangString(5053), QStringLiteral("Back"));
     QVERIFY(CreateDefaultDatabase(CDatabaseManager::Gui));
     m_defaultGui = *GetDatabase(CDatabaseManager::Gui);

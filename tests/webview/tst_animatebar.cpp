@@ -121,7 +121,7 @@ void AnimateBarTest::initTestCase()
     m_home = std::make_unique<TestHome>();
     CRegistry::LoadPaths();
     SetLangDatabaseTags(GetStringTable());
-    QVERIFY(CreateDefaultDatabase(CDatabaseManager::Lang));
+    QVERIFY(GetStringTable().LoadLines(CDatabaseManager::DefaultLines(CDatabaseManager::Lang), QString()));
     QVERIFY(CreateDefaultDatabase(CDatabaseManager::Gui));
     QVERIFY(CreateDefaultDatabase(CDatabaseManager::Components));
     m_defaultComponents = *GetDatabase(CDatabaseManager::Components);
