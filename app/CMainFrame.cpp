@@ -303,7 +303,7 @@ void CMainFrame::ToggleFullScreen()
         m_fullScreenSavedState = GetMainFrameState();
         m_fullScreen = true;
         showFullScreen();
-        SetSystemMenu(false);
+        m_menus.SetSystemMenu(false);
         raise();
         activateWindow();
         SetMainFrameState(MainFrameFullScreen);
@@ -312,7 +312,7 @@ void CMainFrame::ToggleFullScreen()
     m_fullScreen = false;
     showNormal();
     setGeometry(m_fullScreenSavedRect);
-    SetSystemMenu(true);
+    m_menus.SetSystemMenu(true);
     SetMainFrameState(m_fullScreenSavedState);
     if (m_fullScreenSavedState == MainFrameMaximized)
         showMaximized();

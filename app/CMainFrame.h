@@ -4,6 +4,7 @@
 #include "app/mainframe/CommandStates.h"
 #include "app/mainframe/IFrameSurface.h"
 #include "app/mainframe/MainFrameCommands.h"
+#include "app/mainframe/MainFrameMenus.h"
 #include "app/shell/AutoExitCount.h"
 #include "app/shell/MainFrameClosing.h"
 #include "core/CTalMsg.h"
@@ -16,10 +17,6 @@
 #include <memory>
 
 class CDesktopProperties;
-class QAction;
-class QMdiSubWindow;
-class QMenu;
-class QShortcut;
 class CFileTransferPanel;
 class CFilesDownloadDlg;
 class CLogoDlg;
@@ -35,9 +32,13 @@ class CToolbarPanel;
 class ILauncherLink;
 
 // The browser's main window and hub: it owns the web desktop, the bars and
-// panels, the collector and monitor threads and the options sheet; it runs
-// the start-up build, the main timer and the road of closing. Program
-// messages other than its own lifecycle ones go to OnProgramMessage.
+// panels, the collector and monitor threads and the options sheet, and runs
+// the main timer. Its rooms do the rest: the road of starting
+// (MainFrameStartup) and of closing (MainFrameClosing), the command handlers
+// (MainFrameCommands, over the frame as their IFrameSurface), the command
+// states (CommandStates), its menus (MainFrameMenus) and the arrangement of
+// the web windows (DesktopArrangement). Program messages other than its own
+// lifecycle ones go to OnProgramMessage.
 //
 // Lifecycle: construct, LoadFrame, StartupBuild. Closing ends in
 // DestroyWindow (message 2039 from the collector, or at once), which emits
@@ -79,8 +80,6 @@ public:
     bool IsFullScreen() const override { return m_fullScreen; }
     // Hides the window, stops the timer and deletes the frame later.
     void DestroyWindow();
-    // Both commands wait for a later issue; they keep their callers' shape.
-    void SetSystemMenu(bool fill);
     void UpdateUIState(int kind) override;
 
     // Pumps pending messages unless the program is exiting.
@@ -134,21 +133,10 @@ public:
     Platform::LResult OnRunCommand(int command, Platform::LParam argument);
     // 2154: a global shortcut (key class, key); non-zero when it was taken.
     Platform::LResult OnShortcut(Platform::WParam keyClass, Platform::LParam key);
-    // The window menu: always on top (16), to the notification area (19)
-    // and, while every top band is hidden, show the menu bar (2035).
-    QMenu *GetSystemMenu();
-    bool OnSysCommand(int id);
-    bool IsAlwaysOnTop() const;
-    // The client-area context menu at a screen point; runs the chosen command.
-    void ShowClientMenu(const QPoint &globalPos);
-    // The menu of a toolbar drop-down button under its screen rectangle.
-    void OnToolbarDropDown(int button, const QRect &buttonRect);
     // The command handlers, for the parts that run a command's own dialog.
     MainFrameCommands &Commands() { return m_commands; }
-    // The toolbar's drop-downs reach OnToolbarDropDown, and the main
-    // window's title follows the active web window's: "<page title> -
-    // <program name>", the program name alone without one.
-    void ConnectCommandSources();
+    // The window menu, the desktop's menu and the toolbar's drop-downs.
+    MainFrameMenus &Menus() { return m_menus; }
 
 signals:
     void windowDestroyed();
@@ -201,17 +189,7 @@ private:
     void PublishActiveWindowStates();
     void SyncSystemMenu() override;
     void OpenOptionsPage(int page) override;
-    void ShowTitleOf(QMdiSubWindow *window);
-    QMetaObject::Connection m_titleConnection;
-    QMenu *m_systemMenu = nullptr;
-    QAction *m_topmostAction = nullptr;
-    QAction *m_trayAction = nullptr;
-    QAction *m_showMenuBarAction = nullptr;
-    QMenu *m_clientMenu = nullptr;
-    QShortcut *m_systemMenuKey = nullptr;
     bool m_updatingUI = false;
-    bool m_dropDownBack = false;
-    bool m_dropDownForward = false;
     // Commands end
 
     // The captions state last applied to the web windows; -1 before the first.
@@ -277,7 +255,9 @@ private:
     // Last, so that they are made once the frame's members are.
     MainFrameClosing m_closing{*this};
     MainFrameCommands m_commands{*this};
+    MainFrameMenus m_menus{*this};
 
     friend class MainFrameClosing;
+    friend class MainFrameMenus;
     friend class MainFrameStartup;
 };

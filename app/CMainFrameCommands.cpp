@@ -1,7 +1,6 @@
 #include "app/CMainFrame.h"
 #include "core/messages/BarMessages.h"
 #include "core/messages/MainFrameMessages.h"
-#include "core/messages/WebViewMessages.h"
 
 #include "app/CLockController.h"
 #include "app/CWebFrame.h"
@@ -13,14 +12,10 @@
 #include "app/mainframe/CommandTable.h"
 #include "app/mainframe/MainFrameCommands.h"
 #include "core/ActiveWebWindow.h"
-#include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
 #include "core/LauncherLink.h"
 #include "core/MaximizeAllMode.h"
 #include "core/PopupControlOptions.h"
-#include "core/RecordPost.h"
-#include "core/TextIds.h"
-#include "gui/CTalMenu.h"
 #include "gui/CToolbarPanel.h"
 #include "options/CTalOptionsDlg.h"
 #include "options/CWindowsOptionsPage.h"
@@ -28,35 +23,16 @@
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
 #include "transfer/CFileTransferPanel.h"
-#include "webview/CTalDesktop.h"
 #include "webview/CTalView.h"
 
-#include <QAction>
 #include <QCursor>
-#include <QMap>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMenu>
-#include <QShortcut>
 
-#include <algorithm>
-#include <array>
-
-using Platform::Hwnd;
 using Platform::LParam;
 using Platform::LResult;
 using Platform::Messenger;
 using Platform::WParam;
 
 namespace {
-
-// Texts.
-enum : int {
-    TextAlwaysOnTop = 10173,
-    TextShowMenuBar = 12460,
-    TextDesktopProperties = 12466,
-    TextToTray = 10262,
-};
 
 bool IsCaptionsEnabled()
 {
@@ -72,7 +48,7 @@ bool CMainFrame::OnCommandMessage(quint32 msg, WParam wParam, LParam lParam, LRe
         result = OnCommand(int(wParam & 0xFFFF)) ? 1 : 0;
         return true;
     case Platform::SysCommandMessage:
-        result = OnSysCommand(int(wParam)) ? 1 : 0;
+        result = m_menus.OnSysCommand(int(wParam)) ? 1 : 0;
         return true;
     case Message::MainFrame::BarCommand:
         result = wParam == 0 && OnCommand(int(lParam)) ? 1 : 0;
@@ -84,7 +60,7 @@ bool CMainFrame::OnCommandMessage(quint32 msg, WParam wParam, LParam lParam, LRe
         result = OnShortcut(wParam, lParam);
         return true;
     case Message::MainFrame::ClientMenu:
-        ShowClientMenu(QCursor::pos());
+        m_menus.ShowClientMenu(QCursor::pos());
         result = 1;
         return true;
     default:
@@ -234,175 +210,7 @@ void CMainFrame::PublishActiveWindowStates()
         frame->PublishCommandStates();
 }
 
-bool CMainFrame::IsAlwaysOnTop() const
-{
-    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-}
-
-QMenu *CMainFrame::GetSystemMenu()
-{
-    if (m_systemMenu)
-        return m_systemMenu;
-    auto *menu = new CTalMenu(false, this);
-    m_systemMenu = menu;
-    m_topmostAction = menu->InsertItem(-1, GetLangString(TextAlwaysOnTop), Command::AlwaysOnTop);
-    // Checked through the menu, which then draws its check mark.
-    menu->CheckItem(Command::AlwaysOnTop, false);
-    connect(m_topmostAction, &QAction::triggered, this, [this] { OnSysCommand(Command::AlwaysOnTop); });
-    // Without a notification area the window could not be brought back.
-    if (CLockController::DefaultTrayAvailable()) {
-        m_trayAction = m_systemMenu->addAction(GetLangString(TextToTray));
-        connect(m_trayAction, &QAction::triggered, this, [this] { OnSysCommand(Command::HideInTray); });
-    }
-    m_showMenuBarAction = m_systemMenu->addAction(GetLangString(TextShowMenuBar));
-    connect(m_showMenuBarAction, &QAction::triggered, this, [this] { OnSysCommand(Command::MenuBar); });
-    SyncSystemMenu();
-    return m_systemMenu;
-}
-
-// The menu's show-menu-bar item is there only while every top band is hidden.
 void CMainFrame::SyncSystemMenu()
 {
-    if (!m_systemMenu)
-        return;
-    bool anyShown = false;
-    if (m_toolbarPanel) {
-        for (const int band : {CToolbarPanel::MenuBand, CToolbarPanel::ToolbarBand, CToolbarPanel::AddressBand,
-                               CToolbarPanel::QuickSearchBand})
-            anyShown = anyShown || m_toolbarPanel->IsBandVisible(band);
-    }
-    m_showMenuBarAction->setVisible(!anyShown);
-    m_topmostAction->setChecked(IsAlwaysOnTop());
-}
-
-void CMainFrame::SetSystemMenu(bool fill)
-{
-    if (fill)
-        GetSystemMenu();
-    SyncSystemMenu();
-}
-
-bool CMainFrame::OnSysCommand(int id)
-{
-    switch (id) {
-    case Command::AlwaysOnTop: {
-        const bool visible = isVisible();
-        setWindowFlag(Qt::WindowStaysOnTopHint, !IsAlwaysOnTop());
-        if (visible)
-            show();
-        SyncSystemMenu();
-        return true;
-    }
-    case Command::HideInTray:
-        MinimizeToTray();
-        return true;
-    case Command::MenuBar:
-        OnCommand(Command::MenuBar);
-        return true;
-    default:
-        return false;
-    }
-}
-
-void CMainFrame::ShowClientMenu(const QPoint &globalPos)
-{
-    if (!m_clientMenu) {
-        // Built once: the texts stay as they were until the program starts again.
-        m_clientMenu = new CTalMenu(false, this);
-        const std::array<std::pair<int, int>, 4> windows{{{Text::CascadeVertically, Command::CascadeVertically},
-                                                          {Text::Cascade, Command::Cascade},
-                                                          {Text::TileHorizontally, Command::TileHorizontally},
-                                                          {Text::TileVertically, Command::TileVertically}}};
-        const std::array<std::pair<int, int>, 4> states{{{Text::RestoreAll, Command::RestoreAll},
-                                                         {Text::MinimizeAll, Command::MinimizeAll},
-                                                         {Text::MaximizeAll, Command::MaximizeAll},
-                                                         {Text::CloseAllWindows, Command::CloseAllWindows}}};
-        for (const auto &[text, command] : windows)
-            m_clientMenu->addAction(GetLangString(text))->setData(command);
-        m_clientMenu->addSeparator();
-        for (const auto &[text, command] : states)
-            m_clientMenu->addAction(GetLangString(text))->setData(command);
-        m_clientMenu->addSeparator();
-        m_clientMenu->addAction(GetLangString(TextDesktopProperties))->setData(Command::DesktopProperties);
-    }
-    for (QAction *action : m_clientMenu->actions()) {
-        const int command = action->data().toInt();
-        if (CommandTable::CaptionlessCommands().contains(command))
-            action->setEnabled(!IsCaptionsEnabled());
-    }
-    if (QAction *chosen = m_clientMenu->exec(globalPos))
-        OnCommand(chosen->data().toInt());
-}
-
-void CMainFrame::OnToolbarDropDown(int button, const QRect &buttonRect)
-{
-    static const QMap<int, int> menus{{Command::OpenButton, Command::OpenMenu},
-                                      {Command::ToolsButton, Command::ToolsMenu},
-                                      {Command::MenuButton, Command::BarsMenu},
-                                      {Command::WindowButton, Command::WindowMenu},
-                                      {Command::ArrangeButton, Command::ArrangeMenu},
-                                      {Command::WindowsButton, Command::AllWindowsMenu},
-                                      {Command::TextSizeButton, Command::TextSizeMenu},
-                                      {Command::EncodingButton, Command::EncodingMenu},
-                                      {Command::SavePageButton, Command::SaveAndPrintMenu},
-                                      {Command::RefreshButton, Command::RefreshMenu},
-                                      {Command::StopButton, Command::StopMenu}};
-    if (button == Command::BackButton || button == Command::ForwardButton) {
-        bool &busy = button == Command::BackButton ? m_dropDownBack : m_dropDownForward;
-        if (busy)
-            return;
-        busy = true;
-        auto *point = new ObjectWrapperEx::TypeEx<QPoint>(true);
-        point->value = buttonRect.bottomLeft();
-        const WParam back = button == Command::BackButton ? 1 : 0;
-        WinMsgCom::SendRecord(MainFrameCommands::ActiveWebFrameHwnd(), Message::WebView::HistoryMenu, back, point);
-        PumpPendingMessages();
-        busy = false;
-        return;
-    }
-    if (!m_toolbarPanel)
-        return;
-    if (button == Command::FavoritesButton) {
-        m_toolbarPanel->ShowFavouritesMenu(buttonRect);
-        return;
-    }
-    const int menu = menus.value(button, 0);
-    if (menu == 0)
-        return;
-    if (const int command = m_toolbarPanel->ShowDropDownMenu(menu, buttonRect))
-        OnCommand(command);
-}
-
-void CMainFrame::ConnectCommandSources()
-{
-    connect(m_toolbarPanel.get(), &CToolbarPanel::dropDownRequested, this, &CMainFrame::OnToolbarDropDown,
-            Qt::UniqueConnection);
-    if (m_desktop)
-        connect(m_desktop, &QMdiArea::subWindowActivated, this, &CMainFrame::ShowTitleOf, Qt::UniqueConnection);
-    // The window menu opens with its usual key, also while every bar is hidden.
-    if (!m_systemMenuKey) {
-        m_systemMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-        connect(m_systemMenuKey, &QShortcut::activated, this,
-                [this] { GetSystemMenu()->popup(mapToGlobal(QPoint(0, 0))); });
-    }
-}
-
-void CMainFrame::ShowTitleOf(QMdiSubWindow *window)
-{
-    disconnect(m_titleConnection);
-    const auto show = [this](const QString &title) {
-        const QString program = GetProgramCaption();
-        const QString text = title.trimmed();
-        SetCaption(text.isEmpty() ? program : text + QStringLiteral(" - ") + program);
-        setWindowTitle(GetCaption());
-    };
-    if (!window) {
-        // Activation moving outside the desktop keeps the last web window's title.
-        const QList<QMdiSubWindow *> windows = m_desktop ? m_desktop->subWindowList() : QList<QMdiSubWindow *>();
-        if (std::none_of(windows.cbegin(), windows.cend(), [](const QMdiSubWindow *w) { return w->isVisible(); }))
-            show(QString());
-        return;
-    }
-    m_titleConnection = connect(window, &QWidget::windowTitleChanged, this, show);
-    show(window->windowTitle());
+    m_menus.SyncSystemMenu();
 }

@@ -107,8 +107,8 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     CHistoryManager::Instance().Load();
 
     frame.setAcceptDrops(true);
-    frame.SetSystemMenu(false);
-    frame.SetSystemMenu(true);
+    frame.m_menus.SetSystemMenu(false);
+    frame.m_menus.SetSystemMenu(true);
     frame.PumpPendingMessages();
 
     Status(splash, TextDesktop);
@@ -116,7 +116,7 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     frame.setCentralWidget(frame.m_desktop);
     CWebDesktopView::InstallAsDesktopPage();
     frame.m_desktop->Create();
-    frame.ConnectCommandSources();
+    frame.m_menus.ConnectCommandSources();
     CWebFrameMaker::Install(frame.m_desktop);
     if (frame.m_desktopProperties->Load()) {
         CExitQDlg::SetStoredChoice(CDesktopProperties::GetExitOption());

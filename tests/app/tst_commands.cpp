@@ -792,7 +792,7 @@ void CommandsTest::dialogKeysStayTheDialogs()
 
 void CommandsTest::systemMenu()
 {
-    QMenu *menu = m_frame->GetSystemMenu();
+    QMenu *menu = m_frame->Menus().SystemMenu();
     QVERIFY(menu);
     QAction *showMenuBar = nullptr;
     for (QAction *action : menu->actions()) {
@@ -818,11 +818,11 @@ void CommandsTest::systemMenu()
     QCOMPARE(qobject_cast<CTalMenu *>(menu)->CheckKindOf(menu->actions().first()), CTalMenu::CheckMark);
     menu->close();
 
-    QVERIFY(!m_frame->IsAlwaysOnTop());
-    QVERIFY(m_frame->OnSysCommand(16));
-    QVERIFY(m_frame->IsAlwaysOnTop());
-    QVERIFY(m_frame->OnSysCommand(16));
-    QVERIFY(!m_frame->IsAlwaysOnTop());
+    QVERIFY(!m_frame->Menus().IsAlwaysOnTop());
+    QVERIFY(m_frame->Menus().OnSysCommand(16));
+    QVERIFY(m_frame->Menus().IsAlwaysOnTop());
+    QVERIFY(m_frame->Menus().OnSysCommand(16));
+    QVERIFY(!m_frame->Menus().IsAlwaysOnTop());
 }
 
 TALIRO_WEBENGINE_TEST_MAIN_WITH(CBrowserApplication, CommandsTest)

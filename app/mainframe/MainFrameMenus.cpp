@@ -1,0 +1,219 @@
+#include "app/mainframe/MainFrameMenus.h"
+
+#include "app/CLockController.h"
+#include "app/CMainFrame.h"
+#include "app/MainFrameApi.h"
+#include "app/mainframe/CommandTable.h"
+#include "app/mainframe/MainFrameCommands.h"
+#include "core/CDatabaseManager.h"
+#include "core/CommandIds.h"
+#include "core/RecordPost.h"
+#include "core/TextIds.h"
+#include "core/messages/WebViewMessages.h"
+#include "gui/CTalMenu.h"
+#include "gui/CToolbarPanel.h"
+#include "options/CWindowsOptionsPage.h"
+#include "webview/CTalDesktop.h"
+
+#include <QAction>
+#include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QShortcut>
+
+#include <algorithm>
+#include <array>
+
+using Platform::WParam;
+
+namespace {
+
+// Texts.
+enum : int {
+    TextAlwaysOnTop = 10173,
+    TextShowMenuBar = 12460,
+    TextDesktopProperties = 12466,
+    TextToTray = 10262,
+};
+
+bool IsCaptionsEnabled()
+{
+    return CWindowsOptionsPage::GetOptions().IsCaptionEnabled();
+}
+
+} // namespace
+
+bool MainFrameMenus::IsAlwaysOnTop() const
+{
+    return m_frame.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+QMenu *MainFrameMenus::SystemMenu()
+{
+    if (m_systemMenu)
+        return m_systemMenu;
+    auto *menu = new CTalMenu(false, &m_frame);
+    m_systemMenu = menu;
+    m_topmostAction = menu->InsertItem(-1, GetLangString(TextAlwaysOnTop), Command::AlwaysOnTop);
+    // Checked through the menu, which then draws its check mark.
+    menu->CheckItem(Command::AlwaysOnTop, false);
+    connect(m_topmostAction, &QAction::triggered, this, [this] { OnSysCommand(Command::AlwaysOnTop); });
+    // Without a notification area the window could not be brought back.
+    if (CLockController::DefaultTrayAvailable()) {
+        m_trayAction = m_systemMenu->addAction(GetLangString(TextToTray));
+        connect(m_trayAction, &QAction::triggered, this, [this] { OnSysCommand(Command::HideInTray); });
+    }
+    m_showMenuBarAction = m_systemMenu->addAction(GetLangString(TextShowMenuBar));
+    connect(m_showMenuBarAction, &QAction::triggered, this, [this] { OnSysCommand(Command::MenuBar); });
+    SyncSystemMenu();
+    return m_systemMenu;
+}
+
+// The menu's show-menu-bar item is there only while every top band is hidden.
+void MainFrameMenus::SyncSystemMenu()
+{
+    if (!m_systemMenu)
+        return;
+    bool anyShown = false;
+    if (m_frame.m_toolbarPanel) {
+        for (const int band : {CToolbarPanel::MenuBand, CToolbarPanel::ToolbarBand, CToolbarPanel::AddressBand,
+                               CToolbarPanel::QuickSearchBand})
+            anyShown = anyShown || m_frame.m_toolbarPanel->IsBandVisible(band);
+    }
+    m_showMenuBarAction->setVisible(!anyShown);
+    m_topmostAction->setChecked(IsAlwaysOnTop());
+}
+
+void MainFrameMenus::SetSystemMenu(bool fill)
+{
+    if (fill)
+        SystemMenu();
+    SyncSystemMenu();
+}
+
+bool MainFrameMenus::OnSysCommand(int id)
+{
+    switch (id) {
+    case Command::AlwaysOnTop: {
+        const bool visible = m_frame.isVisible();
+        m_frame.setWindowFlag(Qt::WindowStaysOnTopHint, !IsAlwaysOnTop());
+        if (visible)
+            m_frame.show();
+        SyncSystemMenu();
+        return true;
+    }
+    case Command::HideInTray:
+        m_frame.MinimizeToTray();
+        return true;
+    case Command::MenuBar:
+        m_frame.OnCommand(Command::MenuBar);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainFrameMenus::ShowClientMenu(const QPoint &globalPos)
+{
+    if (!m_clientMenu) {
+        // Built once: the texts stay as they were until the program starts again.
+        m_clientMenu = new CTalMenu(false, &m_frame);
+        const std::array<std::pair<int, int>, 4> windows{{{Text::CascadeVertically, Command::CascadeVertically},
+                                                          {Text::Cascade, Command::Cascade},
+                                                          {Text::TileHorizontally, Command::TileHorizontally},
+                                                          {Text::TileVertically, Command::TileVertically}}};
+        const std::array<std::pair<int, int>, 4> states{{{Text::RestoreAll, Command::RestoreAll},
+                                                         {Text::MinimizeAll, Command::MinimizeAll},
+                                                         {Text::MaximizeAll, Command::MaximizeAll},
+                                                         {Text::CloseAllWindows, Command::CloseAllWindows}}};
+        for (const auto &[text, command] : windows)
+            m_clientMenu->addAction(GetLangString(text))->setData(command);
+        m_clientMenu->addSeparator();
+        for (const auto &[text, command] : states)
+            m_clientMenu->addAction(GetLangString(text))->setData(command);
+        m_clientMenu->addSeparator();
+        m_clientMenu->addAction(GetLangString(TextDesktopProperties))->setData(Command::DesktopProperties);
+    }
+    for (QAction *action : m_clientMenu->actions()) {
+        const int command = action->data().toInt();
+        if (CommandTable::CaptionlessCommands().contains(command))
+            action->setEnabled(!IsCaptionsEnabled());
+    }
+    if (QAction *chosen = m_clientMenu->exec(globalPos))
+        m_frame.OnCommand(chosen->data().toInt());
+}
+
+void MainFrameMenus::OnToolbarDropDown(int button, const QRect &buttonRect)
+{
+    static const QMap<int, int> menus{{Command::OpenButton, Command::OpenMenu},
+                                      {Command::ToolsButton, Command::ToolsMenu},
+                                      {Command::MenuButton, Command::BarsMenu},
+                                      {Command::WindowButton, Command::WindowMenu},
+                                      {Command::ArrangeButton, Command::ArrangeMenu},
+                                      {Command::WindowsButton, Command::AllWindowsMenu},
+                                      {Command::TextSizeButton, Command::TextSizeMenu},
+                                      {Command::EncodingButton, Command::EncodingMenu},
+                                      {Command::SavePageButton, Command::SaveAndPrintMenu},
+                                      {Command::RefreshButton, Command::RefreshMenu},
+                                      {Command::StopButton, Command::StopMenu}};
+    if (button == Command::BackButton || button == Command::ForwardButton) {
+        bool &busy = button == Command::BackButton ? m_dropDownBack : m_dropDownForward;
+        if (busy)
+            return;
+        busy = true;
+        auto *point = new ObjectWrapperEx::TypeEx<QPoint>(true);
+        point->value = buttonRect.bottomLeft();
+        const WParam back = button == Command::BackButton ? 1 : 0;
+        WinMsgCom::SendRecord(MainFrameCommands::ActiveWebFrameHwnd(), Message::WebView::HistoryMenu, back, point);
+        m_frame.PumpPendingMessages();
+        busy = false;
+        return;
+    }
+    if (!m_frame.m_toolbarPanel)
+        return;
+    if (button == Command::FavoritesButton) {
+        m_frame.m_toolbarPanel->ShowFavouritesMenu(buttonRect);
+        return;
+    }
+    const int menu = menus.value(button, 0);
+    if (menu == 0)
+        return;
+    if (const int command = m_frame.m_toolbarPanel->ShowDropDownMenu(menu, buttonRect))
+        m_frame.OnCommand(command);
+}
+
+void MainFrameMenus::ConnectCommandSources()
+{
+    connect(m_frame.m_toolbarPanel.get(), &CToolbarPanel::dropDownRequested, this, &MainFrameMenus::OnToolbarDropDown,
+            Qt::UniqueConnection);
+    if (m_frame.m_desktop)
+        connect(m_frame.m_desktop, &QMdiArea::subWindowActivated, this, &MainFrameMenus::ShowTitleOf,
+                Qt::UniqueConnection);
+    // The window menu opens with its usual key, also while every bar is hidden.
+    if (!m_systemMenuKey) {
+        m_systemMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), &m_frame);
+        connect(m_systemMenuKey, &QShortcut::activated, this,
+                [this] { SystemMenu()->popup(m_frame.mapToGlobal(QPoint(0, 0))); });
+    }
+}
+
+void MainFrameMenus::ShowTitleOf(QMdiSubWindow *window)
+{
+    disconnect(m_titleConnection);
+    const auto showTitle = [this](const QString &title) {
+        const QString program = GetProgramCaption();
+        const QString text = title.trimmed();
+        m_frame.SetCaption(text.isEmpty() ? program : text + QStringLiteral(" - ") + program);
+        m_frame.setWindowTitle(m_frame.GetCaption());
+    };
+    if (!window) {
+        // Activation moving outside the desktop keeps the last web window's title.
+        const QList<QMdiSubWindow *> windows =
+            m_frame.m_desktop ? m_frame.m_desktop->subWindowList() : QList<QMdiSubWindow *>();
+        if (std::none_of(windows.cbegin(), windows.cend(), [](const QMdiSubWindow *w) { return w->isVisible(); }))
+            showTitle(QString());
+        return;
+    }
+    m_titleConnection = connect(window, &QWidget::windowTitleChanged, this, showTitle);
+    showTitle(window->windowTitle());
+}
