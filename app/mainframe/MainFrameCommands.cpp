@@ -120,12 +120,12 @@ bool MainFrameCommands::OnCommand(int id)
         m_frame.PumpPendingMessages();
         return true;
     case Range::LinkEntry:
-        if (m_frame.Bars())
-            OpenInNewWindow(m_frame.Bars()->GetLinkUrl(id));
+        if (CToolbarPanel *bars = m_frame.Bars())
+            OpenInNewWindow(bars->GetLinkUrl(id));
         return true;
     case Range::FavouritesMenuItem:
-        if (m_frame.Bars()) {
-            const QString url = m_frame.Bars()->GetFavouritesUrl(id);
+        if (CToolbarPanel *bars = m_frame.Bars()) {
+            const QString url = bars->GetFavouritesUrl(id);
             if (!url.isEmpty())
                 m_frame.OpenUrlText(url);
         }
@@ -212,34 +212,24 @@ bool MainFrameCommands::OnBarViewCommand(int id)
         ToggleBand(CToolbarPanel::ToolbarBand, id);
         return true;
     case Command::SidePanels:
-        if (m_frame.SidePanels()) {
-            m_frame.SidePanels()->setVisible(!m_frame.SidePanels()->isVisible());
-            m_mail.CheckCommand(id, m_frame.SidePanels()->isVisible());
-            if (m_frame.SidePanels()->isVisible())
-                m_frame.Relayout();
-        }
+        TogglePanel(m_frame.SidePanels(), id);
         return true;
     case Command::FileTransfers:
-        if (m_frame.TransferPanel()) {
-            m_frame.TransferPanel()->setVisible(!m_frame.TransferPanel()->isVisible());
-            m_mail.CheckCommand(id, m_frame.TransferPanel()->isVisible());
-            if (m_frame.TransferPanel()->isVisible())
-                m_frame.Relayout();
-        }
+        TogglePanel(m_frame.TransferPanel(), id);
         return true;
     case Command::TaskBar:
-        if (m_frame.TaskPanel()) {
-            const bool show = !m_frame.TaskPanel()->GetBandVisible(CTaskPanel::TaskBarBand);
-            m_frame.TaskPanel()->SetBandVisible(CTaskPanel::TaskBarBand, show);
-            m_frame.TaskPanel()->SetBandVisible(CTaskPanel::ClockBand, show);
+        if (CTaskPanel *tasks = m_frame.TaskPanel()) {
+            const bool show = !tasks->GetBandVisible(CTaskPanel::TaskBarBand);
+            tasks->SetBandVisible(CTaskPanel::TaskBarBand, show);
+            tasks->SetBandVisible(CTaskPanel::ClockBand, show);
             m_mail.CheckCommand(Command::TaskBar, show);
             m_mail.CheckCommand(Command::Clock, show);
         }
         return true;
     case Command::Clock:
-        if (m_frame.TaskPanel() && m_frame.TaskPanel()->GetBandVisible(CTaskPanel::TaskBarBand)) {
-            const bool show = !m_frame.TaskPanel()->GetBandVisible(CTaskPanel::ClockBand);
-            m_frame.TaskPanel()->SetBandVisible(CTaskPanel::ClockBand, show);
+        if (CTaskPanel *tasks = m_frame.TaskPanel(); tasks && tasks->GetBandVisible(CTaskPanel::TaskBarBand)) {
+            const bool show = !tasks->GetBandVisible(CTaskPanel::ClockBand);
+            tasks->SetBandVisible(CTaskPanel::ClockBand, show);
             m_mail.CheckCommand(Command::Clock, show);
         }
         return true;
@@ -266,11 +256,23 @@ bool MainFrameCommands::OnBarViewCommand(int id)
 
 void MainFrameCommands::ToggleBand(int band, int command)
 {
-    if (!m_frame.Bars())
+    CToolbarPanel *bars = m_frame.Bars();
+    if (!bars)
         return;
-    const bool show = !m_frame.Bars()->IsBandVisible(band);
-    m_frame.Bars()->ShowBand(band, show, true);
+    const bool show = !bars->IsBandVisible(band);
+    bars->ShowBand(band, show, true);
     m_mail.CheckCommand(command, show);
+}
+
+// A panel that appears takes its room from the desktop.
+void MainFrameCommands::TogglePanel(QWidget *panel, int command)
+{
+    if (!panel)
+        return;
+    panel->setVisible(!panel->isVisible());
+    m_mail.CheckCommand(command, panel->isVisible());
+    if (panel->isVisible())
+        m_frame.Relayout();
 }
 
 void MainFrameCommands::ToggleWebSearchBand()
@@ -289,10 +291,10 @@ void MainFrameCommands::RefreshAfterBarCommand()
         if (const Hwnd frame = ActiveWebFrameHwnd())
             Messenger::sendMessage(frame, Message::MainFrame::MaximizeAllFrame, 0, 0);
     }
-    if (m_frame.Bars()) {
+    if (const CToolbarPanel *bars = m_frame.Bars()) {
         GUIStyle style = GetCurrentGUIStyle();
-        style.SetStyle(m_frame.Bars()->GetToolbarStyle());
-        style.SetColor(m_frame.Bars()->GetToolbarColor());
+        style.SetStyle(bars->GetToolbarStyle());
+        style.SetColor(bars->GetToolbarColor());
         SetCurrentGUIStyle(style);
     }
     m_frame.SyncSystemMenu();
@@ -462,13 +464,13 @@ void MainFrameCommands::ToggleMaximizeAll()
     m_mail.CheckCommand(Command::MaximizeAll, on);
     m_frame.UpdateButtonChecks();
     const bool captions = IsCaptionsEnabled();
-    if (m_frame.Bars()) {
+    if (CToolbarPanel *bars = m_frame.Bars()) {
         if (captions || on) {
-            m_frame.Bars()->ShowMaximizeAllButtons(true);
+            bars->ShowMaximizeAllButtons(true);
             m_mail.Send(WinMsgCom::TargetMMAPanel, Message::CommandState, MaximizeAllButtons, (active && !on) ? 1 : 0,
                         WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
         } else {
-            m_frame.Bars()->ShowMaximizeAllButtons(false);
+            bars->ShowMaximizeAllButtons(false);
         }
     }
     // Every window gets its caption back, not only the first time the mode ends.

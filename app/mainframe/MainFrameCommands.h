@@ -6,6 +6,7 @@
 #include <QString>
 
 class IFrameSurface;
+class QWidget;
 
 // The main frame's command handlers: a command id from a menu, bar,
 // shortcut, the tray or another part goes to the handler of its range
@@ -38,6 +39,7 @@ private:
     bool OnBarViewCommand(int id);
     void RefreshAfterBarCommand();
     void ToggleBand(int band, int command);
+    void TogglePanel(QWidget *panel, int command);
     void ToggleWebSearchBand();
     bool OnFavouritesCommand(int id);
     bool MakePanelPresent(const QString &panel, int command);
