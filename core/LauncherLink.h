@@ -13,6 +13,21 @@ inline const QString BrowserWindowTitle = QStringLiteral("TaliroPro{1A2C17F0-4D1
 // The browser's switch for "the address to open is in the start file".
 inline const QString StartUrlSwitch = QStringLiteral("-starturl");
 
+// The commands the browser sends the launcher, and the arguments they take.
+namespace LauncherCommand {
+enum : int {
+    Update = 1094,        // argument: the kind of update request
+    Exit = 1098,          // the browser ended
+    StartBrowser = 1099,  // the browser ended and starts again
+    Encipher = 1100,      // argument: which databases
+    Repair = 1108,        // the browser ended for the database repair
+};
+// The update request that reports its outcome to the user.
+constexpr int ReportingCheck = 1095;
+// Every database, as the argument of Encipher.
+constexpr int AllDatabases = 1224;
+} // namespace LauncherCommand
+
 // Results of the link itself.
 constexpr int LauncherMissing = ILauncherLink::NoLauncher;
 constexpr int LauncherTimedOut = ILauncherLink::TimedOut;

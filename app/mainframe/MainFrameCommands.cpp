@@ -16,6 +16,7 @@
 #include "core/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
+#include "core/LauncherLink.h"
 #include "core/ListEx.h"
 #include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
@@ -57,8 +58,6 @@ enum : int {
 
 constexpr WParam MaximizeAllButtons = 1124;
 constexpr WParam WindowsOptionsChanged = 0xC00000;
-constexpr int LauncherCheckUpdate = 1094;
-constexpr int LauncherCheckRequest = 1095;
 
 bool IsCaptionsEnabled()
 {
@@ -502,7 +501,7 @@ void MainFrameCommands::CheckForUpdates()
 {
     AutoUpdateOptions &options = GetAutoUpdateOptions();
     options.SetManualCheck(true);
-    const int answer = m_frame.AskLauncher(LauncherCheckUpdate, LauncherCheckRequest);
+    const int answer = m_frame.AskLauncher(LauncherCommand::Update, LauncherCommand::ReportingCheck);
     if (answer == 1)
         return;
     ShowMessageBox(GetLangString(TextNoLauncher), MB_ICONINFORMATION, m_frame.Window());

@@ -8,6 +8,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CTalGC.h"
 #include "core/ErrorLog.h"
+#include "core/LauncherLink.h"
 #include "core/MainFrameState.h"
 #include "core/TalUrl.h"
 #include "core/messages/MainFrameMessages.h"
@@ -28,14 +29,6 @@ using Platform::LResult;
 
 namespace {
 
-enum : int {
-    CommandExit = 1098,
-    CommandRestart = 1099,
-    CommandEncipher = 1100,
-    CommandRepair = 1108,
-    AllDatabases = 1224,
-};
-
 constexpr int ThreadPriorityHighest = 2;
 
 } // namespace
@@ -44,11 +37,11 @@ QList<QPair<int, int>> MainFrameClosing::LauncherCommandsAtExit(bool repair, boo
 {
     QList<QPair<int, int>> commands;
     if (saveOnExit)
-        commands.append({CommandEncipher, AllDatabases});
+        commands.append({LauncherCommand::Encipher, LauncherCommand::AllDatabases});
     if (repair)
-        commands.append({CommandRepair, 0});
+        commands.append({LauncherCommand::Repair, 0});
     else if (saveOnExit)
-        commands.append({restart ? CommandRestart : CommandExit, 0});
+        commands.append({restart ? LauncherCommand::StartBrowser : LauncherCommand::Exit, 0});
     return commands;
 }
 
@@ -161,7 +154,7 @@ LResult MainFrameClosing::OnIdleSave()
     SaveAll();
     SavePanelSettings();
     SaveDatabase(CDatabaseManager::All, true);
-    m_frame.PostLauncher(CommandEncipher, AllDatabases);
+    m_frame.PostLauncher(LauncherCommand::Encipher, LauncherCommand::AllDatabases);
     return 1;
 }
 

@@ -13,6 +13,7 @@
 #include "core/CRegistry.h"
 #include "core/CTalGC.h"
 #include "core/CTalMonitor.h"
+#include "core/LauncherLink.h"
 #include "core/LoadExternalInfo.h"
 #include "core/MainFrameState.h"
 #include "core/TalUrl.h"
@@ -50,8 +51,6 @@ enum : int {
     TextLink = 10686,
     TextReady = 10687,
 };
-
-constexpr int CommandCheckUpdate = 1094;
 
 void Status(CLogoDlg *splash, int textId)
 {
@@ -245,5 +244,5 @@ void MainFrameStartup::PostStartupUpdateCheck()
 {
     const AutoUpdateOptions &options = GetAutoUpdateOptions();
     if (options.IsAutoUpdate() && options.GetUpdateCheck() == AutoUpdateOptions::CheckAtStart)
-        m_frame.PostLauncher(CommandCheckUpdate, options.CheckRequest());
+        m_frame.PostLauncher(LauncherCommand::Update, options.CheckRequest());
 }
