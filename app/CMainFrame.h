@@ -92,8 +92,6 @@ public:
     void SetRepairRequested(bool on) override { m_repairRequested = on; }
     bool IsSaveOnExit() const { return m_saveOnExit; }
     void SetSaveOnExit(bool on) { m_saveOnExit = on; }
-    bool IsLocked() const { return m_locked; }
-    void SetLocked(bool on) { m_locked = on; }
     int GetAutoExit() const { return m_autoExit.Ticks(); }
 
     // The launcher commands go here; the real link unless set (not owned).
@@ -126,8 +124,8 @@ public:
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
     // Commands
-    // A command from a menu, bar, shortcut or other part; false when no
-    // range claims the id.
+    // A command from a menu, bar, shortcut or other part; false while the
+    // program closes, for a command still to come, or when nothing takes it.
     bool OnCommand(int id);
     // 2091: a command with an argument; 1, 0 after a failure.
     Platform::LResult OnRunCommand(int command, Platform::LParam argument);
@@ -234,8 +232,6 @@ private:
     // The last rectangle of the restored or maximised window.
     QRect m_windowRect;
     std::unique_ptr<CDesktopProperties> m_desktopProperties;
-    QString m_lockText;
-    bool m_locked = false;
     std::unique_ptr<CFilesDownloadDlg> m_filesDownloadDlg;
     bool m_restartRequested = false;
     bool m_saveOnExit = true;
