@@ -127,7 +127,7 @@ public:
     // A command from a menu, bar, shortcut or other part; false while the
     // program closes, for a command still to come, or when nothing takes it.
     bool OnCommand(int id);
-    // 2091: a command with an argument; 1, 0 after a failure.
+    // 2091: a command with an argument; answers 1.
     Platform::LResult OnRunCommand(int command, Platform::LParam argument);
     // 2154: a global shortcut (key class, key); non-zero when it was taken.
     Platform::LResult OnShortcut(Platform::WParam keyClass, Platform::LParam key);
