@@ -208,10 +208,14 @@ double memoryMb(const Variant &variant, const QUrl &url, int count)
     std::vector<QWebEngineView *> views;
     for (int i = 0; i < count; ++i)
         views.push_back(variant.makeView());
-    if (!loadAll(variant, views, url))
-        return -1;
-    settle(2000);
-    return totalPssMb();
+    double mb = -1;
+    if (loadAll(variant, views, url)) {
+        settle(2000);
+        mb = totalPssMb();
+    }
+    // The pages go before their profiles.
+    closeViews(views);
+    return mb;
 }
 
 struct Figure
