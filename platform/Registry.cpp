@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <sys/stat.h>
 
 namespace Platform {
@@ -314,6 +315,23 @@ bool isBelow(const QString &foldedPath, const QString &foldedParent)
            && foldedPath.at(foldedParent.size()) == QLatin1Char('\\');
 }
 
+// What `read` makes of the stored key, read under the store's lock; an empty
+// result when the path is bad or no such key is stored.
+template<typename Read>
+auto readKey(const QString &key, Read read) -> decltype(read(std::declval<const Key &>()))
+{
+    const std::optional<QString> path = canonicalKey(key);
+    if (!path)
+        return {};
+    Store &store = Store::instance();
+    QMutexLocker locker(&store.mutex);
+    const KeyMap &keys = store.keys();
+    const auto found = keys.constFind(fold(*path));
+    if (found == keys.cend())
+        return {};
+    return read(*found);
+}
+
 } // namespace
 
 QString Registry::filePath()
@@ -399,16 +417,7 @@ bool Registry::setBytes(const QString &key, const QString &name, const QByteArra
 
 RegistryValue Registry::value(const QString &key, const QString &name)
 {
-    const std::optional<QString> path = canonicalKey(key);
-    if (!path)
-        return {};
-    Store &store = Store::instance();
-    QMutexLocker locker(&store.mutex);
-    const KeyMap &keys = store.keys();
-    const auto found = keys.constFind(fold(*path));
-    if (found == keys.cend())
-        return {};
-    return found->values.value(fold(name)).value;
+    return readKey(key, [&name](const Key &stored) { return stored.values.value(fold(name)).value; });
 }
 
 QString Registry::text(const QString &key, const QString &name, const QString &fallback)
@@ -499,19 +508,12 @@ QStringList Registry::subKeys(const QString &key)
 
 QStringList Registry::valueNames(const QString &key)
 {
-    const std::optional<QString> path = canonicalKey(key);
-    if (!path)
-        return {};
-    Store &store = Store::instance();
-    QMutexLocker locker(&store.mutex);
-    const KeyMap &keys = store.keys();
-    const auto found = keys.constFind(fold(*path));
-    if (found == keys.cend())
-        return {};
-    QStringList names;
-    for (const NamedValue &named : found->values)
-        names.append(named.name);
-    return names;
+    return readKey(key, [](const Key &stored) {
+        QStringList names;
+        for (const NamedValue &named : stored.values)
+            names.append(named.name);
+        return names;
+    });
 }
 
 } // namespace Platform
