@@ -8,6 +8,7 @@
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
 #include "core/PostErrorMsg.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/core/FakeWindow.h"
@@ -29,8 +30,7 @@ namespace {
 
 QByteArray readRaw(const QString &folder)
 {
-    QFile file(folder + u"/errorlog.txt"_s);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ReadFileBytes(folder + u"/errorlog.txt"_s);
 }
 
 QStringList readLines(const QString &folder)

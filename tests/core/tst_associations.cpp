@@ -2,6 +2,7 @@
 #include "core/RegistryValues.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -30,15 +31,13 @@ QPair<int, QString> runTool(const QString &program, const QStringList &args,
 
 QString readFile(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(ReadFileBytes(path));
 }
 
+// Plants a file, with the folders it needs.
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && WriteFileBytes(path, bytes);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/CCryptoInterface.h"
 #include "core/CipherSettings.h"
 #include "platform/Registry.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -26,18 +27,6 @@ QByteArray randomBytes(qsizetype size)
     QList<quint32> words((size + 3) / 4);
     QRandomGenerator(quint32(size)).fillRange(words.data(), words.size());
     return QByteArray(reinterpret_cast<const char *>(words.constData()), size);
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 enum class Damage { FlipHeader, FlipSalt, FlipMiddle, FlipLast, HeaderOnly, CutInChunk, CutAtChunk, DropLastByte,
@@ -87,22 +76,22 @@ void CipherTest::roundTripGivesOriginalBytes()
     const QString sealedPath = dir.filePath(QStringLiteral("sealed"));
     const QString backPath = dir.filePath(QStringLiteral("back"));
     const QByteArray plain = randomBytes(size);
-    QVERIFY(writeFile(plainPath, plain));
+    QVERIFY(WriteFileBytes(plainPath, plain));
 
     CCryptoInterface crypto;
     QVERIFY(crypto.Init(kLibrary));
     QVERIFY(crypto.CipherFile(plainPath, sealedPath, kKey, CCryptoInterface::Encipher));
-    const QByteArray sealed = readFile(sealedPath);
+    const QByteArray sealed = ReadFileBytes(sealedPath);
     QVERIFY(sealed.size() > plain.size());
     if (!plain.isEmpty())
         QVERIFY(!sealed.contains(plain.left(4096)));
 
     QVERIFY(crypto.CipherFile(sealedPath, backPath, kKey, CCryptoInterface::Decipher));
-    QVERIFY(readFile(backPath) == plain);
+    QVERIFY(ReadFileBytes(backPath) == plain);
 
     // A fresh salt each time: the same input never enciphers the same way.
     QVERIFY(crypto.CipherFile(plainPath, sealedPath, kKey, CCryptoInterface::Encipher));
-    QVERIFY(readFile(sealedPath) != sealed);
+    QVERIFY(ReadFileBytes(sealedPath) != sealed);
 }
 
 void CipherTest::decipherRefusesDamagedInput_data()
@@ -131,13 +120,13 @@ void CipherTest::decipherRefusesDamagedInput()
     const QString destination = dir.filePath(QStringLiteral("destination"));
     const QString fresh = dir.filePath(QStringLiteral("fresh"));
     const QByteArray plain = randomBytes(3 * 64 * 1024 + 100);
-    QVERIFY(writeFile(plainPath, plain));
-    QVERIFY(writeFile(destination, kOldDestination));
+    QVERIFY(WriteFileBytes(plainPath, plain));
+    QVERIFY(WriteFileBytes(destination, kOldDestination));
 
     CCryptoInterface crypto;
     QVERIFY(crypto.Init(kLibrary));
     QVERIFY(crypto.CipherFile(plainPath, sealedPath, kKey, CCryptoInterface::Encipher));
-    QByteArray sealed = readFile(sealedPath);
+    QByteArray sealed = ReadFileBytes(sealedPath);
     QString key = kKey;
     switch (damage) {
     case Damage::FlipHeader: sealed[0] = char(sealed[0] ^ 1); break;
@@ -153,10 +142,10 @@ void CipherTest::decipherRefusesDamagedInput()
     case Damage::PlainFile: sealed = plain; break;
     case Damage::EmptyFile: sealed.clear(); break;
     }
-    QVERIFY(writeFile(sealedPath, sealed));
+    QVERIFY(WriteFileBytes(sealedPath, sealed));
 
     QVERIFY(!crypto.CipherFile(sealedPath, destination, key, CCryptoInterface::Decipher));
-    QCOMPARE(readFile(destination), kOldDestination);
+    QCOMPARE(ReadFileBytes(destination), kOldDestination);
     QVERIFY(!crypto.CipherFile(sealedPath, fresh, key, CCryptoInterface::Decipher));
     QVERIFY(!QFile::exists(fresh));
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
@@ -167,12 +156,12 @@ void CipherTest::missingSourceTouchesNothing()
 {
     QTemporaryDir dir;
     const QString destination = dir.filePath(QStringLiteral("destination"));
-    QVERIFY(writeFile(destination, kOldDestination));
+    QVERIFY(WriteFileBytes(destination, kOldDestination));
     CCryptoInterface crypto;
     QVERIFY(crypto.Init(kLibrary));
     for (const int mode : {CCryptoInterface::Encipher, CCryptoInterface::Decipher})
         QVERIFY(!crypto.CipherFile(dir.filePath(QStringLiteral("missing")), destination, kKey, mode));
-    QCOMPARE(readFile(destination), kOldDestination);
+    QCOMPARE(ReadFileBytes(destination), kOldDestination);
 }
 
 void CipherTest::initFailures_data()
@@ -187,8 +176,8 @@ void CipherTest::initFailures()
 {
     QFETCH(QString, library);
     QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("notalibrary.so")), "just some text\n"));
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("source")), "data"));
+    QVERIFY(WriteFileBytes(dir.filePath(QStringLiteral("notalibrary.so")), "just some text\n"));
+    QVERIFY(WriteFileBytes(dir.filePath(QStringLiteral("source")), "data"));
     const QString path = QFileInfo(library).isAbsolute() ? library : dir.filePath(library);
 
     CCryptoInterface crypto;
@@ -206,7 +195,7 @@ void CipherTest::secondInitReplacesFirst()
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source"));
     const QString out = dir.filePath(QStringLiteral("out"));
-    QVERIFY(writeFile(source, "data"));
+    QVERIFY(WriteFileBytes(source, "data"));
     CCryptoInterface crypto;
     QVERIFY(crypto.Init(kLibrary));
     QVERIFY(crypto.Init(kLibrary));
@@ -223,7 +212,7 @@ void CipherTest::unknownAcceptanceTextIsRefused()
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source"));
     const QString out = dir.filePath(QStringLiteral("out"));
-    QVERIFY(writeFile(source, "data"));
+    QVERIFY(WriteFileBytes(source, "data"));
     QVERIFY(Platform::Registry::setText(QStringLiteral("HKLM\\Software\\Moravel\\Taliro Pro\\Cipher"),
                                         QStringLiteral("AcceptanceText"),
                                         QStringLiteral("SOME_OTHER_CALLER_00000000_0000_0000_0000_000000000000_ACCEPT_X_H_")));
@@ -291,8 +280,8 @@ void CipherTest::fileExists()
     QFETCH(QString, name);
     QFETCH(bool, exists);
     QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("file")), "x"));
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("what?")), "x"));
+    QVERIFY(WriteFileBytes(dir.filePath(QStringLiteral("file")), "x"));
+    QVERIFY(WriteFileBytes(dir.filePath(QStringLiteral("what?")), "x"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     QCOMPARE(CCryptoInterface::FileExists(name.isEmpty() ? name : dir.filePath(name)), exists);
 }
@@ -312,12 +301,12 @@ void CipherTest::emptyKeyEnciphersNothing()
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source"));
     const QString out = dir.filePath(QStringLiteral("out"));
-    QVERIFY(writeFile(source, "plain data"));
-    QVERIFY(writeFile(out, kOldDestination));
+    QVERIFY(WriteFileBytes(source, "plain data"));
+    QVERIFY(WriteFileBytes(out, kOldDestination));
     CCryptoInterface crypto;
     QVERIFY(crypto.Init(kLibrary));
     QVERIFY(!crypto.CipherFile(source, out, QString(), CCryptoInterface::Encipher));
-    QCOMPARE(readFile(out), kOldDestination);
+    QCOMPARE(ReadFileBytes(out), kOldDestination);
     QVERIFY(crypto.EncipherText(QStringLiteral("text"), QString()).isEmpty());
 }
 

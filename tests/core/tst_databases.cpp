@@ -1,5 +1,6 @@
 #include "core/CDatabaseManager.h"
 #include "platform/DataFolder.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -34,12 +35,6 @@ public:
     QList<Command> commands;
     std::function<int(int, int)> handler;
 };
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void WriteAll(const QString &path, const QByteArray &bytes)
 {
@@ -163,7 +158,7 @@ void DatabasesTest::createDefaultDatabase()
         WriteAll(path, mine);
     QCOMPARE(s.manager.CreateDefaultDatabase(type), result);
     if (!path.isEmpty())
-        QCOMPARE(ReadAll(path) != mine, written);
+        QCOMPARE(ReadFileBytes(path) != mine, written);
 }
 
 void DatabasesTest::damagedFileIsSetAsideAndReported_data()
@@ -200,7 +195,7 @@ void DatabasesTest::damagedFileIsSetAsideAndReported()
     QCOMPARE(s.manager.DamagedDatabases(), QStringList{QStringLiteral("history-dbu")});
     QCOMPARE(s.notices.size(), 1);
     QVERIFY(s.notices.first().contains(QStringLiteral("history-dbu")));
-    QCOMPARE(ReadAll(history + QStringLiteral(".damaged")), damage);
+    QCOMPARE(ReadFileBytes(history + QStringLiteral(".damaged")), damage);
     QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::History), QStringLiteral("<database id=\"history\">")));
     QVERIFY(CDatabaseManager::IsReadableDatabase(history));
     QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::Rss), QStringLiteral("<mark/>")));
@@ -217,7 +212,7 @@ void DatabasesTest::undecipherableFileIsSetAside()
     QVERIFY(s.manager.InitDatabases());
     QCOMPARE(s.manager.DamagedDatabases(), QStringList{QStringLiteral("favorites-dbu")});
     QCOMPARE(s.notices.size(), 1);
-    QCOMPARE(ReadAll(atRest + QStringLiteral(".damaged")), QByteArray("enciphered favourites"));
+    QCOMPARE(ReadFileBytes(atRest + QStringLiteral(".damaged")), QByteArray("enciphered favourites"));
     QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::Favorites), QStringLiteral("<database id=\"102\">")));
 }
 
@@ -338,14 +333,14 @@ void DatabasesTest::saveRoundTripIsByteIdentical()
     }
     QHash<int, QByteArray> before;
     for (int type = 1; type <= CDatabaseManager::Count; ++type)
-        before.insert(type, ReadAll(Platform::dataPath(CDatabaseManager::GetName(type) + QStringLiteral(".taldb"))));
+        before.insert(type, ReadFileBytes(Platform::dataPath(CDatabaseManager::GetName(type) + QStringLiteral(".taldb"))));
 
     Setup s;
     QVERIFY(s.manager.InitDatabases());
     QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, true));
     QVERIFY(s.manager.SaveDatabase(CDatabaseManager::Lang, true));
     for (int type = 1; type <= CDatabaseManager::Count; ++type)
-        QCOMPARE(ReadAll(s.manager.GetPath(type)), before.value(type));
+        QCOMPARE(ReadFileBytes(s.manager.GetPath(type)), before.value(type));
 }
 
 void DatabasesTest::saveFlagsAndNumbers()

@@ -1,4 +1,5 @@
 #include "core/CXmlFileStream.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -15,18 +16,6 @@ QByteArray utf16le(const QString &text)
         bytes.append(char(c.unicode() >> 8));
     }
     return bytes;
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList linesOf(const CXmlFileStream &stream)
@@ -85,13 +74,13 @@ void FileStreamTest::loadSplitsLinesAndSaveEndsEachWithCrLf()
     TestHome home;
     const QString source = home.path() + QStringLiteral("/source.taldb");
     const QString copy = home.path() + QStringLiteral("/copy.taldb");
-    QVERIFY(writeBytes(source, utf16le(content)));
+    QVERIFY(WriteFileBytes(source, utf16le(content)));
 
     CXmlFileStream stream;
     QVERIFY(stream.Load(source, true));
     QCOMPARE(linesOf(stream), lines);
     QVERIFY(stream.Save(copy, true));
-    QCOMPARE(readBytes(copy), utf16le(saved));
+    QCOMPARE(ReadFileBytes(copy), utf16le(saved));
     QCOMPARE(QDir(home.path()).entryList(QDir::Files).size(), 2);
 }
 
@@ -107,7 +96,7 @@ void FileStreamTest::damagedFileLoadsWhatItCan()
 {
     TestHome home;
     const QString path = home.path() + QStringLiteral("/odd.taldb");
-    QVERIFY(writeBytes(path, utf16le(QStringLiteral("a\r\nb")) + QByteArray("\x00\xd8\x41", 3)));
+    QVERIFY(WriteFileBytes(path, utf16le(QStringLiteral("a\r\nb")) + QByteArray("\x00\xd8\x41", 3)));
     CXmlFileStream stream;
     QVERIFY(stream.Load(path, true));
     QCOMPARE(stream.GetLines().GetCount(), 2);
@@ -118,14 +107,14 @@ void FileStreamTest::textModeReadsLocaleText()
 {
     TestHome home;
     const QString path = home.path() + QStringLiteral("/import.xml");
-    QVERIFY(writeBytes(path, QStringLiteral("<obj label=\"caf\u00e9\"/>\r\nx").toLocal8Bit()));
+    QVERIFY(WriteFileBytes(path, QStringLiteral("<obj label=\"caf\u00e9\"/>\r\nx").toLocal8Bit()));
     CXmlFileStream stream;
     QVERIFY(stream.Load(path, false));
     QCOMPARE(linesOf(stream), (QStringList{QStringLiteral("<obj label=\"caf\u00e9\"/>"), QStringLiteral("x")}));
 
     stream.SetUnicode(true);
     QVERIFY(stream.Save(path, false));
-    QCOMPARE(readBytes(path), utf16le(QStringLiteral("<obj label=\"caf\u00e9\"/>\r\nx\r\n")));
+    QCOMPARE(ReadFileBytes(path), utf16le(QStringLiteral("<obj label=\"caf\u00e9\"/>\r\nx\r\n")));
 }
 
 void FileStreamTest::failedSaveReportsAndKeepsOldFile()

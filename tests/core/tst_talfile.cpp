@@ -1,6 +1,7 @@
 #include "core/CTalFile.h"
 #include "core/TalFileIcons.h"
 #include "platform/DataFolder.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -14,23 +15,11 @@
 
 namespace {
 
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Keeps embedded NUL bytes.
 template<qsizetype N>
 QByteArray rawBytes(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Records its working folder and arguments (NUL separated) in the file named
@@ -244,7 +233,7 @@ void TalFileTest::pathType()
     QFETCH(int, type);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("dir")));
-    QVERIFY(writeBytes(dir.filePath(QStringLiteral("dir/file.txt")), "x"));
+    QVERIFY(WriteFileBytes(dir.filePath(QStringLiteral("dir/file.txt")), "x"));
     QCOMPARE(CTalFile::GetPathType(dir.path() + QLatin1Char('/') + relative), type);
     QCOMPARE(CTalFile::GetPathType(QString()), -1);
     QCOMPARE(CTalFile::GetPathType(QStringLiteral("?")), -1);
@@ -270,7 +259,7 @@ void TalFileTest::isDirectoryFromUrl()
     QFETCH(QString, output);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("my dir")));
-    QVERIFY(writeBytes(dir.filePath(QStringLiteral("f.txt")), "x"));
+    QVERIFY(WriteFileBytes(dir.filePath(QStringLiteral("f.txt")), "x"));
     QString path = input.arg(dir.path());
     QCOMPARE(CTalFile::IsDirectory(path, true), result);
     QCOMPARE(path, output.arg(dir.path()));
@@ -301,7 +290,7 @@ void TalFileTest::createDirectoriesFailures()
     QFETCH(QString, madeSoFar);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("made")));
-    QVERIFY(writeBytes(dir.filePath(QStringLiteral("made/blocker")), "x"));
+    QVERIFY(WriteFileBytes(dir.filePath(QStringLiteral("made/blocker")), "x"));
     const QString path = relative.isEmpty() ? QStringLiteral("x") : dir.filePath(relative);
     QVERIFY(!CTalFile::CreateDirectories(path));
     if (!madeSoFar.isEmpty())
@@ -314,7 +303,7 @@ void TalFileTest::uniqueFolderNameCounts()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Links")));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Links1")));
-    QVERIFY(writeBytes(dir.filePath(QStringLiteral("Links2")), "a file, not a folder"));
+    QVERIFY(WriteFileBytes(dir.filePath(QStringLiteral("Links2")), "a file, not a folder"));
     QString name = QStringLiteral("Links");
     QString path;
     CTalFile::MakeUniqueFolderName(dir.path() + QLatin1Char('/'), name, path);
@@ -347,7 +336,7 @@ void TalFileTest::removeFile()
     QFETCH(bool, result);
     QFETCH(int, typeAfter);
     QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath(QStringLiteral("file.txt")), "x"));
+    QVERIFY(WriteFileBytes(dir.filePath(QStringLiteral("file.txt")), "x"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     const QString path = dir.filePath(name);
     QCOMPARE(CTalFile::RemoveFile(path, testOnly), result);
@@ -370,7 +359,7 @@ void TalFileTest::internetShortcutRoundTrip()
     const QString path = dir.filePath(QStringLiteral("link.url"));
     CTalFile file;
     QVERIFY(file.WriteInternetShortcut(url, path));
-    QCOMPARE(readBytes(path), QByteArray("[InternetShortcut]\r\nURL=") + url.toUtf8() + "\r\n");
+    QCOMPARE(ReadFileBytes(path), QByteArray("[InternetShortcut]\r\nURL=") + url.toUtf8() + "\r\n");
     QString read;
     QVERIFY(file.ReadValue(read, path, QStringLiteral("URL")));
     QCOMPARE(read, url);
@@ -416,13 +405,13 @@ void TalFileTest::readValue()
     QFETCH(QString, value);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.url"));
-    QVERIFY(writeBytes(path, content));
+    QVERIFY(WriteFileBytes(path, content));
     CTalFile file;
     QString read = QStringLiteral("stale");
     QCOMPARE(file.ReadValue(read, path, QStringLiteral("URL")), found);
     QCOMPARE(read, value);
     QVERIFY(!file.isOpen());
-    QCOMPARE(readBytes(path), content);
+    QCOMPARE(ReadFileBytes(path), content);
 
     QVERIFY(!file.ReadValue(read, dir.filePath(QStringLiteral("missing.url")), QStringLiteral("URL")));
     QCOMPARE(read, QString());
@@ -442,11 +431,11 @@ void TalFileTest::textFilesAndLines()
 
     QVERIFY(file.WriteLines({QStringLiteral("one"), QStringLiteral("two")}, path, CTalFile::WriteMode::Replace));
     QVERIFY(file.WriteLines({QStringLiteral("three")}, path, CTalFile::WriteMode::Append));
-    QCOMPARE(readBytes(path), QByteArray("one\r\ntwo\r\nthree\r\n"));
+    QCOMPARE(ReadFileBytes(path), QByteArray("one\r\ntwo\r\nthree\r\n"));
     QVERIFY(file.ReadTextLine(path, line));
     QCOMPARE(line, QStringLiteral("one"));
     QVERIFY(file.WriteLines({QStringLiteral("new")}, path, CTalFile::WriteMode::Replace));
-    QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+    QCOMPARE(ReadFileBytes(path), QByteArray("new\r\n"));
 
     const QString missing = dir.filePath(QStringLiteral("none/x.txt"));
     QVERIFY(!file.OpenText(missing));
@@ -461,7 +450,7 @@ void TalFileTest::runProgramExecutesOnlyWhenAsked()
     const QString folder = dir.path() + QStringLiteral("/my tools");
     QVERIFY(QDir().mkpath(folder));
     const QString program = folder + QStringLiteral("/dump args");
-    QVERIFY(writeBytes(program, kArgDump));
+    QVERIFY(WriteFileBytes(program, kArgDump));
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     UrlCatcher catcher;
@@ -475,7 +464,7 @@ void TalFileTest::runProgramExecutesOnlyWhenAsked()
     QVERIFY(catcher.opened.isEmpty());
 
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out), 10000);
-    const QList<QByteArray> parts = readBytes(out).split('\0');
+    const QList<QByteArray> parts = ReadFileBytes(out).split('\0');
     QCOMPARE(parts.first(), folder.toUtf8() + '\n' + arguments.at(1).toUtf8());
     QCOMPARE(parts.mid(1, 3), (QList<QByteArray>{"$(touch pwned)", "x;y|z&", "-tray"}));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/pwned")));
@@ -485,7 +474,7 @@ void TalFileTest::runProgramOpensDocumentsWithDesktop()
 {
     QTemporaryDir dir;
     const QString document = dir.filePath(QStringLiteral("notes.txt"));
-    QVERIFY(writeBytes(document, "#!/bin/sh\necho not run\n"));
+    QVERIFY(WriteFileBytes(document, "#!/bin/sh\necho not run\n"));
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
@@ -507,7 +496,7 @@ void TalFileTest::openFolderOpensContainingFolder()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("f.txt"));
-    QVERIFY(writeBytes(file, "x"));
+    QVERIFY(WriteFileBytes(file, "x"));
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     QVERIFY(CTalFile::OpenFolder(file));

@@ -1,6 +1,7 @@
 #include "core/CRegistry.h"
 #include "core/CWebIcon.h"
 #include "core/SiteIcon.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 
@@ -30,12 +31,6 @@ QByteArray paddedIcon(int size)
     QByteArray data = iconFile(16, qRgb(0, 0, 255));
     data.append(size - data.size(), '\0');
     return data;
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 } // namespace
@@ -197,7 +192,7 @@ void WebIconTest::offlineUsesCache()
     QFETCH(bool, offline);
     CWebIcon::SetOfflineQuery([offline] { return offline; });
     const QString url = host() + QStringLiteral("/gone");
-    QVERIFY(writeFile(CWebIcon::CachePath(url), m_red));
+    QVERIFY(WriteFileBytes(CWebIcon::CachePath(url), m_red));
 
     SiteIcon request;
     request.SetUrl(url);
@@ -221,7 +216,7 @@ void WebIconTest::cacheOnlyStaysOffTheNetwork()
     QFETCH(bool, cached);
     const QString url = host();
     if (cached)
-        QVERIFY(writeFile(CWebIcon::CachePath(url), m_red));
+        QVERIFY(WriteFileBytes(CWebIcon::CachePath(url), m_red));
     const qsizetype before = m_server.requests().size();
 
     SiteIcon request;
@@ -247,7 +242,7 @@ void WebIconTest::loadCachedSiteIcon()
     QFETCH(QString, stored);
     QFETCH(QString, asked);
     QFETCH(bool, found);
-    QVERIFY(writeFile(CWebIcon::CachePath(stored), iconFile(48, qRgb(9, 9, 9))));
+    QVERIFY(WriteFileBytes(CWebIcon::CachePath(stored), iconFile(48, qRgb(9, 9, 9))));
     const QImage icon = LoadCachedSiteIcon(asked);
     QCOMPARE(!icon.isNull(), found);
     if (found)

@@ -3,6 +3,7 @@
 #include "launcher/LauncherSettings.h"
 #include "platform/DataFolder.h"
 #include "platform/Link.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -61,12 +62,6 @@ struct BrowserSession
         QCOMPARE(SendLauncherCommand(kEncipher, ILauncherLink::AllDatabases, true), 1);
     }
 };
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -249,7 +244,7 @@ void CrashTest::decipherKilledAtARename()
     QMap<QString, QByteArray> atRest;
     for (const QString &name : QDir(m_home->dataFolder()).entryList(QDir::Files)) {
         if (!name.contains(u'.'))
-            atRest.insert(name, readAll(path(name)));
+            atRest.insert(name, ReadFileBytes(path(name)));
     }
 
     QProcessEnvironment killing = QProcessEnvironment::systemEnvironment();
@@ -278,7 +273,7 @@ void CrashTest::decipherKilledAtARename()
         QVERIFY2(next.manager.InitDatabases(), qPrintable(next.manager.LastError()));
         QVERIFY(next.holds(u"http://kept.example/"_s));
         QCOMPARE(next.manager.DamagedDatabases(), QStringList());
-        QCOMPARE(readAll(path(u"default.tal"_s)), QByteArray("<session/>\r\n"));
+        QCOMPARE(ReadFileBytes(path(u"default.tal"_s)), QByteArray("<session/>\r\n"));
         QFile::remove(path(u"default.tal"_s));
         QTRY_COMPARE(plaintextLeft(), QStringList());
     }

@@ -1,6 +1,7 @@
 #include "core/BackupGenerations.h"
 #include "core/CCryptoInterface.h"
 #include "launcher/DatabaseFiles.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -15,12 +16,6 @@ const QStringList kNames = {QStringLiteral("address"), QStringLiteral("component
                             QStringLiteral("gui"),     QStringLiteral("history"),    QStringLiteral("lang"),
                             QStringLiteral("query"),   QStringLiteral("util"),       QStringLiteral("rss"),
                             QStringLiteral("url")};
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void write(const QString &path, const QByteArray &bytes)
 {
@@ -105,12 +100,12 @@ void DatabaseFilesTest::encipherAndDecipherRoundTrip()
         const QString atRest = it.key() == QLatin1String("default.tal") ? QStringLiteral("default")
                                                                         : it.key().chopped(6);
         QVERIFY2(QFile::exists(path(atRest)), qPrintable(atRest));
-        QVERIFY(!readAll(path(atRest)).contains(it.value()));
+        QVERIFY(!ReadFileBytes(path(atRest)).contains(it.value()));
     }
 
     QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Decipher), 1);
     for (auto it = written.cbegin(); it != written.cend(); ++it)
-        QCOMPARE(readAll(path(it.key())), it.value());
+        QCOMPARE(ReadFileBytes(path(it.key())), it.value());
 }
 
 void DatabaseFilesTest::decipherKeepsNewerWorkingFile_data()
@@ -135,7 +130,7 @@ void DatabaseFilesTest::decipherKeepsNewerWorkingFile()
     working.close();
 
     QCOMPARE(m_files->CryptDatabases(1228, DatabaseFiles::Decipher), 1);
-    QCOMPARE(readAll(path(QStringLiteral("gui-dbu.taldb"))),
+    QCOMPARE(ReadFileBytes(path(QStringLiteral("gui-dbu.taldb"))),
              kept ? QByteArray("unsaved changes") : QByteArray("enciphered state"));
 }
 
@@ -153,7 +148,7 @@ void DatabaseFilesTest::backupDeleteRestoreBringsEveryDatabaseBack()
     QCOMPARE(m_files->RestoreDatabases(1224), 1);
     QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Decipher), 1);
     for (auto it = written.cbegin(); it != written.cend(); ++it)
-        QCOMPARE(readAll(path(it.key())), it.value());
+        QCOMPARE(ReadFileBytes(path(it.key())), it.value());
 }
 
 void DatabaseFilesTest::results_data()
@@ -198,8 +193,8 @@ void DatabaseFilesTest::backupSkipsMissingFileOfPair()
     QCOMPARE(m_files->CryptDatabases(1226, DatabaseFiles::Encipher), 1);
     QCOMPARE(m_files->BackupDatabases(1226), 1);
     QCOMPARE(files(m_files->backupFolder()), QStringList{QStringLiteral("components-dbu")});
-    QCOMPARE(readAll(m_files->backupFolder() + QStringLiteral("/components-dbu")),
-             readAll(path(QStringLiteral("components-dbu"))));
+    QCOMPARE(ReadFileBytes(m_files->backupFolder() + QStringLiteral("/components-dbu")),
+             ReadFileBytes(path(QStringLiteral("components-dbu"))));
 }
 
 // Each backup pushes the older ones down, three are kept, and a file that
@@ -210,14 +205,14 @@ void DatabaseFilesTest::backupKeepsThreeGenerationsOfCheckedFiles()
     const QString working = path(QStringLiteral("history-dbu.taldb"));
     const QString atRest = path(QStringLiteral("history-dbu"));
     const auto backup = [this](int generation) {
-        return readAll(m_files->backupFolder() + (generation == 1 ? QStringLiteral("/history-dbu")
+        return ReadFileBytes(m_files->backupFolder() + (generation == 1 ? QStringLiteral("/history-dbu")
                                                                   : QStringLiteral("/history-dbu.%1").arg(generation)));
     };
     QList<QByteArray> saved;
     for (const QByteArray state : {"v1", "v2", "v3", "v4"}) {
         write(working, state);
         QCOMPARE(m_files->CryptDatabases(1229, DatabaseFiles::Encipher), 1);
-        saved.prepend(readAll(atRest));
+        saved.prepend(ReadFileBytes(atRest));
         QCOMPARE(m_files->BackupDatabases(1229), 1);
     }
     QCOMPARE(files(m_files->backupFolder()),
@@ -228,14 +223,14 @@ void DatabaseFilesTest::backupKeepsThreeGenerationsOfCheckedFiles()
 
     // The next run: the enciphered file is damaged and a newer plain file
     // keeps it from being deciphered, so it is not checked and not copied.
-    QByteArray damaged = readAll(atRest);
+    QByteArray damaged = ReadFileBytes(atRest);
     damaged[damaged.size() / 2] = char(damaged.at(damaged.size() / 2) ^ 0x55);
     write(atRest, damaged);
     write(working, "newer plain");
     QFile(working).setFileTime(QFileInfo(atRest).lastModified().addSecs(5), QFileDevice::FileModificationTime);
     DatabaseFiles next(m_home->dataFolder(), *m_crypto, kKey);
     QCOMPARE(next.CryptDatabases(1224, DatabaseFiles::Decipher), 1);
-    QCOMPARE(readAll(working), QByteArray("newer plain"));
+    QCOMPARE(ReadFileBytes(working), QByteArray("newer plain"));
     QTest::ignoreMessage(QtWarningMsg, "history-dbu not backed up: it was not checked to decipher");
     QCOMPARE(next.BackupDatabases(1224), 1);
     for (int generation = 1; generation <= 3; ++generation)
@@ -244,9 +239,9 @@ void DatabaseFilesTest::backupKeepsThreeGenerationsOfCheckedFiles()
     // Generation 2 restored and deciphered; restored, it is not backed up again.
     QVERIFY(QFile::remove(working));
     QCOMPARE(next.RestoreDatabases(BackupGenerations::restoreArgument(1229, 2)), 1);
-    QCOMPARE(readAll(atRest), saved.at(1));
+    QCOMPARE(ReadFileBytes(atRest), saved.at(1));
     QCOMPARE(next.CryptDatabases(1229, DatabaseFiles::Decipher), 1);
-    QCOMPARE(readAll(working), QByteArray("v3"));
+    QCOMPARE(ReadFileBytes(working), QByteArray("v3"));
     QCOMPARE(next.BackupDatabases(1229), 1);
     QCOMPARE(backup(1), saved.at(0));
     QCOMPARE(next.RestoreDatabases(BackupGenerations::restoreArgument(1229, 4)), 3);
@@ -282,7 +277,7 @@ void DatabaseFilesTest::deleteTouchesOnlyOneBuildsWorkingFiles()
     QMap<QString, QByteArray> atRest;
     for (const QString &name : before) {
         if (!name.contains(QLatin1Char('.')))
-            atRest.insert(name, readAll(path(name)));
+            atRest.insert(name, ReadFileBytes(path(name)));
     }
     QCOMPARE(m_files->DeleteDatabaseFiles(1), 1);
     QStringList expected = atRest.keys();
@@ -291,7 +286,7 @@ void DatabaseFilesTest::deleteTouchesOnlyOneBuildsWorkingFiles()
     QCOMPARE(files(m_home->dataFolder()), expected);
     // Deciphered files are only deleted: the enciphered files stay as they were.
     for (auto it = atRest.cbegin(); it != atRest.cend(); ++it)
-        QCOMPARE(readAll(path(it.key())), it.value());
+        QCOMPARE(ReadFileBytes(path(it.key())), it.value());
 }
 
 // A plain file this launcher did not decipher (kept from a browser that
@@ -313,16 +308,16 @@ void DatabaseFilesTest::deleteEnciphersWhatIsNotAtRest()
     write(path(QStringLiteral("gui-dbu.taldb")), "deciphered");
     QCOMPARE(m_files->CryptDatabases(1228, DatabaseFiles::Encipher), 1);
     QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Decipher), 1);
-    QCOMPARE(readAll(path(QStringLiteral("history-dbu.taldb"))), QByteArray("recovered"));
+    QCOMPARE(ReadFileBytes(path(QStringLiteral("history-dbu.taldb"))), QByteArray("recovered"));
     write(path(QStringLiteral("gui-dbu.taldb")), "changed by the browser");
 
     QCOMPARE(m_files->DeleteDatabaseFiles(1), 1);
     QCOMPARE(files(m_home->dataFolder()),
              (QStringList{QStringLiteral("gui-dbu"), QStringLiteral("history-dbu"), QStringLiteral("rss-dbu")}));
     QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Decipher), 1);
-    QCOMPARE(readAll(path(QStringLiteral("history-dbu.taldb"))), QByteArray("recovered"));
-    QCOMPARE(readAll(path(QStringLiteral("rss-dbu.taldb"))), QByteArray("new database"));
-    QCOMPARE(readAll(path(QStringLiteral("gui-dbu.taldb"))), QByteArray("changed by the browser"));
+    QCOMPARE(ReadFileBytes(path(QStringLiteral("history-dbu.taldb"))), QByteArray("recovered"));
+    QCOMPARE(ReadFileBytes(path(QStringLiteral("rss-dbu.taldb"))), QByteArray("new database"));
+    QCOMPARE(ReadFileBytes(path(QStringLiteral("gui-dbu.taldb"))), QByteArray("changed by the browser"));
 
     // Without a cipher nothing is put at rest, and nothing is deleted.
     CCryptoInterface unloaded;
@@ -333,7 +328,7 @@ void DatabaseFilesTest::deleteEnciphersWhatIsNotAtRest()
         QTest::ignoreMessage(QtWarningMsg, qPrintable(kept));
     }
     QCOMPARE(withoutCipher.DeleteDatabaseFiles(1), 1);
-    QCOMPARE(readAll(path(QStringLiteral("url-dbu.taldb"))), QByteArray("only copy"));
+    QCOMPARE(ReadFileBytes(path(QStringLiteral("url-dbu.taldb"))), QByteArray("only copy"));
 }
 
 // A launcher or browser killed while it wrote: its unfinished files go at
@@ -360,7 +355,7 @@ void DatabaseFilesTest::leftoversOfKilledWritersGo()
     QVERIFY(!QFile::exists(path(QStringLiteral("db-bk/default.tal"))));
     QVERIFY(m_crypto->CipherFile(path(QStringLiteral("db-bk/default")), path(QStringLiteral("session.check")), kKey,
                                  CCryptoInterface::Decipher));
-    QCOMPARE(readAll(path(QStringLiteral("session.check"))), QByteArray("<session/>\r\n"));
+    QCOMPARE(ReadFileBytes(path(QStringLiteral("session.check"))), QByteArray("<session/>\r\n"));
 }
 
 QTEST_GUILESS_MAIN(DatabaseFilesTest)

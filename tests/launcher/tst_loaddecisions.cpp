@@ -4,6 +4,7 @@
 #include "launcher/CLauncherDlg.h"
 #include "launcher/DatabaseFiles.h"
 #include "launcher/LauncherHost.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -79,12 +80,6 @@ void write(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 // The start-up's choice of where each database comes from, with the real
@@ -139,7 +134,7 @@ void LoadDecisionsTest::encipher(const QString &kind, const QString &destination
     QVERIFY(QFile::remove(plain));
     if (kind != "damaged"_L1)
         return;
-    QByteArray bytes = readAll(destination);
+    QByteArray bytes = ReadFileBytes(destination);
     bytes[bytes.size() - 20] = char(bytes.at(bytes.size() - 20) ^ 0x5a);
     write(destination, bytes);
 }
@@ -151,7 +146,7 @@ QString LoadDecisionsTest::classify(const QString &atRestPath)
     const QString plain = path(u"classify.tmp"_s);
     if (!m_crypto->CipherFile(atRestPath, plain, kKey, CCryptoInterface::Decipher))
         return u"damaged"_s;
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(readAll(plain).constData()),
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(ReadFileBytes(plain).constData()),
                                             QFileInfo(plain).size() / 2);
     const bool readable = CDatabaseManager::IsReadableDatabase(plain);
     QFile::remove(plain);

@@ -4,6 +4,7 @@
 #include "launcher/LauncherHost.h"
 #include "launcher/UpdateSignature.h"
 #include "platform/Registry.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
@@ -166,14 +167,9 @@ QByteArray UpdaterTest::encipher(const QByteArray &plain)
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("plain"));
     const QString target = dir.filePath(QStringLiteral("enciphered"));
-    QFile file(source);
-    if (!file.open(QIODevice::WriteOnly) || file.write(plain) != plain.size())
+    if (!WriteFileBytes(source, plain) || !m_crypto.CryptFile(source, target, m_cipherKey, CCryptoInterface::Encipher))
         return {};
-    file.close();
-    if (!m_crypto.CryptFile(source, target, m_cipherKey, CCryptoInterface::Encipher))
-        return {};
-    QFile result(target);
-    return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
+    return ReadFileBytes(target);
 }
 
 // Puts a signed, enciphered list and its files on the server.
@@ -205,8 +201,7 @@ void UpdaterTest::publish(quint32 version, bool restart, const QList<File> &entr
 
 QString UpdaterTest::logText() const
 {
-    QFile file(m_settings.updateFolder + QStringLiteral("/update.txt"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(ReadFileBytes(m_settings.updateFolder + QStringLiteral("/update.txt")));
 }
 
 void UpdaterTest::newerListInstallsFiles()

@@ -2,6 +2,7 @@
 #include "core/CXmlFileStream.h"
 #include "panels/CSessionFile.h"
 #include "panels/CSessionObj.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -37,18 +38,6 @@ QByteArray Utf16(const QStringList &lines)
         bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     }
     return bytes;
-}
-
-bool WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList Hrefs(CSessionFile &session)
@@ -115,7 +104,7 @@ void SessionFileTest::writtenAndReadBackGivesSameWindows()
     written.AddUrl(ftp);
     const QString path = SessionPath(QStringLiteral("roundtrip.tal"));
     QVERIFY(written.Save(path));
-    QVERIFY(!ReadBytes(path).contains(QStringLiteral("s3cret-pass").toUtf8()));
+    QVERIFY(!ReadFileBytes(path).contains(QStringLiteral("s3cret-pass").toUtf8()));
 
     CSessionFile read;
     QVERIFY2(read.Open(path), qPrintable(read.LastError()));
@@ -179,7 +168,7 @@ void SessionFileTest::emptySessionIsHeaderAndEndTag()
     const QString path = SessionPath(QStringLiteral("empty.tal"));
     QVERIFY(session.Save(path));
 
-    const QByteArray bytes = ReadBytes(path);
+    const QByteArray bytes = ReadFileBytes(path);
     QVERIFY(bytes.startsWith(QByteArray("<\0s\0", 4)));
     QVERIFY(bytes.endsWith(QByteArray(">\0\r\0\n\0", 6)));
     CXmlFileStream stream;
@@ -220,7 +209,7 @@ void SessionFileTest::readingRules()
 {
     QFETCH(QStringList, lines);
     const QString path = SessionPath(QStringLiteral("rules.tal"));
-    QVERIFY(WriteBytes(path, Utf16(lines)));
+    QVERIFY(WriteFileBytes(path, Utf16(lines)));
     CSessionFile session;
     QVERIFY2(session.Open(path), qPrintable(session.LastError()));
     QTEST(Hrefs(session), "hrefs");
@@ -247,7 +236,7 @@ void SessionFileTest::titleCannotRewriteAddress()
     QCOMPARE(read.GetUrlList().GetList().front().GetLabel(), QStringLiteral("two lines"));
 
     // A line of an older file without entities reads as it was written.
-    QVERIFY(WriteBytes(path, Utf16({kHeader, QStringLiteral("<url id=\"1\" label=\"Tom & Jerry\" href=\"http://t.example/\"/>"), kEnd})));
+    QVERIFY(WriteFileBytes(path, Utf16({kHeader, QStringLiteral("<url id=\"1\" label=\"Tom & Jerry\" href=\"http://t.example/\"/>"), kEnd})));
     QVERIFY(read.Open(path));
     QCOMPARE(read.GetUrlList().GetList().front().GetLabel(), QStringLiteral("Tom & Jerry"));
 }
@@ -277,7 +266,7 @@ void SessionFileTest::damagedFileFailsAndIsLeftAsItWas()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
     const QString path = SessionPath(QStringLiteral("damaged.tal"));
-    QVERIFY(WriteBytes(path, bytes));
+    QVERIFY(WriteFileBytes(path, bytes));
 
     CSessionFile session;
     QVERIFY(!session.Open(path));
@@ -288,7 +277,7 @@ void SessionFileTest::damagedFileFailsAndIsLeftAsItWas()
 
     session.AddUrl(Page(9, QStringLiteral("New"), QStringLiteral("http://new.example/")));
     QVERIFY(!session.SaveToOpenedFile());
-    QCOMPARE(ReadBytes(path), bytes);
+    QCOMPARE(ReadFileBytes(path), bytes);
 }
 
 void SessionFileTest::missingFileFails()
@@ -303,7 +292,7 @@ void SessionFileTest::missingFileFails()
 void SessionFileTest::editedSessionSavedToOpenedFile()
 {
     const QString path = SessionPath(QStringLiteral("edited.tal"));
-    QVERIFY(WriteBytes(path, Utf16({kHeader, kPageA, kPageB, kEnd})));
+    QVERIFY(WriteFileBytes(path, Utf16({kHeader, kPageA, kPageB, kEnd})));
 
     CSessionFile session;
     QVERIFY(session.Open(path));
@@ -323,7 +312,7 @@ void SessionFileTest::failedWriteReportsError()
 {
     const QString path = SessionPath(QStringLiteral("kept.tal"));
     const QByteArray original = Utf16({kHeader, kPageA, kEnd});
-    QVERIFY(WriteBytes(path, original));
+    QVERIFY(WriteFileBytes(path, original));
 
     CSessionFile session;
     QVERIFY(session.Open(path));
@@ -331,7 +320,7 @@ void SessionFileTest::failedWriteReportsError()
     QVERIFY(!session.Save(impossible));
     QVERIFY(session.LastError().contains(QStringLiteral("cannot be written")));
     QCOMPARE(session.GetPath(), path);
-    QCOMPARE(ReadBytes(path), original);
+    QCOMPARE(ReadFileBytes(path), original);
 }
 
 void SessionFileTest::sessionObjectCopies()

@@ -5,6 +5,7 @@
 #include "gui/CTalMenu.h"
 #include "gui/CToolbarPanel.h"
 #include "platform/Messenger.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/FakeMainFrame.h"
@@ -46,15 +47,9 @@ QStringList Section()
     return QStringList(section.GetList().begin(), section.GetList().end());
 }
 
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray Shipped(const QString &name)
 {
-    return FileBytes(QStringLiteral(":/talicon/") + name);
+    return ReadFileBytes(QStringLiteral(":/talicon/") + name);
 }
 
 ino_t Inode(const QString &path)
@@ -255,10 +250,10 @@ void AnimateBarTest::barShowsChosenIcon()
 
     // The shipped files are in place and the chosen picture is the one shown.
     const QString folder = CRegistry::GetAppFolder() + QStringLiteral("res/talicon/");
-    QCOMPARE(FileBytes(folder + QStringLiteral("dots.gif")), Shipped(QStringLiteral("dots.gif")));
-    QVERIFY(FileBytes(folder + QStringLiteral("talicon_s.html")).contains("width: 16px"));
-    QVERIFY(FileBytes(folder + QStringLiteral("talicon_l.html")).contains("width: 32px"));
-    QCOMPARE(FileBytes(CHtmlAnimateBar::PictureFile()), Shipped(QStringLiteral("spinner.gif")));
+    QCOMPARE(ReadFileBytes(folder + QStringLiteral("dots.gif")), Shipped(QStringLiteral("dots.gif")));
+    QVERIFY(ReadFileBytes(folder + QStringLiteral("talicon_s.html")).contains("width: 16px"));
+    QVERIFY(ReadFileBytes(folder + QStringLiteral("talicon_l.html")).contains("width: 32px"));
+    QCOMPARE(ReadFileBytes(CHtmlAnimateBar::PictureFile()), Shipped(QStringLiteral("spinner.gif")));
     QTRY_VERIFY_WITH_TIMEOUT(bar->View() && bar->View()->GetLocationURL().endsWith(QLatin1String("talicon_s.html")),
                              PageWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(Script(bar, QStringLiteral("document.images.length == 1 && document.images[0].complete "
@@ -280,17 +275,17 @@ void AnimateBarTest::selectAndPreview()
     auto *bar = new CHtmlAnimateBar;
     QVERIFY(bar->Create(&parent, 0));
     const QString picture = CHtmlAnimateBar::PictureFile();
-    QTRY_COMPARE_WITH_TIMEOUT(FileBytes(picture), Shipped(QStringLiteral("spinner.gif")), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(picture), Shipped(QStringLiteral("spinner.gif")), PageWaitMs);
 
     Messenger::sendMessage(bar->handle(), Message::AnimateBar::Bar, CHtmlAnimateBar::SelectRequest, 1);
     QCOMPARE(CHtmlAnimateBar::GetChoice(), 1);
     QCOMPARE(bar->ChosenPosition(), 1);
-    QCOMPARE(FileBytes(picture), Shipped(QStringLiteral("dots.gif")));
+    QCOMPARE(ReadFileBytes(picture), Shipped(QStringLiteral("dots.gif")));
 
     // A choice that is neither a position nor an id changes nothing.
     bar->SelectIcon(42);
     QCOMPARE(CHtmlAnimateBar::GetChoice(), 1);
-    QCOMPARE(FileBytes(picture), Shipped(QStringLiteral("dots.gif")));
+    QCOMPARE(ReadFileBytes(picture), Shipped(QStringLiteral("dots.gif")));
 
     // A preview shows another picture and keeps the choice.
     auto *path = new ObjectWrapperEx::CStringEx(true);
@@ -298,7 +293,7 @@ void AnimateBarTest::selectAndPreview()
     QCOMPARE(Messenger::sendMessage(bar->handle(), Message::AnimateBar::Bar, CHtmlAnimateBar::PreviewRequest,
                                     Platform::LParam(path)),
              Platform::LResult(1));
-    QCOMPARE(FileBytes(picture), Shipped(QStringLiteral("spinner.gif")));
+    QCOMPARE(ReadFileBytes(picture), Shipped(QStringLiteral("spinner.gif")));
     QCOMPARE(CHtmlAnimateBar::GetChoice(), 1);
 
     // Showing the shown picture itself copies nothing; a missing one keeps the old picture.
@@ -307,7 +302,7 @@ void AnimateBarTest::selectAndPreview()
     bar->ShowIconFile(picture);
     QCOMPARE(Inode(picture), before);
     bar->ShowIconFile(CRegistry::GetAppFolder() + QStringLiteral("no-such.gif"));
-    QCOMPARE(FileBytes(picture), Shipped(QStringLiteral("spinner.gif")));
+    QCOMPARE(ReadFileBytes(picture), Shipped(QStringLiteral("spinner.gif")));
     QVERIFY(!QFile::exists(picture + QStringLiteral(".new")));
     // The page opens all the same and shows the picture.
     QTRY_COMPARE_WITH_TIMEOUT(PictureWidth(bar), 32, PageWaitMs);
@@ -394,7 +389,7 @@ void AnimateBarTest::panelBand()
     Messenger::sendMessage(panel->handle(), Message::Bars::BandMenu, 0, 0);
     QCOMPARE(offered, QStringList({QStringLiteral("Spinner *"), QStringLiteral("Dots")}));
     QCOMPARE(CHtmlAnimateBar::GetChoice(), 1);
-    QCOMPARE(FileBytes(CHtmlAnimateBar::PictureFile()), Shipped(QStringLiteral("dots.gif")));
+    QCOMPARE(ReadFileBytes(CHtmlAnimateBar::PictureFile()), Shipped(QStringLiteral("dots.gif")));
 
     // Icon commands choose by position; other ids are not theirs.
     QVERIFY(panel->OnAnimatedIconCommand(6000));
