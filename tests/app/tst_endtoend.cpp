@@ -4,10 +4,9 @@
 #include "core/LauncherLink.h"
 #include "panels/CSessionFile.h"
 #include "platform/Link.h"
-#include "platform/Registry.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/RealPrograms.h"
 #include "tests/common/TaliroTestCase.h"
-#include "tests/common/TestHome.h"
 
 #include <QtTest>
 
@@ -34,9 +33,10 @@ private slots:
     void withoutLauncherEndsAtOnce();
 
 private:
-    static QString bin(const QString &program) { return QStringLiteral(TALIRO_BINARY_DIR "/bin/") + program; }
-    QString data(const QString &name) const { return m_home->dataFolder() + QLatin1Char('/') + name; }
-    QString browserLog() const;
+    QString dataFolder() const { return m_programs->home().dataFolder(); }
+    QString data(const QString &name) const { return m_programs->dataFile(name); }
+    QString browserLog() const { return m_programs->browserLog(); }
+    // The browser the last launcher started.
     qint64 browserPid() const;
     QStringList plainFiles() const;
     QStringList missingAtRest() const;
@@ -47,52 +47,27 @@ private:
     void startLauncher(const QStringList &arguments);
     void runOnce(int run);
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<QProcess> m_launcher;
+    std::unique_ptr<RealPrograms> m_programs;
+    QProcess *m_launcher = nullptr;
 };
 
 void EndToEndTest::init()
 {
     TaliroTestCase::init();
-    m_home = std::make_unique<TestHome>();
-    // The launcher starts this wrapper in place of the browser: it keeps the
-    // browser's pid and its log and becomes the browser.
-    const QString wrapper = data(u"browser.sh"_s);
-    QFile file(wrapper);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\necho $$ > \"$0.pid\"\nexec \"" + QFile::encodeName(bin(u"taliroweb"_s))
-               + "\" \"$@\" 2>>\"$0.log\"\n");
-    file.close();
-    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QVERIFY(Platform::Registry::setText(u"HKEY_LOCAL_MACHINE\\Software\\Moravel\\Taliro Pro\\Launcher"_s,
-                                        u"BrowserProgram"_s, wrapper));
+    m_programs = std::make_unique<RealPrograms>();
+    QVERIFY(m_programs->prepare());
 }
 
 void EndToEndTest::cleanup()
 {
-    const qint64 pid = browserPid();
-    if (pid > 0)
-        ::kill(pid_t(pid), SIGKILL);
-    if (m_launcher && m_launcher->state() != QProcess::NotRunning) {
-        m_launcher->kill();
-        m_launcher->waitForFinished();
-    }
-    m_launcher.reset();
-    m_home.reset();
-}
-
-QString EndToEndTest::browserLog() const
-{
-    QFile file(data(u"browser.sh.log"_s));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    m_launcher = nullptr;
+    m_programs.reset();
 }
 
 qint64 EndToEndTest::browserPid() const
 {
-    QFile file(data(u"browser.sh.pid"_s));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.readAll().trimmed().toLongLong();
+    const QList<qint64> starts = m_programs->browserStarts();
+    return starts.isEmpty() ? 0 : starts.last();
 }
 
 static bool isAlive(qint64 pid)
@@ -102,7 +77,7 @@ static bool isAlive(qint64 pid)
 
 QStringList EndToEndTest::plainFiles() const
 {
-    return QDir(m_home->dataFolder()).entryList({u"*.taldb"_s}, QDir::Files);
+    return QDir(dataFolder()).entryList({u"*.taldb"_s}, QDir::Files);
 }
 
 QStringList EndToEndTest::openToOthers() const
@@ -112,10 +87,10 @@ QStringList EndToEndTest::openToOthers() const
         struct stat status;
         if (::lstat(QFile::encodeName(entry).constData(), &status) == 0 && !S_ISLNK(status.st_mode)
             && (status.st_mode & 077))
-            open << QDir(m_home->dataFolder()).relativeFilePath(entry) + u' ' + QString::number(status.st_mode & 0777, 8);
+            open << QDir(dataFolder()).relativeFilePath(entry) + u' ' + QString::number(status.st_mode & 0777, 8);
     };
-    check(m_home->dataFolder());
-    QDirIterator it(m_home->dataFolder(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    check(dataFolder());
+    QDirIterator it(dataFolder(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         check(it.next());
@@ -165,23 +140,17 @@ QStringList EndToEndTest::lastSession() const
 
 void EndToEndTest::startLauncher(const QStringList &arguments)
 {
-    m_launcher = std::make_unique<QProcess>();
-    m_launcher->setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"QT_LOGGING_RULES"_s, u"taliro.app*=true"_s);
-    m_launcher->setProcessEnvironment(environment);
-    m_launcher->start(bin(u"talirolaunch"_s), arguments);
+    m_launcher = m_programs->startLauncher(arguments);
     QVERIFY(m_launcher->waitForStarted());
 }
 
 void EndToEndTest::runOnce(int run)
 {
-    QFile::remove(data(u"browser.sh.pid"_s));
     startLauncher({});
     if (QTest::currentTestFailed())
         return;
 
-    QTRY_VERIFY_WITH_TIMEOUT(browserPid() > 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_programs->browserStarts().size(), run, 30000);
     const qint64 pid = browserPid();
     // The backup (1096) follows the main frame's build.
     QTRY_VERIFY_WITH_TIMEOUT(browserLog().count(u"main frame built"_s) == run, 60000);
@@ -205,7 +174,7 @@ void EndToEndTest::runOnce(int run)
 void EndToEndTest::startedByLauncherEndsEnciphered()
 {
     // An existing data folder that others may enter is closed at the start.
-    QVERIFY(QFile::setPermissions(m_home->dataFolder(), QFile::Permissions(0x7755)));
+    QVERIFY(QFile::setPermissions(dataFolder(), QFile::Permissions(0x7755)));
     runOnce(1);
     if (QTest::currentTestFailed())
         return;
@@ -214,7 +183,7 @@ void EndToEndTest::startedByLauncherEndsEnciphered()
     runOnce(2);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(QDir(m_home->dataFolder()).entryList({u"*.damaged"_s}, QDir::Files), QStringList());
+    QCOMPARE(QDir(dataFolder()).entryList({u"*.damaged"_s}, QDir::Files), QStringList());
     for (int type = 1; type <= CDatabaseManager::Count; ++type)
         QVERIFY2(QFileInfo::exists(data(u"db-bk/"_s + CDatabaseManager::GetName(type))),
                  qPrintable(CDatabaseManager::GetName(type)));
@@ -244,7 +213,7 @@ void EndToEndTest::exitKeepsTheOpenWindowsAndWritesOnlyTheDataFolder()
     // A second start hands its address to the browser, which opens a second window.
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedChannels);
-    second.start(bin(u"talirolaunch"_s), {two});
+    second.start(RealPrograms::binary(u"talirolaunch"_s), {two});
     QVERIFY(second.waitForFinished(30000));
     QTRY_VERIFY_WITH_TIMEOUT(!server.requestsFor("/two.png").isEmpty(), 30000);
 
@@ -265,7 +234,7 @@ void EndToEndTest::withoutLauncherEndsAtOnce()
     QVERIFY(!Platform::Link::exists(LauncherWindowTitle));
     QProcess browser;
     browser.setProcessChannelMode(QProcess::ForwardedChannels);
-    browser.start(bin(u"taliroweb"_s), {});
+    browser.start(RealPrograms::binary(u"taliroweb"_s), {});
     QVERIFY(browser.waitForStarted());
     // A message box or a window would keep it running.
     QVERIFY(browser.waitForFinished(20000));

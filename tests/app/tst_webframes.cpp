@@ -11,16 +11,14 @@
 #include "core/CTalGC.h"
 #include "core/CTalMonitor.h"
 #include "core/CWebStatusOption.h"
-#include "core/ILauncherLink.h"
 #include "core/MainFrameState.h"
 #include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
 #include "gui/CWebStatus.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
-#include "tests/common/LocalHttpServer.h"
+#include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
-#include "tests/common/TestHome.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CWebDlgView.h"
@@ -41,12 +39,6 @@ namespace {
 // The monitor's own ticks stay out of the way; the tests send theirs.
 constexpr int TestTickMs = 60000;
 
-class FakeLauncher : public ILauncherLink
-{
-public:
-    int SendCommand(int, int, bool) override { return 1; }
-};
-
 void LoadWindowsOptions(const QString &line)
 {
     XmlObj::Lines document;
@@ -54,11 +46,6 @@ void LoadWindowsOptions(const QString &line)
     document.Insert(line, -1);
     document.Insert(QStringLiteral("</options_window>"), -1);
     QVERIFY(CWindowsOptionsPage::GetOptions().LoadFrom(document));
-}
-
-QByteArray Page(const QByteArray &title)
-{
-    return "<html><head><title>" + title + "</title></head><body>" + title + "</body></html>";
 }
 
 } // namespace
@@ -96,41 +83,27 @@ private slots:
 
 private:
     CWebFrame *Open(const QString &address);
-    QList<CWebFrame *> Frames() const;
-    QString Url(const char *path) const { return m_server.url(QString::fromLatin1(path)).toString(); }
+    QList<CWebFrame *> Frames() const { return m_fixture.frames(); }
+    QString Url(const char *path) const { return m_fixture.url(path); }
     static void Settle();
 
-    std::unique_ptr<TestHome> m_home;
-    // The frame tells the launcher its last commands as it ends: the launcher outlives it.
-    FakeLauncher m_launcher;
-    std::unique_ptr<CMainFrame> m_frame;
-    LocalHttpServer m_server;
+    MainFrameFixture m_fixture;
+    CMainFrame *m_frame = nullptr;
     QList<QPointer<CWebFrame>> m_made;
     QStringList m_boxes;
 };
 
 void WebFramesTest::initTestCase()
 {
-    m_home = std::make_unique<TestHome>();
-    CRegistry::LoadPaths();
-    QVERIFY(Databases().InitDatabases());
-    QVERIFY(CRegistry::LoadEnvironment({}));
+    QVERIFY(m_fixture.loadData());
     CTalMonitor::SetTickPeriod(TestTickMs);
     CTalGC::SetInterval(20);
     CMessageBox::SetAnswerHook([this](const QString &text, int) {
         m_boxes.append(text);
         return IDOK;
     });
-    for (const char *path : {"/a", "/b", "/c"})
-        m_server.setResponse(path, 200, Page(path + 1));
-    QVERIFY(m_server.start());
-    m_frame = std::make_unique<CMainFrame>();
-    m_frame->SetLauncherLink(&m_launcher);
-    QVERIFY(m_frame->LoadFrame());
-    QCOMPARE(m_frame->StartupBuild(nullptr), int(CMainFrame::BuildDone));
-    m_frame->resize(1400, 1000);
-    m_frame->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    QVERIFY(m_fixture.buildFrame());
+    m_frame = m_fixture.frame();
 }
 
 void WebFramesTest::cleanupTestCase()
@@ -185,14 +158,6 @@ CWebFrame *WebFramesTest::Open(const QString &address)
     auto *frame = qobject_cast<CWebFrame *>(entry.GetWindow());
     m_made.append(frame);
     return frame;
-}
-
-QList<CWebFrame *> WebFramesTest::Frames() const
-{
-    QList<CWebFrame *> frames;
-    for (const CWebManager::WebFrame &entry : CWebManager::Instance().GetFramesSnapshot())
-        frames.append(qobject_cast<CWebFrame *>(entry.GetWindow()));
-    return frames;
 }
 
 void WebFramesTest::placeForPage_data()
@@ -541,10 +506,10 @@ void WebFramesTest::statusPanes()
 
 void WebFramesTest::autoRefreshReloads()
 {
-    m_server.setResponse("/refresh", 200, Page("refresh"));
+    m_fixture.server().setResponse("/refresh", 200, MainFrameFixture::page("refresh"));
     CWebFrame *frame = Open(Url("/refresh"));
     QVERIFY(frame);
-    QTRY_COMPARE(m_server.requestsFor("/refresh").size(), 1);
+    QTRY_COMPARE(m_fixture.server().requestsFor("/refresh").size(), 1);
     CWebThread *thread = frame->Thread();
     // Every 120 s, with a tick each minute: a reload on every second tick.
     CAutoRefreshTimerDlg::Info &info = thread->AutoRefreshInfo();
@@ -556,7 +521,7 @@ void WebFramesTest::autoRefreshReloads()
         Messenger::sendMessage(frame->handle(), Message::Tick, 0, 0);
         Settle();
         // Each reload reaches the server before the next tick may start another.
-        QTRY_COMPARE(m_server.requestsFor("/refresh").size(), 1 + refreshed.count());
+        QTRY_COMPARE(m_fixture.server().requestsFor("/refresh").size(), 1 + refreshed.count());
     }
     QCOMPARE(refreshed.count(), 2);
 }

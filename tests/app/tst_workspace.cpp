@@ -8,10 +8,6 @@
 #include "app/CWebManager.h"
 #include "app/CWebThread.h"
 #include "core/ActiveWebWindow.h"
-#include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
-#include "core/CTalGC.h"
-#include "core/ILauncherLink.h"
 #include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
 #include "gui/CAddressBar.h"
@@ -23,9 +19,8 @@
 #include "options/CGeneralOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
-#include "tests/common/LocalHttpServer.h"
+#include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
-#include "tests/common/TestHome.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CFindKeywordDlg.h"
@@ -58,12 +53,6 @@ namespace {
 constexpr quint32 WmCommand = 0x0111;
 constexpr int LoadTimeoutMs = 30000;
 
-class FakeLauncher : public ILauncherLink
-{
-public:
-    int SendCommand(int, int, bool) override { return 1; }
-};
-
 // Runs the action on the next modal dialog of the type once it is up.
 template<typename Dialog>
 void WhenModal(QObject *context, std::function<void(Dialog *)> act)
@@ -86,11 +75,6 @@ void TypeAndConfirm(QDialog *dialog, const QString &password)
     edit->setText(password);
     edit->setModified(true);
     dialog->accept();
-}
-
-QByteArray Page(const QByteArray &title)
-{
-    return "<html><head><title>" + title + "</title></head><body><p>" + title + "</p></body></html>";
 }
 
 } // namespace
@@ -118,7 +102,7 @@ private slots:
     void addressBarShowsTheActiveWindow();
 
 private:
-    QList<CWebFrame *> Frames() const;
+    QList<CWebFrame *> Frames() const { return m_fixture.frames(); }
     CWebFrame *Active() const;
     CWebFrame *NewWindowByKey();
     CWebFrame *OpenWindow(const char *path);
@@ -130,39 +114,25 @@ private:
     // and again: frames that post each other work would go on activating.
     bool ActivationSettles() const;
     QRect DesktopArea() const { return m_frame->GetMdiClient()->viewport()->rect(); }
-    QString Url(const char *path) const { return m_server.url(QString::fromLatin1(path)).toString(); }
+    QString Url(const char *path) const { return m_fixture.url(path); }
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<CMainFrame> m_frame;
-    FakeLauncher m_launcher;
-    LocalHttpServer m_server;
+    MainFrameFixture m_fixture;
+    CMainFrame *m_frame = nullptr;
 };
 
 void WorkspaceTest::initTestCase()
 {
-    m_home = std::make_unique<TestHome>();
-    CRegistry::LoadPaths();
-    QVERIFY(Databases().InitDatabases());
-    QVERIFY(CRegistry::LoadEnvironment({}));
-    for (const char *path : {"/a", "/b", "/c"})
-        m_server.setResponse(path, 200, Page(path + 1));
-    QVERIFY(m_server.start());
+    QVERIFY(m_fixture.loadData());
     SetAppExiting(false);
     CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::NoOpen);
-    m_frame = std::make_unique<CMainFrame>();
-    m_frame->SetLauncherLink(&m_launcher);
-    QVERIFY(m_frame->LoadFrame());
-    QCOMPARE(m_frame->StartupBuild(nullptr), int(CMainFrame::BuildDone));
-    m_frame->resize(1400, 1000);
-    m_frame->show();
-    m_frame->activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    QVERIFY(m_fixture.buildFrame());
+    m_frame = m_fixture.frame();
 }
 
 // The program's own closing road, to the end of the frame.
 void WorkspaceTest::cleanupTestCase()
 {
-    QPointer<CMainFrame> frame(m_frame.release());
+    QPointer<CMainFrame> frame(m_fixture.releaseFrame());
     QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
     frame->CloseOrHide(true, false, true);
     QTRY_VERIFY_WITH_TIMEOUT(!destroyed.isEmpty(), 10000);
@@ -181,26 +151,7 @@ void WorkspaceTest::cleanup()
 {
     if (IsMaximizeAllMode())
         m_frame->OnCommand(3591);
-    QList<QPointer<CWebFrame>> frames;
-    for (CWebFrame *frame : Frames())
-        frames.append(frame);
-    CTalGC::ObjectList closed;
-    CWebManager::Instance().CloseAllFrames(&closed, 0);
-    for (const QPointer<CWebFrame> &frame : std::as_const(frames)) {
-        if (frame)
-            Messenger::sendMessage(frame->handle(), Message::WebFrame::Teardown, 0, 0);
-    }
-    for (const QPointer<CWebFrame> &frame : std::as_const(frames))
-        QTRY_VERIFY(!frame);
-    QCOMPARE(CWebManager::Instance().GetFrameCount(), 0);
-}
-
-QList<CWebFrame *> WorkspaceTest::Frames() const
-{
-    QList<CWebFrame *> frames;
-    for (const CWebManager::WebFrame &entry : CWebManager::Instance().GetFramesSnapshot())
-        frames.append(qobject_cast<CWebFrame *>(entry.GetWindow()));
-    return frames;
+    QVERIFY(m_fixture.closeAllFrames());
 }
 
 CWebFrame *WorkspaceTest::Active() const
@@ -225,7 +176,7 @@ QWidget *WorkspaceTest::PageWidget(CWebFrame *frame) const
 CWebFrame *WorkspaceTest::NewWindowByKey()
 {
     const int before = CWebManager::Instance().GetFrameCount();
-    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_frame.get();
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_frame;
     QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
     if (!QTest::qWaitFor([&] { return CWebManager::Instance().GetFrameCount() == before + 1; }, LoadTimeoutMs))
         return nullptr;
@@ -239,8 +190,7 @@ CWebFrame *WorkspaceTest::OpenWindow(const char *path)
     if (!manager.OpenPath(Url(path), true) || manager.GetFrameCount() != before + 1)
         return nullptr;
     CWebFrame *frame = Active();
-    if (!frame || !QTest::qWaitFor([&] { return frame->Thread()->WebView()->GetLocationURL() == Url(path); },
-                                   LoadTimeoutMs))
+    if (!frame || !QTest::qWaitFor([&] { return frame->Thread()->WebView()->GetLocationURL() == Url(path); }, LoadTimeoutMs))
         return nullptr;
     return frame;
 }
@@ -519,7 +469,7 @@ void WorkspaceTest::commandStatesAfterLockAndUnlock()
         *prompted = true;
         TypeAndConfirm(dialog, QStringLiteral("secret"));
     });
-    QTest::keyClick(m_frame.get(), Qt::Key_L, Qt::AltModifier);
+    QTest::keyClick(m_frame, Qt::Key_L, Qt::AltModifier);
     QTRY_VERIFY(lock->IsLocked() || *prompted);
     // Without a notification area the unlock prompt comes by itself.
     if (!*prompted && !lock->UnlockDialog()->isVisible())
@@ -546,13 +496,13 @@ void WorkspaceTest::pageKeys()
     QVERIFY(page);
     page->setFocus();
 
-    const qsizetype requests = m_server.requestsFor("/b").size();
+    const qsizetype requests = m_fixture.server().requestsFor("/b").size();
     QTest::keyClick(page, Qt::Key_F5);
-    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsFor("/b").size(), requests + 1, LoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.server().requestsFor("/b").size(), requests + 1, LoadTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!frame->Thread()->WebView()->GetBusy(), LoadTimeoutMs);
 
     QTest::keyClick(page, Qt::Key_R, Qt::ControlModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsFor("/b").size(), requests + 2, LoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.server().requestsFor("/b").size(), requests + 2, LoadTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!frame->Thread()->WebView()->GetBusy(), LoadTimeoutMs);
 
     QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier);
@@ -656,13 +606,13 @@ void WorkspaceTest::addressBarShowsTheActiveWindow()
 
     // A long address is shown, though not kept in the bar's history.
     const QString longPath = QStringLiteral("/a?") + QString(3000, QLatin1Char('x'));
-    m_server.setResponse(longPath.toLatin1(), 200, Page("long"));
+    m_fixture.server().setResponse(longPath.toLatin1(), 200, MainFrameFixture::page("long"));
     QVERIFY(CWebManager::Instance().OpenPath(Url(longPath.toLatin1().constData()), false));
     QTRY_COMPARE_WITH_TIMEOUT(bar->GetText(), CAddressBar::NormalizeUrl(Url(longPath.toLatin1().constData())),
                               LoadTimeoutMs);
 
     // Alt+X closes every window: the bar is empty.
-    QTest::keyClick(m_frame.get(), Qt::Key_X, Qt::AltModifier);
+    QTest::keyClick(m_frame, Qt::Key_X, Qt::AltModifier);
     QTRY_COMPARE(CWebManager::Instance().GetFrameCount(), 0);
     QTRY_COMPARE(bar->GetText(), QString());
 }

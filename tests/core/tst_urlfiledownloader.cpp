@@ -2,24 +2,13 @@
 #include "core/CUrlFileDownloader.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestPages.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-QByteArray sampleBody(int size)
-{
-    QByteArray body(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        body[i] = char((i * 13 + i / 256) & 0xff);
-    return body;
-}
-
-} // namespace
 
 class UrlFileDownloaderTest : public TaliroTestCase
 {
@@ -39,7 +28,7 @@ private:
 
     LocalHttpServer m_server;
     QTemporaryDir m_dir;
-    QByteArray m_body = sampleBody(7000);
+    QByteArray m_body = SampleBody(7000);
 };
 
 void UrlFileDownloaderTest::initTestCase()
@@ -48,10 +37,7 @@ void UrlFileDownloaderTest::initTestCase()
     m_server.setResponse("/file", 200, m_body);
     m_server.setResponse("/missing", 404, "none");
     m_server.setResponse("/login", 401, "login first");
-    LocalHttpServer::Response away;
-    away.status = 302;
-    away.headers = {{"Location", m_server.url(QStringLiteral("/file"), QStringLiteral("localhost")).toEncoded()}};
-    m_server.setResponse("/away", away);
+    m_server.setResponse("/away", Redirect(m_server.url(QStringLiteral("/file"), QStringLiteral("localhost")).toEncoded()));
 }
 
 void UrlFileDownloaderTest::download_data()

@@ -1,10 +1,10 @@
 #include "core/CDatabaseManager.h"
 #include "core/LauncherLink.h"
 #include "platform/Link.h"
-#include "platform/Registry.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/RealPrograms.h"
 #include "tests/common/TaliroTestCase.h"
-#include "tests/common/TestHome.h"
 
 #include <QCryptographicHash>
 #include <QtTest>
@@ -31,27 +31,24 @@ private slots:
     void passwordStaysOffCommandLines();
 
 private:
-    static QString bin(const QString &program) { return QStringLiteral(TALIRO_BINARY_DIR "/bin/") + program; }
-    QString data(const QString &name) const { return m_home->dataFolder() + QLatin1Char('/') + name; }
-    QProcess *startLauncher(const QStringList &arguments = {});
-    QString browserLog() const;
-    int browserStarts() const;
-    QList<qint64> browsers() const;
-    bool waitForBuilds(int count);
+    QString data(const QString &name) const { return m_programs->dataFile(name); }
+    QProcess *startLauncher(const QStringList &arguments = {}) { return m_programs->startLauncher(arguments); }
+    QString browserLog() const { return m_programs->browserLog(); }
+    int browserStarts() const { return int(m_programs->browserStarts().size()); }
+    QList<qint64> browsers() const { return m_programs->liveBrowsers(); }
+    bool waitForBuilds(int count) { return m_programs->waitForBuilds(count); }
     void closeBrowserAndLaunchers();
     void checkNothingLostOrLeftPlain();
     QHash<QString, QByteArray> atRestDigests() const;
 
-    std::unique_ptr<TestHome> m_home;
-    std::vector<std::unique_ptr<QProcess>> m_launchers;
+    std::unique_ptr<RealPrograms> m_programs;
 };
 
 namespace {
 
 QByteArray readProcFile(qint64 pid, const char *name)
 {
-    QFile file(u"/proc/%1/%2"_s.arg(pid).arg(QLatin1String(name)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ReadFileBytes(u"/proc/%1/%2"_s.arg(pid).arg(QLatin1String(name)));
 }
 
 QString utf16Text(const QByteArray &bytes)
@@ -64,78 +61,13 @@ QString utf16Text(const QByteArray &bytes)
 void BrowserRunTest::init()
 {
     TaliroTestCase::init();
-    m_home = std::make_unique<TestHome>();
-    const QString wrapper = data(u"browser.sh"_s);
-    QFile file(wrapper);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\necho $$ >> \"$0.pids\"\nexec \"" + QFile::encodeName(bin(u"taliroweb"_s))
-               + "\" \"$@\" 2>>\"$0.log\"\n");
-    file.close();
-    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QVERIFY(Platform::Registry::setText(u"HKEY_LOCAL_MACHINE\\Software\\Moravel\\Taliro Pro\\Launcher"_s,
-                                        u"BrowserProgram"_s, wrapper));
+    m_programs = std::make_unique<RealPrograms>();
+    QVERIFY(m_programs->prepare());
 }
 
 void BrowserRunTest::cleanup()
 {
-    for (const qint64 pid : browsers())
-        ::kill(pid_t(pid), SIGKILL);
-    for (const auto &launcher : m_launchers) {
-        if (launcher->state() != QProcess::NotRunning) {
-            launcher->kill();
-            launcher->waitForFinished();
-        }
-    }
-    m_launchers.clear();
-    m_home.reset();
-}
-
-QProcess *BrowserRunTest::startLauncher(const QStringList &arguments)
-{
-    auto launcher = std::make_unique<QProcess>();
-    launcher->setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"QT_LOGGING_RULES"_s, u"taliro.app*=true"_s);
-    launcher->setProcessEnvironment(environment);
-    launcher->start(bin(u"talirolaunch"_s), arguments);
-    m_launchers.push_back(std::move(launcher));
-    return m_launchers.back().get();
-}
-
-QString BrowserRunTest::browserLog() const
-{
-    QFile file(data(u"browser.sh.log"_s));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-int BrowserRunTest::browserStarts() const
-{
-    QFile file(data(u"browser.sh.pids"_s));
-    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
-}
-
-// Live browser processes of this data folder, whoever started them.
-QList<qint64> BrowserRunTest::browsers() const
-{
-    QList<qint64> found;
-    if (!m_home)
-        return found;
-    const QByteArray home = "TALIRO_HOME=" + QFile::encodeName(m_home->dataFolder());
-    const QStringList pids = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &name : pids) {
-        bool number = false;
-        const qint64 pid = name.toLongLong(&number);
-        if (!number || !QFile::symLinkTarget(u"/proc/%1/exe"_s.arg(pid)).endsWith(u"/taliroweb"_s))
-            continue;
-        if (readProcFile(pid, "environ").split('\0').contains(home))
-            found.append(pid);
-    }
-    return found;
-}
-
-bool BrowserRunTest::waitForBuilds(int count)
-{
-    return QTest::qWaitFor([&] { return browserLog().count(u"main frame built"_s) >= count; }, 90000);
+    m_programs.reset();
 }
 
 void BrowserRunTest::closeBrowserAndLaunchers()
@@ -143,10 +75,10 @@ void BrowserRunTest::closeBrowserAndLaunchers()
     const QList<qint64> running = browsers();
     QCOMPARE(running.size(), 1);
     QCOMPARE(::kill(pid_t(running.first()), SIGTERM), 0);
-    for (const auto &launcher : m_launchers)
+    for (const auto &launcher : m_programs->launchers())
         QVERIFY(launcher->state() == QProcess::NotRunning || launcher->waitForFinished(60000));
     QTRY_VERIFY_WITH_TIMEOUT(browsers().isEmpty(), 30000);
-    for (const auto &launcher : m_launchers) {
+    for (const auto &launcher : m_programs->launchers()) {
         QCOMPARE(launcher->exitStatus(), QProcess::NormalExit);
         QCOMPARE(launcher->exitCode(), 0);
     }
@@ -162,7 +94,7 @@ void BrowserRunTest::checkNothingLostOrLeftPlain()
             missing << CDatabaseManager::GetName(type);
     }
     QCOMPARE(missing, QStringList());
-    const QStringList leftovers = QDir(m_home->dataFolder())
+    const QStringList leftovers = QDir(m_programs->home().dataFolder())
                                       .entryList({u"*.taldb"_s, u"*.damaged"_s, u".ossaril-*"_s, u"temp.url"_s,
                                                   u"start.url"_s},
                                                  QDir::Files | QDir::Hidden);
@@ -198,7 +130,7 @@ void BrowserRunTest::launchersStartedAtOnceRunOneBrowser()
     // A browser started by hand beside it ends at once.
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedChannels);
-    second.start(bin(u"taliroweb"_s), {});
+    second.start(RealPrograms::binary(u"taliroweb"_s), {});
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 1);
@@ -249,7 +181,7 @@ void BrowserRunTest::killedBrowserIsNoticedAndReported()
     startLauncher();
     QVERIFY2(waitForBuilds(1), qPrintable(browserLog()));
     closeBrowserAndLaunchers();
-    m_launchers.clear();
+    m_programs->forgetLaunchers();
 
     QProcess *launcher = startLauncher();
     QVERIFY2(waitForBuilds(2), qPrintable(browserLog()));

@@ -1,6 +1,8 @@
 #include "platform/HttpClient.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestPages.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,30 +13,6 @@
 using Platform::HttpClient;
 using Platform::HttpRequest;
 using Platform::HttpResult;
-
-namespace {
-
-QByteArray sampleBody(int size)
-{
-    QByteArray body(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        body[i] = char((i * 7 + i / 251) & 0xff);
-    return body;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-} // namespace
 
 class HttpClientTest : public TaliroTestCase
 {
@@ -68,7 +46,7 @@ private:
 
     LocalHttpServer m_server;
     QTemporaryDir m_dir;
-    QByteArray m_body = sampleBody(10000);
+    QByteArray m_body = SampleBody(10000);
 };
 
 void HttpClientTest::initTestCase()
@@ -78,10 +56,7 @@ void HttpClientTest::initTestCase()
     m_server.setResponse("/missing", 404, "nothing here");
     m_server.setResponse("/login", 401, "who are you");
     m_server.setResponse("/proxy-login", 407, "who are you");
-    LocalHttpServer::Response moved;
-    moved.status = 302;
-    moved.headers = {{"Location", "/file"}};
-    m_server.setResponse("/moved", moved);
+    m_server.setResponse("/moved", Redirect("/file"));
 }
 
 void HttpClientTest::cleanup()
@@ -121,7 +96,7 @@ void HttpClientTest::download()
     QCOMPARE(int(result.error), error);
     QCOMPARE(result.status, status);
     if (result.ok()) {
-        QCOMPARE(readFile(target), m_body);
+        QCOMPARE(ReadFileBytes(target), m_body);
         QCOMPARE(folderEntries(), QStringList{QStringLiteral("out.bin")});
     } else {
         QVERIFY(!result.errorText.isEmpty());
@@ -132,12 +107,12 @@ void HttpClientTest::download()
 void HttpClientTest::failureKeepsExistingFile()
 {
     const QString target = m_dir.filePath(QStringLiteral("keep.bin"));
-    QVERIFY(writeFile(target, "good data"));
+    QVERIFY(WriteFileBytes(target, "good data"));
     HttpRequest r = request(QStringLiteral("/file"));
     r.sizeLimit = 100;
     QCOMPARE(HttpClient().download(r, target).error, HttpResult::SizeLimit);
     QCOMPARE(HttpClient().download(request(QStringLiteral("/missing")), target).error, HttpResult::Status);
-    QCOMPARE(readFile(target), QByteArray("good data"));
+    QCOMPARE(ReadFileBytes(target), QByteArray("good data"));
     QCOMPARE(folderEntries(), QStringList{QStringLiteral("keep.bin")});
 }
 
@@ -206,7 +181,7 @@ void HttpClientTest::resume()
     response.ranges = serverResumes;
     m_server.setResponse("/ranged", response);
     const QString target = m_dir.filePath(QStringLiteral("part.bin"));
-    QVERIFY(writeFile(target, m_body.left(4000)));
+    QVERIFY(WriteFileBytes(target, m_body.left(4000)));
 
     HttpRequest r = request(QStringLiteral("/ranged"));
     r.resumeFrom = 4000;
@@ -215,7 +190,7 @@ void HttpClientTest::resume()
     QVERIFY2(result.ok(), qPrintable(result.errorText));
     QCOMPARE(result.status, serverResumes ? 206 : 200);
     QCOMPARE(result.received, qint64(serverResumes ? 6000 : 10000));
-    QCOMPARE(readFile(target), m_body);
+    QCOMPARE(ReadFileBytes(target), m_body);
     QCOMPARE(m_server.requestsFor("/ranged").last().headers.value("range"), QByteArray("bytes=4000-"));
 }
 
@@ -233,10 +208,8 @@ void HttpClientTest::credentialsStayWithTheirHost()
     QFETCH(bool, sentToTarget);
     const QByteArray targetPath = "/target-" + targetHost.toLatin1();
     m_server.setResponse(targetPath, 200, "secret page");
-    LocalHttpServer::Response moved;
-    moved.status = 302;
-    moved.headers = {{"Location", m_server.url(QString::fromLatin1(targetPath), targetHost).toEncoded()}};
-    m_server.setResponse("/to-" + targetHost.toLatin1(), moved);
+    m_server.setResponse("/to-" + targetHost.toLatin1(),
+                         Redirect(m_server.url(QString::fromLatin1(targetPath), targetHost).toEncoded()));
 
     HttpRequest r = request(QStringLiteral("/to-") + targetHost);
     r.userName = QStringLiteral("user");

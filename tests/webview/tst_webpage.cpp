@@ -4,6 +4,7 @@
 #include "core/URLFilteringOptions.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestPages.h"
 #include "tests/webview/HoverLink.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CTalWebPage.h"
@@ -18,20 +19,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray pageWithTitle(const QByteArray &title, const QByteArray &body = {})
-{
-    return "<!DOCTYPE html><html><head><title>" + title + "</title></head><body style=\"margin:0\">" + body
-        + "</body></html>";
-}
-
-// A link filling the top left of the page, so a click at (20, 20) hits it.
-QByteArray bigLink(const QByteArray &href, const QByteArray &onclick = {})
-{
-    const QByteArray click = onclick.isEmpty() ? QByteArray() : " onclick=\"" + onclick + "\"";
-    return "<a id=\"link\" href=\"" + href + "\"" + click
-        + " style=\"display:block;width:300px;height:200px;background:#ccc\">link</a>";
-}
 
 // Answers script dialogs itself and remembers what they showed.
 class ScriptedPage : public CTalWebPage
@@ -101,8 +88,8 @@ void WebPageTest::initTestCase()
 {
     QVERIFY(InitDatabases());
     QVERIFY(m_server.start());
-    m_server.setResponse("/a.html", 200, pageWithTitle("Page A", bigLink("/b.html")));
-    m_server.setResponse("/b.html", 200, pageWithTitle("Page B"));
+    m_server.setResponse("/a.html", 200, PageWithTitle("Page A", BigLink("/b.html")));
+    m_server.setResponse("/b.html", 200, PageWithTitle("Page B"));
     m_profile = std::make_unique<CWebProfile>();
     m_view = std::make_unique<QWebEngineView>();
     m_view->resize(640, 480);
@@ -210,9 +197,9 @@ void WebPageTest::backAndForward()
 void WebPageTest::filteredAddressesAreBlocked()
 {
     GetURLFilterOptions().GetUrls() << QStringLiteral("/blocked");
-    m_server.setResponse("/blocked.html", 200, pageWithTitle("Blocked"));
-    m_server.setResponse("/blockedframe.html", 200, pageWithTitle("Blocked frame"));
-    m_server.setResponse("/frames.html", 200, pageWithTitle("Frames", "<iframe src=\"/blockedframe.html\"></iframe>"));
+    m_server.setResponse("/blocked.html", 200, PageWithTitle("Blocked"));
+    m_server.setResponse("/blockedframe.html", 200, PageWithTitle("Blocked frame"));
+    m_server.setResponse("/frames.html", 200, PageWithTitle("Frames", "<iframe src=\"/blockedframe.html\"></iframe>"));
     QVERIFY(loadAndWait(m_page, m_server.url(QStringLiteral("/b.html"))));
 
     QSignalSpy blocked(m_page, &CTalWebPage::navigationBlocked);
@@ -230,7 +217,7 @@ void WebPageTest::filteredAddressesAreBlocked()
 
 void WebPageTest::ftpAddressesAreHandedOver()
 {
-    m_server.setResponse("/ftplink.html", 200, pageWithTitle("FTP link", bigLink("ftp://127.0.0.1/pub/")));
+    m_server.setResponse("/ftplink.html", 200, PageWithTitle("FTP link", BigLink("ftp://127.0.0.1/pub/")));
     QVERIFY(loadAndWait(m_page, m_server.url(QStringLiteral("/ftplink.html"))));
 
     QSignalSpy ftp(m_page, &CTalWebPage::ftpRequested);
@@ -261,10 +248,10 @@ void WebPageTest::popups()
     QFETCH(bool, opens);
     if (!allowedSite.isEmpty())
         GetPopupControlOptions().GetAllowedSites() << allowedSite;
-    m_server.setResponse("/popup.html", 200, pageWithTitle("Popup"));
+    m_server.setResponse("/popup.html", 200, PageWithTitle("Popup"));
     const QByteArray open = "window.open('/popup.html'); return false;";
-    const QByteArray body = click ? bigLink("#", open) : "<script>window.open('/popup.html');</script>";
-    m_server.setResponse("/opener.html", 200, pageWithTitle("Opener", body));
+    const QByteArray body = click ? BigLink("#", open) : "<script>window.open('/popup.html');</script>";
+    m_server.setResponse("/opener.html", 200, PageWithTitle("Opener", body));
 
     std::unique_ptr<QWebEnginePage> popup;
     QSignalSpy blocked(m_page, &CTalWebPage::popupBlocked);
@@ -367,7 +354,7 @@ void WebPageTest::failedLoadsSayWhyAndTryAgain()
     if (kind == QLatin1String("file")) {
         QFile page(failed.toLocalFile());
         QVERIFY(page.open(QIODevice::WriteOnly));
-        page.write(pageWithTitle("Here now"));
+        page.write(PageWithTitle("Here now"));
     } else if (kind == QLatin1String("refused")) {
         QVERIFY(closed.listen(QHostAddress::LocalHost, quint16(failed.port())));
     }
@@ -410,12 +397,8 @@ void WebPageTest::scriptDialogsShowAsThePage()
 
 void WebPageTest::downloadReachesHandOff()
 {
-    LocalHttpServer::Response file;
-    file.body = "report contents";
-    file.headers = {{"Content-Type", "application/octet-stream"},
-                    {"Content-Disposition", "attachment; filename=\"report.pdf\""}};
-    m_server.setResponse("/get?id=7", file);
-    m_server.setResponse("/downloads.html", 200, pageWithTitle("Downloads", bigLink("/get?id=7")));
+    m_server.setResponse("/get?id=7", Attachment("report contents", "report.pdf"));
+    m_server.setResponse("/downloads.html", 200, PageWithTitle("Downloads", BigLink("/get?id=7")));
     QVERIFY(loadAndWait(m_page, m_server.url(QStringLiteral("/downloads.html"))));
 
     QSignalSpy wanted(m_profile.get(), &CWebProfile::downloadWanted);

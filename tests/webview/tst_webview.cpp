@@ -14,6 +14,7 @@
 #include "platform/MessageReceiver.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestPages.h"
 #include "tests/webview/HoverLink.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
@@ -37,20 +38,6 @@ using Platform::LResult;
 using Platform::WParam;
 
 namespace {
-
-QByteArray pageWithTitle(const QByteArray &title, const QByteArray &body = {})
-{
-    return "<!DOCTYPE html><html><head><title>" + title + "</title></head><body style=\"margin:0\">" + body
-        + "</body></html>";
-}
-
-// A link filling the top left of the page, so a click at (30, 30) hits it.
-QByteArray bigLink(const QByteArray &href, const QByteArray &onclick = {})
-{
-    const QByteArray click = onclick.isEmpty() ? QByteArray() : " onclick=\"" + onclick + "\"";
-    return "<a id=\"link\" href=\"" + href + "\"" + click
-        + " style=\"display:block;width:300px;height:200px;background:#ccc\">link</a>";
-}
 
 struct Report
 {
@@ -217,8 +204,8 @@ void WebViewTest::initTestCase()
 {
     QVERIFY(InitDatabases());
     QVERIFY(m_server.start());
-    m_server.setResponse("/a.html", 200, pageWithTitle("Page A", bigLink("/b.html")));
-    m_server.setResponse("/b.html", 200, pageWithTitle("Page B"));
+    m_server.setResponse("/a.html", 200, PageWithTitle("Page A", BigLink("/b.html")));
+    m_server.setResponse("/b.html", 200, PageWithTitle("Page B"));
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, m_mainFrame.createHandle());
     ConnectWebHandOffs(CWebProfile::Instance());
 }
@@ -361,7 +348,7 @@ void WebViewTest::backListGoesToTheChosenEntry()
 void WebViewTest::filteredAddressIsBlockedAndReported()
 {
     GetURLFilterOptions().GetUrls() << QStringLiteral("/blocked");
-    m_server.setResponse("/blocked.html", 200, pageWithTitle("Blocked"));
+    m_server.setResponse("/blocked.html", 200, PageWithTitle("Blocked"));
     const QUrl b = m_server.url(QStringLiteral("/b.html"));
     const QUrl blocked = m_server.url(QStringLiteral("/blocked.html"));
     QVERIFY(loadAndWait(b));
@@ -396,10 +383,10 @@ void WebViewTest::popups()
     QFETCH(bool, opens);
     if (!allowedSite.isEmpty())
         GetPopupControlOptions().GetAllowedSites() << allowedSite;
-    m_server.setResponse("/popup.html", 200, pageWithTitle("Popup"));
+    m_server.setResponse("/popup.html", 200, PageWithTitle("Popup"));
     const QByteArray open = "window.open('/popup.html'); return false;";
-    const QByteArray body = click ? bigLink("#", open) : "<script>window.open('/popup.html');</script>";
-    m_server.setResponse("/opener.html", 200, pageWithTitle("Opener", body));
+    const QByteArray body = click ? BigLink("#", open) : "<script>window.open('/popup.html');</script>";
+    m_server.setResponse("/opener.html", 200, PageWithTitle("Opener", body));
     const QUrl opener = m_server.url(QStringLiteral("/opener.html"));
 
     QVERIFY(loadAndWait(opener));
@@ -430,7 +417,7 @@ void WebViewTest::popups()
 void WebViewTest::refusedNewWindowLeavesThePageAlone()
 {
     GetPopupControlOptions().GetAllowedSites() << QStringLiteral("127.0.0.1");
-    m_server.setResponse("/refused.html", 200, pageWithTitle("Refused"));
+    m_server.setResponse("/refused.html", 200, PageWithTitle("Refused"));
     const QUrl b = m_server.url(QStringLiteral("/b.html"));
     QVERIFY(loadAndWait(b));
 
@@ -482,12 +469,8 @@ void WebViewTest::failedSecurePageShowsNoSecurity()
 
 void WebViewTest::downloadReachesHandOff()
 {
-    LocalHttpServer::Response file;
-    file.body = "report contents";
-    file.headers = {{"Content-Type", "application/octet-stream"},
-                    {"Content-Disposition", "attachment; filename=\"report.pdf\""}};
-    m_server.setResponse("/get?id=7", file);
-    m_server.setResponse("/downloads.html", 200, pageWithTitle("Downloads", bigLink("/get?id=7")));
+    m_server.setResponse("/get?id=7", Attachment("report contents", "report.pdf"));
+    m_server.setResponse("/downloads.html", 200, PageWithTitle("Downloads", BigLink("/get?id=7")));
     const QUrl downloads = m_server.url(QStringLiteral("/downloads.html"));
     const QUrl target = m_server.url(QStringLiteral("/get?id=7"));
     QVERIFY(loadAndWait(downloads));
@@ -574,7 +557,7 @@ void WebViewTest::stuckPageIsGivenUp()
     QList<QTcpSocket *> held;
     connect(&silent, &QTcpServer::newConnection, this, [&] { held.append(silent.nextPendingConnection()); });
     const QByteArray image = QStringLiteral("<img src=\"http://127.0.0.1:%1/slow.png\">").arg(silent.serverPort()).toUtf8();
-    m_server.setResponse("/stuck.html", 200, pageWithTitle("Stuck", image));
+    m_server.setResponse("/stuck.html", 200, PageWithTitle("Stuck", image));
     const QUrl stuck = m_server.url(QStringLiteral("/stuck.html"));
     m_view->Navigate(stuck.toString());
     QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 20000);

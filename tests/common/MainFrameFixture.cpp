@@ -1,0 +1,72 @@
+#include "tests/common/MainFrameFixture.h"
+
+#include "app/CMainFrame.h"
+#include "app/CWebFrame.h"
+#include "app/CWebManager.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/CTalGC.h"
+#include "core/messages/WebWindowMessages.h"
+#include "platform/Messenger.h"
+#include "tests/common/TestPages.h"
+
+#include <QPointer>
+#include <QTest>
+
+MainFrameFixture::MainFrameFixture() = default;
+
+MainFrameFixture::~MainFrameFixture() = default;
+
+bool MainFrameFixture::loadData()
+{
+    m_home = std::make_unique<TestHome>();
+    CRegistry::LoadPaths();
+    if (!Databases().InitDatabases() || !CRegistry::LoadEnvironment({}))
+        return false;
+    for (const char *path : {"/a", "/b", "/c"})
+        m_server.setResponse(path, 200, page(path + 1));
+    return m_server.start();
+}
+
+bool MainFrameFixture::buildFrame()
+{
+    m_frame = std::make_unique<CMainFrame>();
+    m_frame->SetLauncherLink(&m_launcher);
+    if (!m_frame->LoadFrame() || m_frame->StartupBuild(nullptr) != CMainFrame::BuildDone)
+        return false;
+    m_frame->resize(1400, 1000);
+    m_frame->show();
+    m_frame->activateWindow();
+    return QTest::qWaitForWindowExposed(m_frame.get());
+}
+
+QByteArray MainFrameFixture::page(const QByteArray &title)
+{
+    return PageWithTitle(title, "<p>" + title + "</p>");
+}
+
+QList<CWebFrame *> MainFrameFixture::frames() const
+{
+    QList<CWebFrame *> frames;
+    for (const CWebManager::WebFrame &entry : CWebManager::Instance().GetFramesSnapshot())
+        frames.append(qobject_cast<CWebFrame *>(entry.GetWindow()));
+    return frames;
+}
+
+bool MainFrameFixture::closeAllFrames()
+{
+    QList<QPointer<CWebFrame>> open;
+    for (CWebFrame *frame : frames())
+        open.append(frame);
+    CTalGC::ObjectList closed;
+    CWebManager::Instance().CloseAllFrames(&closed, 0);
+    for (const QPointer<CWebFrame> &frame : std::as_const(open)) {
+        if (frame)
+            Platform::Messenger::sendMessage(frame->handle(), Message::WebFrame::Teardown, 0, 0);
+    }
+    for (const QPointer<CWebFrame> &frame : std::as_const(open)) {
+        if (!QTest::qWaitFor([&frame] { return frame.isNull(); }))
+            return false;
+    }
+    return CWebManager::Instance().GetFrameCount() == 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/ILauncherLink.h"
+#include "tests/common/LocalHttpServer.h"
+#include "tests/common/TestHome.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class CMainFrame;
+class CWebFrame;
+
+// The program's real main frame over a private data folder, with a local
+// server whose /a, /b and /c are small pages titled a, b and c. A test
+// loads the data, sets what its frame should start with, then builds it.
+class MainFrameFixture
+{
+public:
+    MainFrameFixture();
+    ~MainFrameFixture();
+
+    // A private data folder with the databases and the environment loaded,
+    // and the server listening.
+    bool loadData();
+    // The main frame built as the program builds it, shown and exposed.
+    bool buildFrame();
+
+    CMainFrame *frame() const { return m_frame.get(); }
+    // The frame's closing is the test's to drive.
+    CMainFrame *releaseFrame() { return m_frame.release(); }
+    LocalHttpServer &server() { return m_server; }
+    QString url(const char *path) const { return m_server.url(QString::fromLatin1(path)).toString(); }
+    static QByteArray page(const QByteArray &title);
+
+    // The web windows in the manager's order.
+    QList<CWebFrame *> frames() const;
+    // Closes every web window as the program does and waits until each is gone.
+    bool closeAllFrames();
+
+private:
+    // The frame tells the launcher its last commands as it ends: the launcher outlives it.
+    class QuietLauncher : public ILauncherLink
+    {
+    public:
+        int SendCommand(int, int, bool) override { return 1; }
+    };
+
+    std::unique_ptr<TestHome> m_home;
+    QuietLauncher m_launcher;
+    std::unique_ptr<CMainFrame> m_frame;
+    LocalHttpServer m_server;
+};

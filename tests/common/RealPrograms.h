@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tests/common/TestHome.h"
+
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// The two real programs of this build on a private data folder. The launcher
+// starts a wrapper in place of the browser: it notes each browser start's pid
+// and the browser's log in the data folder, then becomes the browser.
+// Browsers are found by their program and this data folder, whoever started
+// them; whatever still runs is killed when the object ends.
+class RealPrograms
+{
+public:
+    RealPrograms() = default;
+    ~RealPrograms();
+    RealPrograms(const RealPrograms &) = delete;
+    RealPrograms &operator=(const RealPrograms &) = delete;
+
+    // Writes the wrapper and names it as the launcher's browser.
+    bool prepare();
+
+    static QString binary(const QString &program);
+    const TestHome &home() const { return m_home; }
+    QString dataFile(const QString &name) const;
+
+    // A launcher with the browser's log categories on; its output is the test's.
+    QProcess *startLauncher(const QStringList &arguments = {});
+    const std::vector<std::unique_ptr<QProcess>> &launchers() const { return m_launchers; }
+    void forgetLaunchers() { m_launchers.clear(); }
+
+    // What the browsers wrote to their error output.
+    QString browserLog() const;
+    // The pid of each browser the wrapper started, in order.
+    QList<qint64> browserStarts() const;
+    QList<qint64> liveBrowsers() const;
+    // Until the browser log tells of `count` main frames built in all.
+    bool waitForBuilds(int count, int timeoutMs = 90000) const;
+
+private:
+    void killAll();
+
+    TestHome m_home;
+    std::vector<std::unique_ptr<QProcess>> m_launchers;
+};
