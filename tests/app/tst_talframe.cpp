@@ -5,6 +5,7 @@
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
+#include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "webview/CTalDesktop.h"
 
@@ -15,34 +16,15 @@
 
 namespace {
 
-struct Posted
+// Stands in for the task panel or the main frame; frees the status records it is handed.
+struct Recorder : MessageRecorder
 {
-    quint32 msg;
-    Platform::WParam wParam;
-    Platform::LParam lParam;
-};
-
-// Stands in for the task panel or the main frame and keeps what reaches it.
-struct Recorder : Platform::MessageReceiver
-{
-    Recorder() { createHandle(); }
-    ~Recorder() override { destroyHandle(); }
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
     {
-        received.append({msg, wParam, lParam});
         if (msg == Message::TaskPanel::WindowStatus)
             reinterpret_cast<MessageCode::StatusMsg *>(lParam)->Release();
-        return 1;
+        return MessageRecorder::messageProc(msg, wParam, lParam);
     }
-    bool Has(quint32 msg, Platform::LParam lParam) const
-    {
-        for (const Posted &posted : received) {
-            if (posted.msg == msg && posted.lParam == lParam)
-                return true;
-        }
-        return false;
-    }
-    QList<Posted> received;
 };
 
 // Counts the operations a web frame fills in.
@@ -206,7 +188,7 @@ void TalFrameTest::commands()
     QVERIFY(!m_frame->isMaximized());
     QCoreApplication::processEvents();
     if (taskMessage)
-        QVERIFY(m_taskPanel->Has(quint32(taskMessage), Platform::LParam(m_frame->GetWindowId())));
+        QVERIFY(m_taskPanel->has(quint32(taskMessage), Platform::LParam(m_frame->GetWindowId())));
     else
         QVERIFY(m_taskPanel->received.isEmpty());
 }
@@ -352,9 +334,9 @@ void TalFrameTest::minimiseReportsAndHandsOnActivation()
 {
     QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), Message::WebFrame::Minimize, 0, 0));
     QVERIFY(!m_frame->isVisible());
-    QTRY_VERIFY(m_taskPanel->Has(Message::WebFrame::Minimize, Platform::LParam(m_frame->GetWindowId())));
+    QTRY_VERIFY(m_taskPanel->has(Message::WebFrame::Minimize, Platform::LParam(m_frame->GetWindowId())));
     // The active window going away asks the main frame for the next one.
-    QTRY_VERIFY(m_mainFrame->Has(Message::WebFrame::Unpark, 0));
+    QTRY_VERIFY(m_mainFrame->has(Message::WebFrame::Unpark, 0));
 
     m_mainFrame->received.clear();
     SetActiveWebWindowId(1);
@@ -398,7 +380,7 @@ void TalFrameTest::parkAndUnpark()
     QVERIFY(m_frame->IsClosing());
     QVERIFY(!m_frame->isVisible());
     QCOMPARE(m_frame->viewsHidden, 1);
-    QTRY_VERIFY(m_taskPanel->Has(Message::RemoveItem, Platform::LParam(m_frame->GetWindowId())));
+    QTRY_VERIFY(m_taskPanel->has(Message::RemoveItem, Platform::LParam(m_frame->GetWindowId())));
     // A parked frame takes no state commands and no activation.
     QCOMPARE(Command(CTalFrame::StateMaximized), 0);
     QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), Message::Activated, 0, 0),

@@ -1,6 +1,7 @@
 #include "controls/CReportCtrl.h"
 #include "controls/CReportHeaderCtrl.h"
 #include "controls/CToolbarListCtrl.h"
+#include "tests/common/ReportCtrlView.h"
 #include "tests/common/TaliroTestCase.h"
 
 #include <QScrollBar>
@@ -42,24 +43,13 @@ namespace {
 // area holds exactly ten rows.
 void setUp(CReportCtrl &ctrl, int rows, int columns = 1)
 {
-    for (int i = 0; i < columns; ++i) {
-        ctrl.DefineSubItem(u"col %1"_s.arg(i), i, 100);
-        ctrl.ActivateColumn(i, i);
-    }
+    DefineColumns(ctrl, columns);
     for (int i = 0; i < rows; ++i) {
         const int item = ctrl.Model().AddItem(u"item %1"_s.arg(i, 2, 10, QChar(u'0')));
         for (int c = 1; c < columns; ++c)
             ctrl.Model().SetItemText(item, c, u"cell %1.%2"_s.arg(i).arg(c));
     }
-    ctrl.resize(400, 300);
-    ctrl.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&ctrl));
-    ctrl.resize(400, ctrl.height() + 10 * ctrl.GetRowHeight() - ctrl.viewport()->height());
-    QTRY_COMPARE(ctrl.viewport()->height(), 10 * ctrl.GetRowHeight());
-    ctrl.Refresh();
-    ctrl.activateWindow();
-    ctrl.setFocus();
-    QTRY_VERIFY(ctrl.HasFocus());
+    ShowTenRows(ctrl);
 }
 
 void click(CReportCtrl &ctrl, int row, int column = 0, Qt::KeyboardModifiers mods = {})

@@ -1,5 +1,6 @@
 #include "controls/CReportCtrl.h"
 #include "controls/CReportHeaderCtrl.h"
+#include "tests/common/ReportCtrlView.h"
 #include "tests/common/TaliroTestCase.h"
 
 #include <QHash>
@@ -112,20 +113,9 @@ QList<QIcon> images()
 // exactly ten rows.
 void show(CReportCtrl &ctrl)
 {
-    for (int i = 0; i < 3; ++i) {
-        ctrl.DefineSubItem(u"col %1"_s.arg(i), i, 100);
-        ctrl.ActivateColumn(i, i);
-    }
+    DefineColumns(ctrl, 3);
     ctrl.SetImageList(images(), QSize(16, 16));
-    ctrl.resize(400, 300);
-    ctrl.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&ctrl));
-    ctrl.resize(400, ctrl.height() + 10 * ctrl.GetRowHeight() - ctrl.viewport()->height());
-    QTRY_COMPARE(ctrl.viewport()->height(), 10 * ctrl.GetRowHeight());
-    ctrl.Refresh();
-    ctrl.activateWindow();
-    ctrl.setFocus();
-    QTRY_VERIFY(ctrl.HasFocus());
+    ShowTenRows(ctrl);
 }
 
 // A shown owner-data control of `rows` rows answered by `owner`.

@@ -3,6 +3,7 @@
 #include "core/PopupBlockGuard.h"
 #include "core/PopupControlOptions.h"
 #include "core/SiteEntryList.h"
+#include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"
 
 #include <QtTest>
@@ -13,26 +14,13 @@ using namespace XmlObj;
 
 namespace {
 
-Lines linesOf(const QString &text)
-{
-    Lines lines;
-    for (const QString &line : text.split(QLatin1Char('|'), Qt::SkipEmptyParts))
-        lines.Insert(line, -1);
-    return lines;
-}
-
-QString textOf(const Lines &lines)
-{
-    return QStringList(lines.GetList().begin(), lines.GetList().end()).join(QLatin1Char('|'));
-}
-
 // A URL database whose popup section holds the given item lines.
 Lines urlDatabase(const QString &popupItems)
 {
     QString text = QStringLiteral("<program name=\"Taliro Pro\">|\t<database id=\"popup_allowed\">|");
     for (const QString &item : popupItems.split(QLatin1Char('|'), Qt::SkipEmptyParts))
         text += QLatin1String("\t\t") + item + QLatin1Char('|');
-    return linesOf(text + QLatin1String("\t</database>|\t<database id=\"url_filter\">|"
+    return LinesOf(text + QLatin1String("\t</database>|\t<database id=\"url_filter\">|"
                                         "\t\t<obj id=\"url\" url=\"ads.test\"/>|\t</database>|</program>"));
 }
 
@@ -253,7 +241,7 @@ void PopupPolicyTest::temporaryBlockIsNeverStored()
     PopupBlockGuard guard(options);
     Lines document = urlDatabase(QString());
     QVERIFY(options.Save(&document));
-    QVERIFY(textOf(document).contains(QLatin1String("option=\"allow_all\"")));
+    QVERIFY(TextOf(document).contains(QLatin1String("option=\"allow_all\"")));
 
     PopupControlOptions copy;
     copy.Copy(options);
@@ -338,8 +326,8 @@ void PopupPolicyTest::writesSection()
     options.SetMode(7);
     SetPageFlashOption(false);
     QVERIFY(options.Save(&document));
-    QCOMPARE(textOf(document),
-             textOf(urlDatabase(QString(kPopupLine).replace(QLatin1String("block_unreq"), QLatin1String("allow_all"))
+    QCOMPARE(TextOf(document),
+             TextOf(urlDatabase(QString(kPopupLine).replace(QLatin1String("block_unreq"), QLatin1String("allow_all"))
                                 + QStringLiteral("|<obj id=\"website\" domain=\"b.test\"/>|"
                                                  "<obj id=\"website\" domain=\"c.test\"/>|"
                                                  "<obj id=\"website\" domain=\"a.test\"/>|")
@@ -362,7 +350,7 @@ void PopupPolicyTest::sectionReadsBackUnchanged()
     SetPageJavaOption(false);
     SetPageVideoOption(false);
     QVERIFY(written.Save(&document));
-    const QString saved = textOf(document);
+    const QString saved = TextOf(document);
 
     setAllPageContent(true);
     PopupControlOptions read;
@@ -373,7 +361,7 @@ void PopupPolicyTest::sectionReadsBackUnchanged()
     QVERIFY(read.IsMinimizeAllPopup() && !read.IsBlockWebpageDialog() && read.IsNoPopupNotify());
     QVERIFY(!GetPageJavaOption() && !GetPageVideoOption() && GetPageScriptsOption());
     QVERIFY(read.Save(&document));
-    QCOMPARE(textOf(document), saved);
+    QCOMPARE(TextOf(document), saved);
 }
 
 void PopupPolicyTest::damagedSectionIsReportedAndKept()
@@ -384,7 +372,7 @@ void PopupPolicyTest::damagedSectionIsReportedAndKept()
                                         "\t\t<obj id=\"website\" domain=\"b.test\"/>|"
                                         "\t<database id=\"url_filter\">|\t\t<obj id=\"url\" url=\"x.test\"/>|"
                                         "\t</database>|</program>");
-    Lines document = linesOf(text);
+    Lines document = LinesOf(text);
     PopupControlOptions options;
     QVERIFY(!options.Load(&document));
     QVERIFY2(options.LastError().contains(QLatin1String("\"popup_allowed\"")), qPrintable(options.LastError()));
@@ -393,7 +381,7 @@ void PopupPolicyTest::damagedSectionIsReportedAndKept()
     QCOMPARE(options.GetMode(), int(PopupControlOptions::AllowAll));
     QCOMPARE(options.GetAllowedSites(), QStringList{QStringLiteral("b.test")});
     QVERIFY(!options.Save(&document));
-    QCOMPARE(textOf(document), text);
+    QCOMPARE(TextOf(document), text);
 }
 
 void PopupPolicyTest::refusesPageWindows_data()

@@ -3,6 +3,7 @@
 #include "core/PageContent.h"
 #include "core/SiteEntryList.h"
 #include "core/URLFilteringOptions.h"
+#include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -12,20 +13,6 @@ using namespace XmlObj;
 
 namespace {
 
-// "a|b|c" -> lines a, b, c; keeps documents readable in tables.
-Lines linesOf(const QString &text)
-{
-    Lines lines;
-    for (const QString &line : text.split(QLatin1Char('|'), Qt::SkipEmptyParts))
-        lines.Insert(line, -1);
-    return lines;
-}
-
-QString textOf(const Lines &lines)
-{
-    return QStringList(lines.GetList().begin(), lines.GetList().end()).join(QLatin1Char('|'));
-}
-
 // A URL database whose filter section holds the given item lines.
 Lines urlDatabase(const QString &filterItems)
 {
@@ -34,7 +21,7 @@ Lines urlDatabase(const QString &filterItems)
                                   "\t<database id=\"url_filter\">|");
     for (const QString &item : filterItems.split(QLatin1Char('|'), Qt::SkipEmptyParts))
         text += QLatin1String("\t\t") + item + QLatin1Char('|');
-    return linesOf(text + QLatin1String("\t</database>|</program>"));
+    return LinesOf(text + QLatin1String("\t</database>|</program>"));
 }
 
 QStringList listOf(const QString &text)
@@ -203,16 +190,16 @@ void UrlFilterTest::writesSectionSortedAndEscaped()
     options.GetUrls() = listOf(QStringLiteral("b.test,a.test/?q=\"x\"&y"));
     options.SetFilteringDisabled(true);
     QVERIFY(options.Save(&document));
-    QCOMPARE(textOf(document),
-             textOf(urlDatabase(QStringLiteral("<obj id=\"url\" url=\"a.test/?q=&quot;x&quot;&amp;y\"/>|"
+    QCOMPARE(TextOf(document),
+             TextOf(urlDatabase(QStringLiteral("<obj id=\"url\" url=\"a.test/?q=&quot;x&quot;&amp;y\"/>|"
                                                "<obj id=\"url\" url=\"b.test\"/>|"
                                                "<obj id=\"disable_filtering\" disable_filtering=\"true\"/>|"
                                                "<obj id=\"blocked_notify\" blocked_notify=\"true\"/>"))));
 
     options.Reset();
     QVERIFY(options.Save(&document));
-    QCOMPARE(textOf(document),
-             textOf(urlDatabase(QStringLiteral("<obj id=\"disable_filtering\" disable_filtering=\"false\"/>|"
+    QCOMPARE(TextOf(document),
+             TextOf(urlDatabase(QStringLiteral("<obj id=\"disable_filtering\" disable_filtering=\"false\"/>|"
                                                "<obj id=\"blocked_notify\" blocked_notify=\"true\"/>"))));
 }
 
@@ -223,7 +210,7 @@ void UrlFilterTest::sectionReadsBackUnchanged()
     written.GetUrls() = listOf(QStringLiteral("z.test,ads.example.com,/banner.,a<b>.test"));
     written.SetBlockedNotify(false);
     QVERIFY(written.Save(&document));
-    const QString saved = textOf(document);
+    const QString saved = TextOf(document);
 
     URLFilteringOptions read;
     QVERIFY(read.Load(&document));
@@ -231,7 +218,7 @@ void UrlFilterTest::sectionReadsBackUnchanged()
     QCOMPARE(read.IsFilteringDisabled(), false);
     QCOMPARE(read.IsBlockedNotify(), false);
     QVERIFY(read.Save(&document));
-    QCOMPARE(textOf(document), saved);
+    QCOMPARE(TextOf(document), saved);
 
     URLFilteringOptions copy;
     copy.Copy(read);
@@ -262,8 +249,9 @@ void UrlFilterTest::damagedSectionIsReportedAndKept()
     QFETCH(QString, document);
     QFETCH(QString, readable);
     QFETCH(QString, reason);
-    Lines lines = linesOf(document);
-    const QString before = textOf(lines);
+    // A document may end in a separator; that makes no empty line.
+    Lines lines = LinesOf(document, Qt::SkipEmptyParts);
+    const QString before = TextOf(lines);
     URLFilteringOptions options;
     QVERIFY(!options.Load(&lines));
     QVERIFY2(options.LastError().contains(QLatin1String("\"url_filter\"")), qPrintable(options.LastError()));
@@ -274,12 +262,12 @@ void UrlFilterTest::damagedSectionIsReportedAndKept()
     options.GetUrls().append(QStringLiteral("new.test"));
     QVERIFY(!options.Save(&lines));
     QVERIFY(!options.LastError().isEmpty());
-    QCOMPARE(textOf(lines), before);
+    QCOMPARE(TextOf(lines), before);
 }
 
 void UrlFilterTest::missingSectionKeepsDefaults()
 {
-    Lines document = linesOf(QStringLiteral("<program>|\t<database id=\"popup_allowed\">|\t</database>|</program>"));
+    Lines document = LinesOf(QStringLiteral("<program>|\t<database id=\"popup_allowed\">|\t</database>|</program>"));
     URLFilteringOptions options;
     options.GetUrls() = listOf(QStringLiteral("a.test"));
     options.SetBlockedNotify(false);
@@ -288,7 +276,7 @@ void UrlFilterTest::missingSectionKeepsDefaults()
     QVERIFY(options.IsBlockedNotify());
     QVERIFY(options.LastError().contains(QLatin1String("missing")));
     QVERIFY(!options.Save(&document));
-    QCOMPARE(textOf(document), QStringLiteral("<program>|\t<database id=\"popup_allowed\">|\t</database>|</program>"));
+    QCOMPARE(TextOf(document), QStringLiteral("<program>|\t<database id=\"popup_allowed\">|\t</database>|</program>"));
     QVERIFY(!options.Load(nullptr));
 }
 

@@ -2,6 +2,7 @@
 #include "core/CXmlFileStream.h"
 #include "core/IXmlParser.h"
 #include "core/XmlLine.h"
+#include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -10,22 +11,6 @@
 using namespace XmlObj;
 
 namespace {
-
-// "a|b|c" -> lines a, b, c; keeps documents readable in tables.
-Lines linesOf(const QString &text)
-{
-    Lines lines;
-    if (text.isEmpty())
-        return lines;
-    for (const QString &line : text.split(QLatin1Char('|')))
-        lines.Insert(line, -1);
-    return lines;
-}
-
-QString textOf(const Lines &lines)
-{
-    return QStringList(lines.GetList().begin(), lines.GetList().end()).join(QLatin1Char('|'));
-}
 
 // A record with a few text items, stored as `<obj name="..."/>` lines.
 class NamesParser : public XmlInterface::IXmlParser
@@ -216,10 +201,10 @@ void XmlLineTest::readSection()
     QFETCH(QString, document);
     QFETCH(bool, found);
     QFETCH(QString, section);
-    Lines source = linesOf(document);
-    Lines target = linesOf(QStringLiteral("kept"));
+    Lines source = LinesOf(document);
+    Lines target = LinesOf(QStringLiteral("kept"));
     QCOMPARE(ReadXmlSection(QStringLiteral("<s id=\"1\">"), QStringLiteral("</s>"), &source, &target), found);
-    QCOMPARE(textOf(target), section.isEmpty() ? QStringLiteral("kept") : QStringLiteral("kept|") + section);
+    QCOMPARE(TextOf(target), section.isEmpty() ? QStringLiteral("kept") : QStringLiteral("kept|") + section);
     QVERIFY(!ReadXmlSection(QStringLiteral("<s"), QStringLiteral("</s>"), nullptr, &target));
 }
 
@@ -244,10 +229,10 @@ void XmlLineTest::replaceSection()
     QFETCH(QString, document);
     QFETCH(bool, replaced);
     QFETCH(QString, result);
-    Lines doc = linesOf(document);
-    const Lines items = linesOf(QStringLiteral("<n1/>|<n2/>"));
+    Lines doc = LinesOf(document);
+    const Lines items = LinesOf(QStringLiteral("<n1/>|<n2/>"));
     QCOMPARE(ReplaceXmlSection(QStringLiteral("<s>"), QStringLiteral("</s>"), prefix, &items, &doc), replaced);
-    QCOMPARE(textOf(doc), result);
+    QCOMPARE(TextOf(doc), result);
 }
 
 void XmlLineTest::parserRoundTripsItsSection()
@@ -257,7 +242,7 @@ void XmlLineTest::parserRoundTripsItsSection()
     Lines fresh;
     QVERIFY(writer.Save(&fresh, nullptr, writer.GetBeginTag(), writer.GetEndTag(), writer.GetItemPrefix()));
 
-    Lines document = linesOf(QStringLiteral("<program>|\t<database id=\"1\">|\t\t<obj name=\"old\"/>|\t</database>|</program>"));
+    Lines document = LinesOf(QStringLiteral("<program>|\t<database id=\"1\">|\t\t<obj name=\"old\"/>|\t</database>|</program>"));
     Lines added;
     QVERIFY(writer.Save(&added, &document, writer.GetBeginTag(), writer.GetEndTag(), writer.GetItemPrefix()));
     QCOMPARE(added.GetCount(), 2);
@@ -274,10 +259,10 @@ void XmlLineTest::parserSaveNeverAddsSection()
 {
     NamesParser parser;
     parser.names = {QStringLiteral("x")};
-    Lines document = linesOf(QStringLiteral("<program>|</program>"));
+    Lines document = LinesOf(QStringLiteral("<program>|</program>"));
     Lines output;
     QVERIFY(!parser.Save(&output, &document, parser.GetBeginTag(), parser.GetEndTag(), parser.GetItemPrefix()));
-    QCOMPARE(textOf(document), QStringLiteral("<program>|</program>"));
+    QCOMPARE(TextOf(document), QStringLiteral("<program>|</program>"));
     QVERIFY(!parser.Save(nullptr, nullptr, parser.GetBeginTag(), parser.GetEndTag(), parser.GetItemPrefix()));
     QVERIFY(!parser.Parse(&document, parser.GetBeginTag(), parser.GetEndTag()));
     QVERIFY(!parser.Parse(nullptr, parser.GetBeginTag(), parser.GetEndTag()));
@@ -302,12 +287,12 @@ void XmlLineTest::walkSectionFollowsTagPath()
     QFETCH(QString, seen);
     TestHome home;
     CXmlFileStream file;
-    file.GetLines() = linesOf(QStringLiteral("<menu id=\"2\">|<item a/>|stop|</menu>|<menus>|\t<menu id=\"2\">|"
+    file.GetLines() = LinesOf(QStringLiteral("<menu id=\"2\">|<item a/>|stop|</menu>|<menus>|\t<menu id=\"2\">|"
                                              "\t\t<item b/>|\t\tstop|\t</menu>|</menus>"));
     const QString path = home.path() + QStringLiteral("/menus.xml");
     QVERIFY(file.Save(path, true));
     Recorder recorder;
-    QCOMPARE(CTalXml().WalkSection(path, linesOf(tags), recorder), result);
+    QCOMPARE(CTalXml().WalkSection(path, LinesOf(tags), recorder), result);
     // The recorder stops at the first "stop" line, so the walk ends there.
     QCOMPARE(recorder.seen.join(QLatin1Char('|')), seen);
 }
@@ -315,7 +300,7 @@ void XmlLineTest::walkSectionFollowsTagPath()
 void XmlLineTest::walkSectionMissingFile()
 {
     Recorder recorder;
-    QCOMPARE(CTalXml().WalkSection(QStringLiteral("/nonexistent/menus.xml"), linesOf(QStringLiteral("<a")), recorder),
+    QCOMPARE(CTalXml().WalkSection(QStringLiteral("/nonexistent/menus.xml"), LinesOf(QStringLiteral("<a")), recorder),
              int(CTalXml::CannotOpen));
 }
 

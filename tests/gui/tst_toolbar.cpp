@@ -10,36 +10,14 @@
 #include "gui/CTalToolbar.h"
 #include "gui/CToolBarButton.h"
 #include "platform/MessageReceiver.h"
+#include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 
 #include <QtTest>
 
 namespace {
 
-struct Received
-{
-    quint32 msg;
-    Platform::WParam wParam;
-    Platform::LParam lParam;
-};
-
-// Stands in for a window the bars talk to: keeps every message it gets.
-class Recorder : public Platform::MessageReceiver
-{
-public:
-    Recorder() { createHandle(); }
-    ~Recorder() override { destroyHandle(); }
-    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
-    {
-        messages.append({msg, wParam, lParam});
-        return 1;
-    }
-    int Count(quint32 msg) const
-    {
-        return int(std::count_if(messages.begin(), messages.end(), [msg](const Received &m) { return m.msg == msg; }));
-    }
-    QList<Received> messages;
-};
+using Recorder = MessageRecorder;
 
 // Publishes a recorder as a target window for the life of a test.
 class TargetScope
@@ -383,22 +361,22 @@ void ToolbarTest::clickPostsCommandToMainFrame()
     QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
 
     QTest::mouseClick(toolbar.ButtonOf(5053), Qt::LeftButton);
-    QTRY_COMPARE(frame.messages.size(), 1);
-    QCOMPARE(frame.messages.at(0).msg, Platform::CommandMessage);
-    QCOMPARE(frame.messages.at(0).wParam, Platform::WParam(5053));
+    QTRY_COMPARE(frame.received.size(), 1);
+    QCOMPARE(frame.received.at(0).msg, Platform::CommandMessage);
+    QCOMPARE(frame.received.at(0).wParam, Platform::WParam(5053));
 
     // The face of a drop-down button is the command, its arrow is not.
     CToolBarButton *open = toolbar.ButtonOf(5001);
     QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(4, open->height() / 2));
-    QTRY_COMPARE(frame.messages.size(), 2);
-    QCOMPARE(frame.messages.at(1).wParam, Platform::WParam(5001));
+    QTRY_COMPARE(frame.received.size(), 2);
+    QCOMPARE(frame.received.at(1).wParam, Platform::WParam(5001));
 
     toolbar.EnableButton(5054, false);
     QTest::mouseClick(toolbar.ButtonOf(5054), Qt::LeftButton);
     QTest::mouseClick(open, Qt::LeftButton, {}, open->ArrowRect().center());
     QTest::mouseClick(toolbar.ButtonOf(5010), Qt::LeftButton);
     QCoreApplication::processEvents();
-    QCOMPARE(frame.messages.size(), 2);
+    QCOMPARE(frame.received.size(), 2);
 }
 
 void ToolbarTest::dropDownAsksForMenuUnderButton()
@@ -444,9 +422,9 @@ void ToolbarTest::rightPressAsksNotifyWindowForMenu()
     toolbar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
     QTest::mousePress(toolbar.ButtonOf(5055), Qt::RightButton);
-    QTRY_COMPARE(panel.Count(Message::Bars::ContextMenu), 1);
-    QCOMPARE(panel.messages.at(0).wParam, Platform::WParam(0));
-    QCOMPARE(panel.messages.at(0).lParam, Platform::LParam(0));
+    QTRY_COMPARE(panel.count(Message::Bars::ContextMenu), 1);
+    QCOMPARE(panel.received.at(0).wParam, Platform::WParam(0));
+    QCOMPARE(panel.received.at(0).lParam, Platform::LParam(0));
 }
 
 void ToolbarTest::tipsFollowTextMode_data()
@@ -665,20 +643,20 @@ void ToolbarTest::maximizeAllCloseCommands()
 
     buttons.Button(674)->click();
     buttons.Button(675)->click();
-    QCOMPARE(frame.messages.size(), 2);
-    QCOMPARE(frame.messages.at(0).msg, 2018u);
-    QCOMPARE(frame.messages.at(0).wParam, Platform::WParam(0));
-    QCOMPARE(frame.messages.at(0).lParam, Platform::LParam(0));
-    QCOMPARE(frame.messages.at(1).msg, 2018u);
-    QCOMPARE(frame.messages.at(1).wParam, Platform::WParam(1));
-    QCOMPARE(frame.messages.at(1).lParam, Platform::LParam(4711));
+    QCOMPARE(frame.received.size(), 2);
+    QCOMPARE(frame.received.at(0).msg, 2018u);
+    QCOMPARE(frame.received.at(0).wParam, Platform::WParam(0));
+    QCOMPARE(frame.received.at(0).lParam, Platform::LParam(0));
+    QCOMPARE(frame.received.at(1).msg, 2018u);
+    QCOMPARE(frame.received.at(1).wParam, Platform::WParam(1));
+    QCOMPARE(frame.received.at(1).lParam, Platform::LParam(4711));
 
     // Without an active window the window commands send nothing.
     SetActiveWebWindowId(0);
     buttons.OnMinimize();
     buttons.OnMaximize();
     buttons.OnClose();
-    QCOMPARE(frame.messages.size(), 2);
+    QCOMPARE(frame.received.size(), 2);
 }
 
 void ToolbarTest::maximizeAllPanelAsksContainer()
@@ -697,16 +675,16 @@ void ToolbarTest::maximizeAllPanelAsksContainer()
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QCoreApplication::processEvents();
-    QCOMPARE(container.Count(Message::Bars::ShowBand), 0);
+    QCOMPARE(container.count(Message::Bars::ShowBand), 0);
     panel.resize(101, 20);
-    QTRY_COMPARE(container.Count(Message::Bars::ShowBand), 1);
-    const auto layout = std::find_if(container.messages.begin(), container.messages.end(),
-                                     [](const Received &m) { return m.msg == Message::Bars::ShowBand; });
+    QTRY_COMPARE(container.count(Message::Bars::ShowBand), 1);
+    const auto layout = std::find_if(container.received.begin(), container.received.end(),
+                                     [](const MessageRecorder::Received &m) { return m.msg == Message::Bars::ShowBand; });
     QCOMPARE(layout->wParam, Platform::WParam(6));
 
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), panel.mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(&panel, &menu);
-    QCOMPARE(container.Count(Message::Bars::BandMenu), 1);
+    QCOMPARE(container.count(Message::Bars::BandMenu), 1);
 
     panel.RemoveBand(&buttons);
     QVERIFY(!panel.HasBand(&buttons));

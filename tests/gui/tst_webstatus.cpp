@@ -7,6 +7,7 @@
 #include "core/URLFilteringOptions.h"
 #include "gui/CWebStatus.h"
 #include "platform/MessageReceiver.h"
+#include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 
 #include <QtTest>
@@ -17,25 +18,7 @@ using WinMsgCom::CWebStatus;
 
 namespace {
 
-struct Posted
-{
-    quint32 msg;
-    Platform::WParam wParam;
-    Platform::LParam lParam;
-};
-
-// Stands in for a window the bar talks to and keeps what reaches it.
-struct Recorder : Platform::MessageReceiver
-{
-    Recorder() { createHandle(); }
-    ~Recorder() override { destroyHandle(); }
-    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
-    {
-        received.append({msg, wParam, lParam});
-        return 1;
-    }
-    QList<Posted> received;
-};
+using Recorder = MessageRecorder;
 
 constexpr quint32 WindowId = 4711;
 
@@ -340,7 +323,7 @@ void WebStatusTest::clickOnBackgroundWindowActivates()
     QTest::mouseDClick(target, Qt::LeftButton, {}, target->rect().center());
     QCoreApplication::processEvents();
     QVERIFY(!m_frameWindow->received.isEmpty());
-    for (const Posted &posted : m_frameWindow->received)
+    for (const MessageRecorder::Received &posted : m_frameWindow->received)
         QCOMPARE(posted.msg, 2063u);
     QVERIFY(m_mainFrame->received.isEmpty());
 }
