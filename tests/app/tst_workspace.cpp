@@ -21,6 +21,7 @@
 #include "platform/Messenger.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CFindKeywordDlg.h"
@@ -178,7 +179,7 @@ CWebFrame *WorkspaceTest::NewWindowByKey()
     const int before = CWebManager::Instance().GetFrameCount();
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_frame;
     QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
-    if (!QTest::qWaitFor([&] { return CWebManager::Instance().GetFrameCount() == before + 1; }, LoadTimeoutMs))
+    if (!WaitUntil([&] { return CWebManager::Instance().GetFrameCount() == before + 1; }, LoadTimeoutMs))
         return nullptr;
     return Active();
 }
@@ -190,7 +191,7 @@ CWebFrame *WorkspaceTest::OpenWindow(const char *path)
     if (!manager.OpenPath(Url(path), true) || manager.GetFrameCount() != before + 1)
         return nullptr;
     CWebFrame *frame = Active();
-    if (!frame || !QTest::qWaitFor([&] { return frame->Thread()->WebView()->GetLocationURL() == Url(path); }, LoadTimeoutMs))
+    if (!frame || !WaitUntil([&] { return frame->Thread()->WebView()->GetLocationURL() == Url(path); }, LoadTimeoutMs))
         return nullptr;
     return frame;
 }

@@ -9,6 +9,7 @@
 #include "core/messages/WebWindowMessages.h"
 #include "platform/Messenger.h"
 #include "tests/common/TestPages.h"
+#include "tests/common/WaitUntil.h"
 
 #include <QPointer>
 #include <QTest>
@@ -65,7 +66,7 @@ bool MainFrameFixture::closeAllFrames()
             Platform::Messenger::sendMessage(frame->handle(), Message::WebFrame::Teardown, 0, 0);
     }
     for (const QPointer<CWebFrame> &frame : std::as_const(open)) {
-        if (!QTest::qWaitFor([&frame] { return frame.isNull(); }))
+        if (!WaitUntil([&frame] { return frame.isNull(); }))
             return false;
     }
     return CWebManager::Instance().GetFrameCount() == 0;

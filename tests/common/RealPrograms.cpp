@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,7 +85,7 @@ QList<qint64> RealPrograms::liveBrowsers() const
 
 bool RealPrograms::waitForBuilds(int count, int timeoutMs) const
 {
-    return QTest::qWaitFor([&] { return browserLog().count(u"main frame built"_s) >= count; }, timeoutMs);
+    return WaitUntil([&] { return browserLog().count(u"main frame built"_s) >= count; }, timeoutMs);
 }
 
 void RealPrograms::killAll()

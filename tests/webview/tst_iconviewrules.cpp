@@ -4,6 +4,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/webview/HoverLink.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
@@ -116,7 +117,7 @@ CWebDlgView *IconViewRulesTest::openDialog(const char *path, bool dialogStyle)
     if (!view || !QTest::qWaitForWindowExposed(m_dialog.data()))
         return nullptr;
     const QUrl wanted = m_server.url(QString::fromLatin1(path));
-    if (!QTest::qWaitFor([&] { return view->Page()->url() == wanted && !view->Page()->isLoading(); }, PageWaitMs))
+    if (!WaitUntil([&] { return view->Page()->url() == wanted && !view->Page()->isLoading(); }, PageWaitMs))
         return nullptr;
     return view;
 }
@@ -136,7 +137,7 @@ QVariant IconViewRulesTest::runScript(const QString &script)
         result = value;
         done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, PageWaitMs))
+    if (!WaitUntil([&] { return done; }, PageWaitMs))
         qWarning("script did not answer: %s", qPrintable(script));
     return result;
 }

@@ -5,6 +5,7 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestPages.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/webview/HoverLink.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CTalWebPage.h"
@@ -130,7 +131,7 @@ bool WebPageTest::loadAndWait(CTalWebPage *page, const QUrl &url)
     // this load's success.
     QSignalSpy finished(page, &QWebEnginePage::loadFinished);
     page->load(url);
-    return QTest::qWaitFor([&] { return finished.contains({true}) && page->url() == url; }, 20000);
+    return WaitUntil([&] { return finished.contains({true}) && page->url() == url; }, 20000);
 }
 
 void WebPageTest::clickAt(const QPoint &point)
@@ -148,7 +149,7 @@ QVariant WebPageTest::runScript(const QString &script)
         result = value;
         done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
+    if (!WaitUntil([&] { return done; }, 10000))
         qWarning("script did not answer: %s", qPrintable(script));
     return result;
 }
@@ -360,14 +361,15 @@ void WebPageTest::failedLoadsSayWhyAndTryAgain()
     }
     QCOMPARE(text("retry"), GetLangString(12600));
     QSignalSpy connected(&closed, &QTcpServer::newConnection);
+    // The engine may be through with the click before its script answers.
     runScript(QStringLiteral("document.getElementById('retry').click()"));
     if (kind == QLatin1String("file")) {
         QTRY_COMPARE_WITH_TIMEOUT(m_page->title(), QStringLiteral("Here now"), 20000);
         QVERIFY(m_page->failedUrl().isEmpty());
     } else if (kind == QLatin1String("refused")) {
-        QVERIFY(connected.wait(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(!connected.isEmpty(), 20000);
     } else {
-        QVERIFY(shown.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 2, 20000);
         QCOMPARE(m_page->failedCode(), code);
     }
 }
