@@ -182,6 +182,7 @@ FrameSnapshot CMainFrame::Snapshot() const
     }
     frame.fullScreen = IsFullScreen();
     frame.maximizeAll = IsMaximizeAllMode();
+    frame.offline = CWebManager::IsOffline();
     const PopupControlOptions &popups = GetPopupControlOptions();
     frame.popupMode = popups.GetChosenMode();
     frame.blockPageDialogs = popups.IsBlockWebpageDialog();

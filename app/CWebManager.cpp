@@ -10,6 +10,7 @@
 #include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
+#include "core/InternetState.h"
 #include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
 #include "core/MessageIds.h"
@@ -423,6 +424,16 @@ bool CWebManager::OpenStartupPages()
     }
     }
     return true;
+}
+
+void CWebManager::SetOffline(bool offline)
+{
+    InternetState::SetOffline(offline);
+}
+
+bool CWebManager::IsOffline()
+{
+    return InternetState::IsOffline();
 }
 
 bool CWebManager::PumpPending()

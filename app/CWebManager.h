@@ -110,6 +110,10 @@ public:
     bool ShowOpenUrlDialog(const QStringList *history);
     bool OpenStartupPages();
 
+    // The program-wide work-offline state (File > Work Offline).
+    static void SetOffline(bool offline);
+    static bool IsOffline();
+
     // Runs pending events of the main thread; false when the loop is quitting.
     bool PumpPending();
 

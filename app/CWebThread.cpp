@@ -118,8 +118,11 @@ bool CWebThread::InitInstance()
             OpenFileViewPath(href);
     } else {
         ShowView(KindWeb);
-        // A view made for a page's own new window gets its page from the opener.
-        if (!m_newWindow && !href.isEmpty())
+        // A view made for a page's own new window gets its page from the
+        // opener, and knows whether the user asked for it.
+        if (m_newWindow)
+            m_webView->InitView(QString(), true, m_requestFlag, false);
+        else if (!href.isEmpty())
             m_webView->Navigate(href, kind);
     }
     Messenger::postThreadMessage(threadId(), Message::WebThread::Activate, 0, 0);

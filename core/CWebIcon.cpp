@@ -1,14 +1,16 @@
 #include "core/CWebIcon.h"
 
+#include "core/InternetState.h"
+
 #include "core/CReentryGuard.h"
 #include "core/CRegistry.h"
+#include "core/InternetState.h"
 #include "core/SiteIcon.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMutex>
 #include <QRegularExpression>
 
 namespace {
@@ -17,18 +19,6 @@ const QString kHttp = QStringLiteral("http://");
 const QString kIconSuffix = QStringLiteral(".ico");
 constexpr int kIconSide = 16;
 constexpr int kMaxIconImages = 64;
-
-QMutex &offlineMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-CWebIcon::OfflineQuery &offlineQuery()
-{
-    static CWebIcon::OfflineQuery query;
-    return query;
-}
 
 bool hasHttpScheme(const QString &text)
 {
@@ -62,17 +52,6 @@ CWebIcon::~CWebIcon()
     Abort();
 }
 
-void CWebIcon::SetOfflineQuery(OfflineQuery query)
-{
-    QMutexLocker lock(&offlineMutex());
-    offlineQuery() = std::move(query);
-}
-
-bool CWebIcon::IsOffline()
-{
-    QMutexLocker lock(&offlineMutex());
-    return offlineQuery() && offlineQuery()();
-}
 
 QString CWebIcon::CacheFileName(const QString &key)
 {
@@ -143,8 +122,9 @@ int CWebIcon::Attempt(IconObjectEx::SiteIcon *icon, const QString &key)
     m_address = url.toString();
     m_cachePath = CachePath(key);
 
-    const bool haveFile = icon->IsCacheOnly() ? QFileInfo(m_cachePath).isFile()
-                                              : Download(url) || (IsOffline() && QFileInfo(m_cachePath).isFile());
+    // Working offline, the icon comes from its cache file and never from the network.
+    const bool cacheOnly = icon->IsCacheOnly() || InternetState::IsOffline();
+    const bool haveFile = cacheOnly ? QFileInfo(m_cachePath).isFile() : Download(url);
     if (!haveFile)
         return NotLoaded;
     const QImage image = LoadIconFile(m_cachePath);

@@ -43,11 +43,6 @@ public:
     // Reads an icon file as a 16x16 image; null when it holds none.
     static QImage LoadIconFile(const QString &path);
 
-    // Whether the user works offline; until the web view installs its own
-    // query the answer is "online".
-    using OfflineQuery = std::function<bool()>;
-    static void SetOfflineQuery(OfflineQuery query);
-    static bool IsOffline();
 
 private:
     int Attempt(IconObjectEx::SiteIcon *icon, const QString &key);

@@ -45,6 +45,7 @@ enum : int {
     TileVertically = 10105, // Tile Vertically
     Cascade = 10106, // Cascade
     OpeningAddresses = 10117, // Opening
+    GoOnlineQuestion = 10122, // You are working offline. Go online to open this page?
     AddToFavorites = 10133, // Add to Favorites
     Print = 10135, // Print
     Copy = 10136, // Copy

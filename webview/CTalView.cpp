@@ -4,6 +4,7 @@
 #include "core/CRegistry.h"
 #include "core/CTalSession.h"
 #include "core/ErrorLog.h"
+#include "core/InternetState.h"
 #include "core/MessageIds.h"
 #include "core/TargetWindows.h"
 #include "platform/Messenger.h"
@@ -19,6 +20,7 @@
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineScript>
 
 #include <atomic>
 #include <memory>
@@ -135,6 +137,7 @@ void CTalView::ConnectPage()
     connect(page, &CTalWebPage::popupBlocked, this, &CTalView::OnPopupBlocked);
     connect(page, &CTalWebPage::navigationBlocked, this, &CTalView::OnUrlBlocked);
     connect(page, &CTalWebPage::ftpRequested, this, &CTalView::OnFtpRequested);
+    connect(page, &CTalWebPage::offlineRefused, this, &CTalView::OnOfflineRefused);
     connect(page, &CTalWebPage::feedRequested, this,
             [](const QUrl &url) { CWebProfile::Instance()->HandOff(url, QString(), true); });
     connect(page, &CTalWebPage::folderRequested, CWebProfile::Instance(), &CWebProfile::folderWanted);
@@ -346,7 +349,9 @@ void CTalView::SetScrollMode(int mode)
     const QString overflow = mode == 0   ? QStringLiteral("hidden")
                              : mode == 1 ? QStringLiteral("scroll")
                                          : QStringLiteral("auto");
-    Page()->runJavaScript(QStringLiteral("if (document.body) document.body.style.overflow = '%1';").arg(overflow));
+    // The program's own world runs also while the page's scripts are off.
+    Page()->runJavaScript(QStringLiteral("if (document.body) document.body.style.overflow = '%1';").arg(overflow),
+                          QWebEngineScript::ApplicationWorld);
 }
 
 void CTalView::SetSilent(bool silent)
@@ -409,6 +414,28 @@ bool CTalView::AdjustUserAgentHeader(QString &headers, bool sendId, const QStrin
     return true;
 }
 
+bool CTalView::IsOfflineMode()
+{
+    return InternetState::IsOffline();
+}
+
+bool CTalView::GoOnline()
+{
+    InternetState::SetOffline(false);
+    return true;
+}
+
+bool CTalView::GoOffline()
+{
+    InternetState::SetOffline(true);
+    return true;
+}
+
+bool CTalView::IsAvailableOffline(const QString &url)
+{
+    return InternetState::IsAvailableOffline(url);
+}
+
 bool CTalView::ResetHtmlDocument(int mode)
 {
     if (mode == 0 || mode == 2) {
@@ -449,6 +476,7 @@ void CTalView::OnDocumentComplete(const QString &) {}
 void CTalView::OnPopupBlocked(const QUrl &) {}
 void CTalView::OnUrlBlocked(const QUrl &) {}
 void CTalView::OnFtpRequested(const QUrl &) {}
+void CTalView::OnOfflineRefused(const QUrl &) {}
 void CTalView::OnSetSecureLockIcon(int) {}
 void CTalView::OnWindowClosing() {}
 void CTalView::OnBrowserCreated() {}

@@ -111,6 +111,14 @@ public:
     // no change) for other headers.
     static bool AdjustUserAgentHeader(QString &headers, bool sendId, const QString &agent);
 
+    // The program-wide work-offline state (InternetState); going online or
+    // offline always succeeds.
+    static bool IsOfflineMode();
+    static bool GoOnline();
+    static bool GoOffline();
+    // Local addresses only: the engine cannot say what its cache holds.
+    static bool IsAvailableOffline(const QString &url);
+
     // 0 drops the engine view, 1 makes it again (false while one exists)
     // and loads the program's start page, 2 both. The view keeps its window
     // and web handle.
@@ -150,6 +158,9 @@ protected:
     virtual void OnPopupBlocked(const QUrl &url);
     virtual void OnUrlBlocked(const QUrl &url);
     virtual void OnFtpRequested(const QUrl &url);
+    // A navigation refused because the program works offline; the base
+    // leaves the page as it is.
+    virtual void OnOfflineRefused(const QUrl &url);
     virtual void OnSetSecureLockIcon(int level);
     virtual void OnWindowClosing();
 

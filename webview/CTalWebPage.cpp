@@ -3,6 +3,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CWinHook.h"
+#include "core/InternetState.h"
 #include "core/LoadErrorText.h"
 #include "core/TalUtil.h"
 #include "core/TextIds.h"
@@ -122,6 +123,10 @@ bool CTalWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
     }
     if (isMainFrame && !followAddress(url))
         return false;
+    if (isMainFrame && InternetState::IsOffline() && !InternetState::IsAvailableOffline(url.toString())) {
+        emit offlineRefused(url);
+        return false;
+    }
     if (isMainFrame)
         m_failedUrl.clear();
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);

@@ -75,6 +75,9 @@ signals:
     void progressChanged(int percent);
     void statusTextChanged(const QString &text);
     void errorPageShown(const QUrl &failedUrl);
+    // A navigation to an address that needs the network, refused because
+    // the program works offline.
+    void offlineRefused(const QUrl &url);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;

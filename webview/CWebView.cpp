@@ -1,6 +1,8 @@
 #include "webview/CWebView.h"
 
+#include "controls/CGoOnlineDlg.h"
 #include "controls/ITalInterface.h"
+#include "controls/MessageBoxes.h"
 #include "core/ActiveWebWindow.h"
 #include "core/CControlReg.h"
 #include "core/CDatabaseManager.h"
@@ -10,6 +12,7 @@
 #include "core/CommandIds.h"
 #include "core/ErrorLog.h"
 #include "core/MessageIds.h"
+#include "core/PopupControlOptions.h"
 #include "core/RecordPost.h"
 #include "core/SysInfo.h"
 #include "core/TargetWindows.h"
@@ -17,6 +20,7 @@
 #include "core/messages/BarMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
+#include "core/messages/WebWindowMessages.h"
 #include "gui/CTalMenu.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CHtmlKeywordSearch.h"
@@ -227,6 +231,8 @@ void CWebView::OnDownloadBegin()
         m_firstNavigation = false;
         m_reopened = false;
         SetSilent(!IsActiveWebWindow());
+        if (m_openedAsNewWindow && GetPopupControlOptions().ShouldMinimize(m_userInitiated))
+            Send(WinMsgCom::TargetFrame, Message::WebFrame::Minimize, 0, 0, WinMsgCom::ModeSend, 0);
         m_openedAsNewWindow = false;
         m_userInitiated = false;
     }
@@ -306,6 +312,33 @@ void CWebView::OnFtpRequested(const QUrl &url)
         emit CWebProfile::Instance()->ftpSiteWanted(url);
     else
         CWebProfile::Instance()->HandOff(url, QString(), false);
+}
+
+void CWebView::OnOfflineRefused(const QUrl &url)
+{
+    SendPageStatus(GetLangString(Text::NotAvailableOffline), QString(), 0, true);
+    // Asked on the next turn, so the refused navigation is over first.
+    WinMsgCom::PostText(handle(), Message::WebView::GoOnline, 0, url.toString());
+}
+
+LResult CWebView::OnGoOnline(LParam lParam)
+{
+    auto *record = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
+    if (!record)
+        return 0;
+    const QString url = record->GetString();
+    record->Release();
+    if (CGoOnlineDlg::IsCheckRemembered() || CGoOnlineDlg::IsShowing()
+        || url.compare(QLatin1String("http://about:blank/"), Qt::CaseInsensitive) == 0)
+        return 1;
+    QPointer<CWebView> self(this);
+    CGoOnlineDlg dialog(this);
+    const bool goOnline = dialog.Show(GetLangString(Text::GoOnlineQuestion) + QStringLiteral("\n\n") + url) == IDOK;
+    if (!self || !goOnline)
+        return 1;
+    GoOnline();
+    Open(url);
+    return 1;
 }
 
 // --- blocked pages and popups -------------------------------------------------
@@ -869,9 +902,7 @@ LResult CWebView::messageProc(quint32 msg, WParam wParam, LParam lParam)
     case Message::WebView::Publish:
         return OnPublish();
     case Message::WebView::GoOnline:
-        if (lParam)
-            reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->Release();
-        return 1;
+        return OnGoOnline(lParam);
     case Message::WebView::Idle:
         return 0;
     case Message::WebView::ErrorPage:

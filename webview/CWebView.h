@@ -137,6 +137,7 @@ protected:
     void OnPopupBlocked(const QUrl &url) override;
     void OnUrlBlocked(const QUrl &url) override;
     void OnFtpRequested(const QUrl &url) override;
+    void OnOfflineRefused(const QUrl &url) override;
     void OnSetSecureLockIcon(int level) override;
     void OnWindowClosing() override;
     void OnBrowserCreated() override;
@@ -144,6 +145,7 @@ protected:
 private:
     Platform::LResult OnPrepareToClose();
     Platform::LResult OnPublish();
+    Platform::LResult OnGoOnline(Platform::LParam lParam);
     Platform::LResult OnErrorPage(Platform::LParam lParam);
     Platform::LResult OnPageRecord(Platform::LParam lParam);
     Platform::LResult OnHistoryMenu(bool back, Platform::LParam lParam);

@@ -39,7 +39,8 @@ QList<CommandState> CommandStates::Checks(const FrameSnapshot &frame)
                << Check(Command::LargeIcons,
                         style == CToolbarPanel::StyleClassicLarge || style == CToolbarPanel::StyleModernLarge);
     }
-    states << Check(Command::SidePanels, frame.sidePanels) << Check(Command::FileTransfers, frame.transferPanel);
+    states << Check(Command::WorkOffline, frame.offline) << Check(Command::SidePanels, frame.sidePanels)
+           << Check(Command::FileTransfers, frame.transferPanel);
     if (frame.hasTaskPanel)
         states << Check(Command::TaskBar, frame.taskBar) << Check(Command::Clock, frame.clock);
     states << Check(Command::FullScreen, frame.fullScreen) << Check(Command::MaximizeAll, frame.maximizeAll)

@@ -24,6 +24,8 @@ struct FrameSnapshot
     bool clock = false;
     bool fullScreen = false;
     bool maximizeAll = false;
+    // The program works offline.
+    bool offline = false;
     int popupMode = 0;
     bool blockPageDialogs = false;
     // The page-content switches in CommandTable::ContentSwitches() order.

@@ -177,6 +177,10 @@ bool MainFrameCommands::OnWindowCommand(int id)
     case Command::FtpLogin:
         manager.OpenFtpLoginDialog(nullptr);
         break;
+    case Command::WorkOffline:
+        CWebManager::SetOffline(!CWebManager::IsOffline());
+        m_mail.CheckCommand(Command::WorkOffline, CWebManager::IsOffline());
+        break;
     case Command::Lock:
         if (CLockController *lock = CLockController::Instance())
             lock->LockApp(false);

@@ -1,9 +1,11 @@
 #include "app/mainframe/IFrameSurface.h"
 #include "app/mainframe/MainFrameCommands.h"
+#include "app/CWebManager.h"
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
+#include "core/InternetState.h"
 #include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
 #include "tests/common/TaliroTestCase.h"
@@ -80,6 +82,7 @@ private slots:
     void runCommands_data();
     void runCommands();
     void nothingRunsWhileClosing();
+    void workOfflineToggles();
     void checkForUpdatesWithoutLauncher();
     void noShortcutWithoutBars();
 
@@ -170,6 +173,20 @@ void CommandHandlersTest::runCommands()
     // A restart waits for the collector rather than ending at once.
     if (command == 3608)
         QVERIFY(!IsImmediateDestruction());
+}
+
+// File > Work Offline turns the program-wide state over each time.
+void CommandHandlersTest::workOfflineToggles()
+{
+    FakeSurface frame;
+    MainFrameCommands commands(frame);
+    InternetState::SetOffline(false);
+    QVERIFY(commands.OnCommand(2006));
+    QVERIFY(InternetState::IsOffline());
+    QVERIFY(CWebManager::IsOffline());
+    QVERIFY(commands.OnCommand(2006));
+    QVERIFY(!InternetState::IsOffline());
+    QCOMPARE(frame.log, (QStringList{u"states 2"_s, u"states 2"_s}));
 }
 
 void CommandHandlersTest::nothingRunsWhileClosing()

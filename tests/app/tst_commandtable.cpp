@@ -189,6 +189,8 @@ void CommandTableTest::checks_data()
         << Change([](FrameSnapshot &f) { f.popupMode = PopupControlOptions::BlockUnrequested; }) << 3592 << 0 << -1;
     QTest::newRow("pictures off") << Change([](FrameSnapshot &f) { f.content[3] = false; }) << 3041 << 1 << -1;
     QTest::newRow("scripts on") << none << 3022 << 1 << -1;
+    QTest::newRow("online") << none << 2006 << 0 << -1;
+    QTest::newRow("working offline") << Change([](FrameSnapshot &f) { f.offline = true; }) << 2006 << 1 << -1;
 }
 
 void CommandTableTest::checks()

@@ -1,5 +1,6 @@
 #include "core/CRegistry.h"
 #include "core/CWebIcon.h"
+#include "core/InternetState.h"
 #include "core/SiteIcon.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalHttpServer.h"
@@ -89,7 +90,7 @@ void WebIconTest::init()
 void WebIconTest::cleanup()
 {
     QDir(CRegistry::GetSiteIconFolder()).removeRecursively();
-    CWebIcon::SetOfflineQuery({});
+    InternetState::SetOffline(false);
 }
 
 void WebIconTest::cacheFileName_data()
@@ -190,14 +191,17 @@ void WebIconTest::offlineUsesCache_data()
 void WebIconTest::offlineUsesCache()
 {
     QFETCH(bool, offline);
-    CWebIcon::SetOfflineQuery([offline] { return offline; });
+    InternetState::SetOffline(offline);
     const QString url = host() + QStringLiteral("/gone");
     QVERIFY(WriteFileBytes(CWebIcon::CachePath(url), m_red));
 
+    const qsizetype before = m_server.requests().size();
     SiteIcon request;
     request.SetUrl(url);
     QCOMPARE(CWebIcon().Fetch(&request, CWebIcon::MonitorSizeLimit), offline ? 0 : 2);
     QCOMPARE(request.HasIcon(), offline);
+    // Offline, the network is never asked.
+    QCOMPARE(m_server.requests().size() == before, offline);
     // A failed download leaves the cached icon as it was.
     QFile cached(CWebIcon::CachePath(url));
     QVERIFY(cached.open(QIODevice::ReadOnly));
