@@ -167,6 +167,7 @@ bool CBrowserApp::InitInstance()
     if (!HostedControlSettings::Write())
         qCWarning(lcBrowserApp, "cannot write the web control settings");
     TextSizeProfile::Load();
+    CWebProfile::SetControlSettings(HostedControlSettings::EngineSettings());
     InstallWebHandOffs();
     m_profileLoaded = true;
 

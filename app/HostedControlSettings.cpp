@@ -1,5 +1,6 @@
 #include "app/HostedControlSettings.h"
 
+#include "app/TextSizeProfile.h"
 #include "core/CRegistry.h"
 
 using Platform::Registry;
@@ -66,4 +67,18 @@ QList<RegistryEntry> HostedControlSettings::Entries()
 bool HostedControlSettings::Write()
 {
     return Registry::setValues(Entries());
+}
+
+CWebProfile::ControlSettings HostedControlSettings::EngineSettings()
+{
+    const QString main = RootKey() + QStringLiteral("\\Main");
+    const auto shown = [&main](const QString &name) {
+        return Registry::text(main, name, QStringLiteral("yes")).compare(QLatin1String("no"), Qt::CaseInsensitive) != 0;
+    };
+    CWebProfile::ControlSettings settings;
+    settings.inlineImages = shown(QStringLiteral("Display Inline Images"));
+    settings.inlineVideos = shown(QStringLiteral("Display Inline Videos"));
+    settings.standardFont = Registry::text(TextSizeProfile::Key(), QStringLiteral("IEPropFontName"));
+    settings.fixedFont = Registry::text(TextSizeProfile::Key(), QStringLiteral("IEFixedFontName"));
+    return settings;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Registry.h"
+#include "webview/CWebProfile.h"
 
 #include <QList>
 
@@ -14,4 +15,11 @@ public:
     static QList<Platform::RegistryEntry> Entries();
     // Creates the keys and writes every value; false when the registry cannot be written.
     static bool Write();
+    // The values the web engine has a setting for, as the registry holds
+    // them: inline pictures and videos ("no" turns them off) and the page
+    // and fixed-width fonts of the text-size section. The others (dialog
+    // colours, image resizing, extensions, window reuse, the script
+    // debugger and error dialogs, form suggestions, the colours and the
+    // default script) have no counterpart.
+    static CWebProfile::ControlSettings EngineSettings();
 };

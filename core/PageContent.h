@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 // Process-wide switches for the kinds of page content the web views load or
 // run. Any thread may read them while a page loads; all are on at start.
 void SetPageImagesOption(bool on);
@@ -20,6 +22,9 @@ void SetPageActiveXOption(bool on);
 bool GetPageActiveXOption();
 void SetPageFlashOption(bool on);
 bool GetPageFlashOption();
+// Called on the changing thread after a switch changed its value, so that
+// open pages follow it; one listener, an empty one removes it.
+void SetPageContentListener(std::function<void()> listener);
 
 // Hands out the list-control styles of the transfer panel and the FTP file
 // manager. One instance lives for the whole run.

@@ -1,11 +1,17 @@
 #include "webview/CWebProfile.h"
 
+#include "core/CRegistry.h"
+#include "core/PageContent.h"
 #include "platform/DataFolder.h"
+#include "webview/CRequestInterceptor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 namespace {
 
@@ -56,21 +62,91 @@ QWebEngineProfile *makeProfile(const QString &folder, QObject *parent)
 
 } // namespace
 
+namespace {
+
+CWebProfile *g_instance = nullptr;
+std::function<void(CWebProfile *)> g_whenCreated;
+// Every live profile (the program has one; tests make their own).
+QList<CWebProfile *> g_profiles;
+QMutex g_controlMutex;
+CWebProfile::ControlSettings g_control;
+
+void followPageContent()
+{
+    // A switch may change on any thread; the engine's settings change on the GUI thread.
+    SetPageContentListener([] {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, &CWebProfile::ApplyPageSettings);
+    });
+}
+
+void setFont(QWebEngineSettings *settings, QWebEngineSettings::FontFamily which, const QString &family)
+{
+    if (family.isEmpty())
+        settings->resetFontFamily(which);
+    else
+        settings->setFontFamily(which, family);
+}
+
+} // namespace
+
 CWebProfile::CWebProfile(QObject *parent) : QObject(parent)
 {
     const QString folder = Platform::dataPath(QStringLiteral("webengine"));
     Platform::makePrivateFolder(folder);
     m_profile = makeProfile(folder, this);
     m_profile->setCachePath(folder + QStringLiteral("/cache"));
+    // The engine's own agent is the program's default one; the program's
+    // agent then goes with every request, the HTTP client's ones included.
+    CRegistry::SetEngineUserAgent(m_profile->httpUserAgent());
+    m_profile->setHttpUserAgent(CRegistry::GetUserAgent());
+    m_interceptor = new CRequestInterceptor(this);
+    m_profile->setUrlRequestInterceptor(m_interceptor);
     connect(m_profile, &QWebEngineProfile::downloadRequested, this, &CWebProfile::onDownloadRequested);
+    if (g_profiles.isEmpty())
+        followPageContent();
+    g_profiles.append(this);
+    applySettings();
 }
 
-namespace {
+CWebProfile::~CWebProfile()
+{
+    g_profiles.removeAll(this);
+    if (g_profiles.isEmpty())
+        SetPageContentListener({});
+}
 
-CWebProfile *g_instance = nullptr;
-std::function<void(CWebProfile *)> g_whenCreated;
+void CWebProfile::SetControlSettings(const ControlSettings &settings)
+{
+    {
+        QMutexLocker lock(&g_controlMutex);
+        g_control = settings;
+    }
+    ApplyPageSettings();
+}
 
-} // namespace
+CWebProfile::ControlSettings CWebProfile::GetControlSettings()
+{
+    QMutexLocker lock(&g_controlMutex);
+    return g_control;
+}
+
+void CWebProfile::ApplyPageSettings()
+{
+    for (CWebProfile *profile : std::as_const(g_profiles))
+        profile->applySettings();
+}
+
+void CWebProfile::applySettings()
+{
+    // Pages inherit the profile's settings unless they set their own.
+    const ControlSettings control = GetControlSettings();
+    QWebEngineSettings *settings = m_profile->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, GetPageScriptsOption());
+    settings->setAttribute(QWebEngineSettings::AutoLoadImages, GetPageImagesOption() && control.inlineImages);
+    setFont(settings, QWebEngineSettings::StandardFont, control.standardFont);
+    setFont(settings, QWebEngineSettings::FixedFont, control.fixedFont);
+}
 
 CWebProfile *CWebProfile::Instance()
 {

@@ -6,18 +6,39 @@
 
 #include <functional>
 
+class CRequestInterceptor;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 
 // The program's web-engine profile: cookies, cache and site data kept in the
 // user's data folder. Downloads the engine is asked for are never run by the
-// engine; they are handed over to the program's own transfer code.
+// engine; they are handed over to the program's own transfer code. Every
+// page on it sends the program's user agent and follows the page-content
+// switches, the work-offline state and the control settings, open pages
+// as soon as they change.
 class CWebProfile : public QObject
 {
     Q_OBJECT
 
 public:
+    // The settings the application keeps for the web control that the
+    // engine has a counterpart for; empty font names keep the engine's own.
+    struct ControlSettings
+    {
+        QString standardFont;
+        QString fixedFont;
+        bool inlineImages = true;
+        bool inlineVideos = true;
+    };
+
     explicit CWebProfile(QObject *parent = nullptr);
+    ~CWebProfile() override;
+
+    static void SetControlSettings(const ControlSettings &settings);
+    static ControlSettings GetControlSettings();
+    // Gives the engine's settings of every profile the switches and control
+    // settings as they are now; pages take them at their next load.
+    static void ApplyPageSettings();
 
     // The program's profile, made on first use and kept for the process
     // (pages may outlive any owner that could delete it).
@@ -49,6 +70,8 @@ signals:
 
 private:
     void onDownloadRequested(QWebEngineDownloadRequest *download);
+    void applySettings();
 
     QWebEngineProfile *m_profile = nullptr;
+    CRequestInterceptor *m_interceptor = nullptr;
 };

@@ -67,6 +67,7 @@ private slots:
     void synchFlagRead();
     void controlSettingsWritten_data();
     void controlSettingsWritten();
+    void controlSettingsReachTheEngine();
     void pumpCodeServesPendingMessage();
     void pumpWaitsForAnOpenMenu();
     void withoutLauncherEndsQuietly();
@@ -220,6 +221,24 @@ void BrowserAppTest::controlSettingsWritten_data()
     };
     for (const auto &row : rows)
         QTest::newRow(row.name) << QString::fromLatin1(row.subKey) << QString::fromLatin1(row.name) << row.value;
+}
+
+// What the engine has a setting for is read back from where the program
+// wrote it: the fonts saved at the end of a run, the inline pictures and videos.
+void BrowserAppTest::controlSettingsReachTheEngine()
+{
+    QVERIFY(HostedControlSettings::Write());
+    CWebProfile::ControlSettings settings = HostedControlSettings::EngineSettings();
+    QVERIFY(settings.inlineImages && settings.inlineVideos);
+    QVERIFY(settings.standardFont.isEmpty() && settings.fixedFont.isEmpty());
+
+    QVERIFY(TextSizeProfile::Save());
+    QVERIFY(Registry::setText(HostedControlSettings::RootKey() + u"\\Main"_s, u"Display Inline Videos"_s, u"no"_s));
+    settings = HostedControlSettings::EngineSettings();
+    QCOMPARE(settings.standardFont, u"Comic Sans MS"_s);
+    QCOMPARE(settings.fixedFont, u"Courier"_s);
+    QVERIFY(settings.inlineImages);
+    QVERIFY(!settings.inlineVideos);
 }
 
 void BrowserAppTest::controlSettingsWritten()

@@ -1,0 +1,55 @@
+#include "webview/CRequestInterceptor.h"
+
+#include "core/InternetState.h"
+#include "core/PageContent.h"
+#include "webview/CWebProfile.h"
+
+#include <QFileInfo>
+
+CRequestInterceptor::Switches CRequestInterceptor::Switches::Current()
+{
+    const CWebProfile::ControlSettings control = CWebProfile::GetControlSettings();
+    Switches switches;
+    switches.offline = InternetState::IsOffline();
+    switches.scripts = GetPageScriptsOption();
+    switches.pictures = GetPageImagesOption() && control.inlineImages;
+    switches.videos = GetPageVideoOption() && control.inlineVideos;
+    switches.sounds = GetPageBgSoundOption();
+    return switches;
+}
+
+bool CRequestInterceptor::IsSound(const QUrl &url)
+{
+    static const QStringList sounds{
+        QStringLiteral("mp3"), QStringLiteral("wav"),  QStringLiteral("ogg"), QStringLiteral("oga"),
+        QStringLiteral("opus"), QStringLiteral("m4a"), QStringLiteral("aac"), QStringLiteral("flac"),
+        QStringLiteral("mid"),  QStringLiteral("midi"), QStringLiteral("wma"), QStringLiteral("weba"),
+        QStringLiteral("au"),   QStringLiteral("aif"),  QStringLiteral("aiff")};
+    return sounds.contains(QFileInfo(url.path()).suffix().toLower());
+}
+
+bool CRequestInterceptor::Refuses(const Switches &switches, QWebEngineUrlRequestInfo::ResourceType type,
+                                  const QUrl &url)
+{
+    if (switches.offline && InternetState::IsNetworkScheme(url.scheme()))
+        return true;
+    switch (type) {
+    case QWebEngineUrlRequestInfo::ResourceTypeScript:
+    case QWebEngineUrlRequestInfo::ResourceTypeWorker:
+    case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
+    case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
+        return !switches.scripts;
+    case QWebEngineUrlRequestInfo::ResourceTypeImage:
+        return !switches.pictures;
+    case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+        return IsSound(url) ? !switches.sounds : !switches.videos;
+    default:
+        return false;
+    }
+}
+
+void CRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
+{
+    if (Refuses(Switches::Current(), info.resourceType(), info.requestUrl()))
+        info.block(true);
+}
