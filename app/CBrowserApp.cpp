@@ -21,6 +21,7 @@
 #include "core/MainFrameState.h"
 #include "core/OptionsSaveGate.h"
 #include "core/RegistryValues.h"
+#include "core/TextIds.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "platform/Link.h"
@@ -150,7 +151,7 @@ bool CBrowserApp::InitInstance()
 
     m_splash = std::make_unique<CLogoDlg>();
     if (!tray)
-        m_splash->ShowSplash(SplashTimeoutSeconds, TextStarting);
+        m_splash->ShowSplash(SplashTimeoutSeconds, Text::StartingProgram);
     PumpPendingMessages();
 
     if (!LoadDatabases() || !PrepareEnvironment())
@@ -434,7 +435,7 @@ int CBrowserApp::OnLoopException(std::exception_ptr error)
         return ExitAfterError;
     // The launcher starts the browser again once this one is gone; the
     // program never starts a program file of its own.
-    const bool restart = m_question(GetLangString(TextRestartQuestion));
+    const bool restart = m_question(GetLangString(Text::RestartQuestion));
     SetAppExiting(true);
     SaveDatabase(CDatabaseManager::All, true);
     for (const auto &[command, argument] : MainFrameClosing::LauncherCommandsAtExit(false, true, restart))

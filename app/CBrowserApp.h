@@ -2,6 +2,7 @@
 
 #include "controls/ITalInterface.h"
 #include "core/CTalMsg.h"
+#include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "platform/ThreadMessageHandler.h"
 
@@ -34,8 +35,6 @@ public:
     static constexpr quintptr CloseAfterError = 666;
     static constexpr int CloseWebWindowTimeoutMs = 2000;
     static constexpr int SplashTimeoutSeconds = 172800;
-    static constexpr int TextStarting = 10688;
-    static constexpr int TextRestartQuestion = 10178;
 
     // Exit codes of the process.
     enum ExitCode { ExitNormal = 0, ExitNotStarted = 1, ExitAfterError = 2 };

@@ -31,7 +31,6 @@ namespace {
 
 constexpr int PumpOneCode = 10;
 constexpr int StatusUpdateKind = 9;
-constexpr int StatusUpdateTip = 10940;
 constexpr int MillisecondsPerSecond = 1000;
 
 void InstallMessageHook()
@@ -369,7 +368,7 @@ void CWebThread::threadMessageProc(quint32 msg, WParam wParam, LParam lParam)
         OnTick();
         return;
     case Message::WebThread::StatusUpdate:
-        SendStatusOption(QString(), GetLangString(StatusUpdateTip), StatusUpdateKind, true);
+        SendStatusOption(QString(), GetLangString(Text::PageBlocked), StatusUpdateKind, true);
         return;
     case Message::WebThread::Home:
     case Message::WebThread::Back:

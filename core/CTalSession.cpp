@@ -2,6 +2,7 @@
 
 #include "core/CDatabaseManager.h"
 #include "core/PostErrorMsg.h"
+#include "core/TextIds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,8 +12,6 @@ namespace {
 
 // A colon this far in is not the end of a scheme.
 constexpr int kLongestScheme = 11;
-constexpr int kAddressText = 10072;
-constexpr int kMalformedText = 12630;
 
 // "scheme://" at the start: the address says how it is to be read.
 bool namesScheme(const QString &url)
@@ -145,11 +144,11 @@ QString CTalSession::Refusal(const QString &url, AddressKind kind)
     if (kind == AddressKind::Unclassified)
         kind = Classify(url);
     if (kind == AddressKind::Malformed)
-        return GetLangString(kAddressText) + QLatin1String(":\n\n") + url + QLatin1String("\n\n")
-               + GetLangString(kMalformedText);
+        return GetLangString(Text::AddressCannotBeOpened) + QLatin1String(":\n\n") + url + QLatin1String("\n\n")
+               + GetLangString(Text::MalformedAddress);
     if (IsOpenable(kind))
         return {};
-    return GetLangString(kAddressText) + QLatin1String(":\n\n") + url;
+    return GetLangString(Text::AddressCannotBeOpened) + QLatin1String(":\n\n") + url;
 }
 
 AddressKind CTalSession::ClassifyAndReport(const QString &url)

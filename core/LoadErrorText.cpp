@@ -1,6 +1,7 @@
 #include "core/LoadErrorText.h"
 
 #include "core/CDatabaseManager.h"
+#include "core/TextIds.h"
 
 namespace {
 
@@ -39,87 +40,63 @@ enum EngineCode {
 constexpr int FirstCertificateError = -299;
 constexpr int LastCertificateError = -200;
 
-enum Text {
-    GeneralText = 12602,
-    RefusedText = 12603,
-    NameNotFoundText = 12604,
-    TimedOutText = 12605,
-    ClosedText = 12606,
-    UnreachableText = 12607,
-    OfflineText = 12608,
-    NoFileText = 12609,
-    AccessDeniedText = 12610,
-    UnsafePortText = 12611,
-    InvalidAddressText = 12612,
-    UnknownSchemeText = 12613,
-    RedirectLoopText = 12614,
-    BadResponseText = 12615,
-    SecureSetupText = 12616,
-    CertificateText = 12617,
-    CertificateDateText = 12618,
-    CertificateAuthorityText = 12619,
-    ProxyText = 12620,
-    EmptyResponseText = 12621,
-    NetworkChangedText = 12622,
-};
-
 } // namespace
 
 int LoadErrorText::ReasonTextId(int engineCode)
 {
     switch (engineCode) {
     case ConnectionRefused:
-        return RefusedText;
+        return Text::ConnectionRefused;
     case NameNotResolved:
     case NameResolutionFailed:
-        return NameNotFoundText;
+        return Text::ServerNameNotFound;
     case TimedOut:
     case ConnectionTimedOut:
-        return TimedOutText;
+        return Text::ServerTimedOut;
     case ConnectionClosed:
     case ConnectionReset:
     case ConnectionAborted:
-        return ClosedText;
+        return Text::ConnectionClosed;
     case ConnectionFailed:
     case AddressUnreachable:
-        return UnreachableText;
+        return Text::ServerUnreachable;
     case InternetDisconnected:
-        return OfflineText;
+        return Text::Offline;
     case FileNotFound:
-        return NoFileText;
+        return Text::NoFileAtAddress;
     case AccessDenied:
-        return AccessDeniedText;
+        return Text::FileAccessDenied;
     case UnsafePort:
-        return UnsafePortText;
+        return Text::UnsafePort;
     case InvalidUrl:
-        return InvalidAddressText;
+        return Text::InvalidAddress;
     case DisallowedUrlScheme:
     case UnknownUrlScheme:
-        return UnknownSchemeText;
+        return Text::UnknownScheme;
     case TooManyRedirects:
-        return RedirectLoopText;
+        return Text::RedirectLoop;
     case InvalidResponse:
-        return BadResponseText;
+        return Text::BadResponse;
     case EmptyResponse:
-        return EmptyResponseText;
+        return Text::EmptyResponse;
     case SslProtocolError:
     case SslVersionOrCipherMismatch:
-        return SecureSetupText;
+        return Text::SecureConnectionFailed;
     case CertDateInvalid:
-        return CertificateDateText;
+        return Text::CertificateDate;
     case CertAuthorityInvalid:
-        return CertificateAuthorityText;
+        return Text::CertificateAuthority;
     case TunnelConnectionFailed:
     case ProxyConnectionFailed:
-        return ProxyText;
+        return Text::ProxyUnreachable;
     case NetworkChanged:
-        return NetworkChangedText;
+        return Text::NetworkChanged;
     default:
         break;
     }
     if (engineCode >= FirstCertificateError && engineCode <= LastCertificateError)
-        return CertificateText;
-    return GeneralText;
+        return Text::CertificateInvalid;
+    return Text::PageNotLoaded;
 }
 
 QString LoadErrorText::Reason(int engineCode)

@@ -4,6 +4,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CFileProperties.h"
 #include "core/CTalFile.h"
+#include "core/TextIds.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -132,7 +133,7 @@ CFavouritesMenu::OpenResult CFavouritesMenu::OpenFile(const QString &path, const
     }
     if (isRunnable(info))
         return OpenResult::Refused;
-    if (!ask(GetLangString(OpenFileQuestion)))
+    if (!ask(GetLangString(Text::OpenFileQuestion)))
         return OpenResult::Declined;
     return openDocument(QUrl::fromLocalFile(info.absoluteFilePath())) ? OpenResult::Opened : OpenResult::Refused;
 }

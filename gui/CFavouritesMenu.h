@@ -2,6 +2,7 @@
 
 #include "gui/CTalMenu.h"
 
+#include "core/TextIds.h"
 #include <QHash>
 #include <QString>
 #include <QUrl>
@@ -23,7 +24,6 @@ public:
     // The Fill option that lists subfolders as submenus.
     static constexpr int WithSubfolders = 1;
     // The question asked before a file that is not a ".url" is opened.
-    static constexpr int OpenFileQuestion = 10180;
 
     enum class OpenResult {
         Address,   // a ".url" entry: its address went to the caller

@@ -91,7 +91,7 @@ void CToolbarPanel::CreateBands()
         SetBand(MenuBand, menuBar);
     } else {
         delete menuBar;
-        PostErrorMsg(GetLangString(MenuBarFailedText));
+        PostErrorMsg(GetLangString(Text::MenuBarFailed));
     }
 
     auto *toolbar = new CTalToolbar(this);
@@ -104,7 +104,7 @@ void CToolbarPanel::CreateBands()
         SetBand(ToolbarBand, toolbar);
     } else {
         delete toolbar;
-        PostErrorMsg(GetLangString(ToolbarFailedText));
+        PostErrorMsg(GetLangString(Text::ToolbarFailed));
     }
 
     auto *maximizeAll = new CMMAPanel(this);

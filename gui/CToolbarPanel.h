@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TextIds.h"
 #include "core/messages/BarMessages.h"
 #include "platform/MessageReceiver.h"
 
@@ -46,7 +47,6 @@ public:
     // The favourites change (2126) that carries a site icon.
     static constexpr int SiteIconChange = 13;
     // Texts shown when a bar cannot be built.
-    enum FailureText : int { ToolbarFailedText = 10083, MenuBarFailedText = 10195 };
     // Commands that choose an animated icon by its position in the list.
     static constexpr int FirstIconCommand = 6000;
     static constexpr int LastIconCommand = 6100;

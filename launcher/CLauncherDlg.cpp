@@ -4,6 +4,7 @@
 #include "core/LastRunReport.h"
 #include "core/LauncherLink.h"
 #include "core/RegistryValues.h"
+#include "core/TextIds.h"
 #include "launcher/DatabaseFiles.h"
 #include "launcher/IUpdater.h"
 #include "launcher/LauncherHost.h"
@@ -339,7 +340,7 @@ int CLauncherDlg::update(int argument)
         return Refused;
     }
     if (!m_updater) {
-        m_host.postToBrowser(UpdateCheckFailed, IUpdater::UpdaterMissing);
+        m_host.postToBrowser(UpdateCheckFailed, Text::UpdaterMissing);
         return Refused;
     }
     return m_updater->RunUpdateTask(argument);

@@ -1,6 +1,7 @@
 #include "launcher/CUpdater.h"
 
 #include "core/CCryptoInterface.h"
+#include "core/TextIds.h"
 #include "core/XmlLine.h"
 #include "launcher/CUpdateTaskDlg.h"
 #include "launcher/LauncherHost.h"
@@ -301,17 +302,17 @@ Platform::HttpResult CUpdater::fetch(const QUrl &url, const QString &path, bool 
 int CUpdater::failureOf(const Platform::HttpResult &result)
 {
     if (result.error == Platform::HttpResult::AuthRequired || result.status == 401)
-        return AccountRefused;
+        return Text::UpdateAccountRefused;
     switch (result.error) {
     case Platform::HttpResult::Cancelled:
-        return CheckCancelled;
+        return Text::UpdateCheckCancelled;
     case Platform::HttpResult::File:
-        return ListNotSaved;
+        return Text::UpdateListNotSaved;
     case Platform::HttpResult::BadUrl:
     case Platform::HttpResult::Network:
-        return ServerUnreachable;
+        return Text::UpdateServerUnreachable;
     default:
-        return ListNotSent;
+        return Text::UpdateListNotSent;
     }
 }
 
@@ -320,7 +321,7 @@ bool CUpdater::fetchList(const QString &path, bool reportProgress)
     const Platform::HttpResult list = fetch(listUrl(), path, reportProgress);
     if (!list.ok()) {
         m_checkFailure = failureOf(list);
-        appendLog(m_checkFailure == AccountRefused
+        appendLog(m_checkFailure == Text::UpdateAccountRefused
                       ? QStringLiteral("[ update server refused the account ] HTTP %1").arg(list.status)
                       : QStringLiteral("[ update list not received ] %1").arg(list.errorText));
         return false;
@@ -330,7 +331,8 @@ bool CUpdater::fetchList(const QString &path, bool reportProgress)
     const Platform::HttpResult signature = fetch(signatureUrl, signaturePath(path), false);
     if (!signature.ok()) {
         // A list the server has no signature for is an unsigned list.
-        m_checkFailure = failureOf(signature) == ListNotSent ? ListNotSigned : failureOf(signature);
+        const int failure = failureOf(signature);
+        m_checkFailure = failure == Text::UpdateListNotSent ? int(Text::UpdateListNotSigned) : failure;
         appendLog(QStringLiteral("[ update list signature not received ] %1").arg(signature.errorText));
         QFile::remove(path);
         return false;
@@ -354,21 +356,21 @@ int CUpdater::ReadUpdateFile(int mode, bool silent)
     if (mode != LocalInfo && !listVerifies(source)) {
         if (m_settings.publicKey.isEmpty()) {
             appendLog(QStringLiteral("[ update list refused ] no update public key is set"));
-            return refuseList(mode, NoPublicKey);
+            return refuseList(mode, Text::NoUpdateKey);
         }
         if (QFile::exists(source))
             appendLog(QStringLiteral("[ update list refused ] the signature does not verify"));
-        return refuseList(mode, ListNotSigned);
+        return refuseList(mode, Text::UpdateListNotSigned);
     }
     const QString temporary = source + CCryptoInterface::MakeRandomName(5);
     const bool deciphered = m_crypto.CryptFile(source, temporary, m_settings.cipherKey, CCryptoInterface::Decipher);
     const QStringList lines = deciphered ? readLines(temporary) : QStringList();
     QFile::remove(temporary);
     if (lines.isEmpty())
-        return refuseList(mode, ListUnreadable);
+        return refuseList(mode, Text::UpdateListUnreadable);
     const bool parsed = parseEntries(mode, lines);
     if (mode == UpdateList && !entriesAreSafe())
-        return refuseList(mode, ListUnreadable);
+        return refuseList(mode, Text::UpdateListUnreadable);
     if (parsed && mode == UpdateList && IsNewer() && !silent)
         post(NewerFound, 0);
     return 1;
@@ -472,7 +474,7 @@ int CUpdater::CheckForUpdate(bool silent)
 {
     if (m_installPending)
         return NotNewer;
-    post(Status, CheckingText);
+    post(Status, Text::CheckingForUpdates);
     m_listPath = downloadPath();
     if (!fetchList(m_listPath, true)) {
         appendLog(QStringLiteral("[ last update check failed ] ") + now());
@@ -524,7 +526,7 @@ int CUpdater::DownloadFiles(bool automatic)
         UpdateItem &entry = m_remoteEntries[i];
         if (entry.remote.isEmpty())
             continue;
-        post(Status, DownloadingText);
+        post(Status, Text::DownloadingFile);
         entry.temporaryPath = pendingFolder() + QString::number(i) + QStringLiteral(".dat");
         const bool ok = downloadEntry(entry);
         appendLog((ok ? QStringLiteral("[ download ok ] ") : QStringLiteral("[ download failed ] ")) + entry.remote);
@@ -596,7 +598,7 @@ int CUpdater::ApplyUpdate()
     QStringList staged;
     bool verified = true;
     for (const UpdateItem &entry : std::as_const(m_remoteEntries)) {
-        post(Status, InstallingText);
+        post(Status, Text::InstallingFile);
         const QString shown = m_settings.programFolder + entry.local;
         const QString file = SafeDestination(m_settings.programFolder, entry.local).isEmpty()
             ? QString() : stageEntry(entry, temporaries);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "launcher/IUpdater.h"
+
+#include "core/TextIds.h"
 #include "launcher/UpdateSettings.h"
 #include "platform/HttpClient.h"
 
@@ -61,7 +63,6 @@ public:
         RestartNeeded = 1328,
         Installed = 1329,
     };
-    enum StatusText { CheckingText = 10651, DownloadingText = 10527, InstallingText = 10652 };
     enum CheckResult { Newer = 10, NotNewer = 11, CheckDownloadFailed = 12 };
     enum TaskType { DownloadTask = 0, ApplyTask = 1, RecheckTask = 2, CheckTask = 3 };
     enum ReadMode { LocalInfo = 0, UpdateList = 1, Reread = 2 };
@@ -158,7 +159,7 @@ private:
     QList<UpdateItem> m_remoteEntries;
     // The signed list the remote entries came from.
     QString m_listPath;
-    // Why the last list was not fetched or not accepted (a CheckFailure).
+    // Why the last list was not fetched or not accepted: a text id, or NothingNewer.
     int m_checkFailure = NothingNewer;
 
     mutable QMutex m_logMutex;

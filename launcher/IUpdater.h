@@ -4,20 +4,10 @@
 class IUpdater
 {
 public:
-    // The argument of the check-failed notice (1326): 0 when the check worked
-    // and found nothing newer, otherwise the text id of why it failed.
-    enum CheckFailure {
-        NothingNewer = 0,
-        ServerUnreachable = 12641,
-        ListNotSent = 12642,
-        AccountRefused = 12643,
-        ListNotSigned = 12644,
-        NoPublicKey = 12645,
-        ListUnreadable = 12646,
-        UpdaterMissing = 12647,
-        CheckCancelled = 12649,
-        ListNotSaved = 12650,
-    };
+    // The argument of the check-failed notice (1326): NothingNewer when the
+    // check worked and found nothing newer, otherwise the text id of why it
+    // failed (Text::UpdateServerUnreachable ... Text::UpdateListNotSaved).
+    static constexpr int NothingNewer = 0;
 
     virtual ~IUpdater() = default;
 

@@ -47,15 +47,6 @@ using Range = CommandTable::Range;
 
 namespace {
 
-// Texts.
-enum : int {
-    TextOpenFiles = 10001,
-    TextAddPanel = 10311,
-    TextNoLauncher = 10644,
-    TextHelpUrl = 11515,
-    TextStartUrl = 11513,
-};
-
 constexpr WParam MaximizeAllButtons = 1124;
 constexpr WParam WindowsOptionsChanged = 0xC00000;
 
@@ -130,7 +121,7 @@ bool MainFrameCommands::OnCommand(int id)
         }
         return true;
     case Range::StartPage:
-        OpenInNewWindow(GetLangString(TextStartUrl));
+        OpenInNewWindow(GetLangString(Text::StartPageUrl));
         return true;
     case Range::About:
         ShowAbout();
@@ -156,7 +147,7 @@ bool MainFrameCommands::OnWindowCommand(int id)
         break;
     case Command::OpenFile: {
         CTalFileDlg::Options options;
-        options.SetTitle(GetLangString(TextOpenFiles));
+        options.SetTitle(GetLangString(Text::OpenFile));
         options.SetFilter(CTalFileDlg::GetFilterString(0));
         options.SetOpenDialog(true);
         options.SetMultiSelect(true);
@@ -331,7 +322,7 @@ bool MainFrameCommands::MakePanelPresent(const QString &panel, int command)
     if (send())
         return true;
     // The side panels cannot add a missing panel yet, so the answer changes nothing.
-    ShowMessageBox(GetLangString(TextAddPanel), MB_YESNO | MB_ICONQUESTION, m_frame.Window());
+    ShowMessageBox(GetLangString(Text::OpenPanelQuestion), MB_YESNO | MB_ICONQUESTION, m_frame.Window());
     return false;
 }
 
@@ -487,7 +478,7 @@ bool MainFrameCommands::OnHelpCommand(int id)
 {
     switch (id) {
     case Command::Help:
-        OpenInNewWindow(GetLangString(TextHelpUrl));
+        OpenInNewWindow(GetLangString(Text::HelpPageUrl));
         return true;
     case Command::CheckForUpdates:
         CheckForUpdates();
@@ -508,7 +499,7 @@ void MainFrameCommands::CheckForUpdates()
     const int answer = m_frame.AskLauncher(LauncherCommand::Update, LauncherCommand::ReportingCheck);
     if (answer == 1)
         return;
-    ShowMessageBox(GetLangString(TextNoLauncher), MB_ICONINFORMATION, m_frame.Window());
+    ShowMessageBox(GetLangString(Text::NoLauncherForUpdates), MB_ICONINFORMATION, m_frame.Window());
     options.SetManualCheck(false);
 }
 
@@ -700,7 +691,6 @@ void MainFrameCommands::ShowAbout()
     }
     CAboutDlg(m_frame.Window()).DoModal();
 }
-
 
 void MainFrameCommands::LeaveMaximizeAll()
 {

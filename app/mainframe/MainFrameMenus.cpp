@@ -28,14 +28,6 @@ using Platform::WParam;
 
 namespace {
 
-// Texts.
-enum : int {
-    TextAlwaysOnTop = 10173,
-    TextShowMenuBar = 12460,
-    TextDesktopProperties = 12466,
-    TextToTray = 10262,
-};
-
 bool IsCaptionsEnabled()
 {
     return CWindowsOptionsPage::GetOptions().IsCaptionEnabled();
@@ -54,16 +46,16 @@ QMenu *MainFrameMenus::SystemMenu()
         return m_systemMenu;
     auto *menu = new CTalMenu(false, &m_frame);
     m_systemMenu = menu;
-    m_topmostAction = menu->InsertItem(-1, GetLangString(TextAlwaysOnTop), Command::AlwaysOnTop);
+    m_topmostAction = menu->InsertItem(-1, GetLangString(Text::AlwaysOnTop), Command::AlwaysOnTop);
     // Checked through the menu, which then draws its check mark.
     menu->CheckItem(Command::AlwaysOnTop, false);
     connect(m_topmostAction, &QAction::triggered, this, [this] { OnSysCommand(Command::AlwaysOnTop); });
     // Without a notification area the window could not be brought back.
     if (CLockController::DefaultTrayAvailable()) {
-        m_trayAction = m_systemMenu->addAction(GetLangString(TextToTray));
+        m_trayAction = m_systemMenu->addAction(GetLangString(Text::HideInNotificationArea));
         connect(m_trayAction, &QAction::triggered, this, [this] { OnSysCommand(Command::HideInTray); });
     }
-    m_showMenuBarAction = m_systemMenu->addAction(GetLangString(TextShowMenuBar));
+    m_showMenuBarAction = m_systemMenu->addAction(GetLangString(Text::ShowMenuBar));
     connect(m_showMenuBarAction, &QAction::triggered, this, [this] { OnSysCommand(Command::MenuBar); });
     SyncSystemMenu();
     return m_systemMenu;
@@ -132,7 +124,7 @@ void MainFrameMenus::ShowClientMenu(const QPoint &globalPos)
         for (const auto &[text, command] : states)
             m_clientMenu->addAction(GetLangString(text))->setData(command);
         m_clientMenu->addSeparator();
-        m_clientMenu->addAction(GetLangString(TextDesktopProperties))->setData(Command::DesktopProperties);
+        m_clientMenu->addAction(GetLangString(Text::DesktopPropertiesMenuItem))->setData(Command::DesktopProperties);
     }
     for (QAction *action : m_clientMenu->actions()) {
         const int command = action->data().toInt();

@@ -18,6 +18,7 @@
 #include "core/MainFrameState.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "core/XmlLine.h"
 #include "core/messages/MainFrameMessages.h"
 #include "gui/CToolbarPanel.h"
@@ -37,20 +38,6 @@ using Platform::LParam;
 using Platform::Messenger;
 
 namespace {
-
-// Splash status texts of the start-up build, in its order.
-enum : int {
-    TextStarting = 10678,
-    TextHistory = 10679,
-    TextDesktop = 10680,
-    TextTaskBar = 10681,
-    TextToolbars = 10682,
-    TextSidePanels = 10683,
-    TextBars = 10684,
-    TextFileTransfer = 10685,
-    TextLink = 10686,
-    TextReady = 10687,
-};
 
 void Status(CLogoDlg *splash, int textId)
 {
@@ -94,7 +81,7 @@ bool MainFrameStartup::CreateWorkers()
 int MainFrameStartup::Build(CLogoDlg *splash)
 {
     CMainFrame &frame = m_frame;
-    Status(splash, TextStarting);
+    Status(splash, Text::Starting);
     Topmost(splash, false);
     SetStartupInProgress(true);
     if (!CBrowserLockOptionsPage::GetOptions().CheckAccess(CBrowserLockOptionsPage::Options::StartupItem)) {
@@ -102,7 +89,7 @@ int MainFrameStartup::Build(CLogoDlg *splash)
         return CMainFrame::BuildRefused;
     }
     Topmost(splash, true);
-    Status(splash, TextHistory);
+    Status(splash, Text::LoadingHistory);
     CHistoryManager::Instance().Load();
 
     frame.setAcceptDrops(true);
@@ -110,7 +97,7 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     frame.m_menus.SetSystemMenu(true);
     frame.PumpPendingMessages();
 
-    Status(splash, TextDesktop);
+    Status(splash, Text::CreatingDesktop);
     frame.m_desktop = new CTalDesktop(&frame);
     frame.setCentralWidget(frame.m_desktop);
     CWebDesktopView::InstallAsDesktopPage();
@@ -133,12 +120,12 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     frame.PumpPendingMessages();
     frame.m_searchPanel->hide();
 
-    Status(splash, TextLink);
+    Status(splash, Text::ConnectingToLauncher);
     frame.m_link = std::make_unique<CTaliroComDlg>();
     frame.m_link->Create();
     frame.PumpPendingMessages();
 
-    Status(splash, TextReady);
+    Status(splash, Text::Ready);
     Topmost(splash, false);
     if (splash)
         splash->Close();
@@ -171,20 +158,20 @@ void MainFrameStartup::CreateLockController()
 
 bool MainFrameStartup::CreatePanels(CLogoDlg *splash)
 {
-    Status(splash, TextTaskBar);
+    Status(splash, Text::CreatingTaskBar);
     if (!m_frame.m_taskPanel->Create(&m_frame))
         return false;
-    Status(splash, TextToolbars);
+    Status(splash, Text::CreatingToolbars);
     CToolbarPanel::SetAnimatedBarMaker(&CHtmlAnimateBar::Make);
     if (!m_frame.m_toolbarPanel->Create(&m_frame))
         return false;
-    Status(splash, TextSidePanels);
+    Status(splash, Text::PreparingSidePanels);
     if (!m_frame.m_talPanel->Create(&m_frame))
         return false;
-    Status(splash, TextBars);
+    Status(splash, Text::PreparingBars);
     if (!m_frame.m_searchPanel->Create(&m_frame))
         return false;
-    Status(splash, TextFileTransfer);
+    Status(splash, Text::CreatingFileTransferPanel);
     return m_frame.m_fileTransferPanel->Create(&m_frame);
 }
 

@@ -5,6 +5,7 @@
 #include "core/CommandIds.h"
 #include "core/SiteIcon.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "gui/CFavouritesMenu.h"
 #include "gui/CTalMenu.h"
 #include "gui/CTalMenuBar2.h"
@@ -658,7 +659,7 @@ void MenusTest::favouriteEntryOpening()
     QCOMPARE(given, address);
     QCOMPARE(questions.size(), asked ? 1 : 0);
     if (asked)
-        QCOMPARE(questions.first(), GetLangString(CFavouritesMenu::OpenFileQuestion));
+        QCOMPARE(questions.first(), GetLangString(Text::OpenFileQuestion));
     QCOMPARE(documents, opened ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
     QVERIFY(!QFile::exists(folder + QStringLiteral("/ran")));
     QCOMPARE(int(menu.OpenEntry(2261, [](const QString &) {})), int(CFavouritesMenu::OpenResult::Refused));

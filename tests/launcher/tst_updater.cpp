@@ -1,5 +1,6 @@
 #include "core/CCryptoInterface.h"
 #include "core/CipherSettings.h"
+#include "core/TextIds.h"
 #include "launcher/CUpdater.h"
 #include "launcher/LauncherHost.h"
 #include "launcher/UpdateSignature.h"
@@ -408,14 +409,14 @@ void UpdaterTest::checkResultSaysWhy_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("reason");
     QTest::newRow("nothing newer") << QStringLiteral("same") << 0;
-    QTest::newRow("no server") << QStringLiteral("noserver") << int(IUpdater::ServerUnreachable);
-    QTest::newRow("no list") << QStringLiteral("404") << int(IUpdater::ListNotSent);
-    QTest::newRow("server down") << QStringLiteral("503") << int(IUpdater::ListNotSent);
-    QTest::newRow("account refused") << QStringLiteral("401") << int(IUpdater::AccountRefused);
-    QTest::newRow("no signature") << QStringLiteral("nosig") << int(IUpdater::ListNotSigned);
-    QTest::newRow("bad signature") << QStringLiteral("signature") << int(IUpdater::ListNotSigned);
-    QTest::newRow("no public key") << QStringLiteral("nokey") << int(IUpdater::NoPublicKey);
-    QTest::newRow("list cannot be saved") << QStringLiteral("unsaved") << int(IUpdater::ListNotSaved);
+    QTest::newRow("no server") << QStringLiteral("noserver") << int(Text::UpdateServerUnreachable);
+    QTest::newRow("no list") << QStringLiteral("404") << int(Text::UpdateListNotSent);
+    QTest::newRow("server down") << QStringLiteral("503") << int(Text::UpdateListNotSent);
+    QTest::newRow("account refused") << QStringLiteral("401") << int(Text::UpdateAccountRefused);
+    QTest::newRow("no signature") << QStringLiteral("nosig") << int(Text::UpdateListNotSigned);
+    QTest::newRow("bad signature") << QStringLiteral("signature") << int(Text::UpdateListNotSigned);
+    QTest::newRow("no public key") << QStringLiteral("nokey") << int(Text::NoUpdateKey);
+    QTest::newRow("list cannot be saved") << QStringLiteral("unsaved") << int(Text::UpdateListNotSaved);
 }
 
 void UpdaterTest::checkResultSaysWhy()
