@@ -24,6 +24,7 @@
 #include "core/TextIds.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
+#include "options/CUserAgentIDOptionsPage.h"
 #include "platform/Link.h"
 #include "platform/Messenger.h"
 
@@ -248,6 +249,8 @@ bool CBrowserApp::PrepareEnvironment()
     LoadAutoUpdateOptions();
     CRegistry::Options options;
     options.homePage = CGeneralOptionsPage::GetOptions().GetHomePage();
+    options.minimizeResource = CGeneralOptionsPage::GetOptions().IsMinimizeResource();
+    options.userAgent = CUserAgentIDOptionsPage::GetOptions().EffectiveUserAgent();
     if (CRegistry::LoadEnvironment(options))
         return true;
     FailStart(kDatabaseDamaged, kAllDatabases);

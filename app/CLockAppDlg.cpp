@@ -1,7 +1,7 @@
 #include "app/CLockAppDlg.h"
 
 #include "app/LockDialogLayout.h"
-#include "app/LockPassword.h"
+#include "core/LockPassword.h"
 #include "core/TextIds.h"
 
 #include <QCheckBox>

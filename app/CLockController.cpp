@@ -132,7 +132,7 @@ bool CLockController::UnlockApp(bool stayHidden)
     }
     m_unlocking = true;
     if (m_usesAccessPassword)
-        dialog->SetCheck([](const QString &typed) { return CBrowserLockOptionsPage::GetOptions().IsPassword(typed); });
+        dialog->SetCheck([](const QString &typed) { return CBrowserLockOptionsPage::GetOptions().VerifyPassword(typed); });
     else
         dialog->SetHash(m_hash);
     const bool right = dialog->exec() == QDialog::Accepted;

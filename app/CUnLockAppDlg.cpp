@@ -1,7 +1,7 @@
 #include "app/CUnLockAppDlg.h"
 
 #include "app/LockDialogLayout.h"
-#include "app/LockPassword.h"
+#include "core/LockPassword.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/TextIds.h"

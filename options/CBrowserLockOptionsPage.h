@@ -1,21 +1,38 @@
 #pragma once
 
 #include "core/COptionsRecord.h"
+#include "options/COptionsPage.h"
 
-#include <QMap>
+#include <QList>
 
 #include <functional>
 #include <optional>
 
-// The Password Protect options page. Its record holds the browser password
-// (stored as a salted hash) and which places ask for it.
-class CBrowserLockOptionsPage
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The Password Protect options page. Its record holds the access password
+// (only as a salted slow hash) and which actions ask for it.
+class CBrowserLockOptionsPage : public COptionsPage
 {
+    Q_OBJECT
+
 public:
+    // One guarded action and whether it asks for the password.
+    struct PasswordID
+    {
+        int num = 0;
+        bool enable = false;
+        bool operator==(const PasswordID &other) const = default;
+    };
+
     class Options : public COptionsRecord
     {
     public:
-        // The places the password can guard.
+        // The places the password can guard; the last one locks the browser
+        // with the access password instead of asking for a lock password.
         enum Item {
             OptionsDialogItem = 15001,
             InternetControlPanelItem = 15002,
@@ -32,16 +49,24 @@ public:
         void Reset() override;
         bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
 
-        // True when the item is not guarded, or the user gave the password.
+        // True when the action may run: not guarded, or the user gave the password.
         bool CheckAccess(int item);
-        bool IsItemLocked(int item) const;
+        // Whether the item is guarded now: the first listed item of that id decides.
+        bool IsLocked(int item) const;
+        bool IsItemLocked(int item) const { return IsLocked(item); }
+        // Sets the first listed item of that id, or lists it.
         void SetItemLocked(int item, bool on);
+        QList<PasswordID> &GetLockItems() { return m_items; }
+        const QList<PasswordID> &GetLockItems() const { return m_items; }
         bool IsPasswordDisabled() const { return m_disabled; }
         void SetPasswordDisabled(bool on) { m_disabled = on; }
-        bool HasPassword() const { return !m_password.isEmpty(); }
-        // Keeps only a salted slow hash of the password; false when hashing failed.
-        bool SetPassword(const QString &password);
-        bool IsPassword(const QString &text) const;
+        // Replaces the verifier with one for the text (a new salt); the
+        // empty text is the empty password. False when hashing failed.
+        bool SetAccessPassword(const QString &text);
+        bool VerifyPassword(const QString &text) const;
+        bool HasPassword() const { return !m_verifier.isEmpty() || !m_plain.isEmpty(); }
+        // What the section's val holds: empty, or the hash.
+        QString GetVerifier() const { return m_verifier; }
         // Replaces the password dialog (tests answer without a user).
         void SetPasswordPrompt(PasswordPrompt prompt) { m_prompt = std::move(prompt); }
 
@@ -51,12 +76,45 @@ public:
     private:
         std::optional<QString> AskPassword() const;
 
-        // The password's hash, or a password stored in clear by an older version.
-        QString m_password;
-        QMap<int, bool> m_locked;
+        // The hash of the password; empty for the empty password. A value
+        // an older version stored in clear is hashed as it is read.
+        QString m_verifier;
+        // Set only when such a value could not be hashed: it is never written.
+        QString m_plain;
+        QList<PasswordID> m_items;
         bool m_disabled = false;
         PasswordPrompt m_prompt;
     };
 
+    enum {
+        IDD = 204,
+        IDC_PASSWORD = 664,
+        IDC_CONFIRM = 846,
+        IDC_ITEMS = 898,
+        IDC_SELECT_ALL = 1116,
+        IDC_CLEAR_ALL = 1106,
+        IDC_DISABLE = 845,
+    };
+
+    explicit CBrowserLockOptionsPage(QWidget *parent = nullptr);
+
     static Options &GetOptions();
+    bool OnApply() override;
+
+private:
+    void EnableControls();
+    void CheckAll(bool on);
+
+    QLineEdit *m_password = nullptr;
+    QLineEdit *m_confirm = nullptr;
+    QListWidget *m_items = nullptr;
+    QPushButton *m_selectAll = nullptr;
+    QPushButton *m_clearAll = nullptr;
+    QCheckBox *m_disable = nullptr;
+    // Whether either password field was typed in: untouched fields keep the
+    // password, whatever they hold.
+    bool m_passwordEdited = false;
 };
+
+bool LoadBrowserLockOptions();
+bool SaveBrowserLockOptions();

@@ -1,14 +1,28 @@
 #include "options/CTalOptionsDlg.h"
 
 #include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/LauncherLink.h"
 #include "core/OptionsSaveGate.h"
+#include "core/TargetWindows.h"
+#include "core/MessageIds.h"
+#include "core/messages/MainFrameMessages.h"
+#include "options/CAutoCompleteOptionsPage.h"
 #include "options/CAutoUpdateOptionsPage.h"
 #include "options/CBrowserLockOptionsPage.h"
+#include "options/CCacheOptionsPage.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CHistoryOptionsPage.h"
+#include "options/CSessionsPage.h"
+#include "options/CUserAgentIDOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
+#include "platform/Messenger.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
+#include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -17,12 +31,23 @@
 namespace {
 
 bool optionsApplied = false;
+QPointer<CTalOptionsDlg> openSheet;
 
-std::array<COptionsRecord *, 4> Records()
+// The records that load-all and save-all take, in their order. The
+// auto-complete and cache records keep their defaults unless their page is
+// applied.
+std::array<COptionsRecord *, 6> Records()
 {
-    return {&CGeneralOptionsPage::GetOptions(), &GetHistoryOptions(), &CWindowsOptionsPage::GetOptions(),
-            &CBrowserLockOptionsPage::GetOptions()};
+    return {&CGeneralOptionsPage::GetOptions(), &CSessionsPage::GetOptions(), &GetHistoryOptions(),
+            &CBrowserLockOptionsPage::GetOptions(), &CUserAgentIDOptionsPage::GetOptions(),
+            &CWindowsOptionsPage::GetOptions()};
 }
+
+constexpr int LauncherAutostart = 1110;
+// The caption style bits the main frame takes up with message 2155.
+constexpr Platform::WParam CaptionStyleBits = 0xC00000;
+// Message to the sessions panel: list the session folder again.
+constexpr quint32 SessionsFolderChanged = 2136;
 
 } // namespace
 
@@ -31,18 +56,25 @@ CTalOptionsDlg::CTalOptionsDlg(QWidget *parent) : QDialog(parent)
     setModal(false);
     auto *layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
+    m_buttons->button(QDialogButtonBox::Ok)->setText(GetLangString(10031));
+    m_buttons->button(QDialogButtonBox::Cancel)->setText(GetLangString(10032));
+    m_buttons->button(QDialogButtonBox::Apply)->setText(GetLangString(10624));
     layout->addWidget(m_pages);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CTalOptionsDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CTalOptionsDlg::reject);
+    layout->addWidget(m_buttons);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &CTalOptionsDlg::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &CTalOptionsDlg::reject);
+    connect(m_buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &CTalOptionsDlg::Apply);
 }
 
 // A missing section keeps its record's defaults, so every record loads.
 bool CTalOptionsDlg::LoadOptions()
 {
-    for (COptionsRecord *record : Records())
-        record->Load();
+    LoadGeneralOptions();
+    for (COptionsRecord *record : Records()) {
+        if (record != &CGeneralOptionsPage::GetOptions())
+            record->Load();
+    }
     return true;
 }
 
@@ -53,33 +85,107 @@ bool CTalOptionsDlg::SaveOptions()
     bool saved = true;
     for (COptionsRecord *record : Records())
         saved = record->Save() && saved;
-    return saved;
+    return SaveDatabase(CDatabaseManager::Gui, true) && saved;
 }
 
 void CTalOptionsDlg::CreatePages()
 {
     // Each opening starts from the records as they are now.
+    m_entries.clear();
     while (QWidget *page = m_pages->widget(0)) {
         m_pages->removeTab(0);
         delete page;
     }
-    AddPage(new CAutoUpdateOptionsPage);
+    auto *general = new CGeneralOptionsPage;
+    AddPage(GeneralPage, general, [general] { return general->OnApply(); });
+    auto *update = new CAutoUpdateOptionsPage;
+    AddPage(AutoUpdatePage, update, [update] { return update->OnOK(); });
+    auto *sessions = new CSessionsPage;
+    AddPage(SessionsPage, sessions, [sessions] { return sessions->OnApply(); });
+    auto *windows = new CWindowsOptionsPage;
+    AddPage(WindowsPage, windows, [windows] { return windows->OnApply(); });
+    auto *lock = new CBrowserLockOptionsPage;
+    AddPage(PasswordProtectPage, lock, [lock] { return lock->OnApply(); });
+    auto *agent = new CUserAgentIDOptionsPage;
+    AddPage(BrowserIdPage, agent, [agent] { return agent->OnApply(); });
+    m_buttons->button(QDialogButtonBox::Apply)->setEnabled(false);
 }
 
-void CTalOptionsDlg::AddPage(QWidget *page)
+void CTalOptionsDlg::AddPage(int number, QWidget *page, std::function<bool()> apply)
 {
-    // A page is laid out by its template, without a layout to tell the sheet
-    // its size: its template size is the least the sheet gives it.
+    // A page laid out by its template has no layout to tell the sheet its
+    // size: its template size is the least the sheet gives it.
     page->setMinimumSize(page->size());
+    page->installEventFilter(this);
+    connect(page, SIGNAL(modified()), this, SLOT(OnModified()));
+    m_entries.push_back({number, page, std::move(apply), false});
     m_pages->addTab(page, page->windowTitle());
 }
 
-void CTalOptionsDlg::OpenAtPage(int page)
+bool CTalOptionsDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        for (Entry &entry : m_entries) {
+            if (entry.page == watched)
+                entry.shown = true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CTalOptionsDlg::OnModified()
+{
+    m_buttons->button(QDialogButtonBox::Apply)->setEnabled(true);
+}
+
+QWidget *CTalOptionsDlg::PageWidget(int page) const
+{
+    for (const Entry &entry : m_entries) {
+        if (entry.number == page)
+            return entry.page;
+    }
+    return nullptr;
+}
+
+void CTalOptionsDlg::SelectPage(int page)
+{
+    QWidget *widget = PageWidget(page);
+    m_pages->setCurrentWidget(widget ? widget : PageWidget(GeneralPage));
+}
+
+void CTalOptionsDlg::Prepare(int page)
 {
     m_page = page;
-    if (!IsOpen())
-        CreatePages();
+    CreatePages();
+    setWindowTitle(GetLangString(10692));
+    setWindowIcon(QApplication::windowIcon());
+    SelectPage(page);
+    openSheet = this;
+}
+
+int CTalOptionsDlg::DoModal(int startPage)
+{
+    if (!CBrowserLockOptionsPage::GetOptions().CheckAccess(CBrowserLockOptionsPage::Options::OptionsDialogItem))
+        return 2;
+    Prepare(startPage);
+    return exec() == QDialog::Accepted ? 1 : 2;
+}
+
+bool CTalOptionsDlg::OpenAtPage(int page)
+{
+    if (IsOpen()) {
+        m_page = page;
+        SelectPage(page);
+        raise();
+        activateWindow();
+        return true;
+    }
+    if (!CBrowserLockOptionsPage::GetOptions().CheckAccess(CBrowserLockOptionsPage::Options::OptionsDialogItem))
+        return false;
+    Prepare(page);
+    setWindowModality(Qt::WindowModal);
     show();
+    return true;
 }
 
 void CTalOptionsDlg::EndSheet(int code)
@@ -88,13 +194,26 @@ void CTalOptionsDlg::EndSheet(int code)
         done(code);
 }
 
+bool CTalOptionsDlg::Apply()
+{
+    for (Entry &entry : m_entries) {
+        if (!entry.shown || !entry.page)
+            continue;
+        if (!entry.apply()) {
+            m_pages->setCurrentWidget(entry.page);
+            return false;
+        }
+        if (auto *page = qobject_cast<COptionsPage *>(entry.page.data()))
+            page->SetModified(false);
+    }
+    m_buttons->button(QDialogButtonBox::Apply)->setEnabled(false);
+    return true;
+}
+
 void CTalOptionsDlg::accept()
 {
-    for (int i = 0; i < m_pages->count(); ++i) {
-        if (auto *autoUpdate = qobject_cast<CAutoUpdateOptionsPage *>(m_pages->widget(i)))
-            autoUpdate->OnOK();
-    }
-    QDialog::accept();
+    if (Apply())
+        QDialog::accept();
 }
 
 void CTalOptionsDlg::done(int code)
@@ -114,4 +233,59 @@ void CTalOptionsDlg::SetOptionsApplied(bool on)
 bool CTalOptionsDlg::IsOptionsApplied()
 {
     return optionsApplied;
+}
+
+QIcon CTalOptionsDlg::GetIcon(int index)
+{
+    // Theme pictures stand in for the options strip, by the strip's order.
+    static const std::array<const char *, 18> names = {
+        "go-home", "system-run", "web-browser", "view-refresh", "drive-harddisk", "folder-remote",
+        "document-save", "edit-find", "preferences-system-network", "preferences-desktop", "x-office-calendar",
+        "document-open-recent", "user-bookmarks", "emblem-downloads", "window-new", "dialog-password",
+        "preferences-other", "window-duplicate"};
+    if (index < 0 || index >= int(names.size()))
+        return {};
+    const QIcon icon = QIcon::fromTheme(QLatin1String(names[size_t(index)]));
+    return icon.isNull() ? QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView) : icon;
+}
+
+QWidget *CTalOptionsDlg::GetSheetWindow()
+{
+    return openSheet && openSheet->isVisible() ? openSheet.data() : nullptr;
+}
+
+void CTalOptionsDlg::ApplyGeneralOptions()
+{
+    const CGeneralOptionsPage::Options &options = CGeneralOptionsPage::GetOptions();
+    CRegistry::SetHomePage(options.GetHomePage());
+    SendLauncherCommand(LauncherAutostart, options.IsAppStartup() ? 1 : 0, false);
+    CRegistry::SetMinimizeResource(options.IsMinimizeResource());
+}
+
+void CTalOptionsDlg::ApplyAutoCompleteOptions()
+{
+    const CAutoCompleteOptionsPage::Options &options = CAutoCompleteOptionsPage::GetOptions();
+    CRegistry::SetWebAddressAutoComplete(options.IsWebAddress());
+    CRegistry::SetWebSearchAutoComplete(options.IsWebSearch());
+    CRegistry::SetWebFormAutoComplete(options.IsWebForm());
+    CRegistry::SetFtpLoginAutoComplete(options.IsFtpLogin());
+}
+
+void CTalOptionsDlg::ApplyWindowsOptions()
+{
+    // The web-frame registry reads the window limit from the record itself.
+    const Platform::Hwnd frame = GetMainFrameHwnd();
+    if (!frame)
+        return;
+    const bool shown = !CWindowsOptionsPage::GetOptions().IsCaptionEnabled();
+    Platform::Messenger::sendMessageTimeout(frame, Message::MainFrame::FrameCaptions, CaptionStyleBits, shown ? 1 : 0,
+                                            WinMsgCom::DefaultTimeoutMs);
+    if (shown)
+        Platform::Messenger::postMessage(frame, Message::Status, 1, 0);
+}
+
+void CTalOptionsDlg::ApplySessionsOptions()
+{
+    if (const Platform::Hwnd panel = GetTalPanelHwnd())
+        Platform::Messenger::postMessage(panel, SessionsFolderChanged, 0, 0);
 }

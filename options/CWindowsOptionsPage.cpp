@@ -1,5 +1,19 @@
 #include "options/CWindowsOptionsPage.h"
 
+#include "controls/DialogHelpers.h"
+#include "controls/DialogTemplate.h"
+#include "core/CDatabaseManager.h"
+#include "options/CTalOptionsDlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
 namespace {
 
 QString Value(const QString &line, const char *name)
@@ -88,4 +102,150 @@ CWindowsOptionsPage::Options &CWindowsOptionsPage::GetOptions()
 {
     static Options options;
     return options;
+}
+
+CWindowsOptionsPage::CWindowsOptionsPage(QWidget *parent)
+    : COptionsPage(GetLangString(10427), parent)
+{
+    DialogTemplate tpl(this);
+    tpl.resizeDialog(280, 236);
+    m_limit = tpl.add(IDC_LIMIT, new QCheckBox(GetLangString(10629)), QRect(7, 6, 170, 10));
+    m_maxWindows = AddNumber(tpl, IDC_MAX_WINDOWS, QRect(180, 4, 40, 13), 9, 99);
+    m_recycle = tpl.add(IDC_RECYCLE, new QCheckBox(GetLangString(10594)), QRect(7, 22, 170, 10));
+    m_minutes = AddNumber(tpl, IDC_MINUTES, QRect(180, 20, 40, 13), 1, 999);
+    tpl.add(1247, new QLabel(GetLangString(10754)), QRect(224, 22, 50, 10));
+    m_hideCaption = tpl.add(IDC_HIDE_CAPTION, new QCheckBox(GetLangString(10878)), QRect(7, 38, 170, 10));
+    m_captionNote = tpl.add(IDC_CAPTION_NOTE, new QLabel, QRect(18, 50, 250, 10));
+    auto *layout = tpl.add(882, new QGroupBox(GetLangString(10428)), QRect(7, 64, 266, 86));
+    ShowOptionsIcon(tpl.add(896, new QLabel, QRect(14, 78, 20, 20)), 14);
+    m_autoPlace = tpl.add(IDC_AUTO_PLACE, new QRadioButton(GetLangString(10429)), QRect(40, 76, 200, 10));
+    m_manualPlace = tpl.add(IDC_MANUAL_PLACE, new QRadioButton(GetLangString(10430)), QRect(40, 88, 110, 10));
+    tpl.add(883, new QLabel(GetLangString(10431)), QRect(150, 88, 20, 10));
+    m_left = AddNumber(tpl, IDC_LEFT, QRect(170, 86, 40, 13), 0, 800);
+    tpl.add(884, new QLabel(GetLangString(10432)), QRect(214, 88, 18, 10));
+    m_top = AddNumber(tpl, IDC_TOP, QRect(232, 86, 36, 13), 0, 600);
+    m_autoResize = tpl.add(IDC_AUTO_RESIZE, new QRadioButton(GetLangString(10433)), QRect(40, 110, 200, 10));
+    m_manualResize = tpl.add(IDC_MANUAL_RESIZE, new QRadioButton(GetLangString(10434)), QRect(40, 124, 110, 10));
+    tpl.add(885, new QLabel(GetLangString(10435)), QRect(150, 124, 26, 10));
+    m_width = AddNumber(tpl, IDC_WIDTH, QRect(178, 122, 44, 13), 100, 1600);
+    auto *popup = tpl.add(886, new QGroupBox(GetLangString(10436)), QRect(7, 154, 266, 54));
+    ShowOptionsIcon(tpl.add(897, new QLabel, QRect(14, 168, 20, 20)), 17);
+    m_autoPopup = tpl.add(IDC_AUTO_POPUP, new QRadioButton(GetLangString(10437)), QRect(40, 166, 200, 10));
+    m_manualPopup = tpl.add(IDC_MANUAL_POPUP, new QRadioButton(GetLangString(10438)), QRect(40, 180, 110, 10));
+    tpl.add(887, new QLabel(GetLangString(10431)), QRect(150, 180, 20, 10));
+    m_popupLeft = AddNumber(tpl, IDC_POPUP_LEFT, QRect(170, 178, 40, 13), 0, 800);
+    tpl.add(888, new QLabel(GetLangString(10432)), QRect(214, 180, 18, 10));
+    m_popupTop = AddNumber(tpl, IDC_POPUP_TOP, QRect(232, 178, 36, 13), 0, 600);
+    auto *restore = tpl.add(IDC_RESTORE, new QPushButton(GetLangString(10625)), QRect(193, 214, 80, 14));
+    DialogHelpers::SetWindowFont(this, nullptr);
+    layout->lower();
+    popup->lower();
+    // Radio pairs of one group exclude each other only within their pair.
+    for (auto pair : {std::pair{m_autoPlace, m_manualPlace}, std::pair{m_autoResize, m_manualResize},
+                      std::pair{m_autoPopup, m_manualPopup}}) {
+        auto *group = new QButtonGroup(this);
+        group->addButton(pair.first);
+        group->addButton(pair.second);
+    }
+    Fill();
+
+    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
+             m_autoPlace, m_manualPlace, m_autoResize, m_manualResize, m_autoPopup, m_manualPopup, m_limit, m_recycle}) {
+        connect(button, &QAbstractButton::clicked, this, [this] {
+            SetModified();
+            EnableGroups();
+        });
+    }
+    connect(m_hideCaption, &QCheckBox::clicked, this, [this](bool hidden) {
+        SetModified();
+        m_captionNote->setText(hidden ? GetLangString(10944) : QString());
+    });
+    connect(restore, &QPushButton::clicked, this, [this] {
+        // The defaults stand even when the sheet is cancelled afterwards.
+        SetModified();
+        GetOptions().Reset();
+        Fill();
+    });
+}
+
+QSpinBox *CWindowsOptionsPage::AddNumber(DialogTemplate &tpl, int id, const QRect &rect, int minimum, int maximum)
+{
+    auto *spin = tpl.add(id, new QSpinBox, rect);
+    spin->setRange(minimum, maximum);
+    spin->setGroupSeparatorShown(false);
+    // Typing is checked when the edit is left, so that "20" can be typed
+    // into a field whose least value is 9.
+    spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    connect(spin, &QSpinBox::valueChanged, this, [this] { SetModified(); });
+    return spin;
+}
+
+void CWindowsOptionsPage::Fill()
+{
+    const Options &options = GetOptions();
+    const QSignalBlocker blockers[] = {QSignalBlocker(m_left), QSignalBlocker(m_top), QSignalBlocker(m_width),
+                                       QSignalBlocker(m_popupLeft), QSignalBlocker(m_popupTop),
+                                       QSignalBlocker(m_maxWindows), QSignalBlocker(m_minutes)};
+    (options.IsAutoPlace() ? m_autoPlace : m_manualPlace)->setChecked(true);
+    m_left->setValue(options.GetLeft());
+    m_top->setValue(options.GetTop());
+    (options.IsAutoResize() ? m_autoResize : m_manualResize)->setChecked(true);
+    m_width->setValue(options.GetWidth());
+    (options.IsAutoPlacePopup() ? m_autoPopup : m_manualPopup)->setChecked(true);
+    m_popupLeft->setValue(options.GetPopupLeft());
+    m_popupTop->setValue(options.GetPopupTop());
+    m_limit->setChecked(options.IsWindowLimitOn());
+    m_maxWindows->setValue(options.GetMaxWindows());
+    m_recycle->setChecked(options.IsAutoRecycling());
+    m_minutes->setValue(int(options.GetAutoCloseTime() / 60));
+    m_hideCaption->setChecked(options.IsCaptionEnabled());
+    m_captionNote->setText(options.IsCaptionEnabled() ? GetLangString(10944) : QString());
+    EnableGroups();
+}
+
+void CWindowsOptionsPage::EnableGroups()
+{
+    m_left->setEnabled(m_manualPlace->isChecked());
+    m_top->setEnabled(m_manualPlace->isChecked());
+    m_width->setEnabled(m_manualResize->isChecked());
+    m_popupLeft->setEnabled(m_manualPopup->isChecked());
+    m_popupTop->setEnabled(m_manualPopup->isChecked());
+    m_maxWindows->setEnabled(m_limit->isChecked());
+    m_minutes->setEnabled(m_recycle->isChecked());
+}
+
+bool CWindowsOptionsPage::OnApply()
+{
+    for (QSpinBox *spin : {m_left, m_top, m_width, m_popupLeft, m_popupTop, m_maxWindows, m_minutes})
+        spin->interpretText();
+    Options &options = GetOptions();
+    options.SetAutoPlace(m_autoPlace->isChecked());
+    options.SetLeft(m_left->value());
+    options.SetTop(m_top->value());
+    options.SetAutoResize(m_autoResize->isChecked());
+    options.SetWidth(m_width->value());
+    options.SetAutoPlacePopup(m_autoPopup->isChecked());
+    options.SetPopupLeft(m_popupLeft->value());
+    options.SetPopupTop(m_popupTop->value());
+    options.SetWindowLimitOn(m_limit->isChecked());
+    options.SetMaxWindows(m_maxWindows->value());
+    options.SetAutoRecycling(m_recycle->isChecked());
+    // The page shows minutes; the record keeps seconds.
+    if (m_recycle->isChecked())
+        options.SetAutoCloseTime(quint32(m_minutes->value()) * 60);
+    options.SetWinSnapEnabled(true);
+    options.SetCaptionEnabled(m_hideCaption->isChecked());
+    SaveWindowOptions();
+    CTalOptionsDlg::ApplyWindowsOptions();
+    return true;
+}
+
+bool LoadWindowOptions()
+{
+    return CWindowsOptionsPage::GetOptions().Load();
+}
+
+bool SaveWindowOptions()
+{
+    return CWindowsOptionsPage::GetOptions().SaveUnlessStarting();
 }

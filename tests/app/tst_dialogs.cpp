@@ -5,7 +5,7 @@
 #include "app/CNewUpdateAvailableDlg.h"
 #include "app/CUnLockAppDlg.h"
 #include "app/CUpdateProgressDlg.h"
-#include "app/LockPassword.h"
+#include "core/LockPassword.h"
 #include "controls/C2EditInput.h"
 #include "controls/CAboutDlg.h"
 #include "controls/CActivitiesDlg.h"

@@ -380,7 +380,7 @@ void LockStateTest::accessPasswordGuardsTheLock()
     QVERIFY(lock.UnlockApp(false));
 
     // With one, locking asks nothing and only the access password unlocks.
-    QVERIFY(options.SetPassword(u"master"_s));
+    QVERIFY(options.SetAccessPassword(u"master"_s));
     QVERIFY(lock.LockApp(false));
     QVERIFY(lock.IsLocked());
     CMessageBox::SetAnswerHook([](const QString &, int) { return IDOK; });

@@ -204,7 +204,7 @@ void MainFrameTest::startupLock()
     QFETCH(std::optional<QString>, answer);
     QFETCH(int, result);
     Lock &lock = CBrowserLockOptionsPage::GetOptions();
-    lock.SetPassword(QStringLiteral("secret"));
+    lock.SetAccessPassword(QStringLiteral("secret"));
     lock.SetItemLocked(Lock::StartupItem, locked);
     lock.SetPasswordPrompt([answer] { return answer; });
     CMainFrame frame;

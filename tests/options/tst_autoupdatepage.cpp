@@ -186,10 +186,10 @@ void AutoUpdatePageTest::pageEditsItsCopyUntilOK()
 void AutoUpdatePageTest::sheetShowsAFreshPageEachTime()
 {
     CTalOptionsDlg sheet;
-    sheet.OpenAtPage(0);
+    sheet.OpenAtPage(CTalOptionsDlg::AutoUpdatePage);
     auto *page = qobject_cast<Page *>(sheet.Pages()->currentWidget());
     QVERIFY(page);
-    QCOMPARE(sheet.Pages()->tabText(0), u"Auto Update"_s);
+    QCOMPARE(sheet.Pages()->tabText(1), u"Auto Update"_s);
     CMessageBox::SetAnswerHook([](const QString &, int) { return IDOK; });
     item<QPushButton>(*page, Page::IDC_CHECK_NOW)->click();
     item<QCheckBox>(*page, Page::IDC_DISABLE)->click();
@@ -202,11 +202,11 @@ void AutoUpdatePageTest::sheetShowsAFreshPageEachTime()
     QVERIFY(LoadDatabase(CDatabaseManager::Gui));
     QVERIFY(section().contains(u"<property id=\"auto_update\" enable=\"false\"/>"_s));
 
-    sheet.OpenAtPage(0);
+    sheet.OpenAtPage(CTalOptionsDlg::AutoUpdatePage);
     page = qobject_cast<Page *>(sheet.Pages()->currentWidget());
     QVERIFY(item<QPushButton>(*page, Page::IDC_CHECK_NOW)->isEnabled());
     QVERIFY(item<QCheckBox>(*page, Page::IDC_DISABLE)->isChecked());
-    QCOMPARE(sheet.Pages()->count(), 1);
+    QCOMPARE(sheet.Pages()->count(), 6);
     // Cancel leaves the record as it is.
     item<QCheckBox>(*page, Page::IDC_DISABLE)->click();
     sheet.reject();

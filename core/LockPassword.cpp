@@ -1,4 +1,4 @@
-#include "app/LockPassword.h"
+#include "core/LockPassword.h"
 
 #include <sodium.h>
 
@@ -44,4 +44,9 @@ bool LockPassword::Verify(const QByteArray &hash, const QString &text)
         return false;
     const WipedBytes clear(text);
     return crypto_pwhash_str_verify(hash.constData(), clear.data(), clear.size()) == 0;
+}
+
+bool LockPassword::IsHash(const QString &stored)
+{
+    return stored.startsWith(QLatin1String(crypto_pwhash_argon2id_STRPREFIX));
 }

@@ -1,0 +1,354 @@
+#include "options/CUserAgentIDOptionsPage.h"
+
+#include "controls/C2EditInput.h"
+#include "controls/DialogHelpers.h"
+#include "controls/DialogTemplate.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "options/CTalOptionsDlg.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <array>
+
+namespace {
+
+// What the program sends when identification is off.
+const QString NoIdentification = QStringLiteral("****");
+
+struct DefaultAgent
+{
+    const char *description;
+    const char *text;
+};
+
+// The first entry leaves the identification to the web engine; the others
+// are the common browsers of today, without anything that tells one user
+// from another.
+constexpr std::array<DefaultAgent, 8> DefaultAgents{{
+    {"Taliro Pro (the web engine's own)", "default"},
+    {"Chrome on Windows",
+     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.0.0 Safari/537.36"},
+    {"Chrome on Linux", "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.0.0 Safari/537.36"},
+    {"Firefox on Windows", "Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:133.0) Gecko/20100101 Firefox/133.0"},
+    {"Firefox on Linux", "Mozilla/5.0 (X11; Linux x86_64; rv:133.0) Gecko/20100101 Firefox/133.0"},
+    {"Edge on Windows",
+     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.0.0 Safari/537.36 "
+     "Edg/131.0.0.0"},
+    {"Safari on macOS",
+     "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.1 Safari/605.1.15"},
+    {"Safari on iPhone",
+     "Mozilla/5.0 (iPhone; CPU iPhone OS 18_1 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.1 "
+     "Mobile/15E148 Safari/604.1"},
+}};
+
+std::function<void()> userAgentApplier;
+CUserAgentIDOptionsPage::AgentPrompt agentPrompt;
+
+} // namespace
+
+CUserAgentIDOptionsPage::Options::Options() : COptionsRecord(QStringLiteral("browser_id"))
+{
+    Reset();
+}
+
+void CUserAgentIDOptionsPage::Options::Reset()
+{
+    m_agents.clear();
+    m_selected = -1;
+    m_selectedText = CRegistry::DefaultUserAgentSetting;
+    m_sendId = true;
+    m_maskingDisabled = true;
+}
+
+QString CUserAgentIDOptionsPage::Options::GetAgentText(int index, int which) const
+{
+    if (index < 0 || index >= m_agents.size())
+        return {};
+    return which <= 0 ? m_agents.at(index).first : m_agents.at(index).second;
+}
+
+bool CUserAgentIDOptionsPage::Options::AddAgent(const QString &description, const QString &text)
+{
+    for (const Agent &agent : std::as_const(m_agents)) {
+        if (agent.second == text)
+            return false;
+    }
+    m_agents.append({description, text});
+    return true;
+}
+
+void CUserAgentIDOptionsPage::Options::SelectAgentByValue(const QString &text)
+{
+    for (int i = 0; i < m_agents.size(); ++i) {
+        if (m_agents.at(i).second == text) {
+            m_selected = i;
+            m_selectedText = text;
+            return;
+        }
+    }
+}
+
+void CUserAgentIDOptionsPage::Options::RestoreDefaults()
+{
+    Reset();
+    for (const DefaultAgent &agent : DefaultAgents)
+        AddAgent(QString::fromLatin1(agent.description), QString::fromLatin1(agent.text));
+    m_maskingDisabled = false;
+    m_selected = 0;
+    m_selectedText = m_agents.first().second;
+}
+
+QString CUserAgentIDOptionsPage::Options::EffectiveUserAgent() const
+{
+    return m_sendId ? m_selectedText : NoIdentification;
+}
+
+void CUserAgentIDOptionsPage::Options::ReadProperty(const QString &id, const QString &line)
+{
+    if (id == QLatin1String("agent")) {
+        m_agents.append({ReadText(line, QStringLiteral("description")), ReadText(line, QStringLiteral("val"))});
+    } else if (id == QLatin1String("agent_sel")) {
+        m_selected = ReadNumber(line, QStringLiteral("val"));
+    } else if (id == QLatin1String("send_id")) {
+        m_maskingDisabled = ReadFlag(line, QStringLiteral("disable_masking"));
+        m_sendId = ReadFlag(line, QStringLiteral("enable"));
+    }
+}
+
+bool CUserAgentIDOptionsPage::Options::ParseItems(XmlObj::Lines &section)
+{
+    // agent_sel is a number, which "-1" is not to the common reader.
+    for (const QString &line : section.GetList()) {
+        if (line.startsWith(GetItemPrefix()) && XmlObj::GetAttribute(line, QStringLiteral("id")) == QLatin1String("agent_sel"))
+            m_selected = XmlObj::GetAttribute(line, QStringLiteral("val")).toInt();
+    }
+    COptionsRecord::ParseItems(section);
+    if (m_selected >= 0 && m_selected < m_agents.size())
+        m_selectedText = m_agents.at(m_selected).second;
+    return true;
+}
+
+bool CUserAgentIDOptionsPage::Options::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
+{
+    if (!output)
+        return false;
+    for (const Agent &agent : std::as_const(m_agents)) {
+        AppendProperty(output, BeginProperty(QStringLiteral("agent")) + XmlObj::Attribute(QStringLiteral("description"), agent.first)
+                                   + XmlObj::Attribute(QStringLiteral("val"), agent.second));
+    }
+    AppendProperty(output, BeginProperty(QStringLiteral("agent_sel")) + XmlObj::Attribute(QStringLiteral("val"), qint64(m_selected)));
+    AppendProperty(output, BeginProperty(QStringLiteral("send_id")) + XmlObj::Attribute(QStringLiteral("enable"), m_sendId)
+                               + XmlObj::Attribute(QStringLiteral("disable_masking"), m_maskingDisabled));
+    return true;
+}
+
+CUserAgentIDOptionsPage::Options &CUserAgentIDOptionsPage::GetOptions()
+{
+    static Options options;
+    return options;
+}
+
+void CUserAgentIDOptionsPage::SetUserAgentApplier(std::function<void()> applier)
+{
+    userAgentApplier = std::move(applier);
+}
+
+void CUserAgentIDOptionsPage::ApplyUserAgent()
+{
+    CRegistry::SetUserAgent(GetOptions().EffectiveUserAgent());
+    if (userAgentApplier)
+        userAgentApplier();
+}
+
+void CUserAgentIDOptionsPage::SetAgentPrompt(AgentPrompt prompt)
+{
+    agentPrompt = std::move(prompt);
+}
+
+CUserAgentIDOptionsPage::CUserAgentIDOptionsPage(QWidget *parent)
+    : COptionsPage(GetLangString(10414), parent)
+{
+    DialogTemplate tpl(this);
+    tpl.resizeDialog(280, 220);
+    auto *group = tpl.add(858, new QGroupBox(GetLangString(10414)), QRect(7, 4, 266, 190));
+    ShowOptionsIcon(tpl.add(859, new QLabel, QRect(14, 16, 20, 20)), 8);
+    tpl.add(860, new QLabel(GetLangString(10415)), QRect(40, 14, 226, 10));
+    m_selected = tpl.add(IDC_SELECTED, new QLineEdit, QRect(40, 26, 226, 12));
+    m_selected->setReadOnly(true);
+    m_list = tpl.add(IDC_AGENTS, new QTreeWidget, QRect(40, 42, 190, 132));
+    m_list->setRootIsDecorated(false);
+    m_list->setHeaderLabels({GetLangString(10056), GetLangString(10414)});
+    const std::array<std::pair<int, int>, 6> buttons{
+        {{IDC_NEW, 10416}, {IDC_EDIT, 10201}, {IDC_DELETE, 10159}, {IDC_SET_DEFAULT, 10454}, {IDC_UP, 0}, {IDC_DOWN, 0}}};
+    int top = 42;
+    for (const auto &[id, text] : buttons) {
+        auto *button = tpl.add(id, new QPushButton(text ? GetLangString(text) : QString()), QRect(234, top, 34, 14));
+        m_listButtons.append(button);
+        top += 18;
+    }
+    m_listButtons[4]->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    m_listButtons[5]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    m_doNotSend = tpl.add(IDC_DO_NOT_SEND, new QCheckBox(GetLangString(10441)), QRect(40, 178, 190, 10));
+    auto *restore = tpl.add(IDC_RESTORE, new QPushButton(GetLangString(10625)), QRect(193, 200, 80, 14));
+    DialogHelpers::SetWindowFont(this, nullptr);
+    group->lower();
+    Fill();
+
+    connect(m_listButtons[0], &QPushButton::clicked, this, &CUserAgentIDOptionsPage::NewAgent);
+    connect(m_listButtons[1], &QPushButton::clicked, this, &CUserAgentIDOptionsPage::EditAgent);
+    connect(m_listButtons[2], &QPushButton::clicked, this, &CUserAgentIDOptionsPage::DeleteAgent);
+    connect(m_listButtons[3], &QPushButton::clicked, this, &CUserAgentIDOptionsPage::SetDefaultAgent);
+    connect(m_listButtons[4], &QPushButton::clicked, this, [this] { MoveAgent(-1); });
+    connect(m_listButtons[5], &QPushButton::clicked, this, [this] { MoveAgent(1); });
+    connect(m_doNotSend, &QCheckBox::clicked, this, [this](bool off) {
+        GetOptions().SetSendId(!off);
+        EnableList();
+        SetModified();
+    });
+    connect(restore, &QPushButton::clicked, this, [this] {
+        GetOptions().RestoreDefaults();
+        Fill();
+        SetModified();
+    });
+}
+
+void CUserAgentIDOptionsPage::Fill()
+{
+    const Options &options = GetOptions();
+    m_list->clear();
+    for (const Agent &agent : options.GetAgents())
+        new QTreeWidgetItem(m_list, {agent.first, agent.second});
+    m_list->resizeColumnToContents(0);
+    m_selectedText = options.GetSelectedUserAgent();
+    m_selected->setText(m_selectedText);
+    SelectAgent(options.GetSelectedIndex());
+    m_doNotSend->setChecked(!options.IsSendId());
+    EnableList();
+}
+
+void CUserAgentIDOptionsPage::EnableList()
+{
+    const bool on = !m_doNotSend->isChecked();
+    m_list->setEnabled(on);
+    for (QPushButton *button : std::as_const(m_listButtons))
+        button->setEnabled(on);
+}
+
+void CUserAgentIDOptionsPage::SelectAgent(int index)
+{
+    if (index < 0 || index >= m_list->topLevelItemCount())
+        return;
+    m_selectedText = GetOptions().GetAgentText(index, 1);
+    m_selected->setText(m_selectedText);
+    m_list->setCurrentItem(m_list->topLevelItem(index));
+    GetOptions().SelectAgentByValue(m_selectedText);
+}
+
+std::optional<CUserAgentIDOptionsPage::Agent> CUserAgentIDOptionsPage::AskAgent(int captionId, const Agent &current)
+{
+    if (agentPrompt)
+        return agentPrompt(GetLangString(captionId), current);
+    C2EditInput dialog(C2EditInput::IDD, this);
+    C2EditInput::Option2 option;
+    option.caption = GetLangString(captionId);
+    option.prompt = GetLangString(10056);
+    option.text = current.first;
+    option.secondPrompt = GetLangString(10414);
+    option.secondText = current.second;
+    option.icon = CTalOptionsDlg::GetIcon(8);
+    dialog.SetOption(option);
+    if (dialog.DoModal() != 1)
+        return std::nullopt;
+    return Agent{dialog.GetOption().text, dialog.GetOption().secondText};
+}
+
+void CUserAgentIDOptionsPage::NewAgent()
+{
+    const std::optional<Agent> agent = AskAgent(10521, {});
+    if (!agent || !GetOptions().AddAgent(agent->first, agent->second))
+        return;
+    new QTreeWidgetItem(m_list, {agent->first, agent->second});
+    SetModified();
+}
+
+void CUserAgentIDOptionsPage::EditAgent()
+{
+    const int index = m_list->indexOfTopLevelItem(m_list->currentItem());
+    QList<Agent> &agents = GetOptions().GetAgents();
+    if (index < 0 || index >= agents.size())
+        return;
+    const std::optional<Agent> agent = AskAgent(10522, agents.at(index));
+    if (!agent)
+        return;
+    // The chosen agent's new text is what the program sends from now on.
+    const bool chosen = agents.at(index).second == m_selectedText;
+    agents[index] = *agent;
+    m_list->topLevelItem(index)->setText(0, agent->first);
+    m_list->topLevelItem(index)->setText(1, agent->second);
+    if (chosen) {
+        m_selectedText = agent->second;
+        m_selected->setText(m_selectedText);
+    }
+    SetModified();
+}
+
+void CUserAgentIDOptionsPage::DeleteAgent()
+{
+    const int index = m_list->indexOfTopLevelItem(m_list->currentItem());
+    QList<Agent> &agents = GetOptions().GetAgents();
+    if (index < 0 || index >= agents.size())
+        return;
+    delete m_list->takeTopLevelItem(index);
+    agents.removeAt(index);
+    SelectAgent(0);
+    SetModified();
+}
+
+void CUserAgentIDOptionsPage::SetDefaultAgent()
+{
+    SelectAgent(m_list->indexOfTopLevelItem(m_list->currentItem()));
+    SetModified();
+}
+
+void CUserAgentIDOptionsPage::MoveAgent(int step)
+{
+    const int index = m_list->indexOfTopLevelItem(m_list->currentItem());
+    const int target = index + step;
+    QList<Agent> &agents = GetOptions().GetAgents();
+    if (m_list->topLevelItemCount() < 2 || index < 0 || target < 0 || target >= agents.size())
+        return;
+    agents.move(index, target);
+    QTreeWidgetItem *row = m_list->takeTopLevelItem(index);
+    m_list->insertTopLevelItem(target, row);
+    m_list->setCurrentItem(row);
+    SetModified();
+}
+
+bool CUserAgentIDOptionsPage::OnApply()
+{
+    Options &options = GetOptions();
+    options.SelectAgentByValue(m_selectedText);
+    options.SetSelectedUserAgent(m_selectedText);
+    options.SetMaskingDisabled(false);
+    options.SetSendId(!m_doNotSend->isChecked());
+    SaveUserAgentOptions();
+    ApplyUserAgent();
+    return true;
+}
+
+bool LoadUserAgentOptions()
+{
+    return CUserAgentIDOptionsPage::GetOptions().Load();
+}
+
+bool SaveUserAgentOptions()
+{
+    return CUserAgentIDOptionsPage::GetOptions().Save();
+}

@@ -1,0 +1,338 @@
+#include "controls/DialogTemplate.h"
+#include "controls/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/MainFrameState.h"
+#include "core/OptionsSaveGate.h"
+#include "options/CBrowserLockOptionsPage.h"
+#include "options/CGeneralOptionsPage.h"
+#include "options/CSessionsPage.h"
+#include "options/CTalOptionsDlg.h"
+#include "options/CUserAgentIDOptionsPage.h"
+#include "options/CWindowsOptionsPage.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestHome.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using Lock = CBrowserLockOptionsPage::Options;
+
+namespace {
+
+template<typename W>
+W *item(QWidget *page, int id)
+{
+    return qobject_cast<W *>(DialogTemplate::item(page, id));
+}
+
+QStringList section(const COptionsRecord &record)
+{
+    XmlObj::Lines lines;
+    XmlObj::ReadXmlSection(record.GetBeginTag(), record.GetEndTag(), GetDatabase(CDatabaseManager::Gui), &lines);
+    return QStringList(lines.GetList().begin(), lines.GetList().end());
+}
+
+void press(CTalOptionsDlg &sheet, QDialogButtonBox::StandardButton which)
+{
+    sheet.Buttons()->button(which)->click();
+}
+
+void type(QLineEdit *edit, const QString &text)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+class OptionsSheetTest : public TaliroTestCase
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensAtPage_data();
+    void opensAtPage();
+    void lockGuardsTheSheet();
+    void okAppliesOnlyShownPages();
+    void applyThenCancelKeepsApplied();
+    void windowEditsAcceptTyping();
+    void lockPagePasswords();
+    void lockPageDisabledKeepsItems();
+    void agentPage();
+
+private:
+    QScopedPointer<TestHome> m_home;
+};
+
+void OptionsSheetTest::initTestCase()
+{
+    m_home.reset(new TestHome);
+    SetLangDatabaseTags(GetStringTable());
+    QVERIFY(GetStringTable().LoadLines(CDatabaseManager::DefaultLines(CDatabaseManager::Lang), QString()));
+    SetOptionsSaveGate(&IsStartupInProgress);
+}
+
+void OptionsSheetTest::init()
+{
+    TaliroTestCase::init();
+    QVERIFY(CreateDefaultDatabase(CDatabaseManager::Gui));
+    QVERIFY(CTalOptionsDlg::LoadOptions());
+    CBrowserLockOptionsPage::GetOptions().SetPasswordPrompt({});
+}
+
+void OptionsSheetTest::cleanup()
+{
+    CMessageBox::SetAnswerHook({});
+    CUserAgentIDOptionsPage::SetAgentPrompt({});
+    CBrowserLockOptionsPage::GetOptions().Reset();
+}
+
+void OptionsSheetTest::opensAtPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("general") << 0 << u"General"_s;
+    QTest::newRow("sessions") << 5 << u"Sessions"_s;
+    QTest::newRow("windows") << 9 << u"Windows"_s;
+    QTest::newRow("password protect") << 10 << u"Password Protect"_s;
+    QTest::newRow("browser id") << 11 << u"Browser ID"_s;
+    QTest::newRow("past the end") << 12 << u"General"_s;
+    QTest::newRow("negative") << -1 << u"General"_s;
+}
+
+void OptionsSheetTest::opensAtPage()
+{
+    QFETCH(int, page);
+    QFETCH(QString, title);
+    CTalOptionsDlg sheet;
+    QVERIFY(sheet.OpenAtPage(page));
+    QVERIFY(sheet.IsOpen());
+    QCOMPARE(sheet.windowTitle(), u"Options"_s);
+    QCOMPARE(sheet.Pages()->tabText(sheet.Pages()->currentIndex()), title);
+    QVERIFY(!sheet.Buttons()->button(QDialogButtonBox::Apply)->isEnabled());
+    sheet.EndSheet(2);
+    QVERIFY(!sheet.IsOpen());
+}
+
+void OptionsSheetTest::lockGuardsTheSheet()
+{
+    Lock &lock = CBrowserLockOptionsPage::GetOptions();
+    QVERIFY(lock.SetAccessPassword(u"key"_s));
+    lock.SetItemLocked(Lock::OptionsDialogItem, true);
+    std::optional<QString> answer;
+    lock.SetPasswordPrompt([&] { return answer; });
+    CTalOptionsDlg sheet;
+    QCOMPARE(sheet.DoModal(9), 2);
+    QVERIFY(!sheet.IsOpen());
+    answer = u"nope"_s;
+    QVERIFY(!sheet.OpenAtPage(9));
+    QVERIFY(!sheet.IsOpen());
+    answer = u"key"_s;
+    QVERIFY(sheet.OpenAtPage(9));
+    QCOMPARE(sheet.Pages()->currentWidget(), sheet.PageWidget(CTalOptionsDlg::WindowsPage));
+}
+
+void OptionsSheetTest::okAppliesOnlyShownPages()
+{
+    // The windows record differs from what its page would write.
+    CWindowsOptionsPage::Options &windows = CWindowsOptionsPage::GetOptions();
+    windows.SetWindowLimitOn(true);
+    windows.SetMaxWindows(33);
+    CTalOptionsDlg sheet;
+    QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::GeneralPage));
+    QWidget *general = sheet.PageWidget(CTalOptionsDlg::GeneralPage);
+    type(item<QLineEdit>(general, CGeneralOptionsPage::IDC_HOME_PAGE), u"http://home.example/"_s);
+    item<QRadioButton>(general, CGeneralOptionsPage::IDC_OPEN_PREVIOUS)->click();
+    QVERIFY(sheet.Buttons()->button(QDialogButtonBox::Apply)->isEnabled());
+    press(sheet, QDialogButtonBox::Ok);
+    QVERIFY(!sheet.IsOpen());
+
+    const CGeneralOptionsPage::Options &options = CGeneralOptionsPage::GetOptions();
+    QCOMPARE(options.GetHomePage(), u"http://home.example/"_s);
+    QCOMPARE(options.GetStartupOption(), int(CGeneralOptionsPage::Options::OpenPrevious));
+    QCOMPARE(options.GetStartupUrl(), CGeneralOptionsPage::Options::DefaultStartupUrl());
+    QVERIFY(section(options).contains(u"<property id=\"homepage\" url=\"http://home.example/\" default_url=\"\"/>"_s));
+    // Never shown, never applied: its record and empty section stay.
+    QCOMPARE(windows.GetMaxWindows(), 33);
+    QVERIFY(windows.IsWindowLimitOn());
+    QCOMPARE(section(windows).size(), 2);
+}
+
+void OptionsSheetTest::applyThenCancelKeepsApplied()
+{
+    CTalOptionsDlg sheet;
+    QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::SessionsPage));
+    QWidget *page = sheet.PageWidget(CTalOptionsDlg::SessionsPage);
+    item<QCheckBox>(page, CSessionsPage::IDC_USE_DEFAULT)->click();
+    type(item<QLineEdit>(page, CSessionsPage::IDC_FOLDER), u"/srv/sessions"_s);
+    press(sheet, QDialogButtonBox::Apply);
+    QVERIFY(sheet.IsOpen());
+    QVERIFY(!sheet.Buttons()->button(QDialogButtonBox::Apply)->isEnabled());
+    item<QCheckBox>(page, CSessionsPage::IDC_DISABLE)->click();
+    press(sheet, QDialogButtonBox::Cancel);
+    QVERIFY(!sheet.IsOpen());
+
+    const CSessionsPage::Options &options = CSessionsPage::GetOptions();
+    QCOMPARE(options.GetSessionPath(), u"/srv/sessions"_s);
+    QVERIFY(!options.IsDefaultFolder());
+    QVERIFY(!options.IsSessionsDisabled());
+    QVERIFY(section(options).contains(u"<property id=\"sessions\" is_disable=\"false\" is_default=\"false\" path=\"/srv/sessions\"/>"_s));
+}
+
+void OptionsSheetTest::windowEditsAcceptTyping()
+{
+    CWindowsOptionsPage::GetOptions().Reset();
+    CTalOptionsDlg sheet;
+    QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::WindowsPage));
+    QWidget *page = sheet.PageWidget(CTalOptionsDlg::WindowsPage);
+    auto *limit = item<QCheckBox>(page, CWindowsOptionsPage::IDC_LIMIT);
+    auto *maxWindows = item<QSpinBox>(page, CWindowsOptionsPage::IDC_MAX_WINDOWS);
+    QVERIFY(!maxWindows->isEnabled());
+    limit->click();
+    QVERIFY(maxWindows->isEnabled());
+    maxWindows->setFocus();
+    maxWindows->selectAll();
+    QTest::keyClicks(maxWindows, u"20"_s);
+    auto *recycle = item<QCheckBox>(page, CWindowsOptionsPage::IDC_RECYCLE);
+    recycle->click();
+    auto *minutes = item<QSpinBox>(page, CWindowsOptionsPage::IDC_MINUTES);
+    QCOMPARE(minutes->value(), 180);
+    minutes->selectAll();
+    QTest::keyClicks(minutes, u"90"_s);
+    item<QRadioButton>(page, CWindowsOptionsPage::IDC_MANUAL_RESIZE)->click();
+    auto *width = item<QSpinBox>(page, CWindowsOptionsPage::IDC_WIDTH);
+    width->selectAll();
+    QTest::keyClicks(width, u"2000"_s);
+    press(sheet, QDialogButtonBox::Ok);
+
+    const CWindowsOptionsPage::Options &options = CWindowsOptionsPage::GetOptions();
+    QVERIFY(options.IsWindowLimitOn());
+    QCOMPARE(options.GetMaxWindows(), 20);
+    QVERIFY(options.IsAutoRecycling());
+    // The page shows minutes; the record keeps seconds.
+    QCOMPARE(options.GetAutoCloseTime(), 5400u);
+    QVERIFY(!options.IsAutoResize());
+    QVERIFY(options.GetWidth() <= 1600);
+}
+
+void OptionsSheetTest::lockPagePasswords()
+{
+    Lock &lock = CBrowserLockOptionsPage::GetOptions();
+    QVERIFY(lock.SetAccessPassword(u"old"_s));
+    lock.GetLockItems() = {{15001, false}, {15003, true}};
+    QStringList messages;
+    CMessageBox::SetAnswerHook([&](const QString &text, int) {
+        messages << text;
+        return IDOK;
+    });
+    CTalOptionsDlg sheet;
+    QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::PasswordProtectPage));
+    QWidget *page = sheet.PageWidget(CTalOptionsDlg::PasswordProtectPage);
+    auto *password = item<QLineEdit>(page, CBrowserLockOptionsPage::IDC_PASSWORD);
+    auto *confirm = item<QLineEdit>(page, CBrowserLockOptionsPage::IDC_CONFIRM);
+    // Nothing of the password is shown.
+    QVERIFY(password->text().isEmpty());
+    QVERIFY(confirm->text().isEmpty());
+    auto *items = item<QListWidget>(page, CBrowserLockOptionsPage::IDC_ITEMS);
+    QCOMPARE(items->count(), 2);
+    QCOMPARE(items->item(1)->checkState(), Qt::Checked);
+
+    // Untouched fields keep the password while the items change.
+    item<QPushButton>(page, CBrowserLockOptionsPage::IDC_SELECT_ALL)->click();
+    press(sheet, QDialogButtonBox::Apply);
+    QVERIFY(lock.VerifyPassword(u"old"_s));
+    QVERIFY(lock.IsLocked(15001));
+
+    // Two different texts: refused, the sheet stays open on the page.
+    QTest::keyClicks(password, u"new one"_s);
+    QTest::keyClicks(confirm, u"new two"_s);
+    press(sheet, QDialogButtonBox::Ok);
+    QVERIFY(sheet.IsOpen());
+    QCOMPARE(messages, QStringList{GetLangString(10452)});
+    QVERIFY(lock.VerifyPassword(u"old"_s));
+
+    // Thirteen asterisks typed in both fields are a new password.
+    type(password, u"*************"_s);
+    type(confirm, u"*************"_s);
+    press(sheet, QDialogButtonBox::Ok);
+    QVERIFY(!sheet.IsOpen());
+    QVERIFY(lock.VerifyPassword(u"*************"_s));
+    QVERIFY(!lock.VerifyPassword(u"old"_s));
+    const QStringList stored = section(lock);
+    QVERIFY(!stored.join(u'\n').contains(u"*************"_s));
+    QVERIFY(stored.contains(u"<property id=\"program_lock\" num=\"15001\" enable=\"true\"/>"_s));
+}
+
+void OptionsSheetTest::lockPageDisabledKeepsItems()
+{
+    Lock &lock = CBrowserLockOptionsPage::GetOptions();
+    QVERIFY(lock.SetAccessPassword(u"old"_s));
+    lock.GetLockItems() = {{15001, false}, {15004, true}};
+    CTalOptionsDlg sheet;
+    QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::PasswordProtectPage));
+    QWidget *page = sheet.PageWidget(CTalOptionsDlg::PasswordProtectPage);
+    item<QPushButton>(page, CBrowserLockOptionsPage::IDC_CLEAR_ALL)->click();
+    item<QCheckBox>(page, CBrowserLockOptionsPage::IDC_DISABLE)->click();
+    QVERIFY(!item<QLineEdit>(page, CBrowserLockOptionsPage::IDC_PASSWORD)->isEnabled());
+    press(sheet, QDialogButtonBox::Ok);
+    QVERIFY(lock.IsPasswordDisabled());
+    QVERIFY(!lock.IsLocked(15004));
+    lock.SetPasswordDisabled(false);
+    QVERIFY(lock.IsLocked(15004));
+}
+
+void OptionsSheetTest::agentPage()
+{
+    CUserAgentIDOptionsPage::Options &agents = CUserAgentIDOptionsPage::GetOptions();
+    agents.Reset();
+    agents.AddAgent(u"One"_s, u"Agent/1"_s);
+    agents.AddAgent(u"Two"_s, u"Agent/2"_s);
+    agents.SelectAgentByValue(u"Agent/2"_s);
+    CTalOptionsDlg sheet;
+    QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::BrowserIdPage));
+    auto *page = qobject_cast<CUserAgentIDOptionsPage *>(sheet.PageWidget(CTalOptionsDlg::BrowserIdPage));
+    QVERIFY(page);
+    QCOMPARE(page->SelectedText(), u"Agent/2"_s);
+    // Editing the chosen agent changes what is sent.
+    CUserAgentIDOptionsPage::SetAgentPrompt([](const QString &, const CUserAgentIDOptionsPage::Agent &current) {
+        return std::optional<CUserAgentIDOptionsPage::Agent>({current.first, u"Agent/2.1"_s});
+    });
+    page->AgentList()->setCurrentItem(page->AgentList()->topLevelItem(1));
+    page->EditAgent();
+    QCOMPARE(item<QLineEdit>(page, CUserAgentIDOptionsPage::IDC_SELECTED)->text(), u"Agent/2.1"_s);
+    // A text that is listed already is not added.
+    CUserAgentIDOptionsPage::SetAgentPrompt([](const QString &, const CUserAgentIDOptionsPage::Agent &) {
+        return std::optional<CUserAgentIDOptionsPage::Agent>({u"Copy"_s, u"Agent/1"_s});
+    });
+    page->NewAgent();
+    QCOMPARE(page->AgentList()->topLevelItemCount(), 2);
+    // Moving the chosen agent up: it is chosen under its new index.
+    page->MoveAgent(-1);
+    press(sheet, QDialogButtonBox::Ok);
+    QCOMPARE(agents.GetSelectedIndex(), 0);
+    QCOMPARE(agents.GetSelectedUserAgent(), u"Agent/2.1"_s);
+    QCOMPARE(CRegistry::GetUserAgent(), u"Agent/2.1"_s);
+
+    QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::BrowserIdPage));
+    page = qobject_cast<CUserAgentIDOptionsPage *>(sheet.PageWidget(CTalOptionsDlg::BrowserIdPage));
+    item<QCheckBox>(page, CUserAgentIDOptionsPage::IDC_DO_NOT_SEND)->click();
+    QVERIFY(!page->AgentList()->isEnabled());
+    press(sheet, QDialogButtonBox::Ok);
+    QCOMPARE(CRegistry::GetUserAgent(), u"****"_s);
+}
+
+QTEST_MAIN(OptionsSheetTest)
+#include "tst_optionssheet.moc"
