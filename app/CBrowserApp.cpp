@@ -170,6 +170,7 @@ bool CBrowserApp::InitInstance()
         qCWarning(lcBrowserApp, "cannot write the web control settings");
     TextSizeProfile::Load();
     CWebProfile::SetControlSettings(HostedControlSettings::EngineSettings());
+    CUserAgentIDOptionsPage::SetUserAgentApplier(&CWebProfile::ApplyPageSettings);
     InstallWebHandOffs();
     m_profileLoaded = true;
 

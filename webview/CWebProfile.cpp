@@ -142,6 +142,7 @@ void CWebProfile::applySettings()
     // Pages inherit the profile's settings unless they set their own.
     const ControlSettings control = GetControlSettings();
     QWebEngineSettings *settings = m_profile->settings();
+    m_profile->setHttpUserAgent(CRegistry::GetUserAgent());
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, GetPageScriptsOption());
     settings->setAttribute(QWebEngineSettings::AutoLoadImages, GetPageImagesOption() && control.inlineImages);
     setFont(settings, QWebEngineSettings::StandardFont, control.standardFont);

@@ -131,6 +131,7 @@ void PageContentTest::initTestCase()
     for (const QByteArray &path : {"/script2.html", "/script3.html", "/script4.html"})
         m_server.setResponse(path, 200, kScriptPage);
     m_server.setResponse("/agent.html", 200, "<!DOCTYPE html><title>Agent</title>");
+    m_server.setResponse("/agent2.html", 200, "<!DOCTYPE html><title>Agent</title>");
     m_profile = std::make_unique<CWebProfile>();
     m_view = std::make_unique<QWebEngineView>();
     m_view->resize(640, 480);
@@ -380,6 +381,16 @@ void PageContentTest::pagesSendTheProgramsAgent()
     const auto requests = m_server.requestsFor("/agent.html");
     QVERIFY(!requests.isEmpty());
     QCOMPARE(requests.last().headers.value("user-agent"), QByteArray("Taliro-Test/1.0"));
+
+    // A new agent from the options reaches the engine at once.
+    CRegistry::SetUserAgent(QStringLiteral("Taliro-Test/2.0"));
+    CWebProfile::ApplyPageSettings();
+    QVERIFY(loadAndWait(m_server.url(QStringLiteral("/agent2.html"))));
+    const auto changed = m_server.requestsFor("/agent2.html");
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(changed.last().headers.value("user-agent"), QByteArray("Taliro-Test/2.0"));
+    CRegistry::SetUserAgent(QStringLiteral("Taliro-Test/1.0"));
+    CWebProfile::ApplyPageSettings();
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(PageContentTest)
