@@ -51,23 +51,30 @@ bool IsDatabase(int type)
     return type >= 1 && type <= CDatabaseManager::Count;
 }
 
-bool IsTextChar(QChar c)
+struct CharFaults
 {
-    return c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() >= 0x20;
-}
+    bool broken = false;
+    bool notText = false;
+};
 
-// The decoder lets a surrogate without its partner through.
-bool HasLoneSurrogate(const QString &text)
+// One pass over a line: a surrogate without its partner (the decoder lets
+// it through) and characters below blank other than tab, CR and LF.
+void ScanChars(QStringView text, CharFaults &faults)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            ++i;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20) {
+            faults.notText = faults.notText || (c != u'\t' && c != u'\r' && c != u'\n');
             continue;
         }
-        if (text.at(i).isSurrogate())
-            return true;
+        if (!QChar::isSurrogate(c))
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode()))
+            ++i;
+        else
+            faults.broken = true;
     }
-    return false;
 }
 
 QString LauncherFailure(int reply, const QString &task)
@@ -287,13 +294,11 @@ QString CDatabaseManager::ReadDatabase(const QString &path, CXmlFileStream &stre
 
 QString CDatabaseManager::LinesReason(const std::list<QString> &lines)
 {
-    bool broken = false;
-    bool notText = false;
+    CharFaults faults;
     bool notElement = false;
     bool anyElement = false;
     for (const QString &raw : lines) {
-        broken = broken || HasLoneSurrogate(raw);
-        notText = notText || !std::all_of(raw.cbegin(), raw.cend(), IsTextChar);
+        ScanChars(raw, faults);
         // Every database line is blank or one element (a default document
         // may hold a bare "/>" where its item text was empty).
         const QStringView line = QStringView(raw).trimmed();
@@ -304,9 +309,9 @@ QString CDatabaseManager::LinesReason(const std::list<QString> &lines)
         else
             anyElement = true;
     }
-    if (broken)
+    if (faults.broken)
         return QStringLiteral("it holds a broken character");
-    if (notText)
+    if (faults.notText)
         return QStringLiteral("it holds characters that are not text");
     if (notElement)
         return QStringLiteral("a line of it is not an element");
