@@ -164,7 +164,7 @@ CBrowserLockOptionsPage::CBrowserLockOptionsPage(QWidget *parent)
     auto *itemsGroup = tpl.add(854, new QGroupBox(GetLangString(10406)), QRect(7, 70, 266, 126));
     ShowOptionsIcon(tpl.add(852, new QLabel, QRect(14, 84, 20, 20)), 7);
     m_items = tpl.add(IDC_ITEMS, new QListWidget, QRect(40, 82, 226, 90));
-    m_selectAll = tpl.add(IDC_SELECT_ALL, new QPushButton(GetLangString(10137)), QRect(146, 176, 58, 14));
+    m_selectAll = tpl.add(IDC_SELECT_ALL, new QPushButton(GetLangString(10216)), QRect(146, 176, 58, 14));
     m_clearAll = tpl.add(IDC_CLEAR_ALL, new QPushButton(GetLangString(10440)), QRect(208, 176, 58, 14));
     m_disable = tpl.add(IDC_DISABLE, new QCheckBox(GetLangString(10413)), QRect(7, 202, 266, 10));
     DialogHelpers::SetWindowFont(this, nullptr);

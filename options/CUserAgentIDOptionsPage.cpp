@@ -182,20 +182,20 @@ CUserAgentIDOptionsPage::CUserAgentIDOptionsPage(QWidget *parent)
     tpl.add(860, new QLabel(GetLangString(10415)), QRect(40, 14, 226, 10));
     m_selected = tpl.add(IDC_SELECTED, new QLineEdit, QRect(40, 26, 226, 12));
     m_selected->setReadOnly(true);
-    m_list = tpl.add(IDC_AGENTS, new QTreeWidget, QRect(40, 42, 190, 132));
+    m_list = tpl.add(IDC_AGENTS, new QTreeWidget, QRect(40, 42, 170, 132));
     m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels({GetLangString(10056), GetLangString(10414)});
     const std::array<std::pair<int, int>, 6> buttons{
         {{IDC_NEW, 10416}, {IDC_EDIT, 10201}, {IDC_DELETE, 10159}, {IDC_SET_DEFAULT, 10454}, {IDC_UP, 0}, {IDC_DOWN, 0}}};
     int top = 42;
     for (const auto &[id, text] : buttons) {
-        auto *button = tpl.add(id, new QPushButton(text ? GetLangString(text) : QString()), QRect(234, top, 34, 14));
+        auto *button = tpl.add(id, new QPushButton(text ? GetLangString(text) : QString()), QRect(214, top, 54, 14));
         m_listButtons.append(button);
         top += 18;
     }
     m_listButtons[4]->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     m_listButtons[5]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    m_doNotSend = tpl.add(IDC_DO_NOT_SEND, new QCheckBox(GetLangString(10441)), QRect(40, 178, 190, 10));
+    m_doNotSend = tpl.add(IDC_DO_NOT_SEND, new QCheckBox(GetLangString(10441)), QRect(40, 178, 226, 10));
     auto *restore = tpl.add(IDC_RESTORE, new QPushButton(GetLangString(10625)), QRect(193, 200, 80, 14));
     DialogHelpers::SetWindowFont(this, nullptr);
     group->lower();

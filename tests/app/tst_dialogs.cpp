@@ -263,6 +263,8 @@ void DialogsTest::dialogsShowAllTheirContent_data()
                              "file exists", "text input", "two text inputs", "name input", "open address",
                              "go online", "about", "activity"})
         QTest::newRow(name) << QString::fromLatin1(name);
+    for (const char *name : {"options 1", "options 5", "options 9", "options 10", "options 11"})
+        QTest::newRow(name) << QString::fromLatin1(name);
 }
 
 // The controls of a shown window that lie outside it or lack room for their text.
@@ -357,10 +359,10 @@ void DialogsTest::dialogsShowAllTheirContent()
         window.reset(activity);
         activity->Open(u"Working"_s, nullptr, 0);
         activity->SetText(u"Please wait"_s);
-    } else if (dialog == u"options"_s) {
+    } else if (dialog.startsWith(u"options"_s)) {
         auto *sheet = new CTalOptionsDlg;
         window.reset(sheet);
-        sheet->OpenAtPage(0);
+        sheet->OpenAtPage(dialog.section(u' ', 1).toInt());
     } else if (dialog == u"exit"_s) {
         window = std::make_unique<CExitQDlg>();
     } else if (dialog == u"default browser"_s) {
