@@ -1,9 +1,11 @@
 #include "webview/CRequestInterceptor.h"
 
+#include "core/CRegistry.h"
 #include "core/InternetState.h"
 #include "core/PageContent.h"
 #include "webview/CWebProfile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 CRequestInterceptor::Switches CRequestInterceptor::Switches::Current()
@@ -48,8 +50,20 @@ bool CRequestInterceptor::Refuses(const Switches &switches, QWebEngineUrlRequest
     }
 }
 
+bool CRequestInterceptor::IsOwnPage(const QUrl &firstParty)
+{
+    if (firstParty.scheme() == QLatin1String("qrc"))
+        return true;
+    if (!firstParty.isLocalFile())
+        return false;
+    const QString folder = QDir::cleanPath(CRegistry::GetAppFolder()) + QLatin1Char('/');
+    return QDir::cleanPath(firstParty.toLocalFile()).startsWith(folder);
+}
+
 void CRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
+    if (IsOwnPage(info.firstPartyUrl()))
+        return;
     if (Refuses(Switches::Current(), info.resourceType(), info.requestUrl()))
         info.block(true);
 }

@@ -6,8 +6,8 @@
 
 // Refuses the requests of every page on the program's profile that the
 // program-wide switches forbid: the network while the program works
-// offline, and the kinds of content the engine has no setting for (scripts
-// fetched by a page, pictures, videos and sounds).
+// offline, and by their kind the scripts a page fetches, pictures, videos
+// and sounds.
 class CRequestInterceptor : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT
@@ -30,6 +30,9 @@ public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
 
     static bool Refuses(const Switches &switches, QWebEngineUrlRequestInfo::ResourceType type, const QUrl &url);
+    // A page of the program's own (its resources, or a file in its data
+    // folder such as the busy icon's page): what it loads is never refused.
+    static bool IsOwnPage(const QUrl &firstParty);
     // A media file that is a sound by its name; any other media is a video.
     static bool IsSound(const QUrl &url);
 

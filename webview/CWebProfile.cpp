@@ -144,7 +144,8 @@ void CWebProfile::applySettings()
     QWebEngineSettings *settings = m_profile->settings();
     m_profile->setHttpUserAgent(CRegistry::GetUserAgent());
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, GetPageScriptsOption());
-    settings->setAttribute(QWebEngineSettings::AutoLoadImages, GetPageImagesOption() && control.inlineImages);
+    // Pictures are refused by the interceptor instead of the engine's switch,
+    // which would also hide the pictures of the program's own pages.
     setFont(settings, QWebEngineSettings::StandardFont, control.standardFont);
     setFont(settings, QWebEngineSettings::FixedFont, control.fixedFont);
 }

@@ -96,6 +96,7 @@ private slots:
 
     void refuses_data();
     void refuses();
+    void ownPagesAreLeftAlone();
     void scriptsOffRunNoScript();
     void picturesAndMediaOffAreNeverFetched();
     void switchesReachAnOpenPageAtItsReload();
@@ -220,6 +221,17 @@ void PageContentTest::refuses()
     QFETCH(QString, url);
     QFETCH(bool, refused);
     QCOMPARE(CRequestInterceptor::Refuses(switches, ResourceType(type), QUrl(url)), refused);
+}
+
+void PageContentTest::ownPagesAreLeftAlone()
+{
+    CRegistry::LoadPaths();
+    const QString data = CRegistry::GetAppFolder();
+    QVERIFY(CRequestInterceptor::IsOwnPage(QUrl(QStringLiteral("qrc:/talicon/talicon.html"))));
+    QVERIFY(CRequestInterceptor::IsOwnPage(QUrl::fromLocalFile(data + QStringLiteral("/res/talicon/talicon_s.html"))));
+    QVERIFY(!CRequestInterceptor::IsOwnPage(QUrl::fromLocalFile(data + QStringLiteral("/../elsewhere.html"))));
+    QVERIFY(!CRequestInterceptor::IsOwnPage(QUrl::fromLocalFile(QStringLiteral("/tmp/page.html"))));
+    QVERIFY(!CRequestInterceptor::IsOwnPage(m_server.url(QStringLiteral("/a.html"))));
 }
 
 void PageContentTest::scriptsOffRunNoScript()
