@@ -256,3 +256,33 @@ enum : quint32 {
 };
 
 } // namespace Command
+
+// The page context menu's items: the engine's own edit and page commands
+// below 100, the page menu's link and picture commands, and Refresh.
+namespace Command::PageMenu {
+
+enum : quint32 {
+    Separator = 0,
+    Copy = 15,
+    Cut = 16,
+    Delete = 17,
+    Paste = 26,
+    Print = 27,
+    Properties = 28,
+    SelectAll = 31,
+    Undo = 43,
+    OpenLink = 2136,
+    OpenLinkInNewWindow = 2137,
+    ViewSource = 2139,
+    AddToFavorites = 2261,
+    CopyShortcut = 2262,
+    SaveTargetAs = 2268,
+    ShowPicture = 2269,
+    SavePictureAs = 2270,
+    AddFeed = 2278,
+    CopyPicture = 2288,
+    CopyPictureAddress = 2289,
+    Refresh = 6042,
+};
+
+} // namespace Command::PageMenu

@@ -169,64 +169,64 @@ bool CPageContextMenu::RunCommand(CTalView *view, int command, const PageMenuMod
         return false;
     const CTalProperties properties = PageMenuModel::Properties(context);
     switch (command) {
-    case PageMenuModel::CmdOpenLink:
+    case Command::PageMenu::OpenLink:
         page->navigate(context.linkUrl);
         return true;
-    case PageMenuModel::CmdOpenLinkInNewWindow:
+    case Command::PageMenu::OpenLinkInNewWindow:
         return OpenInNewWindow(page, context.linkUrl);
-    case PageMenuModel::CmdSaveTargetAs:
+    case Command::PageMenu::SaveTargetAs:
         return SaveLinkAs(properties);
-    case PageMenuModel::CmdShowPicture:
+    case Command::PageMenu::ShowPicture:
         page->navigate(context.imageUrl);
         return true;
-    case PageMenuModel::CmdSavePictureAs: {
+    case Command::PageMenu::SavePictureAs: {
         CTalProperties picture(properties);
         picture.SetUrl(context.imageUrl.toString());
         return SaveLinkAs(picture);
     }
-    case PageMenuModel::CmdCopyPicture:
+    case Command::PageMenu::CopyPicture:
         page->triggerAction(QWebEnginePage::CopyImageToClipboard);
         return true;
-    case PageMenuModel::CmdCopyPictureAddress:
+    case Command::PageMenu::CopyPictureAddress:
         copyText(context.imageUrl.toString());
         return true;
-    case PageMenuModel::CmdCopyShortcut:
+    case Command::PageMenu::CopyShortcut:
         copyText(context.linkUrl.toString());
         return true;
-    case PageMenuModel::CmdAddFeed:
+    case Command::PageMenu::AddFeed:
         return AddLinkAsFeed(properties);
-    case PageMenuModel::CmdAddToFavorites:
+    case Command::PageMenu::AddToFavorites:
         return AddLinkToFavorites(properties);
-    case PageMenuModel::CmdCopy:
+    case Command::PageMenu::Copy:
         page->triggerAction(QWebEnginePage::Copy);
         return true;
-    case PageMenuModel::CmdCut:
+    case Command::PageMenu::Cut:
         page->triggerAction(QWebEnginePage::Cut);
         return true;
-    case PageMenuModel::CmdPaste:
+    case Command::PageMenu::Paste:
         page->triggerAction(QWebEnginePage::Paste);
         return true;
-    case PageMenuModel::CmdUndo:
+    case Command::PageMenu::Undo:
         page->triggerAction(QWebEnginePage::Undo);
         return true;
-    case PageMenuModel::CmdDelete:
+    case Command::PageMenu::Delete:
         page->runJavaScript(QStringLiteral("document.execCommand('delete')"));
         return true;
-    case PageMenuModel::CmdSelectAll:
+    case Command::PageMenu::SelectAll:
         page->triggerAction(QWebEnginePage::SelectAll);
         return true;
-    case PageMenuModel::CmdViewSource:
+    case Command::PageMenu::ViewSource:
         page->setMenuRequest(true);
         page->triggerAction(QWebEnginePage::ViewSource);
         return true;
-    case PageMenuModel::CmdRefresh:
+    case Command::PageMenu::Refresh:
         page->triggerAction(QWebEnginePage::Reload);
         return true;
-    case PageMenuModel::CmdPrint: {
+    case Command::PageMenu::Print: {
         auto *webView = qobject_cast<CWebView *>(view);
         return webView && webView->Print();
     }
-    case PageMenuModel::CmdProperties:
+    case Command::PageMenu::Properties:
         QMessageBox::information(view, GetLangString(Text::Properties), properties.Dump());
         return true;
     default:

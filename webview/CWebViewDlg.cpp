@@ -2,6 +2,7 @@
 
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
+#include "core/CommandIds.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
 #include "core/RecordPost.h"
@@ -127,13 +128,13 @@ bool CWebViewDlg::Navigate(const QString &url, bool webOnly)
 bool CWebViewDlg::OnSysCommand(int id)
 {
     switch (id) {
-    case CmdTopmost:
+    case Command::AlwaysOnTop:
         m_topmost = !m_topmost;
         setWindowFlag(Qt::WindowStaysOnTopHint, m_topmost);
         show();
         SyncWindowMenu();
         return true;
-    case CmdOpenInBrowser: {
+    case OpenInBrowser: {
         QString url;
         if (CWebDlgView *view = View())
             url = view->GetLocationURL();
@@ -144,17 +145,17 @@ bool CWebViewDlg::OnSysCommand(int id)
         Messenger::postMessage(handle(), Message::CloseWindow, 0, 0);
         return true;
     }
-    case CmdShowMainWindow:
+    case ShowMainWindow:
         Send(WinMsgCom::TargetMainFrame, Message::MainFrame::TrayToggle, 0, 0, WinMsgCom::ModeSend, 0);
         return true;
-    case CmdCaption:
+    case HideCaption:
         m_captionShown = !m_captionShown;
         setWindowFlag(Qt::FramelessWindowHint, !m_captionShown);
         show();
         SyncWindowMenu();
         PostThreadCommand(Message::WebDialog::Option, CWebViewDlgThread::CaptionOption, m_captionShown ? 1 : 0);
         return true;
-    case CmdFixScroll:
+    case FixScroll:
         m_fixScroll = !m_fixScroll;
         SyncWindowMenu();
         PostThreadCommand(Message::WebDialog::Option, CWebViewDlgThread::ScrollOption, m_fixScroll ? 1 : 0);
@@ -168,12 +169,12 @@ CTalMenu *CWebViewDlg::WindowMenu()
 {
     if (!m_windowMenu) {
         m_windowMenu = new CTalMenu(false, this);
-        m_windowMenu->InsertItem(-1, GetLangString(Text::PopOut), CmdOpenInBrowser);
-        m_windowMenu->InsertItem(-1, GetLangString(Text::AlwaysOnTop), CmdTopmost);
-        m_windowMenu->InsertItem(-1, GetLangString(Text::HideCaption), CmdCaption);
-        m_windowMenu->InsertItem(-1, GetLangString(Text::FixScrolling), CmdFixScroll);
+        m_windowMenu->InsertItem(-1, GetLangString(Text::PopOut), OpenInBrowser);
+        m_windowMenu->InsertItem(-1, GetLangString(Text::AlwaysOnTop), Command::AlwaysOnTop);
+        m_windowMenu->InsertItem(-1, GetLangString(Text::HideCaption), HideCaption);
+        m_windowMenu->InsertItem(-1, GetLangString(Text::FixScrolling), FixScroll);
         m_windowMenu->AddSeparator();
-        m_windowMenu->InsertItem(-1, GetLangString(Text::ShowMainWindow), CmdShowMainWindow);
+        m_windowMenu->InsertItem(-1, GetLangString(Text::ShowMainWindow), ShowMainWindow);
         connect(m_windowMenu, &CTalMenu::commandChosen, this, [this](int command) { OnSysCommand(command); });
     }
     SyncWindowMenu();
@@ -409,9 +410,9 @@ void CWebViewDlg::SyncWindowMenu()
 {
     if (!m_windowMenu)
         return;
-    m_windowMenu->CheckItem(CmdTopmost, m_topmost);
-    m_windowMenu->CheckItem(CmdCaption, !m_captionShown);
-    m_windowMenu->CheckItem(CmdFixScroll, m_fixScroll);
+    m_windowMenu->CheckItem(Command::AlwaysOnTop, m_topmost);
+    m_windowMenu->CheckItem(HideCaption, !m_captionShown);
+    m_windowMenu->CheckItem(FixScroll, m_fixScroll);
 }
 
 void CWebViewDlg::PlaceAt(const QPoint &topLeft)

@@ -26,8 +26,9 @@ class CWebViewDlg : public QDialog, public Platform::MessageReceiver, public Win
     Q_OBJECT
 
 public:
-    // Commands of the dialog's window menu.
-    enum SysCommand { CmdTopmost = 16, CmdOpenInBrowser = 17, CmdShowMainWindow = 20, CmdCaption = 22, CmdFixScroll = 23 };
+    // The dialog's own commands of its window menu; Always on Top is the
+    // program's Command::AlwaysOnTop.
+    enum WindowMenuCommand { OpenInBrowser = 17, ShowMainWindow = 20, HideCaption = 22, FixScroll = 23 };
     // Window kind of a view handed to the main frame's disposal.
     static constexpr int DisposalKind = 13;
     // How near a work-area edge a moved dialog snaps to it, in pixels.

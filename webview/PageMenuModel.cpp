@@ -71,13 +71,13 @@ QList<int> PageMenuModel::Commands(const Context &context)
 
 QList<PageMenuModel::Item> PageMenuModel::LinkItems(const Context &context)
 {
-    QList<Item> items{item(CmdOpenLink, Text::Open), item(CmdOpenLinkInNewWindow, Text::OpenInNewWindow),
-                      item(CmdSaveTargetAs, Text::SaveTargetAs, true), separator()};
+    QList<Item> items{item(Command::PageMenu::OpenLink, Text::Open), item(Command::PageMenu::OpenLinkInNewWindow, Text::OpenInNewWindow),
+                      item(Command::PageMenu::SaveTargetAs, Text::SaveTargetAs, true), separator()};
     if (!context.selectedText.isEmpty())
-        items << item(CmdCopy, Text::Copy);
-    items << item(CmdCopyShortcut, Text::CopyLink) << separator() << item(CmdAddFeed, Text::AddFeed, true)
-          << item(CmdAddToFavorites, Text::AddToFavorites, true) << separator()
-          << item(CmdProperties, Text::Properties);
+        items << item(Command::PageMenu::Copy, Text::Copy);
+    items << item(Command::PageMenu::CopyShortcut, Text::CopyLink) << separator() << item(Command::PageMenu::AddFeed, Text::AddFeed, true)
+          << item(Command::PageMenu::AddToFavorites, Text::AddToFavorites, true) << separator()
+          << item(Command::PageMenu::Properties, Text::Properties);
     return items;
 }
 
@@ -86,47 +86,47 @@ QList<PageMenuModel::Item> PageMenuModel::ImageItems(const Context &context)
     const bool inLink = context.linkUrl.isValid() && !context.linkUrl.isEmpty();
     QList<Item> items;
     if (inLink)
-        items << item(CmdOpenLink, Text::Open) << item(CmdOpenLinkInNewWindow, Text::OpenInNewWindow)
-              << item(CmdSaveTargetAs, Text::SaveTargetAs, true) << separator();
-    items << item(CmdShowPicture, Text::ShowPicture) << item(CmdSavePictureAs, Text::SavePictureAs, true)
-          << item(CmdCopyPicture, Text::CopyPicture)
-          << item(CmdCopyPictureAddress, Text::CopyPictureAddress) << separator();
+        items << item(Command::PageMenu::OpenLink, Text::Open) << item(Command::PageMenu::OpenLinkInNewWindow, Text::OpenInNewWindow)
+              << item(Command::PageMenu::SaveTargetAs, Text::SaveTargetAs, true) << separator();
+    items << item(Command::PageMenu::ShowPicture, Text::ShowPicture) << item(Command::PageMenu::SavePictureAs, Text::SavePictureAs, true)
+          << item(Command::PageMenu::CopyPicture, Text::CopyPicture)
+          << item(Command::PageMenu::CopyPictureAddress, Text::CopyPictureAddress) << separator();
     if (inLink)
-        items << item(CmdCopyShortcut, Text::CopyLink) << separator() << item(CmdAddFeed, Text::AddFeed, true)
-              << item(CmdAddToFavorites, Text::AddToFavorites, true) << separator();
-    items << item(CmdProperties, Text::Properties);
+        items << item(Command::PageMenu::CopyShortcut, Text::CopyLink) << separator() << item(Command::PageMenu::AddFeed, Text::AddFeed, true)
+              << item(Command::PageMenu::AddToFavorites, Text::AddToFavorites, true) << separator();
+    items << item(Command::PageMenu::Properties, Text::Properties);
     return items;
 }
 
 QList<PageMenuModel::Item> PageMenuModel::ControlItems(const Context &context)
 {
-    return {item(CmdUndo, Text::Undo, false, context.canUndo),
+    return {item(Command::PageMenu::Undo, Text::Undo, false, context.canUndo),
             separator(),
-            item(CmdCut, Text::Cut, false, context.canCut),
-            item(CmdCopy, Text::Copy, false, context.canCopy),
-            item(CmdPaste, Text::Paste, false, context.canPaste),
-            item(CmdDelete, Text::Delete, false, context.canDelete),
+            item(Command::PageMenu::Cut, Text::Cut, false, context.canCut),
+            item(Command::PageMenu::Copy, Text::Copy, false, context.canCopy),
+            item(Command::PageMenu::Paste, Text::Paste, false, context.canPaste),
+            item(Command::PageMenu::Delete, Text::Delete, false, context.canDelete),
             separator(),
-            item(CmdSelectAll, Text::SelectAll, false, context.canSelectAll)};
+            item(Command::PageMenu::SelectAll, Text::SelectAll, false, context.canSelectAll)};
 }
 
 QList<PageMenuModel::Item> PageMenuModel::TextSelectItems(const Context &)
 {
-    return {item(CmdCopy, Text::Copy), separator(), item(CmdSelectAll, Text::SelectAll)};
+    return {item(Command::PageMenu::Copy, Text::Copy), separator(), item(Command::PageMenu::SelectAll, Text::SelectAll)};
 }
 
 QList<PageMenuModel::Item> PageMenuModel::DefaultItems(const Context &)
 {
     // "Select All" has its own text; the page's former one named closing.
-    return {item(CmdSelectAll, Text::SelectAll),
+    return {item(Command::PageMenu::SelectAll, Text::SelectAll),
             separator(),
-            item(CmdAddToFavorites, Text::AddToFavorites, true),
-            item(CmdViewSource, Text::ViewSource),
+            item(Command::PageMenu::AddToFavorites, Text::AddToFavorites, true),
+            item(Command::PageMenu::ViewSource, Text::ViewSource),
             separator(),
-            item(CmdPrint, Text::Print),
-            item(CmdRefresh, Text::Refresh),
+            item(Command::PageMenu::Print, Text::Print),
+            item(Command::PageMenu::Refresh, Text::Refresh),
             separator(),
-            item(CmdProperties, Text::Properties)};
+            item(Command::PageMenu::Properties, Text::Properties)};
 }
 
 QList<PageMenuModel::Item> PageMenuModel::Tidy(const QList<Item> &items)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CTalProperties.h"
+#include "core/CommandIds.h"
 
 #include <QList>
 #include <QString>
@@ -25,31 +26,6 @@ public:
         KindHScroll = 11,
     };
 
-    // The menu's command ids.
-    enum Command : int {
-        CmdSeparator = 0,
-        CmdCopy = 15,
-        CmdCut = 16,
-        CmdDelete = 17,
-        CmdPaste = 26,
-        CmdPrint = 27,
-        CmdProperties = 28,
-        CmdSelectAll = 31,
-        CmdUndo = 43,
-        CmdOpenLink = 2136,
-        CmdOpenLinkInNewWindow = 2137,
-        CmdViewSource = 2139,
-        CmdAddToFavorites = 2261,
-        CmdCopyShortcut = 2262,
-        CmdSaveTargetAs = 2268,
-        CmdShowPicture = 2269,
-        CmdSavePictureAs = 2270,
-        CmdAddFeed = 2278,
-        CmdCopyPicture = 2288,
-        CmdCopyPictureAddress = 2289,
-        CmdRefresh = 6042,
-    };
-
     // What is under the mouse. The link is the one that encloses the
     // element, never a link somewhere before it in the page.
     struct Context
@@ -71,12 +47,12 @@ public:
 
     struct Item
     {
-        int command = CmdSeparator;
+        int command = Command::PageMenu::Separator;
         int textId = 0;
         bool ellipsis = false;
         bool enabled = true;
 
-        bool IsSeparator() const { return command == CmdSeparator; }
+        bool IsSeparator() const { return command == Command::PageMenu::Separator; }
         // The language text, with "..." where the item opens a dialog.
         QString Text() const;
         bool operator==(const Item &other) const = default;

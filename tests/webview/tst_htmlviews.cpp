@@ -1,6 +1,7 @@
 #include "core/CRegistry.h"
 #include "core/CControlReg.h"
 #include "core/CDatabaseManager.h"
+#include "core/CommandIds.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
 #include "core/PostErrorMsg.h"
@@ -419,7 +420,7 @@ void HtmlViewsTest::dialogPageHasThePageMenu()
         QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Dialog page"), PageWaitMs);
         const QList<int> offered = RightClickMenu(view);
         // The program's own pages (dialog style) have none.
-        QCOMPARE(offered.contains(PageMenuModel::CmdViewSource), !dialogStyle);
+        QCOMPARE(offered.contains(Command::PageMenu::ViewSource), !dialogStyle);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
+#include "core/CommandIds.h"
 #include "core/MessageIds.h"
 #include "core/PopupControlOptions.h"
 #include "core/TargetWindows.h"
@@ -26,6 +27,7 @@
 #include <memory>
 
 using Menu = PageMenuModel;
+namespace Items = Command::PageMenu;
 
 namespace {
 
@@ -34,11 +36,11 @@ const QUrl kImage(QStringLiteral("http://example.com/pictures/cat.png"));
 
 QList<int> linkCommands(bool withCopy)
 {
-    QList<int> commands{Menu::CmdOpenLink, Menu::CmdOpenLinkInNewWindow, Menu::CmdSaveTargetAs, 0};
+    QList<int> commands{Items::OpenLink, Items::OpenLinkInNewWindow, Items::SaveTargetAs, 0};
     if (withCopy)
-        commands << Menu::CmdCopy;
-    return commands << Menu::CmdCopyShortcut << 0 << Menu::CmdAddFeed << Menu::CmdAddToFavorites << 0
-                    << Menu::CmdProperties;
+        commands << Items::Copy;
+    return commands << Items::CopyShortcut << 0 << Items::AddFeed << Items::AddToFavorites << 0
+                    << Items::Properties;
 }
 
 // A link over the top left, a picture inside a link below it, and a
@@ -213,22 +215,22 @@ void PageMenuTest::items_data()
     QTest::addColumn<QString>("selection");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QList<int>>("commands");
-    const QList<int> picture{Menu::CmdShowPicture, Menu::CmdSavePictureAs, Menu::CmdCopyPicture,
-                             Menu::CmdCopyPictureAddress};
-    const QList<int> page{Menu::CmdSelectAll, 0, Menu::CmdAddToFavorites, Menu::CmdViewSource, 0,
-                          Menu::CmdPrint, Menu::CmdRefresh, 0, Menu::CmdProperties};
+    const QList<int> picture{Items::ShowPicture, Items::SavePictureAs, Items::CopyPicture,
+                             Items::CopyPictureAddress};
+    const QList<int> page{Items::SelectAll, 0, Items::AddToFavorites, Items::ViewSource, 0,
+                          Items::Print, Items::Refresh, 0, Items::Properties};
     QTest::newRow("link") << kLink << QUrl() << QString() << int(Menu::KindAnchor) << linkCommands(false);
     QTest::newRow("selected link text") << kLink << QUrl() << "report" << int(Menu::KindAnchor)
                                         << linkCommands(true);
     QTest::newRow("image") << QUrl() << kImage << QString() << int(Menu::KindImage)
-                           << (QList<int>(picture) << 0 << Menu::CmdProperties);
+                           << (QList<int>(picture) << 0 << Items::Properties);
     QTest::newRow("image inside a link")
         << kLink << kImage << QString() << int(Menu::KindImage)
-        << (QList<int>{Menu::CmdOpenLink, Menu::CmdOpenLinkInNewWindow, Menu::CmdSaveTargetAs, 0} << picture
-            << 0 << Menu::CmdCopyShortcut << 0 << Menu::CmdAddFeed << Menu::CmdAddToFavorites << 0
-            << Menu::CmdProperties);
+        << (QList<int>{Items::OpenLink, Items::OpenLinkInNewWindow, Items::SaveTargetAs, 0} << picture
+            << 0 << Items::CopyShortcut << 0 << Items::AddFeed << Items::AddToFavorites << 0
+            << Items::Properties);
     QTest::newRow("selected text") << QUrl() << QUrl() << "some words" << int(Menu::KindTextSelect)
-                                   << QList<int>{Menu::CmdCopy, 0, Menu::CmdSelectAll};
+                                   << QList<int>{Items::Copy, 0, Items::SelectAll};
     QTest::newRow("page") << QUrl() << QUrl() << QString() << int(Menu::KindDefault) << page;
 }
 
@@ -261,12 +263,12 @@ void PageMenuTest::editableItemsFollowTheEditState()
     for (const Menu::Item &item : Menu::Items(context))
         enabled.insert(item.command, item.enabled);
     const QHash<int, bool> expected{{0, true},
-                                    {Menu::CmdUndo, false},
-                                    {Menu::CmdCut, false},
-                                    {Menu::CmdCopy, true},
-                                    {Menu::CmdPaste, true},
-                                    {Menu::CmdDelete, false},
-                                    {Menu::CmdSelectAll, true}};
+                                    {Items::Undo, false},
+                                    {Items::Cut, false},
+                                    {Items::Copy, true},
+                                    {Items::Paste, true},
+                                    {Items::Delete, false},
+                                    {Items::SelectAll, true}};
     QCOMPARE(enabled, expected);
 }
 
@@ -442,18 +444,18 @@ void PageMenuTest::rightClickGivesTheElementsItems_data()
 {
     QTest::addColumn<QPoint>("point");
     QTest::addColumn<QList<int>>("commands");
-    const QList<int> picture{Menu::CmdShowPicture, Menu::CmdSavePictureAs, Menu::CmdCopyPicture,
-                             Menu::CmdCopyPictureAddress};
+    const QList<int> picture{Items::ShowPicture, Items::SavePictureAs, Items::CopyPicture,
+                             Items::CopyPictureAddress};
     QTest::newRow("link") << QPoint(40, 40) << linkCommands(false);
     QTest::newRow("image inside a link")
         << QPoint(40, 150)
-        << (QList<int>{Menu::CmdOpenLink, Menu::CmdOpenLinkInNewWindow, Menu::CmdSaveTargetAs, 0} << picture << 0
-            << Menu::CmdCopyShortcut << 0 << Menu::CmdAddFeed << Menu::CmdAddToFavorites << 0
-            << Menu::CmdProperties);
-    QTest::newRow("image after a link") << QPoint(40, 280) << (QList<int>(picture) << 0 << Menu::CmdProperties);
+        << (QList<int>{Items::OpenLink, Items::OpenLinkInNewWindow, Items::SaveTargetAs, 0} << picture << 0
+            << Items::CopyShortcut << 0 << Items::AddFeed << Items::AddToFavorites << 0
+            << Items::Properties);
+    QTest::newRow("image after a link") << QPoint(40, 280) << (QList<int>(picture) << 0 << Items::Properties);
     QTest::newRow("page") << QPoint(500, 20)
-                          << QList<int>{Menu::CmdSelectAll, 0, Menu::CmdAddToFavorites, Menu::CmdViewSource, 0,
-                                        Menu::CmdPrint, Menu::CmdRefresh, 0, Menu::CmdProperties};
+                          << QList<int>{Items::SelectAll, 0, Items::AddToFavorites, Items::ViewSource, 0,
+                                        Items::Print, Items::Refresh, 0, Items::Properties};
 }
 
 void PageMenuTest::rightClickGivesTheElementsItems()
@@ -472,7 +474,7 @@ void PageMenuTest::openInNewWindowOpensOne()
     load("/menu.html");
     NewWindowAnswerer mainFrame(m_frame.get());
     QSignalSpy blocked(m_view->Page(), &CTalWebPage::popupBlocked);
-    QVERIFY(rightClickChoosing(QPoint(40, 40), [](QMenu *) { return int(Menu::CmdOpenLinkInNewWindow); }));
+    QVERIFY(rightClickChoosing(QPoint(40, 40), [](QMenu *) { return int(Items::OpenLinkInNewWindow); }));
     QTRY_COMPARE_WITH_TIMEOUT(mainFrame.opened.size(), 1, 10000);
     QVERIFY(mainFrame.opened.first());
     QTRY_COMPARE_WITH_TIMEOUT(mainFrame.opened.first()->Page()->url(), m_server.url(QStringLiteral("/target.html")),
@@ -486,7 +488,7 @@ void PageMenuTest::copyShortcutCopiesTheLink()
 {
     load("/menu.html");
     QGuiApplication::clipboard()->clear();
-    QVERIFY(rightClickChoosing(QPoint(40, 40), [](QMenu *) { return int(Menu::CmdCopyShortcut); }));
+    QVERIFY(rightClickChoosing(QPoint(40, 40), [](QMenu *) { return int(Items::CopyShortcut); }));
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(),
                               m_server.url(QStringLiteral("/target.html")).toString(), 10000);
 }
@@ -496,7 +498,7 @@ void PageMenuTest::feedItemOffersTheLinkTarget()
     load("/menu.html");
     QSignalSpy offered(CBrowserWnd::Profile(), &CWebProfile::feedWanted);
     // The picture inside the link offers the link's target, not the picture.
-    QVERIFY(rightClickChoosing(QPoint(40, 150), [](QMenu *) { return int(Menu::CmdAddFeed); }));
+    QVERIFY(rightClickChoosing(QPoint(40, 150), [](QMenu *) { return int(Items::AddFeed); }));
     QTRY_COMPARE(offered.count(), 1);
     QCOMPARE(offered.first().first().toUrl(), m_server.url(QStringLiteral("/linked.html")));
 }
@@ -532,7 +534,7 @@ void PageMenuTest::printOpensThePrintDialog()
         dialog->reject();
     });
     closer.start(50);
-    QVERIFY(rightClickChoosing(QPoint(500, 20), [](QMenu *) { return int(Menu::CmdPrint); }));
+    QVERIFY(rightClickChoosing(QPoint(500, 20), [](QMenu *) { return int(Items::Print); }));
     QTRY_VERIFY(asked);
 }
 

@@ -1,4 +1,5 @@
 #include "core/CDatabaseManager.h"
+#include "core/CommandIds.h"
 #include "core/ObjectEx.h"
 #include "core/messages/MainFrameMessages.h"
 #include "gui/CTalMenu.h"
@@ -96,41 +97,41 @@ void WebDialogTest::windowMenuOpensOnKeyAndFollowsState()
     QList<int> commands;
     for (const QAction *action : menu->actions())
         commands.append(action->isSeparator() ? 0 : CTalMenu::Command(action));
-    const QList<int> expected{CWebViewDlg::CmdOpenInBrowser, CWebViewDlg::CmdTopmost, CWebViewDlg::CmdCaption,
-                              CWebViewDlg::CmdFixScroll, 0, CWebViewDlg::CmdShowMainWindow};
+    const QList<int> expected{CWebViewDlg::OpenInBrowser, Command::AlwaysOnTop, CWebViewDlg::HideCaption,
+                              CWebViewDlg::FixScroll, 0, CWebViewDlg::ShowMainWindow};
     QCOMPARE(commands, expected);
-    QCOMPARE(itemOf(menu, CWebViewDlg::CmdTopmost)->text(), GetLangString(10173));
-    QCOMPARE(itemOf(menu, CWebViewDlg::CmdCaption)->text(), GetLangString(10878));
-    for (const int toggle : {CWebViewDlg::CmdTopmost, CWebViewDlg::CmdCaption, CWebViewDlg::CmdFixScroll})
+    QCOMPARE(itemOf(menu, Command::AlwaysOnTop)->text(), GetLangString(10173));
+    QCOMPARE(itemOf(menu, CWebViewDlg::HideCaption)->text(), GetLangString(10878));
+    for (const int toggle : {int(Command::AlwaysOnTop), int(CWebViewDlg::HideCaption), int(CWebViewDlg::FixScroll)})
         QVERIFY(!itemOf(menu, toggle)->isChecked());
 
-    itemOf(menu, CWebViewDlg::CmdTopmost)->trigger();
+    itemOf(menu, Command::AlwaysOnTop)->trigger();
     QVERIFY(dialog.IsTopmost());
     QVERIFY(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(dialog.isVisible());
 
-    itemOf(menu, CWebViewDlg::CmdCaption)->trigger();
+    itemOf(menu, CWebViewDlg::HideCaption)->trigger();
     QVERIFY(!dialog.IsCaptionShown());
     QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(dialog.isVisible());
 
-    itemOf(menu, CWebViewDlg::CmdFixScroll)->trigger();
+    itemOf(menu, CWebViewDlg::FixScroll)->trigger();
     QVERIFY(dialog.IsScrollFixed());
 
     // The checks follow the state, also when the state changed without the menu.
-    dialog.OnSysCommand(CWebViewDlg::CmdTopmost);
+    dialog.OnSysCommand(Command::AlwaysOnTop);
     QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     dialog.WindowMenu();
-    QVERIFY(!itemOf(menu, CWebViewDlg::CmdTopmost)->isChecked());
-    QVERIFY(itemOf(menu, CWebViewDlg::CmdCaption)->isChecked());
-    QVERIFY(itemOf(menu, CWebViewDlg::CmdFixScroll)->isChecked());
+    QVERIFY(!itemOf(menu, Command::AlwaysOnTop)->isChecked());
+    QVERIFY(itemOf(menu, CWebViewDlg::HideCaption)->isChecked());
+    QVERIFY(itemOf(menu, CWebViewDlg::FixScroll)->isChecked());
 
-    itemOf(menu, CWebViewDlg::CmdCaption)->trigger();
+    itemOf(menu, CWebViewDlg::HideCaption)->trigger();
     QVERIFY(dialog.IsCaptionShown());
     QVERIFY(!dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
-    QVERIFY(!itemOf(menu, CWebViewDlg::CmdCaption)->isChecked());
+    QVERIFY(!itemOf(menu, CWebViewDlg::HideCaption)->isChecked());
 
-    itemOf(menu, CWebViewDlg::CmdShowMainWindow)->trigger();
+    itemOf(menu, CWebViewDlg::ShowMainWindow)->trigger();
     QVERIFY(mainFrame.messages.contains(Message::MainFrame::TrayToggle));
     QVERIFY(!dialog.IsClosing());
 }
@@ -143,7 +144,7 @@ void WebDialogTest::openInBrowserHandsPageToMainFrameAndCloses()
     QVERIFY(dialog->ShowPage(url, nullptr, true, false));
     QTRY_COMPARE_WITH_TIMEOUT(dialog->View()->GetLocationName(), QStringLiteral("Dialog page"), PageWaitMs);
 
-    itemOf(dialog->WindowMenu(), CWebViewDlg::CmdOpenInBrowser)->trigger();
+    itemOf(dialog->WindowMenu(), CWebViewDlg::OpenInBrowser)->trigger();
     QTRY_COMPARE(mainFrame.navigated, url);
     QTRY_VERIFY(dialog.isNull());
 }
@@ -269,7 +270,7 @@ void WebDialogTest::captionlessDialogWatchesItsPageForADrag()
     QVERIFY(!drag.IsArmed());
     QTest::mouseRelease(page, Qt::LeftButton, {}, at);
 
-    QVERIFY(dialog.OnSysCommand(CWebViewDlg::CmdCaption));
+    QVERIFY(dialog.OnSysCommand(CWebViewDlg::HideCaption));
     QTest::mousePress(page, Qt::LeftButton, Qt::ControlModifier, at);
     QVERIFY(!drag.IsArmed());
     QTest::mouseRelease(page, Qt::LeftButton, Qt::ControlModifier, at);
