@@ -170,6 +170,7 @@ enum : int {
     MatchWholeWord = 10784, // Match whole word only
     Find = 10785, // Find
     FindAll = 10786, // Find All
+    NotDefaultBrowser = 10788, // Do you want Taliro Pro to be your default browser?
     PictureAsWallpaper = 10805, // Use this picture as wallpaper
     PictureDisplay = 10806, // Picture display
     AddressAsWallpaper = 10807, // Use this address as wallpaper

@@ -41,6 +41,7 @@ void CGeneralOptionsPage::Options::Reset()
     m_checkDefaultBrowser = false;
     m_appStartup = false;
     m_firstTime = true;
+    m_stored = false;
 }
 
 QString CGeneralOptionsPage::Options::DefaultStartupUrl()
@@ -56,6 +57,7 @@ void CGeneralOptionsPage::Options::SetStartupOption(int option)
 
 void CGeneralOptionsPage::Options::ReadProperty(const QString &id, const QString &line)
 {
+    m_stored = true;
     if (id == QLatin1String("homepage")) {
         m_defaultUrl = ReadText(line, QStringLiteral("default_url"));
         m_homePage = ReadText(line, QStringLiteral("url"));

@@ -45,6 +45,9 @@ public:
 
         // The previous session's file in the data folder.
         static QString DefaultStartupUrl();
+        // Whether the last load found the section written by an earlier
+        // run (a new data folder ships it empty).
+        bool WasStored() const { return m_stored; }
 
     protected:
         void ReadProperty(const QString &id, const QString &line) override;
@@ -58,6 +61,7 @@ public:
         bool m_checkDefaultBrowser = false;
         bool m_appStartup = false;
         bool m_firstTime = true;
+        bool m_stored = false;
     };
 
     enum {

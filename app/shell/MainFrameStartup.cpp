@@ -1,5 +1,6 @@
 #include "app/shell/MainFrameStartup.h"
 
+#include "app/CDefaultBrowserDlg.h"
 #include "app/CExitQDlg.h"
 #include "app/CLockController.h"
 #include "app/CLogoDlg.h"
@@ -8,8 +9,10 @@
 #include "app/CWebFrameMaker.h"
 #include "app/CWebManager.h"
 #include "app/MainFrameApi.h"
+#include "app/shell/GeneralStartupCheck.h"
 #include "content/CSearchPanel.h"
 #include "core/AutoUpdateOptions.h"
+#include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalGC.h"
 #include "core/CTalMonitor.h"
@@ -33,6 +36,8 @@
 #include "webview/CHtmlAnimateBar.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CWebDesktopView.h"
+
+#include <QTimer>
 
 using Platform::LParam;
 using Platform::Messenger;
@@ -144,6 +149,7 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     SetStartupInProgress(false);
     frame.PumpPendingMessages();
     PostStartupUpdateCheck();
+    PostGeneralStartupCheck();
     frame.UpdateUIState(3);
     return CMainFrame::BuildDone;
 }
@@ -225,6 +231,21 @@ void MainFrameStartup::RunCommandLine()
         url.SetHref(line.GetText(Info::Command));
         OpenTalUrl(&url, true);
     }
+}
+
+void MainFrameStartup::PostGeneralStartupCheck()
+{
+    // Queued: the frame is on screen before the check may ask anything.
+    QTimer::singleShot(0, &m_frame, [frame = &m_frame] {
+        GeneralStartupCheck::Run([frame](int command, int argument) { return frame->AskLauncher(command, argument); },
+                                 [frame](int command, int argument) { frame->PostLauncher(command, argument); },
+                                 [frame](bool &alwaysCheck) {
+                                     CDefaultBrowserDlg dialog(frame);
+                                     const int answer = dialog.Ask(GetLangString(Text::NotDefaultBrowser), alwaysCheck);
+                                     alwaysCheck = dialog.IsAlwaysCheck();
+                                     return answer;
+                                 });
+    });
 }
 
 void MainFrameStartup::PostStartupUpdateCheck()

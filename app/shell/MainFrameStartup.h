@@ -30,6 +30,7 @@ private:
     int FailBuild();
     void ShowAtStart();
     void PostStartupUpdateCheck();
+    void PostGeneralStartupCheck();
 
     CMainFrame &m_frame;
 };

@@ -1,3 +1,4 @@
+#include "app/shell/GeneralStartupCheck.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
@@ -72,6 +73,8 @@ private slots:
     void lockPagePasswords();
     void lockPageDisabledKeepsItems();
     void agentPage();
+    void generalStartupCheck_data();
+    void generalStartupCheck();
 
 private:
     QScopedPointer<TestHome> m_home;
@@ -332,6 +335,69 @@ void OptionsSheetTest::agentPage()
     QVERIFY(!page->AgentList()->isEnabled());
     press(sheet, QDialogButtonBox::Ok);
     QCOMPARE(CRegistry::GetUserAgent(), u"****"_s);
+}
+
+void OptionsSheetTest::generalStartupCheck_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("checkDefault");
+    QTest::addColumn<bool>("appStartup");
+    QTest::addColumn<int>("launcherAnswer");
+    QTest::addColumn<int>("userAnswer");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<bool>("checkAfter");
+    QTest::newRow("new data folder") << false << true << true << 2 << 1 << QStringList{} << true;
+    QTest::newRow("nothing to check") << true << false << false << 2 << 1 << QStringList{} << false;
+    QTest::newRow("already the default") << true << true << false << 1 << 1 << QStringList{u"ask 1106"_s} << true;
+    QTest::newRow("made the default") << true << true << false << 2 << 1
+                                      << QStringList{u"ask 1106"_s, u"question"_s, u"post 1105 0"_s} << true;
+    QTest::newRow("declined, stop asking") << true << true << false << 2 << 2
+                                           << QStringList{u"ask 1106"_s, u"question"_s} << false;
+    QTest::newRow("autostart registered") << true << false << true << 1 << 1 << QStringList{u"ask 1109"_s} << false;
+    QTest::newRow("autostart registered again") << true << false << true << 2 << 1
+                                                << QStringList{u"ask 1109"_s, u"post 1110 1"_s} << false;
+    QTest::newRow("no launcher") << true << false << true << 6 << 1 << QStringList{u"ask 1109"_s, u"post 1110 1"_s}
+                                 << false;
+}
+
+// Runs once the frame is shown, never for a new data folder; the autostart
+// command says that it registers.
+void OptionsSheetTest::generalStartupCheck()
+{
+    QFETCH(bool, stored);
+    QFETCH(bool, checkDefault);
+    QFETCH(bool, appStartup);
+    QFETCH(int, launcherAnswer);
+    QFETCH(int, userAnswer);
+    QFETCH(QStringList, commands);
+    QFETCH(bool, checkAfter);
+    CGeneralOptionsPage::Options &options = CGeneralOptionsPage::GetOptions();
+    const QStringList lines{u"<property id=\"default_browser\" enable=\"%1\"/>"_s.arg(checkDefault ? u"true"_s : u"false"_s),
+                            u"<property id=\"app_startup\" enable=\"%1\"/>"_s.arg(appStartup ? u"true"_s : u"false"_s)};
+    XmlObj::Lines document;
+    document.Insert(options.GetBeginTag(), -1);
+    for (const QString &line : stored ? lines : QStringList{})
+        document.Insert(line, -1);
+    document.Insert(options.GetEndTag(), -1);
+    QVERIFY(options.Load(&document));
+    if (!stored) {
+        options.SetCheckDefaultBrowser(checkDefault);
+        options.SetAppStartup(appStartup);
+    }
+    QStringList seen;
+    GeneralStartupCheck::Run(
+        [&](int command, int) {
+            seen << u"ask %1"_s.arg(command);
+            return launcherAnswer;
+        },
+        [&](int command, int argument) { seen << u"post %1 %2"_s.arg(command).arg(argument); },
+        [&](bool &alwaysCheck) {
+            seen << u"question"_s;
+            alwaysCheck = userAnswer == 1;
+            return userAnswer;
+        });
+    QCOMPARE(seen, commands);
+    QCOMPARE(options.IsCheckDefaultBrowser(), checkAfter);
 }
 
 QTEST_MAIN(OptionsSheetTest)

@@ -1,0 +1,18 @@
+#include "app/shell/GeneralStartupCheck.h"
+
+#include "options/CGeneralOptionsPage.h"
+
+void GeneralStartupCheck::Run(const AskLauncher &ask, const PostLauncher &post, const AskDefault &askDefault)
+{
+    CGeneralOptionsPage::Options &options = CGeneralOptionsPage::GetOptions();
+    if (!options.WasStored())
+        return;
+    if (options.IsCheckDefaultBrowser() && ask(IsDefault, 0) != 1) {
+        bool alwaysCheck = true;
+        if (askDefault(alwaysCheck) == 1)
+            post(RegisterDefault, 0);
+        options.SetCheckDefaultBrowser(alwaysCheck);
+    }
+    if (options.IsAppStartup() && ask(IsAutostart, 0) != 1)
+        post(SetAutostart, 1);
+}
