@@ -210,7 +210,8 @@ bool CPageContextMenu::RunCommand(CTalView *view, int command, const PageMenuMod
         page->triggerAction(QWebEnginePage::Undo);
         return true;
     case Command::PageMenu::Delete:
-        page->runJavaScript(QStringLiteral("document.execCommand('delete')"));
+        // The program's own world runs also while the page's scripts are off.
+        page->runJavaScript(QStringLiteral("document.execCommand('delete')"), QWebEngineScript::ApplicationWorld);
         return true;
     case Command::PageMenu::SelectAll:
         page->triggerAction(QWebEnginePage::SelectAll);

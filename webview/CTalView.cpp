@@ -327,7 +327,8 @@ QVariant CTalView::RunScriptAndWait(const QString &script, int timeoutMs, bool *
     // asynchronously; a bounded local loop waits for the result.
     QEventLoop loop;
     QPointer<QEventLoop> guard(&loop);
-    Page()->runJavaScript(script, [answered, value, guard](const QVariant &result) {
+    // The program's own world reads the document also while the page's scripts are off.
+    Page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answered, value, guard](const QVariant &result) {
         *value = result;
         *answered = true;
         if (guard)

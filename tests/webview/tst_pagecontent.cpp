@@ -98,6 +98,7 @@ private slots:
     void refuses();
     void ownPagesAreLeftAlone();
     void scriptsOffRunNoScript();
+    void programReadsPagesWithScriptsOff();
     void picturesAndMediaOffAreNeverFetched();
     void switchesReachAnOpenPageAtItsReload();
     void offlineRefusesNetworkRequestsOfOpenPages();
@@ -243,6 +244,22 @@ void PageContentTest::scriptsOffRunNoScript()
     SetPageScriptsOption(false);
     QVERIFY(loadAndWait(m_server.url(QStringLiteral("/script2.html"))));
     QCOMPARE(m_page->title(), QStringLiteral("Plain"));
+}
+
+// The program reads a page's document whatever the page's own scripts may do.
+void PageContentTest::programReadsPagesWithScriptsOff()
+{
+    FakeMainFrame mainFrame;
+    FakeFrame frame;
+    std::unique_ptr<CWebView> view(makeView(frame));
+    QVERIFY(view);
+    SetPageScriptsOption(false);
+    QSignalSpy finished(view->Page(), &QWebEnginePage::loadFinished);
+    view->Navigate(m_server.url(QStringLiteral("/script.html")).toString());
+    QVERIFY(finished.wait(20000));
+    bool ok = false;
+    QCOMPARE(view->RunScriptAndWait(QStringLiteral("document.title"), 5000, &ok).toString(), QStringLiteral("Plain"));
+    QVERIFY(ok);
 }
 
 void PageContentTest::picturesAndMediaOffAreNeverFetched()
