@@ -5,6 +5,7 @@
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/LockPassword.h"
+#include "core/TextIds.h"
 #include "options/CProgramAccessKeyDlg.h"
 #include "options/CTalOptionsDlg.h"
 
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr int WrongKeyText = 10452;
-constexpr int PromptText = 10403;
 constexpr int PasswordIcon = 15;
 
 } // namespace
@@ -91,7 +90,7 @@ bool CBrowserLockOptionsPage::Options::CheckAccess(int item)
     if (VerifyPassword(*given))
         return true;
     if (!m_prompt)
-        ShowMessageBox(GetLangString(WrongKeyText), MB_ICONEXCLAMATION);
+        ShowMessageBox(GetLangString(Text::WrongAccessPassword), MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -99,7 +98,7 @@ std::optional<QString> CBrowserLockOptionsPage::Options::AskPassword() const
 {
     if (m_prompt)
         return m_prompt();
-    CProgramAccessKeyDlg dialog(GetLangString(PromptText), CTalOptionsDlg::GetIcon(PasswordIcon));
+    CProgramAccessKeyDlg dialog(GetLangString(Text::LockPassword), CTalOptionsDlg::GetIcon(PasswordIcon));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.GetKey();
@@ -151,22 +150,22 @@ CBrowserLockOptionsPage::Options &CBrowserLockOptionsPage::GetOptions()
 }
 
 CBrowserLockOptionsPage::CBrowserLockOptionsPage(QWidget *parent)
-    : COptionsPage(GetLangString(10402), parent)
+    : COptionsPage(GetLangString(Text::PasswordProtect), parent)
 {
     DialogTemplate tpl(this);
     tpl.resizeDialog(280, 220);
-    auto *passwordGroup = tpl.add(853, new QGroupBox(GetLangString(10403)), QRect(7, 4, 266, 62));
+    auto *passwordGroup = tpl.add(853, new QGroupBox(GetLangString(Text::LockPassword)), QRect(7, 4, 266, 62));
     ShowOptionsIcon(tpl.add(848, new QLabel, QRect(14, 18, 20, 20)), PasswordIcon);
-    tpl.add(849, new QLabel(GetLangString(10404)), QRect(40, 16, 120, 10));
+    tpl.add(849, new QLabel(GetLangString(Text::ProgramAccessPassword)), QRect(40, 16, 120, 10));
     m_password = tpl.add(IDC_PASSWORD, new QLineEdit, QRect(160, 14, 106, 12));
-    tpl.add(850, new QLabel(GetLangString(10405)), QRect(40, 34, 120, 10));
+    tpl.add(850, new QLabel(GetLangString(Text::EnterPasswordAgain)), QRect(40, 34, 120, 10));
     m_confirm = tpl.add(IDC_CONFIRM, new QLineEdit, QRect(160, 32, 106, 12));
-    auto *itemsGroup = tpl.add(854, new QGroupBox(GetLangString(10406)), QRect(7, 70, 266, 126));
+    auto *itemsGroup = tpl.add(854, new QGroupBox(GetLangString(Text::AskPasswordBefore)), QRect(7, 70, 266, 126));
     ShowOptionsIcon(tpl.add(852, new QLabel, QRect(14, 84, 20, 20)), 7);
     m_items = tpl.add(IDC_ITEMS, new QListWidget, QRect(40, 82, 226, 90));
-    m_selectAll = tpl.add(IDC_SELECT_ALL, new QPushButton(GetLangString(10216)), QRect(146, 176, 58, 14));
-    m_clearAll = tpl.add(IDC_CLEAR_ALL, new QPushButton(GetLangString(10440)), QRect(208, 176, 58, 14));
-    m_disable = tpl.add(IDC_DISABLE, new QCheckBox(GetLangString(10413)), QRect(7, 202, 266, 10));
+    m_selectAll = tpl.add(IDC_SELECT_ALL, new QPushButton(GetLangString(Text::SelectAllItems)), QRect(146, 176, 58, 14));
+    m_clearAll = tpl.add(IDC_CLEAR_ALL, new QPushButton(GetLangString(Text::ClearAll)), QRect(208, 176, 58, 14));
+    m_disable = tpl.add(IDC_DISABLE, new QCheckBox(GetLangString(Text::DisablePasswordProtection)), QRect(7, 202, 266, 10));
     DialogHelpers::SetWindowFont(this, nullptr);
     passwordGroup->lower();
     itemsGroup->lower();
@@ -223,7 +222,7 @@ bool CBrowserLockOptionsPage::OnApply()
     }
     if (m_passwordEdited) {
         if (m_password->text() != m_confirm->text()) {
-            ShowMessageBox(GetLangString(WrongKeyText), MB_ICONEXCLAMATION, this);
+            ShowMessageBox(GetLangString(Text::WrongAccessPassword), MB_ICONEXCLAMATION, this);
             m_password->setFocus();
             return false;
         }

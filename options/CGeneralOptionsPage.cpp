@@ -5,6 +5,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/LauncherLink.h"
+#include "core/TextIds.h"
 #include "options/CTalOptionsDlg.h"
 
 #include <QCheckBox>
@@ -126,22 +127,23 @@ std::function<QString()> currentUrlSource;
 } // namespace
 
 CGeneralOptionsPage::CGeneralOptionsPage(QWidget *parent)
-    : COptionsPage(GetLangString(10331), parent)
+    : COptionsPage(GetLangString(Text::GeneralPage), parent)
 {
     DialogTemplate tpl(this);
     tpl.resizeDialog(280, 266);
-    auto *homeGroup = tpl.add(776, new QGroupBox(GetLangString(10332)), QRect(7, 4, 266, 62));
+    auto *homeGroup = tpl.add(776, new QGroupBox(GetLangString(Text::HomePage)), QRect(7, 4, 266, 62));
     ShowOptionsIcon(tpl.add(789, new QLabel, QRect(13, 16, 20, 20)), 0);
-    tpl.add(777, new QLabel(GetLangString(10333)), QRect(40, 14, 226, 10));
+    tpl.add(777, new QLabel(GetLangString(Text::EnterHomePageAddress)), QRect(40, 14, 226, 10));
     m_homePage = tpl.add(IDC_HOME_PAGE, new QLineEdit, QRect(40, 26, 180, 12));
-    auto *browseHome = tpl.add(IDC_BROWSE_HOME, new QPushButton(GetLangString(10070)), QRect(222, 26, 45, 12));
-    auto *useCurrent = tpl.add(IDC_USE_CURRENT, new QPushButton(GetLangString(10334)), QRect(40, 44, 70, 14));
-    auto *useBlank = tpl.add(IDC_USE_BLANK, new QPushButton(GetLangString(10335)), QRect(115, 44, 70, 14));
-    auto *useDefault = tpl.add(IDC_USE_DEFAULT, new QPushButton(GetLangString(10336)), QRect(190, 44, 70, 14));
-    auto *startGroup = tpl.add(871, new QGroupBox(GetLangString(10337)), QRect(7, 70, 266, 106));
+    auto *browseHome = tpl.add(IDC_BROWSE_HOME, new QPushButton(GetLangString(Text::Browse)), QRect(222, 26, 45, 12));
+    auto *useCurrent = tpl.add(IDC_USE_CURRENT, new QPushButton(GetLangString(Text::UseCurrent)), QRect(40, 44, 70, 14));
+    auto *useBlank = tpl.add(IDC_USE_BLANK, new QPushButton(GetLangString(Text::UseBlank)), QRect(115, 44, 70, 14));
+    auto *useDefault = tpl.add(IDC_USE_DEFAULT, new QPushButton(GetLangString(Text::UseDefault)), QRect(190, 44, 70, 14));
+    auto *startGroup = tpl.add(871, new QGroupBox(GetLangString(Text::StartUp)), QRect(7, 70, 266, 106));
     ShowOptionsIcon(tpl.add(790, new QLabel, QRect(13, 82, 20, 20)), 1);
-    tpl.add(913, new QLabel(GetLangString(10338)), QRect(40, 80, 226, 10));
-    const int texts[5] = {10339, 10073, 10340, 10451, 10516};
+    tpl.add(913, new QLabel(GetLangString(Text::WhenProgramStarts)), QRect(40, 80, 226, 10));
+    const int texts[5] = {Text::OpenTheHomePage, Text::OpenSession, Text::OpenTheLastSession, Text::OpenNothing,
+                          Text::AskEachTime};
     const int ids[5] = {IDC_OPEN_HOME, IDC_OPEN_SESSION, IDC_OPEN_PREVIOUS, IDC_NO_OPEN, IDC_PROMPT};
     const int tops[5] = {92, 104, 132, 144, 156};
     for (int i = 0; i < 5; ++i) {
@@ -152,14 +154,14 @@ CGeneralOptionsPage::CGeneralOptionsPage(QWidget *parent)
         });
     }
     m_sessionFile = tpl.add(IDC_SESSION_FILE, new QLineEdit, QRect(52, 116, 168, 12));
-    m_browseSession = tpl.add(IDC_BROWSE_SESSION, new QPushButton(GetLangString(10070)), QRect(222, 116, 45, 12));
-    m_minimize = tpl.add(IDC_MINIMIZE, new QCheckBox(GetLangString(10602)), QRect(13, 180, 250, 10));
-    auto *defaultGroup = tpl.add(787, new QGroupBox(GetLangString(10341)), QRect(7, 192, 266, 42));
+    m_browseSession = tpl.add(IDC_BROWSE_SESSION, new QPushButton(GetLangString(Text::Browse)), QRect(222, 116, 45, 12));
+    m_minimize = tpl.add(IDC_MINIMIZE, new QCheckBox(GetLangString(Text::UseFewResources)), QRect(13, 180, 250, 10));
+    auto *defaultGroup = tpl.add(787, new QGroupBox(GetLangString(Text::DefaultBrowser)), QRect(7, 192, 266, 42));
     ShowOptionsIcon(tpl.add(791, new QLabel, QRect(13, 200, 16, 16)), 2);
-    m_checkDefault = tpl.add(IDC_CHECK_DEFAULT, new QCheckBox(GetLangString(10342)), QRect(40, 202, 226, 10));
-    m_setDefault = tpl.add(IDC_SET_DEFAULT, new QPushButton(GetLangString(10343)), QRect(40, 214, 110, 14));
-    auto *startupGroup = tpl.add(1330, new QGroupBox(GetLangString(10912)), QRect(7, 238, 266, 24));
-    m_appStartup = tpl.add(IDC_APP_STARTUP, new QCheckBox(GetLangString(10913) + QLatin1Char(' ') + GetProgramCaption()),
+    m_checkDefault = tpl.add(IDC_CHECK_DEFAULT, new QCheckBox(GetLangString(Text::CheckDefaultBrowser)), QRect(40, 202, 226, 10));
+    m_setDefault = tpl.add(IDC_SET_DEFAULT, new QPushButton(GetLangString(Text::SetAsDefaultBrowser)), QRect(40, 214, 110, 14));
+    auto *startupGroup = tpl.add(1330, new QGroupBox(GetLangString(Text::WhenComputerStarts)), QRect(7, 238, 266, 24));
+    m_appStartup = tpl.add(IDC_APP_STARTUP, new QCheckBox(GetLangString(Text::StartButton) + QLatin1Char(' ') + GetProgramCaption()),
                            QRect(40, 248, 226, 10));
     DialogHelpers::SetWindowFont(this, nullptr);
     for (QGroupBox *group : {homeGroup, startGroup, defaultGroup, startupGroup})
@@ -225,9 +227,9 @@ void CGeneralOptionsPage::SelectStartup(int option)
 void CGeneralOptionsPage::BrowseHomePage()
 {
     static QString folder;
-    const QString path = QFileDialog::getOpenFileName(this, GetLangString(10001), folder,
-                                                      GetLangString(10003) + QStringLiteral(" (*.htm *.html);;")
-                                                          + GetLangString(10006) + QStringLiteral(" (*)"));
+    const QString path = QFileDialog::getOpenFileName(this, GetLangString(Text::OpenFile), folder,
+                                                      GetLangString(Text::WebPages) + QStringLiteral(" (*.htm *.html);;")
+                                                          + GetLangString(Text::AllFiles) + QStringLiteral(" (*)"));
     if (path.isEmpty())
         return;
     folder = QFileInfo(path).absolutePath();
@@ -237,9 +239,9 @@ void CGeneralOptionsPage::BrowseHomePage()
 
 void CGeneralOptionsPage::BrowseSessionFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, GetLangString(10001), m_sessionFile->text(),
-                                                      GetLangString(10007) + QStringLiteral(" (*.tal);;")
-                                                          + GetLangString(10006) + QStringLiteral(" (*)"));
+    const QString path = QFileDialog::getOpenFileName(this, GetLangString(Text::OpenFile), m_sessionFile->text(),
+                                                      GetLangString(Text::TaliroFiles) + QStringLiteral(" (*.tal);;")
+                                                          + GetLangString(Text::AllFiles) + QStringLiteral(" (*)"));
     if (path.isEmpty())
         return;
     m_sessionFile->setText(path);

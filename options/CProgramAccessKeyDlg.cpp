@@ -3,6 +3,7 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
+#include "core/TextIds.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -20,8 +21,8 @@ CProgramAccessKeyDlg::CProgramAccessKeyDlg(const QString &text, const QIcon &ico
     m_edit = tpl.add(IDC_KEY, new QLineEdit, QRect(34, 20, 160, 12));
     m_edit->setEchoMode(QLineEdit::Password);
     auto *buttons = tpl.add(0, new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel), QRect(80, 40, 114, 16));
-    buttons->button(QDialogButtonBox::Ok)->setText(GetLangString(10031));
-    buttons->button(QDialogButtonBox::Cancel)->setText(GetLangString(10032));
+    buttons->button(QDialogButtonBox::Ok)->setText(GetLangString(Text::Ok));
+    buttons->button(QDialogButtonBox::Cancel)->setText(GetLangString(Text::Cancel));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     DialogHelpers::SetWindowFont(this, nullptr);

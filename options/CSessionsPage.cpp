@@ -4,6 +4,7 @@
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
+#include "core/TextIds.h"
 #include "options/CTalOptionsDlg.h"
 
 #include <QCheckBox>
@@ -56,16 +57,16 @@ CSessionsPage::Options &CSessionsPage::GetOptions()
 }
 
 CSessionsPage::CSessionsPage(QWidget *parent)
-    : COptionsPage(GetLangString(10277), parent)
+    : COptionsPage(GetLangString(Text::SessionsPage), parent)
 {
     DialogTemplate tpl(this);
     tpl.resizeDialog(280, 110);
-    auto *group = tpl.add(1194, new QGroupBox(GetLangString(10700)), QRect(7, 4, 266, 70));
-    tpl.add(1198, new QLabel(GetLangString(10701)), QRect(14, 16, 252, 10));
+    auto *group = tpl.add(1194, new QGroupBox(GetLangString(Text::SessionFolder)), QRect(7, 4, 266, 70));
+    tpl.add(1198, new QLabel(GetLangString(Text::ChooseSessionFolder)), QRect(14, 16, 252, 10));
     m_folder = tpl.add(IDC_FOLDER, new QLineEdit, QRect(14, 30, 200, 12));
-    m_browse = tpl.add(IDC_BROWSE, new QPushButton(GetLangString(10070)), QRect(218, 30, 48, 12));
-    m_useDefault = tpl.add(IDC_USE_DEFAULT, new QCheckBox(GetLangString(10702)), QRect(14, 52, 252, 10));
-    m_disable = tpl.add(IDC_DISABLE, new QCheckBox(GetLangString(10703)), QRect(7, 84, 266, 10));
+    m_browse = tpl.add(IDC_BROWSE, new QPushButton(GetLangString(Text::Browse)), QRect(218, 30, 48, 12));
+    m_useDefault = tpl.add(IDC_USE_DEFAULT, new QCheckBox(GetLangString(Text::AlwaysDefaultSessionFolder)), QRect(14, 52, 252, 10));
+    m_disable = tpl.add(IDC_DISABLE, new QCheckBox(GetLangString(Text::NoSessionFiles)), QRect(7, 84, 266, 10));
     DialogHelpers::SetWindowFont(this, nullptr);
     group->lower();
 
@@ -99,7 +100,7 @@ void CSessionsPage::EnableControls()
 
 void CSessionsPage::Browse()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, GetLangString(10700), m_folder->text());
+    const QString folder = QFileDialog::getExistingDirectory(this, GetLangString(Text::SessionFolder), m_folder->text());
     if (folder.isEmpty())
         return;
     m_folder->setText(folder);

@@ -6,6 +6,7 @@
 #include "core/OptionsSaveGate.h"
 #include "core/TargetWindows.h"
 #include "core/MessageIds.h"
+#include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "options/CAutoCompleteOptionsPage.h"
 #include "options/CAutoUpdateOptionsPage.h"
@@ -57,9 +58,9 @@ CTalOptionsDlg::CTalOptionsDlg(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
-    m_buttons->button(QDialogButtonBox::Ok)->setText(GetLangString(10031));
-    m_buttons->button(QDialogButtonBox::Cancel)->setText(GetLangString(10032));
-    m_buttons->button(QDialogButtonBox::Apply)->setText(GetLangString(10624));
+    m_buttons->button(QDialogButtonBox::Ok)->setText(GetLangString(Text::Ok));
+    m_buttons->button(QDialogButtonBox::Cancel)->setText(GetLangString(Text::Cancel));
+    m_buttons->button(QDialogButtonBox::Apply)->setText(GetLangString(Text::Apply));
     layout->addWidget(m_pages);
     layout->addWidget(m_buttons);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &CTalOptionsDlg::accept);
@@ -157,7 +158,7 @@ void CTalOptionsDlg::Prepare(int page)
 {
     m_page = page;
     CreatePages();
-    setWindowTitle(GetLangString(10692));
+    setWindowTitle(GetLangString(Text::OptionsCaption));
     setWindowIcon(QApplication::windowIcon());
     SelectPage(page);
     openSheet = this;

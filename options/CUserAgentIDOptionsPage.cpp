@@ -5,6 +5,7 @@
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
+#include "core/TextIds.h"
 #include "options/CTalOptionsDlg.h"
 
 #include <QCheckBox>
@@ -173,20 +174,25 @@ void CUserAgentIDOptionsPage::SetAgentPrompt(AgentPrompt prompt)
 }
 
 CUserAgentIDOptionsPage::CUserAgentIDOptionsPage(QWidget *parent)
-    : COptionsPage(GetLangString(10414), parent)
+    : COptionsPage(GetLangString(Text::BrowserId), parent)
 {
     DialogTemplate tpl(this);
     tpl.resizeDialog(280, 220);
-    auto *group = tpl.add(858, new QGroupBox(GetLangString(10414)), QRect(7, 4, 266, 190));
+    auto *group = tpl.add(858, new QGroupBox(GetLangString(Text::BrowserId)), QRect(7, 4, 266, 190));
     ShowOptionsIcon(tpl.add(859, new QLabel, QRect(14, 16, 20, 20)), 8);
-    tpl.add(860, new QLabel(GetLangString(10415)), QRect(40, 14, 226, 10));
+    tpl.add(860, new QLabel(GetLangString(Text::IdentifyAs)), QRect(40, 14, 226, 10));
     m_selected = tpl.add(IDC_SELECTED, new QLineEdit, QRect(40, 26, 226, 12));
     m_selected->setReadOnly(true);
     m_list = tpl.add(IDC_AGENTS, new QTreeWidget, QRect(40, 42, 170, 132));
     m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({GetLangString(10056), GetLangString(10414)});
+    m_list->setHeaderLabels({GetLangString(Text::Description), GetLangString(Text::BrowserId)});
     const std::array<std::pair<int, int>, 6> buttons{
-        {{IDC_NEW, 10416}, {IDC_EDIT, 10201}, {IDC_DELETE, 10159}, {IDC_SET_DEFAULT, 10454}, {IDC_UP, 0}, {IDC_DOWN, 0}}};
+        {{IDC_NEW, Text::New},
+         {IDC_EDIT, Text::Edit},
+         {IDC_DELETE, Text::Delete},
+         {IDC_SET_DEFAULT, Text::SetDefault},
+         {IDC_UP, 0},
+         {IDC_DOWN, 0}}};
     int top = 42;
     for (const auto &[id, text] : buttons) {
         auto *button = tpl.add(id, new QPushButton(text ? GetLangString(text) : QString()), QRect(214, top, 54, 14));
@@ -195,8 +201,8 @@ CUserAgentIDOptionsPage::CUserAgentIDOptionsPage(QWidget *parent)
     }
     m_listButtons[4]->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     m_listButtons[5]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    m_doNotSend = tpl.add(IDC_DO_NOT_SEND, new QCheckBox(GetLangString(10441)), QRect(40, 178, 226, 10));
-    auto *restore = tpl.add(IDC_RESTORE, new QPushButton(GetLangString(10625)), QRect(193, 200, 80, 14));
+    m_doNotSend = tpl.add(IDC_DO_NOT_SEND, new QCheckBox(GetLangString(Text::SendNoBrowserId)), QRect(40, 178, 226, 10));
+    auto *restore = tpl.add(IDC_RESTORE, new QPushButton(GetLangString(Text::RestoreDefault)), QRect(193, 200, 80, 14));
     DialogHelpers::SetWindowFont(this, nullptr);
     group->lower();
     Fill();
@@ -258,9 +264,9 @@ std::optional<CUserAgentIDOptionsPage::Agent> CUserAgentIDOptionsPage::AskAgent(
     C2EditInput dialog(C2EditInput::IDD, this);
     C2EditInput::Option2 option;
     option.caption = GetLangString(captionId);
-    option.prompt = GetLangString(10056);
+    option.prompt = GetLangString(Text::Description);
     option.text = current.first;
-    option.secondPrompt = GetLangString(10414);
+    option.secondPrompt = GetLangString(Text::BrowserId);
     option.secondText = current.second;
     option.icon = CTalOptionsDlg::GetIcon(8);
     dialog.SetOption(option);
@@ -271,7 +277,7 @@ std::optional<CUserAgentIDOptionsPage::Agent> CUserAgentIDOptionsPage::AskAgent(
 
 void CUserAgentIDOptionsPage::NewAgent()
 {
-    const std::optional<Agent> agent = AskAgent(10521, {});
+    const std::optional<Agent> agent = AskAgent(Text::NewBrowserId, {});
     if (!agent || !GetOptions().AddAgent(agent->first, agent->second))
         return;
     new QTreeWidgetItem(m_list, {agent->first, agent->second});
@@ -284,7 +290,7 @@ void CUserAgentIDOptionsPage::EditAgent()
     QList<Agent> &agents = GetOptions().GetAgents();
     if (index < 0 || index >= agents.size())
         return;
-    const std::optional<Agent> agent = AskAgent(10522, agents.at(index));
+    const std::optional<Agent> agent = AskAgent(Text::EditBrowserId, agents.at(index));
     if (!agent)
         return;
     // The chosen agent's new text is what the program sends from now on.

@@ -3,6 +3,7 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
+#include "core/TextIds.h"
 #include "options/CTalOptionsDlg.h"
 
 #include <QButtonGroup>
@@ -105,38 +106,38 @@ CWindowsOptionsPage::Options &CWindowsOptionsPage::GetOptions()
 }
 
 CWindowsOptionsPage::CWindowsOptionsPage(QWidget *parent)
-    : COptionsPage(GetLangString(10427), parent)
+    : COptionsPage(GetLangString(Text::WindowsPage), parent)
 {
     DialogTemplate tpl(this);
     tpl.resizeDialog(280, 236);
-    m_limit = tpl.add(IDC_LIMIT, new QCheckBox(GetLangString(10629)), QRect(7, 6, 170, 10));
+    m_limit = tpl.add(IDC_LIMIT, new QCheckBox(GetLangString(Text::LimitOpenWindows)), QRect(7, 6, 170, 10));
     m_maxWindows = AddNumber(tpl, IDC_MAX_WINDOWS, QRect(180, 4, 40, 13), 9, 99);
-    m_recycle = tpl.add(IDC_RECYCLE, new QCheckBox(GetLangString(10594)), QRect(7, 22, 170, 10));
+    m_recycle = tpl.add(IDC_RECYCLE, new QCheckBox(GetLangString(Text::CloseWindowsNotUsedFor)), QRect(7, 22, 170, 10));
     m_minutes = AddNumber(tpl, IDC_MINUTES, QRect(180, 20, 40, 13), 1, 999);
-    tpl.add(1247, new QLabel(GetLangString(10754)), QRect(224, 22, 50, 10));
-    m_hideCaption = tpl.add(IDC_HIDE_CAPTION, new QCheckBox(GetLangString(10878)), QRect(7, 38, 170, 10));
+    tpl.add(1247, new QLabel(GetLangString(Text::Minutes)), QRect(224, 22, 50, 10));
+    m_hideCaption = tpl.add(IDC_HIDE_CAPTION, new QCheckBox(GetLangString(Text::HideCaption)), QRect(7, 38, 170, 10));
     m_captionNote = tpl.add(IDC_CAPTION_NOTE, new QLabel, QRect(18, 50, 250, 10));
-    auto *layout = tpl.add(882, new QGroupBox(GetLangString(10428)), QRect(7, 64, 266, 86));
+    auto *layout = tpl.add(882, new QGroupBox(GetLangString(Text::WindowLayout)), QRect(7, 64, 266, 86));
     ShowOptionsIcon(tpl.add(896, new QLabel, QRect(14, 78, 20, 20)), 14);
-    m_autoPlace = tpl.add(IDC_AUTO_PLACE, new QRadioButton(GetLangString(10429)), QRect(40, 76, 200, 10));
-    m_manualPlace = tpl.add(IDC_MANUAL_PLACE, new QRadioButton(GetLangString(10430)), QRect(40, 88, 116, 10));
-    tpl.add(883, new QLabel(GetLangString(10431)), QRect(158, 88, 18, 10));
+    m_autoPlace = tpl.add(IDC_AUTO_PLACE, new QRadioButton(GetLangString(Text::PlaceWindowsAutomatically)), QRect(40, 76, 200, 10));
+    m_manualPlace = tpl.add(IDC_MANUAL_PLACE, new QRadioButton(GetLangString(Text::PlaceWindowsAt)), QRect(40, 88, 116, 10));
+    tpl.add(883, new QLabel(GetLangString(Text::Left)), QRect(158, 88, 18, 10));
     m_left = AddNumber(tpl, IDC_LEFT, QRect(176, 86, 36, 13), 0, 800);
-    tpl.add(884, new QLabel(GetLangString(10432)), QRect(214, 88, 18, 10));
+    tpl.add(884, new QLabel(GetLangString(Text::Top)), QRect(214, 88, 18, 10));
     m_top = AddNumber(tpl, IDC_TOP, QRect(232, 86, 36, 13), 0, 600);
-    m_autoResize = tpl.add(IDC_AUTO_RESIZE, new QRadioButton(GetLangString(10433)), QRect(40, 110, 200, 10));
-    m_manualResize = tpl.add(IDC_MANUAL_RESIZE, new QRadioButton(GetLangString(10434)), QRect(40, 124, 116, 10));
-    tpl.add(885, new QLabel(GetLangString(10435)), QRect(158, 124, 24, 10));
+    m_autoResize = tpl.add(IDC_AUTO_RESIZE, new QRadioButton(GetLangString(Text::SizeWindowsAutomatically)), QRect(40, 110, 200, 10));
+    m_manualResize = tpl.add(IDC_MANUAL_RESIZE, new QRadioButton(GetLangString(Text::MakeWindowsThisWide)), QRect(40, 124, 116, 10));
+    tpl.add(885, new QLabel(GetLangString(Text::Width)), QRect(158, 124, 24, 10));
     m_width = AddNumber(tpl, IDC_WIDTH, QRect(184, 122, 44, 13), 100, 1600);
-    auto *popup = tpl.add(886, new QGroupBox(GetLangString(10436)), QRect(7, 154, 266, 54));
+    auto *popup = tpl.add(886, new QGroupBox(GetLangString(Text::PopupWindowPlacement)), QRect(7, 154, 266, 54));
     ShowOptionsIcon(tpl.add(897, new QLabel, QRect(14, 168, 20, 20)), 17);
-    m_autoPopup = tpl.add(IDC_AUTO_POPUP, new QRadioButton(GetLangString(10437)), QRect(40, 166, 200, 10));
-    m_manualPopup = tpl.add(IDC_MANUAL_POPUP, new QRadioButton(GetLangString(10438)), QRect(40, 180, 116, 10));
-    tpl.add(887, new QLabel(GetLangString(10431)), QRect(158, 180, 18, 10));
+    m_autoPopup = tpl.add(IDC_AUTO_POPUP, new QRadioButton(GetLangString(Text::PlacePopupsAutomatically)), QRect(40, 166, 200, 10));
+    m_manualPopup = tpl.add(IDC_MANUAL_POPUP, new QRadioButton(GetLangString(Text::PlacePopupsAt)), QRect(40, 180, 116, 10));
+    tpl.add(887, new QLabel(GetLangString(Text::Left)), QRect(158, 180, 18, 10));
     m_popupLeft = AddNumber(tpl, IDC_POPUP_LEFT, QRect(176, 178, 36, 13), 0, 800);
-    tpl.add(888, new QLabel(GetLangString(10432)), QRect(214, 180, 18, 10));
+    tpl.add(888, new QLabel(GetLangString(Text::Top)), QRect(214, 180, 18, 10));
     m_popupTop = AddNumber(tpl, IDC_POPUP_TOP, QRect(232, 178, 36, 13), 0, 600);
-    auto *restore = tpl.add(IDC_RESTORE, new QPushButton(GetLangString(10625)), QRect(193, 214, 80, 14));
+    auto *restore = tpl.add(IDC_RESTORE, new QPushButton(GetLangString(Text::RestoreDefault)), QRect(193, 214, 80, 14));
     DialogHelpers::SetWindowFont(this, nullptr);
     layout->lower();
     popup->lower();
@@ -158,7 +159,7 @@ CWindowsOptionsPage::CWindowsOptionsPage(QWidget *parent)
     }
     connect(m_hideCaption, &QCheckBox::clicked, this, [this](bool hidden) {
         SetModified();
-        m_captionNote->setText(hidden ? GetLangString(10944) : QString());
+        m_captionNote->setText(hidden ? GetLangString(Text::DragBlankSpaceToMove) : QString());
     });
     connect(restore, &QPushButton::clicked, this, [this] {
         // The defaults stand even when the sheet is cancelled afterwards.
@@ -199,7 +200,7 @@ void CWindowsOptionsPage::Fill()
     m_recycle->setChecked(options.IsAutoRecycling());
     m_minutes->setValue(int(options.GetAutoCloseTime() / 60));
     m_hideCaption->setChecked(options.IsCaptionEnabled());
-    m_captionNote->setText(options.IsCaptionEnabled() ? GetLangString(10944) : QString());
+    m_captionNote->setText(options.IsCaptionEnabled() ? GetLangString(Text::DragBlankSpaceToMove) : QString());
     EnableGroups();
 }
 
