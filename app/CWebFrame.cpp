@@ -31,6 +31,7 @@
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
 #include "webview/CTalDesktop.h"
+#include "webview/CTalView.h"
 #include "webview/CWebView.h"
 #include "webview/CWebViewDlg.h"
 #include "webview/DesktopGeometry.h"
@@ -52,6 +53,7 @@ using WinMsgCom::TalUrl;
 namespace {
 
 constexpr quint32 TaskTitleReport = 2;
+constexpr quint32 SiteIconTaskReport = 1;
 constexpr quint32 MainCaptionReport = 0;
 constexpr WParam PageTitleReport = 10;
 constexpr WParam SiteIconStatus = 13;
@@ -62,13 +64,13 @@ constexpr int SecureStateReport = 8;
 constexpr WParam SiteIconReport = 4;
 
 // Commands a web view alone can run: enabled in kind 12, disabled in kind 13.
-// (Page Errors waits for its dialog.)
 constexpr int webViewCommands[] = {Command::SaveAs,        Command::Print,          Command::AutoRefresh,
                                    Command::FindInPage,    Command::PrintPreview,   Command::PageSetup,
                                    Command::PageProperties, Command::Undo,          Command::Cut,
                                    Command::Copy,          Command::Paste,          Command::SelectAll,
                                    Command::SynchTextSize, Command::TextSmallest,   Command::TextSmaller,
-                                   Command::TextMedium,    Command::TextLarger,     Command::TextLargest};
+                                   Command::TextMedium,    Command::TextLarger,     Command::TextLargest,
+                                   Command::PageErrors};
 
 // Page commands any view can run: home and refresh.
 constexpr int pageCommands[] = {Command::HomePage, Command::Refresh};
@@ -504,6 +506,43 @@ void CWebFrame::OnTitleReport(LParam lParam)
     WinMsgCom::PostRecord(GetTaskPanelHwnd(), Message::TaskPanel::WindowStatus, TaskTitleReport, status);
 }
 
+void CWebFrame::OnSiteIcon(IconObjectEx::SiteIcon *icon)
+{
+    if (!icon)
+        return;
+    if (m_closed) {
+        icon->Release();
+        return;
+    }
+    if (!icon->HasIcon() || !IsIconOfPage(*icon)) {
+        icon->Release();
+        SetKindIcon(KindWeb);
+        PublishIcon();
+        return;
+    }
+    if (!CWindowsOptionsPage::GetOptions().IsCaptionEnabled()) {
+        const QPixmap picture = QPixmap::fromImage(icon->GetIcon());
+        m_icon = picture.isNull() ? KindIcon(KindWeb) : QIcon(picture);
+        setWindowIcon(m_icon);
+    }
+    // The monitor's record lives only during its send: the task panel gets a copy.
+    auto *copy = new IconObjectEx::SiteIcon(true);
+    copy->Copy(*icon);
+    icon->Release();
+    WinMsgCom::PostRecord(GetTaskPanelHwnd(), Message::TaskPanel::WindowStatus, SiteIconTaskReport, copy);
+    PublishIcon();
+}
+
+bool CWebFrame::IsIconOfPage(const IconObjectEx::SiteIcon &icon) const
+{
+    const Hwnd view = ViewHwnd(CWebThread::WebViewId);
+    if (!view || m_viewKind != CWebThread::KindWeb)
+        return false;
+    QString url;
+    Messenger::sendMessage(view, Message::UrlQuery, 0, reinterpret_cast<LParam>(&url));
+    return !url.isEmpty() && CTalView::SiteIconKey(QUrl(url)) == icon.GetUrl();
+}
+
 LResult CWebFrame::OnStatus(WParam kind, LParam lParam)
 {
     switch (kind) {
@@ -511,9 +550,7 @@ LResult CWebFrame::OnStatus(WParam kind, LParam lParam)
         OnTitleReport(lParam);
         return 1;
     case SiteIconStatus:
-        // Site icons wait for the monitor's answers to reach web windows.
-        if (auto *icon = reinterpret_cast<IconObjectEx::SiteIcon *>(lParam))
-            icon->Release();
+        OnSiteIcon(reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
         return 1;
     case ViewTypeStatus:
         if (!m_closed) {
@@ -647,8 +684,6 @@ bool CWebFrame::OnCommand(int id)
         SetSynchText(!IsSynchText());
         CheckCommand(Command::SynchTextSize, IsSynchText());
         PostToThread(quint32(id));
-        return true;
-    case Command::PageErrors:
         return true;
     case Command::RefreshAllWindows:
         PostToMainFrame(Message::MainFrame::RefreshAll, 0, 0);

@@ -12,6 +12,10 @@
 class CTalDesktop;
 class CWebThread;
 
+namespace IconObjectEx {
+class SiteIcon;
+}
+
 namespace WinMsgCom {
 class CWebStatus;
 }
@@ -98,6 +102,10 @@ private:
     void OnTitleReport(Platform::LParam lParam);
     void ShowFrame(Platform::WParam type, bool visible);
     void SetKindIcon(int kind);
+    // The monitor's answer to the page's site icon: shown as the window's
+    // icon when it is still the page's site, and told to the task panel.
+    void OnSiteIcon(IconObjectEx::SiteIcon *icon);
+    bool IsIconOfPage(const IconObjectEx::SiteIcon &icon) const;
     void PublishIcon();
     bool IsActiveWebWindow() const;
     bool HasRunningThread() const;

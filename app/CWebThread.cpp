@@ -391,7 +391,7 @@ bool CWebThread::HandleViewCommand(quint32 msg)
     // Page commands (save, print, edit, find) belong to the web view alone.
     if (m_viewKind != KindWeb || !m_webView)
         return false;
-    if (msg < Message::WebThread::SaveAs || msg > Message::WebThread::Find)
+    if ((msg < Message::WebThread::SaveAs || msg > Message::WebThread::Find) && msg != Message::WebThread::PageErrors)
         return false;
     if (msg == Message::WebThread::Find)
         return CFindKeywordDlg::RunFor(m_webView->handle(), m_webView->window());

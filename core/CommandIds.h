@@ -282,6 +282,7 @@ enum : quint32 {
     AddFeed = 2278,
     CopyPicture = 2288,
     CopyPictureAddress = 2289,
+    Encoding = 2292,
     Refresh = 6042,
 };
 

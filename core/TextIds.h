@@ -34,6 +34,7 @@ enum : int {
     AddressPrompt = 10069, // Address:
     Browse = 10070, // Browse...
     AddressCannotBeOpened = 10072, // This address cannot be opened
+    AddressColumn = 10084, // Address
     OpenSession = 10073, // Open a session
     SaveSession = 10074, // Save the session
     PageGivenUp = 10076, // This page stopped loading and was given up:
@@ -54,7 +55,9 @@ enum : int {
     CloseErrors = 10137, // Close
     ViewSource = 10138, // View Source
     Refresh = 10139, // Refresh
+    TitleColumn = 10130, // Title
     Properties = 10142, // Properties
+    Encoding = 10162, // Encoding
     SaveTargetAs = 10143, // Save Target As
     ShowPicture = 10145, // Show Picture
     Cut = 10149, // Cut
@@ -243,6 +246,7 @@ enum : int {
     YesToAll = 10867, // Yes to All
     NoToAll = 10868, // No to All
     HideCaption = 10878, // Hide caption
+    PageNotDelivered = 10879, // The server could not deliver this page
     HideAndCloseAll = 10880, // Hide and close all windows
     ExitChoice = 10881, // Exit
     Restart = 10882, // Restart
@@ -318,5 +322,19 @@ enum : int {
     SeeUpdateLog = 12648, // The update log has the details: Tools, Options, Auto Update, View update log.
     UpdateCheckCancelled = 12649, // The check was cancelled.
     UpdateListNotSaved = 12650, // The update list could not be saved in the update folder.
+    ScriptErrorCount = 12760, // Script errors
+    PageProperties = 12761, // Page Properties
+    Protocol = 12762, // Protocol
+    Security = 12763, // Security
+    DocumentType = 12764, // Type
+    Modified = 12766, // Modified
+    CertificateSubject = 12767, // Certificate issued to
+    CertificateIssuer = 12768, // Certificate issued by
+    CertificateValidity = 12769, // Valid
+    SecureWithoutCertificate = 12771, // Encrypted (https); the engine does not report the certificate of a trusted site
+    CertificateNotTrusted = 12772, // The certificate of this site was not trusted
+    NotKnown = 12773, // Not known
+    EncodingAuto = 12775, // As the page says
+    Bytes = 12776, // bytes
 };
 } // namespace Text

@@ -3,6 +3,9 @@
 #include "core/CControlReg.h"
 #include "core/CDatabaseManager.h"
 #include "core/CTalSession.h"
+#include "core/HttpStatusText.h"
+#include "core/SysInfo.h"
+#include "core/TalUtil.h"
 #include "core/ErrorLog.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
@@ -13,6 +16,7 @@
 #include "platform/Messenger.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CTalWebPage.h"
+#include "webview/CWebView.h"
 
 #include <QMouseEvent>
 #include <QPointer>
@@ -21,6 +25,15 @@
 
 using Platform::LResult;
 using Platform::Messenger;
+
+namespace {
+
+// The owner's status forms: its icon goes back to its plain one.
+constexpr Platform::WParam SiteIconReset = 14;
+// The main frame's registration form that has a site's icon fetched.
+constexpr Platform::WParam SiteIconRequest = 200;
+
+} // namespace
 
 CIconView::CIconView(QWidget *parent) : CTalView(parent) {}
 
@@ -91,7 +104,7 @@ void CIconView::HaltAnimations()
     Page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
 
-LResult CIconView::messageProc(quint32 msg, Platform::WParam, Platform::LParam lParam)
+LResult CIconView::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
     switch (msg) {
     case Message::Tick:
@@ -115,17 +128,50 @@ LResult CIconView::messageProc(quint32 msg, Platform::WParam, Platform::LParam l
         if (auto *out = reinterpret_cast<QString *>(lParam))
             *out = GetLocationURL();
         return 1;
+    case Message::WebView::DomainQuery:
+        if (auto *out = reinterpret_cast<QString *>(lParam))
+            *out = GetSiteDomain(wParam == 1);
+        return 1;
     default:
         return 0;
     }
 }
 
-void CIconView::OnNavigateError(const QString &url, const QString &, int, bool *cancel)
+void CIconView::OnNavigateError(const QString &url, const QString &, int statusCode, bool *cancel)
 {
+    *cancel = false;
+    if (url.contains(WinMsgCom::CTalMsg::StartPageName))
+        return;
+    // A server's error that has words goes to the main frame's error list
+    // under them; its page with any other status stays shown.
+    const bool httpError = HttpStatusText::IsError(statusCode);
+    if (httpError && !HttpStatusText::TextId(statusCode))
+        return;
     // No error page here: the main frame's error list tells the user.
     *cancel = true;
-    PostErrorMsg(GetLangString(Text::PageNotOpened) + u'\n' + url);
     Navigate2(QUrl(QString::fromLatin1(BlankPage)));
+    const QString text = httpError ? HttpStatusText::Text(statusCode) : GetLangString(Text::PageNotOpened);
+    if (!httpError || !text.isEmpty())
+        PostErrorMsg(text + u'\n' + url, reinterpret_cast<void *>(quintptr(handle())));
+}
+
+QString CIconView::GetSiteDomain(bool reduce)
+{
+    const QUrl url = Page() ? Page()->url() : QUrl();
+    QString domain = url.isLocalFile() ? QString() : url.host();
+    if (url.isLocalFile())
+        SysInfo::CopyComputerName(domain);
+    if (domain == m_lastDomain && reduce == m_lastReduce && !m_siteDomain.isEmpty())
+        return m_siteDomain;
+    m_lastDomain = domain;
+    m_lastReduce = reduce;
+    if (domain.isEmpty())
+        SysInfo::CopyComputerName(m_siteDomain);
+    else if (TalUtil::IsIPAddress(domain) || !reduce)
+        m_siteDomain = domain;
+    else
+        m_siteDomain = CWebView::ReduceDomain(domain);
+    return m_siteDomain;
 }
 
 void CIconView::OnNewWindow(QWebEngineNewWindowRequest &request, bool userInitiated, bool *cancel)
@@ -193,6 +239,8 @@ void CIconView::OnBrowserCreated()
         [this](const PopupControlOptions::NewWindowRequest &asked) { return DecideNewWindow(asked); });
     connect(page, &QWebEnginePage::loadStarted, this, &CIconView::OnLoadStarted);
     connect(page, &QWebEnginePage::loadFinished, this, &CIconView::OnLoadFinished);
+    page->setMainWindowRule([this](const QUrl &url) { return IsMainWindowLink(url); });
+    connect(page, &CTalWebPage::mainWindowWanted, this, &CIconView::OpenInMainWindow);
     // Engine work-around (QTBUG-43602): QWebEngineView gets no mouse events;
     // they land on the child widget the engine draws into, made later.
     WatchInput(Browser());
@@ -243,10 +291,85 @@ void CIconView::OnLoadStarted()
     ApplySilent();
 }
 
-void CIconView::OnLoadFinished()
+void CIconView::OnLoadFinished(bool ok)
 {
     m_opening = false;
     ApplySilent();
+    if (ok && SendsMainLinksToBrowser())
+        CollectFrameTargets();
+    if (ok && RequestsSiteIcon() && IsShown())
+        RequestSiteIcon();
+}
+
+void CIconView::RequestSiteIcon()
+{
+    const QString key = SiteIconKey(Page() ? Page()->url() : QUrl());
+    if (key.isEmpty() || key == m_siteIcon.GetUrl() || !m_owner)
+        return;
+    // The owner shows its plain icon until the site's comes.
+    Messenger::postMessage(m_owner, Message::Status, SiteIconReset, 0);
+    m_siteIcon.SetItem(GetWindowId());
+    m_siteIcon.SetOwnerWnd(m_owner);
+    m_siteIcon.SetUrl(key);
+    m_siteIcon.SetDomain(GetSiteDomain(true));
+    const Platform::Hwnd mainFrame = GetMainFrameHwnd();
+    if (!mainFrame)
+        return;
+    auto *posted = new IconObjectEx::SiteIcon(true);
+    posted->Copy(m_siteIcon);
+    WinMsgCom::PostRecord(mainFrame, Message::RegisterWebHandle, SiteIconRequest, posted);
+}
+
+void CIconView::CollectFrameTargets()
+{
+    m_targets.Reset();
+    if (!Page())
+        return;
+    // The page's own links and those of its frames that the page may read;
+    // hrefs as the page resolves them.
+    static const QString script = QStringLiteral(
+        "(() => { const found = { base: '', links: [] };"
+        "  const walk = (doc) => {"
+        "    if (!found.base) { const base = doc.querySelector('base[target]');"
+        "                       if (base) found.base = base.getAttribute('target'); }"
+        "    for (const a of Array.from(doc.querySelectorAll('a[href], area[href]')))"
+        "      found.links.push([a.href, a.getAttribute('target') || '']);"
+        "    for (const frame of Array.from(doc.querySelectorAll('frame, iframe'))) {"
+        "      try { if (frame.contentDocument) walk(frame.contentDocument); } catch (e) {}"
+        "    }"
+        "  };"
+        "  walk(document); return found; })()");
+    QPointer<CIconView> self(this);
+    Page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self](const QVariant &result) {
+        if (!self)
+            return;
+        const QVariantMap found = result.toMap();
+        self->m_targets.Reset();
+        self->m_targets.SetBaseTarget(found.value(QStringLiteral("base")).toString());
+        for (const QVariant &link : found.value(QStringLiteral("links")).toList()) {
+            const QVariantList pair = link.toList();
+            if (pair.size() == 2)
+                self->m_targets.AddLink(pair.at(0).toString(), pair.at(1).toString());
+        }
+    });
+}
+
+bool CIconView::IsMainWindowLink(const QUrl &url) const
+{
+    if (!SendsMainLinksToBrowser())
+        return false;
+    static const QString mainTarget = QStringLiteral("_main");
+    if (m_targets.GetBaseTarget().compare(mainTarget, Qt::CaseInsensitive) == 0)
+        return true;
+    return m_targets.Find(url.toString(QUrl::FullyEncoded), mainTarget);
+}
+
+void CIconView::OpenInMainWindow(const QUrl &url)
+{
+    // The main frame opens it in the active web window or a new one; this
+    // view keeps its page.
+    if (const Platform::Hwnd mainFrame = GetMainFrameHwnd())
+        WinMsgCom::PostText(mainFrame, Message::Navigate, 0, url.toString());
 }
 
 void CIconView::OnTitleChange(const QString &text)

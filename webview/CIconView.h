@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/PopupControlOptions.h"
+#include "core/SiteIcon.h"
+#include "core/UrlTargetList.h"
 #include "webview/CTalView.h"
 
 #include <QString>
@@ -42,6 +44,19 @@ public:
 
     // Whether a page's request for a new window is granted here.
     PopupControlOptions::NewWindowDecision DecideNewWindow(const PopupControlOptions::NewWindowRequest &asked);
+    // The page's domain: a local page's is the computer's name, an IP
+    // address stays as it is, and reduce cuts a host name to its registrable
+    // part as a web window's is cut. Kept until the document's domain changes.
+    QString GetSiteDomain(bool reduce);
+
+    // Reads the links of the page and its frames with their targets, and the
+    // page's base target; the view sends the links aimed at "_main" (all of
+    // them under a base target "_main") to the browser's main window.
+    void CollectFrameTargets();
+    const TalUtil::UrlTargetList &FrameTargets() const { return m_targets; }
+    // Whether the address is a link of the page aimed at the main window.
+    bool IsMainWindowLink(const QUrl &url) const;
+
     // The page was clicked since the last tick but one.
     bool IsClicked() const { return m_clicked; }
 
@@ -55,6 +70,11 @@ protected:
     void OnBrowserCreated() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // Whether the view asks for its site's icon for its owner (2031 with 13
+    // answers the owner).
+    virtual bool RequestsSiteIcon() const { return false; }
+    // Whether links aimed at "_main" leave this view for the main window.
+    virtual bool SendsMainLinksToBrowser() const { return false; }
     // A page that may open any new window (one of the program's own interface).
     virtual bool OpensAnyNewWindow() const { return false; }
     // Whether showing and hiding leave the script-dialog setting alone, and
@@ -77,11 +97,18 @@ private:
     void AgeClick();
     void WatchInput(QObject *object);
     void OnLoadStarted();
-    void OnLoadFinished();
+    void OnLoadFinished(bool ok);
+    void OpenInMainWindow(const QUrl &url);
+    void RequestSiteIcon();
     void ApplySilent();
     bool IsPageLoaded() const;
 
     Platform::Hwnd m_owner = 0;
+    TalUtil::UrlTargetList m_targets;
+    IconObjectEx::SiteIcon m_siteIcon;
+    QString m_lastDomain;
+    QString m_siteDomain;
+    bool m_lastReduce = false;
     bool m_shown = true;
     bool m_opening = false;
     bool m_silentSetting = true;

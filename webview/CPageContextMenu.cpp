@@ -1,5 +1,6 @@
 #include "webview/CPageContextMenu.h"
 
+#include "controls/CPagePropertiesDlg.h"
 #include "controls/CTalFileDlg.h"
 #include "core/CDatabaseManager.h"
 #include "core/CTalSession.h"
@@ -13,6 +14,8 @@
 #include "webview/CTalWebPage.h"
 #include "webview/CWebProfile.h"
 #include "webview/CWebView.h"
+#include "webview/PageEncoder.h"
+#include "webview/PageEncoding.h"
 #include "webview/SaveTargetPath.h"
 
 #include <QAction>
@@ -23,7 +26,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QWebEngineContextMenuRequest>
@@ -143,11 +145,22 @@ bool CPageContextMenu::ShowPageMenu(CTalView *view, const QWebEngineContextMenuR
     QPointer<CTalView> guard(view);
     // Owned here, not by the view, which may go while the menu is up.
     const std::unique_ptr<QMenu> menu(BuildMenu(items, nullptr));
+    AddEncodingMenu(menu.get(), view->Page()->encoder());
     const int command = Track(menu.get(), globalPos, view);
     emit commandChosen(command);
-    if (command != 0 && guard)
+    if (command != 0 && guard && !guard->OnMenuHandBack(command))
         RunCommand(guard, command, context);
     return true;
+}
+
+void CPageContextMenu::AddEncodingMenu(QMenu *menu, const PageEncoder *encoder)
+{
+    auto *talMenu = qobject_cast<CTalMenu *>(menu);
+    QAction *item = talMenu ? talMenu->FindCommand(Command::PageMenu::Encoding) : nullptr;
+    if (!item || !encoder)
+        return;
+    QMenu *encodings = PageEncoding::BuildMenu(menu, encoder->Forced(), encoder->PageCharset(), encoder->CanChange());
+    item->setMenu(encodings);
 }
 
 int CPageContextMenu::Track(QMenu *menu, const QPoint &globalPos, QWidget *owner)
@@ -228,11 +241,31 @@ bool CPageContextMenu::RunCommand(CTalView *view, int command, const PageMenuMod
         return webView && webView->Print();
     }
     case Command::PageMenu::Properties:
-        QMessageBox::information(view, GetLangString(Text::Properties), properties.Dump());
-        return true;
+        return ShowProperties(view, context, properties);
     default:
+        if (PageEncoding::IsCommand(command))
+            return page->encoder()->Apply(PageEncoding::CharsetOf(command));
         return false;
     }
+}
+
+bool CPageContextMenu::ShowProperties(CTalView *view, const PageMenuModel::Context &context,
+                                      const CTalProperties &properties)
+{
+    // The page's own properties are the view's; a link's or a picture's are
+    // what the menu knows of them.
+    if (PageMenuModel::KindOf(context) != PageMenuModel::KindImage
+        && PageMenuModel::KindOf(context) != PageMenuModel::KindAnchor) {
+        if (auto *webView = qobject_cast<CWebView *>(view))
+            return webView->ShowProperties();
+        CTalProperties page;
+        if (!view->GetDocumentProperties(page))
+            return false;
+        CPagePropertiesDlg(page, view).exec();
+        return true;
+    }
+    CPagePropertiesDlg(properties, view).exec();
+    return true;
 }
 
 bool CPageContextMenu::OpenInNewWindow(CTalWebPage *page, const QUrl &url)

@@ -11,6 +11,7 @@
 #include <functional>
 
 class CTalWebPage;
+class PageEncoder;
 class QMenu;
 class QWidget;
 
@@ -75,6 +76,10 @@ signals:
     void commandChosen(int command);
 
 private:
+    // The Encoding item's submenu: the encodings of the view's page.
+    static void AddEncodingMenu(QMenu *menu, const PageEncoder *encoder);
+    static bool ShowProperties(CTalView *view, const PageMenuModel::Context &context,
+                               const WinMsgCom::TalProperties::CTalProperties &properties);
     int Track(QMenu *menu, const QPoint &globalPos, QWidget *owner);
     static bool OpenInNewWindow(CTalWebPage *page, const QUrl &url);
     static bool PostTransfer(const WinMsgCom::TalProperties::CTalProperties &properties);

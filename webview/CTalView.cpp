@@ -1,19 +1,24 @@
 #include "webview/CTalView.h"
 
 #include "core/CControlReg.h"
+#include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalSession.h"
 #include "core/ErrorLog.h"
 #include "core/InternetState.h"
 #include "core/MessageIds.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "platform/Messenger.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CTalWebPage.h"
 #include "webview/CWebProfile.h"
 #include "webview/IPageContextMenu.h"
 
+#include <QDateTime>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
@@ -134,6 +139,7 @@ void CTalView::ConnectPage()
     connect(page, &QWebEnginePage::urlChanged, this, &CTalView::NavigateComplete2);
     connect(page, &QWebEnginePage::loadFinished, this, &CTalView::DocumentComplete);
     connect(page, &CTalWebPage::errorPageShown, this, &CTalView::NavigateError);
+    connect(page, &CTalWebPage::httpErrorReceived, this, &CTalView::HttpError);
     connect(page, &CTalWebPage::popupBlocked, this, &CTalView::OnPopupBlocked);
     connect(page, &CTalWebPage::navigationBlocked, this, &CTalView::OnUrlBlocked);
     connect(page, &CTalWebPage::ftpRequested, this, &CTalView::OnFtpRequested);
@@ -181,6 +187,12 @@ void CTalView::NavigateError(const QUrl &url)
 {
     bool cancel = false;
     OnNavigateError(url.toString(), QString(), Page() ? Page()->failedCode() : 0, &cancel);
+}
+
+void CTalView::HttpError(const QUrl &url, int status)
+{
+    bool cancel = false;
+    OnNavigateError(url.toString(), QString(), status, &cancel);
 }
 
 void CTalView::ReportCommandStates()
@@ -284,6 +296,89 @@ QString CTalView::GetDocumentTitle() const
 QString CTalView::GetDocumentUrl() const
 {
     return GetLocationURL();
+}
+
+bool CTalView::GetDocumentProperties(WinMsgCom::TalProperties::CTalProperties &properties)
+{
+    if (!Page())
+        return false;
+    const QUrl url = Page()->url();
+    properties.Reset();
+    properties.SetTitle(GetDocumentTitle());
+    properties.SetUrl(GetDocumentUrl());
+    properties.SetDomain(GetDocumentDomain());
+    properties.SetNameProp(url.fileName());
+    properties.SetProtocol(url.scheme().toUpper());
+    properties.SetConnection(SecurityText(url));
+    properties.SetCertificate(CertificateText(Page()->untrustedCertificate(url.host())));
+    QPointer<CTalView> self(this);
+    bool answered = false;
+    // The size of the body as it came, and the server's date: a page without
+    // one dates itself now, which says nothing.
+    const QVariantMap facts = RunScriptAndWait(QStringLiteral(
+        "(() => { const nav = performance.getEntriesByType('navigation')[0];"
+        " const modified = Date.parse(document.lastModified);"
+        " return { type: document.contentType, size: nav ? nav.decodedBodySize : 0,"
+        "          modified: Math.abs(Date.now() - modified) > 2000 ? modified : 0 }; })()"),
+        ScriptWaitMs, &answered).toMap();
+    if (!self)
+        return false;
+    if (answered) {
+        properties.SetMimeType(facts.value(QStringLiteral("type")).toString());
+        const qint64 size = facts.value(QStringLiteral("size")).toLongLong();
+        if (size > 0)
+            properties.SetSize(QLocale().toString(size) + u' ' + GetLangString(Text::Bytes));
+        const qint64 modified = facts.value(QStringLiteral("modified")).toLongLong();
+        if (modified > 0)
+            properties.SetLastModified(QLocale().toString(QDateTime::fromMSecsSinceEpoch(modified), QLocale::LongFormat));
+    }
+    AddFileFacts(url, properties);
+    return true;
+}
+
+QString CTalView::SiteIconKey(const QUrl &url)
+{
+    const QString host = url.host();
+    if (host.isEmpty())
+        return {};
+    const bool plainHttp = url.scheme() == QLatin1String("http") && url.port() < 0;
+    if (plainHttp)
+        return host;
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        .toString();
+}
+
+QString CTalView::SecurityText(const QUrl &url) const
+{
+    if (url.scheme() != QLatin1String("https"))
+        return GetLangString(Text::NotSecure);
+    if (ShowsErrorPage() || !Page()->untrustedCertificate(url.host()).isNull())
+        return GetLangString(Text::CertificateNotTrusted);
+    return GetLangString(Text::SecureWithoutCertificate);
+}
+
+QString CTalView::CertificateText(const QSslCertificate &certificate)
+{
+    if (certificate.isNull())
+        return {};
+    const QLocale locale;
+    return certificate.subjectDisplayName() + u'\n' + certificate.issuerDisplayName() + u'\n'
+        + locale.toString(certificate.effectiveDate(), QLocale::ShortFormat) + QStringLiteral(" - ")
+        + locale.toString(certificate.expiryDate(), QLocale::ShortFormat);
+}
+
+void CTalView::AddFileFacts(const QUrl &url, WinMsgCom::TalProperties::CTalProperties &properties)
+{
+    if (!url.isLocalFile())
+        return;
+    const QFileInfo file(url.toLocalFile());
+    if (!file.isFile())
+        return;
+    const QLocale locale;
+    properties.SetSize(locale.toString(file.size()) + u' ' + GetLangString(Text::Bytes));
+    if (file.birthTime().isValid())
+        properties.SetDateCreated(locale.toString(file.birthTime(), QLocale::LongFormat));
+    properties.SetLastModified(locale.toString(file.lastModified(), QLocale::LongFormat));
 }
 
 bool CTalView::GetSource(QString &text)
@@ -459,6 +554,11 @@ bool CTalView::OnContextMenu(const QPoint &globalPos)
     if (!m_contextMenu || !m_browser || !m_browser->lastContextMenuRequest())
         return false;
     return m_contextMenu->ShowPageMenu(this, *m_browser->lastContextMenuRequest(), globalPos);
+}
+
+bool CTalView::OnMenuHandBack(int)
+{
+    return false;
 }
 
 Platform::LResult CTalView::messageProc(quint32, Platform::WParam, Platform::LParam)

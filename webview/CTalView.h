@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CTalMsg.h"
+#include "core/CTalProperties.h"
 #include "platform/MessageReceiver.h"
 
 #include <QString>
@@ -13,6 +14,7 @@
 class CBrowserWnd;
 class CTalWebPage;
 class IPageContextMenu;
+class QSslCertificate;
 class QWebEngineNewWindowRequest;
 
 // The base of every window that shows HTML: it hosts one engine view
@@ -69,6 +71,16 @@ public:
     QString GetDocumentDomain() const;
     QString GetDocumentTitle() const;
     QString GetDocumentUrl() const;
+
+    // What is known of the document shown: title, address, domain, protocol,
+    // security (with the certificate the engine reported, as three lines:
+    // issued to, issued by, valid), type, size and dates. Asks the page and
+    // waits for it at most ScriptWaitMs; false without a page.
+    bool GetDocumentProperties(WinMsgCom::TalProperties::CTalProperties &properties);
+
+    // The key a page's site icon is asked and kept under: the host, with
+    // its scheme and port where the icon is not at the plain http address.
+    static QString SiteIconKey(const QUrl &url);
 
     // The page's source as the engine holds it, complete and decoded from
     // the page's own encoding. Waits for the engine at most ScriptWaitMs;
@@ -128,6 +140,9 @@ public:
     // The menu shown on a right click in the page; null shows none.
     void SetContextMenuProvider(IPageContextMenu *provider) { m_contextMenu = provider; }
     IPageContextMenu *ContextMenuProvider() const { return m_contextMenu; }
+    // A command of the page menu that the view carries out itself instead of
+    // the menu; false leaves it to the menu.
+    virtual bool OnMenuHandBack(int command);
     // The view's own right-click: true when a menu was shown for it.
     virtual bool OnContextMenu(const QPoint &globalPos);
 
@@ -143,8 +158,9 @@ protected:
     virtual void OnDownloadComplete();
     virtual void OnNavigateComplete2(const QString &url);
     virtual void OnDocumentComplete(const QString &url);
-    // A load failed; statusCode is the engine's error code. Our error page
-    // is shown unless cancel is set.
+    // A load failed; statusCode is the server's HTTP status (400 and above,
+    // its own page is shown) or the engine's error code (below 0, our error
+    // page is shown unless cancel is set).
     virtual void OnNavigateError(const QString &url, const QString &frame, int statusCode, bool *cancel);
     // The policy allowed a new window: open the request in a new page, or
     // leave cancel set.
@@ -180,7 +196,11 @@ private:
     void NavigateComplete2(const QUrl &url);
     void DocumentComplete(bool ok);
     void NavigateError(const QUrl &url);
+    void HttpError(const QUrl &url, int status);
     void ReportCommandStates();
+    QString SecurityText(const QUrl &url) const;
+    static QString CertificateText(const QSslCertificate &certificate);
+    static void AddFileFacts(const QUrl &url, WinMsgCom::TalProperties::CTalProperties &properties);
 
     CBrowserWnd *m_browser = nullptr;
     IPageContextMenu *m_contextMenu = nullptr;

@@ -9,11 +9,13 @@
 #include "core/TextIds.h"
 #include "core/URLFilteringOptions.h"
 #include "webview/CCustomControlSite.h"
+#include "webview/PageEncoder.h"
 
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWebEngineCertificateError>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineSettings>
@@ -64,6 +66,16 @@ CTalWebPage::CTalWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEngi
     connect(this, &QWebEnginePage::loadingChanged, this, &CTalWebPage::onLoadingChanged);
     connect(this, &QWebEnginePage::loadProgress, this, &CTalWebPage::onLoadProgress);
     connect(this, &QWebEnginePage::linkHovered, this, &CTalWebPage::onLinkHovered);
+    connect(this, &QWebEnginePage::certificateError, this, &CTalWebPage::onCertificateError);
+    m_encoder = new PageEncoder(this);
+}
+
+void CTalWebPage::onCertificateError(const QWebEngineCertificateError &error)
+{
+    // Only remembered for the page's properties; the engine refuses the site.
+    const QList<QSslCertificate> chain = error.certificateChain();
+    if (!chain.isEmpty())
+        m_untrusted.insert(error.url().host(), chain.first());
 }
 
 QString CTalWebPage::errorPageHtml(const QUrl &failedUrl, int code, const QString &codeName)
@@ -111,7 +123,8 @@ void CTalWebPage::navigate(const QUrl &url)
 
 bool CTalWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    if (m_loadingErrorPage && url.scheme() == QLatin1String("data"))
+    // Our error page, and the page shown again in another encoding, come as content.
+    if ((m_loadingErrorPage || m_encoder->IsShowing()) && url.scheme() == QLatin1String("data"))
         return true;
     if (isFtp(url)) {
         emit ftpRequested(url);
@@ -119,6 +132,10 @@ bool CTalWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
     }
     if (!TalUtil::IsCtrlDown() && IsUrlBlocked(url)) {
         emit navigationBlocked(url);
+        return false;
+    }
+    if (type == NavigationTypeLinkClicked && m_mainWindowRule && m_mainWindowRule(url)) {
+        emit mainWindowWanted(url);
         return false;
     }
     if (isMainFrame && !followAddress(url))
@@ -129,7 +146,10 @@ bool CTalWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
     }
     if (isMainFrame)
         m_failedUrl.clear();
-    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    const bool accepted = QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    if (accepted && isMainFrame)
+        emit mainFrameNavigation(url, type);
+    return accepted;
 }
 
 bool CTalWebPage::followAddress(const QUrl &url)
@@ -156,6 +176,12 @@ bool CTalWebPage::followAddress(const QUrl &url)
 
 void CTalWebPage::onNewWindowRequested(QWebEngineNewWindowRequest &request)
 {
+    // A link aimed at a window the page names, "_main" among them, comes as
+    // a new window.
+    if (m_mainWindowRule && m_mainWindowRule(request.requestedUrl())) {
+        emit mainWindowWanted(request.requestedUrl());
+        return;
+    }
     PopupControlOptions::NewWindowRequest asked;
     asked.leftClick = request.isUserInitiated();
     asked.menuRequest = m_menuRequest;
@@ -177,12 +203,18 @@ void CTalWebPage::onNewWindowRequested(QWebEngineNewWindowRequest &request)
 void CTalWebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        m_scriptErrors.clear();
         m_progress = 0;
         emit progressChanged(m_progress);
         return;
     }
     if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
         m_loadingErrorPage = false;
+        return;
+    }
+    if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus
+        && info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && !m_loadingErrorPage) {
+        emit httpErrorReceived(info.url(), info.errorCode());
         return;
     }
     if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || !shouldShowErrorPage(info)) {
@@ -222,6 +254,16 @@ void CTalWebPage::onLinkHovered(const QString &url)
         return;
     m_statusText = url;
     emit statusTextChanged(m_statusText);
+}
+
+void CTalWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
+                                           int lineNumber, const QString &sourceID)
+{
+    // A page that fails over and over keeps its first errors.
+    constexpr int kMaxErrors = 100;
+    if (level == ErrorMessageLevel && m_scriptErrors.size() < kMaxErrors)
+        m_scriptErrors.append(QStringLiteral("%1 (%2:%3)").arg(message, sourceID).arg(lineNumber));
+    QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
 }
 
 void CTalWebPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)

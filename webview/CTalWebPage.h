@@ -2,11 +2,15 @@
 
 #include "core/PopupControlOptions.h"
 
+#include <QHash>
+#include <QSslCertificate>
 #include <QUrl>
 #include <QWebEnginePage>
 
 #include <functional>
 
+class PageEncoder;
+class QWebEngineCertificateError;
 class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
@@ -42,6 +46,14 @@ public:
         const PopupControlOptions::NewWindowRequest &)>;
     void setNewWindowRule(NewWindowRule rule) { m_newWindowRule = std::move(rule); }
 
+    // Shows the page shown again in another encoding.
+    PageEncoder *encoder() const { return m_encoder; }
+
+    // A view whose links may be meant for the browser's main window says
+    // which: such a link is not followed here but goes to mainWindowWanted.
+    using MainWindowRule = std::function<bool(const QUrl &)>;
+    void setMainWindowRule(MainWindowRule rule) { m_mainWindowRule = std::move(rule); }
+
     // A silent page shows no script dialogs (they answer as cancelled).
     void setSilent(bool silent) { m_silent = silent; }
     bool isSilent() const { return m_silent; }
@@ -52,6 +64,14 @@ public:
     QUrl failedUrl() const { return m_failedUrl; }
     // The engine's error code of the last failed load shown with our page.
     int failedCode() const { return m_failedCode; }
+
+    // The certificate the engine reported for a host it did not trust; null
+    // when it reported none. The engine tells nothing of trusted ones.
+    QSslCertificate untrustedCertificate(const QString &host) const { return m_untrusted.value(host); }
+
+    // The script errors of the page shown, oldest first; a new page starts
+    // with none.
+    QStringList scriptErrors() const { return m_scriptErrors; }
 
     // The page shown for a load that failed: the reason in words, the failed
     // address, a link that tries it again and, in small print, the engine's
@@ -78,6 +98,13 @@ signals:
     // A navigation to an address that needs the network, refused because
     // the program works offline.
     void offlineRefused(const QUrl &url);
+    // A link meant for the browser's main window.
+    void mainWindowWanted(const QUrl &url);
+    // The page's main frame goes to the address.
+    void mainFrameNavigation(const QUrl &url, QWebEnginePage::NavigationType type);
+    // The server answered the page's address with an HTTP error status; its
+    // own page is shown.
+    void httpErrorReceived(const QUrl &url, int status);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -85,6 +112,8 @@ protected:
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
                           QString *result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                  const QString &sourceID) override;
 
     // Shows a script dialog over the page's view and answers whether it was
     // accepted; value carries the prompt's text in and out.
@@ -96,6 +125,7 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onLoadProgress(int percent);
     void onLinkHovered(const QString &url);
+    void onCertificateError(const QWebEngineCertificateError &error);
     bool shouldShowErrorPage(const QWebEngineLoadingInfo &info) const;
     // Whether the engine follows the address itself (see CCustomControlSite).
     bool followAddress(const QUrl &url);
@@ -108,6 +138,10 @@ private:
     QString m_statusText;
     QUrl m_failedUrl;
     int m_failedCode = 0;
+    QStringList m_scriptErrors;
+    QHash<QString, QSslCertificate> m_untrusted;
     std::function<bool()> m_activeWindowQuery;
     NewWindowRule m_newWindowRule;
+    MainWindowRule m_mainWindowRule;
+    PageEncoder *m_encoder = nullptr;
 };

@@ -1,11 +1,15 @@
 #include "webview/CWebDesktopView.h"
 
 #include "core/CControlReg.h"
+#include "core/CommandIds.h"
 #include "core/CRegistry.h"
 #include "core/MessageIds.h"
 #include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
+#include "platform/Messenger.h"
 #include "webview/CDesktopThread.h"
+#include "webview/CPageContextMenu.h"
 #include "webview/CTalWebPage.h"
 
 #include <QAbstractScrollArea>
@@ -41,9 +45,21 @@ std::unique_ptr<CWebDesktopView> CWebDesktopView::CreateDesktopView(QWidget *des
     if (!view->CreateView(host, CRegistry::NewUniqueId(), 0))
         return nullptr;
     view->setObjectName(QStringLiteral("WebDesktopView"));
+    view->SetContextMenuProvider(&CPageContextMenu::Instance());
     view->SetPageRect(rect);
     view->lower();
     return view;
+}
+
+bool CWebDesktopView::OnMenuHandBack(int command)
+{
+    // The desktop's Properties are the web desktop's own, not the page's.
+    if (command != Command::PageMenu::Properties)
+        return false;
+    if (const Platform::Hwnd mainFrame = GetMainFrameHwnd())
+        Platform::Messenger::postMessage(mainFrame, Message::MainFrame::DesktopProperties, Command::DesktopProperties,
+                                         0);
+    return true;
 }
 
 quint32 CWebDesktopView::DesktopWindowId()

@@ -30,6 +30,7 @@ public:
     void Activate() override;
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+    bool OnMenuHandBack(int command) override;
 
 protected:
     void OnNavigateComplete2(const QString &url) override;

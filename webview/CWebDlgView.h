@@ -28,6 +28,9 @@ protected:
     void OnProgressChange(int progress, int progressMax) override;
     // A page of the program's own interface opens what it likes.
     bool OpensAnyNewWindow() const override { return m_dialogStyle; }
+    // A floating web page sends links aimed at the main window there.
+    bool SendsMainLinksToBrowser() const override { return !m_dialogStyle; }
+    bool RequestsSiteIcon() const override { return !m_dialogStyle; }
     // A dialog's page may speak unless web-page dialogs are blocked.
     bool SilentWhenShown() const override;
 

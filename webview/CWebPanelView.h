@@ -25,6 +25,10 @@ protected:
     void OnProgressChange(int progress, int progressMax) override;
     // Hiding and showing the panel leave its script-dialog setting alone.
     bool KeepsSilenceWhenShown() const override { return true; }
+    // Links aimed at the main window leave the panel, which keeps its page.
+    bool SendsMainLinksToBrowser() const override { return true; }
+    // The panel's tab shows the site's icon.
+    bool RequestsSiteIcon() const override { return true; }
 
 private:
     QString m_home;

@@ -1,6 +1,7 @@
 #include "webview/CWebView.h"
 
 #include "controls/CGoOnlineDlg.h"
+#include "controls/CPagePropertiesDlg.h"
 #include "controls/ITalInterface.h"
 #include "controls/MessageBoxes.h"
 #include "core/ActiveWebWindow.h"
@@ -11,6 +12,8 @@
 #include "core/CTalSession.h"
 #include "core/CommandIds.h"
 #include "core/ErrorLog.h"
+#include "core/HttpStatusText.h"
+#include "core/PostErrorMsg.h"
 #include "core/MessageIds.h"
 #include "core/PopupControlOptions.h"
 #include "core/RecordPost.h"
@@ -31,7 +34,6 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
@@ -281,10 +283,36 @@ void CWebView::OnNavigateError(const QString &url, const QString &frame, int sta
     CWebObj::OnNavigateError(url, frame, statusCode, cancel);
     // A window opened quietly shows an empty page rather than our error page.
     if (m_quietErrors) {
-        if (cancel)
-            *cancel = true;
+        *cancel = true;
         Navigate2(QUrl(CRegistry::GetBlankPageUrl()));
+        return;
     }
+    if (HttpStatusText::IsError(statusCode))
+        ReportHttpError(url, statusCode, cancel);
+}
+
+void CWebView::ReportHttpError(const QString &url, int status, bool *cancel)
+{
+    if (isInternal(url))
+        return;
+    void *window = reinterpret_cast<void *>(quintptr(GetWebHandle()->GetFrameHwnd()));
+    if (HttpStatusText::IsWindowListed(status)) {
+        *cancel = true;
+        Navigate2(QUrl(CRegistry::GetBlankPageUrl()));
+        const QString text = HttpStatusText::Text(status);
+        if (!text.isEmpty())
+            PostErrorMsg(text + QStringLiteral(" \n") + url, window);
+        return;
+    }
+    if (url.startsWith(QLatin1String("javascript:")))
+        return;
+    *cancel = true;
+    if (XmlObj::CDocType::Instance().IsDocType(url)) {
+        CWebProfile::Instance()->HandOff(QUrl(url), QString(), false);
+        return;
+    }
+    // The server's own page for the status stays shown under its address.
+    PostErrorMsg(GetLangString(Text::PageNotDelivered) + QStringLiteral(":\n\n") + url, window);
 }
 
 void CWebView::OnSetSecureLockIcon(int level)
@@ -491,9 +519,8 @@ void CWebView::UpdateSiteIcon(const TalUrl &record)
 {
     if (record.GetDomainType() == LocalDomainKind)
         return;
-    ComputeDomain(false);
-    const QString unreduced = m_domainText;
-    if (unreduced == m_siteIcon.GetUrl())
+    const QString unreduced = SiteIconKey(Page() ? Page()->url() : QUrl());
+    if (unreduced.isEmpty() || unreduced == m_siteIcon.GetUrl())
         return;
     SendViewType(CWebHandle::WebViewType);
     m_siteIcon.SetItem(GetWindowId());
@@ -614,9 +641,24 @@ bool CWebView::OnCommand(int id)
         return Reload();
     case Command::Stop:
         return StopLoading();
+    case Command::PageErrors:
+        return ShowPageErrors();
     default:
         return false;
     }
+}
+
+bool CWebView::ShowPageErrors()
+{
+    if (m_suspended || !Page())
+        return false;
+    const QStringList errors = Page()->scriptErrors();
+    QString text = GetLangString(Text::AddressColumn) + QStringLiteral(": ") + GetDocumentUrl() + u'\n'
+        + GetLangString(Text::ScriptErrorCount) + QStringLiteral(": ") + QString::number(errors.size());
+    if (!errors.isEmpty())
+        text += QStringLiteral("\n\n") + errors.join(u'\n');
+    PostErrorMsg(text, reinterpret_cast<void *>(quintptr(GetWebHandle()->GetFrameHwnd())));
+    return true;
 }
 
 bool CWebView::RunAction(int action)
@@ -653,9 +695,12 @@ bool CWebView::ShowProperties()
 {
     if (m_suspended || !Page())
         return false;
-    QMessageBox box(QMessageBox::Information, GetDocumentTitle(), GetDocumentUrl(), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    QPointer<CWebView> self(this);
+    WinMsgCom::TalProperties::CTalProperties properties;
+    if (!GetDocumentProperties(properties) || !self)
+        return false;
+    CPagePropertiesDlg dialog(properties, this);
+    dialog.exec();
     return true;
 }
 

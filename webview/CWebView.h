@@ -76,6 +76,8 @@ public:
     bool EditPaste();
     bool EditSelectAll();
     bool GetPageSource(QString &text);
+    // The page's script errors go to the main frame's error list.
+    bool ShowPageErrors();
     bool GoHome();
     bool NavigateBack();
     bool NavigateForward();
@@ -152,6 +154,9 @@ private:
     Platform::LResult OnFind(Platform::WParam clear, Platform::LParam lParam);
     bool RunAction(int action);
     void AfterNavigationCommand();
+    // A server's error status: to the main frame's error list, in its words
+    // or as a page the server could not deliver.
+    void ReportHttpError(const QString &url, int status, bool *cancel);
     void ReportBlocked(int kind, const QString &url, int headingId, int statusKind);
     void ClearBlockedNotice();
     void UpdateAddressBar(const WinMsgCom::TalUrl &record);

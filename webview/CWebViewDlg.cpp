@@ -6,6 +6,7 @@
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
 #include "core/RecordPost.h"
+#include "core/SiteIcon.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/WindowHelpers.h"
@@ -39,6 +40,7 @@ namespace {
 constexpr int CaptionAllowance = 18;
 constexpr Platform::WParam TitleStatus = 10;
 constexpr Platform::WParam SiteIconReady = 13;
+constexpr Platform::WParam SiteIconReset = 14;
 // A window manager reports a drag as a run of moves; snapping waits for the last.
 constexpr int SnapDelayMs = 200;
 
@@ -211,8 +213,14 @@ LResult CWebViewDlg::messageProc(quint32 msg, Platform::WParam wParam, Platform:
         Close();
         return 1;
     case Message::Status:
-        if (wParam == SiteIconReady)
+        if (wParam == SiteIconReady) {
+            OnSiteIcon(reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
             return 1;
+        }
+        if (wParam == SiteIconReset) {
+            setWindowIcon(QIcon());
+            return 1;
+        }
         if (auto *text = reinterpret_cast<CStringEx *>(lParam)) {
             const QString status = text->String();
             text->Release();
@@ -392,6 +400,18 @@ void CWebViewDlg::RefreshTitle()
     if (!view)
         return;
     SetTitle(view->GetLocationName());
+}
+
+void CWebViewDlg::OnSiteIcon(IconObjectEx::SiteIcon *icon)
+{
+    if (!icon)
+        return;
+    const CWebDlgView *view = View();
+    // Shown only while the page is still of that site; the monitor's record
+    // lives only during its send.
+    if (!m_closing && view && icon->HasIcon() && CTalView::SiteIconKey(QUrl(view->GetLocationURL())) == icon->GetUrl())
+        setWindowIcon(QIcon(QPixmap::fromImage(icon->GetIcon())));
+    icon->Release();
 }
 
 void CWebViewDlg::SetTitle(const QString &text)

@@ -12,6 +12,10 @@
 #include <memory>
 #include <optional>
 
+namespace IconObjectEx {
+class SiteIcon;
+}
+
 class CTalMenu;
 class CWebDlgView;
 class CWebViewDlgThread;
@@ -86,6 +90,8 @@ private:
     void Close();
     void RefreshTitle();
     void SetTitle(const QString &text);
+    // The monitor's answer to the page's site icon: the dialog's icon.
+    void OnSiteIcon(IconObjectEx::SiteIcon *icon);
     void EndThread();
     void SyncWindowMenu();
     void PlaceAt(const QPoint &topLeft);

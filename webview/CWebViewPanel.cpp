@@ -4,6 +4,7 @@
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
 #include "core/RecordPost.h"
+#include "core/SiteIcon.h"
 #include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
@@ -25,7 +26,11 @@ constexpr int DisposalKind = 13;
 constexpr int TabReportTimeoutMs = 2000;
 constexpr int FadeInMs = 100;
 constexpr Platform::WParam TitleStatus = 10;
+constexpr Platform::WParam SiteIconReady = 13;
+constexpr Platform::WParam SiteIconReset = 14;
 constexpr Platform::WParam TitleReport = 2;
+// The tab's report after its site icon came: its title goes with it.
+constexpr Platform::WParam IconReport = 0;
 
 } // namespace
 
@@ -184,6 +189,12 @@ LResult CWebViewPanel::messageProc(quint32 msg, Platform::WParam wParam, Platfor
             return Messenger::sendMessage(view->handle(), msg, wParam, lParam);
         return 0;
     case Message::Status:
+        if (wParam == SiteIconReady) {
+            OnSiteIcon(reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
+            return 1;
+        }
+        if (wParam == SiteIconReset)
+            return 1;
         if (auto *text = reinterpret_cast<CStringEx *>(lParam)) {
             const QString title = text->String();
             text->Release();
@@ -206,6 +217,23 @@ bool CWebViewPanel::PostThreadCommand(quint32 msg, Platform::WParam wParam, Plat
     if (!m_thread || !m_thread->threadId())
         return false;
     return Messenger::postThreadMessage(m_thread->threadId(), msg, wParam, lParam);
+}
+
+void CWebViewPanel::OnSiteIcon(IconObjectEx::SiteIcon *icon)
+{
+    if (!icon)
+        return;
+    const CWebPanelView *view = View();
+    // The icon goes with the page's title while the page is of that site;
+    // the monitor's record lives only during its send.
+    const bool ofPage = view && icon->HasIcon()
+        && CTalView::SiteIconKey(QUrl(view->GetLocationURL())) == icon->GetUrl();
+    m_tabIcon = ofPage ? QIcon(QPixmap::fromImage(icon->GetIcon())) : QIcon();
+    icon->Release();
+    if (m_closing || !view)
+        return;
+    emit tabIconChanged(m_tabIcon);
+    ReportTab(view->GetLocationName(), IconReport);
 }
 
 void CWebViewPanel::ReportTab(const QString &title, Platform::WParam kind)

@@ -3,11 +3,16 @@
 #include "core/CTalMsg.h"
 #include "platform/MessageReceiver.h"
 
+#include <QIcon>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
+
+namespace IconObjectEx {
+class SiteIcon;
+}
 
 class CWebPanelThread;
 class CWebPanelView;
@@ -66,8 +71,11 @@ public:
 signals:
     // The text the panel's tab should show.
     void tabTextChanged(const QString &text);
+    // The site icon the panel's tab should show; null for none.
+    void tabIconChanged(const QIcon &icon);
 
 private:
+    void OnSiteIcon(IconObjectEx::SiteIcon *icon);
     bool PostThreadCommand(quint32 msg, Platform::WParam wParam = 0, Platform::LParam lParam = 0);
     // The page thread's message context, 0 before it starts.
     Platform::ThreadId ThreadIdOfPage() const;
@@ -84,5 +92,6 @@ private:
     bool m_registered = false;
     bool m_navigated = false;
     bool m_closing = false;
+    QIcon m_tabIcon;
     bool m_animate = false;
 };

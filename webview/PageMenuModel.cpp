@@ -122,6 +122,7 @@ QList<PageMenuModel::Item> PageMenuModel::DefaultItems(const Context &)
             separator(),
             item(Command::PageMenu::AddToFavorites, Text::AddToFavorites, true),
             item(Command::PageMenu::ViewSource, Text::ViewSource),
+            item(Command::PageMenu::Encoding, Text::Encoding),
             separator(),
             item(Command::PageMenu::Print, Text::Print),
             item(Command::PageMenu::Refresh, Text::Refresh),

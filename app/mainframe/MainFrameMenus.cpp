@@ -4,7 +4,9 @@
 #include "app/CMainFrame.h"
 #include "app/MainFrameApi.h"
 #include "app/mainframe/CommandTable.h"
+#include "app/CWebManager.h"
 #include "app/mainframe/MainFrameCommands.h"
+#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
 #include "core/RecordPost.h"
@@ -14,19 +16,42 @@
 #include "gui/CToolbarPanel.h"
 #include "options/CWindowsOptionsPage.h"
 #include "webview/CTalDesktop.h"
+#include "webview/CTalView.h"
+#include "webview/CTalWebPage.h"
+#include "webview/PageEncoder.h"
+#include "webview/PageEncoding.h"
 
 #include <QAction>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QShortcut>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 using Platform::WParam;
 
 namespace {
+
+// The Encoding drop-down: the encodings of the active web window's page,
+// greyed when it cannot be shown again; the chosen one is applied to it.
+void ShowEncodingMenu(QWidget *owner, const QRect &buttonRect)
+{
+    CWebManager::WebFrame frame;
+    QPointer<CTalView> view;
+    if (CWebManager::Instance().FindFrame(ActiveWebWindowId(), frame) && frame.GetWindow())
+        view = frame.GetWindow()->findChild<CTalView *>();
+    const PageEncoder *encoder = view && view->Page() ? view->Page()->encoder() : nullptr;
+    const std::unique_ptr<QMenu> menu(PageEncoding::BuildMenu(nullptr, encoder ? encoder->Forced() : QString(),
+                                                              encoder ? encoder->PageCharset() : QString(),
+                                                              encoder && encoder->CanChange()));
+    const int command = static_cast<CTalMenu *>(menu.get())->TrackPopupMenu(0, buttonRect.bottomLeft(), owner);
+    if (command && view && view->Page())
+        view->Page()->encoder()->Apply(PageEncoding::CharsetOf(command));
+}
 
 bool IsCaptionsEnabled()
 {
@@ -144,7 +169,6 @@ void MainFrameMenus::OnToolbarDropDown(int button, const QRect &buttonRect)
                                       {Command::ArrangeButton, Command::ArrangeMenu},
                                       {Command::WindowsButton, Command::AllWindowsMenu},
                                       {Command::TextSizeButton, Command::TextSizeMenu},
-                                      {Command::EncodingButton, Command::EncodingMenu},
                                       {Command::SavePageButton, Command::SaveAndPrintMenu},
                                       {Command::RefreshButton, Command::RefreshMenu},
                                       {Command::StopButton, Command::StopMenu}};
@@ -165,6 +189,10 @@ void MainFrameMenus::OnToolbarDropDown(int button, const QRect &buttonRect)
         return;
     if (button == Command::FavoritesButton) {
         m_frame.m_toolbarPanel->ShowFavouritesMenu(buttonRect);
+        return;
+    }
+    if (button == Command::EncodingButton) {
+        ShowEncodingMenu(&m_frame, buttonRect);
         return;
     }
     const int menu = menus.value(button, 0);

@@ -441,6 +441,7 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Command::PageMenu::AddFeed") << quint32(Command::PageMenu::AddFeed) << 2278u;
     QTest::newRow("Command::PageMenu::CopyPicture") << quint32(Command::PageMenu::CopyPicture) << 2288u;
     QTest::newRow("Command::PageMenu::CopyPictureAddress") << quint32(Command::PageMenu::CopyPictureAddress) << 2289u;
+    QTest::newRow("Command::PageMenu::Encoding") << quint32(Command::PageMenu::Encoding) << 2292u;
     QTest::newRow("Command::PageMenu::Refresh") << quint32(Command::PageMenu::Refresh) << 6042u;
     QTest::newRow("Platform::CommandMessage") << Platform::CommandMessage << 273u;
     QTest::newRow("Platform::SysCommandMessage") << Platform::SysCommandMessage << 274u;

@@ -67,6 +67,9 @@ private slots:
     void tabText_data();
     void tabText();
     void loadErrorGoesToErrorList();
+    void panelReportsHttpErrors_data();
+    void panelReportsHttpErrors();
+    void panelSendsMainLinksToTheBrowser();
     void loadingShowsInTheTitleAndAStuckPageIsGivenUp();
     void loadProgressRules();
     void dialogPageHasThePageMenu();
@@ -79,11 +82,19 @@ private:
 void HtmlViewsTest::initTestCase()
 {
     m_home = std::make_unique<TestHome>();
+    // The error list gets the words of the language database.
+    CRegistry::LoadPaths();
+    QVERIFY(Databases().InitDatabases());
     QVERIFY(m_server.start());
     m_server.setResponse("/dialog", 200, pageWithTitle("Dialog page"));
     m_server.setResponse("/second", 200, pageWithTitle("Second page"));
     m_server.setResponse("/desktop", 200, pageWithTitle("Desktop page", "<p>desktop</p>"));
     m_server.setResponse("/panel", 200, pageWithTitle("Panel page"));
+    m_server.setResponse("/missing", 404, pageWithTitle("Missing page"));
+    m_server.setResponse("/broken", 500, pageWithTitle("Broken page"));
+    m_server.setResponse("/main-links", 200,
+                         pageWithTitle("Links page", "<a id=\"main\" href=\"/panel\" target=\"_main\">main</a>"
+                                                     "<a id=\"here\" href=\"/second\">here</a>"));
 }
 
 void HtmlViewsTest::dialogShowsPageAndClosesWithOwner()
@@ -316,6 +327,94 @@ void HtmlViewsTest::loadErrorGoesToErrorList()
     QVERIFY(errors.last().contains(url));
     QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationURL(), QStringLiteral("about:blank"), PageWaitMs);
     SetErrorMsgHandler({});
+}
+
+void HtmlViewsTest::panelReportsHttpErrors_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("shown");
+    // A status with words goes to the error list and the panel shows an
+    // empty page; the server's page for any other stays.
+    QTest::newRow("404") << "/missing" << "Not found\n" << "about:blank";
+    QTest::newRow("500") << "/broken" << "" << "Broken page";
+}
+
+void HtmlViewsTest::panelReportsHttpErrors()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, report);
+    QFETCH(QString, shown);
+    FakeMainFrame mainFrame;
+    QStringList errors;
+    SetErrorMsgHandler([&errors](const QString &text, void *) { errors.append(text); });
+    QWidget container;
+    container.resize(300, 400);
+    auto *panel = new CWebViewPanel(true);
+    const QString url = m_server.url(path).toString();
+    panel->SetHref(url);
+    QVERIFY(panel->Create(&container, QRect(0, 0, 300, 400)));
+    container.show();
+    QVERIFY(panel->Show(true));
+    panel->Activate();
+    CWebPanelView *view = panel->View();
+    QVERIFY(view);
+    if (report.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), shown, PageWaitMs);
+        QTRY_VERIFY(!view->GetBusy());
+        QVERIFY(errors.isEmpty());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), PageWaitMs);
+        QCOMPARE(errors, QStringList{report + url + QStringLiteral("\r\n")});
+        QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationURL(), shown, PageWaitMs);
+    }
+    SetErrorMsgHandler({});
+    QVERIFY(panel->Close());
+    delete panel;
+}
+
+// Stands in for the main frame and keeps the addresses it is asked to open.
+struct OpeningMainFrame : FakeMainFrame
+{
+    Platform::LResult OtherMessage(quint32 msg, Platform::WParam, Platform::LParam lParam) override
+    {
+        if (msg != Message::Navigate || !lParam)
+            return 0;
+        auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
+        opened.append(text->String());
+        text->Release();
+        return 1;
+    }
+    QStringList opened;
+};
+
+void HtmlViewsTest::panelSendsMainLinksToTheBrowser()
+{
+    OpeningMainFrame mainFrame;
+    QWidget container;
+    container.resize(300, 400);
+    auto *panel = new CWebViewPanel(true);
+    const QString url = m_server.url(QStringLiteral("/main-links")).toString();
+    panel->SetHref(url);
+    QVERIFY(panel->Create(&container, QRect(0, 0, 300, 400)));
+    container.show();
+    QVERIFY(panel->Show(true));
+    panel->Activate();
+    CWebPanelView *view = panel->View();
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Links page"), PageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->FrameTargets().IsEmpty(), PageWaitMs);
+
+    // A link aimed at "_main" goes to the main frame; the panel keeps its page.
+    view->Page()->runJavaScript(QStringLiteral("document.getElementById('main').click();"));
+    QTRY_COMPARE_WITH_TIMEOUT(mainFrame.opened, QStringList{m_server.url(QStringLiteral("/panel")).toString()},
+                              PageWaitMs);
+    QCOMPARE(view->GetLocationURL(), url);
+    // Any other link opens in the panel.
+    view->Page()->runJavaScript(QStringLiteral("document.getElementById('here').click();"));
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Second page"), PageWaitMs);
+    QCOMPARE(mainFrame.opened.size(), 1);
+    QVERIFY(panel->Close());
+    delete panel;
 }
 
 // Keeps the message boxes the views ask the main frame for.

@@ -217,7 +217,7 @@ void PageMenuTest::items_data()
     QTest::addColumn<QList<int>>("commands");
     const QList<int> picture{Items::ShowPicture, Items::SavePictureAs, Items::CopyPicture,
                              Items::CopyPictureAddress};
-    const QList<int> page{Items::SelectAll, 0, Items::AddToFavorites, Items::ViewSource, 0,
+    const QList<int> page{Items::SelectAll, 0, Items::AddToFavorites, Items::ViewSource, Items::Encoding, 0,
                           Items::Print, Items::Refresh, 0, Items::Properties};
     QTest::newRow("link") << kLink << QUrl() << QString() << int(Menu::KindAnchor) << linkCommands(false);
     QTest::newRow("selected link text") << kLink << QUrl() << "report" << int(Menu::KindAnchor)
@@ -454,8 +454,8 @@ void PageMenuTest::rightClickGivesTheElementsItems_data()
             << Items::Properties);
     QTest::newRow("image after a link") << QPoint(40, 280) << (QList<int>(picture) << 0 << Items::Properties);
     QTest::newRow("page") << QPoint(500, 20)
-                          << QList<int>{Items::SelectAll, 0, Items::AddToFavorites, Items::ViewSource, 0,
-                                        Items::Print, Items::Refresh, 0, Items::Properties};
+                          << QList<int>{Items::SelectAll, 0, Items::AddToFavorites, Items::ViewSource,
+                                        Items::Encoding, 0, Items::Print, Items::Refresh, 0, Items::Properties};
 }
 
 void PageMenuTest::rightClickGivesTheElementsItems()

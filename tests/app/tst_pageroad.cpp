@@ -1,0 +1,294 @@
+#include "app/CBrowserApplication.h"
+#include "app/CMainFrame.h"
+#include "app/CWebFrame.h"
+#include "app/CWebManager.h"
+#include "controls/CPagePropertiesDlg.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/ILauncherLink.h"
+#include "core/MainFrameState.h"
+#include "core/MessageIds.h"
+#include "core/PostErrorMsg.h"
+#include "core/RecordPost.h"
+#include "core/CommandIds.h"
+#include "core/TextIds.h"
+#include "gui/CTalMenu.h"
+#include "options/CGeneralOptionsPage.h"
+#include "tests/common/LocalHttpServer.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestHome.h"
+#include "tests/webview/RightClick.h"
+#include "tests/webview/WebEngineTestMain.h"
+#include "webview/CBrowserWnd.h"
+#include "webview/CPageContextMenu.h"
+#include "webview/CTalWebPage.h"
+#include "webview/CWebPanelView.h"
+#include "webview/CWebView.h"
+#include "webview/CWebViewPanel.h"
+#include "webview/PageEncoder.h"
+#include "webview/PageEncoding.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+class FakeLauncher : public ILauncherLink
+{
+public:
+    int SendCommand(int, int, bool) override { return 1; }
+};
+
+constexpr int LoadTimeoutMs = 30000;
+
+QByteArray page(const QByteArray &title, const QByteArray &body = {})
+{
+    return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
+}
+
+QByteArray redIcon()
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+// What a page shows a person beyond the page itself, in real web windows of
+// the real main window: the server's error statuses, the page's properties,
+// another encoding, the site's icon, and links a web panel sends to the
+// browser.
+class PageRoadTest : public TaliroTestCase
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void httpErrorsReachTheErrorList_data();
+    void httpErrorsReachTheErrorList();
+    void propertiesShowAddressProtocolAndType();
+    void encodingShowsThePageAgain();
+    void siteIconBecomesTheWindowIcon();
+    void mainLinkOfAPanelOpensAWebWindow();
+
+private:
+    CWebView *OpenWindow(const QString &path);
+    static CWebView *ViewAt(const QString &url);
+
+    std::unique_ptr<TestHome> m_home;
+    LocalHttpServer m_server;
+    FakeLauncher m_launcher;
+    CMainFrame *m_frame = nullptr;
+    QStringList m_errors;
+};
+
+void PageRoadTest::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    CRegistry::LoadPaths();
+    QVERIFY(Databases().InitDatabases());
+    QVERIFY(CRegistry::LoadEnvironment({}));
+    QVERIFY(m_server.start());
+    m_server.setResponse("/plain.html", 200, page("Plain Page", "<p>plain</p>"));
+    m_server.setResponse("/missing.html", 404, page("Missing Page"));
+    m_server.setResponse("/broken.html", 500, page("Broken Page"));
+    m_server.setResponse("/forbidden.html", 403, page("Forbidden Page"));
+    LocalHttpServer::Response latin1;
+    // Latin-1 bytes; the answer names no charset and the markup names the
+    // wrong one, so the engine's first guess shows them wrongly.
+    latin1.body = "<html><head><meta charset=\"utf-8\"><title>Latin</title></head>"
+                  "<body><p id=\"word\">caf\xe9</p></body></html>";
+    latin1.headers = {{"Content-Type", "text/html"}};
+    m_server.setResponse("/latin1.html", latin1);
+    LocalHttpServer::Response icon;
+    icon.body = redIcon();
+    icon.headers = {{"Content-Type", "image/png"}};
+    m_server.setResponse("/favicon.ico", icon);
+    m_server.setResponse("/panel.html", 200,
+                         page("Panel Page", "<a id=\"main\" href=\"/target.html\" target=\"_main\">to the browser</a>"));
+    m_server.setResponse("/target.html", 200, page("Target Page"));
+
+    SetAppExiting(false);
+    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::NoOpen);
+    m_frame = new CMainFrame;
+    m_frame->SetLauncherLink(&m_launcher);
+    QVERIFY(m_frame->LoadFrame());
+    QCOMPARE(m_frame->StartupBuild(nullptr), CMainFrame::BuildDone);
+    m_frame->show();
+    SetErrorMsgHandler([this](const QString &text, void *) { m_errors.append(text); });
+}
+
+void PageRoadTest::cleanupTestCase()
+{
+    SetErrorMsgHandler({});
+    if (!m_frame)
+        return;
+    QPointer<CMainFrame> alive(m_frame);
+    m_frame->CloseOrHide(true, false, true);
+    QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 15000);
+}
+
+CWebView *PageRoadTest::ViewAt(const QString &url)
+{
+    for (const CWebManager::WebFrame &frame : CWebManager::Instance().GetFramesSnapshot()) {
+        auto *view = frame.GetWindow() ? frame.GetWindow()->findChild<CWebView *>() : nullptr;
+        if (view && view->GetLocationURL() == url)
+            return view;
+    }
+    return nullptr;
+}
+
+// Opens the address the way a page's link for the browser does, in a web window.
+CWebView *PageRoadTest::OpenWindow(const QString &path)
+{
+    const QString url = m_server.url(path).toString();
+    WinMsgCom::PostText(m_frame->handle(), Message::Navigate, 0, url);
+    CWebView *view = nullptr;
+    QTest::qWaitFor([&] { return (view = ViewAt(url)) && !view->GetBusy(); }, LoadTimeoutMs);
+    return view;
+}
+
+void PageRoadTest::httpErrorsReachTheErrorList_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    // Statuses with words leave an empty page; others keep the server's page.
+    QTest::newRow("404") << "/missing.html" << GetLangString(Text::PageNotDelivered) + QStringLiteral(":\n\n")
+                         << "Missing Page";
+    QTest::newRow("500") << "/broken.html" << GetLangString(Text::PageNotDelivered) + QStringLiteral(":\n\n")
+                         << "Broken Page";
+    QTest::newRow("403") << "/forbidden.html" << QStringLiteral("Forbidden \n") << "about:blank";
+}
+
+void PageRoadTest::httpErrorsReachTheErrorList()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    m_errors.clear();
+    const QString url = m_server.url(path).toString();
+    WinMsgCom::PostText(m_frame->handle(), Message::Navigate, 0, url);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_errors.isEmpty(), LoadTimeoutMs);
+    QCOMPARE(m_errors, QStringList{text + url + QStringLiteral("\r\n")});
+    if (shown == QLatin1String("about:blank"))
+        QTRY_VERIFY_WITH_TIMEOUT(ViewAt(shown), LoadTimeoutMs);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(ViewAt(url) && ViewAt(url)->GetLocationName() == shown, LoadTimeoutMs);
+}
+
+void PageRoadTest::propertiesShowAddressProtocolAndType()
+{
+    CWebView *view = OpenWindow(QStringLiteral("/plain.html"));
+    QVERIFY(view);
+    QString address, protocol, type, title;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<CPagePropertiesDlg *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        address = dialog->Value(Text::AddressColumn);
+        protocol = dialog->Value(Text::Protocol);
+        type = dialog->Value(Text::DocumentType);
+        title = dialog->Value(Text::TitleColumn);
+        dialog->accept();
+    });
+    poll.start(50);
+    // The web window's Properties command.
+    QVERIFY(view->OnCommand(Command::PageProperties));
+    QCOMPARE(address, m_server.url(QStringLiteral("/plain.html")).toString());
+    QCOMPARE(protocol, QStringLiteral("HTTP"));
+    QCOMPARE(type, QStringLiteral("text/html"));
+    QCOMPARE(title, QStringLiteral("Plain Page"));
+}
+
+void PageRoadTest::encodingShowsThePageAgain()
+{
+    CWebView *view = OpenWindow(QStringLiteral("/latin1.html"));
+    QVERIFY(view);
+    const QString word = QStringLiteral("document.getElementById('word').textContent");
+    const QString first = view->RunScriptAndWait(word).toString();
+    QVERIFY2(first != QStringLiteral("caf\u00e9"), qPrintable(first));
+    QCOMPARE(m_server.requestsFor("/latin1.html").size(), 1);
+
+    // The page menu's Encoding submenu marks the page's own and offers the others.
+    PageEncoder *encoder = view->Page()->encoder();
+    QVERIFY(encoder->CanChange());
+    const int western = PageEncoding::CommandOf(QStringLiteral("windows-1252"));
+    QVERIFY(western);
+    bool offered = false;
+    QVERIFY(RightClickChoosing(CPageContextMenu::Instance(), view->Browser()->focusProxy(), QPoint(20, 20),
+                               [&](QMenu *menu) {
+                                   for (QAction *item : menu->actions()) {
+                                       if (!item->menu())
+                                           continue;
+                                       for (QAction *entry : item->menu()->actions())
+                                           offered = offered || (CTalMenu::Command(entry) == western && entry->isEnabled());
+                                   }
+                                   return offered ? western : 0;
+                               }));
+    CPageContextMenu::Instance().SetChooser({});
+    QVERIFY(offered);
+    QTRY_COMPARE_WITH_TIMEOUT(view->RunScriptAndWait(word).toString(), QStringLiteral("caf\u00e9"), LoadTimeoutMs);
+    QCOMPARE(m_server.requestsFor("/latin1.html").size(), 2);
+    QCOMPARE(encoder->Forced(), QStringLiteral("windows-1252"));
+    // The page keeps its address.
+    QCOMPARE(view->GetLocationURL(), m_server.url(QStringLiteral("/latin1.html")).toString());
+}
+
+void PageRoadTest::siteIconBecomesTheWindowIcon()
+{
+    CWebView *view = OpenWindow(QStringLiteral("/plain.html"));
+    QVERIFY(view);
+    QWidget *window = view->parentWidget();
+    while (window && !qobject_cast<CWebFrame *>(window))
+        window = window->parentWidget();
+    QVERIFY(window);
+    const auto isRed = [window] {
+        const QImage shown = window->windowIcon().pixmap(16, 16).toImage();
+        return !shown.isNull() && shown.pixelColor(8, 8) == QColor(Qt::red);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(), LoadTimeoutMs);
+    QVERIFY(!m_server.requestsFor("/favicon.ico").isEmpty());
+}
+
+void PageRoadTest::mainLinkOfAPanelOpensAWebWindow()
+{
+    QWidget container;
+    container.resize(300, 400);
+    auto *panel = new CWebViewPanel(true);
+    panel->SetHref(m_server.url(QStringLiteral("/panel.html")).toString());
+    QVERIFY(panel->Create(&container, QRect(0, 0, 300, 400)));
+    container.show();
+    QVERIFY(panel->Show(true));
+    panel->Activate();
+    CWebPanelView *view = panel->View();
+    QVERIFY(view);
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Panel Page"), LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->FrameTargets().IsEmpty(), LoadTimeoutMs);
+
+    const QString target = m_server.url(QStringLiteral("/target.html")).toString();
+    view->Page()->runJavaScript(QStringLiteral("document.getElementById('main').click();"));
+    QTRY_VERIFY_WITH_TIMEOUT(ViewAt(target) && ViewAt(target)->GetLocationName() == QStringLiteral("Target Page"),
+                             LoadTimeoutMs);
+    // The panel keeps its page.
+    QCOMPARE(view->GetLocationURL(), m_server.url(QStringLiteral("/panel.html")).toString());
+    QVERIFY(panel->Close());
+    delete panel;
+}
+
+TALIRO_WEBENGINE_TEST_MAIN_WITH(CBrowserApplication, PageRoadTest)
+
+#include "tst_pageroad.moc"

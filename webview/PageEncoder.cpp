@@ -1,0 +1,144 @@
+#include "webview/PageEncoder.h"
+
+#include "webview/CTalWebPage.h"
+#include "webview/CWebProfile.h"
+
+#include <QFile>
+#include <QMimeDatabase>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+
+namespace {
+
+// The engine's cookies, kept in step with its store for the requests made
+// outside the engine.
+class EngineCookieJar : public QNetworkCookieJar
+{
+public:
+    explicit EngineCookieJar(QWebEngineCookieStore *store)
+    {
+        connect(store, &QWebEngineCookieStore::cookieAdded, this,
+                [this](const QNetworkCookie &cookie) { insertCookie(cookie); });
+        connect(store, &QWebEngineCookieStore::cookieRemoved, this,
+                [this](const QNetworkCookie &cookie) { deleteCookie(cookie); });
+        store->loadAllCookies();
+    }
+};
+
+bool isRefetchable(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || url.isLocalFile();
+}
+
+} // namespace
+
+PageEncoder::PageEncoder(CTalWebPage *page) : QObject(page), m_page(page)
+{
+    connect(page, &CTalWebPage::mainFrameNavigation, this, &PageEncoder::OnNavigation);
+    connect(page, &QWebEnginePage::loadFinished, this, &PageEncoder::OnLoadFinished);
+}
+
+PageEncoder::~PageEncoder()
+{
+    if (m_reply)
+        m_reply->abort();
+}
+
+QNetworkAccessManager &PageEncoder::Network()
+{
+    // Made on first use and kept for the process, like the profile it follows.
+    static QNetworkAccessManager *network = [] {
+        auto *manager = new QNetworkAccessManager;
+        manager->setCookieJar(new EngineCookieJar(CWebProfile::Instance()->profile()->cookieStore()));
+        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        return manager;
+    }();
+    return *network;
+}
+
+bool PageEncoder::CanChange() const
+{
+    return m_page && !m_fromForm && isRefetchable(m_address) && m_page->failedUrl().isEmpty();
+}
+
+void PageEncoder::OnNavigation(const QUrl &url, QWebEnginePage::NavigationType type)
+{
+    // The page shown again under its own address is still the same page.
+    if (m_showing || url.scheme() == QLatin1String("data"))
+        return;
+    if (type != QWebEnginePage::NavigationTypeReload)
+        m_fromForm = type == QWebEnginePage::NavigationTypeFormSubmitted;
+    m_address = url;
+    m_forced.clear();
+}
+
+void PageEncoder::OnLoadFinished(bool ok)
+{
+    m_showing = false;
+    if (!ok || !m_page)
+        return;
+    QPointer<PageEncoder> self(this);
+    m_page->runJavaScript(QStringLiteral("document.characterSet"), QWebEngineScript::ApplicationWorld,
+                          [self](const QVariant &charset) {
+                              if (self)
+                                  self->m_pageCharset = charset.toString();
+                          });
+}
+
+bool PageEncoder::Apply(const QString &charset)
+{
+    if (!CanChange())
+        return false;
+    if (charset.isEmpty()) {
+        m_forced.clear();
+        m_page->load(m_address);
+        emit applied(charset);
+        return true;
+    }
+    if (m_address.isLocalFile()) {
+        QFile file(m_address.toLocalFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        Show(file.read(ContentLimit + 1), QMimeDatabase().mimeTypeForFile(file.fileName()).name(), charset);
+        return true;
+    }
+    if (m_reply)
+        m_reply->abort();
+    QNetworkRequest request(m_address);
+    request.setHeader(QNetworkRequest::UserAgentHeader, m_page->profile()->httpUserAgent());
+    QNetworkReply *reply = Network().get(request);
+    m_reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, charset] { OnFetched(reply, charset); });
+    return true;
+}
+
+void PageEncoder::OnFetched(QNetworkReply *reply, const QString &charset)
+{
+    reply->deleteLater();
+    if (reply != m_reply || !m_page || reply->error() == QNetworkReply::OperationCanceledError)
+        return;
+    const QByteArray bytes = reply->read(ContentLimit + 1);
+    // An answer without a body (a refused connection, say) leaves the page as it is.
+    if (bytes.isEmpty())
+        return;
+    const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString().section(u';', 0, 0).trimmed();
+    Show(bytes, type, charset);
+}
+
+void PageEncoder::Show(const QByteArray &bytes, const QString &mimeType, const QString &charset)
+{
+    if (!m_page || bytes.size() > ContentLimit)
+        return;
+    const QString type = mimeType.startsWith(QLatin1String("text/")) ? mimeType : QStringLiteral("text/html");
+    m_forced = charset;
+    m_showing = true;
+    m_page->setContent(bytes, type + QStringLiteral(";charset=") + charset, m_address);
+    emit applied(charset);
+}
