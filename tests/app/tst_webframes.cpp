@@ -12,6 +12,7 @@
 #include "core/CTalMonitor.h"
 #include "core/CWebStatusOption.h"
 #include "core/MainFrameState.h"
+#include "core/PopupControlOptions.h"
 #include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
 #include "gui/CWebStatus.h"
@@ -80,6 +81,8 @@ private slots:
     void idleWindowCloses();
     void popOut();
     void popOutOfBlankPage();
+    void automaticPopupStartsMinimised_data();
+    void automaticPopupStartsMinimised();
 
 private:
     CWebFrame *Open(const QString &address);
@@ -573,6 +576,38 @@ void WebFramesTest::idleWindowCloses()
     }
     Settle();
     QVERIFY(!frame->IsClosed());
+}
+
+void WebFramesTest::automaticPopupStartsMinimised_data()
+{
+    QTest::addColumn<bool>("minimizeAuto");
+    QTest::addColumn<int>("state");
+    QTest::newRow("minimise automatic popups") << true << int(CTalFrame::StateMinimized);
+    QTest::newRow("popups as they come") << false << int(CTalFrame::StateNormal);
+}
+
+// A page that opens a window by itself: the popup options decide whether
+// the new web window starts minimised.
+void WebFramesTest::automaticPopupStartsMinimised()
+{
+    QFETCH(bool, minimizeAuto);
+    QFETCH(int, state);
+    PopupControlOptions &popups = GetPopupControlOptions();
+    popups.Reset();
+    popups.SetMode(PopupControlOptions::AllowAll);
+    popups.SetMinimizeAutoPopup(minimizeAuto);
+    popups.SetMinimizeAllPopup(false);
+    m_fixture.server().setResponse("/opener", 200,
+                                   "<!DOCTYPE html><title>opener</title><script>window.open('/b');</script>");
+    QVERIFY(Open(Url("/opener")));
+    QTRY_COMPARE_WITH_TIMEOUT(Frames().size(), 2, 20000);
+    CWebFrame *popup = Frames().last();
+    m_made.append(popup);
+    QTRY_COMPARE_WITH_TIMEOUT(popup->windowTitle().contains(QLatin1String("b")), true, 20000);
+    CTalFrame::WinStatus query;
+    QTRY_VERIFY((Messenger::sendMessage(popup->handle(), Message::WindowState, 0, LParam(&query)),
+                 query.GetState() == state));
+    popups.Reset();
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(WebFramesTest)
