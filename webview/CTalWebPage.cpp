@@ -124,7 +124,7 @@ void CTalWebPage::navigate(const QUrl &url)
 bool CTalWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     // Our error page, and the page shown again in another encoding, come as content.
-    if ((m_loadingErrorPage || m_encoder->IsShowing()) && url.scheme() == QLatin1String("data"))
+    if ((m_loadingErrorPage && url.scheme() == QLatin1String("data")) || m_encoder->IsOwnContent(url))
         return true;
     if (isFtp(url)) {
         emit ftpRequested(url);

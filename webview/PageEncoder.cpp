@@ -2,6 +2,7 @@
 
 #include "webview/CTalWebPage.h"
 #include "webview/CWebProfile.h"
+#include "webview/EncodedPageScheme.h"
 
 #include <QFile>
 #include <QMimeDatabase>
@@ -49,6 +50,8 @@ PageEncoder::~PageEncoder()
 {
     if (m_reply)
         m_reply->abort();
+    if (!m_served.isEmpty())
+        EncodedPageScheme::Instance().Remove(m_served);
 }
 
 QNetworkAccessManager &PageEncoder::Network()
@@ -71,7 +74,7 @@ bool PageEncoder::CanChange() const
 void PageEncoder::OnNavigation(const QUrl &url, QWebEnginePage::NavigationType type)
 {
     // The page shown again under its own address is still the same page.
-    if (m_showing || url.scheme() == QLatin1String("data"))
+    if (m_showing || url.scheme() == QLatin1String("data") || EncodedPageScheme::IsSchemeOf(url))
         return;
     if (type != QWebEnginePage::NavigationTypeReload)
         m_fromForm = type == QWebEnginePage::NavigationTypeFormSubmitted;
@@ -106,7 +109,7 @@ bool PageEncoder::Apply(const QString &charset)
         QFile file(m_address.toLocalFile());
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        Show(file.read(ContentLimit + 1), QMimeDatabase().mimeTypeForFile(file.fileName()).name(), charset);
+        Show(file.readAll(), QMimeDatabase().mimeTypeForFile(file.fileName()).name(), charset);
         return true;
     }
     if (m_reply)
@@ -124,7 +127,7 @@ void PageEncoder::OnFetched(QNetworkReply *reply, const QString &charset)
     reply->deleteLater();
     if (reply != m_reply || !m_page || reply->error() == QNetworkReply::OperationCanceledError)
         return;
-    const QByteArray bytes = reply->read(ContentLimit + 1);
+    const QByteArray bytes = reply->readAll();
     // An answer without a body (a refused connection, say) leaves the page as it is.
     if (bytes.isEmpty())
         return;
@@ -134,11 +137,25 @@ void PageEncoder::OnFetched(QNetworkReply *reply, const QString &charset)
 
 void PageEncoder::Show(const QByteArray &bytes, const QString &mimeType, const QString &charset)
 {
-    if (!m_page || bytes.size() > ContentLimit)
+    if (!m_page)
         return;
-    const QString type = mimeType.startsWith(QLatin1String("text/")) ? mimeType : QStringLiteral("text/html");
+    const QString type = (mimeType.startsWith(QLatin1String("text/")) ? mimeType : QStringLiteral("text/html"))
+        + QStringLiteral(";charset=") + charset;
     m_forced = charset;
     m_showing = true;
-    m_page->setContent(bytes, type + QStringLiteral(";charset=") + charset, m_address);
+    if (bytes.size() <= ContentLimit) {
+        m_page->setContent(bytes, type, m_address);
+    } else {
+        // Too large for content: served by the program's own scheme.
+        if (!m_served.isEmpty())
+            EncodedPageScheme::Instance().Remove(m_served);
+        m_served = EncodedPageScheme::Instance().Add(bytes, type, m_address);
+        m_page->load(m_served);
+    }
     emit applied(charset);
+}
+
+bool PageEncoder::IsOwnContent(const QUrl &url) const
+{
+    return m_showing && (url.scheme() == QLatin1String("data") || EncodedPageScheme::IsSchemeOf(url));
 }

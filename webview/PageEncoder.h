@@ -22,7 +22,8 @@ class PageEncoder : public QObject
     Q_OBJECT
 
 public:
-    // The most bytes shown as content; larger pages are not shown again.
+    // The most bytes shown as content; larger pages are served by the
+    // program's own scheme under a base of their address.
     static constexpr qsizetype ContentLimit = 1400 * 1024;
 
     explicit PageEncoder(CTalWebPage *page);
@@ -32,6 +33,9 @@ public:
     bool CanChange() const;
     // The page is being shown again in the chosen encoding.
     bool IsShowing() const { return m_showing; }
+    // An address of the page being shown again: its content or its bytes
+    // served by the program.
+    bool IsOwnContent(const QUrl &url) const;
     // The encoding chosen for the page shown; empty when it is the page's own.
     QString Forced() const { return m_forced; }
     // The encoding the engine used for the page shown.
@@ -58,4 +62,5 @@ private:
     bool m_fromForm = false;
     bool m_showing = false;
     QPointer<QNetworkReply> m_reply;
+    QUrl m_served;
 };

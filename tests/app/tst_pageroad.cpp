@@ -79,7 +79,10 @@ private slots:
     void httpErrorsReachTheErrorList_data();
     void httpErrorsReachTheErrorList();
     void propertiesShowAddressProtocolAndType();
+    void encodingShowsThePageAgain_data();
     void encodingShowsThePageAgain();
+    void formAnswerCannotBeShownAgain();
+    void pageErrorsReachTheErrorList();
     void siteIconBecomesTheWindowIcon();
     void mainLinkOfAPanelOpensAWebWindow();
 
@@ -112,6 +115,10 @@ void PageRoadTest::initTestCase()
                   "<body><p id=\"word\">caf\xe9</p></body></html>";
     latin1.headers = {{"Content-Type", "text/html"}};
     m_server.setResponse("/latin1.html", latin1);
+    // One too large to be shown as content.
+    LocalHttpServer::Response large = latin1;
+    large.body.replace("</body>", QByteArray("<!-- " + QByteArray(PageEncoder::ContentLimit + 1024, 'x') + " --></body>"));
+    m_server.setResponse("/latin1-large.html", large);
     LocalHttpServer::Response icon;
     icon.body = redIcon();
     icon.headers = {{"Content-Type", "image/png"}};
@@ -119,6 +126,10 @@ void PageRoadTest::initTestCase()
     m_server.setResponse("/panel.html", 200,
                          page("Panel Page", "<a id=\"main\" href=\"/target.html\" target=\"_main\">to the browser</a>"));
     m_server.setResponse("/target.html", 200, page("Target Page"));
+    m_server.setResponse("/form.html", 200,
+                         page("Form Page", "<form id=\"form\" action=\"/answer.html\"><input name=\"q\" value=\"1\"></form>"));
+    m_server.setResponse("/answer.html?q=1", 200, page("Answer Page"));
+    m_server.setResponse("/failing.html", 200, page("Failing Page", "<script>undefinedFunction();</script>"));
 
     SetAppExiting(false);
     CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::NoOpen);
@@ -214,14 +225,22 @@ void PageRoadTest::propertiesShowAddressProtocolAndType()
     QCOMPARE(title, QStringLiteral("Plain Page"));
 }
 
+void PageRoadTest::encodingShowsThePageAgain_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("page") << "/latin1.html";
+    QTest::newRow("page too large for content") << "/latin1-large.html";
+}
+
 void PageRoadTest::encodingShowsThePageAgain()
 {
-    CWebView *view = OpenWindow(QStringLiteral("/latin1.html"));
+    QFETCH(QString, path);
+    CWebView *view = OpenWindow(path);
     QVERIFY(view);
     const QString word = QStringLiteral("document.getElementById('word').textContent");
     const QString first = view->RunScriptAndWait(word).toString();
     QVERIFY2(first != QStringLiteral("caf\u00e9"), qPrintable(first));
-    QCOMPARE(m_server.requestsFor("/latin1.html").size(), 1);
+    QCOMPARE(m_server.requestsFor(path.toLatin1()).size(), 1);
 
     // The page menu's Encoding submenu marks the page's own and offers the others.
     PageEncoder *encoder = view->Page()->encoder();
@@ -242,10 +261,36 @@ void PageRoadTest::encodingShowsThePageAgain()
     CPageContextMenu::Instance().SetChooser({});
     QVERIFY(offered);
     QTRY_COMPARE_WITH_TIMEOUT(view->RunScriptAndWait(word).toString(), QStringLiteral("caf\u00e9"), LoadTimeoutMs);
-    QCOMPARE(m_server.requestsFor("/latin1.html").size(), 2);
+    QCOMPARE(m_server.requestsFor(path.toLatin1()).size(), 2);
     QCOMPARE(encoder->Forced(), QStringLiteral("windows-1252"));
-    // The page keeps its address.
-    QCOMPARE(view->GetLocationURL(), m_server.url(QStringLiteral("/latin1.html")).toString());
+    // The page's address stays its base.
+    QCOMPARE(view->RunScriptAndWait(QStringLiteral("document.baseURI")).toString(), m_server.url(path).toString());
+}
+
+void PageRoadTest::formAnswerCannotBeShownAgain()
+{
+    CWebView *view = OpenWindow(QStringLiteral("/form.html"));
+    QVERIFY(view);
+    QVERIFY(view->Page()->encoder()->CanChange());
+    view->Page()->runJavaScript(QStringLiteral("document.getElementById('form').submit();"));
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Answer Page"), LoadTimeoutMs);
+    // Fetching a form's answer again could send the form again: the items are greyed.
+    QVERIFY(!view->Page()->encoder()->CanChange());
+    QVERIFY(!view->Page()->encoder()->Apply(QStringLiteral("windows-1252")));
+    QCOMPARE(m_server.requestsFor("/answer.html?q=1").size(), 1);
+}
+
+void PageRoadTest::pageErrorsReachTheErrorList()
+{
+    CWebView *view = OpenWindow(QStringLiteral("/failing.html"));
+    QVERIFY(view);
+    QTRY_COMPARE_WITH_TIMEOUT(view->Page()->scriptErrors().size(), 1, LoadTimeoutMs);
+    m_errors.clear();
+    QVERIFY(view->OnCommand(Command::PageErrors));
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY(m_errors.first().contains(m_server.url(QStringLiteral("/failing.html")).toString()));
+    QVERIFY(m_errors.first().contains(GetLangString(Text::ScriptErrorCount) + QStringLiteral(": 1")));
+    QVERIFY(m_errors.first().contains(QStringLiteral("undefinedFunction")));
 }
 
 void PageRoadTest::siteIconBecomesTheWindowIcon()

@@ -2,7 +2,10 @@
 #include "core/CControlReg.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
+#include "core/CommandIds.h"
 #include "core/MessageIds.h"
+#include "core/messages/MainFrameMessages.h"
+#include "gui/CTalMenu.h"
 #include "core/ObjectEx.h"
 #include "core/PostErrorMsg.h"
 #include "core/TargetWindows.h"
@@ -63,6 +66,7 @@ private slots:
     void dialogHiddenByCancelStaysForNextPage();
     void desktopPageShowsBehindWindows();
     void desktopTakesNewWindow();
+    void desktopPageMenuHandsPropertiesToTheDesktop();
     void panelShowsPageAndReportsTitle();
     void tabText_data();
     void tabText();
@@ -371,6 +375,45 @@ void HtmlViewsTest::panelReportsHttpErrors()
     SetErrorMsgHandler({});
     QVERIFY(panel->Close());
     delete panel;
+}
+
+// Keeps the main frame's desktop-properties requests.
+struct DesktopPropertiesMainFrame : FakeMainFrame
+{
+    Platform::LResult OtherMessage(quint32 msg, Platform::WParam wParam, Platform::LParam) override
+    {
+        if (msg == Message::MainFrame::DesktopProperties)
+            asked.append(int(wParam));
+        return 0;
+    }
+    QList<int> asked;
+};
+
+void HtmlViewsTest::desktopPageMenuHandsPropertiesToTheDesktop()
+{
+    DesktopPropertiesMainFrame mainFrame;
+    CWebDesktopView::InstallAsDesktopPage();
+    CTalDesktop desktop;
+    desktop.resize(400, 300);
+    desktop.show();
+    QVERIFY(desktop.Create());
+    desktop.SetWebpage(m_server.url(QStringLiteral("/desktop")).toString());
+    QTRY_VERIFY(desktop.Thread().Page());
+    auto *page = dynamic_cast<CWebDesktopView *>(desktop.Thread().Page());
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(page->GetLocationName(), QStringLiteral("Desktop page"), PageWaitMs);
+
+    // The page's own menu comes; its Properties open the desktop's properties.
+    bool hasProperties = false;
+    QVERIFY(RightClickChoosing(CPageContextMenu::Instance(), page->Browser()->focusProxy(), QPoint(300, 200),
+                               [&hasProperties](QMenu *menu) {
+                                   for (QAction *item : menu->actions())
+                                       hasProperties = hasProperties || CTalMenu::Command(item) == 28;
+                                   return 28;
+                               }));
+    CPageContextMenu::Instance().SetChooser({});
+    QVERIFY(hasProperties);
+    QTRY_COMPARE(mainFrame.asked, QList<int>{int(Command::DesktopProperties)});
 }
 
 // Stands in for the main frame and keeps the addresses it is asked to open.
