@@ -13,6 +13,7 @@
 #include "core/CommandIds.h"
 #include "core/TextIds.h"
 #include "gui/CTalMenu.h"
+#include "gui/CToolbarPanel.h"
 #include "options/CGeneralOptionsPage.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
@@ -81,6 +82,7 @@ private slots:
     void propertiesShowAddressProtocolAndType();
     void encodingShowsThePageAgain_data();
     void encodingShowsThePageAgain();
+    void toolbarEncodingDropDown();
     void formAnswerCannotBeShownAgain();
     void pageErrorsReachTheErrorList();
     void siteIconBecomesTheWindowIcon();
@@ -115,6 +117,7 @@ void PageRoadTest::initTestCase()
                   "<body><p id=\"word\">caf\xe9</p></body></html>";
     latin1.headers = {{"Content-Type", "text/html"}};
     m_server.setResponse("/latin1.html", latin1);
+    m_server.setResponse("/latin1-bar.html", latin1);
     // One too large to be shown as content.
     LocalHttpServer::Response large = latin1;
     large.body.replace("</body>", QByteArray("<!-- " + QByteArray(PageEncoder::ContentLimit + 1024, 'x') + " --></body>"));
@@ -265,6 +268,40 @@ void PageRoadTest::encodingShowsThePageAgain()
     QCOMPARE(encoder->Forced(), QStringLiteral("windows-1252"));
     // The page's address stays its base.
     QCOMPARE(view->RunScriptAndWait(QStringLiteral("document.baseURI")).toString(), m_server.url(path).toString());
+}
+
+void PageRoadTest::toolbarEncodingDropDown()
+{
+    CWebView *view = OpenWindow(QStringLiteral("/latin1-bar.html"));
+    QVERIFY(view);
+    QTRY_VERIFY(!view->Page()->encoder()->PageCharset().isEmpty());
+    const int western = PageEncoding::CommandOf(QStringLiteral("windows-1252"));
+    const int requests = m_server.requestsFor("/latin1-bar.html").size();
+    // The drop-down marks the encoding in force and takes the one chosen.
+    bool autoChecked = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        QAction *chosen = nullptr;
+        for (QAction *item : menu->actions()) {
+            if (CTalMenu::Command(item) == PageEncoding::AutoCommand)
+                autoChecked = item->isChecked();
+            if (CTalMenu::Command(item) == western)
+                chosen = item;
+        }
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    poll.start(50);
+    emit m_frame->GetToolbarPanel()->dropDownRequested(Command::EncodingButton, QRect(10, 10, 20, 20));
+    QVERIFY(autoChecked);
+    QTRY_COMPARE_WITH_TIMEOUT(view->RunScriptAndWait(QStringLiteral("document.getElementById('word').textContent"))
+                                  .toString(),
+                              QStringLiteral("caf\u00e9"), LoadTimeoutMs);
+    QCOMPARE(m_server.requestsFor("/latin1-bar.html").size(), requests + 1);
 }
 
 void PageRoadTest::formAnswerCannotBeShownAgain()
