@@ -2,7 +2,6 @@
 
 #include "controls/ITalInterface.h"
 #include "core/CTalMsg.h"
-#include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "platform/ThreadMessageHandler.h"
 

@@ -249,6 +249,15 @@ enum : quint32 {
     LastLink = 5899,
     LastLinkCommand = 5900,
 
+    // The animated icons the bars' menu offers
+    FirstAnimatedIcon = 6000,
+    LastAnimatedIcon = 6100,
+
+    // The favorites' items the Favorites menu numbers itself, and its More item
+    FirstFavoriteItem = 7000,
+    LastFavoriteItem = 8999,
+    MoreFavorites = 9000,
+
     // The start page's command shares its id with the text of its address.
     StartPage = 10942,
     // The framework's about command.

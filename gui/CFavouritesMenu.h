@@ -2,7 +2,6 @@
 
 #include "gui/CTalMenu.h"
 
-#include "core/TextIds.h"
 #include <QHash>
 #include <QString>
 #include <QUrl>

@@ -130,7 +130,7 @@ bool CTalMenuBar2::BuildMenus()
     if (handle())
         WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMenuBar, handle());
     Clear();
-    m_nextFavoriteId = FirstFavoriteId;
+    m_nextFavoriteId = Command::FirstFavoriteItem;
     m_items.clear();
     m_cursor = CTalMenu::MenuPtr();
     m_closingTags.clear();
@@ -380,12 +380,12 @@ void CTalMenuBar2::AppendMoreItem(CTalMenu *fallback)
 {
     CTalMenu *target = m_topPopup ? m_topPopup : fallback;
     if (target)
-        target->InsertItem(-1, GetLangString(Text::More) + QLatin1String("..."), MoreFavoritesId);
+        target->InsertItem(-1, GetLangString(Text::More) + QLatin1String("..."), Command::MoreFavorites);
 }
 
 bool CTalMenuBar2::ReadFavoriteLine(const QString &line)
 {
-    if (m_nextFavoriteId > LastFavoriteId)
+    if (m_nextFavoriteId > Command::LastFavoriteItem)
         return false;
     CTalMenu *current = m_cursor.GetMenu();
     if (!current)
@@ -431,7 +431,7 @@ bool CTalMenuBar2::ReadFavoriteLine(const QString &line)
     entry.SetData(XmlObj::ToInt64(GetAttribute(line, QStringLiteral("serial"))));
     current->InsertItemRecord(-1, entry, pictures.item, minimize && !pictures.item.isNull() ? &m_itemIconId : nullptr);
     m_items.append(item);
-    if (++m_nextFavoriteId > LastFavoriteId)
+    if (++m_nextFavoriteId > Command::LastFavoriteItem)
         AppendMoreItem(current);
     return true;
 }
@@ -522,7 +522,7 @@ QString CTalMenuBar2::GetCommandUrl(int command, WinMsgCom::CFileProperties *rec
 {
     if (command >= Command::FirstListEntry && command <= Command::LastListEntry)
         return m_shellFavorites.GetCommandUrl(command, record);
-    if (command < FirstFavoriteId || command > LastFavoriteId)
+    if (command < Command::FirstFavoriteItem || command > Command::LastFavoriteItem)
         return {};
     for (const GUIitem &item : std::as_const(m_items)) {
         if (item.GetId() == command)
@@ -593,7 +593,7 @@ bool CTalMenuBar2::AddFavorite(const WinMsgCom::CFileProperties *record)
         RegisterMenu(int(entry.GetData()), folder);
         return true;
     }
-    if (m_nextFavoriteId > LastFavoriteId)
+    if (m_nextFavoriteId > Command::LastFavoriteItem)
         return false;
     GUIitem item;
     item.SetLabel(record->GetName());
@@ -610,7 +610,7 @@ bool CTalMenuBar2::AddFavorite(const WinMsgCom::CFileProperties *record)
     entry.SetData(record->GetSerial());
     parent->InsertItemRecord(-1, entry, pictures.added, minimize && !pictures.added.isNull() ? &m_itemIconId : nullptr);
     m_items.append(item);
-    if (++m_nextFavoriteId > LastFavoriteId)
+    if (++m_nextFavoriteId > Command::LastFavoriteItem)
         AppendMoreItem(parent);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CommandIds.h"
 #include "core/IXmlParser.h"
 #include "core/messages/BarMessages.h"
 #include "gui/CFavouritesMenu.h"
@@ -32,9 +33,6 @@ class CTalMenuBar2 : public CTalMenuBar, public XmlObj::XmlInterface::IXmlParser
 {
     Q_OBJECT
 public:
-    static constexpr int FirstFavoriteId = 7000;
-    static constexpr int LastFavoriteId = 8999;
-    static constexpr int MoreFavoritesId = 9000;
     static constexpr int FolderIcon = 485;
     static constexpr int FavoriteIcon = 486;
 
@@ -126,7 +124,7 @@ private:
     QList<MenuPtrID> m_menuIds;
     CMenuObj::IconID m_folderIconId;
     CMenuObj::IconID m_itemIconId;
-    int m_nextFavoriteId = FirstFavoriteId;
+    int m_nextFavoriteId = Command::FirstFavoriteItem;
     int m_favoritesStart = -1;
     CFavouritesMenu m_shellFavorites;
     CTalMenu *m_shellFavoritesMenu = nullptr;

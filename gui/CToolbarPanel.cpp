@@ -165,10 +165,10 @@ void CToolbarPanel::ApplyAnimatedSize()
 
 bool CToolbarPanel::OnAnimatedIconCommand(int id)
 {
-    if (id < FirstIconCommand || id > LastIconCommand)
+    if (id < Command::FirstAnimatedIcon || id > Command::LastAnimatedIcon)
         return false;
     if (IAnimatedIconBar *bar = GetAnimatedBar())
-        bar->SelectIcon(id - FirstIconCommand);
+        bar->SelectIcon(id - Command::FirstAnimatedIcon);
     return true;
 }
 
@@ -411,14 +411,14 @@ void CToolbarPanel::AddIconMenu(CTalMenu &menu)
         return;
     const QStringList labels = bar->IconLabels();
     const int chosen = bar->ChosenPosition();
-    const int count = int(qMin<qsizetype>(labels.size(), LastIconCommand - FirstIconCommand + 1));
+    const int count = int(qMin<qsizetype>(labels.size(), Command::LastAnimatedIcon - Command::FirstAnimatedIcon + 1));
     if (count == 0)
         return;
     CTalMenu *icons = menu.InsertPopup(GetLangString(Text::BusyIcons), -1);
     for (int i = 0; i < count; ++i)
-        icons->InsertItem(-1, labels.at(i), FirstIconCommand + i);
+        icons->InsertItem(-1, labels.at(i), Command::FirstAnimatedIcon + i);
     if (chosen >= 0 && chosen < count)
-        icons->CheckRadioItem(FirstIconCommand, FirstIconCommand + count - 1, FirstIconCommand + chosen);
+        icons->CheckRadioItem(Command::FirstAnimatedIcon, Command::FirstAnimatedIcon + count - 1, Command::FirstAnimatedIcon + chosen);
 }
 
 // The favourites menu follows the favourites panel: 0 added, 1 renamed,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/TextIds.h"
 #include "core/messages/BarMessages.h"
 #include "platform/MessageReceiver.h"
 
@@ -46,10 +45,6 @@ public:
     enum StateReport : int { SiteIconReport = 4, SecurityReport = 8 };
     // The favourites change (2126) that carries a site icon.
     static constexpr int SiteIconChange = 13;
-    // Texts shown when a bar cannot be built.
-    // Commands that choose an animated icon by its position in the list.
-    static constexpr int FirstIconCommand = 6000;
-    static constexpr int LastIconCommand = 6100;
     // Side of the animated band in its small and large size.
     static constexpr int SmallAnimatedSide = 26;
     static constexpr int LargeAnimatedSide = 40;

@@ -2,7 +2,6 @@
 
 #include "launcher/IUpdater.h"
 
-#include "core/TextIds.h"
 #include "launcher/UpdateSettings.h"
 #include "platform/HttpClient.h"
 

@@ -10,10 +10,6 @@ using Range = CommandTable::Range;
 
 namespace {
 
-// The items of the favourites menu that the bar container numbers itself.
-constexpr int FirstFavouritesMenuItem = 7000;
-constexpr int LastFavouritesMenuItem = 9000;
-
 struct RangeEntry
 {
     int first;
@@ -42,7 +38,7 @@ constexpr std::array<RangeEntry, 21> Ranges{{
     {Command::NewWindowButton, Command::LastToolbarButton, Range::ToolbarButton},
     {Command::FileMenu, Command::LastMenuBarMenu, Range::Claimed},
     {Command::FirstLink, Command::LastLinkCommand, Range::LinkEntry},
-    {FirstFavouritesMenuItem, LastFavouritesMenuItem, Range::FavouritesMenuItem},
+    {Command::FirstFavoriteItem, Command::MoreFavorites, Range::FavouritesMenuItem},
     {Command::StartPage, Command::StartPage, Range::StartPage},
     {Command::About, Command::About, Range::About},
 }};

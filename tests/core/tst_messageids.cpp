@@ -419,6 +419,11 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Command::FirstLink") << quint32(Command::FirstLink) << 5800u;
     QTest::newRow("Command::LastLink") << quint32(Command::LastLink) << 5899u;
     QTest::newRow("Command::LastLinkCommand") << quint32(Command::LastLinkCommand) << 5900u;
+    QTest::newRow("Command::FirstAnimatedIcon") << quint32(Command::FirstAnimatedIcon) << 6000u;
+    QTest::newRow("Command::LastAnimatedIcon") << quint32(Command::LastAnimatedIcon) << 6100u;
+    QTest::newRow("Command::FirstFavoriteItem") << quint32(Command::FirstFavoriteItem) << 7000u;
+    QTest::newRow("Command::LastFavoriteItem") << quint32(Command::LastFavoriteItem) << 8999u;
+    QTest::newRow("Command::MoreFavorites") << quint32(Command::MoreFavorites) << 9000u;
     QTest::newRow("Command::StartPage") << quint32(Command::StartPage) << 10942u;
     QTest::newRow("Command::About") << quint32(Command::About) << 57664u;
     QTest::newRow("Command::PageMenu::Separator") << quint32(Command::PageMenu::Separator) << 0u;
