@@ -188,8 +188,8 @@ public:
     static bool IsLargeImage(const QAction *action);
     static bool IsMarked(const QAction *action);
     static bool HasIcon(const QAction *action);
-    // How a checked item is drawn: CheckMark, RadioBullet, or NoMark for an
-    // item never checked through CheckItem or CheckRadioItem.
+    // The kind CheckItem or CheckRadioItem recorded for an item: CheckMark,
+    // RadioBullet, or NoMark for one never checked through them.
     enum CheckKind { NoMark, CheckMark, RadioBullet };
     CheckKind CheckKindOf(const QAction *action) const;
     // Gives an item new picture indices and shows them.

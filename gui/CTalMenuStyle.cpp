@@ -249,12 +249,16 @@ void CTalMenuStyle::DrawCheckMark(const QStyleOptionMenuItem *item, QPainter *pa
     const int offset = cellOffset(rect, cell);
     const QRect box(rect.left() + 1, rect.top() + offset + 2, cell.width(), cell.height());
     painter->fillRect(box, item->palette.window());
-    const CTalMenu::CheckKind kind = menu->CheckKindOf(action);
+    // An item checked past CheckItem and CheckRadioItem (straight on its
+    // action) takes its kind from its action group: a bullet in an exclusive one.
+    CTalMenu::CheckKind kind = menu->CheckKindOf(action);
+    if (kind == CTalMenu::NoMark)
+        kind = item->checkType == QStyleOptionMenuItem::Exclusive ? CTalMenu::RadioBullet : CTalMenu::CheckMark;
     const QList<QPixmap> &images = menu->IsLargeIcons() ? CTalMenu::GetLargeCheckImages()
                                                         : CTalMenu::GetSmallCheckImages();
     const int index = kind == CTalMenu::RadioBullet ? 1 : 0;
-    // Without a recorded kind, or before the images exist, the box stays empty.
-    if (kind == CTalMenu::NoMark || index >= images.size())
+    // Before the images exist the box stays empty.
+    if (index >= images.size())
         return;
     const int inner = qMax(0, (box.height() - cell.height() - 4) / 2);
     painter->drawPixmap(QPoint(box.left() + 2, box.top() + inner + 2), images.at(index));

@@ -1354,11 +1354,11 @@ void MenusTest::nestedMenuShownWithItsLook()
 
     const QImage shown = menu.grab().toImage();
     // The picture sits in the icon cell; a check made through the menu shows
-    // its mark, one made past it only the box.
+    // its mark, and so does one made straight on the item.
     const QRect iconRow = menu.actionGeometry(withIcon);
     QCOMPARE(QColor(shown.pixel(iconRow.left() + 4, iconRow.top() + iconRow.height() / 2)), QColor(Qt::red));
     QVERIFY(DarkPixelsInCell(shown, menu.actionGeometry(checked), cell) > 0);
-    QCOMPARE(DarkPixelsInCell(shown, menu.actionGeometry(bare), cell), 0);
+    QVERIFY(DarkPixelsInCell(shown, menu.actionGeometry(bare), cell) > 0);
     QCOMPARE(DarkPixelsInCell(shown, menu.actionGeometry(grayed), cell), 0);
     // The current choice shows its hot picture; a disabled item none.
     const QRect currentRow = menu.actionGeometry(current);
