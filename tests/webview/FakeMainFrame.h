@@ -22,6 +22,10 @@ struct FakeMainFrame : Platform::MessageReceiver
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
     {
+        // Registering with another form (a site icon's request, say) is not a handle.
+        constexpr Platform::WParam HandleForm = 10;
+        if (msg == Message::RegisterWebHandle && wParam != HandleForm)
+            return OtherMessage(msg, wParam, lParam);
         auto *webHandle = reinterpret_cast<CWebHandle *>(lParam);
         switch (msg) {
         case Message::RegisterWebHandle:

@@ -8,6 +8,7 @@
 #include "gui/CTalMenu.h"
 #include "core/ObjectEx.h"
 #include "core/PostErrorMsg.h"
+#include "core/SiteIcon.h"
 #include "core/TargetWindows.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
@@ -63,6 +64,7 @@ private slots:
     void initTestCase();
     void dialogShowsPageAndClosesWithOwner();
     void dialogClosesAndGoes();
+    void dialogAsksForItsSiteIcon();
     void dialogHiddenByCancelStaysForNextPage();
     void desktopPageShowsBehindWindows();
     void desktopTakesNewWindow();
@@ -375,6 +377,48 @@ void HtmlViewsTest::panelReportsHttpErrors()
     SetErrorMsgHandler({});
     QVERIFY(panel->Close());
     delete panel;
+}
+
+// Keeps the site icons the views ask the main frame for.
+struct IconMainFrame : FakeMainFrame
+{
+    Platform::LResult OtherMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
+    {
+        constexpr Platform::WParam SiteIconRequest = 200;
+        if (msg != Message::RegisterWebHandle || wParam != SiteIconRequest || !lParam)
+            return 0;
+        auto *icon = reinterpret_cast<IconObjectEx::SiteIcon *>(lParam);
+        asked.append(*icon);
+        icon->Release();
+        return 1;
+    }
+    QList<IconObjectEx::SiteIcon> asked;
+};
+
+void HtmlViewsTest::dialogAsksForItsSiteIcon()
+{
+    IconMainFrame mainFrame;
+    CWebViewDlg dialog(false);
+    const QString url = m_server.url(QStringLiteral("/dialog")).toString();
+    QVERIFY(dialog.ShowPage(url, nullptr, true, false));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.View()->GetLocationName(), QStringLiteral("Dialog page"), PageWaitMs);
+    QTRY_COMPARE(mainFrame.asked.size(), 1);
+    // The monitor answers the dialog, under the site's address with its port.
+    const IconObjectEx::SiteIcon asked = mainFrame.asked.first();
+    QCOMPARE(asked.GetOwnerWnd(), dialog.handle());
+    QCOMPARE(asked.GetUrl(), m_server.url(QString()).adjusted(QUrl::RemovePath).toString());
+
+    IconObjectEx::SiteIcon answer(asked);
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    answer.SetIcon(red);
+    Platform::Messenger::sendMessage(dialog.handle(), Message::Status, 13, Platform::LParam(&answer));
+    QCOMPARE(dialog.windowIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    // An icon of another site is not shown.
+    answer.SetUrl(QStringLiteral("elsewhere.example"));
+    answer.SetIcon(QImage());
+    Platform::Messenger::sendMessage(dialog.handle(), Message::Status, 13, Platform::LParam(&answer));
+    QCOMPARE(dialog.windowIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
 }
 
 // Keeps the main frame's desktop-properties requests.
