@@ -1,8 +1,8 @@
 #include "app/mainframe/DesktopArrangement.h"
 
-#include "app/CTalFrame.h"
-#include "app/CWebManager.h"
-#include "app/FramePlacement.h"
+#include "app/webwindow/CTalFrame.h"
+#include "app/webwindow/CWebManager.h"
+#include "app/webwindow/FramePlacement.h"
 #include "core/ActiveWebWindow.h"
 #include "core/messages/MainFrameMessages.h"
 #include "platform/Messenger.h"

@@ -1,5 +1,5 @@
-#include "app/CBrowserApp.h"
-#include "app/CBrowserApplication.h"
+#include "app/shell/CBrowserApp.h"
+#include "app/shell/CBrowserApplication.h"
 #include "platform/DataFolder.h"
 #include "platform/UrlPassword.h"
 

@@ -1,8 +1,8 @@
 #include "app/shell/MainFrameClosing.h"
 
-#include "app/CExitQDlg.h"
-#include "app/CMainFrame.h"
-#include "app/CWebManager.h"
+#include "app/mainframe/CMainFrame.h"
+#include "app/shell/CExitQDlg.h"
+#include "app/webwindow/CWebManager.h"
 #include "content/CSearchPanel.h"
 #include "core/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"

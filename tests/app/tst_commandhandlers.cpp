@@ -1,6 +1,6 @@
 #include "app/mainframe/IFrameSurface.h"
 #include "app/mainframe/MainFrameCommands.h"
-#include "app/CWebManager.h"
+#include "app/webwindow/CWebManager.h"
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"

@@ -1,5 +1,5 @@
-#include "app/CMainFrame.h"
-#include "app/WindowPlacement.h"
+#include "app/mainframe/CMainFrame.h"
+#include "app/mainframe/WindowPlacement.h"
 #include "app/shell/AutoExitCount.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"

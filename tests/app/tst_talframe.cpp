@@ -1,4 +1,4 @@
-#include "app/CTalFrame.h"
+#include "app/webwindow/CTalFrame.h"
 #include "core/ActiveWebWindow.h"
 #include "core/TargetWindows.h"
 #include "gui/CTalMenu.h"

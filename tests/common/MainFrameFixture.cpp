@@ -1,8 +1,8 @@
 #include "tests/common/MainFrameFixture.h"
 
-#include "app/CMainFrame.h"
-#include "app/CWebFrame.h"
-#include "app/CWebManager.h"
+#include "app/mainframe/CMainFrame.h"
+#include "app/webwindow/CWebFrame.h"
+#include "app/webwindow/CWebManager.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalGC.h"

@@ -1,4 +1,4 @@
-#include "app/FileDownload.h"
+#include "app/mainframe/FileDownload.h"
 #include "core/ActiveWebWindow.h"
 #include "core/C2StringObj.h"
 #include "core/CControlReg.h"

@@ -1,0 +1,373 @@
+#include "app/mainframe/CMainFrame.h"
+
+#include "app/lock/CLockController.h"
+#include "app/mainframe/MainFrameApi.h"
+#include "app/shell/CTaliroComDlg.h"
+#include "app/shell/MainFrameStartup.h"
+#include "app/webwindow/CWebManager.h"
+#include "content/CSearchPanel.h"
+#include "core/CDatabaseManager.h"
+#include "core/CTalGC.h"
+#include "core/CTalMonitor.h"
+#include "core/LauncherLink.h"
+#include "core/MainFrameState.h"
+#include "core/TargetWindows.h"
+#include "core/WindowHelpers.h"
+#include "core/messages/MainFrameMessages.h"
+#include "gui/CToolbarPanel.h"
+#include "options/CTalOptionsDlg.h"
+#include "panels/CTalPanel.h"
+#include "platform/Messenger.h"
+#include "taskbar/CTaskPanel.h"
+#include "transfer/CFileTransferPanel.h"
+#include "transfer/CFilesDownloadDlg.h"
+#include "webview/CDesktopProperties.h"
+#include "webview/CTalDesktop.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QSystemTrayIcon>
+
+#include <malloc.h>
+
+using Platform::LParam;
+using Platform::LResult;
+using Platform::Messenger;
+using Platform::WParam;
+
+namespace {
+
+constexpr int ThreadPriorityAboveNormal = 1;
+
+bool CanHideToTray()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget *parent)
+    : QMainWindow(parent),
+      m_toolbarPanel(std::make_unique<CToolbarPanel>(this)),
+      m_talPanel(std::make_unique<CTalPanel>(this)),
+      m_searchPanel(std::make_unique<CSearchPanel>(this)),
+      m_fileTransferPanel(std::make_unique<CFileTransferPanel>(this)),
+      m_taskPanel(std::make_unique<CTaskPanel>(this)),
+      m_filesDownloadDlg(std::make_unique<CFilesDownloadDlg>(this)),
+      m_desktopProperties(std::make_unique<CDesktopProperties>(this)),
+      m_optionsDlg(std::make_unique<CTalOptionsDlg>(this)),
+      m_caption(GetProgramCaption())
+{
+    setObjectName(QStringLiteral("CMainFrame"));
+    setWindowTitle(m_caption);
+    // The panels are only members until the start-up build docks them.
+    m_toolbarPanel->hide();
+    m_talPanel->hide();
+    m_searchPanel->hide();
+    m_fileTransferPanel->hide();
+    m_taskPanel->hide();
+}
+
+CMainFrame::~CMainFrame()
+{
+    StopWorkers();
+    StopMainTimer();
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, handle());
+    const auto commands = MainFrameClosing::LauncherCommandsAtExit(m_repairRequested, m_saveOnExit, m_restartRequested);
+    for (const auto &[command, argument] : commands)
+        PostLauncher(command, argument);
+}
+
+QMdiArea *CMainFrame::GetMdiClient() const
+{
+    return m_desktop;
+}
+
+bool CMainFrame::LoadFrame()
+{
+    return MainFrameStartup(*this).LoadFrame();
+}
+
+int CMainFrame::StartupBuild(CLogoDlg *splash)
+{
+    return MainFrameStartup(*this).Build(splash);
+}
+
+void CMainFrame::RunCommandLine()
+{
+    MainFrameStartup(*this).RunCommandLine();
+}
+
+// Each worker deletes itself once its thread has ended.
+void CMainFrame::StopWorkers()
+{
+    for (CTalThread *worker : {static_cast<CTalThread *>(m_collector), static_cast<CTalThread *>(m_monitor),
+                               static_cast<CTalThread *>(m_monitor2)}) {
+        if (worker && worker->threadId())
+            Messenger::postThreadMessage(worker->threadId(), Message::MainFrame::CollectorEnded, 0, 0);
+    }
+    m_collector = nullptr;
+    m_monitor = nullptr;
+    m_monitor2 = nullptr;
+}
+
+// Without a notification area the window would be out of reach, so it
+// stays on the task bar minimised instead.
+void CMainFrame::MinimizeToTray()
+{
+    // The lock controller keeps the tray and lock states together.
+    if (CLockController *lock = CLockController::Instance()) {
+        lock->HideToTray();
+        return;
+    }
+    if (!CanHideToTray()) {
+        showMinimized();
+        return;
+    }
+    hide();
+    SetInTray(true);
+    OnProgramMessage(Message::MainFrame::TrayAdd, 0, 0);
+}
+
+void CMainFrame::PostLauncher(int command, int argument)
+{
+    if (m_launcher)
+        m_launcher->SendCommand(command, argument, false);
+    else
+        SendLauncherCommand(command, argument, false);
+}
+
+void CMainFrame::PostToMainThread(quint32 msg, WParam wParam, LParam lParam)
+{
+    if (GetMainThreadId())
+        Messenger::postThreadMessage(GetMainThreadId(), msg, wParam, lParam);
+}
+
+bool CMainFrame::PumpPendingMessages()
+{
+    if (IsAppExiting())
+        return false;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return !IsAppExiting();
+}
+
+bool CMainFrame::IsClosing() const
+{
+    return IsAppExiting() || m_destroyed;
+}
+
+LResult CMainFrame::messageProc(quint32 msg, WParam wParam, LParam lParam)
+{
+    if (msg == Platform::TimerMessage) {
+        if (wParam == MainTimerId)
+            OnMainTimer();
+        return 0;
+    }
+    if (msg == Message::MainFrame::CollectorEnded) {
+        // A collector that ends while nothing closes belongs to an
+        // earlier frame; only the closing frame goes with its collector.
+        if (!IsAppExiting())
+            return 0;
+        DestroyWindow();
+        return 1;
+    }
+    if (msg == Message::MainFrame::AutoExit) {
+        SetAutoExit(int(lParam));
+        return 1;
+    }
+    if (msg == Message::MainFrame::IdleSave)
+        return OnIdleSave();
+    if (LResult result = 0; OnCommandMessage(msg, wParam, lParam, result))
+        return result;
+    return OnProgramMessage(msg, wParam, lParam);
+}
+
+void CMainFrame::OnMainTimer()
+{
+    if (!m_startupNoticePosted) {
+        if (m_startupTicks < StartupNoticeTicks) {
+            ++m_startupTicks;
+        } else {
+            m_startupNoticePosted = true;
+            PostToMainThread(Message::MainFrame::ThreadPriority, 0, ThreadPriorityAboveNormal);
+        }
+    }
+    if (m_trimTicks > TrimTicks) {
+        // Gives freed memory back to the system, as a long-running browser should.
+        malloc_trim(0);
+        m_trimTicks = 0;
+    } else {
+        ++m_trimTicks;
+    }
+    WatchPopups();
+    if (m_autoExit.Tick())
+        CloseOrHide(true, false, true);
+}
+
+void CMainFrame::SetAutoExit(int ticks)
+{
+    m_autoExit.SetTicks(ticks);
+}
+
+void CMainFrame::WatchPopups()
+{
+    QWidget *popup = QApplication::activeModalWidget();
+    if (!popup)
+        popup = QApplication::activeWindow();
+    if (!popup || popup == this) {
+        m_lastPopup = nullptr;
+        return;
+    }
+    if (popup == m_lastPopup)
+        return;
+    m_lastPopup = popup;
+    Messenger::postMessage(handle(), Message::MainFrame::AdjustPopup, 0, 0);
+    PumpPendingMessages();
+}
+
+void CMainFrame::StoreWindowRect()
+{
+    if (m_fullScreen || isMinimized() || !isVisible())
+        return;
+    m_windowRect = geometry();
+}
+
+void CMainFrame::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || IsClosing() || m_fullScreen)
+        return;
+    if (isMinimized()) {
+        SetMainFrameState(MainFrameMinimized);
+        return;
+    }
+    SetMainFrameState(isMaximized() ? MainFrameMaximized : MainFrameRestored);
+    StoreWindowRect();
+}
+
+void CMainFrame::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (!IsClosing())
+        StoreWindowRect();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!IsClosing())
+        StoreWindowRect();
+}
+
+void CMainFrame::SyncPlacement(bool save)
+{
+    // A window never shown has no rectangle to keep; the stored one stays.
+    if (save && !m_windowRect.isValid())
+        return;
+    if (save) {
+        const WindowPlacement placement =
+            WindowPlacement::FromRect(m_windowRect, WindowPlacement::ShowCodeForState(GetMainFrameState()));
+        CDesktopProperties::WinPos stored;
+        stored.x1 = placement.left;
+        stored.y1 = placement.top;
+        stored.x2 = placement.right;
+        stored.y2 = placement.bottom;
+        stored.showCmd = placement.showCode;
+        CDesktopProperties::SetMainWindowPos(stored);
+        m_desktopProperties->Save();
+        return;
+    }
+    const CDesktopProperties::WinPos stored = CDesktopProperties::GetMainWindowPos();
+    WindowPlacement placement;
+    placement.left = stored.x1;
+    placement.top = stored.y1;
+    placement.right = stored.x2;
+    placement.bottom = stored.y2;
+    placement.showCode = stored.showCmd;
+    int width = 0;
+    int height = 0;
+    GetDesktopSize(width, height);
+    const WindowPlacement placed = placement.Clamped(width, height);
+    setGeometry(placed.ToRect());
+    if (placed.RestoreShowCode() == WindowPlacement::ShowMaximized)
+        showMaximized();
+    else
+        showNormal();
+}
+
+void CMainFrame::ToggleFullScreen()
+{
+    if (!m_fullScreen) {
+        m_fullScreenSavedRect = geometry();
+        m_fullScreenSavedState = GetMainFrameState();
+        m_fullScreen = true;
+        showFullScreen();
+        m_menus.SetSystemMenu(false);
+        raise();
+        activateWindow();
+        SetMainFrameState(MainFrameFullScreen);
+        return;
+    }
+    m_fullScreen = false;
+    showNormal();
+    setGeometry(m_fullScreenSavedRect);
+    m_menus.SetSystemMenu(true);
+    SetMainFrameState(m_fullScreenSavedState);
+    if (m_fullScreenSavedState == MainFrameMaximized)
+        showMaximized();
+}
+
+void CMainFrame::closeEvent(QCloseEvent *event)
+{
+    if (m_destroyed) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    OnClose();
+}
+
+void CMainFrame::DestroyWindow()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    SetInTray(false);
+    StopMainTimer();
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            child->hide();
+    }
+    hide();
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, handle());
+    emit windowDestroyed();
+    deleteLater();
+}
+
+void CMainFrame::StopMainTimer()
+{
+    if (m_timerRunning)
+        Messenger::killTimer(handle(), MainTimerId);
+    m_timerRunning = false;
+}
+
+void CMainFrame::OnClose()
+{
+    m_closing.OnClose();
+}
+
+void CMainFrame::CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows)
+{
+    m_closing.CloseOrHide(exit, skipPlacementSave, closeWindows);
+}
+
+LResult CMainFrame::OnIdleSave()
+{
+    return m_closing.OnIdleSave();
+}
+
+void CMainFrame::SaveLastSession()
+{
+    m_closing.SaveLastSession();
+}

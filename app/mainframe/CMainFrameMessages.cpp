@@ -1,0 +1,715 @@
+#include "app/mainframe/CMainFrame.h"
+#include "core/messages/BarMessages.h"
+#include "core/messages/MainFrameMessages.h"
+
+#include "app/lock/CLockController.h"
+#include "app/mainframe/CommandTable.h"
+#include "app/mainframe/DesktopArrangement.h"
+#include "app/mainframe/MainFrameApi.h"
+#include "app/webwindow/CWebManager.h"
+#include "app/webwindow/TextSizeProfile.h"
+#include "content/CSearchPanel.h"
+#include "controls/MessageBoxes.h"
+#include "core/ActiveWebWindow.h"
+#include "core/C2StringObj.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/CTalGC.h"
+#include "core/CTalMonitor.h"
+#include "core/CommandIds.h"
+#include "core/ListEx.h"
+#include "core/MainFrameState.h"
+#include "core/MaximizeAllMode.h"
+#include "core/MessageIds.h"
+#include "core/RecordPost.h"
+#include "core/SiteIcon.h"
+#include "core/TalUrl.h"
+#include "core/TargetWindows.h"
+#include "core/TextIds.h"
+#include "gui/CToolbarPanel.h"
+#include "options/CTalOptionsDlg.h"
+#include "options/CWindowsOptionsPage.h"
+#include "panels/CTalPanel.h"
+#include "platform/Messenger.h"
+#include "transfer/CFileTransferPanel.h"
+#include "transfer/CFilesDownloadDlg.h"
+#include "webview/CDesktopProperties.h"
+#include "webview/CTalDesktop.h"
+#include "webview/DesktopGeometry.h"
+#include "webview/SysColor.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+using Platform::Hwnd;
+using Platform::LParam;
+using Platform::LResult;
+using Platform::Messenger;
+using Platform::WParam;
+
+namespace {
+
+
+// wParam of 2085.
+constexpr WParam ShowFromTray = 10;
+constexpr WParam ShowOnTop = 11;
+// wParam of 2155 when the windows options changed.
+constexpr WParam WindowsOptionsChanged = 0xC00000;
+// Kinds of 2064.
+constexpr LParam StateRelayout = 10;
+constexpr LParam StateTransferCheck = 20;
+constexpr LParam StateTalPanelCheck = 21;
+// Monitor message kinds.
+constexpr WParam MonitorWindow = 0;
+constexpr WParam MonitorRecord = 1;
+// Records of 2073 passed straight to the monitors.
+constexpr WParam ViewKind = CWebHandle::WebViewType;
+constexpr WParam FileViewKind = 13;
+constexpr WParam FirstMonitorItem = 200;
+constexpr WParam FirstMonitorList = 201;
+constexpr WParam SecondMonitorItem = 202;
+constexpr WParam SecondMonitorList = 203;
+// The options sheet's desktop page.
+constexpr int DesktopOptionsPage = 0;
+// The caption part shown while every window closes.
+// An address record for the address bar, through the bar container.
+
+// Messages that answer their neutral value at once while the program exits.
+bool IsUnlessClosing(quint32 msg)
+{
+    switch (msg) {
+    case Message::NewWindow:
+    case Message::OpenUrl:
+    case Message::MainFrame::UpdateState:
+    case Message::MessageBox:
+    case Message::MessageBoxRecord:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The answer while closing, or after a handler failed.
+LResult NeutralResult(quint32 msg)
+{
+    switch (msg) {
+    case Message::MessageBox:
+    case Message::MessageBoxRecord:
+    case Message::ErrorMessage:
+        return IsAppExiting() ? -1 : 0;
+    default:
+        return 0;
+    }
+}
+
+using WinMsgCom::DropRecord;
+using WinMsgCom::TakenRecord;
+using TextRecord = TakenRecord<ObjectWrapperEx::CStringEx>;
+
+// Releases a record that the frame owns once delivered but did not use, so
+// nothing leaks while it closes or refuses.
+void ReleaseRecord(quint32 msg, WParam wParam, LParam lParam)
+{
+    switch (msg) {
+    case Message::Navigate:
+    case Message::MainFrame::Caption:
+    case Message::MessageBox:
+        DropRecord<ObjectWrapperEx::CStringEx>(lParam);
+        break;
+    case Message::OpenUrl:
+        if (wParam == 1)
+            DropRecord<WinMsgCom::TalUrl>(lParam);
+        else
+            DropRecord<ObjectWrapperEx::CStringEx>(lParam);
+        break;
+    case Message::MessageBoxRecord:
+        DropRecord<CMessageBox::Msg>(lParam);
+        break;
+    case Message::MainFrame::DownloadToFolder:
+        DropRecord<XmlObj::C2StringObj>(lParam);
+        break;
+    case Message::MainFrame::Sessions:
+        DropRecord<WinMsgCom::TalUrlList>(lParam);
+        break;
+    default:
+        break;
+    }
+}
+
+QString TextOf(const TextRecord &text)
+{
+    return text ? text->GetString() : QString();
+}
+
+Platform::ThreadId MonitorThread(CTalMonitor *monitor)
+{
+    return monitor ? monitor->threadId() : 0;
+}
+
+// The desktop takes the record: a picture on its colour, a page, or a colour alone.
+void ApplyDesktopProperties(CTalDesktop *desktop, const CDesktopProperties::Properties &record)
+{
+    if (!desktop)
+        return;
+    const quint32 color = record.useSystemColor ? SysColor::AppWorkspace() : record.color;
+    switch (record.option) {
+    case CDesktopProperties::Bitmap:
+        desktop->SetBackgroundColor(SysColor::ToColor(color));
+        desktop->SetDisplayType(record.display);
+        desktop->SetWallpaper(record.href);
+        break;
+    case CDesktopProperties::Webpage:
+        desktop->SetWebpage(record.href);
+        break;
+    default:
+        // A plain colour: the picture goes, so the colour shows.
+        desktop->ClearWallpaper();
+        desktop->SetBackgroundColor(SysColor::ToColor(color));
+        break;
+    }
+}
+
+} // namespace
+
+LResult CMainFrame::OnProgramMessage(quint32 msg, WParam wParam, LParam lParam)
+{
+    if (IsUnlessClosing(msg) && IsAppExiting()) {
+        ReleaseRecord(msg, wParam, lParam);
+        return NeutralResult(msg);
+    }
+    return HandleProgramMessage(msg, wParam, lParam);
+}
+
+LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lParam)
+{
+    switch (msg) {
+    case Message::MainFrame::Exit:
+        CloseOrHide(true, false, true);
+        return 1;
+    case Message::MainFrame::WindowClosed:
+        return OnWebWindowClosed(lParam);
+    case Message::MainFrame::CloseAll:
+        return OnCloseAllWindows(wParam == 1 ? quint32(lParam) : 0);
+    case Message::NewWindow:
+        return OnCreateWebFrame(wParam == 1, lParam);
+    case Message::Navigate:
+        OpenUrlText(TextOf(TextRecord(lParam)));
+        PumpPendingMessages();
+        return 1;
+    case Message::MainFrame::Caption:
+        return OnFrameCaption(lParam);
+    case Message::OpenUrl:
+        return OnOpenInNewWindow(wParam, lParam);
+    case Message::MainFrame::ActivateVisible:
+        DesktopArrangement(GetMdiClient()).ActivateVisibleChild();
+        return 1;
+    case Message::MainFrame::OpenList:
+        return OnOpenUrlList(lParam);
+    case Message::MainFrame::UpdateState:
+        return OnUpdateState(int(wParam), lParam);
+    case Message::MainFrame::Cascade:
+        m_commands.LeaveMaximizeAll();
+        DesktopArrangement(GetMdiClient()).Cascade(wParam == 1, CWindowsOptionsPage::GetOptions().IsCaptionEnabled());
+        return 1;
+    case Message::MainFrame::TileVertical:
+    case Message::MainFrame::TileHorizontal:
+        m_commands.LeaveMaximizeAll();
+        DesktopArrangement(GetMdiClient()).Tile(msg == Message::MainFrame::TileVertical);
+        return 1;
+    case Message::RegisterWebHandle:
+        return OnRegisterView(wParam, lParam);
+    case Message::UnregisterWebHandle:
+        return OnUnregisterView(wParam, lParam);
+    case Message::QueryWebHandle:
+        return OnQueryView(wParam, lParam);
+    case Message::ShowFrame:
+        return OnShowFrame(wParam, lParam);
+    case Message::MainFrame::OpenRequest:
+        return OnOpenRequest(int(wParam), lParam);
+    case Message::MessageBox:
+        return OnMessageBox(wParam, lParam);
+    case Message::MessageBoxRecord:
+        return OnMessageBoxRecord(wParam, lParam);
+    case Message::ErrorMessage:
+        return OnMainFrameErrorMessage(wParam, lParam);
+    case Message::MainFrame::Relayout:
+        Relayout();
+        return 1;
+    case Message::MainFrame::BandValue: {
+        const LResult answer = m_mail.Send(WinMsgCom::TargetToolbarPanel, Message::MainFrame::BandValue, wParam, lParam,
+                                           WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+        return answer > 0 ? 1 : 0;
+    }
+    case Message::MainFrame::AdjustPopup:
+        PumpPendingMessages();
+        return 1;
+    case Message::MainFrame::DesktopProperties:
+        return OnDesktopProperties(wParam, lParam);
+    case Message::MainFrame::FilesDownload:
+        return OnShowFilesDownload();
+    case Message::MainFrame::TrayAdd:
+    case Message::MainFrame::TrayRestore:
+    case Message::MainFrame::TrayCallback:
+    case Message::MainFrame::TrayMenu:
+    case Message::MainFrame::TrayToggle:
+    case Message::MainFrame::Lock:
+        if (CLockController *lock = CLockController::Instance())
+            return lock->OnMessage(msg, wParam, lParam);
+        return 0;
+    case Message::MainFrame::ShowBar:
+        return OnShowBar(wParam, lParam);
+    case Message::MainFrame::DownloadToFolder:
+        ReleaseRecord(msg, wParam, lParam);
+        return 0;
+    case Message::MainFrame::OptionsPage:
+        if (CTalOptionsDlg *options = GetOptionsDlg())
+            options->OpenAtPage(int(lParam));
+        return 1;
+    case Message::MainFrame::Sessions:
+        ReleaseRecord(msg, wParam, lParam);
+        return 0;
+    case Message::MainFrame::FrameCaptions:
+        return OnFrameCaptions(wParam, lParam);
+    case Message::SnapMove:
+        return OnSnapMove(lParam);
+    case Message::MainFrame::TextSize:
+        return OnSynchTextSize(lParam);
+    case Message::MainFrame::RefreshAll:
+        DesktopArrangement::SendToEveryWebFrame(Message::MainFrame::Refresh, 0, 0);
+        return 1;
+    case Message::MainFrame::StopAll:
+        DesktopArrangement::SendToEveryWebFrame(Message::MainFrame::StopPage, 0, 0);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+LResult CMainFrame::OnWebWindowClosed(LParam lParam)
+{
+    const TakenRecord<CWebHandle> handle(lParam);
+    if (!handle)
+        return 1;
+    CWebManager &manager = CWebManager::Instance();
+    const quint32 id = quint32(handle->GetId());
+    const Platform::ThreadId collector = GetCollector() ? GetCollector()->threadId() : 0;
+    if (WParam(handle->GetType()) == ViewKind) {
+        auto *entry = new CTalGC::Object(true);
+        if (manager.RemoveFrame(id, entry))
+            WinMsgCom::PostRecordToThread(collector, Message::AddItem, 0, entry);
+        else
+            entry->Release();
+    } else if (WParam(handle->GetType()) == FileViewKind) {
+        CWebHandle resolved(*handle);
+        if (m_mail.QueryWebHandle(&resolved)) {
+            auto *entry = new CTalGC::Object(true);
+            entry->SetId(id);
+            entry->SetWindow(resolved.GetFrameHwnd());
+            WinMsgCom::PostRecordToThread(collector, Message::AddItem, 0, entry);
+        }
+    }
+    UpdateUIState(2);
+    if (manager.GetFrameCount() == 0) {
+        GetNextCascadePos(true);
+        ClearAddressBar();
+    }
+    return 1;
+}
+
+LResult CMainFrame::OnCloseAllWindows(quint32 keptId)
+{
+    const QString caption = GetCaption();
+    setWindowTitle(caption + QStringLiteral(" - ") + GetLangString(Text::ClosingWindows));
+    PumpPendingMessages();
+    CloseAllWebWindows(keptId);
+    setWindowTitle(caption);
+    PumpPendingMessages();
+    UpdateUIState(2);
+    GetNextCascadePos(true);
+    if (CWebManager::Instance().GetFrameCount() == 0)
+        ClearAddressBar();
+    return 1;
+}
+
+// With no web window left the bar shows no address.
+void CMainFrame::ClearAddressBar()
+{
+    WinMsgCom::PostRecord(GetToolbarPanelHwnd(), Message::Bars::AddUrl, 0, new WinMsgCom::TalUrl(true));
+}
+
+void CMainFrame::CloseAllWebWindows(quint32 exceptKey)
+{
+    CWebManager &manager = CWebManager::Instance();
+    if (manager.GetFrameCount() > 0) {
+        auto *closed = new CTalGC::ObjectList(true);
+        manager.CloseAllFrames(closed, exceptKey);
+        auto *ids = new STLContainerEx::ListEx<unsigned long>(true);
+        if (closed->CopyIds(ids))
+            m_mail.SendRecord(WinMsgCom::TargetTaskPanel, Message::RemoveItems, 0, ids);
+        else
+            ids->Release();
+        WinMsgCom::PostRecordToThread(GetCollector() ? GetCollector()->threadId() : 0, Message::AddItems, 0, closed);
+    }
+    if (manager.GetFrameCount() == 0)
+        SendToTaskPanel(Message::RemoveItems, exceptKey != 0 ? 1 : 0, LParam(exceptKey));
+}
+
+LResult CMainFrame::OnCreateWebFrame(bool requestFlag, LParam parameter)
+{
+    if (IsWindowLimitReached(0, true))
+        return 0;
+    PumpPendingMessages();
+    const quint32 id = CWebManager::Instance().CreateNewWindowFrame(requestFlag, int(parameter));
+    PumpPendingMessages();
+    return id;
+}
+
+void CMainFrame::OpenUrlText(const QString &text)
+{
+    const quint32 active = ActiveWebWindowId();
+    const bool newWindow = QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    if (active && !newWindow && m_mail.QueryWebHandleById(active)) {
+        // A plain send: the window answers whether it navigates. The record
+        // is its own either way, so a new window gets a record of its own.
+        if (m_mail.SendRecord(WinMsgCom::TargetFrame, Message::Navigate, 0, WinMsgCom::NewTextRecord(text)) == 1)
+                              return;
+    }
+    WinMsgCom::PostText(handle(), Message::OpenUrl, 0, text);
+}
+
+LResult CMainFrame::OnFrameCaption(LParam lParam)
+{
+    const QString text = TextOf(TextRecord(lParam)).trimmed();
+    const QString caption = GetProgramCaption();
+    SetCaption(text.isEmpty() ? caption : text + QStringLiteral(" - ") + caption);
+    setWindowTitle(GetCaption());
+    return 1;
+}
+
+LResult CMainFrame::OnOpenInNewWindow(WParam kind, LParam lParam)
+{
+    if (!lParam)
+        return 0;
+    if (IsWindowLimitReached(0, false)) {
+        ReleaseRecord(Message::OpenUrl, kind, lParam);
+        return 0;
+    }
+    CWebManager &manager = CWebManager::Instance();
+    PumpPendingMessages();
+    bool opened = false;
+    if (kind == 1) {
+        const TakenRecord<WinMsgCom::TalUrl> url(lParam);
+        opened = manager.OpenUrlItem(url.get(), true);
+    } else {
+        const TextRecord text(lParam);
+        opened = manager.OpenPath(TextOf(text), true, AddressRecord::KindOf(text.get()));
+    }
+    PumpPendingMessages();
+    return opened ? 1 : 0;
+}
+
+LResult CMainFrame::OnOpenUrlList(LParam lParam)
+{
+    {
+        const TakenRecord<STLContainerEx::ListEx<QString>> list(lParam);
+        PumpPendingMessages();
+        if (list && !IsWindowLimitReached(0, false))
+            CWebManager::Instance().OpenUrlList(list.get());
+    }
+    PumpPendingMessages();
+    return 0;
+}
+
+LResult CMainFrame::OnUpdateState(int state, LParam kind)
+{
+    switch (kind) {
+    case StateRelayout:
+        Relayout();
+        break;
+    case StateTransferCheck:
+        m_mail.CheckCommand(Command::FileTransfers, state == 1);
+        break;
+    case StateTalPanelCheck:
+        m_mail.CheckCommand(Command::SidePanels, state == 1);
+        break;
+    default:
+        UpdateUIState(state);
+        break;
+    }
+    return 1;
+}
+
+void CMainFrame::Relayout()
+{
+    if (QLayout *frameLayout = layout()) {
+        frameLayout->invalidate();
+        frameLayout->activate();
+    }
+}
+
+LResult CMainFrame::OnRegisterView(WParam kind, LParam lParam)
+{
+    if (!lParam)
+        return 0;
+    CTalMonitor *first = GetMonitor(0);
+    CTalMonitor *second = GetMonitor(1);
+    switch (kind) {
+    case ViewKind:
+        return RegisterView(*TakenRecord<CWebHandle>(lParam)) ? 1 : 0;
+    case FirstMonitorItem:
+    case SecondMonitorItem:
+        WinMsgCom::PostRecordToThread(MonitorThread(kind == FirstMonitorItem ? first : second), Message::AddItem, MonitorRecord,
+                     reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
+        return 1;
+    case FirstMonitorList:
+    case SecondMonitorList:
+        WinMsgCom::PostRecordToThread(MonitorThread(kind == FirstMonitorList ? first : second), Message::AddItems,
+                     MonitorRecord, reinterpret_cast<CTalMonitor::IconList *>(lParam));
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool CMainFrame::RegisterView(const CWebHandle &handle)
+{
+    if (!CRegistry::RegisterWebHandle(handle))
+        return false;
+    auto *item = new CTalMonitor::Object(true);
+    item->SetId(handle.GetId());
+    item->SetWindow(handle.GetFrameHwnd());
+    item->SetType(CTalMonitor::WebFrameType);
+    WinMsgCom::PostRecordToThread(MonitorThread(GetMonitor(0)), Message::AddItem, MonitorWindow, item);
+    return true;
+}
+
+LResult CMainFrame::OnUnregisterView(WParam kind, LParam lParam)
+{
+    if (kind != ViewKind || !lParam)
+        return 0;
+    const TakenRecord<CWebHandle> handle(lParam);
+    const Platform::ThreadId monitor = MonitorThread(GetMonitor(0));
+    if (CRegistry::UnregisterWebHandle(*handle)) {
+        auto *item = new CTalMonitor::Object(true);
+        item->SetId(handle->GetId());
+        WinMsgCom::PostRecordToThread(monitor, Message::RemoveItem, MonitorWindow, item);
+    }
+    auto *icon = new IconObjectEx::SiteIcon(true);
+    icon->SetItem(handle->GetId());
+    WinMsgCom::PostRecordToThread(monitor, Message::RemoveItem, MonitorRecord, icon);
+    return 1;
+}
+
+LResult CMainFrame::OnQueryView(WParam kind, LParam lParam)
+{
+    if (kind != ViewKind || !lParam)
+        return 0;
+    return CRegistry::QueryWebHandle(*reinterpret_cast<CWebHandle *>(lParam)) ? 1 : 0;
+}
+
+LResult CMainFrame::OnShowFrame(WParam kind, LParam showCode)
+{
+    if (!IsFullScreen()) {
+        if (kind == ShowFromTray) {
+            if (IsInTray()) {
+                if (CLockController *lock = CLockController::Instance())
+                    lock->OnCommand(Command::TrayRestore);
+                return 1;
+            }
+            if (!isMaximized())
+                showNormal();
+        } else if (kind != ShowOnTop) {
+            ShowWindowCode(int(showCode));
+            return 1;
+        }
+    }
+    raise();
+    activateWindow();
+    return 1;
+}
+
+void CMainFrame::ShowWindowCode(int code)
+{
+    // The classic show codes.
+    switch (code) {
+    case 0:
+        hide();
+        break;
+    case 2:
+    case 6:
+    case 7:
+        showMinimized();
+        break;
+    case 3:
+        showMaximized();
+        break;
+    case 5:
+    case 8:
+        show();
+        break;
+    default:
+        showNormal();
+        break;
+    }
+}
+
+LResult CMainFrame::OnOpenRequest(int type, LParam lParam)
+{
+    if (!lParam)
+        return 0;
+    CWebManager &manager = CWebManager::Instance();
+    const bool limited = IsWindowLimitReached(0, false);
+    LResult result = 1;
+    switch (type) {
+    case OpenRequest::FtpLogin:
+        // The registry takes the login over when it opens it.
+        if (limited)
+            DropRecord<WinMsgCom::TalProperties::FtpLogin>(lParam);
+        else
+            manager.OpenFtpLogin(reinterpret_cast<WinMsgCom::TalProperties::FtpLogin *>(lParam));
+        break;
+    case OpenRequest::FtpLoginDialog: {
+        // The dialog copies what it needs, so the request is released here.
+        const TakenRecord<WinMsgCom::TalProperties::FtpLogin> login(lParam);
+        if (!limited)
+            manager.OpenFtpLoginDialog(login.get());
+        break;
+    }
+    case OpenRequest::SessionFile: {
+        const QString path = TextOf(TextRecord(lParam));
+        if (!limited)
+            manager.OpenSessionFile(path, nullptr);
+        break;
+    }
+    default: {
+        const TextRecord text(lParam);
+        if (limited)
+            result = 0;
+        else
+            manager.OpenPath(TextOf(text), true, AddressRecord::KindOf(text.get()));
+        break;
+    }
+    }
+    PumpPendingMessages();
+    return result;
+}
+
+LResult CMainFrame::OnMessageBox(WParam style, LParam lParam)
+{
+    PumpPendingMessages();
+    const LResult button = OnMainFrameMessageBox(style, lParam);
+    PumpPendingMessages();
+    return button;
+}
+
+LResult CMainFrame::OnMessageBoxRecord(WParam style, LParam lParam)
+{
+    PumpPendingMessages();
+    const LResult button = OnMainFrameMessageBoxRecord(style, lParam);
+    PumpPendingMessages();
+    return button;
+}
+
+LResult CMainFrame::OnFrameCaptions(WParam wParam, LParam lParam)
+{
+    if (wParam == WindowsOptionsChanged) {
+        const bool enabled = CWindowsOptionsPage::GetOptions().IsCaptionEnabled();
+        if (int(enabled) == m_captionsApplied)
+            return 1;
+        ApplyFrameCaptions(enabled);
+    }
+    DesktopArrangement::SendToEveryWebFrame(Message::CommandState, wParam, lParam);
+    return 1;
+}
+
+void CMainFrame::ApplyFrameCaptions(bool enabled)
+{
+    if (CToolbarPanel *bars = GetToolbarPanel())
+        bars->ShowMaximizeAllButtons(!enabled);
+    for (const int command : CommandTable::CaptionlessCommands())
+        m_mail.EnableCommand(command, !enabled);
+    m_captionsApplied = int(enabled);
+}
+
+LResult CMainFrame::OnSnapMove(LParam lParam)
+{
+    const TakenRecord<ObjectWrapperEx::TypeEx<QPoint>> point(lParam);
+    if (!point)
+        return 0;
+    move(point->value);
+    return 1;
+}
+
+LResult CMainFrame::OnSynchTextSize(LParam size)
+{
+    SetSynchText(false);
+    DesktopArrangement::SendToEveryWebFrame(Message::MainFrame::TextSize, 0, size, [this] { PumpPendingMessages(); });
+    SetSynchText(true);
+    return 1;
+}
+
+LResult CMainFrame::SendToTaskPanel(quint32 msg, WParam wParam, LParam lParam)
+{
+    return m_mail.Send(WinMsgCom::TargetTaskPanel, msg, wParam, lParam, WinMsgCom::ModeSend,
+                       WinMsgCom::DefaultTimeoutMs);
+}
+
+LResult CMainFrame::OnDesktopProperties(WParam wParam, LParam lParam)
+{
+    if (wParam == 0 || wParam == 1) {
+        const TakenRecord<CDesktopProperties::Properties> record(lParam);
+        if (!record)
+            return 1;
+        if (wParam == 0)
+            ApplyDesktopProperties(GetDesktop(), *record);
+        else if (CTalOptionsDlg *options = GetOptionsDlg())
+            options->OpenAtPage(DesktopOptionsPage);
+        return 1;
+    }
+    CDesktopProperties *dialog = GetDesktopProperties();
+    if (dialog && dialog->exec() == QDialog::Accepted) {
+        if (CDesktopProperties::Properties *current = dialog->NewCurrentProperties())
+            WinMsgCom::PostRecord(handle(), Message::MainFrame::DesktopProperties, 0, current);
+    }
+    PumpPendingMessages();
+    return 1;
+}
+
+LResult CMainFrame::OnShowFilesDownload()
+{
+    CFilesDownloadDlg *dialog = GetFilesDownloadDlg();
+    if (dialog) {
+        // The frame takes no notices from the dialog, so it has no owner to tell.
+        if (dialog->HasWindow())
+            dialog->show();
+        else
+            dialog->Create(nullptr);
+    }
+    PumpPendingMessages();
+    return 0;
+}
+
+LResult CMainFrame::OnShowBar(WParam bar, LParam show)
+{
+    QWidget *panel = nullptr;
+    switch (bar) {
+    case Command::SidePanels:
+        panel = GetTalPanel();
+        break;
+    case Command::FileTransfers:
+        panel = GetFileTransferPanel();
+        break;
+    case Command::SearchPanel:
+        if (CSearchPanel *search = GetSearchPanel())
+            search->setVisible(show != 0);
+        return 0;
+    default:
+        return 0;
+    }
+    if (panel)
+        panel->setVisible(show != 0);
+    m_mail.CheckCommand(int(bar), show != 0);
+    return 1;
+}

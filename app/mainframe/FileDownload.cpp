@@ -1,0 +1,193 @@
+#include "app/mainframe/FileDownload.h"
+
+#include "app/mainframe/MainFrameApi.h"
+#include "app/webwindow/CWebManager.h"
+#include "app/webwindow/TextSizeProfile.h"
+#include "controls/MessageBoxes.h"
+#include "core/C2StringObj.h"
+#include "core/CDatabaseManager.h"
+#include "core/CTalFile.h"
+#include "core/ListEx.h"
+#include "core/RecordPost.h"
+#include "core/TalLogin.h"
+#include "core/TalUtil.h"
+#include "core/TargetWindows.h"
+#include "core/TextIds.h"
+#include "core/messages/MainFrameMessages.h"
+#include "platform/Messenger.h"
+#include "platform/Shell.h"
+#include "webview/CTalView.h"
+#include "webview/CWebProfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+QMutex g_lock;
+QString g_lastUrl;
+DownloadQuestion g_downloadQuestion;
+FeedQuestion g_feedQuestion;
+
+DownloadChoice askInBox(const QString &url, const QString &fileName)
+{
+    const QString text = GetLangString(Text::DownloadQuestion) + QStringLiteral("\n\n") + fileName
+        + QStringLiteral("\n") + url + QStringLiteral("\n\n") + GetLangString(Text::DownloadChoices);
+    DownloadChoice choice;
+    switch (ShowMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        choice.action = DownloadChoice::Save;
+        break;
+    case IDNO:
+        choice.action = DownloadChoice::Open;
+        break;
+    default:
+        choice.action = DownloadChoice::Cancel;
+        break;
+    }
+    return choice;
+}
+
+bool askFeedInBox(const QString &url)
+{
+    const QString text = GetLangString(Text::SubscribeToFeed) + QStringLiteral("\n\n") + url;
+    return ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// True when the URL is the one asked about last; else it becomes that one.
+bool isRepeat(const QString &url)
+{
+    QMutexLocker locker(&g_lock);
+    if (url == g_lastUrl)
+        return true;
+    g_lastUrl = url;
+    return false;
+}
+
+void openFtpSite(const QUrl &url)
+{
+    WinMsgCom::TalProperties::FtpLogin login(false);
+    login.SetOpenNewWindow(false);
+    login.SetFtpHost(url.toString());
+    login.SetAnonymous(true);
+    OpenFtpLoginAsync(login);
+}
+
+} // namespace
+
+void SetDownloadQuestion(DownloadQuestion question)
+{
+    QMutexLocker locker(&g_lock);
+    g_downloadQuestion = std::move(question);
+}
+
+void SetFeedQuestion(FeedQuestion question)
+{
+    QMutexLocker locker(&g_lock);
+    g_feedQuestion = std::move(question);
+}
+
+void ForgetLastDownload()
+{
+    QMutexLocker locker(&g_lock);
+    g_lastUrl.clear();
+}
+
+bool HandleFileDownload(const QString &url, bool isFeed, const QString &fileName)
+{
+    if (isFeed) {
+        const FeedQuestion question = [] {
+            QMutexLocker locker(&g_lock);
+            return g_feedQuestion;
+        }();
+        return question ? question(url) : askFeedInBox(url);
+    }
+    if (isRepeat(url))
+        return true;
+    const DownloadQuestion question = [] {
+        QMutexLocker locker(&g_lock);
+        return g_downloadQuestion;
+    }();
+    const QString name = fileName.isEmpty() ? CWebProfile::SafeFileName(QString(), QUrl(url)) : fileName;
+    const DownloadChoice choice = question ? question(url, name) : askInBox(url, name);
+    if (choice.action == DownloadChoice::Cancel)
+        return true;
+    const bool save = choice.action == DownloadChoice::Save;
+    PostStartDownload(url, save ? DownloadFolder(choice.useDefaultFolder) : QString(), save);
+    return true;
+}
+
+QString DownloadFolder(bool useDefaultFolder)
+{
+    const QString chosen = useDefaultFolder ? CTalFile::GetSpecialFolder(Platform::SpecialFolder::Downloads) : QString();
+    if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
+        return chosen;
+    return CTalFile::GetSpecialFolder(Platform::SpecialFolder::InternetCache);
+}
+
+bool PostStartDownload(const QString &url, const QString &folder, bool save)
+{
+    const Platform::Hwnd frame = GetMainFrameHwnd();
+    if (!frame)
+        return false;
+    auto *record = new XmlObj::C2StringObj(url, folder, true);
+    return WinMsgCom::PostRecord(frame, Message::MainFrame::DownloadToFolder, save ? 1 : 0, record);
+}
+
+void ConnectWebHandOffs(CWebProfile *profile)
+{
+    if (!profile || profile->property("taliroHandOffs").toBool())
+        return;
+    profile->setProperty("taliroHandOffs", true);
+    QObject::connect(profile, &CWebProfile::downloadWanted, profile, [](const QUrl &url, const QString &name) {
+        HandleFileDownload(url.toString(), false, name);
+    });
+    QObject::connect(profile, &CWebProfile::feedWanted, profile,
+                     [](const QUrl &url) { HandleFileDownload(url.toString(), true); });
+    QObject::connect(profile, &CWebProfile::ftpSiteWanted, profile, &openFtpSite);
+    QObject::connect(profile, &CWebProfile::folderWanted, profile, [](const QUrl &url) {
+        WinMsgCom::TalUrl folder;
+        folder.SetHref(url.toString());
+        OpenTalUrl(&folder, true);
+    });
+}
+
+void InstallWebHandOffs()
+{
+    CWebProfile::WhenCreated(&ConnectWebHandOffs);
+    CTalView::SetTextSizeStore({GetProgramTextSize, SetProgramTextSize, IsSynchText});
+}
+
+QString DroppedFileUrl(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("url")) {
+        QString value;
+        CTalFile file;
+        return file.ReadValue(value, path, QStringLiteral("URL")) ? value : QString();
+    }
+    if (suffix == QLatin1String("lnk")) {
+        QString target = path;
+        TalUtil::ResolveShortcut(target);
+        return target;
+    }
+    return path;
+}
+
+bool OpenDroppedFiles(const QStringList &paths)
+{
+    STLContainerEx::ListEx<QString> addresses;
+    QString question = GetLangString(Text::OpenDroppedItems) + QStringLiteral("\n\n");
+    for (const QString &path : paths) {
+        const QString address = DroppedFileUrl(path);
+        addresses.GetList().push_back(address);
+        question += address + u'\n';
+    }
+    if (paths.size() >= 2 && ShowMessageBox(question, MB_OKCANCEL) != IDOK)
+        return false;
+    return CWebManager::Instance().OpenUrlList(&addresses);
+}

@@ -1,0 +1,160 @@
+#include "app/mainframe/MainFrameApi.h"
+
+#include "app/webwindow/CWebManager.h"
+#include "controls/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "core/ErrorLog.h"
+#include "core/MessageIds.h"
+#include "core/RecordPost.h"
+#include "core/TargetWindows.h"
+#include "core/TextIds.h"
+#include "core/messages/MainFrameMessages.h"
+#include "options/CWindowsOptionsPage.h"
+#include "platform/Messenger.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <memory>
+#include <system_error>
+#include <thread>
+
+using Platform::Hwnd;
+using Platform::LParam;
+using Platform::LResult;
+using Platform::Messenger;
+using WinMsgCom::TalUrl;
+using WinMsgCom::TalProperties::FtpLogin;
+
+namespace {
+
+// The worker's parameter block: the URL and, when set, the record sent
+// instead of it.
+struct TData
+{
+    TalUrl url;
+    std::unique_ptr<FtpLogin> login;
+};
+
+// Sends the open request and waits as long as the frame needs: a timed send
+// could not tell whether the frame took the record, so nobody would know who
+// releases it. A frame that goes away answers at once.
+void SendOpenRequest(std::unique_ptr<TData> block)
+{
+    const Hwnd frame = GetMainFrameHwnd();
+    if (!frame)
+        return;
+    Platform::WParam type = OpenRequest::Text;
+    ObjectWrapperEx::ObjectEx *record = nullptr;
+    if (block->login) {
+        type = OpenRequest::FtpLogin;
+        auto *login = new FtpLogin(true);
+        *login = *block->login;
+        record = login;
+    } else {
+        record = new AddressRecord(block->url.GetHref(), block->url.GetAddressKind());
+    }
+    WinMsgCom::SendRecord(frame, Message::MainFrame::OpenRequest, type, record);
+}
+
+bool StartOpenWorker(std::unique_ptr<TData> block)
+{
+    if (!GetMainFrameHwnd())
+        return false;
+    try {
+        std::thread(SendOpenRequest, std::move(block)).detach();
+        return true;
+    } catch (const std::system_error &error) {
+        // No thread to be had: the request is not made.
+        WriteErrorLog(error, false, QString());
+        return false;
+    }
+}
+
+QMutex &styleMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+GUIStyle &programStyle()
+{
+    static GUIStyle style;
+    return style;
+}
+
+} // namespace
+
+bool OpenTalUrl(const TalUrl *url, bool viaThread)
+{
+    if (!url)
+        return false;
+    if (!viaThread)
+        return PostOpenUrl(url->GetHref());
+    auto block = std::make_unique<TData>();
+    block->url.Copy(*url);
+    return StartOpenWorker(std::move(block));
+}
+
+bool OpenFtpLoginAsync(const FtpLogin &login)
+{
+    auto block = std::make_unique<TData>();
+    block->login = std::make_unique<FtpLogin>(login);
+    return StartOpenWorker(std::move(block));
+}
+
+bool PostOpenUrl(const QString &text)
+{
+    const Hwnd frame = GetMainFrameHwnd();
+    return frame && WinMsgCom::PostText(frame, Message::Navigate, 0, text);
+}
+
+bool PostActivateNextWindow()
+{
+    const Hwnd frame = GetMainFrameHwnd();
+    return frame && Messenger::postMessage(frame, Message::MainFrame::ActivateVisible, 0, 0);
+}
+
+LResult SendCreateWebFrame(bool flag, LParam parameter)
+{
+    const Hwnd frame = GetMainFrameHwnd();
+    if (!frame)
+        return 0;
+    return Messenger::sendMessage(frame, Message::NewWindow, flag ? 1 : 0, parameter);
+}
+
+int TranslateHostAccelerator(const QEvent *key)
+{
+    const Hwnd frame = GetMainFrameHwnd();
+    if (!frame || !key)
+        return 1;
+    const LResult taken = Messenger::sendMessage(frame, Message::Shortcut, 0, reinterpret_cast<LParam>(key));
+    return taken != 0 ? 0 : 1;
+}
+
+bool IsWindowLimitExceeded(bool limitOn, int maxWindows, int openWindows)
+{
+    return limitOn && openWindows >= maxWindows;
+}
+
+bool IsWindowLimitReached(int, bool alternativeText)
+{
+    const CWindowsOptionsPage::Options &options = CWindowsOptionsPage::GetOptions();
+    if (!IsWindowLimitExceeded(options.IsWindowLimitOn(), options.GetMaxWindows(),
+                               CWebManager::Instance().GetFrameCount()))
+        return false;
+    MainFrameMessageBoxOnce(GetLangString(alternativeText ? Text::NewWindowOverLimit : Text::WindowLimitReached));
+    return true;
+}
+
+GUIStyle GetCurrentGUIStyle()
+{
+    QMutexLocker lock(&styleMutex());
+    return programStyle();
+}
+
+void SetCurrentGUIStyle(const GUIStyle &style)
+{
+    QMutexLocker lock(&styleMutex());
+    programStyle() = style;
+}

@@ -1,0 +1,88 @@
+#include "app/mainframe/SessionSave.h"
+
+#include "app/mainframe/MainFrameApi.h"
+#include "controls/CMessageBox.h"
+#include "controls/CTalFileDlg.h"
+#include "controls/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/CTalFile.h"
+#include "core/MessageIds.h"
+#include "core/RecordPost.h"
+#include "core/TargetWindows.h"
+#include "core/TextIds.h"
+#include "panels/CSessionFile.h"
+#include "platform/Messenger.h"
+
+#include <QFileInfo>
+
+using WinMsgCom::TalUrl;
+
+namespace {
+
+constexpr int SessionFilterKind = 1;
+// The sessions panel hears of a new session file with this message.
+
+void TellSessionsPanel(const QString &path)
+{
+    const Platform::Hwnd panel = GetTalPanelHwnd();
+    if (!panel)
+        return;
+    WinMsgCom::PostText(panel, Message::AddItem, 0, path);
+}
+
+bool AppendToSession(const STLContainerEx::ListEx<TalUrl> &windows, const QString &path)
+{
+    CSessionFile session;
+    if (!session.Open(path))
+        return false;
+    for (const TalUrl &window : windows.GetList())
+        session.AddUrl(window);
+    return session.Save(path);
+}
+
+} // namespace
+
+bool SaveSessionAs(const STLContainerEx::ListEx<TalUrl> &windows, const QString &proposedName)
+{
+    static CTalFileDlg::Options options;
+    options.SetTitle(GetLangString(Text::SaveSession));
+    options.SetFilter(CTalFileDlg::GetFilterString(SessionFilterKind));
+    options.SetOpenDialog(false);
+    options.SetParentWnd(CMessageBox::MainFrameWidget());
+    options.SetDefExt(CSessionFile::Extension());
+    options.SetFileName(proposedName);
+    if (options.GetInitialDir().isEmpty())
+        options.SetInitialDir(CRegistry::GetSessionsFolder());
+    if (CTalFileDlg::DoModal(options, false) != CTalFileDlg::IDOK_RESULT)
+        return false;
+    return SaveSessionTo(windows, options.GetPathName());
+}
+
+bool SaveSessionTo(const STLContainerEx::ListEx<TalUrl> &windows, const QString &chosenPath)
+{
+    if (chosenPath.isEmpty())
+        return false;
+    // The question and the write concern the same file: the one with the extension.
+    QString path = chosenPath;
+    CTalFile::EnsureExtension(path, CSessionFile::Extension(), false);
+    if (QFileInfo::exists(path)) {
+        const int answer = CMessageBox::ShowMessage(path + QStringLiteral("\n\n") + GetLangString(Text::SessionExists)
+                                                        + QLatin1Char('?'),
+                                                    nullptr, MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return false;
+        if (answer == IDYES)
+            return AppendToSession(windows, path);
+    }
+    TellSessionsPanel(path);
+    return WriteSessionFile(windows, path);
+}
+
+bool WriteSessionFile(const STLContainerEx::ListEx<TalUrl> &windows, const QString &path)
+{
+    CSessionFile session;
+    for (const TalUrl &window : windows.GetList())
+        session.AddUrl(window);
+    return session.Save(path);
+}

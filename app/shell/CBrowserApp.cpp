@@ -1,0 +1,449 @@
+#include "app/shell/CBrowserApp.h"
+#include "core/ActiveWebWindow.h"
+#include "core/AutoUpdateOptions.h"
+
+#include "app/mainframe/CMainFrame.h"
+#include "app/mainframe/FileDownload.h"
+#include "app/shell/CLogoDlg.h"
+#include "app/shell/HostedControlSettings.h"
+#include "app/shell/MainFrameClosing.h"
+#include "app/shell/PumpPendingMessages.h"
+#include "app/shell/TerminationSignal.h"
+#include "app/webwindow/TextSizeProfile.h"
+#include "controls/MessageBoxes.h"
+#include "core/CCryptoInterface.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/ErrorLog.h"
+#include "core/LastRunReport.h"
+#include "core/LauncherLink.h"
+#include "core/LoadExternalInfo.h"
+#include "core/MainFrameState.h"
+#include "core/OptionsSaveGate.h"
+#include "core/RegistryValues.h"
+#include "core/TextIds.h"
+#include "options/CGeneralOptionsPage.h"
+#include "options/CTalOptionsDlg.h"
+#include "options/CUserAgentIDOptionsPage.h"
+#include "platform/Link.h"
+#include "platform/Messenger.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QThread>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcBrowserApp, "taliro.app")
+
+using Platform::LParam;
+using Platform::WParam;
+
+namespace {
+
+constexpr int kBackupDatabases = 1096;
+constexpr int kRestoreDatabases = 1097;
+constexpr int kAllDatabases = 1224;
+
+constexpr int kScreenshotDelayMs = 3000;
+
+CBrowserApp *g_app = nullptr;
+
+const QString kCipherMissing = QStringLiteral("Error starting program, cannot locate ossaril.dll");
+const QString kLanguageDamaged
+    = QStringLiteral("The language database file is corrupted, Self repair will now initalize");
+const QString kDatabaseDamaged = QStringLiteral("Taliro Pro database is corrupted, Self repair will now initalize");
+
+bool hasSwitch(const QStringList &arguments, const QStringList &names)
+{
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--"))
+            return false;
+        for (const QString &name : names) {
+            if (argument.compare(QLatin1Char('-') + name, Qt::CaseInsensitive) == 0
+                || argument.compare(QLatin1Char('/') + name, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+QThread::Priority qtPriority(LParam priority)
+{
+    if (priority >= 2)
+        return QThread::HighestPriority;
+    if (priority == 1)
+        return QThread::HighPriority;
+    return QThread::NormalPriority;
+}
+
+} // namespace
+
+CBrowserApp::CBrowserApp(QObject *parent)
+    : QObject(parent),
+      m_arguments(QCoreApplication::arguments().mid(1)),
+      m_question([](const QString &text) { return ShowMessageBox(text, MB_YESNO | MB_ICONSTOP) == IDYES; })
+{
+    g_app = this;
+}
+
+CBrowserApp::~CBrowserApp()
+{
+    Platform::Messenger::setExceptionHandler({});
+    delete m_frame.data();
+    m_splash.reset();
+    SetMainThreadId(0);
+    destroyThreadId();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+CBrowserApp *CBrowserApp::Instance()
+{
+    return g_app;
+}
+
+CMainFrame *CBrowserApp::GetMainFrame() const
+{
+    return m_frame.data();
+}
+
+int CBrowserApp::Exec()
+{
+    if (!InitInstance())
+        return ExitInstance(ExitNotStarted);
+    return Run();
+}
+
+bool CBrowserApp::InitInstance()
+{
+    SetMainThreadId(createThreadId());
+    Platform::Messenger::setExceptionHandler(
+        [this](std::exception_ptr error, quint32) { ProcessWndProcException(error); });
+    auto *watcher = new TerminationSignal(this);
+    connect(watcher, &TerminationSignal::received, this, &CBrowserApp::CloseOrderly);
+
+    // The launcher keeps the browser single and holds the database key: no
+    // launcher, no browser, and no message either.
+    if (!IsLauncherRunning()) {
+        qCInfo(lcBrowserApp, "the launcher is not running: the browser ends");
+        return false;
+    }
+    if (!TakeInstance())
+        return false;
+    m_crypto = std::make_unique<CCryptoInterface>();
+    if (!m_crypto->Init(CCryptoInterface::libraryPath())) {
+        qCWarning(lcBrowserApp, "cipher library: %s", qPrintable(m_crypto->errorText()));
+        ShowMessageBox(kCipherMissing, MB_ICONSTOP);
+        return false;
+    }
+    InstallMessageBoxHandlers();
+    SetOptionsSaveGate(&IsStartupInProgress);
+    const QString lastRun = LastRunReport::Take();
+    if (!lastRun.isEmpty()) {
+        qCWarning(lcBrowserApp, "%s", qPrintable(lastRun));
+        m_notices.append(lastRun);
+    }
+
+    CRegistry::LoadPaths();
+    const QStringList arguments = StartArguments();
+    CRegistry::GetCommandLine().ParseCommand(arguments);
+    const bool tray = CRegistry::GetCommandLine().IsSet(CRegistry::LoadExternalInfo::Tray);
+
+    m_splash = std::make_unique<CLogoDlg>();
+    if (!tray)
+        m_splash->ShowSplash(SplashTimeoutSeconds, Text::StartingProgram);
+    PumpPendingMessages();
+
+    if (!LoadDatabases() || !PrepareEnvironment())
+        return false;
+    if (m_splash->IsShown()) {
+        m_splash->SetTopmost(false);
+        m_splash->SetTopmost(true);
+    }
+    if (IsServerSwitchOnly(arguments)) {
+        CloseSplash();
+        return false;
+    }
+
+    if (!HostedControlSettings::Write())
+        qCWarning(lcBrowserApp, "cannot write the web control settings");
+    TextSizeProfile::Load();
+    CWebProfile::SetControlSettings(HostedControlSettings::EngineSettings());
+    CUserAgentIDOptionsPage::SetUserAgentApplier(&CWebProfile::ApplyPageSettings);
+    InstallWebHandOffs();
+    m_profileLoaded = true;
+
+    if (!CreateMainFrame())
+        return false;
+    return BuildMainFrame();
+}
+
+// One browser per data folder, whoever starts it: a second one ends at once,
+// before it touches a database.
+bool CBrowserApp::TakeInstance()
+{
+    const QString folder = Platform::Link::folder();
+    if (folder.isEmpty())
+        return false;
+    m_instanceLock = std::make_unique<QLockFile>(folder + QStringLiteral("/browser.lock"));
+    // A browser that died leaves a lock its process no longer holds: taken over.
+    m_instanceLock->setStaleLockTime(0);
+    if (m_instanceLock->tryLock(0))
+        return true;
+    qCInfo(lcBrowserApp, "another browser runs for this data folder: this one ends");
+    return false;
+}
+
+// The launcher's start address comes in a private file, never on the
+// command line; it is read once and becomes the address argument.
+QStringList CBrowserApp::StartArguments() const
+{
+    QStringList arguments = m_arguments;
+    const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+    const qsizetype at = arguments.indexOf(StartUrlSwitch);
+    if (at < 0 || (end >= 0 && end < at))
+        return arguments;
+    arguments.removeAt(at);
+    const QString url = ReadStartUrlFile();
+    if (!url.isEmpty())
+        arguments << QStringLiteral("--") << url;
+    return arguments;
+}
+
+// Component-server switches have no counterpart here: registering ends the
+// run as it would after registering, a start as a server is a normal start.
+bool CBrowserApp::IsServerSwitchOnly(const QStringList &arguments) const
+{
+    if (hasSwitch(arguments, {QStringLiteral("RegServer"), QStringLiteral("UnregServer")})) {
+        qCInfo(lcBrowserApp, "component registration is not used on this system: nothing to do");
+        return true;
+    }
+    if (hasSwitch(arguments, {QStringLiteral("Embedding"), QStringLiteral("Automation")}))
+        qCInfo(lcBrowserApp, "started as a component server: there is none on this system, starting normally");
+    return false;
+}
+
+bool CBrowserApp::LoadDatabases()
+{
+    Databases().SetNoticeHandler([this](const QString &text) { m_notices.append(text); });
+    // Has the launcher decipher every database (1101, waited for), loads
+    // them and has the launcher delete the plain files.
+    if (InitDatabases()) {
+        qCInfo(lcBrowserApp, "databases loaded");
+        return true;
+    }
+    // The loader falls back on backups and defaults by itself; it fails
+    // only when the launcher hung or ended, and then a restore would only
+    // put older data over good files.
+    const QString reason = Databases().LastError();
+    qCWarning(lcBrowserApp, "databases not loaded: %s", qPrintable(reason));
+    ShowMessageBox(reason.isEmpty() ? kLanguageDamaged : reason, MB_ICONSTOP,
+                   m_splash && m_splash->IsShown() ? m_splash.get() : nullptr);
+    CloseSplash();
+    return false;
+}
+
+bool CBrowserApp::PrepareEnvironment()
+{
+    CTalOptionsDlg::LoadOptions();
+    LoadAutoUpdateOptions();
+    CRegistry::Options options;
+    options.homePage = CGeneralOptionsPage::GetOptions().GetHomePage();
+    options.minimizeResource = CGeneralOptionsPage::GetOptions().IsMinimizeResource();
+    options.userAgent = CUserAgentIDOptionsPage::GetOptions().EffectiveUserAgent();
+    if (CRegistry::LoadEnvironment(options))
+        return true;
+    FailStart(kDatabaseDamaged, kAllDatabases);
+    return false;
+}
+
+void CBrowserApp::FailStart(const QString &text, int restoreArgument)
+{
+    ShowMessageBox(text, MB_ICONSTOP, m_splash && m_splash->IsShown() ? m_splash.get() : nullptr);
+    SendLauncherCommand(kRestoreDatabases, restoreArgument, false);
+    CloseSplash();
+}
+
+bool CBrowserApp::CreateMainFrame()
+{
+    auto *frame = new CMainFrame;
+    if (!frame->LoadFrame()) {
+        qCWarning(lcBrowserApp, "the main frame cannot be created");
+        frame->SetSaveOnExit(false);
+        delete frame;
+        CloseSplash();
+        return false;
+    }
+    m_frame = frame;
+    connect(frame, &CMainFrame::windowDestroyed, this, &CBrowserApp::OnFrameDestroyed);
+    frame->hide();
+    PumpPendingMessages();
+    if (!CRegistry::GetCommandLine().IsSet(CRegistry::LoadExternalInfo::Tray))
+        frame->SyncPlacement(false);
+    return true;
+}
+
+bool CBrowserApp::BuildMainFrame()
+{
+    const int result = m_frame->StartupBuild(m_splash && m_splash->IsShown() ? m_splash.get() : nullptr);
+    m_splash.reset();
+    if (result == CMainFrame::BuildDone) {
+        qCInfo(lcBrowserApp, "main frame built");
+        SendLauncherCommand(kBackupDatabases, kAllDatabases, false);
+        ShowNotices();
+        return true;
+    }
+    qCWarning(lcBrowserApp, "the main frame's build ended with %d", result);
+    if (result == CMainFrame::BuildFailed)
+        SendLauncherCommand(kRestoreDatabases, kAllDatabases, false);
+    // A refused or failed start leaves the databases as the launcher has them.
+    m_frame->SetSaveOnExit(false);
+    delete m_frame.data();
+    return false;
+}
+
+void CBrowserApp::CloseSplash()
+{
+    if (m_splash)
+        m_splash->Close();
+    m_splash.reset();
+}
+
+// What the database loader had to tell waits until there is a window to tell it in.
+void CBrowserApp::ShowNotices()
+{
+    for (const QString &text : std::as_const(m_notices))
+        MainFrameMessageBox(text, MB_ICONEXCLAMATION, false);
+    m_notices.clear();
+}
+
+int CBrowserApp::Run()
+{
+    if (!m_frame)
+        return ExitInstance(ExitNotStarted);
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        gui->setQuitOnLastWindowClosed(false);
+        connect(gui, &QGuiApplication::commitDataRequest, this, &CBrowserApp::CloseOrderly);
+    }
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        // Something else ended the loop: the frame still saves and tells the launcher.
+        if (m_frame && !m_frame->IsClosing())
+            m_frame->CloseOrHide(true, false, true);
+    });
+    if (m_endRequested)
+        QTimer::singleShot(0, this, &CBrowserApp::CloseOrderly);
+    ScheduleScreenshot();
+
+    int code = ExitNormal;
+    m_loopRunning = true;
+    try {
+        QCoreApplication::exec();
+    } catch (...) {
+        code = OnLoopException(std::current_exception());
+    }
+    m_loopRunning = false;
+    delete m_frame.data();
+    return ExitInstance(code);
+}
+
+int CBrowserApp::ExitInstance(int code)
+{
+    SetPumpingEnded(true);
+    if (m_profileLoaded && !TextSizeProfile::Save())
+        qCWarning(lcBrowserApp, "cannot save the text size");
+    return code;
+}
+
+// For the documentation's picture only: scripts/screenshot names the file;
+// the browser saves its main window there once it has settled, then ends.
+void CBrowserApp::ScheduleScreenshot()
+{
+    const QString path = qEnvironmentVariable("TALIRO_SCREENSHOT");
+    if (path.isEmpty())
+        return;
+    QTimer::singleShot(kScreenshotDelayMs, this, [this, path] {
+        if (m_frame && !m_frame->grab().save(path))
+            qCWarning(lcBrowserApp, "cannot save the picture to %s", qPrintable(path));
+        CloseOrderly();
+    });
+}
+
+void CBrowserApp::OnFrameDestroyed()
+{
+    qCInfo(lcBrowserApp, "main frame closed");
+    EndLoop();
+}
+
+void CBrowserApp::EndLoop()
+{
+    SetPumpingEnded(true);
+    QCoreApplication::exit(0);
+}
+
+void CBrowserApp::CloseOrderly()
+{
+    if (!m_frame || IsStartupInProgress() || !m_loopRunning) {
+        // During the start-up the frame closes as soon as its build is done.
+        m_endRequested = true;
+        return;
+    }
+    if (m_frame->IsClosing())
+        return;
+    m_frame->CloseOrHide(true, false, true);
+}
+
+bool CBrowserApp::PumpMessage()
+{
+    if (IsPumpingEnded())
+        return false;
+    QCoreApplication::processEvents();
+    return !IsPumpingEnded();
+}
+
+int CBrowserApp::Invoke(int, int code, void *)
+{
+    if (code != CodePump)
+        return 1;
+    return PumpMessage() ? 0 : 1;
+}
+
+void CBrowserApp::threadMessageProc(quint32 msg, WParam, LParam lParam)
+{
+    if (msg != Message::MainFrame::ThreadPriority)
+        return;
+    m_priority = int(lParam);
+    // A raised priority needs rights a user seldom has; the request is kept
+    // and the scheduler's fair share is left as it is.
+    QThread::currentThread()->setPriority(qtPriority(lParam));
+    qCInfo(lcBrowserApp, "main thread priority %d asked", m_priority);
+}
+
+void CBrowserApp::ProcessWndProcException(std::exception_ptr error)
+{
+    const quint32 active = ActiveWebWindowId();
+    if (active) {
+        GetWebHandle()->Reset();
+        GetWebHandle()->SetId(active);
+        if (QueryWebHandle(GetWebHandle()))
+            Send(WinMsgCom::TargetFrame, Message::CloseWindow, CloseAfterError, 0, WinMsgCom::ModeSendTimeout,
+                 CloseWebWindowTimeoutMs);
+    }
+    WriteErrorLog(error, true, QString());
+}
+
+int CBrowserApp::OnLoopException(std::exception_ptr error)
+{
+    WriteErrorLog(error, false, QString());
+    if (!m_frame || m_frame->IsClosing())
+        return ExitAfterError;
+    // The launcher starts the browser again once this one is gone; the
+    // program never starts a program file of its own.
+    const bool restart = m_question(GetLangString(Text::RestartQuestion));
+    SetAppExiting(true);
+    SaveDatabase(CDatabaseManager::All, true);
+    for (const auto &[command, argument] : MainFrameClosing::LauncherCommandsAtExit(false, true, restart))
+        SendLauncherCommand(command, argument, false);
+    m_frame->SetSaveOnExit(false);
+    return ExitAfterError;
+}

@@ -1,0 +1,39 @@
+#include "app/shell/CBrowserApplication.h"
+
+#include "gui/CGlobalHotKey.h"
+
+#include <QEvent>
+#include <QMainWindow>
+#include <QWidget>
+
+namespace {
+
+// The program's shortcuts belong to the main window: keys typed into a
+// dialog or any other window of ours (Esc closing it, F-keys) stay theirs.
+bool IsForMainWindow(QObject *receiver)
+{
+    const auto *widget = qobject_cast<QWidget *>(receiver);
+    return widget && qobject_cast<const QMainWindow *>(widget->window())
+        && !QApplication::activeModalWidget();
+}
+
+} // namespace
+
+CBrowserApplication::CBrowserApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool CBrowserApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        if (event->type() == QEvent::KeyPress && IsForMainWindow(receiver) && TranslateGlobalHotKey(event))
+            return true;
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        if (!m_handler)
+            throw;
+        m_handler(std::current_exception());
+        return false;
+    }
+}

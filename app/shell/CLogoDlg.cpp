@@ -1,0 +1,141 @@
+#include "app/shell/CLogoDlg.h"
+
+#include "app/shell/PumpPendingMessages.h"
+#include "app/shell/ShellPictures.h"
+#include "controls/CXPStyleButtonST.h"
+#include "controls/DialogHelpers.h"
+#include "controls/DialogTemplate.h"
+#include "core/CDatabaseManager.h"
+
+#include <QLabel>
+
+namespace {
+int tickCount = 0;
+}
+
+CLogoDlg::CLogoDlg(QWidget *parent, int timeoutSeconds)
+    : CRDialog(parent)
+    , m_timeout(timeoutSeconds)
+{
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_timer.setInterval(TimerPeriodMs);
+    connect(&m_timer, &QTimer::timeout, this, &CLogoDlg::OnTimer);
+}
+
+bool CLogoDlg::Create()
+{
+    if (m_created)
+        return true;
+    if (!m_picture) {
+        DialogTemplate tpl(this);
+        tpl.resizeDialog(348, 124);
+        m_picture = tpl.add(IDC_PICTURE, new QLabel, QRect(0, 0, 348, 114));
+        m_status = tpl.add(IDC_STATUS, new CXPStyleButtonST, QRect(0, 114, 348, 10));
+        DialogHelpers::SetWindowFont(this, nullptr);
+        DialogHelpers::SetWindowFont(m_picture, nullptr);
+        DialogHelpers::SetWindowFont(m_status, nullptr);
+        // A disabled button with fixed colours: it only shows text.
+        m_status->SetColor(CButtonST::BTNST_COLOR_BK_IN, QColor(0xFF, 0xFF, 0xFF), false);
+        m_status->SetColor(CButtonST::BTNST_COLOR_BK_OUT, QColor(0xFF, 0xFF, 0xFF), false);
+        m_status->SetColor(CButtonST::BTNST_COLOR_FG_IN, QColor(0, 0, 0), false);
+        m_status->SetColor(CButtonST::BTNST_COLOR_FG_OUT, QColor(0, 0, 0), false);
+        m_status->setEnabled(false);
+        m_status->setFocusPolicy(Qt::NoFocus);
+        ShowSizeGrip(false);
+        OnInitDialog();
+    }
+    Layout();
+    m_created = true;
+    PumpPendingMessages();
+    return true;
+}
+
+void CLogoDlg::Layout()
+{
+    const int statusHeight = m_status->height();
+    m_picture->setGeometry(0, 0, width(), height() - statusHeight);
+    m_picture->setPixmap(ShellPictures::Splash(m_picture->size()));
+    m_status->setGeometry(0, height() - statusHeight, width(), statusHeight);
+}
+
+bool CLogoDlg::Show(int timeoutSeconds)
+{
+    if (!m_created) {
+        m_timeout = timeoutSeconds;
+        Create();
+    }
+    show();
+    raise();
+    StartTimer();
+    return true;
+}
+
+void CLogoDlg::ShowSplash(int timeoutSeconds, int statusTextId)
+{
+    Show(timeoutSeconds);
+    SetStatus(statusTextId);
+}
+
+bool CLogoDlg::SetStatus(int textId)
+{
+    if (m_status)
+        m_status->setText(GetLangString(textId));
+    return PumpPendingMessages();
+}
+
+void CLogoDlg::SetTopmost(bool topmost)
+{
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    if (visible)
+        show();
+}
+
+bool CLogoDlg::Close(int seconds)
+{
+    if (!m_created)
+        return true;
+    m_timer.stop();
+    if (seconds != 0) {
+        m_timeout = seconds;
+        StartTimer();
+        return true;
+    }
+    hide();
+    m_created = false;
+    return true;
+}
+
+bool CLogoDlg::IsShown() const
+{
+    return m_created && isVisible();
+}
+
+QString CLogoDlg::StatusText() const
+{
+    return m_status ? m_status->text() : QString();
+}
+
+void CLogoDlg::StartTimer()
+{
+    // A new timeout counts from its own start.
+    tickCount = 0;
+    m_timer.start();
+}
+
+void CLogoDlg::OnTimer()
+{
+    if (!m_created)
+        return;
+    if (tickCount > m_timeout) {
+        Close(0);
+        tickCount = 0;
+        return;
+    }
+    ++tickCount;
+}
+
+int CLogoDlg::Ticks()
+{
+    return tickCount;
+}

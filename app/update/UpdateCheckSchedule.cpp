@@ -1,0 +1,33 @@
+#include "app/update/UpdateCheckSchedule.h"
+
+#include "core/AutoUpdateOptions.h"
+
+bool UpdateCheckSchedule::IsPeriodic(const AutoUpdateOptions &options)
+{
+    return options.IsAutoUpdate() && options.GetUpdateCheck() == AutoUpdateOptions::PeriodicCheck;
+}
+
+int UpdateCheckSchedule::DueRequest(const AutoUpdateOptions &options, int elapsedMinutes, int thresholdMinutes)
+{
+    if (!IsPeriodic(options) || elapsedMinutes < thresholdMinutes)
+        return 0;
+    return options.CheckRequest();
+}
+
+int UpdateCheckSchedule::Tick(const AutoUpdateOptions &options)
+{
+    if (m_thresholdMinutes < 0)
+        m_thresholdMinutes = AddRandomDelay(FirstDelayMinutes, FirstDelayRange);
+    if (!IsPeriodic(options)) {
+        m_elapsed.Reset();
+        return 0;
+    }
+    const int elapsedMinutes = m_elapsed.GetHours() * 60 + m_elapsed.GetMinutes();
+    const int request = DueRequest(options, elapsedMinutes, m_thresholdMinutes);
+    if (request) {
+        m_thresholdMinutes = AddRandomDelay(NextDelayMinutes, NextDelayRange);
+        m_elapsed.Reset();
+    }
+    m_elapsed.Tick();
+    return request;
+}

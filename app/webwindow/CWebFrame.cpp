@@ -1,0 +1,847 @@
+#include "app/webwindow/CWebFrame.h"
+
+#include "app/mainframe/MainFrameApi.h"
+#include "app/shell/PumpPendingMessages.h"
+#include "app/webwindow/CWebThread.h"
+#include "app/webwindow/FramePlacement.h"
+#include "app/webwindow/TextSizeProfile.h"
+#include "controls/MessageBoxes.h"
+#include "core/ActiveWebWindow.h"
+#include "core/AddressRecord.h"
+#include "core/CDatabaseManager.h"
+#include "core/CDocType.h"
+#include "core/CRegistry.h"
+#include "core/CTalGC.h"
+#include "core/CTalSession.h"
+#include "core/CommandIds.h"
+#include "core/ErrorLog.h"
+#include "core/MainFrameState.h"
+#include "core/MaximizeAllMode.h"
+#include "core/MessageIds.h"
+#include "core/RecordPost.h"
+#include "core/SiteIcon.h"
+#include "core/StatusMsg.h"
+#include "core/TargetWindows.h"
+#include "core/TextIds.h"
+#include "core/messages/BarMessages.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
+#include "core/messages/WebViewMessages.h"
+#include "gui/CWebStatus.h"
+#include "options/CWindowsOptionsPage.h"
+#include "platform/Messenger.h"
+#include "webview/CTalDesktop.h"
+#include "webview/CTalView.h"
+#include "webview/CWebView.h"
+#include "webview/CWebViewDlg.h"
+#include "webview/DesktopGeometry.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using Platform::Hwnd;
+using Platform::LParam;
+using Platform::LResult;
+using Platform::Messenger;
+using Platform::WParam;
+using WinMsgCom::TalUrl;
+
+namespace {
+
+constexpr quint32 TaskTitleReport = 2;
+constexpr quint32 SiteIconTaskReport = 1;
+constexpr quint32 MainCaptionReport = 0;
+constexpr WParam PageTitleReport = 10;
+constexpr WParam SiteIconStatus = 13;
+constexpr WParam ViewTypeStatus = 14;
+constexpr WParam TextSizeKey = 10;
+constexpr int SecureStateReport = 8;
+// The bar container's band states.
+constexpr WParam SiteIconReport = 4;
+
+// Commands a web view alone can run: enabled in kind 12, disabled in kind 13.
+constexpr int webViewCommands[] = {Command::SaveAs,        Command::Print,          Command::AutoRefresh,
+                                   Command::FindInPage,    Command::PrintPreview,   Command::PageSetup,
+                                   Command::PageProperties, Command::Undo,          Command::Cut,
+                                   Command::Copy,          Command::Paste,          Command::SelectAll,
+                                   Command::SynchTextSize, Command::TextSmallest,   Command::TextSmaller,
+                                   Command::TextMedium,    Command::TextLarger,     Command::TextLargest,
+                                   Command::PageErrors};
+
+// Page commands any view can run: home and refresh.
+constexpr int pageCommands[] = {Command::HomePage, Command::Refresh};
+
+bool IsBlankOrInternal(const QString &url)
+{
+    return url.contains(QLatin1String("about:blank")) || url.contains(WinMsgCom::CTalMsg::StartPageName);
+}
+
+// The least form of the recently-closed list: each address gets the next
+// entry id of the bar container, which keeps the newest entries.
+void AddClosedWindowUrl(const TalUrl &url)
+{
+    static int nextId = Command::FirstLink;
+    const Hwnd panel = GetToolbarPanelHwnd();
+    if (!panel)
+        return;
+    TalUrl entry(url);
+    Messenger::sendMessage(panel, Message::Bars::ClosedWindow, WParam(nextId), reinterpret_cast<LParam>(&entry));
+    nextId = nextId >= Command::LastLink ? Command::FirstLink : nextId + 1;
+}
+
+} // namespace
+
+CWebFrame::CWebFrame()
+{
+    // Feed addresses are recognised by these patterns program-wide.
+    if (XmlObj::CDocType::Instance().GetCount() == 0) {
+        XmlObj::CDocType::Instance().AddPattern(QStringLiteral(".rss"));
+        XmlObj::CDocType::Instance().AddPattern(QStringLiteral(".RSS"));
+    }
+    auto *client = new QWidget;
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_viewArea = new QWidget(client);
+    m_viewArea->installEventFilter(this);
+    layout->addWidget(m_viewArea, 1);
+    m_statusBar = new WinMsgCom::CWebStatus(client);
+    m_statusBar->setFixedHeight(StatusBarHeight);
+    layout->addWidget(m_statusBar);
+    setWidget(client);
+    SetKindIcon(0);
+}
+
+CWebFrame::~CWebFrame()
+{
+    // A thread whose quit never arrived goes with its window.
+    delete m_thread.data();
+}
+
+QIcon CWebFrame::KindIcon(int kind)
+{
+    QStyle *look = QApplication::style();
+    switch (kind) {
+    case KindWeb:
+    case KindWebPage:
+        return look->standardIcon(QStyle::SP_DesktopIcon);
+    case KindFile:
+        return look->standardIcon(QStyle::SP_DirIcon);
+    case KindFtp:
+        return look->standardIcon(QStyle::SP_DriveNetIcon);
+    default:
+        return look->standardIcon(QStyle::SP_FileIcon);
+    }
+}
+
+void CWebFrame::SetKindIcon(int kind)
+{
+    m_icon = KindIcon(kind);
+    setWindowIcon(m_icon);
+}
+
+bool CWebFrame::Create(CTalDesktop *desktop, int kind)
+{
+    try {
+        SetKindIcon(kind);
+        if (!CTalFrame::Create(desktop, QString(), GetDefaultFrameRect(), true))
+            return false;
+        const quint32 id = quint32(GetWindowId());
+        if (!RegisterWebHandle(GetWebHandle()))
+            return false;
+        m_statusBar->Create(id, this, handle());
+        SetActiveWebWindowId(id);
+        const int image = kind == KindWeb ? 1 : kind == KindFile ? 5 : kind == KindFtp ? 4 : 0;
+        SetTaskInfo(QStringLiteral(" "), QStringLiteral(" "), image, false);
+        PublishIcon();
+        if (IsActiveWebWindow())
+            Messenger::postMessage(GetToolbarPanelHwnd(), Message::Bars::BandState, SecureStateReport, 0);
+        return true;
+    } catch (const std::exception &error) {
+        WriteErrorLog(error, false, QStringLiteral("CWebFrame::Create"));
+        return false;
+    }
+}
+
+bool CWebFrame::CreateForFtpLogin(CTalDesktop *desktop, const FtpLogin *login)
+{
+    if (!login || !Create(desktop, KindFtp))
+        return false;
+    return StartThread(new CWebThread(quint32(GetWindowId()), login));
+}
+
+bool CWebFrame::CreateForUrl(CTalDesktop *desktop, const TalUrl *url, bool newWindow, bool requestFlag)
+{
+    if (!url)
+        return false;
+    // A drive path such as C:\temp names a folder.
+    const bool drivePath = url->GetHref().indexOf(QLatin1Char(':')) == 1;
+    if (!Create(desktop, drivePath ? KindFile : KindWebPage))
+        return false;
+    return StartThread(new CWebThread(quint32(GetWindowId()), url, newWindow, requestFlag));
+}
+
+bool CWebFrame::CreateForNewWindow(CTalDesktop *desktop, bool requestFlag)
+{
+    const TalUrl empty;
+    // The thread makes its view before it returns, so there is nothing to wait for.
+    return CreateForUrl(desktop, &empty, true, requestFlag);
+}
+
+bool CWebFrame::StartThread(CWebThread *thread)
+{
+    m_thread = thread;
+    if (!thread->Start(m_viewArea))
+        return false;
+    if (IsMaximizeAllMode()) {
+        Maximize(true);
+        ShowFrame(1, true);
+    } else {
+        if (CWindowsOptionsPage::GetOptions().IsCaptionEnabled())
+            OnUpdateUI(CaptionCode, 0);
+        OnPlacement(1, 1);
+    }
+    return true;
+}
+
+CWebThread *CWebFrame::Thread() const
+{
+    return m_thread;
+}
+
+bool CWebFrame::IsActiveWebWindow() const
+{
+    return ActiveWebWindowId() == GetWindowId();
+}
+
+bool CWebFrame::PostToThread(quint32 msg, WParam wParam, LParam lParam)
+{
+    if (!HasRunningThread())
+        return false;
+    return Messenger::postThreadMessage(m_thread->threadId(), msg, wParam, lParam);
+}
+
+LResult CWebFrame::OnNavigate(WParam kind, LParam lParam)
+{
+    // The thread is a message context on this thread: it is called, not
+    // posted to. A delivered record is the frame's, also when it is refused.
+    if (kind == CWebThread::NavigateFtpLogin) {
+        const WinMsgCom::TakenRecord<FtpLogin> login(lParam);
+        if (!login || !HasRunningThread())
+            return 0;
+        m_thread->OpenFtpLogin(*login);
+    } else {
+        const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> address(lParam);
+        if (!address || !HasRunningThread())
+            return 0;
+        // A sender that classified the address reported its refusal; one
+        // that did not leaves both to this window, which took the request.
+        AddressKind addressKind = AddressRecord::KindOf(address.get());
+        if (addressKind == AddressKind::Unclassified)
+            addressKind = CTalSession::ClassifyAndReport(address->GetString());
+        if (CTalSession::IsOpenable(addressKind))
+            m_thread->Navigate(address->GetString(), addressKind);
+    }
+    if (GetState() == StateMinimized) {
+        if (IsMaximizeAllMode())
+            Maximize(true);
+        else
+            Restore();
+    }
+    return 1;
+}
+
+bool CWebFrame::HasRunningThread() const
+{
+    return m_thread && m_thread->threadId();
+}
+
+void CWebFrame::PostToMainFrame(quint32 msg, WParam wParam, LParam lParam)
+{
+    Messenger::postMessage(GetMainFrameHwnd(), msg, wParam, lParam);
+}
+
+Hwnd CWebFrame::ViewHwnd(int childId) const
+{
+    if (!m_thread)
+        return 0;
+    auto *receiver = dynamic_cast<Platform::MessageReceiver *>(
+        childId == CWebThread::WebViewId ? static_cast<QWidget *>(m_thread->WebView()) : m_thread->FileView());
+    return receiver ? receiver->handle() : 0;
+}
+
+void CWebFrame::SendToViews(quint32 msg, bool fileViewFirst)
+{
+    const Hwnd web = ViewHwnd(CWebThread::WebViewId);
+    const Hwnd file = ViewHwnd(CWebThread::FileViewId);
+    const Hwnd order[] = {fileViewFirst ? file : web, fileViewFirst ? web : file};
+    for (const Hwnd view : order) {
+        if (view)
+            Messenger::sendMessage(view, msg, 0, 0);
+    }
+}
+
+void CWebFrame::PublishIcon()
+{
+    if (!IsActiveWebWindow())
+        return;
+    auto *record = new IconObjectEx::SiteIcon(true);
+    record->SetItem(GetWindowId());
+    record->SetIcon(m_icon.pixmap(16, 16).toImage());
+    WinMsgCom::PostRecord(GetToolbarPanelHwnd(), Message::Bars::BandState, SiteIconReport, record);
+    m_statusBar->RefreshSecureState();
+}
+
+void CWebFrame::SetTitle(const QString &title)
+{
+    m_title = title;
+    if (IsActiveWebWindow() && IsMaximizeAllMode()) {
+        WinMsgCom::PostText(GetMainFrameHwnd(), Message::Status, MainCaptionReport, title);
+        return;
+    }
+    setWindowTitle(title);
+}
+
+void CWebFrame::OnActivated()
+{
+    if (IsClosing() || m_closed)
+        return;
+    const quint32 id = quint32(GetWindowId());
+    CTalFrame::OnActivated();
+    SetActiveWebWindowId(id);
+    PostToThread(Message::WebThread::Activate);
+    if (m_viewKind == CWebThread::KindWeb) {
+        CheckCommand(Command::SynchTextSize, IsSynchText());
+        const int size = GetProgramTextSize();
+        if (size >= 1 && size <= 5)
+            CheckRadioCommand(Command::TextSmallest, Command::TextLargest, Command::SynchTextSize + size);
+    }
+    PublishCommandStates();
+    PublishIcon();
+    SetTitle(m_title);
+    SetActiveWebWindowId(id);
+}
+
+void CWebFrame::Close()
+{
+    if (m_closed)
+        return;
+    RegClosedURL();
+    SetClosing(true);
+    if (GetState() == StateMaximized || GetState() == StateNativeMaximized)
+        Restore();
+    hide();
+    SetKindIcon(0);
+    SetTitle(QStringLiteral(" "));
+    m_statusBar->Reset();
+    ReportClosed();
+    m_closed = true;
+}
+
+void CWebFrame::OnCloseWindow(bool noReport)
+{
+    if (m_closed)
+        return;
+    const int state = GetState();
+    RegClosedURL();
+    SetClosing(true);
+    if (state == StateMaximized || state == StateNativeMaximized)
+        Restore();
+    hide();
+    if (!noReport) {
+        ReportClosed();
+        NotifyClosed(state);
+    }
+    m_closed = true;
+    SetKindIcon(0);
+}
+
+bool CWebFrame::ReportClosed()
+{
+    // Sent, so the main frame is done with the record when the send returns.
+    CWebHandle record;
+    record.SetId(GetWindowId());
+    record.SetType(CWebHandle::WebViewType);
+    const Hwnd main = GetMainFrameHwnd();
+    return main && Messenger::sendMessage(main, Message::MainFrame::WindowClosed, 0, reinterpret_cast<LParam>(&record)) == 1;
+}
+
+void CWebFrame::RegClosedURL()
+{
+    hide();
+    if (IsActiveWebWindow())
+        PostToMainFrame(Message::MainFrame::ActivateVisible, 0, 0);
+    TalUrl url;
+    if (OnQueryUrl(reinterpret_cast<LParam>(&url)) != 1)
+        return;
+    if (url.GetHref().isEmpty() || IsBlankOrInternal(url.GetHref()))
+        return;
+    AddClosedWindowUrl(url);
+}
+
+LResult CWebFrame::OnDestroyFrame(WParam wParam)
+{
+    if (m_teardownStarted)
+        return 0;
+    m_teardownStarted = true;
+    if (m_destroyed)
+        return 0;
+    hide();
+    const bool failed = wParam == FailedTeardown;
+    SendToViews(Message::PrepareToClose, failed);
+    if (!failed)
+        PostToThread(Platform::QuitMessage);
+    CWebHandle registered;
+    CopyWebHandle(registered);
+    UnregisterWebHandle(&registered);
+    if (failed)
+        PostToThread(Platform::QuitMessage);
+    m_destroyed = true;
+    deleteLater();
+    return 1;
+}
+
+void CWebFrame::Refresh()
+{
+    if (!IsClosing())
+        PostToThread(Message::WebFrame::Refresh);
+}
+
+void CWebFrame::ShowView()
+{
+    PostToThread(Message::WebThread::Show, 0, 0);
+}
+
+void CWebFrame::HideViews()
+{
+    PostToThread(Message::WebThread::Park);
+}
+
+void CWebFrame::KeepOpen()
+{
+    CTalFrame::KeepOpen();
+    PostToThread(Message::WebThread::KeepOpen, 0, IsKeepOpen() ? 1 : 0);
+}
+
+void CWebFrame::ShowWndCaption()
+{
+    CTalFrame::ShowWndCaption();
+    OnUpdateUI(CaptionCode, IsCaptionHidden() ? 0 : 1);
+}
+
+void CWebFrame::PublishCommandStates()
+{
+    if (!IsActiveWebWindow() || IsClosing() || m_closed)
+        return;
+    const bool web = m_viewKind == CWebThread::KindWeb;
+    const bool view = web || m_viewKind == CWebThread::KindFile;
+    for (const int id : webViewCommands)
+        EnableCommand(id, web);
+    for (const int id : pageCommands)
+        EnableCommand(id, view);
+    EnableCommand(Command::Back, web && m_canGoBack);
+    EnableCommand(Command::Forward, web && m_canGoForward);
+    EnableCommand(Command::Stop, web && m_loading);
+}
+
+LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
+{
+    switch (code) {
+    case 0:
+        m_viewKind = int(value);
+        if (m_viewKind == CWebThread::KindWeb || m_viewKind == CWebThread::KindFile) {
+            PublishCommandStates();
+            return 1;
+        }
+        return m_viewKind == CWebThread::KindNone ? 1 : 0;
+    case Command::Back:
+        m_canGoBack = value == 1;
+        PublishCommandStates();
+        return 1;
+    case Command::Forward:
+        m_canGoForward = value == 1;
+        PublishCommandStates();
+        return 1;
+    case Command::Stop:
+        m_loading = value == 1;
+        PublishCommandStates();
+        return 1;
+    case CaptionCode: {
+        const bool show = value == 1;
+        if (IsCaptionHidden() == show)
+            CTalFrame::ShowWndCaption();
+        // A caption shown again carries the page's title, which the main
+        // window's caption held meanwhile.
+        if (show)
+            SetTitle(m_title);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+void CWebFrame::OnTitleReport(LParam lParam)
+{
+    auto *option = reinterpret_cast<WinMsgCom::CWebStatusOption *>(lParam);
+    if (!option)
+        return;
+    QString title = option->GetText();
+    option->Release();
+    if (m_closed)
+        return;
+    if (title == QLatin1String("about:blank") || title.contains(WinMsgCom::CTalMsg::StartPageName))
+        title = QStringLiteral("  ");
+    SetTitle(title);
+    if (IsActiveWebWindow() && CWindowsOptionsPage::GetOptions().IsCaptionEnabled()) {
+        WinMsgCom::PostText(GetMainFrameHwnd(), Message::Status, MainCaptionReport, title);
+    }
+    auto *status = new MessageCode::StatusMsg(true);
+    status->SetId(GetWindowId());
+    status->SetMsg(title);
+    WinMsgCom::PostRecord(GetTaskPanelHwnd(), Message::TaskPanel::WindowStatus, TaskTitleReport, status);
+}
+
+void CWebFrame::OnSiteIcon(IconObjectEx::SiteIcon *icon)
+{
+    if (!icon)
+        return;
+    if (m_closed) {
+        icon->Release();
+        return;
+    }
+    if (!icon->HasIcon() || !IsIconOfPage(*icon)) {
+        icon->Release();
+        SetKindIcon(KindWeb);
+        PublishIcon();
+        return;
+    }
+    if (!CWindowsOptionsPage::GetOptions().IsCaptionEnabled()) {
+        const QPixmap picture = QPixmap::fromImage(icon->GetIcon());
+        m_icon = picture.isNull() ? KindIcon(KindWeb) : QIcon(picture);
+        setWindowIcon(m_icon);
+    }
+    // The monitor's record lives only during its send: the task panel gets a copy.
+    auto *copy = new IconObjectEx::SiteIcon(true);
+    copy->Copy(*icon);
+    icon->Release();
+    WinMsgCom::PostRecord(GetTaskPanelHwnd(), Message::TaskPanel::WindowStatus, SiteIconTaskReport, copy);
+    PublishIcon();
+}
+
+bool CWebFrame::IsIconOfPage(const IconObjectEx::SiteIcon &icon) const
+{
+    const Hwnd view = ViewHwnd(CWebThread::WebViewId);
+    if (!view || m_viewKind != CWebThread::KindWeb)
+        return false;
+    QString url;
+    Messenger::sendMessage(view, Message::UrlQuery, 0, reinterpret_cast<LParam>(&url));
+    return !url.isEmpty() && CTalView::SiteIconKey(QUrl(url)) == icon.GetUrl();
+}
+
+LResult CWebFrame::OnStatus(WParam kind, LParam lParam)
+{
+    switch (kind) {
+    case PageTitleReport:
+        OnTitleReport(lParam);
+        return 1;
+    case SiteIconStatus:
+        OnSiteIcon(reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
+        return 1;
+    case ViewTypeStatus:
+        if (!m_closed) {
+            const int type = int(lParam);
+            SetKindIcon(type == KindWeb || type == KindFile || type == KindFtp ? type : 0);
+            PublishIcon();
+        }
+        return 1;
+    default: {
+        auto *option = reinterpret_cast<WinMsgCom::CWebStatusOption *>(lParam);
+        if (!option)
+            return 0;
+        if (!m_closed && !IsClosing())
+            m_statusBar->ShowOption(option);
+        option->Release();
+        return 1;
+    }
+    }
+}
+
+LResult CWebFrame::OnPlacement(WParam mode, LParam lParam)
+{
+    if (IsClosing() || m_closed || !mdiArea())
+        return 0;
+    const QSize desktop = mdiArea()->viewport()->size();
+    const FramePlacement::Options options = FramePlacement::Options::FromWindowsOptions();
+    if (mode != 1)
+        return 0;
+    if (IsMaximizeAllMode() || GetState() == StateMinimized)
+        return 1;
+    const int x = lParam == 1 ? GetNextCascadePos(false).x() : geometry().left();
+    const FramePlacement::Result placed = FramePlacement::PlaceFullHeight(desktop, x, options);
+    setGeometry(placed.geometry);
+    if (lParam == 1)
+        ShowFrame(1, true);
+    PumpPendingMessages();
+    return 1;
+}
+
+void CWebFrame::ShowFrame(WParam type, bool visible)
+{
+    if (IsClosing())
+        return;
+    if (type == 2)
+        resize(100, 100);
+    if (!visible) {
+        hide();
+        return;
+    }
+    show();
+    raise();
+    if (mdiArea() && IsActiveWebWindow())
+        mdiArea()->setActiveSubWindow(this);
+}
+
+LResult CWebFrame::OnQueryState(LParam lParam)
+{
+    auto *status = reinterpret_cast<CTalGC::ObjStatus *>(lParam);
+    if (!status)
+        return 0;
+    const Hwnd view = ViewHwnd(CWebThread::WebViewId);
+    // A window without a view holds nothing worth keeping.
+    status->SetStatus(view ? int(Messenger::sendMessage(view, Message::QueryState, 0, 0)) : CTalGC::StatusEmpty);
+    return 1;
+}
+
+LResult CWebFrame::OnQueryUrl(LParam lParam)
+{
+    auto *url = reinterpret_cast<TalUrl *>(lParam);
+    if (!url || !m_thread)
+        return 0;
+    if (m_viewKind == CWebThread::KindFile) {
+        const Hwnd view = ViewHwnd(CWebThread::FileViewId);
+        return view && Messenger::sendMessage(view, Message::QueryPage, 0, lParam) == 1 ? 1 : 0;
+    }
+    if (m_viewKind != CWebThread::KindWeb || !m_thread->WebView())
+        return 0;
+    const Hwnd view = ViewHwnd(CWebThread::WebViewId);
+    if (view && Messenger::sendMessage(view, Message::QueryPage, 0, lParam) == 1)
+        return 1;
+    // A view that does not answer still has its address.
+    url->SetHref(m_thread->WebView()->GetLocationURL());
+    url->SetLabel(m_thread->WebView()->GetLocationName());
+    return 1;
+}
+
+void CWebFrame::OnSynchTextSize(WParam kind, LParam lParam)
+{
+    if (kind == TextSizeKey) {
+        const int key = int(lParam);
+        int size = 0;
+        if (key >= '1' && key <= '5')
+            size = key - '0';
+        else if (key >= Qt::Key_1 && key <= Qt::Key_5)
+            size = key - Qt::Key_0;
+        if (size)
+            PostToThread(quint32(Command::SynchTextSize + size));
+        return;
+    }
+    if (const Hwnd view = ViewHwnd(CWebThread::WebViewId))
+        Messenger::sendMessage(view, Message::WebFrame::TextSize, 0, lParam);
+}
+
+bool CWebFrame::OnCommand(int id)
+{
+    const bool known = (id >= Command::DuplicateWindow && id <= Command::FindInPage)
+        || (id >= Command::SynchTextSize && id <= Command::PageErrors)
+        || (id >= Command::HomePage && id <= Command::StopAllWindows)
+        || (id >= Command::OpenPageInNewWindow && id <= Command::PopOut)
+        || (id >= Command::SavePageButton && id <= Command::PropertiesButton);
+    if (!known)
+        return false;
+    if (IsClosing() || m_closed)
+        return true;
+    if (id == Command::DuplicateWindow || id == Command::OpenPageInNewWindow) {
+        if (!IsWindowLimitReached(0, false))
+            PostToThread(Message::WebThread::Duplicate);
+        return true;
+    }
+    switch (id) {
+    case Command::SaveSession:
+        PostToMainFrame(Message::MainFrame::RunCommand, Command::SaveSession, 0);
+        return true;
+    case Command::CloseWindow:
+        OnCloseWindow(false);
+        return true;
+    case Command::CloseAll:
+        PostToMainFrame(Message::MainFrame::CloseAll, 0, LParam(GetWindowId()));
+        return true;
+    case Command::SynchTextSize:
+        SetSynchText(!IsSynchText());
+        CheckCommand(Command::SynchTextSize, IsSynchText());
+        PostToThread(quint32(id));
+        return true;
+    case Command::RefreshAllWindows:
+        PostToMainFrame(Message::MainFrame::RefreshAll, 0, 0);
+        return true;
+    case Command::MinimizeAll:
+    case Command::RestoreAll:
+    case Command::CloseAllWindows:
+    case Command::Cascade:
+    case Command::TileVertically:
+    case Command::TileHorizontally:
+        Messenger::postMessage(GetTaskPanelHwnd(), quint32(id), 0, 0);
+        return true;
+    case Command::ReservedWindowCommand1:
+    case Command::ReservedWindowCommand2:
+    case Command::ReservedWindowCommand3:
+        return true;
+    case Command::CascadeVertically:
+        Messenger::postMessage(GetTaskPanelHwnd(), Message::TaskPanel::Cascade, 0, 1);
+        return true;
+    case Command::WindowList:
+        Messenger::postMessage(GetTaskPanelHwnd(), Message::TaskPanel::WindowList, 0, 0);
+        return true;
+    case Command::PopOut:
+        PopOut();
+        return true;
+    default:
+        break;
+    }
+    if (id >= Command::TextSmallest && id <= Command::TextLargest)
+        CheckRadioCommand(Command::TextSmallest, Command::TextLargest, id);
+    // The page buttons in their order from Save on.
+    static constexpr int toolbarCommands[] = {Command::SaveAs,  Command::Print,   Command::HomePage, Command::Back,
+                                              Command::Forward, Command::Refresh, Command::Stop,     Command::FindInPage};
+    if (id >= Command::SavePageButton && id <= Command::PropertiesButton)
+        id = toolbarCommands[id - Command::SavePageButton];
+    PostToThread(quint32(id));
+    return true;
+}
+
+void CWebFrame::PopOut()
+{
+    if (IsClosing() || m_closed || IsWindowLimitReached(0, false))
+        return;
+    TalUrl url;
+    OnQueryUrl(LParam(&url));
+    const QString address = url.GetHref();
+    if (address.isEmpty() || address == CRegistry::GetBlankPageUrl()) {
+        ShowMessageBox(GetLangString(Text::AddressCannotBeOpened), 0, this);
+        return;
+    }
+    auto *dialog = new CWebViewDlg(true, nullptr);
+    const QRect place(mapToGlobal(QPoint(0, 0)), frameGeometry().size());
+    if (!dialog->ShowPage(address, &place, true, false) || !dialog->IsCreated()) {
+        delete dialog;
+        return;
+    }
+    Messenger::postMessage(handle(), Message::CloseWindow, 0, 0);
+}
+
+LResult CWebFrame::OnRouteCommand(WParam group, LParam command)
+{
+    switch (group) {
+    case Command::FirstFavoritesCommand:
+    case Command::InternetOptions:
+    case Command::Help:
+        return 1;
+    default:
+        if (!OnCommand(int(command)) && !IsClosing())
+            PostToThread(quint32(command));
+        return 1;
+    }
+}
+
+void CWebFrame::closeEvent(QCloseEvent *event)
+{
+    // Closing is two-staged: the window hides and reports; the collector ends it.
+    event->ignore();
+    OnCloseWindow(false);
+}
+
+bool CWebFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    // Both views fill the area above the status bar; one of them is shown.
+    if (watched == m_viewArea && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
+        for (QObject *child : m_viewArea->children()) {
+            if (auto *view = qobject_cast<QWidget *>(child))
+                view->setGeometry(m_viewArea->rect());
+        }
+    }
+    return CTalFrame::eventFilter(watched, event);
+}
+
+LResult CWebFrame::messageProc(quint32 msg, WParam wParam, LParam lParam)
+{
+    return HandleMessage(msg, wParam, lParam);
+}
+
+LResult CWebFrame::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
+{
+    switch (msg) {
+    case Message::CloseWindow:
+        OnCloseWindow(lParam != 0);
+        return 1;
+    case Message::Navigate:
+        return OnNavigate(wParam, lParam);
+    case Message::Placement:
+        return OnPlacement(wParam, lParam);
+    case Message::Status:
+        return OnStatus(wParam, lParam);
+    case Message::WebFrame::Teardown:
+        return OnDestroyFrame(wParam);
+    case Message::CommandState:
+        return OnUpdateUI(wParam, lParam);
+    case Message::InUse:
+        PostToThread(Message::WebThread::Park, wParam, lParam);
+        return 1;
+    case Message::WebThread::Activate:
+        if (!IsClosing())
+            PostToThread(Message::WebThread::Activate);
+        return 1;
+    case Message::QueryState:
+        return OnQueryState(lParam);
+    case Message::Tick:
+        if (!IsClosing())
+            PostToThread(Message::Tick);
+        return 1;
+    case Message::ShowFrame:
+        ShowFrame(wParam, lParam == 1);
+        return 1;
+    case Message::WebFrame::RouteCommand:
+        return OnRouteCommand(wParam, lParam);
+    case Message::QueryPage:
+        return OnQueryUrl(lParam);
+    case Message::WebThread::Priority:
+        PostToThread(Message::WebThread::Priority, wParam, lParam);
+        return 1;
+    case Message::WebView::Silent:
+    case Message::WebView::HistoryMenu:
+        if (msg == Message::WebView::Silent && IsClosing())
+            return 0;
+        if (const Hwnd view = ViewHwnd(CWebThread::WebViewId))
+            return Messenger::sendMessage(view, msg, wParam, lParam);
+        return 0;
+    case Message::WebFrame::OpenAgain:
+        PostToThread(Message::WebThread::Duplicate);
+        return 1;
+    case Message::WebFrame::TextSize:
+        OnSynchTextSize(wParam, lParam);
+        return 1;
+    case Message::WebFrame::Refresh:
+        if (!IsClosing())
+            PostToThread(lParam ? quint32(lParam) : quint32(Message::WebFrame::Refresh));
+        return 1;
+    case Platform::CommandMessage:
+        if (OnCommand(int(wParam)))
+            return 1;
+        return CTalFrame::messageProc(msg, wParam, lParam);
+    default:
+        return CTalFrame::messageProc(msg, wParam, lParam);
+    }
+}

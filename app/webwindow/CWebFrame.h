@@ -1,0 +1,133 @@
+#pragma once
+
+#include "app/webwindow/CTalFrame.h"
+#include "core/TalLogin.h"
+#include "core/TalUrl.h"
+#include "core/messages/WebWindowMessages.h"
+
+#include <QIcon>
+#include <QPointer>
+#include <QString>
+
+class CTalDesktop;
+class CWebThread;
+
+namespace IconObjectEx {
+class SiteIcon;
+}
+
+namespace WinMsgCom {
+class CWebStatus;
+}
+
+// The MDI child window of one web page: its views (made by its CWebThread),
+// its status bar, icon and title. It routes status reports to the status
+// bar, task bar and main frame, forwards the user's commands to its thread,
+// places itself when a page asks for a size, and closes in two stages:
+// hide and report first (2017), tear down when the collector says (2039).
+class CWebFrame : public CTalFrame
+{
+    Q_OBJECT
+
+public:
+    using FtpLogin = WinMsgCom::TalProperties::FtpLogin;
+
+    enum Kind : int { KindWeb = 10, KindFile = 11, KindWebPage = 12, KindFtp = 13 };
+    // wParam of Message::WebFrame::Teardown after a failed window procedure: the teardown runs in its other order.
+    static constexpr Platform::WParam FailedTeardown = 666;
+    // The code of Message::CommandState that shows (lParam 1) or hides (0) the caption.
+    static constexpr Platform::WParam CaptionCode = 0xC00000;
+    // The status bar's band at the foot of the window.
+    static constexpr int StatusBarHeight = 18;
+
+    CWebFrame();
+    ~CWebFrame() override;
+
+    using CTalFrame::Create;
+    // Makes the window in the desktop, registers its handle and makes its
+    // status bar; the thread comes with the Create... operations below.
+    virtual bool Create(CTalDesktop *desktop, int kind);
+    // The login is copied; the caller keeps it.
+    virtual bool CreateForFtpLogin(CTalDesktop *desktop, const FtpLogin *login);
+    virtual bool CreateForUrl(CTalDesktop *desktop, const WinMsgCom::TalUrl *url, bool newWindow, bool requestFlag);
+    // A window for a page's own new-window request; its view exists when this returns true.
+    virtual bool CreateForNewWindow(CTalDesktop *desktop, bool requestFlag);
+
+    void Close() override;
+    void Refresh() override;
+    void ShowView() override;
+    void HideViews() override;
+    void OnActivated() override;
+    void KeepOpen() override;
+    void ShowWndCaption() override;
+    // Shows the page in a floating web dialog of its own in the window's place; the window closes.
+    void PopOut() override;
+
+    void SetTitle(const QString &title);
+    QString GetTitle() const { return m_title; }
+    int GetViewKind() const { return m_viewKind; }
+    bool IsClosed() const { return m_closed; }
+    bool IsDestroyed() const { return m_destroyed; }
+    CWebThread *Thread() const;
+    WinMsgCom::CWebStatus *StatusBar() const { return m_statusBar; }
+    QWidget *ViewArea() const { return m_viewArea; }
+    // Runs a command of the frame's menus and bars; false when it is none of them.
+    bool OnCommand(int id);
+
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
+    // Sets the bars' page commands by this window's page: what its view can
+    // run, whether it can go back or forward, whether it is loading. Only the
+    // active web window's states reach the bars.
+    void PublishCommandStates();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool StartThread(CWebThread *thread);
+    Platform::LResult HandleMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
+    void OnCloseWindow(bool noReport);
+    bool ReportClosed();
+    void RegClosedURL();
+    Platform::LResult OnDestroyFrame(Platform::WParam wParam);
+    Platform::LResult OnUpdateUI(Platform::WParam code, Platform::LParam value);
+    Platform::LResult OnStatus(Platform::WParam kind, Platform::LParam lParam);
+    Platform::LResult OnPlacement(Platform::WParam mode, Platform::LParam lParam);
+    Platform::LResult OnQueryState(Platform::LParam lParam);
+    Platform::LResult OnQueryUrl(Platform::LParam lParam);
+    Platform::LResult OnRouteCommand(Platform::WParam group, Platform::LParam command);
+    void OnSynchTextSize(Platform::WParam kind, Platform::LParam lParam);
+    void OnTitleReport(Platform::LParam lParam);
+    void ShowFrame(Platform::WParam type, bool visible);
+    void SetKindIcon(int kind);
+    // The monitor's answer to the page's site icon: shown as the window's
+    // icon when it is still the page's site, and told to the task panel.
+    void OnSiteIcon(IconObjectEx::SiteIcon *icon);
+    bool IsIconOfPage(const IconObjectEx::SiteIcon &icon) const;
+    void PublishIcon();
+    bool IsActiveWebWindow() const;
+    bool HasRunningThread() const;
+    bool PostToThread(quint32 msg, Platform::WParam wParam = 0, Platform::LParam lParam = 0);
+    // 2029: an address (a CStringEx, or an AddressRecord with its kind), or
+    // an FTP login for kind 13, for the thread to open; 1 when it took it.
+    Platform::LResult OnNavigate(Platform::WParam kind, Platform::LParam lParam);
+    void PostToMainFrame(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
+    void SendToViews(quint32 msg, bool fileViewFirst);
+    Platform::Hwnd ViewHwnd(int childId) const;
+    static QIcon KindIcon(int kind);
+
+    QPointer<CWebThread> m_thread;
+    QIcon m_icon;
+    int m_viewKind = 11;
+    QWidget *m_viewArea = nullptr;
+    WinMsgCom::CWebStatus *m_statusBar = nullptr;
+    bool m_closed = false;
+    QString m_title;
+    bool m_canGoBack = false;
+    bool m_canGoForward = false;
+    bool m_loading = false;
+    bool m_destroyed = false;
+    bool m_teardownStarted = false;
+};

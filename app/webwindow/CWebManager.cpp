@@ -1,0 +1,451 @@
+#include "app/webwindow/CWebManager.h"
+
+#include "app/mainframe/MainFrameApi.h"
+#include "app/shell/PumpPendingMessages.h"
+#include "controls/CMessageBox.h"
+#include "controls/COpenAllDlg.h"
+#include "controls/COpenURLDlg.h"
+#include "controls/CTalFileDlg.h"
+#include "controls/MessageBoxes.h"
+#include "core/ActiveWebWindow.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/InternetState.h"
+#include "core/MainFrameState.h"
+#include "core/MaximizeAllMode.h"
+#include "core/MessageIds.h"
+#include "core/PopupBlockGuard.h"
+#include "core/TargetWindows.h"
+#include "core/TextIds.h"
+#include "core/messages/BarMessages.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
+#include "options/CGeneralOptionsPage.h"
+#include "options/CWindowsOptionsPage.h"
+#include "panels/CSessionFile.h"
+#include "platform/Messenger.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+
+using Platform::LParam;
+using Platform::WParam;
+using WinMsgCom::TalUrl;
+
+namespace {
+
+// wParam of the 2029 that a registry post gives the active window.
+constexpr WParam NavigateUrl = 10;
+constexpr WParam NavigateFtpLogin = 13;
+// lParam of 2028 from the registry: the window does not report its closing back.
+constexpr LParam CloseSilently = 1;
+// The code a session notifier hears before the session's windows open.
+constexpr int SessionOpening = 5;
+// Lists longer than this ask first; longer than FewWindows minimise and cascade.
+constexpr int AskAboveCount = 30;
+constexpr int FewWindows = 2;
+constexpr int SessionFilterKind = 1;
+// Task panel: minimise every web window; cascade them (lParam 1: own placement).
+// The main frame's refresh of the bars' states, and its kind for the enable states.
+constexpr Platform::WParam UpdateEnableStates = 2;
+
+} // namespace
+
+CWebManager::WebFrame::WebFrame(quint32 id, Platform::Hwnd frame, QWidget *window)
+    : m_id(id), m_frame(frame), m_window(window)
+{
+}
+
+CWebManager::WebFrame::WebFrame(const WebFrame &other) : ObjectEx(false)
+{
+    WebFrame::Copy(other);
+}
+
+CWebManager::WebFrame &CWebManager::WebFrame::operator=(const WebFrame &other)
+{
+    Copy(other);
+    return *this;
+}
+
+void CWebManager::WebFrame::Copy(const WebFrame &other)
+{
+    m_id = other.m_id;
+    m_frame = other.m_frame;
+    m_window = other.m_window;
+    m_inUse = other.m_inUse;
+}
+
+void CWebManager::WebFrame::Reset()
+{
+    m_id = 0;
+    m_frame = 0;
+    m_window = nullptr;
+    m_inUse = false;
+}
+
+CWebManager &CWebManager::Instance()
+{
+    static CWebManager manager;
+    return manager;
+}
+
+int CWebManager::Invoke(int, int, void *)
+{
+    return 1;
+}
+
+quint32 CWebManager::CreateNewWindowFrame(bool requestFlag, int)
+{
+    if (IsWindowLimitReached(0, true) || !m_maker)
+        return 0;
+    WebFrame made;
+    if (!m_maker->CreateNewWindowFrame(requestFlag, made) || !RegisterMade(made))
+        return 0;
+    return made.GetId();
+}
+
+bool CWebManager::RegisterMade(const WebFrame &made)
+{
+    return made.GetId() != 0 && AddFrame(made);
+}
+
+bool CWebManager::AddFrame(const WebFrame &frame)
+{
+    if (frame.GetId() == 0)
+        return false;
+    WebFrame entry(frame);
+    entry.SetInUse(true);
+    m_frames.emplace(entry.GetId(), entry);
+    PublishCounts();
+    // The bars enable the page commands once the new window is counted.
+    if (const Platform::Hwnd main = GetMainFrameHwnd())
+        Platform::Messenger::postMessage(main, Message::MainFrame::UpdateState, UpdateEnableStates, 0);
+    return true;
+}
+
+bool CWebManager::RemoveFrame(quint32 id, CTalGC::Object *entry)
+{
+    const auto found = m_frames.find(id);
+    if (found == m_frames.end())
+        return false;
+    GetWebHandle()->SetId(id);
+    if (!QueryWebHandle(GetWebHandle()) || !entry)
+        return false;
+    entry->SetId(id);
+    entry->SetWindow(GetWebHandle()->GetFrameHwnd());
+    entry->SetExpired(false);
+    m_frames.erase(found);
+    PublishCounts();
+    return true;
+}
+
+bool CWebManager::CloseAllFrames(CTalGC::ObjectList *closed, quint32 keptId)
+{
+    if (!closed || m_frames.empty())
+        return false;
+    std::vector<quint32> gone;
+    for (const quint32 id : GetFrameIds()) {
+        if (id == keptId)
+            continue;
+        GetWebHandle()->SetId(id);
+        // A window the main frame no longer knows has gone; its entry goes too.
+        if (!QueryWebHandle(GetWebHandle())) {
+            gone.push_back(id);
+        } else {
+            CTalGC::Object work;
+            work.SetId(id);
+            work.SetWindow(GetWebHandle()->GetFrameHwnd());
+            work.SetExpired(false);
+            Platform::Messenger::sendMessage(work.GetWindow(), Message::CloseWindow, 0, CloseSilently);
+            closed->Insert(work, -1);
+        }
+        PumpPending();
+    }
+    for (const CTalGC::Object &entry : std::as_const(*closed).GetList()) {
+        if (entry.GetId() != keptId)
+            m_frames.erase(quint32(entry.GetId()));
+    }
+    for (const quint32 id : gone)
+        m_frames.erase(id);
+    PublishCounts();
+    return true;
+}
+
+std::vector<CWebManager::WebFrame> CWebManager::GetFramesSnapshot() const
+{
+    std::vector<WebFrame> frames;
+    frames.reserve(m_frames.size());
+    for (const auto &[id, frame] : m_frames)
+        frames.push_back(frame);
+    return frames;
+}
+
+std::vector<quint32> CWebManager::GetFrameIds() const
+{
+    std::vector<quint32> ids;
+    ids.reserve(m_frames.size());
+    for (const auto &entry : m_frames)
+        ids.push_back(entry.first);
+    return ids;
+}
+
+bool CWebManager::FindFrame(quint32 id, WebFrame &out) const
+{
+    const auto found = m_frames.find(id);
+    if (found == m_frames.end())
+        return false;
+    out = found->second;
+    return true;
+}
+
+void CWebManager::PublishCounts()
+{
+    m_inUseCount = 0;
+    for (const auto &entry : m_frames) {
+        if (entry.second.IsInUse())
+            ++m_inUseCount;
+    }
+}
+
+bool CWebManager::OpenUrl(TalUrl *url, bool newWindow)
+{
+    if (IsAppExiting() || !url)
+        return false;
+    m_workUrl.Copy(*url);
+    if (IsWindowLimitReached(0, false))
+        return false;
+    if (!m_frames.empty() && !newWindow) {
+        return PostToActiveWindow(NavigateUrl, new AddressRecord(m_workUrl.GetHref(), m_workUrl.GetAddressKind()));
+    }
+    // Only a window that was really made counts as opened.
+    WebFrame made;
+    return m_maker && m_maker->CreateFrame(m_workUrl, made) && RegisterMade(made);
+}
+
+bool CWebManager::LookUpActiveWindow()
+{
+    GetWebHandle()->SetId(ActiveWebWindowId());
+    return QueryWebHandle(GetWebHandle());
+}
+
+bool CWebManager::OpenUrlItem(TalUrl *url, bool newWindow)
+{
+    OpenUrl(url, newWindow);
+    PumpPending();
+    return true;
+}
+
+bool CWebManager::OpenPath(const QString &text, bool newWindow, AddressKind kind)
+{
+    // A session that lists a session file navigates to it rather than
+    // opening it, so a session that names itself cannot recurse forever.
+    const bool sessionFile = text.endsWith(CSessionFile::Extension(), Qt::CaseInsensitive)
+        && QFileInfo(text).isFile();
+    if (sessionFile && !m_openingSession)
+        return OpenSessionFile(text, nullptr);
+    TalUrl url;
+    url.SetHref(text);
+    url.SetAddressKind(kind);
+    if (!OpenUrl(&url, newWindow))
+        return false;
+    PumpPending();
+    return true;
+}
+
+bool CWebManager::OpenFtpLogin(FtpLogin *login)
+{
+    if (!login)
+        return false;
+    if (IsWindowLimitReached(0, false)) {
+        login->Release();
+        return false;
+    }
+    if (!m_frames.empty() && !login->IsOpenNewWindow())
+        return PostToActiveWindow(NavigateFtpLogin, login);
+    WebFrame made;
+    if (!m_maker) {
+        login->Release();
+        return true;
+    }
+    if (m_maker->CreateFtpFrame(login, made))
+        RegisterMade(made);
+    return true;
+}
+
+bool CWebManager::OpenFtpLoginDialog(const FtpLogin *login)
+{
+    if (m_loginDialogBusy || !m_maker)
+        return false;
+    m_loginDialogBusy = true;
+    const auto notBusy = qScopeGuard([this] { m_loginDialogBusy = false; });
+    auto *chosen = new FtpLogin(true);
+    if (m_maker->ShowFtpLoginDialog(login, *chosen) != 1) {
+        chosen->Release();
+        return false;
+    }
+    const bool opened = OpenFtpLogin(chosen);
+    if (opened)
+        PumpPending();
+    return opened;
+}
+
+bool CWebManager::OpenUrlList(const STLContainerEx::ListEx<QString> *addresses)
+{
+    if (!addresses)
+        return false;
+    const PopupBlockGuard noPopups;
+    const int count = int(addresses->GetList().size());
+    if (count > AskAboveCount) {
+        const QString question =
+            GetLangString(Text::OpenAllAddresses).replace(QStringLiteral("%d"), QString::number(count));
+        const int answer = ShowMessageBox(question, MB_YESNO | MB_ICONSTOP);
+        PumpPending();
+        if (answer != IDYES)
+            return false;
+    }
+    if (count > FewWindows)
+        SendToTaskPanel(Message::TaskPanel::MinimizeAll, 0);
+    // The box hands each address to the main frame, which opens it in a new
+    // window; the window limit ends the run with its own message.
+    COpenAllDlg progress(CMessageBox::MainFrameWidget());
+    progress.SetLimitCheck([] { return IsWindowLimitReached(0, false); });
+    progress.Show(addresses);
+    if (count > FewWindows && !IsMaximizeAllMode())
+        SendToTaskPanel(Message::TaskPanel::Cascade, 1);
+    PumpPending();
+    return true;
+}
+
+void CWebManager::SendToTaskPanel(quint32 msg, LParam lParam)
+{
+    if (const Platform::Hwnd panel = GetTaskPanelHwnd())
+        Platform::Messenger::sendMessage(panel, msg, 0, lParam);
+}
+
+bool CWebManager::OpenSessionFile(const QString &path, ITalInterface *notify)
+{
+    CSessionFile session;
+    if (!session.Open(path))
+        return false;
+    STLContainerEx::ListEx<QString> addresses;
+    if (!session.GetAddressList(addresses))
+        return false;
+    if (notify)
+        notify->Invoke(0, SessionOpening, nullptr);
+    const bool outer = m_openingSession;
+    const auto restore = qScopeGuard([this, outer] { m_openingSession = outer; });
+    m_openingSession = true;
+    return OpenUrlList(&addresses);
+}
+
+bool CWebManager::ShowOpenUrlDialog(const QStringList *history)
+{
+    static bool busy = false;
+    static QStringList typed;
+    static QString previous;
+    if (busy)
+        return false;
+    busy = true;
+    const auto done = qScopeGuard([] { busy = false; });
+    if (history) {
+        typed = *history;
+    } else {
+        const Platform::Hwnd bars = GetToolbarPanelHwnd();
+        if (!bars)
+            return false;
+        STLContainerEx::ListEx<QString> list;
+        Platform::Messenger::sendMessage(bars, Message::Bars::UrlList, 0, reinterpret_cast<LParam>(&list));
+        typed = QStringList(list.GetList().begin(), list.GetList().end());
+        typed.erase(std::unique(typed.begin(), typed.end()), typed.end());
+    }
+    COpenURLDlg dialog(CMessageBox::MainFrameWidget());
+    dialog.SetData(previous, &typed, m_frames.empty());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    previous = dialog.GetUrl();
+    const QString entry = previous.isEmpty() ? QStringLiteral("about:blank") : previous;
+    const int mode = dialog.GetOpenKind();
+    switch (GetUrlKind(entry)) {
+    case 11: {
+        FtpLogin login;
+        login.SetOpenNewWindow(mode == COpenURLDlg::NewWindow);
+        login.SetFtpHost(entry);
+        login.SetAnonymous(true);
+        OpenFtpLoginDialog(&login);
+        break;
+    }
+    case 10:
+    case 15:
+    case 16:
+    case 17:
+        OpenPath(entry, mode != COpenURLDlg::CurrentWindow);
+        break;
+    default:
+        // Mail, news and gopher addresses, and nothing usable, open nothing.
+        break;
+    }
+    PumpPending();
+    return true;
+}
+
+QString CWebManager::ChooseSessionFile(ITalInterface *notify)
+{
+    static CTalFileDlg::Options options;
+    options.SetTitle(GetLangString(Text::OpenSession));
+    options.SetFilter(CTalFileDlg::GetFilterString(SessionFilterKind));
+    options.SetOpenDialog(true);
+    options.SetParentWnd(CMessageBox::MainFrameWidget());
+    if (options.GetInitialDir().isEmpty())
+        options.SetInitialDir(CRegistry::GetSessionsFolder());
+    if (CTalFileDlg::DoModal(options, false) != CTalFileDlg::IDOK_RESULT)
+        return {};
+    const QString path = options.GetPathName();
+    OpenSessionFile(path, notify);
+    return path;
+}
+
+bool CWebManager::OpenStartupPages()
+{
+    const PopupBlockGuard noPopups;
+    const CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();
+    switch (general.GetStartupOption()) {
+    case CGeneralOptionsPage::Options::OpenSession:
+    case CGeneralOptionsPage::Options::OpenPrevious:
+        OpenSessionFile(general.GetStartupUrl(), nullptr);
+        break;
+    case CGeneralOptionsPage::Options::NoOpen:
+        break;
+    default: {
+        // Also the prompt's choice until the start-up prompt exists: the home page.
+        const QString home = CRegistry::GetHomePage();
+        if (!home.isEmpty())
+            OpenPath(home, true);
+        break;
+    }
+    }
+    return true;
+}
+
+void CWebManager::SetOffline(bool offline)
+{
+    InternetState::SetOffline(offline);
+}
+
+bool CWebManager::IsOffline()
+{
+    return InternetState::IsOffline();
+}
+
+bool CWebManager::PumpPending()
+{
+    return PumpPendingMessages();
+}
+
+void CWebManager::SaveLists()
+{
+}
+
+void CWebManager::SaveFtpLogins()
+{
+}
+
