@@ -54,13 +54,13 @@ Range CommandTable::RangeOf(int id)
     return Range::None;
 }
 
-// The FTP, page-error and feedback dialogs, the side panels' own commands
+// The FTP and feedback dialogs, the side panels' own commands
 // and the options pages the sheet does not have yet.
 const QList<int> &CommandTable::UnbuiltCommands()
 {
     static const QList<int> commands{
         Command::FtpLogin,         Command::CustomizePanels,  Command::TaskBarOptions,
-        Command::PageErrors,       Command::FavoritesPanel,   Command::AddToFavorites,
+        Command::FavoritesPanel,   Command::AddToFavorites,
         Command::AddOpenWindowsToFavorites, Command::OpenAllFavorites, Command::OrganizeFavorites,
         Command::HistoryPanel,     Command::FeedsPanel,       Command::PopupOptions,
         Command::BlockedAddresses, Command::SendFeedback,     Command::FavoritesButton,

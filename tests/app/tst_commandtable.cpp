@@ -130,9 +130,9 @@ void CommandTableTest::rangeOfIds()
 
 void CommandTableTest::unbuiltCommands()
 {
-    for (const int id : {2005, 2044, 2249, 2255, 2259, 2671, 3598, 3603, 5003, 5004, 5021})
+    for (const int id : {2005, 2044, 2255, 2259, 2671, 3598, 3603, 5003, 5004, 5021})
         QVERIFY2(!CommandTable::IsBuilt(id), qPrintable(QString::number(id)));
-    for (const int id : {2000, 2002, 2003, 2004, 3012, 3606, 57664})
+    for (const int id : {2000, 2002, 2003, 2004, 2249, 3012, 3606, 57664})
         QVERIFY2(CommandTable::IsBuilt(id), qPrintable(QString::number(id)));
 }
 
@@ -221,7 +221,7 @@ void CommandTableTest::enables_data()
     QTest::newRow("page button needs a window") << none << 5099 << 0 << -1;
     QTest::newRow("stop all with a window") << window << 3010 << 1 << -1;
     QTest::newRow("outside the page ranges") << none << 2008 << -1 << -1;
-    QTest::newRow("page errors wait for their dialog") << window << 2249 << 0 << -1;
+    QTest::newRow("page errors with a window") << window << 2249 << 1 << -1;
     QTest::newRow("ftp login waits for its dialog") << window << 2005 << 0 << -1;
     QTest::newRow("open session is built") << window << 2004 << -1 << -1;
     QTest::newRow("tile without captions") << none << 3449 << 1 << -1;
