@@ -1,13 +1,10 @@
 #include "core/HttpStatusText.h"
 
 #include "core/CDatabaseManager.h"
+#include "core/TextIds.h"
 
 namespace {
 
-constexpr int kFirstClientText = 10470; // 400 Bad request
-constexpr int kRetryWithText = 10486; // 449
-// 500 is the base of the numbering; the list starts at 501.
-constexpr int kServerTextBase = 10487;
 constexpr int kNotFound = 404;
 
 } // namespace
@@ -15,11 +12,12 @@ constexpr int kNotFound = 404;
 int HttpStatusText::TextId(int status)
 {
     if (status >= 400 && status <= 415)
-        return kFirstClientText + status - 400;
+        return Text::HttpBadRequest + status - 400;
     if (status == 449)
-        return kRetryWithText;
+        return Text::HttpRetryWith;
+    // 500 is the base of the numbering; the list starts at 501.
     if (status >= 501 && status <= 505)
-        return kServerTextBase + status - 500;
+        return Text::HttpInternalServerError + status - 500;
     return 0;
 }
 

@@ -158,6 +158,9 @@ enum : int {
     ConnectionSecure = 10459, // This connection is secure.
     SecureConnection = 10464, // Secure connection
     InternetSite = 10465, // Internet site
+    HttpBadRequest = 10470, // Bad request (the client statuses 400 to 415 follow in order)
+    HttpRetryWith = 10486, // Retry with
+    HttpInternalServerError = 10487, // Internal server error (501 to 505 follow in order)
     AskEachTime = 10516, // Ask me each time
     PreviousMessage = 10519, // Previous
     NextMessage = 10520, // Next
