@@ -195,8 +195,9 @@ void PageRoadTest::httpErrorsReachTheErrorList()
     m_errors.clear();
     const QString url = m_server.url(path).toString();
     WinMsgCom::PostText(m_frame->handle(), Message::Navigate, 0, url);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_errors.isEmpty(), LoadTimeoutMs);
-    QCOMPARE(m_errors, QStringList{text + url + QStringLiteral("\r\n")});
+    // Other windows may report meanwhile; this page's report is the one looked for.
+    QTRY_VERIFY_WITH_TIMEOUT(m_errors.contains(text + url + QStringLiteral("\r\n")), LoadTimeoutMs);
+    QCOMPARE(m_errors.filter(url).size(), 1);
     if (shown == QLatin1String("about:blank"))
         QTRY_VERIFY_WITH_TIMEOUT(ViewAt(shown), LoadTimeoutMs);
     else
