@@ -47,6 +47,7 @@ enum : int {
     TileHorizontally = 10104, // Tile Horizontally
     TileVertically = 10105, // Tile Vertically
     Cascade = 10106, // Cascade
+    FolderCannotBeOpened = 10116, // This folder cannot be opened.
     OpeningAddresses = 10117, // Opening
     GoOnlineQuestion = 10122, // You are working offline. Go online to open this page?
     AddToFavorites = 10133, // Add to Favorites
@@ -127,6 +128,18 @@ enum : int {
     InstallWithoutAsking = 10349, // Install updates without asking
     NeverCheck = 10350, // Do not check for updates; I will check myself
     AutoUpdate = 10352, // Auto Update
+    CachePage = 10368, // Cache
+    CheckForNewerPages = 10369, // Check for newer versions of pages:
+    CheckPagesAutomatically = 10370, // Automatically
+    EveryVisitToPage = 10371, // Every visit to the page
+    NoNeedToCheck = 10372, // Never
+    CacheFolderLabel = 10373, // Keep cache files in this folder:
+    DiskSpaceToUse = 10374, // Disk space to use:
+    EmptyCache = 10375, // Empty Cache...
+    DeleteCookies = 10376, // Delete Cookies...
+    Megabytes = 10378, // MB
+    EmptyCacheAtExit = 10385, // Empty the cache when the program ends
+    DeleteCookiesAtExit = 10386, // Delete cookies when the program ends
     PasswordProtect = 10402, // Password Protect
     LockPassword = 10403, // Password:
     ProgramAccessPassword = 10404, // Use this password for program access:

@@ -1,5 +1,7 @@
 #include "options/CAutoCompleteOptionsPage.h"
 
+#include "options/CTalOptionsDlg.h"
+
 namespace {
 
 QString Flag(const char *id)
@@ -68,4 +70,17 @@ CAutoCompleteOptionsPage::Options &CAutoCompleteOptionsPage::GetOptions()
 {
     static Options options;
     return options;
+}
+
+CAutoCompleteOptionsPage::CAutoCompleteOptionsPage(QWidget *parent)
+    : COptionsPage(QStringLiteral("Auto Complete"), parent), m_values(GetOptions())
+{
+}
+
+bool CAutoCompleteOptionsPage::OnApply()
+{
+    GetOptions() = m_values;
+    GetOptions().SaveUnlessStarting();
+    CTalOptionsDlg::ApplyAutoCompleteOptions();
+    return true;
 }

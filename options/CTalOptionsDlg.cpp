@@ -12,6 +12,7 @@
 #include "options/CAutoUpdateOptionsPage.h"
 #include "options/CBrowserLockOptionsPage.h"
 #include "options/CCacheOptionsPage.h"
+#include "options/CFTPOptionsPage.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CHistoryOptionsPage.h"
 #include "options/CSessionsPage.h"
@@ -66,6 +67,12 @@ CTalOptionsDlg::CTalOptionsDlg(QWidget *parent) : QDialog(parent)
     connect(m_buttons, &QDialogButtonBox::accepted, this, &CTalOptionsDlg::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &CTalOptionsDlg::reject);
     connect(m_buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &CTalOptionsDlg::Apply);
+    // Held but not added to the tabs, so they stay hidden.
+    m_cachePage = new CCacheOptionsPage(this);
+    m_ftpPage = new CFTPOptionsPage(this);
+    m_autoCompletePage = new CAutoCompleteOptionsPage(this);
+    for (QWidget *page : std::initializer_list<QWidget *>{m_cachePage, m_ftpPage, m_autoCompletePage})
+        page->hide();
 }
 
 // A missing section keeps its record's defaults, so every record loads.

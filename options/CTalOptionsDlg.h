@@ -9,6 +9,9 @@
 
 class QDialogButtonBox;
 class QTabWidget;
+class CAutoCompleteOptionsPage;
+class CCacheOptionsPage;
+class CFTPOptionsPage;
 class CGeneralOptionsPage;
 class CSessionsPage;
 class CWindowsOptionsPage;
@@ -79,6 +82,10 @@ public:
 
     QTabWidget *Pages() const { return m_pages; }
     QDialogButtonBox *Buttons() const { return m_buttons; }
+    // Pages the sheet holds without showing them.
+    CCacheOptionsPage *CachePage() const { return m_cachePage; }
+    CFTPOptionsPage *FtpPage() const { return m_ftpPage; }
+    CAutoCompleteOptionsPage *AutoCompletePage() const { return m_autoCompletePage; }
 
 public slots:
     void accept() override;
@@ -108,4 +115,7 @@ private:
     QDialogButtonBox *m_buttons = nullptr;
     std::vector<Entry> m_entries;
     int m_page = 0;
+    CCacheOptionsPage *m_cachePage = nullptr;
+    CFTPOptionsPage *m_ftpPage = nullptr;
+    CAutoCompleteOptionsPage *m_autoCompletePage = nullptr;
 };

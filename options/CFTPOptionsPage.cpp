@@ -1,0 +1,5 @@
+#include "options/CFTPOptionsPage.h"
+
+CFTPOptionsPage::CFTPOptionsPage(QWidget *parent) : COptionsPage(QStringLiteral("FTP"), parent)
+{
+}
