@@ -2,6 +2,7 @@
 
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
+#include "core/ErrorLog.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
 #include "core/RecordPost.h"
@@ -72,8 +73,9 @@ void COpenAllDlg::InitDialog()
         m_worker.join();
     try {
         m_worker = std::thread(&COpenAllDlg::ThreadProc, self, m_urls);
-    } catch (const std::system_error &) {
+    } catch (const std::system_error &error) {
         // No thread to be had: the box ends at once.
+        WriteErrorLog(error, false, QStringLiteral("COpenAllDlg::InitDialog"));
         m_cancelled = true;
         m_shown = false;
     }
