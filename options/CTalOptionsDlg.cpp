@@ -15,7 +15,9 @@
 #include "options/CFTPOptionsPage.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CHistoryOptionsPage.h"
+#include "options/CPopupControlOptionsPage.h"
 #include "options/CSessionsPage.h"
+#include "options/CURLFilteringPage.h"
 #include "options/CUserAgentIDOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
@@ -108,6 +110,10 @@ void CTalOptionsDlg::CreatePages()
     AddPage(GeneralPage, general, [general] { return general->OnApply(); });
     auto *update = new CAutoUpdateOptionsPage;
     AddPage(AutoUpdatePage, update, [update] { return update->OnOK(); });
+    auto *popups = new CPopupControlOptionsPage;
+    AddPage(PopupControlPage, popups, [popups] { return popups->OnApply(); });
+    auto *filter = new CURLFilteringPage;
+    AddPage(UrlFilterPage, filter, [filter] { return filter->OnApply(); });
     auto *sessions = new CSessionsPage;
     AddPage(SessionsPage, sessions, [sessions] { return sessions->OnApply(); });
     auto *windows = new CWindowsOptionsPage;

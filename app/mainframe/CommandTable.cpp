@@ -62,10 +62,10 @@ const QList<int> &CommandTable::UnbuiltCommands()
         Command::FtpLogin,         Command::CustomizePanels,  Command::TaskBarOptions,
         Command::FavoritesPanel,   Command::AddToFavorites,
         Command::AddOpenWindowsToFavorites, Command::OpenAllFavorites, Command::OrganizeFavorites,
-        Command::HistoryPanel,     Command::FeedsPanel,       Command::PopupOptions,
-        Command::BlockedAddresses, Command::SendFeedback,     Command::FavoritesButton,
-        Command::HistoryButton,    Command::FtpButton,        Command::FeedsButton,
-        Command::SessionsButton,   Command::FavoritesPanelButton, Command::History,
+        Command::HistoryPanel,     Command::FeedsPanel,       Command::SendFeedback,
+        Command::FavoritesButton,  Command::HistoryButton,    Command::FtpButton,
+        Command::FeedsButton,      Command::SessionsButton,   Command::FavoritesPanelButton,
+        Command::History,
     };
     return commands;
 }

@@ -29,6 +29,9 @@
 #include "gui/CFavouritesMenu.h"
 #include "gui/CToolbarPanel.h"
 #include "gui/GUIStyle.h"
+#include "options/CPopupControlOptionsPage.h"
+#include "options/CTalOptionsDlg.h"
+#include "options/CURLFilteringPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
@@ -435,10 +438,10 @@ bool MainFrameCommands::OnMaximizeAllPopupCommand(int id)
         m_frame.OpenOptionsPage(3);
         return true;
     case Command::AllowPopupsFromSite:
-        // Allowing the active site waits for its dialog.
+        AllowActiveSite();
         return true;
     case Command::BlockedAddresses:
-        m_frame.OpenOptionsPage(9);
+        m_frame.OpenOptionsPage(CTalOptionsDlg::UrlFilterPage);
         return true;
     default:
         return true;
@@ -650,13 +653,28 @@ bool MainFrameCommands::OnShortcutKey(WParam keyClass, LParam key)
         m_frame.UpdateUIState(3);
         return true;
     case Kind::BlockActiveAddress:
+        BlockActiveAddress();
+        return true;
     case Kind::NewDownload:
     case Kind::NewFeed:
-        // Blocking the active address, the new-download and new-feed prompts
-        // come with their dialogs and panels.
+        // The new-download and new-feed prompts come with their panels.
         return true;
     }
     return false;
+}
+
+void MainFrameCommands::AllowActiveSite()
+{
+    QString site;
+    if (AddAllowedSite(site, true, nullptr, m_frame.Window()))
+        SavePopupControlOptions();
+}
+
+void MainFrameCommands::BlockActiveAddress()
+{
+    QString address;
+    if (AddBlockedUrl(address, true, nullptr, m_frame.Window()))
+        SaveURLFilterOptions();
 }
 
 void MainFrameCommands::OpenInNewWindow(const QString &address)

@@ -57,6 +57,9 @@ private:
     void SwitchPanel(const QString &panel, bool showFirst);
     bool OnShortcutKey(Platform::WParam keyClass, Platform::LParam key);
     static void OpenInNewWindow(const QString &address);
+    // F9 and 3597: the active page's site may open popups; F10: its address is blocked.
+    void AllowActiveSite();
+    void BlockActiveAddress();
 
     IFrameSurface &m_frame;
     WinMsgCom::CTalMsg m_mail;

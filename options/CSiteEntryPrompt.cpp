@@ -1,0 +1,60 @@
+#include "options/CSiteEntryPrompt.h"
+
+#include "controls/CSingleEditDlg.h"
+#include "controls/MessageBoxes.h"
+#include "core/ActiveWebWindow.h"
+#include "core/CDatabaseManager.h"
+#include "core/CTalMsg.h"
+#include "core/MessageIds.h"
+#include "core/SiteEntryList.h"
+#include "core/TalUrl.h"
+#include "core/TextIds.h"
+#include "options/CTalOptionsDlg.h"
+
+namespace {
+
+constexpr int QueryTimeoutMs = 2000;
+constexpr int InformationStyle = 64;
+
+} // namespace
+
+QString CSiteEntryPrompt::ActivePageAddress()
+{
+    const quint32 window = ActiveWebWindowId();
+    if (window == 0)
+        return {};
+    WinMsgCom::CTalMsg mail;
+    WinMsgCom::TalUrl url;
+    if (mail.SendToView(window, Message::QueryPage, 0, reinterpret_cast<Platform::LParam>(&url),
+                        WinMsgCom::ModeSendTimeout, QueryTimeoutMs)
+        != 1)
+        return {};
+    return url.GetHref();
+}
+
+bool CSiteEntryPrompt::Add(QStringList &list, const Texts &texts, QString &text, bool useActivePage, int *index,
+                           QWidget *parent)
+{
+    if (useActivePage && text.isEmpty())
+        text = ActivePageAddress();
+    CSingleEditDlg::Option1 option;
+    option.caption = GetLangString(texts.caption);
+    option.prompt = GetLangString(texts.prompt);
+    option.text = text;
+    option.icon = CTalOptionsDlg::GetIcon(texts.icon);
+    CSingleEditDlg dialog(CSingleEditDlg::IDD, parent);
+    dialog.SetOption(option);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    text = dialog.GetOption().text;
+    switch (SiteEntryList::Add(list, text, index)) {
+    case SiteEntryList::AddResult::Added:
+        return true;
+    case SiteEntryList::AddResult::Invalid:
+        ShowMessageBox(GetLangString(Text::NoSiteEntry), InformationStyle, parent);
+        return false;
+    case SiteEntryList::AddResult::Duplicate:
+        return false;
+    }
+    return false;
+}
