@@ -206,7 +206,7 @@ void AutoUpdatePageTest::sheetShowsAFreshPageEachTime()
     page = qobject_cast<Page *>(sheet.Pages()->currentWidget());
     QVERIFY(item<QPushButton>(*page, Page::IDC_CHECK_NOW)->isEnabled());
     QVERIFY(item<QCheckBox>(*page, Page::IDC_DISABLE)->isChecked());
-    QCOMPARE(sheet.Pages()->count(), 6);
+    QCOMPARE(sheet.Pages()->count(), 8);
     // Cancel leaves the record as it is.
     item<QCheckBox>(*page, Page::IDC_DISABLE)->click();
     sheet.reject();
