@@ -19,6 +19,7 @@
 #include "options/CSessionsPage.h"
 #include "options/CURLFilteringPage.h"
 #include "options/CUserAgentIDOptionsPage.h"
+#include "options/CWebSearchOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
 
@@ -40,11 +41,11 @@ QPointer<CTalOptionsDlg> openSheet;
 // The records that load-all and save-all take, in their order. The
 // auto-complete and cache records keep their defaults unless their page is
 // applied.
-std::array<COptionsRecord *, 6> Records()
+std::array<COptionsRecord *, 7> Records()
 {
     return {&CGeneralOptionsPage::GetOptions(), &CSessionsPage::GetOptions(), &GetHistoryOptions(),
             &CBrowserLockOptionsPage::GetOptions(), &CUserAgentIDOptionsPage::GetOptions(),
-            &CWindowsOptionsPage::GetOptions()};
+            &CWindowsOptionsPage::GetOptions(), &CWebSearchOptionsPage::GetOptions()};
 }
 
 constexpr int LauncherAutostart = 1110;
@@ -95,6 +96,8 @@ bool CTalOptionsDlg::SaveOptions()
     bool saved = true;
     for (COptionsRecord *record : Records())
         saved = record->Save() && saved;
+    // The search engines live in the query database.
+    saved = SaveDatabase(CDatabaseManager::Query, true) && saved;
     return SaveDatabase(CDatabaseManager::Gui, true) && saved;
 }
 
