@@ -82,6 +82,7 @@ void WebSearchTest::encodeQuery_data()
     QTest::newRow("slash and plus") << u"a/b+c"_s << u"a%2fb%2bc"_s;
     QTest::newRow("three-byte") << u"€"_s << u"%e2%82%ac"_s;
     QTest::newRow("surrogate pair is one character") << u"😀"_s << u"%f0%9f%98%80"_s;
+    QTest::newRow("lone surrogate") << QString(QChar(0xD83D)) + u"a"_s << u"%3fa"_s;
     QTest::newRow("empty") << QString() << QString();
 }
 
