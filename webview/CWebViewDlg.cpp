@@ -1,7 +1,6 @@
 #include "webview/CWebViewDlg.h"
 
 #include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
 #include "core/CommandIds.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
@@ -57,10 +56,7 @@ CWebViewDlg::CWebViewDlg(bool autoDelete, QWidget *parent) : QDialog(parent, Qt:
 
 CWebViewDlg::~CWebViewDlg()
 {
-    EndThread();
-    if (m_registered)
-        UnregisterWebHandle(GetWebHandle());
-    destroyHandle();
+    EndWebWindow();
 }
 
 bool CWebViewDlg::ShowPage(const QString &url, const QRect *rect, bool closeThroughThread, bool dialogStyle)
@@ -79,15 +75,8 @@ bool CWebViewDlg::ShowPage(const QString &url, const QRect *rect, bool closeThro
         PlaceAt(rect->topLeft());
         resize(qMax(rect->width(), 1), qMax(rect->height() - CaptionAllowance, 1));
     }
-    createHandle();
-    m_key = CRegistry::NewUniqueId();
-    GetWebHandle()->SetId(m_key);
-    GetWebHandle()->SetFrameHwnd(handle());
-    if (!RegisterWebHandle(GetWebHandle())) {
-        destroyHandle();
+    if (!RegisterWebWindow())
         return false;
-    }
-    m_registered = true;
     m_created = true;
     // A dialog placed inside another window (the busy bar) leaves that window its own menu key.
     if (isWindow() && !m_windowMenuKey) {
@@ -95,7 +84,7 @@ bool CWebViewDlg::ShowPage(const QString &url, const QRect *rect, bool closeThro
         connect(m_windowMenuKey, &QShortcut::activated, this, [this] { ShowWindowMenu(mapToGlobal(QPoint(0, 0))); });
     }
     show();
-    m_thread = std::make_unique<CWebViewDlgThread>(m_key, 0, dialogStyle);
+    m_thread = std::make_unique<CWebViewDlgThread>(GetKey(), 0, dialogStyle);
     if (!m_thread->InitInstance(this, handle())) {
         // The dialog stays, without a view.
         m_thread.reset();
@@ -203,11 +192,13 @@ std::optional<QPoint> CWebViewDlg::SnapPosition(const QRect &frame, const QRect 
 
 CWebDlgView *CWebViewDlg::View() const
 {
-    return m_thread ? m_thread->View() : findChild<CWebDlgView *>(QString::number(m_key));
+    return m_thread ? m_thread->View() : findChild<CWebDlgView *>(QString::number(GetKey()));
 }
 
 LResult CWebViewDlg::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
+    if (const std::optional<LResult> answer = AnswerViewMessage(msg, wParam, lParam, m_closing))
+        return *answer;
     switch (msg) {
     case Message::CloseWindow:
         Close();
@@ -229,17 +220,8 @@ LResult CWebViewDlg::messageProc(quint32 msg, Platform::WParam wParam, Platform:
         }
         return 1;
     case Message::Stop:
-        if (m_registered && UnregisterWebHandle(GetWebHandle()))
-            m_registered = false;
+        UnregisterWebWindow();
         DestroyDialog();
-        return 1;
-    case Message::InUse:
-        if (CWebDlgView *view = View())
-            view->ShowView(false);
-        return 1;
-    case Message::Tick:
-        if (!m_closing)
-            PostThreadCommand(Message::Tick);
         return 1;
     case Message::SnapMove:
         if (auto *rect = reinterpret_cast<CRectEx *>(lParam)) {
@@ -247,11 +229,6 @@ LResult CWebViewDlg::messageProc(quint32 msg, Platform::WParam wParam, Platform:
             rect->Release();
         }
         return 1;
-    case Message::TitleQuery:
-    case Message::UrlQuery:
-        if (CWebDlgView *view = View())
-            return Messenger::sendMessage(view->handle(), msg, wParam, lParam);
-        return 0;
     default:
         return 0;
     }
@@ -344,16 +321,14 @@ void CWebViewDlg::closeEvent(QCloseEvent *event)
     reject();
 }
 
-Platform::ThreadId CWebViewDlg::ThreadIdOfPage() const
+CIconViewThread *CWebViewDlg::PageThread() const
 {
-    return m_thread ? m_thread->threadId() : 0;
+    return m_thread.get();
 }
 
-bool CWebViewDlg::PostThreadCommand(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+CIconView *CWebViewDlg::PageView() const
 {
-    if (!m_thread || !m_thread->threadId())
-        return false;
-    return Messenger::postThreadMessage(m_thread->threadId(), msg, wParam, lParam);
+    return View();
 }
 
 void CWebViewDlg::PostClientRect()
@@ -382,15 +357,10 @@ void CWebViewDlg::Close()
     }
     if (CWebDlgView *view = View())
         Messenger::sendMessage(view->handle(), Message::PrepareToClose, 0, 0);
-    // Sent, so the main frame is done with the record when the send returns.
-    CWebHandle record(*GetWebHandle());
-    record.SetType(DisposalKind);
-    LResult answer = 0;
-    if (const Platform::Hwnd mainFrame = GetMainFrameHwnd())
-        answer = Messenger::sendMessage(mainFrame, Message::MainFrame::WindowClosed, 0, Platform::LParam(&record));
+    const bool disposed = HandViewToDisposal();
     m_closeDone = true;
     // Without the main frame's disposal (it answers 2039 later) the dialog goes now.
-    if (answer != 1)
+    if (!disposed)
         DestroyDialog();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/CTalMsg.h"
-#include "platform/MessageReceiver.h"
+#include "webview/CIconViewHost.h"
 
 #include <QDialog>
 #include <QPoint>
@@ -25,7 +24,7 @@ class QShortcut;
 // context (CWebViewDlgThread); dialog and context talk only by messages
 // addressed through the dialog's web handle. A dialog with an owner closes
 // with it.
-class CWebViewDlg : public QDialog, public Platform::MessageReceiver, public WinMsgCom::CTalMsg
+class CWebViewDlg : public QDialog, public CIconViewHost
 {
     Q_OBJECT
 
@@ -33,8 +32,6 @@ public:
     // The dialog's own commands of its window menu; Always on Top is the
     // program's Command::AlwaysOnTop.
     enum WindowMenuCommand { OpenInBrowser = 17, ShowMainWindow = 20, HideCaption = 22, FixScroll = 23 };
-    // Window kind of a view handed to the main frame's disposal.
-    static constexpr int DisposalKind = 13;
     // How near a work-area edge a moved dialog snaps to it, in pixels.
     static constexpr int SnapDistance = 15;
 
@@ -63,7 +60,6 @@ public:
     // edges it lies within SnapDistance of; nothing when none is near.
     static std::optional<QPoint> SnapPosition(const QRect &frame, const QRect &workArea);
 
-    quint32 GetKey() const { return m_key; }
     bool IsClosing() const { return m_closing; }
     CWebDlgView *View() const;
     CWebViewDlgThread *Thread() const { return m_thread.get(); }
@@ -77,9 +73,8 @@ public slots:
     void reject() override;
 
 protected:
-    bool PostThreadCommand(quint32 msg, Platform::WParam wParam = 0, Platform::LParam lParam = 0);
-    // The page thread's message context, 0 before it starts.
-    Platform::ThreadId ThreadIdOfPage() const;
+    CIconViewThread *PageThread() const override;
+    CIconView *PageView() const override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -101,10 +96,8 @@ private:
 
     std::unique_ptr<CWebViewDlgThread> m_thread;
     QString m_url;
-    quint32 m_key = 0;
     bool m_autoDelete = false;
     bool m_created = false;
-    bool m_registered = false;
     bool m_closing = false;
     bool m_closeDone = false;
     bool m_closeThroughThread = false;

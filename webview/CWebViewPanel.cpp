@@ -1,14 +1,10 @@
 #include "webview/CWebViewPanel.h"
 
-#include "core/CRegistry.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
 #include "core/RecordPost.h"
 #include "core/SiteIcon.h"
-#include "core/TargetWindows.h"
-#include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
-#include "platform/Messenger.h"
 #include "webview/CWebPanelThread.h"
 #include "webview/CWebPanelView.h"
 
@@ -18,11 +14,9 @@
 
 using ObjectWrapperEx::CStringEx;
 using Platform::LResult;
-using Platform::Messenger;
 
 namespace {
 
-constexpr int DisposalKind = 13;
 constexpr int TabReportTimeoutMs = 2000;
 constexpr int FadeInMs = 100;
 constexpr Platform::WParam TitleStatus = 10;
@@ -40,27 +34,18 @@ CWebViewPanel::CWebViewPanel(bool refreshTargets, QWidget *parent) : QWidget(par
 
 CWebViewPanel::~CWebViewPanel()
 {
-    if (m_thread)
-        m_thread->ExitInstance();
-    if (m_registered)
-        UnregisterWebHandle(GetWebHandle());
-    destroyHandle();
+    EndWebWindow();
 }
 
 bool CWebViewPanel::Create(QWidget *parent, const QRect &rect)
 {
-    if (m_key)
+    if (GetKey())
         return false;
     setParent(parent);
     setGeometry(rect);
-    createHandle();
-    m_key = CRegistry::NewUniqueId();
-    GetWebHandle()->SetId(m_key);
-    GetWebHandle()->SetFrameHwnd(handle());
-    if (!RegisterWebHandle(GetWebHandle()))
+    if (!RegisterWebWindow())
         return false;
-    m_registered = true;
-    m_thread = std::make_unique<CWebPanelThread>(m_key, m_href, 0, m_refreshTargets);
+    m_thread = std::make_unique<CWebPanelThread>(GetKey(), m_href, 0, m_refreshTargets);
     if (m_thread->InitInstance(this, handle()))
         return true;
     m_thread.reset();
@@ -75,13 +60,7 @@ bool CWebViewPanel::Close()
         Release();
         return true;
     }
-    // Sent, so the main frame is done with the record when the send returns.
-    CWebHandle record(*GetWebHandle());
-    record.SetType(DisposalKind);
-    LResult answer = 0;
-    if (const Platform::Hwnd mainFrame = GetMainFrameHwnd())
-        answer = Messenger::sendMessage(mainFrame, Message::MainFrame::WindowClosed, 0, Platform::LParam(&record));
-    if (answer != 1)
+    if (!HandViewToDisposal())
         Release();
     return true;
 }
@@ -169,25 +148,13 @@ QString CWebViewPanel::TabText(const QString &title)
 
 LResult CWebViewPanel::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
+    if (const std::optional<LResult> answer = AnswerViewMessage(msg, wParam, lParam, m_closing))
+        return *answer;
     switch (msg) {
     case Message::Stop:
-        if (m_registered && UnregisterWebHandle(GetWebHandle()))
-            m_registered = false;
+        UnregisterWebWindow();
         Release();
         return 1;
-    case Message::InUse:
-        if (CWebPanelView *view = View())
-            view->ShowView(false);
-        return 1;
-    case Message::Tick:
-        if (!m_closing)
-            PostThreadCommand(Message::Tick);
-        return 1;
-    case Message::TitleQuery:
-    case Message::UrlQuery:
-        if (CWebPanelView *view = View())
-            return Messenger::sendMessage(view->handle(), msg, wParam, lParam);
-        return 0;
     case Message::Status:
         if (wParam == SiteIconReady) {
             OnSiteIcon(reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
@@ -207,16 +174,14 @@ LResult CWebViewPanel::messageProc(quint32 msg, Platform::WParam wParam, Platfor
     }
 }
 
-Platform::ThreadId CWebViewPanel::ThreadIdOfPage() const
+CIconViewThread *CWebViewPanel::PageThread() const
 {
-    return m_thread ? m_thread->threadId() : 0;
+    return m_thread.get();
 }
 
-bool CWebViewPanel::PostThreadCommand(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+CIconView *CWebViewPanel::PageView() const
 {
-    if (!m_thread || !m_thread->threadId())
-        return false;
-    return Messenger::postThreadMessage(m_thread->threadId(), msg, wParam, lParam);
+    return View();
 }
 
 void CWebViewPanel::OnSiteIcon(IconObjectEx::SiteIcon *icon)

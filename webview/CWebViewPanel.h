@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/CTalMsg.h"
-#include "platform/MessageReceiver.h"
+#include "webview/CIconViewHost.h"
 
 #include <QIcon>
 #include <QRect>
@@ -21,7 +20,7 @@ class CWebPanelView;
 // view lives in the panel's page context (CWebPanelThread) and the two talk
 // by messages through the panel's web handle. The panel's owner (the target
 // code set with SetType) gets the tab's title with message 2064.
-class CWebViewPanel : public QWidget, public Platform::MessageReceiver, public WinMsgCom::CTalMsg
+class CWebViewPanel : public QWidget, public CIconViewHost
 {
     Q_OBJECT
 
@@ -59,7 +58,6 @@ public:
     void Deactivate();
     void Reload() { Activate(); }
 
-    quint32 GetKey() const { return m_key; }
     bool IsNavigated() const { return m_navigated; }
     CWebPanelView *View() const;
     CWebPanelThread *Thread() const { return m_thread.get(); }
@@ -74,22 +72,21 @@ signals:
     // The site icon the panel's tab should show; null for none.
     void tabIconChanged(const QIcon &icon);
 
+protected:
+    CIconViewThread *PageThread() const override;
+    CIconView *PageView() const override;
+
 private:
     void OnSiteIcon(IconObjectEx::SiteIcon *icon);
-    bool PostThreadCommand(quint32 msg, Platform::WParam wParam = 0, Platform::LParam lParam = 0);
-    // The page thread's message context, 0 before it starts.
-    Platform::ThreadId ThreadIdOfPage() const;
     void ReportTab(const QString &title, Platform::WParam kind);
     void Release();
 
     std::unique_ptr<CWebPanelThread> m_thread;
     QString m_href;
     QString m_label;
-    quint32 m_key = 0;
     int m_type = -1;
     int m_imageIndex = -1;
     bool m_refreshTargets = true;
-    bool m_registered = false;
     bool m_navigated = false;
     bool m_closing = false;
     QIcon m_tabIcon;

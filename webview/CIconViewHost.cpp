@@ -1,0 +1,83 @@
+#include "webview/CIconViewHost.h"
+
+#include "core/CRegistry.h"
+#include "core/MessageIds.h"
+#include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
+#include "platform/Messenger.h"
+#include "webview/CIconView.h"
+#include "webview/CIconViewThread.h"
+
+using Platform::LResult;
+using Platform::Messenger;
+
+bool CIconViewHost::RegisterWebWindow()
+{
+    createHandle();
+    m_key = CRegistry::NewUniqueId();
+    GetWebHandle()->SetId(m_key);
+    GetWebHandle()->SetFrameHwnd(handle());
+    m_registered = RegisterWebHandle(GetWebHandle());
+    if (!m_registered)
+        destroyHandle();
+    return m_registered;
+}
+
+void CIconViewHost::UnregisterWebWindow()
+{
+    if (m_registered && UnregisterWebHandle(GetWebHandle()))
+        m_registered = false;
+}
+
+void CIconViewHost::EndWebWindow()
+{
+    if (CIconViewThread *thread = PageThread())
+        thread->ExitInstance();
+    if (m_registered)
+        UnregisterWebHandle(GetWebHandle());
+    m_registered = false;
+    destroyHandle();
+}
+
+Platform::ThreadId CIconViewHost::ThreadIdOfPage() const
+{
+    const CIconViewThread *thread = PageThread();
+    return thread ? thread->threadId() : 0;
+}
+
+bool CIconViewHost::PostThreadCommand(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    const Platform::ThreadId thread = ThreadIdOfPage();
+    return thread && Messenger::postThreadMessage(thread, msg, wParam, lParam);
+}
+
+std::optional<LResult> CIconViewHost::AnswerViewMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam,
+                                                        bool closing)
+{
+    CIconView *view = PageView();
+    switch (msg) {
+    case Message::InUse:
+        if (view)
+            view->ShowView(false);
+        return 1;
+    case Message::Tick:
+        if (!closing)
+            PostThreadCommand(Message::Tick);
+        return 1;
+    case Message::TitleQuery:
+    case Message::UrlQuery:
+        return view ? Messenger::sendMessage(view->handle(), msg, wParam, lParam) : 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool CIconViewHost::HandViewToDisposal()
+{
+    // Sent, so the main frame is done with the record when the send returns.
+    CWebHandle record(*GetWebHandle());
+    record.SetType(DisposalKind);
+    const Platform::Hwnd mainFrame = GetMainFrameHwnd();
+    return mainFrame
+        && Messenger::sendMessage(mainFrame, Message::MainFrame::WindowClosed, 0, Platform::LParam(&record)) == 1;
+}
