@@ -2,7 +2,6 @@
 #include "platform/Messenger.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
-#include "tests/common/WaitUntil.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CFindKeywordDlg.h"
 #include "webview/CHtmlKeywordSearch.h"
@@ -123,7 +122,7 @@ QVariant FindInPageTest::runScript(const QString &script, QWebEnginePage *page)
         result = value;
         done = true;
     });
-    if (!WaitUntil([&] { return done; }, 10000))
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
         qWarning("script gave no answer: %s", qPrintable(script));
     return result;
 }
@@ -136,7 +135,7 @@ Result FindInPageTest::find(const QString &keyword, long flags)
         result = answer;
         done = true;
     });
-    if (!WaitUntil([&] { return done; }, 10000))
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
         qWarning("find gave no answer");
     return result;
 }
@@ -146,7 +145,7 @@ int FindInPageTest::highlightAll(const QString &keyword, long flags)
     int count = -1;
     m_search->HighlightAllAsync(keyword, flags, CHtmlKeywordSearch::MarkStyle(), CHtmlKeywordSearch::MarkId(),
                                 [&](int marked) { count = marked; });
-    if (!WaitUntil([&] { return count >= 0; }, 10000))
+    if (!QTest::qWaitFor([&] { return count >= 0; }, 10000))
         qWarning("find all gave no answer");
     return count;
 }
@@ -155,7 +154,7 @@ int FindInPageTest::removeMarks()
 {
     int count = -1;
     m_search->RemoveMarksAsync(CHtmlKeywordSearch::MarkId(), [&](int removed) { count = removed; });
-    if (!WaitUntil([&] { return count >= 0; }, 10000))
+    if (!QTest::qWaitFor([&] { return count >= 0; }, 10000))
         qWarning("removing marks gave no answer");
     return count;
 }

@@ -4,7 +4,6 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/webview/HoverLink.h"
 #include "tests/common/TestHome.h"
-#include "tests/common/WaitUntil.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
@@ -117,7 +116,7 @@ CWebDlgView *IconViewRulesTest::openDialog(const char *path, bool dialogStyle)
     if (!view || !QTest::qWaitForWindowExposed(m_dialog.data()))
         return nullptr;
     const QUrl wanted = m_server.url(QString::fromLatin1(path));
-    if (!WaitUntil([&] { return view->Page()->url() == wanted && !view->Page()->isLoading(); }, PageWaitMs))
+    if (!QTest::qWaitFor([&] { return view->Page()->url() == wanted && !view->Page()->isLoading(); }, PageWaitMs))
         return nullptr;
     return view;
 }
@@ -137,7 +136,7 @@ QVariant IconViewRulesTest::runScript(const QString &script)
         result = value;
         done = true;
     });
-    if (!WaitUntil([&] { return done; }, PageWaitMs))
+    if (!QTest::qWaitFor([&] { return done; }, PageWaitMs))
         qWarning("script did not answer: %s", qPrintable(script));
     return result;
 }

@@ -5,7 +5,6 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestPages.h"
-#include "tests/common/WaitUntil.h"
 #include "tests/webview/HoverLink.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CTalWebPage.h"
@@ -131,7 +130,7 @@ bool WebPageTest::loadAndWait(CTalWebPage *page, const QUrl &url)
     // this load's success.
     QSignalSpy finished(page, &QWebEnginePage::loadFinished);
     page->load(url);
-    return WaitUntil([&] { return finished.contains({true}) && page->url() == url; }, 20000);
+    return QTest::qWaitFor([&] { return finished.contains({true}) && page->url() == url; }, 20000);
 }
 
 void WebPageTest::clickAt(const QPoint &point)
@@ -149,7 +148,7 @@ QVariant WebPageTest::runScript(const QString &script)
         result = value;
         done = true;
     });
-    if (!WaitUntil([&] { return done; }, 10000))
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
         qWarning("script did not answer: %s", qPrintable(script));
     return result;
 }
