@@ -1,6 +1,7 @@
 #include "core/CUrlFileDownloader.h"
 
 #include "core/CReentryGuard.h"
+#include "core/CRegistry.h"
 #include "platform/Messenger.h"
 
 namespace {
@@ -56,7 +57,7 @@ bool CUrlFileDownloader::Run()
 {
     Platform::HttpRequest request;
     request.url = m_url;
-    request.userAgent = QStringLiteral("Moravel");
+    request.userAgent = CRegistry::GetUserAgent();
     request.userName = m_userName;
     request.password = m_password;
     request.sizeLimit = m_sizeLimit;

@@ -1,4 +1,5 @@
 #include "core/CReentryGuard.h"
+#include "core/CRegistry.h"
 #include "core/CUrlFileDownloader.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
@@ -9,6 +10,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+const QString AgentText = QStringLiteral("Taliro Test Agent/2.5");
+
+} // namespace
 
 class UrlFileDownloaderTest : public TaliroTestCase
 {
@@ -34,6 +41,8 @@ private:
 void UrlFileDownloaderTest::initTestCase()
 {
     QVERIFY(m_server.start());
+    // Downloads identify themselves as the browser does.
+    CRegistry::SetUserAgent(AgentText);
     m_server.setResponse("/file", 200, m_body);
     m_server.setResponse("/missing", 404, "none");
     m_server.setResponse("/login", 401, "login first");
@@ -87,7 +96,7 @@ void UrlFileDownloaderTest::download()
     for (const LocalHttpServer::Request &request : requests) {
         const bool ownServer = request.headers.value("host").startsWith("127.0.0.1");
         QCOMPARE(request.headers.contains("authorization"), !user.isEmpty() && ownServer);
-        QCOMPARE(request.headers.value("user-agent"), QByteArray("Moravel"));
+        QCOMPARE(request.headers.value("user-agent"), AgentText.toUtf8());
     }
 }
 
