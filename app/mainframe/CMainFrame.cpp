@@ -15,6 +15,8 @@
 #include "core/WindowHelpers.h"
 #include "core/messages/MainFrameMessages.h"
 #include "gui/CToolbarPanel.h"
+#include "options/CGeneralOptionsPage.h"
+#include "options/CSiteEntryPrompt.h"
 #include "options/CTalOptionsDlg.h"
 #include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
@@ -66,12 +68,15 @@ CMainFrame::CMainFrame(QWidget *parent)
     m_searchPanel->hide();
     m_fileTransferPanel->hide();
     m_taskPanel->hide();
+    // The General page's "Use Current" takes the address of the active web window.
+    CGeneralOptionsPage::SetCurrentUrlSource(&CSiteEntryPrompt::ActivePageAddress);
 }
 
 CMainFrame::~CMainFrame()
 {
     StopWorkers();
     StopMainTimer();
+    CGeneralOptionsPage::SetCurrentUrlSource(nullptr);
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, handle());
     const auto commands = MainFrameClosing::LauncherCommandsAtExit(m_repairRequested, m_saveOnExit, m_restartRequested);
     for (const auto &[command, argument] : commands)

@@ -4,12 +4,15 @@
 #include "app/webwindow/CWebThread.h"
 #include "controls/CMessageBox.h"
 #include "controls/CSingleEditDlg.h"
+#include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/PopupControlOptions.h"
 #include "core/TextIds.h"
 #include "core/URLFilteringOptions.h"
 #include "gui/VirtualKey.h"
+#include "options/CGeneralOptionsPage.h"
+#include "options/CTalOptionsDlg.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/webview/WebEngineTestMain.h"
@@ -17,6 +20,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -74,6 +78,7 @@ private slots:
     void cleanup();
     void activeAddressIsOffered_data();
     void activeAddressIsOffered();
+    void useCurrentTakesActiveAddress();
 
 private:
     CWebFrame *Open(const QString &address);
@@ -177,6 +182,30 @@ void SiteEntriesTest::activeAddressIsOffered()
     if (!stored.isEmpty())
         QCOMPARE(blocked ? filter.GetUrls() : popups.GetAllowedSites(), expected);
     QCOMPARE(blocked ? popups.GetAllowedSites() : filter.GetUrls(), QStringList{});
+}
+
+// The options sheet's General page offers the active web window's address as the home page.
+void SiteEntriesTest::useCurrentTakesActiveAddress()
+{
+    const QString address = m_fixture.url("/a");
+    QPointer<CWebFrame> frame = Open(address);
+    QVERIFY(frame);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->Thread()->WebView()->GetLocationURL(), address, 15000);
+
+    CTalOptionsDlg *sheet = m_frame->GetOptionsDlg();
+    QVERIFY(m_frame->OnCommand(3012));
+    QTRY_VERIFY(sheet->IsOpen());
+    QWidget *page = sheet->PageWidget(CTalOptionsDlg::GeneralPage);
+    QVERIFY(page);
+    auto *useCurrent = qobject_cast<QPushButton *>(DialogTemplate::item(page, CGeneralOptionsPage::IDC_USE_CURRENT));
+    auto *homePage = qobject_cast<QLineEdit *>(DialogTemplate::item(page, CGeneralOptionsPage::IDC_HOME_PAGE));
+    QVERIFY(useCurrent && homePage);
+    QVERIFY(useCurrent->isEnabled());
+    homePage->setText(QStringLiteral("about:blank"));
+    useCurrent->click();
+    QCOMPARE(homePage->text(), address);
+    sheet->EndSheet(2);
+    QTRY_VERIFY(!sheet->IsOpen());
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(SiteEntriesTest)
