@@ -4,6 +4,7 @@
 #include "app/webwindow/CWebManager.h"
 #include "controls/CPagePropertiesDlg.h"
 #include "core/CDatabaseManager.h"
+#include "core/ActiveWebWindow.h"
 #include "core/CRegistry.h"
 #include "core/CommandIds.h"
 #include "core/ILauncherLink.h"
@@ -18,6 +19,7 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/webview/RightClick.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
@@ -170,7 +172,7 @@ CWebView *PageRoadTest::OpenWindow(const QString &path)
     const QString url = m_server.url(path).toString();
     WinMsgCom::PostText(m_frame->handle(), Message::Navigate, 0, url);
     CWebView *view = nullptr;
-    QTest::qWaitFor([&] { return (view = ViewAt(url)) && !view->GetBusy(); }, LoadTimeoutMs);
+    WaitUntil([&] { return (view = ViewAt(url)) && !view->GetBusy(); }, LoadTimeoutMs);
     return view;
 }
 
@@ -276,6 +278,15 @@ void PageRoadTest::toolbarEncodingDropDown()
     CWebView *view = OpenWindow(QStringLiteral("/latin1-bar.html"));
     QVERIFY(view);
     QTRY_VERIFY(!view->Page()->encoder()->PageCharset().isEmpty());
+    // The drop-down serves the active window: wait until the new one is it,
+    // not the window an earlier test left with another encoding forced.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            CWebManager::WebFrame frame;
+            return CWebManager::Instance().FindFrame(ActiveWebWindowId(), frame) && frame.GetWindow()
+                && frame.GetWindow()->findChild<CWebView *>() == view;
+        }(),
+        LoadTimeoutMs);
     const int western = PageEncoding::CommandOf(QStringLiteral("windows-1252"));
     const int requests = m_server.requestsFor("/latin1-bar.html").size();
     // The drop-down marks the encoding in force and takes the one chosen.
