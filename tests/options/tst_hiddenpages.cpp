@@ -10,6 +10,7 @@
 #include "options/CFTPOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/options/OptionsPageProbe.h"
 #include "tests/common/TestHome.h"
 
 #include <QCheckBox>
@@ -22,19 +23,6 @@ using namespace Qt::StringLiterals;
 using Cache = CCacheOptionsPage::Options;
 
 namespace {
-
-template<typename W>
-W *item(QWidget *page, int id)
-{
-    return qobject_cast<W *>(DialogTemplate::item(page, id));
-}
-
-QStringList section(const COptionsRecord &record)
-{
-    XmlObj::Lines lines;
-    XmlObj::ReadXmlSection(record.GetBeginTag(), record.GetEndTag(), GetDatabase(CDatabaseManager::Gui), &lines);
-    return QStringList(lines.GetList().begin(), lines.GetList().end());
-}
 
 // The controls a page that needs no check leaves unusable.
 const int CacheControls[] = {CCacheOptionsPage::IDC_FOLDER,      CCacheOptionsPage::IDC_BROWSE,

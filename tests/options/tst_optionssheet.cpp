@@ -12,6 +12,7 @@
 #include "options/CUserAgentIDOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/options/OptionsPageProbe.h"
 #include "tests/common/TestHome.h"
 
 #include <QCheckBox>
@@ -29,19 +30,6 @@ using namespace Qt::StringLiterals;
 using Lock = CBrowserLockOptionsPage::Options;
 
 namespace {
-
-template<typename W>
-W *item(QWidget *page, int id)
-{
-    return qobject_cast<W *>(DialogTemplate::item(page, id));
-}
-
-QStringList section(const COptionsRecord &record)
-{
-    XmlObj::Lines lines;
-    XmlObj::ReadXmlSection(record.GetBeginTag(), record.GetEndTag(), GetDatabase(CDatabaseManager::Gui), &lines);
-    return QStringList(lines.GetList().begin(), lines.GetList().end());
-}
 
 void press(CTalOptionsDlg &sheet, QDialogButtonBox::StandardButton which)
 {
