@@ -11,10 +11,9 @@
 #include "core/messages/PanelMessages.h"
 #include "core/messages/WebWindowMessages.h"
 #include "platform/Messenger.h"
+#include "taskbar/CPlainClock.h"
 
-#include <QLabel>
 #include <QMainWindow>
-#include <QTime>
 
 #include <algorithm>
 
@@ -29,6 +28,8 @@ constexpr WParam AllButOne = 1;
 constexpr WParam SiteIconStatus = 1;
 constexpr WParam ClockOptionsStatus = 3;
 constexpr WParam ButtonPressedStatus = 4;
+
+TaskBarClockMaker clockMaker = nullptr;
 
 } // namespace
 
@@ -47,13 +48,21 @@ bool CTaskPanel::Create(QMainWindow *frame)
 {
     if (!frame)
         return false;
-    m_clock = new QLabel(QTime::currentTime().toString(QStringLiteral("HH:mm")), this);
-    addWidget(m_clock);
+    m_clock = clockMaker ? clockMaker() : CPlainClock::Make();
+    if (m_clock && m_clock->Create(this)) {
+        m_clock->Widget()->setFixedWidth(m_clock->ClockWidth());
+        addWidget(m_clock->Widget());
+    }
     frame->addToolBar(Qt::BottomToolBarArea, this);
     if (!createHandle())
         return false;
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetTaskPanel, handle());
     return true;
+}
+
+void CTaskPanel::SetClockMaker(TaskBarClockMaker maker)
+{
+    clockMaker = maker;
 }
 
 bool CTaskPanel::GetBandVisible(int band) const
@@ -65,8 +74,8 @@ void CTaskPanel::SetBandVisible(int band, bool show)
 {
     if (band == ClockBand) {
         m_clockVisible = show;
-        if (m_clock)
-            m_clock->setVisible(show);
+        if (m_clock && m_clock->Widget())
+            m_clock->Widget()->setVisible(show);
         return;
     }
     if (band == TaskBarBand)

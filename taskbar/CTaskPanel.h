@@ -2,12 +2,13 @@
 
 #include "core/CTalMsg.h"
 #include "platform/MessageReceiver.h"
+#include "taskbar/ITaskBarClock.h"
 
 #include <QToolBar>
 
+#include <memory>
 #include <vector>
 
-class QLabel;
 class QMainWindow;
 
 // The task bar at the foot of the main window: the window list and the
@@ -28,6 +29,9 @@ public:
     // Builds the bar at the bottom of the frame and publishes it as target 4.
     bool Create(QMainWindow *frame);
     bool GetBandVisible(int band) const;
+    // The program sets the maker of its clock band before the panel is
+    // created; without one the panel shows a plain clock.
+    static void SetClockMaker(TaskBarClockMaker maker);
     void SetBandVisible(int band, bool show);
 
     // 2053 adds a window (a MessageCode::StatusMsg with its id), 2055 removes
@@ -61,5 +65,5 @@ private:
     WinMsgCom::CTalMsg m_link;
     bool m_taskBarVisible = true;
     bool m_clockVisible = true;
-    QLabel *m_clock = nullptr;
+    std::unique_ptr<ITaskBarClock> m_clock;
 };
