@@ -384,5 +384,6 @@ enum : int {
     NotKnown = 12773, // Not known
     EncodingAuto = 12775, // As the page says
     Bytes = 12776, // bytes
+    FileExistsChoices = 12840, // Yes replaces it, No saves this one under a new name.
 };
 } // namespace Text

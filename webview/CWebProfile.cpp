@@ -2,6 +2,7 @@
 
 #include "core/CRegistry.h"
 #include "core/PageContent.h"
+#include "core/SafeFileName.h"
 #include "platform/DataFolder.h"
 #include "webview/CRequestInterceptor.h"
 
@@ -14,31 +15,6 @@
 #include <QWebEngineSettings>
 
 namespace {
-
-// Longest name most file systems take, in characters, with room to spare
-// for the suffix a transfer adds while it runs.
-constexpr qsizetype kMaxNameLength = 200;
-
-QString withoutControls(const QString &name)
-{
-    QString clean;
-    clean.reserve(name.size());
-    for (const QChar c : name) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            continue;
-        clean.append(c == u'/' || c == u'\\' ? u'_' : c);
-    }
-    return clean;
-}
-
-QString shortened(const QString &name)
-{
-    if (name.size() <= kMaxNameLength)
-        return name;
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString suffix = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
-    return name.left(kMaxNameLength - suffix.size()) + suffix;
-}
 
 // Workaround for Qt WebEngine before 6.5 (no QWebEngineProfileBuilder): a
 // named profile makes its folder under AppDataLocation and writes its first
@@ -180,15 +156,7 @@ void CWebProfile::HandOff(const QUrl &url, const QString &suggestedName, bool is
 
 QString CWebProfile::SafeFileName(const QString &suggested, const QUrl &url)
 {
-    QString name = withoutControls(suggested).trimmed();
-    if (name.isEmpty())
-        name = withoutControls(url.fileName(QUrl::FullyDecoded)).trimmed();
-    while (name.contains(QLatin1String("..")))
-        name.replace(QLatin1String(".."), QLatin1String("."));
-    // A leading dot would hide the file; a trailing one some systems drop.
-    while (name.startsWith(u'.') || name.endsWith(u'.'))
-        name = name.startsWith(u'.') ? name.mid(1) : name.chopped(1);
-    name = shortened(name.trimmed());
+    const QString name = SafeFileName::Clean(suggested, url);
     return name.isEmpty() ? QStringLiteral("download") : name;
 }
 

@@ -1,0 +1,192 @@
+#include "transfer/CTalOperation.h"
+
+#include "controls/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/SafeFileName.h"
+#include "core/TextIds.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QTimer>
+
+namespace {
+
+QMutex g_questionLock;
+CTalOperation::ExistsQuestion g_existsQuestion;
+
+CTalOperation::ExistsAnswer askInBox(const QString &path)
+{
+    const QString text = path + QStringLiteral("\n\n") + GetLangString(Text::FileExistsReplace) + u'\n'
+                         + GetLangString(Text::FileExistsChoices);
+    switch (ShowMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        return CTalOperation::Replace;
+    case IDNO:
+        return CTalOperation::KeepBoth;
+    default:
+        return CTalOperation::Cancel;
+    }
+}
+
+// "name (2).ext", "name (3).ext", ... : the first that does not exist.
+QString freeName(const QString &folder, const QString &name)
+{
+    const QFileInfo info(name);
+    const QString base = info.completeBaseName().isEmpty() ? name : info.completeBaseName();
+    const QString suffix = info.completeBaseName().isEmpty() || info.suffix().isEmpty() ? QString()
+                                                                                       : u'.' + info.suffix();
+    for (int n = 2;; ++n) {
+        const QString candidate = base + QStringLiteral(" (%1)").arg(n) + suffix;
+        if (!QFileInfo::exists(QDir(folder).filePath(candidate)))
+            return candidate;
+    }
+}
+
+} // namespace
+
+int CTalOperation::Progress::Percent() const
+{
+    if (totalBytes <= 0)
+        return 0;
+    if (doneBytes >= totalBytes)
+        return 100;
+    return int(doneBytes * 100 / totalBytes);
+}
+
+CTalOperation::CTalOperation(Kind kind, QObject *parent)
+    : QObject(parent), m_kind(kind), m_serial(CRegistry::NewUniqueId())
+{
+    m_ticker = new QTimer(this);
+    m_ticker->setInterval(ProgressIntervalMs);
+    connect(m_ticker, &QTimer::timeout, this, &CTalOperation::onTick);
+}
+
+CTalOperation::~CTalOperation() = default;
+
+QString CTalOperation::GetLocalPath() const
+{
+    if (m_folder.isEmpty() || m_name.isEmpty())
+        return {};
+    return QDir(m_folder).filePath(m_name);
+}
+
+void CTalOperation::SetLocalFolder(const QString &folder)
+{
+    // "/tmp/x/" and "/tmp/x" are the same folder; the name is never part of it.
+    m_folder = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+}
+
+void CTalOperation::SetState(State state)
+{
+    if (state == m_state)
+        return;
+    const State before = m_state;
+    m_state = state;
+    if (state == Running) {
+        if (before == Idle) {
+            m_startTime = QDateTime::currentDateTime();
+            m_progress.elapsedMs = 0;
+        }
+        m_rate.Restart();
+        m_ticker->start();
+    } else {
+        m_ticker->stop();
+        m_progress.bytesPerSecond = 0;
+        m_progress.secondsLeft = state == Complete ? 0 : -1;
+    }
+    if (state == Complete && m_progress.totalBytes < m_progress.doneBytes)
+        m_progress.totalBytes = m_progress.doneBytes;
+    emit stateChanged(this, state);
+    if (state != Running)
+        emit progressChanged(this);
+    switch (state) {
+    case Complete:
+        emit finished(this, ResultDone);
+        break;
+    case Failed:
+        emit finished(this, ResultFailed);
+        break;
+    case Stopped:
+        emit finished(this, ResultAborted);
+        break;
+    default:
+        break;
+    }
+}
+
+void CTalOperation::UpdateBytes(qint64 done, qint64 total)
+{
+    m_progress.doneBytes = done;
+    m_progress.totalBytes = total;
+}
+
+void CTalOperation::ReportProgress()
+{
+    onTick();
+}
+
+void CTalOperation::onTick()
+{
+    if (m_startTime.isValid())
+        m_progress.elapsedMs = m_startTime.msecsTo(QDateTime::currentDateTime());
+    if (m_state == Running) {
+        m_rate.AddSample(m_progress.elapsedMs, m_progress.doneBytes);
+        m_progress.bytesPerSecond = m_rate.BytesPerSecond();
+        m_progress.secondsLeft = m_rate.SecondsLeft(m_progress.doneBytes, m_progress.totalBytes);
+    }
+    emit progressChanged(this);
+}
+
+bool CTalOperation::ConfirmTarget()
+{
+    const QString path = GetLocalPath();
+    if (m_overwrite || path.isEmpty() || !QFileInfo::exists(path))
+        return true;
+    const ExistsQuestion question = [] {
+        QMutexLocker locker(&g_questionLock);
+        return g_existsQuestion;
+    }();
+    switch (question ? question(path) : askInBox(path)) {
+    case Replace:
+        m_overwrite = true;
+        return true;
+    case KeepBoth:
+        m_name = freeName(m_folder, m_name);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CTalOperation::SetExistsQuestion(ExistsQuestion question)
+{
+    QMutexLocker locker(&g_questionLock);
+    g_existsQuestion = std::move(question);
+}
+
+bool CTalOperation::ParseUrl(const QString &text, int kind, UrlParts &parts)
+{
+    if (kind != 0 && kind != 1)
+        return false;
+    const QString trimmed = text.trimmed();
+    QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) {
+        const QString scheme = kind == 0 ? QStringLiteral("ftp://") : QStringLiteral("http://");
+        url = QUrl(scheme + trimmed, QUrl::StrictMode);
+        if (!url.isValid() || url.host().isEmpty())
+            return false;
+    }
+    parts.scheme = url.scheme().toLower();
+    parts.server = url.host();
+    parts.objectPath = url.path(QUrl::FullyEncoded);
+    if (url.hasQuery())
+        parts.objectPath += u'?' + url.query(QUrl::FullyEncoded);
+    const int defaultPort = parts.scheme == QLatin1String("https") ? 443 : parts.scheme == QLatin1String("ftp") ? 21 : 80;
+    parts.port = quint16(url.port(defaultPort));
+    parts.localName = SafeFileName::Clean(QString(), url);
+    if (parts.localName.isEmpty())
+        parts.localName = QStringLiteral("talfile-") + QString::number(CRegistry::NewUniqueId());
+    return true;
+}
