@@ -94,6 +94,7 @@ enum : int {
     UnlockDialogCaption = 10194, // Unlock Taliro Pro
     MenuBarFailed = 10195, // The menu bar could not be created.
     Edit = 10201, // Edit
+    DownloadNotStarted = 10214, // The download could not be started.
     FileExistsReplace = 10215, // This file already exists. Replace it?
     SelectAllItems = 10216, // Select All
     ShowTaliro = 10225, // Show Taliro Pro
@@ -103,6 +104,10 @@ enum : int {
     LockTaliro = 10230, // Lock Taliro Pro
     UnlockTaliro = 10231, // Unlock Taliro Pro
     SaveAs = 10243, // Save As
+    RequestNotSent = 10245, // The request could not be sent.
+    StatusNotRead = 10246, // The server's status could not be read.
+    ServerAnsweredError = 10247, // The server answered with an error.
+    ReadingFailed = 10248, // Reading the server's answer failed.
     TypeSearchWord = 10260, // Type a word to search for.
     HideInNotificationArea = 10262, // Hide in the notification area
     ShowMainWindow = 10263, // Show main window
@@ -175,6 +180,7 @@ enum : int {
     MinimizeAutoPopups = 10439, // Minimize all automatic popup windows
     ClearAll = 10440, // Clear All
     SendNoBrowserId = 10441, // Do not send a browser identification
+    UserName = 10449, // User name:
     OpenNothing = 10451, // Do not open anything
     WrongAccessPassword = 10452, // The password is wrong.
     AllowAllPopups = 10453, // Allow all popups
@@ -385,5 +391,11 @@ enum : int {
     EncodingAuto = 12775, // As the page says
     Bytes = 12776, // bytes
     FileExistsChoices = 12840, // Yes replaces it, No saves this one under a new name.
+    LoginRequired = 12841, // Login
+    ServerAsksLogin = 12842, // The server asks for a user name and password:
+    ProxyAsksLogin = 12843, // The proxy server asks for a user name and password:
+    DownloadNoFolder = 12844, // The folder to save into does not exist or cannot be written.
+    DownloadNotFinished = 12845, // The downloaded file could not be given its name.
+    DownloadLoginRefused = 12846, // The download needs a login.
 };
 } // namespace Text

@@ -12,16 +12,6 @@
 
 namespace Platform {
 
-// Where the body goes; restart() forgets what was written, for a server that
-// answers a range request with the whole body.
-class HttpClient::Sink
-{
-public:
-    virtual ~Sink() = default;
-    virtual bool write(const char *data, qint64 size) = 0;
-    virtual bool restart() = 0;
-};
-
 namespace {
 
 class MemorySink : public HttpClient::Sink
@@ -160,6 +150,7 @@ struct Transfer
     qint64 offset = 0;
     qint64 received = 0;
     qint64 total = -1;
+    QByteArray reason;
     HttpResult::Error failure = HttpResult::None;
 
     long status() const
@@ -236,6 +227,31 @@ size_t onWrite(char *data, size_t size, size_t count, void *user)
     if (t->discard)
         return length;
     return t->take(data, qint64(length)) ? length : 0;
+}
+
+// A server's reason phrase as text that is safe to show: printable
+// characters only, and short.
+QString printableReason(const QByteArray &reason)
+{
+    QString text;
+    for (const char c : reason) {
+        if (c >= 0x20 && c < 0x7f)
+            text.append(QLatin1Char(c));
+    }
+    return text.left(80).trimmed();
+}
+
+// Keeps the reason phrase of the last status line ("HTTP/1.1 404 Not Found").
+size_t onHeader(char *data, size_t size, size_t count, void *user)
+{
+    auto *t = static_cast<Transfer *>(user);
+    const size_t length = size * count;
+    const QByteArray line = QByteArray(data, qsizetype(length)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        const QList<QByteArray> parts = line.split(' ');
+        t->reason = parts.size() > 2 ? line.mid(parts[0].size() + parts[1].size() + 2).trimmed() : QByteArray();
+    }
+    return length;
 }
 
 int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -330,6 +346,8 @@ HttpResult HttpClient::run(const HttpRequest &request, Sink &sink)
     const QByteArray user = request.userName.toUtf8();
     const QByteArray password = request.password.toUtf8();
     const QByteArray proxy = request.proxy.toUtf8();
+    const QByteArray proxyUser = request.proxyUserName.toUtf8();
+    const QByteArray proxyPassword = request.proxyPassword.toUtf8();
     char errorBuffer[CURL_ERROR_SIZE];
 
     QUrl url = request.url;
@@ -357,6 +375,10 @@ HttpResult HttpClient::run(const HttpRequest &request, Sink &sink)
         curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onWrite);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+        if (request.bufferSize > 0)
+            curl_easy_setopt(c, CURLOPT_BUFFERSIZE, long(request.bufferSize));
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
         curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
@@ -372,6 +394,10 @@ HttpResult HttpClient::run(const HttpRequest &request, Sink &sink)
             curl_easy_setopt(c, CURLOPT_CAINFO, caPath.constData());
         if (!proxy.isEmpty())
             curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
+        if (!proxy.isEmpty() && !proxyUser.isEmpty()) {
+            curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+        }
         if (!agent.isEmpty())
             curl_easy_setopt(c, CURLOPT_USERAGENT, agent.constData());
         if (headers)
@@ -391,6 +417,7 @@ HttpResult HttpClient::run(const HttpRequest &request, Sink &sink)
         const CURLcode code = curl_easy_perform(c);
         const long status = t.status();
         result.status = int(status);
+        result.reason = printableReason(t.reason);
         result.received = t.received;
         result.finalUrl = url;
         if (t.failure != HttpResult::None)

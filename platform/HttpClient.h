@@ -26,6 +26,8 @@ struct HttpRequest
     qint64 resumeFrom = 0;
     // Progress is reported after every piece of at most this many bytes.
     int pieceSize = 16384;
+    // The receive buffer, in bytes; 0 for the library's default.
+    int bufferSize = 0;
     int connectTimeoutMs = 30000;
     // The whole transfer; 0 for none.
     int timeoutMs = 0;
@@ -36,6 +38,9 @@ struct HttpRequest
     QString caFile;
     // A proxy URL; empty: the environment's proxy settings.
     QString proxy;
+    // The login the proxy asks for (407); none when the user name is empty.
+    QString proxyUserName;
+    QString proxyPassword;
 };
 
 struct HttpResult
@@ -47,6 +52,8 @@ struct HttpResult
     Error error = None;
     // The last HTTP status (or FTP reply code); 0 when none arrived.
     int status = 0;
+    // The reason phrase of the last HTTP status line, as the server sent it.
+    QString reason;
     QString errorText;
     // Body bytes received by this transfer, without the resume offset.
     qint64 received = 0;
@@ -84,8 +91,18 @@ public:
     static QString caFileSetting();
     static QString caFileKey();
 
-    // Where a body goes; defined in the source.
-    class Sink;
+    // Where a body goes. restart() forgets what was written, for a server
+    // that answers a range request with the whole body.
+    class Sink
+    {
+    public:
+        virtual ~Sink() = default;
+        virtual bool write(const char *data, qint64 size) = 0;
+        virtual bool restart() = 0;
+    };
+
+    // The body into a sink of the caller's.
+    HttpResult receive(const HttpRequest &request, Sink &sink) { return run(request, sink); }
 
 private:
     HttpResult run(const HttpRequest &request, Sink &sink);

@@ -129,6 +129,7 @@ void CTalOperation::ReportProgress()
 
 void CTalOperation::onTick()
 {
+    PollBytes();
     if (m_startTime.isValid())
         m_progress.elapsedMs = m_startTime.msecsTo(QDateTime::currentDateTime());
     if (m_state == Running) {

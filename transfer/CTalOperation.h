@@ -138,6 +138,10 @@ protected:
     // Reports the figures now (at a halt or an end).
     void ReportProgress();
 
+    // Called before each report: a subclass takes its latest byte counts
+    // (UpdateBytes) from where its worker leaves them.
+    virtual void PollBytes() {}
+
     // Asks about an existing file at the local path unless the user agreed
     // to replace it; KeepBoth renames this transfer's file to a free name.
     // False when the user cancelled.

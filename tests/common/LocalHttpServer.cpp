@@ -1,10 +1,15 @@
 #include "tests/common/LocalHttpServer.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QHostAddress>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -21,6 +26,8 @@ QByteArray reasonPhrase(int status)
         return "Found";
     case 401:
         return "Unauthorized";
+    case 403:
+        return "Forbidden";
     case 404:
         return "Not Found";
     case 407:
@@ -46,25 +53,68 @@ bool parseRequest(const QByteArray &head, LocalHttpServer::Request &request)
     return true;
 }
 
-QByteArray render(const LocalHttpServer::Request &request, LocalHttpServer::Response response)
+// The first byte of the body that a "Range: bytes=N-" asks for, or -1.
+qint64 rangeStart(const LocalHttpServer::Request &request, const LocalHttpServer::Response &response)
 {
     const QByteArray range = request.headers.value("range");
-    if (response.ranges && response.status == 200 && range.startsWith("bytes=")) {
-        const qsizetype from = range.mid(6, range.indexOf('-') - 6).toLongLong();
+    if (!response.ranges || response.status != 200 || !range.startsWith("bytes="))
+        return -1;
+    return range.mid(6, range.indexOf('-') - 6).toLongLong();
+}
+
+// The status line and headers for a body of the size, as a range asks.
+QByteArray head(const LocalHttpServer::Request &request, LocalHttpServer::Response response, qint64 &from, qint64 size)
+{
+    from = qBound<qint64>(0, rangeStart(request, response), size);
+    if (rangeStart(request, response) >= 0) {
         response.status = 206;
         response.headers.append({"Content-Range", "bytes " + QByteArray::number(from) + '-'
-                                                      + QByteArray::number(response.body.size() - 1) + '/'
-                                                      + QByteArray::number(response.body.size())});
-        response.body = response.body.mid(from);
+                                                      + QByteArray::number(size - 1) + '/' + QByteArray::number(size)});
     }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     for (const auto &[name, value] : response.headers)
         out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
-    if (request.method != "HEAD")
-        out += response.body;
+    out += "Content-Length: " + QByteArray::number(size - from) + "\r\nConnection: close\r\n\r\n";
     return out;
 }
+
+// Sends a body piece by piece as the socket takes it (or at a pace), then closes.
+class BodyPump : public QObject
+{
+public:
+    BodyPump(QTcpSocket *socket, std::unique_ptr<QIODevice> body, int pace)
+        : QObject(socket), m_socket(socket), m_body(std::move(body)), m_pace(pace)
+    {
+        if (m_pace > 0) {
+            auto *timer = new QTimer(this);
+            connect(timer, &QTimer::timeout, this, &BodyPump::pump);
+            timer->start(10);
+        } else {
+            connect(socket, &QTcpSocket::bytesWritten, this, &BodyPump::pump);
+        }
+        pump();
+    }
+
+private:
+    void pump()
+    {
+        constexpr qint64 block = 1 << 20;
+        if (m_done || (m_pace <= 0 && m_socket->bytesToWrite() > block))
+            return;
+        const QByteArray piece = m_body->read(m_pace > 0 ? m_pace : block);
+        if (!piece.isEmpty())
+            m_socket->write(piece);
+        if (m_body->atEnd() || piece.isEmpty()) {
+            m_done = true;
+            m_socket->disconnectFromHost();
+        }
+    }
+
+    QTcpSocket *m_socket;
+    std::unique_ptr<QIODevice> m_body;
+    int m_pace;
+    bool m_done = false;
+};
 
 } // namespace
 
@@ -110,9 +160,36 @@ private:
             socket->abort();
             return;
         }
+        const qsizetype length = request.headers.value("content-length").toLongLong();
+        if (buffer.size() - end - 4 < length)
+            return;
+        request.body = buffer.mid(end + 4, length);
         buffer.clear();
-        socket->write(render(request, m_owner->answer(request)));
-        socket->disconnectFromHost();
+        respond(socket, request, m_owner->answer(request));
+    }
+
+    void respond(QTcpSocket *socket, const Request &request, const Response &response)
+    {
+        std::unique_ptr<QIODevice> body;
+        if (response.bodyFile.isEmpty()) {
+            auto *buffer = new QBuffer;
+            buffer->setData(response.body);
+            body.reset(buffer);
+        } else {
+            body = std::make_unique<QFile>(response.bodyFile);
+        }
+        if (!body->open(QIODevice::ReadOnly)) {
+            socket->abort();
+            return;
+        }
+        qint64 from = 0;
+        socket->write(head(request, response, from, body->size()));
+        body->seek(from);
+        if (request.method == "HEAD") {
+            socket->disconnectFromHost();
+            return;
+        }
+        new BodyPump(socket, std::move(body), response.pace);
     }
 
     LocalHttpServer *m_owner;
@@ -204,5 +281,19 @@ LocalHttpServer::Response LocalHttpServer::answer(const Request &request)
     Response fallback;
     fallback.status = 404;
     fallback.body = "not found";
-    return m_responses.value(request.path, fallback);
+    const Response response = m_responses.value(request.path, fallback);
+    if (!response.authorization.isEmpty() && request.headers.value("authorization") != response.authorization) {
+        Response login;
+        login.status = 401;
+        login.body = "login first";
+        login.headers = {{"WWW-Authenticate", "Basic realm=\"test\""}};
+        return login;
+    }
+    if (!response.cookie.isEmpty() && !request.headers.value("cookie").contains(response.cookie)) {
+        Response refused;
+        refused.status = 403;
+        refused.body = "no session";
+        return refused;
+    }
+    return response;
 }

@@ -16,7 +16,7 @@ class QThread;
 class QTcpServer;
 
 // A tiny HTTP/1.1 server on 127.0.0.1 for tests, on a thread of its own so
-// that blocking clients may call it from the test's thread. It answers GET
+// that blocking clients may call it from the test's thread. It answers
 // requests by exact path (query included) from a table and records every
 // request; unknown paths get 404. Each answer closes its connection.
 class LocalHttpServer
@@ -29,6 +29,14 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         // Answers "Range: bytes=N-" with 206 and the rest of the body.
         bool ranges = false;
+        // The body comes from this file instead, read as it is sent.
+        QString bodyFile;
+        // Sends the body this many bytes at a time, 10 ms apart (0: at once).
+        int pace = 0;
+        // Answered only with this "Authorization" header (401 otherwise) or
+        // with this cookie in the "Cookie" header (403 otherwise).
+        QByteArray authorization;
+        QByteArray cookie;
     };
 
     struct Request
@@ -37,6 +45,8 @@ public:
         QByteArray path;
         // Header names in lower case.
         QHash<QByteArray, QByteArray> headers;
+        // The body of a request that has one (a form's POST).
+        QByteArray body;
     };
 
     LocalHttpServer();
