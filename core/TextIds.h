@@ -14,6 +14,7 @@ enum : int {
     Open = 10008, // Open
     OpenInNewWindow = 10009, // Open in new window
     Save = 10014, // Save
+    FavoritesPanel = 10018, // Favorites
     AutoRefreshAddress = 10022, // Auto refresh address:
     AutoRefresh = 10026, // Auto Refresh
     Ok = 10031, // OK
@@ -21,6 +22,8 @@ enum : int {
     AddEntry = 10033, // Add
     RemoveEntry = 10035, // Remove
     RemoveAll = 10036, // Remove all
+    MoveUp = 10038, // Move up
+    MoveDown = 10039, // Move down
     Size = 10053, // Size
     Description = 10056, // Description
     Location = 10058, // Location
@@ -51,6 +54,7 @@ enum : int {
     TileHorizontally = 10104, // Tile Horizontally
     TileVertically = 10105, // Tile Vertically
     Cascade = 10106, // Cascade
+    SidePanels = 10109, // Side Panels
     FolderCannotBeOpened = 10116, // This folder cannot be opened.
     OpeningAddresses = 10117, // Opening
     GoOnlineQuestion = 10122, // You are working offline. Go online to open this page?
@@ -97,6 +101,7 @@ enum : int {
     DownloadNotStarted = 10214, // The download could not be started.
     FileExistsReplace = 10215, // This file already exists. Replace it?
     SelectAllItems = 10216, // Select All
+    EntryHidden = 10218, // Hidden
     ShowTaliro = 10225, // Show Taliro Pro
     OpenSessionFile = 10226, // Open Session File...
     FtpLogin = 10227, // FTP Login
@@ -111,14 +116,25 @@ enum : int {
     TypeSearchWord = 10260, // Type a word to search for.
     HideInNotificationArea = 10262, // Hide in the notification area
     ShowMainWindow = 10263, // Show main window
+    HistoryPanel = 10273, // History
     SessionsPage = 10277, // Sessions
     SessionExists = 10278, // already exists. Add the windows to it (Yes) or replace it (No)
+    ShowHide = 10282, // Show
+    EntryShown = 10285, // Shown
+    NewPanel = 10286, // New Panel
+    EditPanel = 10287, // Edit Panel
+    PanelGroup = 10288, // Panel
+    HidePanel = 10289, // Hide this panel
+    UsePageTitle = 10290, // Use the page title
+    TypeTitle = 10292, // Type a title.
     Created = 10298, // Created
     Visits = 10299, // Visits
     More = 10303, // More
     WindowLimitReached = 10308, // Taliro Pro has reached its window limit. Close a window to open another.
     OpenPanelQuestion = 10311, // The panel is not open. Open it now?
     NewWindowOverLimit = 10312, // A page tried to open a new window, but the window limit was reached.
+    RefreshThisPanel = 10314, // Refresh This Panel
+    RefreshAllPanels = 10315, // Refresh All Panels
     GeneralPage = 10331, // General
     HomePage = 10332, // Home page
     EnterHomePageAddress = 10333, // Enter the address of your home page.
@@ -208,6 +224,7 @@ enum : int {
     AllowManualPopups = 10601, // Allow every popup asked for, even from a site not listed
     UseFewResources = 10602, // Use as few system resources as possible
     LastVisited = 10617, // Last visited
+    HelpButton = 10619, // Help
     Apply = 10624, // Apply
     RestoreDefault = 10625, // Restore Default
     Colour = 10626, // Color...
@@ -260,6 +277,7 @@ enum : int {
     Off = 10757, // Off
     TypeNumber = 10758, // Type a number.
     ShortestTime = 10759, // The shortest time is %d seconds.
+    FeedsPanel = 10765, // Feeds
     AddFeed = 10767, // Add Feed
     ActionNotAllowed = 10773, // This action is not allowed.
     NoPopupNotice = 10778, // Do not show a notice when a popup is blocked
@@ -285,6 +303,7 @@ enum : int {
     AllRightsReserved = 10812, // All rights reserved
     ThanksForUsing = 10813, // Thank you for using Taliro Pro.
     AutoActivateWindow = 10814, // Automatically activate window
+    AutoHidePin = 10840, // Keep open
     KeepOpen = 10841, // Keep Open
     SavePictureAs = 10849, // Save Picture As
     CopyPicture = 10850, // Copy Picture
@@ -307,6 +326,10 @@ enum : int {
     Secure = 10897, // Secure
     BlockedAddresses = 10898, // Blocked addresses
     NoBlockedAddressNotice = 10899, // Do not show a notice when an address is blocked
+    CustomizePanels = 10904, // Customize Side Panels
+    TabsMenu = 10905, // Tabs
+    TabsOnTop = 10906, // Tabs on top
+    TabsAtBottom = 10907, // Tabs at the bottom
     ClickToOpen = 10908, // click to open
     BuildLabel = 10910, // Build
     VersionLabel = 10911, // Version
@@ -324,6 +347,11 @@ enum : int {
     FixScrolling = 10946, // Fix scrolling
     StartPageUrl = 11513, // https://www.moravel.example/
     HelpPageUrl = 11515, // https://www.moravel.example/help/
+    FavoritesPlaceholder = 11560, // Your favorites will be listed here.
+    SessionsPlaceholder = 11561, // Your saved sessions will be listed here.
+    HistoryPlaceholder = 11562, // The pages you visited will be listed here.
+    FeedsPlaceholder = 11563, // Your news feeds will be listed here.
+    MorePanels = 11564, // More Panels
     FrontForEachMessage = 12400, // Bring this window to the front for each new message
     ReportedProblems = 12401, // Taliro Pro reported these problems:
     PageNotOpened = 12402, // This page could not be opened

@@ -58,3 +58,20 @@ enum : quint32 {
 };
 
 } // namespace Message::MainFrame
+
+// lParam kinds of UpdateState (2064) and wParam kinds of ShowFrame (2085)
+// that the bars send.
+namespace Message::MainFrame::State {
+
+enum : qintptr {
+    // The frame lays itself out again.
+    Relayout = 10,
+    // wParam 1: the file transfer panel's toolbar button is shown checked.
+    TransferCheck = 20,
+    // wParam 1: the side panels' toolbar button is shown checked.
+    SidePanelsCheck = 21,
+    // ShowFrame: restore the main window (from the tray too) and raise it.
+    ShowRestore = 10,
+};
+
+} // namespace Message::MainFrame::State

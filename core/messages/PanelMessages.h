@@ -33,6 +33,8 @@ enum : quint32 {
     PanelCommand = 2038,
     // wParam what the record reports about a panel's page.
     TabStatus = 2064,
+    // An auto-hiding bar that floats docks again.
+    Redock = 2134,
     Transfer = 2114,
     AddFavorite = 4632,
 
@@ -45,6 +47,18 @@ enum : quint32 {
     Search = 1138,
     OpenAll = 2258,
     AddOpenWindows = 4646,
+};
+
+// wParam of TabStatus to a side-panel container.
+enum : quint32 {
+    // lParam a status record: a page reports its picture and text.
+    TabReport = 0,
+    // lParam a panel-list entry to apply.
+    TabUpdateEntry = 1,
+    // lParam a status record: a page's new title only.
+    TabTitle = 2,
+    // The bar is painted again at once.
+    TabRedraw = 10,
 };
 
 } // namespace Message::Panels

@@ -158,6 +158,7 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::TaskPanel::TileHorizontally") << quint32(Message::TaskPanel::TileHorizontally) << 3450u;
     QTest::newRow("Message::Panels::PanelCommand") << quint32(Message::Panels::PanelCommand) << 2038u;
     QTest::newRow("Message::Panels::TabStatus") << quint32(Message::Panels::TabStatus) << 2064u;
+    QTest::newRow("Message::Panels::Redock") << quint32(Message::Panels::Redock) << 2134u;
     QTest::newRow("Message::Panels::Transfer") << quint32(Message::Panels::Transfer) << 2114u;
     QTest::newRow("Message::Panels::AddFavorite") << quint32(Message::Panels::AddFavorite) << 4632u;
     QTest::newRow("Message::Panels::SelectTab") << quint32(Message::Panels::SelectTab) << 1097u;

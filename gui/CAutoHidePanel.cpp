@@ -1,0 +1,417 @@
+#include "gui/CAutoHidePanel.h"
+
+#include "core/ActiveWebWindow.h"
+#include "core/MaximizeAllMode.h"
+#include "core/MenuTracking.h"
+#include "core/MessageIds.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
+#include "gui/CAutoHideCaption.h"
+#include "gui/CFaderWnd.h"
+#include "platform/Messenger.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
+
+using Platform::LParam;
+using Platform::LResult;
+using Platform::Messenger;
+using Platform::WParam;
+
+namespace {
+
+constexpr int FadeMs = 500;
+
+} // namespace
+
+CAutoHidePanel::CAutoHidePanel(QWidget *parent) : QDockWidget(parent)
+{
+    m_caption = new CAutoHideCaption(this);
+    setTitleBarWidget(m_caption);
+    setFeatures(DockWidgetClosable | DockWidgetMovable | DockWidgetFloatable);
+    connect(this, &QDockWidget::dockLocationChanged, this, [this] { UpdateRestoreSize(); });
+    connect(this, &QDockWidget::topLevelChanged, this, [this] { UpdateRestoreSize(); });
+    m_caption->Refresh();
+}
+
+CAutoHidePanel::~CAutoHidePanel()
+{
+    StartTimer(false);
+}
+
+QColor CAutoHidePanel::StripColour(const QPalette &palette)
+{
+    return palette.color(QPalette::Inactive, QPalette::Highlight).lighter(140);
+}
+
+void CAutoHidePanel::SetProbe(const Probe &probe)
+{
+    m_probe = probe;
+}
+
+void CAutoHidePanel::SetDefaultSizes(int height, int width)
+{
+    m_defaultHeight = height;
+    m_defaultWidth = width;
+}
+
+void CAutoHidePanel::SetAutoHide(bool on)
+{
+    m_autoHide = on;
+    m_caption->Refresh();
+}
+
+bool CAutoHidePanel::PointerInside() const
+{
+    return m_probe.pointerInside ? m_probe.pointerInside() : m_pointerInside;
+}
+
+bool CAutoHidePanel::Foreground() const
+{
+    if (m_probe.foreground)
+        return m_probe.foreground();
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+bool CAutoHidePanel::MenuTracking() const
+{
+    return m_probe.menuTracking ? m_probe.menuTracking() : MenuTracking::IsTracking();
+}
+
+QWidget *CAutoHidePanel::FocusWidget() const
+{
+    return m_probe.focusWidget ? m_probe.focusWidget() : QApplication::focusWidget();
+}
+
+bool CAutoHidePanel::IsCaptionActive() const
+{
+    QWidget *focus = FocusWidget();
+    return focus && focus != this && isAncestorOf(focus);
+}
+
+QMainWindow *CAutoHidePanel::Frame() const
+{
+    return qobject_cast<QMainWindow *>(parentWidget());
+}
+
+quint32 CAutoHidePanel::GetDockSide() const
+{
+    if (isFloating())
+        return DockFloating;
+    const QMainWindow *frame = Frame();
+    if (!frame)
+        return DockNone;
+    switch (frame->dockWidgetArea(const_cast<CAutoHidePanel *>(this))) {
+    case Qt::TopDockWidgetArea:
+        return DockTop;
+    case Qt::LeftDockWidgetArea:
+        return DockLeft;
+    case Qt::RightDockWidgetArea:
+        return DockRight;
+    case Qt::BottomDockWidgetArea:
+        return DockBottom;
+    default:
+        return DockNone;
+    }
+}
+
+bool CAutoHidePanel::IsDockedHorizontally() const
+{
+    const quint32 side = GetDockSide();
+    return side == DockTop || side == DockBottom;
+}
+
+bool CAutoHidePanel::IsDockedVertically() const
+{
+    const quint32 side = GetDockSide();
+    return side == DockLeft || side == DockRight;
+}
+
+void CAutoHidePanel::InitAutoHide(bool enable, quintptr timerId, const QSize &horizontal, const QSize &vertical)
+{
+    m_horzDocked = horizontal;
+    m_vertDocked = vertical;
+    m_pinShown = enable;
+    StartTimer(false);
+    m_timerId = timerId;
+    m_timerEnabled = enable;
+    StartTimer(enable);
+    ApplyDockedSize();
+    m_caption->Refresh();
+}
+
+void CAutoHidePanel::StartTimer(bool start)
+{
+    if (!start) {
+        if (m_timerId && handle())
+            Messenger::killTimer(handle(), m_timerId);
+        return;
+    }
+    createHandle();
+    Messenger::setTimer(handle(), m_timerId, TickMs);
+}
+
+void CAutoHidePanel::DestroyWindow()
+{
+    StartTimer(false);
+    m_timerEnabled = false;
+}
+
+bool CAutoHidePanel::AutoHide(bool hide, bool animate, int delay)
+{
+    if (!m_autoHide)
+        return false;
+    if (!hide && !Foreground())
+        return false;
+    m_delay = delay;
+    if (animate)
+        CFaderWnd::Fade(this, true, FadeMs);
+    if (hide)
+        Collapse();
+    else
+        Expand();
+    m_dockSideAtChange = GetDockSide();
+    m_collapsed = hide;
+    ApplyDockedSize();
+    m_caption->Refresh();
+    update();
+    NotifyFrame();
+    return true;
+}
+
+void CAutoHidePanel::Collapse()
+{
+    OnAutoHide(true);
+    // A strip is never a size to come back to.
+    if (m_collapsed)
+        return;
+    if (IsDockedHorizontally())
+        m_savedHorz.setHeight(height());
+    else if (IsDockedVertically())
+        m_savedVert.setWidth(width());
+}
+
+void CAutoHidePanel::Expand()
+{
+    if (IsDockedHorizontally()) {
+        int extent = m_savedHorz.height();
+        if (extent < MinRestoreExtent)
+            extent = m_lastHorz.height();
+        if (extent < MinLastHeight)
+            extent = m_defaultHeight;
+        m_horzDocked.setHeight(extent);
+    } else if (IsDockedVertically()) {
+        int extent = m_savedVert.width();
+        if (extent < MinRestoreExtent)
+            extent = m_lastVert.width();
+        if (extent < MinRestoreExtent)
+            extent = m_defaultWidth;
+        m_vertDocked.setWidth(extent);
+    }
+    OnAutoHide(false);
+    setFocus();
+}
+
+void CAutoHidePanel::ApplyDockedSize()
+{
+    QMainWindow *frame = Frame();
+    const bool strip = m_collapsed;
+    if (IsDockedVertically()) {
+        setMinimumSize(MinDockedExtent, 0);
+        setMaximumSize(strip ? MinDockedExtent : QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (frame && !strip)
+            frame->resizeDocks({this}, {m_vertDocked.width()}, Qt::Horizontal);
+    } else if (IsDockedHorizontally()) {
+        setMinimumSize(0, MinDockedExtent);
+        setMaximumSize(QWIDGETSIZE_MAX, strip ? MinDockedExtent : QWIDGETSIZE_MAX);
+        if (frame && !strip)
+            frame->resizeDocks({this}, {m_horzDocked.height()}, Qt::Vertical);
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+void CAutoHidePanel::OnAutoHide(bool collapsed)
+{
+    if (QWidget *content = widget())
+        content->setVisible(!collapsed);
+}
+
+void CAutoHidePanel::CheckAutoHide(bool fromTimer)
+{
+    if (!fromTimer) {
+        if (m_autoHide && isVisible() && m_collapsed)
+            AutoHide(true, false, 1);
+        m_ticks = 0;
+        return;
+    }
+    if (!m_timerEnabled || !isVisible()) {
+        m_ticks = 0;
+        return;
+    }
+    if (MenuTracking())
+        return;
+    if (isFloating()) {
+        Redock();
+        return;
+    }
+    if (m_collapsed && GetDockSide() != m_dockSideAtChange) {
+        AutoHide(false, true, 1);
+        m_ticks = 0;
+        return;
+    }
+    bool hide = false;
+    if (PointerInside()) {
+        if (!m_collapsed) {
+            m_ticks = 0;
+            return;
+        }
+    } else {
+        if (m_keepOpen && FocusWidget() == this)
+            return;
+        m_keepOpen = false;
+        if (m_collapsed || IsCaptionActive()) {
+            m_ticks = 0;
+            return;
+        }
+        hide = true;
+    }
+    // The change comes once it has been due for more than `delay` ticks.
+    if (m_ticks <= m_delay) {
+        ++m_ticks;
+        return;
+    }
+    AutoHide(hide, true, 1);
+    m_ticks = 0;
+}
+
+void CAutoHidePanel::ClickPin()
+{
+    m_autoHide = !m_autoHide;
+    if (IsDockedHorizontally())
+        m_horzDocked.setHeight(height());
+    else if (IsDockedVertically())
+        m_vertDocked.setWidth(width());
+    m_savedHorz = m_horzDocked;
+    m_savedVert = m_vertDocked;
+    if (!m_autoHide) {
+        // Pinned open: the bar expands whatever auto-hide says now.
+        m_autoHide = true;
+        AutoHide(false, true, 1);
+        m_autoHide = false;
+    }
+    m_caption->Refresh();
+}
+
+void CAutoHidePanel::OnHideButton()
+{
+    hide();
+}
+
+void CAutoHidePanel::setVisible(bool visible)
+{
+    QDockWidget::setVisible(visible);
+    if (visible && !m_creating)
+        AutoHide(false, true, 1);
+}
+
+void CAutoHidePanel::UpdateRestoreSize()
+{
+    if (!m_creating && isFloating())
+        Messenger::postMessage(handle(), Message::Panels::Redock, 0, 0);
+    if (m_autoHide && m_collapsed) {
+        if (IsDockedHorizontally()) {
+            m_savedHorz.setHeight(height());
+            m_lastHorz.setHeight(height());
+        } else if (IsDockedVertically()) {
+            m_savedVert.setWidth(width());
+            m_lastVert.setWidth(width());
+        }
+        ApplyDockedSize();
+    }
+    if (IsMaximizeAllMode()) {
+        if (const quint32 active = ActiveWebWindowId())
+            SendToView(active, Message::Activated, 0, 0, WinMsgCom::ModePost, 0);
+    }
+}
+
+void CAutoHidePanel::OnSize(int, int)
+{
+}
+
+void CAutoHidePanel::Redock()
+{
+    // While the user drags the bar it floats; it docks again once dropped.
+    if (!isFloating() || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    setFloating(false);
+}
+
+void CAutoHidePanel::NotifyFrame()
+{
+    Send(WinMsgCom::TargetMainFrame, Message::MainFrame::UpdateState, 0, Message::MainFrame::State::Relayout,
+         WinMsgCom::ModeSendTimeout, WinMsgCom::DefaultTimeoutMs);
+}
+
+void CAutoHidePanel::BringFrameForward()
+{
+    Send(WinMsgCom::TargetMainFrame, Message::ShowFrame, Message::MainFrame::State::ShowRestore, 0,
+         WinMsgCom::ModeSendTimeout, WinMsgCom::DefaultTimeoutMs);
+}
+
+LResult CAutoHidePanel::messageProc(quint32 msg, WParam wParam, LParam)
+{
+    if (msg == Platform::TimerMessage) {
+        if (wParam == m_timerId && m_timerEnabled)
+            CheckAutoHide(true);
+        return 0;
+    }
+    if (msg == Message::Panels::Redock) {
+        Redock();
+        return 1;
+    }
+    return 0;
+}
+
+bool CAutoHidePanel::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        m_pointerInside = true;
+        break;
+    case QEvent::Leave:
+        m_pointerInside = false;
+        break;
+    case QEvent::MouseButtonPress: {
+        const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+        if (button == Qt::LeftButton || button == Qt::RightButton)
+            BringFrameForward();
+        break;
+    }
+    default:
+        break;
+    }
+    return QDockWidget::event(event);
+}
+
+void CAutoHidePanel::paintEvent(QPaintEvent *event)
+{
+    QDockWidget::paintEvent(event);
+    if (!m_collapsed || !m_timerEnabled)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), StripColour(palette()));
+}
+
+void CAutoHidePanel::resizeEvent(QResizeEvent *event)
+{
+    QDockWidget::resizeEvent(event);
+    if (m_creating || m_collapsed || isFloating())
+        return;
+    if (width() < 10 || height() < 10)
+        return;
+    OnSize(width(), height());
+}

@@ -1,0 +1,159 @@
+#include "gui/CPanelTab.h"
+
+#include "controls/DialogHelpers.h"
+#include "controls/ITalInterface.h"
+#include "gui/CTipMsg.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QToolTip>
+
+#include <utility>
+
+namespace {
+
+// The tab pictures every strip starts with, by index: a page, the
+// favourites, the history, a web page (the default), the sessions, the
+// feeds, a folder, a search and a document.
+const char *const kImages[] = {"text-x-generic", "starred",   "document-open-recent",
+                               "web-browser",    "folder-open", "application-rss+xml",
+                               "folder-remote",  "edit-find", "document-properties"};
+
+QTabBar::Shape ShapeOf(int placement)
+{
+    switch (placement) {
+    case CPanelTab::TabsBottom:
+        return QTabBar::RoundedSouth;
+    case CPanelTab::TabsLeft:
+        return QTabBar::RoundedWest;
+    case CPanelTab::TabsRight:
+        return QTabBar::RoundedEast;
+    default:
+        return QTabBar::RoundedNorth;
+    }
+}
+
+} // namespace
+
+CPanelTab::CPanelTab(QWidget *parent) : CEnTabCtrl(parent)
+{
+    for (const char *name : kImages)
+        m_images.append(QIcon(QStringLiteral(":/gui/pictures/16/%1.png").arg(QLatin1String(name))));
+}
+
+bool CPanelTab::Create(QWidget *parent, ITalInterface *owner, int placement, int id)
+{
+    m_owner = owner;
+    m_id = id;
+    SetItemMargin(3);
+    setParent(parent);
+    SetPlacement(placement);
+    setIconSize(QSize(16, 16));
+    setExpanding(false);
+    setUsesScrollButtons(true);
+    setElideMode(Qt::ElideRight);
+    setDrawBase(true);
+    DialogHelpers::SetWindowFont(this, nullptr);
+    connect(this, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0)
+            Ask(SelectionChanged);
+    });
+    return true;
+}
+
+void CPanelTab::SetPlacement(int placement)
+{
+    m_placement = placement;
+    setShape(ShapeOf(placement));
+    update();
+}
+
+int CPanelTab::AddIcon(const QIcon &icon)
+{
+    if (icon.isNull())
+        return -1;
+    m_images.append(icon);
+    return int(m_images.size()) - 1;
+}
+
+QString CPanelTab::FormatLabel(const QString &text, int length)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    QString label = text.trimmed();
+    label.remove(scheme);
+    if (label.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        label.remove(0, 4);
+    if (length > 0 && label.size() > length)
+        label = label.left(length) + QLatin1String("...");
+    return label.trimmed();
+}
+
+int CPanelTab::Ask(int code, void *data)
+{
+    return m_owner ? m_owner->Invoke(m_id, code, data) : 1;
+}
+
+bool CPanelTab::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return CEnTabCtrl::event(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const int index = tabAt(help->pos());
+    MessageCode::CTipMsg tip;
+    tip.index = index;
+    if (index < 0 || m_buttonDown || Ask(TabTip, &tip) != 0 || tip.text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), tip.text, this, tabRect(index));
+    return true;
+}
+
+void CPanelTab::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        Ask(RightClick);
+        return;
+    }
+    if (!m_buttonDown && !m_moving) {
+        const int index = tabAt(event->position().toPoint());
+        if (index >= 0) {
+            m_buttonDown = true;
+            if (index != m_lastMoved)
+                m_dragSource = index;
+        }
+    }
+    CEnTabCtrl::mousePressEvent(event);
+}
+
+void CPanelTab::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_buttonDown = false;
+    if (!m_moving) {
+        m_dragSource = -1;
+        m_lastMoved = -1;
+    }
+    CEnTabCtrl::mouseReleaseEvent(event);
+}
+
+// A drag over another tab asks the owner to move the page; the strip never
+// reorders tabs by itself.
+void CPanelTab::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_buttonDown || m_moving) {
+        CEnTabCtrl::mouseMoveEvent(event);
+        return;
+    }
+    const int hovered = tabAt(event->position().toPoint());
+    if (hovered >= 0 && m_dragSource >= 0 && hovered != m_dragSource && hovered != m_lastMoved) {
+        m_moving = true;
+        std::pair<int, int> move(m_dragSource, hovered);
+        if (Ask(TabMoved, &move) == 0) {
+            m_lastMoved = m_dragSource;
+            m_dragSource = hovered;
+        }
+        m_moving = false;
+    }
+}

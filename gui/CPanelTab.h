@@ -1,0 +1,64 @@
+#pragma once
+
+#include "controls/CEnTabCtrl.h"
+
+#include <QIcon>
+#include <QList>
+
+class ITalInterface;
+
+// The tab strip of a side-panel container: one tab per page, with the
+// page's picture and label. It asks its owner (ITalInterface, sender its
+// id) for what it cannot know:
+//   0 the selection changed;
+//   1 a right click on the strip;
+//   2 a tip for the tab at the MessageCode::CTipMsg's index (0: filled);
+//   3 a drag of one tab over another, data a pair of ints (0: moved).
+class CPanelTab : public CEnTabCtrl
+{
+    Q_OBJECT
+
+public:
+    // Where the tabs sit.
+    enum Placement : int { TabsTop = 10, TabsBottom = 11, TabsLeft = 12, TabsRight = 13 };
+    enum Request : int { SelectionChanged = 0, RightClick = 1, TabTip = 2, TabMoved = 3 };
+    // The picture a page gets when it has none of its own.
+    static constexpr int DefaultImage = 3;
+    // Tab labels are at most this long.
+    static constexpr int LabelLength = 30;
+
+    explicit CPanelTab(QWidget *parent = nullptr);
+
+    bool Create(QWidget *parent, ITalInterface *owner, int placement, int id);
+    void SetPlacement(int placement);
+    int GetPlacement() const { return m_placement; }
+    int GetId() const { return m_id; }
+
+    // Appends the picture; a null icon adds nothing. Answers its index, -1 for none.
+    int AddIcon(const QIcon &icon);
+    QIcon Image(int index) const { return m_images.value(index); }
+    int ImageCount() const { return int(m_images.size()); }
+    const QList<QIcon> &Images() const { return m_images; }
+
+    // A label as a tab shows it: without the address's scheme and "www.",
+    // cut to length with "...", trimmed.
+    static QString FormatLabel(const QString &text, int length = LabelLength);
+
+protected:
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    int Ask(int code, void *data = nullptr);
+
+    ITalInterface *m_owner = nullptr;
+    int m_id = 0;
+    int m_placement = TabsTop;
+    QList<QIcon> m_images;
+    int m_dragSource = -1;
+    int m_lastMoved = -1;
+    bool m_buttonDown = false;
+    bool m_moving = false;
+};
