@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QTemporaryFile>
 
-#include <cstdio>
 
 namespace {
 
@@ -292,31 +291,14 @@ void CHttpDownload::onRunEnded(Platform::HttpResult result)
         endWithFailure(failureText(result));
         return;
     }
-    if (!finishFile()) {
+    if (!CommitPartial(m_partialPath)) {
         endWithFailure(GetLangString(Text::DownloadNotFinished) + u'\n' + m_partialPath);
         return;
     }
+    m_partialPath.clear();
     SetState(Complete);
 }
 
-// Gives the partial file the target's name: over the old file only when the
-// user agreed to replace it, else under a free name beside it.
-bool CHttpDownload::finishFile()
-{
-    if (!IsOverwrite() && QFileInfo::exists(GetLocalPath())) {
-        const QFileInfo info(GetName());
-        const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
-        const QString base = info.suffix().isEmpty() ? GetName() : info.completeBaseName();
-        for (int n = 2; QFileInfo::exists(GetLocalPath()); ++n)
-            SetName(base + QStringLiteral(" (%1)").arg(n) + suffix);
-    }
-    if (std::rename(QFile::encodeName(m_partialPath).constData(), QFile::encodeName(GetLocalPath()).constData()) != 0)
-        return false;
-    m_partialPath.clear();
-    const qint64 size = QFileInfo(GetLocalPath()).size();
-    UpdateBytes(size, size);
-    return true;
-}
 
 void CHttpDownload::endWithFailure(const QString &text)
 {

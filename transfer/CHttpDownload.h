@@ -71,7 +71,6 @@ private:
     bool askLogin(bool proxy);
     void answerLogin(bool proxy);
     void onRunEnded(Platform::HttpResult result);
-    bool finishFile();
     void endWithFailure(const QString &text);
     void removePartial();
     void joinWorker();

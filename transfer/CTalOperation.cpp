@@ -7,9 +7,12 @@
 #include "core/TextIds.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -159,6 +162,18 @@ bool CTalOperation::ConfirmTarget()
     default:
         return false;
     }
+}
+
+bool CTalOperation::CommitPartial(const QString &partialPath)
+{
+    if (!m_overwrite && QFileInfo::exists(GetLocalPath()))
+        m_name = freeName(m_folder, m_name);
+    // rename(2) replaces the old file in one step; QFile::rename would refuse.
+    if (std::rename(QFile::encodeName(partialPath).constData(), QFile::encodeName(GetLocalPath()).constData()) != 0)
+        return false;
+    const qint64 size = QFileInfo(GetLocalPath()).size();
+    UpdateBytes(size, size);
+    return true;
 }
 
 void CTalOperation::SetExistsQuestion(ExistsQuestion question)

@@ -146,6 +146,10 @@ protected:
     // to replace it; KeepBoth renames this transfer's file to a free name.
     // False when the user cancelled.
     bool ConfirmTarget();
+    // Gives a complete partial file the target's name: over an old file
+    // only when the user agreed to replace it, else under a free name
+    // beside it. False when it cannot be renamed.
+    bool CommitPartial(const QString &partialPath);
 
 private:
     void onTick();

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMetaMethod>
 #include <QMutex>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -168,10 +169,15 @@ void CWebProfile::onDownloadRequested(QWebEngineDownloadRequest *download)
         return;
     }
     const QUrl url = download->url();
-    const QString name = SafeFileName(download->suggestedFileName(), url);
-    // The transfer code fetches the file itself; the engine's copy is dropped.
-    download->cancel();
-    if (url.scheme() == QLatin1String("javascript"))
+    if (url.scheme() == QLatin1String("javascript")) {
+        download->cancel();
         return;
+    }
+    const QString name = SafeFileName(download->suggestedFileName(), url);
+    if (isSignalConnected(QMetaMethod::fromSignal(&CWebProfile::downloadOffered))) {
+        emit downloadOffered(download, name);
+        return;
+    }
+    download->cancel();
     emit downloadWanted(url, name);
 }

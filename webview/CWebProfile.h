@@ -11,8 +11,9 @@ class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 
 // The program's web-engine profile: cookies, cache and site data kept in the
-// user's data folder. Downloads the engine is asked for are never run by the
-// engine; they are handed over to the program's own transfer code. Every
+// user's data folder. Downloads the engine is asked for are offered to the
+// program's transfer code, which runs them through the engine (so the
+// page's cookies, referrer and form data go with them). Every
 // page on it sends the program's user agent and follows the page-content
 // switches, the work-offline state and the control settings, open pages
 // as soon as they change.
@@ -59,7 +60,12 @@ public:
     void HandOff(const QUrl &url, const QString &suggestedName, bool isFeed);
 
 signals:
-    // A download for HandleFileDownload, with its safe suggested name.
+    // A download the engine was asked for, with its safe suggested name. A
+    // receiver that takes it accepts it (through the transfer code) before
+    // it returns; the engine drops it otherwise. Not for queued connections.
+    void downloadOffered(QWebEngineDownloadRequest *download, const QString &fileName);
+    // An address for HandleFileDownload, with its safe suggested name: one a
+    // view will not load, or an engine download while nothing takes those.
     void downloadWanted(const QUrl &url, const QString &fileName);
     // A feed address for the feed hand-off.
     void feedWanted(const QUrl &url);
