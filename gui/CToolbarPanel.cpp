@@ -133,7 +133,7 @@ void CToolbarPanel::SetAnimatedBarMaker(AnimatedBarMaker maker)
 // Without its database section the bar is not made and the band stays empty.
 void CToolbarPanel::CreateAnimatedBar()
 {
-    if (!animatedBarMaker)
+    if (!animatedBarMaker || GetBand(AnimatedBand))
         return;
     IAnimatedIconBar *bar = animatedBarMaker();
     if (!bar->Create(this, 0)) {
@@ -142,6 +142,8 @@ void CToolbarPanel::CreateAnimatedBar()
     }
     SetBand(AnimatedBand, bar->Widget());
     ApplyAnimatedSize();
+    if (m_busy)
+        bar->ShowBusy(*m_busy);
 }
 
 IAnimatedIconBar *CToolbarPanel::GetAnimatedBar() const
@@ -537,8 +539,9 @@ Platform::LResult CToolbarPanel::messageProc(quint32 msg, Platform::WParam wPara
     case Message::Bars::ClosedWindow:
         return OnClosedWindow(wParam, lParam);
     case Message::Bars::Busy:
+        m_busy = lParam != 0;
         if (IAnimatedIconBar *bar = GetAnimatedBar())
-            bar->ShowBusy(lParam != 0);
+            bar->ShowBusy(*m_busy);
         return 1;
     default:
         return 0;

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class CAddressBar;
 class IAnimatedIconBar;
@@ -72,6 +73,10 @@ public:
     // The animated band is made by this maker when bands are created; none
     // is made without one.
     static void SetAnimatedBarMaker(AnimatedBarMaker maker);
+    // Makes the animated band now when there is a maker and no band yet (the
+    // start-up makes it after the first pages are asked for); it shows the
+    // busy state the panel was last told, if any.
+    void CreateAnimatedBar();
     // Sizes and shows the animated band by the bar's size mode.
     void ApplyAnimatedSize();
     // Places a bar as the band (the panel takes it over); null removes it.
@@ -135,7 +140,6 @@ private:
     Platform::LResult OnFavouritesChanged(int code, Platform::LParam lParam);
     Platform::LResult OnClosedWindow(Platform::WParam id, Platform::LParam lParam);
     void CreateBands();
-    void CreateAnimatedBar();
     void AddIconMenu(CTalMenu &menu);
     static void FillCheckImages();
 
@@ -146,6 +150,8 @@ private:
     QHBoxLayout *m_toolRow = nullptr;
     QHBoxLayout *m_addressRow = nullptr;
     int m_focusedBand = 0;
+    // The last busy report; none yet while nothing has loaded.
+    std::optional<bool> m_busy;
     int m_style = StyleModern;
     int m_color = ColorFull;
     int m_textLabel = TextNone;

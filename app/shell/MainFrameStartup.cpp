@@ -11,6 +11,7 @@
 #include "app/webwindow/CWebFrameMaker.h"
 #include "app/webwindow/CWebManager.h"
 #include "content/CSearchPanel.h"
+#include "core/AddressRecord.h"
 #include "core/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
@@ -19,6 +20,7 @@
 #include "core/LauncherLink.h"
 #include "core/LoadExternalInfo.h"
 #include "core/MainFrameState.h"
+#include "core/RecordPost.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
@@ -83,9 +85,11 @@ bool MainFrameStartup::CreateWorkers()
     return true;
 }
 
+// The first pages are asked for as soon as there is a desktop for their
+// windows and bars to show them in; they load while the busy picture, the
+// side panels, the history and the link window are built.
 int MainFrameStartup::Build(CLogoDlg *splash)
 {
-    CMainFrame &frame = m_frame;
     Status(splash, Text::Starting);
     Topmost(splash, false);
     SetStartupInProgress(true);
@@ -94,14 +98,34 @@ int MainFrameStartup::Build(CLogoDlg *splash)
         return CMainFrame::BuildRefused;
     }
     Topmost(splash, true);
-    Status(splash, Text::LoadingHistory);
-    CHistoryManager::Instance().Load();
+    PrepareFrame();
+    CreateDesktop(splash);
+    if (!CreateBars(splash))
+        return FailBuild();
+    ShowAtStart();
+    ShowBars();
+    RequestFirstPages();
 
-    frame.setAcceptDrops(true);
-    frame.m_menus.SetSystemMenu(false);
-    frame.m_menus.SetSystemMenu(true);
-    frame.PumpPendingMessages();
+    LoadHistory(splash);
+    if (!CreateLaterParts(splash))
+        return FailBuild();
+    CreateLockController();
+    CreateLink(splash);
+    Finish(splash);
+    return CMainFrame::BuildDone;
+}
 
+void MainFrameStartup::PrepareFrame()
+{
+    m_frame.setAcceptDrops(true);
+    m_frame.m_menus.SetSystemMenu(false);
+    m_frame.m_menus.SetSystemMenu(true);
+    m_frame.PumpPendingMessages();
+}
+
+void MainFrameStartup::CreateDesktop(CLogoDlg *splash)
+{
+    CMainFrame &frame = m_frame;
     Status(splash, Text::CreatingDesktop);
     frame.m_desktop = new CTalDesktop(&frame);
     frame.setCentralWidget(frame.m_desktop);
@@ -114,36 +138,90 @@ int MainFrameStartup::Build(CLogoDlg *splash)
         if (CDesktopProperties::Properties *current = frame.m_desktopProperties->NewCurrentProperties())
             Messenger::sendMessage(frame.handle(), Message::MainFrame::DesktopProperties, 0, LParam(current));
     }
+}
 
-    if (!CreatePanels(splash))
-        return FailBuild();
-    CreateLockController();
+// The bars a web window reports to from its first moment: the task bar
+// lists it, the address bar shows its address.
+bool MainFrameStartup::CreateBars(CLogoDlg *splash)
+{
+    Status(splash, Text::CreatingTaskBar);
+    if (!m_frame.m_taskPanel->Create(&m_frame))
+        return false;
+    Status(splash, Text::CreatingToolbars);
+    return m_frame.m_toolbarPanel->Create(&m_frame);
+}
 
-    ShowAtStart();
-    frame.m_taskPanel->show();
-    frame.m_toolbarPanel->show();
-    frame.PumpPendingMessages();
-    frame.m_searchPanel->hide();
+void MainFrameStartup::ShowBars()
+{
+    m_frame.m_taskPanel->show();
+    m_frame.m_toolbarPanel->show();
+    m_frame.m_toolbarPanel->ShowMaximizeAllButtons(CWindowsOptionsPage::GetOptions().IsCaptionEnabled());
+    // Before the first pages: their windows take the focus from here.
+    m_frame.m_toolbarPanel->FocusBand(CToolbarPanel::AddressBand);
+    m_frame.PumpPendingMessages();
+}
 
+// The pages of the command line, or the start-up pages without one. Asked
+// for here on this thread, so they are on their way before anything else
+// is built; the command line's other actions wait for the parts they use.
+void MainFrameStartup::RequestFirstPages()
+{
+    if (CRegistry::GetCommandLine().HasArguments())
+        OpenCommandLinePages();
+    else
+        CWebManager::Instance().OpenStartupPages();
+    m_frame.PumpPendingMessages();
+}
+
+void MainFrameStartup::LoadHistory(CLogoDlg *splash)
+{
+    Status(splash, Text::LoadingHistory);
+    CHistoryManager::Instance().Load();
+    m_frame.PumpPendingMessages();
+}
+
+// Each part gives the first pages a turn before the next is built.
+bool MainFrameStartup::CreateLaterParts(CLogoDlg *splash)
+{
+    CToolbarPanel::SetAnimatedBarMaker(&CHtmlAnimateBar::Make);
+    m_frame.m_toolbarPanel->CreateAnimatedBar();
+    m_frame.PumpPendingMessages();
+    Status(splash, Text::PreparingSidePanels);
+    if (!m_frame.m_talPanel->Create(&m_frame))
+        return false;
+    m_frame.PumpPendingMessages();
+    Status(splash, Text::PreparingBars);
+    if (!m_frame.m_searchPanel->Create(&m_frame))
+        return false;
+    m_frame.m_searchPanel->hide();
+    m_frame.PumpPendingMessages();
+    Status(splash, Text::CreatingFileTransferPanel);
+    if (!m_frame.m_fileTransferPanel->Create(&m_frame))
+        return false;
+    m_frame.PumpPendingMessages();
+    return true;
+}
+
+void MainFrameStartup::CreateLink(CLogoDlg *splash)
+{
     Status(splash, Text::ConnectingToLauncher);
-    frame.m_link = std::make_unique<CTaliroComDlg>();
-    frame.m_link->Create();
-    frame.PumpPendingMessages();
+    m_frame.m_link = std::make_unique<CTaliroComDlg>();
+    m_frame.m_link->Create();
+    m_frame.PumpPendingMessages();
+}
 
+void MainFrameStartup::Finish(CLogoDlg *splash)
+{
+    CMainFrame &frame = m_frame;
     Status(splash, Text::Ready);
     Topmost(splash, false);
     if (splash)
         splash->Close();
 
     frame.m_mail.Send(WinMsgCom::TargetFavoritesPanel, Message::MainFrame::FavoritesStartup, 1, 0,
-               WinMsgCom::ModeSendTimeout, WinMsgCom::DefaultTimeoutMs);
-    frame.m_toolbarPanel->ShowMaximizeAllButtons(CWindowsOptionsPage::GetOptions().IsCaptionEnabled());
-    frame.m_toolbarPanel->FocusBand(CToolbarPanel::AddressBand);
-
+                      WinMsgCom::ModeSendTimeout, WinMsgCom::DefaultTimeoutMs);
     if (CRegistry::GetCommandLine().HasArguments())
-        RunCommandLine();
-    else
-        CWebManager::Instance().OpenStartupPages();
+        RunCommandLineActions();
 
     frame.m_timerRunning = Messenger::setTimer(frame.handle(), CMainFrame::MainTimerId, CMainFrame::MainTimerMs);
     SetStartupInProgress(false);
@@ -151,7 +229,6 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     PostStartupUpdateCheck();
     PostGeneralStartupCheck();
     frame.UpdateUIState(3);
-    return CMainFrame::BuildDone;
 }
 
 void MainFrameStartup::CreateLockController()
@@ -162,27 +239,11 @@ void MainFrameStartup::CreateLockController()
     QObject::connect(lock, &CLockController::exitRequested, frame, [frame] { frame->CloseOrHide(true, true, true); });
 }
 
-bool MainFrameStartup::CreatePanels(CLogoDlg *splash)
-{
-    Status(splash, Text::CreatingTaskBar);
-    if (!m_frame.m_taskPanel->Create(&m_frame))
-        return false;
-    Status(splash, Text::CreatingToolbars);
-    CToolbarPanel::SetAnimatedBarMaker(&CHtmlAnimateBar::Make);
-    if (!m_frame.m_toolbarPanel->Create(&m_frame))
-        return false;
-    Status(splash, Text::PreparingSidePanels);
-    if (!m_frame.m_talPanel->Create(&m_frame))
-        return false;
-    Status(splash, Text::PreparingBars);
-    if (!m_frame.m_searchPanel->Create(&m_frame))
-        return false;
-    Status(splash, Text::CreatingFileTransferPanel);
-    return m_frame.m_fileTransferPanel->Create(&m_frame);
-}
-
+// A part that fails after the first pages were asked for takes their
+// windows with it: the frame that held them goes.
 int MainFrameStartup::FailBuild()
 {
+    m_frame.CloseAllWebWindows(0);
     m_frame.m_saveOnExit = false;
     SetStartupInProgress(false);
     return CMainFrame::BuildFailed;
@@ -203,6 +264,33 @@ void MainFrameStartup::ShowAtStart()
 
 void MainFrameStartup::RunCommandLine()
 {
+    OpenCommandLinePages();
+    RunCommandLineActions();
+}
+
+// The -open page (unless -ftp or -http came with it) and a plain URL, each
+// in a new web window.
+void MainFrameStartup::OpenCommandLinePages()
+{
+    using Info = CRegistry::LoadExternalInfo;
+    const Info &line = CRegistry::GetCommandLine();
+    if (!line.IsSet(Info::Ftp) && line.IsSet(Info::Open) && !line.IsSet(Info::Http))
+        OpenInNewWindow(XmlObj::GetAttribute(line.GetText(Info::Open), QStringLiteral("href")));
+    if (line.IsSet(Info::Command))
+        OpenInNewWindow(line.GetText(Info::Command));
+}
+
+void MainFrameStartup::OpenInNewWindow(const QString &href)
+{
+    if (href.isEmpty())
+        return;
+    WinMsgCom::SendRecord(m_frame.handle(), Message::MainFrame::OpenRequest, OpenRequest::Text,
+                          new AddressRecord(href, AddressKind::Unclassified));
+}
+
+// -ftp, -lockapp and -autoexit.
+void MainFrameStartup::RunCommandLineActions()
+{
     using Info = CRegistry::LoadExternalInfo;
     const Info &line = CRegistry::GetCommandLine();
     if (line.IsSet(Info::Ftp)) {
@@ -211,13 +299,6 @@ void MainFrameStartup::RunCommandLine()
             StartFtpUploadFromCommandLine(element);
         else
             StartFtpDownloadFromCommandLine(element);
-    } else if (line.IsSet(Info::Open) && !line.IsSet(Info::Http)) {
-        const QString href = XmlObj::GetAttribute(line.GetText(Info::Open), QStringLiteral("href"));
-        if (!href.isEmpty()) {
-            WinMsgCom::TalUrl url;
-            url.SetHref(href);
-            OpenTalUrl(&url, true);
-        }
     }
     if (line.IsSet(Info::LockApp))
         Messenger::postMessage(m_frame.handle(), Message::MainFrame::Lock, 1, 0);
@@ -225,11 +306,6 @@ void MainFrameStartup::RunCommandLine()
         const int ticks = XmlObj::ToInt(XmlObj::GetAttribute(line.GetText(Info::AutoExit), QStringLiteral("autoexit")));
         if (ticks > 0)
             Messenger::sendMessage(m_frame.handle(), Message::MainFrame::AutoExit, 0, ticks);
-    }
-    if (line.IsSet(Info::Command) && !line.GetText(Info::Command).isEmpty()) {
-        WinMsgCom::TalUrl url;
-        url.SetHref(line.GetText(Info::Command));
-        OpenTalUrl(&url, true);
     }
 }
 

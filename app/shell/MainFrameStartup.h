@@ -4,9 +4,10 @@ class CLogoDlg;
 class CMainFrame;
 
 // The main frame's road of starting: its message handle and workers, then
-// the start-up build of the desktop, bars, panels, lock and link window,
-// the first pages or the command line's actions, and the main timer. It
-// works on the frame it is given.
+// the start-up build: the desktop and the bars, the first pages (asked for
+// as early as there is a place to show them), then the history, the busy
+// picture, the side panels, the lock and the link window, the command
+// line's other actions and the main timer. It works on the frame it is given.
 class MainFrameStartup
 {
 public:
@@ -25,10 +26,23 @@ public:
 
 private:
     bool CreateWorkers();
-    bool CreatePanels(CLogoDlg *splash);
-    void CreateLockController();
-    int FailBuild();
+    // The start-up build's steps, in their order.
+    void PrepareFrame();
+    void CreateDesktop(CLogoDlg *splash);
+    bool CreateBars(CLogoDlg *splash);
     void ShowAtStart();
+    void ShowBars();
+    void RequestFirstPages();
+    void LoadHistory(CLogoDlg *splash);
+    bool CreateLaterParts(CLogoDlg *splash);
+    void CreateLockController();
+    void CreateLink(CLogoDlg *splash);
+    void Finish(CLogoDlg *splash);
+    int FailBuild();
+
+    void OpenCommandLinePages();
+    void OpenInNewWindow(const QString &href);
+    void RunCommandLineActions();
     void PostStartupUpdateCheck();
     void PostGeneralStartupCheck();
 

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 using Platform::Messenger;
@@ -104,6 +106,8 @@ private slots:
     void busyRunsAndIdleHalts();
     void panelBand();
     void panelWithoutSectionHasNoBand();
+    void bandMadeLaterShowsTheLastBusyReport_data();
+    void bandMadeLaterShowsTheLastBusyReport();
     void hiddenSizeHidesBand();
 
 private:
@@ -422,6 +426,44 @@ void AnimateBarTest::panelWithoutSectionHasNoBand()
     QVERIFY(panel->GetToolbar());
     // The busy report has nowhere to go and harms nothing.
     QCOMPARE(Messenger::sendMessage(panel->handle(), Message::Bars::Busy, 0, 1), Platform::LResult(1));
+    delete panel;
+    CToolbarPanel::SetAnimatedBarMaker(nullptr);
+}
+
+void AnimateBarTest::bandMadeLaterShowsTheLastBusyReport_data()
+{
+    QTest::addColumn<std::optional<bool>>("report");
+    QTest::addColumn<QString>("shown");
+    // A new picture runs until it is told otherwise.
+    QTest::newRow("no report") << std::optional<bool>() << QStringLiteral("1:0");
+    QTest::newRow("idle") << std::optional<bool>(false) << QStringLiteral("0:1");
+    QTest::newRow("busy") << std::optional<bool>(true) << QStringLiteral("1:0");
+}
+
+// The start-up makes the band after the first page may have reported.
+void AnimateBarTest::bandMadeLaterShowsTheLastBusyReport()
+{
+    QFETCH(std::optional<bool>, report);
+    QFETCH(QString, shown);
+    FakeMainFrame mainFrame;
+    QMainWindow frame;
+    CToolbarPanel::SetAnimatedBarMaker(nullptr);
+    auto *panel = new CToolbarPanel(&frame);
+    QVERIFY(panel->Create(&frame));
+    QVERIFY(!panel->GetAnimatedBar());
+    if (report)
+        Messenger::sendMessage(panel->handle(), Message::Bars::Busy, 0, *report ? 1 : 0);
+    CToolbarPanel::SetAnimatedBarMaker(&CHtmlAnimateBar::Make);
+    panel->CreateAnimatedBar();
+    auto *bar = static_cast<CHtmlAnimateBar *>(panel->GetAnimatedBar());
+    QVERIFY(bar);
+    QCOMPARE(panel->GetBand(CToolbarPanel::AnimatedBand), bar->Widget());
+    // Made once only.
+    panel->CreateAnimatedBar();
+    QCOMPARE(panel->GetAnimatedBar(), static_cast<IAnimatedIconBar *>(bar));
+    frame.show();
+    const QString state = QStringLiteral("document.images.length + ':' + document.querySelectorAll('canvas').length");
+    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(shown), PageWaitMs);
     delete panel;
     CToolbarPanel::SetAnimatedBarMaker(nullptr);
 }

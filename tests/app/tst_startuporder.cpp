@@ -1,0 +1,139 @@
+#include "app/mainframe/CMainFrame.h"
+#include "app/shell/CTaliroComDlg.h"
+#include "app/webwindow/CWebFrame.h"
+#include "content/CSearchPanel.h"
+#include "core/CRegistry.h"
+#include "core/LoadExternalInfo.h"
+#include "core/MainFrameState.h"
+#include "gui/CToolbarPanel.h"
+#include "panels/CHistoryManager.h"
+#include "panels/CTalPanel.h"
+#include "taskbar/CTaskPanel.h"
+#include "tests/common/MainFrameFixture.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/WaitUntil.h"
+#include "tests/webview/WebEngineTestMain.h"
+#include "transfer/CFileTransferPanel.h"
+
+#include <QChildEvent>
+#include <QtTest>
+
+#include <optional>
+
+namespace {
+
+// What of the main frame was built when its first web window came.
+struct Built
+{
+    bool startingUp = false;
+    bool taskBar = false;
+    bool addressBar = false;
+    bool busyPicture = false;
+    bool sidePanels = false;
+    bool searchPanel = false;
+    bool transferPanel = false;
+    bool linkWindow = false;
+    bool history = false;
+};
+
+// Notes what is built the moment the first web window joins a desktop.
+class FirstWindowWatch : public QObject
+{
+public:
+    std::optional<Built> seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (seen || event->type() != QEvent::ChildAdded)
+            return QObject::eventFilter(watched, event);
+        auto *window = qobject_cast<CWebFrame *>(static_cast<QChildEvent *>(event)->child());
+        auto *frame = window ? qobject_cast<CMainFrame *>(window->window()) : nullptr;
+        if (frame)
+            seen = Note(*frame);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static Built Note(const CMainFrame &frame)
+    {
+        Built built;
+        built.startingUp = IsStartupInProgress();
+        built.taskBar = frame.GetTaskPanel()->handle() != 0;
+        built.addressBar = frame.GetToolbarPanel()->GetAddressBar() != nullptr;
+        built.busyPicture = frame.GetToolbarPanel()->GetAnimatedBar() != nullptr;
+        built.sidePanels = frame.GetTalPanel()->handle() != 0;
+        built.searchPanel = frame.GetSearchPanel()->handle() != 0;
+        built.transferPanel = frame.GetFileTransferPanel()->handle() != 0;
+        built.linkWindow = frame.GetLinkWindow() != nullptr;
+        built.history = CHistoryManager::Instance().IsLoaded();
+        return built;
+    }
+};
+
+} // namespace
+
+// The start-up asks for the first page as soon as the desktop and the bars
+// that a web window reports to exist; the rest is built while it loads.
+class StartupOrderTest : public TaliroTestCase
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void firstPageComesBeforeTheLaterParts();
+
+private:
+    MainFrameFixture m_fixture;
+};
+
+void StartupOrderTest::initTestCase()
+{
+    QVERIFY(m_fixture.loadData());
+}
+
+void StartupOrderTest::cleanupTestCase()
+{
+    QVERIFY(m_fixture.closeAllFrames());
+    CRegistry::GetCommandLine().ParseCommand(QStringList());
+}
+
+void StartupOrderTest::firstPageComesBeforeTheLaterParts()
+{
+    CRegistry::GetCommandLine().ParseCommand({m_fixture.url("/a")});
+    FirstWindowWatch watch;
+    qApp->installEventFilter(&watch);
+    const bool built = m_fixture.buildFrame();
+    qApp->removeEventFilter(&watch);
+    QVERIFY(built);
+
+    QVERIFY(watch.seen);
+    const Built &first = *watch.seen;
+    QVERIFY(first.startingUp);
+    // What the window reports its title and address to is there ...
+    QVERIFY(first.taskBar);
+    QVERIFY(first.addressBar);
+    // ... the rest comes after it.
+    QVERIFY(!first.busyPicture);
+    QVERIFY(!first.sidePanels);
+    QVERIFY(!first.searchPanel);
+    QVERIFY(!first.transferPanel);
+    QVERIFY(!first.linkWindow);
+    QVERIFY(!first.history);
+
+    CMainFrame *frame = m_fixture.frame();
+    QVERIFY(frame->GetToolbarPanel()->GetAnimatedBar());
+    QVERIFY(frame->GetTalPanel()->handle() != 0);
+    QVERIFY(frame->GetSearchPanel()->handle() != 0);
+    QVERIFY(frame->GetFileTransferPanel()->handle() != 0);
+    QVERIFY(frame->GetLinkWindow());
+    QVERIFY(CHistoryManager::Instance().IsLoaded());
+    // The search panel starts hidden, as it did when it was built before the page.
+    QVERIFY(!frame->GetSearchPanel()->isVisible());
+    const QList<CWebFrame *> windows = m_fixture.frames();
+    QCOMPARE(windows.size(), 1);
+    QVERIFY(WaitUntil([&] { return windows.first()->windowTitle() == QLatin1String("a"); }));
+}
+
+TALIRO_WEBENGINE_TEST_MAIN(StartupOrderTest)
+#include "tst_startuporder.moc"
