@@ -13,6 +13,8 @@ int CTalMonitorWebFetcher::Fetch(IconObjectEx::SiteIcon &request, int maxBytes)
     QEventLoop wait;
     std::atomic_bool done = false;
     int result = CWebIcon::NotLoaded;
+    // Here, before the transfer starts: a cancel that comes at any time after stops it.
+    m_icon.ResetAbort();
     // The monitor's thread leaves the request alone until the transfer is joined.
     std::thread transfer([&] {
         result = m_icon.Fetch(&request, maxBytes, 0);

@@ -143,7 +143,6 @@ bool CWebIcon::Download(const QUrl &url)
     request.userAgent = CRegistry::GetUserAgent();
     request.sizeLimit = m_sizeLimit;
     request.pieceSize = 1024;
-    m_client.resetCancel();
     return m_client.download(request, m_cachePath).ok();
 }
 

@@ -30,8 +30,12 @@ public:
 
     // 0 loaded, 2 nothing to fetch, 3 not loaded. maxBytes 0: no limit.
     int Fetch(IconObjectEx::SiteIcon *icon, int maxBytes, int reserved = 0);
-    // Stops a running fetch; may be called from another thread.
+    // Stops a running fetch and every attempt after it, until ResetAbort;
+    // may be called from another thread.
     void Abort() { m_client.cancel(); }
+    // Readies the fetcher for a new fetch; the owner calls it before it
+    // starts one, never between a fetch's attempts.
+    void ResetAbort() { m_client.resetCancel(); }
     bool IsBusy() const { return m_busy; }
 
     // The cache file for a key (a URL or domain text): always a plain file

@@ -12,6 +12,8 @@
 #include <QImageWriter>
 #include <QtTest>
 
+#include <thread>
+
 using IconObjectEx::SiteIcon;
 
 namespace {
@@ -54,6 +56,7 @@ private slots:
     void cacheOnlyStaysOffTheNetwork();
     void loadCachedSiteIcon_data();
     void loadCachedSiteIcon();
+    void abortStopsEveryLaterAttempt();
 
 private:
     QString host() const { return QStringLiteral("127.0.0.1:") + QString::number(m_server.port()); }
@@ -79,6 +82,10 @@ void WebIconTest::initTestCase()
     m_server.setResponse("/over/favicon.ico", 200, paddedIcon(50001));
     m_server.setResponse("/login/favicon.ico", 401, m_red);
     m_server.setResponse("/junk/favicon.ico", 200, "<html>not an icon</html>");
+    LocalHttpServer::Response slow;
+    slow.body = paddedIcon(40000);
+    slow.pace = 100;
+    m_server.setResponse("/slow/favicon.ico", slow);
 }
 
 void WebIconTest::init()
@@ -254,4 +261,22 @@ void WebIconTest::loadCachedSiteIcon()
 }
 
 QTEST_GUILESS_MAIN(WebIconTest)
+void WebIconTest::abortStopsEveryLaterAttempt()
+{
+    SiteIcon request;
+    request.SetUrl(host() + QStringLiteral("/slow"));
+    request.SetDomain(host());
+    CWebIcon fetcher;
+    const qsizetype domainAsked = m_server.requestsFor("/favicon.ico").size();
+    int result = -1;
+    std::thread fetch([&] { result = fetcher.Fetch(&request, CWebIcon::MonitorSizeLimit); });
+    QTRY_VERIFY(!m_server.requestsFor("/slow/favicon.ico").isEmpty());
+    fetcher.Abort();
+    fetch.join();
+    // The domain's icon would load: the attempt for it never starts.
+    QCOMPARE(result, int(CWebIcon::NotLoaded));
+    QVERIFY(!request.IsLoaded());
+    QCOMPARE(m_server.requestsFor("/favicon.ico").size(), domainAsked);
+}
+
 #include "tst_webicon.moc"
