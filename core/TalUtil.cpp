@@ -72,9 +72,12 @@ float GetBeats()
 
 QString FormatBeatTime(float beats)
 {
-    const QString rounded = QString::asprintf("%0.0f", static_cast<double>(beats));
-    // The prefix is chosen before rounding: 9.6 reads @0010.
-    return (beats < 10.0f ? QStringLiteral("@00") : QStringLiteral("@")) + rounded;
+    // Rounded first, so the prefix fits the whole beat shown (9.6 reads @10);
+    // the end of the day (999.5 and above) is the next day's beat 0.
+    int whole = qRound(beats);
+    if (whole >= 1000 || whole < 0)
+        whole = 0;
+    return (whole < 10 ? QStringLiteral("@00") : QStringLiteral("@")) + QString::number(whole);
 }
 
 QString FormatBeatTime()

@@ -144,9 +144,12 @@ void UtilityTest::beatTime_data()
     QTest::addColumn<float>("beats");
     QTest::addColumn<QString>("text");
     QTest::newRow("small") << 5.2f << QStringLiteral("@005");
-    QTest::newRow("prefix before rounding") << 9.6f << QStringLiteral("@0010");
+    QTest::newRow("rounded up to two digits") << 9.6f << QStringLiteral("@10");
     QTest::newRow("two digits") << 42.7f << QStringLiteral("@43");
-    QTest::newRow("end of day") << 999.7f << QStringLiteral("@1000");
+    QTest::newRow("three digits") << 541.66f << QStringLiteral("@542");
+    QTest::newRow("last beat") << 999.4f << QStringLiteral("@999");
+    QTest::newRow("end of day wraps") << 999.5f << QStringLiteral("@000");
+    QTest::newRow("just before midnight") << 999.99f << QStringLiteral("@000");
 }
 
 void UtilityTest::beatTime()
