@@ -296,3 +296,53 @@ enum : quint32 {
 };
 
 } // namespace Command::PageMenu
+
+// The clock configuration's Format menu: ready-made formats and the parts
+// of one. Each item's label is the language text of its own number.
+namespace Command::ClockFormat {
+
+enum : quint32 {
+    First = 10551,
+    DateAndTimeMenu = 10552,
+    BeatTime = 10553,
+    TimeLongDate = 10554,
+    TimeShortDate = 10555,
+    LongDateTime = 10556,
+    ShortDateTime = 10557,
+    TimeLongDateMonthFirst = 10558,
+    TimeShortDateMonthFirst = 10559,
+    LongDateMonthFirstTime = 10560,
+    ShortDateMonthFirstTime = 10561,
+    DateMenu = 10562,
+    ShortDate = 10563,
+    LongDate = 10564,
+    ShortDateMonthFirst = 10565,
+    LongDateMonthFirst = 10566,
+    DayOfMonth = 10567,
+    DayOfMonthTwoDigits = 10568,
+    WeekdayShort = 10569,
+    Weekday = 10570,
+    MonthNumber = 10571,
+    MonthNumberTwoDigits = 10572,
+    MonthNameShort = 10573,
+    MonthName = 10574,
+    YearTwoDigits = 10575,
+    YearFourDigits = 10576,
+    TimeMenu = 10577,
+    Time12 = 10578,
+    Time24 = 10579,
+    Hour12 = 10580,
+    Hour12TwoDigits = 10581,
+    Hour24 = 10582,
+    Hour24TwoDigits = 10583,
+    Minutes = 10584,
+    MinutesTwoDigits = 10585,
+    Seconds = 10586,
+    SecondsTwoDigits = 10587,
+    AmPm = 10588,
+    Beat = 10589,
+    Last = 10590,
+    UpTime = 10909,
+};
+
+} // namespace Command::ClockFormat

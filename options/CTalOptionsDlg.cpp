@@ -22,6 +22,7 @@
 #include "options/CWebSearchOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
+#include "taskbar/CClockConfigDlg.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -86,6 +87,7 @@ bool CTalOptionsDlg::LoadOptions()
         if (record != &CGeneralOptionsPage::GetOptions())
             record->Load();
     }
+    CClockConfigDlg::LoadOptions();
     return true;
 }
 
@@ -96,6 +98,7 @@ bool CTalOptionsDlg::SaveOptions()
     bool saved = true;
     for (COptionsRecord *record : Records())
         saved = record->Save() && saved;
+    saved = CClockConfigDlg::GetOptions().Save() && saved;
     // The search engines live in the query database.
     saved = SaveDatabase(CDatabaseManager::Query, true) && saved;
     return SaveDatabase(CDatabaseManager::Gui, true) && saved;

@@ -32,6 +32,7 @@
 #include "panels/CHistoryManager.h"
 #include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
+#include "taskbar/CTaskBarClock.h"
 #include "taskbar/CTaskPanel.h"
 #include "transfer/CFileTransferPanel.h"
 #include "webview/CDesktopProperties.h"
@@ -145,6 +146,7 @@ void MainFrameStartup::CreateDesktop(CLogoDlg *splash)
 bool MainFrameStartup::CreateBars(CLogoDlg *splash)
 {
     Status(splash, Text::CreatingTaskBar);
+    CTaskPanel::SetClockMaker(&CTaskBarClock::Make);
     if (!m_frame.m_taskPanel->Create(&m_frame))
         return false;
     Status(splash, Text::CreatingToolbars);

@@ -1,6 +1,7 @@
 #include "core/CommandIds.h"
 #include "core/MessageIds.h"
 #include "core/messages/BarMessages.h"
+#include "core/messages/ClockMessages.h"
 #include "core/messages/HtmlViewMessages.h"
 #include "core/messages/LinkMessages.h"
 #include "core/messages/MainFrameMessages.h"
@@ -146,6 +147,10 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::MainFrame::RefreshAll") << quint32(Message::MainFrame::RefreshAll) << 3006u;
     QTest::newRow("Message::MainFrame::StopPage") << quint32(Message::MainFrame::StopPage) << 3009u;
     QTest::newRow("Message::MainFrame::StopAll") << quint32(Message::MainFrame::StopAll) << 3010u;
+    QTest::newRow("Message::Clock::Stop") << quint32(Message::Clock::Stop) << 2037u;
+    QTest::newRow("Message::Clock::Run") << quint32(Message::Clock::Run) << 2038u;
+    QTest::newRow("Message::Clock::Text") << quint32(Message::Clock::Text) << 2052u;
+    QTest::newRow("Message::Clock::Format") << quint32(Message::Clock::Format) << 2064u;
     QTest::newRow("Message::TaskPanel::CtrlTab") << quint32(Message::TaskPanel::CtrlTab) << 2059u;
     QTest::newRow("Message::TaskPanel::WindowStatus") << quint32(Message::TaskPanel::WindowStatus) << 2064u;
     QTest::newRow("Message::TaskPanel::WindowList") << quint32(Message::TaskPanel::WindowList) << 2093u;
@@ -426,6 +431,9 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Command::LastFavoriteItem") << quint32(Command::LastFavoriteItem) << 8999u;
     QTest::newRow("Command::MoreFavorites") << quint32(Command::MoreFavorites) << 9000u;
     QTest::newRow("Command::StartPage") << quint32(Command::StartPage) << 10942u;
+    QTest::newRow("Command::ClockFormat::First") << quint32(Command::ClockFormat::First) << 10551u;
+    QTest::newRow("Command::ClockFormat::Last") << quint32(Command::ClockFormat::Last) << 10590u;
+    QTest::newRow("Command::ClockFormat::UpTime") << quint32(Command::ClockFormat::UpTime) << 10909u;
     QTest::newRow("Command::About") << quint32(Command::About) << 57664u;
     QTest::newRow("Command::PageMenu::Separator") << quint32(Command::PageMenu::Separator) << 0u;
     QTest::newRow("Command::PageMenu::Copy") << quint32(Command::PageMenu::Copy) << 15u;

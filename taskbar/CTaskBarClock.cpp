@@ -1,0 +1,142 @@
+#include "taskbar/CTaskBarClock.h"
+
+#include "controls/CBmpButton.h"
+#include "controls/DialogHelpers.h"
+#include "controls/DialogTemplate.h"
+#include "core/RecordPost.h"
+#include "core/messages/ClockMessages.h"
+#include "platform/Messenger.h"
+#include "taskbar/CCalendarPopupDlg.h"
+#include "taskbar/CClockConfigDlg.h"
+#include "taskbar/CClockThread.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QHBoxLayout>
+
+namespace {
+
+// How long a pane that goes waits for its thread, which ends as soon as it
+// sees the stop; waiting keeps a thread from outliving the program.
+constexpr int StopWaitMs = 2000;
+
+QPointer<CCalendarPopupDlg> calendarPopup;
+
+} // namespace
+
+CTaskBarClock::CTaskBarClock() = default;
+
+CTaskBarClock::~CTaskBarClock()
+{
+    StopClock();
+    destroyHandle();
+}
+
+std::unique_ptr<ITaskBarClock> CTaskBarClock::Make()
+{
+    return std::make_unique<CTaskBarClock>();
+}
+
+bool CTaskBarClock::Create(QWidget *parent)
+{
+    if (!parent || m_button)
+        return false;
+    setParent(parent);
+    DialogTemplate::setId(this, ControlId);
+    DialogHelpers::SetWindowFont(this, nullptr);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_button = new CBmpButton(this);
+    DialogTemplate::setId(m_button, IDC_CLOCK);
+    m_button->SetFlat(true);
+    m_button->SetDrawBorder(false);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(m_button);
+    connect(m_button, &QPushButton::clicked, this, &CTaskBarClock::OnClicked);
+    if (!createHandle())
+        return false;
+    ApplyOptions();
+    StartClock();
+    show();
+    return true;
+}
+
+int CTaskBarClock::ClockWidth() const
+{
+    return CClockConfigDlg::GetOptions().GetWidth(true);
+}
+
+void CTaskBarClock::ApplyOptions()
+{
+    const CClockOption &options = CClockConfigDlg::GetOptions();
+    m_font.CopyFrom(&options.GetFont());
+    if (m_button) {
+        m_button->setFont(m_font.GetFont());
+        m_button->SetTextColors(CClockOption::ToColor(options.GetTextColor()));
+        m_button->SetBkColors(CClockOption::ToColor(options.GetBkColor()));
+    }
+    UpdateLayout();
+    if (CClockThread *thread = Thread())
+        WinMsgCom::PostTextToThread(thread->threadId(), Message::Clock::Format, 0, options.GetFormat());
+}
+
+void CTaskBarClock::UpdateLayout()
+{
+    if (!m_button)
+        return;
+    setFixedWidth(ClockWidth());
+}
+
+CClockThread *CTaskBarClock::Thread() const
+{
+    return static_cast<CClockThread *>(m_thread.data());
+}
+
+void CTaskBarClock::StartClock()
+{
+    auto *thread = new CClockThread;
+    thread->SetClockInfo({handle(), CClockConfigDlg::GetOptions().GetFormat()});
+    thread->startThread(QThread::LowPriority);
+    m_thread = thread;
+    Platform::Messenger::postThreadMessage(thread->threadId(), Message::Clock::Run, 0, 0);
+}
+
+void CTaskBarClock::StopClock()
+{
+    CClockThread *thread = Thread();
+    if (!thread)
+        return;
+    m_thread.clear();
+    thread->Stop();
+    // The clock thread never waits for this one, so this wait is short.
+    thread->wait(QDeadlineTimer(StopWaitMs));
+}
+
+Platform::LResult CTaskBarClock::messageProc(quint32 msg, Platform::WParam, Platform::LParam lParam)
+{
+    if (msg != Message::Clock::Text)
+        return 0;
+    const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> text(lParam);
+    if (!text || !m_button)
+        return 0;
+    m_lastText = text->GetString();
+    m_button->setText(m_lastText);
+    return 0;
+}
+
+CCalendarPopupDlg *CTaskBarClock::CalendarPopup(bool make)
+{
+    if (!calendarPopup && make) {
+        calendarPopup = new CCalendarPopupDlg;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, calendarPopup.data(), &QObject::deleteLater);
+    }
+    return calendarPopup;
+}
+
+void CTaskBarClock::OnClicked()
+{
+    if (!CClockConfigDlg::GetOptions().IsCalendarEnabled())
+        return;
+    CalendarPopup(true)->ShowPopup(QRect(mapToGlobal(QPoint(0, 0)), size()));
+}

@@ -1,0 +1,257 @@
+#include "controls/CBmpButton.h"
+#include "controls/DialogTemplate.h"
+#include "core/CommandIds.h"
+#include "core/TargetWindows.h"
+#include "core/messages/PanelMessages.h"
+#include "gui/CTalMenu.h"
+#include "taskbar/CCalendarPopupDlg.h"
+#include "taskbar/CClockConfigDlg.h"
+#include "taskbar/CClockThread.h"
+#include "taskbar/CTaskBarClock.h"
+#include "tests/common/MessageRecorder.h"
+#include "tests/common/TaliroTestCase.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+namespace Id = Command::ClockFormat;
+
+class ClockTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void paneShowsTheThreadsText();
+    void paneThatGoesStopsItsThread();
+    void disabledClockHasNoWidth();
+    void clickTogglesTheCalendar();
+    void calendarOpensAtItsAnchor();
+    void previewFollowsTheEdits();
+    void widthStaysInRange_data();
+    void widthStaysInRange();
+    void formatMenuCommands();
+    void cancelRestoresTheRecord();
+
+private:
+    static CClockOption &Options() { return CClockConfigDlg::GetOptions(); }
+    std::unique_ptr<CTaskBarClock> MakePane();
+
+    QWidget m_bar;
+    std::unique_ptr<MessageRecorder> m_taskPanel;
+};
+
+void ClockTest::init()
+{
+    TaliroTestCase::init();
+    Options().ResetAll();
+    m_taskPanel = std::make_unique<MessageRecorder>();
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetTaskPanel, m_taskPanel->handle());
+}
+
+void ClockTest::cleanup()
+{
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetTaskPanel, m_taskPanel->handle());
+    m_taskPanel.reset();
+    if (CCalendarPopupDlg *popup = CTaskBarClock::CalendarPopup(false))
+        popup->ClosePopup();
+}
+
+std::unique_ptr<CTaskBarClock> ClockTest::MakePane()
+{
+    auto pane = std::make_unique<CTaskBarClock>();
+    if (!pane->Create(&m_bar))
+        return nullptr;
+    return pane;
+}
+
+void ClockTest::paneShowsTheThreadsText()
+{
+    Options().SetFormat(u"tick .UT"_s);
+    Options().SetTextColor(255);
+    const auto pane = MakePane();
+    QVERIFY(pane);
+    QTRY_VERIFY(pane->LastText().startsWith(u"tick UT: "_s));
+    QCOMPARE(pane->Button()->text(), pane->LastText());
+    QCOMPARE(pane->Button()->GetNormalTextColor(), QColor(Qt::red));
+    QCOMPARE(pane->width(), 170);
+
+    // A new format reaches the running thread.
+    Options().SetFormat(u"tock"_s);
+    pane->ApplyOptions();
+    QTRY_COMPARE(pane->LastText(), u"tock"_s);
+}
+
+void ClockTest::paneThatGoesStopsItsThread()
+{
+    auto pane = MakePane();
+    QVERIFY(pane);
+    QTRY_VERIFY(!pane->LastText().isEmpty());
+    const QPointer<QObject> thread = pane->Thread();
+    QVERIFY(thread);
+    pane.reset();
+    // The thread has ended and deletes itself; what it still posted is dropped.
+    QTRY_VERIFY(!thread);
+}
+
+void ClockTest::disabledClockHasNoWidth()
+{
+    Options().SetClockDisabled(true);
+    Options().SetFormat(u"still running"_s);
+    const auto pane = MakePane();
+    QVERIFY(pane);
+    QCOMPARE(pane->ClockWidth(), 0);
+    QCOMPARE(pane->width(), 0);
+    QTRY_COMPARE(pane->LastText(), u"still running"_s);
+}
+
+void ClockTest::clickTogglesTheCalendar()
+{
+    Options().SetCalendarEnabled(false);
+    const auto pane = MakePane();
+    QVERIFY(pane);
+    pane->Button()->click();
+    QVERIFY(!CTaskBarClock::CalendarPopup(false) || !CTaskBarClock::CalendarPopup(false)->IsOpen());
+
+    Options().SetCalendarEnabled(true);
+    pane->Button()->click();
+    QVERIFY(CTaskBarClock::CalendarPopup(false)->IsOpen());
+    pane->Button()->click();
+    QVERIFY(!CTaskBarClock::CalendarPopup(false)->IsOpen());
+}
+
+void ClockTest::calendarOpensAtItsAnchor()
+{
+    CCalendarPopupDlg popup;
+    const QRect anchor(500, 600, 170, 22);
+    QVERIFY(popup.ShowPopup(anchor));
+    QVERIFY(popup.isVisible());
+    const QRect frame = popup.frameGeometry();
+    QCOMPARE(frame.x() + frame.width(), anchor.x() + anchor.width());
+    QCOMPARE(frame.y() + frame.height(), anchor.y());
+    QCOMPARE(popup.Calendar()->firstDayOfWeek(), Qt::Monday);
+    QCOMPARE(popup.Calendar()->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
+    QCOMPARE(popup.Calendar()->selectedDate(), QDate::currentDate());
+    QVERIFY2(QRegularExpression(u"^\\d\\d:\\d\\d:\\d\\d - @\\d\\d\\d?$"_s).match(popup.windowTitle()).hasMatch(),
+             qPrintable(popup.windowTitle()));
+    QCOMPARE(CCalendarPopupDlg::TitleText(QDateTime(QDate(2026, 3, 5), QTime(23, 0, 0), Qt::UTC)),
+             u"23:00:00 - @000"_s);
+
+    QVERIFY(!popup.ShowPopup(anchor));
+    QVERIFY(!popup.isVisible());
+    QVERIFY(popup.ClosePopup());
+    QVERIFY(popup.ShowPopup(anchor));
+    QCOMPARE(popup.frameGeometry().y() + popup.frameGeometry().height(), anchor.y());
+    popup.reject();
+    QVERIFY(!popup.IsOpen());
+}
+
+void ClockTest::previewFollowsTheEdits()
+{
+    Options().SetTextColor(255);
+    CClockConfigDlg dialog;
+    dialog.Prepare();
+    dialog.show();
+    QCOMPARE(dialog.FormatEdit()->text(), CClockOption::DefaultFormat());
+    QCOMPARE(dialog.Preview()->GetNormalTextColor(), QColor(Qt::red));
+    QCOMPARE(dialog.Preview()->width(), 170);
+
+    dialog.FormatEdit()->setText(u"%%%% preview"_s);
+    dialog.WidthEdit()->setValue(200);
+    QTRY_COMPARE(dialog.Preview()->text(), u"%% preview"_s);
+    QCOMPARE(Options().GetFormat(), u"%%%% preview"_s);
+    QCOMPARE(dialog.Preview()->width(), 200);
+
+    // With the calendar box cleared the preview opens nothing.
+    auto *calendar = qobject_cast<QCheckBox *>(DialogTemplate::item(&dialog, CClockConfigDlg::IDC_CALENDAR));
+    QVERIFY(calendar->isChecked());
+    calendar->click();
+    QVERIFY(!Options().IsCalendarEnabled());
+    dialog.Preview()->click();
+    QVERIFY(!dialog.Calendar());
+    calendar->click();
+    dialog.Preview()->click();
+    QVERIFY(dialog.Calendar() && dialog.Calendar()->IsOpen());
+    dialog.Preview()->click();
+    QVERIFY(!dialog.Calendar()->IsOpen());
+}
+
+void ClockTest::widthStaysInRange_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("width");
+    QTest::newRow("in range") << u"250"_s << 250;
+    QTest::newRow("too wide") << u"400"_s << 370;
+    QTest::newRow("negative") << u"-5"_s << 0;
+}
+
+void ClockTest::widthStaysInRange()
+{
+    QFETCH(QString, typed);
+    CClockConfigDlg dialog;
+    dialog.Prepare();
+    dialog.show();
+    QSpinBox *width = dialog.WidthEdit();
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, typed);
+    QTEST(width->value(), "width");
+    dialog.UpdatePreview();
+    QTEST(Options().GetWidth(false), "width");
+}
+
+void ClockTest::formatMenuCommands()
+{
+    CClockConfigDlg dialog;
+    dialog.Prepare();
+    QLineEdit *format = dialog.FormatEdit();
+    dialog.OnFormatCommand(Id::TimeLongDate);
+    QCOMPARE(format->text(), u"%#I:%M:%S %p - %a %d %b %Y"_s);
+    // A part after a ready-made format replaces it; parts add up otherwise.
+    dialog.OnFormatCommand(Id::WeekdayShort);
+    QCOMPARE(format->text(), u"%a"_s);
+    dialog.OnFormatCommand(Id::WeekdayShort);
+    QCOMPARE(format->text(), u"%a%a"_s);
+    dialog.OnFormatCommand(Id::DateMenu);
+    dialog.OnFormatCommand(Id::Last);
+    QCOMPARE(format->text(), u"%a%a"_s);
+    // Up time is added even to a ready-made format.
+    dialog.OnFormatCommand(Id::BeatTime);
+    dialog.OnFormatCommand(Id::UpTime);
+    QCOMPARE(format->text(), u".beat - %#I:%M:%S %p.UT"_s);
+
+    QVERIFY(dialog.Tag(Id::Weekday)->label.endsWith(u"\t\t\t%A"_s));
+    QVERIFY(dialog.Tag(Id::YearFourDigits)->label.endsWith(u"\t%Y"_s));
+    QCOMPARE(dialog.FormatMenu()->ItemCount(), 4);
+    QVERIFY(dialog.FormatMenu()->FindCommand(Id::UpTime));
+}
+
+void ClockTest::cancelRestoresTheRecord()
+{
+    Options().SetFormat(u"before"_s);
+    Options().SetTextColor(255);
+    CClockConfigDlg dialog;
+    dialog.Prepare();
+    dialog.show();
+    dialog.FormatEdit()->setText(u"after"_s);
+    auto *defaultColor = qobject_cast<QCheckBox *>(DialogTemplate::item(&dialog, CClockConfigDlg::IDC_DEFAULT_COLOR));
+    QVERIFY(!defaultColor->isChecked());
+    defaultColor->click();
+    QCOMPARE(Options().GetTextColor(), CClockOption::White);
+    QTRY_COMPARE(Options().GetFormat(), u"after"_s);
+
+    dialog.reject();
+    QCOMPARE(Options().GetFormat(), u"before"_s);
+    QCOMPARE(Options().GetTextColor(), 255);
+    // The task panel is told to make its clock again.
+    QVERIFY(m_taskPanel->has(Message::TaskPanel::WindowStatus, 0));
+    QCOMPARE(m_taskPanel->received.last().wParam, Platform::WParam(3));
+}
+
+QTEST_MAIN(ClockTest)
+#include "tst_clock.moc"
