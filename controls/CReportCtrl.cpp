@@ -317,6 +317,24 @@ void CReportCtrl::SetImageList(const QList<QIcon> &images, QSize size)
     Refresh();
 }
 
+bool CReportCtrl::SetImageLists(const QList<QIcon> &items, const QList<QIcon> &states, QSize itemSize, QSize stateSize)
+{
+    const auto readable = [](const QList<QIcon> &list, QSize size) {
+        return list.isEmpty() || !list.first().pixmap(size).isNull();
+    };
+    if (!readable(items, itemSize) || !readable(states, stateSize))
+        return false;
+    m_images = items;
+    m_imageSize = items.isEmpty() ? QSize() : itemSize;
+    m_stateImages = states;
+    if (!states.isEmpty())
+        m_checkSize = stateSize;
+    UpdateRowHeight(states.isEmpty());
+    SyncHeader();
+    Refresh();
+    return true;
+}
+
 void CReportCtrl::SetStateImageList(const QList<QIcon> &images, QSize size)
 {
     m_stateImages = images;
@@ -365,7 +383,9 @@ void CReportCtrl::DefineSubItem(const QString &title, int subItem, int width, in
 int CReportCtrl::ActivateColumn(int subItem, int position)
 {
     EndEdit(true);
+    TakeOffFirstExtra();
     const int result = m_model.ActivateColumn(subItem, position);
+    PutBackFirstExtra();
     Refresh();
     return result;
 }
@@ -373,7 +393,9 @@ int CReportCtrl::ActivateColumn(int subItem, int position)
 bool CReportCtrl::DeactivateColumn(int subItem)
 {
     EndEdit(true);
+    TakeOffFirstExtra();
     const bool result = m_model.DeactivateColumn(subItem);
+    PutBackFirstExtra();
     Refresh();
     return result;
 }
@@ -381,6 +403,7 @@ bool CReportCtrl::DeactivateColumn(int subItem)
 bool CReportCtrl::DeactivateAllColumns()
 {
     EndEdit(true);
+    TakeOffFirstExtra();
     while (m_model.GetActiveSubItemCount() > 0) {
         if (!m_model.DeactivateColumn(m_model.ColumnToSubItem(0))) {
             Refresh();
@@ -395,7 +418,46 @@ int CReportCtrl::GetSubItemWidth(int subItem) const
 {
     if (subItem < 0 || subItem >= m_model.SubItemCount())
         return -1;
-    return m_model.SubItem(subItem).width;
+    return m_model.SubItem(subItem).width - (subItem == m_extraSubItem ? m_firstExtra : 0);
+}
+
+void CReportCtrl::SetFirstColumnExtra(int pixels)
+{
+    TakeOffFirstExtra();
+    m_firstExtra = pixels;
+    PutBackFirstExtra();
+    Refresh();
+}
+
+void CReportCtrl::ChangeSubItemWidths(int subItem, int delta)
+{
+    ReportSubItemInfo info = m_model.SubItem(subItem);
+    info.minWidth += delta;
+    if (info.maxWidth > 0)
+        info.maxWidth += delta;
+    info.width += delta;
+    // A column whose extra was most of its width keeps a usable one.
+    if (delta < 0 && info.minWidth <= 0 && info.width < 20)
+        info.width = 20;
+    info.minWidth = std::max(0, info.minWidth);
+    m_model.SetSubItem(subItem, info);
+}
+
+void CReportCtrl::TakeOffFirstExtra()
+{
+    if (m_extraSubItem < 0)
+        return;
+    ChangeSubItemWidths(m_extraSubItem, -m_firstExtra);
+    m_extraSubItem = -1;
+}
+
+void CReportCtrl::PutBackFirstExtra()
+{
+    const int subItem = m_model.ColumnToSubItem(0);
+    if (m_firstExtra == 0 || subItem < 0 || m_extraSubItem >= 0)
+        return;
+    ChangeSubItemWidths(subItem, m_firstExtra);
+    m_extraSubItem = subItem;
 }
 
 void CReportCtrl::RefreshColumnOrder()
@@ -415,19 +477,26 @@ QString CReportCtrl::TitleText(const ReportSubItemInfo &info) const
 
 bool CReportCtrl::SetColumnWidth(int subItem, int width)
 {
+    TakeOffFirstExtra();
     const bool result = m_model.SetSubItemWidth(subItem, width);
+    PutBackFirstExtra();
     Refresh();
     return result;
 }
 
-bool CReportCtrl::WriteProfile(const QString &section, const QString &entry) const
+bool CReportCtrl::WriteProfile(const QString &section, const QString &entry)
 {
-    return ControlsProfile::writeString(section, entry, m_model.LayoutText());
+    TakeOffFirstExtra();
+    const QString text = m_model.LayoutText();
+    PutBackFirstExtra();
+    return ControlsProfile::writeString(section, entry, text);
 }
 
 bool CReportCtrl::GetProfile(const QString &section, const QString &entry)
 {
+    TakeOffFirstExtra();
     const bool applied = m_model.ApplyLayoutText(ControlsProfile::getString(section, entry));
+    PutBackFirstExtra();
     Refresh();
     return applied;
 }
@@ -457,6 +526,7 @@ void CReportCtrl::SyncHeader()
                                          : (info.format & 3) == 2 ? Qt::AlignCenter
                                                                   : Qt::AlignLeft | Qt::AlignVCenter)),
                                      Qt::TextAlignmentRole);
+        m_header->SetItemEx(position, {(info.format >> 16) & 0xFF, info.minWidth, info.maxWidth});
         if (m_header->sectionSize(position) != info.width)
             m_header->resizeSection(position, info.width);
     }
@@ -472,7 +542,7 @@ void CReportCtrl::OnSectionResized(int logical, int, int newSize)
     if (m_syncing)
         return;
     const int subItem = m_model.ColumnToSubItem(logical);
-    m_model.SetSubItemWidth(subItem, newSize);
+    m_model.SetSubItemWidth(subItem, m_header->LimitWidth(logical, newSize));
     if (m_model.SubItem(subItem).width != newSize)
         SyncHeader();
     ReportNotify n;
@@ -506,7 +576,9 @@ void CReportCtrl::OnSectionMoved(int, int oldVisual, int newVisual)
     if (m_syncing)
         return;
     EndEdit(true);
+    TakeOffFirstExtra();
     m_model.MoveColumn(oldVisual, newVisual);
+    PutBackFirstExtra();
     QMetaObject::invokeMethod(this, &CReportCtrl::Refresh, Qt::QueuedConnection);
 }
 
@@ -775,6 +847,44 @@ int CReportCtrl::GetFittingRows(bool whole, int &first, int &last, bool backward
         room -= RowHeight(row);
     first = count > 0 ? last - count + 1 : last;
     return count;
+}
+
+int CReportCtrl::GetScrollPosition(int bar, bool tracking) const
+{
+    const QScrollBar *scroll = bar == 0 ? horizontalScrollBar() : bar == 1 ? verticalScrollBar() : nullptr;
+    if (!scroll)
+        return 0;
+    const int position = tracking && scroll->isSliderDown() ? scroll->sliderPosition() : scroll->value();
+    const int limit = bar == 0 ? m_model.TotalWidth() : m_model.RowCount();
+    return std::clamp(position, 0, std::max(0, limit));
+}
+
+void CReportCtrl::SetScrollPosition(int bar, int position, bool redraw)
+{
+    QScrollBar *scroll = bar == 0 ? horizontalScrollBar() : bar == 1 ? verticalScrollBar() : nullptr;
+    if (!scroll)
+        return;
+    scroll->setValue(position);
+    if (redraw)
+        viewport()->repaint();
+}
+
+void CReportCtrl::SettlePage()
+{
+    UpdateScrollBars();
+    int first = FirstRow();
+    int last = -1;
+    GetFittingRows(true, first, last);
+    const int focused = m_model.FocusedRow();
+    if (focused > first && last < focused - 1) {
+        ScrollToRow(std::max(0, first));
+        return;
+    }
+    // The page ends with the last row that fits from the first one, or with
+    // the last row when fewer are left.
+    last = std::max(last, std::min(first, m_model.RowCount() - 1));
+    GetFittingRows(true, first, last, true);
+    ScrollToRow(std::max(0, first));
 }
 
 void CReportCtrl::ScrollPageUp()
@@ -1134,7 +1244,11 @@ bool CReportCtrl::DrawBackground(QPainter &p, const QRect &rect, const QColor &c
 void CReportCtrl::paintEvent(QPaintEvent *event)
 {
     QPainter p(viewport());
-    const QRect clip = event->rect();
+    OnDraw(p, event->rect());
+}
+
+void CReportCtrl::OnDraw(QPainter &p, const QRect &clip)
+{
     DrawBackground(p, clip, BaseColour());
     m_paintedRows = 0;
     const int rows = m_model.RowCount();
@@ -1312,29 +1426,51 @@ void CReportCtrl::DrawItem(QPainter &p, const QRect &cellIn, const ReportItemInf
             return;
     }
     QRect cell = cellIn;
-    const int format = m_model.SubItem(subItem).format;
-    if (info.image >= 0 || (format & RCSF_RESERVEIMAGE)) {
-        const int width = m_imageSize.width();
-        if (info.image >= 0 && width > 0 && width <= cell.width())
-            DrawImage(p, QRect(cell.left(), cell.center().y() - m_imageSize.height() / 2 + 1, width, m_imageSize.height()), info);
-        if (width > 0)
-            cell.setLeft(cell.left() + width + m_spacing);
-    }
-    if (info.check >= 0 || (format & RCSF_RESERVECHECK)) {
-        if (info.check >= 0) {
-            if (m_checkSize.width() >= cell.width())
-                return;
-            DrawCheck(p, QRect(cell.left(), cell.center().y() - m_checkSize.height() / 2 + 1, m_checkSize.width(), m_checkSize.height()),
-                      info.check);
-        }
-        cell.setLeft(cell.left() + m_checkSize.width() + m_spacing);
-    }
-    if (!(info.mask & RCIF_TEXT) || cell.width() < 1)
+    const int imageWidth = DrawItemImage(p, cell, info, subItem);
+    // A cell whose image found no room shows nothing after it.
+    if (info.image >= 0 && imageWidth == 0)
         return;
-    const int align = format & 3;
+    if (imageWidth > 0)
+        cell.setLeft(cell.left() + imageWidth + m_spacing);
+    const int checkWidth = DrawItemCheck(p, cell, info, subItem);
+    if (info.check >= 0 && checkWidth == 0)
+        return;
+    if (checkWidth > 0)
+        cell.setLeft(cell.left() + checkWidth + m_spacing);
+    DrawItemText(p, cell, info, subItem, selected);
+}
+
+int CReportCtrl::DrawItemImage(QPainter &p, const QRect &cell, const ReportItemInfo &info, int subItem)
+{
+    const int width = m_imageSize.width();
+    if (info.image < 0)
+        return (m_model.SubItem(subItem).format & RCSF_RESERVEIMAGE) ? std::max(0, width) : 0;
+    if (width <= 0 || width > cell.width())
+        return 0;
+    DrawImage(p, QRect(cell.left(), cell.center().y() - m_imageSize.height() / 2 + 1, width, m_imageSize.height()), info);
+    return width;
+}
+
+int CReportCtrl::DrawItemCheck(QPainter &p, const QRect &cell, const ReportItemInfo &info, int subItem)
+{
+    if (info.check < 0)
+        return (m_model.SubItem(subItem).format & RCSF_RESERVECHECK) ? m_checkSize.width() : 0;
+    if (m_checkSize.width() >= cell.width())
+        return 0;
+    DrawCheck(p, QRect(cell.left(), cell.center().y() - m_checkSize.height() / 2 + 1, m_checkSize.width(), m_checkSize.height()),
+              info.check);
+    return m_checkSize.width();
+}
+
+int CReportCtrl::DrawItemText(QPainter &p, const QRect &cell, const ReportItemInfo &info, int subItem, bool selected)
+{
+    if (!(info.mask & RCIF_TEXT) || cell.width() < 1)
+        return 0;
+    const int align = m_model.SubItem(subItem).format & 3;
     const Qt::Alignment alignment = Qt::AlignVCenter | (align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
     p.setPen(CellTextColour(info, selected));
     p.drawText(cell, int(alignment) | Qt::TextSingleLine, p.fontMetrics().elidedText(info.text, Qt::ElideRight, cell.width()));
+    return std::min(p.fontMetrics().horizontalAdvance(info.text), cell.width());
 }
 
 // The image, then its overlay, each blended as the blend mode and item state ask.
@@ -1775,6 +1911,7 @@ bool CReportCtrl::Expand(ReportTreeNode *node, int code)
     EndEdit(true);
     const bool done = m_model.Expand(node, code);
     Refresh();
+    SettlePage();
     return done;
 }
 

@@ -114,6 +114,12 @@ public:
     void RefreshWheelScrollLines() { m_wheelLines = GetWheelScrollLines(); }
     bool ModifyCtrlStyle(int remove, int add);
     void SetImageList(const QList<QIcon> &images, QSize size);
+    // Both lists in one call: the item images (also the header's) and the
+    // state images that replace the drawn check boxes. Each list's image 0
+    // gives its size and raises the row height to fit it. False, with
+    // nothing changed, when a list given has no image 0.
+    bool SetImageLists(const QList<QIcon> &items, const QList<QIcon> &states, QSize itemSize = QSize(16, 16),
+                       QSize stateSize = QSize(16, 16));
     // State images replace the drawn check boxes: image n for check state n.
     void SetStateImageList(const QList<QIcon> &images, QSize size);
     // A picture tiled under rows that have no colour of their own; false,
@@ -129,11 +135,17 @@ public:
     bool DeactivateColumn(int subItem);
     bool DeactivateAllColumns();
     bool SetColumnWidth(int subItem, int width);
+    // Without the first-column extra.
     int GetSubItemWidth(int subItem) const;
+    // Pixels added to the width and the limits of whichever column stands
+    // first (room for a tree's indent); the extra never shows in the stored
+    // widths or the layout text.
+    void SetFirstColumnExtra(int pixels);
+    int GetFirstColumnExtra() const { return m_firstExtra; }
     // Takes a column order the user made in the header, keeps the focused
     // column on its sub-item and refills the column chooser.
     void RefreshColumnOrder();
-    bool WriteProfile(const QString &section, const QString &entry) const;
+    bool WriteProfile(const QString &section, const QString &entry);
     bool GetProfile(const QString &section, const QString &entry);
 
     // RCS_OWNERDATA: sets the number of rows the owner supplies; false in other
@@ -152,6 +164,14 @@ public:
     // Rows that fit from `first` (negative: the first row shown) down, or with
     // backwards from `last` up; the other end comes back in first or last.
     int GetFittingRows(bool whole, int &first, int &last, bool backwards = false) const;
+    // Bar 0 horizontal (pixels), 1 vertical (the first row shown); with
+    // tracking the thumb's place while it is dragged. Limited to the content.
+    int GetScrollPosition(int bar, bool tracking = false) const;
+    // Sets only the position; redraw repaints at once.
+    void SetScrollPosition(int bar, int position, bool redraw);
+    // After a tree change: the page keeps ending on the last row when the
+    // rows shrank under it.
+    void SettlePage();
     void ScrollPageUp();
     void ScrollPageDown();
     bool EnsureVisible(int item, bool whole);
@@ -205,8 +225,15 @@ protected:
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // Drawing, in the order it runs; a derived control overrides any step.
+    virtual void OnDraw(QPainter &p, const QRect &clip);
+    virtual bool DrawBackground(QPainter &p, const QRect &rect, const QColor &colour);
     virtual void DrawRow(QPainter &p, const QRect &rowRect, int row, bool odd);
     virtual void DrawItem(QPainter &p, const QRect &cell, const ReportItemInfo &info, int subItem, bool selected);
+    // Each answers the width it used (0: drew nothing).
+    virtual int DrawItemImage(QPainter &p, const QRect &cell, const ReportItemInfo &info, int subItem);
+    virtual int DrawItemCheck(QPainter &p, const QRect &cell, const ReportItemInfo &info, int subItem);
+    virtual int DrawItemText(QPainter &p, const QRect &cell, const ReportItemInfo &info, int subItem, bool selected);
     // Called before a cut-off text is shown in the tip; nothing in the base.
     virtual void PreShowTip(ReportItemInfo &info);
     virtual QRect DrawTreeButton(QPainter &p, const QRect &square, bool expanded);
@@ -246,7 +273,9 @@ private:
     QRect DrawCheck(QPainter &p, const QRect &box, int check);
     void DrawImage(QPainter &p, const QRect &r, const ReportItemInfo &info);
     QColor BaseColour() const;
-    bool DrawBackground(QPainter &p, const QRect &rect, const QColor &colour);
+    void TakeOffFirstExtra();
+    void PutBackFirstExtra();
+    void ChangeSubItemWidths(int subItem, int delta);
     QString TitleText(const ReportSubItemInfo &info) const;
 
     ReportModel m_model;
@@ -262,6 +291,9 @@ private:
     QSize m_imageSize;
     QSize m_checkSize{13, 13};
     int m_rowHeight = 18;
+    int m_firstExtra = 0;
+    // The sub-item the extra is applied to, -1 none.
+    int m_extraSubItem = -1;
     int m_spacing = 6;
     int m_editItem = -2;
     int m_editSubItem = -1;

@@ -18,6 +18,27 @@ CReportHeaderCtrl::CReportHeaderCtrl(CReportCtrl *owner)
     setHighlightSections(false);
 }
 
+void CReportHeaderCtrl::SetItemEx(int section, const ItemEx &ex)
+{
+    if (section < 0)
+        return;
+    if (m_itemEx.size() <= section)
+        m_itemEx.resize(section + 1);
+    m_itemEx[section] = ex;
+}
+
+CReportHeaderCtrl::ItemEx CReportHeaderCtrl::GetItemEx(int section) const
+{
+    return m_itemEx.value(section);
+}
+
+int CReportHeaderCtrl::LimitWidth(int section, int width) const
+{
+    const ItemEx ex = GetItemEx(section);
+    width = std::max(width, ex.minWidth);
+    return ex.maxWidth > 0 ? std::min(width, ex.maxWidth) : width;
+}
+
 void CReportHeaderCtrl::mousePressEvent(QMouseEvent *event)
 {
     m_dragSection = -1;
