@@ -346,3 +346,40 @@ enum : quint32 {
 };
 
 } // namespace Command::ClockFormat
+
+// The sessions tree's context menu.
+namespace Command::SessionsMenu {
+
+enum : quint32 {
+    Properties = 3871,
+    Open = 4630,
+    NewFolder = 4633,
+    Delete = 4638,
+    Rename = 4639,
+    Import = 4642,
+};
+
+} // namespace Command::SessionsMenu
+
+// The session properties dialog's menus, numbered after their texts.
+namespace Command::SessionPagesMenu {
+
+enum : quint32 {
+    Open = 10008,
+    Modify = 10034,
+    Remove = 10035,
+    Add = 10766,
+    OpenAll = 10774,
+};
+
+} // namespace Command::SessionPagesMenu
+
+// The window list's Options >> menu, numbered after its texts.
+namespace Command::WindowListMenu {
+
+enum : quint32 {
+    AddToFavorites = 10133,
+    SaveAsSession = 10278,
+};
+
+} // namespace Command::WindowListMenu

@@ -20,11 +20,13 @@ enum : int {
     Ok = 10031, // OK
     Cancel = 10032, // Cancel
     AddEntry = 10033, // Add
+    Modify = 10034, // Modify
     RemoveEntry = 10035, // Remove
     RemoveAll = 10036, // Remove all
     MoveUp = 10038, // Move up
     MoveDown = 10039, // Move down
     TaskBarPage = 10046, // Task Bar
+    StateColumn = 10052, // State
     Size = 10053, // Size
     Description = 10056, // Description
     Location = 10058, // Location
@@ -56,11 +58,13 @@ enum : int {
     TileVertically = 10105, // Tile Vertically
     Cascade = 10106, // Cascade
     SidePanels = 10109, // Side Panels
+    NameColumn = 10110, // Name
     FolderCannotBeOpened = 10116, // This folder cannot be opened.
     OpeningAddresses = 10117, // Opening
     GoOnlineQuestion = 10122, // You are working offline. Go online to open this page?
     ShowFlatButton = 10127, // Show Flat Button
     ShowStandardButton = 10128, // Show Standard Button
+    WindowListTitle = 10131, // Window List
     AddToFavorites = 10133, // Add to Favorites
     Print = 10135, // Print
     Copy = 10136, // Copy
@@ -69,6 +73,7 @@ enum : int {
     Refresh = 10139, // Refresh
     TitleColumn = 10130, // Title
     Properties = 10142, // Properties
+    Rename = 10160, // Rename
     Encoding = 10162, // Encoding
     SaveTargetAs = 10143, // Save Target As
     ShowPicture = 10145, // Show Picture
@@ -120,6 +125,7 @@ enum : int {
     HideInNotificationArea = 10262, // Hide in the notification area
     ShowMainWindow = 10263, // Show main window
     HistoryPanel = 10273, // History
+    NewFolderMenu = 10274, // New Folder
     SessionsPage = 10277, // Sessions
     SessionExists = 10278, // already exists. Add the windows to it (Yes) or replace it (No)
     ShowHide = 10282, // Show
@@ -132,12 +138,18 @@ enum : int {
     TypeTitle = 10292, // Type a title.
     Created = 10298, // Created
     Visits = 10299, // Visits
+    NewFolderName = 10301, // New Folder
     More = 10303, // More
     WindowLimitReached = 10308, // Taliro Pro has reached its window limit. Close a window to open another.
+    AllWindows = 10309, // All Windows
     OpenPanelQuestion = 10311, // The panel is not open. Open it now?
     NewWindowOverLimit = 10312, // A page tried to open a new window, but the window limit was reached.
     RefreshThisPanel = 10314, // Refresh This Panel
     RefreshAllPanels = 10315, // Refresh All Panels
+    ActivateWindows = 10317, // Activate
+    CloseWindows = 10318, // Close Window(s)
+    TileVerticallyButton = 10319, // Tile Vertically
+    TileHorizontallyButton = 10320, // Tile Horizontally
     GeneralPage = 10331, // General
     HomePage = 10332, // Home page
     EnterHomePageAddress = 10333, // Enter the address of your home page.
@@ -263,6 +275,11 @@ enum : int {
     NotFound = 10655, // Not found:
     ImportList = 10661, // Import
     ExportList = 10662, // Export
+    SaveOpenWindowsAsSession = 10663, // Save the Open Windows as a Session
+    OpenSessionsFolder = 10664, // Open the Sessions Folder
+    SessionNameInvalid = 10665, // A session name cannot contain these characters:
+    SessionAlreadyListed = 10666, // This session is already in the list:
+    FolderExistsUse = 10667, // This folder already exists. Use it anyway?
     Starting = 10678, // Starting
     LoadingHistory = 10679, // Loading history
     CreatingDesktop = 10680, // Creating the desktop
@@ -282,6 +299,8 @@ enum : int {
     NoSessionFiles = 10703, // Do not use session files
     PopupsBlocked = 10710, // popups blocked
     OpenDroppedItems = 10716, // Open these items?
+    FileCannotBeDeleted = 10717, // The file could not be deleted:
+    FolderCannotBeRemoved = 10718, // The folder could not be removed:
     OpenAllAddresses = 10746, // Open all %d addresses?
     RefreshEvery = 10748, // Refresh the page every:
     FifteenSeconds = 10749, // 15 seconds
@@ -296,10 +315,13 @@ enum : int {
     TypeNumber = 10758, // Type a number.
     ShortestTime = 10759, // The shortest time is %d seconds.
     FeedsPanel = 10765, // Feeds
+    AddPage = 10766, // Add Page
     AddFeed = 10767, // Add Feed
     ActionNotAllowed = 10773, // This action is not allowed.
+    OpenAll = 10774, // Open All
     NoPopupNotice = 10778, // Do not show a notice when a popup is blocked
     Copyright = 10780, // Copyright
+    DeleteEverythingInFolder = 10781, // Delete everything in this folder?
     FindCaption = 10782, // Find
     FindWhat = 10783, // Find what:
     MatchWholeWord = 10784, // Match whole word only
@@ -451,5 +473,13 @@ enum : int {
     DownloadNoFolder = 12844, // The folder to save into does not exist or cannot be written.
     DownloadNotFinished = 12845, // The downloaded file could not be given its name.
     DownloadLoginRefused = 12846, // The download needs a login.
+    NeverEmptied = 15310, // This folder holds the home folder and is never emptied
+    ImportSessionFile = 15311, // Import a Session File
+    SaveAsSession = 15312, // Save as Session
+    DoNotPromptAgain = 15313, // Do not ask me again
+    SessionNotSaved = 15315, // The session could not be saved:
+    EntryNotRenamed = 15316, // The entry could not be renamed:
+    DeleteEntryAsk = 15317, // Delete this entry and everything in it?
+    FolderNameTaken = 15320, // A folder of this name is already there:
 };
 } // namespace Text

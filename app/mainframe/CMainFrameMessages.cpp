@@ -30,6 +30,7 @@
 #include "options/CTalOptionsDlg.h"
 #include "options/CWindowsOptionsPage.h"
 #include "panels/CTalPanel.h"
+#include "panels/SaveSessionFile.h"
 #include "platform/Messenger.h"
 #include "transfer/CFileTransferPanel.h"
 #include "transfer/CFilesDownloadDlg.h"
@@ -267,9 +268,11 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
         if (CTalOptionsDlg *options = GetOptionsDlg())
             options->OpenAtPage(int(lParam));
         return 1;
-    case Message::MainFrame::Sessions:
-        ReleaseRecord(msg, wParam, lParam);
-        return 0;
+    case Message::MainFrame::Sessions: {
+        // A web window's shortcut: its windows saved where the user chooses.
+        const TakenRecord<WinMsgCom::TalUrlList> windows(lParam);
+        return windows && SaveSessionFile(*windows) ? 1 : 0;
+    }
     case Message::MainFrame::FrameCaptions:
         return OnFrameCaptions(wParam, lParam);
     case Message::SnapMove:

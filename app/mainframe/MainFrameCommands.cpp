@@ -13,6 +13,7 @@
 #include "controls/CTalFileDlg.h"
 #include "controls/MessageBoxes.h"
 #include "core/ActiveWebWindow.h"
+#include "app/mainframe/SessionSave.h"
 #include "core/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
@@ -565,8 +566,7 @@ LResult MainFrameCommands::OnRunCommand(int command, LParam argument)
         m_frame.CloseOrHide(true, false, true);
         break;
     case Command::SaveSession:
-        // Saving a session as a named file comes with the session commands.
-        WinMsgCom::DropRecord<WinMsgCom::TalUrlList>(argument);
+        SaveOpenWindows(argument);
         break;
     case Command::SearchBar:
         if (m_frame.Bars())
@@ -597,6 +597,22 @@ LResult MainFrameCommands::OnRunCommand(int command, LParam argument)
         break;
     }
     return 1;
+}
+
+// The given windows, or the open ones as the task panel lists them, saved
+// as a session file the user chooses.
+void MainFrameCommands::SaveOpenWindows(LParam list)
+{
+    const WinMsgCom::TakenRecord<WinMsgCom::TalUrlList> given(list);
+    if (given) {
+        SaveSessionAs(*given, {});
+        return;
+    }
+    WinMsgCom::TalUrlList windows;
+    if (m_mail.SendReply(WinMsgCom::TargetTaskPanel, Message::MainFrame::FillWindowList, 0, windows,
+                         WinMsgCom::ModeSend, 0)
+        == 1)
+        SaveSessionAs(windows, {});
 }
 
 LResult MainFrameCommands::OnShortcut(WParam keyClass, LParam key)

@@ -61,6 +61,8 @@ private:
     void AllowActiveSite();
     void BlockActiveAddress();
 
+    void SaveOpenWindows(Platform::LParam list);
+
     IFrameSurface &m_frame;
     WinMsgCom::CTalMsg m_mail;
 };

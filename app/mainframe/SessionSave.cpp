@@ -12,6 +12,7 @@
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "panels/CSessionFile.h"
+#include "panels/CSessionsPanel.h"
 #include "platform/Messenger.h"
 
 #include <QFileInfo>
@@ -21,11 +22,10 @@ using WinMsgCom::TalUrl;
 namespace {
 
 constexpr int SessionFilterKind = 1;
-// The sessions panel hears of a new session file with this message.
 
 void TellSessionsPanel(const QString &path)
 {
-    const Platform::Hwnd panel = GetTalPanelHwnd();
+    const Platform::Hwnd panel = CSessionsPanel::GetSessionsPanelHwnd();
     if (!panel)
         return;
     WinMsgCom::PostText(panel, Message::AddItem, 0, path);

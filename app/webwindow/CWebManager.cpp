@@ -23,6 +23,7 @@
 #include "options/CGeneralOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "panels/CSessionFile.h"
+#include "panels/CStartupPromptDlg.h"
 #include "platform/Messenger.h"
 
 #include <QFileInfo>
@@ -407,16 +408,17 @@ QString CWebManager::ChooseSessionFile(ITalInterface *notify)
 bool CWebManager::OpenStartupPages()
 {
     const PopupBlockGuard noPopups;
-    const CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();
-    switch (general.GetStartupOption()) {
+    CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();
+    QString sessionPath = general.GetStartupUrl();
+    switch (StartupChoice(sessionPath)) {
     case CGeneralOptionsPage::Options::OpenSession:
     case CGeneralOptionsPage::Options::OpenPrevious:
-        OpenSessionFile(general.GetStartupUrl(), nullptr);
+        if (!sessionPath.isEmpty())
+            OpenSessionFile(sessionPath, nullptr);
         break;
     case CGeneralOptionsPage::Options::NoOpen:
         break;
     default: {
-        // Also the prompt's choice until the start-up prompt exists: the home page.
         const QString home = CRegistry::GetHomePage();
         if (!home.isEmpty())
             OpenPath(home, true);
@@ -424,6 +426,45 @@ bool CWebManager::OpenStartupPages()
     }
     }
     return true;
+}
+
+// The start-up option, or what the start-up prompt chose. The prompt is
+// not shown to a new data folder nor without a previous session, so an
+// unattended start never waits on it; the home page opens instead.
+int CWebManager::StartupChoice(QString &sessionPath)
+{
+    CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();
+    const int option = general.GetStartupOption();
+    if (option != CGeneralOptionsPage::Options::PromptOpen)
+        return option;
+    if (!CStartupPromptDlg::ShouldPrompt(!general.WasStored()))
+        return CGeneralOptionsPage::Options::OpenHome;
+    CStartupPromptDlg prompt(CMessageBox::MainFrameWidget());
+    prompt.exec();
+    const int choice = prompt.GetChoice();
+    if (prompt.IsDoNotPrompt())
+        general.SetStartupOption(choice);
+    if (choice == CGeneralOptionsPage::Options::OpenPrevious)
+        sessionPath = CSessionFile::GetDefaultSessionPath();
+    if (choice != CGeneralOptionsPage::Options::OpenSession)
+        return choice;
+    sessionPath = ChooseStartupSession();
+    if (!sessionPath.isEmpty())
+        general.SetStartupUrl(sessionPath);
+    return choice;
+}
+
+QString CWebManager::ChooseStartupSession()
+{
+    CTalFileDlg::Options options;
+    options.SetTitle(GetLangString(Text::OpenSession));
+    options.SetFilter(CTalFileDlg::GetFilterString(SessionFilterKind));
+    options.SetOpenDialog(true);
+    options.SetParentWnd(CMessageBox::MainFrameWidget());
+    options.SetInitialDir(CRegistry::GetSessionsFolder());
+    if (CTalFileDlg::DoModal(options, false) != CTalFileDlg::IDOK_RESULT)
+        return {};
+    return options.GetPathName();
 }
 
 void CWebManager::SetOffline(bool offline)

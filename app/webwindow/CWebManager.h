@@ -109,6 +109,9 @@ public:
     // shown (one is open already, or no bars) or was cancelled.
     bool ShowOpenUrlDialog(const QStringList *history);
     bool OpenStartupPages();
+    // The start-up option, or the prompt's choice; a session to open comes back in sessionPath.
+    static int StartupChoice(QString &sessionPath);
+    static QString ChooseStartupSession();
 
     // The program-wide work-offline state (File > Work Offline).
     static void SetOffline(bool offline);

@@ -62,3 +62,24 @@ enum : quint32 {
 };
 
 } // namespace Message::Panels
+
+// The sessions panel. It also takes AddItem (a session file just saved, its
+// path as a text record).
+namespace Message::SessionsPanel {
+
+enum : quint32 {
+    Reload = 2136,
+};
+
+} // namespace Message::SessionsPanel
+
+// The window list dialog posts itself FillTree once it is shown; it asks
+// the task panel for the number of windows with WindowCount.
+namespace Message::WindowList {
+
+enum : quint32 {
+    FillTree = 2054,
+    WindowCount = 2137,
+};
+
+} // namespace Message::WindowList

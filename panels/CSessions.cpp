@@ -1,0 +1,548 @@
+#include "panels/CSessions.h"
+
+#include "controls/CTalFileDlg.h"
+#include "controls/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "core/CTalFile.h"
+#include "core/CommandIds.h"
+#include "core/MessageIds.h"
+#include "core/RecordPost.h"
+#include "core/TargetWindows.h"
+#include "core/TextIds.h"
+#include "core/messages/MainFrameMessages.h"
+#include "gui/CTalMenu.h"
+#include "options/CSessionsPage.h"
+#include "panels/CSessionFile.h"
+#include "panels/CSessionPropertiesDlg.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+
+using WinMsgCom::CFileProperties;
+namespace Menu = Command::SessionsMenu;
+
+namespace {
+
+constexpr int FirstNumber = 7000;
+constexpr int LastNumber = 8999;
+constexpr int SessionFileKind = 3;
+constexpr int SessionsOptionsPage = 5;
+const QString InvalidChars = QStringLiteral("\\ / : * ? \" < > |");
+
+bool HasInvalidChars(const QString &name)
+{
+    for (const QChar c : QStringLiteral("\\/:*?\"<>|")) {
+        if (name.contains(c))
+            return true;
+    }
+    return false;
+}
+
+void PostToMainFrame(quint32 msg, Platform::WParam wParam, const QString &text)
+{
+    WinMsgCom::PostText(WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame), msg, wParam, text);
+}
+
+QString WithoutSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+} // namespace
+
+CSessions::CSessions(QWidget *parent) : CFilesCtrl(parent)
+{
+    setObjectName(QStringLiteral("CSessions"));
+}
+
+QString CSessions::SessionsFolder()
+{
+    return CDirManagement::AddBackslash(CSessionsPage::GetOptions().GetSessionPath());
+}
+
+bool CSessions::IsOpenableAddress(const QString &address)
+{
+    const QString scheme = QUrl(address.trimmed()).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp")
+        || scheme == QLatin1String("file");
+}
+
+// ---- loading --------------------------------------------------------------------------
+
+void CSessions::LoadTree()
+{
+    Clear();
+    SetExtensionFilter({CSessionFile::Extension()});
+    SetRootText(GetLangString(Text::SessionsPage));
+    m_favourites = true;
+    m_rootItem = AddRootItem(m_rootText, nullptr);
+    ListFolder(SessionsFolder(), CSessionFile::Extension(), FirstNumber, LastNumber, true);
+    if (m_rootItem)
+        m_rootItem->setExpanded(true);
+}
+
+void CSessions::Activate()
+{
+    LoadTree();
+    m_active = true;
+}
+
+void CSessions::Deactivate()
+{
+    if (!m_active)
+        return;
+    Clear();
+    m_active = false;
+}
+
+void CSessions::Refresh()
+{
+    Deactivate();
+    Activate();
+}
+
+// ---- paths ----------------------------------------------------------------------------
+
+QString CSessions::GetItemPath(QTreeWidgetItem *item, bool withExtension) const
+{
+    QString path = GetPath(item, m_rootItem, SessionsFolder(), withExtension);
+    if (withExtension && item != m_rootItem && !IsFolderItem(item))
+        CTalFile::EnsureExtension(path, CSessionFile::Extension(), false);
+    return path;
+}
+
+QTreeWidgetItem *CSessions::GetTargetFolder(QTreeWidgetItem *item, QString *path) const
+{
+    QTreeWidgetItem *target = m_rootItem;
+    if (item && Record(item)) {
+        if (IsFolderItem(item))
+            target = item;
+        else if (item->parent() && item->parent() != m_rootItem && IsFolderItem(item->parent()))
+            target = item->parent();
+    }
+    if (path)
+        *path = CDirManagement::AddBackslash(target == m_rootItem ? SessionsFolder() : GetItemPath(target, true));
+    return target;
+}
+
+QTreeWidgetItem *CSessions::FindChildByPath(const QString &path, QTreeWidgetItem *parent) const
+{
+    if (!parent)
+        return nullptr;
+    const QString wanted = WithoutSlash(QDir::cleanPath(path));
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QTreeWidgetItem *child = parent->child(i);
+        if (Record(child) && WithoutSlash(QDir::cleanPath(GetItemPath(child, true))) == wanted)
+            return child;
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem *CSessions::FindByPath(const QString &path) const
+{
+    const QString wanted = QDir::cleanPath(path);
+    for (const auto &[item, record] : m_records) {
+        if (item != m_rootItem && QDir::cleanPath(GetItemPath(item, true)) == wanted)
+            return item;
+    }
+    return nullptr;
+}
+
+// ---- images and menus -----------------------------------------------------------------
+
+void CSessions::GetItemImages(const CFileProperties *record, int &image, int &selected) const
+{
+    if (!record || record->IsFolder()) {
+        image = FolderImage;
+        selected = SessionFolderOpenImage;
+        return;
+    }
+    const QString extension = record->GetExtension().toLower();
+    if (extension == QLatin1String(".talfavorites")) {
+        image = selected = UrlImage;
+        return;
+    }
+    CFilesCtrl::GetItemImages(record, image, selected);
+}
+
+void CSessions::BuildContextMenu()
+{
+    m_menu = std::make_unique<CTalMenu>(false, this);
+    int position = 0;
+    m_menu->InsertItem(position++, GetLangString(Text::Open), Menu::Open);
+    m_menu->InsertItem(position++, {}, 0);
+    m_menu->InsertItem(position++, GetLangString(Text::ImportSessionFile) + QStringLiteral("..."), Menu::Import);
+    m_menu->InsertItem(position++, GetLangString(Text::NewFolderMenu) + QStringLiteral("..."), Menu::NewFolder);
+    m_menu->InsertItem(position++, {}, 0);
+    m_menu->InsertItem(position++, GetLangString(Text::Delete), Menu::Delete);
+    m_menu->InsertItem(position++, GetLangString(Text::Rename) + QStringLiteral("..."), Menu::Rename);
+    m_menu->InsertItem(position++, {}, 0);
+    m_menu->InsertItem(position++, GetLangString(Text::Properties), Menu::Properties);
+}
+
+void CSessions::EnableMenuItems(QTreeWidgetItem *item)
+{
+    if (!m_menu)
+        return;
+    for (const int command : {Menu::Open, Menu::Import, Menu::NewFolder, Menu::Delete, Menu::Rename, Menu::Properties})
+        m_menu->EnableItem(command, true);
+    if (item == m_rootItem) {
+        const bool filled = item && item->childCount() > 0;
+        m_menu->EnableItem(Menu::Delete, filled);
+        m_menu->EnableItem(Menu::Open, filled);
+        m_menu->EnableItem(Menu::Rename, false);
+    } else if (IsFolderItem(item)) {
+        if (item->childCount() == 0)
+            m_menu->EnableItem(Menu::Open, false);
+    } else {
+        m_menu->EnableItem(Menu::Import, false);
+        m_menu->EnableItem(Menu::NewFolder, false);
+    }
+}
+
+void CSessions::ShowContextMenu()
+{
+    setCurrentItem(m_clickedItem);
+    if (!m_menu)
+        BuildContextMenu();
+    EnableMenuItems(m_clickedItem);
+    CFilesCtrl::ShowContextMenu();
+}
+
+void CSessions::OnCommand(int command)
+{
+    switch (command) {
+    case Menu::Open:
+        OpenCommand();
+        break;
+    case Menu::Import:
+        ImportCommand();
+        break;
+    case Menu::NewFolder:
+        NewFolderCommand();
+        break;
+    case Menu::Delete:
+        DeleteCommand();
+        break;
+    case Menu::Rename:
+        RenameCommand();
+        break;
+    case Menu::Properties:
+        PropertiesCommand();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- opening --------------------------------------------------------------------------
+
+void CSessions::OpenCommand()
+{
+    QTreeWidgetItem *item = m_clickedItem ? m_clickedItem : currentItem();
+    if (!item)
+        return;
+    if (item->childCount() > 0) {
+        ExpandItem(item, ExpandIt);
+        return;
+    }
+    if (const CFileProperties *record = Record(item); record && !record->IsFolder()) {
+        const CFileProperties copy = *record;
+        OpenItem(copy);
+    }
+}
+
+// A session opens its pages, a shortcut its address; an address from a file
+// opens only when it is a web or file address, and any other file only as
+// a document on the desktop, never as a program.
+void CSessions::OpenItem(const CFileProperties &record)
+{
+    QTreeWidgetItem *item = ItemOf(record);
+    const QString path = item && Record(item) ? GetItemPath(item, false) : record.GetPath(true);
+    const QString extension = record.GetExtension().toLower();
+    if (extension == CSessionFile::Extension()) {
+        PostToMainFrame(Message::MainFrame::OpenRequest, SessionFileKind, path);
+        return;
+    }
+    QString address;
+    if (extension == QLatin1String(".url")) {
+        CTalFile file;
+        file.ReadValue(address, path, QStringLiteral("URL"));
+    } else if (extension == QLatin1String(".talfavorites")) {
+        address = record.GetHref();
+    } else {
+        CTalFile::RunProgram(path, {}, true, CTalFile::RunMode::OpenDocument);
+        return;
+    }
+    if (IsOpenableAddress(address))
+        PostToMainFrame(Message::Navigate, 0, address);
+}
+
+// ---- import and adding ----------------------------------------------------------------
+
+void CSessions::ImportCommand()
+{
+    static CTalFileDlg::Options options;
+    options.SetTitle(GetLangString(Text::ImportSessionFile));
+    options.SetFilter(CTalFileDlg::GetFilterString(1));
+    options.SetOpenDialog(true);
+    options.SetParentWnd(this);
+    options.SetDefExt(CSessionFile::Extension());
+    if (options.GetInitialDir().isEmpty())
+        options.SetInitialDir(QDir::homePath());
+    if (CTalFileDlg::DoModal(options, false) != CTalFileDlg::IDOK_RESULT)
+        return;
+    AddSessionFile(options.GetPathName(), false);
+}
+
+bool CSessions::AddSessionFile(const QString &path, bool quiet)
+{
+    const QFileInfo source(path);
+    if (!source.isFile())
+        return false;
+    if (QTreeWidgetItem *listed = FindByPath(source.absoluteFilePath())) {
+        if (!quiet)
+            ShowMessageBox(GetLangString(Text::SessionAlreadyListed) + QStringLiteral("\n\n") + path, MB_OK, this);
+        SelectAndHighlight(listed);
+        return false;
+    }
+    QString folder;
+    QTreeWidgetItem *target = GetTargetFolder(currentItem(), &folder);
+    QString name;
+    QString extension;
+    CTalFile::SplitFileSpec(source.fileName(), name, extension, QStringLiteral("/"));
+    name = QUrl::fromPercentEncoding(source.fileName().toUtf8());
+    if (!QFileInfo(name).suffix().startsWith(QLatin1String("tal"), Qt::CaseInsensitive)
+        || !name.contains(QLatin1Char('.')))
+        name += CSessionFile::Extension();
+    const QString destination = folder + name;
+    if (!quiet && QFileInfo(destination).absoluteFilePath() != source.absoluteFilePath()) {
+        if (QFileInfo::exists(destination)) {
+            if (ShowMessageBox(GetLangString(Text::FileExistsReplace) + QStringLiteral("\n\n") + destination,
+                               MB_YESNO | MB_ICONINFORMATION, this)
+                != IDYES)
+                return false;
+            if (QTreeWidgetItem *old = FindByPath(destination))
+                DeleteTreeItem(old);
+            QFile::remove(destination);
+        }
+        if (!QFile::copy(source.absoluteFilePath(), destination))
+            return false;
+    }
+    const QFileInfo copied(destination);
+    if (!copied.isFile())
+        return false;
+    CFileProperties record(copied);
+    if (!InsertFileItem(target, record))
+        return false;
+    SelectAndHighlight(ItemOf(record));
+    return true;
+}
+
+// ---- new folder and rename --------------------------------------------------------------
+
+void CSessions::NewFolderCommand()
+{
+    QString folder;
+    QTreeWidgetItem *target = GetTargetFolder(currentItem(), &folder);
+    if (!target)
+        return;
+    QString name = GetLangString(Text::NewFolderName);
+    QString path;
+    CTalFile::MakeUniqueFolderName(folder, name, path);
+    path = folder + name;
+    if (!QDir().mkdir(path))
+        return;
+    CFileProperties record{QFileInfo(path)};
+    record.SetShortName(name);
+    record.SetPreviousLocation(path);
+    CreateFolderItem(target, record);
+}
+
+void CSessions::RenameCommand()
+{
+    QTreeWidgetItem *item = currentItem();
+    CFileProperties *record = MutableRecord(item);
+    if (!record || item == m_rootItem)
+        return;
+    record->SetShortName(record->GetName());
+    record->SetPreviousLocation(GetItemPath(item, true).chopped(record->IsFolder() ? 1 : 0));
+    StartLabelEdit(item);
+}
+
+void CSessions::RestoreName(QTreeWidgetItem *item, CFileProperties &record)
+{
+    record.SetName(record.GetShortName());
+    item->setText(0, record.GetTitle(TitleLength));
+}
+
+bool CSessions::OnLabelChanged(QTreeWidgetItem *item)
+{
+    CFileProperties *record = MutableRecord(item);
+    if (!record || record->GetPreviousLocation().isEmpty())
+        return true;
+    if (HasInvalidChars(record->IsFolder() ? record->GetName() : QFileInfo(record->GetName()).completeBaseName())) {
+        ShowMessageBox(GetLangString(Text::SessionNameInvalid) + QStringLiteral("\n\n") + InvalidChars,
+                       MB_OK | MB_ICONSTOP, this);
+        RestoreName(item, *record);
+        return false;
+    }
+    QString newPath = GetItemPath(item, false);
+    if (!record->IsFolder())
+        CTalFile::EnsureExtension(newPath, CSessionFile::Extension(), false);
+    newPath = WithoutSlash(newPath);
+    const QString previous = record->GetPreviousLocation();
+    if (newPath == previous)
+        return false;
+    const QFileInfo existing(newPath);
+    if (existing.exists() || existing.isSymLink()) {
+        if (record->IsFolder()) {
+            ShowMessageBox(GetLangString(Text::FolderNameTaken) + QStringLiteral("\n\n") + newPath,
+                           MB_OK | MB_ICONINFORMATION, this);
+            RestoreName(item, *record);
+            return false;
+        }
+        if (ShowMessageBox(GetLangString(Text::FileExistsReplace) + QStringLiteral("\n\n") + newPath,
+                           MB_YESNO | MB_ICONINFORMATION, this)
+            != IDYES
+            || !DeleteEntryAt(newPath, item->parent())) {
+            RestoreName(item, *record);
+            return false;
+        }
+        record = MutableRecord(item);
+    }
+    if (!CDirManagement::MoveFile(previous, newPath)) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        RestoreName(item, *record);
+        ShowMessageBox(GetLangString(Text::EntryNotRenamed) + QStringLiteral("\n\n") + previous + QStringLiteral("\n\n")
+                           + reason,
+                       MB_OK | MB_ICONSTOP, this);
+        return false;
+    }
+    record->SetShortName(record->GetName());
+    record->SetPreviousLocation(newPath);
+    return true;
+}
+
+// ---- delete ----------------------------------------------------------------------------
+
+bool CSessions::DeleteEntryAt(const QString &path, QTreeWidgetItem *parent)
+{
+    const QFileInfo info(path);
+    bool gone = true;
+    if (info.isDir() && !info.isSymLink())
+        gone = m_dir.DeleteDir(path, false, true);
+    else if (info.exists() || info.isSymLink())
+        gone = m_dir.DeleteFile(path);
+    if (QTreeWidgetItem *entry = FindChildByPath(path, parent))
+        DeleteTreeItem(entry);
+    return gone;
+}
+
+void CSessions::DeleteCommand()
+{
+    QTreeWidgetItem *item = currentItem();
+    const CFileProperties *record = Record(item);
+    if (!record)
+        return;
+    if (item == m_rootItem) {
+        if (ShowMessageBox(GetLangString(Text::DeleteEverythingInFolder) + QStringLiteral("\n\n") + SessionsFolder(),
+                           MB_OKCANCEL | MB_ICONQUESTION, this)
+            != IDOK)
+            return;
+        m_dir.DeleteDir(SessionsFolder(), true, true);
+        Refresh();
+        return;
+    }
+    const QString path = GetItemPath(item, !record->IsFolder());
+    if (ShowMessageBox(GetLangString(Text::DeleteEntryAsk) + QStringLiteral("\n\n") + path,
+                       MB_YESNO | MB_ICONQUESTION, this)
+        != IDYES)
+        return;
+    if (record->IsFolder())
+        m_dir.DeleteDir(WithoutSlash(path), false, true);
+    else
+        m_dir.DeleteFile(path);
+    DeleteTreeItem(item);
+}
+
+// ---- properties -------------------------------------------------------------------------
+
+void CSessions::PropertiesCommand()
+{
+    QTreeWidgetItem *item = currentItem();
+    if (!Record(item))
+        return;
+    if (item == m_rootItem) {
+        Platform::Messenger::postMessage(WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame),
+                                         Message::MainFrame::RunCommand, Command::PopupOptions, SessionsOptionsPage);
+        return;
+    }
+    if (IsFolderItem(item)) {
+        ShowFolderProperties(item);
+        return;
+    }
+    CSessionPropertiesDlg dialog(this);
+    dialog.Run(GetItemPath(item, true));
+}
+
+void CSessions::ShowFolderProperties(QTreeWidgetItem *item)
+{
+    const QString path = WithoutSlash(GetItemPath(item, true));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
+    const auto time = [](const QDateTime &when) { return QLocale().toString(when, QLocale::ShortFormat); };
+    const QString text = GetLangString(Text::NameColumn) + QStringLiteral(": ") + info.fileName() + QLatin1Char('\n')
+        + GetLangString(Text::Size) + QStringLiteral(": ") + QString::number(std::max<qint64>(1, info.size() / 1024))
+        + QLatin1Char('\n') + GetLangString(Text::Location) + QStringLiteral(": ") + path + QLatin1Char('\n')
+        + GetLangString(Text::Created) + QStringLiteral(": ") + time(info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime())
+        + QLatin1Char('\n') + GetLangString(Text::LastVisited) + QStringLiteral(": ") + time(info.lastRead())
+        + QLatin1Char('\n');
+    ShowMessageBox(text, MB_OK | MB_ICONINFORMATION, this);
+}
+
+// ---- dragging ---------------------------------------------------------------------------
+
+bool CSessions::CanDrag(QTreeWidgetItem *item)
+{
+    return item && item != m_rootItem;
+}
+
+// Nothing goes back into the folder it lies in: that would replace itself.
+bool CSessions::CanDropOn(QTreeWidgetItem *target)
+{
+    if (!CFilesCtrl::CanDropOn(target))
+        return false;
+    return !DraggedItem() || target != DraggedItem()->parent();
+}
+
+QTreeWidgetItem *CSessions::MoveItem(QTreeWidgetItem *item, QTreeWidgetItem *newParent)
+{
+    QTreeWidgetItem *target = IsFolderItem(newParent) ? newParent : newParent->parent();
+    if (!target || target == item->parent() || !Record(item))
+        return nullptr;
+    if (!isDragDropOK(item, target, m_rootItem, SessionsFolder(), CSessionFile::Extension()))
+        return nullptr;
+    const bool folder = IsFolderItem(item);
+    QString source = WithoutSlash(GetItemPath(item, true));
+    QString destination = CDirManagement::AddBackslash(target == m_rootItem ? SessionsFolder() : GetItemPath(target, true))
+        + Record(item)->GetName();
+    if (!folder)
+        CTalFile::EnsureExtension(destination, CSessionFile::Extension(), false);
+    if (!DeleteEntryAt(destination, target))
+        return nullptr;
+    if (!CDirManagement::MoveFile(source, destination)) {
+        ShowMessageBox(GetLangString(Text::EntryNotRenamed) + QStringLiteral("\n\n") + source, MB_OK | MB_ICONSTOP, this);
+        return nullptr;
+    }
+    return CFilesCtrl::MoveItem(item, target);
+}

@@ -1,0 +1,78 @@
+#include "panels/SaveSessionFile.h"
+
+#include "controls/CMessageBox.h"
+#include "controls/CTalFileDlg.h"
+#include "controls/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/CTalFile.h"
+#include "core/TextIds.h"
+#include "core/messages/PanelMessages.h"
+#include "panels/CSessionFile.h"
+#include "panels/CSessionsPanel.h"
+#include "platform/Messenger.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int SessionFilterKind = 1;
+
+bool Failed(const QString &path, const QString &reason)
+{
+    ShowMessageBox(GetLangString(Text::SessionNotSaved) + QStringLiteral("\n\n") + path
+                       + (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason),
+                   MB_OK | MB_ICONSTOP, CMessageBox::MainFrameWidget());
+    return false;
+}
+
+bool Written()
+{
+    if (const Platform::Hwnd panel = CSessionsPanel::GetSessionsPanelHwnd())
+        Platform::Messenger::postMessage(panel, Message::SessionsPanel::Reload, 0, 0);
+    return true;
+}
+
+bool WriteNew(const WinMsgCom::TalUrlList &windows, const QString &path)
+{
+    CSessionFile session;
+    for (const WinMsgCom::TalUrl &window : windows.GetList())
+        session.AddUrl(window);
+    return session.Save(path) ? Written() : Failed(path, {});
+}
+
+QString ChoosePath()
+{
+    static CTalFileDlg::Options options;
+    options.SetTitle(GetLangString(Text::SaveAsSession));
+    options.SetFilter(CTalFileDlg::GetFilterString(SessionFilterKind));
+    options.SetOpenDialog(false);
+    options.SetParentWnd(CMessageBox::MainFrameWidget());
+    options.SetDefExt(CSessionFile::Extension());
+    if (options.GetInitialDir().isEmpty())
+        options.SetInitialDir(CRegistry::GetSessionsFolder());
+    if (CTalFileDlg::DoModal(options, false) != CTalFileDlg::IDOK_RESULT)
+        return {};
+    return options.GetPathName();
+}
+
+} // namespace
+
+bool SaveSessionFile(const WinMsgCom::TalUrlList &windows, const QString &path)
+{
+    if (!path.isEmpty())
+        return WriteNew(windows, path);
+    QString chosen = ChoosePath();
+    if (chosen.isEmpty())
+        return false;
+    CTalFile::EnsureExtension(chosen, CSessionFile::Extension(), false);
+    if (!QFileInfo::exists(chosen))
+        return WriteNew(windows, chosen);
+    // A session there gains the windows; one that does not read stays as it is.
+    CSessionFile session;
+    if (!session.Open(chosen))
+        return Failed(chosen, session.LastError());
+    for (const WinMsgCom::TalUrl &window : windows.GetList())
+        session.AddUrl(window);
+    return session.Save(chosen) ? Written() : Failed(chosen, {});
+}

@@ -1,0 +1,167 @@
+#include "controls/CMessageBox.h"
+#include "controls/MessageBoxes.h"
+#include "panels/CSessionFile.h"
+#include "panels/CSessionPropertiesDlg.h"
+#include "panels/CStartupPromptDlg.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestHome.h"
+
+#include <QFile>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+using WinMsgCom::TalUrl;
+
+namespace {
+
+TalUrl Page(const QString &label, const QString &href, const QString &domain)
+{
+    TalUrl page;
+    page.SetLabel(label);
+    page.SetHref(href);
+    page.SetDomain(domain);
+    page.SetHits(7);
+    return page;
+}
+
+QStringList Column(QTreeWidget *list, int column)
+{
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts.append(list->topLevelItem(i)->text(column));
+    return texts;
+}
+
+} // namespace
+
+class SessionDialogsTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void previousSessionOfferedOnlyWithDefaultTal();
+    void promptChoices();
+    void propertiesRoundTrip();
+    void propertiesUnchangedLeaveTheFile();
+
+private:
+    QString SessionPath() const { return m_home->path() + QStringLiteral("/s.tal"); }
+    void WriteSession();
+
+    std::unique_ptr<TestHome> m_home;
+};
+
+void SessionDialogsTest::init()
+{
+    TaliroTestCase::init();
+    m_home = std::make_unique<TestHome>();
+}
+
+void SessionDialogsTest::cleanup()
+{
+    m_home.reset();
+}
+
+void SessionDialogsTest::WriteSession()
+{
+    CSessionFile session;
+    session.AddUrl(Page(QStringLiteral("A"), QStringLiteral("http://a.example/"), QStringLiteral("a.example")));
+    session.AddUrl(Page(QStringLiteral("B"), QStringLiteral("http://b.example/"), QStringLiteral("b.example")));
+    session.AddUrl(Page(QStringLiteral("C"), QStringLiteral("http://c.example/"), QStringLiteral("c.example")));
+    QVERIFY(session.Save(SessionPath()));
+}
+
+void SessionDialogsTest::previousSessionOfferedOnlyWithDefaultTal()
+{
+    const QString previous = CSessionFile::GetDefaultSessionPath();
+    QFile::remove(previous);
+    {
+        CStartupPromptDlg prompt;
+        QVERIFY(!prompt.Choice(2)->isEnabled());
+        QVERIFY(prompt.Choice(0)->isChecked());
+        QCOMPARE(prompt.GetChoice(), 0);
+    }
+    QVERIFY(!CStartupPromptDlg::ShouldPrompt(false));
+    CSessionFile session;
+    session.AddUrl(Page(QStringLiteral("A"), QStringLiteral("http://a.example/"), {}));
+    QVERIFY(session.Save(previous));
+    CStartupPromptDlg prompt;
+    QVERIFY(prompt.Choice(2)->isEnabled());
+    QVERIFY(!CStartupPromptDlg::ShouldPrompt(true));
+    qputenv("TALIRO_NO_STARTUP_PROMPT", "1");
+    QVERIFY(!CStartupPromptDlg::ShouldPrompt(false));
+    qunsetenv("TALIRO_NO_STARTUP_PROMPT");
+    QVERIFY(CStartupPromptDlg::ShouldPrompt(false));
+}
+
+void SessionDialogsTest::promptChoices()
+{
+    CStartupPromptDlg prompt;
+    prompt.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&prompt));
+    for (int choice : {3, 1, 0}) {
+        QTest::mouseClick(prompt.Choice(choice), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(prompt.GetChoice(), choice);
+    }
+    QVERIFY(!prompt.IsDoNotPrompt());
+}
+
+void SessionDialogsTest::propertiesRoundTrip()
+{
+    WriteSession();
+    CSessionPropertiesDlg dialog;
+    QVERIFY(dialog.Prepare(SessionPath()));
+    QCOMPARE(Column(dialog.List(), 0), (QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
+    dialog.AddPage(QStringLiteral("D"), QStringLiteral("http://d.example/"));
+    dialog.ModifyPage(dialog.List()->topLevelItem(2), QStringLiteral("B2"), QStringLiteral("http://b2.example/"));
+    dialog.List()->clearSelection();
+    dialog.List()->topLevelItem(1)->setSelected(true);
+    QCOMPARE(dialog.Addresses(false), QStringList{QStringLiteral("http://c.example/")});
+    dialog.RemoveSelected();
+    QVERIFY(dialog.IsModified());
+    QVERIFY(dialog.SavePages());
+
+    CSessionFile saved;
+    QVERIFY(saved.Open(SessionPath()));
+    QStringList labels;
+    for (const TalUrl &page : saved.GetUrlList().GetList())
+        labels.append(page.GetLabel());
+    QCOMPARE(labels, (QStringList{QStringLiteral("D"), QStringLiteral("B2"), QStringLiteral("A")}));
+    // Pages keep what the dialog does not show.
+    const TalUrl &kept = saved.GetUrlList().GetList().back();
+    QCOMPARE(kept.GetDomain(), QStringLiteral("a.example"));
+    QCOMPARE(kept.GetHits(), 7);
+    QCOMPARE(saved.GetUrlList().GetList().front().GetDomain(), QString());
+}
+
+void SessionDialogsTest::propertiesUnchangedLeaveTheFile()
+{
+    WriteSession();
+    const QDateTime before = QFileInfo(SessionPath()).lastModified();
+    QFile::setPermissions(SessionPath(), QFile::ReadOwner);
+    CSessionPropertiesDlg dialog;
+    QVERIFY(dialog.Prepare(SessionPath()));
+    QVERIFY(dialog.SavePages());
+    QCOMPARE(QFileInfo(SessionPath()).lastModified(), before);
+
+    // A write that fails is said, and the dialog stays.
+    QStringList boxes;
+    CMessageBox::SetAnswerHook([&boxes](const QString &text, int) {
+        boxes.append(text);
+        return IDOK;
+    });
+    dialog.AddPage(QStringLiteral("D"), QStringLiteral("http://d.example/"));
+    QVERIFY(QFile::remove(SessionPath()));
+    QVERIFY(QDir().mkdir(SessionPath()));
+    QVERIFY(!dialog.SavePages());
+    CMessageBox::SetAnswerHook(nullptr);
+    QCOMPARE(boxes.size(), 1);
+}
+
+QTEST_MAIN(SessionDialogsTest)
+#include "tst_sessiondialogs.moc"

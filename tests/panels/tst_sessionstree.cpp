@@ -1,0 +1,280 @@
+#include "controls/CMessageBox.h"
+#include "controls/MessageBoxes.h"
+#include "options/CSessionsPage.h"
+#include "panels/CDirManagement.h"
+#include "panels/CSessionFile.h"
+#include "panels/CSessions.h"
+#include "panels/CSessionsPanel.h"
+#include "panels/SaveSessionFile.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+void Touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+QStringList Labels(QTreeWidgetItem *parent)
+{
+    QStringList labels;
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        labels.append(parent->child(i)->text(0));
+    return labels;
+}
+
+QTreeWidgetItem *Child(QTreeWidgetItem *parent, const QString &label)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i) {
+        if (parent->child(i)->text(0) == label)
+            return parent->child(i);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class SessionsTreeTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void listsSessionFilesFoldersFirst();
+    void renameChangesTheDisk_data();
+    void renameChangesTheDisk();
+    void dragMovesOnDisk();
+    void deleteKeepsWhatALinkPointsTo();
+    void deleteAsksFirst();
+    void protectedFoldersAreNeverEmptied();
+    void createPathKeepsTheCurrentFolder();
+    void savedSessionReadsBackAndShows();
+
+private:
+    QString Folder() const { return m_home->path() + QStringLiteral("/sessions/"); }
+    void Load();
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<CSessionsPanel> m_panel;
+    CSessions *m_tree = nullptr;
+    QStringList m_boxes;
+    int m_answer = IDYES;
+};
+
+void SessionsTreeTest::init()
+{
+    TaliroTestCase::init();
+    m_home = std::make_unique<TestHome>();
+    QDir().mkpath(Folder());
+    CSessionsPage::Options &options = CSessionsPage::GetOptions();
+    options.SetDefaultFolder(false);
+    options.SetSessionPath(Folder());
+    m_boxes.clear();
+    m_answer = IDYES;
+    CMessageBox::SetAnswerHook([this](const QString &text, int) {
+        m_boxes.append(text);
+        return m_answer;
+    });
+    m_panel = std::make_unique<CSessionsPanel>();
+    m_panel->resize(300, 400);
+    m_tree = m_panel->Tree();
+}
+
+void SessionsTreeTest::cleanup()
+{
+    m_panel.reset();
+    CMessageBox::SetAnswerHook(nullptr);
+    CSessionsPage::GetOptions().Reset();
+    m_home.reset();
+}
+
+void SessionsTreeTest::Load()
+{
+    m_panel->Activate();
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    QVERIFY(m_tree->RootItem());
+}
+
+void SessionsTreeTest::listsSessionFilesFoldersFirst()
+{
+    Touch(Folder() + QStringLiteral("work.tal"));
+    Touch(Folder() + QStringLiteral("HOME.TAL"));
+    Touch(Folder() + QStringLiteral("notes.txt"));
+    Touch(Folder() + QStringLiteral(".secret.tal"));
+    Touch(Folder() + QStringLiteral("trips/paris.tal"));
+    Touch(Folder() + QStringLiteral(".hidden/inside.tal"));
+    Load();
+    QTreeWidgetItem *root = m_tree->RootItem();
+    const QStringList top = Labels(root);
+    QCOMPARE(top.size(), 3);
+    QCOMPARE(top.first(), QStringLiteral("trips"));
+    QVERIFY(top.contains(QStringLiteral("work")));
+    QVERIFY(top.contains(QStringLiteral("HOME")));
+    QCOMPARE(Labels(Child(root, QStringLiteral("trips"))), QStringList{QStringLiteral("paris")});
+    QVERIFY(m_tree->IsLoaded());
+}
+
+void SessionsTreeTest::renameChangesTheDisk_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<QString>("onDisk");
+    QTest::newRow("renamed") << "holiday" << false << "holiday.tal";
+    QTest::newRow("escape cancels") << "holiday" << true << "work.tal";
+    QTest::newRow("forbidden character refused") << "what?" << false << "work.tal";
+}
+
+void SessionsTreeTest::renameChangesTheDisk()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, escape);
+    QFETCH(QString, onDisk);
+    Touch(Folder() + QStringLiteral("work.tal"));
+    Load();
+    QTreeWidgetItem *item = Child(m_tree->RootItem(), QStringLiteral("work"));
+    QVERIFY(item);
+    m_tree->setCurrentItem(item);
+    m_tree->RenameCommand();
+    QLineEdit *editor = nullptr;
+    QTRY_VERIFY((editor = m_tree->viewport()->findChild<QLineEdit *>()) && editor->isVisible());
+    editor->setText(typed);
+    QTest::keyClick(editor, escape ? Qt::Key_Escape : Qt::Key_Return);
+    QTRY_VERIFY(!m_tree->IsEditing());
+    QVERIFY(QFileInfo::exists(Folder() + onDisk));
+    const QString title = QFileInfo(onDisk).completeBaseName();
+    QCOMPARE(item->text(0), title);
+    QCOMPARE(m_tree->Record(item)->GetName(), onDisk);
+}
+
+void SessionsTreeTest::dragMovesOnDisk()
+{
+    Touch(Folder() + QStringLiteral("trips/a.tal"));
+    Touch(Folder() + QStringLiteral("trips/b.tal"));
+    Touch(Folder() + QStringLiteral("trips/sub1/x.tal"));
+    Touch(Folder() + QStringLiteral("trips/sub2/y.tal"));
+    Touch(Folder() + QStringLiteral("work/w.tal"));
+    Touch(Folder() + QStringLiteral("loose.tal"));
+    Load();
+    QTreeWidgetItem *root = m_tree->RootItem();
+    QTreeWidgetItem *trips = Child(root, QStringLiteral("trips"));
+    QTreeWidgetItem *work = Child(root, QStringLiteral("work"));
+    trips->setExpanded(true);
+    const QStringList subOrder = Labels(trips);
+
+    // A file dragged onto a folder moves into it.
+    QTreeWidgetItem *loose = Child(root, QStringLiteral("loose"));
+    QWidget *view = m_tree->viewport();
+    const QPoint from = m_tree->visualItemRect(loose).center();
+    const QPoint to = m_tree->visualItemRect(work).center();
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, from + QPoint(0, 8));
+    QTest::mouseMove(view, to);
+    QVERIFY(m_tree->IsDragging());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    QVERIFY(!m_tree->IsDragging());
+    QVERIFY(QFileInfo::exists(Folder() + QStringLiteral("work/loose.tal")));
+    QVERIFY(!QFileInfo::exists(Folder() + QStringLiteral("loose.tal")));
+    QCOMPARE(loose->parent(), work);
+
+    // A folder moves with its tree; its sub-folders keep their order.
+    const QPoint tripsAt = m_tree->visualItemRect(trips).center();
+    const QPoint workAt = m_tree->visualItemRect(work).center();
+    QTest::mousePress(view, Qt::LeftButton, {}, tripsAt);
+    QTest::mouseMove(view, tripsAt + QPoint(0, 8));
+    QTest::mouseMove(view, workAt);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, workAt);
+    QVERIFY(QFileInfo::exists(Folder() + QStringLiteral("work/trips/sub2/y.tal")));
+    QVERIFY(!QFileInfo::exists(Folder() + QStringLiteral("trips")));
+    QCOMPARE(trips->parent(), work);
+    QCOMPARE(Labels(trips), subOrder);
+}
+
+void SessionsTreeTest::deleteKeepsWhatALinkPointsTo()
+{
+    QTemporaryDir outside;
+    Touch(outside.path() + QStringLiteral("/keep.txt"));
+    Touch(Folder() + QStringLiteral("old/a.tal"));
+    QVERIFY(QFile::link(outside.path(), Folder() + QStringLiteral("old/link")));
+    Load();
+    QTreeWidgetItem *old = Child(m_tree->RootItem(), QStringLiteral("old"));
+    m_tree->setCurrentItem(old);
+    m_tree->DeleteCommand();
+    QVERIFY(!QFileInfo::exists(Folder() + QStringLiteral("old")));
+    QVERIFY(QFileInfo::exists(outside.path() + QStringLiteral("/keep.txt")));
+    QVERIFY(!Child(m_tree->RootItem(), QStringLiteral("old")));
+    QCOMPARE(m_boxes.size(), 1);
+}
+
+void SessionsTreeTest::deleteAsksFirst()
+{
+    Touch(Folder() + QStringLiteral("a.tal"));
+    Load();
+    m_answer = IDNO;
+    m_tree->setCurrentItem(Child(m_tree->RootItem(), QStringLiteral("a")));
+    m_tree->DeleteCommand();
+    QVERIFY(QFileInfo::exists(Folder() + QStringLiteral("a.tal")));
+    m_answer = IDYES;
+    m_tree->DeleteCommand();
+    QVERIFY(!QFileInfo::exists(Folder() + QStringLiteral("a.tal")));
+    QCOMPARE(m_boxes.size(), 2);
+}
+
+void SessionsTreeTest::protectedFoldersAreNeverEmptied()
+{
+    CDirManagement dir;
+    Touch(QDir::homePath() + QStringLiteral("/precious.txt"));
+    QVERIFY(!dir.DeleteDir(QDir::homePath(), true, false));
+    QVERIFY(!dir.DeleteDir(QStringLiteral("/"), true, false));
+    QVERIFY(!dir.DeleteDir(QDir::homePath() + QStringLiteral("/.."), true, false));
+    QVERIFY(QFileInfo::exists(QDir::homePath() + QStringLiteral("/precious.txt")));
+}
+
+void SessionsTreeTest::createPathKeepsTheCurrentFolder()
+{
+    const QString before = QDir::currentPath();
+    QVERIFY(CDirManagement::CreatePath(Folder() + QStringLiteral("a/b/c")));
+    QVERIFY(QFileInfo(Folder() + QStringLiteral("a/b/c")).isDir());
+    QCOMPARE(QDir::currentPath(), before);
+    QVERIFY(CDirManagement::isPathExist(Folder() + QStringLiteral("a/b")));
+    QVERIFY(!CDirManagement::isPathExist(Folder() + QStringLiteral("a/x")));
+}
+
+void SessionsTreeTest::savedSessionReadsBackAndShows()
+{
+    Load();
+    WinMsgCom::TalUrlList windows;
+    for (const char *address : {"http://a.example/", "https://b.example/x"}) {
+        WinMsgCom::TalUrl page;
+        page.SetHref(QString::fromLatin1(address));
+        page.SetLabel(QString::fromLatin1(address).section(u'/', 2, 2));
+        windows.GetList().push_back(page);
+    }
+    const QString path = Folder() + QStringLiteral("saved.tal");
+    QVERIFY(SaveSessionFile(windows, path));
+    CSessionFile session;
+    QVERIFY(session.Open(path));
+    QCOMPARE(session.GetUrlList().GetList().size(), size_t(2));
+    QCOMPARE(session.GetUrlList().GetList().front().GetHref(), QStringLiteral("http://a.example/"));
+    QCOMPARE(session.GetUrlList().GetList().back().GetLabel(), QStringLiteral("b.example"));
+    // The panel hears of the save and shows the new file.
+    QTRY_VERIFY(Child(m_tree->RootItem(), QStringLiteral("saved")));
+    QVERIFY(!SaveSessionFile(windows, m_home->path() + QStringLiteral("/no/such/folder/x.tal")));
+    QCOMPARE(m_boxes.size(), 1);
+}
+
+QTEST_MAIN(SessionsTreeTest)
+#include "tst_sessionstree.moc"
