@@ -12,6 +12,7 @@
 #include "core/messages/WebWindowMessages.h"
 #include "platform/Messenger.h"
 #include "taskbar/CPlainClock.h"
+#include "taskbar/CWindowListDlg.h"
 
 #include <QMainWindow>
 
@@ -109,9 +110,22 @@ LResult CTaskPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
         return ToMainFrame(Message::MainFrame::TileVertical, 0, 0, false) ? 1 : 0;
     case Message::TaskPanel::TileHorizontally:
         return ToMainFrame(Message::MainFrame::TileHorizontal, 0, 0, false) ? 1 : 0;
+    case Message::TaskPanel::WindowList:
+        OpenWindowList();
+        return 1;
+    case Message::WindowList::WindowCount:
+        return LResult(m_windows.size());
     default:
         return 0;
     }
+}
+
+void CTaskPanel::OpenWindowList()
+{
+    QList<CWindowListDlg::Window> windows;
+    for (const quint32 id : m_windows)
+        windows.append({id, 0});
+    CWindowListDlg::Open(windows, {}, false, window());
 }
 
 LResult CTaskPanel::OnAddWindow(LParam lParam)

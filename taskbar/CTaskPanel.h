@@ -55,6 +55,8 @@ private:
     Platform::LResult OnFillWindowList(Platform::LParam lParam);
     Platform::LResult OnWindowStatus(Platform::WParam kind, Platform::LParam lParam);
     void ForgetActiveWhenEmpty();
+    // The window list dialog over the listed windows (2093).
+    void OpenWindowList();
     // Posts msg to the frame of every listed window.
     void PostToWindows(quint32 msg);
     // The main frame receives msg; posted unless sent is set.

@@ -10,6 +10,7 @@
 #include "app/shell/GeneralStartupCheck.h"
 #include "app/webwindow/CWebFrameMaker.h"
 #include "app/webwindow/CWebManager.h"
+#include "app/webwindow/WindowStateQuery.h"
 #include "content/CSearchPanel.h"
 #include "core/AddressRecord.h"
 #include "core/AutoUpdateOptions.h"
@@ -35,6 +36,7 @@
 #include "taskbar/CTaskBarClock.h"
 #include "taskbar/CTaskPanel.h"
 #include "transfer/CFileTransferPanel.h"
+#include "taskbar/CWindowListDlg.h"
 #include "webview/CDesktopProperties.h"
 #include "webview/CHtmlAnimateBar.h"
 #include "webview/CTalDesktop.h"
@@ -111,6 +113,7 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     if (!CreateLaterParts(splash))
         return FailBuild();
     CreateLockController();
+    CWindowListDlg::SetStateQuery(&QueryWindowState);
     CreateLink(splash);
     Finish(splash);
     return CMainFrame::BuildDone;

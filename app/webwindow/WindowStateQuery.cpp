@@ -1,0 +1,16 @@
+#include "app/webwindow/WindowStateQuery.h"
+
+#include "app/webwindow/CTalFrame.h"
+#include "core/CTalMsg.h"
+#include "core/MessageIds.h"
+
+int QueryWindowState(quintptr id)
+{
+    static WinMsgCom::CTalMsg mail;
+    CTalFrame::WinStatus status(false, false, 0);
+    if (mail.SendToView(id, Message::WindowState, 0, Platform::LParam(&status), WinMsgCom::ModeSendTimeout,
+                        WinMsgCom::DefaultTimeoutMs)
+        != 1)
+        return -1;
+    return status.GetState();
+}

@@ -1,0 +1,168 @@
+#include "app/mainframe/CMainFrame.h"
+#include "app/webwindow/CTalFrame.h"
+#include "app/webwindow/CWebFrame.h"
+#include "app/webwindow/CWebManager.h"
+#include "app/webwindow/WindowStateQuery.h"
+#include "controls/CMessageBox.h"
+#include "controls/MessageBoxes.h"
+#include "core/ActiveWebWindow.h"
+#include "core/CTalGC.h"
+#include "core/MessageIds.h"
+#include "core/messages/WebWindowMessages.h"
+#include "platform/Messenger.h"
+#include "taskbar/CWindowListDlg.h"
+#include "tests/common/MainFrameFixture.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/WaitUntil.h"
+#include "tests/webview/WebEngineTestMain.h"
+
+#include <QPointer>
+#include <QtTest>
+
+#include <algorithm>
+
+using Platform::Messenger;
+
+namespace {
+
+constexpr int LoadTimeoutMs = 30000;
+
+} // namespace
+
+class WindowListTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void groupsByDomainAndClosesAGroup();
+    void flatListShowsEveryWindow();
+
+private:
+    CWebFrame *Open(const QString &address);
+    bool Loaded(CWebFrame *frame, const QString &host) const;
+    QList<CWindowListDlg::Window> Windows() const;
+
+    MainFrameFixture m_fixture;
+    QList<QPointer<CWebFrame>> m_made;
+};
+
+void WindowListTest::initTestCase()
+{
+    QVERIFY(m_fixture.loadData());
+    CMessageBox::SetAnswerHook([](const QString &, int) { return IDOK; });
+    QVERIFY(m_fixture.buildFrame());
+    CWindowListDlg::SetStateQuery(&QueryWindowState);
+    CTalGC::ObjectList closed;
+    CWebManager::Instance().CloseAllFrames(&closed, 0);
+    for (const CTalGC::Object &entry : closed.GetList())
+        Messenger::sendMessage(entry.GetWindow(), Message::WebFrame::Teardown, 0, 0);
+    QCoreApplication::processEvents();
+}
+
+void WindowListTest::cleanup()
+{
+    CTalGC::ObjectList closed;
+    CWebManager::Instance().CloseAllFrames(&closed, 0);
+    for (const QPointer<CWebFrame> &frame : std::as_const(m_made)) {
+        if (frame)
+            Messenger::sendMessage(frame->handle(), Message::WebFrame::Teardown, 0, 0);
+    }
+    for (const QPointer<CWebFrame> &frame : std::as_const(m_made))
+        QTRY_VERIFY(!frame);
+    m_made.clear();
+    SetActiveWebWindowId(0);
+}
+
+CWebFrame *WindowListTest::Open(const QString &address)
+{
+    CWebManager &manager = CWebManager::Instance();
+    if (!manager.OpenPath(address, true))
+        return nullptr;
+    const std::vector<quint32> ids = manager.GetFrameIds();
+    CWebManager::WebFrame entry;
+    manager.FindFrame(*std::max_element(ids.begin(), ids.end()), entry);
+    auto *frame = qobject_cast<CWebFrame *>(entry.GetWindow());
+    m_made.append(frame);
+    return frame;
+}
+
+bool WindowListTest::Loaded(CWebFrame *frame, const QString &host) const
+{
+    WinMsgCom::TalUrl page;
+    return frame && Messenger::sendMessage(frame->handle(), Message::QueryPage, 0, Platform::LParam(&page)) == 1
+        && page.GetDomain() == host && !page.GetLabel().isEmpty();
+}
+
+QList<CWindowListDlg::Window> WindowListTest::Windows() const
+{
+    QList<CWindowListDlg::Window> windows;
+    for (const quint32 id : CWebManager::Instance().GetFrameIds())
+        windows.append({id, 0});
+    return windows;
+}
+
+void WindowListTest::groupsByDomainAndClosesAGroup()
+{
+    const QString port = QString::number(m_fixture.server().url(QStringLiteral("/")).port());
+    QPointer<CWebFrame> a = Open(m_fixture.url("/a"));
+    QPointer<CWebFrame> b = Open(m_fixture.url("/b"));
+    QPointer<CWebFrame> c = Open(QStringLiteral("http://localhost:") + port + QStringLiteral("/c"));
+    QVERIFY(a && b && c);
+    QVERIFY(WaitUntil([&] { return Loaded(a, QStringLiteral("127.0.0.1")); }, LoadTimeoutMs));
+    QVERIFY(WaitUntil([&] { return Loaded(b, QStringLiteral("127.0.0.1")); }, LoadTimeoutMs));
+    QVERIFY(WaitUntil([&] { return Loaded(c, QStringLiteral("localhost")); }, LoadTimeoutMs));
+
+    CWindowListDlg dialog(m_fixture.frame());
+    dialog.Prepare(Windows(), {}, true);
+    CWebDomainCtrl *tree = dialog.Tree();
+    // The dialog fills itself once it runs.
+    QTRY_COMPARE(int(tree->Rows().size()), 4);
+    ReportTreeNode *header = nullptr;
+    ReportTreeNode *single = nullptr;
+    for (const auto &[node, entry] : tree->Rows()) {
+        if (entry.group && entry.children.size() == 2)
+            header = node;
+        if (entry.group && entry.children.isEmpty())
+            single = node;
+    }
+    QVERIFY(header);
+    QVERIFY(single);
+    QCOMPARE(tree->Model().GetItemText(header->item, 0), QStringLiteral("127.0.0.1  (2)"));
+    QCOMPARE(tree->Rows().at(single).GetDomain(), QStringLiteral("localhost"));
+    QCOMPARE(header->parent, tree->RootRow());
+    QCOMPARE(tree->Model().GetItemText(tree->RootRow()->item, 0).right(3), QStringLiteral("(3)"));
+    // The windows' states show beside them.
+    QVERIFY(!tree->Model().GetItemText(header->firstChild->item, 2).isEmpty());
+
+    tree->SelectTreeItem(header, false);
+    dialog.CloseSelectedWindows();
+    QTRY_VERIFY_WITH_TIMEOUT(!a && !b, LoadTimeoutMs);
+    QVERIFY(c);
+    QCOMPARE(dialog.Windows().size(), 1);
+    QVERIFY(tree->Rows().find(header) == tree->Rows().end());
+}
+
+void WindowListTest::flatListShowsEveryWindow()
+{
+    QPointer<CWebFrame> a = Open(m_fixture.url("/a"));
+    QPointer<CWebFrame> b = Open(m_fixture.url("/b"));
+    QVERIFY(WaitUntil([&] { return Loaded(a, QStringLiteral("127.0.0.1")); }, LoadTimeoutMs));
+    QVERIFY(WaitUntil([&] { return Loaded(b, QStringLiteral("127.0.0.1")); }, LoadTimeoutMs));
+    CWindowListDlg dialog(m_fixture.frame());
+    dialog.Prepare(Windows(), {}, false);
+    CWebDomainCtrl *tree = dialog.Tree();
+    QTRY_COMPARE(int(tree->Rows().size()), 2);
+    for (const auto &[node, entry] : tree->Rows()) {
+        QCOMPARE(node->parent, tree->RootRow());
+        QCOMPARE(tree->Model().GetItemText(node->item, 1), QStringLiteral("127.0.0.1"));
+    }
+    // The active window's row is chosen; with none chosen every window counts.
+    QCOMPARE(dialog.CollectUrls().GetList().size(), size_t(1));
+    tree->Model().ClearSelection();
+    QCOMPARE(dialog.CollectUrls().GetList().size(), size_t(2));
+}
+
+TALIRO_WEBENGINE_TEST_MAIN(WindowListTest)
+#include "tst_windowlist.moc"
