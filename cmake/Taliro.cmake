@@ -90,7 +90,8 @@ function(taliro_tests folder)
         file(MAKE_DIRECTORY ${home}/home ${home}/config ${home}/data ${home}/cache ${home}/runtime ${home}/taliro)
         file(CHMOD ${home}/runtime ${home}/taliro DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
         # No test reaches the desktop's session bus and its secret service: a
-        # test that needs one starts its own.
+        # test that needs one starts its own. No start of the programs waits
+        # on the start-up prompt; its own tests show it.
         set(env
             DBUS_SESSION_BUS_ADDRESS=unix:path=${home}/runtime/no-session-bus
             QT_QPA_PLATFORM=offscreen
@@ -101,7 +102,8 @@ function(taliro_tests folder)
             XDG_CACHE_HOME=${home}/cache
             XDG_RUNTIME_DIR=${home}/runtime
             TALIRO_HOME=${home}/taliro
-            TALIRO_BINARY_DIR=${CMAKE_BINARY_DIR})
+            TALIRO_BINARY_DIR=${CMAKE_BINARY_DIR}
+            TALIRO_NO_STARTUP_PROMPT=1)
         set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
         if(ARG_WEBENGINE)
             set_tests_properties(${target} PROPERTIES RESOURCE_LOCK webengine)
