@@ -68,6 +68,8 @@ CAutoHideCaption::CAutoHideCaption(CAutoHidePanel *bar) : QWidget(bar), m_bar(ba
     layout->addWidget(m_title, 1);
     layout->addWidget(m_pin);
     layout->addWidget(m_hide);
+    // A collapsed bar's caption keeps its height, its parts hidden.
+    setMinimumHeight(ButtonExtent + 2);
     connect(m_pin, &QToolButton::clicked, bar, [bar] { bar->ClickPin(); });
     connect(m_hide, &QToolButton::clicked, bar, [bar] { bar->OnHideButton(); });
     connect(bar, &QWidget::windowTitleChanged, this, [this] { Refresh(); });

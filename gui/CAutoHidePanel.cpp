@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 using Platform::LParam;
 using Platform::LResult;
 using Platform::Messenger;
@@ -41,9 +43,14 @@ CAutoHidePanel::~CAutoHidePanel()
     StartTimer(false);
 }
 
+// Between the inactive caption's colour and the window's, as a strip that
+// is there but does not shout.
 QColor CAutoHidePanel::StripColour(const QPalette &palette)
 {
-    return palette.color(QPalette::Inactive, QPalette::Highlight).lighter(140);
+    const QColor caption = palette.color(QPalette::Inactive, QPalette::Highlight);
+    const QColor window = palette.color(QPalette::Window);
+    return QColor((caption.red() + window.red()) / 2, (caption.green() + window.green()) / 2,
+                  (caption.blue() + window.blue()) / 2);
 }
 
 void CAutoHidePanel::SetProbe(const Probe &probe)
@@ -75,9 +82,12 @@ bool CAutoHidePanel::Foreground() const
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
+// A dialog of the program counts as a menu: the bar stays as it is under it.
 bool CAutoHidePanel::MenuTracking() const
 {
-    return m_probe.menuTracking ? m_probe.menuTracking() : MenuTracking::IsTracking();
+    if (m_probe.menuTracking)
+        return m_probe.menuTracking();
+    return MenuTracking::IsTracking() || QApplication::activeModalWidget() || QApplication::activePopupWidget();
 }
 
 QWidget *CAutoHidePanel::FocusWidget() const
@@ -234,10 +244,26 @@ void CAutoHidePanel::ApplyDockedSize()
     }
 }
 
+// The parts go, not the content itself: a dock whose content is hidden
+// shrinks to its caption, and the strip is the whole edge of the bar.
 void CAutoHidePanel::OnAutoHide(bool collapsed)
 {
-    if (QWidget *content = widget())
-        content->setVisible(!collapsed);
+    QWidget *content = widget();
+    if (!content)
+        return;
+    if (!collapsed) {
+        for (const QPointer<QWidget> &part : std::exchange(m_hiddenParts, {})) {
+            if (part)
+                part->show();
+        }
+        return;
+    }
+    for (QWidget *part : content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (part->isVisibleTo(content)) {
+            m_hiddenParts.append(part);
+            part->hide();
+        }
+    }
 }
 
 void CAutoHidePanel::CheckAutoHide(bool fromTimer)

@@ -4,6 +4,8 @@
 #include "platform/MessageReceiver.h"
 
 #include <QDockWidget>
+#include <QList>
+#include <QPointer>
 #include <QSize>
 
 #include <functional>
@@ -24,7 +26,8 @@ class QMainWindow;
 //   every desktop);
 // - the program is in front when QGuiApplication::applicationState() is
 //   active (an expand waits while another program is in front);
-// - while a program menu is open (MenuTracking) nothing changes;
+// - while a program menu (MenuTracking) or a dialog of the program is open
+//   nothing changes;
 // - the focus widget says whether a child of the bar has the keyboard focus.
 // Tests give their own Probe.
 class CAutoHidePanel : public QDockWidget, public Platform::MessageReceiver, public WinMsgCom::CTalMsg
@@ -124,7 +127,9 @@ public:
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
 protected:
-    // Collapsed: hide the content; expanded: show it. By default the dock's widget.
+    // Collapsed: hide the content; expanded: show it. By default the parts
+    // of the dock's widget (the widget itself stays, so the strip keeps the
+    // bar's whole edge).
     virtual void OnAutoHide(bool collapsed);
     // Before each move of the bar to another dock side (or out of it).
     virtual void UpdateRestoreSize();
@@ -151,6 +156,7 @@ private:
     void BringFrameForward();
 
     Probe m_probe;
+    QList<QPointer<QWidget>> m_hiddenParts;
     CAutoHideCaption *m_caption = nullptr;
     bool m_autoHide = true;
     bool m_collapsed = false;

@@ -52,8 +52,11 @@ bool CPanelTab::Create(QWidget *parent, ITalInterface *owner, int placement, int
     setIconSize(QSize(16, 16));
     setExpanding(false);
     setUsesScrollButtons(true);
-    setElideMode(Qt::ElideRight);
+    // Labels stay whole; the strip scrolls instead.
+    setElideMode(Qt::ElideNone);
     setDrawBase(true);
+    // A right click asks the owner; it goes no further up.
+    setContextMenuPolicy(Qt::PreventContextMenu);
     DialogHelpers::SetWindowFont(this, nullptr);
     connect(this, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0)

@@ -1,32 +1,170 @@
 #pragma once
 
-#include "platform/MessageReceiver.h"
+#include "controls/ITalInterface.h"
+#include "gui/CAutoHidePanel.h"
+#include "gui/GUIStyle.h"
+#include "gui/PanelStatusObj.h"
+#include "panels/PanelInfo.h"
+#include "panels/TalPanelSection.h"
 
-#include <QDockWidget>
+#include <QHash>
+#include <QList>
+#include <QPointer>
 
+#include <functional>
+
+class CPanelTab;
+class CTalMenu;
+class ITalPanel;
+class QBoxLayout;
 class QMainWindow;
 
-// The side-panel container (history, favourites, sessions and the rest). For now an empty dock on the frame
-// that takes the frame's calls and the messages addressed to its target;
-// its contents come later.
-class CTalPanel : public QDockWidget, public Platform::MessageReceiver
+namespace MessageCode {
+class CTipMsg;
+}
+
+// The side panels: a bar docked at the side of the main frame that holds
+// its pages (favourites, sessions, history, feeds and any number of web
+// pages) on a tab strip. It hides itself to a strip when auto-hide is on,
+// keeps its panel list and window state in the components database, and is
+// message target 7. The pages of the built-in kinds come from makers the
+// program registers; a kind without one shows a page that says what it
+// will hold.
+class CTalPanel : public CAutoHidePanel, public ITalInterface
 {
     Q_OBJECT
+
 public:
+    using PanelInfo = ::PanelInfo;
+    using StatusObj = PanelStatusObj;
+    // Makes a new page of a built-in kind (made with autoDelete set).
+    using PanelMaker = std::function<ITalPanel *()>;
+    // Asks whether the user may use a protected item of the browser lock.
+    using AccessCheck = std::function<bool(int item)>;
+
+    // The tab strip's id, which the container answers as a sender.
+    static constexpr int TabStripId = 101;
+    static constexpr quintptr AutoHideTimerId = 120;
+    // The browser lock's item that guards the customise dialog.
+    static constexpr int CustomizeLockItem = 15004;
+    // Page menu items: 2224 + position, the last of them for every page
+    // beyond (a submenu whose items carry their position).
+    static constexpr int FirstPageCommand = 2224;
+    static constexpr int LastPageCommand = 2252;
+    static constexpr int CaptionLength = 50;
+    // Docked sizes beyond these are stored as these while the user drags.
+    static constexpr int TrackedMaxHeight = 500;
+    static constexpr int TrackedHeight = 400;
+    static constexpr int TrackedMaxWidth = 700;
+    static constexpr int TrackedWidth = 200;
+
     explicit CTalPanel(QWidget *parent = nullptr);
     ~CTalPanel() override;
 
-    // Docks the panel on the frame and publishes it as its target.
+    static void SetPanelMaker(const QString &kind, PanelMaker maker);
+    static void SetAccessCheck(AccessCheck check);
+
+    // Docks the bar on the frame by its stored state, makes its pages and
+    // publishes it as target 7.
     bool Create(QMainWindow *frame);
-    // Writes the panel's settings.
-    void SaveSettings();
-    // Re-checks whether the panel hides itself; false asks for no animation.
-    void CheckAutoHide(bool animate);
+    // Reads the section (the components database unless a document is given).
+    bool LoadState(XmlObj::Lines *document = nullptr);
+    // Writes the state and the list into the document's lines (the
+    // components database unless given); the file is written with the database.
+    bool SaveState(XmlObj::Lines *document = nullptr);
+    void SaveSettings() { SaveState(); }
+    void SetGUIStyle(const GUIStyle &style);
 
-    // Runs a command of the panel with that id; false when there is no such panel.
-    bool ExecPanelCommand(int id, int command);
-    // Makes the panel with that id present; false when there is no such panel.
-    bool ShowPanel(int id);
+    // The first entry of the kind: runs the command in its live page.
+    bool ExecPanelCommand(const QString &id, int command);
+    // Shows the first entry of the kind; true when it has a live page.
+    bool ShowPanel(const QString &id);
 
+    virtual bool CreatePanels();
+    virtual int AddWebViewPanel(PanelInfo *entry, bool select, bool animate);
+    virtual int AddPanel(ITalPanel *panel, bool select, bool animate);
+    virtual void RemoveAllPanels();
+    virtual void ShowContextMenu();
+    QString GetCaptionBase() const;
+
+    void SelectPanel(int position);
+    void ActivatePanel(int position);
+    void SetTabText(const QString &text, int position);
+    // 0 top, 1 bottom, 2 right, 3 left; anything else is 0.
+    void SetTabPosition(int position);
+    void Relayout(bool moveAll);
+    bool RemovePanel(int panelId);
+    // Entries from the customise dialog and others, each released here.
+    int AddPanelFromInfo(PanelInfo *entry, bool animate);
+    int UpdatePanelFromInfo(PanelInfo *entry);
+    int ClosePanelEntry(PanelInfo *entry);
+    void UpdateTabFromStatus(StatusObj *status);
+    void FillTabTip(MessageCode::CTipMsg *tip);
+    // The context menu, built afresh (owned by the bar until the next build).
+    CTalMenu *BuildContextMenu();
+    // A command of the context menu; false when it is none of the bar's.
+    bool OnCommand(int command, int itemData = -1);
+    void Customize();
+
+    int PanelCount() const { return int(m_panels.size()); }
+    ITalPanel *PanelAt(int position) const { return m_panels.value(position); }
+    ITalPanel *FindPanel(int panelId) const;
+    int PositionOf(int panelId) const;
+    ITalPanel *Current() const { return m_current; }
+    // The kind of the entry whose page is on the selected tab; empty for none.
+    QString CurrentKind() const;
+    int Selected() const { return m_selected; }
+    int TabPosition() const { return m_tabPos; }
+    const QList<PanelInfo> &Entries() const { return m_section.entries; }
+    const TalPanelSection::State &State() const { return m_section.state; }
+    CPanelTab *Tabs() const { return m_tab; }
+    QWidget *PageArea() const { return m_pages; }
+
+    int Invoke(int sender, int code, void *data) override;
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
+    // The dock bar the bar was last seen in (the tree pages hide their tips
+    // while it floats).
+    static quint32 GetTalPanelDockSide();
+
+protected:
+    void UpdateRestoreSize() override;
+    void OnSize(int width, int height) override;
+    void OnHideButton() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    ITalPanel *MakeBuiltIn(const QString &kind) const;
+    int MakePanelFor(PanelInfo &entry, bool select, bool animate);
+    int FindEntry(int panelId) const;
+    int FindEntryById(const QString &id) const;
+    int NewHiddenId();
+    void ApplyState();
+    void UpdateCaption(const QString &text);
+    void BringForward(int panelId);
+    void OpenCurrentPage();
+    void RefreshAll();
+    void ShowPageMenuChoice(int position);
+    Platform::LResult OnPanelCommand(Platform::WParam command, Platform::LParam lParam);
+    Platform::LResult OnTabStatus(Platform::WParam kind, Platform::LParam lParam);
+    static QString TabLabel(const QString &text);
+    template<typename R>
+    static R *RecordOf(Platform::LParam lParam);
+
+    CPanelTab *m_tab;
+    QWidget *m_body;
+    QWidget *m_pages;
+    QBoxLayout *m_layout;
+    QPointer<CTalMenu> m_menu;
+    int m_counter = 0;
+    int m_hiddenCounter = PanelInfo::NoPanel;
+    int m_tabPos = 1;
+    int m_selected = 0;
+    bool m_selecting = false;
+    QList<ITalPanel *> m_panels;
+    TalPanelSection m_section;
+    ITalPanel *m_current = nullptr;
+    bool m_contextMenuEnabled = true;
+    GUIStyle m_style;
 };

@@ -241,6 +241,9 @@ void CMainFrame::StoreWindowRect()
 void CMainFrame::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    // An auto-hiding bar that was collapsed stays so when the window comes back.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_talPanel && !IsClosing())
+        m_talPanel->CheckAutoHide(false);
     if (event->type() != QEvent::WindowStateChange || IsClosing() || m_fullScreen)
         return;
     if (isMinimized()) {

@@ -54,18 +54,15 @@ Range CommandTable::RangeOf(int id)
     return Range::None;
 }
 
-// The FTP and feedback dialogs, the side panels' own commands
+// The FTP and feedback dialogs, the favourites' own commands
 // and the options pages the sheet does not have yet.
 const QList<int> &CommandTable::UnbuiltCommands()
 {
     static const QList<int> commands{
-        Command::FtpLogin,         Command::CustomizePanels,  Command::TaskBarOptions,
-        Command::FavoritesPanel,   Command::AddToFavorites,
-        Command::AddOpenWindowsToFavorites, Command::OpenAllFavorites, Command::OrganizeFavorites,
-        Command::HistoryPanel,     Command::FeedsPanel,       Command::SendFeedback,
-        Command::FavoritesButton,  Command::HistoryButton,    Command::FtpButton,
-        Command::FeedsButton,      Command::SessionsButton,   Command::FavoritesPanelButton,
-        Command::History,
+        Command::FtpLogin,         Command::TaskBarOptions,
+        Command::AddToFavorites,   Command::AddOpenWindowsToFavorites, Command::OpenAllFavorites,
+        Command::OrganizeFavorites, Command::SendFeedback, Command::FavoritesButton,
+        Command::FtpButton,        Command::History,
     };
     return commands;
 }

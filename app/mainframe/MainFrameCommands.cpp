@@ -34,6 +34,7 @@
 #include "options/CTalOptionsDlg.h"
 #include "options/CURLFilteringPage.h"
 #include "options/CWindowsOptionsPage.h"
+#include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
 
@@ -238,6 +239,12 @@ bool MainFrameCommands::OnBarViewCommand(int id)
         m_frame.ToggleFullScreen();
         m_mail.CheckCommand(id, m_frame.IsFullScreen());
         return true;
+    case Command::CustomizePanels:
+        if (auto *sides = qobject_cast<CTalPanel *>(m_frame.SidePanels())) {
+            ShowSidePanels();
+            sides->Customize();
+        }
+        return false;
     default:
         break;
     }
@@ -247,8 +254,8 @@ bool MainFrameCommands::OnBarViewCommand(int id)
         m_frame.UpdateUIState(1);
         return true;
     }
-    // The customise-panels dialog, the transfer panel's inner bar and the
-    // maker's own tool have nothing to act on here.
+    // The transfer panel's inner bar and the maker's own tool have nothing
+    // to act on here.
     return false;
 }
 
@@ -312,22 +319,22 @@ void MainFrameCommands::ShowSidePanels()
     m_frame.Relayout();
 }
 
-// Through the container's message, so a panel's name reaches it as text.
+// The panel's tab is brought forward first; a panel that is not open is
+// opened when the user says so. Then the command goes to the panel.
 bool MainFrameCommands::MakePanelPresent(const QString &panel, int command)
 {
     ShowSidePanels();
-    ObjectWrapperEx::CStringEx name;
-    name.SetString(panel);
-    const auto send = [&] {
-        return m_mail.Send(WinMsgCom::TargetTalPanel, Message::Panels::PanelCommand, WParam(command),
-                           reinterpret_cast<LParam>(&name), WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs)
-            == 1;
-    };
-    if (send())
-        return true;
-    // The side panels cannot add a missing panel yet, so the answer changes nothing.
-    ShowMessageBox(GetLangString(Text::OpenPanelQuestion), MB_YESNO | MB_ICONQUESTION, m_frame.Window());
-    return false;
+    auto *sides = qobject_cast<CTalPanel *>(m_frame.SidePanels());
+    if (!sides)
+        return false;
+    if (!sides->ExecPanelCommand(panel, Message::Panels::SelectTab)) {
+        const int answer =
+            ShowMessageBox(GetLangString(Text::OpenPanelQuestion), MB_YESNO | MB_ICONQUESTION, m_frame.Window());
+        if (answer != IDYES || !sides->ShowPanel(panel))
+            return false;
+        sides->ExecPanelCommand(panel, Message::Panels::SelectTab);
+    }
+    return command == Message::Panels::SelectTab || sides->ExecPanelCommand(panel, command);
 }
 
 bool MainFrameCommands::OnFavouritesCommand(int id)
@@ -369,10 +376,7 @@ void MainFrameCommands::OpenFavouritesFile(const QString &path)
 bool MainFrameCommands::OnRecentHistoryCommand(int id)
 {
     if (id == Command::HistoryPanel) {
-        ObjectWrapperEx::CStringEx name;
-        name.SetString(QStringLiteral("history"));
-        m_mail.Send(WinMsgCom::TargetTalPanel, Message::Panels::PanelCommand, Message::Panels::ShowPanel,
-                    reinterpret_cast<LParam>(&name), WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+        MakePanelPresent(QStringLiteral("history"), Message::Panels::ShowPanel);
         return true;
     }
     // The recent addresses (2570 on) come with the history menu.
@@ -538,9 +542,13 @@ bool MainFrameCommands::OnToolbarButton(int id)
     case Command::FeedsButton:
         SwitchPanel(QStringLiteral("rss"), true);
         return true;
-    case Command::SessionsButton:
-        SwitchPanel(QStringLiteral("sessions"), true);
+    case Command::SessionsButton: {
+        // The button goes back to the favourites from the sessions.
+        const auto *sides = qobject_cast<const CTalPanel *>(m_frame.SidePanels());
+        const bool onSessions = sides && sides->isVisible() && sides->CurrentKind() == QLatin1String("sessions");
+        SwitchPanel(onSessions ? QStringLiteral("favorites") : QStringLiteral("sessions"), !onSessions);
         return true;
+    }
     case Command::FavoritesPanelButton:
         ShowSidePanels();
         MakePanelPresent(QStringLiteral("favorites"), Message::Panels::SelectTab);
@@ -550,8 +558,7 @@ bool MainFrameCommands::OnToolbarButton(int id)
     }
 }
 
-// The panel's button brings the panel forward. Going back to the favourites
-// from the panel in front waits until the side panels say which one that is.
+// The panel's button brings the panel forward.
 void MainFrameCommands::SwitchPanel(const QString &panel, bool showFirst)
 {
     if (showFirst)

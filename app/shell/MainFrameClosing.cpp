@@ -84,6 +84,9 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
     if (m_frame.m_optionsDlg && m_frame.m_optionsDlg->IsOpen())
         m_frame.m_optionsDlg->EndSheet(2);
     SaveAll();
+    // The side panels keep whether they were open, before they are hidden.
+    if (m_frame.m_talPanel)
+        m_frame.m_talPanel->SaveState();
     HidePanels();
     if (!skipPlacementSave)
         m_frame.SyncPlacement(true);

@@ -192,6 +192,7 @@ bool MainFrameStartup::CreateLaterParts(CLogoDlg *splash)
     m_frame.m_toolbarPanel->CreateAnimatedBar();
     m_frame.PumpPendingMessages();
     Status(splash, Text::PreparingSidePanels);
+    CTalPanel::SetAccessCheck([](int item) { return CBrowserLockOptionsPage::GetOptions().CheckAccess(item); });
     if (!m_frame.m_talPanel->Create(&m_frame))
         return false;
     m_frame.PumpPendingMessages();

@@ -256,6 +256,8 @@ void AutoHideTest::collapsedStripHidesContent()
     QVERIFY(stage.content->isVisible());
     QVERIFY(stage.bar->AutoHide(true, false, 1));
     QVERIFY(!stage.content->isVisible());
+    // The strip is the whole edge of the bar, not just its caption.
+    QTRY_COMPARE(stage.bar->height(), stage.frame.centralWidget()->height());
     stage.bar->hide();
     QVERIFY(!stage.bar->isVisible());
     // Showing the bar expands it.
