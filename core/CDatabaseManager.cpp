@@ -339,11 +339,22 @@ void CDatabaseManager::Notify(const QString &text)
 
 bool CDatabaseManager::InitDatabases()
 {
+    return InitDatabases({});
+}
+
+bool CDatabaseManager::InitDatabases(const QList<int> &later)
+{
+    WaitForReadAhead();
+    m_readAhead.clear();
+    m_later.clear();
     m_lastError.clear();
     m_outcomes = {};
     m_langChanged = false;
     SetLangDatabaseTags(m_lang);
     m_lang.Reset();
+    m_unloaded.clear();
+    for (int type = 1; type <= Count; ++type)
+        m_unloaded.insert(type);
 
     // A working file the decipher leaves as it was is one an earlier run
     // left, newer than its enciphered copy.
@@ -353,17 +364,102 @@ bool CDatabaseManager::InitDatabases()
     if (deciphered == ILauncherLink::TimedOut || deciphered == ILauncherLink::Lost)
         return Fail(LauncherFailure(deciphered, QStringLiteral("opening the databases")));
 
+    QStringList readLater;
     for (int type : kCheckOrder) {
+        if (later.contains(type)) {
+            if (type != Lang)
+                m_streams[type].Clear();
+            m_later.append(type);
+            readLater.append(GetPath(type));
+            continue;
+        }
         if (!LoadAtStartup(type))
             return false;
+        m_unloaded.remove(type);
     }
-    NotifyOutcomes();
+    if (!m_later.isEmpty()) {
+        m_readingAhead = std::async(std::launch::async, &CDatabaseManager::ReadFiles, readLater);
+        return true;
+    }
+    EndStartup();
+    return true;
+}
 
-    // The plain working files of both name forms go; the launcher first
-    // enciphers those that hold data not yet at rest.
+bool CDatabaseManager::LoadDeferred()
+{
+    if (m_later.isEmpty())
+        return true;
+    WaitForReadAhead();
+    bool loaded = true;
+    for (int type : std::exchange(m_later, {})) {
+        if (LoadAtStartup(type))
+            m_unloaded.remove(type);
+        else
+            loaded = false;
+    }
+    m_readAhead.clear();
+    EndStartup();
+    return loaded;
+}
+
+void CDatabaseManager::DropDeferred()
+{
+    if (m_later.isEmpty())
+        return;
+    WaitForReadAhead();
+    m_readAhead.clear();
+    m_later.clear();
     Send(ILauncherLink::DeleteDatabaseFiles, 1, false);
     Send(ILauncherLink::DeleteDatabaseFiles, 0, false);
-    return true;
+}
+
+bool CDatabaseManager::IsLoaded(int type) const
+{
+    return IsDatabase(type) && !m_unloaded.contains(type);
+}
+
+// The plain working files of both name forms go; the launcher first
+// enciphers those that hold data not yet at rest.
+void CDatabaseManager::EndStartup()
+{
+    NotifyOutcomes();
+    Send(ILauncherLink::DeleteDatabaseFiles, 1, false);
+    Send(ILauncherLink::DeleteDatabaseFiles, 0, false);
+}
+
+std::vector<CDatabaseManager::ReadAhead> CDatabaseManager::ReadFiles(const QStringList &paths)
+{
+    std::vector<ReadAhead> read(paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        ReadAhead &file = read[i];
+        file.path = paths.at(i);
+        file.stamp = FileStamp::of(file.path);
+        if (file.stamp)
+            file.reason = ReadDatabase(file.path, file.stream);
+    }
+    return read;
+}
+
+void CDatabaseManager::WaitForReadAhead()
+{
+    if (m_readingAhead.valid())
+        m_readAhead = m_readingAhead.get();
+}
+
+// What the worker read serves only while the file is still as it was then.
+bool CDatabaseManager::TakeReadAhead(const QString &path, CXmlFileStream &stream, QString &reason)
+{
+    for (ReadAhead &file : m_readAhead) {
+        if (file.path != path || !file.stamp)
+            continue;
+        if (FileStamp::of(path) != file.stamp)
+            return false;
+        stream = std::move(file.stream);
+        reason = file.reason;
+        file.stamp.reset();
+        return true;
+    }
+    return false;
 }
 
 bool CDatabaseManager::Decipher(int type)
@@ -434,7 +530,8 @@ bool CDatabaseManager::TryLoad(int type, QString &reason)
 {
     const QString path = GetPath(type);
     CXmlFileStream stream;
-    reason = ReadDatabase(path, stream);
+    if (!TakeReadAhead(path, stream, reason))
+        reason = ReadDatabase(path, stream);
     if (!reason.isEmpty())
         return false;
     XmlObj::Lines &lines = stream.GetLines();
@@ -549,6 +646,8 @@ bool CDatabaseManager::LoadFile(int type, const QString &path)
 bool CDatabaseManager::LoadDatabaseFile(int type, const QString &path)
 {
     const bool loaded = LoadFile(type, path);
+    if (loaded)
+        m_unloaded.remove(type);
     if (!loaded)
         Notify(QStringLiteral("Taliro Pro cannot locate the database:\n\n") + QDir::toNativeSeparators(path));
     return loaded;
@@ -568,6 +667,9 @@ bool CDatabaseManager::LoadDatabase(int type)
 
 bool CDatabaseManager::SaveDatabaseFile(int type, const QString &path)
 {
+    // An empty document in place of one not loaded would lose its data.
+    if (m_unloaded.contains(type))
+        return false;
     if (type == Lang)
         return m_lang.Save(path);
     if (!IsDatabase(type))
@@ -607,6 +709,7 @@ bool CDatabaseManager::CreateDefaultDatabase(int type)
     if (!stream.Save(GetPath(type), true))
         return false;
     m_streams[type].SetLines(lines);
+    m_unloaded.remove(type);
     return true;
 }
 

@@ -8,9 +8,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+#include <QSet>
+
 #include <array>
 #include <functional>
+#include <future>
 #include <optional>
+#include <vector>
 
 // The ten database files: their paths in the data folder, the start-up that
 // has the launcher decipher them and loads them once, the in-memory
@@ -72,6 +77,18 @@ public:
     // enciphers first where they hold data that is not at rest. False only
     // when the launcher stopped answering or ended; LastError says why.
     bool InitDatabases();
+    // The same, but the databases named are left for LoadDeferred: their
+    // files are read meanwhile on a worker thread, and the plain files stay
+    // until then. Until a database is loaded it is empty and never saved.
+    bool InitDatabases(const QList<int> &later);
+    // Loads the databases left for later, tells what was wrong with any
+    // database, and has the launcher delete the plain files. False when one
+    // of them could not be loaded; nothing is left for later afterwards.
+    bool LoadDeferred();
+    // Ends without loading what was left for later: the plain files go.
+    void DropDeferred();
+    // False while the database is left for later, or could not be loaded.
+    bool IsLoaded(int type) const;
     QString LastError() const { return m_lastError; }
     // Names of the databases whose own data could not be used.
     QStringList DamagedDatabases() const;
@@ -107,6 +124,19 @@ public:
     static QString ReadDatabase(const QString &path, CXmlFileStream &stream);
 
 private:
+    // A file read ahead on the worker thread, with its stamp when read.
+    struct ReadAhead
+    {
+        QString path;
+        std::optional<FileStamp> stamp;
+        QString reason;
+        CXmlFileStream stream;
+    };
+
+    static std::vector<ReadAhead> ReadFiles(const QStringList &paths);
+    bool TakeReadAhead(const QString &path, CXmlFileStream &stream, QString &reason);
+    void WaitForReadAhead();
+    void EndStartup();
     static QString LinesReason(const std::list<QString> &lines);
     int Send(int command, int argument, bool wait);
     bool Fail(const QString &text);
@@ -134,6 +164,10 @@ private:
     // Working files that were there before the decipher, as they were then.
     std::array<std::optional<FileStamp>, Count + 1> m_before;
     bool m_langChanged = false;
+    QList<int> m_later;
+    QSet<int> m_unloaded;
+    std::future<std::vector<ReadAhead>> m_readingAhead;
+    std::vector<ReadAhead> m_readAhead;
 };
 
 // The program-wide manager and language table, and the calls every feature

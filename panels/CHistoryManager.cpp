@@ -2,15 +2,24 @@
 
 #include "core/CDatabaseManager.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcHistoryManager, "taliro.history")
+
 CHistoryManager &CHistoryManager::Instance()
 {
     static CHistoryManager manager;
     return manager;
 }
 
+// The start-up leaves the history database for here, after the first
+// pages are asked for.
 bool CHistoryManager::Load()
 {
-    m_loaded = GetDatabase(CDatabaseManager::History) != nullptr;
+    CDatabaseManager &databases = Databases();
+    if (!databases.LoadDeferred())
+        qCWarning(lcHistoryManager, "history not loaded: %s", qPrintable(databases.LastError()));
+    m_loaded = databases.IsLoaded(CDatabaseManager::History);
     return m_loaded;
 }
 

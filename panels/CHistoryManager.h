@@ -10,7 +10,8 @@ class CHistoryManager
 public:
     static CHistoryManager &Instance();
 
-    // True when the history database is there to read.
+    // Loads the history database when the start-up left it for later. True
+    // when it is there to read.
     bool Load();
     bool IsLoaded() const { return m_loaded; }
     // Writes the history into its database document; saves the file only with save.

@@ -227,9 +227,10 @@ bool CBrowserApp::IsServerSwitchOnly(const QStringList &arguments) const
 bool CBrowserApp::LoadDatabases()
 {
     Databases().SetNoticeHandler([this](const QString &text) { m_notices.append(text); });
-    // Has the launcher decipher every database (1101, waited for), loads
-    // them and has the launcher delete the plain files.
-    if (InitDatabases()) {
+    // Has the launcher decipher every database (1101, waited for) and loads
+    // them; the history, the largest, loads once the first pages are asked
+    // for, and the launcher deletes the plain files after it.
+    if (Databases().InitDatabases({CDatabaseManager::History})) {
         qCInfo(lcBrowserApp, "databases loaded");
         return true;
     }
@@ -350,6 +351,8 @@ int CBrowserApp::Run()
 int CBrowserApp::ExitInstance(int code)
 {
     SetPumpingEnded(true);
+    // A start that ended before the history loaded leaves no plain files.
+    Databases().DropDeferred();
     if (m_profileLoaded && !TextSizeProfile::Save())
         qCWarning(lcBrowserApp, "cannot save the text size");
     return code;

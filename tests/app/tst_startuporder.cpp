@@ -2,6 +2,7 @@
 #include "app/shell/CTaliroComDlg.h"
 #include "app/webwindow/CWebFrame.h"
 #include "content/CSearchPanel.h"
+#include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/LoadExternalInfo.h"
 #include "core/MainFrameState.h"
@@ -18,6 +19,7 @@
 #include <QChildEvent>
 #include <QtTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -34,7 +36,16 @@ struct Built
     bool transferPanel = false;
     bool linkWindow = false;
     bool history = false;
+    bool historyLines = false;
 };
+
+const QString HistoryLine = QStringLiteral("<url href=\"https://visited.example/\"/>");
+
+bool HasHistoryLine()
+{
+    const XmlObj::Lines *lines = GetDatabase(CDatabaseManager::History);
+    return lines && std::find(lines->GetList().begin(), lines->GetList().end(), HistoryLine) != lines->GetList().end();
+}
 
 // Notes what is built the moment the first web window joins a desktop.
 class FirstWindowWatch : public QObject
@@ -66,7 +77,8 @@ private:
         built.searchPanel = frame.GetSearchPanel()->handle() != 0;
         built.transferPanel = frame.GetFileTransferPanel()->handle() != 0;
         built.linkWindow = frame.GetLinkWindow() != nullptr;
-        built.history = CHistoryManager::Instance().IsLoaded();
+        built.history = CHistoryManager::Instance().IsLoaded() || Databases().IsLoaded(CDatabaseManager::History);
+        built.historyLines = HasHistoryLine();
         return built;
     }
 };
@@ -90,6 +102,10 @@ private:
 void StartupOrderTest::initTestCase()
 {
     QVERIFY(m_fixture.loadData());
+    // A history the start-up leaves until the first page is asked for.
+    GetDatabase(CDatabaseManager::History)->Insert(HistoryLine, 2);
+    QVERIFY(SaveDatabase(CDatabaseManager::History, true));
+    QVERIFY(Databases().InitDatabases({CDatabaseManager::History}));
 }
 
 void StartupOrderTest::cleanupTestCase()
@@ -120,6 +136,7 @@ void StartupOrderTest::firstPageComesBeforeTheLaterParts()
     QVERIFY(!first.transferPanel);
     QVERIFY(!first.linkWindow);
     QVERIFY(!first.history);
+    QVERIFY(!first.historyLines);
 
     CMainFrame *frame = m_fixture.frame();
     QVERIFY(frame->GetToolbarPanel()->GetAnimatedBar());
@@ -127,7 +144,9 @@ void StartupOrderTest::firstPageComesBeforeTheLaterParts()
     QVERIFY(frame->GetSearchPanel()->handle() != 0);
     QVERIFY(frame->GetFileTransferPanel()->handle() != 0);
     QVERIFY(frame->GetLinkWindow());
+    // The history arrived while the page loaded.
     QVERIFY(CHistoryManager::Instance().IsLoaded());
+    QVERIFY(HasHistoryLine());
     // The search panel starts hidden, as it did when it was built before the page.
     QVERIFY(!frame->GetSearchPanel()->isVisible());
     const QList<CWebFrame *> windows = m_fixture.frames();

@@ -88,6 +88,8 @@ private slots:
     void undecipherableFileIsSetAside();
     void missingFileIsRestoredAndDeciphered();
     void startUpSequence();
+    void deferredDatabaseLoadsLater();
+    void deferredDatabaseDroppedIsNeitherSavedNorKeptPlain();
     void launcherTimeOutStopsStartUp_data();
     void launcherTimeOutStopsStartUp();
     void saveRoundTripIsByteIdentical();
@@ -286,6 +288,85 @@ void DatabasesTest::startUpSequence()
     QCOMPARE(s.launcher.commands, expected);
     QVERIFY(loadedBeforeDelete);
     QVERIFY(s.notices.isEmpty());
+}
+
+// Writes a history database at rest with the line, as the launcher leaves
+// it between runs (a plain copy stands for the cipher here), and a launcher
+// that deciphers all by copying.
+static void PrepareHistoryAtRest(Setup &s, const QString &line)
+{
+    {
+        Setup first;
+        QVERIFY(first.manager.InitDatabases());
+        first.manager.GetDatabase(CDatabaseManager::History)->Insert(line, 2);
+        QVERIFY(first.manager.SaveDatabase(CDatabaseManager::All, true));
+        QVERIFY(first.manager.SaveDatabase(CDatabaseManager::Lang, true));
+    }
+    for (int type = 1; type <= CDatabaseManager::Count; ++type) {
+        const QString working = Platform::dataPath(CDatabaseManager::GetName(type) + QStringLiteral(".taldb"));
+        QVERIFY(QFile::rename(working, Platform::dataPath(CDatabaseManager::GetName(type))));
+    }
+    s.launcher.handler = [](int command, int argument) {
+        if (command == ILauncherLink::DecipherDatabases && argument == ILauncherLink::AllDatabases) {
+            for (int type = 1; type <= CDatabaseManager::Count; ++type) {
+                const QString atRest = Platform::dataPath(CDatabaseManager::GetName(type));
+                QFile::copy(atRest, atRest + QStringLiteral(".taldb"));
+            }
+        }
+        return 1;
+    };
+}
+
+void DatabasesTest::deferredDatabaseLoadsLater()
+{
+    TestHome home;
+    Setup s;
+    const QString line = QStringLiteral("<url href=\"https://later.example/\"/>");
+    PrepareHistoryAtRest(s, line);
+    const QString working = Platform::dataPath(QStringLiteral("history-dbu.taldb"));
+
+    QVERIFY(s.manager.InitDatabases({CDatabaseManager::History}));
+    QVERIFY(!s.manager.IsLoaded(CDatabaseManager::History));
+    QVERIFY(s.manager.IsLoaded(CDatabaseManager::Gui));
+    QVERIFY(!Contains(s.manager.GetDatabase(CDatabaseManager::History), line));
+    // The plain files stay for the history to load from.
+    const QList<Command> decipherOnly{{ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases, true}};
+    QCOMPARE(s.launcher.commands, decipherOnly);
+    const QByteArray before = ReadFileBytes(working);
+    // Saving all meanwhile writes no empty history over it.
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, true));
+    QVERIFY(!s.manager.SaveDatabase(CDatabaseManager::History, true));
+    QCOMPARE(ReadFileBytes(working), before);
+
+    QVERIFY(s.manager.LoadDeferred());
+    QVERIFY(s.manager.IsLoaded(CDatabaseManager::History));
+    QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::History), line));
+    const QList<Command> expected{{ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases, true},
+                                  {ILauncherLink::DeleteDatabaseFiles, 1, false},
+                                  {ILauncherLink::DeleteDatabaseFiles, 0, false}};
+    QCOMPARE(s.launcher.commands, expected);
+    QVERIFY(s.notices.isEmpty());
+    // Once only.
+    QVERIFY(s.manager.LoadDeferred());
+    QCOMPARE(s.launcher.commands, expected);
+}
+
+void DatabasesTest::deferredDatabaseDroppedIsNeitherSavedNorKeptPlain()
+{
+    TestHome home;
+    Setup s;
+    PrepareHistoryAtRest(s, QStringLiteral("<url href=\"https://dropped.example/\"/>"));
+    const QString working = Platform::dataPath(QStringLiteral("history-dbu.taldb"));
+    QVERIFY(s.manager.InitDatabases({CDatabaseManager::History}));
+    const QByteArray before = ReadFileBytes(working);
+    s.manager.DropDeferred();
+    const QList<Command> expected{{ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases, true},
+                                  {ILauncherLink::DeleteDatabaseFiles, 1, false},
+                                  {ILauncherLink::DeleteDatabaseFiles, 0, false}};
+    QCOMPARE(s.launcher.commands, expected);
+    QVERIFY(!s.manager.IsLoaded(CDatabaseManager::History));
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, true));
+    QCOMPARE(ReadFileBytes(working), before);
 }
 
 void DatabasesTest::launcherTimeOutStopsStartUp_data()
