@@ -6,7 +6,9 @@
 #include "taskbar/ClockIcon.h"
 
 #include <QCalendarWidget>
+#include <QGuiApplication>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QTextCharFormat>
 
 namespace {
@@ -25,15 +27,31 @@ void Colour(QCalendarWidget *calendar)
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
     palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    // The month's title bar, and the chosen day, are drawn in the highlight.
+    palette.setColor(QPalette::Highlight, Qt::white);
+    palette.setColor(QPalette::HighlightedText, QColor(0, 0, 128));
     calendar->setPalette(palette);
-    QTextCharFormat days;
-    days.setForeground(Qt::white);
+    // Every day in the palette's white, the weekend too; the day names and
+    // week numbers navy on white.
     for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
-        calendar->setWeekdayTextFormat(Qt::DayOfWeek(day), days);
+        calendar->setWeekdayTextFormat(Qt::DayOfWeek(day), QTextCharFormat());
     QTextCharFormat header;
     header.setForeground(QColor(0, 0, 128));
     header.setBackground(Qt::white);
     calendar->setHeaderTextFormat(header);
+}
+
+// Where the popup's corner goes, moved onto the screen when it would leave it.
+QPoint PopupPosition(const QRect &anchor, const QSize &frame)
+{
+    QPoint position(anchor.x() + anchor.width() - frame.width(), anchor.y() - frame.height());
+    const QScreen *screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen)
+        return position;
+    const QRect area = screen->availableGeometry();
+    position.setX(qBound(area.left(), position.x(), qMax(area.left(), area.right() + 1 - frame.width())));
+    position.setY(qBound(area.top(), position.y(), qMax(area.top(), area.bottom() + 1 - frame.height())));
+    return position;
 }
 
 } // namespace
@@ -82,8 +100,7 @@ bool CCalendarPopupDlg::ShowPopup(const QRect &anchor)
     m_open = true;
     show();
     // Its bottom-right corner on the anchor's top-right corner, the restored size kept.
-    const QRect frame = frameGeometry();
-    move(anchor.x() + anchor.width() - frame.width(), anchor.y() - frame.height());
+    move(PopupPosition(anchor, frameGeometry().size()));
     auto *fade = new QPropertyAnimation(this, "windowOpacity", this);
     fade->setDuration(FadeMs);
     fade->setStartValue(0.0);

@@ -9,8 +9,8 @@ class QCalendarWidget;
 // A month calendar with week numbers, Monday first, in a small window of its
 // own whose title shows the time and the Internet beat time, once a second.
 // ShowPopup opens it with its bottom-right corner at the anchor's top-right
-// corner, or closes it when it is open. Its size and place are kept in the
-// profile.
+// corner (moved onto the screen where that would leave it), or closes it
+// when it is open. Its size and place are kept in the profile.
 class CCalendarPopupDlg : public CRDialog
 {
     Q_OBJECT

@@ -128,7 +128,7 @@ void ClockTest::clickTogglesTheCalendar()
 void ClockTest::calendarOpensAtItsAnchor()
 {
     CCalendarPopupDlg popup;
-    const QRect anchor(500, 600, 170, 22);
+    const QRect anchor(500, 500, 170, 22);
     QVERIFY(popup.ShowPopup(anchor));
     QVERIFY(popup.isVisible());
     const QRect frame = popup.frameGeometry();
@@ -149,6 +149,11 @@ void ClockTest::calendarOpensAtItsAnchor()
     QCOMPARE(popup.frameGeometry().y() + popup.frameGeometry().height(), anchor.y());
     popup.reject();
     QVERIFY(!popup.IsOpen());
+
+    // A clock at the screen's left edge keeps the popup on the screen.
+    QVERIFY(popup.ShowPopup(QRect(0, 500, 60, 22)));
+    QCOMPARE(popup.frameGeometry().x(), 0);
+    QCOMPARE(popup.frameGeometry().y() + popup.frameGeometry().height(), 500);
 }
 
 void ClockTest::previewFollowsTheEdits()
