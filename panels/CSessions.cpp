@@ -11,7 +11,7 @@
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "gui/CTalMenu.h"
-#include "options/CSessionsPage.h"
+#include "core/CRegistry.h"
 #include "panels/CSessionFile.h"
 #include "panels/CSessionPropertiesDlg.h"
 
@@ -63,9 +63,25 @@ CSessions::CSessions(QWidget *parent) : CFilesCtrl(parent)
     setObjectName(QStringLiteral("CSessions"));
 }
 
+namespace {
+
+CSessions::FolderSource &Source()
+{
+    static CSessions::FolderSource source;
+    return source;
+}
+
+} // namespace
+
+void CSessions::SetFolderSource(FolderSource source)
+{
+    Source() = std::move(source);
+}
+
 QString CSessions::SessionsFolder()
 {
-    return CDirManagement::AddBackslash(CSessionsPage::GetOptions().GetSessionPath());
+    const QString folder = Source() ? Source()() : QString();
+    return CDirManagement::AddBackslash(folder.isEmpty() ? CRegistry::GetSessionsFolder() : folder);
 }
 
 bool CSessions::IsOpenableAddress(const QString &address)

@@ -3,6 +3,8 @@
 #include "panels/CDirManagement.h"
 #include "panels/CFilesCtrl.h"
 
+#include <functional>
+
 // The sessions folder as a tree: its sub-folders and the session files
 // (".tal") in them. Opening a session brings its pages back; new folder,
 // rename, delete, drag and import change the folder on disk.
@@ -13,7 +15,10 @@ class CSessions : public CFilesCtrl
 public:
     explicit CSessions(QWidget *parent = nullptr);
 
-    // The sessions folder as the options say, with a trailing "/".
+    // The sessions folder as the options say, with a trailing "/"; the
+    // program sets where the options keep it (the default folder without).
+    using FolderSource = std::function<QString()>;
+    static void SetFolderSource(FolderSource source);
     static QString SessionsFolder();
 
     void LoadTree();

@@ -12,6 +12,8 @@
 #include "core/messages/PanelMessages.h"
 #include "panels/CSessions.h"
 
+#include <QIcon>
+
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,9 +25,10 @@ bool g_shown = false;
 
 } // namespace
 
-CSessionsPanel::CSessionsPanel(QWidget *parent) : QWidget(parent)
+CSessionsPanel::CSessionsPanel(QWidget *parent, bool autoDelete) : QWidget(parent), ITalPanel(autoDelete)
 {
     setObjectName(QStringLiteral("CSessionsPanel"));
+    m_label = GetLangString(Text::SessionsPage);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
@@ -80,6 +83,43 @@ QToolButton *CSessionsPanel::Button(int id) const
     return qobject_cast<QToolButton *>(DialogTemplate::item(this, id));
 }
 
+bool CSessionsPanel::Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId)
+{
+    m_owner = owner;
+    m_panelId = panelId;
+    setParent(parent);
+    if (rect.isValid())
+        setGeometry(rect);
+    return true;
+}
+
+// The shown flag tells the toolbar's sessions-or-favourites button which one is up.
+bool CSessionsPanel::Show(int showCommand)
+{
+    const bool wasVisible = isVisible();
+    g_shown = showCommand == ShowPanel;
+    setVisible(g_shown);
+    if (g_shown)
+        raise();
+    return wasVisible;
+}
+
+void CSessionsPanel::Move(const QRect &rect)
+{
+    setGeometry(rect);
+    update();
+}
+
+QIcon CSessionsPanel::GetIcon()
+{
+    return QIcon(QStringLiteral(":/gui/pictures/16/document-open-recent.png"));
+}
+
+// The buttons keep their 16-pixel pictures in every style.
+void CSessionsPanel::SetGUIStyle(const GUIStyle &)
+{
+}
+
 void CSessionsPanel::Activate()
 {
     m_tree->Activate();
@@ -96,14 +136,6 @@ void CSessionsPanel::Deactivate()
 void CSessionsPanel::Refresh()
 {
     m_tree->Refresh();
-}
-
-void CSessionsPanel::ShowPanel(bool show)
-{
-    g_shown = show;
-    setVisible(show);
-    if (show)
-        raise();
 }
 
 bool CSessionsPanel::OnCommand(int command)
@@ -127,6 +159,7 @@ bool CSessionsPanel::OnCommand(int command)
     case Message::Panels::SelectTab:
         if (!m_active)
             Activate();
+        NotifyActivate();
         return true;
     default:
         return false;

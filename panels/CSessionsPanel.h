@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/ITalPanel.h"
 #include "platform/MessageReceiver.h"
 
 #include <QWidget>
@@ -7,10 +8,10 @@
 class CSessions;
 class QToolButton;
 
-// The sessions side panel: five buttons (save the open windows as a
-// session, new folder, refresh, open the sessions folder, properties) over
-// the sessions tree. Takes AddItem (a session file just saved) and Reload.
-class CSessionsPanel : public QWidget, public Platform::MessageReceiver
+// The sessions side panel ("sessions"): five buttons (save the open windows
+// as a session, new folder, refresh, open the sessions folder, properties)
+// over the sessions tree. Takes AddItem (a session file just saved) and Reload.
+class CSessionsPanel : public QWidget, public ITalPanel, public Platform::MessageReceiver
 {
     Q_OBJECT
 
@@ -18,24 +19,32 @@ public:
     enum { IDD = 183, IDC_TREE = 752, IDC_SAVE = 674, IDC_NEWFOLDER = 717, IDC_REFRESH = 1120, IDC_OPENFOLDER = 1136,
            IDC_PROPERTIES = 723 };
 
-    explicit CSessionsPanel(QWidget *parent = nullptr);
+    explicit CSessionsPanel(QWidget *parent = nullptr, bool autoDelete = false);
     ~CSessionsPanel() override;
 
     // The panel's window while it exists, else null.
     static Platform::Hwnd GetSessionsPanelHwnd();
-    // Whether the panel is the one shown in its container.
+    // Whether the panel is the one its container shows.
     static bool IsShown();
 
     CSessions *Tree() const { return m_tree; }
     QToolButton *Button(int id) const;
 
-    void Activate();
-    void Deactivate();
-    void Refresh();
-    bool IsActive() const { return m_active; }
-    void ShowPanel(bool show);
+    bool Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId) override;
+    bool Close() override { return true; }
+    bool Show(int showCommand) override;
+    void Move(const QRect &rect) override;
+    QIcon GetIcon() override;
+    void SetAnimate(bool animate) override { m_animate = animate; }
+    int GetImageIndex() const override { return m_imageIndex; }
+    void SetImageIndex(int index) override { m_imageIndex = index; }
+    void SetGUIStyle(const GUIStyle &style) override;
     // The container's commands and the buttons'; true when handled.
-    bool OnCommand(int command);
+    bool OnCommand(int command) override;
+    void Activate() override;
+    void Deactivate() override;
+    void Refresh() override;
+    QWidget *Widget() override { return this; }
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
@@ -44,5 +53,5 @@ private:
     void SaveOpenWindows();
 
     CSessions *m_tree = nullptr;
-    bool m_active = false;
+    int m_imageIndex = 0;
 };

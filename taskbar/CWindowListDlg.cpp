@@ -16,7 +16,6 @@
 #include "core/messages/PanelMessages.h"
 #include "core/messages/WebWindowMessages.h"
 #include "gui/CTalMenu.h"
-#include "options/CWindowsOptionsPage.h"
 #include "panels/SaveSessionFile.h"
 #include "platform/Messenger.h"
 
@@ -33,6 +32,12 @@ namespace {
 CWebDomainCtrl::StateQuery &StateQuery()
 {
     static CWebDomainCtrl::StateQuery query;
+    return query;
+}
+
+std::function<bool()> &CaptionsQuery()
+{
+    static std::function<bool()> query;
     return query;
 }
 
@@ -79,7 +84,7 @@ CWindowListDlg::CWindowListDlg(QWidget *parent) : CRDialog(parent)
         AddAnchor(id, ANCHOR_TOP_RIGHT);
         top += entry.id == IDC_OPTIONS ? 22 : 16;
     }
-    const bool captions = CWindowsOptionsPage::GetOptions().IsCaptionEnabled();
+    const bool captions = CaptionsQuery() && CaptionsQuery()();
     for (const int id : {IDC_CASCADE, IDC_TILEV, IDC_TILEH})
         GetDlgItem(id)->setEnabled(!captions);
     AddAnchor(IDC_TREE, ANCHOR_TOP_LEFT, ANCHOR_BOTTOM_RIGHT);
@@ -93,6 +98,11 @@ CWindowListDlg::~CWindowListDlg() = default;
 void CWindowListDlg::SetStateQuery(CWebDomainCtrl::StateQuery query)
 {
     StateQuery() = std::move(query);
+}
+
+void CWindowListDlg::SetCaptionsQuery(std::function<bool()> query)
+{
+    CaptionsQuery() = std::move(query);
 }
 
 int CWindowListDlg::Open(const QList<Window> &windows, const QList<QIcon> &icons, bool groupByDomain, QWidget *parent)

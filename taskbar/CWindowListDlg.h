@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 class CTalMenu;
@@ -41,6 +42,9 @@ public:
                     QWidget *parent = nullptr);
     // What the program sets so the list can read each window's state.
     static void SetStateQuery(CWebDomainCtrl::StateQuery query);
+    // Whether web windows have captions: the desktop then places them
+    // itself and only the program's own cascade is offered.
+    static void SetCaptionsQuery(std::function<bool()> query);
 
     // Shown but not run: for a caller that drives it itself.
     void Prepare(const QList<Window> &windows, const QList<QIcon> &icons, bool groupByDomain);

@@ -29,6 +29,7 @@
 #include "core/messages/MainFrameMessages.h"
 #include "gui/CToolbarPanel.h"
 #include "options/CBrowserLockOptionsPage.h"
+#include "options/CSessionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "panels/CHistoryManager.h"
 #include "panels/CTalPanel.h"
@@ -36,6 +37,7 @@
 #include "taskbar/CTaskBarClock.h"
 #include "taskbar/CTaskPanel.h"
 #include "transfer/CFileTransferPanel.h"
+#include "panels/CSessions.h"
 #include "taskbar/CWindowListDlg.h"
 #include "webview/CDesktopProperties.h"
 #include "webview/CHtmlAnimateBar.h"
@@ -114,6 +116,8 @@ int MainFrameStartup::Build(CLogoDlg *splash)
         return FailBuild();
     CreateLockController();
     CWindowListDlg::SetStateQuery(&QueryWindowState);
+    CWindowListDlg::SetCaptionsQuery([] { return CWindowsOptionsPage::GetOptions().IsCaptionEnabled(); });
+    CSessions::SetFolderSource([] { return CSessionsPage::GetOptions().GetSessionPath(); });
     CreateLink(splash);
     Finish(splash);
     return CMainFrame::BuildDone;

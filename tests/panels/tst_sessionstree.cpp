@@ -1,6 +1,5 @@
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
-#include "options/CSessionsPage.h"
 #include "panels/CDirManagement.h"
 #include "panels/CSessionFile.h"
 #include "panels/CSessions.h"
@@ -79,9 +78,7 @@ void SessionsTreeTest::init()
     TaliroTestCase::init();
     m_home = std::make_unique<TestHome>();
     QDir().mkpath(Folder());
-    CSessionsPage::Options &options = CSessionsPage::GetOptions();
-    options.SetDefaultFolder(false);
-    options.SetSessionPath(Folder());
+    CSessions::SetFolderSource([this] { return Folder(); });
     m_boxes.clear();
     m_answer = IDYES;
     CMessageBox::SetAnswerHook([this](const QString &text, int) {
@@ -97,7 +94,7 @@ void SessionsTreeTest::cleanup()
 {
     m_panel.reset();
     CMessageBox::SetAnswerHook(nullptr);
-    CSessionsPage::GetOptions().Reset();
+    CSessions::SetFolderSource(nullptr);
     m_home.reset();
 }
 
