@@ -31,7 +31,10 @@ public:
 
     bool open(qint64 offset)
     {
-        return m_file.open(QIODevice::ReadWrite) && m_file.resize(offset) && m_file.seek(offset);
+        if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+            return false;
+        // A needless truncation makes some file systems write the whole file out at close.
+        return (m_file.size() == offset || m_file.resize(offset)) && m_file.seek(offset);
     }
     bool write(const char *data, qint64 size) override { return m_file.write(data, size) == size; }
     bool restart() override { return m_file.resize(0) && m_file.seek(0); }
