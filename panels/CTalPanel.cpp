@@ -96,6 +96,8 @@ CTalPanel::CTalPanel(QWidget *parent)
     setWindowTitle(GetCaptionBase());
     m_layout->setContentsMargins(2, 2, 2, 2);
     m_layout->setSpacing(0);
+    m_layout->addWidget(m_tab);
+    m_layout->addWidget(m_pages, 1);
     m_pages->installEventFilter(this);
     setWidget(m_body);
 }
@@ -637,7 +639,9 @@ void CTalPanel::BringForward(int panelId)
     }
     Relayout(false);
     AutoHide(false, false, 3);
+    // Brought forward by a command, the bar stays open while it has the focus.
     setFocus();
+    SetKeepOpen(true);
 }
 
 int CTalPanel::Invoke(int sender, int code, void *data)
@@ -802,7 +806,7 @@ void CTalPanel::Customize()
 {
     if (Access() && !Access()(CustomizeLockItem))
         return;
-    CCustomizeTalPanelDlg dialog(this, handle());
+    CCustomizeTalPanelDlg dialog(window(), handle());
     dialog.Run(m_section.entries, m_tab->Images());
     SaveState();
     SaveDatabase(CDatabaseManager::Components, true);

@@ -301,6 +301,8 @@ void MainFrameCommands::RefreshAfterBarCommand()
         style.SetStyle(bars->GetToolbarStyle());
         style.SetColor(bars->GetToolbarColor());
         SetCurrentGUIStyle(style);
+        if (auto *sides = qobject_cast<CTalPanel *>(m_frame.SidePanels()))
+            sides->SetGUIStyle(style);
     }
     m_frame.SyncSystemMenu();
 }

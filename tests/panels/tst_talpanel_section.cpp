@@ -9,6 +9,7 @@
 #include "panels/TalPanelSection.h"
 #include "tests/common/TaliroTestCase.h"
 
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QtTest>
 
@@ -92,6 +93,7 @@ private slots:
     void trackedSizes();
     void tabsNeverMove();
     void messagesWithoutTheirRecord();
+    void broughtForwardStaysOpen();
 };
 
 void TalPanelSectionTest::initTestCase()
@@ -466,6 +468,39 @@ void TalPanelSectionTest::messagesWithoutTheirRecord()
              Platform::LResult(PanelInfo::NoPanel));
     QCOMPARE(panel.messageProc(2055, 0, reinterpret_cast<Platform::LParam>(&name)), Platform::LResult(PanelInfo::NoPanel));
     QCOMPARE(panel.Entries().size(), 4);
+}
+
+// A page brought forward by a command keeps the bar open while the bar has the focus.
+void TalPanelSectionTest::broughtForwardStaysOpen()
+{
+    QMainWindow frame;
+    auto *field = new QLineEdit;
+    frame.setCentralWidget(field);
+    CTalPanel panel(&frame);
+    *GetDatabase(CDatabaseManager::Components) =
+        Section({QStringLiteral("<obj id=\"panel\" dock=\"left\" autohide=\"true\" isvisible=\"true\"/>")});
+    QVERIFY(panel.Create(&frame));
+    CAutoHidePanel::Probe probe;
+    probe.pointerInside = [] { return false; };
+    panel.SetProbe(probe);
+    frame.show();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    field->setFocus();
+    QVERIFY(panel.ExecPanelCommand(QStringLiteral("history"), 1097));
+    QVERIFY(!panel.IsCollapsed());
+    QVERIFY(panel.IsKeepOpen());
+    for (int tick = 0; tick < 6; ++tick)
+        panel.CheckAutoHide(true);
+    QVERIFY(!panel.IsCollapsed());
+    // The focus goes elsewhere: brought forward with a delay of 3, the bar
+    // collapses on the fifth tick.
+    field->setFocus();
+    for (int tick = 0; tick < 4; ++tick)
+        panel.CheckAutoHide(true);
+    QVERIFY(!panel.IsCollapsed());
+    panel.CheckAutoHide(true);
+    QVERIFY(panel.IsCollapsed());
 }
 
 QTEST_MAIN(TalPanelSectionTest)
