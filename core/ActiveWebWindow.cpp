@@ -4,6 +4,7 @@
 
 namespace {
 std::atomic<quint32> activeWebWindow = 0;
+std::atomic<ActiveWebWindowListener> listener = nullptr;
 } // namespace
 
 quint32 ActiveWebWindowId()
@@ -13,5 +14,18 @@ quint32 ActiveWebWindowId()
 
 quint32 SetActiveWebWindowId(quint32 id)
 {
+    const quint32 previous = activeWebWindow.exchange(id);
+    if (const ActiveWebWindowListener tell = listener.load())
+        tell(id);
+    return previous;
+}
+
+quint32 ResetActiveWebWindowId(quint32 id)
+{
     return activeWebWindow.exchange(id);
+}
+
+void SetActiveWebWindowListener(ActiveWebWindowListener newListener)
+{
+    listener.store(newListener);
 }

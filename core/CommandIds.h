@@ -266,6 +266,43 @@ enum : quint32 {
 
 } // namespace Command
 
+// The task bar's menus: its window items, the commands on a group of
+// windows (the group is the one whose menu was shown last) and on the bar.
+namespace Command::TaskTabs {
+
+enum : quint32 {
+    OptionsPage = 2076,
+    LockBands = 2127,
+    FirstWindow = 2224,
+    LastWindow = 2251,
+    WindowList = 2252,
+    RestoreActive = 3857,
+    MinimizeActive = 3858,
+    MaximizeActive = 3859,
+    CloseActive = 3860,
+    RestoreGroup = 3861,
+    MinimizeGroup = 3862,
+    MaximizeGroup = 3863,
+    CascadeGroup = 3864,
+    TileGroupVertically = 3865,
+    TileGroupHorizontally = 3866,
+    CloseGroup = 3867,
+    SwitchKind = 3868,
+    FlatButtons = 3869,
+    StandardButtons = 3870,
+    CascadeGroupVertically = 3875,
+    RefreshGroup = 3876,
+    ToggleGradient = 4647,
+    KeepOpen = 10841,
+    KeepGroupOpen = 10914,
+    // The window menu's minimize, maximize and close.
+    SysMinimize = 61472,
+    SysMaximize = 61488,
+    SysClose = 61536,
+};
+
+} // namespace Command::TaskTabs
+
 // The page context menu's items: the engine's own edit and page commands
 // below 100, the page menu's link and picture commands, and Refresh.
 namespace Command::PageMenu {

@@ -481,5 +481,20 @@ enum : int {
     EntryNotRenamed = 15316, // The entry could not be renamed:
     DeleteEntryAsk = 15317, // Delete this entry and everything in it?
     FolderNameTaken = 15320, // A folder of this name is already there:
+    // The task bar
+    PopOutWindow = 3454, // Move to Its Own Window
+    TaskBarItem = 10046, // Task Bar
+    MoreWindows = 10097, // More windows
+    WindowsButtonTip = 10098, // Windows
+    ServerNotFound = 10107, // The server could not be found
+    WindowListItem = 10131, // Window List
+    MinimizeGroup = 10322, // Minimize
+    RestoreGroup = 10323, // Restore
+    MaximizeGroup = 10324, // Maximize
+    CloseGroup = 10745, // Close Group
+    KeepGroupOpen = 10914, // Keep this menu open
+    GroupWindowsBySite = 10990, // Group Windows by Site
+    FlatTaskButtons = 10991, // Flat Buttons
+    RefreshGroup = 10992, // Refresh Group
 };
 } // namespace Text

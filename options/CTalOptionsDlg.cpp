@@ -5,6 +5,7 @@
 #include "core/LauncherLink.h"
 #include "core/OptionsSaveGate.h"
 #include "core/TargetWindows.h"
+#include "core/TaskbarOptions.h"
 #include "core/MessageIds.h"
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
@@ -42,11 +43,11 @@ QPointer<CTalOptionsDlg> openSheet;
 // The records that load-all and save-all take, in their order. The
 // auto-complete and cache records keep their defaults unless their page is
 // applied.
-std::array<COptionsRecord *, 7> Records()
+std::array<COptionsRecord *, 8> Records()
 {
     return {&CGeneralOptionsPage::GetOptions(), &CSessionsPage::GetOptions(), &GetHistoryOptions(),
             &CBrowserLockOptionsPage::GetOptions(), &CUserAgentIDOptionsPage::GetOptions(),
-            &CWindowsOptionsPage::GetOptions(), &CWebSearchOptionsPage::GetOptions()};
+            &CWindowsOptionsPage::GetOptions(), &CWebSearchOptionsPage::GetOptions(), &GetTaskbarOptions()};
 }
 
 constexpr int LauncherAutostart = 1110;

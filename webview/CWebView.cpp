@@ -493,7 +493,7 @@ void CWebView::UpdateWindowStatus(const TalUrl &record)
         return;
     const QString &href = record.GetHref();
     const bool secure = !isInternal(href) && href.startsWith(QLatin1String("https:")) && !ShowsErrorPage();
-    m_windowStatus->SetMsg(isInternal(href) ? QString() : record.GetLabel() + u'\n');
+    m_windowStatus->SetMsg(isInternal(href) ? QString() : record.GetLabel() + u'\n' + href);
     m_windowStatus->SetDocType(isInternal(href) ? QString() : record.GetDomain());
     m_windowStatus->SetIcon(secure ? 3 : 1);
     Send(WinMsgCom::TargetTaskPanel, Message::TaskPanel::WindowStatus, 0, reinterpret_cast<LParam>(m_windowStatus.get()),

@@ -152,7 +152,7 @@ void MainFrameClosing::CloseWebWindows()
 
 LResult MainFrameClosing::OnIdleSave()
 {
-    if (!m_frame.m_saveOnExit)
+    if (!m_frame.m_saveOnExit || IsStartupInProgress())
         return 0;
     SaveAll();
     SavePanelSettings();

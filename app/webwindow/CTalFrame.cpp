@@ -24,37 +24,6 @@
 
 #include <exception>
 
-CTalFrame::WinStatus::WinStatus(bool autoDelete, bool set, int state)
-    : ObjectEx(autoDelete), m_set(set), m_state(state)
-{
-}
-
-CTalFrame::WinStatus::WinStatus(const WinStatus &other)
-    : ObjectEx(other)
-{
-    Copy(other);
-}
-
-CTalFrame::WinStatus &CTalFrame::WinStatus::operator=(const WinStatus &other)
-{
-    Copy(other);
-    return *this;
-}
-
-void CTalFrame::WinStatus::Copy(const WinStatus &other)
-{
-    m_set = other.m_set;
-    m_flag = other.m_flag;
-    m_state = other.m_state;
-}
-
-void CTalFrame::WinStatus::Reset()
-{
-    m_set = false;
-    m_flag = false;
-    m_state = 0;
-}
-
 CTalFrame::CTalFrame(QWidget *content)
     : m_taskInfo(false)
 {

@@ -4,6 +4,7 @@
 #include "core/MaximizeAllMode.h"
 #include "core/ObjectEx.h"
 #include "core/StatusMsg.h"
+#include "core/WinStatus.h"
 #include "core/messages/PanelMessages.h"
 #include "core/messages/WebWindowMessages.h"
 #include "platform/MessageReceiver.h"
@@ -57,30 +58,7 @@ public:
     // Snap distance to the desktop edges after a move, in pixels.
     static constexpr int SnapDistance = 15;
 
-    // A window state or command exchanged with message 2057: set false asks
-    // the frame (state and keep-open flag come back), set true applies state.
-    class WinStatus : public ObjectWrapperEx::ObjectEx
-    {
-    public:
-        explicit WinStatus(bool autoDelete = false, bool set = false, int state = 0);
-        WinStatus(const WinStatus &other);
-        WinStatus &operator=(const WinStatus &other);
-
-        virtual void Copy(const WinStatus &other);
-        virtual void Reset();
-
-        bool IsSet() const { return m_set; }
-        void SetSet(bool set) { m_set = set; }
-        bool GetFlag() const { return m_flag; }
-        void SetFlag(bool flag) { m_flag = flag; }
-        int GetState() const { return m_state; }
-        void SetState(int state) { m_state = state; }
-
-    private:
-        bool m_set = false;
-        bool m_flag = false;
-        int m_state = 0;
-    };
+    using WinStatus = MessageCode::WinStatus;
 
     explicit CTalFrame(QWidget *content = nullptr);
     ~CTalFrame() override;

@@ -7,11 +7,25 @@
 namespace Message::TaskPanel {
 
 enum : quint32 {
+    // lParam a window id: its tab becomes current.
+    ActivateWindow = 2038,
+    ButtonBand = 2042,
+    AllWindowsState = 2058,
     CtrlTab = 2059,
+    ClearRecord = 2060,
     // wParam what the record reports (a site icon, the clock options, ...).
     WindowStatus = 2064,
+    // lParam a window id: the frame was minimized, restored, maximized.
+    WindowMinimized = 2065,
+    WindowRestored = 2066,
+    WindowMaximized = 2067,
     WindowList = 2093,
     FillWindowList = 2125,
+    // lParam 1 locks the bands, 0 unlocks them.
+    LockBands = 2127,
+    // wParam 1: the lock state is applied again.
+    ReapplyLock = 2136,
+    WindowCount = 2137,
     // Commands on all windows.
     MinimizeAll = 3443,
     RestoreAll = 3445,
@@ -21,6 +35,22 @@ enum : quint32 {
     // As the menus name them: vertically is side by side, horizontally one above the other.
     TileVertically = 3449,
     TileHorizontally = 3450,
+    MaximizeAll = 3591,
+    // wParam 0 the other kind, 1 the kind in lParam.
+    SwitchKind = 3868,
+    FlatButtons = 3869,
+    StandardButtons = 3870,
+    // wParam 0 toggles, 1 sets the look in lParam.
+    ToggleGradient = 4647,
+};
+
+// What a WindowStatus report carries (its wParam).
+enum StatusKind : quint32 {
+    WindowUpdate = 0,
+    SiteIconReport = 1,
+    TitleReport = 2,
+    ClockOptionsChanged = 3,
+    MenuButtonPressed = 4,
 };
 
 } // namespace Message::TaskPanel

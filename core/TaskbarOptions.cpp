@@ -1,0 +1,88 @@
+#include "core/TaskbarOptions.h"
+
+#include "core/CDatabaseManager.h"
+#include "core/XmlLine.h"
+
+namespace {
+
+const QString kInsert = QStringLiteral("insert");
+const QString kAutoGroup = QStringLiteral("auto_group_windows");
+const QString kStyle = QStringLiteral("style");
+const QString kDefaultStyle = QStringLiteral("default_style");
+const QString kOption = QStringLiteral("option");
+const QString kEnable = QStringLiteral("enable");
+const QString kNextToCurrent = QStringLiteral("next_to_current");
+const QString kFront = QStringLiteral("front");
+const QString kBack = QStringLiteral("back");
+const QString kFlatButton = QStringLiteral("flat_button");
+const QString kStdButton = QStringLiteral("std_button");
+
+} // namespace
+
+TaskbarOptions::TaskbarOptions(bool autoDelete) : COptionsRecord(QStringLiteral("taskbar"), CDatabaseManager::Gui, autoDelete)
+{
+}
+
+TaskbarOptions::TaskbarOptions(const TaskbarOptions &other) : COptionsRecord(other)
+{
+    TaskbarOptions::Copy(other);
+}
+
+TaskbarOptions &TaskbarOptions::operator=(const TaskbarOptions &other)
+{
+    Copy(other);
+    return *this;
+}
+
+void TaskbarOptions::Copy(const TaskbarOptions &other)
+{
+    m_insert = other.m_insert;
+    m_style = other.m_style;
+    m_autoGroup = other.m_autoGroup;
+    m_defaultStyle = other.m_defaultStyle;
+}
+
+void TaskbarOptions::Reset()
+{
+    m_insert = NextToCurrent;
+    m_style = StandardButton;
+    m_autoGroup = true;
+    m_defaultStyle = true;
+}
+
+void TaskbarOptions::ReadProperty(const QString &id, const QString &line)
+{
+    if (id == kInsert) {
+        const QString value = ReadText(line, kOption);
+        m_insert = value == kFront ? Front : value == kBack ? Back : NextToCurrent;
+    } else if (id == kAutoGroup) {
+        m_autoGroup = ReadFlag(line, kEnable);
+    } else if (id == kStyle) {
+        m_style = ReadText(line, kOption) == kFlatButton ? FlatButton : StandardButton;
+    } else if (id == kDefaultStyle) {
+        m_defaultStyle = ReadFlag(line, kEnable);
+    }
+}
+
+bool TaskbarOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
+{
+    if (!output)
+        return false;
+    const auto item = [this](const QString &id, const QString &setting) {
+        QString line = BeginProperty(id) + setting;
+        XmlObj::CloseItem(line);
+        return line;
+    };
+    const QString insert = m_insert == Front ? kFront : m_insert == Back ? kBack : kNextToCurrent;
+    output->Insert(item(kInsert, XmlObj::Attribute(kOption, insert)), -1);
+    output->Insert(item(kAutoGroup, XmlObj::Attribute(kEnable, m_autoGroup)), -1);
+    output->Insert(item(kStyle, XmlObj::Attribute(kOption, m_style == FlatButton ? kFlatButton : kStdButton)), -1);
+    output->Insert(item(kDefaultStyle, XmlObj::Attribute(kEnable, m_defaultStyle)), -1);
+    return true;
+}
+
+TaskbarOptions &GetTaskbarOptions()
+{
+    static TaskbarOptions options;
+    return options;
+}
