@@ -483,11 +483,9 @@ enum : int {
     FolderNameTaken = 15320, // A folder of this name is already there:
     // The task bar
     PopOutWindow = 3454, // Move to Its Own Window
-    TaskBarItem = 10046, // Task Bar
     MoreWindows = 10097, // More windows
     WindowsButtonTip = 10098, // Windows
     ServerNotFound = 10107, // The server could not be found
-    WindowListItem = 10131, // Window List
     MinimizeGroup = 10322, // Minimize
     RestoreGroup = 10323, // Restore
     MaximizeGroup = 10324, // Maximize

@@ -1,64 +1,140 @@
 #include "taskbar/CTaskPanel.h"
 
 #include "core/ActiveWebWindow.h"
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/CommandIds.h"
 #include "core/ListEx.h"
 #include "core/MessageIds.h"
 #include "core/SiteIcon.h"
 #include "core/StatusMsg.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
+#include "core/TaskbarOptions.h"
+#include "core/TextIds.h"
+#include "core/WinStatus.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
-#include "core/messages/WebWindowMessages.h"
 #include "platform/Messenger.h"
 #include "taskbar/CPlainClock.h"
-#include "taskbar/CWindowListDlg.h"
+#include "taskbar/CTaskBar.h"
+#include "taskbar/CTaskBarEx.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QMainWindow>
-
-#include <algorithm>
+#include <QPointer>
+#include <QStyle>
+#include <QThread>
+#include <QToolButton>
 
 using Platform::LParam;
 using Platform::LResult;
 using Platform::WParam;
 
 namespace {
-constexpr WParam AllButOne = 1;
-// The window status reports: a site icon, the clock options changed,
-// a button pressed; the other kinds carry a status record.
-constexpr WParam SiteIconStatus = 1;
-constexpr WParam ClockOptionsStatus = 3;
-constexpr WParam ButtonPressedStatus = 4;
 
 TaskBarClockMaker clockMaker = nullptr;
+CTaskPanel::WindowListOpener windowListOpener = nullptr;
+QPointer<CTaskPanel> thePanel;
+bool bandsLocked = false;
+
+constexpr WParam AllButOne = 1;
+constexpr WParam SetKind = 1;
+constexpr WParam SetGradient = 1;
+constexpr WParam ReapplyLock = 1;
+constexpr WParam ReleaseRecord = 1;
+constexpr LParam OwnPlacement = 1;
+// The page shown in a blank window.
+const QString blankPage = QStringLiteral("about:blank");
 
 } // namespace
 
-CTaskPanel::CTaskPanel(QWidget *parent) : QToolBar(parent)
+CTaskPanel::CTaskPanel(QWidget *parent) : QToolBar(parent), m_idle([this] { OnIdleTimeout(); })
 {
     setObjectName(QStringLiteral("TaskPanel"));
     setMovable(false);
+    setFloatable(false);
+    m_strip = new QWidget(this);
+    m_strip->setObjectName(QStringLiteral("TaskBarStrip"));
+    auto *layout = new QHBoxLayout(m_strip);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_windowsButton = new QToolButton(m_strip);
+    m_windowsButton->setObjectName(QStringLiteral("WindowsMenuButton"));
+    m_windowsButton->setIcon(QApplication::style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    m_windowsButton->setToolTip(GetLangString(Text::WindowsButtonTip));
+    m_windowsButton->setCheckable(true);
+    m_windowsButton->setAutoRaise(true);
+    connect(m_windowsButton, &QToolButton::clicked, this, [this] { ShowWindowsMenu(); });
+    layout->addWidget(m_windowsButton);
+    m_stripAction = addWidget(m_strip);
+
+    CreateBar(CTaskCtrl::FlatKind);
 }
 
 CTaskPanel::~CTaskPanel()
 {
+    if (thePanel == this)
+        SetActiveWebWindowListener(nullptr);
+    CTaskCtrl::SetPanelTarget(0);
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetTaskPanel, handle());
 }
 
 bool CTaskPanel::Create(QMainWindow *frame)
 {
-    if (!frame)
-        return false;
-    m_clock = clockMaker ? clockMaker() : CPlainClock::Make();
-    if (m_clock && m_clock->Create(this)) {
-        m_clock->Widget()->setFixedWidth(m_clock->ClockWidth());
-        addWidget(m_clock->Widget());
-    }
-    frame->addToolBar(Qt::BottomToolBarArea, this);
-    if (!createHandle())
+    if (!frame || !createHandle())
         return false;
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetTaskPanel, handle());
+    CTaskCtrl::SetPanelTarget(handle());
+    thePanel = this;
+    SetActiveWebWindowListener(&CTaskPanel::OnActiveChanged);
+
+    const TaskbarOptions &options = GetTaskbarOptions();
+    SetTabStyle(options.GetStyle() == TaskbarOptions::FlatButton ? CTaskCtrl::FlatButtons : CTaskCtrl::StandardButtons);
+    SwitchKind(options.IsAutoGroupWindows() ? CTaskCtrl::GroupingKind : CTaskCtrl::FlatKind);
+    CreateClock();
+    frame->addToolBar(Qt::BottomToolBarArea, this);
+    LockBands(bandsLocked);
+    m_idle.Start();
     return true;
+}
+
+void CTaskPanel::CreateBar(int kind)
+{
+    m_kind = kind == CTaskCtrl::GroupingKind ? CTaskCtrl::GroupingKind : CTaskCtrl::FlatKind;
+    if (m_kind == CTaskCtrl::GroupingKind)
+        m_bar = new CTaskBarEx(m_strip);
+    else
+        m_bar = new CTaskBar(m_strip);
+    m_bar->Initialize(m_tabStyle, m_labelLength);
+    static_cast<QHBoxLayout *>(m_strip->layout())->insertWidget(0, m_bar, 1);
+}
+
+void CTaskPanel::CreateClock()
+{
+    int position = -1;
+    if (m_clockAction) {
+        position = actions().indexOf(m_clockAction);
+        removeAction(m_clockAction);
+        m_clockAction = nullptr;
+    }
+    m_clock.reset();
+    m_clock = clockMaker ? clockMaker() : CPlainClock::Make();
+    if (!m_clock || !m_clock->Create(this) || !m_clock->Widget()) {
+        m_clock.reset();
+        return;
+    }
+    m_clock->Widget()->setFixedWidth(m_clock->ClockWidth());
+    const QList<QAction *> bands = actions();
+    QAction *before = position >= 0 && position < bands.size() ? bands.at(position) : nullptr;
+    m_clockAction = before ? insertWidget(before, m_clock->Widget()) : addWidget(m_clock->Widget());
+    m_clockAction->setVisible(m_clockVisible);
+}
+
+QWidget *CTaskPanel::ClockWidget() const
+{
+    return m_clock ? m_clock->Widget() : nullptr;
 }
 
 void CTaskPanel::SetClockMaker(TaskBarClockMaker maker)
@@ -66,66 +142,208 @@ void CTaskPanel::SetClockMaker(TaskBarClockMaker maker)
     clockMaker = maker;
 }
 
+void CTaskPanel::SetWindowListOpener(WindowListOpener opener)
+{
+    windowListOpener = opener;
+    CTaskCtrl::SetWindowListAvailable(opener != nullptr);
+}
+
 bool CTaskPanel::GetBandVisible(int band) const
 {
-    return band == ClockBand ? m_clockVisible : m_taskBarVisible;
+    if (band == ClockBand)
+        return m_clockVisible;
+    return band == TaskBarBand && m_taskBarVisible;
 }
 
 void CTaskPanel::SetBandVisible(int band, bool show)
 {
     if (band == ClockBand) {
         m_clockVisible = show;
-        if (m_clock && m_clock->Widget())
-            m_clock->Widget()->setVisible(show);
+        if (m_clockAction)
+            m_clockAction->setVisible(show);
         return;
     }
-    if (band == TaskBarBand)
-        m_taskBarVisible = show;
+    if (band != TaskBarBand)
+        return;
+    m_taskBarVisible = show;
+    if (m_stripAction)
+        m_stripAction->setVisible(show);
 }
+
+void CTaskPanel::LockBands(bool lock)
+{
+    bandsLocked = lock;
+    setMovable(!lock);
+}
+
+bool CTaskPanel::IsBandsLocked() const
+{
+    return bandsLocked;
+}
+
+quint32 CTaskPanel::GetActiveWebHandle()
+{
+    return ActiveWebWindowId();
+}
+
+quint32 CTaskPanel::SetActiveWebHandle(quint32 id)
+{
+    return SetActiveWebWindowId(id);
+}
+
+void CTaskPanel::OnActiveChanged(quint32 id)
+{
+    if (!id || !thePanel)
+        return;
+    if (QThread::currentThread() != thePanel->thread()) {
+        Platform::Messenger::postMessage(thePanel->handle(), Message::TaskPanel::ActivateWindow, 0, LParam(id));
+        return;
+    }
+    if (thePanel->m_bar)
+        thePanel->m_bar->ActivateWindow(id);
+}
+
+std::vector<quint32> CTaskPanel::WindowIds() const
+{
+    return m_bar ? m_bar->Model().WindowIds() : std::vector<quint32>{};
+}
+
+void CTaskPanel::OnIdleTimeout()
+{
+    if (const Platform::Hwnd frame = GetMainFrameHwnd())
+        Platform::Messenger::postMessage(frame, Message::MainFrame::IdleSave, 0, 0);
+}
+
+void CTaskPanel::ShowWindowsMenu()
+{
+    if (!m_bar || !m_windowsButton)
+        return;
+    QRect button = m_windowsButton->rect();
+    button.moveTopLeft(m_windowsButton->mapToGlobal(QPoint(0, 0)));
+    m_bar->ShowWindowsMenu(button);
+    m_windowsButton->setChecked(false);
+}
+
+// Messages -----------------------------------------------------------------
 
 LResult CTaskPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
+    namespace Panel = Message::TaskPanel;
     switch (msg) {
+    case Panel::ActivateWindow:
+        m_bar->ActivateWindow(quint32(lParam));
+        return 1;
     case Message::AddItem:
         return OnAddWindow(lParam);
     case Message::RemoveItem:
         return OnRemoveWindow(quint32(lParam));
     case Message::RemoveItems:
         return OnRemoveWindows(wParam, lParam);
-    case Message::TaskPanel::FillWindowList:
-        return OnFillWindowList(lParam);
-    case Message::TaskPanel::WindowStatus:
+    case Message::WindowState:
+        return OnWindowState(false, lParam);
+    case Panel::AllWindowsState:
+        return OnWindowState(true, lParam);
+    case Panel::CtrlTab: {
+        const quint32 next = m_bar->ActivateNext(0, 0);
+        if (auto *record = reinterpret_cast<MessageCode::StatusMsg *>(lParam))
+            record->SetId(next);
+        return 1;
+    }
+    case Panel::ClearRecord:
+        if (auto *record = reinterpret_cast<MessageCode::StatusMsg *>(lParam))
+            record->SetId(0);
+        return 1;
+    case Panel::WindowStatus:
         return OnWindowStatus(wParam, lParam);
-    case Message::TaskPanel::MinimizeAll:
-        PostToWindows(Message::WebFrame::Minimize);
+    case Panel::WindowMinimized:
+        m_bar->OnWindowMinimized(quint32(lParam));
         return 1;
-    case Message::TaskPanel::RestoreAll:
-        PostToWindows(Message::WebFrame::Restore);
+    case Panel::WindowRestored:
+        m_bar->OnWindowRestored(quint32(lParam));
         return 1;
-    case Message::TaskPanel::CloseAll:
-        return ToMainFrame(Message::MainFrame::CloseAll, 0, 0, true) ? 1 : 0;
-    case Message::TaskPanel::Cascade:
-        return ToMainFrame(Message::MainFrame::Cascade, WParam(lParam), 0, false) ? 1 : 0;
-    case Message::TaskPanel::TileVertically:
-        return ToMainFrame(Message::MainFrame::TileVertical, 0, 0, false) ? 1 : 0;
-    case Message::TaskPanel::TileHorizontally:
-        return ToMainFrame(Message::MainFrame::TileHorizontal, 0, 0, false) ? 1 : 0;
-    case Message::TaskPanel::WindowList:
-        OpenWindowList();
+    case Panel::WindowMaximized:
+        m_bar->OnWindowMaximized(quint32(lParam));
         return 1;
-    case Message::WindowList::WindowCount:
-        return LResult(m_windows.size());
+    case Panel::WindowList:
+        return OnWindowList();
+    case Panel::FillWindowList:
+        return OnFillWindowList(lParam);
+    case Panel::LockBands:
+        LockBands(lParam == 1);
+        return 1;
+    case Panel::ReapplyLock:
+        if (wParam == ReapplyLock)
+            LockBands(bandsLocked);
+        return 1;
+    case Panel::WindowCount:
+        return m_bar->GetCount(true);
+    case Panel::ButtonBand:
+        if (wParam == ReleaseRecord) {
+            if (auto *record = reinterpret_cast<ObjectWrapperEx::ObjectEx *>(lParam))
+                record->Release();
+        }
+        return wParam <= ReleaseRecord ? 1 : 0;
+    case Panel::Cascade:
+        return OnCommand(lParam == OwnPlacement ? Command::CascadeVertically : Command::Cascade);
+    case Panel::MinimizeAll:
+    case Panel::RestoreAll:
+    case Panel::CloseAll:
+    case Panel::TileVertically:
+    case Panel::TileHorizontally:
+    case Panel::MaximizeAll:
+        return OnCommand(int(msg));
+    case Panel::SwitchKind:
+        if (wParam == SetKind && int(lParam) == m_kind)
+            return 1;
+        SwitchKind(wParam == SetKind ? int(lParam) : 1 - m_kind);
+        return 1;
+    case Panel::FlatButtons:
+        SetTabStyle(CTaskCtrl::FlatButtons);
+        return 1;
+    case Panel::StandardButtons:
+        SetTabStyle(CTaskCtrl::StandardButtons);
+        return 1;
+    case Panel::ToggleGradient:
+        if (wParam != SetGradient || m_bar->IsGradient() != (lParam == 1))
+            m_bar->SetStyle(CTaskCtrl::ToggleGradient, m_labelLength);
+        return 1;
     default:
         return 0;
     }
 }
 
-void CTaskPanel::OpenWindowList()
+LResult CTaskPanel::OnCommand(int command)
 {
-    QList<CWindowListDlg::Window> windows;
-    for (const quint32 id : m_windows)
-        windows.append({id, 0});
-    CWindowListDlg::Open(windows, {}, false, window());
+    m_bar->OnCommand(command);
+    return 1;
+}
+
+QString CTaskPanel::BlankTitle(const QString &text)
+{
+    if (text == blankPage || (!text.isEmpty() && text == CRegistry::GetStartPageUrl()))
+        return QStringLiteral(" ");
+    return text;
+}
+
+CTaskCtrl::Window CTaskPanel::RecordOf(quint32 id, const QString &text, const QString &type, int icon)
+{
+    CTaskCtrl::Window window;
+    window.id = id;
+    const qsizetype feed = text.indexOf(u'\n');
+    window.label = feed < 0 ? text : text.left(feed);
+    if (feed >= 0) {
+        QString address = text.mid(feed + 1);
+        address.replace(QStringLiteral("%20"), QStringLiteral(" "));
+        if (address.compare(blankPage, Qt::CaseInsensitive) == 0)
+            address.clear();
+        else
+            address.remove(blankPage + u'#');
+        window.url = address;
+    }
+    window.label.remove(u'\n');
+    window.type = type;
+    window.icon = icon;
+    return window;
 }
 
 LResult CTaskPanel::OnAddWindow(LParam lParam)
@@ -134,18 +352,21 @@ LResult CTaskPanel::OnAddWindow(LParam lParam)
     if (!record)
         return 0;
     const auto id = quint32(record->GetId());
-    // A window shown again after it was parked keeps its place.
-    if (id && std::find(m_windows.begin(), m_windows.end(), id) == m_windows.end())
-        m_windows.push_back(id);
+    const CTaskCtrl::Window window = RecordOf(id, BlankTitle(record->GetMsg()), record->GetDocType(), record->GetIcon());
     record->Release();
-    return 1;
+    if (!id)
+        return 0;
+    // A window shown again after it was parked keeps its place.
+    if (m_bar->Model().FindTab(id) >= 0)
+        return 1;
+    return m_bar->AddWindow(window) ? 1 : 0;
 }
 
 LResult CTaskPanel::OnRemoveWindow(quint32 id)
 {
     if (!id)
         return 0;
-    m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), id), m_windows.end());
+    m_bar->RemoveWindow(id);
     ForgetActiveWhenEmpty();
     return 1;
 }
@@ -153,19 +374,42 @@ LResult CTaskPanel::OnRemoveWindow(quint32 id)
 LResult CTaskPanel::OnRemoveWindows(WParam wParam, LParam lParam)
 {
     if (wParam == AllButOne) {
-        const auto kept = quint32(lParam);
-        std::erase_if(m_windows, [kept](quint32 id) { return id != kept; });
+        m_bar->RemoveWindows(nullptr, quint32(lParam));
         return 1;
     }
     auto *ids = reinterpret_cast<STLContainerEx::ListEx<unsigned long> *>(lParam);
     if (!ids) {
-        m_windows.clear();
+        m_bar->RemoveWindows(nullptr, 0);
+        ForgetActiveWhenEmpty();
         return 1;
     }
+    std::vector<quint32> closing;
     for (const unsigned long id : ids->GetList())
-        m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), quint32(id)), m_windows.end());
+        closing.push_back(quint32(id));
     ids->Release();
+    m_bar->RemoveWindows(&closing, 0);
     ForgetActiveWhenEmpty();
+    return 1;
+}
+
+LResult CTaskPanel::OnWindowState(bool all, LParam lParam)
+{
+    auto *record = reinterpret_cast<MessageCode::StatusMsg *>(lParam);
+    if (!record)
+        return 0;
+    const auto id = quint32(record->GetId());
+    if (!record->IsSet()) {
+        record->SetState(all ? m_bar->GetAllState() : m_bar->GetWindowState(id));
+        return 1;
+    }
+    const int state = record->GetState();
+    record->Release();
+    if (all)
+        m_bar->SetAllState(state);
+    else
+        m_bar->SetWindowState(id, state);
+    if (state == CTaskTabModel::Closed && m_bar->GetCount(true) == 0)
+        ResetActiveWebWindowId(0);
     return 1;
 }
 
@@ -175,8 +419,9 @@ LResult CTaskPanel::OnFillWindowList(LParam lParam)
     if (!list)
         return 0;
     // A copy: a window may close while its frame answers.
-    const std::vector<quint32> windows = m_windows;
-    for (const quint32 id : windows) {
+    for (const quint32 id : WindowIds()) {
+        if (!m_link.QueryWebHandleById(id))
+            continue;
         WinMsgCom::TalUrl url;
         if (m_link.SendToView(id, Message::QueryPage, 0, reinterpret_cast<LParam>(&url), WinMsgCom::ModeSend,
                               WinMsgCom::DefaultTimeoutMs)
@@ -188,43 +433,71 @@ LResult CTaskPanel::OnFillWindowList(LParam lParam)
 
 LResult CTaskPanel::OnWindowStatus(WParam kind, LParam lParam)
 {
-    // The tabs that would show the reports come later; a posted record is
-    // the panel's once delivered and is released here.
+    namespace Panel = Message::TaskPanel;
     switch (kind) {
-    case SiteIconStatus:
-        if (auto *icon = reinterpret_cast<IconObjectEx::SiteIcon *>(lParam))
-            icon->Release();
+    case Panel::SiteIconReport:
+        return m_bar->SetSiteIcon(reinterpret_cast<IconObjectEx::SiteIcon *>(lParam)) ? 1 : 0;
+    case Panel::ClockOptionsChanged:
+        CreateClock();
         return 1;
-    case ClockOptionsStatus:
-    case ButtonPressedStatus:
+    case Panel::MenuButtonPressed:
+        if (m_windowsButton)
+            m_windowsButton->setChecked(lParam == 1);
         return 1;
-    default:
-        if (auto *status = reinterpret_cast<MessageCode::StatusMsg *>(lParam))
-            status->Release();
+    case Panel::TitleReport: {
+        auto *status = reinterpret_cast<MessageCode::StatusMsg *>(lParam);
+        if (!status)
+            return 0;
+        const auto id = quint32(status->GetId());
+        QString title = BlankTitle(status->GetMsg());
+        title.remove(u'\n');
+        status->Release();
+        m_bar->UpdateLabel(id, title);
         return 1;
     }
+    default: {
+        auto *status = reinterpret_cast<MessageCode::StatusMsg *>(lParam);
+        if (!status)
+            return 0;
+        const CTaskCtrl::Window window = RecordOf(quint32(status->GetId()), status->GetMsg(), status->GetDocType(),
+                                                  status->GetIcon());
+        status->Release();
+        m_bar->UpdateWindow(window);
+        return 1;
+    }
+    }
+}
+
+LResult CTaskPanel::OnWindowList()
+{
+    if (!windowListOpener)
+        return 0;
+    windowListOpener(m_bar->ExportWindows(), m_kind == CTaskCtrl::GroupingKind);
+    return 1;
+}
+
+void CTaskPanel::SwitchKind(int kind)
+{
+    if (kind == m_kind)
+        return;
+    const CTaskCtrl::Snapshot windows = m_bar->ExportWindows();
+    delete m_bar;
+    m_bar = nullptr;
+    CreateBar(kind);
+    m_bar->ImportWindows(windows);
+    if (const quint32 active = ActiveWebWindowId())
+        m_bar->ActivateWindow(active);
+    LockBands(bandsLocked);
+}
+
+void CTaskPanel::SetTabStyle(int style)
+{
+    m_tabStyle = style;
+    m_bar->SetStyle(style, m_labelLength);
 }
 
 void CTaskPanel::ForgetActiveWhenEmpty()
 {
-    if (m_windows.empty())
+    if (m_bar->GetCount(true) == 0)
         SetActiveWebWindowId(0);
-}
-
-void CTaskPanel::PostToWindows(quint32 msg)
-{
-    // A copy: a window may close while the commands go out.
-    const std::vector<quint32> windows = m_windows;
-    for (const quint32 id : windows)
-        m_link.SendToView(id, msg, 0, 0, WinMsgCom::ModePost, 0);
-}
-
-bool CTaskPanel::ToMainFrame(quint32 msg, WParam wParam, LParam lParam, bool sent)
-{
-    const Platform::Hwnd frame = GetMainFrameHwnd();
-    if (!frame)
-        return false;
-    if (sent)
-        return Platform::Messenger::sendMessage(frame, msg, wParam, lParam) != 0;
-    return Platform::Messenger::postMessage(frame, msg, wParam, lParam);
 }

@@ -2,6 +2,8 @@
 
 #include "core/CTalMsg.h"
 #include "platform/MessageReceiver.h"
+#include "taskbar/CIdleWatch.h"
+#include "taskbar/CTaskCtrl.h"
 #include "taskbar/ITaskBarClock.h"
 
 #include <QToolBar>
@@ -10,62 +12,88 @@
 #include <vector>
 
 class QMainWindow;
+class QToolButton;
 
-// The task bar at the foot of the main window: the window list and the
-// clock. For now it holds the active web window and the open web windows in
-// the order they came, runs the commands on all windows (minimise, restore,
-// close, cascade, tile) and answers the frame's window-list request; the tabs
-// themselves and the clock come later.
+// The task bar at the foot of the main window: a tool bar with two bands,
+// the tab strip of the open windows with its windows-menu button, and the
+// clock. It is the program's one receiver of the web windows' status
+// reports and hands each to the tab strip of the kind in use (flat or
+// grouped by site); it keeps the active web window's tab selected and runs
+// the idle watch, which asks the main frame to save after ten still minutes.
+// The bands lock as the tool bar does: locked, it has no handle and stays
+// at the foot of the window; unlocked, it shows its handle and can be moved
+// to another edge.
 class CTaskPanel : public QToolBar, public Platform::MessageReceiver
 {
     Q_OBJECT
 public:
-    // Bands whose visibility the panel keeps.
     enum Band { TaskBarBand = 10, ClockBand = 11 };
+
+    // Opens the window list over the bar's windows (grouped or not).
+    using WindowListOpener = void (*)(const CTaskCtrl::Snapshot &windows, bool grouped);
 
     explicit CTaskPanel(QWidget *parent = nullptr);
     ~CTaskPanel() override;
 
-    // Builds the bar at the bottom of the frame and publishes it as target 4.
+    // Builds the bands at the bottom of the frame and publishes the panel as target 4.
     bool Create(QMainWindow *frame);
     bool GetBandVisible(int band) const;
+    void SetBandVisible(int band, bool show);
+    void LockBands(bool lock);
+    bool IsBandsLocked() const;
     // The program sets the maker of its clock band before the panel is
     // created; without one the panel shows a plain clock.
     static void SetClockMaker(TaskBarClockMaker maker);
-    void SetBandVisible(int band, bool show);
+    static void SetWindowListOpener(WindowListOpener opener);
 
-    // 2053 adds a window (a MessageCode::StatusMsg with its id), 2055 removes
-    // one (its id), 2056 removes many (a list of ids; wParam 1: all but the id
-    // in lParam; null: all). 2125 fills the window list (a
-    // WinMsgCom::TalUrlList in lParam) with the addresses of the open web
-    // windows in that order and answers 1. 2064 takes the windows' status
-    // reports and releases their records. 3443 and 3445 minimise and restore
-    // every window; 3446 closes them all, 3447 cascades them (lParam 1: with
-    // the program's own placement), 3449 and 3450 tile them side by side and
-    // one above the other, through the main frame.
+    // The active web window: its tab is selected when it changes.
+    static quint32 GetActiveWebHandle();
+    static quint32 SetActiveWebHandle(quint32 id);
+
+    // The window reports of the web frames, the main frame's window list
+    // (2125) and closings (2055, 2056), and the commands on all windows and
+    // on the bar; see the message table in the source.
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
-    // The ids of the windows listed, in order.
-    const std::vector<quint32> &WindowIds() const { return m_windows; }
+    CTaskCtrl *TaskBar() const { return m_bar; }
+    int GetKind() const { return m_kind; }
+    std::vector<quint32> WindowIds() const;
+    CIdleWatch &IdleWatch() { return m_idle; }
+    QWidget *ClockWidget() const;
 
 private:
+    void CreateBar(int kind);
+    void CreateClock();
+    void SwitchKind(int kind);
+    void SetTabStyle(int style);
+    void OnIdleTimeout();
+    void ShowWindowsMenu();
     Platform::LResult OnAddWindow(Platform::LParam lParam);
     Platform::LResult OnRemoveWindow(quint32 id);
     Platform::LResult OnRemoveWindows(Platform::WParam wParam, Platform::LParam lParam);
+    Platform::LResult OnWindowState(bool all, Platform::LParam lParam);
     Platform::LResult OnFillWindowList(Platform::LParam lParam);
     Platform::LResult OnWindowStatus(Platform::WParam kind, Platform::LParam lParam);
+    Platform::LResult OnWindowList();
+    Platform::LResult OnCommand(int command);
     void ForgetActiveWhenEmpty();
-    // The window list dialog over the listed windows (2093).
-    void OpenWindowList();
-    // Posts msg to the frame of every listed window.
-    void PostToWindows(quint32 msg);
-    // The main frame receives msg; posted unless sent is set.
-    static bool ToMainFrame(quint32 msg, Platform::WParam wParam, Platform::LParam lParam, bool sent);
+    static void OnActiveChanged(quint32 id);
+    // The task record of a status report: the label and address of its text, its type and image.
+    static CTaskCtrl::Window RecordOf(quint32 id, const QString &text, const QString &type, int icon);
+    static QString BlankTitle(const QString &text);
 
-    std::vector<quint32> m_windows;
+    QWidget *m_strip = nullptr;
+    CTaskCtrl *m_bar = nullptr;
+    QToolButton *m_windowsButton = nullptr;
+    QAction *m_stripAction = nullptr;
+    QAction *m_clockAction = nullptr;
+    std::unique_ptr<ITaskBarClock> m_clock;
+    CIdleWatch m_idle;
     // Finds each window's frame through the main frame's registry.
     WinMsgCom::CTalMsg m_link;
+    int m_kind = CTaskCtrl::FlatKind;
+    int m_tabStyle = CTaskCtrl::StandardButtons;
+    int m_labelLength = 30;
     bool m_taskBarVisible = true;
     bool m_clockVisible = true;
-    std::unique_ptr<ITaskBarClock> m_clock;
 };

@@ -39,9 +39,14 @@ private slots:
     void windowsListedInTheOrderTheyCame();
     void statusRecordsAreReleased_data();
     void statusRecordsAreReleased();
+    void routing_data();
+    void routing();
+    void newWindowText_data();
+    void newWindowText();
 
 private:
     void add(quint32 id);
+    void report(quint32 id, const QString &text, const QString &site, Platform::WParam kind = 0);
     std::vector<quint32> ids() const { return m_panel->WindowIds(); }
 
     std::unique_ptr<CTaskPanel> m_panel;
@@ -52,6 +57,7 @@ void TaskPanelTest::init()
     TaliroTestCase::init();
     m_panel = std::make_unique<CTaskPanel>();
     released = 0;
+    ResetActiveWebWindowId(0);
 }
 
 void TaskPanelTest::add(quint32 id)
@@ -116,6 +122,107 @@ void TaskPanelTest::statusRecordsAreReleased()
     QCOMPARE(m_panel->messageProc(2064, 4, 1), 1);
     QCOMPARE(m_panel->messageProc(2064, 3, 0), 1);
     QCOMPARE(released, 1);
+}
+
+void TaskPanelTest::report(quint32 id, const QString &text, const QString &site, Platform::WParam kind)
+{
+    auto *record = new MessageCode::StatusMsg(true);
+    record->SetId(id);
+    record->SetMsg(text);
+    record->SetDocType(site);
+    record->SetIcon(1);
+    QCOMPARE(m_panel->messageProc(2064, kind, reinterpret_cast<Platform::LParam>(record)), 1);
+}
+
+void TaskPanelTest::routing_data()
+{
+    QTest::addColumn<quint32>("msg");
+    QTest::addColumn<int>("wParam");
+    // A number, or "list:" and the ids of a list the panel releases.
+    QTest::addColumn<QString>("lParam");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QList<quint32>>("windows");
+    QTest::addColumn<QStringList>("tabs");
+    const QStringList flat{QStringLiteral("one   "), QStringLiteral("two   "), QStringLiteral("three   ")};
+    const QList<quint32> all{1, 2, 3};
+    QTest::newRow("2055 closes a window") << 2055u << 0 << "2" << 1 << QList<quint32>{1, 3}
+                                          << QStringList{flat[0], flat[2]};
+    QTest::newRow("2055 without an id") << 2055u << 0 << "0" << 0 << all << flat;
+    QTest::newRow("2056 all but one") << 2056u << 1 << "3" << 1 << QList<quint32>{3} << QStringList{flat[2]};
+    QTest::newRow("2056 with a list") << 2056u << 0 << "list:1,3" << 1 << QList<quint32>{2} << QStringList{flat[1]};
+    QTest::newRow("2056 with nothing: all gone") << 2056u << 0 << "0" << 1 << QList<quint32>{} << QStringList{};
+    QTest::newRow("2137 counts the windows") << 2137u << 0 << "0" << 3 << all << flat;
+    QTest::newRow("3868 groups by site") << 3868u << 0 << "0" << 1 << QList<quint32>{1, 3, 2}
+                                         << QStringList{QStringLiteral("(2) a.example     >>"), QStringLiteral("b.example   ")};
+    QTest::newRow("3868 with the kind in use changes nothing") << 3868u << 1 << "0" << 1 << all << flat;
+    QTest::newRow("3868 with the other kind") << 3868u << 1 << "1" << 1 << QList<quint32>{1, 3, 2}
+                                              << QStringList{QStringLiteral("(2) a.example     >>"), QStringLiteral("b.example   ")};
+    QTest::newRow("2042 (0) answers") << 2042u << 0 << "0" << 1 << all << flat;
+    QTest::newRow("2042 with another kind does not") << 2042u << 5 << "0" << 0 << all << flat;
+    QTest::newRow("4647 toggles the look") << 4647u << 0 << "0" << 1 << all << flat;
+    QTest::newRow("2127 locks the bands") << 2127u << 0 << "1" << 1 << all << flat;
+    QTest::newRow("an unknown message") << 2999u << 0 << "0" << 0 << all << flat;
+}
+
+// Three windows (one, two, three) of the sites a, b and a again, then one message.
+void TaskPanelTest::routing()
+{
+    QFETCH(quint32, msg);
+    QFETCH(int, wParam);
+    QFETCH(QString, lParam);
+    QFETCH(int, answer);
+    QFETCH(QList<quint32>, windows);
+    QFETCH(QStringList, tabs);
+    const QStringList titles{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};
+    const QStringList sites{QStringLiteral("a.example"), QStringLiteral("b.example"), QStringLiteral("a.example")};
+    for (quint32 id = 1; id <= 3; ++id) {
+        add(id);
+        report(id, titles[int(id) - 1] + QStringLiteral("\nhttp://") + sites[int(id) - 1] + u'/', sites[int(id) - 1]);
+    }
+    Platform::LParam value = lParam.toLongLong();
+    if (lParam.startsWith(QLatin1String("list:"))) {
+        auto *ids = new STLContainerEx::ListEx<unsigned long>(true);
+        for (const QString &id : lParam.mid(5).split(u','))
+            ids->Insert(id.toULong(), -1);
+        value = reinterpret_cast<Platform::LParam>(ids);
+    }
+    QCOMPARE(int(m_panel->messageProc(msg, Platform::WParam(wParam), value)), answer);
+    const std::vector<quint32> left = ids();
+    QCOMPARE(QList<quint32>(left.begin(), left.end()), windows);
+    QStringList shown;
+    for (int tab = 0; tab < m_panel->TaskBar()->count(); ++tab)
+        shown << m_panel->TaskBar()->tabText(tab);
+    QCOMPARE(shown, tabs);
+}
+
+void TaskPanelTest::newWindowText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("a blank page") << "about:blank" << "    " << " \n";
+    QTest::newRow("a title and an address with %20") << "Title\nhttp://x.example/a%20b" << "Title   "
+                                                     << "Title\nhttp://x.example/a b";
+    QTest::newRow("an address that is the blank page") << "T\nABOUT:BLANK" << "T   " << "T\n";
+    QTest::newRow("the blank page's anchors go") << "T\nabout:blank#top" << "T   " << "T\ntop";
+}
+
+// The text of a new window's report (2053) and of a title report (2064, 2).
+void TaskPanelTest::newWindowText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, tab);
+    QFETCH(QString, tip);
+    MessageCode::StatusMsg record;
+    record.SetId(7);
+    record.SetMsg(text);
+    QCOMPARE(m_panel->messageProc(2053, 0, reinterpret_cast<Platform::LParam>(&record)), 1);
+    QCOMPARE(m_panel->TaskBar()->tabText(0), tab);
+    QCOMPARE(m_panel->TaskBar()->TabTip(0), tip);
+    report(7, QStringLiteral("about:blank"), QString(), 2);
+    QCOMPARE(m_panel->TaskBar()->tabText(0), QStringLiteral("    "));
+    report(7, QStringLiteral("Later"), QString(), 2);
+    QCOMPARE(m_panel->TaskBar()->tabText(0), QStringLiteral("Later   "));
 }
 
 QTEST_MAIN(TaskPanelTest)

@@ -1,0 +1,356 @@
+#include "core/ActiveWebWindow.h"
+#include "core/CommandIds.h"
+#include "core/SiteIcon.h"
+#include "gui/CTalMenu.h"
+#include "taskbar/CIdleWatch.h"
+#include "taskbar/CTaskBar.h"
+#include "taskbar/CTaskBarEx.h"
+#include "tests/common/TaliroTestCase.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QtTest>
+
+#include <map>
+
+namespace {
+
+using Platform::LParam;
+using Platform::LResult;
+using Platform::WParam;
+
+// Frames that answer as the program's do and write down what they were asked:
+// "q1" a state query, "c1:10" a command, "a1:0" an activation (restore flag),
+// "p1:2065" a post, "s1" the system menu.
+class FakeFrames : public ITaskFrames
+{
+public:
+    std::map<quint32, int> states;
+    QStringList log;
+
+    int QueryState(quint32 id, bool *) override
+    {
+        log << QStringLiteral("q%1").arg(id);
+        const auto found = states.find(id);
+        return found == states.end() ? 0 : found->second;
+    }
+    LResult SendCommand(quint32 id, int state, bool *) override
+    {
+        log << QStringLiteral("c%1:%2").arg(id).arg(state);
+        if (!states.count(id))
+            return -1;
+        if (state >= 10 && state <= 12)
+            states[id] = state;
+        return 1;
+    }
+    LResult Activate(quint32 id, bool restore) override
+    {
+        log << QStringLiteral("a%1:%2").arg(id).arg(restore ? 1 : 0);
+        return states.count(id) ? 1 : 0;
+    }
+    bool Post(quint32 id, quint32 msg, WParam, LParam) override
+    {
+        log << QStringLiteral("p%1:%2").arg(id).arg(msg);
+        return states.count(id) != 0;
+    }
+    LResult SystemMenu(quint32 id) override
+    {
+        log << QStringLiteral("s%1").arg(id);
+        return 1;
+    }
+};
+
+CTaskCtrl::Window MakeWindow(quint32 id, const QString &type)
+{
+    CTaskCtrl::Window window;
+    window.id = id;
+    window.type = type;
+    window.label = QStringLiteral("page %1").arg(id);
+    window.icon = CTaskTabModel::WebViewImage;
+    return window;
+}
+
+IconObjectEx::SiteIcon *MakeIcon(quint32 id, const QString &domain, Qt::GlobalColor colour)
+{
+    auto *icon = new IconObjectEx::SiteIcon(true);
+    icon->SetItem(id);
+    icon->SetDomain(domain);
+    icon->SetKeyByDomain(true);
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    icon->SetIcon(image);
+    return icon;
+}
+
+QList<int> WindowCommands(const CTalMenu &menu)
+{
+    QList<int> commands;
+    for (QAction *item : menu.AllItems()) {
+        const int command = CTalMenu::Command(item);
+        if (command >= int(Command::TaskTabs::FirstWindow) && command <= int(Command::TaskTabs::WindowList))
+            commands << command;
+    }
+    return commands;
+}
+
+} // namespace
+
+class TaskCtrlTest : public TaliroTestCase
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void toggleWindow_data();
+    void toggleWindow();
+    void switchingKeepsWindowsOrderAndIcons();
+    void groupCommands_data();
+    void groupCommands();
+    void windowsMenu_data();
+    void windowsMenu();
+    void closingTheLastWindowResetsTheImages();
+    void idleWatch_data();
+    void idleWatch();
+
+private:
+    FakeFrames m_frames;
+};
+
+void TaskCtrlTest::init()
+{
+    TaliroTestCase::init();
+    m_frames = FakeFrames();
+    ResetActiveWebWindowId(0);
+}
+
+void TaskCtrlTest::cleanup()
+{
+    ResetActiveWebWindowId(0);
+}
+
+void TaskCtrlTest::toggleWindow_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<quint32>("id");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<int>("result");
+    // Windows 1, 2 and 3 on tabs 0, 1 and 2; window 1 is active and its tab current.
+    QTest::newRow("current tab, shown: minimized, the next comes forward") << 0 << 1u << 11 << "q1 c1:10 a2:0" << 10;
+    QTest::newRow("current tab, minimized: restored") << 0 << 1u << 10 << "q1 c1:11" << 11;
+    QTest::newRow("other tab, minimized: restored and activated") << 1 << 2u << 10 << "q2 c2:11 a2:0" << 11;
+    QTest::newRow("other tab, maximized: activated") << 1 << 2u << 12 << "q2 a2:0" << 12;
+    QTest::newRow("menu pick, minimized: restored and activated") << -1 << 3u << 10 << "q3 c3:11 a3:0" << 11;
+    QTest::newRow("menu pick, the active window: minimized") << -1 << 1u << 11 << "q1 c1:10 a2:0" << 10;
+    QTest::newRow("menu pick, another shown window: activated") << -1 << 3u << 11 << "q3 a3:0" << 11;
+    QTest::newRow("a frame that does not answer: nothing") << 0 << 1u << 0 << "q1" << 0;
+}
+
+void TaskCtrlTest::toggleWindow()
+{
+    QFETCH(int, index);
+    QFETCH(quint32, id);
+    QFETCH(int, state);
+    QFETCH(QString, log);
+    QFETCH(int, result);
+    CTaskBar bar;
+    bar.SetFrames(&m_frames);
+    bar.Initialize(CTaskCtrl::StandardButtons, 30);
+    for (const quint32 window : {1u, 2u, 3u}) {
+        QVERIFY(bar.AddWindow(MakeWindow(window, QStringLiteral("site"))));
+        m_frames.states[window] = CTaskTabModel::Normal;
+    }
+    ResetActiveWebWindowId(1);
+    bar.ActivateWindow(1);
+    if (state)
+        m_frames.states[id] = state;
+    else
+        m_frames.states.erase(id);
+    m_frames.log.clear();
+    QCOMPARE(bar.ToggleWindow(index, id), result);
+    QCOMPARE(m_frames.log.join(u' '), log);
+}
+
+// Site icons, windows, their order and the order of activation survive a
+// switch of the bar's kind, both ways.
+void TaskCtrlTest::switchingKeepsWindowsOrderAndIcons()
+{
+    CTaskBar flat;
+    flat.SetFrames(&m_frames);
+    flat.Initialize(CTaskCtrl::StandardButtons, 30);
+    const QString a = QStringLiteral("a.example");
+    const QString b = QStringLiteral("b.example");
+    for (const auto &[id, site] : std::vector<std::pair<quint32, QString>>{{1, a}, {2, b}, {3, a}})
+        QVERIFY(flat.AddWindow(MakeWindow(id, site)));
+    QVERIFY(flat.SetSiteIcon(MakeIcon(1, a, Qt::red)));
+    QVERIFY(flat.SetSiteIcon(MakeIcon(2, b, Qt::blue)));
+    QVERIFY(flat.SetSiteIcon(MakeIcon(3, a, Qt::red)));
+    flat.ActivateWindow(2);
+    QCOMPARE(flat.ImageCount(), 8);
+    const auto iconOf = [](const CTaskCtrl &bar, int tab) { return bar.tabIcon(tab).pixmap(16, 16).toImage().pixel(8, 8); };
+    const QRgb red = QColor(Qt::red).rgb();
+    const QRgb blue = QColor(Qt::blue).rgb();
+    QCOMPARE(iconOf(flat, 0), red);
+    QCOMPARE(iconOf(flat, 1), blue);
+
+    CTaskBarEx grouped;
+    grouped.SetFrames(&m_frames);
+    grouped.Initialize(CTaskCtrl::StandardButtons, 30);
+    grouped.ImportWindows(flat.ExportWindows());
+    QCOMPARE(grouped.count(), 2);
+    QCOMPARE(grouped.tabText(0), QStringLiteral("(2) a.example     >>"));
+    QCOMPARE(grouped.tabText(1), QStringLiteral("b.example   "));
+    QCOMPARE(iconOf(grouped, 0), red);
+    QCOMPARE(iconOf(grouped, 1), blue);
+    QCOMPARE(grouped.Model().Recent(), flat.Model().Recent());
+
+    CTaskBar back;
+    back.SetFrames(&m_frames);
+    back.Initialize(CTaskCtrl::StandardButtons, 30);
+    back.ImportWindows(grouped.ExportWindows());
+    QCOMPARE(back.Model().WindowIds(), (std::vector<quint32>{1, 3, 2}));
+    QCOMPARE(back.ImageCount(), 8);
+    QCOMPARE(iconOf(back, 2), blue);
+    QCOMPARE(back.GetCount(true), 3);
+}
+
+void TaskCtrlTest::groupCommands_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<int>("tabs");
+    // Windows 1 and 2 of a.example (the menu's group), 3 of b.example.
+    QTest::newRow("maximize the group") << int(Command::TaskTabs::MaximizeGroup) << "c1:12 a1:0 c2:12 a2:0" << 2;
+    QTest::newRow("restore the group") << int(Command::TaskTabs::RestoreGroup) << "a1:1 a2:1" << 2;
+    QTest::newRow("minimize the group") << int(Command::TaskTabs::MinimizeGroup) << "p1:2065 p2:2065" << 2;
+    QTest::newRow("close the group") << int(Command::TaskTabs::CloseGroup) << "c1:14 c2:14" << 1;
+    QTest::newRow("refresh the group") << int(Command::TaskTabs::RefreshGroup) << "c1:15 c2:15" << 2;
+    QTest::newRow("keep the group open") << int(Command::TaskTabs::KeepGroupOpen) << "c1:17 c2:17" << 2;
+    QTest::newRow("cascade: the other groups go down first")
+        << int(Command::TaskTabs::CascadeGroup) << "c3:10 a1:1 a2:1" << 2;
+}
+
+void TaskCtrlTest::groupCommands()
+{
+    QFETCH(int, command);
+    QFETCH(QString, log);
+    QFETCH(int, tabs);
+    CTaskBarEx bar;
+    bar.SetFrames(&m_frames);
+    bar.Initialize(CTaskCtrl::StandardButtons, 30);
+    for (const auto &[id, site] : std::vector<std::pair<quint32, const char *>>{{1, "a"}, {3, "b"}, {2, "a"}}) {
+        QVERIFY(bar.AddWindow(MakeWindow(id, QString::fromLatin1(site))));
+        m_frames.states[id] = CTaskTabModel::Normal;
+    }
+    bar.SetMenuGroup(0);
+    m_frames.log.clear();
+    bar.OnCommand(command);
+    QCOMPARE(m_frames.log.join(u' '), log);
+    QCOMPARE(bar.count(), tabs);
+}
+
+void TaskCtrlTest::windowsMenu_data()
+{
+    QTest::addColumn<bool>("grouping");
+    QTest::addColumn<int>("windows");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<bool>("more");
+    QTest::newRow("flat, 3 windows") << false << 3 << 3 << false;
+    QTest::newRow("flat, 30 windows: 27 and More windows") << false << 30 << 27 << true;
+    QTest::newRow("grouped, 3 sites") << true << 3 << 3 << false;
+    QTest::newRow("grouped, 30 sites: 28 and More windows") << true << 30 << 28 << true;
+}
+
+void TaskCtrlTest::windowsMenu()
+{
+    QFETCH(bool, grouping);
+    QFETCH(int, windows);
+    QFETCH(int, listed);
+    QFETCH(bool, more);
+    std::unique_ptr<CTaskCtrl> bar;
+    if (grouping)
+        bar = std::make_unique<CTaskBarEx>();
+    else
+        bar = std::make_unique<CTaskBar>();
+    bar->SetFrames(&m_frames);
+    bar->Initialize(CTaskCtrl::StandardButtons, 30);
+    for (quint32 id = 1; id <= quint32(windows); ++id)
+        bar->AddWindow(MakeWindow(id, QStringLiteral("site%1").arg(id)));
+    CTalMenu menu;
+    menu.Create(QSize(21, 21), QSize(16, 16), QSize(16, 16));
+    bar->BuildWindowsMenu(&menu);
+    QList<int> commands = WindowCommands(menu);
+    // The window list of the Options popup, and More windows when some are left out.
+    QCOMPARE(commands.count(int(Command::TaskTabs::WindowList)), more ? 2 : 1);
+    commands.removeAll(int(Command::TaskTabs::WindowList));
+    QCOMPARE(commands.size(), listed);
+    std::sort(commands.begin(), commands.end());
+    QCOMPARE(commands.front(), int(Command::TaskTabs::FirstWindow));
+    QCOMPARE(commands.back(), int(Command::TaskTabs::FirstWindow) + listed - 1);
+}
+
+void TaskCtrlTest::closingTheLastWindowResetsTheImages()
+{
+    CTaskBarEx bar;
+    bar.SetFrames(&m_frames);
+    bar.Initialize(CTaskCtrl::StandardButtons, 30);
+    QVERIFY(bar.AddWindow(MakeWindow(1, QStringLiteral("a"))));
+    QVERIFY(bar.SetSiteIcon(MakeIcon(1, QStringLiteral("a"), Qt::green)));
+    QCOMPARE(bar.ImageCount(), 7);
+    // A window that has no tab leaves the images alone.
+    bar.RemoveWindow(9);
+    QCOMPARE(bar.ImageCount(), 7);
+    // An icon that is not loaded adds nothing and shows the web page image.
+    auto *unloaded = MakeIcon(1, QStringLiteral("other"), Qt::green);
+    unloaded->SetLoaded(false);
+    QVERIFY(bar.SetSiteIcon(unloaded));
+    QCOMPARE(bar.ImageCount(), 7);
+    QCOMPARE(bar.Model().FindWindow(1)->icon, int(CTaskTabModel::WebViewImage));
+    bar.RemoveWindow(1);
+    QCOMPARE(bar.ImageCount(), 6);
+    QCOMPARE(bar.GetCount(false), 0);
+}
+
+void TaskCtrlTest::idleWatch_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("saves");
+    QTest::newRow("121 still ticks") << "t121" << 0;
+    QTest::newRow("the 122nd still tick") << "t122" << 1;
+    QTest::newRow("one tick short of the second") << "t243" << 1;
+    QTest::newRow("again 122 ticks later") << "t244" << 2;
+    QTest::newRow("a move starts the count again") << "t100 m t122" << 0;
+    QTest::newRow("a move, then ten minutes") << "t100 m t123" << 1;
+    QTest::newRow("a held key postpones") << "t121 k+ t5" << 0;
+    QTest::newRow("until the first tick without it") << "t121 k+ t5 k- t1" << 1;
+}
+
+// The watch is fed input as the application delivers it, and ticks as its timer would.
+void TaskCtrlTest::idleWatch()
+{
+    QFETCH(QString, script);
+    QFETCH(int, saves);
+    int timeouts = 0;
+    CIdleWatch watch([&timeouts] { ++timeouts; });
+    watch.Start();
+    QWidget target;
+    int x = 0;
+    for (const QString &step : script.split(u' ')) {
+        if (step.startsWith(u't')) {
+            for (int tick = step.mid(1).toInt(); tick > 0; --tick)
+                watch.Tick();
+        } else if (step == QLatin1String("m")) {
+            const QPointF place(++x, 5);
+            QMouseEvent move(QEvent::MouseMove, place, place, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&target, &move);
+        } else {
+            QKeyEvent key(step == QLatin1String("k+") ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Shift,
+                          Qt::NoModifier);
+            QApplication::sendEvent(&target, &key);
+        }
+    }
+    QCOMPARE(timeouts, saves);
+}
+
+QTEST_MAIN(TaskCtrlTest)
+#include "tst_taskctrl.moc"
