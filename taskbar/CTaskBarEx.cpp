@@ -62,10 +62,9 @@ void CTaskBarEx::RestoreWindow(quint32 id)
 {
     if (m_busy)
         return;
-    for (const quint32 member : GroupWindows(m_model.FindTab(id))) {
-        if (Frames().Activate(member, true) > 0)
-            m_model.SetState(member, CTaskTabModel::Normal);
-    }
+    // Maximized windows come back to their size too, as with the flat bar.
+    for (const quint32 member : GroupWindows(m_model.FindTab(id)))
+        WindowCommand(member, CTaskTabModel::Normal);
 }
 
 void CTaskBarEx::MinimizeWindow(quint32 id)
@@ -338,10 +337,10 @@ void CTaskBarEx::OnCommand(int command)
         ArrangeGroup(Message::MainFrame::Cascade, 1);
         return;
     case TileGroupVertically:
-        ArrangeGroup(Message::MainFrame::TileHorizontal, 0);
+        ArrangeGroup(Message::MainFrame::TileVertical, 0);
         return;
     case TileGroupHorizontally:
-        ArrangeGroup(Message::MainFrame::TileVertical, 0);
+        ArrangeGroup(Message::MainFrame::TileHorizontal, 0);
         return;
     default:
         CTaskCtrl::OnCommand(command);

@@ -379,8 +379,7 @@ void CTaskCtrl::OnCommand(int command)
         ClearSelection();
         return;
     case Command::RestoreAll:
-        for (const quint32 id : std::vector<quint32>(m_model.Recent()))
-            RestoreWindow(id);
+        RestoreAll();
         return;
     case Command::CloseAllWindows:
         if (const Platform::Hwnd frame = GetMainFrameHwnd())
@@ -396,10 +395,10 @@ void CTaskCtrl::OnCommand(int command)
         ArrangeAll(Message::MainFrame::Cascade, 1);
         return;
     case Command::TileVertically:
-        ArrangeAll(Message::MainFrame::TileHorizontal, 0);
+        ArrangeAll(Message::MainFrame::TileVertical, 0);
         return;
     case Command::TileHorizontally:
-        ArrangeAll(Message::MainFrame::TileVertical, 0);
+        ArrangeAll(Message::MainFrame::TileHorizontal, 0);
         return;
     case Command::TaskTabs::OptionsPage:
         PostToMainFrame(Message::MainFrame::OptionsPage, 0, 2);
@@ -423,6 +422,18 @@ void CTaskCtrl::OnCommand(int command)
     default:
         return;
     }
+}
+
+void CTaskCtrl::RestoreAll()
+{
+    // Each window comes back without being activated in turn, which would
+    // leave the least recent one on top; the active one stays so.
+    const std::vector<quint32> recent = m_model.Recent();
+    for (const quint32 id : recent) {
+        if (m_frames->SendCommand(id, CTaskTabModel::Normal) > 0)
+            m_model.SetState(id, CTaskTabModel::Normal);
+    }
+    SyncTabs();
 }
 
 void CTaskCtrl::ArrangeAll(quint32 msg, LParam lParam)

@@ -139,6 +139,7 @@ protected:
 
 private:
     void OnTabMoved(int from, int to);
+    void RestoreAll();
     void ArrangeAll(quint32 msg, Platform::LParam lParam);
     void PostToPanel(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
     static void PostToMainFrame(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);

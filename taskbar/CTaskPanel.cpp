@@ -203,9 +203,10 @@ void CTaskPanel::OnActiveChanged(quint32 id)
         thePanel->m_bar->ActivateWindow(id);
 }
 
-std::vector<quint32> CTaskPanel::WindowIds() const
+const std::vector<quint32> &CTaskPanel::WindowIds() const
 {
-    return m_bar ? m_bar->Model().WindowIds() : std::vector<quint32>{};
+    m_windowIds = m_bar->Model().WindowIds();
+    return m_windowIds;
 }
 
 void CTaskPanel::OnIdleTimeout()
@@ -227,6 +228,13 @@ void CTaskPanel::ShowWindowsMenu()
 // Messages -----------------------------------------------------------------
 
 LResult CTaskPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
+{
+    const LResult result = HandleMessage(msg, wParam, lParam);
+    WindowIds();
+    return result;
+}
+
+LResult CTaskPanel::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
 {
     namespace Panel = Message::TaskPanel;
     switch (msg) {
@@ -419,7 +427,8 @@ LResult CTaskPanel::OnFillWindowList(LParam lParam)
     if (!list)
         return 0;
     // A copy: a window may close while its frame answers.
-    for (const quint32 id : WindowIds()) {
+    const std::vector<quint32> windows = m_bar->Model().WindowIds();
+    for (const quint32 id : windows) {
         if (!m_link.QueryWebHandleById(id))
             continue;
         WinMsgCom::TalUrl url;

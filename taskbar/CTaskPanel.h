@@ -57,11 +57,13 @@ public:
 
     CTaskCtrl *TaskBar() const { return m_bar; }
     int GetKind() const { return m_kind; }
-    std::vector<quint32> WindowIds() const;
+    // The windows in tab order; the list stays current as windows come and go.
+    const std::vector<quint32> &WindowIds() const;
     CIdleWatch &IdleWatch() { return m_idle; }
     QWidget *ClockWidget() const;
 
 private:
+    Platform::LResult HandleMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
     void CreateBar(int kind);
     void CreateClock();
     void SwitchKind(int kind);
@@ -96,4 +98,5 @@ private:
     int m_labelLength = 30;
     bool m_taskBarVisible = true;
     bool m_clockVisible = true;
+    mutable std::vector<quint32> m_windowIds;
 };

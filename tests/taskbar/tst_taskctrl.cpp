@@ -221,7 +221,7 @@ void TaskCtrlTest::groupCommands_data()
     QTest::addColumn<int>("tabs");
     // Windows 1 and 2 of a.example (the menu's group), 3 of b.example.
     QTest::newRow("maximize the group") << int(Command::TaskTabs::MaximizeGroup) << "c1:12 a1:0 c2:12 a2:0" << 2;
-    QTest::newRow("restore the group") << int(Command::TaskTabs::RestoreGroup) << "a1:1 a2:1" << 2;
+    QTest::newRow("restore the group") << int(Command::TaskTabs::RestoreGroup) << "c1:11 a1:0 c2:11 a2:0" << 2;
     QTest::newRow("minimize the group") << int(Command::TaskTabs::MinimizeGroup) << "p1:2065 p2:2065" << 2;
     QTest::newRow("close the group") << int(Command::TaskTabs::CloseGroup) << "c1:14 c2:14" << 1;
     QTest::newRow("refresh the group") << int(Command::TaskTabs::RefreshGroup) << "c1:15 c2:15" << 2;
