@@ -124,7 +124,6 @@ void CTaskBarEx::RunGroupMenu(int tab, bool contextMenu)
         BuildGroupCommands(menu, tab);
     else
         BuildGroupMenu(menu, tab);
-    GreyWindowList(menu);
     m_menuGroup = tab;
     m_menuOpen = true;
     connect(menu, &CTalMenu::commandChosen, this, [this](int command) { OnCommand(command); });

@@ -28,7 +28,6 @@ using Platform::WParam;
 namespace {
 
 quintptr panelTarget = 0;
-bool windowListAvailable = false;
 
 QIcon KindImage(int kind)
 {
@@ -71,16 +70,6 @@ CTaskCtrl::~CTaskCtrl() = default;
 void CTaskCtrl::SetPanelTarget(quintptr hwnd)
 {
     panelTarget = hwnd;
-}
-
-void CTaskCtrl::SetWindowListAvailable(bool available)
-{
-    windowListAvailable = available;
-}
-
-bool CTaskCtrl::IsWindowListAvailable()
-{
-    return windowListAvailable;
 }
 
 void CTaskCtrl::SetFrames(ITaskFrames *frames)
@@ -189,7 +178,8 @@ void CTaskCtrl::RemoveWindow(quint32 id)
     SyncTabs();
     const std::vector<quint32> recent = m_model.Recent();
     for (const quint32 front : recent) {
-        if (m_frames->Activate(front, false) > 0) {
+        // A minimized window that comes forward is restored.
+        if (m_frames->Activate(front, true) > 0) {
             SetActiveWindow(front);
             return;
         }
@@ -482,11 +472,12 @@ void CTaskCtrl::BuildContextMenu(CTalMenu *parent, bool noWindows)
 {
     if (!parent)
         return;
-    if (!noWindows && parent->ItemCount() > 0)
-        parent->AddSeparator(false);
     CTalMenu *popup = parent->InsertPopup(GetLangString(Text::OptionsMenu), -1);
     if (!popup)
         return;
+    // The window items go in above this separator.
+    if (!noWindows)
+        parent->AddSeparator(false);
     struct Item
     {
         int text;
@@ -541,23 +532,12 @@ void CTaskCtrl::ShowWindowsMenu(const QRect &button)
 
 void CTaskCtrl::ShowMenuAbove(CTalMenu *menu, const QRect &button)
 {
-    GreyWindowList(menu);
     m_menuOpen = true;
     PostToPanel(Message::TaskPanel::WindowStatus, Message::TaskPanel::MenuButtonPressed, 1);
     connect(menu, &CTalMenu::commandChosen, this, [this](int command) { OnCommand(command); });
     CTalMenu::TrackPopupAt(menu, CTalMenu::AboveFromRight, &button, this);
     PostToPanel(Message::TaskPanel::WindowStatus, Message::TaskPanel::MenuButtonPressed, 0);
     m_menuOpen = false;
-}
-
-void CTaskCtrl::GreyWindowList(CTalMenu *menu)
-{
-    if (windowListAvailable)
-        return;
-    for (QAction *item : menu->AllItems()) {
-        if (CTalMenu::Command(item) == int(Command::TaskTabs::WindowList))
-            item->setEnabled(false);
-    }
 }
 
 // Moving windows between bars -----------------------------------------------

@@ -103,9 +103,6 @@ public:
 
     // The task panel's window, which takes the bar's requests.
     static void SetPanelTarget(quintptr hwnd);
-    // Whether the window list can be opened; its items are greyed otherwise.
-    static void SetWindowListAvailable(bool available);
-    static bool IsWindowListAvailable();
 
 protected:
     CTaskCtrl(bool grouping, QWidget *parent);
@@ -120,7 +117,6 @@ protected:
     ITaskFrames &Frames() { return *m_frames; }
     void ShowMenuAbove(CTalMenu *menu, const QRect &button);
     CTalMenu *RecreateMenu();
-    static void GreyWindowList(CTalMenu *menu);
     quint32 WindowOfTab(int index) const;
     static QString MenuLabel(const QString &label);
 

@@ -19,6 +19,7 @@
 #include "taskbar/CPlainClock.h"
 #include "taskbar/CTaskBar.h"
 #include "taskbar/CTaskBarEx.h"
+#include "taskbar/CWindowListDlg.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -35,7 +36,6 @@ using Platform::WParam;
 namespace {
 
 TaskBarClockMaker clockMaker = nullptr;
-CTaskPanel::WindowListOpener windowListOpener = nullptr;
 QPointer<CTaskPanel> thePanel;
 bool bandsLocked = false;
 
@@ -140,12 +140,6 @@ QWidget *CTaskPanel::ClockWidget() const
 void CTaskPanel::SetClockMaker(TaskBarClockMaker maker)
 {
     clockMaker = maker;
-}
-
-void CTaskPanel::SetWindowListOpener(WindowListOpener opener)
-{
-    windowListOpener = opener;
-    CTaskCtrl::SetWindowListAvailable(opener != nullptr);
 }
 
 bool CTaskPanel::GetBandVisible(int band) const
@@ -479,9 +473,12 @@ LResult CTaskPanel::OnWindowStatus(WParam kind, LParam lParam)
 
 LResult CTaskPanel::OnWindowList()
 {
-    if (!windowListOpener)
-        return 0;
-    windowListOpener(m_bar->ExportWindows(), m_kind == CTaskCtrl::GroupingKind);
+    const CTaskCtrl::Snapshot snapshot = m_bar->ExportWindows();
+    QList<CWindowListDlg::Window> windows;
+    for (const CTaskCtrl::Window &window : snapshot.windows)
+        windows.append({window.id, window.icon});
+    const QList<QIcon> icons(snapshot.images.begin(), snapshot.images.end());
+    CWindowListDlg::Open(windows, icons, m_kind == CTaskCtrl::GroupingKind, window());
     return 1;
 }
 

@@ -29,9 +29,6 @@ class CTaskPanel : public QToolBar, public Platform::MessageReceiver
 public:
     enum Band { TaskBarBand = 10, ClockBand = 11 };
 
-    // Opens the window list over the bar's windows (grouped or not).
-    using WindowListOpener = void (*)(const CTaskCtrl::Snapshot &windows, bool grouped);
-
     explicit CTaskPanel(QWidget *parent = nullptr);
     ~CTaskPanel() override;
 
@@ -44,7 +41,6 @@ public:
     // The program sets the maker of its clock band before the panel is
     // created; without one the panel shows a plain clock.
     static void SetClockMaker(TaskBarClockMaker maker);
-    static void SetWindowListOpener(WindowListOpener opener);
 
     // The active web window: its tab is selected when it changes.
     static quint32 GetActiveWebHandle();
