@@ -530,7 +530,9 @@ void CFilesCtrl::mousePressEvent(QMouseEvent *event)
         if (!item)
             return;
         SelectAndHighlight(item);
-        ShowContextMenu();
+        // After the press: a menu run inside it would keep the press's
+        // mouse grab, and the tree would see no click after it.
+        QMetaObject::invokeMethod(this, &CFilesCtrl::ShowContextMenu, Qt::QueuedConnection);
         return;
     }
     if (event->button() != Qt::LeftButton) {

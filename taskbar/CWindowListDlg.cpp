@@ -57,7 +57,7 @@ CWindowListDlg::CWindowListDlg(QWidget *parent) : CRDialog(parent)
     setWindowTitle(GetLangString(Text::WindowListTitle));
     setWindowIcon(QIcon(QStringLiteral(":/gui/pictures/16/view-app-grid.png")));
     DialogTemplate tpl(this);
-    tpl.resizeDialog(380, 180);
+    tpl.resizeDialog(396, 180);
     m_tree = tpl.add(IDC_TREE, new CWebDomainCtrl, QRect(0, 0, 318, 180));
     m_tree->SetStateQuery(StateQuery());
     const struct {
@@ -77,7 +77,7 @@ CWindowListDlg::CWindowListDlg(QWidget *parent) : CRDialog(parent)
     };
     int top = 2;
     for (const auto &entry : buttons) {
-        auto *button = tpl.add(entry.id, new CXPStyleButtonST, QRect(322, top, 56, 14));
+        auto *button = tpl.add(entry.id, new CXPStyleButtonST, QRect(322, top, 72, 14));
         DialogHelpers::SetupButton(button, &entry.caption, nullptr, nullptr, entry.id != IDOK);
         const int id = entry.id;
         connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });

@@ -1,6 +1,7 @@
 #include "app/mainframe/CMainFrame.h"
 #include "core/messages/BarMessages.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
 
 #include "app/lock/CLockController.h"
 #include "app/mainframe/CommandTable.h"
@@ -27,6 +28,7 @@
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "gui/CToolbarPanel.h"
+#include "options/CSessionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "options/CWindowsOptionsPage.h"
 #include "panels/CTalPanel.h"
@@ -269,8 +271,13 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
             options->OpenAtPage(int(lParam));
         return 1;
     case Message::MainFrame::Sessions: {
-        // A web window's shortcut: its windows saved where the user chooses.
+        // A web window's shortcut: the sessions page comes forward and the
+        // windows are saved where the user chooses.
         const TakenRecord<WinMsgCom::TalUrlList> windows(lParam);
+        const QString sessions = QStringLiteral("sessions");
+        if (!CSessionsPage::GetOptions().IsSessionsDisabled() && m_talPanel
+            && !m_talPanel->ExecPanelCommand(sessions, Message::Panels::SelectTab))
+            m_talPanel->ShowPanel(sessions);
         return windows && SaveSessionFile(*windows) ? 1 : 0;
     }
     case Message::MainFrame::FrameCaptions:

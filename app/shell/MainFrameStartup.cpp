@@ -32,13 +32,14 @@
 #include "options/CSessionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "panels/CHistoryManager.h"
+#include "panels/CSessions.h"
+#include "panels/CSessionsPanel.h"
 #include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskBarClock.h"
 #include "taskbar/CTaskPanel.h"
-#include "transfer/CFileTransferPanel.h"
-#include "panels/CSessions.h"
 #include "taskbar/CWindowListDlg.h"
+#include "transfer/CFileTransferPanel.h"
 #include "webview/CDesktopProperties.h"
 #include "webview/CHtmlAnimateBar.h"
 #include "webview/CTalDesktop.h"
@@ -104,6 +105,11 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     }
     Topmost(splash, true);
     PrepareFrame();
+    // What the sessions page and the window list read of the options and the windows.
+    CTalPanel::SetPanelMaker(QStringLiteral("sessions"), [] { return new CSessionsPanel(nullptr, true); });
+    CSessions::SetFolderSource([] { return CSessionsPage::GetOptions().GetSessionPath(); });
+    CWindowListDlg::SetStateQuery(&QueryWindowState);
+    CWindowListDlg::SetCaptionsQuery([] { return CWindowsOptionsPage::GetOptions().IsCaptionEnabled(); });
     CreateDesktop(splash);
     if (!CreateBars(splash))
         return FailBuild();
@@ -115,9 +121,6 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     if (!CreateLaterParts(splash))
         return FailBuild();
     CreateLockController();
-    CWindowListDlg::SetStateQuery(&QueryWindowState);
-    CWindowListDlg::SetCaptionsQuery([] { return CWindowsOptionsPage::GetOptions().IsCaptionEnabled(); });
-    CSessions::SetFolderSource([] { return CSessionsPage::GetOptions().GetSessionPath(); });
     CreateLink(splash);
     Finish(splash);
     return CMainFrame::BuildDone;
