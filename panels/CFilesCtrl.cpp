@@ -149,6 +149,7 @@ bool CFilesCtrl::AddFile(CFileProperties &record, FilePtr &cursor)
     (cursor.current ? cursor.current : invisibleRootItem())->addChild(item);
     record.SetItem(quintptr(item));
     ApplyImages(item, &record);
+    item->setToolTip(0, TipText(record));
     return true;
 }
 
@@ -290,6 +291,7 @@ bool CFilesCtrl::InsertFileItem(QTreeWidgetItem *parent, CFileProperties &record
         icon.addPixmap(ImageIcon(selected).pixmap(16, 16), QIcon::Selected);
     item->setIcon(0, icon);
     record.SetItem(quintptr(item));
+    item->setToolTip(0, TipText(record));
     RegisterItem(record);
     parent->setExpanded(true);
     setCurrentItem(item);
@@ -422,6 +424,11 @@ void CFilesCtrl::ExpandItem(QTreeWidgetItem *item, int code)
 
 void CFilesCtrl::OpenItem(const CFileProperties &)
 {
+}
+
+QString CFilesCtrl::TipText(const CFileProperties &) const
+{
+    return {};
 }
 
 void CFilesCtrl::BuildContextMenu()
@@ -561,6 +568,8 @@ void CFilesCtrl::mouseMoveEvent(QMouseEvent *event)
         }
         return;
     }
+    // Entries are opened with one click: the hand says so.
+    viewport()->setCursor(itemAt(pos) ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QTreeWidget::mouseMoveEvent(event);
 }
 

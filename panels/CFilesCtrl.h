@@ -70,6 +70,8 @@ public:
     virtual bool AddFolder(WinMsgCom::CFileProperties &record, FilePtr &cursor);
     virtual bool AddFile(WinMsgCom::CFileProperties &record, FilePtr &cursor);
     virtual void OpenItem(const WinMsgCom::CFileProperties &record);
+    // The tip an entry shows under the mouse; none in the base.
+    virtual QString TipText(const WinMsgCom::CFileProperties &record) const;
     virtual void ShowContextMenu();
     virtual void BuildContextMenu();
     // The command chosen, 0 when none.

@@ -33,6 +33,7 @@ constexpr int FirstNumber = 7000;
 constexpr int LastNumber = 8999;
 constexpr int SessionFileKind = 3;
 constexpr int SessionsOptionsPage = 5;
+constexpr int SessionTipKind = 5;
 const QString InvalidChars = QStringLiteral("\\ / : * ? \" < > |");
 
 bool HasInvalidChars(const QString &name)
@@ -300,6 +301,11 @@ void CSessions::OpenItem(const CFileProperties &record)
     }
     if (IsOpenableAddress(address))
         PostToMainFrame(Message::Navigate, 0, address);
+}
+
+QString CSessions::TipText(const CFileProperties &record) const
+{
+    return record.GetTipText(SessionTipKind);
 }
 
 // ---- import and adding ----------------------------------------------------------------

@@ -50,6 +50,7 @@ public:
     void GetItemImages(const WinMsgCom::CFileProperties *record, int &image, int &selected) const override;
     QTreeWidgetItem *MoveItem(QTreeWidgetItem *item, QTreeWidgetItem *newParent) override;
     void OpenItem(const WinMsgCom::CFileProperties &record) override;
+    QString TipText(const WinMsgCom::CFileProperties &record) const override;
     void ShowContextMenu() override;
     void BuildContextMenu() override;
     bool CanDrag(QTreeWidgetItem *item) override;
