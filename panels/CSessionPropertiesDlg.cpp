@@ -13,6 +13,7 @@
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "gui/CTalMenu.h"
+#include "panels/CSessions.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -235,6 +236,8 @@ void CSessionPropertiesDlg::OpenPages(bool all)
 {
     const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
     for (const QString &address : Addresses(all)) {
+        if (!CSessions::IsOpenableAddress(address))
+            continue;
         if (WinMsgCom::SendRecord(frame, Message::MainFrame::OpenRequest, 0, WinMsgCom::NewTextRecord(address)) == 0)
             return;
     }

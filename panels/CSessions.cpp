@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QUrl>
 
 #include <cerrno>
@@ -48,6 +49,11 @@ bool HasInvalidChars(const QString &name)
 void PostToMainFrame(quint32 msg, Platform::WParam wParam, const QString &text)
 {
     WinMsgCom::PostText(WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame), msg, wParam, text);
+}
+
+QPixmap MenuPicture(const char *name)
+{
+    return QPixmap(QStringLiteral(":/gui/pictures/16/") + QLatin1String(name) + QStringLiteral(".png"));
 }
 
 QString WithoutSlash(QString path)
@@ -197,12 +203,14 @@ void CSessions::BuildContextMenu()
     m_menu->InsertItem(position++, GetLangString(Text::Open), Menu::Open);
     m_menu->InsertItem(position++, {}, 0);
     m_menu->InsertItem(position++, GetLangString(Text::ImportSessionFile) + QStringLiteral("..."), Menu::Import);
-    m_menu->InsertItem(position++, GetLangString(Text::NewFolderMenu) + QStringLiteral("..."), Menu::NewFolder);
+    m_menu->InsertItem(position++, GetLangString(Text::NewFolderMenu) + QStringLiteral("..."), Menu::NewFolder,
+                       {MenuPicture("folder-open")});
     m_menu->InsertItem(position++, {}, 0);
-    m_menu->InsertItem(position++, GetLangString(Text::Delete), Menu::Delete);
+    m_menu->InsertItem(position++, GetLangString(Text::Delete), Menu::Delete, {MenuPicture("edit-clear-all")});
     m_menu->InsertItem(position++, GetLangString(Text::Rename) + QStringLiteral("..."), Menu::Rename);
     m_menu->InsertItem(position++, {}, 0);
-    m_menu->InsertItem(position++, GetLangString(Text::Properties), Menu::Properties);
+    m_menu->InsertItem(position++, GetLangString(Text::Properties), Menu::Properties,
+                       {MenuPicture("document-properties")});
 }
 
 void CSessions::EnableMenuItems(QTreeWidgetItem *item)

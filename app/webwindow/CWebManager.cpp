@@ -23,6 +23,7 @@
 #include "options/CGeneralOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "panels/CSessionFile.h"
+#include "panels/CSessions.h"
 #include "panels/CStartupPromptDlg.h"
 #include "platform/Messenger.h"
 
@@ -330,6 +331,10 @@ bool CWebManager::OpenSessionFile(const QString &path, ITalInterface *notify)
         return false;
     STLContainerEx::ListEx<QString> addresses;
     if (!session.GetAddressList(addresses))
+        return false;
+    // A file from anywhere opens web and file addresses only: never a script or a program's scheme.
+    addresses.GetList().remove_if([](const QString &address) { return !CSessions::IsOpenableAddress(address); });
+    if (addresses.GetList().empty())
         return false;
     if (notify)
         notify->Invoke(0, SessionOpening, nullptr);

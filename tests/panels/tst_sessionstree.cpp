@@ -61,6 +61,8 @@ private slots:
     void protectedFoldersAreNeverEmptied();
     void createPathKeepsTheCurrentFolder();
     void savedSessionReadsBackAndShows();
+    void openableAddresses_data();
+    void openableAddresses();
 
 private:
     QString Folder() const { return m_home->path() + QStringLiteral("/sessions/"); }
@@ -271,6 +273,27 @@ void SessionsTreeTest::savedSessionReadsBackAndShows()
     QTRY_VERIFY(Child(m_tree->RootItem(), QStringLiteral("saved")));
     QVERIFY(!SaveSessionFile(windows, m_home->path() + QStringLiteral("/no/such/folder/x.tal")));
     QCOMPARE(m_boxes.size(), 1);
+}
+
+void SessionsTreeTest::openableAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("http") << "http://a.example/" << true;
+    QTest::newRow("https in capitals") << "HTTPS://a.example/" << true;
+    QTest::newRow("ftp") << "ftp://files.example/pub/" << true;
+    QTest::newRow("file") << "file:///tmp/page.html" << true;
+    QTest::newRow("script") << "javascript:alert(1)" << false;
+    QTest::newRow("other program's scheme") << "ms-settings:privacy" << false;
+    QTest::newRow("data") << "data:text/html,<b>x</b>" << false;
+    QTest::newRow("no scheme") << "a.example/page" << false;
+}
+
+void SessionsTreeTest::openableAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, opens);
+    QCOMPARE(CSessions::IsOpenableAddress(address), opens);
 }
 
 QTEST_MAIN(SessionsTreeTest)
