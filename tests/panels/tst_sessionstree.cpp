@@ -8,7 +8,10 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -61,6 +64,7 @@ private slots:
     void protectedFoldersAreNeverEmptied();
     void createPathKeepsTheCurrentFolder();
     void savedSessionReadsBackAndShows();
+    void saveWhereTheUserChooses();
     void openableAddresses_data();
     void openableAddresses();
 
@@ -272,6 +276,47 @@ void SessionsTreeTest::savedSessionReadsBackAndShows()
     // The panel hears of the save and shows the new file.
     QTRY_VERIFY(Child(m_tree->RootItem(), QStringLiteral("saved")));
     QVERIFY(!SaveSessionFile(windows, m_home->path() + QStringLiteral("/no/such/folder/x.tal")));
+    QCOMPARE(m_boxes.size(), 1);
+}
+
+void SessionsTreeTest::saveWhereTheUserChooses()
+{
+    WinMsgCom::TalUrlList windows;
+    WinMsgCom::TalUrl page;
+    page.SetHref(QStringLiteral("http://a.example/"));
+    windows.GetList().push_back(page);
+    // Answers the save dialog once it is up: a path, or cancel for an empty one.
+    const auto answer = [this](const QString &path) {
+        QTimer::singleShot(0, this, [path] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            if (path.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+    };
+
+    answer({});
+    QVERIFY(!SaveSessionFile(windows));
+    QVERIFY(m_boxes.isEmpty());
+
+    const QString existing = Folder() + QStringLiteral("kept.tal");
+    QVERIFY(SaveSessionFile(windows, existing));
+    answer(existing);
+    QVERIFY(SaveSessionFile(windows));
+    CSessionFile session;
+    QVERIFY(session.Open(existing));
+    QCOMPARE(session.GetUrlList().GetList().size(), size_t(2));
+
+    // A file there that is no session stays as it was, and the user hears why.
+    const QString damaged = Folder() + QStringLiteral("damaged.tal");
+    Touch(damaged);
+    answer(damaged);
+    QVERIFY(!SaveSessionFile(windows));
+    QCOMPARE(QFileInfo(damaged).size(), 1);
     QCOMPARE(m_boxes.size(), 1);
 }
 
