@@ -3,6 +3,10 @@
 #include "panels/CSessionFile.h"
 #include "panels/CSessionPropertiesDlg.h"
 #include "panels/CStartupPromptDlg.h"
+#include "core/ObjectEx.h"
+#include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
+#include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -35,6 +39,21 @@ QStringList Column(QTreeWidget *list, int column)
     return texts;
 }
 
+// A main frame that keeps the addresses it is asked to open.
+class OpenRecorder : public MessageRecorder
+{
+public:
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
+    {
+        if (auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)) {
+            opened.append(text->GetString());
+            text->Release();
+        }
+        return MessageRecorder::messageProc(msg, wParam, 0);
+    }
+    QStringList opened;
+};
+
 } // namespace
 
 class SessionDialogsTest : public TaliroTestCase
@@ -48,6 +67,7 @@ private slots:
     void promptChoices();
     void propertiesRoundTrip();
     void propertiesUnchangedLeaveTheFile();
+    void propertiesOpenWebAndFileAddressesInOrder();
 
 private:
     QString SessionPath() const { return m_home->path() + QStringLiteral("/s.tal"); }
@@ -161,6 +181,23 @@ void SessionDialogsTest::propertiesUnchangedLeaveTheFile()
     QVERIFY(!dialog.SavePages());
     CMessageBox::SetAnswerHook(nullptr);
     QCOMPARE(boxes.size(), 1);
+}
+
+void SessionDialogsTest::propertiesOpenWebAndFileAddressesInOrder()
+{
+    CSessionFile session;
+    session.AddUrl(Page(QStringLiteral("A"), QStringLiteral("http://a.example/"), {}));
+    session.AddUrl(Page(QStringLiteral("S"), QStringLiteral("javascript:alert(1)"), {}));
+    session.AddUrl(Page(QStringLiteral("F"), QStringLiteral("file:///tmp/f.html"), {}));
+    QVERIFY(session.Save(SessionPath()));
+    OpenRecorder frame;
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, frame.handle());
+    CSessionPropertiesDlg dialog;
+    QVERIFY(dialog.Prepare(SessionPath()));
+    dialog.OpenPages(true);
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, frame.handle());
+    QCOMPARE(frame.opened, (QStringList{QStringLiteral("file:///tmp/f.html"), QStringLiteral("http://a.example/")}));
+    QCOMPARE(frame.count(Message::MainFrame::OpenRequest), 2);
 }
 
 QTEST_MAIN(SessionDialogsTest)

@@ -5,6 +5,10 @@
 #include "panels/CSessions.h"
 #include "panels/CSessionsPanel.h"
 #include "panels/SaveSessionFile.h"
+#include "core/ObjectEx.h"
+#include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
+#include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -58,6 +62,7 @@ private slots:
     void listsSessionFilesFoldersFirst();
     void renameChangesTheDisk_data();
     void renameChangesTheDisk();
+    void clickOpensASession();
     void dragMovesOnDisk();
     void deleteKeepsWhatALinkPointsTo();
     void deleteAsksFirst();
@@ -161,6 +166,28 @@ void SessionsTreeTest::renameChangesTheDisk()
     const QString title = QFileInfo(onDisk).completeBaseName();
     QCOMPARE(item->text(0), title);
     QCOMPARE(m_tree->Record(item)->GetName(), onDisk);
+}
+
+void SessionsTreeTest::clickOpensASession()
+{
+    Touch(Folder() + QStringLiteral("trips/paris.tal"));
+    Load();
+    MessageRecorder frame;
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, frame.handle());
+    QTreeWidgetItem *trips = Child(m_tree->RootItem(), QStringLiteral("trips"));
+    QWidget *view = m_tree->viewport();
+    // A click on a folder's label opens it; a click on a session opens its pages.
+    QTest::mouseClick(view, Qt::LeftButton, {}, m_tree->visualItemRect(trips).center());
+    QVERIFY(trips->isExpanded());
+    QTreeWidgetItem *paris = Child(trips, QStringLiteral("paris"));
+    QTest::mouseClick(view, Qt::LeftButton, {}, m_tree->visualItemRect(paris).center());
+    QTRY_COMPARE(frame.count(Message::MainFrame::OpenRequest), 1);
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, frame.handle());
+    const MessageRecorder::Received open = frame.received.constLast();
+    QCOMPARE(open.wParam, Platform::WParam(3));
+    auto *path = reinterpret_cast<ObjectWrapperEx::CStringEx *>(open.lParam);
+    QCOMPARE(QDir::cleanPath(path->GetString()), QDir::cleanPath(Folder() + QStringLiteral("trips/paris.tal")));
+    path->Release();
 }
 
 void SessionsTreeTest::dragMovesOnDisk()
