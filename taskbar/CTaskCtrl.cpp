@@ -13,6 +13,7 @@
 #include "platform/Messenger.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -658,20 +659,11 @@ void CTaskCtrl::OnTabRightClick(int index)
 void CTaskCtrl::mousePressEvent(QMouseEvent *event)
 {
     const int index = tabAt(event->position().toPoint());
-    if (event->button() == Qt::RightButton) {
+    // The right button's menus open on the context-menu event that follows.
+    if (event->button() != Qt::LeftButton) {
         event->accept();
-        if (m_busy)
-            return;
-        if (index >= 0) {
-            OnTabRightClick(index);
-            return;
-        }
-        // Beside the tabs the windows menu opens where the click was.
-        ShowWindowsMenu(QRect(event->globalPosition().toPoint(), QSize(1, 1)));
         return;
     }
-    if (event->button() != Qt::LeftButton)
-        return;
     m_pressedTab = index;
     m_dragged = false;
     QTabBar::mousePressEvent(event);
@@ -691,6 +683,21 @@ void CTaskCtrl::mouseReleaseEvent(QMouseEvent *event)
     if (pressed < 0 || dragged || m_busy || tabAt(event->position().toPoint()) != pressed)
         return;
     OnTabClick(pressed);
+}
+
+void CTaskCtrl::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Taken here, so the main window shows no menu of its own after ours.
+    event->accept();
+    if (m_busy)
+        return;
+    const int index = tabAt(event->pos());
+    if (index >= 0) {
+        OnTabRightClick(index);
+        return;
+    }
+    // Beside the tabs the windows menu opens where the click was.
+    ShowWindowsMenu(QRect(event->globalPos(), QSize(1, 1)));
 }
 
 bool CTaskCtrl::event(QEvent *event)

@@ -53,6 +53,7 @@ const QString blankPage = QStringLiteral("about:blank");
 CTaskPanel::CTaskPanel(QWidget *parent) : QToolBar(parent), m_idle([this] { OnIdleTimeout(); })
 {
     setObjectName(QStringLiteral("TaskPanel"));
+    setWindowTitle(GetLangString(Text::TaskBarPage));
     setMovable(false);
     setFloatable(false);
     m_strip = new QWidget(this);
