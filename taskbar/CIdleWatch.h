@@ -26,7 +26,6 @@ public:
     // Installs the filter and starts the ticks (tests call Tick themselves).
     void Start();
     void Tick();
-    int StillTicks() const { return m_count; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -25,7 +25,6 @@ public:
     void BuildGroupMenu(CTalMenu *menu, int tab);
     // The commands on a group alone (a right click on a group of several).
     void BuildGroupCommands(CTalMenu *menu, int tab);
-    int MenuGroup() const { return m_menuGroup; }
     void SetMenuGroup(int tab) { m_menuGroup = tab; }
 
 protected:

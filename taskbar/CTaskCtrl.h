@@ -45,7 +45,6 @@ public:
     void SetFrames(ITaskFrames *frames);
     bool Initialize(int style, int labelLength);
     void SetStyle(int style, int labelLength);
-    int GetTabStyle() const { return m_tabStyle; }
     bool IsGradient() const { return m_gradient; }
 
     // The window reports the task panel hands on.

@@ -133,11 +133,6 @@ void CTaskPanel::CreateClock()
     m_clockAction->setVisible(m_clockVisible);
 }
 
-QWidget *CTaskPanel::ClockWidget() const
-{
-    return m_clock ? m_clock->Widget() : nullptr;
-}
-
 void CTaskPanel::SetClockMaker(TaskBarClockMaker maker)
 {
     clockMaker = maker;
@@ -169,21 +164,6 @@ void CTaskPanel::LockBands(bool lock)
 {
     bandsLocked = lock;
     setMovable(!lock);
-}
-
-bool CTaskPanel::IsBandsLocked() const
-{
-    return bandsLocked;
-}
-
-quint32 CTaskPanel::GetActiveWebHandle()
-{
-    return ActiveWebWindowId();
-}
-
-quint32 CTaskPanel::SetActiveWebHandle(quint32 id)
-{
-    return SetActiveWebWindowId(id);
 }
 
 void CTaskPanel::OnActiveChanged(quint32 id)

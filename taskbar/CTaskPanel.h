@@ -37,14 +37,10 @@ public:
     bool GetBandVisible(int band) const;
     void SetBandVisible(int band, bool show);
     void LockBands(bool lock);
-    bool IsBandsLocked() const;
     // The program sets the maker of its clock band before the panel is
     // created; without one the panel shows a plain clock.
     static void SetClockMaker(TaskBarClockMaker maker);
 
-    // The active web window: its tab is selected when it changes.
-    static quint32 GetActiveWebHandle();
-    static quint32 SetActiveWebHandle(quint32 id);
 
     // The window reports of the web frames, the main frame's window list
     // (2125) and closings (2055, 2056), and the commands on all windows and
@@ -56,7 +52,6 @@ public:
     // The windows in tab order; the list stays current as windows come and go.
     const std::vector<quint32> &WindowIds() const;
     CIdleWatch &IdleWatch() { return m_idle; }
-    QWidget *ClockWidget() const;
 
 private:
     Platform::LResult HandleMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);

@@ -177,7 +177,6 @@ int CTaskTabModel::AddWindow(const Window &window, quint32 activeId, int insert)
     Group group;
     group.type = copy.type;
     group.image = copy.icon;
-    group.isTip = copy.isTip;
     group.windows.push_back(copy);
     if (m_current >= position)
         ++m_current;

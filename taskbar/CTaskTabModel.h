@@ -27,7 +27,6 @@ public:
         QString label;
         QString url;
         QString type;
-        bool isTip = false;
         int icon = 0;
         int secureIcon = -1;
 
@@ -47,7 +46,6 @@ public:
     {
         QString type;
         int image = -1;
-        bool isTip = false;
         bool keepOpen = false;
         // Sorted by label.
         std::vector<Window> windows;
