@@ -143,6 +143,9 @@ void CAutoHidePanel::InitAutoHide(bool enable, quintptr timerId, const QSize &ho
 {
     m_horzDocked = horizontal;
     m_vertDocked = vertical;
+    // Until the bar has collapsed once, an expand restores these sizes.
+    m_savedHorz.setHeight(horizontal.height());
+    m_savedVert.setWidth(vertical.width());
     m_pinShown = enable;
     StartTimer(false);
     m_timerId = timerId;
@@ -197,6 +200,12 @@ void CAutoHidePanel::Collapse()
     // A strip is never a size to come back to.
     if (m_collapsed)
         return;
+    // A bar not laid out yet comes back at its docked sizes (the stored ones).
+    if (!m_laidOut) {
+        m_savedHorz.setHeight(m_horzDocked.height());
+        m_savedVert.setWidth(m_vertDocked.width());
+        return;
+    }
     if (IsDockedHorizontally())
         m_savedHorz.setHeight(height());
     else if (IsDockedVertically())
@@ -439,5 +448,6 @@ void CAutoHidePanel::resizeEvent(QResizeEvent *event)
         return;
     if (width() < 10 || height() < 10)
         return;
+    m_laidOut = true;
     OnSize(width(), height());
 }

@@ -165,6 +165,8 @@ private:
     bool m_creating = true;
     bool m_keepOpen = false;
     bool m_visible = false;
+    // The bar had a size of its own since it was made.
+    bool m_laidOut = false;
     int m_defaultHeight = 180;
     int m_defaultWidth = 200;
     quint32 m_dockSideAtChange = DockNone;

@@ -147,12 +147,7 @@ bool CTalPanel::Create(QMainWindow *frame)
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetTalPanel, handle());
     setAllowedAreas(Qt::AllDockWidgetAreas);
     const bool loaded = LoadState();
-    Qt::DockWidgetArea area = Qt::LeftDockWidgetArea;
-    if (!loaded)
-        area = Qt::RightDockWidgetArea;
-    else if (State().dock == QLatin1String("right"))
-        area = Qt::RightDockWidgetArea;
-    frame->addDockWidget(area, this);
+    frame->addDockWidget(loaded ? StoredArea(State().dock) : Qt::RightDockWidgetArea, this);
     ApplyState();
     CreatePanels();
     SetCreating(false);
@@ -160,6 +155,19 @@ bool CTalPanel::Create(QMainWindow *frame)
         AutoHide(true, false, 1);
     setVisible(IsStoredVisible());
     return true;
+}
+
+// The bar comes back where it was docked, so its stored height counts for
+// the top and the bottom as its width does for the sides.
+Qt::DockWidgetArea CTalPanel::StoredArea(const QString &dock)
+{
+    if (dock == QLatin1String("right"))
+        return Qt::RightDockWidgetArea;
+    if (dock == QLatin1String("top"))
+        return Qt::TopDockWidgetArea;
+    if (dock == QLatin1String("bottom"))
+        return Qt::BottomDockWidgetArea;
+    return Qt::LeftDockWidgetArea;
 }
 
 bool CTalPanel::LoadState(XmlObj::Lines *document)

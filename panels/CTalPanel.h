@@ -149,6 +149,7 @@ private:
     Platform::LResult OnPanelCommand(Platform::WParam command, Platform::LParam lParam);
     Platform::LResult OnTabStatus(Platform::WParam kind, Platform::LParam lParam);
     static QString TabLabel(const QString &text);
+    static Qt::DockWidgetArea StoredArea(const QString &dock);
     template<typename R>
     static R *RecordOf(Platform::LParam lParam);
 

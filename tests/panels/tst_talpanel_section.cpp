@@ -91,6 +91,8 @@ private slots:
     void hiddenEntriesHaveIdsOfTheirOwn();
     void menuOverflow();
     void trackedSizes();
+    void storedSizesLoadAsStored_data();
+    void storedSizesLoadAsStored();
     void tabsNeverMove();
     void messagesWithoutTheirRecord();
     void broughtForwardStaysOpen();
@@ -438,6 +440,48 @@ void TalPanelSectionTest::trackedSizes()
     QCOMPARE(saved.state.dock, QStringLiteral("left"));
     QVERIFY(saved.state.visible);
     QVERIFY(!saved.state.autoHide);
+}
+
+void TalPanelSectionTest::storedSizesLoadAsStored_data()
+{
+    QTest::addColumn<QString>("dock");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("extent");
+    QTest::newRow("left, its width") << QStringLiteral("left") << int(CAutoHidePanel::DockLeft) << 320;
+    QTest::newRow("right, its width") << QStringLiteral("right") << int(CAutoHidePanel::DockRight) << 320;
+    QTest::newRow("bottom, its height") << QStringLiteral("bottom") << int(CAutoHidePanel::DockBottom) << 250;
+    QTest::newRow("top, its height") << QStringLiteral("top") << int(CAutoHidePanel::DockTop) << 250;
+}
+
+// A bar that collapses as it is made comes back on its stored side at its
+// stored width or height.
+void TalPanelSectionTest::storedSizesLoadAsStored()
+{
+    QFETCH(QString, dock);
+    QFETCH(int, side);
+    QFETCH(int, extent);
+    QMainWindow frame;
+    frame.setCentralWidget(new QWidget);
+    frame.resize(1400, 900);
+    CTalPanel panel(&frame);
+    *GetDatabase(CDatabaseManager::Components) = Section(
+        {QStringLiteral("<obj id=\"panel\" dock=\"%1\" d_width=\"320\" d_height=\"250\" autohide=\"true\" "
+                        "isvisible=\"true\"/>")
+             .arg(dock)});
+    QVERIFY(panel.Create(&frame));
+    QCOMPARE(int(panel.GetDockSide()), side);
+    // The pointer rests on the bar, so its timer keeps it open.
+    CAutoHidePanel::Probe probe;
+    probe.pointerInside = [] { return true; };
+    probe.foreground = [] { return true; };
+    panel.SetProbe(probe);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    // Shown, the bar expands unless another program was in front.
+    if (panel.IsCollapsed())
+        QVERIFY(panel.AutoHide(false, false, 1));
+    const bool vertical = side == CAutoHidePanel::DockLeft || side == CAutoHidePanel::DockRight;
+    QTRY_COMPARE(vertical ? panel.width() : panel.height(), extent);
 }
 
 void TalPanelSectionTest::tabsNeverMove()
