@@ -12,14 +12,17 @@
 #include "core/messages/PanelMessages.h"
 #include "panels/CSessions.h"
 
-#include <QIcon>
-
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPropertyAnimation>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
+constexpr char kIconName[] = "iconName";
+constexpr int FadeMs = 100;
 Platform::Hwnd g_panel = 0;
 bool g_shown = false;
 
@@ -70,7 +73,8 @@ QToolButton *CSessionsPanel::AddButton(int id, const QString &icon, int tip)
     auto *button = new QToolButton(this);
     DialogTemplate::setId(button, id);
     button->setAutoRaise(true);
-    button->setIcon(QIcon(QStringLiteral(":/gui/pictures/16/") + icon + QStringLiteral(".png")));
+    button->setProperty(kIconName, icon);
+    button->setIcon(ButtonIcon(icon));
     button->setIconSize(QSize(16, 16));
     button->setToolTip(GetLangString(tip));
     button->setAccessibleName(GetLangString(tip));
@@ -99,9 +103,25 @@ bool CSessionsPanel::Show(int showCommand)
     const bool wasVisible = isVisible();
     g_shown = showCommand == ShowPanel;
     setVisible(g_shown);
-    if (g_shown)
+    if (g_shown) {
         raise();
+        if (!wasVisible && m_animate)
+            FadeIn();
+    }
     return wasVisible;
+}
+
+// A child fades through an opacity effect, dropped once it is opaque.
+void CSessionsPanel::FadeIn()
+{
+    auto *effect = new QGraphicsOpacityEffect(this);
+    effect->setOpacity(0);
+    setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", this);
+    fade->setDuration(FadeMs);
+    fade->setEndValue(1.0);
+    connect(fade, &QPropertyAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void CSessionsPanel::Move(const QRect &rect)
@@ -115,9 +135,24 @@ QIcon CSessionsPanel::GetIcon()
     return QIcon(QStringLiteral(":/gui/pictures/16/document-open-recent.png"));
 }
 
-// The buttons keep their 16-pixel pictures in every style.
-void CSessionsPanel::SetGUIStyle(const GUIStyle &)
+// Black and white shows the grey pictures, full colour the coloured ones,
+// the combined look grey ones that colour under the mouse.
+void CSessionsPanel::SetGUIStyle(const GUIStyle &style)
 {
+    m_colour = style.GetColor();
+    for (QToolButton *button : findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+        button->setIcon(ButtonIcon(button->property(kIconName).toString()));
+}
+
+QIcon CSessionsPanel::ButtonIcon(const QString &name) const
+{
+    const QIcon source(QStringLiteral(":/gui/pictures/16/") + name + QStringLiteral(".png"));
+    const QPixmap colour = source.pixmap(16, 16);
+    const QPixmap grey = source.pixmap(16, 16, QIcon::Disabled);
+    QIcon icon;
+    icon.addPixmap(m_colour == GUIStyle::ColorFull ? colour : grey, QIcon::Normal);
+    icon.addPixmap(m_colour == GUIStyle::ColorBlackWhite ? grey : colour, QIcon::Active);
+    return icon;
 }
 
 void CSessionsPanel::Activate()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GUIStyle.h"
 #include "gui/ITalPanel.h"
 #include "platform/MessageReceiver.h"
 
@@ -51,7 +52,11 @@ public:
 private:
     QToolButton *AddButton(int id, const QString &icon, int tip);
     void SaveOpenWindows();
+    QIcon ButtonIcon(const QString &name) const;
+    void FadeIn();
 
     CSessions *m_tree = nullptr;
     int m_imageIndex = 0;
+    // The GUI style's colour look; combined until a style is set.
+    int m_colour = GUIStyle::ColorCombo;
 };
