@@ -58,7 +58,7 @@ void CFilesCtrl::Clear()
     QTreeWidget::clear();
     FileListing::Clear();
     m_cursor.Reset();
-    m_rootItem = m_clickedItem = m_dropHilite = m_dropTarget = m_dragItem = m_pressItem = nullptr;
+    m_rootItem = m_clickedItem = m_hotItem = m_dropHilite = m_dropTarget = m_dragItem = m_pressItem = nullptr;
 }
 
 int CFilesCtrl::Load(const QString &rootPath, const QString &filter, int firstNumber, int lastNumber, bool favourites,
@@ -347,8 +347,8 @@ void CFilesCtrl::ForgetSubtree(QTreeWidgetItem *item)
     for (int i = 0; i < item->childCount(); ++i)
         ForgetSubtree(item->child(i));
     m_records.erase(item);
-    for (QTreeWidgetItem **held : {&m_rootItem, &m_clickedItem, &m_dropHilite, &m_dropTarget, &m_dragItem, &m_pressItem,
-                                   &m_editItem}) {
+    for (QTreeWidgetItem **held : {&m_rootItem, &m_clickedItem, &m_hotItem, &m_dropHilite, &m_dropTarget, &m_dragItem,
+                                   &m_pressItem, &m_editItem}) {
         if (*held == item)
             *held = nullptr;
     }
@@ -420,6 +420,18 @@ void CFilesCtrl::ExpandItem(QTreeWidgetItem *item, int code)
     if (item)
         item->setExpanded(code == Toggle ? !item->isExpanded() : code == ExpandIt);
     m_expanding = false;
+}
+
+bool CFilesCtrl::SetHotItem(QTreeWidgetItem *item, int folderImage, int fileImage, int previousFolderImage,
+                            int previousFileImage)
+{
+    if (m_hotItem && m_hotItem != item)
+        m_hotItem->setIcon(0, ImageIcon(IsFolderItem(m_hotItem) ? previousFolderImage : previousFileImage));
+    m_hotItem = item;
+    if (!item)
+        return false;
+    item->setIcon(0, ImageIcon(IsFolderItem(item) ? folderImage : fileImage));
+    return true;
 }
 
 void CFilesCtrl::OpenItem(const CFileProperties &)

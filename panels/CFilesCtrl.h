@@ -65,6 +65,10 @@ public:
     // The item's full path (empty without a record); the record is copied out.
     virtual QString GetItemFile(QTreeWidgetItem *item, WinMsgCom::CFileProperties *record = nullptr) const;
     virtual void ExpandItem(QTreeWidgetItem *item, int code);
+    // Marks the item with the image of its kind; the former hot item gets
+    // the previous image of its kind back.
+    virtual bool SetHotItem(QTreeWidgetItem *item, int folderImage, int fileImage, int previousFolderImage,
+                            int previousFileImage);
     virtual void GetItemImages(const WinMsgCom::CFileProperties *record, int &image, int &selected) const;
     virtual QTreeWidgetItem *MoveItem(QTreeWidgetItem *item, QTreeWidgetItem *newParent);
     virtual bool AddFolder(WinMsgCom::CFileProperties &record, FilePtr &cursor);
@@ -143,6 +147,7 @@ protected:
     FilePtr m_cursor;
     QTreeWidgetItem *m_rootItem = nullptr;
     QTreeWidgetItem *m_clickedItem = nullptr;
+    QTreeWidgetItem *m_hotItem = nullptr;
     std::unique_ptr<CTalMenu> m_menu;
     QString m_rootPath;
     QString m_rootText;

@@ -62,6 +62,7 @@ private slots:
     void listsSessionFilesFoldersFirst();
     void renameChangesTheDisk_data();
     void renameChangesTheDisk();
+    void failedRenameRestoresTheLabel();
     void clickOpensASession();
     void dragMovesOnDisk();
     void deleteKeepsWhatALinkPointsTo();
@@ -166,6 +167,26 @@ void SessionsTreeTest::renameChangesTheDisk()
     const QString title = QFileInfo(onDisk).completeBaseName();
     QCOMPARE(item->text(0), title);
     QCOMPARE(m_tree->Record(item)->GetName(), onDisk);
+}
+
+void SessionsTreeTest::failedRenameRestoresTheLabel()
+{
+    Touch(Folder() + QStringLiteral("work.tal"));
+    Load();
+    QTreeWidgetItem *item = Child(m_tree->RootItem(), QStringLiteral("work"));
+    m_tree->setCurrentItem(item);
+    m_tree->RenameCommand();
+    QLineEdit *editor = nullptr;
+    QTRY_VERIFY((editor = m_tree->viewport()->findChild<QLineEdit *>()) && editor->isVisible());
+    // The file goes while the name is edited: the move cannot be made.
+    QVERIFY(QFile::remove(Folder() + QStringLiteral("work.tal")));
+    editor->setText(QStringLiteral("holiday"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!m_tree->IsEditing());
+    QCOMPARE(item->text(0), QStringLiteral("work"));
+    QCOMPARE(m_tree->Record(item)->GetName(), QStringLiteral("work.tal"));
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(!QFileInfo::exists(Folder() + QStringLiteral("holiday.tal")));
 }
 
 void SessionsTreeTest::clickOpensASession()
