@@ -12,6 +12,7 @@
 #include "core/messages/PanelMessages.h"
 #include "panels/CSessions.h"
 
+#include <QDir>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -213,8 +214,12 @@ Platform::LResult CSessionsPanel::messageProc(quint32 msg, Platform::WParam, Pla
     switch (msg) {
     case Message::AddItem: {
         const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> path(lParam);
-        if (path && m_active)
-            m_tree->AddSessionFile(path->GetString(), true);
+        if (!path || !m_active)
+            return 1;
+        // A file saved into another folder of the tree than the chosen one shows after a reload.
+        if (!m_tree->AddSessionFile(path->GetString(), true) && !m_tree->FindByPath(path->GetString())
+            && QDir::cleanPath(path->GetString()).startsWith(QDir::cleanPath(CSessions::SessionsFolder()) + u'/'))
+            Refresh();
         return 1;
     }
     case Message::SessionsPanel::Reload:

@@ -6,6 +6,7 @@
 #include "panels/CSessionsPanel.h"
 #include "panels/SaveSessionFile.h"
 #include "core/ObjectEx.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
 #include "tests/common/MessageRecorder.h"
@@ -321,8 +322,15 @@ void SessionsTreeTest::savedSessionReadsBackAndShows()
     QCOMPARE(session.GetUrlList().GetList().size(), size_t(2));
     QCOMPARE(session.GetUrlList().GetList().front().GetHref(), QStringLiteral("http://a.example/"));
     QCOMPARE(session.GetUrlList().GetList().back().GetLabel(), QStringLiteral("b.example"));
-    // The panel hears of the save and shows the new file.
+    // The panel hears of the save and shows the new file, also in a folder not chosen.
     QTRY_VERIFY(Child(m_tree->RootItem(), QStringLiteral("saved")));
+    QDir().mkpath(Folder() + QStringLiteral("trips"));
+    const QString inFolder = Folder() + QStringLiteral("trips/later.tal");
+    QVERIFY(SaveSessionFile(windows, inFolder));
+    Platform::Messenger::postMessage(CSessionsPanel::GetSessionsPanelHwnd(), Message::AddItem, 0,
+                                     Platform::LParam(WinMsgCom::NewTextRecord(inFolder)),
+                                     &WinMsgCom::DropRecord<ObjectWrapperEx::CStringEx>);
+    QTRY_VERIFY(Child(Child(m_tree->RootItem(), QStringLiteral("trips")), QStringLiteral("later")));
     QVERIFY(!SaveSessionFile(windows, m_home->path() + QStringLiteral("/no/such/folder/x.tal")));
     QCOMPARE(m_boxes.size(), 1);
 }
