@@ -9,6 +9,7 @@
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
@@ -29,9 +30,7 @@ namespace {
 void Touch(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("x");
+    QVERIFY(WriteFileBytes(path, "x"));
 }
 
 QStringList Labels(QTreeWidgetItem *parent)
