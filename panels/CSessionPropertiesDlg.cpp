@@ -81,11 +81,11 @@ bool CSessionPropertiesDlg::Prepare(const QString &path)
     SetCaption(-1);
     const bool opened = m_session.Open(path);
     if (opened) {
-        // Each page is inserted at the top: the list shows the file's last page first.
+        // In the file's order, which a save keeps.
         for (const TalUrl &page : m_session.GetUrlList().GetList()) {
             auto *row = new QTreeWidgetItem({page.GetLabel(), page.GetHref()});
             row->setData(0, PageRole, m_list->topLevelItemCount());
-            m_list->insertTopLevelItem(0, row);
+            m_list->addTopLevelItem(row);
         }
         SetCaption(m_list->topLevelItemCount());
     }
@@ -254,6 +254,9 @@ bool CSessionPropertiesDlg::SavePages()
         const QTreeWidgetItem *row = m_list->topLevelItem(i);
         const QVariant index = row->data(0, PageRole);
         TalUrl page = index.isValid() && index.toInt() < int(pages.size()) ? pages.at(index.toInt()) : TalUrl();
+        // A page given another address is another page: nothing of the old one fits it.
+        if (page.GetHref() != row->text(1))
+            page = TalUrl();
         page.SetLabel(row->text(0));
         page.SetHref(row->text(1));
         edited.push_back(page);

@@ -10,9 +10,9 @@ class CXPStyleButtonST;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// The pages of one session file (title and address): add, change and
-// remove pages, open some or all of them, and write the list back on OK.
-// A page keeps every attribute it had; the file's order is the list's.
+// The pages of one session file (title and address), in the file's order:
+// add (at the top), change and remove pages, open some or all of them, and
+// write the list back on OK. A page keeps every attribute it had.
 class CSessionPropertiesDlg : public CRDialog
 {
     Q_OBJECT

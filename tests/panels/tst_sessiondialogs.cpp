@@ -136,11 +136,12 @@ void SessionDialogsTest::propertiesRoundTrip()
     WriteSession();
     CSessionPropertiesDlg dialog;
     QVERIFY(dialog.Prepare(SessionPath()));
-    QCOMPARE(Column(dialog.List(), 0), (QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
+    // The file's order, kept by a save (a new page goes first).
+    QCOMPARE(Column(dialog.List(), 0), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     dialog.AddPage(QStringLiteral("D"), QStringLiteral("http://d.example/"));
     dialog.ModifyPage(dialog.List()->topLevelItem(2), QStringLiteral("B2"), QStringLiteral("http://b2.example/"));
     dialog.List()->clearSelection();
-    dialog.List()->topLevelItem(1)->setSelected(true);
+    dialog.List()->topLevelItem(3)->setSelected(true);
     QCOMPARE(dialog.Addresses(false), QStringList{QStringLiteral("http://c.example/")});
     dialog.RemoveSelected();
     QVERIFY(dialog.IsModified());
@@ -151,11 +152,12 @@ void SessionDialogsTest::propertiesRoundTrip()
     QStringList labels;
     for (const TalUrl &page : saved.GetUrlList().GetList())
         labels.append(page.GetLabel());
-    QCOMPARE(labels, (QStringList{QStringLiteral("D"), QStringLiteral("B2"), QStringLiteral("A")}));
+    QCOMPARE(labels, (QStringList{QStringLiteral("D"), QStringLiteral("A"), QStringLiteral("B2")}));
     // Pages keep what the dialog does not show.
-    const TalUrl &kept = saved.GetUrlList().GetList().back();
+    const TalUrl &kept = *std::next(saved.GetUrlList().GetList().begin());
     QCOMPARE(kept.GetDomain(), QStringLiteral("a.example"));
     QCOMPARE(kept.GetHits(), 7);
+    QCOMPARE(saved.GetUrlList().GetList().back().GetDomain(), QString());
     QCOMPARE(saved.GetUrlList().GetList().front().GetDomain(), QString());
 }
 
@@ -196,7 +198,7 @@ void SessionDialogsTest::propertiesOpenWebAndFileAddressesInOrder()
     QVERIFY(dialog.Prepare(SessionPath()));
     dialog.OpenPages(true);
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, frame.handle());
-    QCOMPARE(frame.opened, (QStringList{QStringLiteral("file:///tmp/f.html"), QStringLiteral("http://a.example/")}));
+    QCOMPARE(frame.opened, (QStringList{QStringLiteral("http://a.example/"), QStringLiteral("file:///tmp/f.html")}));
     QCOMPARE(frame.count(Message::MainFrame::OpenRequest), 2);
 }
 
