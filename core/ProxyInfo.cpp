@@ -78,6 +78,9 @@ void ProxyInfoGroup::Reset()
 
 QString ProxyInfoGroup::ProxyUrlFor(const QString &url) const
 {
+    // One server for all: the dialog then offers only the first entry.
+    if (sameForAll)
+        return http.ToProxyUrl();
     if (url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive))
         return httpsEnabled ? https.ToProxyUrl() : QString();
     return httpEnabled ? http.ToProxyUrl() : QString();

@@ -75,8 +75,9 @@ public:
     bool AnyProtocol() const { return httpEnabled || httpsEnabled || ftpEnabled; }
     bool AnyFlag() const { return AnyProtocol() || sameForAll; }
 
-    // The proxy URL an HTTP(S) download goes through: the protocol's entry
-    // when it is enabled and valid; empty for the system's settings.
+    // The proxy URL an HTTP(S) download goes through: with one server for
+    // all the first entry, else the protocol's entry when it is enabled; in
+    // both cases only a valid one. Empty for the system's settings.
     QString ProxyUrlFor(const QString &url) const;
 
     IPInfo http;

@@ -12,6 +12,7 @@
 #include "options/CAutoCompleteOptionsPage.h"
 #include "options/CAutoUpdateOptionsPage.h"
 #include "options/CBrowserLockOptionsPage.h"
+#include "options/CDownloadsOptionsPage.h"
 #include "options/CCacheOptionsPage.h"
 #include "options/CFTPOptionsPage.h"
 #include "options/CGeneralOptionsPage.h"
@@ -43,11 +44,12 @@ QPointer<CTalOptionsDlg> openSheet;
 // The records that load-all and save-all take, in their order. The
 // auto-complete and cache records keep their defaults unless their page is
 // applied.
-std::array<COptionsRecord *, 8> Records()
+std::array<COptionsRecord *, 9> Records()
 {
     return {&CGeneralOptionsPage::GetOptions(), &CSessionsPage::GetOptions(), &GetHistoryOptions(),
             &CBrowserLockOptionsPage::GetOptions(), &CUserAgentIDOptionsPage::GetOptions(),
-            &CWindowsOptionsPage::GetOptions(), &CWebSearchOptionsPage::GetOptions(), &GetTaskbarOptions()};
+            &CWindowsOptionsPage::GetOptions(), &CWebSearchOptionsPage::GetOptions(), &GetTaskbarOptions(),
+            &GetDownloadsOptions()};
 }
 
 constexpr int LauncherAutostart = 1110;
@@ -123,6 +125,8 @@ void CTalOptionsDlg::CreatePages()
     AddPage(UrlFilterPage, filter, [filter] { return filter->OnApply(); });
     auto *sessions = new CSessionsPage;
     AddPage(SessionsPage, sessions, [sessions] { return sessions->OnApply(); });
+    auto *downloads = new CDownloadsOptionsPage;
+    AddPage(DownloadsPage, downloads, [downloads] { return downloads->OnApply(); });
     auto *windows = new CWindowsOptionsPage;
     AddPage(WindowsPage, windows, [windows] { return windows->OnApply(); });
     auto *lock = new CBrowserLockOptionsPage;

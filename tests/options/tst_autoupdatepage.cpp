@@ -190,6 +190,7 @@ void AutoUpdatePageTest::sheetShowsAFreshPageEachTime()
     auto *page = qobject_cast<Page *>(sheet.Pages()->currentWidget());
     QVERIFY(page);
     QCOMPARE(sheet.Pages()->tabText(1), u"Auto Update"_s);
+    const int pages = sheet.Pages()->count();
     CMessageBox::SetAnswerHook([](const QString &, int) { return IDOK; });
     item<QPushButton>(*page, Page::IDC_CHECK_NOW)->click();
     item<QCheckBox>(*page, Page::IDC_DISABLE)->click();
@@ -206,7 +207,7 @@ void AutoUpdatePageTest::sheetShowsAFreshPageEachTime()
     page = qobject_cast<Page *>(sheet.Pages()->currentWidget());
     QVERIFY(item<QPushButton>(*page, Page::IDC_CHECK_NOW)->isEnabled());
     QVERIFY(item<QCheckBox>(*page, Page::IDC_DISABLE)->isChecked());
-    QCOMPARE(sheet.Pages()->count(), 8);
+    QCOMPARE(sheet.Pages()->count(), pages);
     // Cancel leaves the record as it is.
     item<QCheckBox>(*page, Page::IDC_DISABLE)->click();
     sheet.reject();

@@ -183,11 +183,13 @@ void TransferRulesTest::proxyGroup()
     QCOMPARE(group.http.port, 80);
     QCOMPARE(group.https.port, 443);
     QCOMPARE(group.ftp.port, 21);
-    group.http = {};
     group.http.address = QStringLiteral("10.1.1.1");
     group.http.port = 3128;
     group.https.address = QStringLiteral("10.2.2.2");
     group.https.port = 3129;
+    // One server for all is the first entry, whatever the protocol.
+    QCOMPARE(group.ProxyUrlFor(QStringLiteral("https://x/")), QStringLiteral("http://10.1.1.1:3128"));
+    group.sameForAll = false;
     QCOMPARE(group.ProxyUrlFor(QStringLiteral("http://x/")), QString());
     group.httpEnabled = true;
     group.httpsEnabled = true;
