@@ -420,3 +420,21 @@ enum : quint32 {
 };
 
 } // namespace Command::WindowListMenu
+
+// The file transfer panel's context menu; each id is also its label's text id.
+namespace Command::TransferMenu {
+
+enum : quint32 {
+    Open = 10008,
+    CancelTransfer = 10032,
+    Properties = 10142,
+    RestartDownload = 10255,
+    RestartUpload = 10256,
+    OpenFolder = 10531,
+    CancelAll = 10674,
+    Clear = 10675,
+    ClearFinished = 10676,
+    NewDownload = 10900,
+};
+
+} // namespace Command::TransferMenu

@@ -1,43 +1,728 @@
 #include "transfer/CFileTransferPanel.h"
 
+#include "controls/CReportCtrl.h"
+#include "controls/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "core/CTalProperties.h"
+#include "core/CTalSession.h"
+#include "core/CommandIds.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
+#include "gui/CTalMenu.h"
+#include "platform/Messenger.h"
+#include "transfer/CDownloadStatusDlg.h"
+#include "transfer/CNewDownloadDlg.h"
+#include "transfer/CTalOperation.h"
+#include "transfer/OpenTransferredFile.h"
+#include "transfer/TransferCells.h"
+#include "transfer/TransferMaker.h"
+#include "transfer/TransferNotice.h"
+#include "transfer/TransferFolders.h"
+#include "transfer/TransferOptions.h"
 
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
+#include <QMimeDatabase>
+#include <QStyle>
+
+namespace {
+
+using Command::TransferMenu::CancelAll;
+using Command::TransferMenu::CancelTransfer;
+using Command::TransferMenu::Clear;
+using Command::TransferMenu::ClearFinished;
+using Command::TransferMenu::NewDownload;
+using Command::TransferMenu::Open;
+using Command::TransferMenu::OpenFolder;
+using Command::TransferMenu::Properties;
+using Command::TransferMenu::RestartDownload;
+using Command::TransferMenu::RestartUpload;
+
+QPointer<CFileTransferPanel> g_panel;
+
+const QString kBeginTag = QStringLiteral("<panel id=\"FileTransferPanel\">");
+const QString kEndTag = QStringLiteral("</panel>");
+const QString kItemPrefix = QStringLiteral("<obj");
+
+// The main frame's state kind that checks the panel's toolbar button.
+constexpr Platform::LParam kTransferButtonState = 20;
+
+struct ColumnDef
+{
+    int text;
+    int width;
+};
+
+constexpr ColumnDef kColumns[TransferCells::ColumnCount] = {
+    {Text::NameColumn, 200},   {Text::StateColumn, 100}, {Text::TransferPercent, 80},
+    {Text::TransferSpeed, 80},   {Text::TransferTimeLeft, 60}, {Text::Size, 100},
+    {Text::TransferModified, 180}, {Text::TransferFrom, 300}, {Text::TransferTo, 300},
+};
+
+// The context menu, in its order; 0 is a separator.
+constexpr int kMenu[] = {Open,         OpenFolder,     0,         NewDownload, RestartUpload, RestartDownload, 0,
+                         CancelTransfer, CancelAll, 0, Clear,       ClearFinished, 0,               Properties};
+
+// The status pictures at the indexes the rows use; file-type pictures follow.
+QList<QIcon> statusImages(const QStyle *style)
+{
+    QList<QIcon> images(TransferCells::WaitingImage + 1, style->standardIcon(QStyle::SP_FileIcon));
+    images[TransferCells::FailedImage] = style->standardIcon(QStyle::SP_MessageBoxCritical);
+    images[TransferCells::UploadingImage] = style->standardIcon(QStyle::SP_ArrowUp);
+    images[TransferCells::DownloadingImage] = style->standardIcon(QStyle::SP_ArrowDown);
+    images[TransferCells::SiteHttpImage] = style->standardIcon(QStyle::SP_DriveNetIcon);
+    images[TransferCells::SiteFtpImage] = style->standardIcon(QStyle::SP_DirLinkIcon);
+    images[TransferCells::DownloadDoneImage] = style->standardIcon(QStyle::SP_DialogApplyButton);
+    images[TransferCells::UploadDoneImage] = style->standardIcon(QStyle::SP_DialogApplyButton);
+    images[TransferCells::WaitingImage] = style->standardIcon(QStyle::SP_BrowserReload);
+    return images;
+}
+
+TransferRow::Stage stageOf(CTalOperation::State state)
+{
+    switch (state) {
+    case CTalOperation::Idle:
+        return TransferRow::Waiting;
+    case CTalOperation::Running:
+        return TransferRow::Running;
+    case CTalOperation::Paused:
+        return TransferRow::Paused;
+    case CTalOperation::Complete:
+        return TransferRow::Done;
+    case CTalOperation::Failed:
+        return TransferRow::Failed;
+    case CTalOperation::Stopped:
+        return TransferRow::Cancelled;
+    }
+    return TransferRow::Failed;
+}
+
+} // namespace
 
 CFileTransferPanel::CFileTransferPanel(QWidget *parent) : QDockWidget(parent)
 {
     setObjectName(QStringLiteral("CFileTransferPanel"));
+    setWindowTitle(GetLangString(Text::FileTransfers));
+    BuildList();
+    m_registry.SetStartHook([this](CTalOperation *operation) { Listen(operation); });
+    m_registry.SetSameHostQuestion([this](const QString &host) { return AskSameHost(host); });
+    g_panel = this;
 }
 
 CFileTransferPanel::~CFileTransferPanel()
 {
+    StopTransfers();
+    for (auto &[serial, dialog] : m_statusDialogs) {
+        if (dialog)
+            dialog->deleteLater();
+    }
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetFileTransferPanel, handle());
+}
+
+CFileTransferPanel *CFileTransferPanel::Instance()
+{
+    return g_panel;
+}
+
+void CFileTransferPanel::BuildList()
+{
+    m_list = new CReportCtrl(this, RCS_TREE | RCS_SHOWSELALWAYS | RCS_NOSORT);
+    m_list->setObjectName(QStringLiteral("TransferList"));
+    for (int column = 0; column < TransferCells::ColumnCount; ++column) {
+        m_list->DefineSubItem(GetLangString(kColumns[column].text), column, kColumns[column].width);
+        m_list->ActivateColumn(column, column);
+    }
+    m_images = statusImages(style());
+    m_list->SetImageList(m_images, QSize(16, 16));
+    setWidget(m_list);
 }
 
 bool CFileTransferPanel::Create(QMainWindow *frame)
 {
     if (!frame)
         return false;
-    frame->addDockWidget(Qt::BottomDockWidgetArea, this);
+    m_stateRead = Parse(GetDatabase(CDatabaseManager::Components), kBeginTag, kEndTag) && m_stateRead;
+    const bool top = m_stateRead && m_state.DocksAtTop();
+    frame->addDockWidget(top ? Qt::TopDockWidgetArea : Qt::BottomDockWidgetArea, this);
+    if (m_stateRead && m_state.dockHeight > 0)
+        frame->resizeDocks({this}, {m_state.dockHeight}, Qt::Vertical);
+    setVisible(m_stateRead && m_state.visible);
     if (!createHandle())
         return false;
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetFileTransferPanel, handle());
     return true;
 }
 
-// Nothing to write until the panel has contents.
-void CFileTransferPanel::SaveSettings()
+bool CFileTransferPanel::ParseItems(XmlObj::Lines &section)
 {
+    for (const QString &line : section.GetList()) {
+        if (m_state.Read(line)) {
+            m_stateRead = true;
+            return true;
+        }
+    }
+    return true;
 }
 
-// The panel never hides itself until it has contents.
+bool CFileTransferPanel::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
+{
+    if (!output)
+        return false;
+    output->GetList().push_back(m_state.Write());
+    return true;
+}
+
+QString CFileTransferPanel::GetBeginTag() const
+{
+    return kBeginTag;
+}
+
+QString CFileTransferPanel::GetEndTag() const
+{
+    return kEndTag;
+}
+
+QString CFileTransferPanel::GetItemPrefix() const
+{
+    return kItemPrefix;
+}
+
+void CFileTransferPanel::SaveSettings()
+{
+    auto *frame = qobject_cast<QMainWindow *>(parentWidget());
+    const Qt::DockWidgetArea area = frame ? frame->dockWidgetArea(this) : Qt::BottomDockWidgetArea;
+    switch (area) {
+    case Qt::TopDockWidgetArea:
+        m_state.dock = QStringLiteral("top");
+        break;
+    case Qt::RightDockWidgetArea:
+        m_state.dock = QStringLiteral("right");
+        break;
+    case Qt::BottomDockWidgetArea:
+        m_state.dock = QStringLiteral("bottom");
+        break;
+    default:
+        m_state.dock = QStringLiteral("left");
+        break;
+    }
+    m_state.docked = !isFloating();
+    const bool sideways = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    if (!isFloating() && isVisible()) {
+        if (sideways)
+            m_state.dockWidth = width();
+        else
+            m_state.dockHeight = height();
+    }
+    if (isFloating()) {
+        m_state.floatWidth = width();
+        m_state.floatHeight = height();
+    }
+    m_state.visible = isVisible();
+    IXmlParser::Save(nullptr, GetDatabase(CDatabaseManager::Components), kBeginTag, kEndTag, kItemPrefix);
+}
+
+// The panel does not hide itself yet.
 void CFileTransferPanel::CheckAutoHide(bool)
 {
 }
 
-Platform::LResult CFileTransferPanel::messageProc(quint32, Platform::WParam, Platform::LParam)
+bool CFileTransferPanel::AddTransfer(CTalOperation *operation)
 {
-    return 0;
+    if (!operation)
+        return false;
+    const quint32 serial = operation->GetSerial();
+    m_rows[serial] = NewRow(*operation);
+    ShowForTransfer();
+    ShowRow(serial);
+    const TransferRegistry::Added added = m_registry.Add(operation);
+    if (added == TransferRegistry::Queued) {
+        RefreshRow(serial);
+        return true;
+    }
+    if (added == TransferRegistry::Started)
+        return true;
+    TransferRow &row = m_rows[serial];
+    if (!row.IsEnded()) {
+        row.stage = TransferRow::Failed;
+        RefreshRow(serial);
+    }
+    if (!row.info.isEmpty())
+        MainFrameMessageBox(row.info, MB_ICONINFORMATION, false);
+    return false;
+}
+
+TransferRow CFileTransferPanel::NewRow(const CTalOperation &operation) const
+{
+    TransferRow row;
+    row.serial = operation.GetSerial();
+    row.kind = operation.GetKind();
+    row.direction = operation.IsDownload() ? TransferRow::Download : TransferRow::Upload;
+    row.host = operation.GetHost();
+    row.openWhenDone = operation.IsOpenWhenDone();
+    row.modified = QDateTime::currentSecsSinceEpoch();
+    TakeFigures(operation, row);
+    row.stage = TransferRow::Waiting;
+    return row;
+}
+
+void CFileTransferPanel::TakeFigures(const CTalOperation &operation, TransferRow &row) const
+{
+    row.name = operation.GetName();
+    row.local = operation.GetLocalPath();
+    row.remote = operation.GetRemoteUrl().toString();
+    const CTalOperation::Progress progress = operation.GetProgress();
+    row.doneBytes = progress.doneBytes;
+    row.totalBytes = progress.totalBytes;
+    row.bytesPerSecond = progress.bytesPerSecond;
+    row.secondsLeft = progress.secondsLeft;
+    row.hasProgress = progress.doneBytes > 0;
+    if (operation.GetState() == CTalOperation::Complete && row.totalBytes < 0)
+        row.totalBytes = row.doneBytes;
+    if (operation.GetState() == CTalOperation::Failed)
+        row.info = operation.GetErrorText();
+    else if (!row.hasProgress)
+        row.info = GetLangString(Text::TransferConnecting);
+}
+
+void CFileTransferPanel::Listen(CTalOperation *operation)
+{
+    connect(operation, &CTalOperation::progressChanged, this, &CFileTransferPanel::OnProgress);
+    connect(operation, &CTalOperation::stateChanged, this,
+            [this](CTalOperation *changed, CTalOperation::State) { OnStateChanged(changed); });
+    connect(operation, &CTalOperation::finished, this,
+            [this](CTalOperation *ended, CTalOperation::Result) { OnFinished(ended); });
+}
+
+void CFileTransferPanel::OnProgress(CTalOperation *operation)
+{
+    const auto found = m_rows.find(operation->GetSerial());
+    if (found == m_rows.end())
+        return;
+    TakeFigures(*operation, found->second);
+    RefreshRow(found->first);
+}
+
+void CFileTransferPanel::OnStateChanged(CTalOperation *operation)
+{
+    const auto found = m_rows.find(operation->GetSerial());
+    if (found == m_rows.end() || operation->IsEnded())
+        return;
+    TakeFigures(*operation, found->second);
+    found->second.stage = stageOf(operation->GetState());
+    RefreshRow(found->first);
+}
+
+void CFileTransferPanel::OnFinished(CTalOperation *operation)
+{
+    const quint32 serial = operation->GetSerial();
+    const auto found = m_rows.find(serial);
+    if (found != m_rows.end()) {
+        TransferRow &row = found->second;
+        TakeFigures(*operation, row);
+        // A row the user cancelled stays cancelled whatever the transfer says last.
+        if (row.stage != TransferRow::Cancelled)
+            row.stage = stageOf(operation->GetState());
+        RefreshRow(serial);
+        Notify(row);
+        if (row.stage == TransferRow::Done && row.openWhenDone)
+            OpenWhenDone(row);
+    }
+    m_registry.Ended(serial);
+}
+
+bool CFileTransferPanel::IsListed(const TransferRow &row) const
+{
+    return row.kind == CTalOperation::FtpKind || TransferOptions::GetStartMode() == TransferOptions::InPanel;
+}
+
+void CFileTransferPanel::ShowForTransfer()
+{
+    if (TransferOptions::GetStartMode() != TransferOptions::InPanel || isVisible())
+        return;
+    if (const Platform::Hwnd frame = GetMainFrameHwnd()) {
+        Platform::Messenger::sendMessage(frame, Message::MainFrame::ShowBar, Command::FileTransfers, 1);
+        return;
+    }
+    show();
+}
+
+ReportTreeNode *CFileTransferPanel::SiteNode(const TransferRow &row)
+{
+    const auto found = m_siteNodes.find(row.host);
+    if (found != m_siteNodes.end())
+        return found->second;
+    const int image = row.kind == CTalOperation::FtpKind ? TransferCells::SiteFtpImage : TransferCells::SiteHttpImage;
+    ReportTreeNode *site = m_list->Model().InsertTreeItem(row.SiteText(), image, -1, -1, TVI_ROOT, TVI_FIRST);
+    m_siteNodes.emplace(row.host, site);
+    return site;
+}
+
+void CFileTransferPanel::ShowRow(quint32 serial)
+{
+    const auto found = m_rows.find(serial);
+    if (found == m_rows.end())
+        return;
+    if (!IsListed(found->second)) {
+        UpdateStatusDialog(serial);
+        return;
+    }
+    if (!m_fileNodes.count(serial)) {
+        ReportTreeNode *site = SiteNode(found->second);
+        ReportTreeNode *file = m_list->Model().InsertTreeItem(found->second.name, FileImage(found->second.name), -1,
+                                                              -1, site, TVI_LAST);
+        m_list->Model().SetItemData(file->item, qintptr(serial));
+        m_list->Model().Expand(site, 1);
+        m_fileNodes.emplace(serial, file);
+        m_lastRow = serial;
+        m_list->SelectTreeItem(file, false);
+    }
+    RefreshRow(serial);
+}
+
+void CFileTransferPanel::RefreshRow(quint32 serial)
+{
+    const auto found = m_rows.find(serial);
+    if (found == m_rows.end())
+        return;
+    const auto node = m_fileNodes.find(serial);
+    if (node != m_fileNodes.end()) {
+        ReportModel &model = m_list->Model();
+        const int item = node->second->item;
+        for (int column = 0; column < TransferCells::ColumnCount; ++column)
+            model.SetItemText(item, column, TransferCells::Text(found->second, column));
+        model.SetItemImage(item, TransferCells::State, TransferCells::StateImage(found->second));
+        m_list->Refresh();
+    }
+    UpdateStatusDialog(serial);
+    emit rowChanged(serial);
+}
+
+void CFileTransferPanel::UpdateStatusDialog(quint32 serial)
+{
+    const auto row = m_rows.find(serial);
+    if (row == m_rows.end() || row->second.kind == CTalOperation::FtpKind
+        || TransferOptions::GetStartMode() != TransferOptions::InDialog)
+        return;
+    QPointer<CDownloadStatusDlg> &dialog = m_statusDialogs[serial];
+    if (!dialog) {
+        if (row->second.IsEnded() && row->second.notified)
+            return;
+        dialog = new CDownloadStatusDlg(serial);
+        connect(dialog, &CDownloadStatusDlg::cancelRequested, this, [this](quint32 id) { CancelRow(id); });
+        connect(dialog, &CDownloadStatusDlg::pauseRequested, this, [this](quint32 id, bool pause) {
+            if (CTalOperation *operation = m_registry.Find(id))
+                pause ? operation->Pause() : operation->Resume();
+        });
+        dialog->Show();
+    }
+    dialog->Update(row->second);
+}
+
+void CFileTransferPanel::Notify(TransferRow &row)
+{
+    if (row.notified || row.stage == TransferRow::Cancelled || row.openWhenDone)
+        return;
+    row.notified = true;
+    NotifyTransferComplete(row.remote, row.local, row.serial, row.IsDownload(), row.stage == TransferRow::Done);
+}
+
+void CFileTransferPanel::OpenWhenDone(const TransferRow &row)
+{
+    TransferredFile::Open(row.local, this);
+}
+
+int CFileTransferPanel::FileImage(const QString &name)
+{
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    const auto found = m_fileImages.find(suffix);
+    if (found != m_fileImages.end())
+        return found->second;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    const QIcon fallback = style()->standardIcon(QStyle::SP_FileIcon);
+    m_images.append(QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), fallback)));
+    m_list->SetImageList(m_images, QSize(16, 16));
+    const int index = int(m_images.size()) - 1;
+    m_fileImages.emplace(suffix, index);
+    return index;
+}
+
+const TransferRow *CFileTransferPanel::Row(quint32 serial) const
+{
+    const auto found = m_rows.find(serial);
+    return found == m_rows.end() ? nullptr : &found->second;
+}
+
+QList<quint32> CFileTransferPanel::Serials() const
+{
+    QList<quint32> serials;
+    for (const auto &[serial, row] : m_rows)
+        serials.append(serial);
+    return serials;
+}
+
+quint32 CFileTransferPanel::SelectedSerial() const
+{
+    const QList<int> selected = m_list->GetSelectedItems();
+    return selected.isEmpty() ? 0 : quint32(m_list->Model().GetItemData(selected.first()));
+}
+
+bool CFileTransferPanel::SaveTarget(bool ftp, const WinMsgCom::TalProperties::CTalProperties &target)
+{
+    const QString path = target.GetSource();
+    if (target.GetUrl().isEmpty() || path.isEmpty())
+        return false;
+    TransferMaker::Request request;
+    request.url = target.GetUrl();
+    request.ftp = ftp;
+    request.folder = QFileInfo(path).absolutePath();
+    request.name = QFileInfo(path).fileName();
+    request.openWhenDone = target.GetFlag();
+    CTalOperation *operation = TransferMaker::Make(request);
+    if (!operation) {
+        ShowMessageBox(GetLangString(Text::AddressCannotBeOpened) + QStringLiteral("\n\n") + request.url,
+                       MB_ICONINFORMATION, this);
+        return false;
+    }
+    return AddTransfer(operation);
+}
+
+void CFileTransferPanel::OnNewDownload()
+{
+    if (!m_newDownload)
+        m_newDownload = std::make_unique<CNewDownloadDlg>(this);
+    if (m_newDownload->DoModal() != IDOK)
+        return;
+    const CNewDownloadDlg::DownLoadObj &answers = m_newDownload->GetRecord();
+    TransferMaker::Request request;
+    request.url = answers.GetUrl();
+    request.ftp = answers.GetKind() == CTalSession::Ftp;
+    request.password = m_newDownload->TakePassword();
+    if (answers.IsLogin())
+        request.userName = answers.GetUserName();
+    else
+        request.password.clear();
+    const QString path = answers.GetSavePath();
+    // A folder (or a path ending in a separator) takes the address's own file name.
+    if (path.isEmpty() || path.endsWith(u'/') || QFileInfo(path).isDir()) {
+        CTalOperation::UrlParts parts;
+        if (!CTalOperation::ParseUrl(request.url, request.ftp ? 0 : 1, parts))
+            return;
+        request.folder = path.isEmpty() ? TransferFolders::DefaultFolder() : QDir::cleanPath(path);
+        request.name = parts.localName;
+    } else {
+        request.folder = QFileInfo(path).absolutePath();
+        request.name = QFileInfo(path).fileName();
+    }
+    CTalOperation *operation = TransferMaker::Make(request);
+    if (!operation) {
+        ShowMessageBox(GetLangString(Text::AddressCannotBeOpened) + QStringLiteral("\n\n") + request.url,
+                       MB_ICONINFORMATION, this);
+        return;
+    }
+    AddTransfer(operation);
+}
+
+bool CFileTransferPanel::IsCommandEnabled(int command, quint32 serial) const
+{
+    if (command == NewDownload)
+        return true;
+    const TransferRow *row = Row(serial);
+    if (!row)
+        return false;
+    switch (command) {
+    case Open:
+        return row->stage == TransferRow::Done && row->IsDownload();
+    case OpenFolder:
+    case CancelAll:
+    case ClearFinished:
+    case Properties:
+        return true;
+    case RestartDownload:
+        return row->IsDownload() && (row->kind != CTalOperation::FtpKind || TransferMaker::CanMakeFtp());
+    case RestartUpload:
+        return !row->IsDownload() && TransferMaker::CanMakeFtp();
+    case CancelTransfer:
+        return !row->IsEnded();
+    case Clear:
+        return row->IsEnded();
+    default:
+        return false;
+    }
+}
+
+bool CFileTransferPanel::RunCommand(int command, quint32 serial)
+{
+    if (!IsCommandEnabled(command, serial))
+        return false;
+    const TransferRow *row = Row(serial);
+    switch (command) {
+    case Open:
+        return TransferredFile::Open(row->local, this);
+    case OpenFolder:
+        return TransferredFile::OpenFolder(row->local);
+    case NewDownload:
+        OnNewDownload();
+        return true;
+    case RestartDownload:
+    case RestartUpload:
+        return RestartRow(serial);
+    case CancelTransfer:
+        return CancelRow(serial);
+    case CancelAll:
+        for (const quint32 each : Serials())
+            CancelRow(each);
+        return true;
+    case Clear:
+        return ClearRow(serial);
+    case ClearFinished:
+        for (const quint32 each : Serials())
+            ClearRow(each);
+        return true;
+    case Properties:
+        ShowProperties(serial);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CFileTransferPanel::CancelRow(quint32 serial)
+{
+    const auto found = m_rows.find(serial);
+    if (found == m_rows.end() || found->second.IsEnded())
+        return false;
+    found->second.stage = TransferRow::Cancelled;
+    m_registry.Cancel(serial);
+    found->second.hasProgress = false;
+    RefreshRow(serial);
+    return true;
+}
+
+bool CFileTransferPanel::ClearRow(quint32 serial)
+{
+    const auto found = m_rows.find(serial);
+    if (found == m_rows.end() || !found->second.IsEnded())
+        return false;
+    const QString host = found->second.host;
+    m_registry.Cancel(serial);
+    m_rows.erase(found);
+    if (m_lastRow == serial)
+        m_lastRow = 0;
+    const auto node = m_fileNodes.find(serial);
+    if (node == m_fileNodes.end())
+        return true;
+    ReportModel &model = m_list->Model();
+    model.DeleteTreeItem(node->second);
+    m_fileNodes.erase(node);
+    const auto site = m_siteNodes.find(host);
+    if (site != m_siteNodes.end() && !model.ItemHasChildren(site->second)) {
+        model.DeleteTreeItem(site->second);
+        m_siteNodes.erase(site);
+    }
+    m_list->Refresh();
+    return true;
+}
+
+bool CFileTransferPanel::RestartRow(quint32 serial)
+{
+    const TransferRow *row = Row(serial);
+    if (!row)
+        return false;
+    TransferMaker::Request request;
+    request.url = row->remote;
+    request.ftp = row->kind == CTalOperation::FtpKind;
+    request.folder = QFileInfo(row->local).absolutePath();
+    request.name = QFileInfo(row->local).fileName();
+    request.openWhenDone = row->openWhenDone;
+    CancelRow(serial);
+    CTalOperation *operation = TransferMaker::Make(request);
+    if (!operation)
+        return false;
+    ClearRow(serial);
+    return AddTransfer(operation);
+}
+
+void CFileTransferPanel::ShowProperties(quint32 serial)
+{
+    if (const TransferRow *row = Row(serial))
+        ShowMessageBox(TransferCells::InformationText(*row), MB_ICONINFORMATION, this);
+}
+
+void CFileTransferPanel::StopTransfers()
+{
+    m_registry.StopAll();
+}
+
+bool CFileTransferPanel::AskSameHost(const QString &host)
+{
+    const QString question = GetLangString(Text::SameHostQuestion).replace(QLatin1String("%s"), host);
+    return ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) == IDYES;
+}
+
+void CFileTransferPanel::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    ShowMenu(event->globalPos());
+}
+
+void CFileTransferPanel::ShowMenu(const QPoint &globalPos)
+{
+    const quint32 serial = SelectedSerial();
+    CTalMenu menu(false, this);
+    menu.Create(QSize(16, 16), QSize(16, 16), QSize(16, 16));
+    for (const int command : kMenu) {
+        if (command == 0) {
+            menu.AddSeparator();
+            continue;
+        }
+        const QString label = GetLangString(command) + (command == NewDownload ? QStringLiteral("...") : QString());
+        menu.InsertItem(-1, label, command);
+        menu.EnableItem(command, IsCommandEnabled(command, serial));
+    }
+    const int chosen = menu.TrackPopupMenu(CTalMenu::AlignRight | CTalMenu::RightButton, globalPos, this);
+    if (chosen)
+        RunCommand(chosen, serial);
+}
+
+void CFileTransferPanel::closeEvent(QCloseEvent *event)
+{
+    if (const Platform::Hwnd frame = GetMainFrameHwnd())
+        Platform::Messenger::postMessage(frame, Message::MainFrame::UpdateState, 0, kTransferButtonState);
+    QDockWidget::closeEvent(event);
+}
+
+Platform::LResult CFileTransferPanel::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    switch (msg) {
+    case Message::Panels::Transfer: {
+        const WinMsgCom::TakenRecord<WinMsgCom::TalProperties::CTalProperties> target(lParam);
+        if (!target)
+            return 0;
+        return SaveTarget(wParam == CTalOperation::FtpKind, *target) ? 1 : 0;
+    }
+    case Message::Panels::PauseTransfer:
+    case Message::Panels::ResumeTransfer: {
+        CTalOperation *operation = m_registry.Find(quint32(lParam));
+        if (!operation)
+            return 0;
+        return (msg == Message::Panels::PauseTransfer ? operation->Pause() : operation->Resume()) ? 1 : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+bool HandTransferToPanel(CTalOperation *operation)
+{
+    if (CFileTransferPanel *panel = CFileTransferPanel::Instance())
+        return panel->AddTransfer(operation);
+    delete operation;
+    return false;
 }
 
 bool StartFtpUploadFromCommandLine(const QString &)

@@ -1,30 +1,133 @@
 #pragma once
 
+#include "core/IXmlParser.h"
 #include "platform/MessageReceiver.h"
+#include "transfer/TransferPanelState.h"
+#include "transfer/TransferRegistry.h"
+#include "transfer/TransferRow.h"
 
 #include <QDockWidget>
+#include <QPointer>
 
+#include <map>
+#include <memory>
+
+class CDownloadStatusDlg;
+class CNewDownloadDlg;
+class CReportCtrl;
+class CTalOperation;
+class CTalMenu;
 class QMainWindow;
+struct ReportTreeNode;
 
-// The file transfer panel. For now an empty dock on the frame
-// that takes the frame's calls and the messages addressed to its target;
-// its contents come later.
-class CFileTransferPanel : public QDockWidget, public Platform::MessageReceiver
+namespace WinMsgCom::TalProperties {
+class CTalProperties;
+}
+
+// The file transfer panel: one row per transferred file under one row per
+// site, for every download and upload since the program started. It runs
+// the transfers (through its registry), shows their figures, and offers
+// open, cancel, clear and restart on its rows' context menu. The main
+// frame creates it and reaches it as target 6.
+class CFileTransferPanel : public QDockWidget,
+                           public Platform::MessageReceiver,
+                           public XmlObj::XmlInterface::IXmlParser
 {
     Q_OBJECT
 public:
     explicit CFileTransferPanel(QWidget *parent = nullptr);
     ~CFileTransferPanel() override;
 
-    // Docks the panel on the frame and publishes it as its target.
+    // Docks the panel on the frame as its stored state says and publishes
+    // it as its target.
     bool Create(QMainWindow *frame);
-    // Writes the panel's settings.
+    // Writes the panel's state into its section of the components database.
     void SaveSettings();
     // Re-checks whether the panel hides itself; false asks for no animation.
     void CheckAutoHide(bool animate);
 
+    // The panel of the process, or null.
+    static CFileTransferPanel *Instance();
+
+    // Takes the transfer, lists it and starts it (or lets it wait for its
+    // host). False when it could not begin; it is released either way.
+    bool AddTransfer(CTalOperation *operation);
+    // A link target to save (message 2114): the record's url, its source
+    // (the local path) and its flag (open when done).
+    bool SaveTarget(bool ftp, const WinMsgCom::TalProperties::CTalProperties &target);
+    // The New Download command.
+    void OnNewDownload();
+    // Runs a context-menu command on the row of the serial (0: none).
+    bool RunCommand(int command, quint32 serial);
+    // Whether the context menu offers the command for that row.
+    bool IsCommandEnabled(int command, quint32 serial) const;
+    // Stops every transfer that runs and frees them all.
+    void StopTransfers();
+
+    const TransferRow *Row(quint32 serial) const;
+    QList<quint32> Serials() const;
+    CReportCtrl *List() const { return m_list; }
+    TransferRegistry &Registry() { return m_registry; }
+    // The serial of the first selected file row, 0 when none.
+    quint32 SelectedSerial() const;
+
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
+    bool ParseItems(XmlObj::Lines &section) override;
+    bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
+    QString GetBeginTag() const override;
+    QString GetEndTag() const override;
+    QString GetItemPrefix() const override;
+
+signals:
+    // A row changed (tests and the status windows listen).
+    void rowChanged(quint32 serial);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildList();
+    void Listen(CTalOperation *operation);
+    void OnProgress(CTalOperation *operation);
+    void OnStateChanged(CTalOperation *operation);
+    void OnFinished(CTalOperation *operation);
+    void TakeFigures(const CTalOperation &operation, TransferRow &row) const;
+    TransferRow NewRow(const CTalOperation &operation) const;
+    void ShowRow(quint32 serial);
+    ReportTreeNode *SiteNode(const TransferRow &row);
+    void RefreshRow(quint32 serial);
+    void ShowForTransfer();
+    bool IsListed(const TransferRow &row) const;
+    void UpdateStatusDialog(quint32 serial);
+    void Notify(TransferRow &row);
+    void OpenWhenDone(const TransferRow &row);
+    bool CancelRow(quint32 serial);
+    bool ClearRow(quint32 serial);
+    bool RestartRow(quint32 serial);
+    void ShowProperties(quint32 serial);
+    bool AskSameHost(const QString &host);
+    int FileImage(const QString &name);
+    void ShowMenu(const QPoint &globalPos);
+
+    CReportCtrl *m_list = nullptr;
+    TransferRegistry m_registry;
+    std::map<quint32, TransferRow> m_rows;
+    std::map<quint32, ReportTreeNode *> m_fileNodes;
+    std::map<QString, ReportTreeNode *> m_siteNodes;
+    std::map<quint32, QPointer<CDownloadStatusDlg>> m_statusDialogs;
+    std::map<QString, int> m_fileImages;
+    QList<QIcon> m_images;
+    std::unique_ptr<CNewDownloadDlg> m_newDownload;
+    TransferPanelState m_state;
+    bool m_stateRead = false;
+    quint32 m_lastRow = 0;
 };
+
+// Hands a transfer to the panel of the process; without a panel it is
+// deleted at once and the answer is false.
+bool HandTransferToPanel(CTalOperation *operation);
 
 // FTP transfers described by the "-ftp" element of the command line; the
 // transfer thread that runs them comes later, so both answer false for now.

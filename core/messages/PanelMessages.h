@@ -65,7 +65,12 @@ enum : quint32 {
     TabStatus = 2064,
     // An auto-hiding bar that floats docks again.
     Redock = 2134,
+    // The file transfer panel: lParam a link target (CTalProperties) to
+    // download, wParam 10 FTP or 11 HTTP; pause and resume take a
+    // transfer's serial in lParam.
     Transfer = 2114,
+    PauseTransfer = 2132,
+    ResumeTransfer = 2133,
     AddFavorite = 4632,
 
     // The panel commands of PanelCommand: any panel's tab brought forward,

@@ -180,6 +180,8 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::Panels::TabStatus") << quint32(Message::Panels::TabStatus) << 2064u;
     QTest::newRow("Message::Panels::Redock") << quint32(Message::Panels::Redock) << 2134u;
     QTest::newRow("Message::Panels::Transfer") << quint32(Message::Panels::Transfer) << 2114u;
+    QTest::newRow("Message::Panels::PauseTransfer") << quint32(Message::Panels::PauseTransfer) << 2132u;
+    QTest::newRow("Message::Panels::ResumeTransfer") << quint32(Message::Panels::ResumeTransfer) << 2133u;
     QTest::newRow("Message::Panels::AddFavorite") << quint32(Message::Panels::AddFavorite) << 4632u;
     QTest::newRow("Message::Panels::SelectTab") << quint32(Message::Panels::SelectTab) << 1097u;
     QTest::newRow("Message::Panels::ShowPanel") << quint32(Message::Panels::ShowPanel) << 4653u;
@@ -499,6 +501,16 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Command::PageMenu::CopyPictureAddress") << quint32(Command::PageMenu::CopyPictureAddress) << 2289u;
     QTest::newRow("Command::PageMenu::Encoding") << quint32(Command::PageMenu::Encoding) << 2292u;
     QTest::newRow("Command::PageMenu::Refresh") << quint32(Command::PageMenu::Refresh) << 6042u;
+    QTest::newRow("Command::TransferMenu::Open") << quint32(Command::TransferMenu::Open) << 10008u;
+    QTest::newRow("Command::TransferMenu::CancelTransfer") << quint32(Command::TransferMenu::CancelTransfer) << 10032u;
+    QTest::newRow("Command::TransferMenu::Properties") << quint32(Command::TransferMenu::Properties) << 10142u;
+    QTest::newRow("Command::TransferMenu::RestartDownload") << quint32(Command::TransferMenu::RestartDownload) << 10255u;
+    QTest::newRow("Command::TransferMenu::RestartUpload") << quint32(Command::TransferMenu::RestartUpload) << 10256u;
+    QTest::newRow("Command::TransferMenu::OpenFolder") << quint32(Command::TransferMenu::OpenFolder) << 10531u;
+    QTest::newRow("Command::TransferMenu::CancelAll") << quint32(Command::TransferMenu::CancelAll) << 10674u;
+    QTest::newRow("Command::TransferMenu::Clear") << quint32(Command::TransferMenu::Clear) << 10675u;
+    QTest::newRow("Command::TransferMenu::ClearFinished") << quint32(Command::TransferMenu::ClearFinished) << 10676u;
+    QTest::newRow("Command::TransferMenu::NewDownload") << quint32(Command::TransferMenu::NewDownload) << 10900u;
     QTest::newRow("Platform::CommandMessage") << Platform::CommandMessage << 273u;
     QTest::newRow("Platform::SysCommandMessage") << Platform::SysCommandMessage << 274u;
     QTest::newRow("Platform::QuitMessage") << Platform::QuitMessage << 18u;

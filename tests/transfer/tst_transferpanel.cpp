@@ -1,0 +1,316 @@
+#include "tests/common/FileBytes.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestHome.h"
+#include "tests/common/WhenModal.h"
+#include "tests/transfer/FakeOperation.h"
+
+#include "controls/CReportCtrl.h"
+#include "controls/DialogTemplate.h"
+#include "controls/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "core/CommandIds.h"
+#include "transfer/CFileTransferPanel.h"
+#include "transfer/CNewDownloadDlg.h"
+#include "transfer/CUnknownFileDlg.h"
+#include "transfer/OpenTransferredFile.h"
+#include "transfer/TransferCells.h"
+#include "transfer/TransferMaker.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+namespace Menu = Command::TransferMenu;
+
+// The transfer panel with transfers the test drives, its menu commands, and
+// the dialogs around it: the unknown-file question, New Download, and what
+// opening a finished file asks.
+class TransferPanelTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void rowFollowsItsTransfer();
+    void failureEndsRowAndStartsWaiting();
+    void cancelAndClear();
+    void menuFollowsTheRow();
+    void unknownFileDialogChoices();
+    void newDownloadTakesItsAnswers();
+    void openAsksFirstForRiskyFiles_data();
+    void openAsksFirstForRiskyFiles();
+
+private:
+    QString cell(quint32 serial, int column) const;
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<CFileTransferPanel> m_panel;
+};
+
+void TransferPanelTest::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    QVERIFY(Databases().InitDatabases());
+}
+
+void TransferPanelTest::init()
+{
+    TaliroTestCase::init();
+    m_panel = std::make_unique<CFileTransferPanel>();
+    m_panel->Registry().SetSameHostQuestion([](const QString &) { return false; });
+}
+
+void TransferPanelTest::cleanup()
+{
+    m_panel.reset();
+    TransferMaker::SetHttpMaker(nullptr);
+    TransferredFile::SetQuestion(nullptr);
+    TransferredFile::SetOpener(nullptr);
+}
+
+QString TransferPanelTest::cell(quint32 serial, int column) const
+{
+    const TransferRow *row = m_panel->Row(serial);
+    return row ? TransferCells::Text(*row, column) : u"(no row)"_s;
+}
+
+void TransferPanelTest::rowFollowsItsTransfer()
+{
+    auto *operation = new FakeOperation(CTalOperation::HttpKind, u"www.site.example"_s);
+    QPointer<FakeOperation> watch(operation);
+    const quint32 serial = operation->GetSerial();
+    QVERIFY(m_panel->AddTransfer(operation));
+    QVERIFY(m_panel->isVisible());
+    ReportModel &model = m_panel->List()->Model();
+    // One site row without "www." and the file row under it.
+    QCOMPARE(model.GetItemCount(), 2);
+    QCOMPARE(model.GetItemText(0, 0), u"site.example"_s);
+    QCOMPARE(model.GetItemText(1, 0), u"file.bin"_s);
+    QCOMPARE(m_panel->SelectedSerial(), serial);
+    QCOMPARE(model.GetItemText(1, TransferCells::State), u"Download: Connecting"_s);
+
+    operation->Bytes(2048, 4096);
+    QCOMPARE(model.GetItemText(1, TransferCells::State), u"2 KB"_s);
+    QCOMPARE(model.GetItemText(1, TransferCells::Percent), u"[ 50% ]"_s);
+
+    operation->Bytes(4096, 4096);
+    operation->Finish();
+    QCOMPARE(model.GetItemText(1, TransferCells::State), u"Done"_s);
+    QCOMPARE(model.GetItemImage(1, TransferCells::State), int(TransferCells::DownloadDoneImage));
+    QCOMPARE(m_panel->Registry().Count(), 0);
+    QTRY_VERIFY(watch.isNull());
+    QCOMPARE(cell(serial, TransferCells::State), u"Done"_s);
+}
+
+void TransferPanelTest::failureEndsRowAndStartsWaiting()
+{
+    auto *first = new FakeOperation(CTalOperation::FtpKind, u"ftp.example"_s);
+    auto *second = new FakeOperation(CTalOperation::FtpKind, u"ftp.example"_s);
+    m_panel->AddTransfer(first);
+    m_panel->AddTransfer(second);
+    QCOMPARE(cell(second->GetSerial(), TransferCells::State), u"Waiting..."_s);
+    QCOMPARE(m_panel->List()->Model().GetItemImage(2, TransferCells::State), int(TransferCells::WaitingImage));
+
+    const quint32 failed = first->GetSerial();
+    first->Fail(u"550 No such file"_s);
+    QCOMPARE(cell(failed, TransferCells::State), u"Failed: 550 No such file"_s);
+    QCOMPARE(second->starts, 1);
+    QCOMPARE(cell(second->GetSerial(), TransferCells::State), u"Download: Connecting"_s);
+
+    // A transfer that cannot begin ends its row at once.
+    auto *refused = new FakeOperation(CTalOperation::HttpKind, u"b.example"_s, false);
+    const quint32 refusedSerial = refused->GetSerial();
+    QVERIFY(!m_panel->AddTransfer(refused));
+    QCOMPARE(cell(refusedSerial, TransferCells::State), u"Failed: refused"_s);
+    QCOMPARE(m_panel->Registry().Count(), 1);
+}
+
+void TransferPanelTest::cancelAndClear()
+{
+    auto *running = new FakeOperation(CTalOperation::HttpKind, u"a.example"_s);
+    const quint32 serial = running->GetSerial();
+    m_panel->AddTransfer(running);
+    QVERIFY(!m_panel->RunCommand(Menu::Clear, serial));
+    QVERIFY(m_panel->RunCommand(Menu::CancelTransfer, serial));
+    QCOMPARE(running->stops, 1);
+    QCOMPARE(cell(serial, TransferCells::State), u"Cancelled"_s);
+    QCOMPARE(m_panel->Registry().Count(), 0);
+
+    // Clearing the last file of a site takes the site row too.
+    QVERIFY(m_panel->RunCommand(Menu::Clear, serial));
+    QVERIFY(!m_panel->Row(serial));
+    QCOMPARE(m_panel->List()->Model().GetItemCount(), 0);
+}
+
+void TransferPanelTest::menuFollowsTheRow()
+{
+    const QList<int> commands{Menu::Open,           Menu::OpenFolder, Menu::NewDownload, Menu::RestartUpload,
+                              Menu::RestartDownload, Menu::CancelTransfer, Menu::CancelAll, Menu::Clear,
+                              Menu::ClearFinished,   Menu::Properties};
+    const auto enabled = [&](quint32 serial) {
+        QList<int> on;
+        for (const int command : commands) {
+            if (m_panel->IsCommandEnabled(command, serial))
+                on.append(command);
+        }
+        return on;
+    };
+    QCOMPARE(enabled(0), QList<int>{Menu::NewDownload});
+
+    auto *operation = new FakeOperation(CTalOperation::HttpKind, u"a.example"_s);
+    const quint32 serial = operation->GetSerial();
+    m_panel->AddTransfer(operation);
+    QCOMPARE(enabled(serial), (QList<int>{Menu::OpenFolder, Menu::NewDownload, Menu::RestartDownload,
+                                          Menu::CancelTransfer, Menu::CancelAll, Menu::ClearFinished,
+                                          Menu::Properties}));
+    operation->Finish();
+    QCOMPARE(enabled(serial), (QList<int>{Menu::Open, Menu::OpenFolder, Menu::NewDownload, Menu::RestartDownload,
+                                          Menu::CancelAll, Menu::Clear, Menu::ClearFinished, Menu::Properties}));
+}
+
+void TransferPanelTest::unknownFileDialogChoices()
+{
+    const QString url = u"http://127.0.0.1/setup.bin"_s;
+    QString shownWhileOpen;
+    CUnknownFileDlg::SetDefaultDirectory(false);
+    WhenModal<CUnknownFileDlg>(this, [&](CUnknownFileDlg *dialog) {
+        shownWhileOpen = CUnknownFileDlg::GetShownUrl();
+        QCOMPARE(static_cast<QLineEdit *>(DialogTemplate::item(dialog, CUnknownFileDlg::IDC_URL))->text(), url);
+        auto *save = static_cast<QRadioButton *>(DialogTemplate::item(dialog, CUnknownFileDlg::IDC_SAVE));
+        QVERIFY(save->isChecked());
+        static_cast<QRadioButton *>(DialogTemplate::item(dialog, CUnknownFileDlg::IDC_OPEN))->click();
+        auto *box = static_cast<QCheckBox *>(DialogTemplate::item(dialog, CUnknownFileDlg::IDC_DEFAULT_FOLDER));
+        if (box->isEnabled())
+            box->click();
+        dialog->accept();
+    });
+    CUnknownFileDlg open;
+    open.SetUrl(url);
+    QCOMPARE(open.DoModal(), IDOK);
+    QCOMPARE(open.GetChoice(), int(CUnknownFileDlg::OpenExternally));
+    QCOMPARE(shownWhileOpen, url);
+    QVERIFY(CUnknownFileDlg::GetShownUrl().isEmpty());
+    const bool defaultFolder = CUnknownFileDlg::IsDefaultDirectory();
+
+    // The box keeps its state for the next dialog; Cancel answers IDCANCEL.
+    bool carried = false;
+    WhenModal<CUnknownFileDlg>(this, [&](CUnknownFileDlg *dialog) {
+        carried = static_cast<QCheckBox *>(DialogTemplate::item(dialog, CUnknownFileDlg::IDC_DEFAULT_FOLDER))
+                      ->isChecked();
+        dialog->reject();
+    });
+    CUnknownFileDlg cancelled;
+    cancelled.SetUrl(url);
+    QCOMPARE(cancelled.DoModal(), IDCANCEL);
+    QCOMPARE(carried, defaultFolder);
+    QCOMPARE(cancelled.GetChoice(), int(CUnknownFileDlg::SaveFile));
+}
+
+void TransferPanelTest::newDownloadTakesItsAnswers()
+{
+    QTemporaryDir folder;
+    QList<TransferMaker::Request> requests;
+    TransferMaker::SetHttpMaker([&](const TransferMaker::Request &request) -> CTalOperation * {
+        requests.append(request);
+        return new FakeOperation(CTalOperation::HttpKind, u"files.example"_s);
+    });
+    const auto answer = [&](const QString &url, bool login, const QString &user, const QString &password,
+                            const QString &path) {
+        WhenModal<CNewDownloadDlg>(this, [=](CNewDownloadDlg *dialog) {
+            static_cast<QLineEdit *>(DialogTemplate::item(dialog, CNewDownloadDlg::IDC_URL))->setText(url);
+            auto *box = static_cast<QCheckBox *>(DialogTemplate::item(dialog, CNewDownloadDlg::IDC_LOGIN));
+            if (box->isChecked() != login)
+                box->click();
+            static_cast<QLineEdit *>(DialogTemplate::item(dialog, CNewDownloadDlg::IDC_USER))->setText(user);
+            static_cast<QLineEdit *>(DialogTemplate::item(dialog, CNewDownloadDlg::IDC_PASSWORD))->setText(password);
+            static_cast<QLineEdit *>(DialogTemplate::item(dialog, CNewDownloadDlg::IDC_PATH))->setText(path);
+            dialog->accept();
+        });
+        m_panel->OnNewDownload();
+    };
+
+    // A folder ending in "/" takes the address's file name once.
+    answer(u"http://files.example/dir/report.pdf"_s, true, u"ann"_s, u"secret"_s, folder.path() + u'/');
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].folder, folder.path());
+    QCOMPARE(requests[0].name, u"report.pdf"_s);
+    QCOMPARE(requests[0].userName, u"ann"_s);
+    QCOMPARE(requests[0].password, u"secret"_s);
+
+    // An emptied user name is taken as empty, and the last password is gone.
+    QString passwordShown = u"(not shown)"_s;
+    WhenModal<CNewDownloadDlg>(this, [&](CNewDownloadDlg *dialog) {
+        passwordShown = static_cast<QLineEdit *>(DialogTemplate::item(dialog, CNewDownloadDlg::IDC_PASSWORD))->text();
+        dialog->reject();
+    });
+    m_panel->OnNewDownload();
+    QCOMPARE(passwordShown, QString());
+    answer(u"http://files.example/b.zip"_s, true, QString(), u"other"_s, folder.filePath(u"saved.zip"_s));
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests[1].userName, QString());
+    QCOMPARE(requests[1].name, u"saved.zip"_s);
+}
+
+void TransferPanelTest::openAsksFirstForRiskyFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("executable");
+    QTest::addColumn<bool>("asked");
+
+    QTest::newRow("text") << u"notes.txt"_s << QByteArray("plain words\n") << false << false;
+    QTest::newRow("picture") << u"photo.png"_s << QByteArray("\x89PNG\r\n\x1a\n", 8) << false << false;
+    QTest::newRow("executable bit") << u"tool"_s << QByteArray("plain words\n") << true << true;
+    QTest::newRow("program without the bit") << u"setup.run"_s << QByteArray("\x7f" "ELF\x02\x01\x01", 7) << false
+                                             << true;
+    QTest::newRow("script") << u"install.sh"_s << QByteArray("#!/bin/sh\necho hi\n") << false << true;
+    QTest::newRow("desktop launcher") << u"start.desktop"_s << QByteArray("[Desktop Entry]\nExec=x\n") << false
+                                      << true;
+    QTest::newRow("unknown type") << u"blob.qqq"_s << QByteArray("\x01\x02\x03\xff\xfe", 5) << false << true;
+}
+
+void TransferPanelTest::openAsksFirstForRiskyFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, executable);
+    QFETCH(bool, asked);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    QVERIFY(WriteFileBytes(path, bytes));
+    if (executable)
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+    QStringList questions;
+    QStringList opened;
+    bool answer = false;
+    TransferredFile::SetQuestion([&](const QString &file, QWidget *) {
+        questions.append(file);
+        return answer;
+    });
+    TransferredFile::SetOpener([&](const QString &file) {
+        opened.append(file);
+        return true;
+    });
+
+    QCOMPARE(TransferredFile::Open(path), !asked);
+    QCOMPARE(questions.size(), asked ? 1 : 0);
+    QCOMPARE(opened.size(), asked ? 0 : 1);
+    if (!asked)
+        return;
+    // Only a yes opens it, with the desktop's program.
+    answer = true;
+    QVERIFY(TransferredFile::Open(path));
+    QCOMPARE(opened, QStringList{path});
+}
+
+QTEST_MAIN(TransferPanelTest)
+#include "tst_transferpanel.moc"

@@ -1,0 +1,148 @@
+#include "transfer/TransferCells.h"
+
+#include "core/CDatabaseManager.h"
+#include "core/CFileProperties.h"
+#include "core/TalUtil.h"
+#include "core/TextIds.h"
+
+namespace TransferCells {
+
+namespace {
+
+QString sizeOfBytes(qint64 bytes)
+{
+    QString text;
+    WinMsgCom::FormatFileSize(text, false, WinMsgCom::CFileProperties::SizeInKB(bytes));
+    return text;
+}
+
+QString line(int textId, const QString &value)
+{
+    return GetLangString(textId) + QStringLiteral(": ") + value + u'\n';
+}
+
+} // namespace
+
+QString Text(const TransferRow &row, int column)
+{
+    switch (column) {
+    case Name:
+        return row.name;
+    case State:
+        return StateText(row);
+    case Percent:
+        return PercentText(row);
+    case Speed:
+        return SpeedText(row);
+    case TimeLeft:
+        return TimeLeftText(row);
+    case Size:
+        return SizeText(row);
+    case Modified: {
+        QString text;
+        WinMsgCom::FormatDateTime(text, row.modified);
+        return text;
+    }
+    case From:
+        return row.remote;
+    case To:
+        return row.local;
+    default:
+        return {};
+    }
+}
+
+QString StateText(const TransferRow &row)
+{
+    switch (row.stage) {
+    case TransferRow::Cancelled:
+        return GetLangString(Text::TransferCancelled);
+    case TransferRow::Failed:
+        if (row.info.isEmpty())
+            return GetLangString(Text::TransferFailed);
+        return GetLangString(Text::TransferFailed) + QStringLiteral(": ") + row.info;
+    case TransferRow::Done:
+        return GetLangString(Text::TransferDone);
+    case TransferRow::Waiting:
+        return GetLangString(Text::TransferWaiting) + QStringLiteral("...");
+    case TransferRow::Paused:
+        return GetLangString(Text::PauseTransfer) + QStringLiteral(": ") + sizeOfBytes(row.doneBytes);
+    case TransferRow::Running:
+        break;
+    }
+    if (!row.hasProgress) {
+        const int prefix = row.IsDownload() ? Text::DownloadPrefix : Text::UploadPrefix;
+        return GetLangString(prefix) + QStringLiteral(": ") + row.info;
+    }
+    return sizeOfBytes(row.doneBytes);
+}
+
+int PercentOf(const TransferRow &row)
+{
+    if (!row.hasProgress || row.totalBytes <= 0)
+        return -1;
+    if (row.doneBytes >= row.totalBytes)
+        return 100;
+    return int(qMax<qint64>(0, row.doneBytes * 100 / row.totalBytes));
+}
+
+QString PercentText(const TransferRow &row)
+{
+    const int percent = PercentOf(row);
+    if (percent < 0)
+        return {};
+    return QStringLiteral("[ %1% ]").arg(percent);
+}
+
+QString SpeedText(const TransferRow &row)
+{
+    if (!row.hasProgress || row.stage != TransferRow::Running || row.bytesPerSecond <= 0)
+        return {};
+    const double kilobytes = row.bytesPerSecond / 1024.0;
+    if (kilobytes >= 1)
+        return QString::asprintf("%0.0f KB/sec", kilobytes);
+    return QString::asprintf("%0.0f Byte/sec", row.bytesPerSecond);
+}
+
+QString TimeLeftText(const TransferRow &row)
+{
+    if (!row.hasProgress || row.stage != TransferRow::Running || row.totalBytes <= 0 || row.secondsLeft < 0)
+        return {};
+    return TalUtil::FormatDuration(int(qMin<qint64>(row.secondsLeft, std::numeric_limits<int>::max())));
+}
+
+QString SizeText(const TransferRow &row)
+{
+    return row.totalBytes > 0 ? sizeOfBytes(row.totalBytes) : QString();
+}
+
+int StateImage(const TransferRow &row)
+{
+    switch (row.stage) {
+    case TransferRow::Failed:
+    case TransferRow::Cancelled:
+        return FailedImage;
+    case TransferRow::Waiting:
+        return WaitingImage;
+    case TransferRow::Done:
+        return row.IsDownload() ? DownloadDoneImage : UploadDoneImage;
+    case TransferRow::Running:
+    case TransferRow::Paused:
+        break;
+    }
+    return row.IsDownload() ? DownloadingImage : UploadingImage;
+}
+
+QString InformationText(const TransferRow &row)
+{
+    QString modified;
+    WinMsgCom::FormatDateTime(modified, row.modified);
+    QString text = line(Text::NameColumn, row.name) + line(Text::Size, SizeText(row))
+        + line(Text::TransferModified, modified) + u'\n' + line(Text::TransferTo, row.local)
+        + line(Text::TransferFrom, row.remote);
+    if (!row.info.isEmpty())
+        text += u'\n' + row.info + u'\n';
+    return text + QStringLiteral("\n\n");
+}
+
+} // namespace TransferCells

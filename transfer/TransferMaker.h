@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class CTalOperation;
+
+// Makes the transfer for a download the user asked for. A download the web
+// engine has already begun for the address is taken over first (it carries
+// the page's cookies, referrer and form data); other HTTP addresses go to
+// our own client, FTP addresses to the FTP maker, which the FTP transfers
+// set once they are built.
+namespace TransferMaker {
+
+struct Request
+{
+    QString url;
+    // The folder the file goes to and its name there.
+    QString folder;
+    QString name;
+    bool ftp = false;
+    bool openWhenDone = false;
+    // The user agreed already to replace a file of that name.
+    bool overwrite = false;
+    QString userName;
+    QString password;
+};
+
+// Answers the transfer, or null when no maker takes the request.
+using Maker = std::function<CTalOperation *(const Request &request)>;
+void SetEngineMaker(Maker maker);
+void SetHttpMaker(Maker maker);
+void SetFtpMaker(Maker maker);
+bool CanMakeFtp();
+
+// Null when the address is of no kind a maker takes.
+CTalOperation *Make(const Request &request);
+
+} // namespace TransferMaker

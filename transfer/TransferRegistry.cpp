@@ -1,0 +1,130 @@
+#include "transfer/TransferRegistry.h"
+
+#include "transfer/CTalOperation.h"
+
+#include <algorithm>
+
+namespace {
+
+// A transfer may end inside its own signal, so it goes once control is back
+// in the event loop; its signals are cut first so nothing hears it after.
+void releaseLater(CTalOperation *operation)
+{
+    if (!operation)
+        return;
+    QObject::disconnect(operation, nullptr, nullptr, nullptr);
+    operation->deleteLater();
+}
+
+} // namespace
+
+TransferRegistry::TransferRegistry() = default;
+
+TransferRegistry::~TransferRegistry()
+{
+    StopAll();
+}
+
+TransferRegistry::Added TransferRegistry::Add(CTalOperation *operation)
+{
+    if (!operation)
+        return NotStarted;
+    const quint32 serial = operation->GetSerial();
+    m_transfers.emplace(serial, Entry{{operation, &releaseLater}});
+    const bool ftp = operation->GetKind() == CTalOperation::FtpKind;
+    if (ftp && HostInUse(operation->GetHost(), serial) && !(m_sameHost && m_sameHost(operation->GetHost()))) {
+        m_waiting.append(serial);
+        return Queued;
+    }
+    return StartNow(serial) ? Started : NotStarted;
+}
+
+bool TransferRegistry::StartNow(quint32 serial)
+{
+    CTalOperation *operation = Find(serial);
+    if (!operation)
+        return false;
+    if (m_startHook)
+        m_startHook(operation);
+    if (operation->Start() && !operation->IsEnded())
+        return true;
+    Ended(serial);
+    return false;
+}
+
+bool TransferRegistry::HostInUse(const QString &host, quint32 except) const
+{
+    for (const auto &[serial, entry] : m_transfers) {
+        const CTalOperation *other = entry.operation.get();
+        if (serial != except && other->GetKind() == CTalOperation::FtpKind && other->IsActive()
+            && other->GetHost() == host)
+            return true;
+    }
+    return false;
+}
+
+void TransferRegistry::Ended(quint32 serial)
+{
+    CTalOperation *operation = Find(serial);
+    if (!operation)
+        return;
+    const bool ftp = operation->GetKind() == CTalOperation::FtpKind;
+    const QString host = operation->GetHost();
+    Release(serial);
+    if (!ftp)
+        return;
+    // Only one waiting transfer takes the host over.
+    const auto next = std::find_if(m_waiting.cbegin(), m_waiting.cend(),
+                                   [&](quint32 waiting) { return Find(waiting)->GetHost() == host; });
+    if (next == m_waiting.cend())
+        return;
+    const quint32 waiting = *next;
+    m_waiting.removeOne(waiting);
+    StartNow(waiting);
+}
+
+void TransferRegistry::Release(quint32 serial)
+{
+    m_waiting.removeOne(serial);
+    m_transfers.erase(serial);
+}
+
+bool TransferRegistry::Cancel(quint32 serial)
+{
+    CTalOperation *operation = Find(serial);
+    if (!operation)
+        return false;
+    if (IsWaiting(serial)) {
+        Release(serial);
+        return true;
+    }
+    if (!operation->IsEnded())
+        operation->Stop();
+    Ended(serial);
+    return true;
+}
+
+void TransferRegistry::StopAll()
+{
+    m_waiting.clear();
+    auto transfers = std::move(m_transfers);
+    m_transfers.clear();
+    for (auto &[serial, entry] : transfers) {
+        CTalOperation *operation = entry.operation.release();
+        QObject::disconnect(operation, nullptr, nullptr, nullptr);
+        if (!operation->IsEnded())
+            operation->Stop();
+        delete operation;
+    }
+}
+
+CTalOperation *TransferRegistry::Find(quint32 serial) const
+{
+    const auto found = m_transfers.find(serial);
+    return found == m_transfers.end() ? nullptr : found->second.operation.get();
+}
+
+bool TransferRegistry::IsWaiting(quint32 serial) const
+{
+    return m_waiting.contains(serial);
+}
