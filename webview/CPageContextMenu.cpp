@@ -47,6 +47,13 @@ CPageContextMenu::SavePathChooser &savePathChooser()
 
 // The folder the save dialogs open on: the downloads folder at first, then
 // the folder of the last file chosen.
+// The last download's address and the name its page gave it.
+QPair<QString, QString> &suggestedName()
+{
+    static QPair<QString, QString> name;
+    return name;
+}
+
 QString &rememberedFolder()
 {
     static QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
@@ -316,9 +323,9 @@ bool CPageContextMenu::PostTransfer(const CTalProperties &properties)
     return WinMsgCom::PostRecord(PanelHwnd(PanelFileTransfer), Message::Panels::Transfer, kind, record);
 }
 
-QString CPageContextMenu::ChooseSavePath(const QUrl &url, QString &folder)
+QString CPageContextMenu::ChooseSavePath(const QUrl &url, QString &folder, const QString &suggested)
 {
-    const QString name = SaveTargetPath::FileNameOf(url);
+    const QString name = suggested.isEmpty() ? SaveTargetPath::FileNameOf(url) : suggested;
     if (savePathChooser())
         return savePathChooser()(name, folder);
     CTalFileDlg::Options options;
@@ -327,7 +334,7 @@ QString CPageContextMenu::ChooseSavePath(const QUrl &url, QString &folder)
     options.SetPlacesOption1(false);
     options.SetParentWnd(QApplication::activeWindow());
     options.SetInitialDir(folder);
-    const QString extension = SaveTargetPath::ExtensionOf(url);
+    const QString extension = suggested.isEmpty() ? SaveTargetPath::ExtensionOf(url) : QFileInfo(suggested).suffix();
     if (name.isEmpty()) {
         options.SetFilter(CTalFileDlg::GetFilterString(kAllFilesFilterKind));
     } else {
@@ -358,6 +365,11 @@ bool CPageContextMenu::SaveLinkAs(const CTalProperties &properties)
     return PostTransfer(record);
 }
 
+void CPageContextMenu::SetSuggestedName(const QString &url, const QString &name)
+{
+    suggestedName() = {url, name};
+}
+
 bool CPageContextMenu::DownloadToFolder(const QString &address, const QString &folder, bool flag)
 {
     static bool busy = false;
@@ -366,16 +378,18 @@ bool CPageContextMenu::DownloadToFolder(const QString &address, const QString &f
         return false;
     static QString folderChosen = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     const QUrl url(address);
+    const QString suggested = suggestedName().first == address ? suggestedName().second : QString();
     CTalProperties record;
     record.SetUrl(address);
     record.SetFlag(flag);
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        const QString name = CWebProfile::SafeFileName(SaveTargetPath::FileNameOf(url), url);
+        const QString name =
+            CWebProfile::SafeFileName(suggested.isEmpty() ? SaveTargetPath::FileNameOf(url) : suggested, url);
         record.SetTitle(name);
         record.SetSource(SaveTargetPath::InFolder(folder, name));
         return PostTransfer(record);
     }
-    const QString chosen = ChooseSavePath(url, folderChosen);
+    const QString chosen = ChooseSavePath(url, folderChosen, suggested);
     if (chosen.isEmpty())
         return false;
     record.SetTitle(QFileInfo(chosen).fileName());

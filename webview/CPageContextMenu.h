@@ -68,6 +68,9 @@ public:
     // Downloads into the folder when it exists, else asks where; the flag
     // travels with the transfer (open the file when done).
     static bool DownloadToFolder(const QString &url, const QString &folder, bool flag);
+    // The file name the page gave for the address (a download's suggested
+    // name), used by the next DownloadToFolder of that address.
+    static void SetSuggestedName(const QString &url, const QString &name);
     // The panel's window; 0 when the panel is unknown or has no window.
     static Platform::Hwnd PanelHwnd(int panel);
 
@@ -83,7 +86,7 @@ private:
     int Track(QMenu *menu, const QPoint &globalPos, QWidget *owner);
     static bool OpenInNewWindow(CTalWebPage *page, const QUrl &url);
     static bool PostTransfer(const WinMsgCom::TalProperties::CTalProperties &properties);
-    static QString ChooseSavePath(const QUrl &url, QString &folder);
+    static QString ChooseSavePath(const QUrl &url, QString &folder, const QString &suggested = QString());
 
     bool m_tracking = false;
     Chooser m_chooser;

@@ -178,6 +178,7 @@ private:
     Platform::LResult SendToTaskPanel(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
     Platform::LResult OnDesktopProperties(Platform::WParam wParam, Platform::LParam lParam);
     Platform::LResult OnShowFilesDownload();
+    Platform::LResult OnDownloadToFolder(Platform::WParam save, Platform::LParam lParam);
     Platform::LResult OnShowBar(Platform::WParam bar, Platform::LParam show);
     // Commands
     bool OnCommandMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam, Platform::LResult &result);

@@ -36,6 +36,7 @@
 #include "platform/Messenger.h"
 #include "transfer/CFileTransferPanel.h"
 #include "transfer/CFilesDownloadDlg.h"
+#include "webview/CPageContextMenu.h"
 #include "webview/CDesktopProperties.h"
 #include "webview/CTalDesktop.h"
 #include "webview/DesktopGeometry.h"
@@ -264,8 +265,7 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
     case Message::MainFrame::ShowBar:
         return OnShowBar(wParam, lParam);
     case Message::MainFrame::DownloadToFolder:
-        ReleaseRecord(msg, wParam, lParam);
-        return 0;
+        return OnDownloadToFolder(wParam, lParam);
     case Message::MainFrame::OptionsPage:
         if (CTalOptionsDlg *options = GetOptionsDlg())
             options->OpenAtPage(int(lParam));
@@ -684,6 +684,16 @@ LResult CMainFrame::OnDesktopProperties(WParam wParam, LParam lParam)
             WinMsgCom::PostRecord(handle(), Message::MainFrame::DesktopProperties, 0, current);
     }
     PumpPendingMessages();
+    return 1;
+}
+
+// wParam 1 saves the file, 0 opens it once it is there.
+LResult CMainFrame::OnDownloadToFolder(WParam save, LParam lParam)
+{
+    const TakenRecord<XmlObj::C2StringObj> record(lParam);
+    if (!record)
+        return 0;
+    CPageContextMenu::DownloadToFolder(record->first, record->second, save == 0);
     return 1;
 }
 

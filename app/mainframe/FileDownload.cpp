@@ -16,6 +16,9 @@
 #include "core/messages/MainFrameMessages.h"
 #include "platform/Messenger.h"
 #include "platform/Shell.h"
+#include "transfer/CUnknownFileDlg.h"
+#include "transfer/TransferFolders.h"
+#include "webview/CPageContextMenu.h"
 #include "webview/CTalView.h"
 #include "webview/CWebProfile.h"
 
@@ -33,22 +36,15 @@ QString g_lastUrl;
 DownloadQuestion g_downloadQuestion;
 FeedQuestion g_feedQuestion;
 
-DownloadChoice askInBox(const QString &url, const QString &fileName)
+DownloadChoice askInDialog(const QString &url, const QString &)
 {
-    const QString text = GetLangString(Text::DownloadQuestion) + QStringLiteral("\n\n") + fileName
-        + QStringLiteral("\n") + url + QStringLiteral("\n\n") + GetLangString(Text::DownloadChoices);
+    CUnknownFileDlg dialog(CMessageBox::MainFrameWidget());
+    dialog.SetUrl(url);
     DownloadChoice choice;
-    switch (ShowMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDYES:
-        choice.action = DownloadChoice::Save;
-        break;
-    case IDNO:
-        choice.action = DownloadChoice::Open;
-        break;
-    default:
-        choice.action = DownloadChoice::Cancel;
-        break;
-    }
+    if (dialog.DoModal() != IDOK)
+        return choice;
+    choice.action = dialog.GetChoice() == CUnknownFileDlg::SaveFile ? DownloadChoice::Save : DownloadChoice::Open;
+    choice.useDefaultFolder = CUnknownFileDlg::IsDefaultDirectory();
     return choice;
 }
 
@@ -106,27 +102,33 @@ bool HandleFileDownload(const QString &url, bool isFeed, const QString &fileName
         }();
         return question ? question(url) : askFeedInBox(url);
     }
-    if (isRepeat(url))
+    if (url == CUnknownFileDlg::GetShownUrl() || isRepeat(url))
         return true;
     const DownloadQuestion question = [] {
         QMutexLocker locker(&g_lock);
         return g_downloadQuestion;
     }();
     const QString name = fileName.isEmpty() ? CWebProfile::SafeFileName(QString(), QUrl(url)) : fileName;
-    const DownloadChoice choice = question ? question(url, name) : askInBox(url, name);
-    if (choice.action == DownloadChoice::Cancel)
+    const DownloadChoice choice = question ? question(url, name) : askInDialog(url, name);
+    if (choice.action == DownloadChoice::Cancel) {
+        // Offering the same file again asks again.
+        ForgetLastDownload();
         return true;
+    }
     const bool save = choice.action == DownloadChoice::Save;
-    PostStartDownload(url, save ? DownloadFolder(choice.useDefaultFolder) : QString(), save);
+    CPageContextMenu::SetSuggestedName(url, name);
+    PostStartDownload(url, DownloadFolder(save, choice.useDefaultFolder), save);
     return true;
 }
 
-QString DownloadFolder(bool useDefaultFolder)
+QString DownloadFolder(bool save, bool useDefaultFolder)
 {
-    const QString chosen = useDefaultFolder ? CTalFile::GetSpecialFolder(Platform::SpecialFolder::Downloads) : QString();
+    const QString chosen = useDefaultFolder ? TransferFolders::DefaultFolder() : QString();
     if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
         return chosen;
-    return CTalFile::GetSpecialFolder(Platform::SpecialFolder::InternetCache);
+    // A file kept is saved where the user says; one only opened goes to the
+    // program's own download folder.
+    return save ? QString() : TransferFolders::OpenFolder();
 }
 
 bool PostStartDownload(const QString &url, const QString &folder, bool save)

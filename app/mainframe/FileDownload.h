@@ -38,9 +38,10 @@ void ForgetLastDownload();
 // Posts 2129 to the main frame with wParam 1 for save and the URL and
 // folder; false without a main frame.
 bool PostStartDownload(const QString &url, const QString &folder, bool save);
-// The folder a save goes to: the default download folder when chosen and
-// it exists, else the program's temporary download folder.
-QString DownloadFolder(bool useDefaultFolder);
+// The folder a download goes to: the default download folder when chosen
+// and it exists; else none for a save (the user is asked where) and the
+// program's own download folder for a file only opened.
+QString DownloadFolder(bool save, bool useDefaultFolder);
 
 // Routes what the program's web profile hands off (downloads, feeds and
 // ftp sites) to this code and the main frame. Connects once per profile.

@@ -24,6 +24,7 @@
 #include "webview/CWebView.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -476,6 +477,8 @@ void WebViewTest::downloadReachesHandOff()
     QVERIFY(loadAndWait(downloads));
 
     QList<QPair<QString, QString>> asked;
+    // A save into the default download folder needs the folder to be there.
+    QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
     SetDownloadQuestion([&](const QString &url, const QString &name) {
         asked.append({url, name});
         return DownloadChoice{DownloadChoice::Save, true};
