@@ -1,6 +1,7 @@
 #include "transfer/TransferFolders.h"
 
 #include "core/CTalFile.h"
+#include "core/DownloadsOptions.h"
 
 #include <QDir>
 
@@ -8,7 +9,8 @@ namespace TransferFolders {
 
 QString DefaultFolder()
 {
-    return CTalFile::GetSpecialFolder(Platform::SpecialFolder::Downloads);
+    const QString folder = GetDownloadsOptions().GetDefaultPath();
+    return folder.isEmpty() ? DownloadsOptions::DefaultDownloadFolder() : folder;
 }
 
 QString OpenFolder()

@@ -1,5 +1,9 @@
 #include "transfer/TransferMaker.h"
 
+#include "transfer/CHttpDownload.h"
+
+#include <memory>
+
 namespace TransferMaker {
 
 namespace {
@@ -7,6 +11,18 @@ namespace {
 Maker g_engine;
 Maker g_http;
 Maker g_ftp;
+
+// Our own client, for addresses no page has begun.
+CTalOperation *makeHttp(const Request &request)
+{
+    auto download = std::make_unique<CHttpDownload>();
+    if (!download->Init(request.url, request.folder, request.name))
+        return nullptr;
+    download->SetLogin(request.userName, request.password);
+    download->SetOpenWhenDone(request.openWhenDone);
+    download->SetOverwrite(request.overwrite);
+    return download.release();
+}
 
 } // namespace
 
@@ -38,7 +54,7 @@ CTalOperation *Make(const Request &request)
         if (CTalOperation *taken = g_engine(request))
             return taken;
     }
-    return g_http ? g_http(request) : nullptr;
+    return g_http ? g_http(request) : makeHttp(request);
 }
 
 } // namespace TransferMaker

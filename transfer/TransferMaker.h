@@ -27,7 +27,8 @@ struct Request
     QString password;
 };
 
-// Answers the transfer, or null when no maker takes the request.
+// Answers the transfer, or null when no maker takes the request. Without an
+// HTTP maker, HTTP addresses go to the program's own client.
 using Maker = std::function<CTalOperation *(const Request &request)>;
 void SetEngineMaker(Maker maker);
 void SetHttpMaker(Maker maker);

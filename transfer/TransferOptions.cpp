@@ -1,28 +1,29 @@
 #include "transfer/TransferOptions.h"
 
-#include <atomic>
+#include "core/DownloadsOptions.h"
 
 namespace TransferOptions {
 
-namespace {
-
-std::atomic_bool promptComplete = true;
-
-} // namespace
-
 StartMode GetStartMode()
 {
-    return InPanel;
+    switch (GetDownloadsOptions().GetStartDownload()) {
+    case DownloadsOptions::InDialog:
+        return InDialog;
+    case DownloadsOptions::Silent:
+        return Silent;
+    default:
+        return InPanel;
+    }
 }
 
 bool IsPromptComplete()
 {
-    return promptComplete;
+    return GetDownloadsOptions().IsPromptComplete();
 }
 
 void SetPromptComplete(bool on)
 {
-    promptComplete = on;
+    GetDownloadsOptions().SetPromptComplete(on);
 }
 
 } // namespace TransferOptions

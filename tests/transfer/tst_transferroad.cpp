@@ -1,0 +1,132 @@
+#include "tests/common/FileBytes.h"
+#include "tests/common/MainFrameFixture.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestPages.h"
+#include "tests/common/WaitUntil.h"
+#include "tests/common/WhenModal.h"
+#include "tests/webview/WebEngineTestMain.h"
+
+#include "app/mainframe/CMainFrame.h"
+#include "app/mainframe/FileDownload.h"
+#include "app/webwindow/CWebFrame.h"
+#include "controls/CReportCtrl.h"
+#include "controls/DialogTemplate.h"
+#include "core/DownloadsOptions.h"
+#include "core/RecordPost.h"
+#include "core/MessageIds.h"
+#include "transfer/CFileTransferPanel.h"
+#include "transfer/CUnknownFileDlg.h"
+#include "transfer/TransferCells.h"
+#include "webview/CTalWebPage.h"
+#include "webview/CWebView.h"
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int LoadTimeoutMs = 30000;
+
+} // namespace
+
+// A person's download: a link on a page, the unknown-file question, and the
+// row of the file transfer panel, in the real main window.
+class TransferRoadTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void pageLinkDownloadsThroughTheHandOff();
+
+private:
+    CWebView *openPage(const QString &path);
+
+    MainFrameFixture m_fixture;
+    QTemporaryDir m_folder;
+    QByteArray m_body;
+};
+
+void TransferRoadTest::initTestCase()
+{
+    QVERIFY(m_fixture.loadData());
+    m_body = SampleBody(300 * 1024 + 17);
+    m_fixture.server().setResponse("/report?id=7", Attachment(m_body, "report.pdf"));
+    m_fixture.server().setResponse("/files.html", 200,
+                                   PageWithTitle("Files", BigLink("/report?id=7")));
+    GetDownloadsOptions().SetDefaultPath(m_folder.path());
+    // What the application does at start-up: the engine's downloads reach the hand-off.
+    InstallWebHandOffs();
+    QVERIFY(m_fixture.buildFrame());
+}
+
+void TransferRoadTest::cleanupTestCase()
+{
+    QVERIFY(m_fixture.closeAllFrames());
+}
+
+CWebView *TransferRoadTest::openPage(const QString &path)
+{
+    const QString url = m_fixture.server().url(path).toString();
+    WinMsgCom::PostText(m_fixture.frame()->handle(), Message::Navigate, 0, url);
+    CWebView *view = nullptr;
+    WaitUntil(
+        [&] {
+            for (CWebFrame *frame : m_fixture.frames()) {
+                auto *found = frame ? frame->findChild<CWebView *>() : nullptr;
+                if (found && found->GetLocationURL() == url && !found->GetBusy())
+                    view = found;
+            }
+            return view != nullptr;
+        },
+        LoadTimeoutMs);
+    return view;
+}
+
+void TransferRoadTest::pageLinkDownloadsThroughTheHandOff()
+{
+    CWebView *view = openPage(u"/files.html"_s);
+    QVERIFY(view);
+    bool asked = false;
+    WhenModal<CUnknownFileDlg>(this, [&](CUnknownFileDlg *dialog) {
+        asked = true;
+        static_cast<QRadioButton *>(DialogTemplate::item(dialog, CUnknownFileDlg::IDC_SAVE))->click();
+        auto *box = static_cast<QCheckBox *>(DialogTemplate::item(dialog, CUnknownFileDlg::IDC_DEFAULT_FOLDER));
+        if (!box->isChecked())
+            box->click();
+        dialog->accept();
+    });
+    view->Page()->runJavaScript(u"document.getElementById('link').click();"_s);
+
+    CFileTransferPanel *panel = m_fixture.frame()->GetFileTransferPanel();
+    const auto doneRow = [&]() -> const TransferRow * {
+        for (const quint32 serial : panel->Serials()) {
+            const TransferRow *row = panel->Row(serial);
+            if (row->IsEnded())
+                return row;
+        }
+        return nullptr;
+    };
+    QVERIFY(WaitUntil([&] { return doneRow() != nullptr; }, LoadTimeoutMs));
+    QVERIFY(asked);
+    const TransferRow *row = doneRow();
+    QCOMPARE(TransferCells::StateText(*row), u"Done"_s);
+    QCOMPARE(row->local, m_folder.filePath(u"report.pdf"_s));
+    QVERIFY(ReadFileBytes(row->local) == m_body);
+    QVERIFY(panel->isVisible());
+    // The site row and the file row, which shows it is done.
+    ReportModel &model = panel->List()->Model();
+    QCOMPARE(model.GetItemCount(), 2);
+    QCOMPARE(model.GetItemText(1, TransferCells::Name), u"report.pdf"_s);
+    QCOMPARE(model.GetItemText(1, TransferCells::State), u"Done"_s);
+    QCOMPARE(panel->Registry().Count(), 0);
+}
+
+TALIRO_WEBENGINE_TEST_MAIN(TransferRoadTest)
+#include "tst_transferroad.moc"
