@@ -8,7 +8,6 @@ namespace TransferMaker {
 
 namespace {
 
-Maker g_engine;
 Maker g_http;
 Maker g_ftp;
 
@@ -25,11 +24,6 @@ CTalOperation *makeHttp(const Request &request)
 }
 
 } // namespace
-
-void SetEngineMaker(Maker maker)
-{
-    g_engine = std::move(maker);
-}
 
 void SetHttpMaker(Maker maker)
 {
@@ -50,10 +44,6 @@ CTalOperation *Make(const Request &request)
 {
     if (request.ftp)
         return g_ftp ? g_ftp(request) : nullptr;
-    if (g_engine) {
-        if (CTalOperation *taken = g_engine(request))
-            return taken;
-    }
     return g_http ? g_http(request) : makeHttp(request);
 }
 

@@ -6,11 +6,10 @@
 
 class CTalOperation;
 
-// Makes the transfer for a download the user asked for. A download the web
-// engine has already begun for the address is taken over first (it carries
-// the page's cookies, referrer and form data); other HTTP addresses go to
-// our own client, FTP addresses to the FTP maker, which the FTP transfers
-// set once they are built.
+// Makes the transfer for an address the user asked to download (New
+// Download, a saved target, a restart): HTTP addresses go to our own client,
+// FTP addresses to the FTP maker, which the FTP transfers set once they are
+// built. Downloads a page began run through the web engine instead.
 namespace TransferMaker {
 
 struct Request
@@ -30,7 +29,6 @@ struct Request
 // Answers the transfer, or null when no maker takes the request. Without an
 // HTTP maker, HTTP addresses go to the program's own client.
 using Maker = std::function<CTalOperation *(const Request &request)>;
-void SetEngineMaker(Maker maker);
 void SetHttpMaker(Maker maker);
 void SetFtpMaker(Maker maker);
 bool CanMakeFtp();

@@ -370,13 +370,21 @@ void CPageContextMenu::SetSuggestedName(const QString &url, const QString &name)
     suggestedName() = {url, name};
 }
 
+QString CPageContextMenu::ChooseDownloadPath(const QUrl &url, const QString &suggested)
+{
+    static QString folderChosen = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QString chosen = ChooseSavePath(url, folderChosen, suggested);
+    if (!chosen.isEmpty())
+        folderChosen = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
 bool CPageContextMenu::DownloadToFolder(const QString &address, const QString &folder, bool flag)
 {
     static bool busy = false;
     BusyFlag guard(busy);
     if (!guard.Taken() || address.isEmpty())
         return false;
-    static QString folderChosen = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     const QUrl url(address);
     const QString suggested = suggestedName().first == address ? suggestedName().second : QString();
     CTalProperties record;
@@ -389,11 +397,10 @@ bool CPageContextMenu::DownloadToFolder(const QString &address, const QString &f
         record.SetSource(SaveTargetPath::InFolder(folder, name));
         return PostTransfer(record);
     }
-    const QString chosen = ChooseSavePath(url, folderChosen, suggested);
+    const QString chosen = ChooseDownloadPath(url, suggested);
     if (chosen.isEmpty())
         return false;
     record.SetTitle(QFileInfo(chosen).fileName());
     record.SetSource(SaveTargetPath::WithExtension(chosen, url));
-    folderChosen = QFileInfo(chosen).absolutePath();
     return PostTransfer(record);
 }

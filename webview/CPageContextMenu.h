@@ -68,6 +68,9 @@ public:
     // Downloads into the folder when it exists, else asks where; the flag
     // travels with the transfer (open the file when done).
     static bool DownloadToFolder(const QString &url, const QString &folder, bool flag);
+    // Asks where to save a download of the address, proposing the page's
+    // name for it and the folder chosen last time; empty when cancelled.
+    static QString ChooseDownloadPath(const QUrl &url, const QString &suggested);
     // The file name the page gave for the address (a download's suggested
     // name), used by the next DownloadToFolder of that address.
     static void SetSuggestedName(const QString &url, const QString &name);

@@ -16,7 +16,9 @@
 #include "core/messages/MainFrameMessages.h"
 #include "platform/Messenger.h"
 #include "platform/Shell.h"
+#include "transfer/CFileTransferPanel.h"
 #include "transfer/CUnknownFileDlg.h"
+#include "transfer/CWebDownload.h"
 #include "transfer/TransferFolders.h"
 #include "webview/CPageContextMenu.h"
 #include "webview/CTalView.h"
@@ -28,6 +30,9 @@
 #include <QMutex>
 #include <QPointer>
 #include <QUrl>
+#include <QWebEngineDownloadRequest>
+
+#include <memory>
 
 namespace {
 
@@ -46,6 +51,15 @@ DownloadChoice askInDialog(const QString &url, const QString &)
     choice.action = dialog.GetChoice() == CUnknownFileDlg::SaveFile ? DownloadChoice::Save : DownloadChoice::Open;
     choice.useDefaultFolder = CUnknownFileDlg::IsDefaultDirectory();
     return choice;
+}
+
+DownloadChoice askAbout(const QString &url, const QString &name)
+{
+    const DownloadQuestion question = [] {
+        QMutexLocker locker(&g_lock);
+        return g_downloadQuestion;
+    }();
+    return question ? question(url, name) : askInDialog(url, name);
 }
 
 bool askFeedInBox(const QString &url)
@@ -104,12 +118,8 @@ bool HandleFileDownload(const QString &url, bool isFeed, const QString &fileName
     }
     if (url == CUnknownFileDlg::GetShownUrl() || isRepeat(url))
         return true;
-    const DownloadQuestion question = [] {
-        QMutexLocker locker(&g_lock);
-        return g_downloadQuestion;
-    }();
     const QString name = fileName.isEmpty() ? CWebProfile::SafeFileName(QString(), QUrl(url)) : fileName;
-    const DownloadChoice choice = question ? question(url, name) : askInDialog(url, name);
+    const DownloadChoice choice = askAbout(url, name);
     if (choice.action == DownloadChoice::Cancel) {
         // Offering the same file again asks again.
         ForgetLastDownload();
@@ -119,6 +129,33 @@ bool HandleFileDownload(const QString &url, bool isFeed, const QString &fileName
     CPageContextMenu::SetSuggestedName(url, name);
     PostStartDownload(url, DownloadFolder(save, choice.useDefaultFolder), save);
     return true;
+}
+
+bool TakeEngineDownload(QWebEngineDownloadRequest *request, const QString &fileName)
+{
+    const QString url = request->url().toString();
+    // The same file is being asked about already.
+    if (url == CUnknownFileDlg::GetShownUrl()) {
+        request->cancel();
+        return false;
+    }
+    const DownloadChoice choice = askAbout(url, fileName);
+    const bool save = choice.action == DownloadChoice::Save;
+    QString folder = choice.action == DownloadChoice::Cancel ? QString() : DownloadFolder(save, choice.useDefaultFolder);
+    QString name = fileName;
+    if (choice.action != DownloadChoice::Cancel && folder.isEmpty()) {
+        const QString chosen = CPageContextMenu::ChooseDownloadPath(request->url(), fileName);
+        folder = chosen.isEmpty() ? QString() : QFileInfo(chosen).absolutePath();
+        name = QFileInfo(chosen).fileName();
+    }
+    // Every request that is not taken is cancelled, so the engine keeps nothing.
+    auto download = std::make_unique<CWebDownload>(request);
+    if (folder.isEmpty() || !download->Init(folder, name)) {
+        request->cancel();
+        return false;
+    }
+    download->SetOpenWhenDone(!save);
+    return HandTransferToPanel(download.release());
 }
 
 QString DownloadFolder(bool save, bool useDefaultFolder)
@@ -145,6 +182,7 @@ void ConnectWebHandOffs(CWebProfile *profile)
     if (!profile || profile->property("taliroHandOffs").toBool())
         return;
     profile->setProperty("taliroHandOffs", true);
+    QObject::connect(profile, &CWebProfile::downloadOffered, profile, &TakeEngineDownload);
     QObject::connect(profile, &CWebProfile::downloadWanted, profile, [](const QUrl &url, const QString &name) {
         HandleFileDownload(url.toString(), false, name);
     });

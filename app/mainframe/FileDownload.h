@@ -6,6 +6,7 @@
 #include <functional>
 
 class CWebProfile;
+class QWebEngineDownloadRequest;
 
 // The single hand-off of downloads: it asks the user what to do with a file
 // a page offers and hands the choice to the main frame's download routine
@@ -34,6 +35,12 @@ void SetFeedQuestion(FeedQuestion question);
 bool HandleFileDownload(const QString &url, bool isFeed, const QString &fileName = QString());
 // The next hand-off asks again even for the last URL.
 void ForgetLastDownload();
+
+// Asks about a download the web engine began and, unless the user cancels,
+// hands it to the transfer panel, which runs it through the engine (with the
+// page's cookies, referrer and form data). The request is accepted or
+// cancelled before this returns. True when it became a transfer.
+bool TakeEngineDownload(QWebEngineDownloadRequest *request, const QString &fileName);
 
 // Posts 2129 to the main frame with wParam 1 for save and the URL and
 // folder; false without a main frame.

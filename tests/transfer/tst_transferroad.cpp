@@ -15,6 +15,7 @@
 #include "core/RecordPost.h"
 #include "core/MessageIds.h"
 #include "transfer/CFileTransferPanel.h"
+#include "transfer/CTalOperation.h"
 #include "transfer/CUnknownFileDlg.h"
 #include "transfer/TransferCells.h"
 #include "webview/CTalWebPage.h"
@@ -117,6 +118,8 @@ void TransferRoadTest::pageLinkDownloadsThroughTheHandOff()
     QVERIFY(asked);
     const TransferRow *row = doneRow();
     QCOMPARE(TransferCells::StateText(*row), u"Done"_s);
+    // The engine ran it, with the page's cookies and referrer.
+    QCOMPARE(row->kind, int(CTalOperation::WebKind));
     QCOMPARE(row->local, m_folder.filePath(u"report.pdf"_s));
     QVERIFY(ReadFileBytes(row->local) == m_body);
     QVERIFY(panel->isVisible());

@@ -487,15 +487,19 @@ void WebViewTest::downloadReachesHandOff()
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 20000);
     QCOMPARE(asked.at(0).first, target.toString());
     QCOMPARE(asked.at(0).second, QStringLiteral("report.pdf"));
+    QCOMPARE(m_view->GetLocationURL(), downloads.toString());
+
+    // An address handed over goes to the main frame's download routine.
+    QVERIFY(HandleFileDownload(target.toString(), false, QStringLiteral("report.pdf")));
+    QCOMPARE(asked.size(), 2);
     QTRY_COMPARE(m_mainFrame.downloads.size(), 1);
     QCOMPARE(m_mainFrame.downloads.at(0).first, WParam(1));
     QCOMPARE(m_mainFrame.downloads.at(0).second.first, target.toString());
     QVERIFY(!m_mainFrame.downloads.at(0).second.second.isEmpty());
-    QCOMPARE(m_view->GetLocationURL(), downloads.toString());
 
-    // The same file offered again in a row is not asked about twice.
+    // The same address handed over again in a row is not asked about twice.
     QVERIFY(HandleFileDownload(target.toString(), false));
-    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.size(), 2);
     QCOMPARE(m_mainFrame.downloads.size(), 1);
 }
 
