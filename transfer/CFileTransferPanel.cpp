@@ -49,6 +49,11 @@ const QString kBeginTag = QStringLiteral("<panel id=\"FileTransferPanel\">");
 const QString kEndTag = QStringLiteral("</panel>");
 const QString kItemPrefix = QStringLiteral("<obj");
 
+// The sizes an expand restores when none was recorded.
+constexpr int kRestoreHeight = 120;
+constexpr int kRestoreWidth = 200;
+constexpr quintptr kAutoHideTimer = 121;
+
 // The main frame's state kind that checks the panel's toolbar button.
 constexpr Platform::LParam kTransferButtonState = 20;
 
@@ -104,9 +109,11 @@ TransferRow::Stage stageOf(CTalOperation::State state)
 
 } // namespace
 
-CFileTransferPanel::CFileTransferPanel(QWidget *parent) : QDockWidget(parent)
+CFileTransferPanel::CFileTransferPanel(QWidget *parent) : CAutoHidePanel(parent)
 {
     setObjectName(QStringLiteral("CFileTransferPanel"));
+    SetDefaultSizes(kRestoreHeight, kRestoreWidth);
+    SetAutoHide(false);
     setWindowTitle(GetLangString(Text::FileTransfers));
     BuildList();
     m_registry.SetStartHook([this](CTalOperation *operation) { Listen(operation); });
@@ -146,15 +153,24 @@ bool CFileTransferPanel::Create(QMainWindow *frame)
 {
     if (!frame)
         return false;
+    SetCreating(true);
     m_stateRead = Parse(GetDatabase(CDatabaseManager::Components), kBeginTag, kEndTag) && m_stateRead;
     const bool top = m_stateRead && m_state.DocksAtTop();
     frame->addDockWidget(top ? Qt::TopDockWidgetArea : Qt::BottomDockWidgetArea, this);
-    if (m_stateRead && m_state.dockHeight > 0)
-        frame->resizeDocks({this}, {m_state.dockHeight}, Qt::Vertical);
-    setVisible(m_stateRead && m_state.visible);
-    if (!createHandle())
+    const int height = m_stateRead && m_state.dockHeight > 0 ? m_state.dockHeight : kRestoreHeight;
+    const int width = m_stateRead && m_state.dockWidth > 0 ? m_state.dockWidth : kRestoreWidth;
+    InitAutoHide(true, kAutoHideTimer, QSize(height, height), QSize(width, width));
+    SetAutoHide(m_stateRead && m_state.autoHide);
+    frame->resizeDocks({this}, {height}, Qt::Vertical);
+    if (!createHandle()) {
+        SetCreating(false);
         return false;
+    }
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetFileTransferPanel, handle());
+    SetCreating(false);
+    if (IsAutoHide())
+        AutoHide(true, false, 1);
+    setVisible(m_stateRead && m_state.visible);
     return true;
 }
 
@@ -212,7 +228,7 @@ void CFileTransferPanel::SaveSettings()
     }
     m_state.docked = !isFloating();
     const bool sideways = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
-    if (!isFloating() && isVisible()) {
+    if (!isFloating() && isVisible() && !IsCollapsed()) {
         if (sideways)
             m_state.dockWidth = width();
         else
@@ -223,12 +239,8 @@ void CFileTransferPanel::SaveSettings()
         m_state.floatHeight = height();
     }
     m_state.visible = isVisible();
+    m_state.autoHide = IsAutoHide();
     IXmlParser::Save(nullptr, GetDatabase(CDatabaseManager::Components), kBeginTag, kEndTag, kItemPrefix);
-}
-
-// The panel does not hide itself yet.
-void CFileTransferPanel::CheckAutoHide(bool)
-{
 }
 
 bool CFileTransferPanel::AddTransfer(CTalOperation *operation)
@@ -342,13 +354,27 @@ bool CFileTransferPanel::IsListed(const TransferRow &row) const
 
 void CFileTransferPanel::ShowForTransfer()
 {
-    if (TransferOptions::GetStartMode() != TransferOptions::InPanel || isVisible())
+    if (TransferOptions::GetStartMode() != TransferOptions::InPanel)
         return;
-    if (const Platform::Hwnd frame = GetMainFrameHwnd()) {
-        Platform::Messenger::sendMessage(frame, Message::MainFrame::ShowBar, Command::FileTransfers, 1);
-        return;
+    if (!isVisible()) {
+        if (const Platform::Hwnd frame = GetMainFrameHwnd())
+            Platform::Messenger::sendMessage(frame, Message::MainFrame::ShowBar, Command::FileTransfers, 1);
+        else
+            show();
     }
-    show();
+    if (IsCollapsed())
+        AutoHide(false, false, 1);
+}
+
+void CFileTransferPanel::OnAutoHide(bool collapsed)
+{
+    CAutoHidePanel::OnAutoHide(collapsed);
+    // The last row added is in view again once the panel opens.
+    const auto last = m_fileNodes.find(m_lastRow);
+    if (!collapsed && last != m_fileNodes.end()) {
+        m_list->RevealTreeItem(last->second, true);
+        m_list->SelectTreeItem(last->second, false);
+    }
 }
 
 ReportTreeNode *CFileTransferPanel::SiteNode(const TransferRow &row)
@@ -693,7 +719,14 @@ void CFileTransferPanel::closeEvent(QCloseEvent *event)
 {
     if (const Platform::Hwnd frame = GetMainFrameHwnd())
         Platform::Messenger::postMessage(frame, Message::MainFrame::UpdateState, 0, kTransferButtonState);
-    QDockWidget::closeEvent(event);
+    CAutoHidePanel::closeEvent(event);
+}
+
+void CFileTransferPanel::OnHideButton()
+{
+    if (const Platform::Hwnd frame = GetMainFrameHwnd())
+        Platform::Messenger::postMessage(frame, Message::MainFrame::UpdateState, 0, kTransferButtonState);
+    CAutoHidePanel::OnHideButton();
 }
 
 Platform::LResult CFileTransferPanel::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
@@ -713,7 +746,7 @@ Platform::LResult CFileTransferPanel::messageProc(quint32 msg, Platform::WParam 
         return (msg == Message::Panels::PauseTransfer ? operation->Pause() : operation->Resume()) ? 1 : 0;
     }
     default:
-        return 0;
+        return CAutoHidePanel::messageProc(msg, wParam, lParam);
     }
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "core/IXmlParser.h"
-#include "platform/MessageReceiver.h"
+#include "gui/CAutoHidePanel.h"
 #include "transfer/TransferPanelState.h"
 #include "transfer/TransferRegistry.h"
 #include "transfer/TransferRow.h"
 
-#include <QDockWidget>
 #include <QPointer>
 
 #include <map>
@@ -27,11 +26,10 @@ class CTalProperties;
 // The file transfer panel: one row per transferred file under one row per
 // site, for every download and upload since the program started. It runs
 // the transfers (through its registry), shows their figures, and offers
-// open, cancel, clear and restart on its rows' context menu. The main
-// frame creates it and reaches it as target 6.
-class CFileTransferPanel : public QDockWidget,
-                           public Platform::MessageReceiver,
-                           public XmlObj::XmlInterface::IXmlParser
+// open, cancel, clear and restart on its rows' context menu. It is an
+// auto-hiding bar at the bottom (or top) of the main frame, which creates
+// it and reaches it as target 6.
+class CFileTransferPanel : public CAutoHidePanel, public XmlObj::XmlInterface::IXmlParser
 {
     Q_OBJECT
 public:
@@ -43,9 +41,6 @@ public:
     bool Create(QMainWindow *frame);
     // Writes the panel's state into its section of the components database.
     void SaveSettings();
-    // Re-checks whether the panel hides itself; false asks for no animation.
-    void CheckAutoHide(bool animate);
-
     // The panel of the process, or null.
     static CFileTransferPanel *Instance();
 
@@ -72,6 +67,8 @@ public:
     quint32 SelectedSerial() const;
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+    // The caption's hide button: the frame's button follows; transfers go on.
+    void OnHideButton() override;
 
     bool ParseItems(XmlObj::Lines &section) override;
     bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
@@ -86,6 +83,7 @@ signals:
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void OnAutoHide(bool collapsed) override;
 
 private:
     void BuildList();

@@ -4,6 +4,7 @@
 #include "controls/CTalFileDlg.h"
 #include "core/CDatabaseManager.h"
 #include "core/CTalSession.h"
+#include "core/DownloadsOptions.h"
 #include "core/RecordPost.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
@@ -372,7 +373,10 @@ void CPageContextMenu::SetSuggestedName(const QString &url, const QString &name)
 
 QString CPageContextMenu::ChooseDownloadPath(const QUrl &url, const QString &suggested)
 {
-    static QString folderChosen = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    // The default download folder first, the home folder while that is missing.
+    static QString folderChosen = GetDownloadsOptions().GetDefaultPath();
+    if (!QFileInfo(folderChosen).isDir())
+        folderChosen = QDir::homePath();
     const QString chosen = ChooseSavePath(url, folderChosen, suggested);
     if (!chosen.isEmpty())
         folderChosen = QFileInfo(chosen).absolutePath();

@@ -84,9 +84,11 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
     if (m_frame.m_optionsDlg && m_frame.m_optionsDlg->IsOpen())
         m_frame.m_optionsDlg->EndSheet(2);
     SaveAll();
-    // The side panels keep whether they were open, before they are hidden.
+    // The panels keep whether they were open, before they are hidden.
     if (m_frame.m_talPanel)
         m_frame.m_talPanel->SaveState();
+    if (m_frame.m_fileTransferPanel)
+        m_frame.m_fileTransferPanel->SaveSettings();
     HidePanels();
     if (!skipPlacementSave)
         m_frame.SyncPlacement(true);
