@@ -1,6 +1,10 @@
 #include "content/CSearchPanel.h"
 
+#include "core/RecordPost.h"
+#include "core/SearchPanelPage.h"
 #include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/SearchMessages.h"
 
 #include <QMainWindow>
 
@@ -40,7 +44,14 @@ void CSearchPanel::FadeOut()
     hide();
 }
 
-Platform::LResult CSearchPanel::messageProc(quint32, Platform::WParam, Platform::LParam)
+// Until the panel shows pages of its own, an engine's page opens in a new
+// web window; the panel keeps no entry for it (-1).
+Platform::LResult CSearchPanel::messageProc(quint32 msg, Platform::WParam, Platform::LParam lParam)
 {
-    return 0;
+    if (msg != Message::SearchPanel::AddPage)
+        return 0;
+    const WinMsgCom::TakenRecord<SearchPanelPage> page(lParam);
+    if (page && !page->href.isEmpty())
+        WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::OpenRequest, 0, WinMsgCom::NewTextRecord(page->href));
+    return -1;
 }

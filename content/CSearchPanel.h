@@ -6,9 +6,9 @@
 
 class QMainWindow;
 
-// The search panel. For now an empty dock on the frame
-// that takes the frame's calls and the messages addressed to its target;
-// its contents come later.
+// The search panel. For now an empty dock on the frame that takes the
+// frame's calls and the messages addressed to its target: the quick-search
+// bar's pages open in new web windows until the panel has contents.
 class CSearchPanel : public QDockWidget, public Platform::MessageReceiver
 {
     Q_OBJECT

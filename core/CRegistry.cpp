@@ -47,6 +47,7 @@ struct Environment
     bool webSearchAutoComplete = true;
     bool webFormAutoComplete = true;
     bool ftpLoginAutoComplete = true;
+    bool autoClearWhenExit = false;
     quint32 idCounter = 0;
     QSet<quint32> usedIds;
     std::map<quintptr, CWebHandle> views;
@@ -137,6 +138,7 @@ bool CRegistry::LoadEnvironment(const Options &options)
     SetWebSearchAutoComplete(options.webSearchAutoComplete);
     SetWebFormAutoComplete(options.webFormAutoComplete);
     SetFtpLoginAutoComplete(options.ftpLoginAutoComplete);
+    SetAutoClearWhenExit(options.autoClearWhenExit);
 
     const QString appFolder = GetAppFolder();
     writeLocked(&Environment::startPage, findStartPage(appFolder, GetProgramFolder()));
@@ -283,6 +285,8 @@ bool CRegistry::IsWebFormAutoComplete() { return readLocked(&Environment::webFor
 void CRegistry::SetWebFormAutoComplete(bool on) { writeLocked(&Environment::webFormAutoComplete, on); }
 bool CRegistry::IsFtpLoginAutoComplete() { return readLocked(&Environment::ftpLoginAutoComplete); }
 void CRegistry::SetFtpLoginAutoComplete(bool on) { writeLocked(&Environment::ftpLoginAutoComplete, on); }
+bool CRegistry::IsAutoClearWhenExit() { return readLocked(&Environment::autoClearWhenExit); }
+void CRegistry::SetAutoClearWhenExit(bool on) { writeLocked(&Environment::autoClearWhenExit, on); }
 
 quint32 CRegistry::NewUniqueId()
 {

@@ -32,6 +32,7 @@ public:
         bool webSearchAutoComplete = true;
         bool webFormAutoComplete = true;
         bool ftpLoginAutoComplete = true;
+        bool autoClearWhenExit = false;
     };
 
     // Stored paths carry this text in place of the application folder.
@@ -101,6 +102,9 @@ public:
     static void SetWebFormAutoComplete(bool on);
     static bool IsFtpLoginAutoComplete();
     static void SetFtpLoginAutoComplete(bool on);
+    // The typed addresses are emptied when the program exits.
+    static bool IsAutoClearWhenExit();
+    static void SetAutoClearWhenExit(bool on);
 
     // A new id, never 0 and never that of a registered view.
     static quint32 NewUniqueId();

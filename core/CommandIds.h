@@ -57,7 +57,7 @@ enum : quint32 {
     TextOnTheRight = 2039, // Text on the Right
     TextBelow = 2040, // Text Below
     NoText = 2041, // No Text
-    LockToolbars = 2042, // Lock the Toolbars
+    CustomizeToolbar = 2042, // Customize...
     SidePanels = 2043, // Side Panels
     CustomizePanels = 2044, // Customize Panels...
     FileTransfers = 2045, // File Transfers
@@ -162,6 +162,7 @@ enum : quint32 {
     RepairAndRestart = 3619, // Repair and Restart
     UpdateOptions = 3620, // Update Options...
     DesktopProperties = 3871, // Desktop Properties...
+    LockBars = 3872, // Lock the Toolbars
 
     // The notification area's menu
     TrayRestoreDefault = 4550,

@@ -15,6 +15,7 @@
 #include "core/CTalSession.h"
 #include "core/CommandIds.h"
 #include "core/ListEx.h"
+#include "core/MainFrameState.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
 #include "core/SiteIcon.h"
@@ -357,7 +358,7 @@ bool CAddressBar::LoadUrls()
 
 bool CAddressBar::SaveUrls(bool clearFirst)
 {
-    if (clearFirst)
+    if (clearFirst || (IsAppExiting() && CRegistry::IsAutoClearWhenExit()))
         ClearHistory();
     if (!m_listChanged)
         return false;

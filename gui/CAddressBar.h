@@ -75,7 +75,8 @@ public:
     bool LoadUrls();
     // Writes the history into the address database when it changed; the
     // file is written when the databases are flushed. clearFirst empties the
-    // history before (the clear-on-exit option at exit).
+    // history before (automatic clean-up); so does the clear-on-exit option
+    // once the program exits.
     bool SaveUrls(bool clearFirst = false);
     void FocusEdit();
     const QList<WinMsgCom::TalUrl> &GetUrlList() const { return m_typedUrls; }

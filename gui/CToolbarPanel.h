@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/messages/BarMessages.h"
+#include "gui/ClosedWindowList.h"
+#include "gui/ToolbarPanelSettings.h"
 #include "platform/MessageReceiver.h"
 
 #include <QMap>
@@ -9,23 +11,28 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class CAddressBar;
+class CustomizeToolbarParameter;
+class CQSearchBar;
+class QToolBar;
 class IAnimatedIconBar;
 class CTalMenuBar2;
 class CTalToolbar;
-class QHBoxLayout;
 class QMainWindow;
 class CTalMenu;
-class QVBoxLayout;
 
-// The bar container at the top of the main window. It holds the bands in
-// three rows (menu bar; toolbar, maximize-all buttons and animated bar;
-// address bar and quick-search bar), keeps their visibility and the bars'
-// look (icon style 10-13, colour 14-16, text labels 20-22, locked), and
-// takes the frame's calls and the messages addressed to target 5, which it
-// hands to the band they concern.
+// The bar container of the main window. Its bands live in the main
+// window's own top toolbar area: the menu row (menu bar, maximize-all
+// buttons, animated busy icon), then the toolbar, then the address bar with
+// the quick-search bar beside it; the user can move the last three unless
+// the bars are locked. The container itself is an invisible window: it
+// keeps the bands' visibility, the bars' look (icon style 10-13, colour
+// 14-16, text labels 20-22, locked), the background picture and the list of
+// recently closed windows, stores them in the GUI database's toolbar section
+// 107, and takes the frame's calls and the messages addressed to target 5.
 class CToolbarPanel : public QWidget, public Platform::MessageReceiver
 {
     Q_OBJECT
@@ -50,6 +57,9 @@ public:
     static constexpr int SmallAnimatedSide = 26;
     static constexpr int LargeAnimatedSide = 40;
     using AnimatedBarMaker = IAnimatedIconBar *(*)();
+    // Whether the user may change the bars (the browser lock's item 15005).
+    using AccessCheck = std::function<bool()>;
+    static constexpr int ControlId = 124;
 
     explicit CToolbarPanel(QWidget *parent = nullptr);
     ~CToolbarPanel() override;
@@ -81,14 +91,27 @@ public:
     void ApplyAnimatedSize();
     // Places a bar as the band (the panel takes it over); null removes it.
     void SetBand(int band, QWidget *bar);
+    CQSearchBar *GetSearchBar() const;
+    // The main window's toolbar that holds the band; null without one.
+    QToolBar *HostOf(int band) const;
+    static void SetAccessCheck(AccessCheck check);
 
     // The bars' look, changed by the style commands.
     int GetToolbarStyle() const { return m_style; }
     int GetToolbarColor() const { return m_color; }
     int GetTextLabel() const { return m_textLabel; }
     bool IsLocked() const { return m_locked; }
-    // The bar style commands (Classic Icons ... Lock the Toolbars); false for other ids.
-    bool OnStyleCommand(int id);
+    // A bar command from a menu (2028-2042, 3872): when the user may change
+    // the bars it goes to the frame as message 2061 (3872 the lock is
+    // toggled here); false for other ids.
+    bool RequestBarCommand(int id);
+    // What the frame does for 2061 with the look and customise commands
+    // (2028-2034, 2039-2042); false when nothing changed.
+    bool ExecuteBarCommand(int command);
+    void ApplyGuiStyle(int style, int colour, bool notifyMenuBar);
+    void ToggleLock();
+    // The busy icon's size from the toolbar's labels: large below them.
+    void SetAnimatedBarSize(int size);
     // Commands 6000-6100 choose an animated icon; false for other ids.
     bool OnAnimatedIconCommand(int id);
 
@@ -103,8 +126,12 @@ public:
     // favourites-menu command (7000-9000); empty when unknown.
     QString GetFavouritesFile(int id) const;
     QString GetFavouritesUrl(int id) const;
-    // The address of a recently closed window's entry (5800-5899); empty when none.
+    // The address of a recently closed window's entry (5800-5900); empty when none.
     QString GetLinkUrl(int id) const;
+    // A web window that closes lists its address here; false when the
+    // panel does not exist or refused it.
+    static bool RegisterClosedUrl(const WinMsgCom::TalUrl *url);
+    static ClosedWindowList &ClosedWindows();
 
     // The states the frame reports for the toolbar's buttons; a command
     // never reported is enabled and unchecked.
@@ -116,8 +143,25 @@ public:
     void CheckButton(int id, bool check);
     bool IsButtonChecked(int id) const { return m_checked.contains(id); }
 
-    // Writes the toolbar, address history, menu style and animated icons.
-    void SaveSettings();
+    // Writes the toolbar, address history, query history, menu style,
+    // animated icons and the panel's own section. With automatic clean-up
+    // on, the typed addresses, the background pictures and the query history
+    // are emptied first, but only when the program exits.
+    void SaveBars();
+    void SaveSettings() { SaveBars(); }
+    const ToolbarPanelSettings &Settings() const { return m_settings; }
+    // The band layout as the toolbar stores it, and back.
+    QString BandStateText() const;
+    void RestoreBandState(const QString &state);
+
+    // The customisation sheet's hand-over: 2145 fills, 2146 applies.
+    void FillCustomiseParameter(CustomizeToolbarParameter &parameter) const;
+    void ApplyCustomiseParameter(const CustomizeToolbarParameter &parameter);
+    void ApplyBackground();
+    // Handles the toolbar page's requests (5-11) and code 9 (default buttons).
+    int Invoke(int code, void *data);
+    // The toolbar editor dialog (a double click on the toolbar); true after OK.
+    bool ShowCustomiseDialog();
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
@@ -130,25 +174,37 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     static bool IsBand(int band) { return band >= MenuBand && band <= AnimatedBand; }
-    QHBoxLayout *RowOf(int band) const;
     void ApplyVisibility(int band);
+    QToolBar *MakeHost(const QString &name, int breakBefore);
+    void AddToMenuRow(int band, QWidget *bar);
+    void ApplyLock();
+    void CommitLook();
+    void OnApplyCustomise(int kind, CustomizeToolbarParameter *parameter);
+    bool OnEnableCommand(int id, bool enable);
     void ShowBandsMenu(const QPoint &globalPos);
     Platform::LResult ToAddressBar(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
     Platform::LResult OnFavouritesChanged(int code, Platform::LParam lParam);
     Platform::LResult OnClosedWindow(Platform::WParam id, Platform::LParam lParam);
+    void ClearTypedAddresses();
     void CreateBands();
     void AddIconMenu(CTalMenu &menu);
     static void FillCheckImages();
 
     std::array<bool, AnimatedBand + 1> m_visible{};
     std::array<QPointer<QWidget>, AnimatedBand + 1> m_bands{};
-    QVBoxLayout *m_rows = nullptr;
-    QHBoxLayout *m_menuRow = nullptr;
-    QHBoxLayout *m_toolRow = nullptr;
-    QHBoxLayout *m_addressRow = nullptr;
+    std::array<QPointer<QToolBar>, AnimatedBand + 1> m_hosts{};
+    // The menu row's actions of the bands it holds.
+    std::array<QPointer<QAction>, AnimatedBand + 1> m_rowActions{};
+    QPointer<QMainWindow> m_frame;
+    QPointer<QToolBar> m_menuRow;
+    ToolbarPanelSettings m_settings;
+    bool m_menuOpen = false;
+    // The busy icon's own flag; it shows only together with the menu bar.
+    bool m_animatedWanted = true;
     int m_focusedBand = 0;
     // The last busy report; none yet while nothing has loaded.
     std::optional<bool> m_busy;
@@ -156,7 +212,6 @@ private:
     int m_color = ColorFull;
     int m_textLabel = TextNone;
     bool m_locked = false;
-    QMap<int, QString> m_links;
     QSet<int> m_disabled;
     QSet<int> m_checked;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/MessageTypes.h"
+
+#include <QList>
 #include <QStringList>
 
 class QWidget;
@@ -29,4 +32,18 @@ public:
     virtual QStringList IconLabels() const = 0;
     virtual int ChosenPosition() const = 0;
     virtual bool Save() = 0;
+
+    // One icon of the list: ids 1-99 are the user's, 100 and above built in.
+    struct IconEntry
+    {
+        int id = 0;
+        QString label;
+        // With the program folder in place of its placeholder.
+        QString path;
+    };
+    virtual QList<IconEntry> IconEntries() const = 0;
+    // Replaces the list; the chosen icon is chosen again by position.
+    virtual void SetIconEntries(const QList<IconEntry> &entries) = 0;
+    // The window that takes the bar's requests (Message::AnimateBar::Bar).
+    virtual Platform::Hwnd BarWindow() const = 0;
 };

@@ -1,35 +1,11 @@
 #pragma once
 
-#include "core/COptionsRecord.h"
+#include "core/HistoryOptions.h"
 
-// The History options page. Its record says how long history is kept,
-// whether it is cleaned up automatically and whether it is recorded at all.
+// The History options page. Its record lives in core, where the bars and
+// the history store read it too.
 class CHistoryOptionsPage
 {
 public:
-    class Options : public COptionsRecord
-    {
-    public:
-        Options();
-
-        void Reset() override;
-        bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
-
-        int GetDaysTrack() const { return m_daysTrack; }
-        void SetDaysTrack(int days) { m_daysTrack = days; }
-        bool IsAutoCleanup() const { return m_autoCleanup; }
-        void SetAutoCleanup(bool on) { m_autoCleanup = on; }
-        bool IsTrackingDisabled() const { return m_trackingDisabled; }
-        void SetTrackingDisabled(bool on) { m_trackingDisabled = on; }
-
-    protected:
-        void ReadProperty(const QString &id, const QString &line) override;
-
-    private:
-        int m_daysTrack = 30;
-        bool m_autoCleanup = false;
-        bool m_trackingDisabled = false;
-    };
+    using Options = HistoryOptions;
 };
-
-CHistoryOptionsPage::Options &GetHistoryOptions();

@@ -294,6 +294,7 @@ void CTalOptionsDlg::ApplyAutoCompleteOptions()
     CRegistry::SetWebSearchAutoComplete(options.IsWebSearch());
     CRegistry::SetWebFormAutoComplete(options.IsWebForm());
     CRegistry::SetFtpLoginAutoComplete(options.IsFtpLogin());
+    CRegistry::SetAutoClearWhenExit(options.IsAutoClearWhenExit());
 }
 
 void CTalOptionsDlg::ApplyWindowsOptions()

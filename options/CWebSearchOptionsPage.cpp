@@ -1,8 +1,10 @@
 #include "options/CWebSearchOptionsPage.h"
 
 #include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
 #include "core/CXmlFileStream.h"
 #include "core/XmlLine.h"
+#include "gui/CQSearchBar.h"
 
 namespace {
 
@@ -191,8 +193,26 @@ CWebSearchOptionsPage::Options &CWebSearchOptionsPage::GetOptions()
     return options;
 }
 
+namespace {
+
+// What the quick-search bar reads of the engines and options.
+CQSearchBar::SearchOptions QuickSearchOptions()
+{
+    CWebSearchOptionsPage::Options &options = CWebSearchOptionsPage::GetOptions();
+    CQSearchBar::SearchOptions bar;
+    bar.disabled = options.IsWebSearchDisabled();
+    bar.maxQueries = options.GetMaxQueries();
+    bar.autoComplete = CRegistry::IsWebSearchAutoComplete();
+    for (CWebSearchOptionsPage::TalQueryEx &engine : options.GetProviders())
+        bar.providers.push_back({&engine, engine.IsNewWindow(), QPixmap()});
+    return bar;
+}
+
+} // namespace
+
 bool LoadWebSearchOptions()
 {
+    CQSearchBar::SetOptionsSource(&QuickSearchOptions);
     return CWebSearchOptionsPage::GetOptions().Load();
 }
 

@@ -314,6 +314,26 @@ int CHtmlAnimateBar::ChosenPosition() const
     return PositionOf(s_choice);
 }
 
+QList<IAnimatedIconBar::IconEntry> CHtmlAnimateBar::IconEntries() const
+{
+    QList<IconEntry> entries;
+    for (const IconUrl &icon : std::as_const(s_icons))
+        entries.append({icon.GetId(), icon.GetLabel(), CRegistry::ExpandAppDir(icon.GetUrl())});
+    return entries;
+}
+
+void CHtmlAnimateBar::SetIconEntries(const QList<IconEntry> &entries)
+{
+    s_icons.clear();
+    for (const IconEntry &entry : entries) {
+        IconUrl icon;
+        icon.SetId(entry.id);
+        icon.SetLabel(entry.label);
+        icon.SetUrl(entry.path);
+        s_icons.append(icon);
+    }
+}
+
 bool CHtmlAnimateBar::ParseItems(XmlObj::Lines &section)
 {
     // The section comes trimmed.

@@ -70,6 +70,9 @@ public:
     void ShowBusy(bool busy) override;
     QStringList IconLabels() const override;
     int ChosenPosition() const override;
+    QList<IconEntry> IconEntries() const override;
+    void SetIconEntries(const QList<IconEntry> &entries) override;
+    Platform::Hwnd BarWindow() const override { return handle(); }
     void ShowIconFile(const QString &path);
 
     // The full path of an icon by position, or else by id; empty when none.

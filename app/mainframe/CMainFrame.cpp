@@ -14,6 +14,7 @@
 #include "core/TargetWindows.h"
 #include "core/WindowHelpers.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/BarMessages.h"
 #include "gui/CToolbarPanel.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CSiteEntryPrompt.h"
@@ -244,6 +245,11 @@ void CMainFrame::changeEvent(QEvent *event)
     // An auto-hiding bar that was collapsed stays so when the window comes back.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_talPanel && !IsClosing())
         m_talPanel->CheckAutoHide(false);
+    // Activation, by the keyboard or a click, and deactivation lay the
+    // menu row out again.
+    if (event->type() == QEvent::ActivationChange && !IsClosing() && (isActiveWindow() || !isMinimized()))
+        m_mail.Send(WinMsgCom::TargetToolbarPanel, Message::Bars::ShowBand, CToolbarPanel::MaximizeAllBand, 0,
+                    WinMsgCom::ModeSendTimeout, WinMsgCom::DefaultTimeoutMs);
     if (event->type() != QEvent::WindowStateChange || IsClosing() || m_fullScreen)
         return;
     if (isMinimized()) {

@@ -51,7 +51,7 @@ bool CMainFrame::OnCommandMessage(quint32 msg, WParam wParam, LParam lParam, LRe
         result = m_menus.OnSysCommand(int(wParam)) ? 1 : 0;
         return true;
     case Message::MainFrame::BarCommand:
-        result = wParam == 0 && OnCommand(int(lParam)) ? 1 : 0;
+        result = wParam == 0 && !IsClosing() && m_commands.OnBarCommand(int(lParam)) ? 1 : 0;
         return true;
     case Message::MainFrame::RunCommand:
         result = OnRunCommand(int(wParam), lParam);

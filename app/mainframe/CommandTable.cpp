@@ -19,7 +19,7 @@ struct RangeEntry
 
 // Single ids before the ranges that hold them: 3605 is its own handler
 // inside the help range but runs as one of it.
-constexpr std::array<RangeEntry, 21> Ranges{{
+constexpr std::array<RangeEntry, 22> Ranges{{
     {Command::NewWindow, Command::Exit, Range::Window},
     {Command::ClassicIcons, Command::FullScreen, Range::BarView},
     {Command::FirstFavoritesCommand, Command::LastFavoritesCommand, Range::Favourites},
@@ -34,6 +34,7 @@ constexpr std::array<RangeEntry, 21> Ranges{{
     {Command::RepairAndRestart, Command::RepairAndRestart, Range::Repair},
     {Command::UpdateOptions, Command::UpdateOptions, Range::OptionsPage4},
     {Command::DesktopProperties, Command::DesktopProperties, Range::DesktopProperties},
+    {Command::LockBars, Command::LockBars, Range::BarView},
     {Command::TrayRestoreDefault, Command::LastTrayCommand, Range::Tray},
     {Command::NewWindowButton, Command::LastToolbarButton, Range::ToolbarButton},
     {Command::FileMenu, Command::LastMenuBarMenu, Range::Claimed},

@@ -29,6 +29,7 @@
 #include "core/messages/PanelMessages.h"
 #include "gui/CFavouritesMenu.h"
 #include "gui/CToolbarPanel.h"
+#include "options/CWebSearchOptionsPage.h"
 #include "gui/GUIStyle.h"
 #include "options/CPopupControlOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
@@ -197,19 +198,14 @@ bool MainFrameCommands::OnWindowCommand(int id)
 bool MainFrameCommands::OnBarViewCommand(int id)
 {
     CToolbarPanel *bars = m_frame.Bars();
+    // The bar commands pass the bars' lock first; what the user may do
+    // comes back as message 2061 (OnBarCommand).
+    if ((id >= Command::ClassicIcons && id <= Command::CustomizeToolbar) || id == Command::LockBars) {
+        if (bars)
+            bars->RequestBarCommand(id);
+        return false;
+    }
     switch (id) {
-    case Command::MenuBar:
-        ToggleBand(CToolbarPanel::MenuBand, id);
-        return true;
-    case Command::AddressBar:
-        ToggleBand(CToolbarPanel::AddressBand, id);
-        return true;
-    case Command::SearchBar:
-        ToggleWebSearchBand();
-        return true;
-    case Command::Toolbar:
-        ToggleBand(CToolbarPanel::ToolbarBand, id);
-        return true;
     case Command::SidePanels:
         TogglePanel(m_frame.SidePanels(), id);
         return true;
@@ -248,15 +244,39 @@ bool MainFrameCommands::OnBarViewCommand(int id)
     default:
         break;
     }
-    if (bars && bars->OnStyleCommand(id)) {
-        if (id >= Command::TextOnTheRight && id <= Command::NoText)
-            m_mail.CheckRadioCommand(Command::TextOnTheRight, Command::NoText, id);
-        m_frame.UpdateUIState(1);
-        return true;
-    }
     // The transfer panel's inner bar and the maker's own tool have nothing
     // to act on here.
     return false;
+}
+
+// Message 2061: a bar command the bars let through.
+bool MainFrameCommands::OnBarCommand(int id)
+{
+    CToolbarPanel *bars = m_frame.Bars();
+    if (!bars || id < Command::ClassicIcons || id > Command::CustomizeToolbar)
+        return false;
+    switch (id) {
+    case Command::MenuBar:
+        ToggleBand(CToolbarPanel::MenuBand, id);
+        break;
+    case Command::AddressBar:
+        ToggleBand(CToolbarPanel::AddressBand, id);
+        break;
+    case Command::SearchBar:
+        ToggleWebSearchBand();
+        break;
+    case Command::Toolbar:
+        ToggleBand(CToolbarPanel::ToolbarBand, id);
+        break;
+    default:
+        bars->ExecuteBarCommand(id);
+        if (id >= Command::TextOnTheRight && id <= Command::NoText)
+            m_mail.CheckRadioCommand(Command::TextOnTheRight, Command::NoText, id);
+        m_frame.UpdateUIState(1);
+        break;
+    }
+    RefreshAfterBarCommand();
+    return true;
 }
 
 void MainFrameCommands::ToggleBand(int band, int command)
@@ -282,6 +302,10 @@ void MainFrameCommands::TogglePanel(QWidget *panel, int command)
 
 void MainFrameCommands::ToggleWebSearchBand()
 {
+    if (CWebSearchOptionsPage::GetOptions().IsWebSearchDisabled()) {
+        ShowMessageBox(GetLangString(Text::WebSearchOff), MB_ICONINFORMATION, m_frame.Window());
+        return;
+    }
     ToggleBand(CToolbarPanel::QuickSearchBand, Command::SearchBar);
     const bool bandShown = m_frame.Bars() && m_frame.Bars()->IsBandVisible(CToolbarPanel::QuickSearchBand);
     if (m_frame.SearchPanel() && m_frame.SearchPanel()->isVisible() && !bandShown) {

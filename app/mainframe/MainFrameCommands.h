@@ -33,6 +33,8 @@ public:
     void LeaveMaximizeAll();
     // The frame of the web window in front; 0 without one.
     static Platform::Hwnd ActiveWebFrameHwnd();
+    // Message 2061: a bar command (2028-2042) the bars' lock let through.
+    bool OnBarCommand(int id);
 
 private:
     bool OnWindowCommand(int id);

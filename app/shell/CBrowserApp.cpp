@@ -22,6 +22,7 @@
 #include "core/OptionsSaveGate.h"
 #include "core/RegistryValues.h"
 #include "core/TextIds.h"
+#include "options/CAutoCompleteOptionsPage.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "options/CUserAgentIDOptionsPage.h"
@@ -253,6 +254,7 @@ bool CBrowserApp::PrepareEnvironment()
     options.homePage = CGeneralOptionsPage::GetOptions().GetHomePage();
     options.minimizeResource = CGeneralOptionsPage::GetOptions().IsMinimizeResource();
     options.userAgent = CUserAgentIDOptionsPage::GetOptions().EffectiveUserAgent();
+    options.autoClearWhenExit = CAutoCompleteOptionsPage::GetOptions().IsAutoClearWhenExit();
     if (CRegistry::LoadEnvironment(options))
         return true;
     FailStart(kDatabaseDamaged, kAllDatabases);

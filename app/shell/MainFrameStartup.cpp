@@ -160,6 +160,8 @@ bool MainFrameStartup::CreateBars(CLogoDlg *splash)
     if (!m_frame.m_taskPanel->Create(&m_frame))
         return false;
     Status(splash, Text::CreatingToolbars);
+    CToolbarPanel::SetAccessCheck(
+        [] { return CBrowserLockOptionsPage::GetOptions().CheckAccess(CBrowserLockOptionsPage::Options::BarsItem); });
     return m_frame.m_toolbarPanel->Create(&m_frame);
 }
 

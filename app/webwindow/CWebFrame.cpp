@@ -27,6 +27,7 @@
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/messages/WebViewMessages.h"
+#include "gui/CToolbarPanel.h"
 #include "gui/CWebStatus.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
@@ -80,17 +81,10 @@ bool IsBlankOrInternal(const QString &url)
     return url.contains(QLatin1String("about:blank")) || url.contains(WinMsgCom::CTalMsg::StartPageName);
 }
 
-// The least form of the recently-closed list: each address gets the next
-// entry id of the bar container, which keeps the newest entries.
+// The bar container lists the address among the recently closed windows.
 void AddClosedWindowUrl(const TalUrl &url)
 {
-    static int nextId = Command::FirstLink;
-    const Hwnd panel = GetToolbarPanelHwnd();
-    if (!panel)
-        return;
-    TalUrl entry(url);
-    Messenger::sendMessage(panel, Message::Bars::ClosedWindow, WParam(nextId), reinterpret_cast<LParam>(&entry));
-    nextId = nextId >= Command::LastLink ? Command::FirstLink : nextId + 1;
+    CToolbarPanel::RegisterClosedUrl(&url);
 }
 
 } // namespace

@@ -10,6 +10,9 @@ namespace Message::Bars {
 
 enum : quint32 {
     ContextMenu = 2035,
+    // wParam 0: the typed addresses are emptied and the background pictures
+    // cut to the one in use; 1: the query history is emptied.
+    ClearLists = 2046,
     AddUrl = 2053,
     UrlList = 2075,
     MenuStyle = 2087,
@@ -17,6 +20,10 @@ enum : quint32 {
     Busy = 2108,
     BandState = 2117,
     FavouritesChanged = 2126,
+    // lParam the customisation sheet's CustomizeToolbarParameter: 2145
+    // (wParam 0) fills it, 2146 applies it (wParam 1) or cancels (2).
+    FillCustomise = 2145,
+    ApplyCustomise = 2146,
     QueryBand = 2147,
     ShowBand = 2148,
     ClosedWindow = 2163,

@@ -26,6 +26,7 @@
 #include "core/TextIds.h"
 #include "gui/CTalMenu.h"
 #include "gui/CToolbarPanel.h"
+#include "gui/ToolbarPanelSettings.h"
 #include "gui/VirtualKey.h"
 #include "options/CBrowserLockOptionsPage.h"
 #include "options/CGeneralOptionsPage.h"
@@ -272,6 +273,10 @@ void CommandsTest::init()
     SetMaximizeAllMode(false);
     GetPopupControlOptions().SetMode(PopupControlOptions::AllowAll);
     SetPageScriptsOption(true);
+    // Every frame starts with all its bands shown.
+    ToolbarPanelSettings bands;
+    bands.Reset();
+    bands.Save();
     m_frame = std::make_unique<CMainFrame>();
     m_frame->SetLauncherLink(&m_launcher);
     QVERIFY(m_frame->LoadFrame());
@@ -364,7 +369,7 @@ void CommandsTest::commandsReachTheirHandlers_data()
     QTest::newRow("2041 no text labels") << 2041 << "text label" << QVariant(int(CToolbarPanel::TextRight))
                                          << QVariant(int(CToolbarPanel::TextNone)) << 2041 << true;
     QTest::newRow("2029 modern style") << 2029 << "style" << QVariant(int(CToolbarPanel::StyleClassicLarge))
-                                       << QVariant(int(CToolbarPanel::StyleModern)) << 2028 << false;
+                                       << QVariant(int(CToolbarPanel::StyleModernLarge)) << 2028 << false;
     QTest::newRow("2043 side panels") << 2043 << "side panels" << QVariant(false) << QVariant(true) << 2043 << true;
     QTest::newRow("2242 full screen") << 2242 << "full screen" << QVariant(false) << QVariant(true) << 2242 << true;
     QTest::newRow("3023 scripts off") << 3023 << "scripts" << QVariant(true) << QVariant(false) << 3023 << true;
@@ -645,8 +650,7 @@ void CommandsTest::checkStatesFollowTheSettings()
     GetPopupControlOptions().SetMode(PopupControlOptions::BlockUnrequested);
     SetPageImagesOption(false);
     CToolbarPanel *bars = m_frame->GetToolbarPanel();
-    QVERIFY(bars->OnStyleCommand(2028));
-    QVERIFY(bars->OnStyleCommand(2034));
+    bars->ApplyGuiStyle(CToolbarPanel::StyleClassicLarge, bars->GetToolbarColor(), true);
     QCOMPARE(bars->GetToolbarStyle(), int(CToolbarPanel::StyleClassicLarge));
     m_menuBar->checked.clear();
     m_frame->UpdateUIState(1);

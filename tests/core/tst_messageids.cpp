@@ -278,7 +278,8 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Command::TextOnTheRight") << quint32(Command::TextOnTheRight) << 2039u;
     QTest::newRow("Command::TextBelow") << quint32(Command::TextBelow) << 2040u;
     QTest::newRow("Command::NoText") << quint32(Command::NoText) << 2041u;
-    QTest::newRow("Command::LockToolbars") << quint32(Command::LockToolbars) << 2042u;
+    QTest::newRow("Command::CustomizeToolbar") << quint32(Command::CustomizeToolbar) << 2042u;
+    QTest::newRow("Command::LockBars") << quint32(Command::LockBars) << 3872u;
     QTest::newRow("Command::SidePanels") << quint32(Command::SidePanels) << 2043u;
     QTest::newRow("Command::CustomizePanels") << quint32(Command::CustomizePanels) << 2044u;
     QTest::newRow("Command::FileTransfers") << quint32(Command::FileTransfers) << 2045u;

@@ -486,8 +486,10 @@ void AnimateBarTest::hiddenSizeHidesBand()
     panel = new CToolbarPanel(&frame);
     QVERIFY(panel->Create(&frame));
     QVERIFY(panel->IsBandVisible(CToolbarPanel::AnimatedBand));
-    QCOMPARE(panel->GetAnimatedBar()->Widget()->size(),
-             QSize(CToolbarPanel::LargeAnimatedSide, CToolbarPanel::LargeAnimatedSide));
+    // Its size follows the toolbar's labels: large only below them.
+    const int side = panel->GetTextLabel() == CToolbarPanel::TextBelow ? CToolbarPanel::LargeAnimatedSide
+                                                                        : CToolbarPanel::SmallAnimatedSide;
+    QCOMPARE(panel->GetAnimatedBar()->Widget()->size(), QSize(side, side));
     delete panel;
     CToolbarPanel::SetAnimatedBarMaker(nullptr);
 }

@@ -1,17 +1,17 @@
-#include "options/CHistoryOptionsPage.h"
+#include "core/HistoryOptions.h"
 
-CHistoryOptionsPage::Options::Options() : COptionsRecord(QStringLiteral("history"))
+HistoryOptions::HistoryOptions() : COptionsRecord(QStringLiteral("history"))
 {
 }
 
-void CHistoryOptionsPage::Options::Reset()
+void HistoryOptions::Reset()
 {
     m_daysTrack = 30;
     m_autoCleanup = false;
     m_trackingDisabled = false;
 }
 
-void CHistoryOptionsPage::Options::ReadProperty(const QString &id, const QString &line)
+void HistoryOptions::ReadProperty(const QString &id, const QString &line)
 {
     const QString enable = XmlObj::GetAttribute(line, QStringLiteral("enable"));
     if (id == QLatin1String("days_track"))
@@ -22,7 +22,7 @@ void CHistoryOptionsPage::Options::ReadProperty(const QString &id, const QString
         m_trackingDisabled = XmlObj::ToBool(enable);
 }
 
-bool CHistoryOptionsPage::Options::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
+bool HistoryOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
 {
     if (!output)
         return false;
@@ -35,8 +35,8 @@ bool CHistoryOptionsPage::Options::WriteItems(XmlObj::Lines *output, XmlObj::Lin
     return true;
 }
 
-CHistoryOptionsPage::Options &GetHistoryOptions()
+HistoryOptions &GetHistoryOptions()
 {
-    static CHistoryOptionsPage::Options options;
+    static HistoryOptions options;
     return options;
 }

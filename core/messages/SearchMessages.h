@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/MessageIds.h"
+
+// The search panel and the quick-search bar.
+namespace Message::SearchPanel {
+
+enum : quint32 {
+    // wParam a PageMode, lParam a SearchPanelPage (released by the panel);
+    // answers the page's entry id, -1 when it made none.
+    AddPage = 2053,
+    // wParam 0, lParam 1: the panel shows itself.
+    Show = 2096,
+};
+
+enum PageMode : int {
+    // Only brings the engine's page forward (made anew when the panel lost it).
+    BringForward = 0,
+    // The page loads the record's address.
+    LoadAddress = 1,
+};
+
+} // namespace Message::SearchPanel
+
+namespace Message::QuickSearch {
+
+enum : quint32 {
+    // wParam 1: lParam's text goes to the top of the drop-down only;
+    // otherwise it is added to the history. lParam a CStringEx, released.
+    AddQuery = 2053,
+    // wParam 0: the search panel dropped its pages.
+    Update = 2064,
+};
+
+} // namespace Message::QuickSearch

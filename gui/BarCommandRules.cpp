@@ -1,0 +1,119 @@
+#include "gui/BarCommandRules.h"
+
+#include "core/CommandIds.h"
+
+#include <array>
+#include <utility>
+
+namespace BarCommandRules {
+
+namespace {
+
+constexpr int ClassicSmall = 10;
+constexpr int ClassicLarge = 11;
+constexpr int ModernSmall = 12;
+constexpr int ModernLarge = 13;
+
+bool IsClassic(int style)
+{
+    return style == ClassicSmall || style == ClassicLarge;
+}
+
+bool IsModern(int style)
+{
+    return style == ModernSmall || style == ModernLarge;
+}
+
+std::optional<Look> Changed(Look before, Look after)
+{
+    if (after == before)
+        return std::nullopt;
+    return after;
+}
+
+} // namespace
+
+bool IsLarge(int style)
+{
+    return style == ClassicLarge || style == ModernLarge;
+}
+
+int SmallVariant(int style)
+{
+    if (style == ClassicLarge)
+        return ClassicSmall;
+    if (style == ModernLarge)
+        return ModernSmall;
+    return style;
+}
+
+std::optional<Look> LookAfterCommand(int command, Look look)
+{
+    switch (command) {
+    // Switching between classic and modern keeps the size and the colour.
+    case Command::ClassicIcons:
+        if (IsClassic(look.style))
+            return std::nullopt;
+        return Look{IsLarge(look.style) ? ClassicLarge : ClassicSmall, look.colour};
+    case Command::ModernIcons:
+        if (IsModern(look.style))
+            return std::nullopt;
+        return Look{IsLarge(look.style) ? ModernLarge : ModernSmall, look.colour};
+    case Command::BlackAndWhite:
+    case Command::ColourWhenSelected:
+    case Command::FullColour:
+        return Changed(look, Look{look.style, 14 + command - Command::BlackAndWhite});
+    case Command::SmallIcons:
+        return Changed(look, Look{IsModern(look.style) ? ModernSmall : ClassicSmall, look.colour});
+    case Command::LargeIcons:
+        if (IsLarge(look.style))
+            return LookAfterCommand(Command::SmallIcons, look);
+        return Look{look.style == ModernSmall ? ModernLarge : ClassicLarge, look.colour};
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<EnableTarget> EnableTargetOf(int id)
+{
+    // Menu commands with a toolbar button, and the button.
+    static constexpr std::array<std::pair<int, int>, 15> paired{{
+        {Command::NewWindow, Command::NewWindowButton},
+        {Command::OpenAddress, Command::OpenButton},
+        {Command::Print, Command::PrintPageButton},
+        {Command::Cut, Command::CutButton},
+        {Command::Copy, Command::CopyButton},
+        {Command::Paste, Command::PasteButton},
+        {Command::FindInPage, Command::PropertiesButton},
+        {Command::SidePanels, Command::PanelsButton},
+        {Command::FullScreen, Command::FullScreenButton},
+        {Command::AddToFavorites, Command::FavoritesButton},
+        {Command::History, Command::HistoryButton},
+        {Command::Back, Command::BackButton},
+        {Command::Forward, Command::ForwardButton},
+        {Command::Refresh, Command::RefreshButton},
+        {Command::Stop, Command::StopButton},
+    }};
+    for (const auto &[menu, button] : paired) {
+        if (id == menu || id == button)
+            return EnableTarget{button, menu};
+    }
+    // Menu commands without a button.
+    static constexpr std::array<int, 14> menuOnly{
+        Command::SaveAs,       Command::PageSetup,   Command::PageProperties, Command::PrintPreview, Command::Undo,
+        Command::SelectAll,    Command::SynchTextSize, Command::TextSmallest, Command::TextSmaller, Command::TextMedium,
+        Command::TextLarger,   Command::TextLargest, Command::PageErrors,     Command::AutoRefresh};
+    for (const int menu : menuOnly) {
+        if (id == menu)
+            return EnableTarget{0, menu};
+    }
+    // Buttons the frame reports although nothing of the bars follows them.
+    // (Full Screen's button, inside this run, is paired above.)
+    const bool inert = (id >= Command::ToolsButton && id <= Command::FavoritesPanelButton) || id == Command::SavePageButton
+        || id == Command::HomeButton || id == Command::FindButton || id == Command::SourceButton;
+    if (inert)
+        return EnableTarget{};
+    return std::nullopt;
+}
+
+} // namespace BarCommandRules

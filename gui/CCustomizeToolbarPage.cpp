@@ -1,0 +1,428 @@
+#include "gui/CCustomizeToolbarPage.h"
+
+#include "controls/CTalFileDlg.h"
+#include "controls/DialogHelpers.h"
+#include "controls/DialogTemplate.h"
+#include "controls/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "core/TextIds.h"
+
+#include <QCheckBox>
+#include <QCollator>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using ButtonItem = CustomizeToolbarParameter::ButtonItem;
+
+const QString SeparatorText = QStringLiteral("--------");
+constexpr int TextRight = 20;
+constexpr int ModernSmall = 12;
+constexpr int ModernLarge = 13;
+constexpr int ClassicSmall = 10;
+constexpr int ClassicLarge = 11;
+
+template<typename List>
+typename List::iterator At(List &list, int index)
+{
+    return std::next(list.begin(), index);
+}
+
+QPushButton *MakeButton(QWidget *parent, int id, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    DialogTemplate::setId(button, id);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+CCustomizeToolbarPage::CCustomizeToolbarPage(bool withBackground, QWidget *parent) : QWidget(parent)
+{
+    BuildControls(withBackground);
+}
+
+void CCustomizeToolbarPage::BuildControls(bool withBackground)
+{
+    DialogHelpers::SetWindowFont(this, nullptr);
+    m_available = new QListWidget(this);
+    DialogTemplate::setId(m_available, AvailableList);
+    m_toolbar = new QListWidget(this);
+    DialogTemplate::setId(m_toolbar, ToolbarList);
+    QPushButton *add = MakeButton(this, AddButton, GetLangString(Text::AddEntry) + QStringLiteral(" ->"));
+    QPushButton *remove = MakeButton(this, RemoveButton, QStringLiteral("<- ") + GetLangString(Text::RemoveEntry));
+    QPushButton *up = MakeButton(this, UpButton, QStringLiteral("\u25B2"));
+    QPushButton *down = MakeButton(this, DownButton, QStringLiteral("\u25BC"));
+    up->setToolTip(GetLangString(Text::MoveUp));
+    down->setToolTip(GetLangString(Text::MoveDown));
+    connect(add, &QPushButton::clicked, this, &CCustomizeToolbarPage::Add);
+    connect(remove, &QPushButton::clicked, this, &CCustomizeToolbarPage::Remove);
+    connect(up, &QPushButton::clicked, this, [this] { Move(true); });
+    connect(down, &QPushButton::clicked, this, [this] { Move(false); });
+
+    auto *textCaption = new QLabel(GetLangString(Text::TextOptions) + QLatin1Char(':'), this);
+    DialogTemplate::setId(textCaption, TextCaption);
+    auto *colourCaption = new QLabel(GetLangString(Text::ColourOptions) + QLatin1Char(':'), this);
+    DialogTemplate::setId(colourCaption, ColourCaption);
+    m_textBox = new QComboBox(this);
+    DialogTemplate::setId(m_textBox, TextBox);
+    m_colourBox = new QComboBox(this);
+    DialogTemplate::setId(m_colourBox, ColourBox);
+    connect(m_textBox, &QComboBox::activated, this, &CCustomizeToolbarPage::OnTextChosen);
+    connect(m_colourBox, &QComboBox::activated, this, &CCustomizeToolbarPage::OnColourChosen);
+    m_largeIcons = new QCheckBox(GetLangString(Text::LargeIconsItem), this);
+    DialogTemplate::setId(m_largeIcons, LargeIconsCheck);
+    m_labelsExplain = new QLabel(this);
+    DialogTemplate::setId(m_labelsExplain, LabelsExplain);
+    connect(m_toolbar, &QListWidget::itemChanged, this, [this] {
+        if (!m_loading)
+            emit modified();
+    });
+
+    auto *lists = new QGridLayout;
+    lists->addWidget(new QLabel(GetLangString(Text::AvailableButtons), this), 0, 0);
+    lists->addWidget(new QLabel(GetLangString(Text::ToolbarButtons), this), 0, 2);
+    lists->addWidget(m_available, 1, 0);
+    auto *middle = new QVBoxLayout;
+    middle->addStretch(1);
+    middle->addWidget(add);
+    middle->addWidget(remove);
+    middle->addStretch(1);
+    lists->addLayout(middle, 1, 1);
+    lists->addWidget(m_toolbar, 1, 2);
+    auto *moves = new QVBoxLayout;
+    moves->addStretch(1);
+    moves->addWidget(up);
+    moves->addWidget(down);
+    moves->addStretch(1);
+    lists->addLayout(moves, 1, 3);
+    auto *options = new QGridLayout;
+    options->addWidget(textCaption, 0, 0);
+    options->addWidget(m_textBox, 0, 1);
+    options->addWidget(m_labelsExplain, 0, 2);
+    options->addWidget(colourCaption, 1, 0);
+    options->addWidget(m_colourBox, 1, 1);
+    options->addWidget(m_largeIcons, 1, 2);
+    auto *page = new QVBoxLayout(this);
+    page->addLayout(lists, 1);
+    page->addLayout(options);
+    if (!withBackground)
+        return;
+    m_backgroundCheck = new QCheckBox(GetLangString(Text::BackgroundCheck), this);
+    DialogTemplate::setId(m_backgroundCheck, BackgroundCheck);
+    m_backgroundPath = new QComboBox(this);
+    m_backgroundPath->setEditable(true);
+    m_backgroundPath->setMaxVisibleItems(10);
+    DialogTemplate::setId(m_backgroundPath, BackgroundPath);
+    m_browse = MakeButton(this, BrowseButton, GetLangString(Text::Browse));
+    connect(m_backgroundCheck, &QCheckBox::toggled, this, &CCustomizeToolbarPage::OnBackgroundToggled);
+    connect(m_browse, &QPushButton::clicked, this, &CCustomizeToolbarPage::Browse);
+    connect(m_backgroundPath, &QComboBox::editTextChanged, this, [this] {
+        if (m_loading)
+            return;
+        m_changed = true;
+        emit modified();
+    });
+    auto *background = new QHBoxLayout;
+    background->addWidget(m_backgroundPath, 1);
+    background->addWidget(m_browse);
+    page->addWidget(m_backgroundCheck);
+    page->addLayout(background);
+}
+
+void CCustomizeToolbarPage::Load(const Parameter &parameter)
+{
+    m_loading = true;
+    m_availableItems = parameter.available;
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    m_labels = parameter.labels;
+    m_availableItems.sort([&collator, this](const ButtonItem &a, const ButtonItem &b) {
+        return collator.compare(m_labels.value(a.item.GetId()), m_labels.value(b.item.GetId())) < 0;
+    });
+    m_toolbarItems = parameter.toolbar;
+    m_textOptions = parameter.textOptions;
+    m_colourOptions = parameter.colourOptions;
+    m_icons = parameter.icons;
+    m_background.Copy(parameter.background);
+    m_classic = parameter.classic;
+    m_largeIcons->setChecked(parameter.largeIcons);
+    m_changed = false;
+    FillOptions();
+    m_textBox->setCurrentIndex(parameter.textRow);
+    m_colourBox->setCurrentIndex(parameter.colourRow);
+    FillLists();
+    if (m_backgroundCheck) {
+        m_backgroundCheck->setChecked(m_background.enabled);
+        OnBackgroundToggled(m_background.enabled);
+        m_backgroundPath->clear();
+        m_backgroundPath->addItems(m_background.paths);
+        m_backgroundPath->setEditText(m_background.GetCurrentPath());
+    }
+    m_loading = false;
+}
+
+// Each box lists its options last first.
+void CCustomizeToolbarPage::FillOptions()
+{
+    m_textBox->clear();
+    for (auto it = m_textOptions.crbegin(); it != m_textOptions.crend(); ++it)
+        m_textBox->addItem(it->label, it->id);
+    m_colourBox->clear();
+    for (auto it = m_colourOptions.crbegin(); it != m_colourOptions.crend(); ++it)
+        m_colourBox->addItem(it->label, it->id);
+}
+
+QListWidgetItem *CCustomizeToolbarPage::MakeRow(const ButtonItem &button, bool withCheck) const
+{
+    const int id = button.item.GetId();
+    auto *row = new QListWidgetItem(id == 0 ? SeparatorText : m_labels.value(id));
+    if (id != 0)
+        row->setIcon(m_icons.value(id));
+    if (withCheck && id != 0)
+        row->setCheckState(button.item.IsShowLabel() ? Qt::Checked : Qt::Unchecked);
+    return row;
+}
+
+void CCustomizeToolbarPage::FillLists()
+{
+    m_available->clear();
+    m_available->addItem(SeparatorText);
+    for (const ButtonItem &button : m_availableItems) {
+        if (button.item.GetId() != 0)
+            m_available->addItem(MakeRow(button, false));
+    }
+    m_toolbar->clear();
+    for (const ButtonItem &button : m_toolbarItems)
+        m_toolbar->addItem(MakeRow(button, false));
+    FollowTextMode(SelectedTextLabel());
+}
+
+int CCustomizeToolbarPage::SelectedTextLabel() const
+{
+    const int row = m_textBox->currentIndex();
+    return row < 0 ? TextRight : m_textBox->itemData(row).toInt();
+}
+
+// Labels to the right of the icons are shown per button: the toolbar list
+// then offers a check box on each row.
+void CCustomizeToolbarPage::FollowTextMode(int textLabel)
+{
+    const bool checks = textLabel == TextRight;
+    const bool loading = m_loading;
+    m_loading = true;
+    int row = 0;
+    for (const ButtonItem &button : m_toolbarItems) {
+        QListWidgetItem *item = m_toolbar->item(row++);
+        if (!item || button.item.GetId() == 0)
+            continue;
+        if (checks)
+            item->setCheckState(button.item.IsShowLabel() ? Qt::Checked : Qt::Unchecked);
+        else
+            item->setData(Qt::CheckStateRole, QVariant());
+    }
+    m_loading = loading;
+    m_labelsExplain->setText(checks ? GetLangString(Text::LabelChecksExplain) : QString());
+}
+
+int CCustomizeToolbarPage::Ask(int code, ButtonItem &item)
+{
+    return m_request ? m_request(code, &item) : 1;
+}
+
+void CCustomizeToolbarPage::Info(int textId)
+{
+    ShowMessageBox(GetLangString(textId), MB_ICONINFORMATION, window());
+}
+
+void CCustomizeToolbarPage::Add()
+{
+    const int row = m_available->currentRow();
+    if (row < 0) {
+        Info(Text::SelectButtonToAdd);
+        return;
+    }
+    ButtonItem work;
+    if (row > 0) {
+        // Row k shows the k-th available button that is not a separator.
+        int seen = 0;
+        for (auto it = m_availableItems.begin(); it != m_availableItems.end(); ++it) {
+            if (it->item.GetId() == 0 || ++seen < row)
+                continue;
+            work = *it;
+            m_availableItems.erase(it);
+            break;
+        }
+        delete m_available->takeItem(row);
+    }
+    work.item.SetVisible(true);
+    work.position = m_toolbar->currentRow();
+    const bool checks = SelectedTextLabel() == TextRight;
+    if (work.position < 0) {
+        m_toolbarItems.push_back(work);
+        m_toolbar->addItem(MakeRow(work, checks));
+    } else {
+        m_toolbarItems.insert(At(m_toolbarItems, work.position), work);
+        m_toolbar->insertItem(work.position, MakeRow(work, checks));
+    }
+    m_toolbar->scrollToItem(m_toolbar->item(work.position < 0 ? m_toolbar->count() - 1 : work.position));
+    Ask(5, work);
+    m_changed = true;
+    emit modified();
+}
+
+void CCustomizeToolbarPage::Remove()
+{
+    const int row = m_toolbar->currentRow();
+    if (row < 0 || row >= int(m_toolbarItems.size())) {
+        Info(Text::SelectButtonToRemove);
+        return;
+    }
+    auto it = At(m_toolbarItems, row);
+    ButtonItem work = *it;
+    work.position = row;
+    m_toolbarItems.erase(it);
+    delete m_toolbar->takeItem(row);
+    Ask(6, work);
+    work.item.SetVisible(false);
+    if (work.item.GetId() != 0) {
+        m_availableItems.push_back(work);
+        m_available->addItem(MakeRow(work, false));
+    }
+    m_changed = true;
+    emit modified();
+}
+
+void CCustomizeToolbarPage::Move(bool up)
+{
+    const int source = m_toolbar->currentRow();
+    const int count = int(m_toolbarItems.size());
+    if (source < 0 || source >= count) {
+        Info(Text::SelectButtonToMove);
+        return;
+    }
+    const int target = up ? (source == 0 ? count - 1 : source - 1) : (source == count - 1 ? 0 : source + 1);
+    auto it = At(m_toolbarItems, source);
+    ButtonItem work = *it;
+    work.position = source;
+    m_toolbarItems.erase(it);
+    QListWidgetItem *row = m_toolbar->takeItem(source);
+    m_toolbarItems.insert(At(m_toolbarItems, target), work);
+    m_toolbar->insertItem(target, row);
+    m_toolbar->setCurrentRow(target);
+    m_toolbar->scrollToItem(row);
+    Ask(up ? 7 : 8, work);
+    m_changed = true;
+    emit modified();
+}
+
+void CCustomizeToolbarPage::OnTextChosen(int row)
+{
+    const QVariant id = m_textBox->itemData(row);
+    for (Parameter::Option &option : m_textOptions) {
+        if (option.id != id.toInt())
+            continue;
+        if (m_request)
+            m_request(11, &option);
+        FollowTextMode(option.id);
+        break;
+    }
+    if (!m_textOptions.isEmpty())
+        m_changed = true;
+}
+
+void CCustomizeToolbarPage::OnColourChosen(int row)
+{
+    const QVariant id = m_colourBox->itemData(row);
+    for (Parameter::Option &option : m_colourOptions) {
+        if (option.id == id.toInt() && m_request)
+            m_request(10, &option);
+    }
+    m_changed = true;
+}
+
+void CCustomizeToolbarPage::OnBackgroundToggled(bool on)
+{
+    m_background.enabled = on;
+    m_backgroundPath->setEnabled(on);
+    m_browse->setEnabled(on);
+    if (m_loading)
+        return;
+    m_changed = true;
+    emit modified();
+}
+
+void CCustomizeToolbarPage::Browse()
+{
+    CTalFileDlg::Options options;
+    options.SetTitle(GetLangString(Text::ChooseBackground));
+    options.SetFilter(CTalFileDlg::GetFilterString(2));
+    options.SetOpenDialog(true);
+    options.SetPathName(m_backgroundPath->currentText());
+    options.SetParentWnd(this);
+    if (CTalFileDlg::DoModal(options, false) != CTalFileDlg::IDOK_RESULT)
+        return;
+    m_backgroundPath->setEditText(options.GetPathName());
+    m_changed = true;
+    emit modified();
+}
+
+bool CCustomizeToolbarPage::Apply(Parameter &parameter)
+{
+    if (m_backgroundCheck && m_background.enabled) {
+        const QString path = m_backgroundPath->currentText().trimmed();
+        if (path.isEmpty() || !QFileInfo(path).isFile()) {
+            Info(Text::BackgroundNotFound);
+            m_backgroundPath->setFocus();
+            return false;
+        }
+        const int known = m_background.IndexOf(path);
+        if (known >= 0) {
+            m_background.current = known;
+        } else {
+            m_background.paths.prepend(path);
+            m_background.current = 0;
+            m_backgroundPath->insertItem(0, path);
+        }
+    }
+    parameter.background.Copy(m_background);
+    int row = 0;
+    for (ButtonItem &button : m_toolbarItems) {
+        const QListWidgetItem *item = m_toolbar->item(row++);
+        if (button.item.GetId() == 0)
+            continue;
+        button.item.SetVisible(true);
+        const QVariant state = item ? item->data(Qt::CheckStateRole) : QVariant();
+        if (state.isValid() && (state.toInt() == Qt::Checked) != button.item.IsShowLabel()) {
+            button.item.SetShowLabel(state.toInt() == Qt::Checked);
+            m_changed = true;
+        }
+    }
+    parameter.available = m_availableItems;
+    parameter.toolbar = m_toolbarItems;
+    FillCancel(parameter);
+    m_changed = false;
+    return true;
+}
+
+// The style keeps its kind: only the size follows the check box.
+void CCustomizeToolbarPage::FillCancel(Parameter &parameter) const
+{
+    parameter.changed = m_changed;
+    const bool large = m_largeIcons->isChecked();
+    parameter.largeIcons = large;
+    parameter.style = m_classic ? (large ? ClassicLarge : ClassicSmall) : (large ? ModernLarge : ModernSmall);
+}
+
+const std::list<CustomizeToolbarParameter::ButtonItem> &CCustomizeToolbarPage::GetButtonList(int which) const
+{
+    return which == 0 ? m_availableItems : m_toolbarItems;
+}
