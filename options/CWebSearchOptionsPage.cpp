@@ -210,9 +210,13 @@ CQSearchBar::SearchOptions QuickSearchOptions()
 
 } // namespace
 
-bool LoadWebSearchOptions()
+void InstallQuickSearchOptions()
 {
     CQSearchBar::SetOptionsSource(&QuickSearchOptions);
+}
+
+bool LoadWebSearchOptions()
+{
     return CWebSearchOptionsPage::GetOptions().Load();
 }
 

@@ -84,5 +84,7 @@ public:
 };
 
 bool LoadWebSearchOptions();
+// The quick-search bar reads the engines and options from here on.
+void InstallQuickSearchOptions();
 // Nothing while the program starts up.
 bool SaveWebSearchOptions();

@@ -30,6 +30,7 @@
 #include "gui/CToolbarPanel.h"
 #include "options/CBrowserLockOptionsPage.h"
 #include "options/CSessionsPage.h"
+#include "options/CWebSearchOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "panels/CHistoryManager.h"
 #include "panels/CSessions.h"
@@ -162,6 +163,7 @@ bool MainFrameStartup::CreateBars(CLogoDlg *splash)
     Status(splash, Text::CreatingToolbars);
     CToolbarPanel::SetAccessCheck(
         [] { return CBrowserLockOptionsPage::GetOptions().CheckAccess(CBrowserLockOptionsPage::Options::BarsItem); });
+    InstallQuickSearchOptions();
     return m_frame.m_toolbarPanel->Create(&m_frame);
 }
 

@@ -1,0 +1,229 @@
+#include "app/mainframe/CMainFrame.h"
+#include "app/shell/CBrowserApplication.h"
+#include "controls/CAutoComboBoxCtrl.h"
+#include "controls/CTalEditCtrl.h"
+#include "controls/DialogTemplate.h"
+#include "core/CommandIds.h"
+#include "core/MainFrameState.h"
+#include "core/TalUrl.h"
+#include "core/TargetWindows.h"
+#include "gui/CCustomizeToolbarPage.h"
+#include "gui/CCustomizeUISheet.h"
+#include "gui/CQSearchBar.h"
+#include "gui/CTalMenu.h"
+#include "gui/CTalMenuBar2.h"
+#include "gui/CTalToolbar.h"
+#include "gui/CToolbarPanel.h"
+#include "gui/QueryHistory.h"
+#include "options/CGeneralOptionsPage.h"
+#include "options/CWebSearchOptionsPage.h"
+#include "platform/Messenger.h"
+#include "tests/common/MainFrameFixture.h"
+#include "tests/common/RecordingSearchPanel.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/webview/WebEngineTestMain.h"
+
+#include <QListWidget>
+#include <QMainWindow>
+#include <QSignalSpy>
+#include <QToolBar>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr quint32 WmCommand = 0x0111;
+
+// Runs the action on the customisation sheet once it is up.
+void OnSheet(QObject *context, std::function<void(CCustomizeUISheet *)> act)
+{
+    auto *poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, act] {
+        auto *sheet = qobject_cast<CCustomizeUISheet *>(QApplication::activeModalWidget());
+        if (!sheet || !sheet->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(sheet);
+    });
+    poll->start(5);
+}
+
+} // namespace
+
+// The toolbar panel in the real main window: its bands in the window's
+// toolbar area, shown and hidden by the frame's commands, the toolbar
+// rebuilt from the customisation sheet, and a quick search.
+class ToolbarPanelTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void bandsHideAndShowByCommand_data();
+    void bandsHideAndShowByCommand();
+    void lockedBarsRefuseTheirCommands();
+    void toolbarRebuiltFromTheSheetAndStored();
+    void quickSearchReachesTheSearchPanel();
+    void closedWindowIsListedInTheMenu();
+
+private:
+    CToolbarPanel *Bars() const { return m_frame->GetToolbarPanel(); }
+    void PostCommand(int id) { Platform::Messenger::postMessage(m_frame->handle(), WmCommand, id, 0); }
+
+    MainFrameFixture m_fixture;
+    CMainFrame *m_frame = nullptr;
+};
+
+void ToolbarPanelTest::initTestCase()
+{
+    QVERIFY(m_fixture.loadData());
+    SetAppExiting(false);
+    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::NoOpen);
+    QVERIFY(m_fixture.buildFrame());
+    m_frame = m_fixture.frame();
+}
+
+void ToolbarPanelTest::cleanupTestCase()
+{
+    QPointer<CMainFrame> frame(m_fixture.releaseFrame());
+    QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
+    frame->CloseOrHide(true, false, true);
+    QTRY_VERIFY_WITH_TIMEOUT(!destroyed.isEmpty(), 10000);
+    QTRY_VERIFY(frame.isNull());
+}
+
+void ToolbarPanelTest::init()
+{
+    TaliroTestCase::init();
+    CToolbarPanel::SetAccessCheck({});
+    m_frame->activateWindow();
+}
+
+void ToolbarPanelTest::bandsHideAndShowByCommand_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("band");
+    QTest::newRow("menu bar") << 2035 << int(CToolbarPanel::MenuBand);
+    QTest::newRow("address bar") << 2036 << int(CToolbarPanel::AddressBand);
+    QTest::newRow("quick-search bar") << 2037 << int(CToolbarPanel::QuickSearchBand);
+    QTest::newRow("toolbar") << 2038 << int(CToolbarPanel::ToolbarBand);
+}
+
+void ToolbarPanelTest::bandsHideAndShowByCommand()
+{
+    QFETCH(int, command);
+    QFETCH(int, band);
+    QToolBar *host = Bars()->HostOf(band);
+    QVERIFY(host);
+    // The bands are the main window's own toolbars, at its top.
+    QCOMPARE(m_frame->toolBarArea(host), Qt::TopToolBarArea);
+    QVERIFY(host->isVisible());
+    PostCommand(command);
+    QTRY_VERIFY(!host->isVisible());
+    QVERIFY(!Bars()->IsBandVisible(band));
+    // The menu bar takes the busy icon with it.
+    if (band == CToolbarPanel::MenuBand && Bars()->GetAnimatedBar())
+        QVERIFY(!Bars()->IsBandVisible(CToolbarPanel::AnimatedBand));
+    PostCommand(command);
+    QTRY_VERIFY(host->isVisible());
+    QVERIFY(Bars()->IsBandVisible(band));
+}
+
+void ToolbarPanelTest::lockedBarsRefuseTheirCommands()
+{
+    int asked = 0;
+    CToolbarPanel::SetAccessCheck([&asked] {
+        ++asked;
+        return false;
+    });
+    QVERIFY(m_frame->OnCommand(2038));
+    QCOMPARE(asked, 1);
+    QVERIFY(Bars()->IsBandVisible(CToolbarPanel::ToolbarBand));
+    const bool locked = Bars()->IsLocked();
+    QVERIFY(m_frame->OnCommand(3872));
+    QCOMPARE(Bars()->IsLocked(), locked);
+    CToolbarPanel::SetAccessCheck({});
+    QVERIFY(m_frame->OnCommand(3872));
+    QCOMPARE(Bars()->IsLocked(), !locked);
+    QCOMPARE(Bars()->HostOf(CToolbarPanel::AddressBand)->isMovable(), locked);
+    QVERIFY(m_frame->OnCommand(3872));
+}
+
+// Customize... opens the sheet; a button added there is on the toolbar
+// after OK and in the toolbar section the next start reads.
+void ToolbarPanelTest::toolbarRebuiltFromTheSheetAndStored()
+{
+    CTalToolbar *toolbar = Bars()->GetToolbar();
+    QVERIFY(toolbar);
+    int added = 0;
+    bool applyWasOff = false;
+    OnSheet(this, [&](CCustomizeUISheet *sheet) {
+        CCustomizeToolbarPage *page = sheet->ToolbarPage();
+        const auto &available = page->GetButtonList(0);
+        const auto first = std::find_if(available.begin(), available.end(),
+                                        [](const auto &button) { return button.item.GetId() != 0; });
+        if (first == available.end()) {
+            sheet->reject();
+            return;
+        }
+        added = first->item.GetId();
+        applyWasOff = !sheet->ApplyButtonWidget()->isEnabled();
+        const auto list = [page](int id) { return qobject_cast<QListWidget *>(DialogTemplate::item(page, id)); };
+        list(CCustomizeToolbarPage::AvailableList)->setCurrentRow(1);
+        list(CCustomizeToolbarPage::ToolbarList)->setCurrentRow(-1);
+        page->Add();
+        sheet->accept();
+    });
+    PostCommand(2042);
+    QTRY_VERIFY(added != 0);
+    QVERIFY(applyWasOff);
+    QTRY_VERIFY(toolbar->CommandToIndex(added) >= 0);
+    CTalToolbar stored;
+    QVERIFY(stored.Load());
+    const CTalToolbar::ItemList *shown = stored.GetItemList(1);
+    QVERIFY(std::any_of(shown->begin(), shown->end(), [added](const GUIitem &item) { return item.GetId() == added; }));
+}
+
+void ToolbarPanelTest::quickSearchReachesTheSearchPanel()
+{
+    CQSearchBar *bar = Bars()->GetSearchBar();
+    QVERIFY(bar);
+    CWebSearchOptionsPage::GetOptions().AddProvider(QStringLiteral("Find"), QStringLiteral("http://find.example/?q=<?>"));
+    CWebSearchOptionsPage::Providers &providers = CWebSearchOptionsPage::GetOptions().GetProviders();
+    for (CWebSearchOptionsPage::TalQueryEx &provider : providers)
+        provider.SetNewWindow(&provider == &providers.back());
+    const QString expected = QStringLiteral("http://find.example/?q=Z%c3%bcrich+caf%c3%a9");
+    RecordingSearchPanel panel;
+    const Platform::Hwnd real = GetSearchPanelHwnd();
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetSearchPanel, panel.handle());
+    bar->Combo()->SetEditText(QStringLiteral("Zürich café"));
+    QTest::keyClick(bar->Combo()->Edit(), Qt::Key_Return);
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetSearchPanel, real);
+    QCOMPARE(panel.pages.size(), 1);
+    QCOMPARE(panel.pages.at(0).href, expected);
+    QVERIFY(panel.count(Message::SearchPanel::Show) >= 1);
+    QCOMPARE(QueryHistory::Instance().Queries().value(0), QStringLiteral("zürich café"));
+}
+
+void ToolbarPanelTest::closedWindowIsListedInTheMenu()
+{
+    WinMsgCom::TalUrl url;
+    url.SetHref(QStringLiteral("http://closed.example/"));
+    url.GetLabel() = QStringLiteral("Closed page");
+    QVERIFY(CToolbarPanel::RegisterClosedUrl(&url));
+    const int id = CToolbarPanel::ClosedWindows().Entries().front().GetId();
+    QCOMPARE(Bars()->GetLinkUrl(id), QStringLiteral("http://closed.example/"));
+    CTalMenu *menu = Bars()->GetMenuBar()->MenuById(Command::PopupWindowsMenu);
+    QVERIFY(menu);
+    QCOMPARE(CTalMenu::Command(menu->actions().first()), id);
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("Closed page"));
+}
+
+TALIRO_WEBENGINE_TEST_MAIN_WITH(CBrowserApplication, ToolbarPanelTest)
+
+#include "tst_toolbarpanel.moc"
