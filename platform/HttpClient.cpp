@@ -346,6 +346,7 @@ HttpResult HttpClient::run(const HttpRequest &request, Sink &sink)
     const QByteArray user = request.userName.toUtf8();
     const QByteArray password = request.password.toUtf8();
     const QByteArray proxy = request.proxy.toUtf8();
+    const QByteArray noProxy = request.noProxy.toUtf8();
     const QByteArray proxyUser = request.proxyUserName.toUtf8();
     const QByteArray proxyPassword = request.proxyPassword.toUtf8();
     char errorBuffer[CURL_ERROR_SIZE];
@@ -394,6 +395,8 @@ HttpResult HttpClient::run(const HttpRequest &request, Sink &sink)
             curl_easy_setopt(c, CURLOPT_CAINFO, caPath.constData());
         if (!proxy.isEmpty())
             curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
+        if (!proxy.isEmpty() && !noProxy.isEmpty())
+            curl_easy_setopt(c, CURLOPT_NOPROXY, noProxy.constData());
         if (!proxy.isEmpty() && !proxyUser.isEmpty()) {
             curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxyUser.constData());
             curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxyPassword.constData());

@@ -38,6 +38,8 @@ struct HttpRequest
     QString caFile;
     // A proxy URL; empty: the environment's proxy settings.
     QString proxy;
+    // Hosts reached without that proxy (comma-separated).
+    QString noProxy;
     // The login the proxy asks for (407); none when the user name is empty.
     QString proxyUserName;
     QString proxyPassword;

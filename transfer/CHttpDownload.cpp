@@ -1,12 +1,11 @@
 #include "transfer/CHttpDownload.h"
 
 #include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
-#include "core/DownloadsOptions.h"
 #include "core/HttpStatusText.h"
 #include "core/SafeFileName.h"
 #include "core/TextIds.h"
 #include "transfer/CHttpLoginDlg.h"
+#include "transfer/CInternetSessionEx.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,12 +195,11 @@ bool CHttpDownload::beginRun(qint64 offset)
 Platform::HttpRequest CHttpDownload::makeRequest(qint64 offset) const
 {
     Platform::HttpRequest request;
-    request.url = GetRemoteUrl();
-    request.userAgent = CRegistry::GetUserAgent();
+    CInternetSessionEx session = CInternetSessionEx::ForHttpDownload(GetRemoteUrl().toString(), GetSerial());
+    session.PrepareRequest(GetRemoteUrl().toString(), request);
     request.resumeFrom = offset;
     request.pieceSize = kBufferSize;
     request.bufferSize = kBufferSize;
-    request.proxy = GetDownloadsOptions().HttpProxyFor(request.url.toString());
     QMutexLocker locker(&m_loginLock);
     request.userName = m_userName;
     request.password = m_password;
@@ -251,6 +249,9 @@ bool CHttpDownload::askLogin(bool proxy)
 
 void CHttpDownload::answerLogin(bool proxy)
 {
+    // A stop while the question waited to be asked answers it.
+    if (m_stopRequested)
+        return;
     LoginQuestion question;
     question.url = GetRemoteUrl();
     question.proxy = proxy;

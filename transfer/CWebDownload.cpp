@@ -36,6 +36,11 @@ CWebDownload::CWebDownload(QWebEngineDownloadRequest *request, QObject *parent)
     SetName(SafeFileName::Clean(request->downloadFileName(), request->url()));
     connect(request, &QWebEngineDownloadRequest::stateChanged, this, &CWebDownload::onEngineStateChanged);
     connect(request, &QWebEngineDownloadRequest::isPausedChanged, this, &CWebDownload::onEngineStateChanged);
+    // The engine drops its requests with its profile, at exit.
+    connect(request, &QObject::destroyed, this, [this] {
+        if (!IsEnded())
+            SetState(Stopped);
+    });
 }
 
 CWebDownload::~CWebDownload()

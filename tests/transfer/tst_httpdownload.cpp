@@ -1,4 +1,5 @@
 #include "core/CDatabaseManager.h"
+#include "core/DownloadsOptions.h"
 #include "core/TextIds.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalHttpServer.h"
@@ -52,6 +53,7 @@ private slots:
     void existingFile_data();
     void existingFile();
     void folderWithTrailingSlash();
+    void proxyFromOptions();
 
 private:
     std::unique_ptr<CHttpDownload> download(const QByteArray &path, const QString &name = QString());
@@ -282,6 +284,29 @@ void HttpDownloadTest::folderWithTrailingSlash()
     const QString folder = m_dir->filePath(QStringLiteral("inside")) + u'/';
     QVERIFY(operation->Init(m_server.url(QStringLiteral("/file.bin")).toString(), folder));
     QCOMPARE(operation->GetLocalPath(), m_dir->filePath(QStringLiteral("inside/file.bin")));
+}
+
+void HttpDownloadTest::proxyFromOptions()
+{
+    // The proxy is a second local server that answers for a host that does not exist.
+    LocalHttpServer proxy;
+    QVERIFY(proxy.start());
+    proxy.setResponse("http://files.invalid/far.bin", 200, m_body);
+    ProxyInfoGroup group;
+    group.sameForAll = false;
+    group.httpEnabled = true;
+    group.http.address = QStringLiteral("127.0.0.1");
+    group.http.port = proxy.port();
+    DownloadsOptions &options = GetDownloadsOptions();
+    options.SetProxyInfo(group);
+    options.SetUseProxy(true);
+    CHttpDownload operation;
+    QVERIFY(operation.Init(QStringLiteral("http://files.invalid/far.bin"), m_dir->filePath(QStringLiteral("inside"))));
+    const bool ran = runToEnd(operation);
+    options.Reset();
+    QVERIFY(ran);
+    QCOMPARE(operation.GetState(), CTalOperation::Complete);
+    QCOMPARE(ReadFileBytes(operation.GetLocalPath()), m_body);
 }
 
 QTEST_MAIN(HttpDownloadTest)
