@@ -343,6 +343,7 @@ QString CHttpDownload::failureText(const Platform::HttpResult &result) const
     case HttpResult::BadUrl:
         return GetLangString(Text::InvalidAddress) + u' ' + result.errorText;
     default:
-        return GetLangString(Text::RequestNotSent) + u' ' + result.errorText;
+        // A connection lost after the answer began is a failed read.
+        return GetLangString(result.received > 0 ? Text::ReadingFailed : Text::RequestNotSent) + u' ' + result.errorText;
     }
 }
