@@ -15,6 +15,7 @@
 #include "gui/CTalMenu.h"
 #include "panels/CSessions.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -282,9 +283,12 @@ void CSessionPropertiesDlg::ShowOpenMenu()
         m_openMenu->InsertItem(0, GetLangString(Text::Open), Menu::Open);
         m_openMenu->InsertItem(1, GetLangString(Text::OpenAll), Menu::OpenAll);
     }
-    QWidget *button = GetDlgItem(IDC_OPEN);
-    const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
-    if (const int command = m_openMenu->TrackPopupMenu(0, below, this))
+    auto *button = qobject_cast<QAbstractButton *>(GetDlgItem(IDC_OPEN));
+    // The button stays down while its menu is open.
+    button->setDown(true);
+    const int command = m_openMenu->TrackPopupMenu(0, button->mapToGlobal(QPoint(0, button->height())), this);
+    button->setDown(false);
+    if (command)
         OnCommand(command);
 }
 

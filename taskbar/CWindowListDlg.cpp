@@ -19,6 +19,7 @@
 #include "panels/SaveSessionFile.h"
 #include "platform/Messenger.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 using Platform::LParam;
@@ -303,8 +304,12 @@ void CWindowListDlg::ShowOptionsMenu()
         m_optionsMenu->InsertItem(0, GetLangString(Text::AddToFavorites) + QStringLiteral("..."), Menu::AddToFavorites);
         m_optionsMenu->InsertItem(1, GetLangString(Text::SaveAsSession) + QStringLiteral("..."), Menu::SaveAsSession);
     }
-    QWidget *button = GetDlgItem(IDC_OPTIONS);
-    if (const int command = m_optionsMenu->TrackPopupMenu(0, button->mapToGlobal(QPoint(0, button->height())), this))
+    auto *button = qobject_cast<QAbstractButton *>(GetDlgItem(IDC_OPTIONS));
+    // The button stays down while its menu is open.
+    button->setDown(true);
+    const int command = m_optionsMenu->TrackPopupMenu(0, button->mapToGlobal(QPoint(0, button->height())), this);
+    button->setDown(false);
+    if (command)
         OnCommand(command);
 }
 
