@@ -27,6 +27,7 @@ private slots:
     void cleanupTestCase();
     void sessionCookieGoesAlong();
     void formResultDownloads();
+    void pauseThenResume();
     void stopDeletesPartialFile();
 
 private:
@@ -123,6 +124,18 @@ void WebDownloadTest::formResultDownloads()
     const LocalHttpServer::Request posted = m_server.requestsFor("/report").last();
     QCOMPARE(posted.method, QByteArray("POST"));
     QCOMPARE(posted.body, QByteArray("q=42"));
+}
+
+void WebDownloadTest::pauseThenResume()
+{
+    m_page->load(m_server.url(QStringLiteral("/slow.bin")));
+    QVERIFY(WaitUntil([this] { return m_download && m_download->GetRequest()->receivedBytes() > 0; }, 20000));
+    QVERIFY(m_download->Pause());
+    QVERIFY(WaitUntil([this] { return m_download->GetState() == CTalOperation::Paused; }, 10000));
+    QVERIFY(m_download->Resume());
+    QVERIFY(WaitUntil([this] { return m_download->IsEnded(); }, 30000));
+    QCOMPARE(m_download->GetState(), CTalOperation::Complete);
+    QCOMPARE(ReadFileBytes(m_dir->filePath(QStringLiteral("slow.bin"))), SampleBody(1 << 20));
 }
 
 void WebDownloadTest::stopDeletesPartialFile()
