@@ -141,6 +141,12 @@ void CErrorMsgDlg::ShowIndexed()
     const bool several = m_entries.size() > 1;
     m_next->setEnabled(several);
     m_previous->setEnabled(several);
+    OnEntryShown();
+}
+
+const CErrorMsgDlg::MsgObj *CErrorMsgDlg::ShownEntry() const
+{
+    return m_index >= 0 && m_index < m_entries.size() ? &m_entries.at(m_index) : nullptr;
 }
 
 QString CErrorMsgDlg::EntryCaption(const MsgObj &entry) const

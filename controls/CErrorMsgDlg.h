@@ -83,6 +83,10 @@ protected:
     virtual void SetFonts();
     virtual void InitLayout();
     virtual void InitTexts();
+    // After an entry is shown (first, or paged to).
+    virtual void OnEntryShown() {}
+    // The entry shown, null when there is none.
+    const MsgObj *ShownEntry() const;
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -30,11 +30,14 @@ CErrorMsgDlg *errorDialog()
     return dialog;
 }
 
-CDownloadMessageDlg *downloadDialog()
+// Update notices and the notices of finished transfers, which offer their file.
+CDownloadMessageDlg *downloadDialog(bool update)
 {
-    static QPointer<CDownloadMessageDlg> dialog;
+    static QPointer<CDownloadMessageDlg> updates;
+    static QPointer<CDownloadMessageDlg> transfers;
+    QPointer<CDownloadMessageDlg> &dialog = update ? updates : transfers;
     if (!dialog)
-        dialog = new CDownloadMessageDlg(CMessageBox::MainFrameWidget());
+        dialog = new CDownloadMessageDlg(CMessageBox::MainFrameWidget(), !update);
     return dialog;
 }
 
@@ -45,11 +48,11 @@ bool canReachFrame()
 
 Platform::LResult showDownloadEntry(CDownloadMessageDlg::MsgObj2 *entry)
 {
-    CDownloadMessageDlg *dialog = downloadDialog();
+    CDownloadMessageDlg *dialog = downloadDialog(entry->flag1);
     const int heading = entry->flag1 ? Text::UpdateAvailable : Text::Notice;
     if (!dialog->IsShown()) {
         dialog->SetHeader(dialog->style()->standardIcon(QStyle::SP_MessageBoxInformation), GetLangString(heading),
-                          true);
+                          entry->flag1);
         if (!dialog->Show()) {
             entry->Release();
             return 0;

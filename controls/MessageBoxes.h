@@ -60,7 +60,9 @@ int MainFrameMessageBox(const QString &text, int style, bool wait);
 int MainFrameMessageBoxOnce(const QString &text);
 
 // Hands an entry to the main frame's download-message dialog (message 2130
-// with wParam flag2); false while closing or without a main frame.
+// with wParam flag2): flag1 marks an update notice; other entries tell of a
+// finished transfer, whose file the details name. False while closing or
+// without a main frame.
 bool PostDownloadMessage(const QString &text, const QString &details, bool flag1, bool flag2);
 
 // The main frame's handlers of the messages above. Each releases the record.

@@ -1,5 +1,6 @@
 #include "transfer/CFileTransferPanel.h"
 
+#include "controls/CDownloadMessageDlg.h"
 #include "controls/CReportCtrl.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
@@ -118,6 +119,7 @@ CFileTransferPanel::CFileTransferPanel(QWidget *parent) : CAutoHidePanel(parent)
     BuildList();
     m_registry.SetStartHook([this](CTalOperation *operation) { Listen(operation); });
     m_registry.SetSameHostQuestion([this](const QString &host) { return AskSameHost(host); });
+    CDownloadMessageDlg::SetFileOpener(&TransferredFile::Open);
     g_panel = this;
 }
 

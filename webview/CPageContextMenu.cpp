@@ -342,7 +342,7 @@ QString CPageContextMenu::ChooseSavePath(const QUrl &url, QString &folder, const
         options.SetFileName(name);
         options.SetEditFileName(name);
         options.SetDefExt(extension);
-        options.SetFilter(CTalFileDlg::MakeExtensionFilter(extension));
+        options.SetFilter(CTalFileDlg::MakeExtensionFilter(u'.' + extension));
     }
     if (CTalFileDlg::DoModal(options, true) != CTalFileDlg::IDOK_RESULT)
         return {};

@@ -4,19 +4,24 @@
 #include "tests/common/WhenModal.h"
 #include "tests/transfer/FakeOperation.h"
 
+#include "controls/CDownloadMessageDlg.h"
 #include "controls/CReportCtrl.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
+#include "core/DownloadsOptions.h"
+#include "transfer/CDownloadStatusDlg.h"
 #include "transfer/CFileTransferPanel.h"
 #include "transfer/CNewDownloadDlg.h"
 #include "transfer/CUnknownFileDlg.h"
 #include "transfer/OpenTransferredFile.h"
 #include "transfer/TransferCells.h"
 #include "transfer/TransferMaker.h"
+#include "transfer/TransferNotice.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -47,6 +52,8 @@ private slots:
     void newDownloadTakesItsAnswers();
     void openAsksFirstForRiskyFiles_data();
     void openAsksFirstForRiskyFiles();
+    void completionNoticeOffersItsFile();
+    void statusWindowFollowsItsDownload();
 
 private:
     QString cell(quint32 serial, int column) const;
@@ -74,6 +81,7 @@ void TransferPanelTest::cleanup()
     TransferMaker::SetHttpMaker(nullptr);
     TransferredFile::SetQuestion(nullptr);
     TransferredFile::SetOpener(nullptr);
+    GetDownloadsOptions().SetStartDownload(DownloadsOptions::InTransferQueue);
 }
 
 QString TransferPanelTest::cell(quint32 serial, int column) const
@@ -310,6 +318,82 @@ void TransferPanelTest::openAsksFirstForRiskyFiles()
     answer = true;
     QVERIFY(TransferredFile::Open(path));
     QCOMPARE(opened, QStringList{path});
+}
+
+void TransferPanelTest::completionNoticeOffersItsFile()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"notes.txt"_s);
+    QVERIFY(WriteFileBytes(path, "words\n"));
+    QStringList opened;
+    TransferredFile::SetOpener([&](const QString &file) {
+        opened.append(file);
+        return true;
+    });
+    GetDownloadsOptions().SetPromptComplete(true);
+
+    CDownloadMessageDlg notice(nullptr, true);
+    QVERIFY(notice.Show());
+    CDownloadMessageDlg::MsgObj2 entry;
+    entry.text = TransferNoticeText(u"http://a.example/notes.txt"_s, path, true, true);
+    entry.extraText = path;
+    notice.AddMessage(entry);
+    QVERIFY(notice.ShownText().startsWith(u"Download complete"_s));
+    auto *openFile = static_cast<QPushButton *>(DialogTemplate::item(&notice, CDownloadMessageDlg::IDC_OPEN_FILE));
+    QVERIFY(openFile->isEnabled());
+    openFile->click();
+    QCOMPARE(opened, QStringList{path});
+
+    // "Do not tell me again" turns the notices off at once, and on again.
+    auto *box = static_cast<QCheckBox *>(DialogTemplate::item(&notice, CDownloadMessageDlg::IDC_DO_NOT_TELL));
+    QVERIFY(!box->isChecked());
+    box->click();
+    QVERIFY(!GetDownloadsOptions().IsPromptComplete());
+    box->click();
+    QVERIFY(GetDownloadsOptions().IsPromptComplete());
+    notice.Close();
+}
+
+void TransferPanelTest::statusWindowFollowsItsDownload()
+{
+    GetDownloadsOptions().SetStartDownload(DownloadsOptions::InDialog);
+    const auto statusWindow = [](quint32 serial) -> CDownloadStatusDlg * {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<CDownloadStatusDlg *>(window);
+            if (dialog && dialog->GetSerial() == serial && dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    };
+    const auto text = [](CDownloadStatusDlg *dialog, int id) {
+        QWidget *control = DialogTemplate::item(dialog, id);
+        if (auto *label = qobject_cast<QLabel *>(control))
+            return label->text();
+        return static_cast<QLineEdit *>(control)->text();
+    };
+
+    auto *finishing = new FakeOperation(CTalOperation::HttpKind, u"a.example"_s);
+    const quint32 serial = finishing->GetSerial();
+    m_panel->AddTransfer(finishing);
+    // The download shows in its own window, not in the list.
+    QCOMPARE(m_panel->List()->Model().GetItemCount(), 0);
+    CDownloadStatusDlg *dialog = statusWindow(serial);
+    QVERIFY(dialog);
+    finishing->Bytes(2048, 4096);
+    QCOMPARE(text(dialog, CDownloadStatusDlg::IDC_TIME).endsWith(u"(2 KB / 4 KB)"_s), true);
+    finishing->Finish();
+    QCOMPARE(text(dialog, CDownloadStatusDlg::IDC_HEADING), u"Download complete"_s);
+    QVERIFY(DialogTemplate::item(dialog, CDownloadStatusDlg::IDC_OPEN)->isEnabled());
+    dialog->reject();
+
+    // Closing the window of a running download stops it.
+    auto *running = new FakeOperation(CTalOperation::HttpKind, u"a.example"_s);
+    m_panel->AddTransfer(running);
+    QPointer<CDownloadStatusDlg> second = statusWindow(running->GetSerial());
+    QVERIFY(second);
+    second->reject();
+    QCOMPARE(running->stops, 1);
+    QTRY_VERIFY(second.isNull());
 }
 
 QTEST_MAIN(TransferPanelTest)
