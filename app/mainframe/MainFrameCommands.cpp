@@ -38,6 +38,7 @@
 #include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
+#include "transfer/CFileTransferPanel.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -705,8 +706,11 @@ bool MainFrameCommands::OnShortcutKey(WParam keyClass, LParam key)
         BlockActiveAddress();
         return true;
     case Kind::NewDownload:
+        if (auto *transfers = qobject_cast<CFileTransferPanel *>(m_frame.TransferPanel()))
+            transfers->OnNewDownload();
+        return true;
     case Kind::NewFeed:
-        // The new-download and new-feed prompts come with their panels.
+        // The new-feed prompt comes with the feeds panel.
         return true;
     }
     return false;
