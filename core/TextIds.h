@@ -27,7 +27,7 @@ enum : int {
     MoveUp = 10038, // Move up
     MoveDown = 10039, // Move down
     TextOptions = 10040, // Text options
-    ColourOptions = 10041, // Colour options
+    ColourOptions = 10041, // Icon options
     ResetButton = 10042, // Reset
     ToolbarButtons = 10044, // Toolbar buttons
     AvailableButtons = 10045, // Available buttons
@@ -473,7 +473,6 @@ enum : int {
     VersionLabel = 10911, // Version
     WhenComputerStarts = 10912, // When my computer starts:
     StartButton = 10913, // Start
-    AddressBandLabel = 10924, // Address
     SearchBandLabel = 10925, // Search
     AllowedSite = 10926, // Allowed Site
     FileNotWritten = 10927, // The file could not be written:

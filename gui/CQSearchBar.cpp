@@ -402,7 +402,8 @@ bool CQSearchBar::BuildProviderMenu(CTalMenu &menu, const SearchOptions &options
         return false;
     menu.InsertItem(-1, GetLangString(Text::SearchChosenEngines), ChosenSearchCommand);
     menu.AddSeparator();
-    menu.InsertItem(-1, GetLangString(Text::Customize) + QStringLiteral("..."), CustomizeCommand);
+    // The engines are set up on the options sheet's web-search page.
+    menu.InsertItem(-1, GetLangString(Text::SearchEnginesTip) + QStringLiteral("..."), CustomizeCommand);
     menu.AddSeparator();
     const QScreen *screen = this->screen();
     const int rows = screen ? qMax(4, screen->availableGeometry().height() / MenuRowHeight) : 30;

@@ -148,7 +148,9 @@ QToolBar *CToolbarPanel::MakeHost(const QString &name, int breakBefore)
 void CToolbarPanel::CreateBands()
 {
     m_menuRow = MakeHost(QStringLiteral("MenuRow"), false);
+    m_menuRow->setWindowTitle(GetLangString(Text::MenuBarItem));
     m_menuRow->setMovable(false);
+    m_frame->installEventFilter(this);
     auto *menuBar = new CTalMenuBar2(this);
     if (menuBar->Create(this) && menuBar->Rebuild()) {
         SetBand(MenuBand, menuBar);
@@ -304,13 +306,14 @@ void CToolbarPanel::SetBand(int band, QWidget *bar)
     case ToolbarBand:
         m_frame->addToolBarBreak(Qt::TopToolBarArea);
         m_frame->addToolBar(Qt::TopToolBarArea, static_cast<QToolBar *>(bar));
+        bar->setWindowTitle(GetLangString(Text::ToolbarBandTitle));
         m_hosts[band] = static_cast<QToolBar *>(bar);
         break;
     case AddressBand:
     case QuickSearchBand: {
         QToolBar *host = MakeHost(band == AddressBand ? QStringLiteral("AddressBand") : QStringLiteral("SearchBand"),
                                   band == AddressBand);
-        host->setWindowTitle(GetLangString(band == AddressBand ? Text::AddressBandLabel : Text::SearchBandLabel));
+        host->setWindowTitle(GetLangString(band == AddressBand ? Text::AddressBar : Text::SearchBandLabel));
         host->addWidget(bar);
         // The address bar takes the free width of its row.
         bar->setSizePolicy(band == AddressBand ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -458,9 +461,22 @@ bool CToolbarPanel::ExecuteBarCommand(int command)
     return true;
 }
 
+// A rebuilt toolbar shows again the states the frame reported.
+void CToolbarPanel::RestoreButtonStates()
+{
+    CTalToolbar *toolbar = GetToolbar();
+    if (!toolbar)
+        return;
+    for (const int id : std::as_const(m_disabled))
+        toolbar->EnableButton(id, false);
+    for (const int id : std::as_const(m_checked))
+        toolbar->CheckButton(id, true);
+}
+
 // The bars save what the command changed.
 void CToolbarPanel::CommitLook()
 {
+    RestoreButtonStates();
     if (CTalToolbar *toolbar = GetToolbar())
         toolbar->Save();
     if (CTalMenuBar2 *menuBar = GetMenuBar())
@@ -481,6 +497,7 @@ void CToolbarPanel::ApplyGuiStyle(int style, int colour, bool notifyMenuBar)
         address->SetIconStyle(m_style, m_color);
     if (CQSearchBar *search = GetSearchBar())
         search->ApplyBarStyle(m_style, m_color);
+    RestoreButtonStates();
     if (!notifyMenuBar)
         return;
     if (CTalMenuBar2 *menuBar = GetMenuBar()) {
@@ -705,7 +722,7 @@ void CToolbarPanel::contextMenuEvent(QContextMenuEvent *event)
 
 bool CToolbarPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ContextMenu && qobject_cast<QToolBar *>(watched)) {
+    if (event->type() == QEvent::ContextMenu && (qobject_cast<QToolBar *>(watched) || IsInBandArea(event))) {
         ShowBandsMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     }
@@ -715,6 +732,16 @@ bool CToolbarPanel::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The free room of the frame's top toolbar area (beside the bands) takes
+// the bars' menu too, not the frame's own list of its toolbars.
+bool CToolbarPanel::IsInBandArea(QEvent *event) const
+{
+    if (!m_frame || !m_frame->centralWidget())
+        return false;
+    const QPoint at = static_cast<QContextMenuEvent *>(event)->pos();
+    return at.y() < m_frame->centralWidget()->geometry().top();
 }
 
 bool CToolbarPanel::ShowCustomiseDialog()
@@ -940,7 +967,8 @@ void CToolbarPanel::FillCustomiseParameter(CustomizeToolbarParameter &parameter)
             for (const GUIitem &item : *list) {
                 if (item.GetId() == 0)
                     continue;
-                parameter.labels.insert(item.GetId(), toolbar->GetButtonText(item.GetId()));
+                const QString label = toolbar->GetButtonText(item.GetId());
+                parameter.labels.insert(item.GetId(), label.isEmpty() ? GetLangString(item.GetId()) : label);
                 if (const CToolBarEx::TBBUTTONEX *entry = toolbar->FindButton(item.GetId()))
                     parameter.icons.insert(item.GetId(), QIcon(toolbar->GetNormalImages().GetPixmap(entry->button.image)));
             }
@@ -975,6 +1003,7 @@ void CToolbarPanel::ApplyCustomiseParameter(const CustomizeToolbarParameter &par
         toolbar->SetItemLists(shown, available, toolbar->GetTextMode());
         toolbar->SetStyle(m_textLabel, m_color, m_style);
     }
+    RestoreButtonStates();
     ApplyAnimatedSize();
 }
 
@@ -1028,6 +1057,7 @@ int CToolbarPanel::Invoke(int code, void *data)
         return 1;
     if (code == 9) {
         toolbar->ResetToDefault();
+        RestoreButtonStates();
         return 0;
     }
     if (!data)
@@ -1038,10 +1068,12 @@ int CToolbarPanel::Invoke(int code, void *data)
     case 5:
     case 6:
         toolbar->AddOrRemoveButton(button->item.GetId(), button->position, code == 5);
+        RestoreButtonStates();
         return 0;
     case 7:
     case 8:
         toolbar->MoveButton(button->position, code == 7);
+        RestoreButtonStates();
         return 0;
     case 10:
         RequestBarCommand(Command::BlackAndWhite + option->id - ColorFull);

@@ -182,7 +182,9 @@ private:
     QToolBar *MakeHost(const QString &name, int breakBefore);
     void AddToMenuRow(int band, QWidget *bar);
     void ApplyLock();
+    bool IsInBandArea(QEvent *event) const;
     void CommitLook();
+    void RestoreButtonStates();
     void OnApplyCustomise(int kind, CustomizeToolbarParameter *parameter);
     bool OnEnableCommand(int id, bool enable);
     void ShowBandsMenu(const QPoint &globalPos);

@@ -183,6 +183,9 @@ void ToolbarPanelTest::toolbarRebuiltFromTheSheetAndStored()
     QTRY_VERIFY(added != 0);
     QVERIFY(applyWasOff);
     QTRY_VERIFY(toolbar->CommandToIndex(added) >= 0);
+    // The rebuilt bar keeps the states the frame reported: Back stays grey without a window.
+    QVERIFY(!Bars()->IsCommandEnabled(5053));
+    QVERIFY(!toolbar->IsButtonEnabled(5053));
     CTalToolbar stored;
     QVERIFY(stored.Load());
     const CTalToolbar::ItemList *shown = stored.GetItemList(1);
