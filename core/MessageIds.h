@@ -50,6 +50,7 @@ enum : quint32 {
     SnapMove = 2128,
     ErrorMessage = 2130,
     MessageBoxRecord = 2131,
+    FeedResult = 2152,
     Shortcut = 2154,
     Last = 2163,
     Spaced1200 = 2224,

@@ -85,6 +85,7 @@ enum : int {
     Cascade = 10106, // Cascade
     SidePanels = 10109, // Side Panels
     NameColumn = 10110, // Name
+    TypeCaption = 10111, // Type
     FolderCannotBeOpened = 10116, // This folder cannot be opened.
     OpeningAddresses = 10117, // Opening
     GoOnlineQuestion = 10122, // You are working offline. Go online to open this page?
@@ -411,6 +412,7 @@ enum : int {
     FeedsPanel = 10765, // Feeds
     AddPage = 10766, // Add Page
     AddFeed = 10767, // Add Feed
+    AttachmentCaption = 10772, // Attachment
     ActionNotAllowed = 10773, // This action is not allowed.
     OpenAll = 10774, // Open All
     NoPopupNotice = 10778, // Do not show a notice when a popup is blocked
@@ -516,6 +518,8 @@ enum : int {
     DownloadQuestion = 12520, // What do you want to do with this file?
     DownloadChoices = 12521, // Yes saves it, No opens it.
     SubscribeToFeed = 12522, // Subscribe to this news feed?
+    NotAFeed = 12530, // The answer is not an RSS 2.0 feed.
+    FeedUnreadable = 12531, // The feed could not be read.
     TryAgain = 12600, // Try Again
     ErrorCode = 12601, // Error code
     PageNotLoaded = 12602, // The page could not be loaded.
