@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/CRSSObject.h"
+#include "core/IXmlParser.h"
+#include "webview/CAutoRefreshTimerDlg.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The user's feed subscriptions, section 112 of the feeds database: one line
+// per feed with its own name, address and refresh time in seconds ("ttl",
+// 0 when automatic refresh is off). A feed is known by its address, compared
+// exactly. The refresh record and its interval rules are those of the web
+// windows' auto-refresh.
+class CFeedSubscriptions : public XmlObj::XmlInterface::IXmlParser
+{
+public:
+    using Refresh = CAutoRefreshTimerDlg::Info;
+
+    struct Subscription
+    {
+        Refresh refresh;
+        CRSSObject::CChannel channel;
+        // Set by a failed fetch; a failed feed is not refreshed automatically.
+        bool hasError = false;
+    };
+
+    // The shortest refresh kept; anything shorter reads as an hour.
+    static constexpr int MinimumSeconds = 15;
+    static constexpr int FallbackSeconds = 3600;
+
+    // Reads the section from the feeds database; false when it is missing or damaged.
+    bool Load();
+    // Writes the section and the database when something changed.
+    bool Save();
+
+    // Appends a subscription; false when its address is already subscribed.
+    bool Add(const Refresh &refresh, const QString &altName = QString());
+    bool Remove(const QString &url);
+    Subscription *Find(const QString &url);
+    QList<Subscription> &GetList() { return m_list; }
+    bool IsDirty() const { return m_dirty; }
+
+    // One refresh tick of tickMs: the addresses whose interval has run out
+    // and whose last fetch did not fail, each due exactly at its interval.
+    QStringList Tick(int tickMs);
+
+    // The seconds stored for a refresh record, 0 when it is off.
+    static int StoredSeconds(const Refresh &refresh);
+    // Sets the interval from stored seconds: a preset of the auto-refresh
+    // dialog, or a custom time; below MinimumSeconds the fallback.
+    static void SetIntervalSeconds(Refresh &refresh, int seconds);
+
+    bool ParseItems(XmlObj::Lines &section) override;
+    bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
+    QString GetBeginTag() const override;
+    QString GetEndTag() const override;
+    QString GetItemPrefix() const override;
+
+    QString LastError() const { return m_lastError; }
+
+private:
+    QList<Subscription> m_list;
+    bool m_dirty = false;
+    QString m_lastError;
+};
