@@ -1,10 +1,64 @@
 #include "panels/CHistoryManager.h"
 
 #include "core/CDatabaseManager.h"
+#include "core/HistoryOptions.h"
+#include "core/RecordPost.h"
+#include "core/messages/MainFrameMessages.h"
+#include "platform/Messenger.h"
 
+#include <QDateTime>
 #include <QLoggingCategory>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcHistoryManager, "taliro.history")
+
+namespace {
+
+QList<Platform::Hwnd> &registeredWindows()
+{
+    static QList<Platform::Hwnd> windows;
+    return windows;
+}
+
+QDate localDay(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime().date();
+}
+
+// History keeps where a page was, never how to log in to it.
+WinMsgCom::TalUrl withoutPassword(const WinMsgCom::TalUrl &record)
+{
+    WinMsgCom::TalUrl copy(record);
+    copy.SetPassword(QString());
+    return copy;
+}
+
+template<typename R>
+R *taken(Platform::LParam record)
+{
+    return reinterpret_cast<R *>(record);
+}
+
+} // namespace
+
+bool CHistoryManager::DateTalUrl::operator<(const DateTalUrl &other) const
+{
+    return std::make_tuple(localDay(GetLastActive()), GetLabel(), GetLastActive(), GetHref())
+        < std::make_tuple(localDay(other.GetLastActive()), other.GetLabel(), other.GetLastActive(), other.GetHref());
+}
+
+bool CHistoryManager::HitTalUrl::operator<(const HitTalUrl &other) const
+{
+    const unsigned hits = unsigned(GetHits());
+    const unsigned otherHits = unsigned(other.GetHits());
+    if (hits != otherHits)
+        return hits < otherHits;
+    return GetLabel() < other.GetLabel();
+}
 
 CHistoryManager &CHistoryManager::Instance()
 {
@@ -19,13 +73,292 @@ bool CHistoryManager::Load()
     CDatabaseManager &databases = Databases();
     if (!databases.LoadDeferred())
         qCWarning(lcHistoryManager, "history not loaded: %s", qPrintable(databases.LastError()));
-    m_loaded = databases.IsLoaded(CDatabaseManager::History);
-    return m_loaded;
+    if (!databases.IsLoaded(CDatabaseManager::History))
+        return false;
+    return LoadFrom(nullptr);
 }
 
-bool CHistoryManager::Write(bool save)
+bool CHistoryManager::LoadFrom(XmlObj::Lines *document)
+{
+    // Pages left before the database was there are newer than what it holds.
+    const HistoryMap early = std::exchange(m_historyMap, {});
+    const auto addEarly = qScopeGuard([&] {
+        for (const WinMsgCom::TalUrl &entry : early)
+            AddUrl(entry, false);
+    });
+    m_loaded = true;
+    // With tracking off nothing is read, and the stored lines stay as they
+    // are: turning tracking off does not erase what was kept.
+    m_keepStored = GetHistoryOptions().IsTrackingDisabled();
+    if (m_keepStored)
+        return true;
+    XmlObj::Lines *lines = document ? document : GetDatabase(CDatabaseManager::History);
+    if (!Parse(lines, GetBeginTag(), GetEndTag()))
+        return false;
+    if (RemoveOlderThan(CleanUpCutOff(GetHistoryOptions().GetDaysTrack(), QDateTime::currentSecsSinceEpoch())) > 0)
+        IXmlParser::Save(nullptr, lines, GetBeginTag(), GetEndTag(), GetItemPrefix());
+    return true;
+}
+
+// The age clean-up at load keeps an entry when its last visit falls on one
+// of the last days_track local calendar days before today, or today: the
+// cut-off is local midnight days_track days ago. days_track 0 keeps today's
+// visits only; values above 365 count as 365 and below 0 as 0.
+qint64 CHistoryManager::CleanUpCutOff(int daysTrack, qint64 now)
+{
+    const int days = std::clamp(daysTrack, 0, MaxDaysTrack);
+    const QDate today = localDay(now);
+    return today.addDays(-days).startOfDay().toSecsSinceEpoch();
+}
+
+int CHistoryManager::RemoveOlderThan(qint64 cutOff)
+{
+    int removed = 0;
+    for (auto it = m_historyMap.begin(); it != m_historyMap.end();) {
+        if (it->GetLastActive() < cutOff) {
+            it = m_historyMap.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
+bool CHistoryManager::Save(bool flush)
 {
     if (!m_loaded)
         return false;
-    return SaveDatabase(CDatabaseManager::History, save);
+    if (m_keepStored)
+        return true;
+    XmlObj::Lines *document = GetDatabase(CDatabaseManager::History);
+    if (!IXmlParser::Save(nullptr, document, GetBeginTag(), GetEndTag(), GetItemPrefix()))
+        return false;
+    return !flush || SaveDatabase(CDatabaseManager::History, true);
+}
+
+// Automatic clean-up empties the history when the program ends, never at the
+// saves on idle.
+bool CHistoryManager::SaveAtMainFrameSave(bool exiting)
+{
+    if (!m_loaded)
+        return false;
+    if (exiting && GetHistoryOptions().IsAutoCleanup()) {
+        ClearHistory();
+        return true;
+    }
+    return Save(false);
+}
+
+bool CHistoryManager::AddUrl(const WinMsgCom::TalUrl &record, bool notify)
+{
+    if (GetHistoryOptions().IsTrackingDisabled())
+        return true;
+    auto it = m_historyMap.find(record.GetHref());
+    if (it != m_historyMap.end()) {
+        it->Merge(record, true);
+        if (notify)
+            NotifyWindows(*it);
+        return false;
+    }
+    it = m_historyMap.insert(record.GetHref(), withoutPassword(record));
+    if (notify)
+        NotifyWindows(*it);
+    return true;
+}
+
+bool CHistoryManager::RemoveUrl(const QString &href)
+{
+    return m_historyMap.remove(href) > 0;
+}
+
+bool CHistoryManager::ClearHistory()
+{
+    m_historyMap.clear();
+    m_sessionList.clear();
+    for (Platform::Hwnd window : std::as_const(registeredWindows())) {
+        if (Platform::Messenger::isWindow(window))
+            Platform::Messenger::postMessage(window, Message::MainFrame::History, Cleared, 0);
+    }
+    // The user asked for it: whatever was kept aside goes too.
+    m_keepStored = false;
+    Save(true);
+    return true;
+}
+
+bool CHistoryManager::GetHistoryMap(HistoryMap *map) const
+{
+    if (!map)
+        return false;
+    *map = m_historyMap;
+    return true;
+}
+
+bool CHistoryManager::GetHistoryByDate(DateList *list) const
+{
+    if (!list)
+        return false;
+    for (const WinMsgCom::TalUrl &entry : m_historyMap)
+        list->append(DateTalUrl(entry));
+    std::stable_sort(list->begin(), list->end());
+    return true;
+}
+
+bool CHistoryManager::GetHistoryByHits(HitList *list) const
+{
+    if (!list)
+        return false;
+    for (const WinMsgCom::TalUrl &entry : m_historyMap)
+        list->append(HitTalUrl(entry));
+    std::stable_sort(list->begin(), list->end());
+    return true;
+}
+
+// Today is the day of the last visit, as in the date view: a page first seen
+// last week and visited again today is today's.
+bool CHistoryManager::GetTodayHistory(HistoryMap *map) const
+{
+    if (!map)
+        return false;
+    const QDate today = QDate::currentDate();
+    for (const WinMsgCom::TalUrl &entry : m_historyMap) {
+        if (localDay(entry.GetLastActive()) == today && !map->contains(entry.GetHref()))
+            map->insert(entry.GetHref(), entry);
+    }
+    return true;
+}
+
+int CHistoryManager::SearchHistory(UrlList *list, const QString &text) const
+{
+    if (!list)
+        return 0;
+    list->clear();
+    for (const WinMsgCom::TalUrl &entry : m_historyMap) {
+        if (entry.GetLabel().contains(text) || entry.GetHref().contains(text))
+            list->append(entry);
+    }
+    std::stable_sort(list->begin(), list->end(),
+                     [](const WinMsgCom::TalUrl &a, const WinMsgCom::TalUrl &b) { return a.GetId() < b.GetId(); });
+    return int(list->size());
+}
+
+Platform::LResult CHistoryManager::HandleRequest(Platform::WParam request, Platform::LParam record)
+{
+    switch (request) {
+    case AddRequest: {
+        WinMsgCom::TakenRecord<WinMsgCom::TalUrl> url(record);
+        return url && AddUrl(*url, true) ? 1 : 0;
+    }
+    case RemoveRequest: {
+        WinMsgCom::TakenRecord<WinMsgCom::TalUrl> url(record);
+        return url && RemoveUrl(url->GetHref()) ? 1 : 0;
+    }
+    case ByDateRequest:
+        return GetHistoryByDate(taken<DateList>(record)) ? 1 : 0;
+    case MapRequest:
+        return GetHistoryMap(taken<HistoryMap>(record)) ? 1 : 0;
+    case ByHitsRequest:
+        return GetHistoryByHits(taken<HitList>(record)) ? 1 : 0;
+    case TodayRequest:
+        return GetTodayHistory(taken<HistoryMap>(record)) ? 1 : 0;
+    case ClearRequest:
+        ClearHistory();
+        return 1;
+    case SearchRequestId: {
+        // 0 means found: the history panel's search box relies on it.
+        const SearchRequest *search = taken<SearchRequest>(record);
+        if (!search || !search->results)
+            return 1;
+        return SearchHistory(search->results, search->text) > 0 ? 0 : 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+void CHistoryManager::NotifyWindows(const WinMsgCom::TalUrl &record)
+{
+    AddSessionUrl(record);
+    for (Platform::Hwnd window : std::as_const(registeredWindows())) {
+        if (!Platform::Messenger::isWindow(window))
+            continue;
+        auto *copy = new WinMsgCom::TalUrl(true);
+        copy->Copy(record);
+        WinMsgCom::PostRecord(window, Message::MainFrame::History, EntryChanged, copy);
+    }
+}
+
+void CHistoryManager::AddSessionUrl(const WinMsgCom::TalUrl &record)
+{
+    if (m_sessionBusy)
+        return;
+    m_sessionBusy = true;
+    if (m_sessionList.size() > SessionListLimit)
+        m_sessionList.resize(SessionListKept);
+    const auto same = std::find_if(m_sessionList.begin(), m_sessionList.end(),
+                                   [&](const WinMsgCom::TalUrl &url) { return url.GetHref() == record.GetHref(); });
+    if (same != m_sessionList.end())
+        m_sessionList.erase(same);
+    m_sessionList.prepend(record);
+    m_sessionBusy = false;
+}
+
+void CHistoryManager::RegisterHistoryWindow(Platform::Hwnd window)
+{
+    if (!registeredWindows().contains(window))
+        registeredWindows().append(window);
+}
+
+void CHistoryManager::UnregisterHistoryWindow(Platform::Hwnd window)
+{
+    registeredWindows().removeAll(window);
+}
+
+void CHistoryManager::ResetForTest()
+{
+    m_historyMap.clear();
+    m_sessionList.clear();
+    m_loaded = false;
+    m_keepStored = false;
+}
+
+bool CHistoryManager::ParseItems(XmlObj::Lines &section)
+{
+    for (const QString &raw : section.GetList()) {
+        const QString line = raw.trimmed();
+        if (!line.startsWith(GetItemPrefix()))
+            continue;
+        // The shipped database holds an empty "<url />" line: no address, no entry.
+        WinMsgCom::TalUrl record;
+        if (record.Read(line) && !record.GetHref().isEmpty())
+            AddUrl(record, false);
+    }
+    return true;
+}
+
+bool CHistoryManager::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
+{
+    if (!output)
+        return false;
+    for (const WinMsgCom::TalUrl &entry : std::as_const(m_historyMap)) {
+        QString line;
+        if (withoutPassword(entry).Write(line, QStringLiteral("url")))
+            output->Insert(line, -1);
+    }
+    return true;
+}
+
+QString CHistoryManager::GetBeginTag() const
+{
+    return QStringLiteral("<database id=\"history\">");
+}
+
+QString CHistoryManager::GetEndTag() const
+{
+    return QStringLiteral("</database>");
+}
+
+QString CHistoryManager::GetItemPrefix() const
+{
+    return QStringLiteral("<url");
 }

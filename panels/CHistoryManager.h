@@ -1,24 +1,129 @@
 #pragma once
 
-#include "core/CXmlFileStream.h"
+#include "core/IXmlParser.h"
+#include "core/TalUrl.h"
+#include "platform/MessageTypes.h"
 
-// The program-wide history store over the history database (database 4).
-// For now it loads and writes the database; the history items, their
-// requests and the clean-up come later.
-class CHistoryManager
+#include <QList>
+#include <QMap>
+
+// The program-wide history store over the history database (database 4):
+// one entry per visited address, keyed by the address exactly as written
+// (letter case counts). It lives on the main UI thread; everyone else reaches
+// it through message 2139 to the main frame (HandleRequest).
+class CHistoryManager : public XmlObj::XmlInterface::IXmlParser
 {
 public:
+    using HistoryMap = QMap<QString, WinMsgCom::TalUrl>;
+
+    // By day of the last visit (local time), oldest day first, then by title
+    // and, within one title, by time: a strict ordering.
+    class DateTalUrl : public WinMsgCom::TalUrl
+    {
+    public:
+        using TalUrl::TalUrl;
+        DateTalUrl(const TalUrl &other) : TalUrl(other) {}
+        bool operator<(const DateTalUrl &other) const;
+    };
+    // By visit count, fewest first, then by title.
+    class HitTalUrl : public WinMsgCom::TalUrl
+    {
+    public:
+        using TalUrl::TalUrl;
+        HitTalUrl(const TalUrl &other) : TalUrl(other) {}
+        bool operator<(const HitTalUrl &other) const;
+    };
+    using DateList = QList<DateTalUrl>;
+    using HitList = QList<HitTalUrl>;
+    using UrlList = QList<WinMsgCom::TalUrl>;
+
+    // The record of request 8: where the results go and what to look for.
+    struct SearchRequest
+    {
+        UrlList *results = nullptr;
+        QString text;
+    };
+
+    // The requests of message 2139 (wParam).
+    enum Request {
+        AddRequest = 0,
+        RemoveRequest = 1,
+        NoRequest = 2,
+        ByDateRequest = 3,
+        MapRequest = 4,
+        ByHitsRequest = 5,
+        TodayRequest = 6,
+        ClearRequest = 7,
+        SearchRequestId = 8,
+    };
+    // What the store posts to registered windows with 2139 (wParam).
+    enum Notice { EntryChanged = 0, Cleared = 1 };
+
+    static constexpr int MaxDaysTrack = 365;
+    static constexpr int SessionListLimit = 200;
+    static constexpr int SessionListKept = 60;
+
     static CHistoryManager &Instance();
 
-    // Loads the history database when the start-up left it for later. True
-    // when it is there to read.
+    // Loads the history database when the start-up left it for later, then
+    // reads the section. True when it is there to read.
     bool Load();
     bool IsLoaded() const { return m_loaded; }
-    // Writes the history into its database document; saves the file only with save.
-    bool Write(bool save);
+    // Reads the section of the given document (the history database when
+    // null), then runs the age clean-up.
+    bool LoadFrom(XmlObj::Lines *document);
+    // Writes every entry into the section; with flush also the file.
+    // Nothing is written before the history has loaded.
+    bool Save(bool flush);
+    // The save of the main frame (idle and exit): the section only. At exit,
+    // with automatic clean-up on, the history is emptied first.
+    bool SaveAtMainFrameSave(bool exiting);
+
+    // True when the address was new (or tracking is off), false when an
+    // entry was updated.
+    bool AddUrl(const WinMsgCom::TalUrl &record, bool notify);
+    bool RemoveUrl(const QString &href);
+    bool ClearHistory();
+    bool GetHistoryMap(HistoryMap *map) const;
+    bool GetHistoryByDate(DateList *list) const;
+    bool GetHistoryByHits(HitList *list) const;
+    bool GetTodayHistory(HistoryMap *map) const;
+    int SearchHistory(UrlList *list, const QString &text) const;
+
+    // The answer of message 2139 to the main frame; releases the records of
+    // requests 0 and 1.
+    Platform::LResult HandleRequest(Platform::WParam request, Platform::LParam record);
+
+    static void RegisterHistoryWindow(Platform::Hwnd window);
+    static void UnregisterHistoryWindow(Platform::Hwnd window);
+
+    const UrlList &SessionList() const { return m_sessionList; }
+    int Count() const { return int(m_historyMap.size()); }
+
+    // Drops everything in memory (tests and the end of a run); writes nothing.
+    void ResetForTest();
+
+    bool ParseItems(XmlObj::Lines &section) override;
+    bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
+    QString GetBeginTag() const override;
+    QString GetEndTag() const override;
+    QString GetItemPrefix() const override;
+
+    // The earliest last visit kept by the age clean-up, given now.
+    static qint64 CleanUpCutOff(int daysTrack, qint64 now);
 
 private:
     CHistoryManager() = default;
 
+    void NotifyWindows(const WinMsgCom::TalUrl &record);
+    void AddSessionUrl(const WinMsgCom::TalUrl &record);
+    int RemoveOlderThan(qint64 cutOff);
+
+    HistoryMap m_historyMap;
+    UrlList m_sessionList;
+    bool m_sessionBusy = false;
     bool m_loaded = false;
+    // Loaded with tracking off: the stored lines were not read, so they are
+    // left as they are until the user empties the history.
+    bool m_keepStored = false;
 };

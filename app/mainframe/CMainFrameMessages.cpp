@@ -31,6 +31,7 @@
 #include "options/CSessionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "options/CWindowsOptionsPage.h"
+#include "panels/CHistoryManager.h"
 #include "panels/CTalPanel.h"
 #include "panels/SaveSessionFile.h"
 #include "platform/Messenger.h"
@@ -194,6 +195,8 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
         return 1;
     case Message::MainFrame::WindowClosed:
         return OnWebWindowClosed(lParam);
+    case Message::MainFrame::History:
+        return CHistoryManager::Instance().HandleRequest(wParam, lParam);
     case Message::MainFrame::CloseAll:
         return OnCloseAllWindows(wParam == 1 ? quint32(lParam) : 0);
     case Message::NewWindow:

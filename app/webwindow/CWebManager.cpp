@@ -22,6 +22,7 @@
 #include "core/messages/PanelMessages.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
+#include "panels/CHistoryManager.h"
 #include "panels/CSessionFile.h"
 #include "panels/CSessions.h"
 #include "panels/CStartupPromptDlg.h"
@@ -489,6 +490,7 @@ bool CWebManager::PumpPending()
 
 void CWebManager::SaveLists()
 {
+    CHistoryManager::Instance().SaveAtMainFrameSave(IsAppExiting());
 }
 
 void CWebManager::SaveFtpLogins()

@@ -1,0 +1,453 @@
+#include "core/CDatabaseManager.h"
+#include "core/HistoryOptions.h"
+#include "core/RecordPost.h"
+#include "core/messages/MainFrameMessages.h"
+#include "panels/CHistoryManager.h"
+#include "tests/common/MessageRecorder.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestHome.h"
+
+#include <QDateTime>
+#include <QtTest>
+
+using WinMsgCom::TalUrl;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kBegin = QStringLiteral("<database id=\"history\">");
+const QString kEnd = QStringLiteral("</database>");
+
+TalUrl Visit(const QString &href, const QString &label, qint64 when, int hits = 1)
+{
+    TalUrl page;
+    page.SetId(1);
+    page.SetLabel(label);
+    page.SetHref(href);
+    page.SetDomain(QStringLiteral("example.com"));
+    page.SetHits(hits);
+    page.SetDateCreated(when);
+    page.SetLastActive(when);
+    return page;
+}
+
+qint64 DaysAgo(int days, int hour = 12)
+{
+    return QDateTime(QDate::currentDate().addDays(-days), QTime(hour, 0)).toSecsSinceEpoch();
+}
+
+// A history document holding the given item lines.
+XmlObj::Lines Document(const QStringList &items)
+{
+    XmlObj::Lines lines;
+    lines.Insert(QStringLiteral("<program name=\"Taliro Pro\">"), -1);
+    lines.Insert(kBegin, -1);
+    for (const QString &item : items)
+        lines.Insert(item, -1);
+    lines.Insert(kEnd, -1);
+    lines.Insert(QStringLiteral("</program>"), -1);
+    return lines;
+}
+
+QStringList SectionItems()
+{
+    XmlObj::Lines section;
+    XmlObj::ReadXmlSection(kBegin, kEnd, GetDatabase(CDatabaseManager::History), &section);
+    QStringList items;
+    for (const QString &line : section.GetList()) {
+        if (line.trimmed().startsWith(QLatin1String("<url")))
+            items.append(line.trimmed());
+    }
+    return items;
+}
+
+QString Line(const TalUrl &page)
+{
+    QString line;
+    page.Write(line, QStringLiteral("url"));
+    return line;
+}
+
+void ReleasePosted(const MessageRecorder &recorder)
+{
+    for (const MessageRecorder::Received &m : recorder.received) {
+        if (m.msg == Message::MainFrame::History && m.wParam == CHistoryManager::EntryChanged)
+            WinMsgCom::DropRecord<TalUrl>(m.lParam);
+    }
+}
+
+} // namespace
+
+class HistoryStoreTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void requests_data();
+    void requests();
+    void revisitsMergeIntoOneEntry();
+    void addressesDifferingInCaseAreTwoEntries();
+    void trackingDisabled();
+    void loadReadsAndSkips();
+    void ageCleanUp_data();
+    void ageCleanUp();
+    void orderings();
+    void passwordsAreNeverStored();
+    void clearTellsTreesAndEmptiesTheFile();
+    void sessionListIsBounded();
+    void autoCleanUpRunsAtExitOnly();
+    void nothingIsSavedBeforeLoad();
+
+private:
+    CHistoryManager &store() { return CHistoryManager::Instance(); }
+    void loadWith(const QStringList &items)
+    {
+        *GetDatabase(CDatabaseManager::History) = Document(items);
+        QVERIFY(store().LoadFrom(nullptr));
+    }
+    Platform::LResult request(CHistoryManager::Request type, Platform::LParam record)
+    {
+        return store().HandleRequest(Platform::WParam(type), record);
+    }
+
+    std::unique_ptr<TestHome> m_home;
+};
+
+void HistoryStoreTest::init()
+{
+    TaliroTestCase::init();
+    m_home.reset(new TestHome);
+    GetHistoryOptions().Reset();
+    store().ResetForTest();
+    loadWith({});
+}
+
+void HistoryStoreTest::cleanup()
+{
+    store().ResetForTest();
+    GetHistoryOptions().Reset();
+    m_home.reset();
+}
+
+// Every request of message 2139, with and without its record.
+void HistoryStoreTest::requests_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("withRecord");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("countAfter");
+
+    QTest::newRow("0 add new") << 0 << true << 1 << 3;
+    QTest::newRow("0 add known") << 0 << false << 0 << 2;
+    QTest::newRow("1 remove known") << 1 << true << 1 << 1;
+    QTest::newRow("1 remove unknown") << 1 << false << 0 << 2;
+    QTest::newRow("2 nothing") << 2 << true << 0 << 2;
+    QTest::newRow("3 by date") << 3 << true << 1 << 2;
+    QTest::newRow("3 null") << 3 << false << 0 << 2;
+    QTest::newRow("4 map") << 4 << true << 1 << 2;
+    QTest::newRow("4 null") << 4 << false << 0 << 2;
+    QTest::newRow("5 by hits") << 5 << true << 1 << 2;
+    QTest::newRow("5 null") << 5 << false << 0 << 2;
+    QTest::newRow("6 today") << 6 << true << 1 << 2;
+    QTest::newRow("6 null") << 6 << false << 0 << 2;
+    QTest::newRow("7 clear") << 7 << false << 1 << 0;
+    QTest::newRow("8 found") << 8 << true << 0 << 2;
+    QTest::newRow("8 not found") << 8 << false << 1 << 2;
+    QTest::newRow("9 unknown") << 9 << true << 0 << 2;
+}
+
+void HistoryStoreTest::requests()
+{
+    QFETCH(int, type);
+    QFETCH(bool, withRecord);
+    QFETCH(int, answer);
+    QFETCH(int, countAfter);
+
+    store().AddUrl(Visit(u"https://a.example/"_s, u"Alpha"_s, DaysAgo(0)), false);
+    store().AddUrl(Visit(u"https://b.example/"_s, u"Beta"_s, DaysAgo(3)), false);
+
+    CHistoryManager::DateList byDate;
+    CHistoryManager::HitList byHits;
+    CHistoryManager::HistoryMap map;
+    CHistoryManager::UrlList found;
+    CHistoryManager::SearchRequest search{&found, withRecord ? u"Alpha"_s : u"nowhere"_s};
+    Platform::LParam record = 0;
+    switch (type) {
+    case 0:
+    case 1: {
+        auto *url = new TalUrl(true);
+        *url = Visit(withRecord == (type == 0) ? u"https://c.example/"_s : u"https://a.example/"_s, u"C"_s,
+                     DaysAgo(0));
+        if (type == 1 && !withRecord)
+            url->SetHref(u"https://z.example/"_s);
+        record = reinterpret_cast<Platform::LParam>(url);
+        break;
+    }
+    case 3:
+        record = withRecord ? reinterpret_cast<Platform::LParam>(&byDate) : 0;
+        break;
+    case 4:
+    case 6:
+        record = withRecord ? reinterpret_cast<Platform::LParam>(&map) : 0;
+        break;
+    case 5:
+        record = withRecord ? reinterpret_cast<Platform::LParam>(&byHits) : 0;
+        break;
+    case 8:
+        record = reinterpret_cast<Platform::LParam>(&search);
+        break;
+    default:
+        break;
+    }
+
+    QCOMPARE(int(request(CHistoryManager::Request(type), record)), answer);
+    QCOMPARE(store().Count(), countAfter);
+    if (type == 3 && withRecord)
+        QCOMPARE(byDate.size(), 2);
+    if (type == 4 && withRecord)
+        QCOMPARE(map.keys(), QStringList({u"https://a.example/"_s, u"https://b.example/"_s}));
+    if (type == 6 && withRecord)
+        QCOMPARE(map.keys(), QStringList({u"https://a.example/"_s}));
+    if (type == 8)
+        QCOMPARE(found.size(), withRecord ? 1 : 0);
+}
+
+void HistoryStoreTest::revisitsMergeIntoOneEntry()
+{
+    TalUrl first = Visit(u"https://a.example/"_s, u"First"_s, DaysAgo(2));
+    first.SetHost(u"ftp.a.example"_s);
+    QVERIFY(store().AddUrl(first, false));
+    QVERIFY(!store().AddUrl(Visit(u"https://a.example/"_s, u"Second"_s, DaysAgo(1)), false));
+    QVERIFY(!store().AddUrl(Visit(u"https://a.example/"_s, u"Third"_s, DaysAgo(0)), false));
+
+    CHistoryManager::HistoryMap map;
+    QVERIFY(store().GetHistoryMap(&map));
+    QCOMPARE(map.size(), 1);
+    const TalUrl &entry = map.first();
+    QCOMPARE(entry.GetHits(), 3);
+    QCOMPARE(entry.GetDateCreated(), DaysAgo(2));
+    QCOMPARE(entry.GetLastActive(), DaysAgo(0));
+    QCOMPARE(entry.GetLabel(), u"Third"_s);
+    QCOMPARE(entry.GetHost(), u"ftp.a.example"_s);
+}
+
+void HistoryStoreTest::addressesDifferingInCaseAreTwoEntries()
+{
+    QVERIFY(store().AddUrl(Visit(u"https://a.example/Page"_s, u"A"_s, DaysAgo(0)), false));
+    QVERIFY(store().AddUrl(Visit(u"https://a.example/page"_s, u"a"_s, DaysAgo(0)), false));
+    QCOMPARE(store().Count(), 2);
+    QVERIFY(!store().RemoveUrl(u"https://A.example/page"_s));
+    QVERIFY(store().RemoveUrl(u"https://a.example/page"_s));
+    QCOMPARE(store().Count(), 1);
+}
+
+// Tracking off records nothing and starts empty, but does not erase what the
+// file holds until the user empties the history.
+void HistoryStoreTest::trackingDisabled()
+{
+    const QString kept = Line(Visit(u"https://kept.example/"_s, u"Kept"_s, DaysAgo(1)));
+    GetHistoryOptions().SetTrackingDisabled(true);
+    loadWith({kept});
+    QCOMPARE(store().Count(), 0);
+
+    auto *url = new TalUrl(true);
+    *url = Visit(u"https://new.example/"_s, u"New"_s, DaysAgo(0));
+    QCOMPARE(int(request(CHistoryManager::AddRequest, reinterpret_cast<Platform::LParam>(url))), 1);
+    QCOMPARE(store().Count(), 0);
+
+    QVERIFY(store().Save(false));
+    QCOMPARE(SectionItems(), QStringList({kept}));
+
+    QCOMPARE(int(request(CHistoryManager::ClearRequest, 0)), 1);
+    QCOMPARE(SectionItems(), QStringList());
+}
+
+void HistoryStoreTest::loadReadsAndSkips()
+{
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    loadWith({u"<url id=\"1\" label=\"Old\" href=\"https://old.example/\" date_created=\"5\" last_active=\"5\"/>"_s,
+              u"<url id=\"2\" label=\"Blank\" href=\"about:blank\"/>"_s,
+              u"<url id=\"3\" label=\"Start\" href=\"file:///x/{90D0004D-FFC9-4092-96AC-9ADAF8826C79}.html\"/>"_s,
+              u"<url id=\"4\" label=\"No hits\" href=\"https://zero.example/\" hit=\"0\"/>"_s,
+              u"<url />"_s});
+
+    CHistoryManager::HistoryMap map;
+    QVERIFY(store().GetHistoryMap(&map));
+    QCOMPARE(map.keys(), QStringList({u"https://old.example/"_s, u"https://zero.example/"_s}));
+    QVERIFY(map.value(u"https://old.example/"_s).GetLastActive() >= before);
+    QCOMPARE(map.value(u"https://zero.example/"_s).GetHits(), 1);
+}
+
+// Kept: a last visit on or after local midnight days_track days ago.
+void HistoryStoreTest::ageCleanUp_data()
+{
+    QTest::addColumn<int>("daysTrack");
+    QTest::addColumn<QStringList>("kept");
+
+    const QStringList all{u"https://d0.example/"_s, u"https://d1.example/"_s, u"https://d30.example/"_s,
+                          u"https://d31.example/"_s, u"https://d400.example/"_s};
+    QTest::newRow("0: today only") << 0 << QStringList{all[0]};
+    QTest::newRow("1: today and yesterday") << 1 << QStringList{all[0], all[1]};
+    QTest::newRow("30 (default)") << 30 << QStringList{all[0], all[1], all[2]};
+    QTest::newRow("above 365 counts as 365") << 1000 << QStringList{all[0], all[1], all[2], all[3]};
+    QTest::newRow("negative counts as 0") << -4 << QStringList{all[0]};
+}
+
+void HistoryStoreTest::ageCleanUp()
+{
+    QFETCH(int, daysTrack);
+    QFETCH(QStringList, kept);
+
+    GetHistoryOptions().SetDaysTrack(daysTrack);
+    loadWith({Line(Visit(u"https://d0.example/"_s, u"0"_s, DaysAgo(0, 0))),
+              Line(Visit(u"https://d1.example/"_s, u"1"_s, DaysAgo(1, 0))),
+              Line(Visit(u"https://d30.example/"_s, u"30"_s, DaysAgo(30, 0))),
+              Line(Visit(u"https://d31.example/"_s, u"31"_s, DaysAgo(31, 23))),
+              Line(Visit(u"https://d400.example/"_s, u"400"_s, DaysAgo(400)))});
+
+    CHistoryManager::HistoryMap map;
+    QVERIFY(store().GetHistoryMap(&map));
+    QCOMPARE(map.keys(), kept);
+    // What was removed is gone from the document too.
+    QCOMPARE(SectionItems().size(), kept.size());
+}
+
+void HistoryStoreTest::orderings()
+{
+    // Same day: by title, then by time; different days (also one year
+    // apart) by day.
+    store().AddUrl(Visit(u"https://a/"_s, u"Beta"_s, DaysAgo(0, 9)), false);
+    store().AddUrl(Visit(u"https://b/"_s, u"Alpha"_s, DaysAgo(0, 10)), false);
+    store().AddUrl(Visit(u"https://c/"_s, u"Alpha"_s, DaysAgo(0, 8)), false);
+    store().AddUrl(Visit(u"https://d/"_s, u"Zeta"_s, DaysAgo(365)), false);
+    store().AddUrl(Visit(u"https://e/"_s, u"Alpha"_s, DaysAgo(1)), false);
+
+    CHistoryManager::DateList byDate;
+    QVERIFY(store().GetHistoryByDate(&byDate));
+    QStringList hrefs;
+    for (const TalUrl &url : byDate)
+        hrefs.append(url.GetHref());
+    QCOMPARE(hrefs, QStringList({u"https://d/"_s, u"https://e/"_s, u"https://c/"_s, u"https://b/"_s,
+                                 u"https://a/"_s}));
+    for (qsizetype i = 0; i + 1 < byDate.size(); ++i)
+        QVERIFY(!(byDate[i + 1] < byDate[i]));
+
+    store().ClearHistory();
+    store().AddUrl(Visit(u"https://a/"_s, u"B"_s, DaysAgo(0), 5), false);
+    store().AddUrl(Visit(u"https://b/"_s, u"A"_s, DaysAgo(0), 5), false);
+    store().AddUrl(Visit(u"https://c/"_s, u"C"_s, DaysAgo(0), 2), false);
+    CHistoryManager::HitList byHits;
+    QVERIFY(store().GetHistoryByHits(&byHits));
+    hrefs.clear();
+    for (const TalUrl &url : byHits)
+        hrefs.append(url.GetHref());
+    QCOMPARE(hrefs, QStringList({u"https://c/"_s, u"https://b/"_s, u"https://a/"_s}));
+}
+
+void HistoryStoreTest::passwordsAreNeverStored()
+{
+    TalUrl page = Visit(u"ftp://files.example/"_s, u"Files"_s, DaysAgo(0));
+    page.SetType(WinMsgCom::TalProperties::TalLogin::Ftp);
+    page.SetAnonymous(false);
+    page.SetUsername(u"ann"_s);
+    page.SetPassword(u"secret-word"_s);
+    store().AddUrl(page, false);
+
+    CHistoryManager::HistoryMap map;
+    store().GetHistoryMap(&map);
+    QCOMPARE(map.first().GetPassword(), QString());
+    QCOMPARE(map.first().GetUsername(), u"ann"_s);
+    QVERIFY(store().Save(false));
+    const QStringList items = SectionItems();
+    QCOMPARE(items.size(), 1);
+    QVERIFY(!items.first().contains(u"secret"_s));
+}
+
+void HistoryStoreTest::clearTellsTreesAndEmptiesTheFile()
+{
+    MessageRecorder tree;
+    MessageRecorder other;
+    CHistoryManager::RegisterHistoryWindow(tree.handle());
+    CHistoryManager::RegisterHistoryWindow(tree.handle());
+    CHistoryManager::RegisterHistoryWindow(other.handle());
+    CHistoryManager::UnregisterHistoryWindow(other.handle());
+
+    auto *url = new TalUrl(true);
+    *url = Visit(u"https://a.example/"_s, u"A"_s, DaysAgo(0));
+    QCOMPARE(int(request(CHistoryManager::AddRequest, reinterpret_cast<Platform::LParam>(url))), 1);
+    QTRY_COMPARE(tree.count(Message::MainFrame::History), 1);
+    const auto added = tree.received.first();
+    QCOMPARE(added.wParam, Platform::WParam(CHistoryManager::EntryChanged));
+    QCOMPARE(reinterpret_cast<TalUrl *>(added.lParam)->GetHref(), u"https://a.example/"_s);
+    QVERIFY(store().Save(true));
+    QCOMPARE(SectionItems().size(), 1);
+
+    QCOMPARE(int(request(CHistoryManager::ClearRequest, 0)), 1);
+    QTRY_COMPARE(tree.count(Message::MainFrame::History), 2);
+    QCOMPARE(tree.received.last().wParam, Platform::WParam(CHistoryManager::Cleared));
+    QCOMPARE(tree.received.last().lParam, Platform::LParam(0));
+    QCOMPARE(other.count(Message::MainFrame::History), 0);
+    QVERIFY(store().SessionList().isEmpty());
+    QCOMPARE(store().Count(), 0);
+
+    // The file itself holds the empty section.
+    GetDatabase(CDatabaseManager::History)->RemoveAll();
+    QVERIFY(LoadDatabase(CDatabaseManager::History));
+    QCOMPARE(SectionItems(), QStringList());
+
+    ReleasePosted(tree);
+    CHistoryManager::UnregisterHistoryWindow(tree.handle());
+}
+
+void HistoryStoreTest::sessionListIsBounded()
+{
+    for (int i = 0; i < 200; ++i)
+        store().AddUrl(Visit(u"https://s%1.example/"_s.arg(i), u"S"_s, DaysAgo(0)), true);
+    QCOMPARE(store().SessionList().size(), 200);
+    store().AddUrl(Visit(u"https://s200.example/"_s, u"S"_s, DaysAgo(0)), true);
+    QCOMPARE(store().SessionList().size(), 201);
+    store().AddUrl(Visit(u"https://s201.example/"_s, u"S"_s, DaysAgo(0)), true);
+    QCOMPARE(store().SessionList().size(), 61);
+    // Among the 60 newest: the list does not grow.
+    store().AddUrl(Visit(u"https://s190.example/"_s, u"S"_s, DaysAgo(0)), true);
+    QCOMPARE(store().SessionList().size(), 61);
+    QCOMPARE(store().SessionList().first().GetHref(), u"https://s190.example/"_s);
+}
+
+void HistoryStoreTest::autoCleanUpRunsAtExitOnly()
+{
+    GetHistoryOptions().SetAutoCleanup(true);
+    store().AddUrl(Visit(u"https://a.example/"_s, u"A"_s, DaysAgo(0)), false);
+
+    QVERIFY(store().SaveAtMainFrameSave(false));
+    QCOMPARE(store().Count(), 1);
+    QCOMPARE(SectionItems().size(), 1);
+
+    QVERIFY(store().SaveAtMainFrameSave(true));
+    QCOMPARE(store().Count(), 0);
+    QCOMPARE(SectionItems(), QStringList());
+}
+
+// Pages left before the database loads are kept, and nothing is written
+// over the stored history meanwhile.
+void HistoryStoreTest::nothingIsSavedBeforeLoad()
+{
+    const QString stored = Line(Visit(u"https://stored.example/"_s, u"Stored"_s, DaysAgo(1)));
+    *GetDatabase(CDatabaseManager::History) = Document({stored});
+    store().ResetForTest();
+
+    store().AddUrl(Visit(u"https://early.example/"_s, u"Early"_s, DaysAgo(0)), false);
+    QVERIFY(!store().Save(false));
+    QVERIFY(!store().SaveAtMainFrameSave(true));
+    QCOMPARE(SectionItems(), QStringList({stored}));
+
+    QVERIFY(store().LoadFrom(nullptr));
+    CHistoryManager::HistoryMap map;
+    store().GetHistoryMap(&map);
+    QCOMPARE(map.keys(), QStringList({u"https://early.example/"_s, u"https://stored.example/"_s}));
+}
+
+QTEST_MAIN(HistoryStoreTest)
+#include "tst_historystore.moc"
