@@ -25,7 +25,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <algorithm>
 #include <memory>
 
 using Platform::LResult;
@@ -81,7 +80,6 @@ private slots:
     void useCurrentTakesActiveAddress();
 
 private:
-    CWebFrame *Open(const QString &address);
 
     MainFrameFixture m_fixture;
     CMainFrame *m_frame = nullptr;
@@ -119,17 +117,6 @@ void SiteEntriesTest::cleanup()
     QVERIFY(m_fixture.closeAllFrames());
 }
 
-CWebFrame *SiteEntriesTest::Open(const QString &address)
-{
-    CWebManager &manager = CWebManager::Instance();
-    if (!manager.OpenPath(address, true))
-        return nullptr;
-    const std::vector<quint32> ids = manager.GetFrameIds();
-    CWebManager::WebFrame entry;
-    manager.FindFrame(*std::max_element(ids.begin(), ids.end()), entry);
-    return qobject_cast<CWebFrame *>(entry.GetWindow());
-}
-
 void SiteEntriesTest::activeAddressIsOffered_data()
 {
     QTest::addColumn<int>("key");
@@ -158,7 +145,7 @@ void SiteEntriesTest::activeAddressIsOffered()
     QFETCH(QString, stored);
     QFETCH(bool, refused);
     const QString address = m_fixture.url("/a");
-    QPointer<CWebFrame> frame = Open(address);
+    QPointer<CWebFrame> frame = m_fixture.openWindow(address);
     QVERIFY(frame);
     QTRY_COMPARE_WITH_TIMEOUT(frame->Thread()->WebView()->GetLocationURL(), address, 15000);
 
@@ -188,7 +175,7 @@ void SiteEntriesTest::activeAddressIsOffered()
 void SiteEntriesTest::useCurrentTakesActiveAddress()
 {
     const QString address = m_fixture.url("/a");
-    QPointer<CWebFrame> frame = Open(address);
+    QPointer<CWebFrame> frame = m_fixture.openWindow(address);
     QVERIFY(frame);
     QTRY_COMPARE_WITH_TIMEOUT(frame->Thread()->WebView()->GetLocationURL(), address, 15000);
 

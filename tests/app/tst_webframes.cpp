@@ -151,14 +151,7 @@ void WebFramesTest::Settle()
 
 CWebFrame *WebFramesTest::Open(const QString &address)
 {
-    CWebManager &manager = CWebManager::Instance();
-    const int before = manager.GetFrameCount();
-    if (!manager.OpenPath(address, true) || manager.GetFrameCount() != before + 1)
-        return nullptr;
-    const std::vector<quint32> ids = manager.GetFrameIds();
-    CWebManager::WebFrame entry;
-    manager.FindFrame(*std::max_element(ids.begin(), ids.end()), entry);
-    auto *frame = qobject_cast<CWebFrame *>(entry.GetWindow());
+    CWebFrame *frame = m_fixture.openWindow(address);
     m_made.append(frame);
     return frame;
 }

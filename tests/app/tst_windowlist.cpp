@@ -6,9 +6,7 @@
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
 #include "core/ActiveWebWindow.h"
-#include "core/CTalGC.h"
 #include "core/MessageIds.h"
-#include "core/messages/WebWindowMessages.h"
 #include "platform/Messenger.h"
 #include "taskbar/CWindowListDlg.h"
 #include "tests/common/MainFrameFixture.h"
@@ -19,7 +17,6 @@
 #include <QPointer>
 #include <QtTest>
 
-#include <algorithm>
 
 using Platform::Messenger;
 
@@ -40,12 +37,10 @@ private slots:
     void flatListShowsEveryWindow();
 
 private:
-    CWebFrame *Open(const QString &address);
     bool Loaded(CWebFrame *frame, const QString &host) const;
     QList<CWindowListDlg::Window> Windows() const;
 
     MainFrameFixture m_fixture;
-    QList<QPointer<CWebFrame>> m_made;
 };
 
 void WindowListTest::initTestCase()
@@ -54,38 +49,13 @@ void WindowListTest::initTestCase()
     CMessageBox::SetAnswerHook([](const QString &, int) { return IDOK; });
     QVERIFY(m_fixture.buildFrame());
     CWindowListDlg::SetStateQuery(&QueryWindowState);
-    CTalGC::ObjectList closed;
-    CWebManager::Instance().CloseAllFrames(&closed, 0);
-    for (const CTalGC::Object &entry : closed.GetList())
-        Messenger::sendMessage(entry.GetWindow(), Message::WebFrame::Teardown, 0, 0);
-    QCoreApplication::processEvents();
+    QVERIFY(m_fixture.closeAllFrames());
 }
 
 void WindowListTest::cleanup()
 {
-    CTalGC::ObjectList closed;
-    CWebManager::Instance().CloseAllFrames(&closed, 0);
-    for (const QPointer<CWebFrame> &frame : std::as_const(m_made)) {
-        if (frame)
-            Messenger::sendMessage(frame->handle(), Message::WebFrame::Teardown, 0, 0);
-    }
-    for (const QPointer<CWebFrame> &frame : std::as_const(m_made))
-        QTRY_VERIFY(!frame);
-    m_made.clear();
+    QVERIFY(m_fixture.closeAllFrames());
     SetActiveWebWindowId(0);
-}
-
-CWebFrame *WindowListTest::Open(const QString &address)
-{
-    CWebManager &manager = CWebManager::Instance();
-    if (!manager.OpenPath(address, true))
-        return nullptr;
-    const std::vector<quint32> ids = manager.GetFrameIds();
-    CWebManager::WebFrame entry;
-    manager.FindFrame(*std::max_element(ids.begin(), ids.end()), entry);
-    auto *frame = qobject_cast<CWebFrame *>(entry.GetWindow());
-    m_made.append(frame);
-    return frame;
 }
 
 bool WindowListTest::Loaded(CWebFrame *frame, const QString &host) const
@@ -106,9 +76,9 @@ QList<CWindowListDlg::Window> WindowListTest::Windows() const
 void WindowListTest::groupsByDomainAndClosesAGroup()
 {
     const QString port = QString::number(m_fixture.server().url(QStringLiteral("/")).port());
-    QPointer<CWebFrame> a = Open(m_fixture.url("/a"));
-    QPointer<CWebFrame> b = Open(m_fixture.url("/b"));
-    QPointer<CWebFrame> c = Open(QStringLiteral("http://localhost:") + port + QStringLiteral("/c"));
+    QPointer<CWebFrame> a = m_fixture.openWindow(m_fixture.url("/a"));
+    QPointer<CWebFrame> b = m_fixture.openWindow(m_fixture.url("/b"));
+    QPointer<CWebFrame> c = m_fixture.openWindow(QStringLiteral("http://localhost:") + port + QStringLiteral("/c"));
     QVERIFY(a && b && c);
     QVERIFY(WaitUntil([&] { return Loaded(a, QStringLiteral("127.0.0.1")); }, LoadTimeoutMs));
     QVERIFY(WaitUntil([&] { return Loaded(b, QStringLiteral("127.0.0.1")); }, LoadTimeoutMs));
@@ -146,8 +116,8 @@ void WindowListTest::groupsByDomainAndClosesAGroup()
 
 void WindowListTest::flatListShowsEveryWindow()
 {
-    QPointer<CWebFrame> a = Open(m_fixture.url("/a"));
-    QPointer<CWebFrame> b = Open(m_fixture.url("/b"));
+    QPointer<CWebFrame> a = m_fixture.openWindow(m_fixture.url("/a"));
+    QPointer<CWebFrame> b = m_fixture.openWindow(m_fixture.url("/b"));
     QVERIFY(WaitUntil([&] { return Loaded(a, QStringLiteral("127.0.0.1")); }, LoadTimeoutMs));
     QVERIFY(WaitUntil([&] { return Loaded(b, QStringLiteral("127.0.0.1")); }, LoadTimeoutMs));
     CWindowListDlg dialog(m_fixture.frame());

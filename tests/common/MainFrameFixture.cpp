@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
+
 MainFrameFixture::MainFrameFixture() = default;
 
 MainFrameFixture::~MainFrameFixture() = default;
@@ -54,9 +56,24 @@ QList<CWebFrame *> MainFrameFixture::frames() const
     return frames;
 }
 
+CWebFrame *MainFrameFixture::openWindow(const QString &address)
+{
+    CWebManager &manager = CWebManager::Instance();
+    const int before = manager.GetFrameCount();
+    if (!manager.OpenPath(address, true) || manager.GetFrameCount() != before + 1)
+        return nullptr;
+    const std::vector<quint32> ids = manager.GetFrameIds();
+    CWebManager::WebFrame entry;
+    manager.FindFrame(*std::max_element(ids.begin(), ids.end()), entry);
+    auto *frame = qobject_cast<CWebFrame *>(entry.GetWindow());
+    m_opened.append(frame);
+    return frame;
+}
+
 bool MainFrameFixture::closeAllFrames()
 {
-    QList<QPointer<CWebFrame>> open;
+    QList<QPointer<CWebFrame>> open = m_opened;
+    m_opened.clear();
     for (CWebFrame *frame : frames())
         open.append(frame);
     CTalGC::ObjectList closed;

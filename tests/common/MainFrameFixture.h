@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -37,7 +38,11 @@ public:
 
     // The web windows in the manager's order.
     QList<CWebFrame *> frames() const;
-    // Closes every web window as the program does and waits until each is gone.
+    // Opens the address in a new web window as the program does; the new
+    // window, or null when none was added.
+    CWebFrame *openWindow(const QString &address);
+    // Closes every web window as the program does, also those opened here and
+    // already closing, and waits until each is gone.
     bool closeAllFrames();
 
 private:
@@ -52,4 +57,5 @@ private:
     QuietLauncher m_launcher;
     std::unique_ptr<CMainFrame> m_frame;
     LocalHttpServer m_server;
+    QList<QPointer<CWebFrame>> m_opened;
 };
