@@ -587,9 +587,21 @@ bool CToolbarPanel::RegisterClosedUrl(const WinMsgCom::TalUrl *url)
         return true;
     for (const int id : change.removed)
         menu->DeleteMenu(id, 0);
-    const WinMsgCom::TalUrl *entry = ClosedWindows().Find(change.added);
-    menu->InsertItem(0, ClosedWindowList::MenuText(*entry), change.added);
+    ListClosedWindow(menu, *ClosedWindows().Find(change.added), change.added);
     return true;
+}
+
+// At the top of the submenu, kept apart from its own commands by a separator.
+void CToolbarPanel::ListClosedWindow(CTalMenu *menu, const WinMsgCom::TalUrl &url, int id)
+{
+    menu->InsertItem(0, ClosedWindowList::MenuText(url), id);
+    const QList<QAction *> items = menu->actions();
+    const auto firstOther = std::find_if(items.begin(), items.end(), [](QAction *item) {
+        const int command = CTalMenu::Command(item);
+        return item->isSeparator() || command < ClosedWindowList::FirstId || command > ClosedWindowList::LastId;
+    });
+    if (firstOther != items.end() && !(*firstOther)->isSeparator())
+        menu->insertSeparator(*firstOther);
 }
 
 void CToolbarPanel::CheckButton(int id, bool check)
@@ -879,7 +891,7 @@ Platform::LResult CToolbarPanel::OnClosedWindow(Platform::WParam id, Platform::L
     const auto *url = reinterpret_cast<const WinMsgCom::TalUrl *>(lParam);
     if (!url || int(id) < ClosedWindowList::FirstId || int(id) > ClosedWindowList::LastId)
         return 0;
-    menu->InsertItem(0, ClosedWindowList::MenuText(*url), int(id));
+    ListClosedWindow(menu, *url, int(id));
     return 1;
 }
 

@@ -192,6 +192,7 @@ private:
     Platform::LResult OnFavouritesChanged(int code, Platform::LParam lParam);
     Platform::LResult OnClosedWindow(Platform::WParam id, Platform::LParam lParam);
     void ClearTypedAddresses();
+    static void ListClosedWindow(CTalMenu *menu, const WinMsgCom::TalUrl &url, int id);
     void CreateBands();
     void AddIconMenu(CTalMenu &menu);
     static void FillCheckImages();

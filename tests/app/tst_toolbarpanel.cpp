@@ -225,6 +225,8 @@ void ToolbarPanelTest::closedWindowIsListedInTheMenu()
     QVERIFY(menu);
     QCOMPARE(CTalMenu::Command(menu->actions().first()), id);
     QCOMPARE(menu->actions().first()->text(), QStringLiteral("Closed page"));
+    // The submenu's own commands follow after a separator.
+    QVERIFY(menu->actions().at(int(CToolbarPanel::ClosedWindows().Entries().size()))->isSeparator());
 }
 
 TALIRO_WEBENGINE_TEST_MAIN_WITH(CBrowserApplication, ToolbarPanelTest)
