@@ -484,7 +484,7 @@ enum : int {
     CloseOtherWindows = 10931, // Close Other Windows
     ClockSettings = 10932, // Clock Settings
     ClockFormatGroup = 10933, // Format
-    ClockFormatHelp = 10934, // Type a format, or pick one or a part of one from the Form...
+    ClockFormatHelp = 10934, // Type a format, or choose one from the Format menu.
     UseDefaultColor = 10935, // Use default color
     UseDefaultFont = 10936, // Use default font
     DisplayWidth = 10937, // Display Width:

@@ -9,6 +9,7 @@
 #include "core/MessageIds.h"
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
 #include "options/CAutoCompleteOptionsPage.h"
 #include "options/CAutoUpdateOptionsPage.h"
 #include "options/CBrowserLockOptionsPage.h"
@@ -19,6 +20,7 @@
 #include "options/CHistoryOptionsPage.h"
 #include "options/CPopupControlOptionsPage.h"
 #include "options/CSessionsPage.h"
+#include "options/CTaskbarOptionsPage.h"
 #include "options/CURLFilteringPage.h"
 #include "options/CUserAgentIDOptionsPage.h"
 #include "options/CWebSearchOptionsPage.h"
@@ -119,6 +121,8 @@ void CTalOptionsDlg::CreatePages()
     AddPage(GeneralPage, general, [general] { return general->OnApply(); });
     auto *update = new CAutoUpdateOptionsPage;
     AddPage(AutoUpdatePage, update, [update] { return update->OnOK(); });
+    auto *taskbar = new CTaskbarOptionsPage;
+    AddPage(TaskbarPage, taskbar, [taskbar] { return taskbar->OnApply(); });
     auto *popups = new CPopupControlOptionsPage;
     AddPage(PopupControlPage, popups, [popups] { return popups->OnApply(); });
     auto *filter = new CURLFilteringPage;
@@ -263,11 +267,12 @@ bool CTalOptionsDlg::IsOptionsApplied()
 QIcon CTalOptionsDlg::GetIcon(int index)
 {
     // Theme pictures stand in for the options strip, by the strip's order.
-    static const std::array<const char *, 18> names = {
+    static const std::array<const char *, 22> names = {
         "go-home", "system-run", "web-browser", "view-refresh", "drive-harddisk", "folder-remote",
         "document-save", "edit-find", "preferences-system-network", "preferences-desktop", "x-office-calendar",
         "document-open-recent", "user-bookmarks", "emblem-downloads", "window-new", "dialog-password",
-        "preferences-other", "window-duplicate"};
+        "preferences-other", "window-duplicate", "view-list-details", "dialog-information",
+        "preferences-desktop-theme", "appointment-soon"};
     if (index < 0 || index >= int(names.size()))
         return {};
     const QIcon icon = QIcon::fromTheme(QLatin1String(names[size_t(index)]));
@@ -308,6 +313,22 @@ void CTalOptionsDlg::ApplyWindowsOptions()
                                             WinMsgCom::DefaultTimeoutMs);
     if (shown)
         Platform::Messenger::postMessage(frame, Message::Status, 1, 0);
+}
+
+void CTalOptionsDlg::ApplyTaskbarOptions()
+{
+    const Platform::Hwnd panel = GetTaskPanelHwnd();
+    if (!panel)
+        return;
+    const TaskbarOptions &options = GetTaskbarOptions();
+    const auto send = [panel](quint32 msg, Platform::WParam wParam, Platform::LParam lParam) {
+        Platform::Messenger::sendMessageTimeout(panel, msg, wParam, lParam, WinMsgCom::DefaultTimeoutMs);
+    };
+    namespace TaskPanel = Message::TaskPanel;
+    send(options.GetStyle() == TaskbarOptions::FlatButton ? TaskPanel::FlatButtons : TaskPanel::StandardButtons, 0, 0);
+    send(TaskPanel::SwitchKind, 1, options.IsAutoGroupWindows() ? 1 : 0);
+    send(TaskPanel::ToggleGradient, 1, options.IsDefaultStyle() ? 1 : 0);
+    send(TaskPanel::WindowStatus, TaskPanel::ClockOptionsChanged, 0);
 }
 
 void CTalOptionsDlg::ApplySessionsOptions()

@@ -79,6 +79,8 @@ public:
     static void ApplyAutoCompleteOptions();
     static void ApplyWindowsOptions();
     static void ApplySessionsOptions();
+    // Tells the task panel the task bar options, each by its message, the clock's last.
+    static void ApplyTaskbarOptions();
 
     QTabWidget *Pages() const { return m_pages; }
     QDialogButtonBox *Buttons() const { return m_buttons; }

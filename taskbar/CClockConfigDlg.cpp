@@ -29,8 +29,6 @@ namespace {
 
 namespace Id = Command::ClockFormat;
 
-// What 2064 tells the task panel: the clock options changed.
-constexpr Platform::WParam ClockOptionsChanged = 3;
 constexpr int PreviewMs = 1000;
 
 struct FormatRow
@@ -164,7 +162,8 @@ bool CClockConfigDlg::SaveOptions()
 void CClockConfigDlg::ApplyClockOptions()
 {
     if (const Platform::Hwnd panel = GetTaskPanelHwnd())
-        Platform::Messenger::sendMessageTimeout(panel, Message::TaskPanel::WindowStatus, ClockOptionsChanged, 0,
+        Platform::Messenger::sendMessageTimeout(panel, Message::TaskPanel::WindowStatus,
+                                                Message::TaskPanel::ClockOptionsChanged, 0,
                                                 WinMsgCom::DefaultTimeoutMs);
 }
 
@@ -213,8 +212,8 @@ void CClockConfigDlg::BuildControls()
     m_bkSwatch = tpl.add(IDC_BK_SWATCH, new CBmpButton, QRect(91, 76, 14, 14));
     m_defaultColor = tpl.add(IDC_DEFAULT_COLOR, new QCheckBox, QRect(112, 68, 140, 10));
     m_font = tpl.add(IDC_FONT, new CXPStyleButtonST, QRect(7, 96, 80, 14));
-    m_sample = tpl.add(IDC_SAMPLE, new QLabel(QStringLiteral("abc-123-ABC")), QRect(91, 96, 90, 14));
-    m_defaultFont = tpl.add(IDC_DEFAULT_FONT, new QCheckBox, QRect(186, 98, 76, 10));
+    m_sample = tpl.add(IDC_SAMPLE, new QLabel(QStringLiteral("abc-123-ABC")), QRect(91, 96, 76, 14));
+    m_defaultFont = tpl.add(IDC_DEFAULT_FONT, new QCheckBox, QRect(172, 98, 94, 10));
     m_previewGroup = tpl.add(IDC_PREVIEW_GROUP, new QGroupBox, QRect(7, 118, 311, 42));
     m_preview = tpl.add(IDC_PREVIEW, new CBmpButton, QRect(14, 134, 113, 16));
     m_widthLabel = tpl.add(IDC_WIDTH_LABEL, new QLabel, QRect(7, 169, 60, 10));

@@ -1,0 +1,142 @@
+#include "core/CDatabaseManager.h"
+#include "core/TargetWindows.h"
+#include "core/TaskbarOptions.h"
+#include "core/messages/PanelMessages.h"
+#include "options/CTalOptionsDlg.h"
+#include "options/CTaskbarOptionsPage.h"
+#include "taskbar/CClockConfigDlg.h"
+#include "tests/common/MessageRecorder.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestHome.h"
+#include "tests/options/OptionsPageProbe.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using Page = CTaskbarOptionsPage;
+namespace TaskPanel = Message::TaskPanel;
+
+Q_DECLARE_METATYPE(QList<int>)
+
+class TaskbarPageTest : public TaliroTestCase
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void applyTellsTheTaskPanelInOrder_data();
+    void applyTellsTheTaskPanelInOrder();
+    void customizeClockRunsTheClockDialog();
+    void sheetHoldsThePage();
+
+private:
+    // The messages the recording task panel got, as "msg wParam lParam".
+    QStringList Received() const;
+
+    QScopedPointer<TestHome> m_home;
+    std::unique_ptr<MessageRecorder> m_taskPanel;
+};
+
+void TaskbarPageTest::initTestCase()
+{
+    m_home.reset(new TestHome);
+    SetLangDatabaseTags(GetStringTable());
+    QVERIFY(GetStringTable().LoadLines(CDatabaseManager::DefaultLines(CDatabaseManager::Lang), QString()));
+}
+
+void TaskbarPageTest::init()
+{
+    TaliroTestCase::init();
+    QVERIFY(CreateDefaultDatabase(CDatabaseManager::Gui));
+    QVERIFY(CTalOptionsDlg::LoadOptions());
+    m_taskPanel = std::make_unique<MessageRecorder>();
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetTaskPanel, m_taskPanel->handle());
+}
+
+void TaskbarPageTest::cleanup()
+{
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetTaskPanel, m_taskPanel->handle());
+    m_taskPanel.reset();
+}
+
+QStringList TaskbarPageTest::Received() const
+{
+    QStringList lines;
+    for (const MessageRecorder::Received &m : m_taskPanel->received)
+        lines << u"%1 %2 %3"_s.arg(m.msg).arg(m.wParam).arg(m.lParam);
+    return lines;
+}
+
+void TaskbarPageTest::applyTellsTheTaskPanelInOrder_data()
+{
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("styleLine");
+    // Flat or standard buttons, then the kind (grouped 1), the default style, the clock.
+    QTest::newRow("nothing changed") << QList<int>{}
+                                     << QStringList{u"3870 0 0"_s, u"3868 1 1"_s, u"4647 1 1"_s, u"2064 3 0"_s}
+                                     << u"<property id=\"style\" option=\"std_button\"/>"_s;
+    QTest::newRow("flat, ungrouped, own style")
+        << QList<int>{Page::IDC_FLAT, Page::IDC_AUTO_GROUP, Page::IDC_DEFAULT_STYLE}
+        << QStringList{u"3869 0 0"_s, u"3868 1 0"_s, u"4647 1 0"_s, u"2064 3 0"_s}
+        << u"<property id=\"style\" option=\"flat_button\"/>"_s;
+    QTest::newRow("flat and back to standard") << QList<int>{Page::IDC_FLAT, Page::IDC_STANDARD, Page::IDC_BACK}
+                                               << QStringList{u"3870 0 0"_s, u"3868 1 1"_s, u"4647 1 1"_s,
+                                                              u"2064 3 0"_s}
+                                               << u"<property id=\"style\" option=\"std_button\"/>"_s;
+}
+
+void TaskbarPageTest::applyTellsTheTaskPanelInOrder()
+{
+    QFETCH(QList<int>, clicks);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, styleLine);
+    Page page;
+    for (int id : clicks)
+        item<QAbstractButton>(&page, id)->click();
+    QCOMPARE(page.IsModified(), !clicks.isEmpty());
+    QVERIFY(m_taskPanel->received.isEmpty());
+    QVERIFY(page.OnApply());
+    QCOMPARE(Received(), messages);
+    QVERIFY2(section(GetTaskbarOptions()).contains(styleLine), qPrintable(section(GetTaskbarOptions()).join(u'\n')));
+}
+
+void TaskbarPageTest::customizeClockRunsTheClockDialog()
+{
+    Page page;
+    QPointer<CClockConfigDlg> shown;
+    QTimer::singleShot(0, this, [&shown] {
+        shown = qobject_cast<CClockConfigDlg *>(QApplication::activeModalWidget());
+        if (shown)
+            shown->accept();
+    });
+    item<QAbstractButton>(&page, Page::IDC_CUSTOMIZE_CLOCK)->click();
+    QVERIFY(shown);
+    QVERIFY(page.IsModified());
+    // OK saved the clock options and had the clock made again.
+    QVERIFY(section(CClockConfigDlg::GetOptions()).value(1).startsWith(u"<format id=\"100\" "_s));
+    QCOMPARE(Received(), QStringList{u"2064 3 0"_s});
+}
+
+void TaskbarPageTest::sheetHoldsThePage()
+{
+    CTalOptionsDlg sheet;
+    QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::TaskbarPage));
+    auto *page = qobject_cast<Page *>(sheet.PageWidget(CTalOptionsDlg::TaskbarPage));
+    QVERIFY(page);
+    QCOMPARE(sheet.Pages()->currentWidget(), page);
+    QCOMPARE(sheet.Pages()->tabText(sheet.Pages()->currentIndex()), u"Task Bar"_s);
+    item<QAbstractButton>(page, Page::IDC_FRONT)->click();
+    sheet.Buttons()->button(QDialogButtonBox::Ok)->click();
+    QVERIFY(!sheet.IsOpen());
+    QCOMPARE(GetTaskbarOptions().GetInsert(), int(TaskbarOptions::Front));
+    QCOMPARE(Received().size(), 4);
+}
+
+QTEST_MAIN(TaskbarPageTest)
+#include "tst_taskbarpage.moc"
