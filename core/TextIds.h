@@ -144,6 +144,8 @@ enum : int {
     PauseTransfer = 10217, // Pause
     DownloadPrefix = 10221, // Download
     UploadPrefix = 10224, // Upload
+    FtpContinueOtherFiles = 10219, // Continue with the other files?
+    UploadNotStarted = 10222, // The upload could not be started.
     ShowTaliro = 10225, // Show Taliro Pro
     OpenSessionFile = 10226, // Open Session File...
     FtpLogin = 10227, // FTP Login
@@ -185,6 +187,7 @@ enum : int {
     Created = 10298, // Created
     Visits = 10299, // Visits
     NewFolderName = 10301, // New Folder
+    Less = 10302, // Less
     More = 10303, // More
     WindowLimitReached = 10308, // Taliro Pro has reached its window limit. Close a window to open another.
     AllWindows = 10309, // All Windows
@@ -276,6 +279,9 @@ enum : int {
     UnknownFilePrompt = 10443, // What do you want to do with this file?
     OpenFileExternally = 10444, // Open it
     SaveFileToDisk = 10445, // Save it to disk
+    FtpHost = 10446, // Host:
+    PassiveMode = 10448, // Passive mode
+    FtpPassword = 10450, // Password:
     OpenNothing = 10451, // Do not open anything
     WrongAccessPassword = 10452, // The password is wrong.
     AllowAllPopups = 10453, // Allow all popups
@@ -380,7 +386,9 @@ enum : int {
     ChooseSessionFolder = 10701, // Choose a folder if you do not want the default one
     AlwaysDefaultSessionFolder = 10702, // Always use the default session folder
     NoSessionFiles = 10703, // Do not use session files
+    FtpFolderNotOpened = 10709, // The folder could not be opened:
     PopupsBlocked = 10710, // popups blocked
+    ReplaceFile = 10712, // Replace File
     OpenDroppedItems = 10716, // Open these items?
     FileCannotBeDeleted = 10717, // The file could not be deleted:
     FolderCannotBeRemoved = 10718, // The folder could not be removed:

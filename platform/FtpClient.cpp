@@ -1,0 +1,292 @@
+#include "platform/FtpClient.h"
+
+#include "platform/HttpClient.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+namespace Platform {
+namespace {
+
+struct Transfer
+{
+    const std::function<bool(const char *, qint64)> *sink = nullptr;
+    const std::function<bool(char *, qint64, qint64 &)> *reader = nullptr;
+    QByteArray *buffer = nullptr;
+    const FtpClient::Progress *progress = nullptr;
+    const std::atomic<bool> *cancelled = nullptr;
+    qint64 bytes = 0;
+    bool failedLocally = false;
+};
+
+size_t onWrite(char *data, size_t size, size_t count, void *user)
+{
+    auto *transfer = static_cast<Transfer *>(user);
+    const qint64 length = qint64(size * count);
+    if (transfer->cancelled->load())
+        return 0;
+    if (transfer->buffer)
+        transfer->buffer->append(data, length);
+    else if (transfer->sink && !(*transfer->sink)(data, length)) {
+        transfer->failedLocally = true;
+        return 0;
+    }
+    transfer->bytes += length;
+    if (transfer->progress && *transfer->progress)
+        (*transfer->progress)(transfer->bytes);
+    return size_t(length);
+}
+
+size_t onRead(char *data, size_t size, size_t count, void *user)
+{
+    auto *transfer = static_cast<Transfer *>(user);
+    if (transfer->cancelled->load())
+        return CURL_READFUNC_ABORT;
+    qint64 got = 0;
+    if (!(*transfer->reader)(data, qint64(size * count), got)) {
+        transfer->failedLocally = true;
+        return CURL_READFUNC_ABORT;
+    }
+    transfer->bytes += got;
+    if (transfer->progress && *transfer->progress)
+        (*transfer->progress)(transfer->bytes);
+    return size_t(got);
+}
+
+int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<Transfer *>(user)->cancelled->load() ? 1 : 0;
+}
+
+// Names with line breaks or other control characters would become commands
+// of their own on the control connection.
+bool hasControls(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+FtpClient::FtpClient(const FtpEndpoint &endpoint) : m_endpoint(endpoint)
+{
+    m_curl = curl_easy_init();
+    m_user = endpoint.userName.isEmpty() ? QByteArray("anonymous") : endpoint.userName.toUtf8();
+    m_password = endpoint.userName.isEmpty() ? QByteArray("taliro@") : endpoint.password.toUtf8();
+    const QString caFile = endpoint.caFile.isEmpty() ? HttpClient::caFileSetting() : endpoint.caFile;
+    m_caFile = QFile::encodeName(caFile);
+}
+
+FtpClient::~FtpClient()
+{
+    if (m_curl)
+        curl_easy_cleanup(static_cast<CURL *>(m_curl));
+}
+
+QByteArray FtpClient::urlFor(const QString &path, bool folder) const
+{
+    QByteArray url = m_endpoint.security == FtpEndpoint::Implicit ? "ftps://" : "ftp://";
+    url += QUrl::toAce(m_endpoint.host);
+    if (url.endsWith("://"))
+        url += m_endpoint.host.toUtf8();
+    url += ':' + QByteArray::number(m_endpoint.port) + '/';
+    // An encoded first slash makes the path absolute rather than below the login folder.
+    const QStringList names = path.split(u'/', Qt::SkipEmptyParts);
+    url += "%2F";
+    for (const QString &name : names)
+        url += '/' + QUrl::toPercentEncoding(name);
+    if (folder)
+        url += '/';
+    return url;
+}
+
+void FtpClient::setCommon()
+{
+    CURL *c = static_cast<CURL *>(m_curl);
+    curl_easy_reset(c);
+    m_errorBuffer[0] = 0;
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+    curl_easy_setopt(c, CURLOPT_USERNAME, m_user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, m_password.constData());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_endpoint.connectTimeoutMs));
+    curl_easy_setopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, 60L);
+    // Active mode: the server connects back to the address of the control connection.
+    if (!m_endpoint.passive)
+        curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+    if (m_endpoint.security != FtpEndpoint::Plain) {
+        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!m_caFile.isEmpty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, m_caFile.constData());
+    }
+}
+
+bool FtpClient::perform()
+{
+    CURL *c = static_cast<CURL *>(m_curl);
+    curl_easy_setopt(c, CURLOPT_URL, m_url.constData());
+    const CURLcode code = curl_easy_perform(c);
+    long reply = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
+    m_replyCode = int(reply);
+    if (code == CURLE_OK)
+        return true;
+    m_errorText = m_cancelled ? QStringLiteral("The transfer was stopped.")
+                  : m_errorBuffer[0] ? QString::fromUtf8(m_errorBuffer)
+                                     : QString::fromUtf8(curl_easy_strerror(code));
+    return false;
+}
+
+bool FtpClient::connect()
+{
+    if (!m_curl) {
+        m_errorText = QStringLiteral("The FTP library could not be started.");
+        return false;
+    }
+    if (m_endpoint.host.isEmpty() || m_endpoint.port == 0) {
+        m_errorText = QStringLiteral("The FTP address has no host or no valid port.");
+        return false;
+    }
+    setCommon();
+    curl_easy_setopt(static_cast<CURL *>(m_curl), CURLOPT_NOBODY, 1L);
+    m_url = urlFor(QString(), true);
+    return perform();
+}
+
+bool FtpClient::list(const QString &folder, QByteArray &lines, bool &machineReadable)
+{
+    if (hasControls(folder)) {
+        m_errorText = QStringLiteral("The folder name holds control characters.");
+        return false;
+    }
+    Transfer transfer;
+    transfer.cancelled = &m_cancelled;
+    for (const bool mlsd : {true, false}) {
+        lines.clear();
+        transfer.buffer = &lines;
+        setCommon();
+        CURL *c = static_cast<CURL *>(m_curl);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onWrite);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+        if (mlsd)
+            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "MLSD");
+        m_url = urlFor(folder, true);
+        if (perform()) {
+            machineReadable = mlsd;
+            return true;
+        }
+        // Only a server without the command gets the older listing.
+        if (!mlsd || m_cancelled || (m_replyCode != 500 && m_replyCode != 501 && m_replyCode != 502 && m_replyCode != 504))
+            return false;
+    }
+    return false;
+}
+
+bool FtpClient::download(const QString &path, const std::function<bool(const char *, qint64)> &sink)
+{
+    if (hasControls(path)) {
+        m_errorText = QStringLiteral("The file name holds control characters.");
+        return false;
+    }
+    Transfer transfer;
+    transfer.cancelled = &m_cancelled;
+    transfer.sink = &sink;
+    transfer.progress = &m_progress;
+    setCommon();
+    CURL *c = static_cast<CURL *>(m_curl);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onWrite);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    m_url = urlFor(path, false);
+    const bool ok = perform();
+    if (transfer.failedLocally)
+        m_errorText = QStringLiteral("The local file could not be written.");
+    return ok;
+}
+
+bool FtpClient::upload(const QString &path, const std::function<bool(char *, qint64, qint64 &)> &reader)
+{
+    if (hasControls(path)) {
+        m_errorText = QStringLiteral("The file name holds control characters.");
+        return false;
+    }
+    Transfer transfer;
+    transfer.cancelled = &m_cancelled;
+    transfer.reader = &reader;
+    transfer.progress = &m_progress;
+    setCommon();
+    CURL *c = static_cast<CURL *>(m_curl);
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, onRead);
+    curl_easy_setopt(c, CURLOPT_READDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    m_url = urlFor(path, false);
+    const bool ok = perform();
+    if (transfer.failedLocally)
+        m_errorText = QStringLiteral("The local file could not be read.");
+    return ok;
+}
+
+bool FtpClient::command(const QString &verb, const QString &path)
+{
+    if (hasControls(path)) {
+        m_errorText = QStringLiteral("The name holds control characters.");
+        return false;
+    }
+    setCommon();
+    CURL *c = static_cast<CURL *>(m_curl);
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    const QByteArray line = verb.toLatin1() + ' ' + path.toUtf8();
+    curl_slist *commands = curl_slist_append(nullptr, "TYPE I");
+    commands = curl_slist_append(commands, line.constData());
+    curl_easy_setopt(c, CURLOPT_QUOTE, commands);
+    m_url = urlFor(QString(), true);
+    const bool ok = perform();
+    curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
+    curl_slist_free_all(commands);
+    return ok;
+}
+
+bool FtpClient::fileExists(const QString &path)
+{
+    return command(QStringLiteral("SIZE"), path);
+}
+
+bool FtpClient::folderExists(const QString &path)
+{
+    if (hasControls(path))
+        return false;
+    setCommon();
+    curl_easy_setopt(static_cast<CURL *>(m_curl), CURLOPT_NOBODY, 1L);
+    m_url = urlFor(path, true);
+    return perform();
+}
+
+bool FtpClient::makeFolder(const QString &path)
+{
+    return command(QStringLiteral("MKD"), path);
+}
+
+bool FtpClient::removeFile(const QString &path)
+{
+    return command(QStringLiteral("DELE"), path);
+}
+
+} // namespace Platform

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+namespace Platform {
+
+// Where an FTP session goes and how it logs in.
+struct FtpEndpoint
+{
+    // Plain FTP; implicit TLS from the first byte (ftps, port 990); explicit
+    // TLS asked for with AUTH TLS on the plain port.
+    enum Security { Plain, Implicit, Explicit };
+
+    QString host;
+    quint16 port = 21;
+    QString userName;
+    QString password;
+    // Without a user name the login is anonymous.
+    bool passive = true;
+    Security security = Plain;
+    // Certificates to trust for TLS instead of the system's; empty:
+    // HttpClient::caFileSetting().
+    QString caFile;
+    int connectTimeoutMs = 30000;
+};
+
+// A blocking FTP session on libcurl: one control connection, kept between
+// the calls, used from one thread at a time. Paths are absolute ("/a/b").
+// Every reply of the server is checked; a call that fails leaves the reason
+// in errorText() and the last reply code in replyCode(). cancel() may be
+// called from any thread and ends the running call.
+class FtpClient
+{
+public:
+    explicit FtpClient(const FtpEndpoint &endpoint);
+    ~FtpClient();
+    FtpClient(const FtpClient &) = delete;
+    FtpClient &operator=(const FtpClient &) = delete;
+
+    // Logs in (and enters the root folder).
+    bool connect();
+    // The folder's listing: MLSD lines when the server has the command
+    // (machineReadable set), else the lines of LIST.
+    bool list(const QString &folder, QByteArray &lines, bool &machineReadable);
+    // The file's bytes go to the sink; false from the sink ends the call.
+    bool download(const QString &path, const std::function<bool(const char *, qint64)> &sink);
+    // The bytes of the reader (false on a read failure; 0 bytes at the end)
+    // become the file, replacing it.
+    bool upload(const QString &path, const std::function<bool(char *, qint64, qint64 &)> &reader);
+    bool fileExists(const QString &path);
+    bool folderExists(const QString &path);
+    bool makeFolder(const QString &path);
+    bool removeFile(const QString &path);
+
+    // Bytes moved so far in the running call.
+    using Progress = std::function<void(qint64 bytes)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+
+    void cancel() { m_cancelled = true; }
+    bool isCancelled() const { return m_cancelled; }
+
+    QString errorText() const { return m_errorText; }
+    int replyCode() const { return m_replyCode; }
+
+    // A path made of '/'-separated names, as the URL of the session.
+    QByteArray urlFor(const QString &path, bool folder) const;
+
+private:
+    void setCommon();
+    bool perform();
+    bool command(const QString &verb, const QString &path);
+
+    FtpEndpoint m_endpoint;
+    void *m_curl = nullptr;
+    Progress m_progress;
+    std::atomic<bool> m_cancelled{false};
+    QString m_errorText;
+    int m_replyCode = 0;
+    QByteArray m_url;
+    QByteArray m_user;
+    QByteArray m_password;
+    QByteArray m_caFile;
+    char m_errorBuffer[256] = {};
+};
+
+} // namespace Platform

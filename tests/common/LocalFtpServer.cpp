@@ -1,0 +1,158 @@
+#include "LocalFtpServer.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+// The system's interpreter, where Debian's python3-pyftpdlib lives.
+const char kPython[] = "/usr/bin/python3";
+
+const char kScript[] = R"(import sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler, ThrottledDTPHandler
+from pyftpdlib.servers import FTPServer
+
+root, rate, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+authorizer = DummyAuthorizer()
+authorizer.add_user("tester", "secret", root, perm="elradfmwMT")
+authorizer.add_anonymous(root)
+
+if mode == "plain":
+    handler = FTPHandler
+else:
+    class DataHandler(TLS_DTPHandler):
+        # The client may begin the data connection's handshake before it
+        # sends the transfer command; that is not a hang-up.
+        def readable(self):
+            if self._ssl_accepting or self._ssl_want_read:
+                return True
+            return TLS_DTPHandler.readable(self)
+
+    class Handler(TLS_FTPHandler):
+        dtp_handler = DataHandler
+        certfile = sys.argv[4]
+        keyfile = sys.argv[5]
+        tls_control_required = True
+        tls_data_required = True
+
+        def handle(self):
+            if mode != "implicit":
+                return TLS_FTPHandler.handle(self)
+            self.secure_connection(self.ssl_context)
+
+        def handle_ssl_established(self):
+            # Implicit TLS: the greeting follows the handshake.
+            if mode == "implicit" and not getattr(self, "_greeted", False):
+                self._greeted = True
+                TLS_FTPHandler.handle(self)
+
+    handler = Handler
+
+handler.authorizer = authorizer
+if rate > 0 and mode == "plain":
+    class Throttled(ThrottledDTPHandler):
+        read_limit = rate
+        write_limit = rate
+    handler.dtp_handler = Throttled
+server = FTPServer(("127.0.0.1", 0), handler)
+print(server.address[1], flush=True)
+server.serve_forever()
+)";
+
+} // namespace
+
+LocalFtpServer::LocalFtpServer() = default;
+
+LocalFtpServer::~LocalFtpServer()
+{
+    stop();
+}
+
+QString LocalFtpServer::caFile() const
+{
+    return m_dir.filePath(QStringLiteral("ca.pem"));
+}
+
+bool LocalFtpServer::runOpenssl(const char *arguments)
+{
+    QProcess openssl;
+    openssl.setWorkingDirectory(m_dir.path());
+    openssl.start(QStringLiteral("openssl"), QString::fromLatin1(arguments).split(u' '));
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+        m_error = QStringLiteral("openssl failed: ") + QString::fromLocal8Bit(openssl.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+bool LocalFtpServer::makeCertificates()
+{
+    QFile extensions(m_dir.filePath(QStringLiteral("server.ext")));
+    if (!extensions.open(QIODevice::WriteOnly)
+        || extensions.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n"
+                            "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n")
+               < 0)
+        return false;
+    extensions.close();
+    return runOpenssl("req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj /CN=Taliro-Test-CA"
+                      " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign")
+           && runOpenssl("req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj /CN=127.0.0.1")
+           && runOpenssl("x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2"
+                         " -extfile server.ext");
+}
+
+bool LocalFtpServer::start(const QString &root, Tls tls, int bytesPerSecond)
+{
+    stop();
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("No temporary folder.");
+        return false;
+    }
+    const QString script = m_dir.filePath(QStringLiteral("ftpserver.py"));
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly) || file.write(kScript) < 0) {
+        m_error = QStringLiteral("The server script could not be written.");
+        return false;
+    }
+    file.close();
+    QStringList arguments{script, root, QString::number(bytesPerSecond)};
+    if (tls == NoTls) {
+        arguments << QStringLiteral("plain");
+    } else {
+        if (!QFile::exists(caFile()) && !makeCertificates())
+            return false;
+        arguments << (tls == ImplicitTls ? QStringLiteral("implicit") : QStringLiteral("explicit"))
+                  << m_dir.filePath(QStringLiteral("server.pem")) << m_dir.filePath(QStringLiteral("server.key"));
+    }
+    m_process = std::make_unique<QProcess>();
+    m_process->start(QString::fromLatin1(kPython), arguments);
+    if (!m_process->waitForStarted(10000)) {
+        m_error = QStringLiteral("python3 did not start.");
+        return false;
+    }
+    // The first line is the port it listens on.
+    QDeadlineTimer deadline(30000);
+    while (!m_process->canReadLine() && !deadline.hasExpired() && m_process->state() == QProcess::Running)
+        m_process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    bool ok = false;
+    m_port = quint16(m_process->readLine().trimmed().toUInt(&ok));
+    if (!ok || m_port == 0) {
+        m_error = QStringLiteral("The FTP server did not start: ")
+                  + QString::fromLocal8Bit(m_process->readAllStandardError());
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void LocalFtpServer::stop()
+{
+    if (!m_process)
+        return;
+    m_process->kill();
+    m_process->waitForFinished(10000);
+    m_process.reset();
+    m_port = 0;
+}

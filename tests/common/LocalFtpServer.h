@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QProcess;
+
+// An FTP server on 127.0.0.1 for tests: Debian's pyftpdlib in a process of
+// its own, serving one folder to the user "tester" (password "secret") and
+// to anonymous logins. With TLS it uses a server certificate for 127.0.0.1
+// that a test CA signed, both made with the openssl tool in a temporary
+// folder; caFile() is that CA, for the client to trust. Explicit TLS takes
+// AUTH TLS on the plain port; implicit TLS speaks TLS from the first byte.
+// Both require TLS on the control and data connections.
+class LocalFtpServer
+{
+public:
+    enum Tls { NoTls, ExplicitTls, ImplicitTls };
+
+    LocalFtpServer();
+    ~LocalFtpServer();
+
+    // Serves root; false (with errorText) when the server did not come up.
+    // A rate above 0 sends and takes data at most that fast, in bytes a
+    // second (plain FTP only).
+    bool start(const QString &root, Tls tls = NoTls, int bytesPerSecond = 0);
+    void stop();
+
+    quint16 port() const { return m_port; }
+    QString caFile() const;
+    QString errorText() const { return m_error; }
+
+    static QString userName() { return QStringLiteral("tester"); }
+    static QString password() { return QStringLiteral("secret"); }
+
+private:
+    bool makeCertificates();
+    // Arguments separated by single blanks.
+    bool runOpenssl(const char *arguments);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+    QString m_error;
+};

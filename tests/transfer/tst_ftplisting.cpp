@@ -1,0 +1,150 @@
+#include "core/CTalFtpFileFind.h"
+#include "tests/common/TaliroTestCase.h"
+
+#include <QTimeZone>
+#include <QtTest>
+
+using Line = CTalFtpFileFind::Line;
+
+class FtpListingTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void lines_data();
+    void lines();
+    void wholeListing();
+};
+
+void FtpListingTest::lines_data()
+{
+    QTest::addColumn<bool>("mlsd");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QDateTime>("modified");
+
+    const QDateTime none;
+    // Unix "ls -l" lines; "today" is 2026-03-10.
+    QTest::newRow("unix file, time form") << false << "-rw-r--r--   1 owner group    1234 Mar  5 14:07 notes.txt"
+                                          << int(Line::Entry) << "notes.txt" << false << false << qint64(1234)
+                                          << QDateTime(QDate(2026, 3, 5), QTime(14, 7));
+    QTest::newRow("unix time form of last year") << false << "-rw-r--r-- 1 o g 10 Nov 30 09:00 old.txt"
+                                                 << int(Line::Entry) << "old.txt" << false << false << qint64(10)
+                                                 << QDateTime(QDate(2025, 11, 30), QTime(9, 0));
+    QTest::newRow("unix year form") << false << "-rw-r--r--   1 owner group  99 Jan 15  2019 archive.tar"
+                                    << int(Line::Entry) << "archive.tar" << false << false << qint64(99)
+                                    << QDateTime(QDate(2019, 1, 15), QTime(0, 0));
+    QTest::newRow("unix folder") << false << "drwxr-xr-x   2 owner group    4096 Feb 28 23:59 docs" << int(Line::Entry)
+                                 << "docs" << true << false << qint64(4096)
+                                 << QDateTime(QDate(2026, 2, 28), QTime(23, 59));
+    QTest::newRow("unix name with spaces") << false << "-rw-r--r-- 1 owner group 5 Mar  1 10:00   two  spaces .txt"
+                                           << int(Line::Entry) << "  two  spaces .txt" << false << false << qint64(5)
+                                           << QDateTime(QDate(2026, 3, 1), QTime(10, 0));
+    QTest::newRow("unix without group") << false << "-rw-r--r--   1 owner   77 Mar  2 08:15 nogroup.bin"
+                                        << int(Line::Entry) << "nogroup.bin" << false << false << qint64(77)
+                                        << QDateTime(QDate(2026, 3, 2), QTime(8, 15));
+    QTest::newRow("unix link") << false << "lrwxrwxrwx 1 owner group 11 Mar  3 12:00 current -> releases/v2"
+                               << int(Line::Entry) << "current" << false << true << qint64(11)
+                               << QDateTime(QDate(2026, 3, 3), QTime(12, 0));
+    QTest::newRow("unix total") << false << "total 48" << int(Line::Skip) << "" << false << false << qint64(0) << none;
+    QTest::newRow("unix dot") << false << "drwxr-xr-x 2 o g 4096 Mar  3 12:00 ." << int(Line::Skip) << "" << false
+                              << false << qint64(0) << none;
+    QTest::newRow("unix dot dot") << false << "drwxr-xr-x 2 o g 4096 Mar  3 12:00 .." << int(Line::Skip) << ""
+                                  << false << false << qint64(0) << none;
+    QTest::newRow("unix hidden file") << false << "-rw------- 1 o g 3 Mar  3 12:00 .profile" << int(Line::Entry)
+                                      << ".profile" << false << false << qint64(3)
+                                      << QDateTime(QDate(2026, 3, 3), QTime(12, 0));
+    QTest::newRow("unix name with slash") << false << "-rw-r--r-- 1 o g 3 Mar  3 12:00 ../../.bashrc"
+                                          << int(Line::Refused) << "../../.bashrc" << false << false << qint64(3)
+                                          << QDateTime(QDate(2026, 3, 3), QTime(12, 0));
+    QTest::newRow("unix link named up") << false << "lrwxrwxrwx 1 o g 3 Mar  3 12:00 .. -> /etc" << int(Line::Skip)
+                                        << "" << false << false << qint64(0) << none;
+    QTest::newRow("unix name with a control character") << false << "-rw-r--r-- 1 o g 3 Mar  3 12:00 a\x01" "b"
+                                                 << int(Line::Refused) << "a\x01" "b" << false << false << qint64(3)
+                                                 << QDateTime(QDate(2026, 3, 3), QTime(12, 0));
+    QTest::newRow("unix garbage") << false << "-rw-r--r-- something odd" << int(Line::Unreadable) << "" << false
+                                  << false << qint64(0) << none;
+
+    // DOS lines.
+    QTest::newRow("dos file") << false << "03-05-26  02:07PM              1234 report.doc" << int(Line::Entry)
+                              << "report.doc" << false << false << qint64(1234)
+                              << QDateTime(QDate(2026, 3, 5), QTime(14, 7));
+    QTest::newRow("dos folder, four-digit year") << false << "12-31-2019  11:59AM       <DIR>          My Documents"
+                                                 << int(Line::Entry) << "My Documents" << true << false << qint64(0)
+                                                 << QDateTime(QDate(2019, 12, 31), QTime(11, 59));
+    QTest::newRow("dos 24-hour time") << false << "01-02-99  23:10                 7 y2k.txt" << int(Line::Entry)
+                                      << "y2k.txt" << false << false << qint64(7)
+                                      << QDateTime(QDate(1999, 1, 2), QTime(23, 10));
+    QTest::newRow("dos name with slash") << false << "01-02-24  10:10AM   7 sub/evil.txt" << int(Line::Refused)
+                                         << "sub/evil.txt" << false << false << qint64(7)
+                                         << QDateTime(QDate(2024, 1, 2), QTime(10, 10));
+
+    // MLSD lines.
+    QTest::newRow("mlsd file") << true << "type=file;size=2048;modify=20260305140700;perm=r; data set.csv"
+                               << int(Line::Entry) << "data set.csv" << false << false << qint64(2048)
+                               << QDateTime(QDate(2026, 3, 5), QTime(14, 7), QTimeZone::utc());
+    QTest::newRow("mlsd folder, fractions") << true << "Type=dir;Modify=20240101000000.123;Perm=el; src"
+                                            << int(Line::Entry) << "src" << true << false << qint64(0)
+                                            << QDateTime(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc());
+    QTest::newRow("mlsd cdir") << true << "type=cdir;modify=20240101000000; ." << int(Line::Skip) << "" << false
+                               << false << qint64(0) << none;
+    QTest::newRow("mlsd pdir") << true << "type=pdir;modify=20240101000000; .." << int(Line::Skip) << "" << false
+                               << false << qint64(0) << none;
+    QTest::newRow("mlsd link") << true << "type=OS.unix=slink:/srv/target;size=9; latest" << int(Line::Entry)
+                               << "latest" << false << true << qint64(9) << none;
+    QTest::newRow("mlsd semicolon in name") << true << "type=file;size=1; a;b.txt" << int(Line::Entry) << "a;b.txt"
+                                            << false << false << qint64(1) << none;
+    QTest::newRow("mlsd hostile path") << true << "type=file;size=1; /etc/passwd" << int(Line::Refused)
+                                       << "/etc/passwd" << false << false << qint64(1) << none;
+    QTest::newRow("mlsd dot dot as a file") << true << "type=file;size=1; .." << int(Line::Skip) << "" << false
+                                            << false << qint64(0) << none;
+    QTest::newRow("mlsd without facts") << true << "no-facts-here" << int(Line::Unreadable) << "" << false << false
+                                        << qint64(0) << none;
+}
+
+void FtpListingTest::lines()
+{
+    QFETCH(bool, mlsd);
+    QFETCH(QString, line);
+    QFETCH(int, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, folder);
+    QFETCH(bool, link);
+    QFETCH(qint64, size);
+    QFETCH(QDateTime, modified);
+
+    const QDate today(2026, 3, 10);
+    const Line parsed = mlsd ? CTalFtpFileFind::ParseMlsdLine(line) : CTalFtpFileFind::ParseListLine(line, today);
+    QCOMPARE(int(parsed.kind), kind);
+    if (kind != Line::Entry && kind != Line::Refused)
+        return;
+    QCOMPARE(parsed.entry.name, name);
+    QCOMPARE(parsed.entry.folder, folder);
+    QCOMPARE(parsed.entry.link, link);
+    QCOMPARE(parsed.entry.size, size);
+    QCOMPARE(parsed.entry.modified, modified);
+}
+
+void FtpListingTest::wholeListing()
+{
+    const QByteArray listing = "total 2\r\n"
+                               "drwxr-xr-x 2 o g 4096 Mar  3 12:00 .\r\n"
+                               "-rw-r--r-- 1 o g 3 Mar  3 12:00 one.txt\r\n"
+                               "\r\n"
+                               "-rw-r--r-- 1 o g 4 Mar  3 12:00 two words.txt\n";
+    const QList<Line> lines = CTalFtpFileFind::ParseListing(listing, false, QDate(2026, 3, 10));
+    QStringList names;
+    for (const Line &line : lines) {
+        if (line.kind == Line::Entry)
+            names << line.entry.name;
+    }
+    QCOMPARE(names, QStringList({QStringLiteral("one.txt"), QStringLiteral("two words.txt")}));
+}
+
+QTEST_MAIN(FtpListingTest)
+
+#include "tst_ftplisting.moc"

@@ -1,0 +1,299 @@
+#include "transfer/CFtpOperation.h"
+
+#include "controls/COverrideAllDlg.h"
+#include "core/CDatabaseManager.h"
+#include "core/PostErrorMsg.h"
+#include "core/TextIds.h"
+#include "transfer/CFileTransferThread.h"
+
+#include <QMutexLocker>
+#include <QPointer>
+
+namespace {
+
+QMutex g_questionLock;
+CFtpOperation::OverwriteQuestion g_question;
+
+int askInDialog(const QString &title, const QString &path)
+{
+    const int answer = ShowOverrideAllDlg(title, path, true);
+    return answer < 0 ? CFtpOperation::CancelAll : answer;
+}
+
+} // namespace
+
+QString FtpItem::RemotePath() const
+{
+    if (location.isEmpty() || location == QLatin1String("/"))
+        return u'/' + name;
+    return location.endsWith(u'/') ? QString(location + name) : QString(location + u'/' + name);
+}
+
+void CFtpOperation::SetOverwriteQuestion(OverwriteQuestion question)
+{
+    QMutexLocker locker(&g_questionLock);
+    g_question = std::move(question);
+}
+
+CFtpOperation::CFtpOperation(bool download, QObject *parent) : CTalOperation(FtpKind, parent)
+{
+    SetDownload(download);
+}
+
+CFtpOperation::~CFtpOperation()
+{
+    if (m_thread) {
+        m_abort = true;
+        if (m_client)
+            m_client->cancel();
+        {
+            QMutexLocker locker(&m_questionLock);
+            m_questionWake.wakeAll();
+        }
+        m_thread->wait();
+    }
+}
+
+bool CFtpOperation::MakeEndpoint(const WinMsgCom::TalProperties::FtpLogin &login, Platform::FtpEndpoint &endpoint,
+                                 QString *error)
+{
+    using WinMsgCom::TalProperties::TalLogin;
+    QString host = login.GetHost().trimmed();
+    int type = login.GetType();
+    static const struct { QLatin1String prefix; int type; } prefixes[] = {
+        {QLatin1String("ftp-authssl://"), TalLogin::FtpAuthSsl},
+        {QLatin1String("ftps://"), TalLogin::Ftps},
+        {QLatin1String("ftp://"), TalLogin::Ftp},
+    };
+    for (const auto &prefix : prefixes) {
+        if (host.startsWith(prefix.prefix, Qt::CaseInsensitive)) {
+            host = host.mid(prefix.prefix.size());
+            // The scheme of the host text says more than a default kind.
+            if (prefix.type != TalLogin::Ftp || type == TalLogin::None)
+                type = prefix.type;
+            break;
+        }
+    }
+    host = host.section(u'/', 0, 0);
+    endpoint.host = host;
+    endpoint.security = type == TalLogin::Ftps         ? Platform::FtpEndpoint::Implicit
+                        : type == TalLogin::FtpAuthSsl ? Platform::FtpEndpoint::Explicit
+                                                       : Platform::FtpEndpoint::Plain;
+    const quint16 port = login.GetPort();
+    endpoint.port = port ? port : endpoint.security == Platform::FtpEndpoint::Implicit ? 990 : 21;
+    endpoint.passive = login.IsPassive();
+    endpoint.userName = login.IsAnonymous() ? QString() : login.GetUsername();
+    endpoint.password = login.IsAnonymous() ? QString() : login.GetPassword();
+    if (host.isEmpty() || type == TalLogin::Sftp || (type > TalLogin::FtpAuthSsl && type != TalLogin::None)) {
+        if (error)
+            *error = QStringLiteral("The login names no FTP server.");
+        return false;
+    }
+    return true;
+}
+
+void CFtpOperation::Init(const WinMsgCom::TalProperties::FtpLogin &login, const QString &folder,
+                         const QList<FtpItem> &items, bool prompt)
+{
+    m_login = login;
+    m_dir = folder;
+    m_items = items;
+    m_prompt = prompt;
+    Platform::FtpEndpoint endpoint;
+    MakeEndpoint(login, endpoint);
+    QUrl url;
+    url.setScheme(endpoint.security == Platform::FtpEndpoint::Implicit ? QStringLiteral("ftps")
+                                                                       : QStringLiteral("ftp"));
+    url.setHost(endpoint.host);
+    url.setPort(endpoint.port);
+    SetRemoteUrl(url);
+    if (IsDownload())
+        SetLocalFolder(folder);
+}
+
+bool CFtpOperation::IsSameHost(const CFtpOperation &other) const
+{
+    return m_login.GetHost() == other.m_login.GetHost();
+}
+
+bool CFtpOperation::Start()
+{
+    if (GetState() != Idle)
+        return false;
+    SetErrorText(QString());
+    Platform::FtpEndpoint endpoint;
+    QString error;
+    if (!MakeEndpoint(m_login, endpoint, &error)) {
+        SetErrorText(error);
+        SetState(Failed);
+        return false;
+    }
+    m_client = std::make_unique<Platform::FtpClient>(endpoint);
+    m_answer = m_prompt ? 0 : 1;
+    m_thread = new CFileTransferThread([this] { RunInThread(); }, this);
+    SetState(Running);
+    m_thread->start();
+    if (!m_thread->isRunning() && !m_thread->isFinished()) {
+        SetErrorText(GetLangString(IsDownload() ? Text::DownloadNotStarted : Text::UploadNotStarted));
+        SetState(Failed);
+        return false;
+    }
+    return true;
+}
+
+bool CFtpOperation::Stop()
+{
+    if (IsEnded())
+        return false;
+    m_abort = true;
+    if (m_client)
+        m_client->cancel();
+    {
+        QMutexLocker locker(&m_questionLock);
+        m_questionWake.wakeAll();
+    }
+    if (m_thread)
+        m_thread->wait();
+    SetState(Stopped);
+    return true;
+}
+
+void CFtpOperation::PollBytes()
+{
+    UpdateBytes(m_doneBytes.load(), m_totalBytes.load());
+}
+
+void CFtpOperation::RunInThread()
+{
+    if (!m_client->connect()) {
+        const QString error = m_client->errorText();
+        QMetaObject::invokeMethod(this, [this, error] { OnRunEnded(false, false, error); }, Qt::QueuedConnection);
+        return;
+    }
+    const bool cancelled = Run();
+    QMetaObject::invokeMethod(this, [this, cancelled] { OnRunEnded(true, cancelled, QString()); },
+                              Qt::QueuedConnection);
+}
+
+void CFtpOperation::OnRunEnded(bool connected, bool cancelled, const QString &error)
+{
+    if (IsEnded())
+        return;
+    m_thread->wait();
+    if (!connected) {
+        const QString text = GetLangString(Text::DownloadPrefix) + QStringLiteral("\n\n") + GetHost()
+                             + QStringLiteral("\n\n") + error;
+        PostErrorMsg(text);
+        SetErrorText(text);
+        SetState(Failed);
+        return;
+    }
+    if (m_abort || cancelled) {
+        SetState(Stopped);
+        return;
+    }
+    if (m_failures > 0) {
+        SetErrorText(QStringLiteral("%1 of the files could not be transferred. %2").arg(m_failures).arg(m_firstFailure));
+        SetState(Failed);
+        return;
+    }
+    SetState(Complete);
+}
+
+bool CFtpOperation::ConnectClient()
+{
+    return m_client && m_client->connect();
+}
+
+bool CFtpOperation::ConfirmReplace(const QString &title, const QString &path, bool &cancel)
+{
+    cancel = false;
+    if (m_answer == 1)
+        return true;
+    if (m_answer == -1)
+        return false;
+    switch (AskOnGui(title, path)) {
+    case YesToAll:
+        m_answer = 1;
+        return true;
+    case Yes:
+        return true;
+    case No:
+        return false;
+    case NoToAll:
+        m_answer = -1;
+        return false;
+    default:
+        cancel = true;
+        return false;
+    }
+}
+
+int CFtpOperation::AskOnGui(const QString &title, const QString &path)
+{
+    QMutexLocker locker(&m_questionLock);
+    m_questionAnswered = false;
+    QPointer<CFtpOperation> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, title, path] {
+            OverwriteQuestion question;
+            {
+                QMutexLocker questionLocker(&g_questionLock);
+                question = g_question;
+            }
+            const int answer = question ? question(title, path) : askInDialog(title, path);
+            // The transfer may have gone while the question was open.
+            if (!self)
+                return;
+            QMutexLocker answerLocker(&self->m_questionLock);
+            self->m_questionAnswer = answer;
+            self->m_questionAnswered = true;
+            self->m_questionWake.wakeAll();
+        },
+        Qt::QueuedConnection);
+    while (!m_questionAnswered && !m_abort)
+        m_questionWake.wait(&m_questionLock);
+    return m_questionAnswered ? m_questionAnswer : int(CancelAll);
+}
+
+void CFtpOperation::BeginFile(const QString &localPath, const QString &remotePath, qint64 size)
+{
+    m_doneBytes = 0;
+    m_totalBytes = size > 0 ? size : -1;
+    const QString name = remotePath.section(u'/', -1);
+    QMetaObject::invokeMethod(
+        this,
+        [this, localPath, remotePath, name] {
+            SetName(name);
+            emit fileBegun(this, localPath, remotePath);
+        },
+        Qt::QueuedConnection);
+}
+
+void CFtpOperation::EndFile(const QString &localPath, const QString &remotePath, FileReport::Outcome outcome,
+                            qint64 bytes, const QString &text)
+{
+    FileReport report;
+    report.localPath = localPath;
+    report.remotePath = remotePath;
+    report.outcome = outcome;
+    report.bytes = bytes;
+    report.text = text;
+    QMetaObject::invokeMethod(
+        this,
+        [this, report] {
+            m_reports.append(report);
+            emit fileEnded(this, report);
+        },
+        Qt::QueuedConnection);
+}
+
+void CFtpOperation::Fail(const QString &localPath, const QString &remotePath, const QString &text)
+{
+    if (m_failures++ == 0)
+        m_firstFailure = text;
+    PostErrorMsg(FailureHeading() + QStringLiteral("\n\n") + GetHost() + remotePath + QStringLiteral("\n\n")
+                 + localPath + QStringLiteral("\n\n") + text);
+    EndFile(localPath, remotePath, FileReport::Failed, m_doneBytes.load(), text);
+}
