@@ -536,18 +536,22 @@ void CWebView::UpdateSiteIcon(const TalUrl &record)
     WinMsgCom::PostRecord(mainFrame, Message::RegisterWebHandle, SiteIconKind, posted);
 }
 
+// The page left behind joins the back list. A page is recorded in history
+// when its document completes, so the last page of a window is kept too.
 void CWebView::RecordHistory(const TalUrl &record)
 {
     if (record.GetHref() == m_currentPage.GetHref()) {
         m_currentPage.SetLabel(record.GetLabel());
         return;
     }
-    // The page left behind joins the recent history; the main frame reads
-    // the record while the send lasts.
-    if (m_currentPage.GetHref().size() > 3 && !isInternal(m_currentPage.GetHref())) {
-        TalUrl left(m_currentPage);
-        if (const Platform::Hwnd mainFrame = GetMainFrameHwnd())
-            Messenger::sendMessage(mainFrame, Message::MainFrame::History, 0, reinterpret_cast<LParam>(&left));
+    if (m_currentPage.GetHref().size() > 3 && !isInternal(m_currentPage.GetHref()))
+        m_recentHistory.AddUrl(m_currentPage);
+    if (m_recentHistory.ShouldRecord(record) && !isInternal(record.GetHref())) {
+        if (const Platform::Hwnd mainFrame = GetMainFrameHwnd()) {
+            auto *visit = new TalUrl(true);
+            visit->Copy(record);
+            WinMsgCom::PostRecord(mainFrame, Message::MainFrame::History, 0, visit);
+        }
     }
     m_currentPage.Copy(record);
 }
@@ -608,7 +612,7 @@ bool CWebView::OnCommand(int id)
         return true;
     }
     if (id >= Command::FirstListEntry && id <= Command::LastListEntry)
-        return GoToHistoryEntry(m_historyMenuBack, id - Command::FirstListEntry);
+        return GoToHistoryEntry(m_recentHistory.IsMenuForBack(), id - Command::FirstListEntry);
     switch (id) {
     case Command::SaveAs:
         return SaveAs();
@@ -819,16 +823,23 @@ bool CWebView::StopLoading()
     return stopped;
 }
 
+// The picked page leaves its list; the page shown goes to the front of the
+// other one.
 bool CWebView::GoToHistoryEntry(bool back, int index)
 {
-    if (m_suspended || !Page() || index < 0)
+    if (m_suspended || !Page())
         return false;
-    QWebEngineHistory *history = Page()->history();
-    const QList<QWebEngineHistoryItem> items = back ? history->backItems(history->count()) : history->forwardItems(history->count());
-    if (index >= items.size())
+    TalUrl taken;
+    if (!m_recentHistory.TakeAt(index, taken, back, true))
         return false;
-    // Back items run oldest first; the menu lists the newest first.
-    history->goToItem(back ? items.at(items.size() - 1 - index) : items.at(index));
+    if (m_currentPage.GetHref().size() > 3 && !isInternal(m_currentPage.GetHref())) {
+        if (back)
+            m_recentHistory.AddForwardUrl(m_currentPage);
+        else
+            m_recentHistory.AddUrl(m_currentPage);
+    }
+    m_currentPage.Copy(taken);
+    Navigate(taken.GetHref());
     return true;
 }
 
@@ -1059,28 +1070,20 @@ LResult CWebView::OnPageRecord(LParam lParam)
 LResult CWebView::OnHistoryMenu(bool back, LParam lParam)
 {
     auto *point = reinterpret_cast<ObjectWrapperEx::CRectEx *>(lParam);
-    if (!point || !Page())
+    if (!point)
         return 0;
     const QPoint at(point->left, point->top);
     point->Release();
-    m_historyMenuBack = back;
-    QWebEngineHistory *history = Page()->history();
-    QList<QWebEngineHistoryItem> items = back ? history->backItems(history->count()) : history->forwardItems(history->count());
-    if (back)
-        std::reverse(items.begin(), items.end());
     // Not the view's child: the view may close while its menu is open.
     CTalMenu menu;
-    menu.Create(QSize(16, 16), QSize(16, 16), QSize(16, 16));
-    for (int i = 0; i < items.size() && Command::FirstListEntry + i <= Command::LastListEntry; ++i) {
-        const QString title = items.at(i).title().isEmpty() ? items.at(i).url().toString() : items.at(i).title();
-        // A title is shown as it is, without access keys or accelerators.
-        CMenuObj::CTalMenuItem item;
-        item.SetId(Command::FirstListEntry + i);
-        menu.InsertItemRecord(-1, item)->setText(QString(title).replace(QLatin1Char('&'), QLatin1String("&&")));
-    }
+    if (!m_recentHistory.BeginMenu(back, menu))
+        return 0;
     QPointer<CWebView> self(this);
     const int command = menu.TrackPopupMenu(CTalMenu::RightButton, at, this);
-    if (self && command)
+    if (!self)
+        return 1;
+    m_recentHistory.EndMenu();
+    if (command)
         OnCommand(command);
     return 1;
 }

@@ -5,6 +5,7 @@
 #include "core/SiteIcon.h"
 #include "core/StatusMsg.h"
 #include "core/TalUrl.h"
+#include "webview/CRecentHistoryManager.h"
 #include "core/messages/WebViewMessages.h"
 #include "webview/CWebObj.h"
 #include "webview/LoadProgress.h"
@@ -196,5 +197,5 @@ private:
     // The stuck-page check: the progress seen at the last tick and how many
     // ticks in a row saw it unchanged.
     LoadProgress m_stuck;
-    bool m_historyMenuBack = true;
+    CRecentHistoryManager m_recentHistory;
 };

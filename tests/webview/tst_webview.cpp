@@ -8,6 +8,8 @@
 #include "core/CommandIds.h"
 #include "core/MessageIds.h"
 #include "core/PopupControlOptions.h"
+#include "core/RecordPost.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/TargetWindows.h"
 #include "core/URLFilteringOptions.h"
 #include "gui/CTalMenu.h"
@@ -103,6 +105,8 @@ public:
     std::vector<std::unique_ptr<FakeFrame>> madeFrames;
     QList<QPair<WParam, XmlObj::C2StringObj>> downloads;
     QStringList boxes;
+    // The addresses of the visits sent to history (request 0 of 2139).
+    QStringList visits;
     quint32 nextId = 500;
     int windowsAsked = 0;
     bool refuse = false;
@@ -149,6 +153,12 @@ public:
             auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
             boxes.append(text->GetString());
             text->Release();
+            return 1;
+        }
+        case Message::MainFrame::History: {
+            WinMsgCom::TakenRecord<WinMsgCom::TalUrl> visit(lParam);
+            if (wParam == 0 && visit)
+                visits.append(visit->GetHref());
             return 1;
         }
         default:
@@ -214,6 +224,7 @@ void WebViewTest::initTestCase()
 void WebViewTest::init()
 {
     TaliroTestCase::init();
+    m_mainFrame.visits.clear();
     m_frame = std::make_unique<FakeFrame>();
     m_view = m_mainFrame.add(++m_nextId, *m_frame);
     QVERIFY(m_view);
@@ -343,7 +354,9 @@ void WebViewTest::backListGoesToTheChosenEntry()
     QVERIFY(tracking);
     QCOMPARE(offered, (QStringList{QStringLiteral("Page B"), QStringLiteral("Page A")}));
     QTRY_COMPARE(m_view->GetLocationURL(), a.toString());
-    QTRY_VERIFY(m_frame->has(Message::CommandState, Command::Back, false));
+    // Each page is recorded as its document completes, the last one too; the
+    // page picked from the list is the one shown, so it is not again.
+    QTRY_COMPARE(m_mainFrame.visits, (QStringList{a.toString(), b.toString(), a.toString()}));
 }
 
 void WebViewTest::filteredAddressIsBlockedAndReported()
