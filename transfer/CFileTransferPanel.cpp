@@ -265,7 +265,8 @@ bool CFileTransferPanel::AddTransfer(CTalOperation *operation)
         row.stage = TransferRow::Failed;
         RefreshRow(serial);
     }
-    if (!row.info.isEmpty())
+    // A start the user called off (an existing file kept) needs no word; only a failure is said.
+    if (row.stage == TransferRow::Failed && !row.info.isEmpty())
         MainFrameMessageBox(row.info, MB_ICONINFORMATION, false);
     return false;
 }

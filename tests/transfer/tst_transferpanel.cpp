@@ -1,4 +1,5 @@
 #include "tests/common/FileBytes.h"
+#include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/WhenModal.h"
@@ -11,8 +12,14 @@
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
 #include "core/DownloadsOptions.h"
+#include "core/MessageIds.h"
+#include "core/RecordPost.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/TargetWindows.h"
+#include "platform/Messenger.h"
 #include "transfer/CDownloadStatusDlg.h"
 #include "transfer/CFileTransferPanel.h"
+#include "transfer/CHttpDownload.h"
 #include "transfer/CNewDownloadDlg.h"
 #include "transfer/CUnknownFileDlg.h"
 #include "transfer/OpenTransferredFile.h"
@@ -46,6 +53,8 @@ private slots:
     void cleanup();
     void rowFollowsItsTransfer();
     void failureEndsRowAndStartsWaiting();
+    void onlyAFailedStartIsSaid_data();
+    void onlyAFailedStartIsSaid();
     void cancelAndClear();
     void menuFollowsTheRow();
     void unknownFileDialogChoices();
@@ -81,6 +90,7 @@ void TransferPanelTest::cleanup()
     TransferMaker::SetHttpMaker(nullptr);
     TransferredFile::SetQuestion(nullptr);
     TransferredFile::SetOpener(nullptr);
+    CTalOperation::SetExistsQuestion({});
     GetDownloadsOptions().SetStartDownload(DownloadsOptions::InTransferQueue);
 }
 
@@ -139,6 +149,54 @@ void TransferPanelTest::failureEndsRowAndStartsWaiting()
     QVERIFY(!m_panel->AddTransfer(refused));
     QCOMPARE(cell(refusedSerial, TransferCells::State), u"Failed: refused"_s);
     QCOMPARE(m_panel->Registry().Count(), 1);
+}
+
+void TransferPanelTest::onlyAFailedStartIsSaid_data()
+{
+    QTest::addColumn<bool>("existingKept");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("said");
+
+    QTest::newRow("start fails") << false << u"Failed: refused"_s << QStringList{u"refused"_s};
+    QTest::newRow("existing file kept") << true << u"Cancelled"_s << QStringList{};
+}
+
+// The main frame is told why a transfer could not begin, and told nothing
+// when the user chose not to replace a file.
+void TransferPanelTest::onlyAFailedStartIsSaid()
+{
+    QFETCH(bool, existingKept);
+    QFETCH(QString, state);
+    QFETCH(QStringList, said);
+    MessageRecorder frame;
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, frame.handle());
+    QTemporaryDir folder;
+    CTalOperation *operation = nullptr;
+    if (existingKept) {
+        QVERIFY(WriteFileBytes(folder.filePath(u"file.bin"_s), "mine"));
+        CTalOperation::SetExistsQuestion([](const QString &) { return CTalOperation::Cancel; });
+        auto *download = new CHttpDownload;
+        QVERIFY(download->Init(u"http://127.0.0.1:9/file.bin"_s, folder.path()));
+        operation = download;
+    } else {
+        operation = new FakeOperation(CTalOperation::HttpKind, u"a.example"_s, false);
+    }
+    const quint32 serial = operation->GetSerial();
+    QVERIFY(!m_panel->AddTransfer(operation));
+    QCOMPARE(cell(serial, TransferCells::State), state);
+
+    // Whatever the panel posted arrives before this mark.
+    QVERIFY(Platform::Messenger::postMessage(frame.handle(), Message::MainFrame::FilesDownload, 0, 0));
+    QTRY_COMPARE(frame.count(Message::MainFrame::FilesDownload), 1);
+    QStringList texts;
+    for (const MessageRecorder::Received &message : frame.received) {
+        if (message.msg != Message::MessageBox)
+            continue;
+        const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> text(message.lParam);
+        texts.append(text->GetString());
+    }
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, 0);
+    QCOMPARE(texts, said);
 }
 
 void TransferPanelTest::cancelAndClear()
