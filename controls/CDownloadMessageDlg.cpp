@@ -38,7 +38,11 @@ CDownloadMessageDlg::CDownloadMessageDlg(QWidget *parent, bool withFileButtons)
     connect(m_openFile, &QPushButton::clicked, this, &CDownloadMessageDlg::OnOpenFile);
     connect(m_openFolder, &QPushButton::clicked, this, &CDownloadMessageDlg::OnOpenFolder);
     connect(m_doNotTell, &QCheckBox::clicked, this,
-            [](bool checked) { GetDownloadsOptions().SetPromptComplete(!checked); });
+            [](bool checked) {
+                // Kept for the next runs too, not only this one.
+                GetDownloadsOptions().SetPromptComplete(!checked);
+                SaveDownloadsOptions();
+            });
 }
 
 void CDownloadMessageDlg::SetFileOpener(FileOpener opener)

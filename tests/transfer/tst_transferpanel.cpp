@@ -402,12 +402,19 @@ void TransferPanelTest::completionNoticeOffersItsFile()
     openFile->click();
     QCOMPARE(opened, QStringList{path});
 
-    // "Do not tell me again" turns the notices off at once, and on again.
+    // "Do not tell me again" turns the notices off at once, and on again, and
+    // the stored options say so too.
     auto *box = static_cast<QCheckBox *>(DialogTemplate::item(&notice, CDownloadMessageDlg::IDC_DO_NOT_TELL));
     QVERIFY(!box->isChecked());
     box->click();
     QVERIFY(!GetDownloadsOptions().IsPromptComplete());
+    GetDownloadsOptions().SetPromptComplete(true);
+    QVERIFY(LoadDownloadsOptions());
+    QVERIFY(!GetDownloadsOptions().IsPromptComplete());
     box->click();
+    QVERIFY(GetDownloadsOptions().IsPromptComplete());
+    GetDownloadsOptions().SetPromptComplete(false);
+    QVERIFY(LoadDownloadsOptions());
     QVERIFY(GetDownloadsOptions().IsPromptComplete());
     notice.Close();
 }
