@@ -560,6 +560,9 @@ bool CFileTransferPanel::IsCommandEnabled(int command, quint32 serial) const
 {
     if (command == NewDownload)
         return true;
+    // The commands for every row need no file row of their own: a site row or an empty spot will do.
+    if ((command == CancelAll || command == ClearFinished) && !m_rows.empty())
+        return true;
     const TransferRow *row = Row(serial);
     if (!row)
         return false;

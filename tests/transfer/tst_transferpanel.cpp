@@ -237,9 +237,14 @@ void TransferPanelTest::menuFollowsTheRow()
     QCOMPARE(enabled(serial), (QList<int>{Menu::OpenFolder, Menu::NewDownload, Menu::RestartDownload,
                                           Menu::CancelTransfer, Menu::CancelAll, Menu::ClearFinished,
                                           Menu::Properties}));
+    // Opened on the site row: the commands for every row still work.
+    QCOMPARE(enabled(0), (QList<int>{Menu::NewDownload, Menu::CancelAll, Menu::ClearFinished}));
     operation->Finish();
     QCOMPARE(enabled(serial), (QList<int>{Menu::Open, Menu::OpenFolder, Menu::NewDownload, Menu::RestartDownload,
                                           Menu::CancelAll, Menu::Clear, Menu::ClearFinished, Menu::Properties}));
+    QVERIFY(m_panel->RunCommand(Menu::ClearFinished, 0));
+    QVERIFY(!m_panel->Row(serial));
+    QCOMPARE(enabled(0), QList<int>{Menu::NewDownload});
 }
 
 void TransferPanelTest::unknownFileDialogChoices()
