@@ -195,6 +195,7 @@ enum : int {
     NewWindowOverLimit = 10312, // A page tried to open a new window, but the window limit was reached.
     RefreshThisPanel = 10314, // Refresh This Panel
     RefreshAllPanels = 10315, // Refresh All Panels
+    ConnectButton = 10316, // Connect
     ActivateWindows = 10317, // Activate
     CloseWindows = 10318, // Close Window(s)
     TileVerticallyButton = 10319, // Tile Vertically
@@ -335,6 +336,7 @@ enum : int {
     Colour = 10626, // Color...
     OpenFileButton = 10628, // Open File
     LimitOpenWindows = 10629, // Limit the number of open windows to
+    AnonymousLogin = 10633, // Anonymous login
     TransferCancelled = 10635, // Cancelled
     TransferFailed = 10636, // Failed
     Notice = 10640, // Notice

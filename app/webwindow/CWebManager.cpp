@@ -20,6 +20,7 @@
 #include "core/messages/BarMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
+#include "core/ErrorLog.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "panels/CHistoryManager.h"
@@ -27,6 +28,7 @@
 #include "panels/CSessions.h"
 #include "panels/CStartupPromptDlg.h"
 #include "platform/Messenger.h"
+#include "transfer/CFtpLoginDlgManager.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -495,5 +497,9 @@ void CWebManager::SaveLists()
 
 void CWebManager::SaveFtpLogins()
 {
+    CFtpLoginDlgManager manager;
+    if (!manager.Save())
+        ErrorLog::Write(QStringLiteral("The FTP logins could not be saved."), false,
+                        QStringLiteral("CWebManager::SaveFtpLogins"));
 }
 

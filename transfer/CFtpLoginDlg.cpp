@@ -1,0 +1,260 @@
+#include "transfer/CFtpLoginDlg.h"
+
+#include "controls/CXPStyleButtonST.h"
+#include "controls/DialogHelpers.h"
+#include "controls/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "core/TextIds.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+
+using WinMsgCom::TalProperties::FtpLogin;
+using WinMsgCom::TalProperties::TalLogin;
+
+namespace {
+
+CXPStyleButtonST *makeButton(QWidget *parent, const QString &caption, const QString &name)
+{
+    auto *button = new CXPStyleButtonST(parent);
+    button->setObjectName(name);
+    DialogHelpers::SetupButton(button, &caption, nullptr, nullptr, false);
+    return button;
+}
+
+} // namespace
+
+CFtpLoginDlg::CFtpLoginDlg(QWidget *parent) : CFtpLoginDlg(parent, false)
+{
+}
+
+CFtpLoginDlg::CFtpLoginDlg(QWidget *parent, bool compact) : CRDialog(parent), m_compact(compact)
+{
+    setObjectName(QStringLiteral("CFtpLoginDlg"));
+    Build();
+}
+
+void CFtpLoginDlg::Build()
+{
+    setWindowTitle(GetLangString(Text::FtpLogin));
+    auto *fields = new QGridLayout;
+    m_host = new QComboBox(this);
+    m_host->setObjectName(QStringLiteral("host"));
+    m_host->setEditable(true);
+    m_host->setMaxVisibleItems(10);
+    m_host->setInsertPolicy(QComboBox::NoInsert);
+    fields->addWidget(new QLabel(GetLangString(Text::FtpHost), this), 0, 0);
+    fields->addWidget(m_host, 1, 0, 1, 2);
+    m_userName = new QLineEdit(this);
+    m_userName->setObjectName(QStringLiteral("userName"));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_remember = new QCheckBox(GetLangString(Text::RememberPassword), this);
+    m_remember->setObjectName(QStringLiteral("remember"));
+    m_anonymous = new QCheckBox(GetLangString(Text::AnonymousLogin), this);
+    m_anonymous->setObjectName(QStringLiteral("anonymous"));
+    fields->addWidget(new QLabel(GetLangString(Text::UserName), this), 4, 0);
+    fields->addWidget(new QLabel(GetLangString(Text::FtpPassword), this), 4, 1);
+    fields->addWidget(m_userName, 5, 0);
+    fields->addWidget(m_password, 5, 1);
+    fields->addWidget(m_remember, 6, 0);
+    fields->addWidget(m_anonymous, 6, 1);
+    if (!m_compact) {
+        m_port = new QLineEdit(this);
+        m_port->setObjectName(QStringLiteral("port"));
+        m_port->setValidator(new QIntValidator(1, 65535, m_port));
+        m_port->setMaximumWidth(80);
+        m_passive = new QCheckBox(GetLangString(Text::PassiveMode), this);
+        m_passive->setObjectName(QStringLiteral("passive"));
+        m_newWindow = new QCheckBox(GetLangString(Text::OpenInNewWindow), this);
+        m_newWindow->setObjectName(QStringLiteral("newWindow"));
+        fields->addWidget(new QLabel(GetLangString(Text::PortLabel), this), 0, 2);
+        fields->addWidget(m_port, 1, 2);
+        fields->addWidget(m_passive, 2, 0);
+        fields->addWidget(m_newWindow, 7, 0);
+    }
+    auto *buttons = new QVBoxLayout;
+    m_connect = makeButton(this, GetLangString(Text::ConnectButton), QStringLiteral("connect"));
+    m_connect->setDefault(true);
+    m_switch = makeButton(this,
+                          m_compact ? GetLangString(Text::More) + QStringLiteral(" >>")
+                                    : GetLangString(Text::Less) + QStringLiteral(" <<"),
+                          QStringLiteral("switch"));
+    buttons->addWidget(m_connect);
+    buttons->addWidget(m_switch);
+    if (!m_compact) {
+        m_remove = makeButton(this, GetLangString(Text::RemoveEntry), QStringLiteral("remove"));
+        buttons->addWidget(m_remove);
+        connect(m_remove, &QAbstractButton::clicked, this, &CFtpLoginDlg::OnRemove);
+    }
+    m_cancel = makeButton(this, GetLangString(Text::Cancel), QStringLiteral("cancel"));
+    buttons->addWidget(m_cancel);
+    buttons->addStretch();
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(fields, 1);
+    layout->addLayout(buttons);
+
+    connect(m_connect, &QAbstractButton::clicked, this, &CFtpLoginDlg::accept);
+    connect(m_cancel, &QAbstractButton::clicked, this, &CFtpLoginDlg::reject);
+    connect(m_switch, &QAbstractButton::clicked, this, [this] { End(Switch); });
+    connect(m_anonymous, &QAbstractButton::toggled, this, &CFtpLoginDlg::OnAnonymous);
+    connect(m_host, &QComboBox::activated, this, &CFtpLoginDlg::OnHostChosen);
+}
+
+int CFtpLoginDlg::Show(const FtpLogin *record, const QRect &handedOver, bool allowNewWindow)
+{
+    m_allowNewWindow = allowNewWindow;
+    if (record) {
+        m_login = *record;
+    } else {
+        m_login.Reset();
+        m_login.SetAnonymous(false);
+    }
+    Fill();
+    Place(handedOver);
+    m_result = Cancel;
+    exec();
+    return m_result;
+}
+
+void CFtpLoginDlg::Fill()
+{
+    m_host->clear();
+    if (m_list) {
+        for (const FtpLogin &login : std::as_const(*m_list))
+            m_host->addItem(WinMsgCom::TalProperties::FormatLoginCaption(login));
+    }
+    m_host->setEditText(m_login.GetHost());
+    ShowLogin(m_login, false);
+    if (m_newWindow) {
+        m_newWindow->setChecked(m_login.IsOpenNewWindow());
+        m_newWindow->setEnabled(m_allowNewWindow);
+    }
+}
+
+void CFtpLoginDlg::ShowLogin(const FtpLogin &login, bool keepPassword)
+{
+    if (m_port)
+        m_port->setText(QString::number(login.GetPort() ? login.GetPort() : TalLogin::DefaultPort(login.GetType())));
+    if (m_passive)
+        m_passive->setChecked(login.IsPassive());
+    m_userName->setText(login.GetUsername());
+    if (login.IsRemember())
+        m_password->setText(login.GetPassword());
+    else if (!keepPassword)
+        m_password->clear();
+    m_remember->setChecked(login.IsRemember());
+    m_anonymous->setChecked(login.IsAnonymous());
+    if (m_newWindow)
+        m_newWindow->setChecked(login.IsOpenNewWindow());
+    OnAnonymous();
+}
+
+void CFtpLoginDlg::OnAnonymous()
+{
+    const bool named = !m_anonymous->isChecked();
+    m_userName->setEnabled(named);
+    m_password->setEnabled(named);
+    m_remember->setEnabled(named);
+}
+
+void CFtpLoginDlg::OnHostChosen(int index)
+{
+    if (!m_list || index < 0 || index >= m_list->size())
+        return;
+    m_login = m_list->at(index);
+    m_host->setEditText(m_login.GetHost());
+    ShowLogin(m_login, true);
+}
+
+void CFtpLoginDlg::OnRemove()
+{
+    const int index = m_host->currentIndex();
+    if (!m_list || index < 0 || index >= m_list->size())
+        return;
+    m_list->removeAt(index);
+    m_host->removeItem(index);
+    m_login.Reset();
+    m_login.SetAnonymous(false);
+    m_host->setEditText(QString());
+    m_password->clear();
+    ShowLogin(m_login, false);
+}
+
+void CFtpLoginDlg::accept()
+{
+    QString host = m_host->currentText().trimmed();
+    WinMsgCom::TalProperties::StripLoginCaption(host);
+    if (host.size() < 4) {
+        ShowMessageBox(QStringLiteral("Host address is invalid, please re-enter!"), MB_OK, this);
+        m_host->setFocus();
+        return;
+    }
+    const bool anonymous = m_anonymous->isChecked();
+    const QString userName = m_userName->text().trimmed();
+    if (!anonymous && userName.isEmpty()) {
+        ShowMessageBox(QStringLiteral("Invalid User ID, please re-enter!"), MB_OK, this);
+        m_userName->setFocus();
+        return;
+    }
+    int port = 0;
+    if (m_port) {
+        bool ok = false;
+        port = m_port->text().trimmed().toInt(&ok);
+        // A port the server cannot have is refused here, not stored as something else.
+        if (!ok || port < 1 || port > 65535) {
+            ShowMessageBox(QStringLiteral("The port must be a number from 1 to 65535."), MB_OK, this);
+            m_port->setFocus();
+            return;
+        }
+    }
+    FtpLogin login;
+    login.SetFtpHost(host);
+    const int type = login.GetHost().startsWith(QLatin1String("ftps://"))         ? TalLogin::Ftps
+                     : login.GetHost().startsWith(QLatin1String("ftp-authssl://")) ? TalLogin::FtpAuthSsl
+                                                                                   : TalLogin::Ftp;
+    login.SetType(type);
+    login.SetPort(m_port ? quint16(port) : TalLogin::DefaultPort(type));
+    login.SetAnonymous(anonymous);
+    login.SetUsername(anonymous ? QString() : userName);
+    login.SetRemember(!anonymous && m_remember->isChecked());
+    login.SetPassword(anonymous ? QString() : m_password->text());
+    login.SetAutoReconnect(true);
+    login.SetOpenNewWindow(m_newWindow ? m_newWindow->isChecked() : true);
+    login.SetPassive(m_passive ? m_passive->isChecked() : true);
+    m_login = login;
+    End(Connect);
+}
+
+void CFtpLoginDlg::reject()
+{
+    End(Cancel);
+}
+
+void CFtpLoginDlg::End(int result)
+{
+    m_result = result;
+    m_lastRect = geometry();
+    if (result == Connect)
+        QDialog::accept();
+    else
+        QDialog::reject();
+}
+
+void CFtpLoginDlg::Place(const QRect &handedOver)
+{
+    adjustSize();
+    if (handedOver.width() > 0 && handedOver.height() > 0) {
+        move(handedOver.topLeft());
+        return;
+    }
+    if (m_lastRect.width() > 0 && m_lastRect.height() > 0 && DialogHelpers::IsRectOnDesktop(m_lastRect))
+        setGeometry(m_lastRect);
+}

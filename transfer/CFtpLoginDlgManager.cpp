@@ -1,0 +1,223 @@
+#include "transfer/CFtpLoginDlgManager.h"
+
+#include "core/CDatabaseManager.h"
+#include "core/XmlLine.h"
+#include "transfer/CFtpLoginDlg.h"
+#include "transfer/CSimpleFTPLoginDlg.h"
+
+#include <QApplication>
+
+using WinMsgCom::TalProperties::FtpLogin;
+using WinMsgCom::TalProperties::TalLogin;
+
+namespace {
+
+struct Store
+{
+    QList<FtpLogin> list;
+    bool loaded = false;
+    // The section was there and read.
+    bool readable = false;
+    bool compact = true;
+};
+
+Store &store()
+{
+    static Store instance;
+    return instance;
+}
+
+bool ensureLoaded()
+{
+    if (!store().loaded) {
+        CFtpLoginDlgManager manager;
+        manager.Load();
+    }
+    return store().readable;
+}
+
+QList<FtpLogin>::iterator findAccount(const TalLogin &login)
+{
+    auto &list = store().list;
+    return std::find_if(list.begin(), list.end(), [&](const FtpLogin &entry) { return entry.IsSameAccount(login); });
+}
+
+} // namespace
+
+CFtpLoginDlgManager::CFtpLoginDlgManager(QWidget *parent) : m_parent(parent)
+{
+}
+
+CFtpLoginDlgManager::~CFtpLoginDlgManager() = default;
+
+bool CFtpLoginDlgManager::Load()
+{
+    store().loaded = true;
+    store().list.clear();
+    XmlObj::Lines *document = GetDatabase(CDatabaseManager::Address);
+    store().readable = document && Parse(document, GetBeginTag(), GetEndTag());
+    return store().readable;
+}
+
+bool CFtpLoginDlgManager::Save()
+{
+    // A list never read has nothing new; one that could not be read must not replace what is stored.
+    if (!store().loaded)
+        return true;
+    if (!store().readable)
+        return false;
+    XmlObj::Lines *document = GetDatabase(CDatabaseManager::Address);
+    if (!document || !IXmlParser::Save(nullptr, document, GetBeginTag(), GetEndTag(), GetItemPrefix()))
+        return false;
+    return SaveDatabase(CDatabaseManager::Address, true);
+}
+
+bool CFtpLoginDlgManager::ParseItems(XmlObj::Lines &section)
+{
+    const QString prefix = GetItemPrefix();
+    for (const QString &line : section.GetList()) {
+        if (!line.startsWith(prefix))
+            continue;
+        if (XmlObj::GetAttribute(line, QStringLiteral("type")) == QLatin1String("settings")) {
+            store().compact = XmlObj::GetAttribute(line, QStringLiteral("is_min")) == QLatin1String("true");
+            continue;
+        }
+        FtpLogin login;
+        if (login.Read(line) && !login.GetHost().isEmpty())
+            store().list.append(login);
+    }
+    return true;
+}
+
+bool CFtpLoginDlgManager::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
+{
+    if (!output)
+        return false;
+    for (const FtpLogin &login : std::as_const(store().list)) {
+        QString line;
+        login.Write(line);
+        output->Insert(line, -1);
+    }
+    output->Insert(GetItemPrefix() + QStringLiteral(" type=\"settings\" is_min=\"")
+                       + (store().compact ? QLatin1String("true") : QLatin1String("false")) + QStringLiteral("\" />"),
+                   -1);
+    return true;
+}
+
+int CFtpLoginDlgManager::ShowLoginDialog(const FtpLogin *record, QWidget *parent, bool allowNewWindow)
+{
+    if (parent)
+        m_parent = parent;
+    if (!m_parent)
+        m_parent = QApplication::activeWindow();
+    m_allowNewWindow = allowNewWindow;
+    m_current = 0;
+    ensureLoaded();
+    return store().compact ? ShowSimple(record) : ShowFull(record);
+}
+
+int CFtpLoginDlgManager::ShowSimple(const FtpLogin *record)
+{
+    const QRect handedOver = m_current == 2 ? m_lastRect : QRect();
+    m_current = 1;
+    store().compact = true;
+    CSimpleFTPLoginDlg dialog(m_parent);
+    dialog.SetList(&store().list);
+    dialog.Show(record, handedOver);
+    m_lastRect = dialog.GetLastRect();
+    switch (dialog.GetResult()) {
+    case CFtpLoginDlg::Connect:
+        m_login = dialog.GetLogin();
+        Remember(m_login);
+        return Connected;
+    case CFtpLoginDlg::Switch:
+        return ShowFull(record);
+    default:
+        return Cancelled;
+    }
+}
+
+int CFtpLoginDlgManager::ShowFull(const FtpLogin *record)
+{
+    const QRect handedOver = m_current == 1 ? m_lastRect : QRect();
+    m_current = 2;
+    store().compact = false;
+    CFtpLoginDlg dialog(m_parent);
+    dialog.SetList(&store().list);
+    dialog.Show(record, handedOver, m_allowNewWindow);
+    m_lastRect = dialog.GetLastRect();
+    switch (dialog.GetResult()) {
+    case CFtpLoginDlg::Connect:
+        m_login = dialog.GetLogin();
+        Remember(m_login);
+        return Connected;
+    case CFtpLoginDlg::Switch:
+        return ShowSimple(record);
+    default:
+        return Cancelled;
+    }
+}
+
+bool CFtpLoginDlgManager::UserSearch(TalLogin &login)
+{
+    if (!ensureLoaded())
+        return false;
+    const auto found = findAccount(login);
+    if (found == store().list.end())
+        return false;
+    login.CopyValues(*found);
+    login.SetFtpHost(found->GetHost());
+    return true;
+}
+
+const FtpLogin *CFtpLoginDlgManager::Find(const QString &host, const QString &userName)
+{
+    if (!ensureLoaded())
+        return nullptr;
+    FtpLogin wanted;
+    wanted.SetHost(host);
+    wanted.SetUsername(userName);
+    const auto found = findAccount(wanted);
+    return found == store().list.end() ? nullptr : &*found;
+}
+
+void CFtpLoginDlgManager::Remember(const FtpLogin &login)
+{
+    ensureLoaded();
+    const auto found = findAccount(login);
+    if (found != store().list.end())
+        store().list.erase(found);
+    store().list.prepend(login);
+}
+
+bool CFtpLoginDlgManager::Forget(const FtpLogin &login)
+{
+    ensureLoaded();
+    const auto found = findAccount(login);
+    if (found == store().list.end())
+        return false;
+    store().list.erase(found);
+    return true;
+}
+
+bool CFtpLoginDlgManager::IsCompact()
+{
+    ensureLoaded();
+    return store().compact;
+}
+
+void CFtpLoginDlgManager::SetCompact(bool compact)
+{
+    ensureLoaded();
+    store().compact = compact;
+}
+
+void CFtpLoginDlgManager::Unload()
+{
+    store() = Store();
+}
+
+const QList<FtpLogin> *GetFtpLoginList()
+{
+    return ensureLoaded() ? &store().list : nullptr;
+}
