@@ -91,7 +91,7 @@ QString LauncherFailure(int reply, const QString &task)
 bool HasSection(const XmlObj::Lines &lines, const QString &beginTag)
 {
     for (const QString &line : lines.GetList()) {
-        if (line.trimmed().startsWith(beginTag))
+        if (QStringView(line).trimmed().startsWith(beginTag))
             return true;
     }
     return false;
@@ -364,25 +364,41 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later)
     if (deciphered == ILauncherLink::TimedOut || deciphered == ILauncherLink::Lost)
         return Fail(LauncherFailure(deciphered, QStringLiteral("opening the databases")));
 
-    QStringList readLater;
     for (int type : kCheckOrder) {
         if (later.contains(type)) {
             if (type != Lang)
                 m_streams[type].Clear();
             m_later.append(type);
-            readLater.append(GetPath(type));
             continue;
         }
         if (!LoadAtStartup(type))
             return false;
         m_unloaded.remove(type);
     }
-    if (!m_later.isEmpty()) {
-        m_readingAhead = std::async(std::launch::async, &CDatabaseManager::ReadFiles, readLater);
-        return true;
+    QList<int> loaded;
+    for (int type : kCheckOrder) {
+        if (!m_later.contains(type))
+            loaded.append(type);
     }
-    EndStartup();
+    NotifyOutcomes(loaded);
+    if (m_later.isEmpty())
+        EndStartup();
     return true;
+}
+
+void CDatabaseManager::ReadDeferredAhead(std::function<void()> whenRead)
+{
+    if (m_later.isEmpty() || m_readingAhead.valid() || !m_readAhead.empty())
+        return;
+    QStringList paths;
+    for (int type : std::as_const(m_later))
+        paths.append(GetPath(type));
+    m_readingAhead = std::async(std::launch::async, [paths, whenRead = std::move(whenRead)] {
+        std::vector<ReadAhead> read = ReadFiles(paths);
+        if (whenRead)
+            whenRead();
+        return read;
+    });
 }
 
 bool CDatabaseManager::LoadDeferred()
@@ -391,13 +407,15 @@ bool CDatabaseManager::LoadDeferred()
         return true;
     WaitForReadAhead();
     bool loaded = true;
-    for (int type : std::exchange(m_later, {})) {
+    const QList<int> later = std::exchange(m_later, {});
+    for (int type : later) {
         if (LoadAtStartup(type))
             m_unloaded.remove(type);
         else
             loaded = false;
     }
     m_readAhead.clear();
+    NotifyOutcomes(later);
     EndStartup();
     return loaded;
 }
@@ -422,7 +440,6 @@ bool CDatabaseManager::IsLoaded(int type) const
 // enciphers those that hold data not yet at rest.
 void CDatabaseManager::EndStartup()
 {
-    NotifyOutcomes();
     Send(ILauncherLink::DeleteDatabaseFiles, 1, false);
     Send(ILauncherLink::DeleteDatabaseFiles, 0, false);
 }
@@ -604,11 +621,13 @@ CDatabaseManager::LoadOutcome CDatabaseManager::Outcome(int type) const
     return IsDatabase(type) ? m_outcomes[type] : LoadOutcome();
 }
 
-void CDatabaseManager::NotifyOutcomes()
+void CDatabaseManager::NotifyOutcomes(const QList<int> &types)
 {
     QStringList paragraphs;
     QStringList setAside;
     for (int type : kCheckOrder) {
+        if (!types.contains(type))
+            continue;
         const LoadOutcome &outcome = m_outcomes[type];
         const QString text = DescribeOutcome(GetName(type), outcome, BackupPath(type, outcome.generation));
         if (!text.isEmpty())

@@ -77,10 +77,14 @@ public:
     // enciphers first where they hold data that is not at rest. False only
     // when the launcher stopped answering or ended; LastError says why.
     bool InitDatabases();
-    // The same, but the databases named are left for LoadDeferred: their
-    // files are read meanwhile on a worker thread, and the plain files stay
-    // until then. Until a database is loaded it is empty and never saved.
+    // The same, but the databases named are left for LoadDeferred, and the
+    // plain files stay until then. Until a database is loaded it is empty
+    // and never saved.
     bool InitDatabases(const QList<int> &later);
+    // Starts reading the files of the databases left for later on a worker
+    // thread, which calls whenRead (on that thread) once done; LoadDeferred
+    // takes what it read while the files are unchanged.
+    void ReadDeferredAhead(std::function<void()> whenRead = {});
     // Loads the databases left for later, tells what was wrong with any
     // database, and has the launcher delete the plain files. False when one
     // of them could not be loaded; nothing is left for later afterwards.
@@ -150,7 +154,7 @@ private:
     void UseDefaults(int type);
     QString SetAside(const QString &path);
     void Notify(const QString &text);
-    void NotifyOutcomes();
+    void NotifyOutcomes(const QList<int> &types);
     QString AtRestPath(int type) const;
     QString Folder() const;
 

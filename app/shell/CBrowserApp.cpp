@@ -227,7 +227,13 @@ bool CBrowserApp::IsServerSwitchOnly(const QStringList &arguments) const
 
 bool CBrowserApp::LoadDatabases()
 {
-    Databases().SetNoticeHandler([this](const QString &text) { m_notices.append(text); });
+    // What comes once the notices were shown (the history loads later) is shown at once.
+    Databases().SetNoticeHandler([this](const QString &text) {
+        if (m_noticesShown)
+            MainFrameMessageBox(text, MB_ICONEXCLAMATION, false);
+        else
+            m_notices.append(text);
+    });
     // Has the launcher decipher every database (1101, waited for) and loads
     // them; the history, the largest, loads once the first pages are asked
     // for, and the launcher deletes the plain files after it.
@@ -319,6 +325,7 @@ void CBrowserApp::ShowNotices()
     for (const QString &text : std::as_const(m_notices))
         MainFrameMessageBox(text, MB_ICONEXCLAMATION, false);
     m_notices.clear();
+    m_noticesShown = true;
 }
 
 int CBrowserApp::Run()

@@ -101,6 +101,7 @@ private:
     std::unique_ptr<CLogoDlg> m_splash;
     QPointer<CMainFrame> m_frame;
     QStringList m_notices;
+    bool m_noticesShown = false;
     Question m_question;
     int m_priority = 0;
     bool m_profileLoaded = false;

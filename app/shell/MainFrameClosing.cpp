@@ -16,6 +16,7 @@
 #include "options/CGeneralOptionsPage.h"
 #include "options/CHistoryOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
+#include "panels/CHistoryManager.h"
 #include "panels/CSessionFile.h"
 #include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
@@ -83,6 +84,9 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
     }
     if (m_frame.m_optionsDlg && m_frame.m_optionsDlg->IsOpen())
         m_frame.m_optionsDlg->EndSheet(2);
+    // A close right after the start finds the history not loaded yet: it
+    // loads now, so it is saved and put at rest with the rest.
+    CHistoryManager::Instance().Load();
     SaveAll();
     // The panels keep whether they were open, before they are hidden.
     if (m_frame.m_talPanel)

@@ -46,6 +46,8 @@
 #include "webview/CTalDesktop.h"
 #include "webview/CWebDesktopView.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 using Platform::LParam;
@@ -118,12 +120,12 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     ShowBars();
     RequestFirstPages();
 
-    LoadHistory(splash);
     if (!CreateLaterParts(splash))
         return FailBuild();
     CreateLockController();
     CreateLink(splash);
     Finish(splash);
+    LoadHistoryLater();
     return CMainFrame::BuildDone;
 }
 
@@ -189,11 +191,23 @@ void MainFrameStartup::RequestFirstPages()
     m_frame.PumpPendingMessages();
 }
 
-void MainFrameStartup::LoadHistory(CLogoDlg *splash)
+// The history, the largest database, is read once the first pages had a
+// main-timer period to show (reading it sooner takes the processor from
+// them), on a worker, and loads when that is done. Until then it is
+// neither read nor saved; a close loads it first.
+void MainFrameStartup::LoadHistoryLater()
 {
-    Status(splash, Text::LoadingHistory);
-    CHistoryManager::Instance().Load();
-    m_frame.PumpPendingMessages();
+    CMainFrame *frame = &m_frame;
+    QTimer::singleShot(CMainFrame::MainTimerMs, frame, [frame] {
+        const QPointer<CMainFrame> guard(frame);
+        // The worker hands over to the application, which outlives it.
+        Databases().ReadDeferredAhead([guard] {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [guard] {
+                if (guard && !IsAppExiting())
+                    CHistoryManager::Instance().Load();
+            }, Qt::QueuedConnection);
+        });
+    });
 }
 
 // Each part gives the first pages a turn before the next is built.

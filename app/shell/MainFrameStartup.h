@@ -5,9 +5,10 @@ class CMainFrame;
 
 // The main frame's road of starting: its message handle and workers, then
 // the start-up build: the desktop and the bars, the first pages (asked for
-// as early as there is a place to show them), then the history, the busy
-// picture, the side panels, the lock and the link window, the command
-// line's other actions and the main timer. It works on the frame it is given.
+// as early as there is a place to show them), then the busy picture, the
+// side panels, the lock and the link window, the command line's other
+// actions and the main timer, and the history a moment later. It works on
+// the frame it is given.
 class MainFrameStartup
 {
 public:
@@ -33,11 +34,11 @@ private:
     void ShowAtStart();
     void ShowBars();
     void RequestFirstPages();
-    void LoadHistory(CLogoDlg *splash);
     bool CreateLaterParts(CLogoDlg *splash);
     void CreateLockController();
     void CreateLink(CLogoDlg *splash);
     void Finish(CLogoDlg *splash);
+    void LoadHistoryLater();
     int FailBuild();
 
     void OpenCommandLinePages();

@@ -144,8 +144,8 @@ void StartupOrderTest::firstPageComesBeforeTheLaterParts()
     QVERIFY(frame->GetSearchPanel()->handle() != 0);
     QVERIFY(frame->GetFileTransferPanel()->handle() != 0);
     QVERIFY(frame->GetLinkWindow());
-    // The history arrived while the page loaded.
-    QVERIFY(CHistoryManager::Instance().IsLoaded());
+    // The history arrives after the build, once the page had its turn.
+    QVERIFY(WaitUntil([] { return CHistoryManager::Instance().IsLoaded(); }));
     QVERIFY(HasHistoryLine());
     // The search panel starts hidden, as it did when it was built before the page.
     QVERIFY(!frame->GetSearchPanel()->isVisible());

@@ -326,6 +326,7 @@ void DatabasesTest::deferredDatabaseLoadsLater()
     const QString working = Platform::dataPath(QStringLiteral("history-dbu.taldb"));
 
     QVERIFY(s.manager.InitDatabases({CDatabaseManager::History}));
+    s.manager.ReadDeferredAhead();
     QVERIFY(!s.manager.IsLoaded(CDatabaseManager::History));
     QVERIFY(s.manager.IsLoaded(CDatabaseManager::Gui));
     QVERIFY(!Contains(s.manager.GetDatabase(CDatabaseManager::History), line));
