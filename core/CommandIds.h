@@ -439,3 +439,22 @@ enum : quint32 {
 };
 
 } // namespace Command::TransferMenu
+
+// The favourites tree's context menu.
+namespace Command::FavouritesMenu {
+
+enum : quint32 {
+    OpenAll = 2258,
+    Properties = 3871,
+    Open = 4630,
+    OpenInNewWindow = 4631,
+    AddCurrentPage = 4632,
+    NewFolder = 4633,
+    Delete = 4638,
+    Rename = 4639,
+    Import = 4640,
+    Export = 4641,
+    AddOpenWindows = 4646,
+};
+
+} // namespace Command::FavouritesMenu

@@ -604,6 +604,17 @@ enum : int {
     EntryNotRenamed = 15316, // The entry could not be renamed:
     DeleteEntryAsk = 15317, // Delete this entry and everything in it?
     FolderNameTaken = 15320, // A folder of this name is already there:
+    // Favourites
+    FavoritesNotSaved = 15330, // The favorites could not be saved.
+    ImportFavorites = 10275, // Import
+    ExportFavorites = 10276, // Export
+    MoveToFolder = 10297, // Move to folder
+    CreateIn = 10300, // Create in:
+    ShowSiteIcon = 10310, // Show the site's own icon
+    OpenAllFavorites = 15332, // Open All
+    AddToResults = 10804, // Add to the results
+    SearchFavorites = 15333, // Search
+    FavoritesNotEnciphered = 15331, // The favorites were written, but the launcher did not answer: they are not yet enciphered.
     // The task bar
     PopOutWindow = 3454, // Move to Its Own Window
     MoreWindows = 10097, // More windows

@@ -2,6 +2,7 @@
 
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
+#include "core/CFavouritesStore.h"
 #include "core/CFileProperties.h"
 #include "core/CTalFile.h"
 #include "core/TextIds.h"
@@ -58,17 +59,24 @@ CFavouritesMenu::CFavouritesMenu(QWidget *parent) : CTalMenu(false, parent)
 
 bool CFavouritesMenu::Fill(const QString &folder, int firstId, int lastId, int option, CTalMenu *target)
 {
+    return Build(folder, firstId, lastId, option, target) != 0;
+}
+
+int CFavouritesMenu::Build(const QString &folder, int firstId, int lastId, int option, CTalMenu *target)
+{
     const QFileInfo info(folder);
     if (folder.isEmpty() || !info.isDir() || !info.isReadable())
-        return false;
+        return 0;
     CTalMenu *menu = target ? target : this;
+    m_top = menu;
+    m_overflowed = false;
     // A refill replaces what an earlier fill put there, submenus included.
     for (QAction *action : menu->actions())
         delete action->menu();
     menu->clear();
     m_paths.clear();
     FillLevel(info.absoluteFilePath(), firstId, lastId, option, menu);
-    return true;
+    return m_overflowed ? Overflow : 1;
 }
 
 int CFavouritesMenu::FillLevel(const QString &folder, int nextId, int lastId, int option, CTalMenu *target)
@@ -85,12 +93,21 @@ int CFavouritesMenu::FillLevel(const QString &folder, int nextId, int lastId, in
             entry.SetRawText(sub.fileName());
             CTalMenu *submenu = target->InsertPopupItem(-1, entry);
             nextId = FillLevel(sub.absoluteFilePath(), nextId, lastId, option, submenu);
+            if (m_overflowed)
+                return nextId;
         }
     }
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Readable, order);
     for (const QFileInfo &file : files) {
-        if (nextId > lastId)
-            break;
+        if (nextId >= lastId) {
+            // The last id stands for everything that did not fit.
+            CMenuObj::CTalMenuItem more;
+            more.SetRawText(QStringLiteral("..."));
+            more.SetId(lastId);
+            m_top->InsertItemRecord(-1, more);
+            m_overflowed = true;
+            return nextId;
+        }
         CMenuObj::CTalMenuItem entry;
         entry.SetRawText(entryText(file));
         entry.SetId(nextId);
@@ -126,7 +143,8 @@ CFavouritesMenu::OpenResult CFavouritesMenu::OpenFile(const QString &path, const
         return OpenResult::Refused;
     if (IsShortcutFile(path)) {
         const QString address = ReadShortcutAddress(path);
-        if (address.isEmpty() || !openAddress)
+        // A shortcut file may come from anywhere: only web, FTP and file addresses open.
+        if (address.isEmpty() || !openAddress || !CFavouritesStore::IsOpenableAddress(address))
             return OpenResult::Refused;
         openAddress(address);
         return OpenResult::Address;

@@ -41,7 +41,13 @@ public:
     // Fills target (this menu when null, emptied first) with the folder's entries, folders
     // first, each level sorted by name, with ids firstId..lastId. Entries past
     // the range are left out. False when the folder cannot be read.
+    // True when the folder could be read, also when the ids ran out.
     bool Fill(const QString &folder, int firstId, int lastId, int option, CTalMenu *target = nullptr);
+    // As Fill: 1 when every entry was listed, 0 when the folder cannot be
+    // read, Overflow when the ids ran out: the last id then is the item
+    // "..." at the end of the top menu, and nothing more is listed.
+    int Build(const QString &folder, int firstId, int lastId, int option, CTalMenu *target = nullptr);
+    static constexpr int Overflow = -999;
     bool Contains(int command) const { return m_paths.contains(command); }
     // The file of a command; empty when the menu has no such command.
     QString GetPath(int command) const { return m_paths.value(command); }
@@ -61,6 +67,9 @@ public:
 
 private:
     int FillLevel(const QString &folder, int nextId, int lastId, int option, CTalMenu *target);
+
+    CTalMenu *m_top = nullptr;
+    bool m_overflowed = false;
 
     QHash<int, QString> m_paths;
 };

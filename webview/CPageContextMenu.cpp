@@ -8,6 +8,7 @@
 #include "core/RecordPost.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/TextIds.h"
 #include "gui/CTalMenu.h"
 #include "platform/Messenger.h"
@@ -304,7 +305,9 @@ bool CPageContextMenu::AddLinkToFavorites(const CTalProperties &properties)
 {
     auto *url = new WinMsgCom::TalUrl(true);
     url->Clone(properties);
-    return WinMsgCom::PostRecord(PanelHwnd(PanelFavorites), Message::Panels::AddFavorite, 1, url);
+    // The main frame brings the favourites page forward (making it when
+    // needed) before the page is added.
+    return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::FavoritesPanel, 1, url);
 }
 
 bool CPageContextMenu::AddLinkAsFeed(const CTalProperties &properties)

@@ -138,6 +138,9 @@ void ReleaseRecord(quint32 msg, WParam wParam, LParam lParam)
     case Message::MainFrame::Sessions:
         DropRecord<WinMsgCom::TalUrlList>(lParam);
         break;
+    case Message::MainFrame::FavoritesPanel:
+        DropRecord<WinMsgCom::TalUrl>(lParam);
+        break;
     default:
         break;
     }
@@ -282,6 +285,18 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
             && !m_talPanel->ExecPanelCommand(sessions, Message::Panels::SelectTab))
             m_talPanel->ShowPanel(sessions);
         return windows && SaveSessionFile(*windows) ? 1 : 0;
+    }
+    case Message::MainFrame::FavoritesPanel: {
+        // Another window's page to add: the favourites page comes forward
+        // and takes it.
+        auto *page = reinterpret_cast<WinMsgCom::TalUrl *>(lParam);
+        if (!page)
+            return 0;
+        const QString favourites = QStringLiteral("favorites");
+        if (m_talPanel && !m_talPanel->ExecPanelCommand(favourites, Message::Panels::SelectTab)
+            && m_talPanel->ShowPanel(favourites))
+            m_talPanel->ExecPanelCommand(favourites, Message::Panels::SelectTab);
+        return PostRecord(GetFavoritesPanelHwnd(), Message::Panels::AddFavorite, wParam, page) ? 1 : 0;
     }
     case Message::MainFrame::FrameCaptions:
         return OnFrameCaptions(wParam, lParam);

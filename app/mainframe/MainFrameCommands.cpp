@@ -16,6 +16,7 @@
 #include "app/mainframe/SessionSave.h"
 #include "core/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
+#include "core/CFavouritesStore.h"
 #include "core/CommandIds.h"
 #include "core/LauncherLink.h"
 #include "core/ListEx.h"
@@ -122,8 +123,9 @@ bool MainFrameCommands::OnCommand(int id)
         return true;
     case Range::FavouritesMenuItem:
         if (CToolbarPanel *bars = m_frame.Bars()) {
+            // Stored favourites may come from imported files: only web, FTP and file addresses open.
             const QString url = bars->GetFavouritesUrl(id);
-            if (!url.isEmpty())
+            if (CFavouritesStore::IsOpenableAddress(url))
                 m_frame.OpenUrlText(url);
         }
         return true;

@@ -34,6 +34,7 @@
 #include "options/CWindowsOptionsPage.h"
 #include "panels/CHistoryManager.h"
 #include "panels/CSessions.h"
+#include "panels/CFavoritesPanel.h"
 #include "panels/CSessionsPanel.h"
 #include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
@@ -110,6 +111,7 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     PrepareFrame();
     // What the sessions page and the window list read of the options and the windows.
     CTalPanel::SetPanelMaker(QStringLiteral("sessions"), [] { return new CSessionsPanel(nullptr, true); });
+    CTalPanel::SetPanelMaker(QStringLiteral("favorites"), [] { return new CFavoritesPanel(nullptr, true); });
     CSessions::SetFolderSource([] { return CSessionsPage::GetOptions().GetSessionPath(); });
     CWindowListDlg::SetStateQuery(&QueryWindowState);
     CWindowListDlg::SetCaptionsQuery([] { return CWindowsOptionsPage::GetOptions().IsCaptionEnabled(); });

@@ -3,9 +3,12 @@
 #include "core/CommandIds.h"
 #include "core/MessageIds.h"
 #include "core/PopupControlOptions.h"
+#include "core/TalUrl.h"
 #include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
 #include "platform/MessageReceiver.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/webview/RightClick.h"
 #include "tests/webview/WebEngineTestMain.h"
@@ -160,6 +163,7 @@ private slots:
     void openInNewWindowOpensOne();
     void copyShortcutCopiesTheLink();
     void feedItemOffersTheLinkTarget();
+    void favouritesItemGoesThroughTheMainFrame();
     void noSecondMenuWhileOneIsUp();
     void printOpensThePrintDialog();
 
@@ -501,6 +505,25 @@ void PageMenuTest::feedItemOffersTheLinkTarget()
     QVERIFY(rightClickChoosing(QPoint(40, 150), [](QMenu *) { return int(Items::AddFeed); }));
     QTRY_COMPARE(offered.count(), 1);
     QCOMPARE(offered.first().first().toUrl(), m_server.url(QStringLiteral("/linked.html")));
+}
+
+// The main frame brings the favourites page forward (making it when needed)
+// and hands it the link.
+void PageMenuTest::favouritesItemGoesThroughTheMainFrame()
+{
+    load("/menu.html");
+    MessageRecorder frame;
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, frame.handle());
+    QVERIFY(rightClickChoosing(QPoint(40, 40), [](QMenu *) { return int(Items::AddToFavorites); }));
+    QTRY_COMPARE(frame.count(Message::MainFrame::FavoritesPanel), 1);
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, frame.handle());
+    const auto asked = *std::find_if(frame.received.cbegin(), frame.received.cend(), [](const auto &m) {
+        return m.msg == Message::MainFrame::FavoritesPanel;
+    });
+    auto *link = reinterpret_cast<WinMsgCom::TalUrl *>(asked.lParam);
+    QCOMPARE(asked.wParam, Platform::WParam(1));
+    QCOMPARE(link->GetHref(), m_server.url(QStringLiteral("/target.html")).toString());
+    link->Release();
 }
 
 void PageMenuTest::noSecondMenuWhileOneIsUp()

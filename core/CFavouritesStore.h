@@ -1,0 +1,184 @@
+#pragma once
+
+#include "core/CFileProperties.h"
+#include "core/TalUrl.h"
+#include "core/XmlLine.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The user's favourites: the nested folders and favourites of section 102 of
+// the favourites database, as one model that every favourites tree shows.
+// Each edit changes the in-memory lines of the section at once, so the
+// favourites menu sees it before the file is written; a full save rebuilds
+// the section from the model and writes the file once.
+class CFavouritesStore : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    enum Kind { AddKind = 0, UpdateKind = 1, DeleteKind = 2 };
+    enum Role { SerialRole = Qt::UserRole + 1, FolderRole, RootRole, SystemFolderRole, HrefRole, SiteIconRole };
+    // Answers of the overwrite question while exporting.
+    enum Overwrite { OverwriteYes, OverwriteYesToAll, OverwriteNo, OverwriteNoToAll, OverwriteCancel };
+
+    static constexpr int TitleLength = 50;
+    static const QString BeginTag;
+    static const QString EndTag;
+    static const QString ItemPrefix;
+    static const QString SystemFolderType;
+    static const QString FolderId;
+    static const QString FavouriteId;
+    static const QString StoreExtension;
+    static const QString MimeType;
+
+    // Writes the document's file and has it enciphered; an error text on failure.
+    using Committer = std::function<bool(QString &error)>;
+    // Asked before an existing shortcut file is replaced by an export.
+    using OverwriteQuestion = std::function<Overwrite(const QString &path)>;
+    // Hands the changed entry to the favourites menu; the callee owns the copy.
+    using MenuNotice = std::function<void(int kind, WinMsgCom::CFileProperties *copy)>;
+
+    explicit CFavouritesStore(QObject *parent = nullptr);
+    ~CFavouritesStore() override;
+
+    // The program-wide store that every favourites tree shows.
+    static CFavouritesStore &Shared();
+
+    // The lines edited and saved; the favourites database unless set (not owned).
+    void SetDocument(XmlObj::Lines *document) { m_document = document; }
+    XmlObj::Lines *Document() const;
+    void SetCommitter(Committer committer) { m_committer = std::move(committer); }
+    static void SetMenuNotice(MenuNotice notice);
+
+    // The folder of Internet shortcut files the menus and imports use; the
+    // "favorites" folder of the data folder unless the user named another.
+    static QString FavouritesFolder();
+    static bool SetFavouritesFolder(const QString &folder);
+
+    bool Load();
+    void Unload();
+    bool IsLoaded() const { return m_loaded; }
+    bool IsDirty() const { return m_dirty; }
+    void SetDirty() { m_dirty = true; }
+    // Rebuilds the section from the model and writes the file, when dirty.
+    bool Save();
+    // Writes the in-memory lines as they are.
+    bool CommitStore();
+    QString LastError() const { return m_lastError; }
+
+    qint64 NewSerial() const;
+
+    QModelIndex RootIndex() const;
+    QModelIndex IndexOfSerial(qint64 serial) const;
+    WinMsgCom::CFileProperties Record(const QModelIndex &index) const;
+    bool IsFolder(const QModelIndex &index) const;
+    bool IsRoot(const QModelIndex &index) const;
+    bool IsSystemFolder(const QModelIndex &index) const;
+    bool IsInsideSystemFolder(const QModelIndex &index) const;
+    // The folder a new entry goes to for this selection: the root for none
+    // or the system favourites folder, the parent for a favourite.
+    QModelIndex TargetFolder(const QModelIndex &selected) const;
+
+    // Adds a favourite or folder under the folder (the root when invalid);
+    // the record gets a serial when it has none.
+    QModelIndex InsertRecord(const WinMsgCom::CFileProperties &record, const QModelIndex &parent, bool flush = true);
+    // Replaces the entry's record; the line is rewritten in place.
+    bool UpdateRecord(const QModelIndex &index, const WinMsgCom::CFileProperties &record);
+    bool Rename(const QModelIndex &index, const QString &label);
+    // One more hit, last active now.
+    bool Touch(const QModelIndex &index);
+    // Removes the entry with its subtree, from the model and from the lines.
+    bool RemoveEntry(const QModelIndex &index);
+    // Moves the entry (with its subtree) to the end of the folder; moved
+    // folders get new serials, favourites keep theirs.
+    QModelIndex MoveEntry(const QModelIndex &index, const QModelIndex &newParent);
+    bool CanMove(const QModelIndex &index, const QModelIndex &newParent) const;
+
+    // Imports the section 102 of another favourites file under the folder.
+    bool ImportFile(const QModelIndex &target, const QString &path);
+    // Imports a folder of Internet shortcut files, subfolders as folders;
+    // the number of favourites added.
+    int ImportFolder(const QModelIndex &target, const QString &path);
+    // Writes the entry (a favourite, or a folder with its subtree) as
+    // Internet shortcut files into the folder; -1 when cancelled or the
+    // folder cannot be made, else the number of files written.
+    int Export(const QModelIndex &index, const QString &folder, const OverwriteQuestion &question = {});
+
+    // Every favourite or folder whose name or address contains the text.
+    QList<WinMsgCom::TalUrl> SearchRecords(const QString &text) const;
+
+    // Only http, https, ftp and file addresses are opened from favourites.
+    static bool IsOpenableAddress(const QString &address);
+    // The name of an entry as one safe file-name component.
+    static QString ExportName(const QString &label);
+
+    // The section's lines as a full save writes them, without indentation.
+    XmlObj::Lines WriteItems() const;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::DropActions supportedDragActions() const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+
+signals:
+    // A commit did not reach the disk or the launcher; the store stays unsaved.
+    void saveFailed(const QString &why);
+
+private:
+    struct Node
+    {
+        WinMsgCom::CFileProperties record;
+        Node *parent = nullptr;
+        std::vector<std::unique_ptr<Node>> children;
+        bool system = false;
+        int Row() const;
+    };
+
+    Node *NodeOf(const QModelIndex &index) const;
+    QModelIndex IndexOf(const Node *node) const;
+    void Clear();
+    bool ParseLines(const XmlObj::Lines &section, Node *target, bool outside);
+    Node *AddNode(Node *parent, const WinMsgCom::CFileProperties &record, int row = -1);
+    void MapSubtree(Node *node, bool map);
+    bool InSystem(const Node *node) const;
+    void WriteTree(XmlObj::Lines &out, const Node *node, const QString &indent) const;
+    bool ApplyToStore(const WinMsgCom::CFileProperties &record, const Node *parent, int kind);
+    void NotifyMenu(int kind, const WinMsgCom::CFileProperties &record, const Node *parent);
+    bool InsertStoreLines(const WinMsgCom::CFileProperties &record, const Node *parent);
+    bool UpdateStoreLine(const WinMsgCom::CFileProperties &record, const Node *parent);
+    bool DeleteStoreLines(const WinMsgCom::CFileProperties &record, const Node *parent);
+    bool FindParentLine(const Node *parent, std::list<QString>::iterator &at, QString &indent) const;
+    std::list<QString>::iterator SectionEnd() const;
+    void RenewSerials(Node *node);
+    void AddMovedLines(Node *node);
+    int ImportFolderLevel(Node *target, const QString &path, int depth);
+    int ExportNode(const Node *node, const QString &folder, const OverwriteQuestion &question, int &decision);
+    bool WriteShortcut(const Node *node, const QString &folder, const OverwriteQuestion &question, int &decision);
+    bool Fail(const QString &why);
+
+    std::unique_ptr<Node> m_root;
+    QHash<qint64, Node *> m_serials;
+    XmlObj::Lines *m_document = nullptr;
+    Committer m_committer;
+    bool m_loaded = false;
+    bool m_dirty = false;
+    QString m_lastError;
+};

@@ -1,0 +1,242 @@
+#include "panels/CFavoritesPanel.h"
+
+#include "controls/DialogTemplate.h"
+#include "core/CDatabaseManager.h"
+#include "core/PostErrorMsg.h"
+#include "core/RecordPost.h"
+#include "core/TargetWindows.h"
+#include "core/TextIds.h"
+#include "core/messages/PanelMessages.h"
+#include "panels/CFavourites.h"
+#include "panels/CSearchDBPanel.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using WinMsgCom::CFileProperties;
+
+namespace {
+
+constexpr char kIconName[] = "iconName";
+
+} // namespace
+
+CFavoritesPanel::CFavoritesPanel(QWidget *parent, bool autoDelete) : QWidget(parent), ITalPanel(autoDelete)
+{
+    setObjectName(QStringLiteral("CFavoritesPanel"));
+    m_label = GetLangString(Text::FavoritesPanel);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(1);
+    row->addWidget(AddButton(IDC_ADD, QStringLiteral("starred"), Text::AddToFavorites));
+    row->addWidget(AddButton(IDC_SEARCH, QStringLiteral("edit-find"), Text::SearchFavorites));
+    row->addWidget(AddButton(IDC_NEWFOLDER, QStringLiteral("folder-open"), Text::NewFolderMenu));
+    row->addStretch();
+    column->addLayout(row);
+    m_tree = new CFavourites(this);
+    DialogTemplate::setId(m_tree, IDC_TREE);
+    column->addWidget(m_tree);
+    connect(&m_tree->Store(), &CFavouritesStore::saveFailed, this, &CFavoritesPanel::ReportSaveFailure);
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetFavoritesPanel, createHandle());
+}
+
+CFavoritesPanel::~CFavoritesPanel()
+{
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetFavoritesPanel, handle());
+}
+
+QToolButton *CFavoritesPanel::AddButton(int id, const QString &icon, int tip)
+{
+    auto *button = new QToolButton(this);
+    DialogTemplate::setId(button, id);
+    button->setAutoRaise(true);
+    button->setProperty(kIconName, icon);
+    button->setIcon(ButtonIcon(icon));
+    button->setIconSize(QSize(16, 16));
+    button->setToolTip(GetLangString(tip));
+    button->setAccessibleName(GetLangString(tip));
+    // The Search button opens and closes the box; the command only opens it.
+    button->setCheckable(id == IDC_SEARCH);
+    connect(button, &QToolButton::clicked, this, [this, id] { id == IDC_SEARCH ? ToggleSearch() : void(OnCommand(id)); });
+    return button;
+}
+
+QToolButton *CFavoritesPanel::Button(int id) const
+{
+    return qobject_cast<QToolButton *>(DialogTemplate::item(this, id));
+}
+
+bool CFavoritesPanel::Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId)
+{
+    m_owner = owner;
+    m_panelId = panelId;
+    setParent(parent);
+    if (rect.isValid())
+        setGeometry(rect);
+    return true;
+}
+
+bool CFavoritesPanel::Show(int showCommand)
+{
+    const bool wasVisible = isVisible();
+    setVisible(showCommand == ShowPanel);
+    if (showCommand == ShowPanel)
+        raise();
+    return wasVisible;
+}
+
+void CFavoritesPanel::Move(const QRect &rect)
+{
+    setGeometry(rect);
+    update();
+}
+
+QIcon CFavoritesPanel::GetIcon()
+{
+    return m_tree->GetIcon();
+}
+
+void CFavoritesPanel::SetGUIStyle(const GUIStyle &style)
+{
+    m_colour = style.GetColor();
+    for (QToolButton *button : findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+        button->setIcon(ButtonIcon(button->property(kIconName).toString()));
+}
+
+// Black and white shows grey pictures, full colour coloured ones, the
+// combined look grey ones that colour under the mouse.
+QIcon CFavoritesPanel::ButtonIcon(const QString &name) const
+{
+    const QIcon source(QStringLiteral(":/gui/pictures/16/") + name + QStringLiteral(".png"));
+    const QPixmap colour = source.pixmap(16, 16);
+    const QPixmap grey = source.pixmap(16, 16, QIcon::Disabled);
+    QIcon icon;
+    icon.addPixmap(m_colour == GUIStyle::ColorFull ? colour : grey, QIcon::Normal);
+    icon.addPixmap(m_colour == GUIStyle::ColorBlackWhite ? grey : colour, QIcon::Active);
+    return icon;
+}
+
+void CFavoritesPanel::Activate()
+{
+    m_tree->Activate();
+    m_active = true;
+    m_tree->show();
+}
+
+void CFavoritesPanel::Deactivate()
+{
+    m_tree->Deactivate();
+    m_active = false;
+}
+
+void CFavoritesPanel::Refresh()
+{
+    m_tree->Refresh();
+}
+
+bool CFavoritesPanel::OnCommand(int command)
+{
+    switch (command) {
+    case IDC_ADD:
+        HideSearch();
+        m_tree->OnAddCurrentPage();
+        return true;
+    case IDC_NEWFOLDER:
+        HideSearch();
+        m_tree->OnNewFolder();
+        return true;
+    case Message::Panels::SelectTab:
+        if (!m_active)
+            Activate();
+        NotifyActivate();
+        return true;
+    case IDC_SEARCH:
+        OnCommand(Message::Panels::SelectTab);
+        if (!m_search)
+            ToggleSearch();
+        return true;
+    case Message::Panels::OpenAll:
+        m_tree->OnOpenAll();
+        return true;
+    default:
+        return m_tree->OnCommand(command);
+    }
+}
+
+// A page record adds that page (the current one when it names none); a
+// favourite record goes to the folder its serial names.
+Platform::LResult CFavoritesPanel::OnAddFavorite(Platform::WParam kind, Platform::LParam lParam)
+{
+    if (!lParam)
+        return 0;
+    if (!m_active)
+        Activate();
+    if (kind == AddPage) {
+        const WinMsgCom::TakenRecord<WinMsgCom::TalUrl> page(lParam);
+        if (page->GetLabel().isEmpty() && page->GetHref().isEmpty())
+            m_tree->OnAddCurrentPage();
+        else
+            m_tree->AddToFavorites(*page);
+        return 1;
+    }
+    const WinMsgCom::TakenRecord<CFileProperties> record(lParam);
+    CFavouritesStore &store = m_tree->Store();
+    QModelIndex folder = store.IndexOfSerial(record->GetSerial());
+    if (!store.IsFolder(folder))
+        folder = store.RootIndex();
+    CFileProperties entry(*record);
+    entry.SetSerial(0);
+    m_tree->SelectEntry(store.InsertRecord(entry, folder));
+    store.Save();
+    return 1;
+}
+
+Platform::LResult CFavoritesPanel::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    if (msg == Message::Panels::AddFavorite) {
+        HideSearch();
+        return OnAddFavorite(wParam, lParam);
+    }
+    return 0;
+}
+
+bool CFavoritesPanel::HideSearch()
+{
+    if (!m_search) {
+        Button(IDC_SEARCH)->setChecked(false);
+        return true;
+    }
+    layout()->replaceWidget(m_search, m_tree);
+    m_search->deleteLater();
+    m_search = nullptr;
+    m_tree->show();
+    Button(IDC_SEARCH)->setChecked(false);
+    return false;
+}
+
+// The box takes the tree's place; the tree's store answers its searches.
+void CFavoritesPanel::ToggleSearch()
+{
+    if (!HideSearch())
+        return;
+    CFavouritesStore *store = &m_tree->Store();
+    m_search = new CSearchDBPanel(this, [store](const QString &text, QList<WinMsgCom::TalUrl> &found) {
+        found = store->SearchRecords(text);
+        return !found.isEmpty();
+    });
+    layout()->replaceWidget(m_tree, m_search);
+    m_tree->hide();
+    m_search->show();
+    m_search->Field()->setFocus();
+    Button(IDC_SEARCH)->setChecked(true);
+}
+
+// Said without a question, so a save while the panel closes never waits on the user.
+void CFavoritesPanel::ReportSaveFailure(const QString &why)
+{
+    PostErrorMsg(why);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "gui/GUIStyle.h"
+#include "gui/ITalPanel.h"
+#include "platform/MessageReceiver.h"
+
+#include <QWidget>
+
+class CFavourites;
+class CSearchDBPanel;
+class QToolButton;
+
+// The favourites side panel ("favorites"): Add and New Folder buttons over
+// the favourites tree, and a Search button that lays the search box over
+// the tree. Takes AddFavorite (4632) from the page menu and the
+// main frame, and says when the favourites could not be saved.
+class CFavoritesPanel : public QWidget, public ITalPanel, public Platform::MessageReceiver
+{
+    Q_OBJECT
+
+public:
+    enum { IDD = 168, IDC_TREE = 755, IDC_ADD = 674, IDC_SEARCH = 1138, IDC_NEWFOLDER = 717 };
+    // Kinds of AddFavorite: a page record, else a favourite record for the folder its serial names.
+    enum AddKind { AddPage = 1 };
+
+    explicit CFavoritesPanel(QWidget *parent = nullptr, bool autoDelete = false);
+    ~CFavoritesPanel() override;
+
+    CFavourites *Tree() const { return m_tree; }
+    // The search box while it is shown over the tree, else null.
+    CSearchDBPanel *SearchBox() const { return m_search; }
+    // Opens the search box, or closes it when it is open.
+    void ToggleSearch();
+    // Closes the search box; false when it was open.
+    bool HideSearch();
+    QToolButton *Button(int id) const;
+
+    bool Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId) override;
+    bool Close() override { return true; }
+    bool Show(int showCommand) override;
+    void Move(const QRect &rect) override;
+    QIcon GetIcon() override;
+    void SetAnimate(bool animate) override { m_animate = animate; }
+    int GetImageIndex() const override { return m_imageIndex; }
+    void SetImageIndex(int index) override { m_imageIndex = index; }
+    void SetGUIStyle(const GUIStyle &style) override;
+    bool OnCommand(int command) override;
+    void Activate() override;
+    void Deactivate() override;
+    void Refresh() override;
+    QWidget *Widget() override { return this; }
+
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
+private:
+    QToolButton *AddButton(int id, const QString &icon, int tip);
+    QIcon ButtonIcon(const QString &name) const;
+    Platform::LResult OnAddFavorite(Platform::WParam kind, Platform::LParam lParam);
+    void ReportSaveFailure(const QString &why);
+
+    CFavourites *m_tree = nullptr;
+    CSearchDBPanel *m_search = nullptr;
+    int m_imageIndex = 0;
+    int m_colour = GUIStyle::ColorCombo;
+};

@@ -1,0 +1,81 @@
+#include "core/CommandIds.h"
+#include "gui/CFavouritesMenu.h"
+#include "tests/common/FileBytes.h"
+#include "tests/common/TaliroTestCase.h"
+
+#include <QAction>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class FavouritesMenuTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    // Files take the ids of the range in order; the one that would take the
+    // last id becomes "..." with it, and nothing after it is listed.
+    void idsRunOut_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("lastFileId");
+        QTest::addColumn<bool>("more");
+        QTest::newRow("300 fit") << 300 << 1 << 2559 << false;
+        QTest::newRow("301 do not") << 301 << int(CFavouritesMenu::Overflow) << 2559 << true;
+        QTest::newRow("305 do not") << 305 << int(CFavouritesMenu::Overflow) << 2559 << true;
+    }
+    void idsRunOut()
+    {
+        QFETCH(int, files);
+        QFETCH(int, result);
+        QFETCH(int, lastFileId);
+        QFETCH(bool, more);
+        QTemporaryDir dir;
+        for (int i = 0; i < files; ++i) {
+            const QString name = QStringLiteral("site%1.url").arg(i, 3, 10, QLatin1Char('0'));
+            QVERIFY(WriteFileBytes(dir.filePath(name), QStringLiteral("[InternetShortcut]\nURL=https://s%1.example/\n").arg(i).toUtf8()));
+        }
+        // Hidden files stay out.
+        QVERIFY(WriteFileBytes(dir.filePath(QStringLiteral(".hidden.url")), "[InternetShortcut]\nURL=https://h.example/\n"));
+        CFavouritesMenu menu;
+        QCOMPARE(menu.Build(dir.path(), Command::FirstListEntry, Command::LastListEntry, CFavouritesMenu::WithSubfolders),
+                 result);
+        const QList<QAction *> items = menu.actions();
+        QCOMPARE(items.size(), more ? 301 : 300);
+        QCOMPARE(CTalMenu::Command(items.first()), int(Command::FirstListEntry));
+        QCOMPARE(CTalMenu::Command(items.at(299)), lastFileId);
+        QCOMPARE(menu.GetPath(2259 + 300), dir.filePath(QStringLiteral("site299.url")));
+        if (more) {
+            QCOMPARE(items.last()->text(), QStringLiteral("..."));
+            QCOMPARE(CTalMenu::Command(items.last()), int(Command::LastListEntry));
+            QVERIFY(!menu.Contains(Command::LastListEntry));
+        }
+    }
+
+    // A shortcut from anywhere hands over only web, FTP and file addresses.
+    void shortcutAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("handed");
+        QTest::newRow("https") << QStringLiteral("https://a.example/") << true;
+        QTest::newRow("ftp") << QStringLiteral("ftp://a.example/") << true;
+        QTest::newRow("script") << QStringLiteral("javascript:alert(1)") << false;
+        QTest::newRow("data") << QStringLiteral("data:text/html,<b>x</b>") << false;
+    }
+    void shortcutAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, handed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("site.url"));
+        QVERIFY(WriteFileBytes(path, (QStringLiteral("[InternetShortcut]\nURL=") + address + u'\n').toUtf8()));
+        QString given;
+        const auto result = CFavouritesMenu::OpenFile(path, [&](const QString &url) { given = url; });
+        QCOMPARE(result == CFavouritesMenu::OpenResult::Address, handed);
+        QCOMPARE(given, handed ? address : QString());
+    }
+};
+
+QTEST_MAIN(FavouritesMenuTest)
+#include "tst_favouritesmenu.moc"
