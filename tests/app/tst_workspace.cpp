@@ -22,6 +22,7 @@
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/WaitUntil.h"
+#include "tests/common/WhenModal.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CFindKeywordDlg.h"
@@ -53,22 +54,6 @@ namespace {
 
 constexpr quint32 WmCommand = 0x0111;
 constexpr int LoadTimeoutMs = 30000;
-
-// Runs the action on the next modal dialog of the type once it is up.
-template<typename Dialog>
-void WhenModal(QObject *context, std::function<void(Dialog *)> act)
-{
-    auto *poll = new QTimer(context);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, act] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(dialog);
-    });
-    poll->start(5);
-}
 
 void TypeAndConfirm(QDialog *dialog, const QString &password)
 {
