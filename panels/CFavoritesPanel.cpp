@@ -9,6 +9,7 @@
 #include "core/messages/PanelMessages.h"
 #include "panels/CFavourites.h"
 #include "panels/CSearchDBPanel.h"
+#include "panels/PanelButtonIcon.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -55,7 +56,7 @@ QToolButton *CFavoritesPanel::AddButton(int id, const QString &icon, int tip)
     DialogTemplate::setId(button, id);
     button->setAutoRaise(true);
     button->setProperty(kIconName, icon);
-    button->setIcon(ButtonIcon(icon));
+    button->setIcon(PanelButtonIcon(icon, m_colour));
     button->setIconSize(QSize(16, 16));
     button->setToolTip(GetLangString(tip));
     button->setAccessibleName(GetLangString(tip));
@@ -104,20 +105,7 @@ void CFavoritesPanel::SetGUIStyle(const GUIStyle &style)
 {
     m_colour = style.GetColor();
     for (QToolButton *button : findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
-        button->setIcon(ButtonIcon(button->property(kIconName).toString()));
-}
-
-// Black and white shows grey pictures, full colour coloured ones, the
-// combined look grey ones that colour under the mouse.
-QIcon CFavoritesPanel::ButtonIcon(const QString &name) const
-{
-    const QIcon source(QStringLiteral(":/gui/pictures/16/") + name + QStringLiteral(".png"));
-    const QPixmap colour = source.pixmap(16, 16);
-    const QPixmap grey = source.pixmap(16, 16, QIcon::Disabled);
-    QIcon icon;
-    icon.addPixmap(m_colour == GUIStyle::ColorFull ? colour : grey, QIcon::Normal);
-    icon.addPixmap(m_colour == GUIStyle::ColorBlackWhite ? grey : colour, QIcon::Active);
-    return icon;
+        button->setIcon(PanelButtonIcon(button->property(kIconName).toString(), m_colour));
 }
 
 void CFavoritesPanel::Activate()

@@ -54,7 +54,6 @@ public:
 
 private:
     QToolButton *AddButton(int id, const QString &icon, int tip);
-    QIcon ButtonIcon(const QString &name) const;
     Platform::LResult OnAddFavorite(Platform::WParam kind, Platform::LParam lParam);
     void ReportSaveFailure(const QString &why);
 

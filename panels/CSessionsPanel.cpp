@@ -11,6 +11,7 @@
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "panels/CSessions.h"
+#include "panels/PanelButtonIcon.h"
 
 #include <QDir>
 #include <QGraphicsOpacityEffect>
@@ -75,7 +76,7 @@ QToolButton *CSessionsPanel::AddButton(int id, const QString &icon, int tip)
     DialogTemplate::setId(button, id);
     button->setAutoRaise(true);
     button->setProperty(kIconName, icon);
-    button->setIcon(ButtonIcon(icon));
+    button->setIcon(PanelButtonIcon(icon, m_colour));
     button->setIconSize(QSize(16, 16));
     button->setToolTip(GetLangString(tip));
     button->setAccessibleName(GetLangString(tip));
@@ -136,24 +137,11 @@ QIcon CSessionsPanel::GetIcon()
     return QIcon(QStringLiteral(":/gui/pictures/16/document-open-recent.png"));
 }
 
-// Black and white shows the grey pictures, full colour the coloured ones,
-// the combined look grey ones that colour under the mouse.
 void CSessionsPanel::SetGUIStyle(const GUIStyle &style)
 {
     m_colour = style.GetColor();
     for (QToolButton *button : findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
-        button->setIcon(ButtonIcon(button->property(kIconName).toString()));
-}
-
-QIcon CSessionsPanel::ButtonIcon(const QString &name) const
-{
-    const QIcon source(QStringLiteral(":/gui/pictures/16/") + name + QStringLiteral(".png"));
-    const QPixmap colour = source.pixmap(16, 16);
-    const QPixmap grey = source.pixmap(16, 16, QIcon::Disabled);
-    QIcon icon;
-    icon.addPixmap(m_colour == GUIStyle::ColorFull ? colour : grey, QIcon::Normal);
-    icon.addPixmap(m_colour == GUIStyle::ColorBlackWhite ? grey : colour, QIcon::Active);
-    return icon;
+        button->setIcon(PanelButtonIcon(button->property(kIconName).toString(), m_colour));
 }
 
 void CSessionsPanel::Activate()

@@ -52,7 +52,6 @@ public:
 private:
     QToolButton *AddButton(int id, const QString &icon, int tip);
     void SaveOpenWindows();
-    QIcon ButtonIcon(const QString &name) const;
     void FadeIn();
 
     CSessions *m_tree = nullptr;
