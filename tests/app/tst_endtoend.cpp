@@ -223,9 +223,11 @@ void EndToEndTest::exitKeepsTheOpenWindowsAndWritesOnlyTheDataFolder()
     QTRY_VERIFY_WITH_TIMEOUT(m_launcher->state() == QProcess::NotRunning, 60000);
     QCOMPARE(m_launcher->exitCode(), 0);
 
-    const QStringList session = lastSession();
-    QVERIFY2(session.contains(one) && session.contains(two) && session.indexOf(one) < session.indexOf(two),
-             qPrintable(session.join(u", "_s)));
+    // The session keeps the task bar's order, which sorts one site's windows
+    // by their titles as they arrive; only the set is certain here.
+    QStringList session = lastSession();
+    session.sort();
+    QCOMPARE(session, QStringList({one, two}));
     const QStringList outside = filesOutsideTheDataFolder();
     QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u", "_s)));
 }
