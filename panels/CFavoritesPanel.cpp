@@ -1,6 +1,5 @@
 #include "panels/CFavoritesPanel.h"
 
-#include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
 #include "core/PostErrorMsg.h"
 #include "core/RecordPost.h"
@@ -9,38 +8,23 @@
 #include "core/messages/PanelMessages.h"
 #include "panels/CFavourites.h"
 #include "panels/CSearchDBPanel.h"
-#include "panels/PanelButtonIcon.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
+#include <QLayout>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using WinMsgCom::CFileProperties;
 
-namespace {
-
-constexpr char kIconName[] = "iconName";
-
-} // namespace
-
-CFavoritesPanel::CFavoritesPanel(QWidget *parent, bool autoDelete) : QWidget(parent), ITalPanel(autoDelete)
+CFavoritesPanel::CFavoritesPanel(QWidget *parent, bool autoDelete) : CTreePanelBase(parent, autoDelete)
 {
     setObjectName(QStringLiteral("CFavoritesPanel"));
     m_label = GetLangString(Text::FavoritesPanel);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(1);
-    row->addWidget(AddButton(IDC_ADD, QStringLiteral("starred"), Text::AddToFavorites));
-    row->addWidget(AddButton(IDC_SEARCH, QStringLiteral("edit-find"), Text::SearchFavorites));
-    row->addWidget(AddButton(IDC_NEWFOLDER, QStringLiteral("folder-open"), Text::NewFolderMenu));
-    row->addStretch();
-    column->addLayout(row);
+    AddButton(IDC_ADD, QStringLiteral("starred"), Text::AddToFavorites);
+    // The Search button opens and closes the box; the command only opens it.
+    AddButton(IDC_SEARCH, QStringLiteral("edit-find"), Text::SearchFavorites)->setCheckable(true);
+    AddButton(IDC_NEWFOLDER, QStringLiteral("folder-open"), Text::NewFolderMenu);
     m_tree = new CFavourites(this);
-    DialogTemplate::setId(m_tree, IDC_TREE);
-    column->addWidget(m_tree);
+    SetTree(m_tree, IDC_TREE);
     connect(&m_tree->Store(), &CFavouritesStore::saveFailed, this, &CFavoritesPanel::ReportSaveFailure);
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetFavoritesPanel, createHandle());
 }
@@ -50,62 +34,17 @@ CFavoritesPanel::~CFavoritesPanel()
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetFavoritesPanel, handle());
 }
 
-QToolButton *CFavoritesPanel::AddButton(int id, const QString &icon, int tip)
+void CFavoritesPanel::OnButton(int id)
 {
-    auto *button = new QToolButton(this);
-    DialogTemplate::setId(button, id);
-    button->setAutoRaise(true);
-    button->setProperty(kIconName, icon);
-    button->setIcon(PanelButtonIcon(icon, m_colour));
-    button->setIconSize(QSize(16, 16));
-    button->setToolTip(GetLangString(tip));
-    button->setAccessibleName(GetLangString(tip));
-    // The Search button opens and closes the box; the command only opens it.
-    button->setCheckable(id == IDC_SEARCH);
-    connect(button, &QToolButton::clicked, this, [this, id] { id == IDC_SEARCH ? ToggleSearch() : void(OnCommand(id)); });
-    return button;
-}
-
-QToolButton *CFavoritesPanel::Button(int id) const
-{
-    return qobject_cast<QToolButton *>(DialogTemplate::item(this, id));
-}
-
-bool CFavoritesPanel::Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId)
-{
-    m_owner = owner;
-    m_panelId = panelId;
-    setParent(parent);
-    if (rect.isValid())
-        setGeometry(rect);
-    return true;
-}
-
-bool CFavoritesPanel::Show(int showCommand)
-{
-    const bool wasVisible = isVisible();
-    setVisible(showCommand == ShowPanel);
-    if (showCommand == ShowPanel)
-        raise();
-    return wasVisible;
-}
-
-void CFavoritesPanel::Move(const QRect &rect)
-{
-    setGeometry(rect);
-    update();
+    if (id == IDC_SEARCH)
+        ToggleSearch();
+    else
+        OnCommand(id);
 }
 
 QIcon CFavoritesPanel::GetIcon()
 {
     return m_tree->GetIcon();
-}
-
-void CFavoritesPanel::SetGUIStyle(const GUIStyle &style)
-{
-    m_colour = style.GetColor();
-    for (QToolButton *button : findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
-        button->setIcon(PanelButtonIcon(button->property(kIconName).toString(), m_colour));
 }
 
 void CFavoritesPanel::Activate()

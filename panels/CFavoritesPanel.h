@@ -1,20 +1,15 @@
 #pragma once
 
-#include "gui/GUIStyle.h"
-#include "gui/ITalPanel.h"
-#include "platform/MessageReceiver.h"
-
-#include <QWidget>
+#include "panels/CTreePanelBase.h"
 
 class CFavourites;
 class CSearchDBPanel;
-class QToolButton;
 
 // The favourites side panel ("favorites"): Add and New Folder buttons over
 // the favourites tree, and a Search button that lays the search box over
 // the tree. Takes AddFavorite (4632) from the page menu and the
 // main frame, and says when the favourites could not be saved.
-class CFavoritesPanel : public QWidget, public ITalPanel, public Platform::MessageReceiver
+class CFavoritesPanel : public CTreePanelBase
 {
     Q_OBJECT
 
@@ -33,32 +28,22 @@ public:
     void ToggleSearch();
     // Closes the search box; false when it was open.
     bool HideSearch();
-    QToolButton *Button(int id) const;
 
-    bool Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId) override;
-    bool Close() override { return true; }
-    bool Show(int showCommand) override;
-    void Move(const QRect &rect) override;
     QIcon GetIcon() override;
-    void SetAnimate(bool animate) override { m_animate = animate; }
-    int GetImageIndex() const override { return m_imageIndex; }
-    void SetImageIndex(int index) override { m_imageIndex = index; }
-    void SetGUIStyle(const GUIStyle &style) override;
     bool OnCommand(int command) override;
     void Activate() override;
     void Deactivate() override;
     void Refresh() override;
-    QWidget *Widget() override { return this; }
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
+protected:
+    void OnButton(int id) override;
+
 private:
-    QToolButton *AddButton(int id, const QString &icon, int tip);
     Platform::LResult OnAddFavorite(Platform::WParam kind, Platform::LParam lParam);
     void ReportSaveFailure(const QString &why);
 
     CFavourites *m_tree = nullptr;
     CSearchDBPanel *m_search = nullptr;
-    int m_imageIndex = 0;
-    int m_colour = GUIStyle::ColorCombo;
 };

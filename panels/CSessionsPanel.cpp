@@ -1,6 +1,5 @@
 #include "panels/CSessionsPanel.h"
 
-#include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
 #include "core/CTalFile.h"
 #include "core/CommandIds.h"
@@ -11,44 +10,28 @@
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "panels/CSessions.h"
-#include "panels/PanelButtonIcon.h"
 
 #include <QDir>
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QIcon>
-#include <QPropertyAnimation>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
-constexpr char kIconName[] = "iconName";
-constexpr int FadeMs = 100;
 Platform::Hwnd g_panel = 0;
 bool g_shown = false;
 
 } // namespace
 
-CSessionsPanel::CSessionsPanel(QWidget *parent, bool autoDelete) : QWidget(parent), ITalPanel(autoDelete)
+CSessionsPanel::CSessionsPanel(QWidget *parent, bool autoDelete) : CTreePanelBase(parent, autoDelete)
 {
     setObjectName(QStringLiteral("CSessionsPanel"));
     m_label = GetLangString(Text::SessionsPage);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(1);
-    row->addWidget(AddButton(IDC_SAVE, QStringLiteral("document-save"), Text::SaveOpenWindowsAsSession));
-    row->addWidget(AddButton(IDC_NEWFOLDER, QStringLiteral("folder-open"), Text::NewFolderMenu));
-    row->addWidget(AddButton(IDC_REFRESH, QStringLiteral("view-refresh"), Text::Refresh));
-    row->addWidget(AddButton(IDC_OPENFOLDER, QStringLiteral("document-open"), Text::OpenSessionsFolder));
-    row->addWidget(AddButton(IDC_PROPERTIES, QStringLiteral("document-properties"), Text::Properties));
-    row->addStretch();
-    column->addLayout(row);
+    AddButton(IDC_SAVE, QStringLiteral("document-save"), Text::SaveOpenWindowsAsSession);
+    AddButton(IDC_NEWFOLDER, QStringLiteral("folder-open"), Text::NewFolderMenu);
+    AddButton(IDC_REFRESH, QStringLiteral("view-refresh"), Text::Refresh);
+    AddButton(IDC_OPENFOLDER, QStringLiteral("document-open"), Text::OpenSessionsFolder);
+    AddButton(IDC_PROPERTIES, QStringLiteral("document-properties"), Text::Properties);
     m_tree = new CSessions(this);
-    DialogTemplate::setId(m_tree, IDC_TREE);
-    column->addWidget(m_tree);
+    SetTree(m_tree, IDC_TREE);
     g_panel = createHandle();
 }
 
@@ -70,78 +53,19 @@ bool CSessionsPanel::IsShown()
     return g_shown;
 }
 
-QToolButton *CSessionsPanel::AddButton(int id, const QString &icon, int tip)
-{
-    auto *button = new QToolButton(this);
-    DialogTemplate::setId(button, id);
-    button->setAutoRaise(true);
-    button->setProperty(kIconName, icon);
-    button->setIcon(PanelButtonIcon(icon, m_colour));
-    button->setIconSize(QSize(16, 16));
-    button->setToolTip(GetLangString(tip));
-    button->setAccessibleName(GetLangString(tip));
-    connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
-    return button;
-}
-
-QToolButton *CSessionsPanel::Button(int id) const
-{
-    return qobject_cast<QToolButton *>(DialogTemplate::item(this, id));
-}
-
-bool CSessionsPanel::Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId)
-{
-    m_owner = owner;
-    m_panelId = panelId;
-    setParent(parent);
-    if (rect.isValid())
-        setGeometry(rect);
-    return true;
-}
-
 // The shown flag tells the toolbar's sessions-or-favourites button which one is up.
 bool CSessionsPanel::Show(int showCommand)
 {
-    const bool wasVisible = isVisible();
     g_shown = showCommand == ShowPanel;
-    setVisible(g_shown);
-    if (g_shown) {
-        raise();
-        if (!wasVisible && m_animate)
-            FadeIn();
-    }
+    const bool wasVisible = CTreePanelBase::Show(showCommand);
+    if (g_shown && !wasVisible && m_animate)
+        FadeIn();
     return wasVisible;
-}
-
-// A child fades through an opacity effect, dropped once it is opaque.
-void CSessionsPanel::FadeIn()
-{
-    auto *effect = new QGraphicsOpacityEffect(this);
-    effect->setOpacity(0);
-    setGraphicsEffect(effect);
-    auto *fade = new QPropertyAnimation(effect, "opacity", this);
-    fade->setDuration(FadeMs);
-    fade->setEndValue(1.0);
-    connect(fade, &QPropertyAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void CSessionsPanel::Move(const QRect &rect)
-{
-    setGeometry(rect);
-    update();
 }
 
 QIcon CSessionsPanel::GetIcon()
 {
     return QIcon(QStringLiteral(":/gui/pictures/16/document-open-recent.png"));
-}
-
-void CSessionsPanel::SetGUIStyle(const GUIStyle &style)
-{
-    m_colour = style.GetColor();
-    for (QToolButton *button : findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
-        button->setIcon(PanelButtonIcon(button->property(kIconName).toString(), m_colour));
 }
 
 void CSessionsPanel::Activate()
