@@ -440,6 +440,25 @@ enum : quint32 {
 
 } // namespace Command::TransferMenu
 
+// The feeds panel's context menu and the feed manager's Options >> menu.
+namespace Command::FeedsMenu {
+
+enum : quint32 {
+    OpenAll = 3612,
+    NewFeed = 3613,
+    Refresh = 3614,
+    DeleteFeed = 3615,
+    FeedProperties = 3616,
+    ShowDescription = 3871,
+    Open = 4630,
+    OpenInNewWindow = 4631,
+    AddToFavorites = 4632,
+    Rename = 4639,
+    SaveAsSession = 4660,
+};
+
+} // namespace Command::FeedsMenu
+
 // The favourites tree's context menu.
 namespace Command::FavouritesMenu {
 

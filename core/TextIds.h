@@ -353,6 +353,7 @@ enum : int {
     UpdateFinished = 10653, // The update finished.
     UpdateFailed = 10654, // The update failed.
     NotFound = 10655, // Not found:
+    SaveItemsAsSession = 10656, // Save as Session
     ImportList = 10661, // Import
     ExportList = 10662, // Export
     SaveOpenWindowsAsSession = 10663, // Save the Open Windows as a Session
@@ -419,12 +420,21 @@ enum : int {
     Off = 10757, // Off
     TypeNumber = 10758, // Type a number.
     ShortestTime = 10759, // The shortest time is %d seconds.
+    FeedTextHeading = 10760, // Feed
+    UpdateContentsEvery = 10761, // Update the contents every
+    FifteenMinutes = 10762, // 15 minutes
+    ThirtyMinutes = 10763, // 30 minutes
+    OneHour = 10764, // 1 hour
     FeedsPanel = 10765, // Feeds
     AddPage = 10766, // Add Page
     AddFeed = 10767, // Add Feed
+    DeleteFeed = 10768, // Delete
     AttachmentCaption = 10772, // Attachment
     ActionNotAllowed = 10773, // This action is not allowed.
     OpenAll = 10774, // Open All
+    FeedProperties = 10775, // Properties
+    FeedUpdating = 10776, // Updating
+    FeedNewName = 10777, // New name:
     NoPopupNotice = 10778, // Do not show a notice when a popup is blocked
     Copyright = 10780, // Copyright
     DeleteEverythingInFolder = 10781, // Delete everything in this folder?
@@ -434,6 +444,7 @@ enum : int {
     Find = 10785, // Find
     FindAll = 10786, // Find All
     NotDefaultBrowser = 10788, // Do you want Taliro Pro to be your default browser?
+    FeedUseTitle = 10789, // Use the feed's own title
     UrlFilteringPage = 10790, // URL Filtering
     BlockTheseAddresses = 10791, // Block these addresses:
     TurnFilteringOff = 10792, // Turn URL filtering off
