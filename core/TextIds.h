@@ -321,6 +321,7 @@ enum : int {
     ClockYear = 10592, // Year
     NoSearchEngines = 10593, // No search engine is set up. Add one in the web search options.
     CloseWindowsNotUsedFor = 10594, // Close windows not used for
+    SearchPanelTitle = 10596, // Search
     Preview = 10599, // Preview
     WebSearchOff = 10600, // Web search is turned off in the options.
     AllowManualPopups = 10601, // Allow every popup asked for, even from a site not listed

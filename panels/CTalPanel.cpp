@@ -105,7 +105,7 @@ CTalPanel::CTalPanel(QWidget *parent)
 CTalPanel::~CTalPanel()
 {
     RemoveAllPanels();
-    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetTalPanel, handle());
+    WinMsgCom::TargetWindows::Clear(m_target, handle());
 }
 
 void CTalPanel::SetPanelMaker(const QString &kind, PanelMaker maker)
@@ -144,10 +144,10 @@ bool CTalPanel::Create(QMainWindow *frame)
     m_tab->SetDrawStyle(true, CEnTabCtrl::ETC_FLAT | CEnTabCtrl::ETC_COLOR | CEnTabCtrl::ETC_SELECTION
                                   | CEnTabCtrl::ETC_GRADIENT, true);
     m_tab->setMinimumWidth(MinTabWidth);
-    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetTalPanel, handle());
+    m_target = Target();
+    WinMsgCom::TargetWindows::Set(m_target, handle());
     setAllowedAreas(Qt::AllDockWidgetAreas);
-    const bool loaded = LoadState();
-    frame->addDockWidget(loaded ? StoredArea(State().dock) : Qt::RightDockWidgetArea, this);
+    frame->addDockWidget(LoadPlacement(), this);
     ApplyState();
     CreatePanels();
     SetCreating(false);
@@ -155,6 +155,11 @@ bool CTalPanel::Create(QMainWindow *frame)
         AutoHide(true, false, 1);
     setVisible(IsStoredVisible());
     return true;
+}
+
+Qt::DockWidgetArea CTalPanel::LoadPlacement()
+{
+    return LoadState() ? StoredArea(State().dock) : Qt::RightDockWidgetArea;
 }
 
 // The bar comes back where it was docked, so its stored height counts for
@@ -270,7 +275,7 @@ int CTalPanel::MakePanelFor(PanelInfo &entry, bool select, bool animate)
 bool CTalPanel::CreatePanels()
 {
     SetTabPosition(m_tabPos);
-    InitAutoHide(true, AutoHideTimerId, HorizontalDockedSize(), VerticalDockedSize());
+    InitAutoHide(true, AutoHideTimer(), HorizontalDockedSize(), VerticalDockedSize());
     for (PanelInfo &entry : m_section.entries) {
         const int id = entry.IsShow() ? MakePanelFor(entry, entry.IsWebView(), true) : PanelInfo::NoPanel;
         entry.SetPanelId(id > 0 ? id : NewHiddenId());
@@ -292,7 +297,7 @@ int CTalPanel::AddWebViewPanel(PanelInfo *entry, bool select, bool animate)
     if (!entry)
         return PanelInfo::NoPanel;
     auto *panel = new CWebPagePanel(true);
-    panel->SetOwnerCode(ITalPanel::SidePanels);
+    panel->SetOwnerCode(PageOwnerCode());
     panel->SetHref(entry->GetHref());
     panel->SetIsLabel(entry->IsLabel());
     panel->SetLabel(entry->GetLabel());

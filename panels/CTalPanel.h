@@ -1,8 +1,10 @@
 #pragma once
 
 #include "controls/ITalInterface.h"
+#include "core/TargetWindows.h"
 #include "gui/CAutoHidePanel.h"
 #include "gui/GUIStyle.h"
+#include "gui/ITalPanel.h"
 #include "gui/PanelStatusObj.h"
 #include "panels/PanelInfo.h"
 #include "panels/TalPanelSection.h"
@@ -15,7 +17,6 @@
 
 class CPanelTab;
 class CTalMenu;
-class ITalPanel;
 class QBoxLayout;
 class QMainWindow;
 
@@ -119,6 +120,7 @@ public:
     const TalPanelSection::State &State() const { return m_section.state; }
     CPanelTab *Tabs() const { return m_tab; }
     QWidget *PageArea() const { return m_pages; }
+    const GUIStyle &Style() const { return m_style; }
 
     int Invoke(int sender, int code, void *data) override;
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
@@ -128,6 +130,16 @@ public:
     static quint32 GetTalPanelDockSide();
 
 protected:
+    // The message target the bar publishes itself as.
+    virtual int Target() const { return WinMsgCom::TargetTalPanel; }
+    virtual quintptr AutoHideTimer() const { return AutoHideTimerId; }
+    // The owner code the bar's web pages report to.
+    virtual int PageOwnerCode() const { return ITalPanel::SidePanels; }
+    // Reads the stored placement and state; answers where the bar docks.
+    virtual Qt::DockWidgetArea LoadPlacement();
+    // Applies the loaded state to the bar once it is docked.
+    virtual void ApplyState();
+    static Qt::DockWidgetArea StoredArea(const QString &dock);
     void UpdateRestoreSize() override;
     void OnSize(int width, int height) override;
     void OnHideButton() override;
@@ -140,7 +152,6 @@ private:
     int FindEntry(int panelId) const;
     int FindEntryById(const QString &id) const;
     int NewHiddenId();
-    void ApplyState();
     void UpdateCaption(const QString &text);
     void BringForward(int panelId);
     void OpenCurrentPage();
@@ -149,7 +160,6 @@ private:
     Platform::LResult OnPanelCommand(Platform::WParam command, Platform::LParam lParam);
     Platform::LResult OnTabStatus(Platform::WParam kind, Platform::LParam lParam);
     static QString TabLabel(const QString &text);
-    static Qt::DockWidgetArea StoredArea(const QString &dock);
     template<typename R>
     static R *RecordOf(Platform::LParam lParam);
 
@@ -158,6 +168,7 @@ private:
     QWidget *m_pages;
     QBoxLayout *m_layout;
     QPointer<CTalMenu> m_menu;
+    int m_target = WinMsgCom::TargetTalPanel;
     int m_counter = 0;
     int m_hiddenCounter = PanelInfo::NoPanel;
     int m_tabPos = 1;
