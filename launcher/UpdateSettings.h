@@ -25,10 +25,8 @@ struct UpdateSettings
     // Time a closing browser gets to release its files before they are replaced.
     int releaseWaitMs = 3000;
 
+    // The account from UpdateServerAccount, the keys and folders from their settings.
     static UpdateSettings load();
-    // The update server password is stored protected for the user.
-    static QString storedPassword();
-    static bool setPassword(const QString &password);
     static QString key();
     // The public key as stored: base64 of its 32 bytes.
     static QByteArray decodePublicKey(const QString &text);

@@ -1,6 +1,7 @@
 #include "core/CCryptoInterface.h"
 #include "core/CipherSettings.h"
 #include "core/TextIds.h"
+#include "core/UpdateServerAccount.h"
 #include "launcher/CUpdater.h"
 #include "launcher/LauncherHost.h"
 #include "launcher/UpdateSignature.h"
@@ -488,7 +489,7 @@ void UpdaterTest::settingsComeFromRegistry()
     QCOMPARE(settings.password.size(), 14);
     QVERIFY(settings.publicKey.isEmpty());
 
-    QVERIFY(UpdateSettings::setPassword(QStringLiteral("FEDCBA98765432")));
+    QVERIFY(UpdateServerAccount::setPassword(QStringLiteral("FEDCBA98765432")));
     QVERIFY(!Platform::Registry::text(UpdateSettings::key(), QStringLiteral("Password")).contains(QStringLiteral("FEDCBA")));
     Platform::Registry::setText(UpdateSettings::key(), QStringLiteral("PublicKey"), QString::fromLatin1(m_publicKey.toBase64()));
     settings = UpdateSettings::load();
