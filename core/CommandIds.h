@@ -92,6 +92,7 @@ enum : quint32 {
 
     // History: the recent addresses, then the panel
     FirstRecentUrl = 2570,
+    LastRecentUrl = 2670,
     HistoryPanel = 2671, // History Panel
     History = 2672,
     LastHistoryCommand = 2675,
@@ -477,3 +478,21 @@ enum : quint32 {
 };
 
 } // namespace Command::FavouritesMenu
+
+// The history panel: its buttons and the commands of its view menu.
+namespace Command::HistoryView {
+
+enum : quint32 {
+    ViewButton = 1111,
+    Refresh = 1120,
+    SearchButton = 1132,
+    Options = 3871,
+    ByMonth = 4648,
+    ByDate = 4649,
+    BySite = 4650,
+    ByVisits = 4651,
+    Today = 4652,
+    ThisSession = 4653,
+};
+
+} // namespace Command::HistoryView

@@ -137,6 +137,7 @@ enum : int {
     UnlockDialogCaption = 10194, // Unlock Taliro Pro
     MenuBarFailed = 10195, // The menu bar could not be created.
     Edit = 10201, // Edit
+    ViewButton = 10207, // View
     DownloadNotStarted = 10214, // The download could not be started.
     FileExistsReplace = 10215, // This file already exists. Replace it?
     SelectAllItems = 10216, // Select All
@@ -326,7 +327,15 @@ enum : int {
     WebSearchOff = 10600, // Web search is turned off in the options.
     AllowManualPopups = 10601, // Allow every popup asked for, even from a site not listed
     UseFewResources = 10602, // Use as few system resources as possible
+    ChangeHistoryView = 10610, // Change the view
+    SearchHistory = 10611, // Search
+    HistoryByDate = 10612, // By Date
+    HistoryBySite = 10613, // By Site
+    HistoryByVisits = 10614, // By Visits
+    HistoryToday = 10615, // Today
+    HistoryThisSession = 10616, // This Session
     LastVisited = 10617, // Last visited
+    HistoryByMonth = 10618, // By Month
     HelpButton = 10619, // Help
     FormatMenuButton = 10620, // Format
     TextColorButton = 10621, // Text Color...

@@ -9,8 +9,6 @@
 #include "panels/CFavourites.h"
 #include "panels/CSearchDBPanel.h"
 
-#include <QComboBox>
-#include <QLayout>
 #include <QToolButton>
 
 using WinMsgCom::CFileProperties;
@@ -137,10 +135,8 @@ bool CFavoritesPanel::HideSearch()
         Button(IDC_SEARCH)->setChecked(false);
         return true;
     }
-    layout()->replaceWidget(m_search, m_tree);
-    m_search->deleteLater();
+    m_search->TakeOff(m_tree);
     m_search = nullptr;
-    m_tree->show();
     Button(IDC_SEARCH)->setChecked(false);
     return false;
 }
@@ -151,14 +147,10 @@ void CFavoritesPanel::ToggleSearch()
     if (!HideSearch())
         return;
     CFavouritesStore *store = &m_tree->Store();
-    m_search = new CSearchDBPanel(this, [store](const QString &text, QList<WinMsgCom::TalUrl> &found) {
+    m_search = CSearchDBPanel::LayOver(m_tree, [store](const QString &text, QList<WinMsgCom::TalUrl> &found) {
         found = store->SearchRecords(text);
         return !found.isEmpty();
     });
-    layout()->replaceWidget(m_tree, m_search);
-    m_tree->hide();
-    m_search->show();
-    m_search->Field()->setFocus();
     Button(IDC_SEARCH)->setChecked(true);
 }
 

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -75,6 +76,24 @@ CSearchDBPanel::CSearchDBPanel(QWidget *parent, Searcher searcher)
     connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         OpenRow(m_list->row(item), QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
     });
+}
+
+CSearchDBPanel *CSearchDBPanel::LayOver(QWidget *tree, Searcher searcher)
+{
+    QWidget *panel = tree->parentWidget();
+    auto *box = new CSearchDBPanel(panel, std::move(searcher));
+    panel->layout()->replaceWidget(tree, box);
+    tree->hide();
+    box->show();
+    box->Field()->setFocus();
+    return box;
+}
+
+void CSearchDBPanel::TakeOff(QWidget *tree)
+{
+    parentWidget()->layout()->replaceWidget(this, tree);
+    deleteLater();
+    tree->show();
 }
 
 void CSearchDBPanel::SetOpener(Opener open)

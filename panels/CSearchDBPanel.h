@@ -31,6 +31,11 @@ public:
 
     explicit CSearchDBPanel(QWidget *parent, Searcher searcher);
 
+    // Lays a new box in the tree's place in its panel's layout and hides the tree.
+    static CSearchDBPanel *LayOver(QWidget *tree, Searcher searcher);
+    // Gives the place back to the tree and goes.
+    void TakeOff(QWidget *tree);
+
     static void SetOpener(Opener opener);
     // The search texts of every box, newest first.
     static QStringList History();

@@ -36,6 +36,7 @@
 #include "options/CTalOptionsDlg.h"
 #include "options/CURLFilteringPage.h"
 #include "options/CWindowsOptionsPage.h"
+#include "panels/CHistoryMenu.h"
 #include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
@@ -408,7 +409,10 @@ bool MainFrameCommands::OnRecentHistoryCommand(int id)
         MakePanelPresent(QStringLiteral("history"), Message::Panels::ShowPanel);
         return true;
     }
-    // The recent addresses (2570 on) come with the history menu.
+    // The recent addresses of the History button's drop-down.
+    const QString href = CHistoryMenu::Shared().Href(id);
+    if (!href.isEmpty())
+        m_frame.OpenUrlText(href);
     return true;
 }
 

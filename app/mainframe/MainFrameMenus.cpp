@@ -15,6 +15,7 @@
 #include "gui/CTalMenu.h"
 #include "gui/CToolbarPanel.h"
 #include "options/CWindowsOptionsPage.h"
+#include "panels/CHistoryMenu.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CTalView.h"
 #include "webview/CTalWebPage.h"
@@ -187,6 +188,11 @@ void MainFrameMenus::OnToolbarDropDown(int button, const QRect &buttonRect)
     }
     if (!m_frame.m_toolbarPanel)
         return;
+    if (button == Command::HistoryButton) {
+        if (const int command = CHistoryMenu::Shared().Show(buttonRect, &m_frame))
+            m_frame.OnCommand(command);
+        return;
+    }
     if (button == Command::FavoritesButton) {
         m_frame.m_toolbarPanel->ShowFavouritesMenu(buttonRect);
         return;

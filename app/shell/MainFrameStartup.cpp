@@ -33,6 +33,7 @@
 #include "options/CWebSearchOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "panels/CHistoryManager.h"
+#include "panels/CHistoryPanel.h"
 #include "panels/CSessions.h"
 #include "panels/CFavoritesPanel.h"
 #include "panels/CSessionsPanel.h"
@@ -112,6 +113,7 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     // What the sessions page and the window list read of the options and the windows.
     CTalPanel::SetPanelMaker(QStringLiteral("sessions"), [] { return new CSessionsPanel(nullptr, true); });
     CTalPanel::SetPanelMaker(QStringLiteral("favorites"), [] { return new CFavoritesPanel(nullptr, true); });
+    CTalPanel::SetPanelMaker(QStringLiteral("history"), [] { return new CHistoryPanel(nullptr, true); });
     CSessions::SetFolderSource([] { return CSessionsPage::GetOptions().GetSessionPath(); });
     CWindowListDlg::SetStateQuery(&QueryWindowState);
     CWindowListDlg::SetCaptionsQuery([] { return CWindowsOptionsPage::GetOptions().IsCaptionEnabled(); });

@@ -309,6 +309,7 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Command::FirstClaimed") << quint32(Command::FirstClaimed) << 2562u;
     QTest::newRow("Command::LastClaimed") << quint32(Command::LastClaimed) << 2564u;
     QTest::newRow("Command::FirstRecentUrl") << quint32(Command::FirstRecentUrl) << 2570u;
+    QTest::newRow("Command::LastRecentUrl") << quint32(Command::LastRecentUrl) << 2670u;
     QTest::newRow("Command::HistoryPanel") << quint32(Command::HistoryPanel) << 2671u;
     QTest::newRow("Command::History") << quint32(Command::History) << 2672u;
     QTest::newRow("Command::LastHistoryCommand") << quint32(Command::LastHistoryCommand) << 2675u;

@@ -1,0 +1,64 @@
+#include "panels/CHistoryMenu.h"
+
+#include "core/CDatabaseManager.h"
+#include "core/TalUtil.h"
+#include "core/TextIds.h"
+#include "core/WindowHelpers.h"
+#include "gui/CTalMenu.h"
+#include "panels/CHistoryManager.h"
+
+#include <QRect>
+
+CHistoryMenu::CHistoryMenu() = default;
+
+CHistoryMenu::~CHistoryMenu() = default;
+
+CHistoryMenu &CHistoryMenu::Shared()
+{
+    static CHistoryMenu menu;
+    return menu;
+}
+
+bool CHistoryMenu::Build(const QList<WinMsgCom::TalUrl> &pages, int rowLimit)
+{
+    m_hrefs.clear();
+    if (!m_menu)
+        m_menu = std::make_unique<CTalMenu>(false);
+    if (pages.isEmpty() || !m_menu->Create(QSize(16, 16), QSize(16, 16), QSize(16, 16)))
+        return false;
+    CTalMenu *column = m_menu.get();
+    int rows = 0;
+    for (const WinMsgCom::TalUrl &page : pages) {
+        if (m_hrefs.size() == MaxItems) {
+            column->InsertItem(-1, GetLangString(Text::More) + QStringLiteral("..."), Command::HistoryPanel);
+            break;
+        }
+        if (rowLimit > 0 && rows == rowLimit) {
+            column = column->InsertPopup(GetLangString(Text::More), -1);
+            rows = 0;
+        }
+        const QString title = page.GetLabel().isEmpty() ? page.GetHref() : page.GetLabel();
+        // A title is data: shown as it is, without access keys.
+        QString text = TalUtil::ShortenText(title, LabelLength);
+        column->InsertItem(-1, text.replace(QLatin1Char('&'), QLatin1String("&&")),
+                           Command::FirstRecentUrl + int(m_hrefs.size()));
+        m_hrefs.append(page.GetHref());
+        ++rows;
+    }
+    return true;
+}
+
+int CHistoryMenu::Show(const QRect &buttonRect, QWidget *owner)
+{
+    if (m_busy || !Build(CHistoryManager::Instance().SessionList(), GetMenuRowLimit()))
+        return 0;
+    m_busy = true;
+    const int command = m_menu->TrackPopupMenu(0, buttonRect.bottomLeft(), owner);
+    m_busy = false;
+    return command;
+}
+
+QString CHistoryMenu::Href(int command) const
+{
+    return m_hrefs.value(command - Command::FirstRecentUrl);
+}

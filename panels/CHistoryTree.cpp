@@ -1,0 +1,555 @@
+#include "panels/CHistoryTree.h"
+
+#include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/CommandIds.h"
+#include "core/RecordPost.h"
+#include "core/TargetWindows.h"
+#include "core/TextIds.h"
+#include "core/messages/MainFrameMessages.h"
+#include "panels/CHistoryManager.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QMouseEvent>
+
+#include <ctime>
+
+using WinMsgCom::TalUrl;
+namespace ViewCommands = Command::HistoryView;
+
+namespace {
+
+constexpr int RequestTimeoutMs = 2000;
+constexpr int KeyRole = Qt::UserRole;
+// The picture a group shows closed.
+constexpr int ImageRole = Qt::UserRole + 1;
+// The main frame's open request for an address text.
+constexpr Platform::WParam OpenRequestText = 0;
+
+int g_currentView = CHistoryTree::NoView;
+qint64 g_sessionStart = QDateTime::currentSecsSinceEpoch();
+
+QDate LocalDay(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime().date();
+}
+
+// Group labels follow the environment's strftime formats, in local time.
+QString FormatTime(qint64 seconds, const QString &format)
+{
+    const std::time_t time = std::time_t(seconds);
+    std::tm local{};
+    if (!localtime_r(&time, &local))
+        return {};
+    char text[256];
+    const size_t length = std::strftime(text, sizeof text, format.toLocal8Bit().constData(), &local);
+    return QString::fromLocal8Bit(text, qsizetype(length));
+}
+
+// Days and months are grouped by their date, so one day of two years is two groups.
+QString DayKey(qint64 seconds)
+{
+    return LocalDay(seconds).toString(Qt::ISODate);
+}
+
+QString MonthKey(qint64 seconds)
+{
+    return LocalDay(seconds).toString(QStringLiteral("yyyy-MM"));
+}
+
+QString ItemText(const TalUrl &record)
+{
+    return record.GetLabel().isEmpty() ? record.GetHref() : record.GetLabel();
+}
+
+// The store answers in a copy of the container, so a late answer never
+// writes into this one.
+template<typename T>
+bool AskHistory(CHistoryManager::Request request, T &container)
+{
+    const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
+    Platform::LResult result = 0;
+    return Platform::Messenger::sendReply(frame, Message::MainFrame::History, Platform::WParam(request), container,
+                                          RequestTimeoutMs, &result)
+        && result == 1;
+}
+
+int Normalized(int view)
+{
+    return view >= CHistoryTree::ViewByDate && view < CHistoryTree::ViewByMonth ? view : CHistoryTree::ViewByMonth;
+}
+
+bool IsDated(int view)
+{
+    return view == CHistoryTree::ViewByDate || view == CHistoryTree::ViewByToday
+        || view == CHistoryTree::ViewByMonth;
+}
+
+} // namespace
+
+CHistoryTree::CHistoryTree(QWidget *parent) : QTreeWidget(parent), ITalPanel(false)
+{
+    setObjectName(QStringLiteral("CHistoryTree"));
+    m_label = GetLangString(Text::HistoryPanel);
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setFrameShape(QFrame::StyledPanel);
+    setMouseTracking(true);
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        if (item->data(0, ImageRole).toInt() == SiteImage)
+            item->setIcon(0, Image(SiteOpenImage));
+    });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
+        if (item->data(0, ImageRole).toInt() == SiteImage)
+            item->setIcon(0, Image(SiteImage));
+    });
+    createHandle();
+}
+
+CHistoryTree::~CHistoryTree()
+{
+    CHistoryManager::UnregisterHistoryWindow(handle());
+}
+
+int CHistoryTree::CurrentView()
+{
+    return g_currentView;
+}
+
+void CHistoryTree::ResetCurrentView()
+{
+    g_currentView = NoView;
+}
+
+int CHistoryTree::ViewCommand(int view)
+{
+    switch (Normalized(view)) {
+    case ViewByDate:
+        return ViewCommands::ByDate;
+    case ViewBySite:
+        return ViewCommands::BySite;
+    case ViewByHits:
+        return ViewCommands::ByVisits;
+    case ViewByToday:
+        return ViewCommands::Today;
+    case ViewSessionHistory:
+        return ViewCommands::ThisSession;
+    default:
+        return ViewCommands::ByMonth;
+    }
+}
+
+int CHistoryTree::CommandView(int command)
+{
+    for (int view = ViewByDate; view <= ViewByMonth; ++view) {
+        if (ViewCommand(view) == command)
+            return view;
+    }
+    return NoView;
+}
+
+qint64 CHistoryTree::SessionStart()
+{
+    return g_sessionStart;
+}
+
+void CHistoryTree::SetSessionStart(qint64 seconds)
+{
+    g_sessionStart = seconds;
+}
+
+QIcon CHistoryTree::Image(int image)
+{
+    static const char *const names[] = {"document-open-recent", "view-grid",   "folder-remote",
+                                        "folder-open",          "web-browser", "view-app-grid"};
+    return QIcon(QStringLiteral(":/gui/pictures/16/") + QLatin1String(names[image]) + QStringLiteral(".png"));
+}
+
+void CHistoryTree::BuildView(int view)
+{
+    view = Normalized(view);
+    if (view == g_currentView || m_busy)
+        return;
+    m_busy = true;
+    // Hidden while it fills; a tree kept hidden (under the search box) stays so.
+    const bool shown = !isHidden();
+    Show(HidePanel);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    ClearAll();
+    if (Fill(view))
+        g_currentView = view;
+    QGuiApplication::restoreOverrideCursor();
+    if (shown)
+        Show(ShowPanel);
+    m_busy = false;
+}
+
+// A view is built from one history request; without an answer the tree stays empty.
+bool CHistoryTree::Fill(int view)
+{
+    m_view = view;
+    switch (view) {
+    case ViewBySite:
+        return FillBySite();
+    case ViewByHits:
+        return FillByHits();
+    case ViewSessionHistory:
+        return FillSession();
+    default:
+        return FillDated();
+    }
+}
+
+// The list runs from the oldest day and each new day goes on top, so the
+// newest day ends first.
+bool CHistoryTree::FillDated()
+{
+    CHistoryManager::DateList list;
+    if (!AskHistory(CHistoryManager::ByDateRequest, list))
+        return false;
+    for (const TalUrl &record : std::as_const(list))
+        PlaceDated(record);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    ExpandTopGroup(m_view == ViewByMonth ? MonthKey(now) : DayKey(now));
+    return true;
+}
+
+bool CHistoryTree::FillBySite()
+{
+    CHistoryManager::HistoryMap map;
+    if (!AskHistory(CHistoryManager::MapRequest, map))
+        return false;
+    for (const TalUrl &record : std::as_const(map))
+        PlaceSite(record, Sorted);
+    return true;
+}
+
+// The most visited first; equal counts by falling title.
+bool CHistoryTree::FillByHits()
+{
+    CHistoryManager::HitList list;
+    if (!AskHistory(CHistoryManager::ByHitsRequest, list))
+        return false;
+    for (auto it = list.crbegin(); it != list.crend() && topLevelItemCount() < MaxFlatItems; ++it)
+        PlaceFlat(*it, Last);
+    return true;
+}
+
+bool CHistoryTree::FillSession()
+{
+    CHistoryManager::DateList list;
+    if (!AskHistory(CHistoryManager::ByDateRequest, list))
+        return false;
+    for (const TalUrl &record : std::as_const(list)) {
+        if (topLevelItemCount() >= MaxFlatItems)
+            break;
+        if (record.GetLastActive() >= g_sessionStart)
+            PlaceFlat(record, Last);
+    }
+    return true;
+}
+
+void CHistoryTree::Refresh()
+{
+    if (m_busy)
+        return;
+    const int view = g_currentView;
+    g_currentView = NoView;
+    BuildView(view);
+}
+
+void CHistoryTree::ClearAll()
+{
+    m_records.clear();
+    m_byHref.clear();
+    m_groups.clear();
+    clear();
+    update();
+}
+
+QString CHistoryTree::KeyOf(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, KeyRole).toString() : QString();
+}
+
+QTreeWidgetItem *CHistoryTree::FindGroup(QTreeWidgetItem *parent, const QString &key) const
+{
+    return m_groups.value(parent).value(key);
+}
+
+void CHistoryTree::Insert(QTreeWidgetItem *parent, QTreeWidgetItem *item, Placement placement)
+{
+    const int count = parent ? parent->childCount() : topLevelItemCount();
+    int at = placement == First ? 0 : count;
+    if (placement == Sorted) {
+        // Case-blind, after equal texts.
+        int low = 0;
+        int high = count;
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            const QTreeWidgetItem *other = parent ? parent->child(middle) : topLevelItem(middle);
+            if (QString::compare(other->text(0), item->text(0), Qt::CaseInsensitive) <= 0)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        at = low;
+    }
+    if (parent)
+        parent->insertChild(at, item);
+    else
+        insertTopLevelItem(at, item);
+}
+
+QTreeWidgetItem *CHistoryTree::Group(QTreeWidgetItem *parent, const QString &key, const QString &label, int image,
+                                     Placement placement)
+{
+    if (QTreeWidgetItem *group = FindGroup(parent, key))
+        return group;
+    auto *group = new QTreeWidgetItem(QStringList{label});
+    group->setData(0, KeyRole, key);
+    group->setData(0, ImageRole, image);
+    group->setIcon(0, Image(image));
+    Insert(parent, group, placement);
+    m_groups[parent].insert(key, group);
+    return group;
+}
+
+QTreeWidgetItem *CHistoryTree::AddAddress(QTreeWidgetItem *parent, const TalUrl &record, Placement placement)
+{
+    auto *item = new QTreeWidgetItem(QStringList{ItemText(record)});
+    item->setIcon(0, Image(AddressImage));
+    item->setToolTip(0, record.FormatText(0));
+    Insert(parent, item, placement);
+    m_records.insert(item, record);
+    m_byHref.insert(record.GetHref(), item);
+    return item;
+}
+
+void CHistoryTree::Retitle(QTreeWidgetItem *item, const TalUrl &record)
+{
+    item->setText(0, ItemText(record));
+    item->setToolTip(0, record.FormatText(0));
+    m_records.insert(item, record);
+}
+
+void CHistoryTree::RemoveAddress(QTreeWidgetItem *item)
+{
+    m_byHref.remove(m_records.value(item).GetHref());
+    m_records.remove(item);
+    QTreeWidgetItem *parent = item->parent();
+    delete item;
+    // Groups left empty go too, up to the top.
+    while (parent && parent->childCount() == 0) {
+        QTreeWidgetItem *up = parent->parent();
+        m_groups[up].remove(KeyOf(parent));
+        m_groups.remove(parent);
+        delete parent;
+        parent = up;
+    }
+}
+
+// An address already under the right day and site keeps its item and takes
+// the new title; one under another day moves.
+QTreeWidgetItem *CHistoryTree::PlaceDated(const TalUrl &record)
+{
+    const qint64 when = record.GetLastActive();
+    if (m_view == ViewByToday && LocalDay(when) != QDate::currentDate())
+        return nullptr;
+    QTreeWidgetItem *existing = m_byHref.value(record.GetHref());
+    if (existing) {
+        const QTreeWidgetItem *site = existing->parent();
+        const QTreeWidgetItem *day = site ? site->parent() : nullptr;
+        if (KeyOf(site) == record.GetDomain() && KeyOf(day) == DayKey(when)) {
+            Retitle(existing, record);
+            return existing;
+        }
+        RemoveAddress(existing);
+    }
+    QTreeWidgetItem *parent = nullptr;
+    QString dayFormat = CRegistry::GetDayMonthFormat();
+    if (m_view == ViewByMonth) {
+        parent = Group(nullptr, MonthKey(when), FormatTime(when, CRegistry::GetMonthYearFormat()), MonthImage, First);
+        dayFormat = CRegistry::GetDayFormat();
+    }
+    QTreeWidgetItem *day = Group(parent, DayKey(when), FormatTime(when, dayFormat), DayImage, First);
+    QTreeWidgetItem *site = Group(day, record.GetDomain(), record.GetDomain(), SiteImage, Sorted);
+    return AddAddress(site, record, Sorted);
+}
+
+QTreeWidgetItem *CHistoryTree::PlaceSite(const TalUrl &record, Placement placement)
+{
+    if (QTreeWidgetItem *existing = m_byHref.value(record.GetHref())) {
+        if (KeyOf(existing->parent()) == record.GetDomain()) {
+            Retitle(existing, record);
+            return existing;
+        }
+        RemoveAddress(existing);
+    }
+    QTreeWidgetItem *site = Group(nullptr, record.GetDomain(), record.GetDomain(), SiteImage, Sorted);
+    return AddAddress(site, record, placement);
+}
+
+QTreeWidgetItem *CHistoryTree::PlaceFlat(const TalUrl &record, Placement placement)
+{
+    QTreeWidgetItem *item = AddAddress(nullptr, record, placement);
+    while (topLevelItemCount() > MaxFlatItems)
+        RemoveAddress(topLevelItem(topLevelItemCount() - 1));
+    return item;
+}
+
+void CHistoryTree::ExpandTopGroup(const QString &key)
+{
+    if (QTreeWidgetItem *group = FindGroup(nullptr, key))
+        group->setExpanded(true);
+}
+
+void CHistoryTree::AddNotified(const TalUrl &record)
+{
+    QTreeWidgetItem *existing = m_byHref.value(record.GetHref());
+    QTreeWidgetItem *item = nullptr;
+    switch (m_view) {
+    case ViewBySite:
+        item = PlaceSite(record, First);
+        break;
+    case ViewByHits:
+        // A new address waits for the next build.
+        if (!existing)
+            return;
+        if (indexOfTopLevelItem(existing) == 0) {
+            Retitle(existing, record);
+            item = existing;
+            break;
+        }
+        RemoveAddress(existing);
+        item = PlaceFlat(record, First);
+        break;
+    case ViewSessionHistory:
+        if (existing)
+            RemoveAddress(existing);
+        item = PlaceFlat(record, First);
+        break;
+    case ViewByToday:
+        // No group for its day: the day has changed since the build.
+        if (!FindGroup(nullptr, DayKey(record.GetLastActive()))) {
+            g_currentView = NoView;
+            BuildView(ViewByToday);
+            item = m_byHref.value(record.GetHref());
+            break;
+        }
+        item = PlaceDated(record);
+        break;
+    default:
+        if (IsDated(m_view))
+            item = PlaceDated(record);
+        break;
+    }
+    if (item)
+        setCurrentItem(item);
+}
+
+const TalUrl *CHistoryTree::Record(QTreeWidgetItem *item) const
+{
+    const auto found = m_records.constFind(item);
+    return found == m_records.constEnd() ? nullptr : &*found;
+}
+
+QTreeWidgetItem *CHistoryTree::ItemOfHref(const QString &href) const
+{
+    return m_byHref.value(href);
+}
+
+void CHistoryTree::OpenUrl(const QString &href, bool newWindow)
+{
+    const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
+    if (newWindow)
+        WinMsgCom::SendRecord(frame, Message::MainFrame::OpenRequest, OpenRequestText, WinMsgCom::NewTextRecord(href));
+    else
+        WinMsgCom::PostText(frame, Message::Navigate, 0, href);
+}
+
+// A click on an address opens it, with Shift in a new window; a group only
+// opens and closes.
+void CHistoryTree::mousePressEvent(QMouseEvent *event)
+{
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    QTreeWidgetItem *item = itemAt(event->position().toPoint());
+    if (!item || item != currentItem())
+        return;
+    if (const TalUrl *record = Record(item))
+        OpenUrl(record->GetHref(), event->modifiers() & Qt::ShiftModifier);
+}
+
+Platform::LResult CHistoryTree::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    if (msg != Message::MainFrame::History)
+        return 0;
+    switch (wParam) {
+    case CHistoryManager::EntryChanged: {
+        const WinMsgCom::TakenRecord<TalUrl> record(lParam);
+        // What arrives while a view is built is already in it.
+        if (record && !m_busy)
+            AddNotified(*record);
+        return 1;
+    }
+    case CHistoryManager::Cleared:
+        ClearAll();
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool CHistoryTree::Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId)
+{
+    m_owner = owner;
+    m_panelId = panelId;
+    setParent(parent);
+    if (rect.isValid())
+        setGeometry(rect);
+    return true;
+}
+
+bool CHistoryTree::Show(int showCommand)
+{
+    const bool wasVisible = isVisible();
+    setVisible(showCommand == ShowPanel);
+    return wasVisible;
+}
+
+QIcon CHistoryTree::GetIcon()
+{
+    return Image(PanelImage);
+}
+
+QString CHistoryTree::GetLabel() const
+{
+    return GetLangString(Text::HistoryPanel);
+}
+
+void CHistoryTree::Activate()
+{
+    Refresh();
+    CHistoryManager::RegisterHistoryWindow(handle());
+    m_active = true;
+}
+
+// An inactive tree holds nothing and hears nothing of the store.
+void CHistoryTree::Deactivate()
+{
+    if (!m_active)
+        return;
+    ClearAll();
+    CHistoryManager::UnregisterHistoryWindow(handle());
+    m_active = false;
+}
+
+void CHistoryTree::Reload()
+{
+    Deactivate();
+    Activate();
+}

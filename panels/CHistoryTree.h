@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/TalUrl.h"
+#include "gui/ITalPanel.h"
+#include "platform/MessageReceiver.h"
+
+#include <QHash>
+#include <QTreeWidget>
+
+// The history as a tree in one of six views: by date, by site, by number of
+// visits, today, this session and by month. It asks the main frame for the
+// history once per build and, while active, takes the store's notices of
+// changed entries (message 2139) into the view without a rebuild. Clicking
+// an address opens it; with Shift in a new window.
+class CHistoryTree : public QTreeWidget, public ITalPanel, public Platform::MessageReceiver
+{
+    Q_OBJECT
+
+public:
+    enum View : int {
+        NoView = -1,
+        ViewByDate = 0,
+        ViewBySite = 1,
+        ViewByHits = 2,
+        ViewByToday = 3,
+        ViewSessionHistory = 4,
+        ViewByMonth = 5,
+    };
+    enum Image : int { PanelImage = 0, DayImage = 1, SiteImage = 2, SiteOpenImage = 3, AddressImage = 4, MonthImage = 5 };
+    // The flat views (visits, this session) list at most this many addresses.
+    static constexpr int MaxFlatItems = 1000;
+
+    explicit CHistoryTree(QWidget *parent = nullptr);
+    ~CHistoryTree() override;
+
+    // The view every history tree shows; NoView before the first build.
+    static int CurrentView();
+    static void ResetCurrentView();
+    // The command of the view menu for a view, and the view of a command (NoView for none).
+    static int ViewCommand(int view);
+    static int CommandView(int command);
+    // The start of this run: the session view lists what was visited since.
+    static qint64 SessionStart();
+    static void SetSessionStart(qint64 seconds);
+
+    // Builds a view unless it is the one shown; numbers outside 0-4 build the month view.
+    void BuildView(int view);
+    // Builds the current view again; the first one builds the month view.
+    void Refresh() override;
+    void ClearAll();
+    bool IsBusy() const { return m_busy; }
+    // Opens an address in a new window or in the current one.
+    virtual void OpenUrl(const QString &href, bool newWindow);
+    // The record of an address item; null for a group or no item.
+    const WinMsgCom::TalUrl *Record(QTreeWidgetItem *item) const;
+    QTreeWidgetItem *ItemOfHref(const QString &href) const;
+
+    bool Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId) override;
+    bool Close() override { return true; }
+    bool Show(int showCommand) override;
+    void Move(const QRect &) override {}
+    QIcon GetIcon() override;
+    void SetAnimate(bool animate) override { m_animate = animate; }
+    QString GetLabel() const override;
+    int GetImageIndex() const override { return m_imageIndex; }
+    void SetImageIndex(int index) override { m_imageIndex = index; }
+    void SetGUIStyle(const GUIStyle &) override {}
+    void Activate() override;
+    void Deactivate() override;
+    void Reload();
+    QWidget *Widget() override { return this; }
+
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    enum Placement { Sorted, First, Last };
+
+    bool Fill(int view);
+    bool FillDated();
+    bool FillBySite();
+    bool FillByHits();
+    bool FillSession();
+    void AddNotified(const WinMsgCom::TalUrl &record);
+    // Each puts an address where its view shows it and answers its item;
+    // null when the view has no place for it.
+    QTreeWidgetItem *PlaceSite(const WinMsgCom::TalUrl &record, Placement placement);
+    QTreeWidgetItem *PlaceDated(const WinMsgCom::TalUrl &record);
+    QTreeWidgetItem *PlaceFlat(const WinMsgCom::TalUrl &record, Placement placement);
+    QTreeWidgetItem *Group(QTreeWidgetItem *parent, const QString &key, const QString &label, int image,
+                           Placement placement);
+    QTreeWidgetItem *AddAddress(QTreeWidgetItem *parent, const WinMsgCom::TalUrl &record, Placement placement);
+    void Retitle(QTreeWidgetItem *item, const WinMsgCom::TalUrl &record);
+    // Takes an address item out, with the groups it leaves empty.
+    void RemoveAddress(QTreeWidgetItem *item);
+    void Insert(QTreeWidgetItem *parent, QTreeWidgetItem *item, Placement placement);
+    void ExpandTopGroup(const QString &key);
+    QTreeWidgetItem *FindGroup(QTreeWidgetItem *parent, const QString &key) const;
+    static QString KeyOf(const QTreeWidgetItem *item);
+    static QIcon Image(int image);
+
+    QHash<QTreeWidgetItem *, WinMsgCom::TalUrl> m_records;
+    QHash<QString, QTreeWidgetItem *> m_byHref;
+    // Group items by their parent (null for the top level) and key.
+    QHash<QTreeWidgetItem *, QHash<QString, QTreeWidgetItem *>> m_groups;
+    // The view this tree's items are placed for.
+    int m_view = NoView;
+    bool m_busy = false;
+    int m_imageIndex = 0;
+};
