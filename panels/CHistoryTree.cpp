@@ -211,8 +211,13 @@ bool CHistoryTree::FillDated()
         return false;
     for (const TalUrl &record : std::as_const(list))
         PlaceDated(record);
+    // Today's pages show at once: in the month view inside the current month.
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    ExpandTopGroup(m_view == ViewByMonth ? MonthKey(now) : DayKey(now));
+    QTreeWidgetItem *month = m_view == ViewByMonth ? FindGroup(nullptr, MonthKey(now)) : nullptr;
+    if (month)
+        month->setExpanded(true);
+    if (QTreeWidgetItem *today = FindGroup(month, DayKey(now)))
+        today->setExpanded(true);
     return true;
 }
 
@@ -398,12 +403,6 @@ QTreeWidgetItem *CHistoryTree::PlaceFlat(const TalUrl &record, Placement placeme
     while (topLevelItemCount() > MaxFlatItems)
         RemoveAddress(topLevelItem(topLevelItemCount() - 1));
     return item;
-}
-
-void CHistoryTree::ExpandTopGroup(const QString &key)
-{
-    if (QTreeWidgetItem *group = FindGroup(nullptr, key))
-        group->setExpanded(true);
 }
 
 void CHistoryTree::AddNotified(const TalUrl &record)

@@ -96,7 +96,6 @@ private:
     // Takes an address item out, with the groups it leaves empty.
     void RemoveAddress(QTreeWidgetItem *item);
     void Insert(QTreeWidgetItem *parent, QTreeWidgetItem *item, Placement placement);
-    void ExpandTopGroup(const QString &key);
     QTreeWidgetItem *FindGroup(QTreeWidgetItem *parent, const QString &key) const;
     static QString KeyOf(const QTreeWidgetItem *item);
     static QIcon Image(int image);

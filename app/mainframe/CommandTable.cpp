@@ -24,7 +24,7 @@ constexpr std::array<RangeEntry, 22> Ranges{{
     {Command::ClassicIcons, Command::FullScreen, Range::BarView},
     {Command::FirstFavoritesCommand, Command::LastFavoritesCommand, Range::Favourites},
     {Command::FirstClaimed, Command::LastClaimed, Range::Claimed},
-    {Command::FirstRecentUrl, Command::HistoryPanel, Range::RecentHistory},
+    {Command::FirstRecentUrl, Command::History, Range::RecentHistory},
     {Command::InternetOptions, Command::LastOptionsCommand, Range::Options},
     {Command::MinimizeAll, Command::TileHorizontally, Range::TaskBar},
     {Command::MaximizeAll, Command::BlockedAddresses, Range::MaximizeAllPopup},
@@ -63,7 +63,7 @@ const QList<int> &CommandTable::UnbuiltCommands()
         Command::FtpLogin,         Command::TaskBarOptions,
         Command::AddToFavorites,   Command::AddOpenWindowsToFavorites, Command::OpenAllFavorites,
         Command::OrganizeFavorites, Command::SendFeedback, Command::FavoritesButton,
-        Command::FtpButton,        Command::History,
+        Command::FtpButton,
     };
     return commands;
 }

@@ -409,6 +409,10 @@ bool MainFrameCommands::OnRecentHistoryCommand(int id)
         MakePanelPresent(QStringLiteral("history"), Message::Panels::ShowPanel);
         return true;
     }
+    if (id == Command::History) {
+        SwitchPanel(QStringLiteral("history"), true);
+        return true;
+    }
     // The recent addresses of the History button's drop-down.
     const QString href = CHistoryMenu::Shared().Href(id);
     if (!href.isEmpty())

@@ -98,7 +98,7 @@ void CommandTableTest::rangeOfIds_data()
         {2254, Range::Favourites},    {2561, Range::Favourites},
         {2562, Range::Claimed},       {2564, Range::Claimed},
         {2565, Range::None},          {2570, Range::RecentHistory},
-        {2671, Range::RecentHistory}, {3010, Range::None},
+        {2671, Range::RecentHistory}, {2672, Range::RecentHistory}, {3010, Range::None},
         {3011, Range::Options},       {3441, Range::Options},
         {3442, Range::None},          {3443, Range::TaskBar},
         {3450, Range::TaskBar},       {3590, Range::None},
@@ -132,7 +132,7 @@ void CommandTableTest::unbuiltCommands()
 {
     for (const int id : {2005, 2259, 3603, 5003})
         QVERIFY2(!CommandTable::IsBuilt(id), qPrintable(QString::number(id)));
-    for (const int id : {2000, 2002, 2003, 2004, 2044, 2249, 2255, 2671, 3012, 3596, 3597, 3598, 3606, 5004, 5021, 57664})
+    for (const int id : {2000, 2002, 2003, 2004, 2044, 2249, 2255, 2671, 2672, 3012, 3596, 3597, 3598, 3606, 5004, 5021, 57664})
         QVERIFY2(CommandTable::IsBuilt(id), qPrintable(QString::number(id)));
 }
 
