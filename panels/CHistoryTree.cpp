@@ -1,5 +1,6 @@
 #include "panels/CHistoryTree.h"
 
+#include "controls/CXInfoTip.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CommandIds.h"
@@ -8,6 +9,7 @@
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "panels/CHistoryManager.h"
+#include "panels/CTalPanel.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -326,7 +328,6 @@ QTreeWidgetItem *CHistoryTree::AddAddress(QTreeWidgetItem *parent, const TalUrl 
 {
     auto *item = new QTreeWidgetItem(QStringList{ItemText(record)});
     item->setIcon(0, Image(AddressImage));
-    item->setToolTip(0, record.FormatText(0));
     Insert(parent, item, placement);
     m_records.insert(item, record);
     m_byHref.insert(record.GetHref(), item);
@@ -336,7 +337,6 @@ QTreeWidgetItem *CHistoryTree::AddAddress(QTreeWidgetItem *parent, const TalUrl 
 void CHistoryTree::Retitle(QTreeWidgetItem *item, const TalUrl &record)
 {
     item->setText(0, ItemText(record));
-    item->setToolTip(0, record.FormatText(0));
     m_records.insert(item, record);
 }
 
@@ -481,6 +481,26 @@ void CHistoryTree::mousePressEvent(QMouseEvent *event)
         return;
     if (const TalUrl *record = Record(item))
         OpenUrl(record->GetHref(), event->modifiers() & Qt::ShiftModifier);
+}
+
+bool CHistoryTree::viewportEvent(QEvent *event)
+{
+    CXInfoTip::Shared()->RelayEvent(viewport(), event);
+    return QTreeWidget::viewportEvent(event);
+}
+
+// An address shows its title, address, visits and dates in the program's
+// tip, beside the panel's dock side; not while the panels float.
+void CHistoryTree::mouseMoveEvent(QMouseEvent *event)
+{
+    const quint32 dock = CTalPanel::GetTalPanelDockSide();
+    const TalUrl *record = Record(itemAt(event->position().toPoint()));
+    if (record && dock != CAutoHidePanel::DockFloating) {
+        const QPoint at = event->globalPosition().toPoint();
+        const int side = dock == CAutoHidePanel::DockLeft ? 0 : dock == CAutoHidePanel::DockRight ? 1 : -1;
+        CXInfoTip::Shared()->Show(record->FormatText(0), &at, side);
+    }
+    QTreeWidget::mouseMoveEvent(event);
 }
 
 Platform::LResult CHistoryTree::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)

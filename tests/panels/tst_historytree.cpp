@@ -1,3 +1,4 @@
+#include "controls/CXInfoTip.h"
 #include "core/CommandIds.h"
 #include "core/HistoryOptions.h"
 #include "core/RecordPost.h"
@@ -12,8 +13,10 @@
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/WhenModal.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDateTime>
 #include <QListWidget>
 #include <QLocale>
@@ -179,6 +182,7 @@ private slots:
     void clearingEmptiesEveryActiveTree();
     void clickOpens_data();
     void clickOpens();
+    void hoverShowsTheRecordsTip();
     void unansweredRequestLeavesTreeEmpty();
     void panelViewMenuAndSearch();
     void sessionMenu();
@@ -401,6 +405,22 @@ void HistoryTreeTest::clickOpens()
     QCOMPARE(m_frame->TextOf(quint32(message)), u"https://shop.example/c"_s);
 }
 
+void HistoryTreeTest::hoverShowsTheRecordsTip()
+{
+    CHistoryTree tree;
+    tree.resize(300, 400);
+    tree.BuildView(CHistoryTree::ViewByHits);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    QTreeWidgetItem *charlie = tree.ItemOfHref(u"https://shop.example/c"_s);
+    QTest::mouseMove(tree.viewport(), tree.visualItemRect(charlie).center());
+    CXInfoTip *tip = CXInfoTip::Shared();
+    QTRY_VERIFY(tip->IsShowing());
+    QCOMPARE(tip->Text(), tree.Record(charlie)->FormatText(0));
+    QVERIFY(tip->Text().contains(u"https://shop.example/c"_s));
+    tip->Hide();
+}
+
 void HistoryTreeTest::unansweredRequestLeavesTreeEmpty()
 {
     m_frame.reset();
@@ -428,6 +448,16 @@ void HistoryTreeTest::panelViewMenuAndSearch()
     QVERIFY(panel.SearchBox()->Search());
     QCOMPARE(panel.SearchBox()->Results()->count(), 1);
     QCOMPARE(panel.SearchBox()->Results()->item(0)->text(), u"Delta"_s);
+    // A text no title or address holds: said so, and nothing listed.
+    bool told = false;
+    WhenModal<QDialog>(this, [&told](QDialog *box) {
+        told = true;
+        box->reject();
+    });
+    panel.SearchBox()->Field()->setEditText(u"nowhere at all"_s);
+    QVERIFY(!panel.SearchBox()->Search());
+    QVERIFY(told);
+    QCOMPARE(panel.SearchBox()->Results()->count(), 0);
 
     // Choosing a view closes the box.
     QVERIFY(panel.OnCommand(Command::HistoryView::Today));
