@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcHistoryManager, "taliro.history")
 
@@ -194,13 +195,33 @@ bool CHistoryManager::GetHistoryMap(HistoryMap *map) const
     return true;
 }
 
+// The same order as DateTalUrl's, with each entry's local day worked out
+// once rather than at every comparison.
 bool CHistoryManager::GetHistoryByDate(DateList *list) const
 {
     if (!list)
         return false;
+    struct Keyed
+    {
+        qint64 day;
+        const WinMsgCom::TalUrl *entry;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(m_historyMap.size());
     for (const WinMsgCom::TalUrl &entry : m_historyMap)
-        list->append(DateTalUrl(entry));
-    std::stable_sort(list->begin(), list->end());
+        keyed.push_back({localDay(entry.GetLastActive()).toJulianDay(), &entry});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        if (a.day != b.day)
+            return a.day < b.day;
+        if (a.entry->GetLabel() != b.entry->GetLabel())
+            return a.entry->GetLabel() < b.entry->GetLabel();
+        if (a.entry->GetLastActive() != b.entry->GetLastActive())
+            return a.entry->GetLastActive() < b.entry->GetLastActive();
+        return a.entry->GetHref() < b.entry->GetHref();
+    });
+    list->reserve(list->size() + qsizetype(keyed.size()));
+    for (const Keyed &each : keyed)
+        list->append(DateTalUrl(*each.entry));
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 
 #include <ctime>
+#include <utility>
 
 using WinMsgCom::TalUrl;
 namespace ViewCommands = Command::HistoryView;
@@ -50,14 +51,14 @@ QString FormatTime(qint64 seconds, const QString &format)
 }
 
 // Days and months are grouped by their date, so one day of two years is two groups.
-QString DayKey(qint64 seconds)
+QString DayKey(const QDate &day)
 {
-    return LocalDay(seconds).toString(Qt::ISODate);
+    return day.toString(Qt::ISODate);
 }
 
-QString MonthKey(qint64 seconds)
+QString MonthKey(const QDate &day)
 {
-    return LocalDay(seconds).toString(QStringLiteral("yyyy-MM"));
+    return day.toString(QStringLiteral("yyyy-MM"));
 }
 
 QString ItemText(const TalUrl &record)
@@ -164,9 +165,14 @@ void CHistoryTree::SetSessionStart(qint64 seconds)
 
 QIcon CHistoryTree::Image(int image)
 {
-    static const char *const names[] = {"document-open-recent", "view-grid",   "folder-remote",
-                                        "folder-open",          "web-browser", "view-app-grid"};
-    return QIcon(QStringLiteral(":/gui/pictures/16/") + QLatin1String(names[image]) + QStringLiteral(".png"));
+    static const QList<QIcon> images = [] {
+        QList<QIcon> icons;
+        for (const char *name : {"document-open-recent", "view-grid", "folder-remote", "folder-open", "web-browser",
+                                 "view-app-grid"})
+            icons.append(QIcon(QStringLiteral(":/gui/pictures/16/") + QLatin1String(name) + QStringLiteral(".png")));
+        return icons;
+    }();
+    return images.value(image);
 }
 
 void CHistoryTree::BuildView(int view)
@@ -188,20 +194,33 @@ void CHistoryTree::BuildView(int view)
     m_busy = false;
 }
 
-// A view is built from one history request; without an answer the tree stays empty.
+// A view is built from one history request; without an answer the tree
+// stays empty. Its items join the tree once the view is complete, which is
+// far quicker than one by one.
 bool CHistoryTree::Fill(int view)
 {
     m_view = view;
+    m_detached = true;
+    bool filled = false;
     switch (view) {
     case ViewBySite:
-        return FillBySite();
+        filled = FillBySite();
+        break;
     case ViewByHits:
-        return FillByHits();
+        filled = FillByHits();
+        break;
     case ViewSessionHistory:
-        return FillSession();
+        filled = FillSession();
+        break;
     default:
-        return FillDated();
+        filled = FillDated();
+        break;
     }
+    m_detached = false;
+    insertTopLevelItems(0, std::exchange(m_pendingTop, {}));
+    if (filled && IsDated(view))
+        ExpandToday();
+    return filled;
 }
 
 // The list runs from the oldest day and each new day goes on top, so the
@@ -213,14 +232,18 @@ bool CHistoryTree::FillDated()
         return false;
     for (const TalUrl &record : std::as_const(list))
         PlaceDated(record);
-    // Today's pages show at once: in the month view inside the current month.
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    QTreeWidgetItem *month = m_view == ViewByMonth ? FindGroup(nullptr, MonthKey(now)) : nullptr;
+    return true;
+}
+
+// Today's pages show at once: in the month view inside the current month.
+void CHistoryTree::ExpandToday()
+{
+    const QDate today = QDate::currentDate();
+    QTreeWidgetItem *month = m_view == ViewByMonth ? FindGroup(nullptr, MonthKey(today)) : nullptr;
     if (month)
         month->setExpanded(true);
-    if (QTreeWidgetItem *today = FindGroup(month, DayKey(now)))
-        today->setExpanded(true);
-    return true;
+    if (QTreeWidgetItem *day = FindGroup(month, DayKey(today)))
+        day->setExpanded(true);
 }
 
 bool CHistoryTree::FillBySite()
@@ -239,7 +262,7 @@ bool CHistoryTree::FillByHits()
     CHistoryManager::HitList list;
     if (!AskHistory(CHistoryManager::ByHitsRequest, list))
         return false;
-    for (auto it = list.crbegin(); it != list.crend() && topLevelItemCount() < MaxFlatItems; ++it)
+    for (auto it = list.crbegin(); it != list.crend() && TopCount() < MaxFlatItems; ++it)
         PlaceFlat(*it, Last);
     return true;
 }
@@ -250,7 +273,7 @@ bool CHistoryTree::FillSession()
     if (!AskHistory(CHistoryManager::ByDateRequest, list))
         return false;
     for (const TalUrl &record : std::as_const(list)) {
-        if (topLevelItemCount() >= MaxFlatItems)
+        if (TopCount() >= MaxFlatItems)
             break;
         if (record.GetLastActive() >= g_sessionStart)
             PlaceFlat(record, Last);
@@ -269,6 +292,7 @@ void CHistoryTree::Refresh()
 
 void CHistoryTree::ClearAll()
 {
+    qDeleteAll(std::exchange(m_pendingTop, {}));
     m_records.clear();
     m_byHref.clear();
     m_groups.clear();
@@ -286,9 +310,19 @@ QTreeWidgetItem *CHistoryTree::FindGroup(QTreeWidgetItem *parent, const QString 
     return m_groups.value(parent).value(key);
 }
 
+int CHistoryTree::TopCount() const
+{
+    return m_detached ? int(m_pendingTop.size()) : topLevelItemCount();
+}
+
+QTreeWidgetItem *CHistoryTree::TopItem(int index) const
+{
+    return m_detached ? m_pendingTop.value(index) : topLevelItem(index);
+}
+
 void CHistoryTree::Insert(QTreeWidgetItem *parent, QTreeWidgetItem *item, Placement placement)
 {
-    const int count = parent ? parent->childCount() : topLevelItemCount();
+    const int count = parent ? parent->childCount() : TopCount();
     int at = placement == First ? 0 : count;
     if (placement == Sorted) {
         // Case-blind, after equal texts.
@@ -296,7 +330,7 @@ void CHistoryTree::Insert(QTreeWidgetItem *parent, QTreeWidgetItem *item, Placem
         int high = count;
         while (low < high) {
             const int middle = (low + high) / 2;
-            const QTreeWidgetItem *other = parent ? parent->child(middle) : topLevelItem(middle);
+            const QTreeWidgetItem *other = parent ? parent->child(middle) : TopItem(middle);
             if (QString::compare(other->text(0), item->text(0), Qt::CaseInsensitive) <= 0)
                 low = middle + 1;
             else
@@ -306,16 +340,18 @@ void CHistoryTree::Insert(QTreeWidgetItem *parent, QTreeWidgetItem *item, Placem
     }
     if (parent)
         parent->insertChild(at, item);
+    else if (m_detached)
+        m_pendingTop.insert(at, item);
     else
         insertTopLevelItem(at, item);
 }
 
-QTreeWidgetItem *CHistoryTree::Group(QTreeWidgetItem *parent, const QString &key, const QString &label, int image,
-                                     Placement placement)
+QTreeWidgetItem *CHistoryTree::Group(QTreeWidgetItem *parent, const QString &key,
+                                     const std::function<QString()> &label, int image, Placement placement)
 {
     if (QTreeWidgetItem *group = FindGroup(parent, key))
         return group;
-    auto *group = new QTreeWidgetItem(QStringList{label});
+    auto *group = new QTreeWidgetItem(QStringList{label()});
     group->setData(0, KeyRole, key);
     group->setData(0, ImageRole, image);
     group->setIcon(0, Image(image));
@@ -345,12 +381,16 @@ void CHistoryTree::RemoveAddress(QTreeWidgetItem *item)
     m_byHref.remove(m_records.value(item).GetHref());
     m_records.remove(item);
     QTreeWidgetItem *parent = item->parent();
+    if (!parent)
+        m_pendingTop.removeOne(item);
     delete item;
     // Groups left empty go too, up to the top.
     while (parent && parent->childCount() == 0) {
         QTreeWidgetItem *up = parent->parent();
         m_groups[up].remove(KeyOf(parent));
         m_groups.remove(parent);
+        if (!up)
+            m_pendingTop.removeOne(parent);
         delete parent;
         parent = up;
     }
@@ -361,13 +401,15 @@ void CHistoryTree::RemoveAddress(QTreeWidgetItem *item)
 QTreeWidgetItem *CHistoryTree::PlaceDated(const TalUrl &record)
 {
     const qint64 when = record.GetLastActive();
-    if (m_view == ViewByToday && LocalDay(when) != QDate::currentDate())
+    const QDate date = LocalDay(when);
+    if (m_view == ViewByToday && date != QDate::currentDate())
         return nullptr;
+    const QString dayKey = DayKey(date);
     QTreeWidgetItem *existing = m_byHref.value(record.GetHref());
     if (existing) {
         const QTreeWidgetItem *site = existing->parent();
         const QTreeWidgetItem *day = site ? site->parent() : nullptr;
-        if (KeyOf(site) == record.GetDomain() && KeyOf(day) == DayKey(when)) {
+        if (KeyOf(site) == record.GetDomain() && KeyOf(day) == dayKey) {
             Retitle(existing, record);
             return existing;
         }
@@ -376,11 +418,12 @@ QTreeWidgetItem *CHistoryTree::PlaceDated(const TalUrl &record)
     QTreeWidgetItem *parent = nullptr;
     QString dayFormat = CRegistry::GetDayMonthFormat();
     if (m_view == ViewByMonth) {
-        parent = Group(nullptr, MonthKey(when), FormatTime(when, CRegistry::GetMonthYearFormat()), MonthImage, First);
+        parent = Group(nullptr, MonthKey(date), [when] { return FormatTime(when, CRegistry::GetMonthYearFormat()); },
+                       MonthImage, First);
         dayFormat = CRegistry::GetDayFormat();
     }
-    QTreeWidgetItem *day = Group(parent, DayKey(when), FormatTime(when, dayFormat), DayImage, First);
-    QTreeWidgetItem *site = Group(day, record.GetDomain(), record.GetDomain(), SiteImage, Sorted);
+    QTreeWidgetItem *day = Group(parent, dayKey, [&] { return FormatTime(when, dayFormat); }, DayImage, First);
+    QTreeWidgetItem *site = Group(day, record.GetDomain(), [&] { return record.GetDomain(); }, SiteImage, Sorted);
     return AddAddress(site, record, Sorted);
 }
 
@@ -393,15 +436,16 @@ QTreeWidgetItem *CHistoryTree::PlaceSite(const TalUrl &record, Placement placeme
         }
         RemoveAddress(existing);
     }
-    QTreeWidgetItem *site = Group(nullptr, record.GetDomain(), record.GetDomain(), SiteImage, Sorted);
+    QTreeWidgetItem *site =
+        Group(nullptr, record.GetDomain(), [&] { return record.GetDomain(); }, SiteImage, Sorted);
     return AddAddress(site, record, placement);
 }
 
 QTreeWidgetItem *CHistoryTree::PlaceFlat(const TalUrl &record, Placement placement)
 {
     QTreeWidgetItem *item = AddAddress(nullptr, record, placement);
-    while (topLevelItemCount() > MaxFlatItems)
-        RemoveAddress(topLevelItem(topLevelItemCount() - 1));
+    while (TopCount() > MaxFlatItems)
+        RemoveAddress(TopItem(TopCount() - 1));
     return item;
 }
 
@@ -432,7 +476,7 @@ void CHistoryTree::AddNotified(const TalUrl &record)
         break;
     case ViewByToday:
         // No group for its day: the day has changed since the build.
-        if (!FindGroup(nullptr, DayKey(record.GetLastActive()))) {
+        if (!FindGroup(nullptr, DayKey(LocalDay(record.GetLastActive())))) {
             g_currentView = NoView;
             BuildView(ViewByToday);
             item = m_byHref.value(record.GetHref());

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QTreeWidget>
 
+#include <functional>
+
 // The history as a tree in one of six views: by date, by site, by number of
 // visits, today, this session and by month. It asks the main frame for the
 // history once per build and, while active, takes the store's notices of
@@ -91,13 +93,18 @@ private:
     QTreeWidgetItem *PlaceSite(const WinMsgCom::TalUrl &record, Placement placement);
     QTreeWidgetItem *PlaceDated(const WinMsgCom::TalUrl &record);
     QTreeWidgetItem *PlaceFlat(const WinMsgCom::TalUrl &record, Placement placement);
-    QTreeWidgetItem *Group(QTreeWidgetItem *parent, const QString &key, const QString &label, int image,
-                           Placement placement);
+    // The group of the key under parent; made with the label when missing.
+    QTreeWidgetItem *Group(QTreeWidgetItem *parent, const QString &key, const std::function<QString()> &label,
+                           int image, Placement placement);
     QTreeWidgetItem *AddAddress(QTreeWidgetItem *parent, const WinMsgCom::TalUrl &record, Placement placement);
     void Retitle(QTreeWidgetItem *item, const WinMsgCom::TalUrl &record);
     // Takes an address item out, with the groups it leaves empty.
     void RemoveAddress(QTreeWidgetItem *item);
     void Insert(QTreeWidgetItem *parent, QTreeWidgetItem *item, Placement placement);
+    // The top level, also while a build holds it apart from the tree.
+    int TopCount() const;
+    QTreeWidgetItem *TopItem(int index) const;
+    void ExpandToday();
     QTreeWidgetItem *FindGroup(QTreeWidgetItem *parent, const QString &key) const;
     static QString KeyOf(const QTreeWidgetItem *item);
     static QIcon Image(int image);
@@ -106,6 +113,9 @@ private:
     QHash<QString, QTreeWidgetItem *> m_byHref;
     // Group items by their parent (null for the top level) and key.
     QHash<QTreeWidgetItem *, QHash<QString, QTreeWidgetItem *>> m_groups;
+    // A build's top-level items, until the view is complete.
+    QList<QTreeWidgetItem *> m_pendingTop;
+    bool m_detached = false;
     // The view this tree's items are placed for.
     int m_view = NoView;
     bool m_busy = false;
