@@ -8,6 +8,7 @@
 #include "core/InternetState.h"
 #include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
+#include "panels/CHistoryMenu.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -85,6 +86,7 @@ private slots:
     void workOfflineToggles();
     void checkForUpdatesWithoutLauncher();
     void noShortcutWithoutBars();
+    void recentAddressesOpenWhatTheMenuShows();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -214,6 +216,20 @@ void CommandHandlersTest::noShortcutWithoutBars()
     MainFrameCommands commands(frame);
     QCOMPARE(commands.OnShortcut(18, 'X'), Platform::LResult(0));
     QCOMPARE(frame.log, QStringList{});
+}
+
+// The History button's drop-down: a command opens the page its item showed.
+void CommandHandlersTest::recentAddressesOpenWhatTheMenuShows()
+{
+    QList<WinMsgCom::TalUrl> pages(2);
+    pages[0].SetHref(u"https://first.example/"_s);
+    pages[1].SetHref(u"https://second.example/"_s);
+    QVERIFY(CHistoryMenu::Shared().Build(pages, 40));
+    FakeSurface frame;
+    MainFrameCommands commands(frame);
+    QVERIFY(commands.OnCommand(2571));
+    QVERIFY(commands.OnCommand(2572));
+    QCOMPARE(frame.log, QStringList{u"open https://second.example/"_s});
 }
 
 QTEST_MAIN(CommandHandlersTest)

@@ -38,8 +38,10 @@ public:
     ~FrameStandIn() override
     {
         WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, handle());
-        for (const Received &m : std::as_const(received))
-            WinMsgCom::DropRecord<ObjectWrapperEx::CStringEx>(m.lParam);
+        for (const Received &m : std::as_const(received)) {
+            if (m.msg == Message::Navigate || m.msg == Message::MainFrame::OpenRequest)
+                WinMsgCom::DropRecord<ObjectWrapperEx::CStringEx>(m.lParam);
+        }
     }
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
@@ -464,6 +466,9 @@ void HistoryTreeTest::panelViewMenuAndSearch()
     QVERIFY(!panel.SearchBox());
     QVERIFY(!panel.Tree()->isHidden());
     QCOMPARE(Dump(*panel.Tree()), DateView(1));
+    // The menu's last item opens the options sheet at the history page.
+    QVERIFY(panel.OnCommand(Command::HistoryView::Options));
+    QTRY_VERIFY(m_frame->has(Message::MainFrame::OptionsPage, CHistoryPanel::HistoryOptionsPage));
     panel.Deactivate();
     QCOMPARE(panel.Tree()->topLevelItemCount(), 0);
 }
