@@ -513,18 +513,28 @@ void CHistoryTree::OpenUrl(const QString &href, bool newWindow)
         WinMsgCom::PostText(frame, Message::Navigate, 0, href);
 }
 
-// A click on an address opens it, with Shift in a new window; a group only
-// opens and closes.
+// A click on an address opens it, with Shift in a new window. A click on a
+// group opens it and closes the groups beside it, so one branch shows at a
+// time; its expander still only opens and closes it.
 void CHistoryTree::mousePressEvent(QMouseEvent *event)
 {
-    QTreeWidget::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton)
-        return;
     QTreeWidgetItem *item = itemAt(event->position().toPoint());
-    if (!item || item != currentItem())
+    const bool wasExpanded = item && item->isExpanded();
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || !item || item != currentItem())
         return;
-    if (const TalUrl *record = Record(item))
+    if (const TalUrl *record = Record(item)) {
         OpenUrl(record->GetHref(), event->modifiers() & Qt::ShiftModifier);
+        return;
+    }
+    if (item->isExpanded() != wasExpanded)
+        return;
+    QTreeWidgetItem *parent = item->parent();
+    const int count = parent ? parent->childCount() : topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem *sibling = parent ? parent->child(i) : topLevelItem(i);
+        sibling->setExpanded(sibling == item);
+    }
 }
 
 bool CHistoryTree::viewportEvent(QEvent *event)

@@ -398,8 +398,11 @@ void HistoryTreeTest::clickOpens()
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::KeyboardModifiers(modifiers),
                       tree.visualItemRect(found.first()).center());
     if (message == 0) {
+        // A group opens nothing; it shows alone among the groups beside it.
         QCoreApplication::processEvents();
         QCOMPARE(m_frame->received.size(), 0);
+        QVERIFY(found.first()->isExpanded());
+        QVERIFY(!tree.findItems(u"news.example"_s, Qt::MatchExactly).first()->isExpanded());
         return;
     }
     QTRY_COMPARE(m_frame->count(quint32(message)), 1);
