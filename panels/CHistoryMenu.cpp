@@ -6,6 +6,7 @@
 #include "core/WindowHelpers.h"
 #include "gui/CTalMenu.h"
 #include "panels/CHistoryManager.h"
+#include "panels/CHistoryTree.h"
 
 #include <QRect>
 
@@ -37,9 +38,8 @@ bool CHistoryMenu::Build(const QList<WinMsgCom::TalUrl> &pages, int rowLimit)
             column = column->InsertPopup(GetLangString(Text::More), -1);
             rows = 0;
         }
-        const QString title = page.GetLabel().isEmpty() ? page.GetHref() : page.GetLabel();
         // A title is data: shown as it is, without access keys.
-        QString text = TalUtil::ShortenText(title, LabelLength);
+        QString text = TalUtil::ShortenText(CHistoryTree::Label(page), LabelLength);
         column->InsertItem(-1, text.replace(QLatin1Char('&'), QLatin1String("&&")),
                            Command::FirstRecentUrl + int(m_hrefs.size()));
         m_hrefs.append(page.GetHref());

@@ -61,11 +61,6 @@ QString MonthKey(const QDate &day)
     return day.toString(QStringLiteral("yyyy-MM"));
 }
 
-QString ItemText(const TalUrl &record)
-{
-    return record.GetLabel().isEmpty() ? record.GetHref() : record.GetLabel();
-}
-
 // The store answers in a copy of the container, so a late answer never
 // writes into this one.
 template<typename T>
@@ -114,6 +109,16 @@ CHistoryTree::CHistoryTree(QWidget *parent) : QTreeWidget(parent), ITalPanel(fal
 CHistoryTree::~CHistoryTree()
 {
     CHistoryManager::UnregisterHistoryWindow(handle());
+}
+
+// A page without a title shows its address in display form.
+QString CHistoryTree::Label(const TalUrl &record)
+{
+    if (!record.GetLabel().isEmpty())
+        return record.GetLabel();
+    TalUrl shown(record);
+    shown.TrimHref();
+    return shown.GetHref();
 }
 
 int CHistoryTree::CurrentView()
@@ -362,7 +367,7 @@ QTreeWidgetItem *CHistoryTree::Group(QTreeWidgetItem *parent, const QString &key
 
 QTreeWidgetItem *CHistoryTree::AddAddress(QTreeWidgetItem *parent, const TalUrl &record, Placement placement)
 {
-    auto *item = new QTreeWidgetItem(QStringList{ItemText(record)});
+    auto *item = new QTreeWidgetItem(QStringList{Label(record)});
     item->setIcon(0, Image(AddressImage));
     Insert(parent, item, placement);
     m_records.insert(item, record);
@@ -372,7 +377,7 @@ QTreeWidgetItem *CHistoryTree::AddAddress(QTreeWidgetItem *parent, const TalUrl 
 
 void CHistoryTree::Retitle(QTreeWidgetItem *item, const TalUrl &record)
 {
-    item->setText(0, ItemText(record));
+    item->setText(0, Label(record));
     m_records.insert(item, record);
 }
 

@@ -41,6 +41,8 @@ public:
     // The command of the view menu for a view, and the view of a command (NoView for none).
     static int ViewCommand(int view);
     static int CommandView(int command);
+    // The text a page shows: its title, else its address.
+    static QString Label(const WinMsgCom::TalUrl &record);
     // The start of this run: the session view lists what was visited since.
     static qint64 SessionStart();
     static void SetSessionStart(qint64 seconds);

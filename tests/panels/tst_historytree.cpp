@@ -485,7 +485,12 @@ void HistoryTreeTest::sessionMenu()
     for (int i = 0; i < CHistoryMenu::MaxItems + 2; ++i)
         pages.append(Visit(u"https://p.example/%1"_s.arg(i), u"Page %1"_s.arg(i), u"p.example"_s, 0, 1));
     pages[0].SetLabel(u"Fish & Chips "_s + QString(100, u'x'));
+    // Without a title a page shows its address in display form.
+    pages[1].SetLabel(QString());
+    pages[1].SetHref(u"http://bare.example/"_s);
     QVERIFY(menu.Build(pages, 40));
+    QCOMPARE(menu.Menu()->actions().at(1)->text(), u"bare.example"_s);
+    QCOMPARE(menu.Href(Command::FirstRecentUrl + 1), u"http://bare.example/"_s);
 
     CTalMenu *top = menu.Menu();
     QCOMPARE(top->ItemCount(), 41);
