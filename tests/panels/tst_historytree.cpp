@@ -179,6 +179,7 @@ private slots:
     void revisitMovesToToday();
     void visitsViewMovesRevisitsOnly();
     void sessionViewTakesNewVisitsFirst();
+    void todayViewTakesTheFirstVisit();
     void flatViewsListAtMostAThousand_data();
     void flatViewsListAtMostAThousand();
     void clearingEmptiesEveryActiveTree();
@@ -325,6 +326,22 @@ void HistoryTreeTest::sessionViewTakesNewVisitsFirst()
     store().AddUrl(Visit(u"https://news.example/e"_s, u"Echo"_s, u"news.example"_s, now, 1), true);
     store().AddUrl(Visit(u"https://old.example/f"_s, u"Foxtrot"_s, u"old.example"_s, now, 1), true);
     QTRY_COMPARE(Dump(tree), (QStringList{u"Foxtrot"_s, u"Echo"_s, u"Alpha"_s, u"Delta"_s}));
+    tree.Deactivate();
+}
+
+// The first visit of the day makes its group in an empty today view.
+void HistoryTreeTest::todayViewTakesTheFirstVisit()
+{
+    store().ResetForTest();
+    CHistoryTree tree;
+    tree.Activate();
+    tree.BuildView(CHistoryTree::ViewByToday);
+    QCOMPARE(tree.topLevelItemCount(), 0);
+    store().AddUrl(Visit(u"https://news.example/a"_s, u"Alpha"_s, u"news.example"_s,
+                         QDateTime::currentSecsSinceEpoch(), 1),
+                   true);
+    QTRY_COMPARE(Dump(tree), (QStringList{DayLabel(Today()), u"  news.example"_s, u"    Alpha"_s}));
+    QCOMPARE(tree.currentItem(), tree.ItemOfHref(u"https://news.example/a"_s));
     tree.Deactivate();
 }
 
