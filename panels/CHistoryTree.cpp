@@ -95,11 +95,11 @@ CHistoryTree::CHistoryTree(QWidget *parent) : QTreeWidget(parent), ITalPanel(fal
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFrameShape(QFrame::StyledPanel);
     setMouseTracking(true);
-    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+    connect(this, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *item) {
         if (item->data(0, ImageRole).toInt() == SiteImage)
             item->setIcon(0, Image(SiteOpenImage));
     });
-    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
+    connect(this, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *item) {
         if (item->data(0, ImageRole).toInt() == SiteImage)
             item->setIcon(0, Image(SiteImage));
     });
