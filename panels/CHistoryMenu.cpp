@@ -8,11 +8,18 @@
 #include "panels/CHistoryManager.h"
 #include "panels/CHistoryTree.h"
 
+#include <QCoreApplication>
 #include <QRect>
 
 CHistoryMenu::CHistoryMenu() = default;
 
-CHistoryMenu::~CHistoryMenu() = default;
+// The shared menu outlives the application object: a widget must not be
+// destroyed after it, so it is left to the end of the process then.
+CHistoryMenu::~CHistoryMenu()
+{
+    if (!QCoreApplication::instance())
+        (void)m_menu.release();
+}
 
 CHistoryMenu &CHistoryMenu::Shared()
 {
