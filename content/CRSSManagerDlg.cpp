@@ -108,7 +108,7 @@ void CRSSManagerDlg::SetupButtons()
     for (const Button &button : buttons) {
         auto *control = static_cast<CXPStyleButtonST *>(GetDlgItem(button.id));
         DialogHelpers::SetupButton(control, nullptr, &button.tip, nullptr, false);
-        control->setIcon(FeedCommands::PanelImage(button.image));
+        control->SetIcon(FeedCommands::PanelImage(button.image).pixmap(16, 16));
         const int command = button.id;
         connect(control, &QPushButton::clicked, this, [this, command] { OnCommand(command); });
     }

@@ -442,7 +442,7 @@ enum : int {
     AttachmentCaption = 10772, // Attachment
     ActionNotAllowed = 10773, // This action is not allowed.
     OpenAll = 10774, // Open All
-    FeedProperties = 10775, // Properties
+    FeedProperties = 10775, // Feed Properties
     FeedUpdating = 10776, // Updating
     FeedNewName = 10777, // New name:
     NoPopupNotice = 10778, // Do not show a notice when a popup is blocked
