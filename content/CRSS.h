@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
 // Fetches one feed on a worker thread of its own, parses it and hands the
 // result to a window: Message::FeedResult, sent (the worker waits until it is
@@ -37,6 +38,9 @@ public:
                         const std::atomic<bool> *cancel, const QString &userName, const QString &password);
 
     const CChannel &GetChannel() const { return m_channel; }
+    // Keeps a cancel flag alive for as long as the fetch runs, for a caller
+    // that may go first.
+    void KeepCancelFlag(std::shared_ptr<const std::atomic<bool>> flag) { m_cancelOwner = std::move(flag); }
 
 private:
     static void ThreadProc(CRSS *rss);
@@ -51,6 +55,7 @@ private:
     CChannel m_channel;
     QString m_userAgent;
     const std::atomic<bool> *m_cancel = nullptr;
+    std::shared_ptr<const std::atomic<bool>> m_cancelOwner;
     QString m_server;
     QString m_userName;
     QString m_password;

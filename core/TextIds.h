@@ -227,6 +227,10 @@ enum : int {
     PopupWindowsGroup = 10356, // Popup windows
     BlockPageDialogs = 10357, // Block web page dialogs
     AllowTopmostPopups = 10358, // Allow the top-most window to open popups by itself
+    WebSearchPage = 10359, // Web Search
+    WebSearchIntro = 10360, // Search providers used by the search bar and the search panel.
+    PreviewEngine = 10361, // Preview
+    DisableWebSearch = 10362, // Disable web search
     InsertNextToCurrent = 10363, // Insert a new window next to the current one
     InsertInFront = 10365, // Insert a new window in front
     InsertAtBack = 10366, // Insert a new window at the back
@@ -243,6 +247,7 @@ enum : int {
     Megabytes = 10378, // MB
     EmptyCacheAtExit = 10385, // Empty the cache when the program ends
     DeleteCookiesAtExit = 10386, // Delete cookies when the program ends
+    ClearSearches = 10391, // Clear Searches
     PasswordProtect = 10402, // Password Protect
     LockPassword = 10403, // Password:
     ProgramAccessPassword = 10404, // Use this password for program access:
@@ -288,6 +293,8 @@ enum : int {
     WrongAccessPassword = 10452, // The password is wrong.
     AllowAllPopups = 10453, // Allow all popups
     SetDefault = 10454, // Set Default
+    QueryAddress = 10455, // Query address
+    ProviderName = 10456, // Name
     CascadeVertically = 10457, // Cascade Vertically
     ConnectionNotSecure = 10458, // This connection is not secure.
     ConnectionSecure = 10459, // This connection is secure.
@@ -323,6 +330,8 @@ enum : int {
     NoSearchEngines = 10593, // No search engine is set up. Add one in the web search options.
     CloseWindowsNotUsedFor = 10594, // Close windows not used for
     SearchPanelTitle = 10596, // Search
+    NewSearchProvider = 10597, // New Search Provider
+    EditSearchProvider = 10598, // Edit Search Provider
     Preview = 10599, // Preview
     WebSearchOff = 10600, // Web search is turned off in the options.
     AllowManualPopups = 10601, // Allow every popup asked for, even from a site not listed
@@ -473,6 +482,7 @@ enum : int {
     AutoHidePin = 10840, // Keep open
     DoNotTellAgain = 10815, // Do not tell me again
     KeepOpen = 10841, // Keep Open
+    SelectWhatToSearch = 10842, // Select what to search for.
     SavePictureAs = 10849, // Save Picture As
     CopyPicture = 10850, // Copy Picture
     CopyPictureAddress = 10851, // Copy Picture Address
@@ -492,6 +502,12 @@ enum : int {
     BackgroundCheck = 10887, // Set a background image for the toolbars
     ChooseBackground = 10888, // Choose a picture
     WhatOnClose = 10889, // What should Taliro Pro do when you close it?
+    AddSearchProvider = 10890, // Add Search Provider
+    HowToAddSearchProvider = 10891, // How do you want to add a search provider?
+    ChooseSearchProvider = 10892, // Choose from a list of search providers
+    MakeOwnSearch = 10893, // Make my own search
+    SearchProviders = 10894, // Search Providers
+    QueryAddressPrompt = 10895, // Query address with <?> where the words go
     NotSecure = 10896, // Not secure
     Secure = 10897, // Secure
     BlockedAddresses = 10898, // Blocked addresses
@@ -525,6 +541,8 @@ enum : int {
     English = 10941, // English
     DragBlankSpaceToMove = 10944, // (To move a window, drag any blank space of it)
     FixScrolling = 10946, // Fix scrolling
+    SearchProviderServer = 11505, // www.moravel.example
+    SearchProviderPath = 11511, // /taliro/search.xml
     StartPageUrl = 11513, // https://www.moravel.example/
     HelpPageUrl = 11515, // https://www.moravel.example/help/
     FavoritesPlaceholder = 11560, // Your favorites will be listed here.
@@ -617,6 +635,7 @@ enum : int {
     SaveFileTo = 12908, // Save the file to:
     FileNotThere = 12909, // The file is no longer there.
     FileCannotBeOpened = 12910, // The file could not be opened.
+    MaxQueriesToRemember = 13400, // Maximum number of searches to remember
     NeverEmptied = 15310, // This folder holds the home folder and is never emptied
     ImportSessionFile = 15311, // Import a Session File
     SaveAsSession = 15312, // Save as Session

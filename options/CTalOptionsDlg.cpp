@@ -129,6 +129,9 @@ void CTalOptionsDlg::CreatePages()
     AddPage(UrlFilterPage, filter, [filter] { return filter->OnApply(); });
     auto *sessions = new CSessionsPage;
     AddPage(SessionsPage, sessions, [sessions] { return sessions->OnApply(); });
+    auto *search = new CWebSearchOptionsPage;
+    AddPage(WebSearchPage, search, [search] { return search->OnApply(); });
+    connect(this, &QDialog::rejected, search, &CWebSearchOptionsPage::OnCancel);
     auto *downloads = new CDownloadsOptionsPage;
     AddPage(DownloadsPage, downloads, [downloads] { return downloads->OnApply(); });
     auto *windows = new CWindowsOptionsPage;

@@ -1,0 +1,236 @@
+#include "core/CDatabaseManager.h"
+#include "core/MainFrameState.h"
+#include "core/MessageIds.h"
+#include "core/OptionsSaveGate.h"
+#include "core/UpdateServerAccount.h"
+#include "gui/CTalMenu.h"
+#include "options/CSearchProvidersDlg.h"
+#include "options/CWebSearchOptionsPage.h"
+#include "platform/Messenger.h"
+#include "platform/Registry.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestHome.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using Options = CWebSearchOptionsPage::Options;
+
+namespace {
+
+QStringList Engines()
+{
+    QStringList engines;
+    for (const CWebSearchOptionsPage::TalQueryEx &engine : CWebSearchOptionsPage::GetOptions().GetProviders())
+        engines << engine.GetLabel() + (engine.IsNewWindow() ? u"*"_s : QString());
+    return engines;
+}
+
+QStringList Rows(const QTreeWidget *list)
+{
+    QStringList rows;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        rows << list->topLevelItem(row)->text(0)
+                    + (list->topLevelItem(row)->checkState(0) == Qt::Checked ? u"*"_s : QString());
+    return rows;
+}
+
+CRSSObject::CChannel ProviderChannel()
+{
+    CRSSObject::CChannel channel;
+    channel.Parse(uR"(<channel><title>Providers</title>
+<item><title>Alpha</title><link>https://alpha.example/</link><comments>https://alpha.example/?q=&lt;?&gt;</comments></item>
+<item><title>Beta</title><link>https://beta.example/</link><comments>https://beta.example/?q=&lt;?&gt;</comments></item>
+<item><title>Gamma</title><link>https://gamma.example/</link><comments>https://gamma.example/?q=&lt;?&gt;</comments></item>
+</channel>)"_s);
+    return channel;
+}
+
+} // namespace
+
+// The web-search page: its list of engines, the query limit, the switch
+// that turns web search off, Cancel, and the providers dialog.
+class WebSearchPageTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void limitStaysWithinRangeAndSliderFollows();
+    void disabledLeavesOnlyTheSwitch();
+    void movesKeepCheckMarksAndEnds();
+    void optionsMenuOffersOnlyImportWhenEmpty();
+    void cancelBringsRemovedEnginesBack();
+    void providersListIsReadOverHttpsOnly_data();
+    void providersListIsReadOverHttpsOnly();
+    void providersDialogReturnsTheSelectionAndDropsALateList();
+
+private:
+    void SetEngines(const QStringList &labels);
+
+    QScopedPointer<TestHome> m_home;
+};
+
+void WebSearchPageTest::initTestCase()
+{
+    m_home.reset(new TestHome);
+    SetOptionsSaveGate(&IsStartupInProgress);
+    SetLangDatabaseTags(GetStringTable());
+    QVERIFY(GetStringTable().LoadLines(CDatabaseManager::DefaultLines(CDatabaseManager::Lang), QString()));
+}
+
+void WebSearchPageTest::init()
+{
+    TaliroTestCase::init();
+    QVERIFY(CreateDefaultDatabase(CDatabaseManager::Query));
+    CWebSearchOptionsPage::GetOptions().Reset();
+}
+
+void WebSearchPageTest::SetEngines(const QStringList &labels)
+{
+    Options &options = CWebSearchOptionsPage::GetOptions();
+    options.GetProviders().clear();
+    for (const QString &label : labels)
+        options.AddProvider(label, u"https://"_s + label + u".example/?q=<?>"_s);
+}
+
+void WebSearchPageTest::limitStaysWithinRangeAndSliderFollows()
+{
+    CWebSearchOptionsPage page;
+    QSpinBox *limit = page.MaxQueries();
+    limit->selectAll();
+    QTest::keyClicks(limit, u"1000"_s);
+    QVERIFY(limit->value() <= CWebSearchOptionsPage::MaxQueriesLimit);
+    limit->selectAll();
+    QTest::keyClicks(limit, u"999"_s);
+    QCOMPARE(limit->value(), 999);
+    QCOMPARE(page.Slider()->value(), 999);
+    page.Slider()->setValue(250);
+    QCOMPARE(limit->value(), 250);
+    QVERIFY(page.IsModified());
+    QVERIFY(page.OnApply());
+    QCOMPARE(CWebSearchOptionsPage::GetOptions().GetMaxQueries(), 250);
+}
+
+void WebSearchPageTest::disabledLeavesOnlyTheSwitch()
+{
+    SetEngines({u"alpha"_s});
+    CWebSearchOptionsPage::GetOptions().SetWebSearchDisabled(true);
+    CWebSearchOptionsPage page;
+    auto *toggle = page.findChild<QCheckBox *>();
+    QVERIFY(toggle->isChecked() && toggle->isEnabled());
+    QVERIFY(!page.List()->isEnabled());
+    QVERIFY(!page.Slider()->isEnabled());
+    QVERIFY(!page.MaxQueries()->isEnabled());
+    for (QPushButton *button : page.findChildren<QPushButton *>())
+        QVERIFY2(!button->isEnabled(), qPrintable(button->text()));
+    toggle->click();
+    QVERIFY(page.List()->isEnabled());
+    QVERIFY(page.IsModified());
+}
+
+void WebSearchPageTest::movesKeepCheckMarksAndEnds()
+{
+    SetEngines({u"alpha"_s, u"beta"_s, u"gamma"_s});
+    CWebSearchOptionsPage page;
+    QTreeWidget *list = page.List();
+    list->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    list->setCurrentItem(list->topLevelItem(2));
+    QVERIFY(page.MoveSelected(-1));
+    QCOMPARE(Rows(list), QStringList({u"alpha"_s, u"gamma*"_s, u"beta"_s}));
+    QCOMPARE(Engines(), QStringList({u"alpha"_s, u"gamma"_s, u"beta"_s}));
+    QVERIFY(page.OnApply());
+    QCOMPARE(Engines(), QStringList({u"alpha"_s, u"gamma*"_s, u"beta"_s}));
+
+    list->setCurrentItem(list->topLevelItem(0));
+    QVERIFY(!page.MoveSelected(-1));
+    list->setCurrentItem(list->topLevelItem(2));
+    QVERIFY(!page.MoveSelected(1));
+    QCOMPARE(Engines(), QStringList({u"alpha"_s, u"gamma*"_s, u"beta"_s}));
+
+    SetEngines({u"solo"_s});
+    CWebSearchOptionsPage single;
+    single.List()->setCurrentItem(single.List()->topLevelItem(0));
+    QVERIFY(!single.MoveSelected(-1));
+    QVERIFY(!single.MoveSelected(1));
+}
+
+void WebSearchPageTest::optionsMenuOffersOnlyImportWhenEmpty()
+{
+    CWebSearchOptionsPage page;
+    CTalMenu *menu = page.BuildOptionsMenu();
+    QVERIFY(menu->FindCommand(CWebSearchOptionsPage::ImportCommand)->isEnabled());
+    for (const int command : {CWebSearchOptionsPage::PreviewCommand, CWebSearchOptionsPage::RemoveAllCommand,
+                              CWebSearchOptionsPage::ExportCommand})
+        QVERIFY(!menu->FindCommand(command)->isEnabled());
+    page.AddEngines({{u"alpha"_s, u"https://alpha.example/?q=<?>"_s}});
+    menu = page.BuildOptionsMenu();
+    QVERIFY(menu->FindCommand(CWebSearchOptionsPage::ExportCommand)->isEnabled());
+}
+
+// An engine removed and then cancelled comes back, so the next save of
+// all options cannot write the list without it.
+void WebSearchPageTest::cancelBringsRemovedEnginesBack()
+{
+    SetEngines({u"alpha"_s, u"beta"_s});
+    CWebSearchOptionsPage page;
+    page.List()->setCurrentItem(page.List()->topLevelItem(0));
+    page.RemoveSelected();
+    page.AddEngines({{u"gamma"_s, u"https://gamma.example/?q=<?>"_s}});
+    QCOMPARE(Engines(), QStringList({u"beta"_s, u"gamma"_s}));
+    page.OnCancel();
+    QCOMPARE(Engines(), QStringList({u"alpha"_s, u"beta"_s}));
+}
+
+void WebSearchPageTest::providersListIsReadOverHttpsOnly_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("server");
+    QTest::newRow("shipped") << QString() << u"https://www.moravel.example"_s;
+    QTest::newRow("host and port") << u"127.0.0.1:8443"_s << u"https://127.0.0.1:8443"_s;
+    QTest::newRow("plain address") << u"http://lists.example/other"_s << u"https://lists.example"_s;
+}
+
+void WebSearchPageTest::providersListIsReadOverHttpsOnly()
+{
+    QFETCH(QString, setting);
+    if (setting.isEmpty())
+        Platform::Registry::removeValue(UpdateServerAccount::key(), CSearchProvidersDlg::ServerSetting());
+    else
+        QVERIFY(Platform::Registry::setText(UpdateServerAccount::key(), CSearchProvidersDlg::ServerSetting(), setting));
+    QTEST(CSearchProvidersDlg::ListServer(), "server");
+}
+
+void WebSearchPageTest::providersDialogReturnsTheSelectionAndDropsALateList()
+{
+    CRSSObject::CChannel channel = ProviderChannel();
+    QCOMPARE(channel.GetItems().size(), 3);
+    {
+        CSearchProvidersDlg dialog;
+        Platform::Messenger::sendMessage(dialog.handle(), Message::FeedResult, 1, reinterpret_cast<Platform::LParam>(&channel));
+        QCOMPARE(dialog.List()->topLevelItemCount(), 3);
+        QVERIFY(dialog.List()->isEnabled());
+        dialog.List()->topLevelItem(2)->setSelected(true);
+        dialog.List()->topLevelItem(0)->setSelected(true);
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.Result().size(), 2);
+        QCOMPARE(CSearchProvidersDlg::EngineOf(dialog.Result().at(0)).first, u"Alpha"_s);
+        QCOMPARE(CSearchProvidersDlg::EngineOf(dialog.Result().at(1)).second, u"https://gamma.example/?q=<?>"_s);
+    }
+    CSearchProvidersDlg cancelled;
+    cancelled.reject();
+    QVERIFY(cancelled.IsClosing());
+    Platform::Messenger::sendMessage(cancelled.handle(), Message::FeedResult, 1, reinterpret_cast<Platform::LParam>(&channel));
+    QCOMPARE(cancelled.List()->topLevelItemCount(), 0);
+}
+
+QTEST_MAIN(WebSearchPageTest)
+
+#include "tst_websearchpage.moc"
