@@ -1,5 +1,6 @@
 #include "content/CRSSInfoDlg.h"
 #include "content/CRSSManagerDlg.h"
+#include "content/FeedCommands.h"
 #include "controls/CErrorMsgDlg.h"
 #include "controls/CMessageBox.h"
 #include "controls/CNameInputDlg.h"
@@ -101,7 +102,10 @@ private slots:
     void typedNumbersStayInRange_data();
     void typedNumbersStayInRange();
     void cancelKeepsTheRecord();
+    void intervalText_data();
+    void intervalText();
     void managerListsSortedByName();
+    void managerReopensWhereItClosed();
     void managerEscapeLeavesTheSubscriptions();
     void managerDeleteAndOk();
     void managerPropertiesOnSeveralFeeds();
@@ -311,6 +315,29 @@ void FeedDialogsTest::cancelKeepsTheRecord()
     QVERIFY(dialog.GetInfo().IsActive());
 }
 
+void FeedDialogsTest::intervalText_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<QList<int>>("time");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the feed's default") << 0 << QList<int>{} << GetLangString(Text::AutoRefresh);
+    QTest::newRow("15 seconds") << 15 << QList<int>{} << u"00:00:15"_s;
+    QTest::newRow("an hour") << 3600 << QList<int>{} << u"01:00:00"_s;
+    QTest::newRow("custom 1:02:03") << -1 << QList<int>{1, 2, 3} << u"01:02:03"_s;
+    QTest::newRow("custom 120 hours") << -1 << QList<int>{120, 0, 59} << u"120:00:59"_s;
+}
+
+void FeedDialogsTest::intervalText()
+{
+    QFETCH(int, interval);
+    QFETCH(QList<int>, time);
+    QFETCH(QString, text);
+    Info info = record(u"http://127.0.0.1/"_s, interval);
+    if (!time.isEmpty())
+        info.SetTime(time.at(0), time.at(1), time.at(2));
+    QCOMPARE(FeedCommands::IntervalText(info), text);
+}
+
 void FeedDialogsTest::managerListsSortedByName()
 {
     // Labels that compare equal keep their order; a feed without a title shows its address.
@@ -336,6 +363,30 @@ void FeedDialogsTest::managerListsSortedByName()
     QCOMPARE(dialog.List()->headerItem()->text(CRSSManagerDlg::ColumnAddress), GetLangString(Text::AddressColumn));
     // The working copies come without the failed-fetch mark.
     QVERIFY(!dialog.GetList().front().hasError);
+}
+
+void FeedDialogsTest::managerReopensWhereItClosed()
+{
+    const QList<Subscription> panel = {feed(u"http://127.0.0.1/a"_s, u"A"_s)};
+    QRect closedAt;
+    {
+        CRSSManagerDlg dialog;
+        WhenModal<CRSSManagerDlg>(this, [&closedAt](CRSSManagerDlg *shown) {
+            shown->setGeometry(shown->geometry().translated(37, 23));
+            closedAt = shown->geometry();
+            shown->accept();
+        });
+        QCOMPARE(dialog.DoModal(panel), int(QDialog::Accepted));
+        QVERIFY(!dialog.IsChanged());
+    }
+    CRSSManagerDlg again;
+    QRect openedAt;
+    WhenModal<CRSSManagerDlg>(this, [&openedAt](CRSSManagerDlg *shown) {
+        openedAt = shown->geometry();
+        shown->reject();
+    });
+    again.DoModal(panel);
+    QCOMPARE(openedAt, closedAt);
 }
 
 void FeedDialogsTest::managerEscapeLeavesTheSubscriptions()
