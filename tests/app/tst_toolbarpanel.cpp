@@ -1,5 +1,6 @@
 #include "app/mainframe/CMainFrame.h"
 #include "app/shell/CBrowserApplication.h"
+#include "content/CSearchPanel.h"
 #include "controls/CAutoComboBoxCtrl.h"
 #include "controls/CTalEditCtrl.h"
 #include "controls/DialogTemplate.h"
@@ -69,6 +70,7 @@ private slots:
     void lockedBarsRefuseTheirCommands();
     void toolbarRebuiltFromTheSheetAndStored();
     void quickSearchReachesTheSearchPanel();
+    void searchesShowInTheRealPanel();
     void closedWindowIsListedInTheMenu();
 
 private:
@@ -211,6 +213,30 @@ void ToolbarPanelTest::quickSearchReachesTheSearchPanel()
     QCOMPARE(panel.pages.at(0).href, expected);
     QVERIFY(panel.count(Message::SearchPanel::Show) >= 1);
     QCOMPARE(QueryHistory::Instance().Queries().value(0), QStringLiteral("zürich café"));
+}
+
+// The panel shows itself with the engine's page; the next query for the
+// same engine loads in that page instead of a new tab.
+void ToolbarPanelTest::searchesShowInTheRealPanel()
+{
+    LocalHttpServer &server = m_fixture.server();
+    for (const QByteArray query : {"/find?q=first", "/find?q=second"})
+        server.setResponse(query, 200, "<html><head><title>Found</title></head><body>found</body></html>");
+    CWebSearchOptionsPage::Providers &providers = CWebSearchOptionsPage::GetOptions().GetProviders();
+    providers.clear();
+    CWebSearchOptionsPage::GetOptions().AddProvider(QStringLiteral("Local"),
+                                                    server.url(QStringLiteral("/find")).toString() + QStringLiteral("?q=<?>"));
+    providers.back().SetNewWindow(true);
+    CSearchPanel *panel = m_frame->GetSearchPanel();
+    QVERIFY(panel);
+    CQSearchBar *bar = Bars()->GetSearchBar();
+    for (const QString &words : {QStringLiteral("first"), QStringLiteral("second")}) {
+        bar->Combo()->SetEditText(words);
+        QTest::keyClick(bar->Combo()->Edit(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!server.requestsFor("/find?q=" + words.toLatin1()).isEmpty(), 15000);
+    }
+    QTRY_VERIFY(panel->isVisible());
+    QCOMPARE(panel->PanelCount(), 1);
 }
 
 void ToolbarPanelTest::closedWindowIsListedInTheMenu()
