@@ -417,6 +417,7 @@ enum : int {
     ProxySettings = 10731, // Proxy Settings
     ProxyAddressInvalid = 10732, // Type the address as four numbers from 0 to 255 with dots between them.
     ProxyPortInvalid = 10733, // Type a port number from 1 to 65535.
+    UseAProxy = 10735, // Use a proxy
     ProxyServer = 10736, // Proxy Server
     UseProxyServer = 10737, // Use a proxy server
     HttpProxyServer = 10738, // HTTP Proxy Server

@@ -81,6 +81,7 @@ FtpClient::FtpClient(const FtpEndpoint &endpoint) : m_endpoint(endpoint)
     m_password = endpoint.userName.isEmpty() ? QByteArray("taliro@") : endpoint.password.toUtf8();
     const QString caFile = endpoint.caFile.isEmpty() ? HttpClient::caFileSetting() : endpoint.caFile;
     m_caFile = QFile::encodeName(caFile);
+    m_proxy = endpoint.proxy.toUtf8();
 }
 
 FtpClient::~FtpClient()
@@ -118,8 +119,12 @@ void FtpClient::setCommon()
     curl_easy_setopt(c, CURLOPT_PASSWORD, m_password.constData());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_endpoint.connectTimeoutMs));
     curl_easy_setopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, 60L);
-    // Active mode: the server connects back to the address of the control connection.
-    if (!m_endpoint.passive)
+    curl_easy_setopt(c, CURLOPT_PROXY, m_proxy.constData());
+    if (!m_proxy.isEmpty())
+        curl_easy_setopt(c, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    // Active mode: the server connects back to the address of the control
+    // connection, which a tunnel through a proxy does not have.
+    if (!m_endpoint.passive && m_proxy.isEmpty())
         curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
     if (m_endpoint.security != FtpEndpoint::Plain) {
         curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));

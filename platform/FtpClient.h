@@ -25,6 +25,9 @@ struct FtpEndpoint
     // Certificates to trust for TLS instead of the system's; empty:
     // HttpClient::caFileSetting().
     QString caFile;
+    // An HTTP proxy the session tunnels through ("http://10.0.0.1:8080");
+    // empty: none (the environment's proxy variables are not used).
+    QString proxy;
     int connectTimeoutMs = 30000;
 };
 
@@ -84,6 +87,7 @@ private:
     QByteArray m_user;
     QByteArray m_password;
     QByteArray m_caFile;
+    QByteArray m_proxy;
     char m_errorBuffer[256] = {};
 };
 

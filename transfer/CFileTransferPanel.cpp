@@ -575,9 +575,9 @@ bool CFileTransferPanel::IsCommandEnabled(int command, quint32 serial) const
     case Properties:
         return true;
     case RestartDownload:
-        return row->IsDownload() && (row->kind != CTalOperation::FtpKind || TransferMaker::CanMakeFtp());
+        return row->IsDownload();
     case RestartUpload:
-        return !row->IsDownload() && TransferMaker::CanMakeFtp();
+        return !row->IsDownload();
     case CancelTransfer:
         return !row->IsEnded();
     case Clear:
@@ -668,6 +668,7 @@ bool CFileTransferPanel::RestartRow(quint32 serial)
     TransferMaker::Request request;
     request.url = row->remote;
     request.ftp = row->kind == CTalOperation::FtpKind;
+    request.upload = !row->IsDownload();
     request.folder = QFileInfo(row->local).absolutePath();
     request.name = QFileInfo(row->local).fileName();
     request.openWhenDone = row->openWhenDone;
@@ -761,17 +762,5 @@ bool HandTransferToPanel(CTalOperation *operation)
     if (CFileTransferPanel *panel = CFileTransferPanel::Instance())
         return panel->AddTransfer(operation);
     delete operation;
-    return false;
-}
-
-bool StartFtpUploadFromCommandLine(const QString &)
-{
-    qInfo("An FTP upload from the command line is not available yet.");
-    return false;
-}
-
-bool StartFtpDownloadFromCommandLine(const QString &)
-{
-    qInfo("An FTP download from the command line is not available yet.");
     return false;
 }

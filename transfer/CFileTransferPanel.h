@@ -126,8 +126,3 @@ private:
 // Hands a transfer to the panel of the process; without a panel it is
 // deleted at once and the answer is false.
 bool HandTransferToPanel(CTalOperation *operation);
-
-// FTP transfers described by the "-ftp" element of the command line; the
-// transfer thread that runs them comes later, so both answer false for now.
-bool StartFtpUploadFromCommandLine(const QString &element);
-bool StartFtpDownloadFromCommandLine(const QString &element);

@@ -90,11 +90,12 @@ bool CFtpDownload::Run()
 int CFtpDownload::DownloadFile(const QString &localFolder, const FtpItem &item)
 {
     const QString remote = item.RemotePath();
-    if (!CTalFtpFileFind::IsSafeName(item.name)) {
+    const QString localName = item.LocalName();
+    if (!CTalFtpFileFind::IsSafeName(item.name) || !CTalFtpFileFind::IsSafeName(localName)) {
         Fail(localFolder, remote, QStringLiteral("The server gave a name that is no plain file name."));
         return StepFailed;
     }
-    const QString local = localFolder + u'/' + item.name;
+    const QString local = localFolder + u'/' + localName;
     if (m_written.contains(local))
         return StepDone;
     if (existsHere(local)) {
@@ -105,7 +106,7 @@ int CFtpDownload::DownloadFile(const QString &localFolder, const FtpItem &item)
             return cancel ? StepCancel : StepSkipped;
         }
     }
-    QTemporaryFile partial(localFolder + u'/' + item.name.left(100) + QStringLiteral(".XXXXXX.part"));
+    QTemporaryFile partial(localFolder + u'/' + localName.left(100) + QStringLiteral(".XXXXXX.part"));
     if (!partial.open()) {
         Fail(local, remote, partial.errorString());
         return StepFailed;

@@ -1,12 +1,16 @@
 #include "transfer/CFtpLoginDlg.h"
 
+#include "controls/CProxyIPDlg.h"
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
+#include "core/DownloadsOptions.h"
 #include "core/TextIds.h"
+#include "transfer/CFtpLoginDlgManager.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QIntValidator>
@@ -79,6 +83,18 @@ void CFtpLoginDlg::Build()
         fields->addWidget(m_port, 1, 2);
         fields->addWidget(m_passive, 2, 0);
         fields->addWidget(m_newWindow, 7, 0);
+        auto *separator = new QFrame(this);
+        separator->setFrameShape(QFrame::HLine);
+        separator->setFrameShadow(QFrame::Sunken);
+        fields->addWidget(separator, 8, 0, 1, 3);
+        m_useProxy = new QCheckBox(GetLangString(Text::UseAProxy), this);
+        m_useProxy->setObjectName(QStringLiteral("useProxy"));
+        fields->addWidget(m_useProxy, 9, 0, 1, 2);
+        m_proxySettings = makeButton(this, GetLangString(Text::ProxySettings) + QStringLiteral("..."),
+                                     QStringLiteral("proxySettings"));
+        fields->addWidget(m_proxySettings, 10, 0);
+        connect(m_useProxy, &QAbstractButton::clicked, this, &CFtpLoginDlg::OnUseFtpProxy);
+        connect(m_proxySettings, &QAbstractButton::clicked, this, &CFtpLoginDlg::OnProxySettings);
     }
     auto *buttons = new QVBoxLayout;
     m_connect = makeButton(this, GetLangString(Text::ConnectButton), QStringLiteral("connect"));
@@ -137,6 +153,57 @@ void CFtpLoginDlg::Fill()
         m_newWindow->setChecked(m_login.IsOpenNewWindow());
         m_newWindow->setEnabled(m_allowNewWindow);
     }
+    if (m_useProxy) {
+        // The switch starts from the downloads options, which may have changed since it was read.
+        const ProxyInfoGroup &group = GetDownloadsOptions().GetProxyInfo();
+        ProxyInfo proxy = CFtpLoginDlgManager::GetFtpProxy();
+        proxy.enabled = group.ftpEnabled;
+        proxy.Copy(group.ftp);
+        CFtpLoginDlgManager::SetFtpProxy(proxy);
+        m_useProxy->setChecked(proxy.enabled);
+        m_proxySettings->setEnabled(proxy.enabled);
+    }
+}
+
+void CFtpLoginDlg::OnUseFtpProxy()
+{
+    ProxyInfo proxy = CFtpLoginDlgManager::GetFtpProxy();
+    proxy.enabled = m_useProxy->isChecked();
+    proxy.type = ProxyInfo::Named;
+    CFtpLoginDlgManager::SetFtpProxy(proxy);
+    m_proxySettings->setEnabled(proxy.enabled);
+    ProxyInfoGroup group = GetDownloadsOptions().GetProxyInfo();
+    group.ftpEnabled = proxy.enabled;
+    GetDownloadsOptions().SetProxyInfo(group);
+    if (proxy.enabled && !group.ftp.IsValid())
+        OnProxySettings();
+}
+
+void CFtpLoginDlg::OnProxySettings()
+{
+    ProxyInfoGroup group = GetDownloadsOptions().GetProxyInfo();
+    const bool valid = group.ftp.IsValid();
+    CProxyIPDlg dialog(this);
+    dialog.SetAddress(valid ? group.ftp.address : QString());
+    dialog.SetPort(valid ? group.ftp.port : 21);
+    ProxyInfo proxy = CFtpLoginDlgManager::GetFtpProxy();
+    if (dialog.DoModal() == IDOK) {
+        group.ftp.address = dialog.GetAddress();
+        group.ftp.port = dialog.GetPort();
+        GetDownloadsOptions().SetProxyInfo(group);
+        proxy.Copy(group.ftp);
+        CFtpLoginDlgManager::SetFtpProxy(proxy);
+        return;
+    }
+    if (valid)
+        return;
+    // Without a proxy to go through the switch cannot stay on.
+    m_useProxy->setChecked(false);
+    m_proxySettings->setEnabled(false);
+    proxy.enabled = false;
+    CFtpLoginDlgManager::SetFtpProxy(proxy);
+    group.ftpEnabled = false;
+    GetDownloadsOptions().SetProxyInfo(group);
 }
 
 void CFtpLoginDlg::ShowLogin(const FtpLogin &login, bool keepPassword)
@@ -251,8 +318,9 @@ void CFtpLoginDlg::End(int result)
 void CFtpLoginDlg::Place(const QRect &handedOver)
 {
     adjustSize();
+    // The rectangles are of the dialogs' insides (geometry), so the frame is not counted twice.
     if (handedOver.width() > 0 && handedOver.height() > 0) {
-        move(handedOver.topLeft());
+        setGeometry(QRect(handedOver.topLeft(), size()));
         return;
     }
     if (m_lastRect.width() > 0 && m_lastRect.height() > 0 && DialogHelpers::IsRectOnDesktop(m_lastRect))

@@ -14,7 +14,8 @@ class QLineEdit;
 // The full FTP login dialog: host (with the stored logins to choose from),
 // port, passive mode, user name, password, "Remember password", "Anonymous
 // login", "Open in new window", a button that removes the chosen stored
-// login, and "Less <<" to the compact dialog.
+// login, "Less <<" to the compact dialog, and the FTP proxy switch with the
+// proxy's address.
 class CFtpLoginDlg : public CRDialog
 {
     Q_OBJECT
@@ -50,6 +51,8 @@ private:
     void OnHostChosen(int index);
     void OnAnonymous();
     void OnRemove();
+    void OnUseFtpProxy();
+    void OnProxySettings();
     void End(int result);
     void Place(const QRect &handedOver);
 
@@ -68,6 +71,8 @@ private:
     QCheckBox *m_remember = nullptr;
     QCheckBox *m_anonymous = nullptr;
     QCheckBox *m_newWindow = nullptr;
+    QCheckBox *m_useProxy = nullptr;
+    CXPStyleButtonST *m_proxySettings = nullptr;
     CXPStyleButtonST *m_connect = nullptr;
     CXPStyleButtonST *m_switch = nullptr;
     CXPStyleButtonST *m_remove = nullptr;

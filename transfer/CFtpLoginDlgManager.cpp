@@ -1,11 +1,16 @@
 #include "transfer/CFtpLoginDlgManager.h"
 
 #include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/DownloadsOptions.h"
 #include "core/XmlLine.h"
 #include "transfer/CFtpLoginDlg.h"
 #include "transfer/CSimpleFTPLoginDlg.h"
 
 #include <QApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
 
 using WinMsgCom::TalProperties::FtpLogin;
 using WinMsgCom::TalProperties::TalLogin;
@@ -20,6 +25,10 @@ struct Store
     bool readable = false;
     bool compact = true;
 };
+
+// The switch is read by sessions on worker threads too.
+QMutex g_proxyLock;
+ProxyInfo g_proxy;
 
 Store &store()
 {
@@ -54,6 +63,15 @@ bool CFtpLoginDlgManager::Load()
 {
     store().loaded = true;
     store().list.clear();
+    const ProxyInfoGroup &group = GetDownloadsOptions().GetProxyInfo();
+    ProxyInfo proxy;
+    proxy.enabled = group.ftpEnabled;
+    if (proxy.enabled) {
+        proxy.type = ProxyInfo::Named;
+        proxy.enabled = group.ftp.IsValid();
+        proxy.Copy(group.ftp);
+    }
+    SetFtpProxy(proxy);
     XmlObj::Lines *document = GetDatabase(CDatabaseManager::Address);
     store().readable = document && Parse(document, GetBeginTag(), GetEndTag());
     return store().readable;
@@ -61,11 +79,15 @@ bool CFtpLoginDlgManager::Load()
 
 bool CFtpLoginDlgManager::Save()
 {
+    // The user asked that remembered entries go when the program ends.
+    const bool clear = CRegistry::IsAutoClearWhenExit();
     // A list never read has nothing new; one that could not be read must not replace what is stored.
-    if (!store().loaded)
+    if (!store().loaded && !clear)
         return true;
-    if (!store().readable)
+    if (!ensureLoaded())
         return false;
+    if (clear)
+        store().list.clear();
     XmlObj::Lines *document = GetDatabase(CDatabaseManager::Address);
     if (!document || !IXmlParser::Save(nullptr, document, GetBeginTag(), GetEndTag(), GetItemPrefix()))
         return false;
@@ -170,6 +192,26 @@ bool CFtpLoginDlgManager::UserSearch(TalLogin &login)
     return true;
 }
 
+bool CFtpLoginDlgManager::CompletePassword(FtpLogin &login, QWidget *parent)
+{
+    if (login.IsAnonymous() || !login.GetPassword().isEmpty())
+        return true;
+    // A password typed earlier in this run counts too, even one not kept on disk.
+    if (const FtpLogin *stored = Find(login.GetHost(), login.GetUsername()); stored && !stored->GetPassword().isEmpty()) {
+        login.SetPassword(stored->GetPassword());
+        login.SetPassive(stored->IsPassive());
+        return true;
+    }
+    CFtpLoginDlgManager manager(parent);
+    if (manager.ShowLoginDialog(&login, parent, false) != Connected)
+        return false;
+    const FtpLogin chosen = manager.GetLogin();
+    login.SetAnonymous(chosen.IsAnonymous());
+    login.SetUsername(chosen.GetUsername());
+    login.SetPassword(chosen.GetPassword());
+    return true;
+}
+
 const FtpLogin *CFtpLoginDlgManager::Find(const QString &host, const QString &userName)
 {
     if (!ensureLoaded())
@@ -200,6 +242,28 @@ bool CFtpLoginDlgManager::Forget(const FtpLogin &login)
     return true;
 }
 
+ProxyInfo CFtpLoginDlgManager::GetFtpProxy()
+{
+    ensureLoaded();
+    QMutexLocker locker(&g_proxyLock);
+    return g_proxy;
+}
+
+void CFtpLoginDlgManager::SetFtpProxy(const ProxyInfo &proxy)
+{
+    QMutexLocker locker(&g_proxyLock);
+    g_proxy = proxy;
+}
+
+QString CFtpLoginDlgManager::FtpProxyUrl()
+{
+    // The list (and with it the switch) is read on the GUI thread only.
+    if (QThread::currentThread() == qApp->thread())
+        ensureLoaded();
+    QMutexLocker locker(&g_proxyLock);
+    return g_proxy.enabled ? g_proxy.ToProxyUrl() : QString();
+}
+
 bool CFtpLoginDlgManager::IsCompact()
 {
     ensureLoaded();
@@ -215,6 +279,7 @@ void CFtpLoginDlgManager::SetCompact(bool compact)
 void CFtpLoginDlgManager::Unload()
 {
     store() = Store();
+    SetFtpProxy(ProxyInfo());
 }
 
 const QList<FtpLogin> *GetFtpLoginList()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IXmlParser.h"
+#include "core/ProxyInfo.h"
 #include "core/TalLogin.h"
 
 #include <QList>
@@ -35,17 +36,30 @@ public:
     bool Load();
     // Writes the list into the address database and saves it; a list that
     // was never read writes nothing, one whose section could not be read fails.
+    // With remembered entries cleared at exit, only the settings line stays.
     bool Save();
 
     // Completes the login from the stored entry of the same host and user
     // name; false when there is none.
     static bool UserSearch(WinMsgCom::TalProperties::TalLogin &login);
+    // Gives a login that names a user but no password the password stored
+    // for its host and user, or asks for it with the login dialogs (host,
+    // port and kind stay as they are); false when the user called it off.
+    static bool CompletePassword(WinMsgCom::TalProperties::FtpLogin &login, QWidget *parent);
     // The stored entry for the host and user name, or null.
     static const WinMsgCom::TalProperties::FtpLogin *Find(const QString &host, const QString &userName);
     // Puts the login first, replacing the entry of the same account.
     static void Remember(const WinMsgCom::TalProperties::FtpLogin &login);
     // Removes the entry of the same account; false when there is none.
     static bool Forget(const WinMsgCom::TalProperties::FtpLogin &login);
+    // The FTP proxy switch: whether FTP sessions go through the FTP proxy of
+    // the downloads options, and that proxy. It is read with the list, and
+    // the full login dialog turns it on and off.
+    static ProxyInfo GetFtpProxy();
+    static void SetFtpProxy(const ProxyInfo &proxy);
+    // The proxy an FTP session goes through: empty while the switch is off
+    // or its proxy is not valid. Safe from any thread.
+    static QString FtpProxyUrl();
     static bool IsCompact();
     static void SetCompact(bool compact);
     // Forgets what was read (the next use reads the database again).

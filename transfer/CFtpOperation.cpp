@@ -5,7 +5,9 @@
 #include "core/PostErrorMsg.h"
 #include "core/TextIds.h"
 #include "transfer/CFileTransferThread.h"
+#include "transfer/CFtpLoginDlgManager.h"
 
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QPointer>
 
@@ -82,6 +84,7 @@ bool CFtpOperation::MakeEndpoint(const WinMsgCom::TalProperties::FtpLogin &login
     const quint16 port = login.GetPort();
     endpoint.port = port ? port : endpoint.security == Platform::FtpEndpoint::Implicit ? 990 : 21;
     endpoint.passive = login.IsPassive();
+    endpoint.proxy = CFtpLoginDlgManager::FtpProxyUrl();
     endpoint.userName = login.IsAnonymous() ? QString() : login.GetUsername();
     endpoint.password = login.IsAnonymous() ? QString() : login.GetPassword();
     if (host.isEmpty() || type == TalLogin::Sftp || (type > TalLogin::FtpAuthSsl && type != TalLogin::None)) {
@@ -99,16 +102,38 @@ void CFtpOperation::Init(const WinMsgCom::TalProperties::FtpLogin &login, const 
     m_dir = folder;
     m_items = items;
     m_prompt = prompt;
-    Platform::FtpEndpoint endpoint;
-    MakeEndpoint(login, endpoint);
-    QUrl url;
-    url.setScheme(endpoint.security == Platform::FtpEndpoint::Implicit ? QStringLiteral("ftps")
-                                                                       : QStringLiteral("ftp"));
-    url.setHost(endpoint.host);
-    url.setPort(endpoint.port);
-    SetRemoteUrl(url);
     if (IsDownload())
         SetLocalFolder(folder);
+    if (items.isEmpty()) {
+        ShowFile(QString(), QString());
+        return;
+    }
+    const FtpItem &first = items.first();
+    if (IsDownload())
+        ShowFile(folder + u'/' + first.LocalName(), first.RemotePath());
+    else
+        ShowFile(first.location, FtpItem{folder, first.name}.RemotePath());
+}
+
+void CFtpOperation::ShowFile(const QString &localPath, const QString &remotePath)
+{
+    Platform::FtpEndpoint endpoint;
+    MakeEndpoint(m_login, endpoint);
+    QUrl url;
+    url.setScheme(endpoint.security == Platform::FtpEndpoint::Implicit   ? QStringLiteral("ftps")
+                  : endpoint.security == Platform::FtpEndpoint::Explicit ? QStringLiteral("ftp-authssl")
+                                                                         : QStringLiteral("ftp"));
+    url.setHost(endpoint.host);
+    url.setPort(endpoint.port);
+    // The user's name (never the password) lets a restart find the stored login.
+    url.setUserName(endpoint.userName);
+    url.setPath(remotePath);
+    SetRemoteUrl(url);
+    if (localPath.isEmpty())
+        return;
+    const QFileInfo local(localPath);
+    SetName(local.fileName());
+    SetLocalFolder(local.path());
 }
 
 bool CFtpOperation::IsSameHost(const CFtpOperation &other) const
@@ -181,7 +206,7 @@ void CFtpOperation::OnRunEnded(bool connected, bool cancelled, const QString &er
         return;
     m_thread->wait();
     if (!connected) {
-        const QString text = GetLangString(Text::DownloadPrefix) + QStringLiteral("\n\n") + GetHost()
+        const QString text = FailureHeading() + QStringLiteral("\n\n") + GetHost()
                              + QStringLiteral("\n\n") + error;
         PostErrorMsg(text);
         SetErrorText(text);
@@ -261,11 +286,10 @@ void CFtpOperation::BeginFile(const QString &localPath, const QString &remotePat
 {
     m_doneBytes = 0;
     m_totalBytes = size > 0 ? size : -1;
-    const QString name = remotePath.section(u'/', -1);
     QMetaObject::invokeMethod(
         this,
-        [this, localPath, remotePath, name] {
-            SetName(name);
+        [this, localPath, remotePath] {
+            ShowFile(localPath, remotePath);
             emit fileBegun(this, localPath, remotePath);
         },
         Qt::QueuedConnection);

@@ -23,9 +23,12 @@ struct FtpItem
     QString name;
     bool folder = false;
     qint64 size = 0;
+    // A download's local name when it is not the remote one.
+    QString localName;
 
     // Location, '/' and name.
     QString RemotePath() const;
+    QString LocalName() const { return localName.isEmpty() ? name : localName; }
 };
 
 // A recursive FTP transfer of a list of files and folders between one site
@@ -117,6 +120,8 @@ protected:
     void PollBytes() override;
 
 private:
+    // The row of the panel follows the file being transferred.
+    void ShowFile(const QString &localPath, const QString &remotePath);
     void RunInThread();
     void OnRunEnded(bool connected, bool cancelled, const QString &error);
     int AskOnGui(const QString &title, const QString &path);

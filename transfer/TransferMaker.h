@@ -1,15 +1,18 @@
 #pragma once
 
+#include "core/TalLogin.h"
+
 #include <QString>
 
 #include <functional>
 
 class CTalOperation;
+class QUrl;
 
 // Makes the transfer for an address the user asked to download (New
 // Download, a saved target, a restart): HTTP addresses go to our own client,
-// FTP addresses to the FTP maker, which the FTP transfers set once they are
-// built. Downloads a page began run through the web engine instead.
+// FTP addresses to our FTP transfers (an upload when restarting one).
+// Downloads a page began run through the web engine instead.
 namespace TransferMaker {
 
 struct Request
@@ -19,6 +22,8 @@ struct Request
     QString folder;
     QString name;
     bool ftp = false;
+    // FTP only: the local file goes up to the address.
+    bool upload = false;
     bool openWhenDone = false;
     // The user agreed already to replace a file of that name.
     bool overwrite = false;
@@ -30,10 +35,17 @@ struct Request
 // HTTP maker, HTTP addresses go to the program's own client.
 using Maker = std::function<CTalOperation *(const Request &request)>;
 void SetHttpMaker(Maker maker);
-void SetFtpMaker(Maker maker);
-bool CanMakeFtp();
 
-// Null when the address is of no kind a maker takes.
+// Null when the address is of no kind a maker takes, or the user called
+// off the login an FTP address needs.
 CTalOperation *Make(const Request &request);
+
+// The login for an FTP address ("ftp:", "ftps:" implicit TLS or
+// "ftp-authssl:" explicit TLS): its host, port and user (anonymous without
+// one). A password not given is taken from the stored login of that host
+// and user, or asked for; false when the address names no server or the
+// user called the login off.
+bool FtpLoginFor(const QUrl &url, const QString &userName, const QString &password,
+                 WinMsgCom::TalProperties::FtpLogin &login);
 
 } // namespace TransferMaker

@@ -43,6 +43,7 @@
 #include "taskbar/CTaskPanel.h"
 #include "taskbar/CWindowListDlg.h"
 #include "transfer/CFileTransferPanel.h"
+#include "transfer/FtpCommandLine.h"
 #include "webview/CDesktopProperties.h"
 #include "webview/CHtmlAnimateBar.h"
 #include "webview/CTalDesktop.h"

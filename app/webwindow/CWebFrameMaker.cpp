@@ -1,6 +1,7 @@
 #include "app/webwindow/CWebFrameMaker.h"
 
 #include "app/webwindow/CWebFrame.h"
+#include "transfer/CFtpLoginDlgManager.h"
 #include "webview/CTalDesktop.h"
 
 CWebFrameMaker::CWebFrameMaker(CTalDesktop *desktop) : m_desktop(desktop)
@@ -54,7 +55,12 @@ bool CWebFrameMaker::CreateNewWindowFrame(bool requestFlag, CWebManager::WebFram
     return Made(frame, frame->CreateForNewWindow(m_desktop, requestFlag), made);
 }
 
-int CWebFrameMaker::ShowFtpLoginDialog(const CWebManager::FtpLogin *, CWebManager::FtpLogin &)
+int CWebFrameMaker::ShowFtpLoginDialog(const CWebManager::FtpLogin *fill, CWebManager::FtpLogin &chosen)
 {
-    return 0;
+    QWidget *parent = m_desktop ? m_desktop->window() : nullptr;
+    CFtpLoginDlgManager manager(parent);
+    const int result = manager.ShowLoginDialog(fill, parent, true);
+    if (result == CFtpLoginDlgManager::Connected)
+        chosen = manager.GetLogin();
+    return result;
 }

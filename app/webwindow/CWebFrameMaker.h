@@ -19,7 +19,8 @@ public:
     bool CreateFrame(const WinMsgCom::TalUrl &url, CWebManager::WebFrame &made) override;
     bool CreateFtpFrame(CWebManager::FtpLogin *login, CWebManager::WebFrame &made) override;
     bool CreateNewWindowFrame(bool requestFlag, CWebManager::WebFrame &made) override;
-    // No FTP login dialog exists yet: nothing is ever confirmed.
+    // The FTP login dialog the user chose last (compact or full), over the
+    // main window, offering "Open in new window".
     int ShowFtpLoginDialog(const CWebManager::FtpLogin *fill, CWebManager::FtpLogin &chosen) override;
 
 private:

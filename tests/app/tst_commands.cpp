@@ -458,12 +458,11 @@ void CommandsTest::unbuiltCommandsAreDisabled()
     m_boxAnswer = IDYES;
     m_menuBar->enabled.clear();
     m_frame->UpdateUIState(2);
-    for (const int id : {2005, 2256, 2259, 3603}) {
+    for (const int id : {2256, 2259, 3603}) {
         QVERIFY2(m_menuBar->enabled.contains(id) && !m_menuBar->enabled.value(id), qPrintable(QString::number(id)));
         QVERIFY2(!m_frame->OnCommand(id), qPrintable(QString::number(id)));
     }
-    for (const int button : {5003, 5013})
-        QVERIFY2(!m_frame->GetToolbarPanel()->IsCommandEnabled(button), qPrintable(QString::number(button)));
+    QVERIFY(!m_frame->GetToolbarPanel()->IsCommandEnabled(5003));
     // The Open button opens the address dialog.
     QVERIFY(m_frame->GetToolbarPanel()->IsCommandEnabled(5001));
     // Their keys run nothing either.

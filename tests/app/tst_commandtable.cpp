@@ -130,9 +130,10 @@ void CommandTableTest::rangeOfIds()
 
 void CommandTableTest::unbuiltCommands()
 {
-    for (const int id : {2005, 2259, 3603, 5003})
+    for (const int id : {2259, 3603, 5003})
         QVERIFY2(!CommandTable::IsBuilt(id), qPrintable(QString::number(id)));
-    for (const int id : {2000, 2002, 2003, 2004, 2044, 2249, 2255, 2671, 2672, 3012, 3596, 3597, 3598, 3606, 5004, 5021, 57664})
+    for (const int id : {2000, 2002, 2003, 2004, 2005, 2044, 2249, 2255, 2671, 2672, 3012, 3596, 3597, 3598, 3606, 5004,
+                         5013, 5021, 57664})
         QVERIFY2(CommandTable::IsBuilt(id), qPrintable(QString::number(id)));
 }
 
@@ -222,7 +223,7 @@ void CommandTableTest::enables_data()
     QTest::newRow("stop all with a window") << window << 3010 << 1 << -1;
     QTest::newRow("outside the page ranges") << none << 2008 << -1 << -1;
     QTest::newRow("page errors with a window") << window << 2249 << 1 << -1;
-    QTest::newRow("ftp login waits for its dialog") << window << 2005 << 0 << -1;
+    QTest::newRow("ftp login is built") << window << 2005 << -1 << -1;
     QTest::newRow("open session is built") << window << 2004 << -1 << -1;
     QTest::newRow("tile without captions") << none << 3449 << 1 << -1;
     QTest::newRow("no tile with captions") << Change([](FrameSnapshot &f) { f.captionsEnabled = true; }) << 3449 << 0

@@ -1,10 +1,20 @@
+#include "controls/CMessageBox.h"
+#include "controls/CProxyIPDlg.h"
 #include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
 #include "core/DataProtection.h"
+#include "core/DownloadsOptions.h"
 #include "core/TalLogin.h"
 #include "core/XmlLine.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/WhenModal.h"
+#include "transfer/CFtpLoginDlg.h"
 #include "transfer/CFtpLoginDlgManager.h"
+#include "transfer/CSimpleFTPLoginDlg.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +71,12 @@ private slots:
     void roundTrip();
     void sameAccountReplaced();
     void plainPasswordStillRead();
+    void clearedAtExit();
+    void connectInCompactDialog_data();
+    void connectInCompactDialog();
+    void moreThenCancel();
+    void proxySwitchInFullDialog_data();
+    void proxySwitchInFullDialog();
 };
 
 void FtpLoginsTest::initTestCase()
@@ -153,6 +169,167 @@ void FtpLoginsTest::plainPasswordStillRead()
     QVERIFY(found);
     QCOMPARE(found->GetPassword(), u"kept in the clear"_s);
     QVERIFY(CFtpLoginDlgManager::IsCompact());
+}
+
+void FtpLoginsTest::clearedAtExit()
+{
+    // The list was stored in an earlier run; this run never read it.
+    CFtpLoginDlgManager::Remember(account(u"one.example"_s, u"alice"_s, u"secret"_s));
+    QVERIFY(CFtpLoginDlgManager().Save());
+    reload();
+    CRegistry::SetAutoClearWhenExit(true);
+    const auto restore = qScopeGuard([] { CRegistry::SetAutoClearWhenExit(false); });
+    QVERIFY(CFtpLoginDlgManager().Save());
+    QCOMPARE(sectionLines(), QStringList{u"<tal_login type=\"settings\" is_min=\"true\" />"_s});
+}
+
+void FtpLoginsTest::connectInCompactDialog_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("anonymous");
+    QTest::addColumn<bool>("remember");
+    // Empty when the dialog refuses the input and stays open.
+    QTest::addColumn<QString>("storedHost");
+    // Parts the stored line holds, and parts it must not hold.
+    QTest::addColumn<QStringList>("inLine");
+    QTest::addColumn<QStringList>("notInLine");
+
+    QTest::newRow("bare host and user") << u"files.example"_s << u"alice"_s << false << true << u"ftp://files.example"_s
+                                        << QStringList{u"port=\"21\""_s, u"username=\"alice\""_s}
+                                        << QStringList{u"pw"_s};
+    QTest::newRow("a chosen caption gives its host back")
+        << u"ftp://files.example [alice]"_s << u"alice"_s << false << true << u"ftp://files.example"_s
+        << QStringList{u"host=\"ftp://files.example\""_s} << QStringList{u"["_s};
+    QTest::newRow("three characters refused") << u"a.b"_s << u"alice"_s << false << true << QString() << QStringList()
+                                              << QStringList();
+    QTest::newRow("four characters accepted") << u"ab.c"_s << u"alice"_s << false << true << u"ftp://ab.c"_s
+                                              << QStringList() << QStringList();
+    QTest::newRow("anonymous without a user name")
+        << u"files.example"_s << QString() << true << true << u"ftp://files.example"_s
+        << QStringList{u"is_anonymous=\"true\""_s} << QStringList{u"username="_s, u"password="_s, u"is_remember"_s};
+    QTest::newRow("a named login without a user name refused")
+        << u"files.example"_s << QString() << false << true << QString() << QStringList() << QStringList();
+    QTest::newRow("remember off keeps no password")
+        << u"files.example"_s << u"alice"_s << false << false << u"ftp://files.example"_s
+        << QStringList{u"password=\"\""_s, u"is_remember=\"false\""_s} << QStringList();
+}
+
+void FtpLoginsTest::connectInCompactDialog()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, user);
+    QFETCH(bool, anonymous);
+    QFETCH(bool, remember);
+    QFETCH(QString, storedHost);
+    QFETCH(QStringList, inLine);
+    QFETCH(QStringList, notInLine);
+
+    CFtpLoginDlgManager::Remember(account(u"other.example"_s, u"bob"_s, u"x"_s));
+    bool refused = false;
+    WhenModal<CSimpleFTPLoginDlg>(this, [&](CSimpleFTPLoginDlg *dialog) {
+        dialog->findChild<QComboBox *>(u"host"_s)->setEditText(host);
+        dialog->findChild<QCheckBox *>(u"anonymous"_s)->setChecked(anonymous);
+        dialog->findChild<QLineEdit *>(u"userName"_s)->setText(user);
+        dialog->findChild<QLineEdit *>(u"password"_s)->setText(u"pw"_s);
+        dialog->findChild<QCheckBox *>(u"remember"_s)->setChecked(remember);
+        WhenModal<CMessageBox>(dialog, [&](CMessageBox *box) {
+            refused = true;
+            box->reject();
+        });
+        dialog->accept();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    CFtpLoginDlgManager manager;
+    const int result = manager.ShowLoginDialog(nullptr, nullptr, true);
+    QCOMPARE(refused, storedHost.isEmpty());
+    if (storedHost.isEmpty()) {
+        QCOMPARE(result, int(CFtpLoginDlgManager::Cancelled));
+        QCOMPARE(GetFtpLoginList()->size(), 1);
+        return;
+    }
+    QCOMPARE(result, int(CFtpLoginDlgManager::Connected));
+    const QList<FtpLogin> *list = GetFtpLoginList();
+    QCOMPARE(list->size(), 2);
+    QCOMPARE(list->first().GetHost(), storedHost);
+    QCOMPARE(list->first().GetPort(), quint16(21));
+    QCOMPARE(manager.GetLogin().GetHost(), storedHost);
+    QVERIFY(manager.Save());
+    const QString line = sectionLines().value(0);
+    for (const QString &part : inLine)
+        QVERIFY2(line.contains(part), qPrintable(line));
+    for (const QString &part : notInLine)
+        QVERIFY2(!line.contains(part), qPrintable(line));
+}
+
+void FtpLoginsTest::moreThenCancel()
+{
+    QPoint compactCorner;
+    QPoint fullCorner;
+    WhenModal<CSimpleFTPLoginDlg>(this, [&](CSimpleFTPLoginDlg *dialog) {
+        compactCorner = dialog->geometry().topLeft();
+        WhenModal<CFtpLoginDlg>(dialog, [&](CFtpLoginDlg *full) {
+            fullCorner = full->geometry().topLeft();
+            full->reject();
+        });
+        dialog->findChild<QAbstractButton *>(u"switch"_s)->click();
+    });
+    CFtpLoginDlgManager manager;
+    QCOMPARE(manager.ShowLoginDialog(nullptr, nullptr, true), int(CFtpLoginDlgManager::Cancelled));
+    QVERIFY(!CFtpLoginDlgManager::IsCompact());
+    // The full dialog takes the compact one's place.
+    QCOMPARE(fullCorner, compactCorner);
+}
+
+void FtpLoginsTest::proxySwitchInFullDialog_data()
+{
+    QTest::addColumn<bool>("proxyOk");
+    QTest::newRow("a proxy given") << true;
+    QTest::newRow("the proxy dialog cancelled") << false;
+}
+
+void FtpLoginsTest::proxySwitchInFullDialog()
+{
+    QFETCH(bool, proxyOk);
+    const ProxyInfoGroup saved = GetDownloadsOptions().GetProxyInfo();
+    const auto restore = qScopeGuard([&] { GetDownloadsOptions().SetProxyInfo(saved); });
+    ProxyInfoGroup none;
+    GetDownloadsOptions().SetProxyInfo(none);
+    CFtpLoginDlgManager::SetCompact(false);
+
+    bool boxStartedOff = false;
+    bool buttonFollows = false;
+    WhenModal<CFtpLoginDlg>(this, [&](CFtpLoginDlg *dialog) {
+        auto *useProxy = dialog->findChild<QCheckBox *>(u"useProxy"_s);
+        auto *settings = dialog->findChild<QAbstractButton *>(u"proxySettings"_s);
+        boxStartedOff = !useProxy->isChecked() && !settings->isEnabled();
+        // Without a valid proxy, turning the switch on asks for one at once.
+        WhenModal<CProxyIPDlg>(dialog, [&](CProxyIPDlg *proxy) {
+            const QList<QLineEdit *> fields = proxy->findChildren<QLineEdit *>();
+            fields.at(0)->setText(u"10.1.2.3"_s);
+            fields.at(1)->setText(u"3128"_s);
+            proxyOk ? proxy->accept() : proxy->reject();
+        });
+        useProxy->click();
+        buttonFollows = useProxy->isChecked() == proxyOk && settings->isEnabled() == proxyOk;
+        dialog->reject();
+    });
+    CFtpLoginDlgManager manager;
+    manager.ShowLoginDialog(nullptr, nullptr, true);
+    QVERIFY(boxStartedOff);
+    QVERIFY(buttonFollows);
+    const ProxyInfoGroup &group = GetDownloadsOptions().GetProxyInfo();
+    QCOMPARE(group.ftpEnabled, proxyOk);
+    QCOMPARE(CFtpLoginDlgManager::GetFtpProxy().enabled, proxyOk);
+    if (proxyOk) {
+        QCOMPARE(group.ftp.address, u"10.1.2.3"_s);
+        QCOMPARE(group.ftp.port, 3128);
+        QCOMPARE(CFtpLoginDlgManager::FtpProxyUrl(), u"http://10.1.2.3:3128"_s);
+    } else {
+        QVERIFY(!group.ftp.IsValid());
+        QCOMPARE(CFtpLoginDlgManager::FtpProxyUrl(), QString());
+    }
 }
 
 QTEST_MAIN(FtpLoginsTest)

@@ -1,15 +1,19 @@
+#include "core/DownloadsOptions.h"
 #include "core/PostErrorMsg.h"
 #include "core/TalLogin.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "transfer/CFtpDownload.h"
+#include "transfer/CFtpLoginDlgManager.h"
 #include "transfer/CFtpUpload.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -91,6 +95,8 @@ private slots:
     void wrongPasswordFails();
     void tlsLogin_data();
     void tlsLogin();
+    void proxySwitch_data();
+    void proxySwitch();
 
 private:
     FtpLogin login(int type = TalLogin::Ftp, quint16 port = 0) const;
@@ -340,6 +346,68 @@ void FtpTransferTest::tlsLogin()
     qunsetenv("TALIRO_CA_FILE");
     QCOMPARE(download.GetState(), trusted ? CTalOperation::Complete : CTalOperation::Failed);
     QCOMPARE(QFile::exists(m_local->filePath(u"secret.txt"_s)), trusted);
+}
+
+void FtpTransferTest::proxySwitch_data()
+{
+    QTest::addColumn<bool>("switchOn");
+    QTest::addColumn<bool>("proxyValid");
+    QTest::newRow("on: the session goes to the proxy") << true << true;
+    QTest::newRow("on without a valid proxy: direct") << true << false;
+    QTest::newRow("off: direct, whatever the environment says") << false << true;
+}
+
+void FtpTransferTest::proxySwitch()
+{
+    QFETCH(bool, switchOn);
+    QFETCH(bool, proxyValid);
+
+    // A proxy that notes the first line of each request and refuses it.
+    QTcpServer proxy;
+    QVERIFY(proxy.listen(QHostAddress::LocalHost));
+    QStringList requests;
+    connect(&proxy, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *socket = proxy.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, &requests] {
+                if (!socket->canReadLine())
+                    return;
+                requests << QString::fromLatin1(socket->readLine()).trimmed();
+                socket->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    const QByteArray proxyUrl = "http://127.0.0.1:" + QByteArray::number(proxy.serverPort());
+    qputenv("ftp_proxy", proxyUrl);
+    qputenv("all_proxy", proxyUrl);
+    const ProxyInfoGroup saved = GetDownloadsOptions().GetProxyInfo();
+    ProxyInfoGroup group = saved;
+    group.ftpEnabled = switchOn;
+    group.ftp.address = proxyValid ? u"127.0.0.1"_s : u"not an address"_s;
+    group.ftp.port = proxy.serverPort();
+    GetDownloadsOptions().SetProxyInfo(group);
+    // The switch is read from the downloads options when the logins are.
+    CFtpLoginDlgManager::Unload();
+    const auto restore = qScopeGuard([&] {
+        qunsetenv("ftp_proxy");
+        qunsetenv("all_proxy");
+        GetDownloadsOptions().SetProxyInfo(saved);
+        CFtpLoginDlgManager::Unload();
+    });
+
+    plant(m_serverRoot->path() + u"/far.txt"_s, u"far away"_s);
+    CFtpDownload download;
+    download.Init(login(), m_local->path(), {FtpItem{u"/"_s, u"far.txt"_s, false}}, true);
+    QVERIFY(runToEnd(download));
+    if (switchOn && proxyValid) {
+        QCOMPARE(download.GetState(), CTalOperation::Failed);
+        QCOMPARE(requests, QStringList{u"CONNECT 127.0.0.1:%1 HTTP/1.1"_s.arg(m_server.port())});
+        QVERIFY(!QFile::exists(m_local->filePath(u"far.txt"_s)));
+    } else {
+        QCOMPARE(download.GetState(), CTalOperation::Complete);
+        QCOMPARE(requests, QStringList());
+        QCOMPARE(textOf(m_local->filePath(u"far.txt"_s)), u"far away"_s);
+    }
 }
 
 QTEST_MAIN(FtpTransferTest)

@@ -1,0 +1,313 @@
+#include "core/CDatabaseManager.h"
+#include "core/CommandIds.h"
+#include "core/PostErrorMsg.h"
+#include "core/TalLogin.h"
+#include "tests/common/FileBytes.h"
+#include "tests/common/LocalFtpServer.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestHome.h"
+#include "tests/common/WhenModal.h"
+#include "transfer/CFileTransferPanel.h"
+#include "transfer/CFtpLoginDlg.h"
+#include "transfer/CFtpLoginDlgManager.h"
+#include "transfer/CFtpOperation.h"
+#include "transfer/FtpCommandLine.h"
+#include "transfer/TransferMaker.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using WinMsgCom::TalProperties::FtpLogin;
+namespace Menu = Command::TransferMenu;
+
+// FTP transfers as a person meets them: made from an address or the "-ftp"
+// element of the command line, run, stopped and restarted in the file
+// transfer panel, against a local FTP server.
+class FtpPanelTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void addressDownloadUsesStoredPassword();
+    void stopFromPanelDeletesPartialFile();
+    void restartedUploadAsksBeforeReplacing();
+    void commandLine_data();
+    void commandLine();
+    void commandLineAsksForPasswordNotStored_data();
+    void commandLineAsksForPasswordNotStored();
+
+private:
+    void plantRemote(const QString &path, const QByteArray &bytes);
+    QString element(const QString &attributes) const;
+    void rememberTester();
+    // The serial of the only row, once it has one.
+    quint32 onlyRow() const;
+    bool waitForEnd(quint32 serial) const;
+
+    std::unique_ptr<TestHome> m_home;
+    LocalFtpServer m_server;
+    QTemporaryDir m_serverRoot;
+    std::unique_ptr<QTemporaryDir> m_local;
+    std::unique_ptr<CFileTransferPanel> m_panel;
+    QStringList m_asked;
+};
+
+void FtpPanelTest::initTestCase()
+{
+    m_home = std::make_unique<TestHome>();
+    QVERIFY(Databases().InitDatabases());
+    QVERIFY2(m_server.start(m_serverRoot.path()), qPrintable(m_server.errorText()));
+}
+
+void FtpPanelTest::init()
+{
+    TaliroTestCase::init();
+    QVERIFY(CreateDefaultDatabase(CDatabaseManager::Address));
+    CFtpLoginDlgManager::Unload();
+    m_local = std::make_unique<QTemporaryDir>();
+    m_panel = std::make_unique<CFileTransferPanel>();
+    m_asked.clear();
+    CFtpOperation::SetOverwriteQuestion([this](const QString &, const QString &path) {
+        m_asked << path;
+        return int(CFtpOperation::Yes);
+    });
+    SetErrorMsgHandler([](const QString &, void *) {});
+}
+
+void FtpPanelTest::cleanup()
+{
+    m_panel.reset();
+    CFtpOperation::SetOverwriteQuestion(nullptr);
+    SetErrorMsgHandler(nullptr);
+    QDir(m_serverRoot.path()).removeRecursively();
+    QDir().mkpath(m_serverRoot.path());
+}
+
+void FtpPanelTest::plantRemote(const QString &path, const QByteArray &bytes)
+{
+    const QString full = m_serverRoot.path() + path;
+    QVERIFY(QDir().mkpath(QFileInfo(full).absolutePath()));
+    QVERIFY(WriteFileBytes(full, bytes));
+}
+
+QString FtpPanelTest::element(const QString &attributes) const
+{
+    return u"<ftp host=\"127.0.0.1\" port=\"%1\" "_s.arg(m_server.port()) + attributes + u"/>"_s;
+}
+
+void FtpPanelTest::rememberTester()
+{
+    FtpLogin login;
+    login.SetFtpHost(u"127.0.0.1"_s);
+    login.SetPort(m_server.port());
+    login.SetAnonymous(false);
+    login.SetUsername(LocalFtpServer::userName());
+    login.SetPassword(LocalFtpServer::password());
+    CFtpLoginDlgManager::Remember(login);
+}
+
+quint32 FtpPanelTest::onlyRow() const
+{
+    const QList<quint32> serials = m_panel->Serials();
+    return serials.size() == 1 ? serials.first() : 0;
+}
+
+bool FtpPanelTest::waitForEnd(quint32 serial) const
+{
+    return QTest::qWaitFor([&] {
+        const TransferRow *row = m_panel->Row(serial);
+        return row && row->IsEnded();
+    }, 60000);
+}
+
+void FtpPanelTest::addressDownloadUsesStoredPassword()
+{
+    plantRemote(u"/pub/file one.txt"_s, "from the server");
+    rememberTester();
+    TransferMaker::Request request;
+    request.ftp = true;
+    request.url = u"ftp://tester@127.0.0.1:%1/pub/file%20one.txt"_s.arg(m_server.port());
+    request.folder = m_local->path();
+    request.name = u"saved.txt"_s;
+    QVERIFY(m_panel->AddTransfer(TransferMaker::Make(request)));
+
+    const quint32 serial = onlyRow();
+    QVERIFY(serial);
+    QVERIFY(waitForEnd(serial));
+    const TransferRow *row = m_panel->Row(serial);
+    QCOMPARE(row->stage, TransferRow::Done);
+    QCOMPARE(row->name, u"saved.txt"_s);
+    QCOMPARE(row->local, m_local->filePath(u"saved.txt"_s));
+    // The row names the file and its user, never the password.
+    QCOMPARE(QUrl(row->remote).path(), u"/pub/file one.txt"_s);
+    QCOMPARE(QUrl(row->remote).userName(), LocalFtpServer::userName());
+    QVERIFY(!row->remote.contains(LocalFtpServer::password()));
+    QCOMPARE(ReadFileBytes(m_local->filePath(u"saved.txt"_s)), "from the server");
+}
+
+void FtpPanelTest::stopFromPanelDeletesPartialFile()
+{
+    LocalFtpServer slow;
+    QVERIFY2(slow.start(m_serverRoot.path(), LocalFtpServer::NoTls, 128 * 1024), qPrintable(slow.errorText()));
+    plantRemote(u"/large.bin"_s, QByteArray(8 * 1024 * 1024, 'x'));
+    TransferMaker::Request request;
+    request.ftp = true;
+    request.url = u"ftp://127.0.0.1:%1/large.bin"_s.arg(slow.port());
+    request.folder = m_local->path();
+    request.name = u"large.bin"_s;
+    QVERIFY(m_panel->AddTransfer(TransferMaker::Make(request)));
+    const quint32 serial = onlyRow();
+    QVERIFY(serial);
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->Row(serial)->doneBytes > 0, 30000);
+
+    QVERIFY(m_panel->IsCommandEnabled(Menu::CancelTransfer, serial));
+    QVERIFY(m_panel->RunCommand(Menu::CancelTransfer, serial));
+    QCOMPARE(m_panel->Row(serial)->stage, TransferRow::Cancelled);
+    QCOMPARE(m_panel->Registry().Count(), 0);
+    QCOMPARE(QDir(m_local->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void FtpPanelTest::restartedUploadAsksBeforeReplacing()
+{
+    rememberTester();
+    QVERIFY(QDir().mkpath(m_serverRoot.filePath(u"in"_s)));
+    const QString local = m_local->filePath(u"report.txt"_s);
+    QVERIFY(WriteFileBytes(local, "first"));
+    QVERIFY(StartFtpUploadFromCommandLine(
+        element(u"op=\"UL\" username=\"tester\" local=\"%1\" remote=\"/in\" "_s.arg(local))));
+    const quint32 first = onlyRow();
+    QVERIFY(waitForEnd(first));
+    QCOMPARE(m_panel->Row(first)->stage, TransferRow::Done);
+    QCOMPARE(ReadFileBytes(m_serverRoot.path() + u"/in/report.txt"_s), "first");
+    QVERIFY(m_asked.isEmpty());
+
+    QVERIFY(WriteFileBytes(local, "second"));
+    QVERIFY(m_panel->IsCommandEnabled(Menu::RestartUpload, first));
+    QVERIFY(!m_panel->IsCommandEnabled(Menu::RestartDownload, first));
+    QVERIFY(m_panel->RunCommand(Menu::RestartUpload, first));
+    QVERIFY(!m_panel->Row(first));
+    const quint32 second = onlyRow();
+    QVERIFY(second);
+    QVERIFY(waitForEnd(second));
+    QCOMPARE(m_panel->Row(second)->stage, TransferRow::Done);
+    QCOMPARE(m_asked, QStringList{u"/in/report.txt"_s});
+    QCOMPARE(ReadFileBytes(m_serverRoot.path() + u"/in/report.txt"_s), "second");
+}
+
+void FtpPanelTest::commandLine_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<bool>("leadingBlank");
+    QTest::addColumn<bool>("started");
+    // A file at the place the transfer writes to, before it starts.
+    QTest::addColumn<QString>("existing");
+    // Where the bytes of "/pub/deep/name.txt" (download) or of the local
+    // "up.txt" (upload) are expected; empty when nothing is written.
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("asked");
+
+    QTest::newRow("download, the name after the last slash")
+        << false << u"username=\"tester\" local=\"%L\" remote=\"/pub/deep/name.txt\""_s << false << true << QString()
+        << u"%L/name.txt"_s << false;
+    QTest::newRow("download, anonymous") << false << u"local=\"%L\" remote=\"/pub/deep/name.txt\""_s << false << true
+                                         << QString() << u"%L/name.txt"_s << false;
+    QTest::newRow("download, existing file asked about")
+        << false << u"username=\"tester\" local=\"%L\" remote=\"/pub/deep/name.txt\""_s << false << true
+        << u"%L/name.txt"_s << u"%L/name.txt"_s << true;
+    QTest::newRow("download, isoverride replaces without asking")
+        << false << u"username=\"tester\" local=\"%L\" remote=\"/pub/deep/name.txt\" isoverride=\"true\""_s << false
+        << true << u"%L/name.txt"_s << u"%L/name.txt"_s << false;
+    QTest::newRow("download, a remote folder names no file")
+        << false << u"username=\"tester\" local=\"%L\" remote=\"/pub/deep/\""_s << false << false << QString()
+        << QString() << false;
+    QTest::newRow("a leading blank starts nothing")
+        << false << u"username=\"tester\" local=\"%L\" remote=\"/pub/deep/name.txt\""_s << true << false << QString()
+        << QString() << false;
+    QTest::newRow("upload into the remote folder")
+        << true << u"op=\"UL\" username=\"tester\" local=\"%L/up.txt\" remote=\"/pub\""_s << false << true << QString()
+        << u"%R/pub/up.txt"_s << false;
+    QTest::newRow("upload, existing remote file asked about")
+        << true << u"op=\"UL\" username=\"tester\" local=\"%L/up.txt\" remote=\"/pub\""_s << false << true
+        << u"%R/pub/up.txt"_s << u"%R/pub/up.txt"_s << true;
+    QTest::newRow("upload of a missing local file starts nothing")
+        << true << u"op=\"UL\" username=\"tester\" local=\"%L/none.txt\" remote=\"/pub\""_s << false << false
+        << QString() << QString() << false;
+}
+
+void FtpPanelTest::commandLine()
+{
+    QFETCH(bool, upload);
+    QFETCH(QString, attributes);
+    QFETCH(bool, leadingBlank);
+    QFETCH(bool, started);
+    QFETCH(QString, existing);
+    QFETCH(QString, written);
+    QFETCH(bool, asked);
+
+    const auto place = [&](QString text) {
+        return text.replace(u"%L"_s, m_local->path()).replace(u"%R"_s, m_serverRoot.path());
+    };
+    rememberTester();
+    plantRemote(u"/pub/deep/name.txt"_s, "remote bytes");
+    QVERIFY(WriteFileBytes(m_local->filePath(u"up.txt"_s), "local bytes"));
+    if (!existing.isEmpty())
+        QVERIFY(WriteFileBytes(place(existing), "older"));
+
+    const QString text = (leadingBlank ? u" "_s : QString()) + element(place(attributes));
+    QCOMPARE(upload ? StartFtpUploadFromCommandLine(text) : StartFtpDownloadFromCommandLine(text), started);
+    if (!started) {
+        QCOMPARE(m_panel->Serials().size(), 0);
+        return;
+    }
+    const quint32 serial = onlyRow();
+    QVERIFY(waitForEnd(serial));
+    QCOMPARE(m_panel->Row(serial)->stage, TransferRow::Done);
+    QCOMPARE(ReadFileBytes(place(written)), upload ? QByteArray("local bytes") : QByteArray("remote bytes"));
+    QCOMPARE(m_asked.size(), asked ? 1 : 0);
+}
+
+void FtpPanelTest::commandLineAsksForPasswordNotStored_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("password typed") << true;
+    QTest::newRow("login called off") << false;
+}
+
+void FtpPanelTest::commandLineAsksForPasswordNotStored()
+{
+    QFETCH(bool, confirm);
+    plantRemote(u"/pub/deep/name.txt"_s, "remote bytes");
+    bool shown = false;
+    WhenModal<CFtpLoginDlg>(this, [&](CFtpLoginDlg *dialog) {
+        shown = true;
+        QLineEdit *userName = dialog->findChild<QLineEdit *>(u"userName"_s);
+        QCOMPARE(userName->text(), LocalFtpServer::userName());
+        dialog->findChild<QLineEdit *>(u"password"_s)->setText(LocalFtpServer::password());
+        confirm ? dialog->accept() : dialog->reject();
+    });
+    const bool started = StartFtpDownloadFromCommandLine(
+        element(u"username=\"tester\" local=\"%1\" remote=\"/pub/deep/name.txt\""_s.arg(m_local->path())));
+    QVERIFY(shown);
+    QCOMPARE(started, confirm);
+    if (!confirm) {
+        QCOMPARE(m_panel->Serials().size(), 0);
+        return;
+    }
+    const quint32 serial = onlyRow();
+    QVERIFY(waitForEnd(serial));
+    QCOMPARE(m_panel->Row(serial)->stage, TransferRow::Done);
+    QCOMPARE(ReadFileBytes(m_local->filePath(u"name.txt"_s)), "remote bytes");
+}
+
+QTEST_MAIN(FtpPanelTest)
+#include "tst_ftppanel.moc"
