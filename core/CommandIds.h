@@ -496,3 +496,22 @@ enum : quint32 {
 };
 
 } // namespace Command::HistoryView
+
+// The FTP file view's item menu; each id is also its label's text id.
+namespace Command::FtpViewMenu {
+
+enum : quint32 {
+    AddToFavorites = 10133,
+    Refresh = 10139,
+    Stop = 10155,
+    Delete = 10159,
+    Rename = 10160,
+    Download = 10203,
+    Upload = 10205,
+    NewFolder = 10211,
+    Reopen = 10213,
+    Disconnect = 10270,
+    LoginManager = 10673,
+};
+
+} // namespace Command::FtpViewMenu

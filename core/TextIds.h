@@ -5,6 +5,7 @@
 // English text.
 namespace Text {
 enum : int {
+    Stop = 3009, // Stop
     OpenFile = 10001, // Open
     ClosingWindows = 10002, // Closing windows
     WebPages = 10003, // Web pages
@@ -86,8 +87,44 @@ enum : int {
     SidePanels = 10109, // Side Panels
     NameColumn = 10110, // Name
     TypeCaption = 10111, // Type
+    AttributesColumn = 10112, // Attributes
+    ModifiedColumn = 10113, // Modified
     FolderCannotBeOpened = 10116, // This folder cannot be opened.
     OpeningAddresses = 10117, // Opening
+    FtpFolderType = 10118, // Folder
+    FtpReading = 10119, // Listing
+    FtpFiles = 10120, // objects
+    FtpConnecting = 10196, // Connecting to
+    FtpConnectFailed = 10200, // Connection failed
+    FtpDownloadTo = 10202, // Download to folder:
+    FtpDownload = 10203, // Download
+    FtpUpload = 10205, // Upload
+    FtpNewFolder = 10211, // New Folder
+    FtpReopen = 10213, // Reopen
+    FtpNewFolderCaption = 10264, // New Folder
+    FtpFolderName = 10265, // Folder name:
+    FtpInvalidName = 10266, // A name cannot contain any of these characters:
+    FtpNewName = 10268, // New name:
+    FtpOperationFailed = 10269, // The operation failed.
+    FtpDisconnect = 10270, // Disconnect
+    FtpLoginManager = 10673, // FTP Logins
+    FtpDeleting = 10708, // Deleting
+    FtpCopyFilesTo = 10711, // Upload the files to %s?
+    FtpRenameMissing = 10713, // The entry to rename is gone
+    FtpRenameMissingHint = 10714, // List its folder again and retry.
+    FtpNameExists = 10715, // This name exists already:
+    FtpDeleteQuestion = 10719, // Delete the selected items?
+    FtpBrowseCaption = 10722, // FTP Folder
+    FtpServerList = 10723, // FTP Server List:
+    FtpFolderList = 10724, // Folder list
+    FtpChooseFolder = 10725, // Choose the folder on the FTP server to upload to.
+    FtpBrowseOpen = 10726, // Connect
+    FtpBrowseBusy = 10727, // The view is busy. Try again when the listing has finished.
+    FtpNoFolderChosen = 10728, // Choose a folder first.
+    FtpNotConnected = 10729, // Not connected to a server.
+    FtpNewServer = 10730, // New Server...
+    FtpFolderRefused = 10734, // The server refused to open this folder.
+    FtpReconnectQuestion = 10779, // The connection to the server is closed. Connect again?
     GoOnlineQuestion = 10122, // You are working offline. Go online to open this page?
     ToolbarsMenu = 10124, // Toolbars
     ShowFlatButton = 10127, // Show Flat Button

@@ -63,6 +63,36 @@ int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 // Names with line breaks or other control characters would become commands
 // of their own on the control connection.
+size_t onReply(char *data, size_t size, size_t count, void *user)
+{
+    static_cast<QByteArray *>(user)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+// The codes of a connection that failed or broke off; every other failure is
+// the server's own answer to a request.
+bool isConnectionFailure(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_FTP_WEIRD_SERVER_REPLY:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_SSL_CONNECT_ERROR:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool hasControls(const QString &text)
 {
     for (const QChar c : text) {
@@ -144,6 +174,7 @@ bool FtpClient::perform()
     long reply = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
     m_replyCode = int(reply);
+    m_lostConnection = code != CURLE_OK && !m_cancelled && isConnectionFailure(code);
     if (code == CURLE_OK)
         return true;
     m_errorText = m_cancelled ? QStringLiteral("The transfer was stopped.")
@@ -267,6 +298,75 @@ bool FtpClient::command(const QString &verb, const QString &path)
     curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(commands);
     return ok;
+}
+
+bool FtpClient::commands(const QStringList &lines, QByteArray *replies)
+{
+    for (const QString &line : lines) {
+        if (hasControls(line)) {
+            m_errorText = QStringLiteral("The name holds control characters.");
+            m_lostConnection = false;
+            return false;
+        }
+    }
+    setCommon();
+    CURL *c = static_cast<CURL *>(m_curl);
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    if (replies) {
+        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onReply);
+        curl_easy_setopt(c, CURLOPT_HEADERDATA, replies);
+    }
+    QList<QByteArray> encoded;
+    curl_slist *list = nullptr;
+    for (const QString &line : lines) {
+        encoded.append(line.toUtf8());
+        list = curl_slist_append(list, encoded.last().constData());
+    }
+    curl_easy_setopt(c, CURLOPT_QUOTE, list);
+    m_url = urlFor(QString(), true);
+    const bool ok = perform();
+    curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, nullptr);
+    curl_slist_free_all(list);
+    return ok;
+}
+
+bool FtpClient::removeFolder(const QString &path)
+{
+    return commands({QStringLiteral("RMD ") + path});
+}
+
+bool FtpClient::rename(const QString &from, const QString &to)
+{
+    return commands({QStringLiteral("RNFR ") + from, QStringLiteral("RNTO ") + to});
+}
+
+bool FtpClient::noop()
+{
+    return commands({QStringLiteral("NOOP")});
+}
+
+bool FtpClient::changeFolder(const QString &path, QString &serverFolder)
+{
+    QByteArray replies;
+    serverFolder.clear();
+    if (!commands({QStringLiteral("CWD ") + path, QStringLiteral("PWD")}, &replies))
+        return false;
+    // 257 "<folder>" text, with a quote inside the name doubled.
+    for (const QByteArray &line : replies.split('\n')) {
+        if (!line.startsWith("257 "))
+            continue;
+        const qsizetype open = line.indexOf('"');
+        const qsizetype close = line.lastIndexOf('"');
+        if (open < 0 || close <= open)
+            break;
+        serverFolder = QString::fromUtf8(line.mid(open + 1, close - open - 1)).replace(QStringLiteral("\"\""),
+                                                                                       QStringLiteral("\""));
+        return true;
+    }
+    m_errorText = QStringLiteral("The server did not say which folder it is in.");
+    m_lostConnection = false;
+    return false;
 }
 
 bool FtpClient::fileExists(const QString &path)

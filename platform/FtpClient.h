@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -58,6 +59,13 @@ public:
     bool folderExists(const QString &path);
     bool makeFolder(const QString &path);
     bool removeFile(const QString &path);
+    bool removeFolder(const QString &path);
+    bool rename(const QString &from, const QString &to);
+    // Enters the folder on the server and asks where the server says it is
+    // now (its reply to PWD, in serverFolder).
+    bool changeFolder(const QString &path, QString &serverFolder);
+    // A command that only proves the connection still answers.
+    bool noop();
 
     // Bytes moved so far in the running call.
     using Progress = std::function<void(qint64 bytes)>;
@@ -68,6 +76,10 @@ public:
 
     QString errorText() const { return m_errorText; }
     int replyCode() const { return m_replyCode; }
+    // After a failed call: true when the connection itself failed (it could
+    // not be made, or sending or receiving broke off), false when the
+    // server refused the request with a reply of its own.
+    bool lostConnection() const { return m_lostConnection; }
 
     // A path made of '/'-separated names, as the URL of the session.
     QByteArray urlFor(const QString &path, bool folder) const;
@@ -76,6 +88,9 @@ private:
     void setCommon();
     bool perform();
     bool command(const QString &verb, const QString &path);
+    // Sends the lines in order, each of which must succeed; the server's
+    // replies go to replies.
+    bool commands(const QStringList &lines, QByteArray *replies = nullptr);
 
     FtpEndpoint m_endpoint;
     void *m_curl = nullptr;
@@ -83,6 +98,7 @@ private:
     std::atomic<bool> m_cancelled{false};
     QString m_errorText;
     int m_replyCode = 0;
+    bool m_lostConnection = false;
     QByteArray m_url;
     QByteArray m_user;
     QByteArray m_password;

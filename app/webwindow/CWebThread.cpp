@@ -1,6 +1,5 @@
 #include "app/webwindow/CWebThread.h"
 
-#include "app/webwindow/CFileViewPlaceholder.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/ActiveWebWindow.h"
@@ -14,6 +13,8 @@
 #include "gui/CWebStatus.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
+#include "transfer/CFtpFileManager.h"
+#include "transfer/FtpViewRules.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CFindKeywordDlg.h"
 #include "webview/CWebView.h"
@@ -112,7 +113,7 @@ bool CWebThread::InitInstance()
             FillLoginFromUrl(m_startUrl);
         }
         if (m_ftpMode)
-            m_fileView->OpenLogin(m_ftpLogin);
+            m_fileView->OpenSite(m_ftpLogin);
         else
             OpenFileViewPath(href);
     } else {
@@ -158,7 +159,7 @@ bool CWebThread::CreateFileView()
 {
     if (!m_viewArea || !QueryWebHandle(GetWebHandle()))
         return false;
-    auto *view = new CFileViewPlaceholder;
+    auto *view = new CFtpFileManager;
     if (!view->Create(m_viewArea)) {
         delete view;
         return false;
@@ -178,6 +179,7 @@ void CWebThread::SetViewHandles()
     // The registry learns the windows; the views learn whom they belong to.
     RegisterWebHandle(handle);
     m_webView->GetWebHandle()->Assign(*handle);
+    m_fileView->GetWebHandle()->Assign(*handle);
 }
 
 CWebView *CWebThread::WebView() const
@@ -236,7 +238,7 @@ void CWebThread::OpenFtpLogin(const FtpLogin &login)
         ShowView(KindFile);
     m_ftpLogin = login;
     m_ftpMode = true;
-    m_fileView->OpenLogin(m_ftpLogin);
+    m_fileView->OpenFtp(m_ftpLogin);
 }
 
 void CWebThread::Navigate(const QString &address, AddressKind kind)
@@ -269,25 +271,24 @@ void CWebThread::Navigate(const QString &address, AddressKind kind)
 void CWebThread::OpenFtpAddress(const QString &address)
 {
     ShowView(KindFile);
-    m_ftpLogin.Reset();
-    m_ftpLogin.SetFtpHost(address);
-    m_ftpLogin.SetAnonymous(true);
+    m_ftpLogin = FtpViewRules::LoginFromAddress(address);
     m_ftpMode = true;
-    m_fileView->OpenLogin(m_ftpLogin);
+    m_fileView->OpenFtp(m_ftpLogin);
 }
 
 void CWebThread::OpenFileViewPath(const QString &address)
 {
-    m_fileView->OpenFolder(CTalSession::ToLocalPath(address));
+    m_fileView->OpenLocal(CTalSession::ToLocalPath(address));
 }
 
 void CWebThread::FillLoginFromUrl(const TalUrl &url)
 {
-    m_ftpLogin.Reset();
-    m_ftpLogin.SetFtpHost(url.GetHref());
+    m_ftpLogin = FtpViewRules::LoginFromAddress(url.GetHref());
+    if (url.GetUsername().isEmpty())
+        return;
     m_ftpLogin.SetUsername(url.GetUsername());
     m_ftpLogin.SetPassword(url.GetPassword());
-    m_ftpLogin.SetAnonymous(url.GetUsername().isEmpty());
+    m_ftpLogin.SetAnonymous(false);
 }
 
 void CWebThread::OnUserInput()

@@ -11,7 +11,7 @@
 #include <QObject>
 #include <QPointer>
 
-class CFileViewPlaceholder;
+class CFtpFileManager;
 class CWebView;
 class QWidget;
 
@@ -96,7 +96,7 @@ private:
     CAutoRefreshTimerDlg::Info m_autoRefreshInfo;
     int m_viewKind = KindNotStarted;
     QPointer<CWebView> m_webView;
-    QPointer<CFileViewPlaceholder> m_fileView;
+    QPointer<CFtpFileManager> m_fileView;
     QPointer<QWidget> m_viewArea;
     WinMsgCom::TalUrl m_startUrl;
     FtpLogin m_ftpLogin;

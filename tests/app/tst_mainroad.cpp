@@ -1,7 +1,6 @@
 #include "app/shell/CBrowserApplication.h"
 #include "app/mainframe/CMainFrame.h"
 #include "app/mainframe/MainFrameApi.h"
-#include "app/webwindow/CFileViewPlaceholder.h"
 #include "app/webwindow/CTalFrame.h"
 #include "app/webwindow/CWebFrame.h"
 #include "app/webwindow/CWebManager.h"
@@ -16,11 +15,14 @@
 #include "gui/CAddressBar.h"
 #include "gui/CToolbarPanel.h"
 #include "options/CGeneralOptionsPage.h"
+#include "tests/common/LocalFtpServer.h"
 #include "tests/common/LocalHttpServer.h"
+#include "transfer/CFtpFileManager.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/WebEngineTestMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
@@ -152,12 +154,19 @@ void MainRoadTest::typedAddressOpensThePage()
     // window is on the GUI thread, so it has changed when Enter returns.
     auto *webFrame = qobject_cast<CWebFrame *>(web.data());
     QVERIFY(webFrame && webFrame->Thread());
-    for (const QString &other : {QStringLiteral("ftp://127.0.0.1/pub/"), m_home->path()}) {
+    LocalFtpServer ftp;
+    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("site/pub")));
+    QVERIFY2(ftp.start(m_home->path() + QStringLiteral("/site")), qPrintable(ftp.errorText()));
+    const QString site = QStringLiteral("ftp://127.0.0.1:%1/pub/").arg(ftp.port());
+    for (const QString &other : {site, m_home->path()}) {
         TypeAddress(frame, bar, other);
         QCOMPARE(webFrame->Thread()->GetViewKind(), int(CWebThread::KindFile));
-        auto *fileView = qobject_cast<CFileViewPlaceholder *>(webFrame->Thread()->FileView());
+        auto *fileView = qobject_cast<CFtpFileManager *>(webFrame->Thread()->FileView());
         QVERIFY(fileView);
         QCOMPARE(fileView->GetLocation(), other);
+        if (other == site)
+            QTRY_COMPARE_WITH_TIMEOUT(fileView->CurrentFolder(), QStringLiteral("/pub/"), LoadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!fileView->IsBusy(), LoadTimeoutMs);
     }
 
     // An address handed over without its kind (here by the program's own

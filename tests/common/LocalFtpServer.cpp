@@ -147,6 +147,13 @@ bool LocalFtpServer::start(const QString &root, Tls tls, int bytesPerSecond)
     return true;
 }
 
+QString LocalFtpServer::log()
+{
+    if (m_process)
+        m_log += QString::fromLocal8Bit(m_process->readAllStandardError());
+    return m_log;
+}
+
 void LocalFtpServer::stop()
 {
     if (!m_process)

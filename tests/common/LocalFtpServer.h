@@ -31,6 +31,9 @@ public:
     quint16 port() const { return m_port; }
     QString caFile() const;
     QString errorText() const { return m_error; }
+    // The server's log so far: a line for each change it made (DELE, RMD,
+    // MKD, RNFR, RNTO) and each folder it entered (CWD), with its path.
+    QString log();
 
     static QString userName() { return QStringLiteral("tester"); }
     static QString password() { return QStringLiteral("secret"); }
@@ -44,4 +47,5 @@ private:
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
     QString m_error;
+    QString m_log;
 };

@@ -1,0 +1,411 @@
+#include "controls/CMessageBox.h"
+#include "controls/CNameInputDlg.h"
+#include "controls/MessageBoxes.h"
+#include "core/CommandIds.h"
+#include "core/PostErrorMsg.h"
+#include "core/TalUrl.h"
+#include "core/MessageIds.h"
+#include "tests/common/LocalFtpServer.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/WhenModal.h"
+#include "transfer/CFtpFileManager.h"
+#include "transfer/FtpViewRules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace Command::FtpViewMenu;
+using FtpLogin = WinMsgCom::TalProperties::FtpLogin;
+
+class FtpViewTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void enabling_data();
+    void enabling();
+    void loginFromAddress_data();
+    void loginFromAddress();
+    void serverPaths();
+    void listsTheAddressFolder();
+    void refusedFolderIsToldWithoutReconnecting();
+    void lostConnectionReconnects();
+    void deleteEmptiesDepthFirst();
+    void deleteStopsAtARefusedFolder();
+    void rename_data();
+    void rename();
+    void idleTimeoutClosesAndExpandReconnects();
+    void passwordStaysOutOfThePageRecord();
+
+private:
+    bool StartServer();
+    void MakeFile(const QString &relative, const QByteArray &bytes = "x");
+    FtpLogin Login(const QString &path, bool asTester = true) const;
+    // Opens the site and waits for its first listing.
+    bool OpenAndList(CFtpFileManager &view, const FtpLogin &login);
+    QTreeWidgetItem *Child(QTreeWidgetItem *parent, const QString &name) const;
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<LocalFtpServer> m_server;
+    QStringList m_errors;
+    QStringList m_boxes;
+};
+
+void FtpViewTest::init()
+{
+    TaliroTestCase::init();
+    m_root = std::make_unique<QTemporaryDir>();
+    m_server = std::make_unique<LocalFtpServer>();
+    m_errors.clear();
+    m_boxes.clear();
+    SetErrorMsgHandler([this](const QString &text, void *) { m_errors.append(text); });
+    CMessageBox::SetAnswerHook([this](const QString &text, int) {
+        m_boxes.append(text);
+        return IDYES;
+    });
+}
+
+void FtpViewTest::cleanup()
+{
+    CMessageBox::SetAnswerHook(nullptr);
+    SetErrorMsgHandler(nullptr);
+    m_server.reset();
+}
+
+bool FtpViewTest::StartServer()
+{
+    if (m_server->start(m_root->path()))
+        return true;
+    qWarning("%s", qPrintable(m_server->errorText()));
+    return false;
+}
+
+void FtpViewTest::MakeFile(const QString &relative, const QByteArray &bytes)
+{
+    const QString path = m_root->filePath(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+FtpLogin FtpViewTest::Login(const QString &path, bool asTester) const
+{
+    const QString user = asTester ? LocalFtpServer::userName() + u':' + LocalFtpServer::password() + u'@' : QString();
+    return FtpViewRules::LoginFromAddress(QStringLiteral("ftp://") + user + QStringLiteral("127.0.0.1:")
+                                          + QString::number(m_server->port()) + path);
+}
+
+bool FtpViewTest::OpenAndList(CFtpFileManager &view, const FtpLogin &login)
+{
+    QSignalSpy listed(&view, &CFtpFileManager::listingFinished);
+    view.OpenFtp(login);
+    return listed.wait(20000) && listed.first().at(1).toBool();
+}
+
+QTreeWidgetItem *FtpViewTest::Child(QTreeWidgetItem *parent, const QString &name) const
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i) {
+        if (parent->child(i)->text(0) == name)
+            return parent->child(i);
+    }
+    return nullptr;
+}
+
+void FtpViewTest::enabling_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QList<int>>("greyed");
+
+    const QList<int> none;
+    QTest::newRow("folder") << int(FtpViewRules::FolderAttribute) << false << QList<int>{Stop};
+    QTest::newRow("folder while busy") << int(FtpViewRules::FolderAttribute) << true << none;
+    QTest::newRow("file") << 0 << false << QList<int>{Upload, AddToFavorites, NewFolder, Stop};
+    QTest::newRow("read-only file") << 1 << true << QList<int>{Upload, AddToFavorites, NewFolder};
+    QTest::newRow("root row") << int(FtpViewRules::RootRowState) << false << QList<int>{Delete, Rename, Stop};
+    QTest::newRow("placeholder") << int(FtpViewRules::NoEntryState) << true
+                                 << QList<int>{Upload, Download, AddToFavorites, NewFolder, Delete, Rename, Refresh,
+                                               Stop, Reopen, Disconnect};
+}
+
+void FtpViewTest::enabling()
+{
+    QFETCH(int, state);
+    QFETCH(bool, busy);
+    QFETCH(QList<int>, greyed);
+    const QSet<int> enabled = FtpViewRules::EnabledCommands(state, busy);
+    for (const int command : FtpViewRules::MenuCommands()) {
+        if (command)
+            QCOMPARE(enabled.contains(command), !greyed.contains(command));
+    }
+}
+
+void FtpViewTest::loginFromAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("site");
+
+    QTest::newRow("user, password, port, path") << "ftp://tester:secret@127.0.0.1:2121/pub/x"
+                                                << "ftp://127.0.0.1/pub/x" << "tester" << "secret" << 2121
+                                                << "ftp://127.0.0.1:2121/pub/x";
+    QTest::newRow("bare site") << "ftp://server" << "ftp://server" << "" << "" << 21 << "ftp://server";
+    QTest::newRow("no scheme") << "ftp.example.org/pub" << "ftp://ftp.example.org/pub" << "" << "" << 21
+                               << "ftp://ftp.example.org/pub";
+    QTest::newRow("implicit TLS") << "ftps://u@host:990/a" << "ftps://host/a" << "u" << "" << 990 << "ftps://host/a";
+}
+
+void FtpViewTest::loginFromAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, host);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(int, port);
+    QFETCH(QString, site);
+    const FtpLogin login = FtpViewRules::LoginFromAddress(address);
+    QCOMPARE(login.GetHost(), host);
+    QCOMPARE(login.GetUsername(), user);
+    QCOMPARE(login.GetPassword(), password);
+    QCOMPARE(int(login.GetPort()), port);
+    QCOMPARE(login.IsAnonymous(), user.isEmpty());
+    QCOMPARE(FtpViewRules::AddressOf(login), site);
+}
+
+void FtpViewTest::serverPaths()
+{
+    QCOMPARE(FtpViewRules::InitialPath(QStringLiteral("ftp://server/pub/x")), QStringLiteral("/pub/x"));
+    QCOMPARE(FtpViewRules::InitialPath(QStringLiteral("ftp://server")), QString());
+    QCOMPARE(FtpViewRules::ServerForm(QString()), QStringLiteral("/"));
+    QCOMPARE(FtpViewRules::ServerForm(QStringLiteral("pub/x")), QStringLiteral("/pub/x/"));
+    QCOMPARE(FtpViewRules::ParentFolder(QStringLiteral("/pub/a.txt")), QStringLiteral("/pub/"));
+    QCOMPARE(FtpViewRules::ParentFolder(QStringLiteral("/a.txt")), QStringLiteral("/"));
+    QCOMPARE(FtpViewRules::JoinPath(QStringLiteral("/pub/tools/"), QStringLiteral("x")), QStringLiteral("/pub/tools/x"));
+}
+
+void FtpViewTest::listsTheAddressFolder()
+{
+    MakeFile(QStringLiteral("pub/x/b.txt"), "12345");
+    MakeFile(QStringLiteral("pub/x/A folder/inner.txt"));
+    MakeFile(QStringLiteral("pub/other.txt"));
+    QVERIFY(StartServer());
+    CFtpFileManager view;
+    QVERIFY(OpenAndList(view, Login(QStringLiteral("/pub/x"), false)));
+    QTreeWidgetItem *root = view.RootItem();
+    QVERIFY(root);
+    QCOMPARE(CFtpFileManager::ItemPath(root), QStringLiteral("/pub/x/"));
+    QCOMPARE(view.CurrentFolder(), QStringLiteral("/pub/x/"));
+    // Folders first; a folder waits for its expansion with one placeholder row.
+    QCOMPARE(root->childCount(), 2);
+    QCOMPARE(root->child(0)->text(0), QStringLiteral("A folder"));
+    QCOMPARE(root->child(0)->childCount(), 1);
+    QVERIFY(CFtpFileManager::ItemPath(root->child(0)->child(0)).isEmpty());
+    QCOMPARE(root->child(1)->text(0), QStringLiteral("b.txt"));
+    QCOMPARE(CFtpFileManager::ItemPath(root->child(1)), QStringLiteral("/pub/x/b.txt"));
+    QVERIFY(view.LastStatus().startsWith(QStringLiteral("2 ")));
+
+    QSignalSpy listed(&view, &CFtpFileManager::listingFinished);
+    root->child(0)->setExpanded(true);
+    QVERIFY(listed.wait(20000));
+    QCOMPARE(listed.first().at(0).toString(), QStringLiteral("/pub/x/A folder/"));
+    QCOMPARE(root->child(0)->childCount(), 1);
+    QCOMPARE(root->child(0)->child(0)->text(0), QStringLiteral("inner.txt"));
+    QVERIFY(m_errors.isEmpty());
+}
+
+void FtpViewTest::refusedFolderIsToldWithoutReconnecting()
+{
+    MakeFile(QStringLiteral("pub/a.txt"));
+    QVERIFY(StartServer());
+    CFtpFileManager view;
+    QSignalSpy connects(&view, &CFtpFileManager::connectFinished);
+    QSignalSpy listed(&view, &CFtpFileManager::listingFinished);
+    view.OpenFtp(Login(QStringLiteral("/missing")));
+    QVERIFY(listed.wait(20000));
+    QCOMPARE(listed.first().at(1).toBool(), false);
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY(m_errors.first().startsWith(QStringLiteral("/missing/\n\n")));
+    // The server's refusal keeps the connection: no second connect follows.
+    QCOMPARE(connects.size(), 1);
+    QVERIFY(view.HasConnection());
+    QVERIFY(!view.IsBusy());
+}
+
+void FtpViewTest::lostConnectionReconnects()
+{
+    MakeFile(QStringLiteral("d/a.txt"));
+    QVERIFY(StartServer());
+    CFtpFileManager view;
+    QVERIFY(OpenAndList(view, Login(QStringLiteral("/"))));
+    QTreeWidgetItem *folder = Child(view.RootItem(), QStringLiteral("d"));
+    QVERIFY(folder);
+    m_server->stop();
+    // The dead connection is a connection error: the view connects again,
+    // which fails now, and tells so.
+    QSignalSpy connects(&view, &CFtpFileManager::connectFinished);
+    folder->setExpanded(true);
+    QVERIFY(connects.wait(20000));
+    QCOMPARE(connects.first().at(0).toBool(), false);
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY(m_errors.first().contains(QStringLiteral("127.0.0.1")));
+    QVERIFY(!view.IsBusy());
+}
+
+void FtpViewTest::deleteEmptiesDepthFirst()
+{
+    MakeFile(QStringLiteral("d/f.txt"));
+    MakeFile(QStringLiteral("d/s/g.txt"));
+    MakeFile(QStringLiteral("keep.txt"));
+    QVERIFY(StartServer());
+    CFtpFileManager view;
+    QVERIFY(OpenAndList(view, Login(QStringLiteral("/"))));
+    QTreeWidgetItem *folder = Child(view.RootItem(), QStringLiteral("d"));
+    QVERIFY(folder);
+    folder->setSelected(true);
+    view.RunCommand(Delete);
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(m_boxes.first().endsWith(QStringLiteral("\n\n/d\n")));
+    QVERIFY(m_errors.isEmpty());
+    QVERIFY(!QFileInfo::exists(m_root->filePath(QStringLiteral("d"))));
+    QVERIFY(QFileInfo::exists(m_root->filePath(QStringLiteral("keep.txt"))));
+    QVERIFY(!Child(view.RootItem(), QStringLiteral("d")));
+    QVERIFY(Child(view.RootItem(), QStringLiteral("keep.txt")));
+
+    QStringList removals;
+    static const QRegularExpression removal(QStringLiteral("\\b(DELE|RMD) (\\S+)"));
+    for (const QString &line : m_server->log().split(u'\n')) {
+        const QRegularExpressionMatch match = removal.match(line);
+        if (match.hasMatch())
+            removals.append(match.captured(1) + u' ' + match.captured(2).section(m_root->path(), -1));
+    }
+    QCOMPARE(removals, (QStringList{QStringLiteral("DELE /d/f.txt"), QStringLiteral("DELE /d/s/g.txt"),
+                                    QStringLiteral("RMD /d/s"), QStringLiteral("RMD /d")}));
+}
+
+void FtpViewTest::deleteStopsAtARefusedFolder()
+{
+    // A link out of the served folder: the server refuses to enter it, so
+    // nothing behind it is touched, the folder stays and so does its row.
+    QTemporaryDir outside;
+    QFile secret(outside.filePath(QStringLiteral("secret.txt")));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.close();
+    MakeFile(QStringLiteral("d/sub/a.txt"));
+    QVERIFY(QFile::link(outside.path(), m_root->filePath(QStringLiteral("d/sub/out"))));
+    MakeFile(QStringLiteral("d/z.txt"));
+    QVERIFY(StartServer());
+    CFtpFileManager view;
+    QVERIFY(OpenAndList(view, Login(QStringLiteral("/"))));
+    QTreeWidgetItem *folder = Child(view.RootItem(), QStringLiteral("d"));
+    QVERIFY(folder);
+    folder->setSelected(true);
+    view.RunCommand(Delete);
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY(QFileInfo::exists(secret.fileName()));
+    QVERIFY(QFileInfo::exists(m_root->filePath(QStringLiteral("d/sub"))));
+    QVERIFY(Child(view.RootItem(), QStringLiteral("d")));
+    QVERIFY(view.Tree()->isEnabled());
+}
+
+void FtpViewTest::rename_data()
+{
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<bool>("renamed");
+
+    QTest::newRow("free name") << "c.txt" << true;
+    QTest::newRow("name of a file") << "b.txt" << false;
+    QTest::newRow("name of a folder") << "d" << false;
+}
+
+void FtpViewTest::rename()
+{
+    QFETCH(QString, newName);
+    QFETCH(bool, renamed);
+    MakeFile(QStringLiteral("a.txt"), "old");
+    MakeFile(QStringLiteral("b.txt"), "other");
+    QDir(m_root->path()).mkdir(QStringLiteral("d"));
+    QVERIFY(StartServer());
+    CFtpFileManager view;
+    QVERIFY(OpenAndList(view, Login(QStringLiteral("/"))));
+    QTreeWidgetItem *file = Child(view.RootItem(), QStringLiteral("a.txt"));
+    QVERIFY(file);
+    file->setSelected(true);
+    WhenModal<CNameInputDlg>(this, [newName](CNameInputDlg *dialog) {
+        dialog->findChild<QLineEdit *>()->setText(newName);
+        dialog->accept();
+    });
+    view.RunCommand(Rename);
+    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(QFileInfo::exists(m_root->filePath(QStringLiteral("a.txt"))), !renamed);
+    QCOMPARE(file->text(0), renamed ? newName : QStringLiteral("a.txt"));
+    QCOMPARE(m_boxes.size(), renamed ? 0 : 1);
+    if (renamed)
+        return;
+    QVERIFY(m_boxes.first().endsWith(QStringLiteral("\n\n/") + newName));
+    QFile other(m_root->filePath(QStringLiteral("b.txt")));
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QCOMPARE(other.readAll(), QByteArray("other"));
+}
+
+void FtpViewTest::idleTimeoutClosesAndExpandReconnects()
+{
+    MakeFile(QStringLiteral("d/f.txt"));
+    QVERIFY(StartServer());
+    for (const bool autoReconnect : {true, false}) {
+        CFtpFileManager view;
+        FtpLogin login = Login(QStringLiteral("/"));
+        login.SetAutoReconnect(autoReconnect);
+        QVERIFY(OpenAndList(view, login));
+        view.SetConnectTimeout(3000);
+        for (int tick = 0; tick < 3; ++tick)
+            QCOMPARE(view.OnKeepAlive(), 1);
+        QCOMPARE(view.HasConnection(), autoReconnect);
+        if (autoReconnect)
+            continue;
+        // The rows stay; expanding a folder connects again and lists it into its row.
+        QTreeWidgetItem *folder = Child(view.RootItem(), QStringLiteral("d"));
+        QVERIFY(folder);
+        QCOMPARE(view.OnKeepAlive(), 0);
+        QSignalSpy connects(&view, &CFtpFileManager::connectFinished);
+        QSignalSpy listed(&view, &CFtpFileManager::listingFinished);
+        folder->setExpanded(true);
+        QVERIFY(listed.wait(20000));
+        QCOMPARE(connects.size(), 1);
+        QCOMPARE(listed.first().at(0).toString(), QStringLiteral("/d/"));
+        QCOMPARE(view.RootItem(), folder->parent());
+        QVERIFY(Child(folder, QStringLiteral("f.txt")));
+        QVERIFY(view.HasConnection());
+    }
+}
+
+void FtpViewTest::passwordStaysOutOfThePageRecord()
+{
+    MakeFile(QStringLiteral("a.txt"));
+    QVERIFY(StartServer());
+    CFtpFileManager view;
+    view.Create(nullptr);
+    const FtpLogin login = Login(QStringLiteral("/"));
+    QCOMPARE(login.GetPassword(), LocalFtpServer::password());
+    QVERIFY(OpenAndList(view, login));
+    WinMsgCom::TalUrl page;
+    QCOMPARE(view.messageProc(Message::QueryPage, 0, reinterpret_cast<Platform::LParam>(&page)), 1);
+    QCOMPARE(page.GetHref(), QStringLiteral("ftp://127.0.0.1:%1").arg(m_server->port()));
+    QCOMPARE(page.GetUsername(), LocalFtpServer::userName());
+    QVERIFY(page.GetPassword().isEmpty());
+    QVERIFY(!view.GetLocation().contains(LocalFtpServer::password()));
+}
+
+QTEST_MAIN(FtpViewTest)
+#include "tst_ftpview.moc"

@@ -1,0 +1,104 @@
+#include "transfer/FtpViewRules.h"
+
+#include "core/CommandIds.h"
+
+#include <QUrl>
+
+namespace FtpViewRules {
+
+using namespace Command::FtpViewMenu;
+
+QList<int> MenuCommands()
+{
+    return {Upload, Download, 0, AddToFavorites, NewFolder, 0, Delete, Rename, 0,
+            Refresh, Stop, 0, LoginManager, 0, Reopen, Disconnect};
+}
+
+QSet<int> EnabledCommands(int state, bool busy)
+{
+    QSet<int> enabled{Download, Upload, AddToFavorites, NewFolder, Delete, Rename, Refresh,
+                      LoginManager, Reopen, Disconnect};
+    if (busy)
+        enabled.insert(Stop);
+    if (state == NoEntryState)
+        return {LoginManager};
+    if (state == RootRowState) {
+        enabled.remove(Delete);
+        enabled.remove(Rename);
+        return enabled;
+    }
+    if (!(state & FolderAttribute)) {
+        enabled.remove(Upload);
+        enabled.remove(AddToFavorites);
+        enabled.remove(NewFolder);
+    }
+    return enabled;
+}
+
+QString ServerForm(const QString &path)
+{
+    QString form = path;
+    if (!form.startsWith(u'/'))
+        form.prepend(u'/');
+    if (!form.endsWith(u'/'))
+        form.append(u'/');
+    return form;
+}
+
+QString JoinPath(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(u'/'))
+        return folder + name;
+    return folder + u'/' + name;
+}
+
+QString ParentFolder(const QString &path)
+{
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    const qsizetype slash = trimmed.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : trimmed.left(slash + 1);
+}
+
+QString InitialPath(const QString &host)
+{
+    QString rest = host;
+    while (rest.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive))
+        rest = rest.mid(6);
+    const qsizetype slash = rest.indexOf(u'/');
+    return slash < 0 ? QString() : rest.mid(slash);
+}
+
+WinMsgCom::TalProperties::FtpLogin LoginFromAddress(const QString &address)
+{
+    WinMsgCom::TalProperties::FtpLogin login;
+    QString text = address.trimmed();
+    if (!text.contains(QLatin1String("://")))
+        text.prepend(QLatin1String("ftp://"));
+    const QUrl url(text, QUrl::TolerantMode);
+    login.SetType(WinMsgCom::TalProperties::TalLogin::Ftp);
+    login.SetUsername(url.userName());
+    login.SetPassword(url.password());
+    login.SetAnonymous(url.userName().isEmpty());
+    if (url.port() > 0)
+        login.SetPort(quint16(url.port()));
+    const QString path = url.path(QUrl::FullyDecoded);
+    login.SetFtpHost(url.scheme().toLower() + QLatin1String("://") + url.host() + (path == u'/' ? QString() : path));
+    return login;
+}
+
+QString AddressOf(const WinMsgCom::TalProperties::FtpLogin &login)
+{
+    const QString host = login.GetHost();
+    const qsizetype schemeEnd = host.indexOf(QLatin1String("://"));
+    const QString scheme = schemeEnd < 0 ? QStringLiteral("ftp") : host.left(schemeEnd);
+    const QString rest = schemeEnd < 0 ? host : host.mid(schemeEnd + 3);
+    const QString server = rest.section(u'/', 0, 0);
+    const quint16 port = login.GetPort();
+    const quint16 schemePort = scheme.compare(QLatin1String("ftps"), Qt::CaseInsensitive) == 0 ? 990 : 21;
+    const QString portText = port && port != schemePort ? u':' + QString::number(port) : QString();
+    return scheme + QLatin1String("://") + server + portText + rest.mid(server.size());
+}
+
+} // namespace FtpViewRules

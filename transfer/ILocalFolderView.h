@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The local folder list that the file view shows for a folder of the disk.
+// The file view owns it and places its widget; the local list registers
+// its maker with CFtpFileManager::SetLocalViewMaker.
+class ILocalFolderView
+{
+public:
+    virtual ~ILocalFolderView() = default;
+    virtual QWidget *Widget() = 0;
+    virtual void OpenPath(const QString &path) = 0;
+};
