@@ -283,15 +283,19 @@ void FtpViewTest::deleteEmptiesDepthFirst()
     QVERIFY(!Child(view.RootItem(), QStringLiteral("d")));
     QVERIFY(Child(view.RootItem(), QStringLiteral("keep.txt")));
 
-    QStringList removals;
-    static const QRegularExpression removal(QStringLiteral("\\b(DELE|RMD) (\\S+)"));
-    for (const QString &line : m_server->log().split(u'\n')) {
-        const QRegularExpressionMatch match = removal.match(line);
-        if (match.hasMatch())
-            removals.append(match.captured(1) + u' ' + match.captured(2).section(m_root->path(), -1));
-    }
-    QCOMPARE(removals, (QStringList{QStringLiteral("DELE /d/f.txt"), QStringLiteral("DELE /d/s/g.txt"),
-                                    QStringLiteral("RMD /d/s"), QStringLiteral("RMD /d")}));
+    // The server writes its log as it goes: read until the last removal shows.
+    const auto removals = [this] {
+        QStringList found;
+        static const QRegularExpression removal(QStringLiteral("\\b(DELE|RMD) (\\S+)"));
+        for (const QString &line : m_server->log().split(u'\n')) {
+            const QRegularExpressionMatch match = removal.match(line);
+            if (match.hasMatch())
+                found.append(match.captured(1) + u' ' + match.captured(2).section(m_root->path(), -1));
+        }
+        return found;
+    };
+    QTRY_COMPARE(removals(), (QStringList{QStringLiteral("DELE /d/f.txt"), QStringLiteral("DELE /d/s/g.txt"),
+                                          QStringLiteral("RMD /d/s"), QStringLiteral("RMD /d")}));
 }
 
 void FtpViewTest::deleteStopsAtARefusedFolder()
