@@ -11,7 +11,8 @@ struct LaunchArguments
     QStringList switches;
     QString url;
 
-    // Known switches ("-tray", "-lockapp") count only before "--"; the first
+    // Known switches ("-tray", "-lockapp", and "-ftp", "-http" and "-open"
+    // with the element that follows them) count only before "--"; the first
     // other argument is the URL. Leading white space of the URL is dropped.
     static LaunchArguments parse(const QStringList &arguments);
 };

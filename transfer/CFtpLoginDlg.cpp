@@ -134,6 +134,10 @@ int CFtpLoginDlg::Show(const FtpLogin *record, const QRect &handedOver, bool all
         m_login.SetAnonymous(false);
     }
     Fill();
+    // A login that lacks only its password is asked for just that.
+    const bool onlyPassword = !m_login.GetHost().isEmpty() && !m_login.IsAnonymous()
+                              && !m_login.GetUsername().isEmpty() && m_password->text().isEmpty();
+    (onlyPassword ? static_cast<QWidget *>(m_password) : m_host)->setFocus();
     Place(handedOver);
     m_result = Cancel;
     exec();
