@@ -21,14 +21,6 @@ using Platform::WParam;
 
 namespace {
 
-enum : int {
-    TabsOnTopCommand = 2081,
-    TabsAtBottomCommand = 2082,
-    OpenPageCommand = 10009,
-    RefreshPanelCommand = 10314,
-    RefreshAllCommand = 10315,
-};
-
 constexpr int MenuLabelLength = 30;
 constexpr int FallbackHeight = 220;
 constexpr int FallbackWidth = 200;

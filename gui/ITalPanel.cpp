@@ -22,6 +22,16 @@ void ITalPanel::Release()
     delete this;
 }
 
+bool ITalPanel::CreateWidgetPage(QWidget &page, QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId)
+{
+    m_owner = owner;
+    m_panelId = panelId;
+    page.setParent(parent);
+    if (rect.isValid())
+        page.setGeometry(rect);
+    return true;
+}
+
 QString ITalPanel::Shorten(const QString &text, int maxChars)
 {
     if (maxChars > 0 && maxChars < text.size())

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+class QWidget;
+
 class GUIStyle;
 class ITalInterface;
 class QWidget;
@@ -99,6 +101,10 @@ public:
     static QString Shorten(const QString &text, int maxChars);
 
 protected:
+    // Create for a page that is itself a widget: keeps the owner and the id
+    // and puts the widget into the parent, at rect when it is valid.
+    bool CreateWidgetPage(QWidget &page, QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId);
+
     int m_panelId = 0;
     bool m_active = false;
     int m_ownerCode = NoOwner;

@@ -256,12 +256,7 @@ void CFavourites::SelectStartFolder()
 
 bool CFavourites::Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId)
 {
-    m_owner = owner;
-    m_panelId = panelId;
-    setParent(parent);
-    if (rect.isValid())
-        setGeometry(rect);
-    return true;
+    return CreateWidgetPage(*this, parent, owner, rect, panelId);
 }
 
 bool CFavourites::Show(int showCommand)

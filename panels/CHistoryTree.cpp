@@ -584,12 +584,7 @@ Platform::LResult CHistoryTree::messageProc(quint32 msg, Platform::WParam wParam
 
 bool CHistoryTree::Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId)
 {
-    m_owner = owner;
-    m_panelId = panelId;
-    setParent(parent);
-    if (rect.isValid())
-        setGeometry(rect);
-    return true;
+    return CreateWidgetPage(*this, parent, owner, rect, panelId);
 }
 
 bool CHistoryTree::Show(int showCommand)

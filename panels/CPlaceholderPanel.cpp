@@ -74,11 +74,7 @@ QString CPlaceholderPanel::Text() const
 
 bool CPlaceholderPanel::Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId)
 {
-    m_owner = owner;
-    m_panelId = panelId;
-    setParent(parent);
-    setGeometry(rect);
-    return true;
+    return CreateWidgetPage(*this, parent, owner, rect, panelId);
 }
 
 bool CPlaceholderPanel::Close()

@@ -27,18 +27,6 @@ using Platform::WParam;
 
 namespace {
 
-// Commands of the context menu.
-enum : int {
-    TabsOnTopCommand = 2081,
-    TabsAtBottomCommand = 2082,
-    TabsLeftCommand = 2083,
-    TabsRightCommand = 2084,
-    CustomizeCommand = 2076,
-    OpenPageCommand = 10009,
-    RefreshPanelCommand = 10314,
-    RefreshAllCommand = 10315,
-};
-
 // Requests of the pages and the tab strip (ITalInterface codes).
 enum : int {
     SelectRequest = 0,

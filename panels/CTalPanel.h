@@ -43,6 +43,18 @@ public:
     // Asks whether the user may use a protected item of the browser lock.
     using AccessCheck = std::function<bool(int item)>;
 
+    // Commands of the tab menu.
+    enum MenuCommand : int {
+        TabsOnTopCommand = 2081,
+        TabsAtBottomCommand = 2082,
+        TabsLeftCommand = 2083,
+        TabsRightCommand = 2084,
+        CustomizeCommand = 2076,
+        OpenPageCommand = 10009,
+        RefreshPanelCommand = 10314,
+        RefreshAllCommand = 10315,
+    };
+
     // The tab strip's id, which the container answers as a sender.
     static constexpr int TabStripId = 101;
     static constexpr quintptr AutoHideTimerId = 120;

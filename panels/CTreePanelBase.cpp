@@ -56,12 +56,7 @@ QToolButton *CTreePanelBase::Button(int id) const
 
 bool CTreePanelBase::Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId)
 {
-    m_owner = owner;
-    m_panelId = panelId;
-    setParent(parent);
-    if (rect.isValid())
-        setGeometry(rect);
-    return true;
+    return CreateWidgetPage(*this, parent, owner, rect, panelId);
 }
 
 bool CTreePanelBase::Show(int showCommand)
