@@ -147,10 +147,10 @@ int CFtpDownload::DownloadFolder(const QString &localFolder, const FtpItem &item
     }
     const QString local = localFolder + u'/' + item.name;
     QString error;
-    if (!makeLocalFolder(local, error)) {
-        Fail(local, remote, error + u' ' + GetLangString(Text::FtpContinueOtherFiles));
-        return StepFailed;
-    }
+    // The user may go on: the folder's files then fail one by one.
+    if (!makeLocalFolder(local, error)
+        && !AskGoOn(error + QStringLiteral("\n\n") + GetLangString(Text::FtpContinueOtherFiles)))
+        return IsAbort() ? StepCancel : StepSkipped;
     CTalFtpFileFind find(&Client());
     if (!find.FindFile(remote)) {
         if (IsAbort())

@@ -1,6 +1,7 @@
 #include "transfer/CFtpOperation.h"
 
 #include "controls/COverrideAllDlg.h"
+#include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/PostErrorMsg.h"
 #include "core/TextIds.h"
@@ -15,6 +16,7 @@ namespace {
 
 QMutex g_questionLock;
 CFtpOperation::OverwriteQuestion g_question;
+CFtpOperation::FolderQuestion g_folderQuestion;
 
 int askInDialog(const QString &title, const QString &path)
 {
@@ -35,6 +37,12 @@ void CFtpOperation::SetOverwriteQuestion(OverwriteQuestion question)
 {
     QMutexLocker locker(&g_questionLock);
     g_question = std::move(question);
+}
+
+void CFtpOperation::SetFolderQuestion(FolderQuestion question)
+{
+    QMutexLocker locker(&g_questionLock);
+    g_folderQuestion = std::move(question);
 }
 
 CFtpOperation::CFtpOperation(bool download, QObject *parent) : CTalOperation(FtpKind, parent)
@@ -237,7 +245,15 @@ bool CFtpOperation::ConfirmReplace(const QString &title, const QString &path, bo
         return true;
     if (m_answer == -1)
         return false;
-    switch (AskOnGui(title, path)) {
+    const auto ask = [title, path] {
+        OverwriteQuestion question;
+        {
+            QMutexLocker locker(&g_questionLock);
+            question = g_question;
+        }
+        return question ? question(title, path) : askInDialog(title, path);
+    };
+    switch (AskOnGui(ask, CancelAll)) {
     case YesToAll:
         m_answer = 1;
         return true;
@@ -254,20 +270,30 @@ bool CFtpOperation::ConfirmReplace(const QString &title, const QString &path, bo
     }
 }
 
-int CFtpOperation::AskOnGui(const QString &title, const QString &path)
+bool CFtpOperation::AskGoOn(const QString &text)
+{
+    const auto ask = [text] {
+        FolderQuestion question;
+        {
+            QMutexLocker locker(&g_questionLock);
+            question = g_folderQuestion;
+        }
+        if (question)
+            return int(question(text));
+        return int(ShowMessageBox(text, MB_OKCANCEL | MB_ICONQUESTION) == IDOK);
+    };
+    return AskOnGui(ask, 0) == 1 && !IsAbort();
+}
+
+int CFtpOperation::AskOnGui(const std::function<int()> &ask, int whenStopped)
 {
     QMutexLocker locker(&m_questionLock);
     m_questionAnswered = false;
     QPointer<CFtpOperation> self(this);
     QMetaObject::invokeMethod(
         this,
-        [self, title, path] {
-            OverwriteQuestion question;
-            {
-                QMutexLocker questionLocker(&g_questionLock);
-                question = g_question;
-            }
-            const int answer = question ? question(title, path) : askInDialog(title, path);
+        [self, ask] {
+            const int answer = ask();
             // The transfer may have gone while the question was open.
             if (!self)
                 return;
@@ -279,7 +305,7 @@ int CFtpOperation::AskOnGui(const QString &title, const QString &path)
         Qt::QueuedConnection);
     while (!m_questionAnswered && !m_abort)
         m_questionWake.wait(&m_questionLock);
-    return m_questionAnswered ? m_questionAnswer : int(CancelAll);
+    return m_questionAnswered ? m_questionAnswer : whenStopped;
 }
 
 void CFtpOperation::BeginFile(const QString &localPath, const QString &remotePath, qint64 size)

@@ -51,6 +51,10 @@ public:
     using OverwriteQuestion = std::function<int(const QString &title, const QString &path)>;
     // Null restores the program's own dialog.
     static void SetOverwriteQuestion(OverwriteQuestion question);
+    // Asked on the GUI thread when a folder cannot be made: true goes on
+    // with its files. Null restores the program's own box.
+    using FolderQuestion = std::function<bool(const QString &text)>;
+    static void SetFolderQuestion(FolderQuestion question);
 
     struct FileReport
     {
@@ -108,6 +112,9 @@ protected:
     // Asks about an existing file unless an earlier answer covers it; true
     // to replace it. Sets cancel when the user ends the run.
     bool ConfirmReplace(const QString &title, const QString &path, bool &cancel);
+    // Whether to go on with a folder that could not be made; false when the
+    // user said no or the run stops.
+    bool AskGoOn(const QString &text);
     void BeginFile(const QString &localPath, const QString &remotePath, qint64 size);
     void EndFile(const QString &localPath, const QString &remotePath, FileReport::Outcome outcome, qint64 bytes,
                  const QString &text = QString());
@@ -124,7 +131,9 @@ private:
     void ShowFile(const QString &localPath, const QString &remotePath);
     void RunInThread();
     void OnRunEnded(bool connected, bool cancelled, const QString &error);
-    int AskOnGui(const QString &title, const QString &path);
+    // Runs the question on the GUI thread and waits for its answer, or
+    // answers whenStopped once the run stops.
+    int AskOnGui(const std::function<int()> &ask, int whenStopped);
 
     WinMsgCom::TalProperties::FtpLogin m_login;
     QString m_dir;

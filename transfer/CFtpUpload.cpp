@@ -97,11 +97,11 @@ int CFtpUpload::UploadFolder(const QString &remoteFolder, const QString &localPa
         Fail(localPath, remote, QStringLiteral("The name cannot be sent to the server."));
         return StepFailed;
     }
-    if (!Client().folderExists(remote) && !Client().makeFolder(remote)) {
-        Fail(localPath, remote, GetLangString(Text::FtpFolderNotOpened) + u'\n' + remote + QStringLiteral("\n\n")
-                                    + Client().errorText());
-        return StepFailed;
-    }
+    // The user may go on: the folder's files then fail one by one.
+    if (!Client().folderExists(remote) && !Client().makeFolder(remote)
+        && !AskGoOn(GetLangString(Text::FtpFolderNotOpened) + u'\n' + remote + QStringLiteral("\n\n")
+                    + GetLangString(Text::FtpContinueOtherFiles)))
+        return IsAbort() ? StepCancel : StepFailed;
     const QFileInfoList entries = QDir(localPath).entryInfoList(
         QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {

@@ -1,6 +1,8 @@
+#include "core/CDatabaseManager.h"
 #include "core/DownloadsOptions.h"
 #include "core/PostErrorMsg.h"
 #include "core/TalLogin.h"
+#include "core/TextIds.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/TaliroTestCase.h"
@@ -97,6 +99,8 @@ private slots:
     void tlsLogin();
     void proxySwitch_data();
     void proxySwitch();
+    void folderNotMadeAsks_data();
+    void folderNotMadeAsks();
 
 private:
     FtpLogin login(int type = TalLogin::Ftp, quint16 port = 0) const;
@@ -129,6 +133,7 @@ void FtpTransferTest::cleanup()
 {
     SetErrorMsgHandler(nullptr);
     CFtpOperation::SetOverwriteQuestion(nullptr);
+    CFtpOperation::SetFolderQuestion(nullptr);
     QDir(m_serverRoot->path()).removeRecursively();
     QDir().mkpath(m_serverRoot->path());
 }
@@ -408,6 +413,53 @@ void FtpTransferTest::proxySwitch()
         QCOMPARE(requests, QStringList());
         QCOMPARE(textOf(m_local->filePath(u"far.txt"_s)), u"far away"_s);
     }
+}
+
+void FtpTransferTest::folderNotMadeAsks_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("download, go on") << false << true;
+    QTest::newRow("download, skip the folder") << false << false;
+    QTest::newRow("upload, go on") << true << true;
+    QTest::newRow("upload, skip the folder") << true << false;
+}
+
+void FtpTransferTest::folderNotMadeAsks()
+{
+    QFETCH(bool, upload);
+    QFETCH(bool, goOn);
+
+    // A file stands where the folder "sub" is to be made; "after.txt" comes next.
+    const QString source = upload ? m_local->path() : m_serverRoot->path();
+    const QString target = upload ? m_serverRoot->path() : m_local->path();
+    plant(source + u"/sub/inner.txt"_s, u"inner"_s);
+    plant(source + u"/after.txt"_s, u"after"_s);
+    plant(target + u"/sub"_s, u"a file, not a folder"_s);
+    QStringList asked;
+    CFtpOperation::SetFolderQuestion([&](const QString &text) {
+        asked << text;
+        return goOn;
+    });
+
+    std::unique_ptr<CFtpOperation> operation;
+    if (upload) {
+        operation = std::make_unique<CFtpUpload>();
+        operation->Init(login(), u"/"_s, {CFtpUpload::ItemForPath(source + u"/sub"_s),
+                                          CFtpUpload::ItemForPath(source + u"/after.txt"_s)}, true);
+    } else {
+        operation = std::make_unique<CFtpDownload>();
+        operation->Init(login(), target, {FtpItem{u"/"_s, u"sub"_s, true}, FtpItem{u"/"_s, u"after.txt"_s, false}},
+                        true);
+    }
+    QVERIFY(runToEnd(*operation));
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked[0].contains(GetLangString(Text::FtpContinueOtherFiles)));
+    // Going on, the folder's file fails on its own; skipping it is no failure.
+    QCOMPARE(operation->GetState(), goOn ? CTalOperation::Failed : CTalOperation::Complete);
+    QCOMPARE(m_errors.size(), goOn ? 1 : 0);
+    QCOMPARE(textOf(target + u"/after.txt"_s), u"after"_s);
+    QCOMPARE(textOf(target + u"/sub"_s), u"a file, not a folder"_s);
 }
 
 QTEST_MAIN(FtpTransferTest)
