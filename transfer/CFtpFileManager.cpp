@@ -29,7 +29,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QLocale>
 #include <QStackedLayout>
@@ -126,6 +129,9 @@ CFtpFileManager::CFtpFileManager(QWidget *parent) : QWidget(parent)
     m_tree->header()->setStretchLastSection(false);
     m_tree->header()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     m_tree->installEventFilter(this);
+    m_tree->viewport()->installEventFilter(this);
+    m_tree->viewport()->setAcceptDrops(true);
+    setAcceptDrops(true);
     connect(m_tree, &QTreeWidget::itemExpanded, this, &CFtpFileManager::OnExpanded);
     connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         ShowItemMenu(m_tree->itemAt(at), m_tree->viewport()->mapToGlobal(at));
@@ -886,13 +892,14 @@ bool CFtpFileManager::UploadFiles(const QStringList &localPaths, const QString &
 void CFtpFileManager::OnUploadFiles()
 {
     if (!m_ftpMode) {
-        if (m_localPath.isEmpty())
+        const QStringList selected = m_localView ? m_localView->SelectedPaths() : QStringList();
+        if (selected.isEmpty())
             return;
         CFtpFolderBrowseDlg browse(this);
         if (browse.Show(GetLangString(Text::FtpChooseFolder)) != IDOK)
             return;
         m_login = browse.GetInfo().login;
-        UploadFiles({m_localPath}, browse.GetInfo().path);
+        UploadFiles(selected, browse.GetInfo().path);
         return;
     }
     const QList<QTreeWidgetItem *> entries = SelectedEntries();
@@ -979,8 +986,91 @@ void CFtpFileManager::OnLoginManager()
     Open(manager.GetLogin());
 }
 
+QString CFtpFileManager::DropDestination(const QTreeWidgetItem *target) const
+{
+    QString destination = ItemPath(RootItem());
+    if (destination.isEmpty())
+        destination = QStringLiteral("/");
+    if (ItemPath(target).isEmpty())
+        return destination;
+    if (IsFolderItem(target))
+        return ItemPath(target);
+    const QString folder = ItemPath(target->parent());
+    return folder.isEmpty() ? destination : folder;
+}
+
+void CFtpFileManager::OnDropFiles(const QStringList &localPaths, QTreeWidgetItem *target)
+{
+    if (localPaths.isEmpty())
+        return;
+    QString destination = DropDestination(target);
+    QString question = GetLangString(Text::FtpCopyFilesTo)
+                           .replace(QStringLiteral("%s"), m_ftpMode ? m_serverName + destination : QStringLiteral("FTP"));
+    question += QStringLiteral("\n\n");
+    for (const QString &path : localPaths)
+        question += path + u'\n';
+    if (ShowMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION, this) != IDOK)
+        return;
+    if (!m_ftpMode) {
+        CFtpFolderBrowseDlg browse(this);
+        if (browse.Show(GetLangString(Text::FtpChooseFolder)) != IDOK)
+            return;
+        destination = browse.GetInfo().path;
+        m_login = browse.GetInfo().login;
+    }
+    UploadFiles(localPaths, destination);
+}
+
+static QStringList LocalFilesOf(const QMimeData *data)
+{
+    QStringList paths;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+void CFtpFileManager::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!LocalFilesOf(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CFtpFileManager::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = LocalFilesOf(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    OnDropFiles(paths, nullptr);
+}
+
 bool CFtpFileManager::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_tree->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (LocalFilesOf(drag->mimeData()).isEmpty())
+                return false;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QStringList paths = LocalFilesOf(drop->mimeData());
+            if (paths.isEmpty())
+                return false;
+            drop->acceptProposedAction();
+            OnDropFiles(paths, m_tree->itemAt(drop->position().toPoint()));
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
     if (watched == m_tree && event->type() == QEvent::KeyRelease
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
         Platform::Messenger::postMessage(handle(), Message::FtpView::Notify, Message::FtpView::NotifyDeleteKey, 0);

@@ -89,6 +89,11 @@ public:
     void OnAddToFavorites();
     void OnLoginManager();
     bool UploadFiles(const QStringList &localPaths, const QString &serverFolder);
+    // Local files dropped on a row (null: no row): asks, then uploads them.
+    void OnDropFiles(const QStringList &localPaths, QTreeWidgetItem *target);
+    // The server folder that files dropped on the row go to: a folder row's
+    // own, a file row's folder, else the root row's, else "/".
+    QString DropDestination(const QTreeWidgetItem *target) const;
 
     QTreeWidget *Tree() const { return m_tree; }
     QTreeWidgetItem *RootItem() const;
@@ -114,6 +119,8 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     struct ListResult;

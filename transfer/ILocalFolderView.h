@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -13,4 +14,6 @@ public:
     virtual ~ILocalFolderView() = default;
     virtual QWidget *Widget() = 0;
     virtual void OpenPath(const QString &path) = 0;
+    // The full paths of the selected entries, in order.
+    virtual QStringList SelectedPaths() const = 0;
 };

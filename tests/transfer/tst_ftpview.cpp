@@ -8,9 +8,14 @@
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/WhenModal.h"
+#include "core/CDatabaseManager.h"
+#include "core/TextIds.h"
 #include "transfer/CFtpFileManager.h"
+#include "transfer/CFtpFolderBrowseDlg.h"
+#include "transfer/CFtpLoginDlgManager.h"
 #include "transfer/FtpViewRules.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -44,6 +49,7 @@ private slots:
     void rename();
     void idleTimeoutClosesAndExpandReconnects();
     void passwordStaysOutOfThePageRecord();
+    void browseDialogPicksAFolder();
 
 private:
     bool StartServer();
@@ -215,6 +221,11 @@ void FtpViewTest::listsTheAddressFolder()
     QCOMPARE(root->child(1)->text(0), QStringLiteral("b.txt"));
     QCOMPARE(CFtpFileManager::ItemPath(root->child(1)), QStringLiteral("/pub/x/b.txt"));
     QVERIFY(view.LastStatus().startsWith(QStringLiteral("2 ")));
+    // Dropped files go into the folder of the row they land on.
+    QCOMPARE(view.DropDestination(root->child(1)), QStringLiteral("/pub/x/"));
+    QCOMPARE(view.DropDestination(root->child(0)), QStringLiteral("/pub/x/A folder"));
+    QCOMPARE(view.DropDestination(root->child(0)->child(0)), QStringLiteral("/pub/x/"));
+    QCOMPARE(view.DropDestination(nullptr), QStringLiteral("/pub/x/"));
 
     QSignalSpy listed(&view, &CFtpFileManager::listingFinished);
     root->child(0)->setExpanded(true);
@@ -409,6 +420,44 @@ void FtpViewTest::passwordStaysOutOfThePageRecord()
     QCOMPARE(page.GetUsername(), LocalFtpServer::userName());
     QVERIFY(page.GetPassword().isEmpty());
     QVERIFY(!view.GetLocation().contains(LocalFtpServer::password()));
+}
+
+void FtpViewTest::browseDialogPicksAFolder()
+{
+    MakeFile(QStringLiteral("pub/a.txt"));
+    QVERIFY(StartServer());
+    QVERIFY(CreateDefaultDatabase(CDatabaseManager::Address));
+    const auto unload = qScopeGuard([] { CFtpLoginDlgManager::Unload(); });
+    CFtpLoginDlgManager::Remember(Login(QString()));
+    CFtpFolderBrowseDlg dialog;
+    WhenModal<CFtpFolderBrowseDlg>(this, [this](CFtpFolderBrowseDlg *shown) {
+        // A failed check leaves the action early: the dialog closes all the same.
+        const auto close = qScopeGuard([shown] {
+            if (shown->isVisible())
+                shown->reject();
+        });
+        auto *servers = static_cast<QComboBox *>(shown->GetDlgItem(CFtpFolderBrowseDlg::IDC_SERVERS));
+        auto *path = static_cast<QLineEdit *>(shown->GetDlgItem(CFtpFolderBrowseDlg::IDC_PATH));
+        QCOMPARE(servers->count(), 1);
+        // OK before a server is open, then with no folder chosen: told, and the dialog stays.
+        shown->accept();
+        QCOMPARE(m_boxes.value(0), GetLangString(Text::FtpNotConnected));
+        QSignalSpy listed(shown->View(), &CFtpFileManager::listingFinished);
+        shown->OnOpenServer();
+        QVERIFY(listed.wait(20000));
+        shown->accept();
+        QCOMPARE(m_boxes.value(1), GetLangString(Text::FtpNoFolderChosen));
+        QVERIFY(shown->isVisible());
+        // Folders only: the file is not listed.
+        QTreeWidgetItem *root = shown->View()->RootItem();
+        QCOMPARE(root->childCount(), 1);
+        shown->View()->Tree()->setCurrentItem(root->child(0));
+        QCOMPARE(path->text(), QStringLiteral("ftp://127.0.0.1/pub"));
+        shown->accept();
+    });
+    QCOMPARE(dialog.Show(QStringLiteral("Where to?")), IDOK);
+    QCOMPARE(dialog.GetInfo().path, QStringLiteral("/pub"));
+    QCOMPARE(dialog.GetInfo().login.GetUsername(), LocalFtpServer::userName());
 }
 
 QTEST_MAIN(FtpViewTest)
