@@ -426,7 +426,9 @@ void FtpViewTest::browseDialogPicksAFolder()
 {
     MakeFile(QStringLiteral("pub/a.txt"));
     QVERIFY(StartServer());
+    // Earlier views looked for stored logins before the address database existed.
     QVERIFY(CreateDefaultDatabase(CDatabaseManager::Address));
+    CFtpLoginDlgManager::Unload();
     const auto unload = qScopeGuard([] { CFtpLoginDlgManager::Unload(); });
     CFtpLoginDlgManager::Remember(Login(QString()));
     CFtpFolderBrowseDlg dialog;
