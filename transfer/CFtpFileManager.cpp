@@ -26,6 +26,7 @@
 #include "transfer/FtpViewRules.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -229,6 +230,22 @@ void CFtpFileManager::ShowLocal(bool local)
 QString CFtpFileManager::GetLocation() const
 {
     return m_location;
+}
+
+void CFtpFileManager::RefreshFrameState()
+{
+    if (m_hidden || m_location.isEmpty())
+        return;
+    auto *url = new WinMsgCom::TalUrl(true);
+    // The view's address never holds a password.
+    url->SetHref(m_location);
+    url->SetLabel(m_ftpMode ? m_serverName : m_localPath);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    url->SetDateCreated(now);
+    url->SetLastActive(now);
+    SetAddressBarUrl(url);
+    ShowBusy(m_busy);
+    setFocus();
 }
 
 void CFtpFileManager::StartWorker(std::function<void()> work)

@@ -65,6 +65,9 @@ public:
     void OpenLocal(const QString &path);
     // The address the view shows: the site's host text or the local folder.
     QString GetLocation() const;
+    // When the window becomes the active one: the bars show the view's
+    // address and busy state, and the view takes the focus.
+    void RefreshFrameState();
 
     // Lists the server folder into the row (null: the site's root row) on a worker.
     bool RequestFtpList(const QString &path, QTreeWidgetItem *item);

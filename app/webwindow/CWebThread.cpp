@@ -361,8 +361,8 @@ void CWebThread::threadMessageProc(quint32 msg, WParam wParam, LParam lParam)
         // The web view brings the bars to its page (address, states) and takes the focus.
         if (m_viewKind == KindWeb && m_webView)
             m_webView->Activate();
-        else if (QWidget *view = VisibleView())
-            view->setFocus();
+        else if (m_viewKind == KindFile && m_fileView)
+            m_fileView->RefreshFrameState();
         UpdateUI();
         return;
     case Message::Tick:
