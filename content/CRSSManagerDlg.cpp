@@ -351,7 +351,7 @@ QList<CRSSObject::CItem> CRSSManagerDlg::SelectedItems()
         if (const Subscription *record = RecordOf(row))
             items += record->channel.GetItems();
     }
-    return items;
+    return FeedCommands::OpenableItems(items);
 }
 
 void CRSSManagerDlg::OnAddToFavourites()

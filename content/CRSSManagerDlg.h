@@ -96,7 +96,7 @@ private:
     void UpdateRow(QTreeWidgetItem *row, const Subscription &record, bool withCount);
     Subscription *RecordOf(const QTreeWidgetItem *row);
     QList<QTreeWidgetItem *> SelectedRows() const;
-    // The items of the selected feeds, in list order.
+    // The items of the selected feeds that may be opened, in list order.
     QList<CRSSObject::CItem> SelectedItems();
     void MakeHot(QTreeWidgetItem *row);
     void Place();

@@ -14,6 +14,7 @@
 #include "gui/CTalMenu.h"
 
 #include <QPointer>
+#include <QUrl>
 
 namespace {
 
@@ -81,6 +82,25 @@ QString IntervalText(const CAutoRefreshTimerDlg::Info &refresh)
         .arg(total / 3600, 2, 10, QLatin1Char('0'))
         .arg(total % 3600 / 60, 2, 10, QLatin1Char('0'))
         .arg(total % 60, 2, 10, QLatin1Char('0'));
+}
+
+bool IsOpenableLink(const QString &link)
+{
+    const QUrl url(link.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp");
+}
+
+QList<CRSSObject::CItem> OpenableItems(const QList<CRSSObject::CItem> &items)
+{
+    QList<CRSSObject::CItem> openable;
+    for (const CRSSObject::CItem &item : items) {
+        if (IsOpenableLink(item.GetLink()))
+            openable.append(item);
+    }
+    return openable;
 }
 
 WinMsgCom::TalUrl ItemPage(const CRSSObject::CItem &item)

@@ -30,6 +30,12 @@ void FillMenu(CTalMenu &menu, bool withOpen);
 // as hours, minutes and seconds, and a word for the feed's own default.
 QString IntervalText(const CAutoRefreshTimerDlg::Info &refresh);
 
+// A feed's link opens only as a web or FTP address with a host; anything
+// else a feed names (javascript:, file:, data:) stays shut.
+bool IsOpenableLink(const QString &link);
+// The items whose links may be opened, in their order.
+QList<CRSSObject::CItem> OpenableItems(const QList<CRSSObject::CItem> &items);
+
 // An item as a page: its title as label (over 100 characters cut to 99 and
 // "...") and its link.
 WinMsgCom::TalUrl ItemPage(const CRSSObject::CItem &item);

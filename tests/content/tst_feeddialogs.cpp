@@ -7,7 +7,11 @@
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
+#include "core/RecordPost.h"
+#include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/TextIds.h"
+#include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/WhenModal.h"
 
@@ -112,6 +116,7 @@ private slots:
     void managerNewFeed();
     void managerRename();
     void managerShowsDescriptions();
+    void managerHandsOnlyOpenableItems();
 
 private:
     QStringList m_messages;
@@ -553,6 +558,36 @@ void FeedDialogsTest::managerShowsDescriptions()
     const QString joined = first + "\n____________________________________\n\n"_L1 + second;
     QCOMPARE(text, CMessageBox::WithCrLf(joined).trimmed());
     window->Close();
+}
+
+void FeedDialogsTest::managerHandsOnlyOpenableItems()
+{
+    Subscription mixed = feed(u"http://127.0.0.1/a"_s, u"Mixed"_s);
+    mixed.channel.Parse(u"<item><title>script</title><link>javascript:alert(1)</link></item>"
+                        "<item><title>web</title><link>https://127.0.0.1/page</link></item>"
+                        "<item><title>local</title><link>file:///etc/passwd</link></item>"_s);
+    Subscription hostile = feed(u"http://127.0.0.1/b"_s, u"Hostile"_s);
+    hostile.channel.Parse(u"<item><title>data</title><link>data:text/html,x</link></item>"_s);
+    MessageRecorder frame;
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, frame.handle());
+    CRSSManagerDlg dialog;
+    WhenModal<CRSSManagerDlg>(this, [](CRSSManagerDlg *shown) {
+        selectRows(shown, {0});
+        shown->OnCommand(Menu::AddToFavorites);
+        selectRows(shown, {1});
+        shown->OnCommand(Menu::AddToFavorites);
+        shown->reject();
+    });
+    dialog.DoModal({hostile, mixed});
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, 0);
+    // The hostile feed (first row) gives nothing to send; the mixed one its web page alone.
+    QCOMPARE(frame.received.size(), 1);
+    const MessageRecorder::Received &sent = frame.received.front();
+    QCOMPARE(sent.msg, quint32(Message::MainFrame::FavoritesPanel));
+    QCOMPARE(sent.wParam, Platform::WParam(1));
+    const WinMsgCom::TakenRecord<WinMsgCom::TalUrl> page(sent.lParam);
+    QCOMPARE(page->GetHref(), u"https://127.0.0.1/page"_s);
+    QCOMPARE(page->GetLabel(), u"web"_s);
 }
 
 QTEST_MAIN(FeedDialogsTest)
