@@ -4,6 +4,7 @@
 #include "controls/CReportCtrl.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
 #include "core/CTalProperties.h"
 #include "core/CTalSession.h"
 #include "core/CommandIds.h"
@@ -15,6 +16,7 @@
 #include "gui/CTalMenu.h"
 #include "platform/Messenger.h"
 #include "transfer/CDownloadStatusDlg.h"
+#include "transfer/CFtpOperation.h"
 #include "transfer/CNewDownloadDlg.h"
 #include "transfer/CTalOperation.h"
 #include "transfer/OpenTransferredFile.h"
@@ -30,6 +32,7 @@
 #include <QMainWindow>
 #include <QMimeDatabase>
 #include <QStyle>
+#include <QUrl>
 
 namespace {
 
@@ -275,6 +278,7 @@ TransferRow CFileTransferPanel::NewRow(const CTalOperation &operation) const
 {
     TransferRow row;
     row.serial = operation.GetSerial();
+    row.transfer = row.serial;
     row.kind = operation.GetKind();
     row.direction = operation.IsDownload() ? TransferRow::Download : TransferRow::Upload;
     row.host = operation.GetHost();
@@ -311,12 +315,101 @@ void CFileTransferPanel::Listen(CTalOperation *operation)
             [this](CTalOperation *changed, CTalOperation::State) { OnStateChanged(changed); });
     connect(operation, &CTalOperation::finished, this,
             [this](CTalOperation *ended, CTalOperation::Result) { OnFinished(ended); });
+    auto *ftp = qobject_cast<CFtpOperation *>(operation);
+    if (!ftp)
+        return;
+    connect(ftp, &CFtpOperation::fileBegun, this, &CFileTransferPanel::OnFileBegun);
+    connect(ftp, &CFtpOperation::fileEnded, this,
+            [this](CFtpOperation *run, const CFtpOperation::FileReport &report) {
+                OnFileEnded(run, report.localPath, report.remotePath, report.outcome, report.bytes, report.text);
+            });
+}
+
+quint32 CFileTransferPanel::CurrentRow(quint32 transfer) const
+{
+    const auto found = m_fileRows.find(transfer);
+    return found == m_fileRows.end() ? transfer : found->second.row;
+}
+
+quint32 CFileTransferPanel::AddFileRow(const CTalOperation &operation, const QString &localPath,
+                                       const QString &remotePath)
+{
+    TransferRow row = NewRow(operation);
+    row.serial = CRegistry::NewUniqueId();
+    row.transfer = operation.GetSerial();
+    row.name = QFileInfo(localPath).fileName();
+    row.local = localPath;
+    QUrl url = operation.GetRemoteUrl();
+    url.setPath(remotePath);
+    row.remote = url.toString();
+    row.doneBytes = 0;
+    row.totalBytes = -1;
+    row.bytesPerSecond = 0;
+    row.secondsLeft = -1;
+    row.hasProgress = false;
+    row.info = GetLangString(Text::TransferConnecting);
+    row.openWhenDone = false;
+    row.stage = TransferRow::Running;
+    const quint32 serial = row.serial;
+    m_rows[serial] = row;
+    ShowRow(serial);
+    return serial;
+}
+
+void CFileTransferPanel::OnFileBegun(CFtpOperation *operation, const QString &localPath, const QString &remotePath)
+{
+    FileRow &file = m_fileRows[operation->GetSerial()];
+    if (!file.row)
+        file.row = operation->GetSerial();
+    if (file.used) {
+        file.row = AddFileRow(*operation, localPath, remotePath);
+    } else if (const auto found = m_rows.find(file.row); found != m_rows.end()) {
+        // The run names its file before it tells of it: the figures are the new file's.
+        TakeFigures(*operation, found->second);
+        found->second.stage = TransferRow::Running;
+        RefreshRow(file.row);
+    }
+    file.used = true;
+    file.open = true;
+}
+
+void CFileTransferPanel::OnFileEnded(CFtpOperation *operation, const QString &localPath, const QString &remotePath,
+                                     int outcome, qint64 bytes, const QString &text)
+{
+    FileRow &file = m_fileRows[operation->GetSerial()];
+    if (!file.row)
+        file.row = operation->GetSerial();
+    // An entry that failed before its transfer began still gets a row of its own.
+    if (!file.open && file.used)
+        file.row = AddFileRow(*operation, localPath, remotePath);
+    file.used = true;
+    file.open = false;
+    const auto found = m_rows.find(file.row);
+    if (found == m_rows.end() || found->second.stage == TransferRow::Cancelled)
+        return;
+    TransferRow &row = found->second;
+    row.name = QFileInfo(localPath).fileName();
+    row.local = localPath;
+    QUrl url = operation->GetRemoteUrl();
+    url.setPath(remotePath);
+    row.remote = url.toString();
+    row.stage = outcome == CFtpOperation::FileReport::Written  ? TransferRow::Done
+                : outcome == CFtpOperation::FileReport::Failed ? TransferRow::Failed
+                                                                : TransferRow::Cancelled;
+    row.doneBytes = bytes;
+    if (outcome == CFtpOperation::FileReport::Written)
+        row.totalBytes = bytes;
+    row.hasProgress = bytes > 0;
+    row.bytesPerSecond = 0;
+    row.secondsLeft = -1;
+    row.info = text;
+    RefreshRow(file.row);
 }
 
 void CFileTransferPanel::OnProgress(CTalOperation *operation)
 {
-    const auto found = m_rows.find(operation->GetSerial());
-    if (found == m_rows.end())
+    const auto found = m_rows.find(CurrentRow(operation->GetSerial()));
+    if (found == m_rows.end() || found->second.IsEnded())
         return;
     TakeFigures(*operation, found->second);
     RefreshRow(found->first);
@@ -324,8 +417,8 @@ void CFileTransferPanel::OnProgress(CTalOperation *operation)
 
 void CFileTransferPanel::OnStateChanged(CTalOperation *operation)
 {
-    const auto found = m_rows.find(operation->GetSerial());
-    if (found == m_rows.end() || operation->IsEnded())
+    const auto found = m_rows.find(CurrentRow(operation->GetSerial()));
+    if (found == m_rows.end() || found->second.IsEnded() || operation->IsEnded())
         return;
     TakeFigures(*operation, found->second);
     found->second.stage = stageOf(operation->GetState());
@@ -335,14 +428,18 @@ void CFileTransferPanel::OnStateChanged(CTalOperation *operation)
 void CFileTransferPanel::OnFinished(CTalOperation *operation)
 {
     const quint32 serial = operation->GetSerial();
-    const auto found = m_rows.find(serial);
+    const quint32 rowSerial = CurrentRow(serial);
+    m_fileRows.erase(serial);
+    const auto found = m_rows.find(rowSerial);
     if (found != m_rows.end()) {
         TransferRow &row = found->second;
-        TakeFigures(*operation, row);
-        // A row the user cancelled stays cancelled whatever the transfer says last.
-        if (row.stage != TransferRow::Cancelled)
+        // A row the user cancelled stays cancelled whatever the transfer says last; the
+        // row of a file that ended keeps that file's end.
+        if (!row.IsEnded()) {
+            TakeFigures(*operation, row);
             row.stage = stageOf(operation->GetState());
-        RefreshRow(serial);
+        }
+        RefreshRow(rowSerial);
         Notify(row);
         if (row.stage == TransferRow::Done && row.openWhenDone)
             OpenWhenDone(row);
@@ -629,7 +726,7 @@ bool CFileTransferPanel::CancelRow(quint32 serial)
     if (found == m_rows.end() || found->second.IsEnded())
         return false;
     found->second.stage = TransferRow::Cancelled;
-    m_registry.Cancel(serial);
+    m_registry.Cancel(found->second.transfer);
     found->second.hasProgress = false;
     RefreshRow(serial);
     return true;
@@ -641,7 +738,10 @@ bool CFileTransferPanel::ClearRow(quint32 serial)
     if (found == m_rows.end() || !found->second.IsEnded())
         return false;
     const QString host = found->second.host;
-    m_registry.Cancel(serial);
+    // A file that ended inside an FTP run that goes on leaves the run alone.
+    const CTalOperation *transfer = m_registry.Find(found->second.transfer);
+    if (!transfer || transfer->IsEnded())
+        m_registry.Cancel(found->second.transfer);
     m_rows.erase(found);
     if (m_lastRow == serial)
         m_lastRow = 0;

@@ -12,6 +12,7 @@
 #include <memory>
 
 class CDownloadStatusDlg;
+class CFtpOperation;
 class CNewDownloadDlg;
 class CReportCtrl;
 class CTalOperation;
@@ -91,6 +92,14 @@ private:
     void OnProgress(CTalOperation *operation);
     void OnStateChanged(CTalOperation *operation);
     void OnFinished(CTalOperation *operation);
+    // An FTP run reports each file: the first takes the transfer's row,
+    // each later one gets a row of its own under the site.
+    void OnFileBegun(CFtpOperation *operation, const QString &localPath, const QString &remotePath);
+    void OnFileEnded(CFtpOperation *operation, const QString &localPath, const QString &remotePath, int outcome,
+                     qint64 bytes, const QString &text);
+    quint32 AddFileRow(const CTalOperation &operation, const QString &localPath, const QString &remotePath);
+    // The row that shows the transfer's figures now: its file under way.
+    quint32 CurrentRow(quint32 transfer) const;
     void TakeFigures(const CTalOperation &operation, TransferRow &row) const;
     TransferRow NewRow(const CTalOperation &operation) const;
     void ShowRow(quint32 serial);
@@ -112,6 +121,15 @@ private:
     CReportCtrl *m_list = nullptr;
     TransferRegistry m_registry;
     std::map<quint32, TransferRow> m_rows;
+    // Per FTP run: the row of its file under way, and whether that row
+    // has a file begun (open) or taken already (used).
+    struct FileRow
+    {
+        quint32 row = 0;
+        bool open = false;
+        bool used = false;
+    };
+    std::map<quint32, FileRow> m_fileRows;
     std::map<quint32, ReportTreeNode *> m_fileNodes;
     std::map<QString, ReportTreeNode *> m_siteNodes;
     std::map<quint32, QPointer<CDownloadStatusDlg>> m_statusDialogs;

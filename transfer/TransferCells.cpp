@@ -113,7 +113,12 @@ QString TimeLeftText(const TransferRow &row)
 
 QString SizeText(const TransferRow &row)
 {
-    return row.totalBytes > 0 ? sizeOfBytes(row.totalBytes) : QString();
+    if (row.totalBytes > 0)
+        return sizeOfBytes(row.totalBytes);
+    // A finished file whose size was not known in advance is as long as what came.
+    if (row.stage == TransferRow::Done && row.doneBytes > 0)
+        return sizeOfBytes(row.doneBytes);
+    return {};
 }
 
 int StateImage(const TransferRow &row)

@@ -13,6 +13,9 @@ struct TransferRow
     enum Stage { Waiting, Running, Paused, Done, Failed, Cancelled };
 
     quint32 serial = 0;
+    // The serial of the transfer that moves the file: the row's own, or
+    // for the later files of an FTP run, that run's.
+    quint32 transfer = 0;
     // 10 FTP, 11 HTTP, 12 a download the web engine runs.
     int kind = 11;
     Direction direction = Download;

@@ -10,8 +10,11 @@
 #include "transfer/CFileTransferPanel.h"
 #include "transfer/CFtpLoginDlg.h"
 #include "transfer/CFtpLoginDlgManager.h"
+#include "transfer/CFtpDownload.h"
 #include "transfer/CFtpOperation.h"
+#include "transfer/CFtpUpload.h"
 #include "transfer/FtpCommandLine.h"
+#include "transfer/TransferCells.h"
 #include "transfer/TransferMaker.h"
 
 #include <QDir>
@@ -40,6 +43,8 @@ private slots:
     void addressDownloadUsesStoredPassword();
     void stopFromPanelDeletesPartialFile();
     void restartedUploadAsksBeforeReplacing();
+    void treeGivesRowPerFile_data();
+    void treeGivesRowPerFile();
     void commandLine_data();
     void commandLine();
     void commandLineAsksForPasswordNotStored_data();
@@ -49,6 +54,7 @@ private:
     void plantRemote(const QString &path, const QByteArray &bytes);
     QString element(const QString &attributes) const;
     void rememberTester();
+    FtpLogin testerLogin() const;
     // The serial of the only row, once it has one.
     quint32 onlyRow() const;
     bool waitForEnd(quint32 serial) const;
@@ -104,7 +110,7 @@ QString FtpPanelTest::element(const QString &attributes) const
     return u"<ftp host=\"127.0.0.1\" port=\"%1\" "_s.arg(m_server.port()) + attributes + u"/>"_s;
 }
 
-void FtpPanelTest::rememberTester()
+FtpLogin FtpPanelTest::testerLogin() const
 {
     FtpLogin login;
     login.SetFtpHost(u"127.0.0.1"_s);
@@ -112,7 +118,12 @@ void FtpPanelTest::rememberTester()
     login.SetAnonymous(false);
     login.SetUsername(LocalFtpServer::userName());
     login.SetPassword(LocalFtpServer::password());
-    CFtpLoginDlgManager::Remember(login);
+    return login;
+}
+
+void FtpPanelTest::rememberTester()
+{
+    CFtpLoginDlgManager::Remember(testerLogin());
 }
 
 quint32 FtpPanelTest::onlyRow() const
@@ -201,6 +212,82 @@ void FtpPanelTest::restartedUploadAsksBeforeReplacing()
     QCOMPARE(m_panel->Row(second)->stage, TransferRow::Done);
     QCOMPARE(m_asked, QStringList{u"/in/report.txt"_s});
     QCOMPARE(ReadFileBytes(m_serverRoot.path() + u"/in/report.txt"_s), "second");
+}
+
+void FtpPanelTest::treeGivesRowPerFile_data()
+{
+    QTest::addColumn<bool>("upload");
+    // "a.txt" exists at the other side already and the user keeps it.
+    QTest::addColumn<bool>("keepOne");
+    QTest::newRow("download") << false << false;
+    QTest::newRow("upload") << true << false;
+    QTest::newRow("download, one existing file kept") << false << true;
+    QTest::newRow("upload, one existing file kept") << true << true;
+}
+
+void FtpPanelTest::treeGivesRowPerFile()
+{
+    QFETCH(bool, upload);
+    QFETCH(bool, keepOne);
+    const QMap<QString, QByteArray> files{{u"tree/a.txt"_s, "alpha"},
+                                          {u"tree/sub/b.bin"_s, QByteArray(3000, 'b')},
+                                          {u"tree/sub/deep/c.txt"_s, QByteArray()}};
+    const QString remoteRoot = upload ? u"/up"_s : QString();
+    QVERIFY(QDir().mkpath(m_serverRoot.path() + u"/up"_s));
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        const QString path = upload ? m_local->filePath(file.key()) : m_serverRoot.path() + u'/' + file.key();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QVERIFY(WriteFileBytes(path, file.value()));
+    }
+    const QString kept = upload ? m_serverRoot.path() + u"/up/tree/a.txt"_s : m_local->filePath(u"tree/a.txt"_s);
+    if (keepOne) {
+        QVERIFY(QDir().mkpath(QFileInfo(kept).absolutePath()));
+        QVERIFY(WriteFileBytes(kept, "older"));
+        CFtpOperation::SetOverwriteQuestion([](const QString &, const QString &) { return int(CFtpOperation::No); });
+    }
+    rememberTester();
+    std::unique_ptr<CFtpOperation> operation;
+    if (upload) {
+        operation = std::make_unique<CFtpUpload>();
+        operation->Init(testerLogin(), remoteRoot, {CFtpUpload::ItemForPath(m_local->filePath(u"tree"_s))}, true);
+    } else {
+        operation = std::make_unique<CFtpDownload>();
+        operation->Init(testerLogin(), m_local->path(), {FtpItem{u"/"_s, u"tree"_s, true}}, true);
+    }
+    QVERIFY(m_panel->AddTransfer(operation.release()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->Registry().Count(), 0, 60000);
+
+    // Each file has a row of its own with its own end, size and places.
+    QMap<QString, quint32> rows;
+    for (const quint32 serial : m_panel->Serials())
+        rows.insert(m_panel->Row(serial)->name, serial);
+    QCOMPARE(rows.keys(), (QStringList{u"a.txt"_s, u"b.bin"_s, u"c.txt"_s}));
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        const TransferRow *row = m_panel->Row(rows.value(QFileInfo(file.key()).fileName()));
+        const bool isKept = keepOne && file.key() == u"tree/a.txt"_s;
+        QCOMPARE(row->stage, isKept ? TransferRow::Cancelled : TransferRow::Done);
+        QCOMPARE(row->local, m_local->filePath(file.key()));
+        QCOMPARE(QUrl(row->remote).path(), remoteRoot + u'/' + file.key());
+        QCOMPARE(row->host, u"127.0.0.1"_s);
+        if (isKept)
+            continue;
+        QCOMPARE(row->doneBytes, qint64(file.value().size()));
+        QCOMPARE(TransferCells::Text(*row, TransferCells::Size).isEmpty(), file.value().isEmpty());
+        QVERIFY(TransferCells::InformationText(*row).contains(row->local));
+        QCOMPARE(m_panel->IsCommandEnabled(Menu::Open, row->serial), !upload);
+    }
+    QCOMPARE(ReadFileBytes(kept), keepOne ? QByteArray("older") : QByteArray("alpha"));
+    if (upload || keepOne)
+        return;
+
+    // Restarting one file's row fetches that file alone.
+    const QString again = m_local->filePath(u"tree/sub/b.bin"_s);
+    QVERIFY(QFile::remove(again));
+    QVERIFY(m_panel->RunCommand(Menu::RestartDownload, rows.value(u"b.bin"_s)));
+    QVERIFY(!m_panel->Row(rows.value(u"b.bin"_s)));
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->Registry().Count(), 0, 60000);
+    QCOMPARE(m_panel->Serials().size(), 3);
+    QCOMPARE(ReadFileBytes(again), files.value(u"tree/sub/b.bin"_s));
 }
 
 void FtpPanelTest::commandLine_data()

@@ -224,6 +224,12 @@ void PanelRulesTest::cellTexts_data()
                                    << QStringList{u"2 KB"_s, u"[ 100% ]"_s, u"10 Byte/sec"_s, u"0:00:00"_s, u"2 KB"_s};
     QTest::newRow("done") << int(TransferRow::Done) << true << 4096LL << 4096LL << 900.0 << 0LL << QString()
                           << QStringList{u"Done"_s, u"[ 100% ]"_s, {}, {}, u"4 KB"_s};
+    QTest::newRow("done, the size learnt from the bytes") << int(TransferRow::Done) << true << 5120LL << -1LL << 0.0
+                                                          << -1LL << QString()
+                                                          << QStringList{u"Done"_s, {}, {}, {}, u"5 KB"_s};
+    QTest::newRow("failed before the size was known")
+        << int(TransferRow::Failed) << true << 5120LL << -1LL << 0.0 << -1LL << QString()
+        << QStringList{u"Failed"_s, {}, {}, {}, {}};
     QTest::newRow("failed with the reason") << int(TransferRow::Failed) << true << 100LL << 4096LL << 0.0 << -1LL
                                             << u"404 Not Found"_s
                                             << QStringList{u"Failed: 404 Not Found"_s, u"[ 2% ]"_s, {}, {}, u"4 KB"_s};
