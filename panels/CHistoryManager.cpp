@@ -81,6 +81,9 @@ bool CHistoryManager::Load()
 
 bool CHistoryManager::LoadFrom(XmlObj::Lines *document)
 {
+    XmlObj::Lines *lines = document ? document : GetDatabase(CDatabaseManager::History);
+    if (std::exchange(m_clearedBeforeLoad, false))
+        return DropStored(lines, !document);
     // Pages left before the database was there are newer than what it holds.
     const HistoryMap early = std::exchange(m_historyMap, {});
     const auto addEarly = qScopeGuard([&] {
@@ -93,7 +96,6 @@ bool CHistoryManager::LoadFrom(XmlObj::Lines *document)
     m_keepStored = GetHistoryOptions().IsTrackingDisabled();
     if (m_keepStored)
         return true;
-    XmlObj::Lines *lines = document ? document : GetDatabase(CDatabaseManager::History);
     if (!Parse(lines, GetBeginTag(), GetEndTag()))
         return false;
     if (RemoveOlderThan(CleanUpCutOff(GetHistoryOptions().GetDaysTrack(), QDateTime::currentSecsSinceEpoch())) > 0)
@@ -124,6 +126,17 @@ int CHistoryManager::RemoveOlderThan(qint64 cutOff)
         }
     }
     return removed;
+}
+
+// The history was emptied before it loaded: what is stored goes unread,
+// and only the pages visited since stay.
+bool CHistoryManager::DropStored(XmlObj::Lines *document, bool flush)
+{
+    m_loaded = true;
+    m_keepStored = false;
+    if (!IXmlParser::Save(nullptr, document, GetBeginTag(), GetEndTag(), GetItemPrefix()))
+        return false;
+    return !flush || SaveDatabase(CDatabaseManager::History, true);
 }
 
 bool CHistoryManager::Save(bool flush)
@@ -181,8 +194,10 @@ bool CHistoryManager::ClearHistory()
         if (Platform::Messenger::isWindow(window))
             Platform::Messenger::postMessage(window, Message::MainFrame::History, Cleared, 0);
     }
-    // The user asked for it: whatever was kept aside goes too.
+    // The user asked for it: whatever was kept aside goes too, and what is
+    // not loaded yet never comes back.
     m_keepStored = false;
+    m_clearedBeforeLoad = !m_loaded;
     Save(true);
     return true;
 }
@@ -341,6 +356,7 @@ void CHistoryManager::ResetForTest()
     m_sessionList.clear();
     m_loaded = false;
     m_keepStored = false;
+    m_clearedBeforeLoad = false;
 }
 
 bool CHistoryManager::ParseItems(XmlObj::Lines &section)

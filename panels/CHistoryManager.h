@@ -118,6 +118,7 @@ private:
     void NotifyWindows(const WinMsgCom::TalUrl &record);
     void AddSessionUrl(const WinMsgCom::TalUrl &record);
     int RemoveOlderThan(qint64 cutOff);
+    bool DropStored(XmlObj::Lines *document, bool flush);
 
     HistoryMap m_historyMap;
     UrlList m_sessionList;
@@ -126,4 +127,6 @@ private:
     // Loaded with tracking off: the stored lines were not read, so they are
     // left as they are until the user empties the history.
     bool m_keepStored = false;
+    // Emptied before the load: the stored entries are dropped unread.
+    bool m_clearedBeforeLoad = false;
 };

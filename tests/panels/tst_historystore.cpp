@@ -99,6 +99,7 @@ private slots:
     void sessionListIsBounded();
     void autoCleanUpRunsAtExitOnly();
     void nothingIsSavedBeforeLoad();
+    void emptiedBeforeLoadStaysEmpty();
 
 private:
     CHistoryManager &store() { return CHistoryManager::Instance(); }
@@ -447,6 +448,27 @@ void HistoryStoreTest::nothingIsSavedBeforeLoad()
     CHistoryManager::HistoryMap map;
     store().GetHistoryMap(&map);
     QCOMPARE(map.keys(), QStringList({u"https://early.example/"_s, u"https://stored.example/"_s}));
+}
+
+// Emptying the history before it loads drops what the file holds and what
+// was visited until then; the pages visited since stay.
+void HistoryStoreTest::emptiedBeforeLoadStaysEmpty()
+{
+    const QString stored = Line(Visit(u"https://stored.example/"_s, u"Stored"_s, DaysAgo(1)));
+    *GetDatabase(CDatabaseManager::History) = Document({stored});
+    store().ResetForTest();
+    store().AddUrl(Visit(u"https://early.example/"_s, u"Early"_s, DaysAgo(0)), false);
+
+    QCOMPARE(int(request(CHistoryManager::ClearRequest, 0)), 1);
+    store().AddUrl(Visit(u"https://after.example/"_s, u"After"_s, DaysAgo(0)), false);
+    QVERIFY(store().LoadFrom(nullptr));
+
+    CHistoryManager::HistoryMap map;
+    store().GetHistoryMap(&map);
+    QCOMPARE(map.keys(), QStringList({u"https://after.example/"_s}));
+    const QStringList items = SectionItems();
+    QCOMPARE(items.size(), 1);
+    QVERIFY(items.first().contains(u"https://after.example/"_s));
 }
 
 QTEST_MAIN(HistoryStoreTest)
