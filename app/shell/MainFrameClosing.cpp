@@ -188,8 +188,12 @@ bool MainFrameClosing::IsHistoryCleared()
 void MainFrameClosing::SaveLastSession()
 {
     const QString path = CSessionFile::GetDefaultSessionPath();
+    // Without history the windows are not written down; the last session's
+    // file goes when the program ends, not at a save on idle, which may be
+    // all that a crash leaves to reopen.
     if (IsHistoryCleared()) {
-        QFile::remove(path);
+        if (IsAppExiting())
+            QFile::remove(path);
         return;
     }
     CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();

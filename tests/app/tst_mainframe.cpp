@@ -285,32 +285,40 @@ void MainFrameTest::idleSave_data()
 {
     QTest::addColumn<int>("startup");
     QTest::addColumn<bool>("untracked");
+    QTest::addColumn<bool>("cleanUp");
     QTest::addColumn<bool>("written");
-    QTest::newRow("previous session") << int(CGeneralOptionsPage::Options::OpenPrevious) << false << true;
-    QTest::newRow("ask at start") << int(CGeneralOptionsPage::Options::PromptOpen) << false << true;
-    QTest::newRow("home page") << int(CGeneralOptionsPage::Options::OpenHome) << false << false;
-    QTest::newRow("history off deletes it") << int(CGeneralOptionsPage::Options::OpenPrevious) << true << false;
+    QTest::newRow("previous session") << int(CGeneralOptionsPage::Options::OpenPrevious) << false << false << true;
+    QTest::newRow("ask at start") << int(CGeneralOptionsPage::Options::PromptOpen) << false << false << true;
+    QTest::newRow("home page") << int(CGeneralOptionsPage::Options::OpenHome) << false << false << false;
+    // Without history the file is neither written nor deleted before the end.
+    QTest::newRow("history off") << int(CGeneralOptionsPage::Options::OpenPrevious) << true << false << false;
+    QTest::newRow("clean-up at exit") << int(CGeneralOptionsPage::Options::OpenPrevious) << false << true << false;
 }
 
 void MainFrameTest::idleSave()
 {
     QFETCH(int, startup);
     QFETCH(bool, untracked);
+    QFETCH(bool, cleanUp);
     QFETCH(bool, written);
     auto frame = BuiltFrame();
     QVERIFY(frame);
     CGeneralOptionsPage::GetOptions().SetStartupOption(startup);
     GetHistoryOptions().SetTrackingDisabled(untracked);
+    GetHistoryOptions().SetAutoCleanup(cleanUp);
     const QString path = CSessionFile::GetDefaultSessionPath();
-    if (untracked) {
+    const bool historyOff = untracked || cleanUp;
+    if (historyOff) {
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
     }
     m_launcher.commands.clear();
     QCOMPARE(frame->messageProc(2156, 0, 0), Platform::LResult(1));
-    QCOMPARE(QFile::exists(path), written);
+    QCOMPARE(QFile::exists(path), written || historyOff);
     if (written)
         QVERIFY(CSessionFile().Open(path));
+    if (historyOff)
+        QCOMPARE(QFileInfo(path).size(), 0);
     QCOMPARE(m_launcher.commands, (Commands{{1100, 1224}}));
     // The start-up options were written into the gui database's lines and file.
     CGeneralOptionsPage::Options reread;
