@@ -11,9 +11,12 @@
 #include <QFile>
 #include <QMetaMethod>
 #include <QMutex>
+#include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+
+#include <utility>
 
 namespace {
 
@@ -42,6 +45,7 @@ QWebEngineProfile *makeProfile(const QString &folder, QObject *parent)
 namespace {
 
 CWebProfile *g_instance = nullptr;
+bool g_clearWhenMade = false;
 std::function<void(CWebProfile *)> g_whenCreated;
 // Every live profile (the program has one; tests make their own).
 QList<CWebProfile *> g_profiles;
@@ -132,6 +136,8 @@ CWebProfile *CWebProfile::Instance()
     if (g_instance)
         return g_instance;
     g_instance = new CWebProfile();
+    if (std::exchange(g_clearWhenMade, false))
+        g_instance->clearBrowsingData();
     if (g_whenCreated)
         g_whenCreated(g_instance);
     return g_instance;
@@ -144,6 +150,22 @@ void CWebProfile::WhenCreated(std::function<void(CWebProfile *)> hook)
         return;
     }
     g_whenCreated = std::move(hook);
+}
+
+void CWebProfile::ClearBrowsingData()
+{
+    if (!g_instance) {
+        g_clearWhenMade = true;
+        return;
+    }
+    g_instance->clearBrowsingData();
+}
+
+void CWebProfile::clearBrowsingData()
+{
+    m_profile->clearHttpCache();
+    m_profile->cookieStore()->deleteAllCookies();
+    m_profile->clearAllVisitedLinks();
 }
 
 void CWebProfile::HandOff(const QUrl &url, const QString &suggestedName, bool isFeed)

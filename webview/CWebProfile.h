@@ -47,6 +47,10 @@ public:
     // Runs hook on the program's profile once it exists (at once when it
     // does already), so code that serves it needs not make it early.
     static void WhenCreated(std::function<void(CWebProfile *)> hook);
+    // Empties the program's profile of its cache, cookies and visited links,
+    // through the engine (which owns those files while it runs). Asked before
+    // the profile is made, it is emptied as it is made.
+    static void ClearBrowsingData();
 
     QWebEngineProfile *profile() const { return m_profile; }
 
@@ -77,6 +81,7 @@ signals:
 private:
     void onDownloadRequested(QWebEngineDownloadRequest *download);
     void applySettings();
+    void clearBrowsingData();
 
     QWebEngineProfile *m_profile = nullptr;
     CRequestInterceptor *m_interceptor = nullptr;

@@ -210,14 +210,19 @@ void CWebView::OnProgressChange(int progress, int progressMax)
     SetProgress(percent);
 }
 
-void CWebView::OnCommandStateChange(int command, bool enable)
+// Back and Forward follow the window's own lists, not the engine's history:
+// each state is told when it changes.
+void CWebView::ReportListStates()
 {
-    if (command == NavigateForwardState) {
-        m_forwardEnabled = enable;
-        PostCommandState(Command::Forward, enable);
-    } else if (command == NavigateBackState) {
-        m_backEnabled = enable;
-        PostCommandState(Command::Back, enable);
+    const bool back = m_recentHistory.GetCount(true) > 0;
+    const bool forward = m_recentHistory.GetCount(false) > 0;
+    if (back != m_backEnabled) {
+        m_backEnabled = back;
+        PostCommandState(Command::Back, back);
+    }
+    if (forward != m_forwardEnabled) {
+        m_forwardEnabled = forward;
+        PostCommandState(Command::Forward, forward);
     }
 }
 
@@ -554,6 +559,7 @@ void CWebView::RecordHistory(const TalUrl &record)
         }
     }
     m_currentPage.Copy(record);
+    ReportListStates();
 }
 
 // --- address decisions --------------------------------------------------------
@@ -792,7 +798,7 @@ bool CWebView::GoHome()
 
 bool CWebView::NavigateBack()
 {
-    if (m_suspended || !GoBack())
+    if (m_suspended || !StepThroughList(true))
         return false;
     AfterNavigationCommand();
     return true;
@@ -800,9 +806,29 @@ bool CWebView::NavigateBack()
 
 bool CWebView::NavigateForward()
 {
-    if (m_suspended || !GoForward())
+    if (m_suspended || !StepThroughList(false))
         return false;
     AfterNavigationCommand();
+    return true;
+}
+
+// The nearest entry of the list; where the engine's own step leads to the
+// same page it takes that step, which brings back the page's scroll
+// position and form entries.
+bool CWebView::StepThroughList(bool back)
+{
+    if (!Page() || m_recentHistory.GetCount(back) == 0)
+        return false;
+    const QString target = (back ? m_recentHistory.BackList() : m_recentHistory.ForwardList()).first().GetHref();
+    const QWebEngineHistory *engine = Page()->history();
+    const bool engineStep = back ? engine->canGoBack() && engine->backItem().url().toString() == target
+                                 : engine->canGoForward() && engine->forwardItem().url().toString() == target;
+    if (!TakeHistoryEntry(back, 0))
+        return false;
+    if (engineStep)
+        Page()->triggerAction(back ? QWebEnginePage::Back : QWebEnginePage::Forward);
+    else
+        Navigate(m_currentPage.GetHref());
     return true;
 }
 
@@ -827,8 +853,14 @@ bool CWebView::StopLoading()
 // other one.
 bool CWebView::GoToHistoryEntry(bool back, int index)
 {
-    if (m_suspended || !Page())
+    if (m_suspended || !Page() || !TakeHistoryEntry(back, index))
         return false;
+    Navigate(m_currentPage.GetHref());
+    return true;
+}
+
+bool CWebView::TakeHistoryEntry(bool back, int index)
+{
     TalUrl taken;
     if (!m_recentHistory.TakeAt(index, taken, back, true))
         return false;
@@ -839,7 +871,7 @@ bool CWebView::GoToHistoryEntry(bool back, int index)
             m_recentHistory.AddUrl(m_currentPage);
     }
     m_currentPage.Copy(taken);
-    Navigate(taken.GetHref());
+    ReportListStates();
     return true;
 }
 

@@ -130,7 +130,6 @@ protected:
     void OnTitleChange(const QString &text) override;
     void OnStatusTextChange(const QString &text) override;
     void OnProgressChange(int progress, int progressMax) override;
-    void OnCommandStateChange(int command, bool enable) override;
     void OnDownloadBegin() override;
     void OnDownloadComplete() override;
     void OnNavigateComplete2(const QString &url) override;
@@ -165,6 +164,11 @@ private:
     void ReportDomain(const WinMsgCom::TalUrl &record);
     void UpdateSiteIcon(const WinMsgCom::TalUrl &record);
     void RecordHistory(const WinMsgCom::TalUrl &record);
+    void ReportListStates();
+    bool StepThroughList(bool back);
+    // Shows the entry at index of the list as the current page, the page
+    // shown going to the front of the other list.
+    bool TakeHistoryEntry(bool back, int index);
     void GiveUpStuckPage();
     void ApplyTextSizeCheck(int size);
     void FileInRegistry();

@@ -30,6 +30,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
 
 #include <map>
 #include <memory>
@@ -182,6 +184,8 @@ private slots:
     void navigationReportsTitleAddressProgressAndStatus();
     void backAndForwardCommands();
     void backListGoesToTheChosenEntry();
+    void backAndForwardFollowTheWindowsOwnLists();
+    void clearingBrowsingDataDropsCookies();
     void filteredAddressIsBlockedAndReported();
     void popups_data();
     void popups();
@@ -357,6 +361,54 @@ void WebViewTest::backListGoesToTheChosenEntry()
     // Each page is recorded as its document completes, the last one too; the
     // page picked from the list is the one shown, so it is not again.
     QTRY_COMPARE(m_mainFrame.visits, (QStringList{a.toString(), b.toString(), a.toString()}));
+}
+
+// The engine's history holds the blank first page and every page opened
+// from the lists; Back and Forward, and their states, go by the lists.
+void WebViewTest::backAndForwardFollowTheWindowsOwnLists()
+{
+    const QUrl a = m_server.url(QStringLiteral("/a.html"));
+    const QUrl b = m_server.url(QStringLiteral("/b.html"));
+    const QUrl c = m_server.url(QStringLiteral("/c.html"));
+    m_server.setResponse("/c.html", 200, PageWithTitle("Page C"));
+    QVERIFY(loadAndWait(QUrl(QStringLiteral("about:blank"))));
+    QVERIFY(loadAndWait(a));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!m_frame->has(Message::CommandState, Command::Back, true));
+    QVERIFY(!m_view->OnCommand(Command::Back));
+
+    QVERIFY(loadAndWait(b));
+    QVERIFY(loadAndWait(c));
+    // The second entry back is A: C goes to the forward list, B stays back.
+    QVERIFY(m_view->OnCommand(Command::FirstListEntry + 1));
+    QTRY_COMPARE(m_view->GetLocationURL(), a.toString());
+    QTRY_VERIFY(m_frame->has(Message::CommandState, Command::Forward, true));
+
+    QVERIFY(m_view->OnCommand(Command::Forward));
+    QTRY_COMPARE(m_view->GetLocationURL(), c.toString());
+    QVERIFY(m_view->OnCommand(Command::Back));
+    QTRY_COMPARE(m_view->GetLocationURL(), a.toString());
+    QVERIFY(m_view->OnCommand(Command::Back));
+    QTRY_COMPARE(m_view->GetLocationURL(), b.toString());
+    QTRY_VERIFY(m_frame->has(Message::CommandState, Command::Back, false));
+    QVERIFY(!m_view->OnCommand(Command::Back));
+}
+
+void WebViewTest::clearingBrowsingDataDropsCookies()
+{
+    LocalHttpServer::Response setter;
+    setter.body = PageWithTitle("Cookie");
+    setter.headers = {{"Set-Cookie", "visit=1; Max-Age=3600; Path=/"}};
+    m_server.setResponse("/cookie.html", setter);
+    QVERIFY(loadAndWait(m_server.url(QStringLiteral("/cookie.html"))));
+    QVERIFY(loadAndWait(m_server.url(QStringLiteral("/b.html"))));
+    QCOMPARE(m_server.requestsFor("/b.html").last().headers.value("cookie"), QByteArray("visit=1"));
+
+    QSignalSpy removed(CWebProfile::Instance()->profile()->cookieStore(), &QWebEngineCookieStore::cookieRemoved);
+    CWebProfile::ClearBrowsingData();
+    QTRY_VERIFY(!removed.isEmpty());
+    QVERIFY(loadAndWait(m_server.url(QStringLiteral("/a.html"))));
+    QVERIFY(!m_server.requestsFor("/a.html").last().headers.contains("cookie"));
 }
 
 void WebViewTest::filteredAddressIsBlockedAndReported()
