@@ -285,6 +285,17 @@ enum : int {
     EmptyCacheAtExit = 10385, // Empty the cache when the program ends
     DeleteCookiesAtExit = 10386, // Delete cookies when the program ends
     ClearSearches = 10391, // Clear Searches
+    // The history options page
+    HistoryPageInfo = 10380, // How long the pages you visit are kept in history.
+    DaysToKeepHistory = 10381, // Days to keep pages in history:
+    HistoryDaysLabel = 10382, // Days
+    EmptyHistoryButton = 10383, // Empty History
+    DisableHistoryTracking = 10384, // Do not keep a history
+    EmptyAddressesButton = 10390, // Empty Addresses
+    CleanUpHistoryAtExit = 10915, // Clean up my history when the program ends
+    EmptyHistoryAsk = 10641, // Empty the history? The pages you visited, the site icons, the page cache and the cookies are deleted.
+    PleaseWait = 10708, // Please wait
+    EmptyKeptHistoryAsk = 15350, // History is no longer kept. Also empty the history kept so far?
     PasswordProtect = 10402, // Password Protect
     LockPassword = 10403, // Password:
     ProgramAccessPassword = 10404, // Use this password for program access:

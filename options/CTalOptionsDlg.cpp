@@ -3,6 +3,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/LauncherLink.h"
+#include "core/MainFrameState.h"
 #include "core/OptionsSaveGate.h"
 #include "core/TargetWindows.h"
 #include "core/TaskbarOptions.h"
@@ -25,6 +26,7 @@
 #include "options/CUserAgentIDOptionsPage.h"
 #include "options/CWebSearchOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
+#include "controls/MessageBoxes.h"
 #include "platform/Messenger.h"
 #include "taskbar/CClockConfigDlg.h"
 
@@ -100,6 +102,9 @@ bool CTalOptionsDlg::SaveOptions()
 {
     if (IsOptionsSaveHeld())
         return false;
+    // Clean-up when the program ends: at its last save, never at the saves on idle.
+    if (IsAppExiting() && GetHistoryOptions().IsAutoCleanup())
+        CHistoryOptionsPage::EmptyHistoryData();
     bool saved = true;
     for (COptionsRecord *record : Records())
         saved = record->Save() && saved;
@@ -129,6 +134,8 @@ void CTalOptionsDlg::CreatePages()
     AddPage(UrlFilterPage, filter, [filter] { return filter->OnApply(); });
     auto *sessions = new CSessionsPage;
     AddPage(SessionsPage, sessions, [sessions] { return sessions->OnApply(); });
+    auto *history = new CHistoryOptionsPage;
+    AddPage(HistoryPage, history, [history] { return history->OnApply(); });
     auto *search = new CWebSearchOptionsPage;
     AddPage(WebSearchPage, search, [search] { return search->OnApply(); });
     connect(this, &QDialog::rejected, search, &CWebSearchOptionsPage::OnCancel);
@@ -332,6 +339,15 @@ void CTalOptionsDlg::ApplyTaskbarOptions()
     send(TaskPanel::SwitchKind, 1, options.IsAutoGroupWindows() ? 1 : 0);
     send(TaskPanel::ToggleGradient, 1, options.IsDefaultStyle() ? 1 : 0);
     send(TaskPanel::WindowStatus, TaskPanel::ClockOptionsChanged, 0);
+}
+
+// Turning history off keeps what was recorded unless the user says otherwise.
+void CTalOptionsDlg::ApplyHistoryOptions(bool wasTracking, QWidget *parent)
+{
+    if (!wasTracking || !GetHistoryOptions().IsTrackingDisabled())
+        return;
+    if (ShowMessageBox(GetLangString(Text::EmptyKeptHistoryAsk), MB_YESNO | MB_ICONQUESTION, parent) == IDYES)
+        CHistoryOptionsPage::OnEmptyHistory(parent);
 }
 
 void CTalOptionsDlg::ApplySessionsOptions()

@@ -81,6 +81,8 @@ public:
     static void ApplySessionsOptions();
     // Tells the task panel the task bar options, each by its message, the clock's last.
     static void ApplyTaskbarOptions();
+    // History just turned off: asks whether to empty the history kept so far.
+    static void ApplyHistoryOptions(bool wasTracking, QWidget *parent);
 
     QTabWidget *Pages() const { return m_pages; }
     QDialogButtonBox *Buttons() const { return m_buttons; }
