@@ -1,16 +1,21 @@
 // The history store with 100,000 entries: reading the history section into
-// the store (with the age clean-up at load) and building the date view's
-// ordering over it, for 10,000 and 100,000 entries spread over a year of
-// days and 5,000 sites. Prints the median of each step with N and the
-// smallest and largest. Goal: 100,000 entries loaded and ordered in under a
-// second, and at most 12x what 10,000 cost.
+// the store (with the age clean-up at load), the date view's ordering over
+// it, and the history panel's tree by date built from it (offscreen), for
+// 10,000 and 100,000 entries spread over a year of days and 5,000 sites.
+// Prints the median of each step with N and the smallest and largest.
+// Goal: 100,000 entries loaded and shown by date in under two seconds, and
+// at most 12x what 10,000 cost.
 
 #include "core/HistoryOptions.h"
 #include "core/TalUrl.h"
+#include "core/TargetWindows.h"
 #include "core/XmlLine.h"
+#include "core/messages/MainFrameMessages.h"
 #include "panels/CHistoryManager.h"
+#include "panels/CHistoryTree.h"
+#include "platform/MessageReceiver.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -52,6 +57,27 @@ XmlObj::Lines Document(int entries)
     return lines;
 }
 
+// Answers the tree's requests as the main frame does.
+class FrameStandIn : public Platform::MessageReceiver
+{
+public:
+    FrameStandIn()
+    {
+        createHandle();
+        WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, handle());
+    }
+    ~FrameStandIn() override
+    {
+        WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, handle());
+        destroyHandle();
+    }
+
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
+    {
+        return msg == Message::MainFrame::History ? CHistoryManager::Instance().HandleRequest(wParam, lParam) : 0;
+    }
+};
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -77,7 +103,10 @@ QString Summary(const std::vector<double> &times)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    FrameStandIn frame;
     QTextStream out(stdout);
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -93,23 +122,31 @@ int main(int argc, char *argv[])
         const XmlObj::Lines source = Document(entries);
         std::vector<double> loads;
         std::vector<double> orders;
+        std::vector<double> trees;
         for (int run = 0; run < kRuns; ++run) {
             XmlObj::Lines document = source;
             store.ResetForTest();
             const double load = Time([&] { return store.LoadFrom(&document) && store.Count() == entries; });
             CHistoryManager::DateList byDate;
             const double order = Time([&] { return store.GetHistoryByDate(&byDate) && byDate.size() == entries; });
-            if (load < 0 || order < 0)
+            CHistoryTree tree;
+            CHistoryTree::ResetCurrentView();
+            const double built = Time([&] {
+                tree.BuildView(CHistoryTree::ViewByDate);
+                return tree.topLevelItemCount() > 0;
+            });
+            if (load < 0 || order < 0 || built < 0)
                 return 1;
             loads.push_back(load);
             orders.push_back(order);
+            trees.push_back(built);
         }
-        totals[k] = Median(loads) + Median(orders);
-        out << entries << " entries: load " << Summary(loads) << ", date ordering " << Summary(orders) << ", N "
-            << kRuns << " (medians, smallest-largest)\n";
+        totals[k] = Median(loads) + Median(trees);
+        out << entries << " entries: load " << Summary(loads) << ", date ordering " << Summary(orders)
+            << ", tree by date " << Summary(trees) << ", N " << kRuns << " (medians, smallest-largest)\n";
     }
-    out << "100,000 entries loaded and ordered: " << Qt::fixed << qSetRealNumberPrecision(1) << totals[1]
-        << " ms (goal < 1000 ms); 100,000 / 10,000 entries: " << totals[1] / totals[0] << "x (goal <= 12x)\n";
+    out << "100,000 entries loaded and shown by date: " << Qt::fixed << qSetRealNumberPrecision(1) << totals[1]
+        << " ms (goal < 2000 ms); 100,000 / 10,000 entries: " << totals[1] / totals[0] << "x (goal <= 12x)\n";
     store.ResetForTest();
     return 0;
 }
