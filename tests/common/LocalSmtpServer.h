@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QProcess;
+
+// A mail server on 127.0.0.1 for tests: Debian's aiosmtpd in a process of its
+// own, run by the system's /usr/bin/python3. It takes AUTH LOGIN for any
+// user name with the password password(), and keeps each message it accepts
+// as it arrived (after the transparency dots are removed) with its envelope.
+// StartTls offers and requires STARTTLS; ImplicitTls speaks TLS from the
+// first byte; NoTls offers no encryption at all.
+class LocalSmtpServer
+{
+public:
+    enum Tls { StartTls, ImplicitTls, NoTls };
+
+    struct Mail
+    {
+        QByteArray login;
+        QByteArray sender;
+        QList<QByteArray> recipients;
+        QByteArray content;
+    };
+
+    LocalSmtpServer();
+    ~LocalSmtpServer();
+
+    // The certificate and key serve the TLS modes. False (with errorText) when it did not come up.
+    bool start(Tls tls, const QString &certificateFile = {}, const QString &keyFile = {});
+    void stop();
+
+    quint16 port() const { return m_port; }
+    QString errorText() const { return m_error; }
+    // The messages accepted so far, in the order they arrived.
+    QList<Mail> mails() const;
+    // Every command line the server read, AUTH values included, in order.
+    QList<QByteArray> commands() const;
+
+    // While set, every login is refused.
+    void setRejectLogins(bool reject);
+
+    static QByteArray password() { return QByteArrayLiteral("relay-secret"); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+    QString m_error;
+};
