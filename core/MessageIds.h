@@ -52,6 +52,8 @@ enum : quint32 {
     MessageBoxRecord = 2131,
     FeedResult = 2152,
     Shortcut = 2154,
+    // From the mailer thread: lParam 0 when the feedback mail went out, 1 when not.
+    FeedbackResult = 2159,
     Last = 2163,
     Spaced1200 = 2224,
     Spaced1228 = 2252,

@@ -571,6 +571,14 @@ enum : int {
     VersionLabel = 10911, // Version
     WhenComputerStarts = 10912, // When my computer starts:
     StartButton = 10913, // Start
+    FeedbackCaption = 10916, // Feedback
+    FeedbackIntro = 10917, // Tell us what you think of Taliro Pro.
+    FeedbackSubject = 10918, // Subject:
+    FeedbackEmail = 10919, // Your e-mail (optional):
+    FeedbackMessage = 10920, // Message:
+    FeedbackSent = 10921, // Thank you. Your message was sent.
+    FeedbackGeneral = 10922, // General comments
+    FeedbackBug = 10923, // Problem report
     SearchBandLabel = 10925, // Search
     AllowedSite = 10926, // Allowed Site
     FileNotWritten = 10927, // The file could not be written:
@@ -588,9 +596,12 @@ enum : int {
     DisableTaskbarClock = 10939, // Disable taskbar clock
     PageBlocked = 10940, // This page was blocked
     English = 10941, // English
+    FeedbackFeature = 10943, // Feature request
     DragBlankSpaceToMove = 10944, // (To move a window, drag any blank space of it)
     FixScrolling = 10946, // Fix scrolling
     SearchProviderServer = 11505, // www.moravel.example
+    RelayListServer = 11508, // www.moravel.example
+    RelayListPath = 11510, // /taliro/relay.xml
     SearchProviderPath = 11511, // /taliro/search.xml
     StartPageUrl = 11513, // https://www.moravel.example/
     HelpPageUrl = 11515, // https://www.moravel.example/help/
@@ -653,6 +664,9 @@ enum : int {
     SeeUpdateLog = 12648, // The update log has the details: Tools, Options, Auto Update, View update log.
     UpdateCheckCancelled = 12649, // The check was cancelled.
     UpdateListNotSaved = 12650, // The update list could not be saved in the update folder.
+    FeedbackNotSent = 12700, // Your message could not be sent:
+    ContactsPanelLabel = 12701, // Contacts
+    EmailPanelLabel = 12702, // E-Mail
     ScriptErrorCount = 12760, // Script errors
     PageProperties = 12761, // Page Properties
     Protocol = 12762, // Protocol

@@ -8,6 +8,7 @@
 #include "app/mainframe/ShortcutTable.h"
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/TextSizeProfile.h"
+#include "content/CFeedbackDlg.h"
 #include "content/CSearchPanel.h"
 #include "controls/CAboutDlg.h"
 #include "controls/CTalFileDlg.h"
@@ -531,8 +532,10 @@ bool MainFrameCommands::OnHelpCommand(int id)
     case Command::AboutTaliro:
         ShowAbout();
         return true;
+    case Command::SendFeedback:
+        CFeedbackDlg::ShowFeedback(m_frame.Window());
+        return true;
     default:
-        // The feedback dialog comes with the mail subsystem.
         return true;
     }
 }

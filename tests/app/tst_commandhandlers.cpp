@@ -135,7 +135,7 @@ void CommandHandlersTest::commands_data()
     QTest::newRow("3605 check for updates") << 3605 << true << QStringList{u"launcher 1094/1095"_s};
     QTest::newRow("3591 maximize all") << 3591 << true << QStringList{u"button checks"_s};
     QTest::newRow("2563 claimed") << 2563 << true << QStringList{};
-    QTest::newRow("3603 feedback waits for its dialog") << 3603 << false << QStringList{};
+    QTest::newRow("3603 feedback") << 3603 << true << QStringList{};
     QTest::newRow("3005 page command without a window") << 3005 << false << QStringList{};
 }
 

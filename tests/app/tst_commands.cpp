@@ -458,7 +458,7 @@ void CommandsTest::unbuiltCommandsAreDisabled()
     m_boxAnswer = IDYES;
     m_menuBar->enabled.clear();
     m_frame->UpdateUIState(2);
-    for (const int id : {2256, 2259, 3603}) {
+    for (const int id : {2256, 2259}) {
         QVERIFY2(m_menuBar->enabled.contains(id) && !m_menuBar->enabled.value(id), qPrintable(QString::number(id)));
         QVERIFY2(!m_frame->OnCommand(id), qPrintable(QString::number(id)));
     }

@@ -68,6 +68,7 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::ErrorMessage") << quint32(Message::ErrorMessage) << 2130u;
     QTest::newRow("Message::MessageBoxRecord") << quint32(Message::MessageBoxRecord) << 2131u;
     QTest::newRow("Message::FeedResult") << quint32(Message::FeedResult) << 2152u;
+    QTest::newRow("Message::FeedbackResult") << quint32(Message::FeedbackResult) << 2159u;
     QTest::newRow("Message::Shortcut") << quint32(Message::Shortcut) << 2154u;
     QTest::newRow("Message::Last") << quint32(Message::Last) << 2163u;
     QTest::newRow("Message::Spaced1200") << quint32(Message::Spaced1200) << 2224u;
