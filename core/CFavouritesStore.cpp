@@ -13,6 +13,7 @@
 #include "platform/Shell.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QRandomGenerator>
@@ -458,6 +459,7 @@ bool CFavouritesStore::RemoveEntry(const QModelIndex &index)
     Node *node = NodeOf(index);
     if (!node || node == m_root.get() || node->system)
         return false;
+    FollowOnDisk(node, DiskPathOf(node), QString());
     Node *parent = node->parent;
     const CFileProperties record = node->record;
     const int row = node->Row();
@@ -494,6 +496,7 @@ QModelIndex CFavouritesStore::MoveEntry(const QModelIndex &index, const QModelIn
     Node *node = NodeOf(index);
     Node *target = NodeOf(newParent);
     Node *oldParent = node->parent;
+    const QString oldDisk = DiskPathOf(node);
     const int row = node->Row();
     const int destination = int(target->children.size());
     ApplyToStore(node->record, oldParent, DeleteKind);
@@ -506,7 +509,79 @@ QModelIndex CFavouritesStore::MoveEntry(const QModelIndex &index, const QModelIn
     RenewSerials(node);
     AddMovedLines(node);
     m_dirty = true;
+    FollowOnDisk(node, oldDisk, DiskPathOf(node));
     return IndexOf(node);
+}
+
+QString CFavouritesStore::DiskPath(const QModelIndex &index) const
+{
+    return DiskPathOf(NodeOf(index));
+}
+
+QString CFavouritesStore::DiskPathOf(const Node *node) const
+{
+    if (!node || node->system || !InSystem(node))
+        return {};
+    QStringList names;
+    for (const Node *up = node; up && !up->system; up = up->parent) {
+        names.prepend(up->record.IsFolder() ? ExportName(up->record.GetName())
+                                            : ExportName(up->record.GetTitle(TitleLength)) + QStringLiteral(".url"));
+    }
+    const QString folder = FavouritesFolder();
+    const QString path = QDir::cleanPath(folder + u'/' + names.join(u'/'));
+    return IsInsideFolder(path, folder) ? path : QString();
+}
+
+bool CFavouritesStore::IsInsideFolder(const QString &path, const QString &folder)
+{
+    if (path.isEmpty() || folder.isEmpty())
+        return false;
+    const QString base = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString clean = QDir::cleanPath(QDir(base).absoluteFilePath(path));
+    if (!clean.startsWith(base + u'/'))
+        return false;
+    const QString realBase = QFileInfo(base).canonicalFilePath();
+    if (realBase.isEmpty())
+        return false;
+    // The nearest level on the way that exists must resolve inside as well.
+    QString level = QFileInfo(clean).absolutePath();
+    while (!QFileInfo::exists(level) && level.size() > base.size())
+        level = QFileInfo(level).absolutePath();
+    const QString real = QFileInfo(level).canonicalFilePath();
+    return real == realBase || real.startsWith(realBase + u'/');
+}
+
+// The favourites folder on disk follows an entry that leaves, enters or
+// moves inside the system favourites folder. Nothing there is ever
+// replaced: a name already taken keeps its file.
+void CFavouritesStore::FollowOnDisk(const Node *node, const QString &from, const QString &to)
+{
+    if (from.isEmpty() && to.isEmpty())
+        return;
+    const QFileInfo source(from);
+    if (!from.isEmpty() && !to.isEmpty()) {
+        if ((source.exists() || source.isSymLink()) && !QFileInfo::exists(to)
+            && CTalFile::CreateDirectories(QFileInfo(to).absolutePath()))
+            QDir().rename(from, to);
+        return;
+    }
+    if (!from.isEmpty()) {
+        if (source.isSymLink() || source.isFile())
+            QFile::remove(from);
+        else if (source.isDir())
+            QDir(from).removeRecursively();
+        return;
+    }
+    const QString parent = QFileInfo(to).absolutePath();
+    if (QFileInfo::exists(to) || !CTalFile::CreateDirectories(parent))
+        return;
+    if (node->record.IsFolder()) {
+        const auto keep = [](const QString &) { return OverwriteNo; };
+        Export(IndexOf(node), parent, keep);
+        return;
+    }
+    CTalFile file;
+    file.WriteInternetShortcut(node->record.GetHref(), to);
 }
 
 void CFavouritesStore::RenewSerials(Node *node)

@@ -111,6 +111,15 @@ public:
     // folder cannot be made, else the number of files written.
     int Export(const QModelIndex &index, const QString &folder, const OverwriteQuestion &question = {});
 
+    // The disk entry a favourite or folder inside the system favourites
+    // folder stands for: the favourites folder plus one safe name per level.
+    // Empty outside it, for the system folder itself, and when the path
+    // would leave the favourites folder (through a link as well).
+    QString DiskPath(const QModelIndex &index) const;
+    // Whether the path lies inside the folder, also once the links on its
+    // way are resolved; the path's own last part may itself be a link.
+    static bool IsInsideFolder(const QString &path, const QString &folder);
+
     // Every favourite or folder whose name or address contains the text.
     QList<WinMsgCom::TalUrl> SearchRecords(const QString &text) const;
 
@@ -173,6 +182,8 @@ private:
     int ExportNode(const Node *node, const QString &folder, const OverwriteQuestion &question, int &decision);
     bool WriteShortcut(const Node *node, const QString &folder, const OverwriteQuestion &question, int &decision);
     bool Fail(const QString &why);
+    QString DiskPathOf(const Node *node) const;
+    void FollowOnDisk(const Node *node, const QString &from, const QString &to);
 
     std::unique_ptr<Node> m_root;
     QHash<qint64, Node *> m_serials;

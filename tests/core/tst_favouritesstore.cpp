@@ -393,6 +393,66 @@ private slots:
         QCOMPARE(store.Export(folder, dir.path(), [](const QString &) { return CFavouritesStore::OverwriteCancel; }), -1);
     }
 
+    void systemFolderDiskPaths_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("favourite in the system folder") << QStringLiteral("A") << QStringLiteral("A.url");
+        QTest::newRow("favourite in a subfolder") << QStringLiteral("B") << QStringLiteral("Sub/B.url");
+        QTest::newRow("subfolder") << QStringLiteral("Sub") << QStringLiteral("Sub");
+        QTest::newRow("label climbing out") << QStringLiteral("../../evil") << QStringLiteral("_._evil.url");
+        QTest::newRow("label with a slash") << QStringLiteral("x/y") << QStringLiteral("x_y.url");
+        QTest::newRow("the system folder itself") << QStringLiteral("IE") << QString();
+        QTest::newRow("outside the system folder") << QStringLiteral("Out") << QString();
+    }
+    void systemFolderDiskPaths()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, path);
+        QTemporaryDir dir;
+        QVERIFY(CFavouritesStore::SetFavouritesFolder(dir.path()));
+        CFavouritesStore &store = Store(
+            {folderLine(1, QStringLiteral("IE"), QStringLiteral("type=\"system.favorites\"")),
+             favouriteLine(2, QStringLiteral("A")), folderLine(3, QStringLiteral("Sub")), favouriteLine(4, QStringLiteral("B")),
+             closeLine(3), favouriteLine(5, QStringLiteral("../../evil")), favouriteLine(6, QStringLiteral("x/y")),
+             closeLine(1), favouriteLine(7, QStringLiteral("Out"))});
+        QCOMPARE(store.DiskPath(Child(store.RootIndex(), label)), path.isEmpty() ? QString() : dir.filePath(path));
+        CFavouritesStore::SetFavouritesFolder(QString());
+    }
+
+    // Deleting and moving inside the system favourites folder act on its
+    // disk folder; a link that leads out of it is never followed.
+    void systemFolderFollowsOnDisk()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        QVERIFY(CFavouritesStore::SetFavouritesFolder(dir.path()));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Sub")));
+        QVERIFY(QFile::link(outside.path(), dir.filePath(QStringLiteral("Link"))));
+        QVERIFY(WriteFileBytes(dir.filePath(QStringLiteral("Sub/B.url")), "[InternetShortcut]\nURL=http://b.example/\n"));
+        QVERIFY(WriteFileBytes(outside.filePath(QStringLiteral("Victim.url")), "[InternetShortcut]\nURL=http://v.example/\n"));
+        CFavouritesStore &store = Store(
+            {folderLine(1, QStringLiteral("IE"), QStringLiteral("type=\"system.favorites\"")),
+             folderLine(3, QStringLiteral("Sub")), favouriteLine(4, QStringLiteral("B")), closeLine(3),
+             folderLine(8, QStringLiteral("Link")), favouriteLine(9, QStringLiteral("Victim")), closeLine(8),
+             closeLine(1), favouriteLine(7, QStringLiteral("Out"), QStringLiteral("http://out.example/"))});
+        QCOMPARE(store.DiskPath(Child(store.RootIndex(), QStringLiteral("Victim"))), QString());
+        QVERIFY(store.RemoveEntry(Child(store.RootIndex(), QStringLiteral("Link"))));
+        QVERIFY(QFile::exists(outside.filePath(QStringLiteral("Victim.url"))));
+
+        QVERIFY(store.MoveEntry(Child(store.RootIndex(), QStringLiteral("Out")),
+                                Child(store.RootIndex(), QStringLiteral("Sub"))).isValid());
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Sub/Out.url"))));
+        QVERIFY(store.MoveEntry(Child(store.RootIndex(), QStringLiteral("B")), store.RootIndex()).isValid());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Sub/B.url"))));
+        QVERIFY(store.RemoveEntry(Child(store.RootIndex(), QStringLiteral("Sub"))));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Sub"))));
+        // Lines below the system favourites folder are rebuilt by the full save.
+        QVERIFY(store.Save());
+        VerifyLinesMatchModel();
+        CFavouritesStore::SetFavouritesFolder(QString());
+    }
+
     void openableAddresses_data()
     {
         QTest::addColumn<QString>("address");
