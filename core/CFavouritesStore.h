@@ -128,6 +128,9 @@ public:
     // The name of an entry as one safe file-name component.
     static QString ExportName(const QString &label);
 
+    // The entry's picture changed (its site's icon arrived).
+    void NotifyIconChanged(const QModelIndex &index) { emit dataChanged(index, index, {Qt::DecorationRole}); }
+
     // The section's lines as a full save writes them, without indentation.
     XmlObj::Lines WriteItems() const;
 

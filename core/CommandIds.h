@@ -475,6 +475,7 @@ enum : quint32 {
     Import = 4640,
     Export = 4641,
     AddOpenWindows = 4646,
+    OpenInPopup = 4751,
 };
 
 } // namespace Command::FavouritesMenu
@@ -515,3 +516,16 @@ enum : quint32 {
 };
 
 } // namespace Command::FtpViewMenu
+
+// The result menu of the tree panels' search box.
+namespace Command::SearchResultsMenu {
+
+enum : quint32 {
+    Open = 4630,
+    OpenInNewWindow = 4631,
+    Export = 4641,
+    SaveAsSession = 4660,
+    Clear = 4661,
+};
+
+} // namespace Command::SearchResultsMenu

@@ -3,8 +3,10 @@
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
 #include "core/TextIds.h"
 #include "panels/CFavourites.h"
+#include "panels/FavoritesDlgPlacement.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -25,13 +27,32 @@ QString cut(const QString &text, int limit)
     return text.size() > limit ? text.left(limit) + QStringLiteral("...") : text;
 }
 
+QRect &lastRect()
+{
+    static QRect rect;
+    return rect;
+}
+
+int headingText(int mode)
+{
+    switch (mode) {
+    case CFavoritesDlg::PropertiesMode:
+        return Text::FavoriteProperties;
+    case CFavoritesDlg::FolderMode:
+        return Text::AddOpenWindows;
+    default:
+        return Text::AddToFavorites;
+    }
+}
+
 } // namespace
 
 CFavoritesDlg::CFavoritesDlg(QWidget *parent, CFavouritesStore *store)
     : QDialog(parent), m_title(new QLineEdit(this)), m_address(new QLineEdit(this)),
       m_description(new QPlainTextEdit(this)), m_siteIcon(new QCheckBox(GetLangString(Text::ShowSiteIcon), this)),
       m_created(new QLineEdit(this)), m_visits(new QLineEdit(this)), m_tree(new CFavourites(this, store)),
-      m_newFolder(new QPushButton(GetLangString(Text::NewFolderName), this))
+      m_newFolder(new QPushButton(GetLangString(Text::NewFolderName), this)),
+      m_less(new QPushButton(GetLangString(Text::Less) + QStringLiteral(" <<"), this)), m_heading(new QLabel(this))
 {
     setObjectName(QStringLiteral("CFavoritesDlg"));
     setWindowTitle(GetLangString(Text::FavoritesPanel));
@@ -43,6 +64,8 @@ CFavoritesDlg::CFavoritesDlg(QWidget *parent, CFavouritesStore *store)
     DialogTemplate::setId(m_visits, IDC_VISITS);
     DialogTemplate::setId(m_tree, IDC_TREE);
     DialogTemplate::setId(m_newFolder, IDC_NEW_FOLDER);
+    DialogTemplate::setId(m_less, IDC_LESS);
+    DialogTemplate::setId(m_heading, IDC_HEADING);
     m_created->setReadOnly(true);
     m_visits->setReadOnly(true);
     m_description->setMaximumHeight(60);
@@ -59,12 +82,15 @@ CFavoritesDlg::CFavoritesDlg(QWidget *parent, CFavouritesStore *store)
     connect(buttons, &QDialogButtonBox::accepted, this, &CFavoritesDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CFavoritesDlg::reject);
     connect(m_newFolder, &QPushButton::clicked, m_tree, &CFavourites::OnNewFolder);
+    connect(m_less, &QPushButton::clicked, this, [this] { Finish(ResultSwitch); });
     auto *column = new QVBoxLayout(this);
+    column->addWidget(m_heading);
     column->addLayout(form);
     column->addWidget(new QLabel(GetLangString(Text::CreateIn), this));
     column->addWidget(m_tree, 1);
     auto *row = new QHBoxLayout;
     row->addWidget(m_newFolder);
+    row->addWidget(m_less);
     row->addStretch();
     row->addWidget(buttons);
     column->addLayout(row);
@@ -73,7 +99,17 @@ CFavoritesDlg::CFavoritesDlg(QWidget *parent, CFavouritesStore *store)
 
 CFavoritesDlg::~CFavoritesDlg() = default;
 
-int CFavoritesDlg::DoModal(const CFileProperties &record, int mode)
+QRect CFavoritesDlg::LastRect()
+{
+    return lastRect();
+}
+
+void CFavoritesDlg::ForgetLastRect()
+{
+    lastRect() = QRect();
+}
+
+int CFavoritesDlg::DoModal(const CFileProperties &record, int mode, const QRect &target)
 {
     m_record = record;
     m_mode = mode;
@@ -85,7 +121,8 @@ int CFavoritesDlg::DoModal(const CFileProperties &record, int mode)
     m_tree->SetOptions(options);
     m_tree->Activate();
     Fill();
-    return exec() == QDialog::Accepted ? ResultOk : ResultCancel;
+    PlaceFavoritesDialog(this, target, lastRect(), true);
+    return exec();
 }
 
 void CFavoritesDlg::Fill()
@@ -102,9 +139,15 @@ void CFavoritesDlg::Fill()
     WinMsgCom::FormatDateTime(created, m_record.GetCreated());
     m_created->setText(created);
     m_visits->setText(QString::number(m_record.GetHits()));
-    // The properties of a favourite do not move it.
+    m_heading->setText(GetLangString(headingText(m_mode)));
+    // The properties of a favourite do not move it; only adding one page has a short form.
     m_tree->setEnabled(m_mode != PropertiesMode);
     m_newFolder->setEnabled(m_mode != PropertiesMode);
+    m_less->setEnabled(m_mode == AddMode);
+    if (CRegistry::IsMinimizeResource()) {
+        m_siteIcon->setChecked(false);
+        m_siteIcon->setEnabled(false);
+    }
 }
 
 int CFavoritesDlg::CheckInput(QString &title, QString &address, QString &description)
@@ -139,5 +182,16 @@ void CFavoritesDlg::accept()
     m_record.SetWebsiteIcon(m_siteIcon->isChecked());
     if (m_mode != PropertiesMode)
         m_record.SetSerial(m_tree->Store().Record(m_tree->Store().TargetFolder(m_tree->SelectedEntry())).GetSerial());
-    QDialog::accept();
+    Finish(ResultOk);
+}
+
+void CFavoritesDlg::reject()
+{
+    Finish(ResultCancel);
+}
+
+void CFavoritesDlg::Finish(int result)
+{
+    lastRect() = geometry();
+    done(result);
 }

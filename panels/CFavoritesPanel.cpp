@@ -1,14 +1,19 @@
 #include "panels/CFavoritesPanel.h"
 
+#include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/PostErrorMsg.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "panels/CFavourites.h"
+#include "panels/COrganizeFavoritesDlg.h"
 #include "panels/CSearchDBPanel.h"
 
+#include <QDir>
+#include <QTimer>
 #include <QToolButton>
 
 using WinMsgCom::CFileProperties;
@@ -18,6 +23,7 @@ CFavoritesPanel::CFavoritesPanel(QWidget *parent, bool autoDelete) : CTreePanelB
     setObjectName(QStringLiteral("CFavoritesPanel"));
     m_label = GetLangString(Text::FavoritesPanel);
     AddButton(IDC_ADD, QStringLiteral("starred"), Text::AddToFavorites);
+    AddButton(IDC_ORGANIZE, QStringLiteral("view-grid"), Text::OrganizeFavorites);
     // The Search button opens and closes the box; the command only opens it.
     AddButton(IDC_SEARCH, QStringLiteral("edit-find"), Text::SearchFavorites)->setCheckable(true);
     AddButton(IDC_NEWFOLDER, QStringLiteral("folder-open"), Text::NewFolderMenu);
@@ -84,8 +90,14 @@ bool CFavoritesPanel::OnCommand(int command)
         if (!m_search)
             ToggleSearch();
         return true;
+    case IDC_ORGANIZE:
+        Organize();
+        return true;
     case Message::Panels::OpenAll:
-        m_tree->OnOpenAll();
+        m_tree->OpenAllChosen();
+        return true;
+    case Message::Panels::AddOpenWindows:
+        m_tree->OnAddOpenWindows();
         return true;
     default:
         return m_tree->OnCommand(command);
@@ -115,8 +127,10 @@ Platform::LResult CFavoritesPanel::OnAddFavorite(Platform::WParam kind, Platform
         folder = store.RootIndex();
     CFileProperties entry(*record);
     entry.SetSerial(0);
-    m_tree->SelectEntry(store.InsertRecord(entry, folder));
+    const QModelIndex added = store.InsertRecord(entry, folder);
+    m_tree->SelectEntry(added);
     store.Save();
+    m_tree->RequestSiteIcons({added}, true);
     return 1;
 }
 
@@ -126,7 +140,48 @@ Platform::LResult CFavoritesPanel::messageProc(quint32 msg, Platform::WParam wPa
         HideSearch();
         return OnAddFavorite(wParam, lParam);
     }
+    if (msg == Message::MainFrame::FavoritesStartup && wParam == FirstStart)
+        OfferFirstImport();
     return 0;
+}
+
+// The shared store is what both trees show, so the panel's tree follows the
+// window's edits as they happen; it is loaded again once the window closes.
+void CFavoritesPanel::Organize()
+{
+    HideSearch();
+    m_tree->hide();
+    m_tree->Deactivate();
+    m_tree->Store().Save();
+    COrganizeFavoritesDlg dialog(window(), &m_tree->Store());
+    dialog.DoModal();
+    m_tree->Refresh();
+    m_tree->show();
+    m_tree->raise();
+}
+
+// Asked once the start is over, so the start never waits on it; only a
+// favourites folder that holds shortcuts is offered.
+void CFavoritesPanel::OfferFirstImport()
+{
+    const QString folder = CFavouritesStore::FavouritesFolder();
+    if (QDir(folder).entryList({QStringLiteral("*.url")}, QDir::Files).isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this, folder] {
+        AnswerFirstImport(ShowMessageBox(GetLangString(Text::ImportFavoritesAsk) + QStringLiteral("\n\n") + folder,
+                                         MB_YESNO | MB_ICONINFORMATION, window()));
+    });
+}
+
+void CFavoritesPanel::AnswerFirstImport(int answer)
+{
+    if (answer != IDYES)
+        return;
+    if (!m_active)
+        Activate();
+    CFavouritesStore &store = m_tree->Store();
+    store.ImportFolder(store.RootIndex(), CFavouritesStore::FavouritesFolder());
+    store.Save();
 }
 
 bool CFavoritesPanel::HideSearch()

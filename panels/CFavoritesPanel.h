@@ -5,18 +5,21 @@
 class CFavourites;
 class CSearchDBPanel;
 
-// The favourites side panel ("favorites"): Add and New Folder buttons over
-// the favourites tree, and a Search button that lays the search box over
-// the tree. Takes AddFavorite (4632) from the page menu and the
-// main frame, and says when the favourites could not be saved.
+// The favourites side panel ("favorites"): Add, Organize and New Folder
+// buttons over the favourites tree, and a Search button that lays the search
+// box over the tree. Takes AddFavorite (4632) from the page menu and the
+// main frame, offers the first-start import (FavoritesStartup, 2141), and
+// says when the favourites could not be saved.
 class CFavoritesPanel : public CTreePanelBase
 {
     Q_OBJECT
 
 public:
-    enum { IDD = 168, IDC_TREE = 755, IDC_ADD = 674, IDC_SEARCH = 1138, IDC_NEWFOLDER = 717 };
+    enum { IDD = 168, IDC_TREE = 755, IDC_ADD = 674, IDC_ORGANIZE = 1136, IDC_SEARCH = 1138, IDC_NEWFOLDER = 717 };
     // Kinds of AddFavorite: a page record, else a favourite record for the folder its serial names.
     enum AddKind { AddPage = 1 };
+    // FavoritesStartup's wParam on the first start.
+    enum { FirstStart = 1 };
 
     explicit CFavoritesPanel(QWidget *parent = nullptr, bool autoDelete = false);
     ~CFavoritesPanel() override;
@@ -28,6 +31,11 @@ public:
     void ToggleSearch();
     // Closes the search box; false when it was open.
     bool HideSearch();
+    // Runs the organise window over the tree; the tree shows its changes afterwards.
+    void Organize();
+    // Offers to import the favourites folder's shortcuts (the main frame
+    // asks for it on the first start only). The question never holds up the start.
+    void OfferFirstImport();
 
     QIcon GetIcon() override;
     bool OnCommand(int command) override;
@@ -42,6 +50,7 @@ protected:
 
 private:
     Platform::LResult OnAddFavorite(Platform::WParam kind, Platform::LParam lParam);
+    void AnswerFirstImport(int answer);
     void ReportSaveFailure(const QString &why);
 
     CFavourites *m_tree = nullptr;

@@ -4,18 +4,26 @@
 #include "controls/MessageBoxes.h"
 #include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
 #include "core/CTalFile.h"
-#include "core/CWebIcon.h"
+#include "core/CTalMonitor.h"
 #include "core/CommandIds.h"
 #include "core/MessageIds.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
+#include "core/messages/BarMessages.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
 #include "gui/CTalMenu.h"
+#include "panels/CBrowseFavoritesFolderDlg.h"
 #include "panels/CFavoritesDlg.h"
+#include "panels/CFavoritesDlgManager.h"
+#include "panels/CImportExportFavoritesDlg.h"
+#include "webview/CWebViewDlg.h"
 
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QSortFilterProxyModel>
@@ -68,30 +76,44 @@ protected:
     }
 };
 
-// Site icons by host or domain, once per process; a miss is kept too, until
-// a tree is refreshed.
-QHash<QString, QIcon> &siteIcons()
+// The site icons the monitor found, by host or domain, for the whole run.
+struct CachedIcon
 {
-    static QHash<QString, QIcon> icons;
+    QImage image;
+    QIcon icon;
+};
+
+QHash<QString, CachedIcon> &siteIcons()
+{
+    static QHash<QString, CachedIcon> icons;
     return icons;
 }
 
-QIcon cachedSiteIcon(const QString &key)
+const CachedIcon *cachedSiteIcon(const QString &host, const QString &domain)
 {
-    if (key.isEmpty())
-        return {};
-    auto found = siteIcons().constFind(key);
-    if (found != siteIcons().constEnd())
-        return *found;
-    const QImage image = LoadCachedSiteIcon(key);
-    const QIcon icon = image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
-    siteIcons().insert(key, icon);
-    return icon;
+    for (const QString &key : {host, domain}) {
+        auto found = siteIcons().constFind(key);
+        if (!key.isEmpty() && found != siteIcons().constEnd())
+            return &*found;
+    }
+    return nullptr;
+}
+
+// A small window of its own in the screen's corner, closed with its own button.
+void openPopup(const QString &href)
+{
+    auto *popup = new CWebViewDlg(true, nullptr);
+    const QRect rect(0, 0, 400, 400);
+    popup->ShowPage(href, &rect, true, false);
 }
 
 void defaultOpen(int how, const CFileProperties &record)
 {
     const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
+    if (how == CFavourites::OpenPopup) {
+        openPopup(record.GetHref());
+        return;
+    }
     if (how == CFavourites::OpenFtpSite) {
         auto *login = new WinMsgCom::TalProperties::FtpLogin(true);
         login->CopyValues(record);
@@ -108,6 +130,21 @@ void defaultOpen(int how, const CFileProperties &record)
 CFavourites::Opener &opener()
 {
     static CFavourites::Opener open = &defaultOpen;
+    return open;
+}
+
+void defaultOpenList(const QStringList &addresses)
+{
+    auto *list = new STLContainerEx::ListEx<QString>(true);
+    for (const QString &address : addresses)
+        list->GetList().push_back(address);
+    WinMsgCom::PostRecord(WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame), Message::MainFrame::OpenList, 0,
+                          list);
+}
+
+CFavourites::ListOpener &listOpener()
+{
+    static CFavourites::ListOpener open = &defaultOpenList;
     return open;
 }
 
@@ -129,6 +166,7 @@ CFavourites::CFavourites(QWidget *parent, CFavouritesStore *store)
       m_proxy(new FolderFilter(this))
 {
     setObjectName(QStringLiteral("CFavourites"));
+    createHandle();
     m_label = GetLangString(Text::FavoritesPanel);
     m_proxy->setSourceModel(m_store);
     setModel(m_proxy);
@@ -160,20 +198,121 @@ QString CFavourites::HostDomain(const QString &host)
     return labels.join(u'.');
 }
 
-// The site's stored icon by its host, else by its domain; the favourite's
-// own picture when the browser has none stored.
+QString CFavourites::UrlHost(const QString &address)
+{
+    return QUrl::fromUserInput(address.trimmed()).host().toLower();
+}
+
+// The site's icon by its host, else by its domain, once the monitor found
+// it; the favourite's own picture until then.
 QIcon CFavourites::SiteIcon(const QString &href)
 {
-    const QString host = QUrl::fromUserInput(href.trimmed()).host().toLower();
-    QIcon icon = cachedSiteIcon(host);
-    if (icon.isNull())
-        icon = cachedSiteIcon(HostDomain(host));
-    return icon.isNull() ? favouriteIcon() : icon;
+    const QString host = UrlHost(href);
+    const CachedIcon *cached = cachedSiteIcon(host, HostDomain(host));
+    return cached ? cached->icon : favouriteIcon();
+}
+
+void CFavourites::ForgetSiteIcons()
+{
+    siteIcons().clear();
+}
+
+// An icon known already is shown at once and handed on to the favourites
+// menu; the others are asked of the monitor, which reads them only from
+// the browser's own site-icon cache.
+void CFavourites::RequestSiteIcons(const QModelIndexList &entries, bool single)
+{
+    if (CRegistry::IsMinimizeResource())
+        return;
+    auto *requests = new CTalMonitor::IconList(true);
+    for (const QModelIndex &entry : entries) {
+        const CFileProperties record = m_store->Record(entry);
+        if (!entry.isValid() || record.IsFolder() || !record.IsWebsiteIcon())
+            continue;
+        const QString host = UrlHost(record.GetHref());
+        if (host.isEmpty() || ApplyCachedSiteIcon(entry))
+            continue;
+        IconObjectEx::SiteIcon request;
+        request.SetItem(quintptr(record.GetSerial()));
+        request.SetOwnerWnd(handle());
+        request.SetUrl(host);
+        request.SetDomain(HostDomain(host));
+        request.SetCacheOnly(true);
+        request.SetNoCache(single);
+        requests->GetList().push_back(request);
+    }
+    const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
+    if (requests->GetList().empty()) {
+        requests->Release();
+        return;
+    }
+    if (single && requests->GetList().size() == 1) {
+        auto *request = new IconObjectEx::SiteIcon(true);
+        request->Copy(requests->GetList().front());
+        requests->Release();
+        WinMsgCom::PostRecord(frame, Message::RegisterWebHandle, Message::Favourites::SiteIconRequest, request);
+        return;
+    }
+    WinMsgCom::PostRecord(frame, Message::RegisterWebHandle, Message::Favourites::SiteIconRequests, requests);
+}
+
+bool CFavourites::ApplyCachedSiteIcon(const QModelIndex &entry)
+{
+    const CFileProperties record = m_store->Record(entry);
+    const QString host = UrlHost(record.GetHref());
+    const CachedIcon *cached = cachedSiteIcon(host, HostDomain(host));
+    if (!cached)
+        return false;
+    m_store->NotifyIconChanged(entry);
+    auto *copy = new IconObjectEx::SiteIcon(true);
+    copy->SetItem(quintptr(record.GetSerial()));
+    copy->SetOwnerWnd(handle());
+    copy->SetUrl(host);
+    copy->SetDomain(HostDomain(host));
+    copy->SetCacheOnly(true);
+    copy->SetIcon(cached->image);
+    WinMsgCom::SendRecord(GetToolbarPanelHwnd(), Message::Bars::FavouritesChanged, Message::Favourites::SiteIconAnswer,
+                          copy);
+    return true;
+}
+
+// The monitor's answer lives only while it is sent: what is kept is copied.
+Platform::LResult CFavourites::OnSiteIcon(const IconObjectEx::SiteIcon *answer)
+{
+    if (!answer || !m_store->IsLoaded())
+        return 0;
+    const QModelIndex entry = m_store->IndexOfSerial(qint64(answer->GetItem()));
+    const CFileProperties record = m_store->Record(entry);
+    // The favourite may have gone, or moved to another site meanwhile.
+    if (!entry.isValid() || record.IsFolder() || answer->GetUrl() != UrlHost(record.GetHref()))
+        return 1;
+    if (!answer->IsLoaded() || !answer->HasIcon())
+        return 1;
+    const QString key = answer->IsKeyByDomain() ? answer->GetDomain() : answer->GetUrl();
+    if (!siteIcons().contains(key))
+        siteIcons().insert(key, {answer->CopyIcon(), QIcon(QPixmap::fromImage(answer->GetIcon()))});
+    if (!CRegistry::IsMinimizeResource())
+        ApplyCachedSiteIcon(entry);
+    return 1;
+}
+
+Platform::LResult CFavourites::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    if (msg != Message::Status)
+        return 0;
+    if (wParam != Message::Favourites::SiteIconAnswer)
+        return 1;
+    return OnSiteIcon(reinterpret_cast<const IconObjectEx::SiteIcon *>(lParam));
 }
 
 void CFavourites::SetOpener(Opener open)
 {
     opener() = open ? std::move(open) : Opener(&defaultOpen);
+}
+
+void CFavourites::SetListOpener(ListOpener open)
+{
+    listOpener() = open ? std::move(open) : ListOpener(&defaultOpenList);
 }
 
 void CFavourites::SetOptions(const Options &options)
@@ -224,6 +363,26 @@ void CFavourites::Activate()
         m_store->Load();
     m_active = true;
     SelectStartFolder();
+    RequestAllSiteIcons();
+}
+
+// One request for every favourite that shows its site's icon, sent at once.
+void CFavourites::RequestAllSiteIcons()
+{
+    if (m_options.foldersOnly)
+        return;
+    QModelIndexList favourites;
+    const std::function<void(const QModelIndex &)> collect = [&](const QModelIndex &folder) {
+        for (int row = 0; row < m_store->rowCount(folder); ++row) {
+            const QModelIndex child = m_store->index(row, 0, folder);
+            if (m_store->IsFolder(child))
+                collect(child);
+            else
+                favourites.append(child);
+        }
+    };
+    collect(m_store->RootIndex());
+    RequestSiteIcons(favourites, false);
 }
 
 // Nothing is written here: every edit already reached the in-memory lines,
@@ -236,10 +395,10 @@ void CFavourites::Deactivate()
 
 void CFavourites::Refresh()
 {
-    siteIcons().clear();
     m_store->Save();
     m_store->Load();
     SelectStartFolder();
+    RequestAllSiteIcons();
 }
 
 void CFavourites::SelectStartFolder()
@@ -293,6 +452,7 @@ bool CFavourites::OpenRecord(const QModelIndex &storeIndex, bool newWindow)
     if (!storeIndex.isValid() || record.IsFolder() || !CFavouritesStore::IsOpenableAddress(record.GetHref()))
         return false;
     m_store->Touch(storeIndex);
+    RequestSiteIcons({storeIndex}, true);
     if (!record.GetUsername().isEmpty() && !isWebAddress(record.GetHref())
         && !QUrl::fromUserInput(record.GetHref()).isLocalFile()) {
         opener()(OpenFtpSite, record);
@@ -312,10 +472,10 @@ bool CFavourites::AddToFavorites(const WinMsgCom::TalUrl &page)
     record.SetHref(page.GetHref());
     record.SetWebsiteIcon(true);
     record.SetSerial(m_store->Record(folder).GetSerial());
-    CFavoritesDlg dialog(this, m_store);
-    if (dialog.DoModal(record, CFavoritesDlg::AddMode) != CFavoritesDlg::ResultOk)
+    CFavoritesDlgManager &forms = CFavoritesDlgManager::Instance();
+    if (forms.Run(&record, window(), m_store) != CFavoritesDlgManager::ResultOk)
         return false;
-    CFileProperties chosen = dialog.GetRecord();
+    CFileProperties chosen = forms.GetRecord();
     QModelIndex target = m_store->IndexOfSerial(chosen.GetSerial());
     if (!target.isValid() || !m_store->IsFolder(target))
         target = m_store->RootIndex();
@@ -323,6 +483,7 @@ bool CFavourites::AddToFavorites(const WinMsgCom::TalUrl &page)
     const QModelIndex added = m_store->InsertRecord(chosen, target);
     SelectEntry(added);
     m_store->Save();
+    RequestSiteIcons({added}, true);
     return added.isValid();
 }
 
@@ -370,10 +531,11 @@ void CFavourites::OnDelete()
 
 void CFavourites::OnImport()
 {
-    QString folder = CFavouritesStore::FavouritesFolder();
-    if (CTalFile::BrowseForFolder(GetLangString(Text::ImportFavorites), folder, this, 0) != CTalFile::FolderChosen)
+    CImportExportFavoritesDlg chooser;
+    if (chooser.DoModal(true, this) != CImportExportFavoritesDlg::FolderChosen)
         return;
-    m_store->ImportFolder(m_store->TargetFolder(SelectedEntry()), folder);
+    m_store->ImportFolder(m_store->TargetFolder(SelectedEntry()), chooser.GetOption().path);
+    m_store->Save();
 }
 
 void CFavourites::OnExport()
@@ -381,9 +543,10 @@ void CFavourites::OnExport()
     QModelIndex entry = SelectedEntry();
     if (!entry.isValid())
         entry = m_store->RootIndex();
-    QString folder = CFavouritesStore::FavouritesFolder();
-    if (CTalFile::BrowseForFolder(GetLangString(Text::ExportFavorites), folder, this, 0) != CTalFile::FolderChosen)
+    CImportExportFavoritesDlg chooser;
+    if (chooser.DoModal(false, this) != CImportExportFavoritesDlg::FolderChosen)
         return;
+    const QString folder = chooser.GetOption().path;
     const auto ask = [](const QString &path) {
         switch (ShowOverrideAllDlg(GetLangString(Text::ExportFavorites), path, true)) {
         case COverrideAllDlg::YesToAll:
@@ -399,7 +562,32 @@ void CFavourites::OnExport()
         }
     };
     if (m_store->Export(entry, folder, ask) < 0)
-        ShowMessageBox(GetLangString(Text::FtpFolderNotOpened) + QStringLiteral("\n\n") + folder, MB_ICONINFORMATION, this);
+        ShowMessageBox(GetLangString(Text::FolderCannotBeOpened) + QStringLiteral("\n\n") + folder, MB_ICONINFORMATION,
+                       this);
+}
+
+// The root counts itself among the folders; a folder counts what is below it.
+QString CFavourites::FolderSummary(const QModelIndex &folder) const
+{
+    int favourites = 0;
+    int folders = m_store->IsRoot(folder) ? 1 : 0;
+    const std::function<void(const QModelIndex &)> count = [&](const QModelIndex &parent) {
+        for (int row = 0; row < m_store->rowCount(parent); ++row) {
+            const QModelIndex child = m_store->index(row, 0, parent);
+            if (!m_store->IsFolder(child)) {
+                ++favourites;
+                continue;
+            }
+            ++folders;
+            count(child);
+        }
+    };
+    count(folder);
+    return m_store->Record(folder).GetTipText(0) + u'\n' + GetLangString(Text::EntriesCount) + QStringLiteral(": ")
+        + QString::number(favourites + folders) + u' ' + GetLangString(Text::FilesCount) + u'\n'
+        + GetLangString(Text::ContentsCount) + QStringLiteral(": ") + QString::number(favourites) + u' '
+        + GetLangString(Text::FavoritesPanel) + QStringLiteral(", ") + QString::number(folders) + u' '
+        + GetLangString(Text::FoldersCount);
 }
 
 void CFavourites::OnProperties()
@@ -408,7 +596,7 @@ void CFavourites::OnProperties()
     if (!entry.isValid())
         return;
     if (m_store->IsFolder(entry)) {
-        ShowMessageBox(m_store->Record(entry).GetTipText(0), MB_ICONINFORMATION, this);
+        ShowMessageBox(FolderSummary(entry), MB_ICONINFORMATION, this);
         return;
     }
     CFileProperties record = m_store->Record(entry);
@@ -420,17 +608,109 @@ void CFavourites::OnProperties()
     CFileProperties changed = dialog.GetRecord();
     changed.SetSerial(serial);
     m_store->UpdateRecord(entry, changed);
+    RequestSiteIcons({entry}, true);
 }
 
-// Opens every favourite directly in the selected folder.
+// The menu's Open All: the favourites directly in the clicked folder.
 void CFavourites::OnOpenAll()
 {
-    const QModelIndex folder = m_store->TargetFolder(SelectedEntry());
+    OpenAll(m_store->TargetFolder(SelectedEntry()), false);
+}
+
+int CFavourites::OpenAll(const QModelIndex &folder, bool recursive)
+{
+    QStringList addresses;
+    CollectUrls(folder, recursive, addresses);
+    if (!addresses.isEmpty())
+        listOpener()(addresses);
+    return int(addresses.size());
+}
+
+void CFavourites::OpenAllChosen()
+{
+    CBrowseFavoritesFolderDlg chooser(window(), m_store);
+    if (chooser.DoModal(GetLangString(Text::ChooseFolderPrompt)) != IDOK)
+        return;
+    QModelIndex folder = m_store->IndexOfSerial(chooser.ChosenSerial());
+    if (!m_store->IsFolder(folder))
+        folder = m_store->RootIndex();
+    OpenAll(folder, CBrowseFavoritesFolderDlg::IncludeSubFolders());
+}
+
+// Only web, FTP and file addresses are collected; each one opened counts a hit.
+void CFavourites::CollectUrls(const QModelIndex &folder, bool recursive, QStringList &addresses)
+{
     for (int row = 0; row < m_store->rowCount(folder); ++row) {
         const QModelIndex child = m_store->index(row, 0, folder);
-        if (!m_store->IsFolder(child))
-            OpenRecord(child, true);
+        if (m_store->IsFolder(child)) {
+            if (recursive)
+                CollectUrls(child, true, addresses);
+            continue;
+        }
+        const QString href = m_store->Record(child).GetHref();
+        if (!CFavouritesStore::IsOpenableAddress(href))
+            continue;
+        m_store->Touch(child);
+        addresses.append(href);
     }
+}
+
+void CFavourites::OnOpenInPopup()
+{
+    const QModelIndex entry = SelectedEntry();
+    if (!m_options.canOpen || !entry.isValid() || m_store->IsFolder(entry))
+        return;
+    const CFileProperties record = m_store->Record(entry);
+    const QString href = record.GetHref().trimmed();
+    if (href.isEmpty() || href.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0
+        || !CFavouritesStore::IsOpenableAddress(href))
+        return;
+    opener()(OpenPopup, record);
+}
+
+// The open windows as the task panel lists them.
+void CFavourites::OnAddOpenWindows()
+{
+    WinMsgCom::TalUrlList windows;
+    if (m_link.SendReply(WinMsgCom::TargetTaskPanel, Message::TaskPanel::FillWindowList, 0, windows,
+                         WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs)
+        != 1)
+        return;
+    AddOpenWindows(QList<WinMsgCom::TalUrl>(windows.GetList().begin(), windows.GetList().end()));
+}
+
+bool CFavourites::AddOpenWindows(const QList<WinMsgCom::TalUrl> &pages)
+{
+    if (pages.isEmpty())
+        return false;
+    CFileProperties model;
+    model.SetId(CFavouritesStore::FavouriteId);
+    model.SetCreated(QDateTime::currentSecsSinceEpoch());
+    model.SetWebsiteIcon(true);
+    model.SetSerial(m_store->Record(m_store->TargetFolder(SelectedEntry())).GetSerial());
+    CFavoritesDlg dialog(this, m_store);
+    if (dialog.DoModal(model, CFavoritesDlg::FolderMode) != CFavoritesDlg::ResultOk)
+        return false;
+    model = dialog.GetRecord();
+    QModelIndex folder = m_store->IndexOfSerial(model.GetSerial());
+    if (!m_store->IsFolder(folder))
+        folder = m_store->RootIndex();
+    QModelIndex added;
+    QModelIndexList favourites;
+    for (const WinMsgCom::TalUrl &page : pages) {
+        CFileProperties record(model);
+        record.SetSerial(0);
+        record.SetName(page.GetLabel().isEmpty() ? page.GetHref() : page.GetLabel());
+        record.SetHref(page.GetHref());
+        record.SetHits(unsigned(qMax(1, page.GetHits())), true);
+        added = m_store->InsertRecord(record, folder, false);
+        favourites.append(added);
+    }
+    m_store->SetDirty();
+    m_store->Save();
+    SelectEntry(added);
+    RequestSiteIcons(favourites, false);
+    return true;
 }
 
 bool CFavourites::OnCommand(int command)
@@ -442,11 +722,17 @@ bool CFavourites::OnCommand(int command)
     case Menu::OpenInNewWindow:
         OpenRecord(SelectedEntry(), true);
         return true;
+    case Menu::OpenInPopup:
+        OnOpenInPopup();
+        return true;
     case Menu::OpenAll:
         OnOpenAll();
         return true;
     case Menu::AddCurrentPage:
         OnAddCurrentPage();
+        return true;
+    case Menu::AddOpenWindows:
+        OnAddOpenWindows();
         return true;
     case Menu::NewFolder:
         OnNewFolder();
@@ -477,10 +763,12 @@ void CFavourites::BuildContextMenu()
     int position = 0;
     m_menu->InsertItem(position++, GetLangString(Text::Open), Menu::Open);
     m_menu->InsertItem(position++, GetLangString(Text::OpenInNewWindow), Menu::OpenInNewWindow);
+    m_menu->InsertItem(position++, GetLangString(Text::OpenInPopup), Menu::OpenInPopup);
     m_menu->InsertItem(position++, GetLangString(Text::OpenAllFavorites), Menu::OpenAll);
     m_menu->InsertItem(position++, {}, 0);
     m_menu->InsertItem(position++, GetLangString(Text::AddToFavorites) + QStringLiteral("..."), Menu::AddCurrentPage,
                        {menuPicture("starred")});
+    m_menu->InsertItem(position++, GetLangString(Text::AddOpenWindows) + QStringLiteral("..."), Menu::AddOpenWindows);
     m_menu->InsertItem(position++, GetLangString(Text::NewFolderMenu) + QStringLiteral("..."), Menu::NewFolder,
                        {menuPicture("folder-open")});
     m_menu->InsertItem(position++, {}, 0);
@@ -496,14 +784,16 @@ void CFavourites::BuildContextMenu()
 
 void CFavourites::EnableMenuItems(const QModelIndex &entry)
 {
-    for (const int command : {Menu::Open, Menu::OpenInNewWindow, Menu::OpenAll, Menu::AddCurrentPage, Menu::NewFolder,
-                              Menu::Rename, Menu::Delete, Menu::Import, Menu::Export, Menu::Properties})
+    for (const int command : {Menu::Open, Menu::OpenInNewWindow, Menu::OpenInPopup, Menu::OpenAll,
+                              Menu::AddCurrentPage, Menu::AddOpenWindows, Menu::NewFolder, Menu::Rename, Menu::Delete,
+                              Menu::Import, Menu::Export, Menu::Properties})
         m_menu->EnableItem(command, true);
-    for (const int command : {Menu::Open, Menu::OpenInNewWindow, Menu::OpenAll})
+    for (const int command : {Menu::Open, Menu::OpenInNewWindow, Menu::OpenInPopup, Menu::OpenAll})
         m_menu->EnableItem(command, m_options.canOpen);
     if (m_store->IsFolder(entry)) {
         m_menu->EnableItem(Menu::Open, false);
         m_menu->EnableItem(Menu::OpenInNewWindow, false);
+        m_menu->EnableItem(Menu::OpenInPopup, false);
         m_menu->EnableItem(Menu::OpenAll, m_options.canOpen && m_store->rowCount(entry) > 0);
         if (m_store->IsRoot(entry)) {
             m_menu->EnableItem(Menu::Delete, false);
@@ -511,7 +801,7 @@ void CFavourites::EnableMenuItems(const QModelIndex &entry)
         }
         return;
     }
-    for (const int command : {Menu::AddCurrentPage, Menu::NewFolder, Menu::Import, Menu::OpenAll})
+    for (const int command : {Menu::AddCurrentPage, Menu::AddOpenWindows, Menu::NewFolder, Menu::Import, Menu::OpenAll})
         m_menu->EnableItem(command, false);
 }
 

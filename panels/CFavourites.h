@@ -3,6 +3,7 @@
 #include "core/CFavouritesStore.h"
 #include "core/CTalMsg.h"
 #include "gui/ITalPanel.h"
+#include "platform/MessageReceiver.h"
 
 #include <QPointer>
 #include <QTreeView>
@@ -11,12 +12,17 @@
 
 class CTalMenu;
 class QSortFilterProxyModel;
+namespace IconObjectEx {
+class SiteIcon;
+}
 
 // A tree of the favourites. Every tree shows the one shared store, so an
 // add, rename, move or delete in one tree shows in all of them at once.
 // Hosts configure it (can it open, does it show only folders, its menu,
-// dragging) before it is activated.
-class CFavourites : public QTreeView, public ITalPanel
+// dragging) before it is activated. Favourites show their sites' icons,
+// which the tree asks of the monitor (through the main frame) and passes on
+// to the favourites menu.
+class CFavourites : public QTreeView, public ITalPanel, public Platform::MessageReceiver
 {
     Q_OBJECT
 
@@ -32,7 +38,9 @@ public:
 
     // How an entry is opened: in the current window, in a new one, or as an FTP site.
     using Opener = std::function<void(int how, const WinMsgCom::CFileProperties &record)>;
-    enum OpenHow { OpenHere = 0, OpenNewWindow = 1, OpenFtpSite = 2 };
+    enum OpenHow { OpenHere = 0, OpenNewWindow = 1, OpenFtpSite = 2, OpenPopup = 3 };
+    // Opens several addresses at once, each in a window of its own.
+    using ListOpener = std::function<void(const QStringList &addresses)>;
 
     explicit CFavourites(QWidget *parent = nullptr, CFavouritesStore *store = nullptr);
     ~CFavourites() override;
@@ -42,10 +50,20 @@ public:
     const Options &GetOptions() const { return m_options; }
     // Replaces how entries are opened (tests); the main frame's messages otherwise.
     static void SetOpener(Opener opener);
+    static void SetListOpener(ListOpener opener);
     // The part of a host that names the site: two labels, three under a country code.
     static QString HostDomain(const QString &host);
+    // The host part of an address, in lower case.
+    static QString UrlHost(const QString &address);
     // The icon a favourite shows when it shows its site's own.
     static QIcon SiteIcon(const QString &href);
+    // Forgets the site icons found so far (tests).
+    static void ForgetSiteIcons();
+
+    // Shows the icons known already and asks the monitor for the others:
+    // one request for a single favourite, else one list for them all.
+    void RequestSiteIcons(const QModelIndexList &entries, bool single);
+    void RequestAllSiteIcons();
 
     // The store index of a view row and back.
     QModelIndex StoreIndex(const QModelIndex &viewIndex) const;
@@ -59,12 +77,23 @@ public:
     // Adds the page under the selected folder through the add dialog.
     bool AddToFavorites(const WinMsgCom::TalUrl &page);
     void OnAddCurrentPage();
+    // Adds the pages under a folder chosen in the dialog, one favourite each.
+    bool AddOpenWindows(const QList<WinMsgCom::TalUrl> &pages);
+    void OnAddOpenWindows();
+    void OnOpenInPopup();
+    // Opens the favourites of the folder (and of its subfolders when
+    // recursive), one more hit each; the number of addresses opened.
+    int OpenAll(const QModelIndex &folder, bool recursive);
+    // Asks for the folder and whether its subfolders count, then opens them.
+    void OpenAllChosen();
     void OnNewFolder();
     void OnRename();
     void OnDelete();
     void OnImport();
     void OnExport();
     void OnProperties();
+    // What Properties says of a folder: its entries, favourites and folders.
+    QString FolderSummary(const QModelIndex &folder) const;
     void OnOpenAll();
     bool OnCommand(int command) override;
 
@@ -84,15 +113,21 @@ public:
     void Refresh() override;
     QWidget *Widget() override { return this; }
 
+    // Takes the monitor's site icons (Status, 2031).
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void CollectUrls(const QModelIndex &folder, bool recursive, QStringList &addresses);
     void BuildContextMenu();
     void EnableMenuItems(const QModelIndex &entry);
     void OnActivated(const QModelIndex &viewIndex);
     void SelectStartFolder();
+    bool ApplyCachedSiteIcon(const QModelIndex &entry);
+    Platform::LResult OnSiteIcon(const IconObjectEx::SiteIcon *answer);
 
     CFavouritesStore *m_store;
     QSortFilterProxyModel *m_proxy;

@@ -1,13 +1,20 @@
 #include "panels/CSearchDBPanel.h"
 
+#include "controls/COverrideAllDlg.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/CFavouritesStore.h"
+#include "core/CommandIds.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
+#include "gui/CQSearchBar.h"
+#include "gui/CTalMenu.h"
+#include "gui/QueryHistory.h"
+#include "panels/CImportExportFavoritesDlg.h"
+#include "panels/SaveSessionFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,9 +27,10 @@
 
 namespace {
 
+namespace Menu = Command::SearchResultsMenu;
+
 // The kind of the main frame's open request for an address text.
 constexpr int OpenRequestText = 0;
-constexpr int MaxQueries = 100;
 
 void defaultOpen(const QString &address, bool newWindow)
 {
@@ -33,16 +41,41 @@ void defaultOpen(const QString &address, bool newWindow)
         WinMsgCom::PostText(frame, Message::Navigate, 0, address);
 }
 
+// An export never replaces a file without asking.
+class ExportPrompts : public WinMsgCom::UrlExportPrompts
+{
+public:
+    explicit ExportPrompts(QWidget *owner) : m_owner(owner) {}
+
+    void MissingFolder(const QString &folder) override
+    {
+        ShowMessageBox(GetLangString(Text::FolderCannotBeOpened) + QStringLiteral("\n\n") + folder,
+                       MB_ICONINFORMATION, m_owner);
+    }
+    int AskOverwrite(const QString &path) override
+    {
+        switch (ShowOverrideAllDlg(GetLangString(Text::ExportFavorites), path, true)) {
+        case COverrideAllDlg::YesToAll:
+            return OverwriteAll;
+        case COverrideAllDlg::Yes:
+            return OverwriteThis;
+        case COverrideAllDlg::No:
+        case COverrideAllDlg::NoToAll:
+            return Skip;
+        default:
+            return Cancel;
+        }
+    }
+    void Exported(const QString &) override {}
+
+private:
+    QWidget *m_owner;
+};
+
 CSearchDBPanel::Opener &opener()
 {
     static CSearchDBPanel::Opener open = &defaultOpen;
     return open;
-}
-
-QStringList &history()
-{
-    static QStringList texts;
-    return texts;
 }
 
 } // namespace
@@ -61,7 +94,7 @@ CSearchDBPanel::CSearchDBPanel(QWidget *parent, Searcher searcher)
     m_field->setEditable(true);
     m_field->setInsertPolicy(QComboBox::NoInsert);
     m_field->setMaxVisibleItems(20);
-    m_field->addItems(history());
+    m_field->addItems(QueryHistory::Instance().Queries());
     m_field->setCurrentIndex(-1);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto *grid = new QGridLayout(this);
@@ -73,9 +106,24 @@ CSearchDBPanel::CSearchDBPanel(QWidget *parent, Searcher searcher)
     grid->setColumnStretch(0, 1);
     connect(m_button, &QPushButton::clicked, this, &CSearchDBPanel::Search);
     connect(m_field->lineEdit(), &QLineEdit::returnPressed, this, &CSearchDBPanel::Search);
-    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
-        OpenRow(m_list->row(item), QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
-    });
+    connect(m_list, &QListWidget::itemActivated, this, [this] { OpenSelection(false); });
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &CSearchDBPanel::ShowResultMenu);
+    QueryHistory::Instance().RegisterNotifyWindow(createHandle(), true);
+}
+
+CSearchDBPanel::~CSearchDBPanel()
+{
+    QueryHistory::Instance().RegisterNotifyWindow(handle(), false);
+}
+
+// The history was emptied: the field's list goes with it.
+Platform::LResult CSearchDBPanel::messageProc(quint32 msg, Platform::WParam, Platform::LParam)
+{
+    if (msg != Message::InUse)
+        return 0;
+    m_field->clear();
+    return 1;
 }
 
 CSearchDBPanel *CSearchDBPanel::LayOver(QWidget *tree, Searcher searcher)
@@ -103,12 +151,12 @@ void CSearchDBPanel::SetOpener(Opener open)
 
 QStringList CSearchDBPanel::History()
 {
-    return history();
+    return QueryHistory::Instance().Queries();
 }
 
 void CSearchDBPanel::ClearHistory()
 {
-    history().clear();
+    QueryHistory::Instance().Clear();
 }
 
 bool CSearchDBPanel::Search()
@@ -140,25 +188,112 @@ bool CSearchDBPanel::Search()
     return true;
 }
 
-// A text is kept once: one that only begins another stored text is its own
-// query and is kept too.
+// A query is kept once; one that only begins a stored query ("new" beside
+// "news") is a query of its own and is kept too. A history over its limit
+// first keeps its newer half, here and in the field.
 void CSearchDBPanel::AddQuery(const QString &text)
 {
-    QStringList &texts = history();
-    if (texts.size() > MaxQueries)
-        texts = texts.mid(0, MaxQueries / 2);
-    if (texts.contains(text))
-        return;
-    texts.prepend(text);
-    m_field->insertItem(0, text);
+    QueryHistory &history = QueryHistory::Instance();
+    const qsizetype before = history.Queries().size();
+    history.Add(text);
+    if (history.Queries().size() < before || history.Queries().size() != m_field->count() + 1) {
+        m_field->clear();
+        m_field->addItems(history.Queries());
+    } else if (history.Queries().size() > before) {
+        m_field->insertItem(0, history.Queries().constFirst());
+    }
+    m_field->setEditText(text);
+    CQSearchBar::AddQueryToDropDown(text);
 }
 
-// Several rows open in new windows; only web, FTP and file addresses open.
+// Only web, FTP and file addresses open.
 void CSearchDBPanel::OpenRow(int row, bool newWindow)
 {
     if (row < 0 || row >= m_results.size())
         return;
     const QString address = m_results.at(row).GetHref();
     if (CFavouritesStore::IsOpenableAddress(address))
-        opener()(address, newWindow || m_list->selectedItems().size() > 1);
+        opener()(address, newWindow);
+}
+
+QList<WinMsgCom::TalUrl> CSearchDBPanel::SelectedResults() const
+{
+    QList<WinMsgCom::TalUrl> chosen;
+    for (int row = 0; row < m_list->count() && row < m_results.size(); ++row) {
+        if (m_list->item(row)->isSelected())
+            chosen.append(m_results.at(row));
+    }
+    return chosen;
+}
+
+void CSearchDBPanel::OpenSelection(bool newWindow)
+{
+    QList<int> rows;
+    for (int row = 0; row < m_list->count(); ++row) {
+        if (m_list->item(row)->isSelected())
+            rows.append(row);
+    }
+    const bool several = rows.size() > 1;
+    const bool shift = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+    for (const int row : std::as_const(rows))
+        OpenRow(row, newWindow || several || shift);
+}
+
+CTalMenu *CSearchDBPanel::ResultMenu()
+{
+    if (m_menu)
+        return m_menu;
+    m_menu = new CTalMenu(false, this);
+    int position = 0;
+    m_menu->InsertItem(position++, GetLangString(Text::Open), Menu::Open);
+    m_menu->InsertItem(position++, GetLangString(Text::OpenInNewWindow), Menu::OpenInNewWindow);
+    m_menu->InsertItem(position++, {}, 0);
+    m_menu->InsertItem(position++, GetLangString(Text::SaveResultsAsSession) + QStringLiteral("..."), Menu::SaveAsSession);
+    m_menu->InsertItem(position++, GetLangString(Text::ExportFavorites) + QStringLiteral("..."), Menu::Export);
+    m_menu->InsertItem(position++, {}, 0);
+    m_menu->InsertItem(position++, GetLangString(Text::ClearResults), Menu::Clear);
+    return m_menu;
+}
+
+void CSearchDBPanel::ShowResultMenu(const QPoint &at)
+{
+    if (SelectedResults().isEmpty())
+        return;
+    if (const int command = ResultMenu()->TrackPopupMenu(0, m_list->viewport()->mapToGlobal(at), this))
+        OnCommand(command);
+}
+
+bool CSearchDBPanel::OnCommand(int command)
+{
+    switch (command) {
+    case Menu::Open:
+        OpenSelection(false);
+        return true;
+    case Menu::OpenInNewWindow:
+        OpenSelection(true);
+        return true;
+    case Menu::Clear:
+        m_list->clear();
+        m_results.clear();
+        return true;
+    default:
+        break;
+    }
+    if (command != Menu::SaveAsSession && command != Menu::Export)
+        return false;
+    WinMsgCom::TalUrlList chosen;
+    for (const WinMsgCom::TalUrl &result : SelectedResults())
+        chosen.GetList().push_back(result);
+    if (chosen.GetList().empty())
+        return true;
+    if (command == Menu::SaveAsSession) {
+        SaveSessionFile(chosen);
+        return true;
+    }
+    CImportExportFavoritesDlg folder;
+    if (folder.DoModal(false, this) != CImportExportFavoritesDlg::FolderChosen)
+        return true;
+    ExportPrompts prompts(this);
+    WinMsgCom::ExportUrlShortcuts(chosen, folder.GetOption().path, false, &prompts);
+    return true;
 }

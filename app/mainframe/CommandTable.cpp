@@ -55,14 +55,11 @@ Range CommandTable::RangeOf(int id)
     return Range::None;
 }
 
-// The favourites' own commands
-// and the options pages the sheet does not have yet.
+// The options pages the sheet does not have yet.
 const QList<int> &CommandTable::UnbuiltCommands()
 {
     static const QList<int> commands{
         Command::TaskBarOptions,
-        Command::AddToFavorites,   Command::AddOpenWindowsToFavorites, Command::OpenAllFavorites,
-        Command::OrganizeFavorites, Command::FavoritesButton,
     };
     return commands;
 }

@@ -29,6 +29,7 @@
 #include "core/messages/MainFrameMessages.h"
 #include "gui/CToolbarPanel.h"
 #include "options/CBrowserLockOptionsPage.h"
+#include "options/CGeneralOptionsPage.h"
 #include "options/CSessionsPage.h"
 #include "options/CWebSearchOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
@@ -246,6 +247,18 @@ void MainFrameStartup::CreateLink(CLogoDlg *splash)
     m_frame.PumpPendingMessages();
 }
 
+// The first start offers the favourites panel's import once; a start
+// without that panel leaves the offer for the next start.
+void MainFrameStartup::OfferFavouritesImport()
+{
+    CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();
+    if (!general.IsFirstTime() || !WinMsgCom::TargetWindows::Get(WinMsgCom::TargetFavoritesPanel))
+        return;
+    general.SetFirstTime(false);
+    m_frame.m_mail.Send(WinMsgCom::TargetFavoritesPanel, Message::MainFrame::FavoritesStartup, 1, 0,
+                        WinMsgCom::ModeSendTimeout, WinMsgCom::DefaultTimeoutMs);
+}
+
 void MainFrameStartup::Finish(CLogoDlg *splash)
 {
     CMainFrame &frame = m_frame;
@@ -254,8 +267,7 @@ void MainFrameStartup::Finish(CLogoDlg *splash)
     if (splash)
         splash->Close();
 
-    frame.m_mail.Send(WinMsgCom::TargetFavoritesPanel, Message::MainFrame::FavoritesStartup, 1, 0,
-                      WinMsgCom::ModeSendTimeout, WinMsgCom::DefaultTimeoutMs);
+    OfferFavouritesImport();
     if (CRegistry::GetCommandLine().HasArguments())
         RunCommandLineActions();
 

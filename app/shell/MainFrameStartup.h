@@ -38,6 +38,7 @@ private:
     void CreateLockController();
     void CreateLink(CLogoDlg *splash);
     void Finish(CLogoDlg *splash);
+    void OfferFavouritesImport();
     void LoadHistoryLater();
     int FailBuild();
 

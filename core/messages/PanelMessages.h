@@ -118,3 +118,19 @@ enum : quint32 {
 };
 
 } // namespace Message::WindowList
+
+// The favourites trees' site icons: the requests go to the main frame with
+// RegisterWebHandle (2073), which passes them on to the monitor; its
+// answers come as Status (2031), and each icon goes on to the bars with
+// FavouritesChanged (2126).
+namespace Message::Favourites {
+
+enum : quint32 {
+    // wParam of Status and of FavouritesChanged: lParam a site icon.
+    SiteIconAnswer = 13,
+    // wParam of RegisterWebHandle: lParam one request, or a list of them.
+    SiteIconRequest = 202,
+    SiteIconRequests = 203,
+};
+
+} // namespace Message::Favourites

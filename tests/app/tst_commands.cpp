@@ -458,15 +458,14 @@ void CommandsTest::unbuiltCommandsAreDisabled()
     m_boxAnswer = IDYES;
     m_menuBar->enabled.clear();
     m_frame->UpdateUIState(2);
-    for (const int id : {2256, 2259}) {
+    for (const int id : {2104}) {
         QVERIFY2(m_menuBar->enabled.contains(id) && !m_menuBar->enabled.value(id), qPrintable(QString::number(id)));
         QVERIFY2(!m_frame->OnCommand(id), qPrintable(QString::number(id)));
     }
-    QVERIFY(!m_frame->GetToolbarPanel()->IsCommandEnabled(5003));
     // The Open button opens the address dialog.
     QVERIFY(m_frame->GetToolbarPanel()->IsCommandEnabled(5001));
     // Their keys run nothing either.
-    for (const int letter : {'D', 'B', 'H', 'I', 'E', 'G'})
+    for (const int letter : {'H', 'I', 'E', 'G'})
         QVERIFY(m_frame->OnShortcut(17, VirtualKey::LetterA + (letter - 'A')));
     QCoreApplication::processEvents();
     QVERIFY(m_boxes.isEmpty());

@@ -130,10 +130,10 @@ void CommandTableTest::rangeOfIds()
 
 void CommandTableTest::unbuiltCommands()
 {
-    for (const int id : {2259, 5003})
+    for (const int id : {2104})
         QVERIFY2(!CommandTable::IsBuilt(id), qPrintable(QString::number(id)));
-    for (const int id : {2000, 2002, 2003, 2004, 2005, 2044, 2249, 2255, 2671, 2672, 3012, 3596, 3597, 3598, 3603, 3606, 5004,
-                         5013, 5021, 57664})
+    for (const int id : {2000, 2002, 2003, 2004, 2005, 2044, 2249, 2255, 2256, 2257, 2258, 2259, 2671, 2672, 3012,
+                         3596, 3597, 3598, 3603, 3606, 5003, 5004, 5013, 5021, 57664})
         QVERIFY2(CommandTable::IsBuilt(id), qPrintable(QString::number(id)));
 }
 

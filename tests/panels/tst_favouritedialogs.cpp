@@ -1,0 +1,556 @@
+#include "controls/CMessageBox.h"
+#include "controls/DialogTemplate.h"
+#include "controls/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "core/CFavouritesStore.h"
+#include "core/CRegistry.h"
+#include "core/CTalFile.h"
+#include "core/CTalMonitor.h"
+#include "core/CommandIds.h"
+#include "core/MessageIds.h"
+#include "core/RecordPost.h"
+#include "core/TargetWindows.h"
+#include "core/TextIds.h"
+#include "core/messages/PanelMessages.h"
+#include "gui/QueryHistory.h"
+#include "platform/Messenger.h"
+#include "panels/CBrowseFavoritesFolderDlg.h"
+#include "panels/CFavoritesDlg.h"
+#include "panels/CFavoritesDlgManager.h"
+#include "panels/CFavoritesMinDlg.h"
+#include "panels/CFavoritesPanel.h"
+#include "panels/CFavourites.h"
+#include "panels/CImportExportFavoritesDlg.h"
+#include "panels/COrganizeFavoritesDlg.h"
+#include "panels/CSearchDBPanel.h"
+#include "tests/common/LinesText.h"
+#include "tests/common/MessageRecorder.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/WhenModal.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using WinMsgCom::CFileProperties;
+
+namespace {
+
+const QString kDocument = QStringLiteral(
+    "<program>|\t<database id=\"102\">"
+    "|\t\t<obj id=\"folder\" serial=\"1\" label=\"News\">"
+    "|\t\t\t<obj id=\"favorites.item\" serial=\"2\" label=\"Paper\" href=\"https://paper.example/\"/>"
+    "|\t\t\t<obj id=\"folder\" serial=\"7\" label=\"Deep\">"
+    "|\t\t\t\t<obj id=\"favorites.item\" serial=\"8\" label=\"Inner\" href=\"https://inner.example/\"/>"
+    "|\t\t\t</obj serial=\"7\">"
+    "|\t\t\t<obj id=\"favorites.item\" serial=\"6\" label=\"Script\" href=\"javascript:alert(1)\"/>"
+    "|\t\t\t<obj id=\"favorites.item\" serial=\"9\" label=\"Blank\" href=\"about:blank\"/>"
+    "|\t\t</obj serial=\"1\">"
+    "|\t\t<obj id=\"folder\" serial=\"3\" label=\"Other\">"
+    "|\t\t</obj serial=\"3\">"
+    "|\t\t<obj id=\"favorites.item\" serial=\"4\" label=\"Top\" href=\"https://top.example/\"/>"
+    "|\t\t<obj id=\"favorites.item\" serial=\"10\" label=\"Shop\" href=\"https://www.shop.example.co/a\" website_icon=\"true\"/>"
+    "|\t\t<obj id=\"favorites.item\" serial=\"11\" label=\"Cart\" href=\"https://cart.shop.example.co/\" website_icon=\"true\"/>"
+    "|\t</database>|</program>");
+
+template<typename W>
+W *control(QWidget *dialog, int id)
+{
+    return qobject_cast<W *>(DialogTemplate::item(dialog, id));
+}
+
+QStringList labels(const CFavouritesStore &store, const QModelIndex &folder)
+{
+    QStringList names;
+    for (int row = 0; row < store.rowCount(folder); ++row)
+        names.append(store.index(row, 0, folder).data().toString());
+    return names;
+}
+
+} // namespace
+
+class FavouriteDialogsTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private:
+    XmlObj::Lines m_document;
+    std::unique_ptr<CFavouritesStore> m_store;
+    std::unique_ptr<CFavourites> m_tree;
+    QStringList m_answered;
+
+    QModelIndex Entry(const QString &label) const
+    {
+        return m_store
+            ->match(m_store->RootIndex(), Qt::EditRole, label, 1, Qt::MatchExactly | Qt::MatchRecursive)
+            .value(0);
+    }
+
+    // Message boxes are answered at once; their texts are kept.
+    void AnswerBoxes(int answer)
+    {
+        CMessageBox::SetAnswerHook([this, answer](const QString &text, int) {
+            m_answered.append(text);
+            return answer;
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        CFavouritesStore::SetMenuNotice([](int, CFileProperties *copy) { copy->Release(); });
+    }
+
+    void init()
+    {
+        TaliroTestCase::init();
+        m_document = LinesOf(kDocument);
+        m_store = std::make_unique<CFavouritesStore>();
+        m_store->SetDocument(&m_document);
+        m_store->SetCommitter([](QString &) { return true; });
+        m_tree = std::make_unique<CFavourites>(nullptr, m_store.get());
+        m_tree->Activate();
+        m_tree->show();
+        m_answered.clear();
+        AnswerBoxes(IDOK);
+        CRegistry::SetMinimizeResource(false);
+    }
+
+    void cleanup()
+    {
+        CMessageBox::SetAnswerHook({});
+        CTalFile::SetFolderBrowser({});
+        CFavourites::SetOpener({});
+        CFavourites::SetListOpener({});
+        CSearchDBPanel::SetOpener({});
+        m_tree.reset();
+        m_store.reset();
+    }
+
+    // The expanded form comes first; once the user finished in the short
+    // form, the short form comes first. What was typed in a form left for
+    // the other is dropped.
+    void formUsedLastComesFirst()
+    {
+        CFavoritesDlgManager forms;
+        CFileProperties page;
+        page.SetName(QStringLiteral("Page"));
+        page.SetHref(QStringLiteral("https://page.example/"));
+        WhenModal<CFavoritesDlg>(this, [](CFavoritesDlg *dialog) {
+            control<QLineEdit>(dialog, CFavoritesDlg::IDC_TITLE)->setText(QStringLiteral("Typed and dropped"));
+            control<QAbstractButton>(dialog, CFavoritesDlg::IDC_LESS)->click();
+        });
+        QString shortTitle;
+        WhenModal<CFavoritesMinDlg>(this, [&shortTitle](CFavoritesMinDlg *dialog) {
+            shortTitle = control<QLineEdit>(dialog, CFavoritesMinDlg::IDC_TITLE)->text();
+            control<QLineEdit>(dialog, CFavoritesMinDlg::IDC_TITLE)->setText(QStringLiteral("Short \"one\""));
+            dialog->accept();
+        });
+        QCOMPARE(forms.Run(&page, nullptr, m_store.get()), int(CFavoritesDlgManager::ResultOk));
+        QCOMPARE(shortTitle, QStringLiteral("Page"));
+        QCOMPARE(forms.GetRecord().GetName(), QStringLiteral("Short 'one'"));
+        QVERIFY(forms.IsLastShort());
+
+        WhenModal<CFavoritesMinDlg>(this, [](CFavoritesMinDlg *dialog) {
+            control<QLineEdit>(dialog, CFavoritesMinDlg::IDC_TITLE)->setText(QStringLiteral("Typed and dropped"));
+            control<QAbstractButton>(dialog, CFavoritesMinDlg::IDC_MORE)->click();
+        });
+        QString longTitle;
+        WhenModal<CFavoritesDlg>(this, [&longTitle](CFavoritesDlg *dialog) {
+            longTitle = control<QLineEdit>(dialog, CFavoritesDlg::IDC_TITLE)->text();
+            dialog->reject();
+        });
+        QCOMPARE(forms.Run(&page, nullptr, m_store.get()), int(CFavoritesDlgManager::ResultCancel));
+        QCOMPARE(longTitle, QStringLiteral("Page"));
+        QVERIFY(!forms.IsLastShort());
+        QCOMPARE(forms.Run(nullptr), int(CFavoritesDlgManager::ResultCancel));
+    }
+
+    void shortFormRefusesAShortAddress()
+    {
+        CFavoritesDlgManager forms;
+        CFileProperties page;
+        page.SetName(QStringLiteral("Page"));
+        page.SetHref(QStringLiteral("x"));
+        WhenModal<CFavoritesDlg>(this, [](CFavoritesDlg *dialog) {
+            control<QAbstractButton>(dialog, CFavoritesDlg::IDC_LESS)->click();
+        });
+        bool stayedOpen = false;
+        WhenModal<CFavoritesMinDlg>(this, [&stayedOpen](CFavoritesMinDlg *dialog) {
+            dialog->accept();
+            stayedOpen = dialog->isVisible();
+            control<QLineEdit>(dialog, CFavoritesMinDlg::IDC_ADDRESS)->setText(QStringLiteral("https://ok.example/"));
+            dialog->accept();
+        });
+        QCOMPARE(forms.Run(&page, nullptr, m_store.get()), int(CFavoritesDlgManager::ResultOk));
+        QVERIFY(stayedOpen);
+        QCOMPARE(m_answered, QStringList{GetLangString(Text::AddressCannotBeOpened)});
+        QCOMPARE(forms.GetRecord().GetHref(), QStringLiteral("https://ok.example/"));
+    }
+
+    void siteIconChoiceCarriesOver()
+    {
+        CFavoritesDlgManager forms;
+        CFileProperties page;
+        page.SetName(QStringLiteral("Page"));
+        page.SetHref(QStringLiteral("https://page.example/"));
+        page.SetWebsiteIcon(true);
+        QList<bool> shown;
+        WhenModal<CFavoritesDlg>(this, [&shown](CFavoritesDlg *dialog) {
+            auto *box = control<QCheckBox>(dialog, CFavoritesDlg::IDC_SITE_ICON);
+            shown.append(box->isChecked());
+            box->setChecked(false);
+            dialog->accept();
+        });
+        QCOMPARE(forms.Run(&page, nullptr, m_store.get()), int(CFavoritesDlgManager::ResultOk));
+        QVERIFY(!forms.GetRecord().IsWebsiteIcon());
+        WhenModal<CFavoritesDlg>(this, [&shown](CFavoritesDlg *dialog) {
+            shown.append(control<QCheckBox>(dialog, CFavoritesDlg::IDC_SITE_ICON)->isChecked());
+            dialog->accept();
+        });
+        QCOMPARE(forms.Run(&page, nullptr, m_store.get()), int(CFavoritesDlgManager::ResultOk));
+        QCOMPARE(shown, (QList<bool>{true, false}));
+        QVERIFY(!forms.ShowsSiteIcon());
+    }
+
+    // The page menu's and the panel's adding goes through the forms and
+    // lands in the folder chosen there.
+    void addedPageLandsInTheChosenFolder()
+    {
+        CFavoritesDlgManager::Instance().Reset();
+        WinMsgCom::TalUrl page;
+        page.SetLabel(QStringLiteral("Added"));
+        page.SetHref(QStringLiteral("https://added.example/"));
+        WhenModal<CFavoritesDlg>(this, [this](CFavoritesDlg *dialog) {
+            dialog->Tree()->SelectEntry(Entry(QStringLiteral("Other")));
+            dialog->accept();
+        });
+        QVERIFY(m_tree->AddToFavorites(page));
+        QCOMPARE(labels(*m_store, Entry(QStringLiteral("Other"))), QStringList{QStringLiteral("Added")});
+    }
+
+    void addOpenWindowsAsksForTheFolderOnly()
+    {
+        QList<WinMsgCom::TalUrl> pages;
+        for (const QString &name : {QStringLiteral("one"), QStringLiteral("two")}) {
+            WinMsgCom::TalUrl page;
+            page.SetLabel(name);
+            page.SetHref(QStringLiteral("https://") + name + QStringLiteral(".example/"));
+            pages.append(page);
+        }
+        QVERIFY(!m_tree->AddOpenWindows({}));
+        WhenModal<CFavoritesDlg>(this, [](CFavoritesDlg *dialog) { dialog->reject(); });
+        QVERIFY(!m_tree->AddOpenWindows(pages));
+        QVERIFY(labels(*m_store, Entry(QStringLiteral("Other"))).isEmpty());
+
+        bool textsEnabled = true;
+        WhenModal<CFavoritesDlg>(this, [this, &textsEnabled](CFavoritesDlg *dialog) {
+            textsEnabled = control<QLineEdit>(dialog, CFavoritesDlg::IDC_TITLE)->isEnabled()
+                || control<QAbstractButton>(dialog, CFavoritesDlg::IDC_LESS)->isEnabled();
+            control<QCheckBox>(dialog, CFavoritesDlg::IDC_SITE_ICON)->setChecked(false);
+            dialog->Tree()->SelectEntry(Entry(QStringLiteral("Other")));
+            dialog->accept();
+        });
+        QVERIFY(m_tree->AddOpenWindows(pages));
+        QVERIFY(!textsEnabled);
+        const QModelIndex other = Entry(QStringLiteral("Other"));
+        QCOMPARE(labels(*m_store, other), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+        QVERIFY(!m_store->Record(m_store->index(0, 0, other)).IsWebsiteIcon());
+        QVERIFY(TextOf(m_document).contains(QStringLiteral("https://two.example/")));
+    }
+
+    void openAll_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("recursive");
+        QTest::addColumn<QStringList>("opened");
+        const QString paper = QStringLiteral("https://paper.example/");
+        const QString inner = QStringLiteral("https://inner.example/");
+        QTest::newRow("folder only") << QStringLiteral("News") << false << QStringList{paper};
+        QTest::newRow("with subfolders") << QStringLiteral("News") << true << QStringList{paper, inner};
+        QTest::newRow("empty folder") << QStringLiteral("Other") << true << QStringList();
+    }
+    void openAll()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, recursive);
+        QFETCH(QStringList, opened);
+        QStringList lists;
+        CFavourites::SetListOpener([&](const QStringList &addresses) { lists.append(addresses.join(u' ')); });
+        const unsigned paperHits = m_store->Record(Entry(QStringLiteral("Paper"))).GetHits();
+        const unsigned scriptHits = m_store->Record(Entry(QStringLiteral("Script"))).GetHits();
+        QCOMPARE(m_tree->OpenAll(Entry(folder), recursive), int(opened.size()));
+        QCOMPARE(lists, opened.isEmpty() ? QStringList() : QStringList{opened.join(u' ')});
+        // Each address opened counts a hit; a script address is never opened.
+        QCOMPARE(m_store->Record(Entry(QStringLiteral("Paper"))).GetHits(), paperHits + (opened.isEmpty() ? 0 : 1));
+        QCOMPARE(m_store->Record(Entry(QStringLiteral("Script"))).GetHits(), scriptHits);
+    }
+
+    void openAllAsksForTheFolder()
+    {
+        QStringList opened;
+        CFavourites::SetListOpener([&](const QStringList &addresses) { opened = addresses; });
+        CBrowseFavoritesFolderDlg::SetIncludeSubFolders(false);
+        QString prompt;
+        WhenModal<CBrowseFavoritesFolderDlg>(this, [this, &prompt](CBrowseFavoritesFolderDlg *dialog) {
+            prompt = dialog->findChild<QLabel *>()->text();
+            dialog->Tree()->SelectEntry(Entry(QStringLiteral("News")));
+            control<QCheckBox>(dialog, CBrowseFavoritesFolderDlg::IDC_SUBFOLDERS)->setChecked(true);
+            dialog->accept();
+        });
+        m_tree->OpenAllChosen();
+        QCOMPARE(prompt, GetLangString(Text::ChooseFolderPrompt));
+        QCOMPARE(opened, (QStringList{QStringLiteral("https://paper.example/"), QStringLiteral("https://inner.example/")}));
+        // The subfolders choice is still ticked at the next use; Cancel opens nothing.
+        opened.clear();
+        bool ticked = false;
+        WhenModal<CBrowseFavoritesFolderDlg>(this, [&ticked](CBrowseFavoritesFolderDlg *dialog) {
+            ticked = control<QCheckBox>(dialog, CBrowseFavoritesFolderDlg::IDC_SUBFOLDERS)->isChecked();
+            dialog->reject();
+        });
+        m_tree->OpenAllChosen();
+        QVERIFY(ticked);
+        QVERIFY(opened.isEmpty());
+    }
+
+    void folderProperties_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("favourites");
+        QTest::addColumn<int>("folders");
+        QTest::newRow("folder with a subfolder") << QStringLiteral("News") << 5 << 4 << 1;
+        QTest::newRow("empty folder") << QStringLiteral("Other") << 0 << 0 << 0;
+        QTest::newRow("root counts itself") << QString() << 11 << 7 << 4;
+    }
+    void folderProperties()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, entries);
+        QFETCH(int, favourites);
+        QFETCH(int, folders);
+        const QString text = m_tree->FolderSummary(folder.isEmpty() ? m_store->RootIndex() : Entry(folder));
+        QVERIFY2(text.contains(GetLangString(Text::EntriesCount) + QStringLiteral(": %1 ").arg(entries)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral(": %1 %2, %3 %4")
+                                   .arg(favourites)
+                                   .arg(GetLangString(Text::FavoritesPanel))
+                                   .arg(folders)
+                                   .arg(GetLangString(Text::FoldersCount))),
+                 qPrintable(text));
+    }
+
+    void openInPopup_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("web page") << QStringLiteral("Paper") << QStringLiteral("https://paper.example/");
+        QTest::newRow("blank page") << QStringLiteral("Blank") << QString();
+        QTest::newRow("script") << QStringLiteral("Script") << QString();
+        QTest::newRow("folder") << QStringLiteral("News") << QString();
+    }
+    void openInPopup()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, shown);
+        QStringList popups;
+        CFavourites::SetOpener([&](int how, const CFileProperties &record) {
+            if (how == CFavourites::OpenPopup)
+                popups.append(record.GetHref());
+        });
+        m_tree->SelectEntry(Entry(label));
+        QVERIFY(m_tree->OnCommand(Command::FavouritesMenu::OpenInPopup));
+        QCOMPARE(popups, shown.isEmpty() ? QStringList() : QStringList{shown});
+    }
+
+    // The window's buttons act on its own tree; the panel's tree shows the
+    // same store. It opens again where it was closed.
+    void organiseWindow()
+    {
+        QSize closedAt;
+        WhenModal<COrganizeFavoritesDlg>(this, [this, &closedAt](COrganizeFavoritesDlg *dialog) {
+            dialog->Tree()->SelectEntry(Entry(QStringLiteral("Top")));
+            control<QAbstractButton>(dialog, COrganizeFavoritesDlg::IDC_DELETE)->click();
+            dialog->resize(dialog->size() + QSize(60, 40));
+            closedAt = dialog->size();
+            control<QAbstractButton>(dialog, IDOK)->click();
+        });
+        COrganizeFavoritesDlg first(nullptr, m_store.get());
+        first.DoModal();
+        QVERIFY(!Entry(QStringLiteral("Top")).isValid());
+        QVERIFY(!TextOf(m_document).contains(QStringLiteral("top.example")));
+
+        QSize openedAt;
+        WhenModal<COrganizeFavoritesDlg>(this, [&openedAt](COrganizeFavoritesDlg *dialog) {
+            openedAt = dialog->size();
+            dialog->accept();
+        });
+        COrganizeFavoritesDlg second(nullptr, m_store.get());
+        second.DoModal();
+        QCOMPARE(openedAt, closedAt);
+    }
+
+    void importExportFolderChoice()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QStringList startedAt;
+        QString answer = dir.path();
+        CTalFile::SetFolderBrowser([&](const QString &, QString &path, QObject *, int) {
+            startedAt.append(path);
+            path = answer;
+            return int(CTalFile::FolderChosen);
+        });
+        CImportExportFavoritesDlg exporting;
+        QCOMPARE(exporting.DoModal(false, nullptr), int(CImportExportFavoritesDlg::FolderChosen));
+        QCOMPARE(exporting.GetOption().kind, int(CImportExportFavoritesDlg::DiskFolder));
+        QCOMPARE(exporting.GetOption().path, dir.path());
+        // Importing next starts where the export went.
+        answer = dir.filePath(QStringLiteral("missing"));
+        CImportExportFavoritesDlg importing;
+        QCOMPARE(importing.DoModal(true, nullptr), int(CImportExportFavoritesDlg::Cancelled));
+        QCOMPARE(startedAt.value(1), dir.path());
+        QCOMPARE(importing.GetOption().kind, int(CImportExportFavoritesDlg::NoKind));
+        QCOMPARE(m_answered.size(), 1);
+        QVERIFY(m_answered.constFirst().startsWith(GetLangString(Text::FolderCannotBeOpened)));
+    }
+
+    // The monitor is asked once for every favourite that shows its site's
+    // icon; an icon keyed by domain serves every host of that domain, and
+    // an answer for a site the favourite no longer names is dropped.
+    void siteIconsFromTheMonitor()
+    {
+        CFavourites::ForgetSiteIcons();
+        MessageRecorder frame;
+        WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, frame.handle());
+        // Using few resources, no icon is asked for.
+        CRegistry::SetMinimizeResource(true);
+        CFavourites spare(nullptr, m_store.get());
+        spare.Activate();
+        CRegistry::SetMinimizeResource(false);
+        CFavourites tree(nullptr, m_store.get());
+        tree.Activate();
+        QTRY_COMPARE(frame.count(Message::RegisterWebHandle), 1);
+        const MessageRecorder::Received request = frame.received.constFirst();
+        QCOMPARE(request.wParam, Platform::WParam(Message::Favourites::SiteIconRequests));
+        const WinMsgCom::TakenRecord<CTalMonitor::IconList> list(request.lParam);
+        QStringList asked;
+        for (const IconObjectEx::SiteIcon &icon : list->GetList()) {
+            QVERIFY(icon.IsCacheOnly());
+            QCOMPARE(icon.GetOwnerWnd(), tree.handle());
+            asked.append(icon.GetUrl() + u' ' + icon.GetDomain());
+        }
+        QCOMPARE(asked, (QStringList{QStringLiteral("www.shop.example.co shop.example.co"),
+                                     QStringLiteral("cart.shop.example.co shop.example.co")}));
+
+        QImage red(16, 16, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        IconObjectEx::SiteIcon answer;
+        answer.SetItem(10);
+        answer.SetUrl(QStringLiteral("elsewhere.example"));
+        answer.SetDomain(QStringLiteral("shop.example.co"));
+        answer.SetKeyByDomain(true);
+        answer.SetIcon(red);
+        const auto shownRed = [](const QString &href) {
+            return CFavourites::SiteIcon(href).pixmap(16, 16).toImage().pixelColor(8, 8) == QColor(Qt::red);
+        };
+        Platform::Messenger::sendMessage(tree.handle(), Message::Status, Message::Favourites::SiteIconAnswer,
+                                         reinterpret_cast<Platform::LParam>(&answer));
+        QVERIFY(!shownRed(QStringLiteral("https://www.shop.example.co/a")));
+        answer.SetUrl(QStringLiteral("www.shop.example.co"));
+        Platform::Messenger::sendMessage(tree.handle(), Message::Status, Message::Favourites::SiteIconAnswer,
+                                         reinterpret_cast<Platform::LParam>(&answer));
+        QVERIFY(shownRed(QStringLiteral("https://www.shop.example.co/a")));
+        QVERIFY(shownRed(QStringLiteral("https://cart.shop.example.co/")));
+        QVERIFY(!shownRed(QStringLiteral("https://top.example/")));
+        WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, frame.handle());
+    }
+
+    void searchResultsMenu()
+    {
+        QueryHistory::Instance().Reset();
+        QList<QPair<QString, bool>> opened;
+        CSearchDBPanel::SetOpener([&](const QString &address, bool newWindow) { opened.append({address, newWindow}); });
+        CSearchDBPanel box(nullptr, [this](const QString &text, QList<WinMsgCom::TalUrl> &found) {
+            found = m_store->SearchRecords(text);
+            return !found.isEmpty();
+        });
+        box.Field()->setEditText(QStringLiteral(".example/"));
+        QVERIFY(box.Search());
+        QCOMPARE(box.Results()->count(), 3);
+        box.Results()->item(0)->setSelected(true);
+        QVERIFY(box.OnCommand(Command::SearchResultsMenu::Open));
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(!opened.constFirst().second);
+        // Several rows open each in a window of its own.
+        opened.clear();
+        box.Results()->selectAll();
+        QVERIFY(box.OnCommand(Command::SearchResultsMenu::Open));
+        QCOMPARE(opened.size(), 3);
+        QVERIFY(std::all_of(opened.begin(), opened.end(), [](const auto &open) { return open.second; }));
+        QVERIFY(box.OnCommand(Command::SearchResultsMenu::Clear));
+        QCOMPARE(box.Results()->count(), 0);
+        QVERIFY(box.SelectedResults().isEmpty());
+
+        // The query joined the program's history; emptying it empties the field.
+        QCOMPARE(QueryHistory::Instance().Queries(), QStringList{QStringLiteral(".example/")});
+        QCOMPARE(box.Field()->count(), 1);
+        QueryHistory::Instance().Clear();
+        QCOMPARE(box.Field()->count(), 0);
+    }
+
+    void searchResultsExportAsShortcuts()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        CTalFile::SetFolderBrowser([&](const QString &, QString &path, QObject *, int) {
+            path = dir.path();
+            return int(CTalFile::FolderChosen);
+        });
+        CSearchDBPanel box(nullptr, [this](const QString &text, QList<WinMsgCom::TalUrl> &found) {
+            found = m_store->SearchRecords(text);
+            return !found.isEmpty();
+        });
+        box.Field()->setEditText(QStringLiteral("Paper"));
+        QVERIFY(box.Search());
+        box.Results()->selectAll();
+        QVERIFY(box.OnCommand(Command::SearchResultsMenu::Export));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Paper.url")});
+    }
+
+    // Offered only for a favourites folder that holds shortcuts; Yes brings
+    // them into the favourites.
+    void firstStartImportOffer()
+    {
+        CFavouritesStore &shared = CFavouritesStore::Shared();
+        XmlObj::Lines document = LinesOf(QStringLiteral("<program>|\t<database id=\"102\">|\t</database>|</program>"));
+        shared.SetDocument(&document);
+        shared.SetCommitter([](QString &) { return true; });
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(CFavouritesStore::SetFavouritesFolder(folder.path()));
+        CFavoritesPanel panel;
+        panel.OfferFirstImport();
+        QVERIFY(m_answered.isEmpty());
+
+        CTalFile file;
+        QVERIFY(file.WriteInternetShortcut(QStringLiteral("https://imported.example/"),
+                                           folder.filePath(QStringLiteral("Imported.url"))));
+        AnswerBoxes(IDYES);
+        panel.OfferFirstImport();
+        QTRY_COMPARE(m_answered.size(), 1);
+        QTRY_VERIFY(TextOf(document).contains(QStringLiteral("https://imported.example/")));
+        shared.Unload();
+        shared.SetDocument(nullptr);
+        CFavouritesStore::SetFavouritesFolder(QString());
+    }
+};
+
+QTEST_MAIN(FavouriteDialogsTest)
+#include "tst_favouritedialogs.moc"
