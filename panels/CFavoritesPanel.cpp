@@ -104,8 +104,8 @@ bool CFavoritesPanel::OnCommand(int command)
     }
 }
 
-// A page record adds that page (the current one when it names none); a
-// favourite record goes to the folder its serial names.
+// A page record adds that page (the current one when it names none), a list
+// of pages each of them; a favourite record goes to the folder its serial names.
 Platform::LResult CFavoritesPanel::OnAddFavorite(Platform::WParam kind, Platform::LParam lParam)
 {
     if (!lParam)
@@ -118,6 +118,11 @@ Platform::LResult CFavoritesPanel::OnAddFavorite(Platform::WParam kind, Platform
             m_tree->OnAddCurrentPage();
         else
             m_tree->AddToFavorites(*page);
+        return 1;
+    }
+    if (kind == AddPages) {
+        const WinMsgCom::TakenRecord<WinMsgCom::TalUrlList> pages(lParam);
+        m_tree->AddOpenWindows(QList<WinMsgCom::TalUrl>(pages->GetList().begin(), pages->GetList().end()));
         return 1;
     }
     const WinMsgCom::TakenRecord<CFileProperties> record(lParam);

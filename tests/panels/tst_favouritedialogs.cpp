@@ -266,6 +266,32 @@ private slots:
         QVERIFY(TextOf(m_document).contains(QStringLiteral("https://two.example/")));
     }
 
+    // Another window's list of pages (the feeds' Add to Favorites) reaches
+    // the panel as AddFavorite with a list: each page becomes a favourite.
+    void panelTakesAListOfPages()
+    {
+        CFavouritesStore &shared = CFavouritesStore::Shared();
+        XmlObj::Lines document = LinesOf(kDocument);
+        shared.SetDocument(&document);
+        shared.SetCommitter([](QString &) { return true; });
+        shared.Load();
+        CFavoritesPanel panel;
+        auto *pages = new WinMsgCom::TalUrlList(true);
+        for (const QString &name : {QStringLiteral("first"), QStringLiteral("second")}) {
+            WinMsgCom::TalUrl page;
+            page.SetLabel(name);
+            page.SetHref(QStringLiteral("https://") + name + QStringLiteral(".example/"));
+            pages->GetList().push_back(page);
+        }
+        WhenModal<CFavoritesDlg>(this, [](CFavoritesDlg *dialog) { dialog->accept(); });
+        QCOMPARE(Platform::Messenger::sendMessage(panel.handle(), Message::Panels::AddFavorite,
+                                                  CFavoritesPanel::AddPages, reinterpret_cast<Platform::LParam>(pages)),
+                 Platform::LResult(1));
+        QVERIFY(TextOf(document).contains(QStringLiteral("https://second.example/")));
+        shared.Unload();
+        shared.SetDocument(nullptr);
+    }
+
     void openAll_data()
     {
         QTest::addColumn<QString>("folder");
