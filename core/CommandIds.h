@@ -441,6 +441,21 @@ enum : quint32 {
 
 } // namespace Command::TransferMenu
 
+// The local file list's item menu.
+namespace Command::FileListMenu {
+
+enum : quint32 {
+    OpenInBrowser = 3801,
+    OpenWithDesktop = 3802,
+    AddToFavorites = 3803,
+    RefreshFolder = 3805,
+    Stop = 3814,
+    Delete = 3815,
+    Rename = 3816,
+};
+
+} // namespace Command::FileListMenu
+
 // The feeds panel's context menu and the feed manager's Options >> menu.
 namespace Command::FeedsMenu {
 

@@ -89,6 +89,10 @@ enum : int {
     TypeCaption = 10111, // Type
     AttributesColumn = 10112, // Attributes
     ModifiedColumn = 10113, // Modified
+    AccessedColumn = 10114, // Accessed
+    CreatedColumn = 10115, // Created
+    OpenWithDesktop = 10152, // Open
+    FolderExists = 10720, // A folder with this name already exists:
     FolderCannotBeOpened = 10116, // This folder cannot be opened.
     OpeningAddresses = 10117, // Opening
     FtpFolderType = 10118, // Folder

@@ -515,6 +515,13 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Command::TransferMenu::Clear") << quint32(Command::TransferMenu::Clear) << 10675u;
     QTest::newRow("Command::TransferMenu::ClearFinished") << quint32(Command::TransferMenu::ClearFinished) << 10676u;
     QTest::newRow("Command::TransferMenu::NewDownload") << quint32(Command::TransferMenu::NewDownload) << 10900u;
+    QTest::newRow("Command::FileListMenu::OpenInBrowser") << quint32(Command::FileListMenu::OpenInBrowser) << 3801u;
+    QTest::newRow("Command::FileListMenu::OpenWithDesktop") << quint32(Command::FileListMenu::OpenWithDesktop) << 3802u;
+    QTest::newRow("Command::FileListMenu::AddToFavorites") << quint32(Command::FileListMenu::AddToFavorites) << 3803u;
+    QTest::newRow("Command::FileListMenu::RefreshFolder") << quint32(Command::FileListMenu::RefreshFolder) << 3805u;
+    QTest::newRow("Command::FileListMenu::Stop") << quint32(Command::FileListMenu::Stop) << 3814u;
+    QTest::newRow("Command::FileListMenu::Delete") << quint32(Command::FileListMenu::Delete) << 3815u;
+    QTest::newRow("Command::FileListMenu::Rename") << quint32(Command::FileListMenu::Rename) << 3816u;
     QTest::newRow("Platform::CommandMessage") << Platform::CommandMessage << 273u;
     QTest::newRow("Platform::SysCommandMessage") << Platform::SysCommandMessage << 274u;
     QTest::newRow("Platform::QuitMessage") << Platform::QuitMessage << 18u;
