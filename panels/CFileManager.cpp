@@ -416,6 +416,10 @@ int CFileManager::Notify(ReportNotify &n)
         if (node)
             ShowItemStatus(node);
         return 0;
+    case RCN_ITEMEXPANDED:
+        if (const CFileProperties *entry = Entry(node); entry && entry->IsFolder())
+            Model().SetItemImage(ItemIndex(node), NameColumn, node->expanded ? FolderOpenImage : FolderImage);
+        return 0;
     case RCN_HEADERRCLICK:
         return 1;
     default:
@@ -480,6 +484,11 @@ void CFileManager::BuildItemMenu()
     m_menu = std::make_unique<CTalMenu>(false, this);
     m_menu->Create(QSize(16, 16), QSize(16, 16), QSize(16, 16));
     int position = 0;
+    if (m_upload) {
+        m_menu->InsertItem(position++, GetLangString(Text::FtpUpload) + QStringLiteral("..."),
+                           Command::FtpViewMenu::Upload);
+        m_menu->InsertItem(position++, {}, 0);
+    }
     m_menu->InsertItem(position++, GetLangString(Text::AddToFavorites), Menu::AddToFavorites);
     m_menu->InsertItem(position++, GetLangString(Text::OpenInNewWindow), Menu::OpenInBrowser);
     m_menu->InsertItem(position++, GetLangString(Text::OpenWithDesktop), Menu::OpenWithDesktop);
@@ -520,6 +529,12 @@ bool CFileManager::RunCommand(int command)
 {
     if (command == Menu::Stop) {
         Stop();
+        return true;
+    }
+    if (command == int(Command::FtpViewMenu::Upload)) {
+        if (!m_upload || CollectSelection().isEmpty())
+            return false;
+        m_upload();
         return true;
     }
     if (!IsCommandEnabled(command))

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -42,6 +43,9 @@ public:
 
     // The item menu off, or folders only, for a view used to pick a folder.
     void SetBrowseOptions(bool menuEnabled, bool foldersOnly);
+    // With a handler the item menu starts with Upload, which hands the
+    // selection to the FTP side.
+    void SetUploadHandler(std::function<void()> handler) { m_upload = std::move(handler); }
 
     // The item menu's commands on the selected rows; false for a command
     // that is not the menu's or is not enabled for the selection.
@@ -70,14 +74,14 @@ public:
     bool IsBusy() const { return m_busy; }
     CTalMenu *ItemMenu() const { return m_menu.get(); }
 
+    // The report's clicks: a folder is listed when first expanded, a file
+    // opens on a double-click, a right-click shows the item menu.
+    int Notify(ReportNotify &n) override;
+
 signals:
     // A listing ended (the folder listed, or a root that could not be opened).
     void listingFinished(const QString &folder, bool listed);
     void statusChanged(const QString &text);
-
-    // The report's clicks: a folder is listed when first expanded, a file
-    // opens on a double-click, a right-click shows the item menu.
-    int Notify(ReportNotify &n) override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -103,6 +107,7 @@ private:
 
     std::map<ReportTreeNode *, WinMsgCom::CFileProperties> m_entries;
     std::unique_ptr<CTalMenu> m_menu;
+    std::function<void()> m_upload;
     QList<ReportTreeNode *> m_selection;
     QList<QIcon> m_images;
     QHash<QString, int> m_typeImages;

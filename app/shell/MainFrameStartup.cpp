@@ -8,6 +8,7 @@
 #include "app/shell/CLogoDlg.h"
 #include "app/shell/CTaliroComDlg.h"
 #include "app/shell/GeneralStartupCheck.h"
+#include "app/webwindow/CLocalFolderView.h"
 #include "app/webwindow/CWebFrameMaker.h"
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/WindowStateQuery.h"
@@ -44,6 +45,7 @@
 #include "taskbar/CTaskPanel.h"
 #include "taskbar/CWindowListDlg.h"
 #include "transfer/CFileTransferPanel.h"
+#include "transfer/CFtpFileManager.h"
 #include "transfer/FtpCommandLine.h"
 #include "webview/CDesktopProperties.h"
 #include "webview/CHtmlAnimateBar.h"
@@ -116,6 +118,7 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     CTalPanel::SetPanelMaker(QStringLiteral("sessions"), [] { return new CSessionsPanel(nullptr, true); });
     CTalPanel::SetPanelMaker(QStringLiteral("favorites"), [] { return new CFavoritesPanel(nullptr, true); });
     CTalPanel::SetPanelMaker(QStringLiteral("history"), [] { return new CHistoryPanel(nullptr, true); });
+    CFtpFileManager::SetLocalViewMaker([](QWidget *parent) { return std::make_unique<CLocalFolderView>(parent); });
     CSessions::SetFolderSource([] { return CSessionsPage::GetOptions().GetSessionPath(); });
     CWindowListDlg::SetStateQuery(&QueryWindowState);
     CWindowListDlg::SetCaptionsQuery([] { return CWindowsOptionsPage::GetOptions().IsCaptionEnabled(); });

@@ -15,6 +15,7 @@
 #include "gui/CAddressBar.h"
 #include "gui/CToolbarPanel.h"
 #include "options/CGeneralOptionsPage.h"
+#include "panels/CFileManager.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/LocalHttpServer.h"
 #include "transfer/CFtpFileManager.h"
@@ -167,6 +168,13 @@ void MainRoadTest::typedAddressOpensThePage()
         if (other == site)
             QTRY_COMPARE_WITH_TIMEOUT(fileView->CurrentFolder(), QStringLiteral("/pub/"), LoadTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(!fileView->IsBusy(), LoadTimeoutMs);
+        if (other == site)
+            continue;
+        // A folder of the disk shows in the local file list, its entries below it.
+        auto *list = fileView->findChild<CFileManager *>();
+        QVERIFY(list && list->isVisible());
+        QCOMPARE(list->RootPath(), other + QLatin1Char('/'));
+        QVERIFY(list->FindItemByPath(other + QStringLiteral("/site"), true));
     }
 
     // An address handed over without its kind (here by the program's own

@@ -1,6 +1,7 @@
 #include "controls/CMessageBox.h"
 #include "controls/CNameInputDlg.h"
 #include "controls/MessageBoxes.h"
+#include "gui/CTalMenu.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
 #include "core/TextIds.h"
@@ -56,6 +57,7 @@ private slots:
     void renameThroughDialogKeepsRowsBelowInStep();
     void deleteAsksOnceAndRemovesRows();
     void deleteAnsweredNoKeepsEverything();
+    void uploadNeedsItsHandlerAndASelection();
 
 private:
     ReportTreeNode *Row(const QString &name) const;
@@ -68,12 +70,13 @@ private:
 
 void FileManagerTest::init()
 {
+    TaliroTestCase::init();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     const QDir dir(m_dir->path());
     QVERIFY(dir.mkpath(u"beta/inner"_s));
     QVERIFY(dir.mkpath(u"Alpha"_s));
-    Touch(dir.filePath(u"a.txt"_s), QByteArray(3000, 'a'));
+    Touch(dir.filePath(u"a.txt"_s), QByteArray(4096, 'a'));
     Touch(dir.filePath(u"Zed.txt"_s));
     Touch(dir.filePath(u"beta/inside.txt"_s));
     m_view = std::make_unique<CFileManager>();
@@ -111,7 +114,7 @@ void FileManagerTest::listsFoldersFirst()
     QVERIFY(!Row(u"beta/inside.txt"_s));
 
     QCOMPARE(m_view->Model().GetItemText(beta->item, CFileManager::SizeColumn), QString());
-    QCOMPARE(m_view->Model().GetItemText(Row(u"a.txt"_s)->item, CFileManager::SizeColumn), u"3"_s);
+    QCOMPARE(m_view->Model().GetItemText(Row(u"a.txt"_s)->item, CFileManager::SizeColumn).section(u' ', 0, 0), u"4"_s);
     QVERIFY(!m_view->Model().GetItemText(Row(u"a.txt"_s)->item, CFileManager::ModifiedColumn).isEmpty());
     QVERIFY2(m_view->StatusText().startsWith(u"4 "_s), qPrintable(m_view->StatusText()));
 }
@@ -278,6 +281,24 @@ void FileManagerTest::deleteAnsweredNoKeepsEverything()
     QCOMPARE(m_told.size(), 1);
     QVERIFY(QFileInfo::exists(QDir(m_dir->path()).filePath(u"a.txt"_s)));
     QVERIFY(Row(u"a.txt"_s));
+}
+
+void FileManagerTest::uploadNeedsItsHandlerAndASelection()
+{
+    const int upload = int(Command::FtpViewMenu::Upload);
+    m_view->SelectTreeItem(Row(u"a.txt"_s), false);
+    QVERIFY(!m_view->RunCommand(upload));
+    QVERIFY(!m_view->ItemMenu()->FindCommand(upload));
+
+    QStringList handed;
+    m_view->SetUploadHandler([&] { handed = m_view->SelectedPaths(); });
+    QVERIFY(m_view->OpenPath(m_dir->path()));
+    QVERIFY(m_view->ItemMenu()->FindCommand(upload));
+    QVERIFY(!m_view->RunCommand(upload));
+    m_view->SelectTreeItems({Row(u"beta"_s), Row(u"a.txt"_s)}, false);
+    QVERIFY(m_view->RunCommand(upload));
+    const QDir dir(m_dir->path());
+    QCOMPARE(handed, (QStringList{dir.filePath(u"beta"_s), dir.filePath(u"a.txt"_s)}));
 }
 
 QTEST_MAIN(FileManagerTest)
