@@ -70,39 +70,6 @@ LocalFtpServer::~LocalFtpServer()
     stop();
 }
 
-QString LocalFtpServer::caFile() const
-{
-    return m_dir.filePath(QStringLiteral("ca.pem"));
-}
-
-bool LocalFtpServer::runOpenssl(const char *arguments)
-{
-    QProcess openssl;
-    openssl.setWorkingDirectory(m_dir.path());
-    openssl.start(QStringLiteral("openssl"), QString::fromLatin1(arguments).split(u' '));
-    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
-        m_error = QStringLiteral("openssl failed: ") + QString::fromLocal8Bit(openssl.readAllStandardError());
-        return false;
-    }
-    return true;
-}
-
-bool LocalFtpServer::makeCertificates()
-{
-    QFile extensions(m_dir.filePath(QStringLiteral("server.ext")));
-    if (!extensions.open(QIODevice::WriteOnly)
-        || extensions.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n"
-                            "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n")
-               < 0)
-        return false;
-    extensions.close();
-    return runOpenssl("req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj /CN=Taliro-Test-CA"
-                      " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign")
-           && runOpenssl("req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj /CN=127.0.0.1")
-           && runOpenssl("x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2"
-                         " -extfile server.ext");
-}
-
 bool LocalFtpServer::start(const QString &root, Tls tls, int bytesPerSecond)
 {
     stop();
@@ -121,10 +88,12 @@ bool LocalFtpServer::start(const QString &root, Tls tls, int bytesPerSecond)
     if (tls == NoTls) {
         arguments << QStringLiteral("plain");
     } else {
-        if (!QFile::exists(caFile()) && !makeCertificates())
+        if (!m_certificatesMade && !(m_certificatesMade = m_certificates.make())) {
+            m_error = m_certificates.errorText();
             return false;
+        }
         arguments << (tls == ImplicitTls ? QStringLiteral("implicit") : QStringLiteral("explicit"))
-                  << m_dir.filePath(QStringLiteral("server.pem")) << m_dir.filePath(QStringLiteral("server.key"));
+                  << m_certificates.certificateFile() << m_certificates.keyFile();
     }
     m_process = std::make_unique<QProcess>();
     m_process->start(QString::fromLatin1(kPython), arguments);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/common/TestCertificates.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -29,7 +31,7 @@ public:
     void stop();
 
     quint16 port() const { return m_port; }
-    QString caFile() const;
+    QString caFile() const { return m_certificates.caFile(); }
     QString errorText() const { return m_error; }
     // The server's log so far: a line for each change it made (DELE, RMD,
     // MKD, RNFR, RNTO) and each folder it entered (CWD), with its path.
@@ -39,11 +41,9 @@ public:
     static QString password() { return QStringLiteral("secret"); }
 
 private:
-    bool makeCertificates();
-    // Arguments separated by single blanks.
-    bool runOpenssl(const char *arguments);
-
     QTemporaryDir m_dir;
+    TestCertificates m_certificates;
+    bool m_certificatesMade = false;
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
     QString m_error;
