@@ -41,6 +41,8 @@ public:
     Subscription *Find(const QString &url);
     QList<Subscription> &GetList() { return m_list; }
     bool IsDirty() const { return m_dirty; }
+    // A subscription changed in place (its name, its refresh).
+    void MarkDirty() { m_dirty = true; }
 
     // One refresh tick of tickMs: the addresses whose interval has run out
     // and whose last fetch did not fail, each due exactly at its interval.

@@ -6,12 +6,14 @@
 #include "controls/CNameInputDlg.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
+#include "core/CTalFile.h"
 #include "core/CommandIds.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "gui/CTalMenu.h"
+#include "panels/CSessionObj.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -124,12 +126,26 @@ bool AddToFavourites(const QList<CRSSObject::CItem> &items)
     return WinMsgCom::SendRecord(frame, Message::MainFrame::FavoritesPanel, 2, NewPageList(items)) != 0;
 }
 
-bool SaveAsSession(const QList<CRSSObject::CItem> &items)
+bool SaveAsSession(const QList<CRSSObject::CItem> &items, const QString &name)
 {
     const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
     if (items.isEmpty() || !frame)
         return false;
-    return WinMsgCom::PostRecord(frame, Message::MainFrame::Sessions, 0, NewPageList(items));
+    if (name.isEmpty())
+        return WinMsgCom::PostRecord(frame, Message::MainFrame::Sessions, Message::MainFrame::SessionKind::Windows,
+                                     NewPageList(items));
+    auto *session = new CSessionObj(true);
+    session->SetName(name);
+    for (const CRSSObject::CItem &item : items)
+        session->GetPages().GetList().push_back(ItemPage(item));
+    return WinMsgCom::PostRecord(frame, Message::MainFrame::Sessions, Message::MainFrame::SessionKind::Named, session);
+}
+
+QString SessionName(const CRSSObject::CChannel &channel)
+{
+    QString name = channel.GetAltName().isEmpty() ? channel.GetTitle() : channel.GetAltName();
+    CTalFile::MakeValidFileName(name);
+    return name;
 }
 
 bool Rename(QWidget *parent, CRSSObject::CChannel &channel)

@@ -44,7 +44,10 @@ WinMsgCom::TalUrl ItemPage(const CRSSObject::CItem &item);
 bool AddToFavourites(const QList<CRSSObject::CItem> &items);
 // Hands the items to the main frame to be saved as a session where the user
 // chooses; false when there is none or no main frame.
-bool SaveAsSession(const QList<CRSSObject::CItem> &items);
+bool SaveAsSession(const QList<CRSSObject::CItem> &items, const QString &name = QString());
+// The session name of a feed: its own name, else its title, made a valid
+// file name ("a/b" gives "a-b").
+QString SessionName(const CRSSObject::CChannel &channel);
 
 // Asks for the feed's own name, filled with it or else the title; with
 // "use default" checked the own name goes. True when the user chose OK.

@@ -41,6 +41,11 @@ void SetAppExiting(bool on)
     appExiting = on;
 }
 
+const std::atomic_bool *AppExitingFlag()
+{
+    return &appExiting;
+}
+
 bool IsImmediateDestruction()
 {
     return immediateDestruction.load();

@@ -2,6 +2,8 @@
 
 #include "platform/MessageTypes.h"
 
+#include <atomic>
+
 // Process-wide state of the main frame that other code reads without
 // reaching the frame. GetMainFrameHwnd is core's (core/TargetWindows.h): the
 // frame publishes its handle there.
@@ -24,6 +26,8 @@ void SetStartupInProgress(bool on);
 // True once the closing routine has begun to end the program.
 bool IsAppExiting();
 void SetAppExiting(bool on);
+// The same flag for workers that stop when it is set (a feed fetch).
+const std::atomic_bool *AppExitingFlag();
 
 // Set by the link window when downloaded updates wait for a restart and
 // install themselves: the closing routine then destroys the frame at once.

@@ -515,6 +515,7 @@ enum : int {
     MatchWholeWord = 10784, // Match whole word only
     Find = 10785, // Find
     FindAll = 10786, // Find All
+    SelectFeedToDelete = 10787, // Select something to delete first.
     NotDefaultBrowser = 10788, // Do you want Taliro Pro to be your default browser?
     FeedUseTitle = 10789, // Use the feed's own title
     UrlFilteringPage = 10790, // URL Filtering
@@ -543,6 +544,7 @@ enum : int {
     CopyLink = 10866, // Copy Link
     YesToAll = 10867, // Yes to All
     NoToAll = 10868, // No to All
+    ManageFeeds = 10875, // Manage Feeds
     HideCaption = 10878, // Hide caption
     PageNotDelivered = 10879, // The server could not deliver this page
     HideAndCloseAll = 10880, // Hide and close all windows

@@ -41,9 +41,10 @@ bool WriteNew(const WinMsgCom::TalUrlList &windows, const QString &path)
     return session.Save(path) ? Written() : Failed(path, {});
 }
 
-QString ChoosePath()
+QString ChoosePath(const QString &suggestedName)
 {
     static CTalFileDlg::Options options;
+    options.SetFileName(suggestedName);
     options.SetTitle(GetLangString(Text::SaveAsSession));
     options.SetFilter(CTalFileDlg::GetFilterString(SessionFilterKind));
     options.SetOpenDialog(false);
@@ -58,11 +59,11 @@ QString ChoosePath()
 
 } // namespace
 
-bool SaveSessionFile(const WinMsgCom::TalUrlList &windows, const QString &path)
+bool SaveSessionFile(const WinMsgCom::TalUrlList &windows, const QString &path, const QString &suggestedName)
 {
     if (!path.isEmpty())
         return WriteNew(windows, path);
-    QString chosen = ChoosePath();
+    QString chosen = ChoosePath(suggestedName);
     if (chosen.isEmpty())
         return false;
     CTalFile::EnsureExtension(chosen, CSessionFile::Extension(), false);

@@ -32,6 +32,7 @@
 #include "options/CTalOptionsDlg.h"
 #include "options/CWindowsOptionsPage.h"
 #include "panels/CHistoryManager.h"
+#include "panels/CSessionObj.h"
 #include "panels/CTalPanel.h"
 #include "panels/SaveSessionFile.h"
 #include "platform/Messenger.h"
@@ -136,10 +137,16 @@ void ReleaseRecord(quint32 msg, WParam wParam, LParam lParam)
         DropRecord<XmlObj::C2StringObj>(lParam);
         break;
     case Message::MainFrame::Sessions:
-        DropRecord<WinMsgCom::TalUrlList>(lParam);
+        if (wParam == Message::MainFrame::SessionKind::Named)
+            DropRecord<CSessionObj>(lParam);
+        else
+            DropRecord<WinMsgCom::TalUrlList>(lParam);
         break;
     case Message::MainFrame::FavoritesPanel:
-        DropRecord<WinMsgCom::TalUrl>(lParam);
+        if (wParam == Message::MainFrame::Favourites::PageList)
+            DropRecord<WinMsgCom::TalUrlList>(lParam);
+        else
+            DropRecord<WinMsgCom::TalUrl>(lParam);
         break;
     default:
         break;
@@ -279,24 +286,34 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
     case Message::MainFrame::Sessions: {
         // A web window's shortcut: the sessions page comes forward and the
         // windows are saved where the user chooses.
-        const TakenRecord<WinMsgCom::TalUrlList> windows(lParam);
+        // A named session offers its name for the file.
+        const bool named = wParam == Message::MainFrame::SessionKind::Named;
+        const TakenRecord<CSessionObj> session(named ? lParam : 0);
+        const TakenRecord<WinMsgCom::TalUrlList> windows(named ? 0 : lParam);
         const QString sessions = QStringLiteral("sessions");
         if (!CSessionsPage::GetOptions().IsSessionsDisabled() && m_talPanel
             && !m_talPanel->ExecPanelCommand(sessions, Message::Panels::SelectTab))
             m_talPanel->ShowPanel(sessions);
+        if (session)
+            return SaveSessionFile(session->GetPages(), {}, session->GetName()) ? 1 : 0;
         return windows && SaveSessionFile(*windows) ? 1 : 0;
     }
     case Message::MainFrame::FavoritesPanel: {
         // Another window's page to add: the favourites page comes forward
         // and takes it.
-        auto *page = reinterpret_cast<WinMsgCom::TalUrl *>(lParam);
-        if (!page)
+        if (!lParam)
             return 0;
         const QString favourites = QStringLiteral("favorites");
         if (m_talPanel && !m_talPanel->ExecPanelCommand(favourites, Message::Panels::SelectTab)
             && m_talPanel->ShowPanel(favourites))
             m_talPanel->ExecPanelCommand(favourites, Message::Panels::SelectTab);
-        return PostRecord(GetFavoritesPanelHwnd(), Message::Panels::AddFavorite, wParam, page) ? 1 : 0;
+        const Platform::Hwnd panel = GetFavoritesPanelHwnd();
+        if (wParam == Message::MainFrame::Favourites::PageList)
+            return PostRecord(panel, Message::Panels::AddFavorite, wParam,
+                              reinterpret_cast<WinMsgCom::TalUrlList *>(lParam)) ? 1 : 0;
+        return PostRecord(panel, Message::Panels::AddFavorite, wParam, reinterpret_cast<WinMsgCom::TalUrl *>(lParam))
+                   ? 1
+                   : 0;
     }
     case Message::MainFrame::FrameCaptions:
         return OnFrameCaptions(wParam, lParam);

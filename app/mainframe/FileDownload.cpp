@@ -3,6 +3,7 @@
 #include "app/mainframe/MainFrameApi.h"
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/TextSizeProfile.h"
+#include "content/CFeedsPanel.h"
 #include "controls/MessageBoxes.h"
 #include "core/C2StringObj.h"
 #include "core/CDatabaseManager.h"
@@ -62,11 +63,6 @@ DownloadChoice askAbout(const QString &url, const QString &name)
     return question ? question(url, name) : askInDialog(url, name);
 }
 
-bool askFeedInBox(const QString &url)
-{
-    const QString text = GetLangString(Text::SubscribeToFeed) + QStringLiteral("\n\n") + url;
-    return ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
 
 // True when the URL is the one asked about last; else it becomes that one.
 bool isRepeat(const QString &url)
@@ -114,7 +110,7 @@ bool HandleFileDownload(const QString &url, bool isFeed, const QString &fileName
             QMutexLocker locker(&g_lock);
             return g_feedQuestion;
         }();
-        return question ? question(url) : askFeedInBox(url);
+        return question ? question(url) : CFeedsPanel::PromptNewChannel(url, true);
     }
     if (url == CUnknownFileDlg::GetShownUrl() || isRepeat(url))
         return true;

@@ -22,7 +22,7 @@ struct DownloadChoice
 };
 
 // The question asked for a download, and the one asked for a feed (true
-// when the user subscribed). Null restores the program's own box.
+// when the user subscribed). Null restores the new-feed prompt.
 using DownloadQuestion = std::function<DownloadChoice(const QString &url, const QString &fileName)>;
 using FeedQuestion = std::function<bool(const QString &url)>;
 void SetDownloadQuestion(DownloadQuestion question);

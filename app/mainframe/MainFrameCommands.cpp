@@ -9,6 +9,7 @@
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/TextSizeProfile.h"
 #include "content/CFeedbackDlg.h"
+#include "content/CFeedsPanel.h"
 #include "content/CSearchPanel.h"
 #include "controls/CAboutDlg.h"
 #include "controls/CTalFileDlg.h"
@@ -723,7 +724,7 @@ bool MainFrameCommands::OnShortcutKey(WParam keyClass, LParam key)
             transfers->OnNewDownload();
         return true;
     case Kind::NewFeed:
-        // The new-feed prompt comes with the feeds panel.
+        CFeedsPanel::PromptNewChannel(QString(), false);
         return true;
     }
     return false;

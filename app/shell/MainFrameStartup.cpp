@@ -12,6 +12,7 @@
 #include "app/webwindow/CWebFrameMaker.h"
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/WindowStateQuery.h"
+#include "content/CFeedsPanel.h"
 #include "content/CSearchPanel.h"
 #include "core/AddressRecord.h"
 #include "core/AutoUpdateOptions.h"
@@ -119,6 +120,7 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     CTalPanel::SetPanelMaker(QStringLiteral("favorites"), [] { return new CFavoritesPanel(nullptr, true); });
     CTalPanel::SetPanelMaker(QStringLiteral("history"), [] { return new CHistoryPanel(nullptr, true); });
     CFtpFileManager::SetLocalViewMaker([](QWidget *parent) { return std::make_unique<CLocalFolderView>(parent); });
+    CTalPanel::SetPanelMaker(QStringLiteral("rss"), [] { return new CFeedsPanel(nullptr, true); });
     CSessions::SetFolderSource([] { return CSessionsPage::GetOptions().GetSessionPath(); });
     CWindowListDlg::SetStateQuery(&QueryWindowState);
     CWindowListDlg::SetCaptionsQuery([] { return CWindowsOptionsPage::GetOptions().IsCaptionEnabled(); });

@@ -75,3 +75,25 @@ enum : qintptr {
 };
 
 } // namespace Message::MainFrame::State
+
+// wParam of FavoritesPanel (2157), passed on as the favourites panel's
+// AddFavorite (4632): lParam one page (TalUrl) or a list of pages (TalUrlList).
+namespace Message::MainFrame::Favourites {
+
+enum : qintptr {
+    OnePage = 1,
+    PageList = 2,
+};
+
+} // namespace Message::MainFrame::Favourites
+
+// wParam of Sessions (2158): lParam a list of windows (TalUrlList) or a
+// named session (CSessionObj) whose name the file chooser offers.
+namespace Message::MainFrame::SessionKind {
+
+enum : qintptr {
+    Windows = 0,
+    Named = 1,
+};
+
+} // namespace Message::MainFrame::SessionKind

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "content/CFeedSubscriptions.h"
+#include "controls/ITalInterface.h"
+#include "panels/CTreePanelBase.h"
+
+#include <QTimer>
+
+#include <memory>
+
+class CFeedsTree;
+class CTalMenu;
+class QToolButton;
+class QTreeWidgetItem;
+
+// The feeds side panel ("rss"): New, Delete and Manage buttons over a tree of
+// the subscribed feeds with their items. The subscriptions live in section
+// 112 of the feeds database and are read when the panel is made; the first
+// activation fetches every feed, and a one-second timer fetches each feed
+// again when its refresh interval has run out. Fetch results arrive as
+// Message::FeedResult (wParam 1 parsed, 0 failed, 3 a new subscription).
+class CFeedsPanel : public CTreePanelBase, public ITalInterface
+{
+    Q_OBJECT
+
+public:
+    using Subscription = CFeedSubscriptions::Subscription;
+    using RefreshRecord = CFeedSubscriptions::Refresh;
+
+    enum { IDD = 234, IDC_NEW = 674, IDC_DELETE = 681, IDC_MANAGE = 1298, IDC_TREE = 1263 };
+    // wParam of Message::FeedResult.
+    enum FeedResultKind : int { FetchFailed = 0, FetchParsed = 1, NewSubscription = 3 };
+    static constexpr int TickMs = 1000;
+
+    explicit CFeedsPanel(QWidget *parent = nullptr, bool autoDelete = false);
+    ~CFeedsPanel() override;
+
+    // The panel's window while one exists.
+    static Platform::Hwnd GetFeedsPanelHwnd();
+    // The new-feed prompt: asks for a feed's address and refresh (address
+    // given or empty) and hands the subscription to the panel; with
+    // showPanel the feeds panel comes forward first. Without a panel the
+    // subscription is stored for the panel to read when it is made. False
+    // when the user cancels.
+    static bool PromptNewChannel(const QString &url, bool showPanel);
+    // Adds a subscription where it is kept: to the panel when one exists,
+    // else to the stored section.
+    static bool Subscribe(const RefreshRecord &refresh);
+
+    CFeedsTree *Tree() const { return m_tree; }
+    CFeedSubscriptions &Subscriptions() { return m_store; }
+    // The feed's node, null while it is not shown.
+    QTreeWidgetItem *FeedNode(const QString &url) const;
+    // The subscription that owns a node (a feed, an item or an error line).
+    Subscription *OwnerOf(QTreeWidgetItem *node);
+    QTreeWidgetItem *CurrentNode() const { return m_current; }
+    void SetCurrentNode(QTreeWidgetItem *node) { m_current = node; }
+    // How often the refresh timer ticks (0 stops it); each tick counts as a second.
+    void SetTickPeriod(int ms);
+    // One tick of the refresh timer.
+    void OnRefreshTick();
+    // The context menu enabled for the node, which becomes the current
+    // node; null when there is no node.
+    CTalMenu *PrepareMenu(QTreeWidgetItem *node);
+    // Runs a panel or menu command on the current node.
+    bool RunCommand(int command);
+
+    bool Show(int showCommand) override;
+    QIcon GetIcon() override;
+    bool OnCommand(int command) override;
+    // Fetches every feed once, when not loaded yet.
+    void Activate() override;
+    // Not loaded any more; saves the subscriptions.
+    void Deactivate() override;
+    // Fetches every feed anew.
+    void Refresh() override;
+
+    int Invoke(int sender, int code, void *data) override;
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
+private:
+    void StartFetch(const QString &url);
+    Platform::LResult OnFeedResult(int kind, Platform::LParam lParam);
+    void OnFetchFailed(const CRSSObject::CChannel &channel);
+    void OnNewSubscription(const RefreshRecord &refresh);
+    void UpdateFeed(const CRSSObject::CChannel &channel, bool error);
+    void AddFeedNode(Subscription &subscription);
+    void RefreshFeedNode(Subscription &subscription, const CRSSObject::CChannel &channel);
+    void AddItemNodes(Subscription &subscription);
+    void ApplySiteIcon(Subscription &subscription);
+    void SetNodeText(Subscription &subscription, const QString &text);
+    void ShowLoading(Subscription &subscription);
+    bool Describe(QTreeWidgetItem *node, QString &text, bool shorten, bool html);
+    void ShowMenuAt(const QPoint &point);
+    void BuildMenu();
+    void Save();
+
+    void OpenItem(bool newWindow);
+    void OpenAllItems();
+    void RefreshFeed();
+    void DeleteFeed();
+    void RenameFeed();
+    void AddFeedToFavorites();
+    void SaveFeedAsSession();
+    void EditProperties();
+    void ShowDescription();
+    void ManageFeeds();
+
+    CFeedsTree *m_tree = nullptr;
+    CFeedSubscriptions m_store;
+    QTimer m_timer;
+    QTreeWidgetItem *m_current = nullptr;
+    std::unique_ptr<CTalMenu> m_menu;
+};

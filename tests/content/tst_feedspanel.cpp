@@ -1,0 +1,460 @@
+#include "content/CFeedsPanel.h"
+#include "content/CFeedsTree.h"
+#include "content/CRSSInfoDlg.h"
+#include "controls/CMessageBox.h"
+#include "controls/CNameInputDlg.h"
+#include "controls/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
+#include "core/CFavouritesStore.h"
+#include "core/CommandIds.h"
+#include "core/ListEx.h"
+#include "core/ObjectEx.h"
+#include "core/PostErrorMsg.h"
+#include "core/RecordPost.h"
+#include "core/TargetWindows.h"
+#include "core/TextIds.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
+#include "gui/CTalMenu.h"
+#include "panels/CFavoritesDlg.h"
+#include "panels/CFavoritesPanel.h"
+#include "panels/CSessionObj.h"
+#include "platform/Messenger.h"
+#include "tests/common/LocalHttpServer.h"
+#include "tests/common/MessageRecorder.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/WhenModal.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTreeWidgetItem>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+namespace Menu = Command::FeedsMenu;
+using Refresh = CFeedSubscriptions::Refresh;
+
+namespace {
+
+QByteArray feedBody(const QByteArray &title, const QList<QPair<QByteArray, QByteArray>> &items)
+{
+    QByteArray body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\"><channel><title>" + title
+                      + "</title><description>About " + title + "</description>";
+    for (const auto &item : items)
+        body += "<item><title>" + item.first + "</title><link>" + item.second + "</link></item>";
+    return body + "</channel></rss>";
+}
+
+Refresh refreshOf(const QString &url, int seconds)
+{
+    Refresh refresh;
+    refresh.SetUrl(url);
+    refresh.SetActive(seconds > 0);
+    CFeedSubscriptions::SetIntervalSeconds(refresh, seconds);
+    return refresh;
+}
+
+// Replaces the stored subscriptions by these.
+void storeSubscriptions(const QList<Refresh> &feeds)
+{
+    CFeedSubscriptions store;
+    store.Load();
+    store.GetList().clear();
+    store.MarkDirty();
+    for (const Refresh &feed : feeds)
+        QVERIFY(store.Add(feed));
+    QVERIFY(store.Save());
+}
+
+QStringList childTexts(QTreeWidgetItem *node)
+{
+    QStringList texts;
+    for (int row = 0; node && row < node->childCount(); ++row)
+        texts << node->child(row)->text(0);
+    return texts;
+}
+
+QList<int> enabledCommands(CTalMenu *menu)
+{
+    QList<int> enabled;
+    for (QAction *action : menu->AllItems()) {
+        if (CTalMenu::Command(action) && action->isEnabled())
+            enabled << CTalMenu::Command(action);
+    }
+    std::sort(enabled.begin(), enabled.end());
+    return enabled;
+}
+
+QString takeText(Platform::LParam lParam)
+{
+    const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> text(lParam);
+    return text ? text->String() : QString();
+}
+
+} // namespace
+
+class FeedsPanelTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void dueFeedRefreshedAtItsInterval();
+    void failedFeedKeepsItsErrorLine();
+    void itemsSortedAndOnlyWebLinksOpen();
+    void menuEntriesByNode();
+    void deleteAsksAndHintsWithoutSelection();
+    void renameBackToTitle();
+    void itemsHandedToSessionsAndFavourites();
+    void subscriptionBeforePanelKept();
+    void promptSubscribesThroughPanel();
+
+private:
+    std::unique_ptr<CFeedsPanel> loadedPanel(const QList<Refresh> &feeds);
+    QString url(const QByteArray &path) const { return m_server.url(QString::fromLatin1(path)).toString(); }
+
+    LocalHttpServer m_server;
+    QStringList m_errors;
+    std::unique_ptr<MessageRecorder> m_frame;
+    QStringList m_boxes;
+    int m_boxAnswer = IDYES;
+};
+
+void FeedsPanelTest::initTestCase()
+{
+    QVERIFY(Databases().InitDatabases());
+    QVERIFY(m_server.start());
+    m_server.setResponse("/news.xml", 200,
+                         feedBody("Zeta News", {{"beta", "http://127.0.0.1/b"},
+                                                {"alpha", "javascript:alert(1)"},
+                                                {"gamma", "ftp://127.0.0.1/g.txt"},
+                                                {"delta", "file://localhost/etc/passwd"}}));
+    m_server.setResponse("/other.xml", 200, feedBody("Alpha Notes", {{"one", "https://127.0.0.1/1"}}));
+    m_server.setResponse("/missing.xml", 404, "gone");
+}
+
+void FeedsPanelTest::init()
+{
+    TaliroTestCase::init();
+    m_errors.clear();
+    m_boxes.clear();
+    m_boxAnswer = IDYES;
+    SetErrorMsgHandler([this](const QString &text, void *) { m_errors << text; });
+    CMessageBox::SetAnswerHook([this](const QString &text, int) {
+        m_boxes << text;
+        return m_boxAnswer;
+    });
+    m_frame = std::make_unique<MessageRecorder>();
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, m_frame->handle());
+}
+
+void FeedsPanelTest::cleanup()
+{
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, m_frame->handle());
+    m_frame.reset();
+    CMessageBox::SetAnswerHook(nullptr);
+    SetErrorMsgHandler(nullptr);
+}
+
+// A panel over the stored feeds, activated, once every feed is on the tree;
+// its timer stands still until the test starts it.
+std::unique_ptr<CFeedsPanel> FeedsPanelTest::loadedPanel(const QList<Refresh> &feeds)
+{
+    storeSubscriptions(feeds);
+    auto panel = std::make_unique<CFeedsPanel>();
+    panel->SetTickPeriod(0);
+    panel->Activate();
+    for (const Refresh &feed : feeds) {
+        if (!QTest::qWaitFor([&] { return panel->FeedNode(feed.GetUrl()) != nullptr; }))
+            return nullptr;
+    }
+    return panel;
+}
+
+// Each tick is a second: a 15-second feed is fetched on the 15th tick, not
+// the 16th, and the timer does it by itself at an injected pace.
+void FeedsPanelTest::dueFeedRefreshedAtItsInterval()
+{
+    const QString feed = url("/news.xml");
+    auto panel = loadedPanel({refreshOf(feed, 15)});
+    QVERIFY(panel);
+    QTreeWidgetItem *node = panel->FeedNode(feed);
+    QCOMPARE(node->text(0), u"Zeta News (4)"_s);
+    QCOMPARE(m_server.requestsFor("/news.xml").size(), 1);
+    for (int tick = 1; tick < 15; ++tick)
+        panel->OnRefreshTick();
+    QCOMPARE(node->text(0), u"Zeta News (4)"_s);
+    panel->OnRefreshTick();
+    QCOMPARE(node->text(0), u"[ "_s + GetLangString(Text::FeedUpdating) + u"... ] Zeta News (4)"_s);
+    QTRY_COMPARE(m_server.requestsFor("/news.xml").size(), 2);
+    QTRY_COMPARE(node->text(0), u"Zeta News (4)"_s);
+    QCOMPARE(panel->FeedNode(feed), node);
+    QCOMPARE(node->childCount(), 4);
+
+    panel->SetTickPeriod(5);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsFor("/news.xml").size(), 3, 10000);
+    QVERIFY(m_errors.isEmpty());
+}
+
+// A failed feed is listed with its error, said once in the error list, and
+// not fetched again until the user refreshes it.
+void FeedsPanelTest::failedFeedKeepsItsErrorLine()
+{
+    const QString feed = url("/missing.xml");
+    auto panel = loadedPanel({refreshOf(feed, 15)});
+    QVERIFY(panel);
+    QTreeWidgetItem *node = panel->FeedNode(feed);
+    QCOMPARE(node->childCount(), 1);
+    QVERIFY(node->child(0)->text(0).contains(u"404"_s));
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY(m_errors.first().contains(feed));
+    QVERIFY(panel->Subscriptions().Find(feed)->hasError);
+
+    for (int tick = 0; tick < 40; ++tick)
+        panel->OnRefreshTick();
+    QVERIFY(!node->text(0).startsWith(u"[ "_s));
+
+    panel->SetCurrentNode(node);
+    QVERIFY(panel->RunCommand(Menu::Refresh));
+    QVERIFY(!panel->Subscriptions().Find(feed)->hasError);
+    QTRY_COMPARE(m_server.requestsFor("/missing.xml").size(), 2);
+    QTRY_COMPARE(m_errors.size(), 2);
+    QVERIFY(panel->Subscriptions().Find(feed)->hasError);
+    QCOMPARE(panel->FeedNode(feed), node);
+}
+
+// Items are listed by title and feeds by label; only web and FTP links
+// open, one at a time or all together.
+void FeedsPanelTest::itemsSortedAndOnlyWebLinksOpen()
+{
+    const QString news = url("/news.xml");
+    const QString other = url("/other.xml");
+    auto panel = loadedPanel({refreshOf(news, 0), refreshOf(other, 0)});
+    QVERIFY(panel);
+    CFeedsTree *tree = panel->Tree();
+    QCOMPARE(tree->topLevelItem(0)->text(0), u"Alpha Notes (1)"_s);
+    QCOMPARE(tree->topLevelItem(1)->text(0), u"Zeta News (4)"_s);
+    QTreeWidgetItem *node = panel->FeedNode(news);
+    QCOMPARE(childTexts(node), (QStringList{u"alpha"_s, u"beta"_s, u"delta"_s, u"gamma"_s}));
+
+    struct Case
+    {
+        int row;
+        int command;
+        quint32 message;
+        QString link;
+    };
+    const Case cases[] = {{0, Menu::Open, 0, {}},
+                          {2, Menu::OpenInNewWindow, 0, {}},
+                          {1, Menu::Open, Message::Navigate, u"http://127.0.0.1/b"_s},
+                          {3, Menu::OpenInNewWindow, Message::MainFrame::OpenRequest, u"ftp://127.0.0.1/g.txt"_s}};
+    for (const Case &c : cases) {
+        m_frame->received.clear();
+        panel->SetCurrentNode(node->child(c.row));
+        QVERIFY(panel->RunCommand(c.command));
+        if (c.message) {
+            QTRY_COMPARE(m_frame->received.size(), 1);
+            QCOMPARE(m_frame->received.first().msg, c.message);
+            QCOMPARE(takeText(m_frame->received.first().lParam), c.link);
+        }
+    }
+    // A left click opens an item in the active window: nothing for a script link.
+    m_frame->received.clear();
+    QCOMPARE(panel->Invoke(CFeedsTree::Id, CFeedsTree::OpenCode, node->child(0)), 1);
+    QCOMPARE(panel->Invoke(CFeedsTree::Id, CFeedsTree::OpenCode, node->child(1)), 1);
+    QTRY_COMPARE(m_frame->received.size(), 1);
+    QCOMPARE(takeText(m_frame->received.first().lParam), u"http://127.0.0.1/b"_s);
+
+    m_frame->received.clear();
+    panel->SetCurrentNode(node->child(1));
+    QVERIFY(panel->RunCommand(Menu::OpenAll));
+    QTRY_COMPARE(m_frame->count(Message::MainFrame::OpenList), 1);
+    const WinMsgCom::TakenRecord<STLContainerEx::ListEx<QString>> links(m_frame->received.first().lParam);
+    const QStringList opened(links->GetList().cbegin(), links->GetList().cend());
+    QCOMPARE(opened, (QStringList{u"http://127.0.0.1/b"_s, u"ftp://127.0.0.1/g.txt"_s}));
+}
+
+void FeedsPanelTest::menuEntriesByNode()
+{
+    const QString news = url("/news.xml");
+    const QString missing = url("/missing.xml");
+    auto panel = loadedPanel({refreshOf(news, 0), refreshOf(missing, 0)});
+    QVERIFY(panel);
+    const QList<int> feedEntries{Menu::OpenAll, Menu::NewFeed, Menu::Refresh, Menu::DeleteFeed, Menu::FeedProperties,
+                                 Menu::ShowDescription, Menu::AddToFavorites, Menu::Rename, Menu::SaveAsSession};
+    const QList<int> itemEntries{Menu::NewFeed, Menu::ShowDescription, Menu::Open, Menu::OpenInNewWindow,
+                                 Menu::AddToFavorites};
+    auto sorted = [](QList<int> list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    QTreeWidgetItem *feedNode = panel->FeedNode(news);
+    QCOMPARE(enabledCommands(panel->PrepareMenu(feedNode)), sorted(feedEntries));
+    QCOMPARE(panel->CurrentNode(), feedNode);
+    QCOMPARE(enabledCommands(panel->PrepareMenu(feedNode->child(0))), sorted(itemEntries));
+    QCOMPARE(enabledCommands(panel->PrepareMenu(panel->FeedNode(missing)->child(0))), QList<int>());
+    QVERIFY(!panel->PrepareMenu(nullptr));
+
+    // The describe request answers for feeds and items, not for error lines.
+    QVERIFY(panel->Tree()->Describe(feedNode, true, false).contains(u"About Zeta News"_s));
+    QVERIFY(panel->Tree()->Describe(feedNode->child(1), true, false).contains(u"beta"_s));
+    QVERIFY(panel->Tree()->Describe(panel->FeedNode(missing)->child(0), true, false).isEmpty());
+}
+
+void FeedsPanelTest::deleteAsksAndHintsWithoutSelection()
+{
+    const QString news = url("/news.xml");
+    const QString other = url("/other.xml");
+    auto panel = loadedPanel({refreshOf(news, 0), refreshOf(other, 0)});
+    QVERIFY(panel);
+    panel->SetCurrentNode(nullptr);
+    panel->Tree()->setCurrentItem(nullptr);
+    QVERIFY(panel->OnCommand(CFeedsPanel::IDC_DELETE));
+    QCOMPARE(m_boxes, QStringList(GetLangString(Text::SelectFeedToDelete)));
+    QCOMPARE(panel->Subscriptions().GetList().size(), 2);
+
+    m_boxes.clear();
+    m_boxAnswer = IDNO;
+    panel->SetCurrentNode(panel->FeedNode(news)->child(2));
+    QVERIFY(panel->RunCommand(Menu::DeleteFeed));
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(m_boxes.first().endsWith(u"Zeta News (4)\n"_s + news));
+    QCOMPARE(panel->Subscriptions().GetList().size(), 2);
+    QVERIFY(!panel->CurrentNode());
+
+    m_boxAnswer = IDYES;
+    panel->SetCurrentNode(panel->FeedNode(news));
+    QVERIFY(panel->RunCommand(Menu::DeleteFeed));
+    QVERIFY(!panel->FeedNode(news));
+    QCOMPARE(panel->Tree()->topLevelItemCount(), 1);
+    CFeedSubscriptions stored;
+    QVERIFY(stored.Load());
+    QCOMPARE(stored.GetList().size(), 1);
+    QCOMPARE(stored.GetList().first().refresh.GetUrl(), other);
+}
+
+// The own name goes when "use the feed's title" is checked, and the stored
+// line loses it.
+void FeedsPanelTest::renameBackToTitle()
+{
+    const QString news = url("/news.xml");
+    auto panel = loadedPanel({refreshOf(news, 0)});
+    QVERIFY(panel);
+    QTreeWidgetItem *node = panel->FeedNode(news);
+    panel->SetCurrentNode(node);
+    // A feed without its own name starts with "use the title" checked.
+    WhenModal<CNameInputDlg>(this, [](CNameInputDlg *dialog) {
+        QCheckBox *useTitle = dialog->findChild<QCheckBox *>();
+        QVERIFY(useTitle->isChecked());
+        useTitle->click();
+        dialog->findChild<QLineEdit *>()->setText(u"My/Feed"_s);
+        dialog->accept();
+    });
+    QVERIFY(panel->RunCommand(Menu::Rename));
+    QCOMPARE(node->text(0), u"My/Feed (4)"_s);
+    CFeedSubscriptions stored;
+    QVERIFY(stored.Load());
+    QCOMPARE(stored.GetList().first().channel.GetAltName(), u"My/Feed"_s);
+
+    WhenModal<CNameInputDlg>(this, [](CNameInputDlg *dialog) {
+        QCheckBox *useTitle = dialog->findChild<QCheckBox *>();
+        useTitle->click();
+        dialog->accept();
+    });
+    QVERIFY(panel->RunCommand(Menu::Rename));
+    QCOMPARE(node->text(0), u"Zeta News (4)"_s);
+    QVERIFY(stored.Load());
+    QVERIFY(stored.GetList().first().channel.GetAltName().isEmpty());
+}
+
+// Only the items that open are handed on. A session is named after the
+// feed as a file name; several pages reach the favourites' folder at once.
+void FeedsPanelTest::itemsHandedToSessionsAndFavourites()
+{
+    const QString news = url("/news.xml");
+    auto panel = loadedPanel({refreshOf(news, 0)});
+    QVERIFY(panel);
+    panel->Subscriptions().Find(news)->channel.SetAltName(u"a/b:c"_s);
+    QTreeWidgetItem *node = panel->FeedNode(news);
+    panel->SetCurrentNode(node);
+    QVERIFY(panel->RunCommand(Menu::SaveAsSession));
+    QTRY_COMPARE(m_frame->count(Message::MainFrame::Sessions), 1);
+    QCOMPARE(m_frame->received.first().wParam, Platform::WParam(Message::MainFrame::SessionKind::Named));
+    {
+        const WinMsgCom::TakenRecord<CSessionObj> session(m_frame->received.first().lParam);
+        QCOMPARE(session->GetName(), u"a-b-c"_s);
+        QStringList hrefs;
+        for (const WinMsgCom::TalUrl &page : session->GetPages().GetList())
+            hrefs << page.GetHref();
+        QCOMPARE(hrefs, (QStringList{u"http://127.0.0.1/b"_s, u"ftp://127.0.0.1/g.txt"_s}));
+    }
+
+    m_frame->received.clear();
+    QVERIFY(panel->RunCommand(Menu::AddToFavorites));
+    QTRY_COMPARE(m_frame->count(Message::MainFrame::FavoritesPanel), 1);
+    const MessageRecorder::Received handed = m_frame->received.first();
+    QCOMPARE(handed.wParam, Platform::WParam(Message::MainFrame::Favourites::PageList));
+    const auto favouritePages = [] {
+        QStringList pages;
+        for (const WinMsgCom::TalUrl &page : CFavouritesStore::Shared().SearchRecords(u"127.0.0.1"_s))
+            pages << page.GetLabel() + u" "_s + page.GetHref();
+        return pages;
+    };
+    CFavoritesPanel favourites;
+    favourites.Activate();
+    QStringList added = favouritePages();
+    const QStringList before = added;
+    // The favourites ask once for the folder of all the pages.
+    WhenModal<CFavoritesDlg>(this, [](CFavoritesDlg *dialog) { dialog->accept(); });
+    Platform::Messenger::sendMessage(favourites.handle(), Message::Panels::AddFavorite, handed.wParam, handed.lParam);
+    added = favouritePages();
+    for (const QString &page : before)
+        added.removeOne(page);
+    added.sort();
+    QCOMPARE(added, (QStringList{u"beta http://127.0.0.1/b"_s, u"gamma ftp://127.0.0.1/g.txt"_s}));
+}
+
+// Without a panel the subscription is stored, and the panel made later
+// lists and fetches it.
+void FeedsPanelTest::subscriptionBeforePanelKept()
+{
+    storeSubscriptions({});
+    QVERIFY(!CFeedsPanel::GetFeedsPanelHwnd());
+    const QString other = url("/other.xml");
+    QVERIFY(CFeedsPanel::Subscribe(refreshOf(other, 900)));
+    CFeedsPanel panel;
+    QCOMPARE(panel.Subscriptions().GetList().size(), 1);
+    QCOMPARE(panel.Subscriptions().GetList().first().refresh.IntervalSeconds(), 900);
+    panel.Activate();
+    QTRY_VERIFY(panel.FeedNode(other));
+}
+
+// The prompt hands the address and interval to the panel, which fetches the
+// new feed; the same address again only brings its node forward.
+void FeedsPanelTest::promptSubscribesThroughPanel()
+{
+    const QString news = url("/news.xml");
+    auto panel = loadedPanel({});
+    QVERIFY(panel);
+    QCOMPARE(CFeedsPanel::GetFeedsPanelHwnd(), panel->handle());
+    WhenModal<CRSSInfoDlg>(this, [](CRSSInfoDlg *dialog) { dialog->accept(); });
+    QVERIFY(CFeedsPanel::PromptNewChannel(news, true));
+    QTRY_COMPARE(m_frame->count(Message::MainFrame::RunCommand), 1);
+    QCOMPARE(m_frame->received.first().wParam, Platform::WParam(Command::FeedsButton));
+    QCOMPARE(panel->Subscriptions().GetList().size(), 1);
+    QTRY_VERIFY(panel->FeedNode(news));
+    CFeedSubscriptions stored;
+    QVERIFY(stored.Load());
+    QCOMPARE(stored.GetList().size(), 1);
+
+    WhenModal<CRSSInfoDlg>(this, [](CRSSInfoDlg *dialog) { dialog->reject(); });
+    QVERIFY(!CFeedsPanel::PromptNewChannel(u"http://127.0.0.1/never.xml"_s, false));
+    QCOMPARE(panel->Subscriptions().GetList().size(), 1);
+}
+
+QTEST_MAIN(FeedsPanelTest)
+#include "tst_feedspanel.moc"
