@@ -1,13 +1,7 @@
 #include "LocalFtpServer.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QProcess>
 
 namespace {
-
-// The system's interpreter, where Debian's python3-pyftpdlib lives.
-const char kPython[] = "/usr/bin/python3";
 
 const char kScript[] = R"(import sys
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -77,14 +71,7 @@ bool LocalFtpServer::start(const QString &root, Tls tls, int bytesPerSecond)
         m_error = QStringLiteral("No temporary folder.");
         return false;
     }
-    const QString script = m_dir.filePath(QStringLiteral("ftpserver.py"));
-    QFile file(script);
-    if (!file.open(QIODevice::WriteOnly) || file.write(kScript) < 0) {
-        m_error = QStringLiteral("The server script could not be written.");
-        return false;
-    }
-    file.close();
-    QStringList arguments{script, root, QString::number(bytesPerSecond)};
+    QStringList arguments{root, QString::number(bytesPerSecond)};
     if (tls == NoTls) {
         arguments << QStringLiteral("plain");
     } else {
@@ -95,22 +82,9 @@ bool LocalFtpServer::start(const QString &root, Tls tls, int bytesPerSecond)
         arguments << (tls == ImplicitTls ? QStringLiteral("implicit") : QStringLiteral("explicit"))
                   << m_certificates.certificateFile() << m_certificates.keyFile();
     }
-    m_process = std::make_unique<QProcess>();
-    m_process->start(QString::fromLatin1(kPython), arguments);
-    if (!m_process->waitForStarted(10000)) {
-        m_error = QStringLiteral("python3 did not start.");
-        return false;
-    }
-    // The first line is the port it listens on.
-    QDeadlineTimer deadline(30000);
-    while (!m_process->canReadLine() && !deadline.hasExpired() && m_process->state() == QProcess::Running)
-        m_process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
-    bool ok = false;
-    m_port = quint16(m_process->readLine().trimmed().toUInt(&ok));
-    if (!ok || m_port == 0) {
-        m_error = QStringLiteral("The FTP server did not start: ")
-                  + QString::fromLocal8Bit(m_process->readAllStandardError());
-        stop();
+    if (!m_server.start(QStringLiteral("FTP server"), m_dir.filePath(QStringLiteral("ftpserver.py")), kScript,
+                        arguments)) {
+        m_error = m_server.errorText();
         return false;
     }
     return true;
@@ -118,17 +92,11 @@ bool LocalFtpServer::start(const QString &root, Tls tls, int bytesPerSecond)
 
 QString LocalFtpServer::log()
 {
-    if (m_process)
-        m_log += QString::fromLocal8Bit(m_process->readAllStandardError());
+    m_log += QString::fromLocal8Bit(m_server.readStandardError());
     return m_log;
 }
 
 void LocalFtpServer::stop()
 {
-    if (!m_process)
-        return;
-    m_process->kill();
-    m_process->waitForFinished(10000);
-    m_process.reset();
-    m_port = 0;
+    m_server.stop();
 }

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "tests/common/PythonServerProcess.h"
 #include "tests/common/TestCertificates.h"
 
 #include <QString>
 #include <QTemporaryDir>
-
-#include <memory>
-
-class QProcess;
 
 // An FTP server on 127.0.0.1 for tests: Debian's pyftpdlib in a process of
 // its own, serving one folder to the user "tester" (password "secret") and
@@ -30,7 +27,7 @@ public:
     bool start(const QString &root, Tls tls = NoTls, int bytesPerSecond = 0);
     void stop();
 
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_server.port(); }
     QString caFile() const { return m_certificates.caFile(); }
     QString errorText() const { return m_error; }
     // The server's log so far: a line for each change it made (DELE, RMD,
@@ -44,8 +41,7 @@ private:
     QTemporaryDir m_dir;
     TestCertificates m_certificates;
     bool m_certificatesMade = false;
-    std::unique_ptr<QProcess> m_process;
-    quint16 m_port = 0;
+    PythonServerProcess m_server;
     QString m_error;
     QString m_log;
 };

@@ -1,14 +1,9 @@
 #include "LocalSmtpServer.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 namespace {
-
-// The system's interpreter, where Debian's python3-aiosmtpd lives.
-const char kPython[] = "/usr/bin/python3";
 
 const char kScript[] = R"(import asyncio, os, ssl, sys
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
@@ -95,35 +90,15 @@ bool LocalSmtpServer::start(Tls tls, const QString &certificateFile, const QStri
         m_error = QStringLiteral("No temporary folder.");
         return false;
     }
-    const QString script = m_dir.filePath(QStringLiteral("smtpserver.py"));
-    QFile file(script);
-    if (!file.open(QIODevice::WriteOnly) || file.write(kScript) < 0) {
-        m_error = QStringLiteral("The server script could not be written.");
-        return false;
-    }
-    file.close();
     const QString mode = tls == StartTls ? QStringLiteral("starttls")
                          : tls == ImplicitTls ? QStringLiteral("implicit")
                                               : QStringLiteral("plain");
-    QStringList arguments{script, mode, m_dir.path(), QString::fromLatin1(password())};
+    QStringList arguments{mode, m_dir.path(), QString::fromLatin1(password())};
     if (tls != NoTls)
         arguments << certificateFile << keyFile;
-    m_process = std::make_unique<QProcess>();
-    m_process->start(QString::fromLatin1(kPython), arguments);
-    if (!m_process->waitForStarted(10000)) {
-        m_error = QStringLiteral("python3 did not start.");
-        return false;
-    }
-    // The first line is the port it listens on.
-    QDeadlineTimer deadline(30000);
-    while (!m_process->canReadLine() && !deadline.hasExpired() && m_process->state() == QProcess::Running)
-        m_process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
-    bool ok = false;
-    m_port = quint16(m_process->readLine().trimmed().toUInt(&ok));
-    if (!ok || m_port == 0) {
-        m_error = QStringLiteral("The mail server did not start: ")
-                  + QString::fromLocal8Bit(m_process->readAllStandardError());
-        stop();
+    if (!m_server.start(QStringLiteral("mail server"), m_dir.filePath(QStringLiteral("smtpserver.py")), kScript,
+                        arguments)) {
+        m_error = m_server.errorText();
         return false;
     }
     return true;
@@ -131,12 +106,7 @@ bool LocalSmtpServer::start(Tls tls, const QString &certificateFile, const QStri
 
 void LocalSmtpServer::stop()
 {
-    if (!m_process)
-        return;
-    m_process->kill();
-    m_process->waitForFinished(10000);
-    m_process.reset();
-    m_port = 0;
+    m_server.stop();
 }
 
 QList<LocalSmtpServer::Mail> LocalSmtpServer::mails() const

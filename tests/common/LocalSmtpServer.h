@@ -1,13 +1,11 @@
 #pragma once
 
+#include "tests/common/PythonServerProcess.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
-
-#include <memory>
-
-class QProcess;
 
 // A mail server on 127.0.0.1 for tests: Debian's aiosmtpd in a process of its
 // own, run by the system's /usr/bin/python3. It takes AUTH LOGIN for any
@@ -35,7 +33,7 @@ public:
     bool start(Tls tls, const QString &certificateFile = {}, const QString &keyFile = {});
     void stop();
 
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_server.port(); }
     QString errorText() const { return m_error; }
     // The messages accepted so far, in the order they arrived.
     QList<Mail> mails() const;
@@ -49,7 +47,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<QProcess> m_process;
-    quint16 m_port = 0;
+    PythonServerProcess m_server;
     QString m_error;
 };
