@@ -61,8 +61,6 @@ int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return static_cast<Transfer *>(user)->cancelled->load() ? 1 : 0;
 }
 
-// Names with line breaks or other control characters would become commands
-// of their own on the control connection.
 size_t onReply(char *data, size_t size, size_t count, void *user)
 {
     static_cast<QByteArray *>(user)->append(data, qsizetype(size * count));
@@ -93,6 +91,8 @@ bool isConnectionFailure(CURLcode code)
     }
 }
 
+// Names with line breaks or other control characters would become commands
+// of their own on the control connection.
 bool hasControls(const QString &text)
 {
     for (const QChar c : text) {
@@ -100,6 +100,21 @@ bool hasControls(const QString &text)
             return true;
     }
     return false;
+}
+
+// Lets a cancel stop the transfer between data callbacks too.
+void watchProgress(CURL *c, Transfer &transfer)
+{
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+}
+
+void receiveInto(CURL *c, Transfer &transfer)
+{
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onWrite);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    watchProgress(c, transfer);
 }
 
 } // namespace
@@ -212,11 +227,7 @@ bool FtpClient::list(const QString &folder, QByteArray &lines, bool &machineRead
         transfer.buffer = &lines;
         setCommon();
         CURL *c = static_cast<CURL *>(m_curl);
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onWrite);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+        receiveInto(c, transfer);
         if (mlsd)
             curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "MLSD");
         m_url = urlFor(folder, true);
@@ -242,12 +253,7 @@ bool FtpClient::download(const QString &path, const std::function<bool(const cha
     transfer.sink = &sink;
     transfer.progress = &m_progress;
     setCommon();
-    CURL *c = static_cast<CURL *>(m_curl);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onWrite);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    receiveInto(static_cast<CURL *>(m_curl), transfer);
     m_url = urlFor(path, false);
     const bool ok = perform();
     if (transfer.failedLocally)
@@ -270,9 +276,7 @@ bool FtpClient::upload(const QString &path, const std::function<bool(char *, qin
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_READFUNCTION, onRead);
     curl_easy_setopt(c, CURLOPT_READDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    watchProgress(c, transfer);
     m_url = urlFor(path, false);
     const bool ok = perform();
     if (transfer.failedLocally)
@@ -282,22 +286,7 @@ bool FtpClient::upload(const QString &path, const std::function<bool(char *, qin
 
 bool FtpClient::command(const QString &verb, const QString &path)
 {
-    if (hasControls(path)) {
-        m_errorText = QStringLiteral("The name holds control characters.");
-        return false;
-    }
-    setCommon();
-    CURL *c = static_cast<CURL *>(m_curl);
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    const QByteArray line = verb.toLatin1() + ' ' + path.toUtf8();
-    curl_slist *commands = curl_slist_append(nullptr, "TYPE I");
-    commands = curl_slist_append(commands, line.constData());
-    curl_easy_setopt(c, CURLOPT_QUOTE, commands);
-    m_url = urlFor(QString(), true);
-    const bool ok = perform();
-    curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
-    curl_slist_free_all(commands);
-    return ok;
+    return commands({QStringLiteral("TYPE I"), verb + u' ' + path});
 }
 
 bool FtpClient::commands(const QStringList &lines, QByteArray *replies)
