@@ -28,7 +28,7 @@ CFavoritesPanel::CFavoritesPanel(QWidget *parent, bool autoDelete) : CTreePanelB
     AddButton(IDC_SEARCH, QStringLiteral("edit-find"), Text::SearchFavorites)->setCheckable(true);
     AddButton(IDC_NEWFOLDER, QStringLiteral("folder-open"), Text::NewFolderMenu);
     m_tree = new CFavourites(this);
-    SetTree(m_tree, IDC_TREE);
+    SetTree(m_tree, IDC_TREE, m_tree);
     connect(&m_tree->Store(), &CFavouritesStore::saveFailed, this, &CFavoritesPanel::ReportSaveFailure);
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetFavoritesPanel, createHandle());
 }
@@ -49,24 +49,6 @@ void CFavoritesPanel::OnButton(int id)
 QIcon CFavoritesPanel::GetIcon()
 {
     return m_tree->GetIcon();
-}
-
-void CFavoritesPanel::Activate()
-{
-    m_tree->Activate();
-    m_active = true;
-    m_tree->show();
-}
-
-void CFavoritesPanel::Deactivate()
-{
-    m_tree->Deactivate();
-    m_active = false;
-}
-
-void CFavoritesPanel::Refresh()
-{
-    m_tree->Refresh();
 }
 
 bool CFavoritesPanel::OnCommand(int command)

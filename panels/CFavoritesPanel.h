@@ -40,9 +40,6 @@ public:
 
     QIcon GetIcon() override;
     bool OnCommand(int command) override;
-    void Activate() override;
-    void Deactivate() override;
-    void Refresh() override;
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 

@@ -3,6 +3,7 @@
 #include "core/CFavouritesStore.h"
 #include "core/CTalMsg.h"
 #include "gui/ITalPanel.h"
+#include "panels/IPanelTree.h"
 #include "platform/MessageReceiver.h"
 
 #include <QPointer>
@@ -22,7 +23,7 @@ class SiteIcon;
 // dragging) before it is activated. Favourites show their sites' icons,
 // which the tree asks of the monitor (through the main frame) and passes on
 // to the favourites menu.
-class CFavourites : public QTreeView, public ITalPanel, public Platform::MessageReceiver
+class CFavourites : public QTreeView, public ITalPanel, public IPanelTree, public Platform::MessageReceiver
 {
     Q_OBJECT
 

@@ -46,7 +46,7 @@ CHistoryPanel::CHistoryPanel(QWidget *parent, bool autoDelete) : CTreePanelBase(
     // The Search button opens and closes the box and shows checked while it is open.
     AddButton(Commands::SearchButton, QStringLiteral("edit-find"), Text::SearchHistory)->setCheckable(true);
     m_tree = new CHistoryTree(this);
-    SetTree(m_tree, IDC_TREE);
+    SetTree(m_tree, IDC_TREE, m_tree);
 }
 
 CHistoryPanel::~CHistoryPanel() = default;
@@ -78,17 +78,6 @@ void CHistoryPanel::Activate()
     if (!m_search)
         m_tree->Show(ShowPanel);
     m_active = true;
-}
-
-void CHistoryPanel::Deactivate()
-{
-    m_tree->Deactivate();
-    m_active = false;
-}
-
-void CHistoryPanel::Refresh()
-{
-    m_tree->Refresh();
 }
 
 CTalMenu *CHistoryPanel::ViewMenu()

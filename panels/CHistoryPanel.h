@@ -35,8 +35,6 @@ public:
     QIcon GetIcon() override;
     bool OnCommand(int command) override;
     void Activate() override;
-    void Deactivate() override;
-    void Refresh() override;
     // The store's notices go to the tree; the panel takes none.
     Platform::LResult messageProc(quint32, Platform::WParam, Platform::LParam) override { return 0; }
 

@@ -2,6 +2,7 @@
 
 #include "core/TalUrl.h"
 #include "gui/ITalPanel.h"
+#include "panels/IPanelTree.h"
 #include "platform/MessageReceiver.h"
 
 #include <QHash>
@@ -14,7 +15,7 @@
 // history once per build and, while active, takes the store's notices of
 // changed entries (message 2139) into the view without a rebuild. Clicking
 // an address opens it; with Shift in a new window.
-class CHistoryTree : public QTreeWidget, public ITalPanel, public Platform::MessageReceiver
+class CHistoryTree : public QTreeWidget, public ITalPanel, public IPanelTree, public Platform::MessageReceiver
 {
     Q_OBJECT
 

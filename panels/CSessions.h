@@ -2,13 +2,14 @@
 
 #include "panels/CDirManagement.h"
 #include "panels/CFilesCtrl.h"
+#include "panels/IPanelTree.h"
 
 #include <functional>
 
 // The sessions folder as a tree: its sub-folders and the session files
 // (".tal") in them. Opening a session brings its pages back; new folder,
 // rename, delete, drag and import change the folder on disk.
-class CSessions : public CFilesCtrl
+class CSessions : public CFilesCtrl, public IPanelTree
 {
     Q_OBJECT
 
@@ -23,9 +24,9 @@ public:
 
     void LoadTree();
     // The panel's part: loads on activation, empties on deactivation.
-    void Activate();
-    void Deactivate();
-    void Refresh();
+    void Activate() override;
+    void Deactivate() override;
+    void Refresh() override;
     bool IsActive() const { return m_active; }
 
     QString GetItemPath(QTreeWidgetItem *item, bool withExtension) const;

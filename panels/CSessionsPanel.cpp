@@ -31,7 +31,7 @@ CSessionsPanel::CSessionsPanel(QWidget *parent, bool autoDelete) : CTreePanelBas
     AddButton(IDC_OPENFOLDER, QStringLiteral("document-open"), Text::OpenSessionsFolder);
     AddButton(IDC_PROPERTIES, QStringLiteral("document-properties"), Text::Properties);
     m_tree = new CSessions(this);
-    SetTree(m_tree, IDC_TREE);
+    SetTree(m_tree, IDC_TREE, m_tree);
     g_panel = createHandle();
 }
 
@@ -66,24 +66,6 @@ bool CSessionsPanel::Show(int showCommand)
 QIcon CSessionsPanel::GetIcon()
 {
     return QIcon(QStringLiteral(":/gui/pictures/16/document-open-recent.png"));
-}
-
-void CSessionsPanel::Activate()
-{
-    m_tree->Activate();
-    m_active = true;
-    m_tree->show();
-}
-
-void CSessionsPanel::Deactivate()
-{
-    m_tree->Deactivate();
-    m_active = false;
-}
-
-void CSessionsPanel::Refresh()
-{
-    m_tree->Refresh();
 }
 
 bool CSessionsPanel::OnCommand(int command)

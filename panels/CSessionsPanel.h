@@ -29,9 +29,6 @@ public:
     QIcon GetIcon() override;
     // The container's commands and the buttons'; true when handled.
     bool OnCommand(int command) override;
-    void Activate() override;
-    void Deactivate() override;
-    void Refresh() override;
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 

@@ -42,8 +42,10 @@ QToolButton *CTreePanelBase::AddButton(int id, const QString &icon, int tip)
     return button;
 }
 
-void CTreePanelBase::SetTree(QWidget *tree, int id)
+void CTreePanelBase::SetTree(QWidget *tree, int id, IPanelTree *panelTree)
 {
+    m_tree = tree;
+    m_panelTree = panelTree;
     m_row->addStretch();
     DialogTemplate::setId(tree, id);
     layout()->addWidget(tree);
@@ -57,6 +59,29 @@ QToolButton *CTreePanelBase::Button(int id) const
 bool CTreePanelBase::Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId)
 {
     return CreateWidgetPage(*this, parent, owner, rect, panelId);
+}
+
+void CTreePanelBase::Activate()
+{
+    if (!m_panelTree)
+        return;
+    m_panelTree->Activate();
+    m_active = true;
+    m_tree->show();
+}
+
+void CTreePanelBase::Deactivate()
+{
+    if (!m_panelTree)
+        return;
+    m_panelTree->Deactivate();
+    m_active = false;
+}
+
+void CTreePanelBase::Refresh()
+{
+    if (m_panelTree)
+        m_panelTree->Refresh();
 }
 
 bool CTreePanelBase::Show(int showCommand)

@@ -2,6 +2,7 @@
 
 #include "gui/GUIStyle.h"
 #include "gui/ITalPanel.h"
+#include "panels/IPanelTree.h"
 #include "platform/MessageReceiver.h"
 
 #include <QWidget>
@@ -30,18 +31,25 @@ public:
     void SetImageIndex(int index) override { m_imageIndex = index; }
     void SetGUIStyle(const GUIStyle &style) override;
     QWidget *Widget() override { return this; }
+    // Pass to the panel's tree; a panel without one set by SetTree handles them itself.
+    void Activate() override;
+    void Deactivate() override;
+    void Refresh() override;
 
 protected:
     // A button of the row; a click runs OnButton(id).
     QToolButton *AddButton(int id, const QString &icon, int tip);
     // Closes the button row and puts the tree, with its dialog id, under it.
-    void SetTree(QWidget *tree, int id);
+    // A panelTree is the tree that Activate, Deactivate and Refresh reach.
+    void SetTree(QWidget *tree, int id, IPanelTree *panelTree = nullptr);
     virtual void OnButton(int id) { OnCommand(id); }
     // Fades the panel in through an opacity effect, dropped once it is opaque.
     void FadeIn();
 
 private:
     QHBoxLayout *m_row = nullptr;
+    QWidget *m_tree = nullptr;
+    IPanelTree *m_panelTree = nullptr;
     int m_imageIndex = 0;
     // The GUI style's colour look; combined until a style is set.
     int m_colour = GUIStyle::ColorCombo;
