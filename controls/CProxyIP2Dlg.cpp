@@ -1,7 +1,6 @@
 #include "controls/CProxyIP2Dlg.h"
 
 #include "controls/CXPStyleButtonST.h"
-#include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "controls/ProxyFields.h"
@@ -65,18 +64,8 @@ CProxyIP2Dlg::CProxyIP2Dlg(QWidget *parent) : QDialog(parent)
     m_same = tpl.add(IDC_SAME, new QCheckBox(GetLangString(Text::SameProxyForAll)), QRect(7, 204, 213, 10));
     auto *ok = tpl.add(1, new CXPStyleButtonST(nullptr, CButtonST::BS_DEFPUSHBUTTON), QRect(113, 230, 50, 14));
     auto *cancel = tpl.add(2, new CXPStyleButtonST, QRect(170, 230, 50, 14));
-    setFixedSize(size());
-    const QFont font = DialogHelpers::DefaultFont();
-    DialogHelpers::SetWindowFont(this, &font);
-    const QString okText = GetLangString(Text::Ok);
-    const QString cancelText = GetLangString(Text::Cancel);
-    DialogHelpers::SetupButton(ok, &okText, nullptr, &font, true);
-    DialogHelpers::SetupButton(cancel, &cancelText, nullptr, &font, true);
-    ok->setDefault(true);
-    setWindowTitle(GetLangString(Text::ProxyServer));
+    ProxyFields::FinishDialog(this, ok, cancel);
     connect(m_same, &QCheckBox::clicked, this, &CProxyIP2Dlg::OnSameForAll);
-    connect(ok, &QPushButton::clicked, this, &CProxyIP2Dlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CProxyIP2Dlg::reject);
 }
 
 int CProxyIP2Dlg::DoModal()

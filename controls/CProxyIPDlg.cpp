@@ -1,7 +1,6 @@
 #include "controls/CProxyIPDlg.h"
 
 #include "controls/CXPStyleButtonST.h"
-#include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "controls/ProxyFields.h"
@@ -22,17 +21,7 @@ CProxyIPDlg::CProxyIPDlg(QWidget *parent) : QDialog(parent)
     m_portEdit = tpl.add(IDC_PORT, ProxyFields::NewPortEdit(), QRect(112, 18, 40, 12));
     auto *ok = tpl.add(1, new CXPStyleButtonST(nullptr, CButtonST::BS_DEFPUSHBUTTON), QRect(160, 7, 55, 14));
     auto *cancel = tpl.add(2, new CXPStyleButtonST, QRect(160, 25, 55, 14));
-    setFixedSize(size());
-    const QFont font = DialogHelpers::DefaultFont();
-    DialogHelpers::SetWindowFont(this, &font);
-    const QString okText = GetLangString(Text::Ok);
-    const QString cancelText = GetLangString(Text::Cancel);
-    DialogHelpers::SetupButton(ok, &okText, nullptr, &font, true);
-    DialogHelpers::SetupButton(cancel, &cancelText, nullptr, &font, true);
-    ok->setDefault(true);
-    setWindowTitle(GetLangString(Text::ProxyServer));
-    connect(ok, &QPushButton::clicked, this, &CProxyIPDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CProxyIPDlg::reject);
+    ProxyFields::FinishDialog(this, ok, cancel);
 }
 
 int CProxyIPDlg::DoModal()

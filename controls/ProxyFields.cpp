@@ -1,10 +1,13 @@
 #include "controls/ProxyFields.h"
 
+#include "controls/CXPStyleButtonST.h"
+#include "controls/DialogHelpers.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/TalUrl.h"
 #include "core/TextIds.h"
 
+#include <QDialog>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -69,6 +72,21 @@ bool ReadPort(QLineEdit *edit, int &port, QWidget *owner, bool quiet)
         edit->setFocus();
     }
     return false;
+}
+
+void FinishDialog(QDialog *dialog, CXPStyleButtonST *ok, CXPStyleButtonST *cancel)
+{
+    dialog->setFixedSize(dialog->size());
+    const QFont font = DialogHelpers::DefaultFont();
+    DialogHelpers::SetWindowFont(dialog, &font);
+    const QString okText = GetLangString(Text::Ok);
+    const QString cancelText = GetLangString(Text::Cancel);
+    DialogHelpers::SetupButton(ok, &okText, nullptr, &font, true);
+    DialogHelpers::SetupButton(cancel, &cancelText, nullptr, &font, true);
+    ok->setDefault(true);
+    dialog->setWindowTitle(GetLangString(Text::ProxyServer));
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
 } // namespace ProxyFields

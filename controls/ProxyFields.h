@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class CXPStyleButtonST;
+class QDialog;
 class QLineEdit;
 class QWidget;
 
@@ -21,5 +23,9 @@ bool ReadIpControl(QLineEdit *control, QString &address, QWidget *owner, bool qu
 // The field's port when it is 1 to 65535; otherwise false, after a message
 // and with the focus on the field unless quiet.
 bool ReadPort(QLineEdit *edit, int &port, QWidget *owner, bool quiet);
+
+// The dialogs' common end: a fixed size, the dialog font, the title and the
+// OK (default) and Cancel buttons with their texts, accepting and rejecting.
+void FinishDialog(QDialog *dialog, CXPStyleButtonST *ok, CXPStyleButtonST *cancel);
 
 } // namespace ProxyFields

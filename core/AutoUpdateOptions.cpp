@@ -69,14 +69,9 @@ bool AutoUpdateOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
 {
     if (!output)
         return false;
-    const auto item = [this](const QString &id, const QString &setting) {
-        QString line = BeginProperty(id) + setting;
-        XmlObj::CloseItem(line);
-        return line;
-    };
-    output->Insert(item(kUpdateCheck, XmlObj::Attribute(kOption, m_updateCheck == PeriodicCheck ? kPeriodic : kAtStart)), -1);
-    output->Insert(item(kAutoInstall, XmlObj::Attribute(kEnable, m_autoInstall)), -1);
-    output->Insert(item(kAutoUpdate, XmlObj::Attribute(kEnable, m_autoUpdate)), -1);
+    AppendProperty(output, kUpdateCheck, XmlObj::Attribute(kOption, m_updateCheck == PeriodicCheck ? kPeriodic : kAtStart));
+    AppendProperty(output, kAutoInstall, XmlObj::Attribute(kEnable, m_autoInstall));
+    AppendProperty(output, kAutoUpdate, XmlObj::Attribute(kEnable, m_autoUpdate));
     return true;
 }
 

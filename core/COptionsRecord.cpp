@@ -96,3 +96,8 @@ void COptionsRecord::AppendProperty(XmlObj::Lines *output, QString line)
     XmlObj::CloseItem(line);
     output->Insert(line, -1);
 }
+
+void COptionsRecord::AppendProperty(XmlObj::Lines *output, const QString &id, const QString &attributes) const
+{
+    AppendProperty(output, BeginProperty(id) + attributes);
+}

@@ -82,6 +82,8 @@ protected:
     // appends the value attributes (XmlObj::Attribute) and closes it.
     QString BeginProperty(const QString &id) const;
     static void AppendProperty(XmlObj::Lines *output, QString line);
+    // Appends the closed property line of the id with its value attributes.
+    void AppendProperty(XmlObj::Lines *output, const QString &id, const QString &attributes) const;
 
 private:
     Section m_section;

@@ -190,28 +190,22 @@ bool PopupControlOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
 {
     if (!output)
         return false;
-    const auto item = [this](const QString &id, const QString &attributes) {
-        QString line = BeginProperty(id) + attributes;
-        XmlObj::CloseItem(line);
-        return line;
-    };
     using XmlObj::Attribute;
-    output->Insert(item(kPopup, Attribute(kOption, OptionOf(m_mode)) + Attribute(kAllowTopmost, m_allowTopmost)
-                                    + Attribute(kAllowManualPopup, m_allowManualPopup)
-                                    + Attribute(kMinimizeAutoPopup, m_minimizeAutoPopup)
-                                    + Attribute(kMinimizeAllPopup, m_minimizeAllPopup)
-                                    + Attribute(kBlockWebpageDialog, m_blockWebpageDialog)
-                                    + Attribute(kNoPopupNotify, m_noPopupNotify)),
-                   -1);
+    AppendProperty(output, kPopup,
+                   Attribute(kOption, OptionOf(m_mode)) + Attribute(kAllowTopmost, m_allowTopmost)
+                       + Attribute(kAllowManualPopup, m_allowManualPopup)
+                       + Attribute(kMinimizeAutoPopup, m_minimizeAutoPopup)
+                       + Attribute(kMinimizeAllPopup, m_minimizeAllPopup)
+                       + Attribute(kBlockWebpageDialog, m_blockWebpageDialog)
+                       + Attribute(kNoPopupNotify, m_noPopupNotify));
     for (const QString &site : m_sites)
-        output->Insert(item(kWebsite, Attribute(kDomain, site)), -1);
-    output->Insert(item(kSecurity, Attribute(kActiveX, GetPageActiveXOption()) + Attribute(kJava, GetPageJavaOption())
-                                       + Attribute(kScripts, GetPageScriptsOption())),
-                   -1);
-    output->Insert(item(kPageOption, Attribute(kImage, GetPageImagesOption()) + Attribute(kVideo, GetPageVideoOption())
-                                         + Attribute(kBgSound, GetPageBgSoundOption())
-                                         + Attribute(kFlash, GetPageFlashOption())),
-                   -1);
+        AppendProperty(output, kWebsite, Attribute(kDomain, site));
+    AppendProperty(output, kSecurity,
+                   Attribute(kActiveX, GetPageActiveXOption()) + Attribute(kJava, GetPageJavaOption())
+                       + Attribute(kScripts, GetPageScriptsOption()));
+    AppendProperty(output, kPageOption,
+                   Attribute(kImage, GetPageImagesOption()) + Attribute(kVideo, GetPageVideoOption())
+                       + Attribute(kBgSound, GetPageBgSoundOption()) + Attribute(kFlash, GetPageFlashOption()));
     return true;
 }
 

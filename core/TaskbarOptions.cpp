@@ -68,16 +68,11 @@ bool TaskbarOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
 {
     if (!output)
         return false;
-    const auto item = [this](const QString &id, const QString &setting) {
-        QString line = BeginProperty(id) + setting;
-        XmlObj::CloseItem(line);
-        return line;
-    };
     const QString insert = m_insert == Front ? kFront : m_insert == Back ? kBack : kNextToCurrent;
-    output->Insert(item(kInsert, XmlObj::Attribute(kOption, insert)), -1);
-    output->Insert(item(kAutoGroup, XmlObj::Attribute(kEnable, m_autoGroup)), -1);
-    output->Insert(item(kStyle, XmlObj::Attribute(kOption, m_style == FlatButton ? kFlatButton : kStdButton)), -1);
-    output->Insert(item(kDefaultStyle, XmlObj::Attribute(kEnable, m_defaultStyle)), -1);
+    AppendProperty(output, kInsert, XmlObj::Attribute(kOption, insert));
+    AppendProperty(output, kAutoGroup, XmlObj::Attribute(kEnable, m_autoGroup));
+    AppendProperty(output, kStyle, XmlObj::Attribute(kOption, m_style == FlatButton ? kFlatButton : kStdButton));
+    AppendProperty(output, kDefaultStyle, XmlObj::Attribute(kEnable, m_defaultStyle));
     return true;
 }
 

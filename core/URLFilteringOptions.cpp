@@ -94,16 +94,11 @@ bool URLFilteringOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
 {
     if (!output)
         return false;
-    const auto item = [this](const QString &id, const QString &attributes) {
-        QString line = BeginProperty(id) + attributes;
-        XmlObj::CloseItem(line);
-        return line;
-    };
     SiteEntryList::Sort(m_urls);
     for (const QString &pattern : m_urls)
-        output->Insert(item(kUrl, XmlObj::Attribute(kUrl, pattern)), -1);
-    output->Insert(item(kDisableFiltering, XmlObj::Attribute(kDisableFiltering, m_disableFiltering)), -1);
-    output->Insert(item(kBlockedNotify, XmlObj::Attribute(kBlockedNotify, m_blockedNotify)), -1);
+        AppendProperty(output, kUrl, XmlObj::Attribute(kUrl, pattern));
+    AppendProperty(output, kDisableFiltering, XmlObj::Attribute(kDisableFiltering, m_disableFiltering));
+    AppendProperty(output, kBlockedNotify, XmlObj::Attribute(kBlockedNotify, m_blockedNotify));
     return true;
 }
 
