@@ -69,6 +69,7 @@ private slots:
     void bandsHideAndShowByCommand();
     void lockedBarsRefuseTheirCommands();
     void toolbarRebuiltFromTheSheetAndStored();
+    void freshProfileSearchesWithTheFirstEngine();
     void quickSearchReachesTheSearchPanel();
     void searchesShowInTheRealPanel();
     void closedWindowIsListedInTheMenu();
@@ -76,6 +77,9 @@ private slots:
 private:
     CToolbarPanel *Bars() const { return m_frame->GetToolbarPanel(); }
     void PostCommand(int id) { Platform::Messenger::postMessage(m_frame->handle(), WmCommand, id, 0); }
+    // Enter in the quick-search bar with the words, the recording panel
+    // standing in for the search panel meanwhile.
+    void SearchFor(const QString &words, RecordingSearchPanel &panel);
 
     MainFrameFixture m_fixture;
     CMainFrame *m_frame = nullptr;
@@ -194,21 +198,51 @@ void ToolbarPanelTest::toolbarRebuiltFromTheSheetAndStored()
     QVERIFY(std::any_of(shown->begin(), shown->end(), [added](const GUIitem &item) { return item.GetId() == added; }));
 }
 
-void ToolbarPanelTest::quickSearchReachesTheSearchPanel()
+void ToolbarPanelTest::SearchFor(const QString &words, RecordingSearchPanel &panel)
 {
     CQSearchBar *bar = Bars()->GetSearchBar();
-    QVERIFY(bar);
+    const Platform::Hwnd real = GetSearchPanelHwnd();
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetSearchPanel, panel.handle());
+    bar->Combo()->SetEditText(words);
+    QTest::keyClick(bar->Combo()->Edit(), Qt::Key_Return);
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetSearchPanel, real);
+}
+
+// On a fresh profile Enter searches at once with the first shipped engine,
+// rather than asking which engine to use.
+void ToolbarPanelTest::freshProfileSearchesWithTheFirstEngine()
+{
+    QVERIFY(Bars()->GetSearchBar());
+    // As the program's start loads them from the shipped query database.
+    QVERIFY(LoadWebSearchOptions());
+    const CWebSearchOptionsPage::Providers &providers = CWebSearchOptionsPage::GetOptions().GetProviders();
+    QVERIFY(!providers.empty());
+    bool menuShown = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&menuShown] {
+        if (QWidget *menu = QApplication::activePopupWidget()) {
+            menuShown = true;
+            menu->close();
+        }
+    });
+    poll.start(20);
+    RecordingSearchPanel panel;
+    SearchFor(QStringLiteral("tea"), panel);
+    QVERIFY(!menuShown);
+    QCOMPARE(panel.pages.size(), 1);
+    QCOMPARE(panel.pages.at(0).href, providers.front().BuildUrl(QStringLiteral("tea")));
+}
+
+void ToolbarPanelTest::quickSearchReachesTheSearchPanel()
+{
+    QVERIFY(Bars()->GetSearchBar());
     CWebSearchOptionsPage::GetOptions().AddProvider(QStringLiteral("Find"), QStringLiteral("http://find.example/?q=<?>"));
     CWebSearchOptionsPage::Providers &providers = CWebSearchOptionsPage::GetOptions().GetProviders();
     for (CWebSearchOptionsPage::TalQueryEx &provider : providers)
         provider.SetNewWindow(&provider == &providers.back());
     const QString expected = QStringLiteral("http://find.example/?q=Z%c3%bcrich+caf%c3%a9");
     RecordingSearchPanel panel;
-    const Platform::Hwnd real = GetSearchPanelHwnd();
-    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetSearchPanel, panel.handle());
-    bar->Combo()->SetEditText(QStringLiteral("Zürich café"));
-    QTest::keyClick(bar->Combo()->Edit(), Qt::Key_Return);
-    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetSearchPanel, real);
+    SearchFor(QStringLiteral("Zürich café"), panel);
     QCOMPARE(panel.pages.size(), 1);
     QCOMPARE(panel.pages.at(0).href, expected);
     QVERIFY(panel.count(Message::SearchPanel::Show) >= 1);
