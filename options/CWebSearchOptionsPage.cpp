@@ -1,6 +1,5 @@
 #include "options/CWebSearchOptionsPage.h"
 
-#include "controls/C2EditInput.h"
 #include "controls/CTalFileDlg.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
@@ -8,15 +7,19 @@
 #include "core/CDatabaseManager.h"
 #include "core/CMsg.h"
 #include "core/CRegistry.h"
+#include "core/CTalMonitor.h"
+#include "core/RecordPost.h"
 #include "core/CXmlFileStream.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/XmlLine.h"
 #include "core/messages/BarMessages.h"
+#include "core/messages/PanelMessages.h"
 #include "gui/CQSearchBar.h"
 #include "gui/CTalMenu.h"
 #include "options/CNewQueryOptionDlg.h"
 #include "options/CSearchProvidersDlg.h"
+#include "panels/CFavourites.h"
 #include "webview/CWebViewDlg.h"
 
 #include <QApplication>
@@ -305,6 +308,7 @@ CWebSearchOptionsPage::CWebSearchOptionsPage(QWidget *parent) : COptionsPage(Get
     group->lower();
     DialogHelpers::SetWindowFont(this, nullptr);
 
+    createHandle();
     Fill();
     connect(up, &QPushButton::clicked, this, [this] { MoveSelected(-1); });
     connect(down, &QPushButton::clicked, this, [this] { MoveSelected(1); });
@@ -338,6 +342,7 @@ CWebSearchOptionsPage::CWebSearchOptionsPage(QWidget *parent) : COptionsPage(Get
 CWebSearchOptionsPage::~CWebSearchOptionsPage()
 {
     ClosePreview();
+    destroyHandle();
 }
 
 void CWebSearchOptionsPage::Fill()
@@ -345,8 +350,10 @@ void CWebSearchOptionsPage::Fill()
     const Options &options = GetOptions();
     m_saved = options.GetProviders();
     const QSignalBlocker blockList(m_list);
+    QList<QTreeWidgetItem *> rows;
     for (const TalQueryEx &engine : options.GetProviders())
-        AddRow(engine);
+        rows.append(AddRow(engine));
+    RequestSiteIcons(rows);
     if (m_list->topLevelItemCount() > 0)
         m_list->setCurrentItem(m_list->topLevelItem(0));
     FitColumns();
@@ -371,6 +378,57 @@ QTreeWidgetItem *CWebSearchOptionsPage::AddRow(const TalQueryEx &engine, int pos
     return row;
 }
 
+// Each site is asked once, of the local site-icon cache only: the page never
+// downloads an icon. Rows show the plain picture until an answer comes.
+void CWebSearchOptionsPage::RequestSiteIcons(const QList<QTreeWidgetItem *> &rows)
+{
+    const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
+    if (!frame)
+        return;
+    auto *requests = new CTalMonitor::IconList(true);
+    QStringList asked;
+    for (const QTreeWidgetItem *row : rows) {
+        const QString host = CFavourites::UrlHost(row->text(QueryColumn));
+        if (host.isEmpty() || asked.contains(host))
+            continue;
+        asked.append(host);
+        IconObjectEx::SiteIcon request;
+        request.SetItem(CRegistry::NewUniqueId());
+        request.SetOwnerWnd(handle());
+        request.SetUrl(host);
+        request.SetDomain(CFavourites::HostDomain(host));
+        request.SetCacheOnly(true);
+        requests->GetList().push_back(request);
+    }
+    if (requests->GetList().empty()) {
+        requests->Release();
+        return;
+    }
+    WinMsgCom::PostRecord(frame, Message::RegisterWebHandle, Message::SiteIcons::Requests, requests);
+}
+
+// The answer lives only while it is sent; every row of its site takes the icon.
+Platform::LResult CWebSearchOptionsPage::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    if (msg != Message::Status || wParam != Message::Favourites::SiteIconAnswer || !lParam)
+        return 0;
+    const auto *answer = reinterpret_cast<const IconObjectEx::SiteIcon *>(lParam);
+    if (!answer->IsLoaded() || !answer->HasIcon())
+        return 1;
+    const bool byDomain = answer->IsKeyByDomain();
+    const QString site = byDomain ? answer->GetDomain() : answer->GetUrl();
+    const QIcon icon(QPixmap::fromImage(answer->GetIcon()));
+    // A new picture is no change of the user's.
+    const QSignalBlocker block(m_list);
+    for (int index = 0; index < m_list->topLevelItemCount(); ++index) {
+        QTreeWidgetItem *row = m_list->topLevelItem(index);
+        const QString host = CFavourites::UrlHost(row->text(QueryColumn));
+        if (!host.isEmpty() && (byDomain ? CFavourites::HostDomain(host) : host) == site)
+            row->setIcon(0, icon);
+    }
+    return 1;
+}
+
 // With web search off, only its check box stays usable.
 void CWebSearchOptionsPage::EnableControls()
 {
@@ -391,6 +449,22 @@ int CWebSearchOptionsPage::SelectedRow() const
 {
     QTreeWidgetItem *row = m_list->currentItem();
     return row ? m_list->indexOfTopLevelItem(row) : -1;
+}
+
+CWebSearchOptionsPage::TalQueryEx *CWebSearchOptionsPage::SelectedEngine() const
+{
+    const int row = SelectedRow();
+    return row < 0 ? nullptr : &*std::next(GetOptions().GetProviders().begin(), row);
+}
+
+bool CWebSearchOptionsPage::AskInput(C2EditInput::Option2 &record)
+{
+    C2EditInput input(C2EditInput::IDD, this);
+    input.SetOption(record);
+    if (input.DoModal() != IDOK)
+        return false;
+    record.CopyAll(input.GetOption());
+    return true;
 }
 
 bool CWebSearchOptionsPage::MoveSelected(int step)
@@ -417,10 +491,12 @@ bool CWebSearchOptionsPage::MoveSelected(int step)
 void CWebSearchOptionsPage::AddEngines(const QList<QPair<QString, QString>> &engines)
 {
     const QSignalBlocker block(m_list);
+    QList<QTreeWidgetItem *> rows;
     for (const auto &[label, queryUrl] : engines) {
         GetOptions().AddProvider(label, queryUrl);
-        AddRow(GetOptions().GetProviders().back());
+        rows.append(AddRow(GetOptions().GetProviders().back()));
     }
+    RequestSiteIcons(rows);
     FitColumns();
     SetModified();
 }
@@ -466,35 +542,27 @@ void CWebSearchOptionsPage::OnInsert()
     record.secondPrompt = GetLangString(Text::QueryAddressPrompt);
     record.secondText.clear();
     record.secondEnabled = true;
-    C2EditInput input(C2EditInput::IDD, this);
-    input.SetOption(record);
-    if (input.DoModal() != IDOK)
-        return;
-    record.CopyAll(input.GetOption());
-    AddEngines({{record.text, record.secondText}});
+    if (AskInput(record))
+        AddEngines({{record.text, record.secondText}});
 }
 
 void CWebSearchOptionsPage::OnEdit()
 {
-    const int row = SelectedRow();
-    if (row < 0)
+    TalQueryEx *engine = SelectedEngine();
+    if (!engine)
         return;
-    TalQueryEx &engine = *std::next(GetOptions().GetProviders().begin(), row);
     C2EditInput::Option2 &record = InputRecord(EditUse);
     record.caption = GetLangString(Text::EditSearchProvider);
     record.prompt = GetLangString(Text::ProviderName);
-    record.text = engine.GetLabel();
+    record.text = engine->GetLabel();
     record.secondPrompt = GetLangString(Text::QueryAddress);
-    record.secondText = engine.GetQueryUrl();
+    record.secondText = engine->GetQueryUrl();
     record.secondEnabled = true;
-    C2EditInput input(C2EditInput::IDD, this);
-    input.SetOption(record);
-    if (input.DoModal() != IDOK)
+    if (!AskInput(record))
         return;
-    record.CopyAll(input.GetOption());
-    engine.SetLabel(record.text);
-    engine.SetQueryUrl(record.secondText);
-    QTreeWidgetItem *item = m_list->topLevelItem(row);
+    engine->SetLabel(record.text);
+    engine->SetQueryUrl(record.secondText);
+    QTreeWidgetItem *item = m_list->currentItem();
     item->setText(0, record.text);
     item->setText(QueryColumn, record.secondText);
     FitColumns();
@@ -503,24 +571,20 @@ void CWebSearchOptionsPage::OnEdit()
 
 void CWebSearchOptionsPage::OnPreview()
 {
-    const int row = SelectedRow();
-    if (row < 0)
+    const TalQueryEx *engine = SelectedEngine();
+    if (!engine)
         return;
-    const TalQueryEx &engine = *std::next(GetOptions().GetProviders().begin(), row);
     C2EditInput::Option2 &record = InputRecord(PreviewUse);
     record.caption = GetLangString(Text::Preview);
     record.prompt = GetLangString(Text::QueryAddress);
     record.text.clear();
     record.secondPrompt.clear();
-    record.secondText = engine.GetQueryUrl();
+    record.secondText = engine->GetQueryUrl();
     record.secondEnabled = false;
-    C2EditInput input(C2EditInput::IDD, this);
-    input.SetOption(record);
-    if (input.DoModal() != IDOK)
+    if (!AskInput(record))
         return;
-    record.CopyAll(input.GetOption());
     // The words go in as typed, so the user sees what the engine receives.
-    const QString url = engine.BuildUrl(record.text);
+    const QString url = engine->BuildUrl(record.text);
     if (m_preview && m_preview->IsCreated()) {
         m_preview->Navigate(url, true);
         m_preview->show();
@@ -587,8 +651,10 @@ void CWebSearchOptionsPage::OnImport()
     }
     const QSignalBlocker block(m_list);
     const Providers &engines = GetOptions().GetProviders();
+    QList<QTreeWidgetItem *> rows;
     for (auto engine = std::next(engines.begin(), qsizetype(before)); engine != engines.end(); ++engine)
-        AddRow(*engine);
+        rows.append(AddRow(*engine));
+    RequestSiteIcons(rows);
     FitColumns();
     SetModified();
     ShowMessageBox(GetLangString(Text::ListImported) + QLatin1String("\n\n") + path, MB_ICONINFORMATION, this);

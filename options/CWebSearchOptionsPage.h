@@ -1,8 +1,10 @@
 #pragma once
 
+#include "controls/C2EditInput.h"
 #include "core/COptionsRecord.h"
 #include "core/TalQuery.h"
 #include "options/COptionsPage.h"
+#include "platform/MessageReceiver.h"
 
 #include <QPointer>
 #include <QString>
@@ -24,8 +26,9 @@ class QTreeWidgetItem;
 // programs as ".iq" files. The page edits them: the engines' list with its
 // check marks (an engine's page opens in a new window), new engines typed or
 // picked from the published providers, a preview, import and export, the
-// query limit and the switch that turns web search off.
-class CWebSearchOptionsPage : public COptionsPage
+// query limit and the switch that turns web search off. Each row shows its
+// engine's site icon once the local site-icon cache has one.
+class CWebSearchOptionsPage : public COptionsPage, public Platform::MessageReceiver
 {
     Q_OBJECT
 
@@ -136,9 +139,13 @@ public:
     void AddEngines(const QList<QPair<QString, QString>> &engines);
     void RemoveSelected();
 
+    // Takes a site icon the monitor found (Status with SiteIconAnswer).
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
 private:
     void Fill();
     QTreeWidgetItem *AddRow(const TalQueryEx &engine, int position = -1);
+    void RequestSiteIcons(const QList<QTreeWidgetItem *> &rows);
     void EnableControls();
     void FitColumns();
     void OnInsert();
@@ -148,6 +155,10 @@ private:
     void OnExport();
     void ClosePreview();
     int SelectedRow() const;
+    // The engine of the selected row, or null.
+    TalQueryEx *SelectedEngine() const;
+    // Runs the two-field input over the record; true when accepted, the record then holding what was typed.
+    bool AskInput(C2EditInput::Option2 &record);
 
     Providers m_saved;
     QTreeWidget *m_list = nullptr;

@@ -134,3 +134,15 @@ enum : quint32 {
 };
 
 } // namespace Message::Favourites
+
+// Site icons asked of the first monitor, as the web views and the web-search
+// options ask them: wParam of RegisterWebHandle (2073), lParam one request or
+// a list of them. The answers come as Status with Favourites::SiteIconAnswer.
+namespace Message::SiteIcons {
+
+enum : quint32 {
+    Request = 200,
+    Requests = 201,
+};
+
+} // namespace Message::SiteIcons

@@ -2,12 +2,17 @@
 #include "core/MainFrameState.h"
 #include "core/MessageIds.h"
 #include "core/OptionsSaveGate.h"
+#include "core/RecordPost.h"
+#include "core/CTalMonitor.h"
+#include "core/TargetWindows.h"
+#include "core/messages/PanelMessages.h"
 #include "core/UpdateServerAccount.h"
 #include "gui/CTalMenu.h"
 #include "options/CSearchProvidersDlg.h"
 #include "options/CWebSearchOptionsPage.h"
 #include "platform/Messenger.h"
 #include "platform/Registry.h"
+#include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -66,6 +71,7 @@ private slots:
     void disabledLeavesOnlyTheSwitch();
     void movesKeepCheckMarksAndEnds();
     void optionsMenuOffersOnlyImportWhenEmpty();
+    void rowsShowTheirSitesCachedIcons();
     void cancelBringsRemovedEnginesBack();
     void providersListIsReadOverHttpsOnly_data();
     void providersListIsReadOverHttpsOnly();
@@ -90,6 +96,52 @@ void WebSearchPageTest::init()
     TaliroTestCase::init();
     QVERIFY(CreateDefaultDatabase(CDatabaseManager::Query));
     CWebSearchOptionsPage::GetOptions().Reset();
+}
+
+// Each engine's site is asked once of the local icon cache; an answer keyed
+// by domain serves every row of that domain and leaves the page unchanged.
+void WebSearchPageTest::rowsShowTheirSitesCachedIcons()
+{
+    Options &options = CWebSearchOptionsPage::GetOptions();
+    options.AddProvider(u"Web"_s, u"https://www.find.example.co/?q=<?>"_s);
+    options.AddProvider(u"Images"_s, u"https://www.find.example.co/images?q=<?>"_s);
+    options.AddProvider(u"News"_s, u"https://news.find.example.co/?q=<?>"_s);
+    options.AddProvider(u"Other"_s, u"https://other.example/?q=<?>"_s);
+    MessageRecorder frame;
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, frame.handle());
+    CWebSearchOptionsPage page;
+    QTRY_COMPARE(frame.count(Message::RegisterWebHandle), 1);
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, frame.handle());
+    const MessageRecorder::Received request = frame.received.constFirst();
+    QCOMPARE(request.wParam, Platform::WParam(Message::SiteIcons::Requests));
+    const WinMsgCom::TakenRecord<CTalMonitor::IconList> list(request.lParam);
+    QStringList asked;
+    for (const IconObjectEx::SiteIcon &icon : list->GetList()) {
+        QVERIFY(icon.IsCacheOnly());
+        QCOMPARE(icon.GetOwnerWnd(), page.handle());
+        asked.append(icon.GetUrl() + u' ' + icon.GetDomain());
+    }
+    QCOMPARE(asked, (QStringList{u"www.find.example.co find.example.co"_s, u"news.find.example.co find.example.co"_s,
+                                 u"other.example other.example"_s}));
+
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    IconObjectEx::SiteIcon answer;
+    answer.SetUrl(u"news.find.example.co"_s);
+    answer.SetDomain(u"find.example.co"_s);
+    answer.SetKeyByDomain(true);
+    answer.SetIcon(red);
+    Platform::Messenger::sendMessage(page.handle(), Message::Status, Message::Favourites::SiteIconAnswer,
+                                     reinterpret_cast<Platform::LParam>(&answer));
+    const auto shownRed = [&page](int row) {
+        const QIcon icon = page.List()->topLevelItem(row)->icon(0);
+        return icon.pixmap(16, 16).toImage().pixelColor(8, 8) == QColor(Qt::red);
+    };
+    QVERIFY(shownRed(0));
+    QVERIFY(shownRed(1));
+    QVERIFY(shownRed(2));
+    QVERIFY(!shownRed(3));
+    QVERIFY(!page.IsModified());
 }
 
 void WebSearchPageTest::SetEngines(const QStringList &labels)
