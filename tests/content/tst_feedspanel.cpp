@@ -1,5 +1,6 @@
 #include "content/CFeedsPanel.h"
 #include "content/CFeedsTree.h"
+#include "content/CRSS.h"
 #include "content/CRSSInfoDlg.h"
 #include "controls/CMessageBox.h"
 #include "controls/CNameInputDlg.h"
@@ -8,6 +9,7 @@
 #include "core/CFavouritesStore.h"
 #include "core/CommandIds.h"
 #include "core/ListEx.h"
+#include "core/MainFrameState.h"
 #include "core/ObjectEx.h"
 #include "core/PostErrorMsg.h"
 #include "core/RecordPost.h"
@@ -105,6 +107,7 @@ private slots:
     void cleanup();
     void dueFeedRefreshedAtItsInterval();
     void failedFeedKeepsItsErrorLine();
+    void fetchStopsWhenTheProgramCloses();
     void itemsSortedAndOnlyWebLinksOpen();
     void menuEntriesByNode();
     void deleteAsksAndHintsWithoutSelection();
@@ -156,6 +159,7 @@ void FeedsPanelTest::cleanup()
 {
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, m_frame->handle());
     m_frame.reset();
+    SetAppExiting(false);
     CMessageBox::SetAnswerHook(nullptr);
     SetErrorMsgHandler(nullptr);
 }
@@ -225,6 +229,37 @@ void FeedsPanelTest::failedFeedKeepsItsErrorLine()
     QTRY_COMPARE(m_errors.size(), 2);
     QVERIFY(panel->Subscriptions().Find(feed)->hasError);
     QCOMPARE(panel->FeedNode(feed), node);
+}
+
+// A fetch under way when the program starts closing stops and brings the
+// panel nothing: the feed stays as it was shown.
+void FeedsPanelTest::fetchStopsWhenTheProgramCloses()
+{
+    LocalHttpServer::Response slow;
+    slow.body = feedBody("Slow News", {{"late", "http://127.0.0.1/late"}}) + QByteArray(16 * 1024, ' ');
+    slow.pace = 1024;
+    m_server.setResponse("/slow.xml", 200, feedBody("Slow News", {}));
+    const QString feed = url("/slow.xml");
+    auto panel = loadedPanel({refreshOf(feed, 15)});
+    QVERIFY(panel);
+    QTreeWidgetItem *node = panel->FeedNode(feed);
+    QCOMPARE(node->text(0), u"Slow News (0)"_s);
+
+    m_server.setResponse("/slow.xml", slow);
+    for (int tick = 0; tick < 15; ++tick)
+        panel->OnRefreshTick();
+    QTRY_COMPARE(m_server.requestsFor("/slow.xml").size(), 2);
+    const QString loading = node->text(0);
+    SetAppExiting(true);
+    // The same slow feed fetched afterwards without the flag answers after
+    // the stopped one has ended.
+    MessageRecorder control;
+    auto *rss = new CRSS(true);
+    QVERIFY(rss->Start(feed, control.handle(), {}, nullptr));
+    QTRY_COMPARE_WITH_TIMEOUT(control.count(Message::FeedResult), 1, 20000);
+    QCOMPARE(node->text(0), loading);
+    QCOMPARE(node->childCount(), 0);
+    QVERIFY(m_errors.isEmpty());
 }
 
 // Items are listed by title and feeds by label; only web and FTP links
