@@ -190,8 +190,8 @@ bool CFtpFileManager::Open(const FtpLogin &login)
     m_location = FtpViewRules::AddressOf(m_login);
     ShowLocal(false);
     SendViewType(13);
-    SendPageStatus(GetLangString(Text::FtpConnecting) + QStringLiteral("... ") + m_login.GetHost(), QString(), 7,
-                   true);
+    SendPageStatus(GetLangString(Text::FtpConnecting) + QStringLiteral("... ") + FtpViewRules::AddressOf(m_login),
+                   QString(), 7, true);
     BuildFtpMenu();
     CFtpLoginDlgManager::UserSearch(m_login);
     Connect();
@@ -284,7 +284,7 @@ void CFtpFileManager::Connect()
 void CFtpFileManager::OnConnected(std::shared_ptr<Platform::FtpClient> client, const QString &error)
 {
     ShowBusy(false);
-    const QString caption = WinMsgCom::TalProperties::FormatLoginCaption(m_login);
+    const QString caption = FtpViewRules::CaptionOf(m_login);
     if (!client) {
         SendPageStatus(caption + QStringLiteral(" - ") + GetLangString(Text::FtpConnectFailed), QString(), 7, true);
         SendStatusOption(QString(), QString(), 0, true);
@@ -405,7 +405,7 @@ void CFtpFileManager::OnListed(const ListResult &result)
 QTreeWidgetItem *CFtpFileManager::SetRoot(const QString &path)
 {
     auto *root = new QTreeWidgetItem(m_tree);
-    root->setText(NameColumn, m_login.GetHost());
+    root->setText(NameColumn, FtpViewRules::AddressOf(m_login));
     root->setData(NameColumn, PathRole, path);
     root->setData(NameColumn, FolderRole, true);
     root->setData(NameColumn, ListedRole, true);
@@ -463,7 +463,7 @@ void CFtpFileManager::OnExpanded(QTreeWidgetItem *item)
 
 bool CFtpFileManager::Reconnect()
 {
-    SetStatus(GetLangString(Text::FtpConnecting) + QStringLiteral("... ") + m_login.GetHost());
+    SetStatus(GetLangString(Text::FtpConnecting) + QStringLiteral("... ") + FtpViewRules::AddressOf(m_login));
     const QString folder = m_currentFolder;
     const QString path = m_listingPath;
     const bool root = m_listingRoot;
@@ -970,12 +970,7 @@ void CFtpFileManager::OnDownload()
 
 QString CFtpFileManager::ServerAddress() const
 {
-    const QString server = m_serverName;
-    for (const char *scheme : {"ftp://", "ftps://", "ftp-authssl://", "sftp://"}) {
-        if (server.startsWith(QLatin1String(scheme), Qt::CaseInsensitive))
-            return server;
-    }
-    return QStringLiteral("ftp://") + server;
+    return FtpViewRules::SiteOf(m_login);
 }
 
 void CFtpFileManager::OnAddToFavorites()
@@ -988,7 +983,7 @@ void CFtpFileManager::OnAddToFavorites()
         auto *url = new WinMsgCom::TalUrl(true);
         const bool root = entry->data(NameColumn, RootRole).toBool();
         // The login's host carries no password: the address never holds one.
-        url->SetHref(root ? m_login.GetHost() : ServerAddress() + ItemPath(entry));
+        url->SetHref(root ? FtpViewRules::AddressOf(m_login) : ServerAddress() + ItemPath(entry));
         url->SetLabel(root ? m_serverName : entry->text(NameColumn));
         WinMsgCom::PostRecord(panel, Message::Panels::AddFavorite, 1, url);
     }

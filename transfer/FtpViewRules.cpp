@@ -88,17 +88,38 @@ WinMsgCom::TalProperties::FtpLogin LoginFromAddress(const QString &address)
     return login;
 }
 
-QString AddressOf(const WinMsgCom::TalProperties::FtpLogin &login)
+namespace {
+
+// The host text's scheme (ftp when it has none) and what follows it.
+QPair<QString, QString> SplitHost(const QString &host)
 {
-    const QString host = login.GetHost();
     const qsizetype schemeEnd = host.indexOf(QLatin1String("://"));
-    const QString scheme = schemeEnd < 0 ? QStringLiteral("ftp") : host.left(schemeEnd);
-    const QString rest = schemeEnd < 0 ? host : host.mid(schemeEnd + 3);
-    const QString server = rest.section(u'/', 0, 0);
+    if (schemeEnd < 0)
+        return {QStringLiteral("ftp"), host};
+    return {host.left(schemeEnd), host.mid(schemeEnd + 3)};
+}
+
+} // namespace
+
+QString SiteOf(const WinMsgCom::TalProperties::FtpLogin &login)
+{
+    const auto [scheme, rest] = SplitHost(login.GetHost());
     const quint16 port = login.GetPort();
     const quint16 schemePort = scheme.compare(QLatin1String("ftps"), Qt::CaseInsensitive) == 0 ? 990 : 21;
     const QString portText = port && port != schemePort ? u':' + QString::number(port) : QString();
-    return scheme + QLatin1String("://") + server + portText + rest.mid(server.size());
+    return scheme + QLatin1String("://") + rest.section(u'/', 0, 0) + portText;
+}
+
+QString AddressOf(const WinMsgCom::TalProperties::FtpLogin &login)
+{
+    const QString rest = SplitHost(login.GetHost()).second;
+    return SiteOf(login) + rest.mid(rest.section(u'/', 0, 0).size());
+}
+
+QString CaptionOf(const WinMsgCom::TalProperties::FtpLogin &login)
+{
+    const QString user = login.IsAnonymous() ? QStringLiteral("?") : login.GetUsername();
+    return AddressOf(login) + QLatin1String(" [") + user + u']';
 }
 
 } // namespace FtpViewRules

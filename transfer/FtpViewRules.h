@@ -37,5 +37,9 @@ WinMsgCom::TalProperties::FtpLogin LoginFromAddress(const QString &address);
 // The address of a login's site: its host text with the port put back
 // (when it is not the scheme's own); never a user name or a password.
 QString AddressOf(const WinMsgCom::TalProperties::FtpLogin &login);
+// The same without the path: the scheme, the server and a port of its own.
+QString SiteOf(const WinMsgCom::TalProperties::FtpLogin &login);
+// The view's title: the login's address and its user, "?" when anonymous.
+QString CaptionOf(const WinMsgCom::TalProperties::FtpLogin &login);
 
 } // namespace FtpViewRules

@@ -117,6 +117,10 @@ void FtpRoadTest::loginDialogOpensWindow()
         QVERIFY(m_fixture.frame()->Commands().OnCommand(Command::FtpLogin));
     QVERIFY(newWindowOffered);
     QTRY_COMPARE(int(CWebManager::Instance().GetFrameIds().size()), 1);
+    // The window's title names the site with its own port.
+    const QPointer<QWidget> window = CWebManager::Instance().GetFramesSnapshot().front().GetWindow();
+    const QString site = u"ftp://127.0.0.1:"_s + QString::number(m_server.port());
+    QTRY_VERIFY(window && window->windowTitle().contains(site));
     const QList<FtpLogin> *list = GetFtpLoginList();
     QVERIFY(list && !list->isEmpty());
     QCOMPARE(list->first().GetHost(), u"ftp://127.0.0.1"_s);

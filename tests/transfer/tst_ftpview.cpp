@@ -3,9 +3,13 @@
 #include "controls/MessageBoxes.h"
 #include "core/CommandIds.h"
 #include "core/PostErrorMsg.h"
+#include "core/RecordPost.h"
 #include "core/TalUrl.h"
+#include "core/TargetWindows.h"
+#include "core/messages/PanelMessages.h"
 #include "core/MessageIds.h"
 #include "tests/common/LocalFtpServer.h"
+#include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/WhenModal.h"
 #include "core/CDatabaseManager.h"
@@ -41,6 +45,7 @@ private slots:
     void loginFromAddress();
     void serverPaths();
     void listsTheAddressFolder();
+    void addressesKeepTheServersPort();
     void refusedFolderIsToldWithoutReconnecting();
     void lostConnectionReconnects();
     void deleteEmptiesDepthFirst();
@@ -234,6 +239,34 @@ void FtpViewTest::listsTheAddressFolder()
     QCOMPARE(root->child(0)->childCount(), 1);
     QCOMPARE(root->child(0)->child(0)->text(0), QStringLiteral("inner.txt"));
     QVERIFY(m_errors.isEmpty());
+}
+
+// The test server listens on a port of its own: the title, the site's row
+// and the favourites made from the view all keep it.
+void FtpViewTest::addressesKeepTheServersPort()
+{
+    MakeFile(QStringLiteral("pub/a.txt"));
+    QVERIFY(StartServer());
+    const QString site = QStringLiteral("ftp://127.0.0.1:") + QString::number(m_server->port());
+    const FtpLogin login = Login(QStringLiteral("/pub"), false);
+    QCOMPARE(FtpViewRules::CaptionOf(login), site + QStringLiteral("/pub [?]"));
+    CFtpFileManager view;
+    QVERIFY(OpenAndList(view, login));
+    QTreeWidgetItem *root = view.RootItem();
+    QCOMPARE(root->text(0), site + QStringLiteral("/pub"));
+
+    MessageRecorder favourites;
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetFavoritesPanel, favourites.handle());
+    root->setSelected(true);
+    Child(root, QStringLiteral("a.txt"))->setSelected(true);
+    view.OnAddToFavorites();
+    QTRY_COMPARE(favourites.count(Message::Panels::AddFavorite), 2);
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetFavoritesPanel, favourites.handle());
+    QStringList hrefs;
+    for (const MessageRecorder::Received &added : std::as_const(favourites.received))
+        hrefs << WinMsgCom::TakenRecord<WinMsgCom::TalUrl>(added.lParam)->GetHref();
+    hrefs.sort();
+    QCOMPARE(hrefs, (QStringList{site + QStringLiteral("/pub"), site + QStringLiteral("/pub/a.txt")}));
 }
 
 void FtpViewTest::refusedFolderIsToldWithoutReconnecting()
