@@ -24,6 +24,7 @@
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/WebWindowMessages.h"
 #include "gui/CTalMenu.h"
+#include "gui/ComboBand.h"
 #include "gui/GUIStyle.h"
 #include "platform/UrlPassword.h"
 
@@ -114,9 +115,7 @@ bool CAddressBar::Create(QWidget *parent, int style, int color)
 {
     m_style = style;
     m_color = color;
-    setParent(parent, Qt::Widget);
-    DialogTemplate::setId(this, ControlId);
-    DialogHelpers::SetWindowFont(this, nullptr);
+    ComboBand::Place(this, parent, ControlId);
     BuildControls();
     if (!OnInitDialog())
         return false;
@@ -128,29 +127,15 @@ void CAddressBar::BuildControls()
 {
     DialogTemplate dialog(this);
     dialog.resizeDialog(119, 12);
-    m_iconStatic = dialog.add(IconStaticId, new QLabel, QRect(0, 0, 20, 20));
-    // The icon static is as big as its icon.
-    m_iconStatic->resize(16, 16);
-    // Unsorted: the history keeps its own order.
-    const int comboStyle = CAutoComboBoxCtrl::CBS_DROPDOWN | CAutoComboBoxCtrl::CBS_AUTOHSCROLL;
-    m_combo = dialog.add(ComboId, new CAutoComboBoxCtrl(comboStyle, nullptr, ComboId), QRect(12, 0, 62, 12));
+    m_iconStatic = ComboBand::AddPicture(dialog, IconStaticId);
+    m_combo = ComboBand::AddCombo(dialog, ComboId, QRect(12, 0, 62, 12));
     m_goButton = dialog.add(GoButtonId, new CXPStyleButtonST, QRect(75, 0, 16, 12));
     m_menuButton = dialog.add(MenuButtonId, new CXPStyleButtonST, QRect(92, 0, 10, 12));
     m_stateButton = dialog.add(StateButtonId, new CXPStyleButtonST, QRect(104, 0, 15, 12));
-    // The leftmost pixels of the combo box would hide the icon.
-    m_combo->setGeometry(m_combo->geometry().adjusted(20 - m_combo->x(), 0, 0, 0));
-    for (CXPStyleButtonST *button : {m_goButton, m_menuButton, m_stateButton}) {
-        // Enter in the edit is the bar's own; no button takes it.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        const int id = DialogTemplate::id(button);
-        connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
-    }
-    if (m_combo->Edit())
-        m_combo->Edit()->installEventFilter(this);
+    ComboBand::WireButtons({m_goButton, m_menuButton, m_stateButton}, this, [this](int id) { OnCommand(id); });
     // Focus given to the band (Alt+A) reaches the edit, which selects its
     // text for a shortcut.
-    setFocusProxy(m_combo);
+    ComboBand::WatchEdit(this, m_combo);
 }
 
 bool CAddressBar::OnInitDialog()

@@ -16,6 +16,7 @@
 #include "core/UrlEncodeQuery.h"
 #include "core/messages/MainFrameMessages.h"
 #include "gui/CTalMenu.h"
+#include "gui/ComboBand.h"
 #include "gui/QueryHistory.h"
 
 #include <QApplication>
@@ -120,9 +121,7 @@ bool CQSearchBar::CreateBar(QWidget *parent, int style, int colour)
 {
     m_style = style;
     m_colour = colour;
-    setParent(parent, Qt::Widget);
-    DialogTemplate::setId(this, ControlId);
-    DialogHelpers::SetWindowFont(this, nullptr);
+    ComboBand::Place(this, parent, ControlId);
     BuildControls();
     if (!createHandle() || !OnInitDialog())
         return false;
@@ -135,22 +134,12 @@ void CQSearchBar::BuildControls()
 {
     DialogTemplate dialog(this);
     dialog.resizeDialog(101, 12);
-    m_iconStatic = dialog.add(IconStaticId, new QLabel, QRect(0, 0, 20, 20));
-    m_iconStatic->resize(16, 16);
-    const int comboStyle = CAutoComboBoxCtrl::CBS_DROPDOWN | CAutoComboBoxCtrl::CBS_AUTOHSCROLL;
-    m_combo = dialog.add(ComboId, new CAutoComboBoxCtrl(comboStyle, nullptr, ComboId), QRect(12, 0, 60, 12));
+    m_iconStatic = ComboBand::AddPicture(dialog, IconStaticId);
+    m_combo = ComboBand::AddCombo(dialog, ComboId, QRect(12, 0, 60, 12));
     m_searchButton = dialog.add(SearchButtonId, new CXPStyleButtonST, QRect(73, 0, 17, 12));
     m_menuButton = dialog.add(MenuButtonId, new CXPStyleButtonST, QRect(91, 0, 10, 12));
-    m_combo->setGeometry(m_combo->geometry().adjusted(20 - m_combo->x(), 0, 0, 0));
-    for (CXPStyleButtonST *button : {m_searchButton, m_menuButton}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        const int id = DialogTemplate::id(button);
-        connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
-    }
-    if (m_combo->Edit())
-        m_combo->Edit()->installEventFilter(this);
-    setFocusProxy(m_combo);
+    ComboBand::WireButtons({m_searchButton, m_menuButton}, this, [this](int id) { OnCommand(id); });
+    ComboBand::WatchEdit(this, m_combo);
 }
 
 bool CQSearchBar::OnInitDialog()
