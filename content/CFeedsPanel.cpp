@@ -9,7 +9,6 @@
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
-#include "core/CWebIcon.h"
 #include "core/CommandIds.h"
 #include "core/ListEx.h"
 #include "core/MainFrameState.h"
@@ -27,7 +26,6 @@
 #include <QAtomicInteger>
 #include <QCursor>
 #include <QToolButton>
-#include <QUrl>
 
 #include <algorithm>
 #include <exception>
@@ -57,20 +55,6 @@ QString loadingText(const CChannel &channel)
 {
     return QStringLiteral("[ ") + GetLangString(Text::FeedUpdating) + QStringLiteral("... ] ")
            + channel.GetLabel(true);
-}
-
-QIcon siteIcon(const QString &url)
-{
-    const QString host = QUrl(url.trimmed()).host().toLower();
-    if (host.isEmpty())
-        return {};
-    // The domain first: one icon serves every host of a site.
-    for (const QString &key : {CFavourites::HostDomain(host), host}) {
-        const QImage image = LoadCachedSiteIcon(key);
-        if (!image.isNull())
-            return QIcon(QPixmap::fromImage(image));
-    }
-    return {};
 }
 
 QIcon nodeIcon(int image)
@@ -372,7 +356,7 @@ void CFeedsPanel::RefreshFeedNode(Subscription &subscription, const CChannel &ch
 void CFeedsPanel::ApplySiteIcon(Subscription &subscription)
 {
     QTreeWidgetItem *node = FeedNode(subscription.refresh.GetUrl());
-    const QIcon icon = node ? siteIcon(subscription.refresh.GetUrl()) : QIcon();
+    const QIcon icon = node ? CFavourites::StoredSiteIcon(subscription.refresh.GetUrl()) : QIcon();
     if (icon.isNull())
         return;
     node->setIcon(0, icon);

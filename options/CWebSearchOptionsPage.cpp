@@ -248,7 +248,8 @@ CQSearchBar::SearchOptions QuickSearchOptions()
     bar.maxQueries = options.GetMaxQueries();
     bar.autoComplete = CRegistry::IsWebSearchAutoComplete();
     for (CWebSearchOptionsPage::TalQueryEx &engine : options.GetProviders())
-        bar.providers.push_back({&engine, engine.IsNewWindow(), QPixmap()});
+        bar.providers.push_back(
+            {&engine, engine.IsNewWindow(), CFavourites::StoredSiteIcon(engine.GetQueryUrl()).pixmap(16, 16)});
     return bar;
 }
 

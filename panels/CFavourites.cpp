@@ -7,6 +7,7 @@
 #include "core/CRegistry.h"
 #include "core/CTalFile.h"
 #include "core/CTalMonitor.h"
+#include "core/CWebIcon.h"
 #include "core/CommandIds.h"
 #include "core/MessageIds.h"
 #include "core/RecordPost.h"
@@ -210,6 +211,20 @@ QIcon CFavourites::SiteIcon(const QString &href)
     const QString host = UrlHost(href);
     const CachedIcon *cached = cachedSiteIcon(host, HostDomain(host));
     return cached ? cached->icon : favouriteIcon();
+}
+
+QIcon CFavourites::StoredSiteIcon(const QString &address)
+{
+    const QString host = UrlHost(address);
+    if (host.isEmpty())
+        return {};
+    // The domain first: one icon serves every host of a site.
+    for (const QString &key : {HostDomain(host), host}) {
+        const QImage image = LoadCachedSiteIcon(key);
+        if (!image.isNull())
+            return QIcon(QPixmap::fromImage(image));
+    }
+    return {};
 }
 
 void CFavourites::ForgetSiteIcons()

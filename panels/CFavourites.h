@@ -58,6 +58,9 @@ public:
     static QString UrlHost(const QString &address);
     // The icon a favourite shows when it shows its site's own.
     static QIcon SiteIcon(const QString &href);
+    // The icon of the address's site in the local icon cache, by its domain
+    // and else by its host; null when there is none. Never asks the network.
+    static QIcon StoredSiteIcon(const QString &address);
     // Forgets the site icons found so far (tests).
     static void ForgetSiteIcons();
 

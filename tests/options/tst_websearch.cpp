@@ -1,13 +1,17 @@
 #include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
+#include "core/CWebIcon.h"
 #include "core/CXmlFileStream.h"
 #include "core/MainFrameState.h"
 #include "core/OptionsSaveGate.h"
 #include "core/TalQuery.h"
 #include "core/UrlEncodeQuery.h"
+#include "gui/CQSearchBar.h"
 #include "options/CWebSearchOptionsPage.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -52,6 +56,7 @@ private slots:
     void engineKeepsItsOwnTag();
     void fileRoundTrip();
     void importTakesOnlyWebAddresses();
+    void quickSearchMenuShowsCachedSiteIcons();
 
 private:
     QScopedPointer<TestHome> m_home;
@@ -222,6 +227,24 @@ void WebSearchTest::importTakesOnlyWebAddresses()
     Options none;
     QVERIFY(!none.ImportFrom(path));
     QVERIFY(none.GetProviders().empty());
+}
+
+// The quick-search bar's engines carry their sites' icons from the local
+// icon cache; an engine whose site has none is listed without a picture.
+void WebSearchTest::quickSearchMenuShowsCachedSiteIcons()
+{
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QVERIFY(QDir().mkpath(CRegistry::GetSiteIconFolder()));
+    QVERIFY(red.save(CWebIcon::CachePath(u"find.example"_s), "PNG"));
+    Options &options = CWebSearchOptionsPage::GetOptions();
+    options.AddProvider(u"Find"_s, u"https://www.find.example/?q=<?>"_s);
+    options.AddProvider(u"Other"_s, u"https://other.example/?q=<?>"_s);
+    InstallQuickSearchOptions();
+    const CQSearchBar::SearchOptions bar = CQSearchBar::CurrentOptions();
+    QCOMPARE(bar.providers.size(), std::size_t(2));
+    QCOMPARE(bar.providers.at(0).icon.toImage().pixelColor(8, 8), QColor(Qt::red));
+    QVERIFY(bar.providers.at(1).icon.isNull());
 }
 
 QTEST_MAIN(WebSearchTest)
