@@ -146,17 +146,7 @@ int CFtpLoginDlgManager::ShowSimple(const FtpLogin *record)
     CSimpleFTPLoginDlg dialog(m_parent);
     dialog.SetList(&store().list);
     dialog.Show(record, handedOver);
-    m_lastRect = dialog.GetLastRect();
-    switch (dialog.GetResult()) {
-    case CFtpLoginDlg::Connect:
-        m_login = dialog.GetLogin();
-        Remember(m_login);
-        return Connected;
-    case CFtpLoginDlg::Switch:
-        return ShowFull(record);
-    default:
-        return Cancelled;
-    }
+    return Finish(dialog, record);
 }
 
 int CFtpLoginDlgManager::ShowFull(const FtpLogin *record)
@@ -167,6 +157,12 @@ int CFtpLoginDlgManager::ShowFull(const FtpLogin *record)
     CFtpLoginDlg dialog(m_parent);
     dialog.SetList(&store().list);
     dialog.Show(record, handedOver, m_allowNewWindow);
+    return Finish(dialog, record);
+}
+
+// A connect keeps the login; a switch shows the other form in the place this one had.
+int CFtpLoginDlgManager::Finish(const CFtpLoginDlg &dialog, const FtpLogin *record)
+{
     m_lastRect = dialog.GetLastRect();
     switch (dialog.GetResult()) {
     case CFtpLoginDlg::Connect:
@@ -174,7 +170,7 @@ int CFtpLoginDlgManager::ShowFull(const FtpLogin *record)
         Remember(m_login);
         return Connected;
     case CFtpLoginDlg::Switch:
-        return ShowSimple(record);
+        return m_current == 1 ? ShowFull(record) : ShowSimple(record);
     default:
         return Cancelled;
     }

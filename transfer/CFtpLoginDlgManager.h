@@ -72,6 +72,8 @@ public:
     QString GetItemPrefix() const override { return QStringLiteral("<tal_login"); }
 
 private:
+    int Finish(const CFtpLoginDlg &dialog, const WinMsgCom::TalProperties::FtpLogin *record);
+
     QPointer<QWidget> m_parent;
     bool m_allowNewWindow = true;
     // Which dialog was shown last in this sequence, for its place.
