@@ -5,7 +5,31 @@
 namespace {
 const char *const kVariables[] = {"TALIRO_HOME", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
                                   "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"};
+
+// The web engine's profile and worker threads may write into a home again
+// after its test let go of it, until the application ends: such homes are
+// removed for good once main has returned.
+class SpentHomes
+{
+public:
+    ~SpentHomes()
+    {
+        for (const QString &path : std::as_const(m_paths))
+            QDir(path).removeRecursively();
+    }
+
+    void Add(const QString &path) { m_paths.append(path); }
+
+private:
+    QStringList m_paths;
+};
+
+SpentHomes &Spent()
+{
+    static SpentHomes homes;
+    return homes;
 }
+} // namespace
 
 TestHome::TestHome()
 {
@@ -21,6 +45,7 @@ TestHome::TestHome()
 
 TestHome::~TestHome()
 {
+    Spent().Add(m_dir.path());
     for (const auto &[name, value] : m_saved) {
         if (value.isNull())
             qunsetenv(name.constData());
