@@ -73,9 +73,14 @@ bool PageEncoder::CanChange() const
 
 void PageEncoder::OnNavigation(const QUrl &url, QWebEnginePage::NavigationType type)
 {
-    // The page shown again under its own address is still the same page.
-    if (m_showing || url.scheme() == QLatin1String("data") || EncodedPageScheme::IsSchemeOf(url))
+    // The page shown again comes as content and is taken before it gets
+    // here; any other navigation leads to another page, also while the one
+    // shown again is still coming, and its fetch must not show over it.
+    if (url.scheme() == QLatin1String("data") || EncodedPageScheme::IsSchemeOf(url))
         return;
+    if (m_reply)
+        m_reply->abort();
+    m_showing = false;
     if (type != QWebEnginePage::NavigationTypeReload)
         m_fromForm = type == QWebEnginePage::NavigationTypeFormSubmitted;
     m_address = url;

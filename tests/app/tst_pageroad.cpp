@@ -85,6 +85,7 @@ private slots:
     void encodingShowsThePageAgain_data();
     void encodingShowsThePageAgain();
     void toolbarEncodingDropDown();
+    void encodingEndsWithThePage();
     void formAnswerCannotBeShownAgain();
     void pageErrorsReachTheErrorList();
     void siteIconBecomesTheWindowIcon();
@@ -278,8 +279,8 @@ void PageRoadTest::toolbarEncodingDropDown()
     CWebView *view = OpenWindow(QStringLiteral("/latin1-bar.html"));
     QVERIFY(view);
     QTRY_VERIFY(!view->Page()->encoder()->PageCharset().isEmpty());
-    // The drop-down serves the active window: wait until the new one is it,
-    // not the window an earlier test left with another encoding forced.
+    // The drop-down serves the active window: wait until it is the one
+    // showing this page.
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             CWebManager::WebFrame frame;
@@ -314,6 +315,26 @@ void PageRoadTest::toolbarEncodingDropDown()
                                   .toString(),
                               QStringLiteral("caf\u00e9"), LoadTimeoutMs);
     QCOMPARE(m_server.requestsFor("/latin1-bar.html").size(), requests + 1);
+}
+
+void PageRoadTest::encodingEndsWithThePage()
+{
+    CWebView *view = OpenWindow(QStringLiteral("/latin1.html"));
+    QVERIFY(view);
+    PageEncoder *encoder = view->Page()->encoder();
+    const QUrl plain = m_server.url(QStringLiteral("/plain.html"));
+    // Another page is asked for while the page shown again is still coming.
+    connect(encoder, &PageEncoder::applied, view, [view, plain] { view->Page()->navigate(plain); },
+            Qt::SingleShotConnection);
+    QVERIFY(encoder->Apply(QStringLiteral("windows-1252")));
+    QTRY_VERIFY_WITH_TIMEOUT(ViewAt(plain.toString()) == view && !view->GetBusy(), LoadTimeoutMs);
+    QVERIFY(encoder->Forced().isEmpty());
+    // Another encoding now shows the new page again, not the one before.
+    const int requests = m_server.requestsFor("/plain.html").size();
+    QSignalSpy applied(encoder, &PageEncoder::applied);
+    QVERIFY(encoder->Apply(QStringLiteral("windows-1252")));
+    QVERIFY(applied.wait(LoadTimeoutMs));
+    QCOMPARE(m_server.requestsFor("/plain.html").size(), requests + 1);
 }
 
 void PageRoadTest::formAnswerCannotBeShownAgain()
