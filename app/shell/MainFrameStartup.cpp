@@ -9,11 +9,14 @@
 #include "app/shell/CTaliroComDlg.h"
 #include "app/shell/GeneralStartupCheck.h"
 #include "app/webwindow/CLocalFolderView.h"
+#include "app/webwindow/CWebFrame.h"
 #include "app/webwindow/CWebFrameMaker.h"
 #include "app/webwindow/CWebManager.h"
+#include "app/webwindow/CWebThread.h"
 #include "app/webwindow/WindowStateQuery.h"
 #include "content/CFeedsPanel.h"
 #include "content/CSearchPanel.h"
+#include "core/ActiveWebWindow.h"
 #include "core/AddressRecord.h"
 #include "core/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
@@ -51,14 +54,20 @@
 #include "webview/CDesktopProperties.h"
 #include "webview/CHtmlAnimateBar.h"
 #include "webview/CTalDesktop.h"
+#include "webview/CTalWebPage.h"
 #include "webview/CWebDesktopView.h"
+#include "webview/CWebView.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
+#include <QWebEnginePage>
 
 using Platform::LParam;
 using Platform::Messenger;
+
+int MainFrameStartup::s_firstPageWaitMs = MainFrameStartup::FirstPageWaitMs;
 
 namespace {
 
@@ -130,6 +139,7 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     ShowAtStart();
     ShowBars();
     RequestFirstPages();
+    WaitForFirstPage();
 
     if (!CreateLaterParts(splash))
         return FailBuild();
@@ -200,6 +210,42 @@ void MainFrameStartup::RequestFirstPages()
     else
         CWebManager::Instance().OpenStartupPages();
     m_frame.PumpPendingMessages();
+}
+
+// The first page's request and its response each need a turn of this
+// thread; the later parts, built meanwhile, would hold them back. So they
+// wait until the page in front has its response and shows a title (its
+// address until its own) or its load ends, a moment at most: a slow site
+// does not keep them away.
+void MainFrameStartup::WaitForFirstPage()
+{
+    QWebEnginePage *page = FirstPage();
+    if (!page)
+        return;
+    QEventLoop loop;
+    QObject::connect(page, &QWebEnginePage::titleChanged, &loop, &QEventLoop::quit);
+    QObject::connect(page, &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit);
+    QObject::connect(page, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QTimer::singleShot(s_firstPageWaitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The page of the web window in front, when it shows a web page.
+QWebEnginePage *MainFrameStartup::FirstPage()
+{
+    CWebManager::WebFrame entry;
+    if (!CWebManager::Instance().FindFrame(ActiveWebWindowId(), entry))
+        return nullptr;
+    auto *window = qobject_cast<CWebFrame *>(entry.GetWindow());
+    CWebView *view = window && window->Thread() ? window->Thread()->WebView() : nullptr;
+    if (!view || view->isHidden())
+        return nullptr;
+    return view->Page();
+}
+
+void MainFrameStartup::SetFirstPageWait(int ms)
+{
+    s_firstPageWaitMs = ms;
 }
 
 // The history, the largest database, is read once the first pages had a

@@ -2,10 +2,12 @@
 
 class CLogoDlg;
 class CMainFrame;
+class QWebEnginePage;
 
 // The main frame's road of starting: its message handle and workers, then
 // the start-up build: the desktop and the bars, the first pages (asked for
-// as early as there is a place to show them), then the busy picture, the
+// as early as there is a place to show them, and let show their title
+// before the build goes on), then the busy picture, the
 // side panels, the lock and the link window, the command line's other
 // actions and the main timer, and the history a moment later. It works on
 // the frame it is given.
@@ -25,6 +27,11 @@ public:
     // The command-line actions (-ftp, -open, -lockapp, -autoexit, a plain URL).
     void RunCommandLine();
 
+    // How long the build waits at most for the first page's title.
+    static constexpr int FirstPageWaitMs = 1500;
+    // Tests that check the order on a loaded machine wait longer.
+    static void SetFirstPageWait(int ms);
+
 private:
     bool CreateWorkers();
     // The start-up build's steps, in their order.
@@ -34,6 +41,8 @@ private:
     void ShowAtStart();
     void ShowBars();
     void RequestFirstPages();
+    void WaitForFirstPage();
+    static QWebEnginePage *FirstPage();
     bool CreateLaterParts(CLogoDlg *splash);
     void CreateLockController();
     void CreateLink(CLogoDlg *splash);
@@ -49,4 +58,5 @@ private:
     void PostGeneralStartupCheck();
 
     CMainFrame &m_frame;
+    static int s_firstPageWaitMs;
 };

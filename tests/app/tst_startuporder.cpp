@@ -1,6 +1,8 @@
 #include "app/mainframe/CMainFrame.h"
 #include "app/shell/CTaliroComDlg.h"
+#include "app/shell/MainFrameStartup.h"
 #include "app/webwindow/CWebFrame.h"
+#include "app/webwindow/CWebThread.h"
 #include "content/CSearchPanel.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
@@ -15,8 +17,11 @@
 #include "tests/common/WaitUntil.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "transfer/CFileTransferPanel.h"
+#include "webview/CTalWebPage.h"
+#include "webview/CWebView.h"
 
 #include <QChildEvent>
+#include <QPointer>
 #include <QtTest>
 
 #include <algorithm>
@@ -47,25 +52,46 @@ bool HasHistoryLine()
     return lines && std::find(lines->GetList().begin(), lines->GetList().end(), HistoryLine) != lines->GetList().end();
 }
 
-// Notes what is built the moment the first web window joins a desktop.
+// Notes what is built the moment the first web window joins a desktop, and
+// the first page's title once the busy picture, the first of the later
+// parts, is there.
 class FirstWindowWatch : public QObject
 {
 public:
     std::optional<Built> seen;
+    std::optional<QString> titleAtLaterParts;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (seen || event->type() != QEvent::ChildAdded)
+        if (event->type() != QEvent::ChildAdded)
             return QObject::eventFilter(watched, event);
+        if (seen) {
+            NoteLaterParts();
+            return QObject::eventFilter(watched, event);
+        }
         auto *window = qobject_cast<CWebFrame *>(static_cast<QChildEvent *>(event)->child());
         auto *frame = window ? qobject_cast<CMainFrame *>(window->window()) : nullptr;
-        if (frame)
+        if (frame) {
             seen = Note(*frame);
+            m_window = window;
+            m_frame = frame;
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    void NoteLaterParts()
+    {
+        if (titleAtLaterParts || !m_frame || !m_frame->GetToolbarPanel()->GetAnimatedBar())
+            return;
+        CWebView *view = m_window && m_window->Thread() ? m_window->Thread()->WebView() : nullptr;
+        titleAtLaterParts = view && view->Page() ? view->Page()->title() : QString();
+    }
+
+    QPointer<CWebFrame> m_window;
+    QPointer<CMainFrame> m_frame;
+
     static Built Note(const CMainFrame &frame)
     {
         Built built;
@@ -86,7 +112,8 @@ private:
 } // namespace
 
 // The start-up asks for the first page as soon as the desktop and the bars
-// that a web window reports to exist; the rest is built while it loads.
+// that a web window reports to exist; the rest is built once it has its
+// response.
 class StartupOrderTest : public TaliroTestCase
 {
     Q_OBJECT
@@ -101,6 +128,8 @@ private:
 
 void StartupOrderTest::initTestCase()
 {
+    // The order does not depend on how fast a loaded machine shows the page.
+    MainFrameStartup::SetFirstPageWait(60000);
     QVERIFY(m_fixture.loadData());
     // A history the start-up leaves until the first page is asked for.
     GetDatabase(CDatabaseManager::History)->Insert(HistoryLine, 2);
@@ -110,6 +139,7 @@ void StartupOrderTest::initTestCase()
 
 void StartupOrderTest::cleanupTestCase()
 {
+    MainFrameStartup::SetFirstPageWait(MainFrameStartup::FirstPageWaitMs);
     QVERIFY(m_fixture.closeAllFrames());
     CRegistry::GetCommandLine().ParseCommand(QStringList());
 }
@@ -137,6 +167,10 @@ void StartupOrderTest::firstPageComesBeforeTheLaterParts()
     QVERIFY(!first.linkWindow);
     QVERIFY(!first.history);
     QVERIFY(!first.historyLines);
+    // The first page had its response before the later parts were built: it
+    // shows a title (its address until its own).
+    QVERIFY(watch.titleAtLaterParts);
+    QVERIFY(!watch.titleAtLaterParts->isEmpty());
 
     CMainFrame *frame = m_fixture.frame();
     QVERIFY(frame->GetToolbarPanel()->GetAnimatedBar());
