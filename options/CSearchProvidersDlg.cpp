@@ -10,6 +10,7 @@
 #include "core/PostErrorMsg.h"
 #include "core/TextIds.h"
 #include "core/UpdateServerAccount.h"
+#include "options/SiteIconRows.h"
 #include "platform/Registry.h"
 
 #include <QDialogButtonBox>
@@ -61,6 +62,9 @@ QString CSearchProvidersDlg::ListServer()
 
 namespace {
 
+// The column with the provider's site.
+constexpr int LinkColumn = 1;
+
 QString Plain(QString text)
 {
     FeedText::StripMarkup(text);
@@ -94,8 +98,10 @@ bool CSearchProvidersDlg::StartFetch()
 
 Platform::LResult CSearchProvidersDlg::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
-    if (msg != Message::FeedResult)
-        return 0;
+    if (msg != Message::FeedResult) {
+        // Icons that come in after the dialog started closing are dropped.
+        return !m_closing->load() && SiteIconRows::Apply(m_list, LinkColumn, msg, wParam, lParam) ? 1 : 0;
+    }
     OnFeedResult(wParam == 1, reinterpret_cast<const CRSSObject::CChannel *>(lParam));
     return 1;
 }
@@ -113,10 +119,14 @@ void CSearchProvidersDlg::OnFeedResult(bool parsed, const CRSSObject::CChannel *
         return;
     }
     m_channel.Copy(*channel);
+    QList<QTreeWidgetItem *> rows;
     for (const CRSSObject::CItem &item : m_channel.GetItems()) {
         auto *row = new QTreeWidgetItem(m_list, {Plain(item.GetTitle()), Plain(item.GetLink())});
         row->setIcon(0, QIcon(QStringLiteral(":/gui/pictures/16/text-html.png")));
+        rows.append(row);
     }
+    // Each provider's site gives its row's icon.
+    SiteIconRows::Request(handle(), rows, LinkColumn);
     m_list->resizeColumnToContents(0);
     m_list->resizeColumnToContents(1);
     setWindowTitle(GetLangString(Text::SearchProviders));

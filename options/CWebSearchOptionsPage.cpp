@@ -7,18 +7,16 @@
 #include "core/CDatabaseManager.h"
 #include "core/CMsg.h"
 #include "core/CRegistry.h"
-#include "core/CTalMonitor.h"
-#include "core/RecordPost.h"
 #include "core/CXmlFileStream.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/XmlLine.h"
 #include "core/messages/BarMessages.h"
-#include "core/messages/PanelMessages.h"
 #include "gui/CQSearchBar.h"
 #include "gui/CTalMenu.h"
 #include "options/CNewQueryOptionDlg.h"
 #include "options/CSearchProvidersDlg.h"
+#include "options/SiteIconRows.h"
 #include "panels/CFavourites.h"
 #include "webview/CWebViewDlg.h"
 
@@ -379,55 +377,14 @@ QTreeWidgetItem *CWebSearchOptionsPage::AddRow(const TalQueryEx &engine, int pos
     return row;
 }
 
-// Each site is asked once, of the local site-icon cache only: the page never
-// downloads an icon. Rows show the plain picture until an answer comes.
 void CWebSearchOptionsPage::RequestSiteIcons(const QList<QTreeWidgetItem *> &rows)
 {
-    const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
-    if (!frame)
-        return;
-    auto *requests = new CTalMonitor::IconList(true);
-    QStringList asked;
-    for (const QTreeWidgetItem *row : rows) {
-        const QString host = CFavourites::UrlHost(row->text(QueryColumn));
-        if (host.isEmpty() || asked.contains(host))
-            continue;
-        asked.append(host);
-        IconObjectEx::SiteIcon request;
-        request.SetItem(CRegistry::NewUniqueId());
-        request.SetOwnerWnd(handle());
-        request.SetUrl(host);
-        request.SetDomain(CFavourites::HostDomain(host));
-        request.SetCacheOnly(true);
-        requests->GetList().push_back(request);
-    }
-    if (requests->GetList().empty()) {
-        requests->Release();
-        return;
-    }
-    WinMsgCom::PostRecord(frame, Message::RegisterWebHandle, Message::SiteIcons::Requests, requests);
+    SiteIconRows::Request(handle(), rows, QueryColumn);
 }
 
-// The answer lives only while it is sent; every row of its site takes the icon.
 Platform::LResult CWebSearchOptionsPage::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
-    if (msg != Message::Status || wParam != Message::Favourites::SiteIconAnswer || !lParam)
-        return 0;
-    const auto *answer = reinterpret_cast<const IconObjectEx::SiteIcon *>(lParam);
-    if (!answer->IsLoaded() || !answer->HasIcon())
-        return 1;
-    const bool byDomain = answer->IsKeyByDomain();
-    const QString site = byDomain ? answer->GetDomain() : answer->GetUrl();
-    const QIcon icon(QPixmap::fromImage(answer->GetIcon()));
-    // A new picture is no change of the user's.
-    const QSignalBlocker block(m_list);
-    for (int index = 0; index < m_list->topLevelItemCount(); ++index) {
-        QTreeWidgetItem *row = m_list->topLevelItem(index);
-        const QString host = CFavourites::UrlHost(row->text(QueryColumn));
-        if (!host.isEmpty() && (byDomain ? CFavourites::HostDomain(host) : host) == site)
-            row->setIcon(0, icon);
-    }
-    return 1;
+    return SiteIconRows::Apply(m_list, QueryColumn, msg, wParam, lParam) ? 1 : 0;
 }
 
 // With web search off, only its check box stays usable.

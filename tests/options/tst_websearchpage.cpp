@@ -76,6 +76,7 @@ private slots:
     void providersListIsReadOverHttpsOnly_data();
     void providersListIsReadOverHttpsOnly();
     void providersDialogReturnsTheSelectionAndDropsALateList();
+    void providersDialogRowsShowTheirSitesIcons();
 
 private:
     void SetEngines(const QStringList &labels);
@@ -281,6 +282,45 @@ void WebSearchPageTest::providersDialogReturnsTheSelectionAndDropsALateList()
     QVERIFY(cancelled.IsClosing());
     Platform::Messenger::sendMessage(cancelled.handle(), Message::FeedResult, 1, reinterpret_cast<Platform::LParam>(&channel));
     QCOMPARE(cancelled.List()->topLevelItemCount(), 0);
+}
+
+// The providers' rows ask for their sites' icons; an icon that comes after
+// the dialog started closing changes nothing.
+void WebSearchPageTest::providersDialogRowsShowTheirSitesIcons()
+{
+    CRSSObject::CChannel channel = ProviderChannel();
+    MessageRecorder frame;
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, frame.handle());
+    CSearchProvidersDlg dialog;
+    Platform::Messenger::sendMessage(dialog.handle(), Message::FeedResult, 1, reinterpret_cast<Platform::LParam>(&channel));
+    QTRY_COMPARE(frame.count(Message::RegisterWebHandle), 1);
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, frame.handle());
+    const WinMsgCom::TakenRecord<CTalMonitor::IconList> list(frame.received.constFirst().lParam);
+    QStringList asked;
+    for (const IconObjectEx::SiteIcon &icon : list->GetList())
+        asked.append(icon.GetUrl());
+    QCOMPARE(asked, (QStringList{u"alpha.example"_s, u"beta.example"_s, u"gamma.example"_s}));
+
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    IconObjectEx::SiteIcon answer;
+    answer.SetUrl(u"beta.example"_s);
+    answer.SetIcon(red);
+    const auto send = [&dialog, &answer] {
+        Platform::Messenger::sendMessage(dialog.handle(), Message::Status, Message::Favourites::SiteIconAnswer,
+                                         reinterpret_cast<Platform::LParam>(&answer));
+    };
+    const auto shownRed = [&dialog](int row) {
+        const QImage shown = dialog.List()->topLevelItem(row)->icon(0).pixmap(16, 16).toImage();
+        return !shown.isNull() && shown.pixelColor(8, 8) == QColor(Qt::red);
+    };
+    send();
+    QVERIFY(!shownRed(0));
+    QVERIFY(shownRed(1));
+    answer.SetUrl(u"gamma.example"_s);
+    dialog.reject();
+    send();
+    QVERIFY(!shownRed(2));
 }
 
 QTEST_MAIN(WebSearchPageTest)

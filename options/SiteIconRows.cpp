@@ -1,0 +1,64 @@
+#include "options/SiteIconRows.h"
+
+#include "core/CRegistry.h"
+#include "core/CTalMonitor.h"
+#include "core/MessageIds.h"
+#include "core/RecordPost.h"
+#include "core/TargetWindows.h"
+#include "core/messages/PanelMessages.h"
+#include "panels/CFavourites.h"
+
+#include <QTreeWidget>
+
+namespace SiteIconRows {
+
+void Request(Platform::Hwnd owner, const QList<QTreeWidgetItem *> &rows, int column)
+{
+    const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
+    if (!frame || !owner)
+        return;
+    auto *requests = new CTalMonitor::IconList(true);
+    QStringList asked;
+    for (const QTreeWidgetItem *row : rows) {
+        const QString host = CFavourites::UrlHost(row->text(column));
+        if (host.isEmpty() || asked.contains(host))
+            continue;
+        asked.append(host);
+        IconObjectEx::SiteIcon request;
+        request.SetItem(CRegistry::NewUniqueId());
+        request.SetOwnerWnd(owner);
+        request.SetUrl(host);
+        request.SetDomain(CFavourites::HostDomain(host));
+        request.SetCacheOnly(true);
+        requests->GetList().push_back(request);
+    }
+    if (requests->GetList().empty()) {
+        requests->Release();
+        return;
+    }
+    WinMsgCom::PostRecord(frame, Message::RegisterWebHandle, Message::SiteIcons::Requests, requests);
+}
+
+// The answer lives only while it is sent.
+bool Apply(QTreeWidget *list, int column, quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    if (msg != Message::Status || wParam != Message::Favourites::SiteIconAnswer || !lParam)
+        return false;
+    const auto *answer = reinterpret_cast<const IconObjectEx::SiteIcon *>(lParam);
+    if (!answer->IsLoaded() || !answer->HasIcon())
+        return true;
+    const bool byDomain = answer->IsKeyByDomain();
+    const QString site = byDomain ? answer->GetDomain() : answer->GetUrl();
+    const QIcon icon(QPixmap::fromImage(answer->GetIcon()));
+    // A new picture is no change of the user's.
+    const QSignalBlocker block(list);
+    for (int index = 0; index < list->topLevelItemCount(); ++index) {
+        QTreeWidgetItem *row = list->topLevelItem(index);
+        const QString host = CFavourites::UrlHost(row->text(column));
+        if (!host.isEmpty() && (byDomain ? CFavourites::HostDomain(host) : host) == site)
+            row->setIcon(0, icon);
+    }
+    return true;
+}
+
+} // namespace SiteIconRows
