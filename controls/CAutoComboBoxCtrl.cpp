@@ -261,9 +261,13 @@ int CAutoComboBoxCtrl::SetCurSel(int index)
     }
     if (index < -1 || index >= m_items.size())
         return -1;
+    // Choosing the entry already shown paints nothing: in a window that holds
+    // a web view each repaint flushes the whole window.
+    const bool same = index == m_current && m_keptText == m_items.at(index).text;
     m_current = index;
     m_keptText = m_items.at(index).text;
-    update();
+    if (!same)
+        update();
     return index;
 }
 
@@ -280,7 +284,9 @@ QString CAutoComboBoxCtrl::GetWindowText() const
 void CAutoComboBoxCtrl::SetWindowText(const QString &text)
 {
     GuardScope guard(m_changeGuard);
-    if (m_edit)
+    // The text already shown with the caret at its end is left as it is,
+    // which spares a repaint.
+    if (m_edit && !(m_edit->text() == text && !m_edit->hasSelectedText() && m_edit->cursorPosition() == text.size()))
         m_edit->setText(text);
     m_keptText = text;
 }

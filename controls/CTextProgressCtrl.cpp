@@ -20,7 +20,14 @@ int CTextProgressCtrl::SetPosition(int pos)
 {
     const int previous = m_pos;
     m_pos = pos;
+    // QProgressBar::setValue paints at once; the step is painted with the
+    // window's next update instead, together with whatever else changed.
+    const bool updating = updatesEnabled();
+    if (updating)
+        setUpdatesEnabled(false);
     setValue(qBound(qMin(m_lower, m_upper), pos, qMax(m_lower, m_upper)));
+    if (updating)
+        setUpdatesEnabled(true);
     update();
     return previous;
 }

@@ -2,6 +2,7 @@
 #include "controls/CDropListBox.h"
 #include "controls/CDropWnd.h"
 #include "controls/CTalEditCtrl.h"
+#include "tests/common/PaintWatch.h"
 #include "tests/common/TaliroTestCase.h"
 
 #include <QSignalSpy>
@@ -26,6 +27,8 @@ private slots:
     void textChangeNotifies();
     void itemRules();
     void wheelStepsOnceForTwoHalfNotches();
+    void shownTextAgainPaintsNothing_data();
+    void shownTextAgainPaintsNothing();
 
 private:
     struct Host
@@ -292,6 +295,45 @@ void AutoComboTest::wheelStepsOnceForTwoHalfNotches()
     QCOMPARE(host.combo->GetWindowText(), QStringLiteral("one"));
     QVERIFY(notes.contains({int(Combo::CBN_SELENDOK)}));
     QVERIFY(notes.contains({int(Combo::CBN_SELCHANGE)}));
+}
+
+void AutoComboTest::shownTextAgainPaintsNothing_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("selectFirst");
+    QTest::addColumn<bool>("painted");
+    QTest::newRow("same entry and text") << 0 << "alpha.example" << false << false;
+    QTest::newRow("other entry") << 1 << "beta.example" << false << true;
+    QTest::newRow("other text") << 0 << "alpha.example/more" << false << true;
+    // Set again, a selected text loses its selection as before.
+    QTest::newRow("selected text") << 0 << "alpha.example" << true << true;
+}
+
+void AutoComboTest::shownTextAgainPaintsNothing()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, text);
+    QFETCH(bool, selectFirst);
+    QFETCH(bool, painted);
+    Host host;
+    QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+    host.add({QStringLiteral("alpha.example"), QStringLiteral("beta.example")});
+    host.combo->SetCurSel(0);
+    host.combo->SetWindowText(QStringLiteral("alpha.example"));
+    if (selectFirst)
+        host.combo->Edit()->selectAll();
+    PaintWatch comboWatch(host.combo);
+    PaintWatch editWatch(host.combo->Edit());
+    comboWatch.Clear();
+    editWatch.Clear();
+    host.combo->SetCurSel(entry);
+    host.combo->SetWindowText(text);
+    PaintWatch::Settle();
+    QCOMPARE(comboWatch.painted || editWatch.painted, painted);
+    QCOMPARE(host.combo->GetWindowText(), text);
+    QVERIFY(!host.combo->Edit()->hasSelectedText());
+    QCOMPARE(host.combo->Edit()->cursorPosition(), int(text.size()));
 }
 
 QTEST_MAIN(AutoComboTest)

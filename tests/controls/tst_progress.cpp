@@ -1,5 +1,6 @@
 #include "controls/CTalProgressCtrl.h"
 #include "controls/StatusPaneBar.h"
+#include "tests/common/PaintWatch.h"
 #include "tests/common/TaliroTestCase.h"
 
 #include <QMainWindow>
@@ -19,6 +20,7 @@ private slots:
     void barGeometry();
     void percentageText();
     void plainControlWithoutStatusBar();
+    void stepPaintsWithTheWindowsNextUpdate();
 
 private:
     struct Frame
@@ -134,6 +136,23 @@ void ProgressTest::plainControlWithoutStatusBar()
     progress.Clear();
     QVERIFY(!progress.isVisible());
     QCOMPARE(frame.bar->PaneText(0), QStringLiteral("Ready"));
+}
+
+void ProgressTest::stepPaintsWithTheWindowsNextUpdate()
+{
+    Frame frame;
+    QVERIFY(QTest::qWaitForWindowExposed(&frame.window));
+    CTalProgressCtrl progress;
+    QVERIFY(progress.Create(frame.bar, 2, 100, true));
+    progress.SetProgress(10);
+    PaintWatch watch(&progress);
+    watch.Clear();
+    progress.SetProgress(60);
+    QCOMPARE(progress.value(), 60);
+    QVERIFY(!watch.painted);
+    PaintWatch::Settle();
+    QVERIFY(watch.painted);
+    QCOMPARE(progress.DisplayText(), QStringLiteral("60%"));
 }
 
 QTEST_MAIN(ProgressTest)
