@@ -8,6 +8,7 @@
 #include "controls/ControlIcons.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
+#include "controls/RepaintHold.h"
 #include "core/ActiveWebWindow.h"
 #include "core/AddressRecord.h"
 #include "core/CDatabaseManager.h"
@@ -453,8 +454,11 @@ bool CAddressBar::OnCommand(int id)
         return true;
     case Command::OpenTypedAddress:
     case Command::OpenTypedAddressInNewWindow:
-        if (AcceptText())
-            OpenUrl(id == Command::OpenTypedAddressInNewWindow);
+        if (!AcceptText())
+            return true;
+        // The window that takes the address ends the hold when its load starts.
+        RepaintHold::Hold(this, OpenPaintHoldMs);
+        OpenUrl(id == Command::OpenTypedAddressInNewWindow);
         return true;
     case MenuButtonId:
         ShowOpenCommandsMenu();
@@ -563,11 +567,16 @@ void CAddressBar::ShowOpenCommandsMenu()
 
 bool CAddressBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_combo || watched != m_combo->Edit() || event->type() != QEvent::KeyPress)
+    const bool press = event->type() == QEvent::KeyPress;
+    if (!m_combo || watched != m_combo->Edit() || (!press && event->type() != QEvent::KeyRelease))
         return CRDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
+    // Enter is the bar's own: the edit sees its release no more than its
+    // press, so it does not repaint its caret while the page starts.
+    if (!press)
+        return true;
     // A row chosen in the open suggestion list is taken first.
     if (CDropWnd *drop = m_combo->DropWindow()) {
         const int row = drop->List()->currentRow();

@@ -52,6 +52,9 @@ public:
     static constexpr int DropDownRows = 10;
     // Longer addresses are shown but not kept in the history.
     static constexpr int MaxKeptLength = 1023;
+    // How long the window's painting waits for the opened page's first report
+    // at most, so that the address and the load's start are painted together.
+    static constexpr int OpenPaintHoldMs = 100;
 
     // Given the accepted address and whether a new window was asked for;
     // true when it took the address. Without a hook, or when it declines,

@@ -6,6 +6,7 @@
 #include "app/webwindow/FramePlacement.h"
 #include "app/webwindow/TextSizeProfile.h"
 #include "controls/MessageBoxes.h"
+#include "controls/RepaintHold.h"
 #include "core/ActiveWebWindow.h"
 #include "core/AddressRecord.h"
 #include "core/CDatabaseManager.h"
@@ -463,6 +464,9 @@ LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
     case Command::Stop:
         m_loading = value == 1;
         PublishCommandStates();
+        // A typed address held the window's painting until this first report.
+        if (m_loading)
+            RepaintHold::Release(this);
         return 1;
     case CaptionCode: {
         const bool show = value == 1;

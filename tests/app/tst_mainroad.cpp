@@ -7,6 +7,7 @@
 #include "app/webwindow/CWebThread.h"
 #include "controls/CAutoComboBoxCtrl.h"
 #include "controls/MessageBoxes.h"
+#include "controls/RepaintHold.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/ILauncherLink.h"
@@ -144,6 +145,11 @@ void MainRoadTest::typedAddressOpensThePage()
     QCOMPARE(web->GetState(), int(CTalFrame::StateMinimized));
     const QString next = m_server.url(QStringLiteral("/next.html")).toString();
     TypeAddress(frame, bar, next);
+    // Enter holds the main window's painting until the web window reports its
+    // load's start; held on far longer here, only that report can end it.
+    QVERIFY(RepaintHold::IsHeld(frame));
+    RepaintHold::Hold(frame, 100 * LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!RepaintHold::IsHeld(frame), LoadTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), QStringLiteral("Next Page - ") + GetProgramCaption(),
                               LoadTimeoutMs);
     QVERIFY(!m_server.requestsFor("/next.html").isEmpty());

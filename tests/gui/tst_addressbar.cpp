@@ -3,6 +3,7 @@
 #include "controls/CDropWnd.h"
 #include "controls/CTalEditCtrl.h"
 #include "controls/CXPStyleButtonST.h"
+#include "controls/RepaintHold.h"
 #include "core/ActiveWebWindow.h"
 #include "core/AddressRecord.h"
 #include "core/CDatabaseManager.h"
@@ -18,6 +19,7 @@
 #include "gui/CAddressBar.h"
 #include "gui/CTalMenu.h"
 #include "platform/MessageReceiver.h"
+#include "tests/common/PaintWatch.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -148,6 +150,7 @@ private slots:
     void focusSelectsAll_data();
     void focusSelectsAll();
     void escapeLeavesBarAlone();
+    void enterHoldsPaintingForTheLoad();
     void securityState_data();
     void securityState();
     void siteIcon();
@@ -577,6 +580,37 @@ void AddressBarTest::escapeLeavesBarAlone()
     QTest::keyClick(m_bar->Combo()->Edit(), Qt::Key_Escape);
     QVERIFY(m_bar->isVisible());
     QCOMPARE(m_bar->GetText(), QStringLiteral("example.com"));
+}
+
+// Enter opens the address and holds the window's painting, so the shown
+// address and the load's first report come in one flush; the edit sees
+// neither Enter's press nor its release. Unreleased, the hold ends by itself.
+void AddressBarTest::enterHoldsPaintingForTheLoad()
+{
+    m_bar->SetNavigateHook([](const QString &, bool) { return true; });
+    CTalEditCtrl *edit = m_bar->Combo()->Edit();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->insert(QStringLiteral("http://example.com/held"));
+    PaintWatch watch(edit);
+    watch.Clear();
+    QTest::keyPress(edit, Qt::Key_Return);
+    QVERIFY(RepaintHold::IsHeld(m_host.get()));
+    QCOMPARE(m_bar->GetText(), QStringLiteral("example.com/held"));
+    PaintWatch::Settle();
+    QVERIFY(!watch.painted);
+    RepaintHold::Release(m_host.get());
+    PaintWatch::Settle();
+    QVERIFY(watch.painted);
+    watch.Clear();
+    QTest::keyRelease(edit, Qt::Key_Return);
+    PaintWatch::Settle();
+    QVERIFY(!watch.painted);
+
+    edit->insert(QStringLiteral("/again"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(RepaintHold::IsHeld(m_host.get()));
+    QTRY_VERIFY(!RepaintHold::IsHeld(m_host.get()));
 }
 
 void AddressBarTest::securityState_data()

@@ -1,0 +1,73 @@
+#include "controls/RepaintHold.h"
+#include "tests/common/PaintWatch.h"
+#include "tests/common/TaliroTestCase.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+class RepaintHoldTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void heldChangesPaintOnRelease();
+    void holdEndsAtItsLimit();
+
+private:
+    struct Window
+    {
+        QWidget top;
+        QLabel *label;
+        Window()
+        {
+            auto *layout = new QVBoxLayout(&top);
+            label = new QLabel(QStringLiteral("before"));
+            layout->addWidget(label);
+            top.resize(200, 60);
+            top.show();
+        }
+    };
+};
+
+void RepaintHoldTest::heldChangesPaintOnRelease()
+{
+    Window window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window.top));
+    PaintWatch watch(window.label);
+    watch.Clear();
+    // A child widget holds its whole window.
+    RepaintHold::Hold(window.label, 60000);
+    QVERIFY(RepaintHold::IsHeld(&window.top));
+    window.label->setText(QStringLiteral("after"));
+    PaintWatch::Settle();
+    QVERIFY(!watch.painted);
+    window.label->setText(QStringLiteral("after again"));
+    RepaintHold::Release(&window.top);
+    QVERIFY(!RepaintHold::IsHeld(window.label));
+    PaintWatch::Settle();
+    QVERIFY(watch.painted);
+    // Released, the window paints as before; a second release changes nothing.
+    watch.Clear();
+    RepaintHold::Release(&window.top);
+    window.label->setText(QStringLiteral("free"));
+    PaintWatch::Settle();
+    QVERIFY(watch.painted);
+}
+
+void RepaintHoldTest::holdEndsAtItsLimit()
+{
+    Window window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window.top));
+    PaintWatch watch(window.label);
+    watch.Clear();
+    RepaintHold::Hold(&window.top, 20);
+    window.label->setText(QStringLiteral("after"));
+    PaintWatch::Settle();
+    QVERIFY(!watch.painted);
+    QTRY_VERIFY(!RepaintHold::IsHeld(&window.top));
+    QTRY_VERIFY(watch.painted);
+}
+
+QTEST_MAIN(RepaintHoldTest)
+#include "tst_repainthold.moc"
