@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 
 namespace {
 
@@ -357,15 +358,57 @@ bool CAddressBar::SaveUrls(bool clearFirst)
 
 bool CAddressBar::ParseItems(XmlObj::Lines &section)
 {
-    QString line;
-    for (bool more = section.GetFirst(line); more; more = section.GetNext(line)) {
-        if (!LeftTrimmed(line).startsWith(GetItemPrefix()))
-            continue;
+    const QStringList lines = m_typedUrls.isEmpty() ? LinesThatStay(section) : ItemLines(section);
+    for (const QString &line : lines) {
         WinMsgCom::TalUrl url;
         if (url.Read(line))
             AddUrl(&url, false, false);
     }
     return true;
+}
+
+QStringList CAddressBar::ItemLines(XmlObj::Lines &section) const
+{
+    QStringList lines;
+    QString line;
+    for (bool more = section.GetFirst(line); more; more = section.GetNext(line)) {
+        if (LeftTrimmed(line).startsWith(GetItemPrefix()))
+            lines.append(line);
+    }
+    return lines;
+}
+
+// Loaded into the empty list, a long stored list is mostly cut away again
+// as it loads. The lines that stay are found by their addresses alone, as
+// AddUrl would add them in turn, so only those are read whole.
+QStringList CAddressBar::LinesThatStay(XmlObj::Lines &section) const
+{
+    QList<std::pair<QString, QString>> kept;
+    QSet<QString> hrefs;
+    QString line;
+    for (bool more = section.GetFirst(line); more; more = section.GetNext(line)) {
+        if (!LeftTrimmed(line).startsWith(GetItemPrefix()))
+            continue;
+        WinMsgCom::TalUrl url;
+        url.SetHref(XmlObj::GetAttribute(line, QStringLiteral("href")));
+        if (!WinMsgCom::IsRecordableUrl(url.GetHref()))
+            continue;
+        if (kept.size() > MaxEntries) {
+            while (kept.size() > KeptEntries)
+                hrefs.remove(kept.takeLast().first);
+        }
+        url.SetHref(Platform::UrlPassword::remove(url.GetHref()));
+        url.TrimHref();
+        const QString href = url.GetHref();
+        if (IsUnrecorded(href) || hrefs.contains(href))
+            continue;
+        kept.append({href, line});
+        hrefs.insert(href);
+    }
+    QStringList lines;
+    for (const auto &[href, stored] : std::as_const(kept))
+        lines.append(stored);
+    return lines;
 }
 
 bool CAddressBar::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -141,6 +142,8 @@ private:
     int IndexOfNormalized(const QString &href) const;
     void CutHistory();
     void ClearHistory();
+    QStringList ItemLines(XmlObj::Lines &section) const;
+    QStringList LinesThatStay(XmlObj::Lines &section) const;
     void ShowOpenCommandsMenu();
     bool ResolveActiveWindow();
     bool SendToActiveWindow(quint32 msg, Platform::LParam lParam);

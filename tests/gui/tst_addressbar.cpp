@@ -143,6 +143,7 @@ private slots:
     void knownAddressKeepsItsPlace_data();
     void knownAddressKeepsItsPlace();
     void historyLimit();
+    void longStoredListLoadsByTheListsRules();
     void unrecordedAddresses_data();
     void unrecordedAddresses();
     void shownAddressFromPanelMessage();
@@ -493,6 +494,43 @@ void AddressBarTest::historyLimit()
     QCOMPARE(hrefs.first(), QStringLiteral("newest.example"));
     QCOMPARE(hrefs.at(1), QStringLiteral("site500.example"));
     QCOMPARE(hrefs.last(), QStringLiteral("site251.example"));
+}
+
+void AddressBarTest::longStoredListLoadsByTheListsRules()
+{
+    // More lines than the list holds, each with its own domain, and a
+    // second line for the first address.
+    QStringList stored;
+    for (int i = 0; i < 600; ++i) {
+        stored << QStringLiteral("\t\t<url href=\"site%1.example\" domain=\"d%1\" hit=\"%2\"/>").arg(i).arg(i + 1);
+        if (i == 0)
+            stored << QStringLiteral("\t\t<url href=\"site0.example\" domain=\"again\"/>");
+    }
+    XmlObj::Lines *lines = GetDatabase(CDatabaseManager::Address);
+    int at = 0;
+    QString line;
+    for (bool more = lines->GetFirst(line); more; more = lines->GetNext(line), ++at) {
+        if (line.trimmed().startsWith(QLatin1String("<database id=\"200\"")))
+            break;
+    }
+    for (int i = 0; i < stored.size(); ++i)
+        lines->Insert(stored.at(i), at + 1 + i);
+    m_host.reset();
+    MakeBar();
+
+    // Added in turn, cut back to 250 once past 500, the second line skipped.
+    const QList<TalUrl> &list = m_bar->GetUrlList();
+    QCOMPARE(list.size(), 349);
+    QCOMPARE(ComboRows(*m_bar), Hrefs(*m_bar));
+    QCOMPARE(list.at(249).GetHref(), QStringLiteral("site249.example"));
+    QCOMPARE(list.at(250).GetHref(), QStringLiteral("site501.example"));
+    QCOMPARE(list.last().GetHref(), QStringLiteral("site599.example"));
+    // Every address kept has the rest of its own line.
+    for (const TalUrl &url : list) {
+        const QString number = url.GetHref().mid(4).section(QLatin1Char('.'), 0, 0);
+        QCOMPARE(url.GetDomain(), QStringLiteral("d") + number);
+        QCOMPARE(url.GetHits(), number.toInt() + 1);
+    }
 }
 
 void AddressBarTest::unrecordedAddresses_data()
