@@ -70,6 +70,7 @@ constexpr int StartTimeoutMs = 120000;
 constexpr int StepTimeoutMs = 30000;
 constexpr int SettleMs = 3000;
 const QString BigDbKeyFile = QStringLiteral("cipher.key");
+const QString BigCopySuffix = QStringLiteral(".grown");
 
 // --- small helpers ------------------------------------------------------------
 
@@ -599,7 +600,17 @@ bool growDatabase(CCryptoInterface &crypto, const QString &dataFolder, const QSt
     file.close();
     const bool done = crypto.CipherFile(plain, atRest, key, CCryptoInterface::Encipher);
     QFile::remove(plain);
-    return done;
+    return done && QFile::copy(atRest, atRest + BigCopySuffix);
+}
+
+// A start trims what it loads (the typed list to its length, the history to
+// its days) and saves it at exit: each big start gets the grown file again.
+bool restoreDatabase(const QString &dataFolder, const QString &name)
+{
+    const QString atRest = dataFolder + QLatin1Char('/') + name;
+    QFile::remove(atRest + QStringLiteral(".taldb"));
+    QFile::remove(atRest);
+    return QFile::copy(atRest + BigCopySuffix, atRest);
 }
 
 // --- the benchmark ----------------------------------------------------------------------
@@ -743,6 +754,13 @@ void Bench::bigDbRound(int round)
         if (variant.bare())
             continue;
         for (const QString &kind : {QStringLiteral("warm"), QStringLiteral("history"), QStringLiteral("typed")}) {
+            const QString grown = kind == QLatin1String("history") ? QStringLiteral("history-dbu")
+                                  : kind == QLatin1String("typed") ? QStringLiteral("address-dbu")
+                                                                   : QString();
+            if (!grown.isEmpty() && !restoreDatabase(home(variant, kind) + QStringLiteral("/taliro_home"), grown)) {
+                m_big.add(QStringLiteral("start ") + kind, variant.label, std::nullopt);
+                continue;
+            }
             Session session(variant, home(variant, kind), m_display);
             const QString path = marker(kind);
             m_big.add(QStringLiteral("start ") + kind, variant.label, session.start(m_server.url(path), path));
