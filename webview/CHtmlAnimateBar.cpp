@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -33,8 +35,12 @@ const QString kHide = QStringLiteral("hide");
 const QString kFolder = QStringLiteral("res\\talicon\\");
 // Pictures the program ships into the bar's folder when they are missing.
 const QStringList kShippedPictures = {QStringLiteral("spinner.gif"), QStringLiteral("dots.gif")};
+// The picture's side in the small and in the large page.
+constexpr int kSmallSide = 16;
+constexpr int kLargeSide = 32;
 // The small and the large page, made from one template by the picture's side.
-const QList<QPair<QString, int>> kPages = {{QStringLiteral("talicon_s.html"), 16}, {QStringLiteral("talicon_l.html"), 32}};
+const QList<QPair<QString, int>> kPages = {{QStringLiteral("talicon_s.html"), kSmallSide},
+                                           {QStringLiteral("talicon_l.html"), kLargeSide}};
 
 QString expanded(const QString &path)
 {
@@ -131,10 +137,16 @@ void CHtmlAnimateBar::IconUrl::SetUrl(const QString &url)
 
 // --- the bar -------------------------------------------------------------------
 
-CHtmlAnimateBar::CHtmlAnimateBar() : CWebViewDlg(false, nullptr)
+CHtmlAnimateBar::CHtmlAnimateBar() : CWebViewDlg(false, nullptr), m_still(new QLabel(this))
 {
     s_sizeMode = SizeHidden;
     setSizeGripEnabled(false);
+    m_still->setAlignment(Qt::AlignCenter);
+    // On the same backdrop as the page.
+    m_still->setAutoFillBackground(true);
+    m_still->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_still, &QWidget::customContextMenuRequested, this, &CHtmlAnimateBar::OpenBandMenu);
+    m_still->hide();
 }
 
 CHtmlAnimateBar::~CHtmlAnimateBar()
@@ -235,6 +247,7 @@ void CHtmlAnimateBar::ShowIconFile(const QString &path)
     // On failure the previous picture stays; the page opens anyway.
     if (!samePath(source, target))
         replaceFile(source, target);
+    LoadStillPicture(s_sizeMode == SizeSmall ? kSmallSide : kLargeSide);
     // A freshly opened page runs its picture.
     m_running = true;
     m_haltPending = false;
@@ -258,12 +271,74 @@ void CHtmlAnimateBar::ShowBusy(bool busy)
         return;
     m_running = busy;
     m_haltPending = false;
+    // A released page comes back with the reload.
+    if (busy) {
+        PostThreadCommand(Message::WebDialog::Reload);
+        return;
+    }
     // Stopping the picture's own page while it opens would leave the band blank.
-    if (!busy && IsPageOpening()) {
+    if (IsPageOpening()) {
         m_haltPending = true;
         return;
     }
-    PostThreadCommand(busy ? Message::WebDialog::Reload : Message::WebDialog::Stop);
+    Halt();
+}
+
+void CHtmlAnimateBar::Halt()
+{
+    PostThreadCommand(Message::WebDialog::Stop);
+    // After the page has taken the stop.
+    QMetaObject::invokeMethod(this, &CHtmlAnimateBar::ReleasePage, Qt::QueuedConnection);
+}
+
+// A still picture needs no renderer process: the page is hidden and discarded
+// (its address kept), and the bar shows the picture's first frame, as the
+// halted page does.
+void CHtmlAnimateBar::ReleasePage()
+{
+    CWebDlgView *view = View();
+    if (m_running || !view || !view->Page())
+        return;
+    if (!m_released) {
+        m_still->setPixmap(m_stillPicture);
+        m_still->setGeometry(rect());
+        m_still->show();
+        m_still->raise();
+        view->hide();
+        m_released = true;
+    }
+    // A reload that was stopped before it finished woke the released page too.
+    if (view->Page()->lifecycleState() != QWebEnginePage::LifecycleState::Discarded)
+        view->Page()->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+}
+
+void CHtmlAnimateBar::RestorePage()
+{
+    m_released = false;
+    if (CWebDlgView *view = View())
+        view->setVisible(view->IsShown());
+    m_still->hide();
+}
+
+void CHtmlAnimateBar::LoadStillPicture(int side)
+{
+    QImageReader reader(PictureFile());
+    const QImage frame = reader.read();
+    if (frame.isNull()) {
+        m_stillPicture = QPixmap();
+        return;
+    }
+    // The page stretches the picture to a square of its side.
+    const qreal ratio = devicePixelRatioF();
+    m_stillPicture = QPixmap::fromImage(
+        frame.scaled(QSize(side, side) * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_stillPicture.setDevicePixelRatio(ratio);
+}
+
+void CHtmlAnimateBar::resizeEvent(QResizeEvent *event)
+{
+    CWebViewDlg::resizeEvent(event);
+    m_still->setGeometry(rect());
 }
 
 bool CHtmlAnimateBar::IsPageOpening() const
@@ -276,7 +351,12 @@ bool CHtmlAnimateBar::IsPageOpening() const
 void CHtmlAnimateBar::OnLoadFinished()
 {
     const CWebDlgView *view = View();
-    if (m_openingPage.isEmpty() || !view)
+    if (!view)
+        return;
+    // The still picture stays until the page that takes its place has loaded.
+    if (m_released && m_running)
+        RestorePage();
+    if (m_openingPage.isEmpty())
         return;
     if (QDir::cleanPath(QUrl(view->GetLocationURL()).toLocalFile()) != QDir::cleanPath(m_openingPage))
         return;
@@ -284,7 +364,7 @@ void CHtmlAnimateBar::OnLoadFinished()
     if (!m_haltPending)
         return;
     m_haltPending = false;
-    PostThreadCommand(Message::WebDialog::Stop);
+    Halt();
 }
 
 void CHtmlAnimateBar::ConnectView()
@@ -297,8 +377,12 @@ void CHtmlAnimateBar::ConnectView()
     connect(view->Page(), &QWebEnginePage::loadFinished, this, &CHtmlAnimateBar::OnLoadFinished);
     // A right click on the picture opens the bands' menu, as anywhere on the bars.
     view->Browser()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view->Browser(), &QWidget::customContextMenuRequested, this,
-            [this] { Send(WinMsgCom::TargetToolbarPanel, Message::Bars::BandMenu, 0, 0, WinMsgCom::ModePost, 0); });
+    connect(view->Browser(), &QWidget::customContextMenuRequested, this, &CHtmlAnimateBar::OpenBandMenu);
+}
+
+void CHtmlAnimateBar::OpenBandMenu()
+{
+    Send(WinMsgCom::TargetToolbarPanel, Message::Bars::BandMenu, 0, 0, WinMsgCom::ModePost, 0);
 }
 
 QStringList CHtmlAnimateBar::IconLabels() const

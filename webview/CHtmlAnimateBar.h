@@ -7,13 +7,18 @@
 #include "webview/CWebViewDlg.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QString>
+
+class QLabel;
 
 // The busy picture in the top rebar: a child web dialog whose page shows the
 // picture the user chose from a list of icons. The list, the choice and the
 // size (hidden, small or large) live in the components database, section
 // "AnimateCtrl". There is one bar per process; the list and the choice are
-// kept process-wide so the busy-icons page can read them.
+// kept process-wide so the busy-icons page can read them. While the picture
+// stands still the bar shows its first frame itself and lets the page's
+// renderer process go; the next busy report brings the page back.
 class CHtmlAnimateBar : public CWebViewDlg, public IAnimatedIconBar, public XmlObj::XmlInterface::IXmlParser
 {
     Q_OBJECT
@@ -86,6 +91,8 @@ public:
     bool IsHidden() const { return m_hidden; }
     // Whether the picture runs (it was last asked to run, or its page just opened).
     bool IsRunning() const { return m_running; }
+    // Whether the page has let its renderer go and the still picture stands in for it.
+    bool IsPageReleased() const { return m_released; }
 
     // "<appdir>res\talicon\…" expanded.
     static QString PictureFile();
@@ -103,12 +110,20 @@ public slots:
     void accept() override;
     void reject() override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     static void InstallFiles();
     void ConnectView();
     bool IsPageOpening() const;
     void OnLoadFinished();
     void OnShowBandRequest(bool show);
+    void Halt();
+    void ReleasePage();
+    void RestorePage();
+    void LoadStillPicture(int side);
+    void OpenBandMenu();
 
     QString m_firstPage;
     bool m_hidden = false;
@@ -116,6 +131,10 @@ private:
     bool m_haltPending = false;
     // The picture's page while it opens; empty once it has.
     QString m_openingPage;
+    bool m_released = false;
+    // The first frame of the picture the page shows, at the page's size.
+    QPixmap m_stillPicture;
+    QLabel *m_still = nullptr;
 
     static QList<IconUrl> s_icons;
     static int s_choice;

@@ -11,6 +11,7 @@
 #include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CHtmlAnimateBar.h"
+#include "webview/CTalWebPage.h"
 #include "webview/CWebDlgView.h"
 
 #include <QFile>
@@ -72,6 +73,33 @@ int PictureWidth(CHtmlAnimateBar *bar)
     return Script(bar, QStringLiteral("document.images.length == 1 && document.images[0].complete "
                                       "? document.images[0].naturalWidth : 0"))
         .toInt();
+}
+
+// The process that renders the picture's page; 0 while it has none.
+qint64 RendererPid(CHtmlAnimateBar *bar)
+{
+    CWebDlgView *view = bar->View();
+    return view && view->Page() ? view->Page()->renderProcessPid() : 0;
+}
+
+// Whether a process runs (a child that has ended but is not reaped yet does not).
+bool ProcessRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+// The picture stands still without a renderer process: the page has let its
+// renderer go and the band still shows the picture.
+void VerifyStill(CHtmlAnimateBar *bar, qint64 renderer)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(bar->IsPageReleased(), PageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!ProcessRuns(renderer), PageWaitMs);
+    QCOMPARE(RendererPid(bar), 0);
+    QVERIFY(!bar->View()->isVisible());
 }
 
 // Pixels of the band that differ from its background.
@@ -325,15 +353,28 @@ void AnimateBarTest::busyRunsAndIdleHalts()
     const QString state = QStringLiteral("document.images.length + ':' + document.querySelectorAll('canvas').length");
 
     // Idle while the picture's own page still opens: the page opens all the
-    // same, then the picture stands still on its first frame.
+    // same, then the picture stands still without a renderer.
     bar->ShowBusy(false);
-    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("0:1")), PageWaitMs);
+    QVERIFY(!bar->IsPageReleased());
+    VerifyStill(bar, 0);
+    QCOMPARE(QUrl(bar->View()->GetLocationURL()).toLocalFile(), CHtmlAnimateBar::PageFile(IAnimatedIconBar::SizeSmall));
     QTRY_VERIFY_WITH_TIMEOUT(PaintedPixels(bar) > 0, PageWaitMs);
-    // Busy: the page is loaded again and the picture runs.
+    // Busy: the page comes back with a renderer of its own and the picture runs.
     bar->ShowBusy(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->IsPageReleased(), PageWaitMs);
+    QVERIFY(bar->View()->isVisible());
+    QCOMPARE(bar->View()->Page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
     QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("1:0")), PageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(PaintedPixels(bar) > 0, PageWaitMs);
+    // That renderer ends when the picture stands still again.
+    qint64 renderer = RendererPid(bar);
+    QVERIFY(ProcessRuns(renderer));
     bar->ShowBusy(false);
-    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("0:1")), PageWaitMs);
+    VerifyStill(bar, renderer);
+    // Busy and idle at once: the reload is stopped and the renderer goes all the same.
+    bar->ShowBusy(true);
+    bar->ShowBusy(false);
+    VerifyStill(bar, 0);
     delete bar;
 }
 
@@ -358,8 +399,26 @@ void AnimateBarTest::panelBand()
     // The busy report reaches the picture.
     QTRY_COMPARE_WITH_TIMEOUT(PictureWidth(dialog), 32, PageWaitMs);
     Messenger::sendMessage(panel->handle(), Message::Bars::Busy, 0, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(Script(dialog, QStringLiteral("document.querySelectorAll('canvas').length")),
-                              QVariant(1), PageWaitMs);
+    VerifyStill(dialog, 0);
+    // A right click on the still picture opens the bars' menu too.
+    // The menu is posted to the panel and runs its own loop: close it once it shows.
+    bool menuOpened = false;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&menuOpened] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            menuOpened = true;
+            popup->close();
+        }
+    });
+    closer.start(0);
+    const QPoint middle = dialog->rect().center();
+    QWidget *picture = dialog->childAt(middle);
+    QVERIFY(picture);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, picture->mapFrom(dialog, middle),
+                            picture->mapToGlobal(picture->mapFrom(dialog, middle)));
+    QApplication::sendEvent(picture, &click);
+    QTRY_VERIFY(menuOpened);
+    closer.stop();
 
     // The band is hidden and shown through the panel's own messages.
     Messenger::sendMessage(dialog->handle(), Message::AnimateBar::Bar, CHtmlAnimateBar::ShowBandRequest, 0);
@@ -433,18 +492,18 @@ void AnimateBarTest::panelWithoutSectionHasNoBand()
 void AnimateBarTest::bandMadeLaterShowsTheLastBusyReport_data()
 {
     QTest::addColumn<std::optional<bool>>("report");
-    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("runs");
     // A new picture runs until it is told otherwise.
-    QTest::newRow("no report") << std::optional<bool>() << QStringLiteral("1:0");
-    QTest::newRow("idle") << std::optional<bool>(false) << QStringLiteral("0:1");
-    QTest::newRow("busy") << std::optional<bool>(true) << QStringLiteral("1:0");
+    QTest::newRow("no report") << std::optional<bool>() << true;
+    QTest::newRow("idle") << std::optional<bool>(false) << false;
+    QTest::newRow("busy") << std::optional<bool>(true) << true;
 }
 
 // The start-up makes the band after the first page may have reported.
 void AnimateBarTest::bandMadeLaterShowsTheLastBusyReport()
 {
     QFETCH(std::optional<bool>, report);
-    QFETCH(QString, shown);
+    QFETCH(bool, runs);
     FakeMainFrame mainFrame;
     QMainWindow frame;
     CToolbarPanel::SetAnimatedBarMaker(nullptr);
@@ -462,8 +521,13 @@ void AnimateBarTest::bandMadeLaterShowsTheLastBusyReport()
     panel->CreateAnimatedBar();
     QCOMPARE(panel->GetAnimatedBar(), static_cast<IAnimatedIconBar *>(bar));
     frame.show();
-    const QString state = QStringLiteral("document.images.length + ':' + document.querySelectorAll('canvas').length");
-    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(shown), PageWaitMs);
+    if (runs) {
+        const QString state = QStringLiteral("document.images.length + ':' + document.querySelectorAll('canvas').length");
+        QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("1:0")), PageWaitMs);
+        QVERIFY(!bar->IsPageReleased());
+    } else {
+        VerifyStill(bar, 0);
+    }
     delete panel;
     CToolbarPanel::SetAnimatedBarMaker(nullptr);
 }
