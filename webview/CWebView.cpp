@@ -522,10 +522,16 @@ void CWebView::ReportDomain(const TalUrl &record)
 
 void CWebView::UpdateSiteIcon(const TalUrl &record)
 {
-    if (record.GetDomainType() == LocalDomainKind)
+    const QString unreduced =
+        record.GetDomainType() == LocalDomainKind ? QString() : SiteIconKey(Page() ? Page()->url() : QUrl());
+    // The window takes only the icon of the page it shows: one that comes
+    // while a page of no site is shown is dropped, so the next page of a
+    // site asks for its icon again.
+    if (unreduced.isEmpty()) {
+        m_siteIcon.SetUrl(QString());
         return;
-    const QString unreduced = SiteIconKey(Page() ? Page()->url() : QUrl());
-    if (unreduced.isEmpty() || unreduced == m_siteIcon.GetUrl())
+    }
+    if (unreduced == m_siteIcon.GetUrl())
         return;
     SendViewType(CWebHandle::WebViewType);
     m_siteIcon.SetItem(GetWindowId());

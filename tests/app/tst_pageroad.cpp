@@ -89,11 +89,15 @@ private slots:
     void formAnswerCannotBeShownAgain();
     void pageErrorsReachTheErrorList();
     void siteIconBecomesTheWindowIcon();
+    void siteIconAskedAgainAfterAPageOfNoSite();
     void mainLinkOfAPanelOpensAWebWindow();
 
 private:
     CWebView *OpenWindow(const QString &path);
+    CWebView *OpenAddress(const QString &url);
     static CWebView *ViewAt(const QString &url);
+    static QWidget *WindowOf(CWebView *view);
+    static bool ShowsRedIcon(const QWidget *window);
 
     std::unique_ptr<TestHome> m_home;
     LocalHttpServer m_server;
@@ -170,11 +174,29 @@ CWebView *PageRoadTest::ViewAt(const QString &url)
 // Opens the address the way a page's link for the browser does, in a web window.
 CWebView *PageRoadTest::OpenWindow(const QString &path)
 {
-    const QString url = m_server.url(path).toString();
+    return OpenAddress(m_server.url(path).toString());
+}
+
+CWebView *PageRoadTest::OpenAddress(const QString &url)
+{
     WinMsgCom::PostText(m_frame->handle(), Message::Navigate, 0, url);
     CWebView *view = nullptr;
     WaitUntil([&] { return (view = ViewAt(url)) && !view->GetBusy(); }, LoadTimeoutMs);
     return view;
+}
+
+QWidget *PageRoadTest::WindowOf(CWebView *view)
+{
+    QWidget *window = view ? view->parentWidget() : nullptr;
+    while (window && !qobject_cast<CWebFrame *>(window))
+        window = window->parentWidget();
+    return window;
+}
+
+bool PageRoadTest::ShowsRedIcon(const QWidget *window)
+{
+    const QImage shown = window->windowIcon().pixmap(16, 16).toImage();
+    return !shown.isNull() && shown.pixelColor(8, 8) == QColor(Qt::red);
 }
 
 void PageRoadTest::httpErrorsReachTheErrorList_data()
@@ -367,16 +389,35 @@ void PageRoadTest::siteIconBecomesTheWindowIcon()
 {
     CWebView *view = OpenWindow(QStringLiteral("/plain.html"));
     QVERIFY(view);
-    QWidget *window = view->parentWidget();
-    while (window && !qobject_cast<CWebFrame *>(window))
-        window = window->parentWidget();
+    QWidget *window = WindowOf(view);
     QVERIFY(window);
-    const auto isRed = [window] {
-        const QImage shown = window->windowIcon().pixmap(16, 16).toImage();
-        return !shown.isNull() && shown.pixelColor(8, 8) == QColor(Qt::red);
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(isRed(), LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ShowsRedIcon(window), LoadTimeoutMs);
     QVERIFY(!m_server.requestsFor("/favicon.ico").isEmpty());
+}
+
+void PageRoadTest::siteIconAskedAgainAfterAPageOfNoSite()
+{
+    // A site whose icon comes slowly, once the window has gone on to a blank page.
+    LocalHttpServer site;
+    QVERIFY(site.start());
+    site.setResponse("/site.html", 200, page("Site Page"));
+    LocalHttpServer::Response icon;
+    icon.body = redIcon();
+    icon.headers = {{"Content-Type", "image/png"}};
+    icon.pace = 2;
+    site.setResponse("/favicon.ico", icon);
+    const QString address = site.url(QStringLiteral("/site.html")).toString();
+    CWebView *view = OpenAddress(address);
+    QVERIFY(view);
+    QWidget *window = WindowOf(view);
+    QVERIFY(window);
+    QCOMPARE(OpenAddress(QStringLiteral("about:blank")), view);
+    // The icon is not the blank page's: the window keeps its plain one.
+    QSignalSpy iconSet(window, &QWidget::windowIconChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(!iconSet.isEmpty() || ShowsRedIcon(window), LoadTimeoutMs);
+    // Back on the site, the window shows the site's icon.
+    QCOMPARE(OpenAddress(address), view);
+    QTRY_VERIFY_WITH_TIMEOUT(ShowsRedIcon(window), LoadTimeoutMs);
 }
 
 void PageRoadTest::mainLinkOfAPanelOpensAWebWindow()
