@@ -360,7 +360,9 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later)
     // left, newer than its enciphered copy.
     for (int type = 1; type <= Count; ++type)
         m_before[type] = FileStamp::of(GetPath(type));
-    const int deciphered = Send(ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases, true);
+    // The history left for later is not waited for.
+    const int all = later.contains(History) ? ILauncherLink::AllButHistory : ILauncherLink::AllDatabases;
+    const int deciphered = Send(ILauncherLink::DecipherDatabases, all, true);
     if (deciphered == ILauncherLink::TimedOut || deciphered == ILauncherLink::Lost)
         return Fail(LauncherFailure(deciphered, QStringLiteral("opening the databases")));
 
@@ -391,9 +393,16 @@ void CDatabaseManager::ReadDeferredAhead(std::function<void()> whenRead)
     if (m_later.isEmpty() || m_readingAhead.valid() || !m_readAhead.empty())
         return;
     QStringList paths;
-    for (int type : std::as_const(m_later))
+    QList<int> ids;
+    for (int type : std::as_const(m_later)) {
         paths.append(GetPath(type));
-    m_readingAhead = std::async(std::launch::async, [paths, whenRead = std::move(whenRead)] {
+        ids.append(GetLauncherId(type));
+    }
+    // Each is deciphered first (the history comes after the rest), so the
+    // worker waits for the launcher, not this thread.
+    m_readingAhead = std::async(std::launch::async, [this, ids, paths, whenRead = std::move(whenRead)] {
+        for (int id : ids)
+            Send(ILauncherLink::DecipherDatabases, id, true);
         std::vector<ReadAhead> read = ReadFiles(paths);
         if (whenRead)
             whenRead();

@@ -78,12 +78,15 @@ public:
     // when the launcher stopped answering or ended; LastError says why.
     bool InitDatabases();
     // The same, but the databases named are left for LoadDeferred, and the
-    // plain files stay until then. Until a database is loaded it is empty
-    // and never saved.
+    // plain files stay until then; a history left for later is not waited
+    // for (the launcher deciphers it after the rest). Until a database is
+    // loaded it is empty and never saved.
     bool InitDatabases(const QList<int> &later);
     // Starts reading the files of the databases left for later on a worker
-    // thread, which calls whenRead (on that thread) once done; LoadDeferred
-    // takes what it read while the files are unchanged.
+    // thread, which has the launcher decipher them first (a history left for
+    // later is deciphered after the rest) and calls whenRead (on that
+    // thread) once done; LoadDeferred takes what it read while the files are
+    // unchanged.
     void ReadDeferredAhead(std::function<void()> whenRead = {});
     // Loads the databases left for later, tells what was wrong with any
     // database, and has the launcher delete the plain files. False when one

@@ -22,4 +22,7 @@ public:
     static constexpr int DecipherDatabases = 1101;
     static constexpr int DeleteDatabaseFiles = 1103;
     static constexpr int AllDatabases = 1224;
+    // Every database but the history, which the launcher deciphers right
+    // after; the history is asked for by its own id before it is read.
+    static constexpr int AllButHistory = 1235;
 };

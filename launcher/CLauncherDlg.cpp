@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcLauncherDlg, "taliro.launcher.link")
 
@@ -109,14 +110,33 @@ int CLauncherDlg::queueIfBusy(int command, int argument)
     case Encipher:
         return m_databases.CryptDatabases(argument, DatabaseFiles::Encipher);
     default:
-        return m_databases.CryptDatabases(argument, DatabaseFiles::Decipher);
+        return decipher(argument);
     }
+}
+
+// All but the history answers as soon as the rest is plain; the history
+// follows at once, before any later command.
+int CLauncherDlg::decipher(int argument)
+{
+    const int result = m_databases.CryptDatabases(argument, DatabaseFiles::Decipher);
+    if (argument == DatabaseFiles::AllButHistory) {
+        m_historyPending = true;
+        QTimer::singleShot(0, this, &CLauncherDlg::decipherPendingHistory);
+    }
+    return result;
+}
+
+void CLauncherDlg::decipherPendingHistory()
+{
+    if (std::exchange(m_historyPending, false))
+        m_databases.CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher);
 }
 
 int CLauncherDlg::dispatch(int command, int argument)
 {
     if (m_ended)
         return Refused;
+    decipherPendingHistory();
     switch (command) {
     case PresenceTest:
         return Done;

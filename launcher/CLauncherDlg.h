@@ -89,6 +89,8 @@ signals:
 
 private:
     int queueIfBusy(int command, int argument);
+    int decipher(int argument);
+    void decipherPendingHistory();
     int append(int command, int argument, int reply);
     int startBrowserFromCommandLine();
     int startBrowser();
@@ -120,6 +122,8 @@ private:
     int m_startDelayMs = 1000;
     int m_restoreDelayMs = 3000;
     bool m_replaying = false;
+    // All but the history was deciphered; the history is next.
+    bool m_historyPending = false;
     bool m_startScheduled = false;
     bool m_ended = false;
 };

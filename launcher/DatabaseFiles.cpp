@@ -117,6 +117,14 @@ bool DatabaseFiles::isChecked(const QString &atRestName) const
     return checked != m_checked.cend() && FileStamp::of(path(atRestName)) == *checked;
 }
 
+// Deciphering again would write the same bytes.
+bool DatabaseFiles::isDeciphered(const QString &workingName, const QString &atRestName) const
+{
+    const auto deciphered = m_deciphered.constFind(workingName);
+    return deciphered != m_deciphered.cend() && FileStamp::of(path(workingName)) == *deciphered
+           && isChecked(atRestName);
+}
+
 void DatabaseFiles::markChecked(const QString &atRestName)
 {
     if (const auto stamp = FileStamp::of(path(atRestName)))
@@ -125,12 +133,14 @@ void DatabaseFiles::markChecked(const QString &atRestName)
 
 int DatabaseFiles::CryptDatabases(int id, int mode)
 {
-    if (id == AllDatabases) {
+    if (id == AllDatabases || id == AllButHistory) {
         // The browser starts over: what it restored last time may be backed up again.
         if (mode == Decipher)
             m_restored.clear();
-        for (int each = FirstDatabase; each <= LastDatabase; ++each)
-            CryptDatabases(each, mode);
+        for (int each = FirstDatabase; each <= LastDatabase; ++each) {
+            if (id == AllDatabases || each != HistoryDatabase)
+                CryptDatabases(each, mode);
+        }
         CryptDatabaseFile(kSessionWorking, kSessionAtRest, mode);
         return Done;
     }
@@ -163,6 +173,8 @@ int DatabaseFiles::decipher(const QString &workingName, const QString &atRestNam
     // A working file newer than its enciphered copy holds changes that never
     // reached the at-rest file (the browser ended before it enciphered):
     // deciphering would throw them away.
+    if (isDeciphered(workingName, atRestName))
+        return Done;
     const QFileInfo plainInfo(plain);
     const QFileInfo atRestInfo(atRest);
     if (plainInfo.exists() && atRestInfo.exists() && plainInfo.lastModified() > atRestInfo.lastModified()) {

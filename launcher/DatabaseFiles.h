@@ -27,11 +27,17 @@ public:
 
     static constexpr int AllDatabases = 1224;
     static constexpr int FirstDatabase = 1225;
+    static constexpr int HistoryDatabase = 1229;
     static constexpr int LastDatabase = 1234;
+    // Every database but the history, and the session: a browser that loads
+    // the history later has it deciphered after the rest.
+    static constexpr int AllButHistory = 1235;
 
     DatabaseFiles(const QString &folder, CCryptoInterface &crypto, const QString &key);
 
-    // Always Done; ids outside 1224-1234 do nothing.
+    // Always Done; ids outside 1224-1235 do nothing. A decipher leaves a
+    // working file alone that is still as it deciphered it from an at-rest
+    // file that has not changed since.
     int CryptDatabases(int id, int mode);
     int CryptDatabaseFile(const QString &workingName, const QString &atRestName, int mode);
     // The id's at-rest files that were checked become the newest backup
@@ -65,6 +71,7 @@ private:
     bool ensureBackupFolder() const;
     bool backUp(const QString &atRestName);
     bool isChecked(const QString &atRestName) const;
+    bool isDeciphered(const QString &workingName, const QString &atRestName) const;
     void markChecked(const QString &atRestName);
     int decipher(const QString &workingName, const QString &atRestName);
     bool deleteWorkingFile(const QString &workingName, const QString &atRestName);

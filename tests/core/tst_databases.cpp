@@ -292,7 +292,7 @@ void DatabasesTest::startUpSequence()
 
 // Writes a history database at rest with the line, as the launcher leaves
 // it between runs (a plain copy stands for the cipher here), and a launcher
-// that deciphers all by copying.
+// that deciphers by copying: all, all but the history, or the history.
 static void PrepareHistoryAtRest(Setup &s, const QString &line)
 {
     {
@@ -307,8 +307,12 @@ static void PrepareHistoryAtRest(Setup &s, const QString &line)
         QVERIFY(QFile::rename(working, Platform::dataPath(CDatabaseManager::GetName(type))));
     }
     s.launcher.handler = [](int command, int argument) {
-        if (command == ILauncherLink::DecipherDatabases && argument == ILauncherLink::AllDatabases) {
-            for (int type = 1; type <= CDatabaseManager::Count; ++type) {
+        if (command != ILauncherLink::DecipherDatabases)
+            return 1;
+        for (int type = 1; type <= CDatabaseManager::Count; ++type) {
+            const bool history = type == CDatabaseManager::History;
+            if (argument == ILauncherLink::AllDatabases || (argument == ILauncherLink::AllButHistory && !history)
+                || (argument == CDatabaseManager::GetLauncherId(type) && history)) {
                 const QString atRest = Platform::dataPath(CDatabaseManager::GetName(type));
                 QFile::copy(atRest, atRest + QStringLiteral(".taldb"));
             }
@@ -326,23 +330,27 @@ void DatabasesTest::deferredDatabaseLoadsLater()
     const QString working = Platform::dataPath(QStringLiteral("history-dbu.taldb"));
 
     QVERIFY(s.manager.InitDatabases({CDatabaseManager::History}));
+    // The start waits for all but the history; the history is not plain yet.
+    const QList<Command> allButHistory{{ILauncherLink::DecipherDatabases, ILauncherLink::AllButHistory, true}};
+    QCOMPARE(s.launcher.commands, allButHistory);
+    QVERIFY(!QFile::exists(working));
+    QVERIFY(s.manager.IsLoaded(CDatabaseManager::Gui));
+
+    // Read ahead, it is deciphered by its own id first.
     s.manager.ReadDeferredAhead();
     QVERIFY(!s.manager.IsLoaded(CDatabaseManager::History));
-    QVERIFY(s.manager.IsLoaded(CDatabaseManager::Gui));
     QVERIFY(!Contains(s.manager.GetDatabase(CDatabaseManager::History), line));
-    // The plain files stay for the history to load from.
-    const QList<Command> decipherOnly{{ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases, true}};
-    QCOMPARE(s.launcher.commands, decipherOnly);
-    const QByteArray before = ReadFileBytes(working);
+    QTRY_VERIFY(QFile::exists(working));
     // Saving all meanwhile writes no empty history over it.
     QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, true));
     QVERIFY(!s.manager.SaveDatabase(CDatabaseManager::History, true));
-    QCOMPARE(ReadFileBytes(working), before);
 
     QVERIFY(s.manager.LoadDeferred());
     QVERIFY(s.manager.IsLoaded(CDatabaseManager::History));
     QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::History), line));
-    const QList<Command> expected{{ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases, true},
+    const int historyId = CDatabaseManager::GetLauncherId(CDatabaseManager::History);
+    const QList<Command> expected{{ILauncherLink::DecipherDatabases, ILauncherLink::AllButHistory, true},
+                                  {ILauncherLink::DecipherDatabases, historyId, true},
                                   {ILauncherLink::DeleteDatabaseFiles, 1, false},
                                   {ILauncherLink::DeleteDatabaseFiles, 0, false}};
     QCOMPARE(s.launcher.commands, expected);
@@ -359,15 +367,14 @@ void DatabasesTest::deferredDatabaseDroppedIsNeitherSavedNorKeptPlain()
     PrepareHistoryAtRest(s, QStringLiteral("<url href=\"https://dropped.example/\"/>"));
     const QString working = Platform::dataPath(QStringLiteral("history-dbu.taldb"));
     QVERIFY(s.manager.InitDatabases({CDatabaseManager::History}));
-    const QByteArray before = ReadFileBytes(working);
     s.manager.DropDeferred();
-    const QList<Command> expected{{ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases, true},
+    const QList<Command> expected{{ILauncherLink::DecipherDatabases, ILauncherLink::AllButHistory, true},
                                   {ILauncherLink::DeleteDatabaseFiles, 1, false},
                                   {ILauncherLink::DeleteDatabaseFiles, 0, false}};
     QCOMPARE(s.launcher.commands, expected);
     QVERIFY(!s.manager.IsLoaded(CDatabaseManager::History));
     QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, true));
-    QCOMPARE(ReadFileBytes(working), before);
+    QVERIFY(!QFile::exists(working));
 }
 
 void DatabasesTest::launcherTimeOutStopsStartUp_data()

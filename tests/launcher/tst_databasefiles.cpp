@@ -50,6 +50,8 @@ private slots:
     void deleteTouchesOnlyOneBuildsWorkingFiles();
     void deleteEnciphersWhatIsNotAtRest();
     void leftoversOfKilledWritersGo();
+    void allButHistoryLeavesTheHistoryAtRest();
+    void decipherFollowsAChangedAtRestFile();
 
 private:
     QString path(const QString &name) const { return m_home->dataFolder() + QLatin1Char('/') + name; }
@@ -356,6 +358,34 @@ void DatabaseFilesTest::leftoversOfKilledWritersGo()
     QVERIFY(m_crypto->CipherFile(path(QStringLiteral("db-bk/default")), path(QStringLiteral("session.check")), kKey,
                                  CCryptoInterface::Decipher));
     QCOMPARE(ReadFileBytes(path(QStringLiteral("session.check"))), QByteArray("<session/>\r\n"));
+}
+
+void DatabaseFilesTest::allButHistoryLeavesTheHistoryAtRest()
+{
+    const QMap<QString, QByteArray> written = writeWorkingFiles();
+    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Encipher), 1);
+
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllButHistory, DatabaseFiles::Decipher), 1);
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        QCOMPARE(QFile::exists(path(it.key())), it.key() != QLatin1String("history-dbu.taldb"));
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
+    QCOMPARE(ReadFileBytes(path(QStringLiteral("history-dbu.taldb"))), written.value(QStringLiteral("history-dbu.taldb")));
+}
+
+void DatabaseFilesTest::decipherFollowsAChangedAtRestFile()
+{
+    write(path(QStringLiteral("gui-dbu.taldb")), "first");
+    QCOMPARE(m_files->CryptDatabases(1228, DatabaseFiles::Encipher), 1);
+    QCOMPARE(m_files->CryptDatabases(1228, DatabaseFiles::Decipher), 1);
+    QCOMPARE(ReadFileBytes(path(QStringLiteral("gui-dbu.taldb"))), QByteArray("first"));
+
+    // Another launcher puts other data at rest; the working file stays as deciphered.
+    write(path(QStringLiteral("other.taldb")), "second, longer");
+    DatabaseFiles other(m_home->dataFolder(), *m_crypto, kKey);
+    QCOMPARE(other.CryptDatabaseFile(QStringLiteral("other.taldb"), QStringLiteral("gui-dbu"), DatabaseFiles::Encipher), 1);
+
+    QCOMPARE(m_files->CryptDatabases(1228, DatabaseFiles::Decipher), 1);
+    QCOMPARE(ReadFileBytes(path(QStringLiteral("gui-dbu.taldb"))), QByteArray("second, longer"));
 }
 
 QTEST_GUILESS_MAIN(DatabaseFilesTest)

@@ -5,6 +5,7 @@
 #include "launcher/DatabaseFiles.h"
 #include "launcher/IUpdater.h"
 #include "launcher/LauncherHost.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
@@ -102,6 +103,7 @@ private slots:
     void startWhileBrowserClosesIsHonoured_data();
     void startWhileBrowserClosesIsHonoured();
     void abnormalEndIsLoggedAndRecorded();
+    void historyFollowsTheRestBeforeAnyOtherCommand();
 
 private:
     QString path(const QString &name) const { return m_home->dataFolder() + QLatin1Char('/') + name; }
@@ -371,6 +373,34 @@ void DispatcherTest::abnormalEndIsLoggedAndRecorded()
     QVERIFY2(report.startsWith(QLatin1String("The last run of Taliro Pro ended abnormally")), qPrintable(report));
     QVERIFY(report.contains(QLatin1String("signal 9")));
     QCOMPARE(LastRunReport::Take(), QString());
+}
+
+void DispatcherTest::historyFollowsTheRestBeforeAnyOtherCommand()
+{
+    for (const char *name : {"gui-dbu.taldb", "history-dbu.taldb"}) {
+        QFile working(path(QString::fromLatin1(name)));
+        QVERIFY(working.open(QIODevice::WriteOnly));
+        working.write(name);
+    }
+    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Encipher), 1);
+
+    // All but the history answers with the history still at rest ...
+    QCOMPARE(m_dialog->dispatch(1101, DatabaseFiles::AllButHistory), 1);
+    QVERIFY(QFile::exists(path(QStringLiteral("gui-dbu.taldb"))));
+    QVERIFY(!QFile::exists(path(QStringLiteral("history-dbu.taldb"))));
+    // ... and the command after it finds the history deciphered: the
+    // start-up backup takes it along.
+    QCOMPARE(m_dialog->dispatch(1096, 1224), 1);
+    QCOMPARE(ReadFileBytes(path(QStringLiteral("history-dbu.taldb"))), QByteArray("history-dbu.taldb"));
+    QVERIFY(QFile::exists(m_files->backupFolder() + QStringLiteral("/history-dbu")));
+    QVERIFY(QFile::exists(m_files->backupFolder() + QStringLiteral("/gui-dbu")));
+
+    // Without a command after it, it follows by itself.
+    QVERIFY(QFile::remove(path(QStringLiteral("history-dbu.taldb"))));
+    QCOMPARE(m_dialog->dispatch(1101, DatabaseFiles::AllButHistory), 1);
+    QVERIFY(!QFile::exists(path(QStringLiteral("history-dbu.taldb"))));
+    QTRY_VERIFY(QFile::exists(path(QStringLiteral("history-dbu.taldb"))));
+    m_host->log.clear();
 }
 
 QTEST_GUILESS_MAIN(DispatcherTest)
