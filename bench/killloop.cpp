@@ -362,8 +362,9 @@ void KillLoop::killRound(int round, Kind kind)
     }
     case LauncherDeciphering: {
         // The K-th plain or temporary file the decipher makes; files left
-        // from before do not count.
-        const int k = between(1, 11);
+        // from before do not count. At most ten are there at once: the nine
+        // databases with the session's temporary file, then the history's.
+        const int k = between(1, 10);
         const auto made = [this] {
             return QDir(m_dataFolder).entryList({QStringLiteral("*.taldb"), QStringLiteral(".ossaril-*")},
                                                 QDir::Files | QDir::Hidden);
