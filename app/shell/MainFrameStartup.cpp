@@ -220,7 +220,8 @@ void MainFrameStartup::RequestFirstPages()
 void MainFrameStartup::WaitForFirstPage()
 {
     QWebEnginePage *page = FirstPage();
-    if (!page)
+    // A page that had its response while it was asked for (a local one) has its title already.
+    if (!page || !page->title().isEmpty())
         return;
     QEventLoop loop;
     QObject::connect(page, &QWebEnginePage::titleChanged, &loop, &QEventLoop::quit);
