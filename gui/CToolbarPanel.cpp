@@ -26,6 +26,7 @@
 #include "core/HistoryOptions.h"
 #include "core/MainFrameState.h"
 #include "core/messages/MainFrameMessages.h"
+#include "platform/HeapTrim.h"
 #include "platform/Messenger.h"
 
 #include <QToolBar>
@@ -1156,6 +1157,11 @@ Platform::LResult CToolbarPanel::messageProc(quint32 msg, Platform::WParam wPara
         m_busy = lParam != 0;
         if (IAnimatedIconBar *bar = GetAnimatedBar())
             bar->ShowBusy(*m_busy);
+        // What the pages' loads freed goes back to the system once they are done.
+        if (*m_busy)
+            Platform::HeapTrim::Busy();
+        else
+            Platform::HeapTrim::AtRest();
         return 1;
     case Platform::CommandMessage:
         if (OnAnimatedIconCommand(int(wParam)))

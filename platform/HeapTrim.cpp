@@ -1,0 +1,37 @@
+#include "platform/HeapTrim.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <malloc.h>
+
+namespace Platform {
+
+namespace {
+
+QTimer *restTimer()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setInterval(HeapTrim::RestMs);
+        QObject::connect(timer, &QTimer::timeout, [] { malloc_trim(0); });
+    }
+    return timer;
+}
+
+} // namespace
+
+void HeapTrim::AtRest()
+{
+    restTimer()->start();
+}
+
+void HeapTrim::Busy()
+{
+    restTimer()->stop();
+}
+
+} // namespace Platform
