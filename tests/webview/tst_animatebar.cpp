@@ -375,6 +375,12 @@ void AnimateBarTest::busyRunsAndIdleHalts()
     bar->ShowBusy(true);
     bar->ShowBusy(false);
     VerifyStill(bar, 0);
+    // A preview while the picture stands still shows the page again at once.
+    bar->ShowIconFile(QStringLiteral("<appdir>res\\talicon\\dots.gif"));
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->IsPageReleased(), PageWaitMs);
+    QVERIFY(bar->View()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("1:0")), PageWaitMs);
+    QCOMPARE(ReadFileBytes(CHtmlAnimateBar::PictureFile()), Shipped(QStringLiteral("dots.gif")));
     delete bar;
 }
 
