@@ -23,6 +23,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/WebEngineTestMain.h"
+#include "webview/CWebView.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,6 +142,11 @@ void MainRoadTest::typedAddressOpensThePage()
     QCOMPARE(frames.size(), size_t(1));
     QPointer<CTalFrame> web = qobject_cast<CTalFrame *>(frames.front().GetWindow());
     QVERIFY(web);
+    // The first page has loaded whole: a load still going on would take the
+    // next one in without a new report of its start.
+    auto *view = web->findChild<CWebView *>();
+    QVERIFY(view);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->GetBusy(), LoadTimeoutMs);
     web->Minimize();
     QCOMPARE(web->GetState(), int(CTalFrame::StateMinimized));
     const QString next = m_server.url(QStringLiteral("/next.html")).toString();
