@@ -90,7 +90,8 @@ void PageEncoder::OnNavigation(const QUrl &url, QWebEnginePage::NavigationType t
 void PageEncoder::OnLoadFinished(bool ok)
 {
     m_showing = false;
-    if (!ok || !m_page)
+    // A page discarded while its load ended has no renderer to ask.
+    if (!ok || !m_page || m_page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded)
         return;
     QPointer<PageEncoder> self(this);
     m_page->runJavaScript(QStringLiteral("document.characterSet"), QWebEngineScript::ApplicationWorld,

@@ -198,6 +198,7 @@ private slots:
     void pageSourceKeepsLastLineAndEncoding();
     void stuckPageIsGivenUp();
     void suspendedViewRunsNoCommands();
+    void discardedPageIsAskedNoScripts();
     void resetRemakesTheEngineView();
     void reduceDomain_data();
     void reduceDomain();
@@ -645,6 +646,25 @@ void WebViewTest::stuckPageIsGivenUp()
     QVERIFY(m_mainFrame.boxes.at(0).endsWith(QStringLiteral("\n\n") + stuck.toString()));
     QTRY_VERIFY(!m_view->Page()->isLoading());
     qDeleteAll(held);
+}
+
+// A page that gave up its renderer (as the still busy picture's does) is
+// asked nothing: the engine would warn for every script.
+void WebViewTest::discardedPageIsAskedNoScripts()
+{
+    QVERIFY(loadAndWait(m_server.url(QStringLiteral("/a.html"))));
+    m_view->hide();
+    m_view->Page()->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+    QCOMPARE(m_view->Page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
+    m_view->SetScrollMode(0);
+    bool ok = true;
+    QVERIFY(!m_view->RunScriptAndWait(QStringLiteral("1"), 1000, &ok).isValid());
+    QVERIFY(!ok);
+    // The end of a load that raced the discard.
+    emit m_view->Page()->loadFinished(true);
+    m_view->Page()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    m_view->show();
+    QTRY_COMPARE(m_view->RunScriptAndWait(QStringLiteral("1 + 1")).toInt(), 2);
 }
 
 void WebViewTest::suspendedViewRunsNoCommands()
