@@ -26,6 +26,10 @@ void RepaintHold::Hold(QWidget *window, int limitMs)
     RepaintHold *hold = Of(window);
     if (!hold)
         hold = new RepaintHold(window);
+    // A hold asked for again keeps its first limit: a key held down never
+    // keeps the window from painting for longer than that.
+    if (hold->m_held)
+        return;
     hold->m_held = true;
     hold->m_limit.start(limitMs);
 }

@@ -11,6 +11,7 @@ class QWidget;
 // the change; a navigation changes the address, the buttons and the status
 // bar one report after another. A hold ends when Release is called or after
 // its limit, whichever comes first; what changed meanwhile is painted then.
+// Holding a held window again changes nothing.
 class RepaintHold : public QObject
 {
     Q_OBJECT

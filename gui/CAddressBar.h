@@ -53,9 +53,10 @@ public:
     static constexpr int DropDownRows = 10;
     // Longer addresses are shown but not kept in the history.
     static constexpr int MaxKeptLength = 1023;
-    // How long the window's painting waits for the opened page's first report
-    // at most, so that the address and the load's start are painted together.
-    static constexpr int OpenPaintHoldMs = 100;
+    // How long at most the window's painting waits for the opened page's
+    // title, so that the address, the load's state and the title are painted
+    // together: three frames of a 60 Hz screen.
+    static constexpr int OpenPaintHoldMs = 50;
 
     // Given the accepted address and whether a new window was asked for;
     // true when it took the address. Without a hook, or when it declines,

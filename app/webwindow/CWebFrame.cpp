@@ -464,8 +464,8 @@ LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
     case Command::Stop:
         m_loading = value == 1;
         PublishCommandStates();
-        // A typed address held the window's painting until this first report.
-        if (m_loading)
+        // A load that ends without a new title ends the hold of a typed address.
+        if (!m_loading)
             RepaintHold::Release(this);
         return 1;
     case CaptionCode: {
@@ -495,6 +495,8 @@ void CWebFrame::OnTitleReport(LParam lParam)
     if (title == QLatin1String("about:blank") || title.contains(WinMsgCom::CTalMsg::StartPageName))
         title = QStringLiteral("  ");
     SetTitle(title);
+    // A typed address held the window's painting until its page's title.
+    RepaintHold::Release(this);
     if (IsActiveWebWindow() && CWindowsOptionsPage::GetOptions().IsCaptionEnabled()) {
         WinMsgCom::PostText(GetMainFrameHwnd(), Message::Status, MainCaptionReport, title);
     }

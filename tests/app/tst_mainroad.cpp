@@ -151,9 +151,11 @@ void MainRoadTest::typedAddressOpensThePage()
     QCOMPARE(web->GetState(), int(CTalFrame::StateMinimized));
     const QString next = m_server.url(QStringLiteral("/next.html")).toString();
     TypeAddress(frame, bar, next);
-    // Enter holds the main window's painting until the web window reports its
-    // load's start; held on far longer here, only that report can end it.
+    // Enter holds the main window's painting until the web window shows the
+    // page's title; held anew for far longer here, only the title (or the
+    // load's end) can end it.
     QVERIFY(RepaintHold::IsHeld(frame));
+    RepaintHold::Release(frame);
     RepaintHold::Hold(frame, 100 * LoadTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!RepaintHold::IsHeld(frame), LoadTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), QStringLiteral("Next Page - ") + GetProgramCaption(),

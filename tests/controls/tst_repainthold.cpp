@@ -62,6 +62,8 @@ void RepaintHoldTest::holdEndsAtItsLimit()
     PaintWatch watch(window.label);
     watch.Clear();
     RepaintHold::Hold(&window.top, 20);
+    // Asked again while it lasts, the hold keeps its first limit.
+    RepaintHold::Hold(&window.top, 600000);
     window.label->setText(QStringLiteral("after"));
     PaintWatch::Settle();
     QVERIFY(!watch.painted);

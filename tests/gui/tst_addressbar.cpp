@@ -621,8 +621,9 @@ void AddressBarTest::escapeLeavesBarAlone()
 }
 
 // Enter opens the address and holds the window's painting, so the shown
-// address and the load's first report come in one flush; the edit sees
-// neither Enter's press nor its release. Unreleased, the hold ends by itself.
+// address, the load's state and the page's title come in one flush; the
+// edit sees neither Enter's press nor its release. Unreleased, the hold
+// ends by itself.
 void AddressBarTest::enterHoldsPaintingForTheLoad()
 {
     m_bar->SetNavigateHook([](const QString &, bool) { return true; });
