@@ -28,7 +28,9 @@ struct BrowserSession
     CStringTable lang;
     CDatabaseManager manager{lang};
 
-    explicit BrowserSession(const QString &folder)
+    const QString folder;
+
+    explicit BrowserSession(const QString &dataFolder) : folder(dataFolder)
     {
         manager.SetFolder(folder);
         manager.SetLauncher(&link);
@@ -54,9 +56,12 @@ struct BrowserSession
                            [&url](const QString &line) { return line.contains(u"url=\""_s + url + u'"'); });
     }
 
-    // The save at close: the files are written, then enciphered.
+    // The save at close: the files are written, then enciphered. The start
+    // posted the launcher a delete of the plain files; a save made before the
+    // launcher has done it could be the file it deletes.
     void saveAndEncipher()
     {
+        QTRY_VERIFY(QDir(folder).entryList({u"*.taldb"_s}, QDir::Files).isEmpty());
         QVERIFY(manager.SaveDatabase(CDatabaseManager::All, true));
         QVERIFY(manager.SaveDatabase(CDatabaseManager::Lang, true));
         QCOMPARE(SendLauncherCommand(kEncipher, ILauncherLink::AllDatabases, true), 1);
