@@ -14,6 +14,7 @@ public:
     enum Mode { Decipher = 0, Encipher = 1 };
 
     CCryptoInterface() = default;
+    virtual ~CCryptoInterface() = default;
     CCryptoInterface(const CCryptoInterface &) = delete;
     CCryptoInterface &operator=(const CCryptoInterface &) = delete;
 
@@ -24,7 +25,7 @@ public:
     // Mode 1 enciphers the source into the destination, mode 0 deciphers it.
     // True when the library wrote the whole destination. On failure an
     // existing destination is left exactly as it was.
-    bool CipherFile(const QString &source, const QString &destination, const QString &key, int mode);
+    virtual bool CipherFile(const QString &source, const QString &destination, const QString &key, int mode);
     // The launcher's name for the same operation.
     bool CryptFile(const QString &source, const QString &destination, const QString &key, int mode)
     {

@@ -156,12 +156,20 @@ int DatabaseFiles::CryptDatabaseFile(const QString &workingName, const QString &
 {
     if (mode != Encipher)
         return decipher(workingName, atRestName);
+    const QString plain = path(workingName);
+    const auto before = FileStamp::of(plain);
     // The plain file goes only once its enciphered copy is complete.
-    if (!m_crypto.CryptFile(path(workingName), path(atRestName), m_key, CCryptoInterface::Encipher))
+    if (!m_crypto.CryptFile(plain, path(atRestName), m_key, CCryptoInterface::Encipher))
         return Failed;
     markChecked(atRestName);
     m_deciphered.remove(workingName);
-    if (!QFile::remove(path(workingName)))
+    // The browser does not wait for a delete: a save it wrote meanwhile is
+    // newer than the copy just put at rest and stays for its own encipher.
+    if (FileStamp::of(plain) != before) {
+        qCInfo(lcDatabaseFiles, "kept %s: it was written while it was enciphered", qPrintable(workingName));
+        return Done;
+    }
+    if (!QFile::remove(plain))
         qCWarning(lcDatabaseFiles, "cannot delete %s", qPrintable(workingName));
     return Done;
 }

@@ -30,6 +30,22 @@ QStringList files(const QString &folder)
     return names;
 }
 
+// The cipher library, with a browser's save landing in the plain file while
+// it is put at rest.
+class SavedMeanwhileCipher : public CCryptoInterface
+{
+public:
+    QByteArray save;
+
+    bool CipherFile(const QString &source, const QString &destination, const QString &key, int mode) override
+    {
+        const bool done = CCryptoInterface::CipherFile(source, destination, key, mode);
+        if (mode == Encipher && !save.isEmpty())
+            write(source, std::exchange(save, {}));
+        return done;
+    }
+};
+
 } // namespace
 
 class DatabaseFilesTest : public TaliroTestCase
@@ -49,6 +65,7 @@ private slots:
     void copyThatFailsIsReported();
     void deleteTouchesOnlyOneBuildsWorkingFiles();
     void deleteEnciphersWhatIsNotAtRest();
+    void deleteKeepsASaveMadeWhileEnciphering();
     void leftoversOfKilledWritersGo();
     void allButHistoryLeavesTheHistoryAtRest();
     void decipherFollowsAChangedAtRestFile();
@@ -294,6 +311,25 @@ void DatabaseFilesTest::deleteTouchesOnlyOneBuildsWorkingFiles()
 // A plain file this launcher did not decipher (kept from a browser that
 // ended before enciphering it, or rewritten by the browser since) is put at
 // rest before it is deleted; one that cannot be stays.
+// The browser does not wait for the delete at the end of its start: a save it
+// makes meanwhile must survive the encipher that comes before the delete.
+void DatabaseFilesTest::deleteKeepsASaveMadeWhileEnciphering()
+{
+    SavedMeanwhileCipher cipher;
+    QVERIFY(cipher.Init(CCryptoInterface::libraryPath()));
+    DatabaseFiles files(m_home->dataFolder(), cipher, kKey);
+    write(path(QStringLiteral("gui-dbu.taldb")), "changed by the browser");
+    cipher.save = "saved again meanwhile";
+
+    QCOMPARE(files.DeleteDatabaseFiles(1), 1);
+    QCOMPARE(ReadFileBytes(path(QStringLiteral("gui-dbu.taldb"))), QByteArray("saved again meanwhile"));
+    // Its own encipher (at the end of the run) puts the newer save at rest.
+    QCOMPARE(files.CryptDatabases(1228, DatabaseFiles::Encipher), 1);
+    QVERIFY(!QFile::exists(path(QStringLiteral("gui-dbu.taldb"))));
+    QCOMPARE(files.CryptDatabases(1228, DatabaseFiles::Decipher), 1);
+    QCOMPARE(ReadFileBytes(path(QStringLiteral("gui-dbu.taldb"))), QByteArray("saved again meanwhile"));
+}
+
 void DatabaseFilesTest::deleteEnciphersWhatIsNotAtRest()
 {
     write(path(QStringLiteral("history-dbu.taldb")), "at rest");
