@@ -499,7 +499,7 @@ bool CAddressBar::OnCommand(int id)
     case Command::OpenTypedAddressInNewWindow:
         if (!AcceptText())
             return true;
-        // The window that takes the address ends the hold when its load starts.
+        // The window that takes the address ends the hold with its page's title or its load's end.
         RepaintHold::Hold(this, OpenPaintHoldMs);
         OpenUrl(id == Command::OpenTypedAddressInNewWindow);
         return true;

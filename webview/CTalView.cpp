@@ -414,7 +414,7 @@ QVariant CTalView::RunScriptAndWait(const QString &script, int timeoutMs, bool *
 {
     if (ok)
         *ok = false;
-    if (!ScriptsCanRun())
+    if (!Page() || !Page()->TakesScripts())
         return {};
     auto answered = std::make_shared<bool>(false);
     auto value = std::make_shared<QVariant>();
@@ -438,15 +438,9 @@ QVariant CTalView::RunScriptAndWait(const QString &script, int timeoutMs, bool *
     return *value;
 }
 
-bool CTalView::ScriptsCanRun() const
-{
-    // A discarded page has no renderer; it takes scripts again once it is woken.
-    return Page() && Page()->lifecycleState() != QWebEnginePage::LifecycleState::Discarded;
-}
-
 void CTalView::SetScrollMode(int mode)
 {
-    if (!ScriptsCanRun())
+    if (!Page() || !Page()->TakesScripts())
         return;
     const QString overflow = mode == 0   ? QStringLiteral("hidden")
                              : mode == 1 ? QStringLiteral("scroll")

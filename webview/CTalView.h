@@ -92,7 +92,6 @@ public:
     QVariant RunScriptAndWait(const QString &script, int timeoutMs = ScriptWaitMs, bool *ok = nullptr);
     // Scroll bars of the document: 0 none, 1 always, other values as needed.
     void SetScrollMode(int mode);
-    bool ScriptsCanRun() const;
 
     // Script dialogs of a silent view are not shown.
     void SetSilent(bool silent);

@@ -25,6 +25,9 @@ class CTalWebPage : public QWebEnginePage
 public:
     enum class ScriptDialog { Alert, Confirm, Prompt };
 
+    // A discarded page has no renderer: it takes scripts again once it is woken.
+    bool TakesScripts() const { return lifecycleState() != LifecycleState::Discarded; }
+
     explicit CTalWebPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
     // Loads an address the user or the program asked for; ftp:// addresses

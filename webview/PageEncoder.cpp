@@ -91,7 +91,7 @@ void PageEncoder::OnLoadFinished(bool ok)
 {
     m_showing = false;
     // A page discarded while its load ended has no renderer to ask.
-    if (!ok || !m_page || m_page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded)
+    if (!ok || !m_page || !m_page->TakesScripts())
         return;
     QPointer<PageEncoder> self(this);
     m_page->runJavaScript(QStringLiteral("document.characterSet"), QWebEngineScript::ApplicationWorld,
