@@ -13,7 +13,7 @@
 #include "platform/Link.h"
 #include "platform/Registry.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QLockFile>
 #include <QLoggingCategory>
@@ -88,17 +88,6 @@ bool sendLink(const QString &title, int command, int argument)
     return Platform::Link::send(title, message, HandOverReplyMs).has_value();
 }
 
-// A start that cannot go on is told to the user and kept in the error log.
-// A preset message-box answer (as the tests give) leaves the box out.
-int stopStart(const QString &text, const QString &detail = QString())
-{
-    qCCritical(lcLauncherApp, "%s%s%s", qPrintable(text), detail.isEmpty() ? "" : ": ", qPrintable(detail));
-    ErrorLog::Write(text, true, QStringLiteral("talirolaunch"));
-    if (qEnvironmentVariableIsEmpty("TALIRO_MESSAGE_BOX_ANSWER"))
-        QMessageBox::critical(nullptr, QStringLiteral("Taliro Pro"), text);
-    return 1;
-}
-
 } // namespace
 
 const QString CLauncherApp::featureValueName = QStringLiteral("taliroweb.exe");
@@ -142,16 +131,32 @@ bool CLauncherApp::handOver(const LaunchArguments &arguments)
     return sendLink(LauncherWindowTitle, CLauncherDlg::StartBrowserCommand, CLauncherDlg::SecondStartArgument);
 }
 
+// A start that cannot go on is kept in the error log and told to the user
+// once the launcher's core application has gone (showStartError).
+int CLauncherApp::stopStart(const QString &text, const QString &detail)
+{
+    qCCritical(lcLauncherApp, "%s%s%s", qPrintable(text), detail.isEmpty() ? "" : ": ", qPrintable(detail));
+    ErrorLog::Write(text, true, QStringLiteral("talirolaunch"));
+    m_startError = text;
+    return 1;
+}
+
+// A preset message-box answer (as the tests give) leaves the box out.
+void CLauncherApp::showStartError(int &argc, char **argv) const
+{
+    if (m_startError.isEmpty() || !qEnvironmentVariableIsEmpty("TALIRO_MESSAGE_BOX_ANSWER"))
+        return;
+    QApplication application(argc, argv);
+    Platform::setApplicationIdentity();
+    QMessageBox::critical(nullptr, QStringLiteral("Taliro Pro"), m_startError);
+}
+
 int CLauncherApp::run(const QStringList &commandLine)
 {
     const LaunchArguments arguments = LaunchArguments::parse(commandLine);
-    if (Platform::Link::folder().isEmpty()) {
-        const QString text =
-            QStringLiteral("Taliro Pro cannot start: no private folder for the link between its programs");
-        qCCritical(lcLauncherApp, "%s", qPrintable(text));
-        QMessageBox::critical(nullptr, QStringLiteral("Taliro Pro"), text);
-        return 1;
-    }
+    if (Platform::Link::folder().isEmpty())
+        return stopStart(
+            QStringLiteral("Taliro Pro cannot start: no private folder for the link between its programs"));
     QLockFile instance(Platform::Link::folder() + QStringLiteral("/launcher.lock"));
     // A launcher that died leaves a lock its process no longer holds: taken over.
     instance.setStaleLockTime(0);
@@ -190,7 +195,8 @@ int CLauncherApp::run(const QStringList &commandLine)
     Platform::restrictToOwner(Platform::dataFolder());
     // The link is closed when the launcher begins to end: from then on a new
     // start becomes the launcher instead of handing over to this one.
-    QObject::connect(&dialog, &CLauncherDlg::ended, qApp, [&instance] { instance.unlock(); });
-    QObject::connect(&dialog, &CLauncherDlg::ended, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QCoreApplication *application = QCoreApplication::instance();
+    QObject::connect(&dialog, &CLauncherDlg::ended, application, [&instance] { instance.unlock(); });
+    QObject::connect(&dialog, &CLauncherDlg::ended, application, &QCoreApplication::quit, Qt::QueuedConnection);
     return QCoreApplication::exec();
 }

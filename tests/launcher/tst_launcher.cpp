@@ -22,6 +22,7 @@ private slots:
     void secondStartHandsOverAndEnds();
     void secondStartWithoutUrlWakesRunningBrowser();
     void exitEndsTheLauncher();
+    void startsTheBrowserWithoutADisplay();
 
 private:
     QString launcher() const { return QStringLiteral(TALIRO_BINARY_DIR "/bin/talirolaunch"); }
@@ -139,6 +140,29 @@ void LauncherTest::exitEndsTheLauncher()
     QVERIFY(m_first->waitForFinished(10000));
     QCOMPARE(m_first->exitCode(), 0);
     QVERIFY(!Platform::Link::exists(LauncherWindowTitle));
+}
+
+void LauncherTest::startsTheBrowserWithoutADisplay()
+{
+    QCOMPARE(send(1098), 1);
+    QVERIFY(m_first->waitForFinished(10000));
+    // The launcher shows no window, so it needs no display to start the
+    // browser and serve it; none can be reached here.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"no-such-platform"_s);
+    environment.remove(u"DISPLAY"_s);
+    environment.remove(u"WAYLAND_DISPLAY"_s);
+    QProcess launcher;
+    launcher.setProcessEnvironment(environment);
+    launcher.setProcessChannelMode(QProcess::ForwardedChannels);
+    launcher.start(this->launcher(), {u"http://example.com/"_s});
+    QVERIFY(launcher.waitForStarted());
+    QTRY_COMPARE(browserStarts(), (QStringList{u"start -tray"_s, u"start url=http://example.com/"_s}));
+    QCOMPARE(send(1034), 1);
+    QCOMPARE(send(1098), 1);
+    QVERIFY(launcher.waitForFinished(10000));
+    QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(launcher.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(LauncherTest)
