@@ -20,6 +20,8 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <optional>
+
 Q_LOGGING_CATEGORY(lcLauncherApp, "taliro.launcher")
 
 namespace {
@@ -173,7 +175,6 @@ int CLauncherApp::run(const QStringList &commandLine)
     CCryptoInterface crypto;
     if (!crypto.Init(CCryptoInterface::libraryPath()))
         return stopStart(QStringLiteral("Error starting program, cannot locate libossaril.so"), crypto.errorText());
-    writeFeatureControls();
 
     // Without its key nothing may be enciphered or deciphered: a new key
     // would make the enciphered databases unreadable.
@@ -183,8 +184,8 @@ int CLauncherApp::run(const QStringList &commandLine)
         return stopStart(key.error);
     DatabaseFiles databases(folder, crypto, key.key);
     LauncherHost host;
-    CUpdater updater(host, crypto, UpdateSettings::load());
-    CLauncherDlg dialog(host, databases, &updater);
+    std::optional<CUpdater> updater;
+    CLauncherDlg dialog(host, databases, nullptr);
     dialog.setStartArguments(arguments.switches, arguments.url);
     if (!dialog.open()) {
         qCCritical(lcLauncherApp, "the launcher's link window cannot be made: this start ends");
@@ -192,6 +193,13 @@ int CLauncherApp::run(const QStringList &commandLine)
     }
     // Only the launcher that holds the title tidies, before any browser asks for the databases.
     databases.RemoveLeftovers();
+    // The browser takes a while to come up and asks nothing before then; the
+    // rest of this set-up runs meanwhile, and its commands wait in the link
+    // until it is done.
+    dialog.startNow();
+    writeFeatureControls();
+    updater.emplace(host, crypto, UpdateSettings::load());
+    dialog.setUpdater(&*updater);
     Platform::restrictToOwner(Platform::dataFolder());
     // The link is closed when the launcher begins to end: from then on a new
     // start becomes the launcher instead of handing over to this one.

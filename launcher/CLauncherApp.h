@@ -8,8 +8,9 @@
 // The launcher program: one instance per data folder. A second start hands
 // its URL (or a plain start request) to the running one and ends, once that
 // one has taken it; when the running one is ending, the new start becomes
-// the launcher. The first loads the cipher library, writes the
-// feature-control values and runs the link window until the exit command.
+// the launcher. The first loads the cipher library and the database key,
+// takes the link window's title, starts the browser, writes the
+// feature-control values and serves the link until the exit command.
 // It runs on a core application: it shows no window, so it does not wait
 // for the display before it starts the browser.
 class CLauncherApp

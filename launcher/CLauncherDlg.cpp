@@ -74,11 +74,17 @@ bool CLauncherDlg::open()
     // Until the start command has run, the browser counts as on its way, so
     // a second launcher's start that comes first does not start another.
     m_startScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_startScheduled = false;
-        dispatch(Start, 0);
-    });
+    m_startQueued = true;
+    QTimer::singleShot(0, this, &CLauncherDlg::startNow);
     return true;
+}
+
+void CLauncherDlg::startNow()
+{
+    if (!std::exchange(m_startQueued, false))
+        return;
+    m_startScheduled = false;
+    dispatch(Start, 0);
 }
 
 void CLauncherDlg::keepTitle()

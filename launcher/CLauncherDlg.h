@@ -67,6 +67,11 @@ public:
     // Takes the launcher's title, starts the replay timer and queues the
     // start command. False when another launcher holds the title.
     bool open();
+    // Runs the queued start command now, before the event loop gets to it.
+    void startNow();
+    // An updater made after the window; the window must not run update
+    // tasks before.
+    void setUpdater(IUpdater *updater) { m_updater = updater; }
 
     // Runs one command as it arrived and gives its reply.
     int dispatch(int command, int argument);
@@ -125,5 +130,7 @@ private:
     // All but the history was deciphered; the history is next.
     bool m_historyPending = false;
     bool m_startScheduled = false;
+    // The start command open() queued has not run yet.
+    bool m_startQueued = false;
     bool m_ended = false;
 };

@@ -1,10 +1,14 @@
 #include "core/LauncherLink.h"
+#include "core/RegistryValues.h"
+#include "launcher/CLauncherApp.h"
 #include "launcher/LauncherSettings.h"
 #include "platform/Link.h"
 #include "platform/LinkListener.h"
+#include "platform/Registry.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
+#include <QLockFile>
 #include <QProcess>
 #include <QtTest>
 
@@ -23,6 +27,7 @@ private slots:
     void secondStartWithoutUrlWakesRunningBrowser();
     void exitEndsTheLauncher();
     void startsTheBrowserWithoutADisplay();
+    void browserStartsBeforeTheLauncherEndsItsSetUp();
 
 private:
     QString launcher() const { return QStringLiteral(TALIRO_BINARY_DIR "/bin/talirolaunch"); }
@@ -162,6 +167,32 @@ void LauncherTest::startsTheBrowserWithoutADisplay()
     QCOMPARE(send(1098), 1);
     QVERIFY(launcher.waitForFinished(10000));
     QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(launcher.exitCode(), 0);
+}
+
+// The browser starts once the launcher holds its title, its key and tidy
+// databases; the feature values and the updater come meanwhile, and what the
+// browser asks waits for them.
+void LauncherTest::browserStartsBeforeTheLauncherEndsItsSetUp()
+{
+    QCOMPARE(send(1098), 1);
+    QVERIFY(m_first->waitForFinished(10000));
+    const QString key = HkeyLocalMachine + u"\\"_s + CLauncherApp::featureControlKey(u"FEATURE_BROWSER_EMULATION"_s);
+    QVERIFY(Platform::Registry::removeValue(key, CLauncherApp::featureValueName));
+    // The feature values wait for the registry while the test holds it.
+    QLockFile registry(Platform::Registry::filePath() + u".lock"_s);
+    QVERIFY(registry.lock());
+    QProcess launcher;
+    launcher.setProcessChannelMode(QProcess::ForwardedChannels);
+    launcher.start(this->launcher(), {u"http://example.com/"_s});
+    QVERIFY(launcher.waitForStarted());
+    QTRY_COMPARE(browserStarts(), (QStringList{u"start -tray"_s, u"start url=http://example.com/"_s}));
+    QCOMPARE(Platform::Registry::value(key, CLauncherApp::featureValueName).type, Platform::RegistryValue::None);
+    registry.unlock();
+    QCOMPARE(send(1034), 1);
+    QCOMPARE(Platform::Registry::number(key, CLauncherApp::featureValueName), 10000u);
+    QCOMPARE(send(1098), 1);
+    QVERIFY(launcher.waitForFinished(10000));
     QCOMPARE(launcher.exitCode(), 0);
 }
 
