@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QExposeEvent>
 #include <QWidget>
+
+#include <utility>
 
 RepaintHold::RepaintHold(QWidget *window)
     : QObject(window)
@@ -31,6 +34,7 @@ void RepaintHold::Hold(QWidget *window, int limitMs)
     if (hold->m_held)
         return;
     hold->m_held = true;
+    hold->WatchNativeWindow();
     hold->m_limit.start(limitMs);
 }
 
@@ -46,12 +50,31 @@ bool RepaintHold::IsHeld(const QWidget *window)
     return hold && hold->m_held;
 }
 
+// A window's first drawing, and its drawing after its native window was made
+// again, come with the native window's expose, not with an update request.
+void RepaintHold::WatchNativeWindow()
+{
+    QWindow *native = m_window->windowHandle();
+    if (native == m_native)
+        return;
+    if (m_native)
+        m_native->removeEventFilter(this);
+    m_native = native;
+    if (native)
+        native->installEventFilter(this);
+}
+
 void RepaintHold::End()
 {
     m_limit.stop();
     if (!m_held)
         return;
     m_held = false;
+    if (std::exchange(m_exposeWaiting, false) && m_native && m_native->isExposed()) {
+        // The expose held back, for the whole window: it draws what changed meanwhile too.
+        QExposeEvent expose(QRect(QPoint(), m_native->size()));
+        QCoreApplication::sendEvent(m_native, &expose);
+    }
     if (!m_updateWaiting)
         return;
     m_updateWaiting = false;
@@ -59,9 +82,27 @@ void RepaintHold::End()
     QCoreApplication::postEvent(m_window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }
 
+bool RepaintHold::HoldsExpose(QObject *watched, QEvent *event)
+{
+    if (watched != m_native || event->type() != QEvent::Expose)
+        return false;
+    // An expose that hides the window goes through: there is nothing to draw.
+    if (!m_native->isExposed())
+        return false;
+    m_exposeWaiting = true;
+    return true;
+}
+
 bool RepaintHold::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_held || watched != m_window || event->type() != QEvent::UpdateRequest)
+    if (!m_held)
+        return QObject::eventFilter(watched, event);
+    // A window first shown, or made again, during the hold has a new native window.
+    if (watched == m_window && (event->type() == QEvent::Show || event->type() == QEvent::PlatformSurface))
+        WatchNativeWindow();
+    if (HoldsExpose(watched, event))
+        return true;
+    if (watched != m_window || event->type() != QEvent::UpdateRequest)
         return QObject::eventFilter(watched, event);
     m_updateWaiting = true;
     return true;

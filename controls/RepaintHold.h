@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 #include <QTimer>
 
 class QWidget;
@@ -9,9 +11,11 @@ class QWidget;
 // made over a few event-loop turns reach the screen in one flush. In a window
 // that holds a web view every flush composes the whole window, however small
 // the change; a navigation changes the address, the buttons and the status
-// bar one report after another. A hold ends when Release is called or after
-// its limit, whichever comes first; what changed meanwhile is painted then.
-// Holding a held window again changes nothing.
+// bar one report after another. A window shown, or given a new native
+// window, while it is held is drawn only when the hold ends, too. A hold
+// ends when Release is called or after its limit, whichever comes first;
+// what changed meanwhile is painted then. Holding a held window again
+// changes nothing.
 class RepaintHold : public QObject
 {
     Q_OBJECT
@@ -29,8 +33,13 @@ private:
     static RepaintHold *Of(const QWidget *window);
     void End();
 
+    void WatchNativeWindow();
+    bool HoldsExpose(QObject *watched, QEvent *event);
+
     QWidget *m_window;
+    QPointer<QWindow> m_native;
     QTimer m_limit;
     bool m_held = false;
     bool m_updateWaiting = false;
+    bool m_exposeWaiting = false;
 };

@@ -16,6 +16,7 @@
 #include "app/webwindow/WindowStateQuery.h"
 #include "content/CFeedsPanel.h"
 #include "content/CSearchPanel.h"
+#include "controls/RepaintHold.h"
 #include "core/ActiveWebWindow.h"
 #include "core/AddressRecord.h"
 #include "core/AutoUpdateOptions.h"
@@ -68,6 +69,7 @@ using Platform::LParam;
 using Platform::Messenger;
 
 int MainFrameStartup::s_firstPageWaitMs = MainFrameStartup::FirstPageWaitMs;
+int MainFrameStartup::s_firstPagePaintHoldMs = MainFrameStartup::FirstPagePaintHoldMs;
 
 namespace {
 
@@ -140,6 +142,7 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     ShowBars();
     RequestFirstPages();
     WaitForFirstPage();
+    RepaintHold::Release(&m_frame);
 
     if (!CreateLaterParts(splash))
         return FailBuild();
@@ -205,6 +208,11 @@ void MainFrameStartup::ShowBars()
 // is built; the command line's other actions wait for the parts they use.
 void MainFrameStartup::RequestFirstPages()
 {
+    // The first web window's view makes the main window draw through the
+    // graphics card, and every drawing then composes the whole window: drawn
+    // while the page is on its way, it would hold the page's request and
+    // response back. The first window's title report ends the hold.
+    RepaintHold::Hold(&m_frame, s_firstPagePaintHoldMs);
     if (CRegistry::GetCommandLine().HasArguments())
         OpenCommandLinePages();
     else
@@ -247,6 +255,11 @@ QWebEnginePage *MainFrameStartup::FirstPage()
 void MainFrameStartup::SetFirstPageWait(int ms)
 {
     s_firstPageWaitMs = ms;
+}
+
+void MainFrameStartup::SetFirstPagePaintHold(int ms)
+{
+    s_firstPagePaintHoldMs = ms;
 }
 
 // The history, the largest database, is read once the first pages had a

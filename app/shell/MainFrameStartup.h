@@ -7,10 +7,10 @@ class QWebEnginePage;
 // The main frame's road of starting: its message handle and workers, then
 // the start-up build: the desktop and the bars, the first pages (asked for
 // as early as there is a place to show them, and let show their title
-// before the build goes on), then the busy picture, the
-// side panels, the lock and the link window, the command line's other
-// actions and the main timer, and the history a moment later. It works on
-// the frame it is given.
+// before the build goes on or the main window draws again), then the busy
+// picture, the side panels, the lock and the link window, the command
+// line's other actions and the main timer, and the history a moment later.
+// It works on the frame it is given.
 class MainFrameStartup
 {
 public:
@@ -29,8 +29,12 @@ public:
 
     // How long the build waits at most for the first page's title.
     static constexpr int FirstPageWaitMs = 1500;
+    // How long the main window stays undrawn at most while the first page
+    // is asked for: what changed meanwhile is drawn then, in one go.
+    static constexpr int FirstPagePaintHoldMs = 500;
     // Tests that check the order on a loaded machine wait longer.
     static void SetFirstPageWait(int ms);
+    static void SetFirstPagePaintHold(int ms);
 
 private:
     bool CreateWorkers();
@@ -59,4 +63,5 @@ private:
 
     CMainFrame &m_frame;
     static int s_firstPageWaitMs;
+    static int s_firstPagePaintHoldMs;
 };

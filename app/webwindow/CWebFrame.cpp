@@ -461,13 +461,16 @@ LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
         m_canGoForward = value == 1;
         PublishCommandStates();
         return 1;
-    case Command::Stop:
+    case Command::Stop: {
+        const bool ended = m_loading && value != 1;
         m_loading = value == 1;
         PublishCommandStates();
-        // A load that ends without a new title ends the hold of a typed address.
-        if (!m_loading)
+        // A load that ends without a new title ends the hold of a typed
+        // address; a new view's report that nothing loads yet does not.
+        if (ended)
             RepaintHold::Release(this);
         return 1;
+    }
     case CaptionCode: {
         const bool show = value == 1;
         if (IsCaptionHidden() == show)

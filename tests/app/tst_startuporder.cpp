@@ -4,6 +4,7 @@
 #include "app/webwindow/CWebFrame.h"
 #include "app/webwindow/CWebThread.h"
 #include "content/CSearchPanel.h"
+#include "controls/RepaintHold.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/LoadExternalInfo.h"
@@ -42,6 +43,7 @@ struct Built
     bool linkWindow = false;
     bool history = false;
     bool historyLines = false;
+    bool paintHeld = false;
 };
 
 const QString HistoryLine = QStringLiteral("<url href=\"https://visited.example/\"/>");
@@ -52,18 +54,22 @@ bool HasHistoryLine()
     return lines && std::find(lines->GetList().begin(), lines->GetList().end(), HistoryLine) != lines->GetList().end();
 }
 
-// Notes what is built the moment the first web window joins a desktop, and
-// the first page's title once the busy picture, the first of the later
+// Notes what is built the moment the first web window joins a desktop,
+// whether the main window drew anything from then until the first page had
+// a title, and that title once the busy picture, the first of the later
 // parts, is there.
 class FirstWindowWatch : public QObject
 {
 public:
     std::optional<Built> seen;
     std::optional<QString> titleAtLaterParts;
+    bool paintedBeforeTitle = false;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Paint)
+            NotePaint(watched);
         if (event->type() != QEvent::ChildAdded)
             return QObject::eventFilter(watched, event);
         if (seen) {
@@ -81,12 +87,24 @@ protected:
     }
 
 private:
+    QString FirstTitle() const
+    {
+        CWebView *view = m_window && m_window->Thread() ? m_window->Thread()->WebView() : nullptr;
+        return view && view->Page() ? view->Page()->title() : QString();
+    }
+
+    void NotePaint(QObject *watched)
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (seen && m_frame && widget && widget->window() == m_frame && FirstTitle().isEmpty())
+            paintedBeforeTitle = true;
+    }
+
     void NoteLaterParts()
     {
         if (titleAtLaterParts || !m_frame || !m_frame->GetToolbarPanel()->GetAnimatedBar())
             return;
-        CWebView *view = m_window && m_window->Thread() ? m_window->Thread()->WebView() : nullptr;
-        titleAtLaterParts = view && view->Page() ? view->Page()->title() : QString();
+        titleAtLaterParts = FirstTitle();
     }
 
     QPointer<CWebFrame> m_window;
@@ -105,6 +123,7 @@ private:
         built.linkWindow = frame.GetLinkWindow() != nullptr;
         built.history = CHistoryManager::Instance().IsLoaded() || Databases().IsLoaded(CDatabaseManager::History);
         built.historyLines = HasHistoryLine();
+        built.paintHeld = RepaintHold::IsHeld(&frame);
         return built;
     }
 };
@@ -130,6 +149,7 @@ void StartupOrderTest::initTestCase()
 {
     // The order does not depend on how fast a loaded machine shows the page.
     MainFrameStartup::SetFirstPageWait(60000);
+    MainFrameStartup::SetFirstPagePaintHold(60000);
     QVERIFY(m_fixture.loadData());
     // A history the start-up leaves until the first page is asked for.
     GetDatabase(CDatabaseManager::History)->Insert(HistoryLine, 2);
@@ -140,6 +160,7 @@ void StartupOrderTest::initTestCase()
 void StartupOrderTest::cleanupTestCase()
 {
     MainFrameStartup::SetFirstPageWait(MainFrameStartup::FirstPageWaitMs);
+    MainFrameStartup::SetFirstPagePaintHold(MainFrameStartup::FirstPagePaintHoldMs);
     QVERIFY(m_fixture.closeAllFrames());
     CRegistry::GetCommandLine().ParseCommand(QStringList());
 }
@@ -171,8 +192,14 @@ void StartupOrderTest::firstPageComesBeforeTheLaterParts()
     // shows a title (its address until its own).
     QVERIFY(watch.titleAtLaterParts);
     QVERIFY(!watch.titleAtLaterParts->isEmpty());
+    // The main window draws nothing while the first page is on its way (a
+    // drawing composes the whole window and holds the page back); the
+    // page's title ends that, and the window draws again.
+    QVERIFY(first.paintHeld);
+    QVERIFY(!watch.paintedBeforeTitle);
 
     CMainFrame *frame = m_fixture.frame();
+    QVERIFY(!RepaintHold::IsHeld(frame));
     QVERIFY(frame->GetToolbarPanel()->GetAnimatedBar());
     QVERIFY(frame->GetTalPanel()->handle() != 0);
     QVERIFY(frame->GetSearchPanel()->handle() != 0);

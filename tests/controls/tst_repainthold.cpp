@@ -13,19 +13,21 @@ class RepaintHoldTest : public TaliroTestCase
 private slots:
     void heldChangesPaintOnRelease();
     void holdEndsAtItsLimit();
+    void windowShownWhileHeldDrawsOnRelease();
 
 private:
     struct Window
     {
         QWidget top;
         QLabel *label;
-        Window()
+        explicit Window(bool shown = true)
         {
             auto *layout = new QVBoxLayout(&top);
             label = new QLabel(QStringLiteral("before"));
             layout->addWidget(label);
             top.resize(200, 60);
-            top.show();
+            if (shown)
+                top.show();
         }
     };
 };
@@ -68,6 +70,22 @@ void RepaintHoldTest::holdEndsAtItsLimit()
     PaintWatch::Settle();
     QVERIFY(!watch.painted);
     QTRY_VERIFY(!RepaintHold::IsHeld(&window.top));
+    QTRY_VERIFY(watch.painted);
+}
+
+// A window's drawing on being shown comes with its native window's expose,
+// not with an update request; the hold keeps that back too.
+void RepaintHoldTest::windowShownWhileHeldDrawsOnRelease()
+{
+    Window window(false);
+    PaintWatch watch(window.label);
+    watch.Clear();
+    RepaintHold::Hold(&window.top, 60000);
+    window.top.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.top));
+    PaintWatch::Settle();
+    QVERIFY(!watch.painted);
+    RepaintHold::Release(&window.top);
     QTRY_VERIFY(watch.painted);
 }
 
