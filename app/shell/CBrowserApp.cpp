@@ -28,6 +28,7 @@
 #include "options/CUserAgentIDOptionsPage.h"
 #include "platform/Link.h"
 #include "platform/Messenger.h"
+#include "webview/CWebProfile.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -155,6 +156,7 @@ bool CBrowserApp::InitInstance()
     if (!tray)
         m_splash->ShowSplash(SplashTimeoutSeconds, Text::StartingProgram);
     PumpPendingMessages();
+    StartWebEngine();
 
     if (!LoadDatabases() || !PrepareEnvironment())
         return false;
@@ -223,6 +225,16 @@ bool CBrowserApp::IsServerSwitchOnly(const QStringList &arguments) const
     if (hasSwitch(arguments, {QStringLiteral("Embedding"), QStringLiteral("Automation")}))
         qCInfo(lcBrowserApp, "started as a component server: there is none on this system, starting normally");
     return false;
+}
+
+// The engine starts its helper processes on its own once its profile
+// exists: made here, they come up while the databases load and the main
+// frame is built, and the first page finds them ready. The profile takes the
+// user agent and the control settings once they are read.
+void CBrowserApp::StartWebEngine()
+{
+    CWebProfile::Instance();
+    qCInfo(lcBrowserApp, "web engine started");
 }
 
 bool CBrowserApp::LoadDatabases()

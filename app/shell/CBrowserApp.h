@@ -82,6 +82,7 @@ private:
     bool TakeInstance();
     QStringList StartArguments() const;
     bool IsServerSwitchOnly(const QStringList &arguments) const;
+    void StartWebEngine();
     bool LoadDatabases();
     bool PrepareEnvironment();
     bool CreateMainFrame();

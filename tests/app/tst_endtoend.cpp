@@ -156,6 +156,9 @@ void EndToEndTest::runOnce(int run)
     QTRY_VERIFY_WITH_TIMEOUT(browserLog().count(u"main frame built"_s) == run, 60000);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"db-bk"_s)).isDir(), 30000);
     QCOMPARE(browserLog().count(u"databases loaded"_s), run);
+    // The web engine starts before the databases load, so its processes come up meanwhile.
+    QCOMPARE(browserLog().count(u"web engine started"_s), run);
+    QVERIFY(browserLog().lastIndexOf(u"web engine started"_s) < browserLog().lastIndexOf(u"databases loaded"_s));
     // The plain files go once all are loaded (1103); the history loads a
     // moment after the build.
     QTRY_COMPARE_WITH_TIMEOUT(plainFiles(), QStringList(), 30000);
