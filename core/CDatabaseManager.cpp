@@ -13,6 +13,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 static void InitDatabaseResources()
 {
     Q_INIT_RESOURCE(databases);
@@ -51,31 +53,68 @@ bool IsDatabase(int type)
     return type >= 1 && type <= CDatabaseManager::Count;
 }
 
-struct CharFaults
+// Checks a database's lines as they are read: clean text, and every line
+// blank or one element. Keeps the begin lines of its sections, so the lines
+// are not searched again for them.
+class LineCheck
 {
-    bool broken = false;
-    bool notText = false;
-};
-
-// One pass over a line: a surrogate without its partner (the decoder lets
-// it through) and characters below blank other than tab, CR and LF.
-void ScanChars(QStringView text, CharFaults &faults)
-{
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x20) {
-            faults.notText = faults.notText || (c != u'\t' && c != u'\r' && c != u'\n');
-            continue;
+public:
+    void Add(QStringView raw)
+    {
+        ScanChars(raw);
+        const QStringView line = raw.trimmed();
+        if (line.isEmpty())
+            return;
+        // A default document may hold a bare "/>" where its item text was empty.
+        if (!line.startsWith(QLatin1Char('<')) && !line.endsWith(QLatin1Char('>'))) {
+            m_notElement = true;
+            return;
         }
-        if (!QChar::isSurrogate(c))
-            continue;
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode()))
-            ++i;
-        else
-            faults.broken = true;
+        m_anyElement = true;
+        if (line.startsWith(QLatin1String("<database")))
+            m_sections.append(line.toString());
     }
-}
+
+    QString Reason() const
+    {
+        if (m_broken)
+            return QStringLiteral("it holds a broken character");
+        if (m_notText)
+            return QStringLiteral("it holds characters that are not text");
+        if (m_notElement)
+            return QStringLiteral("a line of it is not an element");
+        return m_anyElement ? QString() : QStringLiteral("it holds no element");
+    }
+
+    const QStringList &Sections() const { return m_sections; }
+
+private:
+    // A surrogate without its partner (the decoder lets it through) and
+    // characters below blank other than tab, CR and LF.
+    void ScanChars(QStringView text)
+    {
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < 0x20) {
+                m_notText = m_notText || (c != u'\t' && c != u'\r' && c != u'\n');
+                continue;
+            }
+            if (!QChar::isSurrogate(c))
+                continue;
+            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode()))
+                ++i;
+            else
+                m_broken = true;
+        }
+    }
+
+    bool m_broken = false;
+    bool m_notText = false;
+    bool m_notElement = false;
+    bool m_anyElement = false;
+    QStringList m_sections;
+};
 
 QString LauncherFailure(int reply, const QString &task)
 {
@@ -88,20 +127,13 @@ QString LauncherFailure(int reply, const QString &task)
         .arg(task);
 }
 
-bool HasSection(const XmlObj::Lines &lines, const QString &beginTag)
-{
-    for (const QString &line : lines.GetList()) {
-        if (QStringView(line).trimmed().startsWith(beginTag))
-            return true;
-    }
-    return false;
-}
-
-QStringList MissingSections(const XmlObj::Lines &lines, const QStringList &beginTags)
+// The begin tags none of the section begin lines starts with.
+QStringList MissingSections(const QStringList &sections, const QStringList &beginTags)
 {
     QStringList missing;
     for (const QString &tag : beginTags) {
-        if (!HasSection(lines, tag))
+        const auto begins = [&tag](const QString &line) { return line.startsWith(tag); };
+        if (std::none_of(sections.begin(), sections.end(), begins))
             missing.append(tag);
     }
     return missing;
@@ -269,9 +301,9 @@ QString CDatabaseManager::UnreadableReason(const QString &path)
     return ReadDatabase(path, stream);
 }
 
-// The check runs over the lines as loaded, so the file is read and split
-// once whether it turns out usable or not.
-QString CDatabaseManager::ReadDatabase(const QString &path, CXmlFileStream &stream)
+// Each line is checked as it is read, so the file is read and split once
+// whether it turns out usable or not.
+QString CDatabaseManager::ReadDatabase(const QString &path, CXmlFileStream &stream, QStringList *sections)
 {
     stream.Clear();
     QFile file(path);
@@ -283,39 +315,17 @@ QString CDatabaseManager::ReadDatabase(const QString &path, CXmlFileStream &stre
         return QStringLiteral("it is empty");
     if (size % 2 != 0)
         return QStringLiteral("it is not 16-bit text");
-    if (!stream.Load(path, true))
+    LineCheck check;
+    if (!stream.Load(path, true, [&check](QStringView line) { check.Add(line); }))
         return QStringLiteral("it cannot be read");
-    const std::list<QString> &lines = std::as_const(stream).GetLines().GetList();
-    const QString reason = LinesReason(lines);
-    if (!reason.isEmpty())
+    const QString reason = check.Reason();
+    if (!reason.isEmpty()) {
         stream.Clear();
-    return reason;
-}
-
-QString CDatabaseManager::LinesReason(const std::list<QString> &lines)
-{
-    CharFaults faults;
-    bool notElement = false;
-    bool anyElement = false;
-    for (const QString &raw : lines) {
-        ScanChars(raw, faults);
-        // Every database line is blank or one element (a default document
-        // may hold a bare "/>" where its item text was empty).
-        const QStringView line = QStringView(raw).trimmed();
-        if (line.isEmpty())
-            continue;
-        if (!line.startsWith(QLatin1Char('<')) && !line.endsWith(QLatin1Char('>')))
-            notElement = true;
-        else
-            anyElement = true;
+        return reason;
     }
-    if (faults.broken)
-        return QStringLiteral("it holds a broken character");
-    if (faults.notText)
-        return QStringLiteral("it holds characters that are not text");
-    if (notElement)
-        return QStringLiteral("a line of it is not an element");
-    return anyElement ? QString() : QStringLiteral("it holds no element");
+    if (sections)
+        *sections = check.Sections();
+    return {};
 }
 
 int CDatabaseManager::Send(int command, int argument, bool wait)
@@ -461,7 +471,7 @@ std::vector<CDatabaseManager::ReadAhead> CDatabaseManager::ReadFiles(const QStri
         file.path = paths.at(i);
         file.stamp = FileStamp::of(file.path);
         if (file.stamp)
-            file.reason = ReadDatabase(file.path, file.stream);
+            file.reason = ReadDatabase(file.path, file.stream, &file.sections);
     }
     return read;
 }
@@ -473,15 +483,17 @@ void CDatabaseManager::WaitForReadAhead()
 }
 
 // What the worker read serves only while the file is still as it was then.
-bool CDatabaseManager::TakeReadAhead(const QString &path, CXmlFileStream &stream, QString &reason)
+bool CDatabaseManager::TakeReadAhead(const QString &path, CXmlFileStream &stream, QString &reason,
+                                     QStringList &sections)
 {
     for (ReadAhead &file : m_readAhead) {
         if (file.path != path || !file.stamp)
             continue;
         if (FileStamp::of(path) != file.stamp)
             return false;
-        stream = std::move(file.stream);
+        stream.SetLines(std::move(file.stream.GetLines()));
         reason = file.reason;
+        sections = file.sections;
         file.stamp.reset();
         return true;
     }
@@ -556,12 +568,13 @@ bool CDatabaseManager::TryLoad(int type, QString &reason)
 {
     const QString path = GetPath(type);
     CXmlFileStream stream;
-    if (!TakeReadAhead(path, stream, reason))
-        reason = ReadDatabase(path, stream);
+    QStringList sections;
+    if (!TakeReadAhead(path, stream, reason, sections))
+        reason = ReadDatabase(path, stream, &sections);
     if (!reason.isEmpty())
         return false;
     XmlObj::Lines &lines = stream.GetLines();
-    const QStringList missing = MissingSections(lines, RequiredSections(type));
+    const QStringList missing = MissingSections(sections, RequiredSections(type));
     if (!missing.isEmpty() && missing.size() == RequiredSections(type).size()) {
         reason = QStringLiteral("it holds none of its sections");
         return false;
@@ -574,7 +587,7 @@ bool CDatabaseManager::TryLoad(int type, QString &reason)
         stream.Save(path, true);
         m_langChanged = m_langChanged || type == Lang;
     }
-    Use(type, lines);
+    Use(type, std::move(lines));
     return true;
 }
 
@@ -584,18 +597,19 @@ bool CDatabaseManager::Loaded(int type, LoadOutcome::Source source)
     return true;
 }
 
-void CDatabaseManager::Use(int type, const XmlObj::Lines &lines)
+void CDatabaseManager::Use(int type, XmlObj::Lines &&lines)
 {
-    if (type == Lang)
+    if (type == Lang) {
         m_lang.LoadLines(lines, GetPath(type));
-    else
-        m_streams[type].SetLines(lines);
+        return;
+    }
+    // Taken over, not copied: a database may hold 100,000 lines.
+    m_streams[type].SetLines(std::move(lines));
 }
 
 void CDatabaseManager::UseDefaults(int type)
 {
-    const XmlObj::Lines lines = DefaultLines(type);
-    Use(type, lines);
+    Use(type, DefaultLines(type));
     if (type == Lang) {
         m_langChanged = true;
         m_lang.Save(GetPath(type));

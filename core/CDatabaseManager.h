@@ -126,9 +126,11 @@ public:
     static bool IsReadableDatabase(const QString &path);
     // Why a file does not read as a database; empty when it does.
     static QString UnreadableReason(const QString &path);
-    // Loads the file into the stream when it reads as a database; otherwise
-    // the stream is left empty and the reason is returned.
-    static QString ReadDatabase(const QString &path, CXmlFileStream &stream);
+    // Loads the file into the stream when it reads as a database, checking
+    // each line as it is read; otherwise the stream is left empty and the
+    // reason is returned. sections, when given, receives the begin lines of
+    // the sections it holds (trimmed).
+    static QString ReadDatabase(const QString &path, CXmlFileStream &stream, QStringList *sections = nullptr);
 
 private:
     // A file read ahead on the worker thread, with its stamp when read.
@@ -138,13 +140,13 @@ private:
         std::optional<FileStamp> stamp;
         QString reason;
         CXmlFileStream stream;
+        QStringList sections;
     };
 
     static std::vector<ReadAhead> ReadFiles(const QStringList &paths);
-    bool TakeReadAhead(const QString &path, CXmlFileStream &stream, QString &reason);
+    bool TakeReadAhead(const QString &path, CXmlFileStream &stream, QString &reason, QStringList &sections);
     void WaitForReadAhead();
     void EndStartup();
-    static QString LinesReason(const std::list<QString> &lines);
     int Send(int command, int argument, bool wait);
     bool Fail(const QString &text);
     bool Decipher(int type);
@@ -153,7 +155,7 @@ private:
     bool TryLoad(int type, QString &reason);
     bool LoadFile(int type, const QString &path);
     bool Loaded(int type, LoadOutcome::Source source);
-    void Use(int type, const XmlObj::Lines &lines);
+    void Use(int type, XmlObj::Lines &&lines);
     void UseDefaults(int type);
     QString SetAside(const QString &path);
     void Notify(const QString &text);

@@ -5,6 +5,8 @@
 #include <QSysInfo>
 #include <QtEndian>
 
+#include <utility>
+
 namespace {
 
 constexpr qint64 kReadChunk = 1 << 20;
@@ -22,7 +24,10 @@ void AppendUtf16Le(QByteArray &out, QStringView text)
 class LineSplitter
 {
 public:
-    explicit LineSplitter(std::list<QString> &lines) : m_lines(lines) {}
+    LineSplitter(std::list<QString> &lines, const CXmlFileStream::LineObserver &observe)
+        : m_lines(lines), m_observe(observe)
+    {
+    }
 
     void Add(QStringView text)
     {
@@ -38,8 +43,7 @@ public:
     void Finish()
     {
         if (!m_pending.isEmpty())
-            m_lines.push_back(m_pending);
-        m_pending.clear();
+            Push(std::exchange(m_pending, {}));
     }
 
 private:
@@ -49,19 +53,27 @@ private:
         m_pending.clear();
         if (line.endsWith(u'\r'))
             line.chop(1);
+        Push(std::move(line));
+    }
+
+    void Push(QString &&line)
+    {
+        if (m_observe)
+            m_observe(line);
         m_lines.push_back(std::move(line));
     }
 
     std::list<QString> &m_lines;
+    const CXmlFileStream::LineObserver &m_observe;
     QString m_pending;
 };
 
 // Reads 16-bit little-endian text in pieces, so no copy of the whole file is
 // ever held beside its lines. A damaged file may end in half a character;
 // that byte is dropped.
-bool ReadUtf16Le(QFile &file, std::list<QString> &lines)
+bool ReadUtf16Le(QFile &file, std::list<QString> &lines, const CXmlFileStream::LineObserver &observe)
 {
-    LineSplitter splitter(lines);
+    LineSplitter splitter(lines, observe);
     QByteArray block(kReadChunk, Qt::Uninitialized);
     QString text;
     qint64 carried = 0;
@@ -119,7 +131,7 @@ void CXmlFileStream::Clear()
     m_lines.RemoveAll();
 }
 
-bool CXmlFileStream::Load(const QString &path, bool unicode)
+bool CXmlFileStream::Load(const QString &path, bool unicode, const LineObserver &observe)
 {
     m_lines.RemoveAll();
     QFile file(path);
@@ -127,7 +139,7 @@ bool CXmlFileStream::Load(const QString &path, bool unicode)
         return false;
     auto &lines = m_lines.GetList();
     if (unicode || m_unicode) {
-        if (ReadUtf16Le(file, lines))
+        if (ReadUtf16Le(file, lines, observe))
             return true;
         m_lines.RemoveAll();
         return false;
@@ -135,7 +147,7 @@ bool CXmlFileStream::Load(const QString &path, bool unicode)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    LineSplitter splitter(lines);
+    LineSplitter splitter(lines, observe);
     splitter.Add(QString::fromLocal8Bit(bytes));
     splitter.Finish();
     return true;

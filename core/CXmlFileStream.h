@@ -3,6 +3,9 @@
 #include "core/ObjectEx.h"
 #include "core/XmlLine.h"
 
+#include <functional>
+#include <utility>
+
 // One line-XML file held in memory as its list of lines.
 // Unicode mode: 16-bit little-endian characters, no byte-order mark, each
 // line ended by CR LF. Text mode (only for reading files the user picked):
@@ -20,13 +23,18 @@ public:
     XmlObj::Lines &GetLines() { return m_lines; }
     const XmlObj::Lines &GetLines() const { return m_lines; }
     void SetLines(const XmlObj::Lines &lines) { m_lines = lines; }
+    // Takes the lines over without copying them; lines is left empty.
+    void SetLines(XmlObj::Lines &&lines) { m_lines.GetList() = std::exchange(lines.GetList(), {}); }
     void SetUnicode(bool unicode) { m_unicode = unicode; }
     bool IsUnicode() const { return m_unicode; }
+
+    // Sees each line as it is read, before it is added.
+    using LineObserver = std::function<void(QStringView line)>;
 
     // Replaces the lines with the file's; a line ends at LF, a CR before it
     // is dropped, the last line needs no terminator. False when the file
     // cannot be read (the lines are then empty).
-    bool Load(const QString &path, bool unicode);
+    bool Load(const QString &path, bool unicode, const LineObserver &observe = {});
     // Writes every line followed by CR LF to a temporary file and renames it
     // over the path, so the old file survives any failure; false then.
     bool Save(const QString &path, bool unicode) const;
