@@ -15,7 +15,7 @@ namespace WinMsgCom {
 namespace {
 
 // The program's own start page is never recorded.
-const QLatin1String kStartPageName("{90D0004D-FFC9-4092-96AC-9ADAF8826C79}");
+constexpr QStringView kStartPageName(u"{90D0004D-FFC9-4092-96AC-9ADAF8826C79}");
 constexpr int kMaxFileNameLength = 200;
 
 QString langLabel(int id, const QString &separator, const QString &value)
@@ -163,13 +163,21 @@ QString TalUrl::GetHrefShort(int maxLen) const
 
 void TalUrl::TrimHref()
 {
-    if (m_href.startsWith(QLatin1String("http://")))
-        m_href.remove(0, 7);
-    if (!m_href.endsWith(QLatin1Char('/')))
-        return;
-    m_href.chop(1);
-    while (!m_href.isEmpty() && m_href.back().isSpace())
-        m_href.chop(1);
+    const QStringView trimmed = TrimmedHref(m_href);
+    if (trimmed.size() != m_href.size())
+        m_href = trimmed.toString();
+}
+
+QStringView TalUrl::TrimmedHref(QStringView href)
+{
+    if (href.startsWith(QLatin1String("http://")))
+        href = href.mid(7);
+    if (!href.endsWith(QLatin1Char('/')))
+        return href;
+    href.chop(1);
+    while (!href.isEmpty() && href.back().isSpace())
+        href.chop(1);
+    return href;
 }
 
 QString TalUrl::FormatText(int style) const
@@ -191,7 +199,7 @@ QString TalUrl::FormatText(int style) const
         + langLabel(Text::Visits, QStringLiteral(" = "), count);
 }
 
-bool IsRecordableUrl(const QString &url)
+bool IsRecordableUrl(QStringView url)
 {
     return url != QLatin1String("about:blank") && !url.contains(kStartPageName);
 }

@@ -60,6 +60,8 @@ public:
     QString GetHrefShort(int maxLen) const;
     // The display form: no leading "http://", no trailing "/".
     void TrimHref();
+    // The display form of an address, as a view into it.
+    static QStringView TrimmedHref(QStringView href);
     QString FormatText(int style) const;
 
 private:
@@ -86,7 +88,7 @@ namespace WinMsgCom {
 using TalUrlList = STLContainerEx::ListEx<TalUrl>;
 
 // Whether an address is worth keeping in the lists.
-bool IsRecordableUrl(const QString &url);
+bool IsRecordableUrl(QStringView url);
 // Four dot-separated decimal octets, each 0 to 255.
 bool IsIpAddress(const QString &text);
 // The part of a host that names the site: news.example.com gives example.com.

@@ -7,10 +7,10 @@ namespace XmlObj {
 namespace {
 
 const QChar kQuote = QLatin1Char('"');
-const QLatin1String kItemEnd("/>");
+constexpr QStringView kItemEnd(u"/>");
 
-// Index of `key` where it starts an attribute name, or -1.
-qsizetype FindAttributeKey(const QString &line, const QString &key)
+// Index of `name` where it starts an attribute name followed by "=", or -1.
+qsizetype FindAttributeKey(QStringView line, QStringView name)
 {
     bool inValue = false;
     for (qsizetype i = 0; i < line.size(); ++i) {
@@ -22,8 +22,21 @@ qsizetype FindAttributeKey(const QString &line, const QString &key)
         if (inValue)
             continue;
         const bool atNameStart = i == 0 || line.at(i - 1).isSpace();
-        if (atNameStart && QStringView(line).mid(i).startsWith(key))
+        const qsizetype equals = i + name.size();
+        if (atNameStart && equals < line.size() && line.at(equals) == QLatin1Char('=') && line.mid(i).startsWith(name))
             return i;
+    }
+    return -1;
+}
+
+// Index of the first "/>" at or after from, or -1. Its '>' is looked for
+// first: a stored value holds none (it is escaped), and a character is found
+// much faster than a text.
+qsizetype FindItemEnd(QStringView text, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(kItemEnd.back(), from + 1); at >= 0; at = text.indexOf(kItemEnd.back(), at + 1)) {
+        if (text.at(at - 1) == kItemEnd.front())
+            return at - 1;
     }
     return -1;
 }
@@ -45,23 +58,28 @@ QString ClosingPrefix(const QString &itemPrefix)
 
 } // namespace
 
-QString GetAttribute(const QString &line, const QString &name)
+QStringView AttributeText(QStringView line, QStringView name)
 {
-    const QString key = name + QLatin1Char('=');
-    const qsizetype at = FindAttributeKey(line, key);
+    const qsizetype at = FindAttributeKey(line, name);
     if (at < 0)
         return {};
-    const qsizetype quote = at + key.size();
+    const qsizetype quote = at + name.size() + 1;
     if (quote >= line.size() || line.at(quote) != kQuote)
         return {};
     const qsizetype start = quote + 1;
+    // The closing quote, or an item end that comes before it.
     qsizetype end = line.indexOf(kQuote, start);
-    const qsizetype itemEnd = line.indexOf(kItemEnd, start);
-    if (end < 0 || (itemEnd >= 0 && itemEnd < end))
+    const qsizetype itemEnd = FindItemEnd(line.left(end < 0 ? line.size() : end), start);
+    if (itemEnd >= 0)
         end = itemEnd;
     if (end < 0)
         end = line.size();
-    return UnescapeValue(line.mid(start, end - start).trimmed());
+    return line.mid(start, end - start).trimmed();
+}
+
+QString GetAttribute(const QString &line, const QString &name)
+{
+    return UnescapeValue(AttributeText(line, name).toString());
 }
 
 QString NextToken(QString &text, QChar separator)
@@ -82,15 +100,15 @@ bool ReadXmlSection(const QString &beginTag, const QString &endTag, Lines *sourc
     QString line;
     bool found = false;
     for (bool ok = source->GetFirst(line); ok; ok = source->GetNext(line)) {
-        const QString trimmed = line.trimmed();
+        // Only the section's lines are copied; those before it are looked at in place.
+        const QStringView trimmed = QStringView(line).trimmed();
+        if (!found && !trimmed.startsWith(beginTag))
+            continue;
+        target->Insert(trimmed.size() == line.size() ? line : trimmed.toString(), -1);
         if (!found) {
-            if (!trimmed.startsWith(beginTag))
-                continue;
             found = true;
-            target->Insert(trimmed, -1);
             continue;
         }
-        target->Insert(trimmed, -1);
         if (trimmed.startsWith(endTag))
             break;
     }

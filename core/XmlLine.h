@@ -14,6 +14,8 @@ using Lines = STLContainerEx::ListEx<QString>;
 // The name matches only as a whole attribute name (at the line start or
 // after a blank, outside any quoted value).
 QString GetAttribute(const QString &line, const QString &name);
+// The same value as it stands in the line, still escaped: a view into line.
+QStringView AttributeText(QStringView line, QStringView name);
 
 // Token before the first separator (trimmed). The text keeps only what
 // follows the separator, and stays as it is when nothing follows.

@@ -35,6 +35,12 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
+#include <functional>
+#include <list>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 using Platform::LParam;
@@ -96,10 +102,41 @@ QString LeftTrimmed(const QString &text)
     return text.mid(i);
 }
 
-bool IsUnrecorded(const QString &href)
+bool IsUnrecorded(QStringView href)
 {
     return href.isEmpty() || !WinMsgCom::IsRecordableUrl(href) || href.startsWith(QLatin1String("about:blank"))
         || href.size() > CAddressBar::MaxKeptLength;
+}
+
+// The history's form of an address: a password in it is neither shown nor
+// stored (the page got it when it was opened), and it is trimmed. A view of
+// href, or of the text added to made where the password had to go.
+QStringView RecordedForm(QStringView href, std::list<QString> &made)
+{
+    if (Platform::UrlPassword::isIn(href))
+        href = made.emplace_back(Platform::UrlPassword::remove(href.toString()));
+    return WinMsgCom::TalUrl::TrimmedHref(href);
+}
+
+// An address in the duplicate lookup of a long list's load, with a plain
+// hash: Qt's keyed string hash cost more than the rest of the load. The
+// lookup never holds more than the list's length, so no text can make it slow.
+struct HrefKey
+{
+    QStringView text;
+    bool operator==(const HrefKey &other) const { return text == other.text; }
+};
+
+size_t qHash(const HrefKey &key, size_t seed = 0)
+{
+    return std::hash<std::u16string_view>()(std::u16string_view(key.text.utf16(), key.text.size())) ^ seed;
+}
+
+// How many entries a list of count keeps before one more is added: past
+// MaxEntries it is cut back to KeptEntries.
+int EntriesBeforeAdding(qsizetype count)
+{
+    return count > CAddressBar::MaxEntries ? CAddressBar::KeptEntries : int(count);
 }
 
 } // namespace
@@ -286,12 +323,10 @@ void CAddressBar::AddUrl(WinMsgCom::TalUrl *url, bool select, bool atFront)
 {
     if (!url || !m_combo)
         return;
-    if (m_combo->GetCount() > MaxEntries)
-        CutHistory();
-    // A password in the address is neither shown nor stored; the page
-    // got it when it was opened.
-    url->SetHref(Platform::UrlPassword::remove(url->GetHref()));
-    url->TrimHref();
+    if (const int keep = EntriesBeforeAdding(m_combo->GetCount()); keep < m_combo->GetCount())
+        CutHistory(keep);
+    std::list<QString> made;
+    url->SetHref(RecordedForm(url->GetHref(), made).toString());
     if (IsUnrecorded(url->GetHref())) {
         // The internal start page shows no text; another unrecorded
         // address (a blank page, a very long address) shows as it is.
@@ -322,11 +357,11 @@ void CAddressBar::AddUrl(WinMsgCom::TalUrl *url, bool select, bool atFront)
     }
 }
 
-void CAddressBar::CutHistory()
+void CAddressBar::CutHistory(int keep)
 {
-    while (m_typedUrls.size() > KeptEntries)
+    while (m_typedUrls.size() > keep)
         m_typedUrls.removeLast();
-    for (int i = m_combo->GetCount() - 1; i >= KeptEntries; --i)
+    for (int i = m_combo->GetCount() - 1; i >= keep; --i)
         m_combo->DeleteString(i);
     m_listChanged = true;
 }
@@ -338,9 +373,22 @@ void CAddressBar::ClearHistory()
     m_listChanged = true;
 }
 
+// The section is read where it stands in the document: an old or foreign
+// file may hold 100,000 addresses, of which the list keeps a few hundred.
 bool CAddressBar::LoadUrls()
 {
-    return Parse(GetDatabase(CDatabaseManager::Address), GetBeginTag(), GetEndTag());
+    const XmlObj::Lines *document = GetDatabase(CDatabaseManager::Address);
+    if (!document)
+        return false;
+    const std::list<QString> &lines = document->GetList();
+    const QString beginTag = GetBeginTag();
+    const auto begin = std::find_if(lines.begin(), lines.end(), [&beginTag](const QString &line) {
+        return QStringView(line).trimmed().startsWith(beginTag);
+    });
+    if (begin == lines.end())
+        return false;
+    LoadLines(std::next(begin), lines.end());
+    return true;
 }
 
 bool CAddressBar::SaveUrls(bool clearFirst)
@@ -358,56 +406,75 @@ bool CAddressBar::SaveUrls(bool clearFirst)
 
 bool CAddressBar::ParseItems(XmlObj::Lines &section)
 {
-    const QStringList lines = m_typedUrls.isEmpty() ? LinesThatStay(section) : ItemLines(section);
-    for (const QString &line : lines) {
-        WinMsgCom::TalUrl url;
-        if (url.Read(line))
-            AddUrl(&url, false, false);
-    }
+    const std::list<QString> &lines = std::as_const(section).GetList();
+    LoadLines(lines.begin(), lines.end());
     return true;
 }
 
-QStringList CAddressBar::ItemLines(XmlObj::Lines &section) const
+void CAddressBar::LoadLines(LineIterator begin, LineIterator end)
 {
-    QStringList lines;
-    QString line;
-    for (bool more = section.GetFirst(line); more; more = section.GetNext(line)) {
-        if (LeftTrimmed(line).startsWith(GetItemPrefix()))
-            lines.append(line);
+    const QList<QStringView> lines = m_typedUrls.isEmpty() ? LinesThatStay(begin, end) : ItemLines(begin, end);
+    for (const QStringView line : lines) {
+        WinMsgCom::TalUrl url;
+        if (url.Read(line.toString()))
+            AddUrl(&url, false, false);
     }
+}
+
+QList<QStringView> CAddressBar::ItemLines(LineIterator begin, LineIterator end) const
+{
+    QList<QStringView> lines;
+    ForEachItem(begin, end, [&lines](QStringView line) { lines.append(line); });
     return lines;
+}
+
+template<typename Take>
+void CAddressBar::ForEachItem(LineIterator begin, LineIterator end, Take take) const
+{
+    const QString prefix = GetItemPrefix();
+    const QString endTag = GetEndTag();
+    for (auto it = begin; it != end; ++it) {
+        const QStringView line = QStringView(*it).trimmed();
+        if (line.startsWith(endTag))
+            return;
+        if (line.startsWith(prefix))
+            take(line);
+    }
 }
 
 // Loaded into the empty list, a long stored list is mostly cut away again
 // as it loads. The lines that stay are found by their addresses alone, as
 // AddUrl would add them in turn, so only those are read whole.
-QStringList CAddressBar::LinesThatStay(XmlObj::Lines &section) const
+QList<QStringView> CAddressBar::LinesThatStay(LineIterator begin, LineIterator end) const
 {
-    QList<std::pair<QString, QString>> kept;
-    QSet<QString> hrefs;
-    QString line;
-    for (bool more = section.GetFirst(line); more; more = section.GetNext(line)) {
-        if (!LeftTrimmed(line).startsWith(GetItemPrefix()))
-            continue;
-        WinMsgCom::TalUrl url;
-        url.SetHref(XmlObj::GetAttribute(line, QStringLiteral("href")));
-        if (!WinMsgCom::IsRecordableUrl(url.GetHref()))
-            continue;
-        if (kept.size() > MaxEntries) {
-            while (kept.size() > KeptEntries)
-                hrefs.remove(kept.takeLast().first);
-        }
-        url.SetHref(Platform::UrlPassword::remove(url.GetHref()));
-        url.TrimHref();
-        const QString href = url.GetHref();
-        if (IsUnrecorded(href) || hrefs.contains(href))
-            continue;
-        kept.append({href, line});
-        hrefs.insert(href);
-    }
-    QStringList lines;
-    for (const auto &[href, stored] : std::as_const(kept))
-        lines.append(stored);
+    // Addresses that are not the stored text as it stands (unescaped, or
+    // without a password), kept for the views into them.
+    std::list<QString> made;
+    std::vector<std::pair<QStringView, QStringView>> kept;
+    kept.reserve(MaxEntries + 1);
+    QSet<HrefKey> hrefs;
+    hrefs.reserve(MaxEntries + 1);
+    ForEachItem(begin, end, [&](QStringView line) {
+        QStringView href = XmlObj::AttributeText(line, u"href");
+        if (href.contains(QLatin1Char('&')))
+            href = made.emplace_back(XmlObj::UnescapeValue(href.toString()));
+        if (!WinMsgCom::IsRecordableUrl(href))
+            return;
+        for (const qsizetype keep = EntriesBeforeAdding(kept.size()); qsizetype(kept.size()) > keep; kept.pop_back())
+            hrefs.remove({kept.back().first});
+        href = RecordedForm(href, made);
+        if (IsUnrecorded(href))
+            return;
+        // Added when it is not there yet: one lookup.
+        const qsizetype known = hrefs.size();
+        hrefs.insert({href});
+        if (hrefs.size() > known)
+            kept.emplace_back(href, line);
+    });
+    QList<QStringView> lines;
+    lines.reserve(kept.size());
+    for (const auto &[href, line] : std::as_const(kept))
+        lines.append(line);
     return lines;
 }
 

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <list>
 
 class CAutoComboBoxCtrl;
 class CXPStyleButtonST;
@@ -141,10 +142,18 @@ private:
     void SetupButtons(const QFont &font);
     void SetupCombo(const QFont &font);
     int IndexOfNormalized(const QString &href) const;
-    void CutHistory();
+    using LineIterator = std::list<QString>::const_iterator;
+
+    void CutHistory(int keep);
     void ClearHistory();
-    QStringList ItemLines(XmlObj::Lines &section) const;
-    QStringList LinesThatStay(XmlObj::Lines &section) const;
+    // Adds the addresses of the item lines from begin up to the section's
+    // end line.
+    void LoadLines(LineIterator begin, LineIterator end);
+    // Calls take with each item line, trimmed, up to the section's end line.
+    template<typename Take>
+    void ForEachItem(LineIterator begin, LineIterator end, Take take) const;
+    QList<QStringView> ItemLines(LineIterator begin, LineIterator end) const;
+    QList<QStringView> LinesThatStay(LineIterator begin, LineIterator end) const;
     void ShowOpenCommandsMenu();
     bool ResolveActiveWindow();
     bool SendToActiveWindow(quint32 msg, Platform::LParam lParam);

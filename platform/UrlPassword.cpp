@@ -10,15 +10,18 @@ namespace {
 
 // Where the password lies in "scheme://user:password@host": from just after
 // the colon up to the "@".
-std::optional<std::pair<qsizetype, qsizetype>> passwordSpan(const QString &address)
+std::optional<std::pair<qsizetype, qsizetype>> passwordSpan(QStringView address)
 {
-    const qsizetype scheme = address.indexOf(QLatin1String("://"));
+    const qsizetype scheme = address.indexOf(u"://");
     if (scheme <= 0)
         return std::nullopt;
     const qsizetype start = scheme + 3;
     qsizetype end = start;
-    while (end < address.size() && !QStringView(u"/?#").contains(address.at(end)))
-        ++end;
+    for (; end < address.size(); ++end) {
+        const QChar c = address.at(end);
+        if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#'))
+            break;
+    }
     const qsizetype at = address.lastIndexOf(QLatin1Char('@'), end - 1);
     if (at < start)
         return std::nullopt;
@@ -37,6 +40,11 @@ QString UrlPassword::remove(const QString &address)
         return address;
     // The colon goes with the password: "user@host".
     return address.left(span->first - 1) + address.mid(span->second);
+}
+
+bool UrlPassword::isIn(QStringView address)
+{
+    return passwordSpan(address).has_value();
 }
 
 void UrlPassword::hideInArguments(int argc, char **argv)

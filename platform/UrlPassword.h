@@ -12,6 +12,8 @@ public:
     // The address without its password; the user name stays. Anything
     // without one is returned as it is, character for character.
     static QString remove(const QString &address);
+    // Whether remove would change the address.
+    static bool isIn(QStringView address);
 
     // Overwrites every password in the process's own arguments, which other
     // users read in /proc/<pid>/cmdline. Read the arguments before.

@@ -102,6 +102,8 @@ void XmlLineTest::getAttribute_data()
     QTest::newRow("blank before quote") << "<obj id= \"7\"/>" << "id" << "";
     QTest::newRow("unclosed runs to />") << "<obj id=\"7/>" << "id" << "7";
     QTest::newRow("unclosed runs to end") << "<obj id=\" 7 " << "id" << "7";
+    QTest::newRow("unclosed, > before />") << "<obj id=\"a>b/>" << "id" << "a>b";
+    QTest::newRow("/> before the closing quote") << "<obj id=\"a/>b\"/>" << "id" << "a";
     QTest::newRow("blanks trimmed") << "<obj label=\"  a b  \"/>" << "label" << "a b";
     QTest::newRow("name is case-sensitive") << "<obj ID=\"1\"/>" << "id" << "";
     QTest::newRow("entities read back") << "<obj t=\"a &amp; b &lt;i&gt; &quot;q&quot;\"/>" << "t" << "a & b <i> \"q\"";

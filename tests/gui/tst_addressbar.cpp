@@ -122,6 +122,28 @@ QStringList SectionItems()
     return items;
 }
 
+// Puts the lines, indented as stored, at the front of the typed-address section.
+void InsertIntoTypedSection(const QStringList &stored)
+{
+    XmlObj::Lines *lines = GetDatabase(CDatabaseManager::Address);
+    int at = 0;
+    QString line;
+    for (bool more = lines->GetFirst(line); more; more = lines->GetNext(line), ++at) {
+        if (line.trimmed().startsWith(QLatin1String("<database id=\"200\"")))
+            break;
+    }
+    for (int i = 0; i < stored.size(); ++i)
+        lines->Insert(QStringLiteral("\t\t") + stored.at(i), at + 1 + i);
+}
+
+QStringList Domains(const CAddressBar &bar)
+{
+    QStringList domains;
+    for (const TalUrl &url : bar.GetUrlList())
+        domains.append(url.GetDomain());
+    return domains;
+}
+
 } // namespace
 
 class AddressBarTest : public TaliroTestCase
@@ -144,6 +166,8 @@ private slots:
     void knownAddressKeepsItsPlace();
     void historyLimit();
     void longStoredListLoadsByTheListsRules();
+    void storedListLoadsAsAddedInTurn_data();
+    void storedListLoadsAsAddedInTurn();
     void unrecordedAddresses_data();
     void unrecordedAddresses();
     void shownAddressFromPanelMessage();
@@ -502,19 +526,11 @@ void AddressBarTest::longStoredListLoadsByTheListsRules()
     // second line for the first address.
     QStringList stored;
     for (int i = 0; i < 600; ++i) {
-        stored << QStringLiteral("\t\t<url href=\"site%1.example\" domain=\"d%1\" hit=\"%2\"/>").arg(i).arg(i + 1);
+        stored << QStringLiteral("<url href=\"site%1.example\" domain=\"d%1\" hit=\"%2\"/>").arg(i).arg(i + 1);
         if (i == 0)
-            stored << QStringLiteral("\t\t<url href=\"site0.example\" domain=\"again\"/>");
+            stored << QStringLiteral("<url href=\"site0.example\" domain=\"again\"/>");
     }
-    XmlObj::Lines *lines = GetDatabase(CDatabaseManager::Address);
-    int at = 0;
-    QString line;
-    for (bool more = lines->GetFirst(line); more; more = lines->GetNext(line), ++at) {
-        if (line.trimmed().startsWith(QLatin1String("<database id=\"200\"")))
-            break;
-    }
-    for (int i = 0; i < stored.size(); ++i)
-        lines->Insert(stored.at(i), at + 1 + i);
+    InsertIntoTypedSection(stored);
     m_host.reset();
     MakeBar();
 
@@ -531,6 +547,79 @@ void AddressBarTest::longStoredListLoadsByTheListsRules()
         QCOMPARE(url.GetDomain(), QStringLiteral("d") + number);
         QCOMPARE(url.GetHits(), number.toInt() + 1);
     }
+}
+
+void AddressBarTest::storedListLoadsAsAddedInTurn_data()
+{
+    QTest::addColumn<QStringList>("special");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QStringList>("dropped");
+    const QString startPage = QStringLiteral("/opt/taliro/") + WinMsgCom::CTalMsg::StartPageName;
+    QTest::newRow("escaped address")
+        << QStringList{QStringLiteral("<url href=\"q.example/?a=1&amp;b=&quot;2&quot;\" domain=\"escaped\"/>"),
+                       QStringLiteral("<url href=\"q.example/?a=1&b=&quot;2&quot;\" domain=\"the same\"/>")}
+        << QStringList{QStringLiteral("q.example/?a=1&b=\"2\"")} << QStringList{};
+    QTest::newRow("password")
+        << QStringList{QStringLiteral("<url href=\"https://user:secret@p.example/\" domain=\"with password\"/>"),
+                       QStringLiteral("<url href=\"https://user@p.example\" domain=\"without\"/>")}
+        << QStringList{QStringLiteral("https://user@p.example")}
+        << QStringList{QStringLiteral("https://user:secret@p.example/"), QStringLiteral("https://user:secret@p.example")};
+    QTest::newRow("one address in its forms")
+        << QStringList{QStringLiteral("<url href=\"http://f.example/x/\" domain=\"first\"/>"),
+                       QStringLiteral("<url href=\"f.example/x\" domain=\"second\"/>"),
+                       QStringLiteral("<url href=\" http://f.example/x \" domain=\"third\"/>")}
+        << QStringList{QStringLiteral("f.example/x")} << QStringList{};
+    QTest::newRow("unrecorded")
+        << QStringList{QStringLiteral("<url href=\"about:blank\"/>"), QStringLiteral("<url href=\"about:blank#top\"/>"),
+                       QStringLiteral("<url href=\"%1\"/>").arg(startPage), QStringLiteral("<url href=\"\"/>"),
+                       QStringLiteral("<url domain=\"no address\"/>"),
+                       QStringLiteral("<url href=\"l.example/%1\"/>").arg(QString(CAddressBar::MaxKeptLength, QLatin1Char('x')))}
+        << QStringList{} << QStringList{QStringLiteral("about:blank"), QStringLiteral("about:blank#top"), startPage};
+    QTest::newRow("other lines")
+        << QStringList{QStringLiteral("<other href=\"o.example\"/>"), QString(), QStringLiteral("<url href=\"u.example\"/>")}
+        << QStringList{QStringLiteral("u.example")} << QStringList{QStringLiteral("o.example")};
+    QTest::newRow("the section's end")
+        << QStringList{QStringLiteral("</database>"), QStringLiteral("<url href=\"after.example\"/>")} << QStringList{}
+        << QStringList{QStringLiteral("after.example")};
+}
+
+void AddressBarTest::storedListLoadsAsAddedInTurn()
+{
+    QFETCH(QStringList, special);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, dropped);
+    // More lines than the list holds, the special ones first, where the list
+    // is cut and last.
+    QStringList stored = special;
+    for (int i = 0; i < 600; ++i) {
+        if (i == 499)
+            stored << special;
+        stored << QStringLiteral("<url href=\"site%1.example\" domain=\"d%1\"/>").arg(i);
+    }
+    stored << special;
+
+    // What the list holds when each item line up to the section's end is
+    // added in turn.
+    for (const QString &line : std::as_const(stored)) {
+        if (line.startsWith(QLatin1String("</database>")))
+            break;
+        TalUrl url;
+        if (line.startsWith(m_bar->GetItemPrefix()) && url.Read(line))
+            m_bar->AddUrl(&url, false, false);
+    }
+    const QStringList hrefs = Hrefs(*m_bar);
+    const QStringList domains = Domains(*m_bar);
+
+    InsertIntoTypedSection(stored);
+    m_host.reset();
+    MakeBar();
+    QCOMPARE(Hrefs(*m_bar), hrefs);
+    QCOMPARE(Domains(*m_bar), domains);
+    QCOMPARE(ComboRows(*m_bar), hrefs);
+    for (const QString &href : kept)
+        QVERIFY2(hrefs.contains(href), qPrintable(href));
+    for (const QString &href : dropped)
+        QVERIFY2(!hrefs.contains(href), qPrintable(href));
 }
 
 void AddressBarTest::unrecordedAddresses_data()
