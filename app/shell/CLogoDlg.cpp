@@ -8,6 +8,7 @@
 #include "core/CDatabaseManager.h"
 
 #include <QLabel>
+#include <QWindow>
 
 namespace {
 int tickCount = 0;
@@ -83,12 +84,19 @@ bool CLogoDlg::SetStatus(int textId)
     return PumpPendingMessages();
 }
 
+// A flag changed through the widget hides the window and shows it again (it
+// flickers and draws anew); its native window takes the hint as it is.
 void CLogoDlg::SetTopmost(bool topmost)
 {
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-    if (visible)
-        show();
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, topmost);
+    if (flags == windowFlags())
+        return;
+    overrideWindowFlags(flags);
+    if (QWindow *native = windowHandle())
+        native->setFlags(flags);
+    if (topmost && isVisible())
+        raise();
 }
 
 bool CLogoDlg::Close(int seconds)

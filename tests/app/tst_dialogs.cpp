@@ -37,8 +37,29 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Counts the times a widget was hidden.
+class HideWatch : public QObject
+{
+public:
+    explicit HideWatch(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 class DialogsTest : public TaliroTestCase
 {
@@ -47,6 +68,7 @@ class DialogsTest : public TaliroTestCase
 private slots:
     void initTestCase();
     void splashShowsStatusTexts();
+    void splashStaysShownWhileItsTopmostStateChanges();
     void splashClosesAfterItsTimeout_data();
     void splashClosesAfterItsTimeout();
     void exitQuestionOffers_data();
@@ -93,6 +115,27 @@ void DialogsTest::splashShowsStatusTexts()
     QVERIFY(splash.Close());
     QVERIFY(!splash.IsShown());
     QVERIFY(!splash.IsTimerActive());
+    QVERIFY(splash.Close());
+}
+
+// The start-up takes the splash's topmost state away and gives it back at
+// several steps; the splash never goes away and comes back meanwhile.
+void DialogsTest::splashStaysShownWhileItsTopmostStateChanges()
+{
+    CLogoDlg splash;
+    splash.ShowSplash(172800, 10178);
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    QWindow *native = splash.windowHandle();
+    QVERIFY(native && native->flags().testFlag(Qt::WindowStaysOnTopHint));
+    HideWatch hides(&splash);
+    for (const bool topmost : {false, true, true, false, true}) {
+        splash.SetTopmost(topmost);
+        QCOMPARE(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost);
+        QCOMPARE(native->flags().testFlag(Qt::WindowStaysOnTopHint), topmost);
+        QVERIFY(splash.IsShown());
+    }
+    QCOMPARE(splash.windowHandle(), native);
+    QCOMPARE(hides.count, 0);
     QVERIFY(splash.Close());
 }
 
