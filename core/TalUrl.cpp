@@ -201,7 +201,10 @@ QString TalUrl::FormatText(int style) const
 
 bool IsRecordableUrl(QStringView url)
 {
-    return url != QLatin1String("about:blank") && !url.contains(kStartPageName);
+    // Its first character is looked for first: most addresses hold none, and
+    // a character is found much faster than a text.
+    return url != QLatin1String("about:blank")
+        && (!url.contains(kStartPageName.front()) || !url.contains(kStartPageName));
 }
 
 bool IsIpAddress(const QString &text)

@@ -12,6 +12,9 @@ namespace {
 // the colon up to the "@".
 std::optional<std::pair<qsizetype, qsizetype>> passwordSpan(QStringView address)
 {
+    // Most addresses hold no "@": found fast, it spares the rest.
+    if (!address.contains(QLatin1Char('@')))
+        return std::nullopt;
     const qsizetype scheme = address.indexOf(u"://");
     if (scheme <= 0)
         return std::nullopt;
