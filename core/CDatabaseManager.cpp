@@ -354,9 +354,15 @@ bool CDatabaseManager::InitDatabases()
 
 bool CDatabaseManager::InitDatabases(const QList<int> &later)
 {
+    return InitDatabases(later, {});
+}
+
+bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &onFirstUse)
+{
     WaitForReadAhead();
     m_readAhead.clear();
     m_later.clear();
+    m_onFirstUse.clear();
     m_lastError.clear();
     m_outcomes = {};
     m_langChanged = false;
@@ -376,25 +382,31 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later)
     if (deciphered == ILauncherLink::TimedOut || deciphered == ILauncherLink::Lost)
         return Fail(LauncherFailure(deciphered, QStringLiteral("opening the databases")));
 
+    QStringList firstUsePaths;
     for (int type : kCheckOrder) {
-        if (later.contains(type)) {
+        const bool onFirst = onFirstUse.contains(type) && type != Lang && !later.contains(type);
+        if (later.contains(type) || onFirst) {
             if (type != Lang)
                 m_streams[type].Clear();
-            m_later.append(type);
+            (onFirst ? m_onFirstUse : m_later).append(type);
+            if (onFirst)
+                firstUsePaths.append(GetPath(type));
             continue;
         }
         if (!LoadAtStartup(type))
             return false;
         m_unloaded.remove(type);
     }
+    // Deciphered with the rest above, so read at once.
+    if (!firstUsePaths.isEmpty())
+        m_readingFirstUse = std::async(std::launch::async, [firstUsePaths] { return ReadFiles(firstUsePaths); });
     QList<int> loaded;
     for (int type : kCheckOrder) {
-        if (!m_later.contains(type))
+        if (!m_later.contains(type) && !m_onFirstUse.contains(type))
             loaded.append(type);
     }
     NotifyOutcomes(loaded);
-    if (m_later.isEmpty())
-        EndStartup();
+    EndStartupWhenAllLoaded();
     return true;
 }
 
@@ -422,32 +434,59 @@ void CDatabaseManager::ReadDeferredAhead(std::function<void()> whenRead)
 
 bool CDatabaseManager::LoadDeferred()
 {
-    if (m_later.isEmpty())
+    if (m_later.isEmpty() && m_onFirstUse.isEmpty())
         return true;
     WaitForReadAhead();
+    const QList<int> left = std::exchange(m_later, {}) + std::exchange(m_onFirstUse, {});
+    const bool loaded = LoadLeft(left);
+    m_readAhead.clear();
+    EndStartup();
+    return loaded;
+}
+
+bool CDatabaseManager::LoadOnFirstUse(int type)
+{
+    if (!m_onFirstUse.removeOne(type))
+        return true;
+    // Only its own read is waited for, not the history's.
+    WaitForFirstUseRead();
+    const bool loaded = LoadLeft({type});
+    const QString path = GetPath(type);
+    std::erase_if(m_readAhead, [&path](const ReadAhead &file) { return file.path == path; });
+    EndStartupWhenAllLoaded();
+    return loaded;
+}
+
+// Loads databases left at the start, with what was read ahead for them.
+bool CDatabaseManager::LoadLeft(const QList<int> &types)
+{
     bool loaded = true;
-    const QList<int> later = std::exchange(m_later, {});
-    for (int type : later) {
+    for (int type : types) {
         if (LoadAtStartup(type))
             m_unloaded.remove(type);
         else
             loaded = false;
     }
-    m_readAhead.clear();
-    NotifyOutcomes(later);
-    EndStartup();
+    NotifyOutcomes(types);
     return loaded;
 }
 
 void CDatabaseManager::DropDeferred()
 {
-    if (m_later.isEmpty())
+    if (m_later.isEmpty() && m_onFirstUse.isEmpty())
         return;
     WaitForReadAhead();
     m_readAhead.clear();
     m_later.clear();
+    m_onFirstUse.clear();
     Send(ILauncherLink::DeleteDatabaseFiles, 1, false);
     Send(ILauncherLink::DeleteDatabaseFiles, 0, false);
+}
+
+void CDatabaseManager::EndStartupWhenAllLoaded()
+{
+    if (m_later.isEmpty() && m_onFirstUse.isEmpty())
+        EndStartup();
 }
 
 bool CDatabaseManager::IsLoaded(int type) const
@@ -478,8 +517,19 @@ std::vector<CDatabaseManager::ReadAhead> CDatabaseManager::ReadFiles(const QStri
 
 void CDatabaseManager::WaitForReadAhead()
 {
-    if (m_readingAhead.valid())
-        m_readAhead = m_readingAhead.get();
+    if (m_readingAhead.valid()) {
+        std::vector<ReadAhead> read = m_readingAhead.get();
+        std::move(read.begin(), read.end(), std::back_inserter(m_readAhead));
+    }
+    WaitForFirstUseRead();
+}
+
+void CDatabaseManager::WaitForFirstUseRead()
+{
+    if (m_readingFirstUse.valid()) {
+        std::vector<ReadAhead> read = m_readingFirstUse.get();
+        std::move(read.begin(), read.end(), std::back_inserter(m_readAhead));
+    }
 }
 
 // What the worker read serves only while the file is still as it was then.
@@ -675,6 +725,7 @@ XmlObj::Lines *CDatabaseManager::GetDatabase(int type)
 {
     if (!IsDatabase(type) || type == Lang)
         return nullptr;
+    LoadOnFirstUse(type);
     return &m_streams[type].GetLines();
 }
 
@@ -688,8 +739,10 @@ bool CDatabaseManager::LoadFile(int type, const QString &path)
 bool CDatabaseManager::LoadDatabaseFile(int type, const QString &path)
 {
     const bool loaded = LoadFile(type, path);
-    if (loaded)
+    if (loaded) {
         m_unloaded.remove(type);
+        m_onFirstUse.removeOne(type);
+    }
     if (!loaded)
         Notify(QStringLiteral("Taliro Pro cannot locate the database:\n\n") + QDir::toNativeSeparators(path));
     return loaded;
@@ -752,6 +805,7 @@ bool CDatabaseManager::CreateDefaultDatabase(int type)
         return false;
     m_streams[type].SetLines(lines);
     m_unloaded.remove(type);
+    m_onFirstUse.removeOne(type);
     return true;
 }
 

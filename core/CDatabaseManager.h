@@ -82,15 +82,21 @@ public:
     // for (the launcher deciphers it after the rest). Until a database is
     // loaded it is empty and never saved.
     bool InitDatabases(const QList<int> &later);
+    // The same, and the databases in onFirstUse are read on a worker thread
+    // at once and loaded when first asked for (GetDatabase), so the read of a
+    // large one overlaps what the start does meanwhile. Until then they are
+    // not loaded and never saved.
+    bool InitDatabases(const QList<int> &later, const QList<int> &onFirstUse);
     // Starts reading the files of the databases left for later on a worker
     // thread, which has the launcher decipher them first (a history left for
     // later is deciphered after the rest) and calls whenRead (on that
     // thread) once done; LoadDeferred takes what it read while the files are
     // unchanged.
     void ReadDeferredAhead(std::function<void()> whenRead = {});
-    // Loads the databases left for later, tells what was wrong with any
-    // database, and has the launcher delete the plain files. False when one
-    // of them could not be loaded; nothing is left for later afterwards.
+    // Loads the databases left for later (and those for first use not asked
+    // for yet), tells what was wrong with any database, and has the launcher
+    // delete the plain files. False when one of them could not be loaded;
+    // nothing is left for later afterwards.
     bool LoadDeferred();
     // Ends without loading what was left for later: the plain files go.
     void DropDeferred();
@@ -146,6 +152,10 @@ private:
     static std::vector<ReadAhead> ReadFiles(const QStringList &paths);
     bool TakeReadAhead(const QString &path, CXmlFileStream &stream, QString &reason, QStringList &sections);
     void WaitForReadAhead();
+    void WaitForFirstUseRead();
+    bool LoadOnFirstUse(int type);
+    bool LoadLeft(const QList<int> &types);
+    void EndStartupWhenAllLoaded();
     void EndStartup();
     int Send(int command, int argument, bool wait);
     bool Fail(const QString &text);
@@ -177,6 +187,8 @@ private:
     QSet<int> m_unloaded;
     std::future<std::vector<ReadAhead>> m_readingAhead;
     std::vector<ReadAhead> m_readAhead;
+    QList<int> m_onFirstUse;
+    std::future<std::vector<ReadAhead>> m_readingFirstUse;
 };
 
 // The program-wide manager and language table, and the calls every feature

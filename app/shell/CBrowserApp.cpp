@@ -248,8 +248,10 @@ bool CBrowserApp::LoadDatabases()
     });
     // Has the launcher decipher every database (1101, waited for) and loads
     // them; the history, the largest, loads once the first pages are asked
-    // for, and the launcher deletes the plain files after it.
-    if (Databases().InitDatabases({CDatabaseManager::History})) {
+    // for, and the launcher deletes the plain files after it. The typed
+    // addresses are read meanwhile and load when the address bar asks for
+    // them (an old or foreign file may hold 100,000).
+    if (Databases().InitDatabases({CDatabaseManager::History}, {CDatabaseManager::Address})) {
         qCInfo(lcBrowserApp, "databases loaded");
         return true;
     }

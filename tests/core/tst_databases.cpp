@@ -90,6 +90,8 @@ private slots:
     void startUpSequence();
     void deferredDatabaseLoadsLater();
     void deferredDatabaseDroppedIsNeitherSavedNorKeptPlain();
+    void firstUseDatabaseLoadsWhenAskedFor_data();
+    void firstUseDatabaseLoadsWhenAskedFor();
     void launcherTimeOutStopsStartUp_data();
     void launcherTimeOutStopsStartUp();
     void saveRoundTripIsByteIdentical();
@@ -375,6 +377,66 @@ void DatabasesTest::deferredDatabaseDroppedIsNeitherSavedNorKeptPlain()
     QVERIFY(!s.manager.IsLoaded(CDatabaseManager::History));
     QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, true));
     QVERIFY(!QFile::exists(working));
+}
+
+void DatabasesTest::firstUseDatabaseLoadsWhenAskedFor_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    QTest::addColumn<bool>("askedFor");
+    QTest::newRow("asked for") << QByteArray() << true;
+    QTest::newRow("never asked for, loaded with the rest left") << QByteArray() << false;
+    QTest::newRow("damaged, told when asked for") << Utf16(QStringLiteral("garbage\r\n")) << true;
+}
+
+void DatabasesTest::firstUseDatabaseLoadsWhenAskedFor()
+{
+    QFETCH(QByteArray, damage);
+    QFETCH(bool, askedFor);
+    TestHome home;
+    const QString line = QStringLiteral("<url href=\"typed.example\"/>");
+    {
+        Setup first;
+        QVERIFY(first.manager.InitDatabases());
+        first.manager.GetDatabase(CDatabaseManager::Address)->Insert(line, 6);
+        QVERIFY(first.manager.SaveDatabase(CDatabaseManager::Address, true));
+    }
+    const QString working = Platform::dataPath(QStringLiteral("address-dbu.taldb"));
+    if (!damage.isEmpty())
+        WriteAll(working, damage);
+
+    Setup s;
+    QVERIFY(s.manager.InitDatabases({}, {CDatabaseManager::Address}));
+    QVERIFY(!s.manager.IsLoaded(CDatabaseManager::Address));
+    QVERIFY(s.manager.IsLoaded(CDatabaseManager::Gui));
+    // Its plain file stays until it is loaded, and nothing is told yet.
+    const QList<Command> deciphered{{ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases, true}};
+    QCOMPARE(s.launcher.commands, deciphered);
+    QVERIFY(s.notices.isEmpty());
+    QVERIFY(!s.manager.SaveDatabase(CDatabaseManager::Address, true));
+
+    XmlObj::Lines *lines = nullptr;
+    if (askedFor) {
+        lines = s.manager.GetDatabase(CDatabaseManager::Address);
+    } else {
+        QVERIFY(s.manager.LoadDeferred());
+        lines = s.manager.GetDatabase(CDatabaseManager::Address);
+    }
+    QVERIFY(s.manager.IsLoaded(CDatabaseManager::Address));
+    QVERIFY(Contains(lines, QStringLiteral("<database id=\"200\">")));
+    QCOMPARE(Contains(lines, line), damage.isEmpty());
+    const QList<Command> ended = deciphered
+                                 + QList<Command>{{ILauncherLink::DeleteDatabaseFiles, 1, false},
+                                                  {ILauncherLink::DeleteDatabaseFiles, 0, false}};
+    QCOMPARE(s.launcher.commands, ended);
+    QCOMPARE(s.notices.size(), damage.isEmpty() ? 0 : 1);
+    if (!damage.isEmpty()) {
+        QVERIFY(s.notices.first().contains(QStringLiteral("address-dbu")));
+        QCOMPARE(ReadFileBytes(working + QStringLiteral(".damaged")), damage);
+    }
+    // Once only: asked for again, it is what was loaded.
+    lines->Insert(QStringLiteral("<url href=\"kept.example\"/>"), 6);
+    QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::Address), QStringLiteral("kept.example")));
+    QCOMPARE(s.launcher.commands, ended);
 }
 
 void DatabasesTest::launcherTimeOutStopsStartUp_data()
