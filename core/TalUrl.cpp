@@ -203,7 +203,7 @@ bool IsRecordableUrl(QStringView url)
 {
     // Its first character is looked for first: most addresses hold none, and
     // a character is found much faster than a text.
-    return url != QLatin1String("about:blank")
+    return url != u"about:blank"
         && (!url.contains(kStartPageName.front()) || !url.contains(kStartPageName));
 }
 

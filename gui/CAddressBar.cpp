@@ -104,7 +104,7 @@ QString LeftTrimmed(const QString &text)
 
 bool IsUnrecorded(QStringView href)
 {
-    return href.isEmpty() || !WinMsgCom::IsRecordableUrl(href) || href.startsWith(QLatin1String("about:blank"))
+    return href.isEmpty() || !WinMsgCom::IsRecordableUrl(href) || href.startsWith(u"about:blank")
         || href.size() > CAddressBar::MaxKeptLength;
 }
 
@@ -119,17 +119,24 @@ QStringView RecordedForm(QStringView href, std::list<QString> &made)
 }
 
 // An address in the duplicate lookup of a long list's load, with a plain
-// hash: Qt's keyed string hash cost more than the rest of the load. The
-// lookup never holds more than the list's length, so no text can make it slow.
+// hash worked out once: Qt's keyed string hash cost more than the rest of
+// the load. The lookup never holds more than the list's length, so no text
+// can make it slow.
 struct HrefKey
 {
+    explicit HrefKey(QStringView href)
+        : text(href), hash(std::hash<std::u16string_view>()(std::u16string_view(href.utf16(), href.size())))
+    {
+    }
+    bool operator==(const HrefKey &other) const { return hash == other.hash && text == other.text; }
+
     QStringView text;
-    bool operator==(const HrefKey &other) const { return text == other.text; }
+    size_t hash;
 };
 
 size_t qHash(const HrefKey &key, size_t seed = 0)
 {
-    return std::hash<std::u16string_view>()(std::u16string_view(key.text.utf16(), key.text.size())) ^ seed;
+    return key.hash ^ seed;
 }
 
 // How many entries a list of count keeps before one more is added: past
@@ -450,7 +457,7 @@ QList<QStringView> CAddressBar::LinesThatStay(LineIterator begin, LineIterator e
     // Addresses that are not the stored text as it stands (unescaped, or
     // without a password), kept for the views into them.
     std::list<QString> made;
-    std::vector<std::pair<QStringView, QStringView>> kept;
+    std::vector<std::pair<HrefKey, QStringView>> kept;
     kept.reserve(MaxEntries + 1);
     QSet<HrefKey> hrefs;
     hrefs.reserve(MaxEntries + 1);
@@ -461,15 +468,16 @@ QList<QStringView> CAddressBar::LinesThatStay(LineIterator begin, LineIterator e
         if (!WinMsgCom::IsRecordableUrl(href))
             return;
         for (const qsizetype keep = EntriesBeforeAdding(kept.size()); qsizetype(kept.size()) > keep; kept.pop_back())
-            hrefs.remove({kept.back().first});
+            hrefs.remove(kept.back().first);
         href = RecordedForm(href, made);
         if (IsUnrecorded(href))
             return;
         // Added when it is not there yet: one lookup.
+        const HrefKey key(href);
         const qsizetype known = hrefs.size();
-        hrefs.insert({href});
+        hrefs.insert(key);
         if (hrefs.size() > known)
-            kept.emplace_back(href, line);
+            kept.emplace_back(key, line);
     });
     QList<QStringView> lines;
     lines.reserve(kept.size());
