@@ -15,6 +15,8 @@ namespace WinMsgCom {
 namespace {
 
 // The program's own start page is never recorded.
+// Sized when compiled: a view made of a literal at run time counts its characters.
+constexpr QStringView kAboutBlank(u"about:blank");
 constexpr QStringView kStartPageName(u"{90D0004D-FFC9-4092-96AC-9ADAF8826C79}");
 constexpr int kMaxFileNameLength = 200;
 
@@ -203,7 +205,7 @@ bool IsRecordableUrl(QStringView url)
 {
     // Its first character is looked for first: most addresses hold none, and
     // a character is found much faster than a text.
-    return url != u"about:blank"
+    return url != kAboutBlank
         && (!url.contains(kStartPageName.front()) || !url.contains(kStartPageName));
 }
 

@@ -102,9 +102,13 @@ QString LeftTrimmed(const QString &text)
     return text.mid(i);
 }
 
+// Sized when compiled: a view made of a literal at run time counts its characters.
+constexpr QStringView kAboutBlank(u"about:blank");
+constexpr QStringView kHref(u"href");
+
 bool IsUnrecorded(QStringView href)
 {
-    return href.isEmpty() || !WinMsgCom::IsRecordableUrl(href) || href.startsWith(u"about:blank")
+    return href.isEmpty() || !WinMsgCom::IsRecordableUrl(href) || href.startsWith(kAboutBlank)
         || href.size() > CAddressBar::MaxKeptLength;
 }
 
@@ -462,7 +466,7 @@ QList<QStringView> CAddressBar::LinesThatStay(LineIterator begin, LineIterator e
     QSet<HrefKey> hrefs;
     hrefs.reserve(MaxEntries + 1);
     ForEachItem(begin, end, [&](QStringView line) {
-        QStringView href = XmlObj::AttributeText(line, u"href");
+        QStringView href = XmlObj::AttributeText(line, kHref);
         if (href.contains(QLatin1Char('&')))
             href = made.emplace_back(XmlObj::UnescapeValue(href.toString()));
         if (!WinMsgCom::IsRecordableUrl(href))
