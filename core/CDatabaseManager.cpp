@@ -361,6 +361,7 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
 {
     WaitForReadAhead();
     m_readAhead.clear();
+    m_readFirstUse.clear();
     m_later.clear();
     m_onFirstUse.clear();
     m_lastError.clear();
@@ -440,6 +441,7 @@ bool CDatabaseManager::LoadDeferred()
     const QList<int> left = std::exchange(m_later, {}) + std::exchange(m_onFirstUse, {});
     const bool loaded = LoadLeft(left);
     m_readAhead.clear();
+    m_readFirstUse.clear();
     EndStartup();
     return loaded;
 }
@@ -452,7 +454,7 @@ bool CDatabaseManager::LoadOnFirstUse(int type)
     WaitForFirstUseRead();
     const bool loaded = LoadLeft({type});
     const QString path = GetPath(type);
-    std::erase_if(m_readAhead, [&path](const ReadAhead &file) { return file.path == path; });
+    std::erase_if(m_readFirstUse, [&path](const ReadAhead &file) { return file.path == path; });
     EndStartupWhenAllLoaded();
     return loaded;
 }
@@ -477,6 +479,7 @@ void CDatabaseManager::DropDeferred()
         return;
     WaitForReadAhead();
     m_readAhead.clear();
+    m_readFirstUse.clear();
     m_later.clear();
     m_onFirstUse.clear();
     Send(ILauncherLink::DeleteDatabaseFiles, 1, false);
@@ -515,37 +518,36 @@ std::vector<CDatabaseManager::ReadAhead> CDatabaseManager::ReadFiles(const QStri
     return read;
 }
 
+// The results are taken as they are: a file read is never copied.
 void CDatabaseManager::WaitForReadAhead()
 {
-    if (m_readingAhead.valid()) {
-        std::vector<ReadAhead> read = m_readingAhead.get();
-        std::move(read.begin(), read.end(), std::back_inserter(m_readAhead));
-    }
+    if (m_readingAhead.valid())
+        m_readAhead = m_readingAhead.get();
     WaitForFirstUseRead();
 }
 
 void CDatabaseManager::WaitForFirstUseRead()
 {
-    if (m_readingFirstUse.valid()) {
-        std::vector<ReadAhead> read = m_readingFirstUse.get();
-        std::move(read.begin(), read.end(), std::back_inserter(m_readAhead));
-    }
+    if (m_readingFirstUse.valid())
+        m_readFirstUse = m_readingFirstUse.get();
 }
 
 // What the worker read serves only while the file is still as it was then.
 bool CDatabaseManager::TakeReadAhead(const QString &path, CXmlFileStream &stream, QString &reason,
                                      QStringList &sections)
 {
-    for (ReadAhead &file : m_readAhead) {
-        if (file.path != path || !file.stamp)
-            continue;
-        if (FileStamp::of(path) != file.stamp)
-            return false;
-        stream.SetLines(std::move(file.stream.GetLines()));
-        reason = file.reason;
-        sections = file.sections;
-        file.stamp.reset();
-        return true;
+    for (std::vector<ReadAhead> *read : {&m_readAhead, &m_readFirstUse}) {
+        for (ReadAhead &file : *read) {
+            if (file.path != path || !file.stamp)
+                continue;
+            if (FileStamp::of(path) != file.stamp)
+                return false;
+            stream.SetLines(std::move(file.stream.GetLines()));
+            reason = file.reason;
+            sections = file.sections;
+            file.stamp.reset();
+            return true;
+        }
     }
     return false;
 }

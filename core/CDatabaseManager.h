@@ -189,6 +189,7 @@ private:
     std::vector<ReadAhead> m_readAhead;
     QList<int> m_onFirstUse;
     std::future<std::vector<ReadAhead>> m_readingFirstUse;
+    std::vector<ReadAhead> m_readFirstUse;
 };
 
 // The program-wide manager and language table, and the calls every feature
