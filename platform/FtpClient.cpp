@@ -1,12 +1,11 @@
 #include "platform/FtpClient.h"
 
+#include "platform/CurlLibrary.h"
 #include "platform/HttpClient.h"
 
 #include <QFile>
 #include <QStringList>
 #include <QUrl>
-
-#include <curl/curl.h>
 
 namespace Platform {
 namespace {
@@ -105,15 +104,15 @@ bool hasControls(const QString &text)
 // Lets a cancel stop the transfer between data callbacks too.
 void watchProgress(CURL *c, Transfer &transfer)
 {
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    CurlLibrary::easySetopt(c, CURLOPT_NOPROGRESS, 0L);
+    CurlLibrary::easySetopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    CurlLibrary::easySetopt(c, CURLOPT_XFERINFODATA, &transfer);
 }
 
 void receiveInto(CURL *c, Transfer &transfer)
 {
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onWrite);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    CurlLibrary::easySetopt(c, CURLOPT_WRITEFUNCTION, onWrite);
+    CurlLibrary::easySetopt(c, CURLOPT_WRITEDATA, &transfer);
     watchProgress(c, transfer);
 }
 
@@ -121,7 +120,7 @@ void receiveInto(CURL *c, Transfer &transfer)
 
 FtpClient::FtpClient(const FtpEndpoint &endpoint) : m_endpoint(endpoint)
 {
-    m_curl = curl_easy_init();
+    m_curl = CurlLibrary::easyInit();
     m_user = endpoint.userName.isEmpty() ? QByteArray("anonymous") : endpoint.userName.toUtf8();
     m_password = endpoint.userName.isEmpty() ? QByteArray("taliro@") : endpoint.password.toUtf8();
     const QString caFile = endpoint.caFile.isEmpty() ? HttpClient::caFileSetting() : endpoint.caFile;
@@ -132,7 +131,7 @@ FtpClient::FtpClient(const FtpEndpoint &endpoint) : m_endpoint(endpoint)
 FtpClient::~FtpClient()
 {
     if (m_curl)
-        curl_easy_cleanup(static_cast<CURL *>(m_curl));
+        CurlLibrary::easyCleanup(static_cast<CURL *>(m_curl));
 }
 
 QByteArray FtpClient::urlFor(const QString &path, bool folder) const
@@ -155,46 +154,46 @@ QByteArray FtpClient::urlFor(const QString &path, bool folder) const
 void FtpClient::setCommon()
 {
     CURL *c = static_cast<CURL *>(m_curl);
-    curl_easy_reset(c);
+    CurlLibrary::easyReset(c);
     m_errorBuffer[0] = 0;
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_errorBuffer);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
-    curl_easy_setopt(c, CURLOPT_USERNAME, m_user.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, m_password.constData());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_endpoint.connectTimeoutMs));
-    curl_easy_setopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, 60L);
-    curl_easy_setopt(c, CURLOPT_PROXY, m_proxy.constData());
+    CurlLibrary::easySetopt(c, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    CurlLibrary::easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+    CurlLibrary::easySetopt(c, CURLOPT_USERNAME, m_user.constData());
+    CurlLibrary::easySetopt(c, CURLOPT_PASSWORD, m_password.constData());
+    CurlLibrary::easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_endpoint.connectTimeoutMs));
+    CurlLibrary::easySetopt(c, CURLOPT_FTP_RESPONSE_TIMEOUT, 60L);
+    CurlLibrary::easySetopt(c, CURLOPT_PROXY, m_proxy.constData());
     if (!m_proxy.isEmpty())
-        curl_easy_setopt(c, CURLOPT_HTTPPROXYTUNNEL, 1L);
+        CurlLibrary::easySetopt(c, CURLOPT_HTTPPROXYTUNNEL, 1L);
     // Active mode: the server connects back to the address of the control
     // connection, which a tunnel through a proxy does not have.
     if (!m_endpoint.passive && m_proxy.isEmpty())
-        curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+        CurlLibrary::easySetopt(c, CURLOPT_FTPPORT, "-");
     if (m_endpoint.security != FtpEndpoint::Plain) {
-        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-        curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        CurlLibrary::easySetopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        CurlLibrary::easySetopt(c, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+        CurlLibrary::easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        CurlLibrary::easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!m_caFile.isEmpty())
-            curl_easy_setopt(c, CURLOPT_CAINFO, m_caFile.constData());
+            CurlLibrary::easySetopt(c, CURLOPT_CAINFO, m_caFile.constData());
     }
 }
 
 bool FtpClient::perform()
 {
     CURL *c = static_cast<CURL *>(m_curl);
-    curl_easy_setopt(c, CURLOPT_URL, m_url.constData());
-    const CURLcode code = curl_easy_perform(c);
+    CurlLibrary::easySetopt(c, CURLOPT_URL, m_url.constData());
+    const CURLcode code = CurlLibrary::easyPerform(c);
     long reply = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
+    CurlLibrary::easyGetinfo(c, CURLINFO_RESPONSE_CODE, &reply);
     m_replyCode = int(reply);
     m_lostConnection = code != CURLE_OK && !m_cancelled && isConnectionFailure(code);
     if (code == CURLE_OK)
         return true;
     m_errorText = m_cancelled ? QStringLiteral("The transfer was stopped.")
                   : m_errorBuffer[0] ? QString::fromUtf8(m_errorBuffer)
-                                     : QString::fromUtf8(curl_easy_strerror(code));
+                                     : QString::fromUtf8(CurlLibrary::easyStrerror(code));
     return false;
 }
 
@@ -209,7 +208,7 @@ bool FtpClient::connect()
         return false;
     }
     setCommon();
-    curl_easy_setopt(static_cast<CURL *>(m_curl), CURLOPT_NOBODY, 1L);
+    CurlLibrary::easySetopt(static_cast<CURL *>(m_curl), CURLOPT_NOBODY, 1L);
     m_url = urlFor(QString(), true);
     return perform();
 }
@@ -229,7 +228,7 @@ bool FtpClient::list(const QString &folder, QByteArray &lines, bool &machineRead
         CURL *c = static_cast<CURL *>(m_curl);
         receiveInto(c, transfer);
         if (mlsd)
-            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "MLSD");
+            CurlLibrary::easySetopt(c, CURLOPT_CUSTOMREQUEST, "MLSD");
         m_url = urlFor(folder, true);
         if (perform()) {
             machineReadable = mlsd;
@@ -273,9 +272,9 @@ bool FtpClient::upload(const QString &path, const std::function<bool(char *, qin
     transfer.progress = &m_progress;
     setCommon();
     CURL *c = static_cast<CURL *>(m_curl);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, onRead);
-    curl_easy_setopt(c, CURLOPT_READDATA, &transfer);
+    CurlLibrary::easySetopt(c, CURLOPT_UPLOAD, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_READFUNCTION, onRead);
+    CurlLibrary::easySetopt(c, CURLOPT_READDATA, &transfer);
     watchProgress(c, transfer);
     m_url = urlFor(path, false);
     const bool ok = perform();
@@ -300,23 +299,23 @@ bool FtpClient::commands(const QStringList &lines, QByteArray *replies)
     }
     setCommon();
     CURL *c = static_cast<CURL *>(m_curl);
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_NOBODY, 1L);
     if (replies) {
-        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onReply);
-        curl_easy_setopt(c, CURLOPT_HEADERDATA, replies);
+        CurlLibrary::easySetopt(c, CURLOPT_HEADERFUNCTION, onReply);
+        CurlLibrary::easySetopt(c, CURLOPT_HEADERDATA, replies);
     }
     QList<QByteArray> encoded;
     curl_slist *list = nullptr;
     for (const QString &line : lines) {
         encoded.append(line.toUtf8());
-        list = curl_slist_append(list, encoded.last().constData());
+        list = CurlLibrary::slistAppend(list, encoded.last().constData());
     }
-    curl_easy_setopt(c, CURLOPT_QUOTE, list);
+    CurlLibrary::easySetopt(c, CURLOPT_QUOTE, list);
     m_url = urlFor(QString(), true);
     const bool ok = perform();
-    curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, nullptr);
-    curl_slist_free_all(list);
+    CurlLibrary::easySetopt(c, CURLOPT_QUOTE, nullptr);
+    CurlLibrary::easySetopt(c, CURLOPT_HEADERFUNCTION, nullptr);
+    CurlLibrary::slistFreeAll(list);
     return ok;
 }
 
@@ -368,7 +367,7 @@ bool FtpClient::folderExists(const QString &path)
     if (hasControls(path))
         return false;
     setCommon();
-    curl_easy_setopt(static_cast<CURL *>(m_curl), CURLOPT_NOBODY, 1L);
+    CurlLibrary::easySetopt(static_cast<CURL *>(m_curl), CURLOPT_NOBODY, 1L);
     m_url = urlFor(path, true);
     return perform();
 }

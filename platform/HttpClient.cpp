@@ -1,14 +1,12 @@
 #include "platform/HttpClient.h"
 
+#include "platform/CurlLibrary.h"
 #include "platform/Registry.h"
 
 #include <QFile>
 #include <QSaveFile>
 
-#include <curl/curl.h>
-
 #include <memory>
-#include <mutex>
 
 namespace Platform {
 
@@ -83,12 +81,6 @@ private:
     std::unique_ptr<QSaveFile> m_file;
 };
 
-void initCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 bool isHttp(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
@@ -127,11 +119,11 @@ bool hasLineBreak(const QByteArray &text)
 
 struct CurlDeleter
 {
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL *curl) const { CurlLibrary::easyCleanup(curl); }
 };
 struct ListDeleter
 {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist *list) const { CurlLibrary::slistFreeAll(list); }
 };
 using CurlPtr = std::unique_ptr<CURL, CurlDeleter>;
 using ListPtr = std::unique_ptr<curl_slist, ListDeleter>;
@@ -156,7 +148,7 @@ struct Transfer
     long status() const
     {
         long code = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        CurlLibrary::easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &code);
         return code;
     }
 
@@ -180,7 +172,7 @@ struct Transfer
             return false;
         }
         curl_off_t length = -1;
-        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        CurlLibrary::easyGetinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         total = length >= 0 ? offset + length : -1;
         if (request->sizeLimit > 0 && length > request->sizeLimit) {
             failure = HttpResult::SizeLimit;
@@ -332,13 +324,14 @@ HttpResult HttpClient::run(const HttpRequest &request, Sink &sink)
             return fail(HttpResult::BadUrl, QStringLiteral("A request header holds a line break or colon"));
     }
 
-    initCurl();
-    CurlPtr curl(curl_easy_init());
+    CurlPtr curl(CurlLibrary::easyInit());
     if (!curl)
         return fail(HttpResult::Network, QStringLiteral("Cannot start a transfer"));
     ListPtr headers;
-    for (const auto &header : request.headers)
-        headers.reset(curl_slist_append(headers.release(), QByteArray(header.first + ": " + header.second).constData()));
+    for (const auto &header : request.headers) {
+        const QByteArray line = header.first + ": " + header.second;
+        headers.reset(CurlLibrary::slistAppend(headers.release(), line.constData()));
+    }
 
     const QString caFile = request.caFile.isEmpty() ? caFileSetting() : request.caFile;
     const QByteArray caPath = QFile::encodeName(caFile);
@@ -356,7 +349,7 @@ HttpResult HttpClient::run(const HttpRequest &request, Sink &sink)
         if (m_cancelled)
             return fail(HttpResult::Cancelled, failureText(HttpResult::Cancelled, 0));
         CURL *c = curl.get();
-        curl_easy_reset(c);
+        CurlLibrary::easyReset(c);
         Transfer t;
         t.curl = c;
         t.request = &request;
@@ -367,57 +360,57 @@ HttpResult HttpClient::run(const HttpRequest &request, Sink &sink)
         const QByteArray address = url.toEncoded();
         errorBuffer[0] = 0;
 
-        curl_easy_setopt(c, CURLOPT_URL, address.constData());
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps");
+        CurlLibrary::easySetopt(c, CURLOPT_URL, address.constData());
+        CurlLibrary::easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+        CurlLibrary::easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps");
         // Redirects are followed here, so that credentials never leave their origin.
-        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(c, CURLOPT_UNRESTRICTED_AUTH, 0L);
-        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onWrite);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
-        curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+        CurlLibrary::easySetopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+        CurlLibrary::easySetopt(c, CURLOPT_UNRESTRICTED_AUTH, 0L);
+        CurlLibrary::easySetopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+        CurlLibrary::easySetopt(c, CURLOPT_WRITEFUNCTION, onWrite);
+        CurlLibrary::easySetopt(c, CURLOPT_WRITEDATA, &t);
+        CurlLibrary::easySetopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+        CurlLibrary::easySetopt(c, CURLOPT_HEADERDATA, &t);
         if (request.bufferSize > 0)
-            curl_easy_setopt(c, CURLOPT_BUFFERSIZE, long(request.bufferSize));
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
-        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
+            CurlLibrary::easySetopt(c, CURLOPT_BUFFERSIZE, long(request.bufferSize));
+        CurlLibrary::easySetopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+        CurlLibrary::easySetopt(c, CURLOPT_XFERINFODATA, &t);
+        CurlLibrary::easySetopt(c, CURLOPT_NOPROGRESS, 0L);
+        CurlLibrary::easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
+        CurlLibrary::easySetopt(c, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
         if (request.stallSeconds > 0) {
-            curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(request.stallSeconds));
+            CurlLibrary::easySetopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            CurlLibrary::easySetopt(c, CURLOPT_LOW_SPEED_TIME, long(request.stallSeconds));
         }
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        CurlLibrary::easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        CurlLibrary::easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!caPath.isEmpty())
-            curl_easy_setopt(c, CURLOPT_CAINFO, caPath.constData());
+            CurlLibrary::easySetopt(c, CURLOPT_CAINFO, caPath.constData());
         if (!proxy.isEmpty())
-            curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
+            CurlLibrary::easySetopt(c, CURLOPT_PROXY, proxy.constData());
         if (!proxy.isEmpty() && !noProxy.isEmpty())
-            curl_easy_setopt(c, CURLOPT_NOPROXY, noProxy.constData());
+            CurlLibrary::easySetopt(c, CURLOPT_NOPROXY, noProxy.constData());
         if (!proxy.isEmpty() && !proxyUser.isEmpty()) {
-            curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxyUser.constData());
-            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+            CurlLibrary::easySetopt(c, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            CurlLibrary::easySetopt(c, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
         }
         if (!agent.isEmpty())
-            curl_easy_setopt(c, CURLOPT_USERAGENT, agent.constData());
+            CurlLibrary::easySetopt(c, CURLOPT_USERAGENT, agent.constData());
         if (headers)
-            curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+            CurlLibrary::easySetopt(c, CURLOPT_HTTPHEADER, headers.get());
         if (!user.isEmpty() && sameOrigin(url, request.url)) {
-            curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-            curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-            curl_easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+            CurlLibrary::easySetopt(c, CURLOPT_USERNAME, user.constData());
+            CurlLibrary::easySetopt(c, CURLOPT_PASSWORD, password.constData());
+            CurlLibrary::easySetopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
         }
         // A plain range for HTTP: a server that ignores it and sends the whole body is taken as it is.
         const QByteArray range = QByteArray::number(request.resumeFrom) + '-';
         if (request.resumeFrom > 0 && t.http)
-            curl_easy_setopt(c, CURLOPT_RANGE, range.constData());
+            CurlLibrary::easySetopt(c, CURLOPT_RANGE, range.constData());
         else if (request.resumeFrom > 0)
-            curl_easy_setopt(c, CURLOPT_RESUME_FROM_LARGE, curl_off_t(request.resumeFrom));
+            CurlLibrary::easySetopt(c, CURLOPT_RESUME_FROM_LARGE, curl_off_t(request.resumeFrom));
 
-        const CURLcode code = curl_easy_perform(c);
+        const CURLcode code = CurlLibrary::easyPerform(c);
         const long status = t.status();
         result.status = int(status);
         result.reason = printableReason(t.reason);
@@ -428,14 +421,14 @@ HttpResult HttpClient::run(const HttpRequest &request, Sink &sink)
         if (code != CURLE_OK) {
             if (m_cancelled)
                 return fail(HttpResult::Cancelled, failureText(HttpResult::Cancelled, 0));
-            const QString text = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
+            const QString text = QString::fromUtf8(errorBuffer[0] ? errorBuffer : CurlLibrary::easyStrerror(code));
             return fail(HttpResult::Network, text);
         }
         if (!t.http)
             return result;
 
         char *location = nullptr;
-        curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location);
+        CurlLibrary::easyGetinfo(c, CURLINFO_REDIRECT_URL, &location);
         if (status >= 300 && status < 400 && location) {
             if (hop >= request.maxRedirects)
                 return fail(HttpResult::Network, QStringLiteral("Too many redirects"));

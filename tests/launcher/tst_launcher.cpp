@@ -28,6 +28,7 @@ private slots:
     void exitEndsTheLauncher();
     void startsTheBrowserWithoutADisplay();
     void browserStartsBeforeTheLauncherEndsItsSetUp();
+    void runsWithoutTheTransferLibrary();
 
 private:
     QString launcher() const { return QStringLiteral(TALIRO_BINARY_DIR "/bin/talirolaunch"); }
@@ -194,6 +195,18 @@ void LauncherTest::browserStartsBeforeTheLauncherEndsItsSetUp()
     QCOMPARE(send(1098), 1);
     QVERIFY(launcher.waitForFinished(10000));
     QCOMPARE(launcher.exitCode(), 0);
+}
+
+// The transfer library and all it pulls in are loaded by the first update
+// check, not at every start before the browser's.
+void LauncherTest::runsWithoutTheTransferLibrary()
+{
+    QCOMPARE(send(1034), 1);
+    QFile maps(u"/proc/%1/maps"_s.arg(m_first->processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("libQt6Core"));
+    QVERIFY(!mapped.contains("libcurl"));
 }
 
 QTEST_GUILESS_MAIN(LauncherTest)
