@@ -26,6 +26,7 @@
 #include "transfer/CFilesDownloadDlg.h"
 #include "webview/CDesktopProperties.h"
 #include "webview/CTalDesktop.h"
+#include "webview/WebViewHost.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -63,6 +64,8 @@ CMainFrame::CMainFrame(QWidget *parent)
 {
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(m_caption);
+    // The desktop holds web views: the window is made for them from its first show.
+    WebViewHost::PrepareWindow(this);
     // The panels are only members until the start-up build docks them.
     m_toolbarPanel->hide();
     m_talPanel->hide();

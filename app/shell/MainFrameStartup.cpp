@@ -89,6 +89,10 @@ void Topmost(CLogoDlg *splash, bool topmost)
 
 bool MainFrameStartup::LoadFrame()
 {
+    // Drawn while it is built, the window would be drawn several times over,
+    // each time through the graphics stack; it shows whole once the first
+    // page has its title.
+    RepaintHold::Hold(&m_frame, s_firstPagePaintHoldMs);
     if (!m_frame.createHandle())
         return false;
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, m_frame.handle());
@@ -142,6 +146,10 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     ShowBars();
     RequestFirstPages();
     WaitForFirstPage();
+    // The main window draws through the graphics stack, and every drawing
+    // composes the whole window: drawn while the page is on its way, it would
+    // hold the page's request and response back. It was held since the frame
+    // was loaded; the first window's title report, or this, ends that.
     RepaintHold::Release(&m_frame);
 
     if (!CreateLaterParts(splash))
@@ -208,11 +216,6 @@ void MainFrameStartup::ShowBars()
 // is built; the command line's other actions wait for the parts they use.
 void MainFrameStartup::RequestFirstPages()
 {
-    // The first web window's view makes the main window draw through the
-    // graphics card, and every drawing then composes the whole window: drawn
-    // while the page is on its way, it would hold the page's request and
-    // response back. The first window's title report ends the hold.
-    RepaintHold::Hold(&m_frame, s_firstPagePaintHoldMs);
     if (CRegistry::GetCommandLine().HasArguments())
         OpenCommandLinePages();
     else

@@ -16,9 +16,10 @@ class MainFrameStartup
 public:
     explicit MainFrameStartup(CMainFrame &frame) : m_frame(frame) {}
 
-    // The message handle (published as the main frame), the collector and
-    // the first monitor (their failure fails the frame) and a second
-    // monitor. False when the frame cannot run.
+    // The window's drawing held until the first page's title, the message
+    // handle (published as the main frame), the collector and the first
+    // monitor (their failure fails the frame) and a second monitor. False
+    // when the frame cannot run.
     bool LoadFrame();
     // CMainFrame::BuildDone, BuildFailed (a part of the window failed; save
     // on exit is then off) or BuildRefused at the start-up lock. The splash
@@ -29,9 +30,9 @@ public:
 
     // How long the build waits at most for the first page's title.
     static constexpr int FirstPageWaitMs = 1500;
-    // How long the main window stays undrawn at most while the first page
-    // is asked for: what changed meanwhile is drawn then, in one go.
-    static constexpr int FirstPagePaintHoldMs = 500;
+    // How long the main window stays undrawn at most from its load until
+    // the first page's title: what changed meanwhile is drawn then, in one go.
+    static constexpr int FirstPagePaintHoldMs = 1000;
     // Tests that check the order on a loaded machine wait longer.
     static void SetFirstPageWait(int ms);
     static void SetFirstPagePaintHold(int ms);

@@ -55,9 +55,9 @@ bool HasHistoryLine()
 }
 
 // Notes what is built the moment the first web window joins a desktop,
-// whether the main window drew anything from then until the first page had
-// a title, and that title once the busy picture, the first of the later
-// parts, is there.
+// whether the main window drew anything before the first page had a title,
+// and that title once the busy picture, the first of the later parts, is
+// there.
 class FirstWindowWatch : public QObject
 {
 public:
@@ -96,7 +96,7 @@ private:
     void NotePaint(QObject *watched)
     {
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (seen && m_frame && widget && widget->window() == m_frame && FirstTitle().isEmpty())
+        if (widget && qobject_cast<CMainFrame *>(widget->window()) && FirstTitle().isEmpty())
             paintedBeforeTitle = true;
     }
 
@@ -192,9 +192,9 @@ void StartupOrderTest::firstPageComesBeforeTheLaterParts()
     // shows a title (its address until its own).
     QVERIFY(watch.titleAtLaterParts);
     QVERIFY(!watch.titleAtLaterParts->isEmpty());
-    // The main window draws nothing while the first page is on its way (a
-    // drawing composes the whole window and holds the page back); the
-    // page's title ends that, and the window draws again.
+    // The main window draws nothing while it is built and the first page is
+    // on its way (a drawing composes the whole window and holds the page
+    // back); the page's title ends that, and the window draws whole.
     QVERIFY(first.paintHeld);
     QVERIFY(!watch.paintedBeforeTitle);
 
