@@ -377,11 +377,18 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
     // left, newer than its enciphered copy.
     for (int type = 1; type <= Count; ++type)
         m_before[type] = FileStamp::of(GetPath(type));
-    // The history left for later is not waited for.
-    const int all = later.contains(History) ? ILauncherLink::AllButHistory : ILauncherLink::AllDatabases;
+    // The history left for later is not waited for, nor the typed addresses
+    // read on first use when the history is left too.
+    const bool historyLater = later.contains(History);
+    const bool addressesFollow = historyLater && onFirstUse.contains(Address) && !later.contains(Address);
+    const int all = addressesFollow ? ILauncherLink::AllButHistoryAndAddresses
+                    : historyLater  ? ILauncherLink::AllButHistory
+                                    : ILauncherLink::AllDatabases;
     const int deciphered = Send(ILauncherLink::DecipherDatabases, all, true);
     if (deciphered == ILauncherLink::TimedOut || deciphered == ILauncherLink::Lost)
         return Fail(LauncherFailure(deciphered, QStringLiteral("opening the databases")));
+    if (addressesFollow)
+        ReadOnFirstUseAhead({Address});
 
     QStringList firstUsePaths;
     for (int type : kCheckOrder) {
@@ -399,7 +406,7 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
         m_unloaded.remove(type);
     }
     // Deciphered with the rest above, so read at once.
-    if (!firstUsePaths.isEmpty())
+    if (!firstUsePaths.isEmpty() && !m_readingFirstUse.valid())
         m_readingFirstUse = std::async(std::launch::async, [firstUsePaths] { return ReadFiles(firstUsePaths); });
     QList<int> loaded;
     for (int type : kCheckOrder) {
@@ -430,6 +437,23 @@ void CDatabaseManager::ReadDeferredAhead(std::function<void()> whenRead)
         if (whenRead)
             whenRead();
         return read;
+    });
+}
+
+// The launcher deciphers these after the rest: the worker asks for each by
+// its id, so it waits for the launcher while this thread loads the rest.
+void CDatabaseManager::ReadOnFirstUseAhead(const QList<int> &types)
+{
+    QStringList paths;
+    QList<int> ids;
+    for (int type : types) {
+        paths.append(GetPath(type));
+        ids.append(GetLauncherId(type));
+    }
+    m_readingFirstUse = std::async(std::launch::async, [this, ids, paths] {
+        for (int id : ids)
+            Send(ILauncherLink::DecipherDatabases, id, true);
+        return ReadFiles(paths);
     });
 }
 

@@ -150,6 +150,7 @@ private:
     };
 
     static std::vector<ReadAhead> ReadFiles(const QStringList &paths);
+    void ReadOnFirstUseAhead(const QList<int> &types);
     bool TakeReadAhead(const QString &path, CXmlFileStream &stream, QString &reason, QStringList &sections);
     void WaitForReadAhead();
     void WaitForFirstUseRead();

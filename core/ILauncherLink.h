@@ -25,4 +25,8 @@ public:
     // Every database but the history, which the launcher deciphers right
     // after; the history is asked for by its own id before it is read.
     static constexpr int AllButHistory = 1235;
+    // The same without the typed addresses either: the launcher deciphers
+    // them right after the rest, then the history; each is asked for by its
+    // own id before it is read.
+    static constexpr int AllButHistoryAndAddresses = 1236;
 };

@@ -120,29 +120,48 @@ int CLauncherDlg::queueIfBusy(int command, int argument)
     }
 }
 
-// All but the history answers as soon as the rest is plain; the history
-// follows at once, before any later command.
+// All but the history (and the typed addresses) answers as soon as the rest
+// is plain; those left follow at once, one per turn, before any later command.
 int CLauncherDlg::decipher(int argument)
 {
     const int result = m_databases.CryptDatabases(argument, DatabaseFiles::Decipher);
-    if (argument == DatabaseFiles::AllButHistory) {
-        m_historyPending = true;
-        QTimer::singleShot(0, this, &CLauncherDlg::decipherPendingHistory);
-    }
+    if (argument == DatabaseFiles::AllButHistoryAndAddresses)
+        m_pending = {DatabaseFiles::AddressDatabase, DatabaseFiles::HistoryDatabase};
+    else if (argument == DatabaseFiles::AllButHistory)
+        m_pending = {DatabaseFiles::HistoryDatabase};
+    else
+        return result;
+    QTimer::singleShot(0, this, &CLauncherDlg::decipherNextPending);
     return result;
 }
 
-void CLauncherDlg::decipherPendingHistory()
+void CLauncherDlg::decipherNextPending()
 {
-    if (std::exchange(m_historyPending, false))
-        m_databases.CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher);
+    if (m_pending.isEmpty())
+        return;
+    m_databases.CryptDatabases(m_pending.takeFirst(), DatabaseFiles::Decipher);
+    if (!m_pending.isEmpty())
+        QTimer::singleShot(0, this, &CLauncherDlg::decipherNextPending);
+}
+
+// The decipher of one database waits only for that one; every other command
+// finds all of them plain (the start-up backup takes each along).
+void CLauncherDlg::decipherPending(int command, int argument)
+{
+    if (command == Decipher && DatabaseFiles::isDatabaseId(argument)) {
+        if (m_pending.removeOne(argument))
+            m_databases.CryptDatabases(argument, DatabaseFiles::Decipher);
+        return;
+    }
+    for (int id : std::exchange(m_pending, {}))
+        m_databases.CryptDatabases(id, DatabaseFiles::Decipher);
 }
 
 int CLauncherDlg::dispatch(int command, int argument)
 {
     if (m_ended)
         return Refused;
-    decipherPendingHistory();
+    decipherPending(command, argument);
     switch (command) {
     case PresenceTest:
         return Done;

@@ -95,7 +95,8 @@ signals:
 private:
     int queueIfBusy(int command, int argument);
     int decipher(int argument);
-    void decipherPendingHistory();
+    void decipherNextPending();
+    void decipherPending(int command, int argument);
     int append(int command, int argument, int reply);
     int startBrowserFromCommandLine();
     int startBrowser();
@@ -127,8 +128,8 @@ private:
     int m_startDelayMs = 1000;
     int m_restoreDelayMs = 3000;
     bool m_replaying = false;
-    // All but the history was deciphered; the history is next.
-    bool m_historyPending = false;
+    // What a decipher of all but some left for next (database ids, in turn).
+    QList<int> m_pending;
     bool m_startScheduled = false;
     // The start command open() queued has not run yet.
     bool m_startQueued = false;

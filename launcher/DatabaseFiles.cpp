@@ -133,12 +133,14 @@ void DatabaseFiles::markChecked(const QString &atRestName)
 
 int DatabaseFiles::CryptDatabases(int id, int mode)
 {
-    if (id == AllDatabases || id == AllButHistory) {
+    if (id == AllDatabases || id == AllButHistory || id == AllButHistoryAndAddresses) {
         // The browser starts over: what it restored last time may be backed up again.
         if (mode == Decipher)
             m_restored.clear();
         for (int each = FirstDatabase; each <= LastDatabase; ++each) {
-            if (id == AllDatabases || each != HistoryDatabase)
+            const bool left = (id != AllDatabases && each == HistoryDatabase)
+                              || (id == AllButHistoryAndAddresses && each == AddressDatabase);
+            if (!left)
                 CryptDatabases(each, mode);
         }
         CryptDatabaseFile(kSessionWorking, kSessionAtRest, mode);

@@ -27,15 +27,19 @@ public:
 
     static constexpr int AllDatabases = 1224;
     static constexpr int FirstDatabase = 1225;
+    static constexpr int AddressDatabase = 1225;
     static constexpr int HistoryDatabase = 1229;
     static constexpr int LastDatabase = 1234;
     // Every database but the history, and the session: a browser that loads
     // the history later has it deciphered after the rest.
     static constexpr int AllButHistory = 1235;
+    // The same without the typed addresses, which such a browser reads on a
+    // worker: they are deciphered after the rest too.
+    static constexpr int AllButHistoryAndAddresses = 1236;
 
     DatabaseFiles(const QString &folder, CCryptoInterface &crypto, const QString &key);
 
-    // Always Done; ids outside 1224-1235 do nothing. A decipher leaves a
+    // Always Done; ids outside 1224-1236 do nothing. A decipher leaves a
     // working file alone that is still as it deciphered it from an at-rest
     // file that has not changed since.
     int CryptDatabases(int id, int mode);

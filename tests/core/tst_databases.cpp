@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -27,13 +28,16 @@ struct Command
 class FakeLauncher : public ILauncherLink
 {
 public:
+    // The read ahead asks from a worker thread.
     int SendCommand(int command, int argument, bool wait) override
     {
+        const std::lock_guard lock(mutex);
         commands.append({command, argument, wait});
         return handler ? handler(command, argument) : 1;
     }
     QList<Command> commands;
     std::function<int(int, int)> handler;
+    std::mutex mutex;
 };
 
 void WriteAll(const QString &path, const QByteArray &bytes)
@@ -92,6 +96,8 @@ private slots:
     void deferredDatabaseDroppedIsNeitherSavedNorKeptPlain();
     void firstUseDatabaseLoadsWhenAskedFor_data();
     void firstUseDatabaseLoadsWhenAskedFor();
+    void addressesReadOnFirstUseAreDecipheredAfterTheRest_data();
+    void addressesReadOnFirstUseAreDecipheredAfterTheRest();
     void launcherTimeOutStopsStartUp_data();
     void launcherTimeOutStopsStartUp();
     void saveRoundTripIsByteIdentical();
@@ -292,15 +298,20 @@ void DatabasesTest::startUpSequence()
     QVERIFY(s.notices.isEmpty());
 }
 
-// Writes a history database at rest with the line, as the launcher leaves
-// it between runs (a plain copy stands for the cipher here), and a launcher
-// that deciphers by copying: all, all but the history, or the history.
-static void PrepareHistoryAtRest(Setup &s, const QString &line)
+// Writes a history database at rest with the line (and the typed addresses
+// with theirs), as the launcher leaves them between runs (a plain copy stands
+// for the cipher here), and a launcher that deciphers by copying: all, all
+// but the history, all but the history and the typed addresses (unless it
+// is one that does not know that argument), or one database by its id.
+static void PrepareHistoryAtRest(Setup &s, const QString &line, const QString &addressLine = {},
+                                 bool knowsAddressesLater = true)
 {
     {
         Setup first;
         QVERIFY(first.manager.InitDatabases());
         first.manager.GetDatabase(CDatabaseManager::History)->Insert(line, 2);
+        if (!addressLine.isEmpty())
+            first.manager.GetDatabase(CDatabaseManager::Address)->Insert(addressLine, 6);
         QVERIFY(first.manager.SaveDatabase(CDatabaseManager::All, true));
         QVERIFY(first.manager.SaveDatabase(CDatabaseManager::Lang, true));
     }
@@ -308,13 +319,17 @@ static void PrepareHistoryAtRest(Setup &s, const QString &line)
         const QString working = Platform::dataPath(CDatabaseManager::GetName(type) + QStringLiteral(".taldb"));
         QVERIFY(QFile::rename(working, Platform::dataPath(CDatabaseManager::GetName(type))));
     }
-    s.launcher.handler = [](int command, int argument) {
+    s.launcher.handler = [knowsAddressesLater](int command, int argument) {
         if (command != ILauncherLink::DecipherDatabases)
             return 1;
         for (int type = 1; type <= CDatabaseManager::Count; ++type) {
             const bool history = type == CDatabaseManager::History;
-            if (argument == ILauncherLink::AllDatabases || (argument == ILauncherLink::AllButHistory && !history)
-                || (argument == CDatabaseManager::GetLauncherId(type) && history)) {
+            const bool address = type == CDatabaseManager::Address;
+            const bool allButLeft = (argument == ILauncherLink::AllButHistory && !history)
+                                    || (argument == ILauncherLink::AllButHistoryAndAddresses && knowsAddressesLater
+                                        && !history && !address);
+            if (argument == ILauncherLink::AllDatabases || allButLeft
+                || argument == CDatabaseManager::GetLauncherId(type)) {
                 const QString atRest = Platform::dataPath(CDatabaseManager::GetName(type));
                 QFile::copy(atRest, atRest + QStringLiteral(".taldb"));
             }
@@ -437,6 +452,45 @@ void DatabasesTest::firstUseDatabaseLoadsWhenAskedFor()
     lines->Insert(QStringLiteral("<url href=\"kept.example\"/>"), 6);
     QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::Address), QStringLiteral("kept.example")));
     QCOMPARE(s.launcher.commands, ended);
+}
+
+void DatabasesTest::addressesReadOnFirstUseAreDecipheredAfterTheRest_data()
+{
+    QTest::addColumn<bool>("knowsAddressesLater");
+    QTest::newRow("launcher deciphers them after the rest") << true;
+    // It answers the argument it does not know having deciphered nothing.
+    QTest::newRow("older launcher, each by its id") << false;
+}
+
+void DatabasesTest::addressesReadOnFirstUseAreDecipheredAfterTheRest()
+{
+    QFETCH(bool, knowsAddressesLater);
+    TestHome home;
+    Setup s;
+    const QString historyLine = QStringLiteral("<url href=\"https://later.example/\"/>");
+    const QString addressLine = QStringLiteral("<url href=\"typed.example\"/>");
+    PrepareHistoryAtRest(s, historyLine, addressLine, knowsAddressesLater);
+
+    QVERIFY(s.manager.InitDatabases({CDatabaseManager::History}, {CDatabaseManager::Address}));
+    QVERIFY(s.manager.IsLoaded(CDatabaseManager::Gui));
+    QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::Gui), QStringLiteral("<database id=\"100\">")));
+    // The start waits for all but the two; the read asks for the addresses by their id.
+    XmlObj::Lines *addresses = s.manager.GetDatabase(CDatabaseManager::Address);
+    QVERIFY(s.manager.IsLoaded(CDatabaseManager::Address));
+    QVERIFY(Contains(addresses, addressLine));
+    QVERIFY(s.manager.DamagedDatabases().isEmpty());
+    QVERIFY(s.notices.isEmpty());
+    const Command allButTwo{ILauncherLink::DecipherDatabases, ILauncherLink::AllButHistoryAndAddresses, true};
+    const Command addressesById{ILauncherLink::DecipherDatabases,
+                                CDatabaseManager::GetLauncherId(CDatabaseManager::Address), true};
+    QCOMPARE(s.launcher.commands.first(), allButTwo);
+    QVERIFY(s.launcher.commands.contains(addressesById));
+    QVERIFY(!QFile::exists(Platform::dataPath(QStringLiteral("history-dbu.taldb"))));
+
+    s.manager.ReadDeferredAhead();
+    QVERIFY(s.manager.LoadDeferred());
+    QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::History), historyLine));
+    QCOMPARE(s.launcher.commands.last(), (Command{ILauncherLink::DeleteDatabaseFiles, 0, false}));
 }
 
 void DatabasesTest::launcherTimeOutStopsStartUp_data()

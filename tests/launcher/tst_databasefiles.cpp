@@ -68,6 +68,7 @@ private slots:
     void deleteKeepsASaveMadeWhileEnciphering();
     void leftoversOfKilledWritersGo();
     void allButHistoryLeavesTheHistoryAtRest();
+    void allButHistoryAndAddressesLeavesBothAtRest();
     void decipherFollowsAChangedAtRestFile();
 
 private:
@@ -406,6 +407,23 @@ void DatabaseFilesTest::allButHistoryLeavesTheHistoryAtRest()
         QCOMPARE(QFile::exists(path(it.key())), it.key() != QLatin1String("history-dbu.taldb"));
     QCOMPARE(m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
     QCOMPARE(ReadFileBytes(path(QStringLiteral("history-dbu.taldb"))), written.value(QStringLiteral("history-dbu.taldb")));
+}
+
+void DatabaseFilesTest::allButHistoryAndAddressesLeavesBothAtRest()
+{
+    const QMap<QString, QByteArray> written = writeWorkingFiles();
+    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Encipher), 1);
+
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllButHistoryAndAddresses, DatabaseFiles::Decipher), 1);
+    // Both name forms of the typed addresses are left.
+    const QStringList left{QStringLiteral("history-dbu.taldb"), QStringLiteral("address-dbu.taldb"),
+                           QStringLiteral("address-db.taldb")};
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        QCOMPARE(QFile::exists(path(it.key())), !left.contains(it.key()));
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AddressDatabase, DatabaseFiles::Decipher), 1);
+    for (const char *name : {"address-dbu.taldb", "address-db.taldb"})
+        QCOMPARE(ReadFileBytes(path(QLatin1String(name))), written.value(QLatin1String(name)));
+    QVERIFY(!QFile::exists(path(QStringLiteral("history-dbu.taldb"))));
 }
 
 void DatabaseFilesTest::decipherFollowsAChangedAtRestFile()

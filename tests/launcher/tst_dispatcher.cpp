@@ -104,6 +104,7 @@ private slots:
     void startWhileBrowserClosesIsHonoured();
     void abnormalEndIsLoggedAndRecorded();
     void historyFollowsTheRestBeforeAnyOtherCommand();
+    void addressesFollowTheRestThenTheHistory();
 
 private:
     QString path(const QString &name) const { return m_home->dataFolder() + QLatin1Char('/') + name; }
@@ -400,6 +401,44 @@ void DispatcherTest::historyFollowsTheRestBeforeAnyOtherCommand()
     QCOMPARE(m_dialog->dispatch(1101, DatabaseFiles::AllButHistory), 1);
     QVERIFY(!QFile::exists(path(QStringLiteral("history-dbu.taldb"))));
     QTRY_VERIFY(QFile::exists(path(QStringLiteral("history-dbu.taldb"))));
+    m_host->log.clear();
+}
+
+void DispatcherTest::addressesFollowTheRestThenTheHistory()
+{
+    const QStringList names{QStringLiteral("gui-dbu.taldb"), QStringLiteral("address-dbu.taldb"),
+                            QStringLiteral("history-dbu.taldb")};
+    for (const QString &name : names) {
+        QFile working(path(name));
+        QVERIFY(working.open(QIODevice::WriteOnly));
+        working.write(name.toLatin1());
+    }
+    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Encipher), 1);
+    const auto plain = [this](const QString &name) { return QFile::exists(path(name)); };
+
+    // All but the two answers with both still at rest ...
+    QCOMPARE(m_dialog->dispatch(1101, DatabaseFiles::AllButHistoryAndAddresses), 1);
+    QVERIFY(plain(names.at(0)));
+    QVERIFY(!plain(names.at(1)));
+    QVERIFY(!plain(names.at(2)));
+    // ... the browser's read of the addresses, asking for them by their id,
+    // waits for them alone ...
+    QCOMPARE(m_dialog->dispatch(1101, DatabaseFiles::AddressDatabase), 1);
+    QCOMPARE(ReadFileBytes(path(names.at(1))), names.at(1).toLatin1());
+    QVERIFY(!plain(names.at(2)));
+    // ... and any other command finds the history deciphered too: the
+    // start-up backup takes every one along.
+    QCOMPARE(m_dialog->dispatch(1096, 1224), 1);
+    QCOMPARE(ReadFileBytes(path(names.at(2))), names.at(2).toLatin1());
+    for (const char *backup : {"/gui-dbu", "/address-dbu", "/history-dbu"})
+        QVERIFY(QFile::exists(m_files->backupFolder() + QLatin1String(backup)));
+
+    // Without a command after it, the addresses follow by themselves, then the history.
+    QVERIFY(QFile::remove(path(names.at(1))));
+    QVERIFY(QFile::remove(path(names.at(2))));
+    QCOMPARE(m_dialog->dispatch(1101, DatabaseFiles::AllButHistoryAndAddresses), 1);
+    QVERIFY(!plain(names.at(1)));
+    QTRY_VERIFY(plain(names.at(1)) && plain(names.at(2)));
     m_host->log.clear();
 }
 
