@@ -3,6 +3,7 @@
 #include "core/BackupGenerations.h"
 #include "core/LauncherLink.h"
 #include "core/ObjTag.h"
+#include "core/StoredAddressList.h"
 
 #include "core/TextIds.h"
 #include "platform/DataFolder.h"
@@ -364,6 +365,7 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
     m_readFirstUse.clear();
     m_later.clear();
     m_onFirstUse.clear();
+    m_addressesThatStay.reset();
     m_lastError.clear();
     m_outcomes = {};
     m_langChanged = false;
@@ -407,7 +409,9 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
     }
     // Deciphered with the rest above, so read at once.
     if (!firstUsePaths.isEmpty() && !m_readingFirstUse.valid())
-        m_readingFirstUse = std::async(std::launch::async, [firstUsePaths] { return ReadFiles(firstUsePaths); });
+        m_readingFirstUse = std::async(std::launch::async, [firstUsePaths, addresses = GetPath(Address)] {
+            return ReadFirstUse(firstUsePaths, addresses);
+        });
     QList<int> loaded;
     for (int type : kCheckOrder) {
         if (!m_later.contains(type) && !m_onFirstUse.contains(type))
@@ -450,11 +454,31 @@ void CDatabaseManager::ReadOnFirstUseAhead(const QList<int> &types)
         paths.append(GetPath(type));
         ids.append(GetLauncherId(type));
     }
-    m_readingFirstUse = std::async(std::launch::async, [this, ids, paths] {
+    m_readingFirstUse = std::async(std::launch::async, [this, ids, paths, addresses = GetPath(Address)] {
         for (int id : ids)
             Send(ILauncherLink::DecipherDatabases, id, true);
-        return ReadFiles(paths);
+        return ReadFirstUse(paths, addresses);
     });
+}
+
+// A long typed-address list is mostly cut away as it loads: the lines that
+// stay are found here, off the thread that shows the list.
+std::vector<CDatabaseManager::ReadAhead> CDatabaseManager::ReadFirstUse(const QStringList &paths,
+                                                                         const QString &addresses)
+{
+    std::vector<ReadAhead> read = ReadFiles(paths);
+    for (ReadAhead &file : read) {
+        if (file.path != addresses || !file.stamp || !file.reason.isEmpty())
+            continue;
+        const std::list<QString> &lines = std::as_const(file.stream).GetLines().GetList();
+        file.addressesThatStay = StoredAddressList::DocumentLinesThatStay(lines);
+    }
+    return read;
+}
+
+std::optional<QStringList> CDatabaseManager::TakeTypedAddressesThatStay()
+{
+    return std::exchange(m_addressesThatStay, std::nullopt);
 }
 
 bool CDatabaseManager::LoadDeferred()
@@ -557,8 +581,7 @@ void CDatabaseManager::WaitForFirstUseRead()
 }
 
 // What the worker read serves only while the file is still as it was then.
-bool CDatabaseManager::TakeReadAhead(const QString &path, CXmlFileStream &stream, QString &reason,
-                                     QStringList &sections)
+bool CDatabaseManager::TakeReadAhead(const QString &path, ReadAhead &taken)
 {
     for (std::vector<ReadAhead> *read : {&m_readAhead, &m_readFirstUse}) {
         for (ReadAhead &file : *read) {
@@ -566,9 +589,10 @@ bool CDatabaseManager::TakeReadAhead(const QString &path, CXmlFileStream &stream
                 continue;
             if (FileStamp::of(path) != file.stamp)
                 return false;
-            stream.SetLines(std::move(file.stream.GetLines()));
-            reason = file.reason;
-            sections = file.sections;
+            taken.stream.SetLines(std::move(file.stream.GetLines()));
+            taken.reason = file.reason;
+            taken.sections = file.sections;
+            taken.addressesThatStay = std::move(file.addressesThatStay);
             file.stamp.reset();
             return true;
         }
@@ -643,12 +667,15 @@ bool CDatabaseManager::TryBackups(int type)
 bool CDatabaseManager::TryLoad(int type, QString &reason)
 {
     const QString path = GetPath(type);
-    CXmlFileStream stream;
-    QStringList sections;
-    if (!TakeReadAhead(path, stream, reason, sections))
-        reason = ReadDatabase(path, stream, &sections);
+    ReadAhead read;
+    if (TakeReadAhead(path, read))
+        reason = read.reason;
+    else
+        reason = ReadDatabase(path, read.stream, &read.sections);
     if (!reason.isEmpty())
         return false;
+    CXmlFileStream &stream = read.stream;
+    const QStringList &sections = read.sections;
     XmlObj::Lines &lines = stream.GetLines();
     const QStringList missing = MissingSections(sections, RequiredSections(type));
     if (!missing.isEmpty() && missing.size() == RequiredSections(type).size()) {
@@ -664,6 +691,9 @@ bool CDatabaseManager::TryLoad(int type, QString &reason)
         m_langChanged = m_langChanged || type == Lang;
     }
     Use(type, std::move(lines));
+    // What the worker found in the lines holds for them as they were read.
+    if (type == Address && missing.isEmpty())
+        m_addressesThatStay = std::move(read.addressesThatStay);
     return true;
 }
 
@@ -675,6 +705,8 @@ bool CDatabaseManager::Loaded(int type, LoadOutcome::Source source)
 
 void CDatabaseManager::Use(int type, XmlObj::Lines &&lines)
 {
+    if (type == Address)
+        m_addressesThatStay.reset();
     if (type == Lang) {
         m_lang.LoadLines(lines, GetPath(type));
         return;
@@ -751,12 +783,18 @@ XmlObj::Lines *CDatabaseManager::GetDatabase(int type)
 {
     if (!IsDatabase(type) || type == Lang)
         return nullptr;
+    const bool loads = m_onFirstUse.contains(type);
     LoadOnFirstUse(type);
+    // Handed out again, it may have changed since it was loaded.
+    if (!loads && type == Address)
+        m_addressesThatStay.reset();
     return &m_streams[type].GetLines();
 }
 
 bool CDatabaseManager::LoadFile(int type, const QString &path)
 {
+    if (type == Address)
+        m_addressesThatStay.reset();
     if (type == Lang)
         return m_lang.Load(path);
     return IsDatabase(type) && m_streams[type].Load(path, true);

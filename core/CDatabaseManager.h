@@ -102,6 +102,11 @@ public:
     void DropDeferred();
     // False while the database is left for later, or could not be loaded.
     bool IsLoaded(int type) const;
+    // The item lines of the typed-address list that stay when its stored
+    // lines are added in turn, as the worker that read the file found them.
+    // Only right after GetDatabase loaded the addresses from that read (any
+    // later access drops them); taken once.
+    std::optional<QStringList> TakeTypedAddressesThatStay();
     QString LastError() const { return m_lastError; }
     // Names of the databases whose own data could not be used.
     QStringList DamagedDatabases() const;
@@ -147,11 +152,13 @@ private:
         QString reason;
         CXmlFileStream stream;
         QStringList sections;
+        std::optional<QStringList> addressesThatStay;
     };
 
     static std::vector<ReadAhead> ReadFiles(const QStringList &paths);
     void ReadOnFirstUseAhead(const QList<int> &types);
-    bool TakeReadAhead(const QString &path, CXmlFileStream &stream, QString &reason, QStringList &sections);
+    static std::vector<ReadAhead> ReadFirstUse(const QStringList &paths, const QString &addresses);
+    bool TakeReadAhead(const QString &path, ReadAhead &taken);
     void WaitForReadAhead();
     void WaitForFirstUseRead();
     bool LoadOnFirstUse(int type);
@@ -191,6 +198,7 @@ private:
     QList<int> m_onFirstUse;
     std::future<std::vector<ReadAhead>> m_readingFirstUse;
     std::vector<ReadAhead> m_readFirstUse;
+    std::optional<QStringList> m_addressesThatStay;
 };
 
 // The program-wide manager and language table, and the calls every feature

@@ -20,6 +20,7 @@
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
 #include "core/SiteIcon.h"
+#include "core/StoredAddressList.h"
 #include "core/TalUtil.h"
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
@@ -27,19 +28,14 @@
 #include "gui/CTalMenu.h"
 #include "gui/ComboBand.h"
 #include "gui/GUIStyle.h"
-#include "platform/UrlPassword.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QSet>
 
 #include <algorithm>
-#include <functional>
 #include <list>
-#include <string_view>
-#include <vector>
 
 namespace {
 
@@ -100,54 +96,6 @@ QString LeftTrimmed(const QString &text)
     while (i < text.size() && text.at(i).isSpace())
         ++i;
     return text.mid(i);
-}
-
-// Sized when compiled: a view made of a literal at run time counts its characters.
-constexpr QStringView kAboutBlank(u"about:blank");
-constexpr QStringView kHref(u"href");
-
-bool IsUnrecorded(QStringView href)
-{
-    return href.isEmpty() || !WinMsgCom::IsRecordableUrl(href) || href.startsWith(kAboutBlank)
-        || href.size() > CAddressBar::MaxKeptLength;
-}
-
-// The history's form of an address: a password in it is neither shown nor
-// stored (the page got it when it was opened), and it is trimmed. A view of
-// href, or of the text added to made where the password had to go.
-QStringView RecordedForm(QStringView href, std::list<QString> &made)
-{
-    if (Platform::UrlPassword::isIn(href))
-        href = made.emplace_back(Platform::UrlPassword::remove(href.toString()));
-    return WinMsgCom::TalUrl::TrimmedHref(href);
-}
-
-// An address in the duplicate lookup of a long list's load, with a plain
-// hash worked out once: Qt's keyed string hash cost more than the rest of
-// the load. The lookup never holds more than the list's length, so no text
-// can make it slow.
-struct HrefKey
-{
-    explicit HrefKey(QStringView href)
-        : text(href), hash(std::hash<std::u16string_view>()(std::u16string_view(href.utf16(), href.size())))
-    {
-    }
-    bool operator==(const HrefKey &other) const { return hash == other.hash && text == other.text; }
-
-    QStringView text;
-    size_t hash;
-};
-
-size_t qHash(const HrefKey &key, size_t seed = 0)
-{
-    return key.hash ^ seed;
-}
-
-// How many entries a list of count keeps before one more is added: past
-// MaxEntries it is cut back to KeptEntries.
-int EntriesBeforeAdding(qsizetype count)
-{
-    return count > CAddressBar::MaxEntries ? CAddressBar::KeptEntries : int(count);
 }
 
 } // namespace
@@ -334,11 +282,11 @@ void CAddressBar::AddUrl(WinMsgCom::TalUrl *url, bool select, bool atFront)
 {
     if (!url || !m_combo)
         return;
-    if (const int keep = EntriesBeforeAdding(m_combo->GetCount()); keep < m_combo->GetCount())
+    if (const int keep = StoredAddressList::EntriesBeforeAdding(m_combo->GetCount()); keep < m_combo->GetCount())
         CutHistory(keep);
     std::list<QString> made;
-    url->SetHref(RecordedForm(url->GetHref(), made).toString());
-    if (IsUnrecorded(url->GetHref())) {
+    url->SetHref(StoredAddressList::RecordedForm(url->GetHref(), made).toString());
+    if (StoredAddressList::IsUnrecorded(url->GetHref())) {
         // The internal start page shows no text; another unrecorded
         // address (a blank page, a very long address) shows as it is.
         if (select)
@@ -386,11 +334,17 @@ void CAddressBar::ClearHistory()
 
 // The section is read where it stands in the document: an old or foreign
 // file may hold 100,000 addresses, of which the list keeps a few hundred.
+// Loaded on first use, the worker that read the file found those already.
 bool CAddressBar::LoadUrls()
 {
     const XmlObj::Lines *document = GetDatabase(CDatabaseManager::Address);
     if (!document)
         return false;
+    const std::optional<QStringList> staying = Databases().TakeTypedAddressesThatStay();
+    if (staying && m_typedUrls.isEmpty()) {
+        AddLines(*staying);
+        return true;
+    }
     const std::list<QString> &lines = document->GetList();
     const QString beginTag = GetBeginTag();
     const auto begin = std::find_if(lines.begin(), lines.end(), [&beginTag](const QString &line) {
@@ -424,10 +378,20 @@ bool CAddressBar::ParseItems(XmlObj::Lines &section)
 
 void CAddressBar::LoadLines(LineIterator begin, LineIterator end)
 {
-    const QList<QStringView> lines = m_typedUrls.isEmpty() ? LinesThatStay(begin, end) : ItemLines(begin, end);
-    for (const QStringView line : lines) {
+    const QList<QStringView> lines =
+        m_typedUrls.isEmpty() ? StoredAddressList::LinesThatStay(begin, end) : ItemLines(begin, end);
+    QStringList texts;
+    texts.reserve(lines.size());
+    for (const QStringView line : lines)
+        texts.append(line.toString());
+    AddLines(texts);
+}
+
+void CAddressBar::AddLines(const QStringList &lines)
+{
+    for (const QString &line : lines) {
         WinMsgCom::TalUrl url;
-        if (url.Read(line.toString()))
+        if (url.Read(line))
             AddUrl(&url, false, false);
     }
 }
@@ -453,43 +417,6 @@ void CAddressBar::ForEachItem(LineIterator begin, LineIterator end, Take take) c
     }
 }
 
-// Loaded into the empty list, a long stored list is mostly cut away again
-// as it loads. The lines that stay are found by their addresses alone, as
-// AddUrl would add them in turn, so only those are read whole.
-QList<QStringView> CAddressBar::LinesThatStay(LineIterator begin, LineIterator end) const
-{
-    // Addresses that are not the stored text as it stands (unescaped, or
-    // without a password), kept for the views into them.
-    std::list<QString> made;
-    std::vector<std::pair<HrefKey, QStringView>> kept;
-    kept.reserve(MaxEntries + 1);
-    QSet<HrefKey> hrefs;
-    hrefs.reserve(MaxEntries + 1);
-    ForEachItem(begin, end, [&](QStringView line) {
-        QStringView href = XmlObj::AttributeText(line, kHref);
-        if (href.contains(QLatin1Char('&')))
-            href = made.emplace_back(XmlObj::UnescapeValue(href.toString()));
-        if (!WinMsgCom::IsRecordableUrl(href))
-            return;
-        for (const qsizetype keep = EntriesBeforeAdding(kept.size()); qsizetype(kept.size()) > keep; kept.pop_back())
-            hrefs.remove(kept.back().first);
-        href = RecordedForm(href, made);
-        if (IsUnrecorded(href))
-            return;
-        // Added when it is not there yet: one lookup.
-        const HrefKey key(href);
-        const qsizetype known = hrefs.size();
-        hrefs.insert(key);
-        if (hrefs.size() > known)
-            kept.emplace_back(key, line);
-    });
-    QList<QStringView> lines;
-    lines.reserve(kept.size());
-    for (const auto &[href, line] : std::as_const(kept))
-        lines.append(line);
-    return lines;
-}
-
 bool CAddressBar::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
 {
     if (!output)
@@ -504,17 +431,17 @@ bool CAddressBar::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
 
 QString CAddressBar::GetBeginTag() const
 {
-    return QStringLiteral("<database id=\"200\"");
+    return StoredAddressList::BeginTag();
 }
 
 QString CAddressBar::GetEndTag() const
 {
-    return QStringLiteral("</database>");
+    return StoredAddressList::EndTag();
 }
 
 QString CAddressBar::GetItemPrefix() const
 {
-    return QStringLiteral("<url");
+    return StoredAddressList::ItemPrefix();
 }
 
 void CAddressBar::FocusEdit()

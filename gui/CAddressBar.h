@@ -4,6 +4,7 @@
 #include "core/AddressRecord.h"
 #include "core/CTalMsg.h"
 #include "core/IXmlParser.h"
+#include "core/StoredAddressList.h"
 #include "core/TalUrl.h"
 #include "core/messages/BarMessages.h"
 #include "platform/MessageTypes.h"
@@ -49,11 +50,11 @@ public:
     // What message 2117 carries in wParam.
     enum StateReport : int { SiteIconReport = 4, SecurityReport = 8 };
     // The list is cut back to KeptEntries when it holds more than MaxEntries.
-    static constexpr int MaxEntries = 500;
-    static constexpr int KeptEntries = 250;
+    static constexpr int MaxEntries = StoredAddressList::MaxEntries;
+    static constexpr int KeptEntries = StoredAddressList::KeptEntries;
     static constexpr int DropDownRows = 10;
     // Longer addresses are shown but not kept in the history.
-    static constexpr int MaxKeptLength = 1023;
+    static constexpr int MaxKeptLength = StoredAddressList::MaxKeptLength;
     // How long at most the window's painting waits for the opened page's
     // title, so that the address, the load's state and the title are painted
     // together: three frames of a 60 Hz screen.
@@ -153,7 +154,8 @@ private:
     template<typename Take>
     void ForEachItem(LineIterator begin, LineIterator end, Take take) const;
     QList<QStringView> ItemLines(LineIterator begin, LineIterator end) const;
-    QList<QStringView> LinesThatStay(LineIterator begin, LineIterator end) const;
+    // Reads each line as an address and adds it in turn.
+    void AddLines(const QStringList &lines);
     void ShowOpenCommandsMenu();
     bool ResolveActiveWindow();
     bool SendToActiveWindow(quint32 msg, Platform::LParam lParam);

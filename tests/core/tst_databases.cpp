@@ -439,6 +439,14 @@ void DatabasesTest::firstUseDatabaseLoadsWhenAskedFor()
     QVERIFY(s.manager.IsLoaded(CDatabaseManager::Address));
     QVERIFY(Contains(lines, QStringLiteral("<database id=\"200\">")));
     QCOMPARE(Contains(lines, line), damage.isEmpty());
+    // The typed list's lines that stay, found by the worker, serve the load
+    // that asked for the file it read, once; a load of other lines or a later
+    // access gets none.
+    const std::optional<QStringList> staying = s.manager.TakeTypedAddressesThatStay();
+    QCOMPARE(staying.has_value(), askedFor && damage.isEmpty());
+    if (staying)
+        QCOMPARE(*staying, QStringList{line});
+    QVERIFY(!s.manager.TakeTypedAddressesThatStay());
     const QList<Command> ended = deciphered
                                  + QList<Command>{{ILauncherLink::DeleteDatabaseFiles, 1, false},
                                                   {ILauncherLink::DeleteDatabaseFiles, 0, false}};

@@ -611,6 +611,7 @@ void AddressBarTest::storedListLoadsAsAddedInTurn()
     const QStringList domains = Domains(*m_bar);
 
     InsertIntoTypedSection(stored);
+    QVERIFY(SaveDatabase(CDatabaseManager::Address, true));
     m_host.reset();
     MakeBar();
     QCOMPARE(Hrefs(*m_bar), hrefs);
@@ -620,6 +621,14 @@ void AddressBarTest::storedListLoadsAsAddedInTurn()
         QVERIFY2(hrefs.contains(href), qPrintable(href));
     for (const QString &href : dropped)
         QVERIFY2(!hrefs.contains(href), qPrintable(href));
+
+    // Read on first use, the lines that stay are found where the file is read.
+    m_host.reset();
+    QVERIFY(Databases().InitDatabases({}, {CDatabaseManager::Address}));
+    MakeBar();
+    QCOMPARE(Hrefs(*m_bar), hrefs);
+    QCOMPARE(Domains(*m_bar), domains);
+    QCOMPARE(ComboRows(*m_bar), hrefs);
 }
 
 void AddressBarTest::unrecordedAddresses_data()
