@@ -21,9 +21,18 @@
 
 Q_LOGGING_CATEGORY(lcLauncherDlg, "taliro.launcher.link")
 
+namespace {
+
+// How long the history waits for the browser's ask for its typed addresses.
+constexpr int kHistoryAfterAddressesMs = 1000;
+
+} // namespace
+
 CLauncherDlg::CLauncherDlg(LauncherHost &host, DatabaseFiles &databases, IUpdater *updater, QObject *parent)
     : QObject(parent), m_host(host), m_databases(databases), m_updater(updater)
 {
+    m_pendingTimer.setSingleShot(true);
+    connect(&m_pendingTimer, &QTimer::timeout, this, &CLauncherDlg::decipherNextPending);
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         keepTitle();
@@ -121,7 +130,7 @@ int CLauncherDlg::queueIfBusy(int command, int argument)
 }
 
 // All but the history (and the typed addresses) answers as soon as the rest
-// is plain; those left follow at once, one per turn, before any later command.
+// is plain; those left follow, one per turn, before any later command.
 int CLauncherDlg::decipher(int argument)
 {
     const int result = m_databases.CryptDatabases(argument, DatabaseFiles::Decipher);
@@ -131,28 +140,36 @@ int CLauncherDlg::decipher(int argument)
         m_pending = {DatabaseFiles::HistoryDatabase};
     else
         return result;
-    QTimer::singleShot(0, this, &CLauncherDlg::decipherNextPending);
+    m_pendingTimer.start(0);
     return result;
 }
 
+// The browser asks for its typed addresses by their id as soon as the rest
+// is plain: the history waits for that ask (a while at most), so a large
+// history's decipher does not hold the answer back.
 void CLauncherDlg::decipherNextPending()
 {
     if (m_pending.isEmpty())
         return;
-    m_databases.CryptDatabases(m_pending.takeFirst(), DatabaseFiles::Decipher);
+    const int id = m_pending.takeFirst();
+    m_databases.CryptDatabases(id, DatabaseFiles::Decipher);
     if (!m_pending.isEmpty())
-        QTimer::singleShot(0, this, &CLauncherDlg::decipherNextPending);
+        m_pendingTimer.start(id == DatabaseFiles::AddressDatabase ? kHistoryAfterAddressesMs : 0);
 }
 
-// The decipher of one database waits only for that one; every other command
-// finds all of them plain (the start-up backup takes each along).
+// The decipher of one database waits only for that one, and the rest
+// follows right after it; every other command finds all of them plain (the
+// start-up backup takes each along).
 void CLauncherDlg::decipherPending(int command, int argument)
 {
     if (command == Decipher && DatabaseFiles::isDatabaseId(argument)) {
         if (m_pending.removeOne(argument))
             m_databases.CryptDatabases(argument, DatabaseFiles::Decipher);
+        if (!m_pending.isEmpty())
+            m_pendingTimer.start(0);
         return;
     }
+    m_pendingTimer.stop();
     for (int id : std::exchange(m_pending, {}))
         m_databases.CryptDatabases(id, DatabaseFiles::Decipher);
 }

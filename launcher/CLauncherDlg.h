@@ -122,6 +122,7 @@ private:
     IUpdater *m_updater;
     Platform::LinkListener *m_listener = nullptr;
     QTimer m_timer;
+    QTimer m_pendingTimer;
     QList<QueuedCommand> m_queue;
     QStringList m_switches;
     QString m_url;

@@ -433,11 +433,22 @@ void DispatcherTest::addressesFollowTheRestThenTheHistory()
     for (const char *backup : {"/gui-dbu", "/address-dbu", "/history-dbu"})
         QVERIFY(QFile::exists(m_files->backupFolder() + QLatin1String(backup)));
 
-    // Without a command after it, the addresses follow by themselves, then the history.
+    // Without a command after it, the addresses follow by themselves; the
+    // history waits for the browser's ask for them, so its decipher does not
+    // hold that answer back, and follows right after it.
     QVERIFY(QFile::remove(path(names.at(1))));
     QVERIFY(QFile::remove(path(names.at(2))));
     QCOMPARE(m_dialog->dispatch(1101, DatabaseFiles::AllButHistoryAndAddresses), 1);
     QVERIFY(!plain(names.at(1)));
+    QTRY_VERIFY(plain(names.at(1)));
+    QVERIFY(!plain(names.at(2)));
+    QCOMPARE(m_dialog->dispatch(1101, DatabaseFiles::AddressDatabase), 1);
+    QTRY_VERIFY(plain(names.at(2)));
+
+    // Never asked for them, the history still follows.
+    QVERIFY(QFile::remove(path(names.at(1))));
+    QVERIFY(QFile::remove(path(names.at(2))));
+    QCOMPARE(m_dialog->dispatch(1101, DatabaseFiles::AllButHistoryAndAddresses), 1);
     QTRY_VERIFY(plain(names.at(1)) && plain(names.at(2)));
     m_host->log.clear();
 }
