@@ -172,15 +172,18 @@ ReportModel::Cell ReportModel::DecodeCell(const QString &cells, int start, int e
     const int close = int(cells.indexOf(u')', start));
     if (start >= cells.size() || cells.at(start) != u'(' || close < 0 || close > end)
         return cell;
-    const QList<QStringView> numbers = QStringView(cells).mid(start + 1, close - start - 1).split(u',');
-    if (numbers.size() != 5)
-        return cell;
+    // Five numbers, read in place: a sort reads every row's cell once.
     int v[5];
+    int from = start + 1;
     for (int i = 0; i < 5; ++i) {
+        const int comma = i < 4 ? int(cells.indexOf(u',', from)) : close;
+        if (comma < 0 || comma > close)
+            return cell;
         bool ok = false;
-        v[i] = numbers.at(i).toInt(&ok);
+        v[i] = QStringView(cells).mid(from, comma - from).toInt(&ok);
         if (!ok)
             return Cell();
+        from = comma + 1;
     }
     if (v[0] == -1 && v[1] == -1 && v[2] == -1 && v[3] == -1 && v[4] == -1)
         return cell;
@@ -191,10 +194,16 @@ ReportModel::Cell ReportModel::DecodeCell(const QString &cells, int start, int e
     cell.hasText = v[4] >= 0;
     if (!cell.hasText)
         return cell;
-    for (int i = close + 1; i < end; ++i) {
-        if (cells.at(i) == kEscape && i + 1 < end)
+    const QStringView text = QStringView(cells).mid(close + 1, end - close - 1);
+    if (!text.contains(kEscape)) {
+        cell.text = text.toString();
+        return cell;
+    }
+    cell.text.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == kEscape && i + 1 < text.size())
             ++i;
-        cell.text += cells.at(i);
+        cell.text += text.at(i);
     }
     return cell;
 }
