@@ -381,37 +381,33 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
         m_before[type] = FileStamp::of(GetPath(type));
     // The history left for later is not waited for, nor the typed addresses
     // read on first use when the history is left too.
+    QList<int> firstUse;
+    for (int type : kCheckOrder) {
+        if (onFirstUse.contains(type) && type != Lang && !later.contains(type))
+            firstUse.append(type);
+    }
     const bool historyLater = later.contains(History);
-    const bool addressesFollow = historyLater && onFirstUse.contains(Address) && !later.contains(Address);
+    const bool addressesFollow = historyLater && firstUse.contains(Address);
     const int all = addressesFollow ? ILauncherLink::AllButHistoryAndAddresses
                     : historyLater  ? ILauncherLink::AllButHistory
                                     : ILauncherLink::AllDatabases;
     const int deciphered = Send(ILauncherLink::DecipherDatabases, all, true);
     if (deciphered == ILauncherLink::TimedOut || deciphered == ILauncherLink::Lost)
         return Fail(LauncherFailure(deciphered, QStringLiteral("opening the databases")));
-    if (addressesFollow)
-        ReadOnFirstUseAhead({Address});
+    ReadOnFirstUseAhead(firstUse, addressesFollow ? QList<int>{Address} : QList<int>{});
 
-    QStringList firstUsePaths;
     for (int type : kCheckOrder) {
-        const bool onFirst = onFirstUse.contains(type) && type != Lang && !later.contains(type);
+        const bool onFirst = firstUse.contains(type);
         if (later.contains(type) || onFirst) {
             if (type != Lang)
                 m_streams[type].Clear();
             (onFirst ? m_onFirstUse : m_later).append(type);
-            if (onFirst)
-                firstUsePaths.append(GetPath(type));
             continue;
         }
         if (!LoadAtStartup(type))
             return false;
         m_unloaded.remove(type);
     }
-    // Deciphered with the rest above, so read at once.
-    if (!firstUsePaths.isEmpty() && !m_readingFirstUse.valid())
-        m_readingFirstUse = std::async(std::launch::async, [firstUsePaths, addresses = GetPath(Address)] {
-            return ReadFirstUse(firstUsePaths, addresses);
-        });
     QList<int> loaded;
     for (int type : kCheckOrder) {
         if (!m_later.contains(type) && !m_onFirstUse.contains(type))
@@ -444,16 +440,19 @@ void CDatabaseManager::ReadDeferredAhead(std::function<void()> whenRead)
     });
 }
 
-// The launcher deciphers these after the rest: the worker asks for each by
-// its id, so it waits for the launcher while this thread loads the rest.
-void CDatabaseManager::ReadOnFirstUseAhead(const QList<int> &types)
+// Read on a worker while this thread loads the rest. Those the launcher
+// deciphers after the rest are asked for by their id first, so the worker,
+// not this thread, waits for the launcher.
+void CDatabaseManager::ReadOnFirstUseAhead(const QList<int> &types, const QList<int> &decipheredLater)
 {
+    if (types.isEmpty())
+        return;
     QStringList paths;
-    QList<int> ids;
-    for (int type : types) {
+    for (int type : types)
         paths.append(GetPath(type));
+    QList<int> ids;
+    for (int type : decipheredLater)
         ids.append(GetLauncherId(type));
-    }
     m_readingFirstUse = std::async(std::launch::async, [this, ids, paths, addresses = GetPath(Address)] {
         for (int id : ids)
             Send(ILauncherLink::DecipherDatabases, id, true);

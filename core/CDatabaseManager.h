@@ -156,7 +156,7 @@ private:
     };
 
     static std::vector<ReadAhead> ReadFiles(const QStringList &paths);
-    void ReadOnFirstUseAhead(const QList<int> &types);
+    void ReadOnFirstUseAhead(const QList<int> &types, const QList<int> &decipheredLater);
     static std::vector<ReadAhead> ReadFirstUse(const QStringList &paths, const QString &addresses);
     bool TakeReadAhead(const QString &path, ReadAhead &taken);
     void WaitForReadAhead();
