@@ -134,12 +134,10 @@ int CLauncherDlg::queueIfBusy(int command, int argument)
 int CLauncherDlg::decipher(int argument)
 {
     const int result = m_databases.CryptDatabases(argument, DatabaseFiles::Decipher);
-    if (argument == DatabaseFiles::AllButHistoryAndAddresses)
-        m_pending = {DatabaseFiles::AddressDatabase, DatabaseFiles::HistoryDatabase};
-    else if (argument == DatabaseFiles::AllButHistory)
-        m_pending = {DatabaseFiles::HistoryDatabase};
-    else
+    const QList<int> left = DatabaseFiles::LeftBy(argument);
+    if (left.isEmpty())
         return result;
+    m_pending = left;
     m_pendingTimer.start(0);
     return result;
 }

@@ -131,16 +131,24 @@ void DatabaseFiles::markChecked(const QString &atRestName)
         m_checked.insert(atRestName, *stamp);
 }
 
+QList<int> DatabaseFiles::LeftBy(int id)
+{
+    if (id == AllButHistoryAndAddresses)
+        return {AddressDatabase, HistoryDatabase};
+    if (id == AllButHistory)
+        return {HistoryDatabase};
+    return {};
+}
+
 int DatabaseFiles::CryptDatabases(int id, int mode)
 {
     if (id == AllDatabases || id == AllButHistory || id == AllButHistoryAndAddresses) {
         // The browser starts over: what it restored last time may be backed up again.
         if (mode == Decipher)
             m_restored.clear();
+        const QList<int> left = LeftBy(id);
         for (int each = FirstDatabase; each <= LastDatabase; ++each) {
-            const bool left = (id != AllDatabases && each == HistoryDatabase)
-                              || (id == AllButHistoryAndAddresses && each == AddressDatabase);
-            if (!left)
+            if (!left.contains(each))
                 CryptDatabases(each, mode);
         }
         CryptDatabaseFile(kSessionWorking, kSessionAtRest, mode);

@@ -39,6 +39,9 @@ public:
 
     DatabaseFiles(const QString &folder, CCryptoInterface &crypto, const QString &key);
 
+    // The databases a decipher of id leaves at rest, in the order they follow.
+    static QList<int> LeftBy(int id);
+
     // Always Done; ids outside 1224-1236 do nothing. A decipher leaves a
     // working file alone that is still as it deciphered it from an at-rest
     // file that has not changed since.
