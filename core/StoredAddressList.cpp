@@ -41,6 +41,21 @@ size_t qHash(const HrefKey &key, size_t seed = 0)
     return key.hash ^ seed;
 }
 
+// Calls take with each item line, trimmed, from begin up to the section's end line.
+template<typename Take>
+void ForEachItem(LineIterator begin, LineIterator end, Take take)
+{
+    const QString prefix = ItemPrefix();
+    const QString endTag = EndTag();
+    for (auto it = begin; it != end; ++it) {
+        const QStringView line = QStringView(*it).trimmed();
+        if (line.startsWith(endTag))
+            return;
+        if (line.startsWith(prefix))
+            take(line);
+    }
+}
+
 } // namespace
 
 QString BeginTag()
@@ -79,10 +94,26 @@ int EntriesBeforeAdding(qsizetype count)
 // Loaded into the empty list, a long stored list is mostly cut away again
 // as it loads. The lines that stay are found by their addresses alone, so
 // only those are read whole.
+std::optional<LineIterator> SectionItems(const std::list<QString> &document)
+{
+    const QString beginTag = BeginTag();
+    const auto begin = std::find_if(document.begin(), document.end(), [&beginTag](const QString &line) {
+        return QStringView(line).trimmed().startsWith(beginTag);
+    });
+    if (begin == document.end())
+        return std::nullopt;
+    return std::next(begin);
+}
+
+QList<QStringView> ItemLines(LineIterator begin, LineIterator end)
+{
+    QList<QStringView> lines;
+    ForEachItem(begin, end, [&lines](QStringView line) { lines.append(line); });
+    return lines;
+}
+
 QList<QStringView> LinesThatStay(LineIterator begin, LineIterator end)
 {
-    const QString prefix = ItemPrefix();
-    const QString endTag = EndTag();
     // Addresses that are not the stored text as it stands (unescaped, or
     // without a password), kept for the views into them.
     std::list<QString> made;
@@ -90,29 +121,24 @@ QList<QStringView> LinesThatStay(LineIterator begin, LineIterator end)
     kept.reserve(MaxEntries + 1);
     QSet<HrefKey> hrefs;
     hrefs.reserve(MaxEntries + 1);
-    for (auto it = begin; it != end; ++it) {
-        const QStringView line = QStringView(*it).trimmed();
-        if (line.startsWith(endTag))
-            break;
-        if (!line.startsWith(prefix))
-            continue;
+    ForEachItem(begin, end, [&](QStringView line) {
         QStringView href = XmlObj::AttributeText(line, kHref);
         if (href.contains(QLatin1Char('&')))
             href = made.emplace_back(XmlObj::UnescapeValue(href.toString()));
         if (!WinMsgCom::IsRecordableUrl(href))
-            continue;
+            return;
         for (const qsizetype keep = EntriesBeforeAdding(kept.size()); qsizetype(kept.size()) > keep; kept.pop_back())
             hrefs.remove(kept.back().first);
         href = RecordedForm(href, made);
         if (IsUnrecorded(href))
-            continue;
+            return;
         // Added when it is not there yet: one lookup.
         const HrefKey key(href);
         const qsizetype known = hrefs.size();
         hrefs.insert(key);
         if (hrefs.size() > known)
             kept.emplace_back(key, line);
-    }
+    });
     QList<QStringView> lines;
     lines.reserve(kept.size());
     for (const auto &[href, line] : std::as_const(kept))
@@ -122,14 +148,11 @@ QList<QStringView> LinesThatStay(LineIterator begin, LineIterator end)
 
 std::optional<QStringList> DocumentLinesThatStay(const std::list<QString> &document)
 {
-    const QString beginTag = BeginTag();
-    const auto begin = std::find_if(document.begin(), document.end(), [&beginTag](const QString &line) {
-        return QStringView(line).trimmed().startsWith(beginTag);
-    });
-    if (begin == document.end())
+    const std::optional<LineIterator> items = SectionItems(document);
+    if (!items)
         return std::nullopt;
     QStringList texts;
-    for (const QStringView line : LinesThatStay(std::next(begin), document.end()))
+    for (const QStringView line : LinesThatStay(*items, document.end()))
         texts.append(line.toString());
     return texts;
 }

@@ -36,6 +36,11 @@ QStringView RecordedForm(QStringView href, std::list<QString> &made);
 // How many entries a list of count keeps before one more is added.
 int EntriesBeforeAdding(qsizetype count);
 
+// Where the list's items begin in a whole document: the line after its
+// section's begin line; none when the document holds no list.
+std::optional<LineIterator> SectionItems(const std::list<QString> &document);
+// The item lines (trimmed) from begin up to the section's end line.
+QList<QStringView> ItemLines(LineIterator begin, LineIterator end);
 // The item lines (trimmed) from begin up to the section's end line that stay
 // when each is added in turn to the empty list, in the list's order.
 QList<QStringView> LinesThatStay(LineIterator begin, LineIterator end);

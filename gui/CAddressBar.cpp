@@ -34,7 +34,6 @@
 #include <QPainter>
 #include <QPointer>
 
-#include <algorithm>
 #include <list>
 
 namespace {
@@ -345,14 +344,10 @@ bool CAddressBar::LoadUrls()
         AddLines(*staying);
         return true;
     }
-    const std::list<QString> &lines = document->GetList();
-    const QString beginTag = GetBeginTag();
-    const auto begin = std::find_if(lines.begin(), lines.end(), [&beginTag](const QString &line) {
-        return QStringView(line).trimmed().startsWith(beginTag);
-    });
-    if (begin == lines.end())
+    const std::optional<LineIterator> items = StoredAddressList::SectionItems(document->GetList());
+    if (!items)
         return false;
-    LoadLines(std::next(begin), lines.end());
+    LoadLines(*items, document->GetList().end());
     return true;
 }
 
@@ -379,7 +374,7 @@ bool CAddressBar::ParseItems(XmlObj::Lines &section)
 void CAddressBar::LoadLines(LineIterator begin, LineIterator end)
 {
     const QList<QStringView> lines =
-        m_typedUrls.isEmpty() ? StoredAddressList::LinesThatStay(begin, end) : ItemLines(begin, end);
+        m_typedUrls.isEmpty() ? StoredAddressList::LinesThatStay(begin, end) : StoredAddressList::ItemLines(begin, end);
     QStringList texts;
     texts.reserve(lines.size());
     for (const QStringView line : lines)
@@ -393,27 +388,6 @@ void CAddressBar::AddLines(const QStringList &lines)
         WinMsgCom::TalUrl url;
         if (url.Read(line))
             AddUrl(&url, false, false);
-    }
-}
-
-QList<QStringView> CAddressBar::ItemLines(LineIterator begin, LineIterator end) const
-{
-    QList<QStringView> lines;
-    ForEachItem(begin, end, [&lines](QStringView line) { lines.append(line); });
-    return lines;
-}
-
-template<typename Take>
-void CAddressBar::ForEachItem(LineIterator begin, LineIterator end, Take take) const
-{
-    const QString prefix = GetItemPrefix();
-    const QString endTag = GetEndTag();
-    for (auto it = begin; it != end; ++it) {
-        const QStringView line = QStringView(*it).trimmed();
-        if (line.startsWith(endTag))
-            return;
-        if (line.startsWith(prefix))
-            take(line);
     }
 }
 

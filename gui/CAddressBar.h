@@ -150,10 +150,6 @@ private:
     // Adds the addresses of the item lines from begin up to the section's
     // end line.
     void LoadLines(LineIterator begin, LineIterator end);
-    // Calls take with each item line, trimmed, up to the section's end line.
-    template<typename Take>
-    void ForEachItem(LineIterator begin, LineIterator end, Take take) const;
-    QList<QStringView> ItemLines(LineIterator begin, LineIterator end) const;
     // Reads each line as an address and adds it in turn.
     void AddLines(const QStringList &lines);
     void ShowOpenCommandsMenu();
