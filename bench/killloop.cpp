@@ -1,13 +1,18 @@
 // The kill loop: the two real programs are killed with SIGKILL at seeded
-// random moments, of six kinds, again and again. Between two kills a
+// random moments, of seven kinds, again and again; the seventh kills the
+// launcher just before its K-th rename of a deciphered file during a
+// browser's start, K in turn over every rename of a start (the browser it
+// started then closes as a person would). Between two kills a
 // completed session opens a page of a local server, whose address the
 // browser saves into its address database, and closes; each marker so saved
 // must still be in the enciphered address database after every later crash
 // and restart, and no plain database may be left at rest after a clean close.
 //
-//   bench_killloop [--seed N] [--kills N] [--keep]
+//   bench_killloop [--seed N] [--kills N] [--kinds LIST] [--keep]
 //
-// --keep leaves the temporary folder (data folder, program logs) in place.
+// --kinds takes kind numbers 1-7 separated by commas (all by default), which
+// the rounds take in turn. --keep leaves the temporary folder (data folder,
+// program logs) in place.
 //
 // Runs in a private data folder (TALIRO_HOME, HOME and XDG folders in a
 // temporary folder, no session bus) on the offscreen platform; prints each
@@ -43,11 +48,16 @@ namespace {
 QTextStream out(stdout);
 
 enum Kind { BrowserMidSession, BrowserSaving, LauncherEnciphering, LauncherTerminated, LauncherDeciphering,
-            BothStarting, KindCount };
+            BothStarting, LauncherAtStartRename, KindCount };
 
 const char *const kKindNames[] = {"browser mid-session", "browser during its save at close",
                                   "launcher mid-encipher", "launcher after SIGTERM",
-                                  "launcher at its K-th decipher", "both during start-up"};
+                                  "launcher at its K-th decipher", "both during start-up",
+                                  "launcher at its K-th cipher rename of a start"};
+
+// The renames of a start: eight databases and the session, then the typed
+// addresses, then the history.
+constexpr int kStartRenames = 11;
 
 struct Tally
 {
@@ -126,7 +136,8 @@ private:
 class KillLoop
 {
 public:
-    KillLoop(quint32 seed, int kills, bool keep) : m_random(seed), m_seed(seed), m_kills(kills)
+    KillLoop(quint32 seed, int kills, QList<Kind> kinds, bool keep)
+        : m_random(seed), m_seed(seed), m_kills(kills), m_kinds(std::move(kinds))
     {
         m_root.setAutoRemove(!keep);
     }
@@ -149,7 +160,8 @@ private:
     qint64 browserPid() const { return readFile(tool(QStringLiteral("browser.sh.pid"))).trimmed().toLongLong(); }
     int between(int low, int high) { return low + int(m_random.bounded(quint32(high - low + 1))); }
 
-    void startLauncher(const QString &url);
+    // With killAtRename, the launcher dies just before that rename of a deciphered file.
+    void startLauncher(const QString &url, int killAtRename = 0);
     bool waitForWindow(int builtBefore);
     // Ends the browser (SIGTERM, then SIGKILL) and waits for both programs.
     bool closeCleanly();
@@ -172,6 +184,7 @@ private:
     QRandomGenerator m_random;
     quint32 m_seed;
     int m_kills;
+    QList<Kind> m_kinds;
     std::unique_ptr<QProcess> m_launcher;
     QStringList m_saved;
     Tally m_tally[KindCount];
@@ -206,7 +219,8 @@ bool KillLoop::setUp()
     QFile file(wrapper);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write("#!/bin/sh\necho $$ > \"$0.pid\"\nexec \"" + QFile::encodeName(bin(QStringLiteral("taliroweb")))
+    // The preloaded killer is for the launcher alone.
+    file.write("#!/bin/sh\nunset LD_PRELOAD TALIRO_KILL_AT_RENAME TALIRO_KILL_RENAME_PREFIX\necho $$ > \"$0.pid\"\nexec \"" + QFile::encodeName(bin(QStringLiteral("taliroweb")))
                + "\" \"$@\" 2>>\"$0.log\"\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -215,10 +229,17 @@ bool KillLoop::setUp()
     return m_server.listen(QHostAddress::LocalHost) && m_crypto.Init(CCryptoInterface::libraryPath());
 }
 
-void KillLoop::startLauncher(const QString &url)
+void KillLoop::startLauncher(const QString &url, int killAtRename)
 {
     QFile::remove(tool(QStringLiteral("browser.sh.pid")));
     m_launcher = std::make_unique<QProcess>();
+    if (killAtRename > 0) {
+        QProcessEnvironment killing = QProcessEnvironment::systemEnvironment();
+        killing.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALIRO_KILL_AT_RENAME_LIBRARY));
+        killing.insert(QStringLiteral("TALIRO_KILL_AT_RENAME"), QString::number(killAtRename));
+        killing.insert(QStringLiteral("TALIRO_KILL_RENAME_PREFIX"), QStringLiteral(".ossaril-"));
+        m_launcher->setProcessEnvironment(killing);
+    }
     m_launcher->setStandardOutputFile(tool(QStringLiteral("launcher.log")), QIODevice::Append);
     m_launcher->setStandardErrorFile(tool(QStringLiteral("launcher.log")), QIODevice::Append);
     m_launcher->start(bin(QStringLiteral("talirolaunch")), url.isEmpty() ? QStringList() : QStringList{url});
@@ -380,6 +401,23 @@ void KillLoop::killRound(int round, Kind kind)
         detail = QStringLiteral("launcher killed at decipher %1%2").arg(k).arg(reached ? QString() : QStringLiteral(" (not reached)"));
         break;
     }
+    case LauncherAtStartRename: {
+        // Each rename in turn; the browser either ends at once, telling why,
+        // or comes up without what was left to decipher, and is then closed.
+        const int k = m_tally[kind].kills % kStartRenames + 1;
+        startLauncher(url, k);
+        m_launcher->waitForFinished(60000);
+        const bool killed = m_launcher->exitStatus() == QProcess::CrashExit;
+        const bool window = waitFor([&] {
+            return count(QStringLiteral("main frame built")) > built || !isAlive(browserPid());
+        }, 90000) && isAlive(browserPid());
+        closeCleanly();
+        detail = QStringLiteral("launcher killed at rename %1%2, the browser %3")
+                     .arg(k)
+                     .arg(killed ? QString() : QStringLiteral(" (not reached)"),
+                          window ? QStringLiteral("came up and was closed") : QStringLiteral("ended at its start"));
+        break;
+    }
     case BothStarting: {
         startLauncher(url);
         const int wait = between(0, 4000);
@@ -465,7 +503,7 @@ int KillLoop::run()
     out << "seed " << m_seed << ", " << m_kills << " kills, data folder " << m_dataFolder << Qt::endl;
     cleanSession(0, nullptr);
     for (int round = 1; round <= m_kills; ++round) {
-        const Kind kind = Kind((round - 1) % KindCount);
+        const Kind kind = m_kinds.at((round - 1) % m_kinds.size());
         killRound(round, kind);
         // The restart after the kill is the next completed session.
         const bool window = cleanSession(round, &m_tally[kind]);
@@ -503,7 +541,23 @@ int main(int argc, char *argv[])
         return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toUInt() : fallback;
     };
     const quint32 seed = option(QStringLiteral("--seed"), quint32(QDateTime::currentSecsSinceEpoch()));
-    KillLoop loop(seed, int(option(QStringLiteral("--kills"), 66)), arguments.contains(QStringLiteral("--keep")));
+    QList<Kind> kinds;
+    const int kindsAt = arguments.indexOf(QStringLiteral("--kinds"));
+    if (kindsAt > 0 && kindsAt + 1 < arguments.size()) {
+        for (const QString &number : arguments.at(kindsAt + 1).split(QLatin1Char(','))) {
+            const int kind = number.toInt() - 1;
+            if (kind < 0 || kind >= KindCount) {
+                out << "--kinds takes kind numbers from 1 to " << KindCount << Qt::endl;
+                return 2;
+            }
+            kinds.append(Kind(kind));
+        }
+    }
+    if (kinds.isEmpty()) {
+        for (int kind = 0; kind < KindCount; ++kind)
+            kinds.append(Kind(kind));
+    }
+    KillLoop loop(seed, int(option(QStringLiteral("--kills"), 77)), kinds, arguments.contains(QStringLiteral("--keep")));
     if (!loop.setUp()) {
         out << "cannot set up the data folder, the page server or the cipher library" << Qt::endl;
         return 2;

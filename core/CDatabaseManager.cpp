@@ -117,9 +117,22 @@ private:
     QStringList m_sections;
 };
 
-QString LauncherFailure(int reply, const QString &task)
+// Said when a launcher command was not done. During the start the start
+// ends; later only the database in question stays out of use, and unsaved.
+QString LauncherFailure(int reply, const QString &task, bool started)
 {
-    if (reply == ILauncherLink::Lost)
+    const bool ended = reply == ILauncherLink::Lost || reply == ILauncherLink::NoLauncher;
+    if (started && ended)
+        return QStringLiteral("The launcher of Taliro Pro ended while %1. Nothing was lost: the database stays as it "
+                              "was saved and is not used until Taliro Pro starts again. Close Taliro Pro and start it "
+                              "again.")
+            .arg(task);
+    if (started)
+        return QStringLiteral("The launcher of Taliro Pro did not finish %1 in time. Nothing was lost: the database "
+                              "stays as it was saved and is not used until Taliro Pro starts again. Close Taliro Pro "
+                              "and its launcher, then start it again.")
+            .arg(task);
+    if (ended)
         return QStringLiteral("Taliro Pro cannot start: its launcher ended while %1. Nothing was lost: "
                               "start Taliro Pro again.")
             .arg(task);
@@ -367,6 +380,7 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
     m_onFirstUse.clear();
     m_addressesThatStay.reset();
     m_lastError.clear();
+    m_started = false;
     m_outcomes = {};
     m_langChanged = false;
     SetLangDatabaseTags(m_lang);
@@ -391,9 +405,11 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
     const int all = addressesFollow ? ILauncherLink::AllButHistoryAndAddresses
                     : historyLater  ? ILauncherLink::AllButHistory
                                     : ILauncherLink::AllDatabases;
+    // Without a launcher the plain files there are used; a database that
+    // must be deciphered first stops the start below.
     const int deciphered = Send(ILauncherLink::DecipherDatabases, all, true);
     if (deciphered == ILauncherLink::TimedOut || deciphered == ILauncherLink::Lost)
-        return Fail(LauncherFailure(deciphered, QStringLiteral("opening the databases")));
+        return Fail(LauncherFailure(deciphered, QStringLiteral("opening the databases"), false));
     ReadOnFirstUseAhead(firstUse, addressesFollow ? QList<int>{Address} : QList<int>{});
 
     for (int type : kCheckOrder) {
@@ -414,6 +430,7 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
             loaded.append(type);
     }
     NotifyOutcomes(loaded);
+    m_started = true;
     EndStartupWhenAllLoaded();
     return true;
 }
@@ -511,10 +528,12 @@ bool CDatabaseManager::LoadLeft(const QList<int> &types)
 {
     bool loaded = true;
     for (int type : types) {
-        if (LoadAtStartup(type))
+        if (LoadAtStartup(type)) {
             m_unloaded.remove(type);
-        else
-            loaded = false;
+            continue;
+        }
+        loaded = false;
+        Notify(m_lastError);
     }
     NotifyOutcomes(types);
     return loaded;
@@ -601,9 +620,12 @@ bool CDatabaseManager::TakeReadAhead(const QString &path, ReadAhead &taken)
 
 bool CDatabaseManager::Decipher(int type)
 {
+    // A decipher that was not done says nothing about the enciphered file:
+    // it is neither damaged nor replaced.
     const int reply = Send(ILauncherLink::DecipherDatabases, GetLauncherId(type), true);
-    if (reply == ILauncherLink::TimedOut || reply == ILauncherLink::Lost)
-        return Fail(LauncherFailure(reply, QStringLiteral("opening the database \"%1\"").arg(GetName(type))));
+    if (ILauncherLink::NothingDone(reply))
+        return Fail(LauncherFailure(reply, QStringLiteral("opening the database \"%1\"").arg(GetName(type)),
+                                    m_started));
     return true;
 }
 
@@ -645,8 +667,9 @@ bool CDatabaseManager::TryBackups(int type)
         outcome.missing = outcome.problem.isEmpty();
         const int restored = Send(ILauncherLink::RestoreDatabases,
                                   BackupGenerations::restoreArgument(GetLauncherId(type), generation), true);
-        if (restored == ILauncherLink::TimedOut || restored == ILauncherLink::Lost)
-            return Fail(LauncherFailure(restored, QStringLiteral("restoring the database \"%1\"").arg(GetName(type))));
+        if (ILauncherLink::NothingDone(restored))
+            return Fail(LauncherFailure(restored, QStringLiteral("restoring the database \"%1\"").arg(GetName(type)),
+                                        m_started));
         // The restore brings back the enciphered copy only.
         if (QFileInfo::exists(AtRestPath(type)) && !Decipher(type))
             return false;

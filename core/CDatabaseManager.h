@@ -187,6 +187,8 @@ private:
     NoticeHandler m_notice;
     QString m_folder;
     QString m_lastError;
+    // The start is over: what fails now leaves the rest in use.
+    bool m_started = false;
     std::array<LoadOutcome, Count + 1> m_outcomes;
     // Working files that were there before the decipher, as they were then.
     std::array<std::optional<FileStamp>, Count + 1> m_before;

@@ -96,7 +96,8 @@ bool defaultCommit(QString &error)
         return false;
     }
     const int reply = SendLauncherCommand(LauncherCommand::Encipher, CDatabaseManager::GetLauncherId(CDatabaseManager::Favorites), true);
-    // Without a launcher the files stay as they are, as every database's do.
+    // Saved: without a launcher the plain file is put at rest when the
+    // browser closes, as every database's is.
     if (reply == LauncherTimedOut || reply == LauncherLost) {
         error = GetLangString(Text::FavoritesNotEnciphered);
         return false;

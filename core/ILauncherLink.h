@@ -14,6 +14,10 @@ public:
     // Without waiting: non-zero when the command left.
     virtual int SendCommand(int command, int argument, bool wait) = 0;
 
+    // A reply that says the launcher did nothing: it was not there, it
+    // ended, or it did not answer in time.
+    static bool NothingDone(int reply) { return reply == NoLauncher || reply == TimedOut || reply == Lost; }
+
     static constexpr int NoLauncher = 6;
     static constexpr int TimedOut = -1;
     static constexpr int Lost = -2;

@@ -20,12 +20,14 @@
 #include "core/LoadExternalInfo.h"
 #include "core/MainFrameState.h"
 #include "core/OptionsSaveGate.h"
+#include "core/PlainDatabases.h"
 #include "core/RegistryValues.h"
 #include "core/TextIds.h"
 #include "options/CAutoCompleteOptionsPage.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "options/CUserAgentIDOptionsPage.h"
+#include "platform/DataFolder.h"
 #include "platform/Link.h"
 #include "platform/Messenger.h"
 #include "webview/CWebProfile.h"
@@ -376,9 +378,25 @@ int CBrowserApp::ExitInstance(int code)
     SetPumpingEnded(true);
     // A start that ended before the history loaded leaves no plain files.
     Databases().DropDeferred();
+    PutPlainDatabasesAtRest();
     if (m_profileLoaded && !TextSizeProfile::Save())
         qCWarning(lcBrowserApp, "cannot save the text size");
     return code;
+}
+
+// The launcher puts the databases at rest once the browser has saved them;
+// when it ended first, the browser that it started does so itself.
+void CBrowserApp::PutPlainDatabasesAtRest()
+{
+    if (!m_crypto || IsLauncherRunning())
+        return;
+    const PlainDatabases::Result result = PlainDatabases::PutAtRest(Platform::dataFolder(), *m_crypto);
+    if (!result.error.isEmpty())
+        qCWarning(lcBrowserApp, "the launcher ended and the databases stay plain: %s", qPrintable(result.error));
+    if (!result.atRest.isEmpty())
+        qCInfo(lcBrowserApp, "the launcher ended: put at rest %s", qPrintable(result.atRest.join(QLatin1Char(' '))));
+    for (const QString &kept : result.kept)
+        qCWarning(lcBrowserApp, "the launcher ended and a plain file stays: %s", qPrintable(kept));
 }
 
 // For the documentation's picture only: scripts/screenshot names the file;

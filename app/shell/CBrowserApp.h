@@ -90,6 +90,7 @@ private:
     void FailStart(const QString &text, int restoreArgument);
     void CloseSplash();
     void ShowNotices();
+    void PutPlainDatabasesAtRest();
     void ScheduleScreenshot();
     void OnFrameDestroyed();
     void EndLoop();

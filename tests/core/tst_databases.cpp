@@ -100,6 +100,8 @@ private slots:
     void addressesReadOnFirstUseAreDecipheredAfterTheRest();
     void launcherTimeOutStopsStartUp_data();
     void launcherTimeOutStopsStartUp();
+    void launcherGoneLeavesEncipheredDataAlone_data();
+    void launcherGoneLeavesEncipheredDataAlone();
     void saveRoundTripIsByteIdentical();
     void saveFlagsAndNumbers();
 };
@@ -535,6 +537,80 @@ void DatabasesTest::launcherTimeOutStopsStartUp()
     QVERIFY2(s.manager.LastError().contains(said), qPrintable(s.manager.LastError()));
     for (const Command &sent : s.launcher.commands)
         QVERIFY(sent.command != ILauncherLink::DeleteDatabaseFiles);
+}
+
+enum LoadTime { AtStart, OnFirstUse, Later };
+
+void DatabasesTest::launcherGoneLeavesEncipheredDataAlone_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("when");
+    QTest::addColumn<bool>("onlyInBackup");
+    QTest::addColumn<int>("reply");
+    const int gone = ILauncherLink::NoLauncher;
+    const int favorites = CDatabaseManager::Favorites;
+    const int address = CDatabaseManager::Address;
+    const int history = CDatabaseManager::History;
+    QTest::newRow("start, decipher, launcher gone") << favorites << int(AtStart) << false << gone;
+    QTest::newRow("start, decipher, launcher ended") << favorites << int(AtStart) << false << int(ILauncherLink::Lost);
+    QTest::newRow("start, restore, launcher gone") << favorites << int(AtStart) << true << gone;
+    QTest::newRow("first use, decipher, launcher gone") << address << int(OnFirstUse) << false << gone;
+    QTest::newRow("first use, restore, launcher gone") << address << int(OnFirstUse) << true << gone;
+    QTest::newRow("later, decipher, launcher gone") << history << int(Later) << false << gone;
+    QTest::newRow("later, decipher, timed out") << history << int(Later) << false << int(ILauncherLink::TimedOut);
+}
+
+// A launcher that did not decipher or restore a database says nothing of its
+// enciphered file: it is neither called damaged nor set aside, replaced or
+// saved over, and the user is told.
+void DatabasesTest::launcherGoneLeavesEncipheredDataAlone()
+{
+    QFETCH(int, type);
+    QFETCH(int, when);
+    QFETCH(bool, onlyInBackup);
+    QFETCH(int, reply);
+    TestHome home;
+    {
+        Setup first;
+        QVERIFY(first.manager.InitDatabases());
+    }
+    Setup s;
+    QVERIFY(QFile::remove(s.manager.GetPath(type)));
+    QVERIFY(QDir().mkpath(Platform::dataPath(QStringLiteral("db-bk"))));
+    const QString kept = onlyInBackup ? s.manager.BackupPath(type, 1) : Platform::dataPath(CDatabaseManager::GetName(type));
+    WriteAll(kept, "enciphered data");
+    // The decipher of the rest is done; whatever is asked for this database is not.
+    s.launcher.handler = [reply](int command, int argument) {
+        const bool ofAll = argument == ILauncherLink::AllDatabases || argument == ILauncherLink::AllButHistory
+                           || argument == ILauncherLink::AllButHistoryAndAddresses;
+        return command == ILauncherLink::DeleteDatabaseFiles || ofAll ? 1 : reply;
+    };
+
+    QString told;
+    if (when == AtStart) {
+        QVERIFY(!s.manager.InitDatabases());
+        told = s.manager.LastError();
+    } else if (when == OnFirstUse) {
+        QVERIFY(s.manager.InitDatabases({}, {type}));
+        s.manager.GetDatabase(type);
+        told = s.notices.join(QLatin1Char('\n'));
+    } else {
+        QVERIFY(s.manager.InitDatabases({type}));
+        QVERIFY(!s.manager.LoadDeferred());
+        told = s.notices.join(QLatin1Char('\n'));
+    }
+    QVERIFY2(told.contains(CDatabaseManager::GetName(type)) || told.contains(QStringLiteral("the databases")),
+             qPrintable(told));
+    QVERIFY2(told.contains(reply == ILauncherLink::TimedOut ? QStringLiteral("in time") : QStringLiteral("ended")),
+             qPrintable(told));
+    QVERIFY2(!told.contains(QStringLiteral("defaults")) && !told.contains(QStringLiteral("could not be read")),
+             qPrintable(told));
+    QVERIFY(!s.manager.IsLoaded(type));
+    QCOMPARE(s.manager.DamagedDatabases(), QStringList());
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, true));
+    QVERIFY(!QFile::exists(s.manager.GetPath(type)));
+    QCOMPARE(ReadFileBytes(kept), QByteArray("enciphered data"));
+    QCOMPARE(QDir(Platform::dataFolder()).entryList({QStringLiteral("*.damaged*")}, QDir::Files), QStringList());
 }
 
 void DatabasesTest::saveRoundTripIsByteIdentical()

@@ -1,5 +1,7 @@
+#include "core/CCryptoInterface.h"
 #include "core/CDatabaseManager.h"
 #include "core/LauncherLink.h"
+#include "core/PlainDatabases.h"
 #include "launcher/LauncherSettings.h"
 #include "platform/DataFolder.h"
 #include "platform/Link.h"
@@ -30,10 +32,13 @@ struct BrowserSession
 
     const QString folder;
 
+    QStringList notices;
+
     explicit BrowserSession(const QString &dataFolder) : folder(dataFolder)
     {
         manager.SetFolder(folder);
         manager.SetLauncher(&link);
+        manager.SetNoticeHandler([this](const QString &text) { notices.append(text); });
     }
 
     XmlObj::Lines &typed() { return *manager.GetDatabase(CDatabaseManager::Address); }
@@ -83,11 +88,15 @@ private slots:
     void recoveredDataSurvivesASessionThatDies();
     void decipherKilledAtARename_data();
     void decipherKilledAtARename();
+    void startKilledAtEachCipherRename_data();
+    void startKilledAtEachCipherRename();
     void dataFolderIsPrivate();
 
 private:
     QString path(const QString &name) const { return m_home->dataFolder() + u'/' + name; }
     void startLauncher(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    // A launcher that dies just before its K-th rename of a deciphered or enciphered file.
+    void startLauncherKilledAt(int rename);
     void stopLauncher();
     // Plain databases and the cipher's unfinished files, anywhere in the data folder.
     QStringList plaintextLeft() const;
@@ -133,6 +142,17 @@ void CrashTest::startLauncher(const QProcessEnvironment &environment)
     QVERIFY(m_launcher->waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(IsLauncherRunning() || m_launcher->state() == QProcess::NotRunning, 20000);
     QVERIFY(IsLauncherRunning());
+}
+
+void CrashTest::startLauncherKilledAt(int rename)
+{
+    QProcessEnvironment killing = QProcessEnvironment::systemEnvironment();
+    killing.insert(u"LD_PRELOAD"_s, QStringLiteral(TALIRO_KILL_AT_RENAME_LIBRARY));
+    killing.insert(u"TALIRO_KILL_AT_RENAME"_s, QString::number(rename));
+    killing.insert(u"TALIRO_KILL_RENAME_PREFIX"_s, u".ossaril-"_s);
+    // A sanitizer build's runtime would refuse to come after the preloaded library.
+    killing.insert(u"ASAN_OPTIONS"_s, killing.value(u"ASAN_OPTIONS"_s) + u":verify_asan_link_order=0"_s);
+    startLauncher(killing);
 }
 
 void CrashTest::stopLauncher()
@@ -252,13 +272,7 @@ void CrashTest::decipherKilledAtARename()
             atRest.insert(name, ReadFileBytes(path(name)));
     }
 
-    QProcessEnvironment killing = QProcessEnvironment::systemEnvironment();
-    killing.insert(u"LD_PRELOAD"_s, QStringLiteral(TALIRO_KILL_AT_RENAME_LIBRARY));
-    killing.insert(u"TALIRO_KILL_AT_RENAME"_s, QString::number(renameToDieAt));
-    killing.insert(u"TALIRO_KILL_RENAME_PREFIX"_s, u".ossaril-"_s);
-    // A sanitizer build's runtime would refuse to come after the preloaded library.
-    killing.insert(u"ASAN_OPTIONS"_s, killing.value(u"ASAN_OPTIONS"_s) + u":verify_asan_link_order=0"_s);
-    startLauncher(killing);
+    startLauncherKilledAt(renameToDieAt);
     {
         BrowserSession killed(m_home->dataFolder());
         QVERIFY(!killed.manager.InitDatabases());
@@ -285,6 +299,100 @@ void CrashTest::decipherKilledAtARename()
     for (auto it = atRest.cbegin(); it != atRest.cend(); ++it)
         QVERIFY2(QFileInfo::exists(path(it.key())), qPrintable(it.key()));
     stopLauncher();
+}
+
+void CrashTest::startKilledAtEachCipherRename_data()
+{
+    // The browser has all but the typed addresses and the history
+    // deciphered (eight databases, then the session), then the addresses,
+    // then the history: eleven renames.
+    QTest::addColumn<int>("renameToDieAt");
+    for (int rename = 1; rename <= 11; ++rename)
+        QTest::addRow("rename %d", rename) << rename;
+}
+
+// The launcher killed at each rename of a browser's start, as the browser
+// starts: the browser says that the launcher ended, calls nothing damaged,
+// saves nothing over what it could not read and puts what it holds plain at
+// rest itself when it closes. The next start finds every database as it was
+// saved, with what was typed in the session whose launcher ended.
+void CrashTest::startKilledAtEachCipherRename()
+{
+    QFETCH(int, renameToDieAt);
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(CCryptoInterface::libraryPath()));
+    startLauncher();
+    QHash<int, QStringList> saved;
+    {
+        BrowserSession first(m_home->dataFolder());
+        QVERIFY(first.manager.InitDatabases());
+        first.type(u"http://kept.example/"_s);
+        QFile session(path(u"default.tal"_s));
+        QVERIFY(session.open(QIODevice::WriteOnly));
+        session.write("<session/>\r\n");
+        session.close();
+        for (int type = 1; type <= CDatabaseManager::Count; ++type) {
+            if (const XmlObj::Lines *lines = first.manager.GetDatabase(type))
+                saved.insert(type, QStringList(lines->GetList().begin(), lines->GetList().end()));
+        }
+        first.saveAndEncipher();
+    }
+    stopLauncher();
+
+    startLauncherKilledAt(renameToDieAt);
+    bool typed = false;
+    {
+        BrowserSession killed(m_home->dataFolder());
+        const bool started = killed.manager.InitDatabases({CDatabaseManager::History}, {CDatabaseManager::Address});
+        // The first nine renames are of the decipher the start waits for.
+        QCOMPARE(started, renameToDieAt > 9);
+        if (started) {
+            killed.manager.GetDatabase(CDatabaseManager::Address);
+            typed = killed.manager.IsLoaded(CDatabaseManager::Address);
+            if (typed)
+                killed.type(u"http://typed.example/"_s);
+            killed.manager.ReadDeferredAhead();
+            killed.manager.LoadDeferred();
+        }
+        QVERIFY(m_launcher->waitForFinished(20000));
+        QCOMPARE(m_launcher->exitStatus(), QProcess::CrashExit);
+        const QString told = started ? killed.notices.join(u'\n') : killed.manager.LastError();
+        QVERIFY2(told.contains(u"launcher ended while opening the database"_s)
+                     || told.contains(u"launcher of Taliro Pro ended while opening the database"_s),
+                 qPrintable(told));
+        QCOMPARE(killed.manager.DamagedDatabases(), QStringList());
+
+        // The close: saved, then put at rest by the browser, whose launcher is gone.
+        QVERIFY(killed.manager.SaveDatabase(CDatabaseManager::All, true));
+        QVERIFY(!IsLauncherRunning());
+        const PlainDatabases::Result atRest = PlainDatabases::PutAtRest(m_home->dataFolder(), crypto);
+        QVERIFY2(atRest.error.isEmpty() && atRest.kept.isEmpty(),
+                 qPrintable(atRest.error + atRest.kept.join(u' ')));
+    }
+    QCOMPARE(plaintextLeft(), QStringList());
+
+    startLauncher();
+    {
+        BrowserSession next(m_home->dataFolder());
+        QVERIFY2(next.manager.InitDatabases(), qPrintable(next.manager.LastError()));
+        QCOMPARE(next.notices, QStringList());
+        QCOMPARE(next.manager.DamagedDatabases(), QStringList());
+        QVERIFY(next.holds(u"http://kept.example/"_s));
+        QCOMPARE(next.holds(u"http://typed.example/"_s), typed);
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+            if (it.key() == CDatabaseManager::Address)
+                continue;
+            const XmlObj::Lines *lines = next.manager.GetDatabase(it.key());
+            QCOMPARE(QStringList(lines->GetList().begin(), lines->GetList().end()), it.value());
+        }
+        QCOMPARE(ReadFileBytes(path(u"default.tal"_s)), QByteArray("<session/>\r\n"));
+        QFile::remove(path(u"default.tal"_s));
+        next.saveAndEncipher();
+    }
+    stopLauncher();
+    QCOMPARE(plaintextLeft(), QStringList());
+    QDirIterator setAside(m_home->dataFolder(), {u"*.damaged*"_s}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY2(!setAside.hasNext(), qPrintable(setAside.hasNext() ? setAside.next() : QString()));
 }
 
 // A data folder made open by hand, or by an earlier version: the launcher
