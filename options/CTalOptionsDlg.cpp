@@ -1,14 +1,17 @@
 #include "options/CTalOptionsDlg.h"
 
 #include "core/CDatabaseManager.h"
+#include "core/AutoUpdateOptions.h"
 #include "core/CRegistry.h"
 #include "core/LauncherLink.h"
 #include "core/MainFrameState.h"
 #include "core/OptionsSaveGate.h"
+#include "core/PopupControlOptions.h"
 #include "core/TargetWindows.h"
 #include "core/TaskbarOptions.h"
 #include "core/MessageIds.h"
 #include "core/TextIds.h"
+#include "core/URLFilteringOptions.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "options/CAutoCompleteOptionsPage.h"
@@ -26,7 +29,6 @@
 #include "options/CUserAgentIDOptionsPage.h"
 #include "options/CWebSearchOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
-#include "controls/MessageBoxes.h"
 #include "platform/Messenger.h"
 #include "taskbar/CClockConfigDlg.h"
 
@@ -39,21 +41,24 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <set>
 
 namespace {
 
 bool optionsApplied = false;
 QPointer<CTalOptionsDlg> openSheet;
 
-// The records that load-all and save-all take, in their order. The
-// auto-complete and cache records keep their defaults unless their page is
-// applied.
-std::array<COptionsRecord *, 9> Records()
+// Every record that load-all and save-all take, in their order: one list,
+// so that no record is loaded without being saved or saved without being
+// loaded. The auto-complete and cache records keep their defaults unless
+// their page is applied.
+std::array<COptionsRecord *, 13> Records()
 {
-    return {&CGeneralOptionsPage::GetOptions(), &CSessionsPage::GetOptions(), &GetHistoryOptions(),
-            &CBrowserLockOptionsPage::GetOptions(), &CUserAgentIDOptionsPage::GetOptions(),
-            &CWindowsOptionsPage::GetOptions(), &CWebSearchOptionsPage::GetOptions(), &GetTaskbarOptions(),
-            &GetDownloadsOptions()};
+    return {&CGeneralOptionsPage::GetOptions(), &GetAutoUpdateOptions(), &GetTaskbarOptions(),
+            &GetPopupControlOptions(), &GetURLFilterOptions(), &CWebSearchOptionsPage::GetOptions(),
+            &CSessionsPage::GetOptions(), &GetHistoryOptions(), &CBrowserLockOptionsPage::GetOptions(),
+            &CUserAgentIDOptionsPage::GetOptions(), &CWindowsOptionsPage::GetOptions(), &GetDownloadsOptions(),
+            &CClockConfigDlg::GetOptions()};
 }
 
 constexpr int LauncherAutostart = 1110;
@@ -89,12 +94,8 @@ CTalOptionsDlg::CTalOptionsDlg(QWidget *parent) : QDialog(parent)
 // A missing section keeps its record's defaults, so every record loads.
 bool CTalOptionsDlg::LoadOptions()
 {
-    LoadGeneralOptions();
-    for (COptionsRecord *record : Records()) {
-        if (record != &CGeneralOptionsPage::GetOptions())
-            record->Load();
-    }
-    CClockConfigDlg::LoadOptions();
+    for (COptionsRecord *record : Records())
+        record->Load();
     return true;
 }
 
@@ -102,16 +103,20 @@ bool CTalOptionsDlg::SaveOptions()
 {
     if (IsOptionsSaveHeld())
         return false;
-    // Clean-up when the program ends: at its last save, never at the saves on idle.
-    if (IsAppExiting() && GetHistoryOptions().IsAutoCleanup())
+    // Emptied when the program ends, never at the saves on idle, which would
+    // take the engine's cookies in the middle of a session.
+    const HistoryOptions &history = GetHistoryOptions();
+    if (IsAppExiting() && (history.IsTrackingDisabled() || history.IsAutoCleanup()))
         CHistoryOptionsPage::EmptyHistoryData();
     bool saved = true;
-    for (COptionsRecord *record : Records())
+    std::set<int> databases;
+    for (COptionsRecord *record : Records()) {
         saved = record->Save() && saved;
-    saved = CClockConfigDlg::GetOptions().Save() && saved;
-    // The search engines live in the query database.
-    saved = SaveDatabase(CDatabaseManager::Query, true) && saved;
-    return SaveDatabase(CDatabaseManager::Gui, true) && saved;
+        databases.insert(record->GetDatabaseType());
+    }
+    for (const int database : databases)
+        saved = SaveDatabase(database, true) && saved;
+    return saved;
 }
 
 void CTalOptionsDlg::CreatePages()
@@ -341,12 +346,10 @@ void CTalOptionsDlg::ApplyTaskbarOptions()
     send(TaskPanel::WindowStatus, TaskPanel::ClockOptionsChanged, 0);
 }
 
-// Turning history off keeps what was recorded unless the user says otherwise.
+// History just turned off: what was recorded goes with it.
 void CTalOptionsDlg::ApplyHistoryOptions(bool wasTracking, QWidget *parent)
 {
-    if (!wasTracking || !GetHistoryOptions().IsTrackingDisabled())
-        return;
-    if (ShowMessageBox(GetLangString(Text::EmptyKeptHistoryAsk), MB_YESNO | MB_ICONQUESTION, parent) == IDYES)
+    if (wasTracking && GetHistoryOptions().IsTrackingDisabled())
         CHistoryOptionsPage::OnEmptyHistory(parent);
 }
 

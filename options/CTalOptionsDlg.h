@@ -44,7 +44,7 @@ public:
 
     // Loads every options record from its database (start-up).
     static bool LoadOptions();
-    // Writes every options record into its database and writes the gui database.
+    // Writes every options record into its database and writes those databases.
     static bool SaveOptions();
 
     // Runs the sheet modally at a page; Cancel (2) at once when the lock
@@ -81,7 +81,7 @@ public:
     static void ApplySessionsOptions();
     // Tells the task panel the task bar options, each by its message, the clock's last.
     static void ApplyTaskbarOptions();
-    // History just turned off: asks whether to empty the history kept so far.
+    // History just turned off: empties the history kept so far.
     static void ApplyHistoryOptions(bool wasTracking, QWidget *parent);
 
     QTabWidget *Pages() const { return m_pages; }

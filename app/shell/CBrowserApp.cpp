@@ -1,6 +1,5 @@
 #include "app/shell/CBrowserApp.h"
 #include "core/ActiveWebWindow.h"
-#include "core/AutoUpdateOptions.h"
 
 #include "app/mainframe/CMainFrame.h"
 #include "app/mainframe/FileDownload.h"
@@ -268,16 +267,20 @@ bool CBrowserApp::LoadDatabases()
     return false;
 }
 
-bool CBrowserApp::PrepareEnvironment()
+CRegistry::Options CBrowserApp::LoadStartOptions()
 {
     CTalOptionsDlg::LoadOptions();
-    LoadAutoUpdateOptions();
     CRegistry::Options options;
     options.homePage = CGeneralOptionsPage::GetOptions().GetHomePage();
     options.minimizeResource = CGeneralOptionsPage::GetOptions().IsMinimizeResource();
     options.userAgent = CUserAgentIDOptionsPage::GetOptions().EffectiveUserAgent();
     options.autoClearWhenExit = CAutoCompleteOptionsPage::GetOptions().IsAutoClearWhenExit();
-    if (CRegistry::LoadEnvironment(options))
+    return options;
+}
+
+bool CBrowserApp::PrepareEnvironment()
+{
+    if (CRegistry::LoadEnvironment(LoadStartOptions()))
         return true;
     FailStart(kDatabaseDamaged, kAllDatabases);
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ITalInterface.h"
+#include "core/CRegistry.h"
 #include "core/CTalMsg.h"
 #include "core/messages/MainFrameMessages.h"
 #include "platform/ThreadMessageHandler.h"
@@ -46,6 +47,8 @@ public:
 
     // The live application object, or null.
     static CBrowserApp *Instance();
+    // Loads every options record and gives what the environment takes of them.
+    static CRegistry::Options LoadStartOptions();
 
     // The start-up; false means the process ends (ExitInstance then).
     bool InitInstance();

@@ -4,7 +4,6 @@
 #include "app/shell/CExitQDlg.h"
 #include "app/webwindow/CWebManager.h"
 #include "content/CSearchPanel.h"
-#include "core/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
 #include "core/CTalGC.h"
 #include "core/ErrorLog.h"
@@ -122,7 +121,6 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
 void MainFrameClosing::SaveAll()
 {
     CTalOptionsDlg::SaveOptions();
-    SaveAutoUpdateOptions();
     SaveLastSession();
     CWebManager::Instance().SaveLists();
     CDesktopProperties::SetExitOption(CExitQDlg::ProgramChoice());

@@ -1,6 +1,7 @@
 #include "tests/common/MainFrameFixture.h"
 
 #include "app/mainframe/CMainFrame.h"
+#include "app/shell/CBrowserApp.h"
 #include "app/webwindow/CWebFrame.h"
 #include "app/webwindow/CWebManager.h"
 #include "core/CDatabaseManager.h"
@@ -25,6 +26,16 @@ bool MainFrameFixture::loadData()
     m_home = std::make_unique<TestHome>();
     CRegistry::LoadPaths();
     if (!Databases().InitDatabases() || !CRegistry::LoadEnvironment({}))
+        return false;
+    for (const char *path : {"/a", "/b", "/c"})
+        m_server.setResponse(path, 200, page(path + 1));
+    return m_server.start();
+}
+
+bool MainFrameFixture::loadStoredData()
+{
+    CRegistry::LoadPaths();
+    if (!Databases().InitDatabases() || !CRegistry::LoadEnvironment(CBrowserApp::LoadStartOptions()))
         return false;
     for (const char *path : {"/a", "/b", "/c"})
         m_server.setResponse(path, 200, page(path + 1));

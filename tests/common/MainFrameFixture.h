@@ -26,6 +26,10 @@ public:
     // A private data folder with the databases and the environment loaded,
     // and the server listening.
     bool loadData();
+    // As the program starts on the data folder the environment names (one a
+    // test before this process filled): its databases, every options record
+    // and the environment, and the server listening.
+    bool loadStoredData();
     // The main frame built as the program builds it, shown and exposed.
     bool buildFrame();
 

@@ -56,8 +56,8 @@ private slots:
     void enablingRules();
     void emptyHistoryAsksFirst_data();
     void emptyHistoryAsksFirst();
-    void turningHistoryOffAsksBeforeEmptying_data();
-    void turningHistoryOffAsksBeforeEmptying();
+    void turningHistoryOffEmptiesIt_data();
+    void turningHistoryOffEmptiesIt();
     void emptyAddressesTellsTheToolbar();
     void cleanUpRunsAtTheLastSaveOnly_data();
     void cleanUpRunsAtTheLastSaveOnly();
@@ -201,32 +201,28 @@ void HistoryPageTest::emptyHistoryAsksFirst()
     QVERIFY(QDir(CRegistry::GetSiteIconFolder()).exists());
 }
 
-void HistoryPageTest::turningHistoryOffAsksBeforeEmptying_data()
+void HistoryPageTest::turningHistoryOffEmptiesIt_data()
 {
     QTest::addColumn<bool>("wasOff");
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("emptied");
-    QTest::newRow("turned off, kept") << false << IDNO << true << false;
-    QTest::newRow("turned off, emptied") << false << IDYES << true << true;
-    QTest::newRow("off already") << true << IDYES << false << false;
+    QTest::newRow("turned off") << false << true;
+    QTest::newRow("off already") << true << false;
 }
 
-void HistoryPageTest::turningHistoryOffAsksBeforeEmptying()
+void HistoryPageTest::turningHistoryOffEmptiesIt()
 {
     QFETCH(bool, wasOff);
-    QFETCH(int, answer);
-    QFETCH(bool, asked);
     QFETCH(bool, emptied);
     GetHistoryOptions().SetTrackingDisabled(wasOff);
-    AnswerBoxes(answer);
+    AnswerBoxes(IDNO);
     Page page;
     if (!wasOff)
         item<QAbstractButton>(&page, Page::IDC_DISABLE_TRACKING)->click();
     QVERIFY(page.OnApply());
     QVERIFY(GetHistoryOptions().IsTrackingDisabled());
-    QCOMPARE(m_asked.size(), asked ? 1 : 0);
+    QVERIFY(m_asked.isEmpty());
     QCOMPARE(store().Count(), emptied ? 0 : 1);
+    QCOMPARE(QFile::exists(IconFile()), !emptied);
 }
 
 void HistoryPageTest::emptyAddressesTellsTheToolbar()
@@ -246,18 +242,23 @@ void HistoryPageTest::cleanUpRunsAtTheLastSaveOnly_data()
 {
     QTest::addColumn<bool>("exiting");
     QTest::addColumn<bool>("autoCleanup");
+    QTest::addColumn<bool>("trackingOff");
     QTest::addColumn<bool>("emptied");
-    QTest::newRow("save on idle") << false << true << false;
-    QTest::newRow("last save") << true << true << true;
-    QTest::newRow("last save, no clean-up") << true << false << false;
+    QTest::newRow("save on idle") << false << true << false << false;
+    QTest::newRow("save on idle, history off") << false << false << true << false;
+    QTest::newRow("last save") << true << true << false << true;
+    QTest::newRow("last save, history off") << true << false << true << true;
+    QTest::newRow("last save, no clean-up") << true << false << false << false;
 }
 
 void HistoryPageTest::cleanUpRunsAtTheLastSaveOnly()
 {
     QFETCH(bool, exiting);
     QFETCH(bool, autoCleanup);
+    QFETCH(bool, trackingOff);
     QFETCH(bool, emptied);
     GetHistoryOptions().SetAutoCleanup(autoCleanup);
+    GetHistoryOptions().SetTrackingDisabled(trackingOff);
     SetAppExiting(exiting);
     CTalOptionsDlg::SaveOptions();
     QCOMPARE(store().Count(), emptied ? 0 : 1);

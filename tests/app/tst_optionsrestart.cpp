@@ -1,0 +1,329 @@
+#include "app/mainframe/CMainFrame.h"
+#include "app/mainframe/CommandTable.h"
+#include "app/shell/CBrowserApp.h"
+#include "app/webwindow/CWebFrame.h"
+#include "app/webwindow/CWebThread.h"
+#include "controls/CMessageBox.h"
+#include "controls/CSingleEditDlg.h"
+#include "controls/DialogTemplate.h"
+#include "controls/MessageBoxes.h"
+#include "core/AutoUpdateOptions.h"
+#include "core/CommandIds.h"
+#include "core/DownloadsOptions.h"
+#include "core/HistoryOptions.h"
+#include "core/MainFrameState.h"
+#include "core/PopupControlOptions.h"
+#include "core/URLFilteringOptions.h"
+#include "gui/QueryHistory.h"
+#include "gui/VirtualKey.h"
+#include "options/CAutoUpdateOptionsPage.h"
+#include "options/CBrowserLockOptionsPage.h"
+#include "options/CDownloadsOptionsPage.h"
+#include "options/CGeneralOptionsPage.h"
+#include "options/CHistoryOptionsPage.h"
+#include "options/CSessionsPage.h"
+#include "options/CTalOptionsDlg.h"
+#include "options/CTaskbarOptionsPage.h"
+#include "options/CUserAgentIDOptionsPage.h"
+#include "options/CWebSearchOptionsPage.h"
+#include "options/CWindowsOptionsPage.h"
+#include "taskbar/CClockConfigDlg.h"
+#include "taskbar/CTaskCtrl.h"
+#include "taskbar/CTaskPanel.h"
+#include "tests/common/MainFrameFixture.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/WaitUntil.h"
+#include "tests/webview/WebEngineArgs.h"
+#include "webview/CWebView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Set in the environment of the second start.
+const char SecondStartVariable[] = "TALIRO_TEST_SECOND_START";
+
+const QString HomePage = u"http://home.example/start"_s;
+const QString AllowedSite = u"allowed.example"_s;
+const QString BlockedPattern = u"blocked.page"_s;
+const QString ClockFormat = u"hh:mm"_s;
+constexpr int HistoryDays = 12;
+constexpr int SearchLimit = 42;
+constexpr int WindowLimit = 12;
+
+QString DownloadFolder()
+{
+    return qEnvironmentVariable("TALIRO_HOME") + u"/downloads-here"_s;
+}
+
+template<typename W>
+W *item(QWidget *page, int id)
+{
+    return qobject_cast<W *>(DialogTemplate::item(page, id));
+}
+
+// Runs the action once the next modal dialog of the type shows.
+template<typename Dialog>
+std::shared_ptr<bool> WhenShown(std::function<void(Dialog *)> action)
+{
+    auto done = std::make_shared<bool>(false);
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [done, poll, action] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action(dialog);
+        *done = true;
+    });
+    poll->start(20);
+    return done;
+}
+
+std::shared_ptr<bool> AnswerPrompt(const QString &typed)
+{
+    return WhenShown<CSingleEditDlg>([typed](CSingleEditDlg *dialog) {
+        dialog->findChild<QLineEdit *>()->setText(typed);
+        dialog->accept();
+    });
+}
+
+} // namespace
+
+// Every options record: a value set through its page or command in the
+// real main frame, a clean close, and a second start of the program in a
+// fresh process on the same data folder, which finds each value in force.
+class OptionsRestartTest : public TaliroTestCase
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void valuesSetSurviveARestart();
+
+private:
+    void SetByCommands();
+    void SetByPages();
+    void CloseCleanly();
+
+    MainFrameFixture m_fixture;
+    CMainFrame *m_frame = nullptr;
+    QStringList m_boxes;
+};
+
+void OptionsRestartTest::initTestCase()
+{
+    QVERIFY(m_fixture.loadData());
+    CBrowserApp::LoadStartOptions();
+    SetAppExiting(false);
+    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::NoOpen);
+    CMessageBox::SetAnswerHook([this](const QString &text, int) {
+        m_boxes << text;
+        return IDOK;
+    });
+    QVERIFY(m_fixture.buildFrame());
+    m_frame = m_fixture.frame();
+}
+
+void OptionsRestartTest::cleanupTestCase()
+{
+    CMessageBox::SetAnswerHook(nullptr);
+}
+
+// The popup mode, a site allowed popups, a blocked address and each
+// page-content switch, from the menus' commands and keys over a page.
+void OptionsRestartTest::SetByCommands()
+{
+    const QString address = m_fixture.url("/a");
+    QPointer<CWebFrame> window = m_fixture.openWindow(address);
+    QVERIFY(window);
+    QTRY_COMPARE_WITH_TIMEOUT(window->Thread()->WebView()->GetLocationURL(), address, 15000);
+
+    std::shared_ptr<bool> answered = AnswerPrompt(AllowedSite);
+    QVERIFY(m_frame->OnCommand(Command::AllowPopupsFromSite));
+    QTRY_VERIFY(*answered);
+    answered = AnswerPrompt(BlockedPattern);
+    QCOMPARE(m_frame->OnShortcut(Platform::WParam(VirtualKey::F1 + 9), 0), Platform::LResult(1));
+    QTRY_VERIFY(*answered);
+    QVERIFY(m_frame->OnCommand(Command::BlockAllPopups));
+    // Each switch's off command follows its on command.
+    for (const CommandTable::ContentSwitch &entry : CommandTable::ContentSwitches()) {
+        QVERIFY(m_frame->OnCommand(entry.onCommand + 1));
+        QVERIFY(!entry.get());
+    }
+    QVERIFY(m_fixture.closeAllFrames());
+}
+
+// A value on every page of the options sheet, and the clock's format
+// through the task-bar page, then OK.
+void OptionsRestartTest::SetByPages()
+{
+    QVERIFY(m_frame->OnCommand(Command::Options));
+    CTalOptionsDlg *sheet = m_frame->GetOptionsDlg();
+    QTRY_VERIFY(sheet->IsOpen());
+    const auto page = [sheet](int number) {
+        sheet->SelectPage(number);
+        return sheet->PageWidget(number);
+    };
+
+    item<QLineEdit>(page(CTalOptionsDlg::GeneralPage), CGeneralOptionsPage::IDC_HOME_PAGE)->setText(HomePage);
+    item<QAbstractButton>(page(CTalOptionsDlg::AutoUpdatePage), CAutoUpdateOptionsPage::IDC_AT_START)->click();
+
+    QWidget *taskbar = page(CTalOptionsDlg::TaskbarPage);
+    auto *group = item<QCheckBox>(taskbar, CTaskbarOptionsPage::IDC_AUTO_GROUP);
+    QVERIFY(group->isChecked());
+    group->click();
+    const std::shared_ptr<bool> clockSet = WhenShown<CClockConfigDlg>([](CClockConfigDlg *dialog) {
+        item<QLineEdit>(dialog, CClockConfigDlg::IDC_FORMAT)->setText(ClockFormat);
+        dialog->accept();
+    });
+    item<QAbstractButton>(taskbar, CTaskbarOptionsPage::IDC_CUSTOMIZE_CLOCK)->click();
+    QTRY_VERIFY(*clockSet);
+
+    item<QCheckBox>(page(CTalOptionsDlg::SessionsPage), CSessionsPage::IDC_DISABLE)->click();
+    item<QLineEdit>(page(CTalOptionsDlg::HistoryPage), CHistoryOptionsPage::IDC_DAYS)->setText(QString::number(HistoryDays));
+    item<QSpinBox>(page(CTalOptionsDlg::WebSearchPage), CWebSearchOptionsPage::IDC_MAX_QUERIES)->setValue(SearchLimit);
+    item<QLineEdit>(page(CTalOptionsDlg::DownloadsPage), CDownloadsOptionsPage::IDC_FOLDER)->setText(DownloadFolder());
+    QWidget *windows = page(CTalOptionsDlg::WindowsPage);
+    item<QCheckBox>(windows, CWindowsOptionsPage::IDC_LIMIT)->setChecked(true);
+    item<QSpinBox>(windows, CWindowsOptionsPage::IDC_MAX_WINDOWS)->setValue(WindowLimit);
+    item<QCheckBox>(page(CTalOptionsDlg::PasswordProtectPage), CBrowserLockOptionsPage::IDC_DISABLE)->click();
+    item<QCheckBox>(page(CTalOptionsDlg::BrowserIdPage), CUserAgentIDOptionsPage::IDC_DO_NOT_SEND)->click();
+
+    sheet->Buttons()->button(QDialogButtonBox::Ok)->click();
+    QTRY_VERIFY(!sheet->IsOpen());
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
+}
+
+// The program's own closing road, to the end of the frame.
+void OptionsRestartTest::CloseCleanly()
+{
+    QPointer<CMainFrame> frame(m_fixture.releaseFrame());
+    m_frame = nullptr;
+    frame->CloseOrHide(true, false, true);
+    QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 30000);
+}
+
+void OptionsRestartTest::valuesSetSurviveARestart()
+{
+    SetByCommands();
+    if (QTest::currentTestFailed())
+        return;
+    SetByPages();
+    if (QTest::currentTestFailed())
+        return;
+    CloseCleanly();
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(SecondStartVariable), u"1"_s);
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(second.waitForStarted());
+    QVERIFY(second.waitForFinished(240000));
+    const QString output = QString::fromLocal8Bit(second.readAll());
+    QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(u"PASS   : SecondStartTest::valueInForce(blocked address refused)"_s), qPrintable(output));
+}
+
+// The second start: the program's start on the data folder the first
+// process left, and each value in force.
+class SecondStartTest : public TaliroTestCase
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void valueInForce_data();
+    void valueInForce();
+
+private:
+    // Whether a web window refused the blocked address (the server never saw it).
+    bool BlockedAddressRefused();
+
+    MainFrameFixture m_fixture;
+};
+
+void SecondStartTest::initTestCase()
+{
+    QVERIFY(m_fixture.loadStoredData());
+    QVERIFY(m_fixture.buildFrame());
+}
+
+bool SecondStartTest::BlockedAddressRefused()
+{
+    m_fixture.server().setResponse("/" + BlockedPattern.toLatin1(), 200, MainFrameFixture::page("blocked"));
+    m_fixture.openWindow(m_fixture.url("/") + BlockedPattern);
+    // A page opened after it has loaded once the blocked one would have been asked for.
+    CWebFrame *after = m_fixture.openWindow(m_fixture.url("/b"));
+    const bool loaded = after && WaitUntil([&] { return !m_fixture.server().requestsFor("/b").isEmpty(); });
+    const bool refused = loaded && m_fixture.server().requestsFor("/" + BlockedPattern.toLatin1()).isEmpty();
+    return m_fixture.closeAllFrames() && refused;
+}
+
+void SecondStartTest::valueInForce_data()
+{
+    QTest::addColumn<QVariant>("inForce");
+    QTest::addColumn<QVariant>("set");
+    const auto row = [](const char *name, const QVariant &inForce, const QVariant &set) {
+        QTest::newRow(name) << inForce << set;
+    };
+    CMainFrame *frame = m_fixture.frame();
+    row("home page", CRegistry::GetHomePage(), HomePage);
+    row("update check", GetAutoUpdateOptions().GetUpdateCheck(), int(AutoUpdateOptions::CheckAtStart));
+    row("task-bar kind", frame->GetTaskPanel()->GetKind(), int(CTaskCtrl::FlatKind));
+    row("clock format", CClockConfigDlg::GetOptions().GetFormat(), ClockFormat);
+    row("popup mode", GetPopupControlOptions().GetMode(), int(PopupControlOptions::BlockAll));
+    row("allowed site", GetPopupControlOptions().GetAllowedSites(), QStringList{AllowedSite});
+    row("blocked address", GetURLFilterOptions().GetUrls(), QStringList{BlockedPattern});
+    row("blocked address refused", BlockedAddressRefused(), true);
+    for (const CommandTable::ContentSwitch &entry : CommandTable::ContentSwitches())
+        QTest::addRow("page-content switch %d", entry.onCommand) << QVariant(entry.get()) << QVariant(false);
+    row("search limit", QueryHistory::Instance().GetLimit(), SearchLimit);
+    row("no session files", CSessionsPage::GetOptions().IsSessionsDisabled(), true);
+    row("history days", GetHistoryOptions().GetDaysTrack(), HistoryDays);
+    row("download folder", GetDownloadsOptions().GetDefaultPath(), DownloadFolder());
+    row("window limit on", CWindowsOptionsPage::GetOptions().IsWindowLimitOn(), true);
+    row("window limit", CWindowsOptionsPage::GetOptions().GetMaxWindows(), WindowLimit);
+    row("password protect off", CBrowserLockOptionsPage::GetOptions().IsPasswordDisabled(), true);
+    row("browser id not sent", CUserAgentIDOptionsPage::GetOptions().IsSendId(), false);
+}
+
+void SecondStartTest::valueInForce()
+{
+    QFETCH(QVariant, inForce);
+    QFETCH(QVariant, set);
+    QCOMPARE(inForce, set);
+}
+
+int main(int argc, char *argv[])
+{
+    WebEngineArgs appArgs(argc, argv);
+    QApplication app(appArgs.Count(), appArgs.Values());
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QTEST_SET_MAIN_SOURCE_PATH
+    if (qEnvironmentVariableIsSet(SecondStartVariable)) {
+        SecondStartTest second;
+        return QTest::qExec(&second, argc, argv);
+    }
+    OptionsRestartTest first;
+    return QTest::qExec(&first, argc, argv);
+}
+
+#include "tst_optionsrestart.moc"
