@@ -9,6 +9,7 @@
 #include "core/messages/WebWindowMessages.h"
 #include "gui/CTalMenu.h"
 #include "platform/Messenger.h"
+#include "taskbar/CWindowListDlg.h"
 
 #include <QCursor>
 
@@ -172,6 +173,12 @@ void CTaskBarEx::BuildGroupCommands(CTalMenu *menu, int tab)
         else
             menu->AddSeparator();
     }
+    // Captionless windows are not arranged by the desktop's own cascade and tiles.
+    if (CWindowListDlg::IsCaptionEnabled()) {
+        for (const int command : {Command::TaskTabs::CascadeGroup, Command::TaskTabs::TileGroupVertically,
+                                  Command::TaskTabs::TileGroupHorizontally})
+            menu->EnableItem(command, false);
+    }
     if (tab < 0 || tab >= m_model.TabCount())
         return;
     const auto &group = m_model.GroupAt(tab);
@@ -191,12 +198,14 @@ void CTaskBarEx::BuildGroupMenu(CTalMenu *menu, int tab)
     int command = Command::TaskTabs::FirstWindow;
     for (size_t n = 0; n < group.windows.size(); ++n, ++command) {
         if (command > LastListedWindow) {
-            (more ? more : menu)->InsertItem(more ? -1 : int(n), GetLangString(Text::MoreWindows) + QStringLiteral("..."),
+            (more ? more : menu)->InsertItem(more ? -1 : 0, GetLangString(Text::MoreWindows) + QStringLiteral("..."),
                                              Command::TaskTabs::WindowList);
             break;
         }
+        // The further windows go into a popup at the top, above a separator.
         if (!more && int(n) >= MenuItemsAtTop) {
-            more = menu->InsertPopup(GetLangString(Text::MoreWindows), int(n));
+            menu->AddSeparator(false);
+            more = menu->InsertPopup(GetLangString(Text::MoreWindows), 0);
         }
         // The first window lowest: each goes in at the top.
         AddWindowItem(more ? more : menu, more ? -1 : 0, group.windows[n], command);

@@ -11,6 +11,7 @@
 #include "core/messages/PanelMessages.h"
 #include "gui/CTalMenu.h"
 #include "platform/Messenger.h"
+#include "taskbar/CWindowListDlg.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -518,6 +519,11 @@ void CTaskCtrl::BuildContextMenu(CTalMenu *parent, bool noWindows)
         for (const int command : {Command::RestoreAll, Command::MaximizeAll, Command::MinimizeAll,
                                   Command::CloseAllWindows, Command::TileHorizontally, Command::TileVertically,
                                   Command::Cascade, Command::CascadeVertically})
+            popup->EnableItem(command, false);
+    }
+    // Captionless windows are not arranged by the desktop's own cascade and tiles.
+    if (CWindowListDlg::IsCaptionEnabled()) {
+        for (const int command : {Command::Cascade, Command::TileVertically, Command::TileHorizontally})
             popup->EnableItem(command, false);
     }
 }

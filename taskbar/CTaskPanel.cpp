@@ -5,6 +5,7 @@
 #include "core/CRegistry.h"
 #include "core/CommandIds.h"
 #include "core/ListEx.h"
+#include "core/MaximizeAllMode.h"
 #include "core/MessageIds.h"
 #include "core/SiteIcon.h"
 #include "core/StatusMsg.h"
@@ -14,7 +15,9 @@
 #include "core/TextIds.h"
 #include "core/WinStatus.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/BarMessages.h"
 #include "core/messages/PanelMessages.h"
+#include "gui/CAddressBar.h"
 #include "platform/Messenger.h"
 #include "taskbar/CPlainClock.h"
 #include "taskbar/CTaskBar.h"
@@ -168,14 +171,29 @@ void CTaskPanel::LockBands(bool lock)
 
 void CTaskPanel::OnActiveChanged(quint32 id)
 {
-    if (!id || !thePanel)
+    if (!thePanel)
         return;
     if (QThread::currentThread() != thePanel->thread()) {
         Platform::Messenger::postMessage(thePanel->handle(), Message::TaskPanel::ActivateWindow, 0, LParam(id));
         return;
     }
-    if (thePanel->m_bar)
-        thePanel->m_bar->ActivateWindow(id);
+    thePanel->SetActiveWebHandle(id);
+}
+
+// The window buttons on the top bar act on the active window, so they are
+// enabled only while there is one; with none, the address bar says so.
+void CTaskPanel::SetActiveWebHandle(quint32 id)
+{
+    if (id && m_bar)
+        m_bar->ActivateWindow(id);
+    const Platform::Hwnd buttons = GetMMAPanelHwnd();
+    if (buttons && (IsMaximizeAllMode() || CWindowListDlg::IsCaptionEnabled()))
+        Platform::Messenger::postMessage(buttons, Message::CommandState, 0, id ? 1 : 0);
+    if (id)
+        return;
+    if (const Platform::Hwnd toolbar = GetToolbarPanelHwnd())
+        Platform::Messenger::postMessage(toolbar, Message::Bars::BandState, CAddressBar::SecurityReport,
+                                         CAddressBar::NoWebWindow);
 }
 
 const std::vector<quint32> &CTaskPanel::WindowIds() const
@@ -214,7 +232,7 @@ LResult CTaskPanel::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
     namespace Panel = Message::TaskPanel;
     switch (msg) {
     case Panel::ActivateWindow:
-        m_bar->ActivateWindow(quint32(lParam));
+        SetActiveWebHandle(quint32(lParam));
         return 1;
     case Message::AddItem:
         return OnAddWindow(lParam);
@@ -275,16 +293,21 @@ LResult CTaskPanel::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
     case Panel::TileHorizontally:
     case Panel::MaximizeAll:
         return OnCommand(int(msg));
+    // A choice from the bar's menu is the option in force: the options page
+    // shows it and its OK writes it back unchanged.
     case Panel::SwitchKind:
         if (wParam == SetKind && int(lParam) == m_kind)
             return 1;
         SwitchKind(wParam == SetKind ? int(lParam) : 1 - m_kind);
+        GetTaskbarOptions().SetAutoGroupWindows(m_kind == CTaskCtrl::GroupingKind);
+        GetTaskbarOptions().SaveUnlessStarting();
         return 1;
     case Panel::FlatButtons:
-        SetTabStyle(CTaskCtrl::FlatButtons);
-        return 1;
     case Panel::StandardButtons:
-        SetTabStyle(CTaskCtrl::StandardButtons);
+        SetTabStyle(msg == Panel::FlatButtons ? CTaskCtrl::FlatButtons : CTaskCtrl::StandardButtons);
+        GetTaskbarOptions().SetStyle(msg == Panel::FlatButtons ? TaskbarOptions::FlatButton
+                                                               : TaskbarOptions::StandardButton);
+        GetTaskbarOptions().SaveUnlessStarting();
         return 1;
     case Panel::ToggleGradient:
         if (wParam != SetGradient || m_bar->IsGradient() != (lParam == 1))

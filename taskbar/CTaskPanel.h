@@ -71,6 +71,8 @@ private:
     Platform::LResult OnCommand(int command);
     void ForgetActiveWhenEmpty();
     static void OnActiveChanged(quint32 id);
+    // Selects the window's tab and tells the bars whether a web window is active.
+    void SetActiveWebHandle(quint32 id);
     // The task record of a status report: the label and address of its text, its type and image.
     static CTaskCtrl::Window RecordOf(quint32 id, const QString &text, const QString &type, int icon);
     static QString BlankTitle(const QString &text);

@@ -85,7 +85,7 @@ CWindowListDlg::CWindowListDlg(QWidget *parent) : CRDialog(parent)
         AddAnchor(id, ANCHOR_TOP_RIGHT);
         top += entry.id == IDC_OPTIONS ? 22 : 16;
     }
-    const bool captions = CaptionsQuery() && CaptionsQuery()();
+    const bool captions = IsCaptionEnabled();
     for (const int id : {IDC_CASCADE, IDC_TILEV, IDC_TILEH})
         GetDlgItem(id)->setEnabled(!captions);
     AddAnchor(IDC_TREE, ANCHOR_TOP_LEFT, ANCHOR_BOTTOM_RIGHT);
@@ -104,6 +104,11 @@ void CWindowListDlg::SetStateQuery(CWebDomainCtrl::StateQuery query)
 void CWindowListDlg::SetCaptionsQuery(std::function<bool()> query)
 {
     CaptionsQuery() = std::move(query);
+}
+
+bool CWindowListDlg::IsCaptionEnabled()
+{
+    return CaptionsQuery() && CaptionsQuery()();
 }
 
 int CWindowListDlg::Open(const QList<Window> &windows, const QList<QIcon> &icons, bool groupByDomain, QWidget *parent)

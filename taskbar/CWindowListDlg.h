@@ -45,6 +45,9 @@ public:
     // Whether web windows have captions: the desktop then places them
     // itself and only the program's own cascade is offered.
     static void SetCaptionsQuery(std::function<bool()> query);
+    // The answer of that query, false before it is set; Cascade and Tile are
+    // greyed while it is true.
+    static bool IsCaptionEnabled();
 
     // Shown but not run: for a caller that drives it itself.
     void Prepare(const QList<Window> &windows, const QList<QIcon> &icons, bool groupByDomain);

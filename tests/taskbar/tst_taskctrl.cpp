@@ -5,10 +5,13 @@
 #include "taskbar/CIdleWatch.h"
 #include "taskbar/CTaskBar.h"
 #include "taskbar/CTaskBarEx.h"
+#include "taskbar/CWindowListDlg.h"
 #include "tests/common/TaliroTestCase.h"
 
 #include <QKeyEvent>
+#include <QMap>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <map>
@@ -108,6 +111,9 @@ private slots:
     void groupCommands();
     void windowsMenu_data();
     void windowsMenu();
+    void groupMenuPutsFurtherWindowsOnTop();
+    void arrangingGreyedWithoutCaptions_data();
+    void arrangingGreyedWithoutCaptions();
     void closingTheLastWindowResetsTheImages();
     void idleWatch_data();
     void idleWatch();
@@ -287,6 +293,75 @@ void TaskCtrlTest::windowsMenu()
     std::sort(commands.begin(), commands.end());
     QCOMPARE(commands.front(), int(Command::TaskTabs::FirstWindow));
     QCOMPARE(commands.back(), int(Command::TaskTabs::FirstWindow) + listed - 1);
+}
+
+// A group of 25 windows: 20 in its menu, the other five in the More windows
+// popup at the menu's top, above a separator.
+void TaskCtrlTest::groupMenuPutsFurtherWindowsOnTop()
+{
+    CTaskBarEx bar;
+    bar.SetFrames(&m_frames);
+    bar.Initialize(CTaskCtrl::StandardButtons, 30);
+    for (quint32 id = 1; id <= 25; ++id)
+        QVERIFY(bar.AddWindow(MakeWindow(id, QStringLiteral("a"))));
+    CTalMenu menu;
+    menu.Create(QSize(21, 21), QSize(16, 16), QSize(16, 16));
+    bar.BuildGroupMenu(&menu, 0);
+    const QList<QAction *> items = menu.actions();
+    QVERIFY(items.size() > 22);
+    QVERIFY(items.at(1)->isSeparator());
+    const auto *more = qobject_cast<CTalMenu *>(items.at(0)->menu());
+    QVERIFY(more);
+    QCOMPARE(WindowCommands(*more).size(), 5);
+    // The first window lowest of the twenty at the top level.
+    QCOMPARE(CTalMenu::Command(items.at(2)), int(Command::TaskTabs::FirstWindow) + 19);
+    QCOMPARE(CTalMenu::Command(items.at(21)), int(Command::TaskTabs::FirstWindow));
+}
+
+void TaskCtrlTest::arrangingGreyedWithoutCaptions_data()
+{
+    QTest::addColumn<bool>("grouping");
+    QTest::addColumn<bool>("noCaptions");
+    QTest::newRow("windows menu, captions") << false << false;
+    QTest::newRow("windows menu, no captions") << false << true;
+    QTest::newRow("group menu, captions") << true << false;
+    QTest::newRow("group menu, no captions") << true << true;
+}
+
+// Cascade and Tile in the task bar's own menus are greyed while the web
+// windows go without captions, as in the main window's menus; the
+// program's own vertical cascade stays.
+void TaskCtrlTest::arrangingGreyedWithoutCaptions()
+{
+    QFETCH(bool, grouping);
+    QFETCH(bool, noCaptions);
+    CWindowListDlg::SetCaptionsQuery([noCaptions] { return noCaptions; });
+    const auto restore = qScopeGuard([] { CWindowListDlg::SetCaptionsQuery({}); });
+    CTaskBarEx bar;
+    bar.SetFrames(&m_frames);
+    bar.Initialize(CTaskCtrl::StandardButtons, 30);
+    for (quint32 id = 1; id <= 2; ++id)
+        QVERIFY(bar.AddWindow(MakeWindow(id, QStringLiteral("a"))));
+    CTalMenu menu;
+    menu.Create(QSize(21, 21), QSize(16, 16), QSize(16, 16));
+    if (grouping)
+        bar.BuildGroupMenu(&menu, 0);
+    else
+        bar.BuildWindowsMenu(&menu);
+    namespace Tabs = Command::TaskTabs;
+    const QList<int> greyed = grouping ? QList<int>{Tabs::CascadeGroup, Tabs::TileGroupVertically,
+                                                    Tabs::TileGroupHorizontally}
+                                       : QList<int>{Command::Cascade, Command::TileVertically,
+                                                    Command::TileHorizontally};
+    const int kept = grouping ? int(Tabs::CascadeGroupVertically) : int(Command::CascadeVertically);
+    QMap<int, bool> enabled;
+    for (QAction *item : menu.AllItems())
+        enabled.insert(CTalMenu::Command(item), item->isEnabled());
+    for (const int command : greyed) {
+        QVERIFY2(enabled.contains(command), qPrintable(QString::number(command)));
+        QCOMPARE(enabled.value(command), !noCaptions);
+    }
+    QVERIFY(enabled.value(kept));
 }
 
 void TaskCtrlTest::closingTheLastWindowResetsTheImages()

@@ -1,11 +1,18 @@
 #include "core/ActiveWebWindow.h"
 #include "core/ListEx.h"
+#include "core/MaximizeAllMode.h"
+#include "core/TargetWindows.h"
+#include "platform/Messenger.h"
 #include "core/SiteIcon.h"
 #include "core/StatusMsg.h"
 #include "core/TalUrl.h"
 #include "taskbar/CTaskPanel.h"
+#include "taskbar/CWindowListDlg.h"
+#include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 
+#include <QMainWindow>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <vector>
@@ -43,6 +50,8 @@ private slots:
     void routing();
     void newWindowText_data();
     void newWindowText();
+    void activeWindowTellsTheBars_data();
+    void activeWindowTellsTheBars();
 
 private:
     void add(quint32 id);
@@ -223,6 +232,75 @@ void TaskPanelTest::newWindowText()
     QCOMPARE(m_panel->TaskBar()->tabText(0), QStringLiteral("    "));
     report(7, QStringLiteral("Later"), QString(), 2);
     QCOMPARE(m_panel->TaskBar()->tabText(0), QStringLiteral("Later   "));
+}
+
+using Received = QList<QPair<quint32, QPair<qint64, qint64>>>;
+
+void TaskPanelTest::activeWindowTellsTheBars_data()
+{
+    QTest::addColumn<bool>("maximizeAll");
+    QTest::addColumn<bool>("noCaptions");
+    QTest::addColumn<quint32>("active");
+    QTest::addColumn<Received>("buttons");
+    QTest::addColumn<Received>("toolbar");
+    const Received none;
+    const Received enabled{{2042, {0, 1}}};
+    const Received disabled{{2042, {0, 0}}};
+    const Received noWindow{{2117, {8, 2}}};
+    QTest::newRow("window, captions") << false << false << 7u << none << none;
+    QTest::newRow("window, maximize-all") << true << false << 7u << enabled << none;
+    QTest::newRow("window, no captions") << false << true << 7u << enabled << none;
+    QTest::newRow("none, captions") << false << false << 0u << none << noWindow;
+    QTest::newRow("none, maximize-all") << true << false << 0u << disabled << noWindow;
+    QTest::newRow("none, no captions") << false << true << 0u << disabled << noWindow;
+}
+
+// The maximize-all buttons follow whether a web window is active while they
+// are shown; with none active the address bar is told there is no window.
+void TaskPanelTest::activeWindowTellsTheBars()
+{
+    QFETCH(bool, maximizeAll);
+    QFETCH(bool, noCaptions);
+    QFETCH(quint32, active);
+    QFETCH(Received, buttons);
+    QFETCH(Received, toolbar);
+    // The frame owns the panel it holds.
+    QMainWindow frame;
+    auto *panel = new CTaskPanel;
+    QVERIFY(panel->Create(&frame));
+    MessageCode::StatusMsg record;
+    record.SetId(7);
+    QCOMPARE(panel->messageProc(2053, 0, reinterpret_cast<Platform::LParam>(&record)), 1);
+    MessageRecorder buttonsWindow;
+    MessageRecorder toolbarWindow;
+    using WinMsgCom::TargetWindows;
+    TargetWindows::Set(WinMsgCom::TargetMMAPanel, buttonsWindow.handle());
+    TargetWindows::Set(WinMsgCom::TargetToolbarPanel, toolbarWindow.handle());
+    SetMaximizeAllMode(maximizeAll);
+    CWindowListDlg::SetCaptionsQuery([noCaptions] { return noCaptions; });
+    const auto restore = qScopeGuard([&] {
+        TargetWindows::Clear(WinMsgCom::TargetMMAPanel, buttonsWindow.handle());
+        TargetWindows::Clear(WinMsgCom::TargetToolbarPanel, toolbarWindow.handle());
+        SetMaximizeAllMode(false);
+        CWindowListDlg::SetCaptionsQuery({});
+    });
+
+    SetActiveWebWindowId(active);
+    // A marker posted after them arrives after them.
+    constexpr quint32 Marker = 9999;
+    for (const MessageRecorder *window : {&buttonsWindow, &toolbarWindow})
+        Platform::Messenger::postMessage(window->handle(), Marker, 0, 0);
+    QTRY_VERIFY(buttonsWindow.count(Marker) == 1 && toolbarWindow.count(Marker) == 1);
+    const auto received = [](const MessageRecorder &window) {
+        Received list;
+        for (const MessageRecorder::Received &message : window.received) {
+            if (message.msg != Marker)
+                list.append({message.msg, {qint64(message.wParam), qint64(message.lParam)}});
+        }
+        return list;
+    };
+    QCOMPARE(received(buttonsWindow), buttons);
+    QCOMPARE(received(toolbarWindow), toolbar);
 }
 
 QTEST_MAIN(TaskPanelTest)
