@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -563,6 +564,17 @@ void CFilesCtrl::mousePressEvent(QMouseEvent *event)
     m_pressItem = itemAt(pos);
     m_expanding = false;
     QTreeWidget::mousePressEvent(event);
+}
+
+// The press over an item has shown the tree's own menu; the context-menu
+// event that follows it must not reach the container, whose menu would open too.
+void CFilesCtrl::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse && itemAt(event->pos())) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::contextMenuEvent(event);
 }
 
 void CFilesCtrl::mouseMoveEvent(QMouseEvent *event)

@@ -20,6 +20,9 @@
 #include <QTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QContextMenuEvent>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -64,6 +67,8 @@ private slots:
     void renameChangesTheDisk();
     void failedRenameRestoresTheLabel();
     void clickOpensASession();
+    void rightClickOpensOneMenu_data();
+    void rightClickOpensOneMenu();
     void dragMovesOnDisk();
     void deleteKeepsWhatALinkPointsTo();
     void deleteAsksFirst();
@@ -209,6 +214,85 @@ void SessionsTreeTest::clickOpensASession()
     auto *path = reinterpret_cast<ObjectWrapperEx::CStringEx *>(open.lParam);
     QCOMPARE(QDir::cleanPath(path->GetString()), QDir::cleanPath(Folder() + QStringLiteral("trips/paris.tal")));
     path->Release();
+}
+
+namespace {
+
+// Stands in for the side panel around the tree: a right click that reaches
+// it opens its own menu.
+class MenuContainer : public QWidget
+{
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        event->accept();
+        QMenu menu;
+        menu.addAction(QStringLiteral("panel"));
+        menu.exec(event->globalPos());
+    }
+};
+
+// Notes the first entry of each menu that opens and closes it as it shows.
+class MenuWatch : public QObject
+{
+public:
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *menu = qobject_cast<QMenu *>(watched);
+        if (event->type() != QEvent::Show || !menu)
+            return false;
+        const QList<QAction *> actions = menu->actions();
+        shown.append(actions.isEmpty() ? QString() : actions.first()->text());
+        QTimer::singleShot(0, menu, &QMenu::close);
+        return false;
+    }
+};
+
+} // namespace
+
+void SessionsTreeTest::rightClickOpensOneMenu_data()
+{
+    QTest::addColumn<bool>("onItem");
+    QTest::newRow("on a session: the tree's menu") << true;
+    QTest::newRow("below the items: the panel's menu") << false;
+}
+
+void SessionsTreeTest::rightClickOpensOneMenu()
+{
+    QFETCH(bool, onItem);
+    Touch(Folder() + QStringLiteral("paris.tal"));
+    // The container owns the panel from here on.
+    MenuContainer container;
+    m_panel->setParent(&container);
+    const auto release = qScopeGuard([this] { m_panel.release(); });
+    container.resize(300, 400);
+    m_panel->resize(300, 400);
+    m_panel->Activate();
+    container.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&container));
+    QTreeWidgetItem *paris = Child(m_tree->RootItem(), QStringLiteral("paris"));
+    QVERIFY(paris);
+    const QRect row = m_tree->visualItemRect(paris);
+    const QPoint at = onItem ? row.center() : QPoint(row.center().x(), m_tree->viewport()->height() - 5);
+    QCOMPARE(m_tree->itemAt(at) != nullptr, onItem);
+
+    MenuWatch watch;
+    qApp->installEventFilter(&watch);
+    const auto unwatch = qScopeGuard([&watch] { qApp->removeEventFilter(&watch); });
+    // A right press, then the context-menu event the window system sends after it.
+    QWidget *view = m_tree->viewport();
+    QTest::mousePress(view, Qt::RightButton, {}, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+    QApplication::sendEvent(view, &menuEvent);
+    QTest::mouseRelease(view, Qt::RightButton, {}, at);
+    // The tree shows its menu once the press is done; a second menu would follow at once.
+    QTRY_VERIFY(!watch.shown.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(watch.shown.size(), 1);
+    QCOMPARE(watch.shown.first() == QStringLiteral("panel"), !onItem);
 }
 
 void SessionsTreeTest::dragMovesOnDisk()
