@@ -203,9 +203,23 @@ void CCustomizeBusyIconsDlg::Apply()
     m_bar->SetIconEntries(icons);
     if (icons.isEmpty())
         return;
-    if (m_markedRow == -1)
-        m_markedRow = 0;
-    Request(SelectRequest, m_markedRow);
+    Request(SelectRequest, PositionInUse(icons));
+}
+
+// The person's marked picture; else the built-in icon in use when the page
+// opened, wherever the person's pictures moved it; else the first.
+int CCustomizeBusyIconsDlg::PositionInUse(const QList<IAnimatedIconBar::IconEntry> &icons) const
+{
+    if (m_markedRow >= 0)
+        return m_markedRow;
+    if (m_savedSelection < 0 || m_savedSelection >= m_savedIcons.size())
+        return 0;
+    const int id = m_savedIcons.at(m_savedSelection).id;
+    for (int position = 0; position < icons.size(); ++position) {
+        if (icons.at(position).id == id && id >= FirstBuiltInId)
+            return position;
+    }
+    return 0;
 }
 
 void CCustomizeBusyIconsDlg::Cancel()

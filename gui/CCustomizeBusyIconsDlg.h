@@ -49,6 +49,7 @@ private:
     void Preview(const QString &path);
     void Request(int kind, Platform::LParam value);
     void Info(int textId);
+    int PositionInUse(const QList<IAnimatedIconBar::IconEntry> &icons) const;
 
     IAnimatedIconBar *m_bar;
     QTreeWidget *m_list = nullptr;

@@ -5,6 +5,7 @@
 #include "core/MaximizeAllMode.h"
 #include "core/TargetWindows.h"
 #include "core/XmlLine.h"
+#include "gui/CCustomizeBusyIconsDlg.h"
 #include "gui/CMMAPanel.h"
 #include "gui/CMaximizeAllButtonsDlg.h"
 #include "gui/CTalToolbar.h"
@@ -13,6 +14,7 @@
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -122,6 +124,9 @@ private slots:
     void maximizeAllEnableMessage();
     void maximizeAllCloseCommands();
     void maximizeAllPanelAsksContainer();
+
+    void busyIconsOkKeepsTheIconInUse_data();
+    void busyIconsOkKeepsTheIconInUse();
 
 private:
     XmlObj::Lines m_defaultGui;
@@ -691,4 +696,78 @@ void ToolbarTest::maximizeAllPanelAsksContainer()
 }
 
 QTEST_MAIN(ToolbarTest)
+namespace {
+
+// The busy-icon band as far as the customisation page sees it; its requests
+// go to a recorder.
+class FakeBusyBar : public IAnimatedIconBar
+{
+public:
+    bool Create(QWidget *, int) override { return true; }
+    QWidget *Widget() override { return nullptr; }
+    int SetSizeMode(int) override { return SizeSmall; }
+    int GetSizeMode() const override { return SizeSmall; }
+    void SelectIcon(int choice) override { chosen = choice; }
+    void ShowBusy(bool) override {}
+    QStringList IconLabels() const override { return {}; }
+    int ChosenPosition() const override { return chosen; }
+    bool Save() override { return true; }
+    QList<IconEntry> IconEntries() const override { return entries; }
+    void SetIconEntries(const QList<IconEntry> &list) override { entries = list; }
+    Platform::Hwnd BarWindow() const override { return window.handle(); }
+
+    QList<IconEntry> entries;
+    int chosen = -1;
+    MessageRecorder window;
+};
+
+} // namespace
+
+void ToolbarTest::busyIconsOkKeepsTheIconInUse_data()
+{
+    QTest::addColumn<bool>("ownPicture");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<int>("marked");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("built-in chosen from the bar") << false << 1 << QString() << -1 << 1;
+    QTest::newRow("built-in chosen, a picture added") << false << 1 << "/pictures/mine.gif" << -1 << 2;
+    QTest::newRow("own picture in use") << true << 0 << QString() << -1 << 0;
+    QTest::newRow("own picture marked on the page") << true << 2 << QString() << 0 << 0;
+    QTest::newRow("none chosen") << false << -1 << QString() << -1 << 0;
+}
+
+// Customize Toolbar > OK chooses the icon the page's person marked, and
+// otherwise keeps the one in use, however it was chosen.
+void ToolbarTest::busyIconsOkKeepsTheIconInUse()
+{
+    QFETCH(bool, ownPicture);
+    QFETCH(int, chosen);
+    QFETCH(QString, added);
+    QFETCH(int, marked);
+    QFETCH(int, selected);
+    FakeBusyBar bar;
+    if (ownPicture)
+        bar.entries.append({1, QString(), QStringLiteral("/pictures/own.gif")});
+    bar.entries.append({100, QStringLiteral("spinner"), QString()});
+    bar.entries.append({101, QStringLiteral("globe"), QString()});
+    bar.chosen = chosen;
+    CCustomizeBusyIconsDlg page(&bar);
+    if (!added.isEmpty())
+        page.AddPath(added);
+    if (marked >= 0) {
+        auto *list = page.findChild<QTreeWidget *>();
+        list->setCurrentItem(list->topLevelItem(marked));
+        page.SelectIcon();
+    }
+    bar.window.received.clear();
+    page.Apply();
+    QList<Platform::LParam> selections;
+    for (const MessageRecorder::Received &message : bar.window.received) {
+        if (message.msg == 2086 && message.wParam == 1)
+            selections.append(message.lParam);
+    }
+    QCOMPARE(selections, QList<Platform::LParam>{Platform::LParam(selected)});
+}
+
 #include "tst_toolbar.moc"

@@ -5,6 +5,8 @@
 #include "options/CTalOptionsDlg.h"
 #include "options/CTaskbarOptionsPage.h"
 #include "taskbar/CClockConfigDlg.h"
+#include "taskbar/CTaskCtrl.h"
+#include "taskbar/CTaskPanel.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
@@ -12,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -33,6 +36,8 @@ private slots:
     void applyTellsTheTaskPanelInOrder();
     void customizeClockRunsTheClockDialog();
     void sheetHoldsThePage();
+    void barChoiceStaysThroughOptionsOk_data();
+    void barChoiceStaysThroughOptionsOk();
 
 private:
     // The messages the recording task panel got, as "msg wParam lParam".
@@ -136,6 +141,48 @@ void TaskbarPageTest::sheetHoldsThePage()
     QVERIFY(!sheet.IsOpen());
     QCOMPARE(GetTaskbarOptions().GetInsert(), int(TaskbarOptions::Front));
     QCOMPARE(Received().size(), 4);
+}
+
+void TaskbarPageTest::barChoiceStaysThroughOptionsOk_data()
+{
+    QTest::addColumn<quint32>("menuMessage");
+    QTest::addColumn<int>("shownChecked");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("style");
+    QTest::newRow("grouping off") << quint32(TaskPanel::SwitchKind) << int(Page::IDC_STANDARD)
+                                  << int(CTaskCtrl::FlatKind) << int(TaskbarOptions::StandardButton);
+    QTest::newRow("flat buttons") << quint32(TaskPanel::FlatButtons) << int(Page::IDC_FLAT)
+                                  << int(CTaskCtrl::GroupingKind) << int(TaskbarOptions::FlatButton);
+}
+
+// A choice made in the task bar's own menu is what the options page shows,
+// and the page's OK keeps it.
+void TaskbarPageTest::barChoiceStaysThroughOptionsOk()
+{
+    QFETCH(quint32, menuMessage);
+    QFETCH(int, shownChecked);
+    QFETCH(int, kind);
+    QFETCH(int, style);
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetTaskPanel, m_taskPanel->handle());
+    // The frame owns the panel it holds.
+    QMainWindow frame;
+    auto *panel = new CTaskPanel;
+    QVERIFY(panel->Create(&frame));
+    QCOMPARE(panel->GetKind(), int(CTaskCtrl::GroupingKind));
+    // What the bar's menu posts.
+    QCOMPARE(panel->messageProc(menuMessage, 0, 0), 1);
+    QCOMPARE(panel->GetKind(), kind);
+
+    CTalOptionsDlg sheet;
+    QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::TaskbarPage));
+    QWidget *page = sheet.PageWidget(CTalOptionsDlg::TaskbarPage);
+    QCOMPARE(item<QAbstractButton>(page, Page::IDC_AUTO_GROUP)->isChecked(), kind == CTaskCtrl::GroupingKind);
+    QVERIFY(item<QAbstractButton>(page, shownChecked)->isChecked());
+    sheet.Buttons()->button(QDialogButtonBox::Ok)->click();
+    QVERIFY(!sheet.IsOpen());
+    QCOMPARE(panel->GetKind(), kind);
+    QCOMPARE(GetTaskbarOptions().IsAutoGroupWindows(), kind == CTaskCtrl::GroupingKind);
+    QCOMPARE(GetTaskbarOptions().GetStyle(), style);
 }
 
 QTEST_MAIN(TaskbarPageTest)
