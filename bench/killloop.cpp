@@ -412,10 +412,18 @@ void KillLoop::killRound(int round, Kind kind)
             return count(QStringLiteral("main frame built")) > built || !isAlive(browserPid());
         }, 90000) && isAlive(browserPid());
         closeCleanly();
-        detail = QStringLiteral("launcher killed at rename %1%2, the browser %3")
+        // The browser puts at rest what it holds plain itself, its launcher gone.
+        const QStringList plain = plaintextAtRest();
+        if (!plain.isEmpty()) {
+            ++m_tally[kind].plaintextLeft;
+            m_plaintextReports << QStringLiteral("round %1 (%2, after the browser closed): %3")
+                                      .arg(round).arg(QLatin1String(kKindNames[kind]), plain.join(QLatin1Char(' ')));
+        }
+        detail = QStringLiteral("launcher killed at rename %1%2, the browser %3%4")
                      .arg(k)
                      .arg(killed ? QString() : QStringLiteral(" (not reached)"),
-                          window ? QStringLiteral("came up and was closed") : QStringLiteral("ended at its start"));
+                          window ? QStringLiteral("came up and was closed") : QStringLiteral("ended at its start"),
+                          plain.isEmpty() ? QString() : QStringLiteral(", plain files left: ") + plain.join(QLatin1Char(' ')));
         break;
     }
     case BothStarting: {
