@@ -1,5 +1,6 @@
 #include "core/CFileProperties.h"
 
+#include "core/AddressLogin.h"
 #include "core/CDatabaseManager.h"
 #include "core/CTalFile.h"
 #include "core/DateTag.h"
@@ -237,7 +238,7 @@ bool CFileProperties::WriteAttributes(QString &out) const
     out += Attribute(QStringLiteral("id"), m_id);
     out += Attribute(QStringLiteral("serial"), m_serial);
     out += Attribute(QStringLiteral("label"), m_name);
-    out += Attribute(QStringLiteral("href"), GetPath(false));
+    out += Attribute(QStringLiteral("href"), AddressLogin::StoredAddress(GetPath(false)));
     out += Attribute(QStringLiteral("description"), m_description);
     out += Attribute(QStringLiteral("date_created"), m_created);
     out += Attribute(QStringLiteral("last_active"), m_lastActive);
@@ -245,7 +246,7 @@ bool CFileProperties::WriteAttributes(QString &out) const
     out += Attribute(QStringLiteral("icon_path"), m_iconPath);
     out += Attribute(QStringLiteral("icon"), qint64(m_iconIndex));
     out += Attribute(QStringLiteral("website_icon"), m_websiteIcon);
-    return TalLogin::Write(out);
+    return AddressLogin::StoredLogin(*this, GetPath(false)).Write(out);
 }
 
 QString CFileProperties::GetPath(bool withName) const

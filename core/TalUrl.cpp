@@ -1,5 +1,6 @@
 #include "core/TalUrl.h"
 
+#include "core/AddressLogin.h"
 #include "core/CDatabaseManager.h"
 #include "core/CFileProperties.h"
 #include "core/CTalFile.h"
@@ -142,13 +143,13 @@ bool TalUrl::Write(QString &out, const QString &element) const
     out = QLatin1Char('<') + element + QLatin1Char(' ');
     ObjTag::Write(out);
     out += Attribute(QStringLiteral("label"), GetLabel());
-    out += Attribute(QStringLiteral("href"), m_href);
+    out += Attribute(QStringLiteral("href"), AddressLogin::StoredAddress(m_href));
     out += Attribute(QStringLiteral("domain"), m_domain);
     out += Attribute(QStringLiteral("domain_type"), qint64(m_domainType));
     out += Attribute(QStringLiteral("icon"), m_icon);
     out += Attribute(QStringLiteral("hit"), qint64(m_hits));
     DateTag::Write(out);
-    TalLogin::Write(out);
+    AddressLogin::StoredLogin(*this, m_href).Write(out);
     CloseItem(out);
     return true;
 }

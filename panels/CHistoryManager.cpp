@@ -1,5 +1,6 @@
 #include "panels/CHistoryManager.h"
 
+#include "core/AddressLogin.h"
 #include "core/CDatabaseManager.h"
 #include "core/HistoryOptions.h"
 #include "core/RecordPost.h"
@@ -30,11 +31,13 @@ QDate localDay(qint64 seconds)
     return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime().date();
 }
 
-// History keeps where a page was, never how to log in to it.
+// History keeps where a page was, never how to log in to it: neither the
+// login's password nor one written into the address.
 WinMsgCom::TalUrl withoutPassword(const WinMsgCom::TalUrl &record)
 {
     WinMsgCom::TalUrl copy(record);
     copy.SetPassword(QString());
+    copy.SetHref(AddressLogin::StoredAddress(record.GetHref()));
     return copy;
 }
 
@@ -168,14 +171,15 @@ bool CHistoryManager::AddUrl(const WinMsgCom::TalUrl &record, bool notify)
 {
     if (GetHistoryOptions().IsTrackingDisabled())
         return true;
-    auto it = m_historyMap.find(record.GetHref());
+    const WinMsgCom::TalUrl kept = withoutPassword(record);
+    auto it = m_historyMap.find(kept.GetHref());
     if (it != m_historyMap.end()) {
-        it->Merge(record, true);
+        it->Merge(kept, true);
         if (notify)
             NotifyWindows(*it);
         return false;
     }
-    it = m_historyMap.insert(record.GetHref(), withoutPassword(record));
+    it = m_historyMap.insert(kept.GetHref(), kept);
     if (notify)
         NotifyWindows(*it);
     return true;
@@ -183,7 +187,7 @@ bool CHistoryManager::AddUrl(const WinMsgCom::TalUrl &record, bool notify)
 
 bool CHistoryManager::RemoveUrl(const QString &href)
 {
-    return m_historyMap.remove(href) > 0;
+    return m_historyMap.remove(AddressLogin::StoredAddress(href)) > 0;
 }
 
 bool CHistoryManager::ClearHistory()

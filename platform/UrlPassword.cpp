@@ -1,5 +1,7 @@
 #include "platform/UrlPassword.h"
 
+#include <QUrl>
+
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -48,6 +50,33 @@ QString UrlPassword::remove(const QString &address)
 bool UrlPassword::isIn(QStringView address)
 {
     return passwordSpan(address).has_value();
+}
+
+QString UrlPassword::of(const QString &address)
+{
+    const auto span = passwordSpan(address);
+    if (!span)
+        return {};
+    return QUrl::fromPercentEncoding(address.mid(span->first, span->second - span->first).toUtf8());
+}
+
+QString UrlPassword::put(const QString &address, const QString &password)
+{
+    if (password.isEmpty() || isIn(address))
+        return address;
+    const qsizetype scheme = address.indexOf(u"://");
+    if (scheme <= 0)
+        return address;
+    const qsizetype start = scheme + 3;
+    qsizetype end = start;
+    while (end < address.size() && address.at(end) != QLatin1Char('/') && address.at(end) != QLatin1Char('?')
+           && address.at(end) != QLatin1Char('#'))
+        ++end;
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'), end - 1);
+    if (at <= start)
+        return address;
+    return address.left(at) + QLatin1Char(':') + QString::fromLatin1(QUrl::toPercentEncoding(password))
+           + address.mid(at);
 }
 
 void UrlPassword::hideInArguments(int argc, char **argv)

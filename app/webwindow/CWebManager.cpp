@@ -8,6 +8,7 @@
 #include "controls/CTalFileDlg.h"
 #include "controls/MessageBoxes.h"
 #include "core/ActiveWebWindow.h"
+#include "core/AddressLogin.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/InternetState.h"
@@ -220,7 +221,9 @@ bool CWebManager::OpenUrl(TalUrl *url, bool newWindow)
     if (IsWindowLimitReached(0, false))
         return false;
     if (!m_frames.empty() && !newWindow) {
-        return PostToActiveWindow(NavigateUrl, new AddressRecord(m_workUrl.GetHref(), m_workUrl.GetAddressKind()));
+        return PostToActiveWindow(NavigateUrl,
+                                  new AddressRecord(AddressLogin::AddressToOpen(m_workUrl, m_workUrl.GetHref()),
+                                                    m_workUrl.GetAddressKind()));
     }
     // Only a window that was really made counts as opened.
     WebFrame made;

@@ -3,6 +3,7 @@
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/ActiveWebWindow.h"
+#include "core/AddressLogin.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalMonitor.h"
@@ -99,7 +100,8 @@ bool CWebThread::InitInstance()
         return false;
     SetViewHandles();
     qApp->installEventFilter(this);
-    const QString href = m_startUrl.GetHref();
+    // A login kept with a stored address goes back into the address opened.
+    const QString href = AddressLogin::AddressToOpen(m_startUrl, m_startUrl.GetHref());
     // The kind the window was asked with, else decided here, once.
     AddressKind kind = m_startUrl.GetAddressKind();
     if (kind == AddressKind::Unclassified && !m_ftpMode && !href.isEmpty())
@@ -489,7 +491,7 @@ void CWebThread::OnShowRequest(WParam kind, LParam lParam)
             return;
         m_startUrl.Copy(*url);
         url->Release();
-        Navigate(m_startUrl.GetHref(), m_startUrl.GetAddressKind());
+        Navigate(AddressLogin::AddressToOpen(m_startUrl, m_startUrl.GetHref()), m_startUrl.GetAddressKind());
         return;
     }
     case 2: {

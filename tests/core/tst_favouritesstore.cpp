@@ -1,3 +1,4 @@
+#include "core/AddressLogin.h"
 #include "core/CDatabaseManager.h"
 #include "core/CFavouritesStore.h"
 #include "core/CXmlFileStream.h"
@@ -303,6 +304,42 @@ private slots:
         QVERIFY(CDatabaseManager::ReadDatabase(path, stream).isEmpty());
         QCOMPARE(lineShape(stream.GetLines()), QStringLiteral("Example"));
         QVERIFY(TextOf(stream.GetLines()).contains(QStringLiteral("<maker ")));
+    }
+
+    // A favourite of an address with its login: the file keeps the address
+    // without the password, and the login sealed; reloaded, it opens the
+    // address as it was.
+    void loginInAddressIsSealedInTheFile()
+    {
+        QVERIFY(Databases().CreateDefaultDatabase(CDatabaseManager::Favorites));
+        const QString path = Databases().GetPath(CDatabaseManager::Favorites);
+        const QString address = QStringLiteral("http://user:pa55word@127.0.0.1:8080/");
+        {
+            CFavouritesStore store;
+            QVERIFY(store.Load());
+            CFileProperties record;
+            record.SetName(QStringLiteral("Login"));
+            record.SetHref(address);
+            store.InsertRecord(record, store.RootIndex());
+            QVERIFY(store.Save());
+        }
+        CXmlFileStream stream;
+        QVERIFY(CDatabaseManager::ReadDatabase(path, stream).isEmpty());
+        const QString text = TextOf(stream.GetLines());
+        QVERIFY2(!text.contains(QStringLiteral("pa55word")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("href=\"http://user@127.0.0.1:8080/\"")));
+
+        QVERIFY(Databases().LoadDatabase(CDatabaseManager::Favorites));
+        CFavouritesStore reloaded;
+        QVERIFY(reloaded.Load());
+        const QModelIndex root = reloaded.RootIndex();
+        QStringList opened;
+        for (int row = 0; row < reloaded.rowCount(root); ++row) {
+            const CFileProperties entry = reloaded.Record(reloaded.index(row, 0, root));
+            if (entry.GetName() == QLatin1String("Login"))
+                opened.append(AddressLogin::AddressToOpen(entry, entry.GetHref()));
+        }
+        QCOMPARE(opened, QStringList{address});
     }
 
     void launcherTimeoutLeavesUnsaved()

@@ -1,3 +1,5 @@
+#include "core/AddressLogin.h"
+#include "core/CFileProperties.h"
 #include "core/DataProtection.h"
 #include "core/TalLogin.h"
 #include "core/TalUrl.h"
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
 using namespace WinMsgCom;
 using namespace WinMsgCom::TalProperties;
 
@@ -33,6 +36,8 @@ private slots:
     void loginLines();
     void passwordIsProtected();
     void plainPasswordStillReads();
+    void passwordInAddressIsKeptSealed_data();
+    void passwordInAddressIsKeptSealed();
     void passwordKeptWhenItsKeyIsGone_data();
     void passwordKeptWhenItsKeyIsGone();
     void ftpLogin();
@@ -286,6 +291,71 @@ void UrlRecordTest::passwordIsProtected()
     const QFileInfo key(DataProtection::keyFilePath());
     QVERIFY(key.exists());
     QCOMPARE(key.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+void UrlRecordTest::passwordInAddressIsKeptSealed_data()
+{
+    QTest::addColumn<bool>("favourite");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("password");
+    const auto rows = [](const char *name, const QString &address, const QString &stored, const QString &password) {
+        for (const bool favourite : {false, true}) {
+            QTest::addRow("%s, %s", name, favourite ? "favourite" : "address record")
+                << favourite << address << stored << password;
+        }
+    };
+    rows("web page", u"http://user:pa55word@127.0.0.1:8080/page?q=1"_s, u"http://user@127.0.0.1:8080/page?q=1"_s,
+         u"pa55word"_s);
+    rows("FTP site", u"ftp://me:s3cret@ftp.example/pub/"_s, u"ftp://me@ftp.example/pub/"_s, u"s3cret"_s);
+    rows("encoded password", u"https://u:p%40ss%3Aw@h.example/"_s, u"https://u@h.example/"_s, u"p@ss:w"_s);
+    rows("user name only", u"http://user@h.example/"_s, u"http://user@h.example/"_s, QString());
+    rows("no login", u"http://h.example/a@b"_s, u"http://h.example/a@b"_s, QString());
+}
+
+// Stored, an address keeps no password: the record's login keeps it,
+// sealed, and puts it back into the address it opens.
+void UrlRecordTest::passwordInAddressIsKeptSealed()
+{
+    QFETCH(bool, favourite);
+    QFETCH(QString, address);
+    QFETCH(QString, stored);
+    QFETCH(QString, password);
+    QString line;
+    if (favourite) {
+        CFileProperties entry;
+        entry.SetHref(address);
+        entry.WriteAttributes(line);
+    } else {
+        TalUrl url;
+        url.SetHref(address);
+        url.Write(line, u"url"_s);
+    }
+    QCOMPARE(XmlObj::GetAttribute(line, u"href"_s), stored);
+    const QString sealed = XmlObj::GetAttribute(line, u"password"_s);
+    QCOMPARE(sealed.isEmpty(), password.isEmpty());
+    if (!password.isEmpty()) {
+        QVERIFY2(!line.contains(password) && !line.contains(QString::fromLatin1(QUrl::toPercentEncoding(password))),
+                 qPrintable(line));
+        QVERIFY(DataProtection::isProtected(sealed));
+    }
+
+    TalLogin back;
+    QString href;
+    if (favourite) {
+        CFileProperties entry;
+        entry.ReadAttributes(line);
+        href = entry.GetHref();
+        back = entry;
+    } else {
+        TalUrl url;
+        QVERIFY(url.Read(line));
+        href = url.GetHref();
+        back = url;
+    }
+    QCOMPARE(href, stored);
+    QCOMPARE(back.GetPassword(), password);
+    QCOMPARE(AddressLogin::AddressToOpen(back, href), address);
 }
 
 void UrlRecordTest::plainPasswordStillReads()
