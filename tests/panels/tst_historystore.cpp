@@ -1,6 +1,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/HistoryOptions.h"
 #include "core/RecordPost.h"
+#include "core/XmlLine.h"
 #include "core/messages/MainFrameMessages.h"
 #include "panels/CHistoryManager.h"
 #include "tests/common/MessageRecorder.h"
@@ -360,10 +361,18 @@ void HistoryStoreTest::passwordsAreNeverStored()
     store().GetHistoryMap(&map);
     QCOMPARE(map.first().GetPassword(), QString());
     QCOMPARE(map.first().GetUsername(), u"ann"_s);
+    // Nor a password written into the address: one entry, without it.
+    for (const QString &href : {u"http://user:pa55word@127.0.0.1:8080/"_s, u"http://user@127.0.0.1:8080/"_s})
+        store().AddUrl(Visit(href, u"Login"_s, DaysAgo(0)), false);
+    store().GetHistoryMap(&map);
+    QCOMPARE(map.keys(), QStringList({u"ftp://files.example/"_s, u"http://user@127.0.0.1:8080/"_s}));
     QVERIFY(store().Save(false));
     const QStringList items = SectionItems();
-    QCOMPARE(items.size(), 1);
-    QVERIFY(!items.first().contains(u"secret"_s));
+    QCOMPARE(items.size(), 2);
+    QVERIFY(!items.join(u'\n').contains(u"secret"_s));
+    QVERIFY2(!items.join(u'\n').contains(u"pa55word"_s), qPrintable(items.join(u'\n')));
+    for (const QString &item : items)
+        QCOMPARE(XmlObj::GetAttribute(item, u"password"_s), QString());
 }
 
 void HistoryStoreTest::clearTellsTreesAndEmptiesTheFile()

@@ -1,3 +1,4 @@
+#include "core/AddressLogin.h"
 #include "core/CRegistry.h"
 #include "core/CXmlFileStream.h"
 #include "panels/CSessionFile.h"
@@ -61,6 +62,7 @@ class SessionFileTest : public TaliroTestCase
 private slots:
     void initTestCase();
     void writtenAndReadBackGivesSameWindows();
+    void loginInAddressIsSealed();
     void savingTwiceDiffersOnlyInHeader();
     void emptySessionIsHeaderAndEndTag();
     void readingRules_data();
@@ -141,6 +143,28 @@ void SessionFileTest::writtenAndReadBackGivesSameWindows()
         QCOMPARE(XmlObj::GetAttribute(line, QStringLiteral("href")), (page++)->GetHref());
     }
 
+}
+
+// A window open on an address with its login: the file holds the address
+// without the password, the login keeps it sealed, and the window reopened
+// from the file gets the address as it was.
+void SessionFileTest::loginInAddressIsSealed()
+{
+    const QString address = QStringLiteral("http://user:pa55word@127.0.0.1:8080/page");
+    CSessionFile written;
+    written.AddUrl(Page(1, QStringLiteral("Login"), address));
+    const QString path = SessionPath(QStringLiteral("login.tal"));
+    QVERIFY(written.Save(path));
+    const QByteArray bytes = ReadFileBytes(path);
+    const QString password = QStringLiteral("pa55word");
+    QVERIFY(!bytes.contains(password.toUtf8()));
+    QVERIFY(!bytes.contains(QByteArray(reinterpret_cast<const char *>(password.utf16()), password.size() * 2)));
+
+    CSessionFile read;
+    QVERIFY2(read.Open(path), qPrintable(read.LastError()));
+    QCOMPARE(Hrefs(read), QStringList{QStringLiteral("http://user@127.0.0.1:8080/page")});
+    const TalUrl &page = read.GetUrlList().GetList().front();
+    QCOMPARE(AddressLogin::AddressToOpen(page, page.GetHref()), address);
 }
 
 void SessionFileTest::savingTwiceDiffersOnlyInHeader()
