@@ -36,6 +36,7 @@ private:
     QStringList browserStarts() const;
     int runSecond(const QStringList &arguments);
     qint64 send(int command, int argument = 0);
+    void browserEnds(QProcess &launcher);
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<QProcess> m_first;
@@ -99,6 +100,19 @@ qint64 LauncherTest::send(int command, int argument)
     return Platform::Link::send(LauncherWindowTitle, message, 10000).value_or(-1);
 }
 
+// The browser tells of its end while it still runs: a launcher that has not
+// yet seen it go refuses, keeps the exit and ends once it has; one that has
+// ends at once. The fake browser ends right after its start is logged, so
+// either answer may come.
+void LauncherTest::browserEnds(QProcess &launcher)
+{
+    const qint64 reply = send(1098);
+    QVERIFY2(reply == 1 || reply == 2, qPrintable(u"send(1098) answered %1"_s.arg(reply)));
+    QVERIFY(launcher.waitForFinished(10000));
+    QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(launcher.exitCode(), 0);
+}
+
 void LauncherTest::secondStartHandsOverAndEnds_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -142,16 +156,17 @@ void LauncherTest::exitEndsTheLauncher()
 {
     QCOMPARE(send(1034), 1);
     QCOMPARE(send(1102), 5);
-    QCOMPARE(send(1098), 1);
-    QVERIFY(m_first->waitForFinished(10000));
-    QCOMPARE(m_first->exitCode(), 0);
+    browserEnds(*m_first);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!Platform::Link::exists(LauncherWindowTitle));
 }
 
 void LauncherTest::startsTheBrowserWithoutADisplay()
 {
-    QCOMPARE(send(1098), 1);
-    QVERIFY(m_first->waitForFinished(10000));
+    browserEnds(*m_first);
+    if (QTest::currentTestFailed())
+        return;
     // The launcher shows no window, so it needs no display to start the
     // browser and serve it; none can be reached here.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -165,10 +180,7 @@ void LauncherTest::startsTheBrowserWithoutADisplay()
     QVERIFY(launcher.waitForStarted());
     QTRY_COMPARE(browserStarts(), (QStringList{u"start -tray"_s, u"start url=http://example.com/"_s}));
     QCOMPARE(send(1034), 1);
-    QCOMPARE(send(1098), 1);
-    QVERIFY(launcher.waitForFinished(10000));
-    QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(launcher.exitCode(), 0);
+    browserEnds(launcher);
 }
 
 // The browser starts once the launcher holds its title, its key and tidy
@@ -176,8 +188,9 @@ void LauncherTest::startsTheBrowserWithoutADisplay()
 // browser asks waits for them.
 void LauncherTest::browserStartsBeforeTheLauncherEndsItsSetUp()
 {
-    QCOMPARE(send(1098), 1);
-    QVERIFY(m_first->waitForFinished(10000));
+    browserEnds(*m_first);
+    if (QTest::currentTestFailed())
+        return;
     const QString key = HkeyLocalMachine + u"\\"_s + CLauncherApp::featureControlKey(u"FEATURE_BROWSER_EMULATION"_s);
     QVERIFY(Platform::Registry::removeValue(key, CLauncherApp::featureValueName));
     // The feature values wait for the registry while the test holds it.
@@ -192,9 +205,7 @@ void LauncherTest::browserStartsBeforeTheLauncherEndsItsSetUp()
     registry.unlock();
     QCOMPARE(send(1034), 1);
     QCOMPARE(Platform::Registry::number(key, CLauncherApp::featureValueName), 10000u);
-    QCOMPARE(send(1098), 1);
-    QVERIFY(launcher.waitForFinished(10000));
-    QCOMPARE(launcher.exitCode(), 0);
+    browserEnds(launcher);
 }
 
 // The transfer library and all it pulls in are loaded by the first update

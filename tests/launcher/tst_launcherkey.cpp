@@ -101,9 +101,12 @@ qint64 LauncherKeyTest::send(int command, int argument)
     return Platform::Link::send(LauncherWindowTitle, message, 10000).value_or(-1);
 }
 
+// The exit the browser sends as it ends: a launcher that has not yet seen
+// the fake browser (which ends at once) go refuses and ends once it has.
 void LauncherKeyTest::endLauncher()
 {
-    QCOMPARE(send(ExitCommand, 0), 1);
+    const qint64 reply = send(ExitCommand, 0);
+    QVERIFY2(reply == 1 || reply == 2, qPrintable(u"the exit answered %1"_s.arg(reply)));
     QVERIFY(m_launcher->waitForFinished(10000));
     QCOMPARE(m_launcher->exitCode(), 0);
 }
