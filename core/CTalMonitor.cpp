@@ -242,6 +242,7 @@ void CTalMonitor::OnTick()
 
 void CTalMonitor::AddRequest(const SiteIcon &request)
 {
+    m_unanswered.erase(request.GetItem());
     const auto it = FindRequest(request.GetItem());
     if (it != m_queue.end())
         *it = request;
@@ -251,6 +252,7 @@ void CTalMonitor::AddRequest(const SiteIcon &request)
 
 void CTalMonitor::RemoveRequest(quintptr item)
 {
+    m_unanswered.erase(item);
     const auto it = FindRequest(item);
     if (it != m_queue.end())
         m_queue.erase(it);
@@ -347,7 +349,10 @@ bool CTalMonitor::Serve(Queue::iterator it)
         // The record lives only during the send; the owner keeps its own copy
         // of the icon. Timed, so a hung owner cannot hold the monitor up.
         SetWindow(copy.GetOwnerWnd());
-        SendReply(TargetFrame, Message::Status, SiteIconAnswer, copy, ModeSendTimeout, DefaultTimeoutMs);
+        if (SendReply(TargetFrame, Message::Status, SiteIconAnswer, copy, ModeSendTimeout, DefaultTimeoutMs) == 1)
+            m_unanswered.erase(copy.GetItem());
+        else
+            AnswerAgainLater(copy);
     } catch (...) {
         // The request goes, so it is not tried again and again.
         WriteErrorLog(std::current_exception(), false, QString());
@@ -368,6 +373,20 @@ void CTalMonitor::StoreFetched(Queue::iterator it, const SiteIcon &fetched)
     const auto now = FindRequest(fetched.GetItem());
     if (now != m_queue.end() && !now->IsDone() && now->GetUrl() == fetched.GetUrl())
         *now = fetched;
+}
+
+// An owner busy past the answer's time never saw it: the request is
+// answered again on a later round (a fetched icon comes from the cache), so a
+// window on a loaded machine still gets its icon; a hung one is given up.
+void CTalMonitor::AnswerAgainLater(const SiteIcon &answer)
+{
+    if (++m_unanswered[answer.GetItem()] >= MaxAnswerAttempts) {
+        m_unanswered.erase(answer.GetItem());
+        return;
+    }
+    const auto now = FindRequest(answer.GetItem());
+    if (now != m_queue.end() && now->GetUrl() == answer.GetUrl())
+        now->SetDone(false);
 }
 
 bool CTalMonitor::FetchIcon(SiteIcon *request, int maxBytes)

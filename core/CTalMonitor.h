@@ -81,6 +81,8 @@ public:
     static constexpr int MaxCachedIcons = 10;
     // Ticks a fetch may last before it is cancelled.
     static constexpr int MaxFetchTicks = 9;
+    // Times an answer is sent to an owner too busy to take it in time.
+    static constexpr int MaxAnswerAttempts = 5;
     // The domain a request gets when no fetcher could be made.
     static const QString FallbackDomain;
 
@@ -131,6 +133,7 @@ private:
     // Fetches and answers the request at it; false when the round must end.
     bool Serve(Queue::iterator it);
     void StoreFetched(Queue::iterator it, const IconObjectEx::SiteIcon &fetched);
+    void AnswerAgainLater(const IconObjectEx::SiteIcon &answer);
     bool FetchWith(IconFetcher &fetcher, IconObjectEx::SiteIcon *request, int maxBytes);
     void UseFallback(IconObjectEx::SiteIcon *request);
     void Cache(const IconObjectEx::SiteIcon &request);
@@ -149,6 +152,8 @@ private:
     bool m_fetching = false;
     bool m_timerEnabled = true;
     Queue m_queue;
+    // Per request item: the answers its owner did not take in time.
+    std::map<quintptr, int> m_unanswered;
     std::map<QString, IconObjectEx::SiteIcon> m_cache;
     FetcherFactory m_fetcherFactory;
 

@@ -9,10 +9,14 @@
 #include <QBuffer>
 #include <QEventLoop>
 #include <QMutex>
+#include <QSemaphore>
 #include <QTcpServer>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <utility>
 
 using IconObjectEx::SiteIcon;
 using Platform::LParam;
@@ -145,6 +149,50 @@ CTalMonitor::Object *Posted(const CTalMonitor::Object &object)
     return record;
 }
 
+// A window on a thread of its own that takes no message until let go, as a
+// window whose thread is busy past the monitor's time for an answer.
+class BusyOwner
+{
+public:
+    BusyOwner()
+        : m_thread(QThread::create([this] {
+              FakeWindow window{0, [this](quint32 msg, WParam wParam, LParam lParam) -> LResult {
+                                    if (msg == Message::Status && wParam == 13
+                                        && reinterpret_cast<const SiteIcon *>(lParam)->HasIcon())
+                                        ++m_icons;
+                                    return 1;
+                                }};
+              m_window = window.handle();
+              m_letGo.acquire();
+              QEventLoop loop;
+              loop.exec();
+          }))
+    {
+        m_thread->start();
+    }
+    ~BusyOwner()
+    {
+        letGo();
+        m_thread->quit();
+        m_thread->wait();
+    }
+
+    Platform::Hwnd window() const { return m_window; }
+    int icons() const { return m_icons; }
+    void letGo()
+    {
+        if (!std::exchange(m_released, true))
+            m_letGo.release();
+    }
+
+private:
+    std::atomic<Platform::Hwnd> m_window = 0;
+    std::atomic_int m_icons = 0;
+    QSemaphore m_letGo;
+    bool m_released = false;
+    std::unique_ptr<QThread> m_thread;
+};
+
 int Count(const FakeWindow &window, quint32 msg)
 {
     return int(window.messages().count(msg));
@@ -164,6 +212,7 @@ private slots:
     void cache();
     void fetchIsCancelledAfterTenTicks();
     void requestOfAGoneOwnerIsDropped();
+    void answerMissedByABusyOwnerComesAgain();
     void withoutFetcherTheStockIconAnswers();
     void siteIconIsDownloaded();
     void stalledDownloadIsCancelledAfterTenTicks();
@@ -301,6 +350,29 @@ void MonitorTest::requestOfAGoneOwnerIsDropped()
     QTRY_COMPARE(owner.icons.size(), 1);
     QCOMPARE(owner.icons.first().GetItem(), quintptr(2));
     QCOMPARE(log.fetched(), (QStringList{SiteUrl(1), SiteUrl(2)}));
+}
+
+// The owner's thread is busy past the time of the answer's send, which is
+// dropped: once it is free the owner still gets its icon, fetched once.
+void MonitorTest::answerMissedByABusyOwnerComesAgain()
+{
+    FetchLog log;
+    BusyOwner busy;
+    QTRY_VERIFY(busy.window());
+    Owner owner;
+    auto monitor = StartMonitor(&log);
+    auto *requests = new CTalMonitor::IconList(true);
+    requests->Insert(Request(1, SiteUrl(1), busy.window()), -1);
+    requests->Insert(Request(2, SiteUrl(2), owner.window.handle()), -1);
+    Post(*monitor, Message::AddItems, 1, requests);
+    // The second request is answered once the send to the busy owner gave up.
+    QTRY_COMPARE_WITH_TIMEOUT(owner.icons.size(), 1, 15000);
+    QCOMPARE(busy.icons(), 0);
+
+    busy.letGo();
+    QTRY_COMPARE_WITH_TIMEOUT(busy.icons(), 1, 15000);
+    QCOMPARE(log.fetched(), (QStringList{SiteUrl(1), SiteUrl(2)}));
+    QCOMPARE(owner.icons.size(), 1);
 }
 
 void MonitorTest::withoutFetcherTheStockIconAnswers()
