@@ -138,7 +138,7 @@ CMessageBox::CMessageBox(QWidget *parent, bool topmost) : CRDialog(parent)
 
     const int ids[3] = {IDC_BUTTON1, IDC_BUTTON2, IDC_BUTTON3};
     for (int i = 0; i < 3; ++i) {
-        // No button is the default: Return in the text must not answer.
+        // Only a single OK becomes the default (FillButtons): Return in the text must not answer a question.
         m_buttons[i]->setAutoDefault(false);
         const int id = ids[i];
         connect(m_buttons[i], &QPushButton::clicked, this, [this, id] { OnButton(id); });
@@ -238,7 +238,11 @@ void CMessageBox::FillButtons()
 {
     const QFont font = DialogHelpers::DefaultFont();
     const ButtonSet &set = buttonSetOf(m_style);
+    // A box with one button asks nothing, so Return and Enter close it; a box
+    // that asks keeps Return from answering for the person.
+    const bool notice = !set.results[0] && !set.results[1];
     for (int i = 0; i < 3; ++i) {
+        m_buttons[i]->setDefault(notice && i == 2);
         m_buttonResults[i] = set.results[i];
         if (!set.results[i]) {
             m_buttons[i]->hide();

@@ -62,6 +62,7 @@ private slots:
     void boxText();
     void scrollBarAfterFiveLineBreaks();
     void returnDoesNotClose();
+    void returnClosesANotice();
     void givenIconAndCaption();
     void linkButton_data();
     void linkButton();
@@ -172,6 +173,24 @@ void MessageBoxTest::returnDoesNotClose()
         textMsg(QStringLiteral("Sure?")), MB_YESNO);
     QVERIFY(stillOpen);
     QCOMPARE(answer, IDYES);
+}
+
+// A box with only OK asks nothing: Return closes it from the keyboard.
+void MessageBoxTest::returnClosesANotice()
+{
+    bool closedByReturn = false;
+    const int answer = showAndCheck(
+        [&](CMessageBox *box) {
+            QWidget *text = box->GetDlgItem(CMessageBox::IDC_TEXT);
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_Return);
+            closedByReturn = !box->isVisible();
+            if (!closedByReturn)
+                box->Button(CMessageBox::IDC_BUTTON3)->click();
+        },
+        textMsg(QStringLiteral("Wrong password")), MB_ICONSTOP);
+    QVERIFY(closedByReturn);
+    QCOMPARE(answer, IDOK);
 }
 
 void MessageBoxTest::givenIconAndCaption()
