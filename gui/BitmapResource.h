@@ -19,8 +19,9 @@ public:
         ModernSmallPlain = 450,
         ClassicSmallColoured = 451,
         ModernSmallColoured = 452,
-        BuiltinPage = 485,
-        BuiltinFolder = 486,
+        // The numbers favourites store for a folder and for a favourite.
+        BuiltinFolder = 485,
+        BuiltinPage = 486,
         SharedIcons = 487,
         ClassicLargeGreyed = 494,
         ModernLargeGreyed = 495,

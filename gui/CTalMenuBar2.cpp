@@ -110,6 +110,12 @@ int CTalMenuBar2::IconOf(const GUIitem &item, const QString &line)
     return GetAttribute(line, QStringLiteral("icon")).isEmpty() ? -1 : item.GetIcon();
 }
 
+int CTalMenuBar2::FolderIconOf(const QString &line)
+{
+    const QString icon = GetAttribute(line, QStringLiteral("icon"));
+    return icon.isEmpty() ? -1 : icon.toInt();
+}
+
 QList<QPixmap> CTalMenuBar2::Images(int icon, const GUIStyle &style) const
 {
     if (icon < 0)
@@ -404,7 +410,7 @@ bool CTalMenuBar2::ReadFavoriteLine(const QString &line)
         entry.SetFlags(CTalMenu::ByPosition);
         entry.SetData(XmlObj::ToInt64(GetAttribute(line, QStringLiteral("serial"))));
         if (pictures.folder.isNull())
-            pictures.folder = firstPicture(Images(IconOf(GUIitem(), line), m_style));
+            pictures.folder = firstPicture(Images(FolderIconOf(line), m_style));
         CTalMenu *folder =
             current->InsertPopupItem(-1, entry, pictures.folder, minimize ? &m_folderIconId : nullptr);
         if (!folder)

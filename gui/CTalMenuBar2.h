@@ -113,6 +113,8 @@ private:
     bool ShowMenuAway(CTalMenu *menu, const QPoint &left, int rightX);
     QList<QPixmap> Images(int icon, const GUIStyle &style) const;
     static int IconOf(const GUIitem &item, const QString &line);
+    // A folder line's own icon number; -1 without one.
+    static int FolderIconOf(const QString &line);
     QString ItemText(const GUIitem &item, const QString &line) const;
 
     CTalMenu::MenuPtr m_cursor;

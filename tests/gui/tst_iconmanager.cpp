@@ -68,7 +68,7 @@ void IconManagerTest::everyStripPictureIsDrawn_data()
         {"modern small greyed", 552, 16, 36},   {"modern large plain", 446, 24, 36},
         {"modern large coloured", 314, 24, 36}, {"modern large greyed", 495, 24, 36},
         {"window buttons", 414, 16, 5},         {"shared icons", 487, 32, 12},
-        {"built-in page", 485, 16, 2},          {"built-in folder", 486, 16, 2},
+        {"built-in folder", 485, 16, 2},        {"built-in page", 486, 16, 2},
     };
     for (const auto &row : rows)
         QTest::newRow(row.name) << row.bitmap << row.size << row.count;
@@ -139,8 +139,8 @@ void IconManagerTest::otherNumbers_data()
     QTest::newRow("below the command icons") << 382 << false;
     QTest::newRow("above the command icons") << 419 << false;
     QTest::newRow("zero") << 0 << false;
-    QTest::newRow("built-in page icon") << 485 << true;
-    QTest::newRow("built-in folder icon") << 486 << true;
+    QTest::newRow("built-in folder icon") << 485 << true;
+    QTest::newRow("built-in page icon") << 486 << true;
 }
 
 void IconManagerTest::otherNumbers()

@@ -26,6 +26,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// How far apart two pictures' shapes are: the sum of their alpha differences.
+int ShapeDistance(const QImage &one, const QImage &other)
+{
+    const QImage a = one.convertToFormat(QImage::Format_ARGB32).scaled(16, 16);
+    const QImage b = other.convertToFormat(QImage::Format_ARGB32).scaled(16, 16);
+    int distance = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x)
+            distance += qAbs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y)));
+    }
+    return distance;
+}
+
 // Stands in for the main frame: records every message posted to it.
 class Recorder : public Platform::MessageReceiver
 {
@@ -115,6 +128,7 @@ private slots:
     void favouritesOverflowIntoMore();
     void favouriteIdsEndAt8999();
     void favouritesFollowThePanel();
+    void favouritesShowFolderAndPagePictures();
     void favouritesMenuFromFolder();
     void favouriteEntryOpening_data();
     void favouriteEntryOpening();
@@ -554,6 +568,47 @@ void MenusTest::favouritesFollowThePanel()
     QVERIFY(!bar->RenameFavorite(&renamed));
     QVERIFY(!bar->RemoveFavorite(&renamed));
     QVERIFY(!bar->AddFavorite(nullptr));
+}
+
+// A folder of the Favorites menu shows the folder picture and a favourite
+// the page picture, read from the database or added while running.
+void MenusTest::favouritesShowFolderAndPagePictures()
+{
+    CTalMenuBar2::SetImageSource({});
+    SetFavoritesSection({
+        QStringLiteral("<obj id=\"folder\" label=\"News\" icon=\"485\" serial=\"20\"/>"),
+        QStringLiteral("<obj id=\"favorites.item\" label=\"Inner\" icon=\"486\" href=\"http://inner.example/\" serial=\"21\"/>"),
+        QStringLiteral("</obj>"),
+    });
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    WinMsgCom::CFileProperties folder;
+    folder.SetName(QStringLiteral("Added folder"));
+    folder.SetAttributes(WinMsgCom::CFileProperties::Folder);
+    folder.SetSerial(60);
+    QVERIFY(bar->AddFavorite(&folder));
+    WinMsgCom::CFileProperties page;
+    page.SetName(QStringLiteral("Added page"));
+    page.SetHref(QStringLiteral("http://added.example/"));
+    page.SetSerial(61);
+    QVERIFY(bar->AddFavorite(&page));
+
+    const QImage folderShape(QStringLiteral(":/gui/pictures/16/folder-open.png"));
+    const QImage pageShape(QStringLiteral(":/gui/pictures/16/web-browser.png"));
+    QVERIFY(!folderShape.isNull() && !pageShape.isNull());
+    const auto showsFolder = [&](const QAction *action) {
+        const QImage shown = action->icon().pixmap(16).toImage();
+        return !shown.isNull() && ShapeDistance(shown, folderShape) < ShapeDistance(shown, pageShape);
+    };
+    const auto showsPage = [&](const QAction *action) {
+        const QImage shown = action->icon().pixmap(16).toImage();
+        return !shown.isNull() && ShapeDistance(shown, pageShape) < ShapeDistance(shown, folderShape);
+    };
+    CTalMenu *favorites = bar->FavoritesMenu();
+    QVERIFY(showsFolder(bar->MenuById(20)->menuAction()));
+    QVERIFY(showsPage(bar->MenuById(20)->actions().at(0)));
+    QVERIFY(showsFolder(bar->MenuById(60)->menuAction()));
+    QVERIFY(showsPage(favorites->FindItemByData(61)));
 }
 
 void MenusTest::favouritesMenuFromFolder()
