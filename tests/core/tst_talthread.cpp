@@ -1,3 +1,4 @@
+#include "core/CFileChangeNotify.h"
 #include "core/CSemlock.h"
 #include "core/CTalThread.h"
 #include "core/ErrorLog.h"
@@ -7,16 +8,20 @@
 #include "tests/common/TestHome.h"
 #include "tests/core/FakeWindow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
 #include <stdexcept>
 
 using Platform::LParam;
 using Platform::LResult;
 using Platform::Messenger;
 using Platform::WParam;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -104,6 +109,9 @@ private slots:
     void logLineFormat();
     void logKeepsTheRunAndStopsWhenClosing();
     void itemKeysAndLock();
+    void folderWatchReportsOnlyFailures_data();
+    void folderWatchReportsOnlyFailures();
+    void folderWatchStopsAndEndsWhileItWaits();
 };
 
 void TalThreadTest::windowExceptionIsLoggedAndThreadGoesOn()
@@ -237,6 +245,90 @@ void TalThreadTest::itemKeysAndLock()
     ThreadLockingObj::CSemlock::Scoped inner(&lock);
     QVERIFY(lock.try_lock());
     lock.unlock();
+}
+
+namespace {
+
+CFileChangeNotify::WatchRequest *NewWatch(Platform::Hwnd window, const QString &folder, bool subtree)
+{
+    auto *request = new CFileChangeNotify::WatchRequest(true);
+    request->window = window;
+    request->folder = folder;
+    request->subtree = subtree;
+    return request;
+}
+
+} // namespace
+
+void TalThreadTest::folderWatchReportsOnlyFailures_data()
+{
+    QTest::addColumn<QString>("watched"); // relative to a fresh folder
+    QTest::addColumn<bool>("subtree");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("folder") << u"watched"_s << false << true;
+    QTest::newRow("folder and those under it") << u"watched"_s << true << true;
+    QTest::newRow("missing folder") << u"missing"_s << false << false;
+    QTest::newRow("a file, not a folder") << u"file"_s << false << false;
+}
+
+// Changes in the folder tell nobody; a watch that cannot start says 2049,
+// one whose folder goes says 2050 and ends.
+void TalThreadTest::folderWatchReportsOnlyFailures()
+{
+    QFETCH(QString, watched);
+    QFETCH(bool, subtree);
+    QFETCH(bool, starts);
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(u"watched/inner"_s);
+    QFile file(root.filePath(u"file"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    FakeWindow window;
+    CFileChangeNotify notify;
+    QVERIFY(notify.PostWatch(NewWatch(window.handle(), root.filePath(watched), subtree)));
+    if (!starts) {
+        QTRY_COMPARE(window.messages(), QList<quint32>{Message::WatchNotStarted});
+        QVERIFY(!notify.IsWatching());
+        return;
+    }
+    QTRY_VERIFY(notify.IsWatching());
+    QFile changed(root.filePath(u"watched/inner/changed.txt"_s));
+    QVERIFY(changed.open(QIODevice::WriteOnly));
+    QVERIFY(changed.write("change") == 6);
+    changed.close();
+    QVERIFY(QDir(root.filePath(u"watched/new"_s)).mkpath(u"."_s));
+    QVERIFY(QDir(root.filePath(watched)).removeRecursively());
+    QTRY_COMPARE(window.messages(), QList<quint32>{Message::WatchFailed});
+    QVERIFY(!notify.IsWatching());
+}
+
+// The stop message ends a waiting watch (its folder's end then tells
+// nobody); the end message and the object's end end the thread at once.
+void TalThreadTest::folderWatchStopsAndEndsWhileItWaits()
+{
+    QTemporaryDir root;
+    FakeWindow window;
+    auto notify = std::make_unique<CFileChangeNotify>();
+    QVERIFY(notify->PostWatch(NewWatch(window.handle(), root.path(), true)));
+    QTRY_VERIFY(notify->IsWatching());
+    QVERIFY(Messenger::postThreadMessage(notify->threadId(), Message::WatchStop, 0, 0));
+    QTRY_VERIFY(!notify->IsWatching());
+    QVERIFY(root.remove());
+    QCoreApplication::processEvents();
+    QVERIFY(window.calls.isEmpty());
+
+    QTemporaryDir second;
+    QVERIFY(notify->PostWatch(NewWatch(window.handle(), second.path(), false)));
+    QTRY_VERIFY(notify->IsWatching());
+    QVERIFY(Messenger::postThreadMessage(notify->threadId(), Message::Stop, 0, 0));
+    QVERIFY(notify->wait(5000));
+    QVERIFY(!notify->IsWatching());
+    // Ending the object while a watch waits returns.
+    notify = std::make_unique<CFileChangeNotify>();
+    QVERIFY(notify->PostWatch(NewWatch(window.handle(), second.path(), false)));
+    QTRY_VERIFY(notify->IsWatching());
+    notify.reset();
+    QVERIFY(window.calls.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TalThreadTest)
