@@ -12,6 +12,7 @@
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "platform/Messenger.h"
+#include "platform/TestSwitches.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -63,7 +64,7 @@ int presetAnswer(const QString &text, int style)
     }
     if (hook)
         return hook(text, style);
-    const QByteArray preset = qgetenv("TALIRO_MESSAGE_BOX_ANSWER");
+    const QByteArray preset = Platform::testSwitch("TALIRO_MESSAGE_BOX_ANSWER");
     if (preset.isEmpty())
         return 0;
     if (preset == "default")

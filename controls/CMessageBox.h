@@ -83,9 +83,9 @@ public:
     // Information, question, error and warning, made on first use.
     static const QList<QIcon> &GetIconList();
 
-    // While set, boxes are not shown: the hook answers. The environment
-    // variable TALIRO_MESSAGE_BOX_ANSWER ("default" or a button id) does the
-    // same for a whole run.
+    // While set, boxes are not shown: the hook answers. In a test build the
+    // environment variable TALIRO_MESSAGE_BOX_ANSWER ("default" or a button
+    // id) does the same for a whole run.
     static void SetAnswerHook(AnswerHook hook);
     // The box on screen, if any: for tests and for bringing it forward.
     static CMessageBox *ActiveBox();

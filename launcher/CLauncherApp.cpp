@@ -12,6 +12,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Link.h"
 #include "platform/Registry.h"
+#include "platform/TestSwitches.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -146,7 +147,7 @@ int CLauncherApp::stopStart(const QString &text, const QString &detail)
 // A preset message-box answer (as the tests give) leaves the box out.
 void CLauncherApp::showStartError(int &argc, char **argv) const
 {
-    if (m_startError.isEmpty() || !qEnvironmentVariableIsEmpty("TALIRO_MESSAGE_BOX_ANSWER"))
+    if (m_startError.isEmpty() || !Platform::testSwitch("TALIRO_MESSAGE_BOX_ANSWER").isEmpty())
         return;
     QApplication application(argc, argv);
     Platform::setApplicationIdentity();

@@ -2,6 +2,7 @@
 
 #include "platform/CurlLibrary.h"
 #include "platform/Registry.h"
+#include "platform/TestSwitches.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -278,7 +279,7 @@ QString HttpClient::caFileKey()
 
 QString HttpClient::caFileSetting()
 {
-    const QString fromEnvironment = qEnvironmentVariable("TALIRO_CA_FILE");
+    const QString fromEnvironment = QFile::decodeName(testSwitch("TALIRO_CA_FILE"));
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return Registry::text(caFileKey(), QStringLiteral("CAFile"));

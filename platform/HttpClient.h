@@ -88,7 +88,7 @@ public:
     // file at `path`.
     HttpResult download(const HttpRequest &request, const QString &path);
 
-    // The CA file setting: $TALIRO_CA_FILE, else the registry value "CAFile"
+    // The CA file setting: in a test build $TALIRO_CA_FILE, else the registry value "CAFile"
     // under caFileKey(); empty for the system's certificates.
     static QString caFileSetting();
     static QString caFileKey();
