@@ -1,7 +1,9 @@
 #include "controls/CAutoComboBoxCtrl.h"
 #include "controls/CDropListBox.h"
 #include "controls/CDropWnd.h"
+#include "controls/CTalComboBox.h"
 #include "controls/CTalEditCtrl.h"
+#include "controls/ITalInterface.h"
 #include "tests/common/PaintWatch.h"
 #include "tests/common/TaliroTestCase.h"
 
@@ -10,6 +12,7 @@
 #include <QVBoxLayout>
 
 using Combo = CAutoComboBoxCtrl;
+using namespace Qt::StringLiterals;
 
 class AutoComboTest : public TaliroTestCase
 {
@@ -29,6 +32,10 @@ private slots:
     void wheelStepsOnceForTwoHalfNotches();
     void shownTextAgainPaintsNothing_data();
     void shownTextAgainPaintsNothing();
+    void extendedComboKeepsOneOfEachText_data();
+    void extendedComboKeepsOneOfEachText();
+    void extendedComboListOperations();
+    void extendedComboTellsItsOwner();
 
 private:
     struct Host
@@ -334,6 +341,100 @@ void AutoComboTest::shownTextAgainPaintsNothing()
     QCOMPARE(host.combo->GetWindowText(), text);
     QVERIFY(!host.combo->Edit()->hasSelectedText());
     QCOMPARE(host.combo->Edit()->cursorPosition(), int(text.size()));
+}
+
+void AutoComboTest::extendedComboKeepsOneOfEachText_data()
+{
+    QTest::addColumn<int>("caseMode");
+    QTest::addColumn<QStringList>("added"); // a leading "^" adds at the front
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("current");
+    QTest::newRow("appended as given") << 2 << QStringList{u"b"_s, u"A"_s, u"c"_s} << QStringList{u"b"_s, u"A"_s, u"c"_s}
+                                       << -1;
+    QTest::newRow("lower case, a repeat moves to the end")
+        << 0 << QStringList{u"B"_s, u"a"_s, u"b"_s} << QStringList{u"a"_s, u"b"_s} << -1;
+    QTest::newRow("upper case, equal after it") << 1 << QStringList{u"ab"_s, u"Ab"_s} << QStringList{u"AB"_s} << -1;
+    QTest::newRow("case kept, case tells apart") << 2 << QStringList{u"ab"_s, u"Ab"_s} << QStringList{u"ab"_s, u"Ab"_s}
+                                                 << -1;
+    QTest::newRow("most recent first, chosen")
+        << 2 << QStringList{u"^one"_s, u"^two"_s, u"^one"_s} << QStringList{u"one"_s, u"two"_s} << 0;
+}
+
+void AutoComboTest::extendedComboKeepsOneOfEachText()
+{
+    QFETCH(int, caseMode);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, texts);
+    QFETCH(int, current);
+    CTalComboBox combo;
+    QVERIFY(combo.Setup(nullptr, 7, caseMode));
+    for (const QString &text : added) {
+        const bool front = text.startsWith(u'^');
+        combo.AddItem(front ? text.mid(1) : text, -1, -1, front);
+    }
+    QCOMPARE(combo.GetTexts(), texts);
+    QCOMPARE(combo.count(), texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(combo.itemText(i), texts.at(i));
+    QCOMPARE(combo.currentIndex(), current);
+}
+
+void AutoComboTest::extendedComboListOperations()
+{
+    CTalComboBox combo;
+    QVERIFY(combo.Setup(nullptr, 7, 2));
+    QVERIFY(combo.SetItems({u"abc"_s, u"xab"_s, u"abd"_s}));
+    QString found;
+    QCOMPARE(combo.FindText(u"ab"_s, &found, true), 0);
+    QCOMPARE(found, u"abc"_s);
+    QCOMPARE(combo.FindText(u"ab"_s, nullptr, false), -1);
+    QCOMPARE(combo.FindText(u"xab"_s, nullptr, false), 1);
+    QVERIFY(!combo.DeleteItem(3));
+    QVERIFY(combo.RemoveText(u"xab"_s));
+    QVERIFY(!combo.RemoveText(u"xab"_s));
+    QCOMPARE(combo.GetTexts(), (QStringList{u"abc"_s, u"abd"_s}));
+    QCOMPARE(combo.GetItemText(5), QString());
+    QCOMPARE(combo.SelectItem(5), -1);
+    QCOMPARE(combo.SelectItem(1), 1);
+    QCOMPARE(combo.GetWindowText(), u"abd"_s);
+    // An empty list empties the box and says so.
+    QVERIFY(!combo.SetItems({}));
+    QCOMPARE(combo.GetCount(), 0);
+    QCOMPARE(combo.count(), 0);
+}
+
+// The owner hears of each choice, and once for each Enter key, with the
+// box's id as the sender.
+void AutoComboTest::extendedComboTellsItsOwner()
+{
+    struct Owner : ITalInterface
+    {
+        int Invoke(int sender, int code, void *data) override
+        {
+            told.append(QStringLiteral("%1/%2/%3").arg(sender).arg(code).arg(*static_cast<QString *>(data)));
+            return 0;
+        }
+        QStringList told;
+    } owner;
+    QWidget window;
+    auto *combo = new CTalComboBox(&window);
+    QVERIFY(combo->Setup(&owner, 1201, 2));
+    QVERIFY(combo->SetItems({u"one"_s, u"two"_s}));
+    window.show();
+    combo->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    emit combo->activated(1);
+    QCOMPARE(owner.told, QStringList{u"1201/2/two"_s});
+    combo->SelectItem(0);
+    QTest::keyClick(combo, Qt::Key_Return);
+    QCOMPARE(owner.told, (QStringList{u"1201/2/two"_s, u"1201/2/one"_s}));
+    // A second release of the same Enter tells nothing more.
+    QTest::keyRelease(combo, Qt::Key_Return);
+    QCOMPARE(owner.told.size(), 2);
+    // Without an owner a choice goes nowhere.
+    QVERIFY(combo->Setup(nullptr, 1201, 2));
+    emit combo->activated(0);
+    QCOMPARE(owner.told.size(), 2);
 }
 
 QTEST_MAIN(AutoComboTest)

@@ -1,10 +1,13 @@
 #include "controls/CBmpButton.h"
 #include "controls/CButtonST.h"
+#include "controls/CMemDC.h"
 #include "controls/CUxTheme.h"
 #include "controls/CXPStyleButtonST.h"
 #include "controls/CXPTheme.h"
 #include "tests/common/TaliroTestCase.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,6 +28,8 @@ private slots:
     void openableAddresses();
     void themeState();
     void bmpButtonSetters();
+    void memoryPaintCoversItsRectOnly_data();
+    void memoryPaintCoversItsRectOnly();
 };
 
 using Setter = std::function<int(CButtonST &)>;
@@ -188,6 +193,46 @@ void ButtonsTest::bmpButtonSetters()
     button.ResetNormalBkColor();
     QCOMPARE(button.GetNormalBkColor(), QApplication::palette().color(QPalette::Button));
     QCOMPARE(button.GetHotBkColor(), QColor(Qt::red));
+}
+
+void ButtonsTest::memoryPaintCoversItsRectOnly_data()
+{
+    QTest::addColumn<QRect>("clip");  // null: no clipping
+    QTest::addColumn<QRect>("given"); // null: none given
+    QTest::addColumn<QRect>("covered");
+    QTest::newRow("the clip box") << QRect(10, 5, 20, 10) << QRect() << QRect(10, 5, 20, 10);
+    QTest::newRow("the whole target") << QRect() << QRect() << QRect(0, 0, 40, 30);
+    QTest::newRow("a given rectangle") << QRect() << QRect(4, 4, 8, 6) << QRect(4, 4, 8, 6);
+}
+
+// Drawing through the memory painter lands where it would on the target, in
+// one copy of the covered rectangle only; what was not drawn there shows the
+// target's background, not what lay beneath.
+void ButtonsTest::memoryPaintCoversItsRectOnly()
+{
+    QFETCH(QRect, clip);
+    QFETCH(QRect, given);
+    QFETCH(QRect, covered);
+    QImage target(40, 30, QImage::Format_RGB32);
+    target.fill(Qt::red);
+    {
+        QPainter painter(&target);
+        painter.setBackground(Qt::white);
+        if (!clip.isNull())
+            painter.setClipRect(clip);
+        CMemDC memory(&painter, given.isNull() ? nullptr : &given);
+        QVERIFY(memory.IsOffScreen());
+        QCOMPARE(memory.Rect(), covered);
+        memory->fillRect(QRect(covered.topLeft(), QSize(2, 2)), Qt::blue);
+        // Nothing reaches the target before the copy.
+        QCOMPARE(target.pixelColor(covered.topLeft()), QColor(Qt::red));
+    }
+    QCOMPARE(target.pixelColor(covered.topLeft()), QColor(Qt::blue));
+    QCOMPARE(target.pixelColor(covered.bottomRight()), QColor(Qt::white));
+    for (const QPoint &outside : {QPoint(0, 0), QPoint(39, 29)}) {
+        if (!covered.contains(outside))
+            QCOMPARE(target.pixelColor(outside), QColor(Qt::red));
+    }
 }
 
 QTEST_MAIN(ButtonsTest)
