@@ -313,12 +313,13 @@ void MenusTest::defaultMenuHasEveryTextAndHidesForeignCommands()
     }
     QVERIFY(commands > 0);
     // Items with no counterpart on this system: the maker's tool and the
-    // system's internet options; plug-in kinds the engine does not have.
-    for (int command : {2232, 3011, 3030, 3018, 3019, 3020, 3021, 3046, 3047})
+    // system's internet options; plug-in kinds the engine does not have; an
+    // inner bar the transfer panel does not have.
+    for (int command : {2232, 3011, 3030, 3018, 3019, 3020, 3021, 3046, 3047, 2046})
         QVERIFY2(hidden.contains(command), qPrintable(QString::number(command)));
     // Hiding to the tray is offered only where there is a notification area.
     QCOMPARE(hidden.contains(19), !QSystemTrayIcon::isSystemTrayAvailable());
-    QCOMPARE(hidden.size(), QSystemTrayIcon::isSystemTrayAvailable() ? 9 : 10);
+    QCOMPARE(hidden.size(), QSystemTrayIcon::isSystemTrayAvailable() ? 10 : 11);
     // Items with an icon number show its picture; others show none.
     const auto find = [bar](int command) -> QAction * {
         for (int i = 0; i < bar->MenuCount(); ++i) {
