@@ -1,25 +1,31 @@
+#include "controls/CMessageBox.h"
 #include "controls/CXInfoTip.h"
 #include "controls/CXPStyleButtonST.h"
+#include "controls/MessageBoxes.h"
 #include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/MaximizeAllMode.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "core/XmlLine.h"
 #include "gui/CCustomizeBusyIconsDlg.h"
 #include "gui/CMMAPanel.h"
 #include "gui/CMaximizeAllButtonsDlg.h"
+#include "gui/CTalIconEditDlg.h"
 #include "gui/CTalToolbar.h"
 #include "gui/CToolBarButton.h"
 #include "platform/MessageReceiver.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <QtTest>
 
 namespace {
 
 using Recorder = MessageRecorder;
+using namespace Qt::StringLiterals;
 
 // Publishes a recorder as a target window for the life of a test.
 class TargetScope
@@ -124,6 +130,8 @@ private slots:
     void maximizeAllEnableMessage();
     void maximizeAllCloseCommands();
     void maximizeAllPanelAsksContainer();
+    void iconEditorTakesOnlyWholeEntries_data();
+    void iconEditorTakesOnlyWholeEntries();
 
     void busyIconsOkKeepsTheIconInUse_data();
     void busyIconsOkKeepsTheIconInUse();
@@ -693,6 +701,75 @@ void ToolbarTest::maximizeAllPanelAsksContainer()
 
     panel.RemoveBand(&buttons);
     QVERIFY(!panel.HasBand(&buttons));
+}
+
+void ToolbarTest::iconEditorTakesOnlyWholeEntries_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("small");
+    QTest::addColumn<QString>("large");
+    QTest::addColumn<int>("refusal"); // the text of the box, 0 for none
+    QTest::addColumn<int>("focused"); // the edit box given the focus
+    QTest::addColumn<QString>("kept");
+    const QString fifty(50, u'x');
+    QTest::newRow("whole") << u"  Spinner  "_s << u"s.gif"_s << u"l.gif"_s << 0 << 0 << u"Spinner"_s;
+    QTest::newRow("fifty characters stay whole") << fifty << u"s.gif"_s << u"l.gif"_s << 0 << 0 << fifty;
+    QTest::newRow("fifty-one are cut") << fifty + u'y' << u"s.gif"_s << u"l.gif"_s << 0 << 0
+                                       << QString(47, u'x') + u"..."_s;
+    QTest::newRow("blanks only are no label") << u"   "_s << u"s.gif"_s << u"l.gif"_s << int(Text::TypeTitle)
+                                              << int(CTalIconEditDlg::LabelEdit) << QString();
+    QTest::newRow("no small address, whatever the large") << u"Spinner"_s << QString() << QString()
+                                                           << int(Text::AddressCannotBeOpened)
+                                                           << int(CTalIconEditDlg::SmallEdit) << QString();
+    QTest::newRow("no large address") << u"Spinner"_s << u"s.gif"_s << QString() << int(Text::AddressCannotBeOpened)
+                                      << int(CTalIconEditDlg::LargeEdit) << QString();
+}
+
+// OK keeps the three texts only when all are there; otherwise it says which
+// is missing, puts the focus there and the dialog stays, its fields as they were.
+void ToolbarTest::iconEditorTakesOnlyWholeEntries()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, small);
+    QFETCH(QString, large);
+    QFETCH(int, refusal);
+    QFETCH(int, focused);
+    QFETCH(QString, kept);
+    QStringList boxes;
+    CMessageBox::SetAnswerHook([&boxes](const QString &text, int) {
+        boxes.append(text);
+        return IDOK;
+    });
+    const auto unhook = qScopeGuard([] { CMessageBox::SetAnswerHook({}); });
+    CTalIconEditDlg dialog;
+    dialog.label = u"before"_s;
+    int focus = 0;
+    bool stayed = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        qobject_cast<QLineEdit *>(dialog.GetDlgItem(CTalIconEditDlg::LabelEdit))->setText(label);
+        qobject_cast<QLineEdit *>(dialog.GetDlgItem(CTalIconEditDlg::SmallEdit))->setText(small);
+        qobject_cast<QLineEdit *>(dialog.GetDlgItem(CTalIconEditDlg::LargeEdit))->setText(large);
+        dialog.accept();
+        stayed = dialog.isVisible();
+        for (const int id : {CTalIconEditDlg::LabelEdit, CTalIconEditDlg::SmallEdit, CTalIconEditDlg::LargeEdit}) {
+            if (dialog.focusWidget() == dialog.GetDlgItem(id))
+                focus = id;
+        }
+        if (stayed)
+            dialog.reject();
+    });
+    const int result = dialog.exec();
+    QCOMPARE(stayed, refusal != 0);
+    QCOMPARE(result, refusal ? int(QDialog::Rejected) : int(QDialog::Accepted));
+    QCOMPARE(boxes, refusal ? QStringList{GetLangString(refusal)} : QStringList());
+    if (refusal) {
+        QCOMPARE(focus, focused);
+        QCOMPARE(dialog.label, u"before"_s);
+        return;
+    }
+    QCOMPARE(dialog.label, kept);
+    QCOMPARE(dialog.smallAddress, small);
+    QCOMPARE(dialog.largeAddress, large);
 }
 
 QTEST_MAIN(ToolbarTest)
