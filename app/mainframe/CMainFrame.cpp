@@ -1,12 +1,14 @@
 #include "app/mainframe/CMainFrame.h"
 
 #include "app/lock/CLockController.h"
+#include "app/mainframe/FileDownload.h"
 #include "app/mainframe/MainFrameApi.h"
 #include "app/shell/CTaliroComDlg.h"
 #include "app/shell/MainFrameStartup.h"
 #include "app/webwindow/CWebManager.h"
 #include "content/CSearchPanel.h"
 #include "core/CDatabaseManager.h"
+#include "core/CTalFile.h"
 #include "core/CTalGC.h"
 #include "core/CTalMonitor.h"
 #include "core/LauncherLink.h"
@@ -30,6 +32,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QSystemTrayIcon>
 
 #include <malloc.h>
@@ -46,6 +51,13 @@ constexpr int ThreadPriorityAboveNormal = 1;
 bool CanHideToTray()
 {
     return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+QStringList DroppedFiles(const QMimeData *drop)
+{
+    QStringList files;
+    CTalFile::GetDroppedFiles(drop, files);
+    return files;
 }
 
 } // namespace
@@ -74,6 +86,7 @@ CMainFrame::CMainFrame(QWidget *parent)
     m_taskPanel->hide();
     // The General page's "Use Current" takes the address of the active web window.
     CGeneralOptionsPage::SetCurrentUrlSource(&CSiteEntryPrompt::ActivePageAddress);
+    setAcceptDrops(true);
 }
 
 CMainFrame::~CMainFrame()
@@ -275,6 +288,28 @@ void CMainFrame::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     if (!IsClosing())
         StoreWindowRect();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!IsClosing() && !DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CMainFrame::dropEvent(QDropEvent *event)
+{
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (IsClosing() || files.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The question and the windows (with their progress box) come after the
+    // drop has ended, so the program the files came from is not held while
+    // they open.
+    QMetaObject::invokeMethod(this, [files] { OpenDroppedFiles(files); }, Qt::QueuedConnection);
 }
 
 void CMainFrame::SyncPlacement(bool save)

@@ -125,7 +125,7 @@ public:
 
     // Commands
     // A command from a menu, bar, shortcut or other part; false while the
-    // program closes, for a command still to come, or when nothing takes it.
+    // program closes or when nothing takes it.
     bool OnCommand(int id);
     // 2091: a command with an argument; answers 1.
     Platform::LResult OnRunCommand(int command, Platform::LParam argument);
@@ -144,6 +144,9 @@ protected:
     void changeEvent(QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Local files dragged onto the frame open as sessions and pages.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Every program message but the frame's own lifecycle ones.

@@ -42,7 +42,6 @@
 #include "webview/CDesktopProperties.h"
 #include "webview/CTalDesktop.h"
 #include "webview/DesktopGeometry.h"
-#include "webview/SysColor.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -161,29 +160,6 @@ QString TextOf(const TextRecord &text)
 Platform::ThreadId MonitorThread(CTalMonitor *monitor)
 {
     return monitor ? monitor->threadId() : 0;
-}
-
-// The desktop takes the record: a picture on its colour, a page, or a colour alone.
-void ApplyDesktopProperties(CTalDesktop *desktop, const CDesktopProperties::Properties &record)
-{
-    if (!desktop)
-        return;
-    const quint32 color = record.useSystemColor ? SysColor::AppWorkspace() : record.color;
-    switch (record.option) {
-    case CDesktopProperties::Bitmap:
-        desktop->SetBackgroundColor(SysColor::ToColor(color));
-        desktop->SetDisplayType(record.display);
-        desktop->SetWallpaper(record.href);
-        break;
-    case CDesktopProperties::Webpage:
-        desktop->SetWebpage(record.href);
-        break;
-    default:
-        // A plain colour: the picture goes, so the colour shows.
-        desktop->ClearWallpaper();
-        desktop->SetBackgroundColor(SysColor::ToColor(color));
-        break;
-    }
 }
 
 } // namespace
@@ -707,8 +683,8 @@ LResult CMainFrame::OnDesktopProperties(WParam wParam, LParam lParam)
         const TakenRecord<CDesktopProperties::Properties> record(lParam);
         if (!record)
             return 1;
-        if (wParam == 0)
-            ApplyDesktopProperties(GetDesktop(), *record);
+        if (wParam == 0 && GetDesktop())
+            GetDesktop()->ApplyProperties(*record);
         else if (CTalOptionsDlg *options = GetOptionsDlg())
             options->OpenAtPage(DesktopOptionsPage);
         return 1;

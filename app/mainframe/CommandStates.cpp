@@ -33,11 +33,13 @@ QList<CommandState> CommandStates::Checks(const FrameSnapshot &frame)
                         Command::TextOnTheRight + frame.textLabel - CToolbarPanel::TextRight)
                << Radio(Command::BlackAndWhite, Command::FullColour,
                         Command::BlackAndWhite + frame.toolbarColor - CToolbarPanel::ColorFull);
+        // The style in force carries the mark in both pairs: classic or
+        // modern, small or large.
         const int style = frame.toolbarStyle;
-        states << Check(Command::ClassicIcons,
-                        style == CToolbarPanel::StyleClassic || style == CToolbarPanel::StyleClassicLarge)
-               << Check(Command::LargeIcons,
-                        style == CToolbarPanel::StyleClassicLarge || style == CToolbarPanel::StyleModernLarge);
+        const bool classic = style == CToolbarPanel::StyleClassic || style == CToolbarPanel::StyleClassicLarge;
+        const bool large = style == CToolbarPanel::StyleClassicLarge || style == CToolbarPanel::StyleModernLarge;
+        states << Radio(Command::ClassicIcons, Command::ModernIcons, classic ? Command::ClassicIcons : Command::ModernIcons)
+               << Radio(Command::SmallIcons, Command::LargeIcons, large ? Command::LargeIcons : Command::SmallIcons);
     }
     states << Check(Command::WorkOffline, frame.offline) << Check(Command::SidePanels, frame.sidePanels)
            << Check(Command::FileTransfers, frame.transferPanel);
@@ -81,8 +83,6 @@ QList<CommandState> CommandStates::Enables(const FrameSnapshot &frame)
     }
     for (const int id : CommandTable::CaptionlessCommands())
         states << Enable(id, !frame.captionsEnabled);
-    for (const int id : CommandTable::UnbuiltCommands())
-        states << Enable(id, false);
     // The Open button shares Open Address's id but still offers its menu.
     if (frame.hasBars)
         states << CommandState{CommandState::ButtonEnable, Command::OpenButton, true};

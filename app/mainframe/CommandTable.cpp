@@ -32,7 +32,7 @@ constexpr std::array<RangeEntry, 22> Ranges{{
     {Command::HelpClaimed, Command::HelpClaimed, Range::Claimed},
     {Command::Restart, Command::Restart, Range::Restart},
     {Command::RepairAndRestart, Command::RepairAndRestart, Range::Repair},
-    {Command::UpdateOptions, Command::UpdateOptions, Range::OptionsPage4},
+    {Command::UpdateOptions, Command::UpdateOptions, Range::UpdateOptions},
     {Command::DesktopProperties, Command::DesktopProperties, Range::DesktopProperties},
     {Command::LockBars, Command::LockBars, Range::BarView},
     {Command::TrayRestoreDefault, Command::LastTrayCommand, Range::Tray},
@@ -53,20 +53,6 @@ Range CommandTable::RangeOf(int id)
             return entry.range;
     }
     return Range::None;
-}
-
-// The options pages the sheet does not have yet.
-const QList<int> &CommandTable::UnbuiltCommands()
-{
-    static const QList<int> commands{
-        Command::TaskBarOptions,
-    };
-    return commands;
-}
-
-bool CommandTable::IsBuilt(int id)
-{
-    return !UnbuiltCommands().contains(id);
 }
 
 const QList<QPair<int, int>> &CommandTable::PageRanges()

@@ -24,7 +24,7 @@ public:
         Help,
         Restart,
         Repair,
-        OptionsPage4,
+        UpdateOptions,
         DesktopProperties,
         Tray,
         ToolbarButton,
@@ -46,10 +46,6 @@ public:
     // The range that claims the id; None for the page commands that go to
     // the active web window.
     static Range RangeOf(int id);
-    // False for a command whose handler is still to come: it is shown
-    // disabled and runs nothing.
-    static bool IsBuilt(int id);
-    static const QList<int> &UnbuiltCommands();
     // The first and last ids of each range that needs an open web window.
     static const QList<QPair<int, int>> &PageRanges();
     static const QList<ContentSwitch> &ContentSwitches();

@@ -15,6 +15,7 @@
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
+#include "panels/CSessions.h"
 #include "platform/Messenger.h"
 #include "platform/Shell.h"
 #include "transfer/CFileTransferPanel.h"
@@ -204,7 +205,9 @@ QString DroppedFileUrl(const QString &path)
     if (suffix == QLatin1String("url")) {
         QString value;
         CTalFile file;
-        return file.ReadValue(value, path, QStringLiteral("URL")) ? value : QString();
+        // A shortcut from anywhere opens web and file addresses only, never a script or a program's scheme.
+        const bool found = file.ReadValue(value, path, QStringLiteral("URL"));
+        return found && CSessions::IsOpenableAddress(value) ? value : QString();
     }
     if (suffix == QLatin1String("lnk")) {
         QString target = path;
@@ -214,16 +217,46 @@ QString DroppedFileUrl(const QString &path)
     return path;
 }
 
+namespace {
+
+// Session files open the windows they list; the addresses between them
+// open as one list each, in the order they were dropped.
+bool openDroppedAddresses(const QStringList &addresses)
+{
+    CWebManager &manager = CWebManager::Instance();
+    STLContainerEx::ListEx<QString> pages;
+    bool opened = false;
+    const auto openPages = [&] {
+        if (pages.GetList().empty())
+            return;
+        opened = manager.OpenUrlList(&pages) || opened;
+        pages.GetList().clear();
+    };
+    for (const QString &address : addresses) {
+        if (!CWebManager::IsSessionFile(address)) {
+            pages.GetList().push_back(address);
+            continue;
+        }
+        openPages();
+        opened = manager.OpenSessionFile(address, nullptr) || opened;
+    }
+    openPages();
+    return opened;
+}
+
+} // namespace
+
 bool OpenDroppedFiles(const QStringList &paths)
 {
-    STLContainerEx::ListEx<QString> addresses;
+    if (paths.isEmpty())
+        return false;
+    QStringList addresses;
     QString question = GetLangString(Text::OpenDroppedItems) + QStringLiteral("\n\n");
     for (const QString &path : paths) {
-        const QString address = DroppedFileUrl(path);
-        addresses.GetList().push_back(address);
-        question += address + u'\n';
+        addresses.append(DroppedFileUrl(path));
+        question += addresses.last() + u'\n';
     }
-    if (paths.size() >= 2 && ShowMessageBox(question, MB_OKCANCEL) != IDOK)
+    if (addresses.size() >= 2 && ShowMessageBox(question, MB_OKCANCEL) != IDOK)
         return false;
-    return CWebManager::Instance().OpenUrlList(&addresses);
+    return openDroppedAddresses(addresses);
 }

@@ -58,7 +58,10 @@ void ConnectWebHandOffs(CWebProfile *profile);
 void InstallWebHandOffs();
 
 // The address a dropped file stands for: the URL line of an Internet
-// shortcut (empty without one), the target of a link, else the path.
+// shortcut (empty without one, or when it is not a web, FTP or file
+// address), the target of a link, else the path.
 QString DroppedFileUrl(const QString &path);
-// Opens the dropped files' addresses, asking first when there are two or more.
+// Opens the dropped files' addresses, asking first when there are two or
+// more: a session file opens its windows, anything else as a page (a
+// program is shown, never run). False when nothing opened.
 bool OpenDroppedFiles(const QStringList &paths);

@@ -70,7 +70,7 @@ bool IsCaptionsEnabled()
 
 bool MainFrameCommands::OnCommand(int id)
 {
-    if (m_frame.IsClosing() || !CommandTable::IsBuilt(id))
+    if (m_frame.IsClosing())
         return false;
     switch (CommandTable::RangeOf(id)) {
     case Range::None: {
@@ -106,8 +106,8 @@ bool MainFrameCommands::OnCommand(int id)
         m_frame.SetRepairRequested(true);
         m_frame.CloseOrHide(true, false, true);
         return true;
-    case Range::OptionsPage4:
-        OnRunCommand(Command::PopupOptions, 4);
+    case Range::UpdateOptions:
+        OnRunCommand(Command::PopupOptions, CTalOptionsDlg::AutoUpdatePage);
         return true;
     case Range::DesktopProperties:
         m_frame.ShowDesktopProperties();
@@ -235,7 +235,7 @@ bool MainFrameCommands::OnBarViewCommand(int id)
         }
         return true;
     case Command::TaskBarOptions:
-        Messenger::postMessage(m_frame.FrameHandle(), Message::MainFrame::OptionsPage, 0, 2);
+        Messenger::postMessage(m_frame.FrameHandle(), Message::MainFrame::OptionsPage, 0, CTalOptionsDlg::TaskbarPage);
         return true;
     case Command::FullScreen:
         m_frame.ToggleFullScreen();

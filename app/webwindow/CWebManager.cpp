@@ -247,9 +247,7 @@ bool CWebManager::OpenPath(const QString &text, bool newWindow, AddressKind kind
 {
     // A session that lists a session file navigates to it rather than
     // opening it, so a session that names itself cannot recurse forever.
-    const bool sessionFile = text.endsWith(CSessionFile::Extension(), Qt::CaseInsensitive)
-        && QFileInfo(text).isFile();
-    if (sessionFile && !m_openingSession)
+    if (IsSessionFile(text) && !m_openingSession)
         return OpenSessionFile(text, nullptr);
     TalUrl url;
     url.SetHref(text);
@@ -328,6 +326,11 @@ void CWebManager::SendToTaskPanel(quint32 msg, LParam lParam)
 {
     if (const Platform::Hwnd panel = GetTaskPanelHwnd())
         Platform::Messenger::sendMessage(panel, msg, 0, lParam);
+}
+
+bool CWebManager::IsSessionFile(const QString &path)
+{
+    return path.endsWith(CSessionFile::Extension(), Qt::CaseInsensitive) && QFileInfo(path).isFile();
 }
 
 bool CWebManager::OpenSessionFile(const QString &path, ITalInterface *notify)

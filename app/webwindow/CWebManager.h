@@ -102,6 +102,8 @@ public:
     bool OpenFtpLoginDialog(const FtpLogin *login);
     bool OpenUrlList(const STLContainerEx::ListEx<QString> *addresses);
     bool OpenSessionFile(const QString &path, ITalInterface *notify);
+    // An existing file with the session extension: it opens as the windows it lists.
+    static bool IsSessionFile(const QString &path);
     // Asks for a session file and opens it; the chosen path, empty when cancelled.
     QString ChooseSessionFile(ITalInterface *notify);
     // The open-address dialog with the typed addresses (the address bar's

@@ -22,9 +22,12 @@
 #include "core/MaximizeAllMode.h"
 #include "core/PageContent.h"
 #include "core/PopupControlOptions.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
+#include "core/messages/MainFrameMessages.h"
 #include "gui/CTalMenu.h"
+#include "gui/CTalMenuBar2.h"
 #include "gui/CToolbarPanel.h"
 #include "gui/ToolbarPanelSettings.h"
 #include "gui/VirtualKey.h"
@@ -38,12 +41,15 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/WebEngineTestMain.h"
+#include "webview/CDesktopProperties.h"
 #include "webview/CHtmlAnimateBar.h"
+#include "webview/CTalDesktop.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMimeData>
 #include <QtTest>
 
 #include <memory>
@@ -188,6 +194,42 @@ std::shared_ptr<QString> AnswerFileDialog(QObject *owner, const QString &path)
     return title;
 }
 
+bool WriteSession(const QString &path, const QStringList &addresses)
+{
+    CSessionFile session;
+    for (const QString &address : addresses) {
+        WinMsgCom::TalUrl url;
+        url.SetHref(address);
+        session.AddUrl(url);
+    }
+    return session.Save(path);
+}
+
+bool WriteFile(const QString &path, const QByteArray &text, bool executable = false)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return false;
+    file.close();
+    return !executable || file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+// Drags the URLs onto the widget and drops them there, as the desktop does;
+// true when the widget took both the drag and the drop.
+bool DragAndDrop(QWidget *target, const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint point = target->rect().center();
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
 // Runs act on the next modal dialog of type T once it is up.
 template<typename T>
 void WhenModal(QObject *owner, std::function<void(T *)> act)
@@ -224,8 +266,14 @@ private slots:
     void aboutOpensTheAboutBox_data();
     void aboutOpensTheAboutBox();
     void openListGoesThroughTheProgressBox();
+    void droppedFilesOpenOnTheMainFrame();
+    void droppedFileAlone_data();
+    void droppedFileAlone();
+    void dropOfNoLocalFileIsRefused();
+    void desktopTakesTheChosenColour_data();
+    void desktopTakesTheChosenColour();
     void uiStateWithoutWindows();
-    void unbuiltCommandsAreDisabled();
+    void viewCommandsOfferWhatTheyDo();
     void uiStateWithAWindow();
     void checkStatesFollowTheSettings();
     void shortcutTable_data();
@@ -370,6 +418,12 @@ void CommandsTest::commandsReachTheirHandlers_data()
                                          << QVariant(int(CToolbarPanel::TextNone)) << 2041 << true;
     QTest::newRow("2029 modern style") << 2029 << "style" << QVariant(int(CToolbarPanel::StyleClassicLarge))
                                        << QVariant(int(CToolbarPanel::StyleModernLarge)) << 2028 << false;
+    QTest::newRow("2029 modern style marked") << 2029 << "style" << QVariant(int(CToolbarPanel::StyleClassicLarge))
+                                              << QVariant(int(CToolbarPanel::StyleModernLarge)) << 2029 << true;
+    QTest::newRow("2033 small icons marked") << 2033 << "style" << QVariant(int(CToolbarPanel::StyleClassicLarge))
+                                             << QVariant(int(CToolbarPanel::StyleClassic)) << 2033 << true;
+    QTest::newRow("2033 large icons unmarked") << 2033 << "style" << QVariant(int(CToolbarPanel::StyleClassicLarge))
+                                               << QVariant(int(CToolbarPanel::StyleClassic)) << 2034 << false;
     QTest::newRow("2043 side panels") << 2043 << "side panels" << QVariant(false) << QVariant(true) << 2043 << true;
     QTest::newRow("2242 full screen") << 2242 << "full screen" << QVariant(false) << QVariant(true) << 2242 << true;
     QTest::newRow("3023 scripts off") << 3023 << "scripts" << QVariant(true) << QVariant(false) << 3023 << true;
@@ -381,7 +435,10 @@ void CommandsTest::commandsReachTheirHandlers_data()
     QTest::newRow("5016 button: maximize all") << 5016 << "maximize all" << QVariant(false) << QVariant(true) << 3591 << true;
     QTest::newRow("5002 button: side panels") << 5002 << "side panels" << QVariant(false) << QVariant(true) << 2043 << true;
     QTest::newRow("3012 options sheet") << 3012 << "options page" << QVariant(-1) << QVariant(0) << 0 << false;
-    QTest::newRow("3620 options page 4") << 3620 << "options page" << QVariant(-1) << QVariant(4) << 0 << false;
+    QTest::newRow("3620 auto update page") << 3620 << "options page" << QVariant(-1)
+                                           << QVariant(int(CTalOptionsDlg::AutoUpdatePage)) << 0 << false;
+    QTest::newRow("2104 task bar page") << 2104 << "options page" << QVariant(-1)
+                                        << QVariant(int(CTalOptionsDlg::TaskbarPage)) << 0 << false;
     QTest::newRow("3605 check for updates") << 3605 << "launcher" << QVariant(QString()) << QVariant(QStringLiteral("1094/1095")) << 0 << false;
 }
 
@@ -450,29 +507,34 @@ void CommandsTest::uiStateWithoutWindows()
     QVERIFY(m_frame->GetToolbarPanel()->IsCommandEnabled(5000));
 }
 
-// Commands whose dialog or panel is still to come are grey and run nothing:
-// no question, no page of another command.
-void CommandsTest::unbuiltCommandsAreDisabled()
+// Task Bar Options is offered and opens the task-bar page; the transfer
+// panel's inner bar, which that panel does not have, is not in the menus.
+void CommandsTest::viewCommandsOfferWhatTheyDo()
 {
     QVERIFY(AddWebWindow(904));
     m_boxAnswer = IDYES;
     m_menuBar->enabled.clear();
-    m_frame->UpdateUIState(2);
-    for (const int id : {2104}) {
-        QVERIFY2(m_menuBar->enabled.contains(id) && !m_menuBar->enabled.value(id), qPrintable(QString::number(id)));
-        QVERIFY2(!m_frame->OnCommand(id), qPrintable(QString::number(id)));
+    m_frame->UpdateUIState(3);
+    QVERIFY(m_menuBar->enabled.value(2104, true));
+    QVERIFY(m_frame->OnCommand(2104));
+    QTRY_COMPARE(Probe(u"options page"_s), QVariant(int(CTalOptionsDlg::TaskbarPage)));
+    CTalMenuBar2 *menus = m_frame->GetToolbarPanel()->GetMenuBar();
+    QVERIFY(menus);
+    QAction *transferBar = nullptr;
+    QAction *transfers = nullptr;
+    for (int i = 0; i < menus->MenuCount() && !transferBar; ++i) {
+        transferBar = menus->MenuAt(i)->menu->FindCommand(2046);
+        transfers = transfers ? transfers : menus->MenuAt(i)->menu->FindCommand(2045);
     }
+    QVERIFY(transfers && transfers->isVisible());
+    QVERIFY(!transferBar || !transferBar->isVisible());
     // The Open button opens the address dialog.
     QVERIFY(m_frame->GetToolbarPanel()->IsCommandEnabled(5001));
-    // Their keys run nothing either.
+    // The side-panel keys ask nothing and open no options page.
     for (const int letter : {'H', 'I', 'E', 'G'})
         QVERIFY(m_frame->OnShortcut(17, VirtualKey::LetterA + (letter - 'A')));
     QCoreApplication::processEvents();
     QVERIFY(m_boxes.isEmpty());
-    QVERIFY(!m_frame->GetOptionsDlg()->IsOpen());
-    QVERIFY(CommandTable::IsBuilt(3012));
-    QVERIFY(CommandTable::IsBuilt(2003));
-    QVERIFY(CommandTable::IsBuilt(2004));
 }
 
 void CommandsTest::openSessionOpensTheChosenFile_data()
@@ -489,13 +551,7 @@ void CommandsTest::openSessionOpensTheChosenFile()
     QFETCH(bool, fromTray);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("two.tal"));
-    CSessionFile session;
-    for (const char *address : {"http://127.0.0.1:1/one", "http://127.0.0.1:1/two"}) {
-        WinMsgCom::TalUrl url;
-        url.SetHref(QString::fromLatin1(address));
-        session.AddUrl(url);
-    }
-    QVERIFY(session.Save(path));
+    QVERIFY(WriteSession(path, {u"http://127.0.0.1:1/one"_s, u"http://127.0.0.1:1/two"_s}));
     MakerRecorder maker;
     CWebManager::Instance().SetFrameMaker(&maker);
     const auto unset = qScopeGuard([] { CWebManager::Instance().SetFrameMaker(nullptr); });
@@ -618,6 +674,110 @@ void CommandsTest::openListGoesThroughTheProgressBox()
     QVERIFY(CWebManager::Instance().OpenUrlList(&addresses));
     QCOMPARE(maker.addresses.size(), 3);
     QCOMPARE(maker.openedFrom, QStringList(3, u"COpenAllDlg"_s));
+}
+
+// Files dropped on the main window: the session opens the windows it
+// lists, the Internet shortcut its address, a page itself, and a program is
+// shown as a page, never run. With more than one the user is asked first.
+void CommandsTest::droppedFilesOpenOnTheMainFrame()
+{
+    MakerRecorder maker;
+    CWebManager::Instance().SetFrameMaker(&maker);
+    const auto unset = qScopeGuard([] { CWebManager::Instance().SetFrameMaker(nullptr); });
+    QTemporaryDir folder;
+    const QString page = folder.filePath(u"page.html"_s);
+    const QString session = folder.filePath(u"work.TAL"_s);
+    const QString shortcut = folder.filePath(u"site.url"_s);
+    const QString program = folder.filePath(u"program.sh"_s);
+    const QString ran = folder.filePath(u"ran"_s);
+    QVERIFY(WriteFile(page, "<p>dropped</p>"));
+    QVERIFY(WriteSession(session, {u"http://127.0.0.1:1/one"_s, u"http://127.0.0.1:1/two"_s}));
+    QVERIFY(WriteFile(shortcut, "[InternetShortcut]\r\nURL=http://127.0.0.1:1/site\r\n"));
+    QVERIFY(WriteFile(program, "#!/bin/sh\ntouch '" + ran.toUtf8() + "'\n", true));
+    const QList<QUrl> urls{QUrl::fromLocalFile(page), QUrl::fromLocalFile(session), QUrl::fromLocalFile(shortcut),
+                           QUrl::fromLocalFile(program)};
+
+    // Cancelled: the question lists every entry and nothing opens.
+    m_boxAnswer = IDCANCEL;
+    QVERIFY(DragAndDrop(m_frame.get(), urls));
+    QTRY_COMPARE(m_boxes.size(), 1);
+    const QString question = GetLangString(Text::OpenDroppedItems) + u"\n\n"_s + page + u'\n' + session + u'\n'
+        + u"http://127.0.0.1:1/site\n"_s + program + u'\n';
+    QCOMPARE(m_boxes.first(), question);
+    QCoreApplication::processEvents();
+    QVERIFY(maker.addresses.isEmpty());
+
+    m_boxes.clear();
+    m_boxAnswer = IDOK;
+    QVERIFY(DragAndDrop(m_frame.get(), urls));
+    const QStringList opened{page, u"http://127.0.0.1:1/one"_s, u"http://127.0.0.1:1/two"_s,
+                             u"http://127.0.0.1:1/site"_s, program};
+    QTRY_COMPARE(maker.addresses, opened);
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(!QFile::exists(ran));
+}
+
+void CommandsTest::droppedFileAlone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("address"); // "%1" stands for the file's path
+
+    QTest::newRow("page") << u"page.htm"_s << QByteArray("<p>one</p>") << u"%1"_s;
+    QTest::newRow("shortcut") << u"site.URL"_s << QByteArray("[InternetShortcut]\nURL=https://127.0.0.1:1/x\n")
+                              << u"https://127.0.0.1:1/x"_s;
+    QTest::newRow("shortcut without an address") << u"none.url"_s << QByteArray("[InternetShortcut]\n") << QString();
+    QTest::newRow("shortcut to a script") << u"script.url"_s
+                                          << QByteArray("[InternetShortcut]\nURL=javascript:alert(1)\n") << QString();
+}
+
+// One dropped file opens at once, without a question.
+void CommandsTest::droppedFileAlone()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, address);
+    MakerRecorder maker;
+    CWebManager::Instance().SetFrameMaker(&maker);
+    const auto unset = qScopeGuard([] { CWebManager::Instance().SetFrameMaker(nullptr); });
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    QVERIFY(WriteFile(path, text));
+    QVERIFY(DragAndDrop(m_frame.get(), {QUrl::fromLocalFile(path)}));
+    QTRY_COMPARE(maker.addresses, QStringList{address.contains(u"%1"_s) ? address.arg(path) : address});
+    QVERIFY(m_boxes.isEmpty());
+}
+
+// Only local files are taken: a web link or a drag without files is refused.
+void CommandsTest::dropOfNoLocalFileIsRefused()
+{
+    QVERIFY(!DragAndDrop(m_frame.get(), {QUrl(u"http://127.0.0.1:1/page"_s)}));
+    QVERIFY(!DragAndDrop(m_frame.get(), {}));
+}
+
+void CommandsTest::desktopTakesTheChosenColour_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::newRow("web page") << int(CDesktopProperties::Webpage);
+    QTest::newRow("colour") << int(CDesktopProperties::Colour);
+    QTest::newRow("picture") << int(CDesktopProperties::Bitmap);
+}
+
+// The desktop settings the properties dialog hands the main window set the
+// desktop's colour whatever they show on it, a web page included.
+void CommandsTest::desktopTakesTheChosenColour()
+{
+    QFETCH(int, option);
+    CTalDesktop *desktop = m_frame->GetDesktop();
+    QVERIFY(desktop);
+    QVERIFY(desktop->BackgroundColor() != QColor(Qt::green));
+    auto *record = new CDesktopProperties::Properties(true);
+    record->option = option;
+    record->href = option == CDesktopProperties::Webpage ? u"about:blank"_s : QString();
+    record->color = 0x0000FF00;
+    record->useSystemColor = false;
+    QVERIFY(WinMsgCom::PostRecord(m_frame->handle(), Message::MainFrame::DesktopProperties, 0, record));
+    QTRY_COMPARE(desktop->BackgroundColor(), QColor(Qt::green));
 }
 
 void CommandsTest::uiStateWithAWindow()

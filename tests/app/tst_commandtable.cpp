@@ -78,7 +78,7 @@ class CommandTableTest : public TaliroTestCase
 private slots:
     void rangeOfIds_data();
     void rangeOfIds();
-    void unbuiltCommands();
+    void menuCommandsHaveHandlers();
     void popupAndTextSizeCommands();
     void checks_data();
     void checks();
@@ -106,7 +106,7 @@ void CommandTableTest::rangeOfIds_data()
         {3599, Range::None},          {3600, Range::Help},
         {3605, Range::Help},          {3606, Range::Help},
         {3607, Range::Claimed},       {3608, Range::Restart},
-        {3619, Range::Repair},        {3620, Range::OptionsPage4},
+        {3619, Range::Repair},        {3620, Range::UpdateOptions},
         {3871, Range::DesktopProperties}, {4549, Range::None},
         {4550, Range::Tray},          {4600, Range::Tray},
         {5000, Range::ToolbarButton}, {5049, Range::ToolbarButton},
@@ -128,13 +128,13 @@ void CommandTableTest::rangeOfIds()
     QCOMPARE(int(CommandTable::RangeOf(id)), int(range));
 }
 
-void CommandTableTest::unbuiltCommands()
+// Every command the menus and bars offer reaches a handler of the frame,
+// Task Bar Options among them; none is left for the web windows.
+void CommandTableTest::menuCommandsHaveHandlers()
 {
-    for (const int id : {2104})
-        QVERIFY2(!CommandTable::IsBuilt(id), qPrintable(QString::number(id)));
-    for (const int id : {2000, 2002, 2003, 2004, 2005, 2044, 2249, 2255, 2256, 2257, 2258, 2259, 2671, 2672, 3012,
-                         3596, 3597, 3598, 3603, 3606, 5003, 5004, 5013, 5021, 57664})
-        QVERIFY2(CommandTable::IsBuilt(id), qPrintable(QString::number(id)));
+    for (const int id : {2000, 2002, 2003, 2004, 2005, 2044, 2104, 2255, 2256, 2257, 2258, 2259, 2671, 2672,
+                         3012, 3596, 3597, 3598, 3603, 3606, 3620, 5003, 5004, 5013, 5021, 57664})
+        QVERIFY2(CommandTable::RangeOf(id) != Range::None, qPrintable(QString::number(id)));
 }
 
 void CommandTableTest::popupAndTextSizeCommands()
@@ -172,6 +172,14 @@ void CommandTableTest::checks_data()
     QTest::newRow("classic large icons")
         << Change([](FrameSnapshot &f) { f.toolbarStyle = CToolbarPanel::StyleClassicLarge; }) << 2034 << 1 << -1;
     QTest::newRow("modern icons are not classic") << none << 2028 << 0 << -1;
+    // The style in force is marked in both of its pairs.
+    QTest::newRow("modern icons marked") << none << 2029 << 1 << -1;
+    QTest::newRow("small icons marked") << none << 2033 << 1 << -1;
+    QTest::newRow("large icons unmarked") << none << 2034 << 0 << -1;
+    QTest::newRow("classic icons marked")
+        << Change([](FrameSnapshot &f) { f.toolbarStyle = CToolbarPanel::StyleClassic; }) << 2028 << 1 << -1;
+    QTest::newRow("modern icons unmarked then")
+        << Change([](FrameSnapshot &f) { f.toolbarStyle = CToolbarPanel::StyleClassicLarge; }) << 2029 << 0 << -1;
     QTest::newRow("side panels, their button")
         << Change([](FrameSnapshot &f) { f.sidePanels = true; }) << 2043 << 1 << -1;
     QTest::newRow("panels button") << Change([](FrameSnapshot &f) { f.sidePanels = true; }) << 5002 << -1 << 1;
@@ -225,6 +233,7 @@ void CommandTableTest::enables_data()
     QTest::newRow("page errors with a window") << window << 2249 << 1 << -1;
     QTest::newRow("ftp login is built") << window << 2005 << -1 << -1;
     QTest::newRow("open session is built") << window << 2004 << -1 << -1;
+    QTest::newRow("task bar options is offered") << none << 2104 << -1 << -1;
     QTest::newRow("tile without captions") << none << 3449 << 1 << -1;
     QTest::newRow("no tile with captions") << Change([](FrameSnapshot &f) { f.captionsEnabled = true; }) << 3449 << 0
                                            << -1;
