@@ -39,8 +39,9 @@ constexpr TableRow kButtonTable[] = {
     {6, Command::FavoritesButton, DropDown, true},
     {7, Command::HistoryButton, DropDown, true},
     {8, Command::HomeButton, Button, true},
-    {9, Command::BackButton, Button, true},
-    {10, Command::ForwardButton, Button, true},
+    // Their arrows open the pages a step back or forward can reach.
+    {9, Command::BackButton, DropDown, true},
+    {10, Command::ForwardButton, DropDown, true},
     {11, Command::RefreshButton, DropDown, true},
     {12, Command::StopButton, DropDown, true},
     {13, Command::WindowsButton, Whole, true},

@@ -401,7 +401,8 @@ void ToolbarTest::dropDownAsksForMenuUnderButton()
     QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
     QSignalSpy spy(&toolbar, &CToolBarEx::dropDownRequested);
 
-    for (int command : {5001, 5010}) {
+    // Back and Forward open their lists of pages from their arrows.
+    for (int command : {5001, 5010, 5053, 5054}) {
         CToolBarButton *button = toolbar.ButtonOf(command);
         QVERIFY(!button->ArrowRect().isEmpty());
         QTest::mouseClick(button, Qt::LeftButton, {}, button->ArrowRect().center());
@@ -415,7 +416,7 @@ void ToolbarTest::dropDownAsksForMenuUnderButton()
         QCOMPARE(rect.width(), button->width());
         QCOMPARE(rect, toolbar.GetDropDownRect(command));
     }
-    QVERIFY(toolbar.ButtonOf(5053)->ArrowRect().isEmpty());
+    QVERIFY(toolbar.ButtonOf(5052)->ArrowRect().isEmpty());
     QVERIFY(toolbar.GetDropDownRect(4242).isNull());
 
     // An owner may rebuild the bar from the drop-down request.
