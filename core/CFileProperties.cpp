@@ -271,7 +271,10 @@ QString CFileProperties::GetTitle(int maxLen) const
     QString title = m_name;
     if (maxLen == -1)
         CTalFile::MakeValidFileName(title);
-    if (!IsFolder() && !m_extension.isEmpty() && title.lastIndexOf(QLatin1Char('.')) == title.size() - m_extension.size())
+    // Only a name that ends in its extension loses it: a name shorter than
+    // the extension, or without a dot, is the title as it stands.
+    if (!IsFolder() && m_extension.startsWith(QLatin1Char('.')) && title.size() > m_extension.size()
+        && title.endsWith(m_extension, Qt::CaseInsensitive))
         title.chop(m_extension.size());
     return TalUtil::ShortenText(title, maxLen);
 }

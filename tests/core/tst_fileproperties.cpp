@@ -27,6 +27,8 @@ private slots:
     void paths_data();
     void paths();
     void titles();
+    void titleLosesOnlyItsOwnExtension_data();
+    void titleLosesOnlyItsOwnExtension();
     void nameFromPath();
     void foldersSortFirst();
     void fillsFromDisk();
@@ -184,6 +186,30 @@ void FilePropertiesTest::titles()
     file.SetName(QString(60, QLatin1Char('n')));
     QVERIFY(file.GetTitle(50).size() <= 50);
     QVERIFY(file.GetTitle(50).endsWith(QStringLiteral("...")));
+}
+
+void FilePropertiesTest::titleLosesOnlyItsOwnExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("its extension") << "notes.txt" << ".txt" << "notes";
+    QTest::newRow("another case") << "NOTES.TXT" << ".txt" << "NOTES";
+    QTest::newRow("one shorter than the extension, no dot") << "Twelve chars" << ".talfavorites" << "Twelve chars";
+    QTest::newRow("a dot where the extension would start") << "a.b" << ".cd" << "a.b";
+    QTest::newRow("shorter than the extension") << "abc" << ".talfavorites" << "abc";
+    QTest::newRow("only the extension") << ".txt" << ".txt" << ".txt";
+    QTest::newRow("another extension") << "site.example.org" << ".talfavorites" << "site.example.org";
+}
+
+void FilePropertiesTest::titleLosesOnlyItsOwnExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, extension);
+    CFileProperties file;
+    file.SetName(name);
+    file.SetExtension(extension);
+    QTEST(file.GetTitle(50), "title");
 }
 
 void FilePropertiesTest::nameFromPath()
