@@ -14,7 +14,6 @@
 #include "core/LauncherLink.h"
 #include "core/MainFrameState.h"
 #include "core/TargetWindows.h"
-#include "core/WindowHelpers.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/BarMessages.h"
 #include "gui/CToolbarPanel.h"
@@ -35,7 +34,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScreen>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 #include <malloc.h>
 
@@ -248,9 +249,10 @@ void CMainFrame::WatchPopups()
     PumpPendingMessages();
 }
 
+// A maximised window keeps the rectangle it is restored to.
 void CMainFrame::StoreWindowRect()
 {
-    if (m_fullScreen || isMinimized() || !isVisible())
+    if (m_fullScreen || isMinimized() || isMaximized() || !isVisible())
         return;
     m_windowRect = geometry();
 }
@@ -318,8 +320,9 @@ void CMainFrame::SyncPlacement(bool save)
     if (save && !m_windowRect.isValid())
         return;
     if (save) {
+        const QRect restored = isMaximized() && normalGeometry().isValid() ? normalGeometry() : m_windowRect;
         const WindowPlacement placement =
-            WindowPlacement::FromRect(m_windowRect, WindowPlacement::ShowCodeForState(GetMainFrameState()));
+            WindowPlacement::FromRect(restored, WindowPlacement::ShowCodeForState(GetMainFrameState()));
         CDesktopProperties::WinPos stored;
         stored.x1 = placement.left;
         stored.y1 = placement.top;
@@ -337,11 +340,11 @@ void CMainFrame::SyncPlacement(bool save)
     placement.right = stored.x2;
     placement.bottom = stored.y2;
     placement.showCode = stored.showCmd;
-    int width = 0;
-    int height = 0;
-    GetDesktopSize(width, height);
-    const WindowPlacement placed = placement.Clamped(width, height);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const WindowPlacement placed = placement.Fitted(screen ? screen->availableGeometry() : QRect(), frame);
     setGeometry(placed.ToRect());
+    m_windowRect = placed.ToRect();
     if (placed.RestoreShowCode() == WindowPlacement::ShowMaximized)
         showMaximized();
     else

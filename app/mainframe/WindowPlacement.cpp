@@ -25,6 +25,20 @@ WindowPlacement WindowPlacement::Clamped(int width, int height) const
     return out;
 }
 
+WindowPlacement WindowPlacement::Fitted(const QRect &workArea, const QMargins &frame) const
+{
+    if (workArea.isEmpty())
+        return *this;
+    const QPoint corner = workArea.topLeft();
+    const QRect clamped =
+        FromRect(ToRect().translated(-corner), showCode).Clamped(workArea.width(), workArea.height()).ToRect();
+    const int width = qMax(1, qMin(clamped.width(), workArea.width() - frame.left() - frame.right()));
+    const int height = qMax(1, qMin(clamped.height(), workArea.height() - frame.top() - frame.bottom()));
+    const int left = qMax(frame.left(), qMin(clamped.left(), workArea.width() - frame.right() - width));
+    const int top = qMax(frame.top(), qMin(clamped.top(), workArea.height() - frame.bottom() - height));
+    return FromRect(QRect(left, top, width, height).translated(corner), showCode);
+}
+
 int WindowPlacement::ShowCodeForState(int state)
 {
     if (state == MainFrameMaximized)

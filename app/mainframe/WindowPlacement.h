@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 
 // The main window's stored placement: its four edges (right and bottom
@@ -22,6 +23,13 @@ struct WindowPlacement
     // outside it come back to its borders. An area of 0 x 0 (no screen)
     // leaves it as it is.
     WindowPlacement Clamped(int width, int height) const;
+
+    // The placement in a desktop's work area (its screen less the desktop's
+    // own bars), whose corner need not be 0, 0: the edges are clamped as
+    // above in the area's own terms, then the window with its frame is made
+    // to lie inside it, so its caption and its buttons can be reached. An
+    // empty area leaves it as it is.
+    WindowPlacement Fitted(const QRect &workArea, const QMargins &frame) const;
 
     // The show code a window state (0 minimised, 2 maximised, 1 or 3) saves as.
     static int ShowCodeForState(int state);

@@ -7,6 +7,8 @@
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QWindow>
 
@@ -68,6 +70,7 @@ bool CLogoDlg::Show(int timeoutSeconds)
     show();
     raise();
     StartTimer();
+    qApp->installEventFilter(this);
     return true;
 }
 
@@ -109,9 +112,31 @@ bool CLogoDlg::Close(int seconds)
         StartTimer();
         return true;
     }
+    qApp->removeEventFilter(this);
     hide();
     m_created = false;
     return true;
+}
+
+// A modal window of its own (a message with the splash as its parent) is
+// meant to show over it; any other one is a question for the person.
+bool CLogoDlg::IsQuestion(const QObject *watched) const
+{
+    const auto *widget = qobject_cast<const QWidget *>(watched);
+    if (!widget || !widget->isWindow() || widget == this || widget->windowModality() == Qt::NonModal)
+        return false;
+    for (const QWidget *owner = widget->parentWidget(); owner; owner = owner->parentWidget()) {
+        if (owner == this)
+            return false;
+    }
+    return true;
+}
+
+bool CLogoDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && m_created && IsQuestion(watched))
+        Close(0);
+    return CRDialog::eventFilter(watched, event);
 }
 
 bool CLogoDlg::IsShown() const

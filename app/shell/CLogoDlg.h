@@ -8,7 +8,9 @@ class CXPStyleButtonST;
 class QLabel;
 
 // The splash window of the start-up: the program picture with a status line
-// under it. It closes itself once its timeout (in seconds) has passed.
+// under it. It closes itself once its timeout (in seconds) has passed, and
+// as soon as a question of the start-up waits for the person: a window that
+// stays on top would cover it.
 class CLogoDlg : public CRDialog
 {
     Q_OBJECT
@@ -39,8 +41,12 @@ public:
     // The program-wide count of ticks since the last timed-out close.
     static int Ticks();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool Create();
+    bool IsQuestion(const QObject *watched) const;
     void Layout();
     void StartTimer();
 

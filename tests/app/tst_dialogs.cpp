@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +70,8 @@ private slots:
     void initTestCase();
     void splashShowsStatusTexts();
     void splashStaysShownWhileItsTopmostStateChanges();
+    void splashStepsAsideForAQuestion_data();
+    void splashStepsAsideForAQuestion();
     void splashClosesAfterItsTimeout_data();
     void splashClosesAfterItsTimeout();
     void exitQuestionOffers_data();
@@ -137,6 +140,43 @@ void DialogsTest::splashStaysShownWhileItsTopmostStateChanges()
     QCOMPARE(splash.windowHandle(), native);
     QCOMPARE(hides.count, 0);
     QVERIFY(splash.Close());
+}
+
+// A window that stays on top would cover a question the person has to
+// answer; only the splash's own messages show over it.
+void DialogsTest::splashStepsAsideForAQuestion_data()
+{
+    QTest::addColumn<bool>("modal");
+    QTest::addColumn<bool>("ownedBySplash");
+    QTest::addColumn<bool>("splashStays");
+    QTest::newRow("a question of the start-up") << true << false << false;
+    QTest::newRow("the splash's own message") << true << true << true;
+    QTest::newRow("a window that asks nothing") << false << false << true;
+}
+
+void DialogsTest::splashStepsAsideForAQuestion()
+{
+    QFETCH(bool, modal);
+    QFETCH(bool, ownedBySplash);
+    QFETCH(bool, splashStays);
+    CLogoDlg splash;
+    splash.ShowSplash(172800, 10178);
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    QWidget owner;
+    QDialog question(ownedBySplash ? static_cast<QWidget *>(&splash) : &owner);
+    question.setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    question.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&question));
+    QCOMPARE(splash.IsShown(), splashStays);
+    QCOMPARE(splash.IsTimerActive(), splashStays);
+    question.hide();
+    // A question after that closes it too; the start-up's own close then changes nothing.
+    QDialog later(&owner);
+    later.setModal(true);
+    later.show();
+    QVERIFY(!splash.IsShown());
+    QVERIFY(splash.Close());
+    QVERIFY(!splash.IsShown());
 }
 
 void DialogsTest::splashClosesAfterItsTimeout_data()

@@ -1,8 +1,11 @@
 #include "app/mainframe/CMainFrame.h"
 #include "app/mainframe/WindowPlacement.h"
+#include "app/shell/CLogoDlg.h"
 #include "app/shell/AutoExitCount.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
+#include "core/TalUrl.h"
+#include "core/TextIds.h"
 #include "core/ILauncherLink.h"
 #include "core/MainFrameState.h"
 #include "core/TargetWindows.h"
@@ -10,13 +13,19 @@
 #include "options/CGeneralOptionsPage.h"
 #include "options/CHistoryOptionsPage.h"
 #include "panels/CSessionFile.h"
+#include "panels/CStartupPromptDlg.h"
+#include "webview/CDesktopProperties.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/WhenModal.h"
 #include "tests/webview/WebEngineTestMain.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMdiArea>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -52,11 +61,16 @@ private slots:
     void cleanup();
     void placementIsClamped_data();
     void placementIsClamped();
+    void placementFitsTheWorkArea_data();
+    void placementFitsTheWorkArea();
+    void restoredFrameLiesInTheWorkArea();
+    void maximisedFrameKeepsItsRestoredRectangle();
     void launcherCommandsAtDestruction_data();
     void launcherCommandsAtDestruction();
     void startupBuild();
     void startupLock_data();
     void startupLock();
+    void startupQuestionIsNotUnderTheSplash();
     void exitEndsInDestruction();
     void autoExitEndsOnTheTickAfterTheCount();
     void autoExitCount_data();
@@ -67,7 +81,7 @@ private slots:
 
 private:
     // A frame through LoadFrame and the start-up build.
-    std::unique_ptr<CMainFrame> BuiltFrame();
+    std::unique_ptr<CMainFrame> BuiltFrame(CLogoDlg *splash = nullptr);
 
     std::unique_ptr<TestHome> m_home;
     FakeLauncher m_launcher;
@@ -100,11 +114,11 @@ void MainFrameTest::cleanup()
     SetAppExiting(false);
 }
 
-std::unique_ptr<CMainFrame> MainFrameTest::BuiltFrame()
+std::unique_ptr<CMainFrame> MainFrameTest::BuiltFrame(CLogoDlg *splash)
 {
     auto frame = std::make_unique<CMainFrame>();
     frame->SetLauncherLink(&m_launcher);
-    if (!frame->LoadFrame() || frame->StartupBuild(nullptr) != CMainFrame::BuildDone)
+    if (!frame->LoadFrame() || frame->StartupBuild(splash) != CMainFrame::BuildDone)
         return nullptr;
     return frame;
 }
@@ -132,6 +146,78 @@ void MainFrameTest::placementIsClamped()
     const WindowPlacement placement = WindowPlacement::FromRect(stored, WindowPlacement::ShowRestore);
     QCOMPARE(placement.Clamped(1000, 800).ToRect(), placed);
     QCOMPARE(placement.Clamped(0, 0), placement);
+}
+
+void MainFrameTest::placementFitsTheWorkArea_data()
+{
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<QRect>("placed");
+    // The screen is 1000 x 800 with a bar of 30 at its top; the window's
+    // frame is 4 at the sides and the bottom and 24 at the caption.
+    QTest::newRow("inside stays") << QRect(100, 100, 500, 400) << QRect(100, 100, 500, 400);
+    QTest::newRow("the whole screen") << QRect(0, 0, 1000, 800) << QRect(4, 54, 992, 740);
+    QTest::newRow("caption under the bar") << QRect(200, 10, 400, 300) << QRect(200, 54, 400, 280);
+    QTest::newRow("right edge off the screen") << QRect(800, 100, 500, 300) << QRect(796, 100, 200, 300);
+    QTest::newRow("wider than the work area") << QRect(-20, 100, 3000, 300) << QRect(4, 100, 992, 300);
+}
+
+void MainFrameTest::placementFitsTheWorkArea()
+{
+    QFETCH(QRect, stored);
+    QFETCH(QRect, placed);
+    const WindowPlacement placement = WindowPlacement::FromRect(stored, WindowPlacement::ShowMaximized);
+    const WindowPlacement fitted = placement.Fitted(QRect(0, 30, 1000, 770), QMargins(4, 24, 4, 4));
+    QCOMPARE(fitted.ToRect(), placed);
+    QCOMPARE(fitted.showCode, WindowPlacement::ShowMaximized);
+    QCOMPARE(placement.Fitted(QRect(), QMargins(4, 24, 4, 4)), placement);
+}
+
+// A stored rectangle as large as the screen comes back with the whole
+// window, frame and caption, inside the work area.
+void MainFrameTest::restoredFrameLiesInTheWorkArea()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    CDesktopProperties::WinPos stored;
+    stored.x1 = screen.left() - 40;
+    stored.y1 = screen.top();
+    stored.x2 = screen.right() + 200;
+    stored.y2 = screen.bottom() + 1;
+    stored.showCmd = WindowPlacement::ShowRestore;
+    CDesktopProperties::SetMainWindowPos(stored);
+    auto frame = BuiltFrame();
+    QVERIFY(frame);
+    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QTRY_VERIFY2(area.contains(frame->frameGeometry()),
+                 qPrintable(QStringLiteral("%1 in %2").arg(QVariant(frame->frameGeometry()).toString(),
+                                                             QVariant(area).toString())));
+}
+
+// A maximised frame saves the rectangle it is restored to, and after a
+// restart comes back maximised and restores to that rectangle.
+void MainFrameTest::maximisedFrameKeepsItsRestoredRectangle()
+{
+    const QRect normal(100, 120, 500, 400);
+    {
+        auto frame = BuiltFrame();
+        QVERIFY(frame);
+        frame->showNormal();
+        frame->setGeometry(normal);
+        QTRY_COMPARE(frame->geometry(), normal);
+        frame->showMaximized();
+        QTRY_VERIFY(frame->isMaximized());
+        QTRY_VERIFY(frame->geometry() != normal);
+        frame->SyncPlacement(true);
+    }
+    const CDesktopProperties::WinPos stored = CDesktopProperties::GetMainWindowPos();
+    QCOMPARE(QRect(QPoint(stored.x1, stored.y1), QPoint(stored.x2 - 1, stored.y2 - 1)), normal);
+    QCOMPARE(stored.showCmd, WindowPlacement::ShowMaximized);
+
+    auto again = BuiltFrame();
+    QVERIFY(again);
+    QTRY_VERIFY(again->isMaximized());
+    again->showNormal();
+    QTRY_COMPARE(again->geometry(), normal);
 }
 
 void MainFrameTest::launcherCommandsAtDestruction_data()
@@ -216,6 +302,38 @@ void MainFrameTest::startupLock()
 
 // The collector ends last and its 2039 destroys the frame, which then posts
 // the closing commands.
+// "Ask me each time" asks while the start-up builds the frame; the splash,
+// which stays on top, is gone by the time the question shows.
+void MainFrameTest::startupQuestionIsNotUnderTheSplash()
+{
+    const QByteArray quiet = qgetenv("TALIRO_NO_STARTUP_PROMPT");
+    qunsetenv("TALIRO_NO_STARTUP_PROMPT");
+    const auto restore = qScopeGuard([quiet] { qputenv("TALIRO_NO_STARTUP_PROMPT", quiet); });
+    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::PromptOpen);
+    QVERIFY(SaveGeneralOptions());
+    QVERIFY(LoadGeneralOptions());
+    CSessionFile previous;
+    WinMsgCom::TalUrl page;
+    page.SetHref(QStringLiteral("http://127.0.0.1:9/"));
+    previous.AddUrl(page);
+    QVERIFY(previous.Save(CSessionFile::GetDefaultSessionPath()));
+
+    CLogoDlg splash;
+    splash.ShowSplash(172800, Text::StartingProgram);
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    std::optional<bool> splashShownAtQuestion;
+    WhenModal<CStartupPromptDlg>(this, [&](CStartupPromptDlg *prompt) {
+        splashShownAtQuestion = splash.IsShown();
+        prompt->Choice(CGeneralOptionsPage::Options::NoOpen)->setChecked(true);
+        prompt->accept();
+    });
+    auto frame = BuiltFrame(&splash);
+    QVERIFY(frame);
+    QVERIFY(splashShownAtQuestion);
+    QVERIFY(!*splashShownAtQuestion);
+    QVERIFY(!splash.IsShown());
+}
+
 void MainFrameTest::exitEndsInDestruction()
 {
     auto built = BuiltFrame();
