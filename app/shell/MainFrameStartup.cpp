@@ -16,6 +16,7 @@
 #include "app/webwindow/WindowStateQuery.h"
 #include "content/CFeedsPanel.h"
 #include "content/CSearchPanel.h"
+#include "controls/CFolderChooser.h"
 #include "controls/RepaintHold.h"
 #include "core/ActiveWebWindow.h"
 #include "core/AddressRecord.h"
@@ -135,6 +136,7 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     CTalPanel::SetPanelMaker(QStringLiteral("favorites"), [] { return new CFavoritesPanel(nullptr, true); });
     CTalPanel::SetPanelMaker(QStringLiteral("history"), [] { return new CHistoryPanel(nullptr, true); });
     CFtpFileManager::SetLocalViewMaker([](QWidget *parent) { return std::make_unique<CLocalFolderView>(parent); });
+    CFolderChooser::Install();
     CTalPanel::SetPanelMaker(QStringLiteral("rss"), [] { return new CFeedsPanel(nullptr, true); });
     CSessions::SetFolderSource([] { return CSessionsPage::GetOptions().GetSessionPath(); });
     CWindowListDlg::SetStateQuery(&QueryWindowState);

@@ -1,3 +1,4 @@
+#include "controls/CFolderChooser.h"
 #include "controls/CMessageBox.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
@@ -32,6 +33,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -222,18 +225,40 @@ private slots:
 
     // The page menu's and the panel's adding goes through the forms and
     // lands in the folder chosen there.
+    void addedPageLandsInTheChosenFolder_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("a short title") << QStringLiteral("Added");
+        // As long as the stored kind's extension less its dot, with no dot of its own.
+        QTest::newRow("twelve characters") << QStringLiteral("Twelve chars");
+        QTest::newRow("a site's name") << QStringLiteral("added.example");
+    }
+
+    // The tree shows the title the favourite was added with, in the folder
+    // chosen for it, and again once the favourites are read anew.
     void addedPageLandsInTheChosenFolder()
     {
+        QFETCH(QString, title);
         CFavoritesDlgManager::Instance().Reset();
         WinMsgCom::TalUrl page;
-        page.SetLabel(QStringLiteral("Added"));
+        page.SetLabel(title);
         page.SetHref(QStringLiteral("https://added.example/"));
         WhenModal<CFavoritesDlg>(this, [this](CFavoritesDlg *dialog) {
             dialog->Tree()->SelectEntry(Entry(QStringLiteral("Other")));
             dialog->accept();
         });
         QVERIFY(m_tree->AddToFavorites(page));
-        QCOMPARE(labels(*m_store, Entry(QStringLiteral("Other"))), QStringList{QStringLiteral("Added")});
+        QCOMPARE(labels(*m_store, Entry(QStringLiteral("Other"))), QStringList{title});
+        const QModelIndex shown = m_tree->currentIndex();
+        QCOMPARE(shown.data().toString(), title);
+
+        CFavouritesStore reread;
+        reread.SetDocument(&m_document);
+        QVERIFY(reread.Load());
+        const QModelIndex other =
+            reread.match(reread.RootIndex(), Qt::EditRole, QStringLiteral("Other"), 1, Qt::MatchExactly | Qt::MatchRecursive)
+                .value(0);
+        QCOMPARE(labels(reread, other), QStringList{title});
     }
 
     void addOpenWindowsAsksForTheFolderOnly()
@@ -445,6 +470,39 @@ private slots:
         QCOMPARE(importing.GetOption().kind, int(CImportExportFavoritesDlg::NoKind));
         QCOMPARE(m_answered.size(), 1);
         QVERIFY(m_answered.constFirst().startsWith(GetLangString(Text::FolderCannotBeOpened)));
+    }
+
+    // Import... and Export... open the program's folder chooser; the folder
+    // chosen there is where the favourites come from and go to.
+    void importAndExportChooseTheirFolder()
+    {
+        CFolderChooser::Install();
+        QTemporaryDir exported;
+        int asked = 0;
+        const auto choose = [&](const QString &folder) {
+            WhenModal<QFileDialog>(this, [&asked, folder](QFileDialog *chooser) {
+                ++asked;
+                chooser->setDirectory(folder);
+                chooser->selectFile(folder);
+                static_cast<QDialog *>(chooser)->accept();
+            });
+        };
+        m_tree->SelectEntry(m_store->RootIndex());
+        choose(exported.path());
+        QVERIFY(m_tree->OnCommand(Command::FavouritesMenu::Export));
+        QCOMPARE(asked, 1);
+        QDirIterator written(exported.path(), {QStringLiteral("Top.url")}, QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY(written.hasNext());
+
+        QTemporaryDir source;
+        CTalFile file;
+        QVERIFY(file.WriteInternetShortcut(QStringLiteral("https://brought.example/"),
+                                           QDir(source.path()).filePath(QStringLiteral("Brought in.url"))));
+        choose(source.path());
+        QVERIFY(m_tree->OnCommand(Command::FavouritesMenu::Import));
+        QCOMPARE(asked, 2);
+        QVERIFY(Entry(QStringLiteral("Brought in")).isValid());
+        QVERIFY(m_answered.isEmpty());
     }
 
     // The monitor is asked once for every favourite that shows its site's
