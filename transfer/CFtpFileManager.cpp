@@ -187,7 +187,7 @@ bool CFtpFileManager::Open(const FtpLogin &login)
     ClearItems();
     m_login = login;
     m_login.SetFtpHost(login.GetHost());
-    m_location = FtpViewRules::AddressOf(m_login);
+    m_location = FtpViewRules::LocationOf(m_login);
     ShowLocal(false);
     SendViewType(13);
     SendPageStatus(GetLangString(Text::FtpConnecting) + QStringLiteral("... ") + FtpViewRules::AddressOf(m_login),

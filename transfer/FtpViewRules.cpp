@@ -81,8 +81,11 @@ WinMsgCom::TalProperties::FtpLogin LoginFromAddress(const QString &address)
     login.SetUsername(url.userName());
     login.SetPassword(url.password());
     login.SetAnonymous(url.userName().isEmpty());
+    // Without a port of its own, an ftps:// address is the implicit TLS port's.
     if (url.port() > 0)
         login.SetPort(quint16(url.port()));
+    else if (url.scheme().compare(QLatin1String("ftps"), Qt::CaseInsensitive) == 0)
+        login.SetPort(990);
     const QString path = url.path(QUrl::FullyDecoded);
     login.SetFtpHost(url.scheme().toLower() + QLatin1String("://") + url.host() + (path == u'/' ? QString() : path));
     return login;
@@ -114,6 +117,16 @@ QString AddressOf(const WinMsgCom::TalProperties::FtpLogin &login)
 {
     const QString rest = SplitHost(login.GetHost()).second;
     return SiteOf(login) + rest.mid(rest.section(u'/', 0, 0).size());
+}
+
+QString LocationOf(const WinMsgCom::TalProperties::FtpLogin &login)
+{
+    const QString address = AddressOf(login);
+    if (login.IsAnonymous() || login.GetUsername().isEmpty())
+        return address;
+    const qsizetype hostStart = address.indexOf(QLatin1String("://")) + 3;
+    const QString user = QString::fromLatin1(QUrl::toPercentEncoding(login.GetUsername()));
+    return address.left(hostStart) + user + u'@' + address.mid(hostStart);
 }
 
 QString CaptionOf(const WinMsgCom::TalProperties::FtpLogin &login)

@@ -37,6 +37,11 @@ WinMsgCom::TalProperties::FtpLogin LoginFromAddress(const QString &address);
 // The address of a login's site: its host text with the port put back
 // (when it is not the scheme's own); never a user name or a password.
 QString AddressOf(const WinMsgCom::TalProperties::FtpLogin &login);
+// Where the view is, as its window keeps it (and a session saves it): the
+// login's address with the user name of a named login, so that opening it
+// again logs in as that user with the password from the login store; never
+// a password.
+QString LocationOf(const WinMsgCom::TalProperties::FtpLogin &login);
 // The same without the path: the scheme, the server and a port of its own.
 QString SiteOf(const WinMsgCom::TalProperties::FtpLogin &login);
 // The view's title: the login's address and its user, "?" when anonymous.

@@ -1,25 +1,33 @@
 #include "app/lock/CLockController.h"
 #include "app/mainframe/CMainFrame.h"
+#include "app/webwindow/CWebFrame.h"
 #include "app/webwindow/CWebManager.h"
+#include "app/webwindow/CWebThread.h"
 #include "core/CRegistry.h"
 #include "core/CommandIds.h"
 #include "core/LoadExternalInfo.h"
 #include "core/TalLogin.h"
+#include "options/CGeneralOptionsPage.h"
+#include "panels/CSessionFile.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/common/WhenModal.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "transfer/CFileTransferPanel.h"
+#include "transfer/CFtpFileManager.h"
 #include "transfer/CFtpLoginDlg.h"
 #include "transfer/CFtpLoginDlgManager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -39,8 +47,15 @@ private slots:
     void commandLineDownloadRunsInPanel();
     void loginDialogOpensWindow_data();
     void loginDialogOpensWindow();
+    void downloadAsksForTheFolder_data();
+    void downloadAsksForTheFolder();
+    void restoredWindowKeepsItsLogin();
 
 private:
+    // Opens a window on the server's root for the stored login of the
+    // user; its view, once it lists the root.
+    CFtpFileManager *OpenSite(const QString &user);
+
     MainFrameFixture m_fixture;
     LocalFtpServer m_server;
     QTemporaryDir m_serverRoot;
@@ -126,6 +141,110 @@ void FtpRoadTest::loginDialogOpensWindow()
     QCOMPARE(list->first().GetHost(), u"ftp://127.0.0.1"_s);
     QCOMPARE(list->first().GetUsername(), user);
     QCOMPARE(list->first().GetPort(), m_server.port());
+}
+
+CFtpFileManager *FtpRoadTest::OpenSite(const QString &user)
+{
+    // An earlier run logged in with this port and kept the password.
+    FtpLogin stored;
+    stored.SetFtpHost(u"127.0.0.1"_s);
+    stored.SetPort(m_server.port());
+    stored.SetAnonymous(false);
+    stored.SetUsername(user);
+    stored.SetPassword(LocalFtpServer::password());
+    CFtpLoginDlgManager::Remember(stored);
+    auto *login = new FtpLogin(true);
+    login->SetFtpHost(u"127.0.0.1"_s);
+    login->SetPort(m_server.port());
+    login->SetAnonymous(false);
+    login->SetUsername(user);
+    login->SetOpenNewWindow(true);
+    CWebManager &manager = CWebManager::Instance();
+    const size_t before = manager.GetFrameIds().size();
+    manager.OpenFtpLogin(login);
+    if (!WaitUntil([&] { return manager.GetFrameIds().size() == before + 1; }))
+        return nullptr;
+    auto *window = qobject_cast<CWebFrame *>(manager.GetFramesSnapshot().back().GetWindow());
+    CWebThread *thread = window ? window->Thread() : nullptr;
+    auto *view = thread ? qobject_cast<CFtpFileManager *>(thread->FileView()) : nullptr;
+    if (!view || !WaitUntil([view] { return view->RootItem() && view->RootItem()->childCount() > 0; }, 30000))
+        return nullptr;
+    return view;
+}
+
+void FtpRoadTest::downloadAsksForTheFolder_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("arrives");
+    QTest::newRow("a file") << u"/pub/deep/name.txt"_s << u"name.txt"_s;
+    QTest::newRow("a folder") << u"/pub/deep"_s << u"deep/name.txt"_s;
+}
+
+// The view's Download... on a row asks for the local folder with the
+// program's folder chooser; the chosen folder gets the entry.
+void FtpRoadTest::downloadAsksForTheFolder()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, arrives);
+    QVERIFY(m_fixture.closeAllFrames());
+    CFtpFileManager *view = OpenSite(LocalFtpServer::userName());
+    QVERIFY(view);
+    QTreeWidgetItem *pub = view->FindItemByPath(u"/pub"_s);
+    QVERIFY(pub);
+    pub->setExpanded(true);
+    QTRY_VERIFY_WITH_TIMEOUT(view->FindItemByPath(u"/pub/deep"_s), 20000);
+    view->FindItemByPath(u"/pub/deep"_s)->setExpanded(true);
+    QTRY_VERIFY_WITH_TIMEOUT(view->FindItemByPath(u"/pub/deep/name.txt"_s), 20000);
+    view->Tree()->clearSelection();
+    view->FindItemByPath(entry)->setSelected(true);
+
+    QTemporaryDir target;
+    QString asked;
+    WhenModal<QFileDialog>(this, [&](QFileDialog *chooser) {
+        asked = chooser->windowTitle();
+        chooser->setDirectory(target.path());
+        chooser->selectFile(target.path());
+        static_cast<QDialog *>(chooser)->accept();
+    });
+    CFileTransferPanel *panel = m_fixture.frame()->GetFileTransferPanel();
+    const int rowsBefore = int(panel->Serials().size());
+    QVERIFY(view->RunCommand(Command::FtpViewMenu::Download));
+    QVERIFY(!asked.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(int(panel->Serials().size()) > rowsBefore, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(QDir(target.path()).filePath(arrives)),
+                              QByteArray("from the command line"), 60000);
+}
+
+// A session keeps an FTP window with its user (never the password): opened
+// again, it logs in as that user with the password from the login store.
+void FtpRoadTest::restoredWindowKeepsItsLogin()
+{
+    QVERIFY(m_fixture.closeAllFrames());
+    QVERIFY(OpenSite(LocalFtpServer::userName()));
+
+    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::OpenPrevious);
+    QCOMPARE(m_fixture.frame()->messageProc(2156, 0, 0), Platform::LResult(1));
+    const QString session = CSessionFile::GetDefaultSessionPath();
+    CSessionFile file;
+    STLContainerEx::ListEx<QString> addresses;
+    QVERIFY(file.Open(session) && file.GetAddressList(addresses));
+    const QStringList saved(addresses.GetList().begin(), addresses.GetList().end());
+    const QString site = u"127.0.0.1:"_s + QString::number(m_server.port());
+    QVERIFY2(saved.contains(u"ftp://tester@"_s + site), qPrintable(saved.join(u' ')));
+    QVERIFY(!ReadFileBytes(session).contains(LocalFtpServer::password().toUtf8()));
+    QVERIFY(!saved.join(u' ').contains(LocalFtpServer::password()));
+
+    QVERIFY(m_fixture.closeAllFrames());
+    QVERIFY(CWebManager::Instance().OpenSessionFile(session, nullptr));
+    QTRY_COMPARE(int(CWebManager::Instance().GetFrameIds().size()), 1);
+    auto *window = qobject_cast<CWebFrame *>(CWebManager::Instance().GetFramesSnapshot().front().GetWindow());
+    QVERIFY(window && window->Thread());
+    auto *view = qobject_cast<CFtpFileManager *>(window->Thread()->FileView());
+    QVERIFY(view);
+    QTRY_VERIFY_WITH_TIMEOUT(view->HasConnection(), 30000);
+    QCOMPARE(view->Login().GetUsername(), LocalFtpServer::userName());
+    QVERIFY(!view->Login().IsAnonymous());
+    QTRY_VERIFY(window->windowTitle().contains(u"[tester]"_s));
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(FtpRoadTest)

@@ -168,14 +168,23 @@ void FtpViewTest::loginFromAddress_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("site");
+    // Where the window says it is: the user stays, the password never does.
+    QTest::addColumn<QString>("location");
 
     QTest::newRow("user, password, port, path") << "ftp://tester:secret@127.0.0.1:2121/pub/x"
                                                 << "ftp://127.0.0.1/pub/x" << "tester" << "secret" << 2121
-                                                << "ftp://127.0.0.1:2121/pub/x";
-    QTest::newRow("bare site") << "ftp://server" << "ftp://server" << "" << "" << 21 << "ftp://server";
+                                                << "ftp://127.0.0.1:2121/pub/x"
+                                                << "ftp://tester@127.0.0.1:2121/pub/x";
+    QTest::newRow("bare site") << "ftp://server" << "ftp://server" << "" << "" << 21 << "ftp://server"
+                               << "ftp://server";
     QTest::newRow("no scheme") << "ftp.example.org/pub" << "ftp://ftp.example.org/pub" << "" << "" << 21
-                               << "ftp://ftp.example.org/pub";
-    QTest::newRow("implicit TLS") << "ftps://u@host:990/a" << "ftps://host/a" << "u" << "" << 990 << "ftps://host/a";
+                               << "ftp://ftp.example.org/pub" << "ftp://ftp.example.org/pub";
+    QTest::newRow("implicit TLS") << "ftps://u@host:990/a" << "ftps://host/a" << "u" << "" << 990 << "ftps://host/a"
+                                  << "ftps://u@host/a";
+    QTest::newRow("implicit TLS, no port") << "ftps://host/a" << "ftps://host/a" << "" << "" << 990 << "ftps://host/a"
+                                           << "ftps://host/a";
+    QTest::newRow("user with an at sign") << "ftp://me%40home.example@host/" << "ftp://host" << "me@home.example"
+                                          << "" << 21 << "ftp://host" << "ftp://me%40home.example@host";
 }
 
 void FtpViewTest::loginFromAddress()
@@ -186,6 +195,7 @@ void FtpViewTest::loginFromAddress()
     QFETCH(QString, password);
     QFETCH(int, port);
     QFETCH(QString, site);
+    QFETCH(QString, location);
     const FtpLogin login = FtpViewRules::LoginFromAddress(address);
     QCOMPARE(login.GetHost(), host);
     QCOMPARE(login.GetUsername(), user);
@@ -193,6 +203,12 @@ void FtpViewTest::loginFromAddress()
     QCOMPARE(int(login.GetPort()), port);
     QCOMPARE(login.IsAnonymous(), user.isEmpty());
     QCOMPARE(FtpViewRules::AddressOf(login), site);
+    QCOMPARE(FtpViewRules::LocationOf(login), location);
+    // Opened again, the location names the same login but for its password.
+    const FtpLogin again = FtpViewRules::LoginFromAddress(location);
+    QCOMPARE(again.GetUsername(), user);
+    QCOMPARE(again.GetPassword(), QString());
+    QCOMPARE(FtpViewRules::AddressOf(again), site);
 }
 
 void FtpViewTest::serverPaths()
@@ -449,7 +465,8 @@ void FtpViewTest::passwordStaysOutOfThePageRecord()
     QVERIFY(OpenAndList(view, login));
     WinMsgCom::TalUrl page;
     QCOMPARE(view.messageProc(Message::QueryPage, 0, reinterpret_cast<Platform::LParam>(&page)), 1);
-    QCOMPARE(page.GetHref(), QStringLiteral("ftp://127.0.0.1:%1").arg(m_server->port()));
+    // The address names the user, so the window opens again as that user.
+    QCOMPARE(page.GetHref(), QStringLiteral("ftp://tester@127.0.0.1:%1").arg(m_server->port()));
     QCOMPARE(page.GetUsername(), LocalFtpServer::userName());
     QVERIFY(page.GetPassword().isEmpty());
     QVERIFY(!view.GetLocation().contains(LocalFtpServer::password()));
