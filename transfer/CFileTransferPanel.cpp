@@ -74,8 +74,12 @@ constexpr ColumnDef kColumns[TransferCells::ColumnCount] = {
 };
 
 // The context menu, in its order; 0 is a separator.
-constexpr int kMenu[] = {Open,         OpenFolder,     0,         NewDownload, RestartUpload, RestartDownload, 0,
-                         CancelTransfer, CancelAll, 0, Clear,       ClearFinished, 0,               Properties};
+constexpr int Pause = CFileTransferPanel::PauseCommand;
+constexpr int Resume = CFileTransferPanel::ResumeCommand;
+
+constexpr int kMenu[] = {Open,  OpenFolder, 0,         NewDownload, RestartUpload, RestartDownload, 0,     Pause,
+                         Resume, 0,        CancelTransfer, CancelAll, 0,           Clear,         ClearFinished, 0,
+                         Properties};
 
 // The status pictures at the indexes the rows use; file-type pictures follow.
 QList<QIcon> statusImages(const QStyle *style)
@@ -679,9 +683,31 @@ bool CFileTransferPanel::IsCommandEnabled(int command, quint32 serial) const
         return !row->IsEnded();
     case Clear:
         return row->IsEnded();
+    case Pause:
+        return CanPause(*row, TransferRow::Running);
+    case Resume:
+        return CanPause(*row, TransferRow::Paused);
     default:
         return false;
     }
+}
+
+// A row's transfer can be paused while it runs and resumed while it is
+// paused, when it is the row's own (not a later file of an FTP run) and
+// its kind of transfer can keep what it has and go on from there.
+bool CFileTransferPanel::CanPause(const TransferRow &row, TransferRow::Stage stage) const
+{
+    const CTalOperation *transfer = m_registry.Find(row.transfer);
+    return row.stage == stage && transfer && transfer->CanPause() && !transfer->IsEnded();
+}
+
+bool CFileTransferPanel::PauseRow(quint32 serial, bool pause)
+{
+    const TransferRow *row = Row(serial);
+    CTalOperation *transfer = row ? m_registry.Find(row->transfer) : nullptr;
+    if (!transfer)
+        return false;
+    return pause ? transfer->Pause() : transfer->Resume();
 }
 
 bool CFileTransferPanel::RunCommand(int command, quint32 serial)
@@ -700,6 +726,9 @@ bool CFileTransferPanel::RunCommand(int command, quint32 serial)
     case RestartDownload:
     case RestartUpload:
         return RestartRow(serial);
+    case Pause:
+    case Resume:
+        return PauseRow(serial, command == Pause);
     case CancelTransfer:
         return CancelRow(serial);
     case CancelAll:

@@ -27,13 +27,17 @@ class CTalProperties;
 // The file transfer panel: one row per transferred file under one row per
 // site, for every download and upload since the program started. It runs
 // the transfers (through its registry), shows their figures, and offers
-// open, cancel, clear and restart on its rows' context menu. It is an
+// open, pause, resume, cancel, clear and restart on its rows' context menu. It is an
 // auto-hiding bar at the bottom (or top) of the main frame, which creates
 // it and reaches it as target 6.
 class CFileTransferPanel : public CAutoHidePanel, public XmlObj::XmlInterface::IXmlParser
 {
     Q_OBJECT
 public:
+    // The row menu's pause and resume, beside the commands of
+    // Command::TransferMenu; each is also its label's text id.
+    enum : quint32 { PauseCommand = 10217, ResumeCommand = 10249 };
+
     explicit CFileTransferPanel(QWidget *parent = nullptr);
     ~CFileTransferPanel() override;
 
@@ -111,6 +115,8 @@ private:
     void Notify(TransferRow &row);
     void OpenWhenDone(const TransferRow &row);
     bool CancelRow(quint32 serial);
+    bool CanPause(const TransferRow &row, TransferRow::Stage stage) const;
+    bool PauseRow(quint32 serial, bool pause);
     bool ClearRow(quint32 serial);
     bool RestartRow(quint32 serial);
     void ShowProperties(quint32 serial);

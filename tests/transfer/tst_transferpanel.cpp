@@ -1,7 +1,9 @@
 #include "tests/common/FileBytes.h"
+#include "tests/common/LocalHttpServer.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestPages.h"
 #include "tests/common/WhenModal.h"
 #include "tests/transfer/FakeOperation.h"
 
@@ -39,6 +41,8 @@
 
 using namespace Qt::StringLiterals;
 namespace Menu = Command::TransferMenu;
+constexpr int Pause = CFileTransferPanel::PauseCommand;
+constexpr int Resume = CFileTransferPanel::ResumeCommand;
 
 // The transfer panel with transfers the test drives, its menu commands, and
 // the dialogs around it: the unknown-file question, New Download, and what
@@ -57,6 +61,7 @@ private slots:
     void onlyAFailedStartIsSaid();
     void cancelAndClear();
     void menuFollowsTheRow();
+    void pauseAndResumeFromTheRow();
     void unknownFileDialogChoices();
     void newDownloadTakesItsAnswers();
     void openAsksFirstForRiskyFiles_data();
@@ -218,9 +223,9 @@ void TransferPanelTest::cancelAndClear()
 
 void TransferPanelTest::menuFollowsTheRow()
 {
-    const QList<int> commands{Menu::Open,           Menu::OpenFolder, Menu::NewDownload, Menu::RestartUpload,
-                              Menu::RestartDownload, Menu::CancelTransfer, Menu::CancelAll, Menu::Clear,
-                              Menu::ClearFinished,   Menu::Properties};
+    const QList<int> commands{Menu::Open,           Menu::OpenFolder, Menu::NewDownload,    Menu::RestartUpload,
+                              Menu::RestartDownload, Pause,      Resume,         Menu::CancelTransfer,
+                              Menu::CancelAll,       Menu::Clear,      Menu::ClearFinished,  Menu::Properties};
     const auto enabled = [&](quint32 serial) {
         QList<int> on;
         for (const int command : commands) {
@@ -234,17 +239,62 @@ void TransferPanelTest::menuFollowsTheRow()
     auto *operation = new FakeOperation(CTalOperation::HttpKind, u"a.example"_s);
     const quint32 serial = operation->GetSerial();
     m_panel->AddTransfer(operation);
-    QCOMPARE(enabled(serial), (QList<int>{Menu::OpenFolder, Menu::NewDownload, Menu::RestartDownload,
+    QCOMPARE(enabled(serial), (QList<int>{Menu::OpenFolder, Menu::NewDownload, Menu::RestartDownload, Pause,
                                           Menu::CancelTransfer, Menu::CancelAll, Menu::ClearFinished,
                                           Menu::Properties}));
     // Opened on the site row: the commands for every row still work.
     QCOMPARE(enabled(0), (QList<int>{Menu::NewDownload, Menu::CancelAll, Menu::ClearFinished}));
+    // Paused, the row offers to resume; resumed, to pause again.
+    QVERIFY(m_panel->RunCommand(Pause, serial));
+    QCOMPARE(m_panel->Row(serial)->stage, TransferRow::Paused);
+    QCOMPARE(enabled(serial), (QList<int>{Menu::OpenFolder, Menu::NewDownload, Menu::RestartDownload, Resume,
+                                          Menu::CancelTransfer, Menu::CancelAll, Menu::ClearFinished,
+                                          Menu::Properties}));
+    QVERIFY(!m_panel->RunCommand(Pause, serial));
+    QVERIFY(m_panel->RunCommand(Resume, serial));
+    QCOMPARE(m_panel->Row(serial)->stage, TransferRow::Running);
+    QVERIFY(m_panel->IsCommandEnabled(Pause, serial));
     operation->Finish();
     QCOMPARE(enabled(serial), (QList<int>{Menu::Open, Menu::OpenFolder, Menu::NewDownload, Menu::RestartDownload,
                                           Menu::CancelAll, Menu::Clear, Menu::ClearFinished, Menu::Properties}));
     QVERIFY(m_panel->RunCommand(Menu::ClearFinished, 0));
     QVERIFY(!m_panel->Row(serial));
     QCOMPARE(enabled(0), QList<int>{Menu::NewDownload});
+}
+
+// A large download paused from its row keeps what it has; resumed from the
+// row, it asks the server only for the rest and ends whole.
+void TransferPanelTest::pauseAndResumeFromTheRow()
+{
+    LocalHttpServer server;
+    QVERIFY(server.start());
+    const QByteArray body = SampleBody(1 << 20);
+    LocalHttpServer::Response slow;
+    slow.body = body;
+    slow.ranges = true;
+    slow.pace = 4096;
+    server.setResponse("/large.bin", slow);
+    QTemporaryDir folder;
+    auto *download = new CHttpDownload;
+    QVERIFY(download->Init(server.url(u"/large.bin"_s).toString(), folder.path(), QString()));
+    const quint32 serial = download->GetSerial();
+    QVERIFY(m_panel->AddTransfer(download));
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->Row(serial) && m_panel->Row(serial)->doneBytes > 100000, 20000);
+
+    QVERIFY(m_panel->IsCommandEnabled(Pause, serial));
+    QVERIFY(!m_panel->IsCommandEnabled(Resume, serial));
+    QVERIFY(m_panel->RunCommand(Pause, serial));
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->Row(serial)->stage, TransferRow::Paused, 10000);
+    const qint64 kept = m_panel->Row(serial)->doneBytes;
+    QVERIFY(kept > 0 && kept < body.size());
+    QVERIFY(m_panel->IsCommandEnabled(Resume, serial));
+    QVERIFY(!m_panel->IsCommandEnabled(Pause, serial));
+
+    QVERIFY(m_panel->RunCommand(Resume, serial));
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->Row(serial)->stage, TransferRow::Done, 30000);
+    QCOMPARE(ReadFileBytes(m_panel->Row(serial)->local), body);
+    QCOMPARE(server.requestsFor("/large.bin").last().headers.value("range"),
+             "bytes=" + QByteArray::number(kept) + '-');
 }
 
 void TransferPanelTest::unknownFileDialogChoices()
