@@ -55,7 +55,7 @@ bool FillRelayAccounts(QList<RegMail> &accounts, QString *error)
         SetError(error, QStringLiteral("The relay list could not be fetched (%1).").arg(result));
         return false;
     }
-    QString channel = FeedText::ChannelText(text);
+    const QString channel = FeedText::ChannelText(text);
     if (channel.isEmpty()) {
         SetError(error, QStringLiteral("The relay list could not be read."));
         return false;
@@ -63,19 +63,17 @@ bool FillRelayAccounts(QList<RegMail> &accounts, QString *error)
     // Items are read here rather than by the feed reader, which shortens
     // long descriptions for display; an enciphered account must stay whole.
     const QString key = RelayKey();
-    for (bool found = true;;) {
-        QString item = FeedText::ExtractElement(channel, u"item", nullptr, &found);
-        if (!found)
-            break;
-        QString description = FeedText::ExtractElement(item, u"description");
+    FeedText::TakeElements(channel, u"item", [&](const QString &item) {
+        QString rest = item;
+        QString description = FeedText::ExtractElement(rest, u"description");
         FeedText::StripMarkup(description);
         QString plain;
         if (!crypto.DecipherText(description, key, CCryptoInterface::Decipher, plain))
-            continue;
+            return;
         RegMail account;
         account.Read(plain);
         accounts.append(account);
-    }
+    });
     if (accounts.isEmpty())
         SetError(error, QStringLiteral("The relay list holds no account this program can read."));
     return !accounts.isEmpty();

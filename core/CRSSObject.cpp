@@ -367,15 +367,13 @@ bool CRSSObject::CChannel::Parse(const QString &text)
 {
     if (text.isEmpty())
         return false;
-    QString rest = text;
     // The items and the image go first, so that their own titles, links and
     // descriptions are gone before the channel's are looked for.
-    for (bool found = true; found;) {
-        const QString content = ExtractElement(rest, u"item", nullptr, &found);
+    QString rest = TakeElements(text, u"item", [this](const QString &content) {
         CItem item;
-        if (found && item.Parse(content))
+        if (item.Parse(content))
             m_items.append(item);
-    }
+    });
     bool hasImage = false;
     const QString image = ExtractElement(rest, u"image", nullptr, &hasImage);
     if (hasImage && !image.isEmpty())

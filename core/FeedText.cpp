@@ -36,38 +36,84 @@ QString trimmedLeft(const QString &text)
 
 } // namespace
 
+namespace {
+
+// Where one element lies in a text.
+struct ElementSpan
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    qsizetype contentBegin = 0;
+    qsizetype contentEnd = 0;
+    qsizetype attributesBegin = 0;
+    qsizetype attributesEnd = 0;
+};
+
+// The first closed element `name` whose opening tag starts at or after `from`;
+// false when there is none or the first one found is not closed.
+bool findElement(const QString &text, QStringView name, qsizetype from, ElementSpan &span)
+{
+    const QString opening = QLatin1Char('<') + name;
+    const qsizetype begin = findOpening(text, opening, from);
+    if (begin < 0)
+        return false;
+    const qsizetype tagEnd = text.indexOf(QLatin1Char('>'), begin);
+    if (tagEnd < 0)
+        return false;
+    span.begin = begin;
+    span.attributesBegin = begin + opening.size();
+    span.attributesEnd = tagEnd;
+    span.contentBegin = span.contentEnd = span.end = tagEnd + 1;
+    if (tagEnd > span.attributesBegin && text.at(tagEnd - 1) == QLatin1Char('/')) {
+        span.attributesEnd = tagEnd - 1;
+        return true;
+    }
+    const QString closing = QLatin1String("</") + name + QLatin1Char('>');
+    const qsizetype close = text.indexOf(closing, tagEnd + 1);
+    if (close < 0)
+        return false;
+    span.contentEnd = close;
+    span.end = close + closing.size();
+    return true;
+}
+
+QString spanned(const QString &text, qsizetype begin, qsizetype end)
+{
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
 QString ExtractElement(QString &text, QStringView name, QString *attributes, bool *found)
 {
     if (found)
         *found = false;
-    const QString opening = QLatin1Char('<') + name;
-    const qsizetype begin = findOpening(text, opening, 0);
-    if (begin < 0)
+    ElementSpan span;
+    if (!findElement(text, name, 0, span))
         return {};
-    const qsizetype tagEnd = text.indexOf(QLatin1Char('>'), begin);
-    if (tagEnd < 0)
-        return {};
-    QString tagAttributes = text.mid(begin + opening.size(), tagEnd - begin - opening.size());
-    const bool selfClosing = tagAttributes.endsWith(QLatin1Char('/'));
-    if (selfClosing)
-        tagAttributes.chop(1);
     if (attributes)
-        *attributes = tagAttributes.trimmed();
-
-    QString content;
-    qsizetype elementEnd = tagEnd + 1;
-    if (!selfClosing) {
-        const QString closing = QLatin1String("</") + name + QLatin1Char('>');
-        const qsizetype close = text.indexOf(closing, tagEnd + 1);
-        if (close < 0)
-            return {};
-        content = text.mid(tagEnd + 1, close - tagEnd - 1);
-        elementEnd = close + closing.size();
-    }
-    text.remove(begin, elementEnd - begin);
+        *attributes = spanned(text, span.attributesBegin, span.attributesEnd).trimmed();
+    const QString content = spanned(text, span.contentBegin, span.contentEnd);
+    text.remove(span.begin, span.end - span.begin);
     if (found)
         *found = true;
     return content;
+}
+
+QString TakeElements(const QString &text, QStringView name, const std::function<void(const QString &)> &take)
+{
+    // Each search goes on from the end of the element before, so the text
+    // is read once, however many elements it holds.
+    QString rest;
+    qsizetype from = 0;
+    ElementSpan span;
+    while (findElement(text, name, from, span)) {
+        rest += QStringView(text).sliced(from, span.begin - from);
+        take(spanned(text, span.contentBegin, span.contentEnd));
+        from = span.end;
+    }
+    rest += QStringView(text).sliced(from);
+    return rest;
 }
 
 QString AttributeValue(QStringView attributes, QStringView name)

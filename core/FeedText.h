@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 // Text helpers of the feed reader and of the other readers of the same
 // text format (the provider and relay lists).
 namespace FeedText {
@@ -14,6 +16,12 @@ namespace FeedText {
 // so a second identical element is found by the next call. `found` is false,
 // and `text` unchanged, when there is no such element or it is not closed.
 QString ExtractElement(QString &text, QStringView name, QString *attributes = nullptr, bool *found = nullptr);
+
+// Hands the content of every element `name` to `take`, in order, in one pass
+// over the text, and answers the text without them. The elements are found
+// as by repeated ExtractElement calls, and the pass stops at the first one
+// that is not closed.
+QString TakeElements(const QString &text, QStringView name, const std::function<void(const QString &)> &take);
 
 // The value of one attribute (name="value" or name='value') of an opening
 // tag's attribute text; empty when it is missing.
