@@ -66,7 +66,7 @@ Line parseUnix(const QString &line, const QList<Token> &parts, const QDate &toda
         bool dayOk = false;
         const qint64 size = parts[m - 1].text.toLongLong(&sizeOk);
         const int day = parts[m + 1].text.toInt(&dayOk);
-        if (!month || !sizeOk || !dayOk || day < 1 || day > 31)
+        if (!month || !sizeOk || size < 0 || !dayOk || day < 1 || day > 31)
             continue;
         const QString when = parts[m + 2].text;
         QDateTime modified;
@@ -127,7 +127,7 @@ Line parseDos(const QString &line, const QList<Token> &parts)
     } else {
         bool ok = false;
         entry.size = parts[2].text.toLongLong(&ok);
-        if (!ok)
+        if (!ok || entry.size < 0)
             return {};
     }
     entry.name = restAfter(line, parts[2]).trimmed();
@@ -172,8 +172,12 @@ CTalFtpFileFind::Line CTalFtpFileFind::ParseMlsdLine(const QString &line)
             typeValue = value;
             type = value.toLower();
         }
-        else if (key == QLatin1String("size") || key == QLatin1String("sizd"))
+        else if (key == QLatin1String("size") || key == QLatin1String("sizd")) {
             entry.size = value.toLongLong();
+            // No file has a negative size; the line is not to be trusted.
+            if (entry.size < 0)
+                return {};
+        }
         else if (key == QLatin1String("modify"))
             entry.modified = QDateTime::fromString(value.left(14), QStringLiteral("yyyyMMddHHmmss")).toUTC();
     }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cstring>
+
 namespace Platform {
 namespace {
 
@@ -19,7 +21,33 @@ struct Transfer
     const std::atomic<bool> *cancelled = nullptr;
     qint64 bytes = 0;
     bool failedLocally = false;
+    // Bytes of the buffer's last line so far, and the limit the buffer went over.
+    qsizetype lineLength = 0;
+    QString overLimit;
 };
+
+// A listing stops at its limits rather than fill the memory for a server
+// that never ends it.
+bool fitsListing(Transfer &transfer, const char *data, qsizetype length)
+{
+    if (transfer.buffer->size() + length > FtpClient::ListingLimit) {
+        transfer.overLimit = QStringLiteral("The folder's listing is larger than its limit of %1 bytes.")
+                                 .arg(FtpClient::ListingLimit);
+        return false;
+    }
+    for (qsizetype at = 0; at < length;) {
+        const auto *end = static_cast<const char *>(memchr(data + at, '\n', size_t(length - at)));
+        const qsizetype piece = end ? end - (data + at) : length - at;
+        if (transfer.lineLength + piece > FtpClient::ListingLineLimit) {
+            transfer.overLimit = QStringLiteral("A line of the folder's listing is longer than its limit of %1 bytes.")
+                                     .arg(FtpClient::ListingLineLimit);
+            return false;
+        }
+        transfer.lineLength = end ? 0 : transfer.lineLength + piece;
+        at += piece + 1;
+    }
+    return true;
+}
 
 size_t onWrite(char *data, size_t size, size_t count, void *user)
 {
@@ -27,9 +55,11 @@ size_t onWrite(char *data, size_t size, size_t count, void *user)
     const qint64 length = qint64(size * count);
     if (transfer->cancelled->load())
         return 0;
-    if (transfer->buffer)
+    if (transfer->buffer) {
+        if (!fitsListing(*transfer, data, length))
+            return 0;
         transfer->buffer->append(data, length);
-    else if (transfer->sink && !(*transfer->sink)(data, length)) {
+    } else if (transfer->sink && !(*transfer->sink)(data, length)) {
         transfer->failedLocally = true;
         return 0;
     }
@@ -60,9 +90,21 @@ int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return static_cast<Transfer *>(user)->cancelled->load() ? 1 : 0;
 }
 
+struct Replies
+{
+    QByteArray *text = nullptr;
+    bool overLimit = false;
+};
+
 size_t onReply(char *data, size_t size, size_t count, void *user)
 {
-    static_cast<QByteArray *>(user)->append(data, qsizetype(size * count));
+    auto *replies = static_cast<Replies *>(user);
+    const qsizetype length = qsizetype(size * count);
+    if (replies->text->size() + length > FtpClient::ReplyLimit) {
+        replies->overLimit = true;
+        return 0;
+    }
+    replies->text->append(data, length);
     return size * count;
 }
 
@@ -224,6 +266,7 @@ bool FtpClient::list(const QString &folder, QByteArray &lines, bool &machineRead
     for (const bool mlsd : {true, false}) {
         lines.clear();
         transfer.buffer = &lines;
+        transfer.lineLength = 0;
         setCommon();
         CURL *c = static_cast<CURL *>(m_curl);
         receiveInto(c, transfer);
@@ -233,6 +276,12 @@ bool FtpClient::list(const QString &folder, QByteArray &lines, bool &machineRead
         if (perform()) {
             machineReadable = mlsd;
             return true;
+        }
+        if (!transfer.overLimit.isEmpty()) {
+            lines.clear();
+            m_errorText = transfer.overLimit;
+            m_lostConnection = false;
+            return false;
         }
         // Only a server without the command gets the older listing.
         if (!mlsd || m_cancelled || (m_replyCode != 500 && m_replyCode != 501 && m_replyCode != 502 && m_replyCode != 504))
@@ -300,9 +349,10 @@ bool FtpClient::commands(const QStringList &lines, QByteArray *replies)
     setCommon();
     CURL *c = static_cast<CURL *>(m_curl);
     CurlLibrary::easySetopt(c, CURLOPT_NOBODY, 1L);
+    Replies taken{replies};
     if (replies) {
         CurlLibrary::easySetopt(c, CURLOPT_HEADERFUNCTION, onReply);
-        CurlLibrary::easySetopt(c, CURLOPT_HEADERDATA, replies);
+        CurlLibrary::easySetopt(c, CURLOPT_HEADERDATA, &taken);
     }
     QList<QByteArray> encoded;
     curl_slist *list = nullptr;
@@ -313,6 +363,10 @@ bool FtpClient::commands(const QStringList &lines, QByteArray *replies)
     CurlLibrary::easySetopt(c, CURLOPT_QUOTE, list);
     m_url = urlFor(QString(), true);
     const bool ok = perform();
+    if (taken.overLimit) {
+        m_errorText = QStringLiteral("The server's replies are longer than their limit of %1 bytes.").arg(ReplyLimit);
+        m_lostConnection = false;
+    }
     CurlLibrary::easySetopt(c, CURLOPT_QUOTE, nullptr);
     CurlLibrary::easySetopt(c, CURLOPT_HEADERFUNCTION, nullptr);
     CurlLibrary::slistFreeAll(list);

@@ -47,8 +47,15 @@ public:
 
     // Logs in (and enters the root folder).
     bool connect();
+    // The most a folder's listing may hold, all lines together, and one line of it.
+    static constexpr qsizetype ListingLimit = 32 * 1024 * 1024;
+    static constexpr qsizetype ListingLineLimit = 64 * 1024;
+    // The most the server's replies to one request may hold.
+    static constexpr qsizetype ReplyLimit = 64 * 1024;
+
     // The folder's listing: MLSD lines when the server has the command
-    // (machineReadable set), else the lines of LIST.
+    // (machineReadable set), else the lines of LIST. A listing over one of
+    // its limits fails, with the limit in errorText().
     bool list(const QString &folder, QByteArray &lines, bool &machineReadable);
     // The file's bytes go to the sink; false from the sink ends the call.
     bool download(const QString &path, const std::function<bool(const char *, qint64)> &sink);

@@ -5,10 +5,10 @@ namespace {
 
 const char kScript[] = R"(import sys
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import BufferedIteratorProducer, FTPHandler, TLS_DTPHandler, TLS_FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
-root, rate, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+root, rate, mode, listing = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 authorizer = DummyAuthorizer()
 authorizer.add_user("tester", "secret", root, perm="elradfmwMT")
 authorizer.add_anonymous(root)
@@ -26,8 +26,8 @@ else:
 
     class Handler(TLS_FTPHandler):
         dtp_handler = DataHandler
-        certfile = sys.argv[4]
-        keyfile = sys.argv[5]
+        certfile = sys.argv[5]
+        keyfile = sys.argv[6]
         tls_control_required = True
         tls_data_required = True
 
@@ -43,6 +43,24 @@ else:
                 TLS_FTPHandler.handle(self)
 
     handler = Handler
+
+if listing != "real":
+    # A listing that never ends: endless lines, or one line without end.
+    def endless():
+        if listing == "lines":
+            n = 0
+            while True:
+                n += 1
+                yield b"type=file;size=1; endless-%d.txt\r\n" % n
+        while True:
+            yield b"x" * 4096
+
+    class EndlessListing(handler):
+        def ftp_MLSD(self, path):
+            self.push_dtp_data(BufferedIteratorProducer(endless()), isproducer=True, cmd="MLSD")
+            return path
+
+    handler = EndlessListing
 
 handler.authorizer = authorizer
 if rate > 0 and mode == "plain":
@@ -71,15 +89,18 @@ bool LocalFtpServer::start(const QString &root, Tls tls, int bytesPerSecond)
         m_error = QStringLiteral("No temporary folder.");
         return false;
     }
+    const QString listing = m_listing == EndlessLines ? QStringLiteral("lines")
+                            : m_listing == EndlessLine ? QStringLiteral("line")
+                                                       : QStringLiteral("real");
     QStringList arguments{root, QString::number(bytesPerSecond)};
     if (tls == NoTls) {
-        arguments << QStringLiteral("plain");
+        arguments << QStringLiteral("plain") << listing;
     } else {
         if (!m_certificatesMade && !(m_certificatesMade = m_certificates.make())) {
             m_error = m_certificates.errorText();
             return false;
         }
-        arguments << (tls == ImplicitTls ? QStringLiteral("implicit") : QStringLiteral("explicit"))
+        arguments << (tls == ImplicitTls ? QStringLiteral("implicit") : QStringLiteral("explicit")) << listing
                   << m_certificates.certificateFile() << m_certificates.keyFile();
     }
     if (!m_server.start(QStringLiteral("FTP server"), m_dir.filePath(QStringLiteral("ftpserver.py")), kScript,

@@ -17,6 +17,9 @@ class LocalFtpServer
 {
 public:
     enum Tls { NoTls, ExplicitTls, ImplicitTls };
+    // What MLSD sends: the folder's real listing, lines without end, or one
+    // line without end. Takes effect at the next start.
+    enum Listing { RealListing, EndlessLines, EndlessLine };
 
     LocalFtpServer();
     ~LocalFtpServer();
@@ -26,6 +29,7 @@ public:
     // second (plain FTP only).
     bool start(const QString &root, Tls tls = NoTls, int bytesPerSecond = 0);
     void stop();
+    void setListing(Listing listing) { m_listing = listing; }
 
     quint16 port() const { return m_server.port(); }
     QString caFile() const { return m_certificates.caFile(); }
@@ -44,4 +48,5 @@ private:
     PythonServerProcess m_server;
     QString m_error;
     QString m_log;
+    Listing m_listing = RealListing;
 };

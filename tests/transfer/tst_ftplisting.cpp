@@ -1,8 +1,28 @@
 #include "core/CTalFtpFileFind.h"
+#include "platform/FtpClient.h"
+#include "tests/common/LocalFtpServer.h"
 #include "tests/common/TaliroTestCase.h"
 
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtTest>
+
+namespace {
+
+// The most memory the process has held so far, in bytes.
+qint64 peakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+} // namespace
 
 using Line = CTalFtpFileFind::Line;
 
@@ -14,6 +34,8 @@ private slots:
     void lines_data();
     void lines();
     void wholeListing();
+    void endlessListingStopsAtItsLimit_data();
+    void endlessListingStopsAtItsLimit();
 };
 
 void FtpListingTest::lines_data()
@@ -66,6 +88,8 @@ void FtpListingTest::lines_data()
     QTest::newRow("unix name with a control character") << false << "-rw-r--r-- 1 o g 3 Mar  3 12:00 a\x01" "b"
                                                  << int(Line::Refused) << "a\x01" "b" << false << false << qint64(3)
                                                  << QDateTime(QDate(2026, 3, 3), QTime(12, 0));
+    QTest::newRow("unix negative size") << false << "-rw-r--r-- 1 o g -5 Mar  3 12:00 minus.txt"
+                                        << int(Line::Unreadable) << "" << false << false << qint64(0) << none;
     QTest::newRow("unix garbage") << false << "-rw-r--r-- something odd" << int(Line::Unreadable) << "" << false
                                   << false << qint64(0) << none;
 
@@ -79,6 +103,8 @@ void FtpListingTest::lines_data()
     QTest::newRow("dos 24-hour time") << false << "01-02-99  23:10                 7 y2k.txt" << int(Line::Entry)
                                       << "y2k.txt" << false << false << qint64(7)
                                       << QDateTime(QDate(1999, 1, 2), QTime(23, 10));
+    QTest::newRow("dos negative size") << false << "01-02-24  10:10AM   -7 minus.txt" << int(Line::Unreadable)
+                                       << "" << false << false << qint64(0) << none;
     QTest::newRow("dos name with slash") << false << "01-02-24  10:10AM   7 sub/evil.txt" << int(Line::Refused)
                                          << "sub/evil.txt" << false << false << qint64(7)
                                          << QDateTime(QDate(2024, 1, 2), QTime(10, 10));
@@ -102,6 +128,10 @@ void FtpListingTest::lines_data()
                                        << "/etc/passwd" << false << false << qint64(1) << none;
     QTest::newRow("mlsd dot dot as a file") << true << "type=file;size=1; .." << int(Line::Skip) << "" << false
                                             << false << qint64(0) << none;
+    QTest::newRow("mlsd negative size") << true << "type=file;size=-2048; minus.txt" << int(Line::Unreadable) << ""
+                                        << false << false << qint64(0) << none;
+    QTest::newRow("mlsd negative sizd of a folder") << true << "type=dir;sizd=-1; minus" << int(Line::Unreadable)
+                                                    << "" << false << false << qint64(0) << none;
     QTest::newRow("mlsd without facts") << true << "no-facts-here" << int(Line::Unreadable) << "" << false << false
                                         << qint64(0) << none;
 }
@@ -143,6 +173,51 @@ void FtpListingTest::wholeListing()
             names << line.entry.name;
     }
     QCOMPARE(names, QStringList({QStringLiteral("one.txt"), QStringLiteral("two words.txt")}));
+}
+
+void FtpListingTest::endlessListingStopsAtItsLimit_data()
+{
+    QTest::addColumn<int>("listing");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("lines without end") << int(LocalFtpServer::EndlessLines)
+                                       << QStringLiteral("listing is larger than its limit of %1 bytes")
+                                              .arg(Platform::FtpClient::ListingLimit);
+    QTest::newRow("one line without end") << int(LocalFtpServer::EndlessLine)
+                                          << QStringLiteral("line of the folder's listing is longer than its limit "
+                                                            "of %1 bytes")
+                                                 .arg(Platform::FtpClient::ListingLineLimit);
+}
+
+void FtpListingTest::endlessListingStopsAtItsLimit()
+{
+    QFETCH(int, listing);
+    QFETCH(QString, error);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    LocalFtpServer server;
+    server.setListing(LocalFtpServer::Listing(listing));
+    QVERIFY2(server.start(root.path()), qPrintable(server.errorText()));
+    Platform::FtpEndpoint endpoint;
+    endpoint.host = QStringLiteral("127.0.0.1");
+    endpoint.port = server.port();
+    endpoint.userName = LocalFtpServer::userName();
+    endpoint.password = LocalFtpServer::password();
+    Platform::FtpClient client(endpoint);
+    QVERIFY2(client.connect(), qPrintable(client.errorText()));
+
+    const qint64 before = peakMemory();
+    QVERIFY(before > 0);
+    QByteArray lines;
+    bool machineReadable = false;
+    QVERIFY(!client.list(QStringLiteral("/"), lines, machineReadable));
+    QVERIFY2(client.errorText().contains(error), qPrintable(client.errorText()));
+    QVERIFY(!client.lostConnection());
+    QVERIFY(lines.isEmpty());
+    // The buffer never grew past its limit (and what its growth costs).
+    QVERIFY2(peakMemory() - before < 4 * Platform::FtpClient::ListingLimit,
+             qPrintable(QString::number(peakMemory() - before)));
+    // The session goes on after the refused listing.
+    QVERIFY2(client.noop(), qPrintable(client.errorText()));
 }
 
 QTEST_MAIN(FtpListingTest)
