@@ -318,7 +318,7 @@ int CUpdater::failureOf(const Platform::HttpResult &result)
 
 bool CUpdater::fetchList(const QString &path, bool reportProgress)
 {
-    const Platform::HttpResult list = fetch(listUrl(), path, reportProgress);
+    const Platform::HttpResult list = fetch(listUrl(), path, reportProgress, ListLimit);
     if (!list.ok()) {
         m_checkFailure = failureOf(list);
         appendLog(m_checkFailure == Text::UpdateAccountRefused
@@ -328,7 +328,7 @@ bool CUpdater::fetchList(const QString &path, bool reportProgress)
     }
     QUrl signatureUrl = listUrl();
     signatureUrl.setPath(signatureUrl.path() + QStringLiteral(".sig"));
-    const Platform::HttpResult signature = fetch(signatureUrl, signaturePath(path), false);
+    const Platform::HttpResult signature = fetch(signatureUrl, signaturePath(path), false, SignatureLimit);
     if (!signature.ok()) {
         // A list the server has no signature for is an unsigned list.
         const int failure = failureOf(signature);

@@ -63,6 +63,10 @@ public:
         Installed = 1329,
     };
     enum CheckResult { Newer = 10, NotNewer = 11, CheckDownloadFailed = 12 };
+    // The most the update list and its signature may hold; both are read
+    // whole to be verified.
+    static constexpr qint64 ListLimit = 4 * 1024 * 1024;
+    static constexpr qint64 SignatureLimit = 4096;
     enum TaskType { DownloadTask = 0, ApplyTask = 1, RecheckTask = 2, CheckTask = 3 };
     enum ReadMode { LocalInfo = 0, UpdateList = 1, Reread = 2 };
     // Request codes besides the tasks' own.

@@ -252,11 +252,11 @@ int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return *static_cast<Transfer *>(user)->cancelled ? 1 : 0;
 }
 
-QString failureText(HttpResult::Error error, long status)
+QString failureText(HttpResult::Error error, long status, qint64 sizeLimit = 0)
 {
     switch (error) {
     case HttpResult::SizeLimit:
-        return QStringLiteral("The response is larger than the size limit");
+        return QStringLiteral("The response is larger than its limit of %1 bytes").arg(sizeLimit);
     case HttpResult::Cancelled:
         return QStringLiteral("The transfer was cancelled");
     case HttpResult::File:
@@ -418,7 +418,7 @@ HttpResult HttpClient::run(const HttpRequest &request, Sink &sink)
         result.received = t.received;
         result.finalUrl = url;
         if (t.failure != HttpResult::None)
-            return fail(t.failure, failureText(t.failure, status));
+            return fail(t.failure, failureText(t.failure, status, request.sizeLimit));
         if (code != CURLE_OK) {
             if (m_cancelled)
                 return fail(HttpResult::Cancelled, failureText(HttpResult::Cancelled, 0));

@@ -414,7 +414,9 @@ void UpdaterTest::checkResultSaysWhy_data()
     QTest::newRow("no list") << QStringLiteral("404") << int(Text::UpdateListNotSent);
     QTest::newRow("server down") << QStringLiteral("503") << int(Text::UpdateListNotSent);
     QTest::newRow("account refused") << QStringLiteral("401") << int(Text::UpdateAccountRefused);
+    QTest::newRow("list over its limit") << QStringLiteral("hugelist") << int(Text::UpdateListNotSent);
     QTest::newRow("no signature") << QStringLiteral("nosig") << int(Text::UpdateListNotSigned);
+    QTest::newRow("signature over its limit") << QStringLiteral("hugesig") << int(Text::UpdateListNotSigned);
     QTest::newRow("bad signature") << QStringLiteral("signature") << int(Text::UpdateListNotSigned);
     QTest::newRow("no public key") << QStringLiteral("nokey") << int(Text::NoUpdateKey);
     QTest::newRow("list cannot be saved") << QStringLiteral("unsaved") << int(Text::UpdateListNotSaved);
@@ -434,6 +436,10 @@ void UpdaterTest::checkResultSaysWhy()
         m_server.setResponse("/taliro/U/update.xml", kind.toInt());
     if (kind == QLatin1String("nosig"))
         m_server.setResponse("/taliro/U/update.xml.sig", 404);
+    if (kind == QLatin1String("hugelist"))
+        m_server.setResponse("/taliro/U/update.xml", 200, QByteArray(CUpdater::ListLimit + 1, 'x'));
+    if (kind == QLatin1String("hugesig"))
+        m_server.setResponse("/taliro/U/update.xml.sig", 200, QByteArray(CUpdater::SignatureLimit + 1, 'x'));
     if (kind == QLatin1String("signature"))
         m_server.setResponse("/taliro/U/update.xml.sig", 200, UpdateSignature::sign("another list", m_secretKey));
     if (kind == QLatin1String("nokey"))
@@ -453,6 +459,10 @@ void UpdaterTest::checkResultSaysWhy()
             results.append(notice);
     }
     QCOMPARE(results, (QList<QPair<int, int>>{{CUpdater::CheckFailed, reason}}));
+    if (kind.startsWith(QLatin1String("huge"))) {
+        const QString log = updater->logLines().join(u'\n');
+        QVERIFY2(log.contains(QLatin1String("larger than its limit of")), qPrintable(log));
+    }
     // A check nobody asked about stays quiet about it.
     QCOMPARE(updater->CheckForUpdate(true), result);
     for (const auto &notice : m_host.taken())
