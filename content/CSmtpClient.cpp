@@ -219,6 +219,14 @@ bool CSmtpClient::StartEncryption()
         return Fail(QStringLiteral("The mail server offers no encryption (STARTTLS)"));
     if (!Command("STARTTLS\r\n", 220, QStringLiteral("STARTTLS")))
         return false;
+    // Bytes after the "220" came in the clear, from the server or from anyone
+    // on the path; read inside the secure connection they would pass for the
+    // server's replies.
+    if (m_socket->bytesAvailable() > 0) {
+        m_socket->readAll();
+        return Fail(QStringLiteral("The mail server sent data after its answer to STARTTLS, before the secure "
+                                   "connection began; the connection was refused"));
+    }
     m_socket->startClientEncryption();
     if (!m_socket->waitForEncrypted(m_connectTimeoutMs))
         return Fail(QStringLiteral("No secure connection to the mail server: ") + TlsErrors());

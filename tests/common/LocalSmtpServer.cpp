@@ -12,6 +12,13 @@ mode, folder, password = sys.argv[1], sys.argv[2], sys.argv[3].encode()
 commands = open(os.path.join(folder, "commands.log"), "ab", buffering=0)
 
 class Logged(SMTP):
+    async def push(self, status):
+        # The injection of a hostile path: a reply sent in the clear right
+        # after the server's go-ahead for STARTTLS.
+        if mode == "inject" and status == "220 Ready to start TLS":
+            status += "\r\n250 injected before the handshake"
+        return await super().push(status)
+
     async def _handle_client(self):
         reader = self._reader
         readline = reader.readline
@@ -63,7 +70,7 @@ asyncio.set_event_loop(loop)
 def factory():
     if mode == "implicit":
         return Logged(Handler(), hostname="127.0.0.1", authenticator=authenticator, auth_require_tls=False, loop=loop)
-    if mode == "starttls":
+    if mode in ("starttls", "inject"):
         return Logged(Handler(), hostname="127.0.0.1", authenticator=authenticator, tls_context=context,
                       require_starttls=True, loop=loop)
     return Logged(Handler(), hostname="127.0.0.1", authenticator=authenticator, auth_require_tls=False, loop=loop)
@@ -90,9 +97,10 @@ bool LocalSmtpServer::start(Tls tls, const QString &certificateFile, const QStri
         m_error = QStringLiteral("No temporary folder.");
         return false;
     }
-    const QString mode = tls == StartTls ? QStringLiteral("starttls")
-                         : tls == ImplicitTls ? QStringLiteral("implicit")
-                                              : QStringLiteral("plain");
+    const QString mode = tls == StartTls             ? QStringLiteral("starttls")
+                         : tls == StartTlsInjecting ? QStringLiteral("inject")
+                         : tls == ImplicitTls       ? QStringLiteral("implicit")
+                                                    : QStringLiteral("plain");
     QStringList arguments{mode, m_dir.path(), QString::fromLatin1(password())};
     if (tls != NoTls)
         arguments << certificateFile << keyFile;

@@ -12,11 +12,13 @@
 // user name with the password password(), and keeps each message it accepts
 // as it arrived (after the transparency dots are removed) with its envelope.
 // StartTls offers and requires STARTTLS; ImplicitTls speaks TLS from the
-// first byte; NoTls offers no encryption at all.
+// first byte; NoTls offers no encryption at all. StartTlsInjecting is
+// StartTls whose go-ahead for STARTTLS is followed, in the same write and
+// in the clear, by a reply of its own.
 class LocalSmtpServer
 {
 public:
-    enum Tls { StartTls, ImplicitTls, NoTls };
+    enum Tls { StartTls, ImplicitTls, NoTls, StartTlsInjecting };
 
     struct Mail
     {

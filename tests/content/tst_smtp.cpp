@@ -32,6 +32,7 @@ private slots:
     void withoutRecipientsNothingIsSent();
     void untrustedServerGetsNoLogin();
     void serverWithoutEncryptionGetsNoLogin();
+    void repliesInjectedBeforeHandshakeAreRefused();
     void silentServerTimesOut();
 
 private:
@@ -273,6 +274,25 @@ void SmtpTest::serverWithoutEncryptionGetsNoLogin()
     const QList<QByteArray> commands = plain.commands();
     QCOMPARE(commands.size(), 1);
     QVERIFY(commands.first().startsWith("EHLO "));
+}
+
+void SmtpTest::repliesInjectedBeforeHandshakeAreRefused()
+{
+    LocalSmtpServer injecting;
+    QVERIFY2(injecting.start(LocalSmtpServer::StartTlsInjecting, m_certificates.certificateFile(),
+                             m_certificates.keyFile()),
+             qPrintable(injecting.errorText()));
+    CSmtpClient client;
+    prepare(client);
+    QVERIFY(!client.Connect("127.0.0.1", injecting.port()));
+    QVERIFY(!client.IsConnected());
+    QVERIFY2(client.GetLastError().contains(QLatin1String("after its answer to STARTTLS")),
+             qPrintable(client.GetLastError()));
+    // Nothing went over the connection after STARTTLS: no greeting, no login.
+    const QList<QByteArray> commands = injecting.commands();
+    QCOMPARE(commands.size(), 2);
+    QCOMPARE(commands.at(1), QByteArray("STARTTLS\r\n"));
+    QVERIFY(injecting.mails().isEmpty());
 }
 
 void SmtpTest::silentServerTimesOut()
