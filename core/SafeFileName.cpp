@@ -5,9 +5,32 @@
 
 namespace {
 
-// Longest name most file systems take, in characters, with room to spare
-// for the suffix a transfer adds while it runs.
-constexpr qsizetype kMaxNameLength = 200;
+// File systems take names of at most 255 bytes (not characters); this
+// leaves room for the suffix a transfer adds while it runs.
+constexpr qsizetype kMaxNameBytes = 200;
+// A longer ending after the last dot is not kept as the extension.
+constexpr qsizetype kMaxSuffixLength = 16;
+
+qsizetype utf8Size(QStringView text)
+{
+    return QStringView(text).toUtf8().size();
+}
+
+// The longest start of the text within the bytes, never half a character.
+QString leftBytes(const QString &text, qsizetype bytes)
+{
+    qsizetype used = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const qsizetype step = text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+        const qsizetype size = utf8Size(QStringView(text).sliced(end, step));
+        if (used + size > bytes)
+            break;
+        used += size;
+        end += step;
+    }
+    return text.left(end);
+}
 
 QString withoutControls(const QString &name)
 {
@@ -23,11 +46,11 @@ QString withoutControls(const QString &name)
 
 QString shortened(const QString &name)
 {
-    if (name.size() <= kMaxNameLength)
+    if (utf8Size(name) <= kMaxNameBytes)
         return name;
     const qsizetype dot = name.lastIndexOf(u'.');
-    const QString suffix = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
-    return name.left(kMaxNameLength - suffix.size()) + suffix;
+    const QString suffix = dot > 0 && name.size() - dot <= kMaxSuffixLength ? name.mid(dot) : QString();
+    return leftBytes(name.left(name.size() - suffix.size()), kMaxNameBytes - utf8Size(suffix)) + suffix;
 }
 
 } // namespace
@@ -47,12 +70,18 @@ QString Clean(const QString &suggested, const QUrl &url)
     QString name = withoutControls(suggested).trimmed();
     if (name.isEmpty())
         name = withoutControls(LastSegment(url)).trimmed();
+    // Cut first: what follows only shortens the name, and a cut that left
+    // ".." or a trailing dot is mended with the rest.
+    name = shortened(name);
     while (name.contains(QLatin1String("..")))
         name.replace(QLatin1String(".."), QLatin1String("."));
     // A leading dot would hide the file; a trailing one some systems drop.
-    while (name.startsWith(u'.') || name.endsWith(u'.'))
-        name = name.startsWith(u'.') ? name.mid(1) : name.chopped(1);
-    return shortened(name.trimmed());
+    const auto loose = [](QChar c) { return c == u'.' || c.isSpace(); };
+    while (!name.isEmpty() && loose(name.front()))
+        name.remove(0, 1);
+    while (!name.isEmpty() && loose(name.back()))
+        name.chop(1);
+    return name;
 }
 
 QString PathInFolder(const QString &folder, const QString &name)

@@ -9,8 +9,8 @@
 namespace SafeFileName {
 
 // No path separators, no "..", no leading or trailing dots, no control
-// characters, at most about 200 characters; empty when nothing usable is
-// left. The address's last path segment (decoded) stands in for an empty
+// characters, at most 200 bytes in UTF-8 (cut before the extension, which
+// stays); empty when nothing usable is left. The address's last path segment (decoded) stands in for an empty
 // suggestion.
 QString Clean(const QString &suggested, const QUrl &url = QUrl());
 

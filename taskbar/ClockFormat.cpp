@@ -119,13 +119,15 @@ QString Directive(QChar directive, bool alternate, const QDateTime &time)
     }
 }
 
+// The words grow as they are replaced, so the limit holds for the text
+// they make too.
 QString ReplacePlaceholders(QString text, const QDateTime &time, const CIncTimer &upTime)
 {
     if (text.contains(QLatin1String(".beat")))
         text.replace(QLatin1String(".beat"), TalUtil::FormatBeatTime(TalUtil::GetBeats(time.toSecsSinceEpoch())));
     if (text.contains(QLatin1String(".UT")))
         text.replace(QLatin1String(".UT"), ClockFormat::UpTimeText(upTime));
-    return text;
+    return text.size() > ClockFormat::MaxLength ? QString() : text;
 }
 
 } // namespace

@@ -13,7 +13,8 @@
 // up time). Nothing here reads the clock: the caller passes the time.
 namespace ClockFormat {
 
-// The longest text the formatting gives; a longer result is empty.
+// The longest text the formatting gives, the clock's own words replaced; a
+// longer result is empty.
 inline constexpr int MaxLength = 127;
 
 // The "%" directives alone, for a time in its own time zone.

@@ -292,7 +292,10 @@ void CFtpLoginDlg::accept()
                      : login.GetHost().startsWith(QLatin1String("ftp-authssl://")) ? TalLogin::FtpAuthSsl
                                                                                    : TalLogin::Ftp;
     login.SetType(type);
-    login.SetPort(m_port ? quint16(port) : TalLogin::DefaultPort(type));
+    // Without a port field the port is the one the login shown was used
+    // with, as long as the host stays the same.
+    const bool sameHost = login.GetHost() == m_login.GetHost() && m_login.GetPort();
+    login.SetPort(m_port ? quint16(port) : sameHost ? m_login.GetPort() : TalLogin::DefaultPort(type));
     login.SetAnonymous(anonymous);
     login.SetUsername(anonymous ? QString() : userName);
     login.SetRemember(!anonymous && m_remember->isChecked());

@@ -80,6 +80,10 @@ void ClockFormatTest::clockText_data()
     QTest::newRow("127 characters") << u"%A"_s.repeated(15) + u"1234567"_s << evening << 0
                                     << u"Thursday"_s.repeated(15) + u"1234567"_s;
     QTest::newRow("128 characters are too long") << u"%A"_s.repeated(16) << evening << 0 << QString();
+    // ".UT" grows to "UT: 0:00:01" after the directives.
+    QTest::newRow("127 characters with the up time") << u"x"_s.repeated(116) + u".UT"_s << evening << 1
+                                                     << u"x"_s.repeated(116) + u"UT: 0:00:01"_s;
+    QTest::newRow("up time past 127 characters") << u"x"_s.repeated(117) + u".UT"_s << evening << 1 << QString();
 }
 
 void ClockFormatTest::clockText()
@@ -95,6 +99,8 @@ void ClockFormatTest::sampleKeepsAmPm()
     const QDateTime time = At(2026, 3, 5, 21, 7, 5);
     QCOMPARE(ClockFormat::SampleText(u"%H AM/PM .beat .UT"_s, time, ClockFormat::UpTimeFromSeconds(61)),
              u"21 AM/PM @922 UT: 0:01:01"_s);
+    // The sample keeps the limit as the clock does.
+    QCOMPARE(ClockFormat::SampleText(u".UT"_s.repeated(42), time, ClockFormat::UpTimeFromSeconds(61)), QString());
 }
 
 void ClockFormatTest::upTimeCountsSeconds()

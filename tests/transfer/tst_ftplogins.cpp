@@ -11,6 +11,7 @@
 #include "transfer/CFtpLoginDlg.h"
 #include "transfer/CFtpLoginDlgManager.h"
 #include "transfer/CSimpleFTPLoginDlg.h"
+#include "transfer/FtpViewRules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,6 +75,8 @@ private slots:
     void clearedAtExit();
     void connectInCompactDialog_data();
     void connectInCompactDialog();
+    void compactDialogKeepsThePortUsed_data();
+    void compactDialogKeepsThePortUsed();
     void moreThenCancel();
     void proxySwitchInFullDialog_data();
     void proxySwitchInFullDialog();
@@ -261,6 +264,45 @@ void FtpLoginsTest::connectInCompactDialog()
         QVERIFY2(line.contains(part), qPrintable(line));
     for (const QString &part : notInLine)
         QVERIFY2(!line.contains(part), qPrintable(line));
+}
+
+void FtpLoginsTest::compactDialogKeepsThePortUsed_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("typedHost");
+    QTest::addColumn<int>("port");
+    QTest::newRow("the address's port") << u"ftp://alice@files.example:2121/pub"_s << QString() << 2121;
+    QTest::newRow("a secure address's port") << u"ftps://alice@files.example:2990/"_s << QString() << 2990;
+    QTest::newRow("the default port of an address without one") << u"ftp://alice@files.example/"_s << QString()
+                                                                 << 21;
+    QTest::newRow("another host typed takes the default") << u"ftp://alice@files.example:2121/"_s
+                                                          << u"other.example"_s << 21;
+}
+
+void FtpLoginsTest::compactDialogKeepsThePortUsed()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, typedHost);
+    QFETCH(int, port);
+    CFtpLoginDlgManager::SetCompact(true);
+    const FtpLogin used = FtpViewRules::LoginFromAddress(address);
+    WhenModal<CSimpleFTPLoginDlg>(this, [&](CSimpleFTPLoginDlg *dialog) {
+        if (!typedHost.isEmpty())
+            dialog->findChild<QComboBox *>(u"host"_s)->setEditText(typedHost);
+        dialog->findChild<QLineEdit *>(u"password"_s)->setText(u"pw"_s);
+        dialog->findChild<QCheckBox *>(u"remember"_s)->setChecked(true);
+        dialog->accept();
+    });
+    CFtpLoginDlgManager manager;
+    QCOMPARE(manager.ShowLoginDialog(&used, nullptr, false), int(CFtpLoginDlgManager::Connected));
+    QCOMPARE(int(manager.GetLogin().GetPort()), port);
+    QVERIFY(manager.Save());
+
+    reload();
+    const QList<FtpLogin> *list = GetFtpLoginList();
+    QVERIFY(list && !list->isEmpty());
+    QCOMPARE(int(list->first().GetPort()), port);
+    QCOMPARE(list->first().GetUsername(), u"alice"_s);
 }
 
 void FtpLoginsTest::moreThenCancel()

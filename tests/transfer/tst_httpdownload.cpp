@@ -75,8 +75,6 @@ void HttpDownloadTest::initTestCase()
     guarded.body = m_body;
     guarded.authorization = "Basic " + QByteArray("reader:s3cret").toBase64();
     m_server.setResponse("/guarded.bin", guarded);
-    for (const QByteArray &hostile : {QByteArray("/..%2F..%2Fx"), QByteArray("/a%2Fb"), QByteArray("/.bashrc")})
-        m_server.setResponse(hostile, 200, "hostile");
 }
 
 void HttpDownloadTest::init()
@@ -225,12 +223,25 @@ void HttpDownloadTest::hostileNames_data()
     QTest::newRow("climbs out") << QByteArray("/..%2F..%2Fx") << "_._x";
     QTest::newRow("encoded slash") << QByteArray("/a%2Fb") << "a_b";
     QTest::newRow("hidden file") << QByteArray("/.bashrc") << "bashrc";
+    // File systems take 255 bytes; a longer name is cut to 200, before its extension.
+    QTest::newRow("300 bytes of two-byte letters keep the extension")
+        << QByteArray("/" + QByteArray("%C3%A9").repeated(150) + ".pdf") << QString(QString(u'\u00e9').repeated(98) + u".pdf");
+    QTest::newRow("300 bytes of three-byte letters") << QByteArray("/" + QByteArray("%E6%96%87").repeated(100))
+                                                     << QString(u'\u6587').repeated(66);
+    QTest::newRow("four-byte letters are never halved")
+        << QByteArray("/" + QByteArray("%F0%9F%98%80").repeated(70)) << QStringLiteral("\U0001F600").repeated(50);
+    QTest::newRow("long plain name keeps the last extension")
+        << QByteArray("/" + QByteArray("a").repeated(300) + ".tar.gz") << QString(QString(u'a').repeated(197) + u".gz");
+    QTest::newRow("a cut before a dot leaves no double dot")
+        << QByteArray("/" + QByteArray("a").repeated(195) + "." + QByteArray("b").repeated(100) + ".txt")
+        << QString(QString(u'a').repeated(195) + u".txt");
 }
 
 void HttpDownloadTest::hostileNames()
 {
     QFETCH(QByteArray, path);
     QFETCH(QString, name);
+    m_server.setResponse(path, 200, "hostile");
     auto operation = download(path);
     QVERIFY(operation);
     QCOMPARE(operation->GetName(), name);
