@@ -132,13 +132,12 @@ Platform::LResult CFavoritesPanel::messageProc(quint32 msg, Platform::WParam wPa
     return 0;
 }
 
-// The shared store is what both trees show, so the panel's tree follows the
-// window's edits as they happen; it is loaded again once the window closes.
+// The shared store is what both trees show, so the panel's tree stays in
+// sight and follows the window's edits as they happen; it is loaded again
+// once the window closes.
 void CFavoritesPanel::Organize()
 {
     HideSearch();
-    m_tree->hide();
-    m_tree->Deactivate();
     m_tree->Store().Save();
     COrganizeFavoritesDlg dialog(window(), &m_tree->Store());
     dialog.DoModal();

@@ -27,8 +27,11 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSortFilterProxyModel>
 #include <QUrl>
+
+#include <utility>
 
 using WinMsgCom::CFileProperties;
 namespace Menu = Command::FavouritesMenu;
@@ -179,7 +182,10 @@ CFavourites::CFavourites(QWidget *parent, CFavouritesStore *store)
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
-    connect(this, &QTreeView::activated, this, &CFavourites::OnActivated);
+    // One click opens a favourite and opens or closes a folder; Return opens
+    // from the keyboard. The second click of a double click does nothing more.
+    setExpandsOnDoubleClick(false);
+    connect(this, &QTreeView::clicked, this, &CFavourites::OnClicked);
     connect(m_store, &QAbstractItemModel::modelReset, this, [this] { expand(ViewIndex(m_store->RootIndex())); });
 }
 
@@ -451,6 +457,30 @@ QString CFavourites::GetLabel() const
 }
 
 // A click (or Enter) opens a favourite; a folder only opens and closes.
+void CFavourites::OnClicked(const QModelIndex &viewIndex)
+{
+    if (m_store->IsFolder(StoreIndex(viewIndex))) {
+        setExpanded(viewIndex, !isExpanded(viewIndex));
+        return;
+    }
+    OnActivated(viewIndex);
+}
+
+void CFavourites::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_doubleClicked = true;
+    event->accept();
+}
+
+void CFavourites::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (std::exchange(m_doubleClicked, false)) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseReleaseEvent(event);
+}
+
 void CFavourites::OnActivated(const QModelIndex &viewIndex)
 {
     const QModelIndex entry = StoreIndex(viewIndex);
@@ -535,10 +565,17 @@ void CFavourites::OnRename()
         edit(view);
 }
 
-// Deleting reaches every tree at once: they all show the one store.
+// Deleting reaches every tree at once: they all show the one store. Nothing
+// brings a deleted entry back, so the person says yes first: a slip of the
+// Delete key would otherwise take a whole folder with it.
 void CFavourites::OnDelete()
 {
     const QModelIndex entry = SelectedEntry();
+    if (!entry.isValid() || m_store->IsRoot(entry) || m_store->IsSystemFolder(entry))
+        return;
+    const QString question = GetLangString(Text::DeleteEntryAsk) + QStringLiteral("\n\n") + entry.data().toString();
+    if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, window()) != IDYES)
+        return;
     if (!m_store->RemoveEntry(entry))
         return;
     m_store->Save();
@@ -839,6 +876,11 @@ void CFavourites::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState) {
         OnDelete();
+        return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && state() != QAbstractItemView::EditingState && currentIndex().isValid()) {
+        OnActivated(currentIndex());
         return;
     }
     QTreeView::keyPressEvent(event);

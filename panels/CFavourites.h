@@ -123,12 +123,15 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void CollectUrls(const QModelIndex &folder, bool recursive, QStringList &addresses);
     void BuildContextMenu();
     void EnableMenuItems(const QModelIndex &entry);
     void OnActivated(const QModelIndex &viewIndex);
+    void OnClicked(const QModelIndex &viewIndex);
     void SelectStartFolder();
     bool ApplyCachedSiteIcon(const QModelIndex &entry);
     Platform::LResult OnSiteIcon(const IconObjectEx::SiteIcon *answer);
@@ -136,6 +139,8 @@ private:
     CFavouritesStore *m_store;
     QSortFilterProxyModel *m_proxy;
     Options m_options;
+    // Between the second press of a double click and its release: no click.
+    bool m_doubleClicked = false;
     std::unique_ptr<CTalMenu> m_menu;
     WinMsgCom::CTalMsg m_link;
     int m_imageIndex = 0;

@@ -38,8 +38,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using WinMsgCom::CFileProperties;
@@ -317,6 +319,77 @@ private slots:
         shared.SetDocument(nullptr);
     }
 
+    // Organize (Ctrl+B, the panel's button) leaves the open panel showing
+    // the favourites, and the panel follows the window's edits at once.
+    void panelStaysFilledWhileOrganising()
+    {
+        CFavouritesStore &shared = CFavouritesStore::Shared();
+        XmlObj::Lines document = LinesOf(kDocument);
+        shared.SetDocument(&document);
+        shared.SetCommitter([](QString &) { return true; });
+        shared.Load();
+        CFavoritesPanel panel;
+        panel.resize(300, 400);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTreeView *shown = panel.Tree();
+        const std::function<int(const QModelIndex &)> countUnder = [&](const QModelIndex &parent) {
+            int count = shown->model()->rowCount(parent);
+            for (int row = 0; row < shown->model()->rowCount(parent); ++row)
+                count += countUnder(shown->model()->index(row, 0, parent));
+            return count;
+        };
+        const auto rowsShown = [&] { return countUnder(shown->rootIndex()); };
+        const int before = rowsShown();
+        QVERIFY(before > 0);
+        AnswerBoxes(IDYES);
+        bool visibleWhileOpen = false;
+        int rowsWhileOpen = 0;
+        int rowsAfterDelete = 0;
+        WhenModal<COrganizeFavoritesDlg>(this, [&](COrganizeFavoritesDlg *dialog) {
+            visibleWhileOpen = shown->isVisible();
+            rowsWhileOpen = rowsShown();
+            dialog->Tree()->SelectEntry(shared
+                                            .match(shared.RootIndex(), Qt::EditRole, QStringLiteral("Top"), 1,
+                                                   Qt::MatchExactly | Qt::MatchRecursive)
+                                            .value(0));
+            control<QAbstractButton>(dialog, COrganizeFavoritesDlg::IDC_DELETE)->click();
+            rowsAfterDelete = rowsShown();
+            control<QAbstractButton>(dialog, IDOK)->click();
+        });
+        QVERIFY(panel.OnCommand(CFavoritesPanel::IDC_ORGANIZE));
+        QVERIFY(visibleWhileOpen);
+        QCOMPARE(rowsWhileOpen, before);
+        QCOMPARE(rowsAfterDelete, before - 1);
+        QVERIFY(shown->isVisible());
+        QCOMPARE(rowsShown(), before - 1);
+        shared.Unload();
+        shared.SetDocument(nullptr);
+    }
+
+    void deleteKeyAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("no keeps the folder") << int(IDNO) << true;
+        QTest::newRow("yes deletes it with its favourites") << int(IDYES) << false;
+    }
+
+    // Delete asks before a favourite or a folder goes, naming it.
+    void deleteKeyAsksFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, kept);
+        AnswerBoxes(answer);
+        m_tree->SelectEntry(Entry(QStringLiteral("News")));
+        m_tree->setFocus();
+        QTest::keyClick(m_tree.get(), Qt::Key_Delete);
+        QCOMPARE(m_answered.size(), 1);
+        QVERIFY(m_answered.first().contains(QStringLiteral("News")));
+        QCOMPARE(Entry(QStringLiteral("News")).isValid(), kept);
+        QCOMPARE(TextOf(m_document).contains(QStringLiteral("https://paper.example/")), kept);
+    }
+
     void openAll_data()
     {
         QTest::addColumn<QString>("folder");
@@ -425,6 +498,7 @@ private slots:
     void organiseWindow()
     {
         QSize closedAt;
+        AnswerBoxes(IDYES);
         WhenModal<COrganizeFavoritesDlg>(this, [this, &closedAt](COrganizeFavoritesDlg *dialog) {
             dialog->Tree()->SelectEntry(Entry(QStringLiteral("Top")));
             control<QAbstractButton>(dialog, COrganizeFavoritesDlg::IDC_DELETE)->click();

@@ -1,3 +1,5 @@
+#include "controls/CMessageBox.h"
+#include "controls/MessageBoxes.h"
 #include "core/CFavouritesStore.h"
 #include "core/CommandIds.h"
 #include "core/TextIds.h"
@@ -126,7 +128,9 @@ private slots:
         QVERIFY(shown(*m_second).contains(QStringLiteral("News[Paper,Other[]]")));
         QCOMPARE(shown(*m_second), shown(*m_first));
         m_second->SelectEntry(Entry(QStringLiteral("News")));
+        CMessageBox::SetAnswerHook([](const QString &, int) { return IDYES; });
         QVERIFY(m_second->OnCommand(Command::FavouritesMenu::Delete));
+        CMessageBox::SetAnswerHook({});
         QVERIFY(!shown(*m_first).contains(QStringLiteral("News")));
         QCOMPARE(shown(*m_first), shown(*m_second));
         // A stale tree cannot bring it back: the lines no longer hold it.
@@ -164,6 +168,38 @@ private slots:
         QCOMPARE(m_first->OpenRecord(entry, newWindow), !opened.isEmpty());
         QCOMPARE(m_opened, opened.isEmpty() ? QStringList() : QStringList{opened});
         QCOMPARE(m_store->Record(entry).GetHits(), opened.isEmpty() ? hits : hits + 1);
+    }
+
+    // The panel's click rule: one click on a favourite opens it, one on a
+    // folder opens or closes it; a double click opens no second window.
+    void oneClickOpens()
+    {
+        const auto click = [this](const QString &label, bool twice = false) {
+            const QModelIndex shownAt = m_first->ViewIndex(Entry(label));
+            const QPoint point = m_first->visualRect(shownAt).center();
+            // A double click as the desktop delivers it: a click, then a
+            // press that comes as the double click, then its release.
+            QTest::mouseClick(m_first->viewport(), Qt::LeftButton, {}, point);
+            if (twice)
+                QTest::mouseDClick(m_first->viewport(), Qt::LeftButton, {}, point);
+        };
+        m_first->resize(300, 400);
+        QVERIFY(QTest::qWaitForWindowExposed(m_first.get()));
+        click(QStringLiteral("Login"));
+        QCOMPARE(m_opened, QStringList{QStringLiteral("0 https://mail.example/")});
+        const QModelIndex news = m_first->ViewIndex(Entry(QStringLiteral("News")));
+        const bool wasOpen = m_first->isExpanded(news);
+        click(QStringLiteral("News"));
+        QCOMPARE(m_first->isExpanded(news), !wasOpen);
+        click(QStringLiteral("News"));
+        QCOMPARE(m_first->isExpanded(news), wasOpen);
+        m_opened.clear();
+        click(QStringLiteral("Login"), true);
+        QCOMPARE(m_opened, QStringList{QStringLiteral("0 https://mail.example/")});
+        m_opened.clear();
+        m_first->setCurrentIndex(m_first->ViewIndex(Entry(QStringLiteral("Login"))));
+        QTest::keyClick(m_first.get(), Qt::Key_Return);
+        QCOMPARE(m_opened, QStringList{QStringLiteral("0 https://mail.example/")});
     }
 
     void addDialogLimits_data()
