@@ -396,6 +396,30 @@ QModelIndex CFavouritesStore::TargetFolder(const QModelIndex &selected) const
 QModelIndex CFavouritesStore::InsertRecord(const CFileProperties &source, const QModelIndex &parent, bool flush)
 {
     Q_UNUSED(flush);
+    return InsertAt(source, parent, -1);
+}
+
+QModelIndex CFavouritesStore::InsertNewFolder(const CFileProperties &source, const QModelIndex &parent)
+{
+    CFileProperties record(source);
+    record.SetId(FolderId);
+    record.SetAttributes(record.GetAttributes() | CFileProperties::Folder);
+    const Node *folder = NodeOf(parent);
+    if (!folder || !folder->record.IsFolder())
+        folder = m_root.get();
+    int row = 0;
+    if (folder == m_root.get()) {
+        for (int at = 0; at < int(folder->children.size()); ++at) {
+            if (folder->children[at]->system)
+                row = at + 1;
+        }
+    }
+    return InsertAt(record, IndexOf(folder), row);
+}
+
+// row -1 appends.
+QModelIndex CFavouritesStore::InsertAt(const CFileProperties &source, const QModelIndex &parent, int row)
+{
     Node *folder = NodeOf(parent);
     if (!folder || !folder->record.IsFolder())
         folder = m_root.get();
@@ -409,9 +433,10 @@ QModelIndex CFavouritesStore::InsertRecord(const CFileProperties &source, const 
         record.SetSerial(NewSerial());
     if (record.GetIconIndex() == -1)
         record.SetIconIndex(record.IsFolder() ? CFileProperties::FolderIcon : CFileProperties::FileIcon);
-    const int row = int(folder->children.size());
+    if (row < 0 || row > int(folder->children.size()))
+        row = int(folder->children.size());
     beginInsertRows(IndexOf(folder), row, row);
-    Node *node = AddNode(folder, record);
+    Node *node = AddNode(folder, record, row);
     endInsertRows();
     m_dirty = true;
     ApplyToStore(node->record, folder, AddKind);
@@ -577,7 +602,7 @@ void CFavouritesStore::FollowOnDisk(const Node *node, const QString &from, const
     if (QFileInfo::exists(to) || !CTalFile::CreateDirectories(parent))
         return;
     if (node->record.IsFolder()) {
-        const auto keep = [](const QString &) { return OverwriteNo; };
+        const auto keep = [](const QString &, bool) { return OverwriteNo; };
         Export(IndexOf(node), parent, keep);
         return;
     }
@@ -835,9 +860,9 @@ int CFavouritesStore::Export(const QModelIndex &index, const QString &folder, co
         return -1;
     if (!CTalFile::CreateDirectories(folder))
         return -1;
-    int decision = 0;
     if (!node->record.IsFolder())
-        return WriteShortcut(node, folder, question, decision) ? 1 : (decision == -2 ? -1 : 0);
+        return ExportOne(node, folder, question);
+    int decision = 0;
     const QString inner = SafeFileName::PathInFolder(folder, ExportName(node->record.GetName()));
     if (inner.isEmpty() || !CTalFile::CreateDirectories(inner))
         return -1;
@@ -867,32 +892,57 @@ int CFavouritesStore::ExportNode(const Node *node, const QString &folder, const 
     return written;
 }
 
-// decision: 0 ask, 1 replace all, -1 skip all, -2 cancelled.
+// One favourite is asked about whether or not its file exists.
+int CFavouritesStore::ExportOne(const Node *node, const QString &folder, const OverwriteQuestion &question)
+{
+    const QString path = ShortcutPath(node, folder);
+    if (path.isEmpty())
+        return 0;
+    if (question) {
+        switch (question(path, false)) {
+        case OverwriteNo:
+        case OverwriteNoToAll:
+            return 0;
+        case OverwriteCancel:
+            return -1;
+        default:
+            break;
+        }
+    }
+    CTalFile file;
+    return file.WriteInternetShortcut(node->record.GetHref(), path) ? 1 : 0;
+}
+
+QString CFavouritesStore::ShortcutPath(const Node *node, const QString &folder)
+{
+    return SafeFileName::PathInFolder(folder, ExportName(node->record.GetTitle(TitleLength)) + QStringLiteral(".url"));
+}
+
+// decision: 0 ask, 1 replace all, -1 skip all, -2 cancelled. After "No To
+// All" nothing more is written, whether its file exists or not.
 bool CFavouritesStore::WriteShortcut(const Node *node, const QString &folder, const OverwriteQuestion &question,
                                      int &decision)
 {
-    const QString path = SafeFileName::PathInFolder(folder, ExportName(node->record.GetTitle(TitleLength)) + QStringLiteral(".url"));
+    if (decision == -1)
+        return false;
+    const QString path = ShortcutPath(node, folder);
     if (path.isEmpty())
         return false;
-    if (QFileInfo::exists(path)) {
-        if (decision == -1)
+    if (decision == 0 && question && QFileInfo::exists(path)) {
+        switch (question(path, true)) {
+        case OverwriteYesToAll:
+            decision = 1;
+            break;
+        case OverwriteYes:
+            break;
+        case OverwriteNoToAll:
+            decision = -1;
             return false;
-        if (decision == 0 && question) {
-            switch (question(path)) {
-            case OverwriteYesToAll:
-                decision = 1;
-                break;
-            case OverwriteYes:
-                break;
-            case OverwriteNoToAll:
-                decision = -1;
-                return false;
-            case OverwriteNo:
-                return false;
-            case OverwriteCancel:
-                decision = -2;
-                return false;
-            }
+        case OverwriteNo:
+            return false;
+        case OverwriteCancel:
+            decision = -2;
+            return false;
         }
     }
     CTalFile file;

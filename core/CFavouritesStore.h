@@ -40,8 +40,10 @@ public:
 
     // Writes the document's file and has it enciphered; an error text on failure.
     using Committer = std::function<bool(QString &error)>;
-    // Asked before an existing shortcut file is replaced by an export.
-    using OverwriteQuestion = std::function<Overwrite(const QString &path)>;
+    // Asked before an export writes a shortcut file: for one favourite
+    // always, without the "to all" answers; within a folder only when the
+    // file exists, with them.
+    using OverwriteQuestion = std::function<Overwrite(const QString &path, bool toAll)>;
     // Hands the changed entry to the favourites menu; the callee owns the copy.
     using MenuNotice = std::function<void(int kind, WinMsgCom::CFileProperties *copy)>;
 
@@ -89,6 +91,9 @@ public:
     // Adds a favourite or folder under the folder (the root when invalid);
     // the record gets a serial when it has none.
     QModelIndex InsertRecord(const WinMsgCom::CFileProperties &record, const QModelIndex &parent, bool flush = true);
+    // Adds a new folder where new folders go: first in its folder, and in
+    // the root just after the system favourites folder.
+    QModelIndex InsertNewFolder(const WinMsgCom::CFileProperties &record, const QModelIndex &parent);
     // Replaces the entry's record; the line is rewritten in place.
     bool UpdateRecord(const QModelIndex &index, const WinMsgCom::CFileProperties &record);
     bool Rename(const QModelIndex &index, const QString &label);
@@ -169,6 +174,7 @@ private:
     void Clear();
     bool ParseLines(const XmlObj::Lines &section, Node *target, bool outside);
     Node *AddNode(Node *parent, const WinMsgCom::CFileProperties &record, int row = -1);
+    QModelIndex InsertAt(const WinMsgCom::CFileProperties &source, const QModelIndex &parent, int row);
     void MapSubtree(Node *node, bool map);
     bool InSystem(const Node *node) const;
     void WriteTree(XmlObj::Lines &out, const Node *node, const QString &indent) const;
@@ -183,6 +189,8 @@ private:
     void AddMovedLines(Node *node);
     int ImportFolderLevel(Node *target, const QString &path, int depth);
     int ExportNode(const Node *node, const QString &folder, const OverwriteQuestion &question, int &decision);
+    int ExportOne(const Node *node, const QString &folder, const OverwriteQuestion &question);
+    static QString ShortcutPath(const Node *node, const QString &folder);
     bool WriteShortcut(const Node *node, const QString &folder, const OverwriteQuestion &question, int &decision);
     bool Fail(const QString &why);
     QString DiskPathOf(const Node *node) const;

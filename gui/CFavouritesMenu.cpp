@@ -5,12 +5,16 @@
 #include "core/CFavouritesStore.h"
 #include "core/CFileProperties.h"
 #include "core/CTalFile.h"
+#include "core/TalFileIcons.h"
+#include "core/TalUtil.h"
 #include "core/TextIds.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QStyle>
 
 namespace {
 
@@ -46,9 +50,40 @@ bool isRunnable(const QFileInfo &info)
     return info.isExecutable() || info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0;
 }
 
+// Names are cut to the length the favourites show everywhere; only a
+// shortcut's ".url" is left off, every other file keeps its extension.
 QString entryText(const QFileInfo &info)
 {
-    return CFavouritesMenu::IsShortcutFile(info.fileName()) ? info.completeBaseName() : info.fileName();
+    const QString name = CFavouritesMenu::IsShortcutFile(info.fileName()) && !info.isDir()
+        ? info.fileName().chopped(4)
+        : info.fileName();
+    return TalUtil::ShortenText(name, CFavouritesMenu::TitleLength);
+}
+
+QPixmap smallPixmap(const QIcon &icon)
+{
+    return icon.pixmap(QSize(TalFileIcons::SmallSize, TalFileIcons::SmallSize));
+}
+
+// A folder shows closed, and open while its submenu is hot.
+QList<QPixmap> folderPictures()
+{
+    const QStyle *style = QApplication::style();
+    return {smallPixmap(style->standardIcon(QStyle::SP_DirClosedIcon)),
+            smallPixmap(style->standardIcon(QStyle::SP_DirOpenIcon))};
+}
+
+QPixmap filePicture(const QFileInfo &info)
+{
+    const QStyle *style = QApplication::style();
+    if (CFavouritesMenu::IsShortcutFile(info.fileName()))
+        return smallPixmap(QIcon::fromTheme(QStringLiteral("text-html"), style->standardIcon(QStyle::SP_FileLinkIcon)));
+    const TalFileIcons &icons = TalFileIcons::global();
+    const int type = info.suffix().isEmpty() ? -1 : icons.FindType(QLatin1Char('.') + info.suffix());
+    const QImage picture = type < 0 ? QImage() : icons.smallImage(type);
+    if (!picture.isNull())
+        return QPixmap::fromImage(picture);
+    return smallPixmap(style->standardIcon(QStyle::SP_FileIcon));
 }
 
 } // namespace
@@ -84,14 +119,15 @@ int CFavouritesMenu::FillLevel(const QString &folder, int nextId, int lastId, in
     const QDir dir(folder);
     const QDir::SortFlags order = QDir::Name | QDir::IgnoreCase | QDir::LocaleAware;
     if (option & WithSubfolders) {
-        const QFileInfoList folders = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, order);
+        // Hidden folders are listed like any other; hidden files are not.
+        const QFileInfoList folders =
+            dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::Readable, order);
         for (const QFileInfo &sub : folders) {
             if (sub.isSymLink())
                 continue;
+            CTalMenu *submenu = target->InsertPopup(QString(), -1, folderPictures());
             // File names are shown as they are.
-            CMenuObj::CTalMenuItem entry;
-            entry.SetRawText(sub.fileName());
-            CTalMenu *submenu = target->InsertPopupItem(-1, entry);
+            submenu->setTitle(entryText(sub));
             nextId = FillLevel(sub.absoluteFilePath(), nextId, lastId, option, submenu);
             if (m_overflowed)
                 return nextId;
@@ -111,7 +147,7 @@ int CFavouritesMenu::FillLevel(const QString &folder, int nextId, int lastId, in
         CMenuObj::CTalMenuItem entry;
         entry.SetRawText(entryText(file));
         entry.SetId(nextId);
-        target->InsertItemRecord(-1, entry);
+        target->InsertItemRecord(-1, entry, filePicture(file));
         m_paths.insert(nextId, file.absoluteFilePath());
         ++nextId;
     }

@@ -22,7 +22,8 @@ class CFavouritesMenu : public CTalMenu
 public:
     // The Fill option that lists subfolders as submenus.
     static constexpr int WithSubfolders = 1;
-    // The question asked before a file that is not a ".url" is opened.
+    // Longer names are cut, with "...".
+    static constexpr int TitleLength = 50;
 
     enum class OpenResult {
         Address,   // a ".url" entry: its address went to the caller

@@ -40,6 +40,8 @@ namespace {
 
 // The kinds of the main frame's open request that the favourites use.
 enum : int { OpenRequestText = 0, OpenRequestFtpLogin = 1 };
+// The kind of the new-window request (2034) that carries a page with its login.
+constexpr int OpenRequestLogin = 1;
 
 QIcon folderIcon()
 {
@@ -123,6 +125,12 @@ void defaultOpen(int how, const CFileProperties &record)
         login->CopyValues(record);
         login->SetFtpHost(record.GetHref());
         WinMsgCom::PostRecord(frame, Message::MainFrame::OpenRequest, OpenRequestFtpLogin, login);
+        return;
+    }
+    if (how == CFavourites::OpenWithLogin) {
+        auto *url = new WinMsgCom::TalUrl(true);
+        url->CopyFromFileProperties(record);
+        WinMsgCom::SendRecord(frame, Message::OpenUrl, OpenRequestLogin, url);
         return;
     }
     if (how == CFavourites::OpenNewWindow)
@@ -486,11 +494,12 @@ void CFavourites::OnActivated(const QModelIndex &viewIndex)
     const QModelIndex entry = StoreIndex(viewIndex);
     if (!m_options.canOpen || m_store->IsFolder(entry))
         return;
-    OpenRecord(entry, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+    OpenRecord(entry, false);
 }
 
-// Only web, FTP and file addresses open. A favourite with a login opens as
-// an FTP site when its address is one; with a web address it is a page.
+// Only web, FTP and file addresses open; Shift opens a new window. A
+// favourite with a login opens as an FTP site when its address is one; with
+// a web address it is a page.
 bool CFavourites::OpenRecord(const QModelIndex &storeIndex, bool newWindow)
 {
     const CFileProperties record = m_store->Record(storeIndex);
@@ -498,8 +507,14 @@ bool CFavourites::OpenRecord(const QModelIndex &storeIndex, bool newWindow)
         return false;
     m_store->Touch(storeIndex);
     RequestSiteIcons({storeIndex}, true);
-    if (!record.GetUsername().isEmpty() && !isWebAddress(record.GetHref())
-        && !QUrl::fromUserInput(record.GetHref()).isLocalFile()) {
+    const bool login = !record.GetUsername().isEmpty();
+    newWindow = newWindow || (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+    // Opened anew, a favourite with a login takes its login along to the new window.
+    if (login && newWindow) {
+        opener()(OpenWithLogin, record);
+        return true;
+    }
+    if (login && !isWebAddress(record.GetHref()) && !QUrl::fromUserInput(record.GetHref()).isLocalFile()) {
         opener()(OpenFtpSite, record);
         return true;
     }
@@ -552,7 +567,7 @@ void CFavourites::OnNewFolder()
     record.SetId(CFavouritesStore::FolderId);
     record.SetAttributes(CFileProperties::Folder);
     record.SetName(GetLangString(Text::NewFolderMenu));
-    const QModelIndex folder = m_store->InsertRecord(record, target);
+    const QModelIndex folder = m_store->InsertNewFolder(record, target);
     m_store->Save();
     SelectEntry(folder);
     edit(ViewIndex(folder));
@@ -599,8 +614,8 @@ void CFavourites::OnExport()
     if (chooser.DoModal(false, this) != CImportExportFavoritesDlg::FolderChosen)
         return;
     const QString folder = chooser.GetOption().path;
-    const auto ask = [](const QString &path) {
-        switch (ShowOverrideAllDlg(GetLangString(Text::ExportFavorites), path, true)) {
+    const auto ask = [](const QString &path, bool toAll) {
+        switch (ShowOverrideAllDlg(GetLangString(Text::ExportFavorites), path, toAll)) {
         case COverrideAllDlg::YesToAll:
             return CFavouritesStore::OverwriteYesToAll;
         case COverrideAllDlg::Yes:

@@ -39,7 +39,7 @@ public:
 
     // How an entry is opened: in the current window, in a new one, or as an FTP site.
     using Opener = std::function<void(int how, const WinMsgCom::CFileProperties &record)>;
-    enum OpenHow { OpenHere = 0, OpenNewWindow = 1, OpenFtpSite = 2, OpenPopup = 3 };
+    enum OpenHow { OpenHere = 0, OpenNewWindow = 1, OpenFtpSite = 2, OpenPopup = 3, OpenWithLogin = 4 };
     // Opens several addresses at once, each in a window of its own.
     using ListOpener = std::function<void(const QStringList &addresses)>;
 

@@ -422,12 +422,131 @@ private slots:
         const QModelIndex folder = Child(store.RootIndex(), QStringLiteral("F"));
         QCOMPARE(store.Export(folder, dir.path()), 2);
         int asked = 0;
-        QCOMPARE(store.Export(folder, dir.path(), [&](const QString &) {
+        QCOMPARE(store.Export(folder, dir.path(), [&](const QString &, bool) {
             ++asked;
             return CFavouritesStore::OverwriteNoToAll;
         }), 0);
         QCOMPARE(asked, 1);
-        QCOMPARE(store.Export(folder, dir.path(), [](const QString &) { return CFavouritesStore::OverwriteCancel; }), -1);
+        QCOMPARE(store.Export(folder, dir.path(), [](const QString &, bool) { return CFavouritesStore::OverwriteCancel; }), -1);
+    }
+
+    // A folder of four favourites where only A and C were exported before:
+    // the question comes only for files that exist, and after "No To All"
+    // nothing more is written, also where no file is in the way.
+    void exportAnswersToAll_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("No To All") << int(CFavouritesStore::OverwriteNoToAll) << 0 << QStringLiteral("A")
+                                   << QString();
+        QTest::newRow("Yes To All") << int(CFavouritesStore::OverwriteYesToAll) << 4 << QStringLiteral("A")
+                                    << QStringLiteral("A,B,C,D");
+        QTest::newRow("No") << int(CFavouritesStore::OverwriteNo) << 2 << QStringLiteral("A,C")
+                            << QStringLiteral("B,D");
+        QTest::newRow("Yes") << int(CFavouritesStore::OverwriteYes) << 4 << QStringLiteral("A,C")
+                             << QStringLiteral("A,B,C,D");
+        QTest::newRow("Cancel") << int(CFavouritesStore::OverwriteCancel) << -1 << QStringLiteral("A")
+                                << QString();
+    }
+    void exportAnswersToAll()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, result);
+        QFETCH(QString, asked);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        CFavouritesStore &store =
+            Store({folderLine(1, QStringLiteral("F")), favouriteLine(2, QStringLiteral("A")),
+                   favouriteLine(3, QStringLiteral("B"), QStringLiteral("http://b.example/")),
+                   favouriteLine(4, QStringLiteral("C")), favouriteLine(5, QStringLiteral("D"), QStringLiteral("http://d.example/")),
+                   closeLine(1)});
+        const QString out = dir.filePath(QStringLiteral("F"));
+        QVERIFY(QDir().mkpath(out));
+        const QByteArray old("[InternetShortcut]\nURL=http://old.example/\n");
+        for (const QString &name : {QStringLiteral("A.url"), QStringLiteral("C.url")})
+            QVERIFY(WriteFileBytes(QDir(out).filePath(name), old));
+        QStringList questions;
+        QList<bool> toAll;
+        QCOMPARE(store.Export(Child(store.RootIndex(), QStringLiteral("F")), dir.path(),
+                              [&](const QString &path, bool all) {
+                                  questions.append(QFileInfo(path).completeBaseName());
+                                  toAll.append(all);
+                                  return CFavouritesStore::Overwrite(answer);
+                              }),
+                 result);
+        QCOMPARE(questions.join(u','), asked);
+        QVERIFY(!toAll.contains(false));
+        QStringList replaced;
+        for (const QString &name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}) {
+            const QString path = QDir(out).filePath(name + QStringLiteral(".url"));
+            if (QFileInfo::exists(path) && ReadFileBytes(path) != old)
+                replaced.append(name);
+        }
+        QCOMPARE(replaced.join(u','), written);
+    }
+
+    // One favourite is asked about whether or not its file exists, and
+    // without the "to all" answers.
+    void exportOfOneFavouriteAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("Yes") << int(CFavouritesStore::OverwriteYes) << 1 << true;
+        QTest::newRow("No") << int(CFavouritesStore::OverwriteNo) << 0 << false;
+        QTest::newRow("Cancel") << int(CFavouritesStore::OverwriteCancel) << -1 << false;
+    }
+    void exportOfOneFavouriteAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, result);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        CFavouritesStore &store = Store({favouriteLine(2, QStringLiteral("A"))});
+        QStringList questions;
+        QCOMPARE(store.Export(Child(store.RootIndex(), QStringLiteral("A")), dir.path(),
+                              [&](const QString &path, bool all) {
+                                  questions.append(QFileInfo(path).fileName() + (all ? QStringLiteral(" to all") : QString()));
+                                  return CFavouritesStore::Overwrite(answer);
+                              }),
+                 result);
+        QCOMPARE(questions, QStringList{QStringLiteral("A.url")});
+        QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("A.url"))), written);
+    }
+
+    // New folders come first in their folder; in the root they follow the
+    // system favourites folder.
+    void newFolderPlace_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("in a folder") << QStringList{folderLine(1, QStringLiteral("F")), favouriteLine(2, QStringLiteral("A")),
+                                                    folderLine(3, QStringLiteral("G")), closeLine(3), closeLine(1)}
+                                     << QStringLiteral("F") << QStringLiteral("F[New[],A,G[]]");
+        QTest::newRow("in the root") << QStringList{favouriteLine(2, QStringLiteral("A")), folderLine(3, QStringLiteral("G")),
+                                                    closeLine(3)}
+                                     << QString() << QStringLiteral("New[],A,G[]");
+        QTest::newRow("after the system folder")
+            << QStringList{favouriteLine(2, QStringLiteral("A")),
+                           folderLine(3, QStringLiteral("Sys"), QStringLiteral("type=\"system.favorites\"")), closeLine(3),
+                           favouriteLine(4, QStringLiteral("B"))}
+            << QString() << QStringLiteral("A,Sys[],New[],B");
+    }
+    void newFolderPlace()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, target);
+        QFETCH(QString, expected);
+        CFavouritesStore &store = Store(entries);
+        const QModelIndex at = target.isEmpty() ? store.RootIndex() : Child(store.RootIndex(), target);
+        CFileProperties record;
+        record.SetName(QStringLiteral("New"));
+        const QModelIndex added = store.InsertNewFolder(record, at);
+        QVERIFY(store.IsFolder(added));
+        QCOMPARE(shape(store, store.RootIndex()), expected);
     }
 
     void systemFolderDiskPaths_data()

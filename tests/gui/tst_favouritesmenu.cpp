@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -74,6 +75,40 @@ private slots:
         const auto result = CFavouritesMenu::OpenFile(path, [&](const QString &url) { given = url; });
         QCOMPARE(result == CFavouritesMenu::OpenResult::Address, handed);
         QCOMPARE(given, handed ? address : QString());
+    }
+
+    // What an entry shows: only ".url" (in any case) loses its extension,
+    // long names are cut to 50 with "...", hidden folders are listed while
+    // hidden files are not, and every entry has a picture.
+    void entriesAsShown()
+    {
+        QTemporaryDir dir;
+        const QByteArray shortcut("[InternetShortcut]\nURL=https://a.example/\n");
+        const QString longName = QString(60, u'n');
+        for (const QString &name : {QStringLiteral("news.url"), QStringLiteral("MAIL.URL"), QStringLiteral("notes.txt"),
+                                    QString(longName + QStringLiteral(".url")), QStringLiteral(".secret.url")})
+            QVERIFY(WriteFileBytes(dir.filePath(name), shortcut));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral(".hidden/inner")));
+        QVERIFY(WriteFileBytes(dir.filePath(QStringLiteral(".hidden/inner/deep.url")), shortcut));
+        QVERIFY(QDir(dir.path()).mkpath(longName + QStringLiteral(".d")));
+        CFavouritesMenu menu;
+        QCOMPARE(menu.Build(dir.path(), Command::FirstListEntry, Command::LastListEntry, CFavouritesMenu::WithSubfolders), 1);
+        QStringList shown;
+        for (QAction *item : menu.actions()) {
+            shown.append(item->text());
+            QVERIFY2(CTalMenu::HasIcon(item), qPrintable(item->text()));
+        }
+        const QString cut = longName.left(47) + QStringLiteral("...");
+        QCOMPARE(shown, (QStringList{QStringLiteral(".hidden"), cut, QStringLiteral("MAIL"), QStringLiteral("news"), cut,
+                                     QStringLiteral("notes.txt")}));
+        QMenu *hidden = menu.actions().first()->menu();
+        QVERIFY(hidden);
+        QCOMPARE(hidden->actions().size(), 1);
+        QMenu *inner = hidden->actions().first()->menu();
+        QVERIFY(inner);
+        QCOMPARE(inner->actions().size(), 1);
+        QCOMPARE(inner->actions().first()->text(), QStringLiteral("deep"));
+        QVERIFY(CTalMenu::HasIcon(inner->actions().first()));
     }
 };
 
