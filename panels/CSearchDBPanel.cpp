@@ -5,6 +5,7 @@
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/CFavouritesStore.h"
+#include "core/CRegistry.h"
 #include "core/CommandIds.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
@@ -94,6 +95,9 @@ CSearchDBPanel::CSearchDBPanel(QWidget *parent, Searcher searcher)
     m_field->setEditable(true);
     m_field->setInsertPolicy(QComboBox::NoInsert);
     m_field->setMaxVisibleItems(20);
+    // Completion from the history follows the web-search auto-complete option.
+    if (!CRegistry::IsWebSearchAutoComplete())
+        m_field->setCompleter(nullptr);
     m_field->addItems(QueryHistory::Instance().Queries());
     m_field->setCurrentIndex(-1);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -159,8 +163,37 @@ void CSearchDBPanel::ClearHistory()
     QueryHistory::Instance().Clear();
 }
 
+// The field, the button and the results are greyed while a search runs.
+class CSearchDBPanel::BusyControls
+{
+public:
+    explicit BusyControls(CSearchDBPanel &panel) : m_panel(panel)
+    {
+        SetControlsEnabled(false);
+        m_panel.m_field->setFocus();
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyControls()
+    {
+        QGuiApplication::restoreOverrideCursor();
+        SetControlsEnabled(true);
+    }
+    BusyControls(const BusyControls &) = delete;
+    BusyControls &operator=(const BusyControls &) = delete;
+
+private:
+    void SetControlsEnabled(bool enabled)
+    {
+        for (QWidget *control : std::initializer_list<QWidget *>{m_panel.m_list, m_panel.m_field, m_panel.m_button})
+            control->setEnabled(enabled);
+    }
+
+    CSearchDBPanel &m_panel;
+};
+
 bool CSearchDBPanel::Search()
 {
+    const BusyControls busy(*this);
     const QString query = m_field->currentText().trimmed();
     if (query.isEmpty()) {
         ShowMessageBox(GetLangString(Text::TypeSearchWord), MB_ICONINFORMATION, this);

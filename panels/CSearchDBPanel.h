@@ -65,6 +65,7 @@ public:
     QCheckBox *AddToResults() const { return m_add; }
 
 private:
+    class BusyControls;
     void AddQuery(const QString &text);
     void ShowResultMenu(const QPoint &at);
 

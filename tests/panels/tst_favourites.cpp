@@ -1,6 +1,7 @@
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
 #include "core/CFavouritesStore.h"
+#include "core/CRegistry.h"
 #include "core/CommandIds.h"
 #include "core/TextIds.h"
 #include "panels/CFavoritesDlg.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -156,6 +158,10 @@ private slots:
             << QStringLiteral("Login") << false << QStringLiteral("0 https://mail.example/");
         QTest::newRow("login with an FTP host opens the site") << QStringLiteral("Files") << false
                                                                 << QStringLiteral("2 ftp.example");
+        QTest::newRow("login in a new window takes its login along")
+            << QStringLiteral("Login") << true << QStringLiteral("4 https://mail.example/");
+        QTest::newRow("FTP login in a new window takes its login along")
+            << QStringLiteral("Files") << true << QStringLiteral("4 ftp.example");
         QTest::newRow("script address is refused") << QStringLiteral("Script") << false << QString();
     }
     void openingRules()
@@ -283,6 +289,51 @@ private slots:
         QVERIFY(box.Search());
         QCOMPARE(CSearchDBPanel::History(), (QStringList{QStringLiteral("paper"), QStringLiteral("paper.example")}));
         CSearchDBPanel::SetOpener({});
+    }
+
+    // While a search runs its field, button and results are greyed; they
+    // come back after it, found or not.
+    void searchBoxGreyedWhileSearching()
+    {
+        CSearchDBPanel::ClearHistory();
+        CSearchDBPanel *box = nullptr;
+        const auto controlsEnabled = [&box] {
+            QList<bool> enabled;
+            for (QWidget *control : std::initializer_list<QWidget *>{box->Field(), box->Results(),
+                                                                      box->findChild<QPushButton *>()})
+                enabled.append(control->isEnabled());
+            return enabled;
+        };
+        QList<bool> during;
+        CSearchDBPanel panel(nullptr, [&](const QString &text, QList<WinMsgCom::TalUrl> &found) {
+            during = controlsEnabled();
+            found = m_store->SearchRecords(text);
+            return !found.isEmpty();
+        });
+        box = &panel;
+        QVERIFY(box->findChild<QPushButton *>());
+        CMessageBox::SetAnswerHook([](const QString &, int) { return IDOK; });
+        for (const QString &text : {QStringLiteral("paper"), QStringLiteral("nothing here")}) {
+            during.clear();
+            panel.Field()->setEditText(text);
+            QCOMPARE(panel.Search(), text == QLatin1String("paper"));
+            QCOMPARE(during, (QList<bool>{false, false, false}));
+            QCOMPARE(controlsEnabled(), (QList<bool>{true, true, true}));
+        }
+        CMessageBox::SetAnswerHook(nullptr);
+    }
+
+    // The field completes from the history only with the web-search
+    // auto-complete option on.
+    void searchBoxFollowsAutoComplete()
+    {
+        const bool before = CRegistry::IsWebSearchAutoComplete();
+        for (const bool on : {true, false}) {
+            CRegistry::SetWebSearchAutoComplete(on);
+            CSearchDBPanel box(nullptr, {});
+            QCOMPARE(box.Field()->completer() != nullptr, on);
+        }
+        CRegistry::SetWebSearchAutoComplete(before);
     }
 };
 
