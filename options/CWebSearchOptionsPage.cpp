@@ -14,6 +14,7 @@
 #include "core/messages/BarMessages.h"
 #include "gui/CQSearchBar.h"
 #include "gui/CTalMenu.h"
+#include "gui/QueryHistory.h"
 #include "options/CNewQueryOptionDlg.h"
 #include "options/CSearchProvidersDlg.h"
 #include "options/SiteIconRows.h"
@@ -634,6 +635,8 @@ bool CWebSearchOptionsPage::OnApply()
     ClosePreview();
     Options &options = GetOptions();
     options.SetMaxQueries(QString::number(m_maxQueries->value()));
+    // The search boxes keep the new number of queries from now on.
+    QueryHistory::Instance().SetLimit(options.GetMaxQueries());
     options.SetWebSearchDisabled(m_disable->isChecked());
     int row = 0;
     for (TalQueryEx &engine : options.GetProviders()) {

@@ -9,6 +9,7 @@
 #include "core/UpdateServerAccount.h"
 #include "gui/CTalMenu.h"
 #include "options/CSearchProvidersDlg.h"
+#include "gui/QueryHistory.h"
 #include "options/CWebSearchOptionsPage.h"
 #include "platform/Messenger.h"
 #include "platform/Registry.h"
@@ -169,6 +170,8 @@ void WebSearchPageTest::limitStaysWithinRangeAndSliderFollows()
     QVERIFY(page.IsModified());
     QVERIFY(page.OnApply());
     QCOMPARE(CWebSearchOptionsPage::GetOptions().GetMaxQueries(), 250);
+    // The search boxes' history takes the new number at once.
+    QCOMPARE(QueryHistory::Instance().GetLimit(), 250);
 }
 
 void WebSearchPageTest::disabledLeavesOnlyTheSwitch()
