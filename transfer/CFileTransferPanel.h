@@ -65,10 +65,12 @@ public:
     void StopTransfers();
 
     const TransferRow *Row(quint32 serial) const;
+    // A file row, or the site row of that serial.
+    const TransferRow *RowOrSite(quint32 serial) const;
     QList<quint32> Serials() const;
     CReportCtrl *List() const { return m_list; }
     TransferRegistry &Registry() { return m_registry; }
-    // The serial of the first selected file row, 0 when none.
+    // The serial of the first selected row (a file or a site row), 0 when none.
     quint32 SelectedSerial() const;
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
@@ -123,6 +125,7 @@ private:
     bool AskSameHost(const QString &host);
     int FileImage(const QString &name);
     void ShowMenu(const QPoint &globalPos);
+    QList<QPixmap> MenuPictures(int command) const;
 
     CReportCtrl *m_list = nullptr;
     TransferRegistry m_registry;
@@ -138,6 +141,8 @@ private:
     std::map<quint32, FileRow> m_fileRows;
     std::map<quint32, ReportTreeNode *> m_fileNodes;
     std::map<QString, ReportTreeNode *> m_siteNodes;
+    // By the site row's own serial: the row that made the site row.
+    std::map<quint32, TransferRow> m_siteRows;
     std::map<quint32, QPointer<CDownloadStatusDlg>> m_statusDialogs;
     std::map<QString, int> m_fileImages;
     QList<QIcon> m_images;
