@@ -1,6 +1,7 @@
 #include "controls/CTalComboBox.h"
 
-#include "controls/ITalInterface.h"
+#include "controls/CStringListDlg.h"
+#include "controls/CTalListCtrl.h"
 
 #include <QKeyEvent>
 
@@ -115,6 +116,51 @@ void CTalComboBox::ShowDropDown(bool show)
         showPopup();
     else
         hidePopup();
+}
+
+void CTalComboBox::showPopup()
+{
+    if (m_texts.isEmpty())
+        return;
+    if (!m_dropList)
+        m_dropList = new CStringListDlg(this);
+    const int rows = qMin(int(m_texts.size()), qMax(1, maxVisibleItems()));
+    const int rowHeight = qMax(fontMetrics().height() + 4, 16);
+    const QRect below(mapToGlobal(QPoint(0, height())), QSize(width(), rows * rowHeight + 4));
+    m_dropList->Open(m_ownerId, this, &m_texts, false, below);
+    if (currentIndex() >= 0)
+        m_dropList->SelectItem(currentIndex());
+    m_dropList->List()->setFocus();
+}
+
+void CTalComboBox::hidePopup()
+{
+    if (m_dropList && m_dropList->IsOpen())
+        m_dropList->Close();
+    QComboBox::hidePopup();
+}
+
+int CTalComboBox::Invoke(int, int code, void *data)
+{
+    // Return may reach the list twice (the list, then its window): only the first counts.
+    if (!m_dropList || !m_dropList->IsOpen())
+        return 1;
+    if (code == CStringListDlg::Chosen && data) {
+        const int index = FindText(*static_cast<const QString *>(data), nullptr, false);
+        hidePopup();
+        setFocus();
+        if (index >= 0) {
+            setCurrentIndex(index);
+            emit activated(index);
+        }
+        return 0;
+    }
+    if (code == CStringListDlg::Leave) {
+        hidePopup();
+        setFocus();
+        return 0;
+    }
+    return 1;
 }
 
 void CTalComboBox::keyPressEvent(QKeyEvent *event)

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "controls/ITalInterface.h"
+
 #include <QComboBox>
 #include <QIcon>
 #include <QStringList>
 
-class ITalInterface;
+class CStringListDlg;
 
 // Drop-down list with optional icons that keeps no two equal texts, can
 // normalise their case, and tells its owner (code 2, the chosen text) on
-// every selection change and once per Enter key.
-class CTalComboBox : public QComboBox
+// every selection change and once per Enter key. Its list opens as the
+// program's own string list under the box.
+class CTalComboBox : public QComboBox, public ITalInterface
 {
     Q_OBJECT
 
@@ -30,6 +33,13 @@ public:
     int GetCount() const { return m_texts.size(); }
     int GetOwnerId() const { return m_ownerId; }
     const QStringList &GetTexts() const { return m_texts; }
+    // The open list under the box; null before it first opens.
+    CStringListDlg *DropList() const { return m_dropList; }
+
+    void showPopup() override;
+    void hidePopup() override;
+    // The string list's answers: a chosen text selects it, leaving closes the list.
+    int Invoke(int sender, int code, void *data) override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -44,4 +54,5 @@ private:
     QStringList m_texts;
     int m_caseMode = 2;
     bool m_enterReported = false;
+    CStringListDlg *m_dropList = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "controls/COverrideAllDlg.h"
 #include "controls/CSingleEditDlg.h"
 #include "controls/CStringListDlg.h"
+#include "controls/CTalComboBox.h"
 #include "controls/CTalListCtrl.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
@@ -83,6 +84,7 @@ private slots:
     void nameEmpty();
     void nameUseDefaultGreysTheField();
     void stringListReports();
+    void comboBoxOpensTheStringList();
 };
 
 void InputDialogsTest::overrideResults_data()
@@ -326,6 +328,38 @@ void InputDialogsTest::stringListReports()
     QCOMPARE(list.Invoke(0, 0, nullptr), 1);
     QVERIFY(list.Close());
     QVERIFY(!list.IsOpen());
+}
+
+// The combo box's list is the program's string list under the box; a
+// chosen text becomes the box's choice and reaches its owner, Escape only
+// closes the list.
+void InputDialogsTest::comboBoxOpensTheStringList()
+{
+    Receiver owner;
+    CTalComboBox box;
+    box.Setup(&owner, 9, 2);
+    QVERIFY(box.SetItems({QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}));
+    box.show();
+    box.showPopup();
+    CStringListDlg *list = box.DropList();
+    QVERIFY(list);
+    QVERIFY(list->IsOpen());
+    QCOMPARE(list->GetItemString(2), QStringLiteral("gamma"));
+    QVERIFY(list->geometry().top() >= box.mapToGlobal(QPoint(0, box.height())).y());
+
+    QTest::keyPress(list->List(), Qt::Key_Escape);
+    QVERIFY(!list->IsOpen());
+    QVERIFY(owner.calls.isEmpty());
+
+    box.showPopup();
+    QVERIFY(list->SelectItem(1));
+    QTest::keyPress(list->List(), Qt::Key_Return);
+    QVERIFY(!list->IsOpen());
+    QCOMPARE(box.currentText(), QStringLiteral("beta"));
+    QCOMPARE(owner.calls.size(), 1);
+    QCOMPARE(owner.calls.first().sender, 9);
+    QCOMPARE(owner.calls.first().code, 2);
+    QCOMPARE(owner.calls.first().text, QStringLiteral("beta"));
 }
 
 QTEST_MAIN(InputDialogsTest)
