@@ -15,6 +15,7 @@
 #include "core/MessageIds.h"
 #include "core/PostErrorMsg.h"
 #include "core/RecordPost.h"
+#include "core/SiteIcon.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
@@ -193,6 +194,8 @@ void CFeedsPanel::ShowLoading(Subscription &subscription)
 
 LResult CFeedsPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
+    if (msg == Message::Status && wParam == Message::Favourites::SiteIconAnswer)
+        return OnSiteIcon(reinterpret_cast<const IconObjectEx::SiteIcon *>(lParam));
     return msg == Message::FeedResult ? OnFeedResult(int(wParam), lParam) : 0;
 }
 
@@ -352,16 +355,57 @@ void CFeedsPanel::RefreshFeedNode(Subscription &subscription, const CChannel &ch
     ApplySiteIcon(subscription);
 }
 
-// The site's stored icon, when the browser has one, marks the feed and its items.
+// The site's stored icon, when the browser has one, marks the feed and its
+// items; otherwise the monitor is asked to fetch it, unless the program
+// saves its resources.
 void CFeedsPanel::ApplySiteIcon(Subscription &subscription)
 {
     QTreeWidgetItem *node = FeedNode(subscription.refresh.GetUrl());
-    const QIcon icon = node ? CFavourites::StoredSiteIcon(subscription.refresh.GetUrl()) : QIcon();
-    if (icon.isNull())
+    if (!node)
         return;
+    const QIcon icon = CFavourites::StoredSiteIcon(subscription.refresh.GetUrl());
+    if (!icon.isNull())
+        ShowSiteIcon(node, icon);
+    else if (!CRegistry::IsMinimizeResource())
+        RequestSiteIcon(subscription.refresh.GetUrl());
+}
+
+void CFeedsPanel::ShowSiteIcon(QTreeWidgetItem *node, const QIcon &icon)
+{
     node->setIcon(0, icon);
     for (int row = 0; row < node->childCount(); ++row)
         node->child(row)->setIcon(0, icon);
+}
+
+void CFeedsPanel::RequestSiteIcon(const QString &url)
+{
+    const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
+    const QString host = CFavourites::UrlHost(url);
+    if (!frame || host.isEmpty())
+        return;
+    auto *request = new IconObjectEx::SiteIcon(true);
+    const quintptr item = quintptr(CRegistry::NewUniqueId());
+    request->SetItem(item);
+    request->SetOwnerWnd(handle());
+    request->SetUrl(host);
+    request->SetDomain(CFavourites::HostDomain(host));
+    // The panel reads the feed from its site anyway: the monitor may fetch the icon there too.
+    request->SetCacheOnly(false);
+    request->SetNoCache(true);
+    m_iconRequests.insert(item, url);
+    WinMsgCom::PostRecord(frame, Message::RegisterWebHandle, Message::SiteIcons::Request, request);
+}
+
+// The answer lives only while it is sent.
+LResult CFeedsPanel::OnSiteIcon(const IconObjectEx::SiteIcon *answer)
+{
+    if (!answer || !m_active)
+        return 0;
+    const QString url = m_iconRequests.take(answer->GetItem());
+    QTreeWidgetItem *node = url.isEmpty() ? nullptr : FeedNode(url);
+    if (node && answer->HasIcon())
+        ShowSiteIcon(node, QIcon(QPixmap::fromImage(answer->GetIcon())));
+    return 1;
 }
 
 // ---- requests of the tree ---------------------------------------------------

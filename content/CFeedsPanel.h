@@ -4,11 +4,15 @@
 #include "controls/ITalInterface.h"
 #include "panels/CTreePanelBase.h"
 
+#include <QHash>
 #include <QTimer>
 
 #include <memory>
 
 class CFeedsTree;
+namespace IconObjectEx {
+class SiteIcon;
+}
 class CTalMenu;
 class QToolButton;
 class QTreeWidgetItem;
@@ -88,6 +92,9 @@ private:
     void RefreshFeedNode(Subscription &subscription, const CRSSObject::CChannel &channel);
     void AddItemNodes(Subscription &subscription);
     void ApplySiteIcon(Subscription &subscription);
+    void ShowSiteIcon(QTreeWidgetItem *node, const QIcon &icon);
+    void RequestSiteIcon(const QString &url);
+    Platform::LResult OnSiteIcon(const IconObjectEx::SiteIcon *answer);
     void SetNodeText(Subscription &subscription, const QString &text);
     void ShowLoading(Subscription &subscription);
     bool Describe(QTreeWidgetItem *node, QString &text, bool shorten, bool html);
@@ -111,4 +118,6 @@ private:
     QTimer m_timer;
     QTreeWidgetItem *m_current = nullptr;
     std::unique_ptr<CTalMenu> m_menu;
+    // The feed each site-icon request was made for, by the request's item.
+    QHash<quintptr, QString> m_iconRequests;
 };

@@ -6,6 +6,7 @@
 #include "controls/CNameInputDlg.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
+#include "core/CRegistry.h"
 #include "core/CFavouritesStore.h"
 #include "core/CommandIds.h"
 #include "core/ListEx.h"
@@ -13,6 +14,7 @@
 #include "core/ObjectEx.h"
 #include "core/PostErrorMsg.h"
 #include "core/RecordPost.h"
+#include "core/SiteIcon.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
@@ -106,6 +108,7 @@ private slots:
     void init();
     void cleanup();
     void dueFeedRefreshedAtItsInterval();
+    void feedWithoutStoredIconAsksTheMonitor();
     void failedFeedKeepsItsErrorLine();
     void fetchStopsWhenTheProgramCloses();
     void itemsSortedAndOnlyWebLinksOpen();
@@ -123,6 +126,8 @@ private:
     LocalHttpServer m_server;
     QStringList m_errors;
     std::unique_ptr<MessageRecorder> m_frame;
+    QList<IconObjectEx::SiteIcon> m_iconRequests;
+    QList<Platform::WParam> m_iconRequestKinds;
     QStringList m_boxes;
     int m_boxAnswer = IDYES;
 };
@@ -153,6 +158,7 @@ void FeedsPanelTest::init()
     });
     m_frame = std::make_unique<MessageRecorder>();
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, m_frame->handle());
+    CRegistry::SetMinimizeResource(false);
 }
 
 void FeedsPanelTest::cleanup()
@@ -160,12 +166,15 @@ void FeedsPanelTest::cleanup()
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, m_frame->handle());
     m_frame.reset();
     SetAppExiting(false);
+    CRegistry::SetMinimizeResource(true);
     CMessageBox::SetAnswerHook(nullptr);
     SetErrorMsgHandler(nullptr);
 }
 
-// A panel over the stored feeds, activated, once every feed is on the tree;
-// its timer stands still until the test starts it.
+// A panel over the stored feeds, activated, once every feed is on the tree
+// and the main frame has every feed's site-icon request (kept in
+// m_iconRequests, the frame's messages cleared); its timer stands still
+// until the test starts it.
 std::unique_ptr<CFeedsPanel> FeedsPanelTest::loadedPanel(const QList<Refresh> &feeds)
 {
     storeSubscriptions(feeds);
@@ -176,7 +185,60 @@ std::unique_ptr<CFeedsPanel> FeedsPanelTest::loadedPanel(const QList<Refresh> &f
         if (!QTest::qWaitFor([&] { return panel->FeedNode(feed.GetUrl()) != nullptr; }))
             return nullptr;
     }
+    if (!QTest::qWaitFor([&] { return m_frame->count(Message::RegisterWebHandle) >= feeds.size(); }))
+        return nullptr;
+    m_iconRequests.clear();
+    for (const MessageRecorder::Received &message : std::as_const(m_frame->received)) {
+        if (message.msg != Message::RegisterWebHandle)
+            continue;
+        const WinMsgCom::TakenRecord<IconObjectEx::SiteIcon> request(message.lParam);
+        m_iconRequests.append(*request);
+        m_iconRequestKinds.append(message.wParam);
+    }
+    m_frame->received.clear();
     return panel;
+}
+
+// A feed whose site has no stored icon asks the monitor for one, to be
+// fetched from the site; the answer marks the feed and its items.
+void FeedsPanelTest::feedWithoutStoredIconAsksTheMonitor()
+{
+    const QString feed = url("/other.xml");
+    auto panel = loadedPanel({refreshOf(feed, 0)});
+    QVERIFY(panel);
+    QCOMPARE(m_iconRequests.size(), 1);
+    QCOMPARE(m_iconRequestKinds.first(), Platform::WParam(Message::SiteIcons::Request));
+    const IconObjectEx::SiteIcon &request = m_iconRequests.first();
+    QCOMPARE(request.GetUrl(), u"127.0.0.1"_s);
+    QCOMPARE(request.GetOwnerWnd(), panel->handle());
+    QVERIFY(!request.IsCacheOnly());
+    QVERIFY(request.IsNoCache());
+
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    IconObjectEx::SiteIcon answer(request);
+    answer.SetLoaded(true);
+    answer.SetIcon(red);
+    QCOMPARE(Platform::Messenger::sendMessage(panel->handle(), Message::Status, Message::Favourites::SiteIconAnswer,
+                                              reinterpret_cast<Platform::LParam>(&answer)),
+             Platform::LResult(1));
+    const auto isRed = [](QTreeWidgetItem *node) {
+        return node->icon(0).pixmap(16, 16).toImage().pixelColor(8, 8) == QColor(Qt::red);
+    };
+    QTreeWidgetItem *node = panel->FeedNode(feed);
+    QVERIFY(isRed(node));
+    QCOMPARE(node->childCount(), 1);
+    QVERIFY(isRed(node->child(0)));
+
+    // Saving resources, nothing is asked.
+    CRegistry::SetMinimizeResource(true);
+    m_frame->received.clear();
+    const qsizetype fetched = m_server.requestsFor("/other.xml").size();
+    panel->SetCurrentNode(node);
+    QVERIFY(panel->RunCommand(Menu::Refresh));
+    QTRY_COMPARE(m_server.requestsFor("/other.xml").size(), fetched + 1);
+    QTRY_VERIFY(!panel->FeedNode(feed)->text(0).startsWith(u"[ "_s));
+    QCOMPARE(m_frame->count(Message::RegisterWebHandle), 0);
 }
 
 // Each tick is a second: a 15-second feed is fetched on the 15th tick, not
