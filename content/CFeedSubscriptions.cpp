@@ -20,14 +20,19 @@ int CFeedSubscriptions::StoredSeconds(const Refresh &refresh)
     return refresh.IsActive() ? refresh.IntervalSeconds() : 0;
 }
 
+bool CFeedSubscriptions::IsStoredActive(int seconds)
+{
+    return seconds >= MinimumSeconds;
+}
+
 void CFeedSubscriptions::SetIntervalSeconds(Refresh &refresh, int seconds)
 {
-    if (seconds < MinimumSeconds)
-        seconds = FallbackSeconds;
-    if (isPreset(seconds)) {
-        refresh.SetInterval(seconds);
+    if (seconds == 0 || isPreset(seconds)) {
+        refresh.SetInterval(seconds == 0 ? FallbackSeconds : seconds);
         return;
     }
+    if (seconds < MinimumSeconds)
+        seconds = FallbackSeconds;
     refresh.SetInterval(Refresh::Custom);
     refresh.SetTime(seconds / 3600, seconds % 3600 / 60, seconds % 60);
 }
@@ -106,7 +111,7 @@ bool CFeedSubscriptions::ParseItems(XmlObj::Lines &section)
         subscription.channel.SetUrl(url);
         subscription.channel.SetAltName(XmlObj::GetAttribute(line, QStringLiteral("alt_name")));
         const int seconds = XmlObj::ToInt(XmlObj::GetAttribute(line, QStringLiteral("ttl")));
-        subscription.refresh.SetActive(seconds > 0);
+        subscription.refresh.SetActive(IsStoredActive(seconds));
         SetIntervalSeconds(subscription.refresh, seconds);
         m_list.append(subscription);
     }

@@ -26,8 +26,10 @@ public:
         bool hasError = false;
     };
 
-    // The shortest refresh kept; anything shorter reads as an hour.
-    static constexpr int MinimumSeconds = 15;
+    // The shortest refresh the refresh dialog lets a person set: a stored
+    // time at least this long turns refresh on and is kept; a shorter
+    // one (or a negative one) is off, with an hour as its interval.
+    static constexpr int MinimumSeconds = CAutoRefreshTimerDlg::MinCustomSeconds;
     static constexpr int FallbackSeconds = 3600;
 
     // Reads the section from the feeds database; false when it is missing or damaged.
@@ -51,8 +53,11 @@ public:
     // The seconds stored for a refresh record, 0 when it is off.
     static int StoredSeconds(const Refresh &refresh);
     // Sets the interval from stored seconds: a preset of the auto-refresh
-    // dialog, or a custom time; below MinimumSeconds the fallback.
+    // dialog (0 reads as an hour), or a custom time; below MinimumSeconds
+    // the fallback.
     static void SetIntervalSeconds(Refresh &refresh, int seconds);
+    // Whether stored seconds turn automatic refresh on.
+    static bool IsStoredActive(int seconds);
 
     bool ParseItems(XmlObj::Lines &section) override;
     bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;

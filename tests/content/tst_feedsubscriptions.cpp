@@ -60,7 +60,10 @@ void FeedSubscriptionsTest::load_data()
     QTest::addColumn<int>("interval");
 
     QTest::newRow("15 seconds is kept") << u"15"_s << true << 15 << 15;
-    QTest::newRow("below the shortest is an hour") << u"10"_s << true << 3600 << 3600;
+    QTest::newRow("the shortest custom time is kept") << u"10"_s << true << 10 << int(Refresh::Custom);
+    QTest::newRow("below the shortest is off and an hour") << u"9"_s << false << 3600 << int(Refresh::Custom);
+    QTest::newRow("29 seconds is kept") << u"29"_s << true << 29 << int(Refresh::Custom);
+    QTest::newRow("negative is off") << u"-5"_s << false << 3600 << int(Refresh::Custom);
     QTest::newRow("0 is off") << u"0"_s << false << 3600 << 3600;
     QTest::newRow("4500 is a custom time") << u"4500"_s << true << 4500 << int(Refresh::Custom);
     QTest::newRow("not a number is off") << u"soon"_s << false << 3600 << 3600;
