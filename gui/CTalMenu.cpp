@@ -1,5 +1,6 @@
 #include "gui/CTalMenu.h"
 
+#include "controls/DialogHelpers.h"
 #include "core/MenuTracking.h"
 #include "gui/CTalMenuStyle.h"
 
@@ -66,6 +67,11 @@ CTalMenu::CTalMenu(std::shared_ptr<Shared> shared, bool largeIcons, QWidget *par
     : QMenu(parent), m_shared(std::move(shared)), m_largeIcons(largeIcons)
 {
     setStyle(CTalMenuStyle::Instance());
+    // Menus measure and draw in the program's dialog font, not the desktop's
+    // menu font: every property is taken, none left to the menu class's font.
+    QFont font = DialogHelpers::DefaultFont();
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    setFont(font);
 }
 
 CTalMenu::~CTalMenu()

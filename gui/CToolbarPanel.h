@@ -60,6 +60,8 @@ public:
     // Whether the user may change the bars (the browser lock's item 15005).
     using AccessCheck = std::function<bool()>;
     static constexpr int ControlId = 124;
+    // How long the old picture takes to fade when bands show or hide.
+    static constexpr int BandFadeMs = 500;
 
     explicit CToolbarPanel(QWidget *parent = nullptr);
     ~CToolbarPanel() override;

@@ -6,6 +6,7 @@
 #include "core/SiteIcon.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
+#include "controls/DialogHelpers.h"
 #include "gui/CFavouritesMenu.h"
 #include "gui/CTalMenu.h"
 #include "gui/CTalMenuBar2.h"
@@ -159,6 +160,7 @@ private slots:
     void nestedMenuShownWithItsLook();
     void drawStateRules_data();
     void drawStateRules();
+    void menusUseTheProgramFont();
 
 private:
     CTalMenuBar2 *MakeBar();
@@ -1483,6 +1485,22 @@ void MenusTest::drawStateRules()
     if (state.selectedIcon)
         set << QStringLiteral("selectedIcon");
     QCOMPARE(set.join(QLatin1Char(' ')), flags);
+}
+
+// A menu and its submenus take the program's dialog font, whatever font the
+// desktop gives menus.
+void MenusTest::menusUseTheProgramFont()
+{
+    QFont desktopMenus = QApplication::font();
+    desktopMenus.setPointSize(desktopMenus.pointSize() + 7);
+    desktopMenus.setItalic(true);
+    QApplication::setFont(desktopMenus, "QMenu");
+    CTalMenu menu;
+    CTalMenu *submenu = menu.InsertPopup(QStringLiteral("Sub"), -1);
+    QApplication::setFont(QApplication::font(), "QMenu");
+    QCOMPARE(menu.font(), DialogHelpers::DefaultFont());
+    QVERIFY(submenu);
+    QCOMPARE(submenu->font(), DialogHelpers::DefaultFont());
 }
 
 QTEST_MAIN(MenusTest)

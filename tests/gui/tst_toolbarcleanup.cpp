@@ -10,6 +10,8 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QMainWindow>
 #include <QtTest>
 
@@ -28,6 +30,7 @@ private slots:
     void cleanup();
     void cleanupWaitsForTheExit_data();
     void cleanupWaitsForTheExit();
+    void bandsFadeAsTheyChange();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -105,6 +108,31 @@ void ToolbarCleanupTest::cleanupWaitsForTheExit()
     QVERIFY(read.Load());
     QCOMPARE(read.background.paths.isEmpty(), !othersKept);
     QCOMPARE(read.background.enabled, othersKept);
+}
+
+// Showing or hiding a band from a command fades the panel's old picture
+// out over the change; the start-up's own showing does not.
+void ToolbarCleanupTest::bandsFadeAsTheyChange()
+{
+    m_frame = std::make_unique<QMainWindow>();
+    auto *panel = new CToolbarPanel(m_frame.get());
+    QVERIFY(panel->Create(m_frame.get()));
+    m_frame->setMenuWidget(panel);
+    m_frame->resize(600, 300);
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    const auto fading = [this] {
+        int copies = 0;
+        for (const QLabel *label : m_frame->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            copies += label->graphicsEffect() && qobject_cast<QGraphicsOpacityEffect *>(label->graphicsEffect()) ? 1 : 0;
+        return copies;
+    };
+    panel->ShowBand(CToolbarPanel::AddressBand, false, false);
+    QCOMPARE(fading(), 0);
+    panel->ShowBand(CToolbarPanel::AddressBand, true, true);
+    QCOMPARE(fading(), 1);
+    QVERIFY(panel->IsBandVisible(CToolbarPanel::AddressBand));
+    QTRY_COMPARE(fading(), 0);
 }
 
 QTEST_MAIN(ToolbarCleanupTest)
