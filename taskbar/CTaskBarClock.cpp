@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 
 namespace {
@@ -62,9 +63,15 @@ bool CTaskBarClock::Create(QWidget *parent)
     return true;
 }
 
+// The set width, or more while the text needs it: a text wider than its pane
+// would lose its first and last characters. A disabled clock stays at 0.
 int CTaskBarClock::ClockWidth() const
 {
-    return CClockConfigDlg::GetOptions().GetWidth(true);
+    const int set = CClockConfigDlg::GetOptions().GetWidth(true);
+    if (set <= 0 || !m_button || m_lastText.isEmpty())
+        return set;
+    const int needed = QFontMetrics(m_button->font()).horizontalAdvance(m_lastText) + 2 * TextMargin;
+    return qMax(set, qMin(needed, int(CClockOption::MaxWidth)));
 }
 
 void CTaskBarClock::ApplyOptions()
@@ -122,6 +129,8 @@ Platform::LResult CTaskBarClock::messageProc(quint32 msg, Platform::WParam, Plat
         return 0;
     m_lastText = text->GetString();
     m_button->setText(m_lastText);
+    if (width() != ClockWidth())
+        UpdateLayout();
     return 0;
 }
 

@@ -49,6 +49,9 @@ public:
     void OnClicked();
 
 private:
+    // Room either side of the text inside the pane.
+    static constexpr int TextMargin = 4;
+
     void StartClock();
     void StopClock();
 

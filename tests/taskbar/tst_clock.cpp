@@ -13,6 +13,7 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QtTest>
@@ -28,6 +29,8 @@ private slots:
     void init();
     void cleanup();
     void paneShowsTheThreadsText();
+    void paneShowsItsWholeText_data();
+    void paneShowsItsWholeText();
     void paneThatGoesStopsItsThread();
     void disabledClockHasNoWidth();
     void clickTogglesTheCalendar();
@@ -85,6 +88,32 @@ void ClockTest::paneShowsTheThreadsText()
     Options().SetFormat(u"tock"_s);
     pane->ApplyOptions();
     QTRY_COMPARE(pane->LastText(), u"tock"_s);
+}
+
+void ClockTest::paneShowsItsWholeText_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("wider");
+    QTest::newRow("the default text") << CClockOption::DefaultFormat() << false;
+    QTest::newRow("a short text keeps the set width") << u"tick"_s << false;
+    QTest::newRow("a long text") << u"a clock text far wider than the pane's set width"_s << true;
+}
+
+// No character of the clock's text is cut off: the pane is at least as wide
+// as its text, and never narrower than the width set for it.
+void ClockTest::paneShowsItsWholeText()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, wider);
+    Options().SetFormat(format);
+    const auto pane = MakePane();
+    QVERIFY(pane);
+    QTRY_VERIFY(!pane->LastText().isEmpty());
+    const int textWidth = QFontMetrics(pane->Button()->font()).horizontalAdvance(pane->LastText());
+    QTRY_VERIFY2(pane->width() >= textWidth, qPrintable(pane->LastText()));
+    QVERIFY(pane->width() >= 170);
+    if (wider)
+        QVERIFY(pane->width() > 170);
 }
 
 void ClockTest::paneThatGoesStopsItsThread()
