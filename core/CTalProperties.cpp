@@ -22,6 +22,7 @@ void CTalProperties::Copy(const CTalProperties &other)
     m_lastModified = other.m_lastModified;
     m_certificate = other.m_certificate;
     m_flag = other.m_flag;
+    m_replaceConfirmed = other.m_replaceConfirmed;
 }
 
 void CTalProperties::Reset()

@@ -48,11 +48,15 @@ public:
 
     bool GetFlag() const { return m_flag; }
     void SetFlag(bool flag) { m_flag = flag; }
+    // The person already agreed, in the save dialog, to replace the file at the source path.
+    bool IsReplaceConfirmed() const { return m_replaceConfirmed; }
+    void SetReplaceConfirmed(bool confirmed) { m_replaceConfirmed = confirmed; }
 
 private:
     QString m_tag, m_title, m_url, m_filename, m_source, m_mimeType, m_nameProp, m_urn, m_pathname, m_protocol,
         m_doctype, m_connection, m_domain, m_size, m_dateCreated, m_lastModified, m_certificate;
     bool m_flag = false;
+    bool m_replaceConfirmed = false;
 };
 
 } // namespace WinMsgCom::TalProperties

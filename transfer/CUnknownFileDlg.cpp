@@ -9,7 +9,6 @@
 #include "transfer/TransferFolders.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
@@ -101,7 +100,7 @@ void CUnknownFileDlg::OnInitDialog()
     m_defaultFolder->setText(GetLangString(Text::DownloadToDefaultFolder));
     (m_choice == SaveFile ? m_save : m_open)->setChecked(true);
     m_defaultFolder->setChecked(IsDefaultDirectory());
-    m_defaultFolder->setEnabled(QFileInfo(TransferFolders::DefaultFolder()).isDir());
+    m_defaultFolder->setEnabled(TransferFolders::CanUseDefaultFolder());
 }
 
 void CUnknownFileDlg::accept()

@@ -44,9 +44,9 @@ QString Text(const TransferRow &row, int column)
         return text;
     }
     case From:
-        return row.remote;
+        return row.IsDownload() ? row.remote : row.local;
     case To:
-        return row.local;
+        return row.IsDownload() ? row.local : row.remote;
     default:
         return {};
     }
@@ -143,8 +143,8 @@ QString InformationText(const TransferRow &row)
     QString modified;
     WinMsgCom::FormatDateTime(modified, row.modified);
     QString text = line(Text::NameColumn, row.name) + line(Text::Size, SizeText(row))
-        + line(Text::TransferModified, modified) + u'\n' + line(Text::TransferTo, row.local)
-        + line(Text::TransferFrom, row.remote);
+        + line(Text::TransferModified, modified) + u'\n' + line(Text::TransferTo, Text(row, To))
+        + line(Text::TransferFrom, Text(row, From));
     if (!row.info.isEmpty())
         text += u'\n' + row.info + u'\n';
     return text + QStringLiteral("\n\n");

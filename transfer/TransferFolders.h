@@ -7,6 +7,11 @@ namespace TransferFolders {
 
 // The default download folder of the downloads options.
 QString DefaultFolder();
+// True when downloads can go into the default folder: it is there, or the
+// folder it lies in is, so it is made on first use (a fresh home has none).
+bool CanUseDefaultFolder();
+// The default folder, made when missing; empty when it cannot be made.
+QString MakeDefaultFolder();
 // Where files downloaded to be opened go: a private folder of the data folder.
 QString OpenFolder();
 

@@ -363,8 +363,7 @@ bool CPageContextMenu::SaveLinkAs(const CTalProperties &properties)
     if (chosen.isEmpty())
         return false;
     CTalProperties record(properties);
-    record.SetTitle(QFileInfo(chosen).fileName());
-    record.SetSource(SaveTargetPath::WithExtension(chosen, url));
+    SetChosenTarget(record, chosen, url);
     rememberedFolder() = QFileInfo(chosen).absolutePath();
     return PostTransfer(record);
 }
@@ -372,6 +371,16 @@ bool CPageContextMenu::SaveLinkAs(const CTalProperties &properties)
 void CPageContextMenu::SetSuggestedName(const QString &url, const QString &name)
 {
     suggestedName() = {url, name};
+}
+
+// The save dialog asks before a file is replaced, so the transfer does not ask
+// again about that same path; a path that gains an extension was not asked about.
+void CPageContextMenu::SetChosenTarget(CTalProperties &record, const QString &chosen, const QUrl &url)
+{
+    const QString source = SaveTargetPath::WithExtension(chosen, url);
+    record.SetTitle(QFileInfo(chosen).fileName());
+    record.SetSource(source);
+    record.SetReplaceConfirmed(source == chosen && QFileInfo::exists(chosen));
 }
 
 QString CPageContextMenu::ChooseDownloadPath(const QUrl &url, const QString &suggested)
@@ -407,7 +416,6 @@ bool CPageContextMenu::DownloadToFolder(const QString &address, const QString &f
     const QString chosen = ChooseDownloadPath(url, suggested);
     if (chosen.isEmpty())
         return false;
-    record.SetTitle(QFileInfo(chosen).fileName());
-    record.SetSource(SaveTargetPath::WithExtension(chosen, url));
+    SetChosenTarget(record, chosen, url);
     return PostTransfer(record);
 }

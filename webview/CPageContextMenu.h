@@ -90,6 +90,8 @@ private:
     static bool OpenInNewWindow(CTalWebPage *page, const QUrl &url);
     static bool PostTransfer(const WinMsgCom::TalProperties::CTalProperties &properties);
     static QString ChooseSavePath(const QUrl &url, QString &folder, const QString &suggested = QString());
+    static void SetChosenTarget(WinMsgCom::TalProperties::CTalProperties &record, const QString &chosen,
+                                const QUrl &url);
 
     bool m_tracking = false;
     Chooser m_chooser;

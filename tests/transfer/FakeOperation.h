@@ -50,6 +50,9 @@ public:
         return true;
     }
 
+    // Sends the local file up to the address instead.
+    void MakeUpload() { SetDownload(false); }
+
     void Bytes(qint64 done, qint64 total)
     {
         UpdateBytes(done, total);

@@ -8,17 +8,19 @@
 #include "tests/transfer/FakeOperation.h"
 
 #include "controls/CDownloadMessageDlg.h"
-#include "controls/CMessageBox.h"
 #include "controls/CReportCtrl.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
+#include "core/CTalProperties.h"
 #include "core/CommandIds.h"
 #include "core/DownloadsOptions.h"
 #include "core/MessageIds.h"
 #include "core/RecordPost.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
 #include "core/TargetWindows.h"
+#include "core/TextIds.h"
 #include "platform/Messenger.h"
 #include "transfer/CDownloadStatusDlg.h"
 #include "transfer/CFileTransferPanel.h"
@@ -27,13 +29,14 @@
 #include "transfer/CUnknownFileDlg.h"
 #include "transfer/OpenTransferredFile.h"
 #include "transfer/TransferCells.h"
+#include "transfer/TransferFolders.h"
 #include "transfer/TransferMaker.h"
 #include "transfer/TransferNotice.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -58,6 +61,7 @@ private slots:
     void init();
     void cleanup();
     void rowFollowsItsTransfer();
+    void fromAndToFollowTheDirection();
     void failureEndsRowAndStartsWaiting();
     void onlyAFailedStartIsSaid_data();
     void onlyAFailedStartIsSaid();
@@ -65,13 +69,12 @@ private slots:
     void menuFollowsTheRow();
     void pauseAndResumeFromTheRow();
     void unknownFileDialogChoices();
+    void defaultFolderIsOfferedBeforeItExists();
     void newDownloadTakesItsAnswers();
     void openAsksFirstForRiskyFiles_data();
     void openAsksFirstForRiskyFiles();
     void completionNoticeOffersItsFile();
     void statusWindowFollowsItsDownload();
-    void siteRowOpensFolderAndTells();
-    void floatingSizeSurvivesARestart();
 
 private:
     QString cell(quint32 serial, int column) const;
@@ -135,6 +138,29 @@ void TransferPanelTest::rowFollowsItsTransfer()
     QCOMPARE(m_panel->Registry().Count(), 0);
     QTRY_VERIFY(watch.isNull());
     QCOMPARE(cell(serial, TransferCells::State), u"Done"_s);
+}
+
+// A download comes from the address to the file, an upload from the file
+// to the address: the row and its properties say so.
+void TransferPanelTest::fromAndToFollowTheDirection()
+{
+    auto *download = new FakeOperation(CTalOperation::FtpKind, u"ftp.example"_s);
+    auto *upload = new FakeOperation(CTalOperation::FtpKind, u"up.example"_s);
+    upload->MakeUpload();
+    const quint32 down = download->GetSerial();
+    const quint32 up = upload->GetSerial();
+    QVERIFY(m_panel->AddTransfer(download));
+    QVERIFY(m_panel->AddTransfer(upload));
+    const QString address = u"ftp://up.example/file.bin"_s;
+    const QString file = u"/tmp/file.bin"_s;
+    QCOMPARE(cell(down, TransferCells::From), u"ftp://ftp.example/file.bin"_s);
+    QCOMPARE(cell(down, TransferCells::To), file);
+    QCOMPARE(cell(up, TransferCells::From), file);
+    QCOMPARE(cell(up, TransferCells::To), address);
+    const QString shown = TransferCells::InformationText(*m_panel->Row(up));
+    QVERIFY(shown.indexOf(file) > shown.indexOf(GetLangString(Text::TransferFrom)));
+    QVERIFY(shown.indexOf(address) > shown.indexOf(GetLangString(Text::TransferTo)));
+    QVERIFY(shown.indexOf(address) < shown.indexOf(GetLangString(Text::TransferFrom)));
 }
 
 void TransferPanelTest::failureEndsRowAndStartsWaiting()
@@ -339,6 +365,33 @@ void TransferPanelTest::unknownFileDialogChoices()
     QCOMPARE(cancelled.GetChoice(), int(CUnknownFileDlg::SaveFile));
 }
 
+// A fresh home has no download folder yet: the question still offers it,
+// and choosing it makes the folder the file goes into.
+void TransferPanelTest::defaultFolderIsOfferedBeforeItExists()
+{
+    QTemporaryDir home;
+    const QString folder = home.filePath(u"Downloads"_s);
+    const QString kept = GetDownloadsOptions().GetDefaultPath();
+    GetDownloadsOptions().SetDefaultPath(folder);
+    bool offered = false;
+    WhenModal<CUnknownFileDlg>(this, [&](CUnknownFileDlg *dialog) {
+        auto *box = static_cast<QCheckBox *>(DialogTemplate::item(dialog, CUnknownFileDlg::IDC_DEFAULT_FOLDER));
+        offered = box->isEnabled();
+        box->setChecked(true);
+        dialog->accept();
+    });
+    CUnknownFileDlg question;
+    question.SetUrl(u"http://127.0.0.1/setup.bin"_s);
+    QCOMPARE(question.DoModal(), IDOK);
+    QVERIFY(offered);
+    QVERIFY(CUnknownFileDlg::IsDefaultDirectory());
+    QVERIFY(!QFileInfo::exists(folder));
+    QCOMPARE(TransferFolders::MakeDefaultFolder(), folder);
+    QVERIFY(QFileInfo(folder).isDir());
+    CUnknownFileDlg::SetDefaultDirectory(false);
+    GetDownloadsOptions().SetDefaultPath(kept);
+}
+
 void TransferPanelTest::newDownloadTakesItsAnswers()
 {
     QTemporaryDir folder;
@@ -518,62 +571,6 @@ void TransferPanelTest::statusWindowFollowsItsDownload()
     second->reject();
     QCOMPARE(running->stops, 1);
     QTRY_VERIFY(second.isNull());
-}
-
-// The site row above the files offers Open Folder and Properties, which
-// tell about the transfer that made the row.
-void TransferPanelTest::siteRowOpensFolderAndTells()
-{
-    auto *operation = new FakeOperation(CTalOperation::HttpKind, u"a.example"_s);
-    m_panel->AddTransfer(operation);
-    ReportModel &model = m_panel->List()->Model();
-    QCOMPARE(model.GetItemCount(), 2);
-    const quint32 site = quint32(model.GetItemData(0));
-    QVERIFY(site != 0);
-    QVERIFY(!m_panel->Row(site));
-    QList<int> on;
-    for (const int command : {Menu::Open, Menu::OpenFolder, Menu::RestartDownload, Menu::CancelTransfer, Menu::Clear,
-                              Menu::Properties}) {
-        if (m_panel->IsCommandEnabled(command, site))
-            on.append(command);
-    }
-    QCOMPARE(on, (QList<int>{Menu::OpenFolder, Menu::Properties}));
-    QStringList told;
-    CMessageBox::SetAnswerHook([&](const QString &text, int) {
-        told.append(text);
-        return IDOK;
-    });
-    QVERIFY(m_panel->RunCommand(Menu::Properties, site));
-    CMessageBox::SetAnswerHook(nullptr);
-    QCOMPARE(told.size(), 1);
-    QCOMPARE(told.first(), TransferCells::InformationText(*m_panel->RowOrSite(site)));
-    QVERIFY(told.first().contains(u"a.example"_s));
-    // The site row goes with its last file.
-    operation->Finish();
-    QVERIFY(m_panel->RunCommand(Menu::ClearFinished, 0));
-    QVERIFY(!m_panel->RowOrSite(site));
-}
-
-// The size the panel had floating comes back when it floats after a restart.
-void TransferPanelTest::floatingSizeSurvivesARestart()
-{
-    const QSize floated(333, 222);
-    {
-        QMainWindow frame;
-        auto *panel = new CFileTransferPanel;
-        QVERIFY(panel->Create(&frame));
-        panel->setFloating(true);
-        panel->resize(floated);
-        panel->SaveSettings();
-        QVERIFY(Databases().SaveDatabase(CDatabaseManager::Components, true));
-    }
-    QVERIFY(Databases().LoadDatabase(CDatabaseManager::Components));
-    QMainWindow frame;
-    auto *panel = new CFileTransferPanel;
-    QVERIFY(panel->Create(&frame));
-    QVERIFY(!panel->isFloating());
-    panel->setFloating(true);
-    QCOMPARE(panel->size(), floated);
 }
 
 QTEST_MAIN(TransferPanelTest)

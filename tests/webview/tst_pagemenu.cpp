@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QTemporaryDir>
@@ -157,6 +158,7 @@ private slots:
     void inFolder();
     void saveLinkAsNeedsAnAddress();
     void savedTargetsGoToTheTransferPanel();
+    void replacingIsAgreedOnlyForTheChosenFile();
 
     void rightClickGivesTheElementsItems_data();
     void rightClickGivesTheElementsItems();
@@ -415,6 +417,38 @@ void PageMenuTest::savedTargetsGoToTheTransferPanel()
     QCOMPARE(panel.records[2].GetSource(), folder.filePath(QStringLiteral("cat.png")));
     QCOMPARE(panel.records[2].GetTitle(), QStringLiteral("cat.png"));
     QVERIFY(panel.records[2].GetFlag());
+}
+
+// The save dialog asks before it hands back a file that exists; the
+// transfer is told so and does not ask again. A name that gains the
+// address's extension, or a name nobody chose, was never asked about.
+void PageMenuTest::replacingIsAgreedOnlyForTheChosenFile()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const QString &name : {QStringLiteral("report.pdf"), QStringLiteral("mine"), QStringLiteral("cat.png")}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    TransferPanel panel;
+    QString answer;
+    CPageContextMenu::SetSavePathChooser([&](const QString &, const QString &) { return answer; });
+    WinMsgCom::TalProperties::CTalProperties properties;
+    properties.SetUrl(kLink.toString());
+    answer = folder.filePath(QStringLiteral("report.pdf"));
+    QVERIFY(CPageContextMenu::SaveLinkAs(properties));
+    answer = folder.filePath(QStringLiteral("new.pdf"));
+    QVERIFY(CPageContextMenu::SaveLinkAs(properties));
+    answer = folder.filePath(QStringLiteral("mine"));
+    QVERIFY(CPageContextMenu::SaveLinkAs(properties));
+    QVERIFY(CPageContextMenu::DownloadToFolder(kImage.toString(), folder.path(), false));
+    CPageContextMenu::SetSavePathChooser({});
+
+    QTRY_COMPARE(panel.records.size(), 4);
+    QList<bool> confirmed;
+    for (const auto &record : std::as_const(panel.records))
+        confirmed << record.IsReplaceConfirmed();
+    QCOMPARE(confirmed, (QList<bool>{true, false, false, false}));
 }
 
 void PageMenuTest::load(const QByteArray &path)
