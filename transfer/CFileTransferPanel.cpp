@@ -13,7 +13,10 @@
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
+#include "gui/CIconManager.h"
+#include "gui/CImageList.h"
 #include "gui/CTalMenu.h"
+#include "gui/GUIStyle.h"
 #include "platform/Messenger.h"
 #include "transfer/CDownloadStatusDlg.h"
 #include "transfer/CFtpOperation.h"
@@ -171,6 +174,14 @@ bool CFileTransferPanel::Create(QMainWindow *frame)
     InitAutoHide(true, kAutoHideTimer, QSize(height, height), QSize(width, width));
     SetAutoHide(m_stateRead && m_state.autoHide);
     frame->resizeDocks({this}, {height}, Qt::Vertical);
+    // The panel floats at the size it had when it last floated.
+    if (m_stateRead && m_state.floatWidth > 0 && m_state.floatHeight > 0) {
+        const QSize floatSize(m_state.floatWidth, m_state.floatHeight);
+        connect(this, &QDockWidget::topLevelChanged, this, [this, floatSize](bool floating) {
+            if (floating)
+                resize(floatSize);
+        });
+    }
     if (!createHandle()) {
         SetCreating(false);
         return false;
@@ -489,6 +500,11 @@ ReportTreeNode *CFileTransferPanel::SiteNode(const TransferRow &row)
     const int image = row.kind == CTalOperation::FtpKind ? TransferCells::SiteFtpImage : TransferCells::SiteHttpImage;
     ReportTreeNode *site = m_list->Model().InsertTreeItem(row.SiteText(), image, -1, -1, TVI_ROOT, TVI_FIRST);
     m_siteNodes.emplace(row.host, site);
+    // A site row keeps the row that made it, for its folder and its properties.
+    TransferRow siteRow = row;
+    siteRow.serial = CRegistry::NewUniqueId();
+    m_list->Model().SetItemData(site->item, qintptr(siteRow.serial));
+    m_siteRows.emplace(siteRow.serial, siteRow);
     return site;
 }
 
@@ -587,6 +603,12 @@ const TransferRow *CFileTransferPanel::Row(quint32 serial) const
     return found == m_rows.end() ? nullptr : &found->second;
 }
 
+const TransferRow *CFileTransferPanel::RowOrSite(quint32 serial) const
+{
+    const auto site = m_siteRows.find(serial);
+    return site == m_siteRows.end() ? Row(serial) : &site->second;
+}
+
 QList<quint32> CFileTransferPanel::Serials() const
 {
     QList<quint32> serials;
@@ -665,6 +687,9 @@ bool CFileTransferPanel::IsCommandEnabled(int command, quint32 serial) const
     // The commands for every row need no file row of their own: a site row or an empty spot will do.
     if ((command == CancelAll || command == ClearFinished) && !m_rows.empty())
         return true;
+    // A site row opens the folder of its files and tells about itself.
+    if (m_siteRows.count(serial))
+        return command == OpenFolder || command == Properties;
     const TransferRow *row = Row(serial);
     if (!row)
         return false;
@@ -715,7 +740,7 @@ bool CFileTransferPanel::RunCommand(int command, quint32 serial)
 {
     if (!IsCommandEnabled(command, serial))
         return false;
-    const TransferRow *row = Row(serial);
+    const TransferRow *row = RowOrSite(serial);
     switch (command) {
     case Open:
         return TransferredFile::Open(row->local, this);
@@ -783,6 +808,7 @@ bool CFileTransferPanel::ClearRow(quint32 serial)
     m_fileNodes.erase(node);
     const auto site = m_siteNodes.find(host);
     if (site != m_siteNodes.end() && !model.ItemHasChildren(site->second)) {
+        m_siteRows.erase(quint32(model.GetItemData(model.GetTreeItemIndex(site->second))));
         model.DeleteTreeItem(site->second);
         m_siteNodes.erase(site);
     }
@@ -812,7 +838,7 @@ bool CFileTransferPanel::RestartRow(quint32 serial)
 
 void CFileTransferPanel::ShowProperties(quint32 serial)
 {
-    if (const TransferRow *row = Row(serial))
+    if (const TransferRow *row = RowOrSite(serial))
         ShowMessageBox(TransferCells::InformationText(*row), MB_ICONINFORMATION, this);
 }
 
@@ -844,12 +870,36 @@ void CFileTransferPanel::ShowMenu(const QPoint &globalPos)
             continue;
         }
         const QString label = GetLangString(command) + (command == NewDownload ? QStringLiteral("...") : QString());
-        menu.InsertItem(-1, label, command);
+        menu.InsertItem(-1, label, command, MenuPictures(command));
         menu.EnableItem(command, IsCommandEnabled(command, serial));
     }
     const int chosen = menu.TrackPopupMenu(CTalMenu::AlignRight | CTalMenu::RightButton, globalPos, this);
     if (chosen)
         RunCommand(chosen, serial);
+}
+
+// Open Folder, Cancel and Properties show their command icons; the two
+// restarts the row pictures of an upload and a download.
+QList<QPixmap> CFileTransferPanel::MenuPictures(int command) const
+{
+    switch (command) {
+    case RestartUpload:
+        return {m_images.value(TransferCells::UploadingImage).pixmap(16, 16)};
+    case RestartDownload:
+        return {m_images.value(TransferCells::DownloadingImage).pixmap(16, 16)};
+    default:
+        break;
+    }
+    static const std::map<int, int> icons = {{OpenFolder, 407}, {CancelTransfer, 405}, {Properties, 410}};
+    const auto icon = icons.find(command);
+    if (icon == icons.end())
+        return {};
+    GUIStyle small;
+    small.SetStyle(GUIStyle::ModernSmall);
+    const CImageList *images = IconManager().GetImages(icon->second, small);
+    if (!images || images->GetImageCount() == 0)
+        return {};
+    return {images->GetPixmap(0)};
 }
 
 void CFileTransferPanel::closeEvent(QCloseEvent *event)

@@ -8,6 +8,7 @@
 #include "tests/transfer/FakeOperation.h"
 
 #include "controls/CDownloadMessageDlg.h"
+#include "controls/CMessageBox.h"
 #include "controls/CReportCtrl.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
@@ -37,6 +38,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -75,6 +77,8 @@ private slots:
     void openAsksFirstForRiskyFiles();
     void completionNoticeOffersItsFile();
     void statusWindowFollowsItsDownload();
+    void siteRowOpensFolderAndTells();
+    void floatingSizeSurvivesARestart();
 
 private:
     QString cell(quint32 serial, int column) const;
@@ -571,6 +575,62 @@ void TransferPanelTest::statusWindowFollowsItsDownload()
     second->reject();
     QCOMPARE(running->stops, 1);
     QTRY_VERIFY(second.isNull());
+}
+
+// The site row above the files offers Open Folder and Properties, which
+// tell about the transfer that made the row.
+void TransferPanelTest::siteRowOpensFolderAndTells()
+{
+    auto *operation = new FakeOperation(CTalOperation::HttpKind, u"a.example"_s);
+    m_panel->AddTransfer(operation);
+    ReportModel &model = m_panel->List()->Model();
+    QCOMPARE(model.GetItemCount(), 2);
+    const quint32 site = quint32(model.GetItemData(0));
+    QVERIFY(site != 0);
+    QVERIFY(!m_panel->Row(site));
+    QList<int> on;
+    for (const int command : {Menu::Open, Menu::OpenFolder, Menu::RestartDownload, Menu::CancelTransfer, Menu::Clear,
+                              Menu::Properties}) {
+        if (m_panel->IsCommandEnabled(command, site))
+            on.append(command);
+    }
+    QCOMPARE(on, (QList<int>{Menu::OpenFolder, Menu::Properties}));
+    QStringList told;
+    CMessageBox::SetAnswerHook([&](const QString &text, int) {
+        told.append(text);
+        return IDOK;
+    });
+    QVERIFY(m_panel->RunCommand(Menu::Properties, site));
+    CMessageBox::SetAnswerHook(nullptr);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first(), TransferCells::InformationText(*m_panel->RowOrSite(site)));
+    QVERIFY(told.first().contains(u"a.example"_s));
+    // The site row goes with its last file.
+    operation->Finish();
+    QVERIFY(m_panel->RunCommand(Menu::ClearFinished, 0));
+    QVERIFY(!m_panel->RowOrSite(site));
+}
+
+// The size the panel had floating comes back when it floats after a restart.
+void TransferPanelTest::floatingSizeSurvivesARestart()
+{
+    const QSize floated(333, 222);
+    {
+        QMainWindow frame;
+        auto *panel = new CFileTransferPanel;
+        QVERIFY(panel->Create(&frame));
+        panel->setFloating(true);
+        panel->resize(floated);
+        panel->SaveSettings();
+        QVERIFY(Databases().SaveDatabase(CDatabaseManager::Components, true));
+    }
+    QVERIFY(Databases().LoadDatabase(CDatabaseManager::Components));
+    QMainWindow frame;
+    auto *panel = new CFileTransferPanel;
+    QVERIFY(panel->Create(&frame));
+    QVERIFY(!panel->isFloating());
+    panel->setFloating(true);
+    QCOMPARE(panel->size(), floated);
 }
 
 QTEST_MAIN(TransferPanelTest)
