@@ -228,6 +228,7 @@ void CWebView::ReportListStates()
 
 void CWebView::OnDownloadBegin()
 {
+    m_stepAwaitsLoad = false;
     SetBusyAnimation(1);
     PostCommandState(Command::Stop, true);
     if (m_suspended)
@@ -259,7 +260,11 @@ void CWebView::OnNavigateComplete2(const QString &)
 
 void CWebView::OnDocumentComplete(const QString &)
 {
-    if (m_suspended)
+    // The engine tells of a load's end a moment after it: an end told after
+    // a step through the lists, before the step's own load has started, is
+    // of the page the step left, and must neither move the lists nor stand
+    // for the page on its way.
+    if (m_suspended || m_stepAwaitsLoad)
         return;
     try {
         SetBusyAnimation(0);
@@ -877,6 +882,7 @@ bool CWebView::TakeHistoryEntry(bool back, int index)
             m_recentHistory.AddUrl(m_currentPage);
     }
     m_currentPage.Copy(taken);
+    m_stepAwaitsLoad = true;
     ReportListStates();
     return true;
 }

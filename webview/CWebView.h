@@ -197,6 +197,8 @@ private:
     bool m_secureReported = false;
     bool m_quietErrors = false;
     bool m_deferredRefit = false;
+    // A step through the lists waits for its own load to start.
+    bool m_stepAwaitsLoad = false;
     bool m_deferredRefitMarked = false;
     // The stuck-page check: the progress seen at the last tick and how many
     // ticks in a row saw it unchanged.

@@ -185,6 +185,7 @@ private slots:
     void backAndForwardCommands();
     void backListGoesToTheChosenEntry();
     void backAndForwardFollowTheWindowsOwnLists();
+    void lateEndOfTheLeftPageKeepsTheLists();
     void clearingBrowsingDataDropsCookies();
     void filteredAddressIsBlockedAndReported();
     void popups_data();
@@ -393,6 +394,33 @@ void WebViewTest::backAndForwardFollowTheWindowsOwnLists()
     QTRY_COMPARE(m_view->GetLocationURL(), b.toString());
     QTRY_VERIFY(m_frame->has(Message::CommandState, Command::Back, false));
     QVERIFY(!m_view->OnCommand(Command::Back));
+}
+
+// The engine tells of a load's end a moment after it ends: on a busy
+// machine a step through the lists can come between. The end of the page
+// the step left must not put the step's page into the back list.
+void WebViewTest::lateEndOfTheLeftPageKeepsTheLists()
+{
+    const QUrl a = m_server.url(QStringLiteral("/a.html"));
+    const QUrl b = m_server.url(QStringLiteral("/b.html"));
+    const QUrl c = m_server.url(QStringLiteral("/c.html"));
+    m_server.setResponse("/c.html", 200, PageWithTitle("Page C"));
+    QVERIFY(loadAndWait(QUrl(QStringLiteral("about:blank"))));
+    QVERIFY(loadAndWait(a));
+    QVERIFY(loadAndWait(b));
+    QVERIFY(loadAndWait(c));
+    QSignalSpy finished(m_view->Page(), &QWebEnginePage::loadFinished);
+    QVERIFY(m_view->OnCommand(Command::FirstListEntry + 1));
+    QTRY_VERIFY_WITH_TIMEOUT(finished.contains({true}) && m_view->Page()->url() == a, 20000);
+
+    QVERIFY(m_view->OnCommand(Command::Forward));
+    // The end of A told only now, before the step's own load has started.
+    emit m_view->Page()->loadFinished(true);
+    QTRY_COMPARE(m_view->GetLocationURL(), c.toString());
+    QVERIFY(m_view->OnCommand(Command::Back));
+    QTRY_COMPARE(m_view->GetLocationURL(), a.toString());
+    QVERIFY(m_view->OnCommand(Command::Back));
+    QTRY_COMPARE(m_view->GetLocationURL(), b.toString());
 }
 
 void WebViewTest::clearingBrowsingDataDropsCookies()
