@@ -46,6 +46,11 @@ function(taliro_library name)
         return()
     endif()
     add_library(${name} SHARED ${sources})
+    # A folder's files compile in batches of eight: the Qt and standard
+    # headers, most of each file's compile time, are read once a batch. A
+    # file that shares a file-local name with another of its folder is marked
+    # SKIP_UNITY_BUILD_INCLUSION in the folder's list.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_compile_definitions(${name} PUBLIC ${TALIRO_DEFINITIONS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -76,6 +81,10 @@ function(taliro_tests folder)
         taliro_check_warning_policy(${src})
         set(target ${folder}_${base})
         add_executable(${target} ${src})
+        # A test's own file includes its moc output, which leaves the
+        # generated moc file empty: it needs no precompiled header.
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
         target_link_libraries(${target} PRIVATE ${ARG_LIBS} taliro_testsupport Qt6::Test)
         target_compile_definitions(${target} PRIVATE ${TALIRO_DEFINITIONS}
             TALIRO_BINARY_DIR="${CMAKE_BINARY_DIR}" TALIRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
