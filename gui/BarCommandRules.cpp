@@ -62,7 +62,7 @@ std::optional<Look> LookAfterCommand(int command, Look look)
     case Command::BlackAndWhite:
     case Command::ColourWhenSelected:
     case Command::FullColour:
-        return Changed(look, Look{look.style, 14 + command - Command::BlackAndWhite});
+        return Changed(look, Look{look.style, 14 + command - int(Command::BlackAndWhite)});
     case Command::SmallIcons:
         return Changed(look, Look{IsModern(look.style) ? ModernSmall : ClassicSmall, look.colour});
     case Command::LargeIcons:
@@ -109,7 +109,7 @@ std::optional<EnableTarget> EnableTargetOf(int id)
     }
     // Buttons the frame reports although nothing of the bars follows them.
     // (Full Screen's button, inside this run, is paired above.)
-    const bool inert = (id >= Command::ToolsButton && id <= Command::FavoritesPanelButton) || id == Command::SavePageButton
+    const bool inert = (id >= int(Command::ToolsButton) && id <= int(Command::FavoritesPanelButton)) || id == int(Command::SavePageButton)
         || id == Command::HomeButton || id == Command::FindButton || id == Command::SourceButton;
     if (inert)
         return EnableTarget{};

@@ -60,9 +60,9 @@ FavoritePictures &favoritePictures()
 
 bool isRestyledFavoriteCommand(int id)
 {
-    return (id >= Command::FirstFavoritesCommand && id <= Command::OrganizeFavorites)
-        || (id >= Command::FirstClaimed && id <= Command::LastClaimed)
-        || (id >= Command::History && id <= Command::LastHistoryCommand);
+    return (id >= int(Command::FirstFavoritesCommand) && id <= int(Command::OrganizeFavorites))
+        || (id >= int(Command::FirstClaimed) && id <= int(Command::LastClaimed))
+        || (id >= int(Command::History) && id <= int(Command::LastHistoryCommand));
 }
 
 bool isSmallStyle(int style)
@@ -391,7 +391,7 @@ void CTalMenuBar2::AppendMoreItem(CTalMenu *fallback)
 
 bool CTalMenuBar2::ReadFavoriteLine(const QString &line)
 {
-    if (m_nextFavoriteId > Command::LastFavoriteItem)
+    if (m_nextFavoriteId > int(Command::LastFavoriteItem))
         return false;
     CTalMenu *current = m_cursor.GetMenu();
     if (!current)
@@ -437,7 +437,7 @@ bool CTalMenuBar2::ReadFavoriteLine(const QString &line)
     entry.SetData(XmlObj::ToInt64(GetAttribute(line, QStringLiteral("serial"))));
     current->InsertItemRecord(-1, entry, pictures.item, minimize && !pictures.item.isNull() ? &m_itemIconId : nullptr);
     m_items.append(item);
-    if (++m_nextFavoriteId > Command::LastFavoriteItem)
+    if (++m_nextFavoriteId > int(Command::LastFavoriteItem))
         AppendMoreItem(current);
     return true;
 }
@@ -526,9 +526,9 @@ void CTalMenuBar2::RestyleItems(MenuObj *record, const GUIStyle &style, bool fav
 
 QString CTalMenuBar2::GetCommandUrl(int command, WinMsgCom::CFileProperties *record)
 {
-    if (command >= Command::FirstListEntry && command <= Command::LastListEntry)
+    if (command >= int(Command::FirstListEntry) && command <= int(Command::LastListEntry))
         return m_shellFavorites.GetCommandUrl(command, record);
-    if (command < Command::FirstFavoriteItem || command > Command::LastFavoriteItem)
+    if (command < int(Command::FirstFavoriteItem) || command > int(Command::LastFavoriteItem))
         return {};
     for (const GUIitem &item : std::as_const(m_items)) {
         if (item.GetId() == command)
@@ -599,7 +599,7 @@ bool CTalMenuBar2::AddFavorite(const WinMsgCom::CFileProperties *record)
         RegisterMenu(int(entry.GetData()), folder);
         return true;
     }
-    if (m_nextFavoriteId > Command::LastFavoriteItem)
+    if (m_nextFavoriteId > int(Command::LastFavoriteItem))
         return false;
     GUIitem item;
     item.SetLabel(record->GetName());
@@ -616,7 +616,7 @@ bool CTalMenuBar2::AddFavorite(const WinMsgCom::CFileProperties *record)
     entry.SetData(record->GetSerial());
     parent->InsertItemRecord(-1, entry, pictures.added, minimize && !pictures.added.isNull() ? &m_itemIconId : nullptr);
     m_items.append(item);
-    if (++m_nextFavoriteId > Command::LastFavoriteItem)
+    if (++m_nextFavoriteId > int(Command::LastFavoriteItem))
         AppendMoreItem(parent);
     return true;
 }

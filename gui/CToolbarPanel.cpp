@@ -55,7 +55,7 @@ constexpr int SearchBandId = 97;
 
 bool IsBarCommand(int id)
 {
-    return id >= Command::ClassicIcons && id <= Command::CustomizeToolbar;
+    return id >= int(Command::ClassicIcons) && id <= int(Command::CustomizeToolbar);
 }
 
 QPalette BackgroundPalette(const QPalette &base, const QPixmap &picture)
@@ -252,7 +252,7 @@ void CToolbarPanel::SetAnimatedBarSize(int size)
 
 bool CToolbarPanel::OnAnimatedIconCommand(int id)
 {
-    if (id < Command::FirstAnimatedIcon || id > Command::LastAnimatedIcon)
+    if (id < int(Command::FirstAnimatedIcon) || id > int(Command::LastAnimatedIcon))
         return false;
     if (IAnimatedIconBar *bar = GetAnimatedBar())
         bar->SelectIcon(id - Command::FirstAnimatedIcon);
@@ -443,7 +443,7 @@ bool CToolbarPanel::RequestBarCommand(int id)
 
 bool CToolbarPanel::ExecuteBarCommand(int command)
 {
-    if (command >= Command::TextOnTheRight && command <= Command::NoText) {
+    if (command >= int(Command::TextOnTheRight) && command <= int(Command::NoText)) {
         const int label = TextRight + (command - Command::TextOnTheRight);
         if (label == m_textLabel)
             return false;
