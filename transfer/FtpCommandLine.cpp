@@ -54,7 +54,7 @@ bool StartFtpDownloadFromCommandLine(const QString &element)
         return false;
     // The remote path is a '/' path: its folder and the file's name.
     const QString remote = attribute(element, "remote");
-    FtpItem item{remote.section(u'/', 0, -2), remote.section(u'/', -1)};
+    FtpItem item{.location = remote.section(u'/', 0, -2), .name = remote.section(u'/', -1), .localName = {}};
     const QString local = attribute(element, "local");
     if (item.name.isEmpty() || local.isEmpty())
         return false;

@@ -52,7 +52,7 @@ CTalOperation *makeFtp(const Request &request)
         operation->Init(login, remoteFolder, {item}, !request.overwrite);
     } else {
         operation = std::make_unique<CFtpDownload>();
-        FtpItem item{remoteFolder, name};
+        FtpItem item{.location = remoteFolder, .name = name, .localName = {}};
         item.localName = request.name.isEmpty() ? name : request.name;
         operation->Init(login, request.folder, {item}, !request.overwrite);
     }
