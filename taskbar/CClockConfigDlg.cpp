@@ -94,7 +94,7 @@ const int dateItems[] = {Id::ShortDate, Id::LongDate, Id::ShortDateMonthFirst, I
 
 bool IsCompleteFormat(int command)
 {
-    return command >= Id::BeatTime && command <= Id::ShortDateMonthFirstTime;
+    return command >= int(Id::BeatTime) && command <= int(Id::ShortDateMonthFirstTime);
 }
 
 LogFont ToLogFont(const QFont &font, const LogFont &base)
@@ -382,7 +382,7 @@ void CClockConfigDlg::OnFormatCommand(int command)
     QString text = m_format->text();
     // A part added to a ready-made format replaces it.
     if (command != Id::UpTime) {
-        for (int preset = Id::BeatTime; preset <= Id::ShortDateMonthFirstTime; ++preset) {
+        for (int preset = Id::BeatTime; preset <= int(Id::ShortDateMonthFirstTime); ++preset) {
             if (const FormatTag *other = Tag(preset); other && text == other->format) {
                 text.clear();
                 break;

@@ -31,7 +31,7 @@ void CTaskBar::OnTabClick(int index)
 void CTaskBar::OnCommand(int command)
 {
     const int first = Command::TaskTabs::FirstWindow;
-    if (command < first || command > Command::TaskTabs::LastWindow || m_busy) {
+    if (command < first || command > int(Command::TaskTabs::LastWindow) || m_busy) {
         CTaskCtrl::OnCommand(command);
         return;
     }
