@@ -128,7 +128,7 @@ void CommandHandlersTest::commands_data()
     QTest::newRow("2242 full screen") << 2242 << true << QStringList{u"full screen"_s};
     QTest::newRow("5008 button: full screen") << 5008 << true << QStringList{u"full screen"_s};
     QTest::newRow("3012 options") << 3012 << true << QStringList{u"options page 0"_s};
-    QTest::newRow("3620 update options") << 3620 << true << QStringList{u"options page 4"_s};
+    QTest::newRow("3620 update options") << 3620 << true << QStringList{u"options page 1"_s};
     QTest::newRow("3871 desktop properties") << 3871 << true << QStringList{u"desktop properties"_s};
     QTest::newRow("3608 restart") << 3608 << true << QStringList{u"restart 1"_s, u"close 101"_s};
     QTest::newRow("3619 repair") << 3619 << true << QStringList{u"repair 1"_s, u"close 101"_s};

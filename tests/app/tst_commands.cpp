@@ -329,6 +329,9 @@ void CommandsTest::init()
     m_frame->SetLauncherLink(&m_launcher);
     QVERIFY(m_frame->LoadFrame());
     QCOMPARE(m_frame->StartupBuild(nullptr), int(CMainFrame::BuildDone));
+    // The toolbar saves the style a row chose; every row starts from the shipped one.
+    CToolbarPanel *bars = m_frame->GetToolbarPanel();
+    bars->ApplyGuiStyle(CToolbarPanel::StyleClassicLarge, bars->GetToolbarColor(), true);
     // In the real menu bar's place, so the states it would get are seen.
     m_menuBar = std::make_unique<MenuBarRecorder>();
     m_launcher.commands.clear();
