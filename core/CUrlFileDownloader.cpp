@@ -45,9 +45,14 @@ int CUrlFileDownloader::Download(const QString &url, const QString &localPath, c
     m_userName = userName;
     m_password = password;
     m_window = window;
+    m_lastStatus = 0;
     m_url = ParseUrl(url);
     if (!m_url.isValid()) {
         SetError(Platform::HttpResult::BadUrl, QStringLiteral("Not an HTTP address: %1").arg(url));
+        return Failed;
+    }
+    if (m_httpsOnly && m_url.scheme().toLower() != QLatin1String("https")) {
+        SetError(Platform::HttpResult::BadUrl, QStringLiteral("Not an HTTPS address: %1").arg(url));
         return Failed;
     }
     return Run() ? Succeeded : Failed;
@@ -61,13 +66,21 @@ bool CUrlFileDownloader::Run()
     request.userName = m_userName;
     request.password = m_password;
     request.sizeLimit = m_sizeLimit;
+    request.caFile = m_caFile;
     request.pieceSize = 2048;
     const Platform::Hwnd window = m_window;
-    m_client.setProgress([window](qint64 bytes, qint64) {
+    m_client.setProgress([window, progress = m_progress](qint64 bytes, qint64) {
         if (window && Platform::Messenger::isWindow(window))
             Platform::Messenger::postMessage(window, Message::Link::DownloadProgress, 0, Platform::LParam(bytes));
+        if (progress)
+            progress(bytes);
     });
     m_client.resetCancel();
+    if (m_stop && *m_stop) {
+        m_client.cancel();
+        SetError(Platform::HttpResult::Cancelled, QStringLiteral("The download was stopped"));
+        return false;
+    }
     const Platform::HttpResult result = m_client.download(request, m_localPath);
     m_client.cancel();
     m_lastStatus = result.status;

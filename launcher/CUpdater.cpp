@@ -96,6 +96,11 @@ CUpdater::CUpdater(LauncherHost &host, CCryptoInterface &crypto, const UpdateSet
     : QObject(parent), m_host(host), m_crypto(crypto), m_settings(settings),
       m_taskDlg(std::make_unique<CUpdateTaskDlg>(*this))
 {
+    // Update files come only over verified https, from the server's
+    // certificate authority or the one the settings name.
+    m_downloader.SetHttpsOnly(true);
+    m_downloader.SetCaFile(m_settings.caFile);
+    m_downloader.SetStopFlag(&m_stop);
     if (!m_settings.programFolder.endsWith(u'/'))
         m_settings.programFolder += u'/';
     if (!m_settings.updateFolder.endsWith(u'/'))
@@ -253,14 +258,13 @@ int CUpdater::CancelTask()
 void CUpdater::Stop()
 {
     m_stop = true;
-    m_http.cancel();
+    m_downloader.CloseHandles();
     m_wake.release();
 }
 
 void CUpdater::PrepareTask()
 {
     m_stop = false;
-    m_http.resetCancel();
     m_wake.tryAcquire(m_wake.available());
 }
 
@@ -280,30 +284,29 @@ int CUpdater::RunTask(int type, bool flag)
     }
 }
 
-Platform::HttpResult CUpdater::fetch(const QUrl &url, const QString &path, bool reportProgress, qint64 sizeLimit)
+bool CUpdater::fetch(const QUrl &url, const QString &path, bool reportProgress, qint64 sizeLimit)
 {
-    Platform::HttpRequest request;
-    request.url = url;
-    request.sizeLimit = sizeLimit;
-    request.caFile = m_settings.caFile;
+    m_downloader.SetSizeLimit(sizeLimit);
+    if (reportProgress)
+        m_downloader.SetProgressHandler([this](qint64 bytes) { post(Progress, int(qMin<qint64>(bytes, INT_MAX))); });
+    else
+        m_downloader.SetProgressHandler({});
     const QUrl server = listUrl();
     // The account belongs to the update server and goes nowhere else.
-    if (url.scheme() == server.scheme() && url.host() == server.host() && url.port(443) == server.port(443)) {
-        request.userName = m_settings.userName;
-        request.password = m_settings.password;
-    }
-    if (reportProgress)
-        m_http.setProgress([this](qint64 bytes, qint64) { post(Progress, int(qMin<qint64>(bytes, INT_MAX))); });
-    else
-        m_http.setProgress({});
-    return m_http.download(request, path);
+    const bool toServer = url.scheme() == server.scheme() && url.host() == server.host()
+                          && url.port(443) == server.port(443);
+    const QString userName = toServer ? m_settings.userName : QString();
+    const QString password = toServer ? m_settings.password : QString();
+    return m_downloader.Download(url.toString(QUrl::FullyEncoded), path, userName, password, 0)
+           == CUrlFileDownloader::Succeeded;
 }
 
-int CUpdater::failureOf(const Platform::HttpResult &result)
+int CUpdater::lastFailure() const
 {
-    if (result.error == Platform::HttpResult::AuthRequired || result.status == 401)
+    const int error = m_downloader.GetLastError();
+    if (error == Platform::HttpResult::AuthRequired || m_downloader.GetLastStatus() == 401)
         return Text::UpdateAccountRefused;
-    switch (result.error) {
+    switch (error) {
     case Platform::HttpResult::Cancelled:
         return Text::UpdateCheckCancelled;
     case Platform::HttpResult::File:
@@ -318,22 +321,20 @@ int CUpdater::failureOf(const Platform::HttpResult &result)
 
 bool CUpdater::fetchList(const QString &path, bool reportProgress)
 {
-    const Platform::HttpResult list = fetch(listUrl(), path, reportProgress, ListLimit);
-    if (!list.ok()) {
-        m_checkFailure = failureOf(list);
+    if (!fetch(listUrl(), path, reportProgress, ListLimit)) {
+        m_checkFailure = lastFailure();
         appendLog(m_checkFailure == Text::UpdateAccountRefused
-                      ? QStringLiteral("[ update server refused the account ] HTTP %1").arg(list.status)
-                      : QStringLiteral("[ update list not received ] %1").arg(list.errorText));
+                      ? QStringLiteral("[ update server refused the account ] HTTP %1").arg(m_downloader.GetLastStatus())
+                      : QStringLiteral("[ update list not received ] %1").arg(m_downloader.GetLastErrorText()));
         return false;
     }
     QUrl signatureUrl = listUrl();
     signatureUrl.setPath(signatureUrl.path() + QStringLiteral(".sig"));
-    const Platform::HttpResult signature = fetch(signatureUrl, signaturePath(path), false, SignatureLimit);
-    if (!signature.ok()) {
+    if (!fetch(signatureUrl, signaturePath(path), false, SignatureLimit)) {
         // A list the server has no signature for is an unsigned list.
-        const int failure = failureOf(signature);
+        const int failure = lastFailure();
         m_checkFailure = failure == Text::UpdateListNotSent ? int(Text::UpdateListNotSigned) : failure;
-        appendLog(QStringLiteral("[ update list signature not received ] %1").arg(signature.errorText));
+        appendLog(QStringLiteral("[ update list signature not received ] %1").arg(m_downloader.GetLastErrorText()));
         QFile::remove(path);
         return false;
     }
@@ -500,15 +501,14 @@ int CUpdater::CheckForUpdate(bool silent)
 
 bool CUpdater::downloadEntry(UpdateItem &entry)
 {
-    QUrl url(entry.remote.contains(QStringLiteral("://")) ? entry.remote : QStringLiteral("https://") + entry.remote);
-    if (url.scheme() != QLatin1String("https"))
-        return false;
+    const QUrl url(entry.remote.contains(QStringLiteral("://")) ? entry.remote : QStringLiteral("https://") + entry.remote);
     // The signed list gives the size: a longer answer is cut off, not fetched
     // whole only for its hash to be refused. An empty file still needs a limit.
-    const Platform::HttpResult result = fetch(url, entry.temporaryPath, true, qMax<qint64>(entry.size, 1));
-    if (result.error == Platform::HttpResult::SizeLimit)
+    if (fetch(url, entry.temporaryPath, true, qMax<qint64>(entry.size, 1)))
+        return true;
+    if (m_downloader.GetLastError() == Platform::HttpResult::SizeLimit)
         appendLog(QStringLiteral("[ download refused ] the file is larger than the signed list says: ") + entry.remote);
-    return result.ok();
+    return false;
 }
 
 int CUpdater::DownloadFiles(bool automatic)

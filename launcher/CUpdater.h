@@ -2,8 +2,8 @@
 
 #include "launcher/IUpdater.h"
 
+#include "core/CUrlFileDownloader.h"
 #include "launcher/UpdateSettings.h"
-#include "platform/HttpClient.h"
 
 #include <QList>
 #include <QMutex>
@@ -124,9 +124,10 @@ private:
 
     // False when the list or its signature did not arrive; m_checkFailure says why.
     bool fetchList(const QString &path, bool reportProgress);
-    static int failureOf(const Platform::HttpResult &result);
-    // sizeLimit 0: no limit.
-    Platform::HttpResult fetch(const QUrl &url, const QString &path, bool reportProgress, qint64 sizeLimit = 0);
+    // The text id that says why the last fetch failed.
+    int lastFailure() const;
+    // False when the file did not arrive whole; lastFailure() says why.
+    bool fetch(const QUrl &url, const QString &path, bool reportProgress, qint64 sizeLimit);
     bool listVerifies(const QString &path);
     // Drops a refused update list; m_checkFailure says why.
     int refuseList(int mode, int failure);
@@ -147,7 +148,7 @@ private:
     LauncherHost &m_host;
     CCryptoInterface &m_crypto;
     UpdateSettings m_settings;
-    Platform::HttpClient m_http;
+    CUrlFileDownloader m_downloader;
 
     int m_mode = LocalInfo;
     qint64 m_totalSize = 0;

@@ -1,8 +1,10 @@
 #include "core/CReentryGuard.h"
 #include "core/CRegistry.h"
 #include "core/CUrlFileDownloader.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestCertificates.h"
 #include "tests/common/TestPages.h"
 #include "tests/core/FakeWindow.h"
 
@@ -26,6 +28,9 @@ private slots:
     void download_data();
     void download();
     void progressMessages();
+    void httpsAndTrust_data();
+    void httpsAndTrust();
+    void setStopFlagPreventsStart();
     void parseUrl_data();
     void parseUrl();
     void reentryGuard();
@@ -34,6 +39,10 @@ private:
     QString withPort(QString text) const { return text.replace(QStringLiteral("PORT"), QString::number(m_server.port())); }
 
     LocalHttpServer m_server;
+    // Over TLS, with a certificate only the test authority vouches for.
+    LocalHttpServer m_secure;
+    TestCertificates m_certificates;
+    bool m_hasTls = false;
     QTemporaryDir m_dir;
     QByteArray m_body = SampleBody(7000);
 };
@@ -47,6 +56,9 @@ void UrlFileDownloaderTest::initTestCase()
     m_server.setResponse("/missing", 404, "none");
     m_server.setResponse("/login", 401, "login first");
     m_server.setResponse("/away", Redirect(m_server.url(QStringLiteral("/file"), QStringLiteral("localhost")).toEncoded()));
+    m_hasTls = m_certificates.make() && m_secure.startTls(m_certificates.certificate(), m_certificates.key());
+    if (m_hasTls)
+        m_secure.setResponse("/file", 200, m_body);
 }
 
 void UrlFileDownloaderTest::download_data()
@@ -79,7 +91,7 @@ void UrlFileDownloaderTest::download()
 
     CUrlFileDownloader downloader;
     downloader.SetSizeLimit(sizeLimit);
-    QCOMPARE(downloader.GetSizeLimit(), sizeLimit);
+    QCOMPARE(downloader.GetSizeLimit(), qint64(sizeLimit));
     QCOMPARE(downloader.Download(withPort(url), target, user, QStringLiteral("secret"), 0), result);
     QVERIFY(!downloader.IsBusy());
 
@@ -104,17 +116,91 @@ void UrlFileDownloaderTest::progressMessages()
 {
     FakeWindow window;
     CUrlFileDownloader downloader;
+    // A handler hears the same totals, on the downloading thread.
+    QList<qint64> handled;
+    downloader.SetProgressHandler([&handled](qint64 bytes) {
+        QCOMPARE(QThread::currentThread(), QCoreApplication::instance()->thread());
+        handled.append(bytes);
+    });
     const QString target = m_dir.filePath(QStringLiteral("progress.bin"));
     QCOMPARE(downloader.Download(withPort(QStringLiteral("127.0.0.1:PORT/file")), target, {}, {}, window.handle()), 0);
 
     QTRY_VERIFY(!window.calls.isEmpty() && window.calls.last().lParam == m_body.size());
     Platform::LParam last = 0;
+    QList<qint64> posted;
     for (const FakeWindow::Call &call : window.calls) {
         QCOMPARE(call.msg, Message::Link::DownloadProgress);
         QCOMPARE(call.wParam, Platform::WParam(0));
         QVERIFY(call.lParam > last && call.lParam - last <= 2048);
         last = call.lParam;
+        posted.append(call.lParam);
     }
+    QCOMPARE(handled, posted);
+    QFile::remove(target);
+}
+
+void UrlFileDownloaderTest::httpsAndTrust_data()
+{
+    QTest::addColumn<QString>("url"); // SECURE: the TLS server's port, PORT the plain one's
+    QTest::addColumn<bool>("httpsOnly");
+    QTest::addColumn<QString>("trust"); // "file": the CA file is set, "switch": the test switch names it
+    QTest::addColumn<int>("result");
+    QTest::newRow("http") << "http://127.0.0.1:PORT/file" << false << "" << 0;
+    QTest::newRow("http, https only") << "http://127.0.0.1:PORT/file" << true << "" << 2;
+    QTest::newRow("no scheme, https only") << "127.0.0.1:PORT/file" << true << "" << 2;
+    QTest::newRow("https, https only, CA file") << "https://127.0.0.1:SECURE/file" << true << "file" << 0;
+    QTest::newRow("https, CA by the test switch") << "https://127.0.0.1:SECURE/file" << true << "switch" << 0;
+    QTest::newRow("https, unknown authority") << "https://127.0.0.1:SECURE/file" << true << "" << 2;
+}
+
+void UrlFileDownloaderTest::httpsAndTrust()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, httpsOnly);
+    QFETCH(QString, trust);
+    QFETCH(int, result);
+    if (url.contains(QLatin1String("SECURE")) && !m_hasTls)
+        QSKIP("the openssl tool cannot make test certificates");
+    url = withPort(url).replace(QStringLiteral("SECURE"), QString::number(m_secure.port()));
+    const QString target = m_dir.filePath(QStringLiteral("secure.bin"));
+    QFile::remove(target);
+    const qsizetype plainBefore = m_server.requests().size();
+
+    CUrlFileDownloader downloader;
+    downloader.SetHttpsOnly(httpsOnly);
+    QCOMPARE(downloader.IsHttpsOnly(), httpsOnly);
+    if (trust == QLatin1String("file"))
+        downloader.SetCaFile(m_certificates.caFile());
+    if (trust == QLatin1String("switch"))
+        qputenv("TALIRO_CA_FILE", QFile::encodeName(m_certificates.caFile()));
+    const int got = downloader.Download(url, target, {}, {}, 0);
+    qunsetenv("TALIRO_CA_FILE");
+    QVERIFY2(got == result, qPrintable(downloader.GetLastErrorText()));
+
+    QCOMPARE(QFile::exists(target), result == 0);
+    if (result == 0)
+        QCOMPARE(ReadFileBytes(target), m_body);
+    // A refused scheme is refused before anything is sent.
+    if (httpsOnly && !url.startsWith(QLatin1String("https")))
+        QCOMPARE(m_server.requests().size(), plainBefore);
+}
+
+void UrlFileDownloaderTest::setStopFlagPreventsStart()
+{
+    const QString target = m_dir.filePath(QStringLiteral("stopped.bin"));
+    std::atomic<bool> stop{true};
+    CUrlFileDownloader downloader;
+    downloader.SetStopFlag(&stop);
+    const qsizetype before = m_server.requests().size();
+
+    QCOMPARE(downloader.Download(withPort(QStringLiteral("127.0.0.1:PORT/file")), target, {}, {}, 0), 2);
+    QCOMPARE(downloader.GetLastError(), int(Platform::HttpResult::Cancelled));
+    QCOMPARE(m_server.requests().size(), before);
+    QVERIFY(!QFile::exists(target));
+
+    stop = false;
+    QCOMPARE(downloader.Download(withPort(QStringLiteral("127.0.0.1:PORT/file")), target, {}, {}, 0), 0);
+    QCOMPARE(downloader.GetLastError(), int(Platform::HttpResult::None));
     QFile::remove(target);
 }
 

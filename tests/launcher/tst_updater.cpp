@@ -1,4 +1,5 @@
 #include "core/CCryptoInterface.h"
+#include "core/CRegistry.h"
 #include "core/CipherSettings.h"
 #include "core/TextIds.h"
 #include "core/UpdateServerAccount.h"
@@ -50,6 +51,8 @@ struct File
     QByteArray tampered;
     QString host = QStringLiteral("127.0.0.1");
     bool exec = false;
+    // The scheme of its address in the list; the server itself speaks only https.
+    QString scheme = QStringLiteral("https");
 };
 
 QByteArray sha256Hex(const QByteArray &data)
@@ -86,6 +89,7 @@ private slots:
     void checkResultSaysWhy_data();
     void checkResultSaysWhy();
     void cancelledTaskEndsWithoutResult();
+    void stopBeforeAFetchSendsNothing();
     void settingsComeFromRegistry();
     void signingToolSignsLists();
 
@@ -185,7 +189,9 @@ void UpdaterTest::publish(quint32 version, bool restart, const QList<File> &entr
         const QByteArray path = "/files/" + QByteArray::number(i);
         const QByteArray served = entry.unlock ? encipher(entry.content) : entry.content;
         m_server.setResponse(path, 200, entry.tampered.isEmpty() ? served : entry.tampered);
-        const QString remote = m_server.url(QString::fromLatin1(path), entry.host).toString();
+        QUrl address = m_server.url(QString::fromLatin1(path), entry.host);
+        address.setScheme(entry.scheme);
+        const QString remote = address.toString();
         list += QStringLiteral("\t<update id=\"f%1\" ver=\"%2\" size=\"%3\" remote=\"%4\" local=\"%5\" "
                                "is_need_unlock=\"%6\" sha256=\"%7\"%8/>\n")
                     .arg(i).arg(version).arg(served.size()).arg(remote, entry.local,
@@ -265,6 +271,9 @@ void UpdaterTest::newerListInstallsFiles()
 
     const auto listRequests = m_server.requestsFor("/taliro/U/update.xml");
     QVERIFY(!listRequests.isEmpty());
+    // Fetched as the browser's own downloads are, named by its agent.
+    for (const char *path : {"/taliro/U/update.xml", "/taliro/U/update.xml.sig", "/files/0", "/files/1"})
+        QCOMPARE(m_server.requestsFor(path).last().headers.value("user-agent"), CRegistry::GetUserAgent().toUtf8());
     QCOMPARE(listRequests.last().headers.value("authorization"),
              "Basic " + QByteArray("taliropro:0123456789ABCD").toBase64());
     QVERIFY(!m_server.requestsFor("/files/1").last().headers.contains("authorization"));
@@ -298,6 +307,8 @@ void UpdaterTest::refusedUpdatesInstallNothing_data()
                                      << QStringLiteral("[ update server refused the account ] HTTP 401");
     QTest::newRow("information only") << QStringLiteral("info") << file
                                       << QStringLiteral("[ nothing to install ] the update lists no files");
+    QTest::newRow("file over http") << QStringLiteral("http") << file
+                                    << QStringLiteral("[ download failed ] http://127.0.0.1:");
 }
 
 void UpdaterTest::refusedUpdatesInstallNothing()
@@ -314,6 +325,8 @@ void UpdaterTest::refusedUpdatesInstallNothing()
         entry.tampered = "PAYLOAD"; // the signed size, another hash
     if (kind == QLatin1String("oversized"))
         entry.tampered = QByteArray(8 << 20, 'x');
+    if (kind == QLatin1String("http"))
+        entry.scheme = QStringLiteral("http");
     publish(5, false, kind == QLatin1String("info") ? QList<File>() : QList<File>{entry});
     if (kind == QLatin1String("signature"))
         m_server.setResponse("/taliro/U/update.xml.sig", 200, UpdateSignature::sign("another list", m_secretKey));
@@ -322,6 +335,7 @@ void UpdaterTest::refusedUpdatesInstallNothing()
     if (kind == QLatin1String("401"))
         m_server.setResponse("/taliro/U/update.xml", 401);
     const QStringList before = files(m_program->path());
+    const qsizetype fileRequests = m_server.requestsFor("/files/0").size();
 
     const auto updater = makeUpdater();
     QCOMPARE(updater->RunUpdateTask(CUpdater::ReportingCheck), 1);
@@ -335,6 +349,9 @@ void UpdaterTest::refusedUpdatesInstallNothing()
     QVERIFY(!m_host.taken().contains(qMakePair(1329, 0)));
     QVERIFY2(logText().contains(logLine), qPrintable(logText()));
     QVERIFY(!updater->isInstallPending());
+    // An address that is not https is refused before anything is sent.
+    if (kind == QLatin1String("http"))
+        QCOMPARE(m_server.requestsFor("/files/0").size(), fileRequests);
 }
 
 void UpdaterTest::restartUpdateWaitsAcrossLauncherRuns_data()
@@ -490,6 +507,23 @@ void UpdaterTest::cancelledTaskEndsWithoutResult()
         QVERIFY(notice.first != 1135 && notice.first != 1329);
     QVERIFY(files(m_program->path()).isEmpty());
     QCOMPARE(updater->localVersion(), 0u);
+}
+
+void UpdaterTest::stopBeforeAFetchSendsNothing()
+{
+    publish(4, false, {{QStringLiteral("bin/a.txt"), "never fetched"}});
+    const auto updater = makeUpdater();
+    const qsizetype before = m_server.requests().size();
+    updater->Stop();
+
+    QCOMPARE(updater->RunTask(CUpdater::CheckTask, false), int(CUpdater::CheckDownloadFailed));
+    QCOMPARE(m_server.requests().size(), before);
+    QVERIFY(m_host.taken().contains(qMakePair(int(CUpdater::CheckFailed), int(Text::UpdateCheckCancelled))));
+    QVERIFY(!updater->IsNewer());
+
+    // The next task starts afresh.
+    updater->PrepareTask();
+    QCOMPARE(updater->RunTask(CUpdater::CheckTask, false), int(CUpdater::Newer));
 }
 
 void UpdaterTest::settingsComeFromRegistry()
