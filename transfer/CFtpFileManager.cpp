@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QThread>
 #include <QTreeWidget>
 
@@ -117,7 +118,9 @@ void CFtpFileManager::SetLocalViewMaker(LocalViewMaker maker)
     LocalMaker() = std::move(maker);
 }
 
-CFtpFileManager::CFtpFileManager(QWidget *parent) : QWidget(parent)
+CFtpFileManager::CFtpFileManager(QWidget *parent)
+    : QWidget(parent), m_siteIcon(style()->standardIcon(QStyle::SP_DriveNetIcon)),
+      m_folderIcon(style()->standardIcon(QStyle::SP_DirClosedIcon)), m_fileIcon(style()->standardIcon(QStyle::SP_FileIcon))
 {
     m_stack = new QStackedLayout(this);
     m_tree = new QTreeWidget(this);
@@ -383,23 +386,44 @@ void CFtpFileManager::OnListed(const ListResult &result)
     }
     QTreeWidgetItem *parent = item ? item : SetRoot(result.folder);
     qDeleteAll(parent->takeChildren());
+    const std::vector<const FtpEntry *> shown = ShownInOrder(result.entries);
     qint64 bytes = 0;
-    int count = 0;
-    for (const FtpEntry &entry : result.entries) {
-        if (entry.folder || !m_foldersOnly) {
-            AddEntry(parent, result.folder, entry);
-            bytes += entry.folder ? 0 : entry.size;
-            ++count;
-        }
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(qsizetype(shown.size()));
+    for (const FtpEntry *entry : shown) {
+        rows.append(NewRow(result.folder, *entry));
+        bytes += entry->folder ? 0 : entry->size;
     }
+    const int count = int(rows.size());
+    // The view takes the whole listing in one insertion: one layout, not one per row.
+    parent->addChildren(rows);
     m_serverFolder = result.serverFolder;
     SetStatus(result.listed ? QStringLiteral("%1 %2 %3").arg(count).arg(GetLangString(Text::FtpFiles), SizeText(bytes))
                             : none);
     SendStatusOption2(m_serverName, m_serverName, 7, true);
     if (!item)
         parent->setExpanded(true);
-    SortChildren(parent);
     emit listingFinished(result.folder, result.listed);
+}
+
+// The entries the view lists, folders first, then by name ignoring case;
+// equal names keep the server's order.
+std::vector<const FtpEntry *> CFtpFileManager::ShownInOrder(const QList<FtpEntry> &entries) const
+{
+    std::vector<const FtpEntry *> shown;
+    shown.reserve(size_t(entries.size()));
+    for (const FtpEntry &entry : entries) {
+        if (entry.folder || !m_foldersOnly)
+            shown.push_back(&entry);
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const FtpEntry *a, const FtpEntry *b) {
+        const bool folderA = a->folder && !a->link;
+        const bool folderB = b->folder && !b->link;
+        if (folderA != folderB)
+            return folderA;
+        return a->name.compare(b->name, Qt::CaseInsensitive) < 0;
+    });
+    return shown;
 }
 
 QTreeWidgetItem *CFtpFileManager::SetRoot(const QString &path)
@@ -410,19 +434,28 @@ QTreeWidgetItem *CFtpFileManager::SetRoot(const QString &path)
     root->setData(NameColumn, FolderRole, true);
     root->setData(NameColumn, ListedRole, true);
     root->setData(NameColumn, RootRole, true);
-    root->setIcon(NameColumn, style()->standardIcon(QStyle::SP_DriveNetIcon));
+    root->setIcon(NameColumn, m_siteIcon);
     return root;
 }
 
 QTreeWidgetItem *CFtpFileManager::AddEntry(QTreeWidgetItem *parent, const QString &folder, const FtpEntry &entry)
 {
-    auto *row = new QTreeWidgetItem(parent);
+    QTreeWidgetItem *row = NewRow(folder, entry);
+    parent->addChild(row);
+    return row;
+}
+
+// A row outside the tree, so that many join it at once; its picture is one
+// the view shares among all rows of its kind.
+QTreeWidgetItem *CFtpFileManager::NewRow(const QString &folder, const FtpEntry &entry) const
+{
+    auto *row = new QTreeWidgetItem;
     const bool isFolder = entry.folder && !entry.link;
     row->setText(NameColumn, entry.name);
     row->setData(NameColumn, PathRole, FtpViewRules::JoinPath(folder, entry.name));
     row->setData(NameColumn, FolderRole, isFolder);
     row->setData(NameColumn, ListedRole, false);
-    row->setIcon(NameColumn, style()->standardIcon(isFolder ? QStyle::SP_DirClosedIcon : QStyle::SP_FileIcon));
+    row->setIcon(NameColumn, isFolder ? m_folderIcon : m_fileIcon);
     row->setText(SizeColumn, isFolder ? QString() : SizeText(entry.size));
     row->setData(SizeColumn, Qt::UserRole, entry.size);
     row->setText(TypeColumn, isFolder ? GetLangString(Text::FtpFolderType) : TypeText(entry.name));

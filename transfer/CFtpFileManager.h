@@ -6,6 +6,7 @@
 #include "platform/MessageReceiver.h"
 #include "transfer/ILocalFolderView.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Platform {
 class FtpClient;
@@ -138,6 +140,8 @@ private:
     void ClearItems();
     QTreeWidgetItem *SetRoot(const QString &path);
     QTreeWidgetItem *AddEntry(QTreeWidgetItem *parent, const QString &folder, const FtpEntry &entry);
+    QTreeWidgetItem *NewRow(const QString &folder, const FtpEntry &entry) const;
+    std::vector<const FtpEntry *> ShownInOrder(const QList<FtpEntry> &entries) const;
     static void AddPlaceholder(QTreeWidgetItem *folder);
     void SortChildren(QTreeWidgetItem *parent);
     void OnExpanded(QTreeWidgetItem *item);
@@ -156,6 +160,10 @@ private:
     QStackedLayout *m_stack = nullptr;
     QTreeWidget *m_tree = nullptr;
     QLabel *m_localLabel = nullptr;
+    // The pictures of the rows, one per kind, shared by every row.
+    const QIcon m_siteIcon;
+    const QIcon m_folderIcon;
+    const QIcon m_fileIcon;
     std::unique_ptr<ILocalFolderView> m_localView;
     std::unique_ptr<CTalMenu> m_menu;
     FtpLogin m_login;

@@ -45,6 +45,7 @@ private slots:
     void loginFromAddress();
     void serverPaths();
     void listsTheAddressFolder();
+    void largeListingSharesOnePicturePerKind();
     void addressesKeepTheServersPort();
     void refusedFolderIsToldWithoutReconnecting();
     void lostConnectionReconnects();
@@ -255,6 +256,39 @@ void FtpViewTest::listsTheAddressFolder()
     QCOMPARE(root->child(0)->childCount(), 1);
     QCOMPARE(root->child(0)->child(0)->text(0), QStringLiteral("inner.txt"));
     QVERIFY(m_errors.isEmpty());
+}
+
+// A listing joins the tree in one insertion, ordered (folders first, names
+// without regard to case), and every row of a kind shows the same picture
+// rather than one made for it.
+void FtpViewTest::largeListingSharesOnePicturePerKind()
+{
+    const QStringList files = {QStringLiteral("b.txt"), QStringLiteral("C.txt"), QStringLiteral("a.txt"),
+                               QStringLiteral("D.txt"), QStringLiteral("e.txt")};
+    for (const QString &name : files)
+        MakeFile(QStringLiteral("pub/") + name);
+    MakeFile(QStringLiteral("pub/Zed/inner.txt"));
+    MakeFile(QStringLiteral("pub/alpha/inner.txt"));
+    QVERIFY(StartServer());
+    CFtpFileManager view;
+    QSignalSpy inserted(view.Tree()->model(), &QAbstractItemModel::rowsInserted);
+    QVERIFY(OpenAndList(view, Login(QStringLiteral("/pub"))));
+    QTreeWidgetItem *root = view.RootItem();
+    QVERIFY(root);
+    QStringList names;
+    for (int i = 0; i < root->childCount(); ++i)
+        names << root->child(i)->text(0);
+    QCOMPARE(names, QStringList({QStringLiteral("alpha"), QStringLiteral("Zed"), QStringLiteral("a.txt"),
+                                 QStringLiteral("b.txt"), QStringLiteral("C.txt"), QStringLiteral("D.txt"),
+                                 QStringLiteral("e.txt")}));
+    // The root row, then all its rows at once.
+    QCOMPARE(inserted.size(), 2);
+    const qint64 folderPicture = root->child(0)->icon(0).cacheKey();
+    const qint64 filePicture = root->child(2)->icon(0).cacheKey();
+    QVERIFY(folderPicture != filePicture);
+    QCOMPARE(root->child(1)->icon(0).cacheKey(), folderPicture);
+    for (int i = 3; i < root->childCount(); ++i)
+        QCOMPARE(root->child(i)->icon(0).cacheKey(), filePicture);
 }
 
 // The test server listens on a port of its own: the title, the site's row
