@@ -16,5 +16,7 @@ int CToolbarListCtrl::Notify(ReportNotify &n)
             viewport()->update();
         }
     }
+    // The owner hears of the click too; the list's own handling goes on whatever it answers.
+    CReportCtrl::Notify(n);
     return 0;
 }

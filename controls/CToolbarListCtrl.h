@@ -2,7 +2,8 @@
 
 #include "controls/CReportCtrl.h"
 
-// Report control whose check boxes toggle on a single click on the box.
+// Report control whose check boxes toggle on a single click on the box; the
+// owner's notify handler hears of every click on an item.
 class CToolbarListCtrl : public CReportCtrl
 {
     Q_OBJECT

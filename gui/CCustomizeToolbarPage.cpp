@@ -1,6 +1,7 @@
 #include "gui/CCustomizeToolbarPage.h"
 
 #include "controls/CTalFileDlg.h"
+#include "controls/CToolbarListCtrl.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QCollator>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -55,8 +57,12 @@ void CCustomizeToolbarPage::BuildControls(bool withBackground)
     DialogHelpers::SetWindowFont(this, nullptr);
     m_available = new QListWidget(this);
     DialogTemplate::setId(m_available, AvailableList);
-    m_toolbar = new QListWidget(this);
+    m_toolbar = new CToolbarListCtrl(this, RCS_SINGLESEL | RCS_SHOWSELALWAYS | RCS_NOSORT);
     DialogTemplate::setId(m_toolbar, ToolbarList);
+    m_toolbar->DefineSubItem(GetLangString(Text::ToolbarButtons), 0);
+    m_toolbar->ActivateColumn(0, 0);
+    // The one column spans the list.
+    m_toolbar->viewport()->installEventFilter(this);
     QPushButton *add = MakeButton(this, AddButton, GetLangString(Text::AddEntry) + QStringLiteral(" ->"));
     QPushButton *remove = MakeButton(this, RemoveButton, QStringLiteral("<- ") + GetLangString(Text::RemoveEntry));
     QPushButton *up = MakeButton(this, UpButton, QStringLiteral("\u25B2"));
@@ -82,14 +88,15 @@ void CCustomizeToolbarPage::BuildControls(bool withBackground)
     DialogTemplate::setId(m_largeIcons, LargeIconsCheck);
     m_labelsExplain = new QLabel(this);
     DialogTemplate::setId(m_labelsExplain, LabelsExplain);
-    connect(m_toolbar, &QListWidget::itemChanged, this, [this] {
-        if (!m_loading)
+    // A click may have changed a label's check box.
+    m_toolbar->SetNotifyHandler([this](ReportNotify &n) {
+        if (n.code == RCN_ITEMCLICK && !m_loading)
             emit modified();
+        return 0;
     });
 
     auto *lists = new QGridLayout;
     lists->addWidget(new QLabel(GetLangString(Text::AvailableButtons), this), 0, 0);
-    lists->addWidget(new QLabel(GetLangString(Text::ToolbarButtons), this), 0, 2);
     lists->addWidget(m_available, 1, 0);
     auto *middle = new QVBoxLayout;
     middle->addStretch(1);
@@ -152,6 +159,13 @@ void CCustomizeToolbarPage::Load(const Parameter &parameter)
     m_textOptions = parameter.textOptions;
     m_colourOptions = parameter.colourOptions;
     m_icons = parameter.icons;
+    QList<QIcon> images;
+    m_imageIndex.clear();
+    for (auto it = m_icons.cbegin(); it != m_icons.cend(); ++it) {
+        m_imageIndex.insert(it.key(), int(images.size()));
+        images.append(it.value());
+    }
+    m_toolbar->SetImageList(images, QSize(16, 16));
     m_background.Copy(parameter.background);
     m_classic = parameter.classic;
     m_largeIcons->setChecked(parameter.largeIcons);
@@ -181,15 +195,48 @@ void CCustomizeToolbarPage::FillOptions()
         m_colourBox->addItem(it->label, it->id);
 }
 
-QListWidgetItem *CCustomizeToolbarPage::MakeRow(const ButtonItem &button, bool withCheck) const
+QListWidgetItem *CCustomizeToolbarPage::MakeRow(const ButtonItem &button) const
 {
     const int id = button.item.GetId();
     auto *row = new QListWidgetItem(id == 0 ? SeparatorText : m_labels.value(id));
     if (id != 0)
         row->setIcon(m_icons.value(id));
-    if (withCheck && id != 0)
-        row->setCheckState(button.item.IsShowLabel() ? Qt::Checked : Qt::Unchecked);
     return row;
+}
+
+int CCustomizeToolbarPage::CheckOf(const ButtonItem &button, bool withCheck) const
+{
+    if (!withCheck || button.item.GetId() == 0)
+        return -1;
+    return button.item.IsShowLabel() ? 1 : 0;
+}
+
+// Rows stand in the order of their items, so a row is its item's index.
+void CCustomizeToolbarPage::InsertToolbarRow(int row, const ButtonItem &button, int check)
+{
+    const int id = button.item.GetId();
+    const int image = id == 0 ? -1 : m_imageIndex.value(id, -1);
+    m_toolbar->Model().InsertItem(row, id == 0 ? SeparatorText : m_labels.value(id), image, check);
+    m_toolbar->Refresh();
+}
+
+int CCustomizeToolbarPage::SelectedToolbarRow() const
+{
+    const int item = m_toolbar->Model().GetFirstSelectedRow();
+    return item < 0 ? -1 : m_toolbar->Model().GetRowOfItem(item);
+}
+
+void CCustomizeToolbarPage::SelectToolbarRow(int row)
+{
+    m_toolbar->SelectItems({m_toolbar->Model().RowToItem(row)}, false);
+    m_toolbar->EnsureVisible(m_toolbar->Model().RowToItem(row), true);
+}
+
+bool CCustomizeToolbarPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_toolbar->viewport() && event->type() == QEvent::Resize)
+        m_toolbar->SetColumnWidth(0, m_toolbar->viewport()->width());
+    return QWidget::eventFilter(watched, event);
 }
 
 void CCustomizeToolbarPage::FillLists()
@@ -198,11 +245,12 @@ void CCustomizeToolbarPage::FillLists()
     m_available->addItem(SeparatorText);
     for (const ButtonItem &button : m_availableItems) {
         if (button.item.GetId() != 0)
-            m_available->addItem(MakeRow(button, false));
+            m_available->addItem(MakeRow(button));
     }
-    m_toolbar->clear();
+    m_toolbar->Model().DeleteAllItems();
+    int row = 0;
     for (const ButtonItem &button : m_toolbarItems)
-        m_toolbar->addItem(MakeRow(button, false));
+        InsertToolbarRow(row++, button, -1);
     FollowTextMode(SelectedTextLabel());
 }
 
@@ -221,14 +269,11 @@ void CCustomizeToolbarPage::FollowTextMode(int textLabel)
     m_loading = true;
     int row = 0;
     for (const ButtonItem &button : m_toolbarItems) {
-        QListWidgetItem *item = m_toolbar->item(row++);
-        if (!item || button.item.GetId() == 0)
-            continue;
-        if (checks)
-            item->setCheckState(button.item.IsShowLabel() ? Qt::Checked : Qt::Unchecked);
-        else
-            item->setData(Qt::CheckStateRole, QVariant());
+        const int item = m_toolbar->Model().RowToItem(row++);
+        if (button.item.GetId() != 0)
+            m_toolbar->Model().SetItemCheck(item, 0, CheckOf(button, checks));
     }
+    m_toolbar->Refresh();
     m_loading = loading;
     m_labelsExplain->setText(checks ? GetLangString(Text::LabelChecksExplain) : QString());
 }
@@ -264,16 +309,11 @@ void CCustomizeToolbarPage::Add()
         delete m_available->takeItem(row);
     }
     work.item.SetVisible(true);
-    work.position = m_toolbar->currentRow();
-    const bool checks = SelectedTextLabel() == TextRight;
-    if (work.position < 0) {
-        m_toolbarItems.push_back(work);
-        m_toolbar->addItem(MakeRow(work, checks));
-    } else {
-        m_toolbarItems.insert(At(m_toolbarItems, work.position), work);
-        m_toolbar->insertItem(work.position, MakeRow(work, checks));
-    }
-    m_toolbar->scrollToItem(m_toolbar->item(work.position < 0 ? m_toolbar->count() - 1 : work.position));
+    work.position = SelectedToolbarRow();
+    const int at = work.position < 0 ? int(m_toolbarItems.size()) : work.position;
+    m_toolbarItems.insert(At(m_toolbarItems, at), work);
+    InsertToolbarRow(at, work, CheckOf(work, SelectedTextLabel() == TextRight));
+    m_toolbar->EnsureVisible(m_toolbar->Model().RowToItem(at), true);
     Ask(5, work);
     m_changed = true;
     emit modified();
@@ -281,7 +321,7 @@ void CCustomizeToolbarPage::Add()
 
 void CCustomizeToolbarPage::Remove()
 {
-    const int row = m_toolbar->currentRow();
+    const int row = SelectedToolbarRow();
     if (row < 0 || row >= int(m_toolbarItems.size())) {
         Info(Text::SelectButtonToRemove);
         return;
@@ -290,12 +330,13 @@ void CCustomizeToolbarPage::Remove()
     ButtonItem work = *it;
     work.position = row;
     m_toolbarItems.erase(it);
-    delete m_toolbar->takeItem(row);
+    m_toolbar->Model().DeleteItem(m_toolbar->Model().RowToItem(row));
+    m_toolbar->Refresh();
     Ask(6, work);
     work.item.SetVisible(false);
     if (work.item.GetId() != 0) {
         m_availableItems.push_back(work);
-        m_available->addItem(MakeRow(work, false));
+        m_available->addItem(MakeRow(work));
     }
     m_changed = true;
     emit modified();
@@ -303,7 +344,7 @@ void CCustomizeToolbarPage::Remove()
 
 void CCustomizeToolbarPage::Move(bool up)
 {
-    const int source = m_toolbar->currentRow();
+    const int source = SelectedToolbarRow();
     const int count = int(m_toolbarItems.size());
     if (source < 0 || source >= count) {
         Info(Text::SelectButtonToMove);
@@ -314,11 +355,12 @@ void CCustomizeToolbarPage::Move(bool up)
     ButtonItem work = *it;
     work.position = source;
     m_toolbarItems.erase(it);
-    QListWidgetItem *row = m_toolbar->takeItem(source);
+    // The row keeps the check the user gave it.
+    const int check = m_toolbar->Model().GetItemCheck(m_toolbar->Model().RowToItem(source), 0);
+    m_toolbar->Model().DeleteItem(m_toolbar->Model().RowToItem(source));
     m_toolbarItems.insert(At(m_toolbarItems, target), work);
-    m_toolbar->insertItem(target, row);
-    m_toolbar->setCurrentRow(target);
-    m_toolbar->scrollToItem(row);
+    InsertToolbarRow(target, work, check);
+    SelectToolbarRow(target);
     Ask(up ? 7 : 8, work);
     m_changed = true;
     emit modified();
@@ -396,13 +438,12 @@ bool CCustomizeToolbarPage::Apply(Parameter &parameter)
     parameter.background.Copy(m_background);
     int row = 0;
     for (ButtonItem &button : m_toolbarItems) {
-        const QListWidgetItem *item = m_toolbar->item(row++);
+        const int check = m_toolbar->Model().GetItemCheck(m_toolbar->Model().RowToItem(row++), 0);
         if (button.item.GetId() == 0)
             continue;
         button.item.SetVisible(true);
-        const QVariant state = item ? item->data(Qt::CheckStateRole) : QVariant();
-        if (state.isValid() && (state.toInt() == Qt::Checked) != button.item.IsShowLabel()) {
-            button.item.SetShowLabel(state.toInt() == Qt::Checked);
+        if (check >= 0 && (check != 0) != button.item.IsShowLabel()) {
+            button.item.SetShowLabel(check != 0);
             m_changed = true;
         }
     }

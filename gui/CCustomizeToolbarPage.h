@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class CToolbarListCtrl;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -60,6 +61,9 @@ public:
     bool IsChanged() const { return m_changed; }
     // The lists as they stand: 0 the available buttons, 1 the toolbar's.
     const std::list<Parameter::ButtonItem> &GetButtonList(int which) const;
+    // The toolbar's buttons, one row each; a check box shows whether a
+    // button shows its label (only while labels are shown per button).
+    CToolbarListCtrl *ToolbarListCtrl() const { return m_toolbar; }
 
     void Add();
     void Remove();
@@ -78,13 +82,20 @@ private:
     void OnColourChosen(int row);
     void OnBackgroundToggled(bool on);
     void Browse();
-    QListWidgetItem *MakeRow(const Parameter::ButtonItem &button, bool withCheck) const;
+    QListWidgetItem *MakeRow(const Parameter::ButtonItem &button) const;
+    // check: the row's check state, -1 for no check box.
+    void InsertToolbarRow(int row, const Parameter::ButtonItem &button, int check);
+    int CheckOf(const Parameter::ButtonItem &button, bool withCheck) const;
+    // The selected row of the toolbar list, -1 for none.
+    int SelectedToolbarRow() const;
+    void SelectToolbarRow(int row);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     int Ask(int code, Parameter::ButtonItem &item);
     void Info(int textId);
     int SelectedTextLabel() const;
 
     QListWidget *m_available = nullptr;
-    QListWidget *m_toolbar = nullptr;
+    CToolbarListCtrl *m_toolbar = nullptr;
     QComboBox *m_textBox = nullptr;
     QComboBox *m_colourBox = nullptr;
     QCheckBox *m_largeIcons = nullptr;
@@ -98,6 +109,8 @@ private:
     QList<Parameter::Option> m_textOptions;
     QList<Parameter::Option> m_colourOptions;
     QMap<int, QIcon> m_icons;
+    // Each command's picture in the toolbar list's image list.
+    QMap<int, int> m_imageIndex;
     QMap<int, QString> m_labels;
     ToolbarBKImg m_background;
     bool m_classic = false;

@@ -3,6 +3,7 @@
 #include "content/CSearchPanel.h"
 #include "controls/CAutoComboBoxCtrl.h"
 #include "controls/CTalEditCtrl.h"
+#include "controls/CToolbarListCtrl.h"
 #include "controls/DialogTemplate.h"
 #include "core/CommandIds.h"
 #include "core/MainFrameState.h"
@@ -179,9 +180,8 @@ void ToolbarPanelTest::toolbarRebuiltFromTheSheetAndStored()
         }
         added = first->item.GetId();
         applyWasOff = !sheet->ApplyButtonWidget()->isEnabled();
-        const auto list = [page](int id) { return qobject_cast<QListWidget *>(DialogTemplate::item(page, id)); };
-        list(CCustomizeToolbarPage::AvailableList)->setCurrentRow(1);
-        list(CCustomizeToolbarPage::ToolbarList)->setCurrentRow(-1);
+        qobject_cast<QListWidget *>(DialogTemplate::item(page, CCustomizeToolbarPage::AvailableList))->setCurrentRow(1);
+        page->ToolbarListCtrl()->Model().ClearSelection();
         page->Add();
         sheet->accept();
     });

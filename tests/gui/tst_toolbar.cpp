@@ -8,7 +8,10 @@
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/XmlLine.h"
+#include "controls/CToolbarListCtrl.h"
+#include "controls/DialogTemplate.h"
 #include "gui/CCustomizeBusyIconsDlg.h"
+#include "gui/CCustomizeToolbarPage.h"
 #include "gui/CMMAPanel.h"
 #include "gui/CMaximizeAllButtonsDlg.h"
 #include "gui/CTalIconEditDlg.h"
@@ -18,7 +21,10 @@
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -132,6 +138,7 @@ private slots:
     void maximizeAllPanelAsksContainer();
     void iconEditorTakesOnlyWholeEntries_data();
     void iconEditorTakesOnlyWholeEntries();
+    void customizePageListsToolbarButtonsWithLabelChecks();
 
     void busyIconsOkKeepsTheIconInUse_data();
     void busyIconsOkKeepsTheIconInUse();
@@ -771,6 +778,108 @@ void ToolbarTest::iconEditorTakesOnlyWholeEntries()
     QCOMPARE(dialog.label, kept);
     QCOMPARE(dialog.smallAddress, small);
     QCOMPARE(dialog.largeAddress, large);
+}
+
+namespace {
+
+CustomizeToolbarParameter::ButtonItem Button(int id, bool showLabel)
+{
+    CustomizeToolbarParameter::ButtonItem button;
+    button.item.SetId(id);
+    button.item.SetShowLabel(showLabel);
+    return button;
+}
+
+QStringList ListRows(CToolbarListCtrl *list)
+{
+    QStringList rows;
+    for (int row = 0; row < list->Model().RowCount(); ++row) {
+        const int item = list->Model().RowToItem(row);
+        rows.append(list->Model().GetItemText(item, 0) + u' ' + QString::number(list->Model().GetItemCheck(item, 0)));
+    }
+    return rows;
+}
+
+void ClickCheckBox(CToolbarListCtrl *list, int row)
+{
+    const QRect cell = list->GetCellRect(row, 0);
+    ReportHitTestInfo hit;
+    for (int x = cell.left(); x <= cell.right(); ++x) {
+        hit.point = QPoint(x, cell.center().y());
+        list->HitTest(hit);
+        if (hit.flags & RCHT_ONCHECK)
+            break;
+    }
+    QVERIFY(hit.flags & RCHT_ONCHECK);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, hit.point);
+}
+
+} // namespace
+
+// The toolbar's buttons stand in the page's toolbar list, with a check box
+// for each button's label while labels are shown per button; a click on a
+// box toggles it, moves keep it and the page's Apply hands it over.
+void ToolbarTest::customizePageListsToolbarButtonsWithLabelChecks()
+{
+    CustomizeToolbarParameter parameter;
+    parameter.toolbar = {Button(5053, false), Button(0, false), Button(5054, true)};
+    parameter.available = {Button(5055, false)};
+    parameter.labels = {{5053, u"Back"_s}, {5054, u"Forward"_s}, {5055, u"Stop"_s}};
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    parameter.icons = {{5053, QIcon(QPixmap::fromImage(red))}, {5054, QIcon(QPixmap::fromImage(red))}};
+    // Shown last first: row 2 is the per-button labels (20).
+    parameter.textOptions = {{20, u"labels per button"_s}, {21, u"no labels"_s}, {22, u"labels below"_s}};
+    parameter.textRow = 2;
+    QList<int> requests;
+    CCustomizeToolbarPage page(false);
+    page.SetRequest([&requests](int code, void *) {
+        requests.append(code);
+        return 0;
+    });
+    page.Load(parameter);
+    page.resize(600, 400);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+    CToolbarListCtrl *list = page.ToolbarListCtrl();
+    QCOMPARE(DialogTemplate::item(&page, CCustomizeToolbarPage::ToolbarList), static_cast<QWidget *>(list));
+    QCOMPARE(ListRows(list), (QStringList{u"Back 0"_s, u"-------- -1"_s, u"Forward 1"_s}));
+    QCOMPARE(list->Model().GetItemImage(list->Model().RowToItem(0), 0), 0);
+    QCOMPARE(list->Model().GetItemImage(list->Model().RowToItem(1), 0), -1);
+
+    QSignalSpy modified(&page, &CCustomizeToolbarPage::modified);
+    ClickCheckBox(list, 0);
+    QCOMPARE(ListRows(list).first(), u"Back 1"_s);
+    QVERIFY(modified.count() >= 1);
+
+    // Down on the selected first row: the row and its check move together.
+    list->SelectItems({list->Model().RowToItem(0)}, false);
+    qobject_cast<QPushButton *>(DialogTemplate::item(&page, CCustomizeToolbarPage::DownButton))->click();
+    QCOMPARE(ListRows(list), (QStringList{u"-------- -1"_s, u"Back 1"_s, u"Forward 1"_s}));
+    QCOMPARE(requests, QList<int>{8});
+
+    // Add with the first row selected puts the button first.
+    list->SelectItems({list->Model().RowToItem(0)}, false);
+    qobject_cast<QListWidget *>(DialogTemplate::item(&page, CCustomizeToolbarPage::AvailableList))->setCurrentRow(1);
+    page.Add();
+    QCOMPARE(ListRows(list).first(), u"Stop 0"_s);
+    QCOMPARE(requests.last(), 5);
+
+    CustomizeToolbarParameter applied;
+    QVERIFY(page.Apply(applied));
+    QVERIFY(applied.changed);
+    QList<QPair<int, bool>> shown;
+    for (const auto &button : applied.toolbar)
+        shown.append({button.item.GetId(), button.item.IsShowLabel()});
+    QCOMPARE(shown, (QList<QPair<int, bool>>{{5055, false}, {0, false}, {5053, true}, {5054, true}}));
+
+    // Without per-button labels the list has no check boxes.
+    auto *textBox = qobject_cast<QComboBox *>(DialogTemplate::item(&page, CCustomizeToolbarPage::TextBox));
+    textBox->setCurrentIndex(1);
+    emit textBox->activated(1);
+    QCOMPARE(ListRows(list), (QStringList{u"Stop -1"_s, u"-------- -1"_s, u"Back -1"_s, u"Forward -1"_s}));
+    QCOMPARE(requests.last(), 11);
 }
 
 QTEST_MAIN(ToolbarTest)
