@@ -7,6 +7,7 @@
 #include "core/TextIds.h"
 
 #include <QLineEdit>
+#include <QShowEvent>
 
 CUnLockAppDlg::CUnLockAppDlg(QWidget *parent)
     : CRDialog(parent)
@@ -23,7 +24,26 @@ int CUnLockAppDlg::exec()
 {
     m_edit->clear();
     m_edit->setFocus();
+    if (m_closedOnce)
+        move(m_closedAt);
     return CRDialog::exec();
+}
+
+// Shown again after a wrong entry, the dialog takes the keyboard back from
+// the box that closed, so the person can type at once.
+void CUnLockAppDlg::showEvent(QShowEvent *event)
+{
+    CRDialog::showEvent(event);
+    raise();
+    activateWindow();
+    m_edit->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void CUnLockAppDlg::done(int result)
+{
+    m_closedAt = pos();
+    m_closedOnce = true;
+    CRDialog::done(result);
 }
 
 void CUnLockAppDlg::accept()

@@ -3,6 +3,7 @@
 #include "controls/CRDialog.h"
 
 #include <QByteArray>
+#include <QPoint>
 
 #include <functional>
 
@@ -28,10 +29,17 @@ public:
 
     int exec() override;
     void accept() override;
+    void done(int result) override;
 
     QLineEdit *PasswordEdit() const { return m_edit; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     QLineEdit *m_edit;
     PasswordCheck m_check;
+    // Where the dialog was last closed: asked again, it comes back there.
+    QPoint m_closedAt;
+    bool m_closedOnce = false;
 };

@@ -2,6 +2,7 @@
 #include "app/lock/CLockController.h"
 #include "app/lock/CLockState.h"
 #include "app/lock/CUnLockAppDlg.h"
+#include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/CStringTable.h"
@@ -86,6 +87,7 @@ private slots:
     void trayMenuFirstItemFollowsTheLock();
     void exitFromTheTrayAsksToUnlockFirst();
     void withoutTrayNothingStaysUnreachable();
+    void wrongEntryFromTheKeyboardAsksAgainInPlace();
     void accessPasswordGuardsTheLock();
 };
 
@@ -359,6 +361,53 @@ void LockStateTest::withoutTrayNothingStaysUnreachable()
     QTRY_VERIFY(unlocked);
     QTRY_VERIFY(!lock.IsLocked());
     QVERIFY(frame.window.isVisible());
+}
+
+// All from the keyboard: a wrong password, Return on the box that says so,
+// and the dialog that asks again is where the person left it, ready to type.
+void LockStateTest::wrongEntryFromTheKeyboardAsksAgainInPlace()
+{
+    Frame frame;
+    CLockController lock(&frame.window, false);
+    whenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
+    QVERIFY(lock.LockApp(false));
+
+    QPoint placed;
+    bool typed = false;
+    whenModal<CUnLockAppDlg>(this, [&](CUnLockAppDlg *d) {
+        d->move(d->pos() + QPoint(40, 30));
+        placed = d->pos();
+        QTest::keyClicks(d->PasswordEdit(), u"nope"_s);
+        QTest::keyClick(d->PasswordEdit(), Qt::Key_Return);
+        typed = true;
+    });
+    bool toldByBox = false;
+    whenModal<CMessageBox>(this, [&](CMessageBox *box) {
+        QWidget *text = box->GetDlgItem(CMessageBox::IDC_TEXT);
+        QTest::keyClick(text, Qt::Key_Return);
+        toldByBox = !box->isVisible();
+        if (!toldByBox)
+            box->reject();
+    });
+    QTRY_VERIFY(typed);
+    QTRY_VERIFY(toldByBox);
+    QVERIFY(lock.IsLocked());
+
+    QPoint askedAgainAt;
+    bool focused = false;
+    bool unlocked = false;
+    whenModal<CUnLockAppDlg>(this, [&](CUnLockAppDlg *d) {
+        askedAgainAt = d->pos();
+        QTRY_VERIFY(QApplication::focusWidget() == d->PasswordEdit());
+        focused = true;
+        QTest::keyClicks(QApplication::focusWidget(), u"pw"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        unlocked = true;
+    });
+    QTRY_VERIFY(unlocked);
+    QCOMPARE(askedAgainAt, placed);
+    QVERIFY(focused);
+    QTRY_VERIFY(!lock.IsLocked());
 }
 
 void LockStateTest::accessPasswordGuardsTheLock()
