@@ -37,6 +37,7 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -83,12 +84,32 @@ CTalOptionsDlg::CTalOptionsDlg(QWidget *parent) : QDialog(parent)
     connect(m_buttons, &QDialogButtonBox::accepted, this, &CTalOptionsDlg::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &CTalOptionsDlg::reject);
     connect(m_buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &CTalOptionsDlg::Apply);
+    AddPageKeys();
     // Held but not added to the tabs, so they stay hidden.
     m_cachePage = new CCacheOptionsPage(this);
     m_ftpPage = new CFTPOptionsPage(this);
     m_autoCompletePage = new CAutoCompleteOptionsPage(this);
     for (QWidget *page : std::initializer_list<QWidget *>{m_cachePage, m_ftpPage, m_autoCompletePage})
         page->hide();
+}
+
+// Ctrl+Tab and Ctrl+Page Down turn to the next page, with Shift or Page Up
+// to the one before, wherever the focus is: a list or a tree on a page would
+// keep the keys from reaching the tabs.
+void CTalOptionsDlg::AddPageKeys()
+{
+    const auto turn = [this](int step) {
+        const int count = m_pages->count();
+        if (count > 1)
+            m_pages->setCurrentIndex((m_pages->currentIndex() + step + count) % count);
+    };
+    const QKeySequence next[] = {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)};
+    const QKeySequence previous[] = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                     QKeySequence(Qt::CTRL | Qt::Key_PageUp)};
+    for (const QKeySequence &keys : next)
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [turn] { turn(1); });
+    for (const QKeySequence &keys : previous)
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [turn] { turn(-1); });
 }
 
 // A missing section keeps its record's defaults, so every record loads.

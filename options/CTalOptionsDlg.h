@@ -103,6 +103,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void AddPageKeys();
     struct Entry
     {
         int number = 0;

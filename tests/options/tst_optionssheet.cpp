@@ -15,6 +15,7 @@
 #include "tests/options/OptionsPageProbe.h"
 #include "tests/common/TestHome.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -55,6 +56,7 @@ private slots:
     void opensAtPage_data();
     void opensAtPage();
     void lockGuardsTheSheet();
+    void ctrlTabTurnsThePages();
     void okAppliesOnlyShownPages();
     void applyThenCancelKeepsApplied();
     void windowEditsAcceptTyping();
@@ -116,6 +118,34 @@ void OptionsSheetTest::opensAtPage()
     QVERIFY(!sheet.Buttons()->button(QDialogButtonBox::Apply)->isEnabled());
     sheet.EndSheet(2);
     QVERIFY(!sheet.IsOpen());
+}
+
+// Ctrl+Tab goes to the next page and Ctrl+Shift+Tab back, from whatever
+// control of the page has the focus, lists and trees included.
+void OptionsSheetTest::ctrlTabTurnsThePages()
+{
+    CTalOptionsDlg sheet;
+    QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::GeneralPage));
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    QTabWidget *pages = sheet.Pages();
+    const int count = pages->count();
+    QVERIFY(count > 1);
+    for (int turned = 0; turned < count; ++turned) {
+        const int at = pages->currentIndex();
+        QWidget *focus = pages->currentWidget()->nextInFocusChain();
+        for (QWidget *child : pages->currentWidget()->findChildren<QWidget *>()) {
+            if (qobject_cast<QAbstractItemView *>(child) && child->isVisible()) {
+                focus = child;
+                break;
+            }
+        }
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(pages->currentIndex(), (at + 1) % count);
+    }
+    QTest::keyClick(pages->currentWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(pages->currentIndex(), count - 1);
+    sheet.EndSheet(2);
 }
 
 void OptionsSheetTest::lockGuardsTheSheet()
