@@ -145,6 +145,8 @@ void CRSSInfoDlg::FillIntervals()
 bool CRSSInfoDlg::OnInitDialog()
 {
     CRDialog::OnInitDialog();
+    // One dialog adds a feed and shows an existing one's properties: its title says which.
+    setWindowTitle(GetLangString(m_newMode ? Text::AddFeed : Text::FeedProperties));
     m_filling = true;
     QLineEdit *url = Edit(IDC_URL);
     url->setText(m_info.GetUrl());

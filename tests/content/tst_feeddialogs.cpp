@@ -99,6 +99,8 @@ private slots:
     void opensOnTheRecordsInterval_data();
     void opensOnTheRecordsInterval();
     void switchEnablesTheInterval();
+    void titleSaysWhatTheDialogDoes_data();
+    void titleSaysWhatTheDialogDoes();
     void addressLength_data();
     void addressLength();
     void customTimeOnOk_data();
@@ -184,6 +186,24 @@ void FeedDialogsTest::opensOnTheRecordsInterval()
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.GetInfo().GetInterval(), interval);
+}
+
+void FeedDialogsTest::titleSaysWhatTheDialogDoes_data()
+{
+    QTest::addColumn<bool>("newFeed");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("a new feed") << true << u"Add Feed"_s;
+    QTest::newRow("an existing feed's properties") << false << u"Feed Properties"_s;
+}
+
+void FeedDialogsTest::titleSaysWhatTheDialogDoes()
+{
+    QFETCH(bool, newFeed);
+    QFETCH(QString, title);
+    CRSSInfoDlg dialog;
+    dialog.SetInfo(record(u"http://127.0.0.1/feed.xml"_s, 3600), newFeed);
+    dialog.OnInitDialog();
+    QCOMPARE(dialog.windowTitle(), title);
 }
 
 void FeedDialogsTest::switchEnablesTheInterval()
