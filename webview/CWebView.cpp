@@ -449,6 +449,8 @@ int CWebView::ComputeDomain(bool reduce)
     const QString domain = url.isLocalFile() ? QStringLiteral("file:") : GetDocumentDomain();
     if (domain.isEmpty() || (reduce && domain.startsWith(QLatin1String("file:")))) {
         SysInfo::CopyComputerName(m_domainText);
+        // The text no longer names the last site: that site's next page reduces its own address again.
+        m_lastDomain.clear();
         return LocalDomainKind;
     }
     if (!reduce) {

@@ -10,6 +10,7 @@
 #include "core/PopupControlOptions.h"
 #include "core/RecordPost.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/TalUrl.h"
 #include "core/TargetWindows.h"
 #include "core/URLFilteringOptions.h"
 #include "gui/CTalMenu.h"
@@ -182,6 +183,7 @@ private slots:
     void cleanupTestCase();
 
     void navigationReportsTitleAddressProgressAndStatus();
+    void siteNameComesBackAfterAPageWithoutOne();
     void backAndForwardCommands();
     void backListGoesToTheChosenEntry();
     void backAndForwardFollowTheWindowsOwnLists();
@@ -307,6 +309,28 @@ void WebViewTest::navigationReportsTitleAddressProgressAndStatus()
     QCOMPARE(m_frame->status(11, CWebView::StatusTextKind).first().text, linkText);
     QTRY_COMPARE(m_view->GetLocationName(), QStringLiteral("Page B"));
     QTRY_COMPARE(m_frame->status(10, CWebView::PageStatusKind).last().text, QStringLiteral("Page B"));
+}
+
+// A page without a site (a blank page, a local file) is named after the
+// computer; the site's next page is named after its own address again.
+void WebViewTest::siteNameComesBackAfterAPageWithoutOne()
+{
+    const QUrl a = m_server.url(QStringLiteral("/a.html"));
+    QVERIFY(loadAndWait(a));
+    QTRY_VERIFY(!m_frame->status(11, 6).isEmpty());
+    QCOMPARE(m_frame->status(11, 6).last().text, QStringLiteral("127.0.0.1"));
+    QVERIFY(loadAndWait(QUrl(QStringLiteral("about:blank"))));
+    WinMsgCom::TalUrl blank;
+    QCOMPARE(m_view->messageProc(Message::QueryPage, 0, reinterpret_cast<LParam>(&blank)), 1);
+    QCOMPARE(blank.GetDomainType(), int(CWebView::LocalDomainKind));
+
+    m_frame->reports.clear();
+    QVERIFY(loadAndWait(m_server.url(QStringLiteral("/b.html"))));
+    QTRY_VERIFY(!m_frame->status(11, 6).isEmpty());
+    QCOMPARE(m_frame->status(11, 6).last().text, QStringLiteral("127.0.0.1"));
+    WinMsgCom::TalUrl page;
+    QCOMPARE(m_view->messageProc(Message::QueryPage, 0, reinterpret_cast<LParam>(&page)), 1);
+    QCOMPARE(page.GetDomain(), QStringLiteral("127.0.0.1"));
 }
 
 void WebViewTest::backAndForwardCommands()
