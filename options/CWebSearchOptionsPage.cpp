@@ -1,6 +1,7 @@
 #include "options/CWebSearchOptionsPage.h"
 
 #include "controls/CTalFileDlg.h"
+#include "controls/CTalSliderCtrl.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
@@ -27,7 +28,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTreeWidget>
@@ -293,7 +293,8 @@ CWebSearchOptionsPage::CWebSearchOptionsPage(QWidget *parent) : COptionsPage(Get
     m_listButtons = {up, down, insert, edit, remove, m_options};
     tpl.add(-1, new QLabel, QRect(5, 209, 260, 1))->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     tpl.add(1083, new QLabel(GetLangString(Text::MaxQueriesToRemember)), QRect(14, 216, 240, 8));
-    m_slider = tpl.add(IDC_SLIDER, new QSlider(Qt::Horizontal), QRect(10, 227, 140, 14));
+    m_slider = tpl.add(IDC_SLIDER, new CTalSliderCtrl, QRect(10, 227, 140, 14));
+    m_slider->SetNotify(IDC_SLIDER, this);
     m_slider->setRange(0, MaxQueriesLimit);
     m_slider->setTickInterval(100);
     m_slider->setTickPosition(QSlider::TicksBelow);
@@ -330,7 +331,12 @@ CWebSearchOptionsPage::CWebSearchOptionsPage(QWidget *parent) : COptionsPage(Get
         m_slider->setValue(value);
         SetModified();
     });
-    connect(m_slider, &QSlider::valueChanged, m_maxQueries, &QSpinBox::setValue);
+    // A drag shows its number when the button is released (Invoke); keys and
+    // the wheel move the number at once.
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        if (!m_slider->isSliderDown())
+            m_maxQueries->setValue(value);
+    });
     connect(m_disable, &QCheckBox::toggled, this, [this] {
         EnableControls();
         SetModified();
@@ -381,6 +387,14 @@ QTreeWidgetItem *CWebSearchOptionsPage::AddRow(const TalQueryEx &engine, int pos
 void CWebSearchOptionsPage::RequestSiteIcons(const QList<QTreeWidgetItem *> &rows)
 {
     SiteIconRows::Request(handle(), rows, QueryColumn);
+}
+
+int CWebSearchOptionsPage::Invoke(int sender, int code, void *data)
+{
+    if (sender != IDC_SLIDER || code != 0)
+        return 1;
+    m_maxQueries->setValue(int(reinterpret_cast<qintptr>(data)));
+    return 0;
 }
 
 Platform::LResult CWebSearchOptionsPage::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/C2EditInput.h"
+#include "controls/ITalInterface.h"
 #include "core/COptionsRecord.h"
 #include "core/TalQuery.h"
 #include "options/COptionsPage.h"
@@ -14,8 +15,8 @@
 class CTalMenu;
 class CWebViewDlg;
 class QCheckBox;
+class CTalSliderCtrl;
 class QPushButton;
-class QSlider;
 class QSpinBox;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -28,7 +29,7 @@ class QTreeWidgetItem;
 // picked from the published providers, a preview, import and export, the
 // query limit and the switch that turns web search off. Each row shows its
 // engine's site icon once the local site-icon cache has one.
-class CWebSearchOptionsPage : public COptionsPage, public Platform::MessageReceiver
+class CWebSearchOptionsPage : public COptionsPage, public Platform::MessageReceiver, public ITalInterface
 {
     Q_OBJECT
 
@@ -129,7 +130,7 @@ public:
 
     QTreeWidget *List() const { return m_list; }
     QSpinBox *MaxQueries() const { return m_maxQueries; }
-    QSlider *Slider() const { return m_slider; }
+    CTalSliderCtrl *Slider() const { return m_slider; }
     // Moves the selected engine one place up (-1) or down (1); false when it cannot move.
     bool MoveSelected(int step);
     // The options menu with its entries enabled for the list as it is.
@@ -141,6 +142,8 @@ public:
 
     // Takes a site icon the monitor found (Status with SiteIconAnswer).
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+    // The slider's report when its mouse button is released: the position becomes the number.
+    int Invoke(int sender, int code, void *data) override;
 
 private:
     void Fill();
@@ -164,7 +167,7 @@ private:
     QTreeWidget *m_list = nullptr;
     QCheckBox *m_disable = nullptr;
     QSpinBox *m_maxQueries = nullptr;
-    QSlider *m_slider = nullptr;
+    CTalSliderCtrl *m_slider = nullptr;
     QList<QPushButton *> m_listButtons;
     QPushButton *m_clearQueries = nullptr;
     QPushButton *m_options = nullptr;

@@ -1,3 +1,5 @@
+#include "controls/CTalSliderCtrl.h"
+#include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
 #include "core/MainFrameState.h"
 #include "core/MessageIds.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyleOptionSlider>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -69,6 +72,7 @@ private slots:
     void initTestCase();
     void init();
     void limitStaysWithinRangeAndSliderFollows();
+    void sliderTellsTheNumberWhenReleased();
     void disabledLeavesOnlyTheSwitch();
     void movesKeepCheckMarksAndEnds();
     void optionsMenuOffersOnlyImportWhenEmpty();
@@ -172,6 +176,69 @@ void WebSearchPageTest::limitStaysWithinRangeAndSliderFollows()
     QCOMPARE(CWebSearchOptionsPage::GetOptions().GetMaxQueries(), 250);
     // The search boxes' history takes the new number at once.
     QCOMPARE(QueryHistory::Instance().GetLimit(), 250);
+}
+
+namespace {
+
+QPoint HandleCentre(const QSlider *slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.tickPosition = slider->tickPosition();
+    option.tickInterval = slider->tickInterval();
+    option.subControls = QStyle::SC_All;
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+}
+
+void SendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+// The slider tells the page its position as its mouse button is released;
+// while the handle is dragged the number stays, and keys move it at once.
+void WebSearchPageTest::sliderTellsTheNumberWhenReleased()
+{
+    CWebSearchOptionsPage page;
+    CTalSliderCtrl *slider = page.Slider();
+    QCOMPARE(DialogTemplate::item(&page, CWebSearchOptionsPage::IDC_SLIDER), static_cast<QWidget *>(slider));
+    QSpinBox *limit = page.MaxQueries();
+    limit->setValue(0);
+    QCOMPARE(slider->value(), 0);
+
+    const QPoint start = HandleCentre(slider);
+    const QPoint end(slider->width() * 3 / 4, start.y());
+    SendMouse(slider, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    QVERIFY(slider->isSliderDown());
+    SendMouse(slider, QEvent::MouseMove, end, Qt::LeftButton);
+    QVERIFY(slider->value() > 0);
+    QCOMPARE(limit->value(), 0);
+    SendMouse(slider, QEvent::MouseButtonRelease, end, Qt::NoButton);
+    QVERIFY(!slider->isSliderDown());
+    QVERIFY(limit->value() > 0);
+    QCOMPARE(limit->value(), slider->value());
+    QVERIFY(page.IsModified());
+
+    // Another sender or code is not the slider's report.
+    QCOMPARE(page.Invoke(CWebSearchOptionsPage::IDC_MAX_QUERIES, 0, reinterpret_cast<void *>(qintptr(5))), 1);
+    QCOMPARE(page.Invoke(CWebSearchOptionsPage::IDC_SLIDER, 1, reinterpret_cast<void *>(qintptr(5))), 1);
+    QVERIFY(limit->value() != 5);
+
+    const int before = slider->value();
+    QTest::keyClick(slider, Qt::Key_Left);
+    QCOMPARE(slider->value(), before - slider->singleStep());
+    QCOMPARE(limit->value(), slider->value());
+    QVERIFY(page.OnApply());
+    QCOMPARE(CWebSearchOptionsPage::GetOptions().GetMaxQueries(), before - slider->singleStep());
 }
 
 void WebSearchPageTest::disabledLeavesOnlyTheSwitch()
