@@ -10,15 +10,20 @@
 #include "core/CRegistry.h"
 #include "core/CTalGC.h"
 #include "core/CTalMonitor.h"
+#include "core/CXmlFileStream.h"
+#include "core/CommandIds.h"
 #include "core/ILauncherLink.h"
 #include "core/MainFrameState.h"
 #include "options/CWindowsOptionsPage.h"
+#include "panels/CFavoritesDlg.h"
+#include "panels/CHistoryManager.h"
 #include "panels/CSessionFile.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/WhenModal.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CWebView.h"
 
@@ -75,6 +80,7 @@ private slots:
     void saveTo();
     void openList_data();
     void openList();
+    void loginInAddressIsKeptOutOfStoredFiles();
 
 private:
     void CloseAll();
@@ -264,6 +270,87 @@ void SessionsTest::openList()
     const QString question = GetLangString(10746).replace(QStringLiteral("%d"), QString::number(count));
     QCOMPARE(m_boxes.contains(question), asked);
     QCOMPARE(CWebManager::Instance().GetFrameCount(), opened);
+}
+
+// The bytes of a stored file as text, a database read as the program reads it.
+static QString StoredText(const QString &path, bool database)
+{
+    if (!database) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    CXmlFileStream stream;
+    if (!CDatabaseManager::ReadDatabase(path, stream).isEmpty())
+        return {};
+    const std::list<QString> &lines = stream.GetLines().GetList();
+    return QStringList(lines.begin(), lines.end()).join(QLatin1Char('\n'));
+}
+
+// A page visited with its login written into the address: the server gets
+// the login, the history, the favourites and the last session keep the
+// address without the password, and the session reopened logs in again.
+void SessionsTest::loginInAddressIsKeptOutOfStoredFiles()
+{
+    const QByteArray password("SECRETWORD");
+    LocalHttpServer::Response guarded;
+    guarded.body = "<html><head><title>Guarded</title></head><body>in</body></html>";
+    guarded.authorization = "Basic " + QByteArray("user:" + password).toBase64();
+    m_server.setResponse("/guarded", guarded);
+    const auto loggedIn = [this, &guarded] {
+        int count = 0;
+        for (const LocalHttpServer::Request &request : m_server.requestsFor("/guarded"))
+            count += request.headers.value("authorization") == guarded.authorization;
+        return count;
+    };
+    QUrl address = m_server.url(QStringLiteral("/guarded"));
+    address.setUserName(QStringLiteral("user"));
+    address.setPassword(QString::fromLatin1(password));
+    if (!CHistoryManager::Instance().IsLoaded())
+        QVERIFY(CHistoryManager::Instance().Load());
+
+    QVERIFY(CWebManager::Instance().OpenPath(address.toString(), true));
+    QTRY_COMPARE_WITH_TIMEOUT(loggedIn(), 1, 30000);
+    QList<QPointer<CWebFrame>> frames;
+    for (const CWebManager::WebFrame &entry : CWebManager::Instance().GetFramesSnapshot())
+        frames.append(qobject_cast<CWebFrame *>(entry.GetWindow()));
+    QCOMPARE(frames.size(), 1);
+    QVERIFY(frames.first());
+    QTRY_VERIFY_WITH_TIMEOUT(!frames.first()->Thread()->WebView()->GetBusy(), 30000);
+    SetActiveWebWindowId(quint32(frames.first()->GetWindowId()));
+
+    const QString stored = QStringLiteral("http://user@127.0.0.1:%1/guarded").arg(m_server.port());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&stored] {
+            CHistoryManager::HistoryMap map;
+            CHistoryManager::Instance().GetHistoryMap(&map);
+            return map.contains(stored);
+        }(),
+        30000);
+    WhenModal<CFavoritesDlg>(this, [](CFavoritesDlg *dialog) { dialog->accept(); });
+    QVERIFY(m_frame->OnCommand(Command::AddToFavorites));
+    const QString favourites = Databases().GetPath(CDatabaseManager::Favorites);
+    QTRY_VERIFY_WITH_TIMEOUT(StoredText(favourites, true).contains(stored), 30000);
+    QVERIFY(CHistoryManager::Instance().Save(true));
+    m_frame->SaveLastSession();
+
+    const QString history = Databases().GetPath(CDatabaseManager::History);
+    const QString session = CSessionFile::GetDefaultSessionPath();
+    QVERIFY2(StoredText(history, true).contains(stored), qPrintable(StoredText(history, true)));
+    QCOMPARE(Addresses(session), QStringList{stored});
+    const QString utf16 = QString::fromLatin1(password);
+    const QByteArray wide(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2);
+    for (const QString &path : {favourites, history, session}) {
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+        const QByteArray bytes = file.readAll();
+        QVERIFY2(!bytes.contains(password) && !bytes.contains(wide), qPrintable(path));
+        QVERIFY2(!StoredText(path, path != session).contains(utf16), qPrintable(path));
+    }
+
+    // The last session reopened: the window gets the login again.
+    CloseAll();
+    QVERIFY(CWebManager::Instance().OpenSessionFile(session, nullptr));
+    QTRY_COMPARE_WITH_TIMEOUT(loggedIn(), 2, 30000);
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(SessionsTest)
