@@ -11,6 +11,7 @@
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "platform/Messenger.h"
+#include "platform/UrlPassword.h"
 
 #include <QCoreApplication>
 
@@ -126,10 +127,12 @@ LResult COpenAllDlg::OnOpen(int index, LParam text)
     if (url.Read(address)) {
         if (url.GetHref().isEmpty())
             url.SetHref(address);
-        SetText(url.GetLabel().isEmpty() ? url.GetHref() : url.GetLabel() + QStringLiteral("\n\n") + url.GetHref());
+        // A login in the address opens the page but is never shown.
+        const QString shown = Platform::UrlPassword::remove(url.GetHref());
+        SetText(url.GetLabel().isEmpty() ? shown : url.GetLabel() + QStringLiteral("\n\n") + shown);
     } else {
         url.SetHref(address);
-        SetText(address);
+        SetText(Platform::UrlPassword::remove(address));
     }
     if (const Platform::Hwnd frame = GetMainFrameHwnd()) {
         auto *record = new WinMsgCom::TalUrl(true);

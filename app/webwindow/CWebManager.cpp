@@ -338,9 +338,10 @@ bool CWebManager::OpenSessionFile(const QString &path, ITalInterface *notify)
     CSessionFile session;
     if (!session.Open(path))
         return false;
+    // A login sealed with a window's address goes back into the address opened.
     STLContainerEx::ListEx<QString> addresses;
-    if (!session.GetAddressList(addresses))
-        return false;
+    for (const TalUrl &url : session.GetUrlList().GetList())
+        addresses.Insert(AddressLogin::AddressToOpen(url, url.GetHref()), -1);
     // A file from anywhere opens web and file addresses only: never a script or a program's scheme.
     addresses.GetList().remove_if([](const QString &address) { return !CSessions::IsOpenableAddress(address); });
     if (addresses.GetList().empty())
