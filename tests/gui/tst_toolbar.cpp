@@ -1,16 +1,19 @@
 #include "controls/CMessageBox.h"
+#include "controls/CToolbarListCtrl.h"
 #include "controls/CXInfoTip.h"
 #include "controls/CXPStyleButtonST.h"
+#include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/MaximizeAllMode.h"
+#include "core/ObjectEx.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/XmlLine.h"
-#include "controls/CToolbarListCtrl.h"
-#include "controls/DialogTemplate.h"
 #include "gui/CCustomizeBusyIconsDlg.h"
+#include "gui/CCustomizeToolbarDlg.h"
 #include "gui/CCustomizeToolbarPage.h"
 #include "gui/CMMAPanel.h"
 #include "gui/CMaximizeAllButtonsDlg.h"
@@ -22,6 +25,7 @@
 #include "tests/common/TaliroTestCase.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -142,6 +146,12 @@ private slots:
 
     void busyIconsOkKeepsTheIconInUse_data();
     void busyIconsOkKeepsTheIconInUse();
+    void busyIconsMarkFollowsItsPicture();
+    void busyIconsAskForASelection();
+    void busyIconsCancelPutsTheBarBack();
+    void customizeDialogResetAsksFirst_data();
+    void customizeDialogResetAsksFirst();
+    void customizeDialogOkHandsOverLabelsAndPlace();
 
 private:
     XmlObj::Lines m_defaultGui;
@@ -955,6 +965,232 @@ void ToolbarTest::busyIconsOkKeepsTheIconInUse()
             selections.append(message.lParam);
     }
     QCOMPARE(selections, QList<Platform::LParam>{Platform::LParam(selected)});
+}
+
+namespace {
+
+// What the page asked of the bar, in order: "preview <path>", "use <n>", "band <n>".
+QStringList BarRequests(FakeBusyBar &bar)
+{
+    QStringList requests;
+    for (const MessageRecorder::Received &message : std::exchange(bar.window.received, {})) {
+        if (message.msg != 2086)
+            continue;
+        if (message.wParam == 0) {
+            const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> path(message.lParam);
+            requests.append(u"preview "_s + path->GetString());
+        } else {
+            requests.append((message.wParam == 1 ? u"use "_s : u"band "_s) + QString::number(message.lParam));
+        }
+    }
+    return requests;
+}
+
+QStringList Marks(const CCustomizeBusyIconsDlg &page)
+{
+    QStringList marks;
+    for (int row = 0; row < page.List()->topLevelItemCount(); ++row)
+        marks.append(page.List()->topLevelItem(row)->text(0));
+    return marks;
+}
+
+void SelectRow(CCustomizeBusyIconsDlg &page, int row)
+{
+    page.List()->setCurrentItem(row < 0 ? nullptr : page.List()->topLevelItem(row));
+}
+
+// OK, Reset or Cancel of the stand-alone toolbar editor.
+QPushButton *DialogButton(const CCustomizeToolbarDlg &dialog, int id)
+{
+    return qobject_cast<QPushButton *>(DialogTemplate::item(dialog.findChild<QDialogButtonBox *>(), id));
+}
+
+} // namespace
+
+// The page lists only the person's own pictures; a mark follows its picture
+// when a row above it goes, a removed mark passes to the first row (shown at
+// once), and Apply numbers the pictures from 1 in row order, without labels,
+// before the built-in icons.
+void ToolbarTest::busyIconsMarkFollowsItsPicture()
+{
+    FakeBusyBar bar;
+    for (int i = 1; i <= 4; ++i)
+        bar.entries.append({i * 2, u"own %1"_s.arg(i), u"/pictures/%1.gif"_s.arg(i)});
+    bar.entries.append({100, u"spinner"_s, QString()});
+    bar.chosen = 0;
+    CCustomizeBusyIconsDlg page(&bar);
+    QSignalSpy modified(&page, &CCustomizeBusyIconsDlg::modified);
+    QCOMPARE(page.Paths(), (QStringList{u"/pictures/1.gif"_s, u"/pictures/2.gif"_s, u"/pictures/3.gif"_s,
+                                        u"/pictures/4.gif"_s}));
+    QCOMPARE(Marks(page), (QStringList{u" * "_s, u" "_s, u" "_s, u" "_s}));
+
+    SelectRow(page, 3);
+    page.SelectIcon();
+    QCOMPARE(page.MarkedRow(), 3);
+    QCOMPARE(BarRequests(bar), QStringList{u"preview /pictures/4.gif"_s});
+    SelectRow(page, 1);
+    page.Remove();
+    QCOMPARE(page.MarkedRow(), 2);
+    QCOMPARE(Marks(page), (QStringList{u" "_s, u" "_s, u" * "_s}));
+    QVERIFY(BarRequests(bar).isEmpty());
+
+    // The marked row goes: the first row takes the mark and is shown.
+    SelectRow(page, 2);
+    page.Remove();
+    QCOMPARE(page.MarkedRow(), 0);
+    QCOMPARE(Marks(page), (QStringList{u" * "_s, u" "_s}));
+    QCOMPARE(BarRequests(bar), QStringList{u"preview /pictures/1.gif"_s});
+    QCOMPARE(modified.count(), 3);
+
+    page.Apply();
+    QList<QPair<int, QString>> kept;
+    for (const IAnimatedIconBar::IconEntry &entry : bar.entries)
+        kept.append({entry.id, entry.label + u'|' + entry.path});
+    QCOMPARE(kept, (QList<QPair<int, QString>>{{1, u"|/pictures/1.gif"_s}, {2, u"|/pictures/3.gif"_s},
+                                               {100, u"spinner|"_s}}));
+    QCOMPARE(BarRequests(bar), QStringList{u"use 0"_s});
+
+    // The last row goes: nothing is marked any more.
+    CCustomizeBusyIconsDlg single(&bar);
+    SelectRow(single, 1);
+    single.Remove();
+    SelectRow(single, 0);
+    single.Remove();
+    QCOMPARE(single.MarkedRow(), -1);
+    QVERIFY(single.Paths().isEmpty());
+}
+
+// Remove and Select Icon without a selected row say so and change nothing.
+void ToolbarTest::busyIconsAskForASelection()
+{
+    QStringList boxes;
+    CMessageBox::SetAnswerHook([&boxes](const QString &text, int) {
+        boxes.append(text);
+        return IDOK;
+    });
+    const auto unhook = qScopeGuard([] { CMessageBox::SetAnswerHook({}); });
+    FakeBusyBar bar;
+    bar.entries = {{1, QString(), u"/pictures/a.gif"_s}, {2, QString(), u"/pictures/b.gif"_s}};
+    bar.chosen = 1;
+    CCustomizeBusyIconsDlg page(&bar);
+    QSignalSpy modified(&page, &CCustomizeBusyIconsDlg::modified);
+    SelectRow(page, -1);
+    page.Remove();
+    page.SelectIcon();
+    QCOMPARE(boxes, (QStringList{GetLangString(Text::SelectIconFirst), GetLangString(Text::SelectIconFirst)}));
+    QCOMPARE(page.Paths(), (QStringList{u"/pictures/a.gif"_s, u"/pictures/b.gif"_s}));
+    QCOMPARE(page.MarkedRow(), 1);
+    QVERIFY(BarRequests(bar).isEmpty());
+    QCOMPARE(modified.count(), 0);
+}
+
+// Cancel after a preview and an added picture puts the bar's list, its
+// chosen icon and its band back as they were when the page opened.
+void ToolbarTest::busyIconsCancelPutsTheBarBack()
+{
+    FakeBusyBar bar;
+    bar.entries = {{1, u"mine"_s, u"/pictures/a.gif"_s}, {100, u"spinner"_s, QString()}};
+    bar.chosen = 1;
+    CCustomizeBusyIconsDlg page(&bar);
+    page.AddPath(u"/pictures/new.gif"_s);
+    SelectRow(page, 1);
+    page.SelectIcon();
+    QCOMPARE(BarRequests(bar), QStringList{u"preview /pictures/new.gif"_s});
+    bar.entries.clear();
+
+    page.Cancel();
+    QCOMPARE(bar.entries.size(), 2);
+    QCOMPARE(bar.entries.at(0).path, u"/pictures/a.gif"_s);
+    QCOMPARE(bar.entries.at(1).id, 100);
+    QCOMPARE(BarRequests(bar), (QStringList{u"use 1"_s, u"band "_s + QString::number(IAnimatedIconBar::SizeSmall)}));
+}
+
+// The stand-alone toolbar editor: without a record it cancels at once;
+// Reset asks first and, when agreed, asks its owner (9) and ends as OK.
+void ToolbarTest::customizeDialogResetAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("agreed") << int(IDOK);
+    QTest::newRow("not agreed") << int(IDCANCEL);
+}
+
+void ToolbarTest::customizeDialogResetAsksFirst()
+{
+    QFETCH(int, answer);
+    QList<int> requests;
+    const CCustomizeToolbarDlg::Owner owner = [&requests](int code, void *) {
+        requests.append(code);
+        return 0;
+    };
+    CCustomizeToolbarDlg none;
+    QCOMPARE(none.RunModal(owner, nullptr), int(QDialog::Rejected));
+    QVERIFY(requests.isEmpty());
+
+    QStringList boxes;
+    CMessageBox::SetAnswerHook([&boxes, answer](const QString &text, int) {
+        boxes.append(text);
+        return answer;
+    });
+    const auto unhook = qScopeGuard([] { CMessageBox::SetAnswerHook({}); });
+    CustomizeToolbarParameter parameter;
+    parameter.toolbar = {Button(5053, false)};
+    CCustomizeToolbarDlg dialog;
+    bool stayed = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        DialogButton(dialog, CCustomizeToolbarDlg::ResetButton)->click();
+        stayed = dialog.isVisible();
+        if (stayed)
+            dialog.reject();
+    });
+    const int result = dialog.RunModal(owner, &parameter);
+    QCOMPARE(boxes, QStringList{GetLangString(Text::ResetToolbarQuestion)});
+    QCOMPARE(stayed, answer != IDOK);
+    QCOMPARE(result, answer == IDOK ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QCOMPARE(requests, answer == IDOK ? QList<int>{9} : QList<int>());
+}
+
+// OK hands over the label checks as the person left them; the next dialog
+// opens where this one closed; the edits reach the owner as they are made.
+void ToolbarTest::customizeDialogOkHandsOverLabelsAndPlace()
+{
+    QList<int> requests;
+    const CCustomizeToolbarDlg::Owner owner = [&requests](int code, void *) {
+        requests.append(code);
+        return 0;
+    };
+    CustomizeToolbarParameter parameter;
+    parameter.toolbar = {Button(5053, false), Button(5054, true)};
+    parameter.available = {Button(5055, false)};
+    parameter.labels = {{5053, u"Back"_s}, {5054, u"Forward"_s}, {5055, u"Stop"_s}};
+    parameter.textOptions = {{20, u"labels per button"_s}, {21, u"no labels"_s}, {22, u"labels below"_s}};
+    parameter.textRow = 2;
+    CCustomizeToolbarDlg dialog;
+    const QRect place(40, 50, 640, 480);
+    QTimer::singleShot(0, &dialog, [&] {
+        CToolbarListCtrl *list = dialog.Page()->ToolbarListCtrl();
+        ClickCheckBox(list, 0);
+        qobject_cast<QListWidget *>(DialogTemplate::item(dialog.Page(), CCustomizeToolbarPage::AvailableList))
+            ->setCurrentRow(1);
+        list->Model().ClearSelection();
+        qobject_cast<QPushButton *>(DialogTemplate::item(dialog.Page(), CCustomizeToolbarPage::AddButton))->click();
+        dialog.setGeometry(place);
+        DialogButton(dialog, CCustomizeToolbarDlg::OkButton)->click();
+    });
+    QCOMPARE(dialog.RunModal(owner, &parameter), int(QDialog::Accepted));
+    QCOMPARE(requests, QList<int>{5});
+    QList<QPair<int, bool>> shown;
+    for (const auto &button : dialog.Result().toolbar)
+        shown.append({button.item.GetId(), button.item.IsShowLabel()});
+    QCOMPARE(shown, (QList<QPair<int, bool>>{{5053, true}, {5054, true}, {5055, false}}));
+
+    CCustomizeToolbarDlg next;
+    QRect opened;
+    QTimer::singleShot(0, &next, [&] {
+        opened = next.geometry();
+        next.reject();
+    });
+    QCOMPARE(next.RunModal(owner, &parameter), int(QDialog::Rejected));
+    QCOMPARE(opened, place);
 }
 
 #include "tst_toolbar.moc"
