@@ -9,7 +9,7 @@
 #include "core/messages/WebWindowMessages.h"
 #include "gui/CTalMenu.h"
 #include "platform/Messenger.h"
-#include "taskbar/CWindowListDlg.h"
+#include "taskbar/CWindowDomainDlg.h"
 
 #include <QCursor>
 
@@ -174,7 +174,7 @@ void CTaskBarEx::BuildGroupCommands(CTalMenu *menu, int tab)
             menu->AddSeparator();
     }
     // Captionless windows are not arranged by the desktop's own cascade and tiles.
-    if (CWindowListDlg::IsCaptionEnabled()) {
+    if (CWindowDomainDlg::IsCaptionEnabled()) {
         for (const int command : {Command::TaskTabs::CascadeGroup, Command::TaskTabs::TileGroupVertically,
                                   Command::TaskTabs::TileGroupHorizontally})
             menu->EnableItem(command, false);

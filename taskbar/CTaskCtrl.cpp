@@ -11,7 +11,7 @@
 #include "core/messages/PanelMessages.h"
 #include "gui/CTalMenu.h"
 #include "platform/Messenger.h"
-#include "taskbar/CWindowListDlg.h"
+#include "taskbar/CWindowDomainDlg.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -522,7 +522,7 @@ void CTaskCtrl::BuildContextMenu(CTalMenu *parent, bool noWindows)
             popup->EnableItem(command, false);
     }
     // Captionless windows are not arranged by the desktop's own cascade and tiles.
-    if (CWindowListDlg::IsCaptionEnabled()) {
+    if (CWindowDomainDlg::IsCaptionEnabled()) {
         for (const int command : {Command::Cascade, Command::TileVertically, Command::TileHorizontally})
             popup->EnableItem(command, false);
     }

@@ -22,7 +22,7 @@
 #include "taskbar/CPlainClock.h"
 #include "taskbar/CTaskBar.h"
 #include "taskbar/CTaskBarEx.h"
-#include "taskbar/CWindowListDlg.h"
+#include "taskbar/CWindowDomainDlg.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -187,7 +187,7 @@ void CTaskPanel::SetActiveWebHandle(quint32 id)
     if (id && m_bar)
         m_bar->ActivateWindow(id);
     const Platform::Hwnd buttons = GetMMAPanelHwnd();
-    if (buttons && (IsMaximizeAllMode() || CWindowListDlg::IsCaptionEnabled()))
+    if (buttons && (IsMaximizeAllMode() || CWindowDomainDlg::IsCaptionEnabled()))
         Platform::Messenger::postMessage(buttons, Message::CommandState, 0, id ? 1 : 0);
     if (id)
         return;
@@ -478,11 +478,11 @@ LResult CTaskPanel::OnWindowStatus(WParam kind, LParam lParam)
 LResult CTaskPanel::OnWindowList()
 {
     const CTaskCtrl::Snapshot snapshot = m_bar->ExportWindows();
-    QList<CWindowListDlg::Window> windows;
+    QList<CWindowDomainDlg::Window> windows;
     for (const CTaskCtrl::Window &window : snapshot.windows)
         windows.append({window.id, window.icon});
     const QList<QIcon> icons(snapshot.images.begin(), snapshot.images.end());
-    CWindowListDlg::Open(windows, icons, m_kind == CTaskCtrl::GroupingKind, window());
+    CWindowDomainDlg::Open(windows, icons, m_kind == CTaskCtrl::GroupingKind, window());
     return 1;
 }
 

@@ -3,7 +3,7 @@
 #include "app/mainframe/MainFrameApi.h"
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/TextSizeProfile.h"
-#include "content/CFeedsPanel.h"
+#include "content/CRSSPanel.h"
 #include "controls/MessageBoxes.h"
 #include "core/C2StringObj.h"
 #include "core/CDatabaseManager.h"
@@ -111,7 +111,7 @@ bool HandleFileDownload(const QString &url, bool isFeed, const QString &fileName
             QMutexLocker locker(&g_lock);
             return g_feedQuestion;
         }();
-        return question ? question(url) : CFeedsPanel::PromptNewChannel(url, true);
+        return question ? question(url) : CRSSPanel::PromptNewChannel(url, true);
     }
     if (url == CUnknownFileDlg::GetShownUrl() || isRepeat(url))
         return true;

@@ -9,7 +9,7 @@
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/TextSizeProfile.h"
 #include "content/CFeedbackDlg.h"
-#include "content/CFeedsPanel.h"
+#include "content/CRSSPanel.h"
 #include "content/CSearchPanel.h"
 #include "controls/CAboutDlg.h"
 #include "controls/CTalFileDlg.h"
@@ -724,7 +724,7 @@ bool MainFrameCommands::OnShortcutKey(WParam keyClass, LParam key)
             transfers->OnNewDownload();
         return true;
     case Kind::NewFeed:
-        CFeedsPanel::PromptNewChannel(QString(), false);
+        CRSSPanel::PromptNewChannel(QString(), false);
         return true;
     }
     return false;

@@ -14,7 +14,7 @@
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/CWebThread.h"
 #include "app/webwindow/WindowStateQuery.h"
-#include "content/CFeedsPanel.h"
+#include "content/CRSSPanel.h"
 #include "content/CSearchPanel.h"
 #include "controls/CFolderChooser.h"
 #include "controls/RepaintHold.h"
@@ -49,7 +49,7 @@
 #include "platform/Messenger.h"
 #include "taskbar/CTaskBarClock.h"
 #include "taskbar/CTaskPanel.h"
-#include "taskbar/CWindowListDlg.h"
+#include "taskbar/CWindowDomainDlg.h"
 #include "transfer/CFileTransferPanel.h"
 #include "transfer/CFtpFileManager.h"
 #include "transfer/FtpCommandLine.h"
@@ -137,10 +137,10 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     CTalPanel::SetPanelMaker(QStringLiteral("history"), [] { return new CHistoryPanel(nullptr, true); });
     CFtpFileManager::SetLocalViewMaker([](QWidget *parent) { return std::make_unique<CLocalFolderView>(parent); });
     CFolderChooser::Install();
-    CTalPanel::SetPanelMaker(QStringLiteral("rss"), [] { return new CFeedsPanel(nullptr, true); });
+    CTalPanel::SetPanelMaker(QStringLiteral("rss"), [] { return new CRSSPanel(nullptr, true); });
     CSessions::SetFolderSource([] { return CSessionsPage::GetOptions().GetSessionPath(); });
-    CWindowListDlg::SetStateQuery(&QueryWindowState);
-    CWindowListDlg::SetCaptionsQuery([] { return CWindowsOptionsPage::GetOptions().IsCaptionEnabled(); });
+    CWindowDomainDlg::SetStateQuery(&QueryWindowState);
+    CWindowDomainDlg::SetCaptionsQuery([] { return CWindowsOptionsPage::GetOptions().IsCaptionEnabled(); });
     CreateDesktop(splash);
     if (!CreateBars(splash))
         return FailBuild();

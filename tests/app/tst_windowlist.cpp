@@ -8,7 +8,7 @@
 #include "core/ActiveWebWindow.h"
 #include "core/MessageIds.h"
 #include "platform/Messenger.h"
-#include "taskbar/CWindowListDlg.h"
+#include "taskbar/CWindowDomainDlg.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/WaitUntil.h"
@@ -38,7 +38,7 @@ private slots:
 
 private:
     bool Loaded(CWebFrame *frame, const QString &host) const;
-    QList<CWindowListDlg::Window> Windows() const;
+    QList<CWindowDomainDlg::Window> Windows() const;
 
     MainFrameFixture m_fixture;
 };
@@ -48,7 +48,7 @@ void WindowListTest::initTestCase()
     QVERIFY(m_fixture.loadData());
     CMessageBox::SetAnswerHook([](const QString &, int) { return IDOK; });
     QVERIFY(m_fixture.buildFrame());
-    CWindowListDlg::SetStateQuery(&QueryWindowState);
+    CWindowDomainDlg::SetStateQuery(&QueryWindowState);
     QVERIFY(m_fixture.closeAllFrames());
 }
 
@@ -65,9 +65,9 @@ bool WindowListTest::Loaded(CWebFrame *frame, const QString &host) const
         && page.GetDomain() == host && !page.GetLabel().isEmpty();
 }
 
-QList<CWindowListDlg::Window> WindowListTest::Windows() const
+QList<CWindowDomainDlg::Window> WindowListTest::Windows() const
 {
-    QList<CWindowListDlg::Window> windows;
+    QList<CWindowDomainDlg::Window> windows;
     for (const quint32 id : CWebManager::Instance().GetFrameIds())
         windows.append({id, 0});
     return windows;
@@ -84,7 +84,7 @@ void WindowListTest::groupsByDomainAndClosesAGroup()
     QVERIFY(WaitUntil([&] { return Loaded(b, QStringLiteral("127.0.0.1")); }, LoadTimeoutMs));
     QVERIFY(WaitUntil([&] { return Loaded(c, QStringLiteral("localhost")); }, LoadTimeoutMs));
 
-    CWindowListDlg dialog(m_fixture.frame());
+    CWindowDomainDlg dialog(m_fixture.frame());
     dialog.Prepare(Windows(), {}, true);
     CWebDomainCtrl *tree = dialog.Tree();
     // The dialog fills itself once it runs.
@@ -120,7 +120,7 @@ void WindowListTest::flatListShowsEveryWindow()
     QPointer<CWebFrame> b = m_fixture.openWindow(m_fixture.url("/b"));
     QVERIFY(WaitUntil([&] { return Loaded(a, QStringLiteral("127.0.0.1")); }, LoadTimeoutMs));
     QVERIFY(WaitUntil([&] { return Loaded(b, QStringLiteral("127.0.0.1")); }, LoadTimeoutMs));
-    CWindowListDlg dialog(m_fixture.frame());
+    CWindowDomainDlg dialog(m_fixture.frame());
     dialog.Prepare(Windows(), {}, false);
     CWebDomainCtrl *tree = dialog.Tree();
     QTRY_COMPARE(int(tree->Rows().size()), 2);

@@ -1,13 +1,13 @@
-#include "content/CFeedsPanel.h"
-#include "content/CFeedsTree.h"
 #include "content/CRSS.h"
 #include "content/CRSSInfoDlg.h"
+#include "content/CRSSPanel.h"
+#include "content/CRSSTreeCtrl.h"
 #include "controls/CMessageBox.h"
 #include "controls/CNameInputDlg.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
 #include "core/CFavouritesStore.h"
+#include "core/CRegistry.h"
 #include "core/CommandIds.h"
 #include "core/ListEx.h"
 #include "core/MainFrameState.h"
@@ -120,7 +120,7 @@ private slots:
     void promptSubscribesThroughPanel();
 
 private:
-    std::unique_ptr<CFeedsPanel> loadedPanel(const QList<Refresh> &feeds);
+    std::unique_ptr<CRSSPanel> loadedPanel(const QList<Refresh> &feeds);
     QString url(const QByteArray &path) const { return m_server.url(QString::fromLatin1(path)).toString(); }
 
     LocalHttpServer m_server;
@@ -175,10 +175,10 @@ void FeedsPanelTest::cleanup()
 // and the main frame has every feed's site-icon request (kept in
 // m_iconRequests, the frame's messages cleared); its timer stands still
 // until the test starts it.
-std::unique_ptr<CFeedsPanel> FeedsPanelTest::loadedPanel(const QList<Refresh> &feeds)
+std::unique_ptr<CRSSPanel> FeedsPanelTest::loadedPanel(const QList<Refresh> &feeds)
 {
     storeSubscriptions(feeds);
-    auto panel = std::make_unique<CFeedsPanel>();
+    auto panel = std::make_unique<CRSSPanel>();
     panel->SetTickPeriod(0);
     panel->Activate();
     for (const Refresh &feed : feeds) {
@@ -332,7 +332,7 @@ void FeedsPanelTest::itemsSortedAndOnlyWebLinksOpen()
     const QString other = url("/other.xml");
     auto panel = loadedPanel({refreshOf(news, 0), refreshOf(other, 0)});
     QVERIFY(panel);
-    CFeedsTree *tree = panel->Tree();
+    CRSSTreeCtrl *tree = panel->Tree();
     QCOMPARE(tree->topLevelItem(0)->text(0), u"Alpha Notes (1)"_s);
     QCOMPARE(tree->topLevelItem(1)->text(0), u"Zeta News (4)"_s);
     QTreeWidgetItem *node = panel->FeedNode(news);
@@ -361,8 +361,8 @@ void FeedsPanelTest::itemsSortedAndOnlyWebLinksOpen()
     }
     // A left click opens an item in the active window: nothing for a script link.
     m_frame->received.clear();
-    QCOMPARE(panel->Invoke(CFeedsTree::Id, CFeedsTree::OpenCode, node->child(0)), 1);
-    QCOMPARE(panel->Invoke(CFeedsTree::Id, CFeedsTree::OpenCode, node->child(1)), 1);
+    QCOMPARE(panel->Invoke(CRSSTreeCtrl::Id, CRSSTreeCtrl::OpenCode, node->child(0)), 1);
+    QCOMPARE(panel->Invoke(CRSSTreeCtrl::Id, CRSSTreeCtrl::OpenCode, node->child(1)), 1);
     QTRY_COMPARE(m_frame->received.size(), 1);
     QCOMPARE(takeText(m_frame->received.first().lParam), u"http://127.0.0.1/b"_s);
 
@@ -410,7 +410,7 @@ void FeedsPanelTest::deleteAsksAndHintsWithoutSelection()
     QVERIFY(panel);
     panel->SetCurrentNode(nullptr);
     panel->Tree()->setCurrentItem(nullptr);
-    QVERIFY(panel->OnCommand(CFeedsPanel::IDC_DELETE));
+    QVERIFY(panel->OnCommand(CRSSPanel::IDC_DELETE));
     QCOMPARE(m_boxes, QStringList(GetLangString(Text::SelectFeedToDelete)));
     QCOMPARE(panel->Subscriptions().GetList().size(), 2);
 
@@ -520,10 +520,10 @@ void FeedsPanelTest::itemsHandedToSessionsAndFavourites()
 void FeedsPanelTest::subscriptionBeforePanelKept()
 {
     storeSubscriptions({});
-    QVERIFY(!CFeedsPanel::GetFeedsPanelHwnd());
+    QVERIFY(!CRSSPanel::GetFeedsPanelHwnd());
     const QString other = url("/other.xml");
-    QVERIFY(CFeedsPanel::Subscribe(refreshOf(other, 900)));
-    CFeedsPanel panel;
+    QVERIFY(CRSSPanel::Subscribe(refreshOf(other, 900)));
+    CRSSPanel panel;
     QCOMPARE(panel.Subscriptions().GetList().size(), 1);
     QCOMPARE(panel.Subscriptions().GetList().first().refresh.IntervalSeconds(), 900);
     panel.Activate();
@@ -537,9 +537,9 @@ void FeedsPanelTest::promptSubscribesThroughPanel()
     const QString news = url("/news.xml");
     auto panel = loadedPanel({});
     QVERIFY(panel);
-    QCOMPARE(CFeedsPanel::GetFeedsPanelHwnd(), panel->handle());
+    QCOMPARE(CRSSPanel::GetFeedsPanelHwnd(), panel->handle());
     WhenModal<CRSSInfoDlg>(this, [](CRSSInfoDlg *dialog) { dialog->accept(); });
-    QVERIFY(CFeedsPanel::PromptNewChannel(news, true));
+    QVERIFY(CRSSPanel::PromptNewChannel(news, true));
     QTRY_COMPARE(m_frame->count(Message::MainFrame::RunCommand), 1);
     QCOMPARE(m_frame->received.first().wParam, Platform::WParam(Command::FeedsButton));
     QCOMPARE(panel->Subscriptions().GetList().size(), 1);
@@ -549,7 +549,7 @@ void FeedsPanelTest::promptSubscribesThroughPanel()
     QCOMPARE(stored.GetList().size(), 1);
 
     WhenModal<CRSSInfoDlg>(this, [](CRSSInfoDlg *dialog) { dialog->reject(); });
-    QVERIFY(!CFeedsPanel::PromptNewChannel(u"http://127.0.0.1/never.xml"_s, false));
+    QVERIFY(!CRSSPanel::PromptNewChannel(u"http://127.0.0.1/never.xml"_s, false));
     QCOMPARE(panel->Subscriptions().GetList().size(), 1);
 }
 

@@ -5,7 +5,7 @@
 #include "taskbar/CIdleWatch.h"
 #include "taskbar/CTaskBar.h"
 #include "taskbar/CTaskBarEx.h"
-#include "taskbar/CWindowListDlg.h"
+#include "taskbar/CWindowDomainDlg.h"
 #include "tests/common/TaliroTestCase.h"
 
 #include <QKeyEvent>
@@ -335,8 +335,8 @@ void TaskCtrlTest::arrangingGreyedWithoutCaptions()
 {
     QFETCH(bool, grouping);
     QFETCH(bool, noCaptions);
-    CWindowListDlg::SetCaptionsQuery([noCaptions] { return noCaptions; });
-    const auto restore = qScopeGuard([] { CWindowListDlg::SetCaptionsQuery({}); });
+    CWindowDomainDlg::SetCaptionsQuery([noCaptions] { return noCaptions; });
+    const auto restore = qScopeGuard([] { CWindowDomainDlg::SetCaptionsQuery({}); });
     CTaskBarEx bar;
     bar.SetFrames(&m_frames);
     bar.Initialize(CTaskCtrl::StandardButtons, 30);

@@ -7,7 +7,7 @@
 #include "core/StatusMsg.h"
 #include "core/TalUrl.h"
 #include "taskbar/CTaskPanel.h"
-#include "taskbar/CWindowListDlg.h"
+#include "taskbar/CWindowDomainDlg.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 
@@ -277,12 +277,12 @@ void TaskPanelTest::activeWindowTellsTheBars()
     TargetWindows::Set(WinMsgCom::TargetMMAPanel, buttonsWindow.handle());
     TargetWindows::Set(WinMsgCom::TargetToolbarPanel, toolbarWindow.handle());
     SetMaximizeAllMode(maximizeAll);
-    CWindowListDlg::SetCaptionsQuery([noCaptions] { return noCaptions; });
+    CWindowDomainDlg::SetCaptionsQuery([noCaptions] { return noCaptions; });
     const auto restore = qScopeGuard([&] {
         TargetWindows::Clear(WinMsgCom::TargetMMAPanel, buttonsWindow.handle());
         TargetWindows::Clear(WinMsgCom::TargetToolbarPanel, toolbarWindow.handle());
         SetMaximizeAllMode(false);
-        CWindowListDlg::SetCaptionsQuery({});
+        CWindowDomainDlg::SetCaptionsQuery({});
     });
 
     SetActiveWebWindowId(active);

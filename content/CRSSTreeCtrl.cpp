@@ -1,4 +1,4 @@
-#include "content/CFeedsTree.h"
+#include "content/CRSSTreeCtrl.h"
 
 #include "controls/CXInfoTip.h"
 #include "controls/DialogTemplate.h"
@@ -9,9 +9,9 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 
-CFeedsTree::CFeedsTree(QWidget *parent) : QTreeWidget(parent)
+CRSSTreeCtrl::CRSSTreeCtrl(QWidget *parent) : QTreeWidget(parent)
 {
-    setObjectName(QStringLiteral("CFeedsTree"));
+    setObjectName(QStringLiteral("CRSSTreeCtrl"));
     DialogTemplate::setId(this, Id);
     setHeaderHidden(true);
     setColumnCount(1);
@@ -24,7 +24,7 @@ CFeedsTree::CFeedsTree(QWidget *parent) : QTreeWidget(parent)
     setUniformRowHeights(true);
 }
 
-QString CFeedsTree::Describe(QTreeWidgetItem *node, bool shorten, bool html) const
+QString CRSSTreeCtrl::Describe(QTreeWidgetItem *node, bool shorten, bool html) const
 {
     if (!m_owner || !node)
         return {};
@@ -36,7 +36,7 @@ QString CFeedsTree::Describe(QTreeWidgetItem *node, bool shorten, bool html) con
 }
 
 // Tips stay away while the side panels float: they would cover the pages.
-bool CFeedsTree::ShowTipAt(const QPoint &point)
+bool CRSSTreeCtrl::ShowTipAt(const QPoint &point)
 {
     QTreeWidgetItem *node = itemAt(point);
     if (node == m_tipNode && CXInfoTip::Shared()->IsShowing())
@@ -52,7 +52,7 @@ bool CFeedsTree::ShowTipAt(const QPoint &point)
     return true;
 }
 
-void CFeedsTree::mousePressEvent(QMouseEvent *event)
+void CRSSTreeCtrl::mousePressEvent(QMouseEvent *event)
 {
     CXInfoTip::Shared()->Hide();
     QTreeWidgetItem *node = itemAt(event->position().toPoint());
@@ -68,28 +68,28 @@ void CFeedsTree::mousePressEvent(QMouseEvent *event)
         m_owner->Invoke(Id, OpenCode, node);
 }
 
-void CFeedsTree::mouseReleaseEvent(QMouseEvent *event)
+void CRSSTreeCtrl::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton)
         return;
     QTreeWidget::mouseReleaseEvent(event);
 }
 
-void CFeedsTree::mouseMoveEvent(QMouseEvent *event)
+void CRSSTreeCtrl::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() == Qt::NoButton)
         ShowTipAt(event->position().toPoint());
     QTreeWidget::mouseMoveEvent(event);
 }
 
-void CFeedsTree::leaveEvent(QEvent *event)
+void CRSSTreeCtrl::leaveEvent(QEvent *event)
 {
     m_tipNode = nullptr;
     QTreeWidget::leaveEvent(event);
 }
 
 // The menu key asks for the menu of the current node.
-void CFeedsTree::contextMenuEvent(QContextMenuEvent *event)
+void CRSSTreeCtrl::contextMenuEvent(QContextMenuEvent *event)
 {
     if (event->reason() != QContextMenuEvent::Keyboard || !currentItem() || !m_owner)
         return;

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class CFeedsTree;
+class CRSSTreeCtrl;
 namespace IconObjectEx {
 class SiteIcon;
 }
@@ -23,7 +23,7 @@ class QTreeWidgetItem;
 // activation fetches every feed, and a one-second timer fetches each feed
 // again when its refresh interval has run out. Fetch results arrive as
 // Message::FeedResult (wParam 1 parsed, 0 failed, 3 a new subscription).
-class CFeedsPanel : public CTreePanelBase, public ITalInterface
+class CRSSPanel : public CTreePanelBase, public ITalInterface
 {
     Q_OBJECT
 
@@ -36,8 +36,8 @@ public:
     enum FeedResultKind : int { FetchFailed = 0, FetchParsed = 1, NewSubscription = 3 };
     static constexpr int TickMs = 1000;
 
-    explicit CFeedsPanel(QWidget *parent = nullptr, bool autoDelete = false);
-    ~CFeedsPanel() override;
+    explicit CRSSPanel(QWidget *parent = nullptr, bool autoDelete = false);
+    ~CRSSPanel() override;
 
     // The panel's window while one exists.
     static Platform::Hwnd GetFeedsPanelHwnd();
@@ -51,7 +51,7 @@ public:
     // else to the stored section.
     static bool Subscribe(const RefreshRecord &refresh);
 
-    CFeedsTree *Tree() const { return m_tree; }
+    CRSSTreeCtrl *Tree() const { return m_tree; }
     CFeedSubscriptions &Subscriptions() { return m_store; }
     // The feed's node, null while it is not shown.
     QTreeWidgetItem *FeedNode(const QString &url) const;
@@ -113,7 +113,7 @@ private:
     void ShowDescription();
     void ManageFeeds();
 
-    CFeedsTree *m_tree = nullptr;
+    CRSSTreeCtrl *m_tree = nullptr;
     CFeedSubscriptions m_store;
     QTimer m_timer;
     QTreeWidgetItem *m_current = nullptr;

@@ -18,7 +18,7 @@ class CTalMenu;
 // flat, and buttons that activate, close, minimise, maximise, cascade or
 // tile the chosen ones, add their pages to the favourites or save them as
 // a session file.
-class CWindowListDlg : public CRDialog, public Platform::MessageReceiver
+class CWindowDomainDlg : public CRDialog, public Platform::MessageReceiver
 {
     Q_OBJECT
 
@@ -34,8 +34,8 @@ public:
         int icon = 0;
     };
 
-    explicit CWindowListDlg(QWidget *parent = nullptr);
-    ~CWindowListDlg() override;
+    explicit CWindowDomainDlg(QWidget *parent = nullptr);
+    ~CWindowDomainDlg() override;
 
     // Runs the dialog over the windows.
     static int Open(const QList<Window> &windows, const QList<QIcon> &icons, bool groupByDomain,

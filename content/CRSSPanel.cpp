@@ -1,9 +1,9 @@
-#include "content/CFeedsPanel.h"
+#include "content/CRSSPanel.h"
 
-#include "content/CFeedsTree.h"
 #include "content/CRSS.h"
 #include "content/CRSSInfoDlg.h"
 #include "content/CRSSManagerDlg.h"
+#include "content/CRSSTreeCtrl.h"
 #include "content/FeedCommands.h"
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
@@ -60,34 +60,34 @@ QString loadingText(const CChannel &channel)
 
 QIcon nodeIcon(int image)
 {
-    if (image == CFeedsTree::FeedImage)
-        return FeedCommands::PanelImage(CFeedsTree::FeedImage);
+    if (image == CRSSTreeCtrl::FeedImage)
+        return FeedCommands::PanelImage(CRSSTreeCtrl::FeedImage);
     return QIcon(QStringLiteral(":/gui/pictures/16/text-x-generic.png"));
 }
 
 } // namespace
 
-CFeedsPanel::CFeedsPanel(QWidget *parent, bool autoDelete) : CTreePanelBase(parent, autoDelete)
+CRSSPanel::CRSSPanel(QWidget *parent, bool autoDelete) : CTreePanelBase(parent, autoDelete)
 {
-    setObjectName(QStringLiteral("CFeedsPanel"));
+    setObjectName(QStringLiteral("CRSSPanel"));
     m_label = GetLangString(Text::FeedsPanel);
     AddButton(IDC_NEW, QStringLiteral("window-new"), Text::AddFeed)->setText(GetLangString(Text::New));
     AddButton(IDC_DELETE, QStringLiteral("window-close"), Text::DeleteFeed)->setText(GetLangString(Text::Delete));
     AddButton(IDC_MANAGE, QStringLiteral("emblem-system"), Text::ManageFeeds);
     for (const int id : {IDC_NEW, IDC_DELETE})
         Button(id)->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_tree = new CFeedsTree(this);
+    m_tree = new CRSSTreeCtrl(this);
     m_tree->SetOwner(this);
     SetTree(m_tree, IDC_TREE);
     g_panelWindow = createHandle();
     if (!m_store.Load() && !m_store.LastError().isEmpty())
         PostErrorMsg(m_store.LastError());
     m_timer.setInterval(TickMs);
-    connect(&m_timer, &QTimer::timeout, this, &CFeedsPanel::OnRefreshTick);
+    connect(&m_timer, &QTimer::timeout, this, &CRSSPanel::OnRefreshTick);
     m_timer.start();
 }
 
-CFeedsPanel::~CFeedsPanel()
+CRSSPanel::~CRSSPanel()
 {
     m_timer.stop();
     Save();
@@ -95,14 +95,14 @@ CFeedsPanel::~CFeedsPanel()
     destroyHandle();
 }
 
-Platform::Hwnd CFeedsPanel::GetFeedsPanelHwnd()
+Platform::Hwnd CRSSPanel::GetFeedsPanelHwnd()
 {
     return g_panelWindow.loadAcquire();
 }
 
 // ---- the side panels' page --------------------------------------------------
 
-bool CFeedsPanel::Show(int showCommand)
+bool CRSSPanel::Show(int showCommand)
 {
     const bool wasVisible = CTreePanelBase::Show(showCommand);
     if (showCommand == ShowPanel && !wasVisible)
@@ -110,12 +110,12 @@ bool CFeedsPanel::Show(int showCommand)
     return wasVisible;
 }
 
-QIcon CFeedsPanel::GetIcon()
+QIcon CRSSPanel::GetIcon()
 {
     return FeedCommands::PanelImage(0);
 }
 
-bool CFeedsPanel::OnCommand(int command)
+bool CRSSPanel::OnCommand(int command)
 {
     if (command == Message::Panels::SelectTab) {
         if (!m_active)
@@ -128,7 +128,7 @@ bool CFeedsPanel::OnCommand(int command)
     return false;
 }
 
-void CFeedsPanel::Activate()
+void CRSSPanel::Activate()
 {
     if (m_active)
         return;
@@ -137,19 +137,19 @@ void CFeedsPanel::Activate()
     m_active = true;
 }
 
-void CFeedsPanel::Deactivate()
+void CRSSPanel::Deactivate()
 {
     m_active = false;
     Save();
 }
 
-void CFeedsPanel::Refresh()
+void CRSSPanel::Refresh()
 {
     m_active = false;
     Activate();
 }
 
-void CFeedsPanel::Save()
+void CRSSPanel::Save()
 {
     if (!m_store.Save())
         PostErrorMsg(m_store.LastError());
@@ -158,14 +158,14 @@ void CFeedsPanel::Save()
 // ---- fetching ---------------------------------------------------------------
 
 // The program's closing flag stops the fetch, so none holds the program up.
-void CFeedsPanel::StartFetch(const QString &url)
+void CRSSPanel::StartFetch(const QString &url)
 {
     auto *rss = new CRSS(true);
     if (!rss->Start(url, handle(), CRegistry::GetUserAgent(), AppExitingFlag()))
         rss->Release();
 }
 
-void CFeedsPanel::SetTickPeriod(int ms)
+void CRSSPanel::SetTickPeriod(int ms)
 {
     if (ms > 0)
         m_timer.start(ms);
@@ -175,7 +175,7 @@ void CFeedsPanel::SetTickPeriod(int ms)
 
 // A feed is fetched again once its interval has run out, never after a
 // failed fetch (the user refreshes it).
-void CFeedsPanel::OnRefreshTick()
+void CRSSPanel::OnRefreshTick()
 {
     if (!m_active)
         return;
@@ -187,19 +187,19 @@ void CFeedsPanel::OnRefreshTick()
     }
 }
 
-void CFeedsPanel::ShowLoading(Subscription &subscription)
+void CRSSPanel::ShowLoading(Subscription &subscription)
 {
     SetNodeText(subscription, loadingText(subscription.channel));
 }
 
-LResult CFeedsPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
+LResult CRSSPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
     if (msg == Message::Status && wParam == Message::Favourites::SiteIconAnswer)
         return OnSiteIcon(reinterpret_cast<const IconObjectEx::SiteIcon *>(lParam));
     return msg == Message::FeedResult ? OnFeedResult(int(wParam), lParam) : 0;
 }
 
-LResult CFeedsPanel::OnFeedResult(int kind, LParam lParam)
+LResult CRSSPanel::OnFeedResult(int kind, LParam lParam)
 {
     if (!lParam)
         return 0;
@@ -225,7 +225,7 @@ LResult CFeedsPanel::OnFeedResult(int kind, LParam lParam)
 
 // Said in the error list; a feed shown keeps its items, one never shown
 // gets its error line. Either way it waits for the user's refresh.
-void CFeedsPanel::OnFetchFailed(const CChannel &channel)
+void CRSSPanel::OnFetchFailed(const CChannel &channel)
 {
     PostErrorMsg(GetLangString(Text::DownloadPrefix) + QStringLiteral("\n") + channel.GetUrl() + QStringLiteral("\n\n")
                  + channel.GetErrorText());
@@ -241,7 +241,7 @@ void CFeedsPanel::OnFetchFailed(const CChannel &channel)
     SetNodeText(*subscription, subscription->channel.GetLabel(true));
 }
 
-void CFeedsPanel::OnNewSubscription(const RefreshRecord &refresh)
+void CRSSPanel::OnNewSubscription(const RefreshRecord &refresh)
 {
     if (m_store.Find(refresh.GetUrl())) {
         if (QTreeWidgetItem *node = FeedNode(refresh.GetUrl())) {
@@ -258,7 +258,7 @@ void CFeedsPanel::OnNewSubscription(const RefreshRecord &refresh)
         StartFetch(refresh.GetUrl());
 }
 
-void CFeedsPanel::UpdateFeed(const CChannel &channel, bool error)
+void CRSSPanel::UpdateFeed(const CChannel &channel, bool error)
 {
     if (!m_active)
         return;
@@ -279,7 +279,7 @@ void CFeedsPanel::UpdateFeed(const CChannel &channel, bool error)
 
 // ---- the tree ---------------------------------------------------------------
 
-QTreeWidgetItem *CFeedsPanel::FeedNode(const QString &url) const
+QTreeWidgetItem *CRSSPanel::FeedNode(const QString &url) const
 {
     for (int row = 0; row < m_tree->topLevelItemCount(); ++row) {
         QTreeWidgetItem *node = m_tree->topLevelItem(row);
@@ -289,29 +289,29 @@ QTreeWidgetItem *CFeedsPanel::FeedNode(const QString &url) const
     return nullptr;
 }
 
-CFeedsPanel::Subscription *CFeedsPanel::OwnerOf(QTreeWidgetItem *node)
+CRSSPanel::Subscription *CRSSPanel::OwnerOf(QTreeWidgetItem *node)
 {
     QTreeWidgetItem *top = topOf(node);
     return top ? m_store.Find(top->data(0, UrlRole).toString()) : nullptr;
 }
 
-void CFeedsPanel::SetNodeText(Subscription &subscription, const QString &text)
+void CRSSPanel::SetNodeText(Subscription &subscription, const QString &text)
 {
     if (QTreeWidgetItem *node = FeedNode(subscription.refresh.GetUrl()))
         node->setText(0, text);
 }
 
 // Items are listed by title and feeds by label; equal texts keep their order.
-void CFeedsPanel::AddFeedNode(Subscription &subscription)
+void CRSSPanel::AddFeedNode(Subscription &subscription)
 {
     auto *node = new QTreeWidgetItem(QStringList(subscription.channel.GetLabel(true)));
     node->setData(0, UrlRole, subscription.refresh.GetUrl());
-    node->setIcon(0, nodeIcon(CFeedsTree::FeedImage));
+    node->setIcon(0, nodeIcon(CRSSTreeCtrl::FeedImage));
     m_tree->addTopLevelItem(node);
     if (subscription.hasError) {
         auto *line = new QTreeWidgetItem(
             QStringList(GetLangString(Text::DownloadPrefix) + QStringLiteral(": ") + subscription.channel.GetErrorText()));
-        line->setIcon(0, nodeIcon(CFeedsTree::ItemImage));
+        line->setIcon(0, nodeIcon(CRSSTreeCtrl::ItemImage));
         node->addChild(line);
     } else {
         AddItemNodes(subscription);
@@ -322,7 +322,7 @@ void CFeedsPanel::AddFeedNode(Subscription &subscription)
     m_current = node;
 }
 
-void CFeedsPanel::AddItemNodes(Subscription &subscription)
+void CRSSPanel::AddItemNodes(Subscription &subscription)
 {
     QTreeWidgetItem *node = FeedNode(subscription.refresh.GetUrl());
     if (!node)
@@ -330,7 +330,7 @@ void CFeedsPanel::AddItemNodes(Subscription &subscription)
     QList<QTreeWidgetItem *> children;
     for (CItem &item : subscription.channel.GetItems()) {
         auto *child = new QTreeWidgetItem(QStringList(item.GetTitle()));
-        child->setIcon(0, nodeIcon(CFeedsTree::ItemImage));
+        child->setIcon(0, nodeIcon(CRSSTreeCtrl::ItemImage));
         item.SetUserData(reinterpret_cast<quintptr>(child));
         children.append(child);
     }
@@ -339,7 +339,7 @@ void CFeedsPanel::AddItemNodes(Subscription &subscription)
     node->addChildren(children);
 }
 
-void CFeedsPanel::RefreshFeedNode(Subscription &subscription, const CChannel &channel)
+void CRSSPanel::RefreshFeedNode(Subscription &subscription, const CChannel &channel)
 {
     QTreeWidgetItem *node = FeedNode(subscription.refresh.GetUrl());
     if (!node)
@@ -358,7 +358,7 @@ void CFeedsPanel::RefreshFeedNode(Subscription &subscription, const CChannel &ch
 // The site's stored icon, when the browser has one, marks the feed and its
 // items; otherwise the monitor is asked to fetch it, unless the program
 // saves its resources.
-void CFeedsPanel::ApplySiteIcon(Subscription &subscription)
+void CRSSPanel::ApplySiteIcon(Subscription &subscription)
 {
     QTreeWidgetItem *node = FeedNode(subscription.refresh.GetUrl());
     if (!node)
@@ -370,14 +370,14 @@ void CFeedsPanel::ApplySiteIcon(Subscription &subscription)
         RequestSiteIcon(subscription.refresh.GetUrl());
 }
 
-void CFeedsPanel::ShowSiteIcon(QTreeWidgetItem *node, const QIcon &icon)
+void CRSSPanel::ShowSiteIcon(QTreeWidgetItem *node, const QIcon &icon)
 {
     node->setIcon(0, icon);
     for (int row = 0; row < node->childCount(); ++row)
         node->child(row)->setIcon(0, icon);
 }
 
-void CFeedsPanel::RequestSiteIcon(const QString &url)
+void CRSSPanel::RequestSiteIcon(const QString &url)
 {
     const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
     const QString host = CFavourites::UrlHost(url);
@@ -397,7 +397,7 @@ void CFeedsPanel::RequestSiteIcon(const QString &url)
 }
 
 // The answer lives only while it is sent.
-LResult CFeedsPanel::OnSiteIcon(const IconObjectEx::SiteIcon *answer)
+LResult CRSSPanel::OnSiteIcon(const IconObjectEx::SiteIcon *answer)
 {
     if (!answer || !m_active)
         return 0;
@@ -410,7 +410,7 @@ LResult CFeedsPanel::OnSiteIcon(const IconObjectEx::SiteIcon *answer)
 
 // ---- requests of the tree ---------------------------------------------------
 
-bool CFeedsPanel::Describe(QTreeWidgetItem *node, QString &text, bool shorten, bool html)
+bool CRSSPanel::Describe(QTreeWidgetItem *node, QString &text, bool shorten, bool html)
 {
     Subscription *subscription = OwnerOf(node);
     if (!subscription)
@@ -426,18 +426,18 @@ bool CFeedsPanel::Describe(QTreeWidgetItem *node, QString &text, bool shorten, b
     return true;
 }
 
-int CFeedsPanel::Invoke(int, int code, void *data)
+int CRSSPanel::Invoke(int, int code, void *data)
 {
     switch (code) {
-    case CFeedsTree::DescribeCode: {
-        auto *request = static_cast<CFeedsTree::DescribeRequest *>(data);
+    case CRSSTreeCtrl::DescribeCode: {
+        auto *request = static_cast<CRSSTreeCtrl::DescribeRequest *>(data);
         return request && Describe(request->node, request->text, request->shorten, request->html) ? 0 : 1;
     }
-    case CFeedsTree::OpenCode:
+    case CRSSTreeCtrl::OpenCode:
         m_current = static_cast<QTreeWidgetItem *>(data);
         OpenItem(false);
         return 1;
-    case CFeedsTree::MenuCode: {
+    case CRSSTreeCtrl::MenuCode: {
         // The menu runs after the click that asked for it has ended.
         const QPoint point = *static_cast<const QPoint *>(data);
         QTimer::singleShot(0, this, [this, point] { ShowMenuAt(point); });
@@ -450,7 +450,7 @@ int CFeedsPanel::Invoke(int, int code, void *data)
 
 // ---- the menu ---------------------------------------------------------------
 
-void CFeedsPanel::BuildMenu()
+void CRSSPanel::BuildMenu()
 {
     m_menu = std::make_unique<CTalMenu>(false, this);
     m_menu->SetItemSize(QSize(16, 16));
@@ -459,7 +459,7 @@ void CFeedsPanel::BuildMenu()
 
 // A feed offers everything but opening one item; an item what works on
 // it; an error line nothing.
-CTalMenu *CFeedsPanel::PrepareMenu(QTreeWidgetItem *node)
+CTalMenu *CRSSPanel::PrepareMenu(QTreeWidgetItem *node)
 {
     if (!node)
         return nullptr;
@@ -485,7 +485,7 @@ CTalMenu *CFeedsPanel::PrepareMenu(QTreeWidgetItem *node)
     return m_menu.get();
 }
 
-void CFeedsPanel::ShowMenuAt(const QPoint &point)
+void CRSSPanel::ShowMenuAt(const QPoint &point)
 {
     QTreeWidgetItem *node = m_tree->itemAt(point);
     CTalMenu *menu = PrepareMenu(node);
@@ -498,7 +498,7 @@ void CFeedsPanel::ShowMenuAt(const QPoint &point)
 
 // ---- commands ---------------------------------------------------------------
 
-bool CFeedsPanel::RunCommand(int command)
+bool CRSSPanel::RunCommand(int command)
 {
     switch (command) {
     case Menu::Open:
@@ -544,7 +544,7 @@ bool CFeedsPanel::RunCommand(int command)
     }
 }
 
-void CFeedsPanel::OpenItem(bool newWindow)
+void CRSSPanel::OpenItem(bool newWindow)
 {
     Subscription *subscription = OwnerOf(m_current);
     if (!subscription || !m_current->parent())
@@ -561,7 +561,7 @@ void CFeedsPanel::OpenItem(bool newWindow)
 }
 
 // The main frame asks before it opens more than a few windows.
-void CFeedsPanel::OpenAllItems()
+void CRSSPanel::OpenAllItems()
 {
     Subscription *subscription = OwnerOf(m_current);
     if (!subscription)
@@ -576,7 +576,7 @@ void CFeedsPanel::OpenAllItems()
     WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::OpenList, 0, links);
 }
 
-void CFeedsPanel::RefreshFeed()
+void CRSSPanel::RefreshFeed()
 {
     Subscription *subscription = OwnerOf(m_current);
     if (!subscription)
@@ -587,7 +587,7 @@ void CFeedsPanel::RefreshFeed()
     StartFetch(subscription->refresh.GetUrl());
 }
 
-void CFeedsPanel::DeleteFeed()
+void CRSSPanel::DeleteFeed()
 {
     QTreeWidgetItem *node = m_current ? m_current : m_tree->currentItem();
     if (!node) {
@@ -610,7 +610,7 @@ void CFeedsPanel::DeleteFeed()
 
 // The dialogs run modally while results arrive, so the feed is looked up
 // again by its address afterwards.
-void CFeedsPanel::RenameFeed()
+void CRSSPanel::RenameFeed()
 {
     const Subscription *subscription = OwnerOf(m_current);
     if (!subscription || m_current->parent())
@@ -629,7 +629,7 @@ void CFeedsPanel::RenameFeed()
     Save();
 }
 
-void CFeedsPanel::AddFeedToFavorites()
+void CRSSPanel::AddFeedToFavorites()
 {
     Subscription *subscription = OwnerOf(m_current);
     if (!subscription)
@@ -643,7 +643,7 @@ void CFeedsPanel::AddFeedToFavorites()
         FeedCommands::AddToFavourites(FeedCommands::OpenableItems({*item}));
 }
 
-void CFeedsPanel::SaveFeedAsSession()
+void CRSSPanel::SaveFeedAsSession()
 {
     Subscription *subscription = OwnerOf(m_current);
     if (!subscription || m_current->parent())
@@ -652,7 +652,7 @@ void CFeedsPanel::SaveFeedAsSession()
                                 FeedCommands::SessionName(subscription->channel));
 }
 
-void CFeedsPanel::EditProperties()
+void CRSSPanel::EditProperties()
 {
     const Subscription *subscription = OwnerOf(m_current);
     if (!subscription || m_current->parent())
@@ -673,7 +673,7 @@ void CFeedsPanel::EditProperties()
     RefreshFeed();
 }
 
-void CFeedsPanel::ShowDescription()
+void CRSSPanel::ShowDescription()
 {
     QString text;
     if (m_current && Describe(m_current, text, false, false))
@@ -682,7 +682,7 @@ void CFeedsPanel::ShowDescription()
 
 // The manager works on copies; only its OK with a change replaces the list,
 // and every feed is then fetched anew.
-void CFeedsPanel::ManageFeeds()
+void CRSSPanel::ManageFeeds()
 {
     CRSSManagerDlg dialog(this);
     if (dialog.DoModal(m_store.GetList()) != QDialog::Accepted || !dialog.IsChanged())
@@ -697,7 +697,7 @@ void CFeedsPanel::ManageFeeds()
 
 // ---- the new-feed prompt ----------------------------------------------------
 
-bool CFeedsPanel::PromptNewChannel(const QString &url, bool showPanel)
+bool CRSSPanel::PromptNewChannel(const QString &url, bool showPanel)
 {
     // The interval stays as the last use of the prompt left it.
     static RefreshRecord record(false);
@@ -716,7 +716,7 @@ bool CFeedsPanel::PromptNewChannel(const QString &url, bool showPanel)
 
 // A panel takes the subscription at once; without one it is stored, so the
 // panel finds it when it is made.
-bool CFeedsPanel::Subscribe(const RefreshRecord &refresh)
+bool CRSSPanel::Subscribe(const RefreshRecord &refresh)
 {
     if (const Platform::Hwnd panel = GetFeedsPanelHwnd()) {
         RefreshRecord copy(refresh);

@@ -1,4 +1,4 @@
-#include "taskbar/CWindowListDlg.h"
+#include "taskbar/CWindowDomainDlg.h"
 
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
@@ -52,9 +52,9 @@ QRect &LastRect()
 
 // The windows live on this thread and answer at once: plain sends, whose
 // answer is the window's own (a timed send answers only whether it came).
-CWindowListDlg::CWindowListDlg(QWidget *parent) : CRDialog(parent)
+CWindowDomainDlg::CWindowDomainDlg(QWidget *parent) : CRDialog(parent)
 {
-    setObjectName(QStringLiteral("CWindowListDlg"));
+    setObjectName(QStringLiteral("CWindowDomainDlg"));
     setWindowTitle(GetLangString(Text::WindowListTitle));
     setWindowIcon(QIcon(QStringLiteral(":/gui/pictures/16/view-app-grid.png")));
     DialogTemplate tpl(this);
@@ -94,31 +94,31 @@ CWindowListDlg::CWindowListDlg(QWidget *parent) : CRDialog(parent)
     createHandle();
 }
 
-CWindowListDlg::~CWindowListDlg() = default;
+CWindowDomainDlg::~CWindowDomainDlg() = default;
 
-void CWindowListDlg::SetStateQuery(CWebDomainCtrl::StateQuery query)
+void CWindowDomainDlg::SetStateQuery(CWebDomainCtrl::StateQuery query)
 {
     StateQuery() = std::move(query);
 }
 
-void CWindowListDlg::SetCaptionsQuery(std::function<bool()> query)
+void CWindowDomainDlg::SetCaptionsQuery(std::function<bool()> query)
 {
     CaptionsQuery() = std::move(query);
 }
 
-bool CWindowListDlg::IsCaptionEnabled()
+bool CWindowDomainDlg::IsCaptionEnabled()
 {
     return CaptionsQuery() && CaptionsQuery()();
 }
 
-int CWindowListDlg::Open(const QList<Window> &windows, const QList<QIcon> &icons, bool groupByDomain, QWidget *parent)
+int CWindowDomainDlg::Open(const QList<Window> &windows, const QList<QIcon> &icons, bool groupByDomain, QWidget *parent)
 {
-    CWindowListDlg dialog(parent);
+    CWindowDomainDlg dialog(parent);
     dialog.Prepare(windows, icons, groupByDomain);
     return dialog.exec();
 }
 
-void CWindowListDlg::Prepare(const QList<Window> &windows, const QList<QIcon> &icons, bool groupByDomain)
+void CWindowDomainDlg::Prepare(const QList<Window> &windows, const QList<QIcon> &icons, bool groupByDomain)
 {
     m_windows = windows;
     m_grouped = groupByDomain;
@@ -137,7 +137,7 @@ void CWindowListDlg::Prepare(const QList<Window> &windows, const QList<QIcon> &i
         setGeometry(LastRect());
 }
 
-LResult CWindowListDlg::messageProc(quint32 msg, WParam, LParam)
+LResult CWindowDomainDlg::messageProc(quint32 msg, WParam, LParam)
 {
     if (msg != Message::WindowList::FillTree)
         return 0;
@@ -145,7 +145,7 @@ LResult CWindowListDlg::messageProc(quint32 msg, WParam, LParam)
     return 1;
 }
 
-void CWindowListDlg::FillTree()
+void CWindowDomainDlg::FillTree()
 {
     for (const Window &window : std::as_const(m_windows)) {
         CWebDomainCtrl::DomainObj record;
@@ -162,20 +162,20 @@ void CWindowListDlg::FillTree()
     SelectActiveWindow();
 }
 
-int CWindowListDlg::WindowCount()
+int CWindowDomainDlg::WindowCount()
 {
     const LResult count =
         m_mail.Send(WinMsgCom::TargetTaskPanel, Message::WindowList::WindowCount, 0, 0, WinMsgCom::ModeSend, 0);
     return count > 0 ? int(count) : int(m_windows.size());
 }
 
-void CWindowListDlg::SelectActiveWindow()
+void CWindowDomainDlg::SelectActiveWindow()
 {
     if (const quint32 active = ActiveWebWindowId())
         m_tree->SelectWindow(active);
 }
 
-bool CWindowListDlg::SendToWindow(quint32 msg, quintptr id, WParam wParam, LParam lParam)
+bool CWindowDomainDlg::SendToWindow(quint32 msg, quintptr id, WParam wParam, LParam lParam)
 {
     if (!id || !m_mail.QueryWebHandleById(id))
         return false;
@@ -187,7 +187,7 @@ bool CWindowListDlg::SendToWindow(quint32 msg, quintptr id, WParam wParam, LPara
     return true;
 }
 
-void CWindowListDlg::SendToSelected(quint32 msg, WParam wParam, LParam lParam)
+void CWindowDomainDlg::SendToSelected(quint32 msg, WParam wParam, LParam lParam)
 {
     for (const quintptr id : m_tree->GetSelectedWindows(true))
         SendToWindow(msg, id, wParam, lParam);
@@ -195,7 +195,7 @@ void CWindowListDlg::SendToSelected(quint32 msg, WParam wParam, LParam lParam)
     m_tree->UpdateAllStates();
 }
 
-void CWindowListDlg::ArrangeWindows(quint32 msg, LParam lParam)
+void CWindowDomainDlg::ArrangeWindows(quint32 msg, LParam lParam)
 {
     if (IsMaximizeAllMode())
         m_mail.Send(WinMsgCom::TargetMainFrame, Message::MainFrame::RunCommand, Command::MaximizeAll, 0,
@@ -212,7 +212,7 @@ void CWindowListDlg::ArrangeWindows(quint32 msg, LParam lParam)
     m_tree->UpdateAllStates();
 }
 
-void CWindowListDlg::OnCommand(int command)
+void CWindowDomainDlg::OnCommand(int command)
 {
     switch (command) {
     case IDOK:
@@ -256,7 +256,7 @@ void CWindowListDlg::OnCommand(int command)
     }
 }
 
-void CWindowListDlg::CloseSelectedWindows()
+void CWindowDomainDlg::CloseSelectedWindows()
 {
     for (const quintptr id : m_tree->RemoveSelected())
         SendToWindow(Message::CloseWindow, id, 0, 0);
@@ -264,7 +264,7 @@ void CWindowListDlg::CloseSelectedWindows()
     SelectActiveWindow();
 }
 
-WinMsgCom::TalUrlList CWindowListDlg::CollectUrls()
+WinMsgCom::TalUrlList CWindowDomainDlg::CollectUrls()
 {
     QList<quintptr> chosen = m_tree->GetSelectedWindows(true);
     WinMsgCom::TalUrlList urls;
@@ -278,7 +278,7 @@ WinMsgCom::TalUrlList CWindowListDlg::CollectUrls()
     return urls;
 }
 
-void CWindowListDlg::AddToFavorites()
+void CWindowDomainDlg::AddToFavorites()
 {
     WinMsgCom::TalUrlList urls = CollectUrls();
     const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
@@ -295,14 +295,14 @@ void CWindowListDlg::AddToFavorites()
     WinMsgCom::SendRecord(frame, Message::MainFrame::FavoritesPanel, 2, list);
 }
 
-void CWindowListDlg::SaveAsSession()
+void CWindowDomainDlg::SaveAsSession()
 {
     const WinMsgCom::TalUrlList urls = CollectUrls();
     if (!urls.GetList().empty())
         SaveSessionFile(urls);
 }
 
-void CWindowListDlg::ShowOptionsMenu()
+void CWindowDomainDlg::ShowOptionsMenu()
 {
     if (!m_optionsMenu) {
         m_optionsMenu = std::make_unique<CTalMenu>(false, this);
@@ -318,7 +318,7 @@ void CWindowListDlg::ShowOptionsMenu()
         OnCommand(command);
 }
 
-void CWindowListDlg::accept()
+void CWindowDomainDlg::accept()
 {
     m_tree->SaveColumnWidths();
     m_tree->ResetAll();

@@ -9,7 +9,7 @@ class QTreeWidgetItem;
 // click opens an item in the active window, a right click asks for the
 // menu, and hovering shows the node's description as a tip while the side
 // panels are docked. It asks its owner through ITalInterface.
-class CFeedsTree : public QTreeWidget
+class CRSSTreeCtrl : public QTreeWidget
 {
     Q_OBJECT
 
@@ -31,7 +31,7 @@ public:
     // The node pictures: a feed and an item (or error line).
     enum Image : int { ItemImage = 4, FeedImage = 5 };
 
-    explicit CFeedsTree(QWidget *parent = nullptr);
+    explicit CRSSTreeCtrl(QWidget *parent = nullptr);
 
     void SetOwner(ITalInterface *owner) { m_owner = owner; }
     // The node's description from the owner; empty when it has none.
