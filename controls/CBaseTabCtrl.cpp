@@ -75,19 +75,47 @@ QList<TabDrawItem> CBaseTabCtrl::PaintOrder() const
     return order;
 }
 
+QRect CBaseTabCtrl::TabsRect() const
+{
+    QRect tabs;
+    for (int i = 0; i < count(); ++i)
+        tabs |= tabRect(i);
+    return tabs;
+}
+
+QRegion CBaseTabCtrl::EraseRegion() const
+{
+    const QRect tabs = TabsRect();
+    const int besideHeight = tabs.height() + 2;
+    QRegion region(0, 0, width(), tabs.top());
+    region += QRect(0, 0, tabs.left(), besideHeight);
+    region += QRect(tabs.right() + 1, 0, width() - tabs.right() - 1, besideHeight);
+    return region;
+}
+
+QRect CBaseTabCtrl::MainBorderRect() const
+{
+    const QRect tabs = TabsRect();
+    return tabs.isEmpty() ? rect() : rect().adjusted(0, tabs.bottom() + 1 - 2, 0, 0);
+}
+
 void CBaseTabCtrl::paintEvent(QPaintEvent *event)
 {
+    {
+        QPainter painter(this);
+        const QColor background = m_background.isValid() ? m_background : SystemFace();
+        for (const QRect &area : EraseRegion())
+            painter.fillRect(area, background);
+    }
     if (m_drawMode == 0) {
         QTabBar::paintEvent(event);
         return;
     }
     QPainter painter(this);
-    const QColor background = m_background.isValid() ? m_background : SystemFace();
-    painter.fillRect(rect(), background);
     if (m_drawMode == 2) {
         TabDrawItem border;
         border.painter = &painter;
-        border.rect = rect();
+        border.rect = MainBorderRect();
         DrawMainBorder(&border);
     }
     const QList<TabDrawItem> order = PaintOrder();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRegion>
 #include <QTabBar>
 
 // What a drawing hook gets for one tab or for the main border.
@@ -36,12 +37,22 @@ public:
 
     // The tab items a draw-mode-2 paint hands to the hooks, in order.
     QList<TabDrawItem> PaintOrder() const;
+    // What a paint fills with the background colour: above the tabs, and
+    // beside them down to two pixels below their height. The tabs' own
+    // area is left to their drawing.
+    QRegion EraseRegion() const;
+    // The rectangle of the main border (draw mode 2): from two pixels above
+    // the bottom of the tabs to the control's bottom.
+    QRect MainBorderRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     QColor SystemFace() const;
 
 private:
+    // The union of the tabs' rectangles; empty without tabs.
+    QRect TabsRect() const;
+
     QColor m_background;
     int m_drawMode = 0;
 };

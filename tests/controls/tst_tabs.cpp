@@ -1,6 +1,7 @@
 #include "controls/CEnTabCtrl.h"
 #include "tests/common/TaliroTestCase.h"
 
+#include <QImage>
 #include <QTest>
 
 class TabsTest : public TaliroTestCase
@@ -16,7 +17,32 @@ private slots:
     void drawModeRange();
     void paintOrderSelectedLast();
     void captionShortened();
+    void eraseLeavesTheTabsToTheirDrawing_data();
+    void eraseLeavesTheTabsToTheirDrawing();
+    void mainBorderStartsAtTheTabsBottom();
 };
+
+namespace {
+
+// Draws nothing of its own and keeps where the main border was asked for.
+class BorderProbe : public CBaseTabCtrl
+{
+public:
+    explicit BorderProbe(int drawMode) : CBaseTabCtrl(drawMode) {}
+    void DrawMainBorder(TabDrawItem *item) override { borders.append(item->rect); }
+    QList<QRect> borders;
+};
+
+QImage Painted(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(Qt::magenta);
+    // Only the control's own painting, without the window's background.
+    widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+} // namespace
 
 void TabsTest::colourScaling_data()
 {
@@ -118,6 +144,69 @@ void TabsTest::captionShortened()
     const QString fitted = tabs.FitText(caption, 80, font);
     QVERIFY(fitted.endsWith(QChar(0x2026)));
     QVERIFY(QFontMetrics(font).horizontalAdvance(fitted) <= 80);
+}
+
+void TabsTest::eraseLeavesTheTabsToTheirDrawing_data()
+{
+    QTest::addColumn<int>("drawMode");
+    QTest::newRow("tabs drawn by the hooks") << 1;
+    QTest::newRow("whole control by the hooks") << 2;
+}
+
+// The background colour fills only what lies around the tabs: above them,
+// beside them down to two pixels below them; the tabs themselves are left
+// to their drawing (here none) and so is the rest below.
+void TabsTest::eraseLeavesTheTabsToTheirDrawing()
+{
+    QFETCH(int, drawMode);
+    BorderProbe tabs(drawMode);
+    tabs.setExpanding(false);
+    tabs.addTab(QStringLiteral("one"));
+    tabs.addTab(QStringLiteral("two"));
+    tabs.SetBkgndColor(Qt::blue);
+    tabs.resize(300, tabs.sizeHint().height() + 12);
+    const QRect all = tabs.tabRect(0) | tabs.tabRect(1);
+    QVERIFY(all.right() < 280);
+    const QImage image = Painted(tabs);
+
+    QCOMPARE(image.pixelColor(all.center()), QColor(Qt::magenta));
+    QCOMPARE(image.pixelColor(all.left() + 2, all.bottom() - 4), QColor(Qt::magenta));
+    const int beside = all.right() + 10;
+    QCOMPARE(image.pixelColor(beside, all.center().y()), QColor(Qt::blue));
+    QCOMPARE(image.pixelColor(beside, all.height() + 1), QColor(Qt::blue));
+    QCOMPARE(image.pixelColor(beside, all.height() + 2), QColor(Qt::magenta));
+    QCOMPARE(image.pixelColor(all.center().x(), all.height() + 6), QColor(Qt::magenta));
+
+    // Without tabs only a strip of two pixels at the top.
+    BorderProbe empty(drawMode);
+    empty.SetBkgndColor(Qt::blue);
+    empty.resize(100, 20);
+    const QImage bare = Painted(empty);
+    QCOMPARE(bare.pixelColor(50, 1), QColor(Qt::blue));
+    QCOMPARE(bare.pixelColor(50, 2), QColor(Qt::magenta));
+}
+
+// In draw mode 2 the main border runs from two pixels above the tabs'
+// bottom to the control's bottom; without tabs it is the whole control.
+void TabsTest::mainBorderStartsAtTheTabsBottom()
+{
+    BorderProbe tabs(2);
+    tabs.resize(200, 40);
+    Painted(tabs);
+    QCOMPARE(tabs.borders, QList<QRect>{QRect(0, 0, 200, 40)});
+    tabs.addTab(QStringLiteral("one"));
+    tabs.resize(200, 40);
+    tabs.borders.clear();
+    Painted(tabs);
+    const int top = tabs.tabRect(0).bottom() + 1 - 2;
+    QCOMPARE(tabs.borders, QList<QRect>{QRect(0, top, 200, 40 - top)});
+    QCOMPARE(tabs.MainBorderRect(), tabs.borders.constFirst());
+
+    BorderProbe plain(1);
+    plain.addTab(QStringLiteral("one"));
+    plain.resize(200, 40);
+    Painted(plain);
+    QVERIFY(plain.borders.isEmpty());
 }
 
 QTEST_MAIN(TabsTest)
