@@ -1,6 +1,7 @@
 #include "controls/CButtonST.h"
 
 #include "controls/CXInfoTip.h"
+#include "platform/Messenger.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -10,6 +11,16 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QUrl>
+
+namespace {
+
+// Only the program's own resources: a file path is not one.
+QPixmap ResourcePixmap(const QString &path)
+{
+    return path.startsWith(QLatin1String(":/")) ? QPixmap(path) : QPixmap();
+}
+
+} // namespace
 
 CButtonST::CButtonST(QWidget *parent, int windowStyle)
     : QPushButton(parent)
@@ -74,6 +85,28 @@ int CButtonST::SetBitmaps(const QPixmap &hot, const QColor &hotTransparent, cons
     if (!rest.isNull())
         m_images[1] = masked(rest, restTransparent);
     return BTNST_OK;
+}
+
+int CButtonST::SetIconFromResource(const QString &hot, const QString &rest)
+{
+    const QPixmap restImage = ResourcePixmap(rest);
+    if (!rest.isEmpty() && restImage.isNull())
+        return SetIcon(QPixmap());
+    return SetIcon(ResourcePixmap(hot), restImage);
+}
+
+int CButtonST::SetIconFromResource(const QString &hot, RestImage rest)
+{
+    return SetIcon(ResourcePixmap(hot), rest);
+}
+
+int CButtonST::SetBitmapsFromResource(const QString &hot, const QColor &hotTransparent, const QString &rest,
+                                      const QColor &restTransparent)
+{
+    const QPixmap restImage = ResourcePixmap(rest);
+    if (!rest.isEmpty() && restImage.isNull())
+        return SetBitmaps(QPixmap(), hotTransparent);
+    return SetBitmaps(ResourcePixmap(hot), hotTransparent, restImage, restTransparent);
 }
 
 QPixmap CButtonST::Grayscale(const QPixmap &source)
@@ -249,6 +282,12 @@ int CButtonST::SetMenu(QMenu *menu, QWidget *owner, bool repaint)
     return BTNST_OK;
 }
 
+int CButtonST::SetMenuCallback(Platform::Hwnd window, quint32 message, Platform::LParam value)
+{
+    m_menuCallback = {window, message, value};
+    return BTNST_OK;
+}
+
 int CButtonST::SetURL(const QString &url)
 {
     m_url = url.left(259);
@@ -261,6 +300,15 @@ void CButtonST::SetTransparent(bool repaint)
     m_background = QPixmap();
     if (repaint)
         update();
+}
+
+int CButtonST::CaptureBackground(const QPixmap *parentPixels)
+{
+    if (!m_transparent || !parentPixels || parentPixels->isNull())
+        return BTNST_BADPARAM;
+    m_background = parentPixels->copy(geometry());
+    update();
+    return BTNST_OK;
 }
 
 void CButtonST::SetTooltipText(const QString &tip, bool)
@@ -313,6 +361,16 @@ void CButtonST::OnClicked()
     if (m_menu) {
         m_menuShown = true;
         update();
+        if (m_menuCallback.window)
+            Platform::Messenger::sendMessage(m_menuCallback.window, m_menuCallback.message,
+                                             Platform::WParam(reinterpret_cast<quintptr>(m_menu.data())),
+                                             m_menuCallback.value);
+        // The window may have taken the menu away.
+        if (!m_menu) {
+            m_menuShown = false;
+            update();
+            return;
+        }
         QAction *chosen = m_menu->exec(mapToGlobal(QPoint(0, height())));
         m_menuShown = false;
         update();

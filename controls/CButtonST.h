@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTypes.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QPointer>
@@ -42,6 +44,12 @@ public:
     int SetIcon(const QPixmap &hot, RestImage rest);
     int SetBitmaps(const QPixmap &hot, const QColor &hotTransparent, const QPixmap &rest = QPixmap(),
                    const QColor &restTransparent = QColor());
+    // The same from the program's resources (":/" paths); 1 when an image
+    // cannot be loaded, all images then freed. An empty rest path: no rest image.
+    int SetIconFromResource(const QString &hot, const QString &rest = QString());
+    int SetIconFromResource(const QString &hot, RestImage rest);
+    int SetBitmapsFromResource(const QString &hot, const QColor &hotTransparent, const QString &rest = QString(),
+                               const QColor &restTransparent = QColor());
     void SizeToContent();
     int SetFlat(bool flat, bool repaint = true);
     bool IsFlatLook() const { return m_flat; }
@@ -64,9 +72,16 @@ public:
     int OffsetColor(int slot, int shade, bool repaint = true);
     int SetButtonCursor(const QCursor *cursor, bool repaint = false);
     int SetMenu(QMenu *menu, QWidget *owner, bool repaint = true);
+    // Just before the drop-down menu opens the window is sent the message,
+    // wParam the menu and lParam the value, so that it can fill the menu in.
+    // A null window: none.
+    int SetMenuCallback(Platform::Hwnd window, quint32 message, Platform::LParam value);
     int SetURL(const QString &url);
     QString GetURL() const { return m_url; }
     void SetTransparent(bool repaint = true);
+    // Transparent mode only (else 5, also for no picture): the background
+    // becomes the part under the button of a picture of the parent's client area.
+    int CaptureBackground(const QPixmap *parentPixels);
     void SetTooltipText(const QString &tip, bool activate = true);
     CXInfoTip *Tip() const { return m_tip; }
     bool IsHot() const { return m_hot; }
@@ -129,6 +144,12 @@ private:
     QPointer<QWidget> m_menuOwner;
     bool m_menuShown = false;
     QPointer<QMenu> m_menu;
+    struct MenuCallback
+    {
+        Platform::Hwnd window = 0;
+        quint32 message = 0;
+        Platform::LParam value = 0;
+    } m_menuCallback;
     bool m_alwaysTrack = true;
     int m_checked = 0;
     QString m_url;

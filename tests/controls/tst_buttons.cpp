@@ -4,10 +4,14 @@
 #include "controls/CUxTheme.h"
 #include "controls/CXPStyleButtonST.h"
 #include "controls/CXPTheme.h"
+#include "platform/MessageReceiver.h"
 #include "tests/common/TaliroTestCase.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -30,6 +34,8 @@ private slots:
     void bmpButtonSetters();
     void memoryPaintCoversItsRectOnly_data();
     void memoryPaintCoversItsRectOnly();
+    void menuCallbackFillsTheMenuBeforeItOpens();
+    void capturedBackgroundIsWhatLiesUnderTheButton();
 };
 
 using Setter = std::function<int(CButtonST &)>;
@@ -233,6 +239,100 @@ void ButtonsTest::memoryPaintCoversItsRectOnly()
         if (!covered.contains(outside))
             QCOMPARE(target.pixelColor(outside), QColor(Qt::red));
     }
+}
+
+namespace {
+
+// The window a button tells before its menu opens: it adds an entry.
+class MenuFiller : public Platform::MessageReceiver
+{
+public:
+    MenuFiller() { createHandle(); }
+    ~MenuFiller() override { destroyHandle(); }
+
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
+    {
+        auto *menu = reinterpret_cast<QMenu *>(wParam);
+        told.append({msg, lParam, menu->isVisible()});
+        menu->addAction(QStringLiteral("filled in"));
+        return 0;
+    }
+
+    struct Told
+    {
+        quint32 msg;
+        Platform::LParam value;
+        bool menuOpen;
+    };
+    QList<Told> told;
+};
+
+} // namespace
+
+void ButtonsTest::menuCallbackFillsTheMenuBeforeItOpens()
+{
+    QWidget window;
+    auto *button = new CButtonST(&window);
+    button->setGeometry(0, 0, 80, 24);
+    QMenu menu;
+    QCOMPARE(button->SetMenu(&menu, &window), 0);
+    MenuFiller filler;
+    QCOMPARE(button->SetMenuCallback(filler.handle(), 2090, 77), 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QStringList shown;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&shown] {
+        auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!open)
+            return;
+        for (const QAction *action : open->actions())
+            shown.append(action->text());
+        open->close();
+    });
+    poll.start(10);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(!shown.isEmpty());
+    poll.stop();
+    QCOMPARE(filler.told.size(), 1);
+    QCOMPARE(filler.told.first().msg, 2090u);
+    QCOMPARE(filler.told.first().value, Platform::LParam(77));
+    QVERIFY(!filler.told.first().menuOpen);
+    QCOMPARE(shown, QStringList{QStringLiteral("filled in")});
+
+    // Without a window nobody is told.
+    button->SetMenuCallback(0, 2090, 77);
+    shown.clear();
+    poll.start(10);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(!shown.isEmpty());
+    poll.stop();
+    QCOMPARE(filler.told.size(), 1);
+}
+
+void ButtonsTest::capturedBackgroundIsWhatLiesUnderTheButton()
+{
+    QWidget parent;
+    parent.resize(100, 60);
+    auto *button = new CButtonST(&parent);
+    button->setGeometry(50, 20, 40, 30);
+    QPixmap picture(parent.size());
+    picture.fill(Qt::red);
+    {
+        QPainter painter(&picture);
+        painter.fillRect(QRect(50, 20, 40, 30), Qt::green);
+    }
+    QCOMPARE(button->CaptureBackground(&picture), 5);
+    button->SetTransparent(false);
+    QCOMPARE(button->CaptureBackground(nullptr), 5);
+    QCOMPARE(button->CaptureBackground(&picture), 0);
+
+    QImage image(button->size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    button->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    QCOMPARE(image.pixelColor(1, 1), QColor(Qt::green));
+    QCOMPARE(image.pixelColor(38, 28), QColor(Qt::green));
 }
 
 QTEST_MAIN(ButtonsTest)

@@ -1,3 +1,4 @@
+#include "controls/CXPStyleButtonST.h"
 #include "gui/BitmapResource.h"
 #include "gui/CIconManager.h"
 #include "gui/CImageList.h"
@@ -48,6 +49,7 @@ private slots:
     void stripOperations();
     void sharedIcons();
     void maskColourIsTransparent();
+    void buttonPicturesFromResources();
 };
 
 void IconManagerTest::everyStripPictureIsDrawn_data()
@@ -260,6 +262,42 @@ void IconManagerTest::maskColourIsTransparent()
     QVERIFY(!HasPicture(list.GetImage(0)));
     QCOMPARE(list.GetImage(1).pixel(4, 5), qRgb(10, 20, 30));
     QCOMPARE(qAlpha(list.GetImage(1).pixel(0, 0)), 0);
+}
+
+// A themed button takes its pictures from the program's resources; a path
+// that is no resource, or names no picture, leaves it without any.
+void IconManagerTest::buttonPicturesFromResources()
+{
+    const QString picture = QStringLiteral(":/gui/pictures/16/web-browser.png");
+    const QString missing = QStringLiteral(":/gui/pictures/16/no-such-picture.png");
+    const QSize before(70, 30);
+    const auto sizedToPicture = [&before](CXPStyleButtonST &button) {
+        button.resize(before);
+        button.SizeToContent();
+        return button.size() != before;
+    };
+    CXPStyleButtonST button;
+    QCOMPARE(button.SetIconFromResource(picture), 0);
+    QVERIFY(sizedToPicture(button));
+    QCOMPARE(button.size(), QPixmap(picture).size());
+    QCOMPARE(button.SetIconFromResource(picture, CButtonST::GrayscaleRestImage), 0);
+    QVERIFY(sizedToPicture(button));
+    QCOMPARE(button.SetBitmapsFromResource(picture, Qt::magenta, picture, Qt::magenta), 0);
+    QVERIFY(sizedToPicture(button));
+
+    QCOMPARE(button.SetIconFromResource(missing), 1);
+    QVERIFY(!sizedToPicture(button));
+    QCOMPARE(button.SetIconFromResource(picture, missing), 1);
+    QVERIFY(!sizedToPicture(button));
+    QCOMPARE(button.SetBitmapsFromResource(picture, Qt::magenta, missing), 1);
+    QVERIFY(!sizedToPicture(button));
+
+    // The same picture as a file is not a resource.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("web-browser.png"));
+    QVERIFY(QPixmap(picture).save(file));
+    QCOMPARE(button.SetIconFromResource(file), 1);
+    QVERIFY(!sizedToPicture(button));
 }
 
 QTEST_MAIN(IconManagerTest)
