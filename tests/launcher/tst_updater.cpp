@@ -48,7 +48,7 @@ struct File
     QByteArray content;
     bool unlock = false;
     // Served in place of the content the list's hash was made of.
-    QByteArray tampered;
+    QByteArray tampered = {};
     QString host = QStringLiteral("127.0.0.1");
     bool exec = false;
     // The scheme of its address in the list; the server itself speaks only https.
