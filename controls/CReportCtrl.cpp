@@ -512,20 +512,16 @@ void CReportCtrl::SyncHeader()
         if (visual != position)
             m_header->moveSection(visual, position);
         const ReportSubItemInfo info = m_model.SubItem(m_model.ColumnToSubItem(position));
-        m_headerModel->setHeaderData(position, Qt::Horizontal, TitleText(info));
+        SetHeaderValue(position, Qt::DisplayRole, TitleText(info));
         // Without a shown title the formatted one still names the column.
-        m_headerModel->setHeaderData(position, Qt::Horizontal,
-                                     (info.format & RCSF_FORMATTITLE) ? ApplyTitleFormat(m_titleFormat, info.title) : QString(),
-                                     Qt::ToolTipRole);
+        SetHeaderValue(position, Qt::ToolTipRole,
+                       (info.format & RCSF_FORMATTITLE) ? ApplyTitleFormat(m_titleFormat, info.title) : QString());
         const bool image = (info.format & RCSF_IMAGE) && info.image >= 0 && info.image < m_images.size();
-        m_headerModel->setHeaderData(position, Qt::Horizontal, image ? QVariant(m_images.at(info.image)) : QVariant(),
-                                     Qt::DecorationRole);
-        m_headerModel->setHeaderData(position, Qt::Horizontal,
-                                     QVariant::fromValue(Qt::Alignment(
-                                         (info.format & 3) == 1 ? Qt::AlignRight | Qt::AlignVCenter
-                                         : (info.format & 3) == 2 ? Qt::AlignCenter
-                                                                  : Qt::AlignLeft | Qt::AlignVCenter)),
-                                     Qt::TextAlignmentRole);
+        SetHeaderValue(position, Qt::DecorationRole, image ? QVariant(m_images.at(info.image)) : QVariant());
+        SetHeaderValue(position, Qt::TextAlignmentRole,
+                       QVariant::fromValue(Qt::Alignment((info.format & 3) == 1   ? Qt::AlignRight | Qt::AlignVCenter
+                                                         : (info.format & 3) == 2 ? Qt::AlignCenter
+                                                                                  : Qt::AlignLeft | Qt::AlignVCenter)));
         m_header->SetItemEx(position, {(info.format >> 16) & 0xFF, info.minWidth, info.maxWidth});
         if (m_header->sectionSize(position) != info.width)
             m_header->resizeSection(position, info.width);
@@ -535,6 +531,16 @@ void CReportCtrl::SyncHeader()
     m_model.GetSortColumn(sortSubItem, ascending);
     m_header->setSortIndicator(m_model.FindColumn(sortSubItem), ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     m_syncing = false;
+}
+
+// A header value set again unchanged would make the header lay itself out
+// again: a refresh after every added row would cost as many layouts.
+void CReportCtrl::SetHeaderValue(int position, int role, const QVariant &value)
+{
+    const QVariant current = m_headerModel->headerData(position, Qt::Horizontal, role);
+    if (current.isValid() == value.isValid() && current == value)
+        return;
+    m_headerModel->setHeaderData(position, Qt::Horizontal, value, role);
 }
 
 void CReportCtrl::OnSectionResized(int logical, int, int newSize)

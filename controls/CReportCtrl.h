@@ -240,6 +240,7 @@ protected:
 
 private:
     void SyncHeader();
+    void SetHeaderValue(int position, int role, const QVariant &value);
     void UpdateScrollBars();
     void UpdateRowHeight(bool deriveCheck = true);
     void LayoutHeader();

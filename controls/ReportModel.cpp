@@ -74,6 +74,7 @@ void ReportModel::FreeChildren(ReportTreeNode *node)
         child = next;
     }
     node->firstChild = nullptr;
+    node->lastChild = nullptr;
 }
 
 // Children before their parent, as a branch is deleted.
@@ -621,7 +622,9 @@ int ReportModel::InsertRecord(ReportItemInfo &info, bool withRow)
                 ++selected;
         }
     }
-    m_mapStale = true;
+    // An item added at the end without a row moves no row: the map still holds.
+    if (!appended || withRow)
+        m_mapStale = true;
     ReportItemInfo values = info;
     values.state &= ~(RCIS_FOCUSED | RCIS_SELECTED);
     const int style = m_style;
@@ -1465,26 +1468,74 @@ ReportTreeNode *ReportModel::InsertTreeNode(ReportItemInfo &info, ReportTreeNode
     node->item = info.item;
     node->span = span;
     const int key = span >= 0 ? span : 0;
-    ReportTreeNode **link = &parent->firstChild;
+    // The sibling the node goes after; null: it goes first.
+    ReportTreeNode *previous = nullptr;
     if (after == TVI_FIRST || !parent->firstChild) {
-        link = &parent->firstChild;
+        previous = nullptr;
     } else if (after == TVI_SORT) {
-        while (*link && CompareItems(node->item, key, (*link)->item, SortKey(*link, 0)) > 0)
-            link = &(*link)->nextSibling;
+        for (ReportTreeNode *c = parent->firstChild; c && CompareItems(node->item, key, c->item, SortKey(c, 0)) > 0;
+             c = c->nextSibling)
+            previous = c;
     } else if (after != TVI_LAST && after && after->parent == parent) {
-        link = &after->nextSibling;
+        previous = after;
     } else {
-        while (*link)
-            link = &(*link)->nextSibling;
+        previous = parent->lastChild;
     }
-    node->nextSibling = *link;
-    *link = node;
+    ReportTreeNode *&link = previous ? previous->nextSibling : parent->firstChild;
+    node->nextSibling = link;
+    link = node;
+    if (!node->nextSibling)
+        parent->lastChild = node;
     node->parent = parent;
     node->level = parent->level + 1;
     m_items[node->item].node = node;
-    ClearRowOrder();
+    InsertRowOf(node, previous);
     FocusTreeItem(focused);
     return node;
+}
+
+bool ReportModel::IsShown(const ReportTreeNode *node) const
+{
+    for (const ReportTreeNode *p = node->parent; p && p != &m_root; p = p->parent) {
+        if (!p->expanded)
+            return false;
+    }
+    return true;
+}
+
+// Only the rows after the new one move, rather than the whole order being
+// built again: adding rows one by one stays linear.
+void ReportModel::InsertRowOf(ReportTreeNode *node, ReportTreeNode *previous)
+{
+    Item &record = m_items[node->item];
+    record.indent = node->level;
+    record.state &= ~(RCIS_COLLAPSED | RCIS_EXPANDED);
+    ReportTreeNode *parent = node->parent;
+    if (parent != &m_root) {
+        Item &parentRecord = m_items[parent->item];
+        parentRecord.state &= ~(RCIS_COLLAPSED | RCIS_EXPANDED);
+        parentRecord.state |= parent->expanded ? RCIS_EXPANDED : RCIS_COLLAPSED;
+    }
+    if (!IsShown(node))
+        return;
+    // The row before the new one: the last open descendant of the sibling before it, else its parent.
+    ReportTreeNode *before = previous;
+    while (before && before->expanded && before->lastChild)
+        before = before->lastChild;
+    if (!before && parent != &m_root)
+        before = parent;
+    const int row = before ? GetRowOfItem(before->item) + 1 : 0;
+    if (row < 0 || row > m_rows.size()) {
+        ClearRowOrder();
+        return;
+    }
+    m_rows.insert(row, node->item);
+    if (m_mapStale)
+        return;
+    if (m_rowOfItem.size() < m_items.size())
+        m_rowOfItem.resize(m_items.size(), -2);
+    for (int r = row; r < m_rows.size(); ++r)
+        m_rowOfItem[m_rows.at(r)] = r;
 }
 
 void ReportModel::ClearRowOrder()
@@ -1610,14 +1661,21 @@ void ReportModel::DeleteSubtree(ReportTreeNode *node, bool childrenOnly)
         child = next;
     }
     node->firstChild = nullptr;
+    node->lastChild = nullptr;
     if (childrenOnly)
         return;
     DeleteItemData(node->item);
-    ReportTreeNode **link = &node->parent->firstChild;
-    while (*link && *link != node)
+    ReportTreeNode *parent = node->parent;
+    ReportTreeNode *previous = nullptr;
+    ReportTreeNode **link = &parent->firstChild;
+    while (*link && *link != node) {
+        previous = *link;
         link = &(*link)->nextSibling;
+    }
     if (*link)
         *link = node->nextSibling;
+    if (parent->lastChild == node)
+        parent->lastChild = previous;
     delete node;
 }
 
@@ -1647,6 +1705,102 @@ bool ReportModel::DeleteTreeBranch(ReportTreeNode *nodeIn, bool childrenOnly)
     ClearRowOrder();
     FocusTreeItem(focused);
     return true;
+}
+
+bool ReportModel::DeleteTreeItems(const QList<ReportTreeNode *> &nodes)
+{
+    if (!(m_style & RCS_TREE))
+        return false;
+    std::vector<char> doomed(size_t(m_items.size()), 0);
+    QList<ReportTreeNode *> tops;
+    for (ReportTreeNode *node : nodes) {
+        if (!node || node == TVI_ROOT || node == &m_root || !IsTreeAncestor(&m_root, node) || doomed[size_t(node->item)])
+            continue;
+        tops.append(node);
+        QList<ReportTreeNode *> branch{node};
+        while (!branch.isEmpty()) {
+            ReportTreeNode *each = branch.takeLast();
+            doomed[size_t(each->item)] = 1;
+            for (ReportTreeNode *c = each->firstChild; c; c = c->nextSibling)
+                branch.append(c);
+        }
+    }
+    if (tops.isEmpty())
+        return false;
+    // A node listed after one of its ancestors went with that ancestor's branch.
+    tops.removeIf([&](const ReportTreeNode *node) {
+        for (const ReportTreeNode *p = node->parent; p && p != &m_root; p = p->parent) {
+            if (doomed[size_t(p->item)])
+                return true;
+        }
+        return false;
+    });
+    ReportTreeNode *focused = FocusAfterDeleting(TakeFocusedItem(), doomed);
+    QList<ReportTreeNode *> parents;
+    for (ReportTreeNode *node : std::as_const(tops)) {
+        if (!parents.contains(node->parent))
+            parents.append(node->parent);
+    }
+    for (ReportTreeNode *parent : std::as_const(parents)) {
+        ReportTreeNode **link = &parent->firstChild;
+        parent->lastChild = nullptr;
+        for (ReportTreeNode *c = parent->firstChild; c; c = c->nextSibling) {
+            if (doomed[size_t(c->item)])
+                continue;
+            *link = c;
+            link = &c->nextSibling;
+            parent->lastChild = c;
+        }
+        *link = nullptr;
+    }
+    for (int item = int(m_items.size()) - 1; item >= 0; --item) {
+        if (!doomed[size_t(item)])
+            continue;
+        ReportNotify n;
+        n.code = RCN_ITEMDELETED;
+        n.item = item;
+        n.subItem = 0;
+        n.lParam = m_items.at(item).lParam;
+        Notify(n);
+    }
+    for (ReportTreeNode *node : std::as_const(tops)) {
+        FreeChildren(node);
+        delete node;
+    }
+    QList<int> renumbered(m_items.size(), -2);
+    QList<Item> kept;
+    kept.reserve(m_items.size());
+    for (int item = 0; item < m_items.size(); ++item) {
+        if (doomed[size_t(item)])
+            continue;
+        renumbered[item] = int(kept.size());
+        kept.append(std::move(m_items[item]));
+        if (kept.last().node)
+            kept.last().node->item = renumbered[item];
+    }
+    m_items = std::move(kept);
+    QList<int> selection;
+    for (const int item : std::as_const(m_selection)) {
+        if (item >= 0 && item < renumbered.size() && renumbered[item] >= 0)
+            selection.append(renumbered[item]);
+    }
+    m_selection = std::move(selection);
+    ClearRowOrder();
+    FocusTreeItem(focused);
+    return true;
+}
+
+ReportTreeNode *ReportModel::FocusAfterDeleting(ReportTreeNode *focused, const std::vector<char> &doomed)
+{
+    for (ReportTreeNode *node = focused; node && node != &m_root; node = node->parent) {
+        if (!doomed[size_t(node->item)])
+            return node;
+        for (ReportTreeNode *s = node->nextSibling; s; s = s->nextSibling) {
+            if (!doomed[size_t(s->item)])
+                return s;
+        }
+    }
+    return nullptr;
 }
 
 ReportTreeNode *ReportModel::GetNextTreeItem(ReportTreeNode *nodeIn, int relation) const
@@ -1715,6 +1869,7 @@ void ReportModel::SortTreeChildren(int subItem, ReportTreeNode *nodeIn, bool asc
         return ascending ? c < 0 : c > 0;
     });
     node->firstChild = nullptr;
+    node->lastChild = children.isEmpty() ? nullptr : children.last();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         (*it)->nextSibling = node->firstChild;
         node->firstChild = *it;

@@ -122,6 +122,8 @@ struct ReportTreeNode
 {
     ReportTreeNode *parent = nullptr;
     ReportTreeNode *firstChild = nullptr;
+    // The end of the children, so that adding at the end does not walk them.
+    ReportTreeNode *lastChild = nullptr;
     ReportTreeNode *nextSibling = nullptr;
     int item = -2;
     int span = -1;
@@ -363,6 +365,11 @@ public:
     ReportTreeNode *InsertTreeNode(ReportItemInfo &info, ReportTreeNode *parent, ReportTreeNode *after, int span = -1);
     bool DeleteTreeItem(ReportTreeNode *node);
     bool DeleteTreeBranch(ReportTreeNode *node, bool childrenOnly);
+    // Deletes the nodes with their branches in one pass: the items that stay
+    // are renumbered once. They are told deleted from the last item to the
+    // first. A focus that goes with them moves to the next sibling that
+    // stays, else to the nearest ancestor that stays.
+    bool DeleteTreeItems(const QList<ReportTreeNode *> &nodes);
     bool Expand(ReportTreeNode *node, int code);
     bool ExpandBranch(ReportTreeNode *node, int code, int depth);
     bool ItemHasChildren(const ReportTreeNode *node) const { return node && node->firstChild; }
@@ -407,6 +414,10 @@ private:
     static void FreeChildren(ReportTreeNode *node);
     void NotifyDeleted(ReportTreeNode *node) const;
     void AppendRows(ReportTreeNode *node);
+    // Puts a new node's row in place among the rows, if its branch is open.
+    void InsertRowOf(ReportTreeNode *node, ReportTreeNode *previous);
+    bool IsShown(const ReportTreeNode *node) const;
+    ReportTreeNode *FocusAfterDeleting(ReportTreeNode *focused, const std::vector<char> &doomed);
     void DeselectDescendants(ReportTreeNode *node);
     bool ExpandDescendants(ReportTreeNode *node, int code, int depth);
     int SortKey(const ReportTreeNode *node, int subItem) const { return node->span >= 0 ? node->span : subItem; }

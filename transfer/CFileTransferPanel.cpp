@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMimeDatabase>
+#include <QSet>
 #include <QStyle>
 #include <QUrl>
 
@@ -522,7 +523,9 @@ void CFileTransferPanel::ShowRow(quint32 serial)
         ReportTreeNode *file = m_list->Model().InsertTreeItem(found->second.name, FileImage(found->second.name), -1,
                                                               -1, site, TVI_LAST);
         m_list->Model().SetItemData(file->item, qintptr(serial));
-        m_list->Model().Expand(site, 1);
+        // Opening a site that is open already would lay out every row again.
+        if (!site->expanded)
+            m_list->Model().Expand(site, 1);
         m_fileNodes.emplace(serial, file);
         m_lastRow = serial;
         m_list->SelectTreeItem(file, false);
@@ -764,8 +767,7 @@ bool CFileTransferPanel::RunCommand(int command, quint32 serial)
     case Clear:
         return ClearRow(serial);
     case ClearFinished:
-        for (const quint32 each : Serials())
-            ClearRow(each);
+        ClearRows(Serials());
         return true;
     case Properties:
         ShowProperties(serial);
@@ -814,6 +816,49 @@ bool CFileTransferPanel::ClearRow(quint32 serial)
     }
     m_list->Refresh();
     return true;
+}
+
+// The ended rows among them go, their sites with them when left empty;
+// the tree loses all their nodes in one pass.
+void CFileTransferPanel::ClearRows(const QList<quint32> &serials)
+{
+    QList<ReportTreeNode *> nodes;
+    QSet<const ReportTreeNode *> going;
+    QSet<QString> hosts;
+    for (const quint32 serial : serials) {
+        const auto found = m_rows.find(serial);
+        if (found == m_rows.end() || !found->second.IsEnded())
+            continue;
+        hosts.insert(found->second.host);
+        const CTalOperation *transfer = m_registry.Find(found->second.transfer);
+        if (!transfer || transfer->IsEnded())
+            m_registry.Cancel(found->second.transfer);
+        m_rows.erase(found);
+        if (m_lastRow == serial)
+            m_lastRow = 0;
+        const auto node = m_fileNodes.find(serial);
+        if (node == m_fileNodes.end())
+            continue;
+        nodes.append(node->second);
+        going.insert(node->second);
+        m_fileNodes.erase(node);
+    }
+    ReportModel &model = m_list->Model();
+    for (const QString &host : std::as_const(hosts)) {
+        const auto site = m_siteNodes.find(host);
+        if (site == m_siteNodes.end())
+            continue;
+        bool empty = true;
+        for (const ReportTreeNode *c = site->second->firstChild; c && empty; c = c->nextSibling)
+            empty = going.contains(c);
+        if (!empty)
+            continue;
+        m_siteRows.erase(quint32(model.GetItemData(model.GetTreeItemIndex(site->second))));
+        nodes.append(site->second);
+        m_siteNodes.erase(site);
+    }
+    if (model.DeleteTreeItems(nodes))
+        m_list->Refresh();
 }
 
 bool CFileTransferPanel::RestartRow(quint32 serial)

@@ -120,6 +120,7 @@ private:
     bool CanPause(const TransferRow &row, TransferRow::Stage stage) const;
     bool PauseRow(quint32 serial, bool pause);
     bool ClearRow(quint32 serial);
+    void ClearRows(const QList<quint32> &serials);
     bool RestartRow(quint32 serial);
     void ShowProperties(quint32 serial);
     bool AskSameHost(const QString &host);

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 // Rules of the report control's data, without any widget.
@@ -36,6 +38,10 @@ private slots:
     void deleteTreeItemFocus_data();
     void deleteTreeItemFocus();
     void deleteBranchNeverFocusesDeletedNode();
+    void treeRowsFollowEachInsert_data();
+    void treeRowsFollowEachInsert();
+    void deleteTreeItemsAtOnce_data();
+    void deleteTreeItemsAtOnce();
     void deleteAllItemsNotifiesInOrder_data();
     void deleteAllItemsNotifiesInOrder();
     void treeModeRefusals();
@@ -531,6 +537,154 @@ void ReportModelTest::deleteBranchNeverFocusesDeletedNode()
     model.FocusTreeItem(a);
     QVERIFY(model.DeleteTreeBranch(a, false));
     QCOMPARE(model.GetItemText(model.RowToItem(model.FocusedRow()), 0), u"b"_s);
+}
+
+// Each step: "name parent place" (place: first, last, sort or after:name;
+// parent "-" for the top), or "open name" / "close name".
+void ReportModelTest::treeRowsFollowEachInsert_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("into open branches")
+        << QStringList{u"a - last"_s, u"open a"_s, u"a2 a last"_s, u"a1 a first"_s, u"b - last"_s,
+                       u"open b"_s, u"b1 b last"_s, u"open a1"_s, u"x a1 last"_s, u"a3 a last"_s,
+                       u"c - first"_s, u"a15 a after:a1"_s, u"b0 b sort"_s}
+        << QStringList{u"c"_s, u"a"_s, u"a1"_s, u"x"_s, u"a15"_s, u"a2"_s, u"a3"_s, u"b"_s, u"b0"_s, u"b1"_s};
+    QTest::newRow("into closed branches")
+        << QStringList{u"a - last"_s, u"a1 a last"_s, u"x a1 last"_s, u"b - last"_s, u"open b"_s,
+                       u"b1 b last"_s, u"close b"_s, u"b2 b last"_s, u"a2 a last"_s, u"open a"_s,
+                       u"a3 a last"_s, u"y a1 first"_s}
+        << QStringList{u"a"_s, u"a1"_s, u"a2"_s, u"a3"_s, u"b"_s};
+    QTest::newRow("after the open branch of a sibling")
+        << QStringList{u"a - last"_s, u"open a"_s, u"a1 a last"_s, u"open a1"_s, u"x a1 last"_s,
+                       u"open x"_s, u"deep x last"_s, u"a2 a last"_s, u"z - last"_s}
+        << QStringList{u"a"_s, u"a1"_s, u"x"_s, u"deep"_s, u"a2"_s, u"z"_s};
+}
+
+// The rows kept as each node joins are those the whole order would give,
+// and the map from item to row agrees with them.
+void ReportModelTest::treeRowsFollowEachInsert()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, rows);
+    ReportModel model;
+    model.SetStyle(RCS_TREE);
+    fill(model, {});
+    QHash<QString, ReportTreeNode *> nodes;
+    for (const QString &step : std::as_const(steps)) {
+        const QStringList part = step.split(u' ');
+        if (part.at(0) == u"open" || part.at(0) == u"close") {
+            QVERIFY(model.Expand(nodes.value(part.at(1)), part.at(0) == u"open" ? 1 : 0));
+            continue;
+        }
+        ReportTreeNode *parent = part.at(1) == u"-" ? TVI_ROOT : nodes.value(part.at(1));
+        const QString place = part.at(2);
+        ReportTreeNode *after = place == u"first" ? TVI_FIRST
+            : place == u"last"                    ? TVI_LAST
+            : place == u"sort"                    ? TVI_SORT
+                                                  : nodes.value(place.mid(6));
+        nodes[part.at(0)] = model.InsertTreeItem(part.at(0), -1, -1, -1, parent, after);
+        QVERIFY2(nodes[part.at(0)], qPrintable(step));
+        for (int row = 0; row < model.RowCount(); ++row)
+            QCOMPARE(model.GetRowOfItem(model.RowToItem(row)), row);
+        const QList<int> kept = model.GetRowOrder();
+        model.ClearRowOrder();
+        QVERIFY2(kept == model.GetRowOrder(), qPrintable(step));
+    }
+    QCOMPARE(treeRows(model), rows);
+    for (auto it = nodes.cbegin(); it != nodes.cend(); ++it) {
+        const ReportModel::Item *record = model.ItemRecord(it.value()->item);
+        QCOMPARE(record->indent, it.value()->level);
+        const int open = it.value()->firstChild ? (it.value()->expanded ? RCIS_EXPANDED : RCIS_COLLAPSED) : 0;
+        QCOMPARE(record->state & (RCIS_COLLAPSED | RCIS_EXPANDED), open);
+    }
+}
+
+void ReportModelTest::deleteTreeItemsAtOnce_data()
+{
+    QTest::addColumn<QStringList>("deleted");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("focusAfter");
+    QTest::addColumn<QStringList>("rows");
+    // Tree: a (a1, a2 (x), a3), b (b1, b2), c; all open.
+    QTest::newRow("files of two sites")
+        << QStringList{u"a1"_s, u"a3"_s, u"b1"_s, u"b2"_s} << u"b1"_s << u"b"_s
+        << QStringList{u"a"_s, u"a2"_s, u"x"_s, u"b"_s, u"c"_s};
+    QTest::newRow("a node with its ancestor, in either order")
+        << QStringList{u"x"_s, u"a"_s, u"b1"_s} << u"x"_s << u"b"_s << QStringList{u"b"_s, u"b2"_s, u"c"_s};
+    QTest::newRow("focus skips siblings that go too")
+        << QStringList{u"a1"_s, u"a2"_s} << u"a1"_s << u"a3"_s
+        << QStringList{u"a"_s, u"a3"_s, u"b"_s, u"b1"_s, u"b2"_s, u"c"_s};
+    QTest::newRow("last of the top: no focus")
+        << QStringList{u"c"_s, u"b"_s} << u"b2"_s << QString() << QStringList{u"a"_s, u"a1"_s, u"a2"_s, u"x"_s, u"a3"_s};
+    QTest::newRow("focus elsewhere stays")
+        << QStringList{u"b2"_s} << u"a3"_s << u"a3"_s
+        << QStringList{u"a"_s, u"a1"_s, u"a2"_s, u"x"_s, u"a3"_s, u"b"_s, u"b1"_s, u"c"_s};
+}
+
+// The nodes go in one pass: the items that stay are numbered anew, keep
+// their data and selection, are told from the last item to the first, and
+// the parents end where new children are added after them.
+void ReportModelTest::deleteTreeItemsAtOnce()
+{
+    QFETCH(QStringList, deleted);
+    QFETCH(QString, focused);
+    QFETCH(QString, focusAfter);
+    QFETCH(QStringList, rows);
+    ReportModel model;
+    model.SetStyle(RCS_TREE);
+    fill(model, {});
+    QHash<QString, ReportTreeNode *> nodes;
+    const QList<QPair<QString, QString>> tree{{u"a"_s, {}},      {u"a1"_s, u"a"_s}, {u"a2"_s, u"a"_s}, {u"x"_s, u"a2"_s},
+                                              {u"a3"_s, u"a"_s}, {u"b"_s, {}},      {u"b1"_s, u"b"_s}, {u"b2"_s, u"b"_s},
+                                              {u"c"_s, {}}};
+    for (const auto &[name, parent] : tree) {
+        nodes[name] = model.InsertTreeItem(name, -1, -1, -1, parent.isEmpty() ? TVI_ROOT : nodes[parent], TVI_LAST);
+        model.SetItemData(nodes[name]->item, qintptr(name.size() * 100 + name.back().unicode()));
+    }
+    model.ExpandBranch(TVI_ROOT, 1, -1);
+    model.SelectItem(nodes[u"c"_s]->item, false);
+    model.FocusTreeItem(nodes[focused]);
+    QList<int> told;
+    model.SetNotifier([&](ReportNotify &n) {
+        if (n.code == RCN_ITEMDELETED)
+            told.append(n.item);
+        return 0;
+    });
+    QList<ReportTreeNode *> going;
+    for (const QString &name : std::as_const(deleted))
+        going.append(nodes.take(name));
+    QVERIFY(model.DeleteTreeItems(going));
+    QCOMPARE(treeRows(model), rows);
+    QVERIFY(!told.isEmpty());
+    QVERIFY(std::is_sorted(told.crbegin(), told.crend()));
+    QCOMPARE(model.GetItemCount(), int(rows.size()));
+    for (int item = 0; item < model.GetItemCount(); ++item) {
+        const QString name = model.GetItemText(item, 0);
+        QCOMPARE(model.GetTreeItem(item)->item, item);
+        QCOMPARE(model.GetItemData(item), qintptr(name.size() * 100 + name.back().unicode()));
+    }
+    ReportTreeNode *now = model.GetNextTreeItem(TVI_ROOT, 5);
+    QCOMPARE(now ? model.GetItemText(now->item, 0) : QString(), focusAfter);
+    if (rows.contains(u"c"_s))
+        QCOMPARE(model.SelectedItems(), QList<int>{nodes[u"c"_s]->item});
+    else
+        QVERIFY(model.SelectedItems().isEmpty());
+    // A child added last goes after the last child that stayed, and its row after theirs.
+    for (const QString &parent : {u"a"_s, u"b"_s}) {
+        if (!nodes.contains(parent))
+            continue;
+        ReportTreeNode *added = model.InsertTreeItem(parent + u"-new"_s, -1, -1, -1, nodes[parent], TVI_LAST);
+        QCOMPARE(nodes[parent]->lastChild, added);
+        ReportTreeNode *last = nodes[parent]->firstChild;
+        while (last->nextSibling)
+            last = last->nextSibling;
+        QCOMPARE(last, added);
+        const QList<int> kept = model.GetRowOrder();
+        model.ClearRowOrder();
+        QCOMPARE(kept, model.GetRowOrder());
+    }
+    QVERIFY(!model.DeleteTreeItems({}));
 }
 
 void ReportModelTest::deleteAllItemsNotifiesInOrder_data()

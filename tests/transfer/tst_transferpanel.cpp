@@ -68,6 +68,7 @@ private slots:
     void onlyAFailedStartIsSaid_data();
     void onlyAFailedStartIsSaid();
     void cancelAndClear();
+    void clearFinishedKeepsRunningRowsAndTheirSites();
     void menuFollowsTheRow();
     void pauseAndResumeFromTheRow();
     void unknownFileDialogChoices();
@@ -253,6 +254,40 @@ void TransferPanelTest::cancelAndClear()
     QVERIFY(m_panel->RunCommand(Menu::Clear, serial));
     QVERIFY(!m_panel->Row(serial));
     QCOMPARE(m_panel->List()->Model().GetItemCount(), 0);
+}
+
+// Clear Finished takes every ended row at once, and a site only when none
+// of its rows is left; the rows that stay keep their cells.
+void TransferPanelTest::clearFinishedKeepsRunningRowsAndTheirSites()
+{
+    QList<FakeOperation *> operations;
+    for (const QString &host : {u"a.example"_s, u"a.example"_s, u"b.example"_s, u"a.example"_s}) {
+        operations.append(new FakeOperation(CTalOperation::HttpKind, host));
+        operations.last()->SetLocal(u"/tmp"_s, u"file%1.bin"_s.arg(operations.size()));
+        QVERIFY(m_panel->AddTransfer(operations.last()));
+    }
+    const quint32 running = operations.at(1)->GetSerial();
+    operations.at(0)->Finish();
+    operations.at(2)->Fail(u"gone"_s);
+    operations.at(3)->Finish();
+    ReportModel &model = m_panel->List()->Model();
+    QCOMPARE(model.GetItemCount(), 6);
+    const QString state = cell(running, TransferCells::State);
+
+    QVERIFY(m_panel->RunCommand(Menu::ClearFinished, 0));
+    QCOMPARE(m_panel->Serials(), QList<quint32>{running});
+    QStringList rows;
+    for (int row = 0; row < model.RowCount(); ++row)
+        rows << model.GetItemText(model.RowToItem(row), 0);
+    QCOMPARE(rows, (QStringList{u"a.example"_s, u"file2.bin"_s}));
+    QCOMPARE(model.GetItemData(model.RowToItem(1)), qintptr(running));
+    QCOMPARE(cell(running, TransferCells::State), state);
+
+    // The row left still finishes and clears as before.
+    operations.at(1)->Finish();
+    QVERIFY(m_panel->RunCommand(Menu::ClearFinished, 0));
+    QVERIFY(m_panel->Serials().isEmpty());
+    QCOMPARE(model.GetItemCount(), 0);
 }
 
 void TransferPanelTest::menuFollowsTheRow()
