@@ -8,6 +8,7 @@
 #include "core/DownloadsOptions.h"
 #include "core/PostErrorMsg.h"
 #include "core/RecordPost.h"
+#include "core/StatusMsg.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
@@ -56,6 +57,8 @@ constexpr LResult HoldsNothing = 11;
 const QString InvalidNameCharacters = QStringLiteral("\\/:*?\"<>|");
 constexpr int BusyOn = 1;
 constexpr int BusyOff = 0;
+// The task bar's picture of an FTP window.
+constexpr int FtpTaskImage = 4;
 
 CFtpFileManager::LocalViewMaker &LocalMaker()
 {
@@ -247,6 +250,8 @@ void CFtpFileManager::RefreshFrameState()
     url->SetDateCreated(now);
     url->SetLastActive(now);
     SetAddressBarUrl(url);
+    if (m_ftpMode && HasConnection())
+        ReportTaskStatus(m_serverFolder);
     ShowBusy(m_busy);
     setFocus();
 }
@@ -305,6 +310,7 @@ void CFtpFileManager::OnConnected(std::shared_ptr<Platform::FtpClient> client, c
     const bool resume = !m_listingRoot || !m_currentFolder.isEmpty();
     const QString folder = resume ? m_currentFolder : FtpViewRules::InitialPath(m_login.GetHost());
     QTreeWidgetItem *item = m_listingRoot ? nullptr : FindItemByPath(m_listingPath);
+    ReportTaskStatus(folder);
     emit connectFinished(true);
     if (RequestFtpList(folder, item))
         m_connected = true;
@@ -401,6 +407,7 @@ void CFtpFileManager::OnListed(const ListResult &result)
     SetStatus(result.listed ? QStringLiteral("%1 %2 %3").arg(count).arg(GetLangString(Text::FtpFiles), SizeText(bytes))
                             : none);
     SendStatusOption2(m_serverName, m_serverName, 7, true);
+    ReportTaskStatus(m_serverFolder);
     if (!item)
         parent->setExpanded(true);
     emit listingFinished(result.folder, result.listed);
@@ -582,6 +589,22 @@ void CFtpFileManager::SetStatus(const QString &text)
 {
     m_status = text;
     SendStatusOption(text, QString(), 0, true);
+}
+
+void CFtpFileManager::ReportTaskStatus(const QString &serverFolder)
+{
+    // A view in the folder chooser belongs to no window.
+    const quintptr windowId = GetWebHandle()->GetId();
+    if (m_hidden || !windowId)
+        return;
+    MessageCode::StatusMsg status;
+    status.SetId(windowId);
+    status.SetIsSet(true);
+    status.SetMsg(FtpViewRules::CaptionOf(m_login) + u'\n' + serverFolder);
+    status.SetDocType(WinMsgCom::GetSiteDomain(m_serverName, true));
+    status.SetIcon(FtpTaskImage);
+    Send(WinMsgCom::TargetTaskPanel, Message::TaskPanel::WindowStatus, 0, reinterpret_cast<LParam>(&status),
+         WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
 }
 
 void CFtpFileManager::ClearItems()

@@ -137,6 +137,9 @@ private:
     void StartWorker(std::function<void()> work);
     void ShowBusy(bool busy);
     void SetStatus(const QString &text);
+    // The window's task-bar tab: the login's caption, the server folder under
+    // it, and the site that groups it with others.
+    void ReportTaskStatus(const QString &serverFolder);
     void ClearItems();
     QTreeWidgetItem *SetRoot(const QString &path);
     QTreeWidgetItem *AddEntry(QTreeWidgetItem *parent, const QString &folder, const FtpEntry &entry);

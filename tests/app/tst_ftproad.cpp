@@ -6,9 +6,12 @@
 #include "core/CRegistry.h"
 #include "core/CommandIds.h"
 #include "core/LoadExternalInfo.h"
+#include "core/messages/PanelMessages.h"
 #include "core/TalLogin.h"
 #include "options/CGeneralOptionsPage.h"
 #include "panels/CSessionFile.h"
+#include "platform/Messenger.h"
+#include "taskbar/CTaskPanel.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/MainFrameFixture.h"
@@ -52,6 +55,8 @@ private slots:
     void restoredWindowKeepsItsLogin();
 
 private:
+    // The task bar's tab texts, trimmed.
+    QStringList Tabs() const;
     // Opens a window on the server's root for the stored login of the
     // user; its view, once it lists the root.
     CFtpFileManager *OpenSite(const QString &user);
@@ -141,6 +146,15 @@ void FtpRoadTest::loginDialogOpensWindow()
     QCOMPARE(list->first().GetHost(), u"ftp://127.0.0.1"_s);
     QCOMPARE(list->first().GetUsername(), user);
     QCOMPARE(list->first().GetPort(), m_server.port());
+}
+
+QStringList FtpRoadTest::Tabs() const
+{
+    const CTaskCtrl *bar = m_fixture.frame()->GetTaskPanel()->TaskBar();
+    QStringList tabs;
+    for (int tab = 0; tab < bar->count(); ++tab)
+        tabs << bar->tabText(tab).trimmed();
+    return tabs;
 }
 
 CFtpFileManager *FtpRoadTest::OpenSite(const QString &user)
@@ -235,6 +249,10 @@ void FtpRoadTest::restoredWindowKeepsItsLogin()
     QVERIFY(!saved.join(u' ').contains(LocalFtpServer::password()));
 
     QVERIFY(m_fixture.closeAllFrames());
+    // The task bar forgets every closed window, as after the program's Close All.
+    CTaskPanel *tasks = m_fixture.frame()->GetTaskPanel();
+    QCOMPARE(Platform::Messenger::sendMessage(tasks->handle(), Message::RemoveItems, 0, 0), 1);
+    QCOMPARE(Tabs(), QStringList());
     QVERIFY(CWebManager::Instance().OpenSessionFile(session, nullptr));
     QTRY_COMPARE(int(CWebManager::Instance().GetFrameIds().size()), 1);
     auto *window = qobject_cast<CWebFrame *>(CWebManager::Instance().GetFramesSnapshot().front().GetWindow());
@@ -245,6 +263,15 @@ void FtpRoadTest::restoredWindowKeepsItsLogin()
     QCOMPARE(view->Login().GetUsername(), LocalFtpServer::userName());
     QVERIFY(!view->Login().IsAnonymous());
     QTRY_VERIFY(window->windowTitle().contains(u"[tester]"_s));
+
+    // Its task-bar tab names the site on the grouping bar and the login on the flat one.
+    QCOMPARE(tasks->GetKind(), int(CTaskCtrl::GroupingKind));
+    QTRY_VERIFY2(Tabs() == QStringList{u"127.0.0.1"_s}, qPrintable(Tabs().join(u'|')));
+    const quint32 switchKind = Message::TaskPanel::SwitchKind;
+    QCOMPARE(Platform::Messenger::sendMessage(tasks->handle(), switchKind, 0, 0), 1);
+    QCOMPARE(Tabs(), QStringList{u"ftp://"_s + site + u" [tester]"_s});
+    QCOMPARE(Platform::Messenger::sendMessage(tasks->handle(), switchKind, 0, 0), 1);
+    QCOMPARE(Tabs(), QStringList{u"127.0.0.1"_s});
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(FtpRoadTest)
