@@ -510,9 +510,19 @@ bool CTalToolbar::ShowButtonTip(int command)
     return false;
 }
 
-void CTalToolbar::OnButtonRightPress(int, const QPoint &)
+void CTalToolbar::OnButtonRightPress(int command, const QPoint &)
 {
+    // Back and Forward open their lists of pages, as a held press does.
+    if (HoldOpensDropDown(command)) {
+        OnDropDown(command);
+        return;
+    }
     Platform::Messenger::postMessage(m_notifyWnd, Message::Bars::ContextMenu, 0, 0);
+}
+
+bool CTalToolbar::HoldOpensDropDown(int command) const
+{
+    return command == Command::BackButton || command == Command::ForwardButton;
 }
 
 void CTalToolbar::RelayButtonEvent(CToolBarButton *button, QEvent *event)

@@ -75,6 +75,7 @@ public:
     QString GetButtonTip(int command) const override;
     bool ShowButtonTip(int command) override;
     void OnButtonRightPress(int command, const QPoint &globalPos) override;
+    bool HoldOpensDropDown(int command) const override;
 
 protected:
     void RelayButtonEvent(CToolBarButton *button, QEvent *event) override;

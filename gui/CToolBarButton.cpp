@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionToolButton>
+#include <QTimer>
 
 CToolBarButton::CToolBarButton(int command, Kind kind, QWidget *parent)
     : QToolButton(parent), m_command(command), m_kind(kind)
@@ -16,6 +17,9 @@ CToolBarButton::CToolBarButton(int command, Kind kind, QWidget *parent)
         setPopupMode(kind == DropDown ? MenuButtonPopup : InstantPopup);
     }
     connect(this, &QToolButton::clicked, this, [this] { emit commandClicked(m_command); });
+    m_holdTimer = new QTimer(this);
+    m_holdTimer->setSingleShot(true);
+    connect(m_holdTimer, &QTimer::timeout, this, &CToolBarButton::OnHeld);
 }
 
 QRect CToolBarButton::ArrowRect() const
@@ -47,6 +51,24 @@ void CToolBarButton::mousePressEvent(QMouseEvent *event)
         return;
     }
     QToolButton::mousePressEvent(event);
+    if (m_holdOpens && event->button() == Qt::LeftButton && isDown())
+        m_holdTimer->start(style()->styleHint(QStyle::SH_ToolButton_PopupDelay, nullptr, this));
+}
+
+void CToolBarButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_holdTimer->stop();
+    QToolButton::mouseReleaseEvent(event);
+}
+
+void CToolBarButton::OnHeld()
+{
+    // A press dragged off the button is no longer held on it.
+    if (!isDown() || !isEnabled())
+        return;
+    // Up again, the release that follows clicks nothing.
+    setDown(false);
+    emit dropDownPressed(m_command);
 }
 
 void CToolBarButton::mouseDoubleClickEvent(QMouseEvent *event)

@@ -3,6 +3,7 @@
 #include <QToolButton>
 
 class QMenu;
+class QTimer;
 
 // One button of a CToolBarEx. A drop-down button has a separate arrow; a
 // whole drop-down button opens its menu from anywhere on it. The menus are
@@ -20,6 +21,10 @@ public:
     // The arrow of a drop-down button, in button coordinates; the whole
     // button for a whole drop-down one, empty for a plain one.
     QRect ArrowRect() const;
+    // A press held past the style's pop-up delay asks for the drop-down
+    // instead of a click.
+    void SetHoldOpensDropDown(bool on) { m_holdOpens = on; }
+    bool HoldOpensDropDown() const { return m_holdOpens; }
 
 signals:
     void commandClicked(int command);
@@ -30,10 +35,15 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void OnHeld();
+
     int m_command;
     Kind m_kind;
     // Only makes the style draw the arrow; it is never shown.
     QMenu *m_arrowMenu = nullptr;
+    QTimer *m_holdTimer = nullptr;
+    bool m_holdOpens = false;
 };

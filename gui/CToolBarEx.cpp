@@ -75,6 +75,7 @@ CToolBarEx::Slot CToolBarEx::MakeSlot(const TBBUTTONEX &entry, QAction *before)
         button->setChecked(true);
     }
     button->installEventFilter(this);
+    button->SetHoldOpensDropDown(HoldOpensDropDown(command));
     // Queued, so that an owner may rebuild the bar (and delete the button)
     // from any hook, a drop-down menu included.
     connect(button, &CToolBarButton::commandClicked, this, [this](int id) { OnButtonCommand(id); },
@@ -299,6 +300,11 @@ void CToolBarEx::OnButtonDoubleClick(int)
 
 void CToolBarEx::OnButtonRightPress(int, const QPoint &)
 {
+}
+
+bool CToolBarEx::HoldOpensDropDown(int) const
+{
+    return false;
 }
 
 void CToolBarEx::OnButtonCommand(int command)

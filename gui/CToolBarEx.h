@@ -108,6 +108,8 @@ public:
     virtual bool ShowButtonTip(int command);
     virtual void OnButtonDoubleClick(int command);
     virtual void OnButtonRightPress(int command, const QPoint &globalPos);
+    // Whether a press held on the button opens its drop-down.
+    virtual bool HoldOpensDropDown(int command) const;
     // Posts the command message to the main frame.
     virtual void OnButtonCommand(int command);
     // Emits dropDownRequested with the rectangle under the button.

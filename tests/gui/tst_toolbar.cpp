@@ -126,6 +126,7 @@ private slots:
     void clickPostsCommandToMainFrame();
     void dropDownAsksForMenuUnderButton();
     void rightPressAsksNotifyWindowForMenu();
+    void backAndForwardListsFromRightClickAndHold();
     void tipsFollowTextMode_data();
     void tipsFollowTextMode();
     void resetWithoutAvailableItemGivesSeparator();
@@ -456,6 +457,47 @@ void ToolbarTest::rightPressAsksNotifyWindowForMenu()
     QTRY_COMPARE(panel.count(Message::Bars::ContextMenu), 1);
     QCOMPARE(panel.received.at(0).wParam, Platform::WParam(0));
     QCOMPARE(panel.received.at(0).lParam, Platform::LParam(0));
+}
+
+// Back and Forward open their lists of pages from a right click and from a
+// press held past the pop-up delay, at the same place as from their arrows;
+// a held press clicks nothing, a short one still goes back or forward.
+void ToolbarTest::backAndForwardListsFromRightClickAndHold()
+{
+    Recorder panel;
+    CTalToolbar toolbar;
+    QVERIFY(toolbar.Init(panel.handle()) > 0);
+    toolbar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
+    QSignalSpy lists(&toolbar, &CToolBarEx::dropDownRequested);
+    for (int command : {5053, 5054}) {
+        CToolBarButton *button = toolbar.ButtonOf(command);
+        QVERIFY(button->isEnabled());
+        QSignalSpy clicks(button, &CToolBarButton::commandClicked);
+        const QPoint face(button->width() / 4, button->height() / 2);
+        QVERIFY(!button->ArrowRect().contains(face));
+
+        QTest::mousePress(button, Qt::RightButton, {}, face);
+        QTRY_COMPARE(lists.count(), 1);
+        QCOMPARE(lists.first().at(0).toInt(), command);
+        QCOMPARE(lists.takeFirst().at(1).toRect(), toolbar.GetDropDownRect(command));
+
+        QTest::mousePress(button, Qt::LeftButton, {}, face);
+        QVERIFY(lists.wait());
+        QTest::mouseRelease(button, Qt::LeftButton, {}, face);
+        QCOMPARE(lists.count(), 1);
+        QCOMPARE(lists.first().at(0).toInt(), command);
+        QCOMPARE(lists.takeFirst().at(1).toRect(), toolbar.GetDropDownRect(command));
+        QCOMPARE(clicks.count(), 0);
+
+        QTest::mouseClick(button, Qt::LeftButton, {}, face);
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(lists.count(), 0);
+    }
+    QCOMPARE(panel.count(Message::Bars::ContextMenu), 0);
+    // Other buttons keep the plain press and the bar's own menu.
+    QVERIFY(!toolbar.ButtonOf(5055)->HoldOpensDropDown());
+    QVERIFY(toolbar.ButtonOf(5053)->HoldOpensDropDown());
 }
 
 void ToolbarTest::tipsFollowTextMode_data()
