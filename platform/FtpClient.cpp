@@ -231,6 +231,7 @@ bool FtpClient::perform()
     CurlLibrary::easyGetinfo(c, CURLINFO_RESPONSE_CODE, &reply);
     m_replyCode = int(reply);
     m_lostConnection = code != CURLE_OK && !m_cancelled && isConnectionFailure(code);
+    m_offsetRefused = code == CURLE_FTP_COULDNT_USE_REST || code == CURLE_BAD_DOWNLOAD_RESUME;
     if (code == CURLE_OK)
         return true;
     m_errorText = m_cancelled ? QStringLiteral("The transfer was stopped.")
@@ -290,7 +291,7 @@ bool FtpClient::list(const QString &folder, QByteArray &lines, bool &machineRead
     return false;
 }
 
-bool FtpClient::download(const QString &path, const std::function<bool(const char *, qint64)> &sink)
+bool FtpClient::download(const QString &path, const std::function<bool(const char *, qint64)> &sink, qint64 offset)
 {
     if (hasControls(path)) {
         m_errorText = QStringLiteral("The file name holds control characters.");
@@ -302,6 +303,9 @@ bool FtpClient::download(const QString &path, const std::function<bool(const cha
     transfer.progress = &m_progress;
     setCommon();
     receiveInto(static_cast<CURL *>(m_curl), transfer);
+    if (offset > 0)
+        CurlLibrary::easySetopt(static_cast<CURL *>(m_curl), CURLOPT_RESUME_FROM_LARGE, curl_off_t(offset));
+    transfer.bytes = offset;
     m_url = urlFor(path, false);
     const bool ok = perform();
     if (transfer.failedLocally)

@@ -58,7 +58,8 @@ public:
     // its limits fails, with the limit in errorText().
     bool list(const QString &folder, QByteArray &lines, bool &machineReadable);
     // The file's bytes go to the sink; false from the sink ends the call.
-    bool download(const QString &path, const std::function<bool(const char *, qint64)> &sink);
+    // From an offset above 0 the server is asked (REST) to begin there.
+    bool download(const QString &path, const std::function<bool(const char *, qint64)> &sink, qint64 offset = 0);
     // The bytes of the reader (false on a read failure; 0 bytes at the end)
     // become the file, replacing it.
     bool upload(const QString &path, const std::function<bool(char *, qint64, qint64 &)> &reader);
@@ -78,7 +79,9 @@ public:
     using Progress = std::function<void(qint64 bytes)>;
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
+    // Stops the running call and every later one until resetCancel().
     void cancel() { m_cancelled = true; }
+    void resetCancel() { m_cancelled = false; }
     bool isCancelled() const { return m_cancelled; }
 
     QString errorText() const { return m_errorText; }
@@ -87,6 +90,9 @@ public:
     // not be made, or sending or receiving broke off), false when the
     // server refused the request with a reply of its own.
     bool lostConnection() const { return m_lostConnection; }
+    // After a failed download from an offset: the server cannot begin there
+    // (it refused REST, or the file is shorter now).
+    bool offsetRefused() const { return m_offsetRefused; }
 
     // A path made of '/'-separated names, as the URL of the session.
     QByteArray urlFor(const QString &path, bool folder) const;
@@ -106,6 +112,7 @@ private:
     QString m_errorText;
     int m_replyCode = 0;
     bool m_lostConnection = false;
+    bool m_offsetRefused = false;
     QByteArray m_url;
     QByteArray m_user;
     QByteArray m_password;

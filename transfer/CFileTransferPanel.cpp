@@ -316,6 +316,7 @@ void CFileTransferPanel::TakeFigures(const CTalOperation &operation, TransferRow
     row.bytesPerSecond = progress.bytesPerSecond;
     row.secondsLeft = progress.secondsLeft;
     row.hasProgress = progress.doneBytes > 0;
+    row.notice = operation.GetNoticeText();
     if (operation.GetState() == CTalOperation::Complete && row.totalBytes < 0)
         row.totalBytes = row.doneBytes;
     if (operation.GetState() == CTalOperation::Failed)
@@ -721,9 +722,9 @@ bool CFileTransferPanel::IsCommandEnabled(int command, quint32 serial) const
     }
 }
 
-// A row's transfer can be paused while it runs and resumed while it is
-// paused, when it is the row's own (not a later file of an FTP run) and
-// its kind of transfer can keep what it has and go on from there.
+// A row's transfer (for a file of an FTP run, the run) can be paused while
+// it runs and resumed while it is paused, when its kind of transfer can
+// keep what it has and go on from there.
 bool CFileTransferPanel::CanPause(const TransferRow &row, TransferRow::Stage stage) const
 {
     const CTalOperation *transfer = m_registry.Find(row.transfer);

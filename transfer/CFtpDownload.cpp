@@ -40,6 +40,13 @@ bool existsHere(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
+// A paused download's part is written out and seen under its name (a
+// temporary file may have none until asked for it).
+bool keepPartial(QTemporaryFile &partial)
+{
+    return !partial.fileName().isEmpty() && partial.flush();
+}
+
 } // namespace
 
 CFtpDownload::CFtpDownload(QObject *parent) : CFtpOperation(true, parent)
@@ -106,6 +113,8 @@ int CFtpDownload::DownloadFile(const QString &localFolder, const FtpItem &item)
             return cancel ? StepCancel : StepSkipped;
         }
     }
+    if (!HoldWhilePaused())
+        return StepCancel;
     QTemporaryFile partial(localFolder + u'/' + localName.left(100) + QStringLiteral(".XXXXXX.part"));
     if (!partial.open()) {
         Fail(local, remote, partial.errorString());
@@ -113,13 +122,30 @@ int CFtpDownload::DownloadFile(const QString &localFolder, const FtpItem &item)
     }
     BeginFile(local, remote, item.size);
     qint64 bytes = 0;
-    const bool received = Client().download(remote, [&](const char *data, qint64 size) {
+    const auto sink = [&](const char *data, qint64 size) {
         if (partial.write(data, size) != size)
             return false;
         bytes += size;
         SetBytes(bytes);
         return true;
-    });
+    };
+    bool received = Client().download(remote, sink);
+    // A pause ends the transfer; the resume asks the server for the rest.
+    while (!received && !IsAbort()) {
+        if (bytes > 0 && Client().offsetRefused()) {
+            // Appending at an offset the server did not take would corrupt the file.
+            if (!partial.resize(0) || !partial.seek(0)) {
+                Fail(local, remote, partial.errorString());
+                return StepFailed;
+            }
+            bytes = 0;
+            SetBytes(0);
+            Notice(QStringLiteral("The server cannot resume a file: it comes again from the beginning."));
+        } else if (!IsPauseRequested() || !keepPartial(partial) || !HoldWhilePaused()) {
+            break;
+        }
+        received = Client().download(remote, sink, bytes);
+    }
     if (IsAbort())
         return StepCancel;
     if (!received || !partial.flush()) {

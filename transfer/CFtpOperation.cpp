@@ -54,8 +54,7 @@ CFtpOperation::~CFtpOperation()
 {
     if (m_thread) {
         m_abort = true;
-        if (m_client)
-            m_client->cancel();
+        CancelClient();
         {
             QMutexLocker locker(&m_questionLock);
             m_questionWake.wakeAll();
@@ -174,13 +173,77 @@ bool CFtpOperation::Start()
     return true;
 }
 
+bool CFtpOperation::Pause()
+{
+    if (!CanPause() || GetState() != Running)
+        return false;
+    // The worker halts at its next block and tells the state.
+    m_pauseRequested = true;
+    CancelClient();
+    return true;
+}
+
+bool CFtpOperation::Resume()
+{
+    if (GetState() != Paused || m_abort)
+        return false;
+    {
+        QMutexLocker locker(&m_pauseLock);
+        m_pauseRequested = false;
+        m_pauseWake.wakeAll();
+    }
+    SetState(Running);
+    return true;
+}
+
+void CFtpOperation::CancelClient()
+{
+    QMutexLocker locker(&m_pauseLock);
+    if (m_client)
+        m_client->cancel();
+    m_pauseWake.wakeAll();
+}
+
+bool CFtpOperation::HoldWhilePaused()
+{
+    QMutexLocker locker(&m_pauseLock);
+    if (m_pauseRequested && !m_abort) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (GetState() != Running)
+                    return;
+                PollBytes();
+                SetState(Paused);
+            },
+            Qt::QueuedConnection);
+        while (m_pauseRequested && !m_abort)
+            m_pauseWake.wait(&m_pauseLock);
+    }
+    if (m_abort)
+        return false;
+    // Under the lock: a stop that comes later cancels the next call again.
+    m_client->resetCancel();
+    return true;
+}
+
+void CFtpOperation::Notice(const QString &text)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            SetNoticeText(text);
+            ReportProgress();
+        },
+        Qt::QueuedConnection);
+}
+
 bool CFtpOperation::Stop()
 {
     if (IsEnded())
         return false;
     m_abort = true;
-    if (m_client)
-        m_client->cancel();
+    CancelClient();
     {
         QMutexLocker locker(&m_questionLock);
         m_questionWake.wakeAll();
@@ -198,7 +261,11 @@ void CFtpOperation::PollBytes()
 
 void CFtpOperation::RunInThread()
 {
-    if (!m_client->connect()) {
+    bool connected = m_client->connect();
+    // A pause while connecting holds the run before it begins.
+    while (!connected && IsPauseRequested() && HoldWhilePaused())
+        connected = m_client->connect();
+    if (!connected) {
         const QString error = m_client->errorText();
         QMetaObject::invokeMethod(this, [this, error] { OnRunEnded(false, false, error); }, Qt::QueuedConnection);
         return;
@@ -315,6 +382,7 @@ void CFtpOperation::BeginFile(const QString &localPath, const QString &remotePat
     QMetaObject::invokeMethod(
         this,
         [this, localPath, remotePath] {
+            SetNoticeText(QString());
             ShowFile(localPath, remotePath);
             emit fileBegun(this, localPath, remotePath);
         },

@@ -35,8 +35,9 @@ struct FtpItem
 // and one folder, on a worker thread of its own. Files that exist already at
 // the destination are asked about (yes to all, yes, no, no to all, cancel);
 // every file is reported as it begins and ends. A stop ends the run after
-// the current block and deletes the partial file. One file that fails is
-// reported and the run goes on.
+// the current block and deletes the partial file. A download pauses at the
+// current block, keeping the partial file, and resumes where it halted. One
+// file that fails is reported and the run goes on.
 class CFtpOperation : public CTalOperation
 {
     Q_OBJECT
@@ -80,10 +81,10 @@ public:
     bool IsSameHost(const CFtpOperation &other) const;
 
     bool Start() override;
-    bool Pause() override { return false; }
-    bool Resume() override { return false; }
+    bool Pause() override;
+    bool Resume() override;
     bool Stop() override;
-    bool CanPause() const override { return false; }
+    bool CanPause() const override { return IsDownload(); }
 
     QList<FileReport> GetReports() const { return m_reports; }
 
@@ -107,6 +108,12 @@ protected:
 
     // Worker-thread helpers.
     bool IsAbort() const { return m_abort.load(); }
+    bool IsPauseRequested() const { return m_pauseRequested.load(); }
+    // Waits while a pause holds the run, then lets the connection work
+    // again; false when the run stopped instead.
+    bool HoldWhilePaused();
+    // The row tells the user, until the next file begins.
+    void Notice(const QString &text);
     Platform::FtpClient &Client() { return *m_client; }
     bool ConnectClient();
     // Asks about an existing file unless an earlier answer covers it; true
@@ -131,6 +138,8 @@ private:
     void ShowFile(const QString &localPath, const QString &remotePath);
     void RunInThread();
     void OnRunEnded(bool connected, bool cancelled, const QString &error);
+    // Ends the connection's running call and wakes a paused worker.
+    void CancelClient();
     // Runs the question on the GUI thread and waits for its answer, or
     // answers whenStopped once the run stops.
     int AskOnGui(const std::function<int()> &ask, int whenStopped);
@@ -141,6 +150,10 @@ private:
     std::unique_ptr<Platform::FtpClient> m_client;
     CFileTransferThread *m_thread = nullptr;
     std::atomic<bool> m_abort{false};
+    std::atomic<bool> m_pauseRequested{false};
+    // Orders a pause's or a stop's cancel against the worker's reset of it.
+    QMutex m_pauseLock;
+    QWaitCondition m_pauseWake;
     std::atomic<qint64> m_doneBytes{0};
     std::atomic<qint64> m_totalBytes{-1};
     // The answer that covers the files still to come: 0 ask, 1 replace all, -1 keep all.

@@ -83,6 +83,9 @@ public:
     Progress GetProgress() const { return m_progress; }
     // Why it failed; empty unless failed (or a start was refused).
     QString GetErrorText() const { return m_errorText; }
+    // What a running transfer says about its file besides the figures (it
+    // had to begin again); empty when nothing.
+    QString GetNoticeText() const { return m_noticeText; }
 
     // Open the file with the desktop once the download is complete.
     bool IsOpenWhenDone() const { return m_openWhenDone; }
@@ -130,6 +133,7 @@ protected:
     void SetRemoteUrl(const QUrl &url) { m_url = url; }
     void SetDownload(bool download) { m_download = download; }
     void SetErrorText(const QString &text) { m_errorText = text; }
+    void SetNoticeText(const QString &text) { m_noticeText = text; }
 
     // Moves to a state and tells the listeners; an end also emits finished.
     void SetState(State state);
@@ -163,6 +167,7 @@ private:
     QUrl m_url;
     QDateTime m_startTime;
     QString m_errorText;
+    QString m_noticeText;
     bool m_openWhenDone = false;
     bool m_overwrite = false;
     Progress m_progress;

@@ -74,6 +74,8 @@ QString StateText(const TransferRow &row)
         const int prefix = row.IsDownload() ? Text::DownloadPrefix : Text::UploadPrefix;
         return GetLangString(prefix) + QStringLiteral(": ") + row.info;
     }
+    if (!row.notice.isEmpty())
+        return sizeOfBytes(row.doneBytes) + QStringLiteral(" - ") + row.notice;
     return sizeOfBytes(row.doneBytes);
 }
 

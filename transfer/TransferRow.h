@@ -36,6 +36,8 @@ struct TransferRow
     qint64 modified = 0;
     // What the transfer says while no bytes flow, or why it failed.
     QString info;
+    // What the transfer says about its file while bytes flow (it began again).
+    QString notice;
     // Bytes are flowing: the figures apply, not the message.
     bool hasProgress = false;
     bool openWhenDone = false;

@@ -8,7 +8,7 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import BufferedIteratorProducer, FTPHandler, TLS_DTPHandler, TLS_FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
-root, rate, mode, listing = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+root, rate, mode, listing, rest = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
 authorizer = DummyAuthorizer()
 authorizer.add_user("tester", "secret", root, perm="elradfmwMT")
 authorizer.add_anonymous(root)
@@ -26,8 +26,8 @@ else:
 
     class Handler(TLS_FTPHandler):
         dtp_handler = DataHandler
-        certfile = sys.argv[5]
-        keyfile = sys.argv[6]
+        certfile = sys.argv[6]
+        keyfile = sys.argv[7]
         tls_control_required = True
         tls_data_required = True
 
@@ -62,7 +62,16 @@ if listing != "real":
 
     handler = EndlessListing
 
+if rest == "refused":
+    class NoRestart(handler):
+        def ftp_REST(self, line):
+            self.respond("502 REST not implemented.")
+
+    handler = NoRestart
+
 handler.authorizer = authorizer
+# The log tells where a transfer began.
+handler.log_cmds_list = handler.log_cmds_list + ["REST"]
 if rate > 0 and mode == "plain":
     class Throttled(ThrottledDTPHandler):
         read_limit = rate
@@ -93,14 +102,15 @@ bool LocalFtpServer::start(const QString &root, Tls tls, int bytesPerSecond)
                             : m_listing == EndlessLine ? QStringLiteral("line")
                                                        : QStringLiteral("real");
     QStringList arguments{root, QString::number(bytesPerSecond)};
+    const QString rest = m_restRefused ? QStringLiteral("refused") : QStringLiteral("taken");
     if (tls == NoTls) {
-        arguments << QStringLiteral("plain") << listing;
+        arguments << QStringLiteral("plain") << listing << rest;
     } else {
         if (!m_certificatesMade && !(m_certificatesMade = m_certificates.make())) {
             m_error = m_certificates.errorText();
             return false;
         }
-        arguments << (tls == ImplicitTls ? QStringLiteral("implicit") : QStringLiteral("explicit")) << listing
+        arguments << (tls == ImplicitTls ? QStringLiteral("implicit") : QStringLiteral("explicit")) << listing << rest
                   << m_certificates.certificateFile() << m_certificates.keyFile();
     }
     if (!m_server.start(QStringLiteral("FTP server"), m_dir.filePath(QStringLiteral("ftpserver.py")), kScript,

@@ -30,12 +30,16 @@ public:
     bool start(const QString &root, Tls tls = NoTls, int bytesPerSecond = 0);
     void stop();
     void setListing(Listing listing) { m_listing = listing; }
+    // A server that cannot begin a download at an offset (REST refused).
+    // Takes effect at the next start.
+    void setRestRefused(bool refused) { m_restRefused = refused; }
 
     quint16 port() const { return m_server.port(); }
     QString caFile() const { return m_certificates.caFile(); }
     QString errorText() const { return m_error; }
     // The server's log so far: a line for each change it made (DELE, RMD,
-    // MKD, RNFR, RNTO) and each folder it entered (CWD), with its path.
+    // MKD, RNFR, RNTO), each folder it entered (CWD), each offset a download
+    // was asked to begin at (REST) and each transfer's end (RETR, STOR).
     QString log();
 
     static QString userName() { return QStringLiteral("tester"); }
@@ -49,4 +53,5 @@ private:
     QString m_error;
     QString m_log;
     Listing m_listing = RealListing;
+    bool m_restRefused = false;
 };

@@ -1,4 +1,5 @@
 #include "tests/common/FileBytes.h"
+#include "tests/common/LocalFtpServer.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
@@ -20,11 +21,13 @@
 #include "core/RecordPost.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
+#include "core/TalLogin.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "platform/Messenger.h"
 #include "transfer/CDownloadStatusDlg.h"
 #include "transfer/CFileTransferPanel.h"
+#include "transfer/CFtpDownload.h"
 #include "transfer/CHttpDownload.h"
 #include "transfer/CNewDownloadDlg.h"
 #include "transfer/CUnknownFileDlg.h"
@@ -35,6 +38,7 @@
 #include "transfer/TransferNotice.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +75,8 @@ private slots:
     void clearFinishedKeepsRunningRowsAndTheirSites();
     void menuFollowsTheRow();
     void pauseAndResumeFromTheRow();
+    void ftpPauseAndResumeFromTheRow_data();
+    void ftpPauseAndResumeFromTheRow();
     void unknownFileDialogChoices();
     void defaultFolderIsOfferedBeforeItExists();
     void newDownloadTakesItsAnswers();
@@ -364,6 +370,62 @@ void TransferPanelTest::pauseAndResumeFromTheRow()
     QCOMPARE(ReadFileBytes(m_panel->Row(serial)->local), body);
     QCOMPARE(server.requestsFor("/large.bin").last().headers.value("range"),
              "bytes=" + QByteArray::number(kept) + '-');
+}
+
+void TransferPanelTest::ftpPauseAndResumeFromTheRow_data()
+{
+    QTest::addColumn<bool>("restRefused");
+    QTest::newRow("the server resumes") << false;
+    QTest::newRow("the server cannot resume") << true;
+}
+
+// An FTP download pauses from its row and keeps its partial file; Resume
+// asks the server for the rest (REST at the kept size) and appends it. A
+// server that cannot resume sends the file again from its beginning into
+// the emptied partial file, and the row says so. The file arrives whole.
+void TransferPanelTest::ftpPauseAndResumeFromTheRow()
+{
+    QFETCH(bool, restRefused);
+    QTemporaryDir serverRoot;
+    const QByteArray body = SampleBody(1 << 20);
+    QVERIFY(WriteFileBytes(serverRoot.filePath(u"large.bin"_s), body));
+    LocalFtpServer server;
+    server.setRestRefused(restRefused);
+    QVERIFY2(server.start(serverRoot.path(), LocalFtpServer::NoTls, 128 * 1024), qPrintable(server.errorText()));
+    WinMsgCom::TalProperties::FtpLogin login;
+    login.SetFtpHost(u"127.0.0.1"_s);
+    login.SetPort(server.port());
+    login.SetAnonymous(false);
+    login.SetUsername(LocalFtpServer::userName());
+    login.SetPassword(LocalFtpServer::password());
+    QTemporaryDir folder;
+    auto *download = new CFtpDownload;
+    const FtpItem item{.location = u"/"_s, .name = u"large.bin"_s, .size = body.size(), .localName = {}};
+    download->Init(login, folder.path(), {item}, true);
+    const quint32 serial = download->GetSerial();
+    QVERIFY(m_panel->AddTransfer(download));
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->Row(serial) && m_panel->Row(serial)->doneBytes > 100000, 20000);
+
+    QVERIFY(m_panel->IsCommandEnabled(Pause, serial));
+    QVERIFY(!m_panel->IsCommandEnabled(Resume, serial));
+    QVERIFY(m_panel->RunCommand(Pause, serial));
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->Row(serial)->stage, TransferRow::Paused, 10000);
+    const qint64 kept = m_panel->Row(serial)->doneBytes;
+    QVERIFY(kept > 0 && kept < body.size());
+    const QStringList parts = QDir(folder.path()).entryList({u"*.part"_s}, QDir::Files | QDir::Hidden);
+    QCOMPARE(parts.size(), 1);
+    QCOMPARE(ReadFileBytes(folder.filePath(parts.first())), body.left(kept));
+    QVERIFY(m_panel->IsCommandEnabled(Resume, serial));
+    QVERIFY(!m_panel->IsCommandEnabled(Pause, serial));
+
+    QVERIFY(m_panel->RunCommand(Resume, serial));
+    if (restRefused)
+        QTRY_VERIFY_WITH_TIMEOUT(cell(serial, TransferCells::State).contains(u"from the beginning"_s), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->Row(serial)->stage, TransferRow::Done, 30000);
+    QCOMPARE(ReadFileBytes(folder.filePath(u"large.bin"_s)), body);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"large.bin"_s});
+    const QString asked = u"REST %1 %2"_s.arg(kept).arg(restRefused ? 502 : 350);
+    QVERIFY2(server.log().contains(asked), qPrintable(server.log()));
 }
 
 void TransferPanelTest::unknownFileDialogChoices()
