@@ -1,0 +1,234 @@
+// The history at 1,000, 10,000 and 100,000 entries, spread over a year of
+// days and 5,000 sites, offscreen:
+// - the by-visits and this-session views of the history panel's tree (their
+//   first 1,000 rows), against a floor in the same run: a plain scan of
+//   every entry (its visits and title) and a plain QTreeWidget showing
+//   1,000 of them with one shared icon;
+// - the close: the store's save at the main frame's exit and the writing of
+//   the history database, untouched and after one visit, against the same
+//   steps with an empty history (the empty close); and the read of the same
+//   database at the start, for comparison.
+// Arms alternate in every round; each line gives the medians with the
+// median and the range of the per-round ratios and N.
+// Goal: the views within 3x the plain scan, growing linearly; the close
+// within 1.5x the empty close.
+// Options: --rounds N (default 5), --sizes 1000,10000,100000.
+
+#include "bench/RoundStats.h"
+#include "core/CDatabaseManager.h"
+#include "core/HistoryOptions.h"
+#include "core/TalUrl.h"
+#include "core/TargetWindows.h"
+#include "core/XmlLine.h"
+#include "core/messages/MainFrameMessages.h"
+#include "panels/CHistoryManager.h"
+#include "panels/CHistoryTree.h"
+#include "platform/MessageReceiver.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kSites = 5000;
+constexpr int kDays = 360;
+constexpr int kShown = 1000;
+
+XmlObj::Lines Document(int entries)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    XmlObj::Lines lines;
+    lines.Insert(QStringLiteral("<program name=\"Taliro Pro\">"), -1);
+    lines.Insert(QStringLiteral("<database id=\"history\">"), -1);
+    for (int i = 0; i < entries; ++i) {
+        WinMsgCom::TalUrl page;
+        page.SetId(i + 1);
+        page.SetHref(QStringLiteral("https://www.site%1.example/articles/%2/index.html").arg(i % kSites).arg(i));
+        page.SetLabel(QStringLiteral("Article %1 on things").arg(i % 7919));
+        page.SetDomain(QStringLiteral("site%1.example").arg(i % kSites));
+        page.SetHits(1 + (i * 37) % 101);
+        const qint64 when = now - qint64(i % kDays) * 86400 - (i / kDays) % 86000;
+        page.SetDateCreated(when);
+        page.SetLastActive(when);
+        QString line;
+        page.Write(line, QStringLiteral("url"));
+        lines.Insert(line, -1);
+    }
+    lines.Insert(QStringLiteral("</database>"), -1);
+    lines.Insert(QStringLiteral("</program>"), -1);
+    return lines;
+}
+
+// Answers the tree's requests as the main frame does.
+class FrameStandIn : public Platform::MessageReceiver
+{
+public:
+    FrameStandIn()
+    {
+        createHandle();
+        WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, handle());
+    }
+    ~FrameStandIn() override
+    {
+        WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, handle());
+        destroyHandle();
+    }
+
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
+    {
+        return msg == Message::MainFrame::History ? CHistoryManager::Instance().HandleRequest(wParam, lParam) : 0;
+    }
+};
+
+double Time(const std::function<bool()> &run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    return run() ? double(timer.nsecsElapsed()) / 1e6 : -1;
+}
+
+double OurView(int view)
+{
+    CHistoryTree tree;
+    tree.resize(300, 600);
+    tree.show();
+    CHistoryTree::ResetCurrentView();
+    return Time([&] {
+        tree.BuildView(view);
+        QApplication::processEvents();
+        tree.viewport()->repaint();
+        return tree.topLevelItemCount() > 0;
+    });
+}
+
+// Every entry read once, and 1,000 of them shown.
+double PlainScan()
+{
+    QTreeWidget tree;
+    tree.resize(300, 600);
+    tree.show();
+    const QIcon icon = tree.style()->standardIcon(QStyle::SP_FileIcon);
+    return Time([&] {
+        CHistoryManager::HistoryMap map;
+        CHistoryManager::Instance().GetHistoryMap(&map);
+        qint64 hits = 0;
+        qsizetype letters = 0;
+        QList<QTreeWidgetItem *> rows;
+        for (const WinMsgCom::TalUrl &entry : std::as_const(map)) {
+            hits += entry.GetHits();
+            letters += entry.GetLabel().size();
+            if (rows.size() < kShown) {
+                rows.append(new QTreeWidgetItem(QStringList{entry.GetLabel()}));
+                rows.last()->setIcon(0, icon);
+            }
+        }
+        tree.addTopLevelItems(rows);
+        QApplication::processEvents();
+        tree.viewport()->repaint();
+        return hits > 0 && letters > 0;
+    });
+}
+
+// The history database holds the entries, read as a start reads it.
+bool Stored(int entries)
+{
+    CHistoryManager &store = CHistoryManager::Instance();
+    XmlObj::Lines document = Document(entries);
+    store.ResetForTest();
+    return store.LoadFrom(&document) && store.Count() == entries && store.Save(true);
+}
+
+double Read()
+{
+    CHistoryManager &store = CHistoryManager::Instance();
+    store.ResetForTest();
+    return Time([&] { return Databases().LoadDatabase(CDatabaseManager::History) && store.LoadFrom(nullptr); });
+}
+
+// What the close does with the history: the store's save at exit, then every database written.
+double Close(bool visit)
+{
+    if (Read() < 0)
+        return -1;
+    if (visit) {
+        WinMsgCom::TalUrl page;
+        page.SetHref(QStringLiteral("https://visited.example/now.html"));
+        page.SetLabel(QStringLiteral("Visited now"));
+        page.SetLastActive(QDateTime::currentSecsSinceEpoch());
+        CHistoryManager::Instance().AddUrl(page, false);
+    }
+    return Time([] {
+        CHistoryManager::Instance().SaveAtMainFrameSave(true);
+        return Databases().SaveDatabase(CDatabaseManager::All, true);
+    });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir dir;
+    qputenv("TALIRO_HOME", QFile::encodeName(dir.path()));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!Databases().InitDatabases())
+        return 1;
+    FrameStandIn frame;
+    // Every generated entry is within the days kept; this session began a month ago.
+    GetHistoryOptions().SetDaysTrack(365);
+    GetHistoryOptions().SetAutoCleanup(false);
+    CHistoryTree::SetSessionStart(QDateTime::currentSecsSinceEpoch() - 30 * 86400);
+    const int rounds = RoundsArgument(argc, argv, 5);
+    for (const int entries : SizesArgument(argc, argv, {1000, 10000, 100000})) {
+        RoundStats byVisits;
+        RoundStats session;
+        RoundStats closeUntouched;
+        RoundStats closeVisited;
+        RoundStats read;
+        for (int round = 0; round < rounds; ++round) {
+            const bool oursFirst = round % 2 == 0;
+            if (!Stored(entries))
+                return 1;
+            const double floor = oursFirst ? 0 : PlainScan();
+            const double hits = OurView(CHistoryTree::ViewByHits);
+            const double mine = OurView(CHistoryTree::ViewSessionHistory);
+            const double scan = oursFirst ? PlainScan() : floor;
+            if (!Stored(0))
+                return 1;
+            const double emptyFirst = oursFirst ? -2 : Close(false);
+            if (!Stored(entries))
+                return 1;
+            const double untouched = Close(false);
+            const double readMs = Read();
+            const double visited = Close(true);
+            if (!Stored(0))
+                return 1;
+            const double empty = oursFirst ? Close(false) : emptyFirst;
+            if (hits < 0 || mine < 0 || scan < 0 || untouched < 0 || visited < 0 || empty < 0 || readMs < 0) {
+                std::printf("%d entries: a step failed\n", entries);
+                return 1;
+            }
+            byVisits.Add(hits, scan);
+            session.Add(mine, scan);
+            closeUntouched.Add(untouched, empty);
+            closeVisited.Add(visited, empty);
+            read.Add(visited, readMs);
+        }
+        const QByteArray label = QByteArray::number(entries) + " entries: ";
+        byVisits.Print(label + "by visits / plain scan");
+        session.Print(label + "this session / plain scan");
+        closeUntouched.Print(label + "close untouched / empty");
+        closeVisited.Print(label + "close after a visit / empty");
+        read.Print(label + "close after a visit / read");
+    }
+    return 0;
+}
