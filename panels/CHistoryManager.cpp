@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <numeric>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -101,8 +102,19 @@ bool CHistoryManager::LoadFrom(XmlObj::Lines *document)
         return true;
     if (!Parse(lines, GetBeginTag(), GetEndTag()))
         return false;
+    // Read from a document of its own, the entries are not in the history database yet.
+    if (document)
+        m_changed = true;
     if (RemoveOlderThan(CleanUpCutOff(GetHistoryOptions().GetDaysTrack(), QDateTime::currentSecsSinceEpoch())) > 0)
-        IXmlParser::Save(nullptr, lines, GetBeginTag(), GetEndTag(), GetItemPrefix());
+        WriteSection(lines);
+    return true;
+}
+
+bool CHistoryManager::WriteSection(XmlObj::Lines *document)
+{
+    if (!IXmlParser::Save(nullptr, document, GetBeginTag(), GetEndTag(), GetItemPrefix()))
+        return false;
+    m_changed = false;
     return true;
 }
 
@@ -123,6 +135,7 @@ int CHistoryManager::RemoveOlderThan(qint64 cutOff)
     for (auto it = m_historyMap.begin(); it != m_historyMap.end();) {
         if (it->GetLastActive() < cutOff) {
             it = m_historyMap.erase(it);
+            m_changed = true;
             ++removed;
         } else {
             ++it;
@@ -137,7 +150,7 @@ bool CHistoryManager::DropStored(XmlObj::Lines *document, bool flush)
 {
     m_loaded = true;
     m_keepStored = false;
-    if (!IXmlParser::Save(nullptr, document, GetBeginTag(), GetEndTag(), GetItemPrefix()))
+    if (!WriteSection(document))
         return false;
     return !flush || SaveDatabase(CDatabaseManager::History, true);
 }
@@ -148,8 +161,8 @@ bool CHistoryManager::Save(bool flush)
         return false;
     if (m_keepStored)
         return true;
-    XmlObj::Lines *document = GetDatabase(CDatabaseManager::History);
-    if (!IXmlParser::Save(nullptr, document, GetBeginTag(), GetEndTag(), GetItemPrefix()))
+    // A close after a run without visits writes nothing of 100,000 entries.
+    if (m_changed && !WriteSection(GetDatabase(CDatabaseManager::History)))
         return false;
     return !flush || SaveDatabase(CDatabaseManager::History, true);
 }
@@ -172,6 +185,7 @@ bool CHistoryManager::AddUrl(const WinMsgCom::TalUrl &record, bool notify)
     if (GetHistoryOptions().IsTrackingDisabled())
         return true;
     const WinMsgCom::TalUrl kept = withoutPassword(record);
+    m_changed = true;
     auto it = m_historyMap.find(kept.GetHref());
     if (it != m_historyMap.end()) {
         it->Merge(kept, true);
@@ -187,12 +201,16 @@ bool CHistoryManager::AddUrl(const WinMsgCom::TalUrl &record, bool notify)
 
 bool CHistoryManager::RemoveUrl(const QString &href)
 {
-    return m_historyMap.remove(AddressLogin::StoredAddress(href)) > 0;
+    if (m_historyMap.remove(AddressLogin::StoredAddress(href)) == 0)
+        return false;
+    m_changed = true;
+    return true;
 }
 
 bool CHistoryManager::ClearHistory()
 {
     m_historyMap.clear();
+    m_changed = true;
     m_sessionList.clear();
     for (Platform::Hwnd window : std::as_const(registeredWindows())) {
         if (Platform::Messenger::isWindow(window))
@@ -254,6 +272,63 @@ bool CHistoryManager::GetHistoryByHits(HitList *list) const
     return true;
 }
 
+// Only the rows shown are copied and put in order: a partial sort of the
+// entries' places, not a sort of copies of all of them.
+bool CHistoryManager::GetMostVisited(FirstRows *rows) const
+{
+    if (!rows)
+        return false;
+    std::vector<const WinMsgCom::TalUrl *> entries;
+    entries.reserve(size_t(m_historyMap.size()));
+    for (const WinMsgCom::TalUrl &entry : m_historyMap)
+        entries.push_back(&entry);
+    std::vector<int> order(entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto shown = order.begin() + std::min<qsizetype>(qsizetype(order.size()), std::max(rows->limit, 0));
+    std::partial_sort(order.begin(), shown, order.end(), [&](int a, int b) {
+        const unsigned hitsA = unsigned(entries[size_t(a)]->GetHits());
+        const unsigned hitsB = unsigned(entries[size_t(b)]->GetHits());
+        if (hitsA != hitsB)
+            return hitsA > hitsB;
+        const int titles = entries[size_t(a)]->GetLabel().compare(entries[size_t(b)]->GetLabel());
+        return titles != 0 ? titles > 0 : a > b;
+    });
+    rows->rows.clear();
+    for (auto it = order.begin(); it != shown; ++it)
+        rows->rows.append(*entries[size_t(*it)]);
+    return true;
+}
+
+bool CHistoryManager::GetVisitedSince(FirstRows *rows) const
+{
+    if (!rows)
+        return false;
+    struct Keyed
+    {
+        qint64 day;
+        const WinMsgCom::TalUrl *entry;
+    };
+    std::vector<Keyed> keyed;
+    for (const WinMsgCom::TalUrl &entry : m_historyMap) {
+        if (entry.GetLastActive() >= rows->since)
+            keyed.push_back({localDay(entry.GetLastActive()).toJulianDay(), &entry});
+    }
+    const auto shown = keyed.begin() + std::min<qsizetype>(qsizetype(keyed.size()), std::max(rows->limit, 0));
+    std::partial_sort(keyed.begin(), shown, keyed.end(), [](const Keyed &a, const Keyed &b) {
+        if (a.day != b.day)
+            return a.day < b.day;
+        if (a.entry->GetLabel() != b.entry->GetLabel())
+            return a.entry->GetLabel() < b.entry->GetLabel();
+        if (a.entry->GetLastActive() != b.entry->GetLastActive())
+            return a.entry->GetLastActive() < b.entry->GetLastActive();
+        return a.entry->GetHref() < b.entry->GetHref();
+    });
+    rows->rows.clear();
+    for (auto it = keyed.begin(); it != shown; ++it)
+        rows->rows.append(*it->entry);
+    return true;
+}
+
 // Today is the day of the last visit, as in the date view: a page first seen
 // last week and visited again today is today's.
 bool CHistoryManager::GetTodayHistory(HistoryMap *map) const
@@ -301,6 +376,10 @@ Platform::LResult CHistoryManager::HandleRequest(Platform::WParam request, Platf
         return GetHistoryByHits(taken<HitList>(record)) ? 1 : 0;
     case TodayRequest:
         return GetTodayHistory(taken<HistoryMap>(record)) ? 1 : 0;
+    case MostVisitedRequest:
+        return GetMostVisited(taken<FirstRows>(record)) ? 1 : 0;
+    case VisitedSinceRequest:
+        return GetVisitedSince(taken<FirstRows>(record)) ? 1 : 0;
     case ClearRequest:
         ClearHistory();
         return 1;
@@ -361,19 +440,29 @@ void CHistoryManager::ResetForTest()
     m_loaded = false;
     m_keepStored = false;
     m_clearedBeforeLoad = false;
+    m_changed = false;
 }
 
+// The section counts as changed when what it holds is not what would be
+// written: two lines of one address, or a password kept in a line.
 bool CHistoryManager::ParseItems(XmlObj::Lines &section)
 {
+    bool asWritten = true;
     for (const QString &raw : section.GetList()) {
         const QString line = raw.trimmed();
         if (!line.startsWith(GetItemPrefix()))
             continue;
         // The shipped database holds an empty "<url />" line: no address, no entry.
         WinMsgCom::TalUrl record;
-        if (record.Read(line) && !record.GetHref().isEmpty())
-            AddUrl(record, false);
+        if (!record.Read(line) || record.GetHref().isEmpty())
+            continue;
+        const QString &href = record.GetHref();
+        const bool clean = record.GetPassword().isEmpty()
+            && (!href.contains(u'@') || AddressLogin::StoredAddress(href) == href);
+        if (!AddUrl(record, false) || !clean)
+            asWritten = false;
     }
+    m_changed = !asWritten;
     return true;
 }
 
@@ -381,9 +470,11 @@ bool CHistoryManager::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
 {
     if (!output)
         return false;
+    // Every entry was stored without a password (AddUrl): none to take out again.
+    const QString element = QStringLiteral("url");
     for (const WinMsgCom::TalUrl &entry : std::as_const(m_historyMap)) {
         QString line;
-        if (withoutPassword(entry).Write(line, QStringLiteral("url")))
+        if (entry.Write(line, element))
             output->Insert(line, -1);
     }
     return true;

@@ -44,6 +44,16 @@ public:
         QString text;
     };
 
+    // The record of requests 9 and 10: the first rows of a flat view, in its
+    // order, at most limit of them; for request 10 only the entries last
+    // visited at or after since.
+    struct FirstRows
+    {
+        int limit = 0;
+        qint64 since = 0;
+        UrlList rows;
+    };
+
     // The requests of message 2139 (wParam).
     enum Request {
         AddRequest = 0,
@@ -55,6 +65,8 @@ public:
         TodayRequest = 6,
         ClearRequest = 7,
         SearchRequestId = 8,
+        MostVisitedRequest = 9,
+        VisitedSinceRequest = 10,
     };
     // What the store posts to registered windows with 2139 (wParam).
     enum Notice { EntryChanged = 0, Cleared = 1 };
@@ -72,8 +84,9 @@ public:
     // Reads the section of the given document (the history database when
     // null), then runs the age clean-up.
     bool LoadFrom(XmlObj::Lines *document);
-    // Writes every entry into the section; with flush also the file.
-    // Nothing is written before the history has loaded.
+    // Writes every entry into the section, when they changed since it was
+    // read or written; with flush also the file. Nothing is written before
+    // the history has loaded.
     bool Save(bool flush);
     // The save of the main frame (idle and exit): the section only. At exit,
     // with automatic clean-up on, the history is emptied first.
@@ -88,6 +101,11 @@ public:
     bool GetHistoryByDate(DateList *list) const;
     bool GetHistoryByHits(HitList *list) const;
     bool GetTodayHistory(HistoryMap *map) const;
+    // The by-visits view's first rows: the most visited first, equal counts
+    // by falling title, then the later address first.
+    bool GetMostVisited(FirstRows *rows) const;
+    // The this-session view's first rows: in the date view's order.
+    bool GetVisitedSince(FirstRows *rows) const;
     int SearchHistory(UrlList *list, const QString &text) const;
 
     // The answer of message 2139 to the main frame; releases the records of
@@ -119,6 +137,7 @@ private:
     void AddSessionUrl(const WinMsgCom::TalUrl &record);
     int RemoveOlderThan(qint64 cutOff);
     bool DropStored(XmlObj::Lines *document, bool flush);
+    bool WriteSection(XmlObj::Lines *document);
 
     HistoryMap m_historyMap;
     UrlList m_sessionList;
@@ -129,4 +148,7 @@ private:
     bool m_keepStored = false;
     // Emptied before the load: the stored entries are dropped unread.
     bool m_clearedBeforeLoad = false;
+    // The entries differ from what the history section holds: only then is
+    // the section written again.
+    bool m_changed = false;
 };

@@ -264,25 +264,24 @@ bool CHistoryTree::FillBySite()
 // The most visited first; equal counts by falling title.
 bool CHistoryTree::FillByHits()
 {
-    CHistoryManager::HitList list;
-    if (!AskHistory(CHistoryManager::ByHitsRequest, list))
+    CHistoryManager::FirstRows first;
+    first.limit = MaxFlatItems;
+    if (!AskHistory(CHistoryManager::MostVisitedRequest, first))
         return false;
-    for (auto it = list.crbegin(); it != list.crend() && TopCount() < MaxFlatItems; ++it)
-        PlaceFlat(*it, Last);
+    for (const TalUrl &record : std::as_const(first.rows))
+        PlaceFlat(record, Last);
     return true;
 }
 
 bool CHistoryTree::FillSession()
 {
-    CHistoryManager::DateList list;
-    if (!AskHistory(CHistoryManager::ByDateRequest, list))
+    CHistoryManager::FirstRows first;
+    first.limit = MaxFlatItems;
+    first.since = g_sessionStart;
+    if (!AskHistory(CHistoryManager::VisitedSinceRequest, first))
         return false;
-    for (const TalUrl &record : std::as_const(list)) {
-        if (TopCount() >= MaxFlatItems)
-            break;
-        if (record.GetLastActive() >= g_sessionStart)
-            PlaceFlat(record, Last);
-    }
+    for (const TalUrl &record : std::as_const(first.rows))
+        PlaceFlat(record, Last);
     return true;
 }
 

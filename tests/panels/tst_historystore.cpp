@@ -95,7 +95,11 @@ private slots:
     void ageCleanUp_data();
     void ageCleanUp();
     void orderings();
+    void firstRowsFollowTheFullOrders_data();
+    void firstRowsFollowTheFullOrders();
     void passwordsAreNeverStored();
+    void onlyAChangedHistoryIsWrittenAgain_data();
+    void onlyAChangedHistoryIsWrittenAgain();
     void clearTellsTreesAndEmptiesTheFile();
     void sessionListIsBounded();
     void autoCleanUpRunsAtExitOnly();
@@ -346,6 +350,116 @@ void HistoryStoreTest::orderings()
     for (const TalUrl &url : byHits)
         hrefs.append(url.GetHref());
     QCOMPARE(hrefs, QStringList({u"https://c/"_s, u"https://b/"_s, u"https://a/"_s}));
+}
+
+void HistoryStoreTest::firstRowsFollowTheFullOrders_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("cut inside equal counts and titles") << 7;
+    QTest::newRow("all") << 40;
+    QTest::newRow("more than there are") << 100;
+}
+
+// The first rows of the by-visits and this-session views are the first of
+// the full orders those views were built from, ties included: the most
+// visited first, equal counts by falling title and then the later address;
+// the session's entries in the date order.
+void HistoryStoreTest::firstRowsFollowTheFullOrders()
+{
+    QFETCH(int, limit);
+    for (int i = 0; i < 40; ++i) {
+        // Few counts and titles, so that many entries tie.
+        store().AddUrl(Visit(u"https://site%1.example/"_s.arg(i, 2, 10, QChar(u'0')), u"Title %1"_s.arg(i % 3),
+                             DaysAgo(i % 4, i % 5), 1 + i % 4),
+                       false);
+    }
+    CHistoryManager::HitList byHits;
+    QVERIFY(store().GetHistoryByHits(&byHits));
+    QStringList expected;
+    for (auto it = byHits.crbegin(); it != byHits.crend() && expected.size() < limit; ++it)
+        expected.append(it->GetHref());
+    CHistoryManager::FirstRows first;
+    first.limit = limit;
+    QVERIFY(store().GetMostVisited(&first));
+    QStringList got;
+    for (const TalUrl &url : std::as_const(first.rows))
+        got.append(url.GetHref());
+    QCOMPARE(got, expected);
+
+    const qint64 since = DaysAgo(2, 0);
+    CHistoryManager::DateList byDate;
+    QVERIFY(store().GetHistoryByDate(&byDate));
+    expected.clear();
+    for (const TalUrl &url : std::as_const(byDate)) {
+        if (url.GetLastActive() >= since && expected.size() < limit)
+            expected.append(url.GetHref());
+    }
+    first.since = since;
+    QVERIFY(store().GetVisitedSince(&first));
+    got.clear();
+    for (const TalUrl &url : std::as_const(first.rows))
+        got.append(url.GetHref());
+    QCOMPARE(got, expected);
+}
+
+void HistoryStoreTest::onlyAChangedHistoryIsWrittenAgain_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<int>("entries");
+    QTest::newRow("untouched") << u"none"_s << false << 2;
+    QTest::newRow("a visit") << u"visit"_s << true << 3;
+    QTest::newRow("a revisit") << u"revisit"_s << true << 2;
+    QTest::newRow("an entry removed") << u"remove"_s << true << 1;
+    QTest::newRow("stored with a password in its address") << u"password"_s << true << 2;
+    QTest::newRow("stored twice") << u"twice"_s << true << 2;
+}
+
+// The save at every close and idle time writes the section only when the
+// entries are not what it holds; what it writes survives a restart, and a
+// line it holds unchanged stays as it was written.
+void HistoryStoreTest::onlyAChangedHistoryIsWrittenAgain()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, written);
+    QFETCH(int, entries);
+    const QString first = Line(Visit(u"https://first.example/"_s, u"First"_s, DaysAgo(1)));
+    // A form of the line that reads the same but is not what a write makes.
+    const QString asStored = QString(first).replace(u"<url "_s, u"<url kept=\"as-stored\" "_s);
+    QString second = Line(Visit(u"https://second.example/"_s, u"Second"_s, DaysAgo(2)));
+    if (change == u"password")
+        second.replace(u"https://second.example/"_s, u"https://ann:pa55word@second.example/"_s);
+    QStringList items{asStored, second};
+    if (change == u"twice")
+        items.append(second);
+    loadWith(items);
+    QCOMPARE(store().Count(), 2);
+
+    if (change == u"visit")
+        store().AddUrl(Visit(u"https://third.example/"_s, u"Third"_s, DaysAgo(0)), false);
+    else if (change == u"revisit")
+        store().AddUrl(Visit(u"https://second.example/"_s, u"Second again"_s, DaysAgo(0)), false);
+    else if (change == u"remove")
+        QVERIFY(store().RemoveUrl(u"https://second.example/"_s));
+    QVERIFY(store().SaveAtMainFrameSave(true));
+    const QStringList section = SectionItems();
+    QCOMPARE(section.contains(asStored), !written);
+    QCOMPARE(section.size(), written ? entries : items.size());
+    QVERIFY(!section.join(u'\n').contains(u"pa55word"_s) || !written);
+
+    QVERIFY(SaveDatabase(CDatabaseManager::History, true));
+    store().ResetForTest();
+    QVERIFY(Databases().LoadDatabase(CDatabaseManager::History));
+    QVERIFY(store().LoadFrom(nullptr));
+    QCOMPARE(store().Count(), entries);
+    CHistoryManager::HistoryMap map;
+    store().GetHistoryMap(&map);
+    QVERIFY(map.contains(u"https://first.example/"_s));
+    QCOMPARE(map.contains(u"https://third.example/"_s), change == u"visit");
+    if (change == u"revisit")
+        QCOMPARE(map.value(u"https://second.example/"_s).GetLabel(), u"Second again"_s);
 }
 
 void HistoryStoreTest::passwordsAreNeverStored()
