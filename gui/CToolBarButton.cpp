@@ -1,5 +1,6 @@
 #include "gui/CToolBarButton.h"
 
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
@@ -59,6 +60,16 @@ void CToolBarButton::mouseReleaseEvent(QMouseEvent *event)
 {
     m_holdTimer->stop();
     QToolButton::mouseReleaseEvent(event);
+}
+
+void CToolBarButton::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Its right press opened the button's own list: the bars' menu stays shut.
+    if (m_holdOpens) {
+        event->accept();
+        return;
+    }
+    QToolButton::contextMenuEvent(event);
 }
 
 void CToolBarButton::OnHeld()

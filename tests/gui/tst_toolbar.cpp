@@ -25,6 +25,7 @@
 #include "tests/common/TaliroTestCase.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +34,23 @@
 #include <QtTest>
 
 namespace {
+
+// Counts the events of one type that reach the watched object.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QEvent::Type type, int &count) : m_type(type), m_count(count) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int &m_count;
+};
 
 using Recorder = MessageRecorder;
 using namespace Qt::StringLiterals;
@@ -470,6 +488,10 @@ void ToolbarTest::backAndForwardListsFromRightClickAndHold()
     toolbar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
     QSignalSpy lists(&toolbar, &CToolBarEx::dropDownRequested);
+    // The right click's menu event stays with the button: no menu of the bars over the list.
+    int barMenus = 0;
+    EventCounter counter(QEvent::ContextMenu, barMenus);
+    toolbar.installEventFilter(&counter);
     for (int command : {5053, 5054}) {
         CToolBarButton *button = toolbar.ButtonOf(command);
         QVERIFY(button->isEnabled());
@@ -478,6 +500,8 @@ void ToolbarTest::backAndForwardListsFromRightClickAndHold()
         QVERIFY(!button->ArrowRect().contains(face));
 
         QTest::mousePress(button, Qt::RightButton, {}, face);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, face, button->mapToGlobal(face));
+        QApplication::sendEvent(button, &menuEvent);
         QTRY_COMPARE(lists.count(), 1);
         QCOMPARE(lists.first().at(0).toInt(), command);
         QCOMPARE(lists.takeFirst().at(1).toRect(), toolbar.GetDropDownRect(command));
@@ -495,8 +519,13 @@ void ToolbarTest::backAndForwardListsFromRightClickAndHold()
         QCOMPARE(lists.count(), 0);
     }
     QCOMPARE(panel.count(Message::Bars::ContextMenu), 0);
+    QCOMPARE(barMenus, 0);
     // Other buttons keep the plain press and the bar's own menu.
-    QVERIFY(!toolbar.ButtonOf(5055)->HoldOpensDropDown());
+    CToolBarButton *other = toolbar.ButtonOf(5055);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), other->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(other, &menuEvent);
+    QCOMPARE(barMenus, 1);
+    QVERIFY(!other->HoldOpensDropDown());
     QVERIFY(toolbar.ButtonOf(5053)->HoldOpensDropDown());
 }
 
