@@ -198,6 +198,7 @@ bool CFtpFileManager::Open(const FtpLogin &login)
     SendViewType(13);
     SendPageStatus(GetLangString(Text::FtpConnecting) + QStringLiteral("... ") + FtpViewRules::AddressOf(m_login),
                    QString(), 7, true);
+    ReportTaskStatus(FtpViewRules::InitialPath(m_login.GetHost()));
     BuildFtpMenu();
     CFtpLoginDlgManager::UserSearch(m_login);
     Connect();
@@ -601,7 +602,10 @@ void CFtpFileManager::ReportTaskStatus(const QString &serverFolder)
     status.SetId(windowId);
     status.SetIsSet(true);
     status.SetMsg(FtpViewRules::CaptionOf(m_login) + u'\n' + serverFolder);
-    status.SetDocType(WinMsgCom::GetSiteDomain(m_serverName, true));
+    // The site is known before the server answers, and stays when it refuses the login.
+    Platform::FtpEndpoint endpoint;
+    CFtpOperation::MakeEndpoint(m_login, endpoint);
+    status.SetDocType(WinMsgCom::GetSiteDomain(endpoint.host, true));
     status.SetIcon(FtpTaskImage);
     Send(WinMsgCom::TargetTaskPanel, Message::TaskPanel::WindowStatus, 0, reinterpret_cast<LParam>(&status),
          WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);

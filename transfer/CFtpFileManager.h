@@ -138,7 +138,7 @@ private:
     void ShowBusy(bool busy);
     void SetStatus(const QString &text);
     // The window's task-bar tab: the login's caption, the server folder under
-    // it, and the site that groups it with others.
+    // it, and the site that groups it with others (from the connecting on).
     void ReportTaskStatus(const QString &serverFolder);
     void ClearItems();
     QTreeWidgetItem *SetRoot(const QString &path);

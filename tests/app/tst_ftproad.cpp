@@ -120,6 +120,8 @@ void FtpRoadTest::loginDialogOpensWindow()
 {
     QFETCH(bool, fromTray);
     QVERIFY(m_fixture.closeAllFrames());
+    CTaskPanel *tasks = m_fixture.frame()->GetTaskPanel();
+    QCOMPARE(Platform::Messenger::sendMessage(tasks->handle(), Message::RemoveItems, 0, 0), 1);
     const QString user = fromTray ? u"tray"_s : u"menu"_s;
     CFtpLoginDlgManager::SetCompact(false);
     bool newWindowOffered = false;
@@ -141,6 +143,8 @@ void FtpRoadTest::loginDialogOpensWindow()
     const QPointer<QWidget> window = CWebManager::Instance().GetFramesSnapshot().front().GetWindow();
     const QString site = u"ftp://127.0.0.1:"_s + QString::number(m_server.port());
     QTRY_VERIFY(window && window->windowTitle().contains(site));
+    // The server refuses the typed password: the tab still names the site.
+    QTRY_COMPARE(Tabs(), QStringList{u"127.0.0.1"_s});
     const QList<FtpLogin> *list = GetFtpLoginList();
     QVERIFY(list && !list->isEmpty());
     QCOMPARE(list->first().GetHost(), u"ftp://127.0.0.1"_s);
