@@ -11,6 +11,7 @@
 #include "platform/Messenger.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,7 +34,10 @@ CAutoHidePanel::CAutoHidePanel(QWidget *parent) : QDockWidget(parent)
     m_caption = new CAutoHideCaption(this);
     setTitleBarWidget(m_caption);
     setFeatures(DockWidgetClosable | DockWidgetMovable | DockWidgetFloatable);
-    connect(this, &QDockWidget::dockLocationChanged, this, [this] { UpdateRestoreSize(); });
+    connect(this, &QDockWidget::dockLocationChanged, this, [this] {
+        UpdateRestoreSize();
+        QMetaObject::invokeMethod(this, &CAutoHidePanel::TakeOwnLine, Qt::QueuedConnection);
+    });
     connect(this, &QDockWidget::topLevelChanged, this, [this] { UpdateRestoreSize(); });
     m_caption->Refresh();
 }
@@ -235,22 +239,43 @@ void CAutoHidePanel::Expand()
 
 void CAutoHidePanel::ApplyDockedSize()
 {
-    QMainWindow *frame = Frame();
     const bool strip = m_collapsed;
     if (IsDockedVertically()) {
         setMinimumSize(MinDockedExtent, 0);
         setMaximumSize(strip ? MinDockedExtent : QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        if (frame && !strip)
-            frame->resizeDocks({this}, {m_vertDocked.width()}, Qt::Horizontal);
+        ResizeInLine(strip ? int(MinDockedExtent) : m_vertDocked.width(), Qt::Horizontal);
     } else if (IsDockedHorizontally()) {
         setMinimumSize(0, MinDockedExtent);
         setMaximumSize(QWIDGETSIZE_MAX, strip ? MinDockedExtent : QWIDGETSIZE_MAX);
-        if (frame && !strip)
-            frame->resizeDocks({this}, {m_horzDocked.height()}, Qt::Vertical);
+        ResizeInLine(strip ? int(MinDockedExtent) : m_horzDocked.height(), Qt::Vertical);
     } else {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
+}
+
+// The bars beside this one at its side keep their extents, so the room this
+// bar gives up or takes goes to or comes from the page, not from them.
+void CAutoHidePanel::ResizeInLine(int extent, Qt::Orientation orientation)
+{
+    QMainWindow *frame = Frame();
+    if (!frame)
+        return;
+    const Qt::DockWidgetArea area = frame->dockWidgetArea(this);
+    QList<QDockWidget *> docks;
+    QList<int> extents;
+    for (QDockWidget *other : frame->findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other == this || other->isHidden() || other->isFloating() || frame->dockWidgetArea(other) != area)
+            continue;
+        docks.append(other);
+        extents.append(orientation == Qt::Horizontal ? other->width() : other->height());
+    }
+    // Alone at its side, a strip's largest size already narrows the side.
+    if (docks.isEmpty() && m_collapsed)
+        return;
+    docks.append(this);
+    extents.append(extent);
+    frame->resizeDocks(docks, extents, orientation);
 }
 
 // The parts go, not the content itself: a dock whose content is hidden
@@ -349,8 +374,48 @@ void CAutoHidePanel::OnHideButton()
 void CAutoHidePanel::setVisible(bool visible)
 {
     QDockWidget::setVisible(visible);
-    if (visible && !m_creating)
+    if (visible && !m_creating) {
         AutoHide(false, true, 1);
+        QMetaObject::invokeMethod(this, &CAutoHidePanel::TakeOwnLine, Qt::QueuedConnection);
+    }
+}
+
+// Bars stacked in one column at a side (or one row at the top or bottom)
+// share its width: a bar collapsing there keeps the room the others hold and
+// the page gains nothing. So a bar docked or shown where another bar stands
+// moves beside it, into a line of its own.
+void CAutoHidePanel::TakeOwnLine()
+{
+    QMainWindow *frame = Frame();
+    if (!frame || m_creating || isHidden() || isFloating())
+        return;
+    const Qt::DockWidgetArea area = frame->dockWidgetArea(this);
+    if (area == Qt::NoDockWidgetArea)
+        return;
+    if (QLayout *frameLayout = frame->layout())
+        frameLayout->activate();
+    const bool sideways = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    for (QDockWidget *other : frame->findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other == this || other->isHidden() || other->isFloating() || frame->dockWidgetArea(other) != area)
+            continue;
+        if (SharesLine(*other, sideways)) {
+            // The other bar keeps its extent; this one comes at its own.
+            const int kept = sideways ? other->width() : other->height();
+            frame->splitDockWidget(other, this, sideways ? Qt::Horizontal : Qt::Vertical);
+            frame->resizeDocks({other}, {kept}, sideways ? Qt::Horizontal : Qt::Vertical);
+            ApplyDockedSize();
+            return;
+        }
+    }
+}
+
+bool CAutoHidePanel::SharesLine(const QWidget &other, bool sideways) const
+{
+    const QRect mine = geometry();
+    const QRect theirs = other.geometry();
+    if (sideways)
+        return mine.left() <= theirs.right() && theirs.left() <= mine.right();
+    return mine.top() <= theirs.bottom() && theirs.top() <= mine.bottom();
 }
 
 void CAutoHidePanel::UpdateRestoreSize()

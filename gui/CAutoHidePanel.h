@@ -154,6 +154,9 @@ private:
     void Redock();
     void NotifyFrame();
     void BringFrameForward();
+    void TakeOwnLine();
+    void ResizeInLine(int extent, Qt::Orientation orientation);
+    bool SharesLine(const QWidget &other, bool sideways) const;
 
     Probe m_probe;
     QList<QPointer<QWidget>> m_hiddenParts;

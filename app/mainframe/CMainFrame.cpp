@@ -88,6 +88,9 @@ CMainFrame::CMainFrame(QWidget *parent)
     // The General page's "Use Current" takes the address of the active web window.
     CGeneralOptionsPage::SetCurrentUrlSource(&CSiteEntryPrompt::ActivePageAddress);
     setAcceptDrops(true);
+    // Bars dropped on one another stand beside each other, never as tabs: a
+    // bar in a tab group could not shrink to its strip on its own.
+    setDockOptions(AnimatedDocks);
 }
 
 CMainFrame::~CMainFrame()

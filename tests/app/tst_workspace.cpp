@@ -7,6 +7,7 @@
 #include "app/webwindow/CWebFrame.h"
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/CWebThread.h"
+#include "content/CSearchPanel.h"
 #include "core/ActiveWebWindow.h"
 #include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
@@ -18,12 +19,14 @@
 #include "gui/CToolbarPanel.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
+#include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/common/WhenModal.h"
 #include "tests/webview/WebEngineTestMain.h"
+#include "transfer/CFileTransferPanel.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CFindKeywordDlg.h"
 #include "webview/CWebView.h"
@@ -46,6 +49,7 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
 using Platform::LParam;
 using Platform::Messenger;
 using Platform::WParam;
@@ -86,6 +90,8 @@ private slots:
     void pageFileCommands_data();
     void pageFileCommands();
     void addressBarShowsTheActiveWindow();
+    void barsAutoHideOnEitherSide_data();
+    void barsAutoHideOnEitherSide();
 
 private:
     QList<CWebFrame *> Frames() const { return m_fixture.frames(); }
@@ -601,6 +607,83 @@ void WorkspaceTest::addressBarShowsTheActiveWindow()
     QTest::keyClick(m_frame, Qt::Key_X, Qt::AltModifier);
     QTRY_COMPARE(CWebManager::Instance().GetFrameCount(), 0);
     QTRY_COMPARE(bar->GetText(), QString());
+}
+
+void WorkspaceTest::barsAutoHideOnEitherSide_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<Qt::DockWidgetArea>("area");
+    QTest::addColumn<QString>("neighbour");
+    QTest::newRow("side panel alone on the left") << u"side"_s << Qt::LeftDockWidgetArea << QString();
+    QTest::newRow("side panel alone on the right") << u"side"_s << Qt::RightDockWidgetArea << QString();
+    QTest::newRow("transfers docked right by the side panel")
+        << u"transfers"_s << Qt::RightDockWidgetArea << u"side"_s;
+    QTest::newRow("search panel shown by the side panel on the right")
+        << u"search"_s << Qt::RightDockWidgetArea << u"side"_s;
+    QTest::newRow("side panel docked left by the transfers") << u"side"_s << Qt::LeftDockWidgetArea << u"transfers"_s;
+}
+
+// A bar docked on either side of the main window shrinks to its strip when
+// it hides itself and the desktop takes the room it gave up, also where
+// another bar, kept open, shares that side.
+void WorkspaceTest::barsAutoHideOnEitherSide()
+{
+    QFETCH(QString, bar);
+    QFETCH(Qt::DockWidgetArea, area);
+    QFETCH(QString, neighbour);
+    const auto barNamed = [this](const QString &name) -> CAutoHidePanel * {
+        if (name == QLatin1String("side"))
+            return m_frame->GetTalPanel();
+        if (name == QLatin1String("search"))
+            return m_frame->GetSearchPanel();
+        return m_frame->GetFileTransferPanel();
+    };
+    CAutoHidePanel::Probe probe;
+    probe.pointerInside = [] { return false; };
+    probe.foreground = [] { return true; };
+    probe.menuTracking = [] { return false; };
+    probe.focusWidget = [] { return nullptr; };
+    CAutoHidePanel *other = neighbour.isEmpty() ? nullptr : barNamed(neighbour);
+    if (other) {
+        other->SetProbe(probe);
+        m_frame->addDockWidget(area, other);
+        other->show();
+        if (!other->IsAutoHide())
+            other->ClickPin();
+        // Pinned open: it stays as it is while the bar beside it comes and goes.
+        other->ClickPin();
+        QTRY_VERIFY(other->width() > 100);
+    }
+    CAutoHidePanel *panel = barNamed(bar);
+    panel->SetProbe(probe);
+    m_frame->addDockWidget(area, panel);
+    panel->show();
+    if (!panel->IsAutoHide())
+        panel->ClickPin();
+    QVERIFY(panel->AutoHide(false, false, 1));
+    QTRY_VERIFY(panel->width() > 100);
+    // Beside the other bar, not above or below it in one column.
+    if (other)
+        QTRY_VERIFY(panel->geometry().right() < other->geometry().left()
+                    || other->geometry().right() < panel->geometry().left());
+    QWidget *desktop = m_frame->GetMdiClient();
+    QTRY_VERIFY(desktop->geometry().intersected(panel->geometry()).isEmpty());
+    const int open = panel->width();
+    const int desktopWidth = desktop->width();
+    const int otherWidth = other ? other->width() : 0;
+
+    QVERIFY(panel->AutoHide(true, false, 1));
+    QTRY_COMPARE(panel->width(), int(CAutoHidePanel::MinDockedExtent));
+    QTRY_COMPARE(desktop->width(), desktopWidth + open - int(CAutoHidePanel::MinDockedExtent));
+    QCOMPARE(m_frame->dockWidgetArea(panel), area);
+    if (other)
+        QCOMPARE(other->width(), otherWidth);
+
+    QVERIFY(panel->AutoHide(false, false, 1));
+    QTRY_COMPARE(panel->width(), open);
+    panel->hide();
+    if (other)
+        other->hide();
 }
 
 TALIRO_WEBENGINE_TEST_MAIN_WITH(CBrowserApplication, WorkspaceTest)
