@@ -3,6 +3,7 @@
 #include "platform/FtpClient.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 
 namespace {
 
@@ -134,6 +135,33 @@ Line parseDos(const QString &line, const QList<Token> &parts)
     return finished(entry);
 }
 
+// The number in the digits at [from, from + count); -1 when one is not a digit.
+int digits(QStringView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The "modify" fact's first 14 characters, YYYYMMDDHHMMSS, a time in UTC as
+// servers give it; invalid unless all are digits of a real date and time.
+// Read by hand: a folder of many files has as many of them.
+QDateTime modifyTime(QStringView value)
+{
+    if (value.size() < 14)
+        return {};
+    const QDate date(digits(value, 0, 4), digits(value, 4, 2), digits(value, 6, 2));
+    const QTime time(digits(value, 8, 2), digits(value, 10, 2), digits(value, 12, 2));
+    if (digits(value, 0, 4) < 0 || !date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, QTimeZone::utc());
+}
+
 } // namespace
 
 CTalFtpFileFind::CTalFtpFileFind(Platform::FtpClient *client) : m_client(client)
@@ -179,7 +207,7 @@ CTalFtpFileFind::Line CTalFtpFileFind::ParseMlsdLine(const QString &line)
                 return {};
         }
         else if (key == QLatin1String("modify"))
-            entry.modified = QDateTime::fromString(value.left(14), QStringLiteral("yyyyMMddHHmmss")).toUTC();
+            entry.modified = modifyTime(value);
     }
     if (type.isEmpty())
         return {};

@@ -116,6 +116,11 @@ void FtpListingTest::lines_data()
     QTest::newRow("mlsd folder, fractions") << true << "Type=dir;Modify=20240101000000.123;Perm=el; src"
                                             << int(Line::Entry) << "src" << true << false << qint64(0)
                                             << QDateTime(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc());
+    // A time that is not fourteen digits of a real date and time is no time.
+    for (const char *value : {"20261305140700", "2026030514070x", "202603051407", "+0260305140700", "20260305250700"})
+        QTest::addRow("mlsd modify %s", value)
+            << true << QStringLiteral("type=file;size=1;modify=%1; odd.txt").arg(QLatin1String(value)) << int(Line::Entry)
+            << "odd.txt" << false << false << qint64(1) << none;
     QTest::newRow("mlsd cdir") << true << "type=cdir;modify=20240101000000; ." << int(Line::Skip) << "" << false
                                << false << qint64(0) << none;
     QTest::newRow("mlsd pdir") << true << "type=pdir;modify=20240101000000; .." << int(Line::Skip) << "" << false
