@@ -1,6 +1,7 @@
 #include "controls/ReportModel.h"
 
 #include <QScopeGuard>
+#include <QSet>
 #include <QStringBuilder>
 #include <QRegularExpression>
 
@@ -1737,9 +1738,12 @@ bool ReportModel::DeleteTreeItems(const QList<ReportTreeNode *> &nodes)
     });
     ReportTreeNode *focused = FocusAfterDeleting(TakeFocusedItem(), doomed);
     QList<ReportTreeNode *> parents;
+    QSet<const ReportTreeNode *> seen;
     for (ReportTreeNode *node : std::as_const(tops)) {
-        if (!parents.contains(node->parent))
+        if (!seen.contains(node->parent)) {
+            seen.insert(node->parent);
             parents.append(node->parent);
+        }
     }
     for (ReportTreeNode *parent : std::as_const(parents)) {
         ReportTreeNode **link = &parent->firstChild;
