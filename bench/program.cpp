@@ -4,6 +4,8 @@
 //   start       talirolaunch URL until a top-level window titled with the page exists
 //   first start the same in a data folder never used before
 //   navigation  Alt+A, the address typed, Return, until the window title shows the page
+//   real pages  the same navigation to pages of real size (about 170 KB of text,
+//               a style sheet and pictures, none of it cached)
 //   memory      PSS of the whole process tree with 1, 5 and 10 windows of one page
 //   close       the exit signal (SIGTERM, the browser's exit command) until every
 //               process of the tree has ended (1 and 10 windows)
@@ -15,7 +17,7 @@
 // and the smallest and largest ratio.
 //
 //   xvfb-run -a env QTWEBENGINE_DISABLE_SANDBOX=1 taskset -c 6,7 bench_program
-//       [--rounds N] [--programs [LABEL=]DIR]... [--only start,first,nav,memory,close,bigdb]
+//       [--rounds N] [--programs [LABEL=]DIR]... [--only start,first,nav,realnav,memory,close,bigdb]
 //
 // --programs names a folder holding talirolaunch, taliroweb and libossaril.so
 // (default: this program's own folder); several give several variants, e.g.
@@ -27,10 +29,12 @@
 #include "core/CCryptoInterface.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -255,7 +259,75 @@ bool xdotool(const QStringList &arguments)
 
 // --- the page server --------------------------------------------------------------
 
-// Answers every request with a small page titled with its path.
+// A page of real size: about 110 KB of text, a 16 KB style sheet and five
+// pictures of 9 KB each that do not compress, about 170 KB in all. Made once,
+// the same bytes for every variant.
+struct RealPage
+{
+    static constexpr int Pictures = 5;
+
+    RealPage()
+    {
+        const QStringList words = QStringLiteral("river stone market evening letter harbour window garden "
+                                                 "winter engine valley station morning paper lantern bridge")
+                                      .split(QLatin1Char(' '));
+        QString body;
+        for (int paragraph = 0; body.size() < 110000; ++paragraph) {
+            if (paragraph % 12 == 0)
+                body += QStringLiteral("<h2 class=\"s%1\">Section %1</h2>\n").arg(paragraph / 12);
+            if (paragraph % 24 == 5)
+                body += QStringLiteral("<img class=\"p\" src=\"/asset/pic%1.png\" width=\"96\" height=\"96\">\n")
+                            .arg((paragraph / 24) % Pictures);
+            body += QStringLiteral("<p class=\"c%1\">").arg(paragraph % 40);
+            for (int word = 0; word < 90; ++word)
+                body += words.at((paragraph * 7 + word * 3) % words.size()) + QLatin1Char(' ');
+            body += QStringLiteral("</p>\n");
+        }
+        text = body.toUtf8();
+        for (int rule = 0; style.size() < 16000; ++rule)
+            style += QStringLiteral(".c%1 { margin: %2px 0; line-height: 1.%3; color: #%4; }\n"
+                                    "h2.s%1 { font-size: %5px; border-bottom: 1px solid #ccc; }\n")
+                         .arg(rule).arg(rule % 9).arg(rule % 7 + 2).arg(0x202020 + rule * 0x010203, 6, 16, QLatin1Char('0'))
+                         .arg(18 + rule % 6).toUtf8();
+        for (int i = 0; i < Pictures; ++i) {
+            // Noise, so the picture keeps its size however it is packed.
+            QImage image(56, 56, QImage::Format_RGB32);
+            quint32 seed = 2654435761u * quint32(i + 1);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    image.setPixel(x, y, seed >> 8);
+                }
+            }
+            QBuffer buffer(&pictures[i]);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        }
+    }
+
+    QByteArray html(const QByteArray &title) const
+    {
+        return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title
+               + "</title><link rel=\"stylesheet\" href=\"/asset/style.css\"></head><body><h1>" + title + "</h1>\n"
+               + text + "</body></html>";
+    }
+
+    qsizetype totalBytes() const
+    {
+        qsizetype total = html(QByteArray()).size() + style.size();
+        for (const QByteArray &picture : pictures)
+            total += picture.size();
+        return total;
+    }
+
+    QByteArray text;
+    QByteArray style;
+    QByteArray pictures[Pictures];
+};
+
+// Answers every request with a small page titled with its path; a path that
+// ends in "-real" gets the page of real size, whose style sheet and pictures
+// come from "/asset/".
 class PageServer : public QTcpServer
 {
 public:
@@ -264,27 +336,42 @@ public:
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = nextPendingConnection()) {
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                connect(socket, &QTcpSocket::readyRead, socket, [socket] { answer(socket); });
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
             }
         });
     }
 
     QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
+    const RealPage &realPage() const { return m_real; }
 
 private:
-    static void answer(QTcpSocket *socket)
+    void answer(QTcpSocket *socket) const
     {
         QByteArray request = socket->property("request").toByteArray() + socket->readAll();
         socket->setProperty("request", request);
         if (!request.contains("\r\n\r\n"))
             return;
         const QByteArray path = request.split(' ').value(1);
-        const QByteArray body = "<!DOCTYPE html><html><head><title>" + path + "</title></head><body><h1>" + path
-                                + "</h1><p>A small local page for the benchmark.</p></body></html>";
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
+        QByteArray type = "text/html; charset=utf-8";
+        QByteArray body;
+        if (path == "/asset/style.css") {
+            type = "text/css";
+            body = m_real.style;
+        } else if (path.startsWith("/asset/pic")) {
+            type = "image/png";
+            body = m_real.pictures[qBound(0, path.mid(10, 1).toInt(), RealPage::Pictures - 1)];
+        } else if (path.endsWith("-real")) {
+            body = m_real.html(path);
+        } else {
+            body = "<!DOCTYPE html><html><head><title>" + path + "</title></head><body><h1>" + path
+                   + "</h1><p>A small local page for the benchmark.</p></body></html>";
+        }
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nCache-Control: no-store\r\n"
                       "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
+
+    RealPage m_real;
 };
 
 // --- one running program -------------------------------------------------------------
@@ -642,6 +729,7 @@ private:
     bool prepare(const Variant &variant, const QString &kind);
     void startRound(int round);
     void sessionRound(int round);
+    std::optional<double> navigations(Session &session, const QString &kind);
     void closeRound(int round);
     void bigDbRound(int round);
 
@@ -689,6 +777,18 @@ void Bench::startRound(int round)
     m_start.endRound(QStringLiteral("bare"));
 }
 
+// The median of five navigations to pages whose paths end in the kind.
+std::optional<double> Bench::navigations(Session &session, const QString &kind)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        const QString path = marker(kind);
+        if (const std::optional<double> ms = session.navigate(m_server.url(path), path))
+            times.push_back(*ms);
+    }
+    return times.empty() ? std::nullopt : std::optional<double>(median(times));
+}
+
 // One session per variant: memory with 1, 5 and 10 windows, navigation, and
 // the close of 10 windows.
 void Bench::sessionRound(int round)
@@ -700,16 +800,11 @@ void Bench::sessionRound(int round)
             m_session.add(QStringLiteral("memory 1 window (MB)"), variant.label, std::nullopt);
             continue;
         }
-        if (wanted(QStringLiteral("nav"))) {
-            std::vector<double> times;
-            for (int i = 0; i < 5; ++i) {
-                path = marker(QStringLiteral("nav"));
-                if (const std::optional<double> ms = session.navigate(m_server.url(path), path))
-                    times.push_back(*ms);
-            }
-            m_session.add(QStringLiteral("navigation (ms)"), variant.label,
-                          times.empty() ? std::nullopt : std::optional<double>(median(times)));
-        }
+        if (wanted(QStringLiteral("nav")))
+            m_session.add(QStringLiteral("navigation (ms)"), variant.label, navigations(session, QStringLiteral("nav")));
+        if (wanted(QStringLiteral("realnav")))
+            m_session.add(QStringLiteral("navigation real pages (ms)"), variant.label,
+                          navigations(session, QStringLiteral("real")));
         if (wanted(QStringLiteral("memory"))) {
             serve(SettleMs);
             m_session.add(QStringLiteral("memory 1 window (MB)"), variant.label, session.pssMb());
@@ -778,7 +873,8 @@ int Bench::run()
     }
     if (!m_root.isValid() || !m_server.listen(QHostAddress::LocalHost))
         return 2;
-    if (wanted(QStringLiteral("nav")) && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("version")}) != 0) {
+    const bool navigating = wanted(QStringLiteral("nav")) || wanted(QStringLiteral("realnav"));
+    if (navigating && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("version")}) != 0) {
         out << "navigation needs xdotool (Debian package xdotool)" << Qt::endl;
         return 2;
     }
@@ -807,13 +903,14 @@ int Bench::run()
     out << "variants:";
     for (const Variant &variant : m_variants)
         out << ' ' << variant.label << (variant.bare() ? QString() : QStringLiteral(" (") + variant.folder + QLatin1Char(')'));
-    out << "; " << m_rounds << " rounds" << Qt::endl;
+    out << "; " << m_rounds << " rounds; a real page is " << m_server.realPage().totalBytes() / 1024 << " KB"
+        << Qt::endl;
     for (int round = 0; round < m_rounds; ++round) {
         if (wanted(QStringLiteral("start")) || wanted(QStringLiteral("first")))
             startRound(round);
         if (wanted(QStringLiteral("close")))
             closeRound(round);
-        if (wanted(QStringLiteral("nav")) || wanted(QStringLiteral("memory")))
+        if (navigating || wanted(QStringLiteral("memory")))
             sessionRound(round);
         if (wanted(QStringLiteral("bigdb")))
             bigDbRound(round);
@@ -821,7 +918,8 @@ int Bench::run()
     }
     m_start.print(QStringLiteral("start: ms until the page's title shows; ratio to bare in the same round"));
     m_close.print(QStringLiteral("close: ms from SIGTERM until every process of the tree ended"));
-    m_session.print(QStringLiteral("memory: PSS of the process tree; navigation: median of 5 per session; ratio to bare"));
+    m_session.print(QStringLiteral("memory: PSS of the process tree; navigation: ms from Return until the title shows, median of 5 "
+                                   "per session; ratio to bare"));
     m_big.print(QStringLiteral("big databases: ratio to the empty start of the same program in the same round"));
     return 0;
 }
