@@ -20,6 +20,7 @@
 #include "options/CDownloadsOptionsPage.h"
 #include "options/CCacheOptionsPage.h"
 #include "options/CFTPOptionsPage.h"
+#include "options/CFavoritesPage.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CHistoryOptionsPage.h"
 #include "options/CPopupControlOptionsPage.h"
@@ -89,7 +90,8 @@ CTalOptionsDlg::CTalOptionsDlg(QWidget *parent) : QDialog(parent)
     m_cachePage = new CCacheOptionsPage(this);
     m_ftpPage = new CFTPOptionsPage(this);
     m_autoCompletePage = new CAutoCompleteOptionsPage(this);
-    for (QWidget *page : std::initializer_list<QWidget *>{m_cachePage, m_ftpPage, m_autoCompletePage})
+    m_favoritesPage = new CFavoritesPage(this);
+    for (QWidget *page : std::initializer_list<QWidget *>{m_cachePage, m_ftpPage, m_autoCompletePage, m_favoritesPage})
         page->hide();
 }
 

@@ -11,6 +11,7 @@ class QDialogButtonBox;
 class QTabWidget;
 class CAutoCompleteOptionsPage;
 class CCacheOptionsPage;
+class CFavoritesPage;
 class CFTPOptionsPage;
 class CGeneralOptionsPage;
 class CSessionsPage;
@@ -90,6 +91,7 @@ public:
     CCacheOptionsPage *CachePage() const { return m_cachePage; }
     CFTPOptionsPage *FtpPage() const { return m_ftpPage; }
     CAutoCompleteOptionsPage *AutoCompletePage() const { return m_autoCompletePage; }
+    CFavoritesPage *FavoritesPage() const { return m_favoritesPage; }
 
 public slots:
     void accept() override;
@@ -123,4 +125,5 @@ private:
     CCacheOptionsPage *m_cachePage = nullptr;
     CFTPOptionsPage *m_ftpPage = nullptr;
     CAutoCompleteOptionsPage *m_autoCompletePage = nullptr;
+    CFavoritesPage *m_favoritesPage = nullptr;
 };

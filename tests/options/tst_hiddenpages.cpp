@@ -8,6 +8,7 @@
 #include "options/CAutoCompleteOptionsPage.h"
 #include "options/CCacheOptionsPage.h"
 #include "options/CFTPOptionsPage.h"
+#include "options/CFavoritesPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/options/OptionsPageProbe.h"
@@ -56,6 +57,7 @@ private slots:
     void cacheApply();
     void browseRetriesAfterNonFolder();
     void sheetHoldsPagesWithoutShowingThem();
+    void emptyPagesHoldNothing();
     void autoCompletePageCopiesRecord();
 
 private:
@@ -205,8 +207,8 @@ void HiddenPagesTest::sheetHoldsPagesWithoutShowingThem()
 {
     CTalOptionsDlg sheet;
     QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::GeneralPage));
-    const QList<QWidget *> pages{sheet.CachePage(), sheet.FtpPage(), sheet.AutoCompletePage()};
-    const QStringList titles{u"Cache"_s, u"FTP"_s, u"Auto Complete"_s};
+    const QList<QWidget *> pages{sheet.CachePage(), sheet.FtpPage(), sheet.AutoCompletePage(), sheet.FavoritesPage()};
+    const QStringList titles{u"Cache"_s, u"FTP"_s, u"Auto Complete"_s, u"Favorites"_s};
     for (int i = 0; i < pages.size(); ++i) {
         QWidget *page = pages.at(i);
         QVERIFY(page);
@@ -218,6 +220,22 @@ void HiddenPagesTest::sheetHoldsPagesWithoutShowingThem()
             QVERIFY(sheet.Pages()->tabText(tab) != titles.at(i));
     }
     sheet.EndSheet(2);
+}
+
+// The FTP and favourites pages have no controls and no record: applying
+// them changes nothing and never refuses.
+void HiddenPagesTest::emptyPagesHoldNothing()
+{
+    CTalOptionsDlg sheet;
+    const QList<COptionsPage *> pages{sheet.FtpPage(), sheet.FavoritesPage()};
+    for (COptionsPage *page : pages) {
+        QVERIFY(page);
+        QVERIFY(page->findChildren<QWidget *>().isEmpty());
+        QVERIFY(page->OnApply());
+        QVERIFY(!page->IsModified());
+    }
+    QCOMPARE(int(CFavoritesPage::IDD), 227);
+    QCOMPARE(int(CFTPOptionsPage::IDD), 199);
 }
 
 void HiddenPagesTest::autoCompletePageCopiesRecord()

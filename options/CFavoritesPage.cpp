@@ -1,0 +1,5 @@
+#include "options/CFavoritesPage.h"
+
+CFavoritesPage::CFavoritesPage(QWidget *parent) : COptionsPage(QStringLiteral("Favorites"), parent)
+{
+}
