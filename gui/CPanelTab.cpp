@@ -1,13 +1,12 @@
 #include "gui/CPanelTab.h"
 
+#include "controls/CXInfoTip.h"
 #include "controls/DialogHelpers.h"
 #include "controls/ITalInterface.h"
 #include "gui/CTipMsg.h"
 
-#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
-#include <QToolTip>
 
 #include <utility>
 
@@ -57,12 +56,14 @@ bool CPanelTab::Create(QWidget *parent, ITalInterface *owner, int placement, int
     setDrawBase(true);
     // A right click asks the owner; it goes no further up.
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // A pointer resting on a tab, no button down, shows the tab's tip.
+    setMouseTracking(true);
     DialogHelpers::SetWindowFont(this, nullptr);
     connect(this, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0)
             Ask(SelectionChanged);
     });
-    return true;
+    return createHandle() != 0;
 }
 
 void CPanelTab::SetPlacement(int placement)
@@ -99,19 +100,38 @@ int CPanelTab::Ask(int code, void *data)
 
 bool CPanelTab::event(QEvent *event)
 {
-    if (event->type() != QEvent::ToolTip)
-        return CEnTabCtrl::event(event);
-    auto *help = static_cast<QHelpEvent *>(event);
-    const int index = tabAt(help->pos());
-    MessageCode::CTipMsg tip;
-    tip.index = index;
-    if (index < 0 || m_buttonDown || Ask(TabTip, &tip) != 0 || tip.text.isEmpty()) {
-        QToolTip::hideText();
-        event->ignore();
+    // A press, or a move away from where the tip points, takes the tip away.
+    CXInfoTip::Shared()->RelayEvent(this, event);
+    // The tabs' tips are the program's own, never the style's.
+    if (event->type() == QEvent::ToolTip)
         return true;
-    }
-    QToolTip::showText(help->globalPos(), tip.text, this, tabRect(index));
-    return true;
+    return CEnTabCtrl::event(event);
+}
+
+Platform::LResult CPanelTab::messageProc(quint32 msg, Platform::WParam, Platform::LParam)
+{
+    if (msg != PendingMove)
+        return 0;
+    MoveToHover();
+    return 1;
+}
+
+// While no button is down and no tip is up, the tab under the pointer
+// shows the owner's tip after the tip's delay.
+void CPanelTab::ShowTabTip(const QPoint &point, const QPoint &globalPoint)
+{
+    CXInfoTip *tip = CXInfoTip::Shared();
+    if (tip->IsShowing())
+        return;
+    const int index = tabAt(point);
+    if (index < 0)
+        return;
+    MessageCode::CTipMsg record;
+    record.index = index;
+    if (Ask(TabTip, &record) != 0 || record.text.isEmpty())
+        return;
+    tip->SetIcon(record.icon);
+    tip->Show(record.text, &globalPoint);
 }
 
 void CPanelTab::mousePressEvent(QMouseEvent *event)
@@ -136,6 +156,7 @@ void CPanelTab::mouseReleaseEvent(QMouseEvent *event)
     m_buttonDown = false;
     if (!m_moving) {
         m_dragSource = -1;
+        m_hover = -1;
         m_lastMoved = -1;
     }
     CEnTabCtrl::mouseReleaseEvent(event);
@@ -145,18 +166,30 @@ void CPanelTab::mouseReleaseEvent(QMouseEvent *event)
 // reorders tabs by itself.
 void CPanelTab::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_buttonDown || m_moving) {
+    if (!m_buttonDown) {
+        ShowTabTip(event->position().toPoint(), event->globalPosition().toPoint());
         CEnTabCtrl::mouseMoveEvent(event);
         return;
     }
-    const int hovered = tabAt(event->position().toPoint());
-    if (hovered >= 0 && m_dragSource >= 0 && hovered != m_dragSource && hovered != m_lastMoved) {
-        m_moving = true;
-        std::pair<int, int> move(m_dragSource, hovered);
-        if (Ask(TabMoved, &move) == 0) {
-            m_lastMoved = m_dragSource;
-            m_dragSource = hovered;
-        }
-        m_moving = false;
+    if (m_moving) {
+        CEnTabCtrl::mouseMoveEvent(event);
+        return;
     }
+    m_hover = tabAt(event->position().toPoint());
+    MoveToHover();
+}
+
+void CPanelTab::MoveToHover()
+{
+    if (!m_buttonDown || m_moving)
+        return;
+    if (m_hover < 0 || m_dragSource < 0 || m_hover == m_dragSource || m_hover == m_lastMoved)
+        return;
+    m_moving = true;
+    std::pair<int, int> move(m_dragSource, m_hover);
+    if (Ask(TabMoved, &move) == 0) {
+        m_lastMoved = m_dragSource;
+        m_dragSource = m_hover;
+    }
+    m_moving = false;
 }

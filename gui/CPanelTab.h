@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/CEnTabCtrl.h"
+#include "platform/MessageReceiver.h"
 
 #include <QIcon>
 #include <QList>
@@ -14,7 +15,10 @@ class ITalInterface;
 //   1 a right click on the strip;
 //   2 a tip for the tab at the MessageCode::CTipMsg's index (0: filled);
 //   3 a drag of one tab over another, data a pair of ints (0: moved).
-class CPanelTab : public CEnTabCtrl
+// The tips show in the program's own tip, which sees every mouse message
+// of the strip. Message PendingMove runs the move of a drag in progress
+// again, towards the tab last under the pointer.
+class CPanelTab : public CEnTabCtrl, public Platform::MessageReceiver
 {
     Q_OBJECT
 
@@ -22,6 +26,7 @@ public:
     // Where the tabs sit.
     enum Placement : int { TabsTop = 10, TabsBottom = 11, TabsLeft = 12, TabsRight = 13 };
     enum Request : int { SelectionChanged = 0, RightClick = 1, TabTip = 2, TabMoved = 3 };
+    enum : quint32 { PendingMove = 2128 };
     // The picture a page gets when it has none of its own.
     static constexpr int DefaultImage = 3;
     // Tab labels are at most this long.
@@ -44,6 +49,8 @@ public:
     // cut to length with "...", trimmed.
     static QString FormatLabel(const QString &text, int length = LabelLength);
 
+    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
 protected:
     bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -52,12 +59,15 @@ protected:
 
 private:
     int Ask(int code, void *data = nullptr);
+    void ShowTabTip(const QPoint &point, const QPoint &globalPoint);
+    void MoveToHover();
 
     ITalInterface *m_owner = nullptr;
     int m_id = 0;
     int m_placement = TabsTop;
     QList<QIcon> m_images;
     int m_dragSource = -1;
+    int m_hover = -1;
     int m_lastMoved = -1;
     bool m_buttonDown = false;
     bool m_moving = false;

@@ -4,6 +4,7 @@
 #include "core/CFileProperties.h"
 #include "core/CommandIds.h"
 #include "core/PostErrorMsg.h"
+#include "core/RecordPost.h"
 #include "core/SiteIcon.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
@@ -27,6 +28,7 @@
 #include "core/HistoryOptions.h"
 #include "core/MainFrameState.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
 #include "platform/HeapTrim.h"
 #include "platform/Messenger.h"
 
@@ -557,6 +559,18 @@ bool CToolbarPanel::ShowFavouritesMenu(const QRect &buttonRect)
     return menuBar && menuBar->ShowFavoritesMenu(buttonRect.left(), buttonRect.bottom(), buttonRect.right());
 }
 
+bool CToolbarPanel::GetToolbarButtonRect(int id, QRect *rect) const
+{
+    CTalToolbar *toolbar = GetToolbar();
+    if (!rect || !toolbar)
+        return false;
+    const QRect strip = toolbar->GetDropDownRect(id);
+    if (strip.isNull())
+        return false;
+    *rect = strip;
+    return true;
+}
+
 QString CToolbarPanel::GetFavouritesFile(int id) const
 {
     CTalMenuBar2 *menuBar = GetMenuBar();
@@ -1054,7 +1068,8 @@ void CToolbarPanel::OnApplyCustomise(int kind, CustomizeToolbarParameter *parame
     m_settings.Save();
 }
 
-// The chosen picture behind every band; none when it is off or does not load.
+// The chosen picture behind every band and behind the task bar; none when
+// it is off or does not load.
 void CToolbarPanel::ApplyBackground()
 {
     const QString path = m_settings.background.enabled ? m_settings.background.GetCurrentPath() : QString();
@@ -1066,6 +1081,13 @@ void CToolbarPanel::ApplyBackground()
         host->setAutoFillBackground(!picture.isNull());
         host->setPalette(picture.isNull() ? QPalette() : BackgroundPalette(host->palette(), picture));
     }
+    // A picture that does not load leaves the task bar plain too, as the bands are.
+    const Platform::Hwnd taskPanel = GetTaskPanelHwnd();
+    if (picture.isNull()) {
+        Platform::Messenger::sendMessage(taskPanel, Message::TaskPanel::ButtonBand, 0, 0);
+        return;
+    }
+    WinMsgCom::SendRecord(taskPanel, Message::TaskPanel::ButtonBand, 1, WinMsgCom::NewTextRecord(path));
 }
 
 int CToolbarPanel::Invoke(int code, void *data)

@@ -124,6 +124,9 @@ public:
     int ShowDropDownMenu(int menuId, const QRect &buttonRect);
     // The favourites menu under a toolbar button's screen rectangle.
     bool ShowFavouritesMenu(const QRect &buttonRect);
+    // The strip under a toolbar button where its drop-down menu opens, in
+    // screen coordinates; false when the toolbar has no such button.
+    bool GetToolbarButtonRect(int id, QRect *rect) const;
     // The file of a favourites-menu item (2260-2560) and the address of a
     // favourites-menu command (7000-9000); empty when unknown.
     QString GetFavouritesFile(int id) const;

@@ -54,7 +54,7 @@ const char *const kindNames[] = {"_NoView", "_WebView", "_MultiWebView", "_SSLVi
 
 } // namespace
 
-CTaskCtrl::CTaskCtrl(bool grouping, QWidget *parent) : QTabBar(parent), m_model(grouping)
+CTaskCtrl::CTaskCtrl(bool grouping, QWidget *parent) : CEnTabCtrl(parent), m_model(grouping)
 {
     setObjectName(grouping ? QStringLiteral("TaskBarEx") : QStringLiteral("TaskBar"));
     setMovable(true);
@@ -63,6 +63,8 @@ CTaskCtrl::CTaskCtrl(bool grouping, QWidget *parent) : QTabBar(parent), m_model(
     setElideMode(Qt::ElideNone);
     setDrawBase(false);
     setIconSize(QSize(16, 16));
+    SetItemMargin(1);
+    ApplyLook();
     CTaskTabModel::SetServerErrorText(GetLangString(Text::ServerNotFound));
     connect(this, &QTabBar::tabMoved, this, &CTaskCtrl::OnTabMoved);
 }
@@ -95,9 +97,18 @@ void CTaskCtrl::SetStyle(int style, int labelLength)
         setDocumentMode(style == FlatButtons);
     } else if (style == ToggleGradient) {
         m_gradient = !m_gradient;
-        setAutoFillBackground(m_gradient);
+        ApplyLook();
     }
     SyncTabs();
+}
+
+// Drawn, each tab is filled top to bottom from its own colour, darker than
+// the button face, towards the face; the current tab from a lighter colour
+// towards a darker one.
+void CTaskCtrl::ApplyLook()
+{
+    SetDrawStyle(m_gradient, ETC_COLOR | ETC_SELECTION | ETC_GRADIENT | ETC_BACKTABS, false);
+    SetDrawMode(m_gradient ? 1 : 0);
 }
 
 // Window reports -----------------------------------------------------------
@@ -672,12 +683,12 @@ void CTaskCtrl::mousePressEvent(QMouseEvent *event)
     }
     m_pressedTab = index;
     m_dragged = false;
-    QTabBar::mousePressEvent(event);
+    CEnTabCtrl::mousePressEvent(event);
 }
 
 void CTaskCtrl::mouseReleaseEvent(QMouseEvent *event)
 {
-    QTabBar::mouseReleaseEvent(event);
+    CEnTabCtrl::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
     const int pressed = m_pressedTab;
@@ -709,7 +720,7 @@ void CTaskCtrl::contextMenuEvent(QContextMenuEvent *event)
 bool CTaskCtrl::event(QEvent *event)
 {
     if (event->type() != QEvent::ToolTip)
-        return QTabBar::event(event);
+        return CEnTabCtrl::event(event);
     auto *help = static_cast<QHelpEvent *>(event);
     const QString tip = m_pressedTab >= 0 ? QString() : TabTip(tabAt(help->pos()));
     if (tip.isEmpty())

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "controls/CEnTabCtrl.h"
 #include "taskbar/CTaskFrames.h"
 #include "taskbar/CTaskTabModel.h"
 
 #include <QIcon>
 #include <QMap>
-#include <QTabBar>
 
 #include <memory>
 #include <vector>
@@ -22,7 +22,7 @@ class SiteIcon;
 // CTaskTabModel), the tab images with their name-to-index map, the dialogue
 // with the web frames, the context menu and the commands on all windows,
 // dragging tabs to a new place and the tab tips.
-class CTaskCtrl : public QTabBar
+class CTaskCtrl : public CEnTabCtrl
 {
     Q_OBJECT
 public:
@@ -135,6 +135,8 @@ protected:
 
 private:
     void OnTabMoved(int from, int to);
+    // The drawn look while the gradient is on, the style's look otherwise.
+    void ApplyLook();
     void RestoreAll();
     void ArrangeAll(quint32 msg, Platform::LParam lParam);
     void PostToPanel(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);

@@ -7,6 +7,7 @@
 #include "core/ListEx.h"
 #include "core/MaximizeAllMode.h"
 #include "core/MessageIds.h"
+#include "core/RecordPost.h"
 #include "core/SiteIcon.h"
 #include "core/StatusMsg.h"
 #include "core/TalUrl.h"
@@ -27,8 +28,11 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMainWindow>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QStyle>
+#include <QStyleOptionToolBar>
 #include <QThread>
 #include <QToolButton>
 
@@ -46,7 +50,7 @@ constexpr WParam AllButOne = 1;
 constexpr WParam SetKind = 1;
 constexpr WParam SetGradient = 1;
 constexpr WParam ReapplyLock = 1;
-constexpr WParam ReleaseRecord = 1;
+constexpr WParam WithBackground = 1;
 constexpr LParam OwnPlacement = 1;
 // The page shown in a blank window.
 const QString blankPage = QStringLiteral("about:blank");
@@ -102,6 +106,42 @@ bool CTaskPanel::Create(QMainWindow *frame)
     LockBands(bandsLocked);
     m_idle.Start();
     return true;
+}
+
+// The toolbar's background picture (wParam 1, lParam a text record with its
+// file), which the task bar shares; wParam 0 takes it away.
+LResult CTaskPanel::OnBandBackground(WParam wParam, LParam lParam)
+{
+    if (wParam > WithBackground)
+        return 0;
+    const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> record(lParam);
+    SetBackground(wParam == WithBackground && record ? QPixmap(record->String()) : QPixmap());
+    return 1;
+}
+
+void CTaskPanel::SetBackground(const QPixmap &picture)
+{
+    m_background = picture;
+    update();
+}
+
+// The toolbar's picture fills the whole bar in place of the style's panel;
+// an unlocked bar keeps its handle.
+void CTaskPanel::paintEvent(QPaintEvent *event)
+{
+    if (m_background.isNull()) {
+        QToolBar::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.drawTiledPixmap(rect(), m_background);
+    if (!isMovable())
+        return;
+    QStyleOptionToolBar option;
+    initStyleOption(&option);
+    option.rect = style()->subElementRect(QStyle::SE_ToolBarHandle, &option, this);
+    if (option.rect.isValid())
+        style()->drawPrimitive(QStyle::PE_IndicatorToolBarHandle, &option, &painter, this);
 }
 
 void CTaskPanel::CreateBar(int kind)
@@ -279,11 +319,7 @@ LResult CTaskPanel::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
     case Panel::WindowCount:
         return m_bar->GetCount(true);
     case Panel::ButtonBand:
-        if (wParam == ReleaseRecord) {
-            if (auto *record = reinterpret_cast<ObjectWrapperEx::ObjectEx *>(lParam))
-                record->Release();
-        }
-        return wParam <= ReleaseRecord ? 1 : 0;
+        return OnBandBackground(wParam, lParam);
     case Panel::Cascade:
         return OnCommand(lParam == OwnPlacement ? Command::CascadeVertically : Command::Cascade);
     case Panel::MinimizeAll:

@@ -6,6 +6,7 @@
 #include "taskbar/CTaskCtrl.h"
 #include "taskbar/ITaskBarClock.h"
 
+#include <QPixmap>
 #include <QToolBar>
 
 #include <memory>
@@ -53,6 +54,9 @@ public:
     const std::vector<quint32> &WindowIds() const;
     CIdleWatch &IdleWatch() { return m_idle; }
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     Platform::LResult HandleMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
     void CreateBar(int kind);
@@ -69,6 +73,8 @@ private:
     Platform::LResult OnWindowStatus(Platform::WParam kind, Platform::LParam lParam);
     Platform::LResult OnWindowList();
     Platform::LResult OnCommand(int command);
+    Platform::LResult OnBandBackground(Platform::WParam wParam, Platform::LParam lParam);
+    void SetBackground(const QPixmap &picture);
     void ForgetActiveWhenEmpty();
     static void OnActiveChanged(quint32 id);
     // Selects the window's tab and tells the bars whether a web window is active.
@@ -92,4 +98,6 @@ private:
     bool m_taskBarVisible = true;
     bool m_clockVisible = true;
     mutable std::vector<quint32> m_windowIds;
+    // The toolbar's background picture; null when the bands have none.
+    QPixmap m_background;
 };

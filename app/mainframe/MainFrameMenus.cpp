@@ -188,23 +188,27 @@ void MainFrameMenus::OnToolbarDropDown(int button, const QRect &buttonRect)
     }
     if (!m_frame.m_toolbarPanel)
         return;
+    // The strip under the button as the toolbar measures it; a request for a
+    // button the toolbar does not hold keeps the place it came with.
+    QRect strip = buttonRect;
+    m_frame.m_toolbarPanel->GetToolbarButtonRect(button, &strip);
     if (button == Command::HistoryButton) {
-        if (const int command = CHistoryMenu::Shared().Show(buttonRect, &m_frame))
+        if (const int command = CHistoryMenu::Shared().Show(strip, &m_frame))
             m_frame.OnCommand(command);
         return;
     }
     if (button == Command::FavoritesButton) {
-        m_frame.m_toolbarPanel->ShowFavouritesMenu(buttonRect);
+        m_frame.m_toolbarPanel->ShowFavouritesMenu(strip);
         return;
     }
     if (button == Command::EncodingButton) {
-        ShowEncodingMenu(&m_frame, buttonRect);
+        ShowEncodingMenu(&m_frame, strip);
         return;
     }
     const int menu = menus.value(button, 0);
     if (menu == 0)
         return;
-    if (const int command = m_frame.m_toolbarPanel->ShowDropDownMenu(menu, buttonRect))
+    if (const int command = m_frame.m_toolbarPanel->ShowDropDownMenu(menu, strip))
         m_frame.OnCommand(command);
 }
 

@@ -2,17 +2,26 @@
 #include "core/CRegistry.h"
 #include "core/HistoryOptions.h"
 #include "core/MainFrameState.h"
+#include "core/ObjectEx.h"
 #include "core/TalUrl.h"
+#include "core/TargetWindows.h"
+#include "core/messages/BarMessages.h"
 #include "gui/CAddressBar.h"
+#include "gui/CTalToolbar.h"
+#include "gui/CToolBarButton.h"
 #include "gui/CToolbarPanel.h"
+#include "gui/CustomizeToolbarParameter.h"
 #include "gui/QueryHistory.h"
 #include "gui/ToolbarPanelSettings.h"
+#include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -20,7 +29,9 @@
 // What the toolbar panel empties when it saves: with automatic clean-up on,
 // the typed addresses, the background pictures and the query history, but
 // only when the program exits; the typed addresses also with the
-// auto-complete option that clears them at exit.
+// auto-complete option that clears them at exit. And what it hands to the
+// task bar and the main window: its background picture, and where a
+// button's drop-down menu opens.
 class ToolbarCleanupTest : public TaliroTestCase
 {
     Q_OBJECT
@@ -31,6 +42,9 @@ private slots:
     void cleanupWaitsForTheExit_data();
     void cleanupWaitsForTheExit();
     void bandsFadeAsTheyChange();
+    void backgroundGoesToTheTaskBar_data();
+    void backgroundGoesToTheTaskBar();
+    void buttonStripUnderTheButton();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -133,6 +147,88 @@ void ToolbarCleanupTest::bandsFadeAsTheyChange()
     QCOMPARE(fading(), 1);
     QVERIFY(panel->IsBandVisible(CToolbarPanel::AddressBand));
     QTRY_COMPARE(fading(), 0);
+}
+
+void ToolbarCleanupTest::backgroundGoesToTheTaskBar_data()
+{
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<int>("wParam");
+    QTest::newRow("a picture") << true << 1;
+    QTest::newRow("a file that is no picture") << false << 0;
+}
+
+// The stored background picture reaches the task bar as the panel is made:
+// the task panel gets 2042 with the file in a text record, or with nothing
+// when the bands can show no picture. Turned off in the customisation
+// sheet, the picture leaves the task bar too.
+void ToolbarCleanupTest::backgroundGoesToTheTaskBar()
+{
+    QFETCH(bool, loads);
+    QFETCH(int, wParam);
+    const QString file = m_home->path() + (loads ? QStringLiteral("/sky.png") : QStringLiteral("/sky.txt"));
+    QImage sky(8, 8, QImage::Format_RGB32);
+    sky.fill(Qt::blue);
+    QFile text(file);
+    QVERIFY(loads ? sky.save(file, "PNG") : text.open(QIODevice::WriteOnly));
+    text.close();
+    ToolbarPanelSettings stored;
+    stored.background.enabled = true;
+    stored.background.current = 0;
+    stored.background.paths = {file};
+    QVERIFY(stored.Save());
+    MessageRecorder taskPanel;
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetTaskPanel, taskPanel.handle());
+    const auto clear = qScopeGuard([&taskPanel] {
+        WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetTaskPanel, taskPanel.handle());
+    });
+    m_frame = std::make_unique<QMainWindow>();
+    auto *panel = new CToolbarPanel(m_frame.get());
+    QVERIFY(panel->Create(m_frame.get()));
+    QCOMPARE(taskPanel.count(2042), 1);
+    const MessageRecorder::Received message = taskPanel.received.constLast();
+    QCOMPARE(int(message.wParam), wParam);
+    auto *record = reinterpret_cast<ObjectWrapperEx::CStringEx *>(message.lParam);
+    QCOMPARE(record != nullptr, wParam == 1);
+    if (record) {
+        QCOMPARE(record->String(), file);
+        record->Release();
+    }
+
+    CustomizeToolbarParameter choices;
+    QCOMPARE(panel->messageProc(Message::Bars::FillCustomise, 0, reinterpret_cast<Platform::LParam>(&choices)), 1);
+    choices.changed = true;
+    choices.background.enabled = false;
+    taskPanel.received.clear();
+    QCOMPARE(panel->messageProc(Message::Bars::ApplyCustomise, 1, reinterpret_cast<Platform::LParam>(&choices)), 1);
+    QCOMPARE(taskPanel.count(2042), 1);
+    QCOMPARE(taskPanel.received.constFirst().wParam, Platform::WParam(0));
+    QCOMPARE(taskPanel.received.constFirst().lParam, Platform::LParam(0));
+}
+
+// The strip under a toolbar button, where its drop-down menu opens: the
+// button's bottom edge on the screen, as wide as the button.
+void ToolbarCleanupTest::buttonStripUnderTheButton()
+{
+    m_frame = std::make_unique<QMainWindow>();
+    auto *panel = new CToolbarPanel(m_frame.get());
+    QVERIFY(panel->Create(m_frame.get()));
+    m_frame->resize(800, 300);
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    CTalToolbar *toolbar = panel->GetToolbar();
+    QVERIFY(toolbar);
+    CToolBarButton *button = toolbar->ButtonOf(5053);
+    QVERIFY(button);
+    QRect strip;
+    QVERIFY(panel->GetToolbarButtonRect(5053, &strip));
+    QCOMPARE(strip.topLeft(), button->mapToGlobal(QPoint(0, button->height())));
+    QCOMPARE(strip.width(), button->width());
+    QCOMPARE(strip.height(), 0);
+    const QRect untouched(1, 2, 3, 4);
+    strip = untouched;
+    QVERIFY(!panel->GetToolbarButtonRect(4242, &strip));
+    QCOMPARE(strip, untouched);
+    QVERIFY(!panel->GetToolbarButtonRect(5053, nullptr));
 }
 
 QTEST_MAIN(ToolbarCleanupTest)

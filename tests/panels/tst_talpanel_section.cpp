@@ -1,3 +1,5 @@
+#include "controls/CXInfoTip.h"
+#include "controls/ITalInterface.h"
 #include "core/CDatabaseManager.h"
 #include "core/XmlLine.h"
 #include "gui/CPanelTab.h"
@@ -7,10 +9,14 @@
 #include "panels/CPlaceholderPanel.h"
 #include "panels/CTalPanel.h"
 #include "panels/TalPanelSection.h"
+#include "platform/Messenger.h"
 #include "tests/common/TaliroTestCase.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMouseEvent>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -68,6 +74,31 @@ public:
     QWidget *Widget() override { return nullptr; }
 };
 
+// Stands in for a tab strip's owner: answers its requests as told and
+// writes down the moves it was asked for.
+class TabOwner : public ITalInterface
+{
+public:
+    int Invoke(int, int code, void *data) override
+    {
+        if (code != CPanelTab::TabMoved)
+            return 1;
+        const auto *move = static_cast<std::pair<int, int> *>(data);
+        moves << QStringLiteral("%1>%2").arg(move->first).arg(move->second);
+        return acceptMoves ? 0 : 1;
+    }
+
+    bool acceptMoves = false;
+    QStringList moves;
+};
+
+void SendMouse(QWidget *widget, QEvent::Type type, const QPoint &point, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, point, widget->mapToGlobal(point), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
 } // namespace
 
 class TalPanelSectionTest : public TaliroTestCase
@@ -96,6 +127,9 @@ private slots:
     void tabsNeverMove();
     void messagesWithoutTheirRecord();
     void broughtForwardStaysOpen();
+    void tabTipShowsInTheProgramsTip();
+    void pendingMoveRunsAgainOnItsMessage_data();
+    void pendingMoveRunsAgainOnItsMessage();
 };
 
 void TalPanelSectionTest::initTestCase()
@@ -545,6 +579,73 @@ void TalPanelSectionTest::broughtForwardStaysOpen()
     QVERIFY(!panel.IsCollapsed());
     panel.CheckAutoHide(true);
     QVERIFY(panel.IsCollapsed());
+}
+
+// Resting on a tab shows the page's title and address in the program's
+// tip; a press takes the tip away.
+void TalPanelSectionTest::tabTipShowsInTheProgramsTip()
+{
+    QMainWindow frame;
+    CTalPanel panel(&frame);
+    *GetDatabase(CDatabaseManager::Components) = Section({});
+    QVERIFY(panel.Create(&frame));
+    CPanelTab *tabs = panel.Tabs();
+    QVERIFY(tabs->count() > 1);
+    const QPoint point = tabs->tabRect(1).center();
+    const QPoint global = tabs->mapToGlobal(point);
+    CXInfoTip *tip = CXInfoTip::Shared();
+    tip->Hide();
+    tip->SetCursorSource([global] { return global; });
+    const auto restore = qScopeGuard([tip] {
+        tip->Hide();
+        tip->SetCursorSource({});
+    });
+    SendMouse(tabs, QEvent::MouseMove, point, Qt::NoButton);
+    QTRY_VERIFY(tip->IsShowing());
+    ITalPanel *page = panel.PanelAt(1);
+    QCOMPARE(tip->Text(), page->GetLabelShort(50) + QLatin1Char('\n') + page->GetHrefShort(50));
+    QCOMPARE(tip->Anchor(), global);
+    SendMouse(tabs, QEvent::MouseButtonPress, point, Qt::LeftButton);
+    QVERIFY(!tip->IsShowing());
+    SendMouse(tabs, QEvent::MouseButtonRelease, point, Qt::NoButton);
+}
+
+void TalPanelSectionTest::pendingMoveRunsAgainOnItsMessage_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QStringList>("asked");
+    // Refused, the move stays pending and the message asks for it again.
+    QTest::newRow("refused") << false << QStringList{QStringLiteral("0>1"), QStringLiteral("0>1")};
+    // Made, the dragged tab is now the one under the pointer: nothing is left to move.
+    QTest::newRow("made") << true << QStringList{QStringLiteral("0>1")};
+}
+
+// A drag of one tab over another asks the owner to move the page; message
+// 2128 runs that move again while the button is down, and does nothing
+// once it is up.
+void TalPanelSectionTest::pendingMoveRunsAgainOnItsMessage()
+{
+    QFETCH(bool, accept);
+    QFETCH(QStringList, asked);
+    TabOwner owner;
+    owner.acceptMoves = accept;
+    CPanelTab tabs;
+    QVERIFY(tabs.Create(nullptr, &owner, CPanelTab::TabsBottom, 101));
+    for (const QString &label : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
+        tabs.addTab(label);
+    tabs.resize(400, 30);
+    const QPoint first = tabs.tabRect(0).center();
+    const QPoint second = tabs.tabRect(1).center();
+    SendMouse(&tabs, QEvent::MouseButtonPress, first, Qt::LeftButton);
+    SendMouse(&tabs, QEvent::MouseMove, second, Qt::LeftButton);
+    QCOMPARE(owner.moves.size(), 1);
+    QCOMPARE(Platform::Messenger::sendMessage(tabs.handle(), CPanelTab::PendingMove, 0, 0), 1);
+    QCOMPARE(owner.moves, asked);
+
+    SendMouse(&tabs, QEvent::MouseButtonRelease, second, Qt::NoButton);
+    QCOMPARE(Platform::Messenger::sendMessage(tabs.handle(), CPanelTab::PendingMove, 0, 0), 1);
+    QCOMPARE(owner.moves, asked);
+    QCOMPARE(Platform::Messenger::sendMessage(tabs.handle(), 2127, 0, 0), 0);
 }
 
 QTEST_MAIN(TalPanelSectionTest)

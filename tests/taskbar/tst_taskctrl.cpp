@@ -1,3 +1,4 @@
+#include "controls/CEnTabCtrl.h"
 #include "core/ActiveWebWindow.h"
 #include "core/CommandIds.h"
 #include "core/SiteIcon.h"
@@ -115,6 +116,7 @@ private slots:
     void arrangingGreyedWithoutCaptions_data();
     void arrangingGreyedWithoutCaptions();
     void closingTheLastWindowResetsTheImages();
+    void gradientLookDrawsTheTabs();
     void idleWatch_data();
     void idleWatch();
 
@@ -384,6 +386,47 @@ void TaskCtrlTest::closingTheLastWindowResetsTheImages()
     bar.RemoveWindow(1);
     QCOMPARE(bar.ImageCount(), 6);
     QCOMPARE(bar.GetCount(false), 0);
+}
+
+// The bar starts in its drawn look: each tab is filled from the top down
+// with a gradient, the current one from the lightened button face, the
+// others from a darkened one. Toggled off, the style draws the tabs.
+void TaskCtrlTest::gradientLookDrawsTheTabs()
+{
+    CTaskBar bar;
+    bar.SetFrames(&m_frames);
+    bar.Initialize(CTaskCtrl::StandardButtons, 30);
+    for (const quint32 window : {1u, 2u}) {
+        QVERIFY(bar.AddWindow(MakeWindow(window, QStringLiteral("site"))));
+        m_frames.states[window] = CTaskTabModel::Normal;
+    }
+    ResetActiveWebWindowId(1);
+    bar.ActivateWindow(1);
+    bar.resize(500, 40);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QVERIFY(bar.IsGradient());
+    QCOMPARE(bar.DrawMode(), 1);
+    const QColor face = bar.palette().color(QPalette::Button);
+    const QImage drawn = bar.grab().toImage();
+    const int current = bar.currentIndex();
+    QVERIFY(current >= 0);
+    const QRect currentTab = bar.tabRect(current);
+    const QRect otherTab = bar.tabRect(1 - current);
+    // The top rows hold neither the picture nor the text.
+    const int x = currentTab.right() - 3;
+    QCOMPARE(drawn.pixelColor(x, currentTab.top()), CEnTabCtrl::Lighten(face, 1.4f));
+    const QColor top = drawn.pixelColor(x, currentTab.top());
+    QVERIFY(drawn.pixelColor(x, currentTab.bottom() - 2).lightness() < top.lightness());
+    QCOMPARE(drawn.pixelColor(otherTab.right() - 3, otherTab.top()), CEnTabCtrl::Darken(face, 0.9f));
+
+    bar.SetStyle(CTaskCtrl::ToggleGradient, 30);
+    QVERIFY(!bar.IsGradient());
+    QCOMPARE(bar.DrawMode(), 0);
+    QCOMPARE(bar.StyleFlags(), 0u);
+    bar.SetStyle(CTaskCtrl::ToggleGradient, 30);
+    QVERIFY(bar.IsGradient());
+    QCOMPARE(bar.DrawMode(), 1);
 }
 
 void TaskCtrlTest::idleWatch_data()

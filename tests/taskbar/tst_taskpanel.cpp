@@ -1,11 +1,13 @@
 #include "core/ActiveWebWindow.h"
 #include "core/ListEx.h"
 #include "core/MaximizeAllMode.h"
+#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "platform/Messenger.h"
 #include "core/SiteIcon.h"
 #include "core/StatusMsg.h"
 #include "core/TalUrl.h"
+#include "core/messages/PanelMessages.h"
 #include "taskbar/CTaskPanel.h"
 #include "taskbar/CWindowDomainDlg.h"
 #include "tests/common/MessageRecorder.h"
@@ -13,6 +15,7 @@
 
 #include <QMainWindow>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <vector>
@@ -52,6 +55,7 @@ private slots:
     void newWindowText();
     void activeWindowTellsTheBars_data();
     void activeWindowTellsTheBars();
+    void toolbarBackgroundShowsBehindTheBar();
 
 private:
     void add(quint32 id);
@@ -301,6 +305,53 @@ void TaskPanelTest::activeWindowTellsTheBars()
     };
     QCOMPARE(received(buttonsWindow), buttons);
     QCOMPARE(received(toolbarWindow), toolbar);
+}
+
+// The toolbar's background picture, handed over as the toolbar takes it,
+// shows behind the task bar; taken away, the bar is plain again. The
+// record is the panel's to release either way.
+void TaskPanelTest::toolbarBackgroundShowsBehindTheBar()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("sky.png"));
+    const QColor sky(10, 120, 230);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(sky);
+    QVERIFY(picture.save(file));
+    QMainWindow frame;
+    auto *panel = new CTaskPanel;
+    QVERIFY(panel->Create(&frame));
+    frame.resize(600, 200);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const auto skyShown = [panel, &sky] {
+        const QImage shot = panel->grab().toImage();
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixelColor(x, y) == sky)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(!skyShown());
+    const Platform::Hwnd hwnd = GetTaskPanelHwnd();
+    QCOMPARE(hwnd, panel->handle());
+
+    auto *record = new ObjectWrapperEx::CStringEx(true);
+    record->SetString(file);
+    QCOMPARE(WinMsgCom::SendRecord(hwnd, Message::TaskPanel::ButtonBand, 1, record), 1);
+    QVERIFY(skyShown());
+
+    QCOMPARE(Platform::Messenger::sendMessage(hwnd, Message::TaskPanel::ButtonBand, 0, 0), 1);
+    QVERIFY(!skyShown());
+
+    // A file that is no picture leaves the bar plain.
+    auto *broken = new ObjectWrapperEx::CStringEx(true);
+    broken->SetString(folder.filePath(QStringLiteral("missing.png")));
+    QCOMPARE(WinMsgCom::SendRecord(hwnd, Message::TaskPanel::ButtonBand, 1, broken), 1);
+    QVERIFY(!skyShown());
+    QCOMPARE(Platform::Messenger::sendMessage(hwnd, Message::TaskPanel::ButtonBand, 2, 0), 0);
 }
 
 QTEST_MAIN(TaskPanelTest)
