@@ -259,7 +259,9 @@ void CAutoHidePanel::ApplyDockedSize()
 void CAutoHidePanel::ResizeInLine(int extent, Qt::Orientation orientation)
 {
     QMainWindow *frame = Frame();
-    if (!frame)
+    // A hidden bar takes no room; sized in the frame's layout it would set
+    // the width of the line it shares with the bars shown at its side.
+    if (!frame || isHidden())
         return;
     const Qt::DockWidgetArea area = frame->dockWidgetArea(this);
     QList<QDockWidget *> docks;
@@ -509,10 +511,17 @@ void CAutoHidePanel::paintEvent(QPaintEvent *event)
 void CAutoHidePanel::resizeEvent(QResizeEvent *event)
 {
     QDockWidget::resizeEvent(event);
-    if (m_creating || m_collapsed || isFloating())
+    if (m_creating || m_collapsed || isFloating() || !window()->isVisible())
         return;
     if (width() < 10 || height() < 10)
         return;
-    m_laidOut = true;
+    // The frame's first layout gives the bar its size hint, not the size it
+    // was left at; that size is set once the frame has room for it, and it
+    // is the next resize that is the bar's own.
+    if (!m_laidOut) {
+        m_laidOut = true;
+        QMetaObject::invokeMethod(this, &CAutoHidePanel::ApplyDockedSize, Qt::QueuedConnection);
+        return;
+    }
     OnSize(width(), height());
 }

@@ -12,6 +12,7 @@
 #include "options/CBrowserLockOptionsPage.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CHistoryOptionsPage.h"
+#include "panels/CTalPanel.h"
 #include "panels/CSessionFile.h"
 #include "panels/CStartupPromptDlg.h"
 #include "webview/CDesktopProperties.h"
@@ -78,10 +79,14 @@ private slots:
     void idleSave_data();
     void idleSave();
     void idleSaveIsOffWithoutSaveOnExit();
+    void sidePanelWidthSurvivesARestart_data();
+    void sidePanelWidthSurvivesARestart();
 
 private:
     // A frame through LoadFrame and the start-up build.
     std::unique_ptr<CMainFrame> BuiltFrame(CLogoDlg *splash = nullptr);
+    // The program's own closing road, to the end of the frame.
+    static bool CloseCleanly(std::unique_ptr<CMainFrame> built);
 
     std::unique_ptr<TestHome> m_home;
     FakeLauncher m_launcher;
@@ -174,6 +179,16 @@ void MainFrameTest::placementFitsTheWorkArea()
 
 // A stored rectangle as large as the screen comes back with the whole
 // window, frame and caption, inside the work area.
+bool MainFrameTest::CloseCleanly(std::unique_ptr<CMainFrame> built)
+{
+    QPointer<CMainFrame> frame = built.release();
+    QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
+    frame->CloseOrHide(true, false, true);
+    if (!destroyed.wait(10000))
+        return false;
+    return QTest::qWaitFor([&frame] { return frame.isNull(); });
+}
+
 void MainFrameTest::restoredFrameLiesInTheWorkArea()
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -454,6 +469,81 @@ void MainFrameTest::idleSaveIsOffWithoutSaveOnExit()
     QCOMPARE(frame->messageProc(2156, 0, 0), Platform::LResult(0));
     QVERIFY(!QFile::exists(CSessionFile::GetDefaultSessionPath()));
     QCOMPARE(m_launcher.commands, Commands{});
+}
+
+void MainFrameTest::sidePanelWidthSurvivesARestart_data()
+{
+    QTest::addColumn<Qt::DockWidgetArea>("area");
+    QTest::addColumn<bool>("autoHide");
+    QTest::addColumn<int>("width");
+    QTest::newRow("left, pinned open") << Qt::LeftDockWidgetArea << false << 200;
+    QTest::newRow("right, pinned open") << Qt::RightDockWidgetArea << false << 200;
+    QTest::newRow("left, hiding itself") << Qt::LeftDockWidgetArea << true << 200;
+    QTest::newRow("right, wide, hiding itself") << Qt::RightDockWidgetArea << true << 330;
+}
+
+// The side panel left at a width comes back at that width after a clean
+// restart, open or hidden to its strip, on either side.
+void MainFrameTest::sidePanelWidthSurvivesARestart()
+{
+    QFETCH(Qt::DockWidgetArea, area);
+    QFETCH(bool, autoHide);
+    QFETCH(int, width);
+    CAutoHidePanel::Probe probe;
+    probe.pointerInside = [] { return true; };
+    probe.foreground = [] { return true; };
+    probe.menuTracking = [] { return false; };
+    probe.focusWidget = [] { return nullptr; };
+    {
+        auto frame = BuiltFrame();
+        QVERIFY(frame);
+        frame->showNormal();
+        frame->setGeometry(40, 40, 1100, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        CTalPanel *panel = frame->GetTalPanel();
+        panel->SetProbe(probe);
+        frame->addDockWidget(area, panel);
+        panel->show();
+        if (panel->IsAutoHide() == autoHide)
+            panel->ClickPin();
+        panel->ClickPin();
+        QCOMPARE(panel->IsAutoHide(), autoHide);
+        QTRY_VERIFY(panel->isVisible() && !panel->IsCollapsed());
+        // Laid out at its side at the width it had, as a person first sees
+        // it: what the layout queued before this point has run.
+        QWidget *desktop = frame->GetMdiClient();
+        QTRY_VERIFY(area == Qt::LeftDockWidgetArea ? panel->geometry().right() < desktop->geometry().left()
+                                                   : panel->geometry().left() > desktop->geometry().right());
+        bool queuedRan = false;
+        QMetaObject::invokeMethod(panel, [&queuedRan] { queuedRan = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(queuedRan);
+        QTRY_COMPARE(panel->width(), panel->VerticalDockedSize().width());
+        frame->resizeDocks({panel}, {width}, Qt::Horizontal);
+        QTRY_COMPARE(panel->width(), width);
+        if (autoHide) {
+            QVERIFY(panel->AutoHide(true, false, 1));
+            QTRY_COMPARE(panel->width(), int(CAutoHidePanel::MinDockedExtent));
+        }
+        QVERIFY(CloseCleanly(std::move(frame)));
+    }
+    SetAppExiting(false);
+    // What the next start reads is what went to the files.
+    QVERIFY(Databases().InitDatabases());
+
+    auto again = BuiltFrame();
+    QVERIFY(again);
+    CTalPanel *panel = again->GetTalPanel();
+    panel->SetProbe(probe);
+    QTRY_VERIFY(panel->isVisible());
+    QCOMPARE(again->dockWidgetArea(panel), area);
+    QCOMPARE(panel->IsAutoHide(), autoHide);
+    if (autoHide)
+        QVERIFY(panel->AutoHide(false, false, 1));
+    QTRY_COMPARE(panel->width(), width);
+    // And that is the width the next close keeps.
+    QTRY_COMPARE(panel->State().dWidth, width);
+    panel->hide();
+    QVERIFY(CloseCleanly(std::move(again)));
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(MainFrameTest)
