@@ -16,16 +16,26 @@ QString DefaultFolder()
 
 bool CanUseDefaultFolder()
 {
-    const QFileInfo folder(DefaultFolder());
+    const QString path = DefaultFolder();
+    if (path.isEmpty())
+        return false;
+    // A stored folder may end in a separator, and folders above it may be
+    // missing too: the nearest one that is there must take new folders.
+    QFileInfo folder(QDir::cleanPath(path));
     if (folder.isDir())
         return true;
-    const QFileInfo parent(folder.absolutePath());
-    return !folder.exists() && parent.isDir() && parent.isWritable();
+    while (!folder.exists()) {
+        const QFileInfo parent(folder.absolutePath());
+        if (parent.absoluteFilePath() == folder.absoluteFilePath())
+            return false;
+        folder = parent;
+    }
+    return folder.isDir() && folder.isWritable();
 }
 
 QString MakeDefaultFolder()
 {
-    const QString folder = DefaultFolder();
+    const QString folder = DefaultFolder().isEmpty() ? QString() : QDir::cleanPath(DefaultFolder());
     if (folder.isEmpty() || !QDir().mkpath(folder) || !QFileInfo(folder).isDir())
         return {};
     return folder;

@@ -140,8 +140,9 @@ bool TakeEngineDownload(QWebEngineDownloadRequest *request, const QString &fileN
     const bool save = choice.action == DownloadChoice::Save;
     QString folder = choice.action == DownloadChoice::Cancel ? QString() : DownloadFolder(save, choice.useDefaultFolder);
     QString name = fileName;
+    QString chosen;
     if (choice.action != DownloadChoice::Cancel && folder.isEmpty()) {
-        const QString chosen = CPageContextMenu::ChooseDownloadPath(request->url(), fileName);
+        chosen = CPageContextMenu::ChooseDownloadPath(request->url(), fileName);
         folder = chosen.isEmpty() ? QString() : QFileInfo(chosen).absolutePath();
         name = QFileInfo(chosen).fileName();
     }
@@ -151,14 +152,20 @@ bool TakeEngineDownload(QWebEngineDownloadRequest *request, const QString &fileN
         request->cancel();
         return false;
     }
+    // The save dialog has asked before replacing that very file; a cleaned
+    // name is another file, which is still asked about.
+    if (!chosen.isEmpty() && QFileInfo::exists(chosen)
+        && QFileInfo(download->GetLocalPath()).absoluteFilePath() == QFileInfo(chosen).absoluteFilePath())
+        download->SetOverwrite(true);
     download->SetOpenWhenDone(!save);
     return HandTransferToPanel(download.release());
 }
 
 QString DownloadFolder(bool save, bool useDefaultFolder)
 {
-    const QString chosen = useDefaultFolder ? TransferFolders::DefaultFolder() : QString();
-    if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
+    // A default folder not there yet is made when a download first goes into it.
+    const QString chosen = useDefaultFolder ? TransferFolders::MakeDefaultFolder() : QString();
+    if (!chosen.isEmpty())
         return chosen;
     // A file kept is saved where the user says; one only opened goes to the
     // program's own download folder.

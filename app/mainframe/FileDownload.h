@@ -46,7 +46,7 @@ bool TakeEngineDownload(QWebEngineDownloadRequest *request, const QString &fileN
 // folder; false without a main frame.
 bool PostStartDownload(const QString &url, const QString &folder, bool save);
 // The folder a download goes to: the default download folder when chosen
-// and it exists; else none for a save (the user is asked where) and the
+// (made when missing) and it can be had; else none for a save (the user is asked where) and the
 // program's own download folder for a file only opened.
 QString DownloadFolder(bool save, bool useDefaultFolder);
 

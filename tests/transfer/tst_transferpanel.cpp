@@ -39,6 +39,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,8 @@ private slots:
     void ftpPauseAndResumeFromTheRow();
     void unknownFileDialogChoices();
     void defaultFolderIsOfferedBeforeItExists();
+    void defaultFolderIsOfferedWhenItCanBeMade_data();
+    void defaultFolderIsOfferedWhenItCanBeMade();
     void newDownloadTakesItsAnswers();
     void openAsksFirstForRiskyFiles_data();
     void openAsksFirstForRiskyFiles();
@@ -491,6 +494,46 @@ void TransferPanelTest::defaultFolderIsOfferedBeforeItExists()
     QVERIFY(QFileInfo(folder).isDir());
     CUnknownFileDlg::SetDefaultDirectory(false);
     GetDownloadsOptions().SetDefaultPath(kept);
+}
+
+// The stored folder may end in a separator and lie under folders not made
+// yet; the question offers it whenever it can be made, and only then.
+void TransferPanelTest::defaultFolderIsOfferedWhenItCanBeMade_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("there") << u"there"_s << true;
+    QTest::newRow("missing, ending in a separator") << u"Downloads/"_s << true;
+    QTest::newRow("two folders missing") << u"new/Downloads"_s << true;
+    QTest::newRow("two folders missing, ending in a separator") << u"new/Downloads/"_s << true;
+    QTest::newRow("a file stands there") << u"file"_s << false;
+    QTest::newRow("under a file") << u"file/Downloads/"_s << false;
+}
+
+void TransferPanelTest::defaultFolderIsOfferedWhenItCanBeMade()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, offered);
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkdir(u"there"_s));
+    QVERIFY(WriteFileBytes(home.filePath(u"file"_s), "not a folder"));
+    const QString kept = GetDownloadsOptions().GetDefaultPath();
+    const auto restore = qScopeGuard([&] { GetDownloadsOptions().SetDefaultPath(kept); });
+    GetDownloadsOptions().SetDefaultPath(home.path() + u'/' + folder);
+    bool enabled = !offered;
+    WhenModal<CUnknownFileDlg>(this, [&](CUnknownFileDlg *dialog) {
+        enabled = DialogTemplate::item(dialog, CUnknownFileDlg::IDC_DEFAULT_FOLDER)->isEnabled();
+        dialog->reject();
+    });
+    CUnknownFileDlg question;
+    question.SetUrl(u"http://127.0.0.1/setup.bin"_s);
+    QCOMPARE(question.DoModal(), IDCANCEL);
+    QCOMPARE(enabled, offered);
+    QCOMPARE(TransferFolders::CanUseDefaultFolder(), offered);
+    const QString made = TransferFolders::MakeDefaultFolder();
+    QCOMPARE(!made.isEmpty(), offered);
+    if (offered)
+        QVERIFY(QFileInfo(home.path() + u'/' + folder).isDir());
 }
 
 void TransferPanelTest::newDownloadTakesItsAnswers()

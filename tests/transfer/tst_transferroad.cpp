@@ -22,8 +22,13 @@
 #include "webview/CWebView.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -45,8 +50,12 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void pageLinkDownloadsThroughTheHandOff();
+    void replacingAFileIsAskedOnlyByTheSaveDialog();
+    void defaultFolderIsMadeWhenChosen();
 
 private:
+    void answerQuestion(bool intoDefaultFolder, bool *offered = nullptr);
+    const TransferRow *waitForNewEndedRow(const QList<quint32> &before);
     CWebView *openPage(const QString &path);
 
     MainFrameFixture m_fixture;
@@ -61,6 +70,9 @@ void TransferRoadTest::initTestCase()
     m_fixture.server().setResponse("/report?id=7", Attachment(m_body, "report.pdf"));
     m_fixture.server().setResponse("/files.html", 200,
                                    PageWithTitle("Files", BigLink("/report?id=7")));
+    // Each test opens a page of its own, so none clicks on a page still loading.
+    for (const char *path : {"/replace.html", "/fresh.html"})
+        m_fixture.server().setResponse(path, 200, PageWithTitle("Files", BigLink("/report?id=7")));
     GetDownloadsOptions().SetDefaultPath(m_folder.path());
     // What the application does at start-up: the engine's downloads reach the hand-off.
     InstallWebHandOffs();
@@ -129,6 +141,104 @@ void TransferRoadTest::pageLinkDownloadsThroughTheHandOff()
     QCOMPARE(model.GetItemText(1, TransferCells::Name), u"report.pdf"_s);
     QCOMPARE(model.GetItemText(1, TransferCells::State), u"Done"_s);
     QCOMPARE(panel->Registry().Count(), 0);
+}
+
+// Answers the next download question with Save, into the default folder or not;
+// offered tells whether that folder could be chosen.
+void TransferRoadTest::answerQuestion(bool intoDefaultFolder, bool *offered)
+{
+    WhenModal<CUnknownFileDlg>(this, [this, intoDefaultFolder, offered](CUnknownFileDlg *dialog) {
+        static_cast<QRadioButton *>(DialogTemplate::item(dialog, CUnknownFileDlg::IDC_SAVE))->click();
+        auto *box = static_cast<QCheckBox *>(DialogTemplate::item(dialog, CUnknownFileDlg::IDC_DEFAULT_FOLDER));
+        if (offered)
+            *offered = box->isEnabled();
+        // A folder that is not offered cannot be answered for: no download then.
+        if (intoDefaultFolder && !box->isEnabled()) {
+            dialog->reject();
+            return;
+        }
+        if (box->isEnabled() && box->isChecked() != intoDefaultFolder)
+            box->click();
+        dialog->accept();
+    });
+}
+
+const TransferRow *TransferRoadTest::waitForNewEndedRow(const QList<quint32> &before)
+{
+    CFileTransferPanel *panel = m_fixture.frame()->GetFileTransferPanel();
+    const TransferRow *ended = nullptr;
+    WaitUntil(
+        [&] {
+            for (const quint32 serial : panel->Serials()) {
+                const TransferRow *row = panel->Row(serial);
+                if (!before.contains(serial) && row->IsEnded())
+                    ended = row;
+            }
+            return ended != nullptr;
+        },
+        LoadTimeoutMs);
+    return ended;
+}
+
+// A file that is there already: the save dialog asks whether to replace it,
+// and once the person said yes the download is not asked about again.
+void TransferRoadTest::replacingAFileIsAskedOnlyByTheSaveDialog()
+{
+    CWebView *view = openPage(u"/replace.html"_s);
+    QVERIFY(view);
+    QTemporaryDir target;
+    const QString path = target.filePath(u"report.pdf"_s);
+    QVERIFY(WriteFileBytes(path, "an older report"));
+    int askedAgain = 0;
+    CTalOperation::SetExistsQuestion([&](const QString &) {
+        ++askedAgain;
+        return CTalOperation::Cancel;
+    });
+    const auto restore = qScopeGuard([] { CTalOperation::SetExistsQuestion({}); });
+    answerQuestion(false);
+    QString replaceQuestion;
+    WhenModal<QFileDialog>(this, [&](QFileDialog *chooser) {
+        chooser->setDirectory(target.path());
+        chooser->selectFile(path);
+        WhenModal<QMessageBox>(this, [&](QMessageBox *box) {
+            replaceQuestion = box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        static_cast<QDialog *>(chooser)->accept();
+    });
+    const QList<quint32> before = m_fixture.frame()->GetFileTransferPanel()->Serials();
+    view->Page()->runJavaScript(u"document.getElementById('link').click();"_s);
+
+    const TransferRow *row = waitForNewEndedRow(before);
+    QVERIFY(row);
+    QVERIFY(!replaceQuestion.isEmpty());
+    QCOMPARE(askedAgain, 0);
+    QCOMPARE(TransferCells::StateText(*row), u"Done"_s);
+    QCOMPARE(row->local, path);
+    QVERIFY(ReadFileBytes(path) == m_body);
+}
+
+// A default folder not made yet (stored with a trailing separator, under a
+// folder not made either) is offered, and made when the download goes there.
+void TransferRoadTest::defaultFolderIsMadeWhenChosen()
+{
+    CWebView *view = openPage(u"/fresh.html"_s);
+    QVERIFY(view);
+    QTemporaryDir home;
+    const QString folder = home.filePath(u"new/Downloads"_s);
+    GetDownloadsOptions().SetDefaultPath(folder + u'/');
+    const auto restore = qScopeGuard([this] { GetDownloadsOptions().SetDefaultPath(m_folder.path()); });
+    bool offered = false;
+    answerQuestion(true, &offered);
+    const QList<quint32> before = m_fixture.frame()->GetFileTransferPanel()->Serials();
+    view->Page()->runJavaScript(u"document.getElementById('link').click();"_s);
+
+    const TransferRow *row = waitForNewEndedRow(before);
+    QVERIFY(row);
+    QVERIFY(offered);
+    QCOMPARE(TransferCells::StateText(*row), u"Done"_s);
+    QCOMPARE(row->local, QDir(folder).filePath(u"report.pdf"_s));
+    QVERIFY(ReadFileBytes(row->local) == m_body);
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(TransferRoadTest)
