@@ -60,6 +60,28 @@ bool DialogHelpers::IsRectOnDesktop(const QRect &rect)
     return screen && IsRectOnDesktop(rect, screen->virtualGeometry());
 }
 
+QPoint DialogHelpers::PositionInside(const QRect &frame, const QRect &area)
+{
+    if (area.isEmpty())
+        return frame.topLeft();
+    const int left = qMax(area.left(), qMin(frame.left(), area.left() + area.width() - frame.width()));
+    const int top = qMax(area.top(), qMin(frame.top(), area.top() + area.height() - frame.height()));
+    return {left, top};
+}
+
+void DialogHelpers::KeepInsideScreen(QWidget *window)
+{
+    if (!window || !window->isWindow() || !window->isVisible())
+        return;
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const QRect frame = window->frameGeometry();
+    const QPoint inside = PositionInside(frame, screen->availableGeometry());
+    if (inside != frame.topLeft())
+        window->move(inside);
+}
+
 bool DialogHelpers::IsCursorInRightHalf(int cursorX, int desktopWidth)
 {
     return desktopWidth / 2 < cursorX && cursorX <= desktopWidth;

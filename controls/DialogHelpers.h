@@ -18,6 +18,12 @@ public:
     static void FitControlToDialogWidth(QWidget *dialog, QWidget *control);
     static bool IsRectOnDesktop(const QRect &rect);
     static bool IsRectOnDesktop(const QRect &rect, const QRect &desktop);
+    // Where a window's frame goes so it lies inside the area (a screen's
+    // work area): moved no more than needed; one larger than the area keeps
+    // its top left corner inside it, so its caption can be reached.
+    static QPoint PositionInside(const QRect &frame, const QRect &area);
+    // Moves a shown window inside its screen's work area when it is not.
+    static void KeepInsideScreen(QWidget *window);
     static bool IsCursorInRightHalf();
     static bool IsCursorInRightHalf(int cursorX, int desktopWidth);
     static QFont DefaultFont();

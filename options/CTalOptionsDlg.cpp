@@ -1,5 +1,6 @@
 #include "options/CTalOptionsDlg.h"
 
+#include "controls/DialogHelpers.h"
 #include "core/CDatabaseManager.h"
 #include "core/AutoUpdateOptions.h"
 #include "core/CRegistry.h"
@@ -187,6 +188,18 @@ void CTalOptionsDlg::AddPage(int number, QWidget *page, std::function<bool()> ap
     connect(page, SIGNAL(modified()), this, SLOT(OnModified()));
     m_entries.push_back({number, page, std::move(apply), false});
     m_pages->addTab(page, page->windowTitle());
+}
+
+void CTalOptionsDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    DialogHelpers::KeepInsideScreen(this);
+}
+
+void CTalOptionsDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    DialogHelpers::KeepInsideScreen(this);
 }
 
 bool CTalOptionsDlg::eventFilter(QObject *watched, QEvent *event)

@@ -103,6 +103,10 @@ private slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The sheet opens, and stays as its pages grow, inside the work area,
+    // so OK and Cancel are never below the screen.
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void AddPageKeys();

@@ -1,4 +1,5 @@
 #include "app/shell/GeneralStartupCheck.h"
+#include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -55,6 +57,9 @@ private slots:
 
     void opensAtPage_data();
     void opensAtPage();
+    void positionInsideTheWorkArea_data();
+    void positionInsideTheWorkArea();
+    void sheetStaysInsideTheWorkArea();
     void lockGuardsTheSheet();
     void ctrlTabTurnsThePages();
     void okAppliesOnlyShownPages();
@@ -146,6 +151,46 @@ void OptionsSheetTest::ctrlTabTurnsThePages()
     QTest::keyClick(pages->currentWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(pages->currentIndex(), count - 1);
     sheet.EndSheet(2);
+}
+
+void OptionsSheetTest::positionInsideTheWorkArea_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QPoint>("expected");
+    // A work area of 1280 x 800 under a 30 pixel panel at the top.
+    QTest::newRow("inside stays") << QRect(100, 100, 600, 556) << QPoint(100, 100);
+    QTest::newRow("below the bottom") << QRect(300, 355, 600, 556) << QPoint(300, 244);
+    QTest::newRow("past the right") << QRect(900, 100, 600, 400) << QPoint(680, 100);
+    QTest::newRow("above and left") << QRect(-50, 0, 600, 400) << QPoint(0, 30);
+    QTest::newRow("taller than the area") << QRect(100, 200, 600, 900) << QPoint(100, 30);
+}
+
+void OptionsSheetTest::positionInsideTheWorkArea()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QPoint, expected);
+    QCOMPARE(DialogHelpers::PositionInside(frame, QRect(0, 30, 1280, 770)), expected);
+    QCOMPARE(DialogHelpers::PositionInside(frame, QRect()), frame.topLeft());
+}
+
+// The sheet opens over a window near the bottom of the screen, and its
+// pages growing once it shows: OK and Cancel stay on the screen.
+void OptionsSheetTest::sheetStaysInsideTheWorkArea()
+{
+    QWidget owner;
+    owner.show();
+    const QRect area = owner.screen()->availableGeometry();
+    owner.setGeometry(area.left(), area.bottom() - 120, area.width() / 2, 100);
+    CTalOptionsDlg sheet(&owner);
+    QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::GeneralPage));
+    QTRY_VERIFY(sheet.isVisible());
+    QTRY_VERIFY(area.contains(sheet.frameGeometry()));
+    sheet.move(sheet.x(), area.bottom() - sheet.frameGeometry().height() / 2);
+    sheet.resize(sheet.width(), sheet.height() + 20);
+    QTRY_VERIFY(area.contains(sheet.frameGeometry()));
+    const QPushButton *ok = sheet.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    QVERIFY(area.contains(ok->mapToGlobal(ok->rect().bottomRight())));
+    sheet.reject();
 }
 
 void OptionsSheetTest::lockGuardsTheSheet()
