@@ -37,6 +37,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -151,7 +152,14 @@ CFileTransferPanel *CFileTransferPanel::Instance()
 
 void CFileTransferPanel::BuildList()
 {
-    m_list = new CReportCtrl(this, RCS_TREE | RCS_SHOWSELALWAYS | RCS_NOSORT);
+    // The list sits in a holder, so a collapsed panel hides the list as a
+    // whole: hidden piece by piece, its header and scroll bars came back at
+    // its next layout and showed in the strip.
+    auto *holder = new QWidget(this);
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_list = new CReportCtrl(holder, RCS_TREE | RCS_SHOWSELALWAYS | RCS_NOSORT);
+    layout->addWidget(m_list);
     m_list->setObjectName(QStringLiteral("TransferList"));
     for (int column = 0; column < TransferCells::ColumnCount; ++column) {
         m_list->DefineSubItem(GetLangString(kColumns[column].text), column, kColumns[column].width);
@@ -159,7 +167,7 @@ void CFileTransferPanel::BuildList()
     }
     m_images = statusImages(style());
     m_list->SetImageList(m_images, QSize(16, 16));
-    setWidget(m_list);
+    setWidget(holder);
 }
 
 bool CFileTransferPanel::Create(QMainWindow *frame)

@@ -24,6 +24,7 @@
 #include "core/TalLogin.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
+#include "gui/CAutoHideCaption.h"
 #include "platform/Messenger.h"
 #include "transfer/CDownloadStatusDlg.h"
 #include "transfer/CFileTransferPanel.h"
@@ -89,6 +90,7 @@ private slots:
     void statusWindowFollowsItsDownload();
     void siteRowOpensFolderAndTells();
     void floatingSizeSurvivesARestart();
+    void collapsedPanelShowsOnlyItsStrip();
 
 private:
     QString cell(quint32 serial, int column) const;
@@ -118,6 +120,55 @@ void TransferPanelTest::cleanup()
     TransferredFile::SetOpener(nullptr);
     CTalOperation::SetExistsQuestion({});
     GetDownloadsOptions().SetStartDownload(DownloadsOptions::InTransferQueue);
+}
+
+// Hidden to its strip, the panel shows nothing of its list, also once the
+// frame has laid it out again; expanded, the list is back.
+void TransferPanelTest::collapsedPanelShowsOnlyItsStrip()
+{
+    QMainWindow frame;
+    frame.setCentralWidget(new QWidget);
+    frame.resize(700, 500);
+    auto *panel = new CFileTransferPanel;
+    QVERIFY(panel->Create(&frame));
+    panel->Registry().SetSameHostQuestion([](const QString &) { return false; });
+    CAutoHidePanel::Probe probe;
+    probe.pointerInside = [] { return false; };
+    probe.foreground = [] { return true; };
+    probe.menuTracking = [] { return false; };
+    probe.focusWidget = [] { return nullptr; };
+    panel->SetProbe(probe);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    panel->show();
+    panel->SetAutoHide(true);
+    for (int file = 0; file < 12; ++file) {
+        auto *operation = new FakeOperation(CTalOperation::HttpKind, u"www.site.example"_s);
+        QVERIFY(panel->AddTransfer(operation));
+    }
+    QVERIFY(panel->AutoHide(false, false, 1));
+    QTRY_VERIFY(panel->height() > 60);
+    QWidget *list = panel->findChild<QWidget *>(u"TransferList"_s);
+    QVERIFY(list);
+    QTRY_VERIFY(list->isVisible());
+
+    QVERIFY(panel->AutoHide(true, false, 1));
+    QTRY_COMPARE(panel->height(), int(CAutoHidePanel::MinDockedExtent));
+    frame.resize(760, 520);
+    QTRY_COMPARE(panel->width(), frame.width());
+    const auto shownParts = [panel] {
+        QStringList shown;
+        for (QWidget *part : panel->findChildren<QWidget *>()) {
+            if (part->isVisible() && part != panel->Caption() && part != panel->widget())
+                shown.append(QString::fromLatin1(part->metaObject()->className()));
+        }
+        return shown;
+    };
+    QCOMPARE(shownParts(), QStringList());
+
+    QVERIFY(panel->AutoHide(false, false, 1));
+    QTRY_VERIFY(list->isVisible());
+    QTRY_VERIFY(panel->height() > 60);
 }
 
 QString TransferPanelTest::cell(quint32 serial, int column) const
