@@ -24,7 +24,7 @@ struct FtpItem
     bool folder = false;
     qint64 size = 0;
     // A download's local name when it is not the remote one.
-    QString localName;
+    QString localName = {};
 
     // Location, '/' and name.
     QString RemotePath() const;

@@ -297,7 +297,7 @@ void CLockController::OnLockMessage(Platform::WParam wParam)
 
 bool CLockController::OnCommand(int id)
 {
-    if (id < Command::TrayRestoreDefault || id > Command::LastTrayCommand)
+    if (id < int(Command::TrayRestoreDefault) || id > int(Command::LastTrayCommand))
         return false;
     const CLockState::Plan plan = CLockState::PlanCommand(id, m_state.IsLocked());
     if (plan.unlock == CLockState::UnlockFirst::Show) {

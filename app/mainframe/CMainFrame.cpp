@@ -70,8 +70,8 @@ CMainFrame::CMainFrame(QWidget *parent)
       m_searchPanel(std::make_unique<CSearchPanel>(this)),
       m_fileTransferPanel(std::make_unique<CFileTransferPanel>(this)),
       m_taskPanel(std::make_unique<CTaskPanel>(this)),
-      m_filesDownloadDlg(std::make_unique<CFilesDownloadDlg>(this)),
       m_desktopProperties(std::make_unique<CDesktopProperties>(this)),
+      m_filesDownloadDlg(std::make_unique<CFilesDownloadDlg>(this)),
       m_optionsDlg(std::make_unique<CTalOptionsDlg>(this)),
       m_caption(GetProgramCaption())
 {

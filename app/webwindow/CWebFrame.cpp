@@ -659,11 +659,11 @@ void CWebFrame::OnSynchTextSize(WParam kind, LParam lParam)
 
 bool CWebFrame::OnCommand(int id)
 {
-    const bool known = (id >= Command::DuplicateWindow && id <= Command::FindInPage)
-        || (id >= Command::SynchTextSize && id <= Command::PageErrors)
-        || (id >= Command::HomePage && id <= Command::StopAllWindows)
-        || (id >= Command::OpenPageInNewWindow && id <= Command::PopOut)
-        || (id >= Command::SavePageButton && id <= Command::PropertiesButton);
+    const bool known = (id >= int(Command::DuplicateWindow) && id <= int(Command::FindInPage))
+        || (id >= int(Command::SynchTextSize) && id <= int(Command::PageErrors))
+        || (id >= int(Command::HomePage) && id <= int(Command::StopAllWindows))
+        || (id >= int(Command::OpenPageInNewWindow) && id <= int(Command::PopOut))
+        || (id >= int(Command::SavePageButton) && id <= int(Command::PropertiesButton));
     if (!known)
         return false;
     if (IsClosing() || m_closed)
@@ -715,12 +715,12 @@ bool CWebFrame::OnCommand(int id)
     default:
         break;
     }
-    if (id >= Command::TextSmallest && id <= Command::TextLargest)
+    if (id >= int(Command::TextSmallest) && id <= int(Command::TextLargest))
         CheckRadioCommand(Command::TextSmallest, Command::TextLargest, id);
     // The page buttons in their order from Save on.
     static constexpr int toolbarCommands[] = {Command::SaveAs,  Command::Print,   Command::HomePage, Command::Back,
                                               Command::Forward, Command::Refresh, Command::Stop,     Command::FindInPage};
-    if (id >= Command::SavePageButton && id <= Command::PropertiesButton)
+    if (id >= int(Command::SavePageButton) && id <= int(Command::PropertiesButton))
         id = toolbarCommands[id - Command::SavePageButton];
     PostToThread(quint32(id));
     return true;
