@@ -257,7 +257,7 @@ void CTaskBarEx::OnCommand(int command)
 {
     using namespace Command::TaskTabs;
     const quint32 active = ActiveWebWindowId();
-    if (command >= FirstWindow && command <= LastWindow) {
+    if (command >= int(FirstWindow) && command <= int(LastWindow)) {
         const auto item = m_menuItems.find(command);
         if (item == m_menuItems.end() || m_busy)
             return;

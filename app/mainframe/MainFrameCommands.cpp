@@ -145,7 +145,7 @@ bool MainFrameCommands::OnCommand(int id)
 bool MainFrameCommands::OnWindowCommand(int id)
 {
     CWebManager &manager = CWebManager::Instance();
-    if (id <= Command::FtpLogin && IsWindowLimitReached(0, false))
+    if (id <= int(Command::FtpLogin) && IsWindowLimitReached(0, false))
         return true;
     switch (id) {
     case Command::NewWindow:
@@ -206,7 +206,7 @@ bool MainFrameCommands::OnBarViewCommand(int id)
     CToolbarPanel *bars = m_frame.Bars();
     // The bar commands pass the bars' lock first; what the user may do
     // comes back as message 2061 (OnBarCommand).
-    if ((id >= Command::ClassicIcons && id <= Command::CustomizeToolbar) || id == Command::LockBars) {
+    if ((id >= int(Command::ClassicIcons) && id <= int(Command::CustomizeToolbar)) || id == int(Command::LockBars)) {
         if (bars)
             bars->RequestBarCommand(id);
         return false;
@@ -259,7 +259,7 @@ bool MainFrameCommands::OnBarViewCommand(int id)
 bool MainFrameCommands::OnBarCommand(int id)
 {
     CToolbarPanel *bars = m_frame.Bars();
-    if (!bars || id < Command::ClassicIcons || id > Command::CustomizeToolbar)
+    if (!bars || id < int(Command::ClassicIcons) || id > int(Command::CustomizeToolbar))
         return false;
     switch (id) {
     case Command::MenuBar:
@@ -276,7 +276,7 @@ bool MainFrameCommands::OnBarCommand(int id)
         break;
     default:
         bars->ExecuteBarCommand(id);
-        if (id >= Command::TextOnTheRight && id <= Command::NoText)
+        if (id >= int(Command::TextOnTheRight) && id <= int(Command::NoText))
             m_mail.CheckRadioCommand(Command::TextOnTheRight, Command::NoText, id);
         m_frame.UpdateUIState(1);
         break;
@@ -391,7 +391,7 @@ bool MainFrameCommands::OnFavouritesCommand(int id)
     default:
         break;
     }
-    if (id >= Command::FirstListEntry && id <= Command::LastListEntry && m_frame.Bars())
+    if (id >= int(Command::FirstListEntry) && id <= int(Command::LastListEntry) && m_frame.Bars())
         OpenFavouritesFile(m_frame.Bars()->GetFavouritesFile(id));
     return true;
 }

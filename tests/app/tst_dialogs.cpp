@@ -356,8 +356,9 @@ static QStringList clippedControls(QWidget *window)
     const QRect inside = window->rect();
     QStringList clipped;
     for (QWidget *control : window->findChildren<QWidget *>()) {
-        if (!control->isVisible() || !qobject_cast<QAbstractButton *>(control) && !qobject_cast<QLabel *>(control)
-                && !qobject_cast<QLineEdit *>(control) && !qobject_cast<QComboBox *>(control))
+        if (!control->isVisible()
+            || (!qobject_cast<QAbstractButton *>(control) && !qobject_cast<QLabel *>(control)
+                && !qobject_cast<QLineEdit *>(control) && !qobject_cast<QComboBox *>(control)))
             continue;
         const QRect place(control->mapTo(window, QPoint()), control->size());
         const auto *button = qobject_cast<QAbstractButton *>(control);

@@ -140,7 +140,7 @@ void ToolbarRulesTest::closedWindowIdsStayInTheirRun()
     int oldest = 0;
     for (int i = 0; i < 300; ++i) {
         const ClosedWindowList::Change change = list.Add(Url(QStringLiteral("http://h%1.example/").arg(i)));
-        QVERIFY(change.added >= Command::FirstLink && change.added <= Command::LastLinkCommand);
+        QVERIFY(change.added >= int(Command::FirstLink) && change.added <= int(Command::LastLinkCommand));
         if (i == 0)
             oldest = change.added;
         // The 91st window pushes the oldest out.
