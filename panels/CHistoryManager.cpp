@@ -42,6 +42,30 @@ WinMsgCom::TalUrl withoutPassword(const WinMsgCom::TalUrl &record)
     return copy;
 }
 
+// An entry keyed by its local day, worked out once rather than at every
+// comparison; put in the date view's order by earlierByDay.
+struct DayKeyed
+{
+    qint64 day;
+    const WinMsgCom::TalUrl *entry;
+};
+
+DayKeyed dayKeyed(const WinMsgCom::TalUrl &entry)
+{
+    return {localDay(entry.GetLastActive()).toJulianDay(), &entry};
+}
+
+bool earlierByDay(const DayKeyed &a, const DayKeyed &b)
+{
+    if (a.day != b.day)
+        return a.day < b.day;
+    if (a.entry->GetLabel() != b.entry->GetLabel())
+        return a.entry->GetLabel() < b.entry->GetLabel();
+    if (a.entry->GetLastActive() != b.entry->GetLastActive())
+        return a.entry->GetLastActive() < b.entry->GetLastActive();
+    return a.entry->GetHref() < b.entry->GetHref();
+}
+
 template<typename R>
 R *taken(Platform::LParam record)
 {
@@ -232,32 +256,18 @@ bool CHistoryManager::GetHistoryMap(HistoryMap *map) const
     return true;
 }
 
-// The same order as DateTalUrl's, with each entry's local day worked out
-// once rather than at every comparison.
+// The same order as DateTalUrl's.
 bool CHistoryManager::GetHistoryByDate(DateList *list) const
 {
     if (!list)
         return false;
-    struct Keyed
-    {
-        qint64 day;
-        const WinMsgCom::TalUrl *entry;
-    };
-    std::vector<Keyed> keyed;
+    std::vector<DayKeyed> keyed;
     keyed.reserve(m_historyMap.size());
     for (const WinMsgCom::TalUrl &entry : m_historyMap)
-        keyed.push_back({localDay(entry.GetLastActive()).toJulianDay(), &entry});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        if (a.day != b.day)
-            return a.day < b.day;
-        if (a.entry->GetLabel() != b.entry->GetLabel())
-            return a.entry->GetLabel() < b.entry->GetLabel();
-        if (a.entry->GetLastActive() != b.entry->GetLastActive())
-            return a.entry->GetLastActive() < b.entry->GetLastActive();
-        return a.entry->GetHref() < b.entry->GetHref();
-    });
+        keyed.push_back(dayKeyed(entry));
+    std::sort(keyed.begin(), keyed.end(), earlierByDay);
     list->reserve(list->size() + qsizetype(keyed.size()));
-    for (const Keyed &each : keyed)
+    for (const DayKeyed &each : keyed)
         list->append(DateTalUrl(*each.entry));
     return true;
 }
@@ -303,26 +313,13 @@ bool CHistoryManager::GetVisitedSince(FirstRows *rows) const
 {
     if (!rows)
         return false;
-    struct Keyed
-    {
-        qint64 day;
-        const WinMsgCom::TalUrl *entry;
-    };
-    std::vector<Keyed> keyed;
+    std::vector<DayKeyed> keyed;
     for (const WinMsgCom::TalUrl &entry : m_historyMap) {
         if (entry.GetLastActive() >= rows->since)
-            keyed.push_back({localDay(entry.GetLastActive()).toJulianDay(), &entry});
+            keyed.push_back(dayKeyed(entry));
     }
     const auto shown = keyed.begin() + std::min<qsizetype>(qsizetype(keyed.size()), std::max(rows->limit, 0));
-    std::partial_sort(keyed.begin(), shown, keyed.end(), [](const Keyed &a, const Keyed &b) {
-        if (a.day != b.day)
-            return a.day < b.day;
-        if (a.entry->GetLabel() != b.entry->GetLabel())
-            return a.entry->GetLabel() < b.entry->GetLabel();
-        if (a.entry->GetLastActive() != b.entry->GetLastActive())
-            return a.entry->GetLastActive() < b.entry->GetLastActive();
-        return a.entry->GetHref() < b.entry->GetHref();
-    });
+    std::partial_sort(keyed.begin(), shown, keyed.end(), earlierByDay);
     rows->rows.clear();
     for (auto it = keyed.begin(); it != shown; ++it)
         rows->rows.append(*it->entry);
