@@ -626,12 +626,12 @@ void CWebView::Navigate(const QString &address, AddressKind kind)
 
 bool CWebView::OnCommand(int id)
 {
-    if (id >= Command::TextSmallest && id <= Command::TextLargest) {
-        TextSize(id - Command::TextSmallest + 1);
+    if (id >= int(Command::TextSmallest) && id <= int(Command::TextLargest)) {
+        TextSize(id - int(Command::TextSmallest) + 1);
         return true;
     }
-    if (id >= Command::FirstListEntry && id <= Command::LastListEntry)
-        return GoToHistoryEntry(m_recentHistory.IsMenuForBack(), id - Command::FirstListEntry);
+    if (id >= int(Command::FirstListEntry) && id <= int(Command::LastListEntry))
+        return GoToHistoryEntry(m_recentHistory.IsMenuForBack(), id - int(Command::FirstListEntry));
     switch (id) {
     case Command::SaveAs:
         return SaveAs();

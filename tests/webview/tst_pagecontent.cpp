@@ -130,7 +130,7 @@ void PageContentTest::initTestCase()
     m_server.setResponse("/sound.mp3", 200, QByteArray(64, '\0'));
     m_server.setResponse("/a.html", 200, "<!DOCTYPE html><title>Page A</title>");
     // Each test that counts requests has pages of its own.
-    for (const QByteArray &path : {"/script2.html", "/script3.html", "/script4.html"})
+    for (const char *path : {"/script2.html", "/script3.html", "/script4.html"})
         m_server.setResponse(path, 200, kScriptPage);
     m_server.setResponse("/agent.html", 200, "<!DOCTYPE html><title>Agent</title>");
     m_server.setResponse("/agent2.html", 200, "<!DOCTYPE html><title>Agent</title>");
