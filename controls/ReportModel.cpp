@@ -78,17 +78,22 @@ void ReportModel::FreeChildren(ReportTreeNode *node)
     node->lastChild = nullptr;
 }
 
+void ReportModel::NotifyItemDeleted(int item) const
+{
+    ReportNotify n;
+    n.code = RCN_ITEMDELETED;
+    n.item = item;
+    n.subItem = 0;
+    n.lParam = m_items.at(item).lParam;
+    Notify(n);
+}
+
 // Children before their parent, as a branch is deleted.
 void ReportModel::NotifyDeleted(ReportTreeNode *node) const
 {
     for (ReportTreeNode *child = node->firstChild; child; child = child->nextSibling) {
         NotifyDeleted(child);
-        ReportNotify n;
-        n.code = RCN_ITEMDELETED;
-        n.item = child->item;
-        n.subItem = 0;
-        n.lParam = m_items.at(child->item).lParam;
-        Notify(n);
+        NotifyItemDeleted(child->item);
     }
 }
 
@@ -680,12 +685,7 @@ bool ReportModel::DeleteItemData(int item)
 {
     if (IsOwnerData() || item < 0 || item >= GetItemCount())
         return false;
-    ReportNotify n;
-    n.code = RCN_ITEMDELETED;
-    n.item = item;
-    n.subItem = 0;
-    n.lParam = m_items.at(item).lParam;
-    Notify(n);
+    NotifyItemDeleted(item);
     if (m_style & RCS_TREE) {
         for (int i = item + 1; i < GetItemCount(); ++i) {
             if (m_items.at(i).node)
@@ -734,12 +734,7 @@ bool ReportModel::DeleteAllItems()
         FreeChildren(&m_root);
     } else {
         for (int i = 0; i < GetItemCount(); ++i) {
-            ReportNotify n;
-            n.code = RCN_ITEMDELETED;
-            n.item = i;
-            n.subItem = 0;
-            n.lParam = m_items.at(i).lParam;
-            Notify(n);
+            NotifyItemDeleted(i);
         }
     }
     m_rows.clear();
@@ -1760,12 +1755,7 @@ bool ReportModel::DeleteTreeItems(const QList<ReportTreeNode *> &nodes)
     for (int item = int(m_items.size()) - 1; item >= 0; --item) {
         if (!doomed[size_t(item)])
             continue;
-        ReportNotify n;
-        n.code = RCN_ITEMDELETED;
-        n.item = item;
-        n.subItem = 0;
-        n.lParam = m_items.at(item).lParam;
-        Notify(n);
+        NotifyItemDeleted(item);
     }
     for (ReportTreeNode *node : std::as_const(tops)) {
         FreeChildren(node);

@@ -412,6 +412,7 @@ private:
     ReportTreeNode *ResolveParent(ReportTreeNode *parent) { return parent == TVI_ROOT || !parent ? &m_root : parent; }
     void DeleteSubtree(ReportTreeNode *node, bool childrenOnly);
     static void FreeChildren(ReportTreeNode *node);
+    void NotifyItemDeleted(int item) const;
     void NotifyDeleted(ReportTreeNode *node) const;
     void AppendRows(ReportTreeNode *node);
     // Puts a new node's row in place among the rows, if its branch is open.
