@@ -14,16 +14,14 @@
 // within 1.5x the empty close.
 // Options: --rounds N (default 5), --sizes 1000,10000,100000.
 
+#include "bench/HistoryFrameStandIn.h"
 #include "bench/RoundStats.h"
 #include "core/CDatabaseManager.h"
 #include "core/HistoryOptions.h"
 #include "core/TalUrl.h"
-#include "core/TargetWindows.h"
 #include "core/XmlLine.h"
-#include "core/messages/MainFrameMessages.h"
 #include "panels/CHistoryManager.h"
 #include "panels/CHistoryTree.h"
-#include "platform/MessageReceiver.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -66,27 +64,6 @@ XmlObj::Lines Document(int entries)
     lines.Insert(QStringLiteral("</program>"), -1);
     return lines;
 }
-
-// Answers the tree's requests as the main frame does.
-class FrameStandIn : public Platform::MessageReceiver
-{
-public:
-    FrameStandIn()
-    {
-        createHandle();
-        WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, handle());
-    }
-    ~FrameStandIn() override
-    {
-        WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, handle());
-        destroyHandle();
-    }
-
-    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
-    {
-        return msg == Message::MainFrame::History ? CHistoryManager::Instance().HandleRequest(wParam, lParam) : 0;
-    }
-};
 
 double Time(const std::function<bool()> &run)
 {
@@ -182,7 +159,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (!Databases().InitDatabases())
         return 1;
-    FrameStandIn frame;
+    HistoryFrameStandIn frame;
     // Every generated entry is within the days kept; this session began a month ago.
     GetHistoryOptions().SetDaysTrack(365);
     GetHistoryOptions().SetAutoCleanup(false);

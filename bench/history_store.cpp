@@ -6,14 +6,12 @@
 // Goal: 100,000 entries loaded and shown by date in under two seconds, and
 // at most 12x what 10,000 cost.
 
+#include "bench/HistoryFrameStandIn.h"
 #include "core/HistoryOptions.h"
 #include "core/TalUrl.h"
-#include "core/TargetWindows.h"
 #include "core/XmlLine.h"
-#include "core/messages/MainFrameMessages.h"
 #include "panels/CHistoryManager.h"
 #include "panels/CHistoryTree.h"
-#include "platform/MessageReceiver.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -57,27 +55,6 @@ XmlObj::Lines Document(int entries)
     return lines;
 }
 
-// Answers the tree's requests as the main frame does.
-class FrameStandIn : public Platform::MessageReceiver
-{
-public:
-    FrameStandIn()
-    {
-        createHandle();
-        WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, handle());
-    }
-    ~FrameStandIn() override
-    {
-        WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, handle());
-        destroyHandle();
-    }
-
-    Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
-    {
-        return msg == Message::MainFrame::History ? CHistoryManager::Instance().HandleRequest(wParam, lParam) : 0;
-    }
-};
-
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -106,7 +83,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    FrameStandIn frame;
+    HistoryFrameStandIn frame;
     QTextStream out(stdout);
     QTemporaryDir dir;
     if (!dir.isValid())
