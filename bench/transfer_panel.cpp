@@ -1,6 +1,6 @@
 // The file transfer panel with 1,000, 3,000, 10,000 and 100,000 rows:
 // adding the transfers one by one, finishing each, and Clear Finished,
-// against a floor in the same run: a plain QTreeWidget with one site row
+// against a floor in the same run: a plain QTreeWidget (rows of one height) with one site row
 // and the same rows, added one by one (the last made current), their cells set
 // at the finish, and all taken out at once; one shared icon. Both are shown
 // offscreen. Arms alternate in every round; for each size and step it
@@ -78,6 +78,10 @@ Steps PlainTree(int rows)
 {
     Steps steps;
     auto tree = std::make_unique<QTreeWidget>();
+    // Rows of one height, as the panel's are: without it the tree measures
+    // every row above each changed one, and the floor's finish of 100,000
+    // rows takes many minutes.
+    tree->setUniformRowHeights(true);
     tree->setColumnCount(TransferCells::ColumnCount);
     tree->resize(900, 400);
     tree->show();

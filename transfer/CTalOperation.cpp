@@ -5,12 +5,12 @@
 #include "core/CRegistry.h"
 #include "core/SafeFileName.h"
 #include "core/TextIds.h"
+#include "transfer/ProgressTicker.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -61,12 +61,12 @@ int CTalOperation::Progress::Percent() const
 CTalOperation::CTalOperation(Kind kind, QObject *parent)
     : QObject(parent), m_kind(kind), m_serial(CRegistry::NewUniqueId())
 {
-    m_ticker = new QTimer(this);
-    m_ticker->setInterval(ProgressIntervalMs);
-    connect(m_ticker, &QTimer::timeout, this, &CTalOperation::onTick);
 }
 
-CTalOperation::~CTalOperation() = default;
+CTalOperation::~CTalOperation()
+{
+    ProgressTicker::Remove(m_serial);
+}
 
 QString CTalOperation::GetLocalPath() const
 {
@@ -93,9 +93,9 @@ void CTalOperation::SetState(State state)
             m_progress.elapsedMs = 0;
         }
         m_rate.Restart();
-        m_ticker->start();
+        ProgressTicker::Instance().Add(m_serial, [this] { onTick(); });
     } else {
-        m_ticker->stop();
+        ProgressTicker::Remove(m_serial);
         m_progress.bytesPerSecond = 0;
         m_progress.secondsLeft = state == Complete ? 0 : -1;
     }

@@ -172,5 +172,4 @@ private:
     bool m_overwrite = false;
     Progress m_progress;
     TransferRate m_rate;
-    class QTimer *m_ticker = nullptr;
 };

@@ -2,10 +2,13 @@
 #include "core/ProxyInfo.h"
 #include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/transfer/FakeOperation.h"
 #include "transfer/CTalOperation.h"
 #include "transfer/TransferRate.h"
 
 #include <QtTest>
+
+#include <memory>
 
 // The rules of the transfers that need no network: addresses, figures,
 // proxies and the downloads options.
@@ -20,6 +23,7 @@ private slots:
     void rate();
     void percent_data();
     void percent();
+    void runningTransfersReportByTime();
     void proxyIsValid_data();
     void proxyIsValid();
     void proxyText_data();
@@ -126,6 +130,36 @@ void TransferRulesTest::percent()
     progress.doneBytes = done;
     progress.totalBytes = total;
     QCOMPARE(progress.Percent(), percent);
+}
+
+// Every running transfer reports its figures by time, from one timer they
+// share; a report whose listener stops one transfer and deletes another
+// reaches neither again, and the rest go on reporting.
+void TransferRulesTest::runningTransfersReportByTime()
+{
+    FakeOperation first(CTalOperation::HttpKind, QStringLiteral("a.example"));
+    FakeOperation stopped(CTalOperation::HttpKind, QStringLiteral("b.example"));
+    auto deleted = std::make_unique<FakeOperation>(CTalOperation::HttpKind, QStringLiteral("c.example"));
+    FakeOperation idle(CTalOperation::HttpKind, QStringLiteral("d.example"));
+    QSignalSpy firstReports(&first, &CTalOperation::progressChanged);
+    QSignalSpy stoppedReports(&stopped, &CTalOperation::progressChanged);
+    QSignalSpy idleReports(&idle, &CTalOperation::progressChanged);
+    for (FakeOperation *operation : {&first, &stopped, deleted.get()})
+        QVERIFY(operation->Start());
+    QTRY_VERIFY(firstReports.size() >= 2);
+    QTRY_VERIFY(stoppedReports.size() >= 2);
+    connect(&first, &CTalOperation::progressChanged, this, [&] {
+        stopped.Stop();
+        deleted.reset();
+    });
+    QTRY_VERIFY(!deleted);
+    const qsizetype afterStop = stoppedReports.size();
+    const qsizetype reached = firstReports.size();
+    QTRY_VERIFY(firstReports.size() >= reached + 2);
+    QCOMPARE(stoppedReports.size(), afterStop);
+    QCOMPARE(idleReports.size(), 0);
+    first.Finish();
+    QCOMPARE(first.GetState(), CTalOperation::Complete);
 }
 
 void TransferRulesTest::proxyIsValid_data()
