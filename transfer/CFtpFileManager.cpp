@@ -200,7 +200,10 @@ bool CFtpFileManager::Open(const FtpLogin &login)
                    QString(), 7, true);
     ReportTaskStatus(FtpViewRules::InitialPath(m_login.GetHost()));
     BuildFtpMenu();
-    CFtpLoginDlgManager::UserSearch(m_login);
+    // A login without a password of its own (a reopened window's) takes the
+    // one kept for its account; a password typed with the address stands.
+    if (m_login.GetPassword().isEmpty())
+        CFtpLoginDlgManager::UserSearch(m_login);
     Connect();
     return true;
 }
@@ -303,6 +306,8 @@ void CFtpFileManager::OnConnected(std::shared_ptr<Platform::FtpClient> client, c
         return;
     }
     m_client = client;
+    // The window reopened from a session finds the password that logged in.
+    CFtpLoginDlgManager::KeepPassword(m_login);
     SetConnectTimeout(DefaultIdleTimeoutMs);
     Platform::FtpEndpoint endpoint;
     CFtpOperation::MakeEndpoint(m_login, endpoint);

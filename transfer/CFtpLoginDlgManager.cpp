@@ -228,6 +228,19 @@ void CFtpLoginDlgManager::Remember(const FtpLogin &login)
     store().list.prepend(login);
 }
 
+void CFtpLoginDlgManager::KeepPassword(const FtpLogin &login)
+{
+    if (login.IsAnonymous() || login.GetPassword().isEmpty())
+        return;
+    const FtpLogin *stored = Find(login.GetHost(), login.GetUsername());
+    FtpLogin kept = stored ? *stored : login;
+    if (!stored)
+        kept.SetRemember(true);
+    kept.SetPort(login.GetPort());
+    kept.SetPassword(login.GetPassword());
+    Remember(kept);
+}
+
 bool CFtpLoginDlgManager::Forget(const FtpLogin &login)
 {
     ensureLoaded();

@@ -50,6 +50,11 @@ public:
     static const WinMsgCom::TalProperties::FtpLogin *Find(const QString &host, const QString &userName);
     // Puts the login first, replacing the entry of the same account.
     static void Remember(const WinMsgCom::TalProperties::FtpLogin &login);
+    // Keeps the password a named login connected with (one typed into an
+    // address, say) for its account, as the login dialog keeps a remembered
+    // one, with the login's port. An account kept without its password
+    // stays so: the password then serves this run only.
+    static void KeepPassword(const WinMsgCom::TalProperties::FtpLogin &login);
     // Removes the entry of the same account; false when there is none.
     static bool Forget(const WinMsgCom::TalProperties::FtpLogin &login);
     // The FTP proxy switch: whether FTP sessions go through the FTP proxy of

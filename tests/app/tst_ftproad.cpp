@@ -3,11 +3,19 @@
 #include "app/webwindow/CWebFrame.h"
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/CWebThread.h"
+#include "controls/CErrorMsgDlg.h"
+#include "controls/CMessageBox.h"
+#include "controls/MessageBoxes.h"
+#include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
+#include "core/CXmlFileStream.h"
 #include "core/CommandIds.h"
 #include "core/LoadExternalInfo.h"
+#include "core/MainFrameState.h"
 #include "core/messages/PanelMessages.h"
 #include "core/TalLogin.h"
+#include "gui/CAddressBar.h"
+#include "gui/CToolbarPanel.h"
 #include "options/CGeneralOptionsPage.h"
 #include "panels/CSessionFile.h"
 #include "platform/Messenger.h"
@@ -27,8 +35,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -53,6 +64,8 @@ private slots:
     void downloadAsksForTheFolder_data();
     void downloadAsksForTheFolder();
     void restoredWindowKeepsItsLogin();
+    void typedPasswordSurvivesARestart_data();
+    void typedPasswordSurvivesARestart();
 
 private:
     // The task bar's tab texts, trimmed.
@@ -60,6 +73,10 @@ private:
     // Opens a window on the server's root for the stored login of the
     // user; its view, once it lists the root.
     CFtpFileManager *OpenSite(const QString &user);
+    // The FTP view of the only web window once it lists the server's root; null otherwise.
+    static CFtpFileManager *ListingView();
+    // Into the address bar's edit, the address replaced and Return, as a person types it.
+    void TypeAddress(const QString &address);
 
     MainFrameFixture m_fixture;
     LocalFtpServer m_server;
@@ -276,6 +293,114 @@ void FtpRoadTest::restoredWindowKeepsItsLogin()
     QCOMPARE(Tabs(), QStringList{u"ftp://"_s + site + u" [tester]"_s});
     QCOMPARE(Platform::Messenger::sendMessage(tasks->handle(), switchKind, 0, 0), 1);
     QCOMPARE(Tabs(), QStringList{u"127.0.0.1"_s});
+}
+
+CFtpFileManager *FtpRoadTest::ListingView()
+{
+    CWebManager &manager = CWebManager::Instance();
+    if (manager.GetFrameIds().size() != 1)
+        return nullptr;
+    auto *window = qobject_cast<CWebFrame *>(manager.GetFramesSnapshot().front().GetWindow());
+    CWebThread *thread = window ? window->Thread() : nullptr;
+    auto *view = thread ? qobject_cast<CFtpFileManager *>(thread->FileView()) : nullptr;
+    if (!view || !view->isVisible() || !view->RootItem() || view->RootItem()->childCount() == 0)
+        return nullptr;
+    return view;
+}
+
+void FtpRoadTest::TypeAddress(const QString &address)
+{
+    CMainFrame *frame = m_fixture.frame();
+    CAddressBar *bar = frame->GetToolbarPanel()->GetAddressBar();
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    bar->FocusEdit();
+    QTRY_VERIFY(QApplication::focusWidget() && bar->isAncestorOf(QApplication::focusWidget()));
+    QWidget *edit = QApplication::focusWidget();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, address);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+void FtpRoadTest::typedPasswordSurvivesARestart_data()
+{
+    QTest::addColumn<bool>("intoOpenWindow");
+    QTest::newRow("typed with no window open") << false;
+    QTest::newRow("typed into a web window") << true;
+}
+
+// A window opened from an address that carries its password keeps that
+// password in the login store, where the login dialog keeps a remembered
+// one: after a clean restart the reopened window logs in again, while the
+// session and every other file hold the user name only.
+void FtpRoadTest::typedPasswordSurvivesARestart()
+{
+    QFETCH(bool, intoOpenWindow);
+    QVERIFY(m_fixture.closeAllFrames());
+    // This start has no command line: it reopens the last session.
+    CRegistry::GetCommandLine().ParseCommand(QStringList());
+    // No earlier login of this user is kept: the password is only in the typed address.
+    FtpLogin account;
+    account.SetFtpHost(u"127.0.0.1"_s);
+    account.SetUsername(LocalFtpServer::userName());
+    while (CFtpLoginDlgManager::Forget(account)) {
+    }
+    QVERIFY(CFtpLoginDlgManager().Save());
+    QStringList boxes;
+    CMessageBox::SetAnswerHook([&boxes](const QString &text, int) {
+        boxes << text;
+        return IDOK;
+    });
+    const auto noHook = qScopeGuard([] { CMessageBox::SetAnswerHook({}); });
+    CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();
+    general.SetStartupOption(CGeneralOptionsPage::Options::OpenPrevious);
+    general.SetStartupUrl(CGeneralOptionsPage::Options::DefaultStartupUrl());
+
+    if (intoOpenWindow)
+        QVERIFY(m_fixture.openWindow(m_fixture.url("/a")));
+    const QString site = u"127.0.0.1:"_s + QString::number(m_server.port());
+    const QString password = LocalFtpServer::password();
+    TypeAddress(u"ftp://tester:"_s + password + u"@"_s + site + u"/"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(ListingView(), 30000);
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'\n')));
+
+    // The program's own closing road, then a start that reads only the files.
+    QPointer<CMainFrame> closing(m_fixture.releaseFrame());
+    closing->CloseOrHide(true, false, true);
+    QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), 30000);
+    SetAppExiting(false);
+    CFtpLoginDlgManager::Unload();
+    QVERIFY(Databases().InitDatabases());
+
+    const QString session = CSessionFile::GetDefaultSessionPath();
+    CSessionFile file;
+    STLContainerEx::ListEx<QString> addresses;
+    QVERIFY(file.Open(session) && file.GetAddressList(addresses));
+    QCOMPARE(QStringList(addresses.GetList().begin(), addresses.GetList().end()),
+             QStringList{u"ftp://tester@"_s + site});
+    const QByteArray wide(reinterpret_cast<const char *>(password.utf16()), password.size() * 2);
+    QDirIterator stored(qEnvironmentVariable("TALIRO_HOME"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (stored.hasNext()) {
+        const QString path = stored.next();
+        const QByteArray bytes = ReadFileBytes(path);
+        QVERIFY2(!bytes.contains(password.toUtf8()) && !bytes.contains(wide), qPrintable(path));
+    }
+    for (const int database : {int(CDatabaseManager::History), int(CDatabaseManager::Address)}) {
+        CXmlFileStream stream;
+        const QString path = Databases().GetPath(database);
+        QVERIFY2(CDatabaseManager::ReadDatabase(path, stream).isEmpty(), qPrintable(path));
+        const std::list<QString> &lines = stream.GetLines().GetList();
+        QVERIFY2(!QStringList(lines.begin(), lines.end()).join(u'\n').contains(password), qPrintable(path));
+    }
+
+    QVERIFY(m_fixture.buildFrame());
+    QTRY_VERIFY_WITH_TIMEOUT(ListingView(), 30000);
+    CFtpFileManager *view = ListingView();
+    QCOMPARE(view->Login().GetUsername(), LocalFtpServer::userName());
+    QVERIFY(view->HasConnection());
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'\n')));
+    for (QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<CErrorMsgDlg *>(window) || !window->isVisible());
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(FtpRoadTest)

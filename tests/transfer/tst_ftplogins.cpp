@@ -73,6 +73,8 @@ private slots:
     void sameAccountReplaced();
     void plainPasswordStillRead();
     void clearedAtExit();
+    void passwordThatConnectedIsKept_data();
+    void passwordThatConnectedIsKept();
     void connectInCompactDialog_data();
     void connectInCompactDialog();
     void compactDialogKeepsThePortUsed_data();
@@ -186,6 +188,56 @@ void FtpLoginsTest::clearedAtExit()
     QCOMPARE(sectionLines(), QStringList{u"<tal_login type=\"settings\" is_min=\"true\" />"_s});
 }
 
+void FtpLoginsTest::passwordThatConnectedIsKept_data()
+{
+    QTest::addColumn<QString>("storedPassword");
+    QTest::addColumn<bool>("storedRemember");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("connected");
+    // After a restart: the account's password and port, "" and 0 for no entry.
+    QTest::addColumn<QString>("keptPassword");
+    QTest::addColumn<int>("keptPort");
+    QTest::newRow("new account") << QString() << false << "alice" << "typed" << "typed" << 2121;
+    QTest::newRow("kept password replaced") << "old" << true << "alice" << "typed" << "typed" << 2121;
+    QTest::newRow("account kept without its password") << "old" << false << "alice" << "typed" << "" << 2121;
+    QTest::newRow("no password") << "old" << true << "alice" << "" << "old" << 21;
+    QTest::newRow("anonymous") << QString() << false << "" << "" << "" << 0;
+}
+
+// A password a window connected with goes to the login store for its account
+// (with the port it used) and is there after a restart, unless the user
+// keeps that account without its password.
+void FtpLoginsTest::passwordThatConnectedIsKept()
+{
+    QFETCH(QString, storedPassword);
+    QFETCH(bool, storedRemember);
+    QFETCH(QString, user);
+    QFETCH(QString, connected);
+    QFETCH(QString, keptPassword);
+    QFETCH(int, keptPort);
+    if (!storedPassword.isNull()) {
+        FtpLogin stored = account(u"one.example"_s, u"alice"_s, storedPassword);
+        stored.SetRemember(storedRemember);
+        stored.SetPassive(false);
+        CFtpLoginDlgManager::Remember(stored);
+    }
+    FtpLogin used = account(u"one.example"_s, user, connected);
+    used.SetPort(2121);
+    CFtpLoginDlgManager::KeepPassword(used);
+    // This run uses what connected, kept on disk or not.
+    const FtpLogin *now = CFtpLoginDlgManager::Find(u"ftp://one.example"_s, user);
+    QCOMPARE(now ? now->GetPassword() : QString(), connected.isEmpty() ? storedPassword : connected);
+    QVERIFY(CFtpLoginDlgManager().Save());
+    QVERIFY(!sectionLines().join(u' ').contains(u"typed"_s));
+
+    reload();
+    const FtpLogin *found = CFtpLoginDlgManager::Find(u"ftp://one.example"_s, user);
+    QCOMPARE(found ? found->GetPassword() : QString(), keptPassword);
+    QCOMPARE(found ? int(found->GetPort()) : 0, keptPort);
+    if (found && !storedPassword.isNull())
+        QVERIFY(!found->IsPassive());
+}
+
 void FtpLoginsTest::connectInCompactDialog_data()
 {
     QTest::addColumn<QString>("host");
@@ -200,7 +252,7 @@ void FtpLoginsTest::connectInCompactDialog_data()
 
     QTest::newRow("bare host and user") << u"files.example"_s << u"alice"_s << false << true << u"ftp://files.example"_s
                                         << QStringList{u"port=\"21\""_s, u"username=\"alice\""_s}
-                                        << QStringList{u"pw"_s};
+                                        << QStringList{u"password=\"pw\""_s};
     QTest::newRow("a chosen caption gives its host back")
         << u"ftp://files.example [alice]"_s << u"alice"_s << false << true << u"ftp://files.example"_s
         << QStringList{u"host=\"ftp://files.example\""_s} << QStringList{u"["_s};
