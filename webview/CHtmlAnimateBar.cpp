@@ -147,6 +147,8 @@ CHtmlAnimateBar::CHtmlAnimateBar() : CWebViewDlg(false, nullptr), m_still(new QL
     m_still->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_still, &QWidget::customContextMenuRequested, this, &CHtmlAnimateBar::OpenBandMenu);
     m_still->hide();
+    m_rest.setSingleShot(true);
+    connect(&m_rest, &QTimer::timeout, this, &CHtmlAnimateBar::ReleasePage);
 }
 
 CHtmlAnimateBar::~CHtmlAnimateBar()
@@ -271,8 +273,9 @@ void CHtmlAnimateBar::ShowBusy(bool busy)
         return;
     m_running = busy;
     m_haltPending = false;
-    // A released page comes back with the reload.
+    // A page still resting keeps its renderer; a released one comes back with the reload.
     if (busy) {
+        m_rest.stop();
         PostThreadCommand(Message::WebDialog::Reload);
         return;
     }
@@ -288,25 +291,34 @@ void CHtmlAnimateBar::Halt()
 {
     PostThreadCommand(Message::WebDialog::Stop);
     // After the page has taken the stop.
-    QMetaObject::invokeMethod(this, &CHtmlAnimateBar::ReleasePage, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &CHtmlAnimateBar::ShowStill, Qt::QueuedConnection);
+    m_rest.start(m_restMs);
 }
 
-// A still picture needs no renderer process: the page is hidden and discarded
-// (its address kept), and the bar shows the picture's first frame, as the
-// halted page does.
+// The halted page is hidden behind the picture's first frame at once, as the
+// halted page shows it; its renderer stays for the next load until the rest ends.
+void CHtmlAnimateBar::ShowStill()
+{
+    CWebDlgView *view = View();
+    if (m_running || m_stillShown || !view)
+        return;
+    m_still->setPixmap(m_stillPicture);
+    m_still->setGeometry(rect());
+    m_still->show();
+    m_still->raise();
+    view->hide();
+    m_stillShown = true;
+}
+
+// A still picture needs no renderer process: once the bar has rested, the
+// page is discarded (its address kept).
 void CHtmlAnimateBar::ReleasePage()
 {
     CWebDlgView *view = View();
     if (m_running || !view || !view->Page())
         return;
-    if (!m_released) {
-        m_still->setPixmap(m_stillPicture);
-        m_still->setGeometry(rect());
-        m_still->show();
-        m_still->raise();
-        view->hide();
-        m_released = true;
-    }
+    ShowStill();
+    m_released = true;
     // A reload that was stopped before it finished woke the released page too.
     if (view->Page()->lifecycleState() != QWebEnginePage::LifecycleState::Discarded)
         view->Page()->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
@@ -315,6 +327,7 @@ void CHtmlAnimateBar::ReleasePage()
 void CHtmlAnimateBar::RestorePage()
 {
     m_released = false;
+    m_stillShown = false;
     if (CWebDlgView *view = View())
         view->setVisible(view->IsShown());
     m_still->hide();
@@ -354,7 +367,7 @@ void CHtmlAnimateBar::OnLoadFinished()
     if (!view)
         return;
     // The still picture stays until the page that takes its place has loaded.
-    if (m_released && m_running)
+    if (m_stillShown && m_running)
         RestorePage();
     if (m_openingPage.isEmpty())
         return;

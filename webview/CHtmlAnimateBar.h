@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QString>
+#include <QTimer>
 
 class QLabel;
 
@@ -17,8 +18,10 @@ class QLabel;
 // size (hidden, small or large) live in the components database, section
 // "AnimateCtrl". There is one bar per process; the list and the choice are
 // kept process-wide so the busy-icons page can read them. While the picture
-// stands still the bar shows its first frame itself and lets the page's
-// renderer process go; the next busy report brings the page back.
+// stands still the bar shows its first frame itself; once it has rested a
+// moment the page lets its renderer process go, and the next busy report
+// brings the page back. A load that follows soon after the last one finds the
+// renderer still there: starting one anew beside the load slowed it.
 class CHtmlAnimateBar : public CWebViewDlg, public IAnimatedIconBar, public XmlObj::XmlInterface::IXmlParser
 {
     Q_OBJECT
@@ -56,6 +59,8 @@ public:
     enum Request { PreviewRequest = 0, SelectRequest = 1, ShowBandRequest = 2 };
     static constexpr int ControlId = 140;
     static constexpr int AnimatedBand = 7;
+    // How long the still picture rests before its page lets the renderer go.
+    static constexpr int RendererRestMs = 1000;
 
     CHtmlAnimateBar();
     ~CHtmlAnimateBar() override;
@@ -93,6 +98,10 @@ public:
     bool IsRunning() const { return m_running; }
     // Whether the page has let its renderer go and the still picture stands in for it.
     bool IsPageReleased() const { return m_released; }
+    // Whether the still picture stands in for the page (resting, or released).
+    bool IsStill() const { return m_stillShown; }
+    // How long the still picture rests before the renderer goes (RendererRestMs unless set).
+    void SetRendererRest(int ms) { m_restMs = ms; }
 
     // "<appdir>res\talicon\…" expanded.
     static QString PictureFile();
@@ -120,6 +129,7 @@ private:
     void OnLoadFinished();
     void OnShowBandRequest(bool show);
     void Halt();
+    void ShowStill();
     void ReleasePage();
     void RestorePage();
     void LoadStillPicture(int side);
@@ -132,6 +142,9 @@ private:
     // The picture's page while it opens; empty once it has.
     QString m_openingPage;
     bool m_released = false;
+    bool m_stillShown = false;
+    QTimer m_rest;
+    int m_restMs = RendererRestMs;
     // The first frame of the picture the page shows, at the page's size.
     QPixmap m_stillPicture;
     QLabel *m_still = nullptr;

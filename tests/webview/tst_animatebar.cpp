@@ -132,6 +132,7 @@ private slots:
     void barShowsChosenIcon();
     void selectAndPreview();
     void busyRunsAndIdleHalts();
+    void busySoonAfterIdleKeepsTheRenderer();
     void panelBand();
     void panelWithoutSectionHasNoBand();
     void bandMadeLaterShowsTheLastBusyReport_data();
@@ -381,6 +382,41 @@ void AnimateBarTest::busyRunsAndIdleHalts()
     QVERIFY(bar->View()->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("1:0")), PageWaitMs);
     QCOMPARE(ReadFileBytes(CHtmlAnimateBar::PictureFile()), Shipped(QStringLiteral("dots.gif")));
+    delete bar;
+}
+
+// A load soon after the last one finds the picture's renderer still there;
+// the picture stands still at once all the same, and the renderer goes once
+// the bar has rested.
+void AnimateBarTest::busySoonAfterIdleKeepsTheRenderer()
+{
+    FakeMainFrame mainFrame;
+    QWidget parent;
+    auto *bar = new CHtmlAnimateBar;
+    QVERIFY(bar->Create(&parent, 0));
+    bar->SetRendererRest(600000);
+    bar->resize(CToolbarPanel::SmallAnimatedSide, CToolbarPanel::SmallAnimatedSide);
+    parent.show();
+    const QString state = QStringLiteral("document.images.length + ':' + document.querySelectorAll('canvas').length");
+    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("1:0")), PageWaitMs);
+    const qint64 renderer = RendererPid(bar);
+    QVERIFY(ProcessRuns(renderer));
+
+    bar->ShowBusy(false);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->IsStill(), PageWaitMs);
+    QVERIFY(!bar->View()->isVisible());
+    QVERIFY(!bar->IsPageReleased());
+    QTRY_VERIFY_WITH_TIMEOUT(PaintedPixels(bar) > 0, PageWaitMs);
+
+    bar->ShowBusy(true);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->View()->isVisible(), PageWaitMs);
+    QVERIFY(!bar->IsStill());
+    QCOMPARE(RendererPid(bar), renderer);
+    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("1:0")), PageWaitMs);
+
+    bar->SetRendererRest(0);
+    bar->ShowBusy(false);
+    VerifyStill(bar, renderer);
     delete bar;
 }
 
