@@ -11,13 +11,15 @@
 //               process of the tree has ended (1 and 10 windows)
 //   big history / big typed  start with 100,000 history lines / typed addresses,
 //               against the empty start of the same program
+//   big favourites  start with 10,000 favourites in 500 folders and 1,000 feed
+//               subscriptions (on the bench's own server), against the empty start
 // Every round runs every variant once, in an order that turns each round, so
 // load on the machine hits all of them; each figure is the median of the
 // per-round ratios to the bare comparator (or to the empty start), with N
 // and the smallest and largest ratio.
 //
 //   xvfb-run -a env QTWEBENGINE_DISABLE_SANDBOX=1 taskset -c 6,7 bench_program
-//       [--rounds N] [--programs [LABEL=]DIR]... [--only start,first,nav,realnav,memory,close,bigdb]
+//       [--rounds N] [--programs [LABEL=]DIR]... [--only start,first,nav,realnav,memory,close,bigdb,bigfav]
 //
 // --programs names a folder holding talirolaunch, taliroweb and libossaril.so
 // (default: this program's own folder); several give several variants, e.g.
@@ -360,6 +362,9 @@ private:
         } else if (path.startsWith("/asset/pic")) {
             type = "image/png";
             body = m_real.pictures[qBound(0, path.mid(10, 1).toInt(), RealPage::Pictures - 1)];
+        } else if (path.startsWith("/feed/")) {
+            type = "application/rss+xml";
+            body = feed(path);
         } else if (path.endsWith("-real")) {
             body = m_real.html(path);
         } else {
@@ -369,6 +374,17 @@ private:
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nCache-Control: no-store\r\n"
                       "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
         socket->disconnectFromHost();
+    }
+
+    // A small feed of ten items.
+    static QByteArray feed(const QByteArray &path)
+    {
+        QByteArray items;
+        for (int i = 0; i < 10; ++i)
+            items += "<item><title>Item " + QByteArray::number(i) + "</title><link>http://127.0.0.1/item" + QByteArray::number(i)
+                     + "</link><description>News of the day.</description></item>";
+        return "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Feed " + path + "</title><link>http://127.0.0.1/</link>"
+               + items + "</channel></rss>";
     }
 
     RealPage m_real;
@@ -661,9 +677,44 @@ QString typedLine(int i)
     return QStringLiteral("\t\t<url href=\"https://www.site%1.example/typed/%2\"/>").arg(i % 997).arg(i);
 }
 
+QString manyLines(const std::function<QString(int)> &line, int count)
+{
+    QString lines;
+    for (int i = 0; i < count; ++i)
+        lines += line(i) + QStringLiteral("\r\n");
+    return lines;
+}
+
+// 10,000 favourites in 500 folders of 20, as the favourites database keeps them.
+QString favouriteLines()
+{
+    constexpr int Folders = 500;
+    constexpr int PerFolder = 20;
+    QString lines;
+    int serial = 1000;
+    for (int folder = 0; folder < Folders; ++folder) {
+        const int folderSerial = ++serial;
+        lines += QStringLiteral("\t\t<obj id=\"folder\" serial=\"%1\" label=\"Folder %2\">\r\n").arg(folderSerial).arg(folder);
+        for (int i = 0; i < PerFolder; ++i) {
+            const int n = folder * PerFolder + i;
+            lines += QStringLiteral("\t\t\t<obj id=\"favorites.item\" serial=\"%1\" label=\"Page %2 of site %3\" "
+                                    "href=\"https://www.site%3.example/pages/%2.html\"/>\r\n")
+                         .arg(++serial).arg(n).arg(n % 997);
+        }
+        lines += QStringLiteral("\t\t</obj serial=\"%1\">\r\n").arg(folderSerial);
+    }
+    return lines;
+}
+
+// A feed subscription on the bench's own server, which answers it with a small feed.
+QString feedLine(int i, const QString &url)
+{
+    return QStringLiteral("\t\t<obj id=\"channel\" url=\"%1\" ttl=\"3600\"/>").arg(url.arg(i));
+}
+
 // Adds the lines after the section's begin tag of the enciphered database.
 bool growDatabase(CCryptoInterface &crypto, const QString &dataFolder, const QString &name, const QString &section,
-                  const std::function<QString(int)> &line, int count)
+                  const QString &added)
 {
     const QString key = QString::fromLatin1(readFile(dataFolder + QLatin1Char('/') + BigDbKeyFile).trimmed());
     const QString atRest = dataFolder + QLatin1Char('/') + name;
@@ -676,9 +727,6 @@ bool growDatabase(CCryptoInterface &crypto, const QString &dataFolder, const QSt
     if (at < 0)
         return false;
     const qsizetype after = text.indexOf(QLatin1Char('\n'), at) + 1;
-    QString added;
-    for (int i = 0; i < count; ++i)
-        added += line(i) + QStringLiteral("\r\n");
     text.insert(after, added);
     QFile file(plain);
     if (!file.open(QIODevice::WriteOnly))
@@ -842,17 +890,35 @@ void Bench::closeRound(int round)
     m_close.endRound(QStringLiteral("bare"));
 }
 
-// The real programs only: the start with a big database against the empty start.
+// The databases each kind of big start grows, restored before each of its starts.
+QStringList grownDatabases(const QString &kind)
+{
+    if (kind == QLatin1String("history"))
+        return {QStringLiteral("history-dbu")};
+    if (kind == QLatin1String("typed"))
+        return {QStringLiteral("address-dbu")};
+    if (kind == QLatin1String("favourites"))
+        return {QStringLiteral("favorites-dbu"), QStringLiteral("rss-dbu")};
+    return {};
+}
+
+// The real programs only: the start with big databases against the empty start.
 void Bench::bigDbRound(int round)
 {
+    QStringList kinds{QStringLiteral("warm")};
+    if (wanted(QStringLiteral("bigdb")))
+        kinds << QStringLiteral("history") << QStringLiteral("typed");
+    if (wanted(QStringLiteral("bigfav")))
+        kinds << QStringLiteral("favourites");
     for (const Variant &variant : order(round)) {
         if (variant.bare())
             continue;
-        for (const QString &kind : {QStringLiteral("warm"), QStringLiteral("history"), QStringLiteral("typed")}) {
-            const QString grown = kind == QLatin1String("history") ? QStringLiteral("history-dbu")
-                                  : kind == QLatin1String("typed") ? QStringLiteral("address-dbu")
-                                                                   : QString();
-            if (!grown.isEmpty() && !restoreDatabase(home(variant, kind) + QStringLiteral("/taliro_home"), grown)) {
+        for (const QString &kind : std::as_const(kinds)) {
+            const QStringList grown = grownDatabases(kind);
+            const bool restored = std::all_of(grown.begin(), grown.end(), [&](const QString &name) {
+                return restoreDatabase(home(variant, kind) + QStringLiteral("/taliro_home"), name);
+            });
+            if (!restored) {
                 m_big.add(QStringLiteral("start ") + kind, variant.label, std::nullopt);
                 continue;
             }
@@ -883,18 +949,30 @@ int Bench::run()
             out << "cannot start " << variant.label << Qt::endl;
             return 1;
         }
-        if (wanted(QStringLiteral("bigdb")) && !variant.bare()) {
+        const bool bigDb = wanted(QStringLiteral("bigdb"));
+        const bool bigFav = wanted(QStringLiteral("bigfav"));
+        if ((bigDb || bigFav) && !variant.bare()) {
             // One library for all: the file format is the same in every build.
             if (!m_cryptoReady && !(m_cryptoReady = m_crypto.Init(variant.folder + QStringLiteral("/libossaril.so")))) {
                 out << "cannot load the cipher library of " << variant.label << Qt::endl;
                 return 1;
             }
             const auto data = [&](const QString &kind) -> QString { return home(variant, kind) + QStringLiteral("/taliro_home"); };
-            if (!prepare(variant, QStringLiteral("history")) || !prepare(variant, QStringLiteral("typed"))
-                || !growDatabase(m_crypto, data(QStringLiteral("history")), QStringLiteral("history-dbu"),
-                                 QStringLiteral("<database id=\"history\">"), historyLine, 100000)
-                || !growDatabase(m_crypto, data(QStringLiteral("typed")), QStringLiteral("address-dbu"),
-                                 QStringLiteral("<database id=\"200\">"), typedLine, 100000)) {
+            const bool historyGrown = !bigDb
+                || (prepare(variant, QStringLiteral("history")) && prepare(variant, QStringLiteral("typed"))
+                    && growDatabase(m_crypto, data(QStringLiteral("history")), QStringLiteral("history-dbu"),
+                                    QStringLiteral("<database id=\"history\">"), manyLines(historyLine, 100000))
+                    && growDatabase(m_crypto, data(QStringLiteral("typed")), QStringLiteral("address-dbu"),
+                                    QStringLiteral("<database id=\"200\">"), manyLines(typedLine, 100000)));
+            const QString feedUrl = m_server.url(QStringLiteral("/feed/%1.xml"));
+            const bool favouritesGrown = !bigFav
+                || (prepare(variant, QStringLiteral("favourites"))
+                    && growDatabase(m_crypto, data(QStringLiteral("favourites")), QStringLiteral("favorites-dbu"),
+                                    QStringLiteral("<database id=\"102\">"), favouriteLines())
+                    && growDatabase(m_crypto, data(QStringLiteral("favourites")), QStringLiteral("rss-dbu"),
+                                    QStringLiteral("<database id=\"112\">"),
+                                    manyLines([&](int i) { return feedLine(i, feedUrl); }, 1000)));
+            if (!historyGrown || !favouritesGrown) {
                 out << "cannot make the big databases for " << variant.label << Qt::endl;
                 return 1;
             }
@@ -912,7 +990,7 @@ int Bench::run()
             closeRound(round);
         if (navigating || wanted(QStringLiteral("memory")))
             sessionRound(round);
-        if (wanted(QStringLiteral("bigdb")))
+        if (wanted(QStringLiteral("bigdb")) || wanted(QStringLiteral("bigfav")))
             bigDbRound(round);
         out << "round " << round + 1 << " done" << Qt::endl;
     }
