@@ -4,6 +4,8 @@
 #include "core/SectionScan.h"
 #include "core/XmlLine.h"
 
+#include <QSet>
+
 namespace {
 
 const QString kSectionName = QStringLiteral("feed subscriptions");
@@ -99,13 +101,18 @@ QStringList CFeedSubscriptions::Tick(int tickMs)
 
 bool CFeedSubscriptions::ParseItems(XmlObj::Lines &section)
 {
+    // Kept aside, so a long list is not searched once for each of its feeds.
+    QSet<QString> urls;
+    for (const Subscription &subscription : std::as_const(m_list))
+        urls.insert(subscription.refresh.GetUrl());
     for (const QString &raw : section.GetList()) {
         const QString line = raw.trimmed();
         if (!line.startsWith(GetItemPrefix()) || XmlObj::GetAttribute(line, QStringLiteral("id")) != QLatin1String("channel"))
             continue;
         const QString url = XmlObj::GetAttribute(line, QStringLiteral("url"));
-        if (url.isEmpty() || Find(url))
+        if (url.isEmpty() || urls.contains(url))
             continue;
+        urls.insert(url);
         Subscription subscription;
         subscription.refresh.SetUrl(url);
         subscription.channel.SetUrl(url);

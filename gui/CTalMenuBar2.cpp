@@ -153,6 +153,9 @@ void CTalMenuBar2::Clear()
     m_folderIconId.Reset();
     m_itemIconId.Reset();
     m_shellFavoritesMenu = nullptr;
+    m_unfilledFavorites = nullptr;
+    m_favoritesTopPopup = nullptr;
+    m_waitingIcons.clear();
     m_topPopup = nullptr;
     m_cursor = CTalMenu::MenuPtr();
     m_menuIds.clear();
@@ -251,7 +254,7 @@ void CTalMenuBar2::RegisterMenu(int id, CTalMenu *menu)
         m_menuIds.append({id, menu});
 }
 
-CTalMenu *CTalMenuBar2::MenuById(int id) const
+CTalMenu *CTalMenuBar2::RegisteredMenu(int id) const
 {
     for (const MenuPtrID &entry : m_menuIds) {
         if (entry.id == id && entry.menu)
@@ -260,8 +263,22 @@ CTalMenu *CTalMenuBar2::MenuById(int id) const
     return nullptr;
 }
 
-CTalMenu *CTalMenuBar2::FavoritesMenu() const
+// A favourites folder has no menu, and the favourites' own menu no
+// favourites, until the favourites are filled in.
+CTalMenu *CTalMenuBar2::MenuById(int id)
 {
+    CTalMenu *menu = RegisteredMenu(id);
+    if (menu && menu != m_unfilledFavorites)
+        return menu;
+    if (!m_unfilledFavorites)
+        return nullptr;
+    FillFavorites();
+    return RegisteredMenu(id);
+}
+
+CTalMenu *CTalMenuBar2::FavoritesMenu()
+{
+    FillFavorites();
     const MenuObj *record = MenuAt(IndexOfId(Command::FavoritesMenu));
     return record ? record->menu : nullptr;
 }
@@ -359,8 +376,13 @@ bool CTalMenuBar2::AppendSource(const QString &line)
         return false;
     CTalMenu *top = m_cursor.GetCurrent();
     m_favoritesStart = top ? top->ItemCount() : 0;
-    if (own)
-        return ParseFavoritesSection();
+    if (own) {
+        m_unfilledFavorites = m_cursor.GetMenu();
+        m_favoritesTopPopup = m_topPopup;
+        if (m_unfilledFavorites)
+            connect(m_unfilledFavorites, &QMenu::aboutToShow, this, &CTalMenuBar2::FillFavorites);
+        return m_unfilledFavorites != nullptr;
+    }
     CTalMenu *current = m_cursor.GetMenu();
     if (!m_shellFavoritesMenu && current) {
         const QPixmap folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon).pixmap(16, 16);
@@ -373,6 +395,31 @@ bool CTalMenuBar2::AppendSource(const QString &line)
         : shellFavoritesFolder();
     return m_shellFavorites.Fill(folder, Command::FirstListEntry, Command::LastListEntry, CFavouritesMenu::WithSubfolders,
                                  m_shellFavoritesMenu);
+}
+
+// Reads the stored favourites into their menu, as the menu section's parse
+// would have at their place, once.
+void CTalMenuBar2::FillFavorites()
+{
+    CTalMenu *menu = m_unfilledFavorites;
+    if (!menu)
+        return;
+    m_unfilledFavorites = nullptr;
+    disconnect(menu, &QMenu::aboutToShow, this, &CTalMenuBar2::FillFavorites);
+    const CTalMenu::MenuPtr cursor = m_cursor;
+    CTalMenu *const topPopup = m_topPopup;
+    const QStringList closingTags = std::exchange(m_closingTags, {});
+    m_cursor = CTalMenu::MenuPtr();
+    m_cursor.Push(menu);
+    m_cursor.SetMenu(menu);
+    m_topPopup = m_favoritesTopPopup;
+    ParseFavoritesSection();
+    m_cursor = cursor;
+    m_topPopup = topPopup;
+    m_closingTags = closingTags;
+    for (auto icon = m_waitingIcons.cbegin(); icon != m_waitingIcons.cend(); ++icon)
+        menu->SetItemIconByData(icon.key(), QPixmap::fromImage(icon.value()));
+    m_waitingIcons.clear();
 }
 
 bool CTalMenuBar2::ParseFavoritesSection()
@@ -530,6 +577,7 @@ QString CTalMenuBar2::GetCommandUrl(int command, WinMsgCom::CFileProperties *rec
         return m_shellFavorites.GetCommandUrl(command, record);
     if (command < int(Command::FirstFavoriteItem) || command > int(Command::LastFavoriteItem))
         return {};
+    FillFavorites();
     for (const GUIitem &item : std::as_const(m_items)) {
         if (item.GetId() == command)
             return item.GetHref();
@@ -639,6 +687,10 @@ bool CTalMenuBar2::RemoveFavorite(const WinMsgCom::CFileProperties *record)
 
 bool CTalMenuBar2::SetFavoriteIcon(const IconObjectEx::SiteIcon *record)
 {
+    if (m_unfilledFavorites && record) {
+        m_waitingIcons.insert(qint64(record->GetItem()), record->GetIcon());
+        return true;
+    }
     CTalMenu *favorites = FavoritesMenu();
     if (!favorites || !record)
         return false;

@@ -10,6 +10,8 @@
 #include "gui/GUIStyle.h"
 #include "gui/GUIitem.h"
 
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -88,9 +90,10 @@ public:
     const QList<GUIitem> &GetItems() const { return m_items; }
     QSize GetIconSize() const { return m_iconSize; }
     int GetFavoritesStart() const { return m_favoritesStart; }
-    CTalMenu *FavoritesMenu() const;
+    // The favourites menu, with the favourites in it.
+    CTalMenu *FavoritesMenu();
     // The menu registered under a popup or submenu id or a folder serial.
-    CTalMenu *MenuById(int id) const;
+    CTalMenu *MenuById(int id);
     CFavouritesMenu &ShellFavorites() { return m_shellFavorites; }
 
     static void SetImageSource(ImageSource source);
@@ -107,6 +110,8 @@ private:
     bool AppendSource(const QString &line);
     bool ReadFavoriteLine(const QString &line);
     bool ParseFavoritesSection();
+    void FillFavorites();
+    CTalMenu *RegisteredMenu(int id) const;
     void AppendMoreItem(CTalMenu *fallback);
     void RegisterMenu(int id, CTalMenu *menu);
     void RestyleItems(MenuObj *record, const GUIStyle &style, bool favorites);
@@ -130,6 +135,13 @@ private:
     int m_favoritesStart = -1;
     CFavouritesMenu m_shellFavorites;
     CTalMenu *m_shellFavoritesMenu = nullptr;
+    // The menu the stored favourites go into when it is first shown or
+    // asked for: thousands of them would hold up every start.
+    QPointer<CTalMenu> m_unfilledFavorites;
+    // The bar's menu around it at its place in the menu section.
+    QPointer<CTalMenu> m_favoritesTopPopup;
+    // Site icons that came for favourites not yet in the menu, by serial.
+    QHash<qint64, QImage> m_waitingIcons;
     QSize m_smallIconSize{16, 16};
     QSize m_iconSize{21, 21};
     bool m_restyling = false;

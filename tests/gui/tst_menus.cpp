@@ -129,6 +129,7 @@ private slots:
     void favouritesOverflowIntoMore();
     void favouriteIdsEndAt8999();
     void favouritesFollowThePanel();
+    void favouritesFillTheMenuWhenItFirstShows();
     void favouritesShowFolderAndPagePictures();
     void favouritesMenuFromFolder();
     void favouriteEntryOpening_data();
@@ -505,6 +506,45 @@ void MenusTest::favouriteIdsEndAt8999()
     QVERIFY(!bar->FavoritesMenu()->FindCommand(9001));
 }
 
+// The stored favourites go into the menu when it first shows, not when the
+// bar is built; a site icon that came before waits for its item.
+void MenusTest::favouritesFillTheMenuWhenItFirstShows()
+{
+    SetFavoritesSection({
+        QStringLiteral("<obj id=\"favorites.item\" label=\"One\" href=\"http://one.example/\" serial=\"81\"/>"),
+        QStringLiteral("<obj id=\"folder\" label=\"Folder\" serial=\"82\"/>"),
+        QStringLiteral("<obj id=\"favorites.item\" label=\"Two\" href=\"http://two.example/\" serial=\"83\"/>"),
+        QStringLiteral("</obj>"),
+    });
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    CTalMenu *menu = bar->MenuAt(bar->IndexOfId(Command::FavoritesMenu))->menu;
+    const int start = bar->GetFavoritesStart();
+    QCOMPARE(menu->ItemCount(), start);
+    IconObjectEx::SiteIcon site;
+    site.SetItem(83);
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    site.SetIcon(red);
+    QVERIFY(bar->SetFavoriteIcon(&site));
+    QCOMPARE(menu->ItemCount(), start);
+
+    menu->popup(QPoint(0, 0));
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->ItemCount(), start + 2);
+    QCOMPARE(CTalMenu::Command(menu->actions().at(start)), 7000);
+    CTalMenu *folder = bar->MenuById(82);
+    QVERIFY(folder);
+    QCOMPARE(folder->actions().at(0)->text(), QStringLiteral("Two"));
+    QCOMPARE(QColor(folder->actions().at(0)->icon().pixmap(16).toImage().pixel(8, 8)), QColor(Qt::red));
+    menu->hide();
+    // Shown again, it holds them once.
+    menu->popup(QPoint(0, 0));
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->ItemCount(), start + 2);
+    menu->hide();
+}
+
 void MenusTest::favouritesFollowThePanel()
 {
     SetFavoritesSection({
@@ -745,6 +785,8 @@ void MenusTest::chosenItemPostsCommand()
     });
     CTalMenuBar2 *bar = MakeBar();
     QVERIFY(bar);
+    // The favourites are in their menu once it is asked for.
+    QVERIFY(bar->FavoritesMenu());
     QSignalSpy chosen(bar, &CTalMenuBar::commandChosen);
     QAction *action = nullptr;
     for (int i = 0; i < bar->MenuCount() && !action; ++i)
