@@ -51,11 +51,16 @@ QString SideName(quint32 side)
 CSearchPanel::CSearchPanel(QWidget *parent) : CTalPanel(parent)
 {
     setObjectName(QStringLiteral("CSearchPanel"));
-    setWindowTitle(GetLangString(Text::SearchPanelTitle));
+    setWindowTitle(CSearchPanel::GetCaptionBase());
     SetDefaultSizes(FallbackHeight, FallbackWidth);
 }
 
 CSearchPanel::~CSearchPanel() = default;
+
+QString CSearchPanel::GetCaptionBase() const
+{
+    return GetLangString(Text::SearchPanelTitle);
+}
 
 quint32 CSearchPanel::GetSearchPanelDockSide()
 {

@@ -41,6 +41,7 @@ public:
     // Runs a command of the tab menu.
     bool OnSearchCommand(int command, int itemData = -1);
     bool PageAdded() const { return m_pageAdded; }
+    QString GetCaptionBase() const override;
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 

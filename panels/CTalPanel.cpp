@@ -485,6 +485,8 @@ void CTalPanel::RemoveAllPanels()
         panel->Close();
     }
     m_section.entries.clear();
+    // No page left to name in the title.
+    UpdateCaption(QString());
 }
 
 int CTalPanel::AddPanelFromInfo(PanelInfo *entry, bool animate)

@@ -98,7 +98,8 @@ public:
     virtual int AddPanel(ITalPanel *panel, bool select, bool animate);
     virtual void RemoveAllPanels();
     virtual void ShowContextMenu();
-    QString GetCaptionBase() const;
+    // What the bar's title ends with, after the shown page's label.
+    virtual QString GetCaptionBase() const;
 
     void SelectPanel(int position);
     void ActivatePanel(int position);

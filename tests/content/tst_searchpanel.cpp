@@ -2,6 +2,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/RecordPost.h"
 #include "core/SearchPanelPage.h"
+#include "core/TextIds.h"
 #include "core/messages/SearchMessages.h"
 #include "gui/CPanelTab.h"
 #include "gui/CTalMenu.h"
@@ -61,6 +62,7 @@ private slots:
     void draggedSizesAreKeptWithinBounds();
     void pagesAreAddedReusedAndClosedById();
     void closeIsGreyOverEmptyTabSpace();
+    void titleNamesTheSearchPanel();
 
 private:
     void Start(const QString &panelLine);
@@ -234,6 +236,20 @@ void SearchPanelTest::closeIsGreyOverEmptyTabSpace()
     QVERIFY(menu->FindCommand(CSearchPanel::ClosePageCommand)->isEnabled());
     QVERIFY(m_panel->OnSearchCommand(CSearchPanel::ClosePageCommand));
     QCOMPARE(m_panel->PanelCount(), 0);
+}
+
+// The bar's title is the shown page's label and the search panel's own
+// name, never the side panel's.
+void SearchPanelTest::titleNamesTheSearchPanel()
+{
+    Start(QString());
+    const QString name = GetLangString(Text::SearchPanelTitle);
+    QCOMPARE(m_panel->windowTitle(), name);
+    QVERIFY(AddPage(-1, u"/one"_s, Message::SearchPanel::LoadAddress) > 0);
+    QTRY_VERIFY2(m_panel->windowTitle().endsWith(u" - "_s + name), qPrintable(m_panel->windowTitle()));
+    QVERIFY(!m_panel->windowTitle().contains(GetLangString(Text::SidePanels)));
+    QCOMPARE(Platform::Messenger::sendMessage(m_panel->handle(), Message::RemoveItem, 1, 0), 0);
+    QTRY_COMPARE(m_panel->windowTitle(), name);
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(SearchPanelTest)
