@@ -5,6 +5,8 @@
 #include "core/TalUtil.h"
 #include "core/TextIds.h"
 
+#include <utility>
+
 namespace TransferCells {
 
 namespace {
@@ -39,9 +41,14 @@ QString Text(const TransferRow &row, int column)
     case Size:
         return SizeText(row);
     case Modified: {
-        QString text;
-        WinMsgCom::FormatDateTime(text, row.modified);
-        return text;
+        // Rows of the same second share their text: each turn of a time into
+        // local time asks the system for its time zone again.
+        thread_local std::pair<qint64, QString> last{0, QString()};
+        if (row.modified != last.first) {
+            last.first = row.modified;
+            WinMsgCom::FormatDateTime(last.second, row.modified);
+        }
+        return last.second;
     }
     case From:
         return row.IsDownload() ? row.remote : row.local;

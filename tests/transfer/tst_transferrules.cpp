@@ -2,8 +2,11 @@
 #include "core/ProxyInfo.h"
 #include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"
+#include "core/CFileProperties.h"
 #include "tests/transfer/FakeOperation.h"
 #include "transfer/CTalOperation.h"
+#include "transfer/TransferCells.h"
+#include "transfer/TransferRow.h"
 #include "transfer/TransferRate.h"
 
 #include <QtTest>
@@ -24,6 +27,7 @@ private slots:
     void percent_data();
     void percent();
     void runningTransfersReportByTime();
+    void modifiedTextFollowsEachRow();
     void proxyIsValid_data();
     void proxyIsValid();
     void proxyText_data();
@@ -160,6 +164,26 @@ void TransferRulesTest::runningTransfersReportByTime()
     QCOMPARE(idleReports.size(), 0);
     first.Finish();
     QCOMPARE(first.GetState(), CTalOperation::Complete);
+}
+
+// Rows in a row of the same second, another hour, none and the first again:
+// each shows its own time.
+void TransferRulesTest::modifiedTextFollowsEachRow()
+{
+    const qint64 times[] = {1700000000, 1700000000, 1700003600, 0, 1700000000};
+    for (const qint64 seconds : times) {
+        TransferRow row;
+        row.modified = seconds;
+        QString expected;
+        WinMsgCom::FormatDateTime(expected, seconds);
+        QCOMPARE(TransferCells::Text(row, TransferCells::Modified), expected);
+    }
+    QVERIFY(TransferCells::Text(TransferRow{}, TransferCells::Modified).isEmpty());
+    TransferRow later;
+    later.modified = 1700003600;
+    TransferRow earlier;
+    earlier.modified = 1700000000;
+    QVERIFY(TransferCells::Text(later, TransferCells::Modified) != TransferCells::Text(earlier, TransferCells::Modified));
 }
 
 void TransferRulesTest::proxyIsValid_data()
