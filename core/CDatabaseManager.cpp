@@ -382,6 +382,7 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
     m_lastError.clear();
     m_started = false;
     m_outcomes = {};
+    m_written = {};
     m_langChanged = false;
     SetLangDatabaseTags(m_lang);
     m_lang.Reset();
@@ -610,6 +611,7 @@ bool CDatabaseManager::TakeReadAhead(const QString &path, ReadAhead &taken)
             taken.stream.SetLines(std::move(file.stream.GetLines()));
             taken.reason = file.reason;
             taken.sections = file.sections;
+            taken.stamp = file.stamp;
             taken.addressesThatStay = std::move(file.addressesThatStay);
             file.stamp.reset();
             return true;
@@ -690,10 +692,12 @@ bool CDatabaseManager::TryLoad(int type, QString &reason)
 {
     const QString path = GetPath(type);
     ReadAhead read;
-    if (TakeReadAhead(path, read))
+    if (TakeReadAhead(path, read)) {
         reason = read.reason;
-    else
+    } else {
+        read.stamp = FileStamp::of(path);
         reason = ReadDatabase(path, read.stream, &read.sections);
+    }
     if (!reason.isEmpty())
         return false;
     CXmlFileStream &stream = read.stream;
@@ -711,8 +715,10 @@ bool CDatabaseManager::TryLoad(int type, QString &reason)
         // rest, and backs that up rather than the damaged one.
         stream.Save(path, true);
         m_langChanged = m_langChanged || type == Lang;
+        read.stamp = FileStamp::of(path);
     }
     Use(type, std::move(lines));
+    RememberWritten(type, read.stamp);
     // What the worker found in the lines holds for them as they were read.
     if (type == Address && missing.isEmpty())
         m_addressesThatStay = std::move(read.addressesThatStay);
@@ -745,7 +751,8 @@ void CDatabaseManager::UseDefaults(int type)
         m_lang.Save(GetPath(type));
         return;
     }
-    m_streams[type].Save(GetPath(type), true);
+    if (m_streams[type].Save(GetPath(type), true))
+        RememberWritten(type, FileStamp::of(GetPath(type)));
 }
 
 QString CDatabaseManager::SetAside(const QString &path)
@@ -756,6 +763,28 @@ QString CDatabaseManager::SetAside(const QString &path)
     if (!QFile::rename(path, target))
         return {};
     return QFileInfo(target).fileName();
+}
+
+// The lines in use are those of the working file as the stamp found it.
+// The language table is saved by its own rules and is not followed here.
+void CDatabaseManager::RememberWritten(int type, const std::optional<FileStamp> &file)
+{
+    if (type != Lang)
+        m_written[type] = Written{LinesSnapshot(std::as_const(m_streams[type]).GetLines().GetList()), file};
+}
+
+// A working file the launcher has deleted is held by the enciphered copy:
+// it deletes one only once that copy holds it, or when it deciphered it from
+// that copy unchanged.
+bool CDatabaseManager::IsWritten(int type) const
+{
+    const std::optional<Written> &written = m_written[type];
+    if (!written || !written->lines.Matches(std::as_const(m_streams[type]).GetLines().GetList()))
+        return false;
+    const std::optional<FileStamp> file = FileStamp::of(GetPath(type));
+    if (file)
+        return file == written->file;
+    return QFileInfo::exists(AtRestPath(type));
 }
 
 QStringList CDatabaseManager::DamagedDatabases() const
@@ -819,7 +848,16 @@ bool CDatabaseManager::LoadFile(int type, const QString &path)
         m_addressesThatStay.reset();
     if (type == Lang)
         return m_lang.Load(path);
-    return IsDatabase(type) && m_streams[type].Load(path, true);
+    if (!IsDatabase(type))
+        return false;
+    // Lines from another file are not what the working file holds.
+    m_written[type].reset();
+    const std::optional<FileStamp> stamp = FileStamp::of(path);
+    if (!m_streams[type].Load(path, true))
+        return false;
+    if (path == GetPath(type))
+        RememberWritten(type, stamp);
+    return true;
 }
 
 bool CDatabaseManager::LoadDatabaseFile(int type, const QString &path)
@@ -855,7 +893,14 @@ bool CDatabaseManager::SaveDatabaseFile(int type, const QString &path)
         return m_lang.Save(path);
     if (!IsDatabase(type))
         return false;
-    return m_streams[type].Save(path, true);
+    if (path != GetPath(type))
+        return m_streams[type].Save(path, true);
+    if (IsWritten(type))
+        return true;
+    if (!m_streams[type].Save(path, true))
+        return false;
+    RememberWritten(type, FileStamp::of(path));
+    return true;
 }
 
 bool CDatabaseManager::SaveDatabase(int type, bool save)
@@ -890,6 +935,7 @@ bool CDatabaseManager::CreateDefaultDatabase(int type)
     if (!stream.Save(GetPath(type), true))
         return false;
     m_streams[type].SetLines(lines);
+    RememberWritten(type, FileStamp::of(GetPath(type)));
     m_unloaded.remove(type);
     m_onFirstUse.removeOne(type);
     return true;

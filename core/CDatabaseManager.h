@@ -4,6 +4,7 @@
 #include "core/CXmlFileStream.h"
 #include "core/FileStamp.h"
 #include "core/ILauncherLink.h"
+#include "core/LinesSnapshot.h"
 
 #include <QString>
 #include <QStringList>
@@ -118,7 +119,9 @@ public:
     bool LoadDatabaseFile(int type, const QString &path);
     // With save false nothing is written (callers pass their save-now
     // setting). 0 saves every database but the language one, unless the
-    // language database was rebuilt or repaired in this run.
+    // language database was rebuilt or repaired in this run. A database
+    // whose lines are those it last read or wrote is not written again
+    // while its file still holds them.
     bool SaveDatabase(int type, bool save);
     bool SaveDatabaseFile(int type, const QString &path);
     // Replaces the database by its shipped default and writes it.
@@ -155,6 +158,14 @@ private:
         std::optional<QStringList> addressesThatStay;
     };
 
+    // A database's lines as last read from or written to its working file,
+    // and that file then.
+    struct Written
+    {
+        LinesSnapshot lines;
+        std::optional<FileStamp> file;
+    };
+
     static std::vector<ReadAhead> ReadFiles(const QStringList &paths);
     void ReadOnFirstUseAhead(const QList<int> &types, const QList<int> &decipheredLater);
     static std::vector<ReadAhead> ReadFirstUse(const QStringList &paths, const QString &addresses);
@@ -175,6 +186,8 @@ private:
     bool Loaded(int type, LoadOutcome::Source source);
     void Use(int type, XmlObj::Lines &&lines);
     void UseDefaults(int type);
+    bool IsWritten(int type) const;
+    void RememberWritten(int type, const std::optional<FileStamp> &file);
     QString SetAside(const QString &path);
     void Notify(const QString &text);
     void NotifyOutcomes(const QList<int> &types);
@@ -192,6 +205,7 @@ private:
     std::array<LoadOutcome, Count + 1> m_outcomes;
     // Working files that were there before the decipher, as they were then.
     std::array<std::optional<FileStamp>, Count + 1> m_before;
+    std::array<std::optional<Written>, Count + 1> m_written;
     bool m_langChanged = false;
     QList<int> m_later;
     QSet<int> m_unloaded;

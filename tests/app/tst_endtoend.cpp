@@ -1,6 +1,7 @@
 #include "core/CCryptoInterface.h"
 #include "core/CDatabaseManager.h"
 #include "core/DatabaseKey.h"
+#include "core/FileStamp.h"
 #include "core/LauncherLink.h"
 #include "panels/CSessionFile.h"
 #include "platform/Link.h"
@@ -31,6 +32,7 @@ private slots:
     void startedByLauncherEndsEnciphered();
     void exitKeepsTheOpenWindowsAndWritesOnlyTheDataFolder();
     void withoutLauncherEndsAtOnce();
+    void onlyChangedDatabasesAreWrittenAtClose();
 
 private:
     QString dataFolder() const { return m_programs->home().dataFolder(); }
@@ -44,6 +46,15 @@ private:
     QStringList openToOthers() const;
     QStringList filesOutsideTheDataFolder() const;
     QStringList lastSession() const;
+    // The text of a database's enciphered file.
+    QString atRestText(int type) const;
+    using AtRestFiles = QHash<int, QPair<QByteArray, std::optional<FileStamp>>>;
+    // Each enciphered database's bytes, with the file's stamp.
+    AtRestFiles atRestFiles() const;
+    // The databases whose enciphered file is not as it was: other bytes, or written again.
+    QStringList writtenSince(const AtRestFiles &before) const;
+    // One run that opens the address, waits for its page and closes.
+    void visitAndClose(const QString &address);
     void startLauncher(const QStringList &arguments);
     void runOnce(int run);
 
@@ -136,6 +147,61 @@ QStringList EndToEndTest::lastSession() const
     session.Open(plain);
     session.GetAddressList(addresses);
     return QStringList(addresses.GetList().begin(), addresses.GetList().end());
+}
+
+QString EndToEndTest::atRestText(int type) const
+{
+    CCryptoInterface crypto;
+    QTemporaryDir plainFolder;
+    const QString plain = plainFolder.filePath(u"plain"_s);
+    if (!crypto.Init(CCryptoInterface::libraryPath())
+        || !crypto.CryptFile(data(CDatabaseManager::GetName(type)), plain, DatabaseKey::load(true).key,
+                             CCryptoInterface::Decipher))
+        return {};
+    QFile file(plain);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+}
+
+EndToEndTest::AtRestFiles EndToEndTest::atRestFiles() const
+{
+    AtRestFiles files;
+    for (int type = 1; type <= CDatabaseManager::Count; ++type) {
+        QFile file(data(CDatabaseManager::GetName(type)));
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(type, {file.readAll(), FileStamp::of(file.fileName())});
+    }
+    return files;
+}
+
+QStringList EndToEndTest::writtenSince(const AtRestFiles &before) const
+{
+    const AtRestFiles now = atRestFiles();
+    QStringList written;
+    for (int type = 1; type <= CDatabaseManager::Count; ++type) {
+        if (!before.contains(type) || now.value(type) != before.value(type))
+            written.append(CDatabaseManager::GetName(type));
+    }
+    return written;
+}
+
+void EndToEndTest::visitAndClose(const QString &address)
+{
+    const int built = int(browserLog().count(u"main frame built"_s));
+    startLauncher({address});
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(browserLog().count(u"main frame built"_s) == built + 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(plainFiles(), QStringList(), 30000);
+    const qint64 pid = browserPid();
+    QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_launcher->state() == QProcess::NotRunning, 60000);
+    QCOMPARE(m_launcher->exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pid), 30000);
+    QCOMPARE(plainFiles(), QStringList());
+    QCOMPARE(missingAtRest(), QStringList());
 }
 
 void EndToEndTest::startLauncher(const QStringList &arguments)
@@ -248,6 +314,46 @@ void EndToEndTest::withoutLauncherEndsAtOnce()
     QCOMPARE(browser.exitCode(), 1);
     QCOMPARE(plainFiles(), QStringList());
     QCOMPARE(missingAtRest().size(), CDatabaseManager::Count);
+}
+
+// The close writes a database only when its data changed in the run; what
+// it leaves alone stays enciphered as it was, and a changed one comes back
+// after a restart.
+void EndToEndTest::onlyChangedDatabasesAreWrittenAtClose()
+{
+    LocalHttpServer server;
+    server.setResponse("/visited", 200, "<html><head><title>Visited page</title></head><body>here</body></html>");
+    QVERIFY(server.start());
+    const QString visited = server.url(u"/visited"_s).toString();
+    runOnce(1);
+    if (QTest::currentTestFailed())
+        return;
+    const AtRestFiles first = atRestFiles();
+    QCOMPARE(first.size(), CDatabaseManager::Count);
+
+    // A run that changes nothing writes nothing: every enciphered file keeps its bytes and its time.
+    runOnce(2);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(writtenSince(first), QStringList());
+    const AtRestFiles second = atRestFiles();
+
+    // A run that visits a page writes the history.
+    visitAndClose(visited);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!server.requestsFor("/visited").isEmpty());
+    const QStringList written = writtenSince(second);
+    QVERIFY2(written.contains(CDatabaseManager::GetName(CDatabaseManager::History)), qPrintable(written.join(u' ')));
+    QVERIFY2(atRestText(CDatabaseManager::History).contains(visited), qPrintable(browserLog()));
+    for (int type : {CDatabaseManager::Favorites, CDatabaseManager::Rss, CDatabaseManager::Url, CDatabaseManager::Query})
+        QVERIFY2(!written.contains(CDatabaseManager::GetName(type)), qPrintable(written.join(u' ')));
+
+    // After a restart and a close the visit is still there.
+    runOnce(4);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(atRestText(CDatabaseManager::History).contains(visited));
 }
 
 QTEST_GUILESS_MAIN(EndToEndTest)

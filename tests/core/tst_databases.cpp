@@ -1,4 +1,5 @@
 #include "core/CDatabaseManager.h"
+#include "core/FileStamp.h"
 #include "platform/DataFolder.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
@@ -104,6 +105,8 @@ private slots:
     void launcherGoneLeavesEncipheredDataAlone();
     void saveRoundTripIsByteIdentical();
     void saveFlagsAndNumbers();
+    void onlyAChangedDatabaseIsWrittenAgain_data();
+    void onlyAChangedDatabaseIsWrittenAgain();
 };
 
 void DatabasesTest::firstStartCreatesAllFromDefaults_data()
@@ -656,6 +659,78 @@ void DatabasesTest::saveFlagsAndNumbers()
     QVERIFY(!s.manager.LoadDatabase(11));
     QVERIFY(!s.manager.SaveDatabase(11, true));
     QVERIFY(s.notices.isEmpty());
+}
+
+void DatabasesTest::onlyAChangedDatabaseIsWrittenAgain_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("untouched") << QStringLiteral("none") << false;
+    QTest::newRow("a line edited in place") << QStringLiteral("edit") << true;
+    QTest::newRow("a character replaced in place") << QStringLiteral("replace") << true;
+    QTest::newRow("a line added") << QStringLiteral("add") << true;
+    QTest::newRow("edited, then edited back") << QStringLiteral("edit back") << false;
+    QTest::newRow("its file rewritten by someone else") << QStringLiteral("file rewritten") << true;
+    QTest::newRow("its file gone, nothing at rest") << QStringLiteral("file gone") << true;
+    QTest::newRow("its file put at rest and deleted") << QStringLiteral("at rest") << false;
+    QTest::newRow("put at rest, then a line added") << QStringLiteral("at rest, add") << true;
+}
+
+// What a save leaves on disk for a database loaded at the start and changed
+// (or not) since, and what the next start reads.
+void DatabasesTest::onlyAChangedDatabaseIsWrittenAgain()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, written);
+    TestHome home;
+    {
+        Setup first;
+        QVERIFY(first.manager.InitDatabases());
+    }
+    Setup s;
+    QVERIFY(s.manager.InitDatabases());
+    const QString path = s.manager.GetPath(CDatabaseManager::Favorites);
+    const QString atRest = Platform::dataPath(CDatabaseManager::GetName(CDatabaseManager::Favorites));
+    std::list<QString> &lines = s.manager.GetDatabase(CDatabaseManager::Favorites)->GetList();
+    const QByteArray before = ReadFileBytes(path);
+    // What the launcher does at a save on idle: the file goes at rest, then the plain copy.
+    if (change.startsWith(QStringLiteral("at rest")))
+        QVERIFY(QFile::rename(path, atRest));
+    if (change == QStringLiteral("edit") || change == QStringLiteral("edit back"))
+        lines.back().append(QLatin1Char(' '));
+    if (change == QStringLiteral("edit back"))
+        lines.back().chop(1);
+    if (change == QStringLiteral("replace"))
+        lines.front()[lines.front().indexOf(QLatin1Char('"')) + 1] = QLatin1Char('X');
+    if (change.endsWith(QStringLiteral("add")))
+        lines.insert(std::prev(lines.end()), QStringLiteral("\t<note/>"));
+    if (change == QStringLiteral("file rewritten"))
+        WriteAll(path, Utf16(QStringLiteral("<program>\r\n</program>\r\n")));
+    if (change == QStringLiteral("file gone"))
+        QVERIFY(QFile::remove(path));
+    const std::optional<FileStamp> stamp = FileStamp::of(path);
+    const std::optional<FileStamp> atRestStamp = FileStamp::of(atRest);
+    const std::list<QString> expected = lines;
+
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, true));
+    if (!written) {
+        QCOMPARE(FileStamp::of(path), stamp);
+        QCOMPARE(FileStamp::of(atRest), atRestStamp);
+        QCOMPARE(ReadFileBytes(stamp ? path : atRest), before);
+        return;
+    }
+    QVERIFY(FileStamp::of(path) != stamp);
+    QCOMPARE(FileStamp::of(atRest), atRestStamp);
+    // Written once: a second save finds it as it left it.
+    const std::optional<FileStamp> saved = FileStamp::of(path);
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::Favorites, true));
+    QCOMPARE(FileStamp::of(path), saved);
+    if (change.startsWith(QStringLiteral("at rest")))
+        QVERIFY(QFile::remove(atRest));
+    Setup next;
+    QVERIFY(next.manager.InitDatabases());
+    const std::list<QString> &reloaded = next.manager.GetDatabase(CDatabaseManager::Favorites)->GetList();
+    QVERIFY(reloaded == expected);
 }
 
 QTEST_GUILESS_MAIN(DatabasesTest)
