@@ -50,9 +50,41 @@ struct DayKeyed
     const WinMsgCom::TalUrl *entry;
 };
 
-DayKeyed dayKeyed(const WinMsgCom::TalUrl &entry)
+// The local day of a time, from the bounds of the days already met: the
+// visits of a history fall on a few hundred days, and going through the time
+// zone for each of 100,000 of them was most of what a view cost.
+class LocalDays
 {
-    return {localDay(entry.GetLastActive()).toJulianDay(), &entry};
+public:
+    qint64 JulianDay(qint64 seconds)
+    {
+        const auto after = std::upper_bound(m_days.begin(), m_days.end(), seconds,
+                                            [](qint64 time, const Day &day) { return time < day.start; });
+        if (after != m_days.begin() && seconds < std::prev(after)->end)
+            return std::prev(after)->julian;
+        const QDate date = localDay(seconds);
+        const Day day{date.startOfDay().toSecsSinceEpoch(), date.addDays(1).startOfDay().toSecsSinceEpoch(),
+                      date.toJulianDay()};
+        // Bounds that do not hold the time (a zone's odd rules) are not kept.
+        if (day.start <= seconds && seconds < day.end)
+            m_days.insert(after, day);
+        return day.julian;
+    }
+
+private:
+    struct Day
+    {
+        qint64 start;
+        qint64 end;
+        qint64 julian;
+    };
+    // In time order; days never overlap.
+    std::vector<Day> m_days;
+};
+
+DayKeyed dayKeyed(const WinMsgCom::TalUrl &entry, LocalDays &days)
+{
+    return {days.JulianDay(entry.GetLastActive()), &entry};
 }
 
 bool earlierByDay(const DayKeyed &a, const DayKeyed &b)
@@ -263,8 +295,9 @@ bool CHistoryManager::GetHistoryByDate(DateList *list) const
         return false;
     std::vector<DayKeyed> keyed;
     keyed.reserve(m_historyMap.size());
+    LocalDays days;
     for (const WinMsgCom::TalUrl &entry : m_historyMap)
-        keyed.push_back(dayKeyed(entry));
+        keyed.push_back(dayKeyed(entry, days));
     std::sort(keyed.begin(), keyed.end(), earlierByDay);
     list->reserve(list->size() + qsizetype(keyed.size()));
     for (const DayKeyed &each : keyed)
@@ -314,9 +347,10 @@ bool CHistoryManager::GetVisitedSince(FirstRows *rows) const
     if (!rows)
         return false;
     std::vector<DayKeyed> keyed;
+    LocalDays days;
     for (const WinMsgCom::TalUrl &entry : m_historyMap) {
         if (entry.GetLastActive() >= rows->since)
-            keyed.push_back(dayKeyed(entry));
+            keyed.push_back(dayKeyed(entry, days));
     }
     const auto shown = keyed.begin() + std::min<qsizetype>(qsizetype(keyed.size()), std::max(rows->limit, 0));
     std::partial_sort(keyed.begin(), shown, keyed.end(), earlierByDay);

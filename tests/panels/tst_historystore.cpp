@@ -9,7 +9,11 @@
 #include "tests/common/TestHome.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <algorithm>
+#include <ctime>
 
 using WinMsgCom::TalUrl;
 using namespace Qt::StringLiterals;
@@ -97,6 +101,8 @@ private slots:
     void orderings();
     void firstRowsFollowTheFullOrders_data();
     void firstRowsFollowTheFullOrders();
+    void dayOrderHoldsAcrossMidnightsAndClockChanges_data();
+    void dayOrderHoldsAcrossMidnightsAndClockChanges();
     void passwordsAreNeverStored();
     void onlyAChangedHistoryIsWrittenAgain_data();
     void onlyAChangedHistoryIsWrittenAgain();
@@ -402,6 +408,70 @@ void HistoryStoreTest::firstRowsFollowTheFullOrders()
     for (const TalUrl &url : std::as_const(first.rows))
         got.append(url.GetHref());
     QCOMPARE(got, expected);
+}
+
+void HistoryStoreTest::dayOrderHoldsAcrossMidnightsAndClockChanges_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("no clock changes") << QByteArray("UTC0");
+    QTest::newRow("clocks change at 2 and 3 at night") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3");
+    QTest::newRow("clocks change at midnight") << QByteArray("<-04>4<-03>,M9.1.6/24,M4.1.6/24");
+    QTest::newRow("half an hour off, changed by half an hour") << QByteArray("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0");
+}
+
+// The date order and the session's rows put each visit on its local day in
+// the zone's rules of the time, also where a day is an hour short or long or
+// has no midnight: as converting each visit's time on its own does.
+void HistoryStoreTest::dayOrderHoldsAcrossMidnightsAndClockChanges()
+{
+    QFETCH(QByteArray, zone);
+    const QByteArray oldZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", oldZone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    qputenv("TZ", zone);
+    tzset();
+    // Every 29 minutes over the weeks of the clock changes of either half of the world.
+    int n = 0;
+    for (const QDate first : {QDate(2022, 3, 20), QDate(2022, 8, 30), QDate(2022, 10, 20)}) {
+        const qint64 start = QDateTime(first, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+        for (qint64 when = start; when < start + 20 * 86400; when += 29 * 60, ++n)
+            store().AddUrl(Visit(u"https://site%1.example/"_s.arg(n, 5, 10, QChar(u'0')), u"Title %1"_s.arg(n % 3),
+                                 when),
+                           false);
+    }
+    CHistoryManager::HistoryMap map;
+    QVERIFY(store().GetHistoryMap(&map));
+    CHistoryManager::DateList expected;
+    for (const TalUrl &entry : std::as_const(map))
+        expected.append(CHistoryManager::DateTalUrl(entry));
+    std::sort(expected.begin(), expected.end());
+    const auto hrefs = [](const auto &list) {
+        QStringList out;
+        for (const TalUrl &url : list)
+            out.append(url.GetHref());
+        return out;
+    };
+    CHistoryManager::DateList byDate;
+    QVERIFY(store().GetHistoryByDate(&byDate));
+    QCOMPARE(hrefs(byDate), hrefs(expected));
+
+    const qint64 since = QDateTime(QDate(2022, 9, 5), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    CHistoryManager::FirstRows first;
+    first.limit = 2000;
+    first.since = since;
+    QVERIFY(store().GetVisitedSince(&first));
+    QStringList sinceExpected;
+    for (const TalUrl &url : std::as_const(expected)) {
+        if (url.GetLastActive() >= since && sinceExpected.size() < first.limit)
+            sinceExpected.append(url.GetHref());
+    }
+    QCOMPARE(hrefs(first.rows), sinceExpected);
 }
 
 void HistoryStoreTest::onlyAChangedHistoryIsWrittenAgain_data()
