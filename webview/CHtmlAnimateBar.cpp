@@ -149,6 +149,8 @@ CHtmlAnimateBar::CHtmlAnimateBar() : CWebViewDlg(false, nullptr), m_still(new QL
     m_still->hide();
     m_rest.setSingleShot(true);
     connect(&m_rest, &QTimer::timeout, this, &CHtmlAnimateBar::ReleasePage);
+    m_start.setSingleShot(true);
+    connect(&m_start, &QTimer::timeout, this, &CHtmlAnimateBar::Run);
 }
 
 CHtmlAnimateBar::~CHtmlAnimateBar()
@@ -251,6 +253,7 @@ void CHtmlAnimateBar::ShowIconFile(const QString &path)
         replaceFile(source, target);
     LoadStillPicture(s_sizeMode == SizeSmall ? kSmallSide : kLargeSide);
     // A freshly opened page runs its picture.
+    m_start.stop();
     m_running = true;
     m_haltPending = false;
     m_openingPage = PageFile(s_sizeMode);
@@ -273,10 +276,15 @@ void CHtmlAnimateBar::ShowBusy(bool busy)
         return;
     m_running = busy;
     m_haltPending = false;
-    // A page still resting keeps its renderer; a released one comes back with the reload.
     if (busy) {
         m_rest.stop();
-        PostThreadCommand(Message::WebDialog::Reload);
+        m_start.start(m_startDelayMs);
+        return;
+    }
+    // A load over before the picture started leaves it standing still.
+    if (m_start.isActive()) {
+        m_start.stop();
+        m_rest.start(m_restMs);
         return;
     }
     // Stopping the picture's own page while it opens would leave the band blank.
@@ -285,6 +293,13 @@ void CHtmlAnimateBar::ShowBusy(bool busy)
         return;
     }
     Halt();
+}
+
+// A page still resting keeps its renderer; a released one comes back with the reload.
+void CHtmlAnimateBar::Run()
+{
+    if (m_running)
+        PostThreadCommand(Message::WebDialog::Reload);
 }
 
 void CHtmlAnimateBar::Halt()

@@ -20,8 +20,10 @@ class QLabel;
 // kept process-wide so the busy-icons page can read them. While the picture
 // stands still the bar shows its first frame itself; once it has rested a
 // moment the page lets its renderer process go, and the next busy report
-// brings the page back. A load that follows soon after the last one finds the
-// renderer still there: starting one anew beside the load slowed it.
+// brings the page back. The picture runs once a load has lasted a moment:
+// every frame of the page recomposes the whole main window, and the page's
+// reload and frames slowed the load they stood for. A load that follows soon
+// after the last one finds the renderer still there.
 class CHtmlAnimateBar : public CWebViewDlg, public IAnimatedIconBar, public XmlObj::XmlInterface::IXmlParser
 {
     Q_OBJECT
@@ -61,6 +63,8 @@ public:
     static constexpr int AnimatedBand = 7;
     // How long the still picture rests before its page lets the renderer go.
     static constexpr int RendererRestMs = 1000;
+    // How long a load lasts before the picture runs.
+    static constexpr int RunDelayMs = 250;
 
     CHtmlAnimateBar();
     ~CHtmlAnimateBar() override;
@@ -102,6 +106,8 @@ public:
     bool IsStill() const { return m_stillShown; }
     // How long the still picture rests before the renderer goes (RendererRestMs unless set).
     void SetRendererRest(int ms) { m_restMs = ms; }
+    // How long a load lasts before the picture runs (RunDelayMs unless set).
+    void SetRunDelay(int ms) { m_startDelayMs = ms; }
 
     // "<appdir>res\talicon\…" expanded.
     static QString PictureFile();
@@ -128,6 +134,7 @@ private:
     bool IsPageOpening() const;
     void OnLoadFinished();
     void OnShowBandRequest(bool show);
+    void Run();
     void Halt();
     void ShowStill();
     void ReleasePage();
@@ -145,6 +152,8 @@ private:
     bool m_stillShown = false;
     QTimer m_rest;
     int m_restMs = RendererRestMs;
+    QTimer m_start;
+    int m_startDelayMs = RunDelayMs;
     // The first frame of the picture the page shows, at the page's size.
     QPixmap m_stillPicture;
     QLabel *m_still = nullptr;

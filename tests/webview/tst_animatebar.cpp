@@ -133,6 +133,7 @@ private slots:
     void selectAndPreview();
     void busyRunsAndIdleHalts();
     void busySoonAfterIdleKeepsTheRenderer();
+    void shortLoadLeavesThePictureStill();
     void panelBand();
     void panelWithoutSectionHasNoBand();
     void bandMadeLaterShowsTheLastBusyReport_data();
@@ -372,7 +373,7 @@ void AnimateBarTest::busyRunsAndIdleHalts()
     QVERIFY(ProcessRuns(renderer));
     bar->ShowBusy(false);
     VerifyStill(bar, renderer);
-    // Busy and idle at once: the reload is stopped and the renderer goes all the same.
+    // Busy and idle at once: the picture never starts and the renderer stays gone.
     bar->ShowBusy(true);
     bar->ShowBusy(false);
     VerifyStill(bar, 0);
@@ -417,6 +418,42 @@ void AnimateBarTest::busySoonAfterIdleKeepsTheRenderer()
     bar->SetRendererRest(0);
     bar->ShowBusy(false);
     VerifyStill(bar, renderer);
+    delete bar;
+}
+
+// A load over before the picture's delay leaves the picture standing still
+// with its page untouched; a load that lasts runs it.
+void AnimateBarTest::shortLoadLeavesThePictureStill()
+{
+    FakeMainFrame mainFrame;
+    QWidget parent;
+    auto *bar = new CHtmlAnimateBar;
+    QVERIFY(bar->Create(&parent, 0));
+    bar->SetRendererRest(600000);
+    bar->resize(CToolbarPanel::SmallAnimatedSide, CToolbarPanel::SmallAnimatedSide);
+    parent.show();
+    const QString state = QStringLiteral("document.images.length + ':' + document.querySelectorAll('canvas').length");
+    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("1:0")), PageWaitMs);
+    bar->ShowBusy(false);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->IsStill(), PageWaitMs);
+    QSignalSpy loads(bar->View()->Page(), &QWebEnginePage::loadStarted);
+
+    bar->SetRunDelay(600000);
+    bar->ShowBusy(true);
+    QVERIFY(bar->IsRunning());
+    // A reload asked for now would start during a script's round trip.
+    QCOMPARE(Script(bar, QStringLiteral("1 + 1")), QVariant(2));
+    QCOMPARE(loads.count(), 0);
+    bar->ShowBusy(false);
+    QVERIFY(bar->IsStill());
+    QVERIFY(!bar->View()->isVisible());
+
+    bar->SetRunDelay(0);
+    bar->ShowBusy(true);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->View()->isVisible(), PageWaitMs);
+    QVERIFY(!bar->IsStill());
+    QCOMPARE(loads.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("1:0")), PageWaitMs);
     delete bar;
 }
 
