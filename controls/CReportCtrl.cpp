@@ -714,12 +714,27 @@ CReportSubItemListCtrl *CReportCtrl::GetSubItemList() const
 
 void CReportCtrl::Refresh()
 {
+    m_refreshPending = false;
     SyncHeader();
     m_newRow->update();
     if (CReportSubItemListCtrl *list = GetSubItemList())
         list->Refill();
     UpdateScrollBars();
     viewport()->update();
+}
+
+void CReportCtrl::RefreshLater()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_refreshPending)
+                Refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 int CReportCtrl::FirstRow() const
@@ -1049,7 +1064,10 @@ bool CReportCtrl::RevealTreeItem(ReportTreeNode *node, bool whole)
         if (!parent->expanded)
             m_model.Expand(parent, 1);
     }
-    Refresh();
+    // Only the scroll range must be right before the row is brought into view;
+    // the header and the rest follow once for a run of rows.
+    UpdateScrollBars();
+    RefreshLater();
     return EnsureVisible(node->item, whole);
 }
 

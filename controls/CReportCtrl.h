@@ -157,6 +157,9 @@ public:
     void CopyToClipboard() const;
     // Call after changing the model directly: scroll bars, header and paint follow.
     void Refresh();
+    // The same at the next turn of the event loop, once for any number of calls:
+    // for changes that come one row at a time.
+    void RefreshLater();
 
     int HitTest(ReportHitTestInfo &info) const;
     int FirstRow() const;
@@ -301,6 +304,7 @@ private:
     bool m_hasFocus = false;
     bool m_typeToEdit = false;
     bool m_syncing = false;
+    bool m_refreshPending = false;
     int m_paintedRows = 0;
     std::array<QColor, RCC_COUNT> m_colours;
     QString m_emptyText;

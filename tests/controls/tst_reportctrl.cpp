@@ -35,6 +35,7 @@ private slots:
     void toolbarListCheckToggles();
     void treeButtonToggles();
     void paintsOnlyRowsInView();
+    void refreshLaterWaitsForTheNextTurn();
 };
 
 namespace {
@@ -427,6 +428,26 @@ void ReportCtrlTest::dragColumnOutOfHeader()
         return true;
     };
     QTRY_VERIFY(headerInStep());
+}
+
+// Rows added one at a time ask for one refresh when the loop turns; a plain
+// refresh still follows at once.
+void ReportCtrlTest::refreshLaterWaitsForTheNextTurn()
+{
+    CReportCtrl ctrl;
+    setUp(ctrl, 5);
+    QCOMPARE(ctrl.verticalScrollBar()->maximum(), 0);
+    for (int i = 5; i < 35; ++i) {
+        ctrl.Model().AddItem(u"item %1"_s.arg(i));
+        ctrl.RefreshLater();
+    }
+    QCOMPARE(ctrl.verticalScrollBar()->maximum(), 0);
+    QTRY_COMPARE(ctrl.verticalScrollBar()->maximum(), 25);
+
+    ctrl.Model().AddItem(u"item 35"_s);
+    ctrl.RefreshLater();
+    ctrl.Refresh();
+    QCOMPARE(ctrl.verticalScrollBar()->maximum(), 26);
 }
 
 QTEST_MAIN(ReportCtrlTest)
