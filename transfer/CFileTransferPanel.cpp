@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMimeDatabase>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QStyle>
 #include <QUrl>
@@ -279,19 +280,20 @@ bool CFileTransferPanel::AddTransfer(CTalOperation *operation)
     const quint32 serial = operation->GetSerial();
     m_rows[serial] = NewRow(*operation);
     ShowForTransfer();
-    ShowRow(serial);
-    const TransferRegistry::Added added = m_registry.Add(operation);
-    if (added == TransferRegistry::Queued) {
-        RefreshRow(serial);
-        return true;
+    TransferRegistry::Added added = TransferRegistry::NotStarted;
+    {
+        // The new row is drawn once, with what its start made of it: the start's
+        // own reports would each draw it again.
+        const QScopedValueRollback<quint32> adding(m_addingRow, serial);
+        ShowRow(serial);
+        added = m_registry.Add(operation);
     }
-    if (added == TransferRegistry::Started)
-        return true;
     TransferRow &row = m_rows[serial];
-    if (!row.IsEnded()) {
+    if (added == TransferRegistry::NotStarted && !row.IsEnded())
         row.stage = TransferRow::Failed;
-        RefreshRow(serial);
-    }
+    RefreshRow(serial);
+    if (added != TransferRegistry::NotStarted)
+        return true;
     // A start the user called off (an existing file kept) needs no word; only a failure is said.
     if (row.stage == TransferRow::Failed && !row.info.isEmpty())
         MainFrameMessageBox(row.info, MB_ICONINFORMATION, false);
@@ -545,7 +547,7 @@ void CFileTransferPanel::ShowRow(quint32 serial)
 void CFileTransferPanel::RefreshRow(quint32 serial)
 {
     const auto found = m_rows.find(serial);
-    if (found == m_rows.end())
+    if (found == m_rows.end() || serial == m_addingRow)
         return;
     const auto node = m_fileNodes.find(serial);
     if (node != m_fileNodes.end()) {
@@ -554,7 +556,7 @@ void CFileTransferPanel::RefreshRow(quint32 serial)
         for (int column = 0; column < TransferCells::ColumnCount; ++column)
             model.SetItemText(item, column, TransferCells::Text(found->second, column));
         model.SetItemImage(item, TransferCells::State, TransferCells::StateImage(found->second));
-        m_list->Refresh();
+        m_list->RefreshLater();
     }
     UpdateStatusDialog(serial);
     emit rowChanged(serial);

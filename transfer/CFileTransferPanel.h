@@ -151,6 +151,8 @@ private:
     TransferPanelState m_state;
     bool m_stateRead = false;
     quint32 m_lastRow = 0;
+    // The row AddTransfer is adding: it draws it once, when the start is done.
+    quint32 m_addingRow = 0;
 };
 
 // Hands a transfer to the panel of the process; without a panel it is

@@ -69,6 +69,8 @@ private slots:
     void init();
     void cleanup();
     void rowFollowsItsTransfer();
+    void newRowIsDrawnOnceWithItsStart_data();
+    void newRowIsDrawnOnceWithItsStart();
     void fromAndToFollowTheDirection();
     void failureEndsRowAndStartsWaiting();
     void onlyAFailedStartIsSaid_data();
@@ -203,6 +205,45 @@ void TransferPanelTest::rowFollowsItsTransfer()
     QCOMPARE(m_panel->Registry().Count(), 0);
     QTRY_VERIFY(watch.isNull());
     QCOMPARE(cell(serial, TransferCells::State), u"Done"_s);
+}
+
+void TransferPanelTest::newRowIsDrawnOnceWithItsStart_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("startable");
+    QTest::addColumn<bool>("added");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("started") << int(CTalOperation::HttpKind) << true << true << u"Download: Connecting"_s;
+    QTest::newRow("queued behind its site") << int(CTalOperation::FtpKind) << true << true << u"Waiting..."_s;
+    QTest::newRow("refused") << int(CTalOperation::HttpKind) << false << false << u"Failed: refused"_s;
+}
+
+// The row of a new transfer is drawn once, with what its start made of it,
+// however many reports the start sent; the last row added is in view at once.
+void TransferPanelTest::newRowIsDrawnOnceWithItsStart()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, startable);
+    QFETCH(bool, added);
+    QFETCH(QString, state);
+    // One FTP run on the site already, so that a second one waits.
+    QVERIFY(m_panel->AddTransfer(new FakeOperation(CTalOperation::FtpKind, u"ftp.example"_s)));
+    for (int i = 0; i < 40; ++i)
+        QVERIFY(m_panel->AddTransfer(new FakeOperation(CTalOperation::HttpKind, u"www.site.example"_s)));
+    const auto kindOf = CTalOperation::Kind(kind);
+    auto *operation = new FakeOperation(kindOf, kindOf == CTalOperation::FtpKind ? u"ftp.example"_s : u"a.example"_s,
+                                        startable);
+    const quint32 serial = operation->GetSerial();
+    QSignalSpy changed(m_panel.get(), &CFileTransferPanel::rowChanged);
+    QCOMPARE(m_panel->AddTransfer(operation), added);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<quint32>(), serial);
+    QCOMPARE(cell(serial, TransferCells::State), state);
+    QCOMPARE(m_panel->SelectedSerial(), serial);
+    // The file row is the last item made.
+    CReportCtrl *list = m_panel->List();
+    QVERIFY(list->IsItemVisible(list->Model().GetItemCount() - 1, true));
 }
 
 // A download comes from the address to the file, an upload from the file
