@@ -375,11 +375,37 @@ void CAutoHidePanel::OnHideButton()
 
 void CAutoHidePanel::setVisible(bool visible)
 {
+    if (!visible && !isHidden() && !m_creating) {
+        HideKeepingNeighbours();
+        return;
+    }
     QDockWidget::setVisible(visible);
     if (visible && !m_creating) {
         AutoHide(false, true, 1);
         QMetaObject::invokeMethod(this, &CAutoHidePanel::TakeOwnLine, Qt::QueuedConnection);
     }
+}
+
+// The line this bar leaves goes to the page: the bars shown at its side
+// keep their extents rather than share out its room.
+void CAutoHidePanel::HideKeepingNeighbours()
+{
+    QMainWindow *frame = Frame();
+    const Qt::DockWidgetArea area = frame ? frame->dockWidgetArea(this) : Qt::NoDockWidgetArea;
+    const bool sideways = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    QList<QDockWidget *> docks;
+    QList<int> extents;
+    if (frame && !isFloating() && area != Qt::NoDockWidgetArea) {
+        for (QDockWidget *other : frame->findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (other == this || other->isHidden() || other->isFloating() || frame->dockWidgetArea(other) != area)
+                continue;
+            docks.append(other);
+            extents.append(sideways ? other->width() : other->height());
+        }
+    }
+    QDockWidget::setVisible(false);
+    if (!docks.isEmpty())
+        frame->resizeDocks(docks, extents, sideways ? Qt::Horizontal : Qt::Vertical);
 }
 
 // Bars stacked in one column at a side (or one row at the top or bottom)

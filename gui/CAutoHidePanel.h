@@ -155,6 +155,7 @@ private:
     void NotifyFrame();
     void BringFrameForward();
     void TakeOwnLine();
+    void HideKeepingNeighbours();
     void ResizeInLine(int extent, Qt::Orientation orientation);
     bool SharesLine(const QWidget &other, bool sideways) const;
 

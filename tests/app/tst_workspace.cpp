@@ -11,6 +11,8 @@
 #include "core/ActiveWebWindow.h"
 #include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
+#include "core/CommandIds.h"
+#include "core/messages/MainFrameMessages.h"
 #include "gui/CAddressBar.h"
 #include "gui/CTalMenu.h"
 #include "gui/CTalMenuBar2.h"
@@ -92,6 +94,7 @@ private slots:
     void addressBarShowsTheActiveWindow();
     void barsAutoHideOnEitherSide_data();
     void barsAutoHideOnEitherSide();
+    void barClosedBesideAnotherLeavesItsWidth();
 
 private:
     QList<CWebFrame *> Frames() const { return m_fixture.frames(); }
@@ -684,6 +687,44 @@ void WorkspaceTest::barsAutoHideOnEitherSide()
     panel->hide();
     if (other)
         other->hide();
+}
+
+// The search panel closed beside the side panel pinned open at its side
+// gives its room to the page: the side panel keeps the width it was set to.
+void WorkspaceTest::barClosedBesideAnotherLeavesItsWidth()
+{
+    CAutoHidePanel::Probe probe;
+    probe.pointerInside = [] { return false; };
+    probe.foreground = [] { return true; };
+    probe.menuTracking = [] { return false; };
+    probe.focusWidget = [] { return nullptr; };
+    CAutoHidePanel *side = m_frame->GetTalPanel();
+    CAutoHidePanel *search = m_frame->GetSearchPanel();
+    side->SetProbe(probe);
+    search->SetProbe(probe);
+    m_frame->addDockWidget(Qt::RightDockWidgetArea, side);
+    side->show();
+    if (side->IsAutoHide())
+        side->ClickPin();
+    m_frame->addDockWidget(Qt::RightDockWidgetArea, search);
+    search->SetAutoHide(false);
+    QCOMPARE(m_frame->messageProc(Message::MainFrame::ShowBar, Command::SearchPanel, 1), Platform::LResult(0));
+    QTRY_VERIFY(search->isVisible() && search->width() > 100);
+    QTRY_VERIFY(search->geometry().right() < side->geometry().left()
+                || side->geometry().right() < search->geometry().left());
+    m_frame->resizeDocks({side, search}, {200, 300}, Qt::Horizontal);
+    QTRY_COMPARE(side->width(), 200);
+    QWidget *desktop = m_frame->GetMdiClient();
+    const int desktopWidth = desktop->width();
+    const int searchWidth = search->width();
+
+    QCOMPARE(m_frame->messageProc(Message::MainFrame::ShowBar, Command::SearchPanel, 0), Platform::LResult(0));
+    QTRY_VERIFY(search->isHidden());
+    // Its width and the handle beside it.
+    QTRY_VERIFY2(desktop->width() >= desktopWidth + searchWidth,
+                 qPrintable(QStringLiteral("%1 after %2").arg(desktop->width()).arg(desktopWidth)));
+    QCOMPARE(side->width(), 200);
+    side->hide();
 }
 
 TALIRO_WEBENGINE_TEST_MAIN_WITH(CBrowserApplication, WorkspaceTest)
