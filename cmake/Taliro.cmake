@@ -81,10 +81,18 @@ function(taliro_tests folder)
         taliro_check_warning_policy(${src})
         set(target ${folder}_${base})
         add_executable(${target} ${src})
-        # A test's own file includes its moc output, which leaves the
-        # generated moc file empty: it needs no precompiled header.
-        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        # A test's own file includes its moc output. moc reads that file
+        # alone: given the Qt include paths, as the automatic moc step gives
+        # them, it followed every Qt header the test includes and took seconds
+        # a test for the same output.
+        set(mocdir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+        file(MAKE_DIRECTORY ${mocdir})
+        add_custom_command(OUTPUT ${mocdir}/${base}.moc
+            COMMAND Qt6::moc ${src} -o ${mocdir}/${base}.moc
+            DEPENDS ${src} Qt6::moc VERBATIM)
+        target_sources(${target} PRIVATE ${mocdir}/${base}.moc)
+        target_include_directories(${target} PRIVATE ${mocdir})
+        set_target_properties(${target} PROPERTIES AUTOMOC OFF)
         target_link_libraries(${target} PRIVATE ${ARG_LIBS} taliro_testsupport Qt6::Test)
         target_compile_definitions(${target} PRIVATE ${TALIRO_DEFINITIONS}
             TALIRO_BINARY_DIR="${CMAKE_BINARY_DIR}" TALIRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

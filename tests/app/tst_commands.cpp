@@ -38,6 +38,7 @@
 #include "panels/CTalPanel.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
+#include "tests/common/ChooseFile.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/webview/WebEngineTestMain.h"
@@ -187,7 +188,7 @@ std::shared_ptr<QString> AnswerFileDialog(QObject *owner, const QString &path)
             dialog->reject();
             return;
         }
-        dialog->selectFile(path);
+        ChooseFile(dialog, path);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     watch->start(5);

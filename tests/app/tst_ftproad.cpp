@@ -20,6 +20,7 @@
 #include "panels/CSessionFile.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
+#include "tests/common/ChooseFile.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/MainFrameFixture.h"
@@ -238,7 +239,7 @@ void FtpRoadTest::downloadAsksForTheFolder()
     WhenModal<QFileDialog>(this, [&](QFileDialog *chooser) {
         asked = chooser->windowTitle();
         chooser->setDirectory(target.path());
-        chooser->selectFile(target.path());
+        ChooseFile(chooser, target.path());
         static_cast<QDialog *>(chooser)->accept();
     });
     CFileTransferPanel *panel = m_fixture.frame()->GetFileTransferPanel();

@@ -23,6 +23,7 @@
 #include "options/CWindowsOptionsPage.h"
 #include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
+#include "tests/common/ChooseFile.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/WaitUntil.h"
@@ -554,7 +555,7 @@ void WorkspaceTest::pageFileCommands()
         watch->stop();
         if (auto *save = qobject_cast<QFileDialog *>(modal)) {
             *shown = QStringLiteral("save");
-            save->selectFile(file);
+            ChooseFile(save, file);
             // Accepted as its Save button does.
             QMetaObject::invokeMethod(save, "accept");
         } else if (auto *print = qobject_cast<QPrintDialog *>(modal)) {

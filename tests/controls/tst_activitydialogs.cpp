@@ -13,6 +13,7 @@
 #include "core/MessageIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/TalUrl.h"
+#include "tests/common/ChooseFile.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/core/FakeWindow.h"
 
@@ -325,7 +326,7 @@ void ActivityDialogsTest::openUrlBrowse()
         QTimer::singleShot(0, [page] {
             auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             QVERIFY(chooser);
-            chooser->selectFile(page);
+            ChooseFile(chooser, page);
             QMetaObject::invokeMethod(chooser, "accept");
         });
         click(shown, COpenURLDlg::IDC_BROWSE);

@@ -24,6 +24,7 @@
 #include "panels/CImportExportFavoritesDlg.h"
 #include "panels/COrganizeFavoritesDlg.h"
 #include "panels/CSearchDBPanel.h"
+#include "tests/common/ChooseFile.h"
 #include "tests/common/LinesText.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
@@ -557,7 +558,7 @@ private slots:
             WhenModal<QFileDialog>(this, [&asked, folder](QFileDialog *chooser) {
                 ++asked;
                 chooser->setDirectory(folder);
-                chooser->selectFile(folder);
+                ChooseFile(chooser, folder);
                 static_cast<QDialog *>(chooser)->accept();
             });
         };

@@ -9,6 +9,7 @@
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
+#include "tests/common/ChooseFile.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
@@ -433,7 +434,7 @@ void SessionsTreeTest::saveWhereTheUserChooses()
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(path);
+            ChooseFile(dialog, path);
             static_cast<QDialog *>(dialog)->accept();
         });
     };

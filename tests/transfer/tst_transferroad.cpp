@@ -1,3 +1,4 @@
+#include "tests/common/ChooseFile.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
@@ -199,7 +200,7 @@ void TransferRoadTest::replacingAFileIsAskedOnlyByTheSaveDialog()
     QString replaceQuestion;
     WhenModal<QFileDialog>(this, [&](QFileDialog *chooser) {
         chooser->setDirectory(target.path());
-        chooser->selectFile(path);
+        ChooseFile(chooser, path);
         WhenModal<QMessageBox>(this, [&](QMessageBox *box) {
             replaceQuestion = box->text();
             box->button(QMessageBox::Yes)->click();
