@@ -700,6 +700,16 @@ bool CWebView::SaveAs()
     const QString path = QFileDialog::getSaveFileName(this, QString(), suggested);
     if (path.isEmpty() || !Page())
         return false;
+    // The engine saves the page it has shown: asked before the page has come,
+    // it stops the load and writes nothing. Such a page is saved once it has.
+    if (GetBusy() || GetLocationURL().isEmpty()) {
+        QWebEnginePage *page = Page();
+        connect(
+            page, &QWebEnginePage::loadFinished, page,
+            [page, path] { page->save(path, QWebEngineDownloadRequest::CompleteHtmlSaveFormat); },
+            Qt::SingleShotConnection);
+        return true;
+    }
     Page()->save(path, QWebEngineDownloadRequest::CompleteHtmlSaveFormat);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "app/webwindow/CWebThread.h"
 #include "content/CSearchPanel.h"
 #include "core/ActiveWebWindow.h"
+#include "core/CommandIds.h"
 #include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
 #include "core/CommandIds.h"
@@ -92,6 +93,7 @@ private slots:
     void pageKeys();
     void pageFileCommands_data();
     void pageFileCommands();
+    void saveAsBeforeThePageHasCome();
     void addressBarShowsTheActiveWindow();
     void barsAutoHideOnEitherSide_data();
     void barsAutoHideOnEitherSide();
@@ -586,6 +588,26 @@ void WorkspaceTest::pageFileCommands()
     watch->deleteLater();
     if (how == QLatin1String("save") || how == QLatin1String("print"))
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > 0, LoadTimeoutMs);
+}
+
+// Save As chosen in a new window before its page has come saves that page
+// once it has, where the engine stopped the load and wrote nothing.
+void WorkspaceTest::saveAsBeforeThePageHasCome()
+{
+    CWebManager &manager = CWebManager::Instance();
+    const int before = manager.GetFrameCount();
+    QVERIFY(manager.OpenPath(Url("/a"), true));
+    QCOMPARE(manager.GetFrameCount(), before + 1);
+    CWebFrame *frame = Active();
+    QVERIFY(frame);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("page.html"));
+    WhenModal<QFileDialog>(this, [file](QFileDialog *save) {
+        ChooseFile(save, file);
+        QMetaObject::invokeMethod(save, "accept");
+    });
+    QVERIFY(frame->Thread()->WebView()->OnCommand(Command::SaveAs));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > 0, LoadTimeoutMs);
 }
 
 void WorkspaceTest::addressBarShowsTheActiveWindow()
