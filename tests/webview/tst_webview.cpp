@@ -96,6 +96,18 @@ public:
         }
         return false;
     }
+
+    // The state last reported for a command: 1 on, 0 off, -1 never reported.
+    // A step's state is known once its load has ended; an earlier report of
+    // the same state says nothing of the step.
+    int lastState(int kind) const
+    {
+        for (auto report = reports.crbegin(); report != reports.crend(); ++report) {
+            if (report->msg == Message::CommandState && report->kind == kind)
+                return report->state ? 1 : 0;
+        }
+        return -1;
+    }
 };
 
 // Stands in for the main frame: knows the web handles, makes new web
@@ -344,13 +356,13 @@ void WebViewTest::backAndForwardCommands()
 
     QVERIFY(m_view->OnCommand(Command::Back));
     QTRY_COMPARE(m_view->GetLocationURL(), a.toString());
-    QTRY_VERIFY(m_frame->has(Message::CommandState, Command::Forward, true));
-    QTRY_VERIFY(m_frame->has(Message::CommandState, Command::Back, false));
+    QTRY_COMPARE(m_frame->lastState(Command::Forward), 1);
+    QTRY_COMPARE(m_frame->lastState(Command::Back), 0);
 
     QVERIFY(m_view->OnCommand(Command::Forward));
     QTRY_COMPARE(m_view->GetLocationURL(), b.toString());
     QTRY_COMPARE(m_view->GetLocationName(), QStringLiteral("Page B"));
-    QTRY_VERIFY(m_frame->has(Message::CommandState, Command::Forward, false));
+    QTRY_COMPARE(m_frame->lastState(Command::Forward), 0);
 }
 
 void WebViewTest::backListGoesToTheChosenEntry()
@@ -416,7 +428,7 @@ void WebViewTest::backAndForwardFollowTheWindowsOwnLists()
     QTRY_COMPARE(m_view->GetLocationURL(), a.toString());
     QVERIFY(m_view->OnCommand(Command::Back));
     QTRY_COMPARE(m_view->GetLocationURL(), b.toString());
-    QTRY_VERIFY(m_frame->has(Message::CommandState, Command::Back, false));
+    QTRY_COMPARE(m_frame->lastState(Command::Back), 0);
     QVERIFY(!m_view->OnCommand(Command::Back));
 }
 
