@@ -29,6 +29,7 @@
 #include "webview/CHtmlKeywordSearch.h"
 #include "webview/CPageContextMenu.h"
 #include "webview/CTalWebPage.h"
+#include "webview/PageEncoder.h"
 #include "webview/CWebProfile.h"
 
 #include <QDateTime>
@@ -692,6 +693,14 @@ bool CWebView::RunAction(int action)
     return true;
 }
 
+// A page shown again in another encoding stands for its own address, not
+// the one the program serves it under: the window's site icon goes by it.
+QString CWebView::ShownAddress() const
+{
+    const PageEncoder *encoder = Page() ? Page()->encoder() : nullptr;
+    return encoder ? encoder->AddressOf(Page()->url()).toString() : GetDocumentUrl();
+}
+
 bool CWebView::SaveAs()
 {
     if (m_suspended || !Page())
@@ -1036,7 +1045,7 @@ LResult CWebView::messageProc(quint32 msg, WParam wParam, LParam lParam)
     case Message::UrlQuery:
         if (!lParam)
             return 0;
-        *reinterpret_cast<QString *>(lParam) = msg == Message::TitleQuery ? GetDocumentTitle() : GetDocumentUrl();
+        *reinterpret_cast<QString *>(lParam) = msg == Message::TitleQuery ? GetDocumentTitle() : ShownAddress();
         return 1;
     case Message::WebView::DomainQuery:
         if (!lParam)

@@ -145,6 +145,7 @@ protected:
     void OnBrowserCreated() override;
 
 private:
+    QString ShownAddress() const;
     Platform::LResult OnPrepareToClose();
     Platform::LResult OnPublish();
     Platform::LResult OnGoOnline(Platform::LParam lParam);

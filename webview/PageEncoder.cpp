@@ -161,6 +161,13 @@ void PageEncoder::Show(const QByteArray &bytes, const QString &mimeType, const Q
     emit applied(charset);
 }
 
+QUrl PageEncoder::AddressOf(const QUrl &url) const
+{
+    const bool shownAgain =
+        EncodedPageScheme::IsSchemeOf(url) || (url.scheme() == QLatin1String("data") && !m_forced.isEmpty());
+    return shownAgain && !m_address.isEmpty() ? m_address : url;
+}
+
 bool PageEncoder::IsOwnContent(const QUrl &url) const
 {
     return m_showing && (url.scheme() == QLatin1String("data") || EncodedPageScheme::IsSchemeOf(url));

@@ -36,6 +36,9 @@ public:
     // An address of the page being shown again: its content or its bytes
     // served by the program.
     bool IsOwnContent(const QUrl &url) const;
+    // The address a page shown at the URL stands for: a page shown again
+    // stands for the page's own, any other for its URL.
+    QUrl AddressOf(const QUrl &url) const;
     // The encoding chosen for the page shown; empty when it is the page's own.
     QString Forced() const { return m_forced; }
     // The encoding the engine used for the page shown.

@@ -12,10 +12,12 @@
 #include "core/MessageIds.h"
 #include "core/PostErrorMsg.h"
 #include "core/RecordPost.h"
+#include "core/SiteIcon.h"
 #include "core/TextIds.h"
 #include "gui/CTalMenu.h"
 #include "gui/CToolbarPanel.h"
 #include "options/CGeneralOptionsPage.h"
+#include "platform/Messenger.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
@@ -50,6 +52,8 @@ public:
 };
 
 constexpr int LoadTimeoutMs = 30000;
+// The monitor's answer to a window with its site's icon.
+constexpr Platform::WParam SiteIconAnswer = 13;
 
 QByteArray page(const QByteArray &title, const QByteArray &body = {})
 {
@@ -89,6 +93,7 @@ private slots:
     void formAnswerCannotBeShownAgain();
     void pageErrorsReachTheErrorList();
     void siteIconBecomesTheWindowIcon();
+    void siteIconComesWhileThePageIsShownAgain();
     void siteIconAskedAgainAfterAPageOfNoSite();
     void mainLinkOfAPanelOpensAWebWindow();
 
@@ -393,6 +398,34 @@ void PageRoadTest::siteIconBecomesTheWindowIcon()
     QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(ShowsRedIcon(window), LoadTimeoutMs);
     QVERIFY(!m_server.requestsFor("/favicon.ico").isEmpty());
+}
+
+// The site's icon answered while its page is shown again in another
+// encoding is the page's: it was dropped, and the window, which asks once a
+// site, kept its plain icon on every later page of that site.
+void PageRoadTest::siteIconComesWhileThePageIsShownAgain()
+{
+    const QString path = QStringLiteral("/latin1-large.html");
+    CWebView *view = OpenWindow(path);
+    QVERIFY(view);
+    auto *frame = qobject_cast<CWebFrame *>(WindowOf(view));
+    QVERIFY(frame);
+    const auto answer = [&](const QColor &color) {
+        auto *icon = new IconObjectEx::SiteIcon(true);
+        icon->SetUrl(CTalView::SiteIconKey(m_server.url(path)));
+        QImage picture(16, 16, QImage::Format_ARGB32);
+        picture.fill(color);
+        if (color.isValid())
+            icon->SetIcon(picture);
+        return Platform::Messenger::sendMessage(frame->handle(), Message::Status, SiteIconAnswer,
+                                               reinterpret_cast<Platform::LParam>(icon));
+    };
+    answer(QColor());
+    QVERIFY(!ShowsRedIcon(frame));
+    QVERIFY(view->Page()->encoder()->Apply(QStringLiteral("windows-1252")));
+    QTRY_VERIFY_WITH_TIMEOUT(view->Page()->url().scheme() != m_server.url(path).scheme() && !view->GetBusy(), LoadTimeoutMs);
+    answer(Qt::red);
+    QVERIFY(ShowsRedIcon(frame));
 }
 
 void PageRoadTest::siteIconAskedAgainAfterAPageOfNoSite()
