@@ -711,15 +711,12 @@ bool CWebView::SaveAs()
         return false;
     // The engine saves the page it has shown: asked before the page has come,
     // it stops the load and writes nothing. Such a page is saved once it has.
-    if (GetBusy() || GetLocationURL().isEmpty()) {
-        QWebEnginePage *page = Page();
-        connect(
-            page, &QWebEnginePage::loadFinished, page,
-            [page, path] { page->save(path, QWebEngineDownloadRequest::CompleteHtmlSaveFormat); },
-            Qt::SingleShotConnection);
-        return true;
-    }
-    Page()->save(path, QWebEngineDownloadRequest::CompleteHtmlSaveFormat);
+    QWebEnginePage *page = Page();
+    const auto save = [page, path] { page->save(path, QWebEngineDownloadRequest::CompleteHtmlSaveFormat); };
+    if (GetBusy() || GetLocationURL().isEmpty())
+        connect(page, &QWebEnginePage::loadFinished, page, save, Qt::SingleShotConnection);
+    else
+        save();
     return true;
 }
 

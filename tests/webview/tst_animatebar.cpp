@@ -67,6 +67,12 @@ QVariant Script(CHtmlAnimateBar *bar, const QString &script)
     return view ? view->RunScriptAndWait(script, 5000) : QVariant();
 }
 
+// The running picture's page: its pictures and canvases, "1:0" while it runs.
+QVariant PictureState(CHtmlAnimateBar *bar)
+{
+    return Script(bar, QStringLiteral("document.images.length + ':' + document.querySelectorAll('canvas').length"));
+}
+
 // The natural width of the page's one picture once it has loaded; 0 before.
 int PictureWidth(CHtmlAnimateBar *bar)
 {
@@ -352,7 +358,6 @@ void AnimateBarTest::busyRunsAndIdleHalts()
     QVERIFY(bar->Create(&parent, 0));
     bar->resize(CToolbarPanel::SmallAnimatedSide, CToolbarPanel::SmallAnimatedSide);
     parent.show();
-    const QString state = QStringLiteral("document.images.length + ':' + document.querySelectorAll('canvas').length");
 
     // Idle while the picture's own page still opens: the page opens all the
     // same, then the picture stands still without a renderer.
@@ -366,7 +371,7 @@ void AnimateBarTest::busyRunsAndIdleHalts()
     QTRY_VERIFY_WITH_TIMEOUT(!bar->IsPageReleased(), PageWaitMs);
     QVERIFY(bar->View()->isVisible());
     QCOMPARE(bar->View()->Page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
-    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("1:0")), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PictureState(bar), QVariant(QStringLiteral("1:0")), PageWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(PaintedPixels(bar) > 0, PageWaitMs);
     // That renderer ends when the picture stands still again.
     qint64 renderer = RendererPid(bar);
@@ -381,7 +386,7 @@ void AnimateBarTest::busyRunsAndIdleHalts()
     bar->ShowIconFile(QStringLiteral("<appdir>res\\talicon\\dots.gif"));
     QTRY_VERIFY_WITH_TIMEOUT(!bar->IsPageReleased(), PageWaitMs);
     QVERIFY(bar->View()->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("1:0")), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PictureState(bar), QVariant(QStringLiteral("1:0")), PageWaitMs);
     QCOMPARE(ReadFileBytes(CHtmlAnimateBar::PictureFile()), Shipped(QStringLiteral("dots.gif")));
     delete bar;
 }
@@ -398,8 +403,7 @@ void AnimateBarTest::busySoonAfterIdleKeepsTheRenderer()
     bar->SetRendererRest(600000);
     bar->resize(CToolbarPanel::SmallAnimatedSide, CToolbarPanel::SmallAnimatedSide);
     parent.show();
-    const QString state = QStringLiteral("document.images.length + ':' + document.querySelectorAll('canvas').length");
-    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("1:0")), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PictureState(bar), QVariant(QStringLiteral("1:0")), PageWaitMs);
     const qint64 renderer = RendererPid(bar);
     QVERIFY(ProcessRuns(renderer));
 
@@ -413,7 +417,7 @@ void AnimateBarTest::busySoonAfterIdleKeepsTheRenderer()
     QTRY_VERIFY_WITH_TIMEOUT(bar->View()->isVisible(), PageWaitMs);
     QVERIFY(!bar->IsStill());
     QCOMPARE(RendererPid(bar), renderer);
-    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("1:0")), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PictureState(bar), QVariant(QStringLiteral("1:0")), PageWaitMs);
 
     bar->SetRendererRest(0);
     bar->ShowBusy(false);
@@ -432,8 +436,7 @@ void AnimateBarTest::shortLoadLeavesThePictureStill()
     bar->SetRendererRest(600000);
     bar->resize(CToolbarPanel::SmallAnimatedSide, CToolbarPanel::SmallAnimatedSide);
     parent.show();
-    const QString state = QStringLiteral("document.images.length + ':' + document.querySelectorAll('canvas').length");
-    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("1:0")), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PictureState(bar), QVariant(QStringLiteral("1:0")), PageWaitMs);
     bar->ShowBusy(false);
     QTRY_VERIFY_WITH_TIMEOUT(bar->IsStill(), PageWaitMs);
     QSignalSpy loads(bar->View()->Page(), &QWebEnginePage::loadStarted);
@@ -453,7 +456,7 @@ void AnimateBarTest::shortLoadLeavesThePictureStill()
     QTRY_VERIFY_WITH_TIMEOUT(bar->View()->isVisible(), PageWaitMs);
     QVERIFY(!bar->IsStill());
     QCOMPARE(loads.count(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("1:0")), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PictureState(bar), QVariant(QStringLiteral("1:0")), PageWaitMs);
     delete bar;
 }
 
@@ -601,8 +604,7 @@ void AnimateBarTest::bandMadeLaterShowsTheLastBusyReport()
     QCOMPARE(panel->GetAnimatedBar(), static_cast<IAnimatedIconBar *>(bar));
     frame.show();
     if (runs) {
-        const QString state = QStringLiteral("document.images.length + ':' + document.querySelectorAll('canvas').length");
-        QTRY_COMPARE_WITH_TIMEOUT(Script(bar, state), QVariant(QStringLiteral("1:0")), PageWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(PictureState(bar), QVariant(QStringLiteral("1:0")), PageWaitMs);
         QVERIFY(!bar->IsPageReleased());
     } else {
         VerifyStill(bar, 0);
