@@ -88,7 +88,12 @@ bool TaskBarWindowsTest::Open(const QString &url)
         return false;
     const QList<CWebFrame *> frames = m_fixture.frames();
     CWebFrame *frame = frames.isEmpty() ? nullptr : frames.back();
-    return frame && WaitUntil([&] { return frame->Thread()->WebView()->GetLocationURL() == url; }, LoadTimeoutMs);
+    // The flat bar shows each window's title: the load has ended once the
+    // page's title (its name, as the server gives it) has come.
+    const QString title = QUrl(url).fileName();
+    return frame && WaitUntil([&] {
+        return frame->Thread()->WebView()->GetLocationURL() == url && frame->GetTitle() == title;
+    }, LoadTimeoutMs);
 }
 
 QStringList TaskBarWindowsTest::Tabs() const
