@@ -155,9 +155,13 @@ void CrashTest::startLauncherKilledAt(int rename)
     startLauncher(killing);
 }
 
+// The exit the browser sends as it ends. The stand-in browser the launcher
+// started ends at once; a launcher that has not yet seen it end refuses the
+// exit, keeps it, and ends once it has, so either answer may come.
 void CrashTest::stopLauncher()
 {
-    QCOMPARE(SendLauncherCommand(kExit, 0, true), 1);
+    const qint64 reply = SendLauncherCommand(kExit, 0, true);
+    QVERIFY2(reply == 1 || reply == 2, qPrintable(u"the exit answered %1"_s.arg(reply)));
     QVERIFY(m_launcher->waitForFinished(20000));
     QCOMPARE(m_launcher->exitCode(), 0);
 }
