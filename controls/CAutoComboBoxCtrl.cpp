@@ -72,6 +72,7 @@ void CAutoComboBoxCtrl::CreateEdit()
         OnEditUpdate();
         OnEditChange();
     });
+    connect(m_edit, &QLineEdit::textEdited, this, [this] { m_edited = true; });
     resizeEvent(nullptr);
 }
 
@@ -284,11 +285,25 @@ QString CAutoComboBoxCtrl::GetWindowText() const
 void CAutoComboBoxCtrl::SetWindowText(const QString &text)
 {
     GuardScope guard(m_changeGuard);
-    // The text already shown with the caret at its end is left as it is,
-    // which spares a repaint.
-    if (m_edit && !(m_edit->text() == text && !m_edit->hasSelectedText() && m_edit->cursorPosition() == text.size()))
-        m_edit->setText(text);
     m_keptText = text;
+    m_edited = false;
+    // The text already shown stays as it is, with its selection and caret:
+    // a shortcut's selection survives a late report of the same text, and no
+    // repaint is asked for.
+    if (!m_edit || m_edit->text() == text)
+        return;
+    // A text selected whole in the focused edit stays selected whole, so what
+    // is typed next still replaces it.
+    const bool wholeSelected =
+        m_edit->hasFocus() && m_edit->hasSelectedText() && m_edit->selectedText() == m_edit->text();
+    m_edit->setText(text);
+    if (wholeSelected)
+        m_edit->selectAll();
+}
+
+bool CAutoComboBoxCtrl::IsBeingEdited() const
+{
+    return m_edit && m_edited && m_edit->hasFocus();
 }
 
 int CAutoComboBoxCtrl::GetEditSel() const
@@ -312,6 +327,7 @@ int CAutoComboBoxCtrl::SetEditSel(int start, int end)
 
 void CAutoComboBoxCtrl::FocusAndSelectAll()
 {
+    m_edited = false;
     setFocus();
     if (m_edit) {
         m_edit->setFocus();
@@ -419,6 +435,7 @@ int CAutoComboBoxCtrl::OnSelectItem(int row)
         m_keptText = text;
         m_current = FindStringExact(0, text);
         SetWindowText(text);
+        m_edited = true;
         if (m_edit) {
             m_edit->setText(text);
             m_edit->setFocus();
@@ -439,6 +456,7 @@ void CAutoComboBoxCtrl::StepTo(int index)
 {
     m_current = index;
     m_keptText = m_items.at(index).text;
+    m_edited = true;
     // Not guarded: the typing processing follows the new text.
     if (m_edit)
         m_edit->setText(m_keptText);

@@ -89,6 +89,9 @@ public:
     QString GetWindowText() const;
     QString GetEditText() const { return GetWindowText(); }
     void SetWindowText(const QString &text);
+    // Whether the person has changed the text in the focused edit (typed,
+    // stepped through or picked from the list) since it was last set.
+    bool IsBeingEdited() const;
     void SetEditText(const QString &text) { SetWindowText(text); }
     int GetEditSel() const;
     int SetEditSel(int start, int end);
@@ -161,5 +164,6 @@ private:
     bool m_hot = false;
     int m_rowLimit = -1;
     bool m_changeGuard = false;
+    bool m_edited = false;
     QStringList m_noComplete;
 };

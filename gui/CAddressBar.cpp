@@ -437,7 +437,9 @@ LResult CAddressBar::OnPanelMessage(quint32 msg, WParam wParam, LParam lParam)
         auto *url = reinterpret_cast<WinMsgCom::TalUrl *>(lParam);
         if (!url)
             return 0;
-        AddUrl(url, true, true);
+        // A page's address reported while the person types another one is
+        // recorded without replacing what they type.
+        AddUrl(url, !m_combo || !m_combo->IsBeingEdited(), true);
         url->Release();
         return 1;
     }

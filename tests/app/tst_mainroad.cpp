@@ -6,6 +6,7 @@
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/CWebThread.h"
 #include "controls/CAutoComboBoxCtrl.h"
+#include "controls/CTalEditCtrl.h"
 #include "controls/MessageBoxes.h"
 #include "controls/RepaintHold.h"
 #include "core/CDatabaseManager.h"
@@ -29,6 +30,8 @@
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <memory>
@@ -43,6 +46,37 @@ public:
 
 constexpr int LoadTimeoutMs = 30000;
 
+// Holds every request it gets unanswered until told to answer them all
+// (with 404), so a page that asks it for a picture stays loading meanwhile.
+class HeldServer : public QObject
+{
+public:
+    bool start()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                m_sockets.append(socket);
+                connect(socket, &QTcpSocket::readyRead, this, [this] { ++m_requests; });
+            }
+        });
+        return m_server.listen(QHostAddress::LocalHost);
+    }
+    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path); }
+    int requests() const { return m_requests; }
+    void release()
+    {
+        for (QTcpSocket *socket : std::as_const(m_sockets)) {
+            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        }
+    }
+
+private:
+    QTcpServer m_server;
+    QList<QTcpSocket *> m_sockets;
+    int m_requests = 0;
+};
+
 } // namespace
 
 // The road a user takes first: focus the address bar with its key, type an
@@ -54,6 +88,8 @@ class MainRoadTest : public TaliroTestCase
 private slots:
     void initTestCase();
     void typedAddressOpensThePage();
+    void typingMeetsTheEndOfTheLastLoad_data();
+    void typingMeetsTheEndOfTheLastLoad();
 
 private:
     CMainFrame *StartFrame();
@@ -223,6 +259,54 @@ void MainRoadTest::typedAddressOpensThePage()
     QVERIFY(newBar);
     QVERIFY(newBar->Combo()->FindStringExact(-1, typed) >= 0 || newBar->Combo()->FindStringExact(-1, address) >= 0);
     EndFrame(again);
+}
+
+void MainRoadTest::typingMeetsTheEndOfTheLastLoad_data()
+{
+    QTest::addColumn<QString>("typedBefore");
+    QTest::addColumn<QString>("typedAfter");
+    // Text no address typed before holds, so no suggestion list opens.
+    QTest::newRow("the load ends before typing") << QString() << "wqz.example";
+    QTest::newRow("the load ends while typing") << "wqz." << "example";
+}
+
+// The title of a page comes before its load ends. A person who presses
+// Alt+A on seeing the title and types the next address while the load
+// ends sees only what they type: the end's report of the page's address
+// neither replaces the text nor takes away the selection typing replaces.
+void MainRoadTest::typingMeetsTheEndOfTheLastLoad()
+{
+    QFETCH(QString, typedBefore);
+    QFETCH(QString, typedAfter);
+    HeldServer held;
+    QVERIFY(held.start());
+    m_server.setResponse("/held.html", 200,
+                         "<html><head><title>Held Page</title></head><body><img src=\""
+                             + held.url(QStringLiteral("/held.png")).toUtf8() + "\"></body></html>");
+    CMainFrame *frame = StartFrame();
+    QVERIFY(frame);
+    CAddressBar *bar = frame->GetToolbarPanel()->GetAddressBar();
+    QVERIFY(bar);
+    TypeAddress(frame, bar, m_server.url(QStringLiteral("/held.html")).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), QStringLiteral("Held Page - ") + GetProgramCaption(),
+                              LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(held.requests() > 0, LoadTimeoutMs);
+    const std::vector<CWebManager::WebFrame> frames = CWebManager::Instance().GetFramesSnapshot();
+    QCOMPARE(frames.size(), size_t(1));
+    auto *view = frames.front().GetWindow()->findChild<CWebView *>();
+    QVERIFY(view && view->GetBusy());
+
+    QTest::keyClick(frame, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(bar->Combo()->Edit()->hasFocus());
+    QCOMPARE(bar->Combo()->Edit()->selectedText(), bar->GetText());
+    QTest::keyClicks(bar->Combo()->Edit(), typedBefore);
+    held.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!view->GetBusy(), LoadTimeoutMs);
+    // The end's reports are posted: they arrive before what is typed next.
+    QCoreApplication::sendPostedEvents();
+    QTest::keyClicks(bar->Combo()->Edit(), typedAfter);
+    QCOMPARE(bar->GetText(), typedBefore + typedAfter);
+    EndFrame(frame);
 }
 
 TALIRO_WEBENGINE_TEST_MAIN_WITH(CBrowserApplication, MainRoadTest)

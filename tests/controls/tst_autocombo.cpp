@@ -313,8 +313,8 @@ void AutoComboTest::shownTextAgainPaintsNothing_data()
     QTest::newRow("same entry and text") << 0 << "alpha.example" << false << false;
     QTest::newRow("other entry") << 1 << "beta.example" << false << true;
     QTest::newRow("other text") << 0 << "alpha.example/more" << false << true;
-    // Set again, a selected text loses its selection as before.
-    QTest::newRow("selected text") << 0 << "alpha.example" << true << true;
+    // Set again, a selected text keeps its selection: typing still replaces it.
+    QTest::newRow("selected text") << 0 << "alpha.example" << true << false;
 }
 
 void AutoComboTest::shownTextAgainPaintsNothing()
@@ -339,7 +339,7 @@ void AutoComboTest::shownTextAgainPaintsNothing()
     PaintWatch::Settle();
     QCOMPARE(comboWatch.painted || editWatch.painted, painted);
     QCOMPARE(host.combo->GetWindowText(), text);
-    QVERIFY(!host.combo->Edit()->hasSelectedText());
+    QCOMPARE(host.combo->Edit()->selectedText(), selectFirst ? text : QString());
     QCOMPARE(host.combo->Edit()->cursorPosition(), int(text.size()));
 }
 

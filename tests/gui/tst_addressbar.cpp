@@ -174,6 +174,8 @@ private slots:
     void panelAnswersTypedAddresses();
     void focusSelectsAll_data();
     void focusSelectsAll();
+    void lateReportMeetsTheShortcut_data();
+    void lateReportMeetsTheShortcut();
     void escapeLeavesBarAlone();
     void enterHoldsPaintingForTheLoad();
     void securityState_data();
@@ -708,6 +710,53 @@ void AddressBarTest::focusSelectsAll()
     CTalEditCtrl *edit = m_bar->Combo()->Edit();
     QTRY_VERIFY(edit->hasFocus());
     QCOMPARE(edit->selectedText(), QStringLiteral("example.com/start"));
+}
+
+// A page's address reported after Alt+A, before or while the person types:
+// what they type is all the bar shows, and the address is still recorded.
+// Once the edit has lost the focus, a report shows as before.
+void AddressBarTest::lateReportMeetsTheShortcut_data()
+{
+    QTest::addColumn<QString>("reported");
+    QTest::addColumn<QString>("typedBefore");
+    QTest::addColumn<QString>("typedAfter");
+    const QString shown = QStringLiteral("example.org/shown");
+    const QString other = QStringLiteral("example.org/other");
+    QTest::newRow("same address, before typing") << shown << QString() << "new.example";
+    QTest::newRow("other address, before typing") << other << QString() << "new.example";
+    QTest::newRow("same address, while typing") << shown << "new." << "example";
+    QTest::newRow("other address, while typing") << other << "new." << "example";
+}
+
+void AddressBarTest::lateReportMeetsTheShortcut()
+{
+    QFETCH(QString, reported);
+    QFETCH(QString, typedBefore);
+    QFETCH(QString, typedAfter);
+    const auto report = [this](const QString &href) {
+        return m_bar->OnPanelMessage(Message::Bars::AddUrl, 0, reinterpret_cast<Platform::LParam>(NewUrl(href)));
+    };
+    QCOMPARE(report(QStringLiteral("http://example.org/shown")), 1);
+    auto *other = new QLineEdit(m_host.get());
+    other->show();
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    m_bar->setFocus(Qt::ShortcutFocusReason);
+    CTalEditCtrl *edit = m_bar->Combo()->Edit();
+    QTRY_VERIFY(edit->hasFocus());
+    QCOMPARE(edit->selectedText(), QStringLiteral("example.org/shown"));
+
+    QTest::keyClicks(edit, typedBefore);
+    QCOMPARE(report(QStringLiteral("http://") + reported), 1);
+    QTest::keyClicks(edit, typedAfter);
+    QCOMPARE(m_bar->GetText(), typedBefore + typedAfter);
+    QVERIFY(Hrefs(*m_bar).contains(reported));
+
+    // Away from the edit, the next report shows.
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QCOMPARE(report(QStringLiteral("http://example.org/later")), 1);
+    QCOMPARE(m_bar->GetText(), QStringLiteral("example.org/later"));
 }
 
 void AddressBarTest::escapeLeavesBarAlone()
