@@ -10,6 +10,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CommandIds.h"
+#include "core/IWebWindows.h"
 #include "core/ListEx.h"
 #include "core/MainFrameState.h"
 #include "core/MessageIds.h"
@@ -552,12 +553,7 @@ void CRSSPanel::OpenItem(bool newWindow)
     const CItem *item = subscription->channel.FindItem(reinterpret_cast<quintptr>(m_current));
     if (!item || !FeedCommands::IsOpenableLink(item->GetLink()))
         return;
-    const Platform::Hwnd frame = GetMainFrameHwnd();
-    const QString link = item->GetLink().trimmed();
-    if (newWindow)
-        WinMsgCom::PostText(frame, Message::MainFrame::OpenRequest, 0, link);
-    else
-        WinMsgCom::PostText(frame, Message::Navigate, 0, link);
+    IWebWindows::request({item->GetLink().trimmed(), AddressKind::Unclassified, OpenAddressRequest::TargetOf(newWindow)});
 }
 
 // The main frame asks before it opens more than a few windows.

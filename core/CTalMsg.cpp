@@ -1,5 +1,6 @@
 #include "core/CTalMsg.h"
 
+#include "core/IWebWindows.h"
 #include "core/MessageIds.h"
 #include "core/TalUrl.h"
 
@@ -136,9 +137,10 @@ bool CTalMsg::UnregisterWebHandle(CWebHandle *handle)
     return SendHandleToMainFrame(Message::UnregisterWebHandle, handle);
 }
 
+// The windows' owner answers on the main thread; elsewhere 2075 asks the main frame.
 bool CTalMsg::QueryWebHandle(CWebHandle *handle)
 {
-    return SendHandleToMainFrame(Message::QueryWebHandle, handle);
+    return handle && IWebWindows::find(*handle);
 }
 
 bool CTalMsg::QueryWebHandleById(quintptr viewId)

@@ -15,6 +15,7 @@
 #include "core/CRegistry.h"
 #include "core/CTalSession.h"
 #include "core/CommandIds.h"
+#include "core/IWebWindows.h"
 #include "core/ListEx.h"
 #include "core/MainFrameState.h"
 #include "core/MessageIds.h"
@@ -526,17 +527,7 @@ void CAddressBar::OpenUrl(bool newWindow)
 {
     if (m_navigate && m_navigate(m_url, newWindow))
         return;
-    // The active window lives on this thread, so the send navigates at once,
-    // to the window just looked up; it answers 1 when it took the address.
-    if (!newWindow && ResolveActiveWindow()
-        && WinMsgCom::SendRecord(GetWebHandle()->GetFrameHwnd(), Message::Navigate, 0,
-                                 new AddressRecord(m_url, m_kind))
-               == 1)
-        return;
-    // No window took it: the main frame opens it in a new one. The web
-    // handle is cleared, so the main frame is found as it is.
-    GetWebHandle()->Reset();
-    PostRecord(WinMsgCom::TargetMainFrame, Message::OpenUrl, 0, new AddressRecord(m_url, m_kind));
+    IWebWindows::request({m_url, m_kind, OpenAddressRequest::TargetOf(newWindow)});
 }
 
 bool CAddressBar::ResolveActiveWindow()
@@ -546,7 +537,7 @@ bool CAddressBar::ResolveActiveWindow()
     if (!active)
         return false;
     GetWebHandle()->SetId(active);
-    if (QueryWebHandle(GetWebHandle()))
+    if (IWebWindows::find(*GetWebHandle()))
         return true;
     GetWebHandle()->Reset();
     return false;

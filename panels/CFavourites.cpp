@@ -9,6 +9,7 @@
 #include "core/CTalMonitor.h"
 #include "core/CWebIcon.h"
 #include "core/CommandIds.h"
+#include "core/IWebWindows.h"
 #include "core/MessageIds.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
@@ -38,8 +39,8 @@ namespace Menu = Command::FavouritesMenu;
 
 namespace {
 
-// The kinds of the main frame's open request that the favourites use.
-enum : int { OpenRequestText = 0, OpenRequestFtpLogin = 1 };
+// The kind of the main frame's open request that carries an FTP login.
+constexpr int OpenRequestFtpLogin = 1;
 // The kind of the new-window request (2034) that carries a page with its login.
 constexpr int OpenRequestLogin = 1;
 
@@ -133,10 +134,8 @@ void defaultOpen(int how, const CFileProperties &record)
         WinMsgCom::SendRecord(frame, Message::OpenUrl, OpenRequestLogin, url);
         return;
     }
-    if (how == CFavourites::OpenNewWindow)
-        WinMsgCom::PostText(frame, Message::MainFrame::OpenRequest, OpenRequestText, record.GetHref());
-    else
-        WinMsgCom::PostText(frame, Message::Navigate, 0, record.GetHref());
+    IWebWindows::request({record.GetHref(), AddressKind::Unclassified,
+                          OpenAddressRequest::TargetOf(how == CFavourites::OpenNewWindow)});
 }
 
 CFavourites::Opener &opener()
@@ -552,7 +551,7 @@ void CFavourites::OnAddCurrentPage()
 {
     const quint32 id = ActiveWebWindowId();
     WinMsgCom::TalUrl page;
-    if (!id || !m_link.QueryWebHandleById(id)
+    if (!id
         || m_link.SendToView(id, Message::QueryPage, 0, reinterpret_cast<Platform::LParam>(&page), WinMsgCom::ModeSend,
                              WinMsgCom::DefaultTimeoutMs)
                != 1)

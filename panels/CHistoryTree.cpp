@@ -4,6 +4,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CommandIds.h"
+#include "core/IWebWindows.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
@@ -27,8 +28,6 @@ constexpr int RequestTimeoutMs = 2000;
 constexpr int KeyRole = Qt::UserRole;
 // The picture a group shows closed.
 constexpr int ImageRole = Qt::UserRole + 1;
-// The main frame's open request for an address text.
-constexpr Platform::WParam OpenRequestText = 0;
 
 int g_currentView = CHistoryTree::NoView;
 qint64 g_sessionStart = QDateTime::currentSecsSinceEpoch();
@@ -510,11 +509,7 @@ QTreeWidgetItem *CHistoryTree::ItemOfHref(const QString &href) const
 
 void CHistoryTree::OpenUrl(const QString &href, bool newWindow)
 {
-    const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
-    if (newWindow)
-        WinMsgCom::SendRecord(frame, Message::MainFrame::OpenRequest, OpenRequestText, WinMsgCom::NewTextRecord(href));
-    else
-        WinMsgCom::PostText(frame, Message::Navigate, 0, href);
+    IWebWindows::request({href, AddressKind::Unclassified, OpenAddressRequest::TargetOf(newWindow)});
 }
 
 // A click on an address opens it, with Shift in a new window. A click on a

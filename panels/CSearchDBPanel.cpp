@@ -7,6 +7,7 @@
 #include "core/CFavouritesStore.h"
 #include "core/CRegistry.h"
 #include "core/CommandIds.h"
+#include "core/IWebWindows.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
@@ -30,16 +31,9 @@ namespace {
 
 namespace Menu = Command::SearchResultsMenu;
 
-// The kind of the main frame's open request for an address text.
-constexpr int OpenRequestText = 0;
-
 void defaultOpen(const QString &address, bool newWindow)
 {
-    const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
-    if (newWindow)
-        WinMsgCom::PostText(frame, Message::MainFrame::OpenRequest, OpenRequestText, address);
-    else
-        WinMsgCom::PostText(frame, Message::Navigate, 0, address);
+    IWebWindows::request({address, AddressKind::Unclassified, OpenAddressRequest::TargetOf(newWindow)});
 }
 
 // An export never replaces a file without asking.

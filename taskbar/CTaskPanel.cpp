@@ -462,9 +462,8 @@ LResult CTaskPanel::OnFillWindowList(LParam lParam)
         return 0;
     // A copy: a window may close while its frame answers.
     const std::vector<quint32> windows = m_bar->Model().WindowIds();
+    // A window the main frame no longer knows answers nothing.
     for (const quint32 id : windows) {
-        if (!m_link.QueryWebHandleById(id))
-            continue;
         WinMsgCom::TalUrl url;
         if (m_link.SendToView(id, Message::QueryPage, 0, reinterpret_cast<LParam>(&url), WinMsgCom::ModeSend,
                               WinMsgCom::DefaultTimeoutMs)

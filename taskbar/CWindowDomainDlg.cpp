@@ -7,6 +7,7 @@
 #include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
+#include "core/IWebWindows.h"
 #include "core/MaximizeAllMode.h"
 #include "core/MessageIds.h"
 #include "core/RecordPost.h"
@@ -177,7 +178,10 @@ void CWindowDomainDlg::SelectActiveWindow()
 
 bool CWindowDomainDlg::SendToWindow(quint32 msg, quintptr id, WParam wParam, LParam lParam)
 {
-    if (!id || !m_mail.QueryWebHandleById(id))
+    if (!id)
+        return false;
+    m_mail.GetWebHandle()->SetId(id);
+    if (!IWebWindows::find(*m_mail.GetWebHandle()))
         return false;
     m_mail.Send(WinMsgCom::TargetFrame, msg, wParam, lParam, WinMsgCom::ModeSendTimeout, WinMsgCom::DefaultTimeoutMs);
     QCoreApplication::processEvents();

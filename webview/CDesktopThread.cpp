@@ -1,6 +1,7 @@
 #include "webview/CDesktopThread.h"
 
 #include "core/CTalSession.h"
+#include "core/IWebWindows.h"
 #include "core/ObjectEx.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ bool CDesktopThread::Start(const CWebHandle &handle, QWidget *desktop)
     if (IsRunning() || !desktop)
         return false;
     GetWebHandle()->Assign(handle);
-    if (!QueryWebHandle(GetWebHandle()))
+    if (!IWebWindows::find(*GetWebHandle()))
         return false;
     m_desktop = desktop;
     m_pageRect = desktop->rect();

@@ -4,6 +4,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CTalSession.h"
 #include "core/HttpStatusText.h"
+#include "core/IWebWindows.h"
 #include "core/SysInfo.h"
 #include "core/TalUtil.h"
 #include "core/ErrorLog.h"
@@ -366,10 +367,8 @@ bool CIconView::IsMainWindowLink(const QUrl &url) const
 
 void CIconView::OpenInMainWindow(const QUrl &url)
 {
-    // The main frame opens it in the active web window or a new one; this
-    // view keeps its page.
-    if (const Platform::Hwnd mainFrame = GetMainFrameHwnd())
-        WinMsgCom::PostText(mainFrame, Message::Navigate, 0, url.toString());
+    // The active web window or a new one opens it; this view keeps its page.
+    IWebWindows::request({url.toString(), AddressKind::Unclassified, OpenTarget::ActiveWindow});
 }
 
 void CIconView::OnTitleChange(const QString &text)

@@ -1,6 +1,7 @@
 #include "webview/CIconViewThread.h"
 
 #include "core/CTalSession.h"
+#include "core/IWebWindows.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
 #include "platform/Messenger.h"
@@ -27,7 +28,7 @@ bool CIconViewThread::InitInstance(QWidget *owner, Platform::Hwnd ownerHwnd)
     if (!owner || m_view)
         return false;
     GetWebHandle()->SetId(m_key);
-    if (!QueryWebHandle(GetWebHandle()) || !Messenger::isWindow(GetWebHandle()->GetFrameHwnd()))
+    if (!IWebWindows::find(*GetWebHandle()) || !Messenger::isWindow(GetWebHandle()->GetFrameHwnd()))
         return false;
     CIconView *view = MakeView(owner, ownerHwnd);
     if (!view)

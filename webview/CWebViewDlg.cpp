@@ -2,6 +2,7 @@
 
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
+#include "core/IWebWindows.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
 #include "core/RecordPost.h"
@@ -129,10 +130,8 @@ bool CWebViewDlg::OnSysCommand(int id)
         QString url;
         if (CWebDlgView *view = View())
             url = view->GetLocationURL();
-        const Platform::Hwnd mainFrame = GetMainFrameHwnd();
-        if (!url.isEmpty() && mainFrame) {
-            WinMsgCom::PostText(mainFrame, Message::Navigate, 0, url);
-        }
+        if (!url.isEmpty())
+            IWebWindows::request({url, AddressKind::Unclassified, OpenTarget::ActiveWindow});
         Messenger::postMessage(handle(), Message::CloseWindow, 0, 0);
         return true;
     }

@@ -7,6 +7,7 @@
 #include "app/mainframe/WindowPlacement.h"
 #include "app/shell/AutoExitCount.h"
 #include "app/shell/MainFrameClosing.h"
+#include "core/AddressRecord.h"
 #include "core/CTalMsg.h"
 #include "platform/MessageReceiver.h"
 
@@ -158,7 +159,7 @@ private:
     Platform::LResult OnCloseAllWindows(quint32 keptId);
     virtual void CloseAllWebWindows(quint32 exceptKey);
     Platform::LResult OnCreateWebFrame(bool requestFlag, Platform::LParam parameter);
-    void OpenUrlText(const QString &text) override;
+    void OpenUrlText(const QString &text, AddressKind kind);
     Platform::LResult OnFrameCaption(Platform::LParam lParam);
     Platform::LResult OnOpenInNewWindow(Platform::WParam kind, Platform::LParam lParam);
     Platform::LResult OnOpenUrlList(Platform::LParam lParam);

@@ -187,10 +187,12 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
         return OnCloseAllWindows(wParam == 1 ? quint32(lParam) : 0);
     case Message::NewWindow:
         return OnCreateWebFrame(wParam == 1, lParam);
-    case Message::Navigate:
-        OpenUrlText(TextOf(TextRecord(lParam)));
+    case Message::Navigate: {
+        const TextRecord text(lParam);
+        OpenUrlText(TextOf(text), AddressRecord::KindOf(text.get()));
         PumpPendingMessages();
         return 1;
+    }
     case Message::MainFrame::Caption:
         return OnFrameCaption(lParam);
     case Message::OpenUrl:
@@ -324,7 +326,7 @@ LResult CMainFrame::OnWebWindowClosed(LParam lParam)
             entry->Release();
     } else if (WParam(handle->GetType()) == FileViewKind) {
         CWebHandle resolved(*handle);
-        if (m_mail.QueryWebHandle(&resolved)) {
+        if (manager.lookUp(resolved)) {
             auto *entry = new CTalGC::Object(true);
             entry->SetId(id);
             entry->SetWindow(resolved.GetFrameHwnd());
@@ -387,17 +389,12 @@ LResult CMainFrame::OnCreateWebFrame(bool requestFlag, LParam parameter)
     return id;
 }
 
-void CMainFrame::OpenUrlText(const QString &text)
+// An address from another thread or the launcher: Shift held as it
+// arrives opens a new window.
+void CMainFrame::OpenUrlText(const QString &text, AddressKind kind)
 {
-    const quint32 active = ActiveWebWindowId();
     const bool newWindow = QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
-    if (active && !newWindow && m_mail.QueryWebHandleById(active)) {
-        // A plain send: the window answers whether it navigates. The record
-        // is its own either way, so a new window gets a record of its own.
-        if (m_mail.SendRecord(WinMsgCom::TargetFrame, Message::Navigate, 0, WinMsgCom::NewTextRecord(text)) == 1)
-                              return;
-    }
-    WinMsgCom::PostText(handle(), Message::OpenUrl, 0, text);
+    CWebManager::Instance().open({text, kind, OpenAddressRequest::TargetOf(newWindow)});
 }
 
 LResult CMainFrame::OnFrameCaption(LParam lParam)

@@ -42,8 +42,6 @@ public:
 
     virtual void OpenOptionsPage(int page) = 0;
     virtual void ShowDesktopProperties() = 0;
-    // An address typed or chosen: the active window navigates, or a new one opens.
-    virtual void OpenUrlText(const QString &text) = 0;
     virtual void CloseAllWindows() = 0;
 
     // The exit question, and the road of closing it starts.

@@ -20,6 +20,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CFavouritesStore.h"
 #include "core/CommandIds.h"
+#include "core/IWebWindows.h"
 #include "core/LauncherLink.h"
 #include "core/ListEx.h"
 #include "core/MainFrameState.h"
@@ -129,7 +130,7 @@ bool MainFrameCommands::OnCommand(int id)
             // Stored favourites may come from imported files: only web, FTP and file addresses open.
             const QString url = bars->GetFavouritesUrl(id);
             if (CFavouritesStore::IsOpenableAddress(url))
-                m_frame.OpenUrlText(url);
+                OpenAddress(url);
         }
         return true;
     case Range::StartPage:
@@ -396,13 +397,21 @@ bool MainFrameCommands::OnFavouritesCommand(int id)
     return true;
 }
 
+// A menu's address: the active window navigates, or with Shift held at the
+// click a new one opens.
+void MainFrameCommands::OpenAddress(const QString &address)
+{
+    const bool newWindow = QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    IWebWindows::request({address, AddressKind::Unclassified, OpenAddressRequest::TargetOf(newWindow)});
+}
+
 void MainFrameCommands::OpenFavouritesFile(const QString &path)
 {
     if (path.isEmpty())
         return;
     // A ".url" entry opens its address; anything else is at most opened as
     // a document after the question, never run.
-    CFavouritesMenu::OpenFile(path, [this](const QString &address) { m_frame.OpenUrlText(address); });
+    CFavouritesMenu::OpenFile(path, [](const QString &address) { OpenAddress(address); });
 }
 
 bool MainFrameCommands::OnRecentHistoryCommand(int id)
@@ -418,7 +427,7 @@ bool MainFrameCommands::OnRecentHistoryCommand(int id)
     // The recent addresses of the History button's drop-down.
     const QString href = CHistoryMenu::Shared().Href(id);
     if (!href.isEmpty())
-        m_frame.OpenUrlText(href);
+        OpenAddress(href);
     return true;
 }
 

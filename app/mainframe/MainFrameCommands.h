@@ -48,6 +48,7 @@ private:
     bool IsSidePanelsVisible() const;
     void ShowSidePanels();
     void OpenFavouritesFile(const QString &path);
+    static void OpenAddress(const QString &address);
     bool OnRecentHistoryCommand(int id);
     bool OnOptionsCommand(int id);
     bool OnTaskBarCommand(int id);

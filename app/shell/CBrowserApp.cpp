@@ -8,6 +8,7 @@
 #include "app/shell/MainFrameClosing.h"
 #include "app/shell/PumpPendingMessages.h"
 #include "app/shell/TerminationSignal.h"
+#include "app/webwindow/CWebManager.h"
 #include "app/webwindow/TextSizeProfile.h"
 #include "controls/MessageBoxes.h"
 #include "core/CCryptoInterface.h"
@@ -472,7 +473,7 @@ void CBrowserApp::ProcessWndProcException(std::exception_ptr error)
     if (active) {
         GetWebHandle()->Reset();
         GetWebHandle()->SetId(active);
-        if (QueryWebHandle(GetWebHandle()))
+        if (CWebManager::Instance().lookUp(*GetWebHandle()))
             Send(WinMsgCom::TargetFrame, Message::CloseWindow, CloseAfterError, 0, WinMsgCom::ModeSendTimeout,
                  CloseWebWindowTimeoutMs);
     }

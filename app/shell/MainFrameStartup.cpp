@@ -181,6 +181,8 @@ void MainFrameStartup::CreateDesktop(CLogoDlg *splash)
     frame.m_desktop->Create();
     frame.m_menus.ConnectCommandSources();
     CWebFrameMaker::Install(frame.m_desktop);
+    // The bars, panels and views open addresses through the windows' owner.
+    IWebWindows::install(&CWebManager::Instance());
     if (frame.m_desktopProperties->Load()) {
         CExitQDlg::SetStoredChoice(CDesktopProperties::GetExitOption());
         if (CDesktopProperties::Properties *current = frame.m_desktopProperties->NewCurrentProperties())

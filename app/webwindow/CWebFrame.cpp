@@ -229,25 +229,37 @@ LResult CWebFrame::OnNavigate(WParam kind, LParam lParam)
         if (!login || !HasRunningThread())
             return 0;
         m_thread->OpenFtpLogin(*login);
-    } else {
-        const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> address(lParam);
-        if (!address || !HasRunningThread())
-            return 0;
-        // A sender that classified the address reported its refusal; one
-        // that did not leaves both to this window, which took the request.
-        AddressKind addressKind = AddressRecord::KindOf(address.get());
-        if (addressKind == AddressKind::Unclassified)
-            addressKind = CTalSession::ClassifyAndReport(address->GetString());
-        if (CTalSession::IsOpenable(addressKind))
-            m_thread->Navigate(address->GetString(), addressKind);
+        ShowIfMinimized();
+        return 1;
     }
-    if (GetState() == StateMinimized) {
-        if (IsMaximizeAllMode())
-            Maximize(true);
-        else
-            Restore();
-    }
-    return 1;
+    const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> address(lParam);
+    if (!address)
+        return 0;
+    return Navigate(address->GetString(), AddressRecord::KindOf(address.get())) ? 1 : 0;
+}
+
+bool CWebFrame::Navigate(const QString &address, AddressKind kind)
+{
+    if (!HasRunningThread())
+        return false;
+    // A sender that classified the address reported its refusal; one that
+    // did not leaves both to this window, which took the request.
+    if (kind == AddressKind::Unclassified)
+        kind = CTalSession::ClassifyAndReport(address);
+    if (CTalSession::IsOpenable(kind))
+        m_thread->Navigate(address, kind);
+    ShowIfMinimized();
+    return true;
+}
+
+void CWebFrame::ShowIfMinimized()
+{
+    if (GetState() != StateMinimized)
+        return;
+    if (IsMaximizeAllMode())
+        Maximize(true);
+    else
+        Restore();
 }
 
 bool CWebFrame::HasRunningThread() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/webwindow/CTalFrame.h"
+#include "core/AddressRecord.h"
 #include "core/TalLogin.h"
 #include "core/TalUrl.h"
 #include "core/messages/WebWindowMessages.h"
@@ -63,6 +64,10 @@ public:
     // Shows the page in a floating web dialog of its own in the window's place; the window closes.
     void PopOut() override;
 
+    // Opens the address in this window's view: false (nothing done) when it
+    // has no running view. A refused address is reported, once, and opens nothing.
+    bool Navigate(const QString &address, AddressKind kind);
+
     void SetTitle(const QString &title);
     QString GetTitle() const { return m_title; }
     int GetViewKind() const { return m_viewKind; }
@@ -113,6 +118,7 @@ private:
     // 2029: an address (a CStringEx, or an AddressRecord with its kind), or
     // an FTP login for kind 13, for the thread to open; 1 when it took it.
     Platform::LResult OnNavigate(Platform::WParam kind, Platform::LParam lParam);
+    void ShowIfMinimized();
     void PostToMainFrame(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
     void SendToViews(quint32 msg, bool fileViewFirst);
     Platform::Hwnd ViewHwnd(int childId) const;

@@ -2,6 +2,7 @@
 
 #include "app/mainframe/MainFrameApi.h"
 #include "app/shell/PumpPendingMessages.h"
+#include "app/webwindow/CWebFrame.h"
 #include "controls/CMessageBox.h"
 #include "controls/COpenAllDlg.h"
 #include "controls/COpenURLDlg.h"
@@ -135,7 +136,7 @@ bool CWebManager::RemoveFrame(quint32 id, CTalGC::Object *entry)
     if (found == m_frames.end())
         return false;
     GetWebHandle()->SetId(id);
-    if (!QueryWebHandle(GetWebHandle()) || !entry)
+    if (!lookUp(*GetWebHandle()) || !entry)
         return false;
     entry->SetId(id);
     entry->SetWindow(GetWebHandle()->GetFrameHwnd());
@@ -155,7 +156,7 @@ bool CWebManager::CloseAllFrames(CTalGC::ObjectList *closed, quint32 keptId)
             continue;
         GetWebHandle()->SetId(id);
         // A window the main frame no longer knows has gone; its entry goes too.
-        if (!QueryWebHandle(GetWebHandle())) {
+        if (!lookUp(*GetWebHandle())) {
             gone.push_back(id);
         } else {
             CTalGC::Object work;
@@ -230,10 +231,37 @@ bool CWebManager::OpenUrl(TalUrl *url, bool newWindow)
     return m_maker && m_maker->CreateFrame(m_workUrl, made) && RegisterMade(made);
 }
 
+bool CWebManager::open(const OpenAddressRequest &request)
+{
+    if (request.target == OpenTarget::ActiveWindow && NavigateActiveWindow(request))
+        return true;
+    if (IsAppExiting() || IsWindowLimitReached(0, false))
+        return false;
+    return OpenPath(request.text, true, request.kind);
+}
+
+bool CWebManager::NavigateActiveWindow(const OpenAddressRequest &request)
+{
+    CWebHandle active;
+    active.SetId(ActiveWebWindowId());
+    if (active.GetId() == 0 || !lookUp(active))
+        return false;
+    const auto found = m_frames.find(quint32(active.GetId()));
+    if (found == m_frames.end())
+        return false;
+    auto *frame = qobject_cast<CWebFrame *>(found->second.GetWindow());
+    return frame && frame->Navigate(request.text, request.kind);
+}
+
+bool CWebManager::lookUp(CWebHandle &handle) const
+{
+    return CRegistry::QueryWebHandle(handle);
+}
+
 bool CWebManager::LookUpActiveWindow()
 {
     GetWebHandle()->SetId(ActiveWebWindowId());
-    return QueryWebHandle(GetWebHandle());
+    return lookUp(*GetWebHandle());
 }
 
 bool CWebManager::OpenUrlItem(TalUrl *url, bool newWindow)

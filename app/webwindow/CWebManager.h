@@ -3,6 +3,7 @@
 #include "controls/ITalInterface.h"
 #include "core/CTalGC.h"
 #include "core/CTalMsg.h"
+#include "core/IWebWindows.h"
 #include "core/ListEx.h"
 #include "core/MessageIds.h"
 #include "core/TalUrl.h"
@@ -14,12 +15,14 @@
 #include <map>
 #include <vector>
 
-// The one registry of open web windows, keyed by window id. It opens
-// addresses in a new or the active window, applies the window limit before
-// a window is made and forgets windows when they close. Everything runs on
-// the main UI thread. The web windows themselves are made by a FrameMaker;
-// without one, every request to make a window fails and nothing registers.
-class CWebManager : public WinMsgCom::CTalMsg, public ITalInterface
+// The owner of the open web windows: the one registry of them, keyed by
+// window id, and the one road that opens an address in the active window or
+// a new one. It applies the window limit before a window is made and forgets
+// windows when they close. Everything runs on the main UI thread; the bars,
+// panels and views reach it through IWebWindows. The web windows themselves
+// are made by a FrameMaker; without one, every request to make a window fails
+// and nothing registers.
+class CWebManager : public WinMsgCom::CTalMsg, public ITalInterface, public IWebWindows
 {
 public:
     using FtpLogin = WinMsgCom::TalProperties::FtpLogin;
@@ -92,7 +95,10 @@ public:
     std::vector<quint32> GetFrameIds() const;
     bool FindFrame(quint32 id, WebFrame &out) const;
 
-    // Opening.
+    // Opening. A request for the active window opens a new one when there is
+    // no active window or it cannot take the address.
+    bool open(const OpenAddressRequest &request) override;
+    bool lookUp(CWebHandle &handle) const override;
     bool OpenUrl(WinMsgCom::TalUrl *url, bool newWindow);
     bool OpenUrlItem(WinMsgCom::TalUrl *url, bool newWindow);
     // kind: how the address is opened when its sender decided it already.
@@ -141,6 +147,7 @@ private:
         return false;
     }
     bool LookUpActiveWindow();
+    bool NavigateActiveWindow(const OpenAddressRequest &request);
     static void SendToTaskPanel(quint32 msg, Platform::LParam lParam);
 
     std::map<quint32, WebFrame> m_frames;

@@ -8,6 +8,7 @@
 #include "core/CRegistry.h"
 #include "core/CTalMonitor.h"
 #include "core/CTalSession.h"
+#include "core/IWebWindows.h"
 #include "core/MainFrameState.h"
 #include "core/MessageIds.h"
 #include "core/TextIds.h"
@@ -143,7 +144,7 @@ void CWebThread::ExitInstance()
 
 bool CWebThread::CreateWebView()
 {
-    if (!m_viewArea || !QueryWebHandle(GetWebHandle()))
+    if (!m_viewArea || !IWebWindows::find(*GetWebHandle()))
         return false;
     auto *view = new CWebView;
     if (!view->Create(m_viewArea, m_windowId)) {
@@ -159,7 +160,7 @@ bool CWebThread::CreateWebView()
 
 bool CWebThread::CreateFileView()
 {
-    if (!m_viewArea || !QueryWebHandle(GetWebHandle()))
+    if (!m_viewArea || !IWebWindows::find(*GetWebHandle()))
         return false;
     auto *view = new CFtpFileManager;
     if (!view->Create(m_viewArea)) {

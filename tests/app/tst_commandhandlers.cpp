@@ -5,6 +5,7 @@
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
+#include "core/IWebWindows.h"
 #include "core/InternetState.h"
 #include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
@@ -22,10 +23,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A frame without bars or panels that keeps what the handlers asked of it.
-class FakeSurface : public IFrameSurface
+// A frame without bars or panels, and the web windows' owner, that keeps
+// what the handlers asked of it.
+class FakeSurface : public IFrameSurface, public IWebWindows
 {
 public:
+    FakeSurface() { IWebWindows::install(this); }
+    ~FakeSurface() override { IWebWindows::install(nullptr); }
+
     QWidget *Window() override { return &window; }
     Platform::Hwnd FrameHandle() const override { return 0; }
     bool IsClosing() const override { return closing; }
@@ -47,7 +52,12 @@ public:
     bool PumpPendingMessages() override { return true; }
     void OpenOptionsPage(int page) override { log << QStringLiteral("options page %1").arg(page); }
     void ShowDesktopProperties() override { log << QStringLiteral("desktop properties"); }
-    void OpenUrlText(const QString &text) override { log << QStringLiteral("open ") + text; }
+    bool open(const OpenAddressRequest &request) override
+    {
+        log << QStringLiteral("open ") + request.text;
+        return true;
+    }
+    bool lookUp(CWebHandle &) const override { return false; }
     void CloseAllWindows() override { log << QStringLiteral("close all"); }
     void AskToClose() override { log << QStringLiteral("exit question"); }
     void CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows) override

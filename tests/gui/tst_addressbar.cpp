@@ -10,6 +10,7 @@
 #include "core/CTalMsg.h"
 #include "core/CWebHandle.h"
 #include "core/CommandIds.h"
+#include "core/IWebWindows.h"
 #include "core/ListEx.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
@@ -63,7 +64,7 @@ struct Recorder : Platform::MessageReceiver
         }
         QString text;
         AddressKind kind = AddressKind::Unclassified;
-        if (msg == 2029 || msg == 2034) {
+        if (msg == 2029 || msg == 2034 || msg == 2086) {
             auto *record = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
             text = record->GetString();
             kind = AddressRecord::KindOf(record);
@@ -75,6 +76,20 @@ struct Recorder : Platform::MessageReceiver
     QList<Received> received;
     int queries = 0;
     Platform::Hwnd knownFrame = 0;
+};
+
+// The web windows' owner, handed in while it lives; keeps what it is asked.
+struct RecordingWebWindows : IWebWindows
+{
+    RecordingWebWindows() { IWebWindows::install(this); }
+    ~RecordingWebWindows() override { IWebWindows::install(nullptr); }
+    bool open(const OpenAddressRequest &request) override
+    {
+        requests.append(request);
+        return true;
+    }
+    bool lookUp(CWebHandle &) const override { return false; }
+    QList<OpenAddressRequest> requests;
 };
 
 TalUrl *NewUrl(const QString &href)
@@ -155,8 +170,10 @@ private slots:
     void cleanup();
     void enterReachesNavigateHook_data();
     void enterReachesNavigateHook();
-    void addressReachesWindowByMessage_data();
-    void addressReachesWindowByMessage();
+    void addressReachesWindowsOwner_data();
+    void addressReachesWindowsOwner();
+    void withoutOwnerAddressGoesToMainFrame_data();
+    void withoutOwnerAddressGoesToMainFrame();
     void refusedAddressIsNeitherRecordedNorOpened();
     void refusedAddressReportsOnceAndPostsNothing();
     void historyOfferedAgainAfterRestart();
@@ -297,47 +314,58 @@ void AddressBarTest::enterReachesNavigateHook()
     QVERIFY(!SectionItems().join(QLatin1Char('\n')).contains(QLatin1String("s3c")));
 }
 
-void AddressBarTest::addressReachesWindowByMessage_data()
+void AddressBarTest::addressReachesWindowsOwner_data()
 {
-    QTest::addColumn<bool>("active");
-    QTest::addColumn<bool>("registered");
     QTest::addColumn<bool>("newWindow");
-    QTest::addColumn<bool>("toFrame");
-    QTest::newRow("active window navigates") << true << true << false << true;
-    QTest::newRow("new window asked") << true << true << true << false;
-    QTest::newRow("no active window") << false << true << false << false;
-    QTest::newRow("active window gone") << true << false << false << false;
+    QTest::addColumn<int>("target");
+    QTest::newRow("active window") << false << int(OpenTarget::ActiveWindow);
+    QTest::newRow("new window asked") << true << int(OpenTarget::NewWindow);
 }
 
-void AddressBarTest::addressReachesWindowByMessage()
+void AddressBarTest::addressReachesWindowsOwner()
 {
-    QFETCH(bool, active);
-    QFETCH(bool, registered);
     QFETCH(bool, newWindow);
-    QFETCH(bool, toFrame);
-    if (active)
-        SetActiveWebWindowId(WindowId);
-    if (registered)
-        m_mainFrame->knownFrame = m_frame->handle();
-    // A declining hook leaves the address to the messages.
+    QFETCH(int, target);
+    SetActiveWebWindowId(WindowId);
+    m_mainFrame->knownFrame = m_frame->handle();
+    RecordingWebWindows owner;
+    // A declining hook leaves the address to the windows' owner.
     m_bar->SetNavigateHook([](const QString &, bool) { return false; });
     Type(QStringLiteral(" http://example.net/"), newWindow ? Qt::ShiftModifier : Qt::NoModifier);
 
-    Recorder &receiver = toFrame ? *m_frame : *m_mainFrame;
-    // The web window is on this thread: it has the address when Enter
-    // returns, without a queued turn. The main frame makes a new window
-    // later, from the queue.
-    if (toFrame)
-        QCOMPARE(receiver.received.size(), 1);
-    QTRY_COMPARE(receiver.received.size(), 1);
-    QCOMPARE(receiver.received.at(0).msg, toFrame ? 2029u : 2034u);
-    QCOMPARE(receiver.received.at(0).wParam, Platform::WParam(0));
-    QCOMPARE(receiver.received.at(0).text, QStringLiteral("http://example.net/"));
-    // Classified once in the bar, the kind goes with the address.
-    QCOMPARE(receiver.received.at(0).kind, AddressKind::Web);
-    QVERIFY((toFrame ? *m_mainFrame : *m_frame).received.isEmpty());
-    // The active window is looked up once, and not at all for a new window.
-    QCOMPARE(m_mainFrame->queries, active && !newWindow ? 1 : 0);
+    // The owner is called: it has the request when Enter returns, without a
+    // queued turn, and with the kind the bar decided once.
+    const OpenAddressRequest expected{QStringLiteral("http://example.net/"), AddressKind::Web, OpenTarget(target)};
+    QCOMPARE(owner.requests, QList<OpenAddressRequest>{expected});
+    // No window is looked up or messaged by the bar.
+    QCoreApplication::processEvents();
+    QVERIFY(m_mainFrame->received.isEmpty());
+    QVERIFY(m_frame->received.isEmpty());
+    QCOMPARE(m_mainFrame->queries, 0);
+}
+
+void AddressBarTest::withoutOwnerAddressGoesToMainFrame_data()
+{
+    QTest::addColumn<bool>("newWindow");
+    QTest::addColumn<quint32>("msg");
+    QTest::newRow("active window") << false << 2029u;
+    QTest::newRow("new window asked") << true << 2086u;
+}
+
+// Before an owner is handed in, the address goes to the main frame as other
+// threads send it there.
+void AddressBarTest::withoutOwnerAddressGoesToMainFrame()
+{
+    QFETCH(bool, newWindow);
+    QFETCH(quint32, msg);
+    m_bar->SetNavigateHook([](const QString &, bool) { return false; });
+    Type(QStringLiteral(" http://example.net/"), newWindow ? Qt::ShiftModifier : Qt::NoModifier);
+    QTRY_COMPARE(m_mainFrame->received.size(), 1);
+    QCOMPARE(m_mainFrame->received.at(0).msg, msg);
+    QCOMPARE(m_mainFrame->received.at(0).wParam, Platform::WParam(0));
+    QCOMPARE(m_mainFrame->received.at(0).text, QStringLiteral("http://example.net/"));
+    QCOMPARE(m_mainFrame->received.at(0).kind, AddressKind::Web);
+    QVERIFY(m_frame->received.isEmpty());
 }
 
 void AddressBarTest::refusedAddressIsNeitherRecordedNorOpened()

@@ -1,0 +1,76 @@
+#include "core/IWebWindows.h"
+
+#include "core/AddressRecord.h"
+#include "core/CWebHandle.h"
+#include "core/MessageIds.h"
+#include "core/RecordPost.h"
+#include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<IWebWindows *> owner = nullptr;
+
+// The owner's windows live on the main thread: only it calls them.
+bool OnMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+IWebWindows *CallableOwner()
+{
+    return OnMainThread() ? owner.load() : nullptr;
+}
+
+// 2075 straight to the main frame, which answers 1 when it knows the view.
+bool AskMainFrame(CWebHandle &handle)
+{
+    const Platform::Hwnd mainFrame = GetMainFrameHwnd();
+    if (!mainFrame)
+        return false;
+    bool delivered = false;
+    const Platform::LResult answer = Platform::Messenger::sendMessage(
+        mainFrame, Message::QueryWebHandle, CWebHandle::WebViewType, reinterpret_cast<Platform::LParam>(&handle),
+        &delivered);
+    return delivered && answer == 1;
+}
+
+bool PostToMainFrame(const OpenAddressRequest &request)
+{
+    const quint32 msg =
+        request.target == OpenTarget::NewWindow ? quint32(Message::MainFrame::OpenRequest) : quint32(Message::Navigate);
+    // Open type 0 of 2086 is an address text, as wParam 0 of 2029 is.
+    return WinMsgCom::PostRecord(GetMainFrameHwnd(), msg, 0, new AddressRecord(request.text, request.kind));
+}
+
+} // namespace
+
+void IWebWindows::install(IWebWindows *newOwner)
+{
+    owner.store(newOwner);
+}
+
+IWebWindows *IWebWindows::installed()
+{
+    return owner.load();
+}
+
+bool IWebWindows::request(const OpenAddressRequest &request)
+{
+    if (IWebWindows *webWindows = CallableOwner())
+        return webWindows->open(request);
+    return PostToMainFrame(request);
+}
+
+bool IWebWindows::find(CWebHandle &handle)
+{
+    if (const IWebWindows *webWindows = CallableOwner())
+        return webWindows->lookUp(handle);
+    return AskMainFrame(handle);
+}

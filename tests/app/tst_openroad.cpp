@@ -1,0 +1,262 @@
+#include "app/mainframe/CMainFrame.h"
+#include "app/webwindow/CWebFrame.h"
+#include "app/webwindow/CWebManager.h"
+#include "controls/CMessageBox.h"
+#include "controls/CTalEditCtrl.h"
+#include "controls/CAutoComboBoxCtrl.h"
+#include "controls/MessageBoxes.h"
+#include "core/ActiveWebWindow.h"
+#include "core/CDatabaseManager.h"
+#include "core/CFavouritesStore.h"
+#include "core/IWebWindows.h"
+#include "core/MessageIds.h"
+#include "core/TalUrl.h"
+#include "gui/CAddressBar.h"
+#include "gui/CTalMenu.h"
+#include "gui/CTalMenuBar2.h"
+#include "gui/CToolbarPanel.h"
+#include "panels/CFavourites.h"
+#include "panels/CHistoryManager.h"
+#include "panels/CHistoryTree.h"
+#include "platform/Messenger.h"
+#include "tests/common/MainFrameFixture.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/WaitUntil.h"
+#include "tests/webview/WebEngineTestMain.h"
+#include "webview/CWebDlgView.h"
+#include "webview/CWebViewDlg.h"
+
+#include <QPointer>
+#include <QtTest>
+
+#include <memory>
+
+using Platform::Messenger;
+
+namespace {
+
+constexpr int LoadTimeoutMs = 30000;
+// The first favourite of the Favorites menu.
+constexpr int FirstFavouriteCommand = 7000;
+
+// Stands in for the web windows' owner while it lives and keeps what it is
+// asked; the owner it replaced comes back after it.
+struct RecordingWebWindows : IWebWindows
+{
+    RecordingWebWindows() : previous(IWebWindows::installed()) { IWebWindows::install(this); }
+    ~RecordingWebWindows() override { IWebWindows::install(previous); }
+    bool open(const OpenAddressRequest &request) override
+    {
+        requests.append(request);
+        return true;
+    }
+    bool lookUp(CWebHandle &) const override { return false; }
+
+    IWebWindows *previous;
+    QList<OpenAddressRequest> requests;
+};
+
+QString PageOf(CWebFrame *frame)
+{
+    WinMsgCom::TalUrl page;
+    if (!frame || Messenger::sendMessage(frame->handle(), Message::QueryPage, 0, Platform::LParam(&page)) != 1)
+        return {};
+    return page.GetHref();
+}
+
+} // namespace
+
+// "Open this address" from each place a person asks it reaches the one
+// owner of the web windows as the same request, and the owner opens it in
+// the active window or a new one.
+class OpenRoadTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void everySenderAsksTheOneOwner_data();
+    void everySenderAsksTheOneOwner();
+    void ownerOpensInTheActiveWindowOrANewOne();
+
+private:
+    void AskFromAddressBar(Qt::KeyboardModifiers modifiers);
+    void AskFromHistory(Qt::KeyboardModifiers modifiers);
+    void AskFromFavourites(Qt::KeyboardModifiers modifiers);
+    void AskFromFavouritesMenu(Qt::KeyboardModifiers modifiers);
+    void AskFromWebDialog();
+
+    MainFrameFixture m_fixture;
+    QString m_address;
+};
+
+void OpenRoadTest::initTestCase()
+{
+    QVERIFY(m_fixture.loadData());
+    m_address = m_fixture.url("/a");
+    // The Favorites menu's first favourite.
+    XmlObj::Lines *favourites = GetDatabase(CDatabaseManager::Favorites);
+    const QStringList lines{QStringLiteral("<program>"), QStringLiteral("\t<database id=\"102\">"),
+                            QStringLiteral("\t\t<obj id=\"favorites.item\" label=\"Page a\" href=\"%1\" serial=\"11\"/>")
+                                .arg(m_address),
+                            QStringLiteral("\t</database>"), QStringLiteral("</program>")};
+    favourites->Assign({lines.begin(), lines.end()});
+    CMessageBox::SetAnswerHook([](const QString &, int) { return IDOK; });
+    QVERIFY(m_fixture.buildFrame());
+    QVERIFY(m_fixture.closeAllFrames());
+}
+
+void OpenRoadTest::cleanup()
+{
+    QVERIFY(m_fixture.closeAllFrames());
+    SetActiveWebWindowId(0);
+}
+
+void OpenRoadTest::everySenderAsksTheOneOwner_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<bool>("shift");
+    for (const char *sender : {"address bar", "history entry", "favourite in the panel", "favourites menu"}) {
+        QTest::addRow("%s", sender) << QString::fromLatin1(sender) << false;
+        QTest::addRow("%s with Shift", sender) << QString::fromLatin1(sender) << true;
+    }
+    QTest::newRow("web dialog") << QStringLiteral("web dialog") << false;
+}
+
+void OpenRoadTest::everySenderAsksTheOneOwner()
+{
+    QFETCH(QString, sender);
+    QFETCH(bool, shift);
+    RecordingWebWindows owner;
+    const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    if (sender == QLatin1String("address bar"))
+        AskFromAddressBar(modifiers);
+    else if (sender == QLatin1String("history entry"))
+        AskFromHistory(modifiers);
+    else if (sender == QLatin1String("favourite in the panel"))
+        AskFromFavourites(modifiers);
+    else if (sender == QLatin1String("favourites menu"))
+        AskFromFavouritesMenu(modifiers);
+    else
+        AskFromWebDialog();
+    QTRY_COMPARE(owner.requests.size(), 1);
+    if (shift)
+        QTest::keyRelease(m_fixture.frame(), Qt::Key_Shift);
+    // The same request for the same address and target. The address bar
+    // classifies what is typed as it takes it; the others leave the kind to
+    // the window, which classifies what comes unclassified.
+    const AddressKind kind = sender == QLatin1String("address bar") ? AddressKind::Web : AddressKind::Unclassified;
+    const OpenAddressRequest expected{m_address, kind, OpenAddressRequest::TargetOf(shift)};
+    QCOMPARE(owner.requests.first(), expected);
+    QCOMPARE(owner.requests.first().target, shift ? OpenTarget::NewWindow : OpenTarget::ActiveWindow);
+    // One request: nothing of it is left in the queue to come after.
+    QCoreApplication::processEvents();
+    QCOMPARE(owner.requests.size(), 1);
+}
+
+void OpenRoadTest::AskFromAddressBar(Qt::KeyboardModifiers modifiers)
+{
+    CAddressBar *bar = m_fixture.frame()->Bars()->GetAddressBar();
+    QVERIFY(bar);
+    CTalEditCtrl *edit = bar->Combo()->Edit();
+    edit->setFocus();
+    edit->clear();
+    edit->insert(m_address);
+    QTest::keyClick(edit, Qt::Key_Return, modifiers);
+}
+
+void OpenRoadTest::AskFromHistory(Qt::KeyboardModifiers modifiers)
+{
+    WinMsgCom::TalUrl visit;
+    visit.SetHref(m_address);
+    visit.SetLabel(QStringLiteral("Page a"));
+    visit.SetDomain(QStringLiteral("127.0.0.1"));
+    CHistoryManager::Instance().AddUrl(visit, false);
+    CHistoryTree tree;
+    tree.resize(300, 400);
+    tree.BuildView(CHistoryTree::ViewBySite);
+    tree.expandAll();
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    QTreeWidgetItem *item = tree.ItemOfHref(m_address);
+    QVERIFY(item);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, modifiers, tree.visualItemRect(item).center());
+}
+
+void OpenRoadTest::AskFromFavourites(Qt::KeyboardModifiers modifiers)
+{
+    const QString document = QStringLiteral(
+        "<program>|\t<database id=\"102\">|\t\t<obj id=\"favorites.item\" serial=\"2\" label=\"Page a\" href=\"%1\"/>"
+        "|\t</database>|</program>").arg(m_address);
+    XmlObj::Lines lines;
+    const QStringList split = document.split(QLatin1Char('|'));
+    lines.Assign({split.begin(), split.end()});
+    CFavouritesStore store;
+    store.SetDocument(&lines);
+    store.SetCommitter([](QString &) { return true; });
+    CFavourites panel(nullptr, &store);
+    panel.Activate();
+    panel.resize(300, 400);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const QModelIndexList found =
+        store.match(store.RootIndex(), Qt::EditRole, QStringLiteral("Page a"), 1, Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(found.size(), 1);
+    const QPoint point = panel.visualRect(panel.ViewIndex(found.first())).center();
+    QTest::mouseClick(panel.viewport(), Qt::LeftButton, modifiers, point);
+}
+
+void OpenRoadTest::AskFromFavouritesMenu(Qt::KeyboardModifiers modifiers)
+{
+    CTalMenuBar2 *menuBar = m_fixture.frame()->Bars()->GetMenuBar();
+    QVERIFY(menuBar);
+    QAction *item = menuBar->FavoritesMenu()->FindCommand(FirstFavouriteCommand);
+    QVERIFY(item);
+    // The key is held while the item is chosen, as a person holds it; the
+    // test lets it go once the request came.
+    if (modifiers)
+        QTest::keyPress(m_fixture.frame(), Qt::Key_Shift, modifiers);
+    item->trigger();
+}
+
+void OpenRoadTest::AskFromWebDialog()
+{
+    QPointer<CWebViewDlg> dialog = new CWebViewDlg(true);
+    QVERIFY(dialog->ShowPage(m_address, nullptr, true, false));
+    QVERIFY(WaitUntil([&] { return dialog->View() && dialog->View()->GetLocationName() == QLatin1String("a"); },
+                      LoadTimeoutMs));
+    dialog->WindowMenu()->FindCommand(CWebViewDlg::OpenInBrowser)->trigger();
+    QTRY_VERIFY(dialog.isNull());
+}
+
+void OpenRoadTest::ownerOpensInTheActiveWindowOrANewOne()
+{
+    CWebManager &owner = CWebManager::Instance();
+    QCOMPARE(IWebWindows::installed(), &owner);
+    QPointer<CWebFrame> first = m_fixture.openWindow(m_fixture.url("/a"));
+    QVERIFY(first);
+    QVERIFY(WaitUntil([&] { return PageOf(first) == m_fixture.url("/a"); }, LoadTimeoutMs));
+    SetActiveWebWindowId(quint32(first->GetWindowId()));
+
+    // The active window takes the address: no window more, and its page
+    // is on its way when the call returns.
+    QVERIFY(owner.open({m_fixture.url("/b"), AddressKind::Unclassified, OpenTarget::ActiveWindow}));
+    QCOMPARE(owner.GetFrameCount(), 1);
+    QVERIFY(WaitUntil([&] { return PageOf(first) == m_fixture.url("/b"); }, LoadTimeoutMs));
+
+    // A new window is made at once.
+    QVERIFY(owner.open({m_fixture.url("/c"), AddressKind::Web, OpenTarget::NewWindow}));
+    QCOMPARE(owner.GetFrameCount(), 2);
+    QCOMPARE(PageOf(first), m_fixture.url("/b"));
+
+    // An active window that is no longer known leaves the address to a new one.
+    SetActiveWebWindowId(quint32(first->GetWindowId()) + 1000);
+    QVERIFY(owner.open({m_fixture.url("/c"), AddressKind::Unclassified, OpenTarget::ActiveWindow}));
+    QCOMPARE(owner.GetFrameCount(), 3);
+    QCOMPARE(PageOf(first), m_fixture.url("/b"));
+}
+
+TALIRO_WEBENGINE_TEST_MAIN(OpenRoadTest)
+
+#include "tst_openroad.moc"
