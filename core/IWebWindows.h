@@ -16,6 +16,8 @@ public:
     virtual bool open(const OpenAddressRequest &request) = 0;
     // Fills the handle's windows from the registered view of its id; false when unknown.
     virtual bool lookUp(CWebHandle &handle) const = 0;
+    // True when the windows options refuse one window more; the refusal is shown once.
+    virtual bool windowLimitReached() = 0;
 
     // Hands the owner in (not owned); null takes it away.
     static void install(IWebWindows *owner);

@@ -1,15 +1,11 @@
 #include "app/mainframe/MainFrameApi.h"
 
-#include "app/webwindow/CWebManager.h"
-#include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/ErrorLog.h"
 #include "core/MessageIds.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
-#include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
-#include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
 
 #include <QMutex>
@@ -130,21 +126,6 @@ int TranslateHostAccelerator(const QEvent *key)
         return 1;
     const LResult taken = Messenger::sendMessage(frame, Message::Shortcut, 0, reinterpret_cast<LParam>(key));
     return taken != 0 ? 0 : 1;
-}
-
-bool IsWindowLimitExceeded(bool limitOn, int maxWindows, int openWindows)
-{
-    return limitOn && openWindows >= maxWindows;
-}
-
-bool IsWindowLimitReached(int, bool alternativeText)
-{
-    const CWindowsOptionsPage::Options &options = CWindowsOptionsPage::GetOptions();
-    if (!IsWindowLimitExceeded(options.IsWindowLimitOn(), options.GetMaxWindows(),
-                               CWebManager::Instance().GetFrameCount()))
-        return false;
-    MainFrameMessageBoxOnce(GetLangString(alternativeText ? Text::NewWindowOverLimit : Text::WindowLimitReached));
-    return true;
 }
 
 GUIStyle GetCurrentGUIStyle()

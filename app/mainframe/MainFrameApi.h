@@ -36,14 +36,6 @@ Platform::LResult SendCreateWebFrame(bool flag, Platform::LParam parameter);
 // key (2154 with wParam 0), else 1.
 int TranslateHostAccelerator(const QEvent *key);
 
-// True when the windows options limit open windows and the registry already
-// holds "max_win" windows: N windows may be open, the (N+1)th is refused.
-// Then the limit message (10312 with alternativeText, else 10308) is shown
-// once. Kind 1 behaves as kind 0 with the plain text.
-bool IsWindowLimitReached(int kind, bool alternativeText);
-// The rule alone: whether one more window is refused.
-bool IsWindowLimitExceeded(bool limitOn, int maxWindows, int openWindows);
-
 // The program-wide GUI style; callers get a copy.
 GUIStyle GetCurrentGUIStyle();
 void SetCurrentGUIStyle(const GUIStyle &style);

@@ -1,6 +1,5 @@
 #include "app/webwindow/CWebFrame.h"
 
-#include "app/mainframe/MainFrameApi.h"
 #include "app/shell/PumpPendingMessages.h"
 #include "app/webwindow/CWebThread.h"
 #include "app/webwindow/FramePlacement.h"
@@ -16,6 +15,7 @@
 #include "core/CTalSession.h"
 #include "core/CommandIds.h"
 #include "core/ErrorLog.h"
+#include "core/IWebWindows.h"
 #include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
 #include "core/MessageIds.h"
@@ -260,6 +260,13 @@ void CWebFrame::ShowIfMinimized()
         Maximize(true);
     else
         Restore();
+}
+
+// The owner of the web windows keeps the window limit.
+bool CWebFrame::WindowLimitReached()
+{
+    IWebWindows *owner = IWebWindows::installed();
+    return owner && owner->windowLimitReached();
 }
 
 bool CWebFrame::HasRunningThread() const
@@ -681,7 +688,7 @@ bool CWebFrame::OnCommand(int id)
     if (IsClosing() || m_closed)
         return true;
     if (id == Command::DuplicateWindow || id == Command::OpenPageInNewWindow) {
-        if (!IsWindowLimitReached(0, false))
+        if (!WindowLimitReached())
             PostToThread(Message::WebThread::Duplicate);
         return true;
     }
@@ -740,7 +747,7 @@ bool CWebFrame::OnCommand(int id)
 
 void CWebFrame::PopOut()
 {
-    if (IsClosing() || m_closed || IsWindowLimitReached(0, false))
+    if (IsClosing() || m_closed || WindowLimitReached())
         return;
     TalUrl url;
     OnQueryUrl(LParam(&url));

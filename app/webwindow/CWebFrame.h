@@ -114,6 +114,7 @@ private:
     void PublishIcon();
     bool IsActiveWebWindow() const;
     bool HasRunningThread() const;
+    static bool WindowLimitReached();
     bool PostToThread(quint32 msg, Platform::WParam wParam = 0, Platform::LParam lParam = 0);
     // 2029: an address (a CStringEx, or an AddressRecord with its kind), or
     // an FTP login for kind 13, for the thread to open; 1 when it took it.

@@ -64,3 +64,9 @@ int CWebFrameMaker::ShowFtpLoginDialog(const CWebManager::FtpLogin *fill, CWebMa
         chosen = manager.GetLogin();
     return result;
 }
+
+bool CWebFrameMaker::NavigateFrame(const CWebManager::WebFrame &frame, const OpenAddressRequest &request)
+{
+    auto *window = qobject_cast<CWebFrame *>(frame.GetWindow());
+    return window && window->Navigate(request.text, request.kind);
+}

@@ -22,6 +22,7 @@ public:
     // The FTP login dialog the user chose last (compact or full), over the
     // main window, offering "Open in new window".
     int ShowFtpLoginDialog(const CWebManager::FtpLogin *fill, CWebManager::FtpLogin &chosen) override;
+    bool NavigateFrame(const CWebManager::WebFrame &frame, const OpenAddressRequest &request) override;
 
 private:
     // Fills `made` from a created frame; a frame that failed is deleted.

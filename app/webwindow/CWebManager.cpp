@@ -1,8 +1,6 @@
 #include "app/webwindow/CWebManager.h"
 
-#include "app/mainframe/MainFrameApi.h"
 #include "app/shell/PumpPendingMessages.h"
-#include "app/webwindow/CWebFrame.h"
 #include "controls/CMessageBox.h"
 #include "controls/COpenAllDlg.h"
 #include "controls/COpenURLDlg.h"
@@ -249,13 +247,32 @@ bool CWebManager::NavigateActiveWindow(const OpenAddressRequest &request)
     const auto found = m_frames.find(quint32(active.GetId()));
     if (found == m_frames.end())
         return false;
-    auto *frame = qobject_cast<CWebFrame *>(found->second.GetWindow());
-    return frame && frame->Navigate(request.text, request.kind);
+    return m_maker && m_maker->NavigateFrame(found->second, request);
 }
 
 bool CWebManager::lookUp(CWebHandle &handle) const
 {
     return CRegistry::QueryWebHandle(handle);
+}
+
+bool CWebManager::windowLimitReached()
+{
+    return IsWindowLimitReached(0, false);
+}
+
+bool IsWindowLimitExceeded(bool limitOn, int maxWindows, int openWindows)
+{
+    return limitOn && openWindows >= maxWindows;
+}
+
+bool IsWindowLimitReached(int, bool alternativeText)
+{
+    const CWindowsOptionsPage::Options &options = CWindowsOptionsPage::GetOptions();
+    if (!IsWindowLimitExceeded(options.IsWindowLimitOn(), options.GetMaxWindows(),
+                               CWebManager::Instance().GetFrameCount()))
+        return false;
+    MainFrameMessageBoxOnce(GetLangString(alternativeText ? Text::NewWindowOverLimit : Text::WindowLimitReached));
+    return true;
 }
 
 bool CWebManager::LookUpActiveWindow()

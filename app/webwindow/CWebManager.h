@@ -68,6 +68,8 @@ public:
         // The FTP login dialog filled from `fill` (may be null); 1 when the
         // user confirmed a login, which is then copied into `chosen`.
         virtual int ShowFtpLoginDialog(const FtpLogin *fill, FtpLogin &chosen) = 0;
+        // Hands the address to a registered window; false when it cannot take it.
+        virtual bool NavigateFrame(const WebFrame &frame, const OpenAddressRequest &request) = 0;
     };
 
     static CWebManager &Instance();
@@ -99,6 +101,7 @@ public:
     // no active window or it cannot take the address.
     bool open(const OpenAddressRequest &request) override;
     bool lookUp(CWebHandle &handle) const override;
+    bool windowLimitReached() override;
     bool OpenUrl(WinMsgCom::TalUrl *url, bool newWindow);
     bool OpenUrlItem(WinMsgCom::TalUrl *url, bool newWindow);
     // kind: how the address is opened when its sender decided it already.
@@ -157,3 +160,11 @@ private:
     bool m_loginDialogBusy = false;
     bool m_openingSession = false;
 };
+
+// True when the windows options limit open windows and the registry already
+// holds "max_win" windows: N windows may be open, the (N+1)th is refused.
+// Then the limit message (10312 with alternativeText, else 10308) is shown
+// once. Kind 1 behaves as kind 0 with the plain text.
+bool IsWindowLimitReached(int kind, bool alternativeText);
+// The rule alone: whether one more window is refused.
+bool IsWindowLimitExceeded(bool limitOn, int maxWindows, int openWindows);

@@ -58,6 +58,7 @@ public:
         return true;
     }
     bool lookUp(CWebHandle &) const override { return false; }
+    bool windowLimitReached() override { return false; }
     void CloseAllWindows() override { log << QStringLiteral("close all"); }
     void AskToClose() override { log << QStringLiteral("exit question"); }
     void CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows) override

@@ -159,6 +159,7 @@ public:
         return false;
     }
     bool CreateNewWindowFrame(bool, CWebManager::WebFrame &) override { return false; }
+    bool NavigateFrame(const CWebManager::WebFrame &, const OpenAddressRequest &) override { return false; }
     int ShowFtpLoginDialog(const CWebManager::FtpLogin *, CWebManager::FtpLogin &chosen) override
     {
         ++loginDialogs;

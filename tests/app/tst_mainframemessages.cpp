@@ -100,6 +100,15 @@ public:
         return 1;
     }
 
+    bool NavigateFrame(const CWebManager::WebFrame &frame, const OpenAddressRequest &request) override
+    {
+        auto *window = dynamic_cast<FakeWebFrame *>(frame.GetWindow());
+        if (!window)
+            return false;
+        window->navigatedTo.append(request.text);
+        return true;
+    }
+
     FakeWebFrame *Frame(int index) const { return frames.at(index).get(); }
 
     QStringList opened;

@@ -50,7 +50,9 @@ struct RecordingWebWindows : IWebWindows
         requests.append(request);
         return true;
     }
-    bool lookUp(CWebHandle &) const override { return false; }
+    // Windows are still looked up as the program does.
+    bool lookUp(CWebHandle &handle) const override { return previous && previous->lookUp(handle); }
+    bool windowLimitReached() override { return false; }
 
     IWebWindows *previous;
     QList<OpenAddressRequest> requests;
@@ -157,7 +159,7 @@ void OpenRoadTest::everySenderAsksTheOneOwner()
 
 void OpenRoadTest::AskFromAddressBar(Qt::KeyboardModifiers modifiers)
 {
-    CAddressBar *bar = m_fixture.frame()->Bars()->GetAddressBar();
+    CAddressBar *bar = m_fixture.frame()->GetToolbarPanel()->GetAddressBar();
     QVERIFY(bar);
     CTalEditCtrl *edit = bar->Combo()->Edit();
     edit->setFocus();
@@ -168,15 +170,20 @@ void OpenRoadTest::AskFromAddressBar(Qt::KeyboardModifiers modifiers)
 
 void OpenRoadTest::AskFromHistory(Qt::KeyboardModifiers modifiers)
 {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
     WinMsgCom::TalUrl visit;
     visit.SetHref(m_address);
     visit.SetLabel(QStringLiteral("Page a"));
     visit.SetDomain(QStringLiteral("127.0.0.1"));
+    visit.SetHits(1);
+    visit.SetDateCreated(now);
+    visit.SetLastActive(now);
     CHistoryManager::Instance().AddUrl(visit, false);
+    // The trees share the view last built; this one builds its own.
+    CHistoryTree::ResetCurrentView();
     CHistoryTree tree;
     tree.resize(300, 400);
-    tree.BuildView(CHistoryTree::ViewBySite);
-    tree.expandAll();
+    tree.BuildView(CHistoryTree::ViewByHits);
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
     QTreeWidgetItem *item = tree.ItemOfHref(m_address);
@@ -209,7 +216,7 @@ void OpenRoadTest::AskFromFavourites(Qt::KeyboardModifiers modifiers)
 
 void OpenRoadTest::AskFromFavouritesMenu(Qt::KeyboardModifiers modifiers)
 {
-    CTalMenuBar2 *menuBar = m_fixture.frame()->Bars()->GetMenuBar();
+    CTalMenuBar2 *menuBar = m_fixture.frame()->GetToolbarPanel()->GetMenuBar();
     QVERIFY(menuBar);
     QAction *item = menuBar->FavoritesMenu()->FindCommand(FirstFavouriteCommand);
     QVERIFY(item);
@@ -224,7 +231,7 @@ void OpenRoadTest::AskFromWebDialog()
 {
     QPointer<CWebViewDlg> dialog = new CWebViewDlg(true);
     QVERIFY(dialog->ShowPage(m_address, nullptr, true, false));
-    QVERIFY(WaitUntil([&] { return dialog->View() && dialog->View()->GetLocationName() == QLatin1String("a"); },
+    QVERIFY(WaitUntil([&] { return dialog->View() && dialog->View()->GetLocationURL() == m_address; },
                       LoadTimeoutMs));
     dialog->WindowMenu()->FindCommand(CWebViewDlg::OpenInBrowser)->trigger();
     QTRY_VERIFY(dialog.isNull());

@@ -89,6 +89,7 @@ struct RecordingWebWindows : IWebWindows
         return true;
     }
     bool lookUp(CWebHandle &) const override { return false; }
+    bool windowLimitReached() override { return false; }
     QList<OpenAddressRequest> requests;
 };
 
