@@ -5,6 +5,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CTalFile.h"
 #include "core/CommandIds.h"
+#include "core/IWebWindows.h"
 #include "core/MessageIds.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QUrl>
 
@@ -307,8 +309,10 @@ void CSessions::OpenItem(const CFileProperties &record)
         CTalFile::RunProgram(path, {}, true, CTalFile::RunMode::OpenDocument);
         return;
     }
+    // Shift held as it is opened asks for a new window.
+    const bool newWindow = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
     if (IsOpenableAddress(address))
-        PostToMainFrame(Message::Navigate, 0, address);
+        IWebWindows::request({address, AddressKind::Unclassified, OpenAddressRequest::TargetOf(newWindow)});
 }
 
 QString CSessions::TipText(const CFileProperties &record) const
