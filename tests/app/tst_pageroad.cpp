@@ -39,6 +39,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWebEngineHistory>
 #include <QtTest>
 
 #include <memory>
@@ -186,7 +187,13 @@ CWebView *PageRoadTest::OpenAddress(const QString &url)
 {
     WinMsgCom::PostText(m_frame->handle(), Message::Navigate, 0, url);
     CWebView *view = nullptr;
-    WaitUntil([&] { return (view = ViewAt(url)) && !view->GetBusy(); }, LoadTimeoutMs);
+    // The page takes the address as the load is asked for, before the load
+    // starts; it has loaded once its history stands on the address and it is
+    // no longer busy.
+    WaitUntil([&] {
+        view = ViewAt(url);
+        return view && !view->GetBusy() && view->Page()->history()->currentItem().url() == QUrl(url);
+    }, LoadTimeoutMs);
     return view;
 }
 
