@@ -22,6 +22,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/WaitUntil.h"
+#include "tests/webview/PageLoaded.h"
 #include "tests/webview/RightClick.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
@@ -39,7 +40,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QWebEngineHistory>
 #include <QtTest>
 
 #include <memory>
@@ -187,13 +187,7 @@ CWebView *PageRoadTest::OpenAddress(const QString &url)
 {
     WinMsgCom::PostText(m_frame->handle(), Message::Navigate, 0, url);
     CWebView *view = nullptr;
-    // The page takes the address as the load is asked for, before the load
-    // starts; it has loaded once its history stands on the address and it is
-    // no longer busy.
-    WaitUntil([&] {
-        view = ViewAt(url);
-        return view && !view->GetBusy() && view->Page()->history()->currentItem().url() == QUrl(url);
-    }, LoadTimeoutMs);
+    WaitUntil([&] { return PageLoaded(view = ViewAt(url), url); }, LoadTimeoutMs);
     return view;
 }
 

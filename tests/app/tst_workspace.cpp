@@ -29,6 +29,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/common/WhenModal.h"
+#include "tests/webview/PageLoaded.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "transfer/CFileTransferPanel.h"
 #include "webview/CBrowserWnd.h"
@@ -196,8 +197,7 @@ CWebFrame *WorkspaceTest::OpenWindow(const char *path)
 void WorkspaceTest::Load(CWebFrame *frame, const char *path)
 {
     QVERIFY(CWebManager::Instance().OpenPath(Url(path), false));
-    QTRY_COMPARE_WITH_TIMEOUT(frame->Thread()->WebView()->GetLocationURL(), Url(path), LoadTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!frame->Thread()->WebView()->GetBusy(), LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(PageLoaded(frame->Thread()->WebView(), Url(path)), LoadTimeoutMs);
 }
 
 bool WorkspaceTest::MenuEnabled(int command) const

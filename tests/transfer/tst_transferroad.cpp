@@ -5,6 +5,7 @@
 #include "tests/common/TestPages.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/common/WhenModal.h"
+#include "tests/webview/PageLoaded.h"
 #include "tests/webview/WebEngineTestMain.h"
 
 #include "app/mainframe/CMainFrame.h"
@@ -94,7 +95,7 @@ CWebView *TransferRoadTest::openPage(const QString &path)
         [&] {
             for (CWebFrame *frame : m_fixture.frames()) {
                 auto *found = frame ? frame->findChild<CWebView *>() : nullptr;
-                if (found && found->GetLocationURL() == url && !found->GetBusy())
+                if (PageLoaded(found, url))
                     view = found;
             }
             return view != nullptr;
