@@ -1,5 +1,5 @@
 # Shared build helpers: one shared library per source folder, one Qt Test
-# executable per tests/<folder>/tst_*.cpp file.
+# program per tests/<folder>, running each of its tst_*.cpp files as a test.
 
 set(TALIRO_DEFINITIONS QT_NO_URL_CAST_FROM_STRING QT_NO_CAST_FROM_ASCII QT_USE_QSTRINGBUILDER)
 
@@ -70,40 +70,62 @@ function(taliro_check_warning_policy src)
     endif()
 endfunction()
 
-# taliro_tests(<folder> [LIBS libs...] [WEBENGINE]) registers each tst_*.cpp
-# of tests/<folder> as a test with a private HOME, XDG folders, TALIRO_HOME
-# and no session bus.
+# A test file registers its test with its folder's program (TALIRO_TEST_MAIN
+# and its siblings); a main of its own would clash with the program's.
+function(taliro_check_test_main src)
+    file(READ ${src} text)
+    if(text MATCHES "QTEST_[A-Z_]*MAIN\\(" OR text MATCHES "\nint main\\(")
+        message(SEND_ERROR "${src}: a test registers itself with TALIRO_TEST_MAIN, TALIRO_TEST_GUILESS_MAIN, "
+            "TALIRO_TEST_APPLESS_MAIN or TALIRO_TEST_REGISTER (tests/common/TestProgram.h), not with QTEST_MAIN or a main()")
+    endif()
+endfunction()
+
+# taliro_tests(<folder> [LIBS libs...] [WEBENGINE]) builds the tst_*.cpp files
+# of tests/<folder> into one program, <folder>_tests, and registers each file
+# as the test <folder>_tst_x, run as `<folder>_tests tst_x`, with a private
+# HOME, XDG folders, TALIRO_HOME and no session bus. A test's own needs (a
+# lock, a program it starts, a library it drives) go on its folder's program
+# or its test name in the folder's list.
 function(taliro_tests folder)
     cmake_parse_arguments(ARG "WEBENGINE" "" "LIBS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+    set(program ${folder}_tests)
+    add_executable(${program} ${tests})
+    # One program a folder, its files compiled in batches of eight: a test's
+    # compile went mostly to the Qt and Qt Test templates every test uses, and
+    # its link to the same libraries; a batch does both once. The files of a
+    # folder so share their file-local names: a clash shows as a redefinition,
+    # and the newer file renames its helper.
+    set_target_properties(${program} PROPERTIES AUTOMOC OFF UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_link_libraries(${program} PRIVATE ${ARG_LIBS} taliro_testsupport taliro_testmain Qt6::Test)
+    target_compile_definitions(${program} PRIVATE ${TALIRO_DEFINITIONS}
+        TALIRO_BINARY_DIR="${CMAKE_BINARY_DIR}" TALIRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    # In a batch each file is an included one, where GCC warns of a test
+    # class whose member's type is file-local; a test class lives in its file.
+    target_compile_options(${program} PRIVATE ${TALIRO_TEST_OPTIONS} -Wno-subobject-linkage)
+    if(folder MATCHES "^(platform|core)$")
+        target_precompile_headers(${program} REUSE_FROM taliro_testpch_core)
+    else()
+        target_precompile_headers(${program} REUSE_FROM taliro_testpch_widgets)
+    endif()
+    # A test's own file includes its moc output. moc reads that file alone:
+    # given the Qt include paths, as the automatic moc step gives them, it
+    # followed every Qt header the test includes and took seconds a test for
+    # the same output.
+    set(mocdir ${CMAKE_CURRENT_BINARY_DIR}/${program}_moc)
+    file(MAKE_DIRECTORY ${mocdir})
+    target_include_directories(${program} PRIVATE ${mocdir})
     foreach(src ${tests})
         get_filename_component(base ${src} NAME_WE)
         taliro_check_warning_policy(${src})
-        set(target ${folder}_${base})
-        add_executable(${target} ${src})
-        # A test's own file includes its moc output. moc reads that file
-        # alone: given the Qt include paths, as the automatic moc step gives
-        # them, it followed every Qt header the test includes and took seconds
-        # a test for the same output.
-        set(mocdir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
-        file(MAKE_DIRECTORY ${mocdir})
+        taliro_check_test_main(${src})
         add_custom_command(OUTPUT ${mocdir}/${base}.moc
             COMMAND Qt6::moc ${src} -o ${mocdir}/${base}.moc
             DEPENDS ${src} Qt6::moc VERBATIM)
-        target_sources(${target} PRIVATE ${mocdir}/${base}.moc)
-        target_include_directories(${target} PRIVATE ${mocdir})
-        set_target_properties(${target} PROPERTIES AUTOMOC OFF)
-        target_link_libraries(${target} PRIVATE ${ARG_LIBS} taliro_testsupport Qt6::Test)
-        target_compile_definitions(${target} PRIVATE ${TALIRO_DEFINITIONS}
-            TALIRO_BINARY_DIR="${CMAKE_BINARY_DIR}" TALIRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-        target_compile_options(${target} PRIVATE ${TALIRO_TEST_OPTIONS})
-        if(folder MATCHES "^(platform|core)$")
-            target_precompile_headers(${target} REUSE_FROM taliro_testpch_core)
-        else()
-            target_precompile_headers(${target} REUSE_FROM taliro_testpch_widgets)
-        endif()
-        add_test(NAME ${target} COMMAND ${target})
-        set(home ${CMAKE_BINARY_DIR}/testhome/${target})
+        target_sources(${program} PRIVATE ${mocdir}/${base}.moc)
+        set(name ${folder}_${base})
+        add_test(NAME ${name} COMMAND ${program} ${base})
+        set(home ${CMAKE_BINARY_DIR}/testhome/${name})
         file(MAKE_DIRECTORY ${home}/home ${home}/config ${home}/data ${home}/cache ${home}/runtime ${home}/taliro)
         file(CHMOD ${home}/runtime ${home}/taliro DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
         # No test reaches the desktop's session bus and its secret service: a
@@ -121,9 +143,9 @@ function(taliro_tests folder)
             TALIRO_HOME=${home}/taliro
             TALIRO_BINARY_DIR=${CMAKE_BINARY_DIR}
             TALIRO_NO_STARTUP_PROMPT=1)
-        set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
         if(ARG_WEBENGINE)
-            set_tests_properties(${target} PROPERTIES RESOURCE_LOCK webengine)
+            set_tests_properties(${name} PROPERTIES RESOURCE_LOCK webengine)
         endif()
     endforeach()
 endfunction()

@@ -12,6 +12,7 @@
 #include "platform/ThreadMessageHandler.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -361,5 +362,5 @@ void BrowserAppTest::terminationSignalReported()
     QCOMPARE(received.first().value(0).toInt(), SIGTERM);
 }
 
-QTEST_MAIN(BrowserAppTest)
+TALIRO_TEST_MAIN(BrowserAppTest)
 #include "tst_browserapp.moc"

@@ -16,6 +16,7 @@
 #include "tests/app/LauncherEnd.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QFile>
@@ -533,5 +534,5 @@ void BrowserLinkTest::optionsNotSavedDuringStartup()
     QVERIFY(after.GetList() == before.GetList());
 }
 
-QTEST_MAIN(BrowserLinkTest)
+TALIRO_TEST_MAIN(BrowserLinkTest)
 #include "tst_browserlink.moc"

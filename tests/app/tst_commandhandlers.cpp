@@ -12,6 +12,7 @@
 #include "panels/CHistoryMenu.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QWidget>
 #include <QtTest>
@@ -243,5 +244,5 @@ void CommandHandlersTest::recentAddressesOpenWhatTheMenuShows()
     QCOMPARE(frame.log, QStringList{u"open https://second.example/"_s});
 }
 
-QTEST_MAIN(CommandHandlersTest)
+TALIRO_TEST_MAIN(CommandHandlersTest)
 #include "tst_commandhandlers.moc"

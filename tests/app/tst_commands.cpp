@@ -41,6 +41,7 @@
 #include "tests/common/ChooseFile.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CDesktopProperties.h"
 #include "webview/CHtmlAnimateBar.h"
@@ -64,7 +65,7 @@ Q_DECLARE_METATYPE(ShortcutTable::Kind)
 
 namespace {
 
-class FakeLauncher : public ILauncherLink
+class AnsweringLauncher : public ILauncherLink
 {
 public:
     int SendCommand(int command, int argument, bool) override
@@ -293,7 +294,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<MenuBarRecorder> m_menuBar;
     std::vector<std::unique_ptr<FrameRecorder>> m_windows;
-    FakeLauncher m_launcher;
+    AnsweringLauncher m_launcher;
     QStringList m_boxes;
     int m_boxAnswer = IDNO;
 };

@@ -3,6 +3,7 @@
 #include "core/PopupControlOptions.h"
 #include "gui/CToolbarPanel.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -268,5 +269,5 @@ void CommandTableTest::enables()
     QCOMPARE(StateOf(shown.buttonEnabled, 5001), 1);
 }
 
-QTEST_GUILESS_MAIN(CommandTableTest)
+TALIRO_TEST_GUILESS_MAIN(CommandTableTest)
 #include "tst_commandtable.moc"

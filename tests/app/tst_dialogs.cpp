@@ -24,6 +24,7 @@
 #include "options/CTalOptionsDlg.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "transfer/CFilesDownloadDlg.h"
 #include "webview/CAutoRefreshTimerDlg.h"
 #include "webview/CDesktopProperties.h"
@@ -482,5 +483,5 @@ void DialogsTest::dialogsShowAllTheirContent()
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u"; "_s)));
 }
 
-QTEST_MAIN(DialogsTest)
+TALIRO_TEST_MAIN(DialogsTest)
 #include "tst_dialogs.moc"

@@ -8,6 +8,7 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/RealPrograms.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -356,5 +357,5 @@ void EndToEndTest::onlyChangedDatabasesAreWrittenAtClose()
     QVERIFY(atRestText(CDatabaseManager::History).contains(visited));
 }
 
-QTEST_GUILESS_MAIN(EndToEndTest)
+TALIRO_TEST_GUILESS_MAIN(EndToEndTest)
 #include "tst_endtoend.moc"

@@ -11,6 +11,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QApplication>
@@ -345,5 +346,5 @@ void ErrorLogTest::nothingReachesTheFrameWhileClosing()
     QCOMPARE(ErrorLog::Lines().size(), before);
 }
 
-QTEST_MAIN(ErrorLogTest)
+TALIRO_TEST_MAIN(ErrorLogTest)
 #include "tst_errorlog.moc"

@@ -25,6 +25,7 @@
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/common/WhenModal.h"
 #include "tests/webview/WebEngineTestMain.h"

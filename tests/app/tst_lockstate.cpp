@@ -10,6 +10,7 @@
 #include "gui/CTalMenu.h"
 #include "options/CBrowserLockOptionsPage.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -440,5 +441,5 @@ void LockStateTest::accessPasswordGuardsTheLock()
     options.Reset();
 }
 
-QTEST_MAIN(LockStateTest)
+TALIRO_TEST_MAIN(LockStateTest)
 #include "tst_lockstate.moc"

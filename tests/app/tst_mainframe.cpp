@@ -18,6 +18,7 @@
 #include "webview/CDesktopProperties.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
 #include "tests/webview/WebEngineTestMain.h"
 
@@ -38,7 +39,7 @@ using Commands = QList<QPair<int, int>>;
 namespace {
 
 // Records what the frame posts to the launcher.
-class FakeLauncher : public ILauncherLink
+class RecordingLauncher : public ILauncherLink
 {
 public:
     int SendCommand(int command, int argument, bool) override
@@ -89,7 +90,7 @@ private:
     static bool CloseCleanly(std::unique_ptr<CMainFrame> built);
 
     std::unique_ptr<TestHome> m_home;
-    FakeLauncher m_launcher;
+    RecordingLauncher m_launcher;
 };
 
 void MainFrameTest::initTestCase()

@@ -14,8 +14,10 @@
 #include "panels/CSessionFile.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
+#include "tests/app/FakeLauncher.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QKeyEvent>
 #include <QtTest>
@@ -32,12 +34,6 @@ using Platform::WParam;
 namespace {
 
 constexpr WParam WindowsOptionsChanged = 0xC00000;
-
-class FakeLauncher : public ILauncherLink
-{
-public:
-    int SendCommand(int, int, bool) override { return 1; }
-};
 
 // Counts its own destruction, so a test sees whether a receiver released it.
 template<typename Record>
@@ -131,7 +127,7 @@ private:
     }
 };
 
-ObjectWrapperEx::CStringEx *Text(const QString &text)
+ObjectWrapperEx::CStringEx *StringRecord(const QString &text)
 {
     auto *record = new ObjectWrapperEx::CStringEx(true);
     record->SetString(text);
@@ -271,7 +267,7 @@ void MainFrameMessagesTest::navigate()
     QWindow *window = m_frame->windowHandle();
     if (shift)
         QTest::keyPress(window, Qt::Key_Shift, Qt::ShiftModifier);
-    QCOMPARE(SendToFrame(Message::Navigate, 0, LParam(Text(QStringLiteral("http://next.example/")))), 1);
+    QCOMPARE(SendToFrame(Message::Navigate, 0, LParam(StringRecord(QStringLiteral("http://next.example/")))), 1);
     if (shift)
         QTest::keyRelease(window, Qt::Key_Shift);
     Settle();
@@ -434,7 +430,7 @@ void MainFrameMessagesTest::caption()
     QFETCH(bool, withRecord);
     QFETCH(QString, text);
     QFETCH(QString, caption);
-    QCOMPARE(SendToFrame(Message::MainFrame::Caption, 0, withRecord ? LParam(Text(text)) : 0), 1);
+    QCOMPARE(SendToFrame(Message::MainFrame::Caption, 0, withRecord ? LParam(StringRecord(text)) : 0), 1);
     QCOMPARE(m_frame->windowTitle(), caption);
     QCOMPARE(m_frame->GetCaption(), caption);
 }
@@ -511,5 +507,5 @@ void MainFrameMessagesTest::newWindowAtTheLimit()
     QCOMPARE(m_boxes, QStringList{GetLangString(10312)});
 }
 
-QTEST_MAIN(MainFrameMessagesTest)
+TALIRO_TEST_MAIN(MainFrameMessagesTest)
 #include "tst_mainframemessages.moc"

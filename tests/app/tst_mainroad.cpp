@@ -18,11 +18,13 @@
 #include "gui/CToolbarPanel.h"
 #include "options/CGeneralOptionsPage.h"
 #include "panels/CFileManager.h"
+#include "tests/app/FakeLauncher.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/LocalHttpServer.h"
 #include "transfer/CFtpFileManager.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CWebView.h"
 
@@ -37,12 +39,6 @@
 #include <memory>
 
 namespace {
-
-class FakeLauncher : public ILauncherLink
-{
-public:
-    int SendCommand(int, int, bool) override { return 1; }
-};
 
 constexpr int LoadTimeoutMs = 30000;
 

@@ -21,6 +21,7 @@
 #include "platform/Messenger.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CWebDlgView.h"
@@ -35,7 +36,7 @@ using Platform::Messenger;
 
 namespace {
 
-constexpr int LoadTimeoutMs = 30000;
+constexpr int OpenLoadTimeoutMs = 30000;
 // The first favourite of the Favorites menu.
 constexpr int FirstFavouriteCommand = 7000;
 
@@ -232,7 +233,7 @@ void OpenRoadTest::AskFromWebDialog()
     QPointer<CWebViewDlg> dialog = new CWebViewDlg(true);
     QVERIFY(dialog->ShowPage(m_address, nullptr, true, false));
     QVERIFY(WaitUntil([&] { return dialog->View() && dialog->View()->GetLocationURL() == m_address; },
-                      LoadTimeoutMs));
+                      OpenLoadTimeoutMs));
     dialog->WindowMenu()->FindCommand(CWebViewDlg::OpenInBrowser)->trigger();
     QTRY_VERIFY(dialog.isNull());
 }
@@ -243,14 +244,14 @@ void OpenRoadTest::ownerOpensInTheActiveWindowOrANewOne()
     QCOMPARE(IWebWindows::installed(), &owner);
     QPointer<CWebFrame> first = m_fixture.openWindow(m_fixture.url("/a"));
     QVERIFY(first);
-    QVERIFY(WaitUntil([&] { return PageOf(first) == m_fixture.url("/a"); }, LoadTimeoutMs));
+    QVERIFY(WaitUntil([&] { return PageOf(first) == m_fixture.url("/a"); }, OpenLoadTimeoutMs));
     SetActiveWebWindowId(quint32(first->GetWindowId()));
 
     // The active window takes the address: no window more, and its page
     // is on its way when the call returns.
     QVERIFY(owner.open({m_fixture.url("/b"), AddressKind::Unclassified, OpenTarget::ActiveWindow}));
     QCOMPARE(owner.GetFrameCount(), 1);
-    QVERIFY(WaitUntil([&] { return PageOf(first) == m_fixture.url("/b"); }, LoadTimeoutMs));
+    QVERIFY(WaitUntil([&] { return PageOf(first) == m_fixture.url("/b"); }, OpenLoadTimeoutMs));
 
     // A new window is made at once.
     QVERIFY(owner.open({m_fixture.url("/c"), AddressKind::Web, OpenTarget::NewWindow}));

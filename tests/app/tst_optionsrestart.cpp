@@ -32,6 +32,7 @@
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/webview/WebEngineArgs.h"
 #include "webview/CWebView.h"
@@ -235,7 +236,7 @@ void OptionsRestartTest::valuesSetSurviveARestart()
     environment.insert(QString::fromLatin1(SecondStartVariable), u"1"_s);
     second.setProcessEnvironment(environment);
     second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QCoreApplication::applicationFilePath(), {});
+    second.start(QCoreApplication::applicationFilePath(), TestProgram::Arguments({}));
     QVERIFY(second.waitForStarted());
     QVERIFY(second.waitForFinished(240000));
     const QString output = QString::fromLocal8Bit(second.readAll());
@@ -312,7 +313,7 @@ void SecondStartTest::valueInForce()
     QCOMPARE(inForce, set);
 }
 
-int main(int argc, char *argv[])
+static int optionsRestartMain(int argc, char **argv)
 {
     WebEngineArgs appArgs(argc, argv);
     QApplication app(appArgs.Count(), appArgs.Values());
@@ -325,5 +326,6 @@ int main(int argc, char *argv[])
     OptionsRestartTest first;
     return QTest::qExec(&first, argc, argv);
 }
+TALIRO_TEST_REGISTER(optionsRestartMain)
 
 #include "tst_optionsrestart.moc"

@@ -18,9 +18,11 @@
 #include "gui/CToolbarPanel.h"
 #include "options/CGeneralOptionsPage.h"
 #include "platform/Messenger.h"
+#include "tests/app/FakeLauncher.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/webview/PageLoaded.h"
 #include "tests/webview/RightClick.h"
@@ -46,13 +48,7 @@
 
 namespace {
 
-class FakeLauncher : public ILauncherLink
-{
-public:
-    int SendCommand(int, int, bool) override { return 1; }
-};
-
-constexpr int LoadTimeoutMs = 30000;
+constexpr int PageLoadTimeoutMs = 30000;
 // The monitor's answer to a window with its site's icon.
 constexpr Platform::WParam SiteIconAnswer = 13;
 
@@ -187,7 +183,7 @@ CWebView *PageRoadTest::OpenAddress(const QString &url)
 {
     WinMsgCom::PostText(m_frame->handle(), Message::Navigate, 0, url);
     CWebView *view = nullptr;
-    WaitUntil([&] { return PageLoaded(view = ViewAt(url), url); }, LoadTimeoutMs);
+    WaitUntil([&] { return PageLoaded(view = ViewAt(url), url); }, PageLoadTimeoutMs);
     return view;
 }
 
@@ -227,12 +223,12 @@ void PageRoadTest::httpErrorsReachTheErrorList()
     const QString url = m_server.url(path).toString();
     WinMsgCom::PostText(m_frame->handle(), Message::Navigate, 0, url);
     // Other windows may report meanwhile; this page's report is the one looked for.
-    QTRY_VERIFY_WITH_TIMEOUT(m_errors.contains(text + url + QStringLiteral("\r\n")), LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_errors.contains(text + url + QStringLiteral("\r\n")), PageLoadTimeoutMs);
     QCOMPARE(m_errors.filter(url).size(), 1);
     if (shown == QLatin1String("about:blank"))
-        QTRY_VERIFY_WITH_TIMEOUT(ViewAt(shown), LoadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ViewAt(shown), PageLoadTimeoutMs);
     else
-        QTRY_VERIFY_WITH_TIMEOUT(ViewAt(url) && ViewAt(url)->GetLocationName() == shown, LoadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ViewAt(url) && ViewAt(url)->GetLocationName() == shown, PageLoadTimeoutMs);
 }
 
 void PageRoadTest::propertiesShowAddressProtocolAndType()
@@ -295,7 +291,7 @@ void PageRoadTest::encodingShowsThePageAgain()
                                }));
     CPageContextMenu::Instance().SetChooser({});
     QVERIFY(offered);
-    QTRY_COMPARE_WITH_TIMEOUT(view->RunScriptAndWait(word).toString(), QStringLiteral("caf\u00e9"), LoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->RunScriptAndWait(word).toString(), QStringLiteral("caf\u00e9"), PageLoadTimeoutMs);
     QCOMPARE(m_server.requestsFor(path.toLatin1()).size(), 2);
     QCOMPARE(encoder->Forced(), QStringLiteral("windows-1252"));
     // The page's address stays its base.
@@ -315,7 +311,7 @@ void PageRoadTest::toolbarEncodingDropDown()
             return CWebManager::Instance().FindFrame(ActiveWebWindowId(), frame) && frame.GetWindow()
                 && frame.GetWindow()->findChild<CWebView *>() == view;
         }(),
-        LoadTimeoutMs);
+        PageLoadTimeoutMs);
     const int western = PageEncoding::CommandOf(QStringLiteral("windows-1252"));
     const int requests = m_server.requestsFor("/latin1-bar.html").size();
     // The drop-down marks the encoding in force and takes the one chosen.
@@ -341,7 +337,7 @@ void PageRoadTest::toolbarEncodingDropDown()
     QVERIFY(autoChecked);
     QTRY_COMPARE_WITH_TIMEOUT(view->RunScriptAndWait(QStringLiteral("document.getElementById('word').textContent"))
                                   .toString(),
-                              QStringLiteral("caf\u00e9"), LoadTimeoutMs);
+                              QStringLiteral("caf\u00e9"), PageLoadTimeoutMs);
     QCOMPARE(m_server.requestsFor("/latin1-bar.html").size(), requests + 1);
 }
 
@@ -355,13 +351,13 @@ void PageRoadTest::encodingEndsWithThePage()
     connect(encoder, &PageEncoder::applied, view, [view, plain] { view->Page()->navigate(plain); },
             Qt::SingleShotConnection);
     QVERIFY(encoder->Apply(QStringLiteral("windows-1252")));
-    QTRY_VERIFY_WITH_TIMEOUT(ViewAt(plain.toString()) == view && !view->GetBusy(), LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ViewAt(plain.toString()) == view && !view->GetBusy(), PageLoadTimeoutMs);
     QVERIFY(encoder->Forced().isEmpty());
     // Another encoding now shows the new page again, not the one before.
     const int requests = m_server.requestsFor("/plain.html").size();
     QSignalSpy applied(encoder, &PageEncoder::applied);
     QVERIFY(encoder->Apply(QStringLiteral("windows-1252")));
-    QVERIFY(applied.wait(LoadTimeoutMs));
+    QVERIFY(applied.wait(PageLoadTimeoutMs));
     QCOMPARE(m_server.requestsFor("/plain.html").size(), requests + 1);
 }
 
@@ -371,7 +367,7 @@ void PageRoadTest::formAnswerCannotBeShownAgain()
     QVERIFY(view);
     QVERIFY(view->Page()->encoder()->CanChange());
     view->Page()->runJavaScript(QStringLiteral("document.getElementById('form').submit();"));
-    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Answer Page"), LoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Answer Page"), PageLoadTimeoutMs);
     // Fetching a form's answer again could send the form again: the items are greyed.
     QVERIFY(!view->Page()->encoder()->CanChange());
     QVERIFY(!view->Page()->encoder()->Apply(QStringLiteral("windows-1252")));
@@ -382,7 +378,7 @@ void PageRoadTest::pageErrorsReachTheErrorList()
 {
     CWebView *view = OpenWindow(QStringLiteral("/failing.html"));
     QVERIFY(view);
-    QTRY_COMPARE_WITH_TIMEOUT(view->Page()->scriptErrors().size(), 1, LoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->Page()->scriptErrors().size(), 1, PageLoadTimeoutMs);
     m_errors.clear();
     QVERIFY(view->OnCommand(Command::PageErrors));
     QCOMPARE(m_errors.size(), 1);
@@ -397,7 +393,7 @@ void PageRoadTest::siteIconBecomesTheWindowIcon()
     QVERIFY(view);
     QWidget *window = WindowOf(view);
     QVERIFY(window);
-    QTRY_VERIFY_WITH_TIMEOUT(ShowsRedIcon(window), LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ShowsRedIcon(window), PageLoadTimeoutMs);
     QVERIFY(!m_server.requestsFor("/favicon.ico").isEmpty());
 }
 
@@ -424,7 +420,7 @@ void PageRoadTest::siteIconComesWhileThePageIsShownAgain()
     answer(QColor());
     QVERIFY(!ShowsRedIcon(frame));
     QVERIFY(view->Page()->encoder()->Apply(QStringLiteral("windows-1252")));
-    QTRY_VERIFY_WITH_TIMEOUT(view->Page()->url().scheme() != m_server.url(path).scheme() && !view->GetBusy(), LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(view->Page()->url().scheme() != m_server.url(path).scheme() && !view->GetBusy(), PageLoadTimeoutMs);
     answer(Qt::red);
     QVERIFY(ShowsRedIcon(frame));
 }
@@ -448,10 +444,10 @@ void PageRoadTest::siteIconAskedAgainAfterAPageOfNoSite()
     QCOMPARE(OpenAddress(QStringLiteral("about:blank")), view);
     // The icon is not the blank page's: the window keeps its plain one.
     QSignalSpy iconSet(window, &QWidget::windowIconChanged);
-    QTRY_VERIFY_WITH_TIMEOUT(!iconSet.isEmpty() || ShowsRedIcon(window), LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!iconSet.isEmpty() || ShowsRedIcon(window), PageLoadTimeoutMs);
     // Back on the site, the window shows the site's icon.
     QCOMPARE(OpenAddress(address), view);
-    QTRY_VERIFY_WITH_TIMEOUT(ShowsRedIcon(window), LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ShowsRedIcon(window), PageLoadTimeoutMs);
 }
 
 void PageRoadTest::mainLinkOfAPanelOpensAWebWindow()
@@ -466,13 +462,13 @@ void PageRoadTest::mainLinkOfAPanelOpensAWebWindow()
     panel->Activate();
     CWebPanelView *view = panel->View();
     QVERIFY(view);
-    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Panel Page"), LoadTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->FrameTargets().IsEmpty(), LoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Panel Page"), PageLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->FrameTargets().IsEmpty(), PageLoadTimeoutMs);
 
     const QString target = m_server.url(QStringLiteral("/target.html")).toString();
     view->Page()->runJavaScript(QStringLiteral("document.getElementById('main').click();"));
     QTRY_VERIFY_WITH_TIMEOUT(ViewAt(target) && ViewAt(target)->GetLocationName() == QStringLiteral("Target Page"),
-                             LoadTimeoutMs);
+                             PageLoadTimeoutMs);
     // The panel keeps its page.
     QCOMPARE(view->GetLocationURL(), m_server.url(QStringLiteral("/panel.html")).toString());
     QVERIFY(panel->Close());

@@ -20,9 +20,11 @@
 #include "panels/CSessionFile.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
+#include "tests/app/FakeLauncher.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CWebView.h"
@@ -37,12 +39,6 @@ using Platform::Messenger;
 using WinMsgCom::TalUrl;
 
 namespace {
-
-class FakeLauncher : public ILauncherLink
-{
-public:
-    int SendCommand(int, int, bool) override { return 1; }
-};
 
 STLContainerEx::ListEx<TalUrl> Windows(const QStringList &addresses)
 {

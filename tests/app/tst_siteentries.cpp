@@ -15,6 +15,7 @@
 #include "options/CTalOptionsDlg.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CWebView.h"
 

@@ -15,6 +15,7 @@
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "transfer/CFileTransferPanel.h"

@@ -7,6 +7,7 @@
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "webview/CTalDesktop.h"
 
 #include <QAction>
@@ -420,5 +421,5 @@ void TalFrameTest::snapToDesktopEdges()
     QCOMPARE(m_frame->size(), FramePlace.size());
 }
 
-QTEST_MAIN(TalFrameTest)
+TALIRO_TEST_MAIN(TalFrameTest)
 #include "tst_talframe.moc"

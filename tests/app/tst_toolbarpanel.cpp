@@ -23,6 +23,7 @@
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/RecordingSearchPanel.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/webview/WebEngineTestMain.h"
 
 #include <QListWidget>
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr quint32 WmCommand = 0x0111;
 
 // Runs the action on the customisation sheet once it is up.
 void OnSheet(QObject *context, std::function<void(CCustomizeUISheet *)> act)
@@ -77,7 +77,7 @@ private slots:
 
 private:
     CToolbarPanel *Bars() const { return m_frame->GetToolbarPanel(); }
-    void PostCommand(int id) { Platform::Messenger::postMessage(m_frame->handle(), WmCommand, id, 0); }
+    void PostCommand(int id) { Platform::Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, id, 0); }
     // Enter in the quick-search bar with the words, the recording panel
     // standing in for the search panel meanwhile.
     void SearchFor(const QString &words, RecordingSearchPanel &panel);

@@ -12,6 +12,7 @@
 #include "tests/app/LauncherEnd.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QApplication>
@@ -391,5 +392,5 @@ void UpdateDialogsTest::updateInfoHostIsASetting()
     QCOMPARE(CNewUpdateAvailableDlg::UpdateInfoUrl().toString(), url);
 }
 
-QTEST_MAIN(UpdateDialogsTest)
+TALIRO_TEST_MAIN(UpdateDialogsTest)
 #include "tst_updatedialogs.moc"

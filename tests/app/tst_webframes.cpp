@@ -20,6 +20,7 @@
 #include "platform/Messenger.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CWebDlgView.h"

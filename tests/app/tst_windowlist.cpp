@@ -11,6 +11,7 @@
 #include "taskbar/CWindowDomainDlg.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/webview/WebEngineTestMain.h"
 
@@ -22,7 +23,7 @@ using Platform::Messenger;
 
 namespace {
 
-constexpr int LoadTimeoutMs = 30000;
+constexpr int ListLoadTimeoutMs = 30000;
 
 } // namespace
 
@@ -80,9 +81,9 @@ void WindowListTest::groupsByDomainAndClosesAGroup()
     QPointer<CWebFrame> b = m_fixture.openWindow(m_fixture.url("/b"));
     QPointer<CWebFrame> c = m_fixture.openWindow(QStringLiteral("http://localhost:") + port + QStringLiteral("/c"));
     QVERIFY(a && b && c);
-    QVERIFY(WaitUntil([&] { return Loaded(a, QStringLiteral("127.0.0.1")); }, LoadTimeoutMs));
-    QVERIFY(WaitUntil([&] { return Loaded(b, QStringLiteral("127.0.0.1")); }, LoadTimeoutMs));
-    QVERIFY(WaitUntil([&] { return Loaded(c, QStringLiteral("localhost")); }, LoadTimeoutMs));
+    QVERIFY(WaitUntil([&] { return Loaded(a, QStringLiteral("127.0.0.1")); }, ListLoadTimeoutMs));
+    QVERIFY(WaitUntil([&] { return Loaded(b, QStringLiteral("127.0.0.1")); }, ListLoadTimeoutMs));
+    QVERIFY(WaitUntil([&] { return Loaded(c, QStringLiteral("localhost")); }, ListLoadTimeoutMs));
 
     CWindowDomainDlg dialog(m_fixture.frame());
     dialog.Prepare(Windows(), {}, true);
@@ -108,7 +109,7 @@ void WindowListTest::groupsByDomainAndClosesAGroup()
 
     tree->SelectTreeItem(header, false);
     dialog.CloseSelectedWindows();
-    QTRY_VERIFY_WITH_TIMEOUT(!a && !b, LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!a && !b, ListLoadTimeoutMs);
     QVERIFY(c);
     QCOMPARE(dialog.Windows().size(), 1);
     QVERIFY(tree->Rows().find(header) == tree->Rows().end());
@@ -118,8 +119,8 @@ void WindowListTest::flatListShowsEveryWindow()
 {
     QPointer<CWebFrame> a = m_fixture.openWindow(m_fixture.url("/a"));
     QPointer<CWebFrame> b = m_fixture.openWindow(m_fixture.url("/b"));
-    QVERIFY(WaitUntil([&] { return Loaded(a, QStringLiteral("127.0.0.1")); }, LoadTimeoutMs));
-    QVERIFY(WaitUntil([&] { return Loaded(b, QStringLiteral("127.0.0.1")); }, LoadTimeoutMs));
+    QVERIFY(WaitUntil([&] { return Loaded(a, QStringLiteral("127.0.0.1")); }, ListLoadTimeoutMs));
+    QVERIFY(WaitUntil([&] { return Loaded(b, QStringLiteral("127.0.0.1")); }, ListLoadTimeoutMs));
     CWindowDomainDlg dialog(m_fixture.frame());
     dialog.Prepare(Windows(), {}, false);
     CWebDomainCtrl *tree = dialog.Tree();

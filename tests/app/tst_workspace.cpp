@@ -27,6 +27,7 @@
 #include "tests/common/ChooseFile.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/common/WhenModal.h"
 #include "tests/webview/PageLoaded.h"
@@ -61,8 +62,7 @@ using Platform::WParam;
 
 namespace {
 
-constexpr quint32 WmCommand = 0x0111;
-constexpr int LoadTimeoutMs = 30000;
+constexpr int WorkspaceLoadTimeoutMs = 30000;
 
 void TypeAndConfirm(QDialog *dialog, const QString &password)
 {
@@ -177,7 +177,7 @@ CWebFrame *WorkspaceTest::NewWindowByKey()
     const int before = CWebManager::Instance().GetFrameCount();
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_frame;
     QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
-    if (!WaitUntil([&] { return CWebManager::Instance().GetFrameCount() == before + 1; }, LoadTimeoutMs))
+    if (!WaitUntil([&] { return CWebManager::Instance().GetFrameCount() == before + 1; }, WorkspaceLoadTimeoutMs))
         return nullptr;
     return Active();
 }
@@ -189,7 +189,7 @@ CWebFrame *WorkspaceTest::OpenWindow(const char *path)
     if (!manager.OpenPath(Url(path), true) || manager.GetFrameCount() != before + 1)
         return nullptr;
     CWebFrame *frame = Active();
-    if (!frame || !WaitUntil([&] { return frame->Thread()->WebView()->GetLocationURL() == Url(path); }, LoadTimeoutMs))
+    if (!frame || !WaitUntil([&] { return frame->Thread()->WebView()->GetLocationURL() == Url(path); }, WorkspaceLoadTimeoutMs))
         return nullptr;
     return frame;
 }
@@ -197,7 +197,7 @@ CWebFrame *WorkspaceTest::OpenWindow(const char *path)
 void WorkspaceTest::Load(CWebFrame *frame, const char *path)
 {
     QVERIFY(CWebManager::Instance().OpenPath(Url(path), false));
-    QTRY_VERIFY_WITH_TIMEOUT(PageLoaded(frame->Thread()->WebView(), Url(path)), LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(PageLoaded(frame->Thread()->WebView(), Url(path)), WorkspaceLoadTimeoutMs);
 }
 
 bool WorkspaceTest::MenuEnabled(int command) const
@@ -250,7 +250,7 @@ void WorkspaceTest::maximiseAllThenNewWindows()
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
     } else if (how == QLatin1String("menu")) {
-        QVERIFY(Messenger::postMessage(m_frame->handle(), WmCommand, 3591, 0));
+        QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, 3591, 0));
     } else {
         // A double click on the caption maximises the window the platform way.
         const QPoint caption(first->width() / 2, first->style()->pixelMetric(QStyle::PM_TitleBarHeight) / 2);
@@ -281,7 +281,7 @@ void WorkspaceTest::maximiseAllThenNewWindows()
         Load(added, "/b");
         QVERIFY(ActivationSettles());
 
-        QVERIFY(Messenger::postMessage(m_frame->handle(), WmCommand, 3445, 0));
+        QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, 3445, 0));
         for (CWebFrame *frame : Frames())
             QTRY_COMPARE(frame->GetState(), int(CTalFrame::StateNormal));
         QVERIFY(ActivationSettles());
@@ -301,7 +301,7 @@ void WorkspaceTest::maximiseAllThenNewWindows()
             QVERIFY(Messenger::sendMessage(added->handle(), Platform::SysCommandMessage, CTalFrame::SysMaximize, 0));
             QTRY_COMPARE(added->geometry(), DesktopArea());
         } else {
-            QVERIFY(Messenger::postMessage(m_frame->handle(), WmCommand, 3591, 0));
+            QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, 3591, 0));
             QTRY_VERIFY(IsMaximizeAllMode());
             QTRY_COMPARE(Active()->geometry(), DesktopArea());
         }
@@ -328,7 +328,7 @@ void WorkspaceTest::arrange()
     if (how == QLatin1String("ctrl+w"))
         QTest::keyClick(PageWidget(Active()), Qt::Key_W, Qt::ControlModifier);
     else
-        QVERIFY(Messenger::postMessage(m_frame->handle(), WmCommand, WParam(how.toInt()), 0));
+        QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, WParam(how.toInt()), 0));
 
     const QRect area = DesktopArea();
     QList<QRect> places;
@@ -422,7 +422,7 @@ void WorkspaceTest::commandStatesFollowTheActiveWindow()
 
     // Back from the page, with its key.
     QTest::keyClick(PageWidget(first), Qt::Key_Left, Qt::AltModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(first->Thread()->WebView()->GetLocationURL(), Url("/a"), LoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(first->Thread()->WebView()->GetLocationURL(), Url("/a"), WorkspaceLoadTimeoutMs);
     QTRY_VERIFY(MenuEnabled(3004));
     QTRY_VERIFY(!MenuEnabled(3003));
     QVERIFY(ButtonEnabled(5054));
@@ -443,8 +443,8 @@ void WorkspaceTest::commandStatesFollowTheActiveWindow()
     QVERIFY(ButtonEnabled(5054));
 
     // Forward, and a refresh of the bars changes nothing.
-    QVERIFY(Messenger::postMessage(m_frame->handle(), WmCommand, 3004, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(first->Thread()->WebView()->GetLocationURL(), Url("/b"), LoadTimeoutMs);
+    QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, 3004, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(first->Thread()->WebView()->GetLocationURL(), Url("/b"), WorkspaceLoadTimeoutMs);
     QTRY_VERIFY(MenuEnabled(3003));
     QTRY_VERIFY(!MenuEnabled(3004));
     m_frame->UpdateUIState(3);
@@ -496,17 +496,17 @@ void WorkspaceTest::pageKeys()
 
     const qsizetype requests = m_fixture.server().requestsFor("/b").size();
     QTest::keyClick(page, Qt::Key_F5);
-    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.server().requestsFor("/b").size(), requests + 1, LoadTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!frame->Thread()->WebView()->GetBusy(), LoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.server().requestsFor("/b").size(), requests + 1, WorkspaceLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->Thread()->WebView()->GetBusy(), WorkspaceLoadTimeoutMs);
 
     QTest::keyClick(page, Qt::Key_R, Qt::ControlModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.server().requestsFor("/b").size(), requests + 2, LoadTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!frame->Thread()->WebView()->GetBusy(), LoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.server().requestsFor("/b").size(), requests + 2, WorkspaceLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->Thread()->WebView()->GetBusy(), WorkspaceLoadTimeoutMs);
 
     QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(frame->Thread()->WebView()->GetLocationURL(), Url("/a"), LoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->Thread()->WebView()->GetLocationURL(), Url("/a"), WorkspaceLoadTimeoutMs);
     QTest::keyClick(page, Qt::Key_Right, Qt::AltModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(frame->Thread()->WebView()->GetLocationURL(), Url("/b"), LoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->Thread()->WebView()->GetLocationURL(), Url("/b"), WorkspaceLoadTimeoutMs);
 
     // The find dialog may run its own loop: it is seen, and closed, from inside.
     auto found = std::make_shared<bool>(false);
@@ -583,11 +583,11 @@ void WorkspaceTest::pageFileCommands()
     else if (how == QLatin1String("print"))
         QTest::keyClick(page, Qt::Key_P, Qt::ControlModifier);
     else
-        QVERIFY(Messenger::postMessage(m_frame->handle(), WmCommand, how == QLatin1String("preview") ? 2016 : 2012, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(*shown, how, LoadTimeoutMs);
+        QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, how == QLatin1String("preview") ? 2016 : 2012, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(*shown, how, WorkspaceLoadTimeoutMs);
     watch->deleteLater();
     if (how == QLatin1String("save") || how == QLatin1String("print"))
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > 0, LoadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > 0, WorkspaceLoadTimeoutMs);
 }
 
 // Save As chosen in a new window before its page has come saves that page
@@ -607,7 +607,7 @@ void WorkspaceTest::saveAsBeforeThePageHasCome()
         QMetaObject::invokeMethod(save, "accept");
     });
     QVERIFY(frame->Thread()->WebView()->OnCommand(Command::SaveAs));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > 0, LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > 0, WorkspaceLoadTimeoutMs);
 }
 
 void WorkspaceTest::addressBarShowsTheActiveWindow()
@@ -627,7 +627,7 @@ void WorkspaceTest::addressBarShowsTheActiveWindow()
     m_fixture.server().setResponse(longPath.toLatin1(), 200, MainFrameFixture::page("long"));
     QVERIFY(CWebManager::Instance().OpenPath(Url(longPath.toLatin1().constData()), false));
     QTRY_COMPARE_WITH_TIMEOUT(bar->GetText(), CAddressBar::NormalizeUrl(Url(longPath.toLatin1().constData())),
-                              LoadTimeoutMs);
+                              WorkspaceLoadTimeoutMs);
 
     // Alt+X closes every window: the bar is empty.
     QTest::keyClick(m_frame, Qt::Key_X, Qt::AltModifier);

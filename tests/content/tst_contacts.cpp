@@ -8,6 +8,7 @@
 #include "core/CRegistry.h"
 #include "core/TextIds.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDateTime>
 #include <QtTest>
@@ -202,5 +203,5 @@ void ContactsTest::emailPanelBuildsFolderTree()
     QVERIFY(!view->Model().Root()->firstChild);
 }
 
-QTEST_MAIN(ContactsTest)
+TALIRO_TEST_MAIN(ContactsTest)
 #include "tst_contacts.moc"

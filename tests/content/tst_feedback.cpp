@@ -12,6 +12,7 @@
 #include "tests/common/LocalSmtpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestCertificates.h"
+#include "tests/common/TestProgram.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -307,5 +308,5 @@ void FeedbackTest::shortMessageIsNotSent()
              CFeedbackDlg::MessageLimit);
 }
 
-QTEST_MAIN(FeedbackTest)
+TALIRO_TEST_MAIN(FeedbackTest)
 #include "tst_feedback.moc"

@@ -13,6 +13,7 @@
 #include "core/TextIds.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
 
 #include <QCheckBox>
@@ -610,5 +611,5 @@ void FeedDialogsTest::managerHandsOnlyOpenableItems()
     QCOMPARE(page->GetLabel(), u"web"_s);
 }
 
-QTEST_MAIN(FeedDialogsTest)
+TALIRO_TEST_MAIN(FeedDialogsTest)
 #include "tst_feeddialogs.moc"

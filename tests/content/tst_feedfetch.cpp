@@ -7,6 +7,7 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestPages.h"
+#include "tests/common/TestProgram.h"
 
 #include <QStringEncoder>
 #include <QTcpServer>
@@ -39,7 +40,7 @@ public:
     QList<CRSSObject::CChannel> channels;
 };
 
-QByteArray feed(const QByteArray &declaration, const QByteArray &title)
+QByteArray feedDocument(const QByteArray &declaration, const QByteArray &title)
 {
     return declaration + "<rss version=\"2.0\"><channel><title>" + title
            + "</title><item><title>first</title></item></channel></rss>";
@@ -92,12 +93,12 @@ void FeedFetchTest::initTestCase()
     guarded.authorization = basicAuthorization("maker", "pw").toLatin1();
     m_server.setResponse("/guarded", guarded);
 
-    m_server.setResponse("/utf8.xml", 200, feed("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "Caf\xc3\xa9 \xe2\x82\xac"));
-    m_server.setResponse("/latin1.xml", 200, feed("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Caf\xe9"));
+    m_server.setResponse("/utf8.xml", 200, feedDocument("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "Caf\xc3\xa9 \xe2\x82\xac"));
+    m_server.setResponse("/latin1.xml", 200, feedDocument("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Caf\xe9"));
     m_server.setResponse("/page.html", 200, PageWithTitle("No feed here"));
-    m_server.setResponse("/huge.xml", 200, feed({}, QByteArray(CRSS::BodyLimit, 'x')));
+    m_server.setResponse("/huge.xml", 200, feedDocument({}, QByteArray(CRSS::BodyLimit, 'x')));
     LocalHttpServer::Response guardedFeed;
-    guardedFeed.body = utf16(QString::fromUtf8(feed({}, "Providers")));
+    guardedFeed.body = utf16(QString::fromUtf8(feedDocument({}, "Providers")));
     guardedFeed.authorization = basicAuthorization("maker", "pw").toLatin1();
     m_server.setResponse("/providers.xml", guardedFeed);
 }
@@ -204,7 +205,7 @@ void FeedFetchTest::fetchWithLogin()
 void FeedFetchTest::cancelledFetchSendsNothing()
 {
     LocalHttpServer::Response slow;
-    slow.body = feed({}, QByteArray(16 * 1024, 'x'));
+    slow.body = feedDocument({}, QByteArray(16 * 1024, 'x'));
     slow.pace = 1024;
     m_server.setResponse("/slow.xml", slow);
     FeedReceiver receiver;
@@ -221,5 +222,5 @@ void FeedFetchTest::cancelledFetchSendsNothing()
     QVERIFY(receiver.parsed.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(FeedFetchTest)
+TALIRO_TEST_GUILESS_MAIN(FeedFetchTest)
 #include "tst_feedfetch.moc"

@@ -3,6 +3,7 @@
 #include "core/CRSSObject.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/webview/WebEngineTestMain.h"
 

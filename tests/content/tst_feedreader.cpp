@@ -3,6 +3,7 @@
 #include "core/FeedText.h"
 #include "core/TextIds.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -270,5 +271,5 @@ void FeedReaderTest::copyKeepsEverything()
     QVERIFY(!copy.FindItem(9));
 }
 
-QTEST_GUILESS_MAIN(FeedReaderTest)
+TALIRO_TEST_GUILESS_MAIN(FeedReaderTest)
 #include "tst_feedreader.moc"

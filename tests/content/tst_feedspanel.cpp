@@ -27,7 +27,9 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
+#include "tests/content/FeedRefresh.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -49,15 +51,6 @@ QByteArray feedBody(const QByteArray &title, const QList<QPair<QByteArray, QByte
     for (const auto &item : items)
         body += "<item><title>" + item.first + "</title><link>" + item.second + "</link></item>";
     return body + "</channel></rss>";
-}
-
-Refresh refreshOf(const QString &url, int seconds)
-{
-    Refresh refresh;
-    refresh.SetUrl(url);
-    refresh.SetActive(seconds > 0);
-    CFeedSubscriptions::SetIntervalSeconds(refresh, seconds);
-    return refresh;
 }
 
 // Replaces the stored subscriptions by these.
@@ -553,5 +546,5 @@ void FeedsPanelTest::promptSubscribesThroughPanel()
     QCOMPARE(panel->Subscriptions().GetList().size(), 1);
 }
 
-QTEST_MAIN(FeedsPanelTest)
+TALIRO_TEST_MAIN(FeedsPanelTest)
 #include "tst_feedspanel.moc"

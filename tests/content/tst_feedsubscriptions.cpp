@@ -2,6 +2,8 @@
 #include "core/CDatabaseManager.h"
 #include "core/XmlLine.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
+#include "tests/content/FeedRefresh.h"
 
 #include <QtTest>
 
@@ -19,15 +21,6 @@ void plantSection(const QStringList &lines)
         items.Insert(line, -1);
     QVERIFY(XmlObj::ReplaceXmlSection(u"<database id=\"112\""_s, u"</database>"_s, u"<obj "_s, &items,
                                       GetDatabase(CDatabaseManager::Rss)));
-}
-
-Refresh refreshOf(const QString &url, int seconds)
-{
-    Refresh refresh;
-    refresh.SetUrl(url);
-    refresh.SetActive(seconds > 0);
-    CFeedSubscriptions::SetIntervalSeconds(refresh, seconds);
-    return refresh;
 }
 
 } // namespace
@@ -159,5 +152,5 @@ void FeedSubscriptionsTest::failedFeedNotRefreshed()
         QVERIFY(store.Tick(1000).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(FeedSubscriptionsTest)
+TALIRO_TEST_GUILESS_MAIN(FeedSubscriptionsTest)
 #include "tst_feedsubscriptions.moc"

@@ -2,6 +2,7 @@
 #include "tests/common/LocalSmtpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestCertificates.h"
+#include "tests/common/TestProgram.h"
 
 #include <QTcpServer>
 #include <QtTest>
@@ -307,5 +308,5 @@ void SmtpTest::silentServerTimesOut()
     QVERIFY(!client.IsConnected());
 }
 
-QTEST_GUILESS_MAIN(SmtpTest)
+TALIRO_TEST_GUILESS_MAIN(SmtpTest)
 #include "tst_smtp.moc"

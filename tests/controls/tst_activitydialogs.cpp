@@ -15,6 +15,8 @@
 #include "core/TalUrl.h"
 #include "tests/common/ChooseFile.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
+#include "tests/controls/DialogItems.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QApplication>
@@ -28,22 +30,6 @@
 #include <functional>
 
 namespace {
-
-void whenShown(const std::function<void(QWidget *)> &act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        QVERIFY(dialog);
-        act(dialog);
-    });
-}
-
-void click(QWidget *dialog, int id)
-{
-    auto *button = qobject_cast<QAbstractButton *>(DialogTemplate::item(dialog, id));
-    QVERIFY(button);
-    button->click();
-}
 
 struct CancelReceiver : ITalInterface
 {
@@ -407,5 +393,5 @@ void ActivityDialogsTest::aboutBox()
     QVERIFY(CAboutDlg::VersionLine().contains(QString::fromLatin1(qVersion())));
 }
 
-QTEST_MAIN(ActivityDialogsTest)
+TALIRO_TEST_MAIN(ActivityDialogsTest)
 #include "tst_activitydialogs.moc"

@@ -6,6 +6,7 @@
 #include "controls/ITalInterface.h"
 #include "tests/common/PaintWatch.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -437,5 +438,5 @@ void AutoComboTest::extendedComboTellsItsOwner()
     QCOMPARE(owner.told.size(), 2);
 }
 
-QTEST_MAIN(AutoComboTest)
+TALIRO_TEST_MAIN(AutoComboTest)
 #include "tst_autocombo.moc"

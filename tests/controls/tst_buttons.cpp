@@ -6,6 +6,7 @@
 #include "controls/CXPTheme.h"
 #include "platform/MessageReceiver.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QApplication>
 #include <QImage>
@@ -335,5 +336,5 @@ void ButtonsTest::capturedBackgroundIsWhatLiesUnderTheButton()
     QCOMPARE(image.pixelColor(38, 28), QColor(Qt::green));
 }
 
-QTEST_MAIN(ButtonsTest)
+TALIRO_TEST_MAIN(ButtonsTest)
 #include "tst_buttons.moc"

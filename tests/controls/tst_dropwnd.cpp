@@ -1,5 +1,6 @@
 #include "controls/CDropWnd.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QTest>
 
@@ -54,5 +55,5 @@ void DropWndTest::geometry()
     QCOMPARE(CDropWnd::ComputeGeometry(in), expected.translated(1024, 0));
 }
 
-QTEST_MAIN(DropWndTest)
+TALIRO_TEST_MAIN(DropWndTest)
 #include "tst_dropwnd.moc"

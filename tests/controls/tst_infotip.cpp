@@ -1,5 +1,6 @@
 #include "controls/CXInfoTip.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QMouseEvent>
 #include <QScreen>
@@ -160,5 +161,5 @@ void InfoTipTest::shapeAndStem()
     QCOMPARE(m_tip->height(), m_tip->BodyRect().height() + 25);
 }
 
-QTEST_MAIN(InfoTipTest)
+TALIRO_TEST_MAIN(InfoTipTest)
 #include "tst_infotip.moc"

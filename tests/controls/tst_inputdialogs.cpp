@@ -10,6 +10,8 @@
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
+#include "tests/controls/DialogItems.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,23 +24,6 @@
 #include <functional>
 
 namespace {
-
-// Runs act on the modal dialog once it is on screen.
-void whenShown(const std::function<void(QWidget *)> &act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        QVERIFY(dialog);
-        act(dialog);
-    });
-}
-
-void click(QWidget *dialog, int id)
-{
-    auto *button = qobject_cast<QAbstractButton *>(DialogTemplate::item(dialog, id));
-    QVERIFY(button);
-    button->click();
-}
 
 QLineEdit *edit(QWidget *dialog, int id)
 {
@@ -362,5 +347,5 @@ void InputDialogsTest::comboBoxOpensTheStringList()
     QCOMPARE(owner.calls.first().text, QStringLiteral("beta"));
 }
 
-QTEST_MAIN(InputDialogsTest)
+TALIRO_TEST_MAIN(InputDialogsTest)
 #include "tst_inputdialogs.moc"

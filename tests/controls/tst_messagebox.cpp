@@ -4,6 +4,7 @@
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -308,5 +309,5 @@ void MessageBoxTest::errorListScrollBarAndActivateBox()
     QVERIFY(!CErrorMsgDlg::IsAutoActivate());
 }
 
-QTEST_MAIN(MessageBoxTest)
+TALIRO_TEST_MAIN(MessageBoxTest)
 #include "tst_messagebox.moc"

@@ -2,6 +2,7 @@
 #include "controls/StatusPaneBar.h"
 #include "tests/common/PaintWatch.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QMainWindow>
 #include <QTest>
@@ -155,5 +156,5 @@ void ProgressTest::stepPaintsWithTheWindowsNextUpdate()
     QCOMPARE(progress.DisplayText(), QStringLiteral("60%"));
 }
 
-QTEST_MAIN(ProgressTest)
+TALIRO_TEST_MAIN(ProgressTest)
 #include "tst_progress.moc"

@@ -3,6 +3,7 @@
 #include "controls/DialogTemplate.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -212,5 +213,5 @@ void RDialogTest::savesPlacementOnClose()
     QCOMPARE(again.dialog.geometry(), QRect(40, 50, 320, 200));
 }
 
-QTEST_MAIN(RDialogTest)
+TALIRO_TEST_MAIN(RDialogTest)
 #include "tst_rdialog.moc"

@@ -1,6 +1,7 @@
 #include "controls/RepaintHold.h"
 #include "tests/common/PaintWatch.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QLabel>
 #include <QTest>
@@ -89,5 +90,5 @@ void RepaintHoldTest::windowShownWhileHeldDrawsOnRelease()
     QTRY_VERIFY(watch.painted);
 }
 
-QTEST_MAIN(RepaintHoldTest)
+TALIRO_TEST_MAIN(RepaintHoldTest)
 #include "tst_repainthold.moc"

@@ -4,6 +4,7 @@
 #include "controls/CReportSubItemListCtrl.h"
 #include "controls/CReportTipCtrl.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QAbstractItemView>
 #include <QPointer>
@@ -346,5 +347,5 @@ void ReportCompanionsTest::newItemRowClickFocusesIt()
     QVERIFY(ctrl.GetRowRect(-1).isNull());
 }
 
-QTEST_MAIN(ReportCompanionsTest)
+TALIRO_TEST_MAIN(ReportCompanionsTest)
 #include "tst_reportcompanions.moc"

@@ -3,6 +3,7 @@
 #include "controls/CToolbarListCtrl.h"
 #include "tests/common/ReportCtrlView.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -450,5 +451,5 @@ void ReportCtrlTest::refreshLaterWaitsForTheNextTurn()
     QCOMPARE(ctrl.verticalScrollBar()->maximum(), 26);
 }
 
-QTEST_MAIN(ReportCtrlTest)
+TALIRO_TEST_MAIN(ReportCtrlTest)
 #include "tst_reportctrl.moc"

@@ -4,6 +4,7 @@
 #include "tests/common/ReportCtrlView.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -159,5 +160,5 @@ void ReportFormsTest::drawHooksAreOverridable()
     QCOMPARE(ctrl.texts, 2);
 }
 
-QTEST_MAIN(ReportFormsTest)
+TALIRO_TEST_MAIN(ReportFormsTest)
 #include "tst_reportforms.moc"

@@ -1,5 +1,6 @@
 #include "controls/ReportModel.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QTest>
 
@@ -851,5 +852,5 @@ void ReportModelTest::paletteIndicesChecked()
     QCOMPARE(model.DeleteColor(index), valid);
 }
 
-QTEST_GUILESS_MAIN(ReportModelTest)
+TALIRO_TEST_GUILESS_MAIN(ReportModelTest)
 #include "tst_reportmodel.moc"

@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -57,7 +58,7 @@ namespace {
 
 // A shown control of `rows` items in `columns` columns 100 wide, whose item
 // area holds exactly ten rows and is 400 wide.
-void setUp(CReportCtrl &ctrl, int rows, int columns = 1)
+void setUpRows(CReportCtrl &ctrl, int rows, int columns = 1)
 {
     for (int i = 0; i < columns; ++i) {
         ctrl.DefineSubItem(u"col %1"_s.arg(i), i, 100);
@@ -171,7 +172,7 @@ void ReportOptionsTest::gridLines()
     QFETCH(bool, solidLine);
     QFETCH(bool, anyLine);
     CReportCtrl ctrl(nullptr, style);
-    setUp(ctrl, 3, 2);
+    setUpRows(ctrl, 3, 2);
     QVERIFY(ctrl.SetCtrlOption(RCO_GRIDSTYLE, gridStyle));
     const int h = ctrl.GetRowHeight();
     const QRect line = below ? QRect(99, 4 * h, 1, 4 * h) : QRect(99, 0, 1, 3 * h - 1);
@@ -200,7 +201,7 @@ void ReportOptionsTest::emptyListText()
     CReportCtrl ctrl;
     ctrl.DefineSubItem(u"Name"_s, 0, 300);
     ctrl.ActivateColumn(0, 0);
-    setUp(ctrl, rows, 0);
+    setUpRows(ctrl, rows, 0);
     QVERIFY(ctrl.SetCtrlOption(RCO_EMPTYTEXT, text));
     QCOMPARE(ctrl.GetCtrlOption(RCO_EMPTYTEXT).toString(), text);
     const QImage image = shot(ctrl);
@@ -212,7 +213,7 @@ void ReportOptionsTest::emptyListText()
 void ReportOptionsTest::paletteChangeRepaints()
 {
     CReportCtrl ctrl;
-    setUp(ctrl, 2);
+    setUpRows(ctrl, 2);
     QPalette pal = ctrl.palette();
     pal.setColor(QPalette::Base, QColor(200, 0, 0));
     pal.setColor(QPalette::Highlight, QColor(0, 0, 200));
@@ -225,7 +226,7 @@ void ReportOptionsTest::paletteChangeRepaints()
 void ReportOptionsTest::redrawOffHoldsPainting()
 {
     CReportCtrl ctrl;
-    setUp(ctrl, 2);
+    setUpRows(ctrl, 2);
     PaintCounter counter;
     ctrl.viewport()->installEventFilter(&counter);
     ctrl.SetRedraw(false);
@@ -256,7 +257,7 @@ void ReportOptionsTest::notifyMaskSilencesCodes()
     QFETCH(bool, clickHeard);
     QFETCH(bool, selectionHeard);
     CReportCtrl ctrl;
-    setUp(ctrl, 3);
+    setUpRows(ctrl, 3);
     QList<int> codes;
     ctrl.SetNotifyHandler([&](ReportNotify &n) {
         codes << n.code;
@@ -295,7 +296,7 @@ void ReportOptionsTest::wheelSetting()
     else if (stored.isValid())
         QVERIFY(Platform::Registry::setNumber(key, u"WheelScrollLines"_s, stored.toUInt()));
     CReportCtrl ctrl;
-    setUp(ctrl, 50);
+    setUpRows(ctrl, 50);
     const QPointF at(10, 10);
     QWheelEvent wheel(at, ctrl.viewport()->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, {}, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(ctrl.viewport(), &wheel);
@@ -320,7 +321,7 @@ void ReportOptionsTest::scrolling()
     QFETCH(bool, down);
     QFETCH(int, firstRow);
     CReportCtrl ctrl;
-    setUp(ctrl, 40);
+    setUpRows(ctrl, 40);
     ctrl.verticalScrollBar()->setValue(start);
     down ? ctrl.ScrollPageDown() : ctrl.ScrollPageUp();
     QCOMPARE(ctrl.FirstRow(), firstRow);
@@ -337,7 +338,7 @@ void ReportOptionsTest::scrolling()
 void ReportOptionsTest::ensureColumnVisible()
 {
     CReportCtrl ctrl;
-    setUp(ctrl, 3, 6);
+    setUpRows(ctrl, 3, 6);
     QScrollBar *bar = ctrl.horizontalScrollBar();
     QCOMPARE(bar->maximum(), 200);
     ctrl.EnsureColumnVisible(5);
@@ -361,7 +362,7 @@ void ReportOptionsTest::ownerDrawnCells()
 {
     QFETCH(int, answer);
     CReportCtrl ctrl;
-    setUp(ctrl, 2);
+    setUpRows(ctrl, 2);
     ReportItemInfo info;
     info.mask = RCIF_STATE | RCIF_TEXT;
     info.item = 0;
@@ -397,7 +398,7 @@ void ReportOptionsTest::previews()
 {
     QFETCH(bool, on);
     CReportCtrl ctrl;
-    setUp(ctrl, 40);
+    setUpRows(ctrl, 40);
     QVERIFY(ctrl.SetCtrlOption(RCO_PREVIEWS, on));
     const int h = ctrl.GetRowHeight();
     ReportItemInfo info;
@@ -456,7 +457,7 @@ void ReportOptionsTest::itemRectParts()
     QFETCH(int, right);
     CReportCtrl ctrl;
     ctrl.SetImageList({solidIcon(Qt::red)}, QSize(16, 16));
-    setUp(ctrl, 40, 2);
+    setUpRows(ctrl, 40, 2);
     QVERIFY(ctrl.SetCtrlOption(RCO_CHECKSIZE, 11 | (11 << 16)));
     ctrl.Model().SetItemImage(0, 1, 0);
     ctrl.Model().SetItemCheck(0, 1, 1);
@@ -470,7 +471,7 @@ void ReportOptionsTest::itemRectParts()
 void ReportOptionsTest::textHeights()
 {
     CReportCtrl ctrl;
-    setUp(ctrl, 1, 2);
+    setUpRows(ctrl, 1, 2);
     const QFontMetrics fm(ctrl.font());
     const int line = fm.height() + fm.leading();
     QCOMPARE(ctrl.GetTextHeight(ctrl.font(), 3), 3 * line);
@@ -485,7 +486,7 @@ void ReportOptionsTest::textHeights()
 void ReportOptionsTest::selectionHelpers()
 {
     CReportCtrl ctrl;
-    setUp(ctrl, 10);
+    setUpRows(ctrl, 10);
     int selectionNotices = 0;
     ctrl.SetNotifyHandler([&](ReportNotify &n) {
         selectionNotices += n.code == RCN_SELECTIONCHANGING || n.code == RCN_SELECTIONCHANGED;
@@ -510,7 +511,7 @@ void ReportOptionsTest::selectionHelpers()
 void ReportOptionsTest::treeHelpers()
 {
     CReportCtrl ctrl(nullptr, RCS_TREE);
-    setUp(ctrl, 0);
+    setUpRows(ctrl, 0);
     ReportModel &model = ctrl.Model();
     ReportTreeNode *a = model.InsertTreeItem(u"a"_s, -1, -1, -1, TVI_ROOT, TVI_LAST);
     ReportTreeNode *b = model.InsertTreeItem(u"b"_s, -1, -1, -1, a, TVI_LAST);
@@ -542,7 +543,7 @@ void ReportOptionsTest::columnExtras()
 {
     CReportCtrl ctrl;
     ctrl.SetImageList({solidIcon(Qt::red)}, QSize(16, 16));
-    setUp(ctrl, 3, 3);
+    setUpRows(ctrl, 3, 3);
     ctrl.DefineSubItem(u"Picture"_s, 3, 40, 0);
     ctrl.ActivateColumn(3, 3);
     QVERIFY(ctrl.SetCtrlOption(RCO_TITLEFORMAT, u"[%s] %d 100%%"_s));
@@ -639,7 +640,7 @@ void ReportOptionsTest::checkLooks()
     QFETCH(QString, where);
     QFETCH(int, colour);
     CReportCtrl ctrl;
-    setUp(ctrl, 2, 2);
+    setUpRows(ctrl, 2, 2);
     QVERIFY(ctrl.SetCtrlOption(RCO_CHECKSIZE, 11 | (11 << 16)));
     QVERIFY(ctrl.SetCtrlOption(RCO_CHECKLOOK, look));
     ctrl.Model().SetItemCheck(1, 1, check);
@@ -674,7 +675,7 @@ void ReportOptionsTest::imagesOverlaysAndBlending()
     QFETCH(int, percent);
     CReportCtrl ctrl;
     ctrl.SetImageList({solidIcon(Qt::red), solidIcon(Qt::blue, QRect(6, 6, 4, 4))}, QSize(16, 16));
-    setUp(ctrl, 2);
+    setUpRows(ctrl, 2);
     ctrl.activateWindow();
     ctrl.setFocus();
     QTRY_VERIFY(ctrl.HasFocus());
@@ -710,7 +711,7 @@ void ReportOptionsTest::backgroundImage()
     tile.fill(QColor(0, 160, 0));
     QVERIFY(tile.save(path));
     CReportCtrl ctrl;
-    setUp(ctrl, 3);
+    setUpRows(ctrl, 3);
     QVERIFY(ctrl.SetBkImage(path));
     QCOMPARE(ctrl.Model().InsertColor(0, QColor(0, 0, 170)), 0);
     ReportItemInfo info;
@@ -729,5 +730,5 @@ void ReportOptionsTest::backgroundImage()
     QCOMPARE(picture.pixelColor(350, 6 * h), ctrl.GetDefaultColor(RCC_BACKGROUND));
 }
 
-QTEST_MAIN(ReportOptionsTest)
+TALIRO_TEST_MAIN(ReportOptionsTest)
 #include "tst_reportoptions.moc"

@@ -2,6 +2,7 @@
 #include "controls/CReportHeaderCtrl.h"
 #include "tests/common/ReportCtrlView.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QHash>
 #include <QImage>
@@ -582,5 +583,5 @@ void ReportOwnerDataTest::headerClickDoesNotSort()
     QCOMPARE(ctrl.Model().GetItemText(0, 0), u"row 0 col 0"_s);
 }
 
-QTEST_MAIN(ReportOwnerDataTest)
+TALIRO_TEST_MAIN(ReportOwnerDataTest)
 #include "tst_reportownerdata.moc"

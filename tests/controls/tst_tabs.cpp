@@ -1,5 +1,6 @@
 #include "controls/CEnTabCtrl.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QImage>
 #include <QTest>
@@ -209,5 +210,5 @@ void TabsTest::mainBorderStartsAtTheTabsBottom()
     QVERIFY(plain.borders.isEmpty());
 }
 
-QTEST_MAIN(TabsTest)
+TALIRO_TEST_MAIN(TabsTest)
 #include "tst_tabs.moc"

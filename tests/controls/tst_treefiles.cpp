@@ -2,6 +2,7 @@
 #include "controls/CTreeCtrl2.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,5 +143,5 @@ void TreeFilesTest::saveExtension()
     QCOMPARE(CTalFileDlg::EnsureExtension(typed, QStringLiteral(".htm")), returned);
 }
 
-QTEST_MAIN(TreeFilesTest)
+TALIRO_TEST_MAIN(TreeFilesTest)
 #include "tst_treefiles.moc"

@@ -5,6 +5,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -225,5 +226,5 @@ void AssociationsTest::autostartFollowsSetting()
     QCOMPARE(run.text, QString());
 }
 
-QTEST_GUILESS_MAIN(AssociationsTest)
+TALIRO_TEST_GUILESS_MAIN(AssociationsTest)
 #include "tst_associations.moc"

@@ -4,6 +4,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -15,7 +16,7 @@ namespace {
 
 const QString kLibrary = QStringLiteral(TALIRO_BINARY_DIR "/bin/libossaril.so");
 const QString kNoEntryLibrary = QStringLiteral(TALIRO_BINARY_DIR "/bin/libcipher_noentry.so");
-const QString kKey = QStringLiteral("{0123ABCD-4567-89EF-012-3456-789A-BCDEF0123456}");
+const QString kCipherKey = QStringLiteral("{0123ABCD-4567-89EF-012-3456-789A-BCDEF0123456}");
 const QByteArray kOldDestination = "the destination as it was";
 
 // Header, then 64 KiB chunks each sealed with a 17-byte tag.
@@ -80,17 +81,17 @@ void CipherTest::roundTripGivesOriginalBytes()
 
     CCryptoInterface crypto;
     QVERIFY(crypto.Init(kLibrary));
-    QVERIFY(crypto.CipherFile(plainPath, sealedPath, kKey, CCryptoInterface::Encipher));
+    QVERIFY(crypto.CipherFile(plainPath, sealedPath, kCipherKey, CCryptoInterface::Encipher));
     const QByteArray sealed = ReadFileBytes(sealedPath);
     QVERIFY(sealed.size() > plain.size());
     if (!plain.isEmpty())
         QVERIFY(!sealed.contains(plain.left(4096)));
 
-    QVERIFY(crypto.CipherFile(sealedPath, backPath, kKey, CCryptoInterface::Decipher));
+    QVERIFY(crypto.CipherFile(sealedPath, backPath, kCipherKey, CCryptoInterface::Decipher));
     QVERIFY(ReadFileBytes(backPath) == plain);
 
     // A fresh salt each time: the same input never enciphers the same way.
-    QVERIFY(crypto.CipherFile(plainPath, sealedPath, kKey, CCryptoInterface::Encipher));
+    QVERIFY(crypto.CipherFile(plainPath, sealedPath, kCipherKey, CCryptoInterface::Encipher));
     QVERIFY(ReadFileBytes(sealedPath) != sealed);
 }
 
@@ -125,9 +126,9 @@ void CipherTest::decipherRefusesDamagedInput()
 
     CCryptoInterface crypto;
     QVERIFY(crypto.Init(kLibrary));
-    QVERIFY(crypto.CipherFile(plainPath, sealedPath, kKey, CCryptoInterface::Encipher));
+    QVERIFY(crypto.CipherFile(plainPath, sealedPath, kCipherKey, CCryptoInterface::Encipher));
     QByteArray sealed = ReadFileBytes(sealedPath);
-    QString key = kKey;
+    QString key = kCipherKey;
     switch (damage) {
     case Damage::FlipHeader: sealed[0] = char(sealed[0] ^ 1); break;
     case Damage::FlipSalt: sealed[20] = char(sealed[20] ^ 0x80); break;
@@ -160,7 +161,7 @@ void CipherTest::missingSourceTouchesNothing()
     CCryptoInterface crypto;
     QVERIFY(crypto.Init(kLibrary));
     for (const int mode : {CCryptoInterface::Encipher, CCryptoInterface::Decipher})
-        QVERIFY(!crypto.CipherFile(dir.filePath(QStringLiteral("missing")), destination, kKey, mode));
+        QVERIFY(!crypto.CipherFile(dir.filePath(QStringLiteral("missing")), destination, kCipherKey, mode));
     QCOMPARE(ReadFileBytes(destination), kOldDestination);
 }
 
@@ -185,7 +186,7 @@ void CipherTest::initFailures()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^cannot load component library ")));
     QVERIFY(!crypto.Init(path));
     QCOMPARE(crypto.errorText(), QStringLiteral("CreateDLL Failed"));
-    QVERIFY(!crypto.CipherFile(dir.filePath(QStringLiteral("source")), dir.filePath(QStringLiteral("out")), kKey,
+    QVERIFY(!crypto.CipherFile(dir.filePath(QStringLiteral("source")), dir.filePath(QStringLiteral("out")), kCipherKey,
                                CCryptoInterface::Encipher));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out"))));
 }
@@ -199,11 +200,11 @@ void CipherTest::secondInitReplacesFirst()
     CCryptoInterface crypto;
     QVERIFY(crypto.Init(kLibrary));
     QVERIFY(crypto.Init(kLibrary));
-    QVERIFY(crypto.CipherFile(source, out, kKey, CCryptoInterface::Encipher));
+    QVERIFY(crypto.CipherFile(source, out, kCipherKey, CCryptoInterface::Encipher));
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^cannot load component library ")));
     QVERIFY(!crypto.Init(kNoEntryLibrary));
-    QVERIFY(!crypto.CipherFile(source, dir.filePath(QStringLiteral("again")), kKey, CCryptoInterface::Encipher));
+    QVERIFY(!crypto.CipherFile(source, dir.filePath(QStringLiteral("again")), kCipherKey, CCryptoInterface::Encipher));
 }
 
 void CipherTest::unknownAcceptanceTextIsRefused()
@@ -220,9 +221,9 @@ void CipherTest::unknownAcceptanceTextIsRefused()
     QVERIFY(!crypto.Init(kLibrary));
     QCOMPARE(crypto.errorText(), QString());
     // The component is held but refuses to work for a caller it did not accept.
-    QVERIFY(!crypto.CipherFile(source, out, kKey, CCryptoInterface::Encipher));
+    QVERIFY(!crypto.CipherFile(source, out, kCipherKey, CCryptoInterface::Encipher));
     QVERIFY(!QFile::exists(out));
-    QVERIFY(crypto.EncipherText(QStringLiteral("text"), kKey).isEmpty());
+    QVERIFY(crypto.EncipherText(QStringLiteral("text"), kCipherKey).isEmpty());
 }
 
 void CipherTest::textRoundTrip_data()
@@ -238,11 +239,11 @@ void CipherTest::textRoundTrip()
     QFETCH(QString, plain);
     CCryptoInterface crypto;
     QVERIFY(crypto.Init(kLibrary));
-    const QString sealed = crypto.EncipherText(plain, kKey);
+    const QString sealed = crypto.EncipherText(plain, kCipherKey);
     QVERIFY(!sealed.isEmpty());
     QVERIFY(!sealed.contains(plain.left(16)));
     QString back;
-    QVERIFY(crypto.DecipherText(sealed, kKey, 0, back));
+    QVERIFY(crypto.DecipherText(sealed, kCipherKey, 0, back));
     QVERIFY(back == plain);
 }
 
@@ -250,17 +251,17 @@ void CipherTest::textRefusals()
 {
     CCryptoInterface crypto;
     QString back = QStringLiteral("stale");
-    QVERIFY(!crypto.DecipherText(QStringLiteral("text"), kKey, 0, back));
+    QVERIFY(!crypto.DecipherText(QStringLiteral("text"), kCipherKey, 0, back));
     QVERIFY(back.isEmpty());
     QVERIFY(crypto.Init(kLibrary));
-    const QString sealed = crypto.EncipherText(QStringLiteral("account"), kKey);
+    const QString sealed = crypto.EncipherText(QStringLiteral("account"), kCipherKey);
     QString tampered = sealed;
     tampered[70] = tampered[70] == u'A' ? u'B' : u'A';
     const QString otherKey = CipherSettings::makeKey();
     QVERIFY(!crypto.DecipherText(sealed, otherKey, 0, back));
-    QVERIFY(!crypto.DecipherText(tampered, kKey, 0, back));
-    QVERIFY(!crypto.DecipherText(QStringLiteral("not base64 at all!"), kKey, 0, back));
-    QVERIFY(!crypto.DecipherText(sealed, kKey, 1, back));
+    QVERIFY(!crypto.DecipherText(tampered, kCipherKey, 0, back));
+    QVERIFY(!crypto.DecipherText(QStringLiteral("not base64 at all!"), kCipherKey, 0, back));
+    QVERIFY(!crypto.DecipherText(sealed, kCipherKey, 1, back));
     QVERIFY(back.isEmpty());
 }
 
@@ -310,5 +311,5 @@ void CipherTest::emptyKeyEnciphersNothing()
     QVERIFY(crypto.EncipherText(QStringLiteral("text"), QString()).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(CipherTest)
+TALIRO_TEST_GUILESS_MAIN(CipherTest)
 #include "tst_cipher.moc"

@@ -2,6 +2,7 @@
 #include "core/MessageIds.h"
 #include "platform/Messenger.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QSemaphore>
@@ -231,5 +232,5 @@ void CollectorTest::copyIds()
     QCOMPARE(std::as_const(ids).GetList(), (std::list<unsigned long>{1, 5, 3}));
 }
 
-QTEST_GUILESS_MAIN(CollectorTest)
+TALIRO_TEST_GUILESS_MAIN(CollectorTest)
 #include "tst_collector.moc"

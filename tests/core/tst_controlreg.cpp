@@ -1,5 +1,6 @@
 #include "core/CControlReg.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -176,5 +177,5 @@ void ControlRegTest::concurrentUse()
     QCOMPARE(taken.load(), 2000);
 }
 
-QTEST_GUILESS_MAIN(ControlRegTest)
+TALIRO_TEST_GUILESS_MAIN(ControlRegTest)
 #include "tst_controlreg.moc"

@@ -3,13 +3,14 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDir>
 #include <QtTest>
 
 namespace {
 
-const QByteArray kKey = "{0123ABCD-4567-89EF-012-3456-789A-BCDEF0123456}";
+const QByteArray kDatabaseKey = "{0123ABCD-4567-89EF-012-3456-789A-BCDEF0123456}";
 
 } // namespace
 
@@ -49,9 +50,9 @@ void DatabaseKeyTest::keyFile_data()
     QTest::addColumn<QString>("error");
     const QString damaged = QStringLiteral("is damaged");
     const QString missing = QStringLiteral("key is missing");
-    QTest::newRow("good") << kKey + '\n' << true << true << QString::fromLatin1(kKey) << QString();
+    QTest::newRow("good") << kDatabaseKey + '\n' << true << true << QString::fromLatin1(kDatabaseKey) << QString();
     QTest::newRow("not a key") << QByteArray("not a key\n") << true << true << QString() << damaged;
-    QTest::newRow("cut short") << kKey.left(26) << true << true << QString() << damaged;
+    QTest::newRow("cut short") << kDatabaseKey.left(26) << true << true << QString() << damaged;
     QTest::newRow("empty, no databases yet") << QByteArray() << true << false << QString() << damaged;
     QTest::newRow("binary") << QByteArray("\0\xff\x01{", 4) << true << true << QString() << damaged;
     QTest::newRow("missing beside enciphered databases") << QByteArray() << false << true << QString() << missing;
@@ -79,5 +80,5 @@ void DatabaseKeyTest::keyFile()
     QCOMPARE(ReadFileBytes(path), content);
 }
 
-QTEST_GUILESS_MAIN(DatabaseKeyTest)
+TALIRO_TEST_GUILESS_MAIN(DatabaseKeyTest)
 #include "tst_databasekey.moc"

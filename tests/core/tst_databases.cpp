@@ -4,6 +4,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDir>
 #include <QtTest>
@@ -733,5 +734,5 @@ void DatabasesTest::onlyAChangedDatabaseIsWrittenAgain()
     QVERIFY(reloaded == expected);
 }
 
-QTEST_GUILESS_MAIN(DatabasesTest)
+TALIRO_TEST_GUILESS_MAIN(DatabasesTest)
 #include "tst_databases.moc"

@@ -3,6 +3,7 @@
 #include "core/LoadExternalInfo.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -336,5 +337,5 @@ void EnvironmentTest::defaultFont()
     QCOMPARE(font.GetWeight(), 0);
 }
 
-QTEST_MAIN(EnvironmentTest)
+TALIRO_TEST_MAIN(EnvironmentTest)
 #include "tst_environment.moc"

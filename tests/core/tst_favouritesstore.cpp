@@ -5,6 +5,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -629,5 +630,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(FavouritesStoreTest)
+TALIRO_TEST_GUILESS_MAIN(FavouritesStoreTest)
 #include "tst_favouritesstore.moc"

@@ -6,6 +6,7 @@
 #include "core/StatusMsg.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -385,5 +386,5 @@ void FilePropertiesTest::pageContentDefaults()
     QVERIFY(!GetPageScriptsOption());
 }
 
-QTEST_GUILESS_MAIN(FilePropertiesTest)
+TALIRO_TEST_GUILESS_MAIN(FilePropertiesTest)
 #include "tst_fileproperties.moc"

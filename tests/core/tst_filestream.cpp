@@ -2,6 +2,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDir>
 #include <QtTest>
@@ -169,5 +170,5 @@ void FileStreamTest::copyTakesLinesAndMode()
     QCOMPARE(linesOf(copy), QStringList{QStringLiteral("line")});
 }
 
-QTEST_GUILESS_MAIN(FileStreamTest)
+TALIRO_TEST_GUILESS_MAIN(FileStreamTest)
 #include "tst_filestream.moc"

@@ -1,5 +1,6 @@
 #include "core/InternetState.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QTest>
 
@@ -45,5 +46,5 @@ void InternetStateTest::offlineIsOneState()
     QVERIFY(!InternetState::IsOffline());
 }
 
-QTEST_GUILESS_MAIN(InternetStateTest)
+TALIRO_TEST_GUILESS_MAIN(InternetStateTest)
 #include "tst_internetstate.moc"

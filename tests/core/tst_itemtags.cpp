@@ -6,6 +6,7 @@
 #include "core/ObjTag.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDateTime>
 #include <QtTest>
@@ -258,5 +259,5 @@ void ItemTagsTest::twoStrings()
     QVERIFY(copy.first.isEmpty() && copy.second.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(ItemTagsTest)
+TALIRO_TEST_GUILESS_MAIN(ItemTagsTest)
 #include "tst_itemtags.moc"

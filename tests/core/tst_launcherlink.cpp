@@ -4,6 +4,7 @@
 #include "platform/LinkListener.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -77,7 +78,8 @@ void LauncherLinkTest::cleanup()
 bool LauncherLinkTest::startFakeLauncher()
 {
     m_launcher.reset(new QProcess);
-    m_launcher->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fake-launcher")});
+    m_launcher->start(QCoreApplication::applicationFilePath(),
+                      TestProgram::Arguments({QStringLiteral("--fake-launcher")}));
     QSignalSpy output(m_launcher.data(), &QProcess::readyReadStandardOutput);
     while (!m_launcher->canReadLine()) {
         if (!output.wait(10000))
@@ -164,7 +166,7 @@ void LauncherLinkTest::hangingLauncherTimesOut()
     QCOMPARE(SendLauncherMessage(1101, 1224, true, 10000), 1);
 }
 
-int main(int argc, char **argv)
+static int launcherLinkMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (app.arguments().value(1) == QLatin1String("--fake-launcher"))
@@ -173,5 +175,6 @@ int main(int argc, char **argv)
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
+TALIRO_TEST_REGISTER(launcherLinkMain)
 
 #include "tst_launcherlink.moc"

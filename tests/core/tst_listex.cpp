@@ -1,5 +1,6 @@
 #include "core/ListEx.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -264,5 +265,5 @@ void ListExTest::stackPopAndPushAll()
     QVERIFY(!target.Drop());
 }
 
-QTEST_GUILESS_MAIN(ListExTest)
+TALIRO_TEST_GUILESS_MAIN(ListExTest)
 #include "tst_listex.moc"

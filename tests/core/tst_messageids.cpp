@@ -10,6 +10,7 @@
 #include "core/messages/WebWindowMessages.h"
 #include "platform/MessageTypes.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -558,5 +559,5 @@ void MessageIdsTest::programRange()
     QCOMPARE(Message::IsProgramMessage(msg), member);
 }
 
-QTEST_GUILESS_MAIN(MessageIdsTest)
+TALIRO_TEST_GUILESS_MAIN(MessageIdsTest)
 #include "tst_messageids.moc"

@@ -5,6 +5,7 @@
 #include "core/MessageIds.h"
 #include "core/TalUrl.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QtTest>
@@ -344,5 +345,5 @@ void CoreMessagingTest::webHandleFields()
     QCOMPARE(typed.GetId(), quintptr(8));
 }
 
-QTEST_GUILESS_MAIN(CoreMessagingTest)
+TALIRO_TEST_GUILESS_MAIN(CoreMessagingTest)
 #include "tst_messaging.moc"

@@ -4,6 +4,7 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QBuffer>
@@ -430,5 +431,5 @@ void MonitorTest::stalledDownloadIsCancelledAfterTenTicks()
     QVERIFY(!owner.icons.first().IsLoaded());
 }
 
-QTEST_GUILESS_MAIN(MonitorTest)
+TALIRO_TEST_GUILESS_MAIN(MonitorTest)
 #include "tst_monitor.moc"

@@ -1,6 +1,7 @@
 #include "core/CTalSize.h"
 #include "core/ObjectEx.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -132,5 +133,5 @@ void ObjectExTest::typeExCarriesValue()
     QCOMPARE(copy.value, QRect(1, 2, 30, 40));
 }
 
-QTEST_GUILESS_MAIN(ObjectExTest)
+TALIRO_TEST_GUILESS_MAIN(ObjectExTest)
 #include "tst_objectex.moc"

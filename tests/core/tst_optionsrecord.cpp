@@ -2,6 +2,7 @@
 #include "core/OptionsSaveGate.h"
 #include "core/XmlLine.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -249,5 +250,5 @@ void OptionsRecordTest::noSaveDuringStartup()
     QVERIFY(options.LastError().contains(QLatin1String("missing")));
 }
 
-QTEST_GUILESS_MAIN(OptionsRecordTest)
+TALIRO_TEST_GUILESS_MAIN(OptionsRecordTest)
 #include "tst_optionsrecord.moc"

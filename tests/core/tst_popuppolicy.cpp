@@ -5,6 +5,7 @@
 #include "core/SiteEntryList.h"
 #include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -415,5 +416,5 @@ void PopupPolicyTest::refusesPageWindows()
     QCOMPARE(CWinHook::isBlock(windowKind, notify), refused);
 }
 
-QTEST_GUILESS_MAIN(PopupPolicyTest)
+TALIRO_TEST_GUILESS_MAIN(PopupPolicyTest)
 #include "tst_popuppolicy.moc"

@@ -3,6 +3,7 @@
 #include "core/RecordPost.h"
 #include "platform/ThreadMessageHandler.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QtTest>
@@ -188,5 +189,5 @@ void RecordPostTest::textReachesReceiver()
     QTRY_COMPARE(received, (QStringList{QStringLiteral("2029 3 direct"), QStringLiteral("2029 4 by target")}));
 }
 
-QTEST_GUILESS_MAIN(RecordPostTest)
+TALIRO_TEST_GUILESS_MAIN(RecordPostTest)
 #include "tst_recordpost.moc"

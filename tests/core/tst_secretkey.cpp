@@ -4,6 +4,7 @@
 #include "tests/common/SecretService.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -97,5 +98,5 @@ void SecretKeyTest::keyInService()
         QCOMPARE(DatabaseKey::load(true).key, result.key);
 }
 
-QTEST_GUILESS_MAIN(SecretKeyTest)
+TALIRO_TEST_GUILESS_MAIN(SecretKeyTest)
 #include "tst_secretkey.moc"

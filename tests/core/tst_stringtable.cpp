@@ -3,6 +3,7 @@
 #include "core/CXmlFileStream.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -118,5 +119,5 @@ void StringTableTest::shippedTableCoversEveryUsedId()
     }
 }
 
-QTEST_GUILESS_MAIN(StringTableTest)
+TALIRO_TEST_GUILESS_MAIN(StringTableTest)
 #include "tst_stringtable.moc"

@@ -1,6 +1,7 @@
 #include "core/ScreenArea.h"
 #include "core/SysInfo.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -134,5 +135,5 @@ void SysInfoTest::screenAreaWithoutScreen()
     QCOMPARE(area.GetHeight(), 0);
 }
 
-QTEST_GUILESS_MAIN(SysInfoTest)
+TALIRO_TEST_GUILESS_MAIN(SysInfoTest)
 #include "tst_sysinfo.moc"

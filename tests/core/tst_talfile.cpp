@@ -4,6 +4,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -634,5 +635,5 @@ void TalFileTest::typeNameOfExtension()
     QCOMPARE(TalFileIcons::GetTypeName(QStringLiteral(".txt")), plain);
 }
 
-QTEST_MAIN(TalFileTest)
+TALIRO_TEST_MAIN(TalFileTest)
 #include "tst_talfile.moc"

@@ -1,6 +1,7 @@
 #include "core/CRegistry.h"
 #include "core/CTalFont.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QTest>
 
@@ -220,5 +221,5 @@ void TalFontTest::qfontFollowsDescription()
     QCOMPARE(qfont.styleHint(), QFont::TypeWriter);
 }
 
-QTEST_MAIN(TalFontTest)
+TALIRO_TEST_MAIN(TalFontTest)
 #include "tst_talfont.moc"

@@ -6,6 +6,7 @@
 #include "platform/Messenger.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QDir>
@@ -331,5 +332,5 @@ void TalThreadTest::folderWatchStopsAndEndsWhileItWaits()
     QVERIFY(window.calls.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TalThreadTest)
+TALIRO_TEST_GUILESS_MAIN(TalThreadTest)
 #include "tst_talthread.moc"

@@ -1,6 +1,7 @@
 #include "core/TaskbarOptions.h"
 #include "core/XmlLine.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -85,5 +86,5 @@ void TaskbarOptionsTest::writesWhatItReads()
     QVERIFY(!again.IsAutoGroupWindows());
 }
 
-QTEST_APPLESS_MAIN(TaskbarOptionsTest)
+TALIRO_TEST_APPLESS_MAIN(TaskbarOptionsTest)
 #include "tst_taskbaroptions.moc"

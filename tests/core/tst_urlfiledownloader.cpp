@@ -6,6 +6,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestCertificates.h"
 #include "tests/common/TestPages.h"
+#include "tests/common/TestProgram.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QDir>
@@ -237,5 +238,5 @@ void UrlFileDownloaderTest::reentryGuard()
     CReentryGuard nothing(nullptr, true);
 }
 
-QTEST_GUILESS_MAIN(UrlFileDownloaderTest)
+TALIRO_TEST_GUILESS_MAIN(UrlFileDownloaderTest)
 #include "tst_urlfiledownloader.moc"

@@ -6,6 +6,7 @@
 #include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -14,7 +15,7 @@ using namespace XmlObj;
 namespace {
 
 // A URL database whose filter section holds the given item lines.
-Lines urlDatabase(const QString &filterItems)
+Lines filterDatabase(const QString &filterItems)
 {
     QString text = QStringLiteral("<program name=\"Taliro Pro\">|\t<database id=\"popup_allowed\">|"
                                   "\t\t<obj id=\"website\" domain=\"example.org\"/>|\t</database>|"
@@ -174,7 +175,7 @@ void UrlFilterTest::readsSection()
     QFETCH(QString, urls);
     QFETCH(bool, disabled);
     QFETCH(bool, notify);
-    Lines document = urlDatabase(items);
+    Lines document = filterDatabase(items);
     URLFilteringOptions options;
     options.GetUrls() = listOf(QStringLiteral("stale.test"));
     QVERIFY2(options.Load(&document), qPrintable(options.LastError()));
@@ -185,13 +186,13 @@ void UrlFilterTest::readsSection()
 
 void UrlFilterTest::writesSectionSortedAndEscaped()
 {
-    Lines document = urlDatabase(QStringLiteral("<obj id=\"url\" url=\"old.test\"/>"));
+    Lines document = filterDatabase(QStringLiteral("<obj id=\"url\" url=\"old.test\"/>"));
     URLFilteringOptions options;
     options.GetUrls() = listOf(QStringLiteral("b.test,a.test/?q=\"x\"&y"));
     options.SetFilteringDisabled(true);
     QVERIFY(options.Save(&document));
     QCOMPARE(TextOf(document),
-             TextOf(urlDatabase(QStringLiteral("<obj id=\"url\" url=\"a.test/?q=&quot;x&quot;&amp;y\"/>|"
+             TextOf(filterDatabase(QStringLiteral("<obj id=\"url\" url=\"a.test/?q=&quot;x&quot;&amp;y\"/>|"
                                                "<obj id=\"url\" url=\"b.test\"/>|"
                                                "<obj id=\"disable_filtering\" disable_filtering=\"true\"/>|"
                                                "<obj id=\"blocked_notify\" blocked_notify=\"true\"/>"))));
@@ -199,13 +200,13 @@ void UrlFilterTest::writesSectionSortedAndEscaped()
     options.Reset();
     QVERIFY(options.Save(&document));
     QCOMPARE(TextOf(document),
-             TextOf(urlDatabase(QStringLiteral("<obj id=\"disable_filtering\" disable_filtering=\"false\"/>|"
+             TextOf(filterDatabase(QStringLiteral("<obj id=\"disable_filtering\" disable_filtering=\"false\"/>|"
                                                "<obj id=\"blocked_notify\" blocked_notify=\"true\"/>"))));
 }
 
 void UrlFilterTest::sectionReadsBackUnchanged()
 {
-    Lines document = urlDatabase(QString());
+    Lines document = filterDatabase(QString());
     URLFilteringOptions written;
     written.GetUrls() = listOf(QStringLiteral("z.test,ads.example.com,/banner.,a<b>.test"));
     written.SetBlockedNotify(false);
@@ -302,5 +303,5 @@ void UrlFilterTest::savedThroughTheDatabaseFile()
     GetURLFilterOptions().Reset();
 }
 
-QTEST_GUILESS_MAIN(UrlFilterTest)
+TALIRO_TEST_GUILESS_MAIN(UrlFilterTest)
 #include "tst_urlfilter.moc"

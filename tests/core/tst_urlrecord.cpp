@@ -6,6 +6,7 @@
 #include "core/XmlLine.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -524,5 +525,5 @@ void UrlRecordTest::exportStaysInFolder()
     QCOMPARE(prompts.missing, 1);
 }
 
-QTEST_GUILESS_MAIN(UrlRecordTest)
+TALIRO_TEST_GUILESS_MAIN(UrlRecordTest)
 #include "tst_urlrecord.moc"

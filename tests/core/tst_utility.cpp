@@ -5,6 +5,7 @@
 #include "core/UrlTargetList.h"
 #include "core/WindowHelpers.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -460,5 +461,5 @@ void UtilityTest::rectContainsPoint()
     QVERIFY(!RectContainsPoint(rect, QPoint(5, 10)));
 }
 
-QTEST_GUILESS_MAIN(UtilityTest)
+TALIRO_TEST_GUILESS_MAIN(UtilityTest)
 #include "tst_utility.moc"

@@ -5,6 +5,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -260,7 +261,7 @@ void WebIconTest::loadCachedSiteIcon()
         QCOMPARE(icon.size(), QSize(16, 16));
 }
 
-QTEST_GUILESS_MAIN(WebIconTest)
+TALIRO_TEST_GUILESS_MAIN(WebIconTest)
 void WebIconTest::abortStopsEveryLaterAttempt()
 {
     SiteIcon request;

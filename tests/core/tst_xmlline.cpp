@@ -5,6 +5,7 @@
 #include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -41,7 +42,7 @@ public:
 };
 
 // Records what a section walk hands over; stops at a line holding "stop".
-class Recorder : public XmlInterface::IXmlObj
+class LineRecorder : public XmlInterface::IXmlObj
 {
 public:
     QStringList seen;
@@ -293,7 +294,7 @@ void XmlLineTest::walkSectionFollowsTagPath()
                                              "\t\t<item b/>|\t\tstop|\t</menu>|</menus>"));
     const QString path = home.path() + QStringLiteral("/menus.xml");
     QVERIFY(file.Save(path, true));
-    Recorder recorder;
+    LineRecorder recorder;
     QCOMPARE(CTalXml().WalkSection(path, LinesOf(tags), recorder), result);
     // The recorder stops at the first "stop" line, so the walk ends there.
     QCOMPARE(recorder.seen.join(QLatin1Char('|')), seen);
@@ -301,10 +302,10 @@ void XmlLineTest::walkSectionFollowsTagPath()
 
 void XmlLineTest::walkSectionMissingFile()
 {
-    Recorder recorder;
+    LineRecorder recorder;
     QCOMPARE(CTalXml().WalkSection(QStringLiteral("/nonexistent/menus.xml"), LinesOf(QStringLiteral("<a")), recorder),
              int(CTalXml::CannotOpen));
 }
 
-QTEST_GUILESS_MAIN(XmlLineTest)
+TALIRO_TEST_GUILESS_MAIN(XmlLineTest)
 #include "tst_xmlline.moc"

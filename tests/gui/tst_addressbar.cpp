@@ -23,6 +23,7 @@
 #include "tests/common/PaintWatch.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -46,10 +47,10 @@ struct Received
 // Stands in for the main frame or a web frame: keeps what reaches it and
 // releases the text records it is handed. As the main frame it knows one
 // web window, whose three windows are the given frame.
-struct Recorder : Platform::MessageReceiver
+struct AddressRecorder : Platform::MessageReceiver
 {
-    Recorder() { createHandle(); }
-    ~Recorder() override { destroyHandle(); }
+    AddressRecorder() { createHandle(); }
+    ~AddressRecorder() override { destroyHandle(); }
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
     {
         if (msg == Message::QueryWebHandle) {
@@ -208,8 +209,8 @@ private:
     void Type(const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<Recorder> m_mainFrame;
-    std::unique_ptr<Recorder> m_frame;
+    std::unique_ptr<AddressRecorder> m_mainFrame;
+    std::unique_ptr<AddressRecorder> m_frame;
     std::unique_ptr<QWidget> m_host;
     CAddressBar *m_bar = nullptr;
 };
@@ -219,8 +220,8 @@ void AddressBarTest::init()
     TaliroTestCase::init();
     m_home = std::make_unique<TestHome>();
     QVERIFY(Databases().InitDatabases());
-    m_mainFrame = std::make_unique<Recorder>();
-    m_frame = std::make_unique<Recorder>();
+    m_mainFrame = std::make_unique<AddressRecorder>();
+    m_frame = std::make_unique<AddressRecorder>();
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, m_mainFrame->handle());
     SetActiveWebWindowId(0);
     MakeBar();
@@ -921,5 +922,5 @@ void AddressBarTest::openAgainEnabledOnlyWithActiveWindow()
     QVERIFY(m_bar->OpenCommandsMenu()->FindCommand(Command::OpenPageInNewWindow)->isEnabled());
 }
 
-QTEST_MAIN(AddressBarTest)
+TALIRO_TEST_MAIN(AddressBarTest)
 #include "tst_addressbar.moc"

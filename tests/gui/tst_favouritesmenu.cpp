@@ -2,6 +2,7 @@
 #include "gui/CFavouritesMenu.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QAction>
 #include <QDir>
@@ -112,5 +113,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FavouritesMenuTest)
+TALIRO_TEST_MAIN(FavouritesMenuTest)
 #include "tst_favouritesmenu.moc"

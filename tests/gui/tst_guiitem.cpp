@@ -4,6 +4,7 @@
 #include "gui/GUIStyle.h"
 #include "gui/ToolbarStyle.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -322,5 +323,5 @@ void GuiItemTest::dllTagIsNeverWritten()
     QCOMPARE(line, QStringLiteral("<dll "));
 }
 
-QTEST_GUILESS_MAIN(GuiItemTest)
+TALIRO_TEST_GUILESS_MAIN(GuiItemTest)
 #include "tst_guiitem.moc"

@@ -5,6 +5,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QMainWindow>
 #include <QtTest>
@@ -61,5 +62,5 @@ void HeapTrimTest::restGivesFreedHeapBack()
     delete panel;
 }
 
-QTEST_MAIN(HeapTrimTest)
+TALIRO_TEST_MAIN(HeapTrimTest)
 #include "tst_heaptrim.moc"

@@ -6,6 +6,7 @@
 #include "gui/VirtualKey.h"
 #include "platform/MessageReceiver.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QKeyEvent>
 #include <QtTest>
@@ -232,5 +233,5 @@ void HotKeysTest::keyPressPostedToMainFrame()
     CGlobalHotKey::SetMenuBarShown(false);
 }
 
-QTEST_MAIN(HotKeysTest)
+TALIRO_TEST_MAIN(HotKeysTest)
 #include "tst_hotkeys.moc"

@@ -5,6 +5,7 @@
 #include "gui/GUIStyle.h"
 #include "gui/TalIcon.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -300,5 +301,5 @@ void IconManagerTest::buttonPicturesFromResources()
     QVERIFY(!sizedToPicture(button));
 }
 
-QTEST_MAIN(IconManagerTest)
+TALIRO_TEST_MAIN(IconManagerTest)
 #include "tst_iconmanager.moc"

@@ -1,5 +1,6 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "core/CDatabaseManager.h"
 #include "core/CFileProperties.h"
 #include "core/CommandIds.h"
@@ -41,10 +42,10 @@ int ShapeDistance(const QImage &one, const QImage &other)
 }
 
 // Stands in for the main frame: records every message posted to it.
-class Recorder : public Platform::MessageReceiver
+class MenuRecorder : public Platform::MessageReceiver
 {
 public:
-    Recorder() { createHandle(); }
+    MenuRecorder() { createHandle(); }
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam) override
     {
         messages.append({msg, int(wParam)});
@@ -167,7 +168,7 @@ private:
     CTalMenuBar2 *MakeBar();
 
     std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<Recorder> m_frame;
+    std::unique_ptr<MenuRecorder> m_frame;
     std::unique_ptr<QWidget> m_host;
     XmlObj::Lines m_defaultGui;
     int m_imageCalls = 0;
@@ -193,7 +194,7 @@ void MenusTest::init()
         return {Picture(side, QColor::fromHsv(icon % 360, 200, 200)), Picture(side, Qt::white)};
     });
     CTalMenuBar2::SetShellFavoritesFolder(m_home->path() + QStringLiteral("/no-such-folder"));
-    m_frame = std::make_unique<Recorder>();
+    m_frame = std::make_unique<MenuRecorder>();
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, m_frame->handle());
     m_host = std::make_unique<QWidget>();
 }
@@ -1545,5 +1546,5 @@ void MenusTest::menusUseTheProgramFont()
     QCOMPARE(submenu->font(), DialogHelpers::DefaultFont());
 }
 
-QTEST_MAIN(MenusTest)
+TALIRO_TEST_MAIN(MenusTest)
 #include "tst_menus.moc"

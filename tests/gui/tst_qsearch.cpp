@@ -11,6 +11,7 @@
 #include "tests/common/RecordingSearchPanel.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -235,5 +236,5 @@ void QSearchTest::noChosenEngineOrEmptyQueryAsks()
     QVERIFY(QueryHistory::Instance().Queries().isEmpty());
 }
 
-QTEST_MAIN(QSearchTest)
+TALIRO_TEST_MAIN(QSearchTest)
 #include "tst_qsearch.moc"

@@ -23,6 +23,7 @@
 #include "platform/MessageReceiver.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -99,7 +100,7 @@ QList<int> DefaultBar()
     return QList<int>(buttons.begin(), buttons.end());
 }
 
-bool HasPicture(const QPixmap &pixmap)
+bool PixmapHasPicture(const QPixmap &pixmap)
 {
     const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
@@ -337,9 +338,9 @@ void ToolbarTest::everyDefaultButtonHasPicturesAndTip()
         QVERIFY2(entry, qPrintable(QString::number(command)));
         const int image = entry->button.image;
         const QString which = QStringLiteral("command %1 image %2").arg(command).arg(image);
-        QVERIFY2(HasPicture(toolbar.GetNormalImages().GetPixmap(image)), qPrintable(which));
-        QVERIFY2(HasPicture(toolbar.GetHotImages().GetPixmap(image)), qPrintable(which));
-        QVERIFY2(HasPicture(toolbar.GetDisabledImages().GetPixmap(image)), qPrintable(which));
+        QVERIFY2(PixmapHasPicture(toolbar.GetNormalImages().GetPixmap(image)), qPrintable(which));
+        QVERIFY2(PixmapHasPicture(toolbar.GetHotImages().GetPixmap(image)), qPrintable(which));
+        QVERIFY2(PixmapHasPicture(toolbar.GetDisabledImages().GetPixmap(image)), qPrintable(which));
     }
     for (int command : DefaultBar()) {
         if (command == 0)
@@ -350,7 +351,7 @@ void ToolbarTest::everyDefaultButtonHasPicturesAndTip()
         QVERIFY(button);
         QCOMPARE(button->iconSize(), QSize(size, size));
         for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Disabled})
-            QVERIFY(HasPicture(button->icon().pixmap(QSize(size, size), mode)));
+            QVERIFY(PixmapHasPicture(button->icon().pixmap(QSize(size, size), mode)));
     }
 }
 
@@ -963,7 +964,7 @@ void ToolbarTest::customizePageListsToolbarButtonsWithLabelChecks()
     QCOMPARE(requests.last(), 11);
 }
 
-QTEST_MAIN(ToolbarTest)
+TALIRO_TEST_MAIN(ToolbarTest)
 namespace {
 
 // The busy-icon band as far as the customisation page sees it; its requests

@@ -16,6 +16,7 @@
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QFile>
@@ -231,5 +232,5 @@ void ToolbarCleanupTest::buttonStripUnderTheButton()
     QVERIFY(!panel->GetToolbarButtonRect(5053, nullptr));
 }
 
-QTEST_MAIN(ToolbarCleanupTest)
+TALIRO_TEST_MAIN(ToolbarCleanupTest)
 #include "tst_toolbarcleanup.moc"

@@ -8,6 +8,7 @@
 #include "gui/ToolbarPanelSettings.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -236,5 +237,5 @@ void ToolbarRulesTest::settingsRoundTrip()
              QStringList({folder + QStringLiteral("res/back.bmp"), QStringLiteral("/home/me/old.bmp")}));
 }
 
-QTEST_MAIN(ToolbarRulesTest)
+TALIRO_TEST_MAIN(ToolbarRulesTest)
 #include "tst_toolbarrules.moc"

@@ -9,6 +9,7 @@
 #include "platform/MessageReceiver.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -20,7 +21,7 @@ namespace {
 
 using Recorder = MessageRecorder;
 
-constexpr quint32 WindowId = 4711;
+constexpr quint32 StatusWindowId = 4711;
 
 } // namespace
 
@@ -70,7 +71,7 @@ void WebStatusTest::init()
     m_toolbar = std::make_unique<Recorder>();
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, m_mainFrame->handle());
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetToolbarPanel, m_toolbar->handle());
-    SetActiveWebWindowId(WindowId);
+    SetActiveWebWindowId(StatusWindowId);
     SetMaximizeAllMode(false);
     GetURLFilterOptions().SetBlockedNotify(true);
     GetPopupControlOptions().SetNoPopupNotify(false);
@@ -81,7 +82,7 @@ void WebStatusTest::init()
     m_frame = new QWidget(m_desktop.get());
     m_frame->setGeometry(100, 100, 640, 200);
     m_bar = new CWebStatus(m_frame);
-    QVERIFY(m_bar->Create(WindowId, m_frame, m_frameWindow->handle()));
+    QVERIFY(m_bar->Create(StatusWindowId, m_frame, m_frameWindow->handle()));
     m_bar->setGeometry(0, 170, 640, 30);
     m_desktop->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_desktop.get()));
@@ -207,7 +208,7 @@ void WebStatusTest::infoTipPopsForNewNotices()
     m_tip->Hide();
 
     // A window in the background keeps quiet.
-    SetActiveWebWindowId(WindowId + 1);
+    SetActiveWebWindowId(StatusWindowId + 1);
     Report(1, true, QString(), QStringLiteral("Refreshes every minute"));
     QVERIFY(m_bar->IsShown(1));
     QVERIFY(!m_tip->IsShowing());
@@ -240,12 +241,12 @@ void WebStatusTest::blockedNoticeFollowsOptions()
 
 void WebStatusTest::secureStateReachesAddressBar()
 {
-    SetActiveWebWindowId(WindowId + 1);
+    SetActiveWebWindowId(StatusWindowId + 1);
     Report(5, true, QString(), QStringLiteral("Secure"));
     QCoreApplication::processEvents();
     QVERIFY(m_toolbar->received.isEmpty());
 
-    SetActiveWebWindowId(WindowId);
+    SetActiveWebWindowId(StatusWindowId);
     m_bar->RefreshSecureState();
     QTRY_COMPARE(m_toolbar->received.size(), 1);
     QCOMPARE(m_toolbar->received.at(0).msg, 2117u);
@@ -318,7 +319,7 @@ void WebStatusTest::doubleClicks()
 void WebStatusTest::clickOnBackgroundWindowActivates()
 {
     Report(5, true, QString(), QStringLiteral("Secure"));
-    SetActiveWebWindowId(WindowId + 1);
+    SetActiveWebWindowId(StatusWindowId + 1);
     QWidget *target = m_bar->Pane(4);
     QTest::mouseDClick(target, Qt::LeftButton, {}, target->rect().center());
     QCoreApplication::processEvents();
@@ -392,5 +393,5 @@ void WebStatusTest::dragMovesFrame()
     SetMaximizeAllMode(false);
 }
 
-QTEST_MAIN(WebStatusTest)
+TALIRO_TEST_MAIN(WebStatusTest)
 #include "tst_webstatus.moc"

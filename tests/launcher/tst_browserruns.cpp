@@ -5,6 +5,7 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/RealPrograms.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QCryptographicHash>
 #include <QtTest>
@@ -239,5 +240,5 @@ void BrowserRunTest::passwordStaysOffCommandLines()
     checkNothingLostOrLeftPlain();
 }
 
-QTEST_GUILESS_MAIN(BrowserRunTest)
+TALIRO_TEST_GUILESS_MAIN(BrowserRunTest)
 #include "tst_browserruns.moc"

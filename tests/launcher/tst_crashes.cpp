@@ -8,6 +8,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -432,5 +433,5 @@ void CrashTest::dataFolderIsPrivate()
     QVERIFY(QFileInfo::exists(path(u"db-bk/address-dbu"_s)));
 }
 
-QTEST_GUILESS_MAIN(CrashTest)
+TALIRO_TEST_GUILESS_MAIN(CrashTest)
 #include "tst_crashes.moc"

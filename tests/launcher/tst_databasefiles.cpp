@@ -4,6 +4,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -442,5 +443,5 @@ void DatabaseFilesTest::decipherFollowsAChangedAtRestFile()
     QCOMPARE(ReadFileBytes(path(QStringLiteral("gui-dbu.taldb"))), QByteArray("second, longer"));
 }
 
-QTEST_GUILESS_MAIN(DatabaseFilesTest)
+TALIRO_TEST_GUILESS_MAIN(DatabaseFilesTest)
 #include "tst_databasefiles.moc"

@@ -8,6 +8,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -17,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kKey = QStringLiteral("{0123ABCD-4567-89AB-CDE-0123-4567-89ABCDEF0123}");
+const QString kDispatcherKey = QStringLiteral("{0123ABCD-4567-89AB-CDE-0123-4567-89ABCDEF0123}");
 
 // Records what the dispatcher did outside itself, in order.
 class FakeHost : public LauncherHost
@@ -122,7 +123,7 @@ void DispatcherTest::init()
     TaliroTestCase::init();
     m_home = std::make_unique<TestHome>();
     QVERIFY(m_crypto.Init(CCryptoInterface::libraryPath()));
-    m_files = std::make_unique<DatabaseFiles>(m_home->dataFolder(), m_crypto, kKey);
+    m_files = std::make_unique<DatabaseFiles>(m_home->dataFolder(), m_crypto, kDispatcherKey);
     m_host = std::make_unique<FakeHost>();
     m_updater = std::make_unique<FakeUpdater>(m_host->log);
     m_dialog = std::make_unique<CLauncherDlg>(*m_host, *m_files, m_updater.get());
@@ -453,5 +454,5 @@ void DispatcherTest::addressesFollowTheRestThenTheHistory()
     m_host->log.clear();
 }
 
-QTEST_GUILESS_MAIN(DispatcherTest)
+TALIRO_TEST_GUILESS_MAIN(DispatcherTest)
 #include "tst_dispatcher.moc"

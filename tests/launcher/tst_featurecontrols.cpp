@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -42,5 +43,5 @@ void FeatureControlsTest::writtenOnceThenLeftAlone()
     QCOMPARE(registryInode(), first);
 }
 
-QTEST_GUILESS_MAIN(FeatureControlsTest)
+TALIRO_TEST_GUILESS_MAIN(FeatureControlsTest)
 #include "tst_featurecontrols.moc"

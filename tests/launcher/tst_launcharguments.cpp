@@ -1,5 +1,6 @@
 #include "launcher/LaunchArguments.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -52,5 +53,5 @@ void LaunchArgumentsTest::parse()
     QCOMPARE(parsed.url, url);
 }
 
-QTEST_MAIN(LaunchArgumentsTest)
+TALIRO_TEST_MAIN(LaunchArgumentsTest)
 #include "tst_launcharguments.moc"

@@ -7,6 +7,7 @@
 #include "platform/Registry.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QLockFile>
 #include <QProcess>
@@ -220,5 +221,5 @@ void LauncherTest::runsWithoutTheTransferLibrary()
     QVERIFY(!mapped.contains("libcurl"));
 }
 
-QTEST_GUILESS_MAIN(LauncherTest)
+TALIRO_TEST_GUILESS_MAIN(LauncherTest)
 #include "tst_launcher.moc"

@@ -7,6 +7,7 @@
 #include "tests/common/SecretService.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -193,5 +194,5 @@ void LauncherKeyTest::keyMovesIntoTheSecretService()
     endLauncher();
 }
 
-QTEST_GUILESS_MAIN(LauncherKeyTest)
+TALIRO_TEST_GUILESS_MAIN(LauncherKeyTest)
 #include "tst_launcherkey.moc"

@@ -7,6 +7,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -15,7 +16,7 @@ using Source = CDatabaseManager::LoadOutcome::Source;
 
 namespace {
 
-const QString kKey = u"{0123ABCD-4567-89AB-CDE-0123-4567-89ABCDEF0123}"_s;
+const QString kDecisionKey = u"{0123ABCD-4567-89AB-CDE-0123-4567-89ABCDEF0123}"_s;
 const QString kName = u"address-dbu"_s;
 
 // The browser's start-up talking to the launcher's dispatcher in the same
@@ -73,7 +74,7 @@ QByteArray plainContent(const QString &kind)
     return utf16(document(kind));
 }
 
-void write(const QString &path, const QByteArray &bytes)
+void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -129,14 +130,14 @@ void LoadDecisionsTest::cleanup()
 void LoadDecisionsTest::encipher(const QString &kind, const QString &destination)
 {
     const QString plain = path(u"plain.tmp"_s);
-    write(plain, plainContent(kind == "damaged"_L1 ? u"D"_s : kind));
-    QVERIFY(m_crypto->CipherFile(plain, destination, kKey, CCryptoInterface::Encipher));
+    writeFile(plain, plainContent(kind == "damaged"_L1 ? u"D"_s : kind));
+    QVERIFY(m_crypto->CipherFile(plain, destination, kDecisionKey, CCryptoInterface::Encipher));
     QVERIFY(QFile::remove(plain));
     if (kind != "damaged"_L1)
         return;
     QByteArray bytes = ReadFileBytes(destination);
     bytes[bytes.size() - 20] = char(bytes.at(bytes.size() - 20) ^ 0x5a);
-    write(destination, bytes);
+    writeFile(destination, bytes);
 }
 
 QString LoadDecisionsTest::classify(const QString &atRestPath)
@@ -144,7 +145,7 @@ QString LoadDecisionsTest::classify(const QString &atRestPath)
     if (!QFileInfo::exists(atRestPath))
         return u"none"_s;
     const QString plain = path(u"classify.tmp"_s);
-    if (!m_crypto->CipherFile(atRestPath, plain, kKey, CCryptoInterface::Decipher))
+    if (!m_crypto->CipherFile(atRestPath, plain, kDecisionKey, CCryptoInterface::Decipher))
         return u"damaged"_s;
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(ReadFileBytes(plain).constData()),
                                             QFileInfo(plain).size() / 2);
@@ -250,14 +251,14 @@ void LoadDecisionsTest::decides()
         encipher(atRest, path(kName));
     if (!newerPlain.isEmpty()) {
         // What a browser that ended during its save at close leaves.
-        write(path(kName + u".taldb"_s), plainContent(newerPlain));
+        writeFile(path(kName + u".taldb"_s), plainContent(newerPlain));
         QFile plain(path(kName + u".taldb"_s));
         QVERIFY(plain.open(QIODevice::ReadWrite));
         QVERIFY(plain.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     }
 
     LauncherHost host;
-    DatabaseFiles files(m_home->dataFolder(), *m_crypto, kKey);
+    DatabaseFiles files(m_home->dataFolder(), *m_crypto, kDecisionKey);
     CLauncherDlg dispatcher(host, files, nullptr);
     InProcessLauncher launcher(dispatcher);
     CStringTable lang;
@@ -300,5 +301,5 @@ void LoadDecisionsTest::decides()
     QCOMPARE(QDir(m_home->dataFolder()).entryList({u"*.taldb"_s}, QDir::Files), QStringList());
 }
 
-QTEST_GUILESS_MAIN(LoadDecisionsTest)
+TALIRO_TEST_GUILESS_MAIN(LoadDecisionsTest)
 #include "tst_loaddecisions.moc"

@@ -11,6 +11,7 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QTcpServer>
 #include <QtTest>
@@ -20,7 +21,7 @@
 namespace {
 
 // The browser's end of the notices, recorded; the worker posts from its own thread.
-class FakeHost : public LauncherHost
+class UpdaterHost : public LauncherHost
 {
 public:
     bool isBrowserRunning() const override { return true; }
@@ -60,7 +61,7 @@ QByteArray sha256Hex(const QByteArray &data)
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
 }
 
-QStringList files(const QString &folder)
+QStringList filesIn(const QString &folder)
 {
     QStringList found;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -109,7 +110,7 @@ private:
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<QTemporaryDir> m_program;
-    FakeHost m_host;
+    UpdaterHost m_host;
     UpdateSettings m_settings;
 };
 
@@ -246,9 +247,9 @@ void UpdaterTest::newerListInstallsFiles()
     QVERIFY(a.open(QIODevice::ReadOnly));
     QCOMPARE(a.readAll(), QByteArray("new program file"));
     QFile b(m_program->filePath(QStringLiteral("data/b.txt")));
-    QVERIFY2(b.open(QIODevice::ReadOnly), qPrintable(files(m_program->path()).join(u' ') + logText()));
+    QVERIFY2(b.open(QIODevice::ReadOnly), qPrintable(filesIn(m_program->path()).join(u' ') + logText()));
     QCOMPARE(b.readAll(), QByteArray("deciphered into place"));
-    QCOMPARE(files(m_program->path()),
+    QCOMPARE(filesIn(m_program->path()),
              QStringList({QStringLiteral("bin/a.txt"), QStringLiteral("bin/tool"), QStringLiteral("data/b.txt")}));
     // A new program file is executable; a replaced one keeps its mode.
     QVERIFY(QFileInfo(m_program->filePath(QStringLiteral("bin/tool"))).isExecutable());
@@ -334,15 +335,15 @@ void UpdaterTest::refusedUpdatesInstallNothing()
         m_settings.publicKey.clear();
     if (kind == QLatin1String("401"))
         m_server.setResponse("/taliro/U/update.xml", 401);
-    const QStringList before = files(m_program->path());
+    const QStringList before = filesIn(m_program->path());
     const qsizetype fileRequests = m_server.requestsFor("/files/0").size();
 
     const auto updater = makeUpdater();
     QCOMPARE(updater->RunUpdateTask(CUpdater::ReportingCheck), 1);
     QCOMPARE(updater->RunUpdateTask(CUpdater::DownloadNewer), 1);
 
-    QCOMPARE(files(m_program->path()), before);
-    QVERIFY(files(outside.path()).isEmpty());
+    QCOMPARE(filesIn(m_program->path()), before);
+    QVERIFY(filesIn(outside.path()).isEmpty());
     QVERIFY(!QFile::exists(QFileInfo(m_program->path()).dir().filePath(QStringLiteral("escaped.txt"))));
     QCOMPARE(updater->localVersion(), 0u);
     QVERIFY(!QFileInfo::exists(updater->infoPath()));
@@ -377,7 +378,7 @@ void UpdaterTest::restartUpdateWaitsAcrossLauncherRuns()
         updater->RunUpdateTask(CUpdater::DownloadNewer);
         QVERIFY(m_host.taken().contains(qMakePair(1328, 0)));
         QVERIFY(updater->isInstallPending());
-        QVERIFY(files(m_program->path()).isEmpty());
+        QVERIFY(filesIn(m_program->path()).isEmpty());
         QCOMPARE(updater->CheckForUpdate(true), int(CUpdater::NotNewer));
     }
     if (serverNow == QLatin1String("gone"))
@@ -391,7 +392,7 @@ void UpdaterTest::restartUpdateWaitsAcrossLauncherRuns()
     QCOMPARE(updater->RunUpdateTask(CUpdater::BeforeExit), 1);
     QCOMPARE(updater->isInstallPending(), !installed);
     if (!installed) {
-        QVERIFY(files(m_program->path()).isEmpty());
+        QVERIFY(filesIn(m_program->path()).isEmpty());
         return;
     }
     QCOMPARE(m_host.taken().last(), qMakePair(1138, 1));
@@ -505,7 +506,7 @@ void UpdaterTest::cancelledTaskEndsWithoutResult()
     QCOMPARE(notices.first().first, 1134);
     for (const auto &notice : notices)
         QVERIFY(notice.first != 1135 && notice.first != 1329);
-    QVERIFY(files(m_program->path()).isEmpty());
+    QVERIFY(filesIn(m_program->path()).isEmpty());
     QCOMPARE(updater->localVersion(), 0u);
 }
 
@@ -583,5 +584,5 @@ void UpdaterTest::signingToolSignsLists()
     QCOMPARE(again.exitCode(), 1);
 }
 
-QTEST_GUILESS_MAIN(UpdaterTest)
+TALIRO_TEST_GUILESS_MAIN(UpdaterTest)
 #include "tst_updater.moc"

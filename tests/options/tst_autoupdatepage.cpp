@@ -10,6 +10,7 @@
 #include "platform/LinkListener.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -319,5 +320,5 @@ void AutoUpdatePageTest::viewLogNeedsTheLog()
     QVERIFY(item<QPushButton>(page, Page::IDC_VIEW_LOG)->isEnabled());
 }
 
-QTEST_MAIN(AutoUpdatePageTest)
+TALIRO_TEST_MAIN(AutoUpdatePageTest)
 #include "tst_autoupdatepage.moc"

@@ -9,6 +9,7 @@
 #include "options/CDownloadsOptionsPage.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/options/OptionsPageProbe.h"
 
 #include <QApplication>
@@ -250,6 +251,6 @@ void DownloadsPageTest::protocolOffResetsFields()
     dialog.DoModal();
 }
 
-QTEST_MAIN(DownloadsPageTest)
+TALIRO_TEST_MAIN(DownloadsPageTest)
 
 #include "tst_downloadspage.moc"

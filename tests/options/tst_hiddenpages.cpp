@@ -13,6 +13,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/options/OptionsPageProbe.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -268,5 +269,5 @@ void HiddenPagesTest::autoCompletePageCopiesRecord()
     QCOMPARE(values.GetMaxEntries(), 42);
 }
 
-QTEST_MAIN(HiddenPagesTest)
+TALIRO_TEST_MAIN(HiddenPagesTest)
 #include "tst_hiddenpages.moc"

@@ -12,6 +12,7 @@
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/options/OptionsPageProbe.h"
 
 #include <QAbstractButton>
@@ -25,9 +26,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using Page = CHistoryOptionsPage;
-
-Q_DECLARE_METATYPE(QList<int>)
+using HistoryOptionsPage = CHistoryOptionsPage;
 
 namespace {
 
@@ -124,8 +123,8 @@ void HistoryPageTest::pageStoresItsSection_data()
     QTest::newRow("days typed") << u"10"_s << QList<int>{} << u"10"_s << Lines(10, false, false);
     QTest::newRow("more than the most") << u"400"_s << QList<int>{} << u"365"_s << Lines(365, false, false);
     QTest::newRow("empty box") << QString() << QList<int>{} << QString() << Lines(0, false, false);
-    QTest::newRow("clean-up at exit") << u"7"_s << QList<int>{Page::IDC_AUTO_CLEANUP} << u"7"_s << Lines(7, true, false);
-    QTest::newRow("history off") << u"7"_s << QList<int>{Page::IDC_DISABLE_TRACKING} << u"7"_s << Lines(7, false, true);
+    QTest::newRow("clean-up at exit") << u"7"_s << QList<int>{HistoryOptionsPage::IDC_AUTO_CLEANUP} << u"7"_s << Lines(7, true, false);
+    QTest::newRow("history off") << u"7"_s << QList<int>{HistoryOptionsPage::IDC_DISABLE_TRACKING} << u"7"_s << Lines(7, false, true);
 }
 
 void HistoryPageTest::pageStoresItsSection()
@@ -134,17 +133,17 @@ void HistoryPageTest::pageStoresItsSection()
     QFETCH(QList<int>, clicks);
     QFETCH(QString, shown);
     QFETCH(QStringList, lines);
-    Page page;
+    HistoryOptionsPage page;
     page.show();
-    QCOMPARE(item<QLineEdit>(&page, Page::IDC_DAYS)->text(), u"30"_s);
-    auto *days = item<QLineEdit>(&page, Page::IDC_DAYS);
+    QCOMPARE(item<QLineEdit>(&page, HistoryOptionsPage::IDC_DAYS)->text(), u"30"_s);
+    auto *days = item<QLineEdit>(&page, HistoryOptionsPage::IDC_DAYS);
     days->selectAll();
     QTest::keyClick(days, Qt::Key_Backspace);
     QTest::keyClicks(days, typed);
     QCOMPARE(days->text(), shown);
     if (!shown.isEmpty()) {
-        QCOMPARE(item<QSlider>(&page, Page::IDC_SLIDER)->value(), shown.toInt());
-        QCOMPARE(item<QSpinBox>(&page, Page::IDC_SPIN)->value(), shown.toInt());
+        QCOMPARE(item<QSlider>(&page, HistoryOptionsPage::IDC_SLIDER)->value(), shown.toInt());
+        QCOMPARE(item<QSpinBox>(&page, HistoryOptionsPage::IDC_SPIN)->value(), shown.toInt());
     }
     for (int id : clicks)
         item<QAbstractButton>(&page, id)->click();
@@ -159,11 +158,11 @@ void HistoryPageTest::enablingRules_data()
     QTest::addColumn<bool>("cleanUpEnabled");
     QTest::addColumn<bool>("daysEnabled");
     QTest::newRow("as loaded") << QList<int>{} << true << true;
-    QTest::newRow("history off") << QList<int>{Page::IDC_DISABLE_TRACKING} << false << false;
-    QTest::newRow("clean-up at exit") << QList<int>{Page::IDC_AUTO_CLEANUP} << true << false;
-    QTest::newRow("off and on again") << QList<int>{Page::IDC_DISABLE_TRACKING, Page::IDC_DISABLE_TRACKING} << true
+    QTest::newRow("history off") << QList<int>{HistoryOptionsPage::IDC_DISABLE_TRACKING} << false << false;
+    QTest::newRow("clean-up at exit") << QList<int>{HistoryOptionsPage::IDC_AUTO_CLEANUP} << true << false;
+    QTest::newRow("off and on again") << QList<int>{HistoryOptionsPage::IDC_DISABLE_TRACKING, HistoryOptionsPage::IDC_DISABLE_TRACKING} << true
                                       << true;
-    QTest::newRow("clean-up, then off") << QList<int>{Page::IDC_AUTO_CLEANUP, Page::IDC_DISABLE_TRACKING} << false
+    QTest::newRow("clean-up, then off") << QList<int>{HistoryOptionsPage::IDC_AUTO_CLEANUP, HistoryOptionsPage::IDC_DISABLE_TRACKING} << false
                                         << false;
 }
 
@@ -172,11 +171,11 @@ void HistoryPageTest::enablingRules()
     QFETCH(QList<int>, clicks);
     QFETCH(bool, cleanUpEnabled);
     QFETCH(bool, daysEnabled);
-    Page page;
+    HistoryOptionsPage page;
     for (int id : clicks)
         item<QAbstractButton>(&page, id)->click();
-    QCOMPARE(item<QWidget>(&page, Page::IDC_AUTO_CLEANUP)->isEnabled(), cleanUpEnabled);
-    for (int id : {int(Page::IDC_SLIDER), int(Page::IDC_SPIN), int(Page::IDC_DAYS)})
+    QCOMPARE(item<QWidget>(&page, HistoryOptionsPage::IDC_AUTO_CLEANUP)->isEnabled(), cleanUpEnabled);
+    for (int id : {int(HistoryOptionsPage::IDC_SLIDER), int(HistoryOptionsPage::IDC_SPIN), int(HistoryOptionsPage::IDC_DAYS)})
         QCOMPARE(item<QWidget>(&page, id)->isEnabled(), daysEnabled);
 }
 
@@ -193,8 +192,8 @@ void HistoryPageTest::emptyHistoryAsksFirst()
     QFETCH(int, answer);
     QFETCH(bool, emptied);
     AnswerBoxes(answer);
-    Page page;
-    item<QAbstractButton>(&page, Page::IDC_EMPTY_HISTORY)->click();
+    HistoryOptionsPage page;
+    item<QAbstractButton>(&page, HistoryOptionsPage::IDC_EMPTY_HISTORY)->click();
     QCOMPARE(m_asked, QStringList{GetLangString(Text::EmptyHistoryAsk)});
     QCOMPARE(store().Count(), emptied ? 0 : 1);
     QCOMPARE(QFile::exists(IconFile()), !emptied);
@@ -215,9 +214,9 @@ void HistoryPageTest::turningHistoryOffEmptiesIt()
     QFETCH(bool, emptied);
     GetHistoryOptions().SetTrackingDisabled(wasOff);
     AnswerBoxes(IDNO);
-    Page page;
+    HistoryOptionsPage page;
     if (!wasOff)
-        item<QAbstractButton>(&page, Page::IDC_DISABLE_TRACKING)->click();
+        item<QAbstractButton>(&page, HistoryOptionsPage::IDC_DISABLE_TRACKING)->click();
     QVERIFY(page.OnApply());
     QVERIFY(GetHistoryOptions().IsTrackingDisabled());
     QVERIFY(m_asked.isEmpty());
@@ -229,8 +228,8 @@ void HistoryPageTest::emptyAddressesTellsTheToolbar()
 {
     MessageRecorder toolbar;
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetToolbarPanel, toolbar.handle());
-    Page page;
-    item<QAbstractButton>(&page, Page::IDC_EMPTY_ADDRESS)->click();
+    HistoryOptionsPage page;
+    item<QAbstractButton>(&page, HistoryOptionsPage::IDC_EMPTY_ADDRESS)->click();
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetToolbarPanel, toolbar.handle());
     QCOMPARE(toolbar.received.size(), 1);
     QCOMPARE(toolbar.received.first().msg, quint32(Message::Bars::ClearLists));
@@ -270,11 +269,11 @@ void HistoryPageTest::sheetHoldsThePage()
 {
     CTalOptionsDlg sheet;
     QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::HistoryPage));
-    auto *page = qobject_cast<Page *>(sheet.PageWidget(CTalOptionsDlg::HistoryPage));
+    auto *page = qobject_cast<HistoryOptionsPage *>(sheet.PageWidget(CTalOptionsDlg::HistoryPage));
     QVERIFY(page);
     QCOMPARE(sheet.Pages()->currentWidget(), page);
     QCOMPARE(sheet.Pages()->tabText(sheet.Pages()->currentIndex()), u"History"_s);
-    item<QAbstractButton>(page, Page::IDC_AUTO_CLEANUP)->click();
+    item<QAbstractButton>(page, HistoryOptionsPage::IDC_AUTO_CLEANUP)->click();
     sheet.Buttons()->button(QDialogButtonBox::Ok)->click();
     QVERIFY(!sheet.IsOpen());
     QVERIFY(GetHistoryOptions().IsAutoCleanup());
@@ -282,5 +281,5 @@ void HistoryPageTest::sheetHoldsThePage()
     QCOMPARE(store().Count(), 1);
 }
 
-QTEST_MAIN(HistoryPageTest)
+TALIRO_TEST_MAIN(HistoryPageTest)
 #include "tst_historypage.moc"

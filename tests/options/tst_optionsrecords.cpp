@@ -8,6 +8,7 @@
 #include "options/CUserAgentIDOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -396,5 +397,5 @@ void OptionsRecordsTest::userAgentList()
     QCOMPARE(agents.EffectiveUserAgent(), u"****"_s);
 }
 
-QTEST_MAIN(OptionsRecordsTest)
+TALIRO_TEST_MAIN(OptionsRecordsTest)
 #include "tst_optionsrecords.moc"

@@ -15,6 +15,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/options/OptionsPageProbe.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -463,5 +464,5 @@ void OptionsSheetTest::generalStartupCheck()
     QCOMPARE(options.IsCheckDefaultBrowser(), checkAfter);
 }
 
-QTEST_MAIN(OptionsSheetTest)
+TALIRO_TEST_MAIN(OptionsSheetTest)
 #include "tst_optionssheet.moc"

@@ -9,6 +9,7 @@
 #include "options/CURLFilteringPage.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -288,6 +289,6 @@ void SiteListPagesTest::popupApplyCopiesPageState()
     QVERIFY(stored.IsAllowManualPopup());
 }
 
-QTEST_MAIN(SiteListPagesTest)
+TALIRO_TEST_MAIN(SiteListPagesTest)
 
 #include "tst_sitelistpages.moc"

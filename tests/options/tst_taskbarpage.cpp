@@ -10,6 +10,7 @@
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/options/OptionsPageProbe.h"
 
 #include <QAbstractButton>
@@ -20,10 +21,8 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using Page = CTaskbarOptionsPage;
+using TaskbarOptionsPage = CTaskbarOptionsPage;
 namespace TaskPanel = Message::TaskPanel;
-
-Q_DECLARE_METATYPE(QList<int>)
 
 class TaskbarPageTest : public TaliroTestCase
 {
@@ -87,10 +86,10 @@ void TaskbarPageTest::applyTellsTheTaskPanelInOrder_data()
                                      << QStringList{u"3870 0 0"_s, u"3868 1 1"_s, u"4647 1 1"_s, u"2064 3 0"_s}
                                      << u"<property id=\"style\" option=\"std_button\"/>"_s;
     QTest::newRow("flat, ungrouped, own style")
-        << QList<int>{Page::IDC_FLAT, Page::IDC_AUTO_GROUP, Page::IDC_DEFAULT_STYLE}
+        << QList<int>{TaskbarOptionsPage::IDC_FLAT, TaskbarOptionsPage::IDC_AUTO_GROUP, TaskbarOptionsPage::IDC_DEFAULT_STYLE}
         << QStringList{u"3869 0 0"_s, u"3868 1 0"_s, u"4647 1 0"_s, u"2064 3 0"_s}
         << u"<property id=\"style\" option=\"flat_button\"/>"_s;
-    QTest::newRow("flat and back to standard") << QList<int>{Page::IDC_FLAT, Page::IDC_STANDARD, Page::IDC_BACK}
+    QTest::newRow("flat and back to standard") << QList<int>{TaskbarOptionsPage::IDC_FLAT, TaskbarOptionsPage::IDC_STANDARD, TaskbarOptionsPage::IDC_BACK}
                                                << QStringList{u"3870 0 0"_s, u"3868 1 1"_s, u"4647 1 1"_s,
                                                               u"2064 3 0"_s}
                                                << u"<property id=\"style\" option=\"std_button\"/>"_s;
@@ -101,7 +100,7 @@ void TaskbarPageTest::applyTellsTheTaskPanelInOrder()
     QFETCH(QList<int>, clicks);
     QFETCH(QStringList, messages);
     QFETCH(QString, styleLine);
-    Page page;
+    TaskbarOptionsPage page;
     for (int id : clicks)
         item<QAbstractButton>(&page, id)->click();
     QCOMPARE(page.IsModified(), !clicks.isEmpty());
@@ -113,14 +112,14 @@ void TaskbarPageTest::applyTellsTheTaskPanelInOrder()
 
 void TaskbarPageTest::customizeClockRunsTheClockDialog()
 {
-    Page page;
+    TaskbarOptionsPage page;
     QPointer<CClockConfigDlg> shown;
     QTimer::singleShot(0, this, [&shown] {
         shown = qobject_cast<CClockConfigDlg *>(QApplication::activeModalWidget());
         if (shown)
             shown->accept();
     });
-    item<QAbstractButton>(&page, Page::IDC_CUSTOMIZE_CLOCK)->click();
+    item<QAbstractButton>(&page, TaskbarOptionsPage::IDC_CUSTOMIZE_CLOCK)->click();
     QVERIFY(shown);
     QVERIFY(page.IsModified());
     // OK saved the clock options and had the clock made again.
@@ -132,11 +131,11 @@ void TaskbarPageTest::sheetHoldsThePage()
 {
     CTalOptionsDlg sheet;
     QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::TaskbarPage));
-    auto *page = qobject_cast<Page *>(sheet.PageWidget(CTalOptionsDlg::TaskbarPage));
+    auto *page = qobject_cast<TaskbarOptionsPage *>(sheet.PageWidget(CTalOptionsDlg::TaskbarPage));
     QVERIFY(page);
     QCOMPARE(sheet.Pages()->currentWidget(), page);
     QCOMPARE(sheet.Pages()->tabText(sheet.Pages()->currentIndex()), u"Task Bar"_s);
-    item<QAbstractButton>(page, Page::IDC_FRONT)->click();
+    item<QAbstractButton>(page, TaskbarOptionsPage::IDC_FRONT)->click();
     sheet.Buttons()->button(QDialogButtonBox::Ok)->click();
     QVERIFY(!sheet.IsOpen());
     QCOMPARE(GetTaskbarOptions().GetInsert(), int(TaskbarOptions::Front));
@@ -149,9 +148,9 @@ void TaskbarPageTest::barChoiceStaysThroughOptionsOk_data()
     QTest::addColumn<int>("shownChecked");
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("style");
-    QTest::newRow("grouping off") << quint32(TaskPanel::SwitchKind) << int(Page::IDC_STANDARD)
+    QTest::newRow("grouping off") << quint32(TaskPanel::SwitchKind) << int(TaskbarOptionsPage::IDC_STANDARD)
                                   << int(CTaskCtrl::FlatKind) << int(TaskbarOptions::StandardButton);
-    QTest::newRow("flat buttons") << quint32(TaskPanel::FlatButtons) << int(Page::IDC_FLAT)
+    QTest::newRow("flat buttons") << quint32(TaskPanel::FlatButtons) << int(TaskbarOptionsPage::IDC_FLAT)
                                   << int(CTaskCtrl::GroupingKind) << int(TaskbarOptions::FlatButton);
 }
 
@@ -176,7 +175,7 @@ void TaskbarPageTest::barChoiceStaysThroughOptionsOk()
     CTalOptionsDlg sheet;
     QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::TaskbarPage));
     QWidget *page = sheet.PageWidget(CTalOptionsDlg::TaskbarPage);
-    QCOMPARE(item<QAbstractButton>(page, Page::IDC_AUTO_GROUP)->isChecked(), kind == CTaskCtrl::GroupingKind);
+    QCOMPARE(item<QAbstractButton>(page, TaskbarOptionsPage::IDC_AUTO_GROUP)->isChecked(), kind == CTaskCtrl::GroupingKind);
     QVERIFY(item<QAbstractButton>(page, shownChecked)->isChecked());
     sheet.Buttons()->button(QDialogButtonBox::Ok)->click();
     QVERIFY(!sheet.IsOpen());
@@ -185,5 +184,5 @@ void TaskbarPageTest::barChoiceStaysThroughOptionsOk()
     QCOMPARE(GetTaskbarOptions().GetStyle(), style);
 }
 
-QTEST_MAIN(TaskbarPageTest)
+TALIRO_TEST_MAIN(TaskbarPageTest)
 #include "tst_taskbarpage.moc"

@@ -10,6 +10,7 @@
 #include "options/CWebSearchOptionsPage.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -30,7 +31,7 @@ QStringList Labels(const Options &options)
     return labels;
 }
 
-bool WriteFile(const QString &path, const QStringList &lines)
+bool WriteLines(const QString &path, const QStringList &lines)
 {
     CXmlFileStream file;
     file.GetLines().Assign(XmlObj::Lines::List(lines.begin(), lines.end()));
@@ -214,7 +215,7 @@ void WebSearchTest::importTakesOnlyWebAddresses()
         return u"\t\t<obj id=\"websearch\" label=\""_s + QLatin1String(label) + u"\" qurl=\""_s + QLatin1String(url)
             + u"\" qtag=\"&lt;?&gt;\"/>"_s;
     };
-    QVERIFY(WriteFile(path, {u"<program name=\"Taliro Pro\">"_s, item("before", "https://before.example/<?>"),
+    QVERIFY(WriteLines(path, {u"<program name=\"Taliro Pro\">"_s, item("before", "https://before.example/<?>"),
                              u"\t<database id=\"web_queries\">"_s, item("script", "javascript:alert(<?>)"),
                              item("file", "file:///etc/passwd?<?>"), item("web", "HTTPS://web.example/?q=<?>"),
                              item("plain", "http://plain.example/<?>"), u"\t</database>"_s, u"</program>"_s}));
@@ -223,7 +224,7 @@ void WebSearchTest::importTakesOnlyWebAddresses()
     QCOMPARE(Labels(options), (QStringList{u"web|HTTPS://web.example/?q=<?>|<?>"_s,
                                            u"plain|http://plain.example/<?>|<?>"_s}));
 
-    QVERIFY(WriteFile(path, {u"\t<database id=\"web_queries\">"_s, item("script", "javascript:x<?>")}));
+    QVERIFY(WriteLines(path, {u"\t<database id=\"web_queries\">"_s, item("script", "javascript:x<?>")}));
     Options none;
     QVERIFY(!none.ImportFrom(path));
     QVERIFY(none.GetProviders().empty());
@@ -247,6 +248,6 @@ void WebSearchTest::quickSearchMenuShowsCachedSiteIcons()
     QVERIFY(bar.providers.at(1).icon.isNull());
 }
 
-QTEST_MAIN(WebSearchTest)
+TALIRO_TEST_MAIN(WebSearchTest)
 
 #include "tst_websearch.moc"

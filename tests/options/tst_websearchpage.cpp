@@ -18,6 +18,7 @@
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -40,7 +41,7 @@ QStringList Engines()
     return engines;
 }
 
-QStringList Rows(const QTreeWidget *list)
+QStringList EngineRows(const QTreeWidget *list)
 {
     QStringList rows;
     for (int row = 0; row < list->topLevelItemCount(); ++row)
@@ -266,7 +267,7 @@ void WebSearchPageTest::movesKeepCheckMarksAndEnds()
     list->topLevelItem(2)->setCheckState(0, Qt::Checked);
     list->setCurrentItem(list->topLevelItem(2));
     QVERIFY(page.MoveSelected(-1));
-    QCOMPARE(Rows(list), QStringList({u"alpha"_s, u"gamma*"_s, u"beta"_s}));
+    QCOMPARE(EngineRows(list), QStringList({u"alpha"_s, u"gamma*"_s, u"beta"_s}));
     QCOMPARE(Engines(), QStringList({u"alpha"_s, u"gamma"_s, u"beta"_s}));
     QVERIFY(page.OnApply());
     QCOMPARE(Engines(), QStringList({u"alpha"_s, u"gamma*"_s, u"beta"_s}));
@@ -393,6 +394,6 @@ void WebSearchPageTest::providersDialogRowsShowTheirSitesIcons()
     QVERIFY(!shownRed(2));
 }
 
-QTEST_MAIN(WebSearchPageTest)
+TALIRO_TEST_MAIN(WebSearchPageTest)
 
 #include "tst_websearchpage.moc"

@@ -28,6 +28,7 @@
 #include "tests/common/LinesText.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
 
 #include <QAbstractButton>
@@ -49,7 +50,7 @@ using WinMsgCom::CFileProperties;
 
 namespace {
 
-const QString kDocument = QStringLiteral(
+const QString kFavouritesDocument = QStringLiteral(
     "<program>|\t<database id=\"102\">"
     "|\t\t<obj id=\"folder\" serial=\"1\" label=\"News\">"
     "|\t\t\t<obj id=\"favorites.item\" serial=\"2\" label=\"Paper\" href=\"https://paper.example/\"/>"
@@ -117,7 +118,7 @@ private slots:
     void init()
     {
         TaliroTestCase::init();
-        m_document = LinesOf(kDocument);
+        m_document = LinesOf(kFavouritesDocument);
         m_store = std::make_unique<CFavouritesStore>();
         m_store->SetDocument(&m_document);
         m_store->SetCommitter([](QString &) { return true; });
@@ -299,7 +300,7 @@ private slots:
     void panelTakesAListOfPages()
     {
         CFavouritesStore &shared = CFavouritesStore::Shared();
-        XmlObj::Lines document = LinesOf(kDocument);
+        XmlObj::Lines document = LinesOf(kFavouritesDocument);
         shared.SetDocument(&document);
         shared.SetCommitter([](QString &) { return true; });
         shared.Load();
@@ -325,7 +326,7 @@ private slots:
     void panelStaysFilledWhileOrganising()
     {
         CFavouritesStore &shared = CFavouritesStore::Shared();
-        XmlObj::Lines document = LinesOf(kDocument);
+        XmlObj::Lines document = LinesOf(kFavouritesDocument);
         shared.SetDocument(&document);
         shared.SetCommitter([](QString &) { return true; });
         shared.Load();
@@ -711,5 +712,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FavouriteDialogsTest)
+TALIRO_TEST_MAIN(FavouriteDialogsTest)
 #include "tst_favouritedialogs.moc"

@@ -9,6 +9,7 @@
 #include "panels/CSearchDBPanel.h"
 #include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -337,5 +338,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FavouritesTest)
+TALIRO_TEST_MAIN(FavouritesTest)
 #include "tst_favourites.moc"

@@ -7,6 +7,7 @@
 #include "core/TextIds.h"
 #include "panels/CFileManager.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
 
 #include <QDir>
@@ -301,5 +302,5 @@ void FileManagerTest::uploadNeedsItsHandlerAndASelection()
     QCOMPARE(handed, (QStringList{dir.filePath(u"beta"_s), dir.filePath(u"a.txt"_s)}));
 }
 
-QTEST_MAIN(FileManagerTest)
+TALIRO_TEST_MAIN(FileManagerTest)
 #include "tst_filemanager.moc"

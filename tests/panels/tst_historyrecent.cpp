@@ -3,6 +3,7 @@
 #include "core/TextIds.h"
 #include "gui/CTalMenu.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "webview/CRecentHistoryManager.h"
 
 #include <QtTest>
@@ -221,5 +222,5 @@ void HistoryRecentTest::menuRefusedWhenEmptyOrBusy()
     QVERIFY(!empty.actions().first()->isEnabled());
 }
 
-QTEST_MAIN(HistoryRecentTest)
+TALIRO_TEST_MAIN(HistoryRecentTest)
 #include "tst_historyrecent.moc"

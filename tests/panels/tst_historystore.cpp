@@ -7,6 +7,7 @@
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -664,5 +665,5 @@ void HistoryStoreTest::emptiedBeforeLoadStaysEmpty()
     QVERIFY(items.first().contains(u"https://after.example/"_s));
 }
 
-QTEST_MAIN(HistoryStoreTest)
+TALIRO_TEST_MAIN(HistoryStoreTest)
 #include "tst_historystore.moc"

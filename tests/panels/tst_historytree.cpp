@@ -13,6 +13,7 @@
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
 
 #include <QComboBox>
@@ -531,5 +532,5 @@ void HistoryTreeTest::sessionMenu()
     QCOMPARE(menu.Menu()->actions().at(0)->text(), u"Page 102"_s);
 }
 
-QTEST_MAIN(HistoryTreeTest)
+TALIRO_TEST_MAIN(HistoryTreeTest)
 #include "tst_historytree.moc"

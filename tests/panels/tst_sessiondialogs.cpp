@@ -9,6 +9,7 @@
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QFile>
 #include <QRadioButton>
@@ -202,5 +203,5 @@ void SessionDialogsTest::propertiesOpenWebAndFileAddressesInOrder()
     QCOMPARE(frame.count(Message::MainFrame::OpenRequest), 2);
 }
 
-QTEST_MAIN(SessionDialogsTest)
+TALIRO_TEST_MAIN(SessionDialogsTest)
 #include "tst_sessiondialogs.moc"

@@ -6,6 +6,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ QStringList Hrefs(CSessionFile &session)
 }
 
 const QString kHeader = QStringLiteral("<session id=\"1765000000\" description=\"Taliro Pro session file\">");
-const QString kEnd = QStringLiteral("</session>");
+const QString kSessionEnd = QStringLiteral("</session>");
 const QString kPageA = QStringLiteral("<url id=\"1\" label=\"A\" href=\"http://a.example/\" hit=\"2\"/>");
 const QString kPageB = QStringLiteral("<url id=\"2\" label=\"B\" href=\"http://b.example/\" hit=\"2\"/>");
 
@@ -202,7 +203,7 @@ void SessionFileTest::emptySessionIsHeaderAndEndTag()
     QVERIFY(QRegularExpression(QStringLiteral("^<session id=\"\\d+\" description=\"Taliro Pro session file\">$"))
                 .match(lines.front())
                 .hasMatch());
-    QCOMPARE(lines.back(), kEnd);
+    QCOMPARE(lines.back(), kSessionEnd);
 
     QVERIFY(session.Open(path));
     QCOMPARE(session.GetUrlList().GetCount(), 0);
@@ -217,15 +218,15 @@ void SessionFileTest::readingRules_data()
 
     const QString a = QStringLiteral("http://a.example/");
     const QString b = QStringLiteral("http://b.example/");
-    QTest::newRow("items in file order") << QStringList{kHeader, kPageA, kPageB, kEnd} << QStringList{a, b};
-    QTest::newRow("indented items") << QStringList{kHeader, QStringLiteral("\t\t") + kPageA, QStringLiteral("   ") + kPageB, kEnd}
+    QTest::newRow("items in file order") << QStringList{kHeader, kPageA, kPageB, kSessionEnd} << QStringList{a, b};
+    QTest::newRow("indented items") << QStringList{kHeader, QStringLiteral("\t\t") + kPageA, QStringLiteral("   ") + kPageB, kSessionEnd}
                                     << QStringList{a, b};
     QTest::newRow("prefix in capitals is no item")
-        << QStringList{kHeader, QStringLiteral("<URL id=\"1\" href=\"http://a.example/\"/>"), kEnd} << QStringList{};
+        << QStringList{kHeader, QStringLiteral("<URL id=\"1\" href=\"http://a.example/\"/>"), kSessionEnd} << QStringList{};
     QTest::newRow("blank and foreign lines ignored")
-        << QStringList{kHeader, QString(), QStringLiteral("<note text=\"x\"/>"), kPageB, kEnd} << QStringList{b};
+        << QStringList{kHeader, QString(), QStringLiteral("<note text=\"x\"/>"), kPageB, kSessionEnd} << QStringList{b};
     QTest::newRow("blank page dropped")
-        << QStringList{kHeader, QStringLiteral("<url id=\"1\" label=\"\" href=\"about:blank\"/>"), kPageA, kEnd}
+        << QStringList{kHeader, QStringLiteral("<url id=\"1\" label=\"\" href=\"about:blank\"/>"), kPageA, kSessionEnd}
         << QStringList{a};
 }
 
@@ -260,7 +261,7 @@ void SessionFileTest::titleCannotRewriteAddress()
     QCOMPARE(read.GetUrlList().GetList().front().GetLabel(), QStringLiteral("two lines"));
 
     // A line of an older file without entities reads as it was written.
-    QVERIFY(WriteFileBytes(path, Utf16({kHeader, QStringLiteral("<url id=\"1\" label=\"Tom & Jerry\" href=\"http://t.example/\"/>"), kEnd})));
+    QVERIFY(WriteFileBytes(path, Utf16({kHeader, QStringLiteral("<url id=\"1\" label=\"Tom & Jerry\" href=\"http://t.example/\"/>"), kSessionEnd})));
     QVERIFY(read.Open(path));
     QCOMPARE(read.GetUrlList().GetList().front().GetLabel(), QStringLiteral("Tom & Jerry"));
 }
@@ -270,12 +271,12 @@ void SessionFileTest::damagedFileFailsAndIsLeftAsItWas_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
 
-    const QByteArray whole = Utf16({kHeader, kPageA, kPageB, kEnd});
+    const QByteArray whole = Utf16({kHeader, kPageA, kPageB, kSessionEnd});
     const QByteArray lineTwoEnd = Utf16({kHeader, kPageA});
     QTest::newRow("cut inside an item line") << whole.left(lineTwoEnd.size() + 40) << "cut short";
     QTest::newRow("cut after an item line") << lineTwoEnd << "ends before its last line";
     QTest::newRow("half a character") << whole.left(whole.size() - 1) << "middle of a character";
-    QByteArray eightBit = (kHeader + QStringLiteral("\r\n") + kPageA + QStringLiteral("\r\n") + kEnd).toLatin1();
+    QByteArray eightBit = (kHeader + QStringLiteral("\r\n") + kPageA + QStringLiteral("\r\n") + kSessionEnd).toLatin1();
     if (eightBit.size() % 2)
         eightBit.append('\n');
     QTest::newRow("8-bit encoding") << eightBit << "not a session file";
@@ -316,7 +317,7 @@ void SessionFileTest::missingFileFails()
 void SessionFileTest::editedSessionSavedToOpenedFile()
 {
     const QString path = SessionPath(QStringLiteral("edited.tal"));
-    QVERIFY(WriteFileBytes(path, Utf16({kHeader, kPageA, kPageB, kEnd})));
+    QVERIFY(WriteFileBytes(path, Utf16({kHeader, kPageA, kPageB, kSessionEnd})));
 
     CSessionFile session;
     QVERIFY(session.Open(path));
@@ -335,7 +336,7 @@ void SessionFileTest::editedSessionSavedToOpenedFile()
 void SessionFileTest::failedWriteReportsError()
 {
     const QString path = SessionPath(QStringLiteral("kept.tal"));
-    const QByteArray original = Utf16({kHeader, kPageA, kEnd});
+    const QByteArray original = Utf16({kHeader, kPageA, kSessionEnd});
     QVERIFY(WriteFileBytes(path, original));
 
     CSessionFile session;
@@ -361,5 +362,5 @@ void SessionFileTest::sessionObjectCopies()
     QCOMPARE(copy.GetPages().GetCount(), 1);
 }
 
-QTEST_GUILESS_MAIN(SessionFileTest)
+TALIRO_TEST_GUILESS_MAIN(SessionFileTest)
 #include "tst_sessionfile.moc"

@@ -14,6 +14,7 @@
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,7 +32,7 @@
 
 namespace {
 
-void Touch(const QString &path)
+void TouchFile(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QVERIFY(WriteFileBytes(path, "x"));
@@ -126,12 +127,12 @@ void SessionsTreeTest::Load()
 
 void SessionsTreeTest::listsSessionFilesFoldersFirst()
 {
-    Touch(Folder() + QStringLiteral("work.tal"));
-    Touch(Folder() + QStringLiteral("HOME.TAL"));
-    Touch(Folder() + QStringLiteral("notes.txt"));
-    Touch(Folder() + QStringLiteral(".secret.tal"));
-    Touch(Folder() + QStringLiteral("trips/paris.tal"));
-    Touch(Folder() + QStringLiteral(".hidden/inside.tal"));
+    TouchFile(Folder() + QStringLiteral("work.tal"));
+    TouchFile(Folder() + QStringLiteral("HOME.TAL"));
+    TouchFile(Folder() + QStringLiteral("notes.txt"));
+    TouchFile(Folder() + QStringLiteral(".secret.tal"));
+    TouchFile(Folder() + QStringLiteral("trips/paris.tal"));
+    TouchFile(Folder() + QStringLiteral(".hidden/inside.tal"));
     Load();
     QTreeWidgetItem *root = m_tree->RootItem();
     const QStringList top = Labels(root);
@@ -158,7 +159,7 @@ void SessionsTreeTest::renameChangesTheDisk()
     QFETCH(QString, typed);
     QFETCH(bool, escape);
     QFETCH(QString, onDisk);
-    Touch(Folder() + QStringLiteral("work.tal"));
+    TouchFile(Folder() + QStringLiteral("work.tal"));
     Load();
     QTreeWidgetItem *item = Child(m_tree->RootItem(), QStringLiteral("work"));
     QVERIFY(item);
@@ -177,7 +178,7 @@ void SessionsTreeTest::renameChangesTheDisk()
 
 void SessionsTreeTest::failedRenameRestoresTheLabel()
 {
-    Touch(Folder() + QStringLiteral("work.tal"));
+    TouchFile(Folder() + QStringLiteral("work.tal"));
     Load();
     QTreeWidgetItem *item = Child(m_tree->RootItem(), QStringLiteral("work"));
     m_tree->setCurrentItem(item);
@@ -197,7 +198,7 @@ void SessionsTreeTest::failedRenameRestoresTheLabel()
 
 void SessionsTreeTest::clickOpensASession()
 {
-    Touch(Folder() + QStringLiteral("trips/paris.tal"));
+    TouchFile(Folder() + QStringLiteral("trips/paris.tal"));
     Load();
     MessageRecorder frame;
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, frame.handle());
@@ -264,7 +265,7 @@ void SessionsTreeTest::rightClickOpensOneMenu_data()
 void SessionsTreeTest::rightClickOpensOneMenu()
 {
     QFETCH(bool, onItem);
-    Touch(Folder() + QStringLiteral("paris.tal"));
+    TouchFile(Folder() + QStringLiteral("paris.tal"));
     // The container owns the panel from here on.
     MenuContainer container;
     m_panel->setParent(&container);
@@ -298,12 +299,12 @@ void SessionsTreeTest::rightClickOpensOneMenu()
 
 void SessionsTreeTest::dragMovesOnDisk()
 {
-    Touch(Folder() + QStringLiteral("trips/a.tal"));
-    Touch(Folder() + QStringLiteral("trips/b.tal"));
-    Touch(Folder() + QStringLiteral("trips/sub1/x.tal"));
-    Touch(Folder() + QStringLiteral("trips/sub2/y.tal"));
-    Touch(Folder() + QStringLiteral("work/w.tal"));
-    Touch(Folder() + QStringLiteral("loose.tal"));
+    TouchFile(Folder() + QStringLiteral("trips/a.tal"));
+    TouchFile(Folder() + QStringLiteral("trips/b.tal"));
+    TouchFile(Folder() + QStringLiteral("trips/sub1/x.tal"));
+    TouchFile(Folder() + QStringLiteral("trips/sub2/y.tal"));
+    TouchFile(Folder() + QStringLiteral("work/w.tal"));
+    TouchFile(Folder() + QStringLiteral("loose.tal"));
     Load();
     QTreeWidgetItem *root = m_tree->RootItem();
     QTreeWidgetItem *trips = Child(root, QStringLiteral("trips"));
@@ -342,8 +343,8 @@ void SessionsTreeTest::dragMovesOnDisk()
 void SessionsTreeTest::deleteKeepsWhatALinkPointsTo()
 {
     QTemporaryDir outside;
-    Touch(outside.path() + QStringLiteral("/keep.txt"));
-    Touch(Folder() + QStringLiteral("old/a.tal"));
+    TouchFile(outside.path() + QStringLiteral("/keep.txt"));
+    TouchFile(Folder() + QStringLiteral("old/a.tal"));
     QVERIFY(QFile::link(outside.path(), Folder() + QStringLiteral("old/link")));
     Load();
     QTreeWidgetItem *old = Child(m_tree->RootItem(), QStringLiteral("old"));
@@ -357,7 +358,7 @@ void SessionsTreeTest::deleteKeepsWhatALinkPointsTo()
 
 void SessionsTreeTest::deleteAsksFirst()
 {
-    Touch(Folder() + QStringLiteral("a.tal"));
+    TouchFile(Folder() + QStringLiteral("a.tal"));
     Load();
     m_answer = IDNO;
     m_tree->setCurrentItem(Child(m_tree->RootItem(), QStringLiteral("a")));
@@ -372,7 +373,7 @@ void SessionsTreeTest::deleteAsksFirst()
 void SessionsTreeTest::protectedFoldersAreNeverEmptied()
 {
     CDirManagement dir;
-    Touch(QDir::homePath() + QStringLiteral("/precious.txt"));
+    TouchFile(QDir::homePath() + QStringLiteral("/precious.txt"));
     QVERIFY(!dir.DeleteDir(QDir::homePath(), true, false));
     QVERIFY(!dir.DeleteDir(QStringLiteral("/"), true, false));
     QVERIFY(!dir.DeleteDir(QDir::homePath() + QStringLiteral("/.."), true, false));
@@ -453,7 +454,7 @@ void SessionsTreeTest::saveWhereTheUserChooses()
 
     // A file there that is no session stays as it was, and the user hears why.
     const QString damaged = Folder() + QStringLiteral("damaged.tal");
-    Touch(damaged);
+    TouchFile(damaged);
     answer(damaged);
     QVERIFY(!SaveSessionFile(windows));
     QCOMPARE(QFileInfo(damaged).size(), 1);
@@ -481,5 +482,5 @@ void SessionsTreeTest::openableAddresses()
     QCOMPARE(CSessions::IsOpenableAddress(address), opens);
 }
 
-QTEST_MAIN(SessionsTreeTest)
+TALIRO_TEST_MAIN(SessionsTreeTest)
 #include "tst_sessionstree.moc"

@@ -1,6 +1,7 @@
 #include "gui/CAutoHidePanel.h"
 #include "platform/Messenger.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -266,5 +267,5 @@ void AutoHideTest::collapsedStripHidesContent()
     QVERIFY(stage.content->isVisible());
 }
 
-QTEST_MAIN(AutoHideTest)
+TALIRO_TEST_MAIN(AutoHideTest)
 #include "tst_talpanel_autohide.moc"

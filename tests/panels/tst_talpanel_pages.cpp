@@ -10,6 +10,7 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestPages.h"
+#include "tests/common/TestProgram.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/WebEngineTestMain.h"
 
@@ -37,7 +38,7 @@ QString EntryLine(const QString &id, const QString &label, const QString &href, 
     return line;
 }
 
-XmlObj::Lines Document(const QStringList &items)
+XmlObj::Lines PagesDocument(const QStringList &items)
 {
     QStringList lines{QStringLiteral("<program name=\"Taliro Pro\" version=\"1\">"), TalPanelSection::BeginTag()};
     lines << QStringLiteral("<obj id=\"panel\" dock=\"left\" d_width=\"300\" autohide=\"false\" isvisible=\"true\"/>");
@@ -106,7 +107,7 @@ void TalPanelPagesTest::cleanup()
 
 void TalPanelPagesTest::Start(const QStringList &items)
 {
-    *GetDatabase(CDatabaseManager::Components) = Document(items);
+    *GetDatabase(CDatabaseManager::Components) = PagesDocument(items);
     m_panel = new CTalPanel(m_frame.get());
     QVERIFY(m_panel->Create(m_frame.get()));
     m_frame->show();
@@ -191,7 +192,7 @@ void TalPanelPagesTest::customiseAddsHidesAndRemoves()
     QCOMPARE(Kinds(m_panel->Entries()), QStringLiteral("favorites,sessions,history,rss,webview"));
 
     // What the dialog changed is in the section when it is saved.
-    XmlObj::Lines document = Document({});
+    XmlObj::Lines document = PagesDocument({});
     QVERIFY(m_panel->SaveState(&document));
     TalPanelSection saved;
     QVERIFY(saved.Load(&document));

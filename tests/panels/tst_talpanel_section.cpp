@@ -11,6 +11,7 @@
 #include "panels/TalPanelSection.h"
 #include "platform/Messenger.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -21,7 +22,7 @@
 
 namespace {
 
-XmlObj::Lines Document(const QStringList &section)
+XmlObj::Lines SectionDocument(const QStringList &section)
 {
     QStringList lines{QStringLiteral("<program name=\"Taliro Pro\" version=\"1\">")};
     lines << section << QStringLiteral("</program>");
@@ -34,7 +35,7 @@ XmlObj::Lines Section(const QStringList &items)
 {
     QStringList lines{TalPanelSection::BeginTag()};
     lines << items << TalPanelSection::EndTag();
-    return Document(lines);
+    return SectionDocument(lines);
 }
 
 QString Ids(const QList<PanelInfo> &entries)
@@ -266,7 +267,7 @@ void TalPanelSectionTest::entryLineRoundTrip()
 // default pages, when it is saved.
 void TalPanelSectionTest::oldDatabaseGetsSection()
 {
-    XmlObj::Lines document = Document({QStringLiteral("\t<panel id=\"AnimateCtrl\">"), QStringLiteral("\t</panel>")});
+    XmlObj::Lines document = SectionDocument({QStringLiteral("\t<panel id=\"AnimateCtrl\">"), QStringLiteral("\t</panel>")});
     TalPanelSection section;
     QVERIFY(!section.Load(&document));
     QVERIFY(!section.state.read);
@@ -287,7 +288,7 @@ void TalPanelSectionTest::oldDatabaseGetsSection()
 
 void TalPanelSectionTest::damagedSectionIsKept()
 {
-    XmlObj::Lines document = Document({TalPanelSection::BeginTag(),
+    XmlObj::Lines document = SectionDocument({TalPanelSection::BeginTag(),
                                        QStringLiteral("<obj id=\"webview\" label=\"Kept\" href=\"http://a.example/\""),
                                        QStringLiteral("<obj id=\"history\" label=\"H\" show=\"true\"/>")});
     const XmlObj::Lines before = document;
@@ -648,5 +649,5 @@ void TalPanelSectionTest::pendingMoveRunsAgainOnItsMessage()
     QCOMPARE(Platform::Messenger::sendMessage(tabs.handle(), 2127, 0, 0), 0);
 }
 
-QTEST_MAIN(TalPanelSectionTest)
+TALIRO_TEST_MAIN(TalPanelSectionTest)
 #include "tst_talpanel_section.moc"

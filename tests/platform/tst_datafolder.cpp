@@ -1,6 +1,7 @@
 #include "platform/DataFolder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QFileInfo>
 #include <QtTest>
@@ -24,5 +25,5 @@ void DataFolderTest::usesTaliroHomeAndMakesItPrivate()
     QCOMPARE(Platform::dataPath(QStringLiteral("errorlog.txt")), wanted + QStringLiteral("/errorlog.txt"));
 }
 
-QTEST_GUILESS_MAIN(DataFolderTest)
+TALIRO_TEST_GUILESS_MAIN(DataFolderTest)
 #include "tst_datafolder.moc"

@@ -3,6 +3,7 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestPages.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -295,5 +296,5 @@ void HttpClientTest::httpsVerifiesCertificates()
     QCOMPARE(secure.requestsFor("/secret").size(), 2);
 }
 
-QTEST_GUILESS_MAIN(HttpClientTest)
+TALIRO_TEST_GUILESS_MAIN(HttpClientTest)
 #include "tst_httpclient.moc"

@@ -4,6 +4,7 @@
 #include "platform/LinkListener.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QLocalSocket>
 #include <QProcess>
@@ -121,7 +122,7 @@ QProcess *LinkTest::startListener(const QString &title)
 {
     auto process = new QProcess;
     m_processes.append(process);
-    process->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--listen"), title});
+    process->start(QCoreApplication::applicationFilePath(), TestProgram::Arguments({QStringLiteral("--listen"), title}));
     QSignalSpy output(process, &QProcess::readyReadStandardOutput);
     while (!process->canReadLine()) {
         if (!output.wait(10000))
@@ -135,7 +136,7 @@ QString LinkTest::runHelperProcess(const QStringList &args)
 {
     QProcess process;
     QSignalSpy finished(&process, &QProcess::finished);
-    process.start(QCoreApplication::applicationFilePath(), args);
+    process.start(QCoreApplication::applicationFilePath(), TestProgram::Arguments(args));
     if (!finished.wait(20000))
         return QStringLiteral("hung");
     return QString::fromLocal8Bit(process.readAllStandardOutput());
@@ -402,7 +403,7 @@ void LinkTest::refusesOtherUser()
     QVERIFY(handled);
 }
 
-int main(int argc, char **argv)
+static int linkMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -413,5 +414,6 @@ int main(int argc, char **argv)
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
+TALIRO_TEST_REGISTER(linkMain)
 
 #include "tst_link.moc"

@@ -2,6 +2,7 @@
 #include "platform/MessageThread.h"
 #include "platform/Messenger.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QElapsedTimer>
 #include <QSemaphore>
@@ -317,5 +318,5 @@ void MessagingTest::exceptionsReachTheThreadAndItGoesOn()
     QCOMPARE(reported, QList<quint32>{2030});
 }
 
-QTEST_GUILESS_MAIN(MessagingTest)
+TALIRO_TEST_GUILESS_MAIN(MessagingTest)
 #include "tst_messaging.moc"

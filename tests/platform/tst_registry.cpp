@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QFile>
 #include <QProcess>
@@ -17,7 +18,7 @@ const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Moravel\\Talir
 
 // Second-process helper: "write <name> <type> <data>" stores a value,
 // "read <name>" prints "<type>:<data>".
-int runHelper(const QStringList &args)
+int runRegistryHelper(const QStringList &args)
 {
     if (args.value(1) == QLatin1String("write")) {
         const QString name = args.value(2);
@@ -74,7 +75,8 @@ private:
 QString RegistryTest::runSelf(const QStringList &args)
 {
     QProcess process;
-    process.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--helper")} + args);
+    process.start(QCoreApplication::applicationFilePath(),
+                  TestProgram::Arguments(QStringList{QStringLiteral("--helper")} + args));
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return QStringLiteral("failed");
     return QString::fromLocal8Bit(process.readAllStandardOutput());
@@ -238,15 +240,16 @@ void RegistryTest::damagedFileIsSetAside()
     QCOMPARE(kept.readAll(), QByteArray("{ not json"));
 }
 
-int main(int argc, char **argv)
+static int registryMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--helper"))
-        return runHelper(args.mid(1));
+        return runRegistryHelper(args.mid(1));
     RegistryTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
+TALIRO_TEST_REGISTER(registryMain)
 
 #include "tst_registry.moc"

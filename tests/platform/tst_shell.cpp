@@ -2,6 +2,7 @@
 #include "platform/Shell.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -200,5 +201,5 @@ void ShellTest::desktopSpecialFolders()
     QCOMPARE(Platform::specialFolder(Platform::SpecialFolder::AppData), Platform::dataFolder());
 }
 
-QTEST_MAIN(ShellTest)
+TALIRO_TEST_MAIN(ShellTest)
 #include "tst_shell.moc"

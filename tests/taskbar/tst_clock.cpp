@@ -10,6 +10,7 @@
 #include "taskbar/CTaskBarClock.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -287,5 +288,5 @@ void ClockTest::cancelRestoresTheRecord()
     QCOMPARE(m_taskPanel->received.last().wParam, Platform::WParam(3));
 }
 
-QTEST_MAIN(ClockTest)
+TALIRO_TEST_MAIN(ClockTest)
 #include "tst_clock.moc"

@@ -2,6 +2,7 @@
 #include "taskbar/ClockFormat.h"
 #include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -162,5 +163,5 @@ void ClockFormatTest::partialSectionKeepsDefaults()
     QVERIFY(!record.IsClockDisabled());
 }
 
-QTEST_MAIN(ClockFormatTest)
+TALIRO_TEST_MAIN(ClockFormatTest)
 #include "tst_clockformat.moc"

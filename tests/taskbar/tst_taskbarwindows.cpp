@@ -12,6 +12,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CWebView.h"

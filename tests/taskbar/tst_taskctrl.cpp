@@ -8,6 +8,7 @@
 #include "taskbar/CTaskBarEx.h"
 #include "taskbar/CWindowDomainDlg.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QKeyEvent>
 #include <QMap>
@@ -470,5 +471,5 @@ void TaskCtrlTest::idleWatch()
     QCOMPARE(timeouts, saves);
 }
 
-QTEST_MAIN(TaskCtrlTest)
+TALIRO_TEST_MAIN(TaskCtrlTest)
 #include "tst_taskctrl.moc"

@@ -1,5 +1,6 @@
 #include "taskbar/CTaskTabModel.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QtTest>
 
@@ -7,7 +8,7 @@ namespace {
 
 using Window = CTaskTabModel::Window;
 
-Window MakeWindow(quint32 id, const QString &type, const QString &label = QString())
+Window MakeModelWindow(quint32 id, const QString &type, const QString &label = QString())
 {
     Window window;
     window.id = id;
@@ -32,11 +33,11 @@ void Run(CTaskTabModel &model, const QString &script)
             active = id;
         const QString arg = parts.value(1).replace(u'%', u' ');
         if (op == u'+')
-            model.AddWindow(MakeWindow(id, arg), active, CTaskTabModel::NextToCurrent);
+            model.AddWindow(MakeModelWindow(id, arg), active, CTaskTabModel::NextToCurrent);
         else if (op == u'-')
             model.RemoveWindow(id);
         else if (op == u'~')
-            model.UpdateWindow(MakeWindow(id, arg, model.FindWindow(id)->label), active, CTaskTabModel::NextToCurrent);
+            model.UpdateWindow(MakeModelWindow(id, arg, model.FindWindow(id)->label), active, CTaskTabModel::NextToCurrent);
         else if (op == u'=')
             model.UpdateLabel(id, arg);
         else if (op == u'>')
@@ -188,9 +189,9 @@ void TaskModelTest::insertPosition()
     QFETCH(int, position);
     CTaskTabModel model(grouping);
     for (quint32 id = 1; id <= 5; ++id)
-        model.AddWindow(MakeWindow(id, QStringLiteral("site%1").arg(id)), 0, CTaskTabModel::NextToCurrent);
+        model.AddWindow(MakeModelWindow(id, QStringLiteral("site%1").arg(id)), 0, CTaskTabModel::NextToCurrent);
     model.SetCurrent(current);
-    QCOMPARE(model.AddWindow(MakeWindow(9, QStringLiteral("new")), 0, insert), position);
+    QCOMPARE(model.AddWindow(MakeModelWindow(9, QStringLiteral("new")), 0, insert), position);
     QCOMPARE(model.FindTab(9), position);
     // The current tab stays on its window.
     if (current >= 0)
@@ -200,9 +201,9 @@ void TaskModelTest::insertPosition()
 void TaskModelTest::groupedWindowsKeepTheirTitlesSorted()
 {
     CTaskTabModel model(true);
-    model.AddWindow(MakeWindow(1, QStringLiteral("a"), QStringLiteral("m")), 0, 0);
-    model.AddWindow(MakeWindow(2, QStringLiteral("a"), QStringLiteral("c")), 0, 0);
-    model.AddWindow(MakeWindow(3, QStringLiteral("A"), QStringLiteral("x")), 0, 0);
+    model.AddWindow(MakeModelWindow(1, QStringLiteral("a"), QStringLiteral("m")), 0, 0);
+    model.AddWindow(MakeModelWindow(2, QStringLiteral("a"), QStringLiteral("c")), 0, 0);
+    model.AddWindow(MakeModelWindow(3, QStringLiteral("A"), QStringLiteral("x")), 0, 0);
     const auto ids = [&model] {
         QList<quint32> order;
         for (const Window &window : model.GroupAt(0).windows)
@@ -219,9 +220,9 @@ void TaskModelTest::groupedWindowsKeepTheirTitlesSorted()
 void TaskModelTest::recentOrder()
 {
     CTaskTabModel model(false);
-    model.AddWindow(MakeWindow(1, QStringLiteral("a")), 1, 0);
-    model.AddWindow(MakeWindow(2, QStringLiteral("a")), 0, 0);
-    model.AddWindow(MakeWindow(3, QStringLiteral("a")), 3, 0);
+    model.AddWindow(MakeModelWindow(1, QStringLiteral("a")), 1, 0);
+    model.AddWindow(MakeModelWindow(2, QStringLiteral("a")), 0, 0);
+    model.AddWindow(MakeModelWindow(3, QStringLiteral("a")), 3, 0);
     QCOMPARE(model.Recent(), (std::vector<quint32>{3, 1, 2}));
     // The active window went next to the current tab.
     QCOMPARE(model.Current(), 1);
@@ -233,5 +234,5 @@ void TaskModelTest::recentOrder()
     QCOMPARE(model.Recent(), (std::vector<quint32>{1, 2}));
 }
 
-QTEST_APPLESS_MAIN(TaskModelTest)
+TALIRO_TEST_APPLESS_MAIN(TaskModelTest)
 #include "tst_taskmodel.moc"

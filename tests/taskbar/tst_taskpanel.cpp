@@ -12,6 +12,7 @@
 #include "taskbar/CWindowDomainDlg.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QMainWindow>
 #include <QScopeGuard>
@@ -354,5 +355,5 @@ void TaskPanelTest::toolbarBackgroundShowsBehindTheBar()
     QCOMPARE(Platform::Messenger::sendMessage(hwnd, Message::TaskPanel::ButtonBand, 2, 0), 0);
 }
 
-QTEST_MAIN(TaskPanelTest)
+TALIRO_TEST_MAIN(TaskPanelTest)
 #include "tst_taskpanel.moc"

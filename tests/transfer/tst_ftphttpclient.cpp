@@ -2,6 +2,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -148,5 +149,5 @@ void FtpHttpClientTest::failedDownloadKeepsOlderFile()
     QCOMPARE(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"data.bin"_s});
 }
 
-QTEST_MAIN(FtpHttpClientTest)
+TALIRO_TEST_MAIN(FtpHttpClientTest)
 #include "tst_ftphttpclient.moc"

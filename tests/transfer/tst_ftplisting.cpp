@@ -2,6 +2,7 @@
 #include "platform/FtpClient.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -225,6 +226,6 @@ void FtpListingTest::endlessListingStopsAtItsLimit()
     QVERIFY2(client.noop(), qPrintable(client.errorText()));
 }
 
-QTEST_MAIN(FtpListingTest)
+TALIRO_TEST_MAIN(FtpListingTest)
 
 #include "tst_ftplisting.moc"

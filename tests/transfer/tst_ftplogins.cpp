@@ -7,6 +7,7 @@
 #include "core/TalLogin.h"
 #include "core/XmlLine.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
 #include "transfer/CFtpLoginDlg.h"
 #include "transfer/CFtpLoginDlgManager.h"
@@ -426,6 +427,6 @@ void FtpLoginsTest::proxySwitchInFullDialog()
     }
 }
 
-QTEST_MAIN(FtpLoginsTest)
+TALIRO_TEST_MAIN(FtpLoginsTest)
 
 #include "tst_ftplogins.moc"

@@ -6,6 +6,7 @@
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
 #include "transfer/CFileTransferPanel.h"
 #include "transfer/CFtpLoginDlg.h"
@@ -396,5 +397,5 @@ void FtpPanelTest::commandLineAsksForPasswordNotStored()
     QCOMPARE(ReadFileBytes(m_local->filePath(u"name.txt"_s)), "remote bytes");
 }
 
-QTEST_MAIN(FtpPanelTest)
+TALIRO_TEST_MAIN(FtpPanelTest)
 #include "tst_ftppanel.moc"

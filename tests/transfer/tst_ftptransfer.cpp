@@ -6,6 +6,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "transfer/CFtpDownload.h"
 #include "transfer/CFtpLoginDlgManager.h"
 #include "transfer/CFtpUpload.h"
@@ -462,6 +463,6 @@ void FtpTransferTest::folderNotMadeAsks()
     QCOMPARE(textOf(target + u"/sub"_s), u"a file, not a folder"_s);
 }
 
-QTEST_MAIN(FtpTransferTest)
+TALIRO_TEST_MAIN(FtpTransferTest)
 
 #include "tst_ftptransfer.moc"

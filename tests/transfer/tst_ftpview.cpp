@@ -11,6 +11,7 @@
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
 #include "core/CDatabaseManager.h"
 #include "core/TextIds.h"
@@ -546,5 +547,5 @@ void FtpViewTest::browseDialogPicksAFolder()
     QCOMPARE(dialog.GetInfo().login.GetUsername(), LocalFtpServer::userName());
 }
 
-QTEST_MAIN(FtpViewTest)
+TALIRO_TEST_MAIN(FtpViewTest)
 #include "tst_ftpview.moc"

@@ -5,6 +5,7 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestPages.h"
+#include "tests/common/TestProgram.h"
 #include "transfer/CHttpDownload.h"
 
 #include <QCryptographicHash>
@@ -320,6 +321,6 @@ void HttpDownloadTest::proxyFromOptions()
     QCOMPARE(ReadFileBytes(operation.GetLocalPath()), m_body);
 }
 
-QTEST_MAIN(HttpDownloadTest)
+TALIRO_TEST_MAIN(HttpDownloadTest)
 
 #include "tst_httpdownload.moc"

@@ -1,5 +1,6 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/transfer/FakeOperation.h"
 
 #include "core/CDatabaseManager.h"
@@ -317,5 +318,5 @@ void PanelRulesTest::panelLineRoundTrip()
     QCOMPARE(read.Write(), line);
 }
 
-QTEST_GUILESS_MAIN(PanelRulesTest)
+TALIRO_TEST_GUILESS_MAIN(PanelRulesTest)
 #include "tst_panelrules.moc"

@@ -5,6 +5,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestPages.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
 #include "tests/transfer/FakeOperation.h"
 
@@ -865,5 +866,5 @@ void TransferPanelTest::floatingSizeSurvivesARestart()
     QCOMPARE(panel->size(), floated);
 }
 
-QTEST_MAIN(TransferPanelTest)
+TALIRO_TEST_MAIN(TransferPanelTest)
 #include "tst_transferpanel.moc"

@@ -3,6 +3,7 @@
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestPages.h"
+#include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/common/WhenModal.h"
 #include "tests/webview/PageLoaded.h"

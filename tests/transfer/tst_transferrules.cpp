@@ -2,6 +2,7 @@
 #include "core/ProxyInfo.h"
 #include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "core/CFileProperties.h"
 #include "tests/transfer/FakeOperation.h"
 #include "transfer/CTalOperation.h"
@@ -314,6 +315,6 @@ void TransferRulesTest::downloadsOptionsRead()
     QCOMPARE(options.GetDefaultPath(), DownloadsOptions::DefaultDownloadFolder());
 }
 
-QTEST_MAIN(TransferRulesTest)
+TALIRO_TEST_MAIN(TransferRulesTest)
 
 #include "tst_transferrules.moc"

@@ -8,6 +8,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"

@@ -2,6 +2,7 @@
 #include "core/CRegistry.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "webview/CAutoRefreshTimerDlg.h"
 
 #include <QAbstractButton>
@@ -239,5 +240,5 @@ void AutoRefreshTest::copyKeepsTheCount()
     QCOMPARE(running.GetCount(), 0);
 }
 
-QTEST_MAIN(AutoRefreshTest)
+TALIRO_TEST_MAIN(AutoRefreshTest)
 #include "tst_autorefresh.moc"

@@ -7,6 +7,7 @@
 #include "platform/Registry.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "webview/CCascadeRing.h"
 #include "webview/CDesktopProperties.h"
@@ -614,5 +615,5 @@ void DesktopTest::dialogColourChoices()
     QVERIFY(!record->useSystemColor);
 }
 
-QTEST_MAIN(DesktopTest)
+TALIRO_TEST_MAIN(DesktopTest)
 #include "tst_desktop.moc"

@@ -2,6 +2,7 @@
 #include "platform/Messenger.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CFindKeywordDlg.h"
 #include "webview/CHtmlKeywordSearch.h"

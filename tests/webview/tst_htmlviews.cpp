@@ -15,6 +15,7 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/RightClick.h"
 #include "tests/webview/WebEngineTestMain.h"
@@ -40,7 +41,7 @@
 
 namespace {
 
-constexpr int PageWaitMs = 15000;
+constexpr int ViewWaitMs = 15000;
 
 QByteArray pageWithTitle(const QByteArray &title, const QByteArray &body = {})
 {
@@ -119,7 +120,7 @@ void HtmlViewsTest::dialogShowsPageAndClosesWithOwner()
     CWebDlgView *view = dialog->View();
     QVERIFY(view);
     QCOMPARE(view->parentWidget(), dialog.data());
-    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Dialog page"), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Dialog page"), ViewWaitMs);
     QTRY_VERIFY(dialog->windowTitle().startsWith(QStringLiteral("Dialog page - ")));
     QTRY_COMPARE(view->geometry(), dialog->rect());
 
@@ -130,7 +131,7 @@ void HtmlViewsTest::dialogShowsPageAndClosesWithOwner()
     QCOMPARE(dialog->View(), view);
 
     QVERIFY(dialog->Navigate(m_server.url(QStringLiteral("/second")).toString(), true));
-    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Second page"), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Second page"), ViewWaitMs);
 
     owner.reset();
     QVERIFY(dialog.isNull());
@@ -144,7 +145,7 @@ void HtmlViewsTest::dialogClosesAndGoes()
     QVERIFY(dialog->ShowPage(m_server.url(QStringLiteral("/dialog")).toString(), nullptr, true, false));
     const quint32 key = dialog->GetKey();
     QPointer<CWebDlgView> view = dialog->View();
-    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Dialog page"), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Dialog page"), ViewWaitMs);
     // Without the main frame's disposal an auto-delete dialog goes with its view.
     QVERIFY(Platform::Messenger::postMessage(dialog->handle(), Message::CloseWindow, 0, 0));
     QTRY_VERIFY(dialog.isNull());
@@ -159,12 +160,12 @@ void HtmlViewsTest::dialogHiddenByCancelStaysForNextPage()
     QVERIFY(dialog.ShowPage(m_server.url(QStringLiteral("/dialog")).toString(), nullptr, false, false));
     CWebDlgView *view = dialog.View();
     QVERIFY(view);
-    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Dialog page"), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Dialog page"), ViewWaitMs);
 
     dialog.reject();
     QVERIFY(!dialog.isVisible());
     QVERIFY(dialog.IsCreated());
-    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationURL(), QStringLiteral("about:blank"), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationURL(), QStringLiteral("about:blank"), ViewWaitMs);
 
     // With close-through-thread the cancel closes: nothing navigates afterwards.
     QVERIFY(dialog.ShowPage(QString(), nullptr, true, false));
@@ -194,7 +195,7 @@ void HtmlViewsTest::desktopPageShowsBehindWindows()
     auto *page = dynamic_cast<CWebDesktopView *>(desktop.Thread().Page());
     QVERIFY(page);
     QCOMPARE(page->parentWidget(), desktop.viewport());
-    QTRY_COMPARE_WITH_TIMEOUT(page->GetLocationName(), QStringLiteral("Desktop page"), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(page->GetLocationName(), QStringLiteral("Desktop page"), ViewWaitMs);
     QVERIFY(page->isVisible());
     QTRY_COMPARE(page->geometry(), desktop.viewport()->rect());
 
@@ -208,7 +209,7 @@ void HtmlViewsTest::desktopPageShowsBehindWindows()
 
     // The page's text is really in the document.
     bool ok = false;
-    const QVariant text = page->RunScriptAndWait(QStringLiteral("document.body.innerText"), PageWaitMs, &ok);
+    const QVariant text = page->RunScriptAndWait(QStringLiteral("document.body.innerText"), ViewWaitMs, &ok);
     QVERIFY(ok);
     QCOMPARE(text.toString().trimmed(), QStringLiteral("desktop"));
 
@@ -277,7 +278,7 @@ void HtmlViewsTest::panelShowsPageAndReportsTitle()
     QVERIFY(panel->Show(true));
     panel->Activate();
     QVERIFY(panel->IsNavigated());
-    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Panel page"), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Panel page"), ViewWaitMs);
     QTRY_VERIFY(tabs.contains(QVariantList{QStringLiteral("Panel page")}));
     QCOMPARE(panel->GetLabel(true), QStringLiteral("Panel page"));
 
@@ -286,7 +287,7 @@ void HtmlViewsTest::panelShowsPageAndReportsTitle()
 
     panel->Deactivate();
     QVERIFY(!panel->IsNavigated());
-    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationURL(), QStringLiteral("about:blank"), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationURL(), QStringLiteral("about:blank"), ViewWaitMs);
     QVERIFY(!view->isVisible());
 
     const quint32 key = panel->GetKey();
@@ -329,9 +330,9 @@ void HtmlViewsTest::loadErrorGoesToErrorList()
         url = gone.url(QStringLiteral("/nothing")).toString();
     }
     QVERIFY(dialog.Navigate(url, true));
-    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), PageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), ViewWaitMs);
     QVERIFY(errors.last().contains(url));
-    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationURL(), QStringLiteral("about:blank"), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationURL(), QStringLiteral("about:blank"), ViewWaitMs);
     SetErrorMsgHandler({});
 }
 
@@ -366,13 +367,13 @@ void HtmlViewsTest::panelReportsHttpErrors()
     CWebPanelView *view = panel->View();
     QVERIFY(view);
     if (report.isEmpty()) {
-        QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), shown, PageWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), shown, ViewWaitMs);
         QTRY_VERIFY(!view->GetBusy());
         QVERIFY(errors.isEmpty());
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), PageWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), ViewWaitMs);
         QCOMPARE(errors, QStringList{report + url + QStringLiteral("\r\n")});
-        QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationURL(), shown, PageWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationURL(), shown, ViewWaitMs);
     }
     SetErrorMsgHandler({});
     QVERIFY(panel->Close());
@@ -401,7 +402,7 @@ void HtmlViewsTest::dialogAsksForItsSiteIcon()
     CWebViewDlg dialog(false);
     const QString url = m_server.url(QStringLiteral("/dialog")).toString();
     QVERIFY(dialog.ShowPage(url, nullptr, true, false));
-    QTRY_COMPARE_WITH_TIMEOUT(dialog.View()->GetLocationName(), QStringLiteral("Dialog page"), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.View()->GetLocationName(), QStringLiteral("Dialog page"), ViewWaitMs);
     QTRY_COMPARE(mainFrame.asked.size(), 1);
     // The monitor answers the dialog, under the site's address with its port.
     const IconObjectEx::SiteIcon asked = mainFrame.asked.first();
@@ -445,7 +446,7 @@ void HtmlViewsTest::desktopPageMenuHandsPropertiesToTheDesktop()
     QTRY_VERIFY(desktop.Thread().Page());
     auto *page = dynamic_cast<CWebDesktopView *>(desktop.Thread().Page());
     QVERIFY(page);
-    QTRY_COMPARE_WITH_TIMEOUT(page->GetLocationName(), QStringLiteral("Desktop page"), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(page->GetLocationName(), QStringLiteral("Desktop page"), ViewWaitMs);
 
     // The page's own menu comes; its Properties open the desktop's properties.
     bool hasProperties = false;
@@ -488,17 +489,17 @@ void HtmlViewsTest::panelSendsMainLinksToTheBrowser()
     QVERIFY(panel->Show(true));
     panel->Activate();
     CWebPanelView *view = panel->View();
-    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Links page"), PageWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->FrameTargets().IsEmpty(), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Links page"), ViewWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->FrameTargets().IsEmpty(), ViewWaitMs);
 
     // A link aimed at "_main" goes to the main frame; the panel keeps its page.
     view->Page()->runJavaScript(QStringLiteral("document.getElementById('main').click();"));
     QTRY_COMPARE_WITH_TIMEOUT(mainFrame.opened, QStringList{m_server.url(QStringLiteral("/panel")).toString()},
-                              PageWaitMs);
+                              ViewWaitMs);
     QCOMPARE(view->GetLocationURL(), url);
     // Any other link opens in the panel.
     view->Page()->runJavaScript(QStringLiteral("document.getElementById('here').click();"));
-    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Second page"), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Second page"), ViewWaitMs);
     QCOMPARE(mainFrame.opened.size(), 1);
     QVERIFY(panel->Close());
     delete panel;
@@ -535,9 +536,9 @@ void HtmlViewsTest::loadingShowsInTheTitleAndAStuckPageIsGivenUp()
     QVERIFY(dialog.ShowPage(url, nullptr, true, false));
     CWebDlgView *view = dialog.View();
     QVERIFY(view);
-    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), PageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), ViewWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(dialog.windowTitle().startsWith(GetLangString(10077) + QStringLiteral("... (")),
-                             PageWaitMs);
+                             ViewWaitMs);
     QVERIFY(view->Page()->isLoading());
 
     // The same share loaded, still loading, tick after tick: the page is given up.
@@ -547,7 +548,7 @@ void HtmlViewsTest::loadingShowsInTheTitleAndAStuckPageIsGivenUp()
     }
     QTRY_COMPARE(mainFrame.boxes.size(), 1);
     QCOMPARE(mainFrame.boxes.first(), GetLangString(10076) + QStringLiteral("\n\n") + url);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->Page()->isLoading(), PageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->Page()->isLoading(), ViewWaitMs);
     qDeleteAll(held);
 }
 
@@ -603,7 +604,7 @@ void HtmlViewsTest::dialogPageHasThePageMenu()
         QVERIFY(dialog.ShowPage(m_server.url(QStringLiteral("/dialog")).toString(), &rect, true, dialogStyle));
         CWebDlgView *view = dialog.View();
         QVERIFY(view);
-        QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Dialog page"), PageWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationName(), QStringLiteral("Dialog page"), ViewWaitMs);
         const QList<int> offered = RightClickMenu(view);
         // The program's own pages (dialog style) have none.
         QCOMPARE(offered.contains(Command::PageMenu::ViewSource), !dialogStyle);

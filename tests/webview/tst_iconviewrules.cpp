@@ -4,6 +4,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/webview/HoverLink.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int PageWaitMs = 20000;
+constexpr int IconWaitMs = 20000;
 constexpr QPoint LinkPoint(40, 40);
 
 // The main frame as far as new windows go: each request gets a new web view,
@@ -116,7 +117,7 @@ CWebDlgView *IconViewRulesTest::openDialog(const char *path, bool dialogStyle)
     if (!view || !QTest::qWaitForWindowExposed(m_dialog.data()))
         return nullptr;
     const QUrl wanted = m_server.url(QString::fromLatin1(path));
-    if (!QTest::qWaitFor([&] { return view->Page()->url() == wanted && !view->Page()->isLoading(); }, PageWaitMs))
+    if (!QTest::qWaitFor([&] { return view->Page()->url() == wanted && !view->Page()->isLoading(); }, IconWaitMs))
         return nullptr;
     return view;
 }
@@ -136,7 +137,7 @@ QVariant IconViewRulesTest::runScript(const QString &script)
         result = value;
         done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, PageWaitMs))
+    if (!QTest::qWaitFor([&] { return done; }, IconWaitMs))
         qWarning("script did not answer: %s", qPrintable(script));
     return result;
 }
@@ -157,17 +158,17 @@ void IconViewRulesTest::clickedLinkOpensOneWindow()
     CWebDlgView *view = openDialog("/links", false);
     QVERIFY(view);
     clickLink();
-    QTRY_COMPARE_WITH_TIMEOUT(mainFrame.opened.size(), 1, PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(mainFrame.opened.size(), 1, IconWaitMs);
     QVERIFY(mainFrame.opened.first());
     QTRY_COMPARE_WITH_TIMEOUT(mainFrame.opened.first()->Page()->url(), m_server.url(QStringLiteral("/target")),
-                              PageWaitMs);
+                              IconWaitMs);
     // The main frame learns that the user asked for it.
     QCOMPARE(mainFrame.userActions.first(), Platform::WParam(1));
 
     // The click is used up: a later script window stays shut.
     QSignalSpy blocked(view->Page(), &CTalWebPage::popupBlocked);
     runScript(QStringLiteral("window.open('/target', '_blank'); 1"));
-    QTRY_COMPARE_WITH_TIMEOUT(blocked.count(), 1, PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(blocked.count(), 1, IconWaitMs);
     QCOMPARE(mainFrame.opened.size(), 1);
     qDeleteAll(mainFrame.opened);
 }
@@ -201,10 +202,10 @@ void IconViewRulesTest::scriptWindowFollowsRule()
     QSignalSpy blocked(view->Page(), &CTalWebPage::popupBlocked);
     runScript(QStringLiteral("window.open('/target', '_blank'); 1"));
     if (opens) {
-        QTRY_COMPARE_WITH_TIMEOUT(mainFrame.opened.size(), 1, PageWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(mainFrame.opened.size(), 1, IconWaitMs);
         QCOMPARE(mainFrame.userActions.first(), Platform::WParam(0));
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(blocked.count(), 1, PageWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(blocked.count(), 1, IconWaitMs);
         QCOMPARE(mainFrame.opened.size(), 0);
     }
     qDeleteAll(mainFrame.opened);
@@ -227,7 +228,7 @@ void IconViewRulesTest::confirmFollowsDialogOption()
     CWebDlgView *view = openDialog("/links", false);
     QVERIFY(view);
     // The page is silent until its load has completed.
-    QTRY_COMPARE_WITH_TIMEOUT(view->IsSilent(), !shown, PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->IsSilent(), !shown, IconWaitMs);
     // runScript answers OK to a box that shows; a silent page answers cancel.
     QCOMPARE(runScript(QStringLiteral("confirm('Go on?')")).toBool(), shown);
 }

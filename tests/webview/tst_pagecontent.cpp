@@ -13,6 +13,7 @@
 #include "platform/MessageReceiver.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CRequestInterceptor.h"
@@ -51,7 +52,7 @@ QByteArray mediaPage()
 }
 
 // Stands in for a web frame: keeps the messages its view sends.
-struct FakeFrame : Platform::MessageReceiver
+struct RecordingFrame : Platform::MessageReceiver
 {
     QList<quint32> messages;
     QStringList pageTexts;
@@ -109,7 +110,7 @@ private slots:
 
 private:
     bool loadAndWait(const QUrl &url);
-    CWebView *makeView(FakeFrame &frame);
+    CWebView *makeView(RecordingFrame &frame);
 
     LocalHttpServer m_server;
     std::unique_ptr<CWebProfile> m_profile;
@@ -250,7 +251,7 @@ void PageContentTest::scriptsOffRunNoScript()
 void PageContentTest::programReadsPagesWithScriptsOff()
 {
     FakeMainFrame mainFrame;
-    FakeFrame frame;
+    RecordingFrame frame;
     std::unique_ptr<CWebView> view(makeView(frame));
     QVERIFY(view);
     SetPageScriptsOption(false);
@@ -326,7 +327,7 @@ void PageContentTest::offlineRefusesNetworkRequestsOfOpenPages()
     QCOMPARE(m_page->url(), m_server.url(QStringLiteral("/a.html")));
 }
 
-CWebView *PageContentTest::makeView(FakeFrame &frame)
+CWebView *PageContentTest::makeView(RecordingFrame &frame)
 {
     auto *view = new CWebView;
     const quint32 id = ++m_nextId;
@@ -344,7 +345,7 @@ CWebView *PageContentTest::makeView(FakeFrame &frame)
 void PageContentTest::offlineNavigationAsksToGoOnline()
 {
     FakeMainFrame mainFrame;
-    FakeFrame frame;
+    RecordingFrame frame;
     std::unique_ptr<CWebView> view(makeView(frame));
     QVERIFY(view);
     const QUrl url = m_server.url(QStringLiteral("/script4.html"));
@@ -392,7 +393,7 @@ void PageContentTest::newWindowsMinimiseByThePopupOptions()
     GetPopupControlOptions().SetMinimizeAllPopup(minimizeAll);
     GetPopupControlOptions().SetMinimizeAutoPopup(minimizeAuto);
     FakeMainFrame mainFrame;
-    FakeFrame frame;
+    RecordingFrame frame;
     std::unique_ptr<CWebView> view(makeView(frame));
     QVERIFY(view);
     // A view made for a page's new window; the opener then loads its page.

@@ -10,6 +10,7 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
 #include "tests/webview/RightClick.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"

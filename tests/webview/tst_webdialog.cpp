@@ -6,6 +6,7 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CWebDlgView.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int PageWaitMs = 15000;
+constexpr int DialogWaitMs = 15000;
 
 // Notes what the dialog asks of the main frame.
 struct NotingMainFrame : FakeMainFrame
@@ -142,7 +143,7 @@ void WebDialogTest::openInBrowserHandsPageToMainFrameAndCloses()
     QPointer<CWebViewDlg> dialog = new CWebViewDlg(true);
     const QString url = m_server.url(QStringLiteral("/dialog")).toString();
     QVERIFY(dialog->ShowPage(url, nullptr, true, false));
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->View()->GetLocationName(), QStringLiteral("Dialog page"), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->View()->GetLocationName(), QStringLiteral("Dialog page"), DialogWaitMs);
 
     itemOf(dialog->WindowMenu(), CWebViewDlg::OpenInBrowser)->trigger();
     QTRY_COMPARE(mainFrame.navigated, url);
@@ -256,7 +257,7 @@ void WebDialogTest::captionlessDialogWatchesItsPageForADrag()
     CWebViewDlg dialog(false);
     const QRect rect(200, 150, 300, 218);
     QVERIFY(dialog.ShowPage(m_server.url(QStringLiteral("/dialog")).toString(), &rect, true, false));
-    QTRY_COMPARE_WITH_TIMEOUT(dialog.View()->GetLocationName(), QStringLiteral("Dialog page"), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.View()->GetLocationName(), QStringLiteral("Dialog page"), DialogWaitMs);
     const auto *browser = dialog.View()->findChild<QWebEngineView *>();
     QVERIFY(browser);
     // The engine's drawing surface takes the mouse.

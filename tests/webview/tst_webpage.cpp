@@ -5,6 +5,7 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestPages.h"
+#include "tests/common/TestProgram.h"
 #include "tests/webview/HoverLink.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CTalWebPage.h"

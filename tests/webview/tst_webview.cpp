@@ -18,6 +18,7 @@
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestPages.h"
+#include "tests/common/TestProgram.h"
 #include "tests/webview/HoverLink.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
@@ -112,7 +113,7 @@ public:
 
 // Stands in for the main frame: knows the web handles, makes new web
 // windows on 2026 and keeps the downloads and boxes it is handed.
-class FakeMainFrame : public Platform::MessageReceiver
+class WindowMakingFrame : public Platform::MessageReceiver
 {
 public:
     std::map<quintptr, CWebHandle> handles;
@@ -225,7 +226,7 @@ private:
     void clickAt(const QPoint &point);
 
     LocalHttpServer m_server;
-    FakeMainFrame m_mainFrame;
+    WindowMakingFrame m_mainFrame;
     std::unique_ptr<FakeFrame> m_frame;
     CWebView *m_view = nullptr;
     quint32 m_nextId = 100;

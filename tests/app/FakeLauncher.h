@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/ILauncherLink.h"
+
+// A launcher link that takes every command.
+class FakeLauncher : public ILauncherLink
+{
+public:
+    int SendCommand(int, int, bool) override { return 1; }
+};
