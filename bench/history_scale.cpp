@@ -7,7 +7,8 @@
 // - the close: the store's save at the main frame's exit and the writing of
 //   the history database, untouched and after one visit, against the same
 //   steps with an empty history (the empty close); and the read of the same
-//   database at the start, for comparison.
+//   database at the start, for comparison. The databases are those of a
+//   start after the first.
 // Arms alternate in every round; each line gives the medians with the
 // median and the range of the per-round ratios and N.
 // Goal: the views within 3x the plain scan, growing linearly; the close
@@ -157,7 +158,11 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (!Databases().InitDatabases())
+    // A start after the first, as a person's close with a long history is:
+    // the first start makes the language database and writes it at every
+    // save of all, which would add its write to both arms of the close.
+    if (!Databases().InitDatabases() || !Databases().SaveDatabase(CDatabaseManager::All, true)
+        || !Databases().InitDatabases())
         return 1;
     HistoryFrameStandIn frame;
     // Every generated entry is within the days kept; this session began a month ago.

@@ -769,18 +769,28 @@ QString CDatabaseManager::SetAside(const QString &path)
 // The language table is saved by its own rules and is not followed here.
 void CDatabaseManager::RememberWritten(int type, const std::optional<FileStamp> &file)
 {
-    if (type != Lang)
-        m_written[type] = Written{LinesSnapshot(std::as_const(m_streams[type]).GetLines().GetList()), file};
+    if (type == Lang)
+        return;
+    const XmlObj::Lines &lines = std::as_const(m_streams[type]).GetLines();
+    m_written[type] = Written{LinesSnapshot(lines.GetList()), lines.Revision(), file};
 }
 
-// A working file the launcher has deleted is held by the enciphered copy:
-// it deletes one only once that copy holds it, or when it deciphered it from
-// that copy unchanged.
-bool CDatabaseManager::IsWritten(int type) const
+// A document whose revision is the one its lines were last found the same
+// at has not changed since; only one handed out for change since is
+// compared line by line. A working file the launcher has deleted is held by
+// the enciphered copy: it deletes one only once that copy holds it, or when
+// it deciphered it from that copy unchanged.
+bool CDatabaseManager::IsWritten(int type)
 {
-    const std::optional<Written> &written = m_written[type];
-    if (!written || !written->lines.Matches(std::as_const(m_streams[type]).GetLines().GetList()))
+    std::optional<Written> &written = m_written[type];
+    if (!written)
         return false;
+    const XmlObj::Lines &lines = std::as_const(m_streams[type]).GetLines();
+    if (lines.Revision() != written->revision) {
+        if (!written->lines.Matches(lines.GetList()))
+            return false;
+        written->revision = lines.Revision();
+    }
     const std::optional<FileStamp> file = FileStamp::of(GetPath(type));
     if (file)
         return file == written->file;

@@ -159,10 +159,12 @@ private:
     };
 
     // A database's lines as last read from or written to its working file,
-    // and that file then.
+    // the document's revision when they were last found the same, and that
+    // file then.
     struct Written
     {
         LinesSnapshot lines;
+        quint64 revision = 0;
         std::optional<FileStamp> file;
     };
 
@@ -186,7 +188,7 @@ private:
     bool Loaded(int type, LoadOutcome::Source source);
     void Use(int type, XmlObj::Lines &&lines);
     void UseDefaults(int type);
-    bool IsWritten(int type) const;
+    bool IsWritten(int type);
     void RememberWritten(int type, const std::optional<FileStamp> &file);
     QString SetAside(const QString &path);
     void Notify(const QString &text);

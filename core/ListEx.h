@@ -202,6 +202,7 @@ public:
         if (it == m_list.end())
             return false;
         *it = value;
+        ++m_revision;
         return true;
     }
 
@@ -246,7 +247,10 @@ public:
     }
 
     // Direct access for iteration and sorting. Changes made through it must
-    // not be interleaved with a GetFirst/GetNext walk of this list.
+    // not be interleaved with a GetFirst/GetNext walk of this list, and are
+    // made before the caller returns: the revision counts the handing out,
+    // not the changes, so a reference kept for later would change the list
+    // unseen.
     virtual List &GetList()
     {
         Touch();
@@ -267,13 +271,21 @@ public:
         Touch();
     }
 
-    // The element a node stands for; null for a null or end node or a node of another list.
+    // The element a node stands for; null for a null or end node or a node
+    // of another list. Counts as a change, as GetList does.
     T *GetNodeValue(const Node &node)
     {
         if (node.m_owner != this || node.m_it == m_list.end())
             return nullptr;
+        ++m_revision;
         return &*node.m_it;
     }
+
+    // Grows with every change and every handing out of the list or an
+    // element for change, never otherwise: a list whose revision is the
+    // same as before holds what it held then. Reading through a const list,
+    // or with GetFirst/GetNext, leaves it as it is.
+    quint64 Revision() const { return m_revision; }
 
 private:
     typename List::iterator FindIterator(const T &value)
@@ -301,9 +313,14 @@ private:
         return m_cursorIt;
     }
 
-    void Touch() { m_cursorItValid = false; }
+    void Touch()
+    {
+        m_cursorItValid = false;
+        ++m_revision;
+    }
 
     List m_list;
+    quint64 m_revision = 0;
     int m_cursor = 0;
     typename List::iterator m_cursorIt{};
     bool m_cursorItValid = false;

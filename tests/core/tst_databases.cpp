@@ -108,6 +108,8 @@ private slots:
     void saveFlagsAndNumbers();
     void onlyAChangedDatabaseIsWrittenAgain_data();
     void onlyAChangedDatabaseIsWrittenAgain();
+    void aChangeAfterASaveIsWrittenWhateverItsRoad_data();
+    void aChangeAfterASaveIsWrittenWhateverItsRoad();
 };
 
 void DatabasesTest::firstStartCreatesAllFromDefaults_data()
@@ -732,6 +734,72 @@ void DatabasesTest::onlyAChangedDatabaseIsWrittenAgain()
     QVERIFY(next.manager.InitDatabases());
     const std::list<QString> &reloaded = next.manager.GetDatabase(CDatabaseManager::Favorites)->GetList();
     QVERIFY(reloaded == expected);
+}
+
+void DatabasesTest::aChangeAfterASaveIsWrittenWhateverItsRoad_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("a line added") << QStringLiteral("insert") << true;
+    QTest::newRow("a line removed") << QStringLiteral("remove") << true;
+    QTest::newRow("a line edited through its node") << QStringLiteral("node") << true;
+    QTest::newRow("a line edited in the list handed out") << QStringLiteral("list") << true;
+    QTest::newRow("the lines replaced") << QStringLiteral("assign") << true;
+    QTest::newRow("the list handed out, left as it was") << QStringLiteral("list untouched") << false;
+    QTest::newRow("read line by line") << QStringLiteral("walk") << false;
+}
+
+// A save that found the database unchanged, then a change by one of the
+// roads a feature has to its document: the next save writes it, and the
+// next start reads it.
+void DatabasesTest::aChangeAfterASaveIsWrittenWhateverItsRoad()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, written);
+    TestHome home;
+    {
+        Setup first;
+        QVERIFY(first.manager.InitDatabases());
+    }
+    Setup s;
+    QVERIFY(s.manager.InitDatabases());
+    const QString path = s.manager.GetPath(CDatabaseManager::Favorites);
+    const std::optional<FileStamp> loaded = FileStamp::of(path);
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, true));
+    QCOMPARE(FileStamp::of(path), loaded);
+
+    XmlObj::Lines &lines = *s.manager.GetDatabase(CDatabaseManager::Favorites);
+    const QString note = QStringLiteral("\t<note/>");
+    if (road == QStringLiteral("insert"))
+        lines.Insert(note, 1);
+    if (road == QStringLiteral("remove"))
+        lines.RemoveAt(1);
+    if (road == QStringLiteral("node"))
+        lines.GetNodeValue(lines.GetNodeAt(1))->append(note);
+    if (road == QStringLiteral("list"))
+        lines.GetList().front().append(u' ');
+    if (road == QStringLiteral("assign")) {
+        std::list<QString> replaced = std::as_const(lines).GetList();
+        replaced.insert(std::next(replaced.begin()), note);
+        lines.Assign(replaced);
+    }
+    if (road == QStringLiteral("list untouched"))
+        lines.GetList();
+    QString line;
+    if (road == QStringLiteral("walk")) {
+        for (bool ok = lines.GetFirst(line); ok; ok = lines.GetNext(line)) {}
+    }
+    const std::list<QString> expected = std::as_const(lines).GetList();
+
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, true));
+    QCOMPARE(FileStamp::of(path) != loaded, written);
+    // Found as it was left, by its lines or by its revision.
+    const std::optional<FileStamp> saved = FileStamp::of(path);
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, true));
+    QCOMPARE(FileStamp::of(path), saved);
+    Setup next;
+    QVERIFY(next.manager.InitDatabases());
+    QVERIFY(std::as_const(*next.manager.GetDatabase(CDatabaseManager::Favorites)).GetList() == expected);
 }
 
 TALIRO_TEST_GUILESS_MAIN(DatabasesTest)

@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <functional>
+#include <map>
+
 using namespace STLContainerEx;
 using Texts = ListEx<QString>;
 
@@ -63,6 +66,8 @@ private slots:
     void copyAndAppendAll();
     void stackPopAndPushAll_data();
     void stackPopAndPushAll();
+    void revisionGrowsWithEveryChangeOnly_data();
+    void revisionGrowsWithEveryChangeOnly();
 };
 
 void ListExTest::insertAtIndex_data()
@@ -263,6 +268,71 @@ void ListExTest::stackPopAndPushAll()
     target.RemoveAll();
     QVERIFY(!target.Pop(top, true));
     QVERIFY(!target.Drop());
+}
+
+// Every road that changes the list, or hands it or an element out for
+// change, moves the revision on; reading leaves it.
+void ListExTest::revisionGrowsWithEveryChangeOnly_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("grows");
+    const char *changes[] = {"insert", "insert before", "remove at", "remove node", "remove", "update",
+                             "node value", "list handed out", "assign", "remove all", "copy", "append all"};
+    for (const char *road : changes)
+        QTest::newRow(road) << QString::fromLatin1(road) << true;
+    const char *reads[] = {"walk", "const list", "find", "get at", "find node", "index of node",
+                           "update without a match", "remove without a match", "copy of itself"};
+    for (const char *road : reads)
+        QTest::newRow(road) << QString::fromLatin1(road) << false;
+}
+
+void ListExTest::revisionGrowsWithEveryChangeOnly()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, grows);
+    Texts list = textsOf(words("a b c"));
+    Texts other = textsOf(words("x y"));
+    const quint64 before = list.Revision();
+    QString value;
+    int index = 0;
+    const std::map<QString, std::function<void()>> roads = {
+        {QStringLiteral("insert"), [&] { list.Insert(QStringLiteral("d"), 1); }},
+        {QStringLiteral("insert before"), [&] { list.InsertBefore(QStringLiteral("d"), list.GetFirstNode()); }},
+        {QStringLiteral("remove at"), [&] { list.RemoveAt(1); }},
+        {QStringLiteral("remove node"), [&] { list.RemoveNode(list.GetLastNode()); }},
+        {QStringLiteral("remove"), [&] { list.Remove(QStringLiteral("b")); }},
+        {QStringLiteral("update"), [&] { list.Update(QStringLiteral("b")); }},
+        {QStringLiteral("node value"), [&] { list.GetNodeValue(list.GetFirstNode())->append(u'!'); }},
+        {QStringLiteral("list handed out"), [&] { list.GetList().front().append(u'!'); }},
+        {QStringLiteral("assign"), [&] { list.Assign(other.GetList()); }},
+        {QStringLiteral("remove all"), [&] { list.RemoveAll(); }},
+        {QStringLiteral("copy"), [&] { list = other; }},
+        {QStringLiteral("append all"), [&] { list.AppendAll(other); }},
+        {QStringLiteral("walk"), [&] {
+             for (bool ok = list.GetFirst(value); ok; ok = list.GetNext(value)) {}
+             list.GetLast(value);
+         }},
+        {QStringLiteral("const list"), [&] { value = std::as_const(list).GetList().back(); }},
+        {QStringLiteral("find"), [&] {
+             value = QStringLiteral("c");
+             list.Find(value, index, true);
+         }},
+        {QStringLiteral("get at"), [&] { list.GetAt(value, 2); }},
+        {QStringLiteral("find node"), [&] { list.FindNode(QStringLiteral("b")); }},
+        {QStringLiteral("index of node"), [&] { index = list.IndexOfNode(list.GetLastNode()); }},
+        {QStringLiteral("update without a match"), [&] { list.Update(QStringLiteral("z")); }},
+        {QStringLiteral("remove without a match"), [&] { list.Remove(QStringLiteral("z")); }},
+        {QStringLiteral("copy of itself"), [&] {
+             Texts &same = list;
+             list = same;
+         }},
+    };
+    roads.at(road)();
+    QCOMPARE(list.Revision() > before, grows);
+    // Each later change moves it on again.
+    const quint64 after = list.Revision();
+    list.Insert(QStringLiteral("e"), -1);
+    QVERIFY(list.Revision() > after);
 }
 
 TALIRO_TEST_GUILESS_MAIN(ListExTest)
