@@ -8,7 +8,10 @@
 //   the history database, untouched and after one visit, against the same
 //   steps with an empty history (the empty close); and the read of the same
 //   database at the start, for comparison. The databases are those of a
-//   start after the first.
+//   start after the first. The untouched close is also timed a second time
+//   at once: the first, right after the read, pays for the heap the read
+//   left (the allocator's first requests after it are slower), which a
+//   close after a session does not.
 // Arms alternate in every round; each line gives the medians with the
 // median and the range of the per-round ratios and N.
 // Goal: the views within 3x the plain scan, growing linearly; the close
@@ -132,6 +135,15 @@ double Read()
 }
 
 // What the close does with the history: the store's save at exit, then every database written.
+double CloseNow()
+{
+    return Time([] {
+        CHistoryManager::Instance().SaveAtMainFrameSave(true);
+        return Databases().SaveDatabase(CDatabaseManager::All, true);
+    });
+}
+
+// The close right after the history is read.
 double Close(bool visit)
 {
     if (Read() < 0)
@@ -143,10 +155,7 @@ double Close(bool visit)
         page.SetLastActive(QDateTime::currentSecsSinceEpoch());
         CHistoryManager::Instance().AddUrl(page, false);
     }
-    return Time([] {
-        CHistoryManager::Instance().SaveAtMainFrameSave(true);
-        return Databases().SaveDatabase(CDatabaseManager::All, true);
-    });
+    return CloseNow();
 }
 
 } // namespace
@@ -174,6 +183,7 @@ int main(int argc, char *argv[])
         RoundStats byVisits;
         RoundStats session;
         RoundStats closeUntouched;
+        RoundStats closeAgain;
         RoundStats closeVisited;
         RoundStats read;
         for (int round = 0; round < rounds; ++round) {
@@ -187,21 +197,25 @@ int main(int argc, char *argv[])
             if (!Stored(0))
                 return 1;
             const double emptyFirst = oursFirst ? -2 : Close(false);
+            const double emptyAgainFirst = oursFirst ? -2 : CloseNow();
             if (!Stored(entries))
                 return 1;
             const double untouched = Close(false);
+            const double again = CloseNow();
             const double readMs = Read();
             const double visited = Close(true);
             if (!Stored(0))
                 return 1;
             const double empty = oursFirst ? Close(false) : emptyFirst;
-            if (hits < 0 || mine < 0 || scan < 0 || untouched < 0 || visited < 0 || empty < 0 || readMs < 0) {
+            const double emptyAgain = oursFirst ? CloseNow() : emptyAgainFirst;
+            if (hits < 0 || mine < 0 || scan < 0 || untouched < 0 || again < 0 || visited < 0 || empty < 0 || emptyAgain < 0 || readMs < 0) {
                 std::printf("%d entries: a step failed\n", entries);
                 return 1;
             }
             byVisits.Add(hits, scan);
             session.Add(mine, scan);
             closeUntouched.Add(untouched, empty);
+            closeAgain.Add(again, emptyAgain);
             closeVisited.Add(visited, empty);
             read.Add(visited, readMs);
         }
@@ -209,6 +223,7 @@ int main(int argc, char *argv[])
         byVisits.Print(label + "by visits / plain scan");
         session.Print(label + "this session / plain scan");
         closeUntouched.Print(label + "close untouched / empty");
+        closeAgain.Print(label + "close untouched again / empty again");
         closeVisited.Print(label + "close after a visit / empty");
         read.Print(label + "close after a visit / read");
     }
