@@ -15,19 +15,6 @@ QString g_indentText = QStringLiteral("  ");
 
 constexpr int kMaxText = 255;
 constexpr int kDefaultWidth = 200;
-constexpr QChar kEscape = u'\\';
-
-QString Escaped(const QString &text, QChar separator)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == separator || c == kEscape)
-            out += kEscape;
-        out += c;
-    }
-    return out;
-}
 
 int Sign(int v)
 {
@@ -40,7 +27,6 @@ ReportModel::ReportModel()
 {
     m_root.level = 0;
     m_root.expanded = true;
-    m_newItem.separator = g_separator;
     m_cacheTags.fill(-2);
 }
 
@@ -102,9 +88,10 @@ QChar ReportModel::Separator()
     return g_separator;
 }
 
+// The option keeps the values it always took. Cells are kept apart, so
+// the separator is in no stored text and a text holding it stays whole.
 void ReportModel::SetSeparator(QChar separator)
 {
-    // The numbers of a cell and the escape must stay readable.
     if (separator.isDigit() || QStringLiteral("(),-\\").contains(separator) || separator.isNull())
         return;
     g_separator = separator;
@@ -132,142 +119,32 @@ void ReportModel::SetIndentText(const QString &text)
 
 // ---- cells -----------------------------------------------------------------
 
-QString ReportModel::EncodeCell(const Cell &cell, QChar separator)
-{
-    const int length = cell.hasText ? int(cell.text.size()) : -1;
-    return u'(' % QString::number(cell.image) % u',' % QString::number(cell.overlay) % u','
-        % QString::number(cell.check) % u',' % QString::number(cell.textColor) % u',' % QString::number(length)
-        % u')' % (cell.hasText ? Escaped(cell.text, separator) : QString()) % separator;
-}
-
-QString ReportModel::EmptyCells(int count, QChar separator)
-{
-    const QString empty = EncodeCell(Cell(), separator);
-    return empty.repeated(count);
-}
-
-// Finds cell k: [start, end) with end on its separator. A separator after
-// the escape character belongs to the text.
-bool ReportModel::FindCell(const QString &cells, QChar separator, int k, int &start, int &end)
-{
-    if (k < 0)
-        return false;
-    const int n = int(cells.size());
-    int seen = 0;
-    start = 0;
-    for (int i = 0; i < n; ++i) {
-        const QChar c = cells.at(i);
-        if (c == kEscape) {
-            ++i;
-            continue;
-        }
-        if (c != separator)
-            continue;
-        if (seen == k) {
-            end = i;
-            return true;
-        }
-        ++seen;
-        start = i + 1;
-    }
-    return false;
-}
-
-ReportModel::Cell ReportModel::DecodeCell(const QString &cells, int start, int end)
-{
-    Cell cell;
-    const int close = int(cells.indexOf(u')', start));
-    if (start >= cells.size() || cells.at(start) != u'(' || close < 0 || close > end)
-        return cell;
-    // Five numbers, read in place: a sort reads every row's cell once.
-    int v[5];
-    int from = start + 1;
-    for (int i = 0; i < 5; ++i) {
-        const int comma = i < 4 ? int(cells.indexOf(u',', from)) : close;
-        if (comma < 0 || comma > close)
-            return cell;
-        bool ok = false;
-        v[i] = QStringView(cells).mid(from, comma - from).toInt(&ok);
-        if (!ok)
-            return Cell();
-        from = comma + 1;
-    }
-    if (v[0] == -1 && v[1] == -1 && v[2] == -1 && v[3] == -1 && v[4] == -1)
-        return cell;
-    cell.image = v[0];
-    cell.overlay = v[1];
-    cell.check = v[2];
-    cell.textColor = v[3];
-    cell.hasText = v[4] >= 0;
-    if (!cell.hasText)
-        return cell;
-    const QStringView text = QStringView(cells).mid(close + 1, end - close - 1);
-    if (!text.contains(kEscape)) {
-        cell.text = text.toString();
-        return cell;
-    }
-    cell.text.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == kEscape && i + 1 < text.size())
-            ++i;
-        cell.text += text.at(i);
-    }
-    return cell;
-}
-
-void ReportModel::Normalise(Item &item) const
-{
-    if (item.separator == g_separator)
-        return;
-    QString cells;
-    for (int k = 0;; ++k) {
-        int start = 0;
-        int end = 0;
-        if (!FindCell(item.cells, item.separator, k, start, end))
-            break;
-        cells += EncodeCell(DecodeCell(item.cells, start, end), g_separator);
-    }
-    item.cells = cells;
-    item.separator = g_separator;
-}
-
+// An item holds a cell for each sub-item written so far; those after its
+// last are empty.
 void ReportModel::WriteCell(Item &item, int subItem, const Cell &cell) const
 {
-    Normalise(item);
-    int start = 0;
-    int end = 0;
-    while (!FindCell(item.cells, item.separator, subItem, start, end))
-        item.cells += EmptyCells(1, item.separator);
-    item.cells.replace(start, end - start + 1, EncodeCell(cell, item.separator));
+    if (subItem >= item.cells.size())
+        item.cells.resize(subItem + 1);
+    item.cells[subItem] = cell;
 }
 
 void ReportModel::InsertCell(Item &item, int index)
 {
-    Normalise(item);
-    int start = 0;
-    int end = 0;
-    if (FindCell(item.cells, item.separator, index, start, end))
-        item.cells.insert(start, EmptyCells(1, item.separator));
+    if (index < item.cells.size())
+        item.cells.insert(index, Cell());
     else
-        WriteCell(item, index, Cell());
+        item.cells.resize(index + 1);
 }
 
 void ReportModel::RemoveCell(Item &item, int index)
 {
-    Normalise(item);
-    int start = 0;
-    int end = 0;
-    if (FindCell(item.cells, item.separator, index, start, end))
-        item.cells.remove(start, end - start + 1);
+    if (index < item.cells.size())
+        item.cells.removeAt(index);
 }
 
 ReportModel::Cell ReportModel::CellOf(const Item &record, int subItem)
 {
-    int start = 0;
-    int end = 0;
-    if (!FindCell(record.cells, record.separator, std::max(0, subItem), start, end))
-        return Cell();
-    return DecodeCell(record.cells, start, end);
+    return record.cells.value(std::max(0, subItem));
 }
 
 ReportModel::Cell ReportModel::ReadCell(int item, int subItem) const
@@ -544,6 +421,25 @@ bool ReportModel::SetItemText(int item, int subItem, const QString &text)
     return SetItem(info);
 }
 
+bool ReportModel::ChangeItemText(int item, int subItem, const QString &text)
+{
+    const Item *record = IsOwnerData() ? nullptr : StoredRecord(item);
+    if (!record || !ValidSubItem(subItem))
+        return false;
+    const Cell cell = CellOf(*record, subItem);
+    if (cell.hasText && cell.text == QStringView(text).left(kMaxText))
+        return false;
+    return SetItemText(item, subItem, text);
+}
+
+bool ReportModel::ChangeItemImage(int item, int subItem, int image)
+{
+    const Item *record = IsOwnerData() ? nullptr : StoredRecord(item);
+    if (!record || !ValidSubItem(subItem) || CellOf(*record, subItem).image == image)
+        return false;
+    return SetItemImage(item, subItem, image);
+}
+
 bool ReportModel::SetItemImage(int item, int subItem, int image)
 {
     ReportItemInfo info;
@@ -606,8 +502,7 @@ int ReportModel::InsertRecord(ReportItemInfo &info, bool withRow)
     if (index < 0 || index > GetItemCount())
         return -2;
     Item fresh;
-    fresh.separator = g_separator;
-    fresh.cells = EmptyCells(SubItemCount(), g_separator);
+    fresh.cells.resize(SubItemCount());
     m_items.insert(index, fresh);
     const bool appended = index == GetItemCount() - 1;
     if (withRow) {
@@ -675,9 +570,7 @@ int ReportModel::CommitNewItem()
     const int item = InsertItem(info);
     if (item < 0)
         return item;
-    Normalise(m_newItem);
     m_items[item].cells = m_newItem.cells;
-    m_items[item].separator = m_newItem.separator;
     return item;
 }
 
@@ -879,8 +772,7 @@ void ReportModel::CacheDrop(int item) const
 void ReportModel::ResetEntry(Item &entry) const
 {
     entry = Item();
-    entry.separator = g_separator;
-    entry.cells = EmptyCells(SubItemCount(), g_separator);
+    entry.cells.resize(SubItemCount());
 }
 
 const ReportModel::Item *ReportModel::GetItemStruct(int item, int subItem, int mask) const

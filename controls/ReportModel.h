@@ -200,23 +200,11 @@ struct ReportNotify
 };
 
 // The report control's data without any widget: sub-items and shown
-// columns, items whose cells are kept as one encoded text, the tree, the
-// row order, focus and selection, sorting, searching and row texts.
+// columns, items and their cells, the tree, the row order, focus and
+// selection, sorting, searching and row texts.
 class ReportModel
 {
 public:
-    struct Item
-    {
-        QString cells;
-        QChar separator;
-        int bkColor = -1;
-        int indent = -1;
-        int previewHeight = 0;
-        int state = 0;
-        qintptr lParam = 0;
-        ReportTreeNode *node = nullptr;
-    };
-
     struct Cell
     {
         int image = -1;
@@ -226,6 +214,18 @@ public:
         bool hasText = false;
         QString text;
         bool present() const { return hasText || image >= 0 || overlay >= 0 || check >= 0 || textColor >= 0; }
+    };
+
+    struct Item
+    {
+        // By sub-item, each written in place.
+        QList<Cell> cells;
+        int bkColor = -1;
+        int indent = -1;
+        int previewHeight = 0;
+        int state = 0;
+        qintptr lParam = 0;
+        ReportTreeNode *node = nullptr;
     };
 
     using Notifier = std::function<int(ReportNotify &)>;
@@ -277,6 +277,10 @@ public:
     bool GetItem(ReportItemInfo &info) const;
     bool SetItem(const ReportItemInfo &info);
     bool SetItemText(int item, int subItem, const QString &text);
+    // Write the text or image only where the cell holds another; true
+    // when they did.
+    bool ChangeItemText(int item, int subItem, const QString &text);
+    bool ChangeItemImage(int item, int subItem, int image);
     bool SetItemImage(int item, int subItem, int image);
     bool SetItemCheck(int item, int subItem, int check);
     bool SetItemData(int item, qintptr lParam);
@@ -386,10 +390,6 @@ public:
     ReportTreeNode *Root() { return &m_root; }
 
 private:
-    static QString EncodeCell(const Cell &cell, QChar separator);
-    static bool FindCell(const QString &cells, QChar separator, int k, int &start, int &end);
-    static Cell DecodeCell(const QString &cells, int start, int end);
-    static QString EmptyCells(int count, QChar separator);
     static Cell CellOf(const Item &record, int subItem);
     const Item *StoredRecord(int item) const;
     void ResetEntry(Item &entry) const;
@@ -404,7 +404,6 @@ private:
     void SortRows(int subItem, int first, int last, bool ascending);
     bool ChangeSelected(int item, bool selected, bool notify);
     int InsertRecord(ReportItemInfo &info, bool withRow);
-    void Normalise(Item &item) const;
     void InsertCell(Item &item, int index);
     void RemoveCell(Item &item, int index);
     bool DeselectOthers(int first, int last, bool notify);

@@ -551,12 +551,16 @@ void CFileTransferPanel::RefreshRow(quint32 serial)
         return;
     const auto node = m_fileNodes.find(serial);
     if (node != m_fileNodes.end()) {
+        // Only a row whose cells changed is drawn again: most ticks of a
+        // running transfer change one figure or none.
         ReportModel &model = m_list->Model();
         const int item = node->second->item;
+        bool changed = false;
         for (int column = 0; column < TransferCells::ColumnCount; ++column)
-            model.SetItemText(item, column, TransferCells::Text(found->second, column));
-        model.SetItemImage(item, TransferCells::State, TransferCells::StateImage(found->second));
-        m_list->RefreshLater();
+            changed = model.ChangeItemText(item, column, TransferCells::Text(found->second, column)) || changed;
+        changed = model.ChangeItemImage(item, TransferCells::State, TransferCells::StateImage(found->second)) || changed;
+        if (changed)
+            m_list->RefreshLater();
     }
     UpdateStatusDialog(serial);
     emit rowChanged(serial);

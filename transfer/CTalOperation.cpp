@@ -90,6 +90,7 @@ void CTalOperation::SetState(State state)
     if (state == Running) {
         if (before == Idle) {
             m_startTime = QDateTime::currentDateTime();
+            m_sinceStart.start();
             m_progress.elapsedMs = 0;
         }
         m_rate.Restart();
@@ -133,8 +134,8 @@ void CTalOperation::ReportProgress()
 void CTalOperation::onTick()
 {
     PollBytes();
-    if (m_startTime.isValid())
-        m_progress.elapsedMs = m_startTime.msecsTo(QDateTime::currentDateTime());
+    if (m_sinceStart.isValid())
+        m_progress.elapsedMs = m_sinceStart.elapsed();
     if (m_state == Running) {
         m_rate.AddSample(m_progress.elapsedMs, m_progress.doneBytes);
         m_progress.bytesPerSecond = m_rate.BytesPerSecond();

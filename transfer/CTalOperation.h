@@ -3,6 +3,7 @@
 #include "transfer/TransferRate.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -166,6 +167,10 @@ private:
     QString m_folder;
     QUrl m_url;
     QDateTime m_startTime;
+    // The time since the start, from a steady clock: a difference of local
+    // times asks the system for its time zone at every tick of every
+    // transfer.
+    QElapsedTimer m_sinceStart;
     QString m_errorText;
     QString m_noticeText;
     bool m_openWhenDone = false;

@@ -18,6 +18,9 @@ private slots:
     void insertDeleteRenumbersSelection_data();
     void insertDeleteRenumbersSelection();
     void cellsKeepTheirValues();
+    void changeWritesOnlyAnotherValue_data();
+    void changeWritesOnlyAnotherValue();
+    void cellsFollowSubItemsInsertedAndDeleted();
     void separatorInTextKeptWhole_data();
     void separatorInTextKeptWhole();
     void sortByColumnAndDirection_data();
@@ -177,6 +180,70 @@ void ReportModelTest::cellsKeepTheirValues()
     read.item = 0;
     read.subItem = 3;
     QVERIFY(!model.GetItem(read));
+}
+
+void ReportModelTest::changeWritesOnlyAnotherValue_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("written");
+    const QString longText = QString(300, u'x');
+    QTest::newRow("same text") << u"12 KB"_s << u"12 KB"_s << false;
+    QTest::newRow("other text") << u"12 KB"_s << u"13 KB"_s << true;
+    QTest::newRow("longer text") << u"12 KB"_s << u"12 KB/s"_s << true;
+    QTest::newRow("empty over a text") << u"12 KB"_s << QString() << true;
+    QTest::newRow("empty over empty") << QString() << QString() << false;
+    QTest::newRow("same long text, cut alike") << longText << longText << false;
+    QTest::newRow("long text differing after the cut") << longText << longText.left(299) + u'y' << false;
+    QTest::newRow("long text differing before the cut") << longText << u'y' + longText.mid(1) << true;
+}
+
+// A change compares with what the cell holds, as the cell holds it (cut
+// to its length); a cell never written takes any text.
+void ReportModelTest::changeWritesOnlyAnotherValue()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, text);
+    QFETCH(bool, written);
+    ReportModel model;
+    fill(model, {u"row"_s, u"fresh"_s}, 3);
+    model.SetItemText(0, 1, stored);
+    model.SetItemImage(0, 1, 5);
+    QCOMPARE(model.ChangeItemText(0, 1, text), written);
+    QCOMPARE(model.GetItemText(0, 1), text.left(255));
+    QCOMPARE(model.GetItemImage(0, 1), 5);
+    QVERIFY(model.ChangeItemText(1, 2, text));
+    QCOMPARE(model.GetItemText(1, 2), text.left(255));
+
+    QVERIFY(!model.ChangeItemImage(0, 1, 5));
+    QVERIFY(model.ChangeItemImage(0, 1, 6));
+    QCOMPARE(model.GetItemImage(0, 1), 6);
+    QCOMPARE(model.GetItemText(0, 1), text.left(255));
+    QVERIFY(!model.ChangeItemText(2, 1, text));
+    QVERIFY(!model.ChangeItemImage(0, 3, 1));
+}
+
+// Each cell stays with its sub-item when sub-items come and go before it,
+// the item that shows no row yet included.
+void ReportModelTest::cellsFollowSubItemsInsertedAndDeleted()
+{
+    ReportModel model;
+    fill(model, {u"a"_s}, 3);
+    model.SetItemText(0, 2, u"last"_s);
+    model.SetItemImage(0, 1, 3);
+    model.SetItemText(-1, 2, u"new last"_s);
+    model.DefineSubItem(u"inserted"_s, 1);
+    QCOMPARE(model.GetItemText(0, 0), u"a"_s);
+    QCOMPARE(model.GetItemText(0, 1), QString());
+    QCOMPARE(model.GetItemImage(0, 2), 3);
+    QCOMPARE(model.GetItemText(0, 3), u"last"_s);
+    QCOMPARE(model.GetItemText(-1, 3), u"new last"_s);
+    QVERIFY(model.DeleteSubItem(2));
+    QCOMPARE(model.GetItemImage(0, 2), -1);
+    QCOMPARE(model.GetItemText(0, 2), u"last"_s);
+    QCOMPARE(model.GetItemText(-1, 2), u"new last"_s);
+    QCOMPARE(model.CommitNewItem(), 1);
+    QCOMPARE(model.GetItemText(1, 2), u"new last"_s);
 }
 
 void ReportModelTest::separatorInTextKeptWhole_data()

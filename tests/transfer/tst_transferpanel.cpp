@@ -54,6 +54,29 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Counts the events of one type its watched object gets.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QEvent::Type type, int &count) : m_type(type), m_count(count) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type m_type;
+    int &m_count;
+};
+
+} // namespace
 namespace Menu = Command::TransferMenu;
 constexpr int Pause = CFileTransferPanel::PauseCommand;
 constexpr int Resume = CFileTransferPanel::ResumeCommand;
@@ -72,6 +95,7 @@ private slots:
     void rowFollowsItsTransfer();
     void newRowIsDrawnOnceWithItsStart_data();
     void newRowIsDrawnOnceWithItsStart();
+    void aRowIsDrawnOnlyWhenItsCellsChange();
     void fromAndToFollowTheDirection();
     void failureEndsRowAndStartsWaiting();
     void onlyAFailedStartIsSaid_data();
@@ -97,6 +121,8 @@ private slots:
 
 private:
     QString cell(quint32 serial, int column) const;
+    QStringList shownCells(quint32 serial) const;
+    QStringList rowCells(quint32 serial) const;
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<CFileTransferPanel> m_panel;
@@ -180,6 +206,29 @@ QString TransferPanelTest::cell(quint32 serial, int column) const
     return row ? TransferCells::Text(*row, column) : u"(no row)"_s;
 }
 
+// What the list itself holds in the row's cells.
+QStringList TransferPanelTest::shownCells(quint32 serial) const
+{
+    const ReportModel &model = m_panel->List()->Model();
+    for (int item = 0; item < model.GetItemCount(); ++item) {
+        if (model.GetItemData(item) != qintptr(serial))
+            continue;
+        QStringList cells;
+        for (int column = 0; column < TransferCells::ColumnCount; ++column)
+            cells.append(model.GetItemText(item, column));
+        return cells;
+    }
+    return {};
+}
+
+QStringList TransferPanelTest::rowCells(quint32 serial) const
+{
+    QStringList cells;
+    for (int column = 0; column < TransferCells::ColumnCount; ++column)
+        cells.append(cell(serial, column));
+    return cells;
+}
+
 void TransferPanelTest::rowFollowsItsTransfer()
 {
     auto *operation = new FakeOperation(CTalOperation::HttpKind, u"www.site.example"_s);
@@ -245,6 +294,42 @@ void TransferPanelTest::newRowIsDrawnOnceWithItsStart()
     // The file row is the last item made.
     CReportCtrl *list = m_panel->List();
     QVERIFY(list->IsItemVisible(list->Model().GetItemCount() - 1, true));
+}
+
+// The shared tick reports every running transfer; a row whose cells show
+// the same texts is not drawn again, and every change reaches the list.
+void TransferPanelTest::aRowIsDrawnOnlyWhenItsCellsChange()
+{
+    m_panel->resize(900, 300);
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    auto *operation = new FakeOperation(CTalOperation::HttpKind, u"www.site.example"_s);
+    const quint32 serial = operation->GetSerial();
+    QSignalSpy ticks(operation, &CTalOperation::progressChanged);
+    QVERIFY(m_panel->AddTransfer(operation));
+    QVERIFY(ticks.wait());
+    QCoreApplication::processEvents();
+
+    int paints = 0;
+    QWidget *viewport = m_panel->List()->viewport();
+    auto counter = std::make_unique<EventCounter>(QEvent::Paint, paints);
+    viewport->installEventFilter(counter.get());
+    // No bytes yet: the row says it is connecting, tick after tick.
+    for (int tick = 0; tick < 2; ++tick)
+        QVERIFY(ticks.wait());
+    QCoreApplication::processEvents();
+    QCOMPARE(paints, 0);
+    QCOMPARE(shownCells(serial), rowCells(serial));
+
+    operation->Bytes(2048, 4096);
+    QTRY_VERIFY(paints > 0);
+    QCOMPARE(shownCells(serial), rowCells(serial));
+    QCOMPARE(shownCells(serial).at(TransferCells::Percent), u"[ 50% ]"_s);
+
+    operation->Bytes(4096, 4096);
+    operation->Finish();
+    QCOMPARE(shownCells(serial), rowCells(serial));
+    QCOMPARE(shownCells(serial).at(TransferCells::State), GetLangString(Text::TransferDone));
 }
 
 // A download comes from the address to the file, an upload from the file
