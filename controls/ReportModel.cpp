@@ -503,7 +503,9 @@ int ReportModel::InsertRecord(ReportItemInfo &info, bool withRow)
         return -2;
     Item fresh;
     fresh.cells.resize(SubItemCount());
-    m_items.insert(index, fresh);
+    // Moved in: a copy would share its cells, and the first write below
+    // would copy them all.
+    m_items.insert(index, std::move(fresh));
     const bool appended = index == GetItemCount() - 1;
     if (withRow) {
         if (!appended) {

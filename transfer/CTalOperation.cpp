@@ -89,7 +89,7 @@ void CTalOperation::SetState(State state)
     m_state = state;
     if (state == Running) {
         if (before == Idle) {
-            m_startTime = QDateTime::currentDateTime();
+            m_startTime = QDateTime::currentDateTimeUtc();
             m_sinceStart.start();
             m_progress.elapsedMs = 0;
         }

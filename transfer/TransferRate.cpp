@@ -14,7 +14,7 @@ void TransferRate::AddSample(qint64 elapsedMs, qint64 doneBytes)
     m_samples.push_back({elapsedMs, doneBytes});
     // Keep one sample at or before the window's start, so the window is full.
     while (m_samples.size() > 2 && m_samples[1].ms <= elapsedMs - WindowMs)
-        m_samples.pop_front();
+        m_samples.erase(m_samples.begin());
 }
 
 double TransferRate::BytesPerSecond() const

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#include <deque>
+#include <vector>
 
 // Speed and time left of a transfer from samples of its byte count, taken
 // a few times a second. The speed is averaged over the last few seconds, so
@@ -30,5 +30,7 @@ private:
         qint64 ms;
         qint64 bytes;
     };
-    std::deque<Sample> m_samples;
+    // A dozen at most; a vector, as every transfer has one and a deque
+    // takes its blocks at once.
+    std::vector<Sample> m_samples;
 };
