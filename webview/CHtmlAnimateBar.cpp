@@ -400,12 +400,6 @@ void CHtmlAnimateBar::ConnectView()
     CWebDlgView *view = View();
     if (!view || !view->Page() || !view->Browser())
         return;
-    // The page draws in a window of its own: in a main window that holds web
-    // views each repaint recomposes the whole window, and the picture's frames
-    // would do so ten times a second while a page loads. The bar and the bars
-    // around it stay drawn in the main window.
-    view->Browser()->setAttribute(Qt::WA_DontCreateNativeAncestors);
-    view->Browser()->setAttribute(Qt::WA_NativeWindow);
     // The picture sits on the bars' own background.
     view->Page()->setBackgroundColor(palette().color(QPalette::Window));
     connect(view->Page(), &QWebEnginePage::loadFinished, this, &CHtmlAnimateBar::OnLoadFinished);

@@ -23,8 +23,7 @@ class QLabel;
 // brings the page back. The picture runs once a load has lasted a moment:
 // every frame of the page recomposes the whole main window, and the page's
 // reload and frames slowed the load they stood for. A load that follows soon
-// after the last one finds the renderer still there. The page draws in a
-// window of its own, so its frames leave the main window as it is.
+// after the last one finds the renderer still there.
 class CHtmlAnimateBar : public CWebViewDlg, public IAnimatedIconBar, public XmlObj::XmlInterface::IXmlParser
 {
     Q_OBJECT

@@ -11,15 +11,12 @@
 #include "tests/common/TestProgram.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/WebEngineTestMain.h"
-#include "webview/CBrowserWnd.h"
 #include "webview/CHtmlAnimateBar.h"
 #include "webview/CTalWebPage.h"
 #include "webview/CWebDlgView.h"
 
 #include <QFile>
-#include <QLoggingCategory>
 #include <QMainWindow>
-#include <QStatusBar>
 #include <QPointer>
 #include <QtTest>
 
@@ -125,55 +122,6 @@ int PaintedPixels(CHtmlAnimateBar *bar)
     return painted;
 }
 
-// Counts the flushes the window system is asked for, by the window flushed:
-// the picture's own window or the top-level window it sits in.
-class FlushCounter
-{
-public:
-    explicit FlushCounter(QWidget *topLevel, QWidget *picture)
-        : m_topLevel(Describe(topLevel)), m_picture(Describe(picture))
-    {
-        s_counter = this;
-        QLoggingCategory::setFilterRules(QStringLiteral("qt.widgets.painting=true"));
-        m_previous = qInstallMessageHandler(&FlushCounter::Handle);
-    }
-    ~FlushCounter()
-    {
-        qInstallMessageHandler(m_previous);
-        QLoggingCategory::setFilterRules(QString());
-        s_counter = nullptr;
-    }
-
-    int topLevel = 0;
-    int picture = 0;
-
-private:
-    static QString Describe(QWidget *widget)
-    {
-        QString text;
-        QDebug(&text).nospace() << widget;
-        return text.left(text.indexOf(QLatin1Char(',')));
-    }
-    static void Handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (qstrcmp(context.category, "qt.widgets.painting") != 0) {
-            s_counter->m_previous(type, context, message);
-            return;
-        }
-        if (!message.startsWith(QLatin1String("Flushing QRegion")))
-            return;
-        s_counter->topLevel += message.contains(QStringLiteral(" of ") + s_counter->m_topLevel) ? 1 : 0;
-        s_counter->picture += message.contains(QStringLiteral(" of ") + s_counter->m_picture) ? 1 : 0;
-    }
-
-    static FlushCounter *s_counter;
-    QString m_topLevel;
-    QString m_picture;
-    QtMessageHandler m_previous = nullptr;
-};
-
-FlushCounter *FlushCounter::s_counter = nullptr;
-
 } // namespace
 
 class AnimateBarTest : public TaliroTestCase
@@ -193,7 +141,6 @@ private slots:
     void busyRunsAndIdleHalts();
     void busySoonAfterIdleKeepsTheRenderer();
     void shortLoadLeavesThePictureStill();
-    void runningPictureLeavesTheWindowAlone();
     void panelBand();
     void panelWithoutSectionHasNoBand();
     void bandMadeLaterShowsTheLastBusyReport_data();
@@ -512,30 +459,6 @@ void AnimateBarTest::shortLoadLeavesThePictureStill()
     QCOMPARE(loads.count(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(PictureState(bar), QVariant(QStringLiteral("1:0")), PageWaitMs);
     delete bar;
-}
-
-// The running picture's frames are drawn in the picture's own window: the
-// window it sits in, where nothing else changes, is not flushed for them.
-void AnimateBarTest::runningPictureLeavesTheWindowAlone()
-{
-    FakeMainFrame mainFrame;
-    QMainWindow window;
-    auto *bar = new CHtmlAnimateBar;
-    QVERIFY(bar->Create(&window, 0));
-    window.setCentralWidget(bar);
-    window.resize(200, 100);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE_WITH_TIMEOUT(PictureState(bar), QVariant(QStringLiteral("1:0")), PageWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(PictureWidth(bar), 32, PageWaitMs);
-    QVERIFY(bar->IsRunning());
-
-    FlushCounter flushes(&window, bar->View()->Browser());
-    QTRY_VERIFY_WITH_TIMEOUT(flushes.picture + flushes.topLevel >= 5, PageWaitMs);
-    QCOMPARE(flushes.topLevel, 0);
-    // The window still draws the rest of itself.
-    window.statusBar()->showMessage(QStringLiteral("Loading"));
-    QTRY_VERIFY(flushes.topLevel > 0);
 }
 
 void AnimateBarTest::panelBand()
