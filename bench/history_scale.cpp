@@ -21,7 +21,7 @@
 #include "bench/HistoryFrameStandIn.h"
 #include "bench/RoundStats.h"
 #include "core/CDatabaseManager.h"
-#include "core/HistoryOptions.h"
+#include "core/options/HistoryOptions.h"
 #include "core/TalUrl.h"
 #include "core/XmlLine.h"
 #include "panels/CHistoryManager.h"

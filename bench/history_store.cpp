@@ -7,7 +7,7 @@
 // at most 12x what 10,000 cost.
 
 #include "bench/HistoryFrameStandIn.h"
-#include "core/HistoryOptions.h"
+#include "core/options/HistoryOptions.h"
 #include "core/TalUrl.h"
 #include "core/XmlLine.h"
 #include "panels/CHistoryManager.h"

@@ -11,7 +11,7 @@
 #include "bench/RoundStats.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
-#include "core/DownloadsOptions.h"
+#include "core/options/DownloadsOptions.h"
 #include "tests/transfer/FakeOperation.h"
 #include "transfer/CFileTransferPanel.h"
 #include "transfer/TransferCells.h"

@@ -5,7 +5,7 @@
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
 #include "core/CTalFile.h"
-#include "core/DownloadsOptions.h"
+#include "core/options/DownloadsOptions.h"
 #include "core/TextIds.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "core/CWinHook.h"
 
 #include "core/PageContent.h"
-#include "core/PopupControlOptions.h"
+#include "core/options/PopupControlOptions.h"
 
 bool CWinHook::isBlock(WindowKind kind, bool notify, bool blockWebpageDialog, bool flashOn)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PopupControlOptions.h"
+#include "core/options/PopupControlOptions.h"
 
 // Blocks every popup for its own lifetime, however the scope is left.
 // Guards nest: popups stay blocked until the last one goes.

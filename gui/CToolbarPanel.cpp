@@ -25,7 +25,7 @@
 #include "gui/CQSearchBar.h"
 #include "gui/CustomizeToolbarParameter.h"
 #include "gui/IAnimatedIconBar.h"
-#include "core/HistoryOptions.h"
+#include "core/options/HistoryOptions.h"
 #include "core/MainFrameState.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"

@@ -6,9 +6,9 @@
 #include "core/CommandIds.h"
 #include "core/ErrorLog.h"
 #include "core/MaximizeAllMode.h"
-#include "core/PopupControlOptions.h"
+#include "core/options/PopupControlOptions.h"
 #include "core/TargetWindows.h"
-#include "core/URLFilteringOptions.h"
+#include "core/options/URLFilteringOptions.h"
 #include "platform/Messenger.h"
 
 #include <QApplication>

@@ -8,6 +8,7 @@
 #include "core/CTalFile.h"
 #include "core/LauncherLink.h"
 #include "core/TextIds.h"
+#include "core/options/AutoUpdateOptions.h"
 #include "options/CTalOptionsDlg.h"
 #include "platform/DataFolder.h"
 
@@ -44,7 +45,7 @@ CAutoUpdateOptionsPage::CAutoUpdateOptionsPage(QWidget *parent)
     m_checkNow->setText(CheckButtonText());
     m_viewLog->setText(GetLangString(Text::ViewUpdateLog));
 
-    m_options.Copy(GetOptions());
+    m_options.Copy(GetAutoUpdateOptions());
     m_periodic->setChecked(m_options.GetUpdateCheck() == Options::PeriodicCheck);
     m_atStart->setChecked(m_options.GetUpdateCheck() == Options::CheckAtStart);
     m_autoInstall->setChecked(m_options.IsAutoInstall());
@@ -106,7 +107,7 @@ void CAutoUpdateOptionsPage::OnCheckForUpdate()
     SetModified();
     m_checkNow->setEnabled(false);
     m_checkNow->setText(GetLangString(Text::Checking));
-    Options &options = GetOptions();
+    Options &options = GetAutoUpdateOptions();
     options.SetManualCheck(true);
     if (SendLauncherCommand(UpdateRequest, ManualCheckArgument, false) != 1) {
         ShowMessageBox(GetLangString(Text::NoLauncherForUpdates), MB_ICONINFORMATION, this);
@@ -123,7 +124,7 @@ void CAutoUpdateOptionsPage::OnViewUpdateLog()
 
 bool CAutoUpdateOptionsPage::OnOK()
 {
-    GetOptions().Copy(m_options);
+    GetAutoUpdateOptions().Copy(m_options);
     if (!SaveAutoUpdateOptions())
         return false;
     CTalOptionsDlg::SetOptionsApplied(true);

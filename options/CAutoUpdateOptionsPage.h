@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AutoUpdateOptions.h"
+#include "core/options/AutoUpdateOptions.h"
 
 #include <QString>
 #include <QWidget>
@@ -39,7 +39,6 @@ public:
 
     explicit CAutoUpdateOptionsPage(QWidget *parent = nullptr);
 
-    static Options &GetOptions() { return GetAutoUpdateOptions(); }
 
     // The page's own copy of the settings, as the user left them.
     const Options &PageOptions() const { return m_options; }

@@ -6,6 +6,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/LockPassword.h"
 #include "core/TextIds.h"
+#include "core/options/COptionsModel.h"
 #include "options/CProgramAccessKeyDlg.h"
 #include "options/CTalOptionsDlg.h"
 
@@ -22,131 +23,16 @@ constexpr int PasswordIcon = 15;
 
 } // namespace
 
-CBrowserLockOptionsPage::Options::Options() : COptionsRecord(QStringLiteral("password_protect"))
+void CBrowserLockOptionsPage::InstallPasswordDialogs()
 {
-}
-
-void CBrowserLockOptionsPage::Options::Reset()
-{
-    m_verifier.clear();
-    m_plain.clear();
-    m_items.clear();
-    m_disabled = false;
-}
-
-bool CBrowserLockOptionsPage::Options::SetAccessPassword(const QString &text)
-{
-    if (text.isEmpty()) {
-        m_verifier.clear();
-        m_plain.clear();
-        return true;
-    }
-    const QByteArray hash = LockPassword::Hash(text);
-    if (hash.isEmpty())
-        return false;
-    m_verifier = QString::fromLatin1(hash);
-    m_plain.clear();
-    return true;
-}
-
-bool CBrowserLockOptionsPage::Options::VerifyPassword(const QString &text) const
-{
-    if (!m_plain.isEmpty())
-        return text == m_plain;
-    if (m_verifier.isEmpty())
-        return text.isEmpty();
-    return LockPassword::Verify(m_verifier.toLatin1(), text);
-}
-
-bool CBrowserLockOptionsPage::Options::IsLocked(int item) const
-{
-    if (m_disabled)
-        return false;
-    for (const PasswordID &entry : m_items) {
-        if (entry.num == item)
-            return entry.enable;
-    }
-    return false;
-}
-
-void CBrowserLockOptionsPage::Options::SetItemLocked(int item, bool on)
-{
-    for (PasswordID &entry : m_items) {
-        if (entry.num == item) {
-            entry.enable = on;
-            return;
-        }
-    }
-    m_items.append({item, on});
-}
-
-bool CBrowserLockOptionsPage::Options::CheckAccess(int item)
-{
-    if (!IsLocked(item))
-        return true;
-    const std::optional<QString> given = AskPassword();
-    if (!given)
-        return false;
-    if (VerifyPassword(*given))
-        return true;
-    if (!m_prompt)
-        ShowMessageBox(GetLangString(Text::WrongAccessPassword), MB_ICONEXCLAMATION);
-    return false;
-}
-
-std::optional<QString> CBrowserLockOptionsPage::Options::AskPassword() const
-{
-    if (m_prompt)
-        return m_prompt();
-    CProgramAccessKeyDlg dialog(GetLangString(Text::LockPassword), CTalOptionsDlg::GetIcon(PasswordIcon));
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.GetKey();
-}
-
-void CBrowserLockOptionsPage::Options::ReadProperty(const QString &id, const QString &line)
-{
-    if (id == QLatin1String("access_password")) {
-        // Older versions wrote the value as "password".
-        QString stored = ReadText(line, QStringLiteral("val"));
-        if (stored.isEmpty())
-            stored = ReadText(line, QStringLiteral("password"));
-        m_plain.clear();
-        m_verifier.clear();
-        if (LockPassword::IsHash(stored)) {
-            m_verifier = stored;
-            return;
-        }
-        // A password stored in clear is hashed now; the next save writes the hash.
-        if (!SetAccessPassword(stored))
-            m_plain = stored;
-        return;
-    }
-    if (id == QLatin1String("program_lock"))
-        m_items.append({ReadNumber(line, QStringLiteral("num")), ReadFlag(line, QStringLiteral("enable"))});
-    else if (id == QLatin1String("disable_password"))
-        m_disabled = ReadFlag(line, QStringLiteral("enable"));
-}
-
-bool CBrowserLockOptionsPage::Options::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
-{
-    // A password that could not be hashed yet is never written in clear.
-    if (!output || (!m_plain.isEmpty() && !SetAccessPassword(m_plain)))
-        return false;
-    AppendProperty(output, BeginProperty(QStringLiteral("access_password")) + XmlObj::Attribute(QStringLiteral("val"), m_verifier));
-    for (const PasswordID &entry : std::as_const(m_items)) {
-        AppendProperty(output, BeginProperty(QStringLiteral("program_lock"))
-                                   + XmlObj::Attribute(QStringLiteral("num"), qint64(entry.num))
-                                   + XmlObj::Attribute(QStringLiteral("enable"), entry.enable));
-    }
-    AppendProperty(output, BeginProperty(QStringLiteral("disable_password")) + XmlObj::Attribute(QStringLiteral("enable"), m_disabled));
-    return true;
-}
-
-CBrowserLockOptionsPage::Options &CBrowserLockOptionsPage::GetOptions()
-{
-    static Options options;
-    return options;
+    const auto ask = []() -> std::optional<QString> {
+        CProgramAccessKeyDlg dialog(GetLangString(Text::LockPassword), CTalOptionsDlg::GetIcon(PasswordIcon));
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.GetKey();
+    };
+    const auto wrongPassword = [] { ShowMessageBox(GetLangString(Text::WrongAccessPassword), MB_ICONEXCLAMATION); };
+    GetBrowserLockOptions().SetPasswordDialogs(ask, wrongPassword);
 }
 
 CBrowserLockOptionsPage::CBrowserLockOptionsPage(QWidget *parent)
@@ -179,7 +65,7 @@ CBrowserLockOptionsPage::CBrowserLockOptionsPage(QWidget *parent)
             SetModified();
         });
     }
-    const Options &options = GetOptions();
+    const Options &options = GetBrowserLockOptions();
     for (const PasswordID &entry : options.GetLockItems()) {
         auto *row = new QListWidgetItem(GetLangString(entry.num), m_items);
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
@@ -213,11 +99,11 @@ void CBrowserLockOptionsPage::CheckAll(bool on)
 
 bool CBrowserLockOptionsPage::OnApply()
 {
-    Options &options = GetOptions();
+    Options &options = GetBrowserLockOptions();
     if (m_disable->isChecked()) {
         // The password and the items stay as they were.
         options.SetPasswordDisabled(true);
-        SaveBrowserLockOptions();
+        GetOptionsModel().Commit(GetBrowserLockOptions());
         return true;
     }
     if (m_passwordEdited) {
@@ -236,16 +122,6 @@ bool CBrowserLockOptionsPage::OnApply()
     for (int i = 0; i < m_items->count() && i < items.size(); ++i)
         items[i].enable = m_items->item(i)->checkState() == Qt::Checked;
     options.SetPasswordDisabled(false);
-    SaveBrowserLockOptions();
+    GetOptionsModel().Commit(GetBrowserLockOptions());
     return true;
-}
-
-bool LoadBrowserLockOptions()
-{
-    return CBrowserLockOptionsPage::GetOptions().Load();
-}
-
-bool SaveBrowserLockOptions()
-{
-    return CBrowserLockOptionsPage::GetOptions().SaveUnlessStarting();
 }

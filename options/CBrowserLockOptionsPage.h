@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/COptionsRecord.h"
+#include "core/options/BrowserLockOptions.h"
 #include "options/COptionsPage.h"
 
 #include <QList>
@@ -20,71 +20,8 @@ class CBrowserLockOptionsPage : public COptionsPage
     Q_OBJECT
 
 public:
-    // One guarded action and whether it asks for the password.
-    struct PasswordID
-    {
-        int num = 0;
-        bool enable = false;
-        bool operator==(const PasswordID &other) const = default;
-    };
-
-    class Options : public COptionsRecord
-    {
-    public:
-        // The places the password can guard; the last one locks the browser
-        // with the access password instead of asking for a lock password.
-        enum Item {
-            OptionsDialogItem = 15001,
-            InternetControlPanelItem = 15002,
-            StartupItem = 15003,
-            CustomizePanelsItem = 15004,
-            BarsItem = 15005,
-            LastItem = 15006,
-        };
-        // Asks the user for the password; nothing when the user cancels.
-        using PasswordPrompt = std::function<std::optional<QString>()>;
-
-        Options();
-
-        void Reset() override;
-        bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
-
-        // True when the action may run: not guarded, or the user gave the password.
-        bool CheckAccess(int item);
-        // Whether the item is guarded now: the first listed item of that id decides.
-        bool IsLocked(int item) const;
-        bool IsItemLocked(int item) const { return IsLocked(item); }
-        // Sets the first listed item of that id, or lists it.
-        void SetItemLocked(int item, bool on);
-        QList<PasswordID> &GetLockItems() { return m_items; }
-        const QList<PasswordID> &GetLockItems() const { return m_items; }
-        bool IsPasswordDisabled() const { return m_disabled; }
-        void SetPasswordDisabled(bool on) { m_disabled = on; }
-        // Replaces the verifier with one for the text (a new salt); the
-        // empty text is the empty password. False when hashing failed.
-        bool SetAccessPassword(const QString &text);
-        bool VerifyPassword(const QString &text) const;
-        bool HasPassword() const { return !m_verifier.isEmpty() || !m_plain.isEmpty(); }
-        // What the section's val holds: empty, or the hash.
-        QString GetVerifier() const { return m_verifier; }
-        // Replaces the password dialog (tests answer without a user).
-        void SetPasswordPrompt(PasswordPrompt prompt) { m_prompt = std::move(prompt); }
-
-    protected:
-        void ReadProperty(const QString &id, const QString &line) override;
-
-    private:
-        std::optional<QString> AskPassword() const;
-
-        // The hash of the password; empty for the empty password. A value
-        // an older version stored in clear is hashed as it is read.
-        QString m_verifier;
-        // Set only when such a value could not be hashed: it is never written.
-        QString m_plain;
-        QList<PasswordID> m_items;
-        bool m_disabled = false;
-        PasswordPrompt m_prompt;
-    };
+    using Options = BrowserLockOptions;
+    using PasswordID = BrowserLockOptions::PasswordID;
 
     enum {
         IDD = 204,
@@ -98,7 +35,10 @@ public:
 
     explicit CBrowserLockOptionsPage(QWidget *parent = nullptr);
 
-    static Options &GetOptions();
+    // Gives the program's record the password dialog and the notice of a
+    // wrong password (start-up).
+    static void InstallPasswordDialogs();
+
     bool OnApply() override;
 
 private:
@@ -115,6 +55,3 @@ private:
     // password, whatever they hold.
     bool m_passwordEdited = false;
 };
-
-bool LoadBrowserLockOptions();
-bool SaveBrowserLockOptions();

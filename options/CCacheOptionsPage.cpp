@@ -8,6 +8,7 @@
 #include "core/CRegistry.h"
 #include "core/CTalFile.h"
 #include "core/TextIds.h"
+#include "core/options/COptionsModel.h"
 #include "options/CTalOptionsDlg.h"
 
 #include <QCheckBox>
@@ -18,67 +19,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStringList>
-
-namespace {
-
-const QStringList PageCheckKeywords{QStringLiteral("auto"), QStringLiteral("visit_to_page"), QStringLiteral("program_start"),
-                                    QStringLiteral("no_check")};
-
-} // namespace
-
-CCacheOptionsPage::Options::Options() : COptionsRecord(QStringLiteral("cache"))
-{
-    Reset();
-}
-
-void CCacheOptionsPage::Options::Reset()
-{
-    m_pageCheck = Automatically;
-    m_cachePath = DefaultCachePath();
-    m_diskUse = 100;
-    m_autoEmpty = false;
-    m_autoDeleteCookies = false;
-}
-
-QString CCacheOptionsPage::Options::DefaultCachePath()
-{
-    return CRegistry::GetAppFolder() + QStringLiteral("cache/");
-}
-
-void CCacheOptionsPage::Options::ReadProperty(const QString &id, const QString &line)
-{
-    if (id == QLatin1String("page_check"))
-        m_pageCheck = ReadKeyword(line, QStringLiteral("option"), PageCheckKeywords, m_pageCheck);
-    else if (id == QLatin1String("cache_path"))
-        m_cachePath = ReadText(line, QStringLiteral("url"));
-    else if (id == QLatin1String("disk_use"))
-        m_diskUse = ReadNumber(line, QStringLiteral("val"));
-    else if (id == QLatin1String("auto_empty_cache"))
-        m_autoEmpty = ReadFlag(line, QStringLiteral("enable"));
-    else if (id == QLatin1String("auto_delete_cookies"))
-        m_autoDeleteCookies = ReadFlag(line, QStringLiteral("enable"));
-}
-
-bool CCacheOptionsPage::Options::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
-{
-    if (!output)
-        return false;
-    const int check = m_pageCheck >= Automatically && m_pageCheck <= NoCheck ? m_pageCheck : Automatically;
-    AppendProperty(output, BeginProperty(QStringLiteral("page_check"))
-                               + XmlObj::Attribute(QStringLiteral("option"), PageCheckKeywords.at(check)));
-    AppendProperty(output, BeginProperty(QStringLiteral("cache_path")) + XmlObj::Attribute(QStringLiteral("url"), m_cachePath));
-    AppendProperty(output, BeginProperty(QStringLiteral("disk_use")) + XmlObj::Attribute(QStringLiteral("val"), qint64(m_diskUse)));
-    AppendProperty(output, BeginProperty(QStringLiteral("auto_empty_cache")) + XmlObj::Attribute(QStringLiteral("enable"), m_autoEmpty));
-    AppendProperty(output, BeginProperty(QStringLiteral("auto_delete_cookies"))
-                               + XmlObj::Attribute(QStringLiteral("enable"), m_autoDeleteCookies));
-    return true;
-}
-
-CCacheOptionsPage::Options &CCacheOptionsPage::GetOptions()
-{
-    static Options options;
-    return options;
-}
 
 CCacheOptionsPage::CCacheOptionsPage(QWidget *parent) : COptionsPage(GetLangString(Text::CachePage), parent)
 {
@@ -118,7 +58,7 @@ CCacheOptionsPage::CCacheOptionsPage(QWidget *parent) : COptionsPage(GetLangStri
     m_slider->setTickInterval(100);
     m_slider->setTickPosition(QSlider::TicksBelow);
 
-    const Options &options = GetOptions();
+    const Options &options = GetCacheOptions();
     m_pageCheck = options.GetPageCheck();
     const int shown = m_pageCheck >= Options::EveryVisit && m_pageCheck <= Options::NoCheck ? m_pageCheck : 0;
     m_checks[shown]->setChecked(true);
@@ -171,23 +111,13 @@ void CCacheOptionsPage::Browse()
 
 bool CCacheOptionsPage::OnApply()
 {
-    Options &options = GetOptions();
+    Options &options = GetCacheOptions();
     options.SetPageCheck(m_pageCheck);
     options.SetCachePath(m_folder->text());
     // A disk-use text that is not a number stores 0.
     options.SetDiskUse(m_diskUse->text().trimmed().toInt());
     options.SetAutoEmptyCache(m_autoEmpty->isChecked());
     options.SetAutoDeleteCookies(m_autoDeleteCookies->isChecked());
-    SaveCacheOptions();
+    GetOptionsModel().Commit(GetCacheOptions());
     return true;
-}
-
-bool LoadCacheOptions()
-{
-    return CCacheOptionsPage::GetOptions().Load();
-}
-
-bool SaveCacheOptions()
-{
-    return CCacheOptionsPage::GetOptions().SaveUnlessStarting();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/COptionsRecord.h"
+#include "core/options/CacheOptions.h"
 #include "options/COptionsPage.h"
 
 class CXPStyleButtonST;
@@ -18,40 +18,7 @@ class CCacheOptionsPage : public COptionsPage
     Q_OBJECT
 
 public:
-    class Options : public COptionsRecord
-    {
-    public:
-        enum PageCheck { Automatically = 0, EveryVisit = 1, EveryStart = 2, NoCheck = 3 };
-
-        Options();
-
-        void Reset() override;
-        bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
-
-        int GetPageCheck() const { return m_pageCheck; }
-        void SetPageCheck(int check) { m_pageCheck = check; }
-        QString GetCachePath() const { return m_cachePath; }
-        void SetCachePath(const QString &path) { m_cachePath = path; }
-        int GetDiskUse() const { return m_diskUse; }
-        void SetDiskUse(int megabytes) { m_diskUse = megabytes; }
-        bool IsAutoEmptyCache() const { return m_autoEmpty; }
-        void SetAutoEmptyCache(bool on) { m_autoEmpty = on; }
-        bool IsAutoDeleteCookies() const { return m_autoDeleteCookies; }
-        void SetAutoDeleteCookies(bool on) { m_autoDeleteCookies = on; }
-
-        // The cache folder in the data folder.
-        static QString DefaultCachePath();
-
-    protected:
-        void ReadProperty(const QString &id, const QString &line) override;
-
-    private:
-        int m_pageCheck = Automatically;
-        QString m_cachePath;
-        int m_diskUse = 100;
-        bool m_autoEmpty = false;
-        bool m_autoDeleteCookies = false;
-    };
+    using Options = CacheOptions;
 
     enum {
         IDD = 195,
@@ -77,7 +44,6 @@ public:
 
     explicit CCacheOptionsPage(QWidget *parent = nullptr);
 
-    static Options &GetOptions();
     bool OnApply() override;
 
 private:
@@ -96,6 +62,3 @@ private:
     QCheckBox *m_autoDeleteCookies = nullptr;
     int m_pageCheck = Options::Automatically;
 };
-
-bool LoadCacheOptions();
-bool SaveCacheOptions();

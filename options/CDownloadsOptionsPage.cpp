@@ -8,6 +8,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CTalFile.h"
 #include "core/TextIds.h"
+#include "core/options/DownloadsOptions.h"
 #include "options/CTalOptionsDlg.h"
 
 #include <QCheckBox>
@@ -45,7 +46,7 @@ CDownloadsOptionsPage::CDownloadsOptionsPage(QWidget *parent) : COptionsPage(Get
     // Silent downloads are kept by the record but not offered here.
     m_modes[Options::Silent]->hide();
 
-    const Options &options = GetOptions();
+    const Options &options = GetDownloadsOptions();
     m_mode = options.GetStartDownload();
     m_modes[m_mode == Options::InDialog ? Options::InDialog : Options::InTransferQueue]->setChecked(true);
     m_prompt->setChecked(options.IsPromptComplete());
@@ -95,11 +96,11 @@ void CDownloadsOptionsPage::SetUseProxy(bool on)
 void CDownloadsOptionsPage::EditProxies()
 {
     CProxyIP2Dlg dialog(this);
-    dialog.SetProxyInfo(GetOptions().GetProxyInfo());
+    dialog.SetProxyInfo(GetDownloadsOptions().GetProxyInfo());
     if (dialog.DoModal() == IDOK)
-        GetOptions().SetProxyInfo(dialog.GetProxyInfo());
+        GetDownloadsOptions().SetProxyInfo(dialog.GetProxyInfo());
     // A group that asks for no proxy at all turns the box off again.
-    if (!GetOptions().GetProxyInfo().AnyFlag())
+    if (!GetDownloadsOptions().GetProxyInfo().AnyFlag())
         SetUseProxy(false);
 }
 
@@ -107,7 +108,7 @@ void CDownloadsOptionsPage::OnUseProxy()
 {
     SetModified();
     SetUseProxy(!m_useProxyOn);
-    if (m_useProxyOn && !GetOptions().GetProxyInfo().AnyProtocol())
+    if (m_useProxyOn && !GetDownloadsOptions().GetProxyInfo().AnyProtocol())
         EditProxies();
 }
 
@@ -118,7 +119,7 @@ void CDownloadsOptionsPage::OnProxySettings()
 
 bool CDownloadsOptionsPage::OnApply()
 {
-    Options &options = GetOptions();
+    Options &options = GetDownloadsOptions();
     options.SetStartDownload(m_mode);
     options.SetPromptComplete(m_prompt->isChecked());
     const QString folder = m_folder->text().trimmed();

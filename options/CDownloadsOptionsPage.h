@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DownloadsOptions.h"
+#include "core/options/DownloadsOptions.h"
 #include "options/COptionsPage.h"
 
 class CXPStyleButtonST;
@@ -38,7 +38,6 @@ public:
 
     explicit CDownloadsOptionsPage(QWidget *parent = nullptr);
 
-    static Options &GetOptions() { return GetDownloadsOptions(); }
     bool OnApply() override;
 
 private:

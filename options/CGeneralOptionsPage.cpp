@@ -6,6 +6,7 @@
 #include "core/CRegistry.h"
 #include "core/LauncherLink.h"
 #include "core/TextIds.h"
+#include "core/options/COptionsModel.h"
 #include "options/CTalOptionsDlg.h"
 
 #include <QCheckBox>
@@ -17,108 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
-
-namespace {
-
-const QStringList StartupKeywords{
-    QStringLiteral("open_home"),  QStringLiteral("open_session"), QStringLiteral("open_previous"),
-    QStringLiteral("no_open"),    QStringLiteral("prompt_open"),
-};
-
-} // namespace
-
-CGeneralOptionsPage::Options::Options() : COptionsRecord(QStringLiteral("general"))
-{
-    Reset();
-}
-
-void CGeneralOptionsPage::Options::Reset()
-{
-    m_startup = PromptOpen;
-    m_startupUrl = DefaultStartupUrl();
-    m_homePage = CRegistry::GetHomePage();
-    m_defaultUrl.clear();
-    m_minimizeResource = false;
-    m_checkDefaultBrowser = false;
-    m_appStartup = false;
-    m_firstTime = true;
-    m_stored = false;
-}
-
-QString CGeneralOptionsPage::Options::DefaultStartupUrl()
-{
-    return CRegistry::GetAppFolder() + QStringLiteral("default.tal");
-}
-
-void CGeneralOptionsPage::Options::SetStartupOption(int option)
-{
-    if (option >= OpenHome && option <= PromptOpen)
-        m_startup = option;
-}
-
-void CGeneralOptionsPage::Options::ReadProperty(const QString &id, const QString &line)
-{
-    m_stored = true;
-    if (id == QLatin1String("homepage")) {
-        m_defaultUrl = ReadText(line, QStringLiteral("default_url"));
-        m_homePage = ReadText(line, QStringLiteral("url"));
-        return;
-    }
-    if (id == QLatin1String("minimize_resource")) {
-        m_minimizeResource = ReadFlag(line, QStringLiteral("enable"));
-        return;
-    }
-    if (id == QLatin1String("default_browser")) {
-        m_checkDefaultBrowser = ReadFlag(line, QStringLiteral("enable"));
-        return;
-    }
-    if (id == QLatin1String("app_startup")) {
-        m_appStartup = ReadFlag(line, QStringLiteral("enable"));
-        return;
-    }
-    if (id == QLatin1String("first_time")) {
-        m_firstTime = XmlObj::ToBool(XmlObj::GetAttribute(line, QStringLiteral("is_first_time")));
-        return;
-    }
-    if (id != QLatin1String("startup"))
-        return;
-    const int option = int(StartupKeywords.indexOf(XmlObj::GetAttribute(line, QStringLiteral("option"))));
-    if (option < 0)
-        return;
-    m_startup = option;
-    if (option == OpenSession || option == OpenPrevious)
-        m_startupUrl = XmlObj::GetAttribute(line, QStringLiteral("url"));
-}
-
-bool CGeneralOptionsPage::Options::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
-{
-    if (!output)
-        return false;
-    AppendProperty(output, BeginProperty(QStringLiteral("homepage")) + XmlObj::Attribute(QStringLiteral("url"), m_homePage)
-                               + XmlObj::Attribute(QStringLiteral("default_url"), m_defaultUrl));
-    QString url;
-    if (m_startup == OpenHome)
-        url = m_homePage;
-    else if (m_startup != NoOpen)
-        url = m_startupUrl;
-    AppendProperty(output, BeginProperty(QStringLiteral("startup"))
-                               + XmlObj::Attribute(QStringLiteral("option"), StartupKeywords.at(m_startup))
-                               + XmlObj::Attribute(QStringLiteral("url"), url));
-    AppendProperty(output, BeginProperty(QStringLiteral("minimize_resource"))
-                               + XmlObj::Attribute(QStringLiteral("enable"), m_minimizeResource));
-    AppendProperty(output, BeginProperty(QStringLiteral("default_browser"))
-                               + XmlObj::Attribute(QStringLiteral("enable"), m_checkDefaultBrowser));
-    AppendProperty(output, BeginProperty(QStringLiteral("app_startup")) + XmlObj::Attribute(QStringLiteral("enable"), m_appStartup));
-    AppendProperty(output, BeginProperty(QStringLiteral("first_time"))
-                               + XmlObj::Attribute(QStringLiteral("is_first_time"), m_firstTime));
-    return true;
-}
-
-CGeneralOptionsPage::Options &CGeneralOptionsPage::GetOptions()
-{
-    static Options options;
-    return options;
-}
 
 namespace {
 
@@ -167,7 +66,7 @@ CGeneralOptionsPage::CGeneralOptionsPage(QWidget *parent)
     for (QGroupBox *group : {homeGroup, startGroup, defaultGroup, startupGroup})
         group->lower();
 
-    Options &options = GetOptions();
+    Options &options = GetGeneralOptions();
     m_setDefault->setEnabled(SendLauncherCommand(IsDefaultBrowserCommand, 0, true) != 1);
     // The launcher's registration is the truth about starting with the desktop.
     if (options.IsAppStartup() && SendLauncherCommand(IsAutostartCommand, 0, true) != 1)
@@ -198,7 +97,7 @@ CGeneralOptionsPage::CGeneralOptionsPage(QWidget *parent)
         SetModified();
     });
     connect(useDefault, &QPushButton::clicked, this, [this] {
-        m_homePage->setText(GetOptions().GetDefaultUrl());
+        m_homePage->setText(GetGeneralOptions().GetDefaultUrl());
         SetModified();
     });
     connect(m_setDefault, &QPushButton::clicked, this, [this] {
@@ -250,24 +149,14 @@ void CGeneralOptionsPage::BrowseSessionFile()
 
 bool CGeneralOptionsPage::OnApply()
 {
-    Options &options = GetOptions();
+    Options &options = GetGeneralOptions();
     options.SetHomePage(m_homePage->text().trimmed());
     options.SetStartupOption(m_option);
     options.SetStartupUrl(m_option == Options::OpenPrevious ? Options::DefaultStartupUrl() : m_sessionFile->text());
     options.SetMinimizeResource(m_minimize->isChecked());
     options.SetCheckDefaultBrowser(m_checkDefault->isChecked());
     options.SetAppStartup(m_appStartup->isChecked());
-    SaveGeneralOptions();
+    GetOptionsModel().Commit(GetGeneralOptions());
     CTalOptionsDlg::ApplyGeneralOptions();
     return true;
-}
-
-bool LoadGeneralOptions()
-{
-    return CGeneralOptionsPage::GetOptions().Load();
-}
-
-bool SaveGeneralOptions()
-{
-    return CGeneralOptionsPage::GetOptions().SaveUnlessStarting();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/COptionsRecord.h"
+#include "core/options/GeneralOptions.h"
 #include "options/COptionsPage.h"
 
 class QCheckBox;
@@ -15,54 +15,7 @@ class CGeneralOptionsPage : public COptionsPage
     Q_OBJECT
 
 public:
-    class Options : public COptionsRecord
-    {
-    public:
-        enum Startup { OpenHome = 0, OpenSession = 1, OpenPrevious = 2, NoOpen = 3, PromptOpen = 4 };
-
-        Options();
-
-        void Reset() override;
-        bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
-
-        int GetStartupOption() const { return m_startup; }
-        void SetStartupOption(int option);
-        // The session file opened at start-up for options 1 and 2.
-        QString GetStartupUrl() const { return m_startupUrl; }
-        void SetStartupUrl(const QString &url) { m_startupUrl = url; }
-        QString GetHomePage() const { return m_homePage; }
-        void SetHomePage(const QString &url) { m_homePage = url; }
-        QString GetDefaultUrl() const { return m_defaultUrl; }
-        void SetDefaultUrl(const QString &url) { m_defaultUrl = url; }
-        bool IsMinimizeResource() const { return m_minimizeResource; }
-        void SetMinimizeResource(bool on) { m_minimizeResource = on; }
-        bool IsCheckDefaultBrowser() const { return m_checkDefaultBrowser; }
-        void SetCheckDefaultBrowser(bool on) { m_checkDefaultBrowser = on; }
-        bool IsAppStartup() const { return m_appStartup; }
-        void SetAppStartup(bool on) { m_appStartup = on; }
-        bool IsFirstTime() const { return m_firstTime; }
-        void SetFirstTime(bool on) { m_firstTime = on; }
-
-        // The previous session's file in the data folder.
-        static QString DefaultStartupUrl();
-        // Whether the last load found the section written by an earlier
-        // run (a new data folder ships it empty).
-        bool WasStored() const { return m_stored; }
-
-    protected:
-        void ReadProperty(const QString &id, const QString &line) override;
-
-    private:
-        int m_startup = PromptOpen;
-        QString m_startupUrl;
-        QString m_homePage;
-        QString m_defaultUrl;
-        bool m_minimizeResource = false;
-        bool m_checkDefaultBrowser = false;
-        bool m_appStartup = false;
-        bool m_firstTime = true;
-        bool m_stored = false;
-    };
+    using Options = GeneralOptions;
 
     enum {
         IDD = 192,
@@ -91,8 +44,6 @@ public:
 
     explicit CGeneralOptionsPage(QWidget *parent = nullptr);
 
-    static Options &GetOptions();
-
     bool OnApply() override;
     // The address of the active web window for "Use Current"; empty when
     // there is none (the main frame sets it).
@@ -113,7 +64,3 @@ private:
     QCheckBox *m_appStartup = nullptr;
     int m_option = Options::PromptOpen;
 };
-
-// Loads and saves the global record (nothing is saved during start-up).
-bool LoadGeneralOptions();
-bool SaveGeneralOptions();

@@ -10,6 +10,7 @@
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/messages/BarMessages.h"
+#include "core/options/COptionsModel.h"
 #include "options/CTalOptionsDlg.h"
 #include "panels/CDirManagement.h"
 #include "panels/CHistoryManager.h"
@@ -67,7 +68,7 @@ CHistoryOptionsPage::CHistoryOptionsPage(QWidget *parent) : COptionsPage(GetLang
     m_spin->setRange(0, MaxDays);
     m_spin->setDisplayIntegerBase(10);
 
-    const Options &options = GetOptions();
+    const Options &options = GetHistoryOptions();
     const int days = std::clamp(options.GetDaysTrack(), 0, MaxDays);
     m_days->setText(QString::number(days));
     m_slider->setValue(days);
@@ -143,13 +144,13 @@ void CHistoryOptionsPage::EmptyAddresses()
 
 bool CHistoryOptionsPage::OnApply()
 {
-    Options &options = GetOptions();
+    Options &options = GetHistoryOptions();
     const bool wasTracking = !options.IsTrackingDisabled();
     // A days text that is no number stores 0.
     options.SetDaysTrack(std::clamp(m_days->text().trimmed().toInt(), 0, MaxDays));
     options.SetAutoCleanup(m_autoCleanup->isChecked());
     options.SetTrackingDisabled(m_disableTracking->isChecked());
-    options.SaveUnlessStarting();
+    GetOptionsModel().Commit(options);
     CTalOptionsDlg::SetOptionsApplied(true);
     CTalOptionsDlg::ApplyHistoryOptions(wasTracking, this);
     return true;

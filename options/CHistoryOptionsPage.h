@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/HistoryOptions.h"
+#include "core/options/HistoryOptions.h"
 #include "options/COptionsPage.h"
 
 class CXPStyleButtonST;
@@ -38,7 +38,6 @@ public:
 
     explicit CHistoryOptionsPage(QWidget *parent = nullptr);
 
-    static Options &GetOptions() { return GetHistoryOptions(); }
     bool OnApply() override;
 
     // Empties the history under a small activity box owned by parent.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PopupControlOptions.h"
+#include "core/options/PopupControlOptions.h"
 #include "options/CSiteListPage.h"
 
 class QCheckBox;

@@ -5,6 +5,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/TextIds.h"
+#include "core/options/COptionsModel.h"
 #include "options/CTalOptionsDlg.h"
 
 #include <QCheckBox>
@@ -13,48 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-CSessionsPage::Options::Options() : COptionsRecord(QStringLiteral("sessions"))
-{
-    Reset();
-}
-
-void CSessionsPage::Options::Reset()
-{
-    m_path = CRegistry::GetSessionsFolder();
-    m_default = true;
-    m_disabled = false;
-}
-
-QString CSessionsPage::Options::GetSessionPath() const
-{
-    return m_default ? CRegistry::GetSessionsFolder() : m_path;
-}
-
-void CSessionsPage::Options::ReadProperty(const QString &id, const QString &line)
-{
-    if (id != QLatin1String("sessions"))
-        return;
-    m_disabled = ReadFlag(line, QStringLiteral("is_disable"));
-    m_default = ReadFlag(line, QStringLiteral("is_default"));
-    m_path = m_default ? CRegistry::GetSessionsFolder() : ReadText(line, QStringLiteral("path"));
-}
-
-bool CSessionsPage::Options::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
-{
-    if (!output)
-        return false;
-    AppendProperty(output, BeginProperty(QStringLiteral("sessions")) + XmlObj::Attribute(QStringLiteral("is_disable"), m_disabled)
-                               + XmlObj::Attribute(QStringLiteral("is_default"), m_default)
-                               + XmlObj::Attribute(QStringLiteral("path"), GetSessionPath()));
-    return true;
-}
-
-CSessionsPage::Options &CSessionsPage::GetOptions()
-{
-    static Options options;
-    return options;
-}
 
 CSessionsPage::CSessionsPage(QWidget *parent)
     : COptionsPage(GetLangString(Text::SessionsPage), parent)
@@ -70,7 +29,7 @@ CSessionsPage::CSessionsPage(QWidget *parent)
     DialogHelpers::SetWindowFont(this, nullptr);
     group->lower();
 
-    const Options &options = GetOptions();
+    const Options &options = GetSessionsOptions();
     m_folder->setText(options.GetSessionPath());
     m_useDefault->setChecked(options.IsDefaultFolder());
     m_disable->setChecked(options.IsSessionsDisabled());
@@ -109,21 +68,11 @@ void CSessionsPage::Browse()
 
 bool CSessionsPage::OnApply()
 {
-    Options &options = GetOptions();
+    Options &options = GetSessionsOptions();
     options.SetDefaultFolder(m_useDefault->isChecked());
     options.SetSessionsDisabled(m_disable->isChecked());
     options.SetSessionPath(options.IsDefaultFolder() ? CRegistry::GetSessionsFolder() : m_folder->text());
-    SaveSessionsOptions();
+    GetOptionsModel().Commit(GetSessionsOptions());
     CTalOptionsDlg::ApplySessionsOptions();
     return true;
-}
-
-bool LoadSessionsOptions()
-{
-    return CSessionsPage::GetOptions().Load();
-}
-
-bool SaveSessionsOptions()
-{
-    return CSessionsPage::GetOptions().Save();
 }

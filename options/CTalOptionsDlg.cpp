@@ -2,17 +2,14 @@
 
 #include "controls/DialogHelpers.h"
 #include "core/CDatabaseManager.h"
-#include "core/AutoUpdateOptions.h"
 #include "core/CRegistry.h"
 #include "core/LauncherLink.h"
 #include "core/MainFrameState.h"
-#include "core/OptionsSaveGate.h"
-#include "core/PopupControlOptions.h"
+#include "core/options/COptionsModel.h"
+#include "core/options/OptionsSaveGate.h"
 #include "core/TargetWindows.h"
-#include "core/TaskbarOptions.h"
 #include "core/MessageIds.h"
 #include "core/TextIds.h"
-#include "core/URLFilteringOptions.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "options/CAutoCompleteOptionsPage.h"
@@ -32,7 +29,6 @@
 #include "options/CWebSearchOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
-#include "taskbar/CClockConfigDlg.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -44,25 +40,11 @@
 #include <QVBoxLayout>
 
 #include <array>
-#include <set>
 
 namespace {
 
 bool optionsApplied = false;
 QPointer<CTalOptionsDlg> openSheet;
-
-// Every record that load-all and save-all take, in their order: one list,
-// so that no record is loaded without being saved or saved without being
-// loaded. The auto-complete and cache records keep their defaults unless
-// their page is applied.
-std::array<COptionsRecord *, 13> Records()
-{
-    return {&CGeneralOptionsPage::GetOptions(), &GetAutoUpdateOptions(), &GetTaskbarOptions(),
-            &GetPopupControlOptions(), &GetURLFilterOptions(), &CWebSearchOptionsPage::GetOptions(),
-            &CSessionsPage::GetOptions(), &GetHistoryOptions(), &CBrowserLockOptionsPage::GetOptions(),
-            &CUserAgentIDOptionsPage::GetOptions(), &CWindowsOptionsPage::GetOptions(), &GetDownloadsOptions(),
-            &CClockConfigDlg::GetOptions()};
-}
 
 constexpr int LauncherAutostart = 1110;
 // The caption style bits the main frame takes up with message 2155.
@@ -118,9 +100,23 @@ void CTalOptionsDlg::AddPageKeys()
 // A missing section keeps its record's defaults, so every record loads.
 bool CTalOptionsDlg::LoadOptions()
 {
-    for (COptionsRecord *record : Records())
-        record->Load();
+    GetOptionsModel().LoadAll();
+    FollowOptions();
     return true;
+}
+
+// The registry keeps the auto-complete switches and the user agent at hand,
+// so a committed record hands it the new values.
+void CTalOptionsDlg::FollowOptions()
+{
+    static bool following = false;
+    if (following)
+        return;
+    following = true;
+    const COptionsNotifier *autoComplete = GetAutoCompleteOptions().Notifier();
+    connect(autoComplete, &COptionsNotifier::changed, autoComplete, &CTalOptionsDlg::ApplyAutoCompleteOptions);
+    const COptionsNotifier *userAgent = GetUserAgentOptions().Notifier();
+    connect(userAgent, &COptionsNotifier::changed, userAgent, &CUserAgentIDOptionsPage::ApplyUserAgent);
 }
 
 bool CTalOptionsDlg::SaveOptions()
@@ -132,15 +128,7 @@ bool CTalOptionsDlg::SaveOptions()
     const HistoryOptions &history = GetHistoryOptions();
     if (IsAppExiting() && (history.IsTrackingDisabled() || history.IsAutoCleanup()))
         CHistoryOptionsPage::EmptyHistoryData();
-    bool saved = true;
-    std::set<int> databases;
-    for (COptionsRecord *record : Records()) {
-        saved = record->Save() && saved;
-        databases.insert(record->GetDatabaseType());
-    }
-    for (const int database : databases)
-        saved = SaveDatabase(database, true) && saved;
-    return saved;
+    return GetOptionsModel().SaveAll();
 }
 
 void CTalOptionsDlg::CreatePages()
@@ -245,7 +233,7 @@ void CTalOptionsDlg::Prepare(int page)
 
 int CTalOptionsDlg::DoModal(int startPage)
 {
-    if (!CBrowserLockOptionsPage::GetOptions().CheckAccess(CBrowserLockOptionsPage::Options::OptionsDialogItem))
+    if (!GetBrowserLockOptions().CheckAccess(CBrowserLockOptionsPage::Options::OptionsDialogItem))
         return 2;
     Prepare(startPage);
     return exec() == QDialog::Accepted ? 1 : 2;
@@ -260,7 +248,7 @@ bool CTalOptionsDlg::OpenAtPage(int page)
         activateWindow();
         return true;
     }
-    if (!CBrowserLockOptionsPage::GetOptions().CheckAccess(CBrowserLockOptionsPage::Options::OptionsDialogItem))
+    if (!GetBrowserLockOptions().CheckAccess(CBrowserLockOptionsPage::Options::OptionsDialogItem))
         return false;
     Prepare(page);
     setWindowModality(Qt::WindowModal);
@@ -337,7 +325,7 @@ QWidget *CTalOptionsDlg::GetSheetWindow()
 
 void CTalOptionsDlg::ApplyGeneralOptions()
 {
-    const CGeneralOptionsPage::Options &options = CGeneralOptionsPage::GetOptions();
+    const CGeneralOptionsPage::Options &options = GetGeneralOptions();
     CRegistry::SetHomePage(options.GetHomePage());
     SendLauncherCommand(LauncherAutostart, options.IsAppStartup() ? 1 : 0, false);
     CRegistry::SetMinimizeResource(options.IsMinimizeResource());
@@ -345,7 +333,7 @@ void CTalOptionsDlg::ApplyGeneralOptions()
 
 void CTalOptionsDlg::ApplyAutoCompleteOptions()
 {
-    const CAutoCompleteOptionsPage::Options &options = CAutoCompleteOptionsPage::GetOptions();
+    const CAutoCompleteOptionsPage::Options &options = GetAutoCompleteOptions();
     CRegistry::SetWebAddressAutoComplete(options.IsWebAddress());
     CRegistry::SetWebSearchAutoComplete(options.IsWebSearch());
     CRegistry::SetWebFormAutoComplete(options.IsWebForm());
@@ -359,7 +347,7 @@ void CTalOptionsDlg::ApplyWindowsOptions()
     const Platform::Hwnd frame = GetMainFrameHwnd();
     if (!frame)
         return;
-    const bool shown = !CWindowsOptionsPage::GetOptions().IsCaptionEnabled();
+    const bool shown = !GetWindowsOptions().IsCaptionEnabled();
     Platform::Messenger::sendMessageTimeout(frame, Message::MainFrame::FrameCaptions, CaptionStyleBits, shown ? 1 : 0,
                                             WinMsgCom::DefaultTimeoutMs);
     if (shown)

@@ -43,7 +43,9 @@ public:
 
     explicit CTalOptionsDlg(QWidget *parent = nullptr);
 
-    // Loads every options record from its database (start-up).
+    // Loads every options record from its database (start-up); from then on
+    // the program's own copies of the auto-complete switches and of the
+    // user agent follow their records' changes.
     static bool LoadOptions();
     // Writes every options record into its database and writes those databases.
     static bool SaveOptions();
@@ -109,6 +111,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    static void FollowOptions();
     void AddPageKeys();
     struct Entry
     {

@@ -4,7 +4,8 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
-#include "core/TaskbarOptions.h"
+#include "core/options/COptionsModel.h"
+#include "core/options/TaskbarOptions.h"
 #include "core/TextIds.h"
 #include "options/CTalOptionsDlg.h"
 #include "taskbar/CClockConfigDlg.h"
@@ -97,16 +98,6 @@ CTaskbarOptionsPage::CTaskbarOptionsPage(QWidget *parent) : COptionsPage(GetLang
     connect(m_customizeClock, &QPushButton::clicked, this, &CTaskbarOptionsPage::OnCustomizeClock);
 }
 
-bool CTaskbarOptionsPage::LoadOptions()
-{
-    return GetTaskbarOptions().Load();
-}
-
-bool CTaskbarOptionsPage::SaveOptions()
-{
-    return GetTaskbarOptions().SaveUnlessStarting();
-}
-
 void CTaskbarOptionsPage::Fill()
 {
     const TaskbarOptions &options = GetTaskbarOptions();
@@ -130,7 +121,7 @@ void CTaskbarOptionsPage::OnCustomizeClock()
     // Over the sheet; the dialog outlives it, so it is not the sheet's child.
     dialog->move(window()->geometry().center() - dialog->rect().center());
     if (dialog->exec() == QDialog::Accepted)
-        CClockConfigDlg::SaveOptions();
+        GetOptionsModel().Commit(GetClockOptions());
 }
 
 bool CTaskbarOptionsPage::OnApply()
@@ -140,7 +131,7 @@ bool CTaskbarOptionsPage::OnApply()
     options.SetStyle(m_style);
     options.SetAutoGroupWindows(m_autoGroup);
     options.SetDefaultStyle(m_defaultStyle);
-    SaveOptions();
+    GetOptionsModel().Commit(options);
     CTalOptionsDlg::ApplyTaskbarOptions();
     return true;
 }

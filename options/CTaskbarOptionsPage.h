@@ -28,8 +28,6 @@ public:
 
     explicit CTaskbarOptionsPage(QWidget *parent = nullptr);
 
-    static bool LoadOptions();
-    static bool SaveOptions();
     bool OnApply() override;
 
     // Runs the program's clock configuration dialog; its OK saves the clock options.

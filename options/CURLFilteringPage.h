@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/URLFilteringOptions.h"
+#include "core/options/URLFilteringOptions.h"
 #include "options/CSiteListPage.h"
 
 class QCheckBox;

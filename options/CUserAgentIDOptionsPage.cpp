@@ -6,6 +6,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/TextIds.h"
+#include "core/options/COptionsModel.h"
 #include "options/CTalOptionsDlg.h"
 
 #include <QCheckBox>
@@ -16,145 +17,12 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <array>
-
 namespace {
-
-// What the program sends when identification is off.
-const QString NoIdentification = QStringLiteral("****");
-
-struct DefaultAgent
-{
-    const char *description;
-    const char *text;
-};
-
-// The first entry leaves the identification to the web engine; the others
-// are the common browsers of today, without anything that tells one user
-// from another.
-constexpr std::array<DefaultAgent, 8> DefaultAgents{{
-    {"Taliro Pro (the web engine's own)", "default"},
-    {"Chrome on Windows",
-     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.0.0 Safari/537.36"},
-    {"Chrome on Linux", "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.0.0 Safari/537.36"},
-    {"Firefox on Windows", "Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:133.0) Gecko/20100101 Firefox/133.0"},
-    {"Firefox on Linux", "Mozilla/5.0 (X11; Linux x86_64; rv:133.0) Gecko/20100101 Firefox/133.0"},
-    {"Edge on Windows",
-     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.0.0 Safari/537.36 "
-     "Edg/131.0.0.0"},
-    {"Safari on macOS",
-     "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.1 Safari/605.1.15"},
-    {"Safari on iPhone",
-     "Mozilla/5.0 (iPhone; CPU iPhone OS 18_1 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.1 "
-     "Mobile/15E148 Safari/604.1"},
-}};
 
 std::function<void()> userAgentApplier;
 CUserAgentIDOptionsPage::AgentPrompt agentPrompt;
 
 } // namespace
-
-CUserAgentIDOptionsPage::Options::Options() : COptionsRecord(QStringLiteral("browser_id"))
-{
-    Reset();
-}
-
-void CUserAgentIDOptionsPage::Options::Reset()
-{
-    m_agents.clear();
-    m_selected = -1;
-    m_selectedText = CRegistry::DefaultUserAgentSetting;
-    m_sendId = true;
-    m_maskingDisabled = true;
-}
-
-QString CUserAgentIDOptionsPage::Options::GetAgentText(int index, int which) const
-{
-    if (index < 0 || index >= m_agents.size())
-        return {};
-    return which <= 0 ? m_agents.at(index).first : m_agents.at(index).second;
-}
-
-bool CUserAgentIDOptionsPage::Options::AddAgent(const QString &description, const QString &text)
-{
-    for (const Agent &agent : std::as_const(m_agents)) {
-        if (agent.second == text)
-            return false;
-    }
-    m_agents.append({description, text});
-    return true;
-}
-
-void CUserAgentIDOptionsPage::Options::SelectAgentByValue(const QString &text)
-{
-    for (int i = 0; i < m_agents.size(); ++i) {
-        if (m_agents.at(i).second == text) {
-            m_selected = i;
-            m_selectedText = text;
-            return;
-        }
-    }
-}
-
-void CUserAgentIDOptionsPage::Options::RestoreDefaults()
-{
-    Reset();
-    for (const DefaultAgent &agent : DefaultAgents)
-        AddAgent(QString::fromLatin1(agent.description), QString::fromLatin1(agent.text));
-    m_maskingDisabled = false;
-    m_selected = 0;
-    m_selectedText = m_agents.first().second;
-}
-
-QString CUserAgentIDOptionsPage::Options::EffectiveUserAgent() const
-{
-    return m_sendId ? m_selectedText : NoIdentification;
-}
-
-void CUserAgentIDOptionsPage::Options::ReadProperty(const QString &id, const QString &line)
-{
-    if (id == QLatin1String("agent")) {
-        m_agents.append({ReadText(line, QStringLiteral("description")), ReadText(line, QStringLiteral("val"))});
-    } else if (id == QLatin1String("agent_sel")) {
-        m_selected = ReadNumber(line, QStringLiteral("val"));
-    } else if (id == QLatin1String("send_id")) {
-        m_maskingDisabled = ReadFlag(line, QStringLiteral("disable_masking"));
-        m_sendId = ReadFlag(line, QStringLiteral("enable"));
-    }
-}
-
-bool CUserAgentIDOptionsPage::Options::ParseItems(XmlObj::Lines &section)
-{
-    // agent_sel is a number, which "-1" is not to the common reader.
-    for (const QString &line : section.GetList()) {
-        if (line.startsWith(GetItemPrefix()) && XmlObj::GetAttribute(line, QStringLiteral("id")) == QLatin1String("agent_sel"))
-            m_selected = XmlObj::GetAttribute(line, QStringLiteral("val")).toInt();
-    }
-    COptionsRecord::ParseItems(section);
-    if (m_selected >= 0 && m_selected < m_agents.size())
-        m_selectedText = m_agents.at(m_selected).second;
-    return true;
-}
-
-bool CUserAgentIDOptionsPage::Options::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
-{
-    if (!output)
-        return false;
-    for (const Agent &agent : std::as_const(m_agents)) {
-        AppendProperty(output, BeginProperty(QStringLiteral("agent")) + XmlObj::Attribute(QStringLiteral("description"), agent.first)
-                                   + XmlObj::Attribute(QStringLiteral("val"), agent.second));
-    }
-    AppendProperty(output, BeginProperty(QStringLiteral("agent_sel")) + XmlObj::Attribute(QStringLiteral("val"), qint64(m_selected)));
-    AppendProperty(output, BeginProperty(QStringLiteral("send_id")) + XmlObj::Attribute(QStringLiteral("enable"), m_sendId)
-                               + XmlObj::Attribute(QStringLiteral("disable_masking"), m_maskingDisabled));
-    return true;
-}
-
-CUserAgentIDOptionsPage::Options &CUserAgentIDOptionsPage::GetOptions()
-{
-    static Options options;
-    return options;
-}
 
 void CUserAgentIDOptionsPage::SetUserAgentApplier(std::function<void()> applier)
 {
@@ -163,7 +31,7 @@ void CUserAgentIDOptionsPage::SetUserAgentApplier(std::function<void()> applier)
 
 void CUserAgentIDOptionsPage::ApplyUserAgent()
 {
-    CRegistry::SetUserAgent(GetOptions().EffectiveUserAgent());
+    CRegistry::SetUserAgent(GetUserAgentOptions().EffectiveUserAgent());
     if (userAgentApplier)
         userAgentApplier();
 }
@@ -214,12 +82,12 @@ CUserAgentIDOptionsPage::CUserAgentIDOptionsPage(QWidget *parent)
     connect(m_listButtons[4], &QPushButton::clicked, this, [this] { MoveAgent(-1); });
     connect(m_listButtons[5], &QPushButton::clicked, this, [this] { MoveAgent(1); });
     connect(m_doNotSend, &QCheckBox::clicked, this, [this](bool off) {
-        GetOptions().SetSendId(!off);
+        GetUserAgentOptions().SetSendId(!off);
         EnableList();
         SetModified();
     });
     connect(restore, &QPushButton::clicked, this, [this] {
-        GetOptions().RestoreDefaults();
+        GetUserAgentOptions().RestoreDefaults();
         Fill();
         SetModified();
     });
@@ -227,7 +95,7 @@ CUserAgentIDOptionsPage::CUserAgentIDOptionsPage(QWidget *parent)
 
 void CUserAgentIDOptionsPage::Fill()
 {
-    const Options &options = GetOptions();
+    const Options &options = GetUserAgentOptions();
     m_list->clear();
     for (const Agent &agent : options.GetAgents())
         new QTreeWidgetItem(m_list, {agent.first, agent.second});
@@ -251,10 +119,10 @@ void CUserAgentIDOptionsPage::SelectAgent(int index)
 {
     if (index < 0 || index >= m_list->topLevelItemCount())
         return;
-    m_selectedText = GetOptions().GetAgentText(index, 1);
+    m_selectedText = GetUserAgentOptions().GetAgentText(index, 1);
     m_selected->setText(m_selectedText);
     m_list->setCurrentItem(m_list->topLevelItem(index));
-    GetOptions().SelectAgentByValue(m_selectedText);
+    GetUserAgentOptions().SelectAgentByValue(m_selectedText);
 }
 
 std::optional<CUserAgentIDOptionsPage::Agent> CUserAgentIDOptionsPage::AskAgent(int captionId, const Agent &current)
@@ -278,7 +146,7 @@ std::optional<CUserAgentIDOptionsPage::Agent> CUserAgentIDOptionsPage::AskAgent(
 void CUserAgentIDOptionsPage::NewAgent()
 {
     const std::optional<Agent> agent = AskAgent(Text::NewBrowserId, {});
-    if (!agent || !GetOptions().AddAgent(agent->first, agent->second))
+    if (!agent || !GetUserAgentOptions().AddAgent(agent->first, agent->second))
         return;
     new QTreeWidgetItem(m_list, {agent->first, agent->second});
     SetModified();
@@ -287,7 +155,7 @@ void CUserAgentIDOptionsPage::NewAgent()
 void CUserAgentIDOptionsPage::EditAgent()
 {
     const int index = m_list->indexOfTopLevelItem(m_list->currentItem());
-    QList<Agent> &agents = GetOptions().GetAgents();
+    QList<Agent> &agents = GetUserAgentOptions().GetAgents();
     if (index < 0 || index >= agents.size())
         return;
     const std::optional<Agent> agent = AskAgent(Text::EditBrowserId, agents.at(index));
@@ -308,7 +176,7 @@ void CUserAgentIDOptionsPage::EditAgent()
 void CUserAgentIDOptionsPage::DeleteAgent()
 {
     const int index = m_list->indexOfTopLevelItem(m_list->currentItem());
-    QList<Agent> &agents = GetOptions().GetAgents();
+    QList<Agent> &agents = GetUserAgentOptions().GetAgents();
     if (index < 0 || index >= agents.size())
         return;
     delete m_list->takeTopLevelItem(index);
@@ -327,7 +195,7 @@ void CUserAgentIDOptionsPage::MoveAgent(int step)
 {
     const int index = m_list->indexOfTopLevelItem(m_list->currentItem());
     const int target = index + step;
-    QList<Agent> &agents = GetOptions().GetAgents();
+    QList<Agent> &agents = GetUserAgentOptions().GetAgents();
     if (m_list->topLevelItemCount() < 2 || index < 0 || target < 0 || target >= agents.size())
         return;
     agents.move(index, target);
@@ -339,22 +207,11 @@ void CUserAgentIDOptionsPage::MoveAgent(int step)
 
 bool CUserAgentIDOptionsPage::OnApply()
 {
-    Options &options = GetOptions();
+    Options &options = GetUserAgentOptions();
     options.SelectAgentByValue(m_selectedText);
     options.SetSelectedUserAgent(m_selectedText);
     options.SetMaskingDisabled(false);
     options.SetSendId(!m_doNotSend->isChecked());
-    SaveUserAgentOptions();
-    ApplyUserAgent();
+    GetOptionsModel().Commit(GetUserAgentOptions());
     return true;
-}
-
-bool LoadUserAgentOptions()
-{
-    return CUserAgentIDOptionsPage::GetOptions().Load();
-}
-
-bool SaveUserAgentOptions()
-{
-    return CUserAgentIDOptionsPage::GetOptions().Save();
 }

@@ -13,6 +13,7 @@
 #include "core/TextIds.h"
 #include "core/XmlLine.h"
 #include "core/messages/BarMessages.h"
+#include "core/options/COptionsModel.h"
 #include "gui/CQSearchBar.h"
 #include "gui/CTalMenu.h"
 #include "gui/QueryHistory.h"
@@ -34,11 +35,6 @@
 
 namespace {
 
-const QString FileSectionLine = QStringLiteral("<database id=\"web_queries\">");
-const QString FileSectionPrefix = QStringLiteral("<database id=\"web_queries\"");
-const QString FileItemPrefix = QStringLiteral("<obj id=\"websearch\"");
-const QString FileEndLine = QStringLiteral("</database>");
-
 constexpr int QueryColumn = 1;
 constexpr int ClearTimeoutMs = 2000;
 
@@ -56,192 +52,14 @@ C2EditInput::Option2 &InputRecord(int use)
 
 enum InputUse { InsertUse = 0, EditUse = 1, PreviewUse = 2 };
 
-QString EngineLine(const QString &prefix, const TalQuery &engine)
-{
-    QString line = prefix;
-    engine.Write(line);
-    XmlObj::CloseItem(line);
-    return line;
-}
-
 } // namespace
-
-CWebSearchOptionsPage::TalQueryEx::TalQueryEx(bool autoDelete) : TalQuery(autoDelete)
-{
-    TalQueryEx::Reset();
-}
-
-CWebSearchOptionsPage::TalQueryEx::TalQueryEx(const TalQueryEx &other) : TalQuery(other)
-{
-    TalQueryEx::CopyEx(other);
-}
-
-CWebSearchOptionsPage::TalQueryEx &CWebSearchOptionsPage::TalQueryEx::operator=(const TalQueryEx &other)
-{
-    CopyEx(other);
-    return *this;
-}
-
-bool CWebSearchOptionsPage::TalQueryEx::Read(const QString &line)
-{
-    TalQuery::Read(line);
-    m_newWindow = XmlObj::ToBool(XmlObj::GetAttribute(line, QStringLiteral("is_newwin")));
-    return true;
-}
-
-bool CWebSearchOptionsPage::TalQueryEx::Write(QString &out) const
-{
-    TalQuery::Write(out);
-    out += XmlObj::Attribute(QStringLiteral("is_newwin"), m_newWindow);
-    return true;
-}
-
-void CWebSearchOptionsPage::TalQueryEx::Reset()
-{
-    TalQuery::Reset();
-    m_newWindow = false;
-    m_imageIndex = -1;
-}
-
-void CWebSearchOptionsPage::TalQueryEx::CopyEx(const TalQueryEx &other)
-{
-    TalQuery::Copy(other);
-    m_newWindow = other.m_newWindow;
-    m_imageIndex = other.m_imageIndex;
-}
-
-CWebSearchOptionsPage::Options::Options() : COptionsRecord(QStringLiteral("websearch"), CDatabaseManager::Query)
-{
-}
-
-void CWebSearchOptionsPage::Options::Copy(const Options &other)
-{
-    m_providers = other.m_providers;
-    m_maxQueriesText = other.m_maxQueriesText;
-    m_maxQueries = other.m_maxQueries;
-    m_disabled = other.m_disabled;
-}
-
-void CWebSearchOptionsPage::Options::Reset()
-{
-    m_providers.clear();
-    SetMaxQueries(QStringLiteral("100"));
-    m_disabled = false;
-}
-
-void CWebSearchOptionsPage::Options::SetMaxQueries(const QString &text)
-{
-    m_maxQueriesText = text;
-    m_maxQueries = XmlObj::ToInt(text);
-}
-
-void CWebSearchOptionsPage::Options::ReadProperty(const QString &id, const QString &line)
-{
-    if (id == QLatin1String("websearch")) {
-        TalQueryEx engine;
-        engine.Read(line);
-        m_providers.push_back(engine);
-    } else if (id == QLatin1String("disable_websearch")) {
-        m_disabled = XmlObj::ToBool(XmlObj::GetAttribute(line, QStringLiteral("enable")));
-    } else if (id == QLatin1String("max_queries")) {
-        SetMaxQueries(XmlObj::GetAttribute(line, QStringLiteral("queries")));
-    }
-}
-
-bool CWebSearchOptionsPage::Options::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
-{
-    if (!output)
-        return false;
-    for (const TalQueryEx &engine : std::as_const(m_providers))
-        AppendProperty(output, EngineLine(BeginProperty(QStringLiteral("websearch")), engine));
-    AppendProperty(output, BeginProperty(QStringLiteral("max_queries"))
-                               + XmlObj::Attribute(QStringLiteral("queries"), m_maxQueriesText));
-    AppendProperty(output, BeginProperty(QStringLiteral("disable_websearch"))
-                               + XmlObj::Attribute(QStringLiteral("enable"), m_disabled));
-    return true;
-}
-
-void CWebSearchOptionsPage::Options::AddProvider(const QString &label, const QString &queryUrl)
-{
-    TalQueryEx engine;
-    engine.SetLabel(label);
-    engine.SetQueryUrl(queryUrl);
-    m_providers.push_back(engine);
-}
-
-const CWebSearchOptionsPage::TalQueryEx *CWebSearchOptionsPage::Options::FindProvider(const TalQuery &engine,
-                                                                                      int *index) const
-{
-    int at = 0;
-    for (const TalQueryEx &provider : m_providers) {
-        if (provider.GetQueryUrl() == engine.GetQueryUrl()) {
-            if (index)
-                *index = at;
-            return &provider;
-        }
-        ++at;
-    }
-    return nullptr;
-}
-
-bool CWebSearchOptionsPage::Options::ExportTo(const QString &path) const
-{
-    CXmlFileStream file;
-    file.CreateDefault(FileSectionLine, FileItemPrefix, FileEndLine);
-    XmlObj::Lines items;
-    for (const TalQueryEx &engine : m_providers)
-        items.Insert(EngineLine(FileItemPrefix + QLatin1Char(' '), engine), -1);
-    if (!XmlObj::ReplaceXmlSection(FileSectionPrefix, FileEndLine, FileItemPrefix, &items, &file.GetLines()))
-        return false;
-    return file.Save(path, true);
-}
-
-bool CWebSearchOptionsPage::Options::ImportFrom(const QString &path)
-{
-    if (path.isEmpty())
-        return false;
-    CXmlFileStream file;
-    if (!file.Load(path, true))
-        return false;
-    bool inSection = false;
-    Providers found;
-    // The scan runs from the first section line to the end of the file.
-    for (const QString &raw : std::as_const(file.GetLines().GetList())) {
-        const QString line = raw.trimmed();
-        if (!inSection) {
-            inSection = line.startsWith(FileSectionPrefix);
-            continue;
-        }
-        if (!line.startsWith(FileItemPrefix))
-            continue;
-        TalQueryEx engine;
-        engine.Read(line);
-        // A query URL from outside opens only as a web address, never as a
-        // script or a local file.
-        if (engine.IsWebQueryUrl())
-            found.push_back(engine);
-    }
-    if (found.empty())
-        return false;
-    for (const TalQueryEx &engine : found) {
-        if (!FindProvider(engine))
-            m_providers.push_back(engine);
-    }
-    return true;
-}
-
-CWebSearchOptionsPage::Options &CWebSearchOptionsPage::GetOptions()
-{
-    static Options options;
-    return options;
-}
 
 namespace {
 
 // What the quick-search bar reads of the engines and options.
 CQSearchBar::SearchOptions QuickSearchOptions()
 {
-    CWebSearchOptionsPage::Options &options = CWebSearchOptionsPage::GetOptions();
+    CWebSearchOptionsPage::Options &options = GetWebSearchOptions();
     CQSearchBar::SearchOptions bar;
     bar.disabled = options.IsWebSearchDisabled();
     bar.maxQueries = options.GetMaxQueries();
@@ -257,16 +75,6 @@ CQSearchBar::SearchOptions QuickSearchOptions()
 void InstallQuickSearchOptions()
 {
     CQSearchBar::SetOptionsSource(&QuickSearchOptions);
-}
-
-bool LoadWebSearchOptions()
-{
-    return CWebSearchOptionsPage::GetOptions().Load();
-}
-
-bool SaveWebSearchOptions()
-{
-    return CWebSearchOptionsPage::GetOptions().SaveUnlessStarting();
 }
 
 CWebSearchOptionsPage::CWebSearchOptionsPage(QWidget *parent) : COptionsPage(GetLangString(Text::WebSearchPage), parent)
@@ -353,7 +161,7 @@ CWebSearchOptionsPage::~CWebSearchOptionsPage()
 
 void CWebSearchOptionsPage::Fill()
 {
-    const Options &options = GetOptions();
+    const Options &options = GetWebSearchOptions();
     m_saved = options.GetProviders();
     const QSignalBlocker blockList(m_list);
     QList<QTreeWidgetItem *> rows;
@@ -427,7 +235,7 @@ int CWebSearchOptionsPage::SelectedRow() const
 CWebSearchOptionsPage::TalQueryEx *CWebSearchOptionsPage::SelectedEngine() const
 {
     const int row = SelectedRow();
-    return row < 0 ? nullptr : &*std::next(GetOptions().GetProviders().begin(), row);
+    return row < 0 ? nullptr : &*std::next(GetWebSearchOptions().GetProviders().begin(), row);
 }
 
 bool CWebSearchOptionsPage::AskInput(C2EditInput::Option2 &record)
@@ -447,7 +255,7 @@ bool CWebSearchOptionsPage::MoveSelected(int step)
     const int count = m_list->topLevelItemCount();
     if (count < 2 || from < 0 || to < 0 || to >= count)
         return false;
-    Providers &engines = GetOptions().GetProviders();
+    Providers &engines = GetWebSearchOptions().GetProviders();
     auto source = std::next(engines.begin(), from);
     const TalQueryEx moved = *source;
     engines.erase(source);
@@ -466,8 +274,8 @@ void CWebSearchOptionsPage::AddEngines(const QList<QPair<QString, QString>> &eng
     const QSignalBlocker block(m_list);
     QList<QTreeWidgetItem *> rows;
     for (const auto &[label, queryUrl] : engines) {
-        GetOptions().AddProvider(label, queryUrl);
-        rows.append(AddRow(GetOptions().GetProviders().back()));
+        GetWebSearchOptions().AddProvider(label, queryUrl);
+        rows.append(AddRow(GetWebSearchOptions().GetProviders().back()));
     }
     RequestSiteIcons(rows);
     FitColumns();
@@ -479,7 +287,7 @@ void CWebSearchOptionsPage::RemoveSelected()
     const int row = SelectedRow();
     if (row < 0)
         return;
-    Providers &engines = GetOptions().GetProviders();
+    Providers &engines = GetWebSearchOptions().GetProviders();
     engines.erase(std::next(engines.begin(), row));
     delete m_list->takeTopLevelItem(row);
     if (m_list->topLevelItemCount() > 0)
@@ -598,7 +406,7 @@ bool CWebSearchOptionsPage::OnMenuCommand(int command)
         OnPreview();
         return true;
     case RemoveAllCommand:
-        GetOptions().GetProviders().clear();
+        GetWebSearchOptions().GetProviders().clear();
         m_list->clear();
         return true;
     case ImportCommand:
@@ -617,13 +425,13 @@ void CWebSearchOptionsPage::OnImport()
     const QString path = CTalFileDlg::PromptFileName(GetLangString(Text::ImportList), QStringLiteral(".iq"), true, this);
     if (path.isEmpty())
         return;
-    const std::size_t before = GetOptions().GetProviders().size();
-    if (!GetOptions().ImportFrom(path)) {
+    const std::size_t before = GetWebSearchOptions().GetProviders().size();
+    if (!GetWebSearchOptions().ImportFrom(path)) {
         ShowMessageBox(GetLangString(Text::FileNotRead) + QLatin1String("\n\n") + path, MB_ICONERROR, this);
         return;
     }
     const QSignalBlocker block(m_list);
-    const Providers &engines = GetOptions().GetProviders();
+    const Providers &engines = GetWebSearchOptions().GetProviders();
     QList<QTreeWidgetItem *> rows;
     for (auto engine = std::next(engines.begin(), qsizetype(before)); engine != engines.end(); ++engine)
         rows.append(AddRow(*engine));
@@ -638,7 +446,7 @@ void CWebSearchOptionsPage::OnExport()
     const QString path = CTalFileDlg::PromptFileName(GetLangString(Text::ExportList), QStringLiteral(".iq"), false, this);
     if (path.isEmpty())
         return;
-    if (GetOptions().ExportTo(path))
+    if (GetWebSearchOptions().ExportTo(path))
         ShowMessageBox(GetLangString(Text::ListExported) + QLatin1String("\n\n") + path, MB_ICONINFORMATION, this);
     else
         ShowMessageBox(GetLangString(Text::FileNotWritten) + QLatin1String("\n\n") + path, MB_ICONERROR, this);
@@ -647,7 +455,7 @@ void CWebSearchOptionsPage::OnExport()
 bool CWebSearchOptionsPage::OnApply()
 {
     ClosePreview();
-    Options &options = GetOptions();
+    Options &options = GetWebSearchOptions();
     options.SetMaxQueries(QString::number(m_maxQueries->value()));
     // The search boxes keep the new number of queries from now on.
     QueryHistory::Instance().SetLimit(options.GetMaxQueries());
@@ -658,7 +466,7 @@ bool CWebSearchOptionsPage::OnApply()
         engine.SetNewWindow(item && item->checkState(0) == Qt::Checked);
     }
     m_saved = options.GetProviders();
-    const bool saved = SaveWebSearchOptions();
+    const bool saved = GetOptionsModel().Commit(GetWebSearchOptions());
     SetModified(false);
     return saved;
 }
@@ -666,5 +474,5 @@ bool CWebSearchOptionsPage::OnApply()
 void CWebSearchOptionsPage::OnCancel()
 {
     ClosePreview();
-    GetOptions().GetProviders() = m_saved;
+    GetWebSearchOptions().GetProviders() = m_saved;
 }

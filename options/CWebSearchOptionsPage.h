@@ -2,8 +2,8 @@
 
 #include "controls/C2EditInput.h"
 #include "controls/ITalInterface.h"
-#include "core/COptionsRecord.h"
 #include "core/TalQuery.h"
+#include "core/options/WebSearchOptions.h"
 #include "options/COptionsPage.h"
 #include "platform/MessageReceiver.h"
 
@@ -34,73 +34,9 @@ class CWebSearchOptionsPage : public COptionsPage, public Platform::MessageRecei
     Q_OBJECT
 
 public:
-    // An engine as the options keep it: with its check mark (the engines the
-    // quick-search bar sends a query to together) and its site icon.
-    class TalQueryEx : public TalQuery
-    {
-    public:
-        explicit TalQueryEx(bool autoDelete = false);
-        TalQueryEx(const TalQueryEx &other);
-        TalQueryEx &operator=(const TalQueryEx &other);
-
-        using TalQuery::Copy;
-        bool Read(const QString &line) override;
-        bool Write(QString &out) const override;
-        void Reset() override;
-        virtual void CopyEx(const TalQueryEx &other);
-
-        bool IsNewWindow() const { return m_newWindow; }
-        void SetNewWindow(bool on) { m_newWindow = on; }
-        int GetImageIndex() const { return m_imageIndex; }
-        void SetImageIndex(int index) { m_imageIndex = index; }
-
-    private:
-        int m_imageIndex = -1;
-        bool m_newWindow = false;
-    };
-
-    using Providers = std::list<TalQueryEx>;
-
-    class Options : public COptionsRecord
-    {
-    public:
-        Options();
-
-        virtual void Copy(const Options &other);
-        void Reset() override;
-        bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
-
-        Providers &GetProviders() { return m_providers; }
-        const Providers &GetProviders() const { return m_providers; }
-        int GetMaxQueries() const { return m_maxQueries; }
-        QString GetMaxQueriesText() const { return m_maxQueriesText; }
-        void SetMaxQueries(const QString &text);
-        bool IsWebSearchDisabled() const { return m_disabled; }
-        void SetWebSearchDisabled(bool on) { m_disabled = on; }
-
-        void AddProvider(const QString &label, const QString &queryUrl);
-        // The first engine with the same query URL (case-sensitive), or null;
-        // index receives its position.
-        const TalQueryEx *FindProvider(const TalQuery &engine, int *index = nullptr) const;
-
-        // Writes the engines as a search-engine file; false when it cannot be written.
-        bool ExportTo(const QString &path) const;
-        // Appends the file's engines whose query URL is new. Only web query
-        // URLs (http, https) are taken from a file. False when the file
-        // cannot be read or holds no such engine.
-        bool ImportFrom(const QString &path);
-
-    protected:
-        void ReadProperty(const QString &id, const QString &line) override;
-
-    private:
-        Providers m_providers;
-        QString m_maxQueriesText = QStringLiteral("100");
-        int m_maxQueries = 100;
-        bool m_disabled = false;
-    };
-
-    static Options &GetOptions();
+    using Options = WebSearchOptions;
+    using TalQueryEx = ::TalQueryEx;
+    using Providers = WebSearchOptions::Providers;
 
     enum {
         IDD = 196,
@@ -175,8 +111,5 @@ private:
     QPointer<CWebViewDlg> m_preview;
 };
 
-bool LoadWebSearchOptions();
 // The quick-search bar reads the engines and options from here on.
 void InstallQuickSearchOptions();
-// Nothing while the program starts up.
-bool SaveWebSearchOptions();

@@ -4,6 +4,7 @@
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
 #include "core/TextIds.h"
+#include "core/options/COptionsModel.h"
 #include "options/CTalOptionsDlg.h"
 
 #include <QButtonGroup>
@@ -14,96 +15,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-
-namespace {
-
-QString Value(const QString &line, const char *name)
-{
-    return XmlObj::GetAttribute(line, QLatin1String(name));
-}
-
-int Number(const QString &line, const char *name)
-{
-    return XmlObj::ToInt(Value(line, name));
-}
-
-QString Mode(bool automatic)
-{
-    return automatic ? QStringLiteral("auto") : QStringLiteral("manual");
-}
-
-} // namespace
-
-CWindowsOptionsPage::Options::Options() : COptionsRecord(QStringLiteral("window"))
-{
-}
-
-void CWindowsOptionsPage::Options::Reset()
-{
-    *this = Options();
-}
-
-void CWindowsOptionsPage::Options::ReadProperty(const QString &id, const QString &line)
-{
-    const bool automatic = Value(line, "option") == QLatin1String("auto");
-    const bool enable = XmlObj::ToBool(Value(line, "enable"));
-    if (id == QLatin1String("place_window")) {
-        m_autoPlace = automatic;
-        if (!automatic) {
-            m_left = Number(line, "left");
-            m_top = Number(line, "top");
-        }
-    } else if (id == QLatin1String("resize_window")) {
-        m_autoResize = automatic;
-        if (!automatic)
-            m_width = Number(line, "width");
-    } else if (id == QLatin1String("place_popup")) {
-        m_autoPlacePopup = automatic;
-        if (!automatic) {
-            m_popupLeft = Number(line, "left");
-            m_popupTop = Number(line, "top");
-        }
-    } else if (id == QLatin1String("limit_open_window")) {
-        m_limitOn = enable;
-        m_maxWindows = Number(line, "max_win");
-    } else if (id == QLatin1String("auto_win_recycling")) {
-        m_autoCloseTime = quint32(XmlObj::ToInt64(Value(line, "auto_close_time")));
-        m_autoRecycling = enable && m_autoCloseTime >= 60;
-    } else if (id == QLatin1String("enable_winsnap")) {
-        m_winSnap = enable;
-    } else if (id == QLatin1String("enable_caption")) {
-        m_captionEnabled = enable;
-    }
-}
-
-bool CWindowsOptionsPage::Options::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
-{
-    if (!output)
-        return false;
-    using XmlObj::Attribute;
-    AppendProperty(output, BeginProperty(QStringLiteral("place_window")) + Attribute(QStringLiteral("option"), Mode(m_autoPlace))
-                               + Attribute(QStringLiteral("left"), qint64(m_left))
-                               + Attribute(QStringLiteral("top"), qint64(m_top)));
-    AppendProperty(output, BeginProperty(QStringLiteral("resize_window")) + Attribute(QStringLiteral("option"), Mode(m_autoResize))
-                               + Attribute(QStringLiteral("width"), qint64(m_width)));
-    AppendProperty(output, BeginProperty(QStringLiteral("place_popup")) + Attribute(QStringLiteral("option"), Mode(m_autoPlacePopup))
-                               + Attribute(QStringLiteral("left"), qint64(m_popupLeft))
-                               + Attribute(QStringLiteral("top"), qint64(m_popupTop)));
-    AppendProperty(output, BeginProperty(QStringLiteral("limit_open_window")) + Attribute(QStringLiteral("enable"), m_limitOn)
-                               + Attribute(QStringLiteral("max_win"), qint64(m_maxWindows)));
-    AppendProperty(output, BeginProperty(QStringLiteral("auto_win_recycling"))
-                               + Attribute(QStringLiteral("enable"), m_autoRecycling)
-                               + Attribute(QStringLiteral("auto_close_time"), qint64(m_autoCloseTime)));
-    AppendProperty(output, BeginProperty(QStringLiteral("enable_winsnap")) + Attribute(QStringLiteral("enable"), m_winSnap));
-    AppendProperty(output, BeginProperty(QStringLiteral("enable_caption")) + Attribute(QStringLiteral("enable"), m_captionEnabled));
-    return true;
-}
-
-CWindowsOptionsPage::Options &CWindowsOptionsPage::GetOptions()
-{
-    static Options options;
-    return options;
-}
 
 CWindowsOptionsPage::CWindowsOptionsPage(QWidget *parent)
     : COptionsPage(GetLangString(Text::WindowsPage), parent)
@@ -164,7 +75,7 @@ CWindowsOptionsPage::CWindowsOptionsPage(QWidget *parent)
     connect(restore, &QPushButton::clicked, this, [this] {
         // The defaults stand even when the sheet is cancelled afterwards.
         SetModified();
-        GetOptions().Reset();
+        GetWindowsOptions().Reset();
         Fill();
     });
 }
@@ -183,7 +94,7 @@ QSpinBox *CWindowsOptionsPage::AddNumber(DialogTemplate &tpl, int id, const QRec
 
 void CWindowsOptionsPage::Fill()
 {
-    const Options &options = GetOptions();
+    const Options &options = GetWindowsOptions();
     const QSignalBlocker blockers[] = {QSignalBlocker(m_left), QSignalBlocker(m_top), QSignalBlocker(m_width),
                                        QSignalBlocker(m_popupLeft), QSignalBlocker(m_popupTop),
                                        QSignalBlocker(m_maxWindows), QSignalBlocker(m_minutes)};
@@ -219,7 +130,7 @@ bool CWindowsOptionsPage::OnApply()
 {
     for (QSpinBox *spin : {m_left, m_top, m_width, m_popupLeft, m_popupTop, m_maxWindows, m_minutes})
         spin->interpretText();
-    Options &options = GetOptions();
+    Options &options = GetWindowsOptions();
     options.SetAutoPlace(m_autoPlace->isChecked());
     options.SetLeft(m_left->value());
     options.SetTop(m_top->value());
@@ -236,17 +147,7 @@ bool CWindowsOptionsPage::OnApply()
         options.SetAutoCloseTime(quint32(m_minutes->value()) * 60);
     options.SetWinSnapEnabled(true);
     options.SetCaptionEnabled(m_hideCaption->isChecked());
-    SaveWindowOptions();
+    GetOptionsModel().Commit(GetWindowsOptions());
     CTalOptionsDlg::ApplyWindowsOptions();
     return true;
-}
-
-bool LoadWindowOptions()
-{
-    return CWindowsOptionsPage::GetOptions().Load();
-}
-
-bool SaveWindowOptions()
-{
-    return CWindowsOptionsPage::GetOptions().SaveUnlessStarting();
 }

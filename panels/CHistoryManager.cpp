@@ -2,7 +2,7 @@
 
 #include "core/AddressLogin.h"
 #include "core/CDatabaseManager.h"
-#include "core/HistoryOptions.h"
+#include "core/options/HistoryOptions.h"
 #include "core/RecordPost.h"
 #include "core/messages/MainFrameMessages.h"
 #include "platform/Messenger.h"

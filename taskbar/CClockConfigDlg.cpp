@@ -10,6 +10,7 @@
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/messages/PanelMessages.h"
+#include "core/options/COptionsModel.h"
 #include "gui/CTalMenu.h"
 #include "platform/Messenger.h"
 #include "taskbar/CCalendarPopupDlg.h"
@@ -127,9 +128,9 @@ void AddItems(CTalMenu *menu, const Items &items, const QMap<int, CClockConfigDl
 CClockConfigDlg::CClockConfigDlg(QWidget *parent) : CRDialog(parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    m_rememberedText = GetOptions().GetTextColor();
-    m_rememberedBk = GetOptions().GetBkColor();
-    m_rememberedFont = GetOptions().GetFont().GetLogFont();
+    m_rememberedText = GetClockOptions().GetTextColor();
+    m_rememberedBk = GetClockOptions().GetBkColor();
+    m_rememberedFont = GetClockOptions().GetFont().GetLogFont();
     FillFormatTable();
     BuildControls();
     m_previewTimer.setInterval(PreviewMs);
@@ -141,22 +142,6 @@ CClockConfigDlg::~CClockConfigDlg()
     if (m_calendar)
         m_calendar->ClosePopup();
     delete m_calendar;
-}
-
-CClockConfigDlg::ClockOption &CClockConfigDlg::GetOptions()
-{
-    static ClockOption options;
-    return options;
-}
-
-bool CClockConfigDlg::LoadOptions()
-{
-    return GetOptions().Load();
-}
-
-bool CClockConfigDlg::SaveOptions()
-{
-    return GetOptions().SaveUnlessStarting();
 }
 
 void CClockConfigDlg::ApplyClockOptions()
@@ -278,9 +263,9 @@ void CClockConfigDlg::BuildControls()
     connect(m_width, &QSpinBox::valueChanged, this, &CClockConfigDlg::OnWidthChanged);
     connect(m_preview, &QPushButton::clicked, this, &CClockConfigDlg::OnPreviewClicked);
     connect(m_calendarCheck, &QCheckBox::clicked, this,
-            [](bool on) { GetOptions().SetCalendarEnabled(on); });
+            [](bool on) { GetClockOptions().SetCalendarEnabled(on); });
     connect(m_disable, &QCheckBox::clicked, this, [this](bool on) {
-        GetOptions().SetClockDisabled(on);
+        GetClockOptions().SetClockDisabled(on);
         EnableControls();
     });
     OnInitDialog();
@@ -289,7 +274,7 @@ void CClockConfigDlg::BuildControls()
 
 void CClockConfigDlg::Prepare()
 {
-    m_backup = GetOptions();
+    m_backup = GetClockOptions();
     ShowOptions();
     BuildFormatMenu();
     UpdatePreview();
@@ -304,7 +289,7 @@ int CClockConfigDlg::exec()
 
 void CClockConfigDlg::ShowOptions()
 {
-    const ClockOption &options = GetOptions();
+    const ClockOption &options = GetClockOptions();
     m_initialising = true;
     m_format->setText(options.GetFormat());
     m_rememberedText = options.GetTextColor();
@@ -321,7 +306,7 @@ void CClockConfigDlg::ShowOptions()
 
 void CClockConfigDlg::ShowColors()
 {
-    const ClockOption &options = GetOptions();
+    const ClockOption &options = GetClockOptions();
     const QColor text = ClockOption::ToColor(options.GetTextColor());
     const QColor background = ClockOption::ToColor(options.GetBkColor());
     m_preview->SetTextColors(text);
@@ -333,7 +318,7 @@ void CClockConfigDlg::ShowColors()
 
 void CClockConfigDlg::ShowFont()
 {
-    const QFont font = GetOptions().GetFont().GetFont();
+    const QFont font = GetClockOptions().GetFont().GetFont();
     m_sample->setFont(font);
     m_preview->setFont(font);
     UpdateDefaultChecks();
@@ -341,7 +326,7 @@ void CClockConfigDlg::ShowFont()
 
 void CClockConfigDlg::UpdateDefaultChecks()
 {
-    const ClockOption &options = GetOptions();
+    const ClockOption &options = GetClockOptions();
     m_defaultColor->setChecked(options.IsDefault(ClockOption::TextColorItem)
                                && options.IsDefault(ClockOption::BkColorItem));
     m_defaultFont->setChecked(options.IsDefault(ClockOption::FontItem));
@@ -349,7 +334,7 @@ void CClockConfigDlg::UpdateDefaultChecks()
 
 void CClockConfigDlg::EnableControls()
 {
-    const bool on = !GetOptions().IsClockDisabled();
+    const bool on = !GetClockOptions().IsClockDisabled();
     for (QWidget *control : std::initializer_list<QWidget *>{
              m_formatGroup, m_formatHelp, m_format, m_formatButton, m_textColor, m_bkColor, m_font, m_sample,
              m_defaultColor, m_defaultFont, m_previewGroup, m_preview, m_width, m_calendarCheck})
@@ -395,7 +380,7 @@ void CClockConfigDlg::OnFormatCommand(int command)
 
 void CClockConfigDlg::UpdatePreview()
 {
-    ClockOption &options = GetOptions();
+    ClockOption &options = GetClockOptions();
     options.SetFormat(m_format->text());
     options.SetWidth(m_width->value());
     m_preview->resize(options.GetWidth(false), m_preview->height());
@@ -413,7 +398,7 @@ void CClockConfigDlg::OnWidthChanged(int width)
 
 void CClockConfigDlg::OnTextColor()
 {
-    ClockOption &options = GetOptions();
+    ClockOption &options = GetClockOptions();
     const QColor chosen = QColorDialog::getColor(ClockOption::ToColor(options.GetTextColor()), this);
     if (!chosen.isValid())
         return;
@@ -424,7 +409,7 @@ void CClockConfigDlg::OnTextColor()
 
 void CClockConfigDlg::OnBkColor()
 {
-    ClockOption &options = GetOptions();
+    ClockOption &options = GetClockOptions();
     const QColor chosen = QColorDialog::getColor(ClockOption::ToColor(options.GetBkColor()), this);
     if (!chosen.isValid())
         return;
@@ -435,7 +420,7 @@ void CClockConfigDlg::OnBkColor()
 
 void CClockConfigDlg::OnDefaultColor(bool on)
 {
-    ClockOption &options = GetOptions();
+    ClockOption &options = GetClockOptions();
     if (on) {
         options.Reset(ClockOption::TextColorItem);
         options.Reset(ClockOption::BkColorItem);
@@ -448,7 +433,7 @@ void CClockConfigDlg::OnDefaultColor(bool on)
 
 void CClockConfigDlg::OnFont()
 {
-    ClockOption &options = GetOptions();
+    ClockOption &options = GetClockOptions();
     bool chosen = false;
     const QFont font = QFontDialog::getFont(&chosen, options.GetFont().GetFont(), this);
     if (!chosen)
@@ -460,9 +445,9 @@ void CClockConfigDlg::OnFont()
 
 void CClockConfigDlg::OnDefaultFont(bool on)
 {
-    CTalFont &font = GetOptions().GetFont();
+    CTalFont &font = GetClockOptions().GetFont();
     if (on)
-        GetOptions().Reset(ClockOption::FontItem);
+        GetClockOptions().Reset(ClockOption::FontItem);
     else
         font.CreateFromLogFont(m_rememberedFont);
     ShowFont();
@@ -470,7 +455,7 @@ void CClockConfigDlg::OnDefaultFont(bool on)
 
 void CClockConfigDlg::OnPreviewClicked()
 {
-    if (!GetOptions().IsCalendarEnabled())
+    if (!GetClockOptions().IsCalendarEnabled())
         return;
     if (!m_calendar)
         m_calendar = new CCalendarPopupDlg;
@@ -479,9 +464,9 @@ void CClockConfigDlg::OnPreviewClicked()
 
 void CClockConfigDlg::OnApply()
 {
-    GetOptions().SetFormat(m_format->text());
-    GetOptions().SetWidth(m_width->value());
-    SaveOptions();
+    GetClockOptions().SetFormat(m_format->text());
+    GetClockOptions().SetWidth(m_width->value());
+    GetOptionsModel().Commit(GetClockOptions());
     ApplyClockOptions();
 }
 
@@ -495,9 +480,9 @@ void CClockConfigDlg::accept()
 void CClockConfigDlg::reject()
 {
     m_previewTimer.stop();
-    GetOptions() = m_backup;
+    GetClockOptions() = m_backup;
     // The stored section follows, in case Apply saved what is now undone.
-    SaveOptions();
+    GetOptionsModel().Commit(GetClockOptions());
     ApplyClockOptions();
     CRDialog::reject();
 }

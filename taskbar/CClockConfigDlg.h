@@ -2,7 +2,7 @@
 
 #include "controls/CRDialog.h"
 #include "core/ObjectEx.h"
-#include "taskbar/CClockOption.h"
+#include "core/options/CClockOption.h"
 
 #include <QFont>
 #include <QMap>
@@ -72,10 +72,6 @@ public:
     explicit CClockConfigDlg(QWidget *parent = nullptr);
     ~CClockConfigDlg() override;
 
-    // The program's clock options, and their loading and saving in the gui database.
-    static ClockOption &GetOptions();
-    static bool LoadOptions();
-    static bool SaveOptions();
     // Has the task panel make its clock again from the options.
     static void ApplyClockOptions();
 

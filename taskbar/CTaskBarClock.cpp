@@ -5,6 +5,7 @@
 #include "controls/DialogTemplate.h"
 #include "core/RecordPost.h"
 #include "core/messages/ClockMessages.h"
+#include "core/options/CClockOption.h"
 #include "platform/Messenger.h"
 #include "taskbar/CCalendarPopupDlg.h"
 #include "taskbar/CClockConfigDlg.h"
@@ -67,7 +68,7 @@ bool CTaskBarClock::Create(QWidget *parent)
 // would lose its first and last characters. A disabled clock stays at 0.
 int CTaskBarClock::ClockWidth() const
 {
-    const int set = CClockConfigDlg::GetOptions().GetWidth(true);
+    const int set = GetClockOptions().GetWidth(true);
     if (set <= 0 || !m_button || m_lastText.isEmpty())
         return set;
     const int needed = QFontMetrics(m_button->font()).horizontalAdvance(m_lastText) + 2 * TextMargin;
@@ -76,7 +77,7 @@ int CTaskBarClock::ClockWidth() const
 
 void CTaskBarClock::ApplyOptions()
 {
-    const CClockOption &options = CClockConfigDlg::GetOptions();
+    const CClockOption &options = GetClockOptions();
     m_font.CopyFrom(&options.GetFont());
     if (m_button) {
         m_button->setFont(m_font.GetFont());
@@ -103,7 +104,7 @@ CClockThread *CTaskBarClock::Thread() const
 void CTaskBarClock::StartClock()
 {
     auto *thread = new CClockThread;
-    thread->SetClockInfo({handle(), CClockConfigDlg::GetOptions().GetFormat()});
+    thread->SetClockInfo({handle(), GetClockOptions().GetFormat()});
     thread->startThread(QThread::LowPriority);
     m_thread = thread;
     Platform::Messenger::postThreadMessage(thread->threadId(), Message::Clock::Run, 0, 0);
@@ -145,7 +146,7 @@ CCalendarPopupDlg *CTaskBarClock::CalendarPopup(bool make)
 
 void CTaskBarClock::OnClicked()
 {
-    if (!CClockConfigDlg::GetOptions().IsCalendarEnabled())
+    if (!GetClockOptions().IsCalendarEnabled())
         return;
     CalendarPopup(true)->ShowPopup(QRect(mapToGlobal(QPoint(0, 0)), size()));
 }

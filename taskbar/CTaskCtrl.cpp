@@ -5,7 +5,7 @@
 #include "core/CommandIds.h"
 #include "core/SiteIcon.h"
 #include "core/TargetWindows.h"
-#include "core/TaskbarOptions.h"
+#include "core/options/TaskbarOptions.h"
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"

@@ -12,7 +12,8 @@
 #include "core/StatusMsg.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
-#include "core/TaskbarOptions.h"
+#include "core/options/COptionsModel.h"
+#include "core/options/TaskbarOptions.h"
 #include "core/TextIds.h"
 #include "core/WinStatus.h"
 #include "core/messages/MainFrameMessages.h"
@@ -336,14 +337,14 @@ LResult CTaskPanel::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
             return 1;
         SwitchKind(wParam == SetKind ? int(lParam) : 1 - m_kind);
         GetTaskbarOptions().SetAutoGroupWindows(m_kind == CTaskCtrl::GroupingKind);
-        GetTaskbarOptions().SaveUnlessStarting();
+        GetOptionsModel().Commit(GetTaskbarOptions());
         return 1;
     case Panel::FlatButtons:
     case Panel::StandardButtons:
         SetTabStyle(msg == Panel::FlatButtons ? CTaskCtrl::FlatButtons : CTaskCtrl::StandardButtons);
         GetTaskbarOptions().SetStyle(msg == Panel::FlatButtons ? TaskbarOptions::FlatButton
                                                                : TaskbarOptions::StandardButton);
-        GetTaskbarOptions().SaveUnlessStarting();
+        GetOptionsModel().Commit(GetTaskbarOptions());
         return 1;
     case Panel::ToggleGradient:
         if (wParam != SetGradient || m_bar->IsGradient() != (lParam == 1))

@@ -5,7 +5,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CTalFile.h"
 #include "core/CommandIds.h"
-#include "core/DownloadsOptions.h"
+#include "core/options/DownloadsOptions.h"
 #include "core/PostErrorMsg.h"
 #include "core/RecordPost.h"
 #include "core/StatusMsg.h"

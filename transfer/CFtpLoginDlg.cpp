@@ -5,7 +5,7 @@
 #include "controls/DialogHelpers.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
-#include "core/DownloadsOptions.h"
+#include "core/options/DownloadsOptions.h"
 #include "core/TextIds.h"
 #include "transfer/CFtpLoginDlgManager.h"
 

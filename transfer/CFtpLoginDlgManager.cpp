@@ -2,7 +2,7 @@
 
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
-#include "core/DownloadsOptions.h"
+#include "core/options/DownloadsOptions.h"
 #include "core/XmlLine.h"
 #include "transfer/CFtpLoginDlg.h"
 #include "transfer/CSimpleFTPLoginDlg.h"

@@ -2,7 +2,7 @@
 
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
-#include "core/DownloadsOptions.h"
+#include "core/options/DownloadsOptions.h"
 #include "core/TextIds.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "transfer/TransferFolders.h"
 
 #include "core/CTalFile.h"
-#include "core/DownloadsOptions.h"
+#include "core/options/DownloadsOptions.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "transfer/TransferOptions.h"
 
-#include "core/DownloadsOptions.h"
+#include "core/options/DownloadsOptions.h"
 
 namespace TransferOptions {
 

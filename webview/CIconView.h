@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PopupControlOptions.h"
+#include "core/options/PopupControlOptions.h"
 #include "core/SiteIcon.h"
 #include "core/UrlTargetList.h"
 #include "webview/CTalView.h"

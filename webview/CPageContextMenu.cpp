@@ -4,7 +4,7 @@
 #include "controls/CTalFileDlg.h"
 #include "core/CDatabaseManager.h"
 #include "core/CTalSession.h"
-#include "core/DownloadsOptions.h"
+#include "core/options/DownloadsOptions.h"
 #include "core/RecordPost.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"

@@ -7,7 +7,7 @@
 #include "core/LoadErrorText.h"
 #include "core/TalUtil.h"
 #include "core/TextIds.h"
-#include "core/URLFilteringOptions.h"
+#include "core/options/URLFilteringOptions.h"
 #include "webview/CCustomControlSite.h"
 #include "webview/PageEncoder.h"
 

@@ -15,7 +15,7 @@
 #include "core/HttpStatusText.h"
 #include "core/PostErrorMsg.h"
 #include "core/MessageIds.h"
-#include "core/PopupControlOptions.h"
+#include "core/options/PopupControlOptions.h"
 #include "core/RecordPost.h"
 #include "core/SysInfo.h"
 #include "core/TargetWindows.h"

@@ -8,12 +8,12 @@
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
 #include "core/MainFrameState.h"
-#include "core/PopupControlOptions.h"
+#include "core/options/BrowserLockOptions.h"
+#include "core/options/PopupControlOptions.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "gui/CTalMenu.h"
-#include "options/CBrowserLockOptionsPage.h"
 #include "platform/Messenger.h"
 
 #include <QCursor>
@@ -132,7 +132,7 @@ bool CLockController::UnlockApp(bool stayHidden)
     }
     m_unlocking = true;
     if (m_usesAccessPassword)
-        dialog->SetCheck([](const QString &typed) { return CBrowserLockOptionsPage::GetOptions().VerifyPassword(typed); });
+        dialog->SetCheck([](const QString &typed) { return GetBrowserLockOptions().VerifyPassword(typed); });
     else
         dialog->SetHash(m_hash);
     const bool right = dialog->exec() == QDialog::Accepted;
@@ -154,10 +154,10 @@ void CLockController::PromptWhileLocked()
 
 bool CLockController::LockUsesAccessPassword()
 {
-    const CBrowserLockOptionsPage::Options &options = CBrowserLockOptionsPage::GetOptions();
+    const BrowserLockOptions &options = GetBrowserLockOptions();
     // Without a password set the frame could never be unlocked.
     return !options.IsPasswordDisabled() && options.HasPassword()
-           && options.IsItemLocked(CBrowserLockOptionsPage::Options::LastItem);
+           && options.IsItemLocked(BrowserLockOptions::LastItem);
 }
 
 void CLockController::BlockPopups(bool block)

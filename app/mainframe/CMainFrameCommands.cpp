@@ -15,10 +15,10 @@
 #include "core/CommandIds.h"
 #include "core/LauncherLink.h"
 #include "core/MaximizeAllMode.h"
-#include "core/PopupControlOptions.h"
+#include "core/options/PopupControlOptions.h"
+#include "core/options/WindowsOptions.h"
 #include "gui/CToolbarPanel.h"
 #include "options/CTalOptionsDlg.h"
-#include "options/CWindowsOptionsPage.h"
 #include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
@@ -36,7 +36,7 @@ namespace {
 
 bool IsCaptionsEnabled()
 {
-    return CWindowsOptionsPage::GetOptions().IsCaptionEnabled();
+    return GetWindowsOptions().IsCaptionEnabled();
 }
 
 } // namespace

@@ -27,10 +27,10 @@
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
+#include "core/options/SessionsOptions.h"
+#include "core/options/WindowsOptions.h"
 #include "gui/CToolbarPanel.h"
-#include "options/CSessionsPage.h"
 #include "options/CTalOptionsDlg.h"
-#include "options/CWindowsOptionsPage.h"
 #include "panels/CHistoryManager.h"
 #include "panels/CSessionObj.h"
 #include "panels/CTalPanel.h"
@@ -206,7 +206,7 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
         return OnUpdateState(int(wParam), lParam);
     case Message::MainFrame::Cascade:
         m_commands.LeaveMaximizeAll();
-        DesktopArrangement(GetMdiClient()).Cascade(wParam == 1, CWindowsOptionsPage::GetOptions().IsCaptionEnabled());
+        DesktopArrangement(GetMdiClient()).Cascade(wParam == 1, GetWindowsOptions().IsCaptionEnabled());
         return 1;
     case Message::MainFrame::TileVertical:
     case Message::MainFrame::TileHorizontal:
@@ -269,7 +269,7 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
         const TakenRecord<CSessionObj> session(named ? lParam : 0);
         const TakenRecord<WinMsgCom::TalUrlList> windows(named ? 0 : lParam);
         const QString sessions = QStringLiteral("sessions");
-        if (!CSessionsPage::GetOptions().IsSessionsDisabled() && m_talPanel
+        if (!GetSessionsOptions().IsSessionsDisabled() && m_talPanel
             && !m_talPanel->ExecPanelCommand(sessions, Message::Panels::SelectTab))
             m_talPanel->ShowPanel(sessions);
         if (session)
@@ -633,7 +633,7 @@ LResult CMainFrame::OnMessageBoxRecord(WParam style, LParam lParam)
 LResult CMainFrame::OnFrameCaptions(WParam wParam, LParam lParam)
 {
     if (wParam == WindowsOptionsChanged) {
-        const bool enabled = CWindowsOptionsPage::GetOptions().IsCaptionEnabled();
+        const bool enabled = GetWindowsOptions().IsCaptionEnabled();
         if (int(enabled) == m_captionsApplied)
             return 1;
         ApplyFrameCaptions(enabled);

@@ -2,7 +2,7 @@
 
 #include "core/CommandIds.h"
 #include "core/PageContent.h"
-#include "core/PopupControlOptions.h"
+#include "core/options/PopupControlOptions.h"
 
 #include <array>
 

@@ -16,7 +16,7 @@
 #include "controls/MessageBoxes.h"
 #include "core/ActiveWebWindow.h"
 #include "app/mainframe/SessionSave.h"
-#include "core/AutoUpdateOptions.h"
+#include "core/options/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
 #include "core/CFavouritesStore.h"
 #include "core/CommandIds.h"
@@ -25,20 +25,20 @@
 #include "core/ListEx.h"
 #include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
-#include "core/PopupControlOptions.h"
+#include "core/options/PopupControlOptions.h"
 #include "core/RecordPost.h"
 #include "core/TalUrl.h"
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
+#include "core/options/WebSearchOptions.h"
+#include "core/options/WindowsOptions.h"
 #include "gui/CFavouritesMenu.h"
 #include "gui/CToolbarPanel.h"
-#include "options/CWebSearchOptionsPage.h"
 #include "gui/GUIStyle.h"
 #include "options/CPopupControlOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "options/CURLFilteringPage.h"
-#include "options/CWindowsOptionsPage.h"
 #include "panels/CHistoryMenu.h"
 #include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
@@ -64,7 +64,7 @@ constexpr WParam WindowsOptionsChanged = 0xC00000;
 
 bool IsCaptionsEnabled()
 {
-    return CWindowsOptionsPage::GetOptions().IsCaptionEnabled();
+    return GetWindowsOptions().IsCaptionEnabled();
 }
 
 } // namespace
@@ -309,7 +309,7 @@ void MainFrameCommands::TogglePanel(QWidget *panel, int command)
 
 void MainFrameCommands::ToggleWebSearchBand()
 {
-    if (CWebSearchOptionsPage::GetOptions().IsWebSearchDisabled()) {
+    if (GetWebSearchOptions().IsWebSearchDisabled()) {
         ShowMessageBox(GetLangString(Text::WebSearchOff), MB_ICONINFORMATION, m_frame.Window());
         return;
     }

@@ -12,9 +12,9 @@
 #include "core/RecordPost.h"
 #include "core/TextIds.h"
 #include "core/messages/WebViewMessages.h"
+#include "core/options/WindowsOptions.h"
 #include "gui/CTalMenu.h"
 #include "gui/CToolbarPanel.h"
-#include "options/CWindowsOptionsPage.h"
 #include "panels/CHistoryMenu.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CTalView.h"
@@ -56,7 +56,7 @@ void ShowEncodingMenu(QWidget *owner, const QRect &buttonRect)
 
 bool IsCaptionsEnabled()
 {
-    return CWindowsOptionsPage::GetOptions().IsCaptionEnabled();
+    return GetWindowsOptions().IsCaptionEnabled();
 }
 
 } // namespace

@@ -19,12 +19,14 @@
 #include "core/LauncherLink.h"
 #include "core/LoadExternalInfo.h"
 #include "core/MainFrameState.h"
-#include "core/OptionsSaveGate.h"
 #include "core/PlainDatabases.h"
 #include "core/RegistryValues.h"
 #include "core/TextIds.h"
-#include "options/CAutoCompleteOptionsPage.h"
-#include "options/CGeneralOptionsPage.h"
+#include "core/options/AutoCompleteOptions.h"
+#include "core/options/GeneralOptions.h"
+#include "core/options/OptionsSaveGate.h"
+#include "core/options/UserAgentOptions.h"
+#include "options/CBrowserLockOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "options/CUserAgentIDOptionsPage.h"
 #include "platform/DataFolder.h"
@@ -271,11 +273,12 @@ bool CBrowserApp::LoadDatabases()
 CRegistry::Options CBrowserApp::LoadStartOptions()
 {
     CTalOptionsDlg::LoadOptions();
+    CBrowserLockOptionsPage::InstallPasswordDialogs();
     CRegistry::Options options;
-    options.homePage = CGeneralOptionsPage::GetOptions().GetHomePage();
-    options.minimizeResource = CGeneralOptionsPage::GetOptions().IsMinimizeResource();
-    options.userAgent = CUserAgentIDOptionsPage::GetOptions().EffectiveUserAgent();
-    options.autoClearWhenExit = CAutoCompleteOptionsPage::GetOptions().IsAutoClearWhenExit();
+    options.homePage = GetGeneralOptions().GetHomePage();
+    options.minimizeResource = GetGeneralOptions().IsMinimizeResource();
+    options.userAgent = GetUserAgentOptions().EffectiveUserAgent();
+    options.autoClearWhenExit = GetAutoCompleteOptions().IsAutoClearWhenExit();
     return options;
 }
 

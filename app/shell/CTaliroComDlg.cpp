@@ -2,7 +2,7 @@
 
 #include "app/mainframe/MainFrameApi.h"
 #include "app/update/UpdateDialogs.h"
-#include "core/AutoUpdateOptions.h"
+#include "core/options/AutoUpdateOptions.h"
 #include "core/CTalSession.h"
 #include "core/CommandIds.h"
 #include "core/LauncherLink.h"

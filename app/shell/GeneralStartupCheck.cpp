@@ -1,10 +1,10 @@
 #include "app/shell/GeneralStartupCheck.h"
+#include "core/options/GeneralOptions.h"
 
-#include "options/CGeneralOptionsPage.h"
 
 void GeneralStartupCheck::Run(const AskLauncher &ask, const PostLauncher &post, const AskDefault &askDefault)
 {
-    CGeneralOptionsPage::Options &options = CGeneralOptionsPage::GetOptions();
+    GeneralOptions &options = GetGeneralOptions();
     if (!options.WasStored())
         return;
     if (options.IsCheckDefaultBrowser() && ask(IsDefault, 0) != 1) {

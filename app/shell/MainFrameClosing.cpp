@@ -11,8 +11,9 @@
 #include "core/MainFrameState.h"
 #include "core/TalUrl.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/options/GeneralOptions.h"
+#include "core/options/HistoryOptions.h"
 #include "gui/CToolbarPanel.h"
-#include "options/CGeneralOptionsPage.h"
 #include "options/CHistoryOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "panels/CHistoryManager.h"
@@ -179,7 +180,7 @@ void MainFrameClosing::SavePanelSettings()
 
 bool MainFrameClosing::IsHistoryCleared()
 {
-    const CHistoryOptionsPage::Options &history = GetHistoryOptions();
+    const HistoryOptions &history = GetHistoryOptions();
     return history.IsTrackingDisabled() || history.IsAutoCleanup();
 }
 
@@ -194,11 +195,11 @@ void MainFrameClosing::SaveLastSession()
             QFile::remove(path);
         return;
     }
-    CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();
+    GeneralOptions &general = GetGeneralOptions();
     const int startup = general.GetStartupOption();
-    if (startup != CGeneralOptionsPage::Options::OpenPrevious && startup != CGeneralOptionsPage::Options::PromptOpen)
+    if (startup != GeneralOptions::OpenPrevious && startup != GeneralOptions::PromptOpen)
         return;
-    if (startup == CGeneralOptionsPage::Options::PromptOpen)
+    if (startup == GeneralOptions::PromptOpen)
         general.SetStartupUrl(path);
     WinMsgCom::TalUrlList windows;
     if (m_frame.m_mail.SendReply(WinMsgCom::TargetTaskPanel, Message::MainFrame::FillWindowList, 0, windows,

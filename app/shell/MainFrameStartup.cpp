@@ -20,7 +20,7 @@
 #include "controls/RepaintHold.h"
 #include "core/ActiveWebWindow.h"
 #include "core/AddressRecord.h"
-#include "core/AutoUpdateOptions.h"
+#include "core/options/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalGC.h"
@@ -34,12 +34,12 @@
 #include "core/TextIds.h"
 #include "core/XmlLine.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/options/BrowserLockOptions.h"
+#include "core/options/GeneralOptions.h"
+#include "core/options/SessionsOptions.h"
+#include "core/options/WindowsOptions.h"
 #include "gui/CToolbarPanel.h"
-#include "options/CBrowserLockOptionsPage.h"
-#include "options/CGeneralOptionsPage.h"
-#include "options/CSessionsPage.h"
 #include "options/CWebSearchOptionsPage.h"
-#include "options/CWindowsOptionsPage.h"
 #include "panels/CHistoryManager.h"
 #include "panels/CHistoryPanel.h"
 #include "panels/CSessions.h"
@@ -125,7 +125,7 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     Status(splash, Text::Starting);
     Topmost(splash, false);
     SetStartupInProgress(true);
-    if (!CBrowserLockOptionsPage::GetOptions().CheckAccess(CBrowserLockOptionsPage::Options::StartupItem)) {
+    if (!GetBrowserLockOptions().CheckAccess(BrowserLockOptions::StartupItem)) {
         SetStartupInProgress(false);
         return CMainFrame::BuildRefused;
     }
@@ -138,9 +138,9 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     CFtpFileManager::SetLocalViewMaker([](QWidget *parent) { return std::make_unique<CLocalFolderView>(parent); });
     CFolderChooser::Install();
     CTalPanel::SetPanelMaker(QStringLiteral("rss"), [] { return new CRSSPanel(nullptr, true); });
-    CSessions::SetFolderSource([] { return CSessionsPage::GetOptions().GetSessionPath(); });
+    CSessions::SetFolderSource([] { return GetSessionsOptions().GetSessionPath(); });
     CWindowDomainDlg::SetStateQuery(&QueryWindowState);
-    CWindowDomainDlg::SetCaptionsQuery([] { return CWindowsOptionsPage::GetOptions().IsCaptionEnabled(); });
+    CWindowDomainDlg::SetCaptionsQuery([] { return GetWindowsOptions().IsCaptionEnabled(); });
     CreateDesktop(splash);
     if (!CreateBars(splash))
         return FailBuild();
@@ -200,7 +200,7 @@ bool MainFrameStartup::CreateBars(CLogoDlg *splash)
         return false;
     Status(splash, Text::CreatingToolbars);
     CToolbarPanel::SetAccessCheck(
-        [] { return CBrowserLockOptionsPage::GetOptions().CheckAccess(CBrowserLockOptionsPage::Options::BarsItem); });
+        [] { return GetBrowserLockOptions().CheckAccess(BrowserLockOptions::BarsItem); });
     InstallQuickSearchOptions();
     return m_frame.m_toolbarPanel->Create(&m_frame);
 }
@@ -209,7 +209,7 @@ void MainFrameStartup::ShowBars()
 {
     m_frame.m_taskPanel->show();
     m_frame.m_toolbarPanel->show();
-    m_frame.m_toolbarPanel->ShowMaximizeAllButtons(CWindowsOptionsPage::GetOptions().IsCaptionEnabled());
+    m_frame.m_toolbarPanel->ShowMaximizeAllButtons(GetWindowsOptions().IsCaptionEnabled());
     // Before the first pages: their windows take the focus from here.
     m_frame.m_toolbarPanel->FocusBand(CToolbarPanel::AddressBand);
     m_frame.PumpPendingMessages();
@@ -295,7 +295,7 @@ bool MainFrameStartup::CreateLaterParts(CLogoDlg *splash)
     m_frame.m_toolbarPanel->CreateAnimatedBar();
     m_frame.PumpPendingMessages();
     Status(splash, Text::PreparingSidePanels);
-    CTalPanel::SetAccessCheck([](int item) { return CBrowserLockOptionsPage::GetOptions().CheckAccess(item); });
+    CTalPanel::SetAccessCheck([](int item) { return GetBrowserLockOptions().CheckAccess(item); });
     if (!m_frame.m_talPanel->Create(&m_frame))
         return false;
     m_frame.PumpPendingMessages();
@@ -323,7 +323,7 @@ void MainFrameStartup::CreateLink(CLogoDlg *splash)
 // without that panel leaves the offer for the next start.
 void MainFrameStartup::OfferFavouritesImport()
 {
-    CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();
+    GeneralOptions &general = GetGeneralOptions();
     if (!general.IsFirstTime() || !WinMsgCom::TargetWindows::Get(WinMsgCom::TargetFavoritesPanel))
         return;
     general.SetFirstTime(false);

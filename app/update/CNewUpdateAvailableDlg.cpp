@@ -5,7 +5,7 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/AutoUpdateOptions.h"
+#include "core/options/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/TalUrl.h"

@@ -1,6 +1,6 @@
 #include "app/update/UpdateCheckSchedule.h"
 
-#include "core/AutoUpdateOptions.h"
+#include "core/options/AutoUpdateOptions.h"
 
 bool UpdateCheckSchedule::IsPeriodic(const AutoUpdateOptions &options)
 {

@@ -7,8 +7,8 @@
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/WindowHelpers.h"
+#include "core/options/WindowsOptions.h"
 #include "gui/CTalMenu.h"
-#include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
 #include "webview/CTalDesktop.h"
 #include "webview/DesktopGeometry.h"
@@ -300,7 +300,7 @@ bool CTalFrame::FrameCommand(int command)
 
 void CTalFrame::SnapToDesktop()
 {
-    if (!CWindowsOptionsPage::GetOptions().IsWinSnapEnabled())
+    if (!GetWindowsOptions().IsWinSnapEnabled())
         return;
     const std::optional<QRect> snapped = SnapWindow(geometry(), DesktopClientRect(), SnapDistance, true);
     if (!snapped)

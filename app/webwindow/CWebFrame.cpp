@@ -28,9 +28,9 @@
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/messages/WebViewMessages.h"
+#include "core/options/WindowsOptions.h"
 #include "gui/CToolbarPanel.h"
 #include "gui/CWebStatus.h"
-#include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CTalView.h"
@@ -196,7 +196,7 @@ bool CWebFrame::StartThread(CWebThread *thread)
         Maximize(true);
         ShowFrame(1, true);
     } else {
-        if (CWindowsOptionsPage::GetOptions().IsCaptionEnabled())
+        if (GetWindowsOptions().IsCaptionEnabled())
             OnUpdateUI(CaptionCode, 0);
         OnPlacement(1, 1);
     }
@@ -519,7 +519,7 @@ void CWebFrame::OnTitleReport(LParam lParam)
     SetTitle(title);
     // A typed address held the window's painting until its page's title.
     RepaintHold::Release(this);
-    if (IsActiveWebWindow() && CWindowsOptionsPage::GetOptions().IsCaptionEnabled()) {
+    if (IsActiveWebWindow() && GetWindowsOptions().IsCaptionEnabled()) {
         WinMsgCom::PostText(GetMainFrameHwnd(), Message::Status, MainCaptionReport, title);
     }
     auto *status = new MessageCode::StatusMsg(true);
@@ -542,7 +542,7 @@ void CWebFrame::OnSiteIcon(IconObjectEx::SiteIcon *icon)
         PublishIcon();
         return;
     }
-    if (!CWindowsOptionsPage::GetOptions().IsCaptionEnabled()) {
+    if (!GetWindowsOptions().IsCaptionEnabled()) {
         const QPixmap picture = QPixmap::fromImage(icon->GetIcon());
         m_icon = picture.isNull() ? KindIcon(KindWeb) : QIcon(picture);
         setWindowIcon(m_icon);

@@ -21,8 +21,8 @@
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/ErrorLog.h"
-#include "options/CGeneralOptionsPage.h"
-#include "options/CWindowsOptionsPage.h"
+#include "core/options/GeneralOptions.h"
+#include "core/options/WindowsOptions.h"
 #include "panels/CHistoryManager.h"
 #include "panels/CSessionFile.h"
 #include "panels/CSessions.h"
@@ -267,7 +267,7 @@ bool IsWindowLimitExceeded(bool limitOn, int maxWindows, int openWindows)
 
 bool IsWindowLimitReached(int, bool alternativeText)
 {
-    const CWindowsOptionsPage::Options &options = CWindowsOptionsPage::GetOptions();
+    const WindowsOptions &options = GetWindowsOptions();
     if (!IsWindowLimitExceeded(options.IsWindowLimitOn(), options.GetMaxWindows(),
                                CWebManager::Instance().GetFrameCount()))
         return false;
@@ -468,15 +468,15 @@ QString CWebManager::ChooseSessionFile(ITalInterface *notify)
 bool CWebManager::OpenStartupPages()
 {
     const PopupBlockGuard noPopups;
-    CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();
+    GeneralOptions &general = GetGeneralOptions();
     QString sessionPath = general.GetStartupUrl();
     switch (StartupChoice(sessionPath)) {
-    case CGeneralOptionsPage::Options::OpenSession:
-    case CGeneralOptionsPage::Options::OpenPrevious:
+    case GeneralOptions::OpenSession:
+    case GeneralOptions::OpenPrevious:
         if (!sessionPath.isEmpty())
             OpenSessionFile(sessionPath, nullptr);
         break;
-    case CGeneralOptionsPage::Options::NoOpen:
+    case GeneralOptions::NoOpen:
         break;
     default: {
         const QString home = CRegistry::GetHomePage();
@@ -493,20 +493,20 @@ bool CWebManager::OpenStartupPages()
 // unattended start never waits on it; the home page opens instead.
 int CWebManager::StartupChoice(QString &sessionPath)
 {
-    CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();
+    GeneralOptions &general = GetGeneralOptions();
     const int option = general.GetStartupOption();
-    if (option != CGeneralOptionsPage::Options::PromptOpen)
+    if (option != GeneralOptions::PromptOpen)
         return option;
     if (!CStartupPromptDlg::ShouldPrompt(!general.WasStored()))
-        return CGeneralOptionsPage::Options::OpenHome;
+        return GeneralOptions::OpenHome;
     CStartupPromptDlg prompt(CMessageBox::MainFrameWidget());
     prompt.exec();
     const int choice = prompt.GetChoice();
     if (prompt.IsDoNotPrompt())
         general.SetStartupOption(choice);
-    if (choice == CGeneralOptionsPage::Options::OpenPrevious)
+    if (choice == GeneralOptions::OpenPrevious)
         sessionPath = CSessionFile::GetDefaultSessionPath();
-    if (choice != CGeneralOptionsPage::Options::OpenSession)
+    if (choice != GeneralOptions::OpenSession)
         return choice;
     sessionPath = ChooseStartupSession();
     if (!sessionPath.isEmpty())

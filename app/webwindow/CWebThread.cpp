@@ -12,8 +12,8 @@
 #include "core/MainFrameState.h"
 #include "core/MessageIds.h"
 #include "core/TextIds.h"
+#include "core/options/WindowsOptions.h"
 #include "gui/CWebStatus.h"
-#include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
 #include "transfer/CFtpFileManager.h"
 #include "transfer/FtpViewRules.h"
@@ -458,7 +458,7 @@ void CWebThread::OnTick()
             return;
         }
     } else {
-        const CWindowsOptionsPage::Options &options = CWindowsOptionsPage::GetOptions();
+        const WindowsOptions &options = GetWindowsOptions();
         if (options.IsAutoRecycling() && !IsActiveWebWindow() && !m_keepOpen) {
             // The stored close time is in seconds (three hours by default);
             // the idle time and it compare in milliseconds.

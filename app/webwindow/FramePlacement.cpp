@@ -1,6 +1,6 @@
 #include "app/webwindow/FramePlacement.h"
+#include "core/options/WindowsOptions.h"
 
-#include "options/CWindowsOptionsPage.h"
 
 #include <cmath>
 
@@ -33,7 +33,7 @@ Result Placed(int x, int y, int w, int h)
 
 Options Options::FromWindowsOptions()
 {
-    const CWindowsOptionsPage::Options &windows = CWindowsOptionsPage::GetOptions();
+    const WindowsOptions &windows = GetWindowsOptions();
     Options options;
     if (!windows.IsAutoResize() && windows.GetWidth() > 0)
         options.width = windows.GetWidth();

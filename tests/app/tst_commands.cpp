@@ -12,7 +12,7 @@
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/ActiveWebWindow.h"
-#include "core/AutoUpdateOptions.h"
+#include "core/options/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalMenuBarItemState.h"
@@ -21,7 +21,9 @@
 #include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
 #include "core/PageContent.h"
-#include "core/PopupControlOptions.h"
+#include "core/options/BrowserLockOptions.h"
+#include "core/options/GeneralOptions.h"
+#include "core/options/PopupControlOptions.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
@@ -31,8 +33,6 @@
 #include "gui/CToolbarPanel.h"
 #include "gui/ToolbarPanelSettings.h"
 #include "gui/VirtualKey.h"
-#include "options/CBrowserLockOptionsPage.h"
-#include "options/CGeneralOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "panels/CSessionFile.h"
 #include "panels/CTalPanel.h"
@@ -315,12 +315,12 @@ void CommandsTest::init()
 {
     TaliroTestCase::init();
     SetAppExiting(false);
-    CBrowserLockOptionsPage::GetOptions().Reset();
+    GetBrowserLockOptions().Reset();
     m_boxes.clear();
     m_boxAnswer = IDNO;
     m_launcher.answer = 1;
     // No start-up page: the web windows here are recorders only.
-    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::NoOpen);
+    GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     SetMaximizeAllMode(false);
     GetPopupControlOptions().SetMode(PopupControlOptions::AllowAll);
     SetPageScriptsOption(true);

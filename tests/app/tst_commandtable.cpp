@@ -1,6 +1,6 @@
 #include "app/mainframe/CommandStates.h"
 #include "app/mainframe/CommandTable.h"
-#include "core/PopupControlOptions.h"
+#include "core/options/PopupControlOptions.h"
 #include "gui/CToolbarPanel.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"

@@ -14,9 +14,9 @@
 #include "core/MainFrameState.h"
 #include "core/messages/PanelMessages.h"
 #include "core/TalLogin.h"
+#include "core/options/GeneralOptions.h"
 #include "gui/CAddressBar.h"
 #include "gui/CToolbarPanel.h"
-#include "options/CGeneralOptionsPage.h"
 #include "panels/CSessionFile.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
@@ -259,7 +259,7 @@ void FtpRoadTest::restoredWindowKeepsItsLogin()
     QVERIFY(m_fixture.closeAllFrames());
     QVERIFY(OpenSite(LocalFtpServer::userName()));
 
-    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::OpenPrevious);
+    GetGeneralOptions().SetStartupOption(GeneralOptions::OpenPrevious);
     QCOMPARE(m_fixture.frame()->messageProc(2156, 0, 0), Platform::LResult(1));
     const QString session = CSessionFile::GetDefaultSessionPath();
     CSessionFile file;
@@ -354,9 +354,9 @@ void FtpRoadTest::typedPasswordSurvivesARestart()
         return IDOK;
     });
     const auto noHook = qScopeGuard([] { CMessageBox::SetAnswerHook({}); });
-    CGeneralOptionsPage::Options &general = CGeneralOptionsPage::GetOptions();
-    general.SetStartupOption(CGeneralOptionsPage::Options::OpenPrevious);
-    general.SetStartupUrl(CGeneralOptionsPage::Options::DefaultStartupUrl());
+    GeneralOptions &general = GetGeneralOptions();
+    general.SetStartupOption(GeneralOptions::OpenPrevious);
+    general.SetStartupUrl(GeneralOptions::DefaultStartupUrl());
 
     if (intoOpenWindow)
         QVERIFY(m_fixture.openWindow(m_fixture.url("/a")));

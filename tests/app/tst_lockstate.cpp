@@ -6,9 +6,9 @@
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/CStringTable.h"
-#include "core/PopupControlOptions.h"
+#include "core/options/BrowserLockOptions.h"
+#include "core/options/PopupControlOptions.h"
 #include "gui/CTalMenu.h"
-#include "options/CBrowserLockOptionsPage.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 
@@ -413,8 +413,8 @@ void LockStateTest::wrongEntryFromTheKeyboardAsksAgainInPlace()
 
 void LockStateTest::accessPasswordGuardsTheLock()
 {
-    CBrowserLockOptionsPage::Options &options = CBrowserLockOptionsPage::GetOptions();
-    options.SetItemLocked(CBrowserLockOptionsPage::Options::LastItem, true);
+    BrowserLockOptions &options = GetBrowserLockOptions();
+    options.SetItemLocked(BrowserLockOptions::LastItem, true);
     Frame frame;
     CLockController lock(&frame.window, true);
 

@@ -9,8 +9,10 @@
 #include "core/ILauncherLink.h"
 #include "core/MainFrameState.h"
 #include "core/TargetWindows.h"
-#include "options/CBrowserLockOptionsPage.h"
-#include "options/CGeneralOptionsPage.h"
+#include "core/options/BrowserLockOptions.h"
+#include "core/options/COptionsModel.h"
+#include "core/options/GeneralOptions.h"
+#include "core/options/HistoryOptions.h"
 #include "options/CHistoryOptionsPage.h"
 #include "panels/CTalPanel.h"
 #include "panels/CSessionFile.h"
@@ -50,7 +52,7 @@ public:
     Commands commands;
 };
 
-using Lock = CBrowserLockOptionsPage::Options;
+using Lock = BrowserLockOptions;
 
 } // namespace
 
@@ -107,10 +109,10 @@ void MainFrameTest::init()
     SetAppExiting(false);
     SetImmediateDestruction(false);
     m_launcher.commands.clear();
-    Lock &lock = CBrowserLockOptionsPage::GetOptions();
+    Lock &lock = GetBrowserLockOptions();
     lock.Reset();
     lock.SetPasswordPrompt({});
-    CGeneralOptionsPage::GetOptions().Reset();
+    GetGeneralOptions().Reset();
     GetHistoryOptions().Reset();
     QFile::remove(CSessionFile::GetDefaultSessionPath());
 }
@@ -305,7 +307,7 @@ void MainFrameTest::startupLock()
     QFETCH(bool, locked);
     QFETCH(std::optional<QString>, answer);
     QFETCH(int, result);
-    Lock &lock = CBrowserLockOptionsPage::GetOptions();
+    Lock &lock = GetBrowserLockOptions();
     lock.SetAccessPassword(QStringLiteral("secret"));
     lock.SetItemLocked(Lock::StartupItem, locked);
     lock.SetPasswordPrompt([answer] { return answer; });
@@ -325,9 +327,9 @@ void MainFrameTest::startupQuestionIsNotUnderTheSplash()
     const QByteArray quiet = qgetenv("TALIRO_NO_STARTUP_PROMPT");
     qunsetenv("TALIRO_NO_STARTUP_PROMPT");
     const auto restore = qScopeGuard([quiet] { qputenv("TALIRO_NO_STARTUP_PROMPT", quiet); });
-    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::PromptOpen);
-    QVERIFY(SaveGeneralOptions());
-    QVERIFY(LoadGeneralOptions());
+    GetGeneralOptions().SetStartupOption(GeneralOptions::PromptOpen);
+    QVERIFY(GetOptionsModel().Commit(GetGeneralOptions()));
+    QVERIFY(GetGeneralOptions().Load());
     CSessionFile previous;
     WinMsgCom::TalUrl page;
     page.SetHref(QStringLiteral("http://127.0.0.1:9/"));
@@ -340,7 +342,7 @@ void MainFrameTest::startupQuestionIsNotUnderTheSplash()
     std::optional<bool> splashShownAtQuestion;
     WhenModal<CStartupPromptDlg>(this, [&](CStartupPromptDlg *prompt) {
         splashShownAtQuestion = splash.IsShown();
-        prompt->Choice(CGeneralOptionsPage::Options::NoOpen)->setChecked(true);
+        prompt->Choice(GeneralOptions::NoOpen)->setChecked(true);
         prompt->accept();
     });
     auto frame = BuiltFrame(&splash);
@@ -421,12 +423,12 @@ void MainFrameTest::idleSave_data()
     QTest::addColumn<bool>("untracked");
     QTest::addColumn<bool>("cleanUp");
     QTest::addColumn<bool>("written");
-    QTest::newRow("previous session") << int(CGeneralOptionsPage::Options::OpenPrevious) << false << false << true;
-    QTest::newRow("ask at start") << int(CGeneralOptionsPage::Options::PromptOpen) << false << false << true;
-    QTest::newRow("home page") << int(CGeneralOptionsPage::Options::OpenHome) << false << false << false;
+    QTest::newRow("previous session") << int(GeneralOptions::OpenPrevious) << false << false << true;
+    QTest::newRow("ask at start") << int(GeneralOptions::PromptOpen) << false << false << true;
+    QTest::newRow("home page") << int(GeneralOptions::OpenHome) << false << false << false;
     // Without history the file is neither written nor deleted before the end.
-    QTest::newRow("history off") << int(CGeneralOptionsPage::Options::OpenPrevious) << true << false << false;
-    QTest::newRow("clean-up at exit") << int(CGeneralOptionsPage::Options::OpenPrevious) << false << true << false;
+    QTest::newRow("history off") << int(GeneralOptions::OpenPrevious) << true << false << false;
+    QTest::newRow("clean-up at exit") << int(GeneralOptions::OpenPrevious) << false << true << false;
 }
 
 void MainFrameTest::idleSave()
@@ -437,7 +439,7 @@ void MainFrameTest::idleSave()
     QFETCH(bool, written);
     auto frame = BuiltFrame();
     QVERIFY(frame);
-    CGeneralOptionsPage::GetOptions().SetStartupOption(startup);
+    GetGeneralOptions().SetStartupOption(startup);
     GetHistoryOptions().SetTrackingDisabled(untracked);
     GetHistoryOptions().SetAutoCleanup(cleanUp);
     const QString path = CSessionFile::GetDefaultSessionPath();
@@ -455,7 +457,7 @@ void MainFrameTest::idleSave()
         QCOMPARE(QFileInfo(path).size(), 0);
     QCOMPARE(m_launcher.commands, (Commands{{1100, 1224}}));
     // The start-up options were written into the gui database's lines and file.
-    CGeneralOptionsPage::Options reread;
+    GeneralOptions reread;
     QVERIFY(reread.LoadFrom(*GetDatabase(CDatabaseManager::Gui)));
     QCOMPARE(reread.GetStartupOption(), startup);
 }
@@ -464,7 +466,7 @@ void MainFrameTest::idleSaveIsOffWithoutSaveOnExit()
 {
     auto frame = BuiltFrame();
     QVERIFY(frame);
-    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::OpenPrevious);
+    GetGeneralOptions().SetStartupOption(GeneralOptions::OpenPrevious);
     frame->SetSaveOnExit(false);
     m_launcher.commands.clear();
     QCOMPARE(frame->messageProc(2156, 0, 0), Platform::LResult(0));

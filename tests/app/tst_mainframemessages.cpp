@@ -10,7 +10,7 @@
 #include "core/MainFrameState.h"
 #include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
-#include "options/CWindowsOptionsPage.h"
+#include "core/options/WindowsOptions.h"
 #include "panels/CSessionFile.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
@@ -141,7 +141,7 @@ LResult SendToFrame(quint32 msg, WParam wParam, LParam lParam)
 
 void SetWindowLimit(bool on, int max)
 {
-    CWindowsOptionsPage::Options &options = CWindowsOptionsPage::GetOptions();
+    WindowsOptions &options = GetWindowsOptions();
     options.SetWindowLimitOn(on);
     options.SetMaxWindows(max);
 }
@@ -209,7 +209,7 @@ void MainFrameMessagesTest::init()
     TaliroTestCase::init();
     SetAppExiting(false);
     SetWindowLimit(false, 99);
-    CWindowsOptionsPage::GetOptions().SetCaptionEnabled(false);
+    GetWindowsOptions().SetCaptionEnabled(false);
     m_boxes.clear();
     m_maker = new FakeFrameMaker;
     CWebManager::Instance().SetFrameMaker(m_maker);
@@ -402,13 +402,13 @@ void MainFrameMessagesTest::frameCaptionsForwardOnlyOnChange()
 {
     OpenWindows(2);
     auto heardCaptions = [this](int frame) { return m_maker->Frame(frame)->heard.count(Message::CommandState); };
-    CWindowsOptionsPage::GetOptions().SetCaptionEnabled(true);
+    GetWindowsOptions().SetCaptionEnabled(true);
     QCOMPARE(SendToFrame(Message::MainFrame::FrameCaptions, WindowsOptionsChanged, 0), 1);
     QCOMPARE(SendToFrame(Message::MainFrame::FrameCaptions, WindowsOptionsChanged, 0), 1);
     QCOMPARE(heardCaptions(0), 1);
     QCOMPARE(heardCaptions(1), 1);
 
-    CWindowsOptionsPage::GetOptions().SetCaptionEnabled(false);
+    GetWindowsOptions().SetCaptionEnabled(false);
     QCOMPARE(SendToFrame(Message::MainFrame::FrameCaptions, WindowsOptionsChanged, 0), 1);
     QCOMPARE(heardCaptions(0), 2);
     QCOMPARE(heardCaptions(1), 2);

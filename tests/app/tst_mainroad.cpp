@@ -14,9 +14,9 @@
 #include "core/ILauncherLink.h"
 #include "core/MainFrameState.h"
 #include "core/PostErrorMsg.h"
+#include "core/options/GeneralOptions.h"
 #include "gui/CAddressBar.h"
 #include "gui/CToolbarPanel.h"
-#include "options/CGeneralOptionsPage.h"
 #include "panels/CFileManager.h"
 #include "tests/app/FakeLauncher.h"
 #include "tests/common/LocalFtpServer.h"
@@ -113,7 +113,7 @@ void MainRoadTest::initTestCase()
 CMainFrame *MainRoadTest::StartFrame()
 {
     SetAppExiting(false);
-    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::NoOpen);
+    GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     auto *frame = new CMainFrame;
     frame->SetLauncherLink(&m_launcher);
     if (!frame->LoadFrame() || frame->StartupBuild(nullptr) != CMainFrame::BuildDone) {

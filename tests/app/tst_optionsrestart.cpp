@@ -7,13 +7,19 @@
 #include "controls/CSingleEditDlg.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/AutoUpdateOptions.h"
+#include "core/options/AutoUpdateOptions.h"
 #include "core/CommandIds.h"
-#include "core/DownloadsOptions.h"
-#include "core/HistoryOptions.h"
+#include "core/options/BrowserLockOptions.h"
+#include "core/options/CClockOption.h"
+#include "core/options/DownloadsOptions.h"
+#include "core/options/GeneralOptions.h"
+#include "core/options/HistoryOptions.h"
 #include "core/MainFrameState.h"
-#include "core/PopupControlOptions.h"
-#include "core/URLFilteringOptions.h"
+#include "core/options/PopupControlOptions.h"
+#include "core/options/SessionsOptions.h"
+#include "core/options/URLFilteringOptions.h"
+#include "core/options/UserAgentOptions.h"
+#include "core/options/WindowsOptions.h"
 #include "gui/QueryHistory.h"
 #include "gui/VirtualKey.h"
 #include "options/CAutoUpdateOptionsPage.h"
@@ -133,7 +139,7 @@ void OptionsRestartTest::initTestCase()
     QVERIFY(m_fixture.loadData());
     CBrowserApp::LoadStartOptions();
     SetAppExiting(false);
-    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::NoOpen);
+    GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     CMessageBox::SetAnswerHook([this](const QString &text, int) {
         m_boxes << text;
         return IDOK;
@@ -289,7 +295,7 @@ void SecondStartTest::valueInForce_data()
     row("home page", CRegistry::GetHomePage(), HomePage);
     row("update check", GetAutoUpdateOptions().GetUpdateCheck(), int(AutoUpdateOptions::CheckAtStart));
     row("task-bar kind", frame->GetTaskPanel()->GetKind(), int(CTaskCtrl::FlatKind));
-    row("clock format", CClockConfigDlg::GetOptions().GetFormat(), ClockFormat);
+    row("clock format", GetClockOptions().GetFormat(), ClockFormat);
     row("popup mode", GetPopupControlOptions().GetMode(), int(PopupControlOptions::BlockAll));
     row("allowed site", GetPopupControlOptions().GetAllowedSites(), QStringList{AllowedSite});
     row("blocked address", GetURLFilterOptions().GetUrls(), QStringList{BlockedPattern});
@@ -297,13 +303,13 @@ void SecondStartTest::valueInForce_data()
     for (const CommandTable::ContentSwitch &entry : CommandTable::ContentSwitches())
         QTest::addRow("page-content switch %d", entry.onCommand) << QVariant(entry.get()) << QVariant(false);
     row("search limit", QueryHistory::Instance().GetLimit(), SearchLimit);
-    row("no session files", CSessionsPage::GetOptions().IsSessionsDisabled(), true);
+    row("no session files", GetSessionsOptions().IsSessionsDisabled(), true);
     row("history days", GetHistoryOptions().GetDaysTrack(), HistoryDays);
     row("download folder", GetDownloadsOptions().GetDefaultPath(), DownloadFolder());
-    row("window limit on", CWindowsOptionsPage::GetOptions().IsWindowLimitOn(), true);
-    row("window limit", CWindowsOptionsPage::GetOptions().GetMaxWindows(), WindowLimit);
-    row("password protect off", CBrowserLockOptionsPage::GetOptions().IsPasswordDisabled(), true);
-    row("browser id not sent", CUserAgentIDOptionsPage::GetOptions().IsSendId(), false);
+    row("window limit on", GetWindowsOptions().IsWindowLimitOn(), true);
+    row("window limit", GetWindowsOptions().GetMaxWindows(), WindowLimit);
+    row("password protect off", GetBrowserLockOptions().IsPasswordDisabled(), true);
+    row("browser id not sent", GetUserAgentOptions().IsSendId(), false);
 }
 
 void SecondStartTest::valueInForce()

@@ -14,9 +14,9 @@
 #include "core/RecordPost.h"
 #include "core/SiteIcon.h"
 #include "core/TextIds.h"
+#include "core/options/GeneralOptions.h"
 #include "gui/CTalMenu.h"
 #include "gui/CToolbarPanel.h"
-#include "options/CGeneralOptionsPage.h"
 #include "platform/Messenger.h"
 #include "tests/app/FakeLauncher.h"
 #include "tests/common/LocalHttpServer.h"
@@ -144,7 +144,7 @@ void PageRoadTest::initTestCase()
     m_server.setResponse("/failing.html", 200, page("Failing Page", "<script>undefinedFunction();</script>"));
 
     SetAppExiting(false);
-    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::NoOpen);
+    GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     m_frame = new CMainFrame;
     m_frame->SetLauncherLink(&m_launcher);
     QVERIFY(m_frame->LoadFrame());

@@ -14,7 +14,7 @@
 #include "core/CommandIds.h"
 #include "core/ILauncherLink.h"
 #include "core/MainFrameState.h"
-#include "options/CWindowsOptionsPage.h"
+#include "core/options/WindowsOptions.h"
 #include "panels/CFavoritesDlg.h"
 #include "panels/CHistoryManager.h"
 #include "panels/CSessionFile.h"
@@ -123,7 +123,7 @@ void SessionsTest::cleanup()
     CloseAll();
     m_boxes.clear();
     m_answer = IDOK;
-    CWindowsOptionsPage::GetOptions().Reset();
+    GetWindowsOptions().Reset();
 }
 
 void SessionsTest::CloseAll()
@@ -255,7 +255,7 @@ void SessionsTest::openList()
     QFETCH(int, maxWindows);
     QFETCH(bool, asked);
     QFETCH(int, opened);
-    CWindowsOptionsPage::Options &options = CWindowsOptionsPage::GetOptions();
+    WindowsOptions &options = GetWindowsOptions();
     options.SetWindowLimitOn(maxWindows > 0);
     options.SetMaxWindows(maxWindows);
     m_answer = IDNO;

@@ -9,6 +9,8 @@
 #include "core/MainFrameState.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
+#include "core/options/GeneralOptions.h"
+#include "core/options/WebSearchOptions.h"
 #include "gui/CCustomizeToolbarPage.h"
 #include "gui/CCustomizeUISheet.h"
 #include "gui/CQSearchBar.h"
@@ -17,8 +19,6 @@
 #include "gui/CTalToolbar.h"
 #include "gui/CToolbarPanel.h"
 #include "gui/QueryHistory.h"
-#include "options/CGeneralOptionsPage.h"
-#include "options/CWebSearchOptionsPage.h"
 #include "platform/Messenger.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/RecordingSearchPanel.h"
@@ -90,7 +90,7 @@ void ToolbarPanelTest::initTestCase()
 {
     QVERIFY(m_fixture.loadData());
     SetAppExiting(false);
-    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::NoOpen);
+    GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     QVERIFY(m_fixture.buildFrame());
     m_frame = m_fixture.frame();
 }
@@ -214,8 +214,8 @@ void ToolbarPanelTest::freshProfileSearchesWithTheFirstEngine()
 {
     QVERIFY(Bars()->GetSearchBar());
     // As the program's start loads them from the shipped query database.
-    QVERIFY(LoadWebSearchOptions());
-    const CWebSearchOptionsPage::Providers &providers = CWebSearchOptionsPage::GetOptions().GetProviders();
+    QVERIFY(GetWebSearchOptions().Load());
+    const WebSearchOptions::Providers &providers = GetWebSearchOptions().GetProviders();
     QVERIFY(!providers.empty());
     bool menuShown = false;
     QTimer poll;
@@ -236,9 +236,9 @@ void ToolbarPanelTest::freshProfileSearchesWithTheFirstEngine()
 void ToolbarPanelTest::quickSearchReachesTheSearchPanel()
 {
     QVERIFY(Bars()->GetSearchBar());
-    CWebSearchOptionsPage::GetOptions().AddProvider(QStringLiteral("Find"), QStringLiteral("http://find.example/?q=<?>"));
-    CWebSearchOptionsPage::Providers &providers = CWebSearchOptionsPage::GetOptions().GetProviders();
-    for (CWebSearchOptionsPage::TalQueryEx &provider : providers)
+    GetWebSearchOptions().AddProvider(QStringLiteral("Find"), QStringLiteral("http://find.example/?q=<?>"));
+    WebSearchOptions::Providers &providers = GetWebSearchOptions().GetProviders();
+    for (TalQueryEx &provider : providers)
         provider.SetNewWindow(&provider == &providers.back());
     const QString expected = QStringLiteral("http://find.example/?q=Z%c3%bcrich+caf%c3%a9");
     RecordingSearchPanel panel;
@@ -256,9 +256,9 @@ void ToolbarPanelTest::searchesShowInTheRealPanel()
     LocalHttpServer &server = m_fixture.server();
     for (const QByteArray query : {"/find?q=first", "/find?q=second"})
         server.setResponse(query, 200, "<html><head><title>Found</title></head><body>found</body></html>");
-    CWebSearchOptionsPage::Providers &providers = CWebSearchOptionsPage::GetOptions().GetProviders();
+    WebSearchOptions::Providers &providers = GetWebSearchOptions().GetProviders();
     providers.clear();
-    CWebSearchOptionsPage::GetOptions().AddProvider(QStringLiteral("Local"),
+    GetWebSearchOptions().AddProvider(QStringLiteral("Local"),
                                                     server.url(QStringLiteral("/find")).toString() + QStringLiteral("?q=<?>"));
     providers.back().SetNewWindow(true);
     CSearchPanel *panel = m_frame->GetSearchPanel();

@@ -2,7 +2,7 @@
 #include "app/shell/CTaliroComDlg.h"
 #include "app/update/CUpdateProgressDlg.h"
 #include "controls/MessageBoxes.h"
-#include "core/AutoUpdateOptions.h"
+#include "core/options/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/LauncherLink.h"

@@ -12,11 +12,11 @@
 #include "core/CTalMonitor.h"
 #include "core/CWebStatusOption.h"
 #include "core/MainFrameState.h"
-#include "core/PopupControlOptions.h"
+#include "core/options/PopupControlOptions.h"
 #include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/options/WindowsOptions.h"
 #include "gui/CWebStatus.h"
-#include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
@@ -47,7 +47,7 @@ void LoadWindowsOptions(const QString &line)
     document.Insert(QStringLiteral("<options_window>"), -1);
     document.Insert(line, -1);
     document.Insert(QStringLiteral("</options_window>"), -1);
-    QVERIFY(CWindowsOptionsPage::GetOptions().LoadFrom(document));
+    QVERIFY(GetWindowsOptions().LoadFrom(document));
 }
 
 } // namespace
@@ -119,7 +119,7 @@ void WebFramesTest::init()
 {
     TaliroTestCase::init();
     SetAppExiting(false);
-    CWindowsOptionsPage::GetOptions().Reset();
+    GetWindowsOptions().Reset();
     m_boxes.clear();
     // Whatever the start-up opened goes first.
     CTalGC::ObjectList closed;
@@ -140,7 +140,7 @@ void WebFramesTest::cleanup()
     for (const QPointer<CWebFrame> &frame : std::as_const(m_made))
         QTRY_VERIFY(!frame);
     m_made.clear();
-    CWindowsOptionsPage::GetOptions().Reset();
+    GetWindowsOptions().Reset();
     SetActiveWebWindowId(0);
 }
 

@@ -14,14 +14,14 @@
 #include "core/MaximizeAllMode.h"
 #include "core/CommandIds.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/options/GeneralOptions.h"
+#include "core/options/WindowsOptions.h"
 #include "gui/CAddressBar.h"
 #include "gui/CTalMenu.h"
 #include "gui/CTalMenuBar2.h"
 #include "gui/CTalToolbar.h"
 #include "gui/CToolBarButton.h"
 #include "gui/CToolbarPanel.h"
-#include "options/CGeneralOptionsPage.h"
-#include "options/CWindowsOptionsPage.h"
 #include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
 #include "tests/common/ChooseFile.h"
@@ -123,7 +123,7 @@ void WorkspaceTest::initTestCase()
 {
     QVERIFY(m_fixture.loadData());
     SetAppExiting(false);
-    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::NoOpen);
+    GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     QVERIFY(m_fixture.buildFrame());
     m_frame = m_fixture.frame();
 }
@@ -142,7 +142,7 @@ void WorkspaceTest::init()
 {
     TaliroTestCase::init();
     SetMaximizeAllMode(false);
-    CWindowsOptionsPage::GetOptions().Reset();
+    GetWindowsOptions().Reset();
     m_frame->activateWindow();
 }
 

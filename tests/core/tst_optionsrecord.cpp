@@ -1,5 +1,5 @@
-#include "core/COptionsRecord.h"
-#include "core/OptionsSaveGate.h"
+#include "core/options/COptionsRecord.h"
+#include "core/options/OptionsSaveGate.h"
 #include "core/XmlLine.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"

@@ -1,7 +1,7 @@
 #include "core/CWinHook.h"
 #include "core/PageContent.h"
 #include "core/PopupBlockGuard.h"
-#include "core/PopupControlOptions.h"
+#include "core/options/PopupControlOptions.h"
 #include "core/SiteEntryList.h"
 #include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"

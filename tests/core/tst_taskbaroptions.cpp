@@ -1,4 +1,4 @@
-#include "core/TaskbarOptions.h"
+#include "core/options/TaskbarOptions.h"
 #include "core/XmlLine.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"

@@ -1,6 +1,6 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
-#include "core/HistoryOptions.h"
+#include "core/options/HistoryOptions.h"
 #include "core/MainFrameState.h"
 #include "core/ObjectEx.h"
 #include "core/TalUrl.h"

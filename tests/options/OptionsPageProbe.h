@@ -2,7 +2,7 @@
 
 #include "controls/DialogTemplate.h"
 #include "core/CDatabaseManager.h"
-#include "core/COptionsRecord.h"
+#include "core/options/COptionsRecord.h"
 #include "core/XmlLine.h"
 
 #include <QStringList>

@@ -3,7 +3,8 @@
 #include "core/CDatabaseManager.h"
 #include "core/LauncherLink.h"
 #include "core/MainFrameState.h"
-#include "core/OptionsSaveGate.h"
+#include "core/options/AutoUpdateOptions.h"
+#include "core/options/OptionsSaveGate.h"
 #include "options/CAutoUpdateOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "platform/DataFolder.h"
@@ -34,7 +35,7 @@ W *item(const Page &page, int id)
 
 QStringList section()
 {
-    const Page::Options &options = Page::GetOptions();
+    const Page::Options &options = GetAutoUpdateOptions();
     XmlObj::Lines lines;
     XmlObj::ReadXmlSection(options.GetBeginTag(), options.GetEndTag(), GetDatabase(CDatabaseManager::Gui), &lines);
     return QStringList(lines.GetList().begin(), lines.GetList().end());
@@ -91,7 +92,7 @@ void AutoUpdatePageTest::init()
 {
     TaliroTestCase::init();
     QVERIFY(CreateDefaultDatabase(CDatabaseManager::Gui));
-    Page::GetOptions().Reset();
+    GetAutoUpdateOptions().Reset();
 }
 
 void AutoUpdatePageTest::cleanup()
@@ -115,7 +116,7 @@ void AutoUpdatePageTest::pageShowsTheSettings()
     QFETCH(int, updateCheck);
     QFETCH(bool, autoInstall);
     QFETCH(bool, autoUpdate);
-    Page::Options &options = Page::GetOptions();
+    Page::Options &options = GetAutoUpdateOptions();
     options.SetUpdateCheck(updateCheck);
     options.SetAutoInstall(autoInstall);
     options.SetAutoUpdate(autoUpdate);
@@ -145,7 +146,7 @@ void AutoUpdatePageTest::pageEditsItsCopyUntilOK()
     QVERIFY(page.IsModified());
     for (const int id : {Page::IDC_PERIODIC, Page::IDC_AT_START, Page::IDC_AUTO_INSTALL})
         QVERIFY(!DialogTemplate::item(&page, id)->isEnabled());
-    Page::Options &options = Page::GetOptions();
+    Page::Options &options = GetAutoUpdateOptions();
     QCOMPARE(options.GetUpdateCheck(), int(Page::Options::PeriodicCheck));
     QVERIFY(options.IsAutoInstall());
     QVERIFY(options.IsAutoUpdate());
@@ -197,7 +198,7 @@ void AutoUpdatePageTest::sheetShowsAFreshPageEachTime()
     item<QCheckBox>(*page, Page::IDC_DISABLE)->click();
     sheet.accept();
     QVERIFY(!sheet.IsOpen());
-    QVERIFY(!Page::GetOptions().IsAutoUpdate());
+    QVERIFY(!GetAutoUpdateOptions().IsAutoUpdate());
     // Closing the sheet wrote the file and cleared the mark.
     QVERIFY(!CTalOptionsDlg::IsOptionsApplied());
     GetDatabase(CDatabaseManager::Gui)->RemoveAll();
@@ -212,7 +213,7 @@ void AutoUpdatePageTest::sheetShowsAFreshPageEachTime()
     // Cancel leaves the record as it is.
     item<QCheckBox>(*page, Page::IDC_DISABLE)->click();
     sheet.reject();
-    QVERIFY(!Page::GetOptions().IsAutoUpdate());
+    QVERIFY(!GetAutoUpdateOptions().IsAutoUpdate());
 }
 
 void AutoUpdatePageTest::damagedSectionKeepsDefaults_data()
@@ -247,7 +248,7 @@ void AutoUpdatePageTest::damagedSectionKeepsDefaults()
     QFETCH(bool, autoInstall);
     QFETCH(bool, autoUpdate);
     setSection(items);
-    Page::Options &options = Page::GetOptions();
+    Page::Options &options = GetAutoUpdateOptions();
     QVERIFY(LoadAutoUpdateOptions());
     QCOMPARE(options.GetUpdateCheck(), updateCheck);
     QCOMPARE(options.IsAutoInstall(), autoInstall);
@@ -295,7 +296,7 @@ void AutoUpdatePageTest::checkForUpdateAsksTheLauncherOnce()
     QVERIFY(!button->isEnabled());
     QCOMPARE(button->text(), GetLangString(10344) + u"..."_s);
     QVERIFY(page.IsModified());
-    QCOMPARE(Page::GetOptions().IsManualCheck(), launcherRuns);
+    QCOMPARE(GetAutoUpdateOptions().IsManualCheck(), launcherRuns);
     QCOMPARE(boxes, launcherRuns ? QStringList() : QStringList{GetLangString(10644)});
     if (launcherRuns)
         QTRY_COMPARE_WITH_TIMEOUT(received, QStringList{u"1094 1095"_s}, 10000);

@@ -4,7 +4,7 @@
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/MainFrameState.h"
-#include "core/OptionsSaveGate.h"
+#include "core/options/OptionsSaveGate.h"
 #include "core/TextIds.h"
 #include "options/CDownloadsOptionsPage.h"
 #include "tests/common/TaliroTestCase.h"

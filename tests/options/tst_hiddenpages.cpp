@@ -4,7 +4,9 @@
 #include "core/CDatabaseManager.h"
 #include "core/CTalFile.h"
 #include "core/MainFrameState.h"
-#include "core/OptionsSaveGate.h"
+#include "core/options/AutoCompleteOptions.h"
+#include "core/options/CacheOptions.h"
+#include "core/options/OptionsSaveGate.h"
 #include "options/CAutoCompleteOptionsPage.h"
 #include "options/CCacheOptionsPage.h"
 #include "options/CFTPOptionsPage.h"
@@ -22,7 +24,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using Cache = CCacheOptionsPage::Options;
+using Cache = CacheOptions;
 
 namespace {
 
@@ -77,16 +79,16 @@ void HiddenPagesTest::init()
 {
     TaliroTestCase::init();
     QVERIFY(CreateDefaultDatabase(CDatabaseManager::Gui));
-    CCacheOptionsPage::GetOptions().Reset();
-    CAutoCompleteOptionsPage::GetOptions().Reset();
+    GetCacheOptions().Reset();
+    GetAutoCompleteOptions().Reset();
 }
 
 void HiddenPagesTest::cleanup()
 {
     CMessageBox::SetAnswerHook({});
     CTalFile::SetFolderBrowser({});
-    CCacheOptionsPage::GetOptions().Reset();
-    CAutoCompleteOptionsPage::GetOptions().Reset();
+    GetCacheOptions().Reset();
+    GetAutoCompleteOptions().Reset();
 }
 
 void HiddenPagesTest::cachePageStartsFromRecord_data()
@@ -104,7 +106,7 @@ void HiddenPagesTest::cachePageStartsFromRecord()
 {
     QFETCH(int, check);
     QFETCH(int, radio);
-    Cache &options = CCacheOptionsPage::GetOptions();
+    Cache &options = GetCacheOptions();
     options.SetPageCheck(check);
     options.SetCachePath(u"/data/cache/"_s);
     options.SetDiskUse(250);
@@ -134,7 +136,7 @@ void HiddenPagesTest::noCheckDisablesCacheControls()
     item<QRadioButton>(&page, CCacheOptionsPage::IDC_EVERY_START)->click();
     QVERIFY(cacheControlsEnabled(&page, true));
     QVERIFY(page.OnApply());
-    QCOMPARE(CCacheOptionsPage::GetOptions().GetPageCheck(), int(Cache::EveryStart));
+    QCOMPARE(GetCacheOptions().GetPageCheck(), int(Cache::EveryStart));
 }
 
 void HiddenPagesTest::cacheApply_data()
@@ -165,10 +167,10 @@ void HiddenPagesTest::cacheApply()
         item<QCheckBox>(&page, CCacheOptionsPage::IDC_AUTO_DELETE_COOKIES)->click();
     QVERIFY(page.OnApply());
 
-    const QStringList lines = section(CCacheOptionsPage::GetOptions());
+    const QStringList lines = section(GetCacheOptions());
     QVERIFY2(lines.join(u'\n').contains(u"disk_use\" val=\"%1\""_s.arg(diskUse)), qPrintable(lines.join(u'\n')));
     // The saved section reads back into a fresh record.
-    Cache &options = CCacheOptionsPage::GetOptions();
+    Cache &options = GetCacheOptions();
     options.Reset();
     QVERIFY(options.Load());
     QCOMPARE(options.GetPageCheck(), int(Cache::EveryVisit));
@@ -241,7 +243,7 @@ void HiddenPagesTest::emptyPagesHoldNothing()
 
 void HiddenPagesTest::autoCompletePageCopiesRecord()
 {
-    CAutoCompleteOptionsPage::Options &options = CAutoCompleteOptionsPage::GetOptions();
+    AutoCompleteOptions &options = GetAutoCompleteOptions();
     options.SetWebAddress(false);
     options.SetWebSearch(false);
     options.SetWebForm(false);
@@ -253,7 +255,7 @@ void HiddenPagesTest::autoCompletePageCopiesRecord()
     options.SetAutoClearWhenExit(true);
     options.SetAutoCompleteDisabled(true);
     CTalOptionsDlg sheet;
-    const CAutoCompleteOptionsPage::Options &values = sheet.AutoCompletePage()->Values();
+    const AutoCompleteOptions &values = sheet.AutoCompletePage()->Values();
     QVERIFY(!values.IsWebAddress());
     QVERIFY(!values.IsWebSearch());
     QVERIFY(!values.IsWebForm());

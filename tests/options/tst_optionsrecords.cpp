@@ -1,12 +1,12 @@
 #include "core/CRegistry.h"
 #include "core/LockPassword.h"
-#include "options/CAutoCompleteOptionsPage.h"
-#include "options/CBrowserLockOptionsPage.h"
-#include "options/CCacheOptionsPage.h"
-#include "options/CGeneralOptionsPage.h"
-#include "options/CSessionsPage.h"
-#include "options/CUserAgentIDOptionsPage.h"
-#include "options/CWindowsOptionsPage.h"
+#include "core/options/AutoCompleteOptions.h"
+#include "core/options/BrowserLockOptions.h"
+#include "core/options/CacheOptions.h"
+#include "core/options/GeneralOptions.h"
+#include "core/options/SessionsOptions.h"
+#include "core/options/UserAgentOptions.h"
+#include "core/options/WindowsOptions.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 
@@ -16,7 +16,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using Lock = CBrowserLockOptionsPage::Options;
+using Lock = BrowserLockOptions;
 
 namespace {
 
@@ -86,7 +86,7 @@ private slots:
 void OptionsRecordsTest::roundTrip_data()
 {
     QTest::addColumn<std::shared_ptr<RecordCase>>("recordCase");
-    using General = CGeneralOptionsPage::Options;
+    using General = GeneralOptions;
     QTest::newRow("general, home page at start")
         << std::make_shared<RecordCase>(Case<General>(
                [](General &r) {
@@ -117,7 +117,7 @@ void OptionsRecordsTest::roundTrip_data()
                 u"<property id=\"default_browser\" enable=\"true\"/>"_s,
                 u"<property id=\"app_startup\" enable=\"false\"/>"_s,
                 u"<property id=\"first_time\" is_first_time=\"true\"/>"_s}));
-    using Sessions = CSessionsPage::Options;
+    using Sessions = SessionsOptions;
     QTest::newRow("sessions, own folder")
         << std::make_shared<RecordCase>(Case<Sessions>(
                [](Sessions &r) {
@@ -130,7 +130,7 @@ void OptionsRecordsTest::roundTrip_data()
         << std::make_shared<RecordCase>(Case<Sessions>([](Sessions &r) { r.SetSessionPath(u"/elsewhere"_s); },
                                                        {u"<property id=\"sessions\" is_disable=\"false\" is_default=\"true\" path=\""_s
                                                         + Folder() + u"\"/>"_s}));
-    using Windows = CWindowsOptionsPage::Options;
+    using Windows = WindowsOptions;
     QTest::newRow("windows, defaults")
         << std::make_shared<RecordCase>(Case<Windows>([](Windows &) {},
                                                       {u"<property id=\"place_window\" option=\"auto\" left=\"0\" top=\"0\"/>"_s,
@@ -159,7 +159,7 @@ void OptionsRecordsTest::roundTrip_data()
                 u"<property id=\"auto_win_recycling\" enable=\"true\" auto_close_time=\"5400\"/>"_s,
                 u"<property id=\"enable_winsnap\" enable=\"true\"/>"_s,
                 u"<property id=\"enable_caption\" enable=\"true\"/>"_s}));
-    using Agents = CUserAgentIDOptionsPage::Options;
+    using Agents = UserAgentOptions;
     QTest::newRow("browser id, two agents, the second chosen, none sent")
         << std::make_shared<RecordCase>(Case<Agents>(
                [](Agents &r) {
@@ -177,7 +177,7 @@ void OptionsRecordsTest::roundTrip_data()
         << std::make_shared<RecordCase>(Case<Agents>([](Agents &) {},
                                                      {u"<property id=\"agent_sel\" val=\"-1\"/>"_s,
                                                       u"<property id=\"send_id\" enable=\"true\" disable_masking=\"true\"/>"_s}));
-    using AutoComplete = CAutoCompleteOptionsPage::Options;
+    using AutoComplete = AutoCompleteOptions;
     QTest::newRow("auto-complete")
         << std::make_shared<RecordCase>(Case<AutoComplete>(
                [](AutoComplete &r) {
@@ -194,7 +194,7 @@ void OptionsRecordsTest::roundTrip_data()
                 u"<property id=\"max_entries_remember\" val=\"42\"/>"_s,
                 u"<property id=\"autoclear_when_exit\" enable=\"true\"/>"_s,
                 u"<property id=\"disable_autocomplete\" enable=\"false\"/>"_s}));
-    using Cache = CCacheOptionsPage::Options;
+    using Cache = CacheOptions;
     QTest::newRow("cache")
         << std::make_shared<RecordCase>(Case<Cache>(
                [](Cache &r) {
@@ -244,13 +244,13 @@ void OptionsRecordsTest::readsOddLines_data()
     QTest::addColumn<int>("option");
     QTest::addColumn<bool>("minimize");
     QTest::newRow("unknown keyword keeps the prompt") << QStringList{u"<property id=\"startup\" option=\"prompt\"/>"_s}
-                                                     << int(CGeneralOptionsPage::Options::PromptOpen) << false;
+                                                     << int(GeneralOptions::PromptOpen) << false;
     QTest::newRow("TRUE is false") << QStringList{u"<property id=\"minimize_resource\" enable=\"TRUE\"/>"_s}
-                                   << int(CGeneralOptionsPage::Options::PromptOpen) << false;
+                                   << int(GeneralOptions::PromptOpen) << false;
     QTest::newRow("later line wins") << QStringList{u"<property id=\"startup\" option=\"no_open\"/>"_s,
                                                     u"<property id=\"minimize_resource\" enable=\"false\"/>"_s,
                                                     u"<property id=\"minimize_resource\" enable=\"true\"/>"_s}
-                                     << int(CGeneralOptionsPage::Options::NoOpen) << true;
+                                     << int(GeneralOptions::NoOpen) << true;
 }
 
 void OptionsRecordsTest::readsOddLines()
@@ -258,12 +258,12 @@ void OptionsRecordsTest::readsOddLines()
     QFETCH(QStringList, lines);
     QFETCH(int, option);
     QFETCH(bool, minimize);
-    CGeneralOptionsPage::Options record;
+    GeneralOptions record;
     XmlObj::Lines document = Document(record, lines);
     QVERIFY(record.Load(&document));
     QCOMPARE(record.GetStartupOption(), option);
     QCOMPARE(record.IsMinimizeResource(), minimize);
-    QCOMPARE(record.GetStartupUrl(), CGeneralOptionsPage::Options::DefaultStartupUrl());
+    QCOMPARE(record.GetStartupUrl(), GeneralOptions::DefaultStartupUrl());
 }
 
 void OptionsRecordsTest::verifier()
@@ -321,11 +321,11 @@ void OptionsRecordsTest::plainPasswordIsReplaced()
 
 void OptionsRecordsTest::access_data()
 {
-    QTest::addColumn<QList<CBrowserLockOptionsPage::PasswordID>>("items");
+    QTest::addColumn<QList<BrowserLockOptions::PasswordID>>("items");
     QTest::addColumn<bool>("disabled");
     QTest::addColumn<int>("item");
     QTest::addColumn<bool>("locked");
-    using Items = QList<CBrowserLockOptionsPage::PasswordID>;
+    using Items = QList<BrowserLockOptions::PasswordID>;
     const Items all{{15001, true}, {15002, true}, {15003, true}, {15004, true}, {15005, true}, {15006, true}};
     for (int item = Lock::OptionsDialogItem; item <= Lock::LastItem; ++item) {
         const QByteArray name = QByteArray::number(item);
@@ -341,7 +341,7 @@ void OptionsRecordsTest::access_data()
 
 void OptionsRecordsTest::access()
 {
-    QFETCH(QList<CBrowserLockOptionsPage::PasswordID>, items);
+    QFETCH(QList<BrowserLockOptions::PasswordID>, items);
     QFETCH(bool, disabled);
     QFETCH(int, item);
     QFETCH(bool, locked);
@@ -369,7 +369,7 @@ void OptionsRecordsTest::access()
 
 void OptionsRecordsTest::userAgentList()
 {
-    CUserAgentIDOptionsPage::Options agents;
+    UserAgentOptions agents;
     QCOMPARE(agents.GetSelectedIndex(), -1);
     QCOMPARE(agents.GetSelectedUserAgent(), CRegistry::DefaultUserAgentSetting);
     QVERIFY(agents.IsSendId());
@@ -379,7 +379,7 @@ void OptionsRecordsTest::userAgentList()
     QCOMPARE(agents.GetSelectedIndex(), 0);
     QVERIFY(!agents.IsMaskingDisabled());
     QCOMPARE(agents.GetSelectedUserAgent(), agents.GetAgentText(0, 1));
-    for (const CUserAgentIDOptionsPage::Agent &agent : agents.GetAgents()) {
+    for (const UserAgentOptions::Agent &agent : agents.GetAgents()) {
         // Current browsers only, and nothing that would single the user out.
         QVERIFY2(!agent.second.contains(u"MSIE"_s) && !agent.second.contains(u"Windows NT 5"_s)
                      && !agent.second.contains(u"Windows NT 6"_s),

@@ -5,7 +5,13 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/MainFrameState.h"
-#include "core/OptionsSaveGate.h"
+#include "core/options/BrowserLockOptions.h"
+#include "core/options/COptionsModel.h"
+#include "core/options/GeneralOptions.h"
+#include "core/options/OptionsSaveGate.h"
+#include "core/options/SessionsOptions.h"
+#include "core/options/UserAgentOptions.h"
+#include "core/options/WindowsOptions.h"
 #include "options/CBrowserLockOptionsPage.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CSessionsPage.h"
@@ -31,7 +37,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using Lock = CBrowserLockOptionsPage::Options;
+using Lock = BrowserLockOptions;
 
 namespace {
 
@@ -69,6 +75,7 @@ private slots:
     void lockPagePasswords();
     void lockPageDisabledKeepsItems();
     void agentPage();
+    void registryFollowsAutoComplete();
     void generalStartupCheck_data();
     void generalStartupCheck();
 
@@ -89,14 +96,14 @@ void OptionsSheetTest::init()
     TaliroTestCase::init();
     QVERIFY(CreateDefaultDatabase(CDatabaseManager::Gui));
     QVERIFY(CTalOptionsDlg::LoadOptions());
-    CBrowserLockOptionsPage::GetOptions().SetPasswordPrompt({});
+    GetBrowserLockOptions().SetPasswordPrompt({});
 }
 
 void OptionsSheetTest::cleanup()
 {
     CMessageBox::SetAnswerHook({});
     CUserAgentIDOptionsPage::SetAgentPrompt({});
-    CBrowserLockOptionsPage::GetOptions().Reset();
+    GetBrowserLockOptions().Reset();
 }
 
 void OptionsSheetTest::opensAtPage_data()
@@ -196,7 +203,7 @@ void OptionsSheetTest::sheetStaysInsideTheWorkArea()
 
 void OptionsSheetTest::lockGuardsTheSheet()
 {
-    Lock &lock = CBrowserLockOptionsPage::GetOptions();
+    Lock &lock = GetBrowserLockOptions();
     QVERIFY(lock.SetAccessPassword(u"key"_s));
     lock.SetItemLocked(Lock::OptionsDialogItem, true);
     std::optional<QString> answer;
@@ -215,7 +222,7 @@ void OptionsSheetTest::lockGuardsTheSheet()
 void OptionsSheetTest::okAppliesOnlyShownPages()
 {
     // The windows record differs from what its page would write.
-    CWindowsOptionsPage::Options &windows = CWindowsOptionsPage::GetOptions();
+    WindowsOptions &windows = GetWindowsOptions();
     windows.SetWindowLimitOn(true);
     windows.SetMaxWindows(33);
     CTalOptionsDlg sheet;
@@ -227,10 +234,10 @@ void OptionsSheetTest::okAppliesOnlyShownPages()
     press(sheet, QDialogButtonBox::Ok);
     QVERIFY(!sheet.IsOpen());
 
-    const CGeneralOptionsPage::Options &options = CGeneralOptionsPage::GetOptions();
+    const GeneralOptions &options = GetGeneralOptions();
     QCOMPARE(options.GetHomePage(), u"http://home.example/"_s);
-    QCOMPARE(options.GetStartupOption(), int(CGeneralOptionsPage::Options::OpenPrevious));
-    QCOMPARE(options.GetStartupUrl(), CGeneralOptionsPage::Options::DefaultStartupUrl());
+    QCOMPARE(options.GetStartupOption(), int(GeneralOptions::OpenPrevious));
+    QCOMPARE(options.GetStartupUrl(), GeneralOptions::DefaultStartupUrl());
     QVERIFY(section(options).contains(u"<property id=\"homepage\" url=\"http://home.example/\" default_url=\"\"/>"_s));
     // Never shown, never applied: its record and empty section stay.
     QCOMPARE(windows.GetMaxWindows(), 33);
@@ -252,7 +259,7 @@ void OptionsSheetTest::applyThenCancelKeepsApplied()
     press(sheet, QDialogButtonBox::Cancel);
     QVERIFY(!sheet.IsOpen());
 
-    const CSessionsPage::Options &options = CSessionsPage::GetOptions();
+    const SessionsOptions &options = GetSessionsOptions();
     QCOMPARE(options.GetSessionPath(), u"/srv/sessions"_s);
     QVERIFY(!options.IsDefaultFolder());
     QVERIFY(!options.IsSessionsDisabled());
@@ -261,7 +268,7 @@ void OptionsSheetTest::applyThenCancelKeepsApplied()
 
 void OptionsSheetTest::windowEditsAcceptTyping()
 {
-    CWindowsOptionsPage::GetOptions().Reset();
+    GetWindowsOptions().Reset();
     CTalOptionsDlg sheet;
     QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::WindowsPage));
     QWidget *page = sheet.PageWidget(CTalOptionsDlg::WindowsPage);
@@ -285,7 +292,7 @@ void OptionsSheetTest::windowEditsAcceptTyping()
     QTest::keyClicks(width, u"2000"_s);
     press(sheet, QDialogButtonBox::Ok);
 
-    const CWindowsOptionsPage::Options &options = CWindowsOptionsPage::GetOptions();
+    const WindowsOptions &options = GetWindowsOptions();
     QVERIFY(options.IsWindowLimitOn());
     QCOMPARE(options.GetMaxWindows(), 20);
     QVERIFY(options.IsAutoRecycling());
@@ -297,7 +304,7 @@ void OptionsSheetTest::windowEditsAcceptTyping()
 
 void OptionsSheetTest::lockPagePasswords()
 {
-    Lock &lock = CBrowserLockOptionsPage::GetOptions();
+    Lock &lock = GetBrowserLockOptions();
     QVERIFY(lock.SetAccessPassword(u"old"_s));
     lock.GetLockItems() = {{15001, false}, {15003, true}};
     QStringList messages;
@@ -345,7 +352,7 @@ void OptionsSheetTest::lockPagePasswords()
 
 void OptionsSheetTest::lockPageDisabledKeepsItems()
 {
-    Lock &lock = CBrowserLockOptionsPage::GetOptions();
+    Lock &lock = GetBrowserLockOptions();
     QVERIFY(lock.SetAccessPassword(u"old"_s));
     lock.GetLockItems() = {{15001, false}, {15004, true}};
     CTalOptionsDlg sheet;
@@ -363,7 +370,7 @@ void OptionsSheetTest::lockPageDisabledKeepsItems()
 
 void OptionsSheetTest::agentPage()
 {
-    CUserAgentIDOptionsPage::Options &agents = CUserAgentIDOptionsPage::GetOptions();
+    UserAgentOptions &agents = GetUserAgentOptions();
     agents.Reset();
     agents.AddAgent(u"One"_s, u"Agent/1"_s);
     agents.AddAgent(u"Two"_s, u"Agent/2"_s);
@@ -374,15 +381,15 @@ void OptionsSheetTest::agentPage()
     QVERIFY(page);
     QCOMPARE(page->SelectedText(), u"Agent/2"_s);
     // Editing the chosen agent changes what is sent.
-    CUserAgentIDOptionsPage::SetAgentPrompt([](const QString &, const CUserAgentIDOptionsPage::Agent &current) {
-        return std::optional<CUserAgentIDOptionsPage::Agent>({current.first, u"Agent/2.1"_s});
+    CUserAgentIDOptionsPage::SetAgentPrompt([](const QString &, const UserAgentOptions::Agent &current) {
+        return std::optional<UserAgentOptions::Agent>({current.first, u"Agent/2.1"_s});
     });
     page->AgentList()->setCurrentItem(page->AgentList()->topLevelItem(1));
     page->EditAgent();
     QCOMPARE(item<QLineEdit>(page, CUserAgentIDOptionsPage::IDC_SELECTED)->text(), u"Agent/2.1"_s);
     // A text that is listed already is not added.
-    CUserAgentIDOptionsPage::SetAgentPrompt([](const QString &, const CUserAgentIDOptionsPage::Agent &) {
-        return std::optional<CUserAgentIDOptionsPage::Agent>({u"Copy"_s, u"Agent/1"_s});
+    CUserAgentIDOptionsPage::SetAgentPrompt([](const QString &, const UserAgentOptions::Agent &) {
+        return std::optional<UserAgentOptions::Agent>({u"Copy"_s, u"Agent/1"_s});
     });
     page->NewAgent();
     QCOMPARE(page->AgentList()->topLevelItemCount(), 2);
@@ -399,6 +406,24 @@ void OptionsSheetTest::agentPage()
     QVERIFY(!page->AgentList()->isEnabled());
     press(sheet, QDialogButtonBox::Ok);
     QCOMPARE(CRegistry::GetUserAgent(), u"****"_s);
+}
+
+// A committed auto-complete record reaches the registry's copy of its
+// switches, whoever commits it.
+void OptionsSheetTest::registryFollowsAutoComplete()
+{
+    AutoCompleteOptions &options = GetAutoCompleteOptions();
+    for (const bool on : {false, true}) {
+        options.SetWebAddress(on);
+        options.SetWebSearch(!on);
+        options.SetWebForm(on);
+        QVERIFY(GetOptionsModel().Commit(options));
+        QCOMPARE(CRegistry::IsWebAddressAutoComplete(), on);
+        QCOMPARE(CRegistry::IsWebSearchAutoComplete(), !on);
+        QCOMPARE(CRegistry::IsWebFormAutoComplete(), on);
+    }
+    options.Reset();
+    QVERIFY(GetOptionsModel().Commit(options));
 }
 
 void OptionsSheetTest::generalStartupCheck_data()
@@ -435,7 +460,7 @@ void OptionsSheetTest::generalStartupCheck()
     QFETCH(int, userAnswer);
     QFETCH(QStringList, commands);
     QFETCH(bool, checkAfter);
-    CGeneralOptionsPage::Options &options = CGeneralOptionsPage::GetOptions();
+    GeneralOptions &options = GetGeneralOptions();
     const QStringList lines{u"<property id=\"default_browser\" enable=\"%1\"/>"_s.arg(checkDefault ? u"true"_s : u"false"_s),
                             u"<property id=\"app_startup\" enable=\"%1\"/>"_s.arg(appStartup ? u"true"_s : u"false"_s)};
     XmlObj::Lines document;

@@ -3,7 +3,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CXmlFileStream.h"
 #include "core/MainFrameState.h"
-#include "core/OptionsSaveGate.h"
+#include "core/options/OptionsSaveGate.h"
 #include "options/CPopupControlOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "options/CURLFilteringPage.h"

@@ -1,6 +1,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/TargetWindows.h"
-#include "core/TaskbarOptions.h"
+#include "core/options/CClockOption.h"
+#include "core/options/TaskbarOptions.h"
 #include "core/messages/PanelMessages.h"
 #include "options/CTalOptionsDlg.h"
 #include "options/CTaskbarOptionsPage.h"
@@ -123,7 +124,7 @@ void TaskbarPageTest::customizeClockRunsTheClockDialog()
     QVERIFY(shown);
     QVERIFY(page.IsModified());
     // OK saved the clock options and had the clock made again.
-    QVERIFY(section(CClockConfigDlg::GetOptions()).value(1).startsWith(u"<format id=\"100\" "_s));
+    QVERIFY(section(GetClockOptions()).value(1).startsWith(u"<format id=\"100\" "_s));
     QCOMPARE(Received(), QStringList{u"2064 3 0"_s});
 }
 

@@ -3,9 +3,11 @@
 #include "core/CWebIcon.h"
 #include "core/CXmlFileStream.h"
 #include "core/MainFrameState.h"
-#include "core/OptionsSaveGate.h"
+#include "core/options/COptionsModel.h"
+#include "core/options/OptionsSaveGate.h"
 #include "core/TalQuery.h"
 #include "core/UrlEncodeQuery.h"
+#include "core/options/WebSearchOptions.h"
 #include "gui/CQSearchBar.h"
 #include "options/CWebSearchOptionsPage.h"
 #include "tests/common/TaliroTestCase.h"
@@ -17,8 +19,8 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using Options = CWebSearchOptionsPage::Options;
-using Engine = CWebSearchOptionsPage::TalQueryEx;
+using Options = WebSearchOptions;
+using Engine = TalQueryEx;
 
 namespace {
 
@@ -75,7 +77,7 @@ void WebSearchTest::init()
 {
     TaliroTestCase::init();
     QVERIFY(CreateDefaultDatabase(CDatabaseManager::Query));
-    CWebSearchOptionsPage::GetOptions().Reset();
+    GetWebSearchOptions().Reset();
 }
 
 void WebSearchTest::encodeQuery_data()
@@ -137,8 +139,8 @@ void WebSearchTest::searchUrl()
 void WebSearchTest::sectionRoundTrip()
 {
     // The shipped query database brings a first set of engines.
-    Options &options = CWebSearchOptionsPage::GetOptions();
-    QVERIFY(LoadWebSearchOptions());
+    Options &options = GetWebSearchOptions();
+    QVERIFY(GetWebSearchOptions().Load());
     QVERIFY(!options.GetProviders().empty());
     QCOMPARE(options.GetMaxQueries(), 100);
 
@@ -148,7 +150,7 @@ void WebSearchTest::sectionRoundTrip()
     options.GetProviders().back().SetNewWindow(true);
     options.SetMaxQueries(u"abc"_s);
     options.SetWebSearchDisabled(true);
-    QVERIFY(SaveWebSearchOptions());
+    QVERIFY(GetOptionsModel().Commit(GetWebSearchOptions()));
 
     Options read;
     QVERIFY(read.Load());
@@ -159,7 +161,7 @@ void WebSearchTest::sectionRoundTrip()
 
     // No engines: only the two option lines stand in the section.
     options.Reset();
-    QVERIFY(SaveWebSearchOptions());
+    QVERIFY(GetOptionsModel().Commit(GetWebSearchOptions()));
     XmlObj::Lines section;
     XmlObj::ReadXmlSection(u"<options_websearch>"_s, u"</options_websearch>"_s, GetDatabase(CDatabaseManager::Query),
                            &section);
@@ -185,7 +187,7 @@ void WebSearchTest::engineKeepsItsOwnTag()
 void WebSearchTest::fileRoundTrip()
 {
     const QString path = m_dir.filePath(u"engines.iq"_s);
-    Options &options = CWebSearchOptionsPage::GetOptions();
+    Options &options = GetWebSearchOptions();
     options.AddProvider(u"One"_s, u"https://one.example/?q=<?>"_s);
     options.AddProvider(u"Two"_s, u"http://two.example/<?>"_s);
     options.GetProviders().front().SetNewWindow(true);
@@ -238,7 +240,7 @@ void WebSearchTest::quickSearchMenuShowsCachedSiteIcons()
     red.fill(Qt::red);
     QVERIFY(QDir().mkpath(CRegistry::GetSiteIconFolder()));
     QVERIFY(red.save(CWebIcon::CachePath(u"find.example"_s), "PNG"));
-    Options &options = CWebSearchOptionsPage::GetOptions();
+    Options &options = GetWebSearchOptions();
     options.AddProvider(u"Find"_s, u"https://www.find.example/?q=<?>"_s);
     options.AddProvider(u"Other"_s, u"https://other.example/?q=<?>"_s);
     InstallQuickSearchOptions();

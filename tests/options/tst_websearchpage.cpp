@@ -3,12 +3,13 @@
 #include "core/CDatabaseManager.h"
 #include "core/MainFrameState.h"
 #include "core/MessageIds.h"
-#include "core/OptionsSaveGate.h"
+#include "core/options/OptionsSaveGate.h"
 #include "core/RecordPost.h"
 #include "core/CTalMonitor.h"
 #include "core/TargetWindows.h"
 #include "core/messages/PanelMessages.h"
 #include "core/UpdateServerAccount.h"
+#include "core/options/WebSearchOptions.h"
 #include "gui/CTalMenu.h"
 #include "options/CSearchProvidersDlg.h"
 #include "gui/QueryHistory.h"
@@ -29,14 +30,14 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-using Options = CWebSearchOptionsPage::Options;
+using Options = WebSearchOptions;
 
 namespace {
 
 QStringList Engines()
 {
     QStringList engines;
-    for (const CWebSearchOptionsPage::TalQueryEx &engine : CWebSearchOptionsPage::GetOptions().GetProviders())
+    for (const TalQueryEx &engine : GetWebSearchOptions().GetProviders())
         engines << engine.GetLabel() + (engine.IsNewWindow() ? u"*"_s : QString());
     return engines;
 }
@@ -102,14 +103,14 @@ void WebSearchPageTest::init()
 {
     TaliroTestCase::init();
     QVERIFY(CreateDefaultDatabase(CDatabaseManager::Query));
-    CWebSearchOptionsPage::GetOptions().Reset();
+    GetWebSearchOptions().Reset();
 }
 
 // Each engine's site is asked once of the local icon cache; an answer keyed
 // by domain serves every row of that domain and leaves the page unchanged.
 void WebSearchPageTest::rowsShowTheirSitesCachedIcons()
 {
-    Options &options = CWebSearchOptionsPage::GetOptions();
+    Options &options = GetWebSearchOptions();
     options.AddProvider(u"Web"_s, u"https://www.find.example.co/?q=<?>"_s);
     options.AddProvider(u"Images"_s, u"https://www.find.example.co/images?q=<?>"_s);
     options.AddProvider(u"News"_s, u"https://news.find.example.co/?q=<?>"_s);
@@ -153,7 +154,7 @@ void WebSearchPageTest::rowsShowTheirSitesCachedIcons()
 
 void WebSearchPageTest::SetEngines(const QStringList &labels)
 {
-    Options &options = CWebSearchOptionsPage::GetOptions();
+    Options &options = GetWebSearchOptions();
     options.GetProviders().clear();
     for (const QString &label : labels)
         options.AddProvider(label, u"https://"_s + label + u".example/?q=<?>"_s);
@@ -174,7 +175,7 @@ void WebSearchPageTest::limitStaysWithinRangeAndSliderFollows()
     QCOMPARE(limit->value(), 250);
     QVERIFY(page.IsModified());
     QVERIFY(page.OnApply());
-    QCOMPARE(CWebSearchOptionsPage::GetOptions().GetMaxQueries(), 250);
+    QCOMPARE(GetWebSearchOptions().GetMaxQueries(), 250);
     // The search boxes' history takes the new number at once.
     QCOMPARE(QueryHistory::Instance().GetLimit(), 250);
 }
@@ -239,13 +240,13 @@ void WebSearchPageTest::sliderTellsTheNumberWhenReleased()
     QCOMPARE(slider->value(), before - slider->singleStep());
     QCOMPARE(limit->value(), slider->value());
     QVERIFY(page.OnApply());
-    QCOMPARE(CWebSearchOptionsPage::GetOptions().GetMaxQueries(), before - slider->singleStep());
+    QCOMPARE(GetWebSearchOptions().GetMaxQueries(), before - slider->singleStep());
 }
 
 void WebSearchPageTest::disabledLeavesOnlyTheSwitch()
 {
     SetEngines({u"alpha"_s});
-    CWebSearchOptionsPage::GetOptions().SetWebSearchDisabled(true);
+    GetWebSearchOptions().SetWebSearchDisabled(true);
     CWebSearchOptionsPage page;
     auto *toggle = page.findChild<QCheckBox *>();
     QVERIFY(toggle->isChecked() && toggle->isEnabled());

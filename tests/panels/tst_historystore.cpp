@@ -1,5 +1,5 @@
 #include "core/CDatabaseManager.h"
-#include "core/HistoryOptions.h"
+#include "core/options/HistoryOptions.h"
 #include "core/RecordPost.h"
 #include "core/XmlLine.h"
 #include "core/messages/MainFrameMessages.h"

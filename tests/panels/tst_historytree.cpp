@@ -1,6 +1,6 @@
 #include "controls/CXInfoTip.h"
 #include "core/CommandIds.h"
-#include "core/HistoryOptions.h"
+#include "core/options/HistoryOptions.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"

@@ -3,6 +3,7 @@
 #include "core/CommandIds.h"
 #include "core/TargetWindows.h"
 #include "core/messages/PanelMessages.h"
+#include "core/options/CClockOption.h"
 #include "gui/CTalMenu.h"
 #include "taskbar/CCalendarPopupDlg.h"
 #include "taskbar/CClockConfigDlg.h"
@@ -43,7 +44,7 @@ private slots:
     void cancelRestoresTheRecord();
 
 private:
-    static CClockOption &Options() { return CClockConfigDlg::GetOptions(); }
+    static CClockOption &Options() { return GetClockOptions(); }
     std::unique_ptr<CTaskBarClock> MakePane();
 
     QWidget m_bar;

@@ -1,4 +1,4 @@
-#include "taskbar/CClockOption.h"
+#include "core/options/CClockOption.h"
 #include "taskbar/ClockFormat.h"
 #include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"

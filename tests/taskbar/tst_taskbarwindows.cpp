@@ -5,8 +5,8 @@
 #include "app/webwindow/CWebThread.h"
 #include "core/CDatabaseManager.h"
 #include "core/MainFrameState.h"
-#include "core/TaskbarOptions.h"
-#include "options/CGeneralOptionsPage.h"
+#include "core/options/GeneralOptions.h"
+#include "core/options/TaskbarOptions.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/FileBytes.h"
@@ -68,7 +68,7 @@ void TaskBarWindowsTest::initTestCase()
     QVERIFY(m_fixture.loadData());
     m_fixture.server().setResponse("/favicon.ico", 200, Png(Qt::red));
     SetAppExiting(false);
-    CGeneralOptionsPage::GetOptions().SetStartupOption(CGeneralOptionsPage::Options::NoOpen);
+    GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     GetTaskbarOptions().Reset();
     QVERIFY(m_fixture.buildFrame());
 }

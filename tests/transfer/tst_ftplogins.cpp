@@ -3,7 +3,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/DataProtection.h"
-#include "core/DownloadsOptions.h"
+#include "core/options/DownloadsOptions.h"
 #include "core/TalLogin.h"
 #include "core/XmlLine.h"
 #include "tests/common/TaliroTestCase.h"

@@ -1,5 +1,5 @@
 #include "core/CDatabaseManager.h"
-#include "core/DownloadsOptions.h"
+#include "core/options/DownloadsOptions.h"
 #include "core/PostErrorMsg.h"
 #include "core/TalLogin.h"
 #include "core/TextIds.h"

@@ -1,5 +1,5 @@
 #include "core/CDatabaseManager.h"
-#include "core/DownloadsOptions.h"
+#include "core/options/DownloadsOptions.h"
 #include "core/TextIds.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalHttpServer.h"

@@ -17,7 +17,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CTalProperties.h"
 #include "core/CommandIds.h"
-#include "core/DownloadsOptions.h"
+#include "core/options/DownloadsOptions.h"
 #include "core/MessageIds.h"
 #include "core/RecordPost.h"
 #include "core/messages/MainFrameMessages.h"

@@ -14,7 +14,7 @@
 #include "app/webwindow/CWebFrame.h"
 #include "controls/CReportCtrl.h"
 #include "controls/DialogTemplate.h"
-#include "core/DownloadsOptions.h"
+#include "core/options/DownloadsOptions.h"
 #include "core/RecordPost.h"
 #include "core/MessageIds.h"
 #include "transfer/CFileTransferPanel.h"

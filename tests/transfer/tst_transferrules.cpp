@@ -1,4 +1,4 @@
-#include "core/DownloadsOptions.h"
+#include "core/options/DownloadsOptions.h"
 #include "core/ProxyInfo.h"
 #include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"

@@ -1,5 +1,5 @@
 #include "core/MessageIds.h"
-#include "core/PopupControlOptions.h"
+#include "core/options/PopupControlOptions.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/webview/HoverLink.h"

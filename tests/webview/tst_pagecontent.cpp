@@ -7,7 +7,7 @@
 #include "core/InternetState.h"
 #include "core/MessageIds.h"
 #include "core/PageContent.h"
-#include "core/PopupControlOptions.h"
+#include "core/options/PopupControlOptions.h"
 #include "core/TextIds.h"
 #include "core/messages/WebWindowMessages.h"
 #include "platform/MessageReceiver.h"

@@ -2,7 +2,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
 #include "core/MessageIds.h"
-#include "core/PopupControlOptions.h"
+#include "core/options/PopupControlOptions.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"

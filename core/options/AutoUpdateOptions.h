@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/COptionsRecord.h"
+#include "core/options/COptionsRecord.h"
 
 #include <QString>
 
@@ -52,6 +52,6 @@ private:
 AutoUpdateOptions &GetAutoUpdateOptions();
 // Resets the program-wide record and reads it from the gui database.
 bool LoadAutoUpdateOptions();
-// Writes the record into the gui database's lines; nothing during start-up.
-// The database's own save writes the file.
+// Commits the record (COptionsModel::Commit): into its database's lines,
+// nothing during start-up; the database's own save writes the file.
 bool SaveAutoUpdateOptions();

@@ -1,4 +1,6 @@
-#include "core/URLFilteringOptions.h"
+#include "core/options/URLFilteringOptions.h"
+
+#include "core/options/COptionsModel.h"
 
 #include "core/CDatabaseManager.h"
 #include "core/PageContent.h"
@@ -102,12 +104,6 @@ bool URLFilteringOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
     return true;
 }
 
-URLFilteringOptions &GetURLFilterOptions()
-{
-    static URLFilteringOptions options;
-    return options;
-}
-
 bool LoadURLFilterOptions()
 {
     return GetURLFilterOptions().Load();
@@ -115,7 +111,7 @@ bool LoadURLFilterOptions()
 
 bool SaveURLFilterOptions()
 {
-    return GetURLFilterOptions().SaveUnlessStarting();
+    return GetOptionsModel().Commit(GetURLFilterOptions());
 }
 
 bool IsUrlBlocked(const QString &url)

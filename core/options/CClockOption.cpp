@@ -1,4 +1,4 @@
-#include "taskbar/CClockOption.h"
+#include "core/options/CClockOption.h"
 
 #include "core/XmlLine.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/COptionsRecord.h"
+#include "core/options/COptionsRecord.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,7 +49,8 @@ private:
 
 URLFilteringOptions &GetURLFilterOptions();
 bool LoadURLFilterOptions();
-// Nothing while the main frame still builds its user interface.
+// Commits the record (COptionsModel::Commit): into its database's lines,
+// nothing during start-up; the database's own save writes the file.
 bool SaveURLFilterOptions();
 bool IsUrlBlocked(const QString &url);
 bool IsUrlBlocked(const QUrl &url);

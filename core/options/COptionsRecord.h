@@ -3,8 +3,20 @@
 #include "core/IXmlParser.h"
 #include "core/ObjectEx.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+// Tells the readers of one options record that its values changed and are
+// saved (COptionsModel::Commit).
+class COptionsNotifier : public QObject
+{
+    Q_OBJECT
+signals:
+    void changed();
+};
 
 // The shape every options record shares. A record lives in one section of
 // one database, in one of two forms:
@@ -44,6 +56,14 @@ public:
 
     explicit COptionsRecord(const QString &name, int database = 1, bool autoDelete = false);
     explicit COptionsRecord(Section section, bool autoDelete = false);
+    // A copy has its own notifier: the readers follow the record they
+    // connected to, never a copy of it.
+    COptionsRecord(const COptionsRecord &other);
+    COptionsRecord &operator=(const COptionsRecord &other);
+    ~COptionsRecord() override;
+
+    // Emits changed() after the record's values are committed.
+    COptionsNotifier *Notifier() const { return m_notifier.get(); }
 
     // Every value to its default.
     virtual void Reset() = 0;
@@ -88,4 +108,5 @@ protected:
 private:
     Section m_section;
     QString m_lastError;
+    std::unique_ptr<COptionsNotifier> m_notifier;
 };

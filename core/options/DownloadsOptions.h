@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/COptionsRecord.h"
+#include "core/options/COptionsRecord.h"
 #include "core/ProxyInfo.h"
 
 #include <QString>
@@ -56,5 +56,6 @@ private:
 DownloadsOptions &GetDownloadsOptions();
 // Resets the program-wide record and reads it from the gui database.
 bool LoadDownloadsOptions();
-// Writes the record into the gui database's lines; nothing during start-up.
+// Commits the record (COptionsModel::Commit): into its database's lines,
+// nothing during start-up; the database's own save writes the file.
 bool SaveDownloadsOptions();

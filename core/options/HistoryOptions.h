@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/COptionsRecord.h"
+#include "core/options/COptionsRecord.h"
 
 // The history options: how long history is kept, whether it is cleaned up
 // automatically and whether it is recorded at all. One record for the

@@ -1,4 +1,4 @@
-#include "core/HistoryOptions.h"
+#include "core/options/HistoryOptions.h"
 
 HistoryOptions::HistoryOptions() : COptionsRecord(QStringLiteral("history"))
 {
@@ -33,10 +33,4 @@ bool HistoryOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
     AppendProperty(output, BeginProperty(QStringLiteral("disable_tracking"))
                                + XmlObj::Attribute(QStringLiteral("enable"), m_trackingDisabled));
     return true;
-}
-
-HistoryOptions &GetHistoryOptions()
-{
-    static HistoryOptions options;
-    return options;
 }

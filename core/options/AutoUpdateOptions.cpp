@@ -1,4 +1,6 @@
-#include "core/AutoUpdateOptions.h"
+#include "core/options/AutoUpdateOptions.h"
+
+#include "core/options/COptionsModel.h"
 
 #include "core/CDatabaseManager.h"
 #include "core/XmlLine.h"
@@ -75,12 +77,6 @@ bool AutoUpdateOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
     return true;
 }
 
-AutoUpdateOptions &GetAutoUpdateOptions()
-{
-    static AutoUpdateOptions options;
-    return options;
-}
-
 bool LoadAutoUpdateOptions()
 {
     return GetAutoUpdateOptions().Load();
@@ -88,5 +84,5 @@ bool LoadAutoUpdateOptions()
 
 bool SaveAutoUpdateOptions()
 {
-    return GetAutoUpdateOptions().SaveUnlessStarting();
+    return GetOptionsModel().Commit(GetAutoUpdateOptions());
 }

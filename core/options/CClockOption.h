@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/COptionsRecord.h"
+#include "core/options/COptionsRecord.h"
 #include "core/CTalFont.h"
 
 #include <QColor>
@@ -67,3 +67,6 @@ private:
     bool m_calendar = true;
     bool m_disabled = false;
 };
+
+// The program's record, held by the options model.
+CClockOption &GetClockOptions();

@@ -1,4 +1,4 @@
-#include "core/OptionsSaveGate.h"
+#include "core/options/OptionsSaveGate.h"
 
 #include <atomic>
 

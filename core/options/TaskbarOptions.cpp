@@ -1,4 +1,4 @@
-#include "core/TaskbarOptions.h"
+#include "core/options/TaskbarOptions.h"
 
 #include "core/CDatabaseManager.h"
 #include "core/XmlLine.h"
@@ -74,10 +74,4 @@ bool TaskbarOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
     AppendProperty(output, kStyle, XmlObj::Attribute(kOption, m_style == FlatButton ? kFlatButton : kStdButton));
     AppendProperty(output, kDefaultStyle, XmlObj::Attribute(kEnable, m_defaultStyle));
     return true;
-}
-
-TaskbarOptions &GetTaskbarOptions()
-{
-    static TaskbarOptions options;
-    return options;
 }

@@ -1,4 +1,6 @@
-#include "core/PopupControlOptions.h"
+#include "core/options/PopupControlOptions.h"
+
+#include "core/options/COptionsModel.h"
 
 #include "core/CDatabaseManager.h"
 #include "core/PageContent.h"
@@ -209,12 +211,6 @@ bool PopupControlOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
     return true;
 }
 
-PopupControlOptions &GetPopupControlOptions()
-{
-    static PopupControlOptions options;
-    return options;
-}
-
 bool LoadPopupControlOptions()
 {
     return GetPopupControlOptions().Load();
@@ -222,7 +218,7 @@ bool LoadPopupControlOptions()
 
 bool SavePopupControlOptions()
 {
-    return GetPopupControlOptions().SaveUnlessStarting();
+    return GetOptionsModel().Commit(GetPopupControlOptions());
 }
 
 qsizetype FindAllowedSite(const QString &text, bool substring, int *index)

@@ -1,7 +1,7 @@
-#include "core/COptionsRecord.h"
+#include "core/options/COptionsRecord.h"
 
 #include "core/CDatabaseManager.h"
-#include "core/OptionsSaveGate.h"
+#include "core/options/OptionsSaveGate.h"
 #include "core/SectionScan.h"
 #include "core/XmlLine.h"
 
@@ -24,9 +24,27 @@ COptionsRecord::COptionsRecord(const QString &name, int database, bool autoDelet
 {
 }
 
-COptionsRecord::COptionsRecord(Section section, bool autoDelete) : ObjectEx(autoDelete), m_section(std::move(section))
+COptionsRecord::COptionsRecord(Section section, bool autoDelete)
+    : ObjectEx(autoDelete), m_section(std::move(section)), m_notifier(std::make_unique<COptionsNotifier>())
 {
 }
+
+COptionsRecord::COptionsRecord(const COptionsRecord &other)
+    : ObjectEx(other), IXmlParser(other), m_section(other.m_section), m_lastError(other.m_lastError),
+      m_notifier(std::make_unique<COptionsNotifier>())
+{
+}
+
+COptionsRecord &COptionsRecord::operator=(const COptionsRecord &other)
+{
+    ObjectEx::operator=(other);
+    IXmlParser::operator=(other);
+    m_section = other.m_section;
+    m_lastError = other.m_lastError;
+    return *this;
+}
+
+COptionsRecord::~COptionsRecord() = default;
 
 bool COptionsRecord::Load()
 {

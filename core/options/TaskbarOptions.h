@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/COptionsRecord.h"
+#include "core/options/COptionsRecord.h"
 
 // The task bar's settings: where a new window's tab goes, whether windows are
 // grouped by site, the tab button style and the default draw style. One

@@ -1,4 +1,6 @@
-#include "core/DownloadsOptions.h"
+#include "core/options/DownloadsOptions.h"
+
+#include "core/options/COptionsModel.h"
 
 #include "core/CDatabaseManager.h"
 #include "core/CTalFile.h"
@@ -116,12 +118,6 @@ bool DownloadsOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
     return true;
 }
 
-DownloadsOptions &GetDownloadsOptions()
-{
-    static DownloadsOptions options;
-    return options;
-}
-
 bool LoadDownloadsOptions()
 {
     return GetDownloadsOptions().Load();
@@ -129,5 +125,5 @@ bool LoadDownloadsOptions()
 
 bool SaveDownloadsOptions()
 {
-    return GetDownloadsOptions().SaveUnlessStarting();
+    return GetOptionsModel().Commit(GetDownloadsOptions());
 }

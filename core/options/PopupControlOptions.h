@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/COptionsRecord.h"
+#include "core/options/COptionsRecord.h"
 
 #include <QString>
 #include <QStringList>
@@ -105,7 +105,8 @@ private:
 
 PopupControlOptions &GetPopupControlOptions();
 bool LoadPopupControlOptions();
-// Nothing while the main frame still builds its user interface.
+// Commits the record (COptionsModel::Commit): into its database's lines,
+// nothing during start-up; the database's own save writes the file.
 bool SavePopupControlOptions();
 // The allowed sites searched as SiteEntryList::Find does; additions go through SiteEntryList::Add on GetAllowedSites.
 qsizetype FindAllowedSite(const QString &text, bool substring, int *index = nullptr);
