@@ -351,7 +351,7 @@ void PageRoadTest::encodingEndsWithThePage()
     connect(encoder, &PageEncoder::applied, view, [view, plain] { view->Page()->navigate(plain); },
             Qt::SingleShotConnection);
     QVERIFY(encoder->Apply(QStringLiteral("windows-1252")));
-    QTRY_VERIFY_WITH_TIMEOUT(ViewAt(plain.toString()) == view && !view->GetBusy(), PageLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ViewAt(plain.toString()) == view && PageLoaded(view, plain.toString()), PageLoadTimeoutMs);
     QVERIFY(encoder->Forced().isEmpty());
     // Another encoding now shows the new page again, not the one before.
     const int requests = m_server.requestsFor("/plain.html").size();
