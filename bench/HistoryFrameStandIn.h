@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
-#include "panels/CHistoryManager.h"
+#include "core/stores/history/CHistoryManager.h"
+#include "core/TargetWindows.h"
 #include "platform/MessageReceiver.h"
 
 // Answers the history tree's requests as the main frame does.

@@ -8,9 +8,9 @@
 // Goal: time grows linearly with the size (about 10x a step), and a 4 MB
 // feed of small items is read well under a second.
 
-#include "core/CRSSObject.h"
 #include "core/DownloadUrlToFile.h"
-#include "core/FeedText.h"
+#include "core/stores/feeds/CRSSObject.h"
+#include "core/stores/feeds/FeedText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

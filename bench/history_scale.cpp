@@ -22,9 +22,9 @@
 #include "bench/RoundStats.h"
 #include "core/CDatabaseManager.h"
 #include "core/options/HistoryOptions.h"
+#include "core/stores/history/CHistoryManager.h"
 #include "core/TalUrl.h"
 #include "core/XmlLine.h"
-#include "panels/CHistoryManager.h"
 #include "panels/CHistoryTree.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CRSSObject.h"
 #include "core/IXmlParser.h"
+#include "core/stores/feeds/CRSSObject.h"
 #include "webview/CAutoRefreshTimerDlg.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CRSSObject.h"
+#include "core/stores/feeds/CRSSObject.h"
 #include "core/TalUrl.h"
 #include "webview/CAutoRefreshTimerDlg.h"
 

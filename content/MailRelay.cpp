@@ -4,7 +4,7 @@
 #include "core/CCryptoInterface.h"
 #include "core/CDatabaseManager.h"
 #include "core/DownloadUrlToFile.h"
-#include "core/FeedText.h"
+#include "core/stores/feeds/FeedText.h"
 #include "core/TextIds.h"
 #include "platform/Registry.h"
 

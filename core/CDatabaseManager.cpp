@@ -3,7 +3,7 @@
 #include "core/BackupGenerations.h"
 #include "core/LauncherLink.h"
 #include "core/ObjTag.h"
-#include "core/StoredAddressList.h"
+#include "core/stores/typed/StoredAddressList.h"
 
 #include "core/TextIds.h"
 #include "platform/DataFolder.h"

@@ -4,9 +4,9 @@
 #include "core/AddressRecord.h"
 #include "core/CTalMsg.h"
 #include "core/IXmlParser.h"
-#include "core/StoredAddressList.h"
-#include "core/TalUrl.h"
 #include "core/messages/BarMessages.h"
+#include "core/stores/typed/StoredAddressList.h"
+#include "core/TalUrl.h"
 #include "platform/MessageTypes.h"
 
 #include <QImage>

@@ -2,9 +2,9 @@
 
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
-#include "core/CFavouritesStore.h"
 #include "core/CFileProperties.h"
 #include "core/CTalFile.h"
+#include "core/stores/favourites/CFavouritesStore.h"
 #include "core/TalFileIcons.h"
 #include "core/TalUtil.h"
 #include "core/TextIds.h"

@@ -8,16 +8,16 @@
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/ObjectEx.h"
 #include "core/RecordPost.h"
+#include "core/stores/typed/QueryHistory.h"
 #include "core/TalQuery.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/UrlEncodeQuery.h"
-#include "core/messages/MainFrameMessages.h"
-#include "gui/CTalMenu.h"
 #include "gui/ComboBand.h"
-#include "gui/QueryHistory.h"
+#include "gui/CTalMenu.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/CRDialog.h"
-#include "core/CRSSObject.h"
+#include "core/stores/feeds/CRSSObject.h"
 #include "platform/MessageReceiver.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CFavouritesStore.h"
 #include "core/CTalMsg.h"
+#include "core/stores/favourites/CFavouritesStore.h"
 #include "gui/ITalPanel.h"
 #include "panels/IPanelTree.h"
 #include "platform/MessageReceiver.h"

@@ -1,11 +1,11 @@
 #include "panels/CHistoryMenu.h"
 
 #include "core/CDatabaseManager.h"
+#include "core/stores/history/CHistoryManager.h"
 #include "core/TalUtil.h"
 #include "core/TextIds.h"
 #include "core/WindowHelpers.h"
 #include "gui/CTalMenu.h"
-#include "panels/CHistoryManager.h"
 #include "panels/CHistoryTree.h"
 
 #include <QCoreApplication>

@@ -2,14 +2,14 @@
 
 #include "controls/CXInfoTip.h"
 #include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
 #include "core/CommandIds.h"
+#include "core/CRegistry.h"
 #include "core/IWebWindows.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/RecordPost.h"
+#include "core/stores/history/CHistoryManager.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
-#include "core/messages/MainFrameMessages.h"
-#include "panels/CHistoryManager.h"
 #include "panels/CTalPanel.h"
 
 #include <QDateTime>

@@ -2,8 +2,8 @@
 
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
-#include "core/CFavouritesStore.h"
 #include "core/CTalFile.h"
+#include "core/stores/favourites/CFavouritesStore.h"
 #include "core/TextIds.h"
 
 #include <QCoreApplication>

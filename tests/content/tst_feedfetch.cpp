@@ -1,7 +1,7 @@
-#include "content/CRSS.h"
 #include "core/CDatabaseManager.h"
 #include "core/DownloadUrlToFile.h"
 #include "core/MessageIds.h"
+#include "core/stores/feeds/CRSS.h"
 #include "core/TextIds.h"
 #include "platform/MessageReceiver.h"
 #include "tests/common/LocalHttpServer.h"

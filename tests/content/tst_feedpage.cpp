@@ -1,6 +1,6 @@
 #include "content/FeedPage.h"
 #include "core/CDatabaseManager.h"
-#include "core/CRSSObject.h"
+#include "core/stores/feeds/CRSSObject.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"

@@ -1,6 +1,6 @@
 #include "core/CDatabaseManager.h"
-#include "core/CRSSObject.h"
-#include "core/FeedText.h"
+#include "core/stores/feeds/CRSSObject.h"
+#include "core/stores/feeds/FeedText.h"
 #include "core/TextIds.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"

@@ -1,7 +1,7 @@
 #include "core/AddressLogin.h"
 #include "core/CDatabaseManager.h"
-#include "core/CFavouritesStore.h"
 #include "core/CXmlFileStream.h"
+#include "core/stores/favourites/CFavouritesStore.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"

@@ -1,4 +1,4 @@
-#include "gui/QueryHistory.h"
+#include "core/stores/typed/QueryHistory.h"
 
 #include "core/CDatabaseManager.h"
 #include "core/MessageIds.h"

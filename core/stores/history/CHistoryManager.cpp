@@ -1,4 +1,4 @@
-#include "panels/CHistoryManager.h"
+#include "core/stores/history/CHistoryManager.h"
 
 #include "core/AddressLogin.h"
 #include "core/CDatabaseManager.h"

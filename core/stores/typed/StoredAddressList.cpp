@@ -1,4 +1,4 @@
-#include "core/StoredAddressList.h"
+#include "core/stores/typed/StoredAddressList.h"
 
 #include "core/TalUrl.h"
 #include "core/XmlLine.h"

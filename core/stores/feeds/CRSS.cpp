@@ -1,9 +1,9 @@
-#include "content/CRSS.h"
+#include "core/stores/feeds/CRSS.h"
 
 #include "core/CDatabaseManager.h"
 #include "core/DownloadUrlToFile.h"
-#include "core/FeedText.h"
 #include "core/MessageIds.h"
+#include "core/stores/feeds/FeedText.h"
 #include "core/TextIds.h"
 #include "platform/HttpClient.h"
 #include "platform/Messenger.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CRSSObject.h"
 #include "core/ObjectEx.h"
+#include "core/stores/feeds/CRSSObject.h"
 #include "platform/MessageTypes.h"
 
 #include <QString>

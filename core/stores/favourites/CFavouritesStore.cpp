@@ -1,4 +1,4 @@
-#include "core/CFavouritesStore.h"
+#include "core/stores/favourites/CFavouritesStore.h"
 
 #include "core/CDatabaseManager.h"
 #include "core/CTalFile.h"

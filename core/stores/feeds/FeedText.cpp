@@ -1,4 +1,4 @@
-#include "core/FeedText.h"
+#include "core/stores/feeds/FeedText.h"
 
 #include <QStringDecoder>
 

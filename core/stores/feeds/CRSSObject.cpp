@@ -1,7 +1,7 @@
-#include "core/CRSSObject.h"
+#include "core/stores/feeds/CRSSObject.h"
 
 #include "core/CDatabaseManager.h"
-#include "core/FeedText.h"
+#include "core/stores/feeds/FeedText.h"
 #include "core/TextIds.h"
 
 #include <QUrl>
