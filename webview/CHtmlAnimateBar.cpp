@@ -258,6 +258,7 @@ void CHtmlAnimateBar::ShowIconFile(const QString &path)
     m_haltPending = false;
     m_openingPage = PageFile(s_sizeMode);
     Navigate(m_openingPage, false);
+    m_pacer.Start(View());
 }
 
 void CHtmlAnimateBar::SelectIcon(int choice)
@@ -298,12 +299,15 @@ void CHtmlAnimateBar::ShowBusy(bool busy)
 // A page still resting keeps its renderer; a released one comes back with the reload.
 void CHtmlAnimateBar::Run()
 {
-    if (m_running)
-        PostThreadCommand(Message::WebDialog::Reload);
+    if (!m_running)
+        return;
+    PostThreadCommand(Message::WebDialog::Reload);
+    m_pacer.Start(View());
 }
 
 void CHtmlAnimateBar::Halt()
 {
+    m_pacer.Stop();
     PostThreadCommand(Message::WebDialog::Stop);
     // After the page has taken the stop.
     QMetaObject::invokeMethod(this, &CHtmlAnimateBar::ShowStill, Qt::QueuedConnection);

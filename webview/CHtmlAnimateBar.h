@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/FramePacer.h"
 #include "core/IXmlParser.h"
 #include "core/ObjectEx.h"
 #include "core/messages/HtmlViewMessages.h"
@@ -65,6 +66,9 @@ public:
     static constexpr int RendererRestMs = 1000;
     // How long a load lasts before the picture runs.
     static constexpr int RunDelayMs = 250;
+    // How often the running picture reaches the screen: each time costs a
+    // drawing of the whole main window.
+    static constexpr int FrameIntervalMs = 100;
 
     CHtmlAnimateBar();
     ~CHtmlAnimateBar() override;
@@ -108,6 +112,8 @@ public:
     void SetRendererRest(int ms) { m_restMs = ms; }
     // How long a load lasts before the picture runs (RunDelayMs unless set).
     void SetRunDelay(int ms) { m_startDelayMs = ms; }
+    // How often the running picture reaches the screen (FrameIntervalMs unless set).
+    void SetFrameInterval(int ms) { m_pacer.SetInterval(ms); }
 
     // "<appdir>res\talicon\…" expanded.
     static QString PictureFile();
@@ -154,6 +160,7 @@ private:
     int m_restMs = RendererRestMs;
     QTimer m_start;
     int m_startDelayMs = RunDelayMs;
+    FramePacer m_pacer{FrameIntervalMs};
     // The first frame of the picture the page shows, at the page's size.
     QPixmap m_stillPicture;
     QLabel *m_still = nullptr;

@@ -6,6 +6,7 @@
 #include "gui/CToolbarPanel.h"
 #include "platform/Messenger.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/PaintWatch.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QPointer>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QtTest>
 
 #include <optional>
@@ -141,6 +144,7 @@ private slots:
     void busyRunsAndIdleHalts();
     void busySoonAfterIdleKeepsTheRenderer();
     void shortLoadLeavesThePictureStill();
+    void runningPictureDrawsAtItsPace();
     void panelBand();
     void panelWithoutSectionHasNoBand();
     void bandMadeLaterShowsTheLastBusyReport_data();
@@ -458,6 +462,53 @@ void AnimateBarTest::shortLoadLeavesThePictureStill()
     QVERIFY(!bar->IsStill());
     QCOMPARE(loads.count(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(PictureState(bar), QVariant(QStringLiteral("1:0")), PageWaitMs);
+    delete bar;
+}
+
+// Each frame of the running picture is a drawing of the whole main window:
+// the picture's own redraws wait for its pace, and a halted picture draws freely.
+void AnimateBarTest::runningPictureDrawsAtItsPace()
+{
+    FakeMainFrame mainFrame;
+    QWidget parent;
+    auto *bar = new CHtmlAnimateBar;
+    QVERIFY(bar->Create(&parent, 0));
+    bar->SetRendererRest(600000);
+    bar->SetRunDelay(0);
+    bar->resize(CToolbarPanel::SmallAnimatedSide, CToolbarPanel::SmallAnimatedSide);
+    parent.show();
+    QTRY_COMPARE_WITH_TIMEOUT(PictureState(bar), QVariant(QStringLiteral("1:0")), PageWaitMs);
+
+    // A pace longer than the test: the picture runs and renders its frames,
+    // and none of them is drawn into the window.
+    bar->SetFrameInterval(600000);
+    bar->ShowBusy(false);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->IsStill(), PageWaitMs);
+    bar->ShowBusy(true);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->View()->isVisible(), PageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PictureState(bar), QVariant(QStringLiteral("1:0")), PageWaitMs);
+    auto *surface = bar->View()->findChild<QQuickWidget *>();
+    QVERIFY(surface);
+    PaintWatch paced(surface);
+    paced.Clear();
+    QSignalSpy rendered(surface->quickWindow(), &QQuickWindow::afterRendering);
+    QTRY_VERIFY_WITH_TIMEOUT(rendered.count() >= 3, PageWaitMs);
+    PaintWatch::Settle();
+    QVERIFY(!paced.painted);
+
+    // At a short pace its frames are drawn again.
+    bar->SetFrameInterval(20);
+    bar->ShowBusy(false);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->IsStill(), PageWaitMs);
+    bar->ShowBusy(true);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->View()->isVisible(), PageWaitMs);
+    surface = bar->View()->findChild<QQuickWidget *>();
+    QVERIFY(surface);
+    PaintWatch drawn(surface);
+    QTRY_VERIFY_WITH_TIMEOUT(drawn.painted, PageWaitMs);
+    // Halted, the picture's page draws freely.
+    bar->ShowBusy(false);
+    QVERIFY(bar->View()->updatesEnabled());
     delete bar;
 }
 
