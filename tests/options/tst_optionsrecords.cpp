@@ -345,8 +345,17 @@ void OptionsRecordsTest::access()
     QFETCH(bool, disabled);
     QFETCH(int, item);
     QFETCH(bool, locked);
+    // A hash takes long on purpose: the rows share one verifier of "right"
+    // and read it as a saved section.
+    static const QString verifier = [] {
+        Lock hashed;
+        return hashed.SetAccessPassword(u"right"_s) ? hashed.GetVerifier() : QString();
+    }();
+    QVERIFY(LockPassword::IsHash(verifier));
     Lock lock;
-    QVERIFY(lock.SetAccessPassword(u"right"_s));
+    XmlObj::Lines document = Document(lock, {u"<property id=\"access_password\" val=\""_s + verifier + u"\"/>"_s});
+    QVERIFY(lock.Load(&document));
+    QCOMPARE(lock.GetVerifier(), verifier);
     lock.GetLockItems() = items;
     lock.SetPasswordDisabled(disabled);
     QCOMPARE(lock.IsLocked(item), locked);
