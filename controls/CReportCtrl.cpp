@@ -788,12 +788,24 @@ void CReportCtrl::UpdateScrollBars()
     int lastRow = m_model.RowCount() - 1;
     if (lastRow >= 0 && GetFittingRows(true, lastPage, lastRow, true) == 0)
         lastPage = lastRow;
-    verticalScrollBar()->setRange(0, std::max(0, lastPage));
+    SetRowRange(std::max(0, lastPage));
     const int area = viewport()->width();
     horizontalScrollBar()->setPageStep(std::max(1, area));
     horizontalScrollBar()->setSingleStep(std::max(1, area / 8));
     horizontalScrollBar()->setRange(0, std::max(0, m_model.TotalWidth() - area));
     m_header->setOffset(horizontalScrollBar()->value());
+}
+
+// The scroll area answers each change of a bar's range with a queued
+// relayout that only shows or hides that bar. Rows revealed one by one
+// change the range at each row; while the bar stays shown and its value in
+// range, that relayout would change nothing, so it is not asked for.
+void CReportCtrl::SetRowRange(int last)
+{
+    QScrollBar *bar = verticalScrollBar();
+    const bool stays = bar->minimum() == 0 && bar->maximum() > 0 && last > 0 && bar->value() <= last;
+    const QSignalBlocker quiet(stays ? bar : nullptr);
+    bar->setRange(0, last);
 }
 
 void CReportCtrl::resizeEvent(QResizeEvent *event)

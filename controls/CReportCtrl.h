@@ -245,6 +245,7 @@ private:
     void SyncHeader();
     void SetHeaderValue(int position, int role, const QVariant &value);
     void UpdateScrollBars();
+    void SetRowRange(int last);
     void UpdateRowHeight(bool deriveCheck = true);
     void LayoutHeader();
     int NewItemBand() const;

@@ -315,24 +315,32 @@ TransferRow CFileTransferPanel::NewRow(const CTalOperation &operation) const
     return row;
 }
 
-void CFileTransferPanel::TakeFigures(const CTalOperation &operation, TransferRow &row) const
+bool CFileTransferPanel::TakeFigures(const CTalOperation &operation, TransferRow &row) const
 {
-    row.name = operation.GetName();
-    row.local = operation.GetLocalPath();
-    row.remote = operation.GetRemoteUrl().toString();
+    bool changed = false;
+    const auto take = [&changed](auto &field, const auto &value) {
+        if (field == value)
+            return;
+        field = value;
+        changed = true;
+    };
+    take(row.name, operation.GetName());
+    take(row.local, operation.GetLocalPath());
+    take(row.remote, operation.GetRemoteText());
     const CTalOperation::Progress progress = operation.GetProgress();
-    row.doneBytes = progress.doneBytes;
-    row.totalBytes = progress.totalBytes;
-    row.bytesPerSecond = progress.bytesPerSecond;
-    row.secondsLeft = progress.secondsLeft;
-    row.hasProgress = progress.doneBytes > 0;
-    row.notice = operation.GetNoticeText();
+    take(row.doneBytes, progress.doneBytes);
+    take(row.totalBytes, progress.totalBytes);
+    take(row.bytesPerSecond, progress.bytesPerSecond);
+    take(row.secondsLeft, progress.secondsLeft);
+    take(row.hasProgress, progress.doneBytes > 0);
+    take(row.notice, operation.GetNoticeText());
     if (operation.GetState() == CTalOperation::Complete && row.totalBytes < 0)
-        row.totalBytes = row.doneBytes;
+        take(row.totalBytes, row.doneBytes);
     if (operation.GetState() == CTalOperation::Failed)
-        row.info = operation.GetErrorText();
+        take(row.info, operation.GetErrorText());
     else if (!row.hasProgress)
-        row.info = GetLangString(Text::TransferConnecting);
+        take(row.info, GetLangString(Text::TransferConnecting));
+    return changed;
 }
 
 void CFileTransferPanel::Listen(CTalOperation *operation)
@@ -438,8 +446,8 @@ void CFileTransferPanel::OnProgress(CTalOperation *operation)
     const auto found = m_rows.find(CurrentRow(operation->GetSerial()));
     if (found == m_rows.end() || found->second.IsEnded())
         return;
-    TakeFigures(*operation, found->second);
-    RefreshRow(found->first);
+    // Most ticks of a transfer that waits for its first bytes bring nothing new.
+    RefreshRow(found->first, TakeFigures(*operation, found->second));
 }
 
 void CFileTransferPanel::OnStateChanged(CTalOperation *operation)
@@ -544,13 +552,13 @@ void CFileTransferPanel::ShowRow(quint32 serial)
     RefreshRow(serial);
 }
 
-void CFileTransferPanel::RefreshRow(quint32 serial)
+void CFileTransferPanel::RefreshRow(quint32 serial, bool figuresChanged)
 {
     const auto found = m_rows.find(serial);
     if (found == m_rows.end() || serial == m_addingRow)
         return;
     const auto node = m_fileNodes.find(serial);
-    if (node != m_fileNodes.end()) {
+    if (figuresChanged && node != m_fileNodes.end()) {
         // Only a row whose cells changed is drawn again: most ticks of a
         // running transfer change one figure or none.
         ReportModel &model = m_list->Model();

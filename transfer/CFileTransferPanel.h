@@ -106,11 +106,13 @@ private:
     quint32 AddFileRow(const CTalOperation &operation, const QString &localPath, const QString &remotePath);
     // The row that shows the transfer's figures now: its file under way.
     quint32 CurrentRow(quint32 transfer) const;
-    void TakeFigures(const CTalOperation &operation, TransferRow &row) const;
+    // True when a figure of the row changed.
+    bool TakeFigures(const CTalOperation &operation, TransferRow &row) const;
     TransferRow NewRow(const CTalOperation &operation) const;
     void ShowRow(quint32 serial);
     ReportTreeNode *SiteNode(const TransferRow &row);
-    void RefreshRow(quint32 serial);
+    // Without a changed figure the cells are left as they are.
+    void RefreshRow(quint32 serial, bool figuresChanged = true);
     void ShowForTransfer();
     bool IsListed(const TransferRow &row) const;
     void UpdateStatusDialog(quint32 serial);

@@ -68,17 +68,39 @@ CTalOperation::~CTalOperation()
     ProgressTicker::Remove(m_serial);
 }
 
-QString CTalOperation::GetLocalPath() const
+void CTalOperation::JoinLocalPath()
 {
-    if (m_folder.isEmpty() || m_name.isEmpty())
-        return {};
-    return QDir(m_folder).filePath(m_name);
+    if (m_folder.isEmpty() || m_name.isEmpty()) {
+        m_localPath.clear();
+        return;
+    }
+    // A plain file name is joined by hand; anything QDir reads as absolute
+    // (a leading slash, a resource or drive prefix) goes through QDir.
+    if (m_name.startsWith(u'/') || m_name.contains(u':')) {
+        m_localPath = QDir(m_folder).filePath(m_name);
+        return;
+    }
+    m_localPath = m_folder.endsWith(u'/') ? QString(m_folder + m_name) : QString(m_folder + u'/' + m_name);
+}
+
+void CTalOperation::SetName(const QString &name)
+{
+    m_name = name;
+    JoinLocalPath();
 }
 
 void CTalOperation::SetLocalFolder(const QString &folder)
 {
     // "/tmp/x/" and "/tmp/x" are the same folder; the name is never part of it.
     m_folder = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+    JoinLocalPath();
+}
+
+void CTalOperation::SetRemoteUrl(const QUrl &url)
+{
+    m_url = url;
+    m_remoteText = url.toString();
+    m_host = url.host();
 }
 
 void CTalOperation::SetState(State state)
@@ -158,7 +180,7 @@ bool CTalOperation::ConfirmTarget()
         m_overwrite = true;
         return true;
     case KeepBoth:
-        m_name = freeName(m_folder, m_name);
+        SetName(freeName(m_folder, m_name));
         return true;
     default:
         return false;
@@ -168,7 +190,7 @@ bool CTalOperation::ConfirmTarget()
 bool CTalOperation::CommitPartial(const QString &partialPath)
 {
     if (!m_overwrite && QFileInfo::exists(GetLocalPath()))
-        m_name = freeName(m_folder, m_name);
+        SetName(freeName(m_folder, m_name));
     // rename(2) replaces the old file in one step; QFile::rename would refuse.
     if (std::rename(QFile::encodeName(partialPath).constData(), QFile::encodeName(GetLocalPath()).constData()) != 0)
         return false;

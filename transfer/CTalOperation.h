@@ -76,9 +76,11 @@ public:
     // (uploads), the full local path, the other side's address and its host.
     QString GetName() const { return m_name; }
     QString GetLocalFolder() const { return m_folder; }
-    QString GetLocalPath() const;
+    QString GetLocalPath() const { return m_localPath; }
     QUrl GetRemoteUrl() const { return m_url; }
-    QString GetHost() const { return m_url.host(); }
+    // The address as text, as QUrl::toString gives it.
+    QString GetRemoteText() const { return m_remoteText; }
+    QString GetHost() const { return m_host; }
     QDateTime GetStartTime() const { return m_startTime; }
 
     Progress GetProgress() const { return m_progress; }
@@ -129,9 +131,9 @@ signals:
     void finished(CTalOperation *operation, CTalOperation::Result result);
 
 protected:
-    void SetName(const QString &name) { m_name = name; }
+    void SetName(const QString &name);
     void SetLocalFolder(const QString &folder);
-    void SetRemoteUrl(const QUrl &url) { m_url = url; }
+    void SetRemoteUrl(const QUrl &url);
     void SetDownload(bool download) { m_download = download; }
     void SetErrorText(const QString &text) { m_errorText = text; }
     void SetNoticeText(const QString &text) { m_noticeText = text; }
@@ -158,6 +160,7 @@ protected:
 
 private:
     void onTick();
+    void JoinLocalPath();
 
     const Kind m_kind;
     const quint32 m_serial;
@@ -165,7 +168,12 @@ private:
     State m_state = Idle;
     QString m_name;
     QString m_folder;
+    // Kept as the name, folder and address are set: the panel reads them at
+    // every report of every transfer.
+    QString m_localPath;
     QUrl m_url;
+    QString m_remoteText;
+    QString m_host;
     QDateTime m_startTime;
     // The time since the start, from a steady clock: a difference of local
     // times asks the system for its time zone at every tick of every

@@ -37,6 +37,8 @@ private slots:
     void treeButtonToggles();
     void paintsOnlyRowsInView();
     void refreshLaterWaitsForTheNextTurn();
+    void rowsRevealedOneByOneKeepTheBarRight_data();
+    void rowsRevealedOneByOneKeepTheBarRight();
 };
 
 namespace {
@@ -449,6 +451,45 @@ void ReportCtrlTest::refreshLaterWaitsForTheNextTurn()
     ctrl.RefreshLater();
     ctrl.Refresh();
     QCOMPARE(ctrl.verticalScrollBar()->maximum(), 26);
+}
+
+void ReportCtrlTest::rowsRevealedOneByOneKeepTheBarRight_data()
+{
+    QTest::addColumn<int>("children");
+    QTest::newRow("fewer than a page") << 5;
+    QTest::newRow("exactly a page") << 9;
+    QTest::newRow("one past a page") << 10;
+    QTest::newRow("many pages") << 60;
+}
+
+// A site row and its children, each child selected as it is added, as the
+// transfer list grows: after the run the range ends with the last row at the
+// bottom, that row is in view, and the bar shows exactly when the rows pass
+// a page; cut back to a page, the range is gone and the bar hides again.
+void ReportCtrlTest::rowsRevealedOneByOneKeepTheBarRight()
+{
+    QFETCH(int, children);
+    CReportCtrl ctrl(nullptr, RCS_TREE);
+    setUp(ctrl, 0);
+    ReportModel &model = ctrl.Model();
+    ReportTreeNode *site = model.InsertTreeItem(u"site"_s, -1, -1, -1, TVI_ROOT, TVI_LAST);
+    QList<ReportTreeNode *> rows;
+    for (int i = 0; i < children; ++i) {
+        rows << model.InsertTreeItem(u"file %1"_s.arg(i), -1, -1, -1, site, TVI_LAST);
+        ctrl.SelectTreeItem(rows.last(), false);
+    }
+    QScrollBar *bar = ctrl.verticalScrollBar();
+    const int last = std::max(0, children + 1 - 10);
+    QCOMPARE(bar->maximum(), last);
+    QCOMPARE(bar->value(), last);
+    QVERIFY(ctrl.IsItemVisible(rows.last()->item, true));
+    QCOMPARE(ctrl.GetSelectedItems(), QList<int>({rows.last()->item}));
+    QTRY_COMPARE(bar->isVisible(), children + 1 > 10);
+
+    QVERIFY(model.DeleteTreeItems(rows.mid(4)));
+    ctrl.Refresh();
+    QCOMPARE(bar->maximum(), 0);
+    QTRY_VERIFY(!bar->isVisible());
 }
 
 TALIRO_TEST_MAIN(ReportCtrlTest)

@@ -23,6 +23,8 @@ class TransferRulesTest : public TaliroTestCase
 private slots:
     void parseUrl_data();
     void parseUrl();
+    void localPathJoinsFolderAndName_data();
+    void localPathJoinsFolderAndName();
     void rate_data();
     void rate();
     void percent_data();
@@ -76,6 +78,41 @@ void TransferRulesTest::parseUrl()
     QCOMPARE(parts.server, server);
     QCOMPARE(int(parts.port), port);
     QCOMPARE(parts.localName, localName);
+}
+
+void TransferRulesTest::localPathJoinsFolderAndName_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("plain") << "/tmp/in" << "file.bin" << "/tmp/in/file.bin";
+    QTest::newRow("folder with a slash") << "/tmp/in/" << "file.bin" << "/tmp/in/file.bin";
+    QTest::newRow("folder not clean") << "/tmp//in/./x/.." << "file.bin" << "/tmp/in/file.bin";
+    QTest::newRow("the root") << "/" << "file.bin" << "/file.bin";
+    QTest::newRow("relative folder") << "in" << "file.bin" << "in/file.bin";
+    QTest::newRow("absolute name") << "/tmp/in" << "/elsewhere/file.bin" << "/elsewhere/file.bin";
+    QTest::newRow("resource name") << "/tmp/in" << ":/file.bin" << ":/file.bin";
+    QTest::newRow("colon inside") << "/tmp/in" << "a:b.txt" << "/tmp/in/a:b.txt";
+    QTest::newRow("no folder") << "" << "file.bin" << "";
+    QTest::newRow("no name") << "/tmp/in" << "" << "";
+}
+
+// The path is kept as the folder and the name are set, whichever comes last,
+// and reads as QDir would join them; the address's text and host follow the address.
+void TransferRulesTest::localPathJoinsFolderAndName()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    FakeOperation operation(CTalOperation::HttpKind, QStringLiteral("www.h.example"));
+    operation.SetLocal(folder, name);
+    QCOMPARE(operation.GetLocalPath(), path);
+    if (!folder.isEmpty() && !name.isEmpty())
+        QCOMPARE(operation.GetLocalPath(), QDir(QDir::cleanPath(folder)).filePath(name));
+    operation.SetLocal(QStringLiteral("/other"), QStringLiteral("x.bin"));
+    QCOMPARE(operation.GetLocalPath(), QStringLiteral("/other/x.bin"));
+    QCOMPARE(operation.GetRemoteText(), QStringLiteral("http://www.h.example/file.bin"));
+    QCOMPARE(operation.GetHost(), QStringLiteral("www.h.example"));
 }
 
 void TransferRulesTest::rate_data()
