@@ -1,6 +1,7 @@
 #include "core/XmlLine.h"
 
 #include "core/TalUtil.h"
+#include "core/XmlSectionLines.h"
 
 namespace XmlObj {
 
@@ -97,22 +98,8 @@ bool ReadXmlSection(const QString &beginTag, const QString &endTag, Lines *sourc
 {
     if (!source || !target)
         return false;
-    QString line;
-    bool found = false;
-    for (bool ok = source->GetFirst(line); ok; ok = source->GetNext(line)) {
-        // Only the section's lines are copied; those before it are looked at in place.
-        const QStringView trimmed = QStringView(line).trimmed();
-        if (!found && !trimmed.startsWith(beginTag))
-            continue;
-        target->Insert(trimmed.size() == line.size() ? line : trimmed.toString(), -1);
-        if (!found) {
-            found = true;
-            continue;
-        }
-        if (trimmed.startsWith(endTag))
-            break;
-    }
-    return found;
+    return ForEachSectionLine(beginTag, endTag, std::as_const(*source),
+                              [target](const QString &line) { target->Insert(line, -1); });
 }
 
 bool ReplaceXmlSection(const QString &beginTag, const QString &endTag, const QString &itemPrefix,

@@ -4,6 +4,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/options/HistoryOptions.h"
 #include "core/RecordPost.h"
+#include "core/XmlSectionLines.h"
 #include "core/messages/MainFrameMessages.h"
 #include "platform/Messenger.h"
 
@@ -156,8 +157,15 @@ bool CHistoryManager::LoadFrom(XmlObj::Lines *document)
     m_keepStored = GetHistoryOptions().IsTrackingDisabled();
     if (m_keepStored)
         return true;
-    if (!Parse(lines, GetBeginTag(), GetEndTag()))
+    // Read in place: a copy of a long section, freed right after, left the
+    // allocator a hundred thousand small pieces to merge at its next large
+    // request, which was the close's.
+    bool asWritten = true;
+    if (!lines
+        || !XmlObj::ForEachSectionLine(GetBeginTag(), GetEndTag(), std::as_const(*lines),
+                                       [&](const QString &line) { asWritten = ReadItem(line) && asWritten; }))
         return false;
+    m_changed = !asWritten;
     // Read from a document of its own, the entries are not in the history database yet.
     if (document)
         m_changed = true;
@@ -479,22 +487,25 @@ void CHistoryManager::ResetForTest()
 bool CHistoryManager::ParseItems(XmlObj::Lines &section)
 {
     bool asWritten = true;
-    for (const QString &raw : section.GetList()) {
-        const QString line = raw.trimmed();
-        if (!line.startsWith(GetItemPrefix()))
-            continue;
-        // The shipped database holds an empty "<url />" line: no address, no entry.
-        WinMsgCom::TalUrl record;
-        if (!record.Read(line) || record.GetHref().isEmpty())
-            continue;
-        const QString &href = record.GetHref();
-        const bool clean = record.GetPassword().isEmpty()
-            && (!href.contains(u'@') || AddressLogin::StoredAddress(href) == href);
-        if (!AddUrl(record, false) || !clean)
-            asWritten = false;
-    }
+    for (const QString &line : std::as_const(section).GetList())
+        asWritten = ReadItem(line.trimmed()) && asWritten;
     m_changed = !asWritten;
     return true;
+}
+
+// False when the line's entry is not stored as it would be written.
+bool CHistoryManager::ReadItem(const QString &line)
+{
+    if (!line.startsWith(GetItemPrefix()))
+        return true;
+    // The shipped database holds an empty "<url />" line: no address, no entry.
+    WinMsgCom::TalUrl record;
+    if (!record.Read(line) || record.GetHref().isEmpty())
+        return true;
+    const QString &href = record.GetHref();
+    const bool clean = record.GetPassword().isEmpty()
+        && (!href.contains(u'@') || AddressLogin::StoredAddress(href) == href);
+    return AddUrl(record, false) && clean;
 }
 
 bool CHistoryManager::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)

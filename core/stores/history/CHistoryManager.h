@@ -137,6 +137,7 @@ private:
     void AddSessionUrl(const WinMsgCom::TalUrl &record);
     int RemoveOlderThan(qint64 cutOff);
     bool DropStored(XmlObj::Lines *document, bool flush);
+    bool ReadItem(const QString &line);
     bool WriteSection(XmlObj::Lines *document);
 
     HistoryMap m_historyMap;
