@@ -57,8 +57,10 @@ public:
     static constexpr int MaxKeptLength = StoredAddressList::MaxKeptLength;
     // How long at most the window's painting waits for the opened page's
     // title, so that the address, the load's state and the title are painted
-    // together: three frames of a 60 Hz screen.
-    static constexpr int OpenPaintHoldMs = 50;
+    // together. The engine's first title (the address, as the page is taken)
+    // comes 40-100 ms after Return on a busy machine: a drawing of the whole
+    // window before it would hold that title back by the drawing's length.
+    static constexpr int OpenPaintHoldMs = 150;
 
     // Given the accepted address and whether a new window was asked for;
     // true when it took the address. Without a hook, or when it declines,
