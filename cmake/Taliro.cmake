@@ -21,12 +21,44 @@ foreach(kind core widgets)
     add_executable(taliro_testpch_${kind} EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
     target_compile_definitions(taliro_testpch_${kind} PRIVATE ${TALIRO_DEFINITIONS})
     target_compile_options(taliro_testpch_${kind} PRIVATE ${TALIRO_TEST_OPTIONS})
-    set_target_properties(taliro_testpch_${kind} PROPERTIES AUTOMOC OFF)
 endforeach()
 target_link_libraries(taliro_testpch_core PRIVATE Qt6::Core Qt6::Gui Qt6::Network)
 target_precompile_headers(taliro_testpch_core PRIVATE <QtCore/QtCore> <QtNetwork/QtNetwork>)
 target_link_libraries(taliro_testpch_widgets PRIVATE Qt6::Core Qt6::Gui Qt6::Network Qt6::Widgets)
 target_precompile_headers(taliro_testpch_widgets PRIVATE <QtCore/QtCore> <QtNetwork/QtNetwork> <QtWidgets/QtWidgets>)
+
+# taliro_moc(<target>) runs moc on every header of the target and builds the
+# outputs in one file, as the automatic moc step did. moc reads each header
+# alone: given the Qt include paths, as the automatic step gives them, it
+# followed every Qt header a header includes and took two seconds a header for
+# the same output. A header without a meta-object gives an empty output, so a
+# header that gains one needs no new configure.
+function(taliro_moc target)
+    get_target_property(sources ${target} SOURCES)
+    set(mocdir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+    set(outputs)
+    set(includes)
+    foreach(src ${sources})
+        if(NOT src MATCHES "\\.h$")
+            continue()
+        endif()
+        get_filename_component(header ${src} ABSOLUTE)
+        file(RELATIVE_PATH name ${CMAKE_CURRENT_SOURCE_DIR} ${header})
+        string(REGEX REPLACE "[/.]" "_" name ${name})
+        add_custom_command(OUTPUT ${mocdir}/moc_${name}.cpp
+            COMMAND Qt6::moc -nn ${header} -o ${mocdir}/moc_${name}.cpp
+            DEPENDS ${header} Qt6::moc VERBATIM)
+        list(APPEND outputs ${mocdir}/moc_${name}.cpp)
+        string(APPEND includes "#include \"moc_${name}.cpp\"\n")
+    endforeach()
+    if(NOT outputs)
+        return()
+    endif()
+    set(all ${mocdir}/mocs.cpp)
+    file(CONFIGURE OUTPUT ${all} CONTENT "// Generated: the moc output of every header of ${target}.\n${includes}")
+    set_source_files_properties(${all} PROPERTIES OBJECT_DEPENDS "${outputs}" SKIP_UNITY_BUILD_INCLUSION ON)
+    target_sources(${target} PRIVATE ${all})
+endfunction()
 
 # taliro_library(<name> [DEPS libs...] [SUBDIRS folders...]) builds every .cpp
 # of the calling folder and of the named sub-folders into lib<name>.so. Each
@@ -56,6 +88,7 @@ function(taliro_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     target_link_options(${name} PRIVATE LINKER:--no-undefined)
     target_precompile_headers(${name} REUSE_FROM taliro_pch)
+    taliro_moc(${name})
     install(TARGETS ${name} LIBRARY DESTINATION ${TALIRO_INSTALL_LIBDIR})
 endfunction()
 
@@ -96,7 +129,7 @@ function(taliro_tests folder)
     # its link to the same libraries; a batch does both once. The files of a
     # folder so share their file-local names: a clash shows as a redefinition,
     # and the newer file renames its helper.
-    set_target_properties(${program} PROPERTIES AUTOMOC OFF UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     target_link_libraries(${program} PRIVATE ${ARG_LIBS} taliro_testsupport taliro_testmain Qt6::Test)
     target_compile_definitions(${program} PRIVATE ${TALIRO_DEFINITIONS}
         TALIRO_BINARY_DIR="${CMAKE_BINARY_DIR}" TALIRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -3,7 +3,7 @@
 
 namespace {
 
-const char kScript[] = R"(import sys
+const char kFtpServerScript[] = R"(import sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import BufferedIteratorProducer, FTPHandler, TLS_DTPHandler, TLS_FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
@@ -113,7 +113,7 @@ bool LocalFtpServer::start(const QString &root, Tls tls, int bytesPerSecond)
         arguments << (tls == ImplicitTls ? QStringLiteral("implicit") : QStringLiteral("explicit")) << listing << rest
                   << m_certificates.certificateFile() << m_certificates.keyFile();
     }
-    if (!m_server.start(QStringLiteral("FTP server"), m_dir.filePath(QStringLiteral("ftpserver.py")), kScript,
+    if (!m_server.start(QStringLiteral("FTP server"), m_dir.filePath(QStringLiteral("ftpserver.py")), kFtpServerScript,
                         arguments)) {
         m_error = m_server.errorText();
         return false;

@@ -5,7 +5,7 @@
 
 namespace {
 
-const char kScript[] = R"(import asyncio, os, ssl, sys
+const char kSmtpServerScript[] = R"(import asyncio, os, ssl, sys
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 mode, folder, password = sys.argv[1], sys.argv[2], sys.argv[3].encode()
@@ -104,7 +104,7 @@ bool LocalSmtpServer::start(Tls tls, const QString &certificateFile, const QStri
     QStringList arguments{mode, m_dir.path(), QString::fromLatin1(password())};
     if (tls != NoTls)
         arguments << certificateFile << keyFile;
-    if (!m_server.start(QStringLiteral("mail server"), m_dir.filePath(QStringLiteral("smtpserver.py")), kScript,
+    if (!m_server.start(QStringLiteral("mail server"), m_dir.filePath(QStringLiteral("smtpserver.py")), kSmtpServerScript,
                         arguments)) {
         m_error = m_server.errorText();
         return false;
