@@ -81,7 +81,7 @@ double OurView(int view)
     CHistoryTree tree;
     tree.resize(300, 600);
     tree.show();
-    CHistoryTree::ResetCurrentView();
+    tree.ResetCurrentView();
     return Time([&] {
         tree.BuildView(view);
         QApplication::processEvents();
@@ -177,7 +177,7 @@ int main(int argc, char *argv[])
     // Every generated entry is within the days kept; this session began a month ago.
     GetHistoryOptions().SetDaysTrack(365);
     GetHistoryOptions().SetAutoCleanup(false);
-    CHistoryTree::SetSessionStart(QDateTime::currentSecsSinceEpoch() - 30 * 86400);
+    CHistoryManager::Instance().SetSessionStart(QDateTime::currentSecsSinceEpoch() - 30 * 86400);
     const int rounds = RoundsArgument(argc, argv, 5);
     for (const int entries : SizesArgument(argc, argv, {1000, 10000, 100000})) {
         RoundStats byVisits;

@@ -107,7 +107,6 @@ int main(int argc, char *argv[])
             CHistoryManager::DateList byDate;
             const double order = Time([&] { return store.GetHistoryByDate(&byDate) && byDate.size() == entries; });
             CHistoryTree tree;
-            CHistoryTree::ResetCurrentView();
             const double built = Time([&] {
                 tree.BuildView(CHistoryTree::ViewByDate);
                 return tree.topLevelItemCount() > 0;

@@ -22,10 +22,10 @@
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "gui/CTalMenu.h"
+#include "gui/LivePanel.h"
 #include "panels/CFavourites.h"
 #include "platform/Messenger.h"
 
-#include <QAtomicInteger>
 #include <QCursor>
 #include <QToolButton>
 
@@ -43,8 +43,6 @@ namespace {
 
 // The top node's data: the feed's address.
 constexpr int UrlRole = Qt::UserRole + 1;
-
-QAtomicInteger<Platform::Hwnd> g_panelWindow = 0;
 
 QTreeWidgetItem *topOf(QTreeWidgetItem *node)
 {
@@ -80,7 +78,7 @@ CRSSPanel::CRSSPanel(QWidget *parent, bool autoDelete) : CTreePanelBase(parent, 
     m_tree = new CRSSTreeCtrl(this);
     m_tree->SetOwner(this);
     SetTree(m_tree, IDC_TREE);
-    g_panelWindow = createHandle();
+    createHandle();
     if (!m_store.Load() && !m_store.LastError().isEmpty())
         PostErrorMsg(m_store.LastError());
     m_timer.setInterval(TickMs);
@@ -92,13 +90,13 @@ CRSSPanel::~CRSSPanel()
 {
     m_timer.stop();
     Save();
-    g_panelWindow.testAndSetOrdered(handle(), 0);
     destroyHandle();
 }
 
 Platform::Hwnd CRSSPanel::GetFeedsPanelHwnd()
 {
-    return g_panelWindow.loadAcquire();
+    const CRSSPanel *panel = LivePanel<CRSSPanel>();
+    return panel ? panel->handle() : 0;
 }
 
 // ---- the side panels' page --------------------------------------------------

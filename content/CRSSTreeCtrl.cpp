@@ -42,7 +42,7 @@ bool CRSSTreeCtrl::ShowTipAt(const QPoint &point)
     if (node == m_tipNode && CXInfoTip::Shared()->IsShowing())
         return true;
     m_tipNode = node;
-    if (!m_owner || CTalPanel::GetTalPanelDockSide() == CAutoHidePanel::DockFloating)
+    if (!m_owner || CTalPanel::DockSideAround(this) == CAutoHidePanel::DockFloating)
         return false;
     const QString text = Describe(node, true, false);
     if (text.isEmpty())

@@ -25,8 +25,6 @@ constexpr int MenuLabelLength = 30;
 constexpr int FallbackHeight = 220;
 constexpr int FallbackWidth = 200;
 
-quint32 g_searchDockSide = CAutoHidePanel::DockNone;
-
 QPixmap Picture(const char *name)
 {
     return QPixmap(QStringLiteral(":/gui/pictures/16/%1.png").arg(QLatin1String(name)));
@@ -60,11 +58,6 @@ CSearchPanel::~CSearchPanel() = default;
 QString CSearchPanel::GetCaptionBase() const
 {
     return GetLangString(Text::SearchPanelTitle);
-}
-
-quint32 CSearchPanel::GetSearchPanelDockSide()
-{
-    return g_searchDockSide;
 }
 
 // The panel comes back on the side it was docked on; without a stored
@@ -102,7 +95,7 @@ bool CSearchPanel::SaveSettings()
 
 void CSearchPanel::UpdateRestoreSize()
 {
-    g_searchDockSide = GetDockSide();
+    RememberDockSide();
     CAutoHidePanel::UpdateRestoreSize();
 }
 

@@ -25,9 +25,6 @@ public:
     explicit CSearchPanel(QWidget *parent = nullptr);
     ~CSearchPanel() override;
 
-    // The dock bar the search panel was last seen in.
-    static quint32 GetSearchPanelDockSide();
-
     // Writes the placement into the GUI database and writes that file.
     bool SaveSettings();
     const SearchPanelSettings &Settings() const { return m_settings; }

@@ -3,6 +3,7 @@
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
+#include "controls/IFileOpener.h"
 #include "core/CDatabaseManager.h"
 #include "core/CTalFile.h"
 #include "core/options/DownloadsOptions.h"
@@ -10,12 +11,6 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
-
-namespace {
-
-CDownloadMessageDlg::FileOpener g_opener;
-
-} // namespace
 
 CDownloadMessageDlg::CDownloadMessageDlg(QWidget *parent, bool withFileButtons)
     : CErrorMsgDlg(parent), m_fileButtons(withFileButtons)
@@ -43,11 +38,6 @@ CDownloadMessageDlg::CDownloadMessageDlg(QWidget *parent, bool withFileButtons)
                 GetDownloadsOptions().SetPromptComplete(!checked);
                 SaveDownloadsOptions();
             });
-}
-
-void CDownloadMessageDlg::SetFileOpener(FileOpener opener)
-{
-    g_opener = std::move(opener);
 }
 
 QString CDownloadMessageDlg::ShownPath() const
@@ -85,15 +75,17 @@ void CDownloadMessageDlg::OnEntryShown()
     if (!m_fileButtons)
         return;
     const QString path = ShownPath();
-    m_openFile->setEnabled(g_opener && QFileInfo(path).isFile());
+    m_openFile->setEnabled(IFileOpener::Find() && QFileInfo(path).isFile());
     m_openFolder->setEnabled(!path.isEmpty());
 }
 
 void CDownloadMessageDlg::OnOpenFile()
 {
     const QString path = ShownPath();
-    if (g_opener && !path.isEmpty())
-        g_opener(path, this);
+    if (path.isEmpty())
+        return;
+    if (IFileOpener *opener = IFileOpener::Find())
+        opener->OpenTransferredFile(path, this);
 }
 
 void CDownloadMessageDlg::OnOpenFolder()

@@ -2,7 +2,6 @@
 
 #include "controls/CErrorMsgDlg.h"
 
-#include <functional>
 
 class CXPStyleButtonST;
 class QCheckBox;
@@ -29,11 +28,6 @@ public:
     };
 
     explicit CDownloadMessageDlg(QWidget *parent = nullptr, bool withFileButtons = false);
-
-    // What opens a finished file (the transfer code's safe opener); without
-    // one Open File stays disabled.
-    using FileOpener = std::function<bool(const QString &path, QWidget *parent)>;
-    static void SetFileOpener(FileOpener opener);
 
     // The file of the shown entry.
     QString ShownPath() const;

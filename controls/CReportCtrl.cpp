@@ -178,7 +178,7 @@ bool CReportCtrl::SetCtrlOption(int option, const QVariant &value)
         QChar c;
         if (!ReadChar(value, c) || !UsableSeparator(c))
             return false;
-        ReportModel::SetSeparator(c);
+        m_model.SetSeparator(c);
         break;
     }
     case RCO_PREVIEWS:
@@ -200,10 +200,10 @@ bool CReportCtrl::SetCtrlOption(int option, const QVariant &value)
         m_blendColour = ReadColour(value);
         break;
     case RCO_COPYSEPARATOR:
-        ReportModel::SetCopySeparator(value.toString());
+        m_model.SetCopySeparator(value.toString());
         break;
     case RCO_INDENTTEXT:
-        ReportModel::SetIndentText(value.toString());
+        m_model.SetIndentText(value.toString());
         break;
     default:
         return false;
@@ -231,7 +231,7 @@ QVariant CReportCtrl::GetCtrlOption(int option) const
     case RCO_CACHE:
         return m_model.CacheEnabled();
     case RCO_SEPARATOR:
-        return QString(ReportModel::Separator());
+        return QString(m_model.Separator());
     case RCO_PREVIEWS:
         return m_previews;
     case RCO_HSCROLL:
@@ -243,9 +243,9 @@ QVariant CReportCtrl::GetCtrlOption(int option) const
     case RCO_BLENDCOLOR:
         return m_blendColour;
     case RCO_COPYSEPARATOR:
-        return ReportModel::CopySeparator();
+        return m_model.CopySeparator();
     case RCO_INDENTTEXT:
-        return ReportModel::IndentText();
+        return m_model.IndentText();
     default:
         return {};
     }

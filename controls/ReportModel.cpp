@@ -9,9 +9,6 @@
 
 namespace {
 
-QChar g_separator = u'|';
-QString g_copySeparator = QStringLiteral("\t");
-QString g_indentText = QStringLiteral("  ");
 
 constexpr int kMaxText = 255;
 constexpr int kDefaultWidth = 200;
@@ -83,39 +80,15 @@ void ReportModel::NotifyDeleted(ReportTreeNode *node) const
     }
 }
 
-QChar ReportModel::Separator()
-{
-    return g_separator;
-}
-
 // The option keeps the values it always took. Cells are kept apart, so
 // the separator is in no stored text and a text holding it stays whole.
 void ReportModel::SetSeparator(QChar separator)
 {
     if (separator.isDigit() || QStringLiteral("(),-\\").contains(separator) || separator.isNull())
         return;
-    g_separator = separator;
+    m_separator = separator;
 }
 
-QString ReportModel::CopySeparator()
-{
-    return g_copySeparator;
-}
-
-void ReportModel::SetCopySeparator(const QString &separator)
-{
-    g_copySeparator = separator;
-}
-
-QString ReportModel::IndentText()
-{
-    return g_indentText;
-}
-
-void ReportModel::SetIndentText(const QString &text)
-{
-    g_indentText = text;
-}
 
 // ---- cells -----------------------------------------------------------------
 
@@ -1254,7 +1227,7 @@ QString ReportModel::GetRowText(int item, const QString &separator) const
     for (int position = 0; position < GetActiveSubItemCount(); ++position) {
         const Cell cell = ReadCell(item, m_columns.at(position));
         if (position == 0 && IsTreeMode() && record->indent >= 0) {
-            line += g_indentText.repeated(std::max(0, record->indent - 1));
+            line += m_indentText.repeated(std::max(0, record->indent - 1));
             if (record->state & RCIS_EXPANDED)
                 line += u'-';
             else if (record->state & RCIS_COLLAPSED)
@@ -1288,7 +1261,7 @@ QString ReportModel::ClipboardText() const
     std::sort(rows.begin(), rows.end());
     QString text;
     for (int row : std::as_const(rows))
-        text += GetRowText(RowToItem(row), g_copySeparator);
+        text += GetRowText(RowToItem(row), m_copySeparator);
     return text;
 }
 

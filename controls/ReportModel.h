@@ -236,13 +236,14 @@ public:
     ReportModel(const ReportModel &) = delete;
     ReportModel &operator=(const ReportModel &) = delete;
 
-    // Process-wide texts of every report control.
-    static QChar Separator();
-    static void SetSeparator(QChar separator);
-    static QString CopySeparator();
-    static void SetCopySeparator(const QString &separator);
-    static QString IndentText();
-    static void SetIndentText(const QString &text);
+    // The control's texts: its separator, what a copied row's cells are
+    // joined with, and what a tree row's text is indented by per level.
+    QChar Separator() const { return m_separator; }
+    void SetSeparator(QChar separator);
+    QString CopySeparator() const { return m_copySeparator; }
+    void SetCopySeparator(const QString &separator) { m_copySeparator = separator; }
+    QString IndentText() const { return m_indentText; }
+    void SetIndentText(const QString &text) { m_indentText = text; }
 
     void SetNotifier(Notifier notifier) { m_notifier = std::move(notifier); }
     int Notify(ReportNotify &n) const { return m_notifier ? m_notifier(n) : 0; }
@@ -430,6 +431,9 @@ private:
     const Cell &SortCell(int item, int subItem, Cell &scratch) const;
 
     int m_style = 0;
+    QChar m_separator = u'|';
+    QString m_copySeparator = QStringLiteral("\t");
+    QString m_indentText = QStringLiteral("  ");
     QList<ReportSubItemInfo> m_subItems;
     QList<int> m_columns;
     QList<Item> m_items;

@@ -8,12 +8,9 @@
 #include <QKeyEvent>
 
 #include <algorithm>
-#include <atomic>
 #include <initializer_list>
 
 namespace {
-
-std::atomic_bool g_menuBarShown{false};
 
 bool IsOneOf(int key, std::initializer_list<int> keys)
 {
@@ -93,19 +90,9 @@ std::optional<CGlobalHotKey::Shortcut> CGlobalHotKey::Match(KeyMessage message, 
     return std::nullopt;
 }
 
-void CGlobalHotKey::SetMenuBarShown(bool shown)
+bool TranslateGlobalHotKey(const QEvent *event, bool menuBarShown)
 {
-    g_menuBarShown.store(shown);
-}
-
-bool CGlobalHotKey::IsMenuBarShown()
-{
-    return g_menuBarShown.load();
-}
-
-bool TranslateGlobalHotKey(const QEvent *event)
-{
-    if (!CGlobalHotKey::IsMenuBarShown() || !event || event->type() != QEvent::KeyPress)
+    if (!menuBarShown || !event || event->type() != QEvent::KeyPress)
         return false;
     const auto *press = static_cast<const QKeyEvent *>(event);
     const Qt::KeyboardModifiers held = press->modifiers();

@@ -26,13 +26,9 @@ public:
     // The shortcut for a key message with the modifiers held, or none. Alt
     // decides before Ctrl, Ctrl before Shift; keys are key codes (VirtualKey).
     static std::optional<Shortcut> Match(KeyMessage message, int key, bool alt, bool ctrl, bool shift);
-
-    // The toolbar panel tells whether its menu bar band is shown.
-    static void SetMenuBarShown(bool shown);
-    static bool IsMenuBarShown();
 };
 
-// Called first by each UI thread's event filter. Posts the shortcut message
-// to the main frame for a qualifying key press and returns true; the caller
-// then drops the event.
-bool TranslateGlobalHotKey(const QEvent *event);
+// Called first by each UI thread's event filter, with whether the toolbar
+// panel shows its menu bar band. Posts the shortcut message to the main frame
+// for a qualifying key press and returns true; the caller then drops the event.
+bool TranslateGlobalHotKey(const QEvent *event, bool menuBarShown);

@@ -11,7 +11,6 @@
 #include "core/TextIds.h"
 #include "gui/CAddressBar.h"
 #include "gui/CFaderWnd.h"
-#include "gui/CGlobalHotKey.h"
 #include "gui/CMMAPanel.h"
 #include "gui/CMaximizeAllButtonsDlg.h"
 #include "gui/CTalMenu.h"
@@ -84,7 +83,6 @@ CToolbarPanel::CToolbarPanel(QWidget *parent) : QWidget(parent)
 CToolbarPanel::~CToolbarPanel()
 {
     SaveBars();
-    CGlobalHotKey::SetMenuBarShown(false);
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetToolbarPanel, handle());
     for (QPointer<QToolBar> &host : m_hosts) {
         if (host && host != m_menuRow && !qobject_cast<CTalToolbar *>(host.data()))
@@ -121,7 +119,7 @@ bool CToolbarPanel::Create(QMainWindow *frame)
     ApplyLock();
     if (m_settings.background.enabled)
         ApplyBackground();
-    CGlobalHotKey::SetMenuBarShown(IsBandVisible(MenuBand));
+    m_menuBarShown = IsBandVisible(MenuBand);
     for (const int band : {QuickSearchBand, AddressBand, ToolbarBand, MenuBand})
         ShowBand(band, m_visible[band], false);
     return true;
@@ -389,7 +387,7 @@ void CToolbarPanel::ShowBand(int band, bool show, bool animate)
         m_visible[band] = show;
     ApplyVisibility(band);
     if (band == MenuBand) {
-        CGlobalHotKey::SetMenuBarShown(show);
+        m_menuBarShown = show;
         ApplyVisibility(AnimatedBand);
     }
     emit bandsChanged();

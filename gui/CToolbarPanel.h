@@ -71,6 +71,8 @@ public:
     bool Create(QMainWindow *frame);
     void ShowBand(int band, bool show, bool animate);
     bool IsBandVisible(int band) const;
+    // Whether the menu bar band is shown: the global shortcuts work only then.
+    bool IsMenuBarShown() const { return m_menuBarShown; }
     // Band 4 (address bar) or 5 (quick-search bar) takes the keyboard focus.
     void FocusBand(int band);
     void ShowMaximizeAllButtons(bool show);
@@ -203,6 +205,7 @@ private:
     static void FillCheckImages();
 
     std::array<bool, AnimatedBand + 1> m_visible{};
+    bool m_menuBarShown = false;
     std::array<QPointer<QWidget>, AnimatedBand + 1> m_bands{};
     std::array<QPointer<QToolBar>, AnimatedBand + 1> m_hosts{};
     // The menu row's actions of the bands it holds.

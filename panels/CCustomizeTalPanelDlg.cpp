@@ -23,16 +23,12 @@ namespace {
 constexpr int FadeMs = 500;
 constexpr int RootImage = 8;
 
-// Kept for the process: the columns' widths and the last rectangle.
-std::array<int, 3> g_columnWidths = {0, 0, 0};
-QRect g_lastRect;
-
 constexpr std::array<int, 3> kDefaultWidths = {250, 150, 50};
 
 } // namespace
 
-CCustomizeTalPanelDlg::CCustomizeTalPanelDlg(QWidget *parent, Platform::Hwnd container)
-    : CRDialog(parent), m_container(container)
+CCustomizeTalPanelDlg::CCustomizeTalPanelDlg(QWidget *parent, Platform::Hwnd container, Layout *layout)
+    : CRDialog(parent), m_container(container), m_layout(layout)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(GetLangString(Text::CustomizePanels));
@@ -89,8 +85,9 @@ CCustomizeTalPanelDlg::CCustomizeTalPanelDlg(QWidget *parent, Platform::Hwnd con
     m_list->setRootIsDecorated(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setFrameShape(QFrame::StyledPanel);
+    const Layout shown = m_layout ? *m_layout : Layout();
     for (int column = 0; column < 3; ++column)
-        m_list->setColumnWidth(column, g_columnWidths[column] > 0 ? g_columnWidths[column] : kDefaultWidths[column]);
+        m_list->setColumnWidth(column, shown.columnWidths[column] > 0 ? shown.columnWidths[column] : kDefaultWidths[column]);
 
     AddAnchor(IDC_LIST, ANCHOR_TOP_LEFT, ANCHOR_BOTTOM_RIGHT);
     for (int id : {IDC_UP, IDC_DOWN})
@@ -100,8 +97,8 @@ CCustomizeTalPanelDlg::CCustomizeTalPanelDlg(QWidget *parent, Platform::Hwnd con
     for (int id : {1, 2, int(IDC_HELP)})
         AddAnchor(id, ANCHOR_TOP_RIGHT);
     OnInitDialog();
-    if (!g_lastRect.isEmpty())
-        setGeometry(g_lastRect);
+    if (!shown.rect.isEmpty())
+        setGeometry(shown.rect);
     EnableSaveRestore(QStringLiteral("Window\\CustomizeTalPanelDlg"), QStringLiteral("Winpos"));
 }
 
@@ -274,9 +271,11 @@ void CCustomizeTalPanelDlg::OnShowHide()
 
 void CCustomizeTalPanelDlg::Remember()
 {
+    if (!m_layout)
+        return;
     for (int column = 0; column < 3; ++column)
-        g_columnWidths[column] = m_list->columnWidth(column);
-    g_lastRect = geometry();
+        m_layout->columnWidths[column] = m_list->columnWidth(column);
+    m_layout->rect = geometry();
 }
 
 void CCustomizeTalPanelDlg::accept()

@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QRect>
+
+#include <array>
 
 class CTalListCtrl;
 class QTreeWidgetItem;
@@ -34,8 +37,18 @@ public:
         IDC_HELP = 762,
     };
 
-    // container: the window that takes the messages.
-    CCustomizeTalPanelDlg(QWidget *parent, Platform::Hwnd container);
+    // The columns' widths and the rectangle the dialog had when it was last
+    // closed, kept by its owner from one opening to the next.
+    struct Layout
+    {
+        std::array<int, 3> columnWidths = {0, 0, 0};
+        QRect rect;
+    };
+
+    // container: the window that takes the messages. layout: where the
+    // dialog starts from and what it remembers when it closes (none: the
+    // default widths, nothing remembered).
+    CCustomizeTalPanelDlg(QWidget *parent, Platform::Hwnd container, Layout *layout = nullptr);
 
     // Shows the list and runs modally.
     int Run(const QList<PanelInfo> &entries, const QList<QIcon> &images);
@@ -69,6 +82,7 @@ private:
     void Remember();
 
     Platform::Hwnd m_container;
+    Layout *m_layout;
     CTalListCtrl *m_list;
     QTreeWidgetItem *m_root = nullptr;
     QHash<QTreeWidgetItem *, PanelInfo> m_rows;

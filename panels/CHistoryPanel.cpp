@@ -105,7 +105,7 @@ CTalMenu *CHistoryPanel::ViewMenu()
 void CHistoryPanel::ShowViewMenu()
 {
     CTalMenu *menu = ViewMenu();
-    const int view = CHistoryTree::CurrentView();
+    const int view = m_tree->CurrentView();
     if (view != CHistoryTree::NoView)
         menu->CheckRadioItem(Commands::ByMonth, Commands::ThisSession, CHistoryTree::ViewCommand(view));
     QToolButton *button = Button(Commands::ViewButton);
@@ -121,7 +121,7 @@ void CHistoryPanel::ShowView(int command)
     HideSearch();
     m_tree->BuildView(CHistoryTree::CommandView(command));
     ViewMenu()->CheckRadioItem(Commands::ByMonth, Commands::ThisSession,
-                               CHistoryTree::ViewCommand(CHistoryTree::CurrentView()));
+                               CHistoryTree::ViewCommand(m_tree->CurrentView()));
 }
 
 bool CHistoryPanel::OnCommand(int command)

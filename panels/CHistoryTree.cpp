@@ -29,9 +29,6 @@ constexpr int KeyRole = Qt::UserRole;
 // The picture a group shows closed.
 constexpr int ImageRole = Qt::UserRole + 1;
 
-int g_currentView = CHistoryTree::NoView;
-qint64 g_sessionStart = QDateTime::currentSecsSinceEpoch();
-
 QDate LocalDay(qint64 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime().date();
@@ -120,16 +117,6 @@ QString CHistoryTree::Label(const TalUrl &record)
     return shown.GetHref();
 }
 
-int CHistoryTree::CurrentView()
-{
-    return g_currentView;
-}
-
-void CHistoryTree::ResetCurrentView()
-{
-    g_currentView = NoView;
-}
-
 int CHistoryTree::ViewCommand(int view)
 {
     switch (Normalized(view)) {
@@ -157,16 +144,6 @@ int CHistoryTree::CommandView(int command)
     return NoView;
 }
 
-qint64 CHistoryTree::SessionStart()
-{
-    return g_sessionStart;
-}
-
-void CHistoryTree::SetSessionStart(qint64 seconds)
-{
-    g_sessionStart = seconds;
-}
-
 QIcon CHistoryTree::Image(int image)
 {
     static const QList<QIcon> images = [] {
@@ -182,7 +159,7 @@ QIcon CHistoryTree::Image(int image)
 void CHistoryTree::BuildView(int view)
 {
     view = Normalized(view);
-    if (view == g_currentView || m_busy)
+    if (view == m_currentView || m_busy)
         return;
     m_busy = true;
     // Hidden while it fills; a tree kept hidden (under the search box) stays so.
@@ -191,7 +168,7 @@ void CHistoryTree::BuildView(int view)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     ClearAll();
     if (Fill(view))
-        g_currentView = view;
+        m_currentView = view;
     QGuiApplication::restoreOverrideCursor();
     if (shown)
         Show(ShowPanel);
@@ -276,7 +253,7 @@ bool CHistoryTree::FillSession()
 {
     CHistoryManager::FirstRows first;
     first.limit = MaxFlatItems;
-    first.since = g_sessionStart;
+    first.since = CHistoryManager::Instance().SessionStart();
     if (!AskHistory(CHistoryManager::VisitedSinceRequest, first))
         return false;
     for (const TalUrl &record : std::as_const(first.rows))
@@ -288,8 +265,8 @@ void CHistoryTree::Refresh()
 {
     if (m_busy)
         return;
-    const int view = g_currentView;
-    g_currentView = NoView;
+    const int view = m_currentView;
+    m_currentView = NoView;
     BuildView(view);
 }
 
@@ -480,7 +457,7 @@ void CHistoryTree::AddNotified(const TalUrl &record)
     case ViewByToday:
         // No group for its day: the day has changed since the build.
         if (!FindGroup(nullptr, DayKey(LocalDay(record.GetLastActive())))) {
-            g_currentView = NoView;
+            m_currentView = NoView;
             BuildView(ViewByToday);
             item = m_byHref.value(record.GetHref());
             break;
@@ -546,7 +523,7 @@ bool CHistoryTree::viewportEvent(QEvent *event)
 // tip, beside the panel's dock side; not while the panels float.
 void CHistoryTree::mouseMoveEvent(QMouseEvent *event)
 {
-    const quint32 dock = CTalPanel::GetTalPanelDockSide();
+    const quint32 dock = CTalPanel::DockSideAround(this);
     const TalUrl *record = Record(itemAt(event->position().toPoint()));
     if (record && dock != CAutoHidePanel::DockFloating) {
         const QPoint at = event->globalPosition().toPoint();

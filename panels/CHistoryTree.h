@@ -36,17 +36,15 @@ public:
     explicit CHistoryTree(QWidget *parent = nullptr);
     ~CHistoryTree() override;
 
-    // The view every history tree shows; NoView before the first build.
-    static int CurrentView();
-    static void ResetCurrentView();
+    // The view the tree shows; NoView before the first build.
+    int CurrentView() const { return m_currentView; }
+    // The next build builds even the view shown.
+    void ResetCurrentView() { m_currentView = NoView; }
     // The command of the view menu for a view, and the view of a command (NoView for none).
     static int ViewCommand(int view);
     static int CommandView(int command);
     // The text a page shows: its title, else its address.
     static QString Label(const WinMsgCom::TalUrl &record);
-    // The start of this run: the session view lists what was visited since.
-    static qint64 SessionStart();
-    static void SetSessionStart(qint64 seconds);
 
     // Builds a view unless it is the one shown; numbers outside 0-4 build the month view.
     void BuildView(int view);
@@ -122,5 +120,6 @@ private:
     // The view this tree's items are placed for.
     int m_view = NoView;
     bool m_busy = false;
+    int m_currentView = NoView;
     int m_imageIndex = 0;
 };

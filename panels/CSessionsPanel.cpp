@@ -9,17 +9,11 @@
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
+#include "gui/LivePanel.h"
 #include "panels/CSessions.h"
 
 #include <QDir>
 #include <QIcon>
-
-namespace {
-
-Platform::Hwnd g_panel = 0;
-bool g_shown = false;
-
-} // namespace
 
 CSessionsPanel::CSessionsPanel(QWidget *parent, bool autoDelete) : CTreePanelBase(parent, autoDelete)
 {
@@ -32,33 +26,23 @@ CSessionsPanel::CSessionsPanel(QWidget *parent, bool autoDelete) : CTreePanelBas
     AddButton(IDC_PROPERTIES, QStringLiteral("document-properties"), Text::Properties);
     m_tree = new CSessions(this);
     SetTree(m_tree, IDC_TREE, m_tree);
-    g_panel = createHandle();
+    createHandle();
 }
 
-CSessionsPanel::~CSessionsPanel()
-{
-    if (g_panel == handle()) {
-        g_panel = 0;
-        g_shown = false;
-    }
-}
+CSessionsPanel::~CSessionsPanel() = default;
 
 Platform::Hwnd CSessionsPanel::GetSessionsPanelHwnd()
 {
-    return g_panel;
-}
-
-bool CSessionsPanel::IsShown()
-{
-    return g_shown;
+    const CSessionsPanel *panel = LivePanel<CSessionsPanel>();
+    return panel ? panel->handle() : 0;
 }
 
 // The shown flag tells the toolbar's sessions-or-favourites button which one is up.
 bool CSessionsPanel::Show(int showCommand)
 {
-    g_shown = showCommand == ShowPanel;
+    m_shown = showCommand == ShowPanel;
     const bool wasVisible = CTreePanelBase::Show(showCommand);
-    if (g_shown && !wasVisible && m_animate)
+    if (m_shown && !wasVisible && m_animate)
         FadeIn();
     return wasVisible;
 }

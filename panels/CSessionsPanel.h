@@ -21,7 +21,7 @@ public:
     // The panel's window while it exists, else null.
     static Platform::Hwnd GetSessionsPanelHwnd();
     // Whether the panel is the one its container shows.
-    static bool IsShown();
+    bool IsShown() const { return m_shown; }
 
     CSessions *Tree() const { return m_tree; }
 
@@ -36,4 +36,5 @@ private:
     void SaveOpenWindows();
 
     CSessions *m_tree = nullptr;
+    bool m_shown = false;
 };

@@ -40,8 +40,6 @@ enum : int {
 constexpr int FadeMs = 500;
 constexpr int MinTabWidth = 18;
 
-quint32 g_dockSide = CAutoHidePanel::DockNone;
-
 QHash<QString, CTalPanel::PanelMaker> &Makers()
 {
     static QHash<QString, CTalPanel::PanelMaker> makers;
@@ -106,9 +104,13 @@ void CTalPanel::SetAccessCheck(AccessCheck check)
     Access() = std::move(check);
 }
 
-quint32 CTalPanel::GetTalPanelDockSide()
+quint32 CTalPanel::DockSideAround(const QWidget *page)
 {
-    return g_dockSide;
+    for (const QWidget *widget = page; widget; widget = widget->parentWidget()) {
+        if (const auto *bar = qobject_cast<const CTalPanel *>(widget))
+            return bar->m_lastDockSide;
+    }
+    return DockNone;
 }
 
 QString CTalPanel::GetCaptionBase() const
@@ -809,7 +811,7 @@ void CTalPanel::Customize()
 {
     if (Access() && !Access()(CustomizeLockItem))
         return;
-    CCustomizeTalPanelDlg dialog(window(), handle());
+    CCustomizeTalPanelDlg dialog(window(), handle(), &m_customizeLayout);
     dialog.Run(m_section.entries, m_tab->Images());
     SaveState();
     SaveDatabase(CDatabaseManager::Components, true);
@@ -817,7 +819,7 @@ void CTalPanel::Customize()
 
 void CTalPanel::UpdateRestoreSize()
 {
-    g_dockSide = GetDockSide();
+    RememberDockSide();
     CAutoHidePanel::UpdateRestoreSize();
 }
 

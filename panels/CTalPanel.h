@@ -6,6 +6,7 @@
 #include "gui/GUIStyle.h"
 #include "gui/ITalPanel.h"
 #include "gui/PanelStatusObj.h"
+#include "panels/CCustomizeTalPanelDlg.h"
 #include "panels/PanelInfo.h"
 #include "panels/TalPanelSection.h"
 
@@ -138,11 +139,12 @@ public:
     int Invoke(int sender, int code, void *data) override;
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
-    // The dock bar the bar was last seen in (the tree pages hide their tips
-    // while it floats).
-    static quint32 GetTalPanelDockSide();
+    // The dock bar the bar holding the page was last seen in (the tree pages
+    // hide their tips while it floats); DockNone outside a bar.
+    static quint32 DockSideAround(const QWidget *page);
 
 protected:
+    void RememberDockSide() { m_lastDockSide = GetDockSide(); }
     // The message target the bar publishes itself as.
     virtual int Target() const { return WinMsgCom::TargetTalPanel; }
     virtual quintptr AutoHideTimer() const { return AutoHideTimerId; }
@@ -183,6 +185,9 @@ private:
     QPointer<CTalMenu> m_menu;
     int m_target = WinMsgCom::TargetTalPanel;
     int m_counter = 0;
+    quint32 m_lastDockSide = DockNone;
+    // The customize dialog opens as it was last closed.
+    CCustomizeTalPanelDlg::Layout m_customizeLayout;
     int m_hiddenCounter = PanelInfo::NoPanel;
     int m_tabPos = 1;
     int m_selected = 0;

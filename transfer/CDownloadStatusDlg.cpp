@@ -3,6 +3,7 @@
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
+#include "controls/IFileOpener.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/TextIds.h"
@@ -158,7 +159,8 @@ void CDownloadStatusDlg::ShowFinished()
 
 void CDownloadStatusDlg::OnOpen()
 {
-    TransferredFile::Open(m_record.local, this);
+    if (IFileOpener *opener = IFileOpener::Find())
+        opener->OpenTransferredFile(m_record.local, this);
 }
 
 void CDownloadStatusDlg::OnOpenFolder()

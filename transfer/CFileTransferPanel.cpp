@@ -1,6 +1,5 @@
 #include "transfer/CFileTransferPanel.h"
 
-#include "controls/CDownloadMessageDlg.h"
 #include "controls/CReportCtrl.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
@@ -17,6 +16,7 @@
 #include "gui/CImageList.h"
 #include "gui/CTalMenu.h"
 #include "gui/GUIStyle.h"
+#include "gui/LivePanel.h"
 #include "platform/Messenger.h"
 #include "transfer/CDownloadStatusDlg.h"
 #include "transfer/CFtpOperation.h"
@@ -24,9 +24,9 @@
 #include "transfer/CTalOperation.h"
 #include "transfer/OpenTransferredFile.h"
 #include "transfer/TransferCells.h"
+#include "transfer/TransferFolders.h"
 #include "transfer/TransferMaker.h"
 #include "transfer/TransferNotice.h"
-#include "transfer/TransferFolders.h"
 #include "transfer/TransferOptions.h"
 
 #include <QContextMenuEvent>
@@ -53,7 +53,6 @@ using Command::TransferMenu::Properties;
 using Command::TransferMenu::RestartDownload;
 using Command::TransferMenu::RestartUpload;
 
-QPointer<CFileTransferPanel> g_panel;
 
 const QString kBeginTag = QStringLiteral("<panel id=\"FileTransferPanel\">");
 const QString kEndTag = QStringLiteral("</panel>");
@@ -130,10 +129,11 @@ CFileTransferPanel::CFileTransferPanel(QWidget *parent) : CAutoHidePanel(parent)
     SetAutoHide(false);
     setWindowTitle(GetLangString(Text::FileTransfers));
     BuildList();
-    m_registry.SetStartHook([this](CTalOperation *operation) { Listen(operation); });
+    m_registry.SetStartHook([this](CTalOperation *operation) {
+        m_questions.HandTo(operation);
+        Listen(operation);
+    });
     m_registry.SetSameHostQuestion([this](const QString &host) { return AskSameHost(host); });
-    CDownloadMessageDlg::SetFileOpener(&TransferredFile::Open);
-    g_panel = this;
 }
 
 CFileTransferPanel::~CFileTransferPanel()
@@ -148,7 +148,7 @@ CFileTransferPanel::~CFileTransferPanel()
 
 CFileTransferPanel *CFileTransferPanel::Instance()
 {
-    return g_panel;
+    return LivePanel<CFileTransferPanel>();
 }
 
 void CFileTransferPanel::BuildList()
@@ -605,7 +605,7 @@ void CFileTransferPanel::Notify(TransferRow &row)
 
 void CFileTransferPanel::OpenWhenDone(const TransferRow &row)
 {
-    TransferredFile::Open(row.local, this);
+    m_fileOpener.Open(row.local, this);
 }
 
 int CFileTransferPanel::FileImage(const QString &name)
@@ -661,7 +661,7 @@ bool CFileTransferPanel::SaveTarget(bool ftp, const WinMsgCom::TalProperties::CT
     request.name = QFileInfo(path).fileName();
     request.openWhenDone = target.GetFlag();
     request.overwrite = target.IsReplaceConfirmed();
-    CTalOperation *operation = TransferMaker::Make(request);
+    CTalOperation *operation = TransferMaker::Make(request, m_httpMaker);
     if (!operation) {
         ShowMessageBox(GetLangString(Text::AddressCannotBeOpened) + QStringLiteral("\n\n") + request.url,
                        MB_ICONINFORMATION, this);
@@ -697,7 +697,7 @@ void CFileTransferPanel::OnNewDownload()
         request.folder = QFileInfo(path).absolutePath();
         request.name = QFileInfo(path).fileName();
     }
-    CTalOperation *operation = TransferMaker::Make(request);
+    CTalOperation *operation = TransferMaker::Make(request, m_httpMaker);
     if (!operation) {
         ShowMessageBox(GetLangString(Text::AddressCannotBeOpened) + QStringLiteral("\n\n") + request.url,
                        MB_ICONINFORMATION, this);
@@ -769,7 +769,7 @@ bool CFileTransferPanel::RunCommand(int command, quint32 serial)
     const TransferRow *row = RowOrSite(serial);
     switch (command) {
     case Open:
-        return TransferredFile::Open(row->local, this);
+        return m_fileOpener.Open(row->local, this);
     case OpenFolder:
         return TransferredFile::OpenFolder(row->local);
     case NewDownload:
@@ -897,7 +897,7 @@ bool CFileTransferPanel::RestartRow(quint32 serial)
     request.name = QFileInfo(row->local).fileName();
     request.openWhenDone = row->openWhenDone;
     CancelRow(serial);
-    CTalOperation *operation = TransferMaker::Make(request);
+    CTalOperation *operation = TransferMaker::Make(request, m_httpMaker);
     if (!operation)
         return false;
     ClearRow(serial);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "controls/IFileOpener.h"
 #include "core/IXmlParser.h"
 #include "gui/CAutoHidePanel.h"
+#include "transfer/TransferMaker.h"
 #include "transfer/TransferPanelState.h"
+#include "transfer/TransferQuestions.h"
+#include "transfer/TransferredFileOpener.h"
 #include "transfer/TransferRegistry.h"
 #include "transfer/TransferRow.h"
 
@@ -30,7 +34,7 @@ class CTalProperties;
 // open, pause, resume, cancel, clear and restart on its rows' context menu. It is an
 // auto-hiding bar at the bottom (or top) of the main frame, which creates
 // it and reaches it as target 6.
-class CFileTransferPanel : public CAutoHidePanel, public XmlObj::XmlInterface::IXmlParser
+class CFileTransferPanel : public CAutoHidePanel, public XmlObj::XmlInterface::IXmlParser, public IFileOpener
 {
     Q_OBJECT
 public:
@@ -48,6 +52,14 @@ public:
     void SaveSettings();
     // The panel of the process, or null.
     static CFileTransferPanel *Instance();
+
+    // The questions every transfer the panel starts asks.
+    TransferQuestions &Questions() { return m_questions; }
+    // What opens the finished files of the panel, its dialogs and the notices.
+    TransferredFileOpener &FileOpener() { return m_fileOpener; }
+    bool OpenTransferredFile(const QString &path, QWidget *parent) override { return m_fileOpener.Open(path, parent); }
+    // What makes the panel's HTTP transfers; null: the program's own client.
+    void SetHttpMaker(TransferMaker::Maker maker) { m_httpMaker = std::move(maker); }
 
     // Takes the transfer, lists it and starts it (or lets it wait for its
     // host). False when it could not begin; it is released either way.
@@ -132,6 +144,9 @@ private:
 
     CReportCtrl *m_list = nullptr;
     TransferRegistry m_registry;
+    TransferQuestions m_questions;
+    TransferredFileOpener m_fileOpener;
+    TransferMaker::Maker m_httpMaker;
     std::map<quint32, TransferRow> m_rows;
     // Per FTP run: the row of its file under way, and whether that row
     // has a file begun (open) or taken already (used).

@@ -12,13 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-// The server chosen last, for the whole run.
-int g_lastServer = 0;
-
-} // namespace
-
 CFtpFolderBrowseDlg::CFtpFolderBrowseDlg(QWidget *parent) : CRDialog(parent)
 {
     DialogTemplate layout(this);
@@ -86,9 +79,9 @@ bool CFtpFolderBrowseDlg::OnInitDialog()
     AddAnchor(IDC_CANCEL, ANCHOR_BOTTOM_RIGHT);
     setWindowTitle(GetLangString(Text::FtpBrowseCaption));
     FillServers();
-    if (g_lastServer >= m_servers->count())
-        g_lastServer = 0;
-    m_servers->setCurrentIndex(m_servers->count() ? g_lastServer : -1);
+    if (CFtpLoginDlgManager::LastBrowsedServer() >= m_servers->count())
+        CFtpLoginDlgManager::SetLastBrowsedServer(0);
+    m_servers->setCurrentIndex(m_servers->count() ? CFtpLoginDlgManager::LastBrowsedServer() : -1);
     m_view->SetBrowseOptions(false, true);
     return true;
 }
@@ -131,7 +124,7 @@ void CFtpFolderBrowseDlg::OnOpenServer()
     const int index = m_servers->currentIndex();
     if (index < 0 || index >= logins->size())
         return;
-    g_lastServer = index;
+    CFtpLoginDlgManager::SetLastBrowsedServer(index);
     WinMsgCom::TalProperties::FtpLogin login = logins->at(index);
     if (!login.IsRemember()) {
         CFtpLoginDlgManager manager(this);
@@ -140,14 +133,15 @@ void CFtpFolderBrowseDlg::OnOpenServer()
         login = manager.GetLogin();
         FillServers();
         const QList<WinMsgCom::TalProperties::FtpLogin> *stored = GetFtpLoginList();
-        g_lastServer = 0;
+        int chosen = 0;
         for (int i = 0; stored && i < stored->size(); ++i) {
             if (stored->at(i).IsSameAccount(login)) {
-                g_lastServer = i;
+                chosen = i;
                 break;
             }
         }
-        m_servers->setCurrentIndex(g_lastServer);
+        CFtpLoginDlgManager::SetLastBrowsedServer(chosen);
+        m_servers->setCurrentIndex(chosen);
     }
     OpenLogin(login);
 }

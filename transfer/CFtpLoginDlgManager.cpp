@@ -19,16 +19,23 @@ namespace {
 
 struct Store
 {
-    QList<FtpLogin> list;
-    bool loaded = false;
-    // The section was there and read.
-    bool readable = false;
-    bool compact = true;
+    // What the database's section holds, read on first use.
+    struct Listing
+    {
+        QList<FtpLogin> list;
+        bool loaded = false;
+        // The section was there and read.
+        bool readable = false;
+        bool compact = true;
+    };
+    Listing listing;
+    // The server of the list chosen last in a folder browser, for the whole run.
+    int lastBrowsed = 0;
+    // The FTP proxy, read from the download options with the list; sessions
+    // on worker threads read it too.
+    QMutex proxyLock;
+    ProxyInfo proxy;
 };
-
-// The switch is read by sessions on worker threads too.
-QMutex g_proxyLock;
-ProxyInfo g_proxy;
 
 Store &store()
 {
@@ -38,16 +45,16 @@ Store &store()
 
 bool ensureLoaded()
 {
-    if (!store().loaded) {
+    if (!store().listing.loaded) {
         CFtpLoginDlgManager manager;
         manager.Load();
     }
-    return store().readable;
+    return store().listing.readable;
 }
 
 QList<FtpLogin>::iterator findAccount(const TalLogin &login)
 {
-    auto &list = store().list;
+    auto &list = store().listing.list;
     return std::find_if(list.begin(), list.end(), [&](const FtpLogin &entry) { return entry.IsSameAccount(login); });
 }
 
@@ -61,8 +68,8 @@ CFtpLoginDlgManager::~CFtpLoginDlgManager() = default;
 
 bool CFtpLoginDlgManager::Load()
 {
-    store().loaded = true;
-    store().list.clear();
+    store().listing.loaded = true;
+    store().listing.list.clear();
     const ProxyInfoGroup &group = GetDownloadsOptions().GetProxyInfo();
     ProxyInfo proxy;
     proxy.enabled = group.ftpEnabled;
@@ -73,8 +80,8 @@ bool CFtpLoginDlgManager::Load()
     }
     SetFtpProxy(proxy);
     XmlObj::Lines *document = GetDatabase(CDatabaseManager::Address);
-    store().readable = document && Parse(document, GetBeginTag(), GetEndTag());
-    return store().readable;
+    store().listing.readable = document && Parse(document, GetBeginTag(), GetEndTag());
+    return store().listing.readable;
 }
 
 bool CFtpLoginDlgManager::Save()
@@ -82,12 +89,12 @@ bool CFtpLoginDlgManager::Save()
     // The user asked that remembered entries go when the program ends.
     const bool clear = CRegistry::IsAutoClearWhenExit();
     // A list never read has nothing new; one that could not be read must not replace what is stored.
-    if (!store().loaded && !clear)
+    if (!store().listing.loaded && !clear)
         return true;
     if (!ensureLoaded())
         return false;
     if (clear)
-        store().list.clear();
+        store().listing.list.clear();
     XmlObj::Lines *document = GetDatabase(CDatabaseManager::Address);
     if (!document || !IXmlParser::Save(nullptr, document, GetBeginTag(), GetEndTag(), GetItemPrefix()))
         return false;
@@ -101,12 +108,12 @@ bool CFtpLoginDlgManager::ParseItems(XmlObj::Lines &section)
         if (!line.startsWith(prefix))
             continue;
         if (XmlObj::GetAttribute(line, QStringLiteral("type")) == QLatin1String("settings")) {
-            store().compact = XmlObj::GetAttribute(line, QStringLiteral("is_min")) == QLatin1String("true");
+            store().listing.compact = XmlObj::GetAttribute(line, QStringLiteral("is_min")) == QLatin1String("true");
             continue;
         }
         FtpLogin login;
         if (login.Read(line) && !login.GetHost().isEmpty())
-            store().list.append(login);
+            store().listing.list.append(login);
     }
     return true;
 }
@@ -115,13 +122,13 @@ bool CFtpLoginDlgManager::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
 {
     if (!output)
         return false;
-    for (const FtpLogin &login : std::as_const(store().list)) {
+    for (const FtpLogin &login : std::as_const(store().listing.list)) {
         QString line;
         login.Write(line);
         output->Insert(line, -1);
     }
     output->Insert(GetItemPrefix() + QStringLiteral(" type=\"settings\" is_min=\"")
-                       + (store().compact ? QLatin1String("true") : QLatin1String("false")) + QStringLiteral("\" />"),
+                       + (store().listing.compact ? QLatin1String("true") : QLatin1String("false")) + QStringLiteral("\" />"),
                    -1);
     return true;
 }
@@ -135,16 +142,16 @@ int CFtpLoginDlgManager::ShowLoginDialog(const FtpLogin *record, QWidget *parent
     m_allowNewWindow = allowNewWindow;
     m_current = 0;
     ensureLoaded();
-    return store().compact ? ShowSimple(record) : ShowFull(record);
+    return store().listing.compact ? ShowSimple(record) : ShowFull(record);
 }
 
 int CFtpLoginDlgManager::ShowSimple(const FtpLogin *record)
 {
     const QRect handedOver = m_current == 2 ? m_lastRect : QRect();
     m_current = 1;
-    store().compact = true;
+    store().listing.compact = true;
     CSimpleFTPLoginDlg dialog(m_parent);
-    dialog.SetList(&store().list);
+    dialog.SetList(&store().listing.list);
     dialog.Show(record, handedOver);
     return Finish(dialog, record);
 }
@@ -153,9 +160,9 @@ int CFtpLoginDlgManager::ShowFull(const FtpLogin *record)
 {
     const QRect handedOver = m_current == 1 ? m_lastRect : QRect();
     m_current = 2;
-    store().compact = false;
+    store().listing.compact = false;
     CFtpLoginDlg dialog(m_parent);
-    dialog.SetList(&store().list);
+    dialog.SetList(&store().listing.list);
     dialog.Show(record, handedOver, m_allowNewWindow);
     return Finish(dialog, record);
 }
@@ -181,7 +188,7 @@ bool CFtpLoginDlgManager::UserSearch(TalLogin &login)
     if (!ensureLoaded())
         return false;
     const auto found = findAccount(login);
-    if (found == store().list.end())
+    if (found == store().listing.list.end())
         return false;
     login.CopyValues(*found);
     login.SetFtpHost(found->GetHost());
@@ -216,16 +223,16 @@ const FtpLogin *CFtpLoginDlgManager::Find(const QString &host, const QString &us
     wanted.SetHost(host);
     wanted.SetUsername(userName);
     const auto found = findAccount(wanted);
-    return found == store().list.end() ? nullptr : &*found;
+    return found == store().listing.list.end() ? nullptr : &*found;
 }
 
 void CFtpLoginDlgManager::Remember(const FtpLogin &login)
 {
     ensureLoaded();
     const auto found = findAccount(login);
-    if (found != store().list.end())
-        store().list.erase(found);
-    store().list.prepend(login);
+    if (found != store().listing.list.end())
+        store().listing.list.erase(found);
+    store().listing.list.prepend(login);
 }
 
 void CFtpLoginDlgManager::KeepPassword(const FtpLogin &login)
@@ -245,23 +252,23 @@ bool CFtpLoginDlgManager::Forget(const FtpLogin &login)
 {
     ensureLoaded();
     const auto found = findAccount(login);
-    if (found == store().list.end())
+    if (found == store().listing.list.end())
         return false;
-    store().list.erase(found);
+    store().listing.list.erase(found);
     return true;
 }
 
 ProxyInfo CFtpLoginDlgManager::GetFtpProxy()
 {
     ensureLoaded();
-    QMutexLocker locker(&g_proxyLock);
-    return g_proxy;
+    QMutexLocker locker(&store().proxyLock);
+    return store().proxy;
 }
 
 void CFtpLoginDlgManager::SetFtpProxy(const ProxyInfo &proxy)
 {
-    QMutexLocker locker(&g_proxyLock);
-    g_proxy = proxy;
+    QMutexLocker locker(&store().proxyLock);
+    store().proxy = proxy;
 }
 
 QString CFtpLoginDlgManager::FtpProxyUrl()
@@ -269,29 +276,39 @@ QString CFtpLoginDlgManager::FtpProxyUrl()
     // The list (and with it the switch) is read on the GUI thread only.
     if (QThread::currentThread() == qApp->thread())
         ensureLoaded();
-    QMutexLocker locker(&g_proxyLock);
-    return g_proxy.enabled ? g_proxy.ToProxyUrl() : QString();
+    QMutexLocker locker(&store().proxyLock);
+    return store().proxy.enabled ? store().proxy.ToProxyUrl() : QString();
 }
 
 bool CFtpLoginDlgManager::IsCompact()
 {
     ensureLoaded();
-    return store().compact;
+    return store().listing.compact;
 }
 
 void CFtpLoginDlgManager::SetCompact(bool compact)
 {
     ensureLoaded();
-    store().compact = compact;
+    store().listing.compact = compact;
 }
 
 void CFtpLoginDlgManager::Unload()
 {
-    store() = Store();
+    store().listing = Store::Listing();
     SetFtpProxy(ProxyInfo());
+}
+
+int CFtpLoginDlgManager::LastBrowsedServer()
+{
+    return store().lastBrowsed;
+}
+
+void CFtpLoginDlgManager::SetLastBrowsedServer(int index)
+{
+    store().lastBrowsed = index;
 }
 
 const QList<FtpLogin> *GetFtpLoginList()
 {
-    return ensureLoaded() ? &store().list : nullptr;
+    return ensureLoaded() ? &store().listing.list : nullptr;
 }

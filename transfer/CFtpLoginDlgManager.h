@@ -69,6 +69,9 @@ public:
     static void SetCompact(bool compact);
     // Forgets what was read (the next use reads the database again).
     static void Unload();
+    // The position in the list of the server a folder browser chose last.
+    static int LastBrowsedServer();
+    static void SetLastBrowsedServer(int index);
 
     bool ParseItems(XmlObj::Lines &section) override;
     bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;

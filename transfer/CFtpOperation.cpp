@@ -14,10 +14,6 @@
 
 namespace {
 
-QMutex g_questionLock;
-CFtpOperation::OverwriteQuestion g_question;
-CFtpOperation::FolderQuestion g_folderQuestion;
-
 int askInDialog(const QString &title, const QString &path)
 {
     const int answer = ShowOverrideAllDlg(title, path, true);
@@ -31,18 +27,6 @@ QString FtpItem::RemotePath() const
     if (location.isEmpty() || location == QLatin1String("/"))
         return u'/' + name;
     return location.endsWith(u'/') ? QString(location + name) : QString(location + u'/' + name);
-}
-
-void CFtpOperation::SetOverwriteQuestion(OverwriteQuestion question)
-{
-    QMutexLocker locker(&g_questionLock);
-    g_question = std::move(question);
-}
-
-void CFtpOperation::SetFolderQuestion(FolderQuestion question)
-{
-    QMutexLocker locker(&g_questionLock);
-    g_folderQuestion = std::move(question);
 }
 
 CFtpOperation::CFtpOperation(bool download, QObject *parent) : CTalOperation(FtpKind, parent)
@@ -312,12 +296,7 @@ bool CFtpOperation::ConfirmReplace(const QString &title, const QString &path, bo
         return true;
     if (m_answer == -1)
         return false;
-    const auto ask = [title, path] {
-        OverwriteQuestion question;
-        {
-            QMutexLocker locker(&g_questionLock);
-            question = g_question;
-        }
+    const auto ask = [title, path, question = m_overwriteQuestion] {
         return question ? question(title, path) : askInDialog(title, path);
     };
     switch (AskOnGui(ask, CancelAll)) {
@@ -339,12 +318,7 @@ bool CFtpOperation::ConfirmReplace(const QString &title, const QString &path, bo
 
 bool CFtpOperation::AskGoOn(const QString &text)
 {
-    const auto ask = [text] {
-        FolderQuestion question;
-        {
-            QMutexLocker locker(&g_questionLock);
-            question = g_folderQuestion;
-        }
+    const auto ask = [text, question = m_folderQuestion] {
         if (question)
             return int(question(text));
         return int(ShowMessageBox(text, MB_OKCANCEL | MB_ICONQUESTION) == IDOK);

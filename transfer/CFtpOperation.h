@@ -50,12 +50,12 @@ public:
 
     // Asked on the GUI thread: the title and the path that exists; answers an Answer.
     using OverwriteQuestion = std::function<int(const QString &title, const QString &path)>;
-    // Null restores the program's own dialog.
-    static void SetOverwriteQuestion(OverwriteQuestion question);
+    // Set before the start; null restores the program's own dialog.
+    void SetOverwriteQuestion(OverwriteQuestion question) { m_overwriteQuestion = std::move(question); }
     // Asked on the GUI thread when a folder cannot be made: true goes on
-    // with its files. Null restores the program's own box.
+    // with its files. Set before the start; null restores the program's own box.
     using FolderQuestion = std::function<bool(const QString &text)>;
-    static void SetFolderQuestion(FolderQuestion question);
+    void SetFolderQuestion(FolderQuestion question) { m_folderQuestion = std::move(question); }
 
     struct FileReport
     {
@@ -158,6 +158,8 @@ private:
     std::atomic<qint64> m_totalBytes{-1};
     // The answer that covers the files still to come: 0 ask, 1 replace all, -1 keep all.
     int m_answer = 0;
+    OverwriteQuestion m_overwriteQuestion;
+    FolderQuestion m_folderQuestion;
     int m_failures = 0;
     QString m_firstFailure;
 

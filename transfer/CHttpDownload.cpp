@@ -19,9 +19,6 @@ namespace {
 // Reads and writes go in large blocks; the figures reach the GUI by time.
 constexpr int kBufferSize = 512 * 1024;
 
-QMutex g_promptLock;
-CHttpDownload::LoginPrompt g_loginPrompt;
-
 // Writes the body into the partial file, from the resume offset on.
 class PartialFileSink : public Platform::HttpClient::Sink
 {
@@ -50,12 +47,6 @@ private:
 };
 
 } // namespace
-
-void CHttpDownload::SetLoginPrompt(LoginPrompt prompt)
-{
-    QMutexLocker locker(&g_promptLock);
-    g_loginPrompt = std::move(prompt);
-}
 
 CHttpDownload::CHttpDownload(QObject *parent) : CTalOperation(HttpKind, parent)
 {
@@ -256,10 +247,7 @@ void CHttpDownload::answerLogin(bool proxy)
     question.url = GetRemoteUrl();
     question.proxy = proxy;
     question.userName = proxy ? m_proxyUserName : GetUserName();
-    const LoginPrompt prompt = [] {
-        QMutexLocker locker(&g_promptLock);
-        return g_loginPrompt;
-    }();
+    const LoginPrompt prompt = m_loginPrompt;
     QPointer<CHttpDownload> self(this);
     const QString site = question.url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toString();
     const bool given = prompt ? prompt(question)

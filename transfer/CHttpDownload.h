@@ -34,8 +34,8 @@ public:
     };
     // Runs on the GUI thread; false when the user refused.
     using LoginPrompt = std::function<bool(LoginQuestion &question)>;
-    // Null restores the program's own dialog.
-    static void SetLoginPrompt(LoginPrompt prompt);
+    // Set before the start; null restores the program's own dialog.
+    void SetLoginPrompt(LoginPrompt prompt) { m_loginPrompt = std::move(prompt); }
 
     explicit CHttpDownload(QObject *parent = nullptr);
     ~CHttpDownload() override;
@@ -64,6 +64,8 @@ protected:
 
 private:
     enum class Login { None, Asking, Given, Refused };
+
+    LoginPrompt m_loginPrompt;
 
     bool beginRun(qint64 offset);
     void runWorker(qint64 offset);

@@ -10,14 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 
 #include <cstdio>
 
 namespace {
-
-QMutex g_questionLock;
-CTalOperation::ExistsQuestion g_existsQuestion;
 
 CTalOperation::ExistsAnswer askInBox(const QString &path)
 {
@@ -171,11 +167,7 @@ bool CTalOperation::ConfirmTarget()
     const QString path = GetLocalPath();
     if (m_overwrite || path.isEmpty() || !QFileInfo::exists(path))
         return true;
-    const ExistsQuestion question = [] {
-        QMutexLocker locker(&g_questionLock);
-        return g_existsQuestion;
-    }();
-    switch (question ? question(path) : askInBox(path)) {
+    switch (m_existsQuestion ? m_existsQuestion(path) : askInBox(path)) {
     case Replace:
         m_overwrite = true;
         return true;
@@ -197,12 +189,6 @@ bool CTalOperation::CommitPartial(const QString &partialPath)
     const qint64 size = QFileInfo(GetLocalPath()).size();
     UpdateBytes(size, size);
     return true;
-}
-
-void CTalOperation::SetExistsQuestion(ExistsQuestion question)
-{
-    QMutexLocker locker(&g_questionLock);
-    g_existsQuestion = std::move(question);
 }
 
 bool CTalOperation::ParseUrl(const QString &text, int kind, UrlParts &parts)

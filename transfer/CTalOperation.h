@@ -120,8 +120,8 @@ public:
     // The question asked when the file to write exists already.
     enum ExistsAnswer { Replace, KeepBoth, Cancel };
     using ExistsQuestion = std::function<ExistsAnswer(const QString &path)>;
-    // Null restores the program's own box.
-    static void SetExistsQuestion(ExistsQuestion question);
+    // Set before the start; null restores the program's own box.
+    void SetExistsQuestion(ExistsQuestion question) { m_existsQuestion = std::move(question); }
 
 signals:
     void stateChanged(CTalOperation *operation, CTalOperation::State state);
@@ -162,6 +162,7 @@ private:
     void onTick();
     void JoinLocalPath();
 
+    ExistsQuestion m_existsQuestion;
     const Kind m_kind;
     const quint32 m_serial;
     bool m_download = true;

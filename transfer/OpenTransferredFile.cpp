@@ -1,10 +1,6 @@
 #include "transfer/OpenTransferredFile.h"
 
-#include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
 #include "core/CTalFile.h"
-#include "core/TextIds.h"
-#include "platform/Shell.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -12,9 +8,6 @@
 namespace TransferredFile {
 
 namespace {
-
-Question g_question;
-Opener g_opener;
 
 // Types the desktop would start rather than show.
 constexpr const char *kRunnableTypes[] = {
@@ -52,19 +45,6 @@ bool isRunnableType(const QMimeType &type)
     return false;
 }
 
-bool ask(const QString &path, QWidget *parent)
-{
-    if (g_question)
-        return g_question(path, parent);
-    const QString text = GetLangString(Text::OpenRiskyFile) + QStringLiteral("\n\n") + path;
-    return ShowMessageBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, parent) == IDYES;
-}
-
-bool hand(const QString &path)
-{
-    return g_opener ? g_opener(path) : Platform::openLocalPath(path);
-}
-
 } // namespace
 
 bool IsRisky(const QString &path)
@@ -80,34 +60,9 @@ bool IsRisky(const QString &path)
     return byName.isDefault() && byContent.isDefault();
 }
 
-bool Open(const QString &path, QWidget *parent)
-{
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        ShowMessageBox(GetLangString(Text::FileNotThere) + QStringLiteral("\n\n") + path, MB_ICONINFORMATION, parent);
-        return false;
-    }
-    if (IsRisky(path) && !ask(path, parent))
-        return false;
-    if (hand(info.absoluteFilePath()))
-        return true;
-    ShowMessageBox(GetLangString(Text::FileCannotBeOpened) + QStringLiteral("\n\n") + path, MB_ICONINFORMATION, parent);
-    return false;
-}
-
 bool OpenFolder(const QString &path)
 {
     return CTalFile::OpenFolder(path);
-}
-
-void SetQuestion(Question question)
-{
-    g_question = std::move(question);
-}
-
-void SetOpener(Opener opener)
-{
-    g_opener = std::move(opener);
 }
 
 } // namespace TransferredFile

@@ -3,21 +3,25 @@
 #include "transfer/CTalOperation.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 #include <vector>
 
 namespace {
 
-QPointer<ProgressTicker> g_ticker;
+// The application owns the ticker: it ends with it.
+ProgressTicker *applicationTicker()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    return application ? application->findChild<ProgressTicker *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
 
 } // namespace
 
 ProgressTicker &ProgressTicker::Instance()
 {
-    if (!g_ticker)
-        g_ticker = new ProgressTicker(QCoreApplication::instance());
-    return *g_ticker;
+    if (ProgressTicker *ticker = applicationTicker())
+        return *ticker;
+    return *new ProgressTicker(QCoreApplication::instance());
 }
 
 ProgressTicker::ProgressTicker(QObject *parent) : QObject(parent)
@@ -35,8 +39,8 @@ void ProgressTicker::Add(quint32 key, Tick tick)
 
 void ProgressTicker::Remove(quint32 key)
 {
-    if (g_ticker)
-        g_ticker->Drop(key);
+    if (ProgressTicker *ticker = applicationTicker())
+        ticker->Drop(key);
 }
 
 void ProgressTicker::Drop(quint32 key)

@@ -11,6 +11,8 @@
 // others, so a panel of many transfers grew with their square.
 class ProgressTicker : public QObject
 {
+    Q_OBJECT
+
 public:
     using Tick = std::function<void()>;
 

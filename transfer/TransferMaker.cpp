@@ -14,8 +14,6 @@ namespace TransferMaker {
 
 namespace {
 
-Maker g_http;
-
 // Our own client, for addresses no page has begun.
 CTalOperation *makeHttp(const Request &request)
 {
@@ -83,16 +81,11 @@ bool FtpLoginFor(const QUrl &url, const QString &userName, const QString &passwo
     return CFtpLoginDlgManager::CompletePassword(login, nullptr);
 }
 
-void SetHttpMaker(Maker maker)
-{
-    g_http = std::move(maker);
-}
-
-CTalOperation *Make(const Request &request)
+CTalOperation *Make(const Request &request, const Maker &httpMaker)
 {
     if (request.ftp)
         return makeFtp(request);
-    return g_http ? g_http(request) : makeHttp(request);
+    return httpMaker ? httpMaker(request) : makeHttp(request);
 }
 
 } // namespace TransferMaker

@@ -31,14 +31,13 @@ struct Request
     QString password;
 };
 
-// Answers the transfer, or null when no maker takes the request. Without an
-// HTTP maker, HTTP addresses go to the program's own client.
+// Answers the transfer, or null when no maker takes the request.
 using Maker = std::function<CTalOperation *(const Request &request)>;
-void SetHttpMaker(Maker maker);
 
 // Null when the address is of no kind a maker takes, or the user called
-// off the login an FTP address needs.
-CTalOperation *Make(const Request &request);
+// off the login an FTP address needs. Without an HTTP maker, HTTP addresses
+// go to the program's own client.
+CTalOperation *Make(const Request &request, const Maker &httpMaker = {});
 
 // The login for an FTP address ("ftp:", "ftps:" implicit TLS or
 // "ftp-authssl:" explicit TLS): its host, port and user (anonymous without

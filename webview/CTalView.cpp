@@ -27,32 +27,12 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
 
-#include <atomic>
 #include <memory>
 
 namespace {
 
 // Text sizes 1..5 as zoom factors: smallest, smaller, medium, larger, largest.
 constexpr qreal kZoom[] = {0.7, 0.85, 1.0, 1.2, 1.5};
-
-std::atomic<int> g_ownTextSize = CTalView::DefaultTextSize;
-
-int ownTextSize()
-{
-    return g_ownTextSize;
-}
-
-void setOwnTextSize(int size)
-{
-    g_ownTextSize = size;
-}
-
-bool ownSynch()
-{
-    return false;
-}
-
-CTalView::TextSizeStore g_store{ownTextSize, setOwnTextSize, ownSynch};
 
 // The reset address a recreated engine view loads: the start page, taken
 // once by the first view that needs it.
@@ -476,25 +456,18 @@ void CTalView::StepTextSize(bool larger)
 
 int CTalView::GetGlobalTextSize()
 {
-    return g_store.get();
+    return CWebProfile::TextSize();
 }
 
 void CTalView::SetGlobalTextSize(int size)
 {
     if (validTextSize(size))
-        g_store.set(size);
-}
-
-void CTalView::SetTextSizeStore(const TextSizeStore &store)
-{
-    if (!store.get || !store.set || !store.isSynch)
-        return;
-    g_store = store;
+        CWebProfile::SetTextSize(size);
 }
 
 bool CTalView::IsSynchText()
 {
-    return g_store.isSynch();
+    return CWebProfile::IsSynchText();
 }
 
 qreal CTalView::ZoomForTextSize(int size)

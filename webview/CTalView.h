@@ -106,15 +106,8 @@ public:
     static void SetGlobalTextSize(int size);
     // The zoom factor a text size stands for.
     static qreal ZoomForTextSize(int size);
-    // Where the program keeps its text size and whether windows keep theirs
-    // in step; the application installs its own at start-up, until then the
-    // view keeps the values itself.
-    struct TextSizeStore {
-        int (*get)() = nullptr;
-        void (*set)(int) = nullptr;
-        bool (*isSynch)() = nullptr;
-    };
-    static void SetTextSizeStore(const TextSizeStore &store);
+    // Whether windows keep their text sizes in step; the program's web
+    // profile keeps it with the text size.
     static bool IsSynchText();
 
     // The request headers with the program's identification: a header text

@@ -16,6 +16,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -51,6 +52,8 @@ std::function<void(CWebProfile *)> g_whenCreated;
 QList<CWebProfile *> g_profiles;
 QMutex g_controlMutex;
 CWebProfile::ControlSettings g_control;
+std::atomic<int> g_textSize = 3;
+std::atomic<bool> g_synchText = false;
 
 void followPageContent()
 {
@@ -129,6 +132,26 @@ void CWebProfile::applySettings()
     // which would also hide the pictures of the program's own pages.
     setFont(settings, QWebEngineSettings::StandardFont, control.standardFont);
     setFont(settings, QWebEngineSettings::FixedFont, control.fixedFont);
+}
+
+int CWebProfile::TextSize()
+{
+    return g_textSize.load();
+}
+
+void CWebProfile::SetTextSize(int size)
+{
+    g_textSize.store(size);
+}
+
+bool CWebProfile::IsSynchText()
+{
+    return g_synchText.load();
+}
+
+void CWebProfile::SetSynchText(bool on)
+{
+    g_synchText.store(on);
 }
 
 CWebProfile *CWebProfile::Instance()

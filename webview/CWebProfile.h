@@ -41,6 +41,14 @@ public:
     // settings as they are now; pages take them at their next load.
     static void ApplyPageSettings();
 
+    // The text size (1 to 5) the views of every profile share, and whether
+    // windows keep their text sizes in step (off until the application reads
+    // its stored choice). Safe from any thread.
+    static int TextSize();
+    static void SetTextSize(int size);
+    static bool IsSynchText();
+    static void SetSynchText(bool on);
+
     // The program's profile, made on first use and kept for the process
     // (pages may outlive any owner that could delete it).
     static CWebProfile *Instance();

@@ -1,8 +1,8 @@
 #include "app/mainframe/FileDownload.h"
 
+#include "app/mainframe/DownloadHandOff.h"
 #include "app/mainframe/MainFrameApi.h"
 #include "app/webwindow/CWebManager.h"
-#include "app/webwindow/TextSizeProfile.h"
 #include "content/CRSSPanel.h"
 #include "controls/MessageBoxes.h"
 #include "core/C2StringObj.h"
@@ -23,14 +23,11 @@
 #include "transfer/CWebDownload.h"
 #include "transfer/TransferFolders.h"
 #include "webview/CPageContextMenu.h"
-#include "webview/CTalView.h"
 #include "webview/CWebProfile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMutex>
-#include <QPointer>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 
@@ -38,41 +35,10 @@
 
 namespace {
 
-QMutex g_lock;
-QString g_lastUrl;
-DownloadQuestion g_downloadQuestion;
-FeedQuestion g_feedQuestion;
-
-DownloadChoice askInDialog(const QString &url, const QString &)
+// The program's profile keeps what is asked about downloads.
+DownloadHandOff &handOff()
 {
-    CUnknownFileDlg dialog(CMessageBox::MainFrameWidget());
-    dialog.SetUrl(url);
-    DownloadChoice choice;
-    if (dialog.DoModal() != IDOK)
-        return choice;
-    choice.action = dialog.GetChoice() == CUnknownFileDlg::SaveFile ? DownloadChoice::Save : DownloadChoice::Open;
-    choice.useDefaultFolder = CUnknownFileDlg::IsDefaultDirectory();
-    return choice;
-}
-
-DownloadChoice askAbout(const QString &url, const QString &name)
-{
-    const DownloadQuestion question = [] {
-        QMutexLocker locker(&g_lock);
-        return g_downloadQuestion;
-    }();
-    return question ? question(url, name) : askInDialog(url, name);
-}
-
-
-// True when the URL is the one asked about last; else it becomes that one.
-bool isRepeat(const QString &url)
-{
-    QMutexLocker locker(&g_lock);
-    if (url == g_lastUrl)
-        return true;
-    g_lastUrl = url;
-    return false;
+    return DownloadHandOff::Of(CWebProfile::Instance());
 }
 
 void openFtpSite(const QUrl &url)
@@ -88,35 +54,22 @@ void openFtpSite(const QUrl &url)
 
 void SetDownloadQuestion(DownloadQuestion question)
 {
-    QMutexLocker locker(&g_lock);
-    g_downloadQuestion = std::move(question);
-}
-
-void SetFeedQuestion(FeedQuestion question)
-{
-    QMutexLocker locker(&g_lock);
-    g_feedQuestion = std::move(question);
+    handOff().SetQuestion(std::move(question));
 }
 
 void ForgetLastDownload()
 {
-    QMutexLocker locker(&g_lock);
-    g_lastUrl.clear();
+    handOff().ForgetLast();
 }
 
 bool HandleFileDownload(const QString &url, bool isFeed, const QString &fileName)
 {
-    if (isFeed) {
-        const FeedQuestion question = [] {
-            QMutexLocker locker(&g_lock);
-            return g_feedQuestion;
-        }();
-        return question ? question(url) : CRSSPanel::PromptNewChannel(url, true);
-    }
-    if (url == CUnknownFileDlg::GetShownUrl() || isRepeat(url))
+    if (isFeed)
+        return CRSSPanel::PromptNewChannel(url, true);
+    if (url == CUnknownFileDlg::GetShownUrl() || handOff().IsRepeat(url))
         return true;
     const QString name = fileName.isEmpty() ? CWebProfile::SafeFileName(QString(), QUrl(url)) : fileName;
-    const DownloadChoice choice = askAbout(url, name);
+    const DownloadChoice choice = handOff().Ask(url, name);
     if (choice.action == DownloadChoice::Cancel) {
         // Offering the same file again asks again.
         ForgetLastDownload();
@@ -136,7 +89,7 @@ bool TakeEngineDownload(QWebEngineDownloadRequest *request, const QString &fileN
         request->cancel();
         return false;
     }
-    const DownloadChoice choice = askAbout(url, fileName);
+    const DownloadChoice choice = handOff().Ask(url, fileName);
     const bool save = choice.action == DownloadChoice::Save;
     QString folder = choice.action == DownloadChoice::Cancel ? QString() : DownloadFolder(save, choice.useDefaultFolder);
     QString name = fileName;
@@ -203,7 +156,6 @@ void ConnectWebHandOffs(CWebProfile *profile)
 void InstallWebHandOffs()
 {
     CWebProfile::WhenCreated(&ConnectWebHandOffs);
-    CTalView::SetTextSizeStore({GetProgramTextSize, SetProgramTextSize, IsSynchText});
 }
 
 QString DroppedFileUrl(const QString &path)

@@ -21,16 +21,14 @@ struct DownloadChoice
     bool useDefaultFolder = true;
 };
 
-// The question asked for a download, and the one asked for a feed (true
-// when the user subscribed). Null restores the new-feed prompt.
+// The question asked for a download, kept by the program's web profile.
+// Null restores the program's own dialog.
 using DownloadQuestion = std::function<DownloadChoice(const QString &url, const QString &fileName)>;
-using FeedQuestion = std::function<bool(const QString &url)>;
 void SetDownloadQuestion(DownloadQuestion question);
-void SetFeedQuestion(FeedQuestion question);
 
 // Asks about the URL and starts what the user chose. The same URL handed
-// over twice in a row is asked about once. A feed goes to the feed
-// question, whose answer is returned. True when the address was taken care
+// over twice in a row is asked about once. A feed goes to the new-feed
+// prompt, whose answer is returned. True when the address was taken care
 // of (also when the user cancelled).
 bool HandleFileDownload(const QString &url, bool isFeed, const QString &fileName = QString());
 // The next hand-off asks again even for the last URL.
@@ -53,8 +51,8 @@ QString DownloadFolder(bool save, bool useDefaultFolder);
 // Routes what the program's web profile hands off (downloads, feeds and
 // ftp sites) to this code and the main frame. Connects once per profile.
 void ConnectWebHandOffs(CWebProfile *profile);
-// The same for the program's profile whenever it is made, and the program's
-// text size for the web views. Called once at start-up.
+// The same for the program's profile whenever it is made. Called once at
+// start-up.
 void InstallWebHandOffs();
 
 // The address a dropped file stands for: the URL line of an Internet

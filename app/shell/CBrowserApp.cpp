@@ -53,8 +53,6 @@ constexpr int kAllDatabases = 1224;
 
 constexpr int kScreenshotDelayMs = 3000;
 
-CBrowserApp *g_app = nullptr;
-
 const QString kCipherMissing = QStringLiteral("Error starting program, cannot locate ossaril.dll");
 const QString kLanguageDamaged
     = QStringLiteral("The language database file is corrupted, Self repair will now initalize");
@@ -90,7 +88,6 @@ CBrowserApp::CBrowserApp(QObject *parent)
       m_arguments(QCoreApplication::arguments().mid(1)),
       m_question([](const QString &text) { return ShowMessageBox(text, MB_YESNO | MB_ICONSTOP) == IDYES; })
 {
-    g_app = this;
 }
 
 CBrowserApp::~CBrowserApp()
@@ -100,13 +97,6 @@ CBrowserApp::~CBrowserApp()
     m_splash.reset();
     SetMainThreadId(0);
     destroyThreadId();
-    if (g_app == this)
-        g_app = nullptr;
-}
-
-CBrowserApp *CBrowserApp::Instance()
-{
-    return g_app;
 }
 
 CMainFrame *CBrowserApp::GetMainFrame() const

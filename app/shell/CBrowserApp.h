@@ -45,8 +45,6 @@ public:
     explicit CBrowserApp(QObject *parent = nullptr);
     ~CBrowserApp() override;
 
-    // The live application object, or null.
-    static CBrowserApp *Instance();
     // Loads every options record and gives what the environment takes of them.
     static CRegistry::Options LoadStartOptions();
 

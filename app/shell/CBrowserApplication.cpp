@@ -1,6 +1,7 @@
 #include "app/shell/CBrowserApplication.h"
 
 #include "gui/CGlobalHotKey.h"
+#include "gui/CToolbarPanel.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -17,6 +18,13 @@ bool IsForMainWindow(QObject *receiver)
         && !QApplication::activeModalWidget();
 }
 
+// The global shortcuts work while the main window's menu bar band is shown.
+bool MenuBarShown(QObject *receiver)
+{
+    const auto *bars = static_cast<QWidget *>(receiver)->window()->findChild<CToolbarPanel *>();
+    return bars && bars->IsMenuBarShown();
+}
+
 } // namespace
 
 CBrowserApplication::CBrowserApplication(int &argc, char **argv)
@@ -27,7 +35,8 @@ CBrowserApplication::CBrowserApplication(int &argc, char **argv)
 bool CBrowserApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
-        if (event->type() == QEvent::KeyPress && IsForMainWindow(receiver) && TranslateGlobalHotKey(event))
+        if (event->type() == QEvent::KeyPress && IsForMainWindow(receiver)
+            && TranslateGlobalHotKey(event, MenuBarShown(receiver)))
             return true;
         return QApplication::notify(receiver, event);
     } catch (...) {

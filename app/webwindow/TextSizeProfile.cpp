@@ -2,8 +2,7 @@
 
 #include "core/CRegistry.h"
 #include "platform/Registry.h"
-
-#include <atomic>
+#include "webview/CWebProfile.h"
 
 using Platform::Registry;
 using Platform::RegistryEntry;
@@ -13,9 +12,6 @@ namespace {
 
 const QString kTextSize = QStringLiteral("TextSize");
 const QString kSynchText = QStringLiteral("isSynchText");
-
-std::atomic<int> g_textSize = TextSizeProfile::DefaultSize;
-std::atomic<bool> g_synchText = true;
 
 RegistryEntry numberEntry(const QString &name, quint32 number)
 {
@@ -76,22 +72,22 @@ bool TextSizeProfile::Save()
 
 int GetProgramTextSize()
 {
-    return g_textSize.load();
+    return CWebProfile::TextSize();
 }
 
 void SetProgramTextSize(int size)
 {
     if (size < TextSizeProfile::MinSize || size > TextSizeProfile::MaxSize)
         size = TextSizeProfile::DefaultSize;
-    g_textSize.store(size);
+    CWebProfile::SetTextSize(size);
 }
 
 bool IsSynchText()
 {
-    return g_synchText.load();
+    return CWebProfile::IsSynchText();
 }
 
 void SetSynchText(bool on)
 {
-    g_synchText.store(on);
+    CWebProfile::SetSynchText(on);
 }

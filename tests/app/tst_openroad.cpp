@@ -180,8 +180,6 @@ void OpenRoadTest::AskFromHistory(Qt::KeyboardModifiers modifiers)
     visit.SetDateCreated(now);
     visit.SetLastActive(now);
     CHistoryManager::Instance().AddUrl(visit, false);
-    // The trees share the view last built; this one builds its own.
-    CHistoryTree::ResetCurrentView();
     CHistoryTree tree;
     tree.resize(300, 400);
     tree.BuildView(CHistoryTree::ViewByHits);

@@ -14,7 +14,6 @@ class ReportModelTest : public TaliroTestCase
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void insertDeleteRenumbersSelection_data();
     void insertDeleteRenumbersSelection();
     void cellsKeepTheirValues();
@@ -87,11 +86,6 @@ QStringList treeRows(const ReportModel &model)
 }
 
 } // namespace
-
-void ReportModelTest::cleanup()
-{
-    ReportModel::SetSeparator(u'|');
-}
 
 void ReportModelTest::insertDeleteRenumbersSelection_data()
 {
@@ -261,8 +255,8 @@ void ReportModelTest::separatorInTextKeptWhole()
 {
     QFETCH(QString, separator);
     QFETCH(QString, text);
-    ReportModel::SetSeparator(separator.at(0));
     ReportModel model;
+    model.SetSeparator(separator.at(0));
     fill(model, {}, 3);
     model.AddItem(text);
     model.SetItemText(0, 1, u"middle"_s);
@@ -272,7 +266,7 @@ void ReportModelTest::separatorInTextKeptWhole()
     QCOMPARE(model.GetItemText(0, 2), text);
 
     // Items written before the separator changes still read and take new values.
-    ReportModel::SetSeparator(u'#');
+    model.SetSeparator(u'#');
     QCOMPARE(model.GetItemText(0, 0), text);
     QCOMPARE(model.GetItemText(0, 2), text);
     model.SetItemText(0, 1, u"a#b"_s);

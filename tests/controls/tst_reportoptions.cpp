@@ -144,7 +144,6 @@ void ReportOptionsTest::options()
         QCOMPARE(ctrl.Model().CacheEnabled(), value.toBool());
     if (option == RCO_HSCROLL)
         QCOMPARE(ctrl.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    ReportModel::SetSeparator(u'|');
 }
 
 void ReportOptionsTest::gridLines_data()

@@ -215,22 +215,19 @@ void HotKeysTest::keyPressPostedToMainFrame()
     const QKeyEvent ctrlAltB(QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
     const QKeyEvent ctrlKeypad2(QEvent::KeyPress, Qt::Key_2, Qt::ControlModifier | Qt::KeypadModifier);
 
-    CGlobalHotKey::SetMenuBarShown(false);
-    QVERIFY(!TranslateGlobalHotKey(&f5));
+    QVERIFY(!TranslateGlobalHotKey(&f5, false));
 
-    CGlobalHotKey::SetMenuBarShown(true);
-    QVERIFY(!TranslateGlobalHotKey(&ctrlAltB));
-    QVERIFY(TranslateGlobalHotKey(&f5));
-    QVERIFY(TranslateGlobalHotKey(&ctrlKeypad2));
+    QVERIFY(!TranslateGlobalHotKey(&ctrlAltB, true));
+    QVERIFY(TranslateGlobalHotKey(&f5, true));
+    QVERIFY(TranslateGlobalHotKey(&ctrlKeypad2, true));
     QTRY_COMPARE(frame.received.size(), 2);
     QCOMPARE(frame.received.at(0), (CGlobalHotKey::Shortcut{0x74, 0}));
     QCOMPARE(frame.received.at(1), (CGlobalHotKey::Shortcut{17, 0x62}));
     // Esc stops the page and still goes on to it.
     const QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QVERIFY(!TranslateGlobalHotKey(&escape));
+    QVERIFY(!TranslateGlobalHotKey(&escape, true));
     QTRY_COMPARE(frame.received.size(), 3);
     QCOMPARE(frame.received.at(2), (CGlobalHotKey::Shortcut{0x1B, 0}));
-    CGlobalHotKey::SetMenuBarShown(false);
 }
 
 TALIRO_TEST_MAIN(HotKeysTest)

@@ -188,6 +188,7 @@ private slots:
     void clickOpens();
     void hoverShowsTheRecordsTip();
     void unansweredRequestLeavesTreeEmpty();
+    void eachTreeBuildsItsOwnView();
     void panelViewMenuAndSearch();
     void sessionMenu();
 
@@ -211,8 +212,7 @@ void HistoryTreeTest::init()
     m_home.reset(new TestHome);
     GetHistoryOptions().Reset();
     store().ResetForTest();
-    CHistoryTree::ResetCurrentView();
-    CHistoryTree::SetSessionStart(At(Today(), 0));
+    store().SetSessionStart(At(Today(), 0));
     m_frame.reset(new FrameStandIn);
     seed();
 }
@@ -278,7 +278,7 @@ void HistoryTreeTest::views()
         tree.BuildView(view);
     QCOMPARE(Dump(tree), expected);
     QCOMPARE(ExpandedTopGroup(tree), expanded);
-    QCOMPARE(CHistoryTree::CurrentView(), view == CHistoryTree::NoView ? int(CHistoryTree::ViewByMonth) : view);
+    QCOMPARE(tree.CurrentView(), view == CHistoryTree::NoView ? int(CHistoryTree::ViewByMonth) : view);
     tree.Deactivate();
 }
 
@@ -450,8 +450,24 @@ void HistoryTreeTest::unansweredRequestLeavesTreeEmpty()
     CHistoryTree tree;
     tree.Activate();
     QCOMPARE(tree.topLevelItemCount(), 0);
-    QCOMPARE(CHistoryTree::CurrentView(), int(CHistoryTree::NoView));
+    QCOMPARE(tree.CurrentView(), int(CHistoryTree::NoView));
     tree.Deactivate();
+}
+
+// A tree made after another one built a view builds that view too: what a
+// tree shows is its own (a history panel opened again is not left empty).
+void HistoryTreeTest::eachTreeBuildsItsOwnView()
+{
+    CHistoryTree first;
+    first.BuildView(CHistoryTree::ViewByHits);
+    QVERIFY(first.topLevelItemCount() > 0);
+    CHistoryTree second;
+    QCOMPARE(second.CurrentView(), int(CHistoryTree::NoView));
+    second.BuildView(CHistoryTree::ViewByHits);
+    QCOMPARE(second.CurrentView(), int(CHistoryTree::ViewByHits));
+    QCOMPARE(Dump(second), Dump(first));
+    first.Deactivate();
+    second.Deactivate();
 }
 
 void HistoryTreeTest::panelViewMenuAndSearch()
@@ -459,7 +475,7 @@ void HistoryTreeTest::panelViewMenuAndSearch()
     CHistoryPanel panel;
     panel.Activate();
     QVERIFY(panel.OnCommand(Command::HistoryView::ByVisits));
-    QCOMPARE(CHistoryTree::CurrentView(), int(CHistoryTree::ViewByHits));
+    QCOMPARE(panel.Tree()->CurrentView(), int(CHistoryTree::ViewByHits));
     QCOMPARE(panel.Tree()->topLevelItem(0)->text(0), u"Charlie"_s);
     QVERIFY(panel.ViewMenu()->FindCommand(Command::HistoryView::ByVisits)->isChecked());
     QVERIFY(!panel.ViewMenu()->FindCommand(Command::HistoryView::ByMonth)->isChecked());

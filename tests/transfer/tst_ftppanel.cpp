@@ -83,17 +83,16 @@ void FtpPanelTest::init()
     m_local = std::make_unique<QTemporaryDir>();
     m_panel = std::make_unique<CFileTransferPanel>();
     m_asked.clear();
-    CFtpOperation::SetOverwriteQuestion([this](const QString &, const QString &path) {
+    m_panel->Questions().overwrite = [this](const QString &, const QString &path) {
         m_asked << path;
         return int(CFtpOperation::Yes);
-    });
+    };
     SetErrorMsgHandler([](const QString &, void *) {});
 }
 
 void FtpPanelTest::cleanup()
 {
     m_panel.reset();
-    CFtpOperation::SetOverwriteQuestion(nullptr);
     SetErrorMsgHandler(nullptr);
     QDir(m_serverRoot.path()).removeRecursively();
     QDir().mkpath(m_serverRoot.path());
@@ -244,7 +243,7 @@ void FtpPanelTest::treeGivesRowPerFile()
     if (keepOne) {
         QVERIFY(QDir().mkpath(QFileInfo(kept).absolutePath()));
         QVERIFY(WriteFileBytes(kept, "older"));
-        CFtpOperation::SetOverwriteQuestion([](const QString &, const QString &) { return int(CFtpOperation::No); });
+        m_panel->Questions().overwrite = [](const QString &, const QString &) { return int(CFtpOperation::No); };
     }
     rememberTester();
     std::unique_ptr<CFtpOperation> operation;

@@ -126,15 +126,12 @@ void FtpTransferTest::init()
     m_local = std::make_unique<QTemporaryDir>();
     m_asked.clear();
     m_errors.clear();
-    CFtpOperation::SetOverwriteQuestion(nullptr);
     SetErrorMsgHandler([this](const QString &text, void *) { m_errors << text; });
 }
 
 void FtpTransferTest::cleanup()
 {
     SetErrorMsgHandler(nullptr);
-    CFtpOperation::SetOverwriteQuestion(nullptr);
-    CFtpOperation::SetFolderQuestion(nullptr);
     QDir(m_serverRoot->path()).removeRecursively();
     QDir().mkpath(m_serverRoot->path());
 }
@@ -235,11 +232,6 @@ void FtpTransferTest::overwriteAnswers()
         plant(source + u'/' + name, u"new "_s + name);
         plant(target + u'/' + name, u"old"_s);
     }
-    CFtpOperation::SetOverwriteQuestion([&](const QString &, const QString &path) {
-        m_asked << path;
-        return answer;
-    });
-
     std::unique_ptr<CFtpOperation> operation;
     if (download) {
         operation = std::make_unique<CFtpDownload>();
@@ -248,6 +240,10 @@ void FtpTransferTest::overwriteAnswers()
         operation = std::make_unique<CFtpUpload>();
         operation->Init(login(), u"/"_s, {CFtpUpload::ItemForPath(source)}, true);
     }
+    operation->SetOverwriteQuestion([&](const QString &, const QString &path) {
+        m_asked << path;
+        return answer;
+    });
     QVERIFY(runToEnd(*operation));
     QCOMPARE(int(operation->GetState()), state);
     QCOMPARE(m_asked.size(), questions);
@@ -268,9 +264,8 @@ void FtpTransferTest::uploadCancelEndsRun()
     plant(m_local->filePath(u"first/f1"_s), u"new"_s);
     plant(m_local->filePath(u"second.txt"_s), u"second"_s);
     plant(m_serverRoot->path() + u"/first/f1"_s, u"old"_s);
-    CFtpOperation::SetOverwriteQuestion([](const QString &, const QString &) { return 4; });
-
     CFtpUpload upload;
+    upload.SetOverwriteQuestion([](const QString &, const QString &) { return 4; });
     upload.Init(login(), u"/"_s, {CFtpUpload::ItemForPath(m_local->filePath(u"first"_s)),
                                CFtpUpload::ItemForPath(m_local->filePath(u"second.txt"_s))}, true);
     QVERIFY(runToEnd(upload));
@@ -438,11 +433,6 @@ void FtpTransferTest::folderNotMadeAsks()
     plant(source + u"/after.txt"_s, u"after"_s);
     plant(target + u"/sub"_s, u"a file, not a folder"_s);
     QStringList asked;
-    CFtpOperation::SetFolderQuestion([&](const QString &text) {
-        asked << text;
-        return goOn;
-    });
-
     std::unique_ptr<CFtpOperation> operation;
     if (upload) {
         operation = std::make_unique<CFtpUpload>();
@@ -453,6 +443,10 @@ void FtpTransferTest::folderNotMadeAsks()
         operation->Init(login(), target, {FtpItem{u"/"_s, u"sub"_s, true}, FtpItem{u"/"_s, u"after.txt"_s, false}},
                         true);
     }
+    operation->SetFolderQuestion([&](const QString &text) {
+        asked << text;
+        return goOn;
+    });
     QVERIFY(runToEnd(*operation));
     QCOMPARE(asked.size(), 1);
     QVERIFY(asked[0].contains(GetLangString(Text::FtpContinueOtherFiles)));

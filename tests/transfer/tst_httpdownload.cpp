@@ -42,7 +42,6 @@ class HttpDownloadTest : public TaliroTestCase
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
     void byteExact();
     void pauseThenResume();
     void stopDeletesPartialFile();
@@ -83,14 +82,6 @@ void HttpDownloadTest::init()
     TaliroTestCase::init();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("inside")));
-    CHttpDownload::SetLoginPrompt({});
-    CTalOperation::SetExistsQuestion({});
-}
-
-void HttpDownloadTest::cleanup()
-{
-    CHttpDownload::SetLoginPrompt({});
-    CTalOperation::SetExistsQuestion({});
 }
 
 std::unique_ptr<CHttpDownload> HttpDownloadTest::download(const QByteArray &path, const QString &name)
@@ -177,14 +168,14 @@ void HttpDownloadTest::stopDeletesPartialFile()
 void HttpDownloadTest::loginAskedAndRetried()
 {
     int asked = 0;
-    CHttpDownload::SetLoginPrompt([&asked](CHttpDownload::LoginQuestion &question) {
+    auto operation = download("/guarded.bin");
+    QVERIFY(operation);
+    operation->SetLoginPrompt([&asked](CHttpDownload::LoginQuestion &question) {
         ++asked;
         question.userName = QStringLiteral("reader");
         question.password = QStringLiteral("s3cret");
         return !question.proxy;
     });
-    auto operation = download("/guarded.bin");
-    QVERIFY(operation);
     QVERIFY(runToEnd(*operation));
     QCOMPARE(asked, 1);
     QCOMPARE(operation->GetState(), CTalOperation::Complete);
@@ -194,9 +185,9 @@ void HttpDownloadTest::loginAskedAndRetried()
 
 void HttpDownloadTest::loginRefused()
 {
-    CHttpDownload::SetLoginPrompt([](CHttpDownload::LoginQuestion &) { return false; });
     auto operation = download("/guarded.bin");
     QVERIFY(operation);
+    operation->SetLoginPrompt([](CHttpDownload::LoginQuestion &) { return false; });
     // A name given before: an empty one ticked in later keeps nothing of it.
     operation->SetLogin(QStringLiteral("old"), QStringLiteral("pw"));
     operation->SetLogin(QString(), QStringLiteral("pw"));
@@ -272,12 +263,12 @@ void HttpDownloadTest::existingFile()
     const QString target = m_dir->filePath(QStringLiteral("inside/file.bin"));
     QVERIFY(WriteFileBytes(target, "mine"));
     QString askedAbout;
-    CTalOperation::SetExistsQuestion([&](const QString &path) {
+    auto operation = download("/file.bin");
+    QVERIFY(operation);
+    operation->SetExistsQuestion([&](const QString &path) {
         askedAbout = path;
         return CTalOperation::ExistsAnswer(answer);
     });
-    auto operation = download("/file.bin");
-    QVERIFY(operation);
     if (answer == CTalOperation::Cancel) {
         QVERIFY(!operation->Start());
         QCOMPARE(operation->GetState(), CTalOperation::Stopped);

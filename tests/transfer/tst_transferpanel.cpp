@@ -144,10 +144,6 @@ void TransferPanelTest::init()
 void TransferPanelTest::cleanup()
 {
     m_panel.reset();
-    TransferMaker::SetHttpMaker(nullptr);
-    TransferredFile::SetQuestion(nullptr);
-    TransferredFile::SetOpener(nullptr);
-    CTalOperation::SetExistsQuestion({});
     GetDownloadsOptions().SetStartDownload(DownloadsOptions::InTransferQueue);
 }
 
@@ -401,8 +397,8 @@ void TransferPanelTest::onlyAFailedStartIsSaid()
     CTalOperation *operation = nullptr;
     if (existingKept) {
         QVERIFY(WriteFileBytes(folder.filePath(u"file.bin"_s), "mine"));
-        CTalOperation::SetExistsQuestion([](const QString &) { return CTalOperation::Cancel; });
         auto *download = new CHttpDownload;
+        download->SetExistsQuestion([](const QString &) { return CTalOperation::Cancel; });
         QVERIFY(download->Init(u"http://127.0.0.1:9/file.bin"_s, folder.path()));
         operation = download;
     } else {
@@ -718,7 +714,7 @@ void TransferPanelTest::newDownloadTakesItsAnswers()
 {
     QTemporaryDir folder;
     QList<TransferMaker::Request> requests;
-    TransferMaker::SetHttpMaker([&](const TransferMaker::Request &request) -> CTalOperation * {
+    m_panel->SetHttpMaker([&](const TransferMaker::Request &request) -> CTalOperation * {
         requests.append(request);
         return new FakeOperation(CTalOperation::HttpKind, u"files.example"_s);
     });
@@ -792,23 +788,24 @@ void TransferPanelTest::openAsksFirstForRiskyFiles()
     QStringList questions;
     QStringList opened;
     bool answer = false;
-    TransferredFile::SetQuestion([&](const QString &file, QWidget *) {
+    TransferredFileOpener opener;
+    opener.SetQuestion([&](const QString &file, QWidget *) {
         questions.append(file);
         return answer;
     });
-    TransferredFile::SetOpener([&](const QString &file) {
+    opener.SetHand([&](const QString &file) {
         opened.append(file);
         return true;
     });
 
-    QCOMPARE(TransferredFile::Open(path), !asked);
+    QCOMPARE(opener.Open(path), !asked);
     QCOMPARE(questions.size(), asked ? 1 : 0);
     QCOMPARE(opened.size(), asked ? 0 : 1);
     if (!asked)
         return;
     // Only a yes opens it, with the desktop's program.
     answer = true;
-    QVERIFY(TransferredFile::Open(path));
+    QVERIFY(opener.Open(path));
     QCOMPARE(opened, QStringList{path});
 }
 
@@ -818,7 +815,7 @@ void TransferPanelTest::completionNoticeOffersItsFile()
     const QString path = folder.filePath(u"notes.txt"_s);
     QVERIFY(WriteFileBytes(path, "words\n"));
     QStringList opened;
-    TransferredFile::SetOpener([&](const QString &file) {
+    m_panel->FileOpener().SetHand([&](const QString &file) {
         opened.append(file);
         return true;
     });

@@ -193,11 +193,15 @@ void TransferRoadTest::replacingAFileIsAskedOnlyByTheSaveDialog()
     const QString path = target.filePath(u"report.pdf"_s);
     QVERIFY(WriteFileBytes(path, "an older report"));
     int askedAgain = 0;
-    CTalOperation::SetExistsQuestion([&](const QString &) {
+    CFileTransferPanel *panel = m_fixture.frame()->GetFileTransferPanel();
+    panel->Questions().exists = [&](const QString &) {
         ++askedAgain;
         return CTalOperation::Cancel;
+    };
+    const auto restore = qScopeGuard([kept = QPointer<CFileTransferPanel>(panel)] {
+        if (kept)
+            kept->Questions().exists = nullptr;
     });
-    const auto restore = qScopeGuard([] { CTalOperation::SetExistsQuestion({}); });
     answerQuestion(false);
     QString replaceQuestion;
     WhenModal<QFileDialog>(this, [&](QFileDialog *chooser) {

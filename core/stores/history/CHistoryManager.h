@@ -4,6 +4,7 @@
 #include "core/TalUrl.h"
 #include "platform/MessageTypes.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 
@@ -116,6 +117,10 @@ public:
     static void UnregisterHistoryWindow(Platform::Hwnd window);
 
     const UrlList &SessionList() const { return m_sessionList; }
+    // The start of this run (the store is made at start-up): the session
+    // view lists what was visited since.
+    qint64 SessionStart() const { return m_sessionStart; }
+    void SetSessionStart(qint64 seconds) { m_sessionStart = seconds; }
     int Count() const { return int(m_historyMap.size()); }
 
     // Drops everything in memory (tests and the end of a run); writes nothing.
@@ -143,6 +148,7 @@ private:
     HistoryMap m_historyMap;
     UrlList m_sessionList;
     bool m_sessionBusy = false;
+    qint64 m_sessionStart = QDateTime::currentSecsSinceEpoch();
     bool m_loaded = false;
     // Loaded with tracking off: the stored lines were not read, so they are
     // left as they are until the user empties the history.
