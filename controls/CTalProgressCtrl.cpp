@@ -18,6 +18,15 @@ bool CTalProgressCtrl::Create(StatusPaneBar *bar, int pane, int size, bool smoot
     return true;
 }
 
+std::unique_ptr<CTalProgressCtrl> CTalProgressCtrl::Make(QWidget *parent, StatusPaneBar *bar, int pane, int size,
+                                                         bool smooth)
+{
+    auto progress = std::make_unique<CTalProgressCtrl>(parent);
+    if (!progress->Create(bar, pane, size, smooth))
+        return nullptr;
+    return progress;
+}
+
 void CTalProgressCtrl::UseSystemColors()
 {
     SetShowText(true);

@@ -603,3 +603,11 @@ bool CAddressBar::eventFilter(QObject *watched, QEvent *event)
     OnOK(key->modifiers().testFlag(Qt::ShiftModifier));
     return true;
 }
+
+std::unique_ptr<CAddressBar> CAddressBar::Make(QWidget *parent, int style, int color)
+{
+    auto bar = std::make_unique<CAddressBar>(parent);
+    if (!bar->Create(parent, style, color))
+        return nullptr;
+    return bar;
+}

@@ -18,6 +18,8 @@
 #include <functional>
 #include <list>
 
+#include <memory>
+
 class CAutoComboBoxCtrl;
 class CXPStyleButtonST;
 class QLabel;
@@ -73,6 +75,8 @@ public:
     // Style 10-13 and colour 14-16 are the GUI style's; builds the controls,
     // loads the history and shows the bar as a child of parent.
     bool Create(QWidget *parent, int style = 10, int color = 14);
+    // A bar made and created as a child of parent; null when it cannot be.
+    static std::unique_ptr<CAddressBar> Make(QWidget *parent, int style, int color);
     bool OnInitDialog() override;
 
     void SetIconStyle(int style, int color);

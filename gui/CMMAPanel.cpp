@@ -1,5 +1,7 @@
 #include "gui/CMMAPanel.h"
 
+#include "gui/CMaximizeAllButtonsDlg.h"
+
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QResizeEvent>
@@ -54,4 +56,15 @@ void CMMAPanel::resizeEvent(QResizeEvent *event)
     if (event->size().width() > MinLayoutWidth)
         Send(WinMsgCom::TargetToolbarPanel, Message::Bars::ShowBand, LayoutBand, 0, WinMsgCom::ModePost,
              WinMsgCom::DefaultTimeoutMs);
+}
+
+std::unique_ptr<CMMAPanel> CMMAPanel::Make(QWidget *parent, int style, int colour)
+{
+    auto panel = std::make_unique<CMMAPanel>(parent);
+    // A child of the panel: it goes with it.
+    auto *buttons = new CMaximizeAllButtonsDlg(panel.get());
+    if (!panel->Create(parent) || !buttons->Create(panel.get(), style, colour))
+        return nullptr;
+    panel->InsertBand(buttons);
+    return panel;
 }

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QHBoxLayout;
 
 // The small bar beside the animated icon bar that holds the maximize-all
@@ -22,6 +24,9 @@ public:
     ~CMMAPanel() override;
 
     bool Create(QWidget *parent);
+    // A panel made as a child of parent with its maximize-all buttons in the
+    // given style and colour; null when either cannot be created.
+    static std::unique_ptr<CMMAPanel> Make(QWidget *parent, int style, int colour);
     // Adds or removes a band (the maximize-all buttons).
     void InsertBand(QWidget *band);
     void RemoveBand(QWidget *band);

@@ -476,3 +476,11 @@ LResult CQSearchBar::messageProc(quint32 msg, WParam wParam, LParam lParam)
         return 0;
     }
 }
+
+std::unique_ptr<CQSearchBar> CQSearchBar::Make(QWidget *parent, int style, int colour)
+{
+    auto bar = std::make_unique<CQSearchBar>(parent);
+    if (!bar->CreateBar(parent, style, colour))
+        return nullptr;
+    return bar;
+}

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include <memory>
+
 class CAutoComboBoxCtrl;
 class CTalMenu;
 class CXPStyleButtonST;
@@ -60,6 +62,8 @@ public:
     ~CQSearchBar() override;
 
     bool CreateBar(QWidget *parent, int style, int colour);
+    // A bar made and created as a child of parent; null when it cannot be.
+    static std::unique_ptr<CQSearchBar> Make(QWidget *parent, int style, int colour);
     bool OnInitDialog() override;
     void ApplyBarStyle(int style, int colour);
     void FocusQuery();

@@ -709,3 +709,11 @@ LResult CTalMenuBar2::messageProc(quint32 msg, WParam wParam, LParam lParam)
     style->Release();
     return 1;
 }
+
+std::unique_ptr<CTalMenuBar2> CTalMenuBar2::Make(QWidget *parent)
+{
+    auto bar = std::make_unique<CTalMenuBar2>(parent);
+    if (!bar->Create(parent) || !bar->Rebuild())
+        return nullptr;
+    return bar;
+}

@@ -19,6 +19,8 @@
 
 #include <functional>
 
+#include <memory>
+
 namespace IconObjectEx {
 class SiteIcon;
 }
@@ -51,6 +53,8 @@ public:
 
     explicit CTalMenuBar2(QWidget *parent = nullptr);
     ~CTalMenuBar2() override;
+    // A bar made as a child of parent, created and built; null when it cannot be.
+    static std::unique_ptr<CTalMenuBar2> Make(QWidget *parent);
 
     bool BuildMenus() override;
     void Clear() override;

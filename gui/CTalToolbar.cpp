@@ -553,3 +553,11 @@ int CTalToolbar::TextLabelFor(int textMode)
         return GUIStyle::TextRight;
     }
 }
+
+std::unique_ptr<CTalToolbar> CTalToolbar::Make(QWidget *parent, Platform::Hwnd notify)
+{
+    auto bar = std::make_unique<CTalToolbar>(parent);
+    if (!bar->Create(parent) || bar->Init(notify) < 0)
+        return nullptr;
+    return bar;
+}

@@ -8,6 +8,7 @@
 #include "platform/MessageTypes.h"
 
 #include <list>
+#include <memory>
 
 // The browser's main button bar, a band of the bar container. Its buttons
 // are the GUI items of the toolbar section of the GUI database; each names a
@@ -24,6 +25,9 @@ public:
 
     explicit CTalToolbar(QWidget *parent = nullptr);
     ~CTalToolbar() override;
+    // A bar made as a child of parent, created and set up from its section
+    // (Init); null when either fails.
+    static std::unique_ptr<CTalToolbar> Make(QWidget *parent, Platform::Hwnd notify);
 
     // Loads the section and sets its look; answers the text-label mode
     // (20-22), or -1 when the section is missing.

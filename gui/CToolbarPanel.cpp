@@ -12,7 +12,6 @@
 #include "gui/CAddressBar.h"
 #include "gui/CFaderWnd.h"
 #include "gui/CMMAPanel.h"
-#include "gui/CMaximizeAllButtonsDlg.h"
 #include "gui/CTalMenu.h"
 #include "gui/CTalMenuBar2.h"
 #include "gui/CTalMenuStyle.h"
@@ -153,16 +152,14 @@ void CToolbarPanel::CreateBands()
     m_menuRow->setWindowTitle(GetLangString(Text::MenuBarItem));
     m_menuRow->setMovable(false);
     m_frame->installEventFilter(this);
-    auto *menuBar = new CTalMenuBar2(this);
-    if (menuBar->Create(this) && menuBar->Rebuild()) {
-        SetBand(MenuBand, menuBar);
-    } else {
-        delete menuBar;
+    // The panel's bands are Qt children: a band taken is released into them.
+    if (std::unique_ptr<CTalMenuBar2> menuBar = CTalMenuBar2::Make(this))
+        SetBand(MenuBand, menuBar.release());
+    else
         PostErrorMsg(GetLangString(Text::MenuBarFailed));
-    }
 
-    auto *toolbar = new CTalToolbar(m_frame);
-    if (toolbar->Create(m_frame) && toolbar->Init(handle()) >= 0) {
+    if (std::unique_ptr<CTalToolbar> made = CTalToolbar::Make(m_frame, handle())) {
+        CTalToolbar *toolbar = made.release();
         m_style = toolbar->GetStyle();
         m_color = toolbar->GetColor();
         m_textLabel = toolbar->GetTextLabel();
@@ -170,30 +167,17 @@ void CToolbarPanel::CreateBands()
         connect(toolbar, &CToolBarEx::dropDownRequested, this, &CToolbarPanel::dropDownRequested);
         SetBand(ToolbarBand, toolbar);
     } else {
-        delete toolbar;
         PostErrorMsg(GetLangString(Text::ToolbarFailed));
     }
 
-    auto *maximizeAll = new CMMAPanel(this);
-    auto *buttons = new CMaximizeAllButtonsDlg(maximizeAll);
-    if (maximizeAll->Create(this) && buttons->Create(maximizeAll, m_style, m_color)) {
-        maximizeAll->InsertBand(buttons);
-        SetBand(MaximizeAllBand, maximizeAll);
-    } else {
-        delete maximizeAll;
-    }
+    if (std::unique_ptr<CMMAPanel> maximizeAll = CMMAPanel::Make(this, m_style, m_color))
+        SetBand(MaximizeAllBand, maximizeAll.release());
     CreateAnimatedBar();
 
-    auto *address = new CAddressBar(this);
-    if (address->Create(this, m_style, m_color))
-        SetBand(AddressBand, address);
-    else
-        delete address;
-    auto *search = new CQSearchBar(this);
-    if (search->CreateBar(this, m_style, m_color))
-        SetBand(QuickSearchBand, search);
-    else
-        delete search;
+    if (std::unique_ptr<CAddressBar> address = CAddressBar::Make(this, m_style, m_color))
+        SetBand(AddressBand, address.release());
+    if (std::unique_ptr<CQSearchBar> search = CQSearchBar::Make(this, m_style, m_color))
+        SetBand(QuickSearchBand, search.release());
     SetAnimatedBarSize(m_textLabel == TextBelow ? IAnimatedIconBar::SizeLarge : IAnimatedIconBar::SizeSmall);
 }
 

@@ -269,12 +269,11 @@ void CWebStatus::ShowBlocked(const Option &option)
 void CWebStatus::ShowProgress(int value)
 {
     if (!m_progress) {
-        auto *progress = new CTalProgressCtrl(this);
-        if (!progress->Create(this, PaneProgress, 100, true)) {
-            delete progress;
+        std::unique_ptr<CTalProgressCtrl> progress = CTalProgressCtrl::Make(this, this, PaneProgress, 100, true);
+        if (!progress)
             return;
-        }
-        m_progress = progress;
+        // The status bar owns its progress bar.
+        m_progress = progress.release();
     }
     m_progress->SetProgress(value);
     // Once the bar is gone the pane shows its latest text again.

@@ -372,9 +372,9 @@ void CWebSearchOptionsPage::OnPreview()
         m_preview->raise();
         return;
     }
-    m_preview = new CWebViewDlg(true);
     const QRect placed(mapToGlobal(QPoint(0, 0)), size());
-    m_preview->ShowPage(url, &placed, false, true);
+    // It deletes itself as it closes; one that cannot show the page is gone already.
+    m_preview = CWebViewDlg::Open(url, &placed, false, true).release();
 }
 
 void CWebSearchOptionsPage::ClosePreview()

@@ -109,9 +109,9 @@ const CachedIcon *cachedSiteIcon(const QString &host, const QString &domain)
 // A small window of its own in the screen's corner, closed with its own button.
 void openPopup(const QString &href)
 {
-    auto *popup = new CWebViewDlg(true, nullptr);
     const QRect rect(0, 0, 400, 400);
-    popup->ShowPage(href, &rect, true, false);
+    // It deletes itself as it closes; one that cannot show the page is gone already.
+    CWebViewDlg::Open(href, &rect, true, false).release();
 }
 
 void defaultOpen(int how, const CFileProperties &record)

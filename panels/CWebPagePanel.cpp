@@ -20,14 +20,12 @@ bool CWebPagePanel::Create(QWidget *parent, ITalInterface *owner, const QRect &r
     m_panelId = panelId;
     setParent(parent);
     setGeometry(rect);
-    m_web = new CWebViewPanel(true);
-    m_web->SetHref(m_href);
-    m_web->SetLabel(m_label);
-    m_web->SetAnimate(m_animate);
-    if (!m_web->Create(this, QRect(QPoint(0, 0), rect.size()))) {
-        delete m_web;
+    std::unique_ptr<CWebViewPanel> web
+        = CWebViewPanel::Make(this, QRect(QPoint(0, 0), rect.size()), {m_href, m_label, m_animate});
+    if (!web)
         return false;
-    }
+    // A child of the page from here.
+    m_web = web.release();
     connect(m_web, &CWebViewPanel::tabTextChanged, this,
             [this](const QString &title) { Report(Message::Panels::TabTitle, title, QIcon()); });
     connect(m_web, &CWebViewPanel::tabIconChanged, this, [this](const QIcon &icon) {

@@ -170,6 +170,14 @@ bool CFtpFileManager::Create(QWidget *parent)
     return createHandle() != 0;
 }
 
+std::unique_ptr<CFtpFileManager> CFtpFileManager::Make(QWidget *parent)
+{
+    auto view = std::make_unique<CFtpFileManager>();
+    if (!view->Create(parent))
+        return nullptr;
+    return view;
+}
+
 void CFtpFileManager::SetBrowseOptions(bool itemMenu, bool foldersOnly)
 {
     m_itemMenu = itemMenu;

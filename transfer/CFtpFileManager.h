@@ -54,6 +54,8 @@ public:
     ~CFtpFileManager() override;
 
     bool Create(QWidget *parent);
+    // A file view made and created as a child of parent; null when it cannot be.
+    static std::unique_ptr<CFtpFileManager> Make(QWidget *parent);
     // The browse set-up: who hears of a selected folder, whether rows have
     // a menu and whether files are listed.
     void SetBrowseOptions(bool itemMenu, bool foldersOnly);

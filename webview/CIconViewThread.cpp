@@ -30,9 +30,11 @@ bool CIconViewThread::InitInstance(QWidget *owner, Platform::Hwnd ownerHwnd)
     GetWebHandle()->SetId(m_key);
     if (!IWebWindows::find(*GetWebHandle()) || !Messenger::isWindow(GetWebHandle()->GetFrameHwnd()))
         return false;
-    CIconView *view = MakeView(owner, ownerHwnd);
-    if (!view)
+    std::unique_ptr<CIconView> made = MakeView(owner, ownerHwnd);
+    if (!made)
         return false;
+    // The owner widget holds the view from here.
+    CIconView *view = made.release();
     m_view = view;
     // The main frame learns which window shows the page.
     GetWebHandle()->SetViewHwnd(view->handle());

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class CIconView;
 class QRect;
 class QString;
@@ -37,7 +39,7 @@ protected:
     CIconView *IconView() const { return m_view; }
 
     // A view made as a child of owner, or nullptr (nothing left behind).
-    virtual CIconView *MakeView(QWidget *owner, Platform::Hwnd ownerHwnd) = 0;
+    virtual std::unique_ptr<CIconView> MakeView(QWidget *owner, Platform::Hwnd ownerHwnd) = 0;
     // Runs once the view is registered and shown or hidden.
     virtual void OpenFirstPage() = 0;
     // Whether a navigation with this wParam may open more than web addresses.

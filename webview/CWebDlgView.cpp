@@ -64,3 +64,12 @@ void CWebDlgView::ApplyScrollMode()
 {
     SetScrollMode(m_scrollFixed ? 0 : 2);
 }
+
+std::unique_ptr<CWebDlgView> CWebDlgView::Make(QWidget *dialog, Platform::Hwnd dialogHwnd, quint32 key, const QRect &rect,
+                                               bool dialogStyle)
+{
+    auto view = std::make_unique<CWebDlgView>();
+    if (!view->CreateDlgView(dialog, dialogHwnd, key, rect, dialogStyle))
+        return nullptr;
+    return view;
+}

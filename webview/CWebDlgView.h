@@ -3,6 +3,8 @@
 #include "webview/CIconView.h"
 #include "webview/LoadProgress.h"
 
+#include <memory>
+
 // The view of a web dialog. In dialog style it shows a page that is part of
 // the program's own interface; otherwise a floating web page.
 class CWebDlgView : public CIconView
@@ -18,6 +20,9 @@ public:
 
     // Makes the view inside the dialog at rect.
     bool CreateDlgView(QWidget *dialog, Platform::Hwnd dialogHwnd, quint32 key, const QRect &rect, bool dialogStyle);
+    // A view made and created in the dialog; null when it cannot be.
+    static std::unique_ptr<CWebDlgView> Make(QWidget *dialog, Platform::Hwnd dialogHwnd, quint32 key, const QRect &rect,
+                                             bool dialogStyle);
     bool IsDialogStyle() const { return m_dialogStyle; }
     bool IsScrollFixed() const { return m_scrollFixed; }
 

@@ -13,13 +13,9 @@ CWebPanelView *CWebPanelThread::View() const
     return static_cast<CWebPanelView *>(IconView());
 }
 
-CIconView *CWebPanelThread::MakeView(QWidget *owner, Platform::Hwnd ownerHwnd)
+std::unique_ptr<CIconView> CWebPanelThread::MakeView(QWidget *owner, Platform::Hwnd ownerHwnd)
 {
-    auto *view = new CWebPanelView();
-    if (view->CreatePanelView(owner, ownerHwnd, Key(), owner->rect()))
-        return view;
-    delete view;
-    return nullptr;
+    return CWebPanelView::Make(owner, ownerHwnd, Key(), owner->rect());
 }
 
 void CWebPanelThread::OpenFirstPage()

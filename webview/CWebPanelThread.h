@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class CWebPanelView;
 
 // The web panel's page context: its view fills the panel, opens the panel's
@@ -16,7 +18,7 @@ public:
     CWebPanelView *View() const;
 
 protected:
-    CIconView *MakeView(QWidget *owner, Platform::Hwnd ownerHwnd) override;
+    std::unique_ptr<CIconView> MakeView(QWidget *owner, Platform::Hwnd ownerHwnd) override;
     void OpenFirstPage() override;
     bool AcceptsAnyAddress(Platform::WParam) const override { return false; }
     void OnShown(bool shown) override;

@@ -51,3 +51,12 @@ Platform::LResult CWebPanelView::messageProc(quint32 msg, Platform::WParam wPara
         m_progress.Watch(*this);
     return busy;
 }
+
+std::unique_ptr<CWebPanelView> CWebPanelView::Make(QWidget *panel, Platform::Hwnd panelHwnd, quint32 key,
+                                                   const QRect &rect)
+{
+    auto view = std::make_unique<CWebPanelView>();
+    if (!view->CreatePanelView(panel, panelHwnd, key, rect))
+        return nullptr;
+    return view;
+}

@@ -3,6 +3,8 @@
 #include "webview/CIconView.h"
 #include "webview/LoadProgress.h"
 
+#include <memory>
+
 // The view of a web panel. It keeps its home address (the panel opens it
 // when activated) and reports the page's title for the panel's tab.
 class CWebPanelView : public CIconView
@@ -14,6 +16,8 @@ public:
     ~CWebPanelView() override;
 
     bool CreatePanelView(QWidget *panel, Platform::Hwnd panelHwnd, quint32 key, const QRect &rect);
+    // A view made and created in the panel; null when it cannot be.
+    static std::unique_ptr<CWebPanelView> Make(QWidget *panel, Platform::Hwnd panelHwnd, quint32 key, const QRect &rect);
     // Stores the home address; the panel's activation opens it.
     void SetHome(const QString &url, bool refreshTargets);
     QString Home() const { return m_home; }

@@ -99,6 +99,14 @@ bool CWebView::Create(QWidget *parent, quint32 windowId)
     return true;
 }
 
+std::unique_ptr<CWebView> CWebView::Make(QWidget *parent, quint32 windowId)
+{
+    auto view = std::make_unique<CWebView>();
+    if (!view->Create(parent, windowId))
+        return nullptr;
+    return view;
+}
+
 void CWebView::OnBrowserCreated()
 {
     // Each new page judges popups by this window and waits in the registry

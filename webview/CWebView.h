@@ -46,6 +46,8 @@ public:
     // Makes the view and files its page in the control registry under the
     // window id, where an opener that asked for this window takes it.
     bool Create(QWidget *parent, quint32 windowId) override;
+    // A view made and created as a child of parent; null when it cannot be.
+    static std::unique_ptr<CWebView> Make(QWidget *parent, quint32 windowId);
     // Sets up the view for its first page: text size, how it was opened and
     // whether load errors are reported; loads url unless it opens as a new
     // window (then the opener's page loads it).

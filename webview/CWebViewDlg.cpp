@@ -110,6 +110,15 @@ bool CWebViewDlg::DestroyDialog()
     return true;
 }
 
+std::unique_ptr<CWebViewDlg> CWebViewDlg::Open(const QString &url, const QRect *rect, bool closeThroughThread,
+                                               bool dialogStyle)
+{
+    auto dialog = std::make_unique<CWebViewDlg>(true);
+    if (!dialog->ShowPage(url, rect, closeThroughThread, dialogStyle) || !dialog->IsCreated())
+        return nullptr;
+    return dialog;
+}
+
 bool CWebViewDlg::Navigate(const QString &url, bool webOnly)
 {
     if (m_closing)

@@ -41,6 +41,10 @@ public:
     // Makes the dialog and its page context and opens url. On a dialog that
     // exists, only shows it. rect (screen coordinates) may be null.
     virtual bool ShowPage(const QString &url, const QRect *rect, bool closeThroughThread, bool dialogStyle);
+    // A window of its own that deletes itself as it closes, showing the page
+    // as ShowPage does; null (nothing left behind) when it cannot be shown.
+    static std::unique_ptr<CWebViewDlg> Open(const QString &url, const QRect *rect, bool closeThroughThread,
+                                             bool dialogStyle);
     virtual bool IsCreated() const { return m_created; }
     // Destroys the dialog's window and its view; deletes an auto-delete dialog.
     virtual bool DestroyDialog();

@@ -42,13 +42,9 @@ void CWebViewDlgThread::threadMessageProc(quint32 msg, Platform::WParam wParam, 
     }
 }
 
-CIconView *CWebViewDlgThread::MakeView(QWidget *owner, Platform::Hwnd ownerHwnd)
+std::unique_ptr<CIconView> CWebViewDlgThread::MakeView(QWidget *owner, Platform::Hwnd ownerHwnd)
 {
-    auto *view = new CWebDlgView();
-    if (view->CreateDlgView(owner, ownerHwnd, Key(), owner->rect(), m_dialogStyle))
-        return view;
-    delete view;
-    return nullptr;
+    return CWebDlgView::Make(owner, ownerHwnd, Key(), owner->rect(), m_dialogStyle);
 }
 
 void CWebViewDlgThread::OpenFirstPage()

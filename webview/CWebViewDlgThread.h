@@ -5,6 +5,8 @@
 
 #include <QRect>
 
+#include <memory>
+
 class CWebDlgView;
 
 // The web dialog's page context. Beyond the shared messages it takes the
@@ -24,7 +26,7 @@ public:
     void threadMessageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
 protected:
-    CIconView *MakeView(QWidget *owner, Platform::Hwnd ownerHwnd) override;
+    std::unique_ptr<CIconView> MakeView(QWidget *owner, Platform::Hwnd ownerHwnd) override;
     void OpenFirstPage() override;
     // wParam 1 lets the dialog open any address, not only web ones.
     bool AcceptsAnyAddress(Platform::WParam wParam) const override { return wParam == 1; }

@@ -52,6 +52,17 @@ bool CWebViewPanel::Create(QWidget *parent, const QRect &rect)
     return false;
 }
 
+std::unique_ptr<CWebViewPanel> CWebViewPanel::Make(QWidget *parent, const QRect &rect, const Page &page)
+{
+    auto panel = std::make_unique<CWebViewPanel>(true);
+    panel->SetHref(page.href);
+    panel->SetLabel(page.label);
+    panel->SetAnimate(page.animate);
+    if (!panel->Create(parent, rect))
+        return nullptr;
+    return panel;
+}
+
 bool CWebViewPanel::Close()
 {
     m_closing = true;

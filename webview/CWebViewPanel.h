@@ -34,6 +34,15 @@ public:
     // Makes the panel in parent at rect, registers its handle and starts its
     // page context. False when any of them failed.
     bool Create(QWidget *parent, const QRect &rect);
+    // What a panel made by Make opens and shows.
+    struct Page
+    {
+        QString href;
+        QString label;
+        bool animate = false;
+    };
+    // A panel made and created in parent at rect for the page; null when it cannot be.
+    static std::unique_ptr<CWebViewPanel> Make(QWidget *parent, const QRect &rect, const Page &page);
     // Hides the panel and hands its view to the main frame's disposal (or
     // releases it at once without one).
     bool Close();

@@ -114,6 +114,15 @@ bool CMainFrame::LoadFrame()
     return MainFrameStartup(*this).LoadFrame();
 }
 
+std::unique_ptr<CMainFrame> CMainFrame::Make()
+{
+    auto frame = std::make_unique<CMainFrame>();
+    if (frame->LoadFrame())
+        return frame;
+    frame->SetSaveOnExit(false);
+    return nullptr;
+}
+
 int CMainFrame::StartupBuild(CLogoDlg *splash)
 {
     return MainFrameStartup(*this).Build(splash);

@@ -66,6 +66,9 @@ public:
     // frame), the collector and the first monitor (their failure fails the
     // frame) and a second monitor. False when the frame cannot run.
     bool LoadFrame();
+    // A frame made and loaded; null when it cannot run (it then saves
+    // nothing as it goes).
+    static std::unique_ptr<CMainFrame> Make();
     // 1 done, -1 a part of the window failed (save on exit is then off),
     // 0 refused at the start-up lock. The splash may be null.
     int StartupBuild(CLogoDlg *splash);

@@ -289,14 +289,14 @@ void CBrowserApp::FailStart(const QString &text, int restoreArgument)
 
 bool CBrowserApp::CreateMainFrame()
 {
-    auto *frame = new CMainFrame;
-    if (!frame->LoadFrame()) {
+    std::unique_ptr<CMainFrame> made = CMainFrame::Make();
+    if (!made) {
         qCWarning(lcBrowserApp, "the main frame cannot be created");
-        frame->SetSaveOnExit(false);
-        delete frame;
         CloseSplash();
         return false;
     }
+    // The application deletes the frame as it ends, or the frame goes on its own (OnFrameDestroyed).
+    CMainFrame *frame = made.release();
     m_frame = frame;
     connect(frame, &CMainFrame::windowDestroyed, this, &CBrowserApp::OnFrameDestroyed);
     frame->hide();

@@ -756,12 +756,12 @@ void CWebFrame::PopOut()
         ShowMessageBox(GetLangString(Text::AddressCannotBeOpened), 0, this);
         return;
     }
-    auto *dialog = new CWebViewDlg(true, nullptr);
     const QRect place(mapToGlobal(QPoint(0, 0)), frameGeometry().size());
-    if (!dialog->ShowPage(address, &place, true, false) || !dialog->IsCreated()) {
-        delete dialog;
+    std::unique_ptr<CWebViewDlg> dialog = CWebViewDlg::Open(address, &place, true, false);
+    if (!dialog)
         return;
-    }
+    // It deletes itself as it closes.
+    dialog.release();
     Messenger::postMessage(handle(), Message::CloseWindow, 0, 0);
 }
 
@@ -866,4 +866,28 @@ LResult CWebFrame::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
     default:
         return CTalFrame::messageProc(msg, wParam, lParam);
     }
+}
+
+std::unique_ptr<CWebFrame> CWebFrame::MakeForUrl(CTalDesktop *desktop, const WinMsgCom::TalUrl *url)
+{
+    auto frame = std::make_unique<CWebFrame>();
+    if (!frame->CreateForUrl(desktop, url, false, false))
+        return nullptr;
+    return frame;
+}
+
+std::unique_ptr<CWebFrame> CWebFrame::MakeForFtpLogin(CTalDesktop *desktop, const FtpLogin *login)
+{
+    auto frame = std::make_unique<CWebFrame>();
+    if (!frame->CreateForFtpLogin(desktop, login))
+        return nullptr;
+    return frame;
+}
+
+std::unique_ptr<CWebFrame> CWebFrame::MakeForNewWindow(CTalDesktop *desktop, bool requestFlag)
+{
+    auto frame = std::make_unique<CWebFrame>();
+    if (!frame->CreateForNewWindow(desktop, requestFlag))
+        return nullptr;
+    return frame;
 }

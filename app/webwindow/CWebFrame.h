@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class CTalDesktop;
 class CWebThread;
 
@@ -53,6 +55,10 @@ public:
     virtual bool CreateForUrl(CTalDesktop *desktop, const WinMsgCom::TalUrl *url, bool newWindow, bool requestFlag);
     // A window for a page's own new-window request; its view exists when this returns true.
     virtual bool CreateForNewWindow(CTalDesktop *desktop, bool requestFlag);
+    // Windows made and created as above in the desktop; null when they cannot be.
+    static std::unique_ptr<CWebFrame> MakeForUrl(CTalDesktop *desktop, const WinMsgCom::TalUrl *url);
+    static std::unique_ptr<CWebFrame> MakeForFtpLogin(CTalDesktop *desktop, const FtpLogin *login);
+    static std::unique_ptr<CWebFrame> MakeForNewWindow(CTalDesktop *desktop, bool requestFlag);
 
     void Close() override;
     void Refresh() override;

@@ -15,13 +15,13 @@ void CWebFrameMaker::Install(CTalDesktop *desktop)
     CWebManager::Instance().SetFrameMaker(&maker);
 }
 
-bool CWebFrameMaker::Made(CWebFrame *frame, bool created, CWebManager::WebFrame &made)
+bool CWebFrameMaker::Made(std::unique_ptr<CWebFrame> frame, CWebManager::WebFrame &made)
 {
-    if (!created) {
-        delete frame;
+    if (!frame)
         return false;
-    }
-    made = CWebManager::WebFrame(quint32(frame->GetWindowId()), frame->handle(), frame);
+    // The desktop owns the window from here; it goes as the window closes.
+    CWebFrame *window = frame.release();
+    made = CWebManager::WebFrame(quint32(window->GetWindowId()), window->handle(), window);
     return true;
 }
 
@@ -29,30 +29,23 @@ bool CWebFrameMaker::CreateFrame(const WinMsgCom::TalUrl &url, CWebManager::WebF
 {
     if (!m_desktop)
         return false;
-    auto *frame = new CWebFrame;
-    return Made(frame, frame->CreateForUrl(m_desktop, &url, false, false), made);
+    return Made(CWebFrame::MakeForUrl(m_desktop, &url), made);
 }
 
 bool CWebFrameMaker::CreateFtpFrame(CWebManager::FtpLogin *login, CWebManager::WebFrame &made)
 {
     if (!login)
         return false;
-    bool created = false;
-    CWebFrame *frame = nullptr;
-    if (m_desktop) {
-        frame = new CWebFrame;
-        created = frame->CreateForFtpLogin(m_desktop, login);
-    }
+    std::unique_ptr<CWebFrame> frame = m_desktop ? CWebFrame::MakeForFtpLogin(m_desktop, login) : nullptr;
     login->Release();
-    return frame && Made(frame, created, made);
+    return Made(std::move(frame), made);
 }
 
 bool CWebFrameMaker::CreateNewWindowFrame(bool requestFlag, CWebManager::WebFrame &made)
 {
     if (!m_desktop)
         return false;
-    auto *frame = new CWebFrame;
-    return Made(frame, frame->CreateForNewWindow(m_desktop, requestFlag), made);
+    return Made(CWebFrame::MakeForNewWindow(m_desktop, requestFlag), made);
 }
 
 int CWebFrameMaker::ShowFtpLoginDialog(const CWebManager::FtpLogin *fill, CWebManager::FtpLogin &chosen)

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class CTalDesktop;
 class CWebFrame;
 
@@ -25,8 +27,9 @@ public:
     bool NavigateFrame(const CWebManager::WebFrame &frame, const OpenAddressRequest &request) override;
 
 private:
-    // Fills `made` from a created frame; a frame that failed is deleted.
-    static bool Made(CWebFrame *frame, bool created, CWebManager::WebFrame &made);
+    // Fills `made` from a created frame, which its desktop owns from then on;
+    // false without one.
+    static bool Made(std::unique_ptr<CWebFrame> frame, CWebManager::WebFrame &made);
 
     QPointer<CTalDesktop> m_desktop;
 };

@@ -146,11 +146,11 @@ bool CWebThread::CreateWebView()
 {
     if (!m_viewArea || !IWebWindows::find(*GetWebHandle()))
         return false;
-    auto *view = new CWebView;
-    if (!view->Create(m_viewArea, m_windowId)) {
-        delete view;
+    std::unique_ptr<CWebView> made = CWebView::Make(m_viewArea, m_windowId);
+    if (!made)
         return false;
-    }
+    // The view area owns the view from here.
+    CWebView *view = made.release();
     DialogTemplate::setId(view, WebViewId);
     view->setGeometry(m_viewArea->rect());
     view->hide();
@@ -162,11 +162,11 @@ bool CWebThread::CreateFileView()
 {
     if (!m_viewArea || !IWebWindows::find(*GetWebHandle()))
         return false;
-    auto *view = new CFtpFileManager;
-    if (!view->Create(m_viewArea)) {
-        delete view;
+    std::unique_ptr<CFtpFileManager> made = CFtpFileManager::Make(m_viewArea);
+    if (!made)
         return false;
-    }
+    // The view area owns the view from here.
+    CFtpFileManager *view = made.release();
     DialogTemplate::setId(view, FileViewId);
     view->setGeometry(m_viewArea->rect());
     view->hide();
