@@ -17,7 +17,7 @@ QTimer *restTimer()
         timer = new QTimer(QCoreApplication::instance());
         timer->setSingleShot(true);
         timer->setInterval(HeapTrim::RestMs);
-        QObject::connect(timer, &QTimer::timeout, [] { malloc_trim(0); });
+        QObject::connect(timer, &QTimer::timeout, timer, [] { malloc_trim(0); });
     }
     return timer;
 }

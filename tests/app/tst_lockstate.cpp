@@ -318,7 +318,7 @@ void LockStateTest::exitFromTheTrayAsksToUnlockFirst()
     Frame frame;
     CLockController lock(&frame.window, true);
     int exits = 0;
-    QObject::connect(&lock, &CLockController::exitRequested, [&] { ++exits; });
+    QObject::connect(&lock, &CLockController::exitRequested, &lock, [&] { ++exits; });
     whenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
     QVERIFY(lock.LockApp(false));
 

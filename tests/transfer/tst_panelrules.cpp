@@ -192,7 +192,7 @@ void PanelRulesTest::stopAllStopsAndFrees()
     registry->Add(done);
     done->Finish();
     bool heard = false;
-    QObject::connect(running, &CTalOperation::stateChanged, [&] { heard = true; });
+    QObject::connect(running, &CTalOperation::stateChanged, running, [&] { heard = true; });
 
     registry.reset();
     QCOMPARE(stopped, 1);

@@ -538,7 +538,7 @@ void AnimateBarTest::panelBand()
     // The menu is posted to the panel and runs its own loop: close it once it shows.
     bool menuOpened = false;
     QTimer closer;
-    connect(&closer, &QTimer::timeout, [&menuOpened] {
+    connect(&closer, &QTimer::timeout, &closer, [&menuOpened] {
         if (QWidget *popup = QApplication::activePopupWidget()) {
             menuOpened = true;
             popup->close();
