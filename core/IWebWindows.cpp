@@ -28,27 +28,6 @@ IWebWindows *CallableOwner()
     return OnMainThread() ? owner.load() : nullptr;
 }
 
-// 2075 straight to the main frame, which answers 1 when it knows the view.
-bool AskMainFrame(CWebHandle &handle)
-{
-    const Platform::Hwnd mainFrame = GetMainFrameHwnd();
-    if (!mainFrame)
-        return false;
-    bool delivered = false;
-    const Platform::LResult answer = Platform::Messenger::sendMessage(
-        mainFrame, Message::QueryWebHandle, CWebHandle::WebViewType, reinterpret_cast<Platform::LParam>(&handle),
-        &delivered);
-    return delivered && answer == 1;
-}
-
-bool PostToMainFrame(const OpenAddressRequest &request)
-{
-    const quint32 msg =
-        request.target == OpenTarget::NewWindow ? quint32(Message::MainFrame::OpenRequest) : quint32(Message::Navigate);
-    // Open type 0 of 2086 is an address text, as wParam 0 of 2029 is.
-    return WinMsgCom::PostRecord(GetMainFrameHwnd(), msg, 0, new AddressRecord(request.text, request.kind));
-}
-
 } // namespace
 
 void IWebWindows::install(IWebWindows *newOwner)
@@ -61,16 +40,43 @@ IWebWindows *IWebWindows::installed()
     return owner.load();
 }
 
+quint32 IWebWindows::active()
+{
+    const IWebWindows *webWindows = owner.load();
+    return webWindows ? webWindows->activeWindow() : 0;
+}
+
 bool IWebWindows::request(const OpenAddressRequest &request)
 {
     if (IWebWindows *webWindows = CallableOwner())
         return webWindows->open(request);
-    return PostToMainFrame(request);
+    return postToMainFrame(request);
 }
 
 bool IWebWindows::find(CWebHandle &handle)
 {
     if (const IWebWindows *webWindows = CallableOwner())
         return webWindows->lookUp(handle);
-    return AskMainFrame(handle);
+    return askMainFrame(handle);
+}
+
+// 2075 straight to the main frame, which answers 1 when it knows the view.
+bool IWebWindows::askMainFrame(CWebHandle &handle)
+{
+    const Platform::Hwnd mainFrame = GetMainFrameHwnd();
+    if (!mainFrame)
+        return false;
+    bool delivered = false;
+    const Platform::LResult answer = Platform::Messenger::sendMessage(
+        mainFrame, Message::QueryWebHandle, CWebHandle::WebViewType, reinterpret_cast<Platform::LParam>(&handle),
+        &delivered);
+    return delivered && answer == 1;
+}
+
+bool IWebWindows::postToMainFrame(const OpenAddressRequest &request)
+{
+    const quint32 msg =
+        request.target == OpenTarget::NewWindow ? quint32(Message::MainFrame::OpenRequest) : quint32(Message::Navigate);
+    // Open type 0 of 2086 is an address text, as wParam 0 of 2029 is.
+    return WinMsgCom::PostRecord(GetMainFrameHwnd(), msg, 0, new AddressRecord(request.text, request.kind));
 }

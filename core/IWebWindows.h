@@ -2,6 +2,9 @@
 
 #include "core/OpenAddressRequest.h"
 
+#include <QtGlobal>
+
+class ActiveWindowNotifier;
 class CWebHandle;
 
 // The program's web windows as the bars, panels and views reach them. One
@@ -19,9 +22,20 @@ public:
     // True when the windows options refuse one window more; the refusal is shown once.
     virtual bool windowLimitReached() = 0;
 
+    // The active web window's id, 0 when there is none.
+    virtual quint32 activeWindow() const = 0;
+    // Makes the window active (0: none) and tells the followers.
+    virtual void setActiveWindow(quint32 id) = 0;
+    // Stores the id and tells no one (the last window closed by the task bar).
+    virtual void resetActiveWindow(quint32 id) = 0;
+    // Emits changed() at each setActiveWindow.
+    virtual ActiveWindowNotifier &activeWindowNotifier() = 0;
+
     // Hands the owner in (not owned); null takes it away.
     static void install(IWebWindows *owner);
     static IWebWindows *installed();
+    // The installed owner's active window; 0 while none is installed.
+    static quint32 active();
 
     // Opens through the owner on the main thread. From another thread, or
     // before an owner is installed, the request goes to the main frame as a
@@ -30,4 +44,7 @@ public:
     // Looks the handle up through the owner on the main thread; from another
     // thread, or before an owner is installed, the main frame is asked (2075).
     static bool find(CWebHandle &handle);
+    // The message roads those calls take without a callable owner.
+    static bool postToMainFrame(const OpenAddressRequest &request);
+    static bool askMainFrame(CWebHandle &handle);
 };

@@ -9,7 +9,6 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/RepaintHold.h"
-#include "core/ActiveWebWindow.h"
 #include "core/AddressRecord.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
@@ -533,7 +532,7 @@ void CAddressBar::OpenUrl(bool newWindow)
 bool CAddressBar::ResolveActiveWindow()
 {
     GetWebHandle()->Reset();
-    const quint32 active = ActiveWebWindowId();
+    const quint32 active = IWebWindows::active();
     if (!active)
         return false;
     GetWebHandle()->SetId(active);
@@ -564,7 +563,7 @@ CTalMenu *CAddressBar::OpenCommandsMenu()
         // Enter's command is drawn as the default one.
         m_openMenu->MarkItemChecked(Command::OpenTypedAddress);
     }
-    m_openMenu->EnableItem(Command::OpenPageInNewWindow, ActiveWebWindowId() != 0);
+    m_openMenu->EnableItem(Command::OpenPageInNewWindow, IWebWindows::active() != 0);
     return m_openMenu;
 }
 

@@ -1,6 +1,6 @@
 #include "gui/CAutoHidePanel.h"
 
-#include "core/ActiveWebWindow.h"
+#include "core/IWebWindows.h"
 #include "core/MaximizeAllMode.h"
 #include "core/MenuTracking.h"
 #include "core/MessageIds.h"
@@ -461,7 +461,7 @@ void CAutoHidePanel::UpdateRestoreSize()
         ApplyDockedSize();
     }
     if (IsMaximizeAllMode()) {
-        if (const quint32 active = ActiveWebWindowId())
+        if (const quint32 active = IWebWindows::active())
             SendToView(active, Message::Activated, 0, 0, WinMsgCom::ModePost, 0);
     }
 }

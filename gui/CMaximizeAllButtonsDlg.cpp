@@ -3,8 +3,8 @@
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
-#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
+#include "core/IWebWindows.h"
 #include "core/MaximizeAllMode.h"
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
@@ -144,7 +144,7 @@ void CMaximizeAllButtonsDlg::RunOnCommand(int control)
 
 void CMaximizeAllButtonsDlg::SendToActiveWindow(quint32 msg)
 {
-    const quint32 active = ActiveWebWindowId();
+    const quint32 active = IWebWindows::active();
     if (active == 0)
         return;
     SendToView(active, msg, 0, 0, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
@@ -174,13 +174,13 @@ void CMaximizeAllButtonsDlg::OnCloseAll()
 
 void CMaximizeAllButtonsDlg::OnCloseOthers()
 {
-    Send(WinMsgCom::TargetMainFrame, Message::MainFrame::CloseAll, 1, LParam(ActiveWebWindowId()),
+    Send(WinMsgCom::TargetMainFrame, Message::MainFrame::CloseAll, 1, LParam(IWebWindows::active()),
          WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
 }
 
 void CMaximizeAllButtonsDlg::UpdateCommandStates()
 {
-    const bool active = ActiveWebWindowId() != 0;
+    const bool active = IWebWindows::active() != 0;
     for (CXPStyleButtonST *button : m_buttons) {
         if (button)
             button->setEnabled(active);

@@ -2,9 +2,9 @@
 
 #include "controls/CTalProgressCtrl.h"
 #include "controls/CXInfoTip.h"
-#include "core/ActiveWebWindow.h"
 #include "core/CommandIds.h"
 #include "core/ErrorLog.h"
+#include "core/IWebWindows.h"
 #include "core/MaximizeAllMode.h"
 #include "core/options/PopupControlOptions.h"
 #include "core/TargetWindows.h"
@@ -587,7 +587,7 @@ void CWebStatus::resizeEvent(QResizeEvent *event)
 
 bool CWebStatus::IsActiveWindow() const
 {
-    return m_windowId != 0 && ActiveWebWindowId() == m_windowId;
+    return m_windowId != 0 && IWebWindows::active() == m_windowId;
 }
 
 void CWebStatus::PostToFrame(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) const

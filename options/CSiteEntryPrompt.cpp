@@ -2,9 +2,9 @@
 
 #include "controls/CSingleEditDlg.h"
 #include "controls/MessageBoxes.h"
-#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CTalMsg.h"
+#include "core/IWebWindows.h"
 #include "core/MessageIds.h"
 #include "core/SiteEntryList.h"
 #include "core/TalUrl.h"
@@ -20,7 +20,7 @@ constexpr int InformationStyle = 64;
 
 QString CSiteEntryPrompt::ActivePageAddress()
 {
-    const quint32 window = ActiveWebWindowId();
+    const quint32 window = IWebWindows::active();
     if (window == 0)
         return {};
     WinMsgCom::CTalMsg mail;

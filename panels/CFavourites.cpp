@@ -2,7 +2,6 @@
 
 #include "controls/COverrideAllDlg.h"
 #include "controls/MessageBoxes.h"
-#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalFile.h"
@@ -549,7 +548,7 @@ bool CFavourites::AddToFavorites(const WinMsgCom::TalUrl &page)
 // The active window's page, when the main frame still knows the window.
 void CFavourites::OnAddCurrentPage()
 {
-    const quint32 id = ActiveWebWindowId();
+    const quint32 id = IWebWindows::active();
     WinMsgCom::TalUrl page;
     if (!id
         || m_link.SendToView(id, Message::QueryPage, 0, reinterpret_cast<Platform::LParam>(&page), WinMsgCom::ModeSend,

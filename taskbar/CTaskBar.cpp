@@ -1,8 +1,8 @@
 #include "taskbar/CTaskBar.h"
 
-#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
+#include "core/IWebWindows.h"
 #include "core/TextIds.h"
 #include "gui/CTalMenu.h"
 
@@ -19,7 +19,7 @@ CTaskBar::CTaskBar(QWidget *parent) : CTaskCtrl(false, parent)
 
 void CTaskBar::OnTabClick(int index)
 {
-    if (!ActiveWebWindowId()) {
+    if (!IWebWindows::active()) {
         RemoveWindows(nullptr, 0);
         return;
     }
@@ -50,7 +50,7 @@ void CTaskBar::BuildWindowsMenu(CTalMenu *menu)
     }
     BuildContextMenu(menu, false);
     CTalMenu *more = nullptr;
-    const quint32 active = ActiveWebWindowId();
+    const quint32 active = IWebWindows::active();
     int activeCommand = 0;
     for (int tab = 0; tab < m_model.TabCount(); ++tab) {
         const int command = Command::TaskTabs::FirstWindow + tab;

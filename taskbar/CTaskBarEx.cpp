@@ -1,8 +1,8 @@
 #include "taskbar/CTaskBarEx.h"
 
-#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
+#include "core/IWebWindows.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
@@ -90,7 +90,7 @@ void CTaskBarEx::MaximizeWindow(quint32 id)
 
 void CTaskBarEx::OnTabClick(int index)
 {
-    if (!ActiveWebWindowId()) {
+    if (!IWebWindows::active()) {
         RemoveWindows(nullptr, 0);
         return;
     }
@@ -109,7 +109,7 @@ void CTaskBarEx::OnTabRightClick(int index)
 {
     if (index < 0 || index >= m_model.TabCount())
         return;
-    if (m_model.GroupAt(index).windows.size() > 1 && ActiveWebWindowId()) {
+    if (m_model.GroupAt(index).windows.size() > 1 && IWebWindows::active()) {
         RunGroupMenu(index, true);
         return;
     }
@@ -192,7 +192,7 @@ void CTaskBarEx::BuildGroupMenu(CTalMenu *menu, int tab)
     if (tab < 0 || tab >= m_model.TabCount())
         return;
     const auto &group = m_model.GroupAt(tab);
-    const quint32 active = ActiveWebWindowId();
+    const quint32 active = IWebWindows::active();
     int activeCommand = 0;
     CTalMenu *more = nullptr;
     int command = Command::TaskTabs::FirstWindow;
@@ -256,7 +256,7 @@ void CTaskBarEx::ArrangeGroup(quint32 msg, LParam lParam)
 void CTaskBarEx::OnCommand(int command)
 {
     using namespace Command::TaskTabs;
-    const quint32 active = ActiveWebWindowId();
+    const quint32 active = IWebWindows::active();
     if (command >= int(FirstWindow) && command <= int(LastWindow)) {
         const auto item = m_menuItems.find(command);
         if (item == m_menuItems.end() || m_busy)
@@ -264,7 +264,7 @@ void CTaskBarEx::OnCommand(int command)
         if (const int state = ToggleWindow(-1, item->second))
             m_model.SetState(item->second, state);
         m_menuItems.clear();
-        ActivateWindow(ActiveWebWindowId());
+        ActivateWindow(IWebWindows::active());
         return;
     }
     switch (command) {
@@ -366,7 +366,7 @@ void CTaskBarEx::BuildWindowsMenu(CTalMenu *menu)
     m_menuItems.clear();
     int command = Command::TaskTabs::FirstWindow;
     CTalMenu *more = nullptr;
-    const quint32 active = ActiveWebWindowId();
+    const quint32 active = IWebWindows::active();
     int activeCommand = 0;
     const auto addMore = [&](CTalMenu *target) {
         target->InsertItem(target == more ? -1 : 0, GetLangString(Text::MoreWindows) + QStringLiteral("..."),
@@ -421,7 +421,7 @@ QString CTaskBarEx::TabTip(int index) const
     const Window *window = nullptr;
     if (index == m_model.Current()) {
         for (const Window &member : group.windows) {
-            if (member.id == ActiveWebWindowId())
+            if (member.id == IWebWindows::active())
                 window = &member;
         }
     } else if (count == 1) {

@@ -1,8 +1,8 @@
 #include "taskbar/CTaskCtrl.h"
 
-#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
+#include "core/IWebWindows.h"
 #include "core/SiteIcon.h"
 #include "core/TargetWindows.h"
 #include "core/options/TaskbarOptions.h"
@@ -118,7 +118,7 @@ bool CTaskCtrl::AddWindow(const Window &window)
     if (!window.id || m_adding)
         return false;
     m_adding = true;
-    const quint32 active = ActiveWebWindowId();
+    const quint32 active = IWebWindows::active();
     Window copy = window;
     // A site whose icon came before the window's report shows it at once.
     if (const auto known = m_iconMap.constFind(copy.type); known != m_iconMap.constEnd() && !copy.type.trimmed().isEmpty())
@@ -136,7 +136,7 @@ bool CTaskCtrl::UpdateWindow(const Window &window)
     m_updating = true;
     const Window *stored = m_model.FindWindow(window.id);
     const bool typeChanged = stored && stored->type.compare(window.type, Qt::CaseInsensitive) != 0;
-    const bool ok = m_model.UpdateWindow(window, ActiveWebWindowId(), GetTaskbarOptions().GetInsert());
+    const bool ok = m_model.UpdateWindow(window, IWebWindows::active(), GetTaskbarOptions().GetInsert());
     if (ok && typeChanged) {
         if (const auto known = m_iconMap.constFind(window.type); known != m_iconMap.constEnd())
             m_model.SetImage(window.id, known.value());
@@ -349,7 +349,7 @@ int CTaskCtrl::ToggleWindow(int index, quint32 id)
                 return 0;
             return m_frames->Activate(id, false) > 0 ? CTaskTabModel::Normal : 0;
         }
-        if (id == ActiveWebWindowId()) {
+        if (id == IWebWindows::active()) {
             if (m_frames->SendCommand(id, CTaskTabModel::Minimized) <= 0)
                 return 0;
             ActivateNext(id, CTaskTabModel::Minimized);
@@ -460,7 +460,8 @@ void CTaskCtrl::PostToMainFrame(quint32 msg, WParam wParam, LParam lParam)
 
 void CTaskCtrl::SetActiveWindow(quint32 id)
 {
-    SetActiveWebWindowId(id);
+    if (IWebWindows *owner = IWebWindows::installed())
+        owner->setActiveWindow(id);
     ActivateWindow(id);
 }
 
@@ -665,7 +666,7 @@ void CTaskCtrl::OnTabRightClick(int index)
     const quint32 id = WindowOfTab(index);
     if (!id)
         return;
-    if (!ActiveWebWindowId()) {
+    if (!IWebWindows::active()) {
         RemoveWindows(nullptr, 0);
         return;
     }

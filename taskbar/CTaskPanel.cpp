@@ -1,9 +1,10 @@
 #include "taskbar/CTaskPanel.h"
 
-#include "core/ActiveWebWindow.h"
+#include "core/ActiveWindowNotifier.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CommandIds.h"
+#include "core/IWebWindows.h"
 #include "core/ListEx.h"
 #include "core/MaximizeAllMode.h"
 #include "core/MessageIds.h"
@@ -31,7 +32,6 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
-#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionToolBar>
 #include <QThread>
@@ -44,7 +44,6 @@ using Platform::WParam;
 namespace {
 
 TaskBarClockMaker clockMaker = nullptr;
-QPointer<CTaskPanel> thePanel;
 bool bandsLocked = false;
 
 constexpr WParam AllButOne = 1;
@@ -84,8 +83,6 @@ CTaskPanel::CTaskPanel(QWidget *parent) : QToolBar(parent), m_idle([this] { OnId
 
 CTaskPanel::~CTaskPanel()
 {
-    if (thePanel == this)
-        SetActiveWebWindowListener(nullptr);
     CTaskCtrl::SetPanelTarget(0);
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetTaskPanel, handle());
 }
@@ -96,8 +93,10 @@ bool CTaskPanel::Create(QMainWindow *frame)
         return false;
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetTaskPanel, handle());
     CTaskCtrl::SetPanelTarget(handle());
-    thePanel = this;
-    SetActiveWebWindowListener(&CTaskPanel::OnActiveChanged);
+    // Direct: a change made on another thread is handed over as a message.
+    if (IWebWindows *owner = IWebWindows::installed())
+        connect(&owner->activeWindowNotifier(), &ActiveWindowNotifier::changed, this, &CTaskPanel::OnActiveChanged,
+                Qt::DirectConnection);
 
     const TaskbarOptions &options = GetTaskbarOptions();
     SetTabStyle(options.GetStyle() == TaskbarOptions::FlatButton ? CTaskCtrl::FlatButtons : CTaskCtrl::StandardButtons);
@@ -212,13 +211,11 @@ void CTaskPanel::LockBands(bool lock)
 
 void CTaskPanel::OnActiveChanged(quint32 id)
 {
-    if (!thePanel)
-        return;
-    if (QThread::currentThread() != thePanel->thread()) {
-        Platform::Messenger::postMessage(thePanel->handle(), Message::TaskPanel::ActivateWindow, 0, LParam(id));
+    if (QThread::currentThread() != thread()) {
+        Platform::Messenger::postMessage(handle(), Message::TaskPanel::ActivateWindow, 0, LParam(id));
         return;
     }
-    thePanel->SetActiveWebHandle(id);
+    SetActiveWebHandle(id);
 }
 
 // The window buttons on the top bar act on the active window, so they are
@@ -452,7 +449,8 @@ LResult CTaskPanel::OnWindowState(bool all, LParam lParam)
     else
         m_bar->SetWindowState(id, state);
     if (state == CTaskTabModel::Closed && m_bar->GetCount(true) == 0)
-        ResetActiveWebWindowId(0);
+        if (IWebWindows *owner = IWebWindows::installed())
+            owner->resetActiveWindow(0);
     return 1;
 }
 
@@ -531,7 +529,7 @@ void CTaskPanel::SwitchKind(int kind)
     m_bar = nullptr;
     CreateBar(kind);
     m_bar->ImportWindows(windows);
-    if (const quint32 active = ActiveWebWindowId())
+    if (const quint32 active = IWebWindows::active())
         m_bar->ActivateWindow(active);
     LockBands(bandsLocked);
 }
@@ -544,6 +542,8 @@ void CTaskPanel::SetTabStyle(int style)
 
 void CTaskPanel::ForgetActiveWhenEmpty()
 {
-    if (m_bar->GetCount(true) == 0)
-        SetActiveWebWindowId(0);
+    if (m_bar->GetCount(true) > 0)
+        return;
+    if (IWebWindows *owner = IWebWindows::installed())
+        owner->setActiveWindow(0);
 }

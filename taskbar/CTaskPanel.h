@@ -76,7 +76,7 @@ private:
     Platform::LResult OnBandBackground(Platform::WParam wParam, Platform::LParam lParam);
     void SetBackground(const QPixmap &picture);
     void ForgetActiveWhenEmpty();
-    static void OnActiveChanged(quint32 id);
+    void OnActiveChanged(quint32 id);
     // Selects the window's tab and tells the bars whether a web window is active.
     void SetActiveWebHandle(quint32 id);
     // The task record of a status report: the label and address of its text, its type and image.

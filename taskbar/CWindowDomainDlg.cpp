@@ -4,7 +4,6 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
 #include "core/IWebWindows.h"
@@ -172,7 +171,7 @@ int CWindowDomainDlg::WindowCount()
 
 void CWindowDomainDlg::SelectActiveWindow()
 {
-    if (const quint32 active = ActiveWebWindowId())
+    if (const quint32 active = IWebWindows::active())
         m_tree->SelectWindow(active);
 }
 

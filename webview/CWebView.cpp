@@ -4,7 +4,6 @@
 #include "controls/CPagePropertiesDlg.h"
 #include "controls/ITalInterface.h"
 #include "controls/MessageBoxes.h"
-#include "core/ActiveWebWindow.h"
 #include "core/CControlReg.h"
 #include "core/CDatabaseManager.h"
 #include "core/CDocType.h"
@@ -13,6 +12,7 @@
 #include "core/CommandIds.h"
 #include "core/ErrorLog.h"
 #include "core/HttpStatusText.h"
+#include "core/IWebWindows.h"
 #include "core/PostErrorMsg.h"
 #include "core/MessageIds.h"
 #include "core/options/PopupControlOptions.h"
@@ -140,7 +140,7 @@ void CWebView::InitView(const QString &url, bool asNewWindow, bool userInitiated
 
 bool CWebView::IsActiveWebWindow() const
 {
-    return GetWindowId() != 0 && ActiveWebWindowId() == GetWindowId();
+    return GetWindowId() != 0 && IWebWindows::active() == GetWindowId();
 }
 
 // --- what the view tells others -------------------------------------------

@@ -1,4 +1,5 @@
 #include "app/mainframe/CMainFrame.h"
+#include "core/IWebWindows.h"
 #include "core/messages/BarMessages.h"
 #include "core/messages/MainFrameMessages.h"
 
@@ -11,7 +12,6 @@
 #include "app/webwindow/CWebFrame.h"
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/TextSizeProfile.h"
-#include "core/ActiveWebWindow.h"
 #include "core/CommandIds.h"
 #include "core/LauncherLink.h"
 #include "core/MaximizeAllMode.h"
@@ -86,7 +86,7 @@ LResult CMainFrame::OnShortcut(WParam keyClass, LParam key)
 bool CMainFrame::IsActivePageBusy() const
 {
     CWebManager::WebFrame frame;
-    if (!CWebManager::Instance().FindFrame(ActiveWebWindowId(), frame) || !frame.GetWindow())
+    if (!CWebManager::Instance().FindFrame(IWebWindows::active(), frame) || !frame.GetWindow())
         return false;
     const CTalView *view = frame.GetWindow()->findChild<CTalView *>();
     return view && view->GetBusy();
@@ -205,7 +205,7 @@ void CMainFrame::ApplyStates(const QList<CommandState> &states)
 void CMainFrame::PublishActiveWindowStates()
 {
     CWebManager::WebFrame active;
-    if (!CWebManager::Instance().FindFrame(ActiveWebWindowId(), active))
+    if (!CWebManager::Instance().FindFrame(IWebWindows::active(), active))
         return;
     if (auto *frame = qobject_cast<CWebFrame *>(active.GetWindow()))
         frame->PublishCommandStates();

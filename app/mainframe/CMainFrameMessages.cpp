@@ -11,7 +11,6 @@
 #include "app/webwindow/TextSizeProfile.h"
 #include "content/CSearchPanel.h"
 #include "controls/MessageBoxes.h"
-#include "core/ActiveWebWindow.h"
 #include "core/C2StringObj.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"

@@ -3,7 +3,7 @@
 #include "app/webwindow/CTalFrame.h"
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/FramePlacement.h"
-#include "core/ActiveWebWindow.h"
+#include "core/IWebWindows.h"
 #include "core/messages/MainFrameMessages.h"
 #include "platform/Messenger.h"
 #include "webview/DesktopGeometry.h"
@@ -32,7 +32,7 @@ void DesktopArrangement::Cascade(bool ownPlacement, bool captionsEnabled)
         return;
     }
     GetNextCascadePos(true);
-    const quint32 active = ActiveWebWindowId();
+    const quint32 active = IWebWindows::active();
     CWebManager::WebFrame activeFrame;
     for (const CWebManager::WebFrame &frame : CWebManager::Instance().GetFramesSnapshot()) {
         if (frame.GetId() == active)

@@ -15,7 +15,6 @@
 #include "controls/CAboutDlg.h"
 #include "controls/CTalFileDlg.h"
 #include "controls/MessageBoxes.h"
-#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
 #include "core/IWebWindows.h"
@@ -765,7 +764,7 @@ void MainFrameCommands::OpenInNewWindow(const QString &address)
 Hwnd MainFrameCommands::ActiveWebFrameHwnd()
 {
     CWebManager::WebFrame frame;
-    if (!CWebManager::Instance().FindFrame(ActiveWebWindowId(), frame))
+    if (!CWebManager::Instance().FindFrame(IWebWindows::active(), frame))
         return 0;
     return frame.GetFrameHwnd();
 }

@@ -6,9 +6,9 @@
 #include "app/mainframe/MainFrameApi.h"
 #include "app/mainframe/MainFrameCommands.h"
 #include "app/webwindow/CWebManager.h"
-#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
+#include "core/IWebWindows.h"
 #include "core/RecordPost.h"
 #include "core/TextIds.h"
 #include "core/messages/WebViewMessages.h"
@@ -43,7 +43,7 @@ void ShowEncodingMenu(QWidget *owner, const QRect &buttonRect)
 {
     CWebManager::WebFrame frame;
     QPointer<CTalView> view;
-    if (CWebManager::Instance().FindFrame(ActiveWebWindowId(), frame) && frame.GetWindow())
+    if (CWebManager::Instance().FindFrame(IWebWindows::active(), frame) && frame.GetWindow())
         view = frame.GetWindow()->findChild<CTalView *>();
     const PageEncoder *encoder = view && view->Page() ? view->Page()->encoder() : nullptr;
     const std::unique_ptr<QMenu> menu(PageEncoding::BuildMenu(nullptr, encoder ? encoder->Forced() : QString(),

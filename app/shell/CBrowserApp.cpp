@@ -1,5 +1,4 @@
 #include "app/shell/CBrowserApp.h"
-#include "core/ActiveWebWindow.h"
 
 #include "app/mainframe/CMainFrame.h"
 #include "app/mainframe/FileDownload.h"
@@ -15,6 +14,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/ErrorLog.h"
+#include "core/IWebWindows.h"
 #include "core/LastRunReport.h"
 #include "core/LauncherLink.h"
 #include "core/LoadExternalInfo.h"
@@ -462,7 +462,7 @@ void CBrowserApp::threadMessageProc(quint32 msg, WParam, LParam lParam)
 
 void CBrowserApp::ProcessWndProcException(std::exception_ptr error)
 {
-    const quint32 active = ActiveWebWindowId();
+    const quint32 active = IWebWindows::active();
     if (active) {
         GetWebHandle()->Reset();
         GetWebHandle()->SetId(active);

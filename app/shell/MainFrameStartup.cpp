@@ -18,12 +18,12 @@
 #include "content/CSearchPanel.h"
 #include "controls/CFolderChooser.h"
 #include "controls/RepaintHold.h"
-#include "core/ActiveWebWindow.h"
 #include "core/AddressRecord.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalGC.h"
 #include "core/CTalMonitor.h"
+#include "core/IWebWindows.h"
 #include "core/LauncherLink.h"
 #include "core/LoadExternalInfo.h"
 #include "core/MainFrameState.h"
@@ -250,7 +250,7 @@ void MainFrameStartup::WaitForFirstPage()
 QWebEnginePage *MainFrameStartup::FirstPage()
 {
     CWebManager::WebFrame entry;
-    if (!CWebManager::Instance().FindFrame(ActiveWebWindowId(), entry))
+    if (!CWebManager::Instance().FindFrame(IWebWindows::active(), entry))
         return nullptr;
     auto *window = qobject_cast<CWebFrame *>(entry.GetWindow());
     CWebView *view = window && window->Thread() ? window->Thread()->WebView() : nullptr;

@@ -1,8 +1,8 @@
 #include "app/webwindow/CTalFrame.h"
 
-#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
+#include "core/IWebWindows.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
@@ -104,7 +104,7 @@ void CTalFrame::NotifyClosed(int state)
 void CTalFrame::Minimize()
 {
     hide();
-    if (ActiveWebWindowId() == GetWindowId()) {
+    if (IWebWindows::active() == GetWindowId()) {
         if (const Platform::Hwnd main = GetMainFrameHwnd())
             Platform::Messenger::postMessage(main, Message::WebFrame::Unpark, 0, 0);
     }

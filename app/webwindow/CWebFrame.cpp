@@ -6,7 +6,6 @@
 #include "app/webwindow/TextSizeProfile.h"
 #include "controls/MessageBoxes.h"
 #include "controls/RepaintHold.h"
-#include "core/ActiveWebWindow.h"
 #include "core/AddressRecord.h"
 #include "core/CDatabaseManager.h"
 #include "core/CDocType.h"
@@ -149,7 +148,7 @@ bool CWebFrame::Create(CTalDesktop *desktop, int kind)
         if (!RegisterWebHandle(GetWebHandle()))
             return false;
         m_statusBar->Create(id, this, handle());
-        SetActiveWebWindowId(id);
+        MakeActive(id);
         const int image = kind == KindWeb ? 1 : kind == KindFile ? 5 : kind == KindFtp ? 4 : 0;
         SetTaskInfo(QStringLiteral(" "), QStringLiteral(" "), image, false);
         PublishIcon();
@@ -210,7 +209,14 @@ CWebThread *CWebFrame::Thread() const
 
 bool CWebFrame::IsActiveWebWindow() const
 {
-    return ActiveWebWindowId() == GetWindowId();
+    return IWebWindows::active() == GetWindowId();
+}
+
+// The owner of the web windows keeps which one is active.
+void CWebFrame::MakeActive(quint32 id)
+{
+    if (IWebWindows *owner = IWebWindows::installed())
+        owner->setActiveWindow(id);
 }
 
 bool CWebFrame::PostToThread(quint32 msg, WParam wParam, LParam lParam)
@@ -326,7 +332,7 @@ void CWebFrame::OnActivated()
         return;
     const quint32 id = quint32(GetWindowId());
     CTalFrame::OnActivated();
-    SetActiveWebWindowId(id);
+    MakeActive(id);
     PostToThread(Message::WebThread::Activate);
     if (m_viewKind == CWebThread::KindWeb) {
         CheckCommand(Command::SynchTextSize, IsSynchText());
@@ -337,7 +343,7 @@ void CWebFrame::OnActivated()
     PublishCommandStates();
     PublishIcon();
     SetTitle(m_title);
-    SetActiveWebWindowId(id);
+    MakeActive(id);
 }
 
 void CWebFrame::Close()

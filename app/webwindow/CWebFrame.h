@@ -119,6 +119,7 @@ private:
     bool IsIconOfPage(const IconObjectEx::SiteIcon &icon) const;
     void PublishIcon();
     bool IsActiveWebWindow() const;
+    static void MakeActive(quint32 id);
     bool HasRunningThread() const;
     static bool WindowLimitReached();
     bool PostToThread(quint32 msg, Platform::WParam wParam = 0, Platform::LParam lParam = 0);

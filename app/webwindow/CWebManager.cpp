@@ -6,7 +6,6 @@
 #include "controls/COpenURLDlg.h"
 #include "controls/CTalFileDlg.h"
 #include "controls/MessageBoxes.h"
-#include "core/ActiveWebWindow.h"
 #include "core/AddressLogin.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
@@ -238,10 +237,21 @@ bool CWebManager::open(const OpenAddressRequest &request)
     return OpenPath(request.text, true, request.kind);
 }
 
+quint32 CWebManager::activeWindow() const
+{
+    return m_active.load();
+}
+
+void CWebManager::setActiveWindow(quint32 id)
+{
+    m_active.store(id);
+    emit m_activeNotifier.changed(id);
+}
+
 bool CWebManager::NavigateActiveWindow(const OpenAddressRequest &request)
 {
     CWebHandle active;
-    active.SetId(ActiveWebWindowId());
+    active.SetId(activeWindow());
     if (active.GetId() == 0 || !lookUp(active))
         return false;
     const auto found = m_frames.find(quint32(active.GetId()));
@@ -277,7 +287,7 @@ bool IsWindowLimitReached(int, bool alternativeText)
 
 bool CWebManager::LookUpActiveWindow()
 {
-    GetWebHandle()->SetId(ActiveWebWindowId());
+    GetWebHandle()->SetId(activeWindow());
     return lookUp(*GetWebHandle());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ITalInterface.h"
+#include "core/ActiveWindowNotifier.h"
 #include "core/CTalGC.h"
 #include "core/CTalMsg.h"
 #include "core/IWebWindows.h"
@@ -12,14 +13,17 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
 #include <map>
 #include <vector>
 
 // The owner of the open web windows: the one registry of them, keyed by
 // window id, and the one road that opens an address in the active window or
 // a new one. It applies the window limit before a window is made and forgets
-// windows when they close. Everything runs on the main UI thread; the bars,
-// panels and views reach it through IWebWindows. The web windows themselves
+// windows when they close. It keeps which window is active, as the frames and
+// the task bar report it, and tells who follows it. Everything runs on the
+// main UI thread (the active id may be read from any); the bars, panels and
+// views reach it through IWebWindows. The web windows themselves
 // are made by a FrameMaker; without one, every request to make a window fails
 // and nothing registers.
 class CWebManager : public WinMsgCom::CTalMsg, public ITalInterface, public IWebWindows
@@ -102,6 +106,10 @@ public:
     bool open(const OpenAddressRequest &request) override;
     bool lookUp(CWebHandle &handle) const override;
     bool windowLimitReached() override;
+    quint32 activeWindow() const override;
+    void setActiveWindow(quint32 id) override;
+    void resetActiveWindow(quint32 id) override { m_active.store(id); }
+    ActiveWindowNotifier &activeWindowNotifier() override { return m_activeNotifier; }
     bool OpenUrl(WinMsgCom::TalUrl *url, bool newWindow);
     bool OpenUrlItem(WinMsgCom::TalUrl *url, bool newWindow);
     // kind: how the address is opened when its sender decided it already.
@@ -154,6 +162,8 @@ private:
     static void SendToTaskPanel(quint32 msg, Platform::LParam lParam);
 
     std::map<quint32, WebFrame> m_frames;
+    std::atomic<quint32> m_active = 0;
+    ActiveWindowNotifier m_activeNotifier;
     WinMsgCom::TalUrl m_workUrl;
     FrameMaker *m_maker = nullptr;
     int m_inUseCount = 0;

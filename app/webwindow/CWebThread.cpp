@@ -2,7 +2,6 @@
 
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/ActiveWebWindow.h"
 #include "core/AddressLogin.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
@@ -310,7 +309,7 @@ int CWebThread::Invoke(int, int code, void *)
 
 bool CWebThread::IsActiveWebWindow() const
 {
-    return ActiveWebWindowId() == m_windowId;
+    return IWebWindows::active() == m_windowId;
 }
 
 QWidget *CWebThread::VisibleView() const

@@ -10,6 +10,7 @@
 #include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
 #include "panels/CHistoryMenu.h"
+#include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -26,12 +27,9 @@ namespace {
 
 // A frame without bars or panels, and the web windows' owner, that keeps
 // what the handlers asked of it.
-class FakeSurface : public IFrameSurface, public IWebWindows
+class FakeSurface : public IFrameSurface, public StandInWebWindows
 {
 public:
-    FakeSurface() { IWebWindows::install(this); }
-    ~FakeSurface() override { IWebWindows::install(nullptr); }
-
     QWidget *Window() override { return &window; }
     Platform::Hwnd FrameHandle() const override { return 0; }
     bool IsClosing() const override { return closing; }

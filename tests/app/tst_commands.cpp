@@ -11,7 +11,6 @@
 #include "controls/COpenURLDlg.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/ActiveWebWindow.h"
 #include "core/options/AutoUpdateOptions.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
@@ -350,7 +349,7 @@ void CommandsTest::cleanup()
         CRegistry::UnregisterWebHandle(handle);
     }
     m_windows.clear();
-    SetActiveWebWindowId(0);
+    CWebManager::Instance().setActiveWindow(0);
     SetAppExiting(true);
     m_frame.reset();
     SetAppExiting(false);
@@ -372,7 +371,7 @@ FrameRecorder *CommandsTest::AddWebWindow(quint32 id)
         return nullptr;
     if (!CWebManager::Instance().AddFrame(CWebManager::WebFrame(id, window->handle(), window)))
         return nullptr;
-    SetActiveWebWindowId(id);
+    CWebManager::Instance().setActiveWindow(id);
     return window;
 }
 

@@ -3,7 +3,6 @@
 #include "app/webwindow/CWebManager.h"
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
-#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/ILauncherLink.h"
@@ -225,7 +224,7 @@ void MainFrameMessagesTest::cleanup()
         handle.SetId(id);
         CRegistry::UnregisterWebHandle(handle);
     }
-    SetActiveWebWindowId(0);
+    CWebManager::Instance().setActiveWindow(0);
     CWebManager::Instance().SetFrameMaker(nullptr);
     delete m_maker;
     m_maker = nullptr;
@@ -262,7 +261,7 @@ void MainFrameMessagesTest::navigate()
     QFETCH(bool, newWindow);
     if (activeWindow) {
         OpenWindows(1);
-        SetActiveWebWindowId(CWebManager::Instance().GetFrameIds().front());
+        CWebManager::Instance().setActiveWindow(CWebManager::Instance().GetFrameIds().front());
     }
     QWindow *window = m_frame->windowHandle();
     if (shift)

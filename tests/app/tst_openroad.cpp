@@ -5,7 +5,7 @@
 #include "controls/CMessageBox.h"
 #include "controls/CTalEditCtrl.h"
 #include "controls/MessageBoxes.h"
-#include "core/ActiveWebWindow.h"
+#include "core/ActiveWindowNotifier.h"
 #include "core/CDatabaseManager.h"
 #include "core/IWebWindows.h"
 #include "core/MessageIds.h"
@@ -21,13 +21,19 @@
 #include "platform/Messenger.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestPages.h"
 #include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/webview/WebEngineTestMain.h"
+#include "webview/CTalWebPage.h"
 #include "webview/CWebDlgView.h"
+#include "webview/CWebPanelView.h"
 #include "webview/CWebViewDlg.h"
+#include "webview/CWebViewPanel.h"
 
+#include <QMdiArea>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -51,9 +57,13 @@ struct RecordingWebWindows : IWebWindows
         requests.append(request);
         return true;
     }
-    // Windows are still looked up as the program does.
+    // Windows are still looked up, and the active one kept, as the program does.
     bool lookUp(CWebHandle &handle) const override { return previous && previous->lookUp(handle); }
     bool windowLimitReached() override { return false; }
+    quint32 activeWindow() const override { return previous->activeWindow(); }
+    void setActiveWindow(quint32 id) override { previous->setActiveWindow(id); }
+    void resetActiveWindow(quint32 id) override { previous->resetActiveWindow(id); }
+    ActiveWindowNotifier &activeWindowNotifier() override { return previous->activeWindowNotifier(); }
 
     IWebWindows *previous;
     QList<OpenAddressRequest> requests;
@@ -82,6 +92,7 @@ private slots:
     void everySenderAsksTheOneOwner_data();
     void everySenderAsksTheOneOwner();
     void ownerOpensInTheActiveWindowOrANewOne();
+    void ownerKeepsTheActiveWindow();
 
 private:
     void AskFromAddressBar(Qt::KeyboardModifiers modifiers);
@@ -89,6 +100,7 @@ private:
     void AskFromFavourites(Qt::KeyboardModifiers modifiers);
     void AskFromFavouritesMenu(Qt::KeyboardModifiers modifiers);
     void AskFromWebDialog();
+    void AskFromIconView(const RecordingWebWindows &owner);
 
     MainFrameFixture m_fixture;
     QString m_address;
@@ -113,7 +125,7 @@ void OpenRoadTest::initTestCase()
 void OpenRoadTest::cleanup()
 {
     QVERIFY(m_fixture.closeAllFrames());
-    SetActiveWebWindowId(0);
+    CWebManager::Instance().setActiveWindow(0);
 }
 
 void OpenRoadTest::everySenderAsksTheOneOwner_data()
@@ -125,6 +137,7 @@ void OpenRoadTest::everySenderAsksTheOneOwner_data()
         QTest::addRow("%s with Shift", sender) << QString::fromLatin1(sender) << true;
     }
     QTest::newRow("web dialog") << QStringLiteral("web dialog") << false;
+    QTest::newRow("icon view") << QStringLiteral("icon view") << false;
 }
 
 void OpenRoadTest::everySenderAsksTheOneOwner()
@@ -141,8 +154,10 @@ void OpenRoadTest::everySenderAsksTheOneOwner()
         AskFromFavourites(modifiers);
     else if (sender == QLatin1String("favourites menu"))
         AskFromFavouritesMenu(modifiers);
-    else
+    else if (sender == QLatin1String("web dialog"))
         AskFromWebDialog();
+    else
+        AskFromIconView(owner);
     QTRY_COMPARE(owner.requests.size(), 1);
     if (shift)
         QTest::keyRelease(m_fixture.frame(), Qt::Key_Shift);
@@ -236,6 +251,28 @@ void OpenRoadTest::AskFromWebDialog()
     QTRY_VERIFY(dialog.isNull());
 }
 
+// A side panel's page, whose link names the main window.
+void OpenRoadTest::AskFromIconView(const RecordingWebWindows &owner)
+{
+    m_fixture.server().setResponse(
+        "/links", 200, PageWithTitle("links", "<a id=\"main\" href=\"" + m_address.toUtf8() + "\" target=\"_main\">main</a>"));
+    QWidget container;
+    container.resize(300, 400);
+    QPointer<CWebViewPanel> panel = new CWebViewPanel(true);
+    panel->SetHref(m_fixture.url("/links"));
+    QVERIFY(panel->Create(&container, QRect(0, 0, 300, 400)));
+    container.show();
+    QVERIFY(panel->Show(true));
+    panel->Activate();
+    CWebPanelView *view = panel->View();
+    QVERIFY(WaitUntil([&] { return !view->FrameTargets().IsEmpty(); }, OpenLoadTimeoutMs));
+    view->Page()->runJavaScript(QStringLiteral("document.getElementById('main').click();"));
+    QVERIFY(WaitUntil([&] { return !owner.requests.isEmpty(); }, OpenLoadTimeoutMs));
+    QCOMPARE(view->GetLocationURL(), m_fixture.url("/links"));
+    QVERIFY(panel->Close());
+    delete panel;
+}
+
 void OpenRoadTest::ownerOpensInTheActiveWindowOrANewOne()
 {
     CWebManager &owner = CWebManager::Instance();
@@ -243,7 +280,7 @@ void OpenRoadTest::ownerOpensInTheActiveWindowOrANewOne()
     QPointer<CWebFrame> first = m_fixture.openWindow(m_fixture.url("/a"));
     QVERIFY(first);
     QVERIFY(WaitUntil([&] { return PageOf(first) == m_fixture.url("/a"); }, OpenLoadTimeoutMs));
-    SetActiveWebWindowId(quint32(first->GetWindowId()));
+    owner.setActiveWindow(quint32(first->GetWindowId()));
 
     // The active window takes the address: no window more, and its page
     // is on its way when the call returns.
@@ -257,10 +294,38 @@ void OpenRoadTest::ownerOpensInTheActiveWindowOrANewOne()
     QCOMPARE(PageOf(first), m_fixture.url("/b"));
 
     // An active window that is no longer known leaves the address to a new one.
-    SetActiveWebWindowId(quint32(first->GetWindowId()) + 1000);
+    owner.setActiveWindow(quint32(first->GetWindowId()) + 1000);
     QVERIFY(owner.open({m_fixture.url("/c"), AddressKind::Unclassified, OpenTarget::ActiveWindow}));
     QCOMPARE(owner.GetFrameCount(), 3);
     QCOMPARE(PageOf(first), m_fixture.url("/b"));
+}
+
+// The frames tell the owner which window is active; the bars and the
+// main window read it from there and follow it.
+void OpenRoadTest::ownerKeepsTheActiveWindow()
+{
+    CWebManager &owner = CWebManager::Instance();
+    QSignalSpy changed(&owner.activeWindowNotifier(), &ActiveWindowNotifier::changed);
+    QPointer<CWebFrame> first = m_fixture.openWindow(m_fixture.url("/a"));
+    QPointer<CWebFrame> second = m_fixture.openWindow(m_fixture.url("/b"));
+    QVERIFY(first && second);
+    QVERIFY(WaitUntil([&] { return PageOf(first) == m_fixture.url("/a") && PageOf(second) == m_fixture.url("/b"); },
+                      OpenLoadTimeoutMs));
+    const auto firstId = quint32(first->GetWindowId());
+    const auto secondId = quint32(second->GetWindowId());
+    QTRY_COMPARE(owner.activeWindow(), secondId);
+    QCOMPARE(IWebWindows::active(), secondId);
+    QVERIFY(changed.contains(QVariantList{QVariant::fromValue(secondId)}));
+
+    changed.clear();
+    m_fixture.frame()->GetMdiClient()->setActiveSubWindow(first);
+    QTRY_COMPARE(owner.activeWindow(), firstId);
+    QCOMPARE(changed.last().at(0).value<quint32>(), firstId);
+    CAddressBar *bar = m_fixture.frame()->GetToolbarPanel()->GetAddressBar();
+    // The bar shows a web address without its scheme.
+    QTRY_COMPARE(bar->GetText(), m_fixture.url("/a").mid(QStringLiteral("http://").size()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.frame()->windowTitle(), QStringLiteral("a - ") + GetProgramCaption(),
+                              OpenLoadTimeoutMs);
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(OpenRoadTest)

@@ -4,7 +4,6 @@
 #include "app/webwindow/CWebManager.h"
 #include "controls/CPagePropertiesDlg.h"
 #include "core/CDatabaseManager.h"
-#include "core/ActiveWebWindow.h"
 #include "core/CRegistry.h"
 #include "core/CommandIds.h"
 #include "core/ILauncherLink.h"
@@ -308,7 +307,7 @@ void PageRoadTest::toolbarEncodingDropDown()
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             CWebManager::WebFrame frame;
-            return CWebManager::Instance().FindFrame(ActiveWebWindowId(), frame) && frame.GetWindow()
+            return CWebManager::Instance().FindFrame(CWebManager::Instance().activeWindow(), frame) && frame.GetWindow()
                 && frame.GetWindow()->findChild<CWebView *>() == view;
         }(),
         PageLoadTimeoutMs);

@@ -5,7 +5,6 @@
 #include "app/webwindow/CWebThread.h"
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
-#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
 #include "core/CRegistry.h"
@@ -137,7 +136,7 @@ void SessionsTest::CloseAll()
         Messenger::sendMessage(entry.GetWindow(), Message::WebFrame::Teardown, 0, 0);
     for (const QPointer<QWidget> &window : std::as_const(windows))
         QTRY_VERIFY(!window);
-    SetActiveWebWindowId(0);
+    CWebManager::Instance().setActiveWindow(0);
 }
 
 void SessionsTest::sessionOpensTheSameWindowsInOrder()
@@ -312,7 +311,7 @@ void SessionsTest::loginInAddressIsKeptOutOfStoredFiles()
     QCOMPARE(frames.size(), 1);
     QVERIFY(frames.first());
     QTRY_VERIFY_WITH_TIMEOUT(!frames.first()->Thread()->WebView()->GetBusy(), 30000);
-    SetActiveWebWindowId(quint32(frames.first()->GetWindowId()));
+    CWebManager::Instance().setActiveWindow(quint32(frames.first()->GetWindowId()));
 
     const QString stored = QStringLiteral("http://user@127.0.0.1:%1/guarded").arg(m_server.port());
     QTRY_VERIFY_WITH_TIMEOUT(

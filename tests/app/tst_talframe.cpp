@@ -1,11 +1,11 @@
 #include "app/webwindow/CTalFrame.h"
-#include "core/ActiveWebWindow.h"
 #include "core/TargetWindows.h"
 #include "gui/CTalMenu.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/MessageRecorder.h"
+#include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "webview/CTalDesktop.h"
@@ -89,6 +89,7 @@ private slots:
     void snapToDesktopEdges();
 
 private:
+    StandInWebWindows m_windows;
     int Command(int state);
     void Prepare(int initial);
     QRect DesktopArea() const { return m_desktop->viewport()->rect(); }
@@ -115,13 +116,13 @@ void TalFrameTest::init()
     QVERIFY(m_frame->Create(m_desktop.get(), QStringLiteral("page"), FramePlace, true));
     QVERIFY(m_frame->GetWindowId() != 0);
     QCOMPARE(m_frame->GetState(), int(CTalFrame::StateNormal));
-    SetActiveWebWindowId(quint32(m_frame->GetWindowId()));
+    m_windows.setActiveWindow(quint32(m_frame->GetWindowId()));
 }
 
 void TalFrameTest::cleanup()
 {
     SetMaximizeAllMode(false);
-    SetActiveWebWindowId(0);
+    m_windows.setActiveWindow(0);
     m_desktop.reset();
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetTaskPanel, 0);
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, 0);
@@ -340,7 +341,7 @@ void TalFrameTest::minimiseReportsAndHandsOnActivation()
     QTRY_VERIFY(m_mainFrame->has(Message::WebFrame::Unpark, 0));
 
     m_mainFrame->received.clear();
-    SetActiveWebWindowId(1);
+    m_windows.setActiveWindow(1);
     QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), Message::WebFrame::Restore, 0, 0));
     QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), Message::WebFrame::Minimize, 0, 0));
     QCoreApplication::processEvents();

@@ -5,7 +5,6 @@
 #include "app/webwindow/FramePlacement.h"
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
-#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalGC.h"
@@ -141,7 +140,7 @@ void WebFramesTest::cleanup()
         QTRY_VERIFY(!frame);
     m_made.clear();
     GetWindowsOptions().Reset();
-    SetActiveWebWindowId(0);
+    CWebManager::Instance().setActiveWindow(0);
 }
 
 void WebFramesTest::Settle()
@@ -559,7 +558,7 @@ void WebFramesTest::idleWindowCloses()
         QTRY_VERIFY(thread->IsKeepOpen());
     }
     thread->AutoRefreshInfo().SetActive(autoRefresh);
-    SetActiveWebWindowId(active ? quint32(frame->GetWindowId()) : 0);
+    CWebManager::Instance().setActiveWindow(active ? quint32(frame->GetWindowId()) : 0);
     for (int tick = 0; tick < ticks; ++tick) {
         Messenger::sendMessage(frame->handle(), Message::Tick, 0, 0);
         Settle();

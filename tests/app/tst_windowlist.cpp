@@ -5,7 +5,6 @@
 #include "app/webwindow/WindowStateQuery.h"
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
-#include "core/ActiveWebWindow.h"
 #include "core/MessageIds.h"
 #include "platform/Messenger.h"
 #include "taskbar/CWindowDomainDlg.h"
@@ -56,7 +55,7 @@ void WindowListTest::initTestCase()
 void WindowListTest::cleanup()
 {
     QVERIFY(m_fixture.closeAllFrames());
-    SetActiveWebWindowId(0);
+    CWebManager::Instance().setActiveWindow(0);
 }
 
 bool WindowListTest::Loaded(CWebFrame *frame, const QString &host) const

@@ -8,7 +8,6 @@
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/CWebThread.h"
 #include "content/CSearchPanel.h"
-#include "core/ActiveWebWindow.h"
 #include "core/CommandIds.h"
 #include "core/MainFrameState.h"
 #include "core/MaximizeAllMode.h"
@@ -156,7 +155,7 @@ void WorkspaceTest::cleanup()
 CWebFrame *WorkspaceTest::Active() const
 {
     for (CWebFrame *frame : Frames()) {
-        if (frame && frame->GetWindowId() == ActiveWebWindowId())
+        if (frame && frame->GetWindowId() == CWebManager::Instance().activeWindow())
             return frame;
     }
     return nullptr;

@@ -4,7 +4,6 @@
 #include "controls/CTalEditCtrl.h"
 #include "controls/CXPStyleButtonST.h"
 #include "controls/RepaintHold.h"
-#include "core/ActiveWebWindow.h"
 #include "core/AddressRecord.h"
 #include "core/CDatabaseManager.h"
 #include "core/CTalMsg.h"
@@ -22,6 +21,7 @@
 #include "platform/MessageReceiver.h"
 #include "tests/common/PaintWatch.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/StandInWebWindows.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
 
@@ -79,18 +79,14 @@ struct AddressRecorder : Platform::MessageReceiver
     Platform::Hwnd knownFrame = 0;
 };
 
-// The web windows' owner, handed in while it lives; keeps what it is asked.
-struct RecordingWebWindows : IWebWindows
+// The web windows' owner, handed in while it lives; keeps what it is asked to open.
+struct RecordingWebWindows : StandInWebWindows
 {
-    RecordingWebWindows() { IWebWindows::install(this); }
-    ~RecordingWebWindows() override { IWebWindows::install(nullptr); }
     bool open(const OpenAddressRequest &request) override
     {
         requests.append(request);
         return true;
     }
-    bool lookUp(CWebHandle &) const override { return false; }
-    bool windowLimitReached() override { return false; }
     QList<OpenAddressRequest> requests;
 };
 
@@ -209,6 +205,7 @@ private:
     void Type(const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<StandInWebWindows> m_windows;
     std::unique_ptr<AddressRecorder> m_mainFrame;
     std::unique_ptr<AddressRecorder> m_frame;
     std::unique_ptr<QWidget> m_host;
@@ -223,7 +220,7 @@ void AddressBarTest::init()
     m_mainFrame = std::make_unique<AddressRecorder>();
     m_frame = std::make_unique<AddressRecorder>();
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, m_mainFrame->handle());
-    SetActiveWebWindowId(0);
+    m_windows = std::make_unique<StandInWebWindows>();
     MakeBar();
 }
 
@@ -232,7 +229,7 @@ void AddressBarTest::cleanup()
     m_host.reset();
     SetErrorMsgHandler({});
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, 0);
-    SetActiveWebWindowId(0);
+    m_windows.reset();
     m_frame.reset();
     m_mainFrame.reset();
     m_home.reset();
@@ -328,9 +325,9 @@ void AddressBarTest::addressReachesWindowsOwner()
 {
     QFETCH(bool, newWindow);
     QFETCH(int, target);
-    SetActiveWebWindowId(WindowId);
     m_mainFrame->knownFrame = m_frame->handle();
     RecordingWebWindows owner;
+    owner.setActiveWindow(WindowId);
     // A declining hook leaves the address to the windows' owner.
     m_bar->SetNavigateHook([](const QString &, bool) { return false; });
     Type(QStringLiteral(" http://example.net/"), newWindow ? Qt::ShiftModifier : Qt::NoModifier);
@@ -360,6 +357,7 @@ void AddressBarTest::withoutOwnerAddressGoesToMainFrame()
 {
     QFETCH(bool, newWindow);
     QFETCH(quint32, msg);
+    m_windows.reset();
     m_bar->SetNavigateHook([](const QString &, bool) { return false; });
     Type(QStringLiteral(" http://example.net/"), newWindow ? Qt::ShiftModifier : Qt::NoModifier);
     QTRY_COMPARE(m_mainFrame->received.size(), 1);
@@ -398,7 +396,7 @@ void AddressBarTest::refusedAddressReportsOnceAndPostsNothing()
 {
     QStringList errors;
     SetErrorMsgHandler([&](const QString &text, void *) { errors.append(text); });
-    SetActiveWebWindowId(WindowId);
+    m_windows->setActiveWindow(WindowId);
     m_mainFrame->knownFrame = m_frame->handle();
     // In the active window and in a new one: told once each, sent nowhere.
     Type(QStringLiteral("res:x"));
@@ -899,7 +897,7 @@ void AddressBarTest::pageCommandsReachActiveWindow()
     QFETCH(qintptr, lParam);
     m_mainFrame->knownFrame = m_frame->handle();
     if (active)
-        SetActiveWebWindowId(WindowId);
+        m_windows->setActiveWindow(WindowId);
     QVERIFY(m_bar->OnCommand(command));
     if (!active) {
         QVERIFY(m_frame->received.isEmpty());
@@ -918,7 +916,7 @@ void AddressBarTest::openAgainEnabledOnlyWithActiveWindow()
     QVERIFY(menu->IsItemMarked(Command::OpenTypedAddress));
     QVERIFY(menu->FindCommand(Command::OpenTypedAddressInNewWindow)->isEnabled());
     QVERIFY(!menu->FindCommand(Command::OpenPageInNewWindow)->isEnabled());
-    SetActiveWebWindowId(WindowId);
+    m_windows->setActiveWindow(WindowId);
     QVERIFY(m_bar->OpenCommandsMenu()->FindCommand(Command::OpenPageInNewWindow)->isEnabled());
 }
 

@@ -4,7 +4,6 @@
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/MaximizeAllMode.h"
 #include "core/ObjectEx.h"
@@ -22,6 +21,7 @@
 #include "gui/CToolBarButton.h"
 #include "platform/MessageReceiver.h"
 #include "tests/common/MessageRecorder.h"
+#include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 
@@ -174,6 +174,7 @@ private slots:
     void customizeDialogOkHandsOverLabelsAndPlace();
 
 private:
+    StandInWebWindows m_windows;
     XmlObj::Lines m_defaultGui;
 };
 
@@ -190,7 +191,7 @@ void ToolbarTest::init()
 {
     TaliroTestCase::init();
     *GetDatabase(CDatabaseManager::Gui) = m_defaultGui;
-    SetActiveWebWindowId(0);
+    m_windows.setActiveWindow(0);
     SetMaximizeAllMode(false);
     CXInfoTip::Shared()->Hide();
 }
@@ -693,7 +694,7 @@ void ToolbarTest::maximizeAllButtonsFollowWindows()
     CMaximizeAllButtonsDlg buttons;
     QVERIFY(buttons.Create(&host, GUIStyle::ClassicSmall, GUIStyle::ColorCombo));
     QCOMPARE(WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMMAPanel), buttons.handle());
-    SetActiveWebWindowId(active);
+    m_windows.setActiveWindow(active);
     SetMaximizeAllMode(maximizeAll);
     buttons.UpdateCommandStates();
     for (int control : {1119, 1125, 674, 675})
@@ -741,7 +742,7 @@ void ToolbarTest::maximizeAllCloseCommands()
     TargetScope scope(WinMsgCom::TargetMainFrame, frame);
     CMaximizeAllButtonsDlg buttons;
     QVERIFY(buttons.Create(nullptr, GUIStyle::ClassicSmall, GUIStyle::ColorCombo));
-    SetActiveWebWindowId(4711);
+    m_windows.setActiveWindow(4711);
     buttons.UpdateCommandStates();
 
     buttons.Button(674)->click();
@@ -755,7 +756,7 @@ void ToolbarTest::maximizeAllCloseCommands()
     QCOMPARE(frame.received.at(1).lParam, Platform::LParam(4711));
 
     // Without an active window the window commands send nothing.
-    SetActiveWebWindowId(0);
+    m_windows.setActiveWindow(0);
     buttons.OnMinimize();
     buttons.OnMaximize();
     buttons.OnClose();

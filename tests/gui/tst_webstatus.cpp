@@ -1,6 +1,5 @@
 #include "controls/CTalProgressCtrl.h"
 #include "controls/CXInfoTip.h"
-#include "core/ActiveWebWindow.h"
 #include "core/MaximizeAllMode.h"
 #include "core/options/PopupControlOptions.h"
 #include "core/TargetWindows.h"
@@ -8,6 +7,7 @@
 #include "gui/CWebStatus.h"
 #include "platform/MessageReceiver.h"
 #include "tests/common/MessageRecorder.h"
+#include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 
@@ -52,6 +52,7 @@ private slots:
     void dragMovesFrame();
 
 private:
+    StandInWebWindows m_windows;
     void Report(int kind, bool state, const QString &text = QString(), const QString &tip = QString(), int value = 0);
 
     std::unique_ptr<Recorder> m_frameWindow;
@@ -71,7 +72,7 @@ void WebStatusTest::init()
     m_toolbar = std::make_unique<Recorder>();
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, m_mainFrame->handle());
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetToolbarPanel, m_toolbar->handle());
-    SetActiveWebWindowId(StatusWindowId);
+    m_windows.setActiveWindow(StatusWindowId);
     SetMaximizeAllMode(false);
     GetURLFilterOptions().SetBlockedNotify(true);
     GetPopupControlOptions().SetNoPopupNotify(false);
@@ -208,7 +209,7 @@ void WebStatusTest::infoTipPopsForNewNotices()
     m_tip->Hide();
 
     // A window in the background keeps quiet.
-    SetActiveWebWindowId(StatusWindowId + 1);
+    m_windows.setActiveWindow(StatusWindowId + 1);
     Report(1, true, QString(), QStringLiteral("Refreshes every minute"));
     QVERIFY(m_bar->IsShown(1));
     QVERIFY(!m_tip->IsShowing());
@@ -241,12 +242,12 @@ void WebStatusTest::blockedNoticeFollowsOptions()
 
 void WebStatusTest::secureStateReachesAddressBar()
 {
-    SetActiveWebWindowId(StatusWindowId + 1);
+    m_windows.setActiveWindow(StatusWindowId + 1);
     Report(5, true, QString(), QStringLiteral("Secure"));
     QCoreApplication::processEvents();
     QVERIFY(m_toolbar->received.isEmpty());
 
-    SetActiveWebWindowId(StatusWindowId);
+    m_windows.setActiveWindow(StatusWindowId);
     m_bar->RefreshSecureState();
     QTRY_COMPARE(m_toolbar->received.size(), 1);
     QCOMPARE(m_toolbar->received.at(0).msg, 2117u);
@@ -319,7 +320,7 @@ void WebStatusTest::doubleClicks()
 void WebStatusTest::clickOnBackgroundWindowActivates()
 {
     Report(5, true, QString(), QStringLiteral("Secure"));
-    SetActiveWebWindowId(StatusWindowId + 1);
+    m_windows.setActiveWindow(StatusWindowId + 1);
     QWidget *target = m_bar->Pane(4);
     QTest::mouseDClick(target, Qt::LeftButton, {}, target->rect().center());
     QCoreApplication::processEvents();

@@ -1,5 +1,4 @@
 #include "controls/CEnTabCtrl.h"
-#include "core/ActiveWebWindow.h"
 #include "core/CommandIds.h"
 #include "core/SiteIcon.h"
 #include "gui/CTalMenu.h"
@@ -7,6 +6,7 @@
 #include "taskbar/CTaskBar.h"
 #include "taskbar/CTaskBarEx.h"
 #include "taskbar/CWindowDomainDlg.h"
+#include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 
@@ -122,6 +122,7 @@ private slots:
     void idleWatch();
 
 private:
+    StandInWebWindows m_windows;
     FakeFrames m_frames;
 };
 
@@ -129,12 +130,12 @@ void TaskCtrlTest::init()
 {
     TaliroTestCase::init();
     m_frames = FakeFrames();
-    ResetActiveWebWindowId(0);
+    m_windows.resetActiveWindow(0);
 }
 
 void TaskCtrlTest::cleanup()
 {
-    ResetActiveWebWindowId(0);
+    m_windows.resetActiveWindow(0);
 }
 
 void TaskCtrlTest::toggleWindow_data()
@@ -169,7 +170,7 @@ void TaskCtrlTest::toggleWindow()
         QVERIFY(bar.AddWindow(MakeWindow(window, QStringLiteral("site"))));
         m_frames.states[window] = CTaskTabModel::Normal;
     }
-    ResetActiveWebWindowId(1);
+    m_windows.resetActiveWindow(1);
     bar.ActivateWindow(1);
     if (state)
         m_frames.states[id] = state;
@@ -401,7 +402,7 @@ void TaskCtrlTest::gradientLookDrawsTheTabs()
         QVERIFY(bar.AddWindow(MakeWindow(window, QStringLiteral("site"))));
         m_frames.states[window] = CTaskTabModel::Normal;
     }
-    ResetActiveWebWindowId(1);
+    m_windows.resetActiveWindow(1);
     bar.ActivateWindow(1);
     bar.resize(500, 40);
     bar.show();

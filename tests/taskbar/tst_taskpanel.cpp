@@ -1,4 +1,3 @@
-#include "core/ActiveWebWindow.h"
 #include "core/ListEx.h"
 #include "core/MaximizeAllMode.h"
 #include "core/RecordPost.h"
@@ -11,6 +10,7 @@
 #include "taskbar/CTaskPanel.h"
 #include "taskbar/CWindowDomainDlg.h"
 #include "tests/common/MessageRecorder.h"
+#include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 
@@ -59,6 +59,7 @@ private slots:
     void toolbarBackgroundShowsBehindTheBar();
 
 private:
+    StandInWebWindows m_windows;
     void add(quint32 id);
     void report(quint32 id, const QString &text, const QString &site, Platform::WParam kind = 0);
     std::vector<quint32> ids() const { return m_panel->WindowIds(); }
@@ -71,7 +72,7 @@ void TaskPanelTest::init()
     TaliroTestCase::init();
     m_panel = std::make_unique<CTaskPanel>();
     released = 0;
-    ResetActiveWebWindowId(0);
+    m_windows.resetActiveWindow(0);
 }
 
 void TaskPanelTest::add(quint32 id)
@@ -89,7 +90,7 @@ void TaskPanelTest::windowsListedInTheOrderTheyCame()
     QCOMPARE(ids(), (std::vector<quint32>{30, 10, 20, 40, 50}));
 
     // One window closes (2055); the main frame closes some (2056 with a list).
-    SetActiveWebWindowId(20);
+    m_windows.setActiveWindow(20);
     QCOMPARE(m_panel->messageProc(2055, 14, 10), 1);
     QCOMPARE(m_panel->messageProc(2055, 0, 0), 0);
     auto *closed = new STLContainerEx::ListEx<unsigned long>(true);
@@ -97,14 +98,14 @@ void TaskPanelTest::windowsListedInTheOrderTheyCame()
     closed->Insert(99, -1);
     QCOMPARE(m_panel->messageProc(2056, 0, reinterpret_cast<Platform::LParam>(closed)), 1);
     QCOMPARE(ids(), (std::vector<quint32>{20, 40, 50}));
-    QCOMPARE(ActiveWebWindowId(), 20u);
+    QCOMPARE(m_windows.activeWindow(), 20u);
 
     // All but one, then all; with none left there is no active window.
     QCOMPARE(m_panel->messageProc(2056, 1, 40), 1);
     QCOMPARE(ids(), (std::vector<quint32>{40}));
     QCOMPARE(m_panel->messageProc(2055, 0, 40), 1);
     QVERIFY(ids().empty());
-    QCOMPARE(ActiveWebWindowId(), 0u);
+    QCOMPARE(m_windows.activeWindow(), 0u);
     add(60);
     QCOMPARE(m_panel->messageProc(2056, 0, 0), 1);
     QVERIFY(ids().empty());
@@ -290,7 +291,7 @@ void TaskPanelTest::activeWindowTellsTheBars()
         CWindowDomainDlg::SetCaptionsQuery({});
     });
 
-    SetActiveWebWindowId(active);
+    m_windows.setActiveWindow(active);
     // A marker posted after them arrives after them.
     constexpr quint32 Marker = 9999;
     for (const MessageRecorder *window : {&buttonsWindow, &toolbarWindow})

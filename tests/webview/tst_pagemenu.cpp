@@ -1,4 +1,3 @@
-#include "core/ActiveWebWindow.h"
 #include "core/CDatabaseManager.h"
 #include "core/CommandIds.h"
 #include "core/MessageIds.h"
@@ -9,6 +8,7 @@
 #include "platform/MessageReceiver.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/MessageRecorder.h"
+#include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/webview/RightClick.h"
@@ -171,6 +171,7 @@ private slots:
     void printOpensThePrintDialog();
 
 private:
+    StandInWebWindows m_windows;
     void load(const QByteArray &path);
     bool rightClickChoosing(const QPoint &point, const std::function<int(QMenu *)> &choose);
     QList<int> rightClick(const QPoint &point);
@@ -509,7 +510,7 @@ void PageMenuTest::openInNewWindowOpensOne()
 {
     // Only popups the user asked for may open; the menu's choice is one.
     GetPopupControlOptions().SetMode(PopupControlOptions::BlockUnrequested);
-    SetActiveWebWindowId(m_view->GetWindowId());
+    m_windows.setActiveWindow(m_view->GetWindowId());
     load("/menu.html");
     NewWindowAnswerer mainFrame(m_frame.get());
     QSignalSpy blocked(m_view->Page(), &CTalWebPage::popupBlocked);

@@ -1,5 +1,4 @@
 #include "app/mainframe/FileDownload.h"
-#include "core/ActiveWebWindow.h"
 #include "core/C2StringObj.h"
 #include "core/CControlReg.h"
 #include "core/CDatabaseManager.h"
@@ -16,6 +15,7 @@
 #include "gui/CTalMenu.h"
 #include "platform/MessageReceiver.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestPages.h"
 #include "tests/common/TestProgram.h"
@@ -222,6 +222,7 @@ private slots:
     void translateUrl();
 
 private:
+    StandInWebWindows m_windows;
     bool loadAndWait(const QUrl &url);
     void clickAt(const QPoint &point);
 
@@ -249,7 +250,7 @@ void WebViewTest::init()
     m_frame = std::make_unique<FakeFrame>();
     m_view = m_mainFrame.add(++m_nextId, *m_frame);
     QVERIFY(m_view);
-    SetActiveWebWindowId(m_view->GetWindowId());
+    m_windows.setActiveWindow(m_view->GetWindowId());
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view));
 }
