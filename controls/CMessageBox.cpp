@@ -6,9 +6,8 @@
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/CTalFile.h"
+#include "core/IWebWindows.h"
 #include "core/MessageIds.h"
-#include "core/RecordPost.h"
-#include "core/TalUrl.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "platform/Messenger.h"
@@ -268,13 +267,9 @@ void CMessageBox::OnLink()
     case OpenFolder:
         CTalFile::OpenFolder(target);
         return;
-    case OpenUrl: {
-        // Posted, so the new window opens once the main frame's turn comes.
-        auto *url = new WinMsgCom::TalUrl(true);
-        url->SetHref(target);
-        WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::OpenUrl, 1, url);
+    case OpenUrl:
+        IWebWindows::request({target, AddressKind::Unclassified, OpenTarget::NewWindow});
         return;
-    }
     default:
         // The target comes with the message, so it is opened as a document, never run.
         CTalFile::RunProgram(target, {}, false, CTalFile::RunMode::OpenDocument);

@@ -3,9 +3,9 @@
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/ErrorLog.h"
+#include "core/IWebWindows.h"
 #include "core/MessageIds.h"
 #include "core/ObjectEx.h"
-#include "core/RecordPost.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
@@ -134,11 +134,9 @@ LResult COpenAllDlg::OnOpen(int index, LParam text)
         url.SetHref(address);
         SetText(Platform::UrlPassword::remove(address));
     }
-    if (const Platform::Hwnd frame = GetMainFrameHwnd()) {
-        auto *record = new WinMsgCom::TalUrl(true);
-        record->Copy(url);
-        WinMsgCom::SendRecord(frame, Message::OpenUrl, 1, record);
-    }
+    OpenAddressRequest request{url.GetHref(), AddressKind::Unclassified, OpenTarget::NewWindow};
+    request.page = std::make_shared<WinMsgCom::TalUrl>(url);
+    IWebWindows::request(request);
     QCoreApplication::sendPostedEvents();
     // The window limit ends the run; its test tells the user.
     if (!m_cancelled && index < count && m_limitCheck && m_limitCheck())

@@ -11,8 +11,8 @@
 
 // Opens a list of addresses one after another in new web windows, with the
 // progress in its caption. A worker thread hands the addresses to the box
-// one at a time (message 2034, waiting for each reply); the box sends each to
-// the main frame (2034, wParam 1, a URL record), which opens it. The run
+// one at a time (message 2034, waiting for each reply); the box hands each,
+// with what its record carries, to the web windows' owner. The run
 // ends after the last address, on Cancel or Escape, or at the window limit.
 class COpenAllDlg : public CActivitiesDlg, public Platform::MessageReceiver
 {

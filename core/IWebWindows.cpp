@@ -4,6 +4,8 @@
 #include "core/CWebHandle.h"
 #include "core/MessageIds.h"
 #include "core/RecordPost.h"
+#include "core/TalLogin.h"
+#include "core/TalUrl.h"
 #include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
 
@@ -22,6 +24,10 @@ bool OnMainThread()
     const QCoreApplication *app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
+
+// wParam 1 of 2034 is a page record; open type 1 of 2086 an FTP login.
+constexpr Platform::WParam PageWithLogin = 1;
+constexpr Platform::WParam FtpSiteLogin = 1;
 
 IWebWindows *CallableOwner()
 {
@@ -75,6 +81,16 @@ bool IWebWindows::askMainFrame(CWebHandle &handle)
 
 bool IWebWindows::postToMainFrame(const OpenAddressRequest &request)
 {
+    if (request.ftpSite) {
+        auto *login = new WinMsgCom::TalProperties::FtpLogin(true);
+        *login = *request.ftpSite;
+        return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::OpenRequest, FtpSiteLogin, login);
+    }
+    if (request.page) {
+        auto *page = new WinMsgCom::TalUrl(true);
+        page->Copy(*request.page);
+        return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::OpenUrl, PageWithLogin, page);
+    }
     const quint32 msg =
         request.target == OpenTarget::NewWindow ? quint32(Message::MainFrame::OpenRequest) : quint32(Message::Navigate);
     // Open type 0 of 2086 is an address text, as wParam 0 of 2029 is.

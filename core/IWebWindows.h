@@ -39,7 +39,8 @@ public:
 
     // Opens through the owner on the main thread. From another thread, or
     // before an owner is installed, the request goes to the main frame as a
-    // posted text: 2029 for the active window, 2086 for a new one.
+    // posted text: 2029 for the active window, 2086 for a new one; a page
+    // with its login as 2034, an FTP site's login as 2086.
     static bool request(const OpenAddressRequest &request);
     // Looks the handle up through the owner on the main thread; from another
     // thread, or before an owner is installed, the main frame is asked (2075).

@@ -38,11 +38,6 @@ namespace Menu = Command::FavouritesMenu;
 
 namespace {
 
-// The kind of the main frame's open request that carries an FTP login.
-constexpr int OpenRequestFtpLogin = 1;
-// The kind of the new-window request (2034) that carries a page with its login.
-constexpr int OpenRequestLogin = 1;
-
 QIcon folderIcon()
 {
     static const QIcon icon(QStringLiteral(":/gui/pictures/16/folder-open.png"));
@@ -115,22 +110,26 @@ void openPopup(const QString &href)
 
 void defaultOpen(int how, const CFileProperties &record)
 {
-    const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
     if (how == CFavourites::OpenPopup) {
         openPopup(record.GetHref());
         return;
     }
     if (how == CFavourites::OpenFtpSite) {
-        auto *login = new WinMsgCom::TalProperties::FtpLogin(true);
+        auto login = std::make_shared<WinMsgCom::TalProperties::FtpLogin>();
         login->CopyValues(record);
         login->SetFtpHost(record.GetHref());
-        WinMsgCom::PostRecord(frame, Message::MainFrame::OpenRequest, OpenRequestFtpLogin, login);
+        OpenAddressRequest request{record.GetHref(), AddressKind::Unclassified,
+                                   OpenAddressRequest::TargetOf(login->IsOpenNewWindow())};
+        request.ftpSite = std::move(login);
+        IWebWindows::request(request);
         return;
     }
     if (how == CFavourites::OpenWithLogin) {
-        auto *url = new WinMsgCom::TalUrl(true);
-        url->CopyFromFileProperties(record);
-        WinMsgCom::SendRecord(frame, Message::OpenUrl, OpenRequestLogin, url);
+        auto page = std::make_shared<WinMsgCom::TalUrl>();
+        page->CopyFromFileProperties(record);
+        OpenAddressRequest request{page->GetHref(), AddressKind::Unclassified, OpenTarget::NewWindow};
+        request.page = std::move(page);
+        IWebWindows::request(request);
         return;
     }
     IWebWindows::request({record.GetHref(), AddressKind::Unclassified,

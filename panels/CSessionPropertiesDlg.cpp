@@ -8,10 +8,8 @@
 #include "core/CDatabaseManager.h"
 #include "core/CTalSession.h"
 #include "core/CommandIds.h"
-#include "core/RecordPost.h"
-#include "core/TargetWindows.h"
+#include "core/IWebWindows.h"
 #include "core/TextIds.h"
-#include "core/messages/MainFrameMessages.h"
 #include "gui/CTalMenu.h"
 #include "panels/CSessions.h"
 
@@ -235,11 +233,10 @@ QStringList CSessionPropertiesDlg::Addresses(bool all) const
 // ends the opening.
 void CSessionPropertiesDlg::OpenPages(bool all)
 {
-    const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
     for (const QString &address : Addresses(all)) {
         if (!CSessions::IsOpenableAddress(address))
             continue;
-        if (WinMsgCom::SendRecord(frame, Message::MainFrame::OpenRequest, 0, WinMsgCom::NewTextRecord(address)) == 0)
+        if (!IWebWindows::request({address, AddressKind::Unclassified, OpenTarget::NewWindow}))
             return;
     }
 }

@@ -7,7 +7,6 @@
 #include "core/CommandIds.h"
 #include "core/IWebWindows.h"
 #include "core/MessageIds.h"
-#include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
@@ -15,6 +14,7 @@
 #include "core/CRegistry.h"
 #include "panels/CSessionFile.h"
 #include "panels/CSessionPropertiesDlg.h"
+#include "platform/Messenger.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -34,7 +34,6 @@ namespace {
 
 constexpr int FirstNumber = 7000;
 constexpr int LastNumber = 8999;
-constexpr int SessionFileKind = 3;
 constexpr int SessionsOptionsPage = 5;
 constexpr int SessionTipKind = 5;
 const QString InvalidChars = QStringLiteral("\\ / : * ? \" < > |");
@@ -46,11 +45,6 @@ bool HasInvalidChars(const QString &name)
             return true;
     }
     return false;
-}
-
-void PostToMainFrame(quint32 msg, Platform::WParam wParam, const QString &text)
-{
-    WinMsgCom::PostText(WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame), msg, wParam, text);
 }
 
 QPixmap MenuPicture(const char *name)
@@ -296,7 +290,7 @@ void CSessions::OpenItem(const CFileProperties &record)
     const QString path = item && Record(item) ? GetItemPath(item, false) : record.GetPath(true);
     const QString extension = record.GetExtension().toLower();
     if (extension == CSessionFile::Extension()) {
-        PostToMainFrame(Message::MainFrame::OpenRequest, SessionFileKind, path);
+        IWebWindows::request({path, AddressKind::Unclassified, OpenTarget::NewWindow});
         return;
     }
     QString address;

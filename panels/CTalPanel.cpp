@@ -1,7 +1,7 @@
 #include "panels/CTalPanel.h"
 
 #include "core/CDatabaseManager.h"
-#include "core/RecordPost.h"
+#include "core/IWebWindows.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
@@ -804,7 +804,7 @@ void CTalPanel::OpenCurrentPage()
     const QString address = page ? page->CurrentUrl() : QString();
     if (address.isEmpty())
         return;
-    PostText(WinMsgCom::TargetMainFrame, Message::MainFrame::OpenRequest, 0, address);
+    IWebWindows::request({address, AddressKind::Unclassified, OpenTarget::NewWindow});
 }
 
 void CTalPanel::Customize()

@@ -18,7 +18,6 @@
 #include "content/CSearchPanel.h"
 #include "controls/CFolderChooser.h"
 #include "controls/RepaintHold.h"
-#include "core/AddressRecord.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/CTalGC.h"
@@ -33,7 +32,6 @@
 #include "core/options/GeneralOptions.h"
 #include "core/options/SessionsOptions.h"
 #include "core/options/WindowsOptions.h"
-#include "core/RecordPost.h"
 #include "core/stores/history/CHistoryManager.h"
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
@@ -404,8 +402,7 @@ void MainFrameStartup::OpenInNewWindow(const QString &href)
 {
     if (href.isEmpty())
         return;
-    WinMsgCom::SendRecord(m_frame.handle(), Message::MainFrame::OpenRequest, OpenRequest::Text,
-                          new AddressRecord(href, AddressKind::Unclassified));
+    CWebManager::Instance().open({href, AddressKind::Unclassified, OpenTarget::NewWindow});
 }
 
 // -ftp, -lockapp and -autoexit.

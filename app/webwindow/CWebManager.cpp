@@ -230,6 +230,19 @@ bool CWebManager::OpenUrl(TalUrl *url, bool newWindow)
 
 bool CWebManager::open(const OpenAddressRequest &request)
 {
+    if (request.ftpSite) {
+        auto *login = new FtpLogin(true);
+        *login = *request.ftpSite;
+        const bool opened = OpenFtpLogin(login);
+        PumpPending();
+        return opened;
+    }
+    if (request.page) {
+        TalUrl page(*request.page);
+        const bool opened = OpenUrl(&page, true);
+        PumpPending();
+        return opened;
+    }
     if (request.target == OpenTarget::ActiveWindow && NavigateActiveWindow(request))
         return true;
     if (IsAppExiting() || IsWindowLimitReached(0, false))

@@ -3,6 +3,7 @@
 #include "app/webwindow/CWebManager.h"
 #include "controls/CAutoComboBoxCtrl.h"
 #include "controls/CMessageBox.h"
+#include "controls/COpenAllDlg.h"
 #include "controls/CTalEditCtrl.h"
 #include "controls/MessageBoxes.h"
 #include "core/ActiveWindowNotifier.h"
@@ -11,6 +12,7 @@
 #include "core/MessageIds.h"
 #include "core/stores/favourites/CFavouritesStore.h"
 #include "core/stores/history/CHistoryManager.h"
+#include "core/TalLogin.h"
 #include "core/TalUrl.h"
 #include "gui/CAddressBar.h"
 #include "gui/CTalMenu.h"
@@ -18,6 +20,10 @@
 #include "gui/CToolbarPanel.h"
 #include "panels/CFavourites.h"
 #include "panels/CHistoryTree.h"
+#include "panels/CSessionFile.h"
+#include "panels/CSessionPropertiesDlg.h"
+#include "panels/CTalPanel.h"
+#include "panels/CWebPagePanel.h"
 #include "platform/Messenger.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
@@ -34,6 +40,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -43,6 +50,10 @@ using Platform::Messenger;
 namespace {
 
 constexpr int OpenLoadTimeoutMs = 30000;
+// The login of the favourites that carry one.
+const QString FavouriteUser = QStringLiteral("tester");
+// A favourite that is an FTP site.
+const QString FtpSite = QStringLiteral("ftp://ftp.example/");
 // The first favourite of the Favorites menu.
 constexpr int FirstFavouriteCommand = 7000;
 
@@ -97,7 +108,10 @@ private slots:
 private:
     void AskFromAddressBar(Qt::KeyboardModifiers modifiers);
     void AskFromHistory(Qt::KeyboardModifiers modifiers);
-    void AskFromFavourites(Qt::KeyboardModifiers modifiers);
+    void AskFromFavourites(Qt::KeyboardModifiers modifiers, const QString &href, const QString &user);
+    void AskFromSessionPages();
+    void AskFromOpenAll();
+    void AskFromSidePanelPage();
     void AskFromFavouritesMenu(Qt::KeyboardModifiers modifiers);
     void AskFromWebDialog();
     void AskFromIconView(const RecordingWebWindows &owner);
@@ -132,18 +146,32 @@ void OpenRoadTest::everySenderAsksTheOneOwner_data()
 {
     QTest::addColumn<QString>("sender");
     QTest::addColumn<bool>("shift");
+    // Where it opens, whatever the key.
+    QTest::addColumn<bool>("newWindow");
+    // The login it carries: none, the page's or the FTP site's.
+    QTest::addColumn<QString>("login");
     for (const char *sender : {"address bar", "history entry", "favourite in the panel", "favourites menu"}) {
-        QTest::addRow("%s", sender) << QString::fromLatin1(sender) << false;
-        QTest::addRow("%s with Shift", sender) << QString::fromLatin1(sender) << true;
+        QTest::addRow("%s", sender) << QString::fromLatin1(sender) << false << false << QString();
+        QTest::addRow("%s with Shift", sender) << QString::fromLatin1(sender) << true << true << QString();
     }
-    QTest::newRow("web dialog") << QStringLiteral("web dialog") << false;
-    QTest::newRow("icon view") << QStringLiteral("icon view") << false;
+    QTest::newRow("web dialog") << QStringLiteral("web dialog") << false << false << QString();
+    QTest::newRow("icon view") << QStringLiteral("icon view") << false << false << QString();
+    QTest::newRow("favourite with a login, Shift")
+        << QStringLiteral("favourite with a login") << true << true << QStringLiteral("page");
+    // An FTP site's login opens it in a window of its own unless it says otherwise.
+    QTest::newRow("FTP site in the favourites")
+        << QStringLiteral("FTP site") << false << true << QStringLiteral("ftp site");
+    QTest::newRow("a session's pages") << QStringLiteral("session pages") << false << true << QString();
+    QTest::newRow("Open All") << QStringLiteral("open all") << false << true << QStringLiteral("page");
+    QTest::newRow("side panel's page") << QStringLiteral("side panel page") << false << true << QString();
 }
 
 void OpenRoadTest::everySenderAsksTheOneOwner()
 {
     QFETCH(QString, sender);
     QFETCH(bool, shift);
+    QFETCH(bool, newWindow);
+    QFETCH(QString, login);
     RecordingWebWindows owner;
     const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
     if (sender == QLatin1String("address bar"))
@@ -151,7 +179,17 @@ void OpenRoadTest::everySenderAsksTheOneOwner()
     else if (sender == QLatin1String("history entry"))
         AskFromHistory(modifiers);
     else if (sender == QLatin1String("favourite in the panel"))
-        AskFromFavourites(modifiers);
+        AskFromFavourites(modifiers, m_address, QString());
+    else if (sender == QLatin1String("favourite with a login"))
+        AskFromFavourites(modifiers, m_address, FavouriteUser);
+    else if (sender == QLatin1String("FTP site"))
+        AskFromFavourites(modifiers, FtpSite, FavouriteUser);
+    else if (sender == QLatin1String("session pages"))
+        AskFromSessionPages();
+    else if (sender == QLatin1String("open all"))
+        AskFromOpenAll();
+    else if (sender == QLatin1String("side panel page"))
+        AskFromSidePanelPage();
     else if (sender == QLatin1String("favourites menu"))
         AskFromFavouritesMenu(modifiers);
     else if (sender == QLatin1String("web dialog"))
@@ -165,9 +203,24 @@ void OpenRoadTest::everySenderAsksTheOneOwner()
     // classifies what is typed as it takes it; the others leave the kind to
     // the window, which classifies what comes unclassified.
     const AddressKind kind = sender == QLatin1String("address bar") ? AddressKind::Web : AddressKind::Unclassified;
-    const OpenAddressRequest expected{m_address, kind, OpenAddressRequest::TargetOf(shift)};
-    QCOMPARE(owner.requests.first(), expected);
-    QCOMPARE(owner.requests.first().target, shift ? OpenTarget::NewWindow : OpenTarget::ActiveWindow);
+    const OpenAddressRequest &asked = owner.requests.first();
+    OpenAddressRequest expected{sender == QLatin1String("FTP site") ? FtpSite : m_address, kind,
+                                OpenAddressRequest::TargetOf(newWindow)};
+    // The login travels with the request, as the favourite or list keeps it.
+    QCOMPARE(bool(asked.page), login == QLatin1String("page"));
+    QCOMPARE(bool(asked.ftpSite), login == QLatin1String("ftp site"));
+    if (asked.page) {
+        QCOMPARE(asked.page->GetHref(), m_address);
+        QCOMPARE(asked.page->GetUsername(), FavouriteUser);
+        expected.page = asked.page;
+    }
+    if (asked.ftpSite) {
+        QCOMPARE(asked.ftpSite->GetUsername(), FavouriteUser);
+        QVERIFY(asked.ftpSite->GetHost().contains(QLatin1String("ftp.example")));
+        expected.ftpSite = asked.ftpSite;
+    }
+    QCOMPARE(asked, expected);
+    QCOMPARE(asked.target, newWindow ? OpenTarget::NewWindow : OpenTarget::ActiveWindow);
     // One request: nothing of it is left in the queue to come after.
     QCoreApplication::processEvents();
     QCOMPARE(owner.requests.size(), 1);
@@ -205,11 +258,12 @@ void OpenRoadTest::AskFromHistory(Qt::KeyboardModifiers modifiers)
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, modifiers, tree.visualItemRect(item).center());
 }
 
-void OpenRoadTest::AskFromFavourites(Qt::KeyboardModifiers modifiers)
+void OpenRoadTest::AskFromFavourites(Qt::KeyboardModifiers modifiers, const QString &href, const QString &user)
 {
-    const QString document = QStringLiteral(
-        "<program>|\t<database id=\"102\">|\t\t<obj id=\"favorites.item\" serial=\"2\" label=\"Page a\" href=\"%1\"/>"
-        "|\t</database>|</program>").arg(m_address);
+    const QString document =
+        QStringLiteral("<program>|\t<database id=\"102\">|\t\t<obj id=\"favorites.item\" serial=\"2\" label=\"Page a\" "
+                       "href=\"%1\" username=\"%2\"/>|\t</database>|</program>")
+            .arg(href, user);
     XmlObj::Lines lines;
     const QStringList split = document.split(QLatin1Char('|'));
     lines.Assign({split.begin(), split.end()});
@@ -249,6 +303,42 @@ void OpenRoadTest::AskFromWebDialog()
                       OpenLoadTimeoutMs));
     dialog->WindowMenu()->FindCommand(CWebViewDlg::OpenInBrowser)->trigger();
     QTRY_VERIFY(dialog.isNull());
+}
+
+void OpenRoadTest::AskFromSessionPages()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("s.tal"));
+    WinMsgCom::TalUrl page;
+    page.SetHref(m_address);
+    page.SetLabel(QStringLiteral("Page a"));
+    CSessionFile session;
+    session.AddUrl(page);
+    QVERIFY(session.Save(path));
+    CSessionPropertiesDlg dialog;
+    QVERIFY(dialog.Prepare(path));
+    dialog.OpenPages(true);
+}
+
+void OpenRoadTest::AskFromOpenAll()
+{
+    STLContainerEx::ListEx<QString> pages;
+    pages.Insert(QStringLiteral("<obj href=\"%1\" username=\"%2\" label=\"Page a\"/>").arg(m_address, FavouriteUser), -1);
+    COpenAllDlg box;
+    QCOMPARE(box.Show(&pages), IDCANCEL);
+}
+
+// The side panels' "open this page" for the web page they show.
+void OpenRoadTest::AskFromSidePanelPage()
+{
+    CTalPanel *panels = m_fixture.frame()->GetTalPanel();
+    QVERIFY(panels);
+    auto *page = new CWebPagePanel(true);
+    QVERIFY(panels->AddPanel(page, true, false) >= 0);
+    page->OpenHref(m_address);
+    QVERIFY(WaitUntil([&] { return page->CurrentUrl() == m_address; }, OpenLoadTimeoutMs));
+    QVERIFY(panels->OnCommand(CTalPanel::OpenPageCommand));
 }
 
 // A side panel's page, whose link names the main window.

@@ -10,10 +10,12 @@
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
+#include "core/IWebWindows.h"
 #include "core/MessageIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/TalUrl.h"
 #include "tests/common/ChooseFile.h"
+#include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/controls/DialogItems.h"
@@ -41,27 +43,27 @@ struct CancelReceiver : ITalInterface
     QList<QPair<int, int>> calls;
 };
 
-// A main frame that opens nothing but remembers what it was asked to open
-// and the open-all box's caption at that moment.
-struct FrameStandIn
+// The web windows' owner, which opens nothing but remembers what it was
+// asked to open and the open-all box's caption at that moment, beside a main
+// frame that keeps the messages it gets.
+struct FrameStandIn : StandInWebWindows
 {
-    FrameStandIn()
-        : window(WinMsgCom::TargetMainFrame, [this](quint32 msg, Platform::WParam wParam, Platform::LParam lParam) {
-              if (msg != Message::OpenUrl || wParam != 1)
-                  return Platform::LResult(0);
-              auto *url = reinterpret_cast<WinMsgCom::TalUrl *>(lParam);
-              opened.append(url->GetHref());
-              url->Release();
-              if (QWidget *box = QApplication::activeModalWidget())
-                  captions.append(box->windowTitle());
-              if (onOpen)
-                  onOpen();
-              return Platform::LResult(1);
-          })
+    FrameStandIn() : window(WinMsgCom::TargetMainFrame, [](quint32, Platform::WParam, Platform::LParam) { return 0; })
     {
+    }
+    bool open(const OpenAddressRequest &request) override
+    {
+        requests.append(request);
+        opened.append(request.text);
+        if (QWidget *box = QApplication::activeModalWidget())
+            captions.append(box->windowTitle());
+        if (onOpen)
+            onOpen();
+        return true;
     }
 
     FakeWindow window;
+    QList<OpenAddressRequest> requests;
     QStringList opened;
     QStringList captions;
     std::function<void()> onOpen;
@@ -89,6 +91,7 @@ private slots:
     void activityCancelTellsReceiver();
     void openAllWithoutList();
     void openAllShowsProgress();
+    void openAllKeepsEachPagesLogin();
     void openAllStopsAtTheWindowLimit();
     void openAllCancelStopsAfterTheOpenedOne();
     void openUrlReturnsAddressAndKind_data();
@@ -197,11 +200,31 @@ void ActivityDialogsTest::openAllShowsProgress()
     QVERIFY2(frame.captions.at(1).endsWith(QStringLiteral("...66% - [2/3]")), qPrintable(frame.captions.at(1)));
     QVERIFY2(frame.captions.at(2).endsWith(QStringLiteral("...100% - [3/3]")), qPrintable(frame.captions.at(2)));
     QVERIFY(frame.window.messages().contains(Message::MainFrame::UpdateState));
+    // Each page opens in a new window, and none goes by message.
+    for (const OpenAddressRequest &request : std::as_const(frame.requests)) {
+        QCOMPARE(request.target, OpenTarget::NewWindow);
+        QVERIFY(request.page);
+        QCOMPARE(request.page->GetHref(), request.text);
+    }
+    QVERIFY(!frame.window.messages().contains(Message::OpenUrl));
 
     // The same box runs a second list.
     frame.opened.clear();
     QCOMPARE(box.Show(&urls), IDCANCEL);
     QCOMPARE(frame.opened.size(), 3);
+}
+
+void ActivityDialogsTest::openAllKeepsEachPagesLogin()
+{
+    FrameStandIn frame;
+    const auto urls = listOf({QStringLiteral("<obj href=\"ftp://files.test/\" username=\"tester\" label=\"Files\"/>"),
+                              QStringLiteral("http://plain.test/")});
+    COpenAllDlg box;
+    QCOMPARE(box.Show(&urls), IDCANCEL);
+    QCOMPARE(frame.opened, (QStringList{QStringLiteral("ftp://files.test/"), QStringLiteral("http://plain.test/")}));
+    QCOMPARE(frame.requests.at(0).page->GetUsername(), QStringLiteral("tester"));
+    QCOMPARE(frame.requests.at(0).page->GetLabel(), QStringLiteral("Files"));
+    QVERIFY(frame.requests.at(1).page->GetUsername().isEmpty());
 }
 
 void ActivityDialogsTest::openAllStopsAtTheWindowLimit()

@@ -3,6 +3,8 @@
 #include "controls/CXPStyleButtonST.h"
 #include "controls/MessageBoxes.h"
 #include "core/CDatabaseManager.h"
+#include "core/IWebWindows.h"
+#include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 
@@ -67,6 +69,7 @@ private slots:
     void givenIconAndCaption();
     void linkButton_data();
     void linkButton();
+    void linkOpensPageThroughOwner();
     void errorListPagesNewestFirst();
     void errorListKeepsEntriesUntilShownAndClosed();
     void errorListScrollBarAndActivateBox();
@@ -242,6 +245,33 @@ void MessageBoxTest::linkButton()
     QCOMPARE(visible, shown);
     if (shown)
         QCOMPARE(caption, label);
+}
+
+// A link to a page opens it in a new web window through the windows' owner.
+void MessageBoxTest::linkOpensPageThroughOwner()
+{
+    struct Owner : StandInWebWindows
+    {
+        bool open(const OpenAddressRequest &request) override
+        {
+            requests.append(request);
+            return true;
+        }
+        QList<OpenAddressRequest> requests;
+    } owner;
+    CMessageBox::Msg msg = textMsg(QStringLiteral("Updated"));
+    msg.linkLabel = QStringLiteral("What is new");
+    msg.linkTarget = QStringLiteral("https://example.org/new");
+    msg.linkAction = CMessageBox::OpenUrl;
+    showAndCheck(
+        [&](CMessageBox *box) {
+            box->Button(CMessageBox::IDC_LINK)->click();
+            box->reject();
+        },
+        msg, MB_OK);
+    const QList<OpenAddressRequest> expected{
+        {QStringLiteral("https://example.org/new"), AddressKind::Unclassified, OpenTarget::NewWindow}};
+    QCOMPARE(owner.requests, expected);
 }
 
 void MessageBoxTest::errorListPagesNewestFirst()

@@ -1,5 +1,6 @@
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
+#include "core/IWebWindows.h"
 #include "panels/CSessionFile.h"
 #include "panels/CSessionPropertiesDlg.h"
 #include "panels/CStartupPromptDlg.h"
@@ -7,6 +8,7 @@
 #include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
 #include "tests/common/MessageRecorder.h"
+#include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -53,6 +55,19 @@ public:
         return MessageRecorder::messageProc(msg, wParam, 0);
     }
     QStringList opened;
+};
+
+// The web windows' owner: keeps what it is asked to open, and refuses from
+// the refusal on.
+struct OpeningOwner : StandInWebWindows
+{
+    bool open(const OpenAddressRequest &request) override
+    {
+        requests.append(request);
+        return requests.size() < refuseFrom;
+    }
+    QList<OpenAddressRequest> requests;
+    qsizetype refuseFrom = 100;
 };
 
 } // namespace
@@ -195,12 +210,26 @@ void SessionDialogsTest::propertiesOpenWebAndFileAddressesInOrder()
     QVERIFY(session.Save(SessionPath()));
     OpenRecorder frame;
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, frame.handle());
+    OpeningOwner owner;
     CSessionPropertiesDlg dialog;
     QVERIFY(dialog.Prepare(SessionPath()));
     dialog.OpenPages(true);
+    const QList<OpenAddressRequest> opened{
+        {QStringLiteral("http://a.example/"), AddressKind::Unclassified, OpenTarget::NewWindow},
+        {QStringLiteral("file:///tmp/f.html"), AddressKind::Unclassified, OpenTarget::NewWindow}};
+    QCOMPARE(owner.requests, opened);
+    QCOMPARE(owner.requests.size(), 2);
+
+    // A refused page (the window limit) ends the run.
+    owner.requests.clear();
+    owner.refuseFrom = 1;
+    dialog.OpenPages(true);
+    QCOMPARE(owner.requests, opened.mid(0, 1));
+    QCoreApplication::processEvents();
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, frame.handle());
-    QCOMPARE(frame.opened, (QStringList{QStringLiteral("http://a.example/"), QStringLiteral("file:///tmp/f.html")}));
-    QCOMPARE(frame.count(Message::MainFrame::OpenRequest), 2);
+    // Nothing went by message.
+    QVERIFY(frame.opened.isEmpty());
+    QCOMPARE(frame.count(Message::MainFrame::OpenRequest), 0);
 }
 
 TALIRO_TEST_MAIN(SessionDialogsTest)

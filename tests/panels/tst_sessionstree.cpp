@@ -1,5 +1,6 @@
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
+#include "core/IWebWindows.h"
 #include "panels/CDirManagement.h"
 #include "panels/CSessionFile.h"
 #include "panels/CSessions.h"
@@ -12,6 +13,7 @@
 #include "tests/common/ChooseFile.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/MessageRecorder.h"
+#include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -196,12 +198,28 @@ void SessionsTreeTest::failedRenameRestoresTheLabel()
     QVERIFY(!QFileInfo::exists(Folder() + QStringLiteral("holiday.tal")));
 }
 
+namespace {
+
+// The web windows' owner while it lives; keeps what it is asked to open.
+struct SessionOpeningOwner : StandInWebWindows
+{
+    bool open(const OpenAddressRequest &request) override
+    {
+        requests.append(request);
+        return true;
+    }
+    QList<OpenAddressRequest> requests;
+};
+
+} // namespace
+
 void SessionsTreeTest::clickOpensASession()
 {
     TouchFile(Folder() + QStringLiteral("trips/paris.tal"));
     Load();
     MessageRecorder frame;
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, frame.handle());
+    SessionOpeningOwner owner;
     QTreeWidgetItem *trips = Child(m_tree->RootItem(), QStringLiteral("trips"));
     QWidget *view = m_tree->viewport();
     // A click on a folder's label opens it; a click on a session opens its pages.
@@ -209,13 +227,14 @@ void SessionsTreeTest::clickOpensASession()
     QVERIFY(trips->isExpanded());
     QTreeWidgetItem *paris = Child(trips, QStringLiteral("paris"));
     QTest::mouseClick(view, Qt::LeftButton, {}, m_tree->visualItemRect(paris).center());
-    QTRY_COMPARE(frame.count(Message::MainFrame::OpenRequest), 1);
+    // The owner of the web windows is asked during the click, for a new window.
+    QCOMPARE(owner.requests.size(), 1);
+    const OpenAddressRequest &open = owner.requests.constLast();
+    QCOMPARE(open.target, OpenTarget::NewWindow);
+    QCOMPARE(QDir::cleanPath(open.text), QDir::cleanPath(Folder() + QStringLiteral("trips/paris.tal")));
+    QCoreApplication::processEvents();
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, frame.handle());
-    const MessageRecorder::Received open = frame.received.constLast();
-    QCOMPARE(open.wParam, Platform::WParam(3));
-    auto *path = reinterpret_cast<ObjectWrapperEx::CStringEx *>(open.lParam);
-    QCOMPARE(QDir::cleanPath(path->GetString()), QDir::cleanPath(Folder() + QStringLiteral("trips/paris.tal")));
-    path->Release();
+    QCOMPARE(frame.count(Message::MainFrame::OpenRequest), 0);
 }
 
 namespace {
