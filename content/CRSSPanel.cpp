@@ -193,7 +193,7 @@ void CRSSPanel::ShowLoading(Subscription &subscription)
 
 LResult CRSSPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
-    if (msg == Message::Status && wParam == Message::Favourites::SiteIconAnswer)
+    if (msg == Message::Status && wParam == Message::WParamOf(Message::StatusKind::SiteIcon))
         return OnSiteIcon(reinterpret_cast<const IconObjectEx::SiteIcon *>(lParam));
     return msg == Message::FeedResult ? OnFeedResult(int(wParam), lParam) : 0;
 }
@@ -392,7 +392,8 @@ void CRSSPanel::RequestSiteIcon(const QString &url)
     request->SetCacheOnly(false);
     request->SetNoCache(true);
     m_iconRequests.insert(item, url);
-    WinMsgCom::PostRecord(frame, Message::RegisterWebHandle, Message::SiteIcons::Request, request);
+    WinMsgCom::PostRecord(frame, Message::RegisterWebHandle,
+                          Message::WParamOf(Message::MainFrame::ViewRecord::SiteIcon), request);
 }
 
 // The answer lives only while it is sent.

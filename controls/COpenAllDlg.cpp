@@ -156,6 +156,8 @@ void COpenAllDlg::CancelRun()
     m_cancelled = true;
     m_shown = false;
     if (const Platform::Hwnd frame = GetMainFrameHwnd())
-        Messenger::sendMessage(frame, Message::MainFrame::UpdateState, 2, 0);
+        Messenger::sendMessage(frame, Message::MainFrame::UpdateState,
+                               Message::WParamOf(Message::MainFrame::UiState::Enables),
+                               Message::LParamOf(Message::MainFrame::StateKind::Ui));
     QDialog::reject();
 }

@@ -5,6 +5,7 @@
 #include "core/ErrorLog.h"
 #include "core/MainFrameState.h"
 #include "core/MessageIds.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/PostErrorMsg.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
@@ -105,6 +106,10 @@ int ShowFixedStopMessage()
 {
     return ShowMessageBox(GetLangString(Text::ActionNotAllowed), MB_ICONSTOP);
 }
+
+// Reports from below the controls name the same styles the main frame's box takes.
+static_assert(Message::WParamOf(Message::MainFrame::BoxStyle::Stop) == MB_ICONSTOP);
+static_assert(Message::WParamOf(Message::MainFrame::BoxStyle::Information) == MB_ICONINFORMATION);
 
 int MainFrameMessageBox(const QString &text, int style, bool wait)
 {

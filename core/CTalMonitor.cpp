@@ -3,6 +3,7 @@
 #include "core/CTalMonitorWebFetcher.h"
 #include "core/ErrorLog.h"
 #include "core/MessageIds.h"
+#include "core/messages/MonitorMessages.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
 #include "platform/Messenger.h"
@@ -27,11 +28,6 @@ namespace {
 std::atomic_int tickPeriod = 1500;
 // Spreads the fetches: one request at a time, a short pause after each.
 constexpr int StepPauseMs = 100;
-// wParam of the add and remove messages: an icon request, or a watched window.
-constexpr WParam IconRequest = 1;
-constexpr WParam WatchedWindow = 0;
-// wParam of the answer 2031 that carries a site icon.
-constexpr WParam SiteIconAnswer = 13;
 
 } // namespace
 
@@ -178,9 +174,9 @@ void CTalMonitor::OnAdd(WParam wParam, LParam lParam)
 {
     ThreadLockingObj::CSemlock::Scoped lock(&m_lock);
     m_listChanged = true;
-    if (wParam == IconRequest)
+    if (Message::CodeOf<Message::Monitor::Item>(wParam) == Message::Monitor::Item::SiteIcon)
         ForEachEntry<SiteIcon>(lParam, [this](const SiteIcon &request) { AddRequest(request); });
-    else if (wParam == WatchedWindow)
+    else if (Message::CodeOf<Message::Monitor::Item>(wParam) == Message::Monitor::Item::Window)
         ForEachEntry<Object>(lParam, [this](const Object &window) { Watch(window); });
 }
 
@@ -188,9 +184,9 @@ void CTalMonitor::OnAddList(WParam wParam, LParam lParam)
 {
     ThreadLockingObj::CSemlock::Scoped lock(&m_lock);
     m_listChanged = true;
-    if (wParam == IconRequest)
+    if (Message::CodeOf<Message::Monitor::Item>(wParam) == Message::Monitor::Item::SiteIcon)
         ForEachEntry<IconList>(lParam, [this](const SiteIcon &request) { AddRequest(request); });
-    else if (wParam == WatchedWindow)
+    else if (Message::CodeOf<Message::Monitor::Item>(wParam) == Message::Monitor::Item::Window)
         ForEachEntry<ObjectList>(lParam, [this](const Object &window) { Watch(window); });
 }
 
@@ -200,9 +196,9 @@ void CTalMonitor::OnRemove(WParam wParam, LParam lParam)
     m_listChanged = true;
     if (!lParam)
         return;
-    if (wParam == IconRequest)
+    if (Message::CodeOf<Message::Monitor::Item>(wParam) == Message::Monitor::Item::SiteIcon)
         ForEachEntry<SiteIcon>(lParam, [this](const SiteIcon &request) { RemoveRequest(request.GetItem()); });
-    else if (wParam == WatchedWindow)
+    else if (Message::CodeOf<Message::Monitor::Item>(wParam) == Message::Monitor::Item::Window)
         ForEachEntry<Object>(lParam, [this](const Object &window) { Unwatch(window); });
     EmptyCacheWhenUnwatched();
 }
@@ -213,9 +209,9 @@ void CTalMonitor::OnRemoveList(WParam wParam, LParam lParam)
     m_listChanged = true;
     if (!lParam)
         return;
-    if (wParam == IconRequest)
+    if (Message::CodeOf<Message::Monitor::Item>(wParam) == Message::Monitor::Item::SiteIcon)
         ForEachEntry<IconList>(lParam, [this](const SiteIcon &request) { RemoveRequest(request.GetItem()); });
-    else if (wParam == WatchedWindow)
+    else if (Message::CodeOf<Message::Monitor::Item>(wParam) == Message::Monitor::Item::Window)
         ForEachEntry<ObjectList>(lParam, [this](const Object &window) { Unwatch(window); });
     EmptyCacheWhenUnwatched();
 }
@@ -349,7 +345,9 @@ bool CTalMonitor::Serve(Queue::iterator it)
         // The record lives only during the send; the owner keeps its own copy
         // of the icon. Timed, so a hung owner cannot hold the monitor up.
         SetWindow(copy.GetOwnerWnd());
-        if (SendReply(TargetFrame, Message::Status, SiteIconAnswer, copy, ModeSendTimeout, DefaultTimeoutMs) == 1)
+        if (SendReply(TargetFrame, Message::Status, Message::WParamOf(Message::StatusKind::SiteIcon), copy,
+                      ModeSendTimeout, DefaultTimeoutMs)
+            == 1)
             m_unanswered.erase(copy.GetItem());
         else
             AnswerAgainLater(copy);

@@ -2,6 +2,7 @@
 
 #include "core/IWebWindows.h"
 #include "core/MessageIds.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/TalUrl.h"
 
 namespace WinMsgCom {
@@ -11,15 +12,6 @@ using Platform::LParam;
 using Platform::LResult;
 using Platform::Messenger;
 using Platform::WParam;
-
-namespace {
-
-constexpr WParam WebViewRegistry = 10;
-constexpr WParam PageStatusReport = 10;
-constexpr WParam StatusOptionReport = 11;
-constexpr WParam ViewTypeReport = 14;
-
-} // namespace
 
 const QString CTalMsg::StartPageName = QStringLiteral("{90D0004D-FFC9-4092-96AC-9ADAF8826C79}");
 
@@ -96,20 +88,20 @@ void CTalMsg::SendPageStatus(const QString &text, const QString &tip, int kind, 
     if (!m_pageStatus)
         return;
     m_pageStatus->SetHandle(m_webHandle.get());
-    SendStatus(m_pageStatus.get(), PageStatusReport, text, tip, kind, state);
+    SendStatus(m_pageStatus.get(), Message::StatusKind::Title, text, tip, kind, state);
 }
 
 void CTalMsg::SendStatusOption(const QString &text, const QString &tip, int kind, bool state)
 {
-    SendStatus(m_statusOption.get(), StatusOptionReport, text, tip, kind, state);
+    SendStatus(m_statusOption.get(), Message::StatusKind::StatusOption, text, tip, kind, state);
 }
 
 void CTalMsg::SendStatusOption2(const QString &text, const QString &tip, int kind, bool state)
 {
-    SendStatus(m_statusOption2.get(), StatusOptionReport, text, tip, kind, state);
+    SendStatus(m_statusOption2.get(), Message::StatusKind::StatusOption, text, tip, kind, state);
 }
 
-void CTalMsg::SendStatus(CWebStatusOption *record, WParam kindOfReport, const QString &text, const QString &tip,
+void CTalMsg::SendStatus(CWebStatusOption *record, Message::StatusKind kindOfReport, const QString &text, const QString &tip,
                          int kind, bool state)
 {
     if (!record)
@@ -118,13 +110,13 @@ void CTalMsg::SendStatus(CWebStatusOption *record, WParam kindOfReport, const QS
     record->SetKind(kind);
     record->SetText(text);
     record->SetTip(tip);
-    Send(TargetFrame, Message::Status, kindOfReport, reinterpret_cast<LParam>(record), ModeSend,
+    Send(TargetFrame, Message::Status, Message::WParamOf(kindOfReport), reinterpret_cast<LParam>(record), ModeSend,
          DefaultTimeoutMs);
 }
 
 LResult CTalMsg::SendViewType(int kind)
 {
-    return Send(TargetFrame, Message::Status, ViewTypeReport, kind, ModeSend, DefaultTimeoutMs);
+    return Send(TargetFrame, Message::Status, Message::WParamOf(Message::StatusKind::ViewType), kind, ModeSend, DefaultTimeoutMs);
 }
 
 bool CTalMsg::RegisterWebHandle(CWebHandle *handle)
@@ -158,7 +150,7 @@ bool CTalMsg::SendHandleToMainFrame(quint32 msg, CWebHandle *handle)
         return false;
     bool delivered = false;
     const LResult answer =
-        Messenger::sendMessage(mainFrame, msg, WebViewRegistry, reinterpret_cast<LParam>(handle), &delivered);
+        Messenger::sendMessage(mainFrame, msg, Message::WParamOf(Message::MainFrame::ViewRecord::WebView), reinterpret_cast<LParam>(handle), &delivered);
     return delivered && answer == 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CMsg.h"
+#include "core/MessageIds.h"
 #include "core/CWebHandle.h"
 #include "core/CWebStatusOption.h"
 
@@ -53,7 +54,7 @@ private:
     static bool IsHandleTarget(int target);
     bool ResolveHandleTarget(int target, Platform::Hwnd *hwnd);
     bool SendHandleToMainFrame(quint32 msg, CWebHandle *handle);
-    void SendStatus(CWebStatusOption *record, Platform::WParam kindOfReport, const QString &text,
+    void SendStatus(CWebStatusOption *record, Message::StatusKind kindOfReport, const QString &text,
                     const QString &tip, int kind, bool state);
 
     std::unique_ptr<CWebHandle> m_webHandle;

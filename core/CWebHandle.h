@@ -9,6 +9,8 @@ class CWebHandle : public ObjectWrapperEx::ObjectTypeEx
 {
 public:
     static constexpr int WebViewType = 10;
+    // A window whose file view closed.
+    static constexpr int FileViewType = 13;
 
     CWebHandle();
     CWebHandle(quintptr id, Platform::Hwnd frame, Platform::Hwnd view, Platform::Hwnd fileView);

@@ -1,6 +1,7 @@
 #include "core/ErrorLog.h"
 
 #include "core/MessageIds.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/ObjectEx.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr Platform::WParam StopIcon = 0x10;
-constexpr Platform::LParam ShowNormal = 6;
 
 QMutex logMutex;
 QStringList runLines;
@@ -69,12 +68,15 @@ void Show(const QString &text, bool post)
     if (!post) {
         ObjectWrapperEx::CStringEx record(false);
         record.SetString(text);
-        Platform::Messenger::sendMessage(mainFrame, Message::MessageBox, StopIcon,
+        Platform::Messenger::sendMessage(mainFrame, Message::MessageBox,
+                                         Message::WParamOf(Message::MainFrame::BoxStyle::Stop),
                                          reinterpret_cast<Platform::LParam>(&record));
         return;
     }
-    Platform::Messenger::postMessage(mainFrame, Message::ShowFrame, 0, ShowNormal);
-    WinMsgCom::PostText(mainFrame, Message::MessageBox, StopIcon, text);
+    Platform::Messenger::postMessage(mainFrame, Message::ShowFrame,
+                                     Message::WParamOf(Message::MainFrame::ShowKind::WithCode),
+                                     Message::LParamOf(Message::MainFrame::ShowCode::Minimize));
+    WinMsgCom::PostText(mainFrame, Message::MessageBox, Message::WParamOf(Message::MainFrame::BoxStyle::Stop), text);
 }
 
 } // namespace

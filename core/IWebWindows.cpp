@@ -8,6 +8,7 @@
 #include "core/TalUrl.h"
 #include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/SubCode.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -74,7 +75,8 @@ bool IWebWindows::askMainFrame(CWebHandle &handle)
         return false;
     bool delivered = false;
     const Platform::LResult answer = Platform::Messenger::sendMessage(
-        mainFrame, Message::QueryWebHandle, CWebHandle::WebViewType, reinterpret_cast<Platform::LParam>(&handle),
+        mainFrame, Message::QueryWebHandle, Message::WParamOf(Message::MainFrame::ViewRecord::WebView),
+        reinterpret_cast<Platform::LParam>(&handle),
         &delivered);
     return delivered && answer == 1;
 }

@@ -69,4 +69,20 @@ constexpr bool IsProgramMessage(quint32 msg)
     return msg == Spaced1200 || msg == Spaced1228 || msg == Spaced1500 || msg == Spaced1800;
 }
 
+// wParam of Status, read alike by every receiver: a view reports to the
+// window that holds it (a web window's frame, a web panel or dialog), and
+// the monitor answers a site icon to whoever asked for it.
+enum class StatusKind : quintptr {
+    // lParam the page's status record, or an icon view's title as a text record.
+    Title = 10,
+    // lParam a status bar option.
+    StatusOption = 11,
+    // lParam the page's progress option.
+    Progress = 12,
+    // lParam the site icon the monitor found.
+    SiteIcon = 13,
+    // lParam the view's kind; 0 shows the plain icon until the site's comes.
+    ViewType = 14,
+};
+
 } // namespace Message

@@ -452,11 +452,11 @@ LResult CAddressBar::OnPanelMessage(quint32 msg, WParam wParam, LParam lParam)
         return 1;
     }
     case Message::Bars::BandState:
-        if (wParam == SecurityReport) {
+        if (wParam == Message::WParamOf(Message::Bars::BandReport::Security)) {
             SetSecurityState(int(lParam));
             return 1;
         }
-        if (wParam == SiteIconReport) {
+        if (wParam == Message::WParamOf(Message::Bars::BandReport::SiteIcon)) {
             auto *icon = reinterpret_cast<IconObjectEx::SiteIcon *>(lParam);
             SetSiteIcon(icon ? icon->GetIcon() : QImage());
             if (icon)

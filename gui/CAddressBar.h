@@ -49,8 +49,6 @@ public:
         StateButtonId = 633,
     };
     enum SecurityState : int { NotSecured = 0, Secured = 1, NoWebWindow = 2 };
-    // What message 2117 carries in wParam.
-    enum StateReport : int { SiteIconReport = 4, SecurityReport = 8 };
     // The list is cut back to KeptEntries when it holds more than MaxEntries.
     static constexpr int MaxEntries = StoredAddressList::MaxEntries;
     static constexpr int KeptEntries = StoredAddressList::KeptEntries;

@@ -480,13 +480,14 @@ void CAutoHidePanel::Redock()
 
 void CAutoHidePanel::NotifyFrame()
 {
-    Send(WinMsgCom::TargetMainFrame, Message::MainFrame::UpdateState, 0, Message::MainFrame::State::Relayout,
+    Send(WinMsgCom::TargetMainFrame, Message::MainFrame::UpdateState, 0,
+         Message::LParamOf(Message::MainFrame::StateKind::Relayout),
          WinMsgCom::ModeSendTimeout, WinMsgCom::DefaultTimeoutMs);
 }
 
 void CAutoHidePanel::BringFrameForward()
 {
-    Send(WinMsgCom::TargetMainFrame, Message::ShowFrame, Message::MainFrame::State::ShowRestore, 0,
+    Send(WinMsgCom::TargetMainFrame, Message::ShowFrame, Message::WParamOf(Message::MainFrame::ShowKind::Restore), 0,
          WinMsgCom::ModeSendTimeout, WinMsgCom::DefaultTimeoutMs);
 }
 

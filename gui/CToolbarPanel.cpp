@@ -857,18 +857,20 @@ Platform::LResult CToolbarPanel::OnFavouritesChanged(int code, Platform::LParam 
         return 0;
     CTalMenuBar2 *menuBar = GetMenuBar();
     bool done = false;
-    if (code == SiteIconChange) {
+    using Message::Bars::FavouritesChange;
+    const FavouritesChange change = Message::CodeOf<FavouritesChange>(code);
+    if (change == FavouritesChange::SiteIcon) {
         auto *icon = reinterpret_cast<IconObjectEx::SiteIcon *>(lParam);
         done = menuBar && menuBar->SetFavoriteIcon(icon);
         icon->Release();
         return done ? 1 : 0;
     }
     auto *record = reinterpret_cast<WinMsgCom::CFileProperties *>(lParam);
-    if (menuBar && code == 0)
+    if (menuBar && change == FavouritesChange::Added)
         done = menuBar->AddFavorite(record);
-    else if (menuBar && code == 1)
+    else if (menuBar && change == FavouritesChange::Renamed)
         done = menuBar->RenameFavorite(record);
-    else if (menuBar && code == 2)
+    else if (menuBar && change == FavouritesChange::Removed)
         done = menuBar->RemoveFavorite(record);
     record->Release();
     return done ? 1 : 0;
@@ -906,7 +908,7 @@ Platform::LResult CToolbarPanel::ToAddressBar(quint32 msg, Platform::WParam wPar
         return 0;
     if (msg == Message::Bars::AddUrl)
         reinterpret_cast<WinMsgCom::TalUrl *>(lParam)->Release();
-    else if (msg == Message::Bars::BandState && wParam == SiteIconReport)
+    else if (msg == Message::Bars::BandState && wParam == Message::WParamOf(Message::Bars::BandReport::SiteIcon))
         reinterpret_cast<IconObjectEx::SiteIcon *>(lParam)->Release();
     return 0;
 }
@@ -1066,10 +1068,12 @@ void CToolbarPanel::ApplyBackground()
     // A picture that does not load leaves the task bar plain too, as the bands are.
     const Platform::Hwnd taskPanel = GetTaskPanelHwnd();
     if (picture.isNull()) {
-        Platform::Messenger::sendMessage(taskPanel, Message::TaskPanel::ButtonBand, 0, 0);
+        Platform::Messenger::sendMessage(taskPanel, Message::TaskPanel::ButtonBand,
+                                         Message::WParamOf(Message::TaskPanel::Background::None), 0);
         return;
     }
-    WinMsgCom::SendRecord(taskPanel, Message::TaskPanel::ButtonBand, 1, WinMsgCom::NewTextRecord(path));
+    WinMsgCom::SendRecord(taskPanel, Message::TaskPanel::ButtonBand,
+                          Message::WParamOf(Message::TaskPanel::Background::Picture), WinMsgCom::NewTextRecord(path));
 }
 
 int CToolbarPanel::Invoke(int code, void *data)

@@ -49,10 +49,6 @@ public:
     enum Style { StyleClassic = 10, StyleClassicLarge = 11, StyleModern = 12, StyleModernLarge = 13 };
     enum Color { ColorFull = 14, ColorHot = 15, ColorGrey = 16 };
     enum TextLabel { TextRight = 20, TextBelow = 21, TextNone = 22 };
-    // What 2117 carries in wParam: a site-icon record or the security state.
-    enum StateReport : int { SiteIconReport = 4, SecurityReport = 8 };
-    // The favourites change (2126) that carries a site icon.
-    static constexpr int SiteIconChange = 13;
     // Side of the animated band in its small and large size.
     static constexpr int SmallAnimatedSide = 26;
     static constexpr int LargeAnimatedSide = 40;

@@ -9,6 +9,7 @@
 #include "core/options/PopupControlOptions.h"
 #include "core/TargetWindows.h"
 #include "core/options/URLFilteringOptions.h"
+#include "core/messages/BarMessages.h"
 #include "platform/Messenger.h"
 
 #include <QApplication>
@@ -223,7 +224,8 @@ void CWebStatus::ShowIconKind(const Option &option)
     if (kind != KindSecure || !IsActiveWindow())
         return;
     if (const Platform::Hwnd toolbar = GetToolbarPanelHwnd())
-        Platform::Messenger::sendMessage(toolbar, Message::Bars::BandState, SecureStateKind, m_secureShown ? 1 : 0);
+        Platform::Messenger::sendMessage(toolbar, Message::Bars::BandState,
+                                         Message::WParamOf(Message::Bars::BandReport::Security), m_secureShown ? 1 : 0);
 }
 
 void CWebStatus::ShowDomain(const Option &option)
@@ -333,7 +335,8 @@ void CWebStatus::RefreshSecureState()
     if (!IsActiveWindow())
         return;
     if (const Platform::Hwnd toolbar = GetToolbarPanelHwnd())
-        Platform::Messenger::postMessage(toolbar, Message::Bars::BandState, SecureStateKind, m_secureShown ? 1 : 0);
+        Platform::Messenger::postMessage(toolbar, Message::Bars::BandState,
+                                         Message::WParamOf(Message::Bars::BandReport::Security), m_secureShown ? 1 : 0);
 }
 
 void CWebStatus::SetPaneTip(int pane, const QString &text)

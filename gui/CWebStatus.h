@@ -53,7 +53,6 @@ public:
         NumPanes = 6,
     };
     enum : int {
-        SecureStateKind = 8,
         PopupOptionsPage = 3,
         UrlFilterOptionsPage = 4,
     };

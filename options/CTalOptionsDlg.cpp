@@ -12,6 +12,7 @@
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
+#include "core/messages/WebWindowMessages.h"
 #include "options/CAutoCompleteOptionsPage.h"
 #include "options/CAutoUpdateOptionsPage.h"
 #include "options/CBrowserLockOptionsPage.h"
@@ -47,10 +48,6 @@ bool optionsApplied = false;
 QPointer<CTalOptionsDlg> openSheet;
 
 constexpr int LauncherAutostart = 1110;
-// The caption style bits the main frame takes up with message 2155.
-constexpr Platform::WParam CaptionStyleBits = 0xC00000;
-// Message to the sessions panel: list the session folder again.
-constexpr quint32 SessionsFolderChanged = 2136;
 
 } // namespace
 
@@ -348,10 +345,11 @@ void CTalOptionsDlg::ApplyWindowsOptions()
     if (!frame)
         return;
     const bool shown = !GetWindowsOptions().IsCaptionEnabled();
-    Platform::Messenger::sendMessageTimeout(frame, Message::MainFrame::FrameCaptions, CaptionStyleBits, shown ? 1 : 0,
+    Platform::Messenger::sendMessageTimeout(frame, Message::MainFrame::FrameCaptions,
+                                            Message::WParamOf(Message::WebFrame::FrameState::Caption), shown ? 1 : 0,
                                             WinMsgCom::DefaultTimeoutMs);
     if (shown)
-        Platform::Messenger::postMessage(frame, Message::Status, 1, 0);
+        Platform::Messenger::postMessage(frame, Message::MainFrame::Caption, 1, 0);
 }
 
 void CTalOptionsDlg::ApplyTaskbarOptions()
@@ -365,9 +363,9 @@ void CTalOptionsDlg::ApplyTaskbarOptions()
     };
     namespace TaskPanel = Message::TaskPanel;
     send(options.GetStyle() == TaskbarOptions::FlatButton ? TaskPanel::FlatButtons : TaskPanel::StandardButtons, 0, 0);
-    send(TaskPanel::SwitchKind, 1, options.IsAutoGroupWindows() ? 1 : 0);
-    send(TaskPanel::ToggleGradient, 1, options.IsDefaultStyle() ? 1 : 0);
-    send(TaskPanel::WindowStatus, TaskPanel::ClockOptionsChanged, 0);
+    send(TaskPanel::SwitchKind, Message::WParamOf(TaskPanel::Choice::Set), options.IsAutoGroupWindows() ? 1 : 0);
+    send(TaskPanel::ToggleGradient, Message::WParamOf(TaskPanel::Choice::Set), options.IsDefaultStyle() ? 1 : 0);
+    send(TaskPanel::WindowStatus, Message::WParamOf(TaskPanel::Report::ClockOptionsChanged), 0);
 }
 
 // History just turned off: what was recorded goes with it.
@@ -380,5 +378,5 @@ void CTalOptionsDlg::ApplyHistoryOptions(bool wasTracking, QWidget *parent)
 void CTalOptionsDlg::ApplySessionsOptions()
 {
     if (const Platform::Hwnd panel = GetTalPanelHwnd())
-        Platform::Messenger::postMessage(panel, SessionsFolderChanged, 0, 0);
+        Platform::Messenger::postMessage(panel, Message::SessionsPanel::Reload, 0, 0);
 }

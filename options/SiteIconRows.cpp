@@ -5,6 +5,7 @@
 #include "core/MessageIds.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "panels/CFavourites.h"
 
@@ -36,13 +37,14 @@ void Request(Platform::Hwnd owner, const QList<QTreeWidgetItem *> &rows, int col
         requests->Release();
         return;
     }
-    WinMsgCom::PostRecord(frame, Message::RegisterWebHandle, Message::SiteIcons::Requests, requests);
+    WinMsgCom::PostRecord(frame, Message::RegisterWebHandle,
+                          Message::WParamOf(Message::MainFrame::ViewRecord::SiteIcons), requests);
 }
 
 // The answer lives only while it is sent.
 bool Apply(QTreeWidget *list, int column, quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
-    if (msg != Message::Status || wParam != Message::Favourites::SiteIconAnswer || !lParam)
+    if (msg != Message::Status || wParam != Message::WParamOf(Message::StatusKind::SiteIcon) || !lParam)
         return false;
     const auto *answer = reinterpret_cast<const IconObjectEx::SiteIcon *>(lParam);
     if (!answer->IsLoaded() || !answer->HasIcon())

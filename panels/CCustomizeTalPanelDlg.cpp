@@ -230,7 +230,7 @@ void CCustomizeTalPanelDlg::OnEdit()
     }
     copy.SetShow(!dialog.Hide());
     UpdateRow(row, copy);
-    TakeAnswer(row, SendEntry(Message::Panels::TabStatus, Message::Panels::TabUpdateEntry, copy));
+    TakeAnswer(row, SendEntry(Message::Panels::TabStatus, Message::WParamOf(Message::Panels::TabKind::UpdateEntry), copy));
 }
 
 void CCustomizeTalPanelDlg::OnRemove()
@@ -262,7 +262,7 @@ void CCustomizeTalPanelDlg::OnShowHide()
     PanelInfo copy(m_rows.value(row));
     copy.SetShow(!copy.IsShow());
     UpdateRow(row, copy);
-    TakeAnswer(row, SendEntry(Message::Panels::TabStatus, Message::Panels::TabUpdateEntry, copy));
+    TakeAnswer(row, SendEntry(Message::Panels::TabStatus, Message::WParamOf(Message::Panels::TabKind::UpdateEntry), copy));
     if (m_rows.contains(row)) {
         m_rows[row].SetImageIndex(copy.GetImageIndex());
         ShowRow(row);

@@ -94,7 +94,9 @@ Platform::LResult CFavoritesPanel::OnAddFavorite(Platform::WParam kind, Platform
         return 0;
     if (!m_active)
         Activate();
-    if (kind == AddPage) {
+    // Besides one page or a list of them, a favourite record for the folder its serial names.
+    using Message::MainFrame::FavouritesKind;
+    if (Message::CodeOf<FavouritesKind>(kind) == FavouritesKind::OnePage) {
         const WinMsgCom::TakenRecord<WinMsgCom::TalUrl> page(lParam);
         if (page->GetLabel().isEmpty() && page->GetHref().isEmpty())
             m_tree->OnAddCurrentPage();
@@ -102,7 +104,7 @@ Platform::LResult CFavoritesPanel::OnAddFavorite(Platform::WParam kind, Platform
             m_tree->AddToFavorites(*page);
         return 1;
     }
-    if (kind == AddPages) {
+    if (Message::CodeOf<FavouritesKind>(kind) == FavouritesKind::PageList) {
         const WinMsgCom::TakenRecord<WinMsgCom::TalUrlList> pages(lParam);
         m_tree->AddOpenWindows(QList<WinMsgCom::TalUrl>(pages->GetList().begin(), pages->GetList().end()));
         return 1;

@@ -16,9 +16,6 @@ class CFavoritesPanel : public CTreePanelBase
 
 public:
     enum { IDD = 168, IDC_TREE = 755, IDC_ADD = 674, IDC_ORGANIZE = 1136, IDC_SEARCH = 1138, IDC_NEWFOLDER = 717 };
-    // Kinds of AddFavorite: a page record, a list of pages, else a favourite
-    // record for the folder its serial names.
-    enum AddKind { AddPage = 1, AddPages = 2 };
     // FavoritesStartup's wParam on the first start.
     enum { FirstStart = 1 };
 

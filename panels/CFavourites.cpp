@@ -276,10 +276,12 @@ void CFavourites::RequestSiteIcons(const QModelIndexList &entries, bool single)
         auto *request = new IconObjectEx::SiteIcon(true);
         request->Copy(requests->GetList().front());
         requests->Release();
-        WinMsgCom::PostRecord(frame, Message::RegisterWebHandle, Message::Favourites::SiteIconRequest, request);
+        WinMsgCom::PostRecord(frame, Message::RegisterWebHandle,
+                              Message::WParamOf(Message::MainFrame::ViewRecord::FavouriteIcon), request);
         return;
     }
-    WinMsgCom::PostRecord(frame, Message::RegisterWebHandle, Message::Favourites::SiteIconRequests, requests);
+    WinMsgCom::PostRecord(frame, Message::RegisterWebHandle,
+                          Message::WParamOf(Message::MainFrame::ViewRecord::FavouriteIcons), requests);
 }
 
 bool CFavourites::ApplyCachedSiteIcon(const QModelIndex &entry)
@@ -297,8 +299,8 @@ bool CFavourites::ApplyCachedSiteIcon(const QModelIndex &entry)
     copy->SetDomain(HostDomain(host));
     copy->SetCacheOnly(true);
     copy->SetIcon(cached->image);
-    WinMsgCom::SendRecord(GetToolbarPanelHwnd(), Message::Bars::FavouritesChanged, Message::Favourites::SiteIconAnswer,
-                          copy);
+    WinMsgCom::SendRecord(GetToolbarPanelHwnd(), Message::Bars::FavouritesChanged,
+                          Message::WParamOf(Message::Bars::FavouritesChange::SiteIcon), copy);
     return true;
 }
 
@@ -326,7 +328,7 @@ Platform::LResult CFavourites::messageProc(quint32 msg, Platform::WParam wParam,
 {
     if (msg != Message::Status)
         return 0;
-    if (wParam != Message::Favourites::SiteIconAnswer)
+    if (wParam != Message::WParamOf(Message::StatusKind::SiteIcon))
         return 1;
     return OnSiteIcon(reinterpret_cast<const IconObjectEx::SiteIcon *>(lParam));
 }

@@ -592,7 +592,8 @@ void CFileManager::OnAddToFavorites()
         auto *page = new WinMsgCom::TalUrl(true);
         page->CopyFromFileProperties(*entry);
         page->SetHref(FullPath(*entry));
-        WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::FavoritesPanel, CFavoritesPanel::AddPage, page);
+        WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::FavoritesPanel,
+                              Message::WParamOf(Message::MainFrame::FavouritesKind::OnePage), page);
     }
 }
 

@@ -833,7 +833,8 @@ void CTalPanel::OnSize(int width, int height)
 
 void CTalPanel::OnHideButton()
 {
-    Send(WinMsgCom::TargetMainFrame, Message::MainFrame::UpdateState, 0, Message::MainFrame::State::SidePanelsCheck,
+    Send(WinMsgCom::TargetMainFrame, Message::MainFrame::UpdateState, 0,
+         Message::LParamOf(Message::MainFrame::StateKind::SidePanelsCheck),
          WinMsgCom::ModePost, 0);
     CFaderWnd::Fade(this, false, FadeMs);
     hide();
@@ -865,16 +866,17 @@ LResult CTalPanel::OnPanelCommand(WParam command, LParam lParam)
 
 LResult CTalPanel::OnTabStatus(WParam kind, LParam lParam)
 {
-    switch (kind) {
-    case Message::Panels::TabReport:
+    using Message::Panels::TabKind;
+    switch (Message::CodeOf<TabKind>(kind)) {
+    case TabKind::Report:
         UpdateTabFromStatus(RecordOf<StatusObj>(lParam));
         return 1;
-    case Message::Panels::TabUpdateEntry: {
+    case TabKind::UpdateEntry: {
         const LResult answer = UpdatePanelFromInfo(RecordOf<PanelInfo>(lParam));
         Relayout(false);
         return answer;
     }
-    case Message::Panels::TabTitle: {
+    case TabKind::Title: {
         auto *status = RecordOf<StatusObj>(lParam);
         if (!status)
             return 1;
@@ -882,7 +884,7 @@ LResult CTalPanel::OnTabStatus(WParam kind, LParam lParam)
         status->Release();
         return 1;
     }
-    case Message::Panels::TabRedraw:
+    case TabKind::Redraw:
         update();
         return 1;
     default:

@@ -27,10 +27,10 @@ bool CWebPagePanel::Create(QWidget *parent, ITalInterface *owner, const QRect &r
     // A child of the page from here.
     m_web = web.release();
     connect(m_web, &CWebViewPanel::tabTextChanged, this,
-            [this](const QString &title) { Report(Message::Panels::TabTitle, title, QIcon()); });
+            [this](const QString &title) { Report(Message::Panels::TabKind::Title, title, QIcon()); });
     connect(m_web, &CWebViewPanel::tabIconChanged, this, [this](const QIcon &icon) {
         m_siteIcon = icon;
-        Report(Message::Panels::TabReport, GetLabel(), icon);
+        Report(Message::Panels::TabKind::Report, GetLabel(), icon);
     });
     return true;
 }
@@ -124,13 +124,13 @@ QString CWebPagePanel::CurrentUrl() const
 
 // A page's report goes to its container as the container's own pages
 // report, so one road serves them all.
-void CWebPagePanel::Report(Platform::WParam kind, const QString &title, const QIcon &icon)
+void CWebPagePanel::Report(Message::Panels::TabKind kind, const QString &title, const QIcon &icon)
 {
     if (m_ownerCode == NoOwner)
         return;
     m_status.panelId = GetPanelId();
     m_status.text = title;
     m_status.icon = icon;
-    m_mail.Send(m_ownerCode, Message::Panels::TabStatus, kind, reinterpret_cast<Platform::LParam>(&m_status),
+    m_mail.Send(m_ownerCode, Message::Panels::TabStatus, Message::WParamOf(kind), reinterpret_cast<Platform::LParam>(&m_status),
                 WinMsgCom::ModeSendTimeout, WinMsgCom::DefaultTimeoutMs);
 }

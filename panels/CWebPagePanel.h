@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CMsg.h"
+#include "core/messages/PanelMessages.h"
 #include "gui/ITalPanel.h"
 #include "gui/PanelStatusObj.h"
 #include "webview/CWebViewPanel.h"
@@ -43,7 +44,7 @@ public:
     CWebViewPanel *WebPanel() const { return m_web; }
 
 private:
-    void Report(Platform::WParam kind, const QString &title, const QIcon &icon);
+    void Report(Message::Panels::TabKind kind, const QString &title, const QIcon &icon);
 
     QPointer<CWebViewPanel> m_web;
     WinMsgCom::CMsg m_mail;

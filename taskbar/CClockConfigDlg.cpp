@@ -148,7 +148,7 @@ void CClockConfigDlg::ApplyClockOptions()
 {
     if (const Platform::Hwnd panel = GetTaskPanelHwnd())
         Platform::Messenger::sendMessageTimeout(panel, Message::TaskPanel::WindowStatus,
-                                                Message::TaskPanel::ClockOptionsChanged, 0,
+                                                Message::WParamOf(Message::TaskPanel::Report::ClockOptionsChanged), 0,
                                                 WinMsgCom::DefaultTimeoutMs);
 }
 

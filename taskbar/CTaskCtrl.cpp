@@ -410,7 +410,7 @@ void CTaskCtrl::OnCommand(int command)
         PostToPanel(Message::TaskPanel::WindowList, 0, 0);
         return;
     case Command::TaskTabs::SwitchKind:
-        PostToPanel(Message::TaskPanel::SwitchKind, 0, 0);
+        PostToPanel(Message::TaskPanel::SwitchKind, Message::WParamOf(Message::TaskPanel::Choice::Toggle), 0);
         return;
     case Command::TaskTabs::FlatButtons:
         // The menu's one item switches between the two looks.
@@ -420,7 +420,7 @@ void CTaskCtrl::OnCommand(int command)
         PostToPanel(Message::TaskPanel::StandardButtons, 0, 0);
         return;
     case Command::TaskTabs::ToggleGradient:
-        PostToPanel(Message::TaskPanel::ToggleGradient, 0, 0);
+        PostToPanel(Message::TaskPanel::ToggleGradient, Message::WParamOf(Message::TaskPanel::Choice::Toggle), 0);
         return;
     default:
         return;
@@ -552,10 +552,10 @@ void CTaskCtrl::ShowWindowsMenu(const QRect &button)
 void CTaskCtrl::ShowMenuAbove(CTalMenu *menu, const QRect &button)
 {
     m_menuOpen = true;
-    PostToPanel(Message::TaskPanel::WindowStatus, Message::TaskPanel::MenuButtonPressed, 1);
+    PostToPanel(Message::TaskPanel::WindowStatus, Message::WParamOf(Message::TaskPanel::Report::MenuButtonPressed), 1);
     connect(menu, &CTalMenu::commandChosen, this, [this](int command) { OnCommand(command); });
     CTalMenu::TrackPopupAt(menu, CTalMenu::AboveFromRight, &button, this);
-    PostToPanel(Message::TaskPanel::WindowStatus, Message::TaskPanel::MenuButtonPressed, 0);
+    PostToPanel(Message::TaskPanel::WindowStatus, Message::WParamOf(Message::TaskPanel::Report::MenuButtonPressed), 0);
     m_menuOpen = false;
 }
 

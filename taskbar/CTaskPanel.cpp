@@ -46,12 +46,6 @@ namespace {
 TaskBarClockMaker clockMaker = nullptr;
 bool bandsLocked = false;
 
-constexpr WParam AllButOne = 1;
-constexpr WParam SetKind = 1;
-constexpr WParam SetGradient = 1;
-constexpr WParam ReapplyLock = 1;
-constexpr WParam WithBackground = 1;
-constexpr LParam OwnPlacement = 1;
 // The page shown in a blank window.
 const QString blankPage = QStringLiteral("about:blank");
 
@@ -112,10 +106,12 @@ bool CTaskPanel::Create(QMainWindow *frame)
 // file), which the task bar shares; wParam 0 takes it away.
 LResult CTaskPanel::OnBandBackground(WParam wParam, LParam lParam)
 {
-    if (wParam > WithBackground)
+    using Message::TaskPanel::Background;
+    if (wParam > Message::WParamOf(Background::Picture))
         return 0;
     const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> record(lParam);
-    SetBackground(wParam == WithBackground && record ? QPixmap(record->String()) : QPixmap());
+    const bool picture = Message::CodeOf<Background>(wParam) == Background::Picture;
+    SetBackground(picture && record ? QPixmap(record->String()) : QPixmap());
     return 1;
 }
 
@@ -230,7 +226,8 @@ void CTaskPanel::SetActiveWebHandle(quint32 id)
     if (id)
         return;
     if (const Platform::Hwnd toolbar = GetToolbarPanelHwnd())
-        Platform::Messenger::postMessage(toolbar, Message::Bars::BandState, CAddressBar::SecurityReport,
+        Platform::Messenger::postMessage(toolbar, Message::Bars::BandState,
+                                         Message::WParamOf(Message::Bars::BandReport::Security),
                                          CAddressBar::NoWebWindow);
 }
 
@@ -311,7 +308,7 @@ LResult CTaskPanel::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
         LockBands(lParam == 1);
         return 1;
     case Panel::ReapplyLock:
-        if (wParam == ReapplyLock)
+        if (Message::CodeOf<Message::TaskPanel::LockChoice>(wParam) == Message::TaskPanel::LockChoice::Reapply)
             LockBands(bandsLocked);
         return 1;
     case Panel::WindowCount:
@@ -319,7 +316,10 @@ LResult CTaskPanel::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
     case Panel::ButtonBand:
         return OnBandBackground(wParam, lParam);
     case Panel::Cascade:
-        return OnCommand(lParam == OwnPlacement ? Command::CascadeVertically : Command::Cascade);
+        return OnCommand(Message::CodeOf<Message::TaskPanel::CascadeKind>(lParam)
+                                 == Message::TaskPanel::CascadeKind::OwnPlacement
+                             ? Command::CascadeVertically
+                             : Command::Cascade);
     case Panel::MinimizeAll:
     case Panel::RestoreAll:
     case Panel::CloseAll:
@@ -329,13 +329,15 @@ LResult CTaskPanel::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
         return OnCommand(int(msg));
     // A choice from the bar's menu is the option in force: the options page
     // shows it and its OK writes it back unchanged.
-    case Panel::SwitchKind:
-        if (wParam == SetKind && int(lParam) == m_kind)
+    case Panel::SwitchKind: {
+        const bool set = Message::CodeOf<Message::TaskPanel::Choice>(wParam) == Message::TaskPanel::Choice::Set;
+        if (set && int(lParam) == m_kind)
             return 1;
-        SwitchKind(wParam == SetKind ? int(lParam) : 1 - m_kind);
+        SwitchKind(set ? int(lParam) : 1 - m_kind);
         GetTaskbarOptions().SetAutoGroupWindows(m_kind == CTaskCtrl::GroupingKind);
         GetOptionsModel().Commit(GetTaskbarOptions());
         return 1;
+    }
     case Panel::FlatButtons:
     case Panel::StandardButtons:
         SetTabStyle(msg == Panel::FlatButtons ? CTaskCtrl::FlatButtons : CTaskCtrl::StandardButtons);
@@ -344,7 +346,8 @@ LResult CTaskPanel::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
         GetOptionsModel().Commit(GetTaskbarOptions());
         return 1;
     case Panel::ToggleGradient:
-        if (wParam != SetGradient || m_bar->IsGradient() != (lParam == 1))
+        if (Message::CodeOf<Message::TaskPanel::Choice>(wParam) != Message::TaskPanel::Choice::Set
+            || m_bar->IsGradient() != (lParam == 1))
             m_bar->SetStyle(CTaskCtrl::ToggleGradient, m_labelLength);
         return 1;
     default:
@@ -413,7 +416,7 @@ LResult CTaskPanel::OnRemoveWindow(quint32 id)
 
 LResult CTaskPanel::OnRemoveWindows(WParam wParam, LParam lParam)
 {
-    if (wParam == AllButOne) {
+    if (Message::CodeOf<Message::TaskPanel::RemoveKind>(wParam) == Message::TaskPanel::RemoveKind::AllButOne) {
         m_bar->RemoveWindows(nullptr, quint32(lParam));
         return 1;
     }
@@ -475,17 +478,17 @@ LResult CTaskPanel::OnFillWindowList(LParam lParam)
 LResult CTaskPanel::OnWindowStatus(WParam kind, LParam lParam)
 {
     namespace Panel = Message::TaskPanel;
-    switch (kind) {
-    case Panel::SiteIconReport:
+    switch (Message::CodeOf<Panel::Report>(kind)) {
+    case Panel::Report::SiteIcon:
         return m_bar->SetSiteIcon(reinterpret_cast<IconObjectEx::SiteIcon *>(lParam)) ? 1 : 0;
-    case Panel::ClockOptionsChanged:
+    case Panel::Report::ClockOptionsChanged:
         CreateClock();
         return 1;
-    case Panel::MenuButtonPressed:
+    case Panel::Report::MenuButtonPressed:
         if (m_windowsButton)
             m_windowsButton->setChecked(lParam == 1);
         return 1;
-    case Panel::TitleReport: {
+    case Panel::Report::Title: {
         auto *status = reinterpret_cast<MessageCode::StatusMsg *>(lParam);
         if (!status)
             return 0;

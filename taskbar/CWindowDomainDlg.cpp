@@ -290,12 +290,14 @@ void CWindowDomainDlg::AddToFavorites()
     if (urls.GetList().size() == 1) {
         auto *one = new TalUrl(true);
         one->Copy(urls.GetList().front());
-        WinMsgCom::SendRecord(frame, Message::MainFrame::FavoritesPanel, 1, one);
+        WinMsgCom::SendRecord(frame, Message::MainFrame::FavoritesPanel,
+                                 Message::WParamOf(Message::MainFrame::FavouritesKind::OnePage), one);
         return;
     }
     auto *list = new WinMsgCom::TalUrlList(true);
     list->GetList() = urls.GetList();
-    WinMsgCom::SendRecord(frame, Message::MainFrame::FavoritesPanel, 2, list);
+    WinMsgCom::SendRecord(frame, Message::MainFrame::FavoritesPanel,
+                                 Message::WParamOf(Message::MainFrame::FavouritesKind::PageList), list);
 }
 
 void CWindowDomainDlg::SaveAsSession()

@@ -63,9 +63,6 @@ constexpr int kRestoreHeight = 120;
 constexpr int kRestoreWidth = 200;
 constexpr quintptr kAutoHideTimer = 121;
 
-// The main frame's state kind that checks the panel's toolbar button.
-constexpr Platform::LParam kTransferButtonState = 20;
-
 struct ColumnDef
 {
     int text;
@@ -973,14 +970,16 @@ QList<QPixmap> CFileTransferPanel::MenuPictures(int command) const
 void CFileTransferPanel::closeEvent(QCloseEvent *event)
 {
     if (const Platform::Hwnd frame = GetMainFrameHwnd())
-        Platform::Messenger::postMessage(frame, Message::MainFrame::UpdateState, 0, kTransferButtonState);
+        Platform::Messenger::postMessage(frame, Message::MainFrame::UpdateState, 0,
+                                         Message::LParamOf(Message::MainFrame::StateKind::TransferCheck));
     CAutoHidePanel::closeEvent(event);
 }
 
 void CFileTransferPanel::OnHideButton()
 {
     if (const Platform::Hwnd frame = GetMainFrameHwnd())
-        Platform::Messenger::postMessage(frame, Message::MainFrame::UpdateState, 0, kTransferButtonState);
+        Platform::Messenger::postMessage(frame, Message::MainFrame::UpdateState, 0,
+                                         Message::LParamOf(Message::MainFrame::StateKind::TransferCheck));
     CAutoHidePanel::OnHideButton();
 }
 
@@ -991,7 +990,8 @@ Platform::LResult CFileTransferPanel::messageProc(quint32 msg, Platform::WParam 
         const WinMsgCom::TakenRecord<WinMsgCom::TalProperties::CTalProperties> target(lParam);
         if (!target)
             return 0;
-        return SaveTarget(wParam == CTalOperation::FtpKind, *target) ? 1 : 0;
+        const bool ftp = Message::CodeOf<Message::Panels::TransferKind>(wParam) == Message::Panels::TransferKind::Ftp;
+        return SaveTarget(ftp, *target) ? 1 : 0;
     }
     case Message::Panels::PauseTransfer:
     case Message::Panels::ResumeTransfer: {

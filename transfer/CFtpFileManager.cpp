@@ -5,6 +5,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CTalFile.h"
 #include "core/CommandIds.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/options/DownloadsOptions.h"
 #include "core/PostErrorMsg.h"
 #include "core/RecordPost.h"
@@ -1058,7 +1059,8 @@ void CFtpFileManager::OnAddToFavorites()
         // The login's host carries no password: the address never holds one.
         url->SetHref(root ? FtpViewRules::AddressOf(m_login) : ServerAddress() + ItemPath(entry));
         url->SetLabel(root ? m_serverName : entry->text(NameColumn));
-        WinMsgCom::PostRecord(panel, Message::Panels::AddFavorite, 1, url);
+        WinMsgCom::PostRecord(panel, Message::Panels::AddFavorite,
+                             Message::WParamOf(Message::MainFrame::FavouritesKind::OnePage), url);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/TalUtil.h"
 #include "core/ErrorLog.h"
 #include "core/MessageIds.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/ObjectEx.h"
 #include "core/PostErrorMsg.h"
 #include "core/RecordPost.h"
@@ -26,15 +27,6 @@
 
 using Platform::LResult;
 using Platform::Messenger;
-
-namespace {
-
-// The owner's status forms: its icon goes back to its plain one.
-constexpr Platform::WParam SiteIconReset = 14;
-// The main frame's registration form that has a site's icon fetched.
-constexpr Platform::WParam SiteIconRequest = 200;
-
-} // namespace
 
 CIconView::CIconView(QWidget *parent) : CTalView(parent) {}
 
@@ -308,7 +300,7 @@ void CIconView::RequestSiteIcon()
     if (key.isEmpty() || key == m_siteIcon.GetUrl() || !m_owner)
         return;
     // The owner shows its plain icon until the site's comes.
-    Messenger::postMessage(m_owner, Message::Status, SiteIconReset, 0);
+    Messenger::postMessage(m_owner, Message::Status, Message::WParamOf(Message::StatusKind::ViewType), 0);
     m_siteIcon.SetItem(GetWindowId());
     m_siteIcon.SetOwnerWnd(m_owner);
     m_siteIcon.SetUrl(key);
@@ -318,7 +310,8 @@ void CIconView::RequestSiteIcon()
         return;
     auto *posted = new IconObjectEx::SiteIcon(true);
     posted->Copy(m_siteIcon);
-    WinMsgCom::PostRecord(mainFrame, Message::RegisterWebHandle, SiteIconRequest, posted);
+    WinMsgCom::PostRecord(mainFrame, Message::RegisterWebHandle,
+                          Message::WParamOf(Message::MainFrame::ViewRecord::SiteIcon), posted);
 }
 
 void CIconView::CollectFrameTargets()
@@ -397,5 +390,5 @@ void CIconView::ReportTitle(const QString &text)
 {
     if (!m_owner)
         return;
-    WinMsgCom::PostText(m_owner, Message::Status, 10, text);
+    WinMsgCom::PostText(m_owner, Message::Status, Message::WParamOf(Message::StatusKind::Title), text);
 }

@@ -307,7 +307,8 @@ bool CPageContextMenu::AddLinkToFavorites(const CTalProperties &properties)
     url->Clone(properties);
     // The main frame brings the favourites page forward (making it when
     // needed) before the page is added.
-    return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::FavoritesPanel, 1, url);
+    return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::FavoritesPanel,
+                                 Message::WParamOf(Message::MainFrame::FavouritesKind::OnePage), url);
 }
 
 bool CPageContextMenu::AddLinkAsFeed(const CTalProperties &properties)
@@ -323,8 +324,10 @@ bool CPageContextMenu::PostTransfer(const CTalProperties &properties)
 {
     auto *record = new CTalProperties(true);
     record->Copy(properties);
-    const Platform::WParam kind = CTalSession::IsFtpUrl(properties.GetUrl()) ? 10 : 11;
-    return WinMsgCom::PostRecord(PanelHwnd(PanelFileTransfer), Message::Panels::Transfer, kind, record);
+    using Message::Panels::TransferKind;
+    const TransferKind kind = CTalSession::IsFtpUrl(properties.GetUrl()) ? TransferKind::Ftp : TransferKind::Http;
+    return WinMsgCom::PostRecord(PanelHwnd(PanelFileTransfer), Message::Panels::Transfer, Message::WParamOf(kind),
+                                 record);
 }
 
 QString CPageContextMenu::ChooseSavePath(const QUrl &url, QString &folder, const QString &suggested)

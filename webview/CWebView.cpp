@@ -52,9 +52,6 @@ using WinMsgCom::TalUrl;
 
 namespace {
 
-// wParam codes of the reports the view sends.
-constexpr WParam SiteIconKind = 200;
-constexpr WParam ProgressReport = 12;
 
 constexpr int kShortUrlLength = 80;
 constexpr int kRefitPercent = 30;
@@ -168,7 +165,7 @@ void CWebView::SetProgress(int percent)
     m_progress = qBound(0, percent, 100);
     m_progressOption->SetValue(m_progress);
     m_progressOption->SetHandle(GetWebHandle());
-    Send(WinMsgCom::TargetFrame, Message::Status, ProgressReport, reinterpret_cast<LParam>(m_progressOption.get()),
+    Send(WinMsgCom::TargetFrame, Message::Status, Message::WParamOf(Message::StatusKind::Progress), reinterpret_cast<LParam>(m_progressOption.get()),
          WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
 }
 
@@ -560,7 +557,8 @@ void CWebView::UpdateSiteIcon(const TalUrl &record)
         return;
     auto *posted = new IconObjectEx::SiteIcon(true);
     posted->Copy(m_siteIcon);
-    WinMsgCom::PostRecord(mainFrame, Message::RegisterWebHandle, SiteIconKind, posted);
+    WinMsgCom::PostRecord(mainFrame, Message::RegisterWebHandle,
+                          Message::WParamOf(Message::MainFrame::ViewRecord::SiteIcon), posted);
 }
 
 // The page left behind joins the back list. A page is recorded in history

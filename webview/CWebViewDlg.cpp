@@ -38,9 +38,6 @@ namespace {
 
 // The requested rectangle counts the caption; the dialog's size does not.
 constexpr int CaptionAllowance = 18;
-constexpr Platform::WParam TitleStatus = 10;
-constexpr Platform::WParam SiteIconReady = 13;
-constexpr Platform::WParam SiteIconReset = 14;
 // A window manager reports a drag as a run of moves; snapping waits for the last.
 constexpr int SnapDelayMs = 200;
 
@@ -212,18 +209,18 @@ LResult CWebViewDlg::messageProc(quint32 msg, Platform::WParam wParam, Platform:
         Close();
         return 1;
     case Message::Status:
-        if (wParam == SiteIconReady) {
+        if (Message::CodeOf<Message::StatusKind>(wParam) == Message::StatusKind::SiteIcon) {
             OnSiteIcon(reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
             return 1;
         }
-        if (wParam == SiteIconReset) {
+        if (Message::CodeOf<Message::StatusKind>(wParam) == Message::StatusKind::ViewType) {
             setWindowIcon(QIcon());
             return 1;
         }
         if (auto *text = reinterpret_cast<CStringEx *>(lParam)) {
             const QString status = text->String();
             text->Release();
-            if (!m_closing && wParam == TitleStatus)
+            if (!m_closing && Message::CodeOf<Message::StatusKind>(wParam) == Message::StatusKind::Title)
                 SetTitle(status);
         }
         return 1;

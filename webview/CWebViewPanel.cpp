@@ -19,12 +19,6 @@ namespace {
 
 constexpr int TabReportTimeoutMs = 2000;
 constexpr int FadeInMs = 100;
-constexpr Platform::WParam TitleStatus = 10;
-constexpr Platform::WParam SiteIconReady = 13;
-constexpr Platform::WParam SiteIconReset = 14;
-constexpr Platform::WParam TitleReport = 2;
-// The tab's report after its site icon came: its title goes with it.
-constexpr Platform::WParam IconReport = 0;
 
 } // namespace
 
@@ -167,17 +161,17 @@ LResult CWebViewPanel::messageProc(quint32 msg, Platform::WParam wParam, Platfor
         Release();
         return 1;
     case Message::Status:
-        if (wParam == SiteIconReady) {
+        if (Message::CodeOf<Message::StatusKind>(wParam) == Message::StatusKind::SiteIcon) {
             OnSiteIcon(reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
             return 1;
         }
-        if (wParam == SiteIconReset)
+        if (Message::CodeOf<Message::StatusKind>(wParam) == Message::StatusKind::ViewType)
             return 1;
         if (auto *text = reinterpret_cast<CStringEx *>(lParam)) {
             const QString title = text->String();
             text->Release();
-            if (!m_closing && wParam == TitleStatus)
-                ReportTab(title, TitleReport);
+            if (!m_closing && Message::CodeOf<Message::StatusKind>(wParam) == Message::StatusKind::Title)
+                ReportTab(title, Message::Panels::TabKind::Title);
         }
         return 1;
     default:
@@ -209,10 +203,11 @@ void CWebViewPanel::OnSiteIcon(IconObjectEx::SiteIcon *icon)
     if (m_closing || !view)
         return;
     emit tabIconChanged(m_tabIcon);
-    ReportTab(view->GetLocationName(), IconReport);
+    // The tab's report after its site icon came: its title goes with it.
+    ReportTab(view->GetLocationName(), Message::Panels::TabKind::Report);
 }
 
-void CWebViewPanel::ReportTab(const QString &title, Platform::WParam kind)
+void CWebViewPanel::ReportTab(const QString &title, Message::Panels::TabKind kind)
 {
     const QString text = TabText(title);
     if (text.isEmpty() && !title.isEmpty())
@@ -222,7 +217,7 @@ void CWebViewPanel::ReportTab(const QString &title, Platform::WParam kind)
         return;
     CStringEx record;
     record.SetString(text);
-    Send(m_type, Message::Panels::TabStatus, kind, Platform::LParam(&record), WinMsgCom::ModeSendTimeout, TabReportTimeoutMs);
+    Send(m_type, Message::Panels::TabStatus, Message::WParamOf(kind), Platform::LParam(&record), WinMsgCom::ModeSendTimeout, TabReportTimeoutMs);
 }
 
 void CWebViewPanel::Release()

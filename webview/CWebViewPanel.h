@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages/PanelMessages.h"
 #include "webview/CIconViewHost.h"
 
 #include <QIcon>
@@ -87,7 +88,7 @@ protected:
 
 private:
     void OnSiteIcon(IconObjectEx::SiteIcon *icon);
-    void ReportTab(const QString &title, Platform::WParam kind);
+    void ReportTab(const QString &title, Message::Panels::TabKind kind);
     void Release();
 
     std::unique_ptr<CWebPanelThread> m_thread;

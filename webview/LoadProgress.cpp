@@ -2,6 +2,7 @@
 
 #include "core/CDatabaseManager.h"
 #include "core/MessageIds.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/ObjectEx.h"
 #include "core/RecordPost.h"
 #include "core/TargetWindows.h"
@@ -9,12 +10,6 @@
 #include "platform/Messenger.h"
 #include "webview/CTalView.h"
 #include "webview/CTalWebPage.h"
-
-namespace {
-
-constexpr Platform::WParam MessageBoxInformation = 0x40;
-
-} // namespace
 
 int LoadProgress::Percent(int progress, int maximum)
 {
@@ -35,7 +30,8 @@ void LoadProgress::ReportStuck(const QString &url)
     const Platform::Hwnd mainFrame = GetMainFrameHwnd();
     if (!mainFrame)
         return;
-    WinMsgCom::PostText(mainFrame, Message::MessageBox, MessageBoxInformation,
+    WinMsgCom::PostText(mainFrame, Message::MessageBox,
+                        Message::WParamOf(Message::MainFrame::BoxStyle::Information),
                         GetLangString(Text::PageGivenUp) + QStringLiteral("\n\n") + url);
 }
 

@@ -147,7 +147,8 @@ void CMainFrame::UpdateUIState(int kind)
     } else {
         m_mail.Send(WinMsgCom::TargetToolbarPanel, Message::Bars::Busy, 0, 0, WinMsgCom::ModeSend,
                     WinMsgCom::DefaultTimeoutMs);
-        m_mail.Send(WinMsgCom::TargetToolbarPanel, Message::Bars::BandState, CToolbarPanel::SiteIconReport, 0,
+        m_mail.Send(WinMsgCom::TargetToolbarPanel, Message::Bars::BandState,
+                    Message::WParamOf(Message::Bars::BandReport::SiteIcon), 0,
                     WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
     }
     const FrameSnapshot frame = Snapshot();

@@ -1,7 +1,9 @@
 #include "app/mainframe/CMainFrame.h"
 #include "core/messages/BarMessages.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/MonitorMessages.h"
 #include "core/messages/PanelMessages.h"
+#include "core/messages/WebWindowMessages.h"
 
 #include "app/lock/CLockController.h"
 #include "app/mainframe/CommandTable.h"
@@ -56,25 +58,6 @@ using Platform::WParam;
 namespace {
 
 
-// wParam of 2085.
-constexpr WParam ShowFromTray = 10;
-constexpr WParam ShowOnTop = 11;
-// wParam of 2155 when the windows options changed.
-constexpr WParam WindowsOptionsChanged = 0xC00000;
-// Kinds of 2064.
-constexpr LParam StateRelayout = 10;
-constexpr LParam StateTransferCheck = 20;
-constexpr LParam StateTalPanelCheck = 21;
-// Monitor message kinds.
-constexpr WParam MonitorWindow = 0;
-constexpr WParam MonitorRecord = 1;
-// Records of 2073 passed straight to the monitors.
-constexpr WParam ViewKind = CWebHandle::WebViewType;
-constexpr WParam FileViewKind = 13;
-constexpr WParam FirstMonitorItem = 200;
-constexpr WParam FirstMonitorList = 201;
-constexpr WParam SecondMonitorItem = 202;
-constexpr WParam SecondMonitorList = 203;
 // The options sheet's desktop page.
 constexpr int DesktopOptionsPage = 0;
 // The caption part shown while every window closes.
@@ -135,13 +118,13 @@ void ReleaseRecord(quint32 msg, WParam wParam, LParam lParam)
         DropRecord<XmlObj::C2StringObj>(lParam);
         break;
     case Message::MainFrame::Sessions:
-        if (wParam == Message::MainFrame::SessionKind::Named)
+        if (Message::CodeOf<Message::MainFrame::SessionKind>(wParam) == Message::MainFrame::SessionKind::Named)
             DropRecord<CSessionObj>(lParam);
         else
             DropRecord<WinMsgCom::TalUrlList>(lParam);
         break;
     case Message::MainFrame::FavoritesPanel:
-        if (wParam == Message::MainFrame::Favourites::PageList)
+        if (Message::CodeOf<Message::MainFrame::FavouritesKind>(wParam) == Message::MainFrame::FavouritesKind::PageList)
             DropRecord<WinMsgCom::TalUrlList>(lParam);
         else
             DropRecord<WinMsgCom::TalUrl>(lParam);
@@ -264,7 +247,8 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
         // A web window's shortcut: the sessions page comes forward and the
         // windows are saved where the user chooses.
         // A named session offers its name for the file.
-        const bool named = wParam == Message::MainFrame::SessionKind::Named;
+        const bool named =
+            Message::CodeOf<Message::MainFrame::SessionKind>(wParam) == Message::MainFrame::SessionKind::Named;
         const TakenRecord<CSessionObj> session(named ? lParam : 0);
         const TakenRecord<WinMsgCom::TalUrlList> windows(named ? 0 : lParam);
         const QString sessions = QStringLiteral("sessions");
@@ -285,7 +269,7 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
             && m_talPanel->ShowPanel(favourites))
             m_talPanel->ExecPanelCommand(favourites, Message::Panels::SelectTab);
         const Platform::Hwnd panel = GetFavoritesPanelHwnd();
-        if (wParam == Message::MainFrame::Favourites::PageList)
+        if (Message::CodeOf<Message::MainFrame::FavouritesKind>(wParam) == Message::MainFrame::FavouritesKind::PageList)
             return PostRecord(panel, Message::Panels::AddFavorite, wParam,
                               reinterpret_cast<WinMsgCom::TalUrlList *>(lParam)) ? 1 : 0;
         return PostRecord(panel, Message::Panels::AddFavorite, wParam, reinterpret_cast<WinMsgCom::TalUrl *>(lParam))
@@ -317,13 +301,13 @@ LResult CMainFrame::OnWebWindowClosed(LParam lParam)
     CWebManager &manager = CWebManager::Instance();
     const quint32 id = quint32(handle->GetId());
     const Platform::ThreadId collector = GetCollector() ? GetCollector()->threadId() : 0;
-    if (WParam(handle->GetType()) == ViewKind) {
+    if (handle->GetType() == CWebHandle::WebViewType) {
         auto *entry = new CTalGC::Object(true);
         if (manager.RemoveFrame(id, entry))
             WinMsgCom::PostRecordToThread(collector, Message::AddItem, 0, entry);
         else
             entry->Release();
-    } else if (WParam(handle->GetType()) == FileViewKind) {
+    } else if (handle->GetType() == CWebHandle::FileViewType) {
         CWebHandle resolved(*handle);
         if (manager.lookUp(resolved)) {
             auto *entry = new CTalGC::Object(true);
@@ -369,13 +353,17 @@ void CMainFrame::CloseAllWebWindows(quint32 exceptKey)
         manager.CloseAllFrames(closed, exceptKey);
         auto *ids = new STLContainerEx::ListEx<unsigned long>(true);
         if (closed->CopyIds(ids))
-            m_mail.SendRecord(WinMsgCom::TargetTaskPanel, Message::RemoveItems, 0, ids);
+            m_mail.SendRecord(WinMsgCom::TargetTaskPanel, Message::RemoveItems,
+                              Message::WParamOf(Message::TaskPanel::RemoveKind::Listed), ids);
         else
             ids->Release();
         WinMsgCom::PostRecordToThread(GetCollector() ? GetCollector()->threadId() : 0, Message::AddItems, 0, closed);
     }
-    if (manager.GetFrameCount() == 0)
-        SendToTaskPanel(Message::RemoveItems, exceptKey != 0 ? 1 : 0, LParam(exceptKey));
+    if (manager.GetFrameCount() == 0) {
+        using Message::TaskPanel::RemoveKind;
+        SendToTaskPanel(Message::RemoveItems, Message::WParamOf(exceptKey != 0 ? RemoveKind::AllButOne : RemoveKind::Listed),
+                        LParam(exceptKey));
+    }
 }
 
 LResult CMainFrame::OnCreateWebFrame(bool requestFlag, LParam parameter)
@@ -441,14 +429,15 @@ LResult CMainFrame::OnOpenUrlList(LParam lParam)
 
 LResult CMainFrame::OnUpdateState(int state, LParam kind)
 {
-    switch (kind) {
-    case StateRelayout:
+    using Message::MainFrame::StateKind;
+    switch (Message::CodeOf<StateKind>(kind)) {
+    case StateKind::Relayout:
         Relayout();
         break;
-    case StateTransferCheck:
+    case StateKind::TransferCheck:
         m_mail.CheckCommand(Command::FileTransfers, state == 1);
         break;
-    case StateTalPanelCheck:
+    case StateKind::SidePanelsCheck:
         m_mail.CheckCommand(Command::SidePanels, state == 1);
         break;
     default:
@@ -472,18 +461,20 @@ LResult CMainFrame::OnRegisterView(WParam kind, LParam lParam)
         return 0;
     CTalMonitor *first = GetMonitor(0);
     CTalMonitor *second = GetMonitor(1);
-    switch (kind) {
-    case ViewKind:
+    using Message::MainFrame::ViewRecord;
+    const WParam iconRecord = Message::WParamOf(Message::Monitor::Item::SiteIcon);
+    switch (Message::CodeOf<ViewRecord>(kind)) {
+    case ViewRecord::WebView:
         return RegisterView(*TakenRecord<CWebHandle>(lParam)) ? 1 : 0;
-    case FirstMonitorItem:
-    case SecondMonitorItem:
-        WinMsgCom::PostRecordToThread(MonitorThread(kind == FirstMonitorItem ? first : second), Message::AddItem, MonitorRecord,
-                     reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
+    case ViewRecord::SiteIcon:
+    case ViewRecord::FavouriteIcon:
+        WinMsgCom::PostRecordToThread(MonitorThread(kind == Message::WParamOf(ViewRecord::SiteIcon) ? first : second),
+                                      Message::AddItem, iconRecord, reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
         return 1;
-    case FirstMonitorList:
-    case SecondMonitorList:
-        WinMsgCom::PostRecordToThread(MonitorThread(kind == FirstMonitorList ? first : second), Message::AddItems,
-                     MonitorRecord, reinterpret_cast<CTalMonitor::IconList *>(lParam));
+    case ViewRecord::SiteIcons:
+    case ViewRecord::FavouriteIcons:
+        WinMsgCom::PostRecordToThread(MonitorThread(kind == Message::WParamOf(ViewRecord::SiteIcons) ? first : second),
+                                      Message::AddItems, iconRecord, reinterpret_cast<CTalMonitor::IconList *>(lParam));
         return 1;
     default:
         return 0;
@@ -498,30 +489,33 @@ bool CMainFrame::RegisterView(const CWebHandle &handle)
     item->SetId(handle.GetId());
     item->SetWindow(handle.GetFrameHwnd());
     item->SetType(CTalMonitor::WebFrameType);
-    WinMsgCom::PostRecordToThread(MonitorThread(GetMonitor(0)), Message::AddItem, MonitorWindow, item);
+    WinMsgCom::PostRecordToThread(MonitorThread(GetMonitor(0)), Message::AddItem,
+                                  Message::WParamOf(Message::Monitor::Item::Window), item);
     return true;
 }
 
 LResult CMainFrame::OnUnregisterView(WParam kind, LParam lParam)
 {
-    if (kind != ViewKind || !lParam)
+    if (kind != Message::WParamOf(Message::MainFrame::ViewRecord::WebView) || !lParam)
         return 0;
     const TakenRecord<CWebHandle> handle(lParam);
     const Platform::ThreadId monitor = MonitorThread(GetMonitor(0));
     if (CRegistry::UnregisterWebHandle(*handle)) {
         auto *item = new CTalMonitor::Object(true);
         item->SetId(handle->GetId());
-        WinMsgCom::PostRecordToThread(monitor, Message::RemoveItem, MonitorWindow, item);
+        WinMsgCom::PostRecordToThread(monitor, Message::RemoveItem, Message::WParamOf(Message::Monitor::Item::Window),
+                                      item);
     }
     auto *icon = new IconObjectEx::SiteIcon(true);
     icon->SetItem(handle->GetId());
-    WinMsgCom::PostRecordToThread(monitor, Message::RemoveItem, MonitorRecord, icon);
+    WinMsgCom::PostRecordToThread(monitor, Message::RemoveItem, Message::WParamOf(Message::Monitor::Item::SiteIcon),
+                                  icon);
     return 1;
 }
 
 LResult CMainFrame::OnQueryView(WParam kind, LParam lParam)
 {
-    if (kind != ViewKind || !lParam)
+    if (kind != Message::WParamOf(Message::MainFrame::ViewRecord::WebView) || !lParam)
         return 0;
     return CRegistry::QueryWebHandle(*reinterpret_cast<CWebHandle *>(lParam)) ? 1 : 0;
 }
@@ -529,7 +523,8 @@ LResult CMainFrame::OnQueryView(WParam kind, LParam lParam)
 LResult CMainFrame::OnShowFrame(WParam kind, LParam showCode)
 {
     if (!IsFullScreen()) {
-        if (kind == ShowFromTray) {
+        using Message::MainFrame::ShowKind;
+        if (Message::CodeOf<ShowKind>(kind) == ShowKind::Restore) {
             if (IsInTray()) {
                 if (CLockController *lock = CLockController::Instance())
                     lock->OnCommand(Command::TrayRestore);
@@ -537,7 +532,7 @@ LResult CMainFrame::OnShowFrame(WParam kind, LParam showCode)
             }
             if (!isMaximized())
                 showNormal();
-        } else if (kind != ShowOnTop) {
+        } else if (Message::CodeOf<ShowKind>(kind) != ShowKind::OnTop) {
             ShowWindowCode(int(showCode));
             return 1;
         }
@@ -631,7 +626,7 @@ LResult CMainFrame::OnMessageBoxRecord(WParam style, LParam lParam)
 
 LResult CMainFrame::OnFrameCaptions(WParam wParam, LParam lParam)
 {
-    if (wParam == WindowsOptionsChanged) {
+    if (Message::CodeOf<Message::WebFrame::FrameState>(wParam) == Message::WebFrame::FrameState::Caption) {
         const bool enabled = GetWindowsOptions().IsCaptionEnabled();
         if (int(enabled) == m_captionsApplied)
             return 1;
@@ -662,7 +657,9 @@ LResult CMainFrame::OnSnapMove(LParam lParam)
 LResult CMainFrame::OnSynchTextSize(LParam size)
 {
     SetSynchText(false);
-    DesktopArrangement::SendToEveryWebFrame(Message::MainFrame::TextSize, 0, size, [this] { PumpPendingMessages(); });
+    DesktopArrangement::SendToEveryWebFrame(Message::MainFrame::TextSize,
+                                            Message::WParamOf(Message::WebFrame::TextSizeKind::Size), size,
+                                            [this] { PumpPendingMessages(); });
     SetSynchText(true);
     return 1;
 }

@@ -24,6 +24,7 @@
 #include "core/MaximizeAllMode.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
+#include "core/messages/WebWindowMessages.h"
 #include "core/options/AutoUpdateOptions.h"
 #include "core/options/PopupControlOptions.h"
 #include "core/options/WebSearchOptions.h"
@@ -33,6 +34,7 @@
 #include "core/TalUrl.h"
 #include "core/TextIds.h"
 #include "gui/CFavouritesMenu.h"
+#include "gui/CMaximizeAllButtonsDlg.h"
 #include "gui/CToolbarPanel.h"
 #include "gui/GUIStyle.h"
 #include "options/CPopupControlOptionsPage.h"
@@ -58,8 +60,6 @@ using Range = CommandTable::Range;
 
 namespace {
 
-constexpr WParam MaximizeAllButtons = 1124;
-constexpr WParam WindowsOptionsChanged = 0xC00000;
 
 bool IsCaptionsEnabled()
 {
@@ -509,14 +509,15 @@ void MainFrameCommands::ToggleMaximizeAll()
     if (on && active)
         Messenger::sendMessage(active, Message::MainFrame::MaximizeAllFrame, 0, 0);
     else if (!on && active)
-        Messenger::postMessage(active, Message::MainFrame::Caption, 0, 0);
+        Messenger::postMessage(active, Message::Status, 0, 0);
     m_mail.CheckCommand(Command::MaximizeAll, on);
     m_frame.UpdateButtonChecks();
     const bool captions = IsCaptionsEnabled();
     if (CToolbarPanel *bars = m_frame.Bars()) {
         if (captions || on) {
             bars->ShowMaximizeAllButtons(true);
-            m_mail.Send(WinMsgCom::TargetMMAPanel, Message::CommandState, MaximizeAllButtons, (active && !on) ? 1 : 0,
+            m_mail.Send(WinMsgCom::TargetMMAPanel, Message::CommandState, CMaximizeAllButtonsDlg::MaximizeButton,
+                        (active && !on) ? 1 : 0,
                         WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
         } else {
             bars->ShowMaximizeAllButtons(false);
@@ -524,7 +525,8 @@ void MainFrameCommands::ToggleMaximizeAll()
     }
     // Every window gets its caption back, not only the first time the mode ends.
     if (!on && !captions)
-        DesktopArrangement::SendToEveryWebFrame(Message::CommandState, WindowsOptionsChanged, 1);
+        DesktopArrangement::SendToEveryWebFrame(Message::CommandState,
+                                                Message::WParamOf(Message::WebFrame::FrameState::Caption), 1);
     SavePopupControlOptions();
     QApplication::restoreOverrideCursor();
 }
@@ -586,7 +588,8 @@ bool MainFrameCommands::OnToolbarButton(int id)
     case Command::LockButton:
         return OnCommand(Command::Lock);
     case Command::WindowsButton:
-        m_mail.Send(WinMsgCom::TargetTaskPanel, Message::TaskPanel::Cascade, 0, 0, WinMsgCom::ModePost, 0);
+        m_mail.Send(WinMsgCom::TargetTaskPanel, Message::TaskPanel::Cascade, 0,
+                    Message::LParamOf(Message::TaskPanel::CascadeKind::Overlapping), WinMsgCom::ModePost, 0);
         return true;
     case Command::FeedsButton:
         SwitchPanel(QStringLiteral("rss"), true);

@@ -75,7 +75,8 @@ Action ShortcutTable::CtrlKey(int key)
     if (key == VirtualKey::Tab)
         return MessageAction(Kind::SendTaskPanel, Message::TaskPanel::CtrlTab);
     if (IsTextSizeKey(key))
-        return MessageAction(Kind::PostActiveWindow, Message::WebFrame::TextSize, 10, key);
+        return MessageAction(Kind::PostActiveWindow, Message::WebFrame::TextSize,
+                             Message::WParamOf(Message::WebFrame::TextSizeKind::Key), key);
     switch (key) {
     case Letter('B'):
         return CommandAction(Command::OrganizeFavorites);

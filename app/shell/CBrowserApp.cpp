@@ -1,4 +1,5 @@
 #include "app/shell/CBrowserApp.h"
+#include "core/messages/WebWindowMessages.h"
 
 #include "app/mainframe/CMainFrame.h"
 #include "app/mainframe/FileDownload.h"
@@ -467,7 +468,8 @@ void CBrowserApp::ProcessWndProcException(std::exception_ptr error)
         GetWebHandle()->Reset();
         GetWebHandle()->SetId(active);
         if (CWebManager::Instance().lookUp(*GetWebHandle()))
-            Send(WinMsgCom::TargetFrame, Message::CloseWindow, CloseAfterError, 0, WinMsgCom::ModeSendTimeout,
+            Send(WinMsgCom::TargetFrame, Message::CloseWindow,
+                 Message::WParamOf(Message::WebFrame::TeardownKind::AfterFailure), 0, WinMsgCom::ModeSendTimeout,
                  CloseWebWindowTimeoutMs);
     }
     WriteErrorLog(error, true, QString());

@@ -32,7 +32,6 @@ class CBrowserApp : public QObject,
     Q_OBJECT
 public:
     static constexpr int CodePump = 2098;
-    static constexpr quintptr CloseAfterError = 666;
     static constexpr int CloseWebWindowTimeoutMs = 2000;
     static constexpr int SplashTimeoutSeconds = 172800;
 

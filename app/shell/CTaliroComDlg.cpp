@@ -27,9 +27,6 @@ using Platform::WParam;
 
 namespace {
 
-// Main-frame messages and their arguments.
-constexpr WParam RestoreFromTray = 10;
-constexpr LParam ShowRestored = 9;
 // The launcher's download request after a check found a newer version.
 constexpr int UpdateRequest = 1094;
 constexpr int DownloadNewerRequest = 1324;
@@ -115,7 +112,8 @@ int CTaliroComDlg::OnLinkCommand(quint64 command, qint64 argument)
                 PostToMainFrame(Message::MainFrame::RunCommand, Command::Restart, 0);
             return Done;
         case SecondStart:
-            PostToMainFrame(Message::ShowFrame, RestoreFromTray, ShowRestored);
+            PostToMainFrame(Message::ShowFrame, Message::WParamOf(Message::MainFrame::ShowKind::Restore),
+                            Message::LParamOf(Message::MainFrame::ShowCode::Restore));
             return Done;
         case IgnoredCode:
             return Done;
@@ -184,7 +182,7 @@ int CTaliroComDlg::OnOpenTempUrl()
         return Refused;
     // Decided here, the kind goes with the address to the window that opens it.
     url.SetAddressKind(kind);
-    PostToMainFrame(Message::ShowFrame, RestoreFromTray, 0);
+    PostToMainFrame(Message::ShowFrame, Message::WParamOf(Message::MainFrame::ShowKind::Restore), 0);
     // The same address handed over twice in a row opens once.
     if (url.GetHref() == m_previousUrl) {
         m_previousUrl.clear();

@@ -27,6 +27,7 @@
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/messages/WebViewMessages.h"
+#include "core/messages/WebWindowMessages.h"
 #include "core/options/WindowsOptions.h"
 #include "gui/CToolbarPanel.h"
 #include "gui/CWebStatus.h"
@@ -53,16 +54,6 @@ using WinMsgCom::TalUrl;
 
 namespace {
 
-constexpr quint32 TaskTitleReport = 2;
-constexpr quint32 SiteIconTaskReport = 1;
-constexpr quint32 MainCaptionReport = 0;
-constexpr WParam PageTitleReport = 10;
-constexpr WParam SiteIconStatus = 13;
-constexpr WParam ViewTypeStatus = 14;
-constexpr WParam TextSizeKey = 10;
-constexpr int SecureStateReport = 8;
-// The bar container's band states.
-constexpr WParam SiteIconReport = 4;
 
 // Commands a web view alone can run: enabled in kind 12, disabled in kind 13.
 constexpr int webViewCommands[] = {Command::SaveAs,        Command::Print,          Command::AutoRefresh,
@@ -153,7 +144,8 @@ bool CWebFrame::Create(CTalDesktop *desktop, int kind)
         SetTaskInfo(QStringLiteral(" "), QStringLiteral(" "), image, false);
         PublishIcon();
         if (IsActiveWebWindow())
-            Messenger::postMessage(GetToolbarPanelHwnd(), Message::Bars::BandState, SecureStateReport, 0);
+            Messenger::postMessage(GetToolbarPanelHwnd(), Message::Bars::BandState,
+                                   Message::WParamOf(Message::Bars::BandReport::Security), 0);
         return true;
     } catch (const std::exception &error) {
         WriteErrorLog(error, false, QStringLiteral("CWebFrame::Create"));
@@ -196,7 +188,7 @@ bool CWebFrame::StartThread(CWebThread *thread)
         ShowFrame(1, true);
     } else {
         if (GetWindowsOptions().IsCaptionEnabled())
-            OnUpdateUI(CaptionCode, 0);
+            OnUpdateUI(Message::WParamOf(Message::WebFrame::FrameState::Caption), 0);
         OnPlacement(1, 1);
     }
     return true;
@@ -230,7 +222,7 @@ LResult CWebFrame::OnNavigate(WParam kind, LParam lParam)
 {
     // The thread is a message context on this thread: it is called, not
     // posted to. A delivered record is the frame's, also when it is refused.
-    if (kind == CWebThread::NavigateFtpLogin) {
+    if (Message::CodeOf<Message::WebFrame::NavigateKind>(kind) == Message::WebFrame::NavigateKind::FtpLogin) {
         const WinMsgCom::TakenRecord<FtpLogin> login(lParam);
         if (!login || !HasRunningThread())
             return 0;
@@ -312,7 +304,8 @@ void CWebFrame::PublishIcon()
     auto *record = new IconObjectEx::SiteIcon(true);
     record->SetItem(GetWindowId());
     record->SetIcon(m_icon.pixmap(16, 16).toImage());
-    WinMsgCom::PostRecord(GetToolbarPanelHwnd(), Message::Bars::BandState, SiteIconReport, record);
+    WinMsgCom::PostRecord(GetToolbarPanelHwnd(), Message::Bars::BandState,
+                          Message::WParamOf(Message::Bars::BandReport::SiteIcon), record);
     m_statusBar->RefreshSecureState();
 }
 
@@ -320,7 +313,7 @@ void CWebFrame::SetTitle(const QString &title)
 {
     m_title = title;
     if (IsActiveWebWindow() && IsMaximizeAllMode()) {
-        WinMsgCom::PostText(GetMainFrameHwnd(), Message::Status, MainCaptionReport, title);
+        WinMsgCom::PostText(GetMainFrameHwnd(), Message::MainFrame::Caption, 0, title);
         return;
     }
     setWindowTitle(title);
@@ -411,7 +404,8 @@ LResult CWebFrame::OnDestroyFrame(WParam wParam)
     if (m_destroyed)
         return 0;
     hide();
-    const bool failed = wParam == FailedTeardown;
+    const bool failed =
+        Message::CodeOf<Message::WebFrame::TeardownKind>(wParam) == Message::WebFrame::TeardownKind::AfterFailure;
     SendToViews(Message::PrepareToClose, failed);
     if (!failed)
         PostToThread(Platform::QuitMessage);
@@ -450,7 +444,7 @@ void CWebFrame::KeepOpen()
 void CWebFrame::ShowWndCaption()
 {
     CTalFrame::ShowWndCaption();
-    OnUpdateUI(CaptionCode, IsCaptionHidden() ? 0 : 1);
+    OnUpdateUI(Message::WParamOf(Message::WebFrame::FrameState::Caption), IsCaptionHidden() ? 0 : 1);
 }
 
 void CWebFrame::PublishCommandStates()
@@ -496,7 +490,7 @@ LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
             RepaintHold::Release(this);
         return 1;
     }
-    case CaptionCode: {
+    case Message::WParamOf(Message::WebFrame::FrameState::Caption): {
         const bool show = value == 1;
         if (IsCaptionHidden() == show)
             CTalFrame::ShowWndCaption();
@@ -526,12 +520,13 @@ void CWebFrame::OnTitleReport(LParam lParam)
     // A typed address held the window's painting until its page's title.
     RepaintHold::Release(this);
     if (IsActiveWebWindow() && GetWindowsOptions().IsCaptionEnabled()) {
-        WinMsgCom::PostText(GetMainFrameHwnd(), Message::Status, MainCaptionReport, title);
+        WinMsgCom::PostText(GetMainFrameHwnd(), Message::MainFrame::Caption, 0, title);
     }
     auto *status = new MessageCode::StatusMsg(true);
     status->SetId(GetWindowId());
     status->SetMsg(title);
-    WinMsgCom::PostRecord(GetTaskPanelHwnd(), Message::TaskPanel::WindowStatus, TaskTitleReport, status);
+    WinMsgCom::PostRecord(GetTaskPanelHwnd(), Message::TaskPanel::WindowStatus,
+                          Message::WParamOf(Message::TaskPanel::Report::Title), status);
 }
 
 void CWebFrame::OnSiteIcon(IconObjectEx::SiteIcon *icon)
@@ -557,7 +552,8 @@ void CWebFrame::OnSiteIcon(IconObjectEx::SiteIcon *icon)
     auto *copy = new IconObjectEx::SiteIcon(true);
     copy->Copy(*icon);
     icon->Release();
-    WinMsgCom::PostRecord(GetTaskPanelHwnd(), Message::TaskPanel::WindowStatus, SiteIconTaskReport, copy);
+    WinMsgCom::PostRecord(GetTaskPanelHwnd(), Message::TaskPanel::WindowStatus,
+                          Message::WParamOf(Message::TaskPanel::Report::SiteIcon), copy);
     PublishIcon();
 }
 
@@ -573,14 +569,14 @@ bool CWebFrame::IsIconOfPage(const IconObjectEx::SiteIcon &icon) const
 
 LResult CWebFrame::OnStatus(WParam kind, LParam lParam)
 {
-    switch (kind) {
-    case PageTitleReport:
+    switch (Message::CodeOf<Message::StatusKind>(kind)) {
+    case Message::StatusKind::Title:
         OnTitleReport(lParam);
         return 1;
-    case SiteIconStatus:
+    case Message::StatusKind::SiteIcon:
         OnSiteIcon(reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
         return 1;
-    case ViewTypeStatus:
+    case Message::StatusKind::ViewType:
         if (!m_closed) {
             const int type = int(lParam);
             SetKindIcon(type == KindWeb || type == KindFile || type == KindFtp ? type : 0);
@@ -667,7 +663,7 @@ LResult CWebFrame::OnQueryUrl(LParam lParam)
 
 void CWebFrame::OnSynchTextSize(WParam kind, LParam lParam)
 {
-    if (kind == TextSizeKey) {
+    if (Message::CodeOf<Message::WebFrame::TextSizeKind>(kind) == Message::WebFrame::TextSizeKind::Key) {
         const int key = int(lParam);
         int size = 0;
         if (key >= '1' && key <= '5')
@@ -729,7 +725,8 @@ bool CWebFrame::OnCommand(int id)
     case Command::ReservedWindowCommand3:
         return true;
     case Command::CascadeVertically:
-        Messenger::postMessage(GetTaskPanelHwnd(), Message::TaskPanel::Cascade, 0, 1);
+        Messenger::postMessage(GetTaskPanelHwnd(), Message::TaskPanel::Cascade, 0,
+                               Message::LParamOf(Message::TaskPanel::CascadeKind::OwnPlacement));
         return true;
     case Command::WindowList:
         Messenger::postMessage(GetTaskPanelHwnd(), Message::TaskPanel::WindowList, 0, 0);

@@ -36,10 +36,6 @@ public:
     using FtpLogin = WinMsgCom::TalProperties::FtpLogin;
 
     enum Kind : int { KindWeb = 10, KindFile = 11, KindWebPage = 12, KindFtp = 13 };
-    // wParam of Message::WebFrame::Teardown after a failed window procedure: the teardown runs in its other order.
-    static constexpr Platform::WParam FailedTeardown = 666;
-    // The code of Message::CommandState that shows (lParam 1) or hides (0) the caption.
-    static constexpr Platform::WParam CaptionCode = 0xC00000;
     // The status bar's band at the foot of the window.
     static constexpr int StatusBarHeight = 18;
 

@@ -17,6 +17,7 @@
 #include "core/messages/BarMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
+#include "core/messages/WebWindowMessages.h"
 #include "core/options/GeneralOptions.h"
 #include "core/options/WindowsOptions.h"
 #include "core/PopupBlockGuard.h"
@@ -38,20 +39,12 @@ using WinMsgCom::TalUrl;
 
 namespace {
 
-// wParam of the 2029 that a registry post gives the active window.
-constexpr WParam NavigateUrl = 10;
-constexpr WParam NavigateFtpLogin = 13;
-// lParam of 2028 from the registry: the window does not report its closing back.
-constexpr LParam CloseSilently = 1;
 // The code a session notifier hears before the session's windows open.
 constexpr int SessionOpening = 5;
 // Lists longer than this ask first; longer than FewWindows minimise and cascade.
 constexpr int AskAboveCount = 30;
 constexpr int FewWindows = 2;
 constexpr int SessionFilterKind = 1;
-// Task panel: minimise every web window; cascade them (lParam 1: own placement).
-// The main frame's refresh of the bars' states, and its kind for the enable states.
-constexpr Platform::WParam UpdateEnableStates = 2;
 
 } // namespace
 
@@ -123,7 +116,9 @@ bool CWebManager::AddFrame(const WebFrame &frame)
     PublishCounts();
     // The bars enable the page commands once the new window is counted.
     if (const Platform::Hwnd main = GetMainFrameHwnd())
-        Platform::Messenger::postMessage(main, Message::MainFrame::UpdateState, UpdateEnableStates, 0);
+        Platform::Messenger::postMessage(main, Message::MainFrame::UpdateState,
+                                         Message::WParamOf(Message::MainFrame::UiState::Enables),
+                                         Message::LParamOf(Message::MainFrame::StateKind::Ui));
     return true;
 }
 
@@ -160,7 +155,8 @@ bool CWebManager::CloseAllFrames(CTalGC::ObjectList *closed, quint32 keptId)
             work.SetId(id);
             work.SetWindow(GetWebHandle()->GetFrameHwnd());
             work.SetExpired(false);
-            Platform::Messenger::sendMessage(work.GetWindow(), Message::CloseWindow, 0, CloseSilently);
+            Platform::Messenger::sendMessage(work.GetWindow(), Message::CloseWindow, 0,
+                                             Message::LParamOf(Message::WebFrame::CloseKind::Silently));
             closed->Insert(work, -1);
         }
         PumpPending();
@@ -219,7 +215,7 @@ bool CWebManager::OpenUrl(TalUrl *url, bool newWindow)
     if (IsWindowLimitReached(0, false))
         return false;
     if (!m_frames.empty() && !newWindow) {
-        return PostToActiveWindow(NavigateUrl,
+        return PostToActiveWindow(Message::WParamOf(Message::WebFrame::NavigateKind::Address),
                                   new AddressRecord(AddressLogin::AddressToOpen(m_workUrl, m_workUrl.GetHref()),
                                                     m_workUrl.GetAddressKind()));
     }
@@ -335,7 +331,7 @@ bool CWebManager::OpenFtpLogin(FtpLogin *login)
         return false;
     }
     if (!m_frames.empty() && !login->IsOpenNewWindow())
-        return PostToActiveWindow(NavigateFtpLogin, login);
+        return PostToActiveWindow(Message::WParamOf(Message::WebFrame::NavigateKind::FtpLogin), login);
     WebFrame made;
     if (!m_maker) {
         login->Release();
@@ -385,7 +381,7 @@ bool CWebManager::OpenUrlList(const STLContainerEx::ListEx<QString> *addresses)
     progress.SetLimitCheck([] { return IsWindowLimitReached(0, false); });
     progress.Show(addresses);
     if (count > FewWindows && !IsMaximizeAllMode())
-        SendToTaskPanel(Message::TaskPanel::Cascade, 1);
+        SendToTaskPanel(Message::TaskPanel::Cascade, Message::LParamOf(Message::TaskPanel::CascadeKind::OwnPlacement));
     PumpPending();
     return true;
 }

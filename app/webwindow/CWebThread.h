@@ -30,8 +30,6 @@ public:
 
     enum ViewKind : int { KindNotStarted = 0, KindNone = 11, KindWeb = 12, KindFile = 13 };
     enum ChildId : int { WebViewId = 1, FileViewId = 69 };
-    // wParam of Message::Navigate to the frame that carries an FTP login rather than an address.
-    static constexpr Platform::WParam NavigateFtpLogin = 13;
 
     CWebThread(quint32 windowId, const WinMsgCom::TalUrl *start, bool newWindow, bool requestFlag);
     CWebThread(quint32 windowId, const FtpLogin *login);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MessageIds.h"
+#include "core/messages/SubCode.h"
 
 // The bar container (the toolbar panel) and the bars it forwards to: the
 // address bar, the menu bars, the toolbars, the status bar and the Maximize
@@ -27,6 +28,24 @@ enum : quint32 {
     QueryBand = 2147,
     ShowBand = 2148,
     ClosedWindow = 2163,
+};
+
+// wParam of BandState: what the address bar is told.
+enum class BandReport : quintptr {
+    // lParam the active page's site icon (a SiteIcon record, or 0 for none).
+    SiteIcon = 4,
+    // lParam the security state.
+    Security = 8,
+};
+
+// wParam of FavouritesChanged: what the favourites menu follows.
+enum class FavouritesChange : quintptr {
+    // lParam the favourite's record.
+    Added = 0,
+    Renamed = 1,
+    Removed = 2,
+    // lParam a favourite's site icon, as the monitor answered it.
+    SiteIcon = 13,
 };
 
 } // namespace Message::Bars

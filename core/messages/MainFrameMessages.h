@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MessageIds.h"
+#include "core/messages/SubCode.h"
 
 // What the main frame reads its own way. It also takes the shared Message
 // names: NewWindow, Navigate, Placement, OpenUrl, CommandState, Activated,
@@ -59,41 +60,75 @@ enum : quint32 {
 
 } // namespace Message::MainFrame
 
-// lParam kinds of UpdateState (2064) and wParam kinds of ShowFrame (2085)
-// that the bars send.
-namespace Message::MainFrame::State {
+namespace Message::MainFrame {
 
-enum : qintptr {
+// wParam of UpdateState with lParam StateKind::Ui: what is brought up to date.
+enum class UiState : quintptr {
+    Checks = 1,
+    Enables = 2,
+    All = 3,
+};
+
+// lParam of UpdateState.
+enum class StateKind : qintptr {
+    Ui = 0,
     // The frame lays itself out again.
     Relayout = 10,
     // wParam 1: the file transfer panel's toolbar button is shown checked.
     TransferCheck = 20,
     // wParam 1: the side panels' toolbar button is shown checked.
     SidePanelsCheck = 21,
-    // ShowFrame: restore the main window (from the tray too) and raise it.
-    ShowRestore = 10,
 };
 
-} // namespace Message::MainFrame::State
+// wParam of ShowFrame.
+enum class ShowKind : quintptr {
+    // lParam a ShowCode.
+    WithCode = 0,
+    // Restore the main window (from the tray too) and raise it.
+    Restore = 10,
+    // Raise it as it is.
+    OnTop = 11,
+};
+
+// lParam of ShowFrame with ShowKind::WithCode: the classic show codes.
+enum class ShowCode : qintptr {
+    Minimize = 6,
+    Restore = 9,
+};
+
+// wParam of MessageBox: the box's style; these are the ones the program's
+// own reports use.
+enum class BoxStyle : quintptr {
+    Stop = 0x10,
+    Information = 0x40,
+};
+
+// wParam of RegisterWebHandle, UnregisterWebHandle and QueryWebHandle.
+enum class ViewRecord : quintptr {
+    // lParam a web view's handle (CWebHandle).
+    WebView = 10,
+    // Site icons asked of the first monitor, as the web views, the feeds and
+    // the web-search options ask them: lParam one request or a list of them.
+    SiteIcon = 200,
+    SiteIcons = 201,
+    // The favourites trees' site icons, asked of the second monitor; each
+    // icon goes on to the bars with FavouritesChanged.
+    FavouriteIcon = 202,
+    FavouriteIcons = 203,
+};
 
 // wParam of FavoritesPanel (2157), passed on as the favourites panel's
 // AddFavorite (4632): lParam one page (TalUrl) or a list of pages (TalUrlList).
-namespace Message::MainFrame::Favourites {
-
-enum : qintptr {
+enum class FavouritesKind : quintptr {
     OnePage = 1,
     PageList = 2,
 };
 
-} // namespace Message::MainFrame::Favourites
-
 // wParam of Sessions (2158): lParam a list of windows (TalUrlList) or a
 // named session (CSessionObj) whose name the file chooser offers.
-namespace Message::MainFrame::SessionKind {
-
-enum : qintptr {
+enum class SessionKind : quintptr {
     Windows = 0,
     Named = 1,
 };
 
-} // namespace Message::MainFrame::SessionKind
+} // namespace Message::MainFrame

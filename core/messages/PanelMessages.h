@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MessageIds.h"
+#include "core/messages/SubCode.h"
 
 // The task panel. It also takes AddItem (a window's task record), RemoveItem
 // (a window closed) and RemoveItems.
@@ -45,12 +46,51 @@ enum : quint32 {
 };
 
 // What a WindowStatus report carries (its wParam).
-enum StatusKind : quint32 {
+enum class Report : quintptr {
     WindowUpdate = 0,
-    SiteIconReport = 1,
-    TitleReport = 2,
+    // lParam a window's site icon (SiteIcon).
+    SiteIcon = 1,
+    // lParam a window's title (StatusMsg).
+    Title = 2,
     ClockOptionsChanged = 3,
+    // lParam 1 pressed, 0 released.
     MenuButtonPressed = 4,
+};
+
+// wParam of RemoveItems.
+enum class RemoveKind : quintptr {
+    // lParam a list of window ids.
+    Listed = 0,
+    // Every window but the one whose id is lParam.
+    AllButOne = 1,
+};
+
+// wParam of SwitchKind and of ToggleGradient.
+enum class Choice : quintptr {
+    // The other one.
+    Toggle = 0,
+    // The one lParam names.
+    Set = 1,
+};
+
+// wParam of ReapplyLock.
+enum class LockChoice : quintptr {
+    Keep = 0,
+    Reapply = 1,
+};
+
+// wParam of ButtonBand.
+enum class Background : quintptr {
+    None = 0,
+    // lParam a text record with the picture's file.
+    Picture = 1,
+};
+
+// lParam of Cascade.
+enum class CascadeKind : qintptr {
+    Overlapping = 0,
+    // The windows keep their own placement, side by side.
+    OwnPlacement = 1,
 };
 
 } // namespace Message::TaskPanel
@@ -66,8 +106,8 @@ enum : quint32 {
     // An auto-hiding bar that floats docks again.
     Redock = 2134,
     // The file transfer panel: lParam a link target (CTalProperties) to
-    // download, wParam 10 FTP or 11 HTTP; pause and resume take a
-    // transfer's serial in lParam.
+    // download, wParam a TransferKind; pause and resume take a transfer's
+    // serial in lParam.
     Transfer = 2114,
     PauseTransfer = 2132,
     ResumeTransfer = 2133,
@@ -85,15 +125,21 @@ enum : quint32 {
 };
 
 // wParam of TabStatus to a side-panel container.
-enum : quint32 {
+enum class TabKind : quintptr {
     // lParam a status record: a page reports its picture and text.
-    TabReport = 0,
+    Report = 0,
     // lParam a panel-list entry to apply.
-    TabUpdateEntry = 1,
+    UpdateEntry = 1,
     // lParam a status record: a page's new title only.
-    TabTitle = 2,
+    Title = 2,
     // The bar is painted again at once.
-    TabRedraw = 10,
+    Redraw = 10,
+};
+
+// wParam of Transfer: how the link is fetched.
+enum class TransferKind : quintptr {
+    Ftp = 10,
+    Http = 11,
 };
 
 } // namespace Message::Panels
@@ -118,31 +164,3 @@ enum : quint32 {
 };
 
 } // namespace Message::WindowList
-
-// The favourites trees' site icons: the requests go to the main frame with
-// RegisterWebHandle (2073), which passes them on to the monitor; its
-// answers come as Status (2031), and each icon goes on to the bars with
-// FavouritesChanged (2126).
-namespace Message::Favourites {
-
-enum : quint32 {
-    // wParam of Status and of FavouritesChanged: lParam a site icon.
-    SiteIconAnswer = 13,
-    // wParam of RegisterWebHandle: lParam one request, or a list of them.
-    SiteIconRequest = 202,
-    SiteIconRequests = 203,
-};
-
-} // namespace Message::Favourites
-
-// Site icons asked of the first monitor, as the web views and the web-search
-// options ask them: wParam of RegisterWebHandle (2073), lParam one request or
-// a list of them. The answers come as Status with Favourites::SiteIconAnswer.
-namespace Message::SiteIcons {
-
-enum : quint32 {
-    Request = 200,
-    Requests = 201,
-};
-
-} // namespace Message::SiteIcons

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MessageIds.h"
+#include "core/messages/SubCode.h"
 
 // What a web window's frame reads its own way. It also takes the shared
 // Message names: CloseWindow, Navigate, Placement, Status, CommandState,
@@ -10,7 +11,7 @@ namespace Message::WebFrame {
 enum : quint32 {
     Park = 2037,
     Unpark = 2038,
-    // wParam TeardownAfterFailure after a failed window procedure.
+    // wParam a TeardownKind.
     Teardown = 2039,
     Minimize = 2065,
     Restore = 2066,
@@ -22,11 +23,47 @@ enum : quint32 {
     Refresh = 3005,
 };
 
+// wParam of Navigate to the frame: what lParam holds.
+enum class NavigateKind : quintptr {
+    // An address record.
+    Address = 10,
+    // An FTP login to open.
+    FtpLogin = 13,
+};
+
+// lParam of CloseWindow.
+enum class CloseKind : qintptr {
+    Normal = 0,
+    // Closes without asking or reporting.
+    Silently = 1,
+};
+
+// wParam of Teardown.
+enum class TeardownKind : quintptr {
+    Normal = 0,
+    // After a failed window procedure: the teardown runs in its other order.
+    AfterFailure = 666,
+};
+
+// wParam of CommandState besides the command ids (the main frame's
+// FrameCaptions passes it on to every frame).
+enum class FrameState : quintptr {
+    // lParam 1 shows the caption, 0 hides it.
+    Caption = 0xC00000,
+};
+
+// wParam of TextSize.
+enum class TextSizeKind : quintptr {
+    // lParam the size (1 to 5).
+    Size = 0,
+    // lParam the key pressed: '1' to '5' or Qt::Key_1 to Qt::Key_5.
+    Key = 10,
+};
+
 } // namespace Message::WebFrame
 
 // The thread messages of a web window's thread. It also takes Tick. Navigate
-// (lParam an address record or, with wParam NavigateFtpLogin, an FTP login)
-// goes to the frame, which calls the thread directly.
+// (WebFrame::NavigateKind) goes to the frame, which calls the thread directly.
 namespace Message::WebThread {
 
 enum : quint32 {

@@ -32,7 +32,6 @@ using Platform::WParam;
 
 namespace {
 
-constexpr WParam WindowsOptionsChanged = 0xC00000;
 
 // Counts its own destruction, so a test sees whether a receiver released it.
 template<typename Record>
@@ -402,13 +401,13 @@ void MainFrameMessagesTest::frameCaptionsForwardOnlyOnChange()
     OpenWindows(2);
     auto heardCaptions = [this](int frame) { return m_maker->Frame(frame)->heard.count(Message::CommandState); };
     GetWindowsOptions().SetCaptionEnabled(true);
-    QCOMPARE(SendToFrame(Message::MainFrame::FrameCaptions, WindowsOptionsChanged, 0), 1);
-    QCOMPARE(SendToFrame(Message::MainFrame::FrameCaptions, WindowsOptionsChanged, 0), 1);
+    QCOMPARE(SendToFrame(Message::MainFrame::FrameCaptions, Message::WParamOf(Message::WebFrame::FrameState::Caption), 0), 1);
+    QCOMPARE(SendToFrame(Message::MainFrame::FrameCaptions, Message::WParamOf(Message::WebFrame::FrameState::Caption), 0), 1);
     QCOMPARE(heardCaptions(0), 1);
     QCOMPARE(heardCaptions(1), 1);
 
     GetWindowsOptions().SetCaptionEnabled(false);
-    QCOMPARE(SendToFrame(Message::MainFrame::FrameCaptions, WindowsOptionsChanged, 0), 1);
+    QCOMPARE(SendToFrame(Message::MainFrame::FrameCaptions, Message::WParamOf(Message::WebFrame::FrameState::Caption), 0), 1);
     QCOMPARE(heardCaptions(0), 2);
     QCOMPARE(heardCaptions(1), 2);
 }

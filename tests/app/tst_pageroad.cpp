@@ -9,6 +9,7 @@
 #include "core/ILauncherLink.h"
 #include "core/MainFrameState.h"
 #include "core/MessageIds.h"
+#include "core/messages/SubCode.h"
 #include "core/PostErrorMsg.h"
 #include "core/RecordPost.h"
 #include "core/SiteIcon.h"
@@ -49,7 +50,6 @@ namespace {
 
 constexpr int PageLoadTimeoutMs = 30000;
 // The monitor's answer to a window with its site's icon.
-constexpr Platform::WParam SiteIconAnswer = 13;
 
 QByteArray page(const QByteArray &title, const QByteArray &body = {})
 {
@@ -413,7 +413,7 @@ void PageRoadTest::siteIconComesWhileThePageIsShownAgain()
         picture.fill(color);
         if (color.isValid())
             icon->SetIcon(picture);
-        return Platform::Messenger::sendMessage(frame->handle(), Message::Status, SiteIconAnswer,
+        return Platform::Messenger::sendMessage(frame->handle(), Message::Status, Message::WParamOf(Message::StatusKind::SiteIcon),
                                                reinterpret_cast<Platform::LParam>(icon));
     };
     answer(QColor());

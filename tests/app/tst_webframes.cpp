@@ -492,7 +492,9 @@ void WebFramesTest::statusPanes()
     option.SetKind(kind);
     option.SetState(true);
     option.SetTip(QStringLiteral("pane tip"));
-    QCOMPARE(Messenger::sendMessage(frame->handle(), Message::Status, 11, LParam(&option)), 1);
+    QCOMPARE(Messenger::sendMessage(frame->handle(), Message::Status,
+                                    Message::WParamOf(Message::StatusKind::StatusOption), LParam(&option)),
+             1);
     QCOMPARE(bar->IsShown(kind), !closedFirst);
     QCOMPARE(bar->GetPaneTip(pane), closedFirst ? QString() : QStringLiteral("pane tip"));
     // The view fills the window above the bar.

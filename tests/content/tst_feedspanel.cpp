@@ -200,7 +200,7 @@ void FeedsPanelTest::feedWithoutStoredIconAsksTheMonitor()
     auto panel = loadedPanel({refreshOf(feed, 0)});
     QVERIFY(panel);
     QCOMPARE(m_iconRequests.size(), 1);
-    QCOMPARE(m_iconRequestKinds.first(), Platform::WParam(Message::SiteIcons::Request));
+    QCOMPARE(m_iconRequestKinds.first(), Message::WParamOf(Message::MainFrame::ViewRecord::SiteIcon));
     const IconObjectEx::SiteIcon &request = m_iconRequests.first();
     QCOMPARE(request.GetUrl(), u"127.0.0.1"_s);
     QCOMPARE(request.GetOwnerWnd(), panel->handle());
@@ -212,7 +212,7 @@ void FeedsPanelTest::feedWithoutStoredIconAsksTheMonitor()
     IconObjectEx::SiteIcon answer(request);
     answer.SetLoaded(true);
     answer.SetIcon(red);
-    QCOMPARE(Platform::Messenger::sendMessage(panel->handle(), Message::Status, Message::Favourites::SiteIconAnswer,
+    QCOMPARE(Platform::Messenger::sendMessage(panel->handle(), Message::Status, Message::WParamOf(Message::StatusKind::SiteIcon),
                                               reinterpret_cast<Platform::LParam>(&answer)),
              Platform::LResult(1));
     const auto isRed = [](QTreeWidgetItem *node) {
@@ -473,7 +473,7 @@ void FeedsPanelTest::itemsHandedToSessionsAndFavourites()
     panel->SetCurrentNode(node);
     QVERIFY(panel->RunCommand(Menu::SaveAsSession));
     QTRY_COMPARE(m_frame->count(Message::MainFrame::Sessions), 1);
-    QCOMPARE(m_frame->received.first().wParam, Platform::WParam(Message::MainFrame::SessionKind::Named));
+    QCOMPARE(m_frame->received.first().wParam, Message::WParamOf(Message::MainFrame::SessionKind::Named));
     {
         const WinMsgCom::TakenRecord<CSessionObj> session(m_frame->received.first().lParam);
         QCOMPARE(session->GetName(), u"a-b-c"_s);
@@ -487,7 +487,7 @@ void FeedsPanelTest::itemsHandedToSessionsAndFavourites()
     QVERIFY(panel->RunCommand(Menu::AddToFavorites));
     QTRY_COMPARE(m_frame->count(Message::MainFrame::FavoritesPanel), 1);
     const MessageRecorder::Received handed = m_frame->received.first();
-    QCOMPARE(handed.wParam, Platform::WParam(Message::MainFrame::Favourites::PageList));
+    QCOMPARE(handed.wParam, Message::WParamOf(Message::MainFrame::FavouritesKind::PageList));
     const auto favouritePages = [] {
         QStringList pages;
         for (const WinMsgCom::TalUrl &page : CFavouritesStore::Shared().SearchRecords(u"127.0.0.1"_s))

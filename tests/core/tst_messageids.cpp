@@ -5,6 +5,7 @@
 #include "core/messages/HtmlViewMessages.h"
 #include "core/messages/LinkMessages.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/MonitorMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/messages/WebViewMessages.h"
 #include "core/messages/WebWindowMessages.h"
@@ -25,6 +26,9 @@ private slots:
     void numbers();
     void programRange_data();
     void programRange();
+    void subCodes_data();
+    void subCodes();
+    void subCodeRoundTrip();
 };
 
 void MessageIdsTest::numbers_data()
@@ -534,6 +538,102 @@ void MessageIdsTest::numbers()
     QFETCH(quint32, name);
     QFETCH(quint32, number);
     QCOMPARE(name, number);
+}
+
+// The sub-codes travel as numbers as well: each name keeps its number.
+void MessageIdsTest::subCodes_data()
+{
+    QTest::addColumn<qint64>("name");
+    QTest::addColumn<qint64>("number");
+    QTest::newRow("StatusKind::Title") << qint64(Message::LParamOf(Message::StatusKind::Title)) << qint64(10);
+    QTest::newRow("StatusKind::StatusOption") << qint64(Message::LParamOf(Message::StatusKind::StatusOption)) << qint64(11);
+    QTest::newRow("StatusKind::Progress") << qint64(Message::LParamOf(Message::StatusKind::Progress)) << qint64(12);
+    QTest::newRow("StatusKind::SiteIcon") << qint64(Message::LParamOf(Message::StatusKind::SiteIcon)) << qint64(13);
+    QTest::newRow("StatusKind::ViewType") << qint64(Message::LParamOf(Message::StatusKind::ViewType)) << qint64(14);
+    QTest::newRow("MainFrame::UiState::Checks") << qint64(Message::LParamOf(Message::MainFrame::UiState::Checks)) << qint64(1);
+    QTest::newRow("MainFrame::UiState::Enables") << qint64(Message::LParamOf(Message::MainFrame::UiState::Enables)) << qint64(2);
+    QTest::newRow("MainFrame::UiState::All") << qint64(Message::LParamOf(Message::MainFrame::UiState::All)) << qint64(3);
+    QTest::newRow("MainFrame::StateKind::Ui") << qint64(Message::LParamOf(Message::MainFrame::StateKind::Ui)) << qint64(0);
+    QTest::newRow("MainFrame::StateKind::Relayout") << qint64(Message::LParamOf(Message::MainFrame::StateKind::Relayout)) << qint64(10);
+    QTest::newRow("MainFrame::StateKind::TransferCheck") << qint64(Message::LParamOf(Message::MainFrame::StateKind::TransferCheck)) << qint64(20);
+    QTest::newRow("MainFrame::StateKind::SidePanelsCheck") << qint64(Message::LParamOf(Message::MainFrame::StateKind::SidePanelsCheck)) << qint64(21);
+    QTest::newRow("MainFrame::ShowKind::WithCode") << qint64(Message::LParamOf(Message::MainFrame::ShowKind::WithCode)) << qint64(0);
+    QTest::newRow("MainFrame::ShowKind::Restore") << qint64(Message::LParamOf(Message::MainFrame::ShowKind::Restore)) << qint64(10);
+    QTest::newRow("MainFrame::ShowKind::OnTop") << qint64(Message::LParamOf(Message::MainFrame::ShowKind::OnTop)) << qint64(11);
+    QTest::newRow("MainFrame::ShowCode::Minimize") << qint64(Message::LParamOf(Message::MainFrame::ShowCode::Minimize)) << qint64(6);
+    QTest::newRow("MainFrame::ShowCode::Restore") << qint64(Message::LParamOf(Message::MainFrame::ShowCode::Restore)) << qint64(9);
+    QTest::newRow("MainFrame::BoxStyle::Stop") << qint64(Message::LParamOf(Message::MainFrame::BoxStyle::Stop)) << qint64(0x10);
+    QTest::newRow("MainFrame::BoxStyle::Information") << qint64(Message::LParamOf(Message::MainFrame::BoxStyle::Information)) << qint64(0x40);
+    QTest::newRow("MainFrame::ViewRecord::WebView") << qint64(Message::LParamOf(Message::MainFrame::ViewRecord::WebView)) << qint64(10);
+    QTest::newRow("MainFrame::ViewRecord::SiteIcon") << qint64(Message::LParamOf(Message::MainFrame::ViewRecord::SiteIcon)) << qint64(200);
+    QTest::newRow("MainFrame::ViewRecord::SiteIcons") << qint64(Message::LParamOf(Message::MainFrame::ViewRecord::SiteIcons)) << qint64(201);
+    QTest::newRow("MainFrame::ViewRecord::FavouriteIcon") << qint64(Message::LParamOf(Message::MainFrame::ViewRecord::FavouriteIcon)) << qint64(202);
+    QTest::newRow("MainFrame::ViewRecord::FavouriteIcons") << qint64(Message::LParamOf(Message::MainFrame::ViewRecord::FavouriteIcons)) << qint64(203);
+    QTest::newRow("MainFrame::FavouritesKind::OnePage") << qint64(Message::LParamOf(Message::MainFrame::FavouritesKind::OnePage)) << qint64(1);
+    QTest::newRow("MainFrame::FavouritesKind::PageList") << qint64(Message::LParamOf(Message::MainFrame::FavouritesKind::PageList)) << qint64(2);
+    QTest::newRow("MainFrame::SessionKind::Windows") << qint64(Message::LParamOf(Message::MainFrame::SessionKind::Windows)) << qint64(0);
+    QTest::newRow("MainFrame::SessionKind::Named") << qint64(Message::LParamOf(Message::MainFrame::SessionKind::Named)) << qint64(1);
+    QTest::newRow("WebFrame::NavigateKind::Address") << qint64(Message::LParamOf(Message::WebFrame::NavigateKind::Address)) << qint64(10);
+    QTest::newRow("WebFrame::NavigateKind::FtpLogin") << qint64(Message::LParamOf(Message::WebFrame::NavigateKind::FtpLogin)) << qint64(13);
+    QTest::newRow("WebFrame::CloseKind::Normal") << qint64(Message::LParamOf(Message::WebFrame::CloseKind::Normal)) << qint64(0);
+    QTest::newRow("WebFrame::CloseKind::Silently") << qint64(Message::LParamOf(Message::WebFrame::CloseKind::Silently)) << qint64(1);
+    QTest::newRow("WebFrame::TeardownKind::Normal") << qint64(Message::LParamOf(Message::WebFrame::TeardownKind::Normal)) << qint64(0);
+    QTest::newRow("WebFrame::TeardownKind::AfterFailure") << qint64(Message::LParamOf(Message::WebFrame::TeardownKind::AfterFailure)) << qint64(666);
+    QTest::newRow("WebFrame::FrameState::Caption") << qint64(Message::LParamOf(Message::WebFrame::FrameState::Caption)) << qint64(0xc00000);
+    QTest::newRow("WebFrame::TextSizeKind::Size") << qint64(Message::LParamOf(Message::WebFrame::TextSizeKind::Size)) << qint64(0);
+    QTest::newRow("WebFrame::TextSizeKind::Key") << qint64(Message::LParamOf(Message::WebFrame::TextSizeKind::Key)) << qint64(10);
+    QTest::newRow("Bars::BandReport::SiteIcon") << qint64(Message::LParamOf(Message::Bars::BandReport::SiteIcon)) << qint64(4);
+    QTest::newRow("Bars::BandReport::Security") << qint64(Message::LParamOf(Message::Bars::BandReport::Security)) << qint64(8);
+    QTest::newRow("Bars::FavouritesChange::Added") << qint64(Message::LParamOf(Message::Bars::FavouritesChange::Added)) << qint64(0);
+    QTest::newRow("Bars::FavouritesChange::Renamed") << qint64(Message::LParamOf(Message::Bars::FavouritesChange::Renamed)) << qint64(1);
+    QTest::newRow("Bars::FavouritesChange::Removed") << qint64(Message::LParamOf(Message::Bars::FavouritesChange::Removed)) << qint64(2);
+    QTest::newRow("Bars::FavouritesChange::SiteIcon") << qint64(Message::LParamOf(Message::Bars::FavouritesChange::SiteIcon)) << qint64(13);
+    QTest::newRow("TaskPanel::Report::WindowUpdate") << qint64(Message::LParamOf(Message::TaskPanel::Report::WindowUpdate)) << qint64(0);
+    QTest::newRow("TaskPanel::Report::SiteIcon") << qint64(Message::LParamOf(Message::TaskPanel::Report::SiteIcon)) << qint64(1);
+    QTest::newRow("TaskPanel::Report::Title") << qint64(Message::LParamOf(Message::TaskPanel::Report::Title)) << qint64(2);
+    QTest::newRow("TaskPanel::Report::ClockOptionsChanged") << qint64(Message::LParamOf(Message::TaskPanel::Report::ClockOptionsChanged)) << qint64(3);
+    QTest::newRow("TaskPanel::Report::MenuButtonPressed") << qint64(Message::LParamOf(Message::TaskPanel::Report::MenuButtonPressed)) << qint64(4);
+    QTest::newRow("TaskPanel::RemoveKind::Listed") << qint64(Message::LParamOf(Message::TaskPanel::RemoveKind::Listed)) << qint64(0);
+    QTest::newRow("TaskPanel::RemoveKind::AllButOne") << qint64(Message::LParamOf(Message::TaskPanel::RemoveKind::AllButOne)) << qint64(1);
+    QTest::newRow("TaskPanel::Choice::Toggle") << qint64(Message::LParamOf(Message::TaskPanel::Choice::Toggle)) << qint64(0);
+    QTest::newRow("TaskPanel::Choice::Set") << qint64(Message::LParamOf(Message::TaskPanel::Choice::Set)) << qint64(1);
+    QTest::newRow("TaskPanel::LockChoice::Keep") << qint64(Message::LParamOf(Message::TaskPanel::LockChoice::Keep)) << qint64(0);
+    QTest::newRow("TaskPanel::LockChoice::Reapply") << qint64(Message::LParamOf(Message::TaskPanel::LockChoice::Reapply)) << qint64(1);
+    QTest::newRow("TaskPanel::Background::None") << qint64(Message::LParamOf(Message::TaskPanel::Background::None)) << qint64(0);
+    QTest::newRow("TaskPanel::Background::Picture") << qint64(Message::LParamOf(Message::TaskPanel::Background::Picture)) << qint64(1);
+    QTest::newRow("TaskPanel::CascadeKind::Overlapping") << qint64(Message::LParamOf(Message::TaskPanel::CascadeKind::Overlapping)) << qint64(0);
+    QTest::newRow("TaskPanel::CascadeKind::OwnPlacement") << qint64(Message::LParamOf(Message::TaskPanel::CascadeKind::OwnPlacement)) << qint64(1);
+    QTest::newRow("Panels::TabKind::Report") << qint64(Message::LParamOf(Message::Panels::TabKind::Report)) << qint64(0);
+    QTest::newRow("Panels::TabKind::UpdateEntry") << qint64(Message::LParamOf(Message::Panels::TabKind::UpdateEntry)) << qint64(1);
+    QTest::newRow("Panels::TabKind::Title") << qint64(Message::LParamOf(Message::Panels::TabKind::Title)) << qint64(2);
+    QTest::newRow("Panels::TabKind::Redraw") << qint64(Message::LParamOf(Message::Panels::TabKind::Redraw)) << qint64(10);
+    QTest::newRow("Panels::TransferKind::Ftp") << qint64(Message::LParamOf(Message::Panels::TransferKind::Ftp)) << qint64(10);
+    QTest::newRow("Panels::TransferKind::Http") << qint64(Message::LParamOf(Message::Panels::TransferKind::Http)) << qint64(11);
+    QTest::newRow("Monitor::Item::Window") << qint64(Message::LParamOf(Message::Monitor::Item::Window)) << qint64(0);
+    QTest::newRow("Monitor::Item::SiteIcon") << qint64(Message::LParamOf(Message::Monitor::Item::SiteIcon)) << qint64(1);
+}
+
+void MessageIdsTest::subCodes()
+{
+    QFETCH(qint64, name);
+    QFETCH(qint64, number);
+    QCOMPARE(name, number);
+}
+
+// A number that arrived is read back as the name it was sent as, in either parameter.
+void MessageIdsTest::subCodeRoundTrip()
+{
+    using Message::StatusKind;
+    for (const StatusKind kind : {StatusKind::Title, StatusKind::StatusOption, StatusKind::Progress,
+                                  StatusKind::SiteIcon, StatusKind::ViewType}) {
+        QCOMPARE(Message::CodeOf<StatusKind>(Message::WParamOf(kind)), kind);
+        QCOMPARE(Message::CodeOf<StatusKind>(Message::LParamOf(kind)), kind);
+    }
+    using Message::MainFrame::StateKind;
+    QCOMPARE(Message::CodeOf<StateKind>(Platform::LParam(20)), StateKind::TransferCheck);
+    QCOMPARE(Message::WParamOf(Message::WebFrame::FrameState::Caption), Platform::WParam(0xC00000));
+    // A number no name stands for stays that number, for the receiver's default.
+    QCOMPARE(Message::WParamOf(Message::CodeOf<StatusKind>(Platform::WParam(99))), Platform::WParam(99));
 }
 
 void MessageIdsTest::programRange_data()

@@ -1,5 +1,6 @@
 #include "core/CTalMonitor.h"
 #include "core/MessageIds.h"
+#include "core/messages/SubCode.h"
 #include "platform/Messenger.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
@@ -87,7 +88,7 @@ struct Owner
 {
     QList<SiteIcon> icons;
     FakeWindow window{0, [this](quint32 msg, WParam wParam, LParam lParam) -> LResult {
-                          if (msg == Message::Status && wParam == 13)
+                          if (msg == Message::Status && wParam == Message::WParamOf(Message::StatusKind::SiteIcon))
                               icons.append(*reinterpret_cast<const SiteIcon *>(lParam));
                           return 1;
                       }};
@@ -158,7 +159,7 @@ public:
     BusyOwner()
         : m_thread(QThread::create([this] {
               FakeWindow window{0, [this](quint32 msg, WParam wParam, LParam lParam) -> LResult {
-                                    if (msg == Message::Status && wParam == 13
+                                    if (msg == Message::Status && wParam == Message::WParamOf(Message::StatusKind::SiteIcon)
                                         && reinterpret_cast<const SiteIcon *>(lParam)->HasIcon())
                                         ++m_icons;
                                     return 1;

@@ -12,6 +12,7 @@
 #include "core/IWebWindows.h"
 #include "core/ListEx.h"
 #include "core/MessageIds.h"
+#include "core/messages/BarMessages.h"
 #include "core/ObjectEx.h"
 #include "core/PostErrorMsg.h"
 #include "core/SiteIcon.h"
@@ -847,7 +848,7 @@ void AddressBarTest::securityState()
     QCOMPARE(m_bar->GetSecurityState(), 2);
     QVERIFY(!m_bar->StateButton()->isEnabled());
     m_bar->SetSecurityState(state == 2 ? 1 : 2);
-    QCOMPARE(m_bar->OnPanelMessage(Message::Bars::BandState, CAddressBar::SecurityReport, state), 1);
+    QCOMPARE(m_bar->OnPanelMessage(Message::Bars::BandState, Message::WParamOf(Message::Bars::BandReport::Security), state), 1);
     QCOMPARE(m_bar->GetSecurityState(), state);
     QCOMPARE(m_bar->StateButton()->isEnabled(), enabled);
     QCOMPARE(m_bar->GetStateTip(), tip);
@@ -865,7 +866,7 @@ void AddressBarTest::siteIcon()
     red.fill(Qt::red);
     auto *record = new IconObjectEx::SiteIcon(true);
     record->SetIcon(red);
-    QCOMPARE(m_bar->OnPanelMessage(Message::Bars::BandState, CAddressBar::SiteIconReport,
+    QCOMPARE(m_bar->OnPanelMessage(Message::Bars::BandState, Message::WParamOf(Message::Bars::BandReport::SiteIcon),
                                    reinterpret_cast<Platform::LParam>(record)),
              1);
     QCOMPARE(m_bar->ShownSiteIcon().pixelColor(8, 8), QColor(Qt::red));

@@ -4,6 +4,7 @@
 #include "core/CTalMonitor.h"
 #include "core/MainFrameState.h"
 #include "core/MessageIds.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/options/OptionsSaveGate.h"
 #include "core/options/WebSearchOptions.h"
@@ -121,7 +122,7 @@ void WebSearchPageTest::rowsShowTheirSitesCachedIcons()
     QTRY_COMPARE(frame.count(Message::RegisterWebHandle), 1);
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, frame.handle());
     const MessageRecorder::Received request = frame.received.constFirst();
-    QCOMPARE(request.wParam, Platform::WParam(Message::SiteIcons::Requests));
+    QCOMPARE(request.wParam, Message::WParamOf(Message::MainFrame::ViewRecord::SiteIcons));
     const WinMsgCom::TakenRecord<CTalMonitor::IconList> list(request.lParam);
     QStringList asked;
     for (const IconObjectEx::SiteIcon &icon : list->GetList()) {
@@ -139,7 +140,7 @@ void WebSearchPageTest::rowsShowTheirSitesCachedIcons()
     answer.SetDomain(u"find.example.co"_s);
     answer.SetKeyByDomain(true);
     answer.SetIcon(red);
-    Platform::Messenger::sendMessage(page.handle(), Message::Status, Message::Favourites::SiteIconAnswer,
+    Platform::Messenger::sendMessage(page.handle(), Message::Status, Message::WParamOf(Message::StatusKind::SiteIcon),
                                      reinterpret_cast<Platform::LParam>(&answer));
     const auto shownRed = [&page](int row) {
         const QIcon icon = page.List()->topLevelItem(row)->icon(0);
@@ -379,7 +380,7 @@ void WebSearchPageTest::providersDialogRowsShowTheirSitesIcons()
     answer.SetUrl(u"beta.example"_s);
     answer.SetIcon(red);
     const auto send = [&dialog, &answer] {
-        Platform::Messenger::sendMessage(dialog.handle(), Message::Status, Message::Favourites::SiteIconAnswer,
+        Platform::Messenger::sendMessage(dialog.handle(), Message::Status, Message::WParamOf(Message::StatusKind::SiteIcon),
                                          reinterpret_cast<Platform::LParam>(&answer));
     };
     const auto shownRed = [&dialog](int row) {

@@ -8,6 +8,7 @@
 #include "core/CTalFile.h"
 #include "core/CTalMonitor.h"
 #include "core/MessageIds.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/RecordPost.h"
 #include "core/stores/favourites/CFavouritesStore.h"
@@ -314,7 +315,8 @@ private slots:
         }
         WhenModal<CFavoritesDlg>(this, [](CFavoritesDlg *dialog) { dialog->accept(); });
         QCOMPARE(Platform::Messenger::sendMessage(panel.handle(), Message::Panels::AddFavorite,
-                                                  CFavoritesPanel::AddPages, reinterpret_cast<Platform::LParam>(pages)),
+                                                  Message::WParamOf(Message::MainFrame::FavouritesKind::PageList),
+                                                  reinterpret_cast<Platform::LParam>(pages)),
                  Platform::LResult(1));
         QVERIFY(TextOf(document).contains(QStringLiteral("https://second.example/")));
         shared.Unload();
@@ -598,7 +600,7 @@ private slots:
         tree.Activate();
         QTRY_COMPARE(frame.count(Message::RegisterWebHandle), 1);
         const MessageRecorder::Received request = frame.received.constFirst();
-        QCOMPARE(request.wParam, Platform::WParam(Message::Favourites::SiteIconRequests));
+        QCOMPARE(request.wParam, Message::WParamOf(Message::MainFrame::ViewRecord::FavouriteIcons));
         const WinMsgCom::TakenRecord<CTalMonitor::IconList> list(request.lParam);
         QStringList asked;
         for (const IconObjectEx::SiteIcon &icon : list->GetList()) {
@@ -620,11 +622,11 @@ private slots:
         const auto shownRed = [](const QString &href) {
             return CFavourites::SiteIcon(href).pixmap(16, 16).toImage().pixelColor(8, 8) == QColor(Qt::red);
         };
-        Platform::Messenger::sendMessage(tree.handle(), Message::Status, Message::Favourites::SiteIconAnswer,
+        Platform::Messenger::sendMessage(tree.handle(), Message::Status, Message::WParamOf(Message::StatusKind::SiteIcon),
                                          reinterpret_cast<Platform::LParam>(&answer));
         QVERIFY(!shownRed(QStringLiteral("https://www.shop.example.co/a")));
         answer.SetUrl(QStringLiteral("www.shop.example.co"));
-        Platform::Messenger::sendMessage(tree.handle(), Message::Status, Message::Favourites::SiteIconAnswer,
+        Platform::Messenger::sendMessage(tree.handle(), Message::Status, Message::WParamOf(Message::StatusKind::SiteIcon),
                                          reinterpret_cast<Platform::LParam>(&answer));
         QVERIFY(shownRed(QStringLiteral("https://www.shop.example.co/a")));
         QVERIFY(shownRed(QStringLiteral("https://cart.shop.example.co/")));

@@ -3,6 +3,7 @@
 #include "core/CRegistry.h"
 #include "core/CWebHandle.h"
 #include "core/MessageIds.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/TargetWindows.h"
 #include "platform/MessageReceiver.h"
 
@@ -23,8 +24,7 @@ struct FakeMainFrame : Platform::MessageReceiver
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
     {
         // Registering with another form (a site icon's request, say) is not a handle.
-        constexpr Platform::WParam HandleForm = 10;
-        if (msg == Message::RegisterWebHandle && wParam != HandleForm)
+        if (msg == Message::RegisterWebHandle && wParam != Message::WParamOf(Message::MainFrame::ViewRecord::WebView))
             return OtherMessage(msg, wParam, lParam);
         auto *webHandle = reinterpret_cast<CWebHandle *>(lParam);
         switch (msg) {

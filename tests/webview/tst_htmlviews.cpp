@@ -385,8 +385,8 @@ struct IconMainFrame : FakeMainFrame
 {
     Platform::LResult OtherMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
     {
-        constexpr Platform::WParam SiteIconRequest = 200;
-        if (msg != Message::RegisterWebHandle || wParam != SiteIconRequest || !lParam)
+        if (msg != Message::RegisterWebHandle || wParam != Message::WParamOf(Message::MainFrame::ViewRecord::SiteIcon)
+            || !lParam)
             return 0;
         auto *icon = reinterpret_cast<IconObjectEx::SiteIcon *>(lParam);
         asked.append(*icon);
@@ -413,12 +413,14 @@ void HtmlViewsTest::dialogAsksForItsSiteIcon()
     QImage red(16, 16, QImage::Format_ARGB32);
     red.fill(Qt::red);
     answer.SetIcon(red);
-    Platform::Messenger::sendMessage(dialog.handle(), Message::Status, 13, Platform::LParam(&answer));
+    Platform::Messenger::sendMessage(dialog.handle(), Message::Status, Message::WParamOf(Message::StatusKind::SiteIcon),
+                                     Platform::LParam(&answer));
     QCOMPARE(dialog.windowIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
     // An icon of another site is not shown.
     answer.SetUrl(QStringLiteral("elsewhere.example"));
     answer.SetIcon(QImage());
-    Platform::Messenger::sendMessage(dialog.handle(), Message::Status, 13, Platform::LParam(&answer));
+    Platform::Messenger::sendMessage(dialog.handle(), Message::Status, Message::WParamOf(Message::StatusKind::SiteIcon),
+                                     Platform::LParam(&answer));
     QCOMPARE(dialog.windowIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
 }
 

@@ -60,7 +60,7 @@ struct RecordingFrame : Platform::MessageReceiver
     LResult messageProc(quint32 msg, WParam wParam, LParam lParam) override
     {
         messages.append(msg);
-        if (msg == Message::Status && wParam == 10 && lParam)
+        if (msg == Message::Status && wParam == Message::WParamOf(Message::StatusKind::Title) && lParam)
             pageTexts.append(reinterpret_cast<const WinMsgCom::CWebStatusOption *>(lParam)->GetText());
         return 1;
     }

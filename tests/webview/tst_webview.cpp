@@ -66,7 +66,7 @@ public:
     LResult messageProc(quint32 msg, WParam wParam, LParam lParam) override
     {
         Report report{msg, wParam, -1, {}, {}, 0, false};
-        if (msg == Message::Status && wParam != 14 && lParam) {
+        if (msg == Message::Status && wParam != Message::WParamOf(Message::StatusKind::ViewType) && lParam) {
             const auto *option = reinterpret_cast<const WinMsgCom::CWebStatusOption *>(lParam);
             report = {msg, wParam, option->GetKind(), option->GetText(), option->GetTip(), option->GetValue(),
                       option->GetState()};
