@@ -27,6 +27,7 @@
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/WebWindowMessages.h"
 #include "gui/CTalMenu.h"
 #include "gui/CTalMenuBar2.h"
 #include "gui/CToolbarPanel.h"
@@ -916,7 +917,8 @@ void CommandsTest::shortcutKeysOnTheMainWindow()
     const auto textSizeKeys = [window] {
         QList<LParam> keys;
         for (const FrameRecorder::Message &m : window->received) {
-            if (m.msg == 2161 && m.wParam == 10)
+            if (m.msg == Message::WebFrame::TextSize
+                && m.wParam == Message::WParamOf(Message::WebFrame::TextSizeKind::Key))
                 keys.append(m.lParam);
         }
         return keys;

@@ -12,6 +12,7 @@
 #include "core/CommandIds.h"
 #include "core/LoadExternalInfo.h"
 #include "core/MainFrameState.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/TalLogin.h"
 #include "core/options/GeneralOptions.h"
@@ -260,7 +261,7 @@ void FtpRoadTest::restoredWindowKeepsItsLogin()
     QVERIFY(OpenSite(LocalFtpServer::userName()));
 
     GetGeneralOptions().SetStartupOption(GeneralOptions::OpenPrevious);
-    QCOMPARE(m_fixture.frame()->messageProc(2156, 0, 0), Platform::LResult(1));
+    QCOMPARE(m_fixture.frame()->messageProc(Message::MainFrame::IdleSave, 0, 0), Platform::LResult(1));
     const QString session = CSessionFile::GetDefaultSessionPath();
     CSessionFile file;
     STLContainerEx::ListEx<QString> addresses;

@@ -5,6 +5,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CRegistry.h"
 #include "core/TalUrl.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/TextIds.h"
 #include "core/ILauncherLink.h"
 #include "core/MainFrameState.h"
@@ -449,7 +450,7 @@ void MainFrameTest::idleSave()
         QVERIFY(old.open(QIODevice::WriteOnly));
     }
     m_launcher.commands.clear();
-    QCOMPARE(frame->messageProc(2156, 0, 0), Platform::LResult(1));
+    QCOMPARE(frame->messageProc(Message::MainFrame::IdleSave, 0, 0), Platform::LResult(1));
     QCOMPARE(QFile::exists(path), written || historyOff);
     if (written)
         QVERIFY(CSessionFile().Open(path));
@@ -469,7 +470,7 @@ void MainFrameTest::idleSaveIsOffWithoutSaveOnExit()
     GetGeneralOptions().SetStartupOption(GeneralOptions::OpenPrevious);
     frame->SetSaveOnExit(false);
     m_launcher.commands.clear();
-    QCOMPARE(frame->messageProc(2156, 0, 0), Platform::LResult(0));
+    QCOMPARE(frame->messageProc(Message::MainFrame::IdleSave, 0, 0), Platform::LResult(0));
     QVERIFY(!QFile::exists(CSessionFile::GetDefaultSessionPath()));
     QCOMPARE(m_launcher.commands, Commands{});
 }

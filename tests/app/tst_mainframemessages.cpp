@@ -9,6 +9,7 @@
 #include "core/MainFrameState.h"
 #include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/WebWindowMessages.h"
 #include "core/options/WindowsOptions.h"
 #include "panels/CSessionFile.h"
 #include "platform/MessageReceiver.h"
@@ -116,7 +117,9 @@ private:
         auto frame = std::make_unique<FakeWebFrame>();
         const quint32 id = CRegistry::NewUniqueId();
         CWebHandle handle(id, frame->handle(), frame->handle(), frame->handle());
-        if (Messenger::sendMessage(GetMainFrameHwnd(), 2073, CWebHandle::WebViewType, LParam(&handle)) != 1)
+        if (Messenger::sendMessage(GetMainFrameHwnd(), Message::RegisterWebHandle, Message::WParamOf(Message::MainFrame::ViewRecord::WebView),
+                                   LParam(&handle))
+            != 1)
             return false;
         made = CWebManager::WebFrame(id, frame->handle(), frame.get());
         frames.push_back(std::move(frame));
@@ -350,7 +353,7 @@ void MainFrameMessagesTest::viewRegistry_data()
     QTest::addColumn<WParam>("kind");
     QTest::addColumn<LResult>("answer");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("web view") << WParam(CWebHandle::WebViewType) << LResult(1) << true;
+    QTest::newRow("web view") << Message::WParamOf(Message::MainFrame::ViewRecord::WebView) << LResult(1) << true;
     QTest::newRow("unknown kind") << WParam(99) << LResult(0) << false;
 }
 
@@ -368,17 +371,17 @@ void MainFrameMessagesTest::viewRegistry()
     handle->SetViewHwnd(view.handle());
     handle->SetFileViewHwnd(view.handle());
 
-    QCOMPARE(SendToFrame(2073, kind, LParam(handle)), answer);
+    QCOMPARE(SendToFrame(Message::RegisterWebHandle, kind, LParam(handle)), answer);
     QCOMPARE(deaths, taken ? 1 : 0);
     if (!taken)
         delete handle;
 
     CWebHandle query;
     query.SetId(id);
-    QCOMPARE(SendToFrame(2075, CWebHandle::WebViewType, LParam(&query)), taken ? 1 : 0);
+    QCOMPARE(SendToFrame(Message::QueryWebHandle, Message::WParamOf(Message::MainFrame::ViewRecord::WebView), LParam(&query)), taken ? 1 : 0);
     QCOMPARE(query.GetViewHwnd(), taken ? view.handle() : Hwnd(0));
-    QCOMPARE(SendToFrame(2074, CWebHandle::WebViewType, LParam(&query)), 1);
-    QCOMPARE(SendToFrame(2075, CWebHandle::WebViewType, LParam(&query)), 0);
+    QCOMPARE(SendToFrame(Message::UnregisterWebHandle, Message::WParamOf(Message::MainFrame::ViewRecord::WebView), LParam(&query)), 1);
+    QCOMPARE(SendToFrame(Message::QueryWebHandle, Message::WParamOf(Message::MainFrame::ViewRecord::WebView), LParam(&query)), 0);
 }
 
 void MainFrameMessagesTest::closedWindowLeavesTheRegistry()
@@ -437,9 +440,9 @@ void MainFrameMessagesTest::broadcastToEveryWindow_data()
 {
     QTest::addColumn<quint32>("message");
     QTest::addColumn<quint32>("heard");
-    QTest::newRow("refresh all") << quint32(3006) << quint32(3005);
-    QTest::newRow("stop all") << quint32(3010) << quint32(3009);
-    QTest::newRow("text size") << quint32(2161) << quint32(2161);
+    QTest::newRow("refresh all") << quint32(Message::MainFrame::RefreshAll) << quint32(Message::MainFrame::Refresh);
+    QTest::newRow("stop all") << quint32(Message::MainFrame::StopAll) << quint32(Message::MainFrame::StopPage);
+    QTest::newRow("text size") << quint32(Message::MainFrame::TextSize) << quint32(Message::WebFrame::TextSize);
 }
 
 void MainFrameMessagesTest::broadcastToEveryWindow()

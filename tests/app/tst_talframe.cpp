@@ -1,5 +1,6 @@
 #include "app/webwindow/CTalFrame.h"
 #include "core/TargetWindows.h"
+#include "core/messages/PanelMessages.h"
 #include "gui/CTalMenu.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
@@ -157,19 +158,22 @@ void TalFrameTest::commands_data()
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("coversDesktop");
     QTest::addColumn<int>("taskMessage");
+    const int minimizedReport = Message::TaskPanel::WindowMinimized;
+    const int restoredReport = Message::TaskPanel::WindowRestored;
+    const int maximizedReport = Message::TaskPanel::WindowMaximized;
     const int normal = CTalFrame::StateNormal;
     const int maximized = CTalFrame::StateMaximized;
     const int minimized = CTalFrame::StateMinimized;
-    QTest::newRow("normal, minimise") << normal << 10 << minimized << false << false << 2065;
+    QTest::newRow("normal, minimise") << normal << 10 << minimized << false << false << minimizedReport;
     QTest::newRow("normal, restore") << normal << 11 << normal << true << false << 0;
-    QTest::newRow("normal, maximise") << normal << 12 << maximized << true << true << 2067;
+    QTest::newRow("normal, maximise") << normal << 12 << maximized << true << true << maximizedReport;
     QTest::newRow("normal, 13 is no command") << normal << 13 << normal << true << false << 0;
-    QTest::newRow("maximised, maximise toggles back") << maximized << 12 << normal << true << false << 2066;
-    QTest::newRow("maximised, restore") << maximized << 11 << normal << true << false << 2066;
-    QTest::newRow("maximised, minimise") << maximized << 10 << minimized << false << true << 2065;
-    QTest::newRow("minimised, restore") << minimized << 11 << normal << true << false << 2066;
-    QTest::newRow("minimised, maximise") << minimized << 12 << maximized << true << true << 2067;
-    QTest::newRow("minimised, minimise") << minimized << 10 << minimized << false << false << 2065;
+    QTest::newRow("maximised, maximise toggles back") << maximized << 12 << normal << true << false << restoredReport;
+    QTest::newRow("maximised, restore") << maximized << 11 << normal << true << false << restoredReport;
+    QTest::newRow("maximised, minimise") << maximized << 10 << minimized << false << true << minimizedReport;
+    QTest::newRow("minimised, restore") << minimized << 11 << normal << true << false << restoredReport;
+    QTest::newRow("minimised, maximise") << minimized << 12 << maximized << true << true << maximizedReport;
+    QTest::newRow("minimised, minimise") << minimized << 10 << minimized << false << false << minimizedReport;
 }
 
 void TalFrameTest::commands()

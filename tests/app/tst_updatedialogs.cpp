@@ -8,6 +8,7 @@
 #include "core/LauncherLink.h"
 #include "core/MainFrameState.h"
 #include "core/ObjectEx.h"
+#include "core/messages/MainFrameMessages.h"
 #include "platform/Registry.h"
 #include "tests/app/LauncherEnd.h"
 #include "tests/common/TaliroTestCase.h"
@@ -364,7 +365,7 @@ void UpdateDialogsTest::resultBoxes()
     QCOMPARE(shown, QStringList{text});
     QCOMPARE(shownStyle, style);
     const bool restarts = code == 1328 && answer == IDYES;
-    QTRY_COMPARE_WITH_TIMEOUT(m_frame->messages().contains(2091), restarts, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_frame->messages().contains(quint32(Message::MainFrame::RunCommand)), restarts, 5000);
 }
 
 void UpdateDialogsTest::updateInfoHostIsASetting_data()

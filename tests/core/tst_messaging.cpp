@@ -88,10 +88,10 @@ void CoreMessagingTest::singletonTargetsInEveryMode()
     QFETCH(int, target);
     FakeWindow window(target, [](quint32, WParam wParam, LParam) { return LResult(wParam + 100); });
     CMsg mailbox;
-    QCOMPARE(mailbox.Send(target, 2024, 1, 0, ModeSend, DefaultTimeoutMs), LResult(101));
-    QCOMPARE(mailbox.Send(target, 2025, 2, 0, ModeSendTimeout, DefaultTimeoutMs), LResult(1));
-    QCOMPARE(mailbox.Send(target, 2026, 3, 0, ModePost, DefaultTimeoutMs), LResult(1));
-    QTRY_COMPARE(window.messages(), (QList<quint32>{2024, 2025, 2026}));
+    QCOMPARE(mailbox.Send(target, Message::First, 1, 0, ModeSend, DefaultTimeoutMs), LResult(101));
+    QCOMPARE(mailbox.Send(target, Message::PrepareToClose, 2, 0, ModeSendTimeout, DefaultTimeoutMs), LResult(1));
+    QCOMPARE(mailbox.Send(target, Message::NewWindow, 3, 0, ModePost, DefaultTimeoutMs), LResult(1));
+    QTRY_COMPARE(window.messages(), (QList<quint32>{Message::First, Message::PrepareToClose, Message::NewWindow}));
 }
 
 void CoreMessagingTest::refusedTargets_data()
@@ -111,7 +111,7 @@ void CoreMessagingTest::refusedTargets()
     FakeWindow window(published ? target : 0);
     CMsg mailbox;
     for (const int mode : {ModeSend, ModePost, ModeSendTimeout})
-        QCOMPARE(mailbox.Send(target, 2024, 0, 0, mode, DefaultTimeoutMs), LResult(-1));
+        QCOMPARE(mailbox.Send(target, Message::First, 0, 0, mode, DefaultTimeoutMs), LResult(-1));
     QCoreApplication::processEvents();
     QVERIFY(window.calls.isEmpty());
 }
@@ -120,8 +120,8 @@ void CoreMessagingTest::unknownModeSendsNothing()
 {
     FakeWindow window(TargetTaskPanel);
     CMsg mailbox;
-    QCOMPARE(mailbox.Send(TargetTaskPanel, 2024, 0, 0, 13, DefaultTimeoutMs), LResult(-1));
-    QCOMPARE(mailbox.Dispatch(2024, 0, 0, 13, DefaultTimeoutMs), LResult(-1));
+    QCOMPARE(mailbox.Send(TargetTaskPanel, Message::First, 0, 0, 13, DefaultTimeoutMs), LResult(-1));
+    QCOMPARE(mailbox.Dispatch(Message::First, 0, 0, 13, DefaultTimeoutMs), LResult(-1));
     QCoreApplication::processEvents();
     QVERIFY(window.calls.isEmpty());
 }
@@ -129,19 +129,19 @@ void CoreMessagingTest::unknownModeSendsNothing()
 void CoreMessagingTest::workerTargetElevenIsTheSetWindow()
 {
     CWinMsg mailbox;
-    QCOMPARE(mailbox.Send(TargetFrame, 2071, 0, 0, ModeSend, DefaultTimeoutMs), LResult(-1));
+    QCOMPARE(mailbox.Send(TargetFrame, Message::QueryState, 0, 0, ModeSend, DefaultTimeoutMs), LResult(-1));
 
     auto polled = std::make_unique<FakeWindow>(0, [](quint32, WParam, LParam) { return LResult(1); });
     FakeWindow search(TargetSearchPanel, [](quint32, WParam, LParam) { return LResult(3); });
     mailbox.SetWindow(polled->handle());
-    QCOMPARE(mailbox.Send(TargetFrame, 2071, 0, 0, ModeSend, DefaultTimeoutMs), LResult(1));
+    QCOMPARE(mailbox.Send(TargetFrame, Message::QueryState, 0, 0, ModeSend, DefaultTimeoutMs), LResult(1));
     // Another target leaves the set window as it was.
-    QCOMPARE(mailbox.Send(TargetSearchPanel, 2024, 0, 0, ModeSendTimeout, DefaultTimeoutMs), LResult(1));
+    QCOMPARE(mailbox.Send(TargetSearchPanel, Message::First, 0, 0, ModeSendTimeout, DefaultTimeoutMs), LResult(1));
     QCOMPARE(mailbox.GetWindow(), polled->handle());
-    QCOMPARE(mailbox.Send(TargetFrame, 2046, 0, 0, ModeSend, DefaultTimeoutMs), LResult(1));
+    QCOMPARE(mailbox.Send(TargetFrame, Message::InUse, 0, 0, ModeSend, DefaultTimeoutMs), LResult(1));
 
     polled.reset();
-    QCOMPARE(mailbox.Send(TargetFrame, 2039, 0, 0, ModePost, DefaultTimeoutMs), LResult(-1));
+    QCOMPARE(mailbox.Send(TargetFrame, Message::Stop, 0, 0, ModePost, DefaultTimeoutMs), LResult(-1));
 }
 
 void CoreMessagingTest::completeHandleIsLookedUpAgainOnlyWhenItsWindowIsGone()
@@ -154,38 +154,38 @@ void CoreMessagingTest::completeHandleIsLookedUpAgainOnlyWhenItsWindowIsGone()
 
     CTalMsg mailbox;
     // Not tied to a view: straight through, no lookup.
-    QCOMPARE(mailbox.Send(TargetMainFrame, 2024, 0, 0, ModeSend, DefaultTimeoutMs), LResult(5));
-    QCOMPARE(mainFrame.messages(), QList<quint32>{2024});
+    QCOMPARE(mailbox.Send(TargetMainFrame, Message::First, 0, 0, ModeSend, DefaultTimeoutMs), LResult(5));
+    QCOMPARE(mainFrame.messages(), QList<quint32>{Message::First});
 
     // Frame and view only: still incomplete, sent without a lookup.
     CWebHandle *handle = mailbox.GetWebHandle();
     handle->SetId(7);
     handle->SetFrameHwnd(frame.handle());
     handle->SetViewHwnd(oldView->handle());
-    QCOMPARE(mailbox.Send(TargetView, 2031, 0, 0, ModeSend, DefaultTimeoutMs), LResult(0));
-    QCOMPARE(oldView->messages(), QList<quint32>{2031});
+    QCOMPARE(mailbox.Send(TargetView, Message::Status, 0, 0, ModeSend, DefaultTimeoutMs), LResult(0));
+    QCOMPARE(oldView->messages(), QList<quint32>{Message::Status});
     QCOMPARE(mainFrame.calls.size(), 1);
 
     // Complete, and its windows live: they are used as they are.
     handle->SetFileViewHwnd(fileView->handle());
-    QCOMPARE(mailbox.Send(TargetView, 2029, 0, 0, ModeSend, DefaultTimeoutMs), LResult(0));
-    QCOMPARE(oldView->messages(), (QList<quint32>{2031, 2029}));
+    QCOMPARE(mailbox.Send(TargetView, Message::Navigate, 0, 0, ModeSend, DefaultTimeoutMs), LResult(0));
+    QCOMPARE(oldView->messages(), (QList<quint32>{Message::Status, Message::Navigate}));
     QCOMPARE(mainFrame.calls.size(), 1);
 
     // The view is gone: the main frame is asked once, and the message
     // reaches the view the registry names, as do the next ones.
     oldView.reset();
-    QCOMPARE(mailbox.Send(TargetView, 2029, 0, 0, ModeSend, DefaultTimeoutMs), LResult(0));
-    QCOMPARE(mainFrame.messages(), (QList<quint32>{2024, Message::QueryWebHandle}));
+    QCOMPARE(mailbox.Send(TargetView, Message::Navigate, 0, 0, ModeSend, DefaultTimeoutMs), LResult(0));
+    QCOMPARE(mainFrame.messages(), (QList<quint32>{Message::First, Message::QueryWebHandle}));
     QCOMPARE(handle->GetViewHwnd(), newView.handle());
-    QCOMPARE(mailbox.Send(TargetView, 2031, 0, 0, ModeSend, DefaultTimeoutMs), LResult(0));
-    QCOMPARE(newView.messages(), (QList<quint32>{2029, 2031}));
+    QCOMPARE(mailbox.Send(TargetView, Message::Status, 0, 0, ModeSend, DefaultTimeoutMs), LResult(0));
+    QCOMPARE(newView.messages(), (QList<quint32>{Message::Navigate, Message::Status}));
     QCOMPARE(mainFrame.calls.size(), 2);
 
     // A window gone and a refused lookup: nothing is sent.
     fileView.reset();
     mainFrame.queryAnswer = 0;
-    QCOMPARE(mailbox.Send(TargetFileView, 2029, 0, 0, ModePost, DefaultTimeoutMs), LResult(-1));
+    QCOMPARE(mailbox.Send(TargetFileView, Message::Navigate, 0, 0, ModePost, DefaultTimeoutMs), LResult(-1));
     QCOMPARE(mainFrame.calls.size(), 3);
 }
 
@@ -196,9 +196,9 @@ void CoreMessagingTest::missingMainFrameStopsEverySend()
     CTalMsg mailbox;
     *mailbox.GetWebHandle() = CWebHandle(3, frame.handle(), view.handle(), fileView.handle());
     QVERIFY(!mailbox.QueryWebHandle(mailbox.GetWebHandle()));
-    QCOMPARE(mailbox.Send(TargetMainFrame, 2024, 0, 0, ModeSend, DefaultTimeoutMs), LResult(-1));
-    QCOMPARE(mailbox.Send(TargetTaskPanel, 2024, 0, 0, ModeSend, DefaultTimeoutMs), LResult(-1));
-    QCOMPARE(mailbox.Send(TargetFrame, 2024, 0, 0, ModeSend, DefaultTimeoutMs), LResult(-1));
+    QCOMPARE(mailbox.Send(TargetMainFrame, Message::First, 0, 0, ModeSend, DefaultTimeoutMs), LResult(-1));
+    QCOMPARE(mailbox.Send(TargetTaskPanel, Message::First, 0, 0, ModeSend, DefaultTimeoutMs), LResult(-1));
+    QCOMPARE(mailbox.Send(TargetFrame, Message::First, 0, 0, ModeSend, DefaultTimeoutMs), LResult(-1));
     QVERIFY(frame.calls.isEmpty() && taskPanel.calls.isEmpty());
 }
 
@@ -216,8 +216,8 @@ void CoreMessagingTest::handleRegistrationAndSendToView()
     QCOMPARE(mailbox.GetWebHandle()->GetFileViewHwnd(), fileView.handle());
 
     CTalMsg other;
-    QCOMPARE(other.SendToView(9, 2029, 4, 0, ModeSend, DefaultTimeoutMs), LResult(0));
-    QCOMPARE(frame.messages(), QList<quint32>{2029});
+    QCOMPARE(other.SendToView(9, Message::Navigate, 4, 0, ModeSend, DefaultTimeoutMs), LResult(0));
+    QCOMPARE(frame.messages(), QList<quint32>{Message::Navigate});
 
     QVERIFY(mailbox.UnregisterWebHandle(&handle));
     QVERIFY(!mainFrame.registry.contains(9));
@@ -288,7 +288,7 @@ void CoreMessagingTest::commandStateReachesMenuBarAndToolbar()
     // Without the toolbar panel the menu bar is still updated.
     QCOMPARE(mailbox.EnableCommand(4101, false), LResult(-1));
     QCOMPARE(mailbox.CheckRadioCommand(10, 20, 15), LResult(1));
-    QCOMPARE(menuBar.messages(), (QList<quint32>{2100, 2100, 2102}));
+    QCOMPARE(menuBar.messages(), (QList<quint32>{Message::MenuEnable, Message::MenuEnable, Message::MenuRadio}));
     QCOMPARE(menuRecords, (QList<QList<int>>{{4100, 1, 0, 0}, {4101, 0, 0, 0}, {15, 0, 10, 20}}));
 }
 

@@ -13,6 +13,7 @@
 #include "core/ListEx.h"
 #include "core/MessageIds.h"
 #include "core/messages/BarMessages.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/ObjectEx.h"
 #include "core/PostErrorMsg.h"
 #include "core/SiteIcon.h"
@@ -66,7 +67,7 @@ struct AddressRecorder : Platform::MessageReceiver
         }
         QString text;
         AddressKind kind = AddressKind::Unclassified;
-        if (msg == 2029 || msg == 2034 || msg == 2086) {
+        if (msg == Message::Navigate || msg == Message::OpenUrl || msg == Message::MainFrame::OpenRequest) {
             auto *record = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
             text = record->GetString();
             kind = AddressRecord::KindOf(record);

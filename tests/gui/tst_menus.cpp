@@ -4,6 +4,7 @@
 #include "core/CDatabaseManager.h"
 #include "core/CFileProperties.h"
 #include "core/CommandIds.h"
+#include "core/MessageIds.h"
 #include "core/SiteIcon.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
@@ -808,13 +809,16 @@ void MenusTest::commandStates_data()
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("last");
     QTest::addColumn<bool>("applied");
-    QTest::newRow("disable") << 2100 << 2010 << false << 0 << 0 << true;
-    QTest::newRow("enable") << 2100 << 2010 << true << 0 << 0 << true;
-    QTest::newRow("check in a submenu") << 2101 << 2035 << true << 0 << 0 << true;
-    QTest::newRow("uncheck") << 2101 << 2042 << false << 0 << 0 << true;
-    QTest::newRow("radio") << 2102 << 2247 << true << 2244 << 2248 << true;
-    QTest::newRow("id no menu holds") << 2100 << 4242 << false << 0 << 0 << false;
-    QTest::newRow("radio id outside its range") << 2102 << 2000 << true << 2244 << 2248 << false;
+    const int enable = Message::MenuEnable;
+    const int check = Message::MenuCheck;
+    const int radio = Message::MenuRadio;
+    QTest::newRow("disable") << enable << 2010 << false << 0 << 0 << true;
+    QTest::newRow("enable") << enable << 2010 << true << 0 << 0 << true;
+    QTest::newRow("check in a submenu") << check << 2035 << true << 0 << 0 << true;
+    QTest::newRow("uncheck") << check << 2042 << false << 0 << 0 << true;
+    QTest::newRow("radio") << radio << 2247 << true << 2244 << 2248 << true;
+    QTest::newRow("id no menu holds") << enable << 4242 << false << 0 << 0 << false;
+    QTest::newRow("radio id outside its range") << radio << 2000 << true << 2244 << 2248 << false;
 }
 
 void MenusTest::commandStates()
@@ -840,13 +844,13 @@ void MenusTest::commandStates()
     QAction *action = nullptr;
     for (int i = 0; i < bar->MenuCount() && !action; ++i)
         action = bar->MenuAt(i)->menu->FindCommand(id);
-    if (message == 2100) {
+    if (quint32(message) == Message::MenuEnable) {
         QCOMPARE(action->isEnabled(), state);
         return;
     }
     QVERIFY(action->isCheckable());
     QCOMPARE(action->isChecked(), state);
-    if (message != 2102)
+    if (quint32(message) != Message::MenuRadio)
         return;
     for (int other = first; other <= last; ++other) {
         QAction *radio = bar->MenuById(5220)->FindCommand(other);

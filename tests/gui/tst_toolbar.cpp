@@ -8,6 +8,8 @@
 #include "core/MaximizeAllMode.h"
 #include "core/ObjectEx.h"
 #include "core/RecordPost.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/HtmlViewMessages.h"
 #include "core/TargetWindows.h"
 #include "core/TextIds.h"
 #include "core/XmlLine.h"
@@ -748,10 +750,10 @@ void ToolbarTest::maximizeAllCloseCommands()
     buttons.Button(674)->click();
     buttons.Button(675)->click();
     QCOMPARE(frame.received.size(), 2);
-    QCOMPARE(frame.received.at(0).msg, 2018u);
+    QCOMPARE(frame.received.at(0).msg, quint32(Message::MainFrame::CloseAll));
     QCOMPARE(frame.received.at(0).wParam, Platform::WParam(0));
     QCOMPARE(frame.received.at(0).lParam, Platform::LParam(0));
-    QCOMPARE(frame.received.at(1).msg, 2018u);
+    QCOMPARE(frame.received.at(1).msg, quint32(Message::MainFrame::CloseAll));
     QCOMPARE(frame.received.at(1).wParam, Platform::WParam(1));
     QCOMPARE(frame.received.at(1).lParam, Platform::LParam(4711));
 
@@ -1034,7 +1036,7 @@ void ToolbarTest::busyIconsOkKeepsTheIconInUse()
     page.Apply();
     QList<Platform::LParam> selections;
     for (const MessageRecorder::Received &message : bar.window.received) {
-        if (message.msg == 2086 && message.wParam == 1)
+        if (message.msg == Message::AnimateBar::Bar && message.wParam == 1)
             selections.append(message.lParam);
     }
     QCOMPARE(selections, QList<Platform::LParam>{Platform::LParam(selected)});
@@ -1047,7 +1049,7 @@ QStringList BarRequests(FakeBusyBar &bar)
 {
     QStringList requests;
     for (const MessageRecorder::Received &message : std::exchange(bar.window.received, {})) {
-        if (message.msg != 2086)
+        if (message.msg != Message::AnimateBar::Bar)
             continue;
         if (message.wParam == 0) {
             const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> path(message.lParam);

@@ -2,6 +2,7 @@
 #include "core/CRegistry.h"
 #include "core/MainFrameState.h"
 #include "core/messages/BarMessages.h"
+#include "core/messages/PanelMessages.h"
 #include "core/ObjectEx.h"
 #include "core/options/HistoryOptions.h"
 #include "core/stores/typed/QueryHistory.h"
@@ -185,7 +186,7 @@ void ToolbarCleanupTest::backgroundGoesToTheTaskBar()
     m_frame = std::make_unique<QMainWindow>();
     auto *panel = new CToolbarPanel(m_frame.get());
     QVERIFY(panel->Create(m_frame.get()));
-    QCOMPARE(taskPanel.count(2042), 1);
+    QCOMPARE(taskPanel.count(quint32(Message::TaskPanel::ButtonBand)), 1);
     const MessageRecorder::Received message = taskPanel.received.constLast();
     QCOMPARE(int(message.wParam), wParam);
     auto *record = reinterpret_cast<ObjectWrapperEx::CStringEx *>(message.lParam);
@@ -201,7 +202,7 @@ void ToolbarCleanupTest::backgroundGoesToTheTaskBar()
     choices.background.enabled = false;
     taskPanel.received.clear();
     QCOMPARE(panel->messageProc(Message::Bars::ApplyCustomise, 1, reinterpret_cast<Platform::LParam>(&choices)), 1);
-    QCOMPARE(taskPanel.count(2042), 1);
+    QCOMPARE(taskPanel.count(quint32(Message::TaskPanel::ButtonBand)), 1);
     QCOMPARE(taskPanel.received.constFirst().wParam, Platform::WParam(0));
     QCOMPARE(taskPanel.received.constFirst().lParam, Platform::LParam(0));
 }

@@ -3,6 +3,8 @@
 #include "core/MaximizeAllMode.h"
 #include "core/options/PopupControlOptions.h"
 #include "core/TargetWindows.h"
+#include "core/messages/BarMessages.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/options/URLFilteringOptions.h"
 #include "gui/CWebStatus.h"
 #include "platform/MessageReceiver.h"
@@ -250,8 +252,8 @@ void WebStatusTest::secureStateReachesAddressBar()
     m_windows.setActiveWindow(StatusWindowId);
     m_bar->RefreshSecureState();
     QTRY_COMPARE(m_toolbar->received.size(), 1);
-    QCOMPARE(m_toolbar->received.at(0).msg, 2117u);
-    QCOMPARE(m_toolbar->received.at(0).wParam, Platform::WParam(8));
+    QCOMPARE(m_toolbar->received.at(0).msg, quint32(Message::Bars::BandState));
+    QCOMPARE(m_toolbar->received.at(0).wParam, Message::WParamOf(Message::Bars::BandReport::Security));
     QCOMPARE(m_toolbar->received.at(0).lParam, Platform::LParam(1));
 
     // While active the report itself tells the address bar at once.
@@ -312,7 +314,7 @@ void WebStatusTest::doubleClicks()
         return;
     }
     QCOMPARE(expected.received.size(), 1);
-    QCOMPARE(expected.received.at(0).msg, 2091u);
+    QCOMPARE(expected.received.at(0).msg, quint32(Message::MainFrame::RunCommand));
     QCOMPARE(expected.received.at(0).wParam, Platform::WParam(wParam));
     QCOMPARE(expected.received.at(0).lParam, Platform::LParam(lParam));
 }
@@ -326,7 +328,7 @@ void WebStatusTest::clickOnBackgroundWindowActivates()
     QCoreApplication::processEvents();
     QVERIFY(!m_frameWindow->received.isEmpty());
     for (const MessageRecorder::Received &posted : m_frameWindow->received)
-        QCOMPARE(posted.msg, 2063u);
+        QCOMPARE(posted.msg, quint32(Message::Activated));
     QVERIFY(m_mainFrame->received.isEmpty());
 }
 

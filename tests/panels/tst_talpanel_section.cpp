@@ -2,6 +2,7 @@
 #include "controls/ITalInterface.h"
 #include "core/CDatabaseManager.h"
 #include "core/XmlLine.h"
+#include "core/messages/PanelMessages.h"
 #include "gui/CPanelTab.h"
 #include "gui/CTalMenu.h"
 #include "gui/ITalPanel.h"
@@ -537,15 +538,18 @@ void TalPanelSectionTest::messagesWithoutTheirRecord()
     CTalPanel panel(&frame);
     *GetDatabase(CDatabaseManager::Components) = Section({});
     QVERIFY(panel.Create(&frame));
-    QCOMPARE(panel.messageProc(2038, 1097, 0), 0);
+    QCOMPARE(panel.messageProc(Message::Panels::PanelCommand, Message::Panels::SelectTab, 0), 0);
     ObjectWrapperEx::CStringEx name;
     name.SetString(QStringLiteral("sessions"));
-    QCOMPARE(panel.messageProc(2038, 1097, reinterpret_cast<Platform::LParam>(&name)), 1);
+    QCOMPARE(panel.messageProc(Message::Panels::PanelCommand, Message::Panels::SelectTab,
+                               reinterpret_cast<Platform::LParam>(&name)), 1);
     QCOMPARE(panel.CurrentKind(), QStringLiteral("sessions"));
     // A record of another kind is refused, not read as an entry.
-    QCOMPARE(panel.messageProc(2053, 0, reinterpret_cast<Platform::LParam>(new ObjectWrapperEx::CStringEx(true))),
+    QCOMPARE(panel.messageProc(Message::AddItem, 0,
+                               reinterpret_cast<Platform::LParam>(new ObjectWrapperEx::CStringEx(true))),
              Platform::LResult(PanelInfo::NoPanel));
-    QCOMPARE(panel.messageProc(2055, 0, reinterpret_cast<Platform::LParam>(&name)), Platform::LResult(PanelInfo::NoPanel));
+    QCOMPARE(panel.messageProc(Message::RemoveItem, 0, reinterpret_cast<Platform::LParam>(&name)),
+             Platform::LResult(PanelInfo::NoPanel));
     QCOMPARE(panel.Entries().size(), 4);
 }
 

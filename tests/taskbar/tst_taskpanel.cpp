@@ -6,7 +6,9 @@
 #include "core/SiteIcon.h"
 #include "core/StatusMsg.h"
 #include "core/TalUrl.h"
+#include "core/messages/BarMessages.h"
 #include "core/messages/PanelMessages.h"
+#include "gui/CAddressBar.h"
 #include "taskbar/CTaskPanel.h"
 #include "taskbar/CWindowDomainDlg.h"
 #include "tests/common/MessageRecorder.h"
@@ -80,7 +82,7 @@ void TaskPanelTest::add(quint32 id)
     // A frame sends its own record, which stays the frame's.
     MessageCode::StatusMsg record;
     record.SetId(id);
-    QCOMPARE(m_panel->messageProc(2053, 0, reinterpret_cast<Platform::LParam>(&record)), 1);
+    QCOMPARE(m_panel->messageProc(Message::AddItem, 0, reinterpret_cast<Platform::LParam>(&record)), 1);
 }
 
 void TaskPanelTest::windowsListedInTheOrderTheyCame()
@@ -91,31 +93,32 @@ void TaskPanelTest::windowsListedInTheOrderTheyCame()
 
     // One window closes (2055); the main frame closes some (2056 with a list).
     m_windows.setActiveWindow(20);
-    QCOMPARE(m_panel->messageProc(2055, 14, 10), 1);
-    QCOMPARE(m_panel->messageProc(2055, 0, 0), 0);
+    QCOMPARE(m_panel->messageProc(Message::RemoveItem, 14, 10), 1);
+    QCOMPARE(m_panel->messageProc(Message::RemoveItem, 0, 0), 0);
     auto *closed = new STLContainerEx::ListEx<unsigned long>(true);
     closed->Insert(30, -1);
     closed->Insert(99, -1);
-    QCOMPARE(m_panel->messageProc(2056, 0, reinterpret_cast<Platform::LParam>(closed)), 1);
+    QCOMPARE(m_panel->messageProc(Message::RemoveItems, 0, reinterpret_cast<Platform::LParam>(closed)), 1);
     QCOMPARE(ids(), (std::vector<quint32>{20, 40, 50}));
     QCOMPARE(m_windows.activeWindow(), 20u);
 
     // All but one, then all; with none left there is no active window.
-    QCOMPARE(m_panel->messageProc(2056, 1, 40), 1);
+    QCOMPARE(
+        m_panel->messageProc(Message::RemoveItems, Message::WParamOf(Message::TaskPanel::RemoveKind::AllButOne), 40), 1);
     QCOMPARE(ids(), (std::vector<quint32>{40}));
-    QCOMPARE(m_panel->messageProc(2055, 0, 40), 1);
+    QCOMPARE(m_panel->messageProc(Message::RemoveItem, 0, 40), 1);
     QVERIFY(ids().empty());
     QCOMPARE(m_windows.activeWindow(), 0u);
     add(60);
-    QCOMPARE(m_panel->messageProc(2056, 0, 0), 1);
+    QCOMPARE(m_panel->messageProc(Message::RemoveItems, 0, 0), 1);
     QVERIFY(ids().empty());
 
     // Without a main frame no window answers, and the list stays empty.
     add(70);
     WinMsgCom::TalUrlList windows;
-    QCOMPARE(m_panel->messageProc(2125, 0, reinterpret_cast<Platform::LParam>(&windows)), 1);
+    QCOMPARE(m_panel->messageProc(Message::TaskPanel::FillWindowList, 0, reinterpret_cast<Platform::LParam>(&windows)), 1);
     QCOMPARE(windows.GetCount(), 0);
-    QCOMPARE(m_panel->messageProc(2125, 0, 0), 0);
+    QCOMPARE(m_panel->messageProc(Message::TaskPanel::FillWindowList, 0, 0), 0);
 }
 
 void TaskPanelTest::statusRecordsAreReleased_data()
@@ -131,11 +134,15 @@ void TaskPanelTest::statusRecordsAreReleased()
     QFETCH(int, kind);
     ObjectWrapperEx::ObjectEx *record = kind == 1 ? static_cast<ObjectWrapperEx::ObjectEx *>(new CountedIcon)
                                                   : new CountedStatus(5);
-    QCOMPARE(m_panel->messageProc(2064, Platform::WParam(kind), reinterpret_cast<Platform::LParam>(record)), 1);
+    QCOMPARE(m_panel->messageProc(Message::TaskPanel::WindowStatus, Platform::WParam(kind), reinterpret_cast<Platform::LParam>(record)), 1);
     QCOMPARE(released, 1);
     // The kinds that carry no record.
-    QCOMPARE(m_panel->messageProc(2064, 4, 1), 1);
-    QCOMPARE(m_panel->messageProc(2064, 3, 0), 1);
+    QCOMPARE(m_panel->messageProc(Message::TaskPanel::WindowStatus,
+                                   Message::WParamOf(Message::TaskPanel::Report::MenuButtonPressed), 1),
+             1);
+    QCOMPARE(m_panel->messageProc(Message::TaskPanel::WindowStatus,
+                                   Message::WParamOf(Message::TaskPanel::Report::ClockOptionsChanged), 0),
+             1);
     QCOMPARE(released, 1);
 }
 
@@ -146,7 +153,7 @@ void TaskPanelTest::report(quint32 id, const QString &text, const QString &site,
     record->SetMsg(text);
     record->SetDocType(site);
     record->SetIcon(1);
-    QCOMPARE(m_panel->messageProc(2064, kind, reinterpret_cast<Platform::LParam>(record)), 1);
+    QCOMPARE(m_panel->messageProc(Message::TaskPanel::WindowStatus, kind, reinterpret_cast<Platform::LParam>(record)), 1);
 }
 
 void TaskPanelTest::routing_data()
@@ -160,22 +167,33 @@ void TaskPanelTest::routing_data()
     QTest::addColumn<QStringList>("tabs");
     const QStringList flat{QStringLiteral("one   "), QStringLiteral("two   "), QStringLiteral("three   ")};
     const QList<quint32> all{1, 2, 3};
-    QTest::newRow("2055 closes a window") << 2055u << 0 << "2" << 1 << QList<quint32>{1, 3}
-                                          << QStringList{flat[0], flat[2]};
-    QTest::newRow("2055 without an id") << 2055u << 0 << "0" << 0 << all << flat;
-    QTest::newRow("2056 all but one") << 2056u << 1 << "3" << 1 << QList<quint32>{3} << QStringList{flat[2]};
-    QTest::newRow("2056 with a list") << 2056u << 0 << "list:1,3" << 1 << QList<quint32>{2} << QStringList{flat[1]};
-    QTest::newRow("2056 with nothing: all gone") << 2056u << 0 << "0" << 1 << QList<quint32>{} << QStringList{};
-    QTest::newRow("2137 counts the windows") << 2137u << 0 << "0" << 3 << all << flat;
-    QTest::newRow("3868 groups by site") << 3868u << 0 << "0" << 1 << QList<quint32>{1, 3, 2}
-                                         << QStringList{QStringLiteral("(2) a.example     >>"), QStringLiteral("b.example   ")};
-    QTest::newRow("3868 with the kind in use changes nothing") << 3868u << 1 << "0" << 1 << all << flat;
-    QTest::newRow("3868 with the other kind") << 3868u << 1 << "1" << 1 << QList<quint32>{1, 3, 2}
-                                              << QStringList{QStringLiteral("(2) a.example     >>"), QStringLiteral("b.example   ")};
-    QTest::newRow("2042 (0) answers") << 2042u << 0 << "0" << 1 << all << flat;
-    QTest::newRow("2042 with another kind does not") << 2042u << 5 << "0" << 0 << all << flat;
-    QTest::newRow("4647 toggles the look") << 4647u << 0 << "0" << 1 << all << flat;
-    QTest::newRow("2127 locks the bands") << 2127u << 0 << "1" << 1 << all << flat;
+    namespace Panel = Message::TaskPanel;
+    const quint32 removeOne = Message::RemoveItem;
+    const quint32 removeSome = Message::RemoveItems;
+    const int allButOne = int(Message::WParamOf(Panel::RemoveKind::AllButOne));
+    const int setKind = int(Message::WParamOf(Panel::Choice::Set));
+    const QStringList grouped{QStringLiteral("(2) a.example     >>"), QStringLiteral("b.example   ")};
+    QTest::newRow("RemoveItem closes a window")
+        << removeOne << 0 << "2" << 1 << QList<quint32>{1, 3} << QStringList{flat[0], flat[2]};
+    QTest::newRow("RemoveItem without an id") << removeOne << 0 << "0" << 0 << all << flat;
+    QTest::newRow("RemoveItems all but one")
+        << removeSome << allButOne << "3" << 1 << QList<quint32>{3} << QStringList{flat[2]};
+    QTest::newRow("RemoveItems with a list")
+        << removeSome << 0 << "list:1,3" << 1 << QList<quint32>{2} << QStringList{flat[1]};
+    QTest::newRow("RemoveItems with nothing: all gone")
+        << removeSome << 0 << "0" << 1 << QList<quint32>{} << QStringList{};
+    QTest::newRow("WindowCount counts the windows") << quint32(Panel::WindowCount) << 0 << "0" << 3 << all << flat;
+    QTest::newRow("SwitchKind groups by site")
+        << quint32(Panel::SwitchKind) << 0 << "0" << 1 << QList<quint32>{1, 3, 2} << grouped;
+    QTest::newRow("SwitchKind with the kind in use changes nothing")
+        << quint32(Panel::SwitchKind) << setKind << "0" << 1 << all << flat;
+    QTest::newRow("SwitchKind with the other kind")
+        << quint32(Panel::SwitchKind) << setKind << "1" << 1 << QList<quint32>{1, 3, 2} << grouped;
+    QTest::newRow("ButtonBand without a picture answers") << quint32(Panel::ButtonBand) << 0 << "0" << 1 << all << flat;
+    QTest::newRow("ButtonBand with another kind does not") << quint32(Panel::ButtonBand) << 5 << "0" << 0 << all << flat;
+    QTest::newRow("ToggleGradient toggles the look")
+        << quint32(Panel::ToggleGradient) << 0 << "0" << 1 << all << flat;
+    QTest::newRow("LockBands locks the bands") << quint32(Panel::LockBands) << 0 << "1" << 1 << all << flat;
     QTest::newRow("an unknown message") << 2999u << 0 << "0" << 0 << all << flat;
 }
 
@@ -231,7 +249,7 @@ void TaskPanelTest::newWindowText()
     MessageCode::StatusMsg record;
     record.SetId(7);
     record.SetMsg(text);
-    QCOMPARE(m_panel->messageProc(2053, 0, reinterpret_cast<Platform::LParam>(&record)), 1);
+    QCOMPARE(m_panel->messageProc(Message::AddItem, 0, reinterpret_cast<Platform::LParam>(&record)), 1);
     QCOMPARE(m_panel->TaskBar()->tabText(0), tab);
     QCOMPARE(m_panel->TaskBar()->TabTip(0), tip);
     report(7, QStringLiteral("about:blank"), QString(), 2);
@@ -250,9 +268,11 @@ void TaskPanelTest::activeWindowTellsTheBars_data()
     QTest::addColumn<Received>("buttons");
     QTest::addColumn<Received>("toolbar");
     const Received none;
-    const Received enabled{{2042, {0, 1}}};
-    const Received disabled{{2042, {0, 0}}};
-    const Received noWindow{{2117, {8, 2}}};
+    const Received enabled{{Message::CommandState, {0, 1}}};
+    const Received disabled{{Message::CommandState, {0, 0}}};
+    const Received noWindow{
+        {Message::Bars::BandState,
+         {qint64(Message::WParamOf(Message::Bars::BandReport::Security)), qint64(CAddressBar::NoWebWindow)}}};
     QTest::newRow("window, captions") << false << false << 7u << none << none;
     QTest::newRow("window, maximize-all") << true << false << 7u << enabled << none;
     QTest::newRow("window, no captions") << false << true << 7u << enabled << none;
@@ -276,7 +296,7 @@ void TaskPanelTest::activeWindowTellsTheBars()
     QVERIFY(panel->Create(&frame));
     MessageCode::StatusMsg record;
     record.SetId(7);
-    QCOMPARE(panel->messageProc(2053, 0, reinterpret_cast<Platform::LParam>(&record)), 1);
+    QCOMPARE(panel->messageProc(Message::AddItem, 0, reinterpret_cast<Platform::LParam>(&record)), 1);
     MessageRecorder buttonsWindow;
     MessageRecorder toolbarWindow;
     using WinMsgCom::TargetWindows;
