@@ -340,13 +340,11 @@ bool CFileTransferPanel::TakeFigures(const CTalOperation &operation, TransferRow
     return changed;
 }
 
+// Reports come by a plain call (the registry clears it before it lets the
+// transfer go); only an FTP run's file reports come by connections.
 void CFileTransferPanel::Listen(CTalOperation *operation)
 {
-    connect(operation, &CTalOperation::progressChanged, this, &CFileTransferPanel::OnProgress);
-    connect(operation, &CTalOperation::stateChanged, this,
-            [this](CTalOperation *changed, CTalOperation::State) { OnStateChanged(changed); });
-    connect(operation, &CTalOperation::finished, this,
-            [this](CTalOperation *ended, CTalOperation::Result) { OnFinished(ended); });
+    operation->SetListener(this);
     auto *ftp = qobject_cast<CFtpOperation *>(operation);
     if (!ftp)
         return;
@@ -438,7 +436,7 @@ void CFileTransferPanel::OnFileEnded(CFtpOperation *operation, const QString &lo
     RefreshRow(file.row);
 }
 
-void CFileTransferPanel::OnProgress(CTalOperation *operation)
+void CFileTransferPanel::TransferProgressed(CTalOperation *operation)
 {
     const auto found = m_rows.find(CurrentRow(operation->GetSerial()));
     if (found == m_rows.end() || found->second.IsEnded())
@@ -447,7 +445,7 @@ void CFileTransferPanel::OnProgress(CTalOperation *operation)
     RefreshRow(found->first, TakeFigures(*operation, found->second));
 }
 
-void CFileTransferPanel::OnStateChanged(CTalOperation *operation)
+void CFileTransferPanel::TransferStateChanged(CTalOperation *operation)
 {
     const auto found = m_rows.find(CurrentRow(operation->GetSerial()));
     if (found == m_rows.end() || found->second.IsEnded() || operation->IsEnded())
@@ -457,7 +455,7 @@ void CFileTransferPanel::OnStateChanged(CTalOperation *operation)
     RefreshRow(found->first);
 }
 
-void CFileTransferPanel::OnFinished(CTalOperation *operation)
+void CFileTransferPanel::TransferFinished(CTalOperation *operation)
 {
     const quint32 serial = operation->GetSerial();
     const quint32 rowSerial = CurrentRow(serial);

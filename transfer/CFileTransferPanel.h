@@ -3,6 +3,7 @@
 #include "controls/IFileOpener.h"
 #include "core/IXmlParser.h"
 #include "gui/CAutoHidePanel.h"
+#include "transfer/ITransferListener.h"
 #include "transfer/TransferMaker.h"
 #include "transfer/TransferPanelState.h"
 #include "transfer/TransferQuestions.h"
@@ -34,7 +35,10 @@ class CTalProperties;
 // open, pause, resume, cancel, clear and restart on its rows' context menu. It is an
 // auto-hiding bar at the bottom (or top) of the main frame, which creates
 // it and reaches it as target 6.
-class CFileTransferPanel : public CAutoHidePanel, public XmlObj::XmlInterface::IXmlParser, public IFileOpener
+class CFileTransferPanel : public CAutoHidePanel,
+                           public XmlObj::XmlInterface::IXmlParser,
+                           public IFileOpener,
+                           private ITransferListener
 {
     Q_OBJECT
 public:
@@ -107,9 +111,9 @@ protected:
 private:
     void BuildList();
     void Listen(CTalOperation *operation);
-    void OnProgress(CTalOperation *operation);
-    void OnStateChanged(CTalOperation *operation);
-    void OnFinished(CTalOperation *operation);
+    void TransferProgressed(CTalOperation *operation) override;
+    void TransferStateChanged(CTalOperation *operation) override;
+    void TransferFinished(CTalOperation *operation) override;
     // An FTP run reports each file: the first takes the transfer's row,
     // each later one gets a row of its own under the site.
     void OnFileBegun(CFtpOperation *operation, const QString &localPath, const QString &remotePath);

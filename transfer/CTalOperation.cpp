@@ -121,8 +121,10 @@ void CTalOperation::SetState(State state)
     if (state == Complete && m_progress.totalBytes < m_progress.doneBytes)
         m_progress.totalBytes = m_progress.doneBytes;
     emit stateChanged(this, state);
+    if (m_listener)
+        m_listener->TransferStateChanged(this);
     if (state != Running)
-        emit progressChanged(this);
+        TellProgress();
     switch (state) {
     case Complete:
         emit finished(this, ResultDone);
@@ -134,8 +136,17 @@ void CTalOperation::SetState(State state)
         emit finished(this, ResultAborted);
         break;
     default:
-        break;
+        return;
     }
+    if (m_listener)
+        m_listener->TransferFinished(this);
+}
+
+void CTalOperation::TellProgress()
+{
+    emit progressChanged(this);
+    if (m_listener)
+        m_listener->TransferProgressed(this);
 }
 
 void CTalOperation::UpdateBytes(qint64 done, qint64 total)
@@ -159,7 +170,7 @@ void CTalOperation::onTick()
         m_progress.bytesPerSecond = m_rate.BytesPerSecond();
         m_progress.secondsLeft = m_rate.SecondsLeft(m_progress.doneBytes, m_progress.totalBytes);
     }
-    emit progressChanged(this);
+    TellProgress();
 }
 
 bool CTalOperation::ConfirmTarget()

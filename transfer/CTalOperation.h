@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transfer/ITransferListener.h"
 #include "transfer/TransferRate.h"
 
 #include <QDateTime>
@@ -117,6 +118,10 @@ public:
     // file-name component, or "talfile-" and a new id when none is left.
     static bool ParseUrl(const QString &url, int kind, UrlParts &parts);
 
+    // The one listener called after each of the signals below; null for none.
+    // The owner clears it before it lets the transfer go.
+    void SetListener(ITransferListener *listener) { m_listener = listener; }
+
     // The question asked when the file to write exists already.
     enum ExistsAnswer { Replace, KeepBoth, Cancel };
     using ExistsQuestion = std::function<ExistsAnswer(const QString &path)>;
@@ -160,9 +165,12 @@ protected:
 
 private:
     void onTick();
+    // progressChanged, then the listener.
+    void TellProgress();
     void JoinLocalPath();
 
     ExistsQuestion m_existsQuestion;
+    ITransferListener *m_listener = nullptr;
     const Kind m_kind;
     const quint32 m_serial;
     bool m_download = true;

@@ -3,20 +3,31 @@
 #include "transfer/CTalOperation.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
-// A transfer may end inside its own signal, so it goes once control is back
-// in the event loop; its signals are cut first so nothing hears it after.
-void releaseLater(CTalOperation *operation)
+// Nothing hears a transfer once it is let go.
+void silence(CTalOperation *operation)
 {
-    if (!operation)
-        return;
+    operation->SetListener(nullptr);
     QObject::disconnect(operation, nullptr, nullptr, nullptr);
-    operation->deleteLater();
 }
 
 } // namespace
+
+// The transfers let go in one turn of the event loop, deleted together
+// once control is back in it: a deferred delete of each posted an event
+// and woke the loop for it, a cost of every finished row.
+class TransferRegistry::Released : public QObject
+{
+public:
+    ~Released() override { qDeleteAll(m_transfers); }
+    void Take(CTalOperation *operation) { m_transfers.push_back(operation); }
+
+private:
+    std::vector<CTalOperation *> m_transfers;
+};
 
 TransferRegistry::TransferRegistry() = default;
 
@@ -30,7 +41,7 @@ TransferRegistry::Added TransferRegistry::Add(CTalOperation *operation)
     if (!operation)
         return NotStarted;
     const quint32 serial = operation->GetSerial();
-    m_transfers.emplace(serial, Entry{{operation, &releaseLater}});
+    m_transfers.emplace(serial, Entry{std::unique_ptr<CTalOperation>(operation)});
     const bool ftp = operation->GetKind() == CTalOperation::FtpKind;
     if (ftp && HostInUse(operation->GetHost(), serial) && !(m_sameHost && m_sameHost(operation->GetHost()))) {
         m_waiting.append(serial);
@@ -83,10 +94,22 @@ void TransferRegistry::Ended(quint32 serial)
     StartNow(waiting);
 }
 
+// A transfer may end inside its own signal, so it goes once control is back
+// in the event loop.
 void TransferRegistry::Release(quint32 serial)
 {
     m_waiting.removeOne(serial);
-    m_transfers.erase(serial);
+    const auto found = m_transfers.find(serial);
+    if (found == m_transfers.end())
+        return;
+    CTalOperation *operation = found->second.operation.release();
+    m_transfers.erase(found);
+    silence(operation);
+    if (!m_released) {
+        m_released = new Released;
+        m_released->deleteLater();
+    }
+    m_released->Take(operation);
 }
 
 bool TransferRegistry::Cancel(quint32 serial)
@@ -111,7 +134,7 @@ void TransferRegistry::StopAll()
     m_transfers.clear();
     for (auto &[serial, entry] : transfers) {
         CTalOperation *operation = entry.operation.release();
-        QObject::disconnect(operation, nullptr, nullptr, nullptr);
+        silence(operation);
         if (!operation->IsEnded())
             operation->Stop();
         delete operation;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -51,13 +52,16 @@ public:
 private:
     struct Entry
     {
-        std::unique_ptr<CTalOperation, void (*)(CTalOperation *)> operation;
+        std::unique_ptr<CTalOperation> operation;
     };
     bool HostInUse(const QString &host, quint32 except) const;
     bool StartNow(quint32 serial);
     void Release(quint32 serial);
 
+    class Released;
     std::map<quint32, Entry> m_transfers;
+    // Those let go since control was last in the event loop.
+    QPointer<Released> m_released;
     // FTP transfers waiting for their host, oldest first.
     QList<quint32> m_waiting;
     SameHostQuestion m_sameHost;
