@@ -167,6 +167,15 @@ int DatabaseFiles::CryptDatabaseFile(const QString &workingName, const QString &
     if (mode != Encipher)
         return decipher(workingName, atRestName);
     const QString plain = path(workingName);
+    // Unchanged since it was deciphered from an at-rest file that is
+    // unchanged too: that file holds it already. Enciphering it again cost
+    // every close and every save on idle the whole history's size.
+    if (isDeciphered(workingName, atRestName)) {
+        m_deciphered.remove(workingName);
+        if (!QFile::remove(plain))
+            qCWarning(lcDatabaseFiles, "cannot delete %s", qPrintable(workingName));
+        return Done;
+    }
     const auto before = FileStamp::of(plain);
     // The plain file goes only once its enciphered copy is complete.
     if (!m_crypto.CryptFile(plain, path(atRestName), m_key, CCryptoInterface::Encipher))

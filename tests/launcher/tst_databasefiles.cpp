@@ -71,6 +71,8 @@ private slots:
     void allButHistoryLeavesTheHistoryAtRest();
     void allButHistoryAndAddressesLeavesBothAtRest();
     void decipherFollowsAChangedAtRestFile();
+    void encipherRewritesOnlyWhatChanged_data();
+    void encipherRewritesOnlyWhatChanged();
 
 private:
     QString path(const QString &name) const { return m_home->dataFolder() + QLatin1Char('/') + name; }
@@ -441,6 +443,53 @@ void DatabaseFilesTest::decipherFollowsAChangedAtRestFile()
 
     QCOMPARE(m_files->CryptDatabases(1228, DatabaseFiles::Decipher), 1);
     QCOMPARE(ReadFileBytes(path(QStringLiteral("gui-dbu.taldb"))), QByteArray("second, longer"));
+}
+
+void DatabaseFilesTest::encipherRewritesOnlyWhatChanged_data()
+{
+    QTest::addColumn<QByteArray>("browserSave");
+    QTest::addColumn<QByteArray>("otherLauncher");
+    QTest::addColumn<bool>("rewritten");
+    QTest::addColumn<QByteArray>("kept");
+
+    QTest::newRow("unchanged since deciphered") << QByteArray() << QByteArray() << false << QByteArray("as deciphered");
+    QTest::newRow("saved by the browser") << QByteArray("saved since") << QByteArray() << true
+                                          << QByteArray("saved since");
+    QTest::newRow("at-rest file replaced meanwhile") << QByteArray() << QByteArray("another launcher's") << true
+                                                     << QByteArray("as deciphered");
+}
+
+// A working file still as it was deciphered, from an at-rest file still as
+// it was, is only deleted: the at-rest file keeps its bytes. Anything else
+// is enciphered over it, as always.
+void DatabaseFilesTest::encipherRewritesOnlyWhatChanged()
+{
+    QFETCH(QByteArray, browserSave);
+    QFETCH(QByteArray, otherLauncher);
+    QFETCH(bool, rewritten);
+    QFETCH(QByteArray, kept);
+    const QString working = path(QStringLiteral("history-dbu.taldb"));
+    const QString atRest = path(QStringLiteral("history-dbu"));
+    write(working, "as deciphered");
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Encipher), 1);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
+    QCOMPARE(ReadFileBytes(working), QByteArray("as deciphered"));
+    if (!browserSave.isEmpty())
+        write(working, browserSave);
+    if (!otherLauncher.isEmpty()) {
+        write(path(QStringLiteral("other.taldb")), otherLauncher);
+        DatabaseFiles other(m_home->dataFolder(), *m_crypto, kKey);
+        QCOMPARE(other.CryptDatabaseFile(QStringLiteral("other.taldb"), QStringLiteral("history-dbu"),
+                                         DatabaseFiles::Encipher),
+                 1);
+    }
+    const QByteArray before = ReadFileBytes(atRest);
+
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Encipher), 1);
+    QVERIFY(!QFile::exists(working));
+    QCOMPARE(ReadFileBytes(atRest) != before, rewritten);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
+    QCOMPARE(ReadFileBytes(working), kept);
 }
 
 TALIRO_TEST_GUILESS_MAIN(DatabaseFilesTest)
