@@ -1,7 +1,7 @@
 #pragma once
 
-#include "content/CFeedSubscriptions.h"
 #include "controls/CRDialog.h"
+#include "core/stores/feeds/CFeedSubscriptions.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "content/CFeedSubscriptions.h"
 #include "controls/ITalInterface.h"
+#include "core/stores/feeds/CFeedSubscriptions.h"
 #include "panels/CTreePanelBase.h"
 
 #include <QHash>

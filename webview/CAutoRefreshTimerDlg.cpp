@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int SecondsPerHour = 3600;
-constexpr int SecondsPerMinute = 60;
-
 CAutoRefreshTimerDlg::MessageHook &messageHook()
 {
     static CAutoRefreshTimerDlg::MessageHook hook;
@@ -43,86 +40,7 @@ constexpr TimeField timeFields[] = {
 // A button group gives id -1 a generated id, so the other-time radio is filed as 0.
 constexpr int OtherTimeButton = 0;
 
-bool isPreset(int interval)
-{
-    return interval == 15 || interval == 30 || interval == 60;
-}
-
 } // namespace
-
-CAutoRefreshTimerDlg::Info::Info(bool autoDelete, int interval) : ObjectEx(autoDelete), m_interval(interval)
-{
-}
-
-CAutoRefreshTimerDlg::Info::Info(const Info &other) : ObjectEx(other)
-{
-    Info::Copy(other);
-}
-
-CAutoRefreshTimerDlg::Info &CAutoRefreshTimerDlg::Info::operator=(const Info &other)
-{
-    Copy(other);
-    return *this;
-}
-
-void CAutoRefreshTimerDlg::Info::Copy(const Info &other)
-{
-    m_url = other.m_url;
-    m_interval = other.m_interval;
-    m_hours = other.m_hours;
-    m_minutes = other.m_minutes;
-    m_seconds = other.m_seconds;
-    m_active = other.m_active;
-}
-
-void CAutoRefreshTimerDlg::Info::Reset()
-{
-    m_url.clear();
-    m_interval = DefaultInterval;
-    m_hours = 0;
-    m_minutes = 15;
-    m_seconds = 0;
-    m_active = false;
-    m_count = 0;
-}
-
-void CAutoRefreshTimerDlg::Info::SetTime(int hours, int minutes, int seconds)
-{
-    m_hours = hours;
-    m_minutes = minutes;
-    m_seconds = seconds;
-}
-
-int CAutoRefreshTimerDlg::Info::IntervalSeconds() const
-{
-    if (m_interval == Custom)
-        return m_hours * SecondsPerHour + m_minutes * SecondsPerMinute + m_seconds;
-    if (m_interval <= 0)
-        return SecondsPerHour;
-    return m_interval;
-}
-
-bool CAutoRefreshTimerDlg::Info::CountTick(int tickMs)
-{
-    ++m_count;
-    // Ticks and the interval compare in milliseconds; a custom time of 0 s never runs away.
-    const qint64 due = qint64(qMax(1, IntervalSeconds())) * 1000;
-    if (qint64(m_count) * qMax(1, tickMs) < due)
-        return false;
-    m_count = 0;
-    return true;
-}
-
-QString CAutoRefreshTimerDlg::Info::Description() const
-{
-    if (m_interval != Custom && isPreset(m_interval))
-        return QString::number(m_interval) + QLatin1Char(' ') + GetLangString(Text::Seconds);
-    const int total = IntervalSeconds();
-    return QStringLiteral("%1:%2:%3")
-        .arg(total / SecondsPerHour)
-        .arg(total % SecondsPerHour / SecondsPerMinute, 2, 10, QLatin1Char('0'))
-        .arg(total % SecondsPerMinute, 2, 10, QLatin1Char('0'));
-}
 
 void CAutoRefreshTimerDlg::SetMessageHook(MessageHook hook)
 {
@@ -234,7 +152,7 @@ void CAutoRefreshTimerDlg::ChooseInterval(int interval)
 
 void CAutoRefreshTimerDlg::ApplyInterval(int interval)
 {
-    const int chosen = isPreset(interval) ? interval : Info::Custom;
+    const int chosen = Info::IsPreset(interval) ? interval : Info::Custom;
     m_info.SetInterval(chosen);
     if (QAbstractButton *button = m_radios->button(chosen == Info::Custom ? OtherTimeButton : chosen))
         button->setChecked(true);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/CRDialog.h"
-#include "core/ObjectEx.h"
+#include "core/windows/AutoRefreshInfo.h"
 
 #include <QString>
 
@@ -20,52 +20,7 @@ class CAutoRefreshTimerDlg : public CRDialog
     Q_OBJECT
 
 public:
-    class Info : public ObjectWrapperEx::ObjectEx
-    {
-    public:
-        static constexpr int DefaultInterval = 900;
-        // Interval value of a custom time.
-        static constexpr int Custom = -1;
-
-        explicit Info(bool autoDelete = false, int interval = DefaultInterval);
-        Info(const Info &other);
-        Info &operator=(const Info &other);
-
-        // Takes everything but the running count.
-        virtual void Copy(const Info &other);
-        virtual void Reset();
-
-        QString GetUrl() const { return m_url; }
-        void SetUrl(const QString &url) { m_url = url; }
-        int GetInterval() const { return m_interval; }
-        void SetInterval(int interval) { m_interval = interval; }
-        int GetHours() const { return m_hours; }
-        int GetMinutes() const { return m_minutes; }
-        int GetSeconds() const { return m_seconds; }
-        void SetTime(int hours, int minutes, int seconds);
-        bool IsActive() const { return m_active; }
-        void SetActive(bool active) { m_active = active; }
-        int GetCount() const { return m_count; }
-        void SetCount(int count) { m_count = count; }
-
-        // The time between refreshes in seconds: the preset, the custom time,
-        // or an hour for interval 0.
-        int IntervalSeconds() const;
-        // Counts one tick of tickMs; true (and the count starts again) once
-        // the ticks counted since the last refresh cover the interval.
-        bool CountTick(int tickMs);
-        // "15 seconds", "1:30:00" and the like, for the status bar.
-        QString Description() const;
-
-    private:
-        QString m_url;
-        int m_interval = DefaultInterval;
-        int m_hours = 0;
-        int m_minutes = 15;
-        int m_seconds = 0;
-        bool m_active = false;
-        int m_count = 0;
-    };
+    using Info = AutoRefreshInfo;
 
     enum ControlId : int {
         IDC_URL_LABEL = 1159,
@@ -90,7 +45,7 @@ public:
     static constexpr int MaxHours = 999;
     static constexpr int MaxMinutes = 59;
     static constexpr int MaxSeconds = 59;
-    static constexpr int MinCustomSeconds = 10;
+    static constexpr int MinCustomSeconds = AutoRefreshInfo::MinCustomSeconds;
 
     // Shows an information message; the program installs its own message box.
     using MessageHook = std::function<void(const QString &text)>;

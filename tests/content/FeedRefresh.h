@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/CFeedSubscriptions.h"
+#include "core/stores/feeds/CFeedSubscriptions.h"
 
 // A feed's refresh record: on every so many seconds, off at zero.
 inline CFeedSubscriptions::Refresh refreshOf(const QString &url, int seconds)

@@ -1,5 +1,5 @@
-#include "content/CFeedSubscriptions.h"
 #include "core/CDatabaseManager.h"
+#include "core/stores/feeds/CFeedSubscriptions.h"
 #include "core/XmlLine.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"

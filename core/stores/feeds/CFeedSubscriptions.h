@@ -2,7 +2,7 @@
 
 #include "core/IXmlParser.h"
 #include "core/stores/feeds/CRSSObject.h"
-#include "webview/CAutoRefreshTimerDlg.h"
+#include "core/windows/AutoRefreshInfo.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +16,7 @@
 class CFeedSubscriptions : public XmlObj::XmlInterface::IXmlParser
 {
 public:
-    using Refresh = CAutoRefreshTimerDlg::Info;
+    using Refresh = AutoRefreshInfo;
 
     struct Subscription
     {
@@ -29,7 +29,7 @@ public:
     // The shortest refresh the refresh dialog lets a person set: a stored
     // time at least this long turns refresh on and is kept; a shorter
     // one (or a negative one) is off, with an hour as its interval.
-    static constexpr int MinimumSeconds = CAutoRefreshTimerDlg::MinCustomSeconds;
+    static constexpr int MinimumSeconds = AutoRefreshInfo::MinCustomSeconds;
     static constexpr int FallbackSeconds = 3600;
 
     // Reads the section from the feeds database; false when it is missing or damaged.

@@ -1,4 +1,4 @@
-#include "content/CFeedSubscriptions.h"
+#include "core/stores/feeds/CFeedSubscriptions.h"
 
 #include "core/CDatabaseManager.h"
 #include "core/SectionScan.h"
