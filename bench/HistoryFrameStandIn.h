@@ -2,7 +2,7 @@
 
 #include "core/messages/MainFrameMessages.h"
 #include "core/stores/history/CHistoryManager.h"
-#include "core/TargetWindows.h"
+#include "core/windows/TargetWindows.h"
 #include "platform/MessageReceiver.h"
 
 // Answers the history tree's requests as the main frame does.

@@ -3,7 +3,7 @@
 // sync and rename), and prints the library's speed as a ratio to the raw one.
 // Goal: at least 0.8.
 
-#include "core/CCryptoInterface.h"
+#include "core/security/CCryptoInterface.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

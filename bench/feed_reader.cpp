@@ -8,7 +8,7 @@
 // Goal: time grows linearly with the size (about 10x a step), and a 4 MB
 // feed of small items is read well under a second.
 
-#include "core/DownloadUrlToFile.h"
+#include "core/net/DownloadUrlToFile.h"
 #include "core/stores/feeds/CRSSObject.h"
 #include "core/stores/feeds/FeedText.h"
 

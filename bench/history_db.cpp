@@ -6,10 +6,10 @@
 // ratios is printed with N and the smallest and largest. Goal: at most 3x
 // raw, and 100,000 entries at most 12x what 10,000 cost.
 
-#include "core/CCryptoInterface.h"
-#include "core/CDatabaseManager.h"
-#include "core/CXmlFileStream.h"
-#include "core/XmlLine.h"
+#include "core/security/CCryptoInterface.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/CXmlFileStream.h"
+#include "core/storage/XmlLine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -20,11 +20,11 @@
 
 #include "bench/HistoryFrameStandIn.h"
 #include "bench/RoundStats.h"
-#include "core/CDatabaseManager.h"
 #include "core/options/HistoryOptions.h"
+#include "core/records/TalUrl.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/XmlLine.h"
 #include "core/stores/history/CHistoryManager.h"
-#include "core/TalUrl.h"
-#include "core/XmlLine.h"
 #include "panels/CHistoryTree.h"
 
 #include <QApplication>

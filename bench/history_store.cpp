@@ -8,9 +8,9 @@
 
 #include "bench/HistoryFrameStandIn.h"
 #include "core/options/HistoryOptions.h"
+#include "core/records/TalUrl.h"
+#include "core/storage/XmlLine.h"
 #include "core/stores/history/CHistoryManager.h"
-#include "core/TalUrl.h"
-#include "core/XmlLine.h"
 #include "panels/CHistoryTree.h"
 
 #include <QApplication>

@@ -18,8 +18,8 @@
 // temporary folder, no session bus) on the offscreen platform; prints each
 // round and a table per kind at the end. Exit code 1 when saved data was lost.
 
-#include "core/CCryptoInterface.h"
-#include "core/CipherSettings.h"
+#include "core/security/CCryptoInterface.h"
+#include "core/security/CipherSettings.h"
 #include "platform/Registry.h"
 
 #include <QCoreApplication>

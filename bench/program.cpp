@@ -28,7 +28,7 @@
 // child; the browser is found among the launcher's descendants and watched by
 // its own pid, which outlives the launcher when the launcher ends first.
 
-#include "core/CCryptoInterface.h"
+#include "core/security/CCryptoInterface.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -9,9 +9,9 @@
 // Options: --rounds N (default 5), --sizes 1000,3000,10000,100000.
 
 #include "bench/RoundStats.h"
-#include "core/CDatabaseManager.h"
-#include "core/CommandIds.h"
+#include "core/messages/CommandIds.h"
 #include "core/options/DownloadsOptions.h"
+#include "core/storage/CDatabaseManager.h"
 #include "tests/transfer/FakeOperation.h"
 #include "transfer/CFileTransferPanel.h"
 #include "transfer/TransferCells.h"

@@ -4,10 +4,10 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/IFileOpener.h"
-#include "core/CDatabaseManager.h"
-#include "core/CTalFile.h"
 #include "core/options/DownloadsOptions.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/CTalFile.h"
+#include "core/text/TextIds.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

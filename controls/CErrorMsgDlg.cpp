@@ -3,9 +3,9 @@
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
-#include "core/CDatabaseManager.h"
-#include "core/MessageIds.h"
-#include "core/TextIds.h"
+#include "core/messages/MessageIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "platform/Messenger.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "controls/CFolderChooser.h"
 
 #include "controls/ControlsText.h"
-#include "core/CTalFile.h"
-#include "core/TextIds.h"
+#include "core/storage/CTalFile.h"
+#include "core/text/TextIds.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -5,8 +5,8 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/CRDialog.h"
-#include "core/ObjectEx.h"
+#include "core/records/ObjectEx.h"
 
 #include <QIcon>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/CActivitiesDlg.h"
-#include "core/ListEx.h"
+#include "core/records/ListEx.h"
 #include "platform/MessageReceiver.h"
 
 #include <QStringList>

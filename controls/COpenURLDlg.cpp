@@ -7,10 +7,10 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
-#include "core/CTalSession.h"
-#include "core/TextIds.h"
+#include "core/net/CTalSession.h"
+#include "core/program/CRegistry.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "controls/CPagePropertiesDlg.h"
 
 #include "controls/DialogHelpers.h"
-#include "core/CDatabaseManager.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

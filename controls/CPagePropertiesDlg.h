@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CTalProperties.h"
+#include "core/records/CTalProperties.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ProxyInfo.h"
+#include "core/net/ProxyInfo.h"
 
 #include <QDialog>
 

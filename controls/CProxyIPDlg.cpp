@@ -4,8 +4,8 @@
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "controls/ProxyFields.h"
-#include "core/CDatabaseManager.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "controls/CTalFileDlg.h"
 
 #include "controls/ControlsText.h"
-#include "core/CRegistry.h"
-#include "core/CTalFile.h"
-#include "core/TalUtil.h"
-#include "core/TextIds.h"
+#include "core/program/CRegistry.h"
+#include "core/storage/CTalFile.h"
+#include "core/text/TalUtil.h"
+#include "core/text/TextIds.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

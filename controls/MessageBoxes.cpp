@@ -1,15 +1,15 @@
 #include "controls/MessageBoxes.h"
 
 #include "controls/CDownloadMessageDlg.h"
-#include "core/CDatabaseManager.h"
-#include "core/ErrorLog.h"
-#include "core/MainFrameState.h"
-#include "core/MessageIds.h"
 #include "core/messages/MainFrameMessages.h"
-#include "core/PostErrorMsg.h"
-#include "core/RecordPost.h"
-#include "core/TargetWindows.h"
-#include "core/TextIds.h"
+#include "core/messages/MessageIds.h"
+#include "core/messages/PostErrorMsg.h"
+#include "core/messages/RecordPost.h"
+#include "core/program/ErrorLog.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
+#include "core/windows/MainFrameState.h"
+#include "core/windows/TargetWindows.h"
 #include "platform/Messenger.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/TalUrl.h"
-#include "core/TextIds.h"
+#include "core/records/TalUrl.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 
 #include <QDialog>
 #include <QIntValidator>

@@ -1,6 +1,6 @@
 #include "gui/BarCommandRules.h"
 
-#include "core/CommandIds.h"
+#include "core/messages/CommandIds.h"
 
 #include <array>
 #include <utility>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "controls/CRDialog.h"
-#include "core/AddressRecord.h"
-#include "core/CTalMsg.h"
-#include "core/IXmlParser.h"
 #include "core/messages/BarMessages.h"
+#include "core/messages/CTalMsg.h"
+#include "core/net/AddressRecord.h"
+#include "core/records/TalUrl.h"
+#include "core/storage/IXmlParser.h"
 #include "core/stores/typed/StoredAddressList.h"
-#include "core/TalUrl.h"
 #include "platform/MessageTypes.h"
 
 #include <QImage>

@@ -4,10 +4,10 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/RecordPost.h"
-#include "core/TextIds.h"
 #include "core/messages/HtmlViewMessages.h"
+#include "core/messages/RecordPost.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "gui/CTalIconEditDlg.h"
 #include "platform/Messenger.h"
 

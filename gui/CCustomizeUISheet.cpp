@@ -2,9 +2,9 @@
 
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
-#include "core/CDatabaseManager.h"
-#include "core/TextIds.h"
 #include "core/messages/BarMessages.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "gui/CCustomizeBusyIconsDlg.h"
 #include "gui/CCustomizeToolbarPage.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/CRDialog.h"
-#include "core/CTalMsg.h"
+#include "core/messages/CTalMsg.h"
 #include "gui/CustomizeToolbarParameter.h"
 
 #include <functional>

@@ -1,13 +1,13 @@
 #include "gui/CFavouritesMenu.h"
 
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/CFileProperties.h"
-#include "core/CTalFile.h"
+#include "core/records/CFileProperties.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/CTalFile.h"
 #include "core/stores/favourites/CFavouritesStore.h"
-#include "core/TalFileIcons.h"
-#include "core/TalUtil.h"
-#include "core/TextIds.h"
+#include "core/text/TalUtil.h"
+#include "core/text/TextIds.h"
+#include "core/windows/TalFileIcons.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #include "gui/CGlobalHotKey.h"
 
-#include "core/MessageIds.h"
-#include "core/TargetWindows.h"
+#include "core/messages/MessageIds.h"
+#include "core/windows/TargetWindows.h"
 #include "gui/VirtualKey.h"
 #include "platform/Messenger.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/ListEx.h"
-#include "core/ObjectEx.h"
-#include "core/SiteIcon.h"
+#include "core/records/ListEx.h"
+#include "core/records/ObjectEx.h"
+#include "core/threads/SiteIcon.h"
 #include "gui/CImageList.h"
 #include "gui/TalIcon.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CTalMsg.h"
 #include "core/messages/BarMessages.h"
+#include "core/messages/CTalMsg.h"
 
 #include <QWidget>
 

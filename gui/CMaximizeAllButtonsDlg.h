@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CTalMsg.h"
-#include "core/MessageIds.h"
+#include "core/messages/CTalMsg.h"
+#include "core/messages/MessageIds.h"
 #include "platform/MessageReceiver.h"
 
 #include <QTimer>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "controls/CRDialog.h"
-#include "core/CTalMsg.h"
-#include "core/SearchPanelPage.h"
+#include "core/messages/CTalMsg.h"
 #include "core/messages/SearchMessages.h"
+#include "core/messages/SearchPanelPage.h"
 #include "platform/MessageReceiver.h"
 
 #include <QMap>

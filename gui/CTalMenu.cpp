@@ -1,7 +1,7 @@
 #include "gui/CTalMenu.h"
 
 #include "controls/DialogHelpers.h"
-#include "core/MenuTracking.h"
+#include "core/windows/MenuTracking.h"
 #include "gui/CTalMenuStyle.h"
 
 #include <QActionGroup>

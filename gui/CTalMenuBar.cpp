@@ -1,6 +1,6 @@
 #include "gui/CTalMenuBar.h"
 
-#include "core/TargetWindows.h"
+#include "core/windows/TargetWindows.h"
 #include "gui/CTalMenu.h"
 #include "platform/Messenger.h"
 

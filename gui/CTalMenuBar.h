@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/CTalMenuBarItemState.h"
-#include "core/ObjectEx.h"
 #include "core/messages/BarMessages.h"
+#include "core/messages/CTalMenuBarItemState.h"
+#include "core/records/ObjectEx.h"
 #include "platform/MessageReceiver.h"
 
 #include <QList>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/CommandIds.h"
-#include "core/IXmlParser.h"
 #include "core/messages/BarMessages.h"
+#include "core/messages/CommandIds.h"
+#include "core/storage/IXmlParser.h"
 #include "gui/CFavouritesMenu.h"
 #include "gui/CMenuObj.h"
 #include "gui/CTalMenu.h"
 #include "gui/CTalMenuBar.h"
-#include "gui/GUIStyle.h"
 #include "gui/GUIitem.h"
+#include "gui/GUIStyle.h"
 
 #include <QHash>
 #include <QImage>

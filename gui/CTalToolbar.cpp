@@ -1,8 +1,8 @@
 #include "gui/CTalToolbar.h"
 
 #include "controls/CXInfoTip.h"
-#include "core/CDatabaseManager.h"
-#include "core/CommandIds.h"
+#include "core/messages/CommandIds.h"
+#include "core/storage/CDatabaseManager.h"
 #include "gui/BitmapResource.h"
 #include "gui/CToolBarButton.h"
 #include "platform/Messenger.h"

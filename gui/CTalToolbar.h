@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/IXmlParser.h"
 #include "core/messages/BarMessages.h"
+#include "core/storage/IXmlParser.h"
 #include "gui/CToolBarEx.h"
 #include "gui/GUIitem.h"
 #include "gui/ToolbarStyle.h"

@@ -1,6 +1,6 @@
 #include "gui/CToolBarEx.h"
 
-#include "core/TargetWindows.h"
+#include "core/windows/TargetWindows.h"
 #include "gui/CToolBarButton.h"
 #include "platform/Messenger.h"
 

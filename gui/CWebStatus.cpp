@@ -2,14 +2,14 @@
 
 #include "controls/CTalProgressCtrl.h"
 #include "controls/CXInfoTip.h"
-#include "core/CommandIds.h"
-#include "core/ErrorLog.h"
-#include "core/IWebWindows.h"
-#include "core/MaximizeAllMode.h"
-#include "core/options/PopupControlOptions.h"
-#include "core/TargetWindows.h"
-#include "core/options/URLFilteringOptions.h"
 #include "core/messages/BarMessages.h"
+#include "core/messages/CommandIds.h"
+#include "core/options/PopupControlOptions.h"
+#include "core/options/URLFilteringOptions.h"
+#include "core/program/ErrorLog.h"
+#include "core/windows/IWebWindows.h"
+#include "core/windows/MaximizeAllMode.h"
+#include "core/windows/TargetWindows.h"
 #include "platform/Messenger.h"
 
 #include <QApplication>

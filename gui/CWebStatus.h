@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/StatusPaneBar.h"
-#include "core/CWebStatusOption.h"
 #include "core/messages/BarMessages.h"
+#include "core/messages/CWebStatusOption.h"
 #include "core/messages/MainFrameMessages.h"
 #include "platform/MessageTypes.h"
 

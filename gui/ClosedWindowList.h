@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TalUrl.h"
+#include "core/records/TalUrl.h"
 
 #include <QList>
 

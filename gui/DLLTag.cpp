@@ -1,6 +1,6 @@
 #include "gui/DLLTag.h"
 
-#include "core/XmlLine.h"
+#include "core/storage/XmlLine.h"
 
 DLLTag::DLLTag(bool autoDelete) : GUIitem(autoDelete)
 {

@@ -1,6 +1,6 @@
 #include "gui/GUIHotKey.h"
 
-#include "core/XmlLine.h"
+#include "core/storage/XmlLine.h"
 #include "gui/VirtualKey.h"
 
 #include <array>

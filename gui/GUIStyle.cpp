@@ -1,6 +1,6 @@
 #include "gui/GUIStyle.h"
 
-#include "core/XmlLine.h"
+#include "core/storage/XmlLine.h"
 
 #include <utility>
 

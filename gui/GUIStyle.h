@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CTalSize.h"
-#include "core/ObjectEx.h"
+#include "core/records/CTalSize.h"
+#include "core/records/ObjectEx.h"
 
 #include <QString>
 

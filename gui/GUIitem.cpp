@@ -1,7 +1,7 @@
 #include "gui/GUIitem.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/XmlLine.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/XmlLine.h"
 
 namespace {
 // Anything but exactly "false" keeps a flag on.

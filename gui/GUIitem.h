@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/ListEx.h"
-#include "core/ObjTag.h"
-#include "core/ObjectEx.h"
+#include "core/records/ListEx.h"
+#include "core/records/ObjectEx.h"
+#include "core/records/ObjTag.h"
 #include "gui/GUIHotKey.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ObjectEx.h"
+#include "core/records/ObjectEx.h"
 
 #include <QIcon>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "gui/ToolbarPanelSettings.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
-#include "core/XmlLine.h"
+#include "core/program/CRegistry.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/XmlLine.h"
 
 namespace {
 

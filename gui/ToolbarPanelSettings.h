@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/IXmlParser.h"
+#include "core/storage/IXmlParser.h"
 #include "gui/ToolbarBKImg.h"
 
 // What the toolbar panel keeps in the GUI database's <toolbar id="107">

@@ -1,6 +1,6 @@
 #include "gui/ToolbarStyle.h"
 
-#include "core/XmlLine.h"
+#include "core/storage/XmlLine.h"
 
 ToolbarStyle::ToolbarStyle(bool autoDelete) : GUIStyle(autoDelete)
 {

@@ -1,8 +1,8 @@
 #include "launcher/CUpdater.h"
 
-#include "core/CCryptoInterface.h"
-#include "core/TextIds.h"
-#include "core/XmlLine.h"
+#include "core/security/CCryptoInterface.h"
+#include "core/storage/XmlLine.h"
+#include "core/text/TextIds.h"
 #include "launcher/CUpdateTaskDlg.h"
 #include "launcher/LauncherHost.h"
 #include "launcher/UpdateSignature.h"

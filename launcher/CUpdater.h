@@ -2,7 +2,7 @@
 
 #include "launcher/IUpdater.h"
 
-#include "core/CUrlFileDownloader.h"
+#include "core/net/CUrlFileDownloader.h"
 #include "launcher/UpdateSettings.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "launcher/DatabaseFiles.h"
 
-#include "core/BackupGenerations.h"
-#include "core/CCryptoInterface.h"
-#include "core/CTalFile.h"
+#include "core/security/CCryptoInterface.h"
+#include "core/storage/BackupGenerations.h"
+#include "core/storage/CTalFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FileStamp.h"
+#include "core/storage/FileStamp.h"
 
 #include <QHash>
 #include <QSet>

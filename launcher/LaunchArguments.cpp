@@ -1,6 +1,6 @@
 #include "launcher/LaunchArguments.h"
 
-#include "core/LoadExternalInfo.h"
+#include "core/program/LoadExternalInfo.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "launcher/LauncherHost.h"
 
-#include "core/CTalFile.h"
-#include "core/LauncherLink.h"
-#include "core/RegistryValues.h"
+#include "core/program/LauncherLink.h"
+#include "core/program/RegistryValues.h"
+#include "core/storage/CTalFile.h"
 #include "launcher/LauncherSettings.h"
 #include "platform/Link.h"
 

@@ -1,7 +1,7 @@
 #include "launcher/UpdateSettings.h"
 
-#include "core/CTalFile.h"
-#include "core/UpdateServerAccount.h"
+#include "core/net/UpdateServerAccount.h"
+#include "core/storage/CTalFile.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 

@@ -3,10 +3,10 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/LockPassword.h"
-#include "core/TextIds.h"
 #include "core/options/COptionsModel.h"
+#include "core/security/LockPassword.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "options/CProgramAccessKeyDlg.h"
 #include "options/CTalOptionsDlg.h"
 

@@ -4,11 +4,11 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
-#include "core/CTalFile.h"
-#include "core/TextIds.h"
 #include "core/options/COptionsModel.h"
+#include "core/program/CRegistry.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/CTalFile.h"
+#include "core/text/TextIds.h"
 #include "options/CTalOptionsDlg.h"
 
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
-#include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
-#include "core/TextIds.h"
 #include "core/options/COptionsModel.h"
+#include "core/program/CRegistry.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "options/CTalOptionsDlg.h"
 
 #include <QCheckBox>

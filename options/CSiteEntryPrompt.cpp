@@ -2,13 +2,13 @@
 
 #include "controls/CSingleEditDlg.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/CTalMsg.h"
-#include "core/IWebWindows.h"
-#include "core/MessageIds.h"
-#include "core/SiteEntryList.h"
-#include "core/TalUrl.h"
-#include "core/TextIds.h"
+#include "core/messages/CTalMsg.h"
+#include "core/messages/MessageIds.h"
+#include "core/net/SiteEntryList.h"
+#include "core/records/TalUrl.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
+#include "core/windows/IWebWindows.h"
 #include "options/CTalOptionsDlg.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include "controls/CTalFileDlg.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/CXmlFileStream.h"
-#include "core/SiteEntryList.h"
-#include "core/TextIds.h"
-#include "core/XmlLine.h"
+#include "core/net/SiteEntryList.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/CXmlFileStream.h"
+#include "core/storage/XmlLine.h"
+#include "core/text/TextIds.h"
 #include "options/CTalOptionsDlg.h"
 
 #include <QHeaderView>

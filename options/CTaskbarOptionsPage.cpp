@@ -3,12 +3,12 @@
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
-#include "core/CDatabaseManager.h"
 #include "core/options/COptionsModel.h"
 #include "core/options/TaskbarOptions.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "options/CTalOptionsDlg.h"
-#include "taskbar/CClockConfigDlg.h"
+#include "taskbar/clock/CClockConfigDlg.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -2,8 +2,8 @@
 
 #include "controls/C2EditInput.h"
 #include "controls/ITalInterface.h"
-#include "core/TalQuery.h"
 #include "core/options/WebSearchOptions.h"
+#include "core/records/TalQuery.h"
 #include "options/COptionsPage.h"
 #include "platform/MessageReceiver.h"
 

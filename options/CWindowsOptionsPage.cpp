@@ -2,9 +2,9 @@
 
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
-#include "core/CDatabaseManager.h"
-#include "core/TextIds.h"
 #include "core/options/COptionsModel.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "options/CTalOptionsDlg.h"
 
 #include <QButtonGroup>

@@ -1,12 +1,12 @@
 #include "options/SiteIconRows.h"
 
-#include "core/CRegistry.h"
-#include "core/CTalMonitor.h"
-#include "core/MessageIds.h"
-#include "core/RecordPost.h"
-#include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/MessageIds.h"
 #include "core/messages/PanelMessages.h"
+#include "core/messages/RecordPost.h"
+#include "core/program/CRegistry.h"
+#include "core/threads/CTalMonitor.h"
+#include "core/windows/TargetWindows.h"
 #include "panels/CFavourites.h"
 
 #include <QTreeWidget>

@@ -1,8 +1,8 @@
 #include "panels/CDirManagement.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/PostErrorMsg.h"
-#include "core/TextIds.h"
+#include "core/messages/PostErrorMsg.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 
 #include <QDir>
 #include <QFile>

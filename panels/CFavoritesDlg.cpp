@@ -2,9 +2,9 @@
 
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
-#include "core/TextIds.h"
+#include "core/program/CRegistry.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "panels/CFavourites.h"
 #include "panels/FavoritesDlgPlacement.h"
 

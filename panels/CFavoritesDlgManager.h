@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CFileProperties.h"
+#include "core/records/CFileProperties.h"
 
 #include <QPointer>
 #include <QWidget>

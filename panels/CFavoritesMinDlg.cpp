@@ -2,8 +2,8 @@
 
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "panels/CFavoritesDlg.h"
 #include "panels/FavoritesDlgPlacement.h"
 

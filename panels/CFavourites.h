@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CTalMsg.h"
+#include "core/messages/CTalMsg.h"
 #include "core/stores/favourites/CFavouritesStore.h"
 #include "gui/ITalPanel.h"
 #include "panels/IPanelTree.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/CReportCtrl.h"
-#include "core/CFileProperties.h"
+#include "core/records/CFileProperties.h"
 
 #include <QHash>
 #include <QStringList>

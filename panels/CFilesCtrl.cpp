@@ -2,9 +2,9 @@
 
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/TalFileIcons.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
+#include "core/windows/TalFileIcons.h"
 #include "gui/CTalMenu.h"
 
 #include <QApplication>

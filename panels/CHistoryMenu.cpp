@@ -1,10 +1,10 @@
 #include "panels/CHistoryMenu.h"
 
-#include "core/CDatabaseManager.h"
+#include "core/storage/CDatabaseManager.h"
 #include "core/stores/history/CHistoryManager.h"
-#include "core/TalUtil.h"
-#include "core/TextIds.h"
-#include "core/WindowHelpers.h"
+#include "core/text/TalUtil.h"
+#include "core/text/TextIds.h"
+#include "core/windows/WindowHelpers.h"
 #include "gui/CTalMenu.h"
 #include "panels/CHistoryTree.h"
 

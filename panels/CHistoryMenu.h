@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CommandIds.h"
-#include "core/TalUrl.h"
+#include "core/messages/CommandIds.h"
+#include "core/records/TalUrl.h"
 
 #include <QList>
 #include <QStringList>

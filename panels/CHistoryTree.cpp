@@ -1,15 +1,15 @@
 #include "panels/CHistoryTree.h"
 
 #include "controls/CXInfoTip.h"
-#include "core/CDatabaseManager.h"
-#include "core/CommandIds.h"
-#include "core/CRegistry.h"
-#include "core/IWebWindows.h"
+#include "core/messages/CommandIds.h"
 #include "core/messages/MainFrameMessages.h"
-#include "core/RecordPost.h"
+#include "core/messages/RecordPost.h"
+#include "core/program/CRegistry.h"
+#include "core/storage/CDatabaseManager.h"
 #include "core/stores/history/CHistoryManager.h"
-#include "core/TargetWindows.h"
-#include "core/TextIds.h"
+#include "core/text/TextIds.h"
+#include "core/windows/IWebWindows.h"
+#include "core/windows/TargetWindows.h"
 #include "panels/CTalPanel.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TalUrl.h"
+#include "core/records/TalUrl.h"
 #include "gui/ITalPanel.h"
 #include "panels/IPanelTree.h"
 #include "platform/MessageReceiver.h"

@@ -1,10 +1,10 @@
 #include "panels/CImportExportFavoritesDlg.h"
 
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/CTalFile.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/CTalFile.h"
 #include "core/stores/favourites/CFavouritesStore.h"
-#include "core/TextIds.h"
+#include "core/text/TextIds.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

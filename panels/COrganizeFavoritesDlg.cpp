@@ -3,9 +3,9 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/CommandIds.h"
-#include "core/TextIds.h"
+#include "core/messages/CommandIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "panels/CFavourites.h"
 
 #include <QCoreApplication>

@@ -5,9 +5,9 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/CTalSession.h"
-#include "core/TextIds.h"
+#include "core/net/CTalSession.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "panels/PanelInfo.h"
 
 #include <QCheckBox>

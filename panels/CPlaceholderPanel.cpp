@@ -1,8 +1,8 @@
 #include "panels/CPlaceholderPanel.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/TextIds.h"
 #include "core/messages/PanelMessages.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "panels/CSessionFile.h"
 
-#include "core/CRegistry.h"
+#include "core/program/CRegistry.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/CXmlFileStream.h"
-#include "core/IXmlParser.h"
-#include "core/ObjTag.h"
-#include "core/TalUrl.h"
+#include "core/records/ObjTag.h"
+#include "core/records/TalUrl.h"
+#include "core/storage/CXmlFileStream.h"
+#include "core/storage/IXmlParser.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ObjectEx.h"
-#include "core/TalUrl.h"
+#include "core/records/ObjectEx.h"
+#include "core/records/TalUrl.h"
 
 #include <QString>
 

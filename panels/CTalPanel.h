@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ITalInterface.h"
-#include "core/TargetWindows.h"
+#include "core/windows/TargetWindows.h"
 #include "gui/CAutoHidePanel.h"
 #include "gui/GUIStyle.h"
 #include "gui/ITalPanel.h"

@@ -1,7 +1,7 @@
 #include "panels/CTreePanelBase.h"
 
 #include "controls/DialogTemplate.h"
-#include "core/CDatabaseManager.h"
+#include "core/storage/CDatabaseManager.h"
 #include "panels/PanelButtonIcon.h"
 
 #include <QGraphicsOpacityEffect>

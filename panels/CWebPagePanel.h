@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CMsg.h"
+#include "core/messages/CMsg.h"
 #include "core/messages/PanelMessages.h"
 #include "gui/ITalPanel.h"
 #include "gui/PanelStatusObj.h"

@@ -1,6 +1,6 @@
 #include "panels/PanelInfo.h"
 
-#include "core/XmlLine.h"
+#include "core/storage/XmlLine.h"
 
 PanelInfo::PanelInfo(bool autoDelete) : ObjectEx(autoDelete)
 {

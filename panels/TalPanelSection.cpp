@@ -1,9 +1,9 @@
 #include "panels/TalPanelSection.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/SectionScan.h"
-#include "core/TextIds.h"
-#include "core/XmlLine.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/SectionScan.h"
+#include "core/storage/XmlLine.h"
+#include "core/text/TextIds.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "taskbar/CTaskBar.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/CommandIds.h"
-#include "core/IWebWindows.h"
-#include "core/TextIds.h"
+#include "core/messages/CommandIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
+#include "core/windows/IWebWindows.h"
 #include "gui/CTalMenu.h"
 
 namespace {

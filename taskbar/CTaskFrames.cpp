@@ -1,6 +1,6 @@
 #include "taskbar/CTaskFrames.h"
 
-#include "core/MessageIds.h"
+#include "core/messages/MessageIds.h"
 #include "core/messages/WebWindowMessages.h"
 
 using Platform::LParam;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CTalMsg.h"
-#include "core/WinStatus.h"
+#include "core/messages/CTalMsg.h"
+#include "core/messages/WinStatus.h"
 #include "taskbar/ITaskFrames.h"
 
 // The frames of the program's web windows, found through the main frame's

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/CTalMsg.h"
+#include "core/messages/CTalMsg.h"
 #include "platform/MessageReceiver.h"
 #include "taskbar/CIdleWatch.h"
+#include "taskbar/clock/ITaskBarClock.h"
 #include "taskbar/CTaskCtrl.h"
-#include "taskbar/ITaskBarClock.h"
 
 #include <QPixmap>
 #include <QToolBar>

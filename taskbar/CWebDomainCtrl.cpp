@@ -1,8 +1,8 @@
 #include "taskbar/CWebDomainCtrl.h"
 
 #include "controls/CReportHeaderCtrl.h"
-#include "core/CDatabaseManager.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/CReportCtrl.h"
-#include "core/TalUrl.h"
+#include "core/records/TalUrl.h"
 
 #include <QList>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/CRDialog.h"
-#include "core/CTalMsg.h"
-#include "core/TalUrl.h"
+#include "core/messages/CTalMsg.h"
+#include "core/records/TalUrl.h"
 #include "platform/MessageReceiver.h"
 #include "taskbar/CWebDomainCtrl.h"
 

@@ -5,8 +5,8 @@
 #include "controls/DialogTemplate.h"
 #include "controls/IFileOpener.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "transfer/OpenTransferredFile.h"
 #include "transfer/TransferCells.h"
 

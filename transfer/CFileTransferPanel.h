@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/IFileOpener.h"
-#include "core/IXmlParser.h"
+#include "core/storage/IXmlParser.h"
 #include "gui/CAutoHidePanel.h"
 #include "transfer/ITransferListener.h"
 #include "transfer/TransferMaker.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/CTalFtpFileFind.h"
-#include "core/CTalMsg.h"
-#include "core/TalLogin.h"
+#include "core/messages/CTalMsg.h"
+#include "core/net/CTalFtpFileFind.h"
+#include "core/records/TalLogin.h"
 #include "platform/MessageReceiver.h"
 #include "transfer/ILocalFolderView.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/CRDialog.h"
-#include "core/TalLogin.h"
+#include "core/records/TalLogin.h"
 
 #include <QString>
 

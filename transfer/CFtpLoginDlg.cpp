@@ -4,9 +4,9 @@
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
 #include "core/options/DownloadsOptions.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "transfer/CFtpLoginDlgManager.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "transfer/CFtpLoginDlgManager.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
 #include "core/options/DownloadsOptions.h"
-#include "core/XmlLine.h"
+#include "core/program/CRegistry.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/XmlLine.h"
 #include "transfer/CFtpLoginDlg.h"
 #include "transfer/CSimpleFTPLoginDlg.h"
 

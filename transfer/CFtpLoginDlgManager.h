@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/IXmlParser.h"
-#include "core/ProxyInfo.h"
-#include "core/TalLogin.h"
+#include "core/net/ProxyInfo.h"
+#include "core/records/TalLogin.h"
+#include "core/storage/IXmlParser.h"
 
 #include <QList>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "controls/COverrideAllDlg.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/PostErrorMsg.h"
-#include "core/TextIds.h"
+#include "core/messages/PostErrorMsg.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "transfer/CFileTransferThread.h"
 #include "transfer/CFtpLoginDlgManager.h"
 

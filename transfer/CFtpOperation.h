@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TalLogin.h"
+#include "core/records/TalLogin.h"
 #include "platform/FtpClient.h"
 #include "transfer/CTalOperation.h"
 

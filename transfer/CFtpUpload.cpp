@@ -1,8 +1,8 @@
 #include "transfer/CFtpUpload.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/CTalFtpFileFind.h"
-#include "core/TextIds.h"
+#include "core/net/CTalFtpFileFind.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 
 #include <QDir>
 #include <QFile>

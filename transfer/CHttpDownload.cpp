@@ -1,9 +1,9 @@
 #include "transfer/CHttpDownload.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/HttpStatusText.h"
-#include "core/SafeFileName.h"
-#include "core/TextIds.h"
+#include "core/net/HttpStatusText.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/SafeFileName.h"
+#include "core/text/TextIds.h"
 #include "transfer/CHttpLoginDlg.h"
 #include "transfer/CInternetSessionEx.h"
 

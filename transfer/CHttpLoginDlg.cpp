@@ -1,8 +1,8 @@
 #include "transfer/CHttpLoginDlg.h"
 
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 
 #include <QLineEdit>
 

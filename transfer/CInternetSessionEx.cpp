@@ -1,9 +1,9 @@
 #include "transfer/CInternetSessionEx.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
 #include "core/options/DownloadsOptions.h"
-#include "core/TextIds.h"
+#include "core/program/CRegistry.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/CTalFile.h"
-#include "core/CTalSession.h"
-#include "core/TextIds.h"
+#include "core/net/CTalSession.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/CTalFile.h"
+#include "core/text/TextIds.h"
 #include "transfer/TransferFolders.h"
 
 #include <QCheckBox>

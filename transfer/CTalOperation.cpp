@@ -1,10 +1,10 @@
 #include "transfer/CTalOperation.h"
 
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
-#include "core/SafeFileName.h"
-#include "core/TextIds.h"
+#include "core/program/CRegistry.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/SafeFileName.h"
+#include "core/text/TextIds.h"
 #include "transfer/ProgressTicker.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "transfer/CWebDownload.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
-#include "core/SafeFileName.h"
-#include "core/TextIds.h"
+#include "core/program/CRegistry.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/SafeFileName.h"
+#include "core/text/TextIds.h"
 
 #include <QDir>
 #include <QFile>

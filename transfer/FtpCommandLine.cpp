@@ -1,6 +1,6 @@
 #include "transfer/FtpCommandLine.h"
 
-#include "core/XmlLine.h"
+#include "core/storage/XmlLine.h"
 #include "transfer/CFileTransferPanel.h"
 #include "transfer/CFtpDownload.h"
 #include "transfer/CFtpUpload.h"

@@ -1,6 +1,6 @@
 #include "transfer/FtpViewRules.h"
 
-#include "core/CommandIds.h"
+#include "core/messages/CommandIds.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 #include "transfer/OpenTransferredFile.h"
 
-#include "core/CTalFile.h"
+#include "core/storage/CTalFile.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>

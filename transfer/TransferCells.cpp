@@ -1,9 +1,9 @@
 #include "transfer/TransferCells.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/CFileProperties.h"
-#include "core/TalUtil.h"
-#include "core/TextIds.h"
+#include "core/records/CFileProperties.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TalUtil.h"
+#include "core/text/TextIds.h"
 
 #include <utility>
 

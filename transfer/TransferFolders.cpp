@@ -1,7 +1,7 @@
 #include "transfer/TransferFolders.h"
 
-#include "core/CTalFile.h"
 #include "core/options/DownloadsOptions.h"
+#include "core/storage/CTalFile.h"
 
 #include <QDir>
 #include <QFileInfo>

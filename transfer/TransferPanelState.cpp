@@ -1,6 +1,6 @@
 #include "transfer/TransferPanelState.h"
 
-#include "core/XmlLine.h"
+#include "core/storage/XmlLine.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "transfer/TransferredFileOpener.h"
 
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "platform/Shell.h"
 #include "transfer/OpenTransferredFile.h"
 

@@ -1,8 +1,8 @@
 #include "webview/CCustomControlSite.h"
 
-#include "core/CDocType.h"
-#include "core/CRegistry.h"
-#include "core/CTalSession.h"
+#include "core/net/CDocType.h"
+#include "core/net/CTalSession.h"
+#include "core/program/CRegistry.h"
 
 #include <QFileInfo>
 

@@ -2,9 +2,9 @@
 
 #include "controls/CRDialog.h"
 #include "controls/ITalInterface.h"
-#include "core/IXmlParser.h"
-#include "core/ObjectEx.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/records/ObjectEx.h"
+#include "core/storage/IXmlParser.h"
 
 #include <QColor>
 #include <QString>

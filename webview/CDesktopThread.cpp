@@ -1,8 +1,8 @@
 #include "webview/CDesktopThread.h"
 
-#include "core/CTalSession.h"
-#include "core/IWebWindows.h"
-#include "core/ObjectEx.h"
+#include "core/net/CTalSession.h"
+#include "core/records/ObjectEx.h"
+#include "core/windows/IWebWindows.h"
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ITalInterface.h"
-#include "core/CTalMsg.h"
+#include "core/messages/CTalMsg.h"
 #include "core/messages/HtmlViewMessages.h"
 #include "platform/ThreadMessageHandler.h"
 #include "webview/IDesktopPage.h"

@@ -1,7 +1,7 @@
 #include "webview/CFindKeywordDlg.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "platform/Messenger.h"
 
 #include <QApplication>

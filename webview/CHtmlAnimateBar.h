@@ -1,9 +1,9 @@
 #pragma once
 
 #include "controls/FramePacer.h"
-#include "core/IXmlParser.h"
-#include "core/ObjectEx.h"
 #include "core/messages/HtmlViewMessages.h"
+#include "core/records/ObjectEx.h"
+#include "core/storage/IXmlParser.h"
 #include "gui/IAnimatedIconBar.h"
 #include "webview/CWebViewDlg.h"
 

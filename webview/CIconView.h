@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/options/PopupControlOptions.h"
-#include "core/SiteIcon.h"
-#include "core/UrlTargetList.h"
+#include "core/records/UrlTargetList.h"
+#include "core/threads/SiteIcon.h"
 #include "webview/CTalView.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #include "webview/CIconViewHost.h"
 
-#include "core/CRegistry.h"
-#include "core/MessageIds.h"
-#include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/MessageIds.h"
+#include "core/program/CRegistry.h"
+#include "core/windows/TargetWindows.h"
 #include "platform/Messenger.h"
 #include "webview/CIconView.h"
 #include "webview/CIconViewThread.h"

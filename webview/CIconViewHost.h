@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CTalMsg.h"
+#include "core/messages/CTalMsg.h"
 #include "platform/MessageReceiver.h"
 
 #include <optional>

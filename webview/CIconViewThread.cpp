@@ -1,9 +1,9 @@
 #include "webview/CIconViewThread.h"
 
-#include "core/CTalSession.h"
-#include "core/IWebWindows.h"
-#include "core/MessageIds.h"
-#include "core/ObjectEx.h"
+#include "core/messages/MessageIds.h"
+#include "core/net/CTalSession.h"
+#include "core/records/ObjectEx.h"
+#include "core/windows/IWebWindows.h"
 #include "platform/Messenger.h"
 #include "webview/CIconView.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CTalProperties.h"
 #include "core/messages/PanelMessages.h"
+#include "core/records/CTalProperties.h"
 #include "platform/MessageTypes.h"
 #include "webview/IPageContextMenu.h"
 #include "webview/PageMenuModel.h"

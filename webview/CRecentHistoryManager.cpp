@@ -1,9 +1,9 @@
 #include "webview/CRecentHistoryManager.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/CommandIds.h"
-#include "core/TalUtil.h"
-#include "core/TextIds.h"
+#include "core/messages/CommandIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TalUtil.h"
+#include "core/text/TextIds.h"
 #include "gui/CMenuObj.h"
 #include "gui/CTalMenu.h"
 

@@ -1,8 +1,8 @@
 #include "webview/CRequestInterceptor.h"
 
-#include "core/CRegistry.h"
-#include "core/InternetState.h"
-#include "core/PageContent.h"
+#include "core/net/InternetState.h"
+#include "core/net/PageContent.h"
+#include "core/program/CRegistry.h"
 #include "webview/CWebProfile.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ITalInterface.h"
-#include "core/CTalMsg.h"
+#include "core/messages/CTalMsg.h"
 #include "platform/MessageReceiver.h"
 #include "webview/CDesktopProperties.h"
 #include "webview/CDesktopThread.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CTalMsg.h"
-#include "core/CTalProperties.h"
+#include "core/messages/CTalMsg.h"
+#include "core/records/CTalProperties.h"
 #include "platform/MessageReceiver.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "webview/CWebDlgView.h"
 
-#include "core/MessageIds.h"
+#include "core/messages/MessageIds.h"
 #include "webview/CPageContextMenu.h"
 
 CWebDlgView::CWebDlgView(QWidget *parent) : CIconView(parent) {}

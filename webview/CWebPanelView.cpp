@@ -1,6 +1,6 @@
 #include "webview/CWebPanelView.h"
 
-#include "core/MessageIds.h"
+#include "core/messages/MessageIds.h"
 #include "webview/CPageContextMenu.h"
 
 CWebPanelView::CWebPanelView(QWidget *parent) : CIconView(parent) {}

@@ -1,8 +1,8 @@
 #include "webview/CWebProfile.h"
 
-#include "core/CRegistry.h"
-#include "core/PageContent.h"
-#include "core/SafeFileName.h"
+#include "core/net/PageContent.h"
+#include "core/program/CRegistry.h"
+#include "core/storage/SafeFileName.h"
 #include "platform/DataFolder.h"
 #include "webview/CRequestInterceptor.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/AddressRecord.h"
-#include "core/CWebStatusOption.h"
-#include "core/SiteIcon.h"
-#include "core/StatusMsg.h"
-#include "core/TalUrl.h"
-#include "webview/CRecentHistoryManager.h"
+#include "core/messages/CWebStatusOption.h"
+#include "core/messages/StatusMsg.h"
 #include "core/messages/WebViewMessages.h"
+#include "core/net/AddressRecord.h"
+#include "core/records/TalUrl.h"
+#include "core/threads/SiteIcon.h"
+#include "webview/CRecentHistoryManager.h"
 #include "webview/CWebObj.h"
 #include "webview/LoadProgress.h"
 

@@ -1,6 +1,6 @@
 #include "webview/CWebViewDlgThread.h"
 
-#include "core/MessageIds.h"
+#include "core/messages/MessageIds.h"
 #include "platform/Messenger.h"
 #include "webview/CWebDlgView.h"
 

@@ -1,10 +1,10 @@
 #include "webview/CWebViewPanel.h"
 
-#include "core/MessageIds.h"
-#include "core/ObjectEx.h"
-#include "core/RecordPost.h"
-#include "core/SiteIcon.h"
+#include "core/messages/MessageIds.h"
 #include "core/messages/PanelMessages.h"
+#include "core/messages/RecordPost.h"
+#include "core/records/ObjectEx.h"
+#include "core/threads/SiteIcon.h"
 #include "webview/CWebPanelThread.h"
 #include "webview/CWebPanelView.h"
 

@@ -1,6 +1,6 @@
 #include "webview/DesktopGeometry.h"
 
-#include "core/TargetWindows.h"
+#include "core/windows/TargetWindows.h"
 #include "platform/Messenger.h"
 #include "webview/CCascadeRing.h"
 

@@ -1,7 +1,7 @@
 #include "webview/PageEncoding.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "gui/CTalMenu.h"
 
 #include <QAction>

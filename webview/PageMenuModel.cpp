@@ -1,7 +1,7 @@
 #include "webview/PageMenuModel.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 
 using WinMsgCom::TalProperties::CTalProperties;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CTalProperties.h"
-#include "core/CommandIds.h"
+#include "core/messages/CommandIds.h"
+#include "core/records/CTalProperties.h"
 
 #include <QList>
 #include <QString>

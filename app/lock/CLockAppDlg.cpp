@@ -1,8 +1,8 @@
 #include "app/lock/CLockAppDlg.h"
 
 #include "app/lock/LockDialogLayout.h"
-#include "core/LockPassword.h"
-#include "core/TextIds.h"
+#include "core/security/LockPassword.h"
+#include "core/text/TextIds.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "app/lock/CLockState.h"
 
-#include "core/CommandIds.h"
-#include "core/TextIds.h"
+#include "core/messages/CommandIds.h"
+#include "core/text/TextIds.h"
 CLockState::CLockState(bool trayAvailable)
     : m_tray(trayAvailable)
 {

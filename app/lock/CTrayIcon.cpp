@@ -2,7 +2,7 @@
 
 #include "app/lock/CLockState.h"
 #include "app/shell/ShellPictures.h"
-#include "core/CDatabaseManager.h"
+#include "core/storage/CDatabaseManager.h"
 
 CTrayIcon::CTrayIcon(QObject *parent)
     : QObject(parent)

@@ -2,9 +2,9 @@
 
 #include "app/lock/LockDialogLayout.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/LockPassword.h"
-#include "core/TextIds.h"
+#include "core/security/LockPassword.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 
 #include <QLineEdit>
 #include <QShowEvent>

@@ -7,8 +7,8 @@
 #include "app/mainframe/WindowPlacement.h"
 #include "app/shell/AutoExitCount.h"
 #include "app/shell/MainFrameClosing.h"
-#include "core/AddressRecord.h"
-#include "core/CTalMsg.h"
+#include "core/messages/CTalMsg.h"
+#include "core/net/AddressRecord.h"
 #include "platform/MessageReceiver.h"
 
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "app/mainframe/CommandStateApplier.h"
 
-#include "core/CMsg.h"
+#include "core/messages/CMsg.h"
 #include "gui/CToolbarPanel.h"
 
 void CommandStateApplier::Apply(const QList<CommandState> &states)

@@ -1,7 +1,7 @@
 #include "app/mainframe/CommandStates.h"
 
 #include "app/mainframe/CommandTable.h"
-#include "core/CommandIds.h"
+#include "core/messages/CommandIds.h"
 #include "gui/CToolbarPanel.h"
 
 namespace {

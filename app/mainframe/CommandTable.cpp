@@ -1,7 +1,7 @@
 #include "app/mainframe/CommandTable.h"
 
-#include "core/CommandIds.h"
-#include "core/PageContent.h"
+#include "core/messages/CommandIds.h"
+#include "core/net/PageContent.h"
 #include "core/options/PopupControlOptions.h"
 
 #include <array>

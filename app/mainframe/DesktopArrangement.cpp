@@ -3,8 +3,8 @@
 #include "app/webwindow/CTalFrame.h"
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/FramePlacement.h"
-#include "core/IWebWindows.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/windows/IWebWindows.h"
 #include "platform/Messenger.h"
 #include "webview/DesktopGeometry.h"
 

@@ -1,11 +1,11 @@
 #include "app/mainframe/MainFrameApi.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/ErrorLog.h"
-#include "core/MessageIds.h"
-#include "core/RecordPost.h"
-#include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/MessageIds.h"
+#include "core/messages/RecordPost.h"
+#include "core/program/ErrorLog.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/windows/TargetWindows.h"
 #include "platform/Messenger.h"
 
 #include <QMutex>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/TalLogin.h"
-#include "core/TalUrl.h"
+#include "core/records/TalLogin.h"
+#include "core/records/TalUrl.h"
 #include "gui/GUIStyle.h"
 #include "platform/MessageTypes.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CTalMsg.h"
+#include "core/messages/CTalMsg.h"
 #include "platform/MessageTypes.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ListEx.h"
-#include "core/TalUrl.h"
+#include "core/records/ListEx.h"
+#include "core/records/TalUrl.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "app/mainframe/ShortcutTable.h"
 
-#include "core/CommandIds.h"
+#include "core/messages/CommandIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/messages/WebWindowMessages.h"

@@ -1,6 +1,6 @@
 #include "app/mainframe/WindowPlacement.h"
 
-#include "core/MainFrameState.h"
+#include "core/windows/MainFrameState.h"
 
 WindowPlacement WindowPlacement::Clamped(int width, int height) const
 {

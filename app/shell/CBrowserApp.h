@@ -1,9 +1,9 @@
 #pragma once
 
 #include "controls/ITalInterface.h"
-#include "core/CRegistry.h"
-#include "core/CTalMsg.h"
+#include "core/messages/CTalMsg.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/program/CRegistry.h"
 #include "platform/ThreadMessageHandler.h"
 
 #include <QLockFile>

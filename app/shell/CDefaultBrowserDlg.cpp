@@ -3,9 +3,9 @@
 #include "app/shell/ShellPictures.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
-#include "core/CDatabaseManager.h"
-#include "core/RegistryValues.h"
-#include "core/TextIds.h"
+#include "core/program/RegistryValues.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -5,7 +5,7 @@
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
-#include "core/CDatabaseManager.h"
+#include "core/storage/CDatabaseManager.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/update/UpdateCheckSchedule.h"
-#include "core/CTalMsg.h"
+#include "core/messages/CTalMsg.h"
 #include "core/messages/LinkMessages.h"
 #include "platform/MessageReceiver.h"
 

@@ -1,7 +1,7 @@
 #include "app/shell/HostedControlSettings.h"
 
 #include "app/webwindow/TextSizeProfile.h"
-#include "core/CRegistry.h"
+#include "core/program/CRegistry.h"
 
 using Platform::Registry;
 using Platform::RegistryEntry;

@@ -1,6 +1,6 @@
 #include "app/shell/PumpPendingMessages.h"
 
-#include "core/MenuTracking.h"
+#include "core/windows/MenuTracking.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

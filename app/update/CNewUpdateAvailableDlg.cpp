@@ -6,10 +6,10 @@
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/options/AutoUpdateOptions.h"
-#include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
-#include "core/TalUrl.h"
-#include "core/TextIds.h"
+#include "core/program/CRegistry.h"
+#include "core/records/TalUrl.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "platform/Registry.h"
 
 #include <QCheckBox>

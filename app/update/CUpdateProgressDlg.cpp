@@ -5,10 +5,10 @@
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
-#include "core/CDatabaseManager.h"
-#include "core/LauncherLink.h"
-#include "core/MainFrameState.h"
-#include "core/TextIds.h"
+#include "core/program/LauncherLink.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
+#include "core/windows/MainFrameState.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CIncTimer.h"
+#include "core/threads/CIncTimer.h"
 
 class AutoUpdateOptions;
 

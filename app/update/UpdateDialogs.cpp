@@ -2,8 +2,8 @@
 
 #include "app/update/CNewUpdateAvailableDlg.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 
 int UpdateDialogs::ShowBox(int textId, int style)
 {

@@ -1,6 +1,6 @@
 #include "app/webwindow/CLocalFolderView.h"
 
-#include "core/CommandIds.h"
+#include "core/messages/CommandIds.h"
 #include "panels/CFileManager.h"
 #include "transfer/CFtpFileManager.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/CTalMsg.h"
-#include "core/MaximizeAllMode.h"
-#include "core/ObjectEx.h"
-#include "core/StatusMsg.h"
-#include "core/WinStatus.h"
+#include "core/messages/CTalMsg.h"
 #include "core/messages/PanelMessages.h"
+#include "core/messages/StatusMsg.h"
 #include "core/messages/WebWindowMessages.h"
+#include "core/messages/WinStatus.h"
+#include "core/records/ObjectEx.h"
+#include "core/windows/MaximizeAllMode.h"
 #include "platform/MessageReceiver.h"
 
 #include <QMdiSubWindow>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/webwindow/CTalFrame.h"
-#include "core/AddressRecord.h"
-#include "core/TalLogin.h"
-#include "core/TalUrl.h"
 #include "core/messages/WebWindowMessages.h"
+#include "core/net/AddressRecord.h"
+#include "core/records/TalLogin.h"
+#include "core/records/TalUrl.h"
 
 #include <QIcon>
 #include <QPointer>

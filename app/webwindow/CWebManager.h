@@ -1,13 +1,13 @@
 #pragma once
 
 #include "controls/ITalInterface.h"
-#include "core/ActiveWindowNotifier.h"
-#include "core/CTalGC.h"
-#include "core/CTalMsg.h"
-#include "core/IWebWindows.h"
-#include "core/ListEx.h"
-#include "core/MessageIds.h"
-#include "core/TalUrl.h"
+#include "core/messages/CTalMsg.h"
+#include "core/messages/MessageIds.h"
+#include "core/records/ListEx.h"
+#include "core/records/TalUrl.h"
+#include "core/threads/CTalGC.h"
+#include "core/windows/ActiveWindowNotifier.h"
+#include "core/windows/IWebWindows.h"
 
 #include <QPointer>
 #include <QString>

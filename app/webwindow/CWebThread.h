@@ -1,10 +1,10 @@
 #pragma once
 
 #include "controls/ITalInterface.h"
-#include "core/CTalMsg.h"
-#include "core/TalLogin.h"
-#include "core/TalUrl.h"
+#include "core/messages/CTalMsg.h"
 #include "core/messages/WebWindowMessages.h"
+#include "core/records/TalLogin.h"
+#include "core/records/TalUrl.h"
 #include "platform/ThreadMessageHandler.h"
 #include "webview/CAutoRefreshTimerDlg.h"
 

@@ -1,6 +1,6 @@
 #include "app/webwindow/TextSizeProfile.h"
 
-#include "core/CRegistry.h"
+#include "core/program/CRegistry.h"
 #include "platform/Registry.h"
 #include "webview/CWebProfile.h"
 

@@ -1,8 +1,8 @@
 #include "app/webwindow/WindowStateQuery.h"
 
 #include "app/webwindow/CTalFrame.h"
-#include "core/CTalMsg.h"
-#include "core/MessageIds.h"
+#include "core/messages/CTalMsg.h"
+#include "core/messages/MessageIds.h"
 
 int QueryWindowState(quintptr id)
 {

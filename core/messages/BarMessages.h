@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MessageIds.h"
+#include "core/messages/MessageIds.h"
 #include "core/messages/SubCode.h"
 
 // The bar container (the toolbar panel) and the bars it forwards to: the

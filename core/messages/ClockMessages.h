@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MessageIds.h"
+#include "core/messages/MessageIds.h"
 
 // The clock thread's thread messages and the clock pane's window message.
 namespace Message::Clock {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MessageIds.h"
+#include "core/messages/MessageIds.h"
 
 // What the FTP file view reads its own way. It also takes the shared
 // Message names: PrepareToClose, QueryState, Tick (its keep-alive) and

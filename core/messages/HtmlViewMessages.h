@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MessageIds.h"
+#include "core/messages/MessageIds.h"
 
 // The HTML views of panels, dialogs and the desktop. They also take the
 // shared Message names Navigate, Tick, TitleQuery and UrlQuery.

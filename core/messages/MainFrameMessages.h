@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MessageIds.h"
+#include "core/messages/MessageIds.h"
 #include "core/messages/SubCode.h"
 
 // What the main frame reads its own way. It also takes the shared Message

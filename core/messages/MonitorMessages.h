@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MessageIds.h"
+#include "core/messages/MessageIds.h"
 #include "core/messages/SubCode.h"
 
 // The monitor thread, which watches the web windows and fetches site

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MessageIds.h"
+#include "core/messages/MessageIds.h"
 #include "core/messages/SubCode.h"
 
 // The task panel. It also takes AddItem (a window's task record), RemoveItem

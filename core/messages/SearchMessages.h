@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MessageIds.h"
+#include "core/messages/MessageIds.h"
 
 // The search panel and the quick-search bar.
 namespace Message::SearchPanel {

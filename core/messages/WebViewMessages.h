@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MessageIds.h"
+#include "core/messages/MessageIds.h"
 
 // What a web view reads its own way. It also takes the shared Message names
 // PrepareToClose, Tick, TitleQuery, UrlQuery and QueryPage.

@@ -1,6 +1,6 @@
 #include "core/options/AutoCompleteOptions.h"
 
-#include "core/XmlLine.h"
+#include "core/storage/XmlLine.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "core/options/COptionsModel.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/XmlLine.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/XmlLine.h"
 
 namespace {
 

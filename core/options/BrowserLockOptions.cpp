@@ -1,7 +1,7 @@
 #include "core/options/BrowserLockOptions.h"
 
-#include "core/LockPassword.h"
-#include "core/XmlLine.h"
+#include "core/security/LockPassword.h"
+#include "core/storage/XmlLine.h"
 
 BrowserLockOptions::BrowserLockOptions() : COptionsRecord(QStringLiteral("password_protect"))
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/options/COptionsRecord.h"
-#include "core/CTalFont.h"
+#include "core/records/CTalFont.h"
 
 #include <QColor>
 

@@ -1,7 +1,7 @@
 #include "core/options/COptionsModel.h"
 
-#include "core/CDatabaseManager.h"
 #include "core/options/OptionsSaveGate.h"
+#include "core/storage/CDatabaseManager.h"
 
 #include <set>
 

@@ -1,9 +1,9 @@
 #include "core/options/COptionsRecord.h"
 
-#include "core/CDatabaseManager.h"
 #include "core/options/OptionsSaveGate.h"
-#include "core/SectionScan.h"
-#include "core/XmlLine.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/SectionScan.h"
+#include "core/storage/XmlLine.h"
 
 COptionsRecord::Section COptionsRecord::OptionsSection(const QString &name, int database)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/IXmlParser.h"
-#include "core/ObjectEx.h"
+#include "core/records/ObjectEx.h"
+#include "core/storage/IXmlParser.h"
 
 #include <QObject>
 #include <QString>

@@ -2,9 +2,9 @@
 
 #include "core/options/COptionsModel.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/CTalFile.h"
-#include "core/XmlLine.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/CTalFile.h"
+#include "core/storage/XmlLine.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/net/ProxyInfo.h"
 #include "core/options/COptionsRecord.h"
-#include "core/ProxyInfo.h"
 
 #include <QString>
 

@@ -2,10 +2,10 @@
 
 #include "core/options/COptionsModel.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/PageContent.h"
-#include "core/SiteEntryList.h"
-#include "core/XmlLine.h"
+#include "core/net/PageContent.h"
+#include "core/net/SiteEntryList.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/XmlLine.h"
 
 namespace {
 

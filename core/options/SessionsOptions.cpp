@@ -1,7 +1,7 @@
 #include "core/options/SessionsOptions.h"
 
-#include "core/CRegistry.h"
-#include "core/XmlLine.h"
+#include "core/program/CRegistry.h"
+#include "core/storage/XmlLine.h"
 
 SessionsOptions::SessionsOptions() : COptionsRecord(QStringLiteral("sessions"))
 {

@@ -1,7 +1,7 @@
 #include "core/options/TaskbarOptions.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/XmlLine.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/XmlLine.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "core/options/WebSearchOptions.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/CXmlFileStream.h"
-#include "core/XmlLine.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/CXmlFileStream.h"
+#include "core/storage/XmlLine.h"
 
 namespace {
 

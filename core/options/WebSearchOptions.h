@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/TalQuery.h"
 #include "core/options/COptionsRecord.h"
+#include "core/records/TalQuery.h"
 
 #include <list>
 

@@ -1,7 +1,7 @@
 #include "core/windows/AutoRefreshInfo.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 
 namespace {
 

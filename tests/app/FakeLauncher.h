@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ILauncherLink.h"
+#include "core/program/ILauncherLink.h"
 
 // A launcher link that takes every command.
 class FakeLauncher : public ILauncherLink

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/LauncherLink.h"
-#include "core/ObjectEx.h"
-#include "core/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/program/LauncherLink.h"
+#include "core/records/ObjectEx.h"
+#include "core/windows/TargetWindows.h"
 #include "platform/Link.h"
 #include "platform/LinkListener.h"
 #include "tests/core/FakeWindow.h"

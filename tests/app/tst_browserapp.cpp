@@ -3,7 +3,7 @@
 #include "app/shell/PumpPendingMessages.h"
 #include "app/shell/TerminationSignal.h"
 #include "app/webwindow/TextSizeProfile.h"
-#include "core/MainFrameState.h"
+#include "core/windows/MainFrameState.h"
 #include "gui/CTalMenu.h"
 #include "platform/DataFolder.h"
 #include "platform/MessageReceiver.h"

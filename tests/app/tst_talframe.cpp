@@ -1,6 +1,6 @@
 #include "app/webwindow/CTalFrame.h"
-#include "core/TargetWindows.h"
 #include "core/messages/PanelMessages.h"
+#include "core/windows/TargetWindows.h"
 #include "gui/CTalMenu.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"

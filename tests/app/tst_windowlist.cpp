@@ -5,7 +5,7 @@
 #include "app/webwindow/WindowStateQuery.h"
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
-#include "core/MessageIds.h"
+#include "core/messages/MessageIds.h"
 #include "platform/Messenger.h"
 #include "taskbar/CWindowDomainDlg.h"
 #include "tests/common/MainFrameFixture.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/XmlLine.h"
+#include "core/storage/XmlLine.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ILauncherLink.h"
+#include "core/program/ILauncherLink.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TestHome.h"
 

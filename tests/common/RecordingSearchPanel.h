@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SearchPanelPage.h"
 #include "core/messages/SearchMessages.h"
+#include "core/messages/SearchPanelPage.h"
 #include "tests/common/MessageRecorder.h"
 
 #include <QList>

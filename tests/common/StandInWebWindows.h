@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ActiveWindowNotifier.h"
-#include "core/IWebWindows.h"
+#include "core/windows/ActiveWindowNotifier.h"
+#include "core/windows/IWebWindows.h"
 
 // Stands in for the web windows' owner while it lives: it keeps the active
 // window and tells its followers as the owner does, and opens and finds

@@ -1,5 +1,5 @@
-#include "content/FeedPage.h"
-#include "core/CDatabaseManager.h"
+#include "content/feeds/FeedPage.h"
+#include "core/storage/CDatabaseManager.h"
 #include "core/stores/feeds/CRSSObject.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"

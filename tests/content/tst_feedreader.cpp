@@ -1,7 +1,7 @@
-#include "core/CDatabaseManager.h"
+#include "core/storage/CDatabaseManager.h"
 #include "core/stores/feeds/CRSSObject.h"
 #include "core/stores/feeds/FeedText.h"
-#include "core/TextIds.h"
+#include "core/text/TextIds.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 

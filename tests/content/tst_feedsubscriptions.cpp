@@ -1,6 +1,6 @@
-#include "core/CDatabaseManager.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/XmlLine.h"
 #include "core/stores/feeds/CFeedSubscriptions.h"
-#include "core/XmlLine.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/content/FeedRefresh.h"

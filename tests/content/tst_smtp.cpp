@@ -1,4 +1,4 @@
-#include "content/CSmtpClient.h"
+#include "content/mail/CSmtpClient.h"
 #include "tests/common/LocalSmtpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestCertificates.h"

@@ -8,7 +8,7 @@
 #include "controls/CTalListCtrl.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
+#include "core/storage/CDatabaseManager.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/controls/DialogItems.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TargetWindows.h"
+#include "core/windows/TargetWindows.h"
 #include "platform/MessageReceiver.h"
 
 #include <QList>

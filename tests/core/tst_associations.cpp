@@ -1,5 +1,5 @@
-#include "core/DesktopIntegration.h"
-#include "core/RegistryValues.h"
+#include "core/program/DesktopIntegration.h"
+#include "core/program/RegistryValues.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "tests/common/FileBytes.h"

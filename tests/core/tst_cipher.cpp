@@ -1,5 +1,5 @@
-#include "core/CCryptoInterface.h"
-#include "core/CipherSettings.h"
+#include "core/security/CCryptoInterface.h"
+#include "core/security/CipherSettings.h"
 #include "platform/Registry.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"

@@ -1,5 +1,5 @@
-#include "core/CTalGC.h"
-#include "core/MessageIds.h"
+#include "core/messages/MessageIds.h"
+#include "core/threads/CTalGC.h"
 #include "platform/Messenger.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"

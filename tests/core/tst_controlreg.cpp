@@ -1,4 +1,4 @@
-#include "core/CControlReg.h"
+#include "core/windows/CControlReg.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 

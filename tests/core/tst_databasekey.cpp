@@ -1,5 +1,5 @@
-#include "core/CipherSettings.h"
-#include "core/DatabaseKey.h"
+#include "core/security/CipherSettings.h"
+#include "core/security/DatabaseKey.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"

@@ -1,5 +1,5 @@
-#include "core/CDatabaseManager.h"
-#include "core/FileStamp.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/FileStamp.h"
 #include "platform/DataFolder.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"

@@ -1,4 +1,4 @@
-#include "core/CXmlFileStream.h"
+#include "core/storage/CXmlFileStream.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"

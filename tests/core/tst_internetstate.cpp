@@ -1,4 +1,4 @@
-#include "core/InternetState.h"
+#include "core/net/InternetState.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 

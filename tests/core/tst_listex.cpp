@@ -1,4 +1,4 @@
-#include "core/ListEx.h"
+#include "core/records/ListEx.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 

@@ -1,6 +1,6 @@
-#include "core/CTalMonitor.h"
-#include "core/MessageIds.h"
+#include "core/messages/MessageIds.h"
 #include "core/messages/SubCode.h"
+#include "core/threads/CTalMonitor.h"
 #include "platform/Messenger.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"

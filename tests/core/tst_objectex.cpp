@@ -1,5 +1,5 @@
-#include "core/CTalSize.h"
-#include "core/ObjectEx.h"
+#include "core/records/CTalSize.h"
+#include "core/records/ObjectEx.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 

@@ -1,6 +1,6 @@
 #include "core/options/COptionsRecord.h"
 #include "core/options/OptionsSaveGate.h"
-#include "core/XmlLine.h"
+#include "core/storage/XmlLine.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 

@@ -1,5 +1,5 @@
-#include "core/ScreenArea.h"
-#include "core/SysInfo.h"
+#include "core/program/SysInfo.h"
+#include "core/windows/ScreenArea.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 

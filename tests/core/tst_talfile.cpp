@@ -1,5 +1,5 @@
-#include "core/CTalFile.h"
-#include "core/TalFileIcons.h"
+#include "core/storage/CTalFile.h"
+#include "core/windows/TalFileIcons.h"
 #include "platform/DataFolder.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"

@@ -1,5 +1,5 @@
-#include "core/CRegistry.h"
-#include "core/CTalFont.h"
+#include "core/program/CRegistry.h"
+#include "core/records/CTalFont.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 

@@ -1,5 +1,5 @@
 #include "core/options/TaskbarOptions.h"
-#include "core/XmlLine.h"
+#include "core/storage/XmlLine.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 

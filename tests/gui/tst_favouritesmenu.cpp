@@ -1,4 +1,4 @@
-#include "core/CommandIds.h"
+#include "core/messages/CommandIds.h"
 #include "gui/CFavouritesMenu.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"

@@ -1,4 +1,4 @@
-#include "core/CDatabaseManager.h"
+#include "core/storage/CDatabaseManager.h"
 #include "gui/DLLTag.h"
 #include "gui/GUIitem.h"
 #include "gui/GUIStyle.h"

@@ -1,5 +1,5 @@
-#include "core/CDatabaseManager.h"
 #include "core/messages/BarMessages.h"
+#include "core/storage/CDatabaseManager.h"
 #include "gui/CToolbarPanel.h"
 #include "platform/Messenger.h"
 #include "tests/common/FileBytes.h"

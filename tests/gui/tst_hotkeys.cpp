@@ -1,5 +1,5 @@
-#include "core/MessageIds.h"
-#include "core/TargetWindows.h"
+#include "core/messages/MessageIds.h"
+#include "core/windows/TargetWindows.h"
 #include "gui/CGlobalHotKey.h"
 #include "gui/GUIHotKey.h"
 #include "gui/GUIitem.h"

@@ -1,5 +1,5 @@
-#include "core/CDatabaseManager.h"
-#include "core/LauncherLink.h"
+#include "core/program/LauncherLink.h"
+#include "core/storage/CDatabaseManager.h"
 #include "platform/Link.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalHttpServer.h"

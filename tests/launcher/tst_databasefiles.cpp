@@ -1,5 +1,5 @@
-#include "core/BackupGenerations.h"
-#include "core/CCryptoInterface.h"
+#include "core/security/CCryptoInterface.h"
+#include "core/storage/BackupGenerations.h"
 #include "launcher/DatabaseFiles.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"

@@ -1,4 +1,4 @@
-#include "core/RegistryValues.h"
+#include "core/program/RegistryValues.h"
 #include "launcher/CLauncherApp.h"
 #include "platform/Registry.h"
 #include "tests/common/TaliroTestCase.h"

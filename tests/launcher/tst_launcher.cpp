@@ -1,5 +1,5 @@
-#include "core/LauncherLink.h"
-#include "core/RegistryValues.h"
+#include "core/program/LauncherLink.h"
+#include "core/program/RegistryValues.h"
 #include "launcher/CLauncherApp.h"
 #include "launcher/LauncherSettings.h"
 #include "platform/Link.h"

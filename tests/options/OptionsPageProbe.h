@@ -1,9 +1,9 @@
 #pragma once
 
 #include "controls/DialogTemplate.h"
-#include "core/CDatabaseManager.h"
 #include "core/options/COptionsRecord.h"
-#include "core/XmlLine.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/XmlLine.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,11 +1,11 @@
 #include "app/shell/CBrowserApp.h"
-#include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
-#include "core/XmlLine.h"
 #include "core/options/COptionsModel.h"
+#include "core/program/CRegistry.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/XmlLine.h"
 #include "tests/common/TaliroTestCase.h"
-#include "tests/common/TestProgram.h"
 #include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,5 +1,3 @@
-#include "core/CRegistry.h"
-#include "core/LockPassword.h"
 #include "core/options/AutoCompleteOptions.h"
 #include "core/options/BrowserLockOptions.h"
 #include "core/options/CacheOptions.h"
@@ -7,6 +5,8 @@
 #include "core/options/SessionsOptions.h"
 #include "core/options/UserAgentOptions.h"
 #include "core/options/WindowsOptions.h"
+#include "core/program/CRegistry.h"
+#include "core/security/LockPassword.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 

@@ -2,9 +2,6 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
-#include "core/MainFrameState.h"
 #include "core/options/BrowserLockOptions.h"
 #include "core/options/COptionsModel.h"
 #include "core/options/GeneralOptions.h"
@@ -12,6 +9,9 @@
 #include "core/options/SessionsOptions.h"
 #include "core/options/UserAgentOptions.h"
 #include "core/options/WindowsOptions.h"
+#include "core/program/CRegistry.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/windows/MainFrameState.h"
 #include "options/CBrowserLockOptionsPage.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CSessionsPage.h"
@@ -19,9 +19,9 @@
 #include "options/CUserAgentIDOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
 #include "tests/common/TaliroTestCase.h"
-#include "tests/options/OptionsPageProbe.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
+#include "tests/options/OptionsPageProbe.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "core/CDatabaseManager.h"
-#include "gui/CPanelTab.h"
 #include "controls/DialogTemplate.h"
+#include "core/storage/CDatabaseManager.h"
+#include "gui/CPanelTab.h"
 #include "panels/CCustomizeTalPanelDlg.h"
 #include "panels/CPanelInfoDlg.h"
 #include "panels/CPlaceholderPanel.h"

@@ -1,5 +1,5 @@
 #include "core/options/CClockOption.h"
-#include "taskbar/ClockFormat.h"
+#include "taskbar/clock/ClockFormat.h"
 #include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"

@@ -1,6 +1,6 @@
 #include "controls/CEnTabCtrl.h"
-#include "core/CommandIds.h"
-#include "core/SiteIcon.h"
+#include "core/messages/CommandIds.h"
+#include "core/threads/SiteIcon.h"
 #include "gui/CTalMenu.h"
 #include "taskbar/CIdleWatch.h"
 #include "taskbar/CTaskBar.h"

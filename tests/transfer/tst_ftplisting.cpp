@@ -1,4 +1,4 @@
-#include "core/CTalFtpFileFind.h"
+#include "core/net/CTalFtpFileFind.h"
 #include "platform/FtpClient.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/TaliroTestCase.h"

@@ -1,6 +1,6 @@
-#include "core/CDatabaseManager.h"
 #include "core/options/DownloadsOptions.h"
-#include "core/TextIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"

@@ -3,7 +3,7 @@
 #include "tests/common/TestProgram.h"
 #include "tests/transfer/FakeOperation.h"
 
-#include "core/CDatabaseManager.h"
+#include "core/storage/CDatabaseManager.h"
 #include "transfer/TransferCells.h"
 #include "transfer/TransferPanelState.h"
 #include "transfer/TransferRegistry.h"

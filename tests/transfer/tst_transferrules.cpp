@@ -1,14 +1,14 @@
+#include "core/net/ProxyInfo.h"
 #include "core/options/DownloadsOptions.h"
-#include "core/ProxyInfo.h"
+#include "core/records/CFileProperties.h"
 #include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
-#include "core/CFileProperties.h"
 #include "tests/transfer/FakeOperation.h"
 #include "transfer/CTalOperation.h"
 #include "transfer/TransferCells.h"
-#include "transfer/TransferRow.h"
 #include "transfer/TransferRate.h"
+#include "transfer/TransferRow.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "core/CDatabaseManager.h"
+#include "core/storage/CDatabaseManager.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/CRegistry.h"
-#include "core/CWebHandle.h"
-#include "core/MessageIds.h"
 #include "core/messages/MainFrameMessages.h"
-#include "core/TargetWindows.h"
+#include "core/messages/MessageIds.h"
+#include "core/program/CRegistry.h"
+#include "core/windows/CWebHandle.h"
+#include "core/windows/TargetWindows.h"
 #include "platform/MessageReceiver.h"
 
 // Stands in for the main frame as target 1: keeps the web handles the way

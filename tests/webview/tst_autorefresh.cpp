@@ -1,5 +1,5 @@
-#include "core/CDatabaseManager.h"
-#include "core/CRegistry.h"
+#include "core/program/CRegistry.h"
+#include "core/storage/CDatabaseManager.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"

@@ -1,15 +1,15 @@
-#include "core/CDatabaseManager.h"
+#include "core/storage/CDatabaseManager.h"
 #include "platform/Messenger.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/webview/WebEngineTestMain.h"
+#include "webview/CBrowserWnd.h"
 #include "webview/CFindKeywordDlg.h"
 #include "webview/CHtmlKeywordSearch.h"
-#include "webview/CBrowserWnd.h"
 #include "webview/CTalWebPage.h"
-#include "webview/CWebView.h"
 #include "webview/CWebProfile.h"
+#include "webview/CWebView.h"
 
 #include <QCheckBox>
 #include <QLabel>

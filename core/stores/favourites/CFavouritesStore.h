@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/CFileProperties.h"
-#include "core/TalUrl.h"
-#include "core/XmlLine.h"
+#include "core/records/CFileProperties.h"
+#include "core/records/TalUrl.h"
+#include "core/storage/XmlLine.h"
 
 #include <QAbstractItemModel>
 #include <QHash>

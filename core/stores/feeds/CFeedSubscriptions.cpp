@@ -1,8 +1,8 @@
 #include "core/stores/feeds/CFeedSubscriptions.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/SectionScan.h"
-#include "core/XmlLine.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/SectionScan.h"
+#include "core/storage/XmlLine.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/IXmlParser.h"
+#include "core/storage/IXmlParser.h"
 #include "core/stores/feeds/CRSSObject.h"
 #include "core/windows/AutoRefreshInfo.h"
 

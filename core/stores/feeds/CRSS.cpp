@@ -1,10 +1,10 @@
 #include "core/stores/feeds/CRSS.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/DownloadUrlToFile.h"
-#include "core/MessageIds.h"
+#include "core/messages/MessageIds.h"
+#include "core/net/DownloadUrlToFile.h"
+#include "core/storage/CDatabaseManager.h"
 #include "core/stores/feeds/FeedText.h"
-#include "core/TextIds.h"
+#include "core/text/TextIds.h"
 #include "platform/HttpClient.h"
 #include "platform/Messenger.h"
 

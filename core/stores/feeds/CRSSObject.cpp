@@ -1,8 +1,8 @@
 #include "core/stores/feeds/CRSSObject.h"
 
-#include "core/CDatabaseManager.h"
+#include "core/storage/CDatabaseManager.h"
 #include "core/stores/feeds/FeedText.h"
-#include "core/TextIds.h"
+#include "core/text/TextIds.h"
 
 #include <QUrl>
 

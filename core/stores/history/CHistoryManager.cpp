@@ -1,11 +1,11 @@
 #include "core/stores/history/CHistoryManager.h"
 
-#include "core/AddressLogin.h"
-#include "core/CDatabaseManager.h"
-#include "core/options/HistoryOptions.h"
-#include "core/RecordPost.h"
-#include "core/XmlSectionLines.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/RecordPost.h"
+#include "core/options/HistoryOptions.h"
+#include "core/security/AddressLogin.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/XmlSectionLines.h"
 #include "platform/Messenger.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/IXmlParser.h"
-#include "core/TalUrl.h"
+#include "core/records/TalUrl.h"
+#include "core/storage/IXmlParser.h"
 #include "platform/MessageTypes.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "core/stores/typed/QueryHistory.h"
 
-#include "core/CDatabaseManager.h"
-#include "core/MessageIds.h"
-#include "core/XmlLine.h"
+#include "core/messages/MessageIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/storage/XmlLine.h"
 #include "platform/Messenger.h"
 
 QueryHistory &QueryHistory::Instance()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/IXmlParser.h"
+#include "core/storage/IXmlParser.h"
 #include "platform/MessageTypes.h"
 
 #include <QList>

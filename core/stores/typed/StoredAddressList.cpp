@@ -1,7 +1,7 @@
 #include "core/stores/typed/StoredAddressList.h"
 
-#include "core/TalUrl.h"
-#include "core/XmlLine.h"
+#include "core/records/TalUrl.h"
+#include "core/storage/XmlLine.h"
 #include "platform/UrlPassword.h"
 
 #include <QSet>

@@ -1,9 +1,0 @@
-#include "content/CContactsPanel.h"
-
-#include "content/CContacts.h"
-
-CContactsPanel::CContactsPanel(QWidget *parent, bool autoDelete)
-    : CControlPanelWindow(new CContacts, IDC_TREE, FadeMs, parent, autoDelete)
-{
-    m_tree = static_cast<CContacts *>(GetDlgItem(IDC_TREE));
-}

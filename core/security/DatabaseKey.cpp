@@ -1,0 +1,158 @@
+#include "core/security/DatabaseKey.h"
+
+#include "core/security/CipherSettings.h"
+#include "platform/DataFolder.h"
+#include "platform/SecretStore.h"
+
+#include <QFile>
+#include <QLockFile>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcDatabaseKey, "taliro.databasekey")
+
+namespace {
+
+enum class KeyFile { Missing, Valid, Damaged };
+
+const QString kLabel = QStringLiteral("Taliro Pro database key");
+
+KeyFile readKeyFile(const QString &path, QString &key)
+{
+    QFile file(path);
+    if (!file.exists())
+        return KeyFile::Missing;
+    if (!file.open(QIODevice::ReadOnly))
+        return KeyFile::Damaged;
+    key = QString::fromLatin1(file.read(128).trimmed());
+    return CipherSettings::isKey(key) ? KeyFile::Valid : KeyFile::Damaged;
+}
+
+DatabaseKey::Result failure(const QString &text)
+{
+    return {QString(), text};
+}
+
+QString damagedFileText(const QString &path)
+{
+    return QStringLiteral("The database key file %1 cannot be read: it is damaged. Your databases are left "
+                          "enciphered and untouched. Put back a good copy of the key file and start Taliro Pro again.")
+        .arg(path);
+}
+
+QString lostKeyText(const QString &serviceError)
+{
+    QString text = QStringLiteral("The database key is missing, yet enciphered databases are in %1. Without their "
+                                  "key they cannot be read, so they are left untouched. ")
+                       .arg(Platform::dataFolder());
+    if (!serviceError.isEmpty()) {
+        return text
+               + QStringLiteral("The key may be kept in the desktop's secret service, which cannot be reached (%1): "
+                                "start Taliro Pro in your desktop session with the keyring unlocked.")
+                     .arg(serviceError);
+    }
+    return text + QStringLiteral("Put back the key file %1 and start Taliro Pro again.")
+                      .arg(CipherSettings::databaseKeyPath());
+}
+
+// A new key kept in a file only the user can read; another process may
+// have made it first, and then its key counts.
+DatabaseKey::Result makeKeyFile()
+{
+    const QString path = CipherSettings::databaseKeyPath();
+    const QString key = CipherSettings::makeKey();
+    if (Platform::createPrivateFile(path, key.toLatin1() + '\n'))
+        return {key, QString()};
+    QString existing;
+    if (readKeyFile(path, existing) == KeyFile::Valid)
+        return {existing, QString()};
+    return failure(QStringLiteral("The database key file %1 cannot be made.").arg(path));
+}
+
+// Writes the key to the service and reads it back; a key that does not
+// come back whole is taken out again, so the service never holds a key
+// that differs from the one in use.
+bool storeVerified(Platform::SecretStore &service, const QString &key)
+{
+    QString back;
+    if (service.store(DatabaseKey::secretName, kLabel, key)
+        && service.lookup(DatabaseKey::secretName, back) == Platform::SecretStore::Lookup::Found && back == key)
+        return true;
+    qCWarning(lcDatabaseKey, "the secret service did not keep the database key: %s", qPrintable(service.errorText()));
+    service.remove(DatabaseKey::secretName);
+    return false;
+}
+
+void removeKeyFile(const QString &path)
+{
+    if (!QFile::remove(path))
+        qCWarning(lcDatabaseKey, "cannot remove the key file %s; the secret service holds its key", qPrintable(path));
+}
+
+DatabaseKey::Result fromService(const QString &stored, KeyFile file, const QString &fileKey)
+{
+    const QString path = CipherSettings::databaseKeyPath();
+    if (!CipherSettings::isKey(stored)) {
+        return failure(QStringLiteral("The database key kept in the desktop's secret service is damaged. Your "
+                                      "databases are left enciphered and untouched."));
+    }
+    if (file == KeyFile::Valid && fileKey != stored) {
+        return failure(QStringLiteral("The desktop's secret service and the key file %1 hold two different database "
+                                      "keys, and only one of them reads your databases. Nothing was changed. Move "
+                                      "away the key file, or take the key out of the secret service, whichever is "
+                                      "wrong, and start Taliro Pro again.")
+                           .arg(path));
+    }
+    // The same key in both: a move into the service that ended before the
+    // file was removed.
+    if (file == KeyFile::Valid)
+        removeKeyFile(path);
+    return {stored, QString()};
+}
+
+DatabaseKey::Result moveIntoService(Platform::SecretStore &service, const QString &key)
+{
+    if (storeVerified(service, key)) {
+        removeKeyFile(CipherSettings::databaseKeyPath());
+        qCInfo(lcDatabaseKey, "the database key was moved into the secret service");
+    }
+    return {key, QString()};
+}
+
+DatabaseKey::Result makeKey(Platform::SecretStore &service, bool serviceRuns)
+{
+    if (!serviceRuns)
+        return makeKeyFile();
+    const QString key = CipherSettings::makeKey();
+    if (storeVerified(service, key))
+        return {key, QString()};
+    return makeKeyFile();
+}
+
+} // namespace
+
+const QString DatabaseKey::secretName = QStringLiteral("cipher.key");
+
+DatabaseKey::Result DatabaseKey::load(bool encipheredDataExists)
+{
+    // Two starts at once must not each make a key of their own.
+    QLockFile lock(Platform::dataPath(QStringLiteral("cipher.key.lock")));
+    lock.lock();
+
+    const QString path = CipherSettings::databaseKeyPath();
+    QString fileKey;
+    const KeyFile file = readKeyFile(path, fileKey);
+    if (file == KeyFile::Damaged)
+        return failure(damagedFileText(path));
+
+    Platform::SecretStore service(Platform::dataFolder());
+    QString stored;
+    const Platform::SecretStore::Lookup found = service.lookup(secretName, stored);
+    if (found == Platform::SecretStore::Lookup::Found)
+        return fromService(stored, file, fileKey);
+    const bool serviceRuns = found == Platform::SecretStore::Lookup::Missing;
+    if (file == KeyFile::Valid)
+        return serviceRuns ? moveIntoService(service, fileKey) : Result{fileKey, QString()};
+    if (encipheredDataExists)
+        return failure(lostKeyText(serviceRuns ? QString() : service.errorText()));
+    return makeKey(service, serviceRuns);
+}

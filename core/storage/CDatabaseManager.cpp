@@ -1,0 +1,1022 @@
+#include "core/storage/CDatabaseManager.h"
+
+#include "core/program/LauncherLink.h"
+#include "core/records/ObjTag.h"
+#include "core/storage/BackupGenerations.h"
+#include "core/stores/typed/StoredAddressList.h"
+
+#include "core/text/TextIds.h"
+#include "platform/DataFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+static void InitDatabaseResources()
+{
+    Q_INIT_RESOURCE(databases);
+}
+
+namespace {
+
+struct DatabaseInfo
+{
+    const char *name;
+    int launcherId;
+};
+
+// By database number; 0 is unused.
+constexpr DatabaseInfo kDatabases[CDatabaseManager::Count + 1] = {
+    {"", 0},
+    {"gui-dbu", 1228},
+    {"components-dbu", 1226},
+    {"favorites-dbu", 1227},
+    {"history-dbu", 1229},
+    {"util-dbu", 1232},
+    {"lang-dbu", 1230},
+    {"address-dbu", 1225},
+    {"query-dbu", 1231},
+    {"rss-dbu", 1233},
+    {"url-dbu", 1234},
+};
+
+// The language database is checked first, then the others in number order.
+constexpr int kCheckOrder[] = {6, 1, 2, 3, 4, 5, 7, 8, 9, 10};
+// Saving all leaves the language database for last and alone.
+constexpr int kSaveOrder[] = {1, 2, 3, 4, 5, 7, 8, 9, 10};
+
+bool IsDatabase(int type)
+{
+    return type >= 1 && type <= CDatabaseManager::Count;
+}
+
+// Checks a database's lines as they are read: clean text, and every line
+// blank or one element. Keeps the begin lines of its sections, so the lines
+// are not searched again for them.
+class LineCheck
+{
+public:
+    void Add(QStringView raw)
+    {
+        ScanChars(raw);
+        const QStringView line = raw.trimmed();
+        if (line.isEmpty())
+            return;
+        // A default document may hold a bare "/>" where its item text was empty.
+        if (!line.startsWith(QLatin1Char('<')) && !line.endsWith(QLatin1Char('>'))) {
+            m_notElement = true;
+            return;
+        }
+        m_anyElement = true;
+        if (line.startsWith(QLatin1String("<database")))
+            m_sections.append(line.toString());
+    }
+
+    QString Reason() const
+    {
+        if (m_broken)
+            return QStringLiteral("it holds a broken character");
+        if (m_notText)
+            return QStringLiteral("it holds characters that are not text");
+        if (m_notElement)
+            return QStringLiteral("a line of it is not an element");
+        return m_anyElement ? QString() : QStringLiteral("it holds no element");
+    }
+
+    const QStringList &Sections() const { return m_sections; }
+
+private:
+    // A surrogate without its partner (the decoder lets it through) and
+    // characters below blank other than tab, CR and LF.
+    void ScanChars(QStringView text)
+    {
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < 0x20) {
+                m_notText = m_notText || (c != u'\t' && c != u'\r' && c != u'\n');
+                continue;
+            }
+            if (!QChar::isSurrogate(c))
+                continue;
+            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode()))
+                ++i;
+            else
+                m_broken = true;
+        }
+    }
+
+    bool m_broken = false;
+    bool m_notText = false;
+    bool m_notElement = false;
+    bool m_anyElement = false;
+    QStringList m_sections;
+};
+
+// Said when a launcher command was not done. During the start the start
+// ends; later only the database in question stays out of use, and unsaved.
+QString LauncherFailure(int reply, const QString &task, bool started)
+{
+    const bool ended = reply == ILauncherLink::Lost || reply == ILauncherLink::NoLauncher;
+    if (started && ended)
+        return QStringLiteral("The launcher of Taliro Pro ended while %1. Nothing was lost: the database stays as it "
+                              "was saved and is not used until Taliro Pro starts again. Close Taliro Pro and start it "
+                              "again.")
+            .arg(task);
+    if (started)
+        return QStringLiteral("The launcher of Taliro Pro did not finish %1 in time. Nothing was lost: the database "
+                              "stays as it was saved and is not used until Taliro Pro starts again. Close Taliro Pro "
+                              "and its launcher, then start it again.")
+            .arg(task);
+    if (ended)
+        return QStringLiteral("Taliro Pro cannot start: its launcher ended while %1. Nothing was lost: "
+                              "start Taliro Pro again.")
+            .arg(task);
+    return QStringLiteral("Taliro Pro cannot start: the launcher did not finish %1 in time. Close Taliro Pro and "
+                          "its launcher, then start it again.")
+        .arg(task);
+}
+
+// The begin tags none of the section begin lines starts with.
+QStringList MissingSections(const QStringList &sections, const QStringList &beginTags)
+{
+    QStringList missing;
+    for (const QString &tag : beginTags) {
+        const auto begins = [&tag](const QString &line) { return line.startsWith(tag); };
+        if (std::none_of(sections.begin(), sections.end(), begins))
+            missing.append(tag);
+    }
+    return missing;
+}
+
+// The default document's lines of the section that begins with the tag,
+// its end line included.
+QStringList DefaultSection(const XmlObj::Lines &defaults, const QString &beginTag)
+{
+    QStringList section;
+    for (const QString &line : defaults.GetList()) {
+        const QString trimmed = line.trimmed();
+        if (section.isEmpty() && !trimmed.startsWith(beginTag))
+            continue;
+        section.append(line);
+        if (trimmed.startsWith(QLatin1String("</database")))
+            break;
+    }
+    return section;
+}
+
+// Adds the missing sections before the document's end line, or at its end.
+void AddDefaultSections(XmlObj::Lines &lines, const XmlObj::Lines &defaults, const QStringList &missing)
+{
+    std::list<QString> &list = lines.GetList();
+    auto at = list.end();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->trimmed().startsWith(QLatin1String("</program")))
+            at = it;
+    }
+    for (const QString &tag : missing) {
+        for (const QString &line : DefaultSection(defaults, tag))
+            list.insert(at, line);
+    }
+}
+
+// "db-bk/<file>", as the user finds it in the data folder.
+QString BackupName(const QFileInfo &backup)
+{
+    return QDir::toNativeSeparators(QDir(backup.absolutePath()).dirName() + QLatin1Char('/') + backup.fileName());
+}
+
+QString DescribeOutcome(const QString &name, const CDatabaseManager::LoadOutcome &outcome, const QString &backup)
+{
+    using Outcome = CDatabaseManager::LoadOutcome;
+    QStringList sentences;
+    if (!outcome.recoveredProblem.isEmpty()) {
+        sentences.append(QStringLiteral("Changes to the database \"%1\" that were not saved at the end of the last "
+                                        "session could not be read (%2).")
+                             .arg(name, outcome.recoveredProblem));
+    }
+    const QString why = outcome.missing ? QStringLiteral("was missing")
+                                        : QStringLiteral("could not be read (%1)").arg(outcome.problem);
+    if (outcome.source == Outcome::Backup) {
+        const QFileInfo file(backup);
+        sentences.append(QStringLiteral("The database \"%1\" %2 and was restored from its backup of %3 (%4). "
+                                        "Changes made after that backup are not in it.")
+                             .arg(name, why, QLocale().toString(file.lastModified(), QLocale::ShortFormat),
+                                  BackupName(file)));
+    } else if (outcome.source == Outcome::Defaults && !outcome.problem.isEmpty()) {
+        sentences.append(QStringLiteral("The database \"%1\" %2, and no backup of it could be read: it was "
+                                        "replaced by its defaults.")
+                             .arg(name, why));
+    } else if (!outcome.recoveredProblem.isEmpty()) {
+        sentences.append(outcome.source == Outcome::AtRest
+                             ? QStringLiteral("Its last saved state is in use.")
+                             : QStringLiteral("No saved state of it was left: its defaults are in use."));
+    }
+    if (!outcome.repairedSections.isEmpty()) {
+        sentences.append(QStringLiteral("The database \"%1\" lacked the sections %2; they were added back empty.")
+                             .arg(name, outcome.repairedSections.join(QStringLiteral(", "))));
+    }
+    return sentences.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+CDatabaseManager::CDatabaseManager(CStringTable &langTable) : m_lang(langTable)
+{
+    for (auto &stream : m_streams)
+        stream.SetUnicode(true);
+}
+
+QString CDatabaseManager::GetName(int type)
+{
+    return IsDatabase(type) ? QLatin1String(kDatabases[type].name) : QString();
+}
+
+int CDatabaseManager::GetLauncherId(int type)
+{
+    if (type == All)
+        return ILauncherLink::AllDatabases;
+    return IsDatabase(type) ? kDatabases[type].launcherId : 0;
+}
+
+QString CDatabaseManager::Folder() const
+{
+    return m_folder.isEmpty() ? Platform::dataFolder() : m_folder;
+}
+
+QString CDatabaseManager::GetPath(int type) const
+{
+    if (!IsDatabase(type))
+        return {};
+    return Folder() + QLatin1Char('/') + GetName(type) + QLatin1String(".taldb");
+}
+
+QString CDatabaseManager::BackupPath(int type, int generation) const
+{
+    if (!IsDatabase(type))
+        return {};
+    return Folder() + QLatin1Char('/') + BackupGenerations::folderName() + QLatin1Char('/')
+           + BackupGenerations::fileName(GetName(type), generation);
+}
+
+QString CDatabaseManager::AtRestPath(int type) const
+{
+    return Folder() + QLatin1Char('/') + GetName(type);
+}
+
+XmlObj::Lines CDatabaseManager::DefaultLines(int type)
+{
+    XmlObj::Lines lines;
+    if (!IsDatabase(type))
+        return lines;
+    InitDatabaseResources();
+    QFile file(QStringLiteral(":/databases/") + GetName(type) + QLatin1String(".xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    QStringList text = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!text.isEmpty() && text.last().isEmpty())
+        text.removeLast();
+    lines.Assign(std::list<QString>(text.begin(), text.end()));
+    return lines;
+}
+
+QStringList CDatabaseManager::RequiredSections(int type)
+{
+    // Every section of the shipped document, named by its begin tag up to
+    // the end of its id, so that other attributes may follow.
+    static const std::array<QStringList, Count + 1> required = [] {
+        static const QRegularExpression beginTag(QStringLiteral("^<database id=\"[^\"]*\""));
+        std::array<QStringList, Count + 1> tags;
+        for (int each = 1; each <= Count; ++each) {
+            const XmlObj::Lines defaults = DefaultLines(each);
+            for (const QString &line : defaults.GetList()) {
+                const QRegularExpressionMatch match = beginTag.match(line.trimmed());
+                if (match.hasMatch())
+                    tags[each].append(match.captured());
+            }
+        }
+        return tags;
+    }();
+    return IsDatabase(type) ? required[type] : QStringList();
+}
+
+bool CDatabaseManager::IsReadableDatabase(const QString &path)
+{
+    return UnreadableReason(path).isEmpty();
+}
+
+QString CDatabaseManager::UnreadableReason(const QString &path)
+{
+    CXmlFileStream stream;
+    return ReadDatabase(path, stream);
+}
+
+// Each line is checked as it is read, so the file is read and split once
+// whether it turns out usable or not.
+QString CDatabaseManager::ReadDatabase(const QString &path, CXmlFileStream &stream, QStringList *sections)
+{
+    stream.Clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("it cannot be opened");
+    const qint64 size = file.size();
+    file.close();
+    if (size == 0)
+        return QStringLiteral("it is empty");
+    if (size % 2 != 0)
+        return QStringLiteral("it is not 16-bit text");
+    LineCheck check;
+    if (!stream.Load(path, true, [&check](QStringView line) { check.Add(line); }))
+        return QStringLiteral("it cannot be read");
+    const QString reason = check.Reason();
+    if (!reason.isEmpty()) {
+        stream.Clear();
+        return reason;
+    }
+    if (sections)
+        *sections = check.Sections();
+    return {};
+}
+
+int CDatabaseManager::Send(int command, int argument, bool wait)
+{
+    if (!m_launcher)
+        return ILauncherLink::NoLauncher;
+    return m_launcher->SendCommand(command, argument, wait);
+}
+
+bool CDatabaseManager::Fail(const QString &text)
+{
+    m_lastError = text;
+    return false;
+}
+
+void CDatabaseManager::Notify(const QString &text)
+{
+    if (m_notice)
+        m_notice(text);
+}
+
+bool CDatabaseManager::InitDatabases()
+{
+    return InitDatabases({});
+}
+
+bool CDatabaseManager::InitDatabases(const QList<int> &later)
+{
+    return InitDatabases(later, {});
+}
+
+bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &onFirstUse)
+{
+    WaitForReadAhead();
+    m_readAhead.clear();
+    m_readFirstUse.clear();
+    m_later.clear();
+    m_onFirstUse.clear();
+    m_addressesThatStay.reset();
+    m_lastError.clear();
+    m_started = false;
+    m_outcomes = {};
+    m_written = {};
+    m_langChanged = false;
+    SetLangDatabaseTags(m_lang);
+    m_lang.Reset();
+    m_unloaded.clear();
+    for (int type = 1; type <= Count; ++type)
+        m_unloaded.insert(type);
+
+    // A working file the decipher leaves as it was is one an earlier run
+    // left, newer than its enciphered copy.
+    for (int type = 1; type <= Count; ++type)
+        m_before[type] = FileStamp::of(GetPath(type));
+    // The history left for later is not waited for, nor the typed addresses
+    // read on first use when the history is left too.
+    QList<int> firstUse;
+    for (int type : kCheckOrder) {
+        if (onFirstUse.contains(type) && type != Lang && !later.contains(type))
+            firstUse.append(type);
+    }
+    const bool historyLater = later.contains(History);
+    const bool addressesFollow = historyLater && firstUse.contains(Address);
+    const int all = addressesFollow ? ILauncherLink::AllButHistoryAndAddresses
+                    : historyLater  ? ILauncherLink::AllButHistory
+                                    : ILauncherLink::AllDatabases;
+    // Without a launcher the plain files there are used; a database that
+    // must be deciphered first stops the start below.
+    const int deciphered = Send(ILauncherLink::DecipherDatabases, all, true);
+    if (deciphered == ILauncherLink::TimedOut || deciphered == ILauncherLink::Lost)
+        return Fail(LauncherFailure(deciphered, QStringLiteral("opening the databases"), false));
+    ReadOnFirstUseAhead(firstUse, addressesFollow ? QList<int>{Address} : QList<int>{});
+
+    for (int type : kCheckOrder) {
+        const bool onFirst = firstUse.contains(type);
+        if (later.contains(type) || onFirst) {
+            if (type != Lang)
+                m_streams[type].Clear();
+            (onFirst ? m_onFirstUse : m_later).append(type);
+            continue;
+        }
+        if (!LoadAtStartup(type))
+            return false;
+        m_unloaded.remove(type);
+    }
+    QList<int> loaded;
+    for (int type : kCheckOrder) {
+        if (!m_later.contains(type) && !m_onFirstUse.contains(type))
+            loaded.append(type);
+    }
+    NotifyOutcomes(loaded);
+    m_started = true;
+    EndStartupWhenAllLoaded();
+    return true;
+}
+
+void CDatabaseManager::ReadDeferredAhead(std::function<void()> whenRead)
+{
+    if (m_later.isEmpty() || m_readingAhead.valid() || !m_readAhead.empty())
+        return;
+    QStringList paths;
+    QList<int> ids;
+    for (int type : std::as_const(m_later)) {
+        paths.append(GetPath(type));
+        ids.append(GetLauncherId(type));
+    }
+    // Each is deciphered first (the history comes after the rest), so the
+    // worker waits for the launcher, not this thread.
+    m_readingAhead = std::async(std::launch::async, [this, ids, paths, whenRead = std::move(whenRead)] {
+        for (int id : ids)
+            Send(ILauncherLink::DecipherDatabases, id, true);
+        std::vector<ReadAhead> read = ReadFiles(paths);
+        if (whenRead)
+            whenRead();
+        return read;
+    });
+}
+
+// Read on a worker while this thread loads the rest. Those the launcher
+// deciphers after the rest are asked for by their id first, so the worker,
+// not this thread, waits for the launcher.
+void CDatabaseManager::ReadOnFirstUseAhead(const QList<int> &types, const QList<int> &decipheredLater)
+{
+    if (types.isEmpty())
+        return;
+    QStringList paths;
+    for (int type : types)
+        paths.append(GetPath(type));
+    QList<int> ids;
+    for (int type : decipheredLater)
+        ids.append(GetLauncherId(type));
+    m_readingFirstUse = std::async(std::launch::async, [this, ids, paths, addresses = GetPath(Address)] {
+        for (int id : ids)
+            Send(ILauncherLink::DecipherDatabases, id, true);
+        return ReadFirstUse(paths, addresses);
+    });
+}
+
+// A long typed-address list is mostly cut away as it loads: the lines that
+// stay are found here, off the thread that shows the list.
+std::vector<CDatabaseManager::ReadAhead> CDatabaseManager::ReadFirstUse(const QStringList &paths,
+                                                                         const QString &addresses)
+{
+    std::vector<ReadAhead> read = ReadFiles(paths);
+    for (ReadAhead &file : read) {
+        if (file.path != addresses || !file.stamp || !file.reason.isEmpty())
+            continue;
+        const std::list<QString> &lines = std::as_const(file.stream).GetLines().GetList();
+        file.addressesThatStay = StoredAddressList::DocumentLinesThatStay(lines);
+    }
+    return read;
+}
+
+std::optional<QStringList> CDatabaseManager::TakeTypedAddressesThatStay()
+{
+    return std::exchange(m_addressesThatStay, std::nullopt);
+}
+
+bool CDatabaseManager::LoadDeferred()
+{
+    if (m_later.isEmpty() && m_onFirstUse.isEmpty())
+        return true;
+    WaitForReadAhead();
+    const QList<int> left = std::exchange(m_later, {}) + std::exchange(m_onFirstUse, {});
+    const bool loaded = LoadLeft(left);
+    m_readAhead.clear();
+    m_readFirstUse.clear();
+    EndStartup();
+    return loaded;
+}
+
+bool CDatabaseManager::LoadOnFirstUse(int type)
+{
+    if (!m_onFirstUse.removeOne(type))
+        return true;
+    // Only its own read is waited for, not the history's.
+    WaitForFirstUseRead();
+    const bool loaded = LoadLeft({type});
+    const QString path = GetPath(type);
+    std::erase_if(m_readFirstUse, [&path](const ReadAhead &file) { return file.path == path; });
+    EndStartupWhenAllLoaded();
+    return loaded;
+}
+
+// Loads databases left at the start, with what was read ahead for them.
+bool CDatabaseManager::LoadLeft(const QList<int> &types)
+{
+    bool loaded = true;
+    for (int type : types) {
+        if (LoadAtStartup(type)) {
+            m_unloaded.remove(type);
+            continue;
+        }
+        loaded = false;
+        Notify(m_lastError);
+    }
+    NotifyOutcomes(types);
+    return loaded;
+}
+
+void CDatabaseManager::DropDeferred()
+{
+    if (m_later.isEmpty() && m_onFirstUse.isEmpty())
+        return;
+    WaitForReadAhead();
+    m_readAhead.clear();
+    m_readFirstUse.clear();
+    m_later.clear();
+    m_onFirstUse.clear();
+    Send(ILauncherLink::DeleteDatabaseFiles, 1, false);
+    Send(ILauncherLink::DeleteDatabaseFiles, 0, false);
+}
+
+void CDatabaseManager::EndStartupWhenAllLoaded()
+{
+    if (m_later.isEmpty() && m_onFirstUse.isEmpty())
+        EndStartup();
+}
+
+bool CDatabaseManager::IsLoaded(int type) const
+{
+    return IsDatabase(type) && !m_unloaded.contains(type);
+}
+
+// The plain working files of both name forms go; the launcher first
+// enciphers those that hold data not yet at rest.
+void CDatabaseManager::EndStartup()
+{
+    Send(ILauncherLink::DeleteDatabaseFiles, 1, false);
+    Send(ILauncherLink::DeleteDatabaseFiles, 0, false);
+}
+
+std::vector<CDatabaseManager::ReadAhead> CDatabaseManager::ReadFiles(const QStringList &paths)
+{
+    std::vector<ReadAhead> read(paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        ReadAhead &file = read[i];
+        file.path = paths.at(i);
+        file.stamp = FileStamp::of(file.path);
+        if (file.stamp)
+            file.reason = ReadDatabase(file.path, file.stream, &file.sections);
+    }
+    return read;
+}
+
+// The results are taken as they are: a file read is never copied.
+void CDatabaseManager::WaitForReadAhead()
+{
+    if (m_readingAhead.valid())
+        m_readAhead = m_readingAhead.get();
+    WaitForFirstUseRead();
+}
+
+void CDatabaseManager::WaitForFirstUseRead()
+{
+    if (m_readingFirstUse.valid())
+        m_readFirstUse = m_readingFirstUse.get();
+}
+
+// What the worker read serves only while the file is still as it was then.
+bool CDatabaseManager::TakeReadAhead(const QString &path, ReadAhead &taken)
+{
+    for (std::vector<ReadAhead> *read : {&m_readAhead, &m_readFirstUse}) {
+        for (ReadAhead &file : *read) {
+            if (file.path != path || !file.stamp)
+                continue;
+            if (FileStamp::of(path) != file.stamp)
+                return false;
+            taken.stream.SetLines(std::move(file.stream.GetLines()));
+            taken.reason = file.reason;
+            taken.sections = file.sections;
+            taken.stamp = file.stamp;
+            taken.addressesThatStay = std::move(file.addressesThatStay);
+            file.stamp.reset();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CDatabaseManager::Decipher(int type)
+{
+    // A decipher that was not done says nothing about the enciphered file:
+    // it is neither damaged nor replaced.
+    const int reply = Send(ILauncherLink::DecipherDatabases, GetLauncherId(type), true);
+    if (ILauncherLink::NothingDone(reply))
+        return Fail(LauncherFailure(reply, QStringLiteral("opening the database \"%1\"").arg(GetName(type)),
+                                    m_started));
+    return true;
+}
+
+bool CDatabaseManager::LoadAtStartup(int type)
+{
+    LoadOutcome &outcome = m_outcomes[type];
+    const QString working = GetPath(type);
+    const bool leftOver = m_before[type] && FileStamp::of(working) == m_before[type];
+    QString reason;
+    if (leftOver) {
+        if (TryLoad(type, reason))
+            return Loaded(type, LoadOutcome::Recovered);
+        outcome.recoveredProblem = reason;
+        outcome.setAside.append(SetAside(working));
+        reason.clear();
+    }
+    // Deciphered again where the working file is missing: the launcher kept
+    // it from the decipher of all, or it was not there.
+    if (!QFileInfo::exists(working) && QFileInfo::exists(AtRestPath(type)) && !Decipher(type))
+        return false;
+    if (QFileInfo::exists(working) && TryLoad(type, reason))
+        return Loaded(type, LoadOutcome::AtRest);
+
+    // The plain copy of unusable data goes; the enciphered file is kept aside.
+    QFile::remove(working);
+    if (QFileInfo::exists(AtRestPath(type))) {
+        outcome.problem = reason.isEmpty() ? QStringLiteral("it cannot be deciphered") : reason;
+        outcome.setAside.append(SetAside(AtRestPath(type)));
+    }
+    return TryBackups(type);
+}
+
+bool CDatabaseManager::TryBackups(int type)
+{
+    LoadOutcome &outcome = m_outcomes[type];
+    for (int generation = 1; generation <= BackupGenerations::Count; ++generation) {
+        if (!QFileInfo::exists(BackupPath(type, generation)))
+            continue;
+        outcome.missing = outcome.problem.isEmpty();
+        const int restored = Send(ILauncherLink::RestoreDatabases,
+                                  BackupGenerations::restoreArgument(GetLauncherId(type), generation), true);
+        if (ILauncherLink::NothingDone(restored))
+            return Fail(LauncherFailure(restored, QStringLiteral("restoring the database \"%1\"").arg(GetName(type)),
+                                        m_started));
+        // The restore brings back the enciphered copy only.
+        if (QFileInfo::exists(AtRestPath(type)) && !Decipher(type))
+            return false;
+        QString reason;
+        if (QFileInfo::exists(GetPath(type)) && TryLoad(type, reason)) {
+            outcome.generation = generation;
+            return Loaded(type, LoadOutcome::Backup);
+        }
+        // This generation is no better; it stays in the backup folder.
+        QFile::remove(GetPath(type));
+        QFile::remove(AtRestPath(type));
+    }
+    UseDefaults(type);
+    return Loaded(type, LoadOutcome::Defaults);
+}
+
+bool CDatabaseManager::TryLoad(int type, QString &reason)
+{
+    const QString path = GetPath(type);
+    ReadAhead read;
+    if (TakeReadAhead(path, read)) {
+        reason = read.reason;
+    } else {
+        read.stamp = FileStamp::of(path);
+        reason = ReadDatabase(path, read.stream, &read.sections);
+    }
+    if (!reason.isEmpty())
+        return false;
+    CXmlFileStream &stream = read.stream;
+    const QStringList &sections = read.sections;
+    XmlObj::Lines &lines = stream.GetLines();
+    const QStringList missing = MissingSections(sections, RequiredSections(type));
+    if (!missing.isEmpty() && missing.size() == RequiredSections(type).size()) {
+        reason = QStringLiteral("it holds none of its sections");
+        return false;
+    }
+    if (!missing.isEmpty()) {
+        AddDefaultSections(lines, DefaultLines(type), missing);
+        m_outcomes[type].repairedSections = missing;
+        // Written back at once: the launcher then puts the repaired file at
+        // rest, and backs that up rather than the damaged one.
+        stream.Save(path, true);
+        m_langChanged = m_langChanged || type == Lang;
+        read.stamp = FileStamp::of(path);
+    }
+    Use(type, std::move(lines));
+    RememberWritten(type, read.stamp);
+    // What the worker found in the lines holds for them as they were read.
+    if (type == Address && missing.isEmpty())
+        m_addressesThatStay = std::move(read.addressesThatStay);
+    return true;
+}
+
+bool CDatabaseManager::Loaded(int type, LoadOutcome::Source source)
+{
+    m_outcomes[type].source = source;
+    return true;
+}
+
+void CDatabaseManager::Use(int type, XmlObj::Lines &&lines)
+{
+    if (type == Address)
+        m_addressesThatStay.reset();
+    if (type == Lang) {
+        m_lang.LoadLines(lines, GetPath(type));
+        return;
+    }
+    // Taken over, not copied: a database may hold 100,000 lines.
+    m_streams[type].SetLines(std::move(lines));
+}
+
+void CDatabaseManager::UseDefaults(int type)
+{
+    Use(type, DefaultLines(type));
+    if (type == Lang) {
+        m_langChanged = true;
+        m_lang.Save(GetPath(type));
+        return;
+    }
+    if (m_streams[type].Save(GetPath(type), true))
+        RememberWritten(type, FileStamp::of(GetPath(type)));
+}
+
+QString CDatabaseManager::SetAside(const QString &path)
+{
+    QString target = path + QLatin1String(".damaged");
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = path + QStringLiteral(".damaged.%1").arg(n);
+    if (!QFile::rename(path, target))
+        return {};
+    return QFileInfo(target).fileName();
+}
+
+// The lines in use are those of the working file as the stamp found it.
+// The language table is saved by its own rules and is not followed here.
+void CDatabaseManager::RememberWritten(int type, const std::optional<FileStamp> &file)
+{
+    if (type == Lang)
+        return;
+    const XmlObj::Lines &lines = std::as_const(m_streams[type]).GetLines();
+    m_written[type] = Written{LinesSnapshot(lines.GetList()), lines.Revision(), file};
+}
+
+// A document whose revision is the one its lines were last found the same
+// at has not changed since; only one handed out for change since is
+// compared line by line. A working file the launcher has deleted is held by
+// the enciphered copy: it deletes one only once that copy holds it, or when
+// it deciphered it from that copy unchanged.
+bool CDatabaseManager::IsWritten(int type)
+{
+    std::optional<Written> &written = m_written[type];
+    if (!written)
+        return false;
+    const XmlObj::Lines &lines = std::as_const(m_streams[type]).GetLines();
+    if (lines.Revision() != written->revision) {
+        if (!written->lines.Matches(lines.GetList()))
+            return false;
+        written->revision = lines.Revision();
+    }
+    const std::optional<FileStamp> file = FileStamp::of(GetPath(type));
+    if (file)
+        return file == written->file;
+    return QFileInfo::exists(AtRestPath(type));
+}
+
+QStringList CDatabaseManager::DamagedDatabases() const
+{
+    QStringList names;
+    for (int type = 1; type <= Count; ++type) {
+        const LoadOutcome &outcome = m_outcomes[type];
+        if (!outcome.problem.isEmpty() || !outcome.recoveredProblem.isEmpty())
+            names.append(GetName(type));
+    }
+    return names;
+}
+
+CDatabaseManager::LoadOutcome CDatabaseManager::Outcome(int type) const
+{
+    return IsDatabase(type) ? m_outcomes[type] : LoadOutcome();
+}
+
+void CDatabaseManager::NotifyOutcomes(const QList<int> &types)
+{
+    QStringList paragraphs;
+    QStringList setAside;
+    for (int type : kCheckOrder) {
+        if (!types.contains(type))
+            continue;
+        const LoadOutcome &outcome = m_outcomes[type];
+        const QString text = DescribeOutcome(GetName(type), outcome, BackupPath(type, outcome.generation));
+        if (!text.isEmpty())
+            paragraphs.append(text);
+        for (const QString &name : outcome.setAside) {
+            if (!name.isEmpty())
+                setAside.append(name);
+        }
+    }
+    if (paragraphs.isEmpty())
+        return;
+    QString text = paragraphs.join(QStringLiteral("\n\n"));
+    if (!setAside.isEmpty()) {
+        const QString kept = setAside.size() == 1 ? QStringLiteral("\n\nThe unusable file was kept as %1 in:\n%2")
+                                                  : QStringLiteral("\n\nThe unusable files were kept as %1 in:\n%2");
+        text += kept.arg(setAside.join(QStringLiteral(", ")), QDir::toNativeSeparators(Folder()));
+    }
+    Notify(text);
+}
+
+XmlObj::Lines *CDatabaseManager::GetDatabase(int type)
+{
+    if (!IsDatabase(type) || type == Lang)
+        return nullptr;
+    const bool loads = m_onFirstUse.contains(type);
+    LoadOnFirstUse(type);
+    // Handed out again, it may have changed since it was loaded.
+    if (!loads && type == Address)
+        m_addressesThatStay.reset();
+    return &m_streams[type].GetLines();
+}
+
+bool CDatabaseManager::LoadFile(int type, const QString &path)
+{
+    if (type == Address)
+        m_addressesThatStay.reset();
+    if (type == Lang)
+        return m_lang.Load(path);
+    if (!IsDatabase(type))
+        return false;
+    // Lines from another file are not what the working file holds.
+    m_written[type].reset();
+    const std::optional<FileStamp> stamp = FileStamp::of(path);
+    if (!m_streams[type].Load(path, true))
+        return false;
+    if (path == GetPath(type))
+        RememberWritten(type, stamp);
+    return true;
+}
+
+bool CDatabaseManager::LoadDatabaseFile(int type, const QString &path)
+{
+    const bool loaded = LoadFile(type, path);
+    if (loaded) {
+        m_unloaded.remove(type);
+        m_onFirstUse.removeOne(type);
+    }
+    if (!loaded)
+        Notify(QStringLiteral("Taliro Pro cannot locate the database:\n\n") + QDir::toNativeSeparators(path));
+    return loaded;
+}
+
+bool CDatabaseManager::LoadDatabase(int type)
+{
+    if (type == All) {
+        for (int each : {1, 2, 3, 4, 5, 7, 8, 6, 9, 10})
+            LoadDatabaseFile(each, GetPath(each));
+        return true;
+    }
+    if (!IsDatabase(type))
+        return false;
+    return LoadDatabaseFile(type, GetPath(type));
+}
+
+bool CDatabaseManager::SaveDatabaseFile(int type, const QString &path)
+{
+    // An empty document in place of one not loaded would lose its data.
+    if (m_unloaded.contains(type))
+        return false;
+    if (type == Lang)
+        return m_lang.Save(path);
+    if (!IsDatabase(type))
+        return false;
+    if (path != GetPath(type))
+        return m_streams[type].Save(path, true);
+    if (IsWritten(type))
+        return true;
+    if (!m_streams[type].Save(path, true))
+        return false;
+    RememberWritten(type, FileStamp::of(path));
+    return true;
+}
+
+bool CDatabaseManager::SaveDatabase(int type, bool save)
+{
+    if (!save)
+        return true;
+    if (type == All) {
+        for (int each : kSaveOrder)
+            SaveDatabaseFile(each, GetPath(each));
+        // A language database rebuilt or repaired is kept, so the next
+        // start finds it.
+        if (m_langChanged)
+            SaveDatabaseFile(Lang, GetPath(Lang));
+        return true;
+    }
+    if (!IsDatabase(type))
+        return false;
+    return SaveDatabaseFile(type, GetPath(type));
+}
+
+bool CDatabaseManager::CreateDefaultDatabase(int type)
+{
+    if (!IsDatabase(type))
+        return false;
+    // The language and feed databases are never made afresh: a user's
+    // translation or feed list is not replaced by the shipped one.
+    if (type == Lang || type == Rss)
+        return true;
+    const XmlObj::Lines lines = DefaultLines(type);
+    CXmlFileStream stream;
+    stream.SetLines(lines);
+    if (!stream.Save(GetPath(type), true))
+        return false;
+    m_streams[type].SetLines(lines);
+    RememberWritten(type, FileStamp::of(GetPath(type)));
+    m_unloaded.remove(type);
+    m_onFirstUse.removeOne(type);
+    return true;
+}
+
+CStringTable &GetStringTable()
+{
+    static CStringTable table;
+    return table;
+}
+
+CDatabaseManager &Databases()
+{
+    static CLauncherLink launcher;
+    static CDatabaseManager manager(GetStringTable());
+    static const bool linked = [] {
+        manager.SetLauncher(&launcher);
+        // Stored items take their labels from the language table once it exists.
+        XmlObj::ObjTag::SetLabelLookup([](int id) { return GetLangString(id, 0); });
+        return true;
+    }();
+    Q_UNUSED(linked);
+    return manager;
+}
+
+void SetLangDatabaseTags(CStringTable &table)
+{
+    table.SetBeginTag(QStringLiteral("<database id=\"101\""));
+    table.SetEndTag(QStringLiteral("</database>"));
+    table.SetItemPrefix(QStringLiteral("<obj"));
+}
+
+bool InitDatabases()
+{
+    return Databases().InitDatabases();
+}
+
+XmlObj::Lines *GetDatabase(int type)
+{
+    return Databases().GetDatabase(type);
+}
+
+bool LoadDatabase(int type)
+{
+    return Databases().LoadDatabase(type);
+}
+
+bool SaveDatabase(int type, bool save)
+{
+    return Databases().SaveDatabase(type, save);
+}
+
+bool CreateDefaultDatabase(int type)
+{
+    return Databases().CreateDefaultDatabase(type);
+}
+
+QString GetLangString(int id, int part)
+{
+    return GetStringTable().GetString(id, part);
+}
+
+QString GetLanguageGuid()
+{
+    return GetStringTable().GetGuid();
+}
+
+QString GetProgramCaption()
+{
+    const QString language = GetLangString(Text::English, 0);
+    if (language.isEmpty())
+        return QStringLiteral("Taliro Pro");
+    return QStringLiteral("Taliro Pro (") + language + QLatin1Char(')');
+}

@@ -1,0 +1,234 @@
+#pragma once
+
+#include "core/program/ILauncherLink.h"
+#include "core/storage/CXmlFileStream.h"
+#include "core/storage/FileStamp.h"
+#include "core/storage/LinesSnapshot.h"
+#include "core/text/CStringTable.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <QList>
+#include <QSet>
+
+#include <array>
+#include <functional>
+#include <future>
+#include <optional>
+#include <vector>
+
+// The ten database files: their paths in the data folder, the start-up that
+// has the launcher decipher them and loads them once, the in-memory
+// documents every feature edits, and saving them back.
+class CDatabaseManager
+{
+public:
+    enum Type {
+        All = 0,
+        Gui = 1,
+        Components = 2,
+        Favorites = 3,
+        History = 4,
+        Util = 5,
+        Lang = 6,
+        Address = 7,
+        Query = 8,
+        Rss = 9,
+        Url = 10,
+    };
+    static constexpr int Count = 10;
+
+    using NoticeHandler = std::function<void(const QString &text)>;
+
+    // Where a database's data came from at start-up, and what was wrong
+    // with what came before it.
+    struct LoadOutcome
+    {
+        enum Source { NotLoaded, AtRest, Recovered, Backup, Defaults };
+        Source source = NotLoaded;
+        // The backup generation (1 newest) for Backup.
+        int generation = 0;
+        // Why the database's own data was not used; empty when it was.
+        QString problem;
+        // Neither its enciphered file nor a working file was there.
+        bool missing = false;
+        // Why a plain file left by an earlier run was not used.
+        QString recoveredProblem;
+        // Sections that were missing and were added from the defaults.
+        QStringList repairedSections;
+        // Unusable files, renamed aside.
+        QStringList setAside;
+    };
+
+    explicit CDatabaseManager(CStringTable &langTable);
+
+    // Not owned. Without a launcher the files are used as they are.
+    void SetLauncher(ILauncherLink *launcher) { m_launcher = launcher; }
+    // Receives what the user must be told (databases restored, repaired or
+    // replaced, files set aside); never blocks the start-up.
+    void SetNoticeHandler(NoticeHandler handler) { m_notice = std::move(handler); }
+    // Where the files live; the data folder unless set.
+    void SetFolder(const QString &folder) { m_folder = folder; }
+
+    // Has the launcher decipher all databases and loads each from the first
+    // source that reads: a plain file an earlier run left (newer than its
+    // enciphered copy), the enciphered file, its backups from the newest,
+    // the defaults. Then has the launcher delete the plain files, which it
+    // enciphers first where they hold data that is not at rest. False only
+    // when the launcher stopped answering or ended; LastError says why.
+    bool InitDatabases();
+    // The same, but the databases named are left for LoadDeferred, and the
+    // plain files stay until then; a history left for later is not waited
+    // for (the launcher deciphers it after the rest). Until a database is
+    // loaded it is empty and never saved.
+    bool InitDatabases(const QList<int> &later);
+    // The same, and the databases in onFirstUse are read on a worker thread
+    // at once and loaded when first asked for (GetDatabase), so the read of a
+    // large one overlaps what the start does meanwhile. Until then they are
+    // not loaded and never saved.
+    bool InitDatabases(const QList<int> &later, const QList<int> &onFirstUse);
+    // Starts reading the files of the databases left for later on a worker
+    // thread, which has the launcher decipher them first (a history left for
+    // later is deciphered after the rest) and calls whenRead (on that
+    // thread) once done; LoadDeferred takes what it read while the files are
+    // unchanged.
+    void ReadDeferredAhead(std::function<void()> whenRead = {});
+    // Loads the databases left for later (and those for first use not asked
+    // for yet), tells what was wrong with any database, and has the launcher
+    // delete the plain files. False when one of them could not be loaded;
+    // nothing is left for later afterwards.
+    bool LoadDeferred();
+    // Ends without loading what was left for later: the plain files go.
+    void DropDeferred();
+    // False while the database is left for later, or could not be loaded.
+    bool IsLoaded(int type) const;
+    // The item lines of the typed-address list that stay when its stored
+    // lines are added in turn, as the worker that read the file found them.
+    // Only right after GetDatabase loaded the addresses from that read (any
+    // later access drops them); taken once.
+    std::optional<QStringList> TakeTypedAddressesThatStay();
+    QString LastError() const { return m_lastError; }
+    // Names of the databases whose own data could not be used.
+    QStringList DamagedDatabases() const;
+    LoadOutcome Outcome(int type) const;
+
+    // The document of database 1-5 or 7-10; null for 6 and other numbers.
+    XmlObj::Lines *GetDatabase(int type);
+    bool LoadDatabase(int type);
+    bool LoadDatabaseFile(int type, const QString &path);
+    // With save false nothing is written (callers pass their save-now
+    // setting). 0 saves every database but the language one, unless the
+    // language database was rebuilt or repaired in this run. A database
+    // whose lines are those it last read or wrote is not written again
+    // while its file still holds them.
+    bool SaveDatabase(int type, bool save);
+    bool SaveDatabaseFile(int type, const QString &path);
+    // Replaces the database by its shipped default and writes it.
+    bool CreateDefaultDatabase(int type);
+
+    QString GetPath(int type) const;
+    // The backup of the database's enciphered file, generation 1 the newest.
+    QString BackupPath(int type, int generation) const;
+    static QString GetName(int type);
+    static int GetLauncherId(int type);
+    // The shipped default document of a database.
+    static XmlObj::Lines DefaultLines(int type);
+    // The begin tags of the sections the database must hold.
+    static QStringList RequiredSections(int type);
+    // A file that reads as a database: clean UTF-16 text of element lines.
+    static bool IsReadableDatabase(const QString &path);
+    // Why a file does not read as a database; empty when it does.
+    static QString UnreadableReason(const QString &path);
+    // Loads the file into the stream when it reads as a database, checking
+    // each line as it is read; otherwise the stream is left empty and the
+    // reason is returned. sections, when given, receives the begin lines of
+    // the sections it holds (trimmed).
+    static QString ReadDatabase(const QString &path, CXmlFileStream &stream, QStringList *sections = nullptr);
+
+private:
+    // A file read ahead on the worker thread, with its stamp when read.
+    struct ReadAhead
+    {
+        QString path;
+        std::optional<FileStamp> stamp;
+        QString reason;
+        CXmlFileStream stream;
+        QStringList sections;
+        std::optional<QStringList> addressesThatStay;
+    };
+
+    // A database's lines as last read from or written to its working file,
+    // the document's revision when they were last found the same, and that
+    // file then.
+    struct Written
+    {
+        LinesSnapshot lines;
+        quint64 revision = 0;
+        std::optional<FileStamp> file;
+    };
+
+    static std::vector<ReadAhead> ReadFiles(const QStringList &paths);
+    void ReadOnFirstUseAhead(const QList<int> &types, const QList<int> &decipheredLater);
+    static std::vector<ReadAhead> ReadFirstUse(const QStringList &paths, const QString &addresses);
+    bool TakeReadAhead(const QString &path, ReadAhead &taken);
+    void WaitForReadAhead();
+    void WaitForFirstUseRead();
+    bool LoadOnFirstUse(int type);
+    bool LoadLeft(const QList<int> &types);
+    void EndStartupWhenAllLoaded();
+    void EndStartup();
+    int Send(int command, int argument, bool wait);
+    bool Fail(const QString &text);
+    bool Decipher(int type);
+    bool LoadAtStartup(int type);
+    bool TryBackups(int type);
+    bool TryLoad(int type, QString &reason);
+    bool LoadFile(int type, const QString &path);
+    bool Loaded(int type, LoadOutcome::Source source);
+    void Use(int type, XmlObj::Lines &&lines);
+    void UseDefaults(int type);
+    bool IsWritten(int type);
+    void RememberWritten(int type, const std::optional<FileStamp> &file);
+    QString SetAside(const QString &path);
+    void Notify(const QString &text);
+    void NotifyOutcomes(const QList<int> &types);
+    QString AtRestPath(int type) const;
+    QString Folder() const;
+
+    CStringTable &m_lang;
+    std::array<CXmlFileStream, Count + 1> m_streams;
+    ILauncherLink *m_launcher = nullptr;
+    NoticeHandler m_notice;
+    QString m_folder;
+    QString m_lastError;
+    // The start is over: what fails now leaves the rest in use.
+    bool m_started = false;
+    std::array<LoadOutcome, Count + 1> m_outcomes;
+    // Working files that were there before the decipher, as they were then.
+    std::array<std::optional<FileStamp>, Count + 1> m_before;
+    std::array<std::optional<Written>, Count + 1> m_written;
+    bool m_langChanged = false;
+    QList<int> m_later;
+    QSet<int> m_unloaded;
+    std::future<std::vector<ReadAhead>> m_readingAhead;
+    std::vector<ReadAhead> m_readAhead;
+    QList<int> m_onFirstUse;
+    std::future<std::vector<ReadAhead>> m_readingFirstUse;
+    std::vector<ReadAhead> m_readFirstUse;
+    std::optional<QStringList> m_addressesThatStay;
+};
+
+// The program-wide manager and language table, and the calls every feature
+// uses on them.
+CDatabaseManager &Databases();
+CStringTable &GetStringTable();
+void SetLangDatabaseTags(CStringTable &table);
+bool InitDatabases();
+XmlObj::Lines *GetDatabase(int type);
+bool LoadDatabase(int type);
+bool SaveDatabase(int type, bool save);
+bool CreateDefaultDatabase(int type);
+QString GetLangString(int id, int part = 0);
+QString GetLanguageGuid();
+QString GetProgramCaption();

@@ -1,0 +1,197 @@
+#include "core/storage/CXmlFileStream.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSysInfo>
+#include <QtEndian>
+
+#include <utility>
+
+namespace {
+
+constexpr qint64 kReadChunk = 1 << 20;
+constexpr qsizetype kWriteChunk = 1 << 20;
+
+void AppendUtf16Le(QByteArray &out, QStringView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size() * 2);
+    qToLittleEndian<quint16>(text.data(), text.size(), out.data() + at);
+}
+
+// Collects lines from text that arrives in pieces: a line ends at LF, and a
+// CR right before the LF is dropped.
+class LineSplitter
+{
+public:
+    LineSplitter(std::list<QString> &lines, const CXmlFileStream::LineObserver &observe)
+        : m_lines(lines), m_observe(observe)
+    {
+    }
+
+    void Add(QStringView text)
+    {
+        qsizetype start = 0;
+        for (qsizetype end = text.indexOf(u'\n'); end >= 0; end = text.indexOf(u'\n', start)) {
+            AddLine(text.mid(start, end - start));
+            start = end + 1;
+        }
+        m_pending += text.mid(start);
+    }
+
+    // The last line needs no terminator.
+    void Finish()
+    {
+        if (!m_pending.isEmpty())
+            Push(std::exchange(m_pending, {}));
+    }
+
+private:
+    void AddLine(QStringView piece)
+    {
+        QString line = m_pending.isEmpty() ? piece.toString() : m_pending + piece;
+        m_pending.clear();
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        Push(std::move(line));
+    }
+
+    void Push(QString &&line)
+    {
+        if (m_observe)
+            m_observe(line);
+        m_lines.push_back(std::move(line));
+    }
+
+    std::list<QString> &m_lines;
+    const CXmlFileStream::LineObserver &m_observe;
+    QString m_pending;
+};
+
+// Reads 16-bit little-endian text in pieces, so no copy of the whole file is
+// ever held beside its lines. A damaged file may end in half a character;
+// that byte is dropped.
+bool ReadUtf16Le(QFile &file, std::list<QString> &lines, const CXmlFileStream::LineObserver &observe)
+{
+    LineSplitter splitter(lines, observe);
+    QByteArray block(kReadChunk, Qt::Uninitialized);
+    QString text;
+    qint64 carried = 0;
+    for (;;) {
+        const qint64 got = file.read(block.data() + carried, kReadChunk - carried);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        const qint64 bytes = carried + got;
+        const qsizetype count = bytes / 2;
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            splitter.Add(QStringView(reinterpret_cast<const char16_t *>(block.constData()), count));
+        } else {
+            text.resize(count);
+            qFromLittleEndian<quint16>(block.constData(), count, text.data());
+            splitter.Add(text);
+        }
+        carried = bytes % 2;
+        if (carried)
+            block[0] = block[bytes - 1];
+    }
+    splitter.Finish();
+    return true;
+}
+
+bool WriteAll(QSaveFile &file, const QByteArray &bytes)
+{
+    return file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+CXmlFileStream::CXmlFileStream(bool autoDelete) : ObjectEx(autoDelete) {}
+
+CXmlFileStream::CXmlFileStream(const CXmlFileStream &other) : ObjectEx(false)
+{
+    CXmlFileStream::Copy(other);
+}
+
+CXmlFileStream &CXmlFileStream::operator=(const CXmlFileStream &other)
+{
+    Copy(other);
+    return *this;
+}
+
+void CXmlFileStream::Copy(const CXmlFileStream &other)
+{
+    m_lines = other.m_lines;
+    m_unicode = other.m_unicode;
+}
+
+void CXmlFileStream::Clear()
+{
+    m_lines.RemoveAll();
+}
+
+bool CXmlFileStream::Load(const QString &path, bool unicode, const LineObserver &observe)
+{
+    m_lines.RemoveAll();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    auto &lines = m_lines.GetList();
+    if (unicode || m_unicode) {
+        if (ReadUtf16Le(file, lines, observe))
+            return true;
+        m_lines.RemoveAll();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    LineSplitter splitter(lines, observe);
+    splitter.Add(QString::fromLocal8Bit(bytes));
+    splitter.Finish();
+    return true;
+}
+
+bool CXmlFileStream::Save(const QString &path, bool unicode) const
+{
+    const bool wide = unicode || m_unicode;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk;
+    chunk.reserve(kWriteChunk + 4096);
+    for (const QString &line : m_lines.GetList()) {
+        if (wide) {
+            AppendUtf16Le(chunk, line);
+            chunk.append("\r\0\n\0", 4);
+        } else {
+            chunk += line.toLocal8Bit();
+            chunk += "\r\n";
+        }
+        if (chunk.size() < kWriteChunk)
+            continue;
+        if (!WriteAll(file, chunk))
+            return false;
+        chunk.resize(0);
+    }
+    if (!WriteAll(file, chunk))
+        return false;
+    return file.commit();
+}
+
+void CXmlFileStream::CreateDefault(const QString &beginTag, const QString &itemText, const QString &endTag)
+{
+    const QLatin1Char tab('\t');
+    m_lines.Assign({
+        QStringLiteral("<program name=\"Taliro Pro\" version=\"1.0.1026\">"),
+        QStringLiteral("\t<maker years=\"2005-2026\" name=\"Moravel\" site=\"https://www.moravel.example/\">"),
+        QStringLiteral("\t\t<support email=\"support@moravel.example\"/>"),
+        QStringLiteral("\t\t<feedback email=\"feedback@moravel.example\"/>"),
+        QStringLiteral("\t</maker>"),
+        tab + beginTag,
+        QString(tab) + tab + itemText + QLatin1String("/>"),
+        tab + endTag,
+        QStringLiteral("</program>"),
+    });
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/records/ObjectEx.h"
+#include "core/storage/XmlLine.h"
+
+#include <functional>
+#include <utility>
+
+// One line-XML file held in memory as its list of lines.
+// Unicode mode: 16-bit little-endian characters, no byte-order mark, each
+// line ended by CR LF. Text mode (only for reading files the user picked):
+// the locale's 8-bit encoding.
+class CXmlFileStream : public ObjectWrapperEx::ObjectEx
+{
+public:
+    explicit CXmlFileStream(bool autoDelete = false);
+    CXmlFileStream(const CXmlFileStream &other);
+    CXmlFileStream &operator=(const CXmlFileStream &other);
+
+    virtual void Copy(const CXmlFileStream &other);
+    virtual void Clear();
+
+    XmlObj::Lines &GetLines() { return m_lines; }
+    const XmlObj::Lines &GetLines() const { return m_lines; }
+    void SetLines(const XmlObj::Lines &lines) { m_lines = lines; }
+    // Takes the lines over without copying them; lines is left empty.
+    void SetLines(XmlObj::Lines &&lines) { m_lines.GetList() = std::exchange(lines.GetList(), {}); }
+    void SetUnicode(bool unicode) { m_unicode = unicode; }
+    bool IsUnicode() const { return m_unicode; }
+
+    // Sees each line as it is read, before it is added.
+    using LineObserver = std::function<void(QStringView line)>;
+
+    // Replaces the lines with the file's; a line ends at LF, a CR before it
+    // is dropped, the last line needs no terminator. False when the file
+    // cannot be read (the lines are then empty).
+    bool Load(const QString &path, bool unicode, const LineObserver &observe = {});
+    // Writes every line followed by CR LF to a temporary file and renames it
+    // over the path, so the old file survives any failure; false then.
+    bool Save(const QString &path, bool unicode) const;
+    // The nine-line default document around one section.
+    void CreateDefault(const QString &beginTag, const QString &itemText, const QString &endTag);
+
+private:
+    XmlObj::Lines m_lines;
+    bool m_unicode = false;
+};

@@ -1,0 +1,152 @@
+#include "taskbar/clock/CTaskBarClock.h"
+
+#include "controls/CBmpButton.h"
+#include "controls/DialogHelpers.h"
+#include "controls/DialogTemplate.h"
+#include "core/messages/ClockMessages.h"
+#include "core/messages/RecordPost.h"
+#include "core/options/CClockOption.h"
+#include "platform/Messenger.h"
+#include "taskbar/clock/CCalendarPopupDlg.h"
+#include "taskbar/clock/CClockConfigDlg.h"
+#include "taskbar/clock/CClockThread.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+
+namespace {
+
+// How long a pane that goes waits for its thread, which ends as soon as it
+// sees the stop; waiting keeps a thread from outliving the program.
+constexpr int StopWaitMs = 2000;
+
+QPointer<CCalendarPopupDlg> calendarPopup;
+
+} // namespace
+
+CTaskBarClock::CTaskBarClock() = default;
+
+CTaskBarClock::~CTaskBarClock()
+{
+    StopClock();
+    destroyHandle();
+}
+
+std::unique_ptr<ITaskBarClock> CTaskBarClock::Make()
+{
+    return std::make_unique<CTaskBarClock>();
+}
+
+bool CTaskBarClock::Create(QWidget *parent)
+{
+    if (!parent || m_button)
+        return false;
+    setParent(parent);
+    DialogTemplate::setId(this, ControlId);
+    DialogHelpers::SetWindowFont(this, nullptr);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_button = new CBmpButton(this);
+    DialogTemplate::setId(m_button, IDC_CLOCK);
+    m_button->SetFlat(true);
+    m_button->SetDrawBorder(false);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(m_button);
+    connect(m_button, &QPushButton::clicked, this, &CTaskBarClock::OnClicked);
+    if (!createHandle())
+        return false;
+    ApplyOptions();
+    StartClock();
+    show();
+    return true;
+}
+
+// The set width, or more while the text needs it: a text wider than its pane
+// would lose its first and last characters. A disabled clock stays at 0.
+int CTaskBarClock::ClockWidth() const
+{
+    const int set = GetClockOptions().GetWidth(true);
+    if (set <= 0 || !m_button || m_lastText.isEmpty())
+        return set;
+    const int needed = QFontMetrics(m_button->font()).horizontalAdvance(m_lastText) + 2 * TextMargin;
+    return qMax(set, qMin(needed, int(CClockOption::MaxWidth)));
+}
+
+void CTaskBarClock::ApplyOptions()
+{
+    const CClockOption &options = GetClockOptions();
+    m_font.CopyFrom(&options.GetFont());
+    if (m_button) {
+        m_button->setFont(m_font.GetFont());
+        m_button->SetTextColors(CClockOption::ToColor(options.GetTextColor()));
+        m_button->SetBkColors(CClockOption::ToColor(options.GetBkColor()));
+    }
+    UpdateLayout();
+    if (CClockThread *thread = Thread())
+        WinMsgCom::PostTextToThread(thread->threadId(), Message::Clock::Format, 0, options.GetFormat());
+}
+
+void CTaskBarClock::UpdateLayout()
+{
+    if (!m_button)
+        return;
+    setFixedWidth(ClockWidth());
+}
+
+CClockThread *CTaskBarClock::Thread() const
+{
+    return static_cast<CClockThread *>(m_thread.data());
+}
+
+void CTaskBarClock::StartClock()
+{
+    auto *thread = new CClockThread;
+    thread->SetClockInfo({handle(), GetClockOptions().GetFormat()});
+    thread->startThread(QThread::LowPriority);
+    m_thread = thread;
+    Platform::Messenger::postThreadMessage(thread->threadId(), Message::Clock::Run, 0, 0);
+}
+
+void CTaskBarClock::StopClock()
+{
+    CClockThread *thread = Thread();
+    if (!thread)
+        return;
+    m_thread.clear();
+    thread->Stop();
+    // The clock thread never waits for this one, so this wait is short.
+    thread->wait(QDeadlineTimer(StopWaitMs));
+}
+
+Platform::LResult CTaskBarClock::messageProc(quint32 msg, Platform::WParam, Platform::LParam lParam)
+{
+    if (msg != Message::Clock::Text)
+        return 0;
+    const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> text(lParam);
+    if (!text || !m_button)
+        return 0;
+    m_lastText = text->GetString();
+    m_button->setText(m_lastText);
+    if (width() != ClockWidth())
+        UpdateLayout();
+    return 0;
+}
+
+CCalendarPopupDlg *CTaskBarClock::CalendarPopup(bool make)
+{
+    if (!calendarPopup && make) {
+        calendarPopup = new CCalendarPopupDlg;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, calendarPopup.data(), &QObject::deleteLater);
+    }
+    return calendarPopup;
+}
+
+void CTaskBarClock::OnClicked()
+{
+    if (!GetClockOptions().IsCalendarEnabled())
+        return;
+    CalendarPopup(true)->ShowPopup(QRect(mapToGlobal(QPoint(0, 0)), size()));
+}
