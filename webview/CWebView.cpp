@@ -234,7 +234,6 @@ void CWebView::ReportListStates()
 
 void CWebView::OnDownloadBegin()
 {
-    m_stepAwaitsLoad = false;
     SetBusyAnimation(1);
     PostCommandState(Command::Stop, true);
     if (m_suspended)
@@ -264,13 +263,14 @@ void CWebView::OnNavigateComplete2(const QString &)
     UpdatePageInfo();
 }
 
-void CWebView::OnDocumentComplete(const QString &)
+void CWebView::OnDocumentComplete(const QString &url)
 {
-    // The engine tells of a load's end a moment after it: an end told after
-    // a step through the lists, before the step's own load has started, is
-    // of the page the step left, and must neither move the lists nor stand
-    // for the page on its way.
-    if (m_suspended || m_stepAwaitsLoad)
+    // The engine tells of a load's end a moment after it, and tells of the
+    // next load's start before it: an end told after a step through the
+    // lists can be that of the page the step left, even after the step's own
+    // load has started, and must neither move the lists nor stand for the
+    // page on its way.
+    if (m_suspended || IsLateEndOfLeftPage(url))
         return;
     try {
         SetBusyAnimation(0);
@@ -906,9 +906,29 @@ bool CWebView::TakeHistoryEntry(bool back, int index)
             m_recentHistory.AddUrl(m_currentPage);
     }
     m_currentPage.Copy(taken);
-    m_stepAwaitsLoad = true;
+    // The page shown now, and the page an earlier step still waits for, may
+    // yet tell of their ends.
+    if (m_stepTarget.isEmpty())
+        m_pagesLeft.clear();
+    else if (!m_pagesLeft.contains(m_stepTarget))
+        m_pagesLeft.append(m_stepTarget);
+    const QString shown = GetLocationURL();
+    if (!m_pagesLeft.contains(shown))
+        m_pagesLeft.append(shown);
+    m_stepTarget = taken.GetHref();
     ReportListStates();
     return true;
+}
+
+bool CWebView::IsLateEndOfLeftPage(const QString &href)
+{
+    if (m_stepTarget.isEmpty())
+        return false;
+    if (href != m_stepTarget && m_pagesLeft.contains(href))
+        return true;
+    m_stepTarget.clear();
+    m_pagesLeft.clear();
+    return false;
 }
 
 void CWebView::Activate()

@@ -10,6 +10,8 @@
 #include "webview/CWebObj.h"
 #include "webview/LoadProgress.h"
 
+#include <QStringList>
+
 #include <memory>
 
 class ITalInterface;
@@ -172,6 +174,9 @@ private:
     // Shows the entry at index of the list as the current page, the page
     // shown going to the front of the other list.
     bool TakeHistoryEntry(bool back, int index);
+    // Whether the end of a load showing href is the end of a page a step
+    // left; the end of any other page ends the step's wait.
+    bool IsLateEndOfLeftPage(const QString &href);
     void GiveUpStuckPage();
     void ApplyTextSizeCheck(int size);
     void FileInRegistry();
@@ -200,8 +205,12 @@ private:
     bool m_secureReported = false;
     bool m_quietErrors = false;
     bool m_deferredRefit = false;
-    // A step through the lists waits for its own load to start.
-    bool m_stepAwaitsLoad = false;
+    // A step through the lists waits for the end of its own page: until
+    // then the end of a page shown before it (the page it left, or an
+    // earlier step's that its load overtook) is late and ignored. Empty
+    // when no step waits.
+    QString m_stepTarget;
+    QStringList m_pagesLeft;
     bool m_deferredRefitMarked = false;
     // The stuck-page check: the progress seen at the last tick and how many
     // ticks in a row saw it unchanged.

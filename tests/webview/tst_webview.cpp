@@ -201,6 +201,8 @@ private slots:
     void backListGoesToTheChosenEntry();
     void backAndForwardFollowTheWindowsOwnLists();
     void lateEndOfTheLeftPageKeepsTheLists();
+    void quickBacksLandOnTheLastStepsPage_data();
+    void quickBacksLandOnTheLastStepsPage();
     void clearingBrowsingDataDropsCookies();
     void filteredAddressIsBlockedAndReported();
     void popups_data();
@@ -459,6 +461,52 @@ void WebViewTest::lateEndOfTheLeftPageKeepsTheLists()
     QTRY_COMPARE(m_view->GetLocationURL(), a.toString());
     QVERIFY(m_view->OnCommand(Command::Back));
     QTRY_COMPARE(m_view->GetLocationURL(), b.toString());
+}
+
+void WebViewTest::quickBacksLandOnTheLastStepsPage_data()
+{
+    QTest::addColumn<bool>("lateEnd");
+    QTest::newRow("as the engine tells them") << false;
+    // As a busy machine showed it: the start of the first step's load told,
+    // then the end of the page that step left.
+    QTest::newRow("the left page's end after the step's start") << true;
+}
+
+// Two Backs in a row, the second before the first's page has come: the
+// second goes two pages back and the lists stay the window's, so Forward
+// retraces both steps.
+void WebViewTest::quickBacksLandOnTheLastStepsPage()
+{
+    QFETCH(bool, lateEnd);
+    const QUrl a = m_server.url(QStringLiteral("/a.html"));
+    const QUrl b = m_server.url(QStringLiteral("/b.html"));
+    const QUrl c = m_server.url(QStringLiteral("/c.html"));
+    m_server.setResponse("/c.html", 200, PageWithTitle("Page C"));
+    QVERIFY(loadAndWait(QUrl(QStringLiteral("about:blank"))));
+    QVERIFY(loadAndWait(a));
+    QVERIFY(loadAndWait(b));
+    QVERIFY(loadAndWait(c));
+    QWebEnginePage *page = m_view->Page();
+    QStringList ended;
+    connect(page, &QWebEnginePage::loadFinished, m_view, [&] { ended.append(page->url().toString()); });
+
+    QVERIFY(m_view->OnCommand(Command::Back));
+    if (lateEnd) {
+        emit page->loadStarted();
+        emit page->loadFinished(true);
+    }
+    QVERIFY(m_view->OnCommand(Command::Back));
+    QTRY_VERIFY_WITH_TIMEOUT(ended.contains(a.toString()), 20000);
+    QCOMPARE(m_view->GetLocationURL(), a.toString());
+    QTRY_COMPARE(m_frame->lastState(Command::Back), 0);
+    QTRY_COMPARE(m_frame->lastState(Command::Forward), 1);
+
+    QVERIFY(m_view->OnCommand(Command::Forward));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->GetLocationURL(), b.toString(), 20000);
+    QVERIFY(m_view->OnCommand(Command::Forward));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->GetLocationURL(), c.toString(), 20000);
+    QTRY_COMPARE(m_frame->lastState(Command::Forward), 0);
+    QTRY_COMPARE(m_frame->lastState(Command::Back), 1);
 }
 
 void WebViewTest::clearingBrowsingDataDropsCookies()
