@@ -479,22 +479,27 @@ void HistoryStoreTest::onlyAChangedHistoryIsWrittenAgain_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("whole");
     QTest::addColumn<int>("entries");
-    QTest::newRow("untouched") << u"none"_s << false << 2;
-    QTest::newRow("a visit") << u"visit"_s << true << 3;
-    QTest::newRow("a revisit") << u"revisit"_s << true << 2;
-    QTest::newRow("an entry removed") << u"remove"_s << true << 1;
-    QTest::newRow("stored with a password in its address") << u"password"_s << true << 2;
-    QTest::newRow("stored twice") << u"twice"_s << true << 2;
+    QTest::newRow("untouched") << u"none"_s << false << false << 2;
+    QTest::newRow("a visit") << u"visit"_s << true << false << 3;
+    QTest::newRow("a revisit") << u"revisit"_s << true << false << 2;
+    QTest::newRow("an entry removed") << u"remove"_s << true << false << 1;
+    QTest::newRow("visited and removed") << u"visit, remove"_s << true << false << 2;
+    QTest::newRow("stored with a password in its address") << u"password"_s << true << true << 2;
+    QTest::newRow("stored twice") << u"twice"_s << true << true << 2;
 }
 
 // The save at every close and idle time writes the section only when the
-// entries are not what it holds; what it writes survives a restart, and a
-// line it holds unchanged stays as it was written.
+// entries are not what it holds: the lines of the entries visited or
+// removed since, or the whole section when what it holds is not what a
+// write makes. What it writes survives a restart, and a line of an entry
+// left alone stays as it was written.
 void HistoryStoreTest::onlyAChangedHistoryIsWrittenAgain()
 {
     QFETCH(QString, change);
     QFETCH(bool, written);
+    QFETCH(bool, whole);
     QFETCH(int, entries);
     const QString first = Line(Visit(u"https://first.example/"_s, u"First"_s, DaysAgo(1)));
     // A form of the line that reads the same but is not what a write makes.
@@ -508,17 +513,24 @@ void HistoryStoreTest::onlyAChangedHistoryIsWrittenAgain()
     loadWith(items);
     QCOMPARE(store().Count(), 2);
 
-    if (change == u"visit")
+    if (change.startsWith(u"visit"))
         store().AddUrl(Visit(u"https://third.example/"_s, u"Third"_s, DaysAgo(0)), false);
-    else if (change == u"revisit")
+    if (change == u"revisit")
         store().AddUrl(Visit(u"https://second.example/"_s, u"Second again"_s, DaysAgo(0)), false);
-    else if (change == u"remove")
+    if (change.contains(u"remove"))
         QVERIFY(store().RemoveUrl(u"https://second.example/"_s));
     QVERIFY(store().SaveAtMainFrameSave(true));
     const QStringList section = SectionItems();
-    QCOMPARE(section.contains(asStored), !written);
+    QCOMPARE(section.contains(asStored), !whole);
     QCOMPARE(section.size(), written ? entries : items.size());
     QVERIFY(!section.join(u'\n').contains(u"pa55word"_s) || !written);
+    // Each entry has one line, as a whole write makes it.
+    CHistoryManager::HistoryMap saved;
+    store().GetHistoryMap(&saved);
+    for (const TalUrl &entry : std::as_const(saved)) {
+        if (entry.GetHref() != u"https://first.example/"_s || whole)
+            QCOMPARE(section.count(Line(entry)), 1);
+    }
 
     QVERIFY(SaveDatabase(CDatabaseManager::History, true));
     store().ResetForTest();
@@ -528,7 +540,9 @@ void HistoryStoreTest::onlyAChangedHistoryIsWrittenAgain()
     CHistoryManager::HistoryMap map;
     store().GetHistoryMap(&map);
     QVERIFY(map.contains(u"https://first.example/"_s));
-    QCOMPARE(map.contains(u"https://third.example/"_s), change == u"visit");
+    QCOMPARE(map.contains(u"https://third.example/"_s), change.startsWith(u"visit"));
+    if (change.contains(u"remove"))
+        QVERIFY(!map.contains(u"https://second.example/"_s));
     if (change == u"revisit")
         QCOMPARE(map.value(u"https://second.example/"_s).GetLabel(), u"Second again"_s);
 }

@@ -99,6 +99,25 @@ bool earlierByDay(const DayKeyed &a, const DayKeyed &b)
     return a.entry->GetHref() < b.entry->GetHref();
 }
 
+// An entry's line as the section holds it. Every entry was stored without
+// a password (AddUrl): none to take out again.
+QString StoredLine(const WinMsgCom::TalUrl &entry)
+{
+    QString line;
+    entry.Write(line, QStringLiteral("url"));
+    return line;
+}
+
+// The address of an entry's line as a load reads it (XmlObj::GetAttribute),
+// without a copy when it holds nothing to unescape: the line must outlive it.
+QString LineAddress(const QString &line)
+{
+    const QStringView text = XmlObj::AttributeText(line, u"href");
+    if (text.contains(u'&'))
+        return XmlObj::UnescapeValue(text.toString());
+    return QString::fromRawData(text.data(), text.size());
+}
+
 template<typename R>
 R *taken(Platform::LParam record)
 {
@@ -143,6 +162,8 @@ bool CHistoryManager::Load()
 bool CHistoryManager::LoadFrom(XmlObj::Lines *document)
 {
     XmlObj::Lines *lines = document ? document : GetDatabase(CDatabaseManager::History);
+    // What was touched before is added again below, after the stored entries.
+    m_touched.clear();
     if (std::exchange(m_clearedBeforeLoad, false))
         return DropStored(lines, !document);
     // Pages left before the database was there are newer than what it holds.
@@ -165,12 +186,10 @@ bool CHistoryManager::LoadFrom(XmlObj::Lines *document)
         || !XmlObj::ForEachSectionLine(GetBeginTag(), GetEndTag(), std::as_const(*lines),
                                        [&](const QString &line) { asWritten = ReadItem(line) && asWritten; }))
         return false;
-    m_changed = !asWritten;
     // Read from a document of its own, the entries are not in the history database yet.
-    if (document)
-        m_changed = true;
+    m_rewrite = !asWritten || document != nullptr;
     if (RemoveOlderThan(CleanUpCutOff(GetHistoryOptions().GetDaysTrack(), QDateTime::currentSecsSinceEpoch())) > 0)
-        WriteSection(lines);
+        WritePending(lines);
     return true;
 }
 
@@ -178,8 +197,67 @@ bool CHistoryManager::WriteSection(XmlObj::Lines *document)
 {
     if (!IXmlParser::Save(nullptr, document, GetBeginTag(), GetEndTag(), GetItemPrefix()))
         return false;
-    m_changed = false;
+    m_rewrite = false;
+    m_touched.clear();
     return true;
+}
+
+bool CHistoryManager::WritePending(XmlObj::Lines *document)
+{
+    if (m_rewrite)
+        return WriteSection(document);
+    return m_touched.isEmpty() || WriteTouched(document);
+}
+
+// One walk over the section: each line is known by its address, read as a
+// load reads it. A line of an address not touched is left as it is; the
+// walk ends once every touched address has met its line.
+bool CHistoryManager::WriteTouched(XmlObj::Lines *document)
+{
+    if (!document)
+        return false;
+    auto &lines = document->GetList();
+    const QString beginTag = GetBeginTag();
+    const auto begin = std::find_if(lines.begin(), lines.end(), [&](const QString &line) {
+        return QStringView(line).trimmed().startsWith(beginTag);
+    });
+    if (begin == lines.end())
+        return false;
+    const QString indent = begin->left(begin->indexOf(beginTag)) + QLatin1Char('\t');
+    const QString endTag = GetEndTag();
+    const QString prefix = GetItemPrefix();
+    QSet<QString> left = std::exchange(m_touched, {});
+    for (auto it = std::next(begin); it != lines.end() && !left.isEmpty();) {
+        const QStringView trimmed = QStringView(*it).trimmed();
+        if (trimmed.startsWith(endTag))
+            break;
+        const QString href = trimmed.startsWith(prefix) ? LineAddress(*it) : QString();
+        if (href.isEmpty() || !left.remove(href)) {
+            ++it;
+            continue;
+        }
+        const auto entry = m_historyMap.constFind(href);
+        if (entry == m_historyMap.cend()) {
+            it = lines.erase(it);
+            continue;
+        }
+        *it = indent + StoredLine(*entry);
+        ++it;
+    }
+    // Those with no line yet are new: in the place a whole write puts its lines.
+    const auto where = std::next(begin);
+    for (const QString &href : std::as_const(left)) {
+        const auto entry = m_historyMap.constFind(href);
+        if (entry != m_historyMap.cend())
+            lines.insert(where, indent + StoredLine(*entry));
+    }
+    return true;
+}
+
+void CHistoryManager::Touch(const QString &href)
+{
+    if (!m_rewrite)
+        m_touched.insert(href);
 }
 
 // The age clean-up at load keeps an entry when its last visit falls on one
@@ -198,8 +276,8 @@ int CHistoryManager::RemoveOlderThan(qint64 cutOff)
     int removed = 0;
     for (auto it = m_historyMap.begin(); it != m_historyMap.end();) {
         if (it->GetLastActive() < cutOff) {
+            Touch(it.key());
             it = m_historyMap.erase(it);
-            m_changed = true;
             ++removed;
         } else {
             ++it;
@@ -225,8 +303,9 @@ bool CHistoryManager::Save(bool flush)
         return false;
     if (m_keepStored)
         return true;
-    // A close after a run without visits writes nothing of 100,000 entries.
-    if (m_changed && !WriteSection(GetDatabase(CDatabaseManager::History)))
+    // A close after a run without visits writes nothing of 100,000 entries,
+    // and after a few visits only their lines.
+    if ((m_rewrite || !m_touched.isEmpty()) && !WritePending(GetDatabase(CDatabaseManager::History)))
         return false;
     return !flush || SaveDatabase(CDatabaseManager::History, true);
 }
@@ -249,32 +328,37 @@ bool CHistoryManager::AddUrl(const WinMsgCom::TalUrl &record, bool notify)
     if (GetHistoryOptions().IsTrackingDisabled())
         return true;
     const WinMsgCom::TalUrl kept = withoutPassword(record);
-    m_changed = true;
-    auto it = m_historyMap.find(kept.GetHref());
+    Touch(kept.GetHref());
+    const auto [entry, added] = Keep(kept);
+    if (notify)
+        NotifyWindows(*entry);
+    return added;
+}
+
+std::pair<CHistoryManager::HistoryMap::iterator, bool> CHistoryManager::Keep(const WinMsgCom::TalUrl &kept)
+{
+    const auto it = m_historyMap.find(kept.GetHref());
     if (it != m_historyMap.end()) {
         it->Merge(kept, true);
-        if (notify)
-            NotifyWindows(*it);
-        return false;
+        return {it, false};
     }
-    it = m_historyMap.insert(kept.GetHref(), kept);
-    if (notify)
-        NotifyWindows(*it);
-    return true;
+    return {m_historyMap.insert(kept.GetHref(), kept), true};
 }
 
 bool CHistoryManager::RemoveUrl(const QString &href)
 {
-    if (m_historyMap.remove(AddressLogin::StoredAddress(href)) == 0)
+    const QString stored = AddressLogin::StoredAddress(href);
+    if (m_historyMap.remove(stored) == 0)
         return false;
-    m_changed = true;
+    Touch(stored);
     return true;
 }
 
 bool CHistoryManager::ClearHistory()
 {
     m_historyMap.clear();
-    m_changed = true;
+    m_rewrite = true;
+    m_touched.clear();
     m_sessionList.clear();
     for (Platform::Hwnd window : std::as_const(registeredWindows())) {
         if (Platform::Messenger::isWindow(window))
@@ -479,7 +563,8 @@ void CHistoryManager::ResetForTest()
     m_loaded = false;
     m_keepStored = false;
     m_clearedBeforeLoad = false;
-    m_changed = false;
+    m_rewrite = false;
+    m_touched.clear();
 }
 
 // The section counts as changed when what it holds is not what would be
@@ -489,7 +574,7 @@ bool CHistoryManager::ParseItems(XmlObj::Lines &section)
     bool asWritten = true;
     for (const QString &line : std::as_const(section).GetList())
         asWritten = ReadItem(line.trimmed()) && asWritten;
-    m_changed = !asWritten;
+    m_rewrite = !asWritten;
     return true;
 }
 
@@ -505,20 +590,18 @@ bool CHistoryManager::ReadItem(const QString &line)
     const QString &href = record.GetHref();
     const bool clean = record.GetPassword().isEmpty()
         && (!href.contains(u'@') || AddressLogin::StoredAddress(href) == href);
-    return AddUrl(record, false) && clean;
+    if (GetHistoryOptions().IsTrackingDisabled())
+        return clean;
+    // Read, not visited: the line is there already.
+    return Keep(withoutPassword(record)).second && clean;
 }
 
 bool CHistoryManager::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
 {
     if (!output)
         return false;
-    // Every entry was stored without a password (AddUrl): none to take out again.
-    const QString element = QStringLiteral("url");
-    for (const WinMsgCom::TalUrl &entry : std::as_const(m_historyMap)) {
-        QString line;
-        if (entry.Write(line, element))
-            output->Insert(line, -1);
-    }
+    for (const WinMsgCom::TalUrl &entry : std::as_const(m_historyMap))
+        output->Insert(StoredLine(entry), -1);
     return true;
 }
 

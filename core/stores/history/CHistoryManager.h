@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QSet>
+
+#include <utility>
 
 // The program-wide history store over the history database (database 4):
 // one entry per visited address, keyed by the address exactly as written
@@ -140,10 +143,18 @@ private:
 
     void NotifyWindows(const WinMsgCom::TalUrl &record);
     void AddSessionUrl(const WinMsgCom::TalUrl &record);
+    // Adds the entry, or merges it into the one of its address; true when new.
+    std::pair<HistoryMap::iterator, bool> Keep(const WinMsgCom::TalUrl &kept);
     int RemoveOlderThan(qint64 cutOff);
     bool DropStored(XmlObj::Lines *document, bool flush);
     bool ReadItem(const QString &line);
+    // The whole section from the entries.
     bool WriteSection(XmlObj::Lines *document);
+    // Only the lines of the entries touched since the section last held
+    // them: replaced, dropped or added; every other line stays as it is.
+    bool WriteTouched(XmlObj::Lines *document);
+    bool WritePending(XmlObj::Lines *document);
+    void Touch(const QString &href);
 
     HistoryMap m_historyMap;
     UrlList m_sessionList;
@@ -155,7 +166,12 @@ private:
     bool m_keepStored = false;
     // Emptied before the load: the stored entries are dropped unread.
     bool m_clearedBeforeLoad = false;
-    // The entries differ from what the history section holds: only then is
-    // the section written again.
-    bool m_changed = false;
+    // The section is not what a write of the entries makes (read from
+    // another document, two lines of one address, a password in a line, or
+    // emptied): it is written whole.
+    bool m_rewrite = false;
+    // The addresses whose entries were added, changed or removed since the
+    // section last held them: only their lines are written. A close after
+    // one visit wrote a hundred thousand lines again.
+    QSet<QString> m_touched;
 };
