@@ -13,6 +13,9 @@
 //               against the empty start of the same program
 //   big favourites  start with 10,000 favourites in 500 folders and 1,000 feed
 //               subscriptions (on the bench's own server), against the empty start
+//   big close   with close also wanted, every start of bigdb and bigfav (and
+//               their empty start) settles and is closed as the close round
+//               does, timed against the close of the empty start
 // Every round runs every variant once, in an order that turns each round, so
 // load on the machine hits all of them; each figure is the median of the
 // per-round ratios to the bare comparator (or to the empty start), with N
@@ -32,6 +35,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -664,12 +668,16 @@ private:
 
 // --- data folders with big databases ---------------------------------------------------
 
+// Visits of the last 23 days, within the 30 a new data folder keeps: older
+// ones the start's age clean-up drops, and the history would be empty.
 QString historyLine(int i)
 {
+    static const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 lastActive = now - qint64(i) * 20;
     return QStringLiteral("\t\t<url href=\"https://www.site%1.example/articles/%2/index.html?ref=history\" "
                           "title=\"Article %2 &quot;on&quot; things &amp; more\" date_created=\"%3\" "
                           "last_active=\"%4\"/>")
-        .arg(i % 997).arg(i).arg(qint64(1700000000) + i).arg(qint64(1760000000) + i);
+        .arg(i % 997).arg(i).arg(lastActive - 86400).arg(lastActive);
 }
 
 QString typedLine(int i)
@@ -792,6 +800,7 @@ private:
     Results m_session;
     Results m_close;
     Results m_big;
+    Results m_bigClose;
     CCryptoInterface m_crypto;
     bool m_cryptoReady = false;
 };
@@ -924,11 +933,19 @@ void Bench::bigDbRound(int round)
             }
             Session session(variant, home(variant, kind), m_display);
             const QString path = marker(kind);
-            m_big.add(QStringLiteral("start ") + kind, variant.label, session.start(m_server.url(path), path));
-            session.close();
+            const std::optional<double> started = session.start(m_server.url(path), path);
+            m_big.add(QStringLiteral("start ") + kind, variant.label, started);
+            if (!started || !wanted(QStringLiteral("close"))) {
+                session.close();
+                continue;
+            }
+            // Settled as in the close round, so the history's later load is done.
+            serve(SettleMs);
+            m_bigClose.add(QStringLiteral("close ") + kind, variant.label, session.close());
         }
     }
     m_big.endRoundAgainst(QStringLiteral("start warm"));
+    m_bigClose.endRoundAgainst(QStringLiteral("close warm"));
 }
 
 int Bench::run()
@@ -999,6 +1016,8 @@ int Bench::run()
     m_session.print(QStringLiteral("memory: PSS of the process tree; navigation: ms from Return until the title shows, median of 5 "
                                    "per session; ratio to bare"));
     m_big.print(QStringLiteral("big databases: ratio to the empty start of the same program in the same round"));
+    m_bigClose.print(QStringLiteral("big databases' close: ms from SIGTERM until every process of the tree ended, "
+                                    "3 s after the start; ratio to the close of the empty start in the same round"));
     return 0;
 }
 
