@@ -486,6 +486,9 @@ void HistoryStoreTest::onlyAChangedHistoryIsWrittenAgain_data()
     QTest::newRow("a revisit") << u"revisit"_s << true << false << 2;
     QTest::newRow("an entry removed") << u"remove"_s << true << false << 1;
     QTest::newRow("visited and removed") << u"visit, remove"_s << true << false << 2;
+    // The close loads the history in case the start had not yet.
+    QTest::newRow("loaded again at the close") << u"reload"_s << false << false << 2;
+    QTest::newRow("visited, loaded again") << u"visit, reload"_s << true << false << 3;
     QTest::newRow("stored with a password in its address") << u"password"_s << true << true << 2;
     QTest::newRow("stored twice") << u"twice"_s << true << true << 2;
 }
@@ -519,6 +522,9 @@ void HistoryStoreTest::onlyAChangedHistoryIsWrittenAgain()
         store().AddUrl(Visit(u"https://second.example/"_s, u"Second again"_s, DaysAgo(0)), false);
     if (change.contains(u"remove"))
         QVERIFY(store().RemoveUrl(u"https://second.example/"_s));
+    if (change.contains(u"reload"))
+        QVERIFY(store().Load());
+    QCOMPARE(store().Count(), entries);
     QVERIFY(store().SaveAtMainFrameSave(true));
     const QStringList section = SectionItems();
     QCOMPARE(section.contains(asStored), !whole);

@@ -151,6 +151,10 @@ CHistoryManager &CHistoryManager::Instance()
 // pages are asked for.
 bool CHistoryManager::Load()
 {
+    // The close asks as well: read again, every entry counted as visited
+    // and the whole history was written again.
+    if (m_loaded)
+        return true;
     CDatabaseManager &databases = Databases();
     if (!databases.LoadDeferred())
         qCWarning(lcHistoryManager, "history not loaded: %s", qPrintable(databases.LastError()));

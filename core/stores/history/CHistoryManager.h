@@ -82,7 +82,7 @@ public:
     static CHistoryManager &Instance();
 
     // Loads the history database when the start-up left it for later, then
-    // reads the section. True when it is there to read.
+    // reads the section, once. True when it is there to read.
     bool Load();
     bool IsLoaded() const { return m_loaded; }
     // Reads the section of the given document (the history database when
