@@ -21,7 +21,7 @@ std::atomic_bool showing = false;
 std::atomic_int rememberedCheck = 0;
 
 // More line breaks than this show the text's scroll bar.
-constexpr int kLinesWithoutScrollBar = 4;
+constexpr int kGoOnlineLinesWithoutScrollBar = 4;
 
 } // namespace
 
@@ -77,7 +77,7 @@ void CGoOnlineDlg::InitDialog()
     DialogHelpers::SetupButton(static_cast<CXPStyleButtonST *>(GetDlgItem(2)), &cancel, nullptr, &font, false);
     setWindowTitle(GetLangString(Text::NotAvailableOffline));
     m_edit->setPlainText(QString(m_text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    m_edit->setVerticalScrollBarPolicy(m_text.count(QStringLiteral("\r\n")) > kLinesWithoutScrollBar
+    m_edit->setVerticalScrollBarPolicy(m_text.count(QStringLiteral("\r\n")) > kGoOnlineLinesWithoutScrollBar
                                            ? Qt::ScrollBarAlwaysOn
                                            : Qt::ScrollBarAlwaysOff);
 }

@@ -51,7 +51,7 @@ const ButtonSet &buttonSetOf(int style)
 }
 
 // The box's line breaks are counted in pairs; more than this shows the scroll bar.
-constexpr int kLinesWithoutScrollBar = 5;
+constexpr int kMessageLinesWithoutScrollBar = 5;
 
 // The answer of the hook or of the environment, or 0 to show the box.
 int presetAnswer(const QString &text, int style)
@@ -207,7 +207,7 @@ void CMessageBox::Fill()
     setWindowTitle(m_caption);
     // The widget shows line breaks as "\n"; the box keeps the text as given.
     m_textEdit->setPlainText(QString(m_text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    m_textEdit->setVerticalScrollBarPolicy(m_text.count(QStringLiteral("\r\n")) > kLinesWithoutScrollBar
+    m_textEdit->setVerticalScrollBarPolicy(m_text.count(QStringLiteral("\r\n")) > kMessageLinesWithoutScrollBar
                                                ? Qt::ScrollBarAlwaysOn
                                                : Qt::ScrollBarAlwaysOff);
     if (!m_icon.isNull()) {

@@ -15,7 +15,7 @@
 namespace {
 
 // More line breaks than this show the text's scroll bar.
-constexpr int kLinesWithoutScrollBar = 5;
+constexpr int kOverrideLinesWithoutScrollBar = 5;
 
 struct ButtonSpec
 {
@@ -90,7 +90,7 @@ void COverrideAllDlg::Fill()
         ->setPixmap(CMessageBox::GetIconList().at(CMessageBox::QuestionIcon).pixmap(32, 32));
     setWindowTitle(GetProgramCaption() + QStringLiteral(" - ") + m_title);
     const QString text = CMessageBox::WithCrLf(m_text);
-    m_textEdit->setVerticalScrollBarPolicy(text.count(QStringLiteral("\r\n")) > kLinesWithoutScrollBar
+    m_textEdit->setVerticalScrollBarPolicy(text.count(QStringLiteral("\r\n")) > kOverrideLinesWithoutScrollBar
                                                ? Qt::ScrollBarAlwaysOn
                                                : Qt::ScrollBarAlwaysOff);
     m_textEdit->setPlainText(m_text);

@@ -74,6 +74,8 @@ public:
     // Stores the chosen files in the record as an OK of the dialog does.
     static void ApplyResult(Options &options, const QStringList &chosen);
     static QString PromptFileName(const QString &title, const QString &extension, bool open, QWidget *owner);
+    // The kinds of filter GetFilterString gives; any other kind lists all files.
+    enum FilterKind { WebPagesFilter = 0, SessionsFilter = 1, BitmapsFilter = 2, AllFilesFilter = 4 };
     static QString GetFilterString(int kind);
     static QString MakeExtensionFilter(const QString &extension);
     // The NUL-separated pairs as a file-dialog name filter list.

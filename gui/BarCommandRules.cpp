@@ -1,6 +1,7 @@
 #include "gui/BarCommandRules.h"
 
 #include "core/messages/CommandIds.h"
+#include "gui/GUIStyle.h"
 
 #include <array>
 #include <utility>
@@ -9,19 +10,9 @@ namespace BarCommandRules {
 
 namespace {
 
-constexpr int ClassicSmall = 10;
-constexpr int ClassicLarge = 11;
-constexpr int ModernSmall = 12;
-constexpr int ModernLarge = 13;
-
 bool IsClassic(int style)
 {
-    return style == ClassicSmall || style == ClassicLarge;
-}
-
-bool IsModern(int style)
-{
-    return style == ModernSmall || style == ModernLarge;
+    return style == GUIStyle::ClassicSmall || style == GUIStyle::ClassicLarge;
 }
 
 std::optional<Look> Changed(Look before, Look after)
@@ -33,17 +24,22 @@ std::optional<Look> Changed(Look before, Look after)
 
 } // namespace
 
+bool IsModern(int style)
+{
+    return style == GUIStyle::ModernSmall || style == GUIStyle::ModernLarge;
+}
+
 bool IsLarge(int style)
 {
-    return style == ClassicLarge || style == ModernLarge;
+    return style == GUIStyle::ClassicLarge || style == GUIStyle::ModernLarge;
 }
 
 int SmallVariant(int style)
 {
-    if (style == ClassicLarge)
-        return ClassicSmall;
-    if (style == ModernLarge)
-        return ModernSmall;
+    if (style == GUIStyle::ClassicLarge)
+        return GUIStyle::ClassicSmall;
+    if (style == GUIStyle::ModernLarge)
+        return GUIStyle::ModernSmall;
     return style;
 }
 
@@ -54,21 +50,21 @@ std::optional<Look> LookAfterCommand(int command, Look look)
     case Command::ClassicIcons:
         if (IsClassic(look.style))
             return std::nullopt;
-        return Look{IsLarge(look.style) ? ClassicLarge : ClassicSmall, look.colour};
+        return Look{IsLarge(look.style) ? GUIStyle::ClassicLarge : GUIStyle::ClassicSmall, look.colour};
     case Command::ModernIcons:
         if (IsModern(look.style))
             return std::nullopt;
-        return Look{IsLarge(look.style) ? ModernLarge : ModernSmall, look.colour};
+        return Look{IsLarge(look.style) ? GUIStyle::ModernLarge : GUIStyle::ModernSmall, look.colour};
     case Command::BlackAndWhite:
     case Command::ColourWhenSelected:
     case Command::FullColour:
         return Changed(look, Look{look.style, 14 + command - int(Command::BlackAndWhite)});
     case Command::SmallIcons:
-        return Changed(look, Look{IsModern(look.style) ? ModernSmall : ClassicSmall, look.colour});
+        return Changed(look, Look{IsModern(look.style) ? GUIStyle::ModernSmall : GUIStyle::ClassicSmall, look.colour});
     case Command::LargeIcons:
         if (IsLarge(look.style))
             return LookAfterCommand(Command::SmallIcons, look);
-        return Look{look.style == ModernSmall ? ModernLarge : ClassicLarge, look.colour};
+        return Look{look.style == GUIStyle::ModernSmall ? GUIStyle::ModernLarge : GUIStyle::ClassicLarge, look.colour};
     default:
         return std::nullopt;
     }

@@ -21,6 +21,7 @@ struct Look
 // switching between classic and modern keeps the size and the colour.
 std::optional<Look> LookAfterCommand(int command, Look look);
 
+bool IsModern(int style);
 bool IsLarge(int style);
 // The small variant of a style (11 to 10, 13 to 12); others stay.
 int SmallVariant(int style);

@@ -21,6 +21,7 @@
 #include "core/storage/CDatabaseManager.h"
 #include "core/stores/typed/StoredAddressList.h"
 #include "core/text/TalUtil.h"
+#include "core/text/TextHelpers.h"
 #include "core/text/TextIds.h"
 #include "core/threads/SiteIcon.h"
 #include "core/windows/IWebWindows.h"
@@ -87,14 +88,6 @@ QPixmap GoImage(int style, int image)
     const bool classic = style == 10 || style == 11;
     const QColor colour = image == 0 ? QColor(120, 120, 120) : classic ? QColor(40, 150, 60) : QColor(40, 90, 170);
     return ControlIcons::Draw(ControlIcons::Arrow, 16, colour);
-}
-
-QString LeftTrimmed(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    return text.mid(i);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "controls/MessageBoxes.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/text/TextIds.h"
+#include "gui/GUIStyle.h"
 
 #include <QCheckBox>
 #include <QCollator>
@@ -25,11 +26,6 @@ namespace {
 using ButtonItem = CustomizeToolbarParameter::ButtonItem;
 
 const QString SeparatorText = QStringLiteral("--------");
-constexpr int TextRight = 20;
-constexpr int ModernSmall = 12;
-constexpr int ModernLarge = 13;
-constexpr int ClassicSmall = 10;
-constexpr int ClassicLarge = 11;
 
 template<typename List>
 typename List::iterator At(List &list, int index)
@@ -257,14 +253,14 @@ void CCustomizeToolbarPage::FillLists()
 int CCustomizeToolbarPage::SelectedTextLabel() const
 {
     const int row = m_textBox->currentIndex();
-    return row < 0 ? TextRight : m_textBox->itemData(row).toInt();
+    return row < 0 ? GUIStyle::TextRight : m_textBox->itemData(row).toInt();
 }
 
 // Labels to the right of the icons are shown per button: the toolbar list
 // then offers a check box on each row.
 void CCustomizeToolbarPage::FollowTextMode(int textLabel)
 {
-    const bool checks = textLabel == TextRight;
+    const bool checks = textLabel == GUIStyle::TextRight;
     const bool loading = m_loading;
     m_loading = true;
     int row = 0;
@@ -312,7 +308,7 @@ void CCustomizeToolbarPage::Add()
     work.position = SelectedToolbarRow();
     const int at = work.position < 0 ? int(m_toolbarItems.size()) : work.position;
     m_toolbarItems.insert(At(m_toolbarItems, at), work);
-    InsertToolbarRow(at, work, CheckOf(work, SelectedTextLabel() == TextRight));
+    InsertToolbarRow(at, work, CheckOf(work, SelectedTextLabel() == GUIStyle::TextRight));
     m_toolbar->EnsureVisible(m_toolbar->Model().RowToItem(at), true);
     Ask(5, work);
     m_changed = true;
@@ -460,7 +456,8 @@ void CCustomizeToolbarPage::FillCancel(Parameter &parameter) const
     parameter.changed = m_changed;
     const bool large = m_largeIcons->isChecked();
     parameter.largeIcons = large;
-    parameter.style = m_classic ? (large ? ClassicLarge : ClassicSmall) : (large ? ModernLarge : ModernSmall);
+    parameter.style = m_classic ? (large ? GUIStyle::ClassicLarge : GUIStyle::ClassicSmall)
+                                : (large ? GUIStyle::ModernLarge : GUIStyle::ModernSmall);
 }
 
 const std::list<CustomizeToolbarParameter::ButtonItem> &CCustomizeToolbarPage::GetButtonList(int which) const

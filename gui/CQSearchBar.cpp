@@ -14,8 +14,10 @@
 #include "core/records/TalQuery.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/stores/typed/QueryHistory.h"
+#include "core/text/TextHelpers.h"
 #include "core/text/TextIds.h"
 #include "core/windows/TargetWindows.h"
+#include "gui/BarCommandRules.h"
 #include "gui/ComboBand.h"
 #include "gui/CTalMenu.h"
 
@@ -46,11 +48,6 @@ constexpr int MenuRowHeight = 22;
 CQSearchBar::OptionsSource optionsSource;
 Platform::Hwnd barHwnd = 0;
 
-bool IsModern(int style)
-{
-    return style == 12 || style == 13;
-}
-
 // The magnifier in colour, or greyed for the plain look.
 QPixmap SearchImage(bool coloured)
 {
@@ -78,14 +75,6 @@ QPixmap DropArrow(bool hot)
     p.setBrush(hot ? QColor(30, 30, 30) : QColor(90, 90, 90));
     p.drawPolygon(QPolygonF({QPointF(1.5, 6.5), QPointF(7.5, 6.5), QPointF(4.5, 10)}));
     return pixmap;
-}
-
-QString LeftTrimmed(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    return text.mid(i);
 }
 
 } // namespace
@@ -186,7 +175,7 @@ void CQSearchBar::ApplyBarStyle(int style, int colour)
         m_searchButton->SetIcon(SearchImage(colour != 14), SearchImage(colour == 16));
     }
     if (m_iconStatic) {
-        const QPixmap icon = SearchImage(colour == 16 || IsModern(style));
+        const QPixmap icon = SearchImage(colour == 16 || BarCommandRules::IsModern(style));
         m_iconStatic->setPixmap(icon);
     }
 }

@@ -40,16 +40,16 @@ constexpr std::array<PaneSpec, CWebStatus::NumPanes> Panes{{
     {300, true}, {15, false}, {100, false}, {15, false}, {15, false}, {100, true},
 }};
 
-QPixmap Canvas()
+QPixmap PaneCanvas()
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     return pixmap;
 }
 
-QIcon DrawLock()
+QIcon DrawPaneLock()
 {
-    QPixmap pixmap = Canvas();
+    QPixmap pixmap = PaneCanvas();
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(120, 90, 20), 2));
@@ -64,7 +64,7 @@ QIcon DrawLock()
 
 QIcon DrawGlobe(const QColor &colour)
 {
-    QPixmap pixmap = Canvas();
+    QPixmap pixmap = PaneCanvas();
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(colour.darker(160));
@@ -78,7 +78,7 @@ QIcon DrawGlobe(const QColor &colour)
 
 QIcon DrawBlocked()
 {
-    QPixmap pixmap = Canvas();
+    QPixmap pixmap = PaneCanvas();
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(200, 30, 30), 2.5));
@@ -89,7 +89,7 @@ QIcon DrawBlocked()
 
 QIcon DrawRefresh()
 {
-    QPixmap pixmap = Canvas();
+    QPixmap pixmap = PaneCanvas();
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(30, 120, 40), 2));
@@ -105,7 +105,7 @@ QIcon DrawRefresh()
 
 QIcon DrawNotice()
 {
-    QPixmap pixmap = Canvas();
+    QPixmap pixmap = PaneCanvas();
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QColor(20, 70, 160));
@@ -455,7 +455,7 @@ QIcon CWebStatus::KindIcon(int kind)
 {
     static const std::array<QIcon, 7> icons = {DrawRefresh(),
                                                DrawNotice(),
-                                               DrawLock(),
+                                               DrawPaneLock(),
                                                DrawGlobe(QColor(90, 150, 230)),
                                                DrawGlobe(QColor(90, 190, 90)),
                                                DrawGlobe(QColor(230, 160, 60)),

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int PageIcon = 12;
+constexpr int PopupPageIcon = 12;
 
 CSiteListPage::Setup PopupSetup()
 {
@@ -24,7 +24,7 @@ CSiteListPage::Setup PopupSetup()
     setup.header = Text::DomainColumn;
     setup.editCaption = Text::EditDomain;
     setup.editPrompt = Text::DomainColumn;
-    setup.icon = PageIcon;
+    setup.icon = PopupPageIcon;
     setup.extension = QStringLiteral(".bpop");
     setup.sectionLine = QStringLiteral("<database id=\"popup_allowed\">");
     setup.itemPrefix = QStringLiteral("<obj id=\"popup_allowed\"");
@@ -37,7 +37,7 @@ CSiteListPage::Setup PopupSetup()
 
 bool AddAllowedSite(QString &text, bool useActivePage, int *index, QWidget *parent)
 {
-    const CSiteEntryPrompt::Texts texts{Text::AllowedSite, Text::SiteAddressPrompt, PageIcon};
+    const CSiteEntryPrompt::Texts texts{Text::AllowedSite, Text::SiteAddressPrompt, PopupPageIcon};
     return CSiteEntryPrompt::Add(GetPopupControlOptions().GetAllowedSites(), texts, text, useActivePage, index, parent);
 }
 
@@ -46,7 +46,7 @@ CPopupControlOptionsPage::CPopupControlOptionsPage(QWidget *parent) : CSiteListP
     const Options &options = GetPopupControlOptions();
     DialogTemplate tpl(this);
     tpl.resizeDialog(280, 236);
-    ShowOptionsIcon(tpl.add(IDC_ICON, new QLabel, QRect(7, 6, 20, 20)), PageIcon);
+    ShowOptionsIcon(tpl.add(IDC_ICON, new QLabel, QRect(7, 6, 20, 20)), PopupPageIcon);
     m_allowAll = tpl.add(IDC_ALLOW_ALL, new QRadioButton(GetLangString(Text::AllowAllPopups)), QRect(34, 4, 230, 10));
     m_blockAll = tpl.add(IDC_BLOCK_ALL, new QRadioButton(GetLangString(Text::BlockAllPopups)), QRect(34, 16, 230, 10));
     m_blockUnrequested = tpl.add(IDC_BLOCK_UNREQUESTED, new QRadioButton(GetLangString(Text::BlockUnrequestedPopups)),

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int QueryTimeoutMs = 2000;
-constexpr int InformationStyle = 64;
 
 } // namespace
 
@@ -51,7 +50,7 @@ bool CSiteEntryPrompt::Add(QStringList &list, const Texts &texts, QString &text,
     case SiteEntryList::AddResult::Added:
         return true;
     case SiteEntryList::AddResult::Invalid:
-        ShowMessageBox(GetLangString(Text::NoSiteEntry), InformationStyle, parent);
+        ShowMessageBox(GetLangString(Text::NoSiteEntry), MB_ICONINFORMATION, parent);
         return false;
     case SiteEntryList::AddResult::Duplicate:
         return false;

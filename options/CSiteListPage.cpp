@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int InformationStyle = 0x40;
-constexpr int ErrorStyle = 0x10;
 const QString EndLine = QStringLiteral("</database>");
 
 QString FileMessage(int text, const QString &path)
@@ -150,7 +148,7 @@ void CSiteListPage::EditSelected()
         return;
     const QString entry = SiteEntryList::Normalize(dialog.GetOption().text);
     if (entry.isEmpty()) {
-        ShowMessageBox(GetLangString(Text::NoSiteEntry), InformationStyle, this);
+        ShowMessageBox(GetLangString(Text::NoSiteEntry), MB_ICONINFORMATION, this);
         return;
     }
     const qsizetype existing = SiteEntryList::Find(record, entry, false);
@@ -212,9 +210,9 @@ void CSiteListPage::PromptExport()
     if (path.isEmpty())
         return;
     if (ExportTo(path))
-        CMessageBox::ShowMessage(FileMessage(Text::ListExported, path), this, InformationStyle);
+        CMessageBox::ShowMessage(FileMessage(Text::ListExported, path), this, MB_ICONINFORMATION);
     else
-        CMessageBox::ShowMessage(FileMessage(Text::FileNotWritten, path), this, ErrorStyle);
+        CMessageBox::ShowMessage(FileMessage(Text::FileNotWritten, path), this, MB_ICONERROR);
 }
 
 void CSiteListPage::PromptImport()
@@ -223,9 +221,9 @@ void CSiteListPage::PromptImport()
     if (path.isEmpty())
         return;
     if (ImportFrom(path))
-        CMessageBox::ShowMessage(FileMessage(Text::ListImported, path), this, InformationStyle);
+        CMessageBox::ShowMessage(FileMessage(Text::ListImported, path), this, MB_ICONINFORMATION);
     else
-        CMessageBox::ShowMessage(FileMessage(Text::FileNotRead, path), this, ErrorStyle);
+        CMessageBox::ShowMessage(FileMessage(Text::FileNotRead, path), this, MB_ICONERROR);
 }
 
 bool CSiteListPage::ExportTo(const QString &path)

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int PageIcon = 22;
+constexpr int FilteringPageIcon = 22;
 
 CSiteListPage::Setup FilterSetup()
 {
@@ -21,7 +21,7 @@ CSiteListPage::Setup FilterSetup()
     setup.header = Text::AddressColumn;
     setup.editCaption = Text::EditAddress;
     setup.editPrompt = Text::AddressColumn;
-    setup.icon = PageIcon;
+    setup.icon = FilteringPageIcon;
     setup.extension = QStringLiteral(".burl");
     setup.sectionLine = QStringLiteral("<database id=\"url_filter\">");
     setup.itemPrefix = QStringLiteral("<obj id=\"blocked_site\"");
@@ -34,7 +34,7 @@ CSiteListPage::Setup FilterSetup()
 
 bool AddBlockedUrl(QString &text, bool useActivePage, int *index, QWidget *parent)
 {
-    const CSiteEntryPrompt::Texts texts{Text::EditBlockedAddress, Text::AddressColumn, PageIcon};
+    const CSiteEntryPrompt::Texts texts{Text::EditBlockedAddress, Text::AddressColumn, FilteringPageIcon};
     return CSiteEntryPrompt::Add(GetURLFilterOptions().GetUrls(), texts, text, useActivePage, index, parent);
 }
 
@@ -42,7 +42,7 @@ CURLFilteringPage::CURLFilteringPage(QWidget *parent) : CSiteListPage(FilterSetu
 {
     DialogTemplate tpl(this);
     tpl.resizeDialog(280, 236);
-    ShowOptionsIcon(tpl.add(IDC_ICON, new QLabel, QRect(7, 6, 20, 20)), PageIcon);
+    ShowOptionsIcon(tpl.add(IDC_ICON, new QLabel, QRect(7, 6, 20, 20)), FilteringPageIcon);
     tpl.add(IDC_LIST_LABEL, new QLabel(GetLangString(Text::BlockTheseAddresses)), QRect(34, 10, 230, 10));
     BuildList(tpl, QRect(7, 28, 266, 140), 172);
     m_noNotice = tpl.add(IDC_NO_NOTICE, new QCheckBox(GetLangString(Text::NoBlockedAddressNotice)), QRect(7, 204, 260, 10));

@@ -16,7 +16,7 @@
 
 namespace {
 
-QRect &lastRect()
+QRect &lastMinRect()
 {
     static QRect rect;
     return rect;
@@ -62,12 +62,12 @@ CFavoritesMinDlg::~CFavoritesMinDlg() = default;
 
 QRect CFavoritesMinDlg::LastRect()
 {
-    return lastRect();
+    return lastMinRect();
 }
 
 void CFavoritesMinDlg::ForgetLastRect()
 {
-    lastRect() = QRect();
+    lastMinRect() = QRect();
 }
 
 int CFavoritesMinDlg::DoModal(const QString &title, const QString &address, const QRect &target)
@@ -76,7 +76,7 @@ int CFavoritesMinDlg::DoModal(const QString &title, const QString &address, cons
     m_address->setText(address);
     m_titleText.clear();
     m_addressText.clear();
-    PlaceFavoritesDialog(this, target, lastRect(), false);
+    PlaceFavoritesDialog(this, target, lastMinRect(), false);
     return exec();
 }
 
@@ -102,6 +102,6 @@ void CFavoritesMinDlg::reject()
 
 void CFavoritesMinDlg::Finish(int result)
 {
-    lastRect() = geometry();
+    lastMinRect() = geometry();
     done(result);
 }

@@ -34,7 +34,7 @@
 #include <utility>
 
 using WinMsgCom::CFileProperties;
-namespace Menu = Command::FavouritesMenu;
+namespace FavMenu = Command::FavouritesMenu;
 
 namespace {
 
@@ -782,40 +782,40 @@ bool CFavourites::AddOpenWindows(const QList<WinMsgCom::TalUrl> &pages)
 bool CFavourites::OnCommand(int command)
 {
     switch (command) {
-    case Menu::Open:
+    case FavMenu::Open:
         OpenRecord(SelectedEntry(), false);
         return true;
-    case Menu::OpenInNewWindow:
+    case FavMenu::OpenInNewWindow:
         OpenRecord(SelectedEntry(), true);
         return true;
-    case Menu::OpenInPopup:
+    case FavMenu::OpenInPopup:
         OnOpenInPopup();
         return true;
-    case Menu::OpenAll:
+    case FavMenu::OpenAll:
         OnOpenAll();
         return true;
-    case Menu::AddCurrentPage:
+    case FavMenu::AddCurrentPage:
         OnAddCurrentPage();
         return true;
-    case Menu::AddOpenWindows:
+    case FavMenu::AddOpenWindows:
         OnAddOpenWindows();
         return true;
-    case Menu::NewFolder:
+    case FavMenu::NewFolder:
         OnNewFolder();
         return true;
-    case Menu::Rename:
+    case FavMenu::Rename:
         OnRename();
         return true;
-    case Menu::Delete:
+    case FavMenu::Delete:
         OnDelete();
         return true;
-    case Menu::Import:
+    case FavMenu::Import:
         OnImport();
         return true;
-    case Menu::Export:
+    case FavMenu::Export:
         OnExport();
         return true;
-    case Menu::Properties:
+    case FavMenu::Properties:
         OnProperties();
         return true;
     default:
@@ -827,47 +827,49 @@ void CFavourites::BuildContextMenu()
 {
     m_menu = std::make_unique<CTalMenu>(false, this);
     int position = 0;
-    m_menu->InsertItem(position++, GetLangString(Text::Open), Menu::Open);
-    m_menu->InsertItem(position++, GetLangString(Text::OpenInNewWindow), Menu::OpenInNewWindow);
-    m_menu->InsertItem(position++, GetLangString(Text::OpenInPopup), Menu::OpenInPopup);
-    m_menu->InsertItem(position++, GetLangString(Text::OpenAllFavorites), Menu::OpenAll);
+    m_menu->InsertItem(position++, GetLangString(Text::Open), FavMenu::Open);
+    m_menu->InsertItem(position++, GetLangString(Text::OpenInNewWindow), FavMenu::OpenInNewWindow);
+    m_menu->InsertItem(position++, GetLangString(Text::OpenInPopup), FavMenu::OpenInPopup);
+    m_menu->InsertItem(position++, GetLangString(Text::OpenAllFavorites), FavMenu::OpenAll);
     m_menu->InsertItem(position++, {}, 0);
-    m_menu->InsertItem(position++, GetLangString(Text::AddToFavorites) + QStringLiteral("..."), Menu::AddCurrentPage,
+    m_menu->InsertItem(position++, GetLangString(Text::AddToFavorites) + QStringLiteral("..."), FavMenu::AddCurrentPage,
                        {menuPicture("starred")});
-    m_menu->InsertItem(position++, GetLangString(Text::AddOpenWindows) + QStringLiteral("..."), Menu::AddOpenWindows);
-    m_menu->InsertItem(position++, GetLangString(Text::NewFolderMenu) + QStringLiteral("..."), Menu::NewFolder,
+    m_menu->InsertItem(position++, GetLangString(Text::AddOpenWindows) + QStringLiteral("..."),
+                       FavMenu::AddOpenWindows);
+    m_menu->InsertItem(position++, GetLangString(Text::NewFolderMenu) + QStringLiteral("..."), FavMenu::NewFolder,
                        {menuPicture("folder-open")});
     m_menu->InsertItem(position++, {}, 0);
-    m_menu->InsertItem(position++, GetLangString(Text::Rename) + QStringLiteral("..."), Menu::Rename);
-    m_menu->InsertItem(position++, GetLangString(Text::Delete), Menu::Delete, {menuPicture("edit-clear-all")});
+    m_menu->InsertItem(position++, GetLangString(Text::Rename) + QStringLiteral("..."), FavMenu::Rename);
+    m_menu->InsertItem(position++, GetLangString(Text::Delete), FavMenu::Delete, {menuPicture("edit-clear-all")});
     m_menu->InsertItem(position++, {}, 0);
-    m_menu->InsertItem(position++, GetLangString(Text::ImportFavorites) + QStringLiteral("..."), Menu::Import);
-    m_menu->InsertItem(position++, GetLangString(Text::ExportFavorites) + QStringLiteral("..."), Menu::Export);
+    m_menu->InsertItem(position++, GetLangString(Text::ImportFavorites) + QStringLiteral("..."), FavMenu::Import);
+    m_menu->InsertItem(position++, GetLangString(Text::ExportFavorites) + QStringLiteral("..."), FavMenu::Export);
     m_menu->InsertItem(position++, {}, 0);
-    m_menu->InsertItem(position++, GetLangString(Text::Properties), Menu::Properties,
+    m_menu->InsertItem(position++, GetLangString(Text::Properties), FavMenu::Properties,
                        {menuPicture("document-properties")});
 }
 
 void CFavourites::EnableMenuItems(const QModelIndex &entry)
 {
-    for (const int command : {Menu::Open, Menu::OpenInNewWindow, Menu::OpenInPopup, Menu::OpenAll,
-                              Menu::AddCurrentPage, Menu::AddOpenWindows, Menu::NewFolder, Menu::Rename, Menu::Delete,
-                              Menu::Import, Menu::Export, Menu::Properties})
+    for (const int command : {FavMenu::Open, FavMenu::OpenInNewWindow, FavMenu::OpenInPopup, FavMenu::OpenAll,
+                              FavMenu::AddCurrentPage, FavMenu::AddOpenWindows, FavMenu::NewFolder, FavMenu::Rename,
+                              FavMenu::Delete, FavMenu::Import, FavMenu::Export, FavMenu::Properties})
         m_menu->EnableItem(command, true);
-    for (const int command : {Menu::Open, Menu::OpenInNewWindow, Menu::OpenInPopup, Menu::OpenAll})
+    for (const int command : {FavMenu::Open, FavMenu::OpenInNewWindow, FavMenu::OpenInPopup, FavMenu::OpenAll})
         m_menu->EnableItem(command, m_options.canOpen);
     if (m_store->IsFolder(entry)) {
-        m_menu->EnableItem(Menu::Open, false);
-        m_menu->EnableItem(Menu::OpenInNewWindow, false);
-        m_menu->EnableItem(Menu::OpenInPopup, false);
-        m_menu->EnableItem(Menu::OpenAll, m_options.canOpen && m_store->rowCount(entry) > 0);
+        m_menu->EnableItem(FavMenu::Open, false);
+        m_menu->EnableItem(FavMenu::OpenInNewWindow, false);
+        m_menu->EnableItem(FavMenu::OpenInPopup, false);
+        m_menu->EnableItem(FavMenu::OpenAll, m_options.canOpen && m_store->rowCount(entry) > 0);
         if (m_store->IsRoot(entry)) {
-            m_menu->EnableItem(Menu::Delete, false);
-            m_menu->EnableItem(Menu::Rename, false);
+            m_menu->EnableItem(FavMenu::Delete, false);
+            m_menu->EnableItem(FavMenu::Rename, false);
         }
         return;
     }
-    for (const int command : {Menu::AddCurrentPage, Menu::AddOpenWindows, Menu::NewFolder, Menu::Import, Menu::OpenAll})
+    for (const int command :
+         {FavMenu::AddCurrentPage, FavMenu::AddOpenWindows, FavMenu::NewFolder, FavMenu::Import, FavMenu::OpenAll})
         m_menu->EnableItem(command, false);
 }
 

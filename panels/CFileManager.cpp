@@ -28,7 +28,7 @@
 #include <algorithm>
 
 using WinMsgCom::CFileProperties;
-namespace Menu = Command::FileListMenu;
+namespace FileMenu = Command::FileListMenu;
 
 namespace {
 
@@ -107,15 +107,15 @@ bool CommandAllowed(int command, const CFileProperties &entry, bool busy)
     if (busy)
         return false;
     switch (command) {
-    case Menu::OpenInBrowser:
-    case Menu::AddToFavorites:
+    case FileMenu::OpenInBrowser:
+    case FileMenu::AddToFavorites:
         return entry.IsFolder();
-    case Menu::OpenWithDesktop:
+    case FileMenu::OpenWithDesktop:
         return !entry.IsFolder();
-    case Menu::RefreshFolder:
+    case FileMenu::RefreshFolder:
         return entry.IsFolder() && entry.IsListed();
-    case Menu::Delete:
-    case Menu::Rename:
+    case FileMenu::Delete:
+    case FileMenu::Rename:
         return true;
     default:
         return false;
@@ -489,21 +489,21 @@ void CFileManager::BuildItemMenu()
                            Command::FtpViewMenu::Upload);
         m_menu->InsertItem(position++, {}, 0);
     }
-    m_menu->InsertItem(position++, GetLangString(Text::AddToFavorites), Menu::AddToFavorites);
-    m_menu->InsertItem(position++, GetLangString(Text::OpenInNewWindow), Menu::OpenInBrowser);
-    m_menu->InsertItem(position++, GetLangString(Text::OpenWithDesktop), Menu::OpenWithDesktop);
+    m_menu->InsertItem(position++, GetLangString(Text::AddToFavorites), FileMenu::AddToFavorites);
+    m_menu->InsertItem(position++, GetLangString(Text::OpenInNewWindow), FileMenu::OpenInBrowser);
+    m_menu->InsertItem(position++, GetLangString(Text::OpenWithDesktop), FileMenu::OpenWithDesktop);
     m_menu->InsertItem(position++, {}, 0);
-    m_menu->InsertItem(position++, GetLangString(Text::Rename) + QStringLiteral("..."), Menu::Rename);
-    m_menu->InsertItem(position++, GetLangString(Text::Delete), Menu::Delete);
+    m_menu->InsertItem(position++, GetLangString(Text::Rename) + QStringLiteral("..."), FileMenu::Rename);
+    m_menu->InsertItem(position++, GetLangString(Text::Delete), FileMenu::Delete);
     m_menu->InsertItem(position++, {}, 0);
-    m_menu->InsertItem(position++, GetLangString(Text::Refresh), Menu::RefreshFolder);
+    m_menu->InsertItem(position++, GetLangString(Text::Refresh), FileMenu::RefreshFolder);
 }
 
 void CFileManager::EnableItemMenu(ReportTreeNode *node)
 {
     const CFileProperties *entry = Entry(node);
-    for (int command : {Menu::OpenInBrowser, Menu::OpenWithDesktop, Menu::AddToFavorites, Menu::RefreshFolder,
-                        Menu::Delete, Menu::Rename})
+    for (int command : {FileMenu::OpenInBrowser, FileMenu::OpenWithDesktop, FileMenu::AddToFavorites,
+                        FileMenu::RefreshFolder, FileMenu::Delete, FileMenu::Rename})
         m_menu->EnableItem(command, entry && CommandAllowed(command, *entry, m_busy));
 }
 
@@ -527,7 +527,7 @@ bool CFileManager::IsCommandEnabled(int command)
 
 bool CFileManager::RunCommand(int command)
 {
-    if (command == Menu::Stop) {
+    if (command == FileMenu::Stop) {
         Stop();
         return true;
     }
@@ -540,22 +540,22 @@ bool CFileManager::RunCommand(int command)
     if (!IsCommandEnabled(command))
         return false;
     switch (command) {
-    case Menu::OpenInBrowser:
+    case FileMenu::OpenInBrowser:
         OnOpen(true);
         return true;
-    case Menu::OpenWithDesktop:
+    case FileMenu::OpenWithDesktop:
         OnOpen(false);
         return true;
-    case Menu::AddToFavorites:
+    case FileMenu::AddToFavorites:
         OnAddToFavorites();
         return true;
-    case Menu::RefreshFolder:
+    case FileMenu::RefreshFolder:
         OnRefreshFolder();
         return true;
-    case Menu::Delete:
+    case FileMenu::Delete:
         OnDelete();
         return true;
-    case Menu::Rename:
+    case FileMenu::Rename:
         OnRename();
         return true;
     default:

@@ -11,7 +11,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 
-namespace Menu = Command::FavouritesMenu;
+namespace FavMenu = Command::FavouritesMenu;
 
 namespace {
 
@@ -25,13 +25,13 @@ struct Button
 };
 
 const Button kButtons[] = {
-    {COrganizeFavoritesDlg::IDC_NEW_FOLDER, Text::NewFolderName, 0, false, Menu::NewFolder},
-    {COrganizeFavoritesDlg::IDC_RENAME, Text::Rename, 0, false, Menu::Rename},
-    {COrganizeFavoritesDlg::IDC_DELETE, Text::Delete, 0, false, Menu::Delete},
-    {COrganizeFavoritesDlg::IDC_ADD, Text::New, Text::AddToFavorites, false, Menu::AddCurrentPage},
-    {COrganizeFavoritesDlg::IDC_IMPORT, Text::ImportList, Text::ImportFavorites, true, Menu::Import},
-    {COrganizeFavoritesDlg::IDC_EXPORT, Text::ExportList, Text::ExportFavorites, true, Menu::Export},
-    {COrganizeFavoritesDlg::IDC_PROPERTIES, Text::Properties, 0, false, Menu::Properties},
+    {COrganizeFavoritesDlg::IDC_NEW_FOLDER, Text::NewFolderName, 0, false, FavMenu::NewFolder},
+    {COrganizeFavoritesDlg::IDC_RENAME, Text::Rename, 0, false, FavMenu::Rename},
+    {COrganizeFavoritesDlg::IDC_DELETE, Text::Delete, 0, false, FavMenu::Delete},
+    {COrganizeFavoritesDlg::IDC_ADD, Text::New, Text::AddToFavorites, false, FavMenu::AddCurrentPage},
+    {COrganizeFavoritesDlg::IDC_IMPORT, Text::ImportList, Text::ImportFavorites, true, FavMenu::Import},
+    {COrganizeFavoritesDlg::IDC_EXPORT, Text::ExportList, Text::ExportFavorites, true, FavMenu::Export},
+    {COrganizeFavoritesDlg::IDC_PROPERTIES, Text::Properties, 0, false, FavMenu::Properties},
 };
 
 } // namespace

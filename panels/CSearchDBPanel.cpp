@@ -29,9 +29,9 @@
 
 namespace {
 
-namespace Menu = Command::SearchResultsMenu;
+namespace ResultMenu = Command::SearchResultsMenu;
 
-void defaultOpen(const QString &address, bool newWindow)
+void defaultSearchOpen(const QString &address, bool newWindow)
 {
     IWebWindows::request({address, AddressKind::Unclassified, OpenAddressRequest::TargetOf(newWindow)});
 }
@@ -67,9 +67,9 @@ private:
     QWidget *m_owner;
 };
 
-CSearchDBPanel::Opener &opener()
+CSearchDBPanel::Opener &searchOpener()
 {
-    static CSearchDBPanel::Opener open = &defaultOpen;
+    static CSearchDBPanel::Opener open = &defaultSearchOpen;
     return open;
 }
 
@@ -144,7 +144,7 @@ void CSearchDBPanel::TakeOff(QWidget *tree)
 
 void CSearchDBPanel::SetOpener(Opener open)
 {
-    opener() = open ? std::move(open) : Opener(&defaultOpen);
+    searchOpener() = open ? std::move(open) : Opener(&defaultSearchOpen);
 }
 
 QStringList CSearchDBPanel::History()
@@ -240,7 +240,7 @@ void CSearchDBPanel::OpenRow(int row, bool newWindow)
         return;
     const QString address = m_results.at(row).GetHref();
     if (CFavouritesStore::IsOpenableAddress(address))
-        opener()(address, newWindow);
+        searchOpener()(address, newWindow);
 }
 
 QList<WinMsgCom::TalUrl> CSearchDBPanel::SelectedResults() const
@@ -272,13 +272,14 @@ CTalMenu *CSearchDBPanel::ResultMenu()
         return m_menu;
     m_menu = new CTalMenu(false, this);
     int position = 0;
-    m_menu->InsertItem(position++, GetLangString(Text::Open), Menu::Open);
-    m_menu->InsertItem(position++, GetLangString(Text::OpenInNewWindow), Menu::OpenInNewWindow);
+    m_menu->InsertItem(position++, GetLangString(Text::Open), ResultMenu::Open);
+    m_menu->InsertItem(position++, GetLangString(Text::OpenInNewWindow), ResultMenu::OpenInNewWindow);
     m_menu->InsertItem(position++, {}, 0);
-    m_menu->InsertItem(position++, GetLangString(Text::SaveResultsAsSession) + QStringLiteral("..."), Menu::SaveAsSession);
-    m_menu->InsertItem(position++, GetLangString(Text::ExportFavorites) + QStringLiteral("..."), Menu::Export);
+    m_menu->InsertItem(position++, GetLangString(Text::SaveResultsAsSession) + QStringLiteral("..."),
+                       ResultMenu::SaveAsSession);
+    m_menu->InsertItem(position++, GetLangString(Text::ExportFavorites) + QStringLiteral("..."), ResultMenu::Export);
     m_menu->InsertItem(position++, {}, 0);
-    m_menu->InsertItem(position++, GetLangString(Text::ClearResults), Menu::Clear);
+    m_menu->InsertItem(position++, GetLangString(Text::ClearResults), ResultMenu::Clear);
     return m_menu;
 }
 
@@ -293,27 +294,27 @@ void CSearchDBPanel::ShowResultMenu(const QPoint &at)
 bool CSearchDBPanel::OnCommand(int command)
 {
     switch (command) {
-    case Menu::Open:
+    case ResultMenu::Open:
         OpenSelection(false);
         return true;
-    case Menu::OpenInNewWindow:
+    case ResultMenu::OpenInNewWindow:
         OpenSelection(true);
         return true;
-    case Menu::Clear:
+    case ResultMenu::Clear:
         m_list->clear();
         m_results.clear();
         return true;
     default:
         break;
     }
-    if (command != Menu::SaveAsSession && command != Menu::Export)
+    if (command != ResultMenu::SaveAsSession && command != ResultMenu::Export)
         return false;
     WinMsgCom::TalUrlList chosen;
     for (const WinMsgCom::TalUrl &result : SelectedResults())
         chosen.GetList().push_back(result);
     if (chosen.GetList().empty())
         return true;
-    if (command == Menu::SaveAsSession) {
+    if (command == ResultMenu::SaveAsSession) {
         SaveSessionFile(chosen);
         return true;
     }

@@ -20,7 +20,7 @@
 #include <map>
 
 using WinMsgCom::TalUrl;
-namespace Menu = Command::SessionPagesMenu;
+namespace PagesMenu = Command::SessionPagesMenu;
 
 namespace {
 
@@ -113,24 +113,24 @@ void CSessionPropertiesDlg::OnCommand(int command)
 {
     switch (command) {
     case IDC_ADD:
-    case Menu::Add:
+    case PagesMenu::Add:
         AskAddPage();
         break;
     case IDC_MODIFY:
-    case Menu::Modify:
+    case PagesMenu::Modify:
         AskModifyPage();
         break;
     case IDC_REMOVE:
-    case Menu::Remove:
+    case PagesMenu::Remove:
         RemoveSelected();
         break;
     case IDC_OPEN:
         ShowOpenMenu();
         break;
-    case Menu::Open:
+    case PagesMenu::Open:
         OpenPages(false);
         break;
-    case Menu::OpenAll:
+    case PagesMenu::OpenAll:
         OpenPages(true);
         break;
     case IDOK:
@@ -277,8 +277,8 @@ void CSessionPropertiesDlg::ShowOpenMenu()
 {
     if (!m_openMenu) {
         m_openMenu = std::make_unique<CTalMenu>(false, this);
-        m_openMenu->InsertItem(0, GetLangString(Text::Open), Menu::Open);
-        m_openMenu->InsertItem(1, GetLangString(Text::OpenAll), Menu::OpenAll);
+        m_openMenu->InsertItem(0, GetLangString(Text::Open), PagesMenu::Open);
+        m_openMenu->InsertItem(1, GetLangString(Text::OpenAll), PagesMenu::OpenAll);
     }
     auto *button = qobject_cast<QAbstractButton *>(GetDlgItem(IDC_OPEN));
     // The button stays down while its menu is open.
@@ -294,12 +294,12 @@ void CSessionPropertiesDlg::ShowListMenu(const QPoint &pos)
     if (!m_listMenu) {
         m_listMenu = std::make_unique<CTalMenu>(false, this);
         int position = 0;
-        m_listMenu->InsertItem(position++, GetLangString(Text::Open), Menu::Open);
-        m_listMenu->InsertItem(position++, GetLangString(Text::OpenAll), Menu::OpenAll);
+        m_listMenu->InsertItem(position++, GetLangString(Text::Open), PagesMenu::Open);
+        m_listMenu->InsertItem(position++, GetLangString(Text::OpenAll), PagesMenu::OpenAll);
         m_listMenu->InsertItem(position++, {}, 0);
-        m_listMenu->InsertItem(position++, GetLangString(Text::AddPage), Menu::Add);
-        m_listMenu->InsertItem(position++, GetLangString(Text::RemoveEntry), Menu::Remove);
-        m_listMenu->InsertItem(position++, GetLangString(Text::Modify), Menu::Modify);
+        m_listMenu->InsertItem(position++, GetLangString(Text::AddPage), PagesMenu::Add);
+        m_listMenu->InsertItem(position++, GetLangString(Text::RemoveEntry), PagesMenu::Remove);
+        m_listMenu->InsertItem(position++, GetLangString(Text::Modify), PagesMenu::Modify);
     }
     if (const int command = m_listMenu->TrackPopupMenu(0, m_list->viewport()->mapToGlobal(pos), this))
         OnCommand(command);

@@ -28,7 +28,7 @@
 #include <cstring>
 
 using WinMsgCom::CFileProperties;
-namespace Menu = Command::SessionsMenu;
+namespace SessionMenu = Command::SessionsMenu;
 
 namespace {
 
@@ -196,16 +196,16 @@ void CSessions::BuildContextMenu()
 {
     m_menu = std::make_unique<CTalMenu>(false, this);
     int position = 0;
-    m_menu->InsertItem(position++, GetLangString(Text::Open), Menu::Open);
+    m_menu->InsertItem(position++, GetLangString(Text::Open), SessionMenu::Open);
     m_menu->InsertItem(position++, {}, 0);
-    m_menu->InsertItem(position++, GetLangString(Text::ImportSessionFile) + QStringLiteral("..."), Menu::Import);
-    m_menu->InsertItem(position++, GetLangString(Text::NewFolderMenu) + QStringLiteral("..."), Menu::NewFolder,
+    m_menu->InsertItem(position++, GetLangString(Text::ImportSessionFile) + QStringLiteral("..."), SessionMenu::Import);
+    m_menu->InsertItem(position++, GetLangString(Text::NewFolderMenu) + QStringLiteral("..."), SessionMenu::NewFolder,
                        {MenuPicture("folder-open")});
     m_menu->InsertItem(position++, {}, 0);
-    m_menu->InsertItem(position++, GetLangString(Text::Delete), Menu::Delete, {MenuPicture("edit-clear-all")});
-    m_menu->InsertItem(position++, GetLangString(Text::Rename) + QStringLiteral("..."), Menu::Rename);
+    m_menu->InsertItem(position++, GetLangString(Text::Delete), SessionMenu::Delete, {MenuPicture("edit-clear-all")});
+    m_menu->InsertItem(position++, GetLangString(Text::Rename) + QStringLiteral("..."), SessionMenu::Rename);
     m_menu->InsertItem(position++, {}, 0);
-    m_menu->InsertItem(position++, GetLangString(Text::Properties), Menu::Properties,
+    m_menu->InsertItem(position++, GetLangString(Text::Properties), SessionMenu::Properties,
                        {MenuPicture("document-properties")});
 }
 
@@ -213,19 +213,20 @@ void CSessions::EnableMenuItems(QTreeWidgetItem *item)
 {
     if (!m_menu)
         return;
-    for (const int command : {Menu::Open, Menu::Import, Menu::NewFolder, Menu::Delete, Menu::Rename, Menu::Properties})
+    for (const int command : {SessionMenu::Open, SessionMenu::Import, SessionMenu::NewFolder, SessionMenu::Delete,
+                              SessionMenu::Rename, SessionMenu::Properties})
         m_menu->EnableItem(command, true);
     if (item == m_rootItem) {
         const bool filled = item && item->childCount() > 0;
-        m_menu->EnableItem(Menu::Delete, filled);
-        m_menu->EnableItem(Menu::Open, filled);
-        m_menu->EnableItem(Menu::Rename, false);
+        m_menu->EnableItem(SessionMenu::Delete, filled);
+        m_menu->EnableItem(SessionMenu::Open, filled);
+        m_menu->EnableItem(SessionMenu::Rename, false);
     } else if (IsFolderItem(item)) {
         if (item->childCount() == 0)
-            m_menu->EnableItem(Menu::Open, false);
+            m_menu->EnableItem(SessionMenu::Open, false);
     } else {
-        m_menu->EnableItem(Menu::Import, false);
-        m_menu->EnableItem(Menu::NewFolder, false);
+        m_menu->EnableItem(SessionMenu::Import, false);
+        m_menu->EnableItem(SessionMenu::NewFolder, false);
     }
 }
 
@@ -241,22 +242,22 @@ void CSessions::ShowContextMenu()
 void CSessions::OnCommand(int command)
 {
     switch (command) {
-    case Menu::Open:
+    case SessionMenu::Open:
         OpenCommand();
         break;
-    case Menu::Import:
+    case SessionMenu::Import:
         ImportCommand();
         break;
-    case Menu::NewFolder:
+    case SessionMenu::NewFolder:
         NewFolderCommand();
         break;
-    case Menu::Delete:
+    case SessionMenu::Delete:
         DeleteCommand();
         break;
-    case Menu::Rename:
+    case SessionMenu::Rename:
         RenameCommand();
         break;
-    case Menu::Properties:
+    case SessionMenu::Properties:
         PropertiesCommand();
         break;
     default:

@@ -37,7 +37,7 @@ enum : int {
     StatusRequest = 10,
 };
 
-constexpr int FadeMs = 500;
+constexpr int PanelFadeMs = 500;
 constexpr int MinTabWidth = 18;
 
 QHash<QString, CTalPanel::PanelMaker> &Makers()
@@ -836,7 +836,7 @@ void CTalPanel::OnHideButton()
     Send(WinMsgCom::TargetMainFrame, Message::MainFrame::UpdateState, 0,
          Message::LParamOf(Message::MainFrame::StateKind::SidePanelsCheck),
          WinMsgCom::ModePost, 0);
-    CFaderWnd::Fade(this, false, FadeMs);
+    CFaderWnd::Fade(this, false, PanelFadeMs);
     hide();
 }
 

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr char kIconName[] = "iconName";
-constexpr int FadeMs = 100;
+constexpr int TreeFadeMs = 100;
 
 } // namespace
 
@@ -99,7 +99,7 @@ void CTreePanelBase::FadeIn()
     effect->setOpacity(0);
     setGraphicsEffect(effect);
     auto *fade = new QPropertyAnimation(effect, "opacity", this);
-    fade->setDuration(FadeMs);
+    fade->setDuration(TreeFadeMs);
     fade->setEndValue(1.0);
     connect(fade, &QPropertyAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int SessionFilterKind = 1;
-
 bool Failed(const QString &path, const QString &reason)
 {
     ShowMessageBox(GetLangString(Text::SessionNotSaved) + QStringLiteral("\n\n") + path
@@ -46,7 +44,7 @@ QString ChoosePath(const QString &suggestedName)
     static CTalFileDlg::Options options;
     options.SetFileName(suggestedName);
     options.SetTitle(GetLangString(Text::SaveAsSession));
-    options.SetFilter(CTalFileDlg::GetFilterString(SessionFilterKind));
+    options.SetFilter(CTalFileDlg::GetFilterString(CTalFileDlg::SessionsFilter));
     options.SetOpenDialog(false);
     options.SetParentWnd(CMessageBox::MainFrameWidget());
     options.SetDefExt(CSessionFile::Extension());

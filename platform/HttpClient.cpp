@@ -130,7 +130,7 @@ using CurlPtr = std::unique_ptr<CURL, CurlDeleter>;
 using ListPtr = std::unique_ptr<curl_slist, ListDeleter>;
 
 // The state of one request (one hop of a redirect chain).
-struct Transfer
+struct Hop
 {
     CURL *curl = nullptr;
     const HttpRequest *request = nullptr;
@@ -207,9 +207,9 @@ struct Transfer
     }
 };
 
-size_t onWrite(char *data, size_t size, size_t count, void *user)
+size_t onHopBody(char *data, size_t size, size_t count, void *user)
 {
-    auto *t = static_cast<Transfer *>(user);
+    auto *t = static_cast<Hop *>(user);
     const size_t length = size * count;
     if (*t->cancelled) {
         t->failure = HttpResult::Cancelled;
@@ -235,9 +235,9 @@ QString printableReason(const QByteArray &reason)
 }
 
 // Keeps the reason phrase of the last status line ("HTTP/1.1 404 Not Found").
-size_t onHeader(char *data, size_t size, size_t count, void *user)
+size_t onHopHeader(char *data, size_t size, size_t count, void *user)
 {
-    auto *t = static_cast<Transfer *>(user);
+    auto *t = static_cast<Hop *>(user);
     const size_t length = size * count;
     const QByteArray line = QByteArray(data, qsizetype(length)).trimmed();
     if (line.startsWith("HTTP/")) {
@@ -247,9 +247,9 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
     return length;
 }
 
-int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int onHopProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return *static_cast<Transfer *>(user)->cancelled ? 1 : 0;
+    return *static_cast<Hop *>(user)->cancelled ? 1 : 0;
 }
 
 QString failureText(HttpResult::Error error, long status, qint64 sizeLimit = 0)
@@ -351,7 +351,7 @@ HttpResult HttpClient::run(const HttpRequest &request, Sink &sink)
             return fail(HttpResult::Cancelled, failureText(HttpResult::Cancelled, 0));
         CURL *c = curl.get();
         CurlLibrary::easyReset(c);
-        Transfer t;
+        Hop t;
         t.curl = c;
         t.request = &request;
         t.sink = &sink;
@@ -368,13 +368,13 @@ HttpResult HttpClient::run(const HttpRequest &request, Sink &sink)
         CurlLibrary::easySetopt(c, CURLOPT_FOLLOWLOCATION, 0L);
         CurlLibrary::easySetopt(c, CURLOPT_UNRESTRICTED_AUTH, 0L);
         CurlLibrary::easySetopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-        CurlLibrary::easySetopt(c, CURLOPT_WRITEFUNCTION, onWrite);
+        CurlLibrary::easySetopt(c, CURLOPT_WRITEFUNCTION, onHopBody);
         CurlLibrary::easySetopt(c, CURLOPT_WRITEDATA, &t);
-        CurlLibrary::easySetopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+        CurlLibrary::easySetopt(c, CURLOPT_HEADERFUNCTION, onHopHeader);
         CurlLibrary::easySetopt(c, CURLOPT_HEADERDATA, &t);
         if (request.bufferSize > 0)
             CurlLibrary::easySetopt(c, CURLOPT_BUFFERSIZE, long(request.bufferSize));
-        CurlLibrary::easySetopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+        CurlLibrary::easySetopt(c, CURLOPT_XFERINFOFUNCTION, onHopProgress);
         CurlLibrary::easySetopt(c, CURLOPT_XFERINFODATA, &t);
         CurlLibrary::easySetopt(c, CURLOPT_NOPROGRESS, 0L);
         CurlLibrary::easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));

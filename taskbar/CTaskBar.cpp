@@ -7,9 +7,6 @@
 #include "gui/CTalMenu.h"
 
 namespace {
-// Window items go at the top of the menu until it holds this many; the
-// rest go into a "More windows" popup.
-constexpr int MenuItemsAtTop = 20;
 constexpr int LastListedWindow = 2250;
 } // namespace
 

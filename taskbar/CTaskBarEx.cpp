@@ -16,8 +16,7 @@
 using Platform::LParam;
 
 namespace {
-constexpr int MenuItemsAtTop = 20;
-constexpr int LastListedWindow = 2251;
+constexpr int LastListedGroupWindow = 2251;
 // Window commands only the frame knows: refresh, keep open on, off, toggled.
 constexpr int RefreshCommand = 15;
 constexpr int PopOutCommand = 16;
@@ -197,7 +196,7 @@ void CTaskBarEx::BuildGroupMenu(CTalMenu *menu, int tab)
     CTalMenu *more = nullptr;
     int command = Command::TaskTabs::FirstWindow;
     for (size_t n = 0; n < group.windows.size(); ++n, ++command) {
-        if (command > LastListedWindow) {
+        if (command > LastListedGroupWindow) {
             (more ? more : menu)->InsertItem(more ? -1 : 0, GetLangString(Text::MoreWindows) + QStringLiteral("..."),
                                              Command::TaskTabs::WindowList);
             break;
@@ -375,7 +374,7 @@ void CTaskBarEx::BuildWindowsMenu(CTalMenu *menu)
     for (int tab = 0; tab < m_model.TabCount(); ++tab) {
         CTalMenu *target = more ? more : menu;
         const int position = more ? -1 : 0;
-        if (command > LastListedWindow) {
+        if (command > LastListedGroupWindow) {
             addMore(target);
             break;
         }
@@ -389,7 +388,7 @@ void CTaskBarEx::BuildWindowsMenu(CTalMenu *menu)
             title = MenuLabel(title);
             CTalMenu *popup = target->InsertPopup(title, position, {Image(group.image).pixmap(16, 16)});
             for (const Window &window : group.windows) {
-                if (command > LastListedWindow) {
+                if (command > LastListedGroupWindow) {
                     addMore(target);
                     break;
                 }

@@ -104,6 +104,10 @@ public:
     static void SetPanelTarget(quintptr hwnd);
 
 protected:
+    // Window items go at the top of a windows menu until it holds this many;
+    // the rest go into a "More windows" popup.
+    static constexpr int MenuItemsAtTop = 20;
+
     CTaskCtrl(bool grouping, QWidget *parent);
 
     // Clicks on a tab.

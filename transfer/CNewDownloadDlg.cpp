@@ -20,8 +20,6 @@
 namespace {
 
 // The "all files" filter of the save dialog.
-constexpr int kAllFilesFilterKind = 4;
-
 } // namespace
 
 CNewDownloadDlg::DownLoadObj::DownLoadObj(bool autoDelete) : ObjectEx(autoDelete)
@@ -145,7 +143,7 @@ void CNewDownloadDlg::OnBrowse()
     options.SetOpenDialog(false);
     options.SetPlacesOption1(false);
     options.SetParentWnd(this);
-    options.SetFilter(CTalFileDlg::GetFilterString(kAllFilesFilterKind));
+    options.SetFilter(CTalFileDlg::GetFilterString(CTalFileDlg::AllFilesFilter));
     const QString current = m_path->text().trimmed();
     options.SetInitialDir(current.isEmpty() ? TransferFolders::DefaultFolder() : CTalFile::GetFolder(current));
     if (CTalFileDlg::DoModal(options, true) != CTalFileDlg::IDOK_RESULT)

@@ -75,7 +75,7 @@ int displayToFile(int display)
     }
 }
 
-QString item(const QString &attributes)
+QString propertiesLine(const QString &attributes)
 {
     QString line = QStringLiteral("<properties ") + attributes;
     XmlObj::CloseItem(line);
@@ -455,20 +455,20 @@ bool CDesktopProperties::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
     for (const Properties *record : {&m_bitmap, &m_webpage, &m_colour}) {
         QString attributes;
         record->Write(attributes);
-        output->Insert(item(attributes), -1);
+        output->Insert(propertiesLine(attributes), -1);
     }
-    output->Insert(item(XmlObj::Attribute(QStringLiteral("option"), qint64(ChoiceItem))
-                        + XmlObj::Attribute(QStringLiteral("choice"), qint64(m_choice))),
+    output->Insert(propertiesLine(XmlObj::Attribute(QStringLiteral("option"), qint64(ChoiceItem))
+                                  + XmlObj::Attribute(QStringLiteral("choice"), qint64(m_choice))),
                    -1);
-    output->Insert(item(XmlObj::Attribute(QStringLiteral("option"), qint64(ErrorDialogItem))
-                        + XmlObj::Attribute(QStringLiteral("error_dlg_op"), GetErrorDialogOption())),
+    output->Insert(propertiesLine(XmlObj::Attribute(QStringLiteral("option"), qint64(ErrorDialogItem))
+                                  + XmlObj::Attribute(QStringLiteral("error_dlg_op"), GetErrorDialogOption())),
                    -1);
-    output->Insert(item(XmlObj::Attribute(QStringLiteral("option"), qint64(ExitItem))
-                        + XmlObj::Attribute(QStringLiteral("exit_op"), qint64(GetExitOption()))),
+    output->Insert(propertiesLine(XmlObj::Attribute(QStringLiteral("option"), qint64(ExitItem))
+                                  + XmlObj::Attribute(QStringLiteral("exit_op"), qint64(GetExitOption()))),
                    -1);
     QString placement = XmlObj::Attribute(QStringLiteral("option"), qint64(PlacementItem));
     GetMainWindowPos().Write(placement);
-    output->Insert(item(placement), -1);
+    output->Insert(propertiesLine(placement), -1);
     return true;
 }
 

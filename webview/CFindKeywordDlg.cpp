@@ -16,7 +16,7 @@
 
 namespace {
 
-CFindKeywordDlg::MessageHook &messageHook()
+CFindKeywordDlg::MessageHook &findMessageHook()
 {
     static CFindKeywordDlg::MessageHook hook;
     return hook;
@@ -182,13 +182,13 @@ void CFindKeywordDlg::Search(bool findAll, bool backward)
 
 void CFindKeywordDlg::SetMessageHook(MessageHook hook)
 {
-    messageHook() = std::move(hook);
+    findMessageHook() = std::move(hook);
 }
 
 void CFindKeywordDlg::Inform(const QString &text)
 {
-    if (messageHook()) {
-        messageHook()(text);
+    if (findMessageHook()) {
+        findMessageHook()(text);
         return;
     }
     QMessageBox::information(this, windowTitle(), text);

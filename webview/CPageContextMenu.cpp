@@ -39,8 +39,6 @@ using WinMsgCom::TalProperties::CTalProperties;
 
 namespace {
 
-constexpr int kAllFilesFilterKind = 4;
-
 CPageContextMenu::SavePathChooser &savePathChooser()
 {
     static CPageContextMenu::SavePathChooser chooser;
@@ -343,7 +341,7 @@ QString CPageContextMenu::ChooseSavePath(const QUrl &url, QString &folder, const
     options.SetInitialDir(folder);
     const QString extension = suggested.isEmpty() ? SaveTargetPath::ExtensionOf(url) : QFileInfo(suggested).suffix();
     if (name.isEmpty()) {
-        options.SetFilter(CTalFileDlg::GetFilterString(kAllFilesFilterKind));
+        options.SetFilter(CTalFileDlg::GetFilterString(CTalFileDlg::AllFilesFilter));
     } else {
         options.SetFileName(name);
         options.SetEditFileName(name);

@@ -34,11 +34,6 @@ using Platform::WParam;
 
 namespace {
 
-bool IsCaptionsEnabled()
-{
-    return GetWindowsOptions().IsCaptionEnabled();
-}
-
 } // namespace
 
 bool CMainFrame::OnCommandMessage(quint32 msg, WParam wParam, LParam lParam, LResult &result)
@@ -189,7 +184,7 @@ FrameSnapshot CMainFrame::Snapshot() const
     frame.blockPageDialogs = popups.IsBlockWebpageDialog();
     for (const CommandTable::ContentSwitch &content : CommandTable::ContentSwitches())
         frame.content.append(content.get());
-    frame.captionsEnabled = IsCaptionsEnabled();
+    frame.captionsEnabled = GetWindowsOptions().IsCaptionEnabled();
     frame.locked = CLockController::Instance() && CLockController::Instance()->IsLocked();
     frame.windows = CWebManager::Instance().GetFrameCount() > 0;
     frame.synchText = IsSynchText();

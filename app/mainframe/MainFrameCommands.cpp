@@ -61,11 +61,6 @@ using Range = CommandTable::Range;
 namespace {
 
 
-bool IsCaptionsEnabled()
-{
-    return GetWindowsOptions().IsCaptionEnabled();
-}
-
 } // namespace
 
 bool MainFrameCommands::OnCommand(int id)
@@ -512,7 +507,7 @@ void MainFrameCommands::ToggleMaximizeAll()
         Messenger::postMessage(active, Message::Status, 0, 0);
     m_mail.CheckCommand(Command::MaximizeAll, on);
     m_frame.UpdateButtonChecks();
-    const bool captions = IsCaptionsEnabled();
+    const bool captions = GetWindowsOptions().IsCaptionEnabled();
     if (CToolbarPanel *bars = m_frame.Bars()) {
         if (captions || on) {
             bars->ShowMaximizeAllButtons(true);

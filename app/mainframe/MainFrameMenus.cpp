@@ -54,11 +54,6 @@ void ShowEncodingMenu(QWidget *owner, const QRect &buttonRect)
         view->Page()->encoder()->Apply(PageEncoding::CharsetOf(command));
 }
 
-bool IsCaptionsEnabled()
-{
-    return GetWindowsOptions().IsCaptionEnabled();
-}
-
 } // namespace
 
 bool MainFrameMenus::IsAlwaysOnTop() const
@@ -155,7 +150,7 @@ void MainFrameMenus::ShowClientMenu(const QPoint &globalPos)
     for (QAction *action : m_clientMenu->actions()) {
         const int command = action->data().toInt();
         if (CommandTable::CaptionlessCommands().contains(command))
-            action->setEnabled(!IsCaptionsEnabled());
+            action->setEnabled(!GetWindowsOptions().IsCaptionEnabled());
     }
     if (QAction *chosen = m_clientMenu->exec(globalPos))
         m_frame.OnCommand(chosen->data().toInt());

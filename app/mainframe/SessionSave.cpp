@@ -21,8 +21,6 @@ using WinMsgCom::TalUrl;
 
 namespace {
 
-constexpr int SessionFilterKind = 1;
-
 void TellSessionsPanel(const QString &path)
 {
     const Platform::Hwnd panel = CSessionsPanel::GetSessionsPanelHwnd();
@@ -47,7 +45,7 @@ bool SaveSessionAs(const STLContainerEx::ListEx<TalUrl> &windows, const QString 
 {
     static CTalFileDlg::Options options;
     options.SetTitle(GetLangString(Text::SaveSession));
-    options.SetFilter(CTalFileDlg::GetFilterString(SessionFilterKind));
+    options.SetFilter(CTalFileDlg::GetFilterString(CTalFileDlg::SessionsFilter));
     options.SetOpenDialog(false);
     options.SetParentWnd(CMessageBox::MainFrameWidget());
     options.SetDefExt(CSessionFile::Extension());

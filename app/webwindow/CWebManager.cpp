@@ -44,7 +44,6 @@ constexpr int SessionOpening = 5;
 // Lists longer than this ask first; longer than FewWindows minimise and cascade.
 constexpr int AskAboveCount = 30;
 constexpr int FewWindows = 2;
-constexpr int SessionFilterKind = 1;
 
 } // namespace
 
@@ -472,7 +471,7 @@ QString CWebManager::ChooseSessionFile(ITalInterface *notify)
 {
     static CTalFileDlg::Options options;
     options.SetTitle(GetLangString(Text::OpenSession));
-    options.SetFilter(CTalFileDlg::GetFilterString(SessionFilterKind));
+    options.SetFilter(CTalFileDlg::GetFilterString(CTalFileDlg::SessionsFilter));
     options.SetOpenDialog(true);
     options.SetParentWnd(CMessageBox::MainFrameWidget());
     if (options.GetInitialDir().isEmpty())
@@ -537,7 +536,7 @@ QString CWebManager::ChooseStartupSession()
 {
     CTalFileDlg::Options options;
     options.SetTitle(GetLangString(Text::OpenSession));
-    options.SetFilter(CTalFileDlg::GetFilterString(SessionFilterKind));
+    options.SetFilter(CTalFileDlg::GetFilterString(CTalFileDlg::SessionsFilter));
     options.SetOpenDialog(true);
     options.SetParentWnd(CMessageBox::MainFrameWidget());
     options.SetInitialDir(CRegistry::GetSessionsFolder());

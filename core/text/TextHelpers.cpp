@@ -24,6 +24,14 @@ QChar ToLowerChar(QChar c)
     return c.toLower();
 }
 
+QString LeftTrimmed(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    return text.mid(i);
+}
+
 static bool isUnreserved(char c)
 {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))

@@ -10,6 +10,8 @@ qint64 CStringToLong(const QString &text);
 QString LongToCString(qint64 value);
 bool IsDigitChar(QChar c);
 QChar ToLowerChar(QChar c);
+// The text without its leading white space.
+QString LeftTrimmed(const QString &text);
 
 // Form encoding: letters, digits and ! ' ( ) * - . _ ~ stay, a blank becomes
 // "+", everything else is "%xx" per UTF-8 byte, in lower case.
