@@ -13,7 +13,6 @@ const QString kPopup = QStringLiteral("popup");
 const QString kWebsite = QStringLiteral("website");
 const QString kSecurity = QStringLiteral("security");
 const QString kPageOption = QStringLiteral("page_option");
-const QString kOption = QStringLiteral("option");
 const QString kDomain = QStringLiteral("domain");
 const QString kAllowAll = QStringLiteral("allow_all");
 const QString kBlockUnrequested = QStringLiteral("block_unreq");
@@ -31,11 +30,6 @@ const QString kImage = QStringLiteral("is_image");
 const QString kVideo = QStringLiteral("is_video");
 const QString kBgSound = QStringLiteral("is_bgsound");
 const QString kFlash = QStringLiteral("is_flash");
-
-bool Flag(const QString &line, const QString &name)
-{
-    return COptionsRecord::ReadFlag(line, name);
-}
 
 int ModeOf(const QString &option)
 {
@@ -169,22 +163,22 @@ void PopupControlOptions::ReadProperty(const QString &id, const QString &line)
         if (!site.isEmpty())
             m_sites.append(site);
     } else if (id == kPopup) {
-        m_mode = ModeOf(ReadText(line, kOption));
-        m_allowTopmost = Flag(line, kAllowTopmost);
-        m_allowManualPopup = Flag(line, kAllowManualPopup);
-        m_minimizeAutoPopup = Flag(line, kMinimizeAutoPopup);
-        m_minimizeAllPopup = Flag(line, kMinimizeAllPopup);
-        m_blockWebpageDialog = Flag(line, kBlockWebpageDialog);
-        m_noPopupNotify = Flag(line, kNoPopupNotify);
+        m_mode = ModeOf(ReadText(line, QStringLiteral("option")));
+        m_allowTopmost = ReadFlag(line, kAllowTopmost);
+        m_allowManualPopup = ReadFlag(line, kAllowManualPopup);
+        m_minimizeAutoPopup = ReadFlag(line, kMinimizeAutoPopup);
+        m_minimizeAllPopup = ReadFlag(line, kMinimizeAllPopup);
+        m_blockWebpageDialog = ReadFlag(line, kBlockWebpageDialog);
+        m_noPopupNotify = ReadFlag(line, kNoPopupNotify);
     } else if (id == kSecurity) {
-        SetPageActiveXOption(Flag(line, kActiveX));
-        SetPageJavaOption(Flag(line, kJava));
-        SetPageScriptsOption(Flag(line, kScripts));
+        SetPageActiveXOption(ReadFlag(line, kActiveX));
+        SetPageJavaOption(ReadFlag(line, kJava));
+        SetPageScriptsOption(ReadFlag(line, kScripts));
     } else if (id == kPageOption) {
-        SetPageImagesOption(Flag(line, kImage));
-        SetPageVideoOption(Flag(line, kVideo));
-        SetPageBgSoundOption(Flag(line, kBgSound));
-        SetPageFlashOption(Flag(line, kFlash));
+        SetPageImagesOption(ReadFlag(line, kImage));
+        SetPageVideoOption(ReadFlag(line, kVideo));
+        SetPageBgSoundOption(ReadFlag(line, kBgSound));
+        SetPageFlashOption(ReadFlag(line, kFlash));
     }
 }
 
@@ -194,7 +188,7 @@ bool PopupControlOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
         return false;
     using XmlObj::Attribute;
     AppendProperty(output, kPopup,
-                   Attribute(kOption, OptionOf(m_mode)) + Attribute(kAllowTopmost, m_allowTopmost)
+                   Attribute(QStringLiteral("option"), OptionOf(m_mode)) + Attribute(kAllowTopmost, m_allowTopmost)
                        + Attribute(kAllowManualPopup, m_allowManualPopup)
                        + Attribute(kMinimizeAutoPopup, m_minimizeAutoPopup)
                        + Attribute(kMinimizeAllPopup, m_minimizeAllPopup)

@@ -9,8 +9,6 @@ const QString kInsert = QStringLiteral("insert");
 const QString kAutoGroup = QStringLiteral("auto_group_windows");
 const QString kStyle = QStringLiteral("style");
 const QString kDefaultStyle = QStringLiteral("default_style");
-const QString kOption = QStringLiteral("option");
-const QString kEnable = QStringLiteral("enable");
 const QString kNextToCurrent = QStringLiteral("next_to_current");
 const QString kFront = QStringLiteral("front");
 const QString kBack = QStringLiteral("back");
@@ -53,14 +51,14 @@ void TaskbarOptions::Reset()
 void TaskbarOptions::ReadProperty(const QString &id, const QString &line)
 {
     if (id == kInsert) {
-        const QString value = ReadText(line, kOption);
+        const QString value = ReadText(line, QStringLiteral("option"));
         m_insert = value == kFront ? Front : value == kBack ? Back : NextToCurrent;
     } else if (id == kAutoGroup) {
-        m_autoGroup = ReadFlag(line, kEnable);
+        m_autoGroup = ReadFlag(line, QStringLiteral("enable"));
     } else if (id == kStyle) {
-        m_style = ReadText(line, kOption) == kFlatButton ? FlatButton : StandardButton;
+        m_style = ReadText(line, QStringLiteral("option")) == kFlatButton ? FlatButton : StandardButton;
     } else if (id == kDefaultStyle) {
-        m_defaultStyle = ReadFlag(line, kEnable);
+        m_defaultStyle = ReadFlag(line, QStringLiteral("enable"));
     }
 }
 
@@ -69,9 +67,10 @@ bool TaskbarOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
     if (!output)
         return false;
     const QString insert = m_insert == Front ? kFront : m_insert == Back ? kBack : kNextToCurrent;
-    AppendProperty(output, kInsert, XmlObj::Attribute(kOption, insert));
-    AppendProperty(output, kAutoGroup, XmlObj::Attribute(kEnable, m_autoGroup));
-    AppendProperty(output, kStyle, XmlObj::Attribute(kOption, m_style == FlatButton ? kFlatButton : kStdButton));
-    AppendProperty(output, kDefaultStyle, XmlObj::Attribute(kEnable, m_defaultStyle));
+    AppendProperty(output, kInsert, XmlObj::Attribute(QStringLiteral("option"), insert));
+    AppendProperty(output, kAutoGroup, XmlObj::Attribute(QStringLiteral("enable"), m_autoGroup));
+    AppendProperty(output, kStyle,
+                   XmlObj::Attribute(QStringLiteral("option"), m_style == FlatButton ? kFlatButton : kStdButton));
+    AppendProperty(output, kDefaultStyle, XmlObj::Attribute(QStringLiteral("enable"), m_defaultStyle));
     return true;
 }

@@ -10,14 +10,14 @@
 
 namespace {
 
-const QString kSettingsKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Moravel\\Taliro Pro\\Cipher");
+const QString kCipherSettingsKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Moravel\\Taliro Pro\\Cipher");
 
 } // namespace
 
 QByteArray CipherSettings::acceptanceText()
 {
     const QString fallback = QString::fromLatin1(kOssarilAcceptanceText);
-    return Platform::Registry::text(kSettingsKey, QStringLiteral("AcceptanceText"), fallback).toLatin1();
+    return Platform::Registry::text(kCipherSettingsKey, QStringLiteral("AcceptanceText"), fallback).toLatin1();
 }
 
 QString CipherSettings::databaseKeyPath()

@@ -12,19 +12,19 @@ Q_LOGGING_CATEGORY(lcDatabaseKey, "taliro.databasekey")
 
 namespace {
 
-enum class KeyFile { Missing, Valid, Damaged };
+enum class DatabaseKeyFile { Missing, Valid, Damaged };
 
 const QString kLabel = QStringLiteral("Taliro Pro database key");
 
-KeyFile readKeyFile(const QString &path, QString &key)
+DatabaseKeyFile readKeyFile(const QString &path, QString &key)
 {
     QFile file(path);
     if (!file.exists())
-        return KeyFile::Missing;
+        return DatabaseKeyFile::Missing;
     if (!file.open(QIODevice::ReadOnly))
-        return KeyFile::Damaged;
+        return DatabaseKeyFile::Damaged;
     key = QString::fromLatin1(file.read(128).trimmed());
-    return CipherSettings::isKey(key) ? KeyFile::Valid : KeyFile::Damaged;
+    return CipherSettings::isKey(key) ? DatabaseKeyFile::Valid : DatabaseKeyFile::Damaged;
 }
 
 DatabaseKey::Result failure(const QString &text)
@@ -63,7 +63,7 @@ DatabaseKey::Result makeKeyFile()
     if (Platform::createPrivateFile(path, key.toLatin1() + '\n'))
         return {key, QString()};
     QString existing;
-    if (readKeyFile(path, existing) == KeyFile::Valid)
+    if (readKeyFile(path, existing) == DatabaseKeyFile::Valid)
         return {existing, QString()};
     return failure(QStringLiteral("The database key file %1 cannot be made.").arg(path));
 }
@@ -88,14 +88,14 @@ void removeKeyFile(const QString &path)
         qCWarning(lcDatabaseKey, "cannot remove the key file %s; the secret service holds its key", qPrintable(path));
 }
 
-DatabaseKey::Result fromService(const QString &stored, KeyFile file, const QString &fileKey)
+DatabaseKey::Result fromService(const QString &stored, DatabaseKeyFile file, const QString &fileKey)
 {
     const QString path = CipherSettings::databaseKeyPath();
     if (!CipherSettings::isKey(stored)) {
         return failure(QStringLiteral("The database key kept in the desktop's secret service is damaged. Your "
                                       "databases are left enciphered and untouched."));
     }
-    if (file == KeyFile::Valid && fileKey != stored) {
+    if (file == DatabaseKeyFile::Valid && fileKey != stored) {
         return failure(QStringLiteral("The desktop's secret service and the key file %1 hold two different database "
                                       "keys, and only one of them reads your databases. Nothing was changed. Move "
                                       "away the key file, or take the key out of the secret service, whichever is "
@@ -104,7 +104,7 @@ DatabaseKey::Result fromService(const QString &stored, KeyFile file, const QStri
     }
     // The same key in both: a move into the service that ended before the
     // file was removed.
-    if (file == KeyFile::Valid)
+    if (file == DatabaseKeyFile::Valid)
         removeKeyFile(path);
     return {stored, QString()};
 }
@@ -140,8 +140,8 @@ DatabaseKey::Result DatabaseKey::load(bool encipheredDataExists)
 
     const QString path = CipherSettings::databaseKeyPath();
     QString fileKey;
-    const KeyFile file = readKeyFile(path, fileKey);
-    if (file == KeyFile::Damaged)
+    const DatabaseKeyFile file = readKeyFile(path, fileKey);
+    if (file == DatabaseKeyFile::Damaged)
         return failure(damagedFileText(path));
 
     Platform::SecretStore service(Platform::dataFolder());
@@ -150,7 +150,7 @@ DatabaseKey::Result DatabaseKey::load(bool encipheredDataExists)
     if (found == Platform::SecretStore::Lookup::Found)
         return fromService(stored, file, fileKey);
     const bool serviceRuns = found == Platform::SecretStore::Lookup::Missing;
-    if (file == KeyFile::Valid)
+    if (file == DatabaseKeyFile::Valid)
         return serviceRuns ? moveIntoService(service, fileKey) : Result{fileKey, QString()};
     if (encipheredDataExists)
         return failure(lostKeyText(serviceRuns ? QString() : service.errorText()));

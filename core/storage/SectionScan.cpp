@@ -7,11 +7,11 @@ namespace {
 const QLatin1String kSectionStart("<database");
 const QLatin1String kOptionsStart("<options_");
 const QLatin1String kDocumentEnd("</program");
-const QLatin1String kItemEnd("/>");
+const QLatin1String kItemEndText("/>");
 
 bool IsWholeItem(const QString &line, const QString &itemPrefix)
 {
-    return line.startsWith(itemPrefix) && line.endsWith(kItemEnd) && line.count(QLatin1Char('"')) % 2 == 0;
+    return line.startsWith(itemPrefix) && line.endsWith(kItemEndText) && line.count(QLatin1Char('"')) % 2 == 0;
 }
 
 // An element of another kind, kept where it stands when the items are saved.

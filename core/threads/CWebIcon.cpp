@@ -2,6 +2,7 @@
 
 #include "core/net/InternetState.h"
 
+#include "core/net/CUrlFileDownloader.h"
 #include "core/net/InternetState.h"
 #include "core/program/CRegistry.h"
 #include "core/threads/CReentryGuard.h"
@@ -15,34 +16,18 @@
 
 namespace {
 
-const QString kHttp = QStringLiteral("http://");
 const QString kIconSuffix = QStringLiteral(".ico");
 constexpr int kIconSide = 16;
 constexpr int kMaxIconImages = 64;
 
-bool hasHttpScheme(const QString &text)
-{
-    return text.startsWith(kHttp, Qt::CaseInsensitive) || text.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
-}
-
-QUrl crack(const QString &text)
-{
-    const QUrl url(text);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return {};
-    return url;
-}
-
-// The favicon address for a URL or domain text; invalid when it cannot be parsed.
+// The favicon address for a URL or domain text ("http://" goes in front of a
+// domain); invalid when it cannot be parsed.
 QUrl faviconUrl(const QString &key)
 {
-    QString text = hasHttpScheme(key) ? key : kHttp + key;
+    QString text = key;
     if (!text.endsWith(QLatin1Char('/')))
         text += QLatin1Char('/');
-    text += QStringLiteral("favicon.ico");
-    // A broken address stays broken: another "http://" in front would only make a server named "http".
-    return crack(text);
+    return CUrlFileDownloader::ParseUrl(text + QStringLiteral("favicon.ico"));
 }
 
 } // namespace

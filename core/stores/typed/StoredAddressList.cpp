@@ -17,7 +17,7 @@ namespace StoredAddressList {
 namespace {
 
 // Sized when compiled: a view made of a literal at run time counts its characters.
-constexpr QStringView kAboutBlank(u"about:blank");
+constexpr QStringView kAboutBlankPrefix(u"about:blank");
 constexpr QStringView kHref(u"href");
 
 // An address in the duplicate lookup of a long list's load, with a plain
@@ -75,7 +75,7 @@ QString ItemPrefix()
 
 bool IsUnrecorded(QStringView href)
 {
-    return href.isEmpty() || !WinMsgCom::IsRecordableUrl(href) || href.startsWith(kAboutBlank)
+    return href.isEmpty() || !WinMsgCom::IsRecordableUrl(href) || href.startsWith(kAboutBlankPrefix)
         || href.size() > MaxKeptLength;
 }
 
