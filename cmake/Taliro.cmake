@@ -79,9 +79,9 @@ function(taliro_library name)
     endif()
     add_library(${name} SHARED ${sources})
     # A folder's files compile in batches of eight: the Qt and standard
-    # headers, most of each file's compile time, are read once a batch. A
-    # file that shares a file-local name with another of its folder is marked
-    # SKIP_UNITY_BUILD_INCLUSION in the folder's list.
+    # headers, most of each file's compile time, are read once a batch. The
+    # files of a library so share their file-local names: a clash shows as a
+    # redefinition, and the newer file renames its name.
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_compile_definitions(${name} PUBLIC ${TALIRO_DEFINITIONS})
