@@ -32,7 +32,8 @@ target_precompile_headers(taliro_testpch_widgets PRIVATE <QtCore/QtCore> <QtNetw
 # alone: given the Qt include paths, as the automatic step gives them, it
 # followed every Qt header a header includes and took two seconds a header for
 # the same output. A header without a meta-object gives an empty output, so a
-# header that gains one needs no new configure.
+# header that gains one needs no new configure. The outputs compile in one
+# of the target's batches: alone, they read the Qt headers once more.
 function(taliro_moc target)
     get_target_property(sources ${target} SOURCES)
     set(mocdir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
@@ -56,7 +57,7 @@ function(taliro_moc target)
     endif()
     set(all ${mocdir}/mocs.cpp)
     file(CONFIGURE OUTPUT ${all} CONTENT "// Generated: the moc output of every header of ${target}.\n${includes}")
-    set_source_files_properties(${all} PROPERTIES OBJECT_DEPENDS "${outputs}" SKIP_UNITY_BUILD_INCLUSION ON)
+    set_source_files_properties(${all} PROPERTIES OBJECT_DEPENDS "${outputs}")
     target_sources(${target} PRIVATE ${all})
 endfunction()
 
