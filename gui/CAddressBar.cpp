@@ -9,9 +9,11 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/RepaintHold.h"
+#include "core/messages/BarMessages.h"
 #include "core/messages/CommandIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/RecordPost.h"
 #include "core/messages/WebWindowMessages.h"
 #include "core/net/AddressRecord.h"
 #include "core/net/CTalSession.h"
@@ -427,13 +429,12 @@ LResult CAddressBar::OnPanelMessage(quint32 msg, WParam wParam, LParam lParam)
 {
     switch (msg) {
     case Message::Bars::AddUrl: {
-        auto *url = reinterpret_cast<WinMsgCom::TalUrl *>(lParam);
+        const WinMsgCom::TakenRecord url(Message::Bars::AddUrl, lParam);
         if (!url)
             return 0;
         // A page's address reported while the person types another one is
         // recorded without replacing what they type.
-        AddUrl(url, !m_combo || !m_combo->IsBeingEdited(), true);
-        url->Release();
+        AddUrl(url.get(), !m_combo || !m_combo->IsBeingEdited(), true);
         return 1;
     }
     case Message::Bars::UrlList: {
@@ -450,10 +451,8 @@ LResult CAddressBar::OnPanelMessage(quint32 msg, WParam wParam, LParam lParam)
             return 1;
         }
         if (wParam == Message::WParamOf(Message::Bars::BandReport::SiteIcon)) {
-            auto *icon = reinterpret_cast<IconObjectEx::SiteIcon *>(lParam);
+            const WinMsgCom::TakenRecord<IconObjectEx::SiteIcon> icon(lParam);
             SetSiteIcon(icon ? icon->GetIcon() : QImage());
-            if (icon)
-                icon->Release();
             return 1;
         }
         return 0;

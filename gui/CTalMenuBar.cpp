@@ -1,5 +1,6 @@
 #include "gui/CTalMenuBar.h"
 
+#include "core/messages/RecordPost.h"
 #include "core/windows/TargetWindows.h"
 #include "gui/CTalMenu.h"
 #include "platform/Messenger.h"
@@ -183,12 +184,10 @@ LResult CTalMenuBar::messageProc(quint32 msg, WParam wParam, LParam lParam)
     case Message::MenuEnable:
     case Message::MenuCheck:
     case Message::MenuRadio: {
-        auto *state = reinterpret_cast<ItemState *>(lParam);
+        const WinMsgCom::TakenRecord<ItemState> state(lParam);
         if (!state)
             return 0;
-        const bool applied = ApplyItemState(msg, *state);
-        state->Release();
-        return applied ? 1 : 0;
+        return ApplyItemState(msg, *state) ? 1 : 0;
     }
     default:
         return 0;

@@ -1,6 +1,8 @@
 #include "gui/CTalMenuBar2.h"
 
+#include "core/messages/BarMessages.h"
 #include "core/messages/CommandIds.h"
+#include "core/messages/RecordPost.h"
 #include "core/program/CRegistry.h"
 #include "core/records/CFileProperties.h"
 #include "core/storage/CDatabaseManager.h"
@@ -701,12 +703,11 @@ LResult CTalMenuBar2::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
     if (msg != Message::Bars::MenuStyle)
         return CTalMenuBar::messageProc(msg, wParam, lParam);
-    auto *style = reinterpret_cast<GUIStyle *>(lParam);
+    const WinMsgCom::TakenRecord style(Message::Bars::MenuStyle, lParam);
     if (!style)
         return 0;
     style->SetLargeIcons(false);
     SetStyle(style->GetLanguage(), style->GetStyle(), style->GetColor());
-    style->Release();
     return 1;
 }
 

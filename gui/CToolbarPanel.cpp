@@ -856,23 +856,20 @@ Platform::LResult CToolbarPanel::OnFavouritesChanged(int code, Platform::LParam 
     if (!lParam)
         return 0;
     CTalMenuBar2 *menuBar = GetMenuBar();
-    bool done = false;
     using Message::Bars::FavouritesChange;
     const FavouritesChange change = Message::CodeOf<FavouritesChange>(code);
     if (change == FavouritesChange::SiteIcon) {
-        auto *icon = reinterpret_cast<IconObjectEx::SiteIcon *>(lParam);
-        done = menuBar && menuBar->SetFavoriteIcon(icon);
-        icon->Release();
-        return done ? 1 : 0;
+        const WinMsgCom::TakenRecord<IconObjectEx::SiteIcon> icon(lParam);
+        return menuBar && menuBar->SetFavoriteIcon(icon.get()) ? 1 : 0;
     }
-    auto *record = reinterpret_cast<WinMsgCom::CFileProperties *>(lParam);
+    const WinMsgCom::TakenRecord<WinMsgCom::CFileProperties> record(lParam);
+    bool done = false;
     if (menuBar && change == FavouritesChange::Added)
-        done = menuBar->AddFavorite(record);
+        done = menuBar->AddFavorite(record.get());
     else if (menuBar && change == FavouritesChange::Renamed)
-        done = menuBar->RenameFavorite(record);
+        done = menuBar->RenameFavorite(record.get());
     else if (menuBar && change == FavouritesChange::Removed)
-        done = menuBar->RemoveFavorite(record);
-    record->Release();
+        done = menuBar->RemoveFavorite(record.get());
     return done ? 1 : 0;
 }
 
@@ -907,9 +904,9 @@ Platform::LResult CToolbarPanel::ToAddressBar(quint32 msg, Platform::WParam wPar
     if (!lParam)
         return 0;
     if (msg == Message::Bars::AddUrl)
-        reinterpret_cast<WinMsgCom::TalUrl *>(lParam)->Release();
+        WinMsgCom::DropRecord(Message::Bars::AddUrl, lParam);
     else if (msg == Message::Bars::BandState && wParam == Message::WParamOf(Message::Bars::BandReport::SiteIcon))
-        reinterpret_cast<IconObjectEx::SiteIcon *>(lParam)->Release();
+        WinMsgCom::DropRecord<IconObjectEx::SiteIcon>(lParam);
     return 0;
 }
 
@@ -1144,8 +1141,7 @@ Platform::LResult CToolbarPanel::messageProc(quint32 msg, Platform::WParam wPara
     case Message::Bars::MenuStyle:
         if (CTalMenuBar2 *menuBar = GetMenuBar())
             return menuBar->messageProc(msg, wParam, lParam);
-        if (lParam)
-            reinterpret_cast<GUIStyle *>(lParam)->Release();
+        WinMsgCom::DropRecord(Message::Bars::MenuStyle, lParam);
         return 0;
     case Message::Bars::FavouritesChanged:
         return OnFavouritesChanged(int(wParam), lParam);

@@ -391,12 +391,15 @@ CTaskCtrl::Window CTaskPanel::RecordOf(quint32 id, const QString &text, const QS
 
 LResult CTaskPanel::OnAddWindow(LParam lParam)
 {
-    auto *record = reinterpret_cast<MessageCode::StatusMsg *>(lParam);
-    if (!record)
-        return 0;
-    const auto id = quint32(record->GetId());
-    const CTaskCtrl::Window window = RecordOf(id, BlankTitle(record->GetMsg()), record->GetDocType(), record->GetIcon());
-    record->Release();
+    quint32 id = 0;
+    CTaskCtrl::Window window;
+    {
+        const WinMsgCom::TakenRecord<MessageCode::StatusMsg> record(lParam);
+        if (!record)
+            return 0;
+        id = quint32(record->GetId());
+        window = RecordOf(id, BlankTitle(record->GetMsg()), record->GetDocType(), record->GetIcon());
+    }
     if (!id)
         return 0;
     // A window shown again after it was parked keeps its place.
@@ -420,16 +423,17 @@ LResult CTaskPanel::OnRemoveWindows(WParam wParam, LParam lParam)
         m_bar->RemoveWindows(nullptr, quint32(lParam));
         return 1;
     }
-    auto *ids = reinterpret_cast<STLContainerEx::ListEx<unsigned long> *>(lParam);
-    if (!ids) {
-        m_bar->RemoveWindows(nullptr, 0);
-        ForgetActiveWhenEmpty();
-        return 1;
-    }
     std::vector<quint32> closing;
-    for (const unsigned long id : ids->GetList())
-        closing.push_back(quint32(id));
-    ids->Release();
+    {
+        const WinMsgCom::TakenRecord<STLContainerEx::ListEx<unsigned long>> ids(lParam);
+        if (!ids) {
+            m_bar->RemoveWindows(nullptr, 0);
+            ForgetActiveWhenEmpty();
+            return 1;
+        }
+        for (const unsigned long id : ids->GetList())
+            closing.push_back(quint32(id));
+    }
     m_bar->RemoveWindows(&closing, 0);
     ForgetActiveWhenEmpty();
     return 1;
@@ -489,24 +493,20 @@ LResult CTaskPanel::OnWindowStatus(WParam kind, LParam lParam)
             m_windowsButton->setChecked(lParam == 1);
         return 1;
     case Panel::Report::Title: {
-        auto *status = reinterpret_cast<MessageCode::StatusMsg *>(lParam);
+        const WinMsgCom::TakenRecord<MessageCode::StatusMsg> status(lParam);
         if (!status)
             return 0;
-        const auto id = quint32(status->GetId());
         QString title = BlankTitle(status->GetMsg());
         title.remove(u'\n');
-        status->Release();
-        m_bar->UpdateLabel(id, title);
+        m_bar->UpdateLabel(quint32(status->GetId()), title);
         return 1;
     }
     default: {
-        auto *status = reinterpret_cast<MessageCode::StatusMsg *>(lParam);
+        const WinMsgCom::TakenRecord<MessageCode::StatusMsg> status(lParam);
         if (!status)
             return 0;
-        const CTaskCtrl::Window window = RecordOf(quint32(status->GetId()), status->GetMsg(), status->GetDocType(),
-                                                  status->GetIcon());
-        status->Release();
-        m_bar->UpdateWindow(window);
+        m_bar->UpdateWindow(RecordOf(quint32(status->GetId()), status->GetMsg(), status->GetDocType(),
+                                     status->GetIcon()));
         return 1;
     }
     }

@@ -985,7 +985,7 @@ Platform::LResult CFileTransferPanel::messageProc(quint32 msg, Platform::WParam 
 {
     switch (msg) {
     case Message::Panels::Transfer: {
-        const WinMsgCom::TakenRecord<WinMsgCom::TalProperties::CTalProperties> target(lParam);
+        const WinMsgCom::TakenRecord target(Message::Panels::Transfer, lParam);
         if (!target)
             return 0;
         const bool ftp = Message::CodeOf<Message::Panels::TransferKind>(wParam) == Message::Panels::TransferKind::Ftp;

@@ -1,5 +1,7 @@
 #include "webview/CDesktopThread.h"
 
+#include "core/messages/HtmlViewMessages.h"
+#include "core/messages/RecordPost.h"
 #include "core/net/CTalSession.h"
 #include "core/records/ObjectEx.h"
 #include "core/windows/IWebWindows.h"
@@ -82,11 +84,13 @@ void CDesktopThread::threadMessageProc(quint32 msg, Platform::WParam, Platform::
 {
     switch (msg) {
     case Message::Navigate: {
-        auto *url = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
-        if (!url)
-            return;
-        const QString text = url->GetString();
-        url->Release();
+        QString text;
+        {
+            const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> url(lParam);
+            if (!url)
+                return;
+            text = url->GetString();
+        }
         OnSetWebpage(text);
         return;
     }
@@ -94,11 +98,13 @@ void CDesktopThread::threadMessageProc(quint32 msg, Platform::WParam, Platform::
         ShowPage(true);
         return;
     case Message::Desktop::PageRect: {
-        auto *rect = reinterpret_cast<ObjectWrapperEx::CRectEx *>(lParam);
-        if (!rect)
-            return;
-        const QRect area = QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
-        rect->Release();
+        QRect area;
+        {
+            const WinMsgCom::TakenRecord rect(Message::Desktop::PageRect, lParam);
+            if (!rect)
+                return;
+            area = QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
+        }
         OnPageRect(area);
         return;
     }

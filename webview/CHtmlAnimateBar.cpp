@@ -1,6 +1,7 @@
 #include "webview/CHtmlAnimateBar.h"
 
 #include "core/messages/BarMessages.h"
+#include "core/messages/RecordPost.h"
 #include "core/program/CRegistry.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/XmlLine.h"
@@ -507,12 +508,12 @@ LResult CHtmlAnimateBar::messageProc(quint32 msg, Platform::WParam wParam, Platf
     if (msg != Message::AnimateBar::Bar)
         return CWebViewDlg::messageProc(msg, wParam, lParam);
     switch (wParam) {
-    case PreviewRequest:
-        if (auto *text = reinterpret_cast<CStringEx *>(lParam)) {
+    case PreviewRequest: {
+        const WinMsgCom::TakenRecord<CStringEx> text(lParam);
+        if (text)
             ShowIconFile(text->String());
-            text->Release();
-        }
         return 1;
+    }
     case SelectRequest:
         SelectIcon(int(lParam));
         return 1;

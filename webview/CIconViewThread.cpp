@@ -1,6 +1,8 @@
 #include "webview/CIconViewThread.h"
 
+#include "core/messages/HtmlViewMessages.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/RecordPost.h"
 #include "core/net/CTalSession.h"
 #include "core/records/ObjectEx.h"
 #include "core/windows/IWebWindows.h"
@@ -53,25 +55,33 @@ void CIconViewThread::ExitInstance()
 void CIconViewThread::threadMessageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
     switch (msg) {
-    case Message::Navigate:
-        if (auto *text = reinterpret_cast<CStringEx *>(lParam)) {
-            const QString url = text->String();
-            text->Release();
-            OnNavigate(AcceptsAnyAddress(wParam), url);
+    case Message::Navigate: {
+        QString url;
+        {
+            const WinMsgCom::TakenRecord<CStringEx> text(lParam);
+            if (!text)
+                return;
+            url = text->String();
         }
+        OnNavigate(AcceptsAnyAddress(wParam), url);
         return;
+    }
     case Message::IconView::Hide:
         m_showMode = 1;
         if (m_view)
             m_view->ShowView(false);
         return;
-    case Message::IconView::Move:
-        if (auto *rect = reinterpret_cast<CRectEx *>(lParam)) {
-            const QRect area(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
-            rect->Release();
-            MoveView(area);
+    case Message::IconView::Move: {
+        QRect area;
+        {
+            const WinMsgCom::TakenRecord rect(Message::IconView::Move, lParam);
+            if (!rect)
+                return;
+            area = QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
         }
+        MoveView(area);
         return;
+    }
     case Message::Tick:
         if (m_view)
             Messenger::postMessage(m_view->handle(), Message::Tick, 0, 0);

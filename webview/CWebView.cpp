@@ -367,11 +367,13 @@ void CWebView::OnOfflineRefused(const QUrl &url)
 
 LResult CWebView::OnGoOnline(LParam lParam)
 {
-    auto *record = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
-    if (!record)
-        return 0;
-    const QString url = record->GetString();
-    record->Release();
+    QString url;
+    {
+        const WinMsgCom::TakenRecord record(Message::WebView::GoOnline, lParam);
+        if (!record)
+            return 0;
+        url = record->GetString();
+    }
     if (CGoOnlineDlg::IsCheckRemembered() || CGoOnlineDlg::IsShowing()
         || url.compare(QLatin1String("http://about:blank/"), Qt::CaseInsensitive) == 0)
         return 1;
@@ -1129,12 +1131,11 @@ LResult CWebView::OnPublish()
 
 LResult CWebView::OnErrorPage(LParam lParam)
 {
-    auto *record = reinterpret_cast<ErrorPage *>(lParam);
+    const WinMsgCom::TakenRecord<ErrorPage> record(lParam);
     if (!record)
         return 0;
     if (record->GetCode() == 10)
         Navigate2(QUrl(CRegistry::GetBlankPageUrl()));
-    record->Release();
     return 1;
 }
 
@@ -1157,11 +1158,13 @@ LResult CWebView::OnPageRecord(LParam lParam)
 
 LResult CWebView::OnHistoryMenu(bool back, LParam lParam)
 {
-    auto *point = reinterpret_cast<ObjectWrapperEx::CRectEx *>(lParam);
-    if (!point)
-        return 0;
-    const QPoint at(point->left, point->top);
-    point->Release();
+    QPoint at;
+    {
+        const WinMsgCom::TakenRecord point(Message::WebView::HistoryMenu, lParam);
+        if (!point)
+            return 0;
+        at = QPoint(point->left, point->top);
+    }
     // Not the view's child: the view may close while its menu is open.
     CTalMenu menu;
     if (!m_recentHistory.BeginMenu(back, menu))

@@ -208,32 +208,31 @@ LResult CWebViewDlg::messageProc(quint32 msg, Platform::WParam wParam, Platform:
     case Message::CloseWindow:
         Close();
         return 1;
-    case Message::Status:
-        if (Message::CodeOf<Message::StatusKind>(wParam) == Message::StatusKind::SiteIcon) {
-            OnSiteIcon(reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
+    case Message::Status: {
+        const Message::StatusKind kind = Message::CodeOf<Message::StatusKind>(wParam);
+        if (kind == Message::StatusKind::SiteIcon) {
+            OnSiteIcon(WinMsgCom::TakenRecord<IconObjectEx::SiteIcon>(lParam).get());
             return 1;
         }
-        if (Message::CodeOf<Message::StatusKind>(wParam) == Message::StatusKind::ViewType) {
+        if (kind == Message::StatusKind::ViewType) {
             setWindowIcon(QIcon());
             return 1;
         }
-        if (auto *text = reinterpret_cast<CStringEx *>(lParam)) {
-            const QString status = text->String();
-            text->Release();
-            if (!m_closing && Message::CodeOf<Message::StatusKind>(wParam) == Message::StatusKind::Title)
-                SetTitle(status);
-        }
+        const WinMsgCom::TakenRecord<CStringEx> text(lParam);
+        if (text && !m_closing && kind == Message::StatusKind::Title)
+            SetTitle(text->String());
         return 1;
+    }
     case Message::Stop:
         UnregisterWebWindow();
         DestroyDialog();
         return 1;
-    case Message::SnapMove:
-        if (auto *rect = reinterpret_cast<CRectEx *>(lParam)) {
+    case Message::SnapMove: {
+        const WinMsgCom::TakenRecord<CRectEx> rect(lParam);
+        if (rect)
             PlaceAt(QPoint(rect->left, rect->top));
-            rect->Release();
-        }
         return 1;
+    }
     default:
         return 0;
     }
@@ -377,7 +376,7 @@ void CWebViewDlg::RefreshTitle()
     SetTitle(view->GetLocationName());
 }
 
-void CWebViewDlg::OnSiteIcon(IconObjectEx::SiteIcon *icon)
+void CWebViewDlg::OnSiteIcon(const IconObjectEx::SiteIcon *icon)
 {
     if (!icon)
         return;
@@ -386,7 +385,6 @@ void CWebViewDlg::OnSiteIcon(IconObjectEx::SiteIcon *icon)
     // lives only during its send.
     if (!m_closing && view && icon->HasIcon() && CTalView::SiteIconKey(QUrl(view->GetLocationURL())) == icon->GetUrl())
         setWindowIcon(QIcon(QPixmap::fromImage(icon->GetIcon())));
-    icon->Release();
 }
 
 void CWebViewDlg::SetTitle(const QString &text)

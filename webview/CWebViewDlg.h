@@ -90,7 +90,8 @@ private:
     void RefreshTitle();
     void SetTitle(const QString &text);
     // The monitor's answer to the page's site icon: the dialog's icon.
-    void OnSiteIcon(IconObjectEx::SiteIcon *icon);
+    // The monitor's record, which the caller releases.
+    void OnSiteIcon(const IconObjectEx::SiteIcon *icon);
     void EndThread();
     void SyncWindowMenu();
     void PlaceAt(const QPoint &topLeft);

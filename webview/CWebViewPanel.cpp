@@ -160,20 +160,19 @@ LResult CWebViewPanel::messageProc(quint32 msg, Platform::WParam wParam, Platfor
         UnregisterWebWindow();
         Release();
         return 1;
-    case Message::Status:
-        if (Message::CodeOf<Message::StatusKind>(wParam) == Message::StatusKind::SiteIcon) {
-            OnSiteIcon(reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
+    case Message::Status: {
+        const Message::StatusKind kind = Message::CodeOf<Message::StatusKind>(wParam);
+        if (kind == Message::StatusKind::SiteIcon) {
+            OnSiteIcon(WinMsgCom::TakenRecord<IconObjectEx::SiteIcon>(lParam).get());
             return 1;
         }
-        if (Message::CodeOf<Message::StatusKind>(wParam) == Message::StatusKind::ViewType)
+        if (kind == Message::StatusKind::ViewType)
             return 1;
-        if (auto *text = reinterpret_cast<CStringEx *>(lParam)) {
-            const QString title = text->String();
-            text->Release();
-            if (!m_closing && Message::CodeOf<Message::StatusKind>(wParam) == Message::StatusKind::Title)
-                ReportTab(title, Message::Panels::TabKind::Title);
-        }
+        const WinMsgCom::TakenRecord<CStringEx> text(lParam);
+        if (text && !m_closing && kind == Message::StatusKind::Title)
+            ReportTab(text->String(), Message::Panels::TabKind::Title);
         return 1;
+    }
     default:
         return 0;
     }
@@ -189,7 +188,7 @@ CIconView *CWebViewPanel::PageView() const
     return View();
 }
 
-void CWebViewPanel::OnSiteIcon(IconObjectEx::SiteIcon *icon)
+void CWebViewPanel::OnSiteIcon(const IconObjectEx::SiteIcon *icon)
 {
     if (!icon)
         return;
@@ -199,7 +198,6 @@ void CWebViewPanel::OnSiteIcon(IconObjectEx::SiteIcon *icon)
     const bool ofPage = view && icon->HasIcon()
         && CTalView::SiteIconKey(QUrl(view->GetLocationURL())) == icon->GetUrl();
     m_tabIcon = ofPage ? QIcon(QPixmap::fromImage(icon->GetIcon())) : QIcon();
-    icon->Release();
     if (m_closing || !view)
         return;
     emit tabIconChanged(m_tabIcon);

@@ -87,7 +87,8 @@ protected:
     CIconView *PageView() const override;
 
 private:
-    void OnSiteIcon(IconObjectEx::SiteIcon *icon);
+    // The monitor's record, which the caller releases.
+    void OnSiteIcon(const IconObjectEx::SiteIcon *icon);
     void ReportTab(const QString &title, Message::Panels::TabKind kind);
     void Release();
 

@@ -115,7 +115,7 @@ void ReleaseRecord(quint32 msg, WParam wParam, LParam lParam)
         DropRecord<CMessageBox::Msg>(lParam);
         break;
     case Message::MainFrame::DownloadToFolder:
-        DropRecord<XmlObj::C2StringObj>(lParam);
+        DropRecord(Message::MainFrame::DownloadToFolder, lParam);
         break;
     case Message::MainFrame::Sessions:
         if (Message::CodeOf<Message::MainFrame::SessionKind>(wParam) == Message::MainFrame::SessionKind::Named)
@@ -386,7 +386,7 @@ void CMainFrame::OpenUrlText(const QString &text, AddressKind kind)
 
 LResult CMainFrame::OnFrameCaption(LParam lParam)
 {
-    const QString text = TextOf(TextRecord(lParam)).trimmed();
+    const QString text = TextOf(TakenRecord(Message::MainFrame::Caption, lParam)).trimmed();
     const QString caption = GetProgramCaption();
     SetCaption(text.isEmpty() ? caption : text + QStringLiteral(" - ") + caption);
     setWindowTitle(GetCaption());
@@ -418,7 +418,7 @@ LResult CMainFrame::OnOpenInNewWindow(WParam kind, LParam lParam)
 LResult CMainFrame::OnOpenUrlList(LParam lParam)
 {
     {
-        const TakenRecord<STLContainerEx::ListEx<QString>> list(lParam);
+        const TakenRecord list(Message::MainFrame::OpenList, lParam);
         PumpPendingMessages();
         if (list && !IsWindowLimitReached(0, false))
             CWebManager::Instance().OpenUrlList(list.get());
@@ -694,7 +694,7 @@ LResult CMainFrame::OnDesktopProperties(WParam wParam, LParam lParam)
 // wParam 1 saves the file, 0 opens it once it is there.
 LResult CMainFrame::OnDownloadToFolder(WParam save, LParam lParam)
 {
-    const TakenRecord<XmlObj::C2StringObj> record(lParam);
+    const TakenRecord record(Message::MainFrame::DownloadToFolder, lParam);
     if (!record)
         return 0;
     CPageContextMenu::DownloadToFolder(record->first, record->second, save == 0);

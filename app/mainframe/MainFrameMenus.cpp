@@ -173,8 +173,10 @@ void MainFrameMenus::OnToolbarDropDown(int button, const QRect &buttonRect)
         if (busy)
             return;
         busy = true;
-        auto *point = new ObjectWrapperEx::TypeEx<QPoint>(true);
-        point->value = buttonRect.bottomLeft();
+        // The view reads the point as a rectangle's top left.
+        auto *point = new ObjectWrapperEx::CRectEx(true);
+        point->left = buttonRect.bottomLeft().x();
+        point->top = buttonRect.bottomLeft().y();
         const WParam back = button == Command::BackButton ? 1 : 0;
         WinMsgCom::SendRecord(MainFrameCommands::ActiveWebFrameHwnd(), Message::WebView::HistoryMenu, back, point);
         m_frame.PumpPendingMessages();

@@ -348,11 +348,10 @@ Platform::LResult CTalFrame::HandleMessage(quint32 msg, Platform::WParam wParam,
     case Message::WebFrame::SystemMenu:
         return ShowSystemMenu();
     case Message::SnapMove: {
-        auto *record = reinterpret_cast<ObjectWrapperEx::CRectEx *>(lParam);
+        const WinMsgCom::TakenRecord<ObjectWrapperEx::CRectEx> record(lParam);
         if (!record)
             return 0;
         move(record->left, record->top);
-        record->Release();
         return 1;
     }
     case Platform::SysCommandMessage:

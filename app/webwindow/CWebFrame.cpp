@@ -507,11 +507,13 @@ LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
 
 void CWebFrame::OnTitleReport(LParam lParam)
 {
-    auto *option = reinterpret_cast<WinMsgCom::CWebStatusOption *>(lParam);
-    if (!option)
-        return;
-    QString title = option->GetText();
-    option->Release();
+    QString title;
+    {
+        const WinMsgCom::TakenRecord<WinMsgCom::CWebStatusOption> option(lParam);
+        if (!option)
+            return;
+        title = option->GetText();
+    }
     if (m_closed)
         return;
     if (title == QLatin1String("about:blank") || title.contains(WinMsgCom::CTalMsg::StartPageName))
@@ -529,16 +531,11 @@ void CWebFrame::OnTitleReport(LParam lParam)
                           Message::WParamOf(Message::TaskPanel::Report::Title), status);
 }
 
-void CWebFrame::OnSiteIcon(IconObjectEx::SiteIcon *icon)
+void CWebFrame::OnSiteIcon(const IconObjectEx::SiteIcon *icon)
 {
-    if (!icon)
+    if (!icon || m_closed)
         return;
-    if (m_closed) {
-        icon->Release();
-        return;
-    }
     if (!icon->HasIcon() || !IsIconOfPage(*icon)) {
-        icon->Release();
         SetKindIcon(KindWeb);
         PublishIcon();
         return;
@@ -551,7 +548,6 @@ void CWebFrame::OnSiteIcon(IconObjectEx::SiteIcon *icon)
     // The monitor's record lives only during its send: the task panel gets a copy.
     auto *copy = new IconObjectEx::SiteIcon(true);
     copy->Copy(*icon);
-    icon->Release();
     WinMsgCom::PostRecord(GetTaskPanelHwnd(), Message::TaskPanel::WindowStatus,
                           Message::WParamOf(Message::TaskPanel::Report::SiteIcon), copy);
     PublishIcon();
@@ -574,7 +570,7 @@ LResult CWebFrame::OnStatus(WParam kind, LParam lParam)
         OnTitleReport(lParam);
         return 1;
     case Message::StatusKind::SiteIcon:
-        OnSiteIcon(reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
+        OnSiteIcon(WinMsgCom::TakenRecord<IconObjectEx::SiteIcon>(lParam).get());
         return 1;
     case Message::StatusKind::ViewType:
         if (!m_closed) {
@@ -584,12 +580,11 @@ LResult CWebFrame::OnStatus(WParam kind, LParam lParam)
         }
         return 1;
     default: {
-        auto *option = reinterpret_cast<WinMsgCom::CWebStatusOption *>(lParam);
+        const WinMsgCom::TakenRecord<WinMsgCom::CWebStatusOption> option(lParam);
         if (!option)
             return 0;
         if (!m_closed && !IsClosing())
-            m_statusBar->ShowOption(option);
-        option->Release();
+            m_statusBar->ShowOption(option.get());
         return 1;
     }
     }

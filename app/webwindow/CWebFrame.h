@@ -111,7 +111,8 @@ private:
     void SetKindIcon(int kind);
     // The monitor's answer to the page's site icon: shown as the window's
     // icon when it is still the page's site, and told to the task panel.
-    void OnSiteIcon(IconObjectEx::SiteIcon *icon);
+    // The monitor's record, which the caller releases.
+    void OnSiteIcon(const IconObjectEx::SiteIcon *icon);
     bool IsIconOfPage(const IconObjectEx::SiteIcon &icon) const;
     void PublishIcon();
     bool IsActiveWebWindow() const;

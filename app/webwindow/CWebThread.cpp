@@ -486,11 +486,12 @@ void CWebThread::OnShowRequest(WParam kind, LParam lParam)
         ShowView(KindWeb);
         return;
     case 1: {
-        auto *url = reinterpret_cast<TalUrl *>(lParam);
-        if (!url)
-            return;
-        m_startUrl.Copy(*url);
-        url->Release();
+        {
+            const WinMsgCom::TakenRecord<TalUrl> url(lParam);
+            if (!url)
+                return;
+            m_startUrl.Copy(*url);
+        }
         Navigate(AddressLogin::AddressToOpen(m_startUrl, m_startUrl.GetHref()), m_startUrl.GetAddressKind());
         return;
     }

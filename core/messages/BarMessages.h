@@ -1,7 +1,13 @@
 #pragma once
 
+#include "core/messages/Carrying.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/SubCode.h"
+
+class GUIStyle;
+namespace WinMsgCom {
+class TalUrl;
+}
 
 // The bar container (the toolbar panel) and the bars it forwards to: the
 // address bar, the menu bars, the toolbars, the status bar and the Maximize
@@ -14,9 +20,7 @@ enum : quint32 {
     // wParam 0: the typed addresses are emptied and the background pictures
     // cut to the one in use; 1: the query history is emptied.
     ClearLists = 2046,
-    AddUrl = 2053,
     UrlList = 2075,
-    MenuStyle = 2087,
     BandMenu = 2095,
     Busy = 2108,
     BandState = 2117,
@@ -29,6 +33,11 @@ enum : quint32 {
     ShowBand = 2148,
     ClosedWindow = 2163,
 };
+
+// lParam a page's address for the typed addresses.
+inline constexpr Carrying<WinMsgCom::TalUrl> AddUrl{2053};
+// lParam the menus' look.
+inline constexpr Carrying<GUIStyle> MenuStyle{2087};
 
 // wParam of BandState: what the address bar is told.
 enum class BandReport : quintptr {

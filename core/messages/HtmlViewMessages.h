@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/messages/Carrying.h"
 #include "core/messages/MessageIds.h"
+#include "core/records/ObjectEx.h"
 
 // The HTML views of panels, dialogs and the desktop. They also take the
 // shared Message names Navigate, Tick, TitleQuery and UrlQuery.
@@ -10,8 +12,10 @@ enum : quint32 {
     Hide = 2046,
     RefreshView = 2047,
     ShowCode = 2085,
-    Move = 2096,
 };
+
+// lParam the view's new place.
+inline constexpr Carrying<ObjectWrapperEx::CRectEx> Move{2096};
 
 } // namespace Message::IconView
 
@@ -33,10 +37,12 @@ namespace Message::Desktop {
 enum : quint32 {
     ActivatePage = 2037,
     HidePage = 2046,
-    PageRect = 2096,
     // wParam 1 for the client area; answered with the rectangle.
     DesktopRect = 2122,
 };
+
+// lParam the page's place on the desktop.
+inline constexpr Carrying<ObjectWrapperEx::CRectEx> PageRect{2096};
 
 } // namespace Message::Desktop
 

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "core/messages/Carrying.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/SubCode.h"
+#include "core/records/C2StringObj.h"
+#include "core/records/ListEx.h"
+#include "core/records/ObjectEx.h"
+
+#include <QString>
 
 // What the main frame reads its own way. It also takes the shared Message
 // names: NewWindow, Navigate, Placement, OpenUrl, CommandState, Activated,
@@ -14,10 +20,8 @@ enum : quint32 {
     Exit = 2008,
     WindowClosed = 2017,
     CloseAll = 2018,
-    Caption = 2031,
     ActivateVisible = 2038,
     CollectorEnded = 2039,
-    OpenList = 2045,
     BarCommand = 2061,
     UpdateState = 2064,
     MaximizeAllFrame = 2067,
@@ -39,7 +43,6 @@ enum : quint32 {
     ShowBar = 2115,
     TrayToggle = 2120,
     FillWindowList = 2125,
-    DownloadToFolder = 2129,
     OptionsPage = 2135,
     History = 2139,
     Relayout = 2140,
@@ -57,6 +60,14 @@ enum : quint32 {
     StopPage = 3009,
     StopAll = 3010,
 };
+
+// The messages that hand the frame a record, with the record's type.
+// lParam the caption's text (empty: the program's name alone).
+inline constexpr Carrying<ObjectWrapperEx::CStringEx> Caption{2031};
+// lParam the addresses to open, each in a window of its own.
+inline constexpr Carrying<STLContainerEx::ListEx<QString>> OpenList{2045};
+// lParam the address and its folder; wParam 1 saves the file, 0 opens it once it is there.
+inline constexpr Carrying<XmlObj::C2StringObj> DownloadToFolder{2129};
 
 } // namespace Message::MainFrame
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/messages/Carrying.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/SubCode.h"
+#include "core/records/CTalProperties.h"
 
 // The task panel. It also takes AddItem (a window's task record), RemoveItem
 // (a window closed) and RemoveItems.
@@ -105,10 +107,7 @@ enum : quint32 {
     TabStatus = 2064,
     // An auto-hiding bar that floats docks again.
     Redock = 2134,
-    // The file transfer panel: lParam a link target (CTalProperties) to
-    // download, wParam a TransferKind; pause and resume take a transfer's
-    // serial in lParam.
-    Transfer = 2114,
+    // The file transfer panel: pause and resume take a transfer's serial in lParam.
     PauseTransfer = 2132,
     ResumeTransfer = 2133,
     AddFavorite = 4632,
@@ -141,6 +140,9 @@ enum class TransferKind : quintptr {
     Ftp = 10,
     Http = 11,
 };
+
+// The file transfer panel: lParam a link target to download, wParam a TransferKind.
+inline constexpr Carrying<WinMsgCom::TalProperties::CTalProperties> Transfer{2114};
 
 } // namespace Message::Panels
 

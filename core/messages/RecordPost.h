@@ -1,16 +1,25 @@
 #pragma once
 
+#include "core/messages/Carrying.h"
 #include "core/records/ObjectEx.h"
 #include "platform/Messenger.h"
 
 #include <QString>
+
+#include <type_traits>
 
 // Handing a record (made with autoDelete) to another window or thread. A
 // record that arrives belongs to the receiver, whatever it answers and also
 // when its handler throws; one that does not arrive is released here. Either
 // way it is released exactly once, and the caller never touches it again.
 // The pointer travels as the record's own type, which receivers cast back to.
+// A message that declares its record (Message::Carrying) names the type for
+// both sides: the record must be of it, and TakenRecord takes it as that type.
 namespace WinMsgCom {
+
+// A message given by its number, as opposed to one that declares its record.
+template<typename M>
+concept MessageNumber = std::is_integral_v<M> || std::is_enum_v<M>;
 
 // Releases the record of a message that was never delivered.
 template<typename R>
@@ -20,36 +29,62 @@ void DropRecord(Platform::LParam lParam)
         record->Release();
 }
 
+// The same for a message that declares its record.
+template<typename R>
+void DropRecord(Message::Carrying<R>, Platform::LParam lParam)
+{
+    DropRecord<R>(lParam);
+}
+
 // Queues the record; false (and released) when the window is gone. A record
 // still queued when its window goes is released then.
-template<typename R>
-bool PostRecord(Platform::Hwnd to, quint32 msg, Platform::WParam wParam, R *record)
+template<typename R, MessageNumber M>
+bool PostRecord(Platform::Hwnd to, M msg, Platform::WParam wParam, R *record)
 {
-    return Platform::Messenger::postMessage(to, msg, wParam, reinterpret_cast<Platform::LParam>(record),
+    return Platform::Messenger::postMessage(to, quint32(msg), wParam, reinterpret_cast<Platform::LParam>(record),
                                             &DropRecord<R>);
 }
 
-template<typename R>
-bool PostRecordToThread(Platform::ThreadId to, quint32 msg, Platform::WParam wParam, R *record)
+template<typename R, MessageNumber M>
+bool PostRecordToThread(Platform::ThreadId to, M msg, Platform::WParam wParam, R *record)
 {
-    return Platform::Messenger::postThreadMessage(to, msg, wParam, reinterpret_cast<Platform::LParam>(record),
+    return Platform::Messenger::postThreadMessage(to, quint32(msg), wParam, reinterpret_cast<Platform::LParam>(record),
                                                   &DropRecord<R>);
 }
 
 // Sends without a time limit (a timed send could not tell whether the record
 // arrived) and answers the receiver's result, 0 when it did not arrive.
-template<typename R>
-Platform::LResult SendRecord(Platform::Hwnd to, quint32 msg, Platform::WParam wParam, R *record,
-                             bool *delivered = nullptr)
+template<typename R, MessageNumber M>
+Platform::LResult SendRecord(Platform::Hwnd to, M msg, Platform::WParam wParam, R *record, bool *delivered = nullptr)
 {
     bool arrived = false;
     const Platform::LResult result =
-        Platform::Messenger::sendMessage(to, msg, wParam, reinterpret_cast<Platform::LParam>(record), &arrived);
+        Platform::Messenger::sendMessage(to, quint32(msg), wParam, reinterpret_cast<Platform::LParam>(record), &arrived);
     if (!arrived && record)
         record->Release();
     if (delivered)
         *delivered = arrived;
     return result;
+}
+
+template<typename R>
+bool PostRecord(Platform::Hwnd to, Message::Carrying<R> msg, Platform::WParam wParam, std::type_identity_t<R> *record)
+{
+    return PostRecord<R>(to, msg.id, wParam, record);
+}
+
+template<typename R>
+bool PostRecordToThread(Platform::ThreadId to, Message::Carrying<R> msg, Platform::WParam wParam,
+                        std::type_identity_t<R> *record)
+{
+    return PostRecordToThread<R>(to, msg.id, wParam, record);
+}
+
+template<typename R>
+Platform::LResult SendRecord(Platform::Hwnd to, Message::Carrying<R> msg, Platform::WParam wParam,
+                             std::type_identity_t<R> *record, bool *delivered = nullptr)
+{
+    return SendRecord<R>(to, msg.id, wParam, record, delivered);
 }
 
 // A CStringEx made for handing over, holding the text.
@@ -65,6 +100,8 @@ class TakenRecord
 {
 public:
     explicit TakenRecord(Platform::LParam lParam) : m_record(reinterpret_cast<R *>(lParam)) {}
+    // The record of a message that declares it.
+    TakenRecord(Message::Carrying<R>, Platform::LParam lParam) : TakenRecord(lParam) {}
     ~TakenRecord()
     {
         if (m_record)
@@ -81,5 +118,8 @@ public:
 private:
     R *m_record;
 };
+
+template<typename R>
+TakenRecord(Message::Carrying<R>, Platform::LParam) -> TakenRecord<R>;
 
 } // namespace WinMsgCom

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/messages/Carrying.h"
 #include "core/messages/MessageIds.h"
+#include "core/records/ObjectEx.h"
 
 // What a web view reads its own way. It also takes the shared Message names
 // PrepareToClose, Tick, TitleQuery, UrlQuery and QueryPage.
@@ -10,7 +12,6 @@ enum : quint32 {
     CommandRouting = 2024,
     // Publish the page again for an opener; answers the window id.
     Publish = 2026,
-    GoOnline = 2032,
     Idle = 2035,
     // lParam an ErrorPage.
     ErrorPage = 2036,
@@ -25,12 +26,15 @@ enum : quint32 {
     Silent = 2119,
     ResetDocument = 2123,
     RecreatedQuery = 2124,
-    // wParam 1 back, 0 forward; lParam a CRectEx whose top left is the screen point.
-    HistoryMenu = 2138,
     // wParam 1 clears the marks; lParam a SearchOption.
     Find = 2153,
     // lParam the size.
     SynchTextSize = 2161,
 };
+
+// lParam the address that was refused while offline.
+inline constexpr Carrying<ObjectWrapperEx::CStringEx> GoOnline{2032};
+// wParam 1 back, 0 forward; lParam the screen point as the top left of a rectangle.
+inline constexpr Carrying<ObjectWrapperEx::CRectEx> HistoryMenu{2138};
 
 } // namespace Message::WebView

@@ -74,15 +74,16 @@ void CFileChangeNotify::Notify(quint32 msg, WParam wParam, LParam lParam, bool s
 
 void CFileChangeNotify::OnWatch(LParam lParam)
 {
-    auto *request = reinterpret_cast<WatchRequest *>(lParam);
-    if (!request)
-        return;
-    StopWatch();
-    m_request.window = request->window;
-    m_request.folder = request->folder;
-    m_request.subtree = request->subtree;
-    m_request.filter = request->filter;
-    request->Release();
+    {
+        const WinMsgCom::TakenRecord<WatchRequest> request(lParam);
+        if (!request)
+            return;
+        StopWatch();
+        m_request.window = request->window;
+        m_request.folder = request->folder;
+        m_request.subtree = request->subtree;
+        m_request.filter = request->filter;
+    }
     Watch();
 }
 

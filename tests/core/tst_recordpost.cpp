@@ -1,6 +1,8 @@
 #include "core/messages/CMsg.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/RecordPost.h"
+#include "core/messages/WebViewMessages.h"
 #include "platform/ThreadMessageHandler.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
@@ -8,7 +10,9 @@
 
 #include <QtTest>
 
+#include <memory>
 #include <stdexcept>
+#include <type_traits>
 
 using namespace WinMsgCom;
 using Platform::LParam;
@@ -35,6 +39,16 @@ LResult TakeAndThrow(quint32, WParam, LParam lParam)
     throw std::runtime_error(text->GetString().toStdString());
 }
 
+// A message that declares its record takes that record or one derived from
+// it, and nothing else.
+template<typename Msg, typename R>
+concept Posts = requires(Msg msg, R *record) { PostRecord(Platform::Hwnd(0), msg, 0, record); };
+using CaptionMessage = decltype(Message::MainFrame::Caption);
+static_assert(Posts<CaptionMessage, ObjectWrapperEx::CStringEx>);
+static_assert(Posts<CaptionMessage, CountedText>);
+static_assert(!Posts<CaptionMessage, ObjectWrapperEx::CRectEx>);
+static_assert(!Posts<decltype(Message::WebView::HistoryMenu), ObjectWrapperEx::TypeEx<QPoint>>);
+
 // A message context on this thread that never gets to read its queue.
 class QueueContext : public Platform::ThreadMessageHandler
 {
@@ -58,6 +72,8 @@ private slots:
     void recordQueuedForAClosingWindowIsReleasedOnce();
     void sentRecordIsReleasedOnceWhenReceiverThrows();
     void textReachesReceiver();
+    void declaredRecordIsReleasedOnce_data();
+    void declaredRecordIsReleasedOnce();
 
 private:
     QStringList m_errors;
@@ -187,6 +203,51 @@ void RecordPostTest::textReachesReceiver()
     QVERIFY(PostText(window.handle(), Message::Navigate, 3, QStringLiteral("direct")));
     QVERIFY(mailbox.PostText(TargetToolbarPanel, Message::Navigate, 4, QStringLiteral("by target")));
     QTRY_COMPARE(received, (QStringList{QStringLiteral("2029 3 direct"), QStringLiteral("2029 4 by target")}));
+}
+
+// The record's type comes from the message on both sides; the ownership
+// rule is the same: released exactly once, delivered or not.
+void RecordPostTest::declaredRecordIsReleasedOnce_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("post, delivered") << "post" << true;
+    QTest::newRow("post, window gone") << "post" << false;
+    QTest::newRow("send, delivered") << "send" << true;
+    QTest::newRow("send, window gone") << "send" << false;
+    QTest::newRow("thread, no thread") << "thread" << false;
+}
+
+void RecordPostTest::declaredRecordIsReleasedOnce()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, open);
+    int destroyed = 0;
+    QStringList received;
+    auto window = std::make_unique<FakeWindow>(0, [&](quint32 msg, WParam, LParam lParam) {
+        const TakenRecord text(Message::MainFrame::Caption, lParam);
+        static_assert(std::is_same_v<decltype(text), const TakenRecord<ObjectWrapperEx::CStringEx>>);
+        received.append(QString::number(msg) + u' ' + text->GetString());
+        return LResult(1);
+    });
+    const Platform::Hwnd to = window->handle();
+    if (!open)
+        window.reset();
+    auto *record = new CountedText(&destroyed);
+    record->SetString(QStringLiteral("Page"));
+    bool delivered = false;
+    if (road == u"post")
+        delivered = PostRecord(to, Message::MainFrame::Caption, 0, record);
+    else if (road == u"send")
+        SendRecord(to, Message::MainFrame::Caption, 0, record, &delivered);
+    else
+        delivered = PostRecordToThread(0, Message::MainFrame::Caption, 0, record);
+    QCOMPARE(delivered, open);
+    if (open)
+        QTRY_COMPARE(received, QStringList{QStringLiteral("2031 Page")});
+    QTRY_COMPARE(destroyed, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(destroyed, 1);
 }
 
 TALIRO_TEST_GUILESS_MAIN(RecordPostTest)

@@ -159,10 +159,9 @@ public:
             CWebView *view = add(nextId, *madeFrames.back());
             return view ? nextId++ : 0;
         }
-        case 2129: {
-            auto *record = reinterpret_cast<XmlObj::C2StringObj *>(lParam);
+        case Message::MainFrame::DownloadToFolder: {
+            const WinMsgCom::TakenRecord record(Message::MainFrame::DownloadToFolder, lParam);
             downloads.append({wParam, *record});
-            record->Release();
             return 1;
         }
         case Message::MessageBox: {
