@@ -34,7 +34,7 @@ enum class NavigateKind : quintptr {
 // lParam of CloseWindow.
 enum class CloseKind : qintptr {
     Normal = 0,
-    // Closes without asking or reporting.
+    // The window does not report its closing back.
     Silently = 1,
 };
 
