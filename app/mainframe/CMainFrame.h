@@ -8,6 +8,7 @@
 #include "app/shell/AutoExitCount.h"
 #include "app/shell/MainFrameClosing.h"
 #include "core/messages/CTalMsg.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/net/AddressRecord.h"
 #include "platform/MessageReceiver.h"
 
@@ -175,7 +176,7 @@ private:
     Platform::LResult OnQueryView(Platform::WParam kind, Platform::LParam lParam);
     Platform::LResult OnShowFrame(Platform::WParam kind, Platform::LParam showCode);
     void ShowWindowCode(int code);
-    Platform::LResult OnOpenRequest(int type, Platform::LParam lParam);
+    Platform::LResult OnOpenRequest(Message::MainFrame::OpenType type, Platform::LParam lParam);
     Platform::LResult OnMessageBox(Platform::WParam style, Platform::LParam lParam);
     Platform::LResult OnMessageBoxRecord(Platform::WParam style, Platform::LParam lParam);
     Platform::LResult OnFrameCaptions(Platform::WParam wParam, Platform::LParam lParam);

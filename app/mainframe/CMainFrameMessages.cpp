@@ -106,7 +106,7 @@ void ReleaseRecord(quint32 msg, WParam wParam, LParam lParam)
         DropRecord<ObjectWrapperEx::CStringEx>(lParam);
         break;
     case Message::OpenUrl:
-        if (wParam == 1)
+        if (Message::CodeOf<Message::MainFrame::OpenUrlKind>(wParam) == Message::MainFrame::OpenUrlKind::Page)
             DropRecord<WinMsgCom::TalUrl>(lParam);
         else
             DropRecord<ObjectWrapperEx::CStringEx>(lParam);
@@ -204,7 +204,7 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
     case Message::ShowFrame:
         return OnShowFrame(wParam, lParam);
     case Message::MainFrame::OpenRequest:
-        return OnOpenRequest(int(wParam), lParam);
+        return OnOpenRequest(Message::CodeOf<Message::MainFrame::OpenType>(wParam), lParam);
     case Message::MessageBox:
         return OnMessageBox(wParam, lParam);
     case Message::MessageBoxRecord:
@@ -404,7 +404,7 @@ LResult CMainFrame::OnOpenInNewWindow(WParam kind, LParam lParam)
     CWebManager &manager = CWebManager::Instance();
     PumpPendingMessages();
     bool opened = false;
-    if (kind == 1) {
+    if (Message::CodeOf<Message::MainFrame::OpenUrlKind>(kind) == Message::MainFrame::OpenUrlKind::Page) {
         const TakenRecord<WinMsgCom::TalUrl> url(lParam);
         opened = manager.OpenUrlItem(url.get(), true);
     } else {
@@ -567,7 +567,7 @@ void CMainFrame::ShowWindowCode(int code)
     }
 }
 
-LResult CMainFrame::OnOpenRequest(int type, LParam lParam)
+LResult CMainFrame::OnOpenRequest(Message::MainFrame::OpenType type, LParam lParam)
 {
     if (!lParam)
         return 0;
@@ -575,21 +575,21 @@ LResult CMainFrame::OnOpenRequest(int type, LParam lParam)
     const bool limited = IsWindowLimitReached(0, false);
     LResult result = 1;
     switch (type) {
-    case OpenRequest::FtpLogin:
+    case Message::MainFrame::OpenType::FtpLogin:
         // The registry takes the login over when it opens it.
         if (limited)
             DropRecord<WinMsgCom::TalProperties::FtpLogin>(lParam);
         else
             manager.OpenFtpLogin(reinterpret_cast<WinMsgCom::TalProperties::FtpLogin *>(lParam));
         break;
-    case OpenRequest::FtpLoginDialog: {
+    case Message::MainFrame::OpenType::FtpLoginDialog: {
         // The dialog copies what it needs, so the request is released here.
         const TakenRecord<WinMsgCom::TalProperties::FtpLogin> login(lParam);
         if (!limited)
             manager.OpenFtpLoginDialog(login.get());
         break;
     }
-    case OpenRequest::SessionFile: {
+    case Message::MainFrame::OpenType::SessionFile: {
         const QString path = TextOf(TextRecord(lParam));
         if (!limited)
             manager.OpenSessionFile(path, nullptr);

@@ -40,17 +40,17 @@ void SendOpenRequest(std::unique_ptr<TData> block)
     const Hwnd frame = GetMainFrameHwnd();
     if (!frame)
         return;
-    Platform::WParam type = OpenRequest::Text;
+    Message::MainFrame::OpenType type = Message::MainFrame::OpenType::Text;
     ObjectWrapperEx::ObjectEx *record = nullptr;
     if (block->login) {
-        type = OpenRequest::FtpLogin;
+        type = Message::MainFrame::OpenType::FtpLogin;
         auto *login = new FtpLogin(true);
         *login = *block->login;
         record = login;
     } else {
         record = new AddressRecord(block->url.GetHref(), block->url.GetAddressKind());
     }
-    WinMsgCom::SendRecord(frame, Message::MainFrame::OpenRequest, type, record);
+    WinMsgCom::SendRecord(frame, Message::MainFrame::OpenRequest, Message::WParamOf(type), record);
 }
 
 bool StartOpenWorker(std::unique_ptr<TData> block)

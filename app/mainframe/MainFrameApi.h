@@ -12,21 +12,11 @@ class QEvent;
 // How code on any thread asks the main frame to open things. Every function
 // finds the frame by its published handle and does nothing once it is gone.
 
-// Open types of message 2086.
-namespace OpenRequest {
-enum : int {
-    Text = 0,
-    FtpLogin = 1,
-    FtpLoginDialog = 2,
-    SessionFile = 3,
-};
-}
-
 // With viaThread a worker sends 2086 to the frame, so a view's thread never
 // waits on a frame that may be waiting on that view; otherwise 2029 is posted.
 // False when nothing was handed over.
 bool OpenTalUrl(const WinMsgCom::TalUrl *url, bool viaThread);
-// The worker sends 2086 with the login (open type 1). The login is copied.
+// The worker sends 2086 with the login (OpenType::FtpLogin). The login is copied.
 bool OpenFtpLoginAsync(const WinMsgCom::TalProperties::FtpLogin &login);
 bool PostOpenUrl(const QString &text);
 bool PostActivateNextWindow();

@@ -2,6 +2,7 @@
 
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
 #include "core/net/CTalSession.h"
 #include "core/options/WindowsOptions.h"
@@ -511,7 +512,7 @@ void CWebThread::OnDuplicate()
     const QString url = CurrentUrl();
     if (url.isEmpty())
         return;
-    PostText(WinMsgCom::TargetMainFrame, Message::OpenUrl, 0, url);
+    PostText(WinMsgCom::TargetMainFrame, Message::OpenUrl, Message::WParamOf(Message::MainFrame::OpenUrlKind::Text), url);
 }
 
 void CWebThread::OnGoTimerSettings()

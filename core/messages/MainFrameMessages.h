@@ -73,6 +73,26 @@ inline constexpr Carrying<XmlObj::C2StringObj> DownloadToFolder{2129};
 
 namespace Message::MainFrame {
 
+// wParam of OpenRequest: what lParam holds.
+enum class OpenType : quintptr {
+    // An address text (CStringEx, an AddressRecord when its kind is known).
+    Text = 0,
+    // An FTP site's login (FtpLogin), opened in a window of its own.
+    FtpLogin = 1,
+    // An FTP login (FtpLogin) the login dialog opens filled with.
+    FtpLoginDialog = 2,
+    // A session file's path (CStringEx) whose windows open.
+    SessionFile = 3,
+};
+
+// wParam of OpenUrl: what lParam holds for the new window.
+enum class OpenUrlKind : quintptr {
+    // An address text (CStringEx, an AddressRecord when its kind is known).
+    Text = 0,
+    // A page (TalUrl) with the login it carries.
+    Page = 1,
+};
+
 // wParam of UpdateState with lParam StateKind::Ui: what is brought up to date.
 enum class UiState : quintptr {
     Checks = 1,

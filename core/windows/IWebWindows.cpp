@@ -26,10 +26,6 @@ bool OnMainThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-// wParam 1 of 2034 is a page record; open type 1 of 2086 an FTP login.
-constexpr Platform::WParam PageWithLogin = 1;
-constexpr Platform::WParam FtpSiteLogin = 1;
-
 IWebWindows *CallableOwner()
 {
     return OnMainThread() ? owner.load() : nullptr;
@@ -86,15 +82,18 @@ bool IWebWindows::postToMainFrame(const OpenAddressRequest &request)
     if (request.ftpSite) {
         auto *login = new WinMsgCom::TalProperties::FtpLogin(true);
         *login = *request.ftpSite;
-        return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::OpenRequest, FtpSiteLogin, login);
+        return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::OpenRequest,
+                                     Message::WParamOf(Message::MainFrame::OpenType::FtpLogin), login);
     }
     if (request.page) {
         auto *page = new WinMsgCom::TalUrl(true);
         page->Copy(*request.page);
-        return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::OpenUrl, PageWithLogin, page);
+        return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::OpenUrl,
+                                     Message::WParamOf(Message::MainFrame::OpenUrlKind::Page), page);
     }
     const quint32 msg =
         request.target == OpenTarget::NewWindow ? quint32(Message::MainFrame::OpenRequest) : quint32(Message::Navigate);
-    // Open type 0 of 2086 is an address text, as wParam 0 of 2029 is.
-    return WinMsgCom::PostRecord(GetMainFrameHwnd(), msg, 0, new AddressRecord(request.text, request.kind));
+    // An address text is OpenType::Text of 2086, as it is wParam 0 of 2029.
+    return WinMsgCom::PostRecord(GetMainFrameHwnd(), msg, Message::WParamOf(Message::MainFrame::OpenType::Text),
+                                 new AddressRecord(request.text, request.kind));
 }

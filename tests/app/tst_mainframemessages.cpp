@@ -30,6 +30,7 @@ using Platform::LParam;
 using Platform::LResult;
 using Platform::Messenger;
 using Platform::WParam;
+using Message::MainFrame::OpenType;
 
 namespace {
 
@@ -281,28 +282,28 @@ void MainFrameMessagesTest::navigate()
 
 void MainFrameMessagesTest::openRequest_data()
 {
-    QTest::addColumn<int>("type");
+    QTest::addColumn<OpenType>("type");
     QTest::addColumn<bool>("limitReached");
     QTest::addColumn<LResult>("answer");
     QTest::addColumn<QStringList>("opened");
     QTest::addColumn<int>("boxes");
     const QString address = QStringLiteral("http://asked.example/");
     const QStringList session{QStringLiteral("http://s1.example/"), QStringLiteral("http://s2.example/")};
-    QTest::newRow("text opens a new window") << 0 << false << LResult(1) << QStringList{address} << 0;
-    QTest::newRow("text at the limit opens nothing") << 0 << true << LResult(0) << QStringList() << 1;
-    QTest::newRow("session opens every window") << 3 << false << LResult(1) << session << 0;
-    QTest::newRow("session at the limit opens nothing") << 3 << true << LResult(1) << QStringList() << 1;
+    QTest::newRow("text opens a new window") << OpenType::Text << false << LResult(1) << QStringList{address} << 0;
+    QTest::newRow("text at the limit opens nothing") << OpenType::Text << true << LResult(0) << QStringList() << 1;
+    QTest::newRow("session opens every window") << OpenType::SessionFile << false << LResult(1) << session << 0;
+    QTest::newRow("session at the limit opens nothing") << OpenType::SessionFile << true << LResult(1) << QStringList() << 1;
 }
 
 void MainFrameMessagesTest::openRequest()
 {
-    QFETCH(int, type);
+    QFETCH(OpenType, type);
     QFETCH(bool, limitReached);
     QFETCH(LResult, answer);
     QFETCH(QStringList, opened);
     QFETCH(int, boxes);
     QString payload = QStringLiteral("http://asked.example/");
-    if (type == OpenRequest::SessionFile) {
+    if (type == OpenType::SessionFile) {
         CSessionFile session;
         for (const QString &href : {QStringLiteral("http://s1.example/"), QStringLiteral("http://s2.example/")}) {
             WinMsgCom::TalUrl url;
@@ -318,7 +319,7 @@ void MainFrameMessagesTest::openRequest()
     auto *record = new Tracked<ObjectWrapperEx::CStringEx>(&deaths);
     record->SetString(payload);
 
-    QCOMPARE(SendToFrame(Message::MainFrame::OpenRequest, WParam(type), LParam(record)), answer);
+    QCOMPARE(SendToFrame(Message::MainFrame::OpenRequest, Message::WParamOf(type), LParam(record)), answer);
     QCOMPARE(deaths, 1);
     QCOMPARE(m_maker->opened, opened);
     QCOMPARE(m_boxes.size(), boxes);
@@ -326,17 +327,17 @@ void MainFrameMessagesTest::openRequest()
 
 void MainFrameMessagesTest::ftpOpenRequests()
 {
-    QCOMPARE(SendToFrame(Message::MainFrame::OpenRequest, OpenRequest::Text, 0), 0);
+    QCOMPARE(SendToFrame(Message::MainFrame::OpenRequest, Message::WParamOf(OpenType::Text), 0), 0);
 
     auto *login = new WinMsgCom::TalProperties::FtpLogin(true);
     login->SetHost(QStringLiteral("files.example"));
-    QCOMPARE(SendToFrame(Message::MainFrame::OpenRequest, OpenRequest::FtpLogin, LParam(login)), 1);
+    QCOMPARE(SendToFrame(Message::MainFrame::OpenRequest, Message::WParamOf(OpenType::FtpLogin), LParam(login)), 1);
     QCOMPARE(m_maker->opened, QStringList{QStringLiteral("ftp:files.example")});
 
     int deaths = 0;
     auto *fill = new Tracked<WinMsgCom::TalProperties::FtpLogin>(&deaths);
     fill->SetHost(QStringLiteral("fill.example"));
-    QCOMPARE(SendToFrame(Message::MainFrame::OpenRequest, OpenRequest::FtpLoginDialog, LParam(fill)), 1);
+    QCOMPARE(SendToFrame(Message::MainFrame::OpenRequest, Message::WParamOf(OpenType::FtpLoginDialog), LParam(fill)), 1);
     QCOMPARE(deaths, 1);
     QCOMPARE(m_maker->dialogs, QStringList{QStringLiteral("fill.example")});
     QCOMPARE(m_maker->opened.last(), QStringLiteral("ftp:chosen.example"));

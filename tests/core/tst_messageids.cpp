@@ -573,6 +573,12 @@ void MessageIdsTest::subCodes_data()
     QTest::newRow("MainFrame::FavouritesKind::PageList") << qint64(Message::LParamOf(Message::MainFrame::FavouritesKind::PageList)) << qint64(2);
     QTest::newRow("MainFrame::SessionKind::Windows") << qint64(Message::LParamOf(Message::MainFrame::SessionKind::Windows)) << qint64(0);
     QTest::newRow("MainFrame::SessionKind::Named") << qint64(Message::LParamOf(Message::MainFrame::SessionKind::Named)) << qint64(1);
+    QTest::newRow("MainFrame::OpenType::Text") << qint64(Message::LParamOf(Message::MainFrame::OpenType::Text)) << qint64(0);
+    QTest::newRow("MainFrame::OpenType::FtpLogin") << qint64(Message::LParamOf(Message::MainFrame::OpenType::FtpLogin)) << qint64(1);
+    QTest::newRow("MainFrame::OpenType::FtpLoginDialog") << qint64(Message::LParamOf(Message::MainFrame::OpenType::FtpLoginDialog)) << qint64(2);
+    QTest::newRow("MainFrame::OpenType::SessionFile") << qint64(Message::LParamOf(Message::MainFrame::OpenType::SessionFile)) << qint64(3);
+    QTest::newRow("MainFrame::OpenUrlKind::Text") << qint64(Message::LParamOf(Message::MainFrame::OpenUrlKind::Text)) << qint64(0);
+    QTest::newRow("MainFrame::OpenUrlKind::Page") << qint64(Message::LParamOf(Message::MainFrame::OpenUrlKind::Page)) << qint64(1);
     QTest::newRow("WebFrame::NavigateKind::Address") << qint64(Message::LParamOf(Message::WebFrame::NavigateKind::Address)) << qint64(10);
     QTest::newRow("WebFrame::NavigateKind::FtpLogin") << qint64(Message::LParamOf(Message::WebFrame::NavigateKind::FtpLogin)) << qint64(13);
     QTest::newRow("WebFrame::CloseKind::Normal") << qint64(Message::LParamOf(Message::WebFrame::CloseKind::Normal)) << qint64(0);
