@@ -17,6 +17,7 @@
 #include <QStyle>
 
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -47,21 +48,18 @@ bool canReachFrame()
     return !IsAppExiting() && GetMainFrameHwnd() != 0;
 }
 
-Platform::LResult showDownloadEntry(CDownloadMessageDlg::MsgObj2 *entry)
+Platform::LResult showDownloadEntry(CDownloadMessageDlg::MsgObj2 &entry)
 {
-    CDownloadMessageDlg *dialog = downloadDialog(entry->flag1);
-    const int heading = entry->flag1 ? Text::UpdateAvailable : Text::Notice;
+    CDownloadMessageDlg *dialog = downloadDialog(entry.flag1);
+    const int heading = entry.flag1 ? Text::UpdateAvailable : Text::Notice;
     if (!dialog->IsShown()) {
         dialog->SetHeader(dialog->style()->standardIcon(QStyle::SP_MessageBoxInformation), GetLangString(heading),
-                          entry->flag1);
-        if (!dialog->Show()) {
-            entry->Release();
+                          entry.flag1);
+        if (!dialog->Show())
             return 0;
-        }
     }
-    entry->caption = GetLangString(heading);
-    dialog->AddMessage(*entry);
-    entry->Release();
+    entry.caption = GetLangString(heading);
+    dialog->AddMessage(entry);
     return 1;
 }
 
@@ -148,48 +146,46 @@ bool PostDownloadMessage(const QString &text, const QString &details, bool flag1
 
 Platform::LResult OnMainFrameMessageBox(Platform::WParam style, Platform::LParam record)
 {
-    auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(record);
-    if (!text)
-        return 0;
-    const QString shown = text->GetString();
-    text->Release();
+    QString shown;
+    {
+        const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> text(record);
+        if (!text)
+            return 0;
+        shown = text->GetString();
+    }
     return ShowMessageBox(shown, int(style));
 }
 
 Platform::LResult OnMainFrameMessageBoxRecord(Platform::WParam style, Platform::LParam record)
 {
-    auto *msg = reinterpret_cast<CMessageBox::Msg *>(record);
-    if (!msg)
-        return 0;
-    const CMessageBox::Msg copy(*msg);
-    msg->Release();
-    return ShowMessageBoxRecord(copy, int(style));
+    std::optional<CMessageBox::Msg> copy;
+    {
+        const WinMsgCom::TakenRecord<CMessageBox::Msg> msg(record);
+        if (!msg)
+            return 0;
+        copy.emplace(*msg);
+    }
+    return ShowMessageBoxRecord(*copy, int(style));
 }
 
 Platform::LResult OnMainFrameErrorMessage(Platform::WParam kind, Platform::LParam entry)
 {
-    auto *record = reinterpret_cast<ObjectWrapperEx::ObjectEx *>(entry);
-    if (IsAppExiting()) {
-        if (record)
-            record->Release();
+    const WinMsgCom::TakenRecord<ObjectWrapperEx::ObjectEx> record(entry);
+    if (IsAppExiting())
         return -1;
-    }
     if (!record)
         return 0;
     switch (kind) {
     case 0: {
-        auto *msg = static_cast<CErrorMsgDlg::MsgObj *>(record);
         CErrorMsgDlg *dialog = errorDialog();
         if (!dialog->IsShown())
             dialog->Show();
-        dialog->AddMessage(*msg);
-        msg->Release();
+        dialog->AddMessage(static_cast<const CErrorMsgDlg::MsgObj &>(*record));
         return 1;
     }
     case 1:
-        return showDownloadEntry(static_cast<CDownloadMessageDlg::MsgObj2 *>(record));
+        return showDownloadEntry(static_cast<CDownloadMessageDlg::MsgObj2 &>(*record));
     default:
-        record->Release();
         return 0;
     }
 }

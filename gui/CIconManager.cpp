@@ -125,12 +125,12 @@ void CIconManager::RemoveStrip(int key)
     m_strips.Remove(probe);
 }
 
-TalIcon *CIconManager::NewBuiltinIcon(int number)
+std::unique_ptr<TalIcon> CIconManager::NewBuiltinIcon(int number)
 {
     switch (number) {
     case BitmapResource::BuiltinPage:
     case BitmapResource::BuiltinFolder:
-        return new TalIcon(number, 0, 16, 16, 2, true);
+        return std::make_unique<TalIcon>(number, 0, 16, 16, 2, false);
     default:
         return nullptr;
     }
@@ -162,13 +162,12 @@ const CImageList *CIconManager::GetCommandImages(int iconNumber, const GUIStyle 
 
 const CImageList *CIconManager::GetBuiltinImages(int iconNumber, QSize *size)
 {
-    TalIcon *record = NewBuiltinIcon(iconNumber);
+    const std::unique_ptr<TalIcon> record = NewBuiltinIcon(iconNumber);
     if (!record)
         return nullptr;
     const bool built = record->CreateImageList(m_result, true);
     if (built && size)
         *size = QSize(record->GetCx(), record->GetCy());
-    record->Release();
     return built ? &m_result : nullptr;
 }
 

@@ -8,6 +8,8 @@
 
 #include <QSize>
 
+#include <memory>
+
 class GUIStyle;
 
 // Keeps one image list per registered bitmap strip and hands bars, menus and
@@ -67,7 +69,7 @@ public:
     }
     // The built-in icon records outside the command strips; a new
     // auto-deleting record, or null for a number not in the table.
-    static TalIcon *NewBuiltinIcon(int number);
+    static std::unique_ptr<TalIcon> NewBuiltinIcon(int number);
 
     // The normal and hot image of a command in that style, or null. The list
     // is rebuilt by the next call: copy what you need. Size is written only

@@ -448,7 +448,7 @@ LResult CQSearchBar::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
     switch (msg) {
     case Message::QuickSearch::AddQuery: {
-        const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> text(lParam);
+        const WinMsgCom::TakenRecord text(Message::QuickSearch::AddQuery, lParam);
         if (!text)
             return 0;
         if (wParam == 1)

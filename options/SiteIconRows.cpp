@@ -11,6 +11,8 @@
 
 #include <QTreeWidget>
 
+#include <memory>
+
 namespace SiteIconRows {
 
 void Request(Platform::Hwnd owner, const QList<QTreeWidgetItem *> &rows, int column)
@@ -18,7 +20,7 @@ void Request(Platform::Hwnd owner, const QList<QTreeWidgetItem *> &rows, int col
     const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
     if (!frame || !owner)
         return;
-    auto *requests = new CTalMonitor::IconList(true);
+    auto requests = std::make_unique<CTalMonitor::IconList>(true);
     QStringList asked;
     for (const QTreeWidgetItem *row : rows) {
         const QString host = CFavourites::UrlHost(row->text(column));
@@ -33,12 +35,9 @@ void Request(Platform::Hwnd owner, const QList<QTreeWidgetItem *> &rows, int col
         request.SetCacheOnly(true);
         requests->GetList().push_back(request);
     }
-    if (requests->GetList().empty()) {
-        requests->Release();
-        return;
-    }
-    WinMsgCom::PostRecord(frame, Message::RegisterWebHandle,
-                          Message::WParamOf(Message::MainFrame::ViewRecord::SiteIcons), requests);
+    if (!requests->GetList().empty())
+        WinMsgCom::PostRecord(frame, Message::RegisterWebHandle,
+                              Message::WParamOf(Message::MainFrame::ViewRecord::SiteIcons), requests.release());
 }
 
 // The answer lives only while it is sent.

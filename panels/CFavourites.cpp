@@ -31,6 +31,7 @@
 #include <QSortFilterProxyModel>
 #include <QUrl>
 
+#include <memory>
 #include <utility>
 
 using WinMsgCom::CFileProperties;
@@ -250,7 +251,7 @@ void CFavourites::RequestSiteIcons(const QModelIndexList &entries, bool single)
 {
     if (CRegistry::IsMinimizeResource())
         return;
-    auto *requests = new CTalMonitor::IconList(true);
+    auto requests = std::make_unique<CTalMonitor::IconList>(true);
     for (const QModelIndex &entry : entries) {
         const CFileProperties record = m_store->Record(entry);
         if (!entry.isValid() || record.IsFolder() || !record.IsWebsiteIcon())
@@ -268,20 +269,17 @@ void CFavourites::RequestSiteIcons(const QModelIndexList &entries, bool single)
         requests->GetList().push_back(request);
     }
     const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
-    if (requests->GetList().empty()) {
-        requests->Release();
+    if (requests->GetList().empty())
         return;
-    }
     if (single && requests->GetList().size() == 1) {
         auto *request = new IconObjectEx::SiteIcon(true);
         request->Copy(requests->GetList().front());
-        requests->Release();
         WinMsgCom::PostRecord(frame, Message::RegisterWebHandle,
                               Message::WParamOf(Message::MainFrame::ViewRecord::FavouriteIcon), request);
         return;
     }
     WinMsgCom::PostRecord(frame, Message::RegisterWebHandle,
-                          Message::WParamOf(Message::MainFrame::ViewRecord::FavouriteIcons), requests);
+                          Message::WParamOf(Message::MainFrame::ViewRecord::FavouriteIcons), requests.release());
 }
 
 bool CFavourites::ApplyCachedSiteIcon(const QModelIndex &entry)

@@ -491,61 +491,54 @@ void CTalPanel::RemoveAllPanels()
     UpdateCaption(QString());
 }
 
-int CTalPanel::AddPanelFromInfo(PanelInfo *entry, bool animate)
+int CTalPanel::AddPanelFromInfo(PanelInfo &entry, bool animate)
 {
-    if (!entry)
-        return PanelInfo::NoPanel;
-    const int incoming = entry->GetPanelId();
+    const int incoming = entry.GetPanelId();
     int answer = incoming;
-    if (entry->IsShow()) {
+    if (entry.IsShow()) {
         if (const int position = incoming > 0 ? PositionOf(incoming) : -1; position >= 0) {
             SelectPanel(position);
             ActivatePanel(position);
         } else {
-            answer = MakePanelFor(*entry, true, animate);
+            answer = MakePanelFor(entry, true, animate);
         }
     }
     // An entry without a live page keeps an id of its own.
     if (answer == 0 || answer == PanelInfo::NoPanel)
         answer = incoming < PanelInfo::NoPanel ? incoming : NewHiddenId();
     const int index = incoming == PanelInfo::NoPanel ? -1 : FindEntry(incoming);
-    entry->SetPanelId(answer);
+    entry.SetPanelId(answer);
     if (index >= 0)
-        m_section.entries[index].Copy(*entry);
+        m_section.entries[index].Copy(entry);
     else
-        m_section.entries.append(*entry);
-    entry->Release();
+        m_section.entries.append(entry);
     Relayout(false);
     return answer;
 }
 
-int CTalPanel::UpdatePanelFromInfo(PanelInfo *entry)
+int CTalPanel::UpdatePanelFromInfo(PanelInfo &entry)
 {
-    if (!entry)
-        return 0;
-    const int id = entry->GetPanelId();
+    const int id = entry.GetPanelId();
     const int index = id == PanelInfo::NoPanel ? -1 : FindEntry(id);
-    if (index < 0) {
-        entry->Release();
+    if (index < 0)
         return id;
-    }
-    m_section.entries[index].Copy(*entry);
+    m_section.entries[index].Copy(entry);
     ITalPanel *panel = id > 0 ? FindPanel(id) : nullptr;
-    if (entry->IsShow() && !panel)
+    if (entry.IsShow() && !panel)
         return AddPanelFromInfo(entry, true);
     int answer = id;
-    if (entry->IsShow()) {
-        if (panel->IsLabel() != entry->IsLabel()) {
-            panel->SetIsLabel(entry->IsLabel());
-            panel->SetLabel(entry->GetLabel());
+    if (entry.IsShow()) {
+        if (panel->IsLabel() != entry.IsLabel()) {
+            panel->SetIsLabel(entry.IsLabel());
+            panel->SetLabel(entry.GetLabel());
         }
-        if (panel->GetHref() != entry->GetHref()) {
-            panel->SetHref(entry->GetHref());
+        if (panel->GetHref() != entry.GetHref()) {
+            panel->SetHref(entry.GetHref());
             if (panel->IsActive())
                 panel->Activate();
         }
-        if (panel->GetAltIcon() != entry->GetAltIcon())
-            panel->SetAltIcon(entry->GetAltIcon());
+        if (panel->GetAltIcon() != entry.GetAltIcon())
+            panel->SetAltIcon(entry.GetAltIcon());
         const QString label = panel->GetLabel();
         SetTabText(HoldsStartPage(label) ? QString() : label, PositionOf(id));
     } else if (panel) {
@@ -554,55 +547,46 @@ int CTalPanel::UpdatePanelFromInfo(PanelInfo *entry)
         answer = NewHiddenId();
         m_section.entries[index].SetPanelId(answer);
     }
-    entry->Release();
     return answer;
 }
 
-int CTalPanel::ClosePanelEntry(PanelInfo *entry)
+int CTalPanel::ClosePanelEntry(PanelInfo &entry)
 {
-    if (!entry)
-        return PanelInfo::NoPanel;
-    entry->SetShow(false);
-    if (!entry->IsWebView())
+    entry.SetShow(false);
+    if (!entry.IsWebView())
         return UpdatePanelFromInfo(entry);
-    const int id = entry->GetPanelId();
+    const int id = entry.GetPanelId();
     const int index = id == PanelInfo::NoPanel ? -1 : FindEntry(id);
     if (index >= 0)
         m_section.entries.removeAt(index);
     if (id > 0)
         RemovePanel(id);
-    entry->Release();
     Relayout(false);
     return 0;
 }
 
-void CTalPanel::UpdateTabFromStatus(StatusObj *status)
+void CTalPanel::UpdateTabFromStatus(const StatusObj &status)
 {
-    if (!status)
+    const int position = PositionOf(status.panelId);
+    if (position < 0)
         return;
-    const int position = PositionOf(status->panelId);
-    if (position < 0) {
-        status->Release();
-        return;
-    }
     ITalPanel *panel = m_panels.at(position);
     int image = 0;
-    if (const int own = m_tab->AddIcon(status->icon); own >= 0)
+    if (const int own = m_tab->AddIcon(status.icon); own >= 0)
         image = own;
     panel->SetImageIndex(image);
     QString text;
-    if (const int index = FindEntry(status->panelId); index >= 0) {
+    if (const int index = FindEntry(status.panelId); index >= 0) {
         PanelInfo &entry = m_section.entries[index];
         entry.SetImageIndex(image);
         if (entry.IsLabel())
-            entry.SetLabel(status->text);
+            entry.SetLabel(status.text);
         text = entry.GetLabel();
     }
     m_tab->setTabText(position, TabLabel(text));
     m_tab->setTabIcon(position, m_tab->Image(image));
-    if (position == m_selected && !HoldsStartPage(status->text))
-        UpdateCaption(TabLabel(status->text));
-    status->Release();
+    if (position == m_selected && !HoldsStartPage(status.text))
+        UpdateCaption(TabLabel(status.text));
     Relayout(false);
 }
 
@@ -629,9 +613,8 @@ bool CTalPanel::ShowPanel(const QString &id)
     const int index = FindEntryById(id);
     if (index < 0)
         return false;
-    auto *entry = new PanelInfo(true);
-    entry->Copy(m_section.entries.at(index));
-    entry->SetShow(true);
+    PanelInfo entry(m_section.entries.at(index));
+    entry.SetShow(true);
     return UpdatePanelFromInfo(entry) > 0;
 }
 
@@ -856,11 +839,14 @@ bool CTalPanel::eventFilter(QObject *watched, QEvent *event)
 
 LResult CTalPanel::OnPanelCommand(WParam command, LParam lParam)
 {
-    auto *name = RecordOf<ObjectWrapperEx::CStringEx>(lParam);
-    if (!name)
-        return 0;
-    const QString id = name->String();
-    name->Release();
+    QString id;
+    {
+        const TakenRecord record(lParam);
+        const auto *name = RecordOf<ObjectWrapperEx::CStringEx>(record);
+        if (!name)
+            return 0;
+        id = name->String();
+    }
     return ExecPanelCommand(id, int(command)) ? 1 : 0;
 }
 
@@ -868,20 +854,23 @@ LResult CTalPanel::OnTabStatus(WParam kind, LParam lParam)
 {
     using Message::Panels::TabKind;
     switch (Message::CodeOf<TabKind>(kind)) {
-    case TabKind::Report:
-        UpdateTabFromStatus(RecordOf<StatusObj>(lParam));
+    case TabKind::Report: {
+        const TakenRecord record(lParam);
+        if (const StatusObj *status = RecordOf<StatusObj>(record))
+            UpdateTabFromStatus(*status);
         return 1;
+    }
     case TabKind::UpdateEntry: {
-        const LResult answer = UpdatePanelFromInfo(RecordOf<PanelInfo>(lParam));
+        const TakenRecord record(lParam);
+        PanelInfo *entry = RecordOf<PanelInfo>(record);
+        const LResult answer = entry ? UpdatePanelFromInfo(*entry) : 0;
         Relayout(false);
         return answer;
     }
     case TabKind::Title: {
-        auto *status = RecordOf<StatusObj>(lParam);
-        if (!status)
-            return 1;
-        SetTabText(status->text, PositionOf(status->panelId));
-        status->Release();
+        const TakenRecord record(lParam);
+        if (const StatusObj *status = RecordOf<StatusObj>(record))
+            SetTabText(status->text, PositionOf(status->panelId));
         return 1;
     }
     case TabKind::Redraw:
@@ -893,15 +882,11 @@ LResult CTalPanel::OnTabStatus(WParam kind, LParam lParam)
 }
 
 // The record of a message, when it is one of that type; any other record is
-// released and refused.
+// refused (and released with the message's).
 template<typename R>
-R *CTalPanel::RecordOf(LParam lParam)
+R *CTalPanel::RecordOf(const TakenRecord &record)
 {
-    auto *record = reinterpret_cast<ObjectWrapperEx::ObjectEx *>(lParam);
-    auto *typed = dynamic_cast<R *>(record);
-    if (record && !typed)
-        record->Release();
-    return typed;
+    return dynamic_cast<R *>(record.get());
 }
 
 LResult CTalPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
@@ -910,13 +895,19 @@ LResult CTalPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
     case Message::Panels::PanelCommand:
         return OnPanelCommand(wParam, lParam);
     case Message::AddItem: {
-        PanelInfo *entry = RecordOf<PanelInfo>(lParam);
-        if (entry && IsCollapsed())
+        const TakenRecord record(lParam);
+        PanelInfo *entry = RecordOf<PanelInfo>(record);
+        if (!entry)
+            return PanelInfo::NoPanel;
+        if (IsCollapsed())
             AutoHide(false, true, 1);
-        return AddPanelFromInfo(entry, true);
+        return AddPanelFromInfo(*entry, true);
     }
-    case Message::RemoveItem:
-        return ClosePanelEntry(RecordOf<PanelInfo>(lParam));
+    case Message::RemoveItem: {
+        const TakenRecord record(lParam);
+        PanelInfo *entry = RecordOf<PanelInfo>(record);
+        return entry ? ClosePanelEntry(*entry) : PanelInfo::NoPanel;
+    }
     case Message::Panels::TabStatus:
         return OnTabStatus(wParam, lParam);
     default:

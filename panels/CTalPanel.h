@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ITalInterface.h"
+#include "core/messages/RecordPost.h"
 #include "core/windows/TargetWindows.h"
 #include "gui/CAutoHidePanel.h"
 #include "gui/GUIStyle.h"
@@ -109,11 +110,11 @@ public:
     void SetTabPosition(int position);
     void Relayout(bool moveAll);
     bool RemovePanel(int panelId);
-    // Entries from the customise dialog and others, each released here.
-    int AddPanelFromInfo(PanelInfo *entry, bool animate);
-    int UpdatePanelFromInfo(PanelInfo *entry);
-    int ClosePanelEntry(PanelInfo *entry);
-    void UpdateTabFromStatus(StatusObj *status);
+    // Entries from the customise dialog and others.
+    int AddPanelFromInfo(PanelInfo &entry, bool animate);
+    int UpdatePanelFromInfo(PanelInfo &entry);
+    int ClosePanelEntry(PanelInfo &entry);
+    void UpdateTabFromStatus(const StatusObj &status);
     void FillTabTip(MessageCode::CTipMsg *tip);
     // The context menu, built afresh (owned by the bar until the next build).
     CTalMenu *BuildContextMenu();
@@ -175,8 +176,10 @@ private:
     Platform::LResult OnPanelCommand(Platform::WParam command, Platform::LParam lParam);
     Platform::LResult OnTabStatus(Platform::WParam kind, Platform::LParam lParam);
     static QString TabLabel(const QString &text);
+    // A message's record of any type, released when the handler leaves.
+    using TakenRecord = WinMsgCom::TakenRecord<ObjectWrapperEx::ObjectEx>;
     template<typename R>
-    static R *RecordOf(Platform::LParam lParam);
+    static R *RecordOf(const TakenRecord &record);
 
     CPanelTab *m_tab;
     QWidget *m_body;

@@ -155,17 +155,12 @@ bool CTaskCtrl::UpdateLabel(quint32 id, const QString &label)
     return ok;
 }
 
-bool CTaskCtrl::SetSiteIcon(IconObjectEx::SiteIcon *icon)
+bool CTaskCtrl::SetSiteIcon(const IconObjectEx::SiteIcon &icon)
 {
-    if (!icon)
+    if (m_adding || m_dragged)
         return false;
-    if (m_adding || m_dragged) {
-        icon->Release();
-        return false;
-    }
-    const int index = AddSiteIcon(*icon);
-    const auto id = quint32(icon->GetItem());
-    icon->Release();
+    const int index = AddSiteIcon(icon);
+    const auto id = quint32(icon.GetItem());
     if (index < 0)
         return false;
     m_model.SetImage(id, index);

@@ -52,7 +52,7 @@ public:
     bool UpdateWindow(const Window &window);
     bool UpdateLabel(quint32 id, const QString &label);
     // Takes the record and releases it.
-    bool SetSiteIcon(IconObjectEx::SiteIcon *icon);
+    bool SetSiteIcon(const IconObjectEx::SiteIcon &icon);
     void ActivateWindow(quint32 id);
     virtual void RemoveWindow(quint32 id);
     // With ids: those windows; without, every window but exceptId (all when 0).

@@ -441,16 +441,17 @@ LResult CTaskPanel::OnRemoveWindows(WParam wParam, LParam lParam)
 
 LResult CTaskPanel::OnWindowState(bool all, LParam lParam)
 {
-    auto *record = reinterpret_cast<MessageCode::StatusMsg *>(lParam);
-    if (!record)
+    auto *asked = reinterpret_cast<MessageCode::StatusMsg *>(lParam);
+    if (!asked)
         return 0;
-    const auto id = quint32(record->GetId());
-    if (!record->IsSet()) {
-        record->SetState(all ? m_bar->GetAllState() : m_bar->GetWindowState(id));
+    // A question is answered in its record, which stays its sender's.
+    if (!asked->IsSet()) {
+        asked->SetState(all ? m_bar->GetAllState() : m_bar->GetWindowState(quint32(asked->GetId())));
         return 1;
     }
+    const WinMsgCom::TakenRecord<MessageCode::StatusMsg> record(lParam);
+    const auto id = quint32(record->GetId());
     const int state = record->GetState();
-    record->Release();
     if (all)
         m_bar->SetAllState(state);
     else
@@ -483,8 +484,10 @@ LResult CTaskPanel::OnWindowStatus(WParam kind, LParam lParam)
 {
     namespace Panel = Message::TaskPanel;
     switch (Message::CodeOf<Panel::Report>(kind)) {
-    case Panel::Report::SiteIcon:
-        return m_bar->SetSiteIcon(reinterpret_cast<IconObjectEx::SiteIcon *>(lParam)) ? 1 : 0;
+    case Panel::Report::SiteIcon: {
+        const WinMsgCom::TakenRecord<IconObjectEx::SiteIcon> icon(lParam);
+        return icon && m_bar->SetSiteIcon(*icon) ? 1 : 0;
+    }
     case Panel::Report::ClockOptionsChanged:
         CreateClock();
         return 1;

@@ -49,6 +49,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <memory>
+
 using Platform::Hwnd;
 using Platform::LParam;
 using Platform::LResult;
@@ -302,11 +304,9 @@ LResult CMainFrame::OnWebWindowClosed(LParam lParam)
     const quint32 id = quint32(handle->GetId());
     const Platform::ThreadId collector = GetCollector() ? GetCollector()->threadId() : 0;
     if (handle->GetType() == CWebHandle::WebViewType) {
-        auto *entry = new CTalGC::Object(true);
-        if (manager.RemoveFrame(id, entry))
-            WinMsgCom::PostRecordToThread(collector, Message::AddItem, 0, entry);
-        else
-            entry->Release();
+        auto entry = std::make_unique<CTalGC::Object>(true);
+        if (manager.RemoveFrame(id, entry.get()))
+            WinMsgCom::PostRecordToThread(collector, Message::AddItem, 0, entry.release());
     } else if (handle->GetType() == CWebHandle::FileViewType) {
         CWebHandle resolved(*handle);
         if (manager.lookUp(resolved)) {
@@ -351,12 +351,10 @@ void CMainFrame::CloseAllWebWindows(quint32 exceptKey)
     if (manager.GetFrameCount() > 0) {
         auto *closed = new CTalGC::ObjectList(true);
         manager.CloseAllFrames(closed, exceptKey);
-        auto *ids = new STLContainerEx::ListEx<unsigned long>(true);
-        if (closed->CopyIds(ids))
+        auto ids = std::make_unique<STLContainerEx::ListEx<unsigned long>>(true);
+        if (closed->CopyIds(ids.get()))
             m_mail.SendRecord(WinMsgCom::TargetTaskPanel, Message::RemoveItems,
-                              Message::WParamOf(Message::TaskPanel::RemoveKind::Listed), ids);
-        else
-            ids->Release();
+                              Message::WParamOf(Message::TaskPanel::RemoveKind::Listed), ids.release());
         WinMsgCom::PostRecordToThread(GetCollector() ? GetCollector()->threadId() : 0, Message::AddItems, 0, closed);
     }
     if (manager.GetFrameCount() == 0) {
@@ -575,13 +573,12 @@ LResult CMainFrame::OnOpenRequest(Message::MainFrame::OpenType type, LParam lPar
     const bool limited = IsWindowLimitReached(0, false);
     LResult result = 1;
     switch (type) {
-    case Message::MainFrame::OpenType::FtpLogin:
-        // The registry takes the login over when it opens it.
-        if (limited)
-            DropRecord<WinMsgCom::TalProperties::FtpLogin>(lParam);
-        else
-            manager.OpenFtpLogin(reinterpret_cast<WinMsgCom::TalProperties::FtpLogin *>(lParam));
+    case Message::MainFrame::OpenType::FtpLogin: {
+        const TakenRecord<WinMsgCom::TalProperties::FtpLogin> login(lParam);
+        if (!limited)
+            manager.OpenFtpLogin(*login);
         break;
+    }
     case Message::MainFrame::OpenType::FtpLoginDialog: {
         // The dialog copies what it needs, so the request is released here.
         const TakenRecord<WinMsgCom::TalProperties::FtpLogin> login(lParam);

@@ -322,7 +322,7 @@ Platform::LResult CTalFrame::HandleMessage(quint32 msg, Platform::WParam wParam,
 {
     switch (msg) {
     case Message::WindowState:
-        return OnWindowState(reinterpret_cast<WinStatus *>(lParam));
+        return OnWindowState(lParam);
     case Message::Activated:
         return OnActivate(wParam != 0, lParam != 0);
     case Message::WebFrame::Minimize:
@@ -363,17 +363,24 @@ Platform::LResult CTalFrame::HandleMessage(quint32 msg, Platform::WParam wParam,
     }
 }
 
-Platform::LResult CTalFrame::OnWindowState(WinStatus *status)
+Platform::LResult CTalFrame::OnWindowState(Platform::LParam lParam)
 {
-    if (m_closing || !status)
+    auto *asked = reinterpret_cast<WinStatus *>(lParam);
+    if (!asked)
         return 0;
-    if (!status->IsSet()) {
-        status->SetState(m_state);
-        status->SetFlag(m_keepOpen);
+    // A question is answered in its record, which stays its sender's.
+    if (!asked->IsSet()) {
+        if (m_closing)
+            return 0;
+        asked->SetState(m_state);
+        asked->SetFlag(m_keepOpen);
         return 1;
     }
-    ApplyCommand(*status);
-    status->Release();
+    // An order's record is the frame's, also when it comes too late to apply.
+    const WinMsgCom::TakenRecord<WinStatus> order(lParam);
+    if (m_closing)
+        return 0;
+    ApplyCommand(*order);
     return 1;
 }
 

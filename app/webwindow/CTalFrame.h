@@ -116,7 +116,7 @@ private:
     enum SizeKind { SizedRestored, SizedMinimized, SizedMaximized };
 
     Platform::LResult HandleMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
-    Platform::LResult OnWindowState(WinStatus *status);
+    Platform::LResult OnWindowState(Platform::LParam lParam);
     void ApplyCommand(WinStatus &status);
     Platform::LResult OnActivate(bool noFocus, bool fromMinimized);
     void Park();

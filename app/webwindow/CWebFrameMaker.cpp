@@ -32,13 +32,9 @@ bool CWebFrameMaker::CreateFrame(const WinMsgCom::TalUrl &url, CWebManager::WebF
     return Made(CWebFrame::MakeForUrl(m_desktop, &url), made);
 }
 
-bool CWebFrameMaker::CreateFtpFrame(CWebManager::FtpLogin *login, CWebManager::WebFrame &made)
+bool CWebFrameMaker::CreateFtpFrame(const CWebManager::FtpLogin &login, CWebManager::WebFrame &made)
 {
-    if (!login)
-        return false;
-    std::unique_ptr<CWebFrame> frame = m_desktop ? CWebFrame::MakeForFtpLogin(m_desktop, login) : nullptr;
-    login->Release();
-    return Made(std::move(frame), made);
+    return m_desktop && Made(CWebFrame::MakeForFtpLogin(m_desktop, &login), made);
 }
 
 bool CWebFrameMaker::CreateNewWindowFrame(bool requestFlag, CWebManager::WebFrame &made)

@@ -19,7 +19,7 @@ public:
     static void Install(CTalDesktop *desktop);
 
     bool CreateFrame(const WinMsgCom::TalUrl &url, CWebManager::WebFrame &made) override;
-    bool CreateFtpFrame(CWebManager::FtpLogin *login, CWebManager::WebFrame &made) override;
+    bool CreateFtpFrame(const CWebManager::FtpLogin &login, CWebManager::WebFrame &made) override;
     bool CreateNewWindowFrame(bool requestFlag, CWebManager::WebFrame &made) override;
     // The FTP login dialog the user chose last (compact or full), over the
     // main window, offering "Open in new window".

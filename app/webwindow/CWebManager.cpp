@@ -226,9 +226,7 @@ bool CWebManager::OpenUrl(TalUrl *url, bool newWindow)
 bool CWebManager::open(const OpenAddressRequest &request)
 {
     if (request.ftpSite) {
-        auto *login = new FtpLogin(true);
-        *login = *request.ftpSite;
-        const bool opened = OpenFtpLogin(login);
+        const bool opened = OpenFtpLogin(*request.ftpSite);
         PumpPending();
         return opened;
     }
@@ -321,21 +319,18 @@ bool CWebManager::OpenPath(const QString &text, bool newWindow, AddressKind kind
     return true;
 }
 
-bool CWebManager::OpenFtpLogin(FtpLogin *login)
+bool CWebManager::OpenFtpLogin(const FtpLogin &login)
 {
-    if (!login)
+    if (IsWindowLimitReached(0, false))
         return false;
-    if (IsWindowLimitReached(0, false)) {
-        login->Release();
-        return false;
+    if (!m_frames.empty() && !login.IsOpenNewWindow()) {
+        auto *posted = new FtpLogin(true);
+        *posted = login;
+        return PostToActiveWindow(Message::WParamOf(Message::WebFrame::NavigateKind::FtpLogin), posted);
     }
-    if (!m_frames.empty() && !login->IsOpenNewWindow())
-        return PostToActiveWindow(Message::WParamOf(Message::WebFrame::NavigateKind::FtpLogin), login);
     WebFrame made;
-    if (!m_maker) {
-        login->Release();
+    if (!m_maker)
         return true;
-    }
     if (m_maker->CreateFtpFrame(login, made))
         RegisterMade(made);
     return true;
@@ -347,11 +342,9 @@ bool CWebManager::OpenFtpLoginDialog(const FtpLogin *login)
         return false;
     m_loginDialogBusy = true;
     const auto notBusy = qScopeGuard([this] { m_loginDialogBusy = false; });
-    auto *chosen = new FtpLogin(true);
-    if (m_maker->ShowFtpLoginDialog(login, *chosen) != 1) {
-        chosen->Release();
+    FtpLogin chosen;
+    if (m_maker->ShowFtpLoginDialog(login, chosen) != 1)
         return false;
-    }
     const bool opened = OpenFtpLogin(chosen);
     if (opened)
         PumpPending();

@@ -66,7 +66,7 @@ public:
         virtual ~FrameMaker() = default;
         virtual bool CreateFrame(const WinMsgCom::TalUrl &url, WebFrame &made) = 0;
         // Takes over the login record in every case.
-        virtual bool CreateFtpFrame(FtpLogin *login, WebFrame &made) = 0;
+        virtual bool CreateFtpFrame(const FtpLogin &login, WebFrame &made) = 0;
         // A window for a page's own new-window request; made once its view exists.
         virtual bool CreateNewWindowFrame(bool requestFlag, WebFrame &made) = 0;
         // The FTP login dialog filled from `fill` (may be null); 1 when the
@@ -115,7 +115,7 @@ public:
     // kind: how the address is opened when its sender decided it already.
     bool OpenPath(const QString &text, bool newWindow, AddressKind kind = AddressKind::Unclassified);
     // Takes over the login record.
-    bool OpenFtpLogin(FtpLogin *login);
+    bool OpenFtpLogin(const FtpLogin &login);
     bool OpenFtpLoginDialog(const FtpLogin *login);
     bool OpenUrlList(const STLContainerEx::ListEx<QString> *addresses);
     bool OpenSessionFile(const QString &path, ITalInterface *notify);

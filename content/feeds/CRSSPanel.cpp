@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 using Platform::LParam;
 using Platform::LResult;
@@ -561,14 +562,11 @@ void CRSSPanel::OpenAllItems()
     Subscription *subscription = OwnerOf(m_current);
     if (!subscription)
         return;
-    auto *links = new STLContainerEx::ListEx<QString>(true);
+    auto links = std::make_unique<STLContainerEx::ListEx<QString>>(true);
     for (const CItem &item : FeedCommands::OpenableItems(subscription->channel.GetItems()))
         links->GetList().push_back(item.GetLink().trimmed());
-    if (links->GetList().empty()) {
-        links->Release();
-        return;
-    }
-    WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::OpenList, 0, links);
+    if (!links->GetList().empty())
+        WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::OpenList, 0, links.release());
 }
 
 void CRSSPanel::RefreshFeed()

@@ -132,7 +132,7 @@ void CSearchPanel::FadeOut()
 // for a new query, loads the new address.
 LResult CSearchPanel::OnAddPage(WParam mode, LParam lParam)
 {
-    const WinMsgCom::TakenRecord<SearchPanelPage> page(lParam);
+    const WinMsgCom::TakenRecord page(Message::SearchPanel::AddPage, lParam);
     if (!page)
         return -1;
     if (ITalPanel *known = page->id > 0 ? FindPanel(page->id) : nullptr) {
@@ -143,12 +143,12 @@ LResult CSearchPanel::OnAddPage(WParam mode, LParam lParam)
         ActivatePanel(position);
         return page->id;
     }
-    auto *entry = new PanelInfo(true);
-    entry->SetId(PanelInfo::WebView());
-    entry->SetShow(true);
-    entry->SetIsLabel(true);
-    entry->SetLabel(page->label);
-    entry->SetHref(page->href);
+    PanelInfo entry;
+    entry.SetId(PanelInfo::WebView());
+    entry.SetShow(true);
+    entry.SetIsLabel(true);
+    entry.SetLabel(page->label);
+    entry.SetHref(page->href);
     m_pageAdded = true;
     const int id = AddPanelFromInfo(entry, true);
     return id > 0 ? id : -1;
@@ -212,8 +212,7 @@ bool CSearchPanel::OnSearchCommand(int command, int itemData)
     for (const PanelInfo &entry : Entries()) {
         if (entry.GetPanelId() != panel->GetPanelId())
             continue;
-        auto *copy = new PanelInfo(true);
-        copy->Copy(entry);
+        PanelInfo copy(entry);
         ClosePanelEntry(copy);
         break;
     }

@@ -44,26 +44,35 @@ public:
 
     // Hands a record to a target as core/RecordPost.h does: a record that
     // finds no receiver is released here.
-    template<typename R>
-    bool PostRecord(int target, quint32 msg, Platform::WParam wParam, R *record)
+    template<typename R, MessageNumber M>
+    bool PostRecord(int target, M msg, Platform::WParam wParam, R *record)
     {
         if (Resolve(target))
             return WinMsgCom::PostRecord(m_target, msg, wParam, record);
-        if (record)
-            record->Release();
+        DropRecord<R>(reinterpret_cast<Platform::LParam>(record));
         return false;
     }
-    template<typename R>
-    Platform::LResult SendRecord(int target, quint32 msg, Platform::WParam wParam, R *record,
-                                 bool *delivered = nullptr)
+    template<typename R, MessageNumber M>
+    Platform::LResult SendRecord(int target, M msg, Platform::WParam wParam, R *record, bool *delivered = nullptr)
     {
         if (Resolve(target))
             return WinMsgCom::SendRecord(m_target, msg, wParam, record, delivered);
-        if (record)
-            record->Release();
+        DropRecord<R>(reinterpret_cast<Platform::LParam>(record));
         if (delivered)
             *delivered = false;
         return 0;
+    }
+    // The same for a message that declares its record.
+    template<typename R>
+    bool PostRecord(int target, Message::Carrying<R> msg, Platform::WParam wParam, std::type_identity_t<R> *record)
+    {
+        return PostRecord<R>(target, msg.id, wParam, record);
+    }
+    template<typename R>
+    Platform::LResult SendRecord(int target, Message::Carrying<R> msg, Platform::WParam wParam,
+                                 std::type_identity_t<R> *record, bool *delivered = nullptr)
+    {
+        return SendRecord<R>(target, msg.id, wParam, record, delivered);
     }
     // Posts the text in a CStringEx.
     bool PostText(int target, quint32 msg, Platform::WParam wParam, const QString &text);

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "core/messages/Carrying.h"
 #include "core/messages/MessageIds.h"
+
+namespace ObjectWrapperEx {
+class CStringEx;
+}
 
 // The clock thread's thread messages and the clock pane's window message.
 namespace Message::Clock {
@@ -10,10 +15,11 @@ enum : quint32 {
     Stop = 2037,
     // To the thread: run the clock loop.
     Run = 2038,
-    // To the pane: lParam a text record (released by the pane), the clock's text.
-    Text = 2052,
-    // To the thread: lParam a text record (released by the thread), the new format.
-    Format = 2064,
 };
+
+// To the pane: lParam the clock's text.
+inline constexpr Carrying<ObjectWrapperEx::CStringEx> Text{2052};
+// To the thread: lParam the new format.
+inline constexpr Carrying<ObjectWrapperEx::CStringEx> Format{2064};
 
 } // namespace Message::Clock

@@ -1,14 +1,21 @@
 #pragma once
 
+#include "core/messages/Carrying.h"
 #include "core/messages/MessageIds.h"
+
+class SearchPanelPage;
+namespace ObjectWrapperEx {
+class CStringEx;
+}
 
 // The search panel and the quick-search bar.
 namespace Message::SearchPanel {
 
+// wParam a PageMode, lParam the page; answers the page's entry id, -1 when
+// it made none.
+inline constexpr Carrying<SearchPanelPage> AddPage{2053};
+
 enum : quint32 {
-    // wParam a PageMode, lParam a SearchPanelPage (released by the panel);
-    // answers the page's entry id, -1 when it made none.
-    AddPage = 2053,
     // wParam 0, lParam 1: the panel shows itself.
     Show = 2096,
 };
@@ -24,10 +31,11 @@ enum PageMode : int {
 
 namespace Message::QuickSearch {
 
+// wParam 1: lParam's text goes to the top of the drop-down only; otherwise
+// it is added to the history.
+inline constexpr Carrying<ObjectWrapperEx::CStringEx> AddQuery{2053};
+
 enum : quint32 {
-    // wParam 1: lParam's text goes to the top of the drop-down only;
-    // otherwise it is added to the history. lParam a CStringEx, released.
-    AddQuery = 2053,
     // wParam 0: the search panel dropped its pages.
     Update = 2064,
 };

@@ -49,15 +49,6 @@ void SiteIcon::Copy(const SiteIcon &other)
     m_noCache = other.m_noCache;
 }
 
-void SiteIcon::SetImageListIcon(CImageListIcon *icon, bool release)
-{
-    if (!icon)
-        return;
-    SetIcon(icon->GetIcon());
-    if (release)
-        icon->Release();
-}
-
 bool SiteIcon::IsSameUrl(const SiteIcon &other) const
 {
     return m_url.compare(other.m_url, Qt::CaseInsensitive) == 0;

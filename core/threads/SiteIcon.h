@@ -55,7 +55,6 @@ public:
     const QImage &GetIcon() const { return m_icon; }
     QImage CopyIcon() const { return m_icon.copy(); }
     bool HasIcon() const { return !m_icon.isNull(); }
-    void SetImageListIcon(CImageListIcon *icon, bool release);
 
     bool IsSameUrl(const SiteIcon &other) const;
 

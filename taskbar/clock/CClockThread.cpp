@@ -25,7 +25,7 @@ void CClockThread::OnThreadMessage(quint32 msg, Platform::WParam, Platform::LPar
         m_stop = true;
         break;
     case Message::Clock::Format: {
-        const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> format(lParam);
+        const WinMsgCom::TakenRecord format(Message::Clock::Format, lParam);
         if (format)
             m_info.format = format->GetString();
         break;

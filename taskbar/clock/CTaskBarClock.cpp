@@ -125,7 +125,7 @@ Platform::LResult CTaskBarClock::messageProc(quint32 msg, Platform::WParam, Plat
 {
     if (msg != Message::Clock::Text)
         return 0;
-    const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> text(lParam);
+    const WinMsgCom::TakenRecord text(Message::Clock::Text, lParam);
     if (!text || !m_button)
         return 0;
     m_lastText = text->GetString();

@@ -37,7 +37,7 @@ public:
     virtual void ApplyOptions();
     void UpdateLayout();
 
-    // Message::Clock::Text: lParam the text record, which the pane releases.
+    // Message::Clock::Text: the clock's text.
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
     QString LastText() const { return m_lastText; }

@@ -153,10 +153,9 @@ public:
             openedFrom.append(QString::fromLatin1(modal->metaObject()->className()));
         return false;
     }
-    bool CreateFtpFrame(CWebManager::FtpLogin *login, CWebManager::WebFrame &) override
+    bool CreateFtpFrame(const CWebManager::FtpLogin &login, CWebManager::WebFrame &) override
     {
-        ftpHosts.append(login->GetHost());
-        login->Release();
+        ftpHosts.append(login.GetHost());
         return false;
     }
     bool CreateNewWindowFrame(bool, CWebManager::WebFrame &) override { return false; }

@@ -191,12 +191,12 @@ CFtpFileManager *FtpRoadTest::OpenSite(const QString &user)
     stored.SetUsername(user);
     stored.SetPassword(LocalFtpServer::password());
     CFtpLoginDlgManager::Remember(stored);
-    auto *login = new FtpLogin(true);
-    login->SetFtpHost(u"127.0.0.1"_s);
-    login->SetPort(m_server.port());
-    login->SetAnonymous(false);
-    login->SetUsername(user);
-    login->SetOpenNewWindow(true);
+    FtpLogin login;
+    login.SetFtpHost(u"127.0.0.1"_s);
+    login.SetPort(m_server.port());
+    login.SetAnonymous(false);
+    login.SetUsername(user);
+    login.SetOpenNewWindow(true);
     CWebManager &manager = CWebManager::Instance();
     const size_t before = manager.GetFrameIds().size();
     manager.OpenFtpLogin(login);

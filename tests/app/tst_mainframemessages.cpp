@@ -78,10 +78,9 @@ public:
         opened.append(url.GetHref());
         return Make(made);
     }
-    bool CreateFtpFrame(CWebManager::FtpLogin *login, CWebManager::WebFrame &made) override
+    bool CreateFtpFrame(const CWebManager::FtpLogin &login, CWebManager::WebFrame &made) override
     {
-        opened.append(QStringLiteral("ftp:") + login->GetHost());
-        login->Release();
+        opened.append(QStringLiteral("ftp:") + login.GetHost());
         return Make(made);
     }
     bool CreateNewWindowFrame(bool, CWebManager::WebFrame &made) override

@@ -85,6 +85,7 @@ private slots:
     void encodingShowsThePageAgain_data();
     void encodingShowsThePageAgain();
     void toolbarEncodingDropDown();
+    void backDropDownOpensAPageBehind();
     void encodingEndsWithThePage();
     void formAnswerCannotBeShownAgain();
     void pageErrorsReachTheErrorList();
@@ -338,6 +339,47 @@ void PageRoadTest::toolbarEncodingDropDown()
                                   .toString(),
                               QStringLiteral("caf\u00e9"), PageLoadTimeoutMs);
     QCOMPARE(m_server.requestsFor("/latin1-bar.html").size(), requests + 1);
+}
+
+// The back button's drop-down lists the active window's pages behind the one
+// shown, under the button, and goes back to the one picked.
+void PageRoadTest::backDropDownOpensAPageBehind()
+{
+    CWebView *view = OpenWindow(QStringLiteral("/plain.html"));
+    QVERIFY(view);
+    const QString plain = m_server.url(QStringLiteral("/plain.html")).toString();
+    const QString target = m_server.url(QStringLiteral("/target.html")).toString();
+    view->Page()->navigate(QUrl(target));
+    QTRY_VERIFY_WITH_TIMEOUT(PageLoaded(view, target), PageLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            CWebManager::WebFrame frame;
+            return CWebManager::Instance().FindFrame(CWebManager::Instance().activeWindow(), frame) && frame.GetWindow()
+                && frame.GetWindow()->findChild<CWebView *>() == view;
+        }(),
+        PageLoadTimeoutMs);
+    QStringList offered;
+    QPoint shownAt;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<CTalMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        shownAt = menu->pos();
+        for (QAction *item : menu->actions())
+            offered << item->text();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    poll.start(50);
+    const QRect button(40, 10, 24, 20);
+    emit m_frame->GetToolbarPanel()->dropDownRequested(Command::BackButton, button);
+    // The window may hold pages from before; the newest comes first.
+    QVERIFY(!offered.isEmpty());
+    QCOMPARE(offered.first(), QStringLiteral("Plain Page"));
+    QCOMPARE(shownAt, button.bottomLeft());
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetLocationURL(), plain, PageLoadTimeoutMs);
 }
 
 void PageRoadTest::encodingEndsWithThePage()

@@ -387,8 +387,15 @@ void TalFrameTest::parkAndUnpark()
     QVERIFY(!m_frame->isVisible());
     QCOMPARE(m_frame->viewsHidden, 1);
     QTRY_VERIFY(m_taskPanel->has(Message::RemoveItem, Platform::LParam(m_frame->GetWindowId())));
-    // A parked frame takes no state commands and no activation.
+    // A parked frame takes no state commands and no activation; a command's
+    // record is released all the same.
     QCOMPARE(Command(CTalFrame::StateMaximized), 0);
+    bool gone = false;
+    auto *refused = new TrackedStatus(true, CTalFrame::StateMaximized, &gone);
+    QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), Message::WindowState, 0,
+                                              reinterpret_cast<Platform::LParam>(refused)),
+             Platform::LResult(0));
+    QVERIFY(gone);
     QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), Message::Activated, 0, 0),
              Platform::LResult(0));
     Platform::Messenger::sendMessage(m_frame->handle(), Message::WebFrame::Park, 0, 0);

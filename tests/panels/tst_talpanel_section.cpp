@@ -395,7 +395,7 @@ void TalPanelSectionTest::hiddenEntriesHaveIdsOfTheirOwn()
     // Showing the sessions entry shows the sessions, not the first hidden entry.
     PanelInfo sessions(panel.Entries().at(1));
     sessions.SetShow(true);
-    const int id = panel.UpdatePanelFromInfo(&sessions);
+    const int id = panel.UpdatePanelFromInfo(sessions);
     QVERIFY(id > 0);
     QCOMPARE(panel.PanelCount(), 2);
     QCOMPARE(panel.Entries().at(1).GetPanelId(), id);
@@ -404,7 +404,7 @@ void TalPanelSectionTest::hiddenEntriesHaveIdsOfTheirOwn()
     // Hidden again, it gets a new id of its own.
     sessions.Copy(panel.Entries().at(1));
     sessions.SetShow(false);
-    const int hidden = panel.UpdatePanelFromInfo(&sessions);
+    const int hidden = panel.UpdatePanelFromInfo(sessions);
     QVERIFY(hidden < PanelInfo::NoPanel);
     QCOMPARE(panel.Entries().at(1).GetPanelId(), hidden);
     QCOMPARE(panel.PanelCount(), 1);

@@ -75,15 +75,15 @@ CTaskCtrl::Window MakeWindow(quint32 id, const QString &type)
     return window;
 }
 
-IconObjectEx::SiteIcon *MakeIcon(quint32 id, const QString &domain, Qt::GlobalColor colour)
+IconObjectEx::SiteIcon MakeIcon(quint32 id, const QString &domain, Qt::GlobalColor colour)
 {
-    auto *icon = new IconObjectEx::SiteIcon(true);
-    icon->SetItem(id);
-    icon->SetDomain(domain);
-    icon->SetKeyByDomain(true);
+    IconObjectEx::SiteIcon icon;
+    icon.SetItem(id);
+    icon.SetDomain(domain);
+    icon.SetKeyByDomain(true);
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(colour);
-    icon->SetIcon(image);
+    icon.SetIcon(image);
     return icon;
 }
 
@@ -380,8 +380,8 @@ void TaskCtrlTest::closingTheLastWindowResetsTheImages()
     bar.RemoveWindow(9);
     QCOMPARE(bar.ImageCount(), 7);
     // An icon that is not loaded adds nothing and shows the web page image.
-    auto *unloaded = MakeIcon(1, QStringLiteral("other"), Qt::green);
-    unloaded->SetLoaded(false);
+    IconObjectEx::SiteIcon unloaded = MakeIcon(1, QStringLiteral("other"), Qt::green);
+    unloaded.SetLoaded(false);
     QVERIFY(bar.SetSiteIcon(unloaded));
     QCOMPARE(bar.ImageCount(), 7);
     QCOMPARE(bar.Model().FindWindow(1)->icon, int(CTaskTabModel::WebViewImage));
