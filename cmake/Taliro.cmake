@@ -184,8 +184,12 @@ function(taliro_tests folder)
             list(GET TALIRO_TEST_COSTS ${costAt} cost)
             set_tests_properties(${name} PROPERTIES COST ${cost})
         endif()
+        # The web-engine tests carry a label (`ctest -L webengine`). They run
+        # beside each other: they spend most of their time waiting on the
+        # engine's processes, not on the cores, and each has its own profile
+        # under its own HOME.
         if(ARG_WEBENGINE)
-            set_tests_properties(${name} PROPERTIES RESOURCE_LOCK webengine)
+            set_tests_properties(${name} PROPERTIES LABELS webengine)
         endif()
     endforeach()
 endfunction()
