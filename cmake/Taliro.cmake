@@ -61,6 +61,23 @@ function(taliro_moc target)
     target_sources(${target} PRIVATE ${all})
 endfunction()
 
+# taliro_batches(<target> <files>...) compiles the target's files in batches
+# of at most 24, as even as they divide. Each batch reads the Qt and standard
+# headers and instantiates and compiles their templates once, which was most
+# of a file's compile: the core library and two test programs took about half
+# the CPU in batches of up to 24 that they took in batches of eight.
+function(taliro_batches target)
+    set(files ${ARGN})
+    list(FILTER files INCLUDE REGEX "\\.cpp$")
+    list(LENGTH files count)
+    if(count EQUAL 0)
+        return()
+    endif()
+    math(EXPR batches "(${count} + 23) / 24")
+    math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
+endfunction()
+
 # taliro_library(<name> [DEPS libs...] [SUBDIRS folders...]) builds every .cpp
 # of the calling folder and of the named sub-folders into lib<name>.so. Each
 # library resolves all its symbols against the libraries below it, so the
@@ -79,11 +96,9 @@ function(taliro_library name)
         return()
     endif()
     add_library(${name} SHARED ${sources})
-    # A folder's files compile in batches of eight: the Qt and standard
-    # headers, most of each file's compile time, are read once a batch. The
-    # files of a library so share their file-local names: a clash shows as a
-    # redefinition, and the newer file renames its name.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # The files of a library so share their file-local names: a clash shows
+    # as a redefinition, and the newer file renames its name.
+    taliro_batches(${name} ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_compile_definitions(${name} PUBLIC ${TALIRO_DEFINITIONS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -125,12 +140,12 @@ function(taliro_tests folder)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     set(program ${folder}_tests)
     add_executable(${program} ${tests})
-    # One program a folder, its files compiled in batches of eight: a test's
-    # compile went mostly to the Qt and Qt Test templates every test uses, and
-    # its link to the same libraries; a batch does both once. The files of a
+    # One program a folder, its files compiled in batches: a test's compile
+    # went mostly to the Qt and Qt Test templates every test uses, and its
+    # link to the same libraries; a batch does both once. The files of a
     # folder so share their file-local names: a clash shows as a redefinition,
     # and the newer file renames its helper.
-    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    taliro_batches(${program} ${tests})
     target_link_libraries(${program} PRIVATE ${ARG_LIBS} taliro_testsupport taliro_testmain Qt6::Test)
     target_compile_definitions(${program} PRIVATE ${TALIRO_DEFINITIONS}
         TALIRO_BINARY_DIR="${CMAKE_BINARY_DIR}" TALIRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

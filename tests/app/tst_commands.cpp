@@ -42,6 +42,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
+#include "tests/common/WhenModal.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CDesktopProperties.h"
 #include "webview/CHtmlAnimateBar.h"
@@ -230,21 +231,6 @@ bool DragAndDrop(QWidget *target, const QList<QUrl> &urls)
     QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     return drop.isAccepted();
-}
-
-// Runs act on the next modal dialog of type T once it is up.
-template<typename T>
-void WhenModal(QObject *owner, std::function<void(T *)> act)
-{
-    auto *watch = new QTimer(owner);
-    QObject::connect(watch, &QTimer::timeout, owner, [watch, act] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        watch->deleteLater();
-        act(dialog);
-    });
-    watch->start(5);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ private slots:
 
 namespace {
 
-XmlObj::Lines Lines(const QStringList &text)
+XmlObj::Lines TableLines(const QStringList &text)
 {
     XmlObj::Lines lines;
     lines.Assign(std::list<QString>(text.begin(), text.end()));
@@ -34,7 +34,7 @@ CStringTable TableOf(const QStringList &items)
     QStringList text{QStringLiteral("<database id=\"101\" guid=\"{G}\">")};
     text += items;
     text += QStringLiteral("</database>");
-    table.LoadLines(Lines(text), QString());
+    table.LoadLines(TableLines(text), QString());
     return table;
 }
 
