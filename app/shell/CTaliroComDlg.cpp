@@ -25,14 +25,6 @@ using Platform::LResult;
 using Platform::Messenger;
 using Platform::WParam;
 
-namespace {
-
-// The launcher's download request after a check found a newer version.
-constexpr int UpdateRequest = 1094;
-constexpr int DownloadNewerRequest = 1324;
-
-} // namespace
-
 CTaliroComDlg::CTaliroComDlg(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(BrowserWindowTitle);
@@ -214,7 +206,7 @@ int CTaliroComDlg::OnNewerFound()
             return Refused;
     }
     // Posted, never waited for: the launcher may be inside a modal task.
-    SendLauncherCommand(UpdateRequest, DownloadNewerRequest, false);
+    SendLauncherCommand(LauncherCommand::Update, LauncherCommand::DownloadNewer, false);
     return Done;
 }
 
@@ -247,5 +239,5 @@ void CTaliroComDlg::OnTimer()
 {
     const int request = m_schedule.Tick(GetAutoUpdateOptions());
     if (request)
-        SendLauncherCommand(UpdateRequest, request, false);
+        SendLauncherCommand(LauncherCommand::Update, request, false);
 }

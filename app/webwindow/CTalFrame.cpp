@@ -1,13 +1,15 @@
 #include "app/webwindow/CTalFrame.h"
 
 #include "core/messages/RecordPost.h"
-#include "core/options/WindowsOptions.h"
-#include "core/program/CRegistry.h"
 #include "core/storage/CDatabaseManager.h"
-#include "core/text/TextIds.h"
+#include "core/program/CRegistry.h"
 #include "core/windows/IWebWindows.h"
 #include "core/windows/TargetWindows.h"
+#include "core/text/TextIds.h"
 #include "core/windows/WindowHelpers.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
+#include "core/options/WindowsOptions.h"
 #include "gui/CTalMenu.h"
 #include "platform/Messenger.h"
 #include "webview/CTalDesktop.h"
@@ -106,7 +108,7 @@ void CTalFrame::Minimize()
     hide();
     if (IWebWindows::active() == GetWindowId()) {
         if (const Platform::Hwnd main = GetMainFrameHwnd())
-            Platform::Messenger::postMessage(main, Message::WebFrame::Unpark, 0, 0);
+            Platform::Messenger::postMessage(main, Message::MainFrame::ActivateVisible, 0, 0);
     }
     if (isMaximized()) {
         showNormal();
@@ -117,7 +119,7 @@ void CTalFrame::Minimize()
     if (m_state == StateMaximized)
         m_stateBeforeMinimize = StateMaximized;
     m_state = StateMinimized;
-    PostToTaskPanel(Message::WebFrame::Minimize, 0, Platform::LParam(GetWindowId()));
+    PostToTaskPanel(Message::TaskPanel::WindowMinimized, 0, Platform::LParam(GetWindowId()));
 }
 
 void CTalFrame::Restore()
@@ -138,7 +140,7 @@ void CTalFrame::Restore()
     if (ownMaximized && m_savedRect.isValid())
         setGeometry(m_savedRect.translated(qMax(0, -m_savedRect.left()), qMax(0, -m_savedRect.top())));
     show();
-    PostToTaskPanel(Message::WebFrame::Restore, 0, Platform::LParam(GetWindowId()));
+    PostToTaskPanel(Message::TaskPanel::WindowRestored, 0, Platform::LParam(GetWindowId()));
 }
 
 void CTalFrame::Maximize(bool force)
@@ -159,7 +161,7 @@ void CTalFrame::Maximize(bool force)
         }
         setGeometry(m_savedRect.translated(qMax(0, -m_savedRect.left()), qMax(0, -m_savedRect.top())));
         m_state = StateNormal;
-        PostToTaskPanel(Message::WebFrame::Restore, 0, Platform::LParam(GetWindowId()));
+        PostToTaskPanel(Message::TaskPanel::WindowRestored, 0, Platform::LParam(GetWindowId()));
         return;
     }
     if (m_state == StateMinimized)
@@ -188,7 +190,7 @@ void CTalFrame::OwnMaximize(bool full)
         m_savedRect = geometry();
     setGeometry(m_ownRect);
     m_state = StateMaximized;
-    PostToTaskPanel(Message::WebFrame::Maximize, 0, Platform::LParam(GetWindowId()));
+    PostToTaskPanel(Message::TaskPanel::WindowMaximized, 0, Platform::LParam(GetWindowId()));
     show();
 }
 
@@ -207,7 +209,7 @@ void CTalFrame::PlaceNormal(const QRect &rect)
     RestoreNative();
     setGeometry(rect);
     if (!wasNormal)
-        PostToTaskPanel(Message::WebFrame::Restore, 0, Platform::LParam(GetWindowId()));
+        PostToTaskPanel(Message::TaskPanel::WindowRestored, 0, Platform::LParam(GetWindowId()));
 }
 
 void CTalFrame::RestoreNative()

@@ -24,6 +24,8 @@ enum : int {
 };
 // The update request that reports its outcome to the user.
 constexpr int ReportingCheck = 1095;
+// The update request that downloads the newer version a check found.
+constexpr int DownloadNewer = 1324;
 // Every database, as the argument of Encipher.
 constexpr int AllDatabases = 1224;
 } // namespace LauncherCommand

@@ -4,12 +4,14 @@
 #include "core/messages/MessageIds.h"
 #include "core/messages/PostErrorMsg.h"
 #include "core/options/AutoUpdateOptions.h"
-#include "core/options/OptionsSaveGate.h"
-#include "core/program/LauncherLink.h"
-#include "core/program/RegistryValues.h"
-#include "core/records/ObjectEx.h"
 #include "core/storage/CDatabaseManager.h"
+#include "core/messages/CommandIds.h"
+#include "core/program/LauncherLink.h"
 #include "core/windows/MainFrameState.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/records/ObjectEx.h"
+#include "core/options/OptionsSaveGate.h"
+#include "core/program/RegistryValues.h"
 #include "platform/DataFolder.h"
 #include "platform/Link.h"
 #include "platform/Messenger.h"
@@ -205,16 +207,17 @@ void BrowserLinkTest::launcherCommands_data()
     QTest::addColumn<qint64>("argument");
     QTest::addColumn<int>("reply");
     QTest::addColumn<QList<Posted>>("frame");
-    const Posted restart{2091, 3608, 0};
-    const Posted raise{Message::ShowFrame, 10, 9};
-    QTest::newRow("restart") << quint64(1099) << qint64(9999999) << 1 << QList<Posted>{restart};
-    QTest::newRow("start command, other argument") << quint64(1099) << qint64(1) << 1 << QList<Posted>{};
-    QTest::newRow("second start raises the frame") << quint64(1104) << qint64(0) << 1 << QList<Posted>{raise};
-    QTest::newRow("1690 ignored") << quint64(1690) << qint64(5) << 1 << QList<Posted>{};
-    QTest::newRow("low code ignored") << quint64(1024) << qint64(5) << 1 << QList<Posted>{};
+    const Posted restart{Message::MainFrame::RunCommand, Command::Restart, 0};
+    const Posted raise{Message::ShowFrame, Message::WParamOf(Message::MainFrame::ShowKind::Restore),
+                       Message::LParamOf(Message::MainFrame::ShowCode::Restore)};
+    QTest::newRow("restart") << quint64(CTaliroComDlg::RunBrowserCommand) << qint64(CTaliroComDlg::RestartArgument) << 1 << QList<Posted>{restart};
+    QTest::newRow("start command, other argument") << quint64(CTaliroComDlg::RunBrowserCommand) << qint64(1) << 1 << QList<Posted>{};
+    QTest::newRow("second start raises the frame") << quint64(CTaliroComDlg::SecondStart) << qint64(0) << 1 << QList<Posted>{raise};
+    QTest::newRow("ignored code") << quint64(CTaliroComDlg::IgnoredCode) << qint64(5) << 1 << QList<Posted>{};
+    QTest::newRow("low code ignored") << quint64(CTaliroComDlg::LastIgnoredCode) << qint64(5) << 1 << QList<Posted>{};
     QTest::newRow("unknown code") << quint64(1500) << qint64(5) << 5 << QList<Posted>{};
-    QTest::newRow("launcher's own command") << quint64(1098) << qint64(0) << 5 << QList<Posted>{};
-    QTest::newRow("code beyond 32 bits") << (quint64(1) << 40 | 1104) << qint64(0) << 5 << QList<Posted>{};
+    QTest::newRow("launcher's own command") << quint64(LauncherCommand::Exit) << qint64(0) << 5 << QList<Posted>{};
+    QTest::newRow("code beyond 32 bits") << (quint64(1) << 40 | CTaliroComDlg::SecondStart) << qint64(0) << 5 << QList<Posted>{};
 }
 
 void BrowserLinkTest::launcherCommands()
@@ -241,7 +244,7 @@ void BrowserLinkTest::handOverOpensOnceInARow()
 {
     const QString url = u"https://example.com/page?a=1&b=2"_s;
     const QString tempUrl = Platform::dataPath(u"temp.url"_s);
-    const Posted raise{Message::ShowFrame, 10, 0};
+    const Posted raise{Message::ShowFrame, Message::WParamOf(Message::MainFrame::ShowKind::Restore), 0};
     const QList<int> expectedOpened{1, 1, 2};
     for (int round = 0; round < 3; ++round) {
         QVERIFY(WriteTempUrlFile(url));
@@ -292,8 +295,10 @@ void BrowserLinkTest::noticesReachTheDialogsWithTheirArguments()
 {
     GetAutoUpdateOptions().SetAutoInstall(false);
     const QList<std::pair<int, qint64>> notices{
-        {1134, 7340032}, {1137, 10527}, {1136, 5000000}, {1138, 1}, {1135, 1},
-        {1326, 0}, {1326, 12641}, {1327, 0}, {1328, 0}, {1329, 0}, {1330, 0},
+        {CTaliroComDlg::TaskStarted, 7340032}, {CTaliroComDlg::TaskStatus, 10527},
+        {CTaliroComDlg::TaskProgress, 5000000}, {CTaliroComDlg::InstallEnded, 1}, {CTaliroComDlg::TaskEnded, 1},
+        {CTaliroComDlg::CheckFailed, 0}, {CTaliroComDlg::CheckFailed, 12641}, {CTaliroComDlg::NewerFound, 0},
+        {CTaliroComDlg::RestartNeeded, 0}, {CTaliroComDlg::Installed, 0}, {CTaliroComDlg::LauncherBusy, 0},
     };
     for (const auto &[code, argument] : notices)
         QVERIFY(LauncherEnd::Post(quint64(code), argument));
@@ -308,8 +313,10 @@ void BrowserLinkTest::noticesReachTheDialogsWithTheirArguments()
 void BrowserLinkTest::progressNeedsAnOpenWindow()
 {
     const QList<std::tuple<int, qint64, int>> steps{
-        {1136, 10, 2}, {1137, 10651, 2}, {1138, 1, 2}, {1134, 500, 1}, {1136, 100, 1},
-        {1137, 10652, 1}, {1138, 2, 1}, {1135, 1, 1}, {1136, 200, 2},
+        {CTaliroComDlg::TaskProgress, 10, 2}, {CTaliroComDlg::TaskStatus, 10651, 2},
+        {CTaliroComDlg::InstallEnded, 1, 2}, {CTaliroComDlg::TaskStarted, 500, 1},
+        {CTaliroComDlg::TaskProgress, 100, 1}, {CTaliroComDlg::TaskStatus, 10652, 1},
+        {CTaliroComDlg::InstallEnded, 2, 1}, {CTaliroComDlg::TaskEnded, 1, 1}, {CTaliroComDlg::TaskProgress, 200, 2},
     };
     for (const auto &[code, argument, reply] : steps)
         QCOMPARE(m_link->messageProc(quint32(code), 0, argument), reply);
@@ -329,21 +336,21 @@ void BrowserLinkTest::resultNotices_data()
     QTest::addColumn<bool>("immediateDestruction");
 
     const QStringList none;
-    const QStringList download{u"1094 1324"_s};
+    const QStringList download{u"%1 %2"_s.arg(LauncherCommand::Update).arg(LauncherCommand::DownloadNewer)};
     const QList<Posted> quiet;
-    const QList<Posted> restart{{2091, 3608, 1}};
-    QTest::newRow("nothing newer, installs alone") << 1326 << true << false << false << QString() << 1 << none << quiet << false;
-    QTest::newRow("nothing newer, asked for") << 1326 << true << true << false << u"NothingNewer"_s << 1 << none << quiet << false;
-    QTest::newRow("nothing newer, installs on request") << 1326 << false << false << false << u"NothingNewer"_s << 1 << none << quiet << false;
-    QTest::newRow("newer, installs alone") << 1327 << true << false << false << QString() << 1 << download << quiet << false;
-    QTest::newRow("newer, asked for, accepted") << 1327 << true << true << true << u"AskDownloadNewer"_s << 1 << download << quiet << false;
-    QTest::newRow("newer, declined") << 1327 << false << false << false << u"AskDownloadNewer"_s << 2 << none << quiet << false;
-    QTest::newRow("restart, installs alone") << 1328 << true << true << true << QString() << 1 << none << quiet << true;
-    QTest::newRow("restart accepted") << 1328 << false << false << true << u"AskRestart"_s << 1 << none << restart << false;
-    QTest::newRow("restart declined") << 1328 << false << true << false << u"AskRestart"_s << 2 << none << quiet << false;
-    QTest::newRow("installed, alone") << 1329 << true << true << false << QString() << 1 << none << quiet << false;
-    QTest::newRow("installed, on request") << 1329 << false << false << false << u"Installed"_s << 1 << none << quiet << false;
-    QTest::newRow("launcher busy") << 1330 << true << false << false << u"LauncherBusy"_s << 1 << none << quiet << false;
+    const QList<Posted> restart{{Message::MainFrame::RunCommand, Command::Restart, 1}};
+    QTest::newRow("nothing newer, installs alone") << int(CTaliroComDlg::CheckFailed) << true << false << false << QString() << 1 << none << quiet << false;
+    QTest::newRow("nothing newer, asked for") << int(CTaliroComDlg::CheckFailed) << true << true << false << u"NothingNewer"_s << 1 << none << quiet << false;
+    QTest::newRow("nothing newer, installs on request") << int(CTaliroComDlg::CheckFailed) << false << false << false << u"NothingNewer"_s << 1 << none << quiet << false;
+    QTest::newRow("newer, installs alone") << int(CTaliroComDlg::NewerFound) << true << false << false << QString() << 1 << download << quiet << false;
+    QTest::newRow("newer, asked for, accepted") << int(CTaliroComDlg::NewerFound) << true << true << true << u"AskDownloadNewer"_s << 1 << download << quiet << false;
+    QTest::newRow("newer, declined") << int(CTaliroComDlg::NewerFound) << false << false << false << u"AskDownloadNewer"_s << 2 << none << quiet << false;
+    QTest::newRow("restart, installs alone") << int(CTaliroComDlg::RestartNeeded) << true << true << true << QString() << 1 << none << quiet << true;
+    QTest::newRow("restart accepted") << int(CTaliroComDlg::RestartNeeded) << false << false << true << u"AskRestart"_s << 1 << none << restart << false;
+    QTest::newRow("restart declined") << int(CTaliroComDlg::RestartNeeded) << false << true << false << u"AskRestart"_s << 2 << none << quiet << false;
+    QTest::newRow("installed, alone") << int(CTaliroComDlg::Installed) << true << true << false << QString() << 1 << none << quiet << false;
+    QTest::newRow("installed, on request") << int(CTaliroComDlg::Installed) << false << false << false << u"Installed"_s << 1 << none << quiet << false;
+    QTest::newRow("launcher busy") << int(CTaliroComDlg::LauncherBusy) << true << false << false << u"LauncherBusy"_s << 1 << none << quiet << false;
 }
 
 void BrowserLinkTest::resultNotices()
@@ -368,7 +375,8 @@ void BrowserLinkTest::resultNotices()
     QCOMPARE(frameMessages(), frame);
     QCOMPARE(IsImmediateDestruction(), immediateDestruction);
     // Only the check results clear a manual check.
-    QCOMPARE(options.IsManualCheck(), manualCheck && (code == 1328 || code == 1329 || code == 1330));
+    QCOMPARE(options.IsManualCheck(), manualCheck && (code == CTaliroComDlg::RestartNeeded || code == CTaliroComDlg::Installed
+                                                     || code == CTaliroComDlg::LauncherBusy));
 }
 
 void BrowserLinkTest::timerRunsTheSchedule()
@@ -382,7 +390,8 @@ void BrowserLinkTest::timerRunsTheSchedule()
     options.SetAutoInstall(false);
     for (int tick = 0; tick < 64 * 60 + 1; ++tick)
         link.messageProc(Platform::TimerMessage, CTaliroComDlg::TimerId, 0);
-    QCOMPARE(m_launcher->Received(), QStringList{u"1094 1094"_s});
+    QCOMPARE(m_launcher->Received(),
+             QStringList{u"%1 %2"_s.arg(LauncherCommand::Update).arg(AutoUpdateOptions::CheckOnlyRequest)});
     // Another timer's ticks are not the schedule's.
     const int threshold = link.Schedule().ThresholdMinutes();
     link.messageProc(Platform::TimerMessage, CTaliroComDlg::TimerId + 1, 0);
@@ -398,8 +407,8 @@ void BrowserLinkTest::dueRequest_data()
     QTest::addColumn<int>("elapsed");
     QTest::addColumn<int>("threshold");
     QTest::addColumn<int>("request");
-    QTest::newRow("periodic, reached, installs") << true << 0 << true << 30 << 30 << 1325;
-    QTest::newRow("periodic, past, only checks") << true << 0 << false << 31 << 30 << 1094;
+    QTest::newRow("periodic, reached, installs") << true << 0 << true << 30 << 30 << int(AutoUpdateOptions::CheckAndInstallRequest);
+    QTest::newRow("periodic, past, only checks") << true << 0 << false << 31 << 30 << int(AutoUpdateOptions::CheckOnlyRequest);
     QTest::newRow("periodic, not yet") << true << 0 << true << 29 << 30 << 0;
     QTest::newRow("at start only") << true << 1 << true << 5000 << 30 << 0;
     QTest::newRow("updates off") << false << 0 << true << 5000 << 30 << 0;

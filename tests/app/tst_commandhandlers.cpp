@@ -9,6 +9,8 @@
 #include "core/windows/IWebWindows.h"
 #include "core/windows/MainFrameState.h"
 #include "core/windows/MaximizeAllMode.h"
+#include "core/messages/CommandIds.h"
+#include "core/program/LauncherLink.h"
 #include "panels/CHistoryMenu.h"
 #include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
@@ -133,20 +135,20 @@ void CommandHandlersTest::commands_data()
     QTest::addColumn<int>("command");
     QTest::addColumn<bool>("taken");
     QTest::addColumn<QStringList>("log");
-    QTest::newRow("2000 new window, nothing to make it") << 2000 << true << QStringList{u"states 2"_s};
-    QTest::newRow("2008 exit asks") << 2008 << true << QStringList{u"exit question"_s};
-    QTest::newRow("2242 full screen") << 2242 << true << QStringList{u"full screen"_s};
-    QTest::newRow("5008 button: full screen") << 5008 << true << QStringList{u"full screen"_s};
-    QTest::newRow("3012 options") << 3012 << true << QStringList{u"options page 0"_s};
-    QTest::newRow("3620 update options") << 3620 << true << QStringList{u"options page 1"_s};
-    QTest::newRow("3871 desktop properties") << 3871 << true << QStringList{u"desktop properties"_s};
-    QTest::newRow("3608 restart") << 3608 << true << QStringList{u"restart 1"_s, u"close 101"_s};
-    QTest::newRow("3619 repair") << 3619 << true << QStringList{u"repair 1"_s, u"close 101"_s};
-    QTest::newRow("3605 check for updates") << 3605 << true << QStringList{u"launcher 1094/1095"_s};
-    QTest::newRow("3591 maximize all") << 3591 << true << QStringList{u"button checks"_s};
-    QTest::newRow("2563 claimed") << 2563 << true << QStringList{};
-    QTest::newRow("3603 feedback") << 3603 << true << QStringList{};
-    QTest::newRow("3005 page command without a window") << 3005 << false << QStringList{};
+    QTest::newRow("new window, nothing to make it") << int(Command::NewWindow) << true << QStringList{u"states 2"_s};
+    QTest::newRow("exit asks") << int(Command::Exit) << true << QStringList{u"exit question"_s};
+    QTest::newRow("full screen") << int(Command::FullScreen) << true << QStringList{u"full screen"_s};
+    QTest::newRow("button: full screen") << int(Command::FullScreenButton) << true << QStringList{u"full screen"_s};
+    QTest::newRow("options") << int(Command::Options) << true << QStringList{u"options page 0"_s};
+    QTest::newRow("update options") << int(Command::UpdateOptions) << true << QStringList{u"options page 1"_s};
+    QTest::newRow("desktop properties") << int(Command::DesktopProperties) << true << QStringList{u"desktop properties"_s};
+    QTest::newRow("restart") << int(Command::Restart) << true << QStringList{u"restart 1"_s, u"close 101"_s};
+    QTest::newRow("repair") << int(Command::RepairAndRestart) << true << QStringList{u"repair 1"_s, u"close 101"_s};
+    QTest::newRow("check for updates") << int(Command::CheckForUpdates) << true << QStringList{u"launcher %1/%2"_s.arg(LauncherCommand::Update).arg(LauncherCommand::ReportingCheck)};
+    QTest::newRow("maximize all") << int(Command::MaximizeAll) << true << QStringList{u"button checks"_s};
+    QTest::newRow("claimed") << int(Command::FirstClaimed) + 1 << true << QStringList{};
+    QTest::newRow("feedback") << int(Command::SendFeedback) << true << QStringList{};
+    QTest::newRow("page command without a window") << int(Command::Refresh) << false << QStringList{};
 }
 
 // Each command reaches its handler, which acts on the frame as the log shows.
@@ -166,10 +168,10 @@ void CommandHandlersTest::runCommands_data()
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("argument");
     QTest::addColumn<QStringList>("log");
-    QTest::newRow("exit ends at once") << 2008 << 0 << QStringList{u"close 101"_s};
-    QTest::newRow("restart") << 3608 << 0 << QStringList{u"restart 1"_s, u"close 101"_s};
-    QTest::newRow("options page of the argument") << 3596 << 7 << QStringList{u"options page 7"_s};
-    QTest::newRow("another command runs as one") << 3012 << 0 << QStringList{u"options page 0"_s};
+    QTest::newRow("exit ends at once") << int(Command::Exit) << 0 << QStringList{u"close 101"_s};
+    QTest::newRow("restart") << int(Command::Restart) << 0 << QStringList{u"restart 1"_s, u"close 101"_s};
+    QTest::newRow("options page of the argument") << int(Command::PopupOptions) << 7 << QStringList{u"options page 7"_s};
+    QTest::newRow("another command runs as one") << int(Command::Options) << 0 << QStringList{u"options page 0"_s};
 }
 
 void CommandHandlersTest::runCommands()
@@ -182,7 +184,7 @@ void CommandHandlersTest::runCommands()
     QCOMPARE(commands.OnRunCommand(command, LParam(argument)), Platform::LResult(1));
     QCOMPARE(frame.log, log);
     // A restart waits for the collector rather than ending at once.
-    if (command == 3608)
+    if (command == Command::Restart)
         QVERIFY(!IsImmediateDestruction());
 }
 
@@ -192,10 +194,10 @@ void CommandHandlersTest::workOfflineToggles()
     FakeSurface frame;
     MainFrameCommands commands(frame);
     InternetState::SetOffline(false);
-    QVERIFY(commands.OnCommand(2006));
+    QVERIFY(commands.OnCommand(Command::WorkOffline));
     QVERIFY(InternetState::IsOffline());
     QVERIFY(CWebManager::IsOffline());
-    QVERIFY(commands.OnCommand(2006));
+    QVERIFY(commands.OnCommand(Command::WorkOffline));
     QVERIFY(!InternetState::IsOffline());
     QCOMPARE(frame.log, (QStringList{u"states 2"_s, u"states 2"_s}));
 }
@@ -205,7 +207,7 @@ void CommandHandlersTest::nothingRunsWhileClosing()
     FakeSurface frame;
     frame.closing = true;
     MainFrameCommands commands(frame);
-    for (const int command : {2008, 2242, 3012, 3608})
+    for (const int command : {Command::Exit, Command::FullScreen, Command::Options, Command::Restart})
         QVERIFY(!commands.OnCommand(command));
     QCOMPARE(frame.log, QStringList{});
 }
@@ -215,7 +217,7 @@ void CommandHandlersTest::checkForUpdatesWithoutLauncher()
     FakeSurface frame;
     frame.launcherAnswer = 0;
     MainFrameCommands commands(frame);
-    QVERIFY(commands.OnCommand(3605));
+    QVERIFY(commands.OnCommand(Command::CheckForUpdates));
     QCOMPARE(m_boxes, QStringList{GetLangString(10644)});
 }
 
@@ -237,8 +239,8 @@ void CommandHandlersTest::recentAddressesOpenWhatTheMenuShows()
     QVERIFY(CHistoryMenu::Shared().Build(pages, 40));
     FakeSurface frame;
     MainFrameCommands commands(frame);
-    QVERIFY(commands.OnCommand(2571));
-    QVERIFY(commands.OnCommand(2572));
+    QVERIFY(commands.OnCommand(Command::FirstRecentUrl + 1));
+    QVERIFY(commands.OnCommand(Command::FirstRecentUrl + 2));
     QCOMPARE(frame.log, QStringList{u"open https://second.example/"_s});
 }
 

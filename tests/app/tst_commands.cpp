@@ -28,6 +28,9 @@
 #include "core/windows/MainFrameState.h"
 #include "core/windows/MaximizeAllMode.h"
 #include "core/windows/TargetWindows.h"
+#include "core/messages/CommandIds.h"
+#include "core/program/LauncherLink.h"
+#include "core/messages/PanelMessages.h"
 #include "gui/CTalMenu.h"
 #include "gui/CTalMenuBar2.h"
 #include "gui/CToolbarPanel.h"
@@ -95,13 +98,13 @@ public:
         if (!item)
             return 0;
         switch (msg) {
-        case 2100:
+        case Message::MenuEnable:
             enabled[item->GetId()] = item->GetState();
             break;
-        case 2101:
+        case Message::MenuCheck:
             checked[item->GetId()] = item->GetState();
             break;
-        case 2102:
+        case Message::MenuRadio:
             for (int id = item->GetFirst(); id <= item->GetLast(); ++id)
                 checked[id] = id == item->GetId();
             break;
@@ -402,35 +405,37 @@ void CommandsTest::commandsReachTheirHandlers_data()
     QTest::addColumn<int>("checkedId");
     QTest::addColumn<bool>("checked");
 
-    QTest::newRow("2035 menu bar") << 2035 << "menu band" << QVariant(true) << QVariant(false) << 2035 << false;
-    QTest::newRow("2036 address bar") << 2036 << "address band" << QVariant(true) << QVariant(false) << 2036 << false;
-    QTest::newRow("2038 toolbar") << 2038 << "toolbar band" << QVariant(true) << QVariant(false) << 2038 << false;
-    QTest::newRow("2041 no text labels") << 2041 << "text label" << QVariant(int(CToolbarPanel::TextRight))
-                                         << QVariant(int(CToolbarPanel::TextNone)) << 2041 << true;
-    QTest::newRow("2029 modern style") << 2029 << "style" << QVariant(int(CToolbarPanel::StyleClassicLarge))
-                                       << QVariant(int(CToolbarPanel::StyleModernLarge)) << 2028 << false;
-    QTest::newRow("2029 modern style marked") << 2029 << "style" << QVariant(int(CToolbarPanel::StyleClassicLarge))
-                                              << QVariant(int(CToolbarPanel::StyleModernLarge)) << 2029 << true;
-    QTest::newRow("2033 small icons marked") << 2033 << "style" << QVariant(int(CToolbarPanel::StyleClassicLarge))
-                                             << QVariant(int(CToolbarPanel::StyleClassic)) << 2033 << true;
-    QTest::newRow("2033 large icons unmarked") << 2033 << "style" << QVariant(int(CToolbarPanel::StyleClassicLarge))
-                                               << QVariant(int(CToolbarPanel::StyleClassic)) << 2034 << false;
-    QTest::newRow("2043 side panels") << 2043 << "side panels" << QVariant(false) << QVariant(true) << 2043 << true;
-    QTest::newRow("2242 full screen") << 2242 << "full screen" << QVariant(false) << QVariant(true) << 2242 << true;
-    QTest::newRow("3023 scripts off") << 3023 << "scripts" << QVariant(true) << QVariant(false) << 3023 << true;
-    QTest::newRow("3593 block all popups") << 3593 << "popup mode" << QVariant(int(PopupControlOptions::AllowAll))
-                                           << QVariant(int(PopupControlOptions::BlockAll)) << 3593 << true;
-    QTest::newRow("3594 block unrequested") << 3594 << "popup mode" << QVariant(int(PopupControlOptions::AllowAll))
-                                            << QVariant(int(PopupControlOptions::BlockUnrequested)) << 3594 << true;
-    QTest::newRow("3591 maximize all") << 3591 << "maximize all" << QVariant(false) << QVariant(true) << 3591 << true;
-    QTest::newRow("5016 button: maximize all") << 5016 << "maximize all" << QVariant(false) << QVariant(true) << 3591 << true;
-    QTest::newRow("5002 button: side panels") << 5002 << "side panels" << QVariant(false) << QVariant(true) << 2043 << true;
-    QTest::newRow("3012 options sheet") << 3012 << "options page" << QVariant(-1) << QVariant(0) << 0 << false;
-    QTest::newRow("3620 auto update page") << 3620 << "options page" << QVariant(-1)
+    QTest::newRow("menu bar") << int(Command::MenuBar) << "menu band" << QVariant(true) << QVariant(false) << int(Command::MenuBar) << false;
+    QTest::newRow("address bar") << int(Command::AddressBar) << "address band" << QVariant(true) << QVariant(false) << int(Command::AddressBar) << false;
+    QTest::newRow("toolbar") << int(Command::Toolbar) << "toolbar band" << QVariant(true) << QVariant(false) << int(Command::Toolbar) << false;
+    QTest::newRow("no text labels") << int(Command::NoText) << "text label" << QVariant(int(CToolbarPanel::TextRight))
+                                         << QVariant(int(CToolbarPanel::TextNone)) << int(Command::NoText) << true;
+    QTest::newRow("modern style") << int(Command::ModernIcons) << "style" << QVariant(int(CToolbarPanel::StyleClassicLarge))
+                                       << QVariant(int(CToolbarPanel::StyleModernLarge)) << int(Command::ClassicIcons) << false;
+    QTest::newRow("modern style marked") << int(Command::ModernIcons) << "style" << QVariant(int(CToolbarPanel::StyleClassicLarge))
+                                              << QVariant(int(CToolbarPanel::StyleModernLarge)) << int(Command::ModernIcons) << true;
+    QTest::newRow("small icons marked") << int(Command::SmallIcons) << "style" << QVariant(int(CToolbarPanel::StyleClassicLarge))
+                                             << QVariant(int(CToolbarPanel::StyleClassic)) << int(Command::SmallIcons) << true;
+    QTest::newRow("large icons unmarked") << int(Command::SmallIcons) << "style" << QVariant(int(CToolbarPanel::StyleClassicLarge))
+                                               << QVariant(int(CToolbarPanel::StyleClassic)) << int(Command::LargeIcons) << false;
+    QTest::newRow("side panels") << int(Command::SidePanels) << "side panels" << QVariant(false) << QVariant(true) << int(Command::SidePanels) << true;
+    QTest::newRow("full screen") << int(Command::FullScreen) << "full screen" << QVariant(false) << QVariant(true) << int(Command::FullScreen) << true;
+    QTest::newRow("scripts off") << int(Command::ScriptsOff) << "scripts" << QVariant(true) << QVariant(false) << int(Command::ScriptsOff) << true;
+    QTest::newRow("block all popups") << int(Command::BlockAllPopups) << "popup mode" << QVariant(int(PopupControlOptions::AllowAll))
+                                           << QVariant(int(PopupControlOptions::BlockAll)) << int(Command::BlockAllPopups) << true;
+    QTest::newRow("block unrequested") << int(Command::BlockUnrequestedPopups) << "popup mode" << QVariant(int(PopupControlOptions::AllowAll))
+                                            << QVariant(int(PopupControlOptions::BlockUnrequested)) << int(Command::BlockUnrequestedPopups) << true;
+    QTest::newRow("maximize all") << int(Command::MaximizeAll) << "maximize all" << QVariant(false) << QVariant(true) << int(Command::MaximizeAll) << true;
+    QTest::newRow("button: maximize all") << int(Command::MaximizeAllButton) << "maximize all" << QVariant(false) << QVariant(true) << int(Command::MaximizeAll) << true;
+    QTest::newRow("button: side panels") << int(Command::PanelsButton) << "side panels" << QVariant(false) << QVariant(true) << int(Command::SidePanels) << true;
+    QTest::newRow("options sheet") << int(Command::Options) << "options page" << QVariant(-1) << QVariant(0) << 0 << false;
+    QTest::newRow("auto update page") << int(Command::UpdateOptions) << "options page" << QVariant(-1)
                                            << QVariant(int(CTalOptionsDlg::AutoUpdatePage)) << 0 << false;
-    QTest::newRow("2104 task bar page") << 2104 << "options page" << QVariant(-1)
+    QTest::newRow("task bar page") << int(Command::TaskBarOptions) << "options page" << QVariant(-1)
                                         << QVariant(int(CTalOptionsDlg::TaskbarPage)) << 0 << false;
-    QTest::newRow("3605 check for updates") << 3605 << "launcher" << QVariant(QString()) << QVariant(QStringLiteral("1094/1095")) << 0 << false;
+    QTest::newRow("check for updates") << int(Command::CheckForUpdates) << "launcher" << QVariant(QString())
+                                       << QVariant(u"%1/%2"_s.arg(LauncherCommand::Update).arg(LauncherCommand::ReportingCheck))
+                                       << 0 << false;
 }
 
 // Each command goes in as the window message the bars post, so the route
@@ -458,25 +463,26 @@ void CommandsTest::commandsReachTheirHandlers()
 void CommandsTest::pageCommandsGoToTheActiveWindow()
 {
     // With no web window a page command has nowhere to go.
-    QVERIFY(!m_frame->OnCommand(3005));
+    QVERIFY(!m_frame->OnCommand(Command::Refresh));
     FrameRecorder *window = AddWebWindow(901);
     QVERIFY(window);
-    QVERIFY(m_frame->OnCommand(3005));
-    QTRY_VERIFY(window->Got(Platform::CommandMessage, 3005));
+    QVERIFY(m_frame->OnCommand(Command::Refresh));
+    QTRY_VERIFY(window->Got(Platform::CommandMessage, Command::Refresh));
     // A command the frame claims stays with the frame.
-    QVERIFY(m_frame->OnCommand(2563));
-    QVERIFY(!window->Got(Platform::CommandMessage, 2563));
+    const int claimed = Command::FirstClaimed + 1;
+    QVERIFY(m_frame->OnCommand(claimed));
+    QVERIFY(!window->Got(Platform::CommandMessage, claimed));
 }
 
 void CommandsTest::checkForUpdatesWithoutLauncher()
 {
     m_launcher.answer = 2;
-    QVERIFY(m_frame->OnCommand(3605));
+    QVERIFY(m_frame->OnCommand(Command::CheckForUpdates));
     QCOMPARE(m_boxes, QStringList{GetLangString(10644)});
     QVERIFY(!GetAutoUpdateOptions().IsManualCheck());
     m_launcher.answer = 1;
     m_boxes.clear();
-    QVERIFY(m_frame->OnCommand(3605));
+    QVERIFY(m_frame->OnCommand(Command::CheckForUpdates));
     QVERIFY(m_boxes.isEmpty());
     QVERIFY(GetAutoUpdateOptions().IsManualCheck());
     GetAutoUpdateOptions().SetManualCheck(false);
@@ -486,16 +492,22 @@ void CommandsTest::uiStateWithoutWindows()
 {
     m_menuBar->enabled.clear();
     m_frame->UpdateUIState(2);
-    for (const int id : {2009, 2018, 2019, 2024, 2243, 2249, 3002, 3010, 3442, 3590}) {
+    const QList<int> pageCommands{Command::DuplicateWindow, Command::CloseAll,       Command::Undo,
+                                  Command::FindInPage,      Command::SynchTextSize,  Command::PageErrors,
+                                  Command::HomePage,        Command::StopAllWindows, Command::OpenPageInNewWindow,
+                                  Command::LastWindowCommand};
+    for (const int id : pageCommands) {
         QVERIFY2(m_menuBar->enabled.contains(id), qPrintable(QString::number(id)));
         QVERIFY2(!m_menuBar->enabled.value(id), qPrintable(QString::number(id)));
     }
-    QVERIFY(!m_frame->GetToolbarPanel()->IsCommandEnabled(5050));
-    QVERIFY(!m_frame->GetToolbarPanel()->IsCommandEnabled(5099));
+    QVERIFY(!m_frame->GetToolbarPanel()->IsCommandEnabled(Command::SavePageButton));
+    QVERIFY(!m_frame->GetToolbarPanel()->IsCommandEnabled(Command::LastPageButton));
     // Ids outside the page ranges are left alone.
-    for (const int id : {2008, 2025, 3011, 3591, 5000})
+    const QList<int> otherCommands{Command::Exit, 2025, Command::InternetOptions, Command::MaximizeAll,
+                                   Command::NewWindowButton};
+    for (const int id : otherCommands)
         QVERIFY2(!m_menuBar->enabled.contains(id), qPrintable(QString::number(id)));
-    QVERIFY(m_frame->GetToolbarPanel()->IsCommandEnabled(5000));
+    QVERIFY(m_frame->GetToolbarPanel()->IsCommandEnabled(Command::NewWindowButton));
 }
 
 // Task Bar Options is offered and opens the task-bar page; the transfer
@@ -506,21 +518,21 @@ void CommandsTest::viewCommandsOfferWhatTheyDo()
     m_boxAnswer = IDYES;
     m_menuBar->enabled.clear();
     m_frame->UpdateUIState(3);
-    QVERIFY(m_menuBar->enabled.value(2104, true));
-    QVERIFY(m_frame->OnCommand(2104));
+    QVERIFY(m_menuBar->enabled.value(Command::TaskBarOptions, true));
+    QVERIFY(m_frame->OnCommand(Command::TaskBarOptions));
     QTRY_COMPARE(Probe(u"options page"_s), QVariant(int(CTalOptionsDlg::TaskbarPage)));
     CTalMenuBar2 *menus = m_frame->GetToolbarPanel()->GetMenuBar();
     QVERIFY(menus);
     QAction *transferBar = nullptr;
     QAction *transfers = nullptr;
     for (int i = 0; i < menus->MenuCount() && !transferBar; ++i) {
-        transferBar = menus->MenuAt(i)->menu->FindCommand(2046);
-        transfers = transfers ? transfers : menus->MenuAt(i)->menu->FindCommand(2045);
+        transferBar = menus->MenuAt(i)->menu->FindCommand(Command::TransferBar);
+        transfers = transfers ? transfers : menus->MenuAt(i)->menu->FindCommand(Command::FileTransfers);
     }
     QVERIFY(transfers && transfers->isVisible());
     QVERIFY(!transferBar || !transferBar->isVisible());
     // The Open button opens the address dialog.
-    QVERIFY(m_frame->GetToolbarPanel()->IsCommandEnabled(5001));
+    QVERIFY(m_frame->GetToolbarPanel()->IsCommandEnabled(Command::OpenButton));
     // The side-panel keys ask nothing and open no options page.
     for (const int letter : {'H', 'I', 'E', 'G'})
         QVERIFY(m_frame->OnShortcut(17, VirtualKey::LetterA + (letter - 'A')));
@@ -549,7 +561,7 @@ void CommandsTest::openSessionOpensTheChosenFile()
 
     m_menuBar->enabled.clear();
     m_frame->UpdateUIState(2);
-    QVERIFY(m_menuBar->enabled.value(2004, true));
+    QVERIFY(m_menuBar->enabled.value(Command::OpenSession, true));
     CLockController *lock = CLockController::Instance();
     QVERIFY(lock);
     if (fromTray) {
@@ -558,9 +570,9 @@ void CommandsTest::openSessionOpensTheChosenFile()
     }
     const auto title = AnswerFileDialog(this, path);
     if (fromTray)
-        QVERIFY(lock->OnCommand(4553));
+        QVERIFY(lock->OnCommand(Command::TrayOpenSession));
     else
-        QVERIFY(m_frame->OnCommand(2004));
+        QVERIFY(m_frame->OnCommand(Command::OpenSession));
     QCOMPARE(*title, GetLangString(Text::OpenSession));
     QCOMPARE(maker.addresses, (QStringList{u"http://127.0.0.1:1/one"_s, u"http://127.0.0.1:1/two"_s}));
     QCOMPARE(lock->State().GetWindow(), CLockState::Window::Shown);
@@ -568,7 +580,7 @@ void CommandsTest::openSessionOpensTheChosenFile()
     // Cancelled, nothing opens.
     maker.addresses.clear();
     const auto cancelled = AnswerFileDialog(this, QString());
-    QVERIFY(fromTray ? lock->OnCommand(4553) : m_frame->OnCommand(2004));
+    QVERIFY(fromTray ? lock->OnCommand(Command::TrayOpenSession) : m_frame->OnCommand(Command::OpenSession));
     QCOMPARE(*cancelled, GetLangString(Text::OpenSession));
     QVERIFY(maker.addresses.isEmpty());
 }
@@ -583,7 +595,7 @@ void CommandsTest::trayFtpLoginOpensTheLoginDialog()
     CLockController *lock = CLockController::Instance();
     QVERIFY(lock);
     lock->HideToTray();
-    QVERIFY(lock->OnCommand(4554));
+    QVERIFY(lock->OnCommand(Command::TrayFtpLogin));
     QCOMPARE(maker.loginDialogs, 1);
     QCOMPARE(maker.ftpHosts, QStringList{u"127.0.0.1"_s});
     // The confirmed login brings the window back.
@@ -616,11 +628,11 @@ void CommandsTest::openAddressOpensTheDialog()
         qobject_cast<QPushButton *>(DialogTemplate::item(dialog, 1))->click();
     });
     if (source == 0)
-        QVERIFY(m_frame->OnCommand(2002));
+        QVERIFY(m_frame->OnCommand(Command::OpenAddress));
     else if (source == 1)
         QCOMPARE(m_frame->OnShortcut(WParam(VirtualKey::F1 + 1), 0), LResult(1));
     else
-        QVERIFY(lock->OnCommand(4552));
+        QVERIFY(lock->OnCommand(Command::TrayOpenAddress));
     QTRY_COMPARE(maker.addresses, QStringList{u"http://127.0.0.1:1/typed"_s});
     QVERIFY(forced);
     QCOMPARE(lock->State().GetWindow(), CLockState::Window::Shown);
@@ -629,9 +641,9 @@ void CommandsTest::openAddressOpensTheDialog()
 void CommandsTest::aboutOpensTheAboutBox_data()
 {
     QTest::addColumn<int>("command");
-    QTest::newRow("Help > About (57664)") << 57664;
-    QTest::newRow("Help > About Taliro Pro (3606)") << 3606;
-    QTest::newRow("tray's About") << 4555;
+    QTest::newRow("Help > About (57664)") << int(Command::About);
+    QTest::newRow("Help > About Taliro Pro (3606)") << int(Command::AboutTaliro);
+    QTest::newRow("tray's About") << int(Command::TrayAbout);
 }
 
 void CommandsTest::aboutOpensTheAboutBox()
@@ -642,7 +654,7 @@ void CommandsTest::aboutOpensTheAboutBox()
         shown = CAboutDlg::Shown() == dialog;
         qobject_cast<QPushButton *>(DialogTemplate::item(dialog, 1))->click();
     });
-    if (command == 4555) {
+    if (command == Command::TrayAbout) {
         CLockController *lock = CLockController::Instance();
         QVERIFY(lock);
         QVERIFY(lock->OnCommand(command));
@@ -785,12 +797,12 @@ void CommandsTest::uiStateWithAWindow()
     SetProgramTextSize(4);
     m_menuBar->enabled.clear();
     m_frame->UpdateUIState(2);
-    QVERIFY(m_menuBar->enabled.value(3005));
-    QVERIFY(m_menuBar->enabled.value(2009));
-    QVERIFY(m_frame->GetToolbarPanel()->IsCommandEnabled(5050));
-    QVERIFY(m_menuBar->checked.value(2243));
-    QVERIFY(m_menuBar->checked.value(2247));
-    QVERIFY(!m_menuBar->checked.value(2246));
+    QVERIFY(m_menuBar->enabled.value(Command::Refresh));
+    QVERIFY(m_menuBar->enabled.value(Command::DuplicateWindow));
+    QVERIFY(m_frame->GetToolbarPanel()->IsCommandEnabled(Command::SavePageButton));
+    QVERIFY(m_menuBar->checked.value(Command::SynchTextSize));
+    QVERIFY(m_menuBar->checked.value(Command::TextLarger));
+    QVERIFY(!m_menuBar->checked.value(Command::TextMedium));
     SetProgramTextSize(3);
 }
 
@@ -803,14 +815,14 @@ void CommandsTest::checkStatesFollowTheSettings()
     QCOMPARE(bars->GetToolbarStyle(), int(CToolbarPanel::StyleClassicLarge));
     m_menuBar->checked.clear();
     m_frame->UpdateUIState(1);
-    QVERIFY(m_menuBar->checked.value(3594));
-    QVERIFY(!m_menuBar->checked.value(3592));
-    QVERIFY(!m_menuBar->checked.value(3040));
-    QVERIFY(m_menuBar->checked.value(3041));
-    QVERIFY(m_menuBar->checked.value(3022));
-    QVERIFY(m_menuBar->checked.value(2028));
-    QVERIFY(m_menuBar->checked.value(2034));
-    QVERIFY(m_menuBar->checked.value(2035));
+    QVERIFY(m_menuBar->checked.value(Command::BlockUnrequestedPopups));
+    QVERIFY(!m_menuBar->checked.value(Command::AllowAllPopups));
+    QVERIFY(!m_menuBar->checked.value(Command::PicturesOn));
+    QVERIFY(m_menuBar->checked.value(Command::PicturesOff));
+    QVERIFY(m_menuBar->checked.value(Command::ScriptsOn));
+    QVERIFY(m_menuBar->checked.value(Command::ClassicIcons));
+    QVERIFY(m_menuBar->checked.value(Command::LargeIcons));
+    QVERIFY(m_menuBar->checked.value(Command::MenuBar));
     SetPageImagesOption(true);
 }
 
@@ -824,31 +836,31 @@ void CommandsTest::shortcutTable_data()
     QTest::addColumn<int>("command");
     const int a = VirtualKey::LetterA;
     const int f1 = VirtualKey::F1;
-    QTest::newRow("Shift+Esc stops all") << 16 << int(VirtualKey::Escape) << Kind::PostFrame << 3010 << 0;
-    QTest::newRow("Shift+F5 refreshes all") << 16 << int(VirtualKey::F5) << Kind::PostFrame << 3006 << 0;
+    QTest::newRow("Shift+Esc stops all") << 16 << int(VirtualKey::Escape) << Kind::PostFrame << int(Message::MainFrame::StopAll) << 0;
+    QTest::newRow("Shift+F5 refreshes all") << 16 << int(VirtualKey::F5) << Kind::PostFrame << int(Message::MainFrame::RefreshAll) << 0;
     QTest::newRow("Shift+A is nothing") << 16 << a << Kind::None << 0 << 0;
-    QTest::newRow("Ctrl+Tab") << 17 << int(VirtualKey::Tab) << Kind::SendTaskPanel << 2059 << 0;
-    QTest::newRow("Ctrl+1 text size") << 17 << int(VirtualKey::Digit0) + 1 << Kind::PostActiveWindow << 2161 << 0;
-    QTest::newRow("Ctrl+numpad 5") << 17 << int(VirtualKey::Numpad0) + 5 << Kind::PostActiveWindow << 2161 << 0;
+    QTest::newRow("Ctrl+Tab") << 17 << int(VirtualKey::Tab) << Kind::SendTaskPanel << int(Message::TaskPanel::CtrlTab) << 0;
+    QTest::newRow("Ctrl+1 text size") << 17 << int(VirtualKey::Digit0) + 1 << Kind::PostActiveWindow << int(Message::WebFrame::TextSize) << 0;
+    QTest::newRow("Ctrl+numpad 5") << 17 << int(VirtualKey::Numpad0) + 5 << Kind::PostActiveWindow << int(Message::WebFrame::TextSize) << 0;
     QTest::newRow("Ctrl+6 is nothing") << 17 << int(VirtualKey::Digit0) + 6 << Kind::None << 0 << 0;
-    QTest::newRow("Ctrl+B organise") << 17 << a + 1 << Kind::Command << 0 << 2259;
-    QTest::newRow("Ctrl+D add favourite") << 17 << a + 3 << Kind::Command << 0 << 2256;
-    QTest::newRow("Ctrl+E feeds") << 17 << a + 4 << Kind::Command << 0 << 5021;
-    QTest::newRow("Ctrl+G sessions") << 17 << a + 6 << Kind::Command << 0 << 5022;
-    QTest::newRow("Ctrl+H history") << 17 << a + 7 << Kind::Command << 0 << 5004;
-    QTest::newRow("Ctrl+I favourites") << 17 << a + 8 << Kind::Command << 0 << 5023;
-    QTest::newRow("Ctrl+M window list") << 17 << a + 12 << Kind::PostTaskPanel << 2093 << 0;
-    QTest::newRow("Ctrl+N new window") << 17 << a + 13 << Kind::Command << 0 << 2000;
-    QTest::newRow("Ctrl+O open file") << 17 << a + 14 << Kind::Command << 0 << 2003;
-    QTest::newRow("Ctrl+W cascade") << 17 << a + 22 << Kind::PostFrame << 2068 << 0;
+    QTest::newRow("Ctrl+B organise") << 17 << a + 1 << Kind::Command << 0 << int(Command::OrganizeFavorites);
+    QTest::newRow("Ctrl+D add favourite") << 17 << a + 3 << Kind::Command << 0 << int(Command::AddToFavorites);
+    QTest::newRow("Ctrl+E feeds") << 17 << a + 4 << Kind::Command << 0 << int(Command::FeedsButton);
+    QTest::newRow("Ctrl+G sessions") << 17 << a + 6 << Kind::Command << 0 << int(Command::SessionsButton);
+    QTest::newRow("Ctrl+H history") << 17 << a + 7 << Kind::Command << 0 << int(Command::HistoryButton);
+    QTest::newRow("Ctrl+I favourites") << 17 << a + 8 << Kind::Command << 0 << int(Command::FavoritesPanelButton);
+    QTest::newRow("Ctrl+M window list") << 17 << a + 12 << Kind::PostTaskPanel << int(Message::TaskPanel::WindowList) << 0;
+    QTest::newRow("Ctrl+N new window") << 17 << a + 13 << Kind::Command << 0 << int(Command::NewWindow);
+    QTest::newRow("Ctrl+O open file") << 17 << a + 14 << Kind::Command << 0 << int(Command::OpenFile);
+    QTest::newRow("Ctrl+W cascade") << 17 << a + 22 << Kind::PostFrame << int(Message::MainFrame::Cascade) << 0;
     QTest::newRow("Ctrl+C is nothing") << 17 << a + 2 << Kind::None << 0 << 0;
-    QTest::newRow("Ctrl+F find in page") << 17 << a + 5 << Kind::Command << 0 << 2024;
-    QTest::newRow("Ctrl+P print") << 17 << a + 15 << Kind::Command << 0 << 2014;
-    QTest::newRow("Ctrl+R reload") << 17 << a + 17 << Kind::Command << 0 << 3005;
-    QTest::newRow("Ctrl+S save as") << 17 << a + 18 << Kind::Command << 0 << 2010;
-    QTest::newRow("Alt+Left back") << 18 << int(VirtualKey::Left) << Kind::Command << 0 << 3003;
-    QTest::newRow("Alt+Right forward") << 18 << int(VirtualKey::Right) << Kind::Command << 0 << 3004;
-    QTest::newRow("Alt+Home home page") << 18 << int(VirtualKey::Home) << Kind::Command << 0 << 3002;
+    QTest::newRow("Ctrl+F find in page") << 17 << a + 5 << Kind::Command << 0 << int(Command::FindInPage);
+    QTest::newRow("Ctrl+P print") << 17 << a + 15 << Kind::Command << 0 << int(Command::Print);
+    QTest::newRow("Ctrl+R reload") << 17 << a + 17 << Kind::Command << 0 << int(Command::Refresh);
+    QTest::newRow("Ctrl+S save as") << 17 << a + 18 << Kind::Command << 0 << int(Command::SaveAs);
+    QTest::newRow("Alt+Left back") << 18 << int(VirtualKey::Left) << Kind::Command << 0 << int(Command::Back);
+    QTest::newRow("Alt+Right forward") << 18 << int(VirtualKey::Right) << Kind::Command << 0 << int(Command::Forward);
+    QTest::newRow("Alt+Home home page") << 18 << int(VirtualKey::Home) << Kind::Command << 0 << int(Command::HomePage);
     QTest::newRow("Alt+A address bar") << 18 << a << Kind::FocusAddressBar << 0 << 0;
     QTest::newRow("Alt+F file menu") << 18 << a + 5 << Kind::OpenMenu << 0 << 0;
     QTest::newRow("Alt+W window menu") << 18 << a + 22 << Kind::OpenMenu << 0 << 0;
@@ -857,18 +869,18 @@ void CommandsTest::shortcutTable_data()
     QTest::newRow("Alt+X close all") << 18 << a + 23 << Kind::CloseAllWindows << 0 << 0;
     QTest::newRow("Alt+Z refresh only") << 18 << a + 25 << Kind::RefreshOnly << 0 << 0;
     QTest::newRow("Alt+B is nothing") << 18 << a + 1 << Kind::None << 0 << 0;
-    QTest::newRow("Esc stops the page") << int(VirtualKey::Escape) << 0 << Kind::Command << 0 << 3009;
-    QTest::newRow("F5 reloads the page") << int(VirtualKey::F5) << 0 << Kind::Command << 0 << 3005;
-    QTest::newRow("F6 auto refresh") << int(VirtualKey::F5) + 1 << 0 << Kind::Command << 0 << 3008;
+    QTest::newRow("Esc stops the page") << int(VirtualKey::Escape) << 0 << Kind::Command << 0 << int(Command::Stop);
+    QTest::newRow("F5 reloads the page") << int(VirtualKey::F5) << 0 << Kind::Command << 0 << int(Command::Refresh);
+    QTest::newRow("F6 auto refresh") << int(VirtualKey::F5) + 1 << 0 << Kind::Command << 0 << int(Command::AutoRefresh);
     QTest::newRow("F7 claimed") << int(VirtualKey::F5) + 2 << 0 << Kind::Claimed << 0 << 0;
     QTest::newRow("F8 claimed") << f1 + 7 << 0 << Kind::Claimed << 0 << 0;
-    QTest::newRow("F1 help") << f1 << 0 << Kind::Command << 0 << 3600;
-    QTest::newRow("F2 open address") << f1 + 1 << 0 << Kind::Command << 0 << 2002;
-    QTest::newRow("F3 ftp login") << f1 + 2 << 0 << Kind::Command << 0 << 2005;
+    QTest::newRow("F1 help") << f1 << 0 << Kind::Command << 0 << int(Command::Help);
+    QTest::newRow("F2 open address") << f1 + 1 << 0 << Kind::Command << 0 << int(Command::OpenAddress);
+    QTest::newRow("F3 ftp login") << f1 + 2 << 0 << Kind::Command << 0 << int(Command::FtpLogin);
     QTest::newRow("F4 new download") << f1 + 3 << 0 << Kind::NewDownload << 0 << 0;
-    QTest::newRow("F9 allow site") << f1 + 8 << 0 << Kind::Command << 0 << 3597;
+    QTest::newRow("F9 allow site") << f1 + 8 << 0 << Kind::Command << 0 << int(Command::AllowPopupsFromSite);
     QTest::newRow("F10 block address") << f1 + 9 << 0 << Kind::BlockActiveAddress << 0 << 0;
-    QTest::newRow("F11 full screen") << f1 + 10 << 0 << Kind::Command << 0 << 2242;
+    QTest::newRow("F11 full screen") << f1 + 10 << 0 << Kind::Command << 0 << int(Command::FullScreen);
     QTest::newRow("F12 new feed") << f1 + 11 << 0 << Kind::NewFeed << 0 << 0;
     QTest::newRow("Enter is nothing") << int(VirtualKey::Return) << 0 << Kind::None << 0 << 0;
 }
@@ -913,19 +925,19 @@ void CommandsTest::shortcutKeysOnTheMainWindow()
     QTRY_COMPARE(textSizeKeys(), (QList<LParam>{VirtualKey::Digit0 + 2, VirtualKey::Numpad0 + 3}));
 
     QTest::keyClick(m_frame.get(), Qt::Key_Escape, Qt::ShiftModifier);
-    QTRY_VERIFY(window->Got(3009, 0));
+    QTRY_VERIFY(window->Got(Message::MainFrame::StopPage, 0));
 }
 
 void CommandsTest::noShortcutWhileTheMenuBarIsHidden()
 {
     CToolbarPanel *bars = m_frame->GetToolbarPanel();
-    QVERIFY(m_frame->OnCommand(2035));
+    QVERIFY(m_frame->OnCommand(Command::MenuBar));
     QVERIFY(!bars->IsBandVisible(CToolbarPanel::MenuBand));
     QCOMPARE(m_frame->OnShortcut(WParam(VirtualKey::F1 + 10), 0), LResult(0));
     QTest::keyClick(m_frame.get(), Qt::Key_F11);
     QCoreApplication::processEvents();
     QVERIFY(!m_frame->IsFullScreen());
-    QVERIFY(m_frame->OnCommand(2035));
+    QVERIFY(m_frame->OnCommand(Command::MenuBar));
     QCOMPARE(m_frame->OnShortcut(WParam(VirtualKey::F1 + 10), 0), LResult(1));
     QVERIFY(m_frame->IsFullScreen());
 }
@@ -956,10 +968,10 @@ void CommandsTest::systemMenu()
     QVERIFY(showMenuBar);
     QVERIFY(!showMenuBar->isVisible());
     // The item is offered only while every top band is hidden.
-    for (const int command : {2035, 2036, 2038})
+    for (const int command : {Command::MenuBar, Command::AddressBar, Command::Toolbar})
         QVERIFY(m_frame->OnCommand(command));
     QVERIFY(!showMenuBar->isVisible());
-    QVERIFY(m_frame->OnCommand(2037));
+    QVERIFY(m_frame->OnCommand(Command::SearchBar));
     QVERIFY(showMenuBar->isVisible());
     showMenuBar->trigger();
     QVERIFY(m_frame->GetToolbarPanel()->IsBandVisible(CToolbarPanel::MenuBand));

@@ -1,5 +1,6 @@
 #include "app/mainframe/CommandStates.h"
 #include "app/mainframe/CommandTable.h"
+#include "core/messages/CommandIds.h"
 #include "core/options/PopupControlOptions.h"
 #include "gui/CToolbarPanel.h"
 #include "tests/common/TaliroTestCase.h"
@@ -92,31 +93,56 @@ void CommandTableTest::rangeOfIds_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<Range>("range");
     const QList<QPair<int, Range>> rows{
-        {1999, Range::None},          {2000, Range::Window},
-        {2008, Range::Window},        {2009, Range::None},
-        {2027, Range::None},          {2028, Range::BarView},
-        {2242, Range::BarView},       {2243, Range::None},
-        {2254, Range::Favourites},    {2561, Range::Favourites},
-        {2562, Range::Claimed},       {2564, Range::Claimed},
-        {2565, Range::None},          {2570, Range::RecentHistory},
-        {2671, Range::RecentHistory}, {2672, Range::RecentHistory}, {3010, Range::None},
-        {3011, Range::Options},       {3441, Range::Options},
-        {3442, Range::None},          {3443, Range::TaskBar},
-        {3450, Range::TaskBar},       {3590, Range::None},
-        {3591, Range::MaximizeAllPopup}, {3598, Range::MaximizeAllPopup},
-        {3599, Range::None},          {3600, Range::Help},
-        {3605, Range::Help},          {3606, Range::Help},
-        {3607, Range::Claimed},       {3608, Range::Restart},
-        {3619, Range::Repair},        {3620, Range::UpdateOptions},
-        {3871, Range::DesktopProperties}, {4549, Range::None},
-        {4550, Range::Tray},          {4600, Range::Tray},
-        {5000, Range::ToolbarButton}, {5049, Range::ToolbarButton},
-        {5050, Range::None},          {5100, Range::Claimed},
-        {5150, Range::Claimed},       {5800, Range::LinkEntry},
-        {5900, Range::LinkEntry},     {6999, Range::None},
-        {7000, Range::FavouritesMenuItem}, {9000, Range::FavouritesMenuItem},
-        {9001, Range::None},          {10942, Range::StartPage},
-        {57664, Range::About},
+        {1999, Range::None},
+        {Command::NewWindow, Range::Window},
+        {Command::Exit, Range::Window},
+        {Command::DuplicateWindow, Range::None},
+        {2027, Range::None},
+        {Command::ClassicIcons, Range::BarView},
+        {Command::FullScreen, Range::BarView},
+        {Command::SynchTextSize, Range::None},
+        {Command::FirstFavoritesCommand, Range::Favourites},
+        {Command::LastFavoritesCommand, Range::Favourites},
+        {Command::FirstClaimed, Range::Claimed},
+        {Command::LastClaimed, Range::Claimed},
+        {2565, Range::None},
+        {Command::FirstRecentUrl, Range::RecentHistory},
+        {Command::HistoryPanel, Range::RecentHistory},
+        {Command::History, Range::RecentHistory},
+        {Command::StopAllWindows, Range::None},
+        {Command::InternetOptions, Range::Options},
+        {Command::LastOptionsCommand, Range::Options},
+        {Command::OpenPageInNewWindow, Range::None},
+        {Command::MinimizeAll, Range::TaskBar},
+        {Command::TileHorizontally, Range::TaskBar},
+        {Command::LastWindowCommand, Range::None},
+        {Command::MaximizeAll, Range::MaximizeAllPopup},
+        {Command::BlockedAddresses, Range::MaximizeAllPopup},
+        {3599, Range::None},
+        {Command::Help, Range::Help},
+        {Command::CheckForUpdates, Range::Help},
+        {Command::AboutTaliro, Range::Help},
+        {Command::HelpClaimed, Range::Claimed},
+        {Command::Restart, Range::Restart},
+        {Command::RepairAndRestart, Range::Repair},
+        {Command::UpdateOptions, Range::UpdateOptions},
+        {Command::DesktopProperties, Range::DesktopProperties},
+        {4549, Range::None},
+        {Command::TrayRestoreDefault, Range::Tray},
+        {Command::LastTrayCommand, Range::Tray},
+        {Command::NewWindowButton, Range::ToolbarButton},
+        {Command::LastToolbarButton, Range::ToolbarButton},
+        {Command::SavePageButton, Range::None},
+        {Command::FileMenu, Range::Claimed},
+        {Command::LastMenuBarMenu, Range::Claimed},
+        {Command::FirstLink, Range::LinkEntry},
+        {Command::LastLinkCommand, Range::LinkEntry},
+        {6999, Range::None},
+        {Command::FirstFavoriteItem, Range::FavouritesMenuItem},
+        {Command::MoreFavorites, Range::FavouritesMenuItem},
+        {9001, Range::None},
+        {Command::StartPage, Range::StartPage},
+        {Command::About, Range::About},
     };
     for (const auto &[id, range] : rows)
         QTest::addRow("%d", id) << id << range;
@@ -133,21 +159,30 @@ void CommandTableTest::rangeOfIds()
 // Task Bar Options among them; none is left for the web windows.
 void CommandTableTest::menuCommandsHaveHandlers()
 {
-    for (const int id : {2000, 2002, 2003, 2004, 2005, 2044, 2104, 2255, 2256, 2257, 2258, 2259, 2671, 2672,
-                         3012, 3596, 3597, 3598, 3603, 3606, 3620, 5003, 5004, 5013, 5021, 57664})
+    const QList<int> offered{Command::NewWindow, Command::OpenAddress, Command::OpenFile, Command::OpenSession,
+                             Command::FtpLogin, Command::CustomizePanels, Command::TaskBarOptions,
+                             Command::FavoritesPanel, Command::AddToFavorites, Command::AddOpenWindowsToFavorites,
+                             Command::OpenAllFavorites, Command::OrganizeFavorites, Command::HistoryPanel,
+                             Command::History, Command::Options, Command::PopupOptions, Command::AllowPopupsFromSite,
+                             Command::BlockedAddresses, Command::SendFeedback, Command::AboutTaliro,
+                             Command::UpdateOptions, Command::FavoritesButton, Command::HistoryButton,
+                             Command::FtpButton, Command::FeedsButton, Command::About};
+    for (const int id : offered)
         QVERIFY2(CommandTable::RangeOf(id) != Range::None, qPrintable(QString::number(id)));
 }
 
 void CommandTableTest::popupAndTextSizeCommands()
 {
-    const QList<QPair<int, int>> popups{{3592, PopupControlOptions::AllowAll},
-                                        {3593, PopupControlOptions::BlockAll},
-                                        {3594, PopupControlOptions::BlockUnrequested}};
+    const QList<QPair<int, int>> popups{{Command::AllowAllPopups, PopupControlOptions::AllowAll},
+                                        {Command::BlockAllPopups, PopupControlOptions::BlockAll},
+                                        {Command::BlockUnrequestedPopups, PopupControlOptions::BlockUnrequested}};
     for (const auto &[command, mode] : popups) {
         QCOMPARE(CommandTable::PopupModeOf(command), mode);
         QCOMPARE(CommandTable::PopupCommandOf(mode), command);
     }
-    const QList<QPair<int, int>> sizes{{1, 2244}, {2, 2245}, {3, 2246}, {4, 2247}, {5, 2248}, {0, 2246}, {9, 2246}};
+    const QList<QPair<int, int>> sizes{{1, Command::TextSmallest}, {2, Command::TextSmaller}, {3, Command::TextMedium},
+                                       {4, Command::TextLarger},   {5, Command::TextLargest}, {0, Command::TextMedium},
+                                       {9, Command::TextMedium}};
     for (const auto &[size, command] : sizes)
         QCOMPARE(CommandTable::TextSizeCommandOf(size), command);
 }
@@ -160,47 +195,47 @@ void CommandTableTest::checks_data()
     QTest::addColumn<int>("buttonChecked");
 
     const Change none = [](FrameSnapshot &) {};
-    QTest::newRow("menu band hidden") << none << 2035 << 0 << -1;
-    QTest::newRow("menu band shown") << Change([](FrameSnapshot &f) { f.menuBand = true; }) << 2035 << 1 << -1;
-    QTest::newRow("no bars: no band state") << Change([](FrameSnapshot &f) { f.hasBars = false; }) << 2035 << -1 << -1;
-    QTest::newRow("no text labels") << none << 2041 << 1 << -1;
+    QTest::newRow("menu band hidden") << none << int(Command::MenuBar) << 0 << -1;
+    QTest::newRow("menu band shown") << Change([](FrameSnapshot &f) { f.menuBand = true; }) << int(Command::MenuBar) << 1 << -1;
+    QTest::newRow("no bars: no band state") << Change([](FrameSnapshot &f) { f.hasBars = false; }) << int(Command::MenuBar) << -1 << -1;
+    QTest::newRow("no text labels") << none << int(Command::NoText) << 1 << -1;
     QTest::newRow("text on the right") << Change([](FrameSnapshot &f) { f.textLabel = CToolbarPanel::TextRight; })
-                                       << 2041 << 0 << -1;
+                                       << int(Command::NoText) << 0 << -1;
     // The colour radio follows the bar's colour order from its first item.
-    QTest::newRow("first colour") << none << 2030 << 1 << -1;
+    QTest::newRow("first colour") << none << int(Command::BlackAndWhite) << 1 << -1;
     QTest::newRow("third colour") << Change([](FrameSnapshot &f) { f.toolbarColor = CToolbarPanel::ColorGrey; })
-                                  << 2032 << 1 << -1;
+                                  << int(Command::FullColour) << 1 << -1;
     QTest::newRow("classic large icons")
-        << Change([](FrameSnapshot &f) { f.toolbarStyle = CToolbarPanel::StyleClassicLarge; }) << 2034 << 1 << -1;
-    QTest::newRow("modern icons are not classic") << none << 2028 << 0 << -1;
+        << Change([](FrameSnapshot &f) { f.toolbarStyle = CToolbarPanel::StyleClassicLarge; }) << int(Command::LargeIcons) << 1 << -1;
+    QTest::newRow("modern icons are not classic") << none << int(Command::ClassicIcons) << 0 << -1;
     // The style in force is marked in both of its pairs.
-    QTest::newRow("modern icons marked") << none << 2029 << 1 << -1;
-    QTest::newRow("small icons marked") << none << 2033 << 1 << -1;
-    QTest::newRow("large icons unmarked") << none << 2034 << 0 << -1;
+    QTest::newRow("modern icons marked") << none << int(Command::ModernIcons) << 1 << -1;
+    QTest::newRow("small icons marked") << none << int(Command::SmallIcons) << 1 << -1;
+    QTest::newRow("large icons unmarked") << none << int(Command::LargeIcons) << 0 << -1;
     QTest::newRow("classic icons marked")
-        << Change([](FrameSnapshot &f) { f.toolbarStyle = CToolbarPanel::StyleClassic; }) << 2028 << 1 << -1;
+        << Change([](FrameSnapshot &f) { f.toolbarStyle = CToolbarPanel::StyleClassic; }) << int(Command::ClassicIcons) << 1 << -1;
     QTest::newRow("modern icons unmarked then")
-        << Change([](FrameSnapshot &f) { f.toolbarStyle = CToolbarPanel::StyleClassicLarge; }) << 2029 << 0 << -1;
+        << Change([](FrameSnapshot &f) { f.toolbarStyle = CToolbarPanel::StyleClassicLarge; }) << int(Command::ModernIcons) << 0 << -1;
     QTest::newRow("side panels, their button")
-        << Change([](FrameSnapshot &f) { f.sidePanels = true; }) << 2043 << 1 << -1;
-    QTest::newRow("panels button") << Change([](FrameSnapshot &f) { f.sidePanels = true; }) << 5002 << -1 << 1;
+        << Change([](FrameSnapshot &f) { f.sidePanels = true; }) << int(Command::SidePanels) << 1 << -1;
+    QTest::newRow("panels button") << Change([](FrameSnapshot &f) { f.sidePanels = true; }) << int(Command::PanelsButton) << -1 << 1;
     QTest::newRow("no task panel: no task bar state")
-        << Change([](FrameSnapshot &f) { f.hasTaskPanel = false; }) << 2102 << -1 << -1;
-    QTest::newRow("clock") << Change([](FrameSnapshot &f) { f.clock = true; }) << 2103 << 1 << -1;
+        << Change([](FrameSnapshot &f) { f.hasTaskPanel = false; }) << int(Command::TaskBar) << -1 << -1;
+    QTest::newRow("clock") << Change([](FrameSnapshot &f) { f.clock = true; }) << int(Command::Clock) << 1 << -1;
     QTest::newRow("full screen and its button")
-        << Change([](FrameSnapshot &f) { f.fullScreen = true; }) << 2242 << 1 << -1;
-    QTest::newRow("maximize-all button") << Change([](FrameSnapshot &f) { f.maximizeAll = true; }) << 5016 << -1 << 1;
-    QTest::newRow("lock button") << Change([](FrameSnapshot &f) { f.locked = true; }) << 5017 << -1 << 1;
+        << Change([](FrameSnapshot &f) { f.fullScreen = true; }) << int(Command::FullScreen) << 1 << -1;
+    QTest::newRow("maximize-all button") << Change([](FrameSnapshot &f) { f.maximizeAll = true; }) << int(Command::MaximizeAllButton) << -1 << 1;
+    QTest::newRow("lock button") << Change([](FrameSnapshot &f) { f.locked = true; }) << int(Command::LockButton) << -1 << 1;
     QTest::newRow("history button stays unchecked")
-        << Change([](FrameSnapshot &f) { f.sidePanels = true; }) << 5004 << -1 << 0;
+        << Change([](FrameSnapshot &f) { f.sidePanels = true; }) << int(Command::HistoryButton) << -1 << 0;
     QTest::newRow("block unrequested popups")
-        << Change([](FrameSnapshot &f) { f.popupMode = PopupControlOptions::BlockUnrequested; }) << 3594 << 1 << -1;
+        << Change([](FrameSnapshot &f) { f.popupMode = PopupControlOptions::BlockUnrequested; }) << int(Command::BlockUnrequestedPopups) << 1 << -1;
     QTest::newRow("allow popups unchecked then")
-        << Change([](FrameSnapshot &f) { f.popupMode = PopupControlOptions::BlockUnrequested; }) << 3592 << 0 << -1;
-    QTest::newRow("pictures off") << Change([](FrameSnapshot &f) { f.content[3] = false; }) << 3041 << 1 << -1;
-    QTest::newRow("scripts on") << none << 3022 << 1 << -1;
-    QTest::newRow("online") << none << 2006 << 0 << -1;
-    QTest::newRow("working offline") << Change([](FrameSnapshot &f) { f.offline = true; }) << 2006 << 1 << -1;
+        << Change([](FrameSnapshot &f) { f.popupMode = PopupControlOptions::BlockUnrequested; }) << int(Command::AllowAllPopups) << 0 << -1;
+    QTest::newRow("pictures off") << Change([](FrameSnapshot &f) { f.content[3] = false; }) << int(Command::PicturesOff) << 1 << -1;
+    QTest::newRow("scripts on") << none << int(Command::ScriptsOn) << 1 << -1;
+    QTest::newRow("online") << none << int(Command::WorkOffline) << 0 << -1;
+    QTest::newRow("working offline") << Change([](FrameSnapshot &f) { f.offline = true; }) << int(Command::WorkOffline) << 1 << -1;
 }
 
 void CommandTableTest::checks()
@@ -226,32 +261,32 @@ void CommandTableTest::enables_data()
 
     const Change none = [](FrameSnapshot &) {};
     const Change window = [](FrameSnapshot &f) { f.windows = true; };
-    QTest::newRow("duplicate window needs a window") << none << 2009 << 0 << -1;
-    QTest::newRow("duplicate window with one") << window << 2009 << 1 << -1;
-    QTest::newRow("page button needs a window") << none << 5099 << 0 << -1;
-    QTest::newRow("stop all with a window") << window << 3010 << 1 << -1;
-    QTest::newRow("outside the page ranges") << none << 2008 << -1 << -1;
-    QTest::newRow("page errors with a window") << window << 2249 << 1 << -1;
-    QTest::newRow("ftp login is built") << window << 2005 << -1 << -1;
-    QTest::newRow("open session is built") << window << 2004 << -1 << -1;
-    QTest::newRow("task bar options is offered") << none << 2104 << -1 << -1;
-    QTest::newRow("tile without captions") << none << 3449 << 1 << -1;
-    QTest::newRow("no tile with captions") << Change([](FrameSnapshot &f) { f.captionsEnabled = true; }) << 3449 << 0
+    QTest::newRow("duplicate window needs a window") << none << int(Command::DuplicateWindow) << 0 << -1;
+    QTest::newRow("duplicate window with one") << window << int(Command::DuplicateWindow) << 1 << -1;
+    QTest::newRow("page button needs a window") << none << int(Command::LastPageButton) << 0 << -1;
+    QTest::newRow("stop all with a window") << window << int(Command::StopAllWindows) << 1 << -1;
+    QTest::newRow("outside the page ranges") << none << int(Command::Exit) << -1 << -1;
+    QTest::newRow("page errors with a window") << window << int(Command::PageErrors) << 1 << -1;
+    QTest::newRow("ftp login is built") << window << int(Command::FtpLogin) << -1 << -1;
+    QTest::newRow("open session is built") << window << int(Command::OpenSession) << -1 << -1;
+    QTest::newRow("task bar options is offered") << none << int(Command::TaskBarOptions) << -1 << -1;
+    QTest::newRow("tile without captions") << none << int(Command::TileVertically) << 1 << -1;
+    QTest::newRow("no tile with captions") << Change([](FrameSnapshot &f) { f.captionsEnabled = true; }) << int(Command::TileVertically) << 0
                                            << -1;
     QTest::newRow("no text size without a window")
-        << Change([](FrameSnapshot &f) { f.synchText = true; }) << 2243 << 0 << -1;
+        << Change([](FrameSnapshot &f) { f.synchText = true; }) << int(Command::SynchTextSize) << 0 << -1;
     QTest::newRow("same text size in every window") << Change([](FrameSnapshot &f) {
         f.windows = true;
         f.synchText = true;
-    }) << 2243 << 1 << 1;
+    }) << int(Command::SynchTextSize) << 1 << 1;
     QTest::newRow("larger text") << Change([](FrameSnapshot &f) {
         f.windows = true;
         f.textSize = 4;
-    }) << 2247 << 1 << 1;
+    }) << int(Command::TextLarger) << 1 << 1;
     QTest::newRow("medium text unchecked then") << Change([](FrameSnapshot &f) {
         f.windows = true;
         f.textSize = 4;
-    }) << 2246 << 1 << 0;
+    }) << int(Command::TextMedium) << 1 << 0;
 }
 
 void CommandTableTest::enables()
@@ -266,7 +301,7 @@ void CommandTableTest::enables()
     QCOMPARE(StateOf(shown.enabled, id), enabled);
     QCOMPARE(StateOf(shown.checked, id), checked);
     // The Open button keeps its menu of the ways to open.
-    QCOMPARE(StateOf(shown.buttonEnabled, 5001), 1);
+    QCOMPARE(StateOf(shown.buttonEnabled, Command::OpenButton), 1);
 }
 
 TALIRO_TEST_GUILESS_MAIN(CommandTableTest)

@@ -4,10 +4,11 @@
 #include "app/lock/CUnLockAppDlg.h"
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
-#include "core/options/BrowserLockOptions.h"
-#include "core/options/PopupControlOptions.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/text/CStringTable.h"
+#include "core/messages/CommandIds.h"
+#include "core/options/BrowserLockOptions.h"
+#include "core/options/PopupControlOptions.h"
 #include "gui/CTalMenu.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
@@ -174,19 +175,19 @@ void LockStateTest::commandPlans_data()
     QTest::addColumn<Unlock>("unlock");
     QTest::addColumn<Action>("action");
 
-    QTest::newRow("4551 restores") << 4551 << false << Unlock::None << Action::Restore;
-    QTest::newRow("4551 locked: unlock only") << 4551 << true << Unlock::Show << Action::None;
-    QTest::newRow("4550 locked: unlock only") << 4550 << true << Unlock::Show << Action::None;
+    QTest::newRow("restores") << int(Command::TrayRestore) << false << Unlock::None << Action::Restore;
+    QTest::newRow("locked: unlock only") << int(Command::TrayRestore) << true << Unlock::Show << Action::None;
+    QTest::newRow("locked: unlock only") << int(Command::TrayRestoreDefault) << true << Unlock::Show << Action::None;
     QTest::newRow("other id restores") << 4599 << false << Unlock::None << Action::Restore;
-    QTest::newRow("open url") << 4552 << false << Unlock::None << Action::OpenUrl;
-    QTest::newRow("open url locked") << 4552 << true << Unlock::StayHidden << Action::OpenUrl;
-    QTest::newRow("session locked") << 4553 << true << Unlock::StayHidden << Action::OpenSession;
-    QTest::newRow("ftp locked") << 4554 << true << Unlock::StayHidden << Action::FtpLogin;
-    QTest::newRow("about locked") << 4555 << true << Unlock::StayHidden << Action::About;
-    QTest::newRow("exit") << 4556 << false << Unlock::None << Action::Exit;
-    QTest::newRow("exit locked") << 4556 << true << Unlock::StayHidden << Action::Exit;
-    QTest::newRow("toggle locks") << 4557 << false << Unlock::None << Action::Lock;
-    QTest::newRow("toggle unlocks") << 4557 << true << Unlock::Show << Action::None;
+    QTest::newRow("open url") << int(Command::TrayOpenAddress) << false << Unlock::None << Action::OpenUrl;
+    QTest::newRow("open url locked") << int(Command::TrayOpenAddress) << true << Unlock::StayHidden << Action::OpenUrl;
+    QTest::newRow("session locked") << int(Command::TrayOpenSession) << true << Unlock::StayHidden << Action::OpenSession;
+    QTest::newRow("ftp locked") << int(Command::TrayFtpLogin) << true << Unlock::StayHidden << Action::FtpLogin;
+    QTest::newRow("about locked") << int(Command::TrayAbout) << true << Unlock::StayHidden << Action::About;
+    QTest::newRow("exit") << int(Command::TrayExit) << false << Unlock::None << Action::Exit;
+    QTest::newRow("exit locked") << int(Command::TrayExit) << true << Unlock::StayHidden << Action::Exit;
+    QTest::newRow("toggle locks") << int(Command::TrayLockToggle) << false << Unlock::None << Action::Lock;
+    QTest::newRow("toggle unlocks") << int(Command::TrayLockToggle) << true << Unlock::Show << Action::None;
 }
 
 void LockStateTest::commandPlans()
@@ -298,17 +299,17 @@ void LockStateTest::trayMenuFirstItemFollowsTheLock()
         QVERIFY(qobject_cast<CTalMenu *>(menu));
         QVERIFY(CTalMenu::IsTracking());
         const QList<QAction *> actions = menu->actions();
-        QCOMPARE(actions.first()->data().toInt(), 4557);
+        QCOMPARE(actions.first()->data().toInt(), int(Command::TrayLockToggle));
         QCOMPARE(actions.first()->text(), GetLangString(locked ? 10231 : 10230));
-        QCOMPARE(menu->defaultAction()->data().toInt(), locked ? 4557 : 4551);
-        QCOMPARE(std::count_if(actions.begin(), actions.end(), [](QAction *a) { return a->data().toInt() == 4557; }),
+        QCOMPARE(menu->defaultAction()->data().toInt(), locked ? int(Command::TrayLockToggle) : int(Command::TrayRestore));
+        QCOMPARE(std::count_if(actions.begin(), actions.end(), [](QAction *a) { return a->data().toInt() == int(Command::TrayLockToggle); }),
                  1);
         menu->hide();
         QVERIFY(!CTalMenu::IsTracking());
     };
     check(false);
     whenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
-    QVERIFY(lock.OnCommand(4557));
+    QVERIFY(lock.OnCommand(Command::TrayLockToggle));
     QVERIFY(lock.IsLocked());
     check(true);
 }
@@ -324,12 +325,12 @@ void LockStateTest::exitFromTheTrayAsksToUnlockFirst()
 
     CMessageBox::SetAnswerHook([](const QString &, int) { return IDOK; });
     whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"wrong"_s); });
-    QVERIFY(lock.OnCommand(4556));
+    QVERIFY(lock.OnCommand(Command::TrayExit));
     QCOMPARE(exits, 0);
     QVERIFY(lock.IsLocked());
 
     whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
-    QVERIFY(lock.OnCommand(4556));
+    QVERIFY(lock.OnCommand(Command::TrayExit));
     QCOMPARE(exits, 1);
     // Unlocked on the way out, the frame stays hidden.
     QVERIFY(frame.window.isHidden());

@@ -3,17 +3,18 @@
 #include "app/shell/AutoExitCount.h"
 #include "app/shell/CLogoDlg.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/text/TextIds.h"
+#include "core/program/ILauncherLink.h"
+#include "core/program/LauncherLink.h"
+#include "core/windows/MainFrameState.h"
+#include "core/windows/TargetWindows.h"
 #include "core/options/BrowserLockOptions.h"
 #include "core/options/COptionsModel.h"
 #include "core/options/GeneralOptions.h"
 #include "core/options/HistoryOptions.h"
 #include "core/program/CRegistry.h"
-#include "core/program/ILauncherLink.h"
 #include "core/records/TalUrl.h"
 #include "core/storage/CDatabaseManager.h"
-#include "core/text/TextIds.h"
-#include "core/windows/MainFrameState.h"
-#include "core/windows/TargetWindows.h"
 #include "options/CHistoryOptionsPage.h"
 #include "panels/CSessionFile.h"
 #include "panels/CStartupPromptDlg.h"
@@ -245,14 +246,14 @@ void MainFrameTest::launcherCommandsAtDestruction_data()
     QTest::addColumn<bool>("save");
     QTest::addColumn<bool>("restart");
     QTest::addColumn<Commands>("posted");
-    const QPair<int, int> encipher{1100, 1224};
-    const QPair<int, int> repair{1108, 0};
+    const QPair<int, int> encipher{LauncherCommand::Encipher, LauncherCommand::AllDatabases};
+    const QPair<int, int> repair{LauncherCommand::Repair, 0};
     QTest::newRow("repair, save") << true << true << false << Commands{encipher, repair};
     QTest::newRow("repair, save, restart") << true << true << true << Commands{encipher, repair};
     QTest::newRow("repair only") << true << false << false << Commands{repair};
     QTest::newRow("repair, restart, no save") << true << false << true << Commands{repair};
-    QTest::newRow("save: exit") << false << true << false << Commands{encipher, {1098, 0}};
-    QTest::newRow("save, restart") << false << true << true << Commands{encipher, {1099, 0}};
+    QTest::newRow("save: exit") << false << true << false << Commands{encipher, {LauncherCommand::Exit, 0}};
+    QTest::newRow("save, restart") << false << true << true << Commands{encipher, {LauncherCommand::StartBrowser, 0}};
     QTest::newRow("no save") << false << false << false << Commands{};
     QTest::newRow("no save, restart") << false << false << true << Commands{};
 }
@@ -364,7 +365,7 @@ void MainFrameTest::exitEndsInDestruction()
     QVERIFY(!frame->isVisible());
     QVERIFY(destroyed.wait(10000));
     QTRY_VERIFY(frame.isNull());
-    QCOMPARE(m_launcher.commands, (Commands{{1100, 1224}, {1098, 0}}));
+    QCOMPARE(m_launcher.commands, (Commands{{LauncherCommand::Encipher, LauncherCommand::AllDatabases}, {LauncherCommand::Exit, 0}}));
 }
 
 void MainFrameTest::autoExitEndsOnTheTickAfterTheCount()
@@ -456,7 +457,7 @@ void MainFrameTest::idleSave()
         QVERIFY(CSessionFile().Open(path));
     if (historyOff)
         QCOMPARE(QFileInfo(path).size(), 0);
-    QCOMPARE(m_launcher.commands, (Commands{{1100, 1224}}));
+    QCOMPARE(m_launcher.commands, (Commands{{LauncherCommand::Encipher, LauncherCommand::AllDatabases}}));
     // The start-up options were written into the gui database's lines and file.
     GeneralOptions reread;
     QVERIFY(reread.LoadFrom(*GetDatabase(CDatabaseManager::Gui)));

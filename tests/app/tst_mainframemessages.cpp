@@ -392,7 +392,7 @@ void MainFrameMessagesTest::closedWindowLeavesTheRegistry()
     auto *handle = new Tracked<CWebHandle>(&deaths);
     handle->SetId(closing);
     handle->SetType(CWebHandle::WebViewType);
-    QCOMPARE(SendToFrame(2017, 0, LParam(handle)), 1);
+    QCOMPARE(SendToFrame(Message::MainFrame::WindowClosed, 0, LParam(handle)), 1);
     QCOMPARE(deaths, 1);
     QCOMPARE(CWebManager::Instance().GetFrameCount(), 1);
     CWebManager::WebFrame left;

@@ -6,9 +6,10 @@
 #include "controls/CSingleEditDlg.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
+#include "core/messages/CommandIds.h"
+#include "core/storage/CDatabaseManager.h"
 #include "core/options/PopupControlOptions.h"
 #include "core/options/URLFilteringOptions.h"
-#include "core/storage/CDatabaseManager.h"
 #include "core/text/TextIds.h"
 #include "gui/VirtualKey.h"
 #include "options/CGeneralOptionsPage.h"
@@ -181,7 +182,7 @@ void SiteEntriesTest::useCurrentTakesActiveAddress()
     QTRY_COMPARE_WITH_TIMEOUT(frame->Thread()->WebView()->GetLocationURL(), address, 15000);
 
     CTalOptionsDlg *sheet = m_frame->GetOptionsDlg();
-    QVERIFY(m_frame->OnCommand(3012));
+    QVERIFY(m_frame->OnCommand(Command::Options));
     QTRY_VERIFY(sheet->IsOpen());
     QWidget *page = sheet->PageWidget(CTalOptionsDlg::GeneralPage);
     QVERIFY(page);

@@ -1,6 +1,8 @@
 #include "app/webwindow/CTalFrame.h"
 #include "core/messages/PanelMessages.h"
 #include "core/windows/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/WebWindowMessages.h"
 #include "gui/CTalMenu.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
@@ -164,16 +166,16 @@ void TalFrameTest::commands_data()
     const int normal = CTalFrame::StateNormal;
     const int maximized = CTalFrame::StateMaximized;
     const int minimized = CTalFrame::StateMinimized;
-    QTest::newRow("normal, minimise") << normal << 10 << minimized << false << false << minimizedReport;
-    QTest::newRow("normal, restore") << normal << 11 << normal << true << false << 0;
-    QTest::newRow("normal, maximise") << normal << 12 << maximized << true << true << maximizedReport;
-    QTest::newRow("normal, 13 is no command") << normal << 13 << normal << true << false << 0;
-    QTest::newRow("maximised, maximise toggles back") << maximized << 12 << normal << true << false << restoredReport;
-    QTest::newRow("maximised, restore") << maximized << 11 << normal << true << false << restoredReport;
-    QTest::newRow("maximised, minimise") << maximized << 10 << minimized << false << true << minimizedReport;
-    QTest::newRow("minimised, restore") << minimized << 11 << normal << true << false << restoredReport;
-    QTest::newRow("minimised, maximise") << minimized << 12 << maximized << true << true << maximizedReport;
-    QTest::newRow("minimised, minimise") << minimized << 10 << minimized << false << false << minimizedReport;
+    QTest::newRow("normal, minimise") << normal << minimized << minimized << false << false << minimizedReport;
+    QTest::newRow("normal, restore") << normal << normal << normal << true << false << 0;
+    QTest::newRow("normal, maximise") << normal << maximized << maximized << true << true << maximizedReport;
+    QTest::newRow("normal, native maximised is no command") << normal << int(CTalFrame::StateNativeMaximized) << normal << true << false << 0;
+    QTest::newRow("maximised, maximise toggles back") << maximized << maximized << normal << true << false << restoredReport;
+    QTest::newRow("maximised, restore") << maximized << normal << normal << true << false << restoredReport;
+    QTest::newRow("maximised, minimise") << maximized << minimized << minimized << false << true << minimizedReport;
+    QTest::newRow("minimised, restore") << minimized << normal << normal << true << false << restoredReport;
+    QTest::newRow("minimised, maximise") << minimized << maximized << maximized << true << true << maximizedReport;
+    QTest::newRow("minimised, minimise") << minimized << minimized << minimized << false << false << minimizedReport;
 }
 
 void TalFrameTest::commands()
@@ -340,9 +342,9 @@ void TalFrameTest::minimiseReportsAndHandsOnActivation()
 {
     QVERIFY(Platform::Messenger::sendMessage(m_frame->handle(), Message::WebFrame::Minimize, 0, 0));
     QVERIFY(!m_frame->isVisible());
-    QTRY_VERIFY(m_taskPanel->has(Message::WebFrame::Minimize, Platform::LParam(m_frame->GetWindowId())));
+    QTRY_VERIFY(m_taskPanel->has(Message::TaskPanel::WindowMinimized, Platform::LParam(m_frame->GetWindowId())));
     // The active window going away asks the main frame for the next one.
-    QTRY_VERIFY(m_mainFrame->has(Message::WebFrame::Unpark, 0));
+    QTRY_VERIFY(m_mainFrame->has(Message::MainFrame::ActivateVisible, 0));
 
     m_mainFrame->received.clear();
     m_windows.setActiveWindow(1);

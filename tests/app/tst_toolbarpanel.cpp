@@ -115,10 +115,10 @@ void ToolbarPanelTest::bandsHideAndShowByCommand_data()
 {
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("band");
-    QTest::newRow("menu bar") << 2035 << int(CToolbarPanel::MenuBand);
-    QTest::newRow("address bar") << 2036 << int(CToolbarPanel::AddressBand);
-    QTest::newRow("quick-search bar") << 2037 << int(CToolbarPanel::QuickSearchBand);
-    QTest::newRow("toolbar") << 2038 << int(CToolbarPanel::ToolbarBand);
+    QTest::newRow("menu bar") << int(Command::MenuBar) << int(CToolbarPanel::MenuBand);
+    QTest::newRow("address bar") << int(Command::AddressBar) << int(CToolbarPanel::AddressBand);
+    QTest::newRow("quick-search bar") << int(Command::SearchBar) << int(CToolbarPanel::QuickSearchBand);
+    QTest::newRow("toolbar") << int(Command::Toolbar) << int(CToolbarPanel::ToolbarBand);
 }
 
 void ToolbarPanelTest::bandsHideAndShowByCommand()
@@ -148,17 +148,17 @@ void ToolbarPanelTest::lockedBarsRefuseTheirCommands()
         ++asked;
         return false;
     });
-    QVERIFY(m_frame->OnCommand(2038));
+    QVERIFY(m_frame->OnCommand(Command::Toolbar));
     QCOMPARE(asked, 1);
     QVERIFY(Bars()->IsBandVisible(CToolbarPanel::ToolbarBand));
     const bool locked = Bars()->IsLocked();
-    QVERIFY(m_frame->OnCommand(3872));
+    QVERIFY(m_frame->OnCommand(Command::LockBars));
     QCOMPARE(Bars()->IsLocked(), locked);
     CToolbarPanel::SetAccessCheck({});
-    QVERIFY(m_frame->OnCommand(3872));
+    QVERIFY(m_frame->OnCommand(Command::LockBars));
     QCOMPARE(Bars()->IsLocked(), !locked);
     QCOMPARE(Bars()->HostOf(CToolbarPanel::AddressBand)->isMovable(), locked);
-    QVERIFY(m_frame->OnCommand(3872));
+    QVERIFY(m_frame->OnCommand(Command::LockBars));
 }
 
 // Customize... opens the sheet; a button added there is on the toolbar
@@ -185,13 +185,13 @@ void ToolbarPanelTest::toolbarRebuiltFromTheSheetAndStored()
         page->Add();
         sheet->accept();
     });
-    PostCommand(2042);
+    PostCommand(Command::CustomizeToolbar);
     QTRY_VERIFY(added != 0);
     QVERIFY(applyWasOff);
     QTRY_VERIFY(toolbar->CommandToIndex(added) >= 0);
     // The rebuilt bar keeps the states the frame reported: Back stays grey without a window.
-    QVERIFY(!Bars()->IsCommandEnabled(5053));
-    QVERIFY(!toolbar->IsButtonEnabled(5053));
+    QVERIFY(!Bars()->IsCommandEnabled(Command::BackButton));
+    QVERIFY(!toolbar->IsButtonEnabled(Command::BackButton));
     CTalToolbar stored;
     QVERIFY(stored.Load());
     const CTalToolbar::ItemList *shown = stored.GetItemList(1);

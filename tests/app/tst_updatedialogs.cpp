@@ -233,8 +233,8 @@ void UpdateDialogsTest::closingTheProgressWindowCancelsTheTask_data()
     QTest::addColumn<bool>("exiting");
     QTest::addColumn<bool>("byEscape");
     QTest::addColumn<QStringList>("launcher");
-    QTest::newRow("close button") << false << false << QStringList{u"1139 0"_s};
-    QTest::newRow("escape before the end") << false << true << QStringList{u"1139 0"_s};
+    QTest::newRow("close button") << false << false << QStringList{u"%1 0"_s.arg(CUpdateProgressDlg::CancelTaskCommand)};
+    QTest::newRow("escape before the end") << false << true << QStringList{u"%1 0"_s.arg(CUpdateProgressDlg::CancelTaskCommand)};
     QTest::newRow("browser closing") << true << false << QStringList();
 }
 
@@ -321,7 +321,7 @@ void UpdateDialogsTest::newVersionQuestion()
     QCOMPARE(boxStart, autoInstall);
     QCOMPARE(options.IsAutoInstall(), autoInstallAfter);
     QVERIFY(!options.IsManualCheck());
-    QCOMPARE(m_launcher->Received(), accept ? QStringList{u"1094 1324"_s} : QStringList());
+    QCOMPARE(m_launcher->Received(), accept ? QStringList{u"%1 %2"_s.arg(LauncherCommand::Update).arg(LauncherCommand::DownloadNewer)} : QStringList());
     const QStringList page{u"https://www.taliro.pro/taliropro_new_updateinfo.htm"_s};
     QTRY_COMPARE_WITH_TIMEOUT(m_opened, accept ? page : QStringList(), 10000);
 }
@@ -335,14 +335,14 @@ void UpdateDialogsTest::resultBoxes_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("reply");
     const auto text = [](int id) { return GetLangString(id); };
-    QTest::newRow("nothing newer") << 1326 << 0 << text(10647) << MB_ICONINFORMATION << IDOK << 1;
+    QTest::newRow("nothing newer") << int(CTaliroComDlg::CheckFailed) << 0 << text(10647) << MB_ICONINFORMATION << IDOK << 1;
     // A check that could not be made says so, why, and where the details are.
-    QTest::newRow("check failed") << 1326 << 12641 << text(12640) + u"\n\n"_s + text(12641) + u"\n\n"_s + text(12648)
+    QTest::newRow("check failed") << int(CTaliroComDlg::CheckFailed) << 12641 << text(12640) + u"\n\n"_s + text(12641) + u"\n\n"_s + text(12648)
                                   << MB_ICONWARNING << IDOK << 1;
-    QTest::newRow("restart: yes") << 1328 << 0 << text(10648) << (MB_YESNO | MB_ICONINFORMATION) << IDYES << 1;
-    QTest::newRow("restart: no") << 1328 << 0 << text(10648) << (MB_YESNO | MB_ICONINFORMATION) << IDNO << 2;
-    QTest::newRow("installed") << 1329 << 0 << text(10649) << MB_ICONINFORMATION << IDOK << 1;
-    QTest::newRow("launcher busy") << 1330 << 0 << text(10650) << MB_ICONINFORMATION << IDOK << 1;
+    QTest::newRow("restart: yes") << int(CTaliroComDlg::RestartNeeded) << 0 << text(10648) << (MB_YESNO | MB_ICONINFORMATION) << IDYES << 1;
+    QTest::newRow("restart: no") << int(CTaliroComDlg::RestartNeeded) << 0 << text(10648) << (MB_YESNO | MB_ICONINFORMATION) << IDNO << 2;
+    QTest::newRow("installed") << int(CTaliroComDlg::Installed) << 0 << text(10649) << MB_ICONINFORMATION << IDOK << 1;
+    QTest::newRow("launcher busy") << int(CTaliroComDlg::LauncherBusy) << 0 << text(10650) << MB_ICONINFORMATION << IDOK << 1;
 }
 
 void UpdateDialogsTest::resultBoxes()
@@ -364,7 +364,7 @@ void UpdateDialogsTest::resultBoxes()
     QCOMPARE(m_link->messageProc(quint32(code), 0, argument), reply);
     QCOMPARE(shown, QStringList{text});
     QCOMPARE(shownStyle, style);
-    const bool restarts = code == 1328 && answer == IDYES;
+    const bool restarts = code == CTaliroComDlg::RestartNeeded && answer == IDYES;
     QTRY_COMPARE_WITH_TIMEOUT(m_frame->messages().contains(quint32(Message::MainFrame::RunCommand)), restarts, 5000);
 }
 

@@ -6,15 +6,16 @@
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
 #include "core/messages/CWebStatusOption.h"
-#include "core/messages/MainFrameMessages.h"
-#include "core/options/PopupControlOptions.h"
-#include "core/options/WindowsOptions.h"
-#include "core/program/CRegistry.h"
 #include "core/storage/CDatabaseManager.h"
+#include "core/program/CRegistry.h"
 #include "core/threads/CTalGC.h"
 #include "core/threads/CTalMonitor.h"
+#include "core/messages/CommandIds.h"
 #include "core/windows/MainFrameState.h"
+#include "core/options/PopupControlOptions.h"
 #include "core/windows/TargetWindows.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/options/WindowsOptions.h"
 #include "gui/CWebStatus.h"
 #include "platform/Messenger.h"
 #include "tests/common/MainFrameFixture.h"
@@ -321,7 +322,8 @@ void WebFramesTest::closeAllButOne()
     CWebFrame *kept = Open(Url("/b"));
     QVERIFY(kept);
     QVERIFY(Open(Url("/c")));
-    Messenger::sendMessage(GetMainFrameHwnd(), Message::MainFrame::CloseAll, 1, LParam(kept->GetWindowId()));
+    Messenger::sendMessage(GetMainFrameHwnd(), Message::MainFrame::CloseAll,
+                           Message::WParamOf(Message::MainFrame::CloseAllKind::AllButOne), LParam(kept->GetWindowId()));
     QCOMPARE(CWebManager::Instance().GetFrameCount(), 1);
     QCOMPARE(Frames(), QList<CWebFrame *>{kept});
     for (const QPointer<CWebFrame> &frame : std::as_const(m_made)) {
@@ -350,7 +352,8 @@ void WebFramesTest::cascade()
 {
     for (const char *path : {"/a", "/b", "/c"})
         QVERIFY(Open(Url(path)));
-    Messenger::sendMessage(GetMainFrameHwnd(), Message::MainFrame::Cascade, 1, 0);
+    Messenger::sendMessage(GetMainFrameHwnd(), Message::MainFrame::Cascade,
+                           Message::WParamOf(Message::MainFrame::CascadeKind::OwnPlacement), 0);
     const int desktopHeight = m_frame->GetMdiClient()->viewport()->height();
     QSet<int> lefts;
     for (CWebFrame *frame : Frames()) {
@@ -366,8 +369,8 @@ void WebFramesTest::twoStageClose_data()
     QTest::addColumn<int>("how");
     QTest::addColumn<bool>("reported");
     QTest::newRow("close button") << 0 << true;
-    QTest::newRow("close command 2017") << 1 << true;
-    QTest::newRow("message 2028") << 2 << true;
+    QTest::newRow("close command") << 1 << true;
+    QTest::newRow("close message") << 2 << true;
     QTest::newRow("close all: not reported, the registry lets go itself") << 3 << false;
 }
 
@@ -386,7 +389,7 @@ void WebFramesTest::twoStageClose()
         frame->close();
         break;
     case 1:
-        Messenger::sendMessage(hwnd, Platform::CommandMessage, 2017, 0);
+        Messenger::sendMessage(hwnd, Platform::CommandMessage, Command::CloseWindow, 0);
         break;
     case 2:
         Messenger::sendMessage(hwnd, Message::CloseWindow, 0, 0);
@@ -487,7 +490,8 @@ void WebFramesTest::statusPanes()
     QCOMPARE(bar->height(), CWebFrame::StatusBarHeight);
     QCOMPARE(bar->WindowId(), quint32(frame->GetWindowId()));
     if (closedFirst)
-        Messenger::sendMessage(frame->handle(), Message::CloseWindow, 0, 1);
+        Messenger::sendMessage(frame->handle(), Message::CloseWindow, 0,
+                               Message::LParamOf(Message::WebFrame::CloseKind::Silently));
     WinMsgCom::CWebStatusOption option;
     option.SetKind(kind);
     option.SetState(true);
@@ -623,7 +627,7 @@ void WebFramesTest::popOut()
     QVERIFY(frame);
     QTRY_COMPARE_WITH_TIMEOUT(frame->Thread()->WebView()->GetLocationURL(), Url("/a"), 15000);
     const QRect place(frame->mapToGlobal(QPoint(0, 0)), frame->frameGeometry().size());
-    Messenger::sendMessage(frame->handle(), Platform::CommandMessage, 3454, 0);
+    Messenger::sendMessage(frame->handle(), Platform::CommandMessage, Command::PopOut, 0);
 
     // The page moves to a dialog of its own in the window's place; the window closes.
     QCOMPARE(WebDialogs().size(), 1);
@@ -644,7 +648,7 @@ void WebFramesTest::popOutOfBlankPage()
 {
     QPointer<CWebFrame> frame = Open(QStringLiteral("about:blank"));
     QVERIFY(frame);
-    Messenger::sendMessage(frame->handle(), Platform::CommandMessage, 3454, 0);
+    Messenger::sendMessage(frame->handle(), Platform::CommandMessage, Command::PopOut, 0);
     QCOMPARE(m_boxes, QStringList{GetLangString(10072)});
     QVERIFY(WebDialogs().isEmpty());
     QVERIFY(!frame->IsClosed());

@@ -148,7 +148,7 @@ void WorkspaceTest::init()
 void WorkspaceTest::cleanup()
 {
     if (IsMaximizeAllMode())
-        m_frame->OnCommand(3591);
+        m_frame->OnCommand(Command::MaximizeAll);
     QVERIFY(m_fixture.closeAllFrames());
 }
 
@@ -202,7 +202,8 @@ void WorkspaceTest::Load(CWebFrame *frame, const char *path)
 bool WorkspaceTest::MenuEnabled(int command) const
 {
     CTalMenuBar2 *menuBar = m_frame->GetToolbarPanel()->GetMenuBar();
-    for (const int menu : {5100, 5101, 5102, 5104, 5208, 5107}) {
+    for (const int menu : {Command::FileMenu, Command::EditMenu, Command::ViewMenu, Command::GoMenu, Command::WindowMenu,
+                           Command::HelpMenu}) {
         if (CTalMenu *popup = menuBar->MenuById(menu)) {
             if (QAction *action = popup->FindCommand(command))
                 return action->isEnabled();
@@ -245,11 +246,11 @@ void WorkspaceTest::maximiseAllThenNewWindows()
     CWebFrame *first = OpenWindow("/a");
     QVERIFY(first);
     if (how == QLatin1String("toolbar")) {
-        CToolBarButton *button = m_frame->GetToolbarPanel()->GetToolbar()->ButtonOf(5016);
+        CToolBarButton *button = m_frame->GetToolbarPanel()->GetToolbar()->ButtonOf(Command::MaximizeAllButton);
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
     } else if (how == QLatin1String("menu")) {
-        QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, 3591, 0));
+        QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, Command::MaximizeAll, 0));
     } else {
         // A double click on the caption maximises the window the platform way.
         const QPoint caption(first->width() / 2, first->style()->pixelMetric(QStyle::PM_TitleBarHeight) / 2);
@@ -280,12 +281,12 @@ void WorkspaceTest::maximiseAllThenNewWindows()
         Load(added, "/b");
         QVERIFY(ActivationSettles());
 
-        QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, 3445, 0));
+        QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, Command::RestoreAll, 0));
         for (CWebFrame *frame : Frames())
             QTRY_COMPARE(frame->GetState(), int(CTalFrame::StateNormal));
         QVERIFY(ActivationSettles());
         QVERIFY(!IsMaximizeAllMode());
-        QVERIFY(!m_frame->GetToolbarPanel()->GetToolbar()->ButtonOf(5016)->isChecked());
+        QVERIFY(!m_frame->GetToolbarPanel()->GetToolbar()->ButtonOf(Command::MaximizeAllButton)->isChecked());
         for (CWebFrame *frame : Frames()) {
             QVERIFY(frame->isVisible());
             QVERIFY(!frame->IsCaptionHidden());
@@ -300,7 +301,7 @@ void WorkspaceTest::maximiseAllThenNewWindows()
             QVERIFY(Messenger::sendMessage(added->handle(), Platform::SysCommandMessage, CTalFrame::SysMaximize, 0));
             QTRY_COMPARE(added->geometry(), DesktopArea());
         } else {
-            QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, 3591, 0));
+            QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, Command::MaximizeAll, 0));
             QTRY_VERIFY(IsMaximizeAllMode());
             QTRY_COMPARE(Active()->geometry(), DesktopArea());
         }
@@ -312,9 +313,9 @@ void WorkspaceTest::arrange_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("layout");
-    QTest::newRow("tile vertically from the menu: side by side") << "3449" << "columns";
-    QTest::newRow("tile horizontally from the menu: one above the other") << "3450" << "rows";
-    QTest::newRow("cascade from the menu") << "3447" << "cascade";
+    QTest::newRow("tile vertically from the menu: side by side") << QString::number(Command::TileVertically) << "columns";
+    QTest::newRow("tile horizontally from the menu: one above the other") << QString::number(Command::TileHorizontally) << "rows";
+    QTest::newRow("cascade from the menu") << QString::number(Command::Cascade) << "cascade";
     QTest::newRow("cascade with Ctrl+W") << "ctrl+w" << "cascade";
 }
 
@@ -369,9 +370,9 @@ void WorkspaceTest::arrange()
 void WorkspaceTest::arrangeMenuOpensAtItsButton()
 {
     QVERIFY(OpenWindow("/a"));
-    CToolBarButton *button = m_frame->GetToolbarPanel()->GetToolbar()->ButtonOf(5010);
+    CToolBarButton *button = m_frame->GetToolbarPanel()->GetToolbar()->ButtonOf(Command::ArrangeButton);
     QVERIFY(button);
-    QPointer<CTalMenu> menu = m_frame->GetToolbarPanel()->GetMenuBar()->MenuById(5219);
+    QPointer<CTalMenu> menu = m_frame->GetToolbarPanel()->GetMenuBar()->MenuById(Command::ArrangeMenu);
     QVERIFY(menu);
     // The menu runs its own loop: its place is taken, and it is closed, from inside.
     auto seen = std::make_shared<QRect>();
@@ -400,64 +401,65 @@ void WorkspaceTest::commandStatesFollowTheActiveWindow()
     CWebFrame *first = OpenWindow("/a");
     QVERIFY(first);
     // The page in front sets the states once loaded: nothing behind or ahead.
-    QTRY_VERIFY(MenuEnabled(3005));
-    for (const int command : {3002, 3005, 2014, 2010, 2012, 2016, 2024})
+    QTRY_VERIFY(MenuEnabled(Command::Refresh));
+    for (const int command : {Command::HomePage, Command::Refresh, Command::Print, Command::SaveAs, Command::PageSetup,
+                              Command::PrintPreview, Command::FindInPage})
         QVERIFY2(MenuEnabled(command), qPrintable(QString::number(command)));
-    QTRY_VERIFY(!MenuEnabled(3009));
-    QVERIFY(!MenuEnabled(3003));
-    QVERIFY(!MenuEnabled(3004));
-    for (const int button : {5051, 5052, 5055})
+    QTRY_VERIFY(!MenuEnabled(Command::Stop));
+    QVERIFY(!MenuEnabled(Command::Back));
+    QVERIFY(!MenuEnabled(Command::Forward));
+    for (const int button : {Command::PrintPageButton, Command::HomeButton, Command::RefreshButton})
         QVERIFY2(ButtonEnabled(button), qPrintable(QString::number(button)));
-    QVERIFY(!ButtonEnabled(5053));
-    QVERIFY(!ButtonEnabled(5054));
-    QVERIFY(!ButtonEnabled(5056));
+    QVERIFY(!ButtonEnabled(Command::BackButton));
+    QVERIFY(!ButtonEnabled(Command::ForwardButton));
+    QVERIFY(!ButtonEnabled(Command::StopButton));
 
     Load(first, "/b");
-    QTRY_VERIFY(MenuEnabled(3003));
-    QTRY_VERIFY(ButtonEnabled(5053));
-    QVERIFY(!MenuEnabled(3004));
-    QVERIFY(!ButtonEnabled(5054));
-    QTRY_VERIFY(!MenuEnabled(3009));
+    QTRY_VERIFY(MenuEnabled(Command::Back));
+    QTRY_VERIFY(ButtonEnabled(Command::BackButton));
+    QVERIFY(!MenuEnabled(Command::Forward));
+    QVERIFY(!ButtonEnabled(Command::ForwardButton));
+    QTRY_VERIFY(!MenuEnabled(Command::Stop));
 
     // Back from the page, with its key.
     QTest::keyClick(PageWidget(first), Qt::Key_Left, Qt::AltModifier);
     QTRY_COMPARE_WITH_TIMEOUT(first->Thread()->WebView()->GetLocationURL(), Url("/a"), WorkspaceLoadTimeoutMs);
-    QTRY_VERIFY(MenuEnabled(3004));
-    QTRY_VERIFY(!MenuEnabled(3003));
-    QVERIFY(ButtonEnabled(5054));
-    QVERIFY(!ButtonEnabled(5053));
+    QTRY_VERIFY(MenuEnabled(Command::Forward));
+    QTRY_VERIFY(!MenuEnabled(Command::Back));
+    QVERIFY(ButtonEnabled(Command::ForwardButton));
+    QVERIFY(!ButtonEnabled(Command::BackButton));
 
     // A new window has nothing behind or ahead; the first one keeps its own.
     CWebFrame *second = NewWindowByKey();
     QVERIFY(second);
-    QTRY_VERIFY(!MenuEnabled(3004));
-    QVERIFY(!MenuEnabled(3003));
-    QTRY_VERIFY(!MenuEnabled(3009));
-    QVERIFY(!ButtonEnabled(5054));
-    QVERIFY(!ButtonEnabled(5056));
+    QTRY_VERIFY(!MenuEnabled(Command::Forward));
+    QVERIFY(!MenuEnabled(Command::Back));
+    QTRY_VERIFY(!MenuEnabled(Command::Stop));
+    QVERIFY(!ButtonEnabled(Command::ForwardButton));
+    QVERIFY(!ButtonEnabled(Command::StopButton));
     m_frame->GetMdiClient()->setActiveSubWindow(first);
     QTRY_COMPARE(Active(), first);
-    QTRY_VERIFY(MenuEnabled(3004));
-    QVERIFY(!MenuEnabled(3003));
-    QVERIFY(ButtonEnabled(5054));
+    QTRY_VERIFY(MenuEnabled(Command::Forward));
+    QVERIFY(!MenuEnabled(Command::Back));
+    QVERIFY(ButtonEnabled(Command::ForwardButton));
 
     // Forward, and a refresh of the bars changes nothing.
-    QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, 3004, 0));
+    QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, Command::Forward, 0));
     QTRY_COMPARE_WITH_TIMEOUT(first->Thread()->WebView()->GetLocationURL(), Url("/b"), WorkspaceLoadTimeoutMs);
-    QTRY_VERIFY(MenuEnabled(3003));
-    QTRY_VERIFY(!MenuEnabled(3004));
+    QTRY_VERIFY(MenuEnabled(Command::Back));
+    QTRY_VERIFY(!MenuEnabled(Command::Forward));
     m_frame->UpdateUIState(3);
-    QVERIFY(MenuEnabled(3003));
-    QVERIFY(!MenuEnabled(3004));
-    QTRY_VERIFY(!MenuEnabled(3009));
+    QVERIFY(MenuEnabled(Command::Back));
+    QVERIFY(!MenuEnabled(Command::Forward));
+    QTRY_VERIFY(!MenuEnabled(Command::Stop));
 }
 
 // Locking and unlocking refreshes every bar: the states stay the page's.
 void WorkspaceTest::commandStatesAfterLockAndUnlock()
 {
     QVERIFY(OpenWindow("/a"));
-    QTRY_VERIFY(MenuEnabled(3005));
-    QTRY_VERIFY(!MenuEnabled(3009));
+    QTRY_VERIFY(MenuEnabled(Command::Refresh));
+    QTRY_VERIFY(!MenuEnabled(Command::Stop));
     CLockController *lock = CLockController::Instance();
     QVERIFY(lock);
     auto prompted = std::make_shared<bool>(false);
@@ -475,12 +477,12 @@ void WorkspaceTest::commandStatesAfterLockAndUnlock()
     QTRY_VERIFY(!lock->IsLocked());
     QTRY_VERIFY(m_frame->isVisible());
     QCoreApplication::processEvents();
-    QVERIFY(MenuEnabled(3005));
-    QVERIFY(!MenuEnabled(3003));
-    QVERIFY(!MenuEnabled(3004));
-    QVERIFY(!MenuEnabled(3009));
-    QVERIFY(!ButtonEnabled(5054));
-    QVERIFY(!ButtonEnabled(5056));
+    QVERIFY(MenuEnabled(Command::Refresh));
+    QVERIFY(!MenuEnabled(Command::Back));
+    QVERIFY(!MenuEnabled(Command::Forward));
+    QVERIFY(!MenuEnabled(Command::Stop));
+    QVERIFY(!ButtonEnabled(Command::ForwardButton));
+    QVERIFY(!ButtonEnabled(Command::StopButton));
 }
 
 // Keys the menus show, typed into the page.
@@ -541,7 +543,7 @@ void WorkspaceTest::pageFileCommands()
     QFETCH(QString, how);
     CWebFrame *frame = OpenWindow("/a");
     QVERIFY(frame);
-    for (const int command : {2010, 2012, 2014, 2016})
+    for (const int command : {Command::SaveAs, Command::PageSetup, Command::Print, Command::PrintPreview})
         QTRY_VERIFY2(MenuEnabled(command), qPrintable(QString::number(command)));
     QTemporaryDir folder;
     const QString file = folder.filePath(how == QLatin1String("print") ? QStringLiteral("page.pdf")
@@ -582,7 +584,7 @@ void WorkspaceTest::pageFileCommands()
     else if (how == QLatin1String("print"))
         QTest::keyClick(page, Qt::Key_P, Qt::ControlModifier);
     else
-        QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, how == QLatin1String("preview") ? 2016 : 2012, 0));
+        QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, how == QLatin1String("preview") ? Command::PrintPreview : Command::PageSetup, 0));
     QTRY_COMPARE_WITH_TIMEOUT(*shown, how, WorkspaceLoadTimeoutMs);
     watch->deleteLater();
     if (how == QLatin1String("save") || how == QLatin1String("print"))
