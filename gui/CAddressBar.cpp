@@ -481,7 +481,7 @@ bool CAddressBar::OnCommand(int id)
         ShowOpenCommandsMenu();
         return true;
     case StateButtonId:
-        SendToActiveWindow(Message::MainFrame::RunCommand, Command::PageProperties);
+        SendToActiveWindow(Message::WebFrame::RouteCommand, Command::PageProperties);
         return true;
     case Command::OpenPageInNewWindow:
         SendToActiveWindow(Message::WebFrame::OpenAgain, 0);

@@ -169,12 +169,14 @@ void CMaximizeAllButtonsDlg::OnClose()
 
 void CMaximizeAllButtonsDlg::OnCloseAll()
 {
-    Send(WinMsgCom::TargetMainFrame, Message::MainFrame::CloseAll, 0, 0, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+    Send(WinMsgCom::TargetMainFrame, Message::MainFrame::CloseAll,
+         Message::WParamOf(Message::MainFrame::CloseAllKind::Every), 0, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
 }
 
 void CMaximizeAllButtonsDlg::OnCloseOthers()
 {
-    Send(WinMsgCom::TargetMainFrame, Message::MainFrame::CloseAll, 1, LParam(IWebWindows::active()),
+    Send(WinMsgCom::TargetMainFrame, Message::MainFrame::CloseAll,
+         Message::WParamOf(Message::MainFrame::CloseAllKind::AllButOne), LParam(IWebWindows::active()),
          WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
 }
 

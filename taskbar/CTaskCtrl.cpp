@@ -381,7 +381,8 @@ void CTaskCtrl::OnCommand(int command)
         return;
     case Command::CloseAllWindows:
         if (const Platform::Hwnd frame = GetMainFrameHwnd())
-            Platform::Messenger::sendMessage(frame, Message::MainFrame::CloseAll, 0, 0);
+            Platform::Messenger::sendMessage(frame, Message::MainFrame::CloseAll,
+                                             Message::WParamOf(Message::MainFrame::CloseAllKind::Every), 0);
         return;
     case Command::MaximizeAll:
         PostToMainFrame(Message::MainFrame::RunCommand, Command::MaximizeAll, 0);

@@ -168,7 +168,9 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
     case Message::MainFrame::History:
         return CHistoryManager::Instance().HandleRequest(wParam, lParam);
     case Message::MainFrame::CloseAll:
-        return OnCloseAllWindows(wParam == 1 ? quint32(lParam) : 0);
+        if (Message::CodeOf<Message::MainFrame::CloseAllKind>(wParam) == Message::MainFrame::CloseAllKind::AllButOne)
+            return OnCloseAllWindows(quint32(lParam));
+        return OnCloseAllWindows(0);
     case Message::NewWindow:
         return OnCreateWebFrame(wParam == 1, lParam);
     case Message::Navigate: {
@@ -190,7 +192,9 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
         return OnUpdateState(int(wParam), lParam);
     case Message::MainFrame::Cascade:
         m_commands.LeaveMaximizeAll();
-        DesktopArrangement(GetMdiClient()).Cascade(wParam == 1, GetWindowsOptions().IsCaptionEnabled());
+        DesktopArrangement(GetMdiClient())
+            .Cascade(Message::CodeOf<Message::MainFrame::CascadeKind>(wParam) == Message::MainFrame::CascadeKind::OwnPlacement,
+                     GetWindowsOptions().IsCaptionEnabled());
         return 1;
     case Message::MainFrame::TileVertical:
     case Message::MainFrame::TileHorizontal:

@@ -148,7 +148,8 @@ void MainFrameClosing::DestroyPanels()
 void MainFrameClosing::CloseWebWindows()
 {
     try {
-        m_frame.OnProgramMessage(Message::MainFrame::CloseAll, 0, 0);
+        m_frame.OnProgramMessage(Message::MainFrame::CloseAll,
+                                 Message::WParamOf(Message::MainFrame::CloseAllKind::Every), 0);
     } catch (...) {
         // Closing goes on whatever a web window did; the error is kept.
         WriteErrorLog(std::current_exception(), false, QString());

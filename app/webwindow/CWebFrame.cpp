@@ -697,7 +697,8 @@ bool CWebFrame::OnCommand(int id)
         OnCloseWindow(false);
         return true;
     case Command::CloseAll:
-        PostToMainFrame(Message::MainFrame::CloseAll, 0, LParam(GetWindowId()));
+        PostToMainFrame(Message::MainFrame::CloseAll, Message::WParamOf(Message::MainFrame::CloseAllKind::Every),
+                        LParam(GetWindowId()));
         return true;
     case Command::SynchTextSize:
         SetSynchText(!IsSynchText());

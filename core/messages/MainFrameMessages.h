@@ -111,6 +111,21 @@ enum class StateKind : qintptr {
     SidePanelsCheck = 21,
 };
 
+// wParam of CloseAll.
+enum class CloseAllKind : quintptr {
+    Every = 0,
+    // Every window but the one whose id is lParam.
+    AllButOne = 1,
+};
+
+// wParam of Cascade.
+enum class CascadeKind : quintptr {
+    // The desktop's own cascade, unless the windows show their captions.
+    Overlapping = 0,
+    // The frame places the windows itself, each at the next cascade position.
+    OwnPlacement = 1,
+};
+
 // wParam of ShowFrame.
 enum class ShowKind : quintptr {
     // lParam a ShowCode.

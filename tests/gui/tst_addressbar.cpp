@@ -18,6 +18,7 @@
 #include "core/windows/CWebHandle.h"
 #include "core/windows/IWebWindows.h"
 #include "core/windows/TargetWindows.h"
+#include "core/messages/WebWindowMessages.h"
 #include "gui/CAddressBar.h"
 #include "gui/CTalMenu.h"
 #include "platform/MessageReceiver.h"
@@ -885,8 +886,10 @@ void AddressBarTest::pageCommandsReachActiveWindow_data()
     QTest::addColumn<bool>("active");
     QTest::addColumn<quint32>("msg");
     QTest::addColumn<qintptr>("lParam");
-    QTest::newRow("state button: page properties") << int(CAddressBar::StateButtonId) << true << 2091u << qintptr(2013);
-    QTest::newRow("open again") << int(Command::OpenPageInNewWindow) << true << 2143u << qintptr(0);
+    QTest::newRow("state button: page properties") << int(CAddressBar::StateButtonId) << true
+                                                   << quint32(Message::WebFrame::RouteCommand) << qintptr(Command::PageProperties);
+    QTest::newRow("open again") << int(Command::OpenPageInNewWindow) << true << quint32(Message::WebFrame::OpenAgain)
+                                << qintptr(0);
     QTest::newRow("no window, no properties") << int(CAddressBar::StateButtonId) << false << 0u << qintptr(0);
     QTest::newRow("no window, nothing opened") << int(Command::OpenPageInNewWindow) << false << 0u << qintptr(0);
 }

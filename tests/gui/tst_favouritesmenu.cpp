@@ -23,9 +23,9 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<int>("lastFileId");
         QTest::addColumn<bool>("more");
-        QTest::newRow("300 fit") << 300 << 1 << 2559 << false;
-        QTest::newRow("301 do not") << 301 << int(CFavouritesMenu::Overflow) << 2559 << true;
-        QTest::newRow("305 do not") << 305 << int(CFavouritesMenu::Overflow) << 2559 << true;
+        QTest::newRow("300 fit") << 300 << 1 << int(Command::LastListEntry) - 1 << false;
+        QTest::newRow("301 do not") << 301 << int(CFavouritesMenu::Overflow) << int(Command::LastListEntry) - 1 << true;
+        QTest::newRow("305 do not") << 305 << int(CFavouritesMenu::Overflow) << int(Command::LastListEntry) - 1 << true;
     }
     void idsRunOut()
     {
@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(items.size(), more ? 301 : 300);
         QCOMPARE(CTalMenu::Command(items.first()), int(Command::FirstListEntry));
         QCOMPARE(CTalMenu::Command(items.at(299)), lastFileId);
-        QCOMPARE(menu.GetPath(2259 + 300), dir.filePath(QStringLiteral("site299.url")));
+        QCOMPARE(menu.GetPath(Command::FirstListEntry + 299), dir.filePath(QStringLiteral("site299.url")));
         if (more) {
             QCOMPARE(items.last()->text(), QStringLiteral("..."));
             QCOMPARE(CTalMenu::Command(items.last()), int(Command::LastListEntry));

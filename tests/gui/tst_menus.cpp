@@ -224,14 +224,14 @@ void MenusTest::defaultMenuBar_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("label");
     QTest::addColumn<int>("accessKey");
-    QTest::newRow("file") << 0 << 5100 << "&File" << int('F');
-    QTest::newRow("edit") << 1 << 5101 << "&Edit" << int('E');
-    QTest::newRow("view") << 2 << 5102 << "&View" << int('V');
-    QTest::newRow("go") << 3 << 5104 << "&Go" << int('G');
-    QTest::newRow("favorites") << 4 << 5103 << "Fav&orites" << int('O');
-    QTest::newRow("tools") << 5 << 5213 << "&Tools" << int('T');
-    QTest::newRow("window") << 6 << 5208 << "&Window" << int('W');
-    QTest::newRow("help") << 7 << 5107 << "&Help" << int('H');
+    QTest::newRow("file") << 0 << int(Command::FileMenu) << "&File" << int('F');
+    QTest::newRow("edit") << 1 << int(Command::EditMenu) << "&Edit" << int('E');
+    QTest::newRow("view") << 2 << int(Command::ViewMenu) << "&View" << int('V');
+    QTest::newRow("go") << 3 << int(Command::GoMenu) << "&Go" << int('G');
+    QTest::newRow("favorites") << 4 << int(Command::FavoritesMenu) << "Fav&orites" << int('O');
+    QTest::newRow("tools") << 5 << int(Command::ToolsMenu) << "&Tools" << int('T');
+    QTest::newRow("window") << 6 << int(Command::WindowMenu) << "&Window" << int('W');
+    QTest::newRow("help") << 7 << int(Command::HelpMenu) << "&Help" << int('H');
 }
 
 void MenusTest::defaultMenuBar()
@@ -256,27 +256,27 @@ void MenusTest::defaultItemsTextAndShortcut_data()
     QTest::addColumn<int>("command");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("shortcut");
-    QTest::newRow("new window") << 2000 << "New Window" << "Ctrl+N";
-    QTest::newRow("open address, in a submenu") << 2002 << "Open Address..." << "F2";
-    QTest::newRow("open file") << 2003 << "Open File..." << "Ctrl+O";
-    QTest::newRow("ftp") << 2005 << "FTP Login..." << "F3";
-    QTest::newRow("save") << 2010 << "Save As..." << "Ctrl+S";
-    QTest::newRow("print") << 2014 << "Print..." << "Ctrl+P";
-    QTest::newRow("find") << 2024 << "Find in Page..." << "Ctrl+F";
-    QTest::newRow("lock") << 2007 << "Lock Taliro Pro" << "Alt+L";
-    QTest::newRow("back: alt with a named key") << 3003 << "Back" << "Alt+Left";
-    QTest::newRow("home") << 3002 << "Home Page" << "Alt+Home";
-    QTest::newRow("refresh") << 3005 << "Refresh" << "F5";
-    QTest::newRow("refresh all") << 3006 << "Refresh All Windows" << "Shift+F5";
-    QTest::newRow("stop") << 3009 << "Stop" << "Esc";
-    QTest::newRow("stop all") << 3010 << "Stop All Windows" << "Shift+Esc";
-    QTest::newRow("largest text") << 2248 << "Largest" << "Ctrl+5";
-    QTest::newRow("full screen") << 2242 << "Full Screen" << "F11";
-    QTest::newRow("add favourite") << 2256 << "Add to Favorites..." << "Ctrl+D";
-    QTest::newRow("organise favourites") << 2259 << "Organize Favorites..." << "Ctrl+B";
-    QTest::newRow("close all") << 3446 << "Close All Windows" << "Alt+X";
-    QTest::newRow("help") << 3600 << "Help" << "F1";
-    QTest::newRow("exit has no key") << 2008 << "Exit" << "";
+    QTest::newRow("new window") << int(Command::NewWindow) << "New Window" << "Ctrl+N";
+    QTest::newRow("open address, in a submenu") << int(Command::OpenAddress) << "Open Address..." << "F2";
+    QTest::newRow("open file") << int(Command::OpenFile) << "Open File..." << "Ctrl+O";
+    QTest::newRow("ftp") << int(Command::FtpLogin) << "FTP Login..." << "F3";
+    QTest::newRow("save") << int(Command::SaveAs) << "Save As..." << "Ctrl+S";
+    QTest::newRow("print") << int(Command::Print) << "Print..." << "Ctrl+P";
+    QTest::newRow("find") << int(Command::FindInPage) << "Find in Page..." << "Ctrl+F";
+    QTest::newRow("lock") << int(Command::Lock) << "Lock Taliro Pro" << "Alt+L";
+    QTest::newRow("back: alt with a named key") << int(Command::Back) << "Back" << "Alt+Left";
+    QTest::newRow("home") << int(Command::HomePage) << "Home Page" << "Alt+Home";
+    QTest::newRow("refresh") << int(Command::Refresh) << "Refresh" << "F5";
+    QTest::newRow("refresh all") << int(Command::RefreshAllWindows) << "Refresh All Windows" << "Shift+F5";
+    QTest::newRow("stop") << int(Command::Stop) << "Stop" << "Esc";
+    QTest::newRow("stop all") << int(Command::StopAllWindows) << "Stop All Windows" << "Shift+Esc";
+    QTest::newRow("largest text") << int(Command::TextLargest) << "Largest" << "Ctrl+5";
+    QTest::newRow("full screen") << int(Command::FullScreen) << "Full Screen" << "F11";
+    QTest::newRow("add favourite") << int(Command::AddToFavorites) << "Add to Favorites..." << "Ctrl+D";
+    QTest::newRow("organise favourites") << int(Command::OrganizeFavorites) << "Organize Favorites..." << "Ctrl+B";
+    QTest::newRow("close all") << int(Command::CloseAllWindows) << "Close All Windows" << "Alt+X";
+    QTest::newRow("help") << int(Command::Help) << "Help" << "F1";
+    QTest::newRow("exit has no key") << int(Command::Exit) << "Exit" << "";
     QTest::newRow("always on top") << 16 << "Always on Top" << "";
     QTest::newRow("to the tray") << 19 << "Hide in the Notification Area" << "";
 }
@@ -320,7 +320,7 @@ void MenusTest::defaultMenuHasEveryTextAndHidesForeignCommands()
     // Items with no counterpart on this system: the maker's tool and the
     // system's internet options; plug-in kinds the engine does not have; an
     // inner bar the transfer panel does not have.
-    for (int command : {2232, 3011, 3030, 3018, 3019, 3020, 3021, 3046, 3047, 2046})
+    for (int command : {Command::TaliroTools, Command::InternetOptions, Command::PrivacyOptions, Command::ActiveXOn, Command::ActiveXOff, Command::JavaOn, Command::JavaOff, Command::FlashOn, Command::FlashOff, Command::TransferBar})
         QVERIFY2(hidden.contains(command), qPrintable(QString::number(command)));
     // Hiding to the tray is offered only where there is a notification area.
     QCOMPARE(hidden.contains(19), !QSystemTrayIcon::isSystemTrayAvailable());
@@ -333,11 +333,11 @@ void MenusTest::defaultMenuHasEveryTextAndHidesForeignCommands()
         }
         return nullptr;
     };
-    for (int command : {2000, 2003, 2010, 3003, 3005, 2242})
+    for (int command : {Command::NewWindow, Command::OpenFile, Command::SaveAs, Command::Back, Command::Refresh, Command::FullScreen})
         QVERIFY2(!find(command)->icon().isNull(), qPrintable(QString::number(command)));
-    QVERIFY(find(2001)->icon().isNull());
+    QVERIFY(find(Command::NewBlankWindow)->icon().isNull());
     // Every submenu a toolbar button drops down is there.
-    for (int id : {5200, 5201, 5208, 5210, 5212, 5213, 5215, 5218, 5219, 5220})
+    for (int id : {Command::OpenMenu, Command::SaveAndPrintMenu, Command::WindowMenu, Command::RefreshMenu, Command::StopMenu, Command::ToolsMenu, Command::BarsMenu, Command::AllWindowsMenu, Command::ArrangeMenu, Command::TextSizeMenu})
         QVERIFY2(bar->MenuById(id), qPrintable(QString::number(id)));
 }
 
@@ -434,27 +434,27 @@ void MenusTest::favouritesFromDatabase()
     QVERIFY(bar);
     CTalMenu *favorites = bar->FavoritesMenu();
     QVERIFY(favorites);
-    QCOMPARE(bar->GetCommandUrl(7000), QStringLiteral("http://one.example/"));
-    QCOMPARE(bar->GetCommandUrl(7001), QStringLiteral("http://inner.example/"));
-    QCOMPARE(bar->GetCommandUrl(7002), QStringLiteral("http://two.example/"));
-    QCOMPARE(bar->GetCommandUrl(7003), QString());
-    QCOMPARE(bar->GetCommandUrl(9000), QString());
-    QCOMPARE(bar->GetCommandUrl(2000), QString());
+    QCOMPARE(bar->GetCommandUrl(Command::FirstFavoriteItem), QStringLiteral("http://one.example/"));
+    QCOMPARE(bar->GetCommandUrl(Command::FirstFavoriteItem + 1), QStringLiteral("http://inner.example/"));
+    QCOMPARE(bar->GetCommandUrl(Command::FirstFavoriteItem + 2), QStringLiteral("http://two.example/"));
+    QCOMPARE(bar->GetCommandUrl(Command::FirstFavoriteItem + 3), QString());
+    QCOMPARE(bar->GetCommandUrl(Command::MoreFavorites), QString());
+    QCOMPARE(bar->GetCommandUrl(Command::NewWindow), QString());
 
     // The favourites start after the fixed items and the folder is registered by its serial.
     QCOMPARE(bar->GetFavoritesStart(), 6);
     CTalMenu *folder = bar->MenuById(20);
     QVERIFY(folder);
     QCOMPARE(folder->title(), QStringLiteral("News"));
-    QCOMPARE(CTalMenu::Command(folder->actions().at(0)), 7001);
-    QCOMPARE(favorites->FindCommandMenu(7002), favorites);
-    QCOMPARE(favorites->FindCommand(7002)->text(),
+    QCOMPARE(CTalMenu::Command(folder->actions().at(0)), int(Command::FirstFavoriteItem) + 1);
+    QCOMPARE(favorites->FindCommandMenu(Command::FirstFavoriteItem + 2), favorites);
+    QCOMPARE(favorites->FindCommand(Command::FirstFavoriteItem + 2)->text(),
              QStringLiteral("A very long favourite title that goes on..."));
 
     // Every favourite read shows the first one's picture, whatever its own icon.
-    const QImage first = favorites->FindCommand(7000)->icon().pixmap(16).toImage();
+    const QImage first = favorites->FindCommand(Command::FirstFavoriteItem)->icon().pixmap(16).toImage();
     QCOMPARE(folder->actions().at(0)->icon().pixmap(16).toImage(), first);
-    QCOMPARE(favorites->FindCommand(7002)->icon().pixmap(16).toImage(), first);
+    QCOMPARE(favorites->FindCommand(Command::FirstFavoriteItem + 2)->icon().pixmap(16).toImage(), first);
 }
 
 void MenusTest::favouritesOverflowIntoMore()
@@ -482,7 +482,7 @@ void MenusTest::favouritesOverflowIntoMore()
     QCOMPARE(more->title(), GetLangString(10303));
     QCOMPARE(more->ItemCount(), 2);
     QCOMPARE(bar->MenuById(30)->parentWidget(), static_cast<QWidget *>(more));
-    QCOMPARE(more->FindCommandMenu(7001), more);
+    QCOMPARE(more->FindCommandMenu(Command::FirstFavoriteItem + 1), more);
 }
 
 void MenusTest::favouriteIdsEndAt8999()
@@ -498,13 +498,13 @@ void MenusTest::favouriteIdsEndAt8999()
     QVERIFY(bar);
     CTalMenu *all = bar->MenuById(5400);
     QCOMPARE(all->ItemCount(), 2000);
-    QCOMPARE(CTalMenu::Command(all->actions().last()), 8999);
-    QCOMPARE(bar->GetCommandUrl(8999), QStringLiteral("http://f1999.example/"));
+    QCOMPARE(CTalMenu::Command(all->actions().last()), int(Command::LastFavoriteItem));
+    QCOMPARE(bar->GetCommandUrl(Command::LastFavoriteItem), QStringLiteral("http://f1999.example/"));
     // The overflow item goes to the top-level menu; the 2001st favourite is not shown.
     QAction *more = bar->FavoritesMenu()->actions().last();
-    QCOMPARE(CTalMenu::Command(more), 9000);
+    QCOMPARE(CTalMenu::Command(more), int(Command::MoreFavorites));
     QCOMPARE(more->text(), GetLangString(10303) + QStringLiteral("..."));
-    QCOMPARE(bar->GetCommandUrl(9000), QString());
+    QCOMPARE(bar->GetCommandUrl(Command::MoreFavorites), QString());
     QVERIFY(!bar->FavoritesMenu()->FindCommand(9001));
 }
 
@@ -534,7 +534,7 @@ void MenusTest::favouritesFillTheMenuWhenItFirstShows()
     menu->popup(QPoint(0, 0));
     QTRY_VERIFY(menu->isVisible());
     QCOMPARE(menu->ItemCount(), start + 2);
-    QCOMPARE(CTalMenu::Command(menu->actions().at(start)), 7000);
+    QCOMPARE(CTalMenu::Command(menu->actions().at(start)), int(Command::FirstFavoriteItem));
     CTalMenu *folder = bar->MenuById(82);
     QVERIFY(folder);
     QCOMPARE(folder->actions().at(0)->text(), QStringLiteral("Two"));
@@ -567,8 +567,8 @@ void MenusTest::favouritesFollowThePanel()
     added.SetId(QStringLiteral("40"));
     QVERIFY(bar->AddFavorite(&added));
     CTalMenu *read = bar->MenuById(40);
-    QCOMPARE(CTalMenu::Command(read->actions().last()), 7002);
-    QCOMPARE(bar->GetCommandUrl(7002), QStringLiteral("http://added.example/"));
+    QCOMPARE(CTalMenu::Command(read->actions().last()), int(Command::FirstFavoriteItem) + 2);
+    QCOMPARE(bar->GetCommandUrl(Command::FirstFavoriteItem + 2), QStringLiteral("http://added.example/"));
 
     WinMsgCom::CFileProperties folder;
     folder.SetName(QStringLiteral("New folder"));
@@ -581,7 +581,7 @@ void MenusTest::favouritesFollowThePanel()
     renamed.SetName(QStringLiteral("Renamed"));
     renamed.SetSerial(42);
     QVERIFY(bar->RenameFavorite(&renamed));
-    QCOMPARE(favorites->FindCommand(7001)->text(), QStringLiteral("Renamed"));
+    QCOMPARE(favorites->FindCommand(Command::FirstFavoriteItem + 1)->text(), QStringLiteral("Renamed"));
     // A name is data: a backslash and a t in it stay as they are.
     WinMsgCom::CFileProperties tools;
     tools.SetName(QStringLiteral("C:\\tools"));
@@ -597,13 +597,13 @@ void MenusTest::favouritesFollowThePanel()
     red.fill(Qt::red);
     site.SetIcon(red);
     QVERIFY(bar->SetFavoriteIcon(&site));
-    const QImage shown = favorites->FindCommand(7001)->icon().pixmap(16).toImage();
+    const QImage shown = favorites->FindCommand(Command::FirstFavoriteItem + 1)->icon().pixmap(16).toImage();
     QCOMPARE(shown.size(), QSize(16, 16));
     QCOMPARE(QColor(shown.pixel(8, 8)), QColor(Qt::red));
     site.SetItem(998);
     QVERIFY(!bar->SetFavoriteIcon(&site));
     QVERIFY(bar->RemoveFavorite(&renamed));
-    QVERIFY(!favorites->FindCommand(7001));
+    QVERIFY(!favorites->FindCommand(Command::FirstFavoriteItem + 1));
 
     // Removing a folder forgets its registration; unknown serials change nothing.
     folder.SetSerial(40);
@@ -680,13 +680,14 @@ void MenusTest::favouritesMenuFromFolder()
     QStringList texts;
     for (QAction *action : shell->AllItems())
         texts.append(action->text() + QLatin1Char('=') + QString::number(CTalMenu::Command(action)));
-    QCOMPARE(texts, (QStringList{QStringLiteral("Sub=0"), QStringLiteral("Beta=2260"), QStringLiteral("Alpha=2261"),
-                                 QStringLiteral("notes.txt=2262")}));
+    const int first = Command::FirstListEntry;
+    QCOMPARE(texts, (QStringList{QStringLiteral("Sub=0"), QStringLiteral("Beta=%1").arg(first),
+                                 QStringLiteral("Alpha=%1").arg(first + 1), QStringLiteral("notes.txt=%1").arg(first + 2)}));
     WinMsgCom::CFileProperties record;
-    QCOMPARE(bar->GetCommandUrl(2261, &record), root + QStringLiteral("/Alpha.url"));
+    QCOMPARE(bar->GetCommandUrl(Command::FirstListEntry + 1, &record), root + QStringLiteral("/Alpha.url"));
     QCOMPARE(record.GetName(), QStringLiteral("Alpha.url"));
-    QCOMPARE(CFavouritesMenu::ReadShortcutAddress(bar->GetCommandUrl(2260)), QStringLiteral("http://beta.example/"));
-    QCOMPARE(bar->GetCommandUrl(2263), QString());
+    QCOMPARE(CFavouritesMenu::ReadShortcutAddress(bar->GetCommandUrl(Command::FirstListEntry)), QStringLiteral("http://beta.example/"));
+    QCOMPARE(bar->GetCommandUrl(Command::FirstListEntry + 3), QString());
 
     // Ids past the range are left out.
     CFavouritesMenu narrow;
@@ -752,9 +753,9 @@ void MenusTest::favouriteEntryOpening()
         return true;
     });
     CFavouritesMenu menu;
-    QVERIFY(menu.Fill(folder, 2260, 2560, CFavouritesMenu::WithSubfolders));
+    QVERIFY(menu.Fill(folder, Command::FirstListEntry, Command::LastListEntry, CFavouritesMenu::WithSubfolders));
     QString given;
-    const auto outcome = menu.OpenEntry(2260, [&](const QString &url) { given = url; });
+    const auto outcome = menu.OpenEntry(Command::FirstListEntry, [&](const QString &url) { given = url; });
     QCOMPARE(int(outcome), result);
     QCOMPARE(given, address);
     QCOMPARE(questions.size(), asked ? 1 : 0);
@@ -762,16 +763,16 @@ void MenusTest::favouriteEntryOpening()
         QCOMPARE(questions.first(), GetLangString(Text::OpenFileQuestion));
     QCOMPARE(documents, opened ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
     QVERIFY(!QFile::exists(folder + QStringLiteral("/ran")));
-    QCOMPARE(int(menu.OpenEntry(2261, [](const QString &) {})), int(CFavouritesMenu::OpenResult::Refused));
+    QCOMPARE(int(menu.OpenEntry(Command::FirstListEntry + 1, [](const QString &) {})), int(CFavouritesMenu::OpenResult::Refused));
 }
 
 void MenusTest::chosenItemPostsCommand_data()
 {
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("message");
-    QTest::newRow("top-level item") << 2000 << 0x0111;
-    QTest::newRow("submenu item") << 2002 << 0x0111;
-    QTest::newRow("nested favourites item") << 7001 << 0x0111;
+    QTest::newRow("top-level item") << int(Command::NewWindow) << 0x0111;
+    QTest::newRow("submenu item") << int(Command::OpenAddress) << 0x0111;
+    QTest::newRow("nested favourites item") << int(Command::FirstFavoriteItem) + 1 << 0x0111;
     QTest::newRow("always on top is the window's own command") << 16 << 0x0112;
 }
 
@@ -812,13 +813,13 @@ void MenusTest::commandStates_data()
     const int enable = Message::MenuEnable;
     const int check = Message::MenuCheck;
     const int radio = Message::MenuRadio;
-    QTest::newRow("disable") << enable << 2010 << false << 0 << 0 << true;
-    QTest::newRow("enable") << enable << 2010 << true << 0 << 0 << true;
-    QTest::newRow("check in a submenu") << check << 2035 << true << 0 << 0 << true;
-    QTest::newRow("uncheck") << check << 2042 << false << 0 << 0 << true;
-    QTest::newRow("radio") << radio << 2247 << true << 2244 << 2248 << true;
+    QTest::newRow("disable") << enable << int(Command::SaveAs) << false << 0 << 0 << true;
+    QTest::newRow("enable") << enable << int(Command::SaveAs) << true << 0 << 0 << true;
+    QTest::newRow("check in a submenu") << check << int(Command::MenuBar) << true << 0 << 0 << true;
+    QTest::newRow("uncheck") << check << int(Command::CustomizeToolbar) << false << 0 << 0 << true;
+    QTest::newRow("radio") << radio << int(Command::TextLarger) << true << int(Command::TextSmallest) << int(Command::TextLargest) << true;
     QTest::newRow("id no menu holds") << enable << 4242 << false << 0 << 0 << false;
-    QTest::newRow("radio id outside its range") << radio << 2000 << true << 2244 << 2248 << false;
+    QTest::newRow("radio id outside its range") << radio << int(Command::NewWindow) << true << int(Command::TextSmallest) << int(Command::TextLargest) << false;
 }
 
 void MenusTest::commandStates()
@@ -853,7 +854,7 @@ void MenusTest::commandStates()
     if (quint32(message) != Message::MenuRadio)
         return;
     for (int other = first; other <= last; ++other) {
-        QAction *radio = bar->MenuById(5220)->FindCommand(other);
+        QAction *radio = bar->MenuById(Command::TextSizeMenu)->FindCommand(other);
         QCOMPARE(radio->isChecked(), other == id);
         QVERIFY(radio->actionGroup() && radio->actionGroup()->isExclusive());
     }
@@ -876,7 +877,7 @@ void MenusTest::menuStyleMessage()
              Platform::LResult(1));
     QCOMPARE(bar->GetStyle().GetStyle(), int(GUIStyle::ModernSmall));
     QCOMPARE(bar->GetIconSize(), GetGuiIconSize(bar->GetStyle()).ToSize());
-    QAction *newWindow = file->FindCommand(2000);
+    QAction *newWindow = file->FindCommand(Command::NewWindow);
     QVERIFY(CTalMenu::ImageIndex(newWindow) >= 0);
     QVERIFY(!CTalMenu::IsLargeImage(newWindow));
 
@@ -955,7 +956,7 @@ void MenusTest::arrowsOpenAndCloseSubmenusFirst()
     // The first item of View opens the Bars submenu.
     QTest::keyClick(view, Qt::Key_Down);
     QTest::keyClick(view, Qt::Key_Right);
-    CTalMenu *bars = bar->MenuById(5215);
+    CTalMenu *bars = bar->MenuById(Command::BarsMenu);
     QTRY_VERIFY(bars->isVisible());
     QCOMPARE(bar->GetOpenIndex(), 2);
     QTest::keyClick(bars, Qt::Key_Left);
@@ -987,8 +988,8 @@ void MenusTest::menuAwayFromTheBar_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<int>("command");
-    QTest::newRow("favourites menu") << 5103 << 2256;
-    QTest::newRow("toolbar drop-down submenu") << 5220 << 2248;
+    QTest::newRow("favourites menu") << int(Command::FavoritesMenu) << int(Command::AddToFavorites);
+    QTest::newRow("toolbar drop-down submenu") << int(Command::TextSizeMenu) << int(Command::TextLargest);
     QTest::newRow("unregistered id") << 4999 << 0;
 }
 

@@ -4,14 +4,15 @@
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
-#include "core/messages/HtmlViewMessages.h"
-#include "core/messages/MainFrameMessages.h"
-#include "core/messages/RecordPost.h"
-#include "core/records/ObjectEx.h"
+#include "core/messages/CommandIds.h"
 #include "core/storage/CDatabaseManager.h"
+#include "core/windows/MaximizeAllMode.h"
+#include "core/records/ObjectEx.h"
+#include "core/messages/RecordPost.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/HtmlViewMessages.h"
 #include "core/storage/XmlLine.h"
 #include "core/text/TextIds.h"
-#include "core/windows/MaximizeAllMode.h"
 #include "core/windows/TargetWindows.h"
 #include "gui/CCustomizeBusyIconsDlg.h"
 #include "gui/CCustomizeToolbarDlg.h"
@@ -261,11 +262,11 @@ void ToolbarTest::readingKeepsFirstOfDuplicates()
     QCOMPARE(toolbar.Init(0), int(GUIStyle::TextBottom));
     QCOMPARE(toolbar.GetStyle(), int(GUIStyle::ModernSmall));
     QCOMPARE(toolbar.GetColor(), int(GUIStyle::ColorBlackWhite));
-    QCOMPARE(Ids(*toolbar.GetItemList(1)), QList<int>({5053, 0, 0, 4999}));
-    QCOMPARE(Ids(*toolbar.GetItemList(0)), QList<int>({5054}));
+    QCOMPARE(Ids(*toolbar.GetItemList(1)), QList<int>({Command::BackButton, 0, 0, 4999}));
+    QCOMPARE(Ids(*toolbar.GetItemList(0)), QList<int>({Command::ForwardButton}));
     QVERIFY(toolbar.GetItemList(1)->front().IsShowLabel());
     // A command the table does not know is shown as a separator.
-    QCOMPARE(BarCommands(toolbar), QList<int>({5053, 0, 0, 0}));
+    QCOMPARE(BarCommands(toolbar), QList<int>({Command::BackButton, 0, 0, 0}));
 }
 
 void ToolbarTest::defaultSectionOffersEveryCommandOnce()
@@ -283,7 +284,7 @@ void ToolbarTest::defaultSectionOffersEveryCommandOnce()
     CTalToolbar toolbar;
     QVERIFY(toolbar.Init(0) > 0);
     QList<int> tableCommands;
-    for (int command = 5000; command < 5100; ++command) {
+    for (int command = Command::NewWindowButton; command < Command::FileMenu; ++command) {
         const CToolBarEx::TBBUTTONEX *entry = toolbar.FindButton(command);
         if (entry && entry->admitted)
             tableCommands.append(command);
@@ -378,7 +379,7 @@ void ToolbarTest::buttonsRebuiltForEachTextOption()
 
     CTalToolbar toolbar;
     QVERIFY(toolbar.Init(0) > 0);
-    const QPointer<CToolBarButton> before = toolbar.ButtonOf(5053);
+    const QPointer<CToolBarButton> before = toolbar.ButtonOf(Command::BackButton);
     QVERIFY(toolbar.SetStyle(textLabel, GUIStyle::ColorCombo, GUIStyle::ClassicLarge));
     QVERIFY(before.isNull());
     QCOMPARE(toolbar.GetTextMode(), textMode);
@@ -386,9 +387,9 @@ void ToolbarTest::buttonsRebuiltForEachTextOption()
     QCOMPARE(toolbar.GetTextLabel(), textLabel);
     QCOMPARE(BarCommands(toolbar), DefaultBar());
     // The default bar labels Back (5053) and hides the label of Forward (5054).
-    QCOMPARE(int(toolbar.ButtonOf(5053)->toolButtonStyle()), labelled);
-    QCOMPARE(int(toolbar.ButtonOf(5054)->toolButtonStyle()), unlabelled);
-    QCOMPARE(toolbar.ButtonOf(5053)->text(), GetLangString(5053));
+    QCOMPARE(int(toolbar.ButtonOf(Command::BackButton)->toolButtonStyle()), labelled);
+    QCOMPARE(int(toolbar.ButtonOf(Command::ForwardButton)->toolButtonStyle()), unlabelled);
+    QCOMPARE(toolbar.ButtonOf(Command::BackButton)->text(), GetLangString(Command::BackButton));
 }
 
 void ToolbarTest::unknownStyleLeavesBarAsItWas()
@@ -396,7 +397,7 @@ void ToolbarTest::unknownStyleLeavesBarAsItWas()
     CTalToolbar toolbar;
     QVERIFY(toolbar.Init(0) > 0);
     QVERIFY(toolbar.SetStyle(GUIStyle::TextRight, GUIStyle::ColorCombo, GUIStyle::ModernLarge));
-    const QPointer<CToolBarButton> button = toolbar.ButtonOf(5001);
+    const QPointer<CToolBarButton> button = toolbar.ButtonOf(Command::OpenButton);
     QVERIFY(!toolbar.SetStyle(GUIStyle::NoText, GUIStyle::ColorFull, 99));
     QVERIFY(!button.isNull());
     QCOMPARE(toolbar.GetStyle(), int(GUIStyle::ModernLarge));
@@ -413,21 +414,21 @@ void ToolbarTest::clickPostsCommandToMainFrame()
     toolbar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
 
-    QTest::mouseClick(toolbar.ButtonOf(5053), Qt::LeftButton);
+    QTest::mouseClick(toolbar.ButtonOf(Command::BackButton), Qt::LeftButton);
     QTRY_COMPARE(frame.received.size(), 1);
     QCOMPARE(frame.received.at(0).msg, Platform::CommandMessage);
-    QCOMPARE(frame.received.at(0).wParam, Platform::WParam(5053));
+    QCOMPARE(frame.received.at(0).wParam, Platform::WParam(Command::BackButton));
 
     // The face of a drop-down button is the command, its arrow is not.
-    CToolBarButton *open = toolbar.ButtonOf(5001);
+    CToolBarButton *open = toolbar.ButtonOf(Command::OpenButton);
     QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(4, open->height() / 2));
     QTRY_COMPARE(frame.received.size(), 2);
-    QCOMPARE(frame.received.at(1).wParam, Platform::WParam(5001));
+    QCOMPARE(frame.received.at(1).wParam, Platform::WParam(Command::OpenButton));
 
-    toolbar.EnableButton(5054, false);
-    QTest::mouseClick(toolbar.ButtonOf(5054), Qt::LeftButton);
+    toolbar.EnableButton(Command::ForwardButton, false);
+    QTest::mouseClick(toolbar.ButtonOf(Command::ForwardButton), Qt::LeftButton);
     QTest::mouseClick(open, Qt::LeftButton, {}, open->ArrowRect().center());
-    QTest::mouseClick(toolbar.ButtonOf(5010), Qt::LeftButton);
+    QTest::mouseClick(toolbar.ButtonOf(Command::ArrangeButton), Qt::LeftButton);
     QCoreApplication::processEvents();
     QCOMPARE(frame.received.size(), 2);
 }
@@ -442,7 +443,7 @@ void ToolbarTest::dropDownAsksForMenuUnderButton()
     QSignalSpy spy(&toolbar, &CToolBarEx::dropDownRequested);
 
     // Back and Forward open their lists of pages from their arrows.
-    for (int command : {5001, 5010, 5053, 5054}) {
+    for (int command : {Command::OpenButton, Command::ArrangeButton, Command::BackButton, Command::ForwardButton}) {
         CToolBarButton *button = toolbar.ButtonOf(command);
         QVERIFY(!button->ArrowRect().isEmpty());
         QTest::mouseClick(button, Qt::LeftButton, {}, button->ArrowRect().center());
@@ -456,13 +457,13 @@ void ToolbarTest::dropDownAsksForMenuUnderButton()
         QCOMPARE(rect.width(), button->width());
         QCOMPARE(rect, toolbar.GetDropDownRect(command));
     }
-    QVERIFY(toolbar.ButtonOf(5052)->ArrowRect().isEmpty());
+    QVERIFY(toolbar.ButtonOf(Command::HomeButton)->ArrowRect().isEmpty());
     QVERIFY(toolbar.GetDropDownRect(4242).isNull());
 
     // An owner may rebuild the bar from the drop-down request.
     connect(&toolbar, &CToolBarEx::dropDownRequested, &toolbar,
             [&toolbar] { toolbar.SetStyle(GUIStyle::NoText, GUIStyle::ColorFull, GUIStyle::ModernSmall); });
-    const QPointer<CToolBarButton> open = toolbar.ButtonOf(5001);
+    const QPointer<CToolBarButton> open = toolbar.ButtonOf(Command::OpenButton);
     QTest::mouseClick(open, Qt::LeftButton, {}, open->ArrowRect().center());
     QTRY_VERIFY(open.isNull());
     QCOMPARE(toolbar.GetStyle(), int(GUIStyle::ModernSmall));
@@ -475,7 +476,7 @@ void ToolbarTest::rightPressAsksNotifyWindowForMenu()
     QVERIFY(toolbar.Init(panel.handle()) > 0);
     toolbar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
-    QTest::mousePress(toolbar.ButtonOf(5055), Qt::RightButton);
+    QTest::mousePress(toolbar.ButtonOf(Command::RefreshButton), Qt::RightButton);
     QTRY_COMPARE(panel.count(Message::Bars::ContextMenu), 1);
     QCOMPARE(panel.received.at(0).wParam, Platform::WParam(0));
     QCOMPARE(panel.received.at(0).lParam, Platform::LParam(0));
@@ -496,7 +497,7 @@ void ToolbarTest::backAndForwardListsFromRightClickAndHold()
     int barMenus = 0;
     EventCounter counter(QEvent::ContextMenu, barMenus);
     toolbar.installEventFilter(&counter);
-    for (int command : {5053, 5054}) {
+    for (int command : {Command::BackButton, Command::ForwardButton}) {
         CToolBarButton *button = toolbar.ButtonOf(command);
         QVERIFY(button->isEnabled());
         QSignalSpy clicks(button, &CToolBarButton::commandClicked);
@@ -525,12 +526,12 @@ void ToolbarTest::backAndForwardListsFromRightClickAndHold()
     QCOMPARE(panel.count(Message::Bars::ContextMenu), 0);
     QCOMPARE(barMenus, 0);
     // Other buttons keep the plain press and the bar's own menu.
-    CToolBarButton *other = toolbar.ButtonOf(5055);
+    CToolBarButton *other = toolbar.ButtonOf(Command::RefreshButton);
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), other->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(other, &menuEvent);
     QCOMPARE(barMenus, 1);
     QVERIFY(!other->HoldOpensDropDown());
-    QVERIFY(toolbar.ButtonOf(5053)->HoldOpensDropDown());
+    QVERIFY(toolbar.ButtonOf(Command::BackButton)->HoldOpensDropDown());
 }
 
 void ToolbarTest::tipsFollowTextMode_data()
@@ -550,10 +551,10 @@ void ToolbarTest::tipsFollowTextMode()
     QVERIFY(toolbar.Init(0) > 0);
     QVERIFY(toolbar.SetStyle(textLabel, GUIStyle::ColorCombo, GUIStyle::ClassicLarge));
     // The bar's own tooltip stays empty; the info tip shows the button tip.
-    QVERIFY(!toolbar.ShowButtonTip(5055));
+    QVERIFY(!toolbar.ShowButtonTip(Command::RefreshButton));
     QCOMPARE(CXInfoTip::Shared()->IsShowing(), tipShown);
     if (tipShown)
-        QCOMPARE(CXInfoTip::Shared()->Text(), GetLangString(5055, 1));
+        QCOMPARE(CXInfoTip::Shared()->Text(), GetLangString(Command::RefreshButton, 1));
     CXInfoTip::Shared()->Hide();
 }
 
@@ -572,7 +573,7 @@ void ToolbarTest::resetWithoutAvailableItemGivesSeparator()
             command = 0;
     }
     QCOMPARE(Ids(*toolbar.GetItemList(1)), expected);
-    QCOMPARE(Ids(*toolbar.GetItemList(0)), QList<int>({5012}));
+    QCOMPARE(Ids(*toolbar.GetItemList(0)), QList<int>({Command::OpenFileButton}));
     QVERIFY(!toolbar.GetItemList(0)->front().IsVisible());
     QCOMPARE(toolbar.GetTextLabel(), int(GUIStyle::TextRight));
     QCOMPARE(toolbar.GetColor(), int(GUIStyle::ColorFull));
@@ -584,10 +585,10 @@ void ToolbarTest::moveWrapsAround_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("towardsStart");
     QTest::addColumn<QList<int>>("expected");
-    QTest::newRow("first towards start") << 0 << true << QList<int>({5054, 5055, 5053});
-    QTest::newRow("last towards end") << 2 << false << QList<int>({5055, 5053, 5054});
-    QTest::newRow("middle towards start") << 1 << true << QList<int>({5054, 5053, 5055});
-    QTest::newRow("middle towards end") << 1 << false << QList<int>({5053, 5055, 5054});
+    QTest::newRow("first towards start") << 0 << true << QList<int>({Command::ForwardButton, Command::RefreshButton, Command::BackButton});
+    QTest::newRow("last towards end") << 2 << false << QList<int>({Command::RefreshButton, Command::BackButton, Command::ForwardButton});
+    QTest::newRow("middle towards start") << 1 << true << QList<int>({Command::ForwardButton, Command::BackButton, Command::RefreshButton});
+    QTest::newRow("middle towards end") << 1 << false << QList<int>({Command::BackButton, Command::RefreshButton, Command::ForwardButton});
 }
 
 void ToolbarTest::moveWrapsAround()
@@ -614,42 +615,42 @@ void ToolbarTest::addAndRemoveButtons()
     QVERIFY(toolbar.Init(0) > 0);
     QList<int> bar = DefaultBar();
 
-    toolbar.AddOrRemoveButton(5012, 0, true);
-    bar.prepend(5012);
+    toolbar.AddOrRemoveButton(Command::OpenFileButton, 0, true);
+    bar.prepend(Command::OpenFileButton);
     QCOMPARE(BarCommands(toolbar), bar);
     QCOMPARE(Ids(*toolbar.GetItemList(1)), bar);
-    QVERIFY(!Ids(*toolbar.GetItemList(0)).contains(5012));
+    QVERIFY(!Ids(*toolbar.GetItemList(0)).contains(Command::OpenFileButton));
 
-    toolbar.AddOrRemoveButton(5013, -1, true);
-    bar.append(5013);
+    toolbar.AddOrRemoveButton(Command::FtpButton, -1, true);
+    bar.append(Command::FtpButton);
     toolbar.AddOrRemoveButton(0, 2, true);
     bar.insert(2, 0);
     QCOMPARE(BarCommands(toolbar), bar);
     QCOMPARE(Ids(*toolbar.GetItemList(1)), bar);
 
-    toolbar.AddOrRemoveButton(5053, 0, false);
-    bar.removeOne(5053);
+    toolbar.AddOrRemoveButton(Command::BackButton, 0, false);
+    bar.removeOne(Command::BackButton);
     toolbar.AddOrRemoveButton(0, 2, false);
     bar.removeAt(2);
     QCOMPARE(BarCommands(toolbar), bar);
     QCOMPARE(Ids(*toolbar.GetItemList(1)), bar);
-    QCOMPARE(toolbar.GetItemList(0)->back().GetId(), 5053);
+    QCOMPARE(toolbar.GetItemList(0)->back().GetId(), int(Command::BackButton));
     QVERIFY(!toolbar.GetItemList(0)->back().IsVisible());
 
     // Commands that are not where the request expects them change nothing.
-    toolbar.AddOrRemoveButton(5053, 0, false);
-    toolbar.AddOrRemoveButton(5001, 0, true);
+    toolbar.AddOrRemoveButton(Command::BackButton, 0, false);
+    toolbar.AddOrRemoveButton(Command::OpenButton, 0, true);
     toolbar.AddOrRemoveButton(4242, 0, true);
     QCOMPARE(BarCommands(toolbar), bar);
 
     // The tools button counts as shown but never gets a button.
     toolbar.GetItemList(0)->push_back(GUIitem());
-    toolbar.GetItemList(0)->back().SetId(5005);
-    toolbar.AddOrRemoveButton(5005, 1, true);
+    toolbar.GetItemList(0)->back().SetId(Command::ToolsButton);
+    toolbar.AddOrRemoveButton(Command::ToolsButton, 1, true);
     QCOMPARE(BarCommands(toolbar), bar);
-    QCOMPARE(Ids(*toolbar.GetItemList(1)).at(1), 5005);
+    QCOMPARE(Ids(*toolbar.GetItemList(1)).at(1), int(Command::ToolsButton));
     toolbar.MoveButton(0, false);
-    QCOMPARE(Ids(*toolbar.GetItemList(1)).mid(0, 2), QList<int>({5005, bar.at(0)}));
+    QCOMPARE(Ids(*toolbar.GetItemList(1)).mid(0, 2), QList<int>({Command::ToolsButton, bar.at(0)}));
     QCOMPARE(BarCommands(toolbar), bar);
 }
 
@@ -699,9 +700,10 @@ void ToolbarTest::maximizeAllButtonsFollowWindows()
     m_windows.setActiveWindow(active);
     SetMaximizeAllMode(maximizeAll);
     buttons.UpdateCommandStates();
-    for (int control : {1119, 1125, 674, 675})
+    for (int control : {CMaximizeAllButtonsDlg::MinimizeButton, CMaximizeAllButtonsDlg::CloseButton,
+                        CMaximizeAllButtonsDlg::CloseAllButton, CMaximizeAllButtonsDlg::CloseOthersButton})
         QCOMPARE(buttons.Button(control)->isEnabled(), others);
-    QCOMPARE(buttons.Button(1124)->isEnabled(), maximize);
+    QCOMPARE(buttons.Button(CMaximizeAllButtonsDlg::MaximizeButton)->isEnabled(), maximize);
 }
 
 void ToolbarTest::maximizeAllEnableMessage_data()
@@ -713,7 +715,7 @@ void ToolbarTest::maximizeAllEnableMessage_data()
     QTest::addColumn<bool>("maximize");
     QTest::newRow("all on") << 0 << 1 << false << true << true;
     QTest::newRow("all on, maximize-all") << 0 << 1 << true << true << false;
-    QTest::newRow("maximise alone, maximize-all") << 1124 << 1 << true << false << true;
+    QTest::newRow("maximise alone, maximize-all") << int(CMaximizeAllButtonsDlg::MaximizeButton) << 1 << true << false << true;
     QTest::newRow("all off") << 0 << 0 << false << false << false;
     QTest::newRow("only 1 enables") << 0 << 2 << false << false << false;
 }
@@ -733,9 +735,10 @@ void ToolbarTest::maximizeAllEnableMessage()
     QCOMPARE(Platform::Messenger::sendMessage(buttons.handle(), Message::CommandState,
                                               Platform::WParam(control), enable),
              Platform::LResult(1));
-    for (int other : {1119, 1125, 674, 675})
+    for (int other : {CMaximizeAllButtonsDlg::MinimizeButton, CMaximizeAllButtonsDlg::CloseButton,
+                      CMaximizeAllButtonsDlg::CloseAllButton, CMaximizeAllButtonsDlg::CloseOthersButton})
         QCOMPARE(buttons.Button(other)->isEnabled(), others);
-    QCOMPARE(buttons.Button(1124)->isEnabled(), maximize);
+    QCOMPARE(buttons.Button(CMaximizeAllButtonsDlg::MaximizeButton)->isEnabled(), maximize);
 }
 
 void ToolbarTest::maximizeAllCloseCommands()
@@ -747,14 +750,14 @@ void ToolbarTest::maximizeAllCloseCommands()
     m_windows.setActiveWindow(4711);
     buttons.UpdateCommandStates();
 
-    buttons.Button(674)->click();
-    buttons.Button(675)->click();
+    buttons.Button(CMaximizeAllButtonsDlg::CloseAllButton)->click();
+    buttons.Button(CMaximizeAllButtonsDlg::CloseOthersButton)->click();
     QCOMPARE(frame.received.size(), 2);
     QCOMPARE(frame.received.at(0).msg, quint32(Message::MainFrame::CloseAll));
-    QCOMPARE(frame.received.at(0).wParam, Platform::WParam(0));
+    QCOMPARE(frame.received.at(0).wParam, Message::WParamOf(Message::MainFrame::CloseAllKind::Every));
     QCOMPARE(frame.received.at(0).lParam, Platform::LParam(0));
     QCOMPARE(frame.received.at(1).msg, quint32(Message::MainFrame::CloseAll));
-    QCOMPARE(frame.received.at(1).wParam, Platform::WParam(1));
+    QCOMPARE(frame.received.at(1).wParam, Message::WParamOf(Message::MainFrame::CloseAllKind::AllButOne));
     QCOMPARE(frame.received.at(1).lParam, Platform::LParam(4711));
 
     // Without an active window the window commands send nothing.
@@ -907,12 +910,12 @@ void ClickCheckBox(CToolbarListCtrl *list, int row)
 void ToolbarTest::customizePageListsToolbarButtonsWithLabelChecks()
 {
     CustomizeToolbarParameter parameter;
-    parameter.toolbar = {Button(5053, false), Button(0, false), Button(5054, true)};
-    parameter.available = {Button(5055, false)};
-    parameter.labels = {{5053, u"Back"_s}, {5054, u"Forward"_s}, {5055, u"Stop"_s}};
+    parameter.toolbar = {Button(Command::BackButton, false), Button(0, false), Button(Command::ForwardButton, true)};
+    parameter.available = {Button(Command::RefreshButton, false)};
+    parameter.labels = {{Command::BackButton, u"Back"_s}, {Command::ForwardButton, u"Forward"_s}, {Command::RefreshButton, u"Stop"_s}};
     QImage red(16, 16, QImage::Format_ARGB32);
     red.fill(Qt::red);
-    parameter.icons = {{5053, QIcon(QPixmap::fromImage(red))}, {5054, QIcon(QPixmap::fromImage(red))}};
+    parameter.icons = {{Command::BackButton, QIcon(QPixmap::fromImage(red))}, {Command::ForwardButton, QIcon(QPixmap::fromImage(red))}};
     // Shown last first: row 2 is the per-button labels (20).
     parameter.textOptions = {{20, u"labels per button"_s}, {21, u"no labels"_s}, {22, u"labels below"_s}};
     parameter.textRow = 2;
@@ -957,7 +960,7 @@ void ToolbarTest::customizePageListsToolbarButtonsWithLabelChecks()
     QList<QPair<int, bool>> shown;
     for (const auto &button : applied.toolbar)
         shown.append({button.item.GetId(), button.item.IsShowLabel()});
-    QCOMPARE(shown, (QList<QPair<int, bool>>{{5055, false}, {0, false}, {5053, true}, {5054, true}}));
+    QCOMPARE(shown, (QList<QPair<int, bool>>{{Command::RefreshButton, false}, {0, false}, {Command::BackButton, true}, {Command::ForwardButton, true}}));
 
     // Without per-button labels the list has no check boxes.
     auto *textBox = qobject_cast<QComboBox *>(DialogTemplate::item(&page, CCustomizeToolbarPage::TextBox));
@@ -1208,7 +1211,7 @@ void ToolbarTest::customizeDialogResetAsksFirst()
     });
     const auto unhook = qScopeGuard([] { CMessageBox::SetAnswerHook({}); });
     CustomizeToolbarParameter parameter;
-    parameter.toolbar = {Button(5053, false)};
+    parameter.toolbar = {Button(Command::BackButton, false)};
     CCustomizeToolbarDlg dialog;
     bool stayed = false;
     QTimer::singleShot(0, &dialog, [&] {
@@ -1234,9 +1237,9 @@ void ToolbarTest::customizeDialogOkHandsOverLabelsAndPlace()
         return 0;
     };
     CustomizeToolbarParameter parameter;
-    parameter.toolbar = {Button(5053, false), Button(5054, true)};
-    parameter.available = {Button(5055, false)};
-    parameter.labels = {{5053, u"Back"_s}, {5054, u"Forward"_s}, {5055, u"Stop"_s}};
+    parameter.toolbar = {Button(Command::BackButton, false), Button(Command::ForwardButton, true)};
+    parameter.available = {Button(Command::RefreshButton, false)};
+    parameter.labels = {{Command::BackButton, u"Back"_s}, {Command::ForwardButton, u"Forward"_s}, {Command::RefreshButton, u"Stop"_s}};
     parameter.textOptions = {{20, u"labels per button"_s}, {21, u"no labels"_s}, {22, u"labels below"_s}};
     parameter.textRow = 2;
     CCustomizeToolbarDlg dialog;
@@ -1256,7 +1259,7 @@ void ToolbarTest::customizeDialogOkHandsOverLabelsAndPlace()
     QList<QPair<int, bool>> shown;
     for (const auto &button : dialog.Result().toolbar)
         shown.append({button.item.GetId(), button.item.IsShowLabel()});
-    QCOMPARE(shown, (QList<QPair<int, bool>>{{5053, true}, {5054, true}, {5055, false}}));
+    QCOMPARE(shown, (QList<QPair<int, bool>>{{Command::BackButton, true}, {Command::ForwardButton, true}, {Command::RefreshButton, false}}));
 
     CCustomizeToolbarDlg next;
     QRect opened;

@@ -1,12 +1,13 @@
+#include "core/messages/CommandIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/program/CRegistry.h"
+#include "core/windows/MainFrameState.h"
 #include "core/messages/BarMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/options/HistoryOptions.h"
-#include "core/program/CRegistry.h"
 #include "core/records/ObjectEx.h"
 #include "core/records/TalUrl.h"
-#include "core/storage/CDatabaseManager.h"
 #include "core/stores/typed/QueryHistory.h"
-#include "core/windows/MainFrameState.h"
 #include "core/windows/TargetWindows.h"
 #include "gui/CAddressBar.h"
 #include "gui/CTalToolbar.h"
@@ -219,10 +220,10 @@ void ToolbarCleanupTest::buttonStripUnderTheButton()
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
     CTalToolbar *toolbar = panel->GetToolbar();
     QVERIFY(toolbar);
-    CToolBarButton *button = toolbar->ButtonOf(5053);
+    CToolBarButton *button = toolbar->ButtonOf(Command::BackButton);
     QVERIFY(button);
     QRect strip;
-    QVERIFY(panel->GetToolbarButtonRect(5053, &strip));
+    QVERIFY(panel->GetToolbarButtonRect(Command::BackButton, &strip));
     QCOMPARE(strip.topLeft(), button->mapToGlobal(QPoint(0, button->height())));
     QCOMPARE(strip.width(), button->width());
     QCOMPARE(strip.height(), 0);
@@ -230,7 +231,7 @@ void ToolbarCleanupTest::buttonStripUnderTheButton()
     strip = untouched;
     QVERIFY(!panel->GetToolbarButtonRect(4242, &strip));
     QCOMPARE(strip, untouched);
-    QVERIFY(!panel->GetToolbarButtonRect(5053, nullptr));
+    QVERIFY(!panel->GetToolbarButtonRect(Command::BackButton, nullptr));
 }
 
 TALIRO_TEST_MAIN(ToolbarCleanupTest)

@@ -66,18 +66,18 @@ void ToolbarRulesTest::lookAfterCommand_data()
     QTest::addColumn<Look>("before");
     QTest::addColumn<bool>("changes");
     QTest::addColumn<Look>("after");
-    QTest::newRow("classic on classic stays") << 2028 << Look{11, 15} << false << Look{};
-    QTest::newRow("classic on modern keeps size and colour") << 2028 << Look{13, 16} << true << Look{11, 16};
-    QTest::newRow("modern on modern stays") << 2029 << Look{12, 14} << false << Look{};
-    QTest::newRow("modern on classic small") << 2029 << Look{10, 15} << true << Look{12, 15};
-    QTest::newRow("black and white") << 2030 << Look{12, 16} << true << Look{12, 14};
-    QTest::newRow("full colour again") << 2032 << Look{12, 16} << false << Look{};
-    QTest::newRow("small on 13 keeps colour") << 2033 << Look{13, 15} << true << Look{12, 15};
-    QTest::newRow("small on small") << 2033 << Look{10, 15} << false << Look{};
-    QTest::newRow("large on 12") << 2034 << Look{12, 14} << true << Look{13, 14};
-    QTest::newRow("large on 10") << 2034 << Look{10, 14} << true << Look{11, 14};
-    QTest::newRow("large on large turns small") << 2034 << Look{11, 16} << true << Look{10, 16};
-    QTest::newRow("band command is no look") << 2035 << Look{12, 14} << false << Look{};
+    QTest::newRow("classic on classic stays") << int(Command::ClassicIcons) << Look{11, 15} << false << Look{};
+    QTest::newRow("classic on modern keeps size and colour") << int(Command::ClassicIcons) << Look{13, 16} << true << Look{11, 16};
+    QTest::newRow("modern on modern stays") << int(Command::ModernIcons) << Look{12, 14} << false << Look{};
+    QTest::newRow("modern on classic small") << int(Command::ModernIcons) << Look{10, 15} << true << Look{12, 15};
+    QTest::newRow("black and white") << int(Command::BlackAndWhite) << Look{12, 16} << true << Look{12, 14};
+    QTest::newRow("full colour again") << int(Command::FullColour) << Look{12, 16} << false << Look{};
+    QTest::newRow("small on 13 keeps colour") << int(Command::SmallIcons) << Look{13, 15} << true << Look{12, 15};
+    QTest::newRow("small on small") << int(Command::SmallIcons) << Look{10, 15} << false << Look{};
+    QTest::newRow("large on 12") << int(Command::LargeIcons) << Look{12, 14} << true << Look{13, 14};
+    QTest::newRow("large on 10") << int(Command::LargeIcons) << Look{10, 14} << true << Look{11, 14};
+    QTest::newRow("large on large turns small") << int(Command::LargeIcons) << Look{11, 16} << true << Look{10, 16};
+    QTest::newRow("band command is no look") << int(Command::MenuBar) << Look{12, 14} << false << Look{};
 }
 
 void ToolbarRulesTest::lookAfterCommand()
@@ -98,15 +98,15 @@ void ToolbarRulesTest::enableTarget_data()
     QTest::addColumn<bool>("known");
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("menuCommand");
-    QTest::newRow("menu id with button") << 2000 << true << 5000 << 2000;
-    QTest::newRow("button id") << 5053 << true << 5053 << 3003;
-    QTest::newRow("stop") << 3009 << true << 5056 << 3009;
-    QTest::newRow("menu only") << 2243 << true << 0 << 2243;
-    QTest::newRow("auto refresh") << 3008 << true << 0 << 3008;
-    QTest::newRow("accepted, changes nothing") << 5052 << true << 0 << 0;
-    QTest::newRow("tools button") << 5005 << true << 0 << 0;
+    QTest::newRow("menu id with button") << int(Command::NewWindow) << true << int(Command::NewWindowButton) << int(Command::NewWindow);
+    QTest::newRow("button id") << int(Command::BackButton) << true << int(Command::BackButton) << int(Command::Back);
+    QTest::newRow("stop") << int(Command::Stop) << true << int(Command::StopButton) << int(Command::Stop);
+    QTest::newRow("menu only") << int(Command::SynchTextSize) << true << 0 << int(Command::SynchTextSize);
+    QTest::newRow("auto refresh") << int(Command::AutoRefresh) << true << 0 << int(Command::AutoRefresh);
+    QTest::newRow("accepted, changes nothing") << int(Command::HomeButton) << true << 0 << 0;
+    QTest::newRow("tools button") << int(Command::ToolsButton) << true << 0 << 0;
     QTest::newRow("unknown") << 4242 << false << 0 << 0;
-    QTest::newRow("full screen button inside the inert run") << 5008 << true << 5008 << 2242;
+    QTest::newRow("full screen button inside the inert run") << int(Command::FullScreenButton) << true << int(Command::FullScreenButton) << int(Command::FullScreen);
 }
 
 void ToolbarRulesTest::enableTarget()

@@ -1,11 +1,12 @@
 #include "controls/CTalProgressCtrl.h"
 #include "controls/CXInfoTip.h"
+#include "core/messages/CommandIds.h"
+#include "core/windows/MaximizeAllMode.h"
+#include "core/options/PopupControlOptions.h"
+#include "core/windows/TargetWindows.h"
 #include "core/messages/BarMessages.h"
 #include "core/messages/MainFrameMessages.h"
-#include "core/options/PopupControlOptions.h"
 #include "core/options/URLFilteringOptions.h"
-#include "core/windows/MaximizeAllMode.h"
-#include "core/windows/TargetWindows.h"
 #include "gui/CWebStatus.h"
 #include "platform/MessageReceiver.h"
 #include "tests/common/MessageRecorder.h"
@@ -283,12 +284,12 @@ void WebStatusTest::doubleClicks_data()
     QTest::addColumn<bool>("toMainFrame");
     QTest::addColumn<int>("wParam");
     QTest::addColumn<int>("lParam");
-    QTest::newRow("auto-refresh settings") << QList<int>{1} << 1 << false << 0 << 3008;
-    QTest::newRow("page properties") << QList<int>{5} << 4 << false << 0 << 2013;
-    QTest::newRow("popup options") << QList<int>{9} << 3 << true << 3596 << 3;
-    QTest::newRow("address then popup") << QList<int>{10, 9} << 3 << true << 3596 << 3;
-    QTest::newRow("popup then address") << QList<int>{9, 10} << 3 << true << 3596 << 4;
-    QTest::newRow("internet options") << QList<int>{} << 5 << true << 3011 << 1;
+    QTest::newRow("auto-refresh settings") << QList<int>{1} << 1 << false << 0 << int(Command::AutoRefresh);
+    QTest::newRow("page properties") << QList<int>{5} << 4 << false << 0 << int(Command::PageProperties);
+    QTest::newRow("popup options") << QList<int>{9} << 3 << true << int(Command::PopupOptions) << 3;
+    QTest::newRow("address then popup") << QList<int>{10, 9} << 3 << true << int(Command::PopupOptions) << 3;
+    QTest::newRow("popup then address") << QList<int>{9, 10} << 3 << true << int(Command::PopupOptions) << 4;
+    QTest::newRow("internet options") << QList<int>{} << 5 << true << int(Command::InternetOptions) << 1;
     QTest::newRow("no auto-refresh") << QList<int>{} << 1 << false << -1 << -1;
     QTest::newRow("not secure") << QList<int>{} << 4 << false << -1 << -1;
     QTest::newRow("status text") << QList<int>{} << 0 << false << -1 << -1;
