@@ -21,9 +21,6 @@
 
 namespace {
 
-// The bar's requests (Message::AnimateBar::Bar).
-enum BarRequest : int { PreviewRequest = 0, SelectRequest = 1, ShowBandRequest = 2 };
-
 const QString MarkText = QStringLiteral(" * ");
 const QString NoMarkText = QStringLiteral(" ");
 
@@ -100,16 +97,17 @@ void CCustomizeBusyIconsDlg::Mark(int row)
         m_list->setCurrentItem(m_list->topLevelItem(row));
 }
 
-void CCustomizeBusyIconsDlg::Request(int kind, Platform::LParam value)
+void CCustomizeBusyIconsDlg::Request(Message::AnimateBar::Request kind, Platform::LParam value)
 {
     if (m_bar && m_bar->BarWindow())
-        Platform::Messenger::sendMessage(m_bar->BarWindow(), Message::AnimateBar::Bar, kind, value);
+        Platform::Messenger::sendMessage(m_bar->BarWindow(), Message::AnimateBar::Bar, Message::WParamOf(kind), value);
 }
 
 void CCustomizeBusyIconsDlg::Preview(const QString &path)
 {
     if (m_bar && m_bar->BarWindow())
-        WinMsgCom::SendRecord(m_bar->BarWindow(), Message::AnimateBar::Bar, PreviewRequest,
+        WinMsgCom::SendRecord(m_bar->BarWindow(), Message::AnimateBar::Bar,
+                              Message::WParamOf(Message::AnimateBar::Request::Preview),
                               WinMsgCom::NewTextRecord(path));
 }
 
@@ -203,7 +201,7 @@ void CCustomizeBusyIconsDlg::Apply()
     m_bar->SetIconEntries(icons);
     if (icons.isEmpty())
         return;
-    Request(SelectRequest, PositionInUse(icons));
+    Request(Message::AnimateBar::Request::Select, PositionInUse(icons));
 }
 
 // The person's marked picture; else the built-in icon in use when the page
@@ -227,6 +225,6 @@ void CCustomizeBusyIconsDlg::Cancel()
     if (!m_bar)
         return;
     m_bar->SetIconEntries(m_savedIcons);
-    Request(SelectRequest, m_savedSelection);
-    Request(ShowBandRequest, m_savedSize);
+    Request(Message::AnimateBar::Request::Select, m_savedSelection);
+    Request(Message::AnimateBar::Request::ShowBand, m_savedSize);
 }

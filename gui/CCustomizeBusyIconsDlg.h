@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages/HtmlViewMessages.h"
 #include "gui/IAnimatedIconBar.h"
 
 #include <QWidget>
@@ -47,7 +48,7 @@ signals:
 private:
     void Mark(int row);
     void Preview(const QString &path);
-    void Request(int kind, Platform::LParam value);
+    void Request(Message::AnimateBar::Request kind, Platform::LParam value);
     void Info(int textId);
     int PositionInUse(const QList<IAnimatedIconBar::IconEntry> &icons) const;
 

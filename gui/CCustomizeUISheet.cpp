@@ -92,7 +92,8 @@ bool CCustomizeUISheet::ApplyChanges()
         Invoke(ShowToolbarPage, nullptr);
         return false;
     }
-    Send(WinMsgCom::TargetToolbarPanel, Message::Bars::ApplyCustomise, 1,
+    Send(WinMsgCom::TargetToolbarPanel, Message::Bars::ApplyCustomise,
+         Message::WParamOf(Message::Bars::CustomiseChoice::Apply),
          reinterpret_cast<Platform::LParam>(&m_parameter), WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
     m_busyPage->Apply();
     // A later cancel puts the toolbar back to what was applied.
@@ -109,7 +110,8 @@ void CCustomizeUISheet::accept()
 void CCustomizeUISheet::reject()
 {
     m_toolbarPage->FillCancel(m_opened);
-    Send(WinMsgCom::TargetToolbarPanel, Message::Bars::ApplyCustomise, 2, reinterpret_cast<Platform::LParam>(&m_opened),
+    Send(WinMsgCom::TargetToolbarPanel, Message::Bars::ApplyCustomise,
+         Message::WParamOf(Message::Bars::CustomiseChoice::Cancel), reinterpret_cast<Platform::LParam>(&m_opened),
          WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
     m_busyPage->Cancel();
     CRDialog::reject();

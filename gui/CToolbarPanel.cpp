@@ -1020,10 +1020,9 @@ void CToolbarPanel::ApplyCustomiseParameter(const CustomizeToolbarParameter &par
     ApplyAnimatedSize();
 }
 
-// The sheet's OK or Apply (1) and Cancel (2).
-void CToolbarPanel::OnApplyCustomise(int kind, CustomizeToolbarParameter *parameter)
+void CToolbarPanel::OnApplyCustomise(Message::Bars::CustomiseChoice choice, CustomizeToolbarParameter *parameter)
 {
-    if (kind == 2) {
+    if (choice == Message::Bars::CustomiseChoice::Cancel) {
         if (parameter->changed)
             ApplyCustomiseParameter(*parameter);
         return;
@@ -1160,7 +1159,8 @@ Platform::LResult CToolbarPanel::messageProc(quint32 msg, Platform::WParam wPara
         Platform::Messenger::postMessage(handle(), Message::Bars::ShowBand, MaximizeAllBand, 0);
         if ((wParam != 1 && wParam != 2) || !lParam)
             return 0;
-        OnApplyCustomise(int(wParam), reinterpret_cast<CustomizeToolbarParameter *>(lParam));
+        OnApplyCustomise(Message::CodeOf<Message::Bars::CustomiseChoice>(wParam),
+                         reinterpret_cast<CustomizeToolbarParameter *>(lParam));
         return 1;
     case Message::Bars::Busy:
         m_busy = lParam != 0;

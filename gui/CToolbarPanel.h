@@ -188,7 +188,7 @@ private:
     bool IsInBandArea(QEvent *event) const;
     void CommitLook();
     void RestoreButtonStates();
-    void OnApplyCustomise(int kind, CustomizeToolbarParameter *parameter);
+    void OnApplyCustomise(Message::Bars::CustomiseChoice choice, CustomizeToolbarParameter *parameter);
     bool OnEnableCommand(int id, bool enable);
     void ShowBandsMenu(const QPoint &globalPos);
     Platform::LResult ToAddressBar(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);

@@ -507,17 +507,17 @@ LResult CHtmlAnimateBar::messageProc(quint32 msg, Platform::WParam wParam, Platf
 {
     if (msg != Message::AnimateBar::Bar)
         return CWebViewDlg::messageProc(msg, wParam, lParam);
-    switch (wParam) {
-    case PreviewRequest: {
+    switch (Message::CodeOf<Message::AnimateBar::Request>(wParam)) {
+    case Message::AnimateBar::Request::Preview: {
         const WinMsgCom::TakenRecord<CStringEx> text(lParam);
         if (text)
             ShowIconFile(text->String());
         return 1;
     }
-    case SelectRequest:
+    case Message::AnimateBar::Request::Select:
         SelectIcon(int(lParam));
         return 1;
-    case ShowBandRequest:
+    case Message::AnimateBar::Request::ShowBand:
         OnShowBandRequest(lParam != 0);
         return 1;
     default:

@@ -58,8 +58,6 @@ public:
         QString m_url;
     };
 
-    // wParam of Message::AnimateBar::Bar.
-    enum Request { PreviewRequest = 0, SelectRequest = 1, ShowBandRequest = 2 };
     static constexpr int ControlId = 140;
     static constexpr int AnimatedBand = 7;
     // How long the still picture rests before its page lets the renderer go.

@@ -47,6 +47,12 @@ enum class BandReport : quintptr {
     Security = 8,
 };
 
+// wParam of ApplyCustomise: the sheet's OK or Apply, or its Cancel.
+enum class CustomiseChoice : quintptr {
+    Apply = 1,
+    Cancel = 2,
+};
+
 // wParam of FavouritesChanged: what the favourites menu follows.
 enum class FavouritesChange : quintptr {
     // lParam the favourite's record.

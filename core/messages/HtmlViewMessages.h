@@ -3,6 +3,7 @@
 #include "core/messages/Carrying.h"
 #include "core/messages/MessageIds.h"
 #include "core/records/ObjectEx.h"
+#include "core/messages/SubCode.h"
 
 // The HTML views of panels, dialogs and the desktop. They also take the
 // shared Message names Navigate, Tick, TitleQuery and UrlQuery.
@@ -50,8 +51,18 @@ inline constexpr Carrying<ObjectWrapperEx::CRectEx> PageRect{2096};
 namespace Message::AnimateBar {
 
 enum : quint32 {
-    // wParam a CHtmlAnimateBar::Request.
+    // wParam a Request.
     Bar = 2086,
+};
+
+// wParam of Bar.
+enum class Request : quintptr {
+    // lParam a text record (released by the bar): the picture file to show.
+    Preview = 0,
+    // lParam the position of the picture that goes on the bar.
+    Select = 1,
+    // lParam non-zero shows the bar's band, 0 hides it.
+    ShowBand = 2,
 };
 
 } // namespace Message::AnimateBar

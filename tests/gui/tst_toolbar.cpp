@@ -789,7 +789,7 @@ void ToolbarTest::maximizeAllPanelAsksContainer()
     QTRY_COMPARE(container.count(Message::Bars::ShowBand), 1);
     const auto layout = std::find_if(container.received.begin(), container.received.end(),
                                      [](const MessageRecorder::Received &m) { return m.msg == Message::Bars::ShowBand; });
-    QCOMPARE(layout->wParam, Platform::WParam(6));
+    QCOMPARE(layout->wParam, Platform::WParam(CMMAPanel::LayoutBand));
 
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), panel.mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(&panel, &menu);
@@ -1039,7 +1039,7 @@ void ToolbarTest::busyIconsOkKeepsTheIconInUse()
     page.Apply();
     QList<Platform::LParam> selections;
     for (const MessageRecorder::Received &message : bar.window.received) {
-        if (message.msg == Message::AnimateBar::Bar && message.wParam == 1)
+        if (message.msg == Message::AnimateBar::Bar && message.wParam == Message::WParamOf(Message::AnimateBar::Request::Select))
             selections.append(message.lParam);
     }
     QCOMPARE(selections, QList<Platform::LParam>{Platform::LParam(selected)});
@@ -1054,11 +1054,12 @@ QStringList BarRequests(FakeBusyBar &bar)
     for (const MessageRecorder::Received &message : std::exchange(bar.window.received, {})) {
         if (message.msg != Message::AnimateBar::Bar)
             continue;
-        if (message.wParam == 0) {
+        if (message.wParam == Message::WParamOf(Message::AnimateBar::Request::Preview)) {
             const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> path(message.lParam);
             requests.append(u"preview "_s + path->GetString());
         } else {
-            requests.append((message.wParam == 1 ? u"use "_s : u"band "_s) + QString::number(message.lParam));
+            const bool select = message.wParam == Message::WParamOf(Message::AnimateBar::Request::Select);
+            requests.append((select ? u"use "_s : u"band "_s) + QString::number(message.lParam));
         }
     }
     return requests;

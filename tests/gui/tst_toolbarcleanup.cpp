@@ -156,12 +156,12 @@ void ToolbarCleanupTest::backgroundGoesToTheTaskBar_data()
 {
     QTest::addColumn<bool>("loads");
     QTest::addColumn<int>("wParam");
-    QTest::newRow("a picture") << true << 1;
-    QTest::newRow("a file that is no picture") << false << 0;
+    QTest::newRow("a picture") << true << int(Message::TaskPanel::Background::Picture);
+    QTest::newRow("a file that is no picture") << false << int(Message::TaskPanel::Background::None);
 }
 
 // The stored background picture reaches the task bar as the panel is made:
-// the task panel gets 2042 with the file in a text record, or with nothing
+// the task panel gets ButtonBand with the file in a text record, or with nothing
 // when the bands can show no picture. Turned off in the customisation
 // sheet, the picture leaves the task bar too.
 void ToolbarCleanupTest::backgroundGoesToTheTaskBar()
@@ -191,7 +191,7 @@ void ToolbarCleanupTest::backgroundGoesToTheTaskBar()
     const MessageRecorder::Received message = taskPanel.received.constLast();
     QCOMPARE(int(message.wParam), wParam);
     auto *record = reinterpret_cast<ObjectWrapperEx::CStringEx *>(message.lParam);
-    QCOMPARE(record != nullptr, wParam == 1);
+    QCOMPARE(record != nullptr, wParam == int(Message::TaskPanel::Background::Picture));
     if (record) {
         QCOMPARE(record->String(), file);
         record->Release();
@@ -202,7 +202,9 @@ void ToolbarCleanupTest::backgroundGoesToTheTaskBar()
     choices.changed = true;
     choices.background.enabled = false;
     taskPanel.received.clear();
-    QCOMPARE(panel->messageProc(Message::Bars::ApplyCustomise, 1, reinterpret_cast<Platform::LParam>(&choices)), 1);
+    QCOMPARE(panel->messageProc(Message::Bars::ApplyCustomise,
+                                Message::WParamOf(Message::Bars::CustomiseChoice::Apply),
+                                reinterpret_cast<Platform::LParam>(&choices)), 1);
     QCOMPARE(taskPanel.count(quint32(Message::TaskPanel::ButtonBand)), 1);
     QCOMPARE(taskPanel.received.constFirst().wParam, Platform::WParam(0));
     QCOMPARE(taskPanel.received.constFirst().lParam, Platform::LParam(0));

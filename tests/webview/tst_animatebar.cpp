@@ -322,7 +322,8 @@ void AnimateBarTest::selectAndPreview()
     const QString picture = CHtmlAnimateBar::PictureFile();
     QTRY_COMPARE_WITH_TIMEOUT(ReadFileBytes(picture), Shipped(QStringLiteral("spinner.gif")), PageWaitMs);
 
-    Messenger::sendMessage(bar->handle(), Message::AnimateBar::Bar, CHtmlAnimateBar::SelectRequest, 1);
+    Messenger::sendMessage(bar->handle(), Message::AnimateBar::Bar,
+                           Message::WParamOf(Message::AnimateBar::Request::Select), 1);
     QCOMPARE(CHtmlAnimateBar::GetChoice(), 1);
     QCOMPARE(bar->ChosenPosition(), 1);
     QCOMPARE(ReadFileBytes(picture), Shipped(QStringLiteral("dots.gif")));
@@ -335,7 +336,8 @@ void AnimateBarTest::selectAndPreview()
     // A preview shows another picture and keeps the choice.
     auto *path = new ObjectWrapperEx::CStringEx(true);
     path->SetString(QStringLiteral("<appdir>res\\talicon\\spinner.gif"));
-    QCOMPARE(Messenger::sendMessage(bar->handle(), Message::AnimateBar::Bar, CHtmlAnimateBar::PreviewRequest,
+    QCOMPARE(Messenger::sendMessage(bar->handle(), Message::AnimateBar::Bar,
+                                    Message::WParamOf(Message::AnimateBar::Request::Preview),
                                     Platform::LParam(path)),
              Platform::LResult(1));
     QCOMPARE(ReadFileBytes(picture), Shipped(QStringLiteral("spinner.gif")));
@@ -555,10 +557,12 @@ void AnimateBarTest::panelBand()
     closer.stop();
 
     // The band is hidden and shown through the panel's own messages.
-    Messenger::sendMessage(dialog->handle(), Message::AnimateBar::Bar, CHtmlAnimateBar::ShowBandRequest, 0);
+    Messenger::sendMessage(dialog->handle(), Message::AnimateBar::Bar,
+                           Message::WParamOf(Message::AnimateBar::Request::ShowBand), 0);
     QVERIFY(!panel->IsBandVisible(CToolbarPanel::AnimatedBand));
     QVERIFY(dialog->IsHidden());
-    Messenger::sendMessage(dialog->handle(), Message::AnimateBar::Bar, CHtmlAnimateBar::ShowBandRequest, 1);
+    Messenger::sendMessage(dialog->handle(), Message::AnimateBar::Bar,
+                           Message::WParamOf(Message::AnimateBar::Request::ShowBand), 1);
     QVERIFY(panel->IsBandVisible(CToolbarPanel::AnimatedBand));
     QVERIFY(!dialog->IsHidden());
 
