@@ -4,6 +4,7 @@
 #include "core/messages/MessageIds.h"
 #include "core/records/TalUrl.h"
 #include "core/windows/CWebHandle.h"
+#include "core/messages/SubCode.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/core/FakeWindow.h"
@@ -296,7 +297,7 @@ void CoreMessagingTest::statusReportsGoToTheFrame()
 {
     QList<QStringList> reports;
     FakeWindow frame(0, [&](quint32, WParam wParam, LParam lParam) {
-        if (wParam == 14)
+        if (Message::CodeOf<Message::StatusKind>(wParam) == Message::StatusKind::ViewType)
             reports.append({u"kind"_qs, QString::number(lParam)});
         else {
             const auto *option = reinterpret_cast<const CWebStatusOption *>(lParam);
@@ -311,10 +312,12 @@ void CoreMessagingTest::statusReportsGoToTheFrame()
     mailbox.GetWebHandle()->SetFrameHwnd(frame.handle());
     mailbox.SendPageStatus(u"Done"_qs, u"tip"_qs, 0, true);
     mailbox.SendStatusOption(u"Secure"_qs, QString(), 3, false);
-    QCOMPARE(mailbox.SendViewType(10), LResult(1));
-    QCOMPARE(reports, (QList<QStringList>{{u"10"_qs, u"Done"_qs, u"tip"_qs, u"0"_qs, u"1"_qs, u"12"_qs},
-                                          {u"11"_qs, u"Secure"_qs, QString(), u"3"_qs, u"0"_qs, u"0"_qs},
-                                          {u"kind"_qs, u"10"_qs}}));
+    QCOMPARE(mailbox.SendViewType(CWebHandle::WebViewType), LResult(1));
+    const QString title = QString::number(Message::WParamOf(Message::StatusKind::Title));
+    const QString option = QString::number(Message::WParamOf(Message::StatusKind::StatusOption));
+    QCOMPARE(reports, (QList<QStringList>{{title, u"Done"_qs, u"tip"_qs, u"0"_qs, u"1"_qs, u"12"_qs},
+                                          {option, u"Secure"_qs, QString(), u"3"_qs, u"0"_qs, u"0"_qs},
+                                          {u"kind"_qs, QString::number(CWebHandle::WebViewType)}}));
 }
 
 void CoreMessagingTest::webHandleFields()

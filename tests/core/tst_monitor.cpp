@@ -1,6 +1,7 @@
 #include "core/messages/MessageIds.h"
-#include "core/messages/SubCode.h"
 #include "core/threads/CTalMonitor.h"
+#include "core/messages/MonitorMessages.h"
+#include "core/messages/SubCode.h"
 #include "platform/Messenger.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
@@ -131,7 +132,7 @@ void Ask(const CTalMonitor &monitor, const SiteIcon &request)
 {
     auto *record = new SiteIcon(true);
     record->Copy(request);
-    Post(monitor, Message::AddItem, 1, record);
+    Post(monitor, Message::AddItem, Message::WParamOf(Message::Monitor::Item::SiteIcon), record);
 }
 
 CTalMonitor::Object Watched(quintptr id, Platform::Hwnd window, int type)
@@ -235,13 +236,13 @@ void MonitorTest::tickReachesEveryWebFrame()
     windows->Insert(Watched(1, first.handle(), CTalMonitor::WebFrameType), -1);
     windows->Insert(Watched(2, second.handle(), CTalMonitor::WebFrameType), -1);
     windows->Insert(Watched(3, fileManager.handle(), 13), -1);
-    Post(*monitor, Message::AddItems, 0, windows);
+    Post(*monitor, Message::AddItems, Message::WParamOf(Message::Monitor::Item::Window), windows);
 
     QTRY_VERIFY(Count(first, Message::Tick) >= 2 && Count(second, Message::Tick) >= 2);
     QCOMPARE(Count(fileManager, Message::Tick), 0);
 
     // A frame no longer watched hears no further tick.
-    Post(*monitor, Message::RemoveItem, 0, Posted(Watched(1, 0, 0)));
+    Post(*monitor, Message::RemoveItem, Message::WParamOf(Message::Monitor::Item::Window), Posted(Watched(1, 0, 0)));
     QTRY_VERIFY(Count(second, Message::Tick) >= Count(first, Message::Tick) + 3);
 }
 
@@ -263,7 +264,7 @@ void MonitorTest::sameItemIsQueuedOnce()
     requests->Insert(Request(1, SiteUrl(1), owner.window.handle()), -1);
     requests->Insert(Request(2, SiteUrl(2), owner.window.handle()), -1);
     requests->Insert(Request(1, SiteUrl(3), owner.window.handle()), -1);
-    Post(*monitor, Message::AddItems, 1, requests);
+    Post(*monitor, Message::AddItems, Message::WParamOf(Message::Monitor::Item::SiteIcon), requests);
     QTRY_COMPARE(owner.icons.size(), 2);
 
     // A later request shows that the answered ones are kept but not answered again.
@@ -296,15 +297,17 @@ void MonitorTest::cache()
     FetchLog log;
     Owner owner;
     auto monitor = StartMonitor(&log);
-    Post(*monitor, Message::AddItem, 0, Posted(Watched(7, owner.window.handle(), CTalMonitor::WebFrameType)));
+    Post(*monitor, Message::AddItem, Message::WParamOf(Message::Monitor::Item::Window),
+         Posted(Watched(7, owner.window.handle(), CTalMonitor::WebFrameType)));
     auto *requests = new CTalMonitor::IconList(true);
     for (int n = 1; n <= sites; ++n)
         requests->Insert(Request(n, SiteUrl(n), owner.window.handle()), -1);
-    Post(*monitor, Message::AddItems, 1, requests);
+    Post(*monitor, Message::AddItems, Message::WParamOf(Message::Monitor::Item::SiteIcon), requests);
     QTRY_COMPARE(owner.icons.size(), sites);
 
     if (unwatch)
-        Post(*monitor, Message::RemoveItem, 0, Posted(Watched(7, 0, 0)));
+        Post(*monitor, Message::RemoveItem, Message::WParamOf(Message::Monitor::Item::Window),
+             Posted(Watched(7, 0, 0)));
     Ask(*monitor, Request(100, again, owner.window.handle()));
     QTRY_COMPARE(owner.icons.size(), sites + 1);
     QCOMPARE(log.fetched().size(), fetches);
@@ -348,7 +351,7 @@ void MonitorTest::requestOfAGoneOwnerIsDropped()
     auto *requests = new CTalMonitor::IconList(true);
     requests->Insert(Request(1, SiteUrl(1), gone), -1);
     requests->Insert(Request(2, SiteUrl(2), owner.window.handle()), -1);
-    Post(*monitor, Message::AddItems, 1, requests);
+    Post(*monitor, Message::AddItems, Message::WParamOf(Message::Monitor::Item::SiteIcon), requests);
     QTRY_COMPARE(owner.icons.size(), 1);
     QCOMPARE(owner.icons.first().GetItem(), quintptr(2));
     QCOMPARE(log.fetched(), (QStringList{SiteUrl(1), SiteUrl(2)}));
@@ -366,7 +369,7 @@ void MonitorTest::answerMissedByABusyOwnerComesAgain()
     auto *requests = new CTalMonitor::IconList(true);
     requests->Insert(Request(1, SiteUrl(1), busy.window()), -1);
     requests->Insert(Request(2, SiteUrl(2), owner.window.handle()), -1);
-    Post(*monitor, Message::AddItems, 1, requests);
+    Post(*monitor, Message::AddItems, Message::WParamOf(Message::Monitor::Item::SiteIcon), requests);
     // The second request is answered once the send to the busy owner gave up.
     QTRY_COMPARE_WITH_TIMEOUT(owner.icons.size(), 1, 15000);
     QCOMPARE(busy.icons(), 0);

@@ -202,7 +202,8 @@ void RecordPostTest::textReachesReceiver()
     CMsg mailbox;
     QVERIFY(PostText(window.handle(), Message::Navigate, 3, QStringLiteral("direct")));
     QVERIFY(mailbox.PostText(TargetToolbarPanel, Message::Navigate, 4, QStringLiteral("by target")));
-    QTRY_COMPARE(received, (QStringList{QStringLiteral("2029 3 direct"), QStringLiteral("2029 4 by target")}));
+    const QString navigate = QString::number(Message::Navigate);
+    QTRY_COMPARE(received, (QStringList{navigate + QStringLiteral(" 3 direct"), navigate + QStringLiteral(" 4 by target")}));
 }
 
 // The record's type comes from the message on both sides; the ownership

@@ -272,8 +272,8 @@ void TalThreadTest::folderWatchReportsOnlyFailures_data()
     QTest::newRow("a file, not a folder") << u"file"_s << false << false;
 }
 
-// Changes in the folder tell nobody; a watch that cannot start says 2049,
-// one whose folder goes says 2050 and ends.
+// Changes in the folder tell nobody; a watch that cannot start says WatchNotStarted,
+// one whose folder goes says WatchFailed and ends.
 void TalThreadTest::folderWatchReportsOnlyFailures()
 {
     QFETCH(QString, watched);
