@@ -286,7 +286,7 @@ void ClockTest::cancelRestoresTheRecord()
     QCOMPARE(Options().GetTextColor(), 255);
     // The task panel is told to make its clock again.
     QVERIFY(m_taskPanel->has(Message::TaskPanel::WindowStatus, 0));
-    QCOMPARE(m_taskPanel->received.last().wParam, Platform::WParam(3));
+    QCOMPARE(m_taskPanel->received.last().wParam, Message::WParamOf(Message::TaskPanel::Report::ClockOptionsChanged));
 }
 
 TALIRO_TEST_MAIN(ClockTest)

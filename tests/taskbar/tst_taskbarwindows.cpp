@@ -4,6 +4,7 @@
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/CWebThread.h"
 #include "core/options/GeneralOptions.h"
+#include "core/messages/PanelMessages.h"
 #include "core/options/TaskbarOptions.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/windows/MainFrameState.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr int LoadTimeoutMs = 30000;
-constexpr quint32 SwitchKind = 3868;
 
 QByteArray Png(Qt::GlobalColor colour)
 {
@@ -134,13 +134,17 @@ void TaskBarWindowsTest::groupsBySiteAndSwitchesKind()
     QCOMPARE(grouped.size(), size_t(3));
 
     const Platform::Hwnd panel = Panel()->handle();
-    QCOMPARE(Platform::Messenger::sendMessage(panel, SwitchKind, 0, 0), 1);
+    QCOMPARE(Platform::Messenger::sendMessage(panel, Message::TaskPanel::SwitchKind,
+                                              Message::WParamOf(Message::TaskPanel::Choice::Toggle), 0),
+             1);
     QCOMPARE(Panel()->GetKind(), int(CTaskCtrl::FlatKind));
     QCOMPARE(Tabs(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     QCOMPARE(Panel()->WindowIds(), grouped);
     QVERIFY(SiteIconsShown());
 
-    QCOMPARE(Platform::Messenger::sendMessage(panel, SwitchKind, 0, 0), 1);
+    QCOMPARE(Platform::Messenger::sendMessage(panel, Message::TaskPanel::SwitchKind,
+                                              Message::WParamOf(Message::TaskPanel::Choice::Toggle), 0),
+             1);
     QCOMPARE(Tabs(), (QStringList{QStringLiteral("(2) 127.0.0.1     >>"), QStringLiteral("localhost")}));
     QCOMPARE(Panel()->WindowIds(), grouped);
     QVERIFY(SiteIconsShown());

@@ -26,7 +26,7 @@ using Platform::WParam;
 
 // Frames that answer as the program's do and write down what they were asked:
 // "q1" a state query, "c1:10" a command, "a1:0" an activation (restore flag),
-// "p1:2065" a post, "s1" the system menu.
+// "p1:<message>" a post, "s1" the system menu.
 class FakeFrames : public ITaskFrames
 {
 public:
@@ -232,7 +232,8 @@ void TaskCtrlTest::groupCommands_data()
     // Windows 1 and 2 of a.example (the menu's group), 3 of b.example.
     QTest::newRow("maximize the group") << int(Command::TaskTabs::MaximizeGroup) << "c1:12 a1:0 c2:12 a2:0" << 2;
     QTest::newRow("restore the group") << int(Command::TaskTabs::RestoreGroup) << "c1:11 a1:0 c2:11 a2:0" << 2;
-    QTest::newRow("minimize the group") << int(Command::TaskTabs::MinimizeGroup) << "p1:2065 p2:2065" << 2;
+    QTest::newRow("minimize the group") << int(Command::TaskTabs::MinimizeGroup)
+                                        << u"p1:%1 p2:%1"_s.arg(Message::WebFrame::Minimize) << 2;
     QTest::newRow("close the group") << int(Command::TaskTabs::CloseGroup) << "c1:14 c2:14" << 1;
     QTest::newRow("refresh the group") << int(Command::TaskTabs::RefreshGroup) << "c1:15 c2:15" << 2;
     QTest::newRow("keep the group open") << int(Command::TaskTabs::KeepGroupOpen) << "c1:17 c2:17" << 2;

@@ -91,14 +91,16 @@ void TaskPanelTest::windowsListedInTheOrderTheyCame()
         add(id);
     QCOMPARE(ids(), (std::vector<quint32>{30, 10, 20, 40, 50}));
 
-    // One window closes (2055); the main frame closes some (2056 with a list).
+    // One window closes (RemoveItem); the main frame closes some (RemoveItems with a list).
     m_windows.setActiveWindow(20);
     QCOMPARE(m_panel->messageProc(Message::RemoveItem, 14, 10), 1);
     QCOMPARE(m_panel->messageProc(Message::RemoveItem, 0, 0), 0);
     auto *closed = new STLContainerEx::ListEx<unsigned long>(true);
     closed->Insert(30, -1);
     closed->Insert(99, -1);
-    QCOMPARE(m_panel->messageProc(Message::RemoveItems, 0, reinterpret_cast<Platform::LParam>(closed)), 1);
+    QCOMPARE(m_panel->messageProc(Message::RemoveItems, Message::WParamOf(Message::TaskPanel::RemoveKind::Listed),
+                                  reinterpret_cast<Platform::LParam>(closed)),
+             1);
     QCOMPARE(ids(), (std::vector<quint32>{20, 40, 50}));
     QCOMPARE(m_windows.activeWindow(), 20u);
 
@@ -362,16 +364,20 @@ void TaskPanelTest::toolbarBackgroundShowsBehindTheBar()
 
     auto *record = new ObjectWrapperEx::CStringEx(true);
     record->SetString(file);
-    QCOMPARE(WinMsgCom::SendRecord(hwnd, Message::TaskPanel::ButtonBand, 1, record), 1);
+    QCOMPARE(WinMsgCom::SendRecord(hwnd, Message::TaskPanel::ButtonBand, Message::WParamOf(Message::TaskPanel::Background::Picture), record),
+             1);
     QVERIFY(skyShown());
 
-    QCOMPARE(Platform::Messenger::sendMessage(hwnd, Message::TaskPanel::ButtonBand, 0, 0), 1);
+    QCOMPARE(Platform::Messenger::sendMessage(hwnd, Message::TaskPanel::ButtonBand,
+                                              Message::WParamOf(Message::TaskPanel::Background::None), 0),
+             1);
     QVERIFY(!skyShown());
 
     // A file that is no picture leaves the bar plain.
     auto *broken = new ObjectWrapperEx::CStringEx(true);
     broken->SetString(folder.filePath(QStringLiteral("missing.png")));
-    QCOMPARE(WinMsgCom::SendRecord(hwnd, Message::TaskPanel::ButtonBand, 1, broken), 1);
+    QCOMPARE(WinMsgCom::SendRecord(hwnd, Message::TaskPanel::ButtonBand, Message::WParamOf(Message::TaskPanel::Background::Picture), broken),
+             1);
     QVERIFY(!skyShown());
     QCOMPARE(Platform::Messenger::sendMessage(hwnd, Message::TaskPanel::ButtonBand, 2, 0), 0);
 }
