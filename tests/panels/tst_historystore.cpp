@@ -144,7 +144,7 @@ void HistoryStoreTest::cleanup()
     m_home.reset();
 }
 
-// Every request of message 2139, with and without its record.
+// Every request of the main frame's History message, with and without its record.
 void HistoryStoreTest::requests_data()
 {
     QTest::addColumn<int>("type");
@@ -152,23 +152,23 @@ void HistoryStoreTest::requests_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("countAfter");
 
-    QTest::newRow("0 add new") << 0 << true << 1 << 3;
-    QTest::newRow("0 add known") << 0 << false << 0 << 2;
-    QTest::newRow("1 remove known") << 1 << true << 1 << 1;
-    QTest::newRow("1 remove unknown") << 1 << false << 0 << 2;
-    QTest::newRow("2 nothing") << 2 << true << 0 << 2;
-    QTest::newRow("3 by date") << 3 << true << 1 << 2;
-    QTest::newRow("3 null") << 3 << false << 0 << 2;
-    QTest::newRow("4 map") << 4 << true << 1 << 2;
-    QTest::newRow("4 null") << 4 << false << 0 << 2;
-    QTest::newRow("5 by hits") << 5 << true << 1 << 2;
-    QTest::newRow("5 null") << 5 << false << 0 << 2;
-    QTest::newRow("6 today") << 6 << true << 1 << 2;
-    QTest::newRow("6 null") << 6 << false << 0 << 2;
-    QTest::newRow("7 clear") << 7 << false << 1 << 0;
-    QTest::newRow("8 found") << 8 << true << 0 << 2;
-    QTest::newRow("8 not found") << 8 << false << 1 << 2;
-    QTest::newRow("9 unknown") << 9 << true << 0 << 2;
+    QTest::newRow("add new") << int(CHistoryManager::AddRequest) << true << 1 << 3;
+    QTest::newRow("add known") << int(CHistoryManager::AddRequest) << false << 0 << 2;
+    QTest::newRow("remove known") << int(CHistoryManager::RemoveRequest) << true << 1 << 1;
+    QTest::newRow("remove unknown") << int(CHistoryManager::RemoveRequest) << false << 0 << 2;
+    QTest::newRow("nothing") << int(CHistoryManager::NoRequest) << true << 0 << 2;
+    QTest::newRow("by date") << int(CHistoryManager::ByDateRequest) << true << 1 << 2;
+    QTest::newRow("by date, null") << int(CHistoryManager::ByDateRequest) << false << 0 << 2;
+    QTest::newRow("map") << int(CHistoryManager::MapRequest) << true << 1 << 2;
+    QTest::newRow("map, null") << int(CHistoryManager::MapRequest) << false << 0 << 2;
+    QTest::newRow("by hits") << int(CHistoryManager::ByHitsRequest) << true << 1 << 2;
+    QTest::newRow("by hits, null") << int(CHistoryManager::ByHitsRequest) << false << 0 << 2;
+    QTest::newRow("today") << int(CHistoryManager::TodayRequest) << true << 1 << 2;
+    QTest::newRow("today, null") << int(CHistoryManager::TodayRequest) << false << 0 << 2;
+    QTest::newRow("clear") << int(CHistoryManager::ClearRequest) << false << 1 << 0;
+    QTest::newRow("found") << int(CHistoryManager::SearchRequestId) << true << 0 << 2;
+    QTest::newRow("not found") << int(CHistoryManager::SearchRequestId) << false << 1 << 2;
+    QTest::newRow("most visited without a list") << int(CHistoryManager::MostVisitedRequest) << true << 0 << 2;
 }
 
 void HistoryStoreTest::requests()
@@ -187,28 +187,28 @@ void HistoryStoreTest::requests()
     CHistoryManager::UrlList found;
     CHistoryManager::SearchRequest search{&found, withRecord ? u"Alpha"_s : u"nowhere"_s};
     Platform::LParam record = 0;
-    switch (type) {
-    case 0:
-    case 1: {
+    switch (CHistoryManager::Request(type)) {
+    case CHistoryManager::AddRequest:
+    case CHistoryManager::RemoveRequest: {
         auto *url = new TalUrl(true);
-        *url = Visit(withRecord == (type == 0) ? u"https://c.example/"_s : u"https://a.example/"_s, u"C"_s,
-                     DaysAgo(0));
-        if (type == 1 && !withRecord)
+        const bool added = withRecord == (type == CHistoryManager::AddRequest);
+        *url = Visit(added ? u"https://c.example/"_s : u"https://a.example/"_s, u"C"_s, DaysAgo(0));
+        if (type == CHistoryManager::RemoveRequest && !withRecord)
             url->SetHref(u"https://z.example/"_s);
         record = reinterpret_cast<Platform::LParam>(url);
         break;
     }
-    case 3:
+    case CHistoryManager::ByDateRequest:
         record = withRecord ? reinterpret_cast<Platform::LParam>(&byDate) : 0;
         break;
-    case 4:
-    case 6:
+    case CHistoryManager::MapRequest:
+    case CHistoryManager::TodayRequest:
         record = withRecord ? reinterpret_cast<Platform::LParam>(&map) : 0;
         break;
-    case 5:
+    case CHistoryManager::ByHitsRequest:
         record = withRecord ? reinterpret_cast<Platform::LParam>(&byHits) : 0;
         break;
-    case 8:
+    case CHistoryManager::SearchRequestId:
         record = reinterpret_cast<Platform::LParam>(&search);
         break;
     default:
@@ -217,13 +217,13 @@ void HistoryStoreTest::requests()
 
     QCOMPARE(int(request(CHistoryManager::Request(type), record)), answer);
     QCOMPARE(store().Count(), countAfter);
-    if (type == 3 && withRecord)
+    if (type == CHistoryManager::ByDateRequest && withRecord)
         QCOMPARE(byDate.size(), 2);
-    if (type == 4 && withRecord)
+    if (type == CHistoryManager::MapRequest && withRecord)
         QCOMPARE(map.keys(), QStringList({u"https://a.example/"_s, u"https://b.example/"_s}));
-    if (type == 6 && withRecord)
+    if (type == CHistoryManager::TodayRequest && withRecord)
         QCOMPARE(map.keys(), QStringList({u"https://a.example/"_s}));
-    if (type == 8)
+    if (type == CHistoryManager::SearchRequestId)
         QCOMPARE(found.size(), withRecord ? 1 : 0);
 }
 

@@ -363,9 +363,9 @@ void TalPanelSectionTest::builtInKindsShowPlaceholders()
     }
     // The favourites come forward at start; a command for them does so again.
     QCOMPARE(panel.CurrentKind(), QStringLiteral("favorites"));
-    QVERIFY(panel.ExecPanelCommand(QStringLiteral("history"), 1097));
+    QVERIFY(panel.ExecPanelCommand(QStringLiteral("history"), Message::Panels::SelectTab));
     QCOMPARE(panel.CurrentKind(), QStringLiteral("history"));
-    QVERIFY(!panel.ExecPanelCommand(QStringLiteral("webview"), 1097));
+    QVERIFY(!panel.ExecPanelCommand(QStringLiteral("webview"), Message::Panels::SelectTab));
     // The makers the program registers take over a kind.
     CTalPanel::SetPanelMaker(QStringLiteral("rss"), [] { return new CPlaceholderPanel(QStringLiteral("favorites")); });
     CTalPanel second(&frame);
@@ -440,15 +440,15 @@ void TalPanelSectionTest::menuOverflow()
     QCOMPARE(overflow.size(), 34 - 28);
     QCOMPARE(overflow.first(), qint64(28));
     QCOMPARE(overflow.last(), qint64(33));
-    QVERIFY(menu->FindCommand(10315));
-    QVERIFY(menu->FindCommand(2076));
-    QVERIFY(!menu->FindCommand(10009));
+    QVERIFY(menu->FindCommand(CTalPanel::RefreshAllCommand));
+    QVERIFY(menu->FindCommand(CTalPanel::CustomizeCommand));
+    QVERIFY(!menu->FindCommand(CTalPanel::OpenPageCommand));
 
     QVERIFY(panel.OnCommand(CTalPanel::LastPageCommand, 33));
     QCOMPARE(panel.Selected(), 33);
     QVERIFY(panel.OnCommand(CTalPanel::FirstPageCommand + 2));
     QCOMPARE(panel.Selected(), 2);
-    QVERIFY(panel.OnCommand(2081));
+    QVERIFY(panel.OnCommand(CTalPanel::TabsOnTopCommand));
     QCOMPARE(panel.TabPosition(), 0);
     QCOMPARE(panel.Tabs()->GetPlacement(), int(CPanelTab::TabsTop));
 }
@@ -570,7 +570,7 @@ void TalPanelSectionTest::broughtForwardStaysOpen()
     frame.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&frame));
     field->setFocus();
-    QVERIFY(panel.ExecPanelCommand(QStringLiteral("history"), 1097));
+    QVERIFY(panel.ExecPanelCommand(QStringLiteral("history"), Message::Panels::SelectTab));
     QVERIFY(!panel.IsCollapsed());
     QVERIFY(panel.IsKeepOpen());
     for (int tick = 0; tick < 6; ++tick)
@@ -626,7 +626,7 @@ void TalPanelSectionTest::pendingMoveRunsAgainOnItsMessage_data()
 }
 
 // A drag of one tab over another asks the owner to move the page; message
-// 2128 runs that move again while the button is down, and does nothing
+// PendingMove runs that move again while the button is down, and does nothing
 // once it is up.
 void TalPanelSectionTest::pendingMoveRunsAgainOnItsMessage()
 {
