@@ -2,6 +2,7 @@
 #include "core/records/ObjectEx.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/XmlLine.h"
+#include "core/messages/CommandIds.h"
 #include "gui/CTalMenu.h"
 #include "gui/CToolbarPanel.h"
 #include "platform/Messenger.h"
@@ -593,12 +594,12 @@ void AnimateBarTest::panelBand()
     QCOMPARE(ReadFileBytes(CHtmlAnimateBar::PictureFile()), Shipped(QStringLiteral("dots.gif")));
 
     // Icon commands choose by position; other ids are not theirs.
-    QVERIFY(panel->OnAnimatedIconCommand(6000));
+    QVERIFY(panel->OnAnimatedIconCommand(Command::FirstAnimatedIcon));
     QCOMPARE(CHtmlAnimateBar::GetChoice(), 0);
-    QVERIFY(panel->OnAnimatedIconCommand(6001));
+    QVERIFY(panel->OnAnimatedIconCommand(Command::FirstAnimatedIcon + 1));
     QCOMPARE(CHtmlAnimateBar::GetChoice(), 1);
-    QVERIFY(!panel->OnAnimatedIconCommand(6101));
-    QVERIFY(!panel->OnAnimatedIconCommand(5999));
+    QVERIFY(!panel->OnAnimatedIconCommand(Command::LastAnimatedIcon + 1));
+    QVERIFY(!panel->OnAnimatedIconCommand(Command::FirstAnimatedIcon - 1));
 
     panel->SaveSettings();
     QCOMPARE(Section().at(1), QStringLiteral("<obj  id=\"option\" choice=\"1\" size=\"small\"/>"));

@@ -557,7 +557,7 @@ void PageMenuTest::favouritesItemGoesThroughTheMainFrame()
         return m.msg == Message::MainFrame::FavoritesPanel;
     });
     auto *link = reinterpret_cast<WinMsgCom::TalUrl *>(asked.lParam);
-    QCOMPARE(asked.wParam, Platform::WParam(1));
+    QCOMPARE(asked.wParam, Message::WParamOf(Message::MainFrame::FavouritesKind::OnePage));
     QCOMPARE(link->GetHref(), m_server.url(QStringLiteral("/target.html")).toString());
     link->Release();
 }

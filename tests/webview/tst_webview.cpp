@@ -112,7 +112,7 @@ public:
 };
 
 // Stands in for the main frame: knows the web handles, makes new web
-// windows on 2026 and keeps the downloads and boxes it is handed.
+// windows on NewWindow and keeps the downloads and boxes it is handed.
 class WindowMakingFrame : public Platform::MessageReceiver
 {
 public:
@@ -121,7 +121,7 @@ public:
     std::vector<std::unique_ptr<FakeFrame>> madeFrames;
     QList<QPair<WParam, XmlObj::C2StringObj>> downloads;
     QStringList boxes;
-    // The addresses of the visits sent to history (request 0 of 2139).
+    // The addresses of the visits sent to history (the History message's AddRequest).
     QStringList visits;
     quint32 nextId = 500;
     int windowsAsked = 0;
