@@ -67,9 +67,9 @@ CGeneralOptionsPage::CGeneralOptionsPage(QWidget *parent)
         group->lower();
 
     Options &options = GetGeneralOptions();
-    m_setDefault->setEnabled(SendLauncherCommand(IsDefaultBrowserCommand, 0, true) != 1);
+    m_setDefault->setEnabled(SendLauncherCommand(LauncherCommand::IsDefaultBrowser, 0, true) != 1);
     // The launcher's registration is the truth about starting with the desktop.
-    if (options.IsAppStartup() && SendLauncherCommand(IsAutostartCommand, 0, true) != 1)
+    if (options.IsAppStartup() && SendLauncherCommand(LauncherCommand::IsAutostart, 0, true) != 1)
         options.SetAppStartup(false);
     m_homePage->setText(options.GetHomePage());
     m_sessionFile->setText(options.GetStartupUrl());
@@ -102,7 +102,7 @@ CGeneralOptionsPage::CGeneralOptionsPage(QWidget *parent)
     });
     connect(m_setDefault, &QPushButton::clicked, this, [this] {
         m_setDefault->setEnabled(false);
-        SendLauncherCommand(RegisterCommand, 0, false);
+        SendLauncherCommand(LauncherCommand::RegisterDefault, 0, false);
         SetModified();
     });
 }

@@ -36,12 +36,6 @@ public:
         IDC_SET_DEFAULT = 1127,
         IDC_APP_STARTUP = 1331,
     };
-    // Launcher commands: is this the default browser, make it so, is
-    // autostart registered.
-    static constexpr int IsDefaultBrowserCommand = 1106;
-    static constexpr int RegisterCommand = 1105;
-    static constexpr int IsAutostartCommand = 1109;
-
     explicit CGeneralOptionsPage(QWidget *parent = nullptr);
 
     bool OnApply() override;

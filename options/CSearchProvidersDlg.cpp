@@ -102,7 +102,8 @@ Platform::LResult CSearchProvidersDlg::messageProc(quint32 msg, Platform::WParam
         // Icons that come in after the dialog started closing are dropped.
         return !m_closing->load() && SiteIconRows::Apply(m_list, LinkColumn, msg, wParam, lParam) ? 1 : 0;
     }
-    OnFeedResult(wParam == 1, reinterpret_cast<const CRSSObject::CChannel *>(lParam));
+    OnFeedResult(Message::CodeOf<Message::FeedResultKind>(wParam) == Message::FeedResultKind::Parsed,
+                 reinterpret_cast<const CRSSObject::CChannel *>(lParam));
     return 1;
 }
 

@@ -47,8 +47,6 @@ namespace {
 bool optionsApplied = false;
 QPointer<CTalOptionsDlg> openSheet;
 
-constexpr int LauncherAutostart = 1110;
-
 } // namespace
 
 CTalOptionsDlg::CTalOptionsDlg(QWidget *parent) : QDialog(parent)
@@ -324,7 +322,7 @@ void CTalOptionsDlg::ApplyGeneralOptions()
 {
     const CGeneralOptionsPage::Options &options = GetGeneralOptions();
     CRegistry::SetHomePage(options.GetHomePage());
-    SendLauncherCommand(LauncherAutostart, options.IsAppStartup() ? 1 : 0, false);
+    SendLauncherCommand(LauncherCommand::SetAutostart, options.IsAppStartup() ? 1 : 0, false);
     CRegistry::SetMinimizeResource(options.IsMinimizeResource());
 }
 

@@ -48,10 +48,6 @@ using Platform::WParam;
 
 namespace {
 
-constexpr int kBackupDatabases = 1096;
-constexpr int kRestoreDatabases = 1097;
-constexpr int kAllDatabases = 1224;
-
 constexpr int kScreenshotDelayMs = 3000;
 
 const QString kCipherMissing = QStringLiteral("Error starting program, cannot locate ossaril.dll");
@@ -277,14 +273,14 @@ bool CBrowserApp::PrepareEnvironment()
 {
     if (CRegistry::LoadEnvironment(LoadStartOptions()))
         return true;
-    FailStart(kDatabaseDamaged, kAllDatabases);
+    FailStart(kDatabaseDamaged, LauncherCommand::AllDatabases);
     return false;
 }
 
 void CBrowserApp::FailStart(const QString &text, int restoreArgument)
 {
     ShowMessageBox(text, MB_ICONSTOP, m_splash && m_splash->IsShown() ? m_splash.get() : nullptr);
-    SendLauncherCommand(kRestoreDatabases, restoreArgument, false);
+    SendLauncherCommand(ILauncherLink::RestoreDatabases, restoreArgument, false);
     CloseSplash();
 }
 
@@ -313,13 +309,13 @@ bool CBrowserApp::BuildMainFrame()
     m_splash.reset();
     if (result == CMainFrame::BuildDone) {
         qCInfo(lcBrowserApp, "main frame built");
-        SendLauncherCommand(kBackupDatabases, kAllDatabases, false);
+        SendLauncherCommand(LauncherCommand::Backup, LauncherCommand::AllDatabases, false);
         ShowNotices();
         return true;
     }
     qCWarning(lcBrowserApp, "the main frame's build ended with %d", result);
     if (result == CMainFrame::BuildFailed)
-        SendLauncherCommand(kRestoreDatabases, kAllDatabases, false);
+        SendLauncherCommand(ILauncherLink::RestoreDatabases, LauncherCommand::AllDatabases, false);
     // A refused or failed start leaves the databases as the launcher has them.
     m_frame->SetSaveOnExit(false);
     delete m_frame.data();

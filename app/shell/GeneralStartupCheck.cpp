@@ -7,12 +7,12 @@ void GeneralStartupCheck::Run(const AskLauncher &ask, const PostLauncher &post, 
     GeneralOptions &options = GetGeneralOptions();
     if (!options.WasStored())
         return;
-    if (options.IsCheckDefaultBrowser() && ask(IsDefault, 0) != 1) {
+    if (options.IsCheckDefaultBrowser() && ask(LauncherCommand::IsDefaultBrowser, 0) != 1) {
         bool alwaysCheck = true;
         if (askDefault(alwaysCheck) == 1)
-            post(RegisterDefault, 0);
+            post(LauncherCommand::RegisterDefault, 0);
         options.SetCheckDefaultBrowser(alwaysCheck);
     }
-    if (options.IsAppStartup() && ask(IsAutostart, 0) != 1)
-        post(SetAutostart, 1);
+    if (options.IsAppStartup() && ask(LauncherCommand::IsAutostart, 0) != 1)
+        post(LauncherCommand::SetAutostart, 1);
 }

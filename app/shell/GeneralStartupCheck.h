@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/program/LauncherLink.h"
+
 #include <functional>
 
 // The start-up check of the general options: whether Taliro Pro is still
@@ -11,10 +13,6 @@
 class GeneralStartupCheck
 {
 public:
-    // Launcher commands: make the default browser, is it the default, is
-    // autostart registered, register (argument 1) or clear autostart.
-    enum Command { RegisterDefault = 1105, IsDefault = 1106, IsAutostart = 1109, SetAutostart = 1110 };
-
     using AskLauncher = std::function<int(int command, int argument)>;
     using PostLauncher = std::function<void(int command, int argument)>;
     // Asks whether to become the default browser: 1 for yes; the box for

@@ -97,7 +97,7 @@ void CUpdateProgressDlg::Destroy()
 void CUpdateProgressDlg::reject()
 {
     if (!IsAppExiting())
-        SendLauncherMessage(CancelTaskCommand, 0, false);
+        SendLauncherMessage(LauncherCommand::CancelUpdate, 0, false);
     Destroy();
     CRDialog::reject();
 }

@@ -23,8 +23,6 @@ class CUpdateProgressDlg : public CRDialog
 
 public:
     enum { IDD = 129, IDC_ICON = 1001, IDC_PROGRESS = 1002, IDC_STATUS = 664, IDC_RATE = 1151, IDC_CLOSE = 2 };
-    // The launcher's command that cancels the running task.
-    static constexpr int CancelTaskCommand = 1139;
     static constexpr qint64 RateIntervalMs = 1000;
 
     explicit CUpdateProgressDlg(QWidget *parent = nullptr);

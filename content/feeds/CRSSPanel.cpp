@@ -196,22 +196,22 @@ LResult CRSSPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
     if (msg == Message::Status && wParam == Message::WParamOf(Message::StatusKind::SiteIcon))
         return OnSiteIcon(reinterpret_cast<const IconObjectEx::SiteIcon *>(lParam));
-    return msg == Message::FeedResult ? OnFeedResult(int(wParam), lParam) : 0;
+    return msg == Message::FeedResult ? OnFeedResult(Message::CodeOf<Message::FeedResultKind>(wParam), lParam) : 0;
 }
 
-LResult CRSSPanel::OnFeedResult(int kind, LParam lParam)
+LResult CRSSPanel::OnFeedResult(Message::FeedResultKind kind, LParam lParam)
 {
     if (!lParam)
         return 0;
     try {
         switch (kind) {
-        case FetchFailed:
+        case Message::FeedResultKind::Failed:
             OnFetchFailed(*reinterpret_cast<const CChannel *>(lParam));
             break;
-        case FetchParsed:
+        case Message::FeedResultKind::Parsed:
             UpdateFeed(*reinterpret_cast<const CChannel *>(lParam), false);
             break;
-        case NewSubscription:
+        case Message::FeedResultKind::NewSubscription:
             OnNewSubscription(*reinterpret_cast<const RefreshRecord *>(lParam));
             break;
         default:
@@ -714,8 +714,9 @@ bool CRSSPanel::Subscribe(const RefreshRecord &refresh)
     if (const Platform::Hwnd panel = GetFeedsPanelHwnd()) {
         RefreshRecord copy(refresh);
         bool delivered = false;
-        Platform::Messenger::sendMessage(panel, Message::FeedResult, NewSubscription, reinterpret_cast<LParam>(&copy),
-                                         &delivered);
+        Platform::Messenger::sendMessage(panel, Message::FeedResult,
+                                         Message::WParamOf(Message::FeedResultKind::NewSubscription),
+                                         reinterpret_cast<LParam>(&copy), &delivered);
         return delivered;
     }
     // A damaged section is left as it is; the subscription is then said lost.

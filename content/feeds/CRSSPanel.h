@@ -2,6 +2,7 @@
 
 #include "controls/ITalInterface.h"
 #include "core/stores/feeds/CFeedSubscriptions.h"
+#include "core/messages/MessageIds.h"
 #include "panels/CTreePanelBase.h"
 
 #include <QHash>
@@ -33,7 +34,6 @@ public:
 
     enum { IDD = 234, IDC_NEW = 674, IDC_DELETE = 681, IDC_MANAGE = 1298, IDC_TREE = 1263 };
     // wParam of Message::FeedResult.
-    enum FeedResultKind : int { FetchFailed = 0, FetchParsed = 1, NewSubscription = 3 };
     static constexpr int TickMs = 1000;
 
     explicit CRSSPanel(QWidget *parent = nullptr, bool autoDelete = false);
@@ -84,7 +84,7 @@ public:
 
 private:
     void StartFetch(const QString &url);
-    Platform::LResult OnFeedResult(int kind, Platform::LParam lParam);
+    Platform::LResult OnFeedResult(Message::FeedResultKind kind, Platform::LParam lParam);
     void OnFetchFailed(const CRSSObject::CChannel &channel);
     void OnNewSubscription(const RefreshRecord &refresh);
     void UpdateFeed(const CRSSObject::CChannel &channel, bool error);

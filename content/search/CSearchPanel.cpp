@@ -236,13 +236,14 @@ LResult CSearchPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
     case Message::SearchPanel::AddPage:
         return OnAddPage(wParam, lParam);
     case Message::RemoveItem:
-        if (wParam == 1) {
+        switch (Message::CodeOf<Message::SearchPanel::RemoveKind>(wParam)) {
+        case Message::SearchPanel::RemoveKind::AllPages:
             CloseAllPages();
             return 0;
+        case Message::SearchPanel::RemoveKind::Entry:
+            return CTalPanel::messageProc(msg, wParam, lParam);
         }
-        if (wParam != 0)
-            return -1;
-        return CTalPanel::messageProc(msg, wParam, lParam);
+        return -1;
     case Message::SearchPanel::Show:
         return OnShow(lParam);
     default:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/messages/SubCode.h"
+
 #include <QtGlobal>
 
 // The program's own window and thread messages: one run from WM_USER + 1000
@@ -83,6 +85,14 @@ enum class StatusKind : quintptr {
     SiteIcon = 13,
     // lParam the view's kind; 0 shows the plain icon until the site's comes.
     ViewType = 14,
+};
+
+// wParam of FeedResult: how a feed's fetch ended (lParam the channel), or
+// a subscription handed to the feeds panel (lParam its refresh record).
+enum class FeedResultKind : quintptr {
+    Failed = 0,
+    Parsed = 1,
+    NewSubscription = 3,
 };
 
 } // namespace Message

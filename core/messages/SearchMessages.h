@@ -2,6 +2,7 @@
 
 #include "core/messages/Carrying.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/SubCode.h"
 
 class SearchPanelPage;
 namespace ObjectWrapperEx {
@@ -25,6 +26,14 @@ enum PageMode : int {
     BringForward = 0,
     // The page loads the record's address.
     LoadAddress = 1,
+};
+
+// wParam of RemoveItem to the search panel.
+enum class RemoveKind : quintptr {
+    // lParam a panel entry, as every side panel takes it.
+    Entry = 0,
+    // Every page the panel holds closes.
+    AllPages = 1,
 };
 
 } // namespace Message::SearchPanel

@@ -16,11 +16,17 @@ inline const QString StartUrlSwitch = QStringLiteral("-starturl");
 // The commands the browser sends the launcher, and the arguments they take.
 namespace LauncherCommand {
 enum : int {
-    Update = 1094,        // argument: the kind of update request
-    Exit = 1098,          // the browser ended
-    StartBrowser = 1099,  // the browser ended and starts again
-    Encipher = 1100,      // argument: which databases
-    Repair = 1108,        // the browser ended for the database repair
+    Update = 1094,           // argument: the kind of update request
+    Backup = 1096,           // argument: which databases
+    Exit = 1098,             // the browser ended
+    StartBrowser = 1099,     // the browser ended and starts again
+    Encipher = 1100,         // argument: which databases
+    RegisterDefault = 1105,  // Taliro Pro becomes the default browser
+    IsDefaultBrowser = 1106, // answers 1 when it is the default browser
+    Repair = 1108,           // the browser ended for the database repair
+    IsAutostart = 1109,      // answers 1 when starting with the desktop is registered
+    SetAutostart = 1110,     // argument: 1 registers starting with the desktop, 0 clears it
+    CancelUpdate = 1139,     // the running update task is cancelled
 };
 // The update request that reports its outcome to the user.
 constexpr int ReportingCheck = 1095;

@@ -233,8 +233,8 @@ void UpdateDialogsTest::closingTheProgressWindowCancelsTheTask_data()
     QTest::addColumn<bool>("exiting");
     QTest::addColumn<bool>("byEscape");
     QTest::addColumn<QStringList>("launcher");
-    QTest::newRow("close button") << false << false << QStringList{u"%1 0"_s.arg(CUpdateProgressDlg::CancelTaskCommand)};
-    QTest::newRow("escape before the end") << false << true << QStringList{u"%1 0"_s.arg(CUpdateProgressDlg::CancelTaskCommand)};
+    QTest::newRow("close button") << false << false << QStringList{u"%1 0"_s.arg(LauncherCommand::CancelUpdate)};
+    QTest::newRow("escape before the end") << false << true << QStringList{u"%1 0"_s.arg(LauncherCommand::CancelUpdate)};
     QTest::newRow("browser closing") << true << false << QStringList();
 }
 

@@ -605,7 +605,7 @@ void FeedDialogsTest::managerHandsOnlyOpenableItems()
     QCOMPARE(frame.received.size(), 1);
     const MessageRecorder::Received &sent = frame.received.front();
     QCOMPARE(sent.msg, quint32(Message::MainFrame::FavoritesPanel));
-    QCOMPARE(sent.wParam, Platform::WParam(1));
+    QCOMPARE(sent.wParam, Message::WParamOf(Message::MainFrame::FavouritesKind::OnePage));
     const WinMsgCom::TakenRecord<WinMsgCom::TalUrl> page(sent.lParam);
     QCOMPARE(page->GetHref(), u"https://127.0.0.1/page"_s);
     QCOMPARE(page->GetLabel(), u"web"_s);

@@ -31,7 +31,7 @@ public:
     {
         if (msg != Message::FeedResult)
             return 0;
-        parsed.append(wParam == 1);
+        parsed.append(wParam == Message::WParamOf(Message::FeedResultKind::Parsed));
         channels.append(*reinterpret_cast<const CRSSObject::CChannel *>(lParam));
         return 1;
     }

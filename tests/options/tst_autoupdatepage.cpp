@@ -299,7 +299,8 @@ void AutoUpdatePageTest::checkForUpdateAsksTheLauncherOnce()
     QCOMPARE(GetAutoUpdateOptions().IsManualCheck(), launcherRuns);
     QCOMPARE(boxes, launcherRuns ? QStringList() : QStringList{GetLangString(10644)});
     if (launcherRuns)
-        QTRY_COMPARE_WITH_TIMEOUT(received, QStringList{u"1094 1095"_s}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            received, QStringList{u"%1 %2"_s.arg(LauncherCommand::Update).arg(LauncherCommand::ReportingCheck)}, 10000);
     // A second press cannot happen: the button stays disabled.
     button->click();
     QCOMPARE(boxes.size(), launcherRuns ? 0 : 1);

@@ -435,17 +435,21 @@ void OptionsSheetTest::generalStartupCheck_data()
     QTest::addColumn<int>("userAnswer");
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<bool>("checkAfter");
+    const QString isDefault = u"ask %1"_s.arg(LauncherCommand::IsDefaultBrowser);
+    const QString makeDefault = u"post %1 0"_s.arg(LauncherCommand::RegisterDefault);
+    const QString isAutostart = u"ask %1"_s.arg(LauncherCommand::IsAutostart);
+    const QString setAutostart = u"post %1 1"_s.arg(LauncherCommand::SetAutostart);
     QTest::newRow("new data folder") << false << true << true << 2 << 1 << QStringList{} << true;
     QTest::newRow("nothing to check") << true << false << false << 2 << 1 << QStringList{} << false;
-    QTest::newRow("already the default") << true << true << false << 1 << 1 << QStringList{u"ask 1106"_s} << true;
+    QTest::newRow("already the default") << true << true << false << 1 << 1 << QStringList{isDefault} << true;
     QTest::newRow("made the default") << true << true << false << 2 << 1
-                                      << QStringList{u"ask 1106"_s, u"question"_s, u"post 1105 0"_s} << true;
+                                      << QStringList{isDefault, u"question"_s, makeDefault} << true;
     QTest::newRow("declined, stop asking") << true << true << false << 2 << 2
-                                           << QStringList{u"ask 1106"_s, u"question"_s} << false;
-    QTest::newRow("autostart registered") << true << false << true << 1 << 1 << QStringList{u"ask 1109"_s} << false;
+                                           << QStringList{isDefault, u"question"_s} << false;
+    QTest::newRow("autostart registered") << true << false << true << 1 << 1 << QStringList{isAutostart} << false;
     QTest::newRow("autostart registered again") << true << false << true << 2 << 1
-                                                << QStringList{u"ask 1109"_s, u"post 1110 1"_s} << false;
-    QTest::newRow("no launcher") << true << false << true << 6 << 1 << QStringList{u"ask 1109"_s, u"post 1110 1"_s}
+                                                << QStringList{isAutostart, setAutostart} << false;
+    QTest::newRow("no launcher") << true << false << true << 6 << 1 << QStringList{isAutostart, setAutostart}
                                  << false;
 }
 

@@ -42,6 +42,7 @@ private slots:
 private:
     // The messages the recording task panel got, as "msg wParam lParam".
     QStringList Received() const;
+    static QString Line(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
 
     QScopedPointer<TestHome> m_home;
     std::unique_ptr<MessageRecorder> m_taskPanel;
@@ -73,8 +74,13 @@ QStringList TaskbarPageTest::Received() const
 {
     QStringList lines;
     for (const MessageRecorder::Received &m : m_taskPanel->received)
-        lines << u"%1 %2 %3"_s.arg(m.msg).arg(m.wParam).arg(m.lParam);
+        lines << Line(m.msg, m.wParam, m.lParam);
     return lines;
+}
+
+QString TaskbarPageTest::Line(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+{
+    return u"%1 %2 %3"_s.arg(msg).arg(wParam).arg(lParam);
 }
 
 void TaskbarPageTest::applyTellsTheTaskPanelInOrder_data()
@@ -83,16 +89,22 @@ void TaskbarPageTest::applyTellsTheTaskPanelInOrder_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("styleLine");
     // Flat or standard buttons, then the kind (grouped 1), the default style, the clock.
-    QTest::newRow("nothing changed") << QList<int>{}
-                                     << QStringList{u"3870 0 0"_s, u"3868 1 1"_s, u"4647 1 1"_s, u"2064 3 0"_s}
+    namespace Panel = Message::TaskPanel;
+    const Platform::WParam set = Message::WParamOf(Panel::Choice::Set);
+    const QString standard = Line(Panel::StandardButtons, 0, 0);
+    const QString flat = Line(Panel::FlatButtons, 0, 0);
+    const QString grouped = Line(Panel::SwitchKind, set, 1);
+    const QString ungrouped = Line(Panel::SwitchKind, set, 0);
+    const QString defaultStyle = Line(Panel::ToggleGradient, set, 1);
+    const QString ownStyle = Line(Panel::ToggleGradient, set, 0);
+    const QString clock = Line(Panel::WindowStatus, Message::WParamOf(Panel::Report::ClockOptionsChanged), 0);
+    QTest::newRow("nothing changed") << QList<int>{} << QStringList{standard, grouped, defaultStyle, clock}
                                      << u"<property id=\"style\" option=\"std_button\"/>"_s;
     QTest::newRow("flat, ungrouped, own style")
         << QList<int>{TaskbarOptionsPage::IDC_FLAT, TaskbarOptionsPage::IDC_AUTO_GROUP, TaskbarOptionsPage::IDC_DEFAULT_STYLE}
-        << QStringList{u"3869 0 0"_s, u"3868 1 0"_s, u"4647 1 0"_s, u"2064 3 0"_s}
-        << u"<property id=\"style\" option=\"flat_button\"/>"_s;
+        << QStringList{flat, ungrouped, ownStyle, clock} << u"<property id=\"style\" option=\"flat_button\"/>"_s;
     QTest::newRow("flat and back to standard") << QList<int>{TaskbarOptionsPage::IDC_FLAT, TaskbarOptionsPage::IDC_STANDARD, TaskbarOptionsPage::IDC_BACK}
-                                               << QStringList{u"3870 0 0"_s, u"3868 1 1"_s, u"4647 1 1"_s,
-                                                              u"2064 3 0"_s}
+                                               << QStringList{standard, grouped, defaultStyle, clock}
                                                << u"<property id=\"style\" option=\"std_button\"/>"_s;
 }
 
@@ -125,7 +137,9 @@ void TaskbarPageTest::customizeClockRunsTheClockDialog()
     QVERIFY(page.IsModified());
     // OK saved the clock options and had the clock made again.
     QVERIFY(section(GetClockOptions()).value(1).startsWith(u"<format id=\"100\" "_s));
-    QCOMPARE(Received(), QStringList{u"2064 3 0"_s});
+    QCOMPARE(Received(),
+             QStringList{Line(Message::TaskPanel::WindowStatus,
+                              Message::WParamOf(Message::TaskPanel::Report::ClockOptionsChanged), 0)});
 }
 
 void TaskbarPageTest::sheetHoldsThePage()

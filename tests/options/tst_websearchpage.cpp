@@ -339,7 +339,8 @@ void WebSearchPageTest::providersDialogReturnsTheSelectionAndDropsALateList()
     QCOMPARE(channel.GetItems().size(), 3);
     {
         CSearchProvidersDlg dialog;
-        Platform::Messenger::sendMessage(dialog.handle(), Message::FeedResult, 1, reinterpret_cast<Platform::LParam>(&channel));
+        Platform::Messenger::sendMessage(dialog.handle(), Message::FeedResult, Message::WParamOf(Message::FeedResultKind::Parsed),
+                                         reinterpret_cast<Platform::LParam>(&channel));
         QCOMPARE(dialog.List()->topLevelItemCount(), 3);
         QVERIFY(dialog.List()->isEnabled());
         dialog.List()->topLevelItem(2)->setSelected(true);
@@ -353,7 +354,8 @@ void WebSearchPageTest::providersDialogReturnsTheSelectionAndDropsALateList()
     CSearchProvidersDlg cancelled;
     cancelled.reject();
     QVERIFY(cancelled.IsClosing());
-    Platform::Messenger::sendMessage(cancelled.handle(), Message::FeedResult, 1, reinterpret_cast<Platform::LParam>(&channel));
+    Platform::Messenger::sendMessage(cancelled.handle(), Message::FeedResult, Message::WParamOf(Message::FeedResultKind::Parsed),
+                                     reinterpret_cast<Platform::LParam>(&channel));
     QCOMPARE(cancelled.List()->topLevelItemCount(), 0);
 }
 
@@ -365,7 +367,8 @@ void WebSearchPageTest::providersDialogRowsShowTheirSitesIcons()
     MessageRecorder frame;
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, frame.handle());
     CSearchProvidersDlg dialog;
-    Platform::Messenger::sendMessage(dialog.handle(), Message::FeedResult, 1, reinterpret_cast<Platform::LParam>(&channel));
+    Platform::Messenger::sendMessage(dialog.handle(), Message::FeedResult, Message::WParamOf(Message::FeedResultKind::Parsed),
+                                     reinterpret_cast<Platform::LParam>(&channel));
     QTRY_COMPARE(frame.count(Message::RegisterWebHandle), 1);
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, frame.handle());
     const WinMsgCom::TakenRecord<CTalMonitor::IconList> list(frame.received.constFirst().lParam);

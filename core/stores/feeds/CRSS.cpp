@@ -142,7 +142,8 @@ void CRSS::PostResult(bool parsed)
         return;
     // The receiver gets its own copy, so nothing it keeps points into this fetch.
     CChannel result(m_channel);
-    Platform::Messenger::sendMessage(m_window, Message::FeedResult, parsed ? 1 : 0,
+    const Message::FeedResultKind kind = parsed ? Message::FeedResultKind::Parsed : Message::FeedResultKind::Failed;
+    Platform::Messenger::sendMessage(m_window, Message::FeedResult, Message::WParamOf(kind),
                                      reinterpret_cast<Platform::LParam>(&result));
 }
 
