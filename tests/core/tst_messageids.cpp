@@ -7,6 +7,7 @@
 #include "core/messages/MessageIds.h"
 #include "core/messages/MonitorMessages.h"
 #include "core/messages/PanelMessages.h"
+#include "core/messages/SearchMessages.h"
 #include "core/messages/WebViewMessages.h"
 #include "core/messages/WebWindowMessages.h"
 #include "platform/MessageTypes.h"
@@ -617,6 +618,20 @@ void MessageIdsTest::subCodes_data()
     QTest::newRow("Panels::TransferKind::Http") << qint64(Message::LParamOf(Message::Panels::TransferKind::Http)) << qint64(11);
     QTest::newRow("Monitor::Item::Window") << qint64(Message::LParamOf(Message::Monitor::Item::Window)) << qint64(0);
     QTest::newRow("Monitor::Item::SiteIcon") << qint64(Message::LParamOf(Message::Monitor::Item::SiteIcon)) << qint64(1);
+    QTest::newRow("FeedResultKind::Failed") << qint64(Message::LParamOf(Message::FeedResultKind::Failed)) << qint64(0);
+    QTest::newRow("FeedResultKind::Parsed") << qint64(Message::LParamOf(Message::FeedResultKind::Parsed)) << qint64(1);
+    QTest::newRow("FeedResultKind::NewSubscription") << qint64(Message::LParamOf(Message::FeedResultKind::NewSubscription)) << qint64(3);
+    QTest::newRow("MainFrame::CloseAllKind::Every") << qint64(Message::LParamOf(Message::MainFrame::CloseAllKind::Every)) << qint64(0);
+    QTest::newRow("MainFrame::CloseAllKind::AllButOne") << qint64(Message::LParamOf(Message::MainFrame::CloseAllKind::AllButOne)) << qint64(1);
+    QTest::newRow("MainFrame::CascadeKind::Overlapping") << qint64(Message::LParamOf(Message::MainFrame::CascadeKind::Overlapping)) << qint64(0);
+    QTest::newRow("MainFrame::CascadeKind::OwnPlacement") << qint64(Message::LParamOf(Message::MainFrame::CascadeKind::OwnPlacement)) << qint64(1);
+    QTest::newRow("Bars::CustomiseChoice::Apply") << qint64(Message::LParamOf(Message::Bars::CustomiseChoice::Apply)) << qint64(1);
+    QTest::newRow("Bars::CustomiseChoice::Cancel") << qint64(Message::LParamOf(Message::Bars::CustomiseChoice::Cancel)) << qint64(2);
+    QTest::newRow("AnimateBar::Request::Preview") << qint64(Message::LParamOf(Message::AnimateBar::Request::Preview)) << qint64(0);
+    QTest::newRow("AnimateBar::Request::Select") << qint64(Message::LParamOf(Message::AnimateBar::Request::Select)) << qint64(1);
+    QTest::newRow("AnimateBar::Request::ShowBand") << qint64(Message::LParamOf(Message::AnimateBar::Request::ShowBand)) << qint64(2);
+    QTest::newRow("SearchPanel::RemoveKind::Entry") << qint64(Message::LParamOf(Message::SearchPanel::RemoveKind::Entry)) << qint64(0);
+    QTest::newRow("SearchPanel::RemoveKind::AllPages") << qint64(Message::LParamOf(Message::SearchPanel::RemoveKind::AllPages)) << qint64(1);
 }
 
 void MessageIdsTest::subCodes()
