@@ -20,9 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kEncipher = 1100;
-constexpr int kExit = 1098;
-
 // The browser's side of a start-up and a session: its own database loader
 // over the real link.
 struct BrowserSession
@@ -70,7 +67,7 @@ struct BrowserSession
         QTRY_VERIFY(QDir(folder).entryList({u"*.taldb"_s}, QDir::Files).isEmpty());
         QVERIFY(manager.SaveDatabase(CDatabaseManager::All, true));
         QVERIFY(manager.SaveDatabase(CDatabaseManager::Lang, true));
-        QCOMPARE(SendLauncherCommand(kEncipher, ILauncherLink::AllDatabases, true), 1);
+        QCOMPARE(SendLauncherCommand(LauncherCommand::Encipher, ILauncherLink::AllDatabases, true), 1);
     }
 };
 
@@ -161,7 +158,7 @@ void CrashTest::startLauncherKilledAt(int rename)
 // exit, keeps it, and ends once it has, so either answer may come.
 void CrashTest::stopLauncher()
 {
-    const qint64 reply = SendLauncherCommand(kExit, 0, true);
+    const qint64 reply = SendLauncherCommand(LauncherCommand::Exit, 0, true);
     QVERIFY2(reply == 1 || reply == 2, qPrintable(u"the exit answered %1"_s.arg(reply)));
     QVERIFY(m_launcher->waitForFinished(20000));
     QCOMPARE(m_launcher->exitCode(), 0);
@@ -225,7 +222,7 @@ void CrashTest::recoveredDataSurvivesASessionThatDies()
         QCOMPARE(diesEarly.manager.Outcome(CDatabaseManager::Address).source,
                  CDatabaseManager::LoadOutcome::Recovered);
         QVERIFY(diesEarly.holds(u"http://recovered.example/"_s));
-        // The plain files go (1103) and this browser dies before it saves.
+        // The plain files go (DeleteDatabaseFiles) and this browser dies before it saves.
         QTRY_COMPARE(plaintextLeft(), QStringList());
     }
     // Both programs gone for good, as after a power cut.
@@ -424,7 +421,7 @@ void CrashTest::dataFolderIsPrivate()
     {
         BrowserSession second(m_home->dataFolder());
         QVERIFY(second.manager.InitDatabases());
-        QCOMPARE(SendLauncherCommand(1096, ILauncherLink::AllDatabases, true), 1);
+        QCOMPARE(SendLauncherCommand(LauncherCommand::Backup, ILauncherLink::AllDatabases, true), 1);
         QTRY_COMPARE(plaintextLeft(), QStringList());
         second.saveAndEncipher();
     }

@@ -117,7 +117,7 @@ void DatabaseFilesTest::encipherAndDecipherRoundTrip()
 {
     const QMap<QString, QByteArray> written = writeWorkingFiles();
 
-    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Encipher), 1);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Encipher), 1);
     for (auto it = written.cbegin(); it != written.cend(); ++it) {
         QVERIFY2(!QFile::exists(path(it.key())), qPrintable(it.key()));
         const QString atRest = it.key() == QLatin1String("default.tal") ? QStringLiteral("default")
@@ -126,7 +126,7 @@ void DatabaseFilesTest::encipherAndDecipherRoundTrip()
         QVERIFY(!ReadFileBytes(path(atRest)).contains(it.value()));
     }
 
-    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Decipher), 1);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Decipher), 1);
     for (auto it = written.cbegin(); it != written.cend(); ++it)
         QCOMPARE(ReadFileBytes(path(it.key())), it.value());
 }
@@ -160,16 +160,16 @@ void DatabaseFilesTest::decipherKeepsNewerWorkingFile()
 void DatabaseFilesTest::backupDeleteRestoreBringsEveryDatabaseBack()
 {
     const QMap<QString, QByteArray> written = writeWorkingFiles();
-    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Encipher), 1);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Encipher), 1);
     // The session's working file is what the backup keeps of it.
-    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Decipher), 1);
-    QCOMPARE(m_files->BackupDatabases(1224), 1);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Decipher), 1);
+    QCOMPARE(m_files->BackupDatabases(DatabaseFiles::AllDatabases), 1);
     const QStringList atRest = files(m_home->dataFolder());
 
     for (const QString &name : atRest)
         QVERIFY(QFile::remove(path(name)));
-    QCOMPARE(m_files->RestoreDatabases(1224), 1);
-    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Decipher), 1);
+    QCOMPARE(m_files->RestoreDatabases(DatabaseFiles::AllDatabases), 1);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Decipher), 1);
     for (auto it = written.cbegin(); it != written.cend(); ++it)
         QCOMPARE(ReadFileBytes(path(it.key())), it.value());
 }
@@ -179,13 +179,13 @@ void DatabaseFilesTest::results_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<int>("argument");
     QTest::addColumn<int>("result");
-    QTest::newRow("decipher all, fresh folder") << "decipher" << 1224 << 1;
-    QTest::newRow("encipher all, fresh folder") << "encipher" << 1224 << 1;
-    QTest::newRow("encipher unknown id") << "encipher" << 1235 << 1;
-    QTest::newRow("backup all, fresh folder") << "backup" << 1224 << 1;
-    QTest::newRow("backup unknown id") << "backup" << 1235 << 3;
+    QTest::newRow("decipher all, fresh folder") << "decipher" << int(DatabaseFiles::AllDatabases) << 1;
+    QTest::newRow("encipher all, fresh folder") << "encipher" << int(DatabaseFiles::AllDatabases) << 1;
+    QTest::newRow("encipher unknown id") << "encipher" << int(DatabaseFiles::AllButHistory) << 1;
+    QTest::newRow("backup all, fresh folder") << "backup" << int(DatabaseFiles::AllDatabases) << 1;
+    QTest::newRow("backup unknown id") << "backup" << int(DatabaseFiles::AllButHistory) << 3;
     QTest::newRow("restore without backup folder") << "restore" << 1230 << 3;
-    QTest::newRow("restore all without backup folder") << "restore" << 1224 << 3;
+    QTest::newRow("restore all without backup folder") << "restore" << int(DatabaseFiles::AllDatabases) << 3;
     QTest::newRow("delete, bad kind") << "delete" << 2 << 2;
 }
 
@@ -234,9 +234,9 @@ void DatabaseFilesTest::backupKeepsThreeGenerationsOfCheckedFiles()
     QList<QByteArray> saved;
     for (const QByteArray state : {"v1", "v2", "v3", "v4"}) {
         write(working, state);
-        QCOMPARE(m_files->CryptDatabases(1229, DatabaseFiles::Encipher), 1);
+        QCOMPARE(m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Encipher), 1);
         saved.prepend(ReadFileBytes(atRest));
-        QCOMPARE(m_files->BackupDatabases(1229), 1);
+        QCOMPARE(m_files->BackupDatabases(DatabaseFiles::HistoryDatabase), 1);
     }
     QCOMPARE(files(m_files->backupFolder()),
              (QStringList{QStringLiteral("history-dbu"), QStringLiteral("history-dbu.2"),
@@ -252,50 +252,50 @@ void DatabaseFilesTest::backupKeepsThreeGenerationsOfCheckedFiles()
     write(working, "newer plain");
     QFile(working).setFileTime(QFileInfo(atRest).lastModified().addSecs(5), QFileDevice::FileModificationTime);
     DatabaseFiles next(m_home->dataFolder(), *m_crypto, kKey);
-    QCOMPARE(next.CryptDatabases(1224, DatabaseFiles::Decipher), 1);
+    QCOMPARE(next.CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Decipher), 1);
     QCOMPARE(ReadFileBytes(working), QByteArray("newer plain"));
     QTest::ignoreMessage(QtWarningMsg, "history-dbu not backed up: it was not checked to decipher");
-    QCOMPARE(next.BackupDatabases(1224), 1);
+    QCOMPARE(next.BackupDatabases(DatabaseFiles::AllDatabases), 1);
     for (int generation = 1; generation <= 3; ++generation)
         QCOMPARE(backup(generation), saved.at(generation - 1));
 
     // Generation 2 restored and deciphered; restored, it is not backed up again.
     QVERIFY(QFile::remove(working));
-    QCOMPARE(next.RestoreDatabases(BackupGenerations::restoreArgument(1229, 2)), 1);
+    QCOMPARE(next.RestoreDatabases(BackupGenerations::restoreArgument(DatabaseFiles::HistoryDatabase, 2)), 1);
     QCOMPARE(ReadFileBytes(atRest), saved.at(1));
-    QCOMPARE(next.CryptDatabases(1229, DatabaseFiles::Decipher), 1);
+    QCOMPARE(next.CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
     QCOMPARE(ReadFileBytes(working), QByteArray("v3"));
-    QCOMPARE(next.BackupDatabases(1229), 1);
+    QCOMPARE(next.BackupDatabases(DatabaseFiles::HistoryDatabase), 1);
     QCOMPARE(backup(1), saved.at(0));
-    QCOMPARE(next.RestoreDatabases(BackupGenerations::restoreArgument(1229, 4)), 3);
+    QCOMPARE(next.RestoreDatabases(BackupGenerations::restoreArgument(DatabaseFiles::HistoryDatabase, 4)), 3);
 }
 
 void DatabaseFilesTest::copyThatFailsIsReported()
 {
     write(path(QStringLiteral("url-dbu.taldb")), "at rest");
-    QCOMPARE(m_files->CryptDatabases(1234, DatabaseFiles::Encipher), 1);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::LastDatabase, DatabaseFiles::Encipher), 1);
     QVERIFY(QDir().mkpath(m_files->backupFolder() + QStringLiteral("/url-dbu")));
     QTest::ignoreMessage(QtWarningMsg, "cannot back up url-dbu");
-    QCOMPARE(m_files->BackupDatabases(1234), 3);
+    QCOMPARE(m_files->BackupDatabases(DatabaseFiles::LastDatabase), 3);
     QTest::ignoreMessage(QtWarningMsg, "cannot back up url-dbu");
-    QCOMPARE(m_files->BackupDatabases(1224), 3);
+    QCOMPARE(m_files->BackupDatabases(DatabaseFiles::AllDatabases), 3);
     QCOMPARE(m_files->RestoreDatabases(1233), 1);
 
     // The same file in the way on the way back: the good copy stays.
     QVERIFY(QDir(m_files->backupFolder()).rmdir(QStringLiteral("url-dbu")));
-    QCOMPARE(m_files->BackupDatabases(1234), 1);
+    QCOMPARE(m_files->BackupDatabases(DatabaseFiles::LastDatabase), 1);
     QVERIFY(QFile::remove(path(QStringLiteral("url-dbu"))));
     QVERIFY(QDir().mkpath(path(QStringLiteral("url-dbu"))));
     QTest::ignoreMessage(QtWarningMsg, qPrintable(u"cannot copy "_qs + m_files->backupFolder() + u"/url-dbu to "_qs
                                                   + path(QStringLiteral("url-dbu"))));
-    QCOMPARE(m_files->RestoreDatabases(1234), 3);
+    QCOMPARE(m_files->RestoreDatabases(DatabaseFiles::LastDatabase), 3);
 }
 
 void DatabaseFilesTest::deleteTouchesOnlyOneBuildsWorkingFiles()
 {
     writeWorkingFiles();
-    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Encipher), 1);
-    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Decipher), 1);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Encipher), 1);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Decipher), 1);
     const QStringList before = files(m_home->dataFolder());
     QMap<QString, QByteArray> atRest;
     for (const QString &name : before) {
@@ -337,7 +337,7 @@ void DatabaseFilesTest::deleteKeepsASaveMadeWhileEnciphering()
 void DatabaseFilesTest::deleteEnciphersWhatIsNotAtRest()
 {
     write(path(QStringLiteral("history-dbu.taldb")), "at rest");
-    QCOMPARE(m_files->CryptDatabases(1229, DatabaseFiles::Encipher), 1);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Encipher), 1);
     write(path(QStringLiteral("history-dbu.taldb")), "recovered");
     // Newer than its at-rest file by more than the clock's step, as a file a
     // browser wrote after the launcher last enciphered.
@@ -349,14 +349,14 @@ void DatabaseFilesTest::deleteEnciphersWhatIsNotAtRest()
     write(path(QStringLiteral("rss-dbu.taldb")), "new database");
     write(path(QStringLiteral("gui-dbu.taldb")), "deciphered");
     QCOMPARE(m_files->CryptDatabases(1228, DatabaseFiles::Encipher), 1);
-    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Decipher), 1);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Decipher), 1);
     QCOMPARE(ReadFileBytes(path(QStringLiteral("history-dbu.taldb"))), QByteArray("recovered"));
     write(path(QStringLiteral("gui-dbu.taldb")), "changed by the browser");
 
     QCOMPARE(m_files->DeleteDatabaseFiles(1), 1);
     QCOMPARE(files(m_home->dataFolder()),
              (QStringList{QStringLiteral("gui-dbu"), QStringLiteral("history-dbu"), QStringLiteral("rss-dbu")}));
-    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Decipher), 1);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Decipher), 1);
     QCOMPARE(ReadFileBytes(path(QStringLiteral("history-dbu.taldb"))), QByteArray("recovered"));
     QCOMPARE(ReadFileBytes(path(QStringLiteral("rss-dbu.taldb"))), QByteArray("new database"));
     QCOMPARE(ReadFileBytes(path(QStringLiteral("gui-dbu.taldb"))), QByteArray("changed by the browser"));
@@ -403,7 +403,7 @@ void DatabaseFilesTest::leftoversOfKilledWritersGo()
 void DatabaseFilesTest::allButHistoryLeavesTheHistoryAtRest()
 {
     const QMap<QString, QByteArray> written = writeWorkingFiles();
-    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Encipher), 1);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Encipher), 1);
 
     QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllButHistory, DatabaseFiles::Decipher), 1);
     for (auto it = written.cbegin(); it != written.cend(); ++it)
@@ -415,7 +415,7 @@ void DatabaseFilesTest::allButHistoryLeavesTheHistoryAtRest()
 void DatabaseFilesTest::allButHistoryAndAddressesLeavesBothAtRest()
 {
     const QMap<QString, QByteArray> written = writeWorkingFiles();
-    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Encipher), 1);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Encipher), 1);
 
     QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllButHistoryAndAddresses, DatabaseFiles::Decipher), 1);
     // Both name forms of the typed addresses are left.

@@ -2,6 +2,7 @@
 #include "core/program/RegistryValues.h"
 #include "core/security/CCryptoInterface.h"
 #include "launcher/CLauncherDlg.h"
+#include "launcher/CUpdater.h"
 #include "launcher/DatabaseFiles.h"
 #include "launcher/IUpdater.h"
 #include "launcher/LauncherHost.h"
@@ -150,42 +151,70 @@ void DispatcherTest::dispatches_data()
     QTest::addColumn<QStringList>("ran");
 
     const QStringList nothing;
-    QTest::newRow("presence") << 1034 << 0 << false << true << 1 << false << nothing;
-    QTest::newRow("browser's own code") << 1104 << 0 << false << true << 5 << false << nothing;
+    QTest::newRow("presence") << int(CLauncherDlg::PresenceTest) << 0 << false << true << 1 << false << nothing;
+    QTest::newRow("browser's own code") << int(CLauncherDlg::SecondStart) << 0 << false << true << 5 << false
+        << nothing;
     QTest::newRow("unlisted code") << 1102 << 0 << false << false << 5 << false << nothing;
-    QTest::newRow("start") << 1093 << 0 << false << false << 1 << false << QStringList{u"start []"_s};
-    QTest::newRow("backup, busy") << 1096 << 1224 << true << true << 1 << true << nothing;
-    QTest::newRow("backup, browser runs") << 1096 << 1224 << false << true << 1 << false << QStringList{u"update 1096"_s};
-    QTest::newRow("backup, unknown id") << 1096 << 1235 << false << true << 3 << false << QStringList{u"update 1096"_s};
-    QTest::newRow("restore, busy") << 1097 << 1230 << true << false << 1 << true << nothing;
-    QTest::newRow("restore, no backup") << 1097 << 1230 << false << false << 2 << false << nothing;
-    QTest::newRow("encipher, busy") << 1100 << 1224 << true << true << 1 << true << nothing;
-    QTest::newRow("encipher") << 1100 << 1224 << false << true << 1 << false << nothing;
-    QTest::newRow("decipher, busy") << 1101 << 1224 << true << false << 1 << true << nothing;
-    QTest::newRow("decipher") << 1101 << 1224 << false << false << 1 << false << nothing;
-    QTest::newRow("exit, browser runs") << 1098 << 0 << false << true << 2 << true << nothing;
-    QTest::newRow("exit, busy") << 1098 << 0 << true << false << 1 << true << nothing;
-    QTest::newRow("exit") << 1098 << 0 << false << false << 1 << false << QStringList{u"update 1098"_s, u"ended"_s};
-    QTest::newRow("start browser, browser runs") << 1099 << 0 << false << true << 2 << true << nothing;
-    QTest::newRow("start browser, busy") << 1099 << 0 << true << false << 1 << false << QStringList{u"start []"_s};
-    QTest::newRow("start browser") << 1099 << 0 << false << false << 1 << false << QStringList{u"update 1099"_s, u"start []"_s};
-    QTest::newRow("second start, browser runs") << 1099 << 1104 << false << true << 1 << false << QStringList{u"send 1104 0"_s};
-    QTest::newRow("second start, no browser") << 1099 << 1104 << false << false << 1 << false
-                                              << QStringList{u"update 1099"_s, u"start []"_s};
-    QTest::newRow("update, busy") << 1094 << 1095 << true << true << 2 << false << QStringList{u"post 1330 0"_s};
-    QTest::newRow("update") << 1094 << 1095 << false << true << 1 << false << QStringList{u"update 1095"_s};
-    QTest::newRow("delete, bad kind") << 1103 << 2 << true << true << 2 << false << nothing;
-    QTest::newRow("delete, busy") << 1103 << 1 << true << true << 1 << false << nothing;
-    QTest::newRow("register") << 1105 << 0 << false << true << 1 << false << QStringList{u"register"_s};
-    QTest::newRow("default browser") << 1106 << 0 << false << true << 2 << false << nothing;
-    QTest::newRow("open url, browser runs") << 1107 << 0 << true << true << 1 << false << QStringList{u"send 1107 0"_s};
-    QTest::newRow("open url, no url") << 1107 << 0 << false << false << 1 << false << nothing;
-    QTest::newRow("repair unset") << 1108 << 0 << false << false << 1 << false << QStringList{u"repair"_s, u"update 1098"_s, u"ended"_s};
-    QTest::newRow("repair unset, browser runs") << 1108 << 0 << false << true << 2 << true << QStringList{u"repair"_s};
-    QTest::newRow("autostart on?") << 1109 << 0 << false << true << 1 << false << nothing;
-    QTest::newRow("autostart on") << 1110 << 1 << false << true << 1 << false << QStringList{u"autostart 1"_s};
-    QTest::newRow("autostart off") << 1110 << 7 << false << true << 1 << false << QStringList{u"autostart 0"_s};
-    QTest::newRow("cancel") << 1139 << 0 << true << true << 1 << false << QStringList{u"cancel"_s};
+    QTest::newRow("start") << int(CLauncherDlg::Start) << 0 << false << false << 1 << false
+        << QStringList{u"start []"_s};
+    QTest::newRow("backup, busy") << int(CLauncherDlg::Backup) << int(DatabaseFiles::AllDatabases) << true << true << 1
+        << true << nothing;
+    QTest::newRow("backup, browser runs") << int(CLauncherDlg::Backup) << int(DatabaseFiles::AllDatabases) << false
+        << true << 1 << false << QStringList{u"update %1"_s.arg(CUpdater::BeforeBackup)};
+    QTest::newRow("backup, unknown id") << int(CLauncherDlg::Backup) << int(DatabaseFiles::AllButHistory) << false
+        << true << 3 << false << QStringList{u"update %1"_s.arg(CUpdater::BeforeBackup)};
+    QTest::newRow("restore, busy") << int(CLauncherDlg::Restore) << 1230 << true << false << 1 << true << nothing;
+    QTest::newRow("restore, no backup") << int(CLauncherDlg::Restore) << 1230 << false << false << 2 << false
+        << nothing;
+    QTest::newRow("encipher, busy") << int(CLauncherDlg::Encipher) << int(DatabaseFiles::AllDatabases) << true << true
+        << 1 << true << nothing;
+    QTest::newRow("encipher") << int(CLauncherDlg::Encipher) << int(DatabaseFiles::AllDatabases) << false << true << 1
+        << false << nothing;
+    QTest::newRow("decipher, busy") << int(CLauncherDlg::Decipher) << int(DatabaseFiles::AllDatabases) << true << false
+        << 1 << true << nothing;
+    QTest::newRow("decipher") << int(CLauncherDlg::Decipher) << int(DatabaseFiles::AllDatabases) << false << false << 1
+        << false << nothing;
+    QTest::newRow("exit, browser runs") << int(CLauncherDlg::Exit) << 0 << false << true << 2 << true << nothing;
+    QTest::newRow("exit, busy") << int(CLauncherDlg::Exit) << 0 << true << false << 1 << true << nothing;
+    QTest::newRow("exit") << int(CLauncherDlg::Exit) << 0 << false << false << 1 << false
+        << QStringList{u"update %1"_s.arg(CUpdater::BeforeExit), u"ended"_s};
+    QTest::newRow("start browser, browser runs") << int(CLauncherDlg::StartBrowserCommand) << 0 << false << true << 2
+        << true << nothing;
+    QTest::newRow("start browser, busy") << int(CLauncherDlg::StartBrowserCommand) << 0 << true << false << 1 << false
+        << QStringList{u"start []"_s};
+    QTest::newRow("start browser") << int(CLauncherDlg::StartBrowserCommand) << 0 << false << false << 1 << false
+        << QStringList{u"update %1"_s.arg(CUpdater::BeforeBrowserStart), u"start []"_s};
+    QTest::newRow("second start, browser runs") << int(CLauncherDlg::StartBrowserCommand)
+        << int(CLauncherDlg::SecondStartArgument) << false << true << 1 << false
+        << QStringList{u"send %1 0"_s.arg(CLauncherDlg::SecondStart)};
+    QTest::newRow("second start, no browser") << int(CLauncherDlg::StartBrowserCommand) << int(CLauncherDlg::SecondStartArgument) << false << false << 1 << false
+                                              << QStringList{u"update %1"_s.arg(CUpdater::BeforeBrowserStart), u"start []"_s};
+    QTest::newRow("update, busy") << int(CLauncherDlg::Update) << int(CUpdater::ReportingCheck) << true << true << 2
+        << false << QStringList{u"post %1 0"_s.arg(CLauncherDlg::UpdateRefused)};
+    QTest::newRow("update") << int(CLauncherDlg::Update) << int(CUpdater::ReportingCheck) << false << true << 1 << false
+        << QStringList{u"update %1"_s.arg(CUpdater::ReportingCheck)};
+    QTest::newRow("delete, bad kind") << int(CLauncherDlg::DeleteFiles) << 2 << true << true << 2 << false << nothing;
+    QTest::newRow("delete, busy") << int(CLauncherDlg::DeleteFiles) << 1 << true << true << 1 << false << nothing;
+    QTest::newRow("register") << int(CLauncherDlg::RegisterAssociationsCommand) << 0 << false << true << 1 << false
+        << QStringList{u"register"_s};
+    QTest::newRow("default browser") << int(CLauncherDlg::IsDefaultBrowserCommand) << 0 << false << true << 2 << false
+        << nothing;
+    QTest::newRow("open url, browser runs") << int(CLauncherDlg::OpenHandOverUrl) << 0 << true << true << 1 << false
+        << QStringList{u"send %1 0"_s.arg(CLauncherDlg::OpenHandOverUrl)};
+    QTest::newRow("open url, no url") << int(CLauncherDlg::OpenHandOverUrl) << 0 << false << false << 1 << false
+        << nothing;
+    QTest::newRow("repair unset") << int(CLauncherDlg::Repair) << 0 << false << false << 1 << false
+        << QStringList{u"repair"_s, u"update %1"_s.arg(CUpdater::BeforeExit), u"ended"_s};
+    QTest::newRow("repair unset, browser runs") << int(CLauncherDlg::Repair) << 0 << false << true << 2 << true
+        << QStringList{u"repair"_s};
+    QTest::newRow("autostart on?") << int(CLauncherDlg::IsAutostartCommand) << 0 << false << true << 1 << false
+        << nothing;
+    QTest::newRow("autostart on") << int(CLauncherDlg::SetAutostartCommand) << 1 << false << true << 1 << false
+        << QStringList{u"autostart 1"_s};
+    QTest::newRow("autostart off") << int(CLauncherDlg::SetAutostartCommand) << 7 << false << true << 1 << false
+        << QStringList{u"autostart 0"_s};
+    QTest::newRow("cancel") << int(CLauncherDlg::CancelUpdate) << 0 << true << true << 1 << false
+        << QStringList{u"cancel"_s};
 }
 
 void DispatcherTest::dispatches()
@@ -204,7 +233,7 @@ void DispatcherTest::dispatches()
     QCOMPARE(m_dialog->dispatch(command, argument), reply);
     QCoreApplication::processEvents(); // delayed browser starts
     // A repair waits as an exit, so the repair itself runs once.
-    const int waitsAs = command == 1108 ? 1098 : command;
+    const int waitsAs = command == CLauncherDlg::Repair ? CLauncherDlg::Exit : command;
     QCOMPARE(m_dialog->queue(), queued ? Queue({{waitsAs, argument}}) : Queue());
     QCOMPARE(m_host->log, ran);
 }
@@ -212,7 +241,7 @@ void DispatcherTest::dispatches()
 void DispatcherTest::restoreOfAllStartsTheBrowser()
 {
     QVERIFY(QDir().mkpath(m_files->backupFolder()));
-    QCOMPARE(m_dialog->dispatch(1097, 1224), 1);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Restore, DatabaseFiles::AllDatabases), 1);
     QTRY_COMPARE(m_host->log, QStringList{QStringLiteral("start []")});
 }
 
@@ -220,15 +249,15 @@ void DispatcherTest::waitingExitRotatesThenEnds()
 {
     QSignalSpy ended(m_dialog.get(), &CLauncherDlg::ended);
     m_host->browserRunning = true;
-    QCOMPARE(m_dialog->dispatch(1098, 0), 2);
-    QCOMPARE(m_dialog->dispatch(1100, 1228), 1);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Exit, 0), 2);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Encipher, 1228), 1);
     m_updater->busy = true;
-    QCOMPARE(m_dialog->dispatch(1101, 1228), 1);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Decipher, 1228), 1);
 
     m_dialog->replay(); // the exit waits again, at the end
-    QCOMPARE(m_dialog->queue(), (Queue{{1101, 1228}, {1098, 0}}));
+    QCOMPARE(m_dialog->queue(), (Queue{{CLauncherDlg::Decipher, 1228}, {CLauncherDlg::Exit, 0}}));
     m_dialog->replay(); // still busy: the decipher waits again
-    QCOMPARE(m_dialog->queue(), (Queue{{1098, 0}, {1101, 1228}}));
+    QCOMPARE(m_dialog->queue(), (Queue{{CLauncherDlg::Exit, 0}, {CLauncherDlg::Decipher, 1228}}));
 
     m_host->browserRunning = false;
     m_dialog->replay(); // busy: the exit waits, now replying 1
@@ -237,7 +266,7 @@ void DispatcherTest::waitingExitRotatesThenEnds()
     m_dialog->replay();
     QCOMPARE(m_dialog->queue(), Queue{});
     QCOMPARE(ended.size(), 1);
-    QCOMPARE(m_dialog->dispatch(1034, 0), 2);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::PresenceTest, 0), 2);
 }
 
 void DispatcherTest::queuedCommandsReplayFromTheTimer()
@@ -248,8 +277,8 @@ void DispatcherTest::queuedCommandsReplayFromTheTimer()
     working.close();
     QVERIFY(m_dialog->open());
     m_updater->busy = true;
-    QCOMPARE(m_dialog->dispatch(1100, 1224), 1);
-    QCOMPARE(m_dialog->queue(), (Queue{{1100, 1224}}));
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Encipher, DatabaseFiles::AllDatabases), 1);
+    QCOMPARE(m_dialog->queue(), (Queue{{CLauncherDlg::Encipher, DatabaseFiles::AllDatabases}}));
     QVERIFY(QFile::exists(working.fileName()));
 
     m_updater->busy = false;
@@ -263,7 +292,7 @@ void DispatcherTest::queuedCommandsReplayFromTheTimer()
 void DispatcherTest::handOverUrlStartsBrowserWithUrlAsData()
 {
     m_host->handOverUrl = QStringLiteral("-lockapp");
-    QCOMPARE(m_dialog->dispatch(1107, 0), 1);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::OpenHandOverUrl, 0), 1);
     QCOMPARE(m_host->log, QStringList{QStringLiteral("start [] -lockapp")});
     // The address travels in the start file, never on the command line.
     QCOMPARE(LauncherHost::browserArguments({QStringLiteral("-tray")}, true),
@@ -278,15 +307,15 @@ void DispatcherTest::startsOneBrowserWhateverComesFirst()
     m_dialog->setStartArguments({QStringLiteral("-tray")}, QStringLiteral("http://example.com/"));
     QVERIFY(m_dialog->open());
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(m_dialog->dispatch(1099, CLauncherDlg::SecondStartArgument), 1);
+        QCOMPARE(m_dialog->dispatch(CLauncherDlg::StartBrowserCommand, CLauncherDlg::SecondStartArgument), 1);
     QTRY_COMPARE(m_host->log, QStringList{QStringLiteral("start [-tray] http://example.com/")});
     // Started, not yet listening: still the one browser.
     m_host->browserRunning = true;
-    QCOMPARE(m_dialog->dispatch(1099, CLauncherDlg::SecondStartArgument), 1);
-    QCOMPARE(m_dialog->dispatch(1093, 0), 1);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::StartBrowserCommand, CLauncherDlg::SecondStartArgument), 1);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Start, 0), 1);
     QCoreApplication::processEvents();
-    QCOMPARE(m_host->log, (QStringList{QStringLiteral("start [-tray] http://example.com/"), QStringLiteral("send 1104 0"),
-                                       QStringLiteral("send 1104 0")}));
+    QCOMPARE(m_host->log, (QStringList{QStringLiteral("start [-tray] http://example.com/"), QStringLiteral("send %1 0").arg(CLauncherDlg::SecondStart),
+                                       QStringLiteral("send %1 0").arg(CLauncherDlg::SecondStart)}));
     QCOMPARE(m_dialog->queue(), Queue{});
 }
 
@@ -295,8 +324,8 @@ void DispatcherTest::startBesideBrowserOfDeadLauncherHandsItTheAddress()
 {
     m_host->browserRunning = true;
     m_dialog->setStartArguments({}, QStringLiteral("http://example.com/x"));
-    QCOMPARE(m_dialog->dispatch(1093, 0), 1);
-    QCOMPARE(m_host->log, QStringList{QStringLiteral("send 1107 0")});
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Start, 0), 1);
+    QCOMPARE(m_host->log, QStringList{QStringLiteral("send %1 0").arg(CLauncherDlg::OpenHandOverUrl)});
     QCOMPARE(ReadTempUrlFile(), QStringLiteral("http://example.com/x"));
 }
 
@@ -307,10 +336,14 @@ void DispatcherTest::startWhileBrowserClosesIsHonoured_data()
     QTest::addColumn<bool>("beforeExit");
     QTest::addColumn<QString>("started");
     const int second = CLauncherDlg::SecondStartArgument;
-    QTest::newRow("start, after the exit") << 1099 << second << false << u"start []"_s;
-    QTest::newRow("start, refused before the exit") << 1099 << second << true << u"start []"_s;
-    QTest::newRow("address, after the exit") << 1107 << 0 << false << u"start [] http://example.org/"_s;
-    QTest::newRow("address, refused before the exit") << 1107 << 0 << true << u"start [] http://example.org/"_s;
+    QTest::newRow("start, after the exit") << int(CLauncherDlg::StartBrowserCommand) << second << false
+        << u"start []"_s;
+    QTest::newRow("start, refused before the exit") << int(CLauncherDlg::StartBrowserCommand) << second << true
+        << u"start []"_s;
+    QTest::newRow("address, after the exit") << int(CLauncherDlg::OpenHandOverUrl) << 0 << false
+        << u"start [] http://example.org/"_s;
+    QTest::newRow("address, refused before the exit") << int(CLauncherDlg::OpenHandOverUrl) << 0 << true
+        << u"start [] http://example.org/"_s;
 }
 
 void DispatcherTest::startWhileBrowserClosesIsHonoured()
@@ -325,18 +358,18 @@ void DispatcherTest::startWhileBrowserClosesIsHonoured()
     m_host->browserCloses = true;
     if (beforeExit) {
         m_dialog->dispatch(command, argument);
-        QCOMPARE(m_dialog->dispatch(1098, 0), 2);
-        QCOMPARE(m_dialog->queue(), (Queue{{command, argument}, {1098, 0}}));
+        QCOMPARE(m_dialog->dispatch(CLauncherDlg::Exit, 0), 2);
+        QCOMPARE(m_dialog->queue(), (Queue{{command, argument}, {CLauncherDlg::Exit, 0}}));
     } else {
-        QCOMPARE(m_dialog->dispatch(1098, 0), 2);
+        QCOMPARE(m_dialog->dispatch(CLauncherDlg::Exit, 0), 2);
         m_dialog->dispatch(command, argument);
-        QCOMPARE(m_dialog->queue(), (Queue{{1098, 0}, {command, argument}}));
+        QCOMPARE(m_dialog->queue(), (Queue{{CLauncherDlg::Exit, 0}, {command, argument}}));
     }
     QVERIFY(std::none_of(m_host->log.cbegin(), m_host->log.cend(),
                          [](const QString &line) { return line.startsWith(QLatin1String("start")); }));
 
     // The closing browser asks for its own restart as well.
-    QCOMPARE(m_dialog->dispatch(1099, 0), 2);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::StartBrowserCommand, 0), 2);
 
     // Once the browser is gone, the exit gives way to the start, which
     // serves every start request: one browser starts.
@@ -345,14 +378,14 @@ void DispatcherTest::startWhileBrowserClosesIsHonoured()
     m_dialog->replay();
     QTRY_VERIFY(m_host->log.contains(started));
     QCOMPARE(ended.size(), 0);
-    QCOMPARE(m_dialog->dispatch(1034, 0), 1);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::PresenceTest, 0), 1);
     for (int tick = 0; tick < 4; ++tick)
         m_dialog->replay();
     QCoreApplication::processEvents();
     QCOMPARE(std::count_if(m_host->log.cbegin(), m_host->log.cend(),
                            [](const QString &line) { return line.startsWith(QLatin1String("start")); }),
              1);
-    QVERIFY(!m_dialog->queue().contains(CLauncherDlg::QueuedCommand{1099, 0}));
+    QVERIFY(!m_dialog->queue().contains(CLauncherDlg::QueuedCommand{CLauncherDlg::StartBrowserCommand, 0}));
 }
 
 void DispatcherTest::abnormalEndIsLoggedAndRecorded()
@@ -384,22 +417,22 @@ void DispatcherTest::historyFollowsTheRestBeforeAnyOtherCommand()
         QVERIFY(working.open(QIODevice::WriteOnly));
         working.write(name);
     }
-    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Encipher), 1);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Encipher), 1);
 
     // All but the history answers with the history still at rest ...
-    QCOMPARE(m_dialog->dispatch(1101, DatabaseFiles::AllButHistory), 1);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Decipher, DatabaseFiles::AllButHistory), 1);
     QVERIFY(QFile::exists(path(QStringLiteral("gui-dbu.taldb"))));
     QVERIFY(!QFile::exists(path(QStringLiteral("history-dbu.taldb"))));
     // ... and the command after it finds the history deciphered: the
     // start-up backup takes it along.
-    QCOMPARE(m_dialog->dispatch(1096, 1224), 1);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Backup, DatabaseFiles::AllDatabases), 1);
     QCOMPARE(ReadFileBytes(path(QStringLiteral("history-dbu.taldb"))), QByteArray("history-dbu.taldb"));
     QVERIFY(QFile::exists(m_files->backupFolder() + QStringLiteral("/history-dbu")));
     QVERIFY(QFile::exists(m_files->backupFolder() + QStringLiteral("/gui-dbu")));
 
     // Without a command after it, it follows by itself.
     QVERIFY(QFile::remove(path(QStringLiteral("history-dbu.taldb"))));
-    QCOMPARE(m_dialog->dispatch(1101, DatabaseFiles::AllButHistory), 1);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Decipher, DatabaseFiles::AllButHistory), 1);
     QVERIFY(!QFile::exists(path(QStringLiteral("history-dbu.taldb"))));
     QTRY_VERIFY(QFile::exists(path(QStringLiteral("history-dbu.taldb"))));
     m_host->log.clear();
@@ -414,22 +447,22 @@ void DispatcherTest::addressesFollowTheRestThenTheHistory()
         QVERIFY(working.open(QIODevice::WriteOnly));
         working.write(name.toLatin1());
     }
-    QCOMPARE(m_files->CryptDatabases(1224, DatabaseFiles::Encipher), 1);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Encipher), 1);
     const auto plain = [this](const QString &name) { return QFile::exists(path(name)); };
 
     // All but the two answers with both still at rest ...
-    QCOMPARE(m_dialog->dispatch(1101, DatabaseFiles::AllButHistoryAndAddresses), 1);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Decipher, DatabaseFiles::AllButHistoryAndAddresses), 1);
     QVERIFY(plain(names.at(0)));
     QVERIFY(!plain(names.at(1)));
     QVERIFY(!plain(names.at(2)));
     // ... the browser's read of the addresses, asking for them by their id,
     // waits for them alone ...
-    QCOMPARE(m_dialog->dispatch(1101, DatabaseFiles::AddressDatabase), 1);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Decipher, DatabaseFiles::AddressDatabase), 1);
     QCOMPARE(ReadFileBytes(path(names.at(1))), names.at(1).toLatin1());
     QVERIFY(!plain(names.at(2)));
     // ... and any other command finds the history deciphered too: the
     // start-up backup takes every one along.
-    QCOMPARE(m_dialog->dispatch(1096, 1224), 1);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Backup, DatabaseFiles::AllDatabases), 1);
     QCOMPARE(ReadFileBytes(path(names.at(2))), names.at(2).toLatin1());
     for (const char *backup : {"/gui-dbu", "/address-dbu", "/history-dbu"})
         QVERIFY(QFile::exists(m_files->backupFolder() + QLatin1String(backup)));
@@ -439,17 +472,17 @@ void DispatcherTest::addressesFollowTheRestThenTheHistory()
     // hold that answer back, and follows right after it.
     QVERIFY(QFile::remove(path(names.at(1))));
     QVERIFY(QFile::remove(path(names.at(2))));
-    QCOMPARE(m_dialog->dispatch(1101, DatabaseFiles::AllButHistoryAndAddresses), 1);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Decipher, DatabaseFiles::AllButHistoryAndAddresses), 1);
     QVERIFY(!plain(names.at(1)));
     QTRY_VERIFY(plain(names.at(1)));
     QVERIFY(!plain(names.at(2)));
-    QCOMPARE(m_dialog->dispatch(1101, DatabaseFiles::AddressDatabase), 1);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Decipher, DatabaseFiles::AddressDatabase), 1);
     QTRY_VERIFY(plain(names.at(2)));
 
     // Never asked for them, the history still follows.
     QVERIFY(QFile::remove(path(names.at(1))));
     QVERIFY(QFile::remove(path(names.at(2))));
-    QCOMPARE(m_dialog->dispatch(1101, DatabaseFiles::AllButHistoryAndAddresses), 1);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Decipher, DatabaseFiles::AllButHistoryAndAddresses), 1);
     QTRY_VERIFY(plain(names.at(1)) && plain(names.at(2)));
     m_host->log.clear();
 }

@@ -1,6 +1,7 @@
 #include "core/program/LauncherLink.h"
 #include "core/program/RegistryValues.h"
 #include "launcher/CLauncherApp.h"
+#include "launcher/CLauncherDlg.h"
 #include "launcher/LauncherSettings.h"
 #include "platform/Link.h"
 #include "platform/LinkListener.h"
@@ -107,8 +108,8 @@ qint64 LauncherTest::send(int command, int argument)
 // either answer may come.
 void LauncherTest::browserEnds(QProcess &launcher)
 {
-    const qint64 reply = send(1098);
-    QVERIFY2(reply == 1 || reply == 2, qPrintable(u"send(1098) answered %1"_s.arg(reply)));
+    const qint64 reply = send(CLauncherDlg::Exit);
+    QVERIFY2(reply == 1 || reply == 2, qPrintable(u"send(%1) answered %2"_s.arg(CLauncherDlg::Exit).arg(reply)));
     QVERIFY(launcher.waitForFinished(10000));
     QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
     QCOMPARE(launcher.exitCode(), 0);
@@ -155,7 +156,7 @@ void LauncherTest::secondStartWithoutUrlWakesRunningBrowser()
 
 void LauncherTest::exitEndsTheLauncher()
 {
-    QCOMPARE(send(1034), 1);
+    QCOMPARE(send(CLauncherDlg::PresenceTest), 1);
     QCOMPARE(send(1102), 5);
     browserEnds(*m_first);
     if (QTest::currentTestFailed())
@@ -180,7 +181,7 @@ void LauncherTest::startsTheBrowserWithoutADisplay()
     launcher.start(this->launcher(), {u"http://example.com/"_s});
     QVERIFY(launcher.waitForStarted());
     QTRY_COMPARE(browserStarts(), (QStringList{u"start -tray"_s, u"start url=http://example.com/"_s}));
-    QCOMPARE(send(1034), 1);
+    QCOMPARE(send(CLauncherDlg::PresenceTest), 1);
     browserEnds(launcher);
 }
 
@@ -204,7 +205,7 @@ void LauncherTest::browserStartsBeforeTheLauncherEndsItsSetUp()
     QTRY_COMPARE(browserStarts(), (QStringList{u"start -tray"_s, u"start url=http://example.com/"_s}));
     QCOMPARE(Platform::Registry::value(key, CLauncherApp::featureValueName).type, Platform::RegistryValue::None);
     registry.unlock();
-    QCOMPARE(send(1034), 1);
+    QCOMPARE(send(CLauncherDlg::PresenceTest), 1);
     QCOMPARE(Platform::Registry::number(key, CLauncherApp::featureValueName), 10000u);
     browserEnds(launcher);
 }
@@ -213,7 +214,7 @@ void LauncherTest::browserStartsBeforeTheLauncherEndsItsSetUp()
 // check, not at every start before the browser's.
 void LauncherTest::runsWithoutTheTransferLibrary()
 {
-    QCOMPARE(send(1034), 1);
+    QCOMPARE(send(CLauncherDlg::PresenceTest), 1);
     QFile maps(u"/proc/%1/maps"_s.arg(m_first->processId()));
     QVERIFY(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();

@@ -230,18 +230,18 @@ void UpdaterTest::newerListInstallsFiles()
     QCOMPARE(updater->RunUpdateTask(CUpdater::ReportingCheck), 1);
     QVERIFY(updater->IsNewer());
     const QList<QPair<int, int>> checked = m_host.taken();
-    QCOMPARE(checked.first().first, 1134);
-    QVERIFY(checked.contains(qMakePair(1137, 10651)));
-    QVERIFY(checked.contains(qMakePair(1327, 0)));
-    QCOMPARE(checked.last(), qMakePair(1135, 10));
+    QCOMPARE(checked.first().first, int(CUpdater::TaskStarted));
+    QVERIFY(checked.contains(qMakePair(int(CUpdater::Status), 10651)));
+    QVERIFY(checked.contains(qMakePair(int(CUpdater::NewerFound), 0)));
+    QCOMPARE(checked.last(), qMakePair(int(CUpdater::TaskEnded), 10));
 
     QCOMPARE(updater->RunUpdateTask(CUpdater::DownloadNewer), 1);
     const QList<QPair<int, int>> installed = m_host.taken();
-    QVERIFY(installed.contains(qMakePair(1137, 10527)));
-    QVERIFY(installed.contains(qMakePair(1137, 10652)));
-    QVERIFY(std::any_of(installed.begin(), installed.end(), [](const auto &n) { return n.first == 1136; }));
-    QVERIFY(installed.indexOf(qMakePair(1329, 0)) >= 0);
-    QCOMPARE(installed.last(), qMakePair(1135, 1));
+    QVERIFY(installed.contains(qMakePair(int(CUpdater::Status), 10527)));
+    QVERIFY(installed.contains(qMakePair(int(CUpdater::Status), 10652)));
+    QVERIFY(std::any_of(installed.begin(), installed.end(), [](const auto &n) { return n.first == CUpdater::Progress; }));
+    QVERIFY(installed.indexOf(qMakePair(int(CUpdater::Installed), 0)) >= 0);
+    QCOMPARE(installed.last(), qMakePair(int(CUpdater::TaskEnded), 1));
 
     QFile a(m_program->filePath(QStringLiteral("bin/a.txt")));
     QVERIFY(a.open(QIODevice::ReadOnly));
@@ -347,7 +347,7 @@ void UpdaterTest::refusedUpdatesInstallNothing()
     QVERIFY(!QFile::exists(QFileInfo(m_program->path()).dir().filePath(QStringLiteral("escaped.txt"))));
     QCOMPARE(updater->localVersion(), 0u);
     QVERIFY(!QFileInfo::exists(updater->infoPath()));
-    QVERIFY(!m_host.taken().contains(qMakePair(1329, 0)));
+    QVERIFY(!m_host.taken().contains(qMakePair(int(CUpdater::Installed), 0)));
     QVERIFY2(logText().contains(logLine), qPrintable(logText()));
     QVERIFY(!updater->isInstallPending());
     // An address that is not https is refused before anything is sent.
@@ -376,7 +376,7 @@ void UpdaterTest::restartUpdateWaitsAcrossLauncherRuns()
         const auto updater = makeUpdater();
         updater->RunUpdateTask(CUpdater::SilentCheck);
         updater->RunUpdateTask(CUpdater::DownloadNewer);
-        QVERIFY(m_host.taken().contains(qMakePair(1328, 0)));
+        QVERIFY(m_host.taken().contains(qMakePair(int(CUpdater::RestartNeeded), 0)));
         QVERIFY(updater->isInstallPending());
         QVERIFY(filesIn(m_program->path()).isEmpty());
         QCOMPARE(updater->CheckForUpdate(true), int(CUpdater::NotNewer));
@@ -395,7 +395,7 @@ void UpdaterTest::restartUpdateWaitsAcrossLauncherRuns()
         QVERIFY(filesIn(m_program->path()).isEmpty());
         return;
     }
-    QCOMPARE(m_host.taken().last(), qMakePair(1138, 1));
+    QCOMPARE(m_host.taken().last(), qMakePair(int(CUpdater::InstallEnded), 1));
     QFile a(m_program->filePath(QStringLiteral("bin/a.txt")));
     QVERIFY(a.open(QIODevice::ReadOnly));
     QCOMPARE(a.readAll(), QByteArray("needs a restart"));
@@ -415,7 +415,7 @@ void UpdaterTest::olderListIsNotNewer()
     publish(1025, false, {{QStringLiteral("bin/a.txt"), "1025"}});
     const auto updater = makeUpdater();
     QCOMPARE(updater->CheckForUpdate(false), int(CUpdater::NotNewer));
-    QVERIFY(m_host.taken().contains(qMakePair(1326, 0)));
+    QVERIFY(m_host.taken().contains(qMakePair(int(CUpdater::CheckFailed), 0)));
     QCOMPARE(updater->RunUpdateTask(CUpdater::DownloadNewer), 1);
     QVERIFY(m_host.taken().isEmpty());
     QFile a(m_program->filePath(QStringLiteral("bin/a.txt")));
@@ -503,9 +503,9 @@ void UpdaterTest::cancelledTaskEndsWithoutResult()
     QVERIFY(wasBusy);
     QVERIFY(!updater->IsBusy());
     const QList<QPair<int, int>> notices = m_host.taken();
-    QCOMPARE(notices.first().first, 1134);
+    QCOMPARE(notices.first().first, int(CUpdater::TaskStarted));
     for (const auto &notice : notices)
-        QVERIFY(notice.first != 1135 && notice.first != 1329);
+        QVERIFY(notice.first != CUpdater::TaskEnded && notice.first != CUpdater::Installed);
     QVERIFY(filesIn(m_program->path()).isEmpty());
     QCOMPARE(updater->localVersion(), 0u);
 }
