@@ -49,7 +49,7 @@ public:
         return Platform::Link::post(BrowserWindowTitle, Platform::LinkMessage{Message::Link::Command, command, argument});
     }
 
-    // A main frame that keeps the addresses it is asked to open (2086).
+    // A main frame that keeps the addresses it is asked to open (OpenRequest).
     static std::unique_ptr<FakeWindow> PageOpeningFrame(QStringList &opened)
     {
         return std::make_unique<FakeWindow>(

@@ -320,7 +320,7 @@ void MainFrameTest::startupLock()
     QVERIFY(!IsStartupInProgress());
 }
 
-// The collector ends last and its 2039 destroys the frame, which then posts
+// The collector ends last and its CollectorEnded destroys the frame, which then posts
 // the closing commands.
 // "Ask me each time" asks while the start-up builds the frame; the splash,
 // which stays on top, is gone by the time the question shows.

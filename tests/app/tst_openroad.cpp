@@ -10,10 +10,11 @@
 #include "core/records/TalLogin.h"
 #include "core/records/TalUrl.h"
 #include "core/storage/CDatabaseManager.h"
-#include "core/stores/favourites/CFavouritesStore.h"
-#include "core/stores/history/CHistoryManager.h"
+#include "core/messages/CommandIds.h"
 #include "core/windows/ActiveWindowNotifier.h"
 #include "core/windows/IWebWindows.h"
+#include "core/stores/favourites/CFavouritesStore.h"
+#include "core/stores/history/CHistoryManager.h"
 #include "gui/CAddressBar.h"
 #include "gui/CTalMenu.h"
 #include "gui/CTalMenuBar2.h"
@@ -55,7 +56,6 @@ const QString FavouriteUser = QStringLiteral("tester");
 // A favourite that is an FTP site.
 const QString FtpSite = QStringLiteral("ftp://ftp.example/");
 // The first favourite of the Favorites menu.
-constexpr int FirstFavouriteCommand = 7000;
 
 // Stands in for the web windows' owner while it lives and keeps what it is
 // asked; the owner it replaced comes back after it.
@@ -286,7 +286,7 @@ void OpenRoadTest::AskFromFavouritesMenu(Qt::KeyboardModifiers modifiers)
 {
     CTalMenuBar2 *menuBar = m_fixture.frame()->GetToolbarPanel()->GetMenuBar();
     QVERIFY(menuBar);
-    QAction *item = menuBar->FavoritesMenu()->FindCommand(FirstFavouriteCommand);
+    QAction *item = menuBar->FavoritesMenu()->FindCommand(Command::FirstFavoriteItem);
     QVERIFY(item);
     // The key is held while the item is chosen, as a person holds it; the
     // test lets it go once the request came.

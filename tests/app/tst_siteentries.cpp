@@ -130,7 +130,7 @@ void SiteEntriesTest::activeAddressIsOffered_data()
     QTest::addColumn<bool>("refused");
     const QString site = QStringLiteral("  www.example.org  ");
     QTest::newRow("F9 allows the site") << VirtualKey::F1 + 8 << 0 << false << site << true << "www.example.org" << false;
-    QTest::newRow("3597 allows the site") << 0 << 3597 << false << site << true << "www.example.org" << false;
+    QTest::newRow("Allow Popups from This Site allows the site") << 0 << int(Command::AllowPopupsFromSite) << false << site << true << "www.example.org" << false;
     QTest::newRow("F10 blocks the address") << VirtualKey::F1 + 9 << 0 << true << site << true << "www.example.org" << false;
     QTest::newRow("F10 cancelled") << VirtualKey::F1 + 9 << 0 << true << site << false << QString() << false;
     QTest::newRow("F9 without a dot is refused") << VirtualKey::F1 + 8 << 0 << false << "localhost" << true << QString() << true;

@@ -16,6 +16,13 @@ namespace {
 
 constexpr int kHang = 4321;
 
+// A command as the fake launcher prints it: message, command, argument.
+QByteArray LinkLine(int command, int argument)
+{
+    return QByteArray::number(Message::Link::Command) + ' ' + QByteArray::number(command) + ' '
+           + QByteArray::number(argument) + '\n';
+}
+
 // Second-process fake launcher: answers 1 to the decipher and restore
 // commands and 5 to others, prints every command, and on kHang stops
 // answering until its standard input closes.
@@ -31,7 +38,7 @@ int runFakeLauncher()
             while (::read(STDIN_FILENO, rest, sizeof rest) > 0) {
             }
         }
-        return m.wParam == 1101 || m.wParam == 1097 ? 1 : 5;
+        return m.wParam == ILauncherLink::DecipherDatabases || m.wParam == ILauncherLink::RestoreDatabases ? 1 : 5;
     });
     if (!listener.listen())
         return 3;
@@ -93,10 +100,10 @@ void LauncherLinkTest::missingLauncherAnswersSix_data()
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("argument");
     QTest::addColumn<bool>("wait");
-    QTest::newRow("decipher, waited") << 1101 << 1224 << true;
-    QTest::newRow("default-browser test") << 1106 << 0 << true;
-    QTest::newRow("backup, posted") << 1096 << 1224 << false;
-    QTest::newRow("exit, posted") << 1098 << 0 << false;
+    QTest::newRow("decipher, waited") << int(ILauncherLink::DecipherDatabases) << int(ILauncherLink::AllDatabases) << true;
+    QTest::newRow("default-browser test") << int(LauncherCommand::IsDefaultBrowser) << 0 << true;
+    QTest::newRow("backup, posted") << int(LauncherCommand::Backup) << int(ILauncherLink::AllDatabases) << false;
+    QTest::newRow("exit, posted") << int(LauncherCommand::Exit) << 0 << false;
 }
 
 void LauncherLinkTest::missingLauncherAnswersSix()
@@ -115,11 +122,11 @@ void LauncherLinkTest::fakeLauncherAnswers()
     QVERIFY(!Platform::Link::exists(BrowserWindowTitle));
 
     CLauncherLink link;
-    QCOMPARE(link.SendCommand(1103, 1, false), 1);
-    QCOMPARE(link.SendCommand(1103, 0, false), 1);
-    QCOMPARE(link.SendCommand(1101, 1224, true), 1);
-    QCOMPARE(SendLauncherCommand(1106, 0, true), 5);
-    QCOMPARE(SendLauncherCommand(1097, -1, true), 1);
+    QCOMPARE(link.SendCommand(ILauncherLink::DeleteDatabaseFiles, 1, false), 1);
+    QCOMPARE(link.SendCommand(ILauncherLink::DeleteDatabaseFiles, 0, false), 1);
+    QCOMPARE(link.SendCommand(ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases, true), 1);
+    QCOMPARE(SendLauncherCommand(LauncherCommand::IsDefaultBrowser, 0, true), 5);
+    QCOMPARE(SendLauncherCommand(ILauncherLink::RestoreDatabases, -1, true), 1);
 
     QSignalSpy output(m_launcher.data(), &QProcess::readyReadStandardOutput);
     QByteArray lines;
@@ -128,7 +135,9 @@ void LauncherLinkTest::fakeLauncherAnswers()
         if (lines.count('\n') < 5)
             QVERIFY(output.wait(10000));
     }
-    QCOMPARE(lines, QByteArray("1124 1103 1\n1124 1103 0\n1124 1101 1224\n1124 1106 0\n1124 1097 -1\n"));
+    QCOMPARE(lines, LinkLine(ILauncherLink::DeleteDatabaseFiles, 1) + LinkLine(ILauncherLink::DeleteDatabaseFiles, 0)
+                        + LinkLine(ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases)
+                        + LinkLine(LauncherCommand::IsDefaultBrowser, 0) + LinkLine(ILauncherLink::RestoreDatabases, -1));
 }
 
 // The browser's start-up against a launcher in another process: decipher-all
@@ -146,13 +155,14 @@ void LauncherLinkTest::databasesStartThroughTheLink()
 
     QSignalSpy output(m_launcher.data(), &QProcess::readyReadStandardOutput);
     QByteArray lines;
-    while (!lines.contains("1103 0\n")) {
+    const QByteArray lastDelete = LinkLine(ILauncherLink::DeleteDatabaseFiles, 0);
+    while (!lines.contains(lastDelete)) {
         lines += m_launcher->readAllStandardOutput();
-        if (!lines.contains("1103 0\n"))
+        if (!lines.contains(lastDelete))
             QVERIFY2(output.wait(10000), lines.constData());
     }
-    QVERIFY2(lines.startsWith("1124 1101 1224\n"), lines.constData());
-    QVERIFY2(lines.endsWith("1124 1103 1\n1124 1103 0\n"), lines.constData());
+    QVERIFY2(lines.startsWith(LinkLine(ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases)), lines.constData());
+    QVERIFY2(lines.endsWith(LinkLine(ILauncherLink::DeleteDatabaseFiles, 1) + lastDelete), lines.constData());
 }
 
 void LauncherLinkTest::hangingLauncherTimesOut()
@@ -163,7 +173,7 @@ void LauncherLinkTest::hangingLauncherTimesOut()
     QCOMPARE(SendLauncherMessage(kHang, 0, true, 300), LauncherTimedOut);
     QVERIFY(clock.elapsed() < 10000);
     m_launcher->closeWriteChannel();
-    QCOMPARE(SendLauncherMessage(1101, 1224, true, 10000), 1);
+    QCOMPARE(SendLauncherMessage(ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases, true, 10000), 1);
 }
 
 static int launcherLinkMain(int argc, char **argv)

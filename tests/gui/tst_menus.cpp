@@ -505,7 +505,7 @@ void MenusTest::favouriteIdsEndAt8999()
     QCOMPARE(CTalMenu::Command(more), int(Command::MoreFavorites));
     QCOMPARE(more->text(), GetLangString(10303) + QStringLiteral("..."));
     QCOMPARE(bar->GetCommandUrl(Command::MoreFavorites), QString());
-    QVERIFY(!bar->FavoritesMenu()->FindCommand(9001));
+    QVERIFY(!bar->FavoritesMenu()->FindCommand(Command::MoreFavorites + 1));
 }
 
 // The stored favourites go into the menu when it first shows, not when the

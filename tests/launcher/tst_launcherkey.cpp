@@ -16,11 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int EncipherCommand = 1100;
-constexpr int DecipherCommand = 1101;
-constexpr int ExitCommand = 1098;
-constexpr int AllDatabases = 1224;
-
 const QByteArray kAtRest = "enciphered bytes as they were";
 const QByteArray kWorking = "<database id=\"200\">\n<item url=\"http://kept.example/\"/>\n</database>\n";
 
@@ -106,7 +101,7 @@ qint64 LauncherKeyTest::send(int command, int argument)
 // the fake browser (which ends at once) go refuses and ends once it has.
 void LauncherKeyTest::endLauncher()
 {
-    const qint64 reply = send(ExitCommand, 0);
+    const qint64 reply = send(LauncherCommand::Exit, 0);
     QVERIFY2(reply == 1 || reply == 2, qPrintable(u"the exit answered %1"_s.arg(reply)));
     QVERIFY(m_launcher->waitForFinished(10000));
     QCOMPARE(m_launcher->exitCode(), 0);
@@ -170,7 +165,7 @@ void LauncherKeyTest::keyMovesIntoTheSecretService()
     QTRY_COMPARE(browserStarts().size(), 1);
     QVERIFY(!QFile::exists(CipherSettings::databaseKeyPath()));
     QCOMPARE(service.lookup(m_home->dataFolder(), DatabaseKey::secretName), key);
-    QCOMPARE(send(EncipherCommand, AllDatabases), 1);
+    QCOMPARE(send(LauncherCommand::Encipher, LauncherCommand::AllDatabases), 1);
     QVERIFY(QFile::exists(path(u"address-dbu"_s)));
     QVERIFY(!QFile::exists(path(u"address-dbu.taldb"_s)));
     endLauncher();
@@ -189,7 +184,7 @@ void LauncherKeyTest::keyMovesIntoTheSecretService()
     // With it again, the databases decipher as they were.
     startLauncher(QProcessEnvironment::systemEnvironment());
     QTRY_COMPARE(browserStarts().size(), 2);
-    QCOMPARE(send(DecipherCommand, AllDatabases), 1);
+    QCOMPARE(send(ILauncherLink::DecipherDatabases, LauncherCommand::AllDatabases), 1);
     QCOMPARE(ReadFileBytes(path(u"address-dbu.taldb"_s)), kWorking);
     endLauncher();
 }
