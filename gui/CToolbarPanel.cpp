@@ -1129,7 +1129,7 @@ Platform::LResult CToolbarPanel::messageProc(quint32 msg, Platform::WParam wPara
     case Message::CommandState:
         return OnEnableCommand(int(wParam), lParam != 0) ? 1 : 0;
     case Message::Bars::ClearLists:
-        if (wParam == 1) {
+        if (Message::CodeOf<Message::Bars::ClearedList>(wParam) == Message::Bars::ClearedList::QueryHistory) {
             if (CQSearchBar *search = GetSearchBar())
                 search->ClearHistory();
             return 1;

@@ -139,7 +139,9 @@ void CHistoryOptionsPage::EmptyAddresses()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     if (const Platform::Hwnd toolbar = GetToolbarPanelHwnd())
-        Platform::Messenger::sendMessageTimeout(toolbar, Message::Bars::ClearLists, 0, 0, EmptyAddressTimeoutMs);
+        Platform::Messenger::sendMessageTimeout(toolbar, Message::Bars::ClearLists,
+                                                Message::WParamOf(Message::Bars::ClearedList::TypedAddresses), 0,
+                                                EmptyAddressTimeoutMs);
 }
 
 bool CHistoryOptionsPage::OnApply()

@@ -133,7 +133,9 @@ CWebSearchOptionsPage::CWebSearchOptionsPage(QWidget *parent) : COptionsPage(Get
         m_options->setDown(false);
     });
     connect(m_clearQueries, &QPushButton::clicked, this, [this] {
-        WinMsgCom::CMsg().Send(WinMsgCom::TargetToolbarPanel, Message::Bars::ClearLists, 1, 0, WinMsgCom::ModeSendTimeout, ClearTimeoutMs);
+        WinMsgCom::CMsg().Send(WinMsgCom::TargetToolbarPanel, Message::Bars::ClearLists,
+                               Message::WParamOf(Message::Bars::ClearedList::QueryHistory), 0, WinMsgCom::ModeSendTimeout,
+                               ClearTimeoutMs);
     });
     connect(m_maxQueries, &QSpinBox::valueChanged, this, [this](int value) {
         m_slider->setValue(value);

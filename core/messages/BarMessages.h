@@ -17,8 +17,7 @@ namespace Message::Bars {
 
 enum : quint32 {
     ContextMenu = 2035,
-    // wParam 0: the typed addresses are emptied and the background pictures
-    // cut to the one in use; 1: the query history is emptied.
+    // wParam a ClearedList.
     ClearLists = 2046,
     UrlList = 2075,
     BandMenu = 2095,
@@ -45,6 +44,14 @@ enum class BandReport : quintptr {
     SiteIcon = 4,
     // lParam the security state.
     Security = 8,
+};
+
+// wParam of ClearLists.
+enum class ClearedList : quintptr {
+    // The typed addresses are emptied and the background pictures cut to the one in use.
+    TypedAddresses = 0,
+    // The query history is emptied.
+    QueryHistory = 1,
 };
 
 // wParam of ApplyCustomise: the sheet's OK or Apply, or its Cancel.

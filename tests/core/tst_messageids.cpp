@@ -625,6 +625,8 @@ void MessageIdsTest::subCodes_data()
     QTest::newRow("MainFrame::CloseAllKind::AllButOne") << qint64(Message::LParamOf(Message::MainFrame::CloseAllKind::AllButOne)) << qint64(1);
     QTest::newRow("MainFrame::CascadeKind::Overlapping") << qint64(Message::LParamOf(Message::MainFrame::CascadeKind::Overlapping)) << qint64(0);
     QTest::newRow("MainFrame::CascadeKind::OwnPlacement") << qint64(Message::LParamOf(Message::MainFrame::CascadeKind::OwnPlacement)) << qint64(1);
+    QTest::newRow("Bars::ClearedList::TypedAddresses") << qint64(Message::LParamOf(Message::Bars::ClearedList::TypedAddresses)) << qint64(0);
+    QTest::newRow("Bars::ClearedList::QueryHistory") << qint64(Message::LParamOf(Message::Bars::ClearedList::QueryHistory)) << qint64(1);
     QTest::newRow("Bars::CustomiseChoice::Apply") << qint64(Message::LParamOf(Message::Bars::CustomiseChoice::Apply)) << qint64(1);
     QTest::newRow("Bars::CustomiseChoice::Cancel") << qint64(Message::LParamOf(Message::Bars::CustomiseChoice::Cancel)) << qint64(2);
     QTest::newRow("AnimateBar::Request::Preview") << qint64(Message::LParamOf(Message::AnimateBar::Request::Preview)) << qint64(0);

@@ -206,7 +206,7 @@ void ToolbarCleanupTest::backgroundGoesToTheTaskBar()
                                 Message::WParamOf(Message::Bars::CustomiseChoice::Apply),
                                 reinterpret_cast<Platform::LParam>(&choices)), 1);
     QCOMPARE(taskPanel.count(quint32(Message::TaskPanel::ButtonBand)), 1);
-    QCOMPARE(taskPanel.received.constFirst().wParam, Platform::WParam(0));
+    QCOMPARE(taskPanel.received.constFirst().wParam, Message::WParamOf(Message::TaskPanel::Background::None));
     QCOMPARE(taskPanel.received.constFirst().lParam, Platform::LParam(0));
 }
 

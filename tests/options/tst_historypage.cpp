@@ -233,7 +233,7 @@ void HistoryPageTest::emptyAddressesTellsTheToolbar()
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetToolbarPanel, toolbar.handle());
     QCOMPARE(toolbar.received.size(), 1);
     QCOMPARE(toolbar.received.first().msg, quint32(Message::Bars::ClearLists));
-    QCOMPARE(toolbar.received.first().wParam, Platform::WParam(0));
+    QCOMPARE(toolbar.received.first().wParam, Message::WParamOf(Message::Bars::ClearedList::TypedAddresses));
     QCOMPARE(store().Count(), 1);
 }
 

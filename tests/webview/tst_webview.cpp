@@ -6,12 +6,13 @@
 #include "core/messages/RecordPost.h"
 #include "core/net/CDocType.h"
 #include "core/options/PopupControlOptions.h"
+#include "core/stores/history/CHistoryManager.h"
+#include "core/records/TalUrl.h"
+#include "core/windows/TargetWindows.h"
 #include "core/options/URLFilteringOptions.h"
 #include "core/records/C2StringObj.h"
-#include "core/records/TalUrl.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/windows/CControlReg.h"
-#include "core/windows/TargetWindows.h"
 #include "gui/CTalMenu.h"
 #include "platform/MessageReceiver.h"
 #include "tests/common/LocalHttpServer.h"
@@ -172,7 +173,7 @@ public:
         }
         case Message::MainFrame::History: {
             WinMsgCom::TakenRecord<WinMsgCom::TalUrl> visit(lParam);
-            if (wParam == 0 && visit)
+            if (wParam == CHistoryManager::AddRequest && visit)
                 visits.append(visit->GetHref());
             return 1;
         }
