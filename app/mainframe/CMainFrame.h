@@ -85,7 +85,7 @@ public:
     bool IsFullScreen() const override { return m_fullScreen; }
     // Hides the window, stops the timer and deletes the frame later.
     void DestroyWindow();
-    void UpdateUIState(int kind) override;
+    void UpdateUIState(Message::MainFrame::UiState kind) override;
 
     // Pumps pending messages unless the program is exiting.
     bool PumpPendingMessages() override;

@@ -129,7 +129,7 @@ int CMainFrame::AskLauncher(int command, int argument)
                       : SendLauncherCommand(command, argument, false);
 }
 
-void CMainFrame::UpdateUIState(int kind)
+void CMainFrame::UpdateUIState(Message::MainFrame::UiState kind)
 {
     if (IsClosing() || m_updatingUI)
         return;
@@ -147,9 +147,10 @@ void CMainFrame::UpdateUIState(int kind)
                     WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
     }
     const FrameSnapshot frame = Snapshot();
-    if (kind == 1 || kind == 3)
+    using Message::MainFrame::UiState;
+    if (kind == UiState::Checks || kind == UiState::All)
         ApplyStates(CommandStates::Checks(frame));
-    if (kind == 2 || kind == 3) {
+    if (kind == UiState::Enables || kind == UiState::All) {
         ApplyStates(CommandStates::Enables(frame));
         PublishActiveWindowStates();
     }

@@ -320,7 +320,7 @@ LResult CMainFrame::OnWebWindowClosed(LParam lParam)
             WinMsgCom::PostRecordToThread(collector, Message::AddItem, 0, entry);
         }
     }
-    UpdateUIState(2);
+    UpdateUIState(Message::MainFrame::UiState::Enables);
     if (manager.GetFrameCount() == 0) {
         GetNextCascadePos(true);
         ClearAddressBar();
@@ -336,7 +336,7 @@ LResult CMainFrame::OnCloseAllWindows(quint32 keptId)
     CloseAllWebWindows(keptId);
     setWindowTitle(caption);
     PumpPendingMessages();
-    UpdateUIState(2);
+    UpdateUIState(Message::MainFrame::UiState::Enables);
     GetNextCascadePos(true);
     if (CWebManager::Instance().GetFrameCount() == 0)
         ClearAddressBar();
@@ -443,7 +443,7 @@ LResult CMainFrame::OnUpdateState(int state, LParam kind)
         m_mail.CheckCommand(Command::SidePanels, state == 1);
         break;
     default:
-        UpdateUIState(state);
+        UpdateUIState(Message::CodeOf<Message::MainFrame::UiState>(state));
         break;
     }
     return 1;

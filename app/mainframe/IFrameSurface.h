@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages/MainFrameMessages.h"
 #include "platform/MessageTypes.h"
 
 class CSearchPanel;
@@ -34,8 +35,8 @@ public:
     virtual void Relayout() = 0;
     // The window menu follows the bands and the always-on-top state.
     virtual void SyncSystemMenu() = 0;
-    // The command states: 1 the checks, 2 what is enabled, 3 both.
-    virtual void UpdateUIState(int kind) = 0;
+    // The command states: the checks, what is enabled, or both.
+    virtual void UpdateUIState(Message::MainFrame::UiState kind) = 0;
     virtual void UpdateButtonChecks() = 0;
     // False once the program exits.
     virtual bool PumpPendingMessages() = 0;

@@ -189,7 +189,7 @@ bool MainFrameCommands::OnWindowCommand(int id)
     default:
         break;
     }
-    m_frame.UpdateUIState(2);
+    m_frame.UpdateUIState(Message::MainFrame::UiState::Enables);
     m_frame.PumpPendingMessages();
     return true;
 }
@@ -273,7 +273,7 @@ bool MainFrameCommands::OnBarCommand(int id)
         bars->ExecuteBarCommand(id);
         if (id >= int(Command::TextOnTheRight) && id <= int(Command::NoText))
             m_mail.CheckRadioCommand(Command::TextOnTheRight, Command::NoText, id);
-        m_frame.UpdateUIState(1);
+        m_frame.UpdateUIState(Message::MainFrame::UiState::Checks);
         break;
     }
     RefreshAfterBarCommand();
@@ -720,7 +720,7 @@ bool MainFrameCommands::OnShortcutKey(WParam keyClass, LParam key)
         m_frame.CloseAllWindows();
         return true;
     case Kind::RefreshOnly:
-        m_frame.UpdateUIState(3);
+        m_frame.UpdateUIState(Message::MainFrame::UiState::All);
         return true;
     case Kind::BlockActiveAddress:
         BlockActiveAddress();

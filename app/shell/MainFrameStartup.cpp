@@ -346,7 +346,7 @@ void MainFrameStartup::Finish(CLogoDlg *splash)
     frame.PumpPendingMessages();
     PostStartupUpdateCheck();
     PostGeneralStartupCheck();
-    frame.UpdateUIState(3);
+    frame.UpdateUIState(Message::MainFrame::UiState::All);
 }
 
 void MainFrameStartup::CreateLockController()

@@ -27,6 +27,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// What the fake frame writes down for a refresh of the command states.
+QString StatesLine(Message::MainFrame::UiState kind)
+{
+    return QStringLiteral("states %1").arg(int(kind));
+}
+
 // A frame without bars or panels, and the web windows' owner, that keeps
 // what the handlers asked of it.
 class FakeSurface : public IFrameSurface, public StandInWebWindows
@@ -48,7 +54,7 @@ public:
     }
     void Relayout() override { log << QStringLiteral("relayout"); }
     void SyncSystemMenu() override {}
-    void UpdateUIState(int kind) override { log << QStringLiteral("states %1").arg(kind); }
+    void UpdateUIState(Message::MainFrame::UiState kind) override { log << StatesLine(kind); }
     void UpdateButtonChecks() override { log << QStringLiteral("button checks"); }
     bool PumpPendingMessages() override { return true; }
     void OpenOptionsPage(int page) override { log << QStringLiteral("options page %1").arg(page); }
@@ -135,7 +141,7 @@ void CommandHandlersTest::commands_data()
     QTest::addColumn<int>("command");
     QTest::addColumn<bool>("taken");
     QTest::addColumn<QStringList>("log");
-    QTest::newRow("new window, nothing to make it") << int(Command::NewWindow) << true << QStringList{u"states 2"_s};
+    QTest::newRow("new window, nothing to make it") << int(Command::NewWindow) << true << QStringList{StatesLine(Message::MainFrame::UiState::Enables)};
     QTest::newRow("exit asks") << int(Command::Exit) << true << QStringList{u"exit question"_s};
     QTest::newRow("full screen") << int(Command::FullScreen) << true << QStringList{u"full screen"_s};
     QTest::newRow("button: full screen") << int(Command::FullScreenButton) << true << QStringList{u"full screen"_s};
@@ -199,7 +205,8 @@ void CommandHandlersTest::workOfflineToggles()
     QVERIFY(CWebManager::IsOffline());
     QVERIFY(commands.OnCommand(Command::WorkOffline));
     QVERIFY(!InternetState::IsOffline());
-    QCOMPARE(frame.log, (QStringList{u"states 2"_s, u"states 2"_s}));
+    const QString enables = StatesLine(Message::MainFrame::UiState::Enables);
+    QCOMPARE(frame.log, (QStringList{enables, enables}));
 }
 
 void CommandHandlersTest::nothingRunsWhileClosing()

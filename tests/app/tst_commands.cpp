@@ -491,7 +491,7 @@ void CommandsTest::checkForUpdatesWithoutLauncher()
 void CommandsTest::uiStateWithoutWindows()
 {
     m_menuBar->enabled.clear();
-    m_frame->UpdateUIState(2);
+    m_frame->UpdateUIState(Message::MainFrame::UiState::Enables);
     const QList<int> pageCommands{Command::DuplicateWindow, Command::CloseAll,       Command::Undo,
                                   Command::FindInPage,      Command::SynchTextSize,  Command::PageErrors,
                                   Command::HomePage,        Command::StopAllWindows, Command::OpenPageInNewWindow,
@@ -517,7 +517,7 @@ void CommandsTest::viewCommandsOfferWhatTheyDo()
     QVERIFY(AddWebWindow(904));
     m_boxAnswer = IDYES;
     m_menuBar->enabled.clear();
-    m_frame->UpdateUIState(3);
+    m_frame->UpdateUIState(Message::MainFrame::UiState::All);
     QVERIFY(m_menuBar->enabled.value(Command::TaskBarOptions, true));
     QVERIFY(m_frame->OnCommand(Command::TaskBarOptions));
     QTRY_COMPARE(Probe(u"options page"_s), QVariant(int(CTalOptionsDlg::TaskbarPage)));
@@ -560,7 +560,7 @@ void CommandsTest::openSessionOpensTheChosenFile()
     const auto unset = qScopeGuard([] { CWebManager::Instance().SetFrameMaker(nullptr); });
 
     m_menuBar->enabled.clear();
-    m_frame->UpdateUIState(2);
+    m_frame->UpdateUIState(Message::MainFrame::UiState::Enables);
     QVERIFY(m_menuBar->enabled.value(Command::OpenSession, true));
     CLockController *lock = CLockController::Instance();
     QVERIFY(lock);
@@ -790,13 +790,13 @@ void CommandsTest::uiStateWithAWindow()
     auto *busyPicture = dynamic_cast<CHtmlAnimateBar *>(m_frame->GetToolbarPanel()->GetAnimatedBar());
     QVERIFY(busyPicture);
     busyPicture->ShowBusy(false);
-    m_frame->UpdateUIState(3);
+    m_frame->UpdateUIState(Message::MainFrame::UiState::All);
     QCoreApplication::processEvents();
     QVERIFY(!busyPicture->IsRunning());
     SetSynchText(true);
     SetProgramTextSize(4);
     m_menuBar->enabled.clear();
-    m_frame->UpdateUIState(2);
+    m_frame->UpdateUIState(Message::MainFrame::UiState::Enables);
     QVERIFY(m_menuBar->enabled.value(Command::Refresh));
     QVERIFY(m_menuBar->enabled.value(Command::DuplicateWindow));
     QVERIFY(m_frame->GetToolbarPanel()->IsCommandEnabled(Command::SavePageButton));
@@ -814,7 +814,7 @@ void CommandsTest::checkStatesFollowTheSettings()
     bars->ApplyGuiStyle(CToolbarPanel::StyleClassicLarge, bars->GetToolbarColor(), true);
     QCOMPARE(bars->GetToolbarStyle(), int(CToolbarPanel::StyleClassicLarge));
     m_menuBar->checked.clear();
-    m_frame->UpdateUIState(1);
+    m_frame->UpdateUIState(Message::MainFrame::UiState::Checks);
     QVERIFY(m_menuBar->checked.value(Command::BlockUnrequestedPopups));
     QVERIFY(!m_menuBar->checked.value(Command::AllowAllPopups));
     QVERIFY(!m_menuBar->checked.value(Command::PicturesOn));

@@ -448,7 +448,7 @@ void WorkspaceTest::commandStatesFollowTheActiveWindow()
     QTRY_COMPARE_WITH_TIMEOUT(first->Thread()->WebView()->GetLocationURL(), Url("/b"), WorkspaceLoadTimeoutMs);
     QTRY_VERIFY(MenuEnabled(Command::Back));
     QTRY_VERIFY(!MenuEnabled(Command::Forward));
-    m_frame->UpdateUIState(3);
+    m_frame->UpdateUIState(Message::MainFrame::UiState::All);
     QVERIFY(MenuEnabled(Command::Back));
     QVERIFY(!MenuEnabled(Command::Forward));
     QTRY_VERIFY(!MenuEnabled(Command::Stop));
