@@ -15,16 +15,6 @@
 
 using Platform::LParam;
 
-namespace {
-constexpr int LastListedGroupWindow = 2251;
-// Window commands only the frame knows: refresh, keep open on, off, toggled.
-constexpr int RefreshCommand = 15;
-constexpr int PopOutCommand = 16;
-constexpr int KeepOpenOn = 17;
-constexpr int KeepOpenOff = 18;
-constexpr int KeepOpenToggle = 19;
-} // namespace
-
 CTaskBarEx::CTaskBarEx(QWidget *parent) : CTaskCtrl(true, parent)
 {
 }
@@ -196,7 +186,7 @@ void CTaskBarEx::BuildGroupMenu(CTalMenu *menu, int tab)
     CTalMenu *more = nullptr;
     int command = Command::TaskTabs::FirstWindow;
     for (size_t n = 0; n < group.windows.size(); ++n, ++command) {
-        if (command > LastListedGroupWindow) {
+        if (command > int(Command::TaskTabs::LastWindow)) {
             (more ? more : menu)->InsertItem(more ? -1 : 0, GetLangString(Text::MoreWindows) + QStringLiteral("..."),
                                              Command::TaskTabs::WindowList);
             break;
@@ -294,23 +284,25 @@ void CTaskBarEx::OnCommand(int command)
         RemoveWindow(active);
         return;
     case Command::PopOut:
-        Frames().SendCommand(active, PopOutCommand);
+        Frames().SendCommand(active, int(Message::WebFrame::StateCode::PopOut));
         return;
     case KeepOpen:
-        Frames().SendCommand(active, KeepOpenToggle);
+        Frames().SendCommand(active, int(Message::WebFrame::StateCode::KeepOpenToggle));
         return;
     case KeepGroupOpen: {
         if (m_menuGroup < 0 || m_menuGroup >= m_model.TabCount())
             return;
         bool &keep = m_model.GroupAt(m_menuGroup).keepOpen;
         keep = !keep;
+        const Message::WebFrame::StateCode code =
+            keep ? Message::WebFrame::StateCode::KeepOpenOn : Message::WebFrame::StateCode::KeepOpenOff;
         for (const quint32 id : MenuGroupWindows())
-            Frames().SendCommand(id, keep ? KeepOpenOn : KeepOpenOff);
+            Frames().SendCommand(id, int(code));
         return;
     }
     case RefreshGroup:
         for (const quint32 id : MenuGroupWindows())
-            Frames().SendCommand(id, RefreshCommand);
+            Frames().SendCommand(id, int(Message::WebFrame::StateCode::Refresh));
         return;
     case CloseGroup:
         for (const quint32 id : MenuGroupWindows()) {
@@ -374,7 +366,7 @@ void CTaskBarEx::BuildWindowsMenu(CTalMenu *menu)
     for (int tab = 0; tab < m_model.TabCount(); ++tab) {
         CTalMenu *target = more ? more : menu;
         const int position = more ? -1 : 0;
-        if (command > LastListedGroupWindow) {
+        if (command > int(Command::TaskTabs::LastWindow)) {
             addMore(target);
             break;
         }
@@ -388,7 +380,7 @@ void CTaskBarEx::BuildWindowsMenu(CTalMenu *menu)
             title = MenuLabel(title);
             CTalMenu *popup = target->InsertPopup(title, position, {Image(group.image).pixmap(16, 16)});
             for (const Window &window : group.windows) {
-                if (command > LastListedGroupWindow) {
+                if (command > int(Command::TaskTabs::LastWindow)) {
                     addMore(target);
                     break;
                 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/messages/WebWindowMessages.h"
+
 #include <QString>
 
 #include <vector>
@@ -12,8 +14,13 @@
 class CTaskTabModel
 {
 public:
-    // Window states; as commands 10 minimizes, 11 restores, 12 maximizes, 14 closes.
-    enum State { Minimized = 10, Normal = 11, Maximized = 12, Closed = 14 };
+    // Window states; as commands they minimize, restore, maximize and close.
+    enum State {
+        Minimized = int(Message::WebFrame::StateCode::Minimized),
+        Normal = int(Message::WebFrame::StateCode::Normal),
+        Maximized = int(Message::WebFrame::StateCode::Maximized),
+        Closed = int(Message::WebFrame::StateCode::Close),
+    };
     // Kind images at the front of every image list.
     enum KindImage { NoViewImage = 0, WebViewImage = 1, MultiWebViewImage = 2, SecureImage = 3, FtpImage = 4, FileImage = 5 };
     // Where a new tab goes (the task-bar option insert).

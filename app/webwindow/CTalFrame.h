@@ -26,18 +26,18 @@ class CTalFrame : public QMdiSubWindow, public Platform::MessageReceiver, public
 
 public:
     enum State : int {
-        StateMinimized = 10,
-        StateNormal = 11,
-        StateMaximized = 12,
-        StateNativeMaximized = 13,
+        StateMinimized = int(Message::WebFrame::StateCode::Minimized),
+        StateNormal = int(Message::WebFrame::StateCode::Normal),
+        StateMaximized = int(Message::WebFrame::StateCode::Maximized),
+        StateNativeMaximized = int(Message::WebFrame::StateCode::NativeMaximized),
     };
     enum StateCommand : int {
-        CommandClose = 14,
-        CommandRefresh = 15,
-        CommandPopOut = 16,
-        CommandKeepOpenOn = 17,
-        CommandKeepOpenOff = 18,
-        CommandKeepOpenToggle = 19,
+        CommandClose = int(Message::WebFrame::StateCode::Close),
+        CommandRefresh = int(Message::WebFrame::StateCode::Refresh),
+        CommandPopOut = int(Message::WebFrame::StateCode::PopOut),
+        CommandKeepOpenOn = int(Message::WebFrame::StateCode::KeepOpenOn),
+        CommandKeepOpenOff = int(Message::WebFrame::StateCode::KeepOpenOff),
+        CommandKeepOpenToggle = int(Message::WebFrame::StateCode::KeepOpenToggle),
     };
     // Items of the system menu and the frame's own commands.
     enum MenuItem : int {

@@ -23,6 +23,21 @@ enum : quint32 {
     Refresh = 3005,
 };
 
+// The code a WindowState record carries between a frame and the task bar:
+// the state the frame is in or takes, or a command on the window.
+enum class StateCode : int {
+    Minimized = 10,
+    Normal = 11,
+    Maximized = 12,
+    NativeMaximized = 13,
+    Close = 14,
+    Refresh = 15,
+    PopOut = 16,
+    KeepOpenOn = 17,
+    KeepOpenOff = 18,
+    KeepOpenToggle = 19,
+};
+
 // wParam of Navigate to the frame: what lParam holds.
 enum class NavigateKind : quintptr {
     // An address record.

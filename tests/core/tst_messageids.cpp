@@ -625,6 +625,16 @@ void MessageIdsTest::subCodes_data()
     QTest::newRow("MainFrame::CloseAllKind::AllButOne") << qint64(Message::LParamOf(Message::MainFrame::CloseAllKind::AllButOne)) << qint64(1);
     QTest::newRow("MainFrame::CascadeKind::Overlapping") << qint64(Message::LParamOf(Message::MainFrame::CascadeKind::Overlapping)) << qint64(0);
     QTest::newRow("MainFrame::CascadeKind::OwnPlacement") << qint64(Message::LParamOf(Message::MainFrame::CascadeKind::OwnPlacement)) << qint64(1);
+    QTest::newRow("WebFrame::StateCode::Minimized") << qint64(Message::WebFrame::StateCode::Minimized) << qint64(10);
+    QTest::newRow("WebFrame::StateCode::Normal") << qint64(Message::WebFrame::StateCode::Normal) << qint64(11);
+    QTest::newRow("WebFrame::StateCode::Maximized") << qint64(Message::WebFrame::StateCode::Maximized) << qint64(12);
+    QTest::newRow("WebFrame::StateCode::NativeMaximized") << qint64(Message::WebFrame::StateCode::NativeMaximized) << qint64(13);
+    QTest::newRow("WebFrame::StateCode::Close") << qint64(Message::WebFrame::StateCode::Close) << qint64(14);
+    QTest::newRow("WebFrame::StateCode::Refresh") << qint64(Message::WebFrame::StateCode::Refresh) << qint64(15);
+    QTest::newRow("WebFrame::StateCode::PopOut") << qint64(Message::WebFrame::StateCode::PopOut) << qint64(16);
+    QTest::newRow("WebFrame::StateCode::KeepOpenOn") << qint64(Message::WebFrame::StateCode::KeepOpenOn) << qint64(17);
+    QTest::newRow("WebFrame::StateCode::KeepOpenOff") << qint64(Message::WebFrame::StateCode::KeepOpenOff) << qint64(18);
+    QTest::newRow("WebFrame::StateCode::KeepOpenToggle") << qint64(Message::WebFrame::StateCode::KeepOpenToggle) << qint64(19);
     QTest::newRow("Bars::ClearedList::TypedAddresses") << qint64(Message::LParamOf(Message::Bars::ClearedList::TypedAddresses)) << qint64(0);
     QTest::newRow("Bars::ClearedList::QueryHistory") << qint64(Message::LParamOf(Message::Bars::ClearedList::QueryHistory)) << qint64(1);
     QTest::newRow("Bars::CustomiseChoice::Apply") << qint64(Message::LParamOf(Message::Bars::CustomiseChoice::Apply)) << qint64(1);

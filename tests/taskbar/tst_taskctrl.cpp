@@ -1,6 +1,7 @@
 #include "controls/CEnTabCtrl.h"
 #include "core/messages/CommandIds.h"
 #include "core/threads/SiteIcon.h"
+#include "core/messages/WebWindowMessages.h"
 #include "gui/CTalMenu.h"
 #include "taskbar/CIdleWatch.h"
 #include "taskbar/CTaskBar.h"
@@ -230,15 +231,22 @@ void TaskCtrlTest::groupCommands_data()
     QTest::addColumn<QString>("log");
     QTest::addColumn<int>("tabs");
     // Windows 1 and 2 of a.example (the menu's group), 3 of b.example.
-    QTest::newRow("maximize the group") << int(Command::TaskTabs::MaximizeGroup) << "c1:12 a1:0 c2:12 a2:0" << 2;
-    QTest::newRow("restore the group") << int(Command::TaskTabs::RestoreGroup) << "c1:11 a1:0 c2:11 a2:0" << 2;
+    using Message::WebFrame::StateCode;
+    // Both windows of the group take the state and are activated without a restore.
+    const auto commanded = [](StateCode code) { return u"c1:%1 a1:0 c2:%1 a2:0"_s.arg(int(code)); };
+    QTest::newRow("maximize the group") << int(Command::TaskTabs::MaximizeGroup) << commanded(StateCode::Maximized)
+        << 2;
+    QTest::newRow("restore the group") << int(Command::TaskTabs::RestoreGroup) << commanded(StateCode::Normal) << 2;
     QTest::newRow("minimize the group") << int(Command::TaskTabs::MinimizeGroup)
                                         << u"p1:%1 p2:%1"_s.arg(Message::WebFrame::Minimize) << 2;
-    QTest::newRow("close the group") << int(Command::TaskTabs::CloseGroup) << "c1:14 c2:14" << 1;
-    QTest::newRow("refresh the group") << int(Command::TaskTabs::RefreshGroup) << "c1:15 c2:15" << 2;
-    QTest::newRow("keep the group open") << int(Command::TaskTabs::KeepGroupOpen) << "c1:17 c2:17" << 2;
+    QTest::newRow("close the group") << int(Command::TaskTabs::CloseGroup)
+        << u"c1:%1 c2:%1"_s.arg(int(StateCode::Close)) << 1;
+    QTest::newRow("refresh the group") << int(Command::TaskTabs::RefreshGroup)
+        << u"c1:%1 c2:%1"_s.arg(int(StateCode::Refresh)) << 2;
+    QTest::newRow("keep the group open") << int(Command::TaskTabs::KeepGroupOpen)
+        << u"c1:%1 c2:%1"_s.arg(int(StateCode::KeepOpenOn)) << 2;
     QTest::newRow("cascade: the other groups go down first")
-        << int(Command::TaskTabs::CascadeGroup) << "c3:10 a1:1 a2:1" << 2;
+        << int(Command::TaskTabs::CascadeGroup) << u"c3:%1 a1:1 a2:1"_s.arg(int(StateCode::Minimized)) << 2;
 }
 
 void TaskCtrlTest::groupCommands()

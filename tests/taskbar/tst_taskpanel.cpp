@@ -7,6 +7,7 @@
 #include "core/threads/SiteIcon.h"
 #include "core/windows/MaximizeAllMode.h"
 #include "core/windows/TargetWindows.h"
+#include "core/messages/WebWindowMessages.h"
 #include "gui/CAddressBar.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
@@ -93,7 +94,7 @@ void TaskPanelTest::windowsListedInTheOrderTheyCame()
 
     // One window closes (RemoveItem); the main frame closes some (RemoveItems with a list).
     m_windows.setActiveWindow(20);
-    QCOMPARE(m_panel->messageProc(Message::RemoveItem, 14, 10), 1);
+    QCOMPARE(m_panel->messageProc(Message::RemoveItem, Platform::WParam(Message::WebFrame::StateCode::Close), 10), 1);
     QCOMPARE(m_panel->messageProc(Message::RemoveItem, 0, 0), 0);
     auto *closed = new STLContainerEx::ListEx<unsigned long>(true);
     closed->Insert(30, -1);
