@@ -1,6 +1,7 @@
 #include "core/program/LastRunReport.h"
 #include "core/program/RegistryValues.h"
 #include "core/security/CCryptoInterface.h"
+#include "core/program/LauncherLink.h"
 #include "launcher/CLauncherDlg.h"
 #include "launcher/CUpdater.h"
 #include "launcher/DatabaseFiles.h"
@@ -96,6 +97,8 @@ private slots:
     void cleanup();
     void dispatches_data();
     void dispatches();
+    void browserNamesTheCommandsAsTheLauncher_data();
+    void browserNamesTheCommandsAsTheLauncher();
     void restoreOfAllStartsTheBrowser();
     void waitingExitRotatesThenEnds();
     void queuedCommandsReplayFromTheTimer();
@@ -236,6 +239,39 @@ void DispatcherTest::dispatches()
     const int waitsAs = command == CLauncherDlg::Repair ? CLauncherDlg::Exit : command;
     QCOMPARE(m_dialog->queue(), queued ? Queue({{waitsAs, argument}}) : Queue());
     QCOMPARE(m_host->log, ran);
+}
+
+// The two programs name the commands of the link each for itself; the
+// numbers that travel are the same.
+void DispatcherTest::browserNamesTheCommandsAsTheLauncher_data()
+{
+    QTest::addColumn<int>("browser");
+    QTest::addColumn<int>("launcher");
+    QTest::newRow("update") << int(LauncherCommand::Update) << int(CLauncherDlg::Update);
+    QTest::newRow("backup") << int(LauncherCommand::Backup) << int(CLauncherDlg::Backup);
+    QTest::newRow("restore") << int(ILauncherLink::RestoreDatabases) << int(CLauncherDlg::Restore);
+    QTest::newRow("exit") << int(LauncherCommand::Exit) << int(CLauncherDlg::Exit);
+    QTest::newRow("start browser") << int(LauncherCommand::StartBrowser) << int(CLauncherDlg::StartBrowserCommand);
+    QTest::newRow("encipher") << int(LauncherCommand::Encipher) << int(CLauncherDlg::Encipher);
+    QTest::newRow("decipher") << int(ILauncherLink::DecipherDatabases) << int(CLauncherDlg::Decipher);
+    QTest::newRow("delete files") << int(ILauncherLink::DeleteDatabaseFiles) << int(CLauncherDlg::DeleteFiles);
+    QTest::newRow("register default") << int(LauncherCommand::RegisterDefault)
+                                      << int(CLauncherDlg::RegisterAssociationsCommand);
+    QTest::newRow("is default") << int(LauncherCommand::IsDefaultBrowser) << int(CLauncherDlg::IsDefaultBrowserCommand);
+    QTest::newRow("repair") << int(LauncherCommand::Repair) << int(CLauncherDlg::Repair);
+    QTest::newRow("is autostart") << int(LauncherCommand::IsAutostart) << int(CLauncherDlg::IsAutostartCommand);
+    QTest::newRow("set autostart") << int(LauncherCommand::SetAutostart) << int(CLauncherDlg::SetAutostartCommand);
+    QTest::newRow("cancel update") << int(LauncherCommand::CancelUpdate) << int(CLauncherDlg::CancelUpdate);
+    QTest::newRow("all databases") << int(LauncherCommand::AllDatabases) << int(DatabaseFiles::AllDatabases);
+    QTest::newRow("reporting check") << int(LauncherCommand::ReportingCheck) << int(CUpdater::ReportingCheck);
+    QTest::newRow("download newer") << int(LauncherCommand::DownloadNewer) << int(CUpdater::DownloadNewer);
+}
+
+void DispatcherTest::browserNamesTheCommandsAsTheLauncher()
+{
+    QFETCH(int, browser);
+    QFETCH(int, launcher);
+    QCOMPARE(browser, launcher);
 }
 
 void DispatcherTest::restoreOfAllStartsTheBrowser()
