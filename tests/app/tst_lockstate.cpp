@@ -175,9 +175,9 @@ void LockStateTest::commandPlans_data()
     QTest::addColumn<Unlock>("unlock");
     QTest::addColumn<Action>("action");
 
-    QTest::newRow("restores") << int(Command::TrayRestore) << false << Unlock::None << Action::Restore;
-    QTest::newRow("locked: unlock only") << int(Command::TrayRestore) << true << Unlock::Show << Action::None;
-    QTest::newRow("locked: unlock only") << int(Command::TrayRestoreDefault) << true << Unlock::Show << Action::None;
+    QTest::newRow("restore restores") << int(Command::TrayRestore) << false << Unlock::None << Action::Restore;
+    QTest::newRow("restore locked: unlock only") << int(Command::TrayRestore) << true << Unlock::Show << Action::None;
+    QTest::newRow("default restore locked: unlock only") << int(Command::TrayRestoreDefault) << true << Unlock::Show << Action::None;
     QTest::newRow("other id restores") << 4599 << false << Unlock::None << Action::Restore;
     QTest::newRow("open url") << int(Command::TrayOpenAddress) << false << Unlock::None << Action::OpenUrl;
     QTest::newRow("open url locked") << int(Command::TrayOpenAddress) << true << Unlock::StayHidden << Action::OpenUrl;
