@@ -135,9 +135,12 @@ void LauncherLinkTest::fakeLauncherAnswers()
         if (lines.count('\n') < 5)
             QVERIFY(output.wait(10000));
     }
-    QCOMPARE(lines, LinkLine(ILauncherLink::DeleteDatabaseFiles, 1) + LinkLine(ILauncherLink::DeleteDatabaseFiles, 0)
-                        + LinkLine(ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases)
-                        + LinkLine(LauncherCommand::IsDefaultBrowser, 0) + LinkLine(ILauncherLink::RestoreDatabases, -1));
+    const QByteArray expected = LinkLine(ILauncherLink::DeleteDatabaseFiles, 1)
+                                + LinkLine(ILauncherLink::DeleteDatabaseFiles, 0)
+                                + LinkLine(ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases)
+                                + LinkLine(LauncherCommand::IsDefaultBrowser, 0)
+                                + LinkLine(ILauncherLink::RestoreDatabases, -1);
+    QCOMPARE(lines, expected);
 }
 
 // The browser's start-up against a launcher in another process: decipher-all
@@ -162,7 +165,8 @@ void LauncherLinkTest::databasesStartThroughTheLink()
             QVERIFY2(output.wait(10000), lines.constData());
     }
     QVERIFY2(lines.startsWith(LinkLine(ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases)), lines.constData());
-    QVERIFY2(lines.endsWith(LinkLine(ILauncherLink::DeleteDatabaseFiles, 1) + lastDelete), lines.constData());
+    const QByteArray deletes = LinkLine(ILauncherLink::DeleteDatabaseFiles, 1) + lastDelete;
+    QVERIFY2(lines.endsWith(deletes), lines.constData());
 }
 
 void LauncherLinkTest::hangingLauncherTimesOut()
