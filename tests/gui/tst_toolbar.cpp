@@ -284,7 +284,7 @@ void ToolbarTest::defaultSectionOffersEveryCommandOnce()
     CTalToolbar toolbar;
     QVERIFY(toolbar.Init(0) > 0);
     QList<int> tableCommands;
-    for (int command = Command::NewWindowButton; command < Command::FileMenu; ++command) {
+    for (int command = Command::NewWindowButton; command < int(Command::FileMenu); ++command) {
         const CToolBarEx::TBBUTTONEX *entry = toolbar.FindButton(command);
         if (entry && entry->admitted)
             tableCommands.append(command);
