@@ -20,7 +20,7 @@ void Request(Platform::Hwnd owner, const QList<QTreeWidgetItem *> &rows, int col
     const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
     if (!frame || !owner)
         return;
-    auto requests = std::make_unique<CTalMonitor::IconList>(true);
+    auto requests = std::make_unique<IconObjectEx::SiteIconList>(true);
     QStringList asked;
     for (const QTreeWidgetItem *row : rows) {
         const QString host = CFavourites::UrlHost(row->text(column));
@@ -36,8 +36,7 @@ void Request(Platform::Hwnd owner, const QList<QTreeWidgetItem *> &rows, int col
         requests->GetList().push_back(request);
     }
     if (!requests->GetList().empty())
-        WinMsgCom::PostRecord(frame, Message::RegisterWebHandle,
-                              Message::WParamOf(Message::MainFrame::ViewRecord::SiteIcons), requests.release());
+        WinMsgCom::PostRecord(frame, Message::MainFrame::RegisterWebHandle.With<Message::MainFrame::ViewRecord::SiteIcons>(), requests.release());
 }
 
 // The answer lives only while it is sent.

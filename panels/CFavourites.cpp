@@ -251,7 +251,7 @@ void CFavourites::RequestSiteIcons(const QModelIndexList &entries, bool single)
 {
     if (CRegistry::IsMinimizeResource())
         return;
-    auto requests = std::make_unique<CTalMonitor::IconList>(true);
+    auto requests = std::make_unique<IconObjectEx::SiteIconList>(true);
     for (const QModelIndex &entry : entries) {
         const CFileProperties record = m_store->Record(entry);
         if (!entry.isValid() || record.IsFolder() || !record.IsWebsiteIcon())
@@ -274,12 +274,10 @@ void CFavourites::RequestSiteIcons(const QModelIndexList &entries, bool single)
     if (single && requests->GetList().size() == 1) {
         auto *request = new IconObjectEx::SiteIcon(true);
         request->Copy(requests->GetList().front());
-        WinMsgCom::PostRecord(frame, Message::RegisterWebHandle,
-                              Message::WParamOf(Message::MainFrame::ViewRecord::FavouriteIcon), request);
+        WinMsgCom::PostRecord(frame, Message::MainFrame::RegisterWebHandle.With<Message::MainFrame::ViewRecord::FavouriteIcon>(), request);
         return;
     }
-    WinMsgCom::PostRecord(frame, Message::RegisterWebHandle,
-                          Message::WParamOf(Message::MainFrame::ViewRecord::FavouriteIcons), requests.release());
+    WinMsgCom::PostRecord(frame, Message::MainFrame::RegisterWebHandle.With<Message::MainFrame::ViewRecord::FavouriteIcons>(), requests.release());
 }
 
 bool CFavourites::ApplyCachedSiteIcon(const QModelIndex &entry)

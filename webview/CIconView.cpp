@@ -310,8 +310,7 @@ void CIconView::RequestSiteIcon()
         return;
     auto *posted = new IconObjectEx::SiteIcon(true);
     posted->Copy(m_siteIcon);
-    WinMsgCom::PostRecord(mainFrame, Message::RegisterWebHandle,
-                          Message::WParamOf(Message::MainFrame::ViewRecord::SiteIcon), posted);
+    WinMsgCom::PostRecord(mainFrame, Message::MainFrame::RegisterWebHandle.With<Message::MainFrame::ViewRecord::SiteIcon>(), posted);
 }
 
 void CIconView::CollectFrameTargets()

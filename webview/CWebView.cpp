@@ -559,8 +559,7 @@ void CWebView::UpdateSiteIcon(const TalUrl &record)
         return;
     auto *posted = new IconObjectEx::SiteIcon(true);
     posted->Copy(m_siteIcon);
-    WinMsgCom::PostRecord(mainFrame, Message::RegisterWebHandle,
-                          Message::WParamOf(Message::MainFrame::ViewRecord::SiteIcon), posted);
+    WinMsgCom::PostRecord(mainFrame, Message::MainFrame::RegisterWebHandle.With<Message::MainFrame::ViewRecord::SiteIcon>(), posted);
 }
 
 // The page left behind joins the back list. A page is recorded in history

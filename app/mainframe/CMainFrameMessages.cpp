@@ -1,5 +1,6 @@
 #include "app/mainframe/CMainFrame.h"
 #include "core/messages/BarMessages.h"
+#include "core/messages/CollectorMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MonitorMessages.h"
 #include "core/messages/PanelMessages.h"
@@ -146,6 +147,13 @@ Platform::ThreadId MonitorThread(CTalMonitor *monitor)
     return monitor ? monitor->threadId() : 0;
 }
 
+// Hands a request the frame took on to a monitor, which releases it.
+template<typename R>
+void PassOn(Platform::ThreadId monitor, Message::CodedCarrying<R> msg, TakenRecord<R> &&record)
+{
+    WinMsgCom::PostRecordToThread(monitor, msg, record.release());
+}
+
 } // namespace
 
 LResult CMainFrame::OnProgramMessage(quint32 msg, WParam wParam, LParam lParam)
@@ -201,9 +209,9 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
         m_commands.LeaveMaximizeAll();
         DesktopArrangement(GetMdiClient()).Tile(msg == Message::MainFrame::TileVertical);
         return 1;
-    case Message::RegisterWebHandle:
+    case Message::MainFrame::RegisterWebHandle:
         return OnRegisterView(wParam, lParam);
-    case Message::UnregisterWebHandle:
+    case Message::MainFrame::UnregisterWebHandle:
         return OnUnregisterView(wParam, lParam);
     case Message::QueryWebHandle:
         return OnQueryView(wParam, lParam);
@@ -310,14 +318,14 @@ LResult CMainFrame::OnWebWindowClosed(LParam lParam)
     if (handle->GetType() == CWebHandle::WebViewType) {
         auto entry = std::make_unique<CTalGC::Object>(true);
         if (manager.RemoveFrame(id, entry.get()))
-            WinMsgCom::PostRecordToThread(collector, Message::AddItem, 0, entry.release());
+            WinMsgCom::PostRecordToThread(collector, Message::Collector::AddItem, 0, entry.release());
     } else if (handle->GetType() == CWebHandle::FileViewType) {
         CWebHandle resolved(*handle);
         if (manager.lookUp(resolved)) {
             auto *entry = new CTalGC::Object(true);
             entry->SetId(id);
             entry->SetWindow(resolved.GetFrameHwnd());
-            WinMsgCom::PostRecordToThread(collector, Message::AddItem, 0, entry);
+            WinMsgCom::PostRecordToThread(collector, Message::Collector::AddItem, 0, entry);
         }
     }
     UpdateUIState(Message::MainFrame::UiState::Enables);
@@ -359,7 +367,8 @@ void CMainFrame::CloseAllWebWindows(quint32 exceptKey)
         if (closed->CopyIds(ids.get()))
             m_mail.SendRecord(WinMsgCom::TargetTaskPanel, Message::RemoveItems,
                               Message::WParamOf(Message::TaskPanel::RemoveKind::Listed), ids.release());
-        WinMsgCom::PostRecordToThread(GetCollector() ? GetCollector()->threadId() : 0, Message::AddItems, 0, closed);
+        WinMsgCom::PostRecordToThread(GetCollector() ? GetCollector()->threadId() : 0, Message::Collector::AddItems, 0,
+                                      closed);
     }
     if (manager.GetFrameCount() == 0) {
         using Message::TaskPanel::RemoveKind;
@@ -461,26 +470,32 @@ LResult CMainFrame::OnRegisterView(WParam kind, LParam lParam)
 {
     if (!lParam)
         return 0;
-    CTalMonitor *first = GetMonitor(0);
-    CTalMonitor *second = GetMonitor(1);
+    using Message::MainFrame::RegisterWebHandle;
     using Message::MainFrame::ViewRecord;
-    const WParam iconRecord = Message::WParamOf(Message::Monitor::Item::SiteIcon);
+    using Message::Monitor::Item;
+    const Platform::ThreadId first = MonitorThread(GetMonitor(0));
+    const Platform::ThreadId second = MonitorThread(GetMonitor(1));
     switch (Message::CodeOf<ViewRecord>(kind)) {
     case ViewRecord::WebView:
-        return RegisterView(*TakenRecord<CWebHandle>(lParam)) ? 1 : 0;
+        return RegisterView(*TakenRecord(RegisterWebHandle.With<ViewRecord::WebView>(), lParam)) ? 1 : 0;
     case ViewRecord::SiteIcon:
+        PassOn(first, Message::Monitor::AddItem.With<Item::SiteIcon>(),
+               TakenRecord(RegisterWebHandle.With<ViewRecord::SiteIcon>(), lParam));
+        return 1;
     case ViewRecord::FavouriteIcon:
-        WinMsgCom::PostRecordToThread(MonitorThread(kind == Message::WParamOf(ViewRecord::SiteIcon) ? first : second),
-                                      Message::AddItem, iconRecord, reinterpret_cast<IconObjectEx::SiteIcon *>(lParam));
+        PassOn(second, Message::Monitor::AddItem.With<Item::SiteIcon>(),
+               TakenRecord(RegisterWebHandle.With<ViewRecord::FavouriteIcon>(), lParam));
         return 1;
     case ViewRecord::SiteIcons:
-    case ViewRecord::FavouriteIcons:
-        WinMsgCom::PostRecordToThread(MonitorThread(kind == Message::WParamOf(ViewRecord::SiteIcons) ? first : second),
-                                      Message::AddItems, iconRecord, reinterpret_cast<CTalMonitor::IconList *>(lParam));
+        PassOn(first, Message::Monitor::AddItems.With<Item::SiteIcon>(),
+               TakenRecord(RegisterWebHandle.With<ViewRecord::SiteIcons>(), lParam));
         return 1;
-    default:
-        return 0;
+    case ViewRecord::FavouriteIcons:
+        PassOn(second, Message::Monitor::AddItems.With<Item::SiteIcon>(),
+               TakenRecord(RegisterWebHandle.With<ViewRecord::FavouriteIcons>(), lParam));
+        return 1;
     }
+    return 0;
 }
 
 bool CMainFrame::RegisterView(const CWebHandle &handle)
@@ -491,27 +506,27 @@ bool CMainFrame::RegisterView(const CWebHandle &handle)
     item->SetId(handle.GetId());
     item->SetWindow(handle.GetFrameHwnd());
     item->SetType(CTalMonitor::WebFrameType);
-    WinMsgCom::PostRecordToThread(MonitorThread(GetMonitor(0)), Message::AddItem,
-                                  Message::WParamOf(Message::Monitor::Item::Window), item);
+    WinMsgCom::PostRecordToThread(MonitorThread(GetMonitor(0)),
+                                  Message::Monitor::AddItem.With<Message::Monitor::Item::Window>(), item);
     return true;
 }
 
 LResult CMainFrame::OnUnregisterView(WParam kind, LParam lParam)
 {
-    if (kind != Message::WParamOf(Message::MainFrame::ViewRecord::WebView) || !lParam)
+    using Message::MainFrame::ViewRecord;
+    if (kind != Message::WParamOf(ViewRecord::WebView) || !lParam)
         return 0;
-    const TakenRecord<CWebHandle> handle(lParam);
+    const TakenRecord handle(Message::MainFrame::UnregisterWebHandle.With<ViewRecord::WebView>(), lParam);
     const Platform::ThreadId monitor = MonitorThread(GetMonitor(0));
+    using Message::Monitor::Item;
     if (CRegistry::UnregisterWebHandle(*handle)) {
         auto *item = new CTalMonitor::Object(true);
         item->SetId(handle->GetId());
-        WinMsgCom::PostRecordToThread(monitor, Message::RemoveItem, Message::WParamOf(Message::Monitor::Item::Window),
-                                      item);
+        WinMsgCom::PostRecordToThread(monitor, Message::Monitor::RemoveItem.With<Item::Window>(), item);
     }
     auto *icon = new IconObjectEx::SiteIcon(true);
     icon->SetItem(handle->GetId());
-    WinMsgCom::PostRecordToThread(monitor, Message::RemoveItem, Message::WParamOf(Message::Monitor::Item::SiteIcon),
-                                  icon);
+    WinMsgCom::PostRecordToThread(monitor, Message::Monitor::RemoveItem.With<Item::SiteIcon>(), icon);
     return 1;
 }
 

@@ -393,8 +393,7 @@ void CRSSPanel::RequestSiteIcon(const QString &url)
     request->SetCacheOnly(false);
     request->SetNoCache(true);
     m_iconRequests.insert(item, url);
-    WinMsgCom::PostRecord(frame, Message::RegisterWebHandle,
-                          Message::WParamOf(Message::MainFrame::ViewRecord::SiteIcon), request);
+    WinMsgCom::PostRecord(frame, Message::MainFrame::RegisterWebHandle.With<Message::MainFrame::ViewRecord::SiteIcon>(), request);
 }
 
 // The answer lives only while it is sent.

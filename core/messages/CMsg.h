@@ -74,6 +74,18 @@ public:
     {
         return SendRecord<R>(target, msg.id, wParam, record, delivered);
     }
+    // The same for a message with its sub-code.
+    template<typename R>
+    bool PostRecord(int target, Message::CodedCarrying<R> msg, std::type_identity_t<R> *record)
+    {
+        return PostRecord<R>(target, msg.id, msg.wParam, record);
+    }
+    template<typename R>
+    Platform::LResult SendRecord(int target, Message::CodedCarrying<R> msg, std::type_identity_t<R> *record,
+                                 bool *delivered = nullptr)
+    {
+        return SendRecord<R>(target, msg.id, msg.wParam, record, delivered);
+    }
     // Posts the text in a CStringEx.
     bool PostText(int target, quint32 msg, Platform::WParam wParam, const QString &text);
 

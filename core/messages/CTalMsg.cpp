@@ -121,12 +121,14 @@ LResult CTalMsg::SendViewType(int kind)
 
 bool CTalMsg::RegisterWebHandle(CWebHandle *handle)
 {
-    return SendHandleToMainFrame(Message::RegisterWebHandle, handle);
+    return SendHandleToMainFrame(
+        Message::MainFrame::RegisterWebHandle.With<Message::MainFrame::ViewRecord::WebView>(), handle);
 }
 
 bool CTalMsg::UnregisterWebHandle(CWebHandle *handle)
 {
-    return SendHandleToMainFrame(Message::UnregisterWebHandle, handle);
+    return SendHandleToMainFrame(
+        Message::MainFrame::UnregisterWebHandle.With<Message::MainFrame::ViewRecord::WebView>(), handle);
 }
 
 // The windows' owner answers on the main thread; elsewhere 2075 asks the main frame.
@@ -141,16 +143,17 @@ bool CTalMsg::QueryWebHandleById(quintptr viewId)
     return QueryWebHandle(m_webHandle.get());
 }
 
-bool CTalMsg::SendHandleToMainFrame(quint32 msg, CWebHandle *handle)
+bool CTalMsg::SendHandleToMainFrame(Message::CodedCarrying<CWebHandle> msg, CWebHandle *handle)
 {
     // Straight to the main frame: going through this mailbox's own Send
-    // would refresh the handle first and never end.
+    // would refresh the handle first and never end. The handle stays the
+    // caller's when it does not arrive.
     Hwnd mainFrame = 0;
     if (!CMsg::ResolveTarget(TargetMainFrame, &mainFrame))
         return false;
     bool delivered = false;
     const LResult answer =
-        Messenger::sendMessage(mainFrame, msg, Message::WParamOf(Message::MainFrame::ViewRecord::WebView), reinterpret_cast<LParam>(handle), &delivered);
+        Messenger::sendMessage(mainFrame, msg.id, msg.wParam, reinterpret_cast<LParam>(handle), &delivered);
     return delivered && answer == 1;
 }
 

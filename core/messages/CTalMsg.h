@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/messages/CMsg.h"
+#include "core/messages/Carrying.h"
 #include "core/messages/CWebStatusOption.h"
 #include "core/messages/MessageIds.h"
 #include "core/windows/CWebHandle.h"
@@ -53,7 +54,7 @@ protected:
 private:
     static bool IsHandleTarget(int target);
     bool ResolveHandleTarget(int target, Platform::Hwnd *hwnd);
-    bool SendHandleToMainFrame(quint32 msg, CWebHandle *handle);
+    bool SendHandleToMainFrame(Message::CodedCarrying<CWebHandle> msg, CWebHandle *handle);
     void SendStatus(CWebStatusOption *record, Message::StatusKind kindOfReport, const QString &text,
                     const QString &tip, int kind, bool state);
 

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "core/messages/SubCode.h"
+#include "platform/MessageTypes.h"
+
 #include <QtGlobal>
+
+#include <type_traits>
 
 // A message whose lParam hands a record of type R (made with autoDelete)
 // to its receiver. The record's type is declared once, with the message's
@@ -15,6 +20,67 @@ struct Carrying {
     quint32 id;
 
     constexpr operator quint32() const { return id; }
+};
+
+// What lParam holds with a sub-code that hands over no record (a number,
+// or nothing at all).
+struct NoRecord;
+
+// One line of a message's sub-code map: with wParam Code, lParam holds R.
+template<auto Code, typename R>
+struct When {
+    static constexpr auto code = Code;
+    using Record = R;
+};
+
+// A message given together with its sub-code: the wParam that travels and
+// the record that goes with it.
+template<typename R>
+struct CodedCarrying {
+    using Record = R;
+    quint32 id;
+    Platform::WParam wParam;
+
+    constexpr operator quint32() const { return id; }
+};
+
+namespace Detail {
+
+template<auto Code, typename... Lines>
+struct RecordOfCode {
+};
+
+template<auto Code, typename Line, typename... Lines>
+struct RecordOfCode<Code, Line, Lines...> : RecordOfCode<Code, Lines...> {
+};
+
+template<auto Code, typename Line, typename... Lines>
+    requires(Line::code == Code)
+struct RecordOfCode<Code, Line, Lines...> {
+    using Record = typename Line::Record;
+};
+
+} // namespace Detail
+
+// A message whose record depends on its sub-code (wParam, an enum class E):
+// each line names a code and the record that goes with it. A code the map
+// leaves out has no form, and one that hands over nothing says NoRecord, so
+// a record that does not go with its code does not compile:
+//     PostRecord(to, AddItem.With<Item::Window>(), window);
+//     TakenRecord window(AddItem.With<Item::Window>(), lParam);
+template<SubCodeEnum E, typename... Lines>
+struct CarryingBy {
+    using Code = E;
+    quint32 id;
+
+    constexpr operator quint32() const { return id; }
+
+    template<E C>
+        requires requires { typename Detail::RecordOfCode<C, Lines...>::Record; }
+    constexpr CodedCarrying<typename Detail::RecordOfCode<C, Lines...>::Record> With() const
+    {
+        return {id, WParamOf(C)};
+    }
 };
 
 } // namespace Message

@@ -9,9 +9,15 @@
 
 #include <QString>
 
+class CWebHandle;
+namespace IconObjectEx {
+class SiteIcon;
+class SiteIconList;
+}
+
 // What the main frame reads its own way. It also takes the shared Message
 // names: NewWindow, Navigate, Placement, OpenUrl, CommandState, Activated,
-// the view registry (RegisterWebHandle ... QueryWebHandle), ShowFrame,
+// QueryWebHandle, ShowFrame,
 // MessageBox, ErrorMessage, MessageBoxRecord, SnapMove and Shortcut.
 namespace Message::MainFrame {
 
@@ -162,6 +168,16 @@ enum class ViewRecord : quintptr {
     FavouriteIcon = 202,
     FavouriteIcons = 203,
 };
+
+// The view registry: a view registers or unregisters its handle, and site
+// icon requests are passed on to the monitors.
+inline constexpr CarryingBy<ViewRecord, When<ViewRecord::WebView, CWebHandle>,
+                            When<ViewRecord::SiteIcon, IconObjectEx::SiteIcon>,
+                            When<ViewRecord::SiteIcons, IconObjectEx::SiteIconList>,
+                            When<ViewRecord::FavouriteIcon, IconObjectEx::SiteIcon>,
+                            When<ViewRecord::FavouriteIcons, IconObjectEx::SiteIconList>>
+    RegisterWebHandle{2073};
+inline constexpr CarryingBy<ViewRecord, When<ViewRecord::WebView, CWebHandle>> UnregisterWebHandle{2074};
 
 // wParam of FavoritesPanel (2157), passed on as the favourites panel's
 // AddFavorite (4632): lParam one page (TalUrl) or a list of pages (TalUrlList).

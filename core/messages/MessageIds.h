@@ -36,8 +36,6 @@ enum : quint32 {
     Activated = 2063,
     QueryState = 2071,
     Tick = 2072,
-    RegisterWebHandle = 2073,
-    UnregisterWebHandle = 2074,
     QueryWebHandle = 2075,
     // lParam a QString to fill with the page's title or address.
     TitleQuery = 2078,

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/messages/Carrying.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/SubCode.h"
+#include "core/threads/CTalMonitor.h"
+#include "core/threads/SiteIcon.h"
+#include "core/threads/SiteIconList.h"
 
 // The monitor thread, which watches the web windows and fetches site
-// icons. It takes the shared names AddItem, AddItems, RemoveItem and
-// RemoveItems, and answers a site icon with Status (StatusKind::SiteIcon).
+// icons. It answers a site icon with Status (StatusKind::SiteIcon).
 namespace Message::Monitor {
 
 // wParam of the add and remove messages: what lParam holds.
@@ -15,5 +18,18 @@ enum class Item : quintptr {
     // A site icon request (SiteIcon, or a list of them).
     SiteIcon = 1,
 };
+
+// One watched window or request.
+inline constexpr CarryingBy<Item, When<Item::Window, CTalMonitor::Object>, When<Item::SiteIcon, IconObjectEx::SiteIcon>>
+    AddItem{2053};
+inline constexpr CarryingBy<Item, When<Item::Window, CTalMonitor::Object>, When<Item::SiteIcon, IconObjectEx::SiteIcon>>
+    RemoveItem{2055};
+// A list of them.
+inline constexpr CarryingBy<Item, When<Item::Window, CTalMonitor::ObjectList>,
+                            When<Item::SiteIcon, IconObjectEx::SiteIconList>>
+    AddItems{2054};
+inline constexpr CarryingBy<Item, When<Item::Window, CTalMonitor::ObjectList>,
+                            When<Item::SiteIcon, IconObjectEx::SiteIconList>>
+    RemoveItems{2056};
 
 } // namespace Message::Monitor

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <type_traits>
+#include <utility>
 
 // Handing a record (made with autoDelete) to another window or thread. A
 // record that arrives belongs to the receiver, whatever it answers and also
@@ -32,6 +33,12 @@ void DropRecord(Platform::LParam lParam)
 // The same for a message that declares its record.
 template<typename R>
 void DropRecord(Message::Carrying<R>, Platform::LParam lParam)
+{
+    DropRecord<R>(lParam);
+}
+
+template<typename R>
+void DropRecord(Message::CodedCarrying<R>, Platform::LParam lParam)
 {
     DropRecord<R>(lParam);
 }
@@ -87,6 +94,26 @@ Platform::LResult SendRecord(Platform::Hwnd to, Message::Carrying<R> msg, Platfo
     return SendRecord<R>(to, msg.id, wParam, record, delivered);
 }
 
+// A message with its sub-code: the sub-code travels as wParam.
+template<typename R>
+bool PostRecord(Platform::Hwnd to, Message::CodedCarrying<R> msg, std::type_identity_t<R> *record)
+{
+    return PostRecord<R>(to, msg.id, msg.wParam, record);
+}
+
+template<typename R>
+bool PostRecordToThread(Platform::ThreadId to, Message::CodedCarrying<R> msg, std::type_identity_t<R> *record)
+{
+    return PostRecordToThread<R>(to, msg.id, msg.wParam, record);
+}
+
+template<typename R>
+Platform::LResult SendRecord(Platform::Hwnd to, Message::CodedCarrying<R> msg, std::type_identity_t<R> *record,
+                             bool *delivered = nullptr)
+{
+    return SendRecord<R>(to, msg.id, msg.wParam, record, delivered);
+}
+
 // A CStringEx made for handing over, holding the text.
 ObjectWrapperEx::CStringEx *NewTextRecord(const QString &text);
 // Post the text in such a record.
@@ -102,6 +129,8 @@ public:
     explicit TakenRecord(Platform::LParam lParam) : m_record(reinterpret_cast<R *>(lParam)) {}
     // The record of a message that declares it.
     TakenRecord(Message::Carrying<R>, Platform::LParam lParam) : TakenRecord(lParam) {}
+    // The record of a message with the sub-code it arrived with.
+    TakenRecord(Message::CodedCarrying<R>, Platform::LParam lParam) : TakenRecord(lParam) {}
     ~TakenRecord()
     {
         if (m_record)
@@ -114,6 +143,8 @@ public:
     R *operator->() const { return m_record; }
     R &operator*() const { return *m_record; }
     explicit operator bool() const { return m_record != nullptr; }
+    // Hands the record on (to another receiver, say); it is no longer released here.
+    R *release() { return std::exchange(m_record, nullptr); }
 
 private:
     R *m_record;
@@ -121,5 +152,7 @@ private:
 
 template<typename R>
 TakenRecord(Message::Carrying<R>, Platform::LParam) -> TakenRecord<R>;
+template<typename R>
+TakenRecord(Message::CodedCarrying<R>, Platform::LParam) -> TakenRecord<R>;
 
 } // namespace WinMsgCom

@@ -1,5 +1,6 @@
 #include "core/threads/CTalGC.h"
 
+#include "core/messages/CollectorMessages.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/RecordPost.h"
 #include "core/program/ErrorLog.h"
@@ -108,23 +109,23 @@ bool CTalGC::InitInstance()
 
 void CTalGC::OnThreadMessage(quint32 msg, WParam, LParam lParam)
 {
-    if (msg == Message::AddItem)
+    if (msg == Message::Collector::AddItem)
         OnAddObject(lParam);
-    else if (msg == Message::AddItems)
+    else if (msg == Message::Collector::AddItems)
         OnAddObjects(lParam);
 }
 
 void CTalGC::OnAddObject(LParam lParam)
 {
     ThreadLockingObj::CSemlock::Scoped lock(&m_lock);
-    if (const WinMsgCom::TakenRecord<Object> entry(lParam); entry)
+    if (const WinMsgCom::TakenRecord entry(Message::Collector::AddItem, lParam); entry)
         AddEntry(*entry);
 }
 
 void CTalGC::OnAddObjects(LParam lParam)
 {
     ThreadLockingObj::CSemlock::Scoped lock(&m_lock);
-    const WinMsgCom::TakenRecord<ObjectList> entries(lParam);
+    const WinMsgCom::TakenRecord entries(Message::Collector::AddItems, lParam);
     if (!entries)
         return;
     for (const Object &entry : std::as_const(*entries).GetList())

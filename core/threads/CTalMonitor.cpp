@@ -123,12 +123,13 @@ bool CTalMonitor::InitInstance()
 
 namespace {
 
-// Takes the record of 2053-2056, one entry or a list of them, and hands each
-// entry to the action; the record is released when done, also on a throw.
-template<typename Record, typename Action>
-void ForEachEntry(LParam lParam, Action action)
+// Takes the record of an add or remove message, one entry or a list of
+// them, and hands each entry to the action; the record is released when
+// done, also on a throw.
+template<typename R, typename Action>
+void ForEachEntry(Message::CodedCarrying<R> msg, LParam lParam, Action action)
 {
-    const WinMsgCom::TakenRecord<Record> record(lParam);
+    const WinMsgCom::TakenRecord record(msg, lParam);
     if (!record)
         return;
     if constexpr (requires { record->GetList(); }) {
@@ -139,22 +140,37 @@ void ForEachEntry(LParam lParam, Action action)
     }
 }
 
+// Hands each entry of the message's record to the action that takes its kind.
+template<typename M, typename OnWindow, typename OnIcon>
+void ForEachOfKind(M msg, WParam wParam, LParam lParam, OnWindow onWindow, OnIcon onIcon)
+{
+    using Message::Monitor::Item;
+    switch (Message::CodeOf<Item>(wParam)) {
+    case Item::Window:
+        ForEachEntry(msg.template With<Item::Window>(), lParam, onWindow);
+        break;
+    case Item::SiteIcon:
+        ForEachEntry(msg.template With<Item::SiteIcon>(), lParam, onIcon);
+        break;
+    }
+}
+
 } // namespace
 
 void CTalMonitor::OnThreadMessage(quint32 msg, WParam wParam, LParam lParam)
 {
     switch (msg) {
-    case Message::AddItem:
-        OnAdd(wParam, lParam);
+    case Message::Monitor::AddItem:
+        OnAdd(Message::Monitor::AddItem, wParam, lParam);
         break;
-    case Message::AddItems:
-        OnAddList(wParam, lParam);
+    case Message::Monitor::AddItems:
+        OnAdd(Message::Monitor::AddItems, wParam, lParam);
         break;
-    case Message::RemoveItem:
-        OnRemove(wParam, lParam);
+    case Message::Monitor::RemoveItem:
+        OnRemove(Message::Monitor::RemoveItem, wParam, lParam);
         break;
-    case Message::RemoveItems:
-        OnRemoveList(wParam, lParam);
+    case Message::Monitor::RemoveItems:
+        OnRemove(Message::Monitor::RemoveItems, wParam, lParam);
         break;
     case Message::Tick:
         OnTick();
@@ -170,49 +186,26 @@ void CTalMonitor::OnStop()
     CancelIconFetch();
 }
 
-void CTalMonitor::OnAdd(WParam wParam, LParam lParam)
+template<typename M>
+void CTalMonitor::OnAdd(M msg, WParam wParam, LParam lParam)
 {
     ThreadLockingObj::CSemlock::Scoped lock(&m_lock);
     m_listChanged = true;
-    if (Message::CodeOf<Message::Monitor::Item>(wParam) == Message::Monitor::Item::SiteIcon)
-        ForEachEntry<SiteIcon>(lParam, [this](const SiteIcon &request) { AddRequest(request); });
-    else if (Message::CodeOf<Message::Monitor::Item>(wParam) == Message::Monitor::Item::Window)
-        ForEachEntry<Object>(lParam, [this](const Object &window) { Watch(window); });
+    ForEachOfKind(
+        msg, wParam, lParam, [this](const Object &window) { Watch(window); },
+        [this](const SiteIcon &request) { AddRequest(request); });
 }
 
-void CTalMonitor::OnAddList(WParam wParam, LParam lParam)
-{
-    ThreadLockingObj::CSemlock::Scoped lock(&m_lock);
-    m_listChanged = true;
-    if (Message::CodeOf<Message::Monitor::Item>(wParam) == Message::Monitor::Item::SiteIcon)
-        ForEachEntry<IconList>(lParam, [this](const SiteIcon &request) { AddRequest(request); });
-    else if (Message::CodeOf<Message::Monitor::Item>(wParam) == Message::Monitor::Item::Window)
-        ForEachEntry<ObjectList>(lParam, [this](const Object &window) { Watch(window); });
-}
-
-void CTalMonitor::OnRemove(WParam wParam, LParam lParam)
+template<typename M>
+void CTalMonitor::OnRemove(M msg, WParam wParam, LParam lParam)
 {
     ThreadLockingObj::CSemlock::Scoped lock(&m_lock);
     m_listChanged = true;
     if (!lParam)
         return;
-    if (Message::CodeOf<Message::Monitor::Item>(wParam) == Message::Monitor::Item::SiteIcon)
-        ForEachEntry<SiteIcon>(lParam, [this](const SiteIcon &request) { RemoveRequest(request.GetItem()); });
-    else if (Message::CodeOf<Message::Monitor::Item>(wParam) == Message::Monitor::Item::Window)
-        ForEachEntry<Object>(lParam, [this](const Object &window) { Unwatch(window); });
-    EmptyCacheWhenUnwatched();
-}
-
-void CTalMonitor::OnRemoveList(WParam wParam, LParam lParam)
-{
-    ThreadLockingObj::CSemlock::Scoped lock(&m_lock);
-    m_listChanged = true;
-    if (!lParam)
-        return;
-    if (Message::CodeOf<Message::Monitor::Item>(wParam) == Message::Monitor::Item::SiteIcon)
-        ForEachEntry<IconList>(lParam, [this](const SiteIcon &request) { RemoveRequest(request.GetItem()); });
-    else if (Message::CodeOf<Message::Monitor::Item>(wParam) == Message::Monitor::Item::Window)
-        ForEachEntry<ObjectList>(lParam, [this](const Object &window) { Unwatch(window); });
+    ForEachOfKind(
+        msg, wParam, lParam, [this](const Object &window) { Unwatch(window); },
+        [this](const SiteIcon &request) { RemoveRequest(request.GetItem()); });
     EmptyCacheWhenUnwatched();
 }
 

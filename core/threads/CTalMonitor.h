@@ -4,6 +4,7 @@
 #include "core/threads/CSemlock.h"
 #include "core/threads/CTalThread.h"
 #include "core/threads/SiteIcon.h"
+#include "core/threads/SiteIconList.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -49,13 +50,8 @@ public:
         bool operator()(const Object &a, const Object &b) const { return a.SameId(b); }
     };
 
-    // Several windows or several icon requests passed at once (2054, 2056).
+    // Several windows passed at once (2054, 2056).
     class ObjectList : public STLContainerEx::ListEx<Object, SameItem>
-    {
-    public:
-        using ListEx::ListEx;
-    };
-    class IconList : public STLContainerEx::ListEx<IconObjectEx::SiteIcon>
     {
     public:
         using ListEx::ListEx;
@@ -117,10 +113,11 @@ protected:
 private:
     using Queue = std::list<IconObjectEx::SiteIcon>;
 
-    void OnAdd(Platform::WParam wParam, Platform::LParam lParam);
-    void OnAddList(Platform::WParam wParam, Platform::LParam lParam);
-    void OnRemove(Platform::WParam wParam, Platform::LParam lParam);
-    void OnRemoveList(Platform::WParam wParam, Platform::LParam lParam);
+    // An add or remove message (one entry or a list, as msg declares).
+    template<typename M>
+    void OnAdd(M msg, Platform::WParam wParam, Platform::LParam lParam);
+    template<typename M>
+    void OnRemove(M msg, Platform::WParam wParam, Platform::LParam lParam);
     void OnTick();
 
     void AddRequest(const IconObjectEx::SiteIcon &request);

@@ -117,8 +117,9 @@ private:
         auto frame = std::make_unique<FakeWebFrame>();
         const quint32 id = CRegistry::NewUniqueId();
         CWebHandle handle(id, frame->handle(), frame->handle(), frame->handle());
-        if (Messenger::sendMessage(GetMainFrameHwnd(), Message::RegisterWebHandle, Message::WParamOf(Message::MainFrame::ViewRecord::WebView),
-                                   LParam(&handle))
+        if (WinMsgCom::SendRecord(GetMainFrameHwnd(),
+                                  Message::MainFrame::RegisterWebHandle.With<Message::MainFrame::ViewRecord::WebView>(),
+                                  &handle)
             != 1)
             return false;
         made = CWebManager::WebFrame(id, frame->handle(), frame.get());
@@ -371,7 +372,7 @@ void MainFrameMessagesTest::viewRegistry()
     handle->SetViewHwnd(view.handle());
     handle->SetFileViewHwnd(view.handle());
 
-    QCOMPARE(SendToFrame(Message::RegisterWebHandle, kind, LParam(handle)), answer);
+    QCOMPARE(SendToFrame(Message::MainFrame::RegisterWebHandle, kind, LParam(handle)), answer);
     QCOMPARE(deaths, taken ? 1 : 0);
     if (!taken)
         delete handle;
@@ -380,7 +381,7 @@ void MainFrameMessagesTest::viewRegistry()
     query.SetId(id);
     QCOMPARE(SendToFrame(Message::QueryWebHandle, Message::WParamOf(Message::MainFrame::ViewRecord::WebView), LParam(&query)), taken ? 1 : 0);
     QCOMPARE(query.GetViewHwnd(), taken ? view.handle() : Hwnd(0));
-    QCOMPARE(SendToFrame(Message::UnregisterWebHandle, Message::WParamOf(Message::MainFrame::ViewRecord::WebView), LParam(&query)), 1);
+    QCOMPARE(SendToFrame(Message::MainFrame::UnregisterWebHandle, Message::WParamOf(Message::MainFrame::ViewRecord::WebView), LParam(&query)), 1);
     QCOMPARE(SendToFrame(Message::QueryWebHandle, Message::WParamOf(Message::MainFrame::ViewRecord::WebView), LParam(&query)), 0);
 }
 

@@ -178,11 +178,11 @@ std::unique_ptr<CRSSPanel> FeedsPanelTest::loadedPanel(const QList<Refresh> &fee
         if (!QTest::qWaitFor([&] { return panel->FeedNode(feed.GetUrl()) != nullptr; }))
             return nullptr;
     }
-    if (!QTest::qWaitFor([&] { return m_frame->count(Message::RegisterWebHandle) >= feeds.size(); }))
+    if (!QTest::qWaitFor([&] { return m_frame->count(Message::MainFrame::RegisterWebHandle) >= feeds.size(); }))
         return nullptr;
     m_iconRequests.clear();
     for (const MessageRecorder::Received &message : std::as_const(m_frame->received)) {
-        if (message.msg != Message::RegisterWebHandle)
+        if (message.msg != Message::MainFrame::RegisterWebHandle)
             continue;
         const WinMsgCom::TakenRecord<IconObjectEx::SiteIcon> request(message.lParam);
         m_iconRequests.append(*request);
@@ -231,7 +231,7 @@ void FeedsPanelTest::feedWithoutStoredIconAsksTheMonitor()
     QVERIFY(panel->RunCommand(Menu::Refresh));
     QTRY_COMPARE(m_server.requestsFor("/other.xml").size(), fetched + 1);
     QTRY_VERIFY(!panel->FeedNode(feed)->text(0).startsWith(u"[ "_s));
-    QCOMPARE(m_frame->count(Message::RegisterWebHandle), 0);
+    QCOMPARE(m_frame->count(Message::MainFrame::RegisterWebHandle), 0);
 }
 
 // Each tick is a second: a 15-second feed is fetched on the 15th tick, not

@@ -1,4 +1,6 @@
+#include "core/messages/CollectorMessages.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/RecordPost.h"
 #include "core/threads/CTalGC.h"
 #include "platform/Messenger.h"
 #include "tests/common/TaliroTestCase.h"
@@ -44,7 +46,7 @@ void HandOver(const CTalGC &collector, quintptr id, Platform::Hwnd window)
     auto *entry = new CTalGC::Object(true);
     entry->SetId(id);
     entry->SetWindow(window);
-    QVERIFY(Messenger::postThreadMessage(collector.threadId(), Message::AddItem, 0, LParam(entry)));
+    QVERIFY(WinMsgCom::PostRecordToThread(collector.threadId(), Message::Collector::AddItem, 0, entry));
 }
 
 void Stop(const CTalGC &collector)
@@ -133,7 +135,7 @@ void CollectorTest::handedOverListKeepsEveryEntry()
         entries->Insert(entry, -1);
     }
     auto collector = StartCollector();
-    QVERIFY(Messenger::postThreadMessage(collector->threadId(), Message::AddItems, 0, LParam(entries)));
+    QVERIFY(WinMsgCom::PostRecordToThread(collector->threadId(), Message::Collector::AddItems, 0, entries));
     Stop(*collector);
     QTRY_COMPARE(mainFrame.messages(), QList<quint32>{Message::Stop});
     const QList<quint32> twice{Message::QueryState, Message::QueryState, Message::Stop,

@@ -1,5 +1,6 @@
 #include "core/messages/BarMessages.h"
 #include "core/messages/ClockMessages.h"
+#include "core/messages/CollectorMessages.h"
 #include "core/messages/CommandIds.h"
 #include "core/messages/HtmlViewMessages.h"
 #include "core/messages/LinkMessages.h"
@@ -55,12 +56,18 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::AddItems") << quint32(Message::AddItems) << 2054u;
     QTest::newRow("Message::RemoveItem") << quint32(Message::RemoveItem) << 2055u;
     QTest::newRow("Message::RemoveItems") << quint32(Message::RemoveItems) << 2056u;
+    QTest::newRow("Message::Monitor::AddItem") << quint32(Message::Monitor::AddItem) << 2053u;
+    QTest::newRow("Message::Monitor::AddItems") << quint32(Message::Monitor::AddItems) << 2054u;
+    QTest::newRow("Message::Monitor::RemoveItem") << quint32(Message::Monitor::RemoveItem) << 2055u;
+    QTest::newRow("Message::Monitor::RemoveItems") << quint32(Message::Monitor::RemoveItems) << 2056u;
+    QTest::newRow("Message::Collector::AddItem") << quint32(Message::Collector::AddItem) << 2053u;
+    QTest::newRow("Message::Collector::AddItems") << quint32(Message::Collector::AddItems) << 2054u;
     QTest::newRow("Message::WindowState") << quint32(Message::WindowState) << 2057u;
     QTest::newRow("Message::Activated") << quint32(Message::Activated) << 2063u;
     QTest::newRow("Message::QueryState") << quint32(Message::QueryState) << 2071u;
     QTest::newRow("Message::Tick") << quint32(Message::Tick) << 2072u;
-    QTest::newRow("Message::RegisterWebHandle") << quint32(Message::RegisterWebHandle) << 2073u;
-    QTest::newRow("Message::UnregisterWebHandle") << quint32(Message::UnregisterWebHandle) << 2074u;
+    QTest::newRow("Message::MainFrame::RegisterWebHandle") << quint32(Message::MainFrame::RegisterWebHandle) << 2073u;
+    QTest::newRow("Message::MainFrame::UnregisterWebHandle") << quint32(Message::MainFrame::UnregisterWebHandle) << 2074u;
     QTest::newRow("Message::QueryWebHandle") << quint32(Message::QueryWebHandle) << 2075u;
     QTest::newRow("Message::TitleQuery") << quint32(Message::TitleQuery) << 2078u;
     QTest::newRow("Message::UrlQuery") << quint32(Message::UrlQuery) << 2079u;

@@ -29,13 +29,13 @@ struct FakeMainFrame : FakeWindow
     {
         answer = [this](quint32 msg, WParam wParam, LParam lParam) -> LResult {
             auto *handle = reinterpret_cast<CWebHandle *>(lParam);
-            if (msg < Message::RegisterWebHandle || msg > Message::QueryWebHandle)
+            if (msg < Message::MainFrame::RegisterWebHandle || msg > Message::QueryWebHandle)
                 return 5;
             if (wParam != 10 || !handle)
                 return 0;
-            if (msg == Message::RegisterWebHandle)
+            if (msg == Message::MainFrame::RegisterWebHandle)
                 registry.insert(handle->GetId(), *handle);
-            else if (msg == Message::UnregisterWebHandle)
+            else if (msg == Message::MainFrame::UnregisterWebHandle)
                 registry.remove(handle->GetId());
             else if (registry.contains(handle->GetId()))
                 handle->Copy(&registry[handle->GetId()], true);

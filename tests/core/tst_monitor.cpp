@@ -1,6 +1,7 @@
 #include "core/messages/MessageIds.h"
 #include "core/threads/CTalMonitor.h"
 #include "core/messages/MonitorMessages.h"
+#include "core/messages/RecordPost.h"
 #include "core/messages/SubCode.h"
 #include "platform/Messenger.h"
 #include "tests/common/LocalHttpServer.h"
@@ -128,11 +129,17 @@ void Post(const CTalMonitor &monitor, quint32 msg, WParam wParam, ObjectWrapperE
     QVERIFY(Messenger::postThreadMessage(monitor.threadId(), msg, wParam, LParam(record)));
 }
 
+template<typename R>
+void Post(const CTalMonitor &monitor, Message::CodedCarrying<R> msg, std::type_identity_t<R> *record)
+{
+    QVERIFY(WinMsgCom::PostRecordToThread(monitor.threadId(), msg, record));
+}
+
 void Ask(const CTalMonitor &monitor, const SiteIcon &request)
 {
     auto *record = new SiteIcon(true);
     record->Copy(request);
-    Post(monitor, Message::AddItem, Message::WParamOf(Message::Monitor::Item::SiteIcon), record);
+    Post(monitor, Message::Monitor::AddItem.With<Message::Monitor::Item::SiteIcon>(), record);
 }
 
 CTalMonitor::Object Watched(quintptr id, Platform::Hwnd window, int type)
@@ -236,13 +243,13 @@ void MonitorTest::tickReachesEveryWebFrame()
     windows->Insert(Watched(1, first.handle(), CTalMonitor::WebFrameType), -1);
     windows->Insert(Watched(2, second.handle(), CTalMonitor::WebFrameType), -1);
     windows->Insert(Watched(3, fileManager.handle(), 13), -1);
-    Post(*monitor, Message::AddItems, Message::WParamOf(Message::Monitor::Item::Window), windows);
+    Post(*monitor, Message::Monitor::AddItems.With<Message::Monitor::Item::Window>(), windows);
 
     QTRY_VERIFY(Count(first, Message::Tick) >= 2 && Count(second, Message::Tick) >= 2);
     QCOMPARE(Count(fileManager, Message::Tick), 0);
 
     // A frame no longer watched hears no further tick.
-    Post(*monitor, Message::RemoveItem, Message::WParamOf(Message::Monitor::Item::Window), Posted(Watched(1, 0, 0)));
+    Post(*monitor, Message::Monitor::RemoveItem.With<Message::Monitor::Item::Window>(), Posted(Watched(1, 0, 0)));
     QTRY_VERIFY(Count(second, Message::Tick) >= Count(first, Message::Tick) + 3);
 }
 
@@ -260,11 +267,11 @@ void MonitorTest::sameItemIsQueuedOnce()
     FetchLog log;
     Owner owner;
     auto monitor = StartMonitor(&log);
-    auto *requests = new CTalMonitor::IconList(true);
+    auto *requests = new IconObjectEx::SiteIconList(true);
     requests->Insert(Request(1, SiteUrl(1), owner.window.handle()), -1);
     requests->Insert(Request(2, SiteUrl(2), owner.window.handle()), -1);
     requests->Insert(Request(1, SiteUrl(3), owner.window.handle()), -1);
-    Post(*monitor, Message::AddItems, Message::WParamOf(Message::Monitor::Item::SiteIcon), requests);
+    Post(*monitor, Message::Monitor::AddItems.With<Message::Monitor::Item::SiteIcon>(), requests);
     QTRY_COMPARE(owner.icons.size(), 2);
 
     // A later request shows that the answered ones are kept but not answered again.
@@ -297,16 +304,16 @@ void MonitorTest::cache()
     FetchLog log;
     Owner owner;
     auto monitor = StartMonitor(&log);
-    Post(*monitor, Message::AddItem, Message::WParamOf(Message::Monitor::Item::Window),
+    Post(*monitor, Message::Monitor::AddItem.With<Message::Monitor::Item::Window>(),
          Posted(Watched(7, owner.window.handle(), CTalMonitor::WebFrameType)));
-    auto *requests = new CTalMonitor::IconList(true);
+    auto *requests = new IconObjectEx::SiteIconList(true);
     for (int n = 1; n <= sites; ++n)
         requests->Insert(Request(n, SiteUrl(n), owner.window.handle()), -1);
-    Post(*monitor, Message::AddItems, Message::WParamOf(Message::Monitor::Item::SiteIcon), requests);
+    Post(*monitor, Message::Monitor::AddItems.With<Message::Monitor::Item::SiteIcon>(), requests);
     QTRY_COMPARE(owner.icons.size(), sites);
 
     if (unwatch)
-        Post(*monitor, Message::RemoveItem, Message::WParamOf(Message::Monitor::Item::Window),
+        Post(*monitor, Message::Monitor::RemoveItem.With<Message::Monitor::Item::Window>(),
              Posted(Watched(7, 0, 0)));
     Ask(*monitor, Request(100, again, owner.window.handle()));
     QTRY_COMPARE(owner.icons.size(), sites + 1);
@@ -348,10 +355,10 @@ void MonitorTest::requestOfAGoneOwnerIsDropped()
         gone = closed.handle();
     }
     auto monitor = StartMonitor(&log);
-    auto *requests = new CTalMonitor::IconList(true);
+    auto *requests = new IconObjectEx::SiteIconList(true);
     requests->Insert(Request(1, SiteUrl(1), gone), -1);
     requests->Insert(Request(2, SiteUrl(2), owner.window.handle()), -1);
-    Post(*monitor, Message::AddItems, Message::WParamOf(Message::Monitor::Item::SiteIcon), requests);
+    Post(*monitor, Message::Monitor::AddItems.With<Message::Monitor::Item::SiteIcon>(), requests);
     QTRY_COMPARE(owner.icons.size(), 1);
     QCOMPARE(owner.icons.first().GetItem(), quintptr(2));
     QCOMPARE(log.fetched(), (QStringList{SiteUrl(1), SiteUrl(2)}));
@@ -366,10 +373,10 @@ void MonitorTest::answerMissedByABusyOwnerComesAgain()
     QTRY_VERIFY(busy.window());
     Owner owner;
     auto monitor = StartMonitor(&log);
-    auto *requests = new CTalMonitor::IconList(true);
+    auto *requests = new IconObjectEx::SiteIconList(true);
     requests->Insert(Request(1, SiteUrl(1), busy.window()), -1);
     requests->Insert(Request(2, SiteUrl(2), owner.window.handle()), -1);
-    Post(*monitor, Message::AddItems, Message::WParamOf(Message::Monitor::Item::SiteIcon), requests);
+    Post(*monitor, Message::Monitor::AddItems.With<Message::Monitor::Item::SiteIcon>(), requests);
     // The second request is answered once the send to the busy owner gave up.
     QTRY_COMPARE_WITH_TIMEOUT(owner.icons.size(), 1, 15000);
     QCOMPARE(busy.icons(), 0);

@@ -1,8 +1,12 @@
 #include "core/messages/CMsg.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/MonitorMessages.h"
 #include "core/messages/RecordPost.h"
 #include "core/messages/WebViewMessages.h"
+#include "core/threads/CTalMonitor.h"
+#include "core/threads/SiteIconList.h"
+#include "core/windows/CWebHandle.h"
 #include "platform/ThreadMessageHandler.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
@@ -48,6 +52,35 @@ static_assert(Posts<CaptionMessage, ObjectWrapperEx::CStringEx>);
 static_assert(Posts<CaptionMessage, CountedText>);
 static_assert(!Posts<CaptionMessage, ObjectWrapperEx::CRectEx>);
 static_assert(!Posts<decltype(Message::WebView::HistoryMenu), ObjectWrapperEx::TypeEx<QPoint>>);
+
+// A message whose record depends on its sub-code takes, with each code, the
+// record its map names for that code, and nothing else.
+template<typename Coded, typename R>
+concept PostsCoded = requires(Coded msg, R *record) { PostRecord(Platform::Hwnd(0), msg, record); };
+template<auto Code, typename Msg>
+using Coded = decltype(std::declval<Msg>().template With<Code>());
+using MonitorAdd = decltype(Message::Monitor::AddItem);
+using MonitorAddList = decltype(Message::Monitor::AddItems);
+using Message::Monitor::Item;
+static_assert(PostsCoded<Coded<Item::Window, MonitorAdd>, CTalMonitor::Object>);
+static_assert(!PostsCoded<Coded<Item::Window, MonitorAdd>, IconObjectEx::SiteIcon>);
+static_assert(PostsCoded<Coded<Item::SiteIcon, MonitorAdd>, IconObjectEx::SiteIcon>);
+static_assert(!PostsCoded<Coded<Item::SiteIcon, MonitorAddList>, IconObjectEx::SiteIcon>);
+static_assert(PostsCoded<Coded<Item::SiteIcon, MonitorAddList>, IconObjectEx::SiteIconList>);
+using RegisterView = decltype(Message::MainFrame::RegisterWebHandle);
+using Message::MainFrame::ViewRecord;
+static_assert(PostsCoded<Coded<ViewRecord::WebView, RegisterView>, CWebHandle>);
+static_assert(!PostsCoded<Coded<ViewRecord::WebView, RegisterView>, IconObjectEx::SiteIcon>);
+static_assert(!PostsCoded<Coded<ViewRecord::FavouriteIcons, RegisterView>, IconObjectEx::SiteIcon>);
+// The sub-code travels as wParam.
+static_assert(Message::MainFrame::RegisterWebHandle.With<ViewRecord::FavouriteIcons>().wParam == 203);
+static_assert(Message::Monitor::AddItems.With<Item::SiteIcon>().id == 2054);
+
+// A code its message's map leaves out has no form at all.
+template<typename Msg, auto Code>
+concept HasCode = requires(Msg msg) { msg.template With<Code>(); };
+static_assert(HasCode<RegisterView, ViewRecord::SiteIcon>);
+static_assert(!HasCode<decltype(Message::MainFrame::UnregisterWebHandle), ViewRecord::SiteIcon>);
 
 // A message context on this thread that never gets to read its queue.
 class QueueContext : public Platform::ThreadMessageHandler

@@ -119,11 +119,11 @@ void WebSearchPageTest::rowsShowTheirSitesCachedIcons()
     MessageRecorder frame;
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, frame.handle());
     CWebSearchOptionsPage page;
-    QTRY_COMPARE(frame.count(Message::RegisterWebHandle), 1);
+    QTRY_COMPARE(frame.count(Message::MainFrame::RegisterWebHandle), 1);
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, frame.handle());
     const MessageRecorder::Received request = frame.received.constFirst();
     QCOMPARE(request.wParam, Message::WParamOf(Message::MainFrame::ViewRecord::SiteIcons));
-    const WinMsgCom::TakenRecord<CTalMonitor::IconList> list(request.lParam);
+    const WinMsgCom::TakenRecord<IconObjectEx::SiteIconList> list(request.lParam);
     QStringList asked;
     for (const IconObjectEx::SiteIcon &icon : list->GetList()) {
         QVERIFY(icon.IsCacheOnly());
@@ -369,9 +369,9 @@ void WebSearchPageTest::providersDialogRowsShowTheirSitesIcons()
     CSearchProvidersDlg dialog;
     Platform::Messenger::sendMessage(dialog.handle(), Message::FeedResult, Message::WParamOf(Message::FeedResultKind::Parsed),
                                      reinterpret_cast<Platform::LParam>(&channel));
-    QTRY_COMPARE(frame.count(Message::RegisterWebHandle), 1);
+    QTRY_COMPARE(frame.count(Message::MainFrame::RegisterWebHandle), 1);
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, frame.handle());
-    const WinMsgCom::TakenRecord<CTalMonitor::IconList> list(frame.received.constFirst().lParam);
+    const WinMsgCom::TakenRecord<IconObjectEx::SiteIconList> list(frame.received.constFirst().lParam);
     QStringList asked;
     for (const IconObjectEx::SiteIcon &icon : list->GetList())
         asked.append(icon.GetUrl());

@@ -598,10 +598,10 @@ private slots:
         CRegistry::SetMinimizeResource(false);
         CFavourites tree(nullptr, m_store.get());
         tree.Activate();
-        QTRY_COMPARE(frame.count(Message::RegisterWebHandle), 1);
+        QTRY_COMPARE(frame.count(Message::MainFrame::RegisterWebHandle), 1);
         const MessageRecorder::Received request = frame.received.constFirst();
         QCOMPARE(request.wParam, Message::WParamOf(Message::MainFrame::ViewRecord::FavouriteIcons));
-        const WinMsgCom::TakenRecord<CTalMonitor::IconList> list(request.lParam);
+        const WinMsgCom::TakenRecord<IconObjectEx::SiteIconList> list(request.lParam);
         QStringList asked;
         for (const IconObjectEx::SiteIcon &icon : list->GetList()) {
             QVERIFY(icon.IsCacheOnly());

@@ -24,13 +24,13 @@ struct FakeMainFrame : Platform::MessageReceiver
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
     {
         // Registering with another form (a site icon's request, say) is not a handle.
-        if (msg == Message::RegisterWebHandle && wParam != Message::WParamOf(Message::MainFrame::ViewRecord::WebView))
+        if (msg == Message::MainFrame::RegisterWebHandle && wParam != Message::WParamOf(Message::MainFrame::ViewRecord::WebView))
             return OtherMessage(msg, wParam, lParam);
         auto *webHandle = reinterpret_cast<CWebHandle *>(lParam);
         switch (msg) {
-        case Message::RegisterWebHandle:
+        case Message::MainFrame::RegisterWebHandle:
             return webHandle && CRegistry::RegisterWebHandle(*webHandle) ? 1 : 0;
-        case Message::UnregisterWebHandle:
+        case Message::MainFrame::UnregisterWebHandle:
             return webHandle && CRegistry::UnregisterWebHandle(*webHandle) ? 1 : 0;
         case Message::QueryWebHandle:
             return webHandle && CRegistry::QueryWebHandle(*webHandle) ? 1 : 0;

@@ -385,7 +385,7 @@ struct IconMainFrame : FakeMainFrame
 {
     Platform::LResult OtherMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
     {
-        if (msg != Message::RegisterWebHandle || wParam != Message::WParamOf(Message::MainFrame::ViewRecord::SiteIcon)
+        if (msg != Message::MainFrame::RegisterWebHandle || wParam != Message::WParamOf(Message::MainFrame::ViewRecord::SiteIcon)
             || !lParam)
             return 0;
         auto *icon = reinterpret_cast<IconObjectEx::SiteIcon *>(lParam);
