@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages/RecordPost.h"
 #include "core/messages/SearchMessages.h"
 #include "core/messages/SearchPanelPage.h"
 #include "tests/common/MessageRecorder.h"
@@ -24,10 +25,9 @@ public:
         MessageRecorder::messageProc(msg, wParam, lParam);
         if (msg != Message::SearchPanel::AddPage)
             return 1;
-        auto *page = reinterpret_cast<SearchPanelPage *>(lParam);
+        const WinMsgCom::TakenRecord page(Message::SearchPanel::AddPage, lParam);
         const int id = page->id;
         pages.append({int(wParam), id, page->href});
-        page->Release();
         return id == -1 ? nextId++ : id;
     }
 
