@@ -96,8 +96,9 @@ Platform::LResult CFavoritesPanel::OnAddFavorite(Platform::WParam kind, Platform
         Activate();
     // Besides one page or a list of them, a favourite record for the folder its serial names.
     using Message::MainFrame::FavouritesKind;
+    using Message::Panels::AddFavorite;
     if (Message::CodeOf<FavouritesKind>(kind) == FavouritesKind::OnePage) {
-        const WinMsgCom::TakenRecord<WinMsgCom::TalUrl> page(lParam);
+        const WinMsgCom::TakenRecord page(AddFavorite.With<FavouritesKind::OnePage>(), lParam);
         if (page->GetLabel().isEmpty() && page->GetHref().isEmpty())
             m_tree->OnAddCurrentPage();
         else
@@ -105,7 +106,7 @@ Platform::LResult CFavoritesPanel::OnAddFavorite(Platform::WParam kind, Platform
         return 1;
     }
     if (Message::CodeOf<FavouritesKind>(kind) == FavouritesKind::PageList) {
-        const WinMsgCom::TakenRecord<WinMsgCom::TalUrlList> pages(lParam);
+        const WinMsgCom::TakenRecord pages(AddFavorite.With<FavouritesKind::PageList>(), lParam);
         m_tree->AddOpenWindows(QList<WinMsgCom::TalUrl>(pages->GetList().begin(), pages->GetList().end()));
         return 1;
     }

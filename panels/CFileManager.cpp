@@ -592,8 +592,7 @@ void CFileManager::OnAddToFavorites()
         auto *page = new WinMsgCom::TalUrl(true);
         page->CopyFromFileProperties(*entry);
         page->SetHref(FullPath(*entry));
-        WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::FavoritesPanel,
-                              Message::WParamOf(Message::MainFrame::FavouritesKind::OnePage), page);
+        WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::FavoritesPanel.With<Message::MainFrame::FavouritesKind::OnePage>(), page);
     }
 }
 

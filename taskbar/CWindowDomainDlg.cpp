@@ -290,14 +290,12 @@ void CWindowDomainDlg::AddToFavorites()
     if (urls.GetList().size() == 1) {
         auto *one = new TalUrl(true);
         one->Copy(urls.GetList().front());
-        WinMsgCom::SendRecord(frame, Message::MainFrame::FavoritesPanel,
-                                 Message::WParamOf(Message::MainFrame::FavouritesKind::OnePage), one);
+        WinMsgCom::SendRecord(frame, Message::MainFrame::FavoritesPanel.With<Message::MainFrame::FavouritesKind::OnePage>(), one);
         return;
     }
     auto *list = new WinMsgCom::TalUrlList(true);
     list->GetList() = urls.GetList();
-    WinMsgCom::SendRecord(frame, Message::MainFrame::FavoritesPanel,
-                                 Message::WParamOf(Message::MainFrame::FavouritesKind::PageList), list);
+    WinMsgCom::SendRecord(frame, Message::MainFrame::FavoritesPanel.With<Message::MainFrame::FavouritesKind::PageList>(), list);
 }
 
 void CWindowDomainDlg::SaveAsSession()

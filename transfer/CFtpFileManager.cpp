@@ -1059,8 +1059,7 @@ void CFtpFileManager::OnAddToFavorites()
         // The login's host carries no password: the address never holds one.
         url->SetHref(root ? FtpViewRules::AddressOf(m_login) : ServerAddress() + ItemPath(entry));
         url->SetLabel(root ? m_serverName : entry->text(NameColumn));
-        WinMsgCom::PostRecord(panel, Message::Panels::AddFavorite,
-                             Message::WParamOf(Message::MainFrame::FavouritesKind::OnePage), url);
+        WinMsgCom::PostRecord(panel, Message::Panels::AddFavorite.With<Message::MainFrame::FavouritesKind::OnePage>(), url);
     }
 }
 

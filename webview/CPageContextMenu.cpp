@@ -305,8 +305,7 @@ bool CPageContextMenu::AddLinkToFavorites(const CTalProperties &properties)
     url->Clone(properties);
     // The main frame brings the favourites page forward (making it when
     // needed) before the page is added.
-    return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::FavoritesPanel,
-                                 Message::WParamOf(Message::MainFrame::FavouritesKind::OnePage), url);
+    return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::FavoritesPanel.With<Message::MainFrame::FavouritesKind::OnePage>(), url);
 }
 
 bool CPageContextMenu::AddLinkAsFeed(const CTalProperties &properties)

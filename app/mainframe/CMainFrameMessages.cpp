@@ -71,7 +71,7 @@ bool IsUnlessClosing(quint32 msg)
 {
     switch (msg) {
     case Message::NewWindow:
-    case Message::OpenUrl:
+    case Message::MainFrame::OpenUrl:
     case Message::MainFrame::UpdateState:
     case Message::MessageBox:
     case Message::MessageBoxRecord:
@@ -102,17 +102,20 @@ using TextRecord = TakenRecord<ObjectWrapperEx::CStringEx>;
 // nothing leaks while it closes or refuses.
 void ReleaseRecord(quint32 msg, WParam wParam, LParam lParam)
 {
+    namespace Frame = Message::MainFrame;
     switch (msg) {
-    case Message::Navigate:
-    case Message::MainFrame::Caption:
+    case Frame::Navigate:
+        DropRecord(Frame::Navigate, lParam);
+        break;
+    case Frame::Caption:
     case Message::MessageBox:
         DropRecord<ObjectWrapperEx::CStringEx>(lParam);
         break;
-    case Message::OpenUrl:
-        if (Message::CodeOf<Message::MainFrame::OpenUrlKind>(wParam) == Message::MainFrame::OpenUrlKind::Page)
-            DropRecord<WinMsgCom::TalUrl>(lParam);
+    case Frame::OpenUrl:
+        if (Message::CodeOf<Frame::OpenUrlKind>(wParam) == Frame::OpenUrlKind::Page)
+            DropRecord(Frame::OpenUrl.With<Frame::OpenUrlKind::Page>(), lParam);
         else
-            DropRecord<ObjectWrapperEx::CStringEx>(lParam);
+            DropRecord(Frame::OpenUrl.With<Frame::OpenUrlKind::Text>(), lParam);
         break;
     case Message::MessageBoxRecord:
         DropRecord<CMessageBox::Msg>(lParam);
@@ -120,17 +123,17 @@ void ReleaseRecord(quint32 msg, WParam wParam, LParam lParam)
     case Message::MainFrame::DownloadToFolder:
         DropRecord(Message::MainFrame::DownloadToFolder, lParam);
         break;
-    case Message::MainFrame::Sessions:
-        if (Message::CodeOf<Message::MainFrame::SessionKind>(wParam) == Message::MainFrame::SessionKind::Named)
-            DropRecord<CSessionObj>(lParam);
+    case Frame::Sessions:
+        if (Message::CodeOf<Frame::SessionKind>(wParam) == Frame::SessionKind::Named)
+            DropRecord(Frame::Sessions.With<Frame::SessionKind::Named>(), lParam);
         else
-            DropRecord<WinMsgCom::TalUrlList>(lParam);
+            DropRecord(Frame::Sessions.With<Frame::SessionKind::Windows>(), lParam);
         break;
-    case Message::MainFrame::FavoritesPanel:
-        if (Message::CodeOf<Message::MainFrame::FavouritesKind>(wParam) == Message::MainFrame::FavouritesKind::PageList)
-            DropRecord<WinMsgCom::TalUrlList>(lParam);
+    case Frame::FavoritesPanel:
+        if (Message::CodeOf<Frame::FavouritesKind>(wParam) == Frame::FavouritesKind::PageList)
+            DropRecord(Frame::FavoritesPanel.With<Frame::FavouritesKind::PageList>(), lParam);
         else
-            DropRecord<WinMsgCom::TalUrl>(lParam);
+            DropRecord(Frame::FavoritesPanel.With<Frame::FavouritesKind::OnePage>(), lParam);
         break;
     default:
         break;
@@ -181,15 +184,15 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
         return OnCloseAllWindows(0);
     case Message::NewWindow:
         return OnCreateWebFrame(wParam == 1, lParam);
-    case Message::Navigate: {
-        const TextRecord text(lParam);
+    case Message::MainFrame::Navigate: {
+        const TakenRecord text(Message::MainFrame::Navigate, lParam);
         OpenUrlText(TextOf(text), AddressRecord::KindOf(text.get()));
         PumpPendingMessages();
         return 1;
     }
     case Message::MainFrame::Caption:
         return OnFrameCaption(lParam);
-    case Message::OpenUrl:
+    case Message::MainFrame::OpenUrl:
         return OnOpenInNewWindow(wParam, lParam);
     case Message::MainFrame::ActivateVisible:
         DesktopArrangement(GetMdiClient()).ActivateVisibleChild();
@@ -261,10 +264,10 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
         // A web window's shortcut: the sessions page comes forward and the
         // windows are saved where the user chooses.
         // A named session offers its name for the file.
-        const bool named =
-            Message::CodeOf<Message::MainFrame::SessionKind>(wParam) == Message::MainFrame::SessionKind::Named;
-        const TakenRecord<CSessionObj> session(named ? lParam : 0);
-        const TakenRecord<WinMsgCom::TalUrlList> windows(named ? 0 : lParam);
+        using Message::MainFrame::SessionKind;
+        const bool named = Message::CodeOf<SessionKind>(wParam) == SessionKind::Named;
+        const TakenRecord session(Message::MainFrame::Sessions.With<SessionKind::Named>(), named ? lParam : 0);
+        const TakenRecord windows(Message::MainFrame::Sessions.With<SessionKind::Windows>(), named ? 0 : lParam);
         const QString sessions = QStringLiteral("sessions");
         if (!GetSessionsOptions().IsSessionsDisabled() && m_talPanel
             && !m_talPanel->ExecPanelCommand(sessions, Message::Panels::SelectTab))
@@ -283,12 +286,15 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
             && m_talPanel->ShowPanel(favourites))
             m_talPanel->ExecPanelCommand(favourites, Message::Panels::SelectTab);
         const Platform::Hwnd panel = GetFavoritesPanelHwnd();
-        if (Message::CodeOf<Message::MainFrame::FavouritesKind>(wParam) == Message::MainFrame::FavouritesKind::PageList)
-            return PostRecord(panel, Message::Panels::AddFavorite, wParam,
-                              reinterpret_cast<WinMsgCom::TalUrlList *>(lParam)) ? 1 : 0;
-        return PostRecord(panel, Message::Panels::AddFavorite, wParam, reinterpret_cast<WinMsgCom::TalUrl *>(lParam))
-                   ? 1
-                   : 0;
+        using Message::MainFrame::FavoritesPanel;
+        using Message::MainFrame::FavouritesKind;
+        using Message::Panels::AddFavorite;
+        if (Message::CodeOf<FavouritesKind>(wParam) == FavouritesKind::PageList) {
+            TakenRecord pages(FavoritesPanel.With<FavouritesKind::PageList>(), lParam);
+            return PostRecord(panel, AddFavorite.With<FavouritesKind::PageList>(), pages.release()) ? 1 : 0;
+        }
+        TakenRecord page(FavoritesPanel.With<FavouritesKind::OnePage>(), lParam);
+        return PostRecord(panel, AddFavorite.With<FavouritesKind::OnePage>(), page.release()) ? 1 : 0;
     }
     case Message::MainFrame::FrameCaptions:
         return OnFrameCaptions(wParam, lParam);
@@ -409,17 +415,18 @@ LResult CMainFrame::OnOpenInNewWindow(WParam kind, LParam lParam)
     if (!lParam)
         return 0;
     if (IsWindowLimitReached(0, false)) {
-        ReleaseRecord(Message::OpenUrl, kind, lParam);
+        ReleaseRecord(Message::MainFrame::OpenUrl, kind, lParam);
         return 0;
     }
     CWebManager &manager = CWebManager::Instance();
     PumpPendingMessages();
     bool opened = false;
-    if (Message::CodeOf<Message::MainFrame::OpenUrlKind>(kind) == Message::MainFrame::OpenUrlKind::Page) {
-        const TakenRecord<WinMsgCom::TalUrl> url(lParam);
+    using Message::MainFrame::OpenUrlKind;
+    if (Message::CodeOf<OpenUrlKind>(kind) == OpenUrlKind::Page) {
+        const TakenRecord url(Message::MainFrame::OpenUrl.With<OpenUrlKind::Page>(), lParam);
         opened = manager.OpenUrlItem(url.get(), true);
     } else {
-        const TextRecord text(lParam);
+        const TakenRecord text(Message::MainFrame::OpenUrl.With<OpenUrlKind::Text>(), lParam);
         opened = manager.OpenPath(TextOf(text), true, AddressRecord::KindOf(text.get()));
     }
     PumpPendingMessages();
@@ -591,28 +598,31 @@ LResult CMainFrame::OnOpenRequest(Message::MainFrame::OpenType type, LParam lPar
     CWebManager &manager = CWebManager::Instance();
     const bool limited = IsWindowLimitReached(0, false);
     LResult result = 1;
+    using Message::MainFrame::OpenRequest;
+    using Message::MainFrame::OpenType;
     switch (type) {
-    case Message::MainFrame::OpenType::FtpLogin: {
-        const TakenRecord<WinMsgCom::TalProperties::FtpLogin> login(lParam);
+    case OpenType::FtpLogin: {
+        const TakenRecord login(OpenRequest.With<OpenType::FtpLogin>(), lParam);
         if (!limited)
             manager.OpenFtpLogin(*login);
         break;
     }
-    case Message::MainFrame::OpenType::FtpLoginDialog: {
+    case OpenType::FtpLoginDialog: {
         // The dialog copies what it needs, so the request is released here.
-        const TakenRecord<WinMsgCom::TalProperties::FtpLogin> login(lParam);
+        const TakenRecord login(OpenRequest.With<OpenType::FtpLoginDialog>(), lParam);
         if (!limited)
             manager.OpenFtpLoginDialog(login.get());
         break;
     }
-    case Message::MainFrame::OpenType::SessionFile: {
-        const QString path = TextOf(TextRecord(lParam));
+    case OpenType::SessionFile: {
+        const QString path = TextOf(TakenRecord(OpenRequest.With<OpenType::SessionFile>(), lParam));
         if (!limited)
             manager.OpenSessionFile(path, nullptr);
         break;
     }
     default: {
-        const TextRecord text(lParam);
+        // Any other code is an address text, as the frame has always read it.
+        const TakenRecord text(OpenRequest.With<OpenType::Text>(), lParam);
         if (limited)
             result = 0;
         else

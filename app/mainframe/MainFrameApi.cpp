@@ -40,17 +40,16 @@ void SendOpenRequest(std::unique_ptr<TData> block)
     const Hwnd frame = GetMainFrameHwnd();
     if (!frame)
         return;
-    Message::MainFrame::OpenType type = Message::MainFrame::OpenType::Text;
-    ObjectWrapperEx::ObjectEx *record = nullptr;
+    using Message::MainFrame::OpenRequest;
+    using Message::MainFrame::OpenType;
     if (block->login) {
-        type = Message::MainFrame::OpenType::FtpLogin;
         auto *login = new FtpLogin(true);
         *login = *block->login;
-        record = login;
-    } else {
-        record = new AddressRecord(block->url.GetHref(), block->url.GetAddressKind());
+        WinMsgCom::SendRecord(frame, OpenRequest.With<OpenType::FtpLogin>(), login);
+        return;
     }
-    WinMsgCom::SendRecord(frame, Message::MainFrame::OpenRequest, Message::WParamOf(type), record);
+    WinMsgCom::SendRecord(frame, OpenRequest.With<OpenType::Text>(),
+                          new AddressRecord(block->url.GetHref(), block->url.GetAddressKind()));
 }
 
 bool StartOpenWorker(std::unique_ptr<TData> block)
@@ -102,7 +101,7 @@ bool OpenFtpLoginAsync(const FtpLogin &login)
 bool PostOpenUrl(const QString &text)
 {
     const Hwnd frame = GetMainFrameHwnd();
-    return frame && WinMsgCom::PostText(frame, Message::Navigate, 0, text);
+    return frame && WinMsgCom::PostRecord(frame, Message::MainFrame::Navigate, 0, WinMsgCom::NewTextRecord(text));
 }
 
 bool PostActivateNextWindow()

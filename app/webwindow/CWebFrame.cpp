@@ -222,15 +222,17 @@ LResult CWebFrame::OnNavigate(WParam kind, LParam lParam)
 {
     // The thread is a message context on this thread: it is called, not
     // posted to. A delivered record is the frame's, also when it is refused.
-    if (Message::CodeOf<Message::WebFrame::NavigateKind>(kind) == Message::WebFrame::NavigateKind::FtpLogin) {
-        const WinMsgCom::TakenRecord<FtpLogin> login(lParam);
+    using Message::WebFrame::NavigateKind;
+    if (Message::CodeOf<NavigateKind>(kind) == NavigateKind::FtpLogin) {
+        const WinMsgCom::TakenRecord login(Message::WebFrame::Navigate.With<NavigateKind::FtpLogin>(), lParam);
         if (!login || !HasRunningThread())
             return 0;
         m_thread->OpenFtpLogin(*login);
         ShowIfMinimized();
         return 1;
     }
-    const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> address(lParam);
+    // Any other code is an address, as the frame has always read it.
+    const WinMsgCom::TakenRecord address(Message::WebFrame::Navigate.With<NavigateKind::Address>(), lParam);
     if (!address)
         return 0;
     return Navigate(address->GetString(), AddressRecord::KindOf(address.get())) ? 1 : 0;
@@ -808,7 +810,7 @@ LResult CWebFrame::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
     case Message::CloseWindow:
         OnCloseWindow(lParam != 0);
         return 1;
-    case Message::Navigate:
+    case Message::WebFrame::Navigate:
         return OnNavigate(wParam, lParam);
     case Message::Placement:
         return OnPlacement(wParam, lParam);

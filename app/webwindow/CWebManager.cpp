@@ -214,7 +214,7 @@ bool CWebManager::OpenUrl(TalUrl *url, bool newWindow)
     if (IsWindowLimitReached(0, false))
         return false;
     if (!m_frames.empty() && !newWindow) {
-        return PostToActiveWindow(Message::WParamOf(Message::WebFrame::NavigateKind::Address),
+        return PostToActiveWindow(Message::WebFrame::Navigate.With<Message::WebFrame::NavigateKind::Address>(),
                                   new AddressRecord(AddressLogin::AddressToOpen(m_workUrl, m_workUrl.GetHref()),
                                                     m_workUrl.GetAddressKind()));
     }
@@ -326,7 +326,8 @@ bool CWebManager::OpenFtpLogin(const FtpLogin &login)
     if (!m_frames.empty() && !login.IsOpenNewWindow()) {
         auto *posted = new FtpLogin(true);
         *posted = login;
-        return PostToActiveWindow(Message::WParamOf(Message::WebFrame::NavigateKind::FtpLogin), posted);
+        return PostToActiveWindow(Message::WebFrame::Navigate.With<Message::WebFrame::NavigateKind::FtpLogin>(),
+                                  posted);
     }
     WebFrame made;
     if (!m_maker)

@@ -150,10 +150,10 @@ private:
     // Navigates the active window with a posted 2029; false when it is gone,
     // and the record is released.
     template<typename R>
-    bool PostToActiveWindow(Platform::WParam kind, R *record)
+    bool PostToActiveWindow(Message::CodedCarrying<R> navigate, std::type_identity_t<R> *record)
     {
         if (LookUpActiveWindow())
-            return PostRecord(WinMsgCom::TargetFrame, Message::Navigate, kind, record);
+            return PostRecord(WinMsgCom::TargetFrame, navigate, record);
         record->Release();
         return false;
     }

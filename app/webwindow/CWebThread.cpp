@@ -512,7 +512,8 @@ void CWebThread::OnDuplicate()
     const QString url = CurrentUrl();
     if (url.isEmpty())
         return;
-    PostText(WinMsgCom::TargetMainFrame, Message::OpenUrl, Message::WParamOf(Message::MainFrame::OpenUrlKind::Text), url);
+    PostRecord(WinMsgCom::TargetMainFrame, Message::MainFrame::OpenUrl.With<Message::MainFrame::OpenUrlKind::Text>(),
+               WinMsgCom::NewTextRecord(url));
 }
 
 void CWebThread::OnGoTimerSettings()

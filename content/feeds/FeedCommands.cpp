@@ -121,11 +121,9 @@ bool AddToFavourites(const QList<CRSSObject::CItem> &items)
     if (items.size() == 1) {
         auto *page = new WinMsgCom::TalUrl(true);
         page->Copy(ItemPage(items.front()));
-        return WinMsgCom::SendRecord(frame, Message::MainFrame::FavoritesPanel,
-                                 Message::WParamOf(Message::MainFrame::FavouritesKind::OnePage), page) != 0;
+        return WinMsgCom::SendRecord(frame, Message::MainFrame::FavoritesPanel.With<Message::MainFrame::FavouritesKind::OnePage>(), page) != 0;
     }
-    return WinMsgCom::SendRecord(frame, Message::MainFrame::FavoritesPanel,
-                                 Message::WParamOf(Message::MainFrame::FavouritesKind::PageList), NewPageList(items)) != 0;
+    return WinMsgCom::SendRecord(frame, Message::MainFrame::FavoritesPanel.With<Message::MainFrame::FavouritesKind::PageList>(), NewPageList(items)) != 0;
 }
 
 bool SaveAsSession(const QList<CRSSObject::CItem> &items, const QString &name)
@@ -134,15 +132,13 @@ bool SaveAsSession(const QList<CRSSObject::CItem> &items, const QString &name)
     if (items.isEmpty() || !frame)
         return false;
     if (name.isEmpty())
-        return WinMsgCom::PostRecord(frame, Message::MainFrame::Sessions,
-                                     Message::WParamOf(Message::MainFrame::SessionKind::Windows),
+        return WinMsgCom::PostRecord(frame, Message::MainFrame::Sessions.With<Message::MainFrame::SessionKind::Windows>(),
                                      NewPageList(items));
     auto *session = new CSessionObj(true);
     session->SetName(name);
     for (const CRSSObject::CItem &item : items)
         session->GetPages().GetList().push_back(ItemPage(item));
-    return WinMsgCom::PostRecord(frame, Message::MainFrame::Sessions,
-                                 Message::WParamOf(Message::MainFrame::SessionKind::Named), session);
+    return WinMsgCom::PostRecord(frame, Message::MainFrame::Sessions.With<Message::MainFrame::SessionKind::Named>(), session);
 }
 
 QString SessionName(const CRSSObject::CChannel &channel)

@@ -9,14 +9,21 @@
 
 #include <QString>
 
+class CSessionObj;
 class CWebHandle;
 namespace IconObjectEx {
 class SiteIcon;
 class SiteIconList;
 }
+namespace WinMsgCom {
+class TalUrl;
+namespace TalProperties {
+class FtpLogin;
+}
+} // namespace WinMsgCom
 
 // What the main frame reads its own way. It also takes the shared Message
-// names: NewWindow, Navigate, Placement, OpenUrl, CommandState, Activated,
+// names: NewWindow, Placement, CommandState, Activated,
 // QueryWebHandle, ShowFrame,
 // MessageBox, ErrorMessage, MessageBoxRecord, SnapMove and Shortcut.
 namespace Message::MainFrame {
@@ -34,7 +41,6 @@ enum : quint32 {
     Cascade = 2068,
     TileVertical = 2069,
     TileHorizontal = 2070,
-    OpenRequest = 2086,
     BandValue = 2087,
     AdjustPopup = 2089,
     RunCommand = 2091,
@@ -58,8 +64,6 @@ enum : quint32 {
     AutoExit = 2149,
     FrameCaptions = 2155,
     IdleSave = 2156,
-    FavoritesPanel = 2157,
-    Sessions = 2158,
     TextSize = 2161,
     Refresh = 3005,
     RefreshAll = 3006,
@@ -68,6 +72,9 @@ enum : quint32 {
 };
 
 // The messages that hand the frame a record, with the record's type.
+// lParam an address (a text record, an AddressRecord when its kind is
+// known) for the active window; Shift held as it arrives opens a new one.
+inline constexpr Carrying<ObjectWrapperEx::CStringEx> Navigate{2029};
 // lParam the caption's text (empty: the program's name alone).
 inline constexpr Carrying<ObjectWrapperEx::CStringEx> Caption{2031};
 // lParam the addresses to open, each in a window of its own.
@@ -98,6 +105,17 @@ enum class OpenUrlKind : quintptr {
     // A page (TalUrl) with the login it carries.
     Page = 1,
 };
+
+// What opens, as wParam says.
+inline constexpr CarryingBy<OpenType, When<OpenType::Text, ObjectWrapperEx::CStringEx>,
+                            When<OpenType::FtpLogin, WinMsgCom::TalProperties::FtpLogin>,
+                            When<OpenType::FtpLoginDialog, WinMsgCom::TalProperties::FtpLogin>,
+                            When<OpenType::SessionFile, ObjectWrapperEx::CStringEx>>
+    OpenRequest{2086};
+// What opens in a new window, as wParam says.
+inline constexpr CarryingBy<OpenUrlKind, When<OpenUrlKind::Text, ObjectWrapperEx::CStringEx>,
+                            When<OpenUrlKind::Page, WinMsgCom::TalUrl>>
+    OpenUrl{2034};
 
 // wParam of UpdateState with lParam StateKind::Ui: what is brought up to date.
 enum class UiState : quintptr {
@@ -186,11 +204,19 @@ enum class FavouritesKind : quintptr {
     PageList = 2,
 };
 
+inline constexpr CarryingBy<FavouritesKind, When<FavouritesKind::OnePage, WinMsgCom::TalUrl>,
+                            When<FavouritesKind::PageList, STLContainerEx::ListEx<WinMsgCom::TalUrl>>>
+    FavoritesPanel{2157};
+
 // wParam of Sessions (2158): lParam a list of windows (TalUrlList) or a
 // named session (CSessionObj) whose name the file chooser offers.
 enum class SessionKind : quintptr {
     Windows = 0,
     Named = 1,
 };
+
+inline constexpr CarryingBy<SessionKind, When<SessionKind::Windows, STLContainerEx::ListEx<WinMsgCom::TalUrl>>,
+                            When<SessionKind::Named, CSessionObj>>
+    Sessions{2158};
 
 } // namespace Message::MainFrame

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/messages/Carrying.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/SubCode.h"
 #include "core/records/CTalProperties.h"
@@ -110,7 +111,6 @@ enum : quint32 {
     // The file transfer panel: pause and resume take a transfer's serial in lParam.
     PauseTransfer = 2132,
     ResumeTransfer = 2133,
-    AddFavorite = 4632,
 
     // The panel commands of PanelCommand: any panel's tab brought forward,
     // then what the favorites panel does.
@@ -140,6 +140,15 @@ enum class TransferKind : quintptr {
     Ftp = 10,
     Http = 11,
 };
+
+// The favourites panel: one page or a list of them become favourites, as
+// the main frame's FavoritesPanel passes them on. Besides these, the panel
+// reads any other code as a favourite record for the folder its serial
+// names (CFileProperties, which this layer cannot name).
+inline constexpr CarryingBy<MainFrame::FavouritesKind,
+                            When<MainFrame::FavouritesKind::OnePage, WinMsgCom::TalUrl>,
+                            When<MainFrame::FavouritesKind::PageList, STLContainerEx::ListEx<WinMsgCom::TalUrl>>>
+    AddFavorite{4632};
 
 // The file transfer panel: lParam a link target to download, wParam a TransferKind.
 inline constexpr Carrying<WinMsgCom::TalProperties::CTalProperties> Transfer{2114};

@@ -1,10 +1,18 @@
 #pragma once
 
+#include "core/messages/Carrying.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/SubCode.h"
 
+namespace ObjectWrapperEx {
+class CStringEx;
+}
+namespace WinMsgCom::TalProperties {
+class FtpLogin;
+}
+
 // What a web window's frame reads its own way. It also takes the shared
-// Message names: CloseWindow, Navigate, Placement, Status, CommandState,
+// Message names: CloseWindow, Placement, Status, CommandState,
 // WindowState, Activated, QueryState, Tick, ShowFrame, QueryPage, SnapMove.
 namespace Message::WebFrame {
 
@@ -45,6 +53,10 @@ enum class NavigateKind : quintptr {
     // An FTP login to open.
     FtpLogin = 13,
 };
+
+inline constexpr CarryingBy<NavigateKind, When<NavigateKind::Address, ObjectWrapperEx::CStringEx>,
+                            When<NavigateKind::FtpLogin, WinMsgCom::TalProperties::FtpLogin>>
+    Navigate{2029};
 
 // lParam of CloseWindow.
 enum class CloseKind : qintptr {

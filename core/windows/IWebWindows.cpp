@@ -82,18 +82,16 @@ bool IWebWindows::postToMainFrame(const OpenAddressRequest &request)
     if (request.ftpSite) {
         auto *login = new WinMsgCom::TalProperties::FtpLogin(true);
         *login = *request.ftpSite;
-        return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::OpenRequest,
-                                     Message::WParamOf(Message::MainFrame::OpenType::FtpLogin), login);
+        return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::OpenRequest.With<Message::MainFrame::OpenType::FtpLogin>(), login);
     }
     if (request.page) {
         auto *page = new WinMsgCom::TalUrl(true);
         page->Copy(*request.page);
-        return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::OpenUrl,
-                                     Message::WParamOf(Message::MainFrame::OpenUrlKind::Page), page);
+        return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::OpenUrl.With<Message::MainFrame::OpenUrlKind::Page>(), page);
     }
-    const quint32 msg =
-        request.target == OpenTarget::NewWindow ? quint32(Message::MainFrame::OpenRequest) : quint32(Message::Navigate);
-    // An address text is OpenType::Text of 2086, as it is wParam 0 of 2029.
-    return WinMsgCom::PostRecord(GetMainFrameHwnd(), msg, Message::WParamOf(Message::MainFrame::OpenType::Text),
-                                 new AddressRecord(request.text, request.kind));
+    auto *text = new AddressRecord(request.text, request.kind);
+    if (request.target == OpenTarget::NewWindow)
+        return WinMsgCom::PostRecord(GetMainFrameHwnd(),
+                                     Message::MainFrame::OpenRequest.With<Message::MainFrame::OpenType::Text>(), text);
+    return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::Navigate, 0, text);
 }

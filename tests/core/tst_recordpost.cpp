@@ -2,8 +2,10 @@
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/MonitorMessages.h"
+#include "core/messages/PanelMessages.h"
 #include "core/messages/RecordPost.h"
 #include "core/messages/WebViewMessages.h"
+#include "core/records/TalUrl.h"
 #include "core/threads/CTalMonitor.h"
 #include "core/threads/SiteIconList.h"
 #include "core/windows/CWebHandle.h"
@@ -75,6 +77,13 @@ static_assert(!PostsCoded<Coded<ViewRecord::FavouriteIcons, RegisterView>, IconO
 // The sub-code travels as wParam.
 static_assert(Message::MainFrame::RegisterWebHandle.With<ViewRecord::FavouriteIcons>().wParam == 203);
 static_assert(Message::Monitor::AddItems.With<Item::SiteIcon>().id == 2054);
+
+using Message::MainFrame::FavouritesKind;
+using Message::MainFrame::OpenUrlKind;
+static_assert(!PostsCoded<Coded<OpenUrlKind::Page, decltype(Message::MainFrame::OpenUrl)>, ObjectWrapperEx::CStringEx>);
+static_assert(PostsCoded<Coded<OpenUrlKind::Text, decltype(Message::MainFrame::OpenUrl)>, ObjectWrapperEx::CStringEx>);
+static_assert(!PostsCoded<Coded<FavouritesKind::PageList, decltype(Message::Panels::AddFavorite)>, TalUrl>);
+static_assert(PostsCoded<Coded<FavouritesKind::PageList, decltype(Message::Panels::AddFavorite)>, TalUrlList>);
 
 // A code its message's map leaves out has no form at all.
 template<typename Msg, auto Code>
@@ -250,6 +259,11 @@ void RecordPostTest::declaredRecordIsReleasedOnce_data()
     QTest::newRow("send, delivered") << "send" << true;
     QTest::newRow("send, window gone") << "send" << false;
     QTest::newRow("thread, no thread") << "thread" << false;
+    QTest::newRow("with its code, post, delivered") << "coded post" << true;
+    QTest::newRow("with its code, post, window gone") << "coded post" << false;
+    QTest::newRow("with its code, send, delivered") << "coded send" << true;
+    QTest::newRow("with its code, send, window gone") << "coded send" << false;
+    QTest::newRow("with its code, thread, no thread") << "coded thread" << false;
 }
 
 void RecordPostTest::declaredRecordIsReleasedOnce()
@@ -258,7 +272,15 @@ void RecordPostTest::declaredRecordIsReleasedOnce()
     QFETCH(bool, open);
     int destroyed = 0;
     QStringList received;
-    auto window = std::make_unique<FakeWindow>(0, [&](quint32 msg, WParam, LParam lParam) {
+    using Message::MainFrame::OpenType;
+    const auto sessionFile = Message::MainFrame::OpenRequest.With<OpenType::SessionFile>();
+    auto window = std::make_unique<FakeWindow>(0, [&](quint32 msg, WParam wParam, LParam lParam) {
+        if (msg == sessionFile && Message::CodeOf<OpenType>(wParam) == OpenType::SessionFile) {
+            const TakenRecord path(sessionFile, lParam);
+            static_assert(std::is_same_v<decltype(path), const TakenRecord<ObjectWrapperEx::CStringEx>>);
+            received.append(QString::number(msg) + u' ' + QString::number(wParam) + u' ' + path->GetString());
+            return LResult(1);
+        }
         const TakenRecord text(Message::MainFrame::Caption, lParam);
         static_assert(std::is_same_v<decltype(text), const TakenRecord<ObjectWrapperEx::CStringEx>>);
         received.append(QString::number(msg) + u' ' + text->GetString());
@@ -274,11 +296,18 @@ void RecordPostTest::declaredRecordIsReleasedOnce()
         delivered = PostRecord(to, Message::MainFrame::Caption, 0, record);
     else if (road == u"send")
         SendRecord(to, Message::MainFrame::Caption, 0, record, &delivered);
-    else
+    else if (road == u"thread")
         delivered = PostRecordToThread(0, Message::MainFrame::Caption, 0, record);
+    else if (road == u"coded post")
+        delivered = PostRecord(to, sessionFile, record);
+    else if (road == u"coded send")
+        SendRecord(to, sessionFile, record, &delivered);
+    else
+        delivered = PostRecordToThread(0, sessionFile, record);
     QCOMPARE(delivered, open);
     if (open)
-        QTRY_COMPARE(received, QStringList{QStringLiteral("2031 Page")});
+        QTRY_COMPARE(received, QStringList{road.startsWith(u"coded") ? QStringLiteral("2086 3 Page")
+                                                                       : QStringLiteral("2031 Page")});
     QTRY_COMPARE(destroyed, 1);
     QCoreApplication::processEvents();
     QCOMPARE(destroyed, 1);
