@@ -272,6 +272,7 @@ void CWebView::OnDocumentComplete(const QString &url)
     // page on its way.
     if (m_suspended || IsLateEndOfLeftPage(url))
         return;
+    EndStepWait();
     try {
         SetBusyAnimation(0);
         TalUrl record;
@@ -921,15 +922,15 @@ bool CWebView::TakeHistoryEntry(bool back, int index)
     return true;
 }
 
-bool CWebView::IsLateEndOfLeftPage(const QString &href)
+bool CWebView::IsLateEndOfLeftPage(const QString &href) const
 {
-    if (m_stepTarget.isEmpty())
-        return false;
-    if (href != m_stepTarget && m_pagesLeft.contains(href))
-        return true;
+    return !m_stepTarget.isEmpty() && href != m_stepTarget && m_pagesLeft.contains(href);
+}
+
+void CWebView::EndStepWait()
+{
     m_stepTarget.clear();
     m_pagesLeft.clear();
-    return false;
 }
 
 void CWebView::Activate()

@@ -175,8 +175,10 @@ private:
     // shown going to the front of the other list.
     bool TakeHistoryEntry(bool back, int index);
     // Whether the end of a load showing href is the end of a page a step
-    // left; the end of any other page ends the step's wait.
-    bool IsLateEndOfLeftPage(const QString &href);
+    // through the lists left, told after the step.
+    bool IsLateEndOfLeftPage(const QString &href) const;
+    // Ends a step's wait, at the end of any page the step did not leave.
+    void EndStepWait();
     void GiveUpStuckPage();
     void ApplyTextSizeCheck(int size);
     void FileInRegistry();
