@@ -330,10 +330,10 @@ void CTaskBarEx::OnCommand(int command)
         SyncTabs();
         return;
     case CascadeGroup:
-        ArrangeGroup(Message::MainFrame::Cascade, 0);
+        ArrangeGroup(Message::MainFrame::Cascade, Message::LParamOf(Message::MainFrame::CascadeKind::Overlapping));
         return;
     case CascadeGroupVertically:
-        ArrangeGroup(Message::MainFrame::Cascade, 1);
+        ArrangeGroup(Message::MainFrame::Cascade, Message::LParamOf(Message::MainFrame::CascadeKind::OwnPlacement));
         return;
     case TileGroupVertically:
         ArrangeGroup(Message::MainFrame::TileVertical, 0);

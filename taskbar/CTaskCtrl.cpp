@@ -388,10 +388,10 @@ void CTaskCtrl::OnCommand(int command)
         PostToMainFrame(Message::MainFrame::RunCommand, Command::MaximizeAll, 0);
         return;
     case Command::Cascade:
-        ArrangeAll(Message::MainFrame::Cascade, 0);
+        ArrangeAll(Message::MainFrame::Cascade, Message::LParamOf(Message::MainFrame::CascadeKind::Overlapping));
         return;
     case Command::CascadeVertically:
-        ArrangeAll(Message::MainFrame::Cascade, 1);
+        ArrangeAll(Message::MainFrame::Cascade, Message::LParamOf(Message::MainFrame::CascadeKind::OwnPlacement));
         return;
     case Command::TileVertically:
         ArrangeAll(Message::MainFrame::TileVertical, 0);

@@ -234,10 +234,10 @@ void CWindowDomainDlg::OnCommand(int command)
         CloseSelectedWindows();
         break;
     case IDC_VCASCADE:
-        ArrangeWindows(Message::MainFrame::Cascade, 1);
+        ArrangeWindows(Message::MainFrame::Cascade, Message::LParamOf(Message::MainFrame::CascadeKind::OwnPlacement));
         break;
     case IDC_CASCADE:
-        ArrangeWindows(Message::MainFrame::Cascade, 0);
+        ArrangeWindows(Message::MainFrame::Cascade, Message::LParamOf(Message::MainFrame::CascadeKind::Overlapping));
         break;
     case IDC_TILEV:
         ArrangeWindows(Message::MainFrame::TileVertical, 0);

@@ -168,6 +168,7 @@ private:
     Platform::LResult OnOpenInNewWindow(Platform::WParam kind, Platform::LParam lParam);
     Platform::LResult OnOpenUrlList(Platform::LParam lParam);
     Platform::LResult OnUpdateState(int state, Platform::LParam kind);
+    Platform::LResult OnCascade(Platform::WParam wParam, Platform::LParam lParam);
     void Relayout() override;
     void ClearAddressBar();
     Platform::LResult OnRegisterView(Platform::WParam kind, Platform::LParam lParam);

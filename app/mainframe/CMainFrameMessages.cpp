@@ -202,11 +202,7 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
     case Message::MainFrame::UpdateState:
         return OnUpdateState(int(wParam), lParam);
     case Message::MainFrame::Cascade:
-        m_commands.LeaveMaximizeAll();
-        DesktopArrangement(GetMdiClient())
-            .Cascade(Message::CodeOf<Message::MainFrame::CascadeKind>(wParam) == Message::MainFrame::CascadeKind::OwnPlacement,
-                     GetWindowsOptions().IsCaptionEnabled());
-        return 1;
+        return OnCascade(wParam, lParam);
     case Message::MainFrame::TileVertical:
     case Message::MainFrame::TileHorizontal:
         m_commands.LeaveMaximizeAll();
@@ -407,6 +403,18 @@ LResult CMainFrame::OnFrameCaption(LParam lParam)
     const QString caption = GetProgramCaption();
     SetCaption(text.isEmpty() ? caption : text + QStringLiteral(" - ") + caption);
     setWindowTitle(GetCaption());
+    return 1;
+}
+
+// The senders flag the own placement in lParam; wParam 1 is taken as the
+// same ask, so that a sender of that form is not turned into the other cascade.
+LResult CMainFrame::OnCascade(WParam wParam, LParam lParam)
+{
+    using Message::MainFrame::CascadeKind;
+    const bool ownPlacement = Message::CodeOf<CascadeKind>(lParam) == CascadeKind::OwnPlacement
+        || Message::CodeOf<CascadeKind>(wParam) == CascadeKind::OwnPlacement;
+    m_commands.LeaveMaximizeAll();
+    DesktopArrangement(GetMdiClient()).Cascade(ownPlacement, GetWindowsOptions().IsCaptionEnabled());
     return 1;
 }
 

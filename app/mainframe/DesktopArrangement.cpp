@@ -21,9 +21,9 @@ constexpr int CascadeStepMargin = 4;
 
 } // namespace
 
-void DesktopArrangement::Cascade(bool ownPlacement, bool captionsEnabled)
+void DesktopArrangement::Cascade(bool ownPlacement, bool captionsHidden)
 {
-    if (!ownPlacement && !captionsEnabled) {
+    if (!ownPlacement && !captionsHidden) {
         if (!m_desktop)
             return;
         const QList<QMdiSubWindow *> windows = ArrangedWindows();

@@ -20,10 +20,10 @@ class DesktopArrangement
 public:
     explicit DesktopArrangement(QMdiArea *desktop) : m_desktop(desktop) {}
 
-    // With the windows' own captions (or with ownPlacement) each window
-    // moves to the next cascade place, the active one last; without them
-    // every window steps down by a caption, so every caption stays in reach.
-    void Cascade(bool ownPlacement, bool captionsEnabled);
+    // With ownPlacement, or with the windows' captions hidden, each window
+    // moves to the next cascade place, the active one last; otherwise every
+    // window steps down by a caption, so every caption stays in reach.
+    void Cascade(bool ownPlacement, bool captionsHidden);
     void Tile(bool vertical);
     // Makes a visible window the active one and tells its frame.
     void ActivateVisibleChild();

@@ -97,7 +97,7 @@ Action ShortcutTable::CtrlKey(int key)
     case Letter('O'):
         return CommandAction(Command::OpenFile);
     case Letter('W'):
-        return MessageAction(Kind::PostFrame, Message::MainFrame::Cascade, 0, 1);
+        return MessageAction(Kind::PostFrame, Message::MainFrame::Cascade, 0, Message::LParamOf(Message::MainFrame::CascadeKind::OwnPlacement));
     case Letter('F'):
         return CommandAction(Command::FindInPage);
     case Letter('P'):

@@ -142,9 +142,9 @@ enum class CloseAllKind : quintptr {
     AllButOne = 1,
 };
 
-// wParam of Cascade.
-enum class CascadeKind : quintptr {
-    // The desktop's own cascade, unless the windows show their captions.
+// lParam of Cascade.
+enum class CascadeKind : qintptr {
+    // The desktop's own cascade, unless the windows' captions are hidden.
     Overlapping = 0,
     // The frame places the windows itself, each at the next cascade position.
     OwnPlacement = 1,

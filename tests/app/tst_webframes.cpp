@@ -22,6 +22,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/webview/WebEngineTestMain.h"
+#include "webview/CCascadeRing.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CWebDlgView.h"
 #include "webview/CWebView.h"
@@ -30,6 +31,7 @@
 #include <QMdiArea>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using Platform::LParam;
@@ -70,6 +72,7 @@ private slots:
     void windowLimit();
     void closeAllButOne();
     void closeAllDropsWindowsThatAreGone();
+    void cascade_data();
     void cascade();
     void twoStageClose_data();
     void twoStageClose();
@@ -348,20 +351,53 @@ void WebFramesTest::closeAllDropsWindowsThatAreGone()
     Messenger::sendMessage(frame->handle(), Message::WebFrame::Teardown, 0, 0);
 }
 
+void WebFramesTest::cascade_data()
+{
+    using Message::MainFrame::CascadeKind;
+    QTest::addColumn<qint64>("wParam");
+    QTest::addColumn<qint64>("lParam");
+    QTest::addColumn<bool>("captionsHidden");
+    QTest::addColumn<bool>("ownPlaces");
+    const auto own = qint64(Message::LParamOf(CascadeKind::OwnPlacement));
+    const auto overlapping = qint64(Message::LParamOf(CascadeKind::Overlapping));
+    QTest::newRow("own placement in lParam, as posted") << overlapping << own << false << true;
+    QTest::newRow("own placement in wParam") << own << overlapping << false << true;
+    QTest::newRow("captions hidden") << overlapping << overlapping << true << true;
+    QTest::newRow("captions shown: the desktop's cascade") << overlapping << overlapping << false << false;
+}
+
 void WebFramesTest::cascade()
 {
+    QFETCH(qint64, wParam);
+    QFETCH(qint64, lParam);
+    QFETCH(bool, captionsHidden);
+    QFETCH(bool, ownPlaces);
+    GetWindowsOptions().SetCaptionEnabled(captionsHidden);
     for (const char *path : {"/a", "/b", "/c"})
         QVERIFY(Open(Url(path)));
-    Messenger::sendMessage(GetMainFrameHwnd(), Message::MainFrame::Cascade,
-                           Message::WParamOf(Message::MainFrame::CascadeKind::OwnPlacement), 0);
-    const int desktopHeight = m_frame->GetMdiClient()->viewport()->height();
-    QSet<int> lefts;
-    for (CWebFrame *frame : Frames()) {
-        QTRY_COMPARE(frame->geometry().top(), 0);
-        QTRY_COMPARE(frame->geometry().height(), desktopHeight - FramePlacement::EdgeGap);
-        lefts.insert(frame->geometry().left());
+    // Away from where they opened, so that no place is right by chance.
+    for (int i = 0; i < Frames().size(); ++i)
+        Frames().at(i)->setGeometry(QRect(150 - 40 * i, 30 + 20 * i, 300, 200));
+    QVERIFY(Messenger::postMessage(GetMainFrameHwnd(), Message::MainFrame::Cascade, WParam(wParam), LParam(lParam)));
+    QList<CWebFrame *> order = Frames();
+    const auto active = std::find_if(order.begin(), order.end(), [](const CWebFrame *frame) {
+        return frame->GetWindowId() == CWebManager::Instance().activeWindow();
+    });
+    QVERIFY(active != order.end());
+    order.move(int(active - order.begin()), order.size() - 1);
+    if (!ownPlaces) {
+        // Each window steps down by a caption, the active one last.
+        for (int i = 1; i < order.size(); ++i)
+            QTRY_VERIFY(order.at(i)->geometry().top() > order.at(i - 1)->geometry().top());
+        return;
     }
-    QCOMPARE(lefts.size(), 3);
+    // The ring starts again and its first place goes by: each window takes
+    // the next place at the top, the active one last, down to the desktop's foot.
+    const int desktopHeight = m_frame->GetMdiClient()->viewport()->height();
+    for (int i = 0; i < order.size(); ++i) {
+        QTRY_COMPARE(order.at(i)->geometry().topLeft(), QPoint(CCascadeRing::Step * (i + 1), 0));
+        QTRY_COMPARE(order.at(i)->geometry().height(), desktopHeight - FramePlacement::EdgeGap);
+    }
 }
 
 void WebFramesTest::twoStageClose_data()

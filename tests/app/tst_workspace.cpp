@@ -7,6 +7,7 @@
 #include "app/webwindow/CWebFrame.h"
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/CWebThread.h"
+#include "app/webwindow/FramePlacement.h"
 #include "content/search/CSearchPanel.h"
 #include "core/messages/CommandIds.h"
 #include "core/messages/CommandIds.h"
@@ -33,6 +34,7 @@
 #include "tests/webview/WebEngineTestMain.h"
 #include "transfer/CFileTransferPanel.h"
 #include "webview/CBrowserWnd.h"
+#include "webview/CCascadeRing.h"
 #include "webview/CFindKeywordDlg.h"
 #include "webview/CWebView.h"
 
@@ -40,6 +42,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
@@ -312,21 +315,40 @@ void WorkspaceTest::maximiseAllThenNewWindows()
 void WorkspaceTest::arrange_data()
 {
     QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("captionsHidden");
     QTest::addColumn<QString>("layout");
-    QTest::newRow("tile vertically from the menu: side by side") << QString::number(Command::TileVertically) << "columns";
-    QTest::newRow("tile horizontally from the menu: one above the other") << QString::number(Command::TileHorizontally) << "rows";
-    QTest::newRow("cascade from the menu") << QString::number(Command::Cascade) << "cascade";
-    QTest::newRow("cascade with Ctrl+W") << "ctrl+w" << "cascade";
+    const QString cascade = QString::number(Command::Cascade);
+    QTest::newRow("tile vertically from the menu: side by side")
+        << QString::number(Command::TileVertically) << false << "columns";
+    QTest::newRow("tile horizontally from the menu: one above the other")
+        << QString::number(Command::TileHorizontally) << false << "rows";
+    QTest::newRow("cascade from the menu: each caption in reach") << cascade << false << "cascade";
+    QTest::newRow("cascade from the menu, captions hidden: own places") << cascade << true << "own";
+    QTest::newRow("vertical cascade from the menu: own places")
+        << QString::number(Command::CascadeVertically) << false << "own";
+    QTest::newRow("Ctrl+W on the page: own places") << "ctrl+w page" << false << "own";
+    QTest::newRow("Ctrl+W on the main window: own places") << "ctrl+w frame" << false << "own";
 }
 
 void WorkspaceTest::arrange()
 {
     QFETCH(QString, how);
+    QFETCH(bool, captionsHidden);
     QFETCH(QString, layout);
+    GetWindowsOptions().SetCaptionEnabled(captionsHidden);
     for (const char *path : {"/a", "/b", "/c"})
         QVERIFY(OpenWindow(path));
-    if (how == QLatin1String("ctrl+w"))
+    // The first window is made the active one, so that it is not last by chance;
+    // every window leaves the place it opened at.
+    CWebFrame *first = Frames().constFirst();
+    m_frame->GetMdiClient()->setActiveSubWindow(first);
+    QTRY_COMPARE(Active(), first);
+    for (int i = 0; i < Frames().size(); ++i)
+        Frames().at(i)->setGeometry(QRect(150 - 40 * i, 30 + 20 * i, 300, 200));
+    if (how == QLatin1String("ctrl+w page"))
         QTest::keyClick(PageWidget(Active()), Qt::Key_W, Qt::ControlModifier);
+    else if (how == QLatin1String("ctrl+w frame"))
+        QTest::keyClick(m_frame, Qt::Key_W, Qt::ControlModifier);
     else
         QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, WParam(how.toInt()), 0));
 
@@ -338,6 +360,20 @@ void WorkspaceTest::arrange()
         places.clear();
         for (CWebFrame *frame : Frames())
             places.append(frame->geometry());
+        if (layout == QLatin1String("own")) {
+            // Restarted, the cascade ring's first place goes by; each window
+            // then takes the next one at the top, the active one last, and
+            // reaches down to the desktop's foot.
+            QList<CWebFrame *> order = Frames();
+            order.move(order.indexOf(Active()), order.size() - 1);
+            for (int i = 0; i < order.size(); ++i) {
+                const QRect place = order.at(i)->geometry();
+                if (place.topLeft() != QPoint(CCascadeRing::Step * (i + 1), 0)
+                    || place.height() != area.height() - FramePlacement::EdgeGap)
+                    return false;
+            }
+            return true;
+        }
         std::sort(places.begin(), places.end(),
                   [](const QRect &a, const QRect &b) { return a.left() + a.top() < b.left() + b.top(); });
         if (layout == QLatin1String("columns"))
@@ -362,6 +398,11 @@ void WorkspaceTest::arrange()
     // The active window ends on top of a cascade.
     if (layout == QLatin1String("cascade"))
         QCOMPARE(Active()->geometry(), places.last());
+    if (layout != QLatin1String("columns") && layout != QLatin1String("rows")) {
+        QCOMPARE(Active(), first);
+        QCOMPARE(m_frame->GetMdiClient()->subWindowList(QMdiArea::StackingOrder).constLast(),
+                 static_cast<QMdiSubWindow *>(first));
+    }
     for (CWebFrame *frame : Frames())
         QCOMPARE(frame->GetState(), int(CTalFrame::StateNormal));
 }
