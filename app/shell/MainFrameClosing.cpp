@@ -85,8 +85,13 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
     if (m_frame.m_optionsDlg && m_frame.m_optionsDlg->IsOpen())
         m_frame.m_optionsDlg->EndSheet(2);
     // A close right after the start finds the history not loaded yet: it
-    // loads now, so it is saved and put at rest with the rest.
-    CHistoryManager::Instance().Load();
+    // loads now, so it is saved and put at rest with the rest. A program
+    // that ends only adds what was visited to the stored lines.
+    CHistoryManager &history = CHistoryManager::Instance();
+    if (exit)
+        history.LoadAtExit();
+    else
+        history.Load();
     SaveAll();
     // The panels keep whether they were open, before they are hidden.
     if (m_frame.m_talPanel)

@@ -112,6 +112,8 @@ private slots:
     void autoCleanUpRunsAtExitOnly();
     void nothingIsSavedBeforeLoad();
     void emptiedBeforeLoadStaysEmpty();
+    void exitBeforeLoadAddsVisitsToStoredLines_data();
+    void exitBeforeLoadAddsVisitsToStoredLines();
 
 private:
     CHistoryManager &store() { return CHistoryManager::Instance(); }
@@ -119,6 +121,27 @@ private:
     {
         *GetDatabase(CDatabaseManager::History) = Document(items);
         QVERIFY(store().LoadFrom(nullptr));
+    }
+    // The stored lines, the pages visited (and one removed) before the load,
+    // then the exit's save, either after the whole load or at exit; what is
+    // read back from the written file after a restart.
+    void exitWith(const QStringList &stored, const QStringList &visits, const QString &removed, bool atExit,
+                  QStringList *written, CHistoryManager::HistoryMap *restarted)
+    {
+        *GetDatabase(CDatabaseManager::History) = Document(stored);
+        store().ResetForTest();
+        for (const QString &href : visits)
+            store().AddUrl(Visit(href, u"Visited"_s, DaysAgo(0)), false);
+        if (!removed.isEmpty())
+            QVERIFY(store().RemoveUrl(removed));
+        QVERIFY(atExit ? store().LoadAtExit() : store().Load());
+        store().SaveAtMainFrameSave(true);
+        *written = SectionItems();
+        QVERIFY(SaveDatabase(CDatabaseManager::History, true));
+        store().ResetForTest();
+        QVERIFY(Databases().LoadDatabase(CDatabaseManager::History));
+        QVERIFY(store().LoadFrom(nullptr));
+        store().GetHistoryMap(restarted);
     }
     Platform::LResult request(CHistoryManager::Request type, Platform::LParam record)
     {
@@ -683,6 +706,77 @@ void HistoryStoreTest::emptiedBeforeLoadStaysEmpty()
     const QStringList items = SectionItems();
     QCOMPARE(items.size(), 1);
     QVERIFY(items.first().contains(u"https://after.example/"_s));
+}
+
+void HistoryStoreTest::exitBeforeLoadAddsVisitsToStoredLines_data()
+{
+    const QString a = Line(Visit(u"https://a.example/"_s, u"Alpha"_s, DaysAgo(1), 4));
+    const QString b = Line(Visit(u"https://b.example/"_s, u"Beta"_s, DaysAgo(2)));
+    const QString withPassword = QString(b).replace(u"https://b.example/"_s, u"https://ann:pa55word@b.example/"_s);
+    const QString old = Line(Visit(u"https://old.example/"_s, u"Old"_s, DaysAgo(400)));
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("visits");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<bool>("reads");
+    QTest::newRow("nothing visited") << QStringList{a, b} << QStringList{} << QString() << false;
+    QTest::newRow("a new page") << QStringList{a, b} << QStringList{u"https://new.example/"_s} << QString() << true;
+    QTest::newRow("a stored page again") << QStringList{a, b} << QStringList{u"https://a.example/"_s} << QString() << true;
+    QTest::newRow("stored and new pages, one twice")
+        << QStringList{a, b}
+        << QStringList{u"https://a.example/"_s, u"https://new.example/"_s, u"https://a.example/"_s, u"https://b.example/"_s}
+        << QString() << true;
+    QTest::newRow("a page stored with a password") << QStringList{a, withPassword}
+                                                   << QStringList{u"https://ann:pa55word@b.example/"_s} << QString() << true;
+    QTest::newRow("beside an entry older than the days kept")
+        << QStringList{old, a} << QStringList{u"https://new.example/"_s} << QString() << true;
+    QTest::newRow("a visit removed again") << QStringList{a, b} << QStringList{u"https://new.example/"_s}
+                                           << u"https://new.example/"_s << false;
+    QTest::newRow("an empty history") << QStringList{} << QStringList{u"https://new.example/"_s} << QString() << true;
+}
+
+// A program that ends before its history has loaded does not read the
+// stored entries: it merges the pages visited into their lines and leaves
+// every other line as it is. After a restart the history is the one the
+// whole load and save would have left.
+void HistoryStoreTest::exitBeforeLoadAddsVisitsToStoredLines()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, visits);
+    QFETCH(QString, removed);
+    QFETCH(bool, reads);
+
+    QStringList wholeWritten;
+    CHistoryManager::HistoryMap wholeRestarted;
+    exitWith(stored, visits, removed, false, &wholeWritten, &wholeRestarted);
+    QStringList written;
+    CHistoryManager::HistoryMap restarted;
+    exitWith(stored, visits, removed, true, &written, &restarted);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(restarted.keys(), wholeRestarted.keys());
+    for (auto it = restarted.cbegin(); it != restarted.cend(); ++it)
+        QCOMPARE(Line(*it), Line(wholeRestarted.value(it.key())));
+    QVERIFY2(!written.join(u'\n').contains(u"pa55word"_s), qPrintable(written.join(u'\n')));
+    // Lines of pages not visited are written as they were stored.
+    for (const QString &line : std::as_const(stored)) {
+        const bool visited = std::any_of(visits.begin(), visits.end(), [&](const QString &href) {
+            return line.contains(u"href=\""_s + href + u'"') && href != removed;
+        });
+        if (!visited && !line.contains(u"pa55word"_s))
+            QVERIFY2(written.contains(line), qPrintable(line));
+    }
+    // What was not visited is never read into entries.
+    *GetDatabase(CDatabaseManager::History) = Document(stored);
+    store().ResetForTest();
+    for (const QString &href : std::as_const(visits))
+        store().AddUrl(Visit(href, u"Visited"_s, DaysAgo(0)), false);
+    if (!removed.isEmpty())
+        QVERIFY(store().RemoveUrl(removed));
+    const int visited = store().Count();
+    QVERIFY(store().LoadAtExit());
+    QCOMPARE(store().IsLoaded(), reads);
+    QCOMPARE(store().Count(), visited);
 }
 
 TALIRO_TEST_MAIN(HistoryStoreTest)

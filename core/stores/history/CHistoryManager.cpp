@@ -108,14 +108,15 @@ QString StoredLine(const WinMsgCom::TalUrl &entry)
     return line;
 }
 
-// The address of an entry's line as a load reads it (XmlObj::GetAttribute),
-// without a copy when it holds nothing to unescape: the line must outlive it.
+// The address of an entry's line as a load keys it (XmlObj::GetAttribute,
+// without a password), without a copy when it holds nothing to unescape
+// and no login: the line must outlive it.
 QString LineAddress(const QString &line)
 {
     const QStringView text = XmlObj::AttributeText(line, u"href");
-    if (text.contains(u'&'))
-        return XmlObj::UnescapeValue(text.toString());
-    return QString::fromRawData(text.data(), text.size());
+    const QString href = text.contains(u'&') ? XmlObj::UnescapeValue(text.toString())
+                                             : QString::fromRawData(text.data(), text.size());
+    return href.contains(u'@') ? AddressLogin::StoredAddress(href) : href;
 }
 
 template<typename R>
@@ -163,6 +164,34 @@ bool CHistoryManager::Load()
     return LoadFrom(nullptr);
 }
 
+// Read entry by entry, a hundred thousand stored entries kept a close that
+// came during the start's deferred load busy for seconds, to write back
+// lines that were already there.
+bool CHistoryManager::LoadAtExit()
+{
+    if (m_loaded)
+        return true;
+    const HistoryOptions &options = GetHistoryOptions();
+    // Emptied, to be emptied now, or not tracked: the load reads no entry anyway.
+    if (m_clearedBeforeLoad || options.IsAutoCleanup() || options.IsTrackingDisabled())
+        return Load();
+    if (m_historyMap.isEmpty())
+        return true;
+    CDatabaseManager &databases = Databases();
+    if (!databases.LoadDeferred())
+        qCWarning(lcHistoryManager, "history not loaded: %s", qPrintable(databases.LastError()));
+    if (!databases.IsLoaded(CDatabaseManager::History))
+        return false;
+    m_loaded = true;
+    m_storedUnread = true;
+    // As after a load: what was visited is added, a page removed before it
+    // was loaded stays as stored.
+    m_touched.clear();
+    for (auto it = m_historyMap.cbegin(); it != m_historyMap.cend(); ++it)
+        m_touched.insert(it.key());
+    return true;
+}
+
 bool CHistoryManager::LoadFrom(XmlObj::Lines *document)
 {
     XmlObj::Lines *lines = document ? document : GetDatabase(CDatabaseManager::History);
@@ -202,6 +231,7 @@ bool CHistoryManager::WriteSection(XmlObj::Lines *document)
     if (!IXmlParser::Save(nullptr, document, GetBeginTag(), GetEndTag(), GetItemPrefix()))
         return false;
     m_rewrite = false;
+    m_storedUnread = false;
     m_touched.clear();
     return true;
 }
@@ -245,7 +275,7 @@ bool CHistoryManager::WriteTouched(XmlObj::Lines *document)
             it = lines.erase(it);
             continue;
         }
-        *it = indent + StoredLine(*entry);
+        *it = indent + StoredLine(m_storedUnread ? MergedWithStored(*it, *entry) : *entry);
         ++it;
     }
     // Those with no line yet are new: in the place a whole write puts its lines.
@@ -255,7 +285,20 @@ bool CHistoryManager::WriteTouched(XmlObj::Lines *document)
         if (entry != m_historyMap.cend())
             lines.insert(where, indent + StoredLine(*entry));
     }
+    // The lines hold the visits now: a later visit is merged into them anew.
+    if (m_storedUnread)
+        m_historyMap.clear();
     return true;
+}
+
+WinMsgCom::TalUrl CHistoryManager::MergedWithStored(const QString &line, const WinMsgCom::TalUrl &visit) const
+{
+    WinMsgCom::TalUrl stored;
+    if (!stored.Read(line.trimmed()) || stored.GetHref().isEmpty())
+        return visit;
+    WinMsgCom::TalUrl merged = withoutPassword(stored);
+    merged.Merge(visit, true);
+    return merged;
 }
 
 void CHistoryManager::Touch(const QString &href)
@@ -567,6 +610,7 @@ void CHistoryManager::ResetForTest()
     m_loaded = false;
     m_keepStored = false;
     m_clearedBeforeLoad = false;
+    m_storedUnread = false;
     m_rewrite = false;
     m_touched.clear();
 }

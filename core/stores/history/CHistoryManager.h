@@ -84,6 +84,11 @@ public:
     // Loads the history database when the start-up left it for later, then
     // reads the section, once. True when it is there to read.
     bool Load();
+    // The same for a program that is ending: a history still left for later
+    // is not read entry by entry; the pages visited meanwhile are merged into
+    // their stored lines at the save, and every other line stays as stored.
+    // Nothing to merge, nothing is loaded.
+    bool LoadAtExit();
     bool IsLoaded() const { return m_loaded; }
     // Reads the section of the given document (the history database when
     // null), then runs the age clean-up.
@@ -148,6 +153,9 @@ private:
     int RemoveOlderThan(qint64 cutOff);
     bool DropStored(XmlObj::Lines *document, bool flush);
     bool ReadItem(const QString &line);
+    // The entry of a stored line with a visit merged in, as a load and the
+    // visit after it make it.
+    WinMsgCom::TalUrl MergedWithStored(const QString &line, const WinMsgCom::TalUrl &visit) const;
     // The whole section from the entries.
     bool WriteSection(XmlObj::Lines *document);
     // Only the lines of the entries touched since the section last held
@@ -166,6 +174,9 @@ private:
     bool m_keepStored = false;
     // Emptied before the load: the stored entries are dropped unread.
     bool m_clearedBeforeLoad = false;
+    // Loaded at exit without reading the stored lines: the entries are only
+    // the visits not yet merged into their lines.
+    bool m_storedUnread = false;
     // The section is not what a write of the entries makes (read from
     // another document, two lines of one address, a password in a line, or
     // emptied): it is written whole.
