@@ -745,7 +745,7 @@ int CReportCtrl::FirstRow() const
 // A row is one row height, plus its preview while previews are on.
 int CReportCtrl::RowHeight(int row) const
 {
-    if (!m_previews || row < 0 || row >= m_model.RowCount())
+    if (UniformRows() || row < 0 || row >= m_model.RowCount())
         return m_rowHeight;
     const ReportModel::Item *record = m_model.ItemRecord(m_model.RowToItem(row));
     // Bounded so that sums of the rows in view cannot overflow.
@@ -762,11 +762,27 @@ int CReportCtrl::RowTop(int row) const
     return top + (row - r) * m_rowHeight;
 }
 
+bool CReportCtrl::UniformRows() const
+{
+    return !m_previews || !m_model.MayHavePreviews();
+}
+
+// While every row has the same height the rows that fit are counted by a
+// division instead of row by row: the count is asked for at each row added.
+int CReportCtrl::UniformFit(int room, bool whole) const
+{
+    if (room <= 0)
+        return 0;
+    return whole ? room / m_rowHeight : (room + m_rowHeight - 1) / m_rowHeight;
+}
+
 // Whole rows that fit from `first`; past the last row, rows of plain height
 // count, so a short list still has a full page.
 int CReportCtrl::FittingRows(int first) const
 {
     int room = viewport()->height();
+    if (UniformRows())
+        return UniformFit(room, true);
     int count = 0;
     for (int row = first; room >= RowHeight(row); ++row, ++count)
         room -= RowHeight(row);
@@ -870,14 +886,23 @@ int CReportCtrl::GetFittingRows(bool whole, int &first, int &last, bool backward
     if (!backwards) {
         if (first < 0)
             first = FirstRow();
+        if (UniformRows()) {
+            count = std::clamp(rows - first, 0, UniformFit(room, whole));
+            last = first + count - 1;
+            return count;
+        }
         for (int row = first; row < rows && takes(row); ++row, ++count)
             room -= RowHeight(row);
         last = first + count - 1;
         return count;
     }
     last = std::min(last, rows - 1);
-    for (int row = last; row >= 0 && takes(row); --row, ++count)
-        room -= RowHeight(row);
+    if (UniformRows()) {
+        count = std::clamp(last + 1, 0, UniformFit(room, whole));
+    } else {
+        for (int row = last; row >= 0 && takes(row); --row, ++count)
+            room -= RowHeight(row);
+    }
     first = count > 0 ? last - count + 1 : last;
     return count;
 }

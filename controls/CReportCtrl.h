@@ -269,6 +269,11 @@ private:
     bool HandleTreeKey(int key);
     int LastFittingRow() const;
     int RowHeight(int row) const;
+    // No row is taller than the plain row height.
+    bool UniformRows() const;
+    // How many rows of the plain height fit in the room: whole ones, or
+    // also the one cut off at the bottom.
+    int UniformFit(int room, bool whole) const;
     int RowTop(int row) const;
     void NotifyPreview(QPainter &p, const QRect &area, int row);
     QPen GridPen() const;

@@ -372,8 +372,10 @@ bool ReportModel::SetItem(const ReportItemInfo &info)
     WriteCell(record, std::max(0, info.subItem), cell);
     if (info.mask & RCIF_BKCOLOR)
         record.bkColor = info.bkColor;
-    if (info.mask & RCIF_PREVIEW)
+    if (info.mask & RCIF_PREVIEW) {
         record.previewHeight = info.previewHeight;
+        m_previewGiven = m_previewGiven || info.previewHeight > 0;
+    }
     if (info.mask & RCIF_INDENT)
         record.indent = info.indent;
     if (info.mask & RCIF_PARAM)
@@ -607,6 +609,7 @@ bool ReportModel::DeleteAllItems()
     }
     m_rows.clear();
     m_items.clear();
+    m_previewGiven = false;
     m_selection.clear();
     m_mapStale = true;
     m_focusedRow = -2;

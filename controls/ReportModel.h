@@ -273,6 +273,11 @@ public:
     QString LayoutText() const;
     bool ApplyLayoutText(const QString &text);
 
+    // Whether some row may be taller than the others: an item was given a
+    // preview height since the items were last cleared, or the owner gives
+    // the values.
+    bool MayHavePreviews() const { return m_previewGiven || IsOwnerData(); }
+
     // Items. With RCS_OWNERDATA the count is the row count.
     int GetItemCount() const { return IsOwnerData() ? m_ownerCount : int(m_items.size()); }
     bool GetItem(ReportItemInfo &info) const;
@@ -439,6 +444,7 @@ private:
     QList<Item> m_items;
     Item m_newItem;
     QList<int> m_rows;
+    bool m_previewGiven = false;
     mutable QList<int> m_rowOfItem;
     mutable bool m_mapStale = true;
     int m_focusedRow = -1;

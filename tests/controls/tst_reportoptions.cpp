@@ -34,6 +34,8 @@ private slots:
     void wheelSetting();
     void scrolling_data();
     void scrolling();
+    void fittingRows_data();
+    void fittingRows();
     void ensureColumnVisible();
     void ownerDrawnCells_data();
     void ownerDrawnCells();
@@ -332,6 +334,62 @@ void ReportOptionsTest::scrolling()
     last = 39;
     QCOMPARE(ctrl.GetFittingRows(true, first, last, true), 10);
     QCOMPARE(first, 30);
+}
+
+void ReportOptionsTest::fittingRows_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("backwards");
+    // The first row counted from, or going back, the last.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::newRow("whole rows from the top") << true << false << 0 << 10 << 0 << 9;
+    QTest::newRow("with the row cut off") << false << false << 0 << 11 << 0 << 10;
+    QTest::newRow("whole rows near the end") << true << false << 35 << 5 << 35 << 39;
+    QTest::newRow("cut off near the end") << false << false << 35 << 5 << 35 << 39;
+    QTest::newRow("past the end") << true << false << 45 << 0 << 45 << 44;
+    QTest::newRow("back from the last row") << true << true << 39 << 10 << 30 << 39;
+    QTest::newRow("back with the row cut off") << false << true << 39 << 11 << 29 << 39;
+    QTest::newRow("back from near the top") << false << true << 3 << 4 << 0 << 3;
+    QTest::newRow("back from past the end") << true << true << 60 << 10 << 30 << 39;
+}
+
+// A view of ten and a half rows over 40: the rows that fit are the same
+// counted by the plain row height as row by row (a preview given to a row
+// and taken back leaves every row plain, but they are measured each).
+void ReportOptionsTest::fittingRows()
+{
+    QFETCH(bool, whole);
+    QFETCH(bool, backwards);
+    QFETCH(int, from);
+    QFETCH(int, count);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    CReportCtrl ctrl;
+    setUpRows(ctrl, 40);
+    const int h = ctrl.GetRowHeight();
+    ctrl.resize(ctrl.width(), ctrl.height() + h / 2);
+    QTRY_COMPARE(ctrl.viewport()->height(), 10 * h + h / 2);
+    for (const bool rowByRow : {false, true}) {
+        if (rowByRow) {
+            ReportItemInfo info;
+            info.mask = RCIF_PREVIEW;
+            info.item = 5;
+            info.previewHeight = 3 * h;
+            QVERIFY(ctrl.Model().SetItem(info));
+            info.previewHeight = 0;
+            QVERIFY(ctrl.Model().SetItem(info));
+        }
+        QCOMPARE(ctrl.Model().MayHavePreviews(), rowByRow);
+        int firstFound = backwards ? -1 : from;
+        int lastFound = backwards ? from : -1;
+        QCOMPARE(ctrl.GetFittingRows(whole, firstFound, lastFound, backwards), count);
+        QCOMPARE(firstFound, first);
+        QCOMPARE(lastFound, last);
+        QCOMPARE(ctrl.FittingRows(from), 10);
+    }
 }
 
 void ReportOptionsTest::ensureColumnVisible()
