@@ -605,9 +605,14 @@ void CFileTransferPanel::OpenWhenDone(const TransferRow &row)
 
 int CFileTransferPanel::FileImage(const QString &name)
 {
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    const auto found = m_fileImages.find(suffix);
-    if (found != m_fileImages.end())
+    // The suffix as QFileInfo reads it, looked up without a string made for
+    // it: most rows bring a suffix seen before.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QStringView seen = dot > name.lastIndexOf(u'/') ? QStringView(name).sliced(dot + 1) : QStringView();
+    if (const auto found = m_fileImages.find(seen); found != m_fileImages.end())
+        return found->second;
+    const QString suffix = seen.toString().toLower();
+    if (const auto found = m_fileImages.find(suffix); found != m_fileImages.end())
         return found->second;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
     const QIcon fallback = style()->standardIcon(QStyle::SP_FileIcon);

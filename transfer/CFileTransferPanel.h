@@ -166,7 +166,8 @@ private:
     // By the site row's own serial: the row that made the site row.
     std::map<quint32, TransferRow> m_siteRows;
     std::map<quint32, QPointer<CDownloadStatusDlg>> m_statusDialogs;
-    std::map<QString, int> m_fileImages;
+    // By lower-case suffix; looked up by views too.
+    std::map<QString, int, std::less<>> m_fileImages;
     QList<QIcon> m_images;
     std::unique_ptr<CNewDownloadDlg> m_newDownload;
     TransferPanelState m_state;

@@ -97,6 +97,8 @@ private slots:
     void newRowIsDrawnOnceWithItsStart();
     void aRowIsDrawnOnlyWhenItsCellsChange();
     void fromAndToFollowTheDirection();
+    void rowsOfOneSuffixShareAPicture_data();
+    void rowsOfOneSuffixShareAPicture();
     void failureEndsRowAndStartsWaiting();
     void onlyAFailedStartIsSaid_data();
     void onlyAFailedStartIsSaid();
@@ -326,6 +328,45 @@ void TransferPanelTest::aRowIsDrawnOnlyWhenItsCellsChange()
     operation->Finish();
     QCOMPARE(shownCells(serial), rowCells(serial));
     QCOMPARE(shownCells(serial).at(TransferCells::State), GetLangString(Text::TransferDone));
+}
+
+void TransferPanelTest::rowsOfOneSuffixShareAPicture_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("same suffix") << u"a.txt"_s << u"b.txt"_s << true;
+    QTest::newRow("suffix in capitals") << u"report.txt"_s << u"NOTES.TXT"_s << true;
+    QTest::newRow("only the last suffix counts") << u"a.tar.gz"_s << u"b.gz"_s << true;
+    QTest::newRow("no suffix and an empty one") << u"readme"_s << u"trailing."_s << true;
+    QTest::newRow("a hidden file's name is its suffix") << u".bashrc"_s << u"x.bashrc"_s << true;
+    QTest::newRow("other suffixes") << u"photo.png"_s << u"photo.txt"_s << false;
+    QTest::newRow("no suffix and one") << u"readme"_s << u"readme.md"_s << false;
+}
+
+// The file rows show the picture of their suffix: rows of one suffix, in
+// whatever case, share one.
+void TransferPanelTest::rowsOfOneSuffixShareAPicture()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, shared);
+    const auto pictureOf = [this](const QString &name) {
+        auto *operation = new FakeOperation(CTalOperation::HttpKind, u"www.site.example"_s);
+        operation->SetLocal(u"/tmp"_s, name);
+        const quint32 serial = operation->GetSerial();
+        if (!m_panel->AddTransfer(operation))
+            return -2;
+        const ReportModel &model = m_panel->List()->Model();
+        for (int item = 0; item < model.GetItemCount(); ++item) {
+            if (model.GetItemData(item) == qintptr(serial))
+                return model.GetItemImage(item, TransferCells::Name);
+        }
+        return -2;
+    };
+    const int picture = pictureOf(first);
+    QVERIFY(picture >= 0);
+    QCOMPARE(pictureOf(second) == picture, shared);
 }
 
 // A download comes from the address to the file, an upload from the file
