@@ -42,8 +42,8 @@ public:
                     QWidget *parent = nullptr);
     // What the program sets so the list can read each window's state.
     static void SetStateQuery(CWebDomainCtrl::StateQuery query);
-    // Whether web windows have captions: the desktop then places them
-    // itself and only the program's own cascade is offered.
+    // Whether the web windows' captions are hidden: the program then places
+    // them itself and only its own cascade is offered.
     static void SetCaptionsQuery(std::function<bool()> query);
     // The answer of that query, false before it is set; Cascade and Tile are
     // greyed while it is true.

@@ -2,6 +2,7 @@
 #include "app/webwindow/CTalFrame.h"
 #include "app/webwindow/CWebFrame.h"
 #include "app/webwindow/CWebManager.h"
+#include "app/webwindow/FramePlacement.h"
 #include "app/webwindow/WindowStateQuery.h"
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
@@ -13,7 +14,10 @@
 #include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/webview/WebEngineTestMain.h"
+#include "webview/CCascadeRing.h"
 
+#include <QAbstractButton>
+#include <QMdiArea>
 #include <QPointer>
 #include <QtTest>
 
@@ -35,6 +39,8 @@ private slots:
     void cleanup();
     void groupsByDomainAndClosesAGroup();
     void flatListShowsEveryWindow();
+    void cascadeButtons_data();
+    void cascadeButtons();
 
 private:
     bool Loaded(CWebFrame *frame, const QString &host) const;
@@ -132,6 +138,50 @@ void WindowListTest::flatListShowsEveryWindow()
     QCOMPARE(dialog.CollectUrls().GetList().size(), size_t(1));
     tree->Model().ClearSelection();
     QCOMPARE(dialog.CollectUrls().GetList().size(), size_t(2));
+}
+
+void WindowListTest::cascadeButtons_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("ownPlaces");
+    QTest::newRow("vertical cascade: the program's own places") << int(CWindowDomainDlg::IDC_VCASCADE) << true;
+    QTest::newRow("cascade: a caption lower each") << int(CWindowDomainDlg::IDC_CASCADE) << false;
+}
+
+// The list's cascade buttons arrange the windows chosen in it.
+void WindowListTest::cascadeButtons()
+{
+    QFETCH(int, button);
+    QFETCH(bool, ownPlaces);
+    QList<QPointer<CWebFrame>> frames;
+    for (const char *path : {"/a", "/b", "/c"}) {
+        frames.append(m_fixture.openWindow(m_fixture.url(path)));
+        QVERIFY(frames.constLast());
+    }
+    for (int i = 0; i < frames.size(); ++i)
+        frames.at(i)->setGeometry(QRect(150 - 40 * i, 30 + 20 * i, 300, 200));
+    CWindowDomainDlg dialog(m_fixture.frame());
+    dialog.Prepare(Windows(), {}, false);
+    CWebDomainCtrl *tree = dialog.Tree();
+    QTRY_COMPARE(int(tree->Rows().size()), 3);
+    for (const auto &[node, entry] : tree->Rows())
+        tree->SelectTreeItem(node, true);
+    QCOMPARE(tree->GetSelectedWindows(true).size(), qsizetype(3));
+    auto *press = qobject_cast<QAbstractButton *>(dialog.GetDlgItem(button));
+    QVERIFY(press && press->isEnabled());
+    press->click();
+
+    // The active window is the last opened: it comes last, on top.
+    QCOMPARE(CWebManager::Instance().activeWindow(), quint32(frames.constLast()->GetWindowId()));
+    const int desktopHeight = m_fixture.frame()->GetMdiClient()->viewport()->height();
+    for (int i = 0; i < frames.size(); ++i) {
+        if (ownPlaces) {
+            QTRY_COMPARE(frames.at(i)->geometry().topLeft(), QPoint(CCascadeRing::Step * (i + 1), 0));
+            QTRY_COMPARE(frames.at(i)->geometry().height(), desktopHeight - FramePlacement::EdgeGap);
+        } else if (i > 0) {
+            QTRY_VERIFY(frames.at(i)->geometry().top() > frames.at(i - 1)->geometry().top());
+        }
+    }
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(WindowListTest)

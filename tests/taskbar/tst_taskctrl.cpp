@@ -1,5 +1,7 @@
 #include "controls/CEnTabCtrl.h"
 #include "core/messages/CommandIds.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/windows/TargetWindows.h"
 #include "core/threads/SiteIcon.h"
 #include "core/messages/WebWindowMessages.h"
 #include "gui/CTalMenu.h"
@@ -7,6 +9,7 @@
 #include "taskbar/CTaskBar.h"
 #include "taskbar/CTaskBarEx.h"
 #include "taskbar/CWindowDomainDlg.h"
+#include "tests/common/MessageRecorder.h"
 #include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
@@ -17,7 +20,9 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -115,6 +120,8 @@ private slots:
     void windowsMenu_data();
     void windowsMenu();
     void groupMenuPutsFurtherWindowsOnTop();
+    void arrangeCommandsAskTheMainFrame_data();
+    void arrangeCommandsAskTheMainFrame();
     void arrangingGreyedWithoutCaptions_data();
     void arrangingGreyedWithoutCaptions();
     void closingTheLastWindowResetsTheImages();
@@ -266,6 +273,59 @@ void TaskCtrlTest::groupCommands()
     bar.OnCommand(command);
     QCOMPARE(m_frames.log.join(u' '), log);
     QCOMPARE(bar.count(), tabs);
+}
+
+void TaskCtrlTest::arrangeCommandsAskTheMainFrame_data()
+{
+    using Message::MainFrame::CascadeKind;
+    QTest::addColumn<bool>("grouping");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<quint32>("message");
+    QTest::addColumn<qint64>("lParam");
+    const auto own = qint64(Message::LParamOf(CascadeKind::OwnPlacement));
+    const auto overlapping = qint64(Message::LParamOf(CascadeKind::Overlapping));
+    const auto cascade = quint32(Message::MainFrame::Cascade);
+    QTest::newRow("cascade") << false << int(Command::Cascade) << cascade << overlapping;
+    QTest::newRow("vertical cascade: own places") << false << int(Command::CascadeVertically) << cascade << own;
+    QTest::newRow("tile vertically") << false << int(Command::TileVertically)
+                                     << quint32(Message::MainFrame::TileVertical) << qint64(0);
+    QTest::newRow("tile horizontally") << false << int(Command::TileHorizontally)
+                                       << quint32(Message::MainFrame::TileHorizontal) << qint64(0);
+    QTest::newRow("cascade the group") << true << int(Command::TaskTabs::CascadeGroup) << cascade << overlapping;
+    QTest::newRow("cascade the group vertically: own places")
+        << true << int(Command::TaskTabs::CascadeGroupVertically) << cascade << own;
+}
+
+// The main frame arranges the windows: the bar posts it what to do, the
+// own placement flagged in lParam.
+void TaskCtrlTest::arrangeCommandsAskTheMainFrame()
+{
+    QFETCH(bool, grouping);
+    QFETCH(int, command);
+    QFETCH(quint32, message);
+    QFETCH(qint64, lParam);
+    MessageRecorder mainFrame;
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, mainFrame.handle());
+    const auto unset = qScopeGuard([&] { WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, mainFrame.handle()); });
+    std::unique_ptr<CTaskCtrl> bar;
+    if (grouping)
+        bar = std::make_unique<CTaskBarEx>();
+    else
+        bar = std::make_unique<CTaskBar>();
+    bar->SetFrames(&m_frames);
+    bar->Initialize(CTaskCtrl::StandardButtons, 30);
+    for (const quint32 id : {1u, 2u}) {
+        QVERIFY(bar->AddWindow(MakeWindow(id, QStringLiteral("a"))));
+        m_frames.states[id] = CTaskTabModel::Normal;
+    }
+    if (auto *groups = dynamic_cast<CTaskBarEx *>(bar.get()))
+        groups->SetMenuGroup(0);
+    bar->OnCommand(command);
+    QTRY_COMPARE(mainFrame.count(message), 1);
+    const auto arrived = std::find_if(mainFrame.received.cbegin(), mainFrame.received.cend(),
+                                      [message](const MessageRecorder::Received &m) { return m.msg == message; });
+    QCOMPARE(arrived->wParam, WParam(0));
+    QCOMPARE(qint64(arrived->lParam), lParam);
 }
 
 void TaskCtrlTest::windowsMenu_data()
