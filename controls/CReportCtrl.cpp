@@ -138,6 +138,11 @@ CReportCtrl::~CReportCtrl()
 
 int CReportCtrl::Notify(ReportNotify &n)
 {
+    // Told before the model changes: the place the view was about to take can still be read.
+    if (n.code == RCN_ITEMDELETED && m_scrollTarget && m_model.GetTreeItem(n.item) == m_scrollTarget) {
+        m_scrollFirst = FirstRow();
+        m_scrollTarget = nullptr;
+    }
     // Bit n of the mask lets code RCN_ITEMPREVIEW - n through.
     const int bit = RCN_ITEMPREVIEW - n.code;
     if (bit >= 0 && bit < 32 && !(m_notifyMask & (1u << bit)))
@@ -715,6 +720,7 @@ CReportSubItemListCtrl *CReportCtrl::GetSubItemList() const
 void CReportCtrl::Refresh()
 {
     m_refreshPending = false;
+    SettleScroll();
     SyncHeader();
     m_newRow->update();
     if (CReportSubItemListCtrl *list = GetSubItemList())
@@ -739,7 +745,31 @@ void CReportCtrl::RefreshLater()
 
 int CReportCtrl::FirstRow() const
 {
-    return verticalScrollBar()->value();
+    if (m_scrollFirst >= 0)
+        return m_scrollFirst;
+    const int first = verticalScrollBar()->value();
+    const int row = m_scrollTarget ? m_model.GetRowOfItem(m_scrollTarget->item) : -1;
+    return row >= 0 ? FirstRowShowing(row, first, true) : first;
+}
+
+int CReportCtrl::FirstRowShowing(int row, int first, bool whole) const
+{
+    if (row < first)
+        return row;
+    int last = -1;
+    GetFittingRows(whole, first, last);
+    if (row <= last)
+        return first;
+    last = row;
+    int top = first;
+    GetFittingRows(whole, top, last, true);
+    return top;
+}
+
+void CReportCtrl::SettleScroll()
+{
+    if (m_scrollTarget || m_scrollFirst >= 0)
+        ScrollToRow(FirstRow());
 }
 
 // A row is one row height, plus its preview while previews are on.
@@ -844,27 +874,28 @@ void CReportCtrl::scrollContentsBy(int, int)
 
 void CReportCtrl::ScrollToRow(int row)
 {
+    // A move asked for now replaces one that waits; the rows it waited for
+    // are in the bar's range first.
+    if (m_scrollTarget || m_scrollFirst >= 0) {
+        m_scrollTarget = nullptr;
+        m_scrollFirst = -1;
+        UpdateScrollBars();
+    }
     verticalScrollBar()->setValue(row);
 }
 
 bool CReportCtrl::EnsureVisible(int item, bool whole)
 {
+    SettleScroll();
     const int row = m_model.GetRowOfItem(item);
     if (row < -1)
         return false;
     if (row < 0)
         return true;
-    int first = -1;
-    int last = -1;
-    GetFittingRows(whole, first, last);
-    if (row < FirstRow()) {
-        ScrollToRow(row);
-    } else if (row > last) {
-        // The page that ends with the row.
-        last = row;
-        GetFittingRows(whole, first, last, true);
-        ScrollToRow(first);
-    }
+    const int first = FirstRow();
+    const int target = FirstRowShowing(row, first, whole);
+    if (target != first)
+        ScrollToRow(target);
     return true;
 }
 
@@ -912,7 +943,9 @@ int CReportCtrl::GetScrollPosition(int bar, bool tracking) const
     const QScrollBar *scroll = bar == 0 ? horizontalScrollBar() : bar == 1 ? verticalScrollBar() : nullptr;
     if (!scroll)
         return 0;
-    const int position = tracking && scroll->isSliderDown() ? scroll->sliderPosition() : scroll->value();
+    int position = bar == 1 ? FirstRow() : scroll->value();
+    if (tracking && scroll->isSliderDown())
+        position = scroll->sliderPosition();
     const int limit = bar == 0 ? m_model.TotalWidth() : m_model.RowCount();
     return std::clamp(position, 0, std::max(0, limit));
 }
@@ -922,6 +955,8 @@ void CReportCtrl::SetScrollPosition(int bar, int position, bool redraw)
     QScrollBar *scroll = bar == 0 ? horizontalScrollBar() : bar == 1 ? verticalScrollBar() : nullptr;
     if (!scroll)
         return;
+    if (bar == 1)
+        SettleScroll();
     scroll->setValue(position);
     if (redraw)
         viewport()->repaint();
@@ -1091,8 +1126,8 @@ QList<int> CReportCtrl::GetSelectedItems() const
     return items;
 }
 
-// Opens every closed ancestor, nearest first.
-bool CReportCtrl::RevealTreeItem(ReportTreeNode *node, bool whole)
+// Every closed ancestor opens, nearest first.
+bool CReportCtrl::OpenAncestors(ReportTreeNode *node)
 {
     if (!node || node == TVI_ROOT || !m_model.IsTreeAncestor(m_model.Root(), node))
         return false;
@@ -1101,6 +1136,13 @@ bool CReportCtrl::RevealTreeItem(ReportTreeNode *node, bool whole)
         if (!parent->expanded)
             m_model.Expand(parent, 1);
     }
+    return true;
+}
+
+bool CReportCtrl::RevealTreeItem(ReportTreeNode *node, bool whole)
+{
+    if (!OpenAncestors(node))
+        return false;
     // Only the scroll range must be right before the row is brought into view;
     // the header and the rest follow once for a run of rows.
     UpdateScrollBars();
@@ -1114,6 +1156,19 @@ void CReportCtrl::SelectTreeItem(ReportTreeNode *node, bool keep)
     if (!RevealTreeItem(node, true))
         return;
     m_model.SelectItem(node->item, keep);
+    viewport()->update();
+}
+
+// Moving the scroll bar tells the accessibility layer each time, whether
+// anything listens or not: a burst of rows moves it once, at the refresh.
+void CReportCtrl::SelectTreeItemDeferringScroll(ReportTreeNode *node, bool keep)
+{
+    if (!OpenAncestors(node))
+        return;
+    m_model.SelectItem(node->item, keep);
+    m_scrollTarget = node;
+    m_scrollFirst = -1;
+    RefreshLater();
     viewport()->update();
 }
 
@@ -1899,6 +1954,7 @@ void CReportCtrl::wheelEvent(QWheelEvent *event)
         for (int i = 0; i < std::abs(pages); ++i)
             pages > 0 ? ScrollPageUp() : ScrollPageDown();
     } else {
+        SettleScroll();
         const qint64 lines = qint64(m_wheelLines) * delta / 120;
         const qint64 target = std::clamp<qint64>(FirstRow() - lines, 0, verticalScrollBar()->maximum());
         verticalScrollBar()->setValue(int(target));

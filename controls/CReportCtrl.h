@@ -162,6 +162,8 @@ public:
     void RefreshLater();
 
     int HitTest(ReportHitTestInfo &info) const;
+    // The first row shown, or while a selection's scroll waits, the first row
+    // the view is about to show.
     int FirstRow() const;
     int FittingRows(int first) const;
     // Rows that fit from `first` (negative: the first row shown) down, or with
@@ -200,6 +202,10 @@ public:
     // Tree: opens the ancestors, then scrolls the node's row into view.
     bool RevealTreeItem(ReportTreeNode *node, bool whole);
     void SelectTreeItem(ReportTreeNode *node, bool keep);
+    // The same, but the view scrolls to the row with the next refresh (at the
+    // latest at the next turn of the event loop): rows selected one by one as
+    // they are added scroll the view once.
+    void SelectTreeItemDeferringScroll(ReportTreeNode *node, bool keep);
     void SelectTreeItems(const QList<ReportTreeNode *> &nodes, bool keep);
     int ColumnLeft(int column) const;
 
@@ -269,6 +275,13 @@ private:
     bool HandleTreeKey(int key);
     int LastFittingRow() const;
     int RowHeight(int row) const;
+    // The first row of a view at `first` once it has moved the least that
+    // shows the row (whole, or in part).
+    int FirstRowShowing(int row, int first, bool whole) const;
+    // Opens the node's closed ancestors; false for a node not in the tree.
+    bool OpenAncestors(ReportTreeNode *node);
+    // Moves the view to the row a selection left waiting.
+    void SettleScroll();
     // No row is taller than the plain row height.
     bool UniformRows() const;
     // How many rows of the plain height fit in the room: whole ones, or
@@ -311,6 +324,11 @@ private:
     bool m_typeToEdit = false;
     bool m_syncing = false;
     bool m_refreshPending = false;
+    // Where the view goes at the next refresh: to show the node a selection
+    // left waiting, or (that node deleted meanwhile) to the first row it was
+    // about to show. Null and -1 while nothing waits.
+    ReportTreeNode *m_scrollTarget = nullptr;
+    int m_scrollFirst = -1;
     int m_paintedRows = 0;
     std::array<QColor, RCC_COUNT> m_colours;
     QString m_emptyText;

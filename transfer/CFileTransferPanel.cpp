@@ -542,7 +542,7 @@ void CFileTransferPanel::ShowRow(quint32 serial)
             m_list->Model().Expand(site, 1);
         m_fileNodes.emplace(serial, file);
         m_lastRow = serial;
-        m_list->SelectTreeItem(file, false);
+        m_list->SelectTreeItemDeferringScroll(file, false);
     }
     RefreshRow(serial);
 }

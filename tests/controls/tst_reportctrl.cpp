@@ -39,6 +39,8 @@ private slots:
     void refreshLaterWaitsForTheNextTurn();
     void rowsRevealedOneByOneKeepTheBarRight_data();
     void rowsRevealedOneByOneKeepTheBarRight();
+    void deferredSelectionScrollsOnce_data();
+    void deferredSelectionScrollsOnce();
 };
 
 namespace {
@@ -490,6 +492,57 @@ void ReportCtrlTest::rowsRevealedOneByOneKeepTheBarRight()
     ctrl.Refresh();
     QCOMPARE(bar->maximum(), 0);
     QTRY_VERIFY(!bar->isVisible());
+}
+
+void ReportCtrlTest::deferredSelectionScrollsOnce_data()
+{
+    QTest::addColumn<QString>("then");
+    // The first row shown, as the control tells it at once and as the bar has it after the turn.
+    QTest::addColumn<int>("firstNow");
+    QTest::addColumn<int>("firstAfter");
+    QTest::addColumn<int>("moves");
+    QTest::newRow("nothing more") << u"nothing"_s << 51 << 51 << 1;
+    // As if the view had gone to the last page, which is one row shorter now.
+    QTest::newRow("the last row deleted") << u"delete"_s << 51 << 50 << 1;
+    QTest::newRow("a page up asked for") << u"page up"_s << 41 << 41 << 1;
+    QTest::newRow("another row selected at once") << u"select"_s << 6 << 6 << 2;
+}
+
+// 60 rows under a site, each selected as it is added with its scroll left
+// for later: the bar does not move during the run; the control tells the
+// page that ends with the last row at once, and the bar moves there once,
+// when the loop turns. A move asked for meanwhile starts from that page.
+void ReportCtrlTest::deferredSelectionScrollsOnce()
+{
+    QFETCH(QString, then);
+    QFETCH(int, firstNow);
+    QFETCH(int, firstAfter);
+    QFETCH(int, moves);
+    CReportCtrl ctrl(nullptr, RCS_TREE);
+    setUp(ctrl, 0);
+    ReportModel &model = ctrl.Model();
+    QScrollBar *bar = ctrl.verticalScrollBar();
+    QSignalSpy moved(bar, &QScrollBar::valueChanged);
+    ReportTreeNode *site = model.InsertTreeItem(u"site"_s, -1, -1, -1, TVI_ROOT, TVI_LAST);
+    QList<ReportTreeNode *> rows;
+    for (int i = 0; i < 60; ++i) {
+        rows << model.InsertTreeItem(u"file %1"_s.arg(i), -1, -1, -1, site, TVI_LAST);
+        ctrl.SelectTreeItemDeferringScroll(rows.last(), false);
+    }
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(ctrl.GetSelectedItems(), QList<int>({rows.last()->item}));
+    QVERIFY(ctrl.IsItemVisible(rows.last()->item, true));
+    if (then == u"delete")
+        QVERIFY(model.DeleteTreeItem(rows.takeLast()));
+    else if (then == u"page up")
+        ctrl.ScrollPageUp();
+    else if (then == u"select")
+        ctrl.SelectTreeItem(rows.at(5), false);
+    QCOMPARE(ctrl.FirstRow(), firstNow);
+    QTRY_COMPARE(bar->value(), firstAfter);
+    QCOMPARE(ctrl.FirstRow(), firstAfter);
+    QCOMPARE(moved.count(), moves);
 }
 
 TALIRO_TEST_MAIN(ReportCtrlTest)

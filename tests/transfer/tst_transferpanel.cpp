@@ -42,6 +42,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +97,7 @@ private slots:
     void newRowIsDrawnOnceWithItsStart_data();
     void newRowIsDrawnOnceWithItsStart();
     void aRowIsDrawnOnlyWhenItsCellsChange();
+    void burstOfAddsScrollsOnceToTheNewest();
     void fromAndToFollowTheDirection();
     void rowsOfOneSuffixShareAPicture_data();
     void rowsOfOneSuffixShareAPicture();
@@ -292,6 +294,34 @@ void TransferPanelTest::newRowIsDrawnOnceWithItsStart()
     // The file row is the last item made.
     CReportCtrl *list = m_panel->List();
     QVERIFY(list->IsItemVisible(list->Model().GetItemCount() - 1, true));
+}
+
+// Transfers added one after another in one turn of the event loop: the
+// newest row is selected and in view as the panel tells it at once, and the
+// list's scroll bar moves there once, when the loop turns.
+void TransferPanelTest::burstOfAddsScrollsOnceToTheNewest()
+{
+    m_panel->resize(900, 300);
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    CReportCtrl *list = m_panel->List();
+    QScrollBar *bar = list->verticalScrollBar();
+    QSignalSpy moved(bar, &QScrollBar::valueChanged);
+    quint32 newest = 0;
+    for (int i = 0; i < 60; ++i) {
+        auto *operation = new FakeOperation(CTalOperation::HttpKind, u"www.site.example"_s);
+        newest = operation->GetSerial();
+        QVERIFY(m_panel->AddTransfer(operation));
+    }
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(m_panel->SelectedSerial(), newest);
+    const int item = list->Model().GetItemCount() - 1;
+    QVERIFY(list->IsItemVisible(item, true));
+    QTRY_VERIFY(bar->value() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(moved.count(), 1);
+    QVERIFY(list->IsItemVisible(item, true));
+    QCOMPARE(m_panel->SelectedSerial(), newest);
 }
 
 // The shared tick reports every running transfer; a row whose cells show
