@@ -472,3 +472,9 @@ private:
     std::vector<bool> m_ownerSelected;
     bool m_ownerNewItemSelected = false;
 };
+
+// Items and cells hold only implicitly shared lists, strings and plain
+// values: the lists that keep them grow by moving their bytes, not each
+// item in turn.
+Q_DECLARE_TYPEINFO(ReportModel::Cell, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(ReportModel::Item, Q_RELOCATABLE_TYPE);
