@@ -100,7 +100,7 @@ QString PercentText(const TransferRow &row)
     const int percent = PercentOf(row);
     if (percent < 0)
         return {};
-    return QStringLiteral("[ %1% ]").arg(percent);
+    return QStringLiteral("[ ") + QString::number(percent) + QStringLiteral("% ]");
 }
 
 QString SpeedText(const TransferRow &row)

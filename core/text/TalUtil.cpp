@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <iterator>
 #include <limits>
 
 namespace TalUtil {
@@ -186,7 +187,11 @@ QString FormatDuration(int seconds)
     const int hours = qMax(0, seconds / 3600);
     const int minutes = qMax(0, seconds % 3600 / 60);
     const int secs = qMax(0, seconds % 60);
-    return QString::asprintf("%d:%02d:%02d", hours, minutes, secs);
+    // Put together by hand: a formatted print reads its format at every call,
+    // and the transfer panel shows a time left at each report of each row.
+    const QChar rest[] = {u':', QChar(u'0' + minutes / 10), QChar(u'0' + minutes % 10),
+                          u':', QChar(u'0' + secs / 10),    QChar(u'0' + secs % 10)};
+    return QString::number(hours) + QStringView(rest, std::size(rest));
 }
 
 QString FormatTimeAfter(QDateTime &t, int hours, int minutes, int seconds)

@@ -226,6 +226,7 @@ void UtilityTest::duration_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("hour") << 3725 << QStringLiteral("1:02:05");
     QTest::newRow("under a minute") << 59 << QStringLiteral("0:00:59");
+    QTest::newRow("two-digit minutes and seconds") << 12 * 3600 + 34 * 60 + 56 << QStringLiteral("12:34:56");
     QTest::newRow("negative") << -5 << QStringLiteral("0:00:00");
     QTest::newRow("many hours") << 100 * 3600 << QStringLiteral("100:00:00");
 }
