@@ -939,6 +939,12 @@ void CWebView::Activate()
         SetSilent(true);
         return;
     }
+    // Windows brought forward in a row each tell their view afterwards: a
+    // view whose window is no longer the active one leaves the bars and the
+    // focus alone, or the views would take the activation from one another
+    // for ever.
+    if (!IsActiveWebWindow())
+        return;
     FitBrowserToClient();
     UpdatePageInfo();
     PostCommandState(Command::Back, m_backEnabled);

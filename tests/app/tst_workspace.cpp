@@ -98,6 +98,7 @@ private slots:
     void pageFileCommands();
     void saveAsBeforeThePageHasCome();
     void addressBarShowsTheActiveWindow();
+    void addressBarAfterActivationsInARow();
     void barsAutoHideOnEitherSide_data();
     void barsAutoHideOnEitherSide();
     void barClosedBesideAnotherLeavesItsWidth();
@@ -675,6 +676,27 @@ void WorkspaceTest::addressBarShowsTheActiveWindow()
     QTest::keyClick(m_frame, Qt::Key_X, Qt::AltModifier);
     QTRY_COMPARE(CWebManager::Instance().GetFrameCount(), 0);
     QTRY_COMPARE(bar->GetText(), QString());
+}
+
+void WorkspaceTest::addressBarAfterActivationsInARow()
+{
+    CAddressBar *bar = m_frame->GetToolbarPanel()->GetAddressBar();
+    QList<CWebFrame *> frames;
+    for (const char *path : {"/a", "/b", "/c"}) {
+        frames.append(OpenWindow(path));
+        QVERIFY(frames.constLast());
+    }
+    m_frame->GetMdiClient()->setActiveSubWindow(frames.first());
+    QTRY_COMPARE(bar->GetText(), CAddressBar::NormalizeUrl(Url("/a")));
+    QVERIFY(ActivationSettles());
+    // The task bar brings a group forward so, one window after the other:
+    // the last one stays in front and the bar shows its address.
+    for (CWebFrame *frame : std::as_const(frames))
+        QCOMPARE(Messenger::sendMessage(frame->handle(), Message::Activated, 0, 1), Platform::LResult(1));
+    QCOMPARE(Active(), frames.last());
+    QVERIFY(ActivationSettles());
+    QCOMPARE(Active(), frames.last());
+    QTRY_COMPARE(bar->GetText(), CAddressBar::NormalizeUrl(Url("/c")));
 }
 
 void WorkspaceTest::barsAutoHideOnEitherSide_data()
