@@ -14,6 +14,7 @@
 #include "core/messages/MainFrameMessages.h"
 #include "core/options/GeneralOptions.h"
 #include "core/options/WindowsOptions.h"
+#include "core/records/ListEx.h"
 #include "core/windows/MainFrameState.h"
 #include "core/windows/MaximizeAllMode.h"
 #include "gui/CAddressBar.h"
@@ -90,6 +91,7 @@ private slots:
     void maximiseAllThenNewWindows();
     void arrange_data();
     void arrange();
+    void openListCascadesItsWindows();
     void arrangeMenuOpensAtItsButton();
     void commandStatesFollowTheActiveWindow();
     void commandStatesAfterLockAndUnlock();
@@ -406,6 +408,28 @@ void WorkspaceTest::arrange()
     }
     for (CWebFrame *frame : Frames())
         QCOMPARE(frame->GetState(), int(CTalFrame::StateNormal));
+}
+
+// A list of more than two addresses opens each in a window and cascades
+// them at the program's own places, the last one in front.
+void WorkspaceTest::openListCascadesItsWindows()
+{
+    STLContainerEx::ListEx<QString> addresses;
+    for (const char *path : {"/a", "/b", "/c"})
+        addresses.Insert(Url(path), -1);
+    QVERIFY(CWebManager::Instance().OpenUrlList(&addresses));
+    QTRY_COMPARE(Frames().size(), 3);
+    const QList<CWebFrame *> frames = Frames();
+    QCOMPARE(Active(), frames.last());
+    const QRect area = DesktopArea();
+    for (int i = 0; i < frames.size(); ++i) {
+        QTRY_COMPARE(frames.at(i)->GetState(), int(CTalFrame::StateNormal));
+        QTRY_COMPARE(frames.at(i)->geometry().topLeft(), QPoint(CCascadeRing::Step * (i + 1), 0));
+        QTRY_COMPARE(frames.at(i)->geometry().height(), area.height() - FramePlacement::EdgeGap);
+    }
+    QVERIFY(ActivationSettles());
+    QCOMPARE(m_frame->GetMdiClient()->subWindowList(QMdiArea::StackingOrder).constLast(),
+             static_cast<QMdiSubWindow *>(frames.last()));
 }
 
 // The toolbar's window menus open under their button, not a menu's width away.
