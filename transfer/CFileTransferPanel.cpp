@@ -40,6 +40,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using Command::TransferMenu::CancelAll;
@@ -635,11 +637,14 @@ const TransferRow *CFileTransferPanel::RowOrSite(quint32 serial) const
     return site == m_siteRows.end() ? Row(serial) : &site->second;
 }
 
+// Sorted by serial.
 QList<quint32> CFileTransferPanel::Serials() const
 {
     QList<quint32> serials;
+    serials.reserve(qsizetype(m_rows.size()));
     for (const auto &[serial, row] : m_rows)
         serials.append(serial);
+    std::sort(serials.begin(), serials.end());
     return serials;
 }
 

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 class CDownloadStatusDlg;
 class CFtpOperation;
@@ -151,7 +152,10 @@ private:
     TransferQuestions m_questions;
     TransferredFileOpener m_fileOpener;
     TransferMaker::Maker m_httpMaker;
-    std::map<quint32, TransferRow> m_rows;
+    // Hashed by serial: a tree's lookups went down a level per doubling of
+    // the rows, each a likely cache miss, at every report of every row.
+    // Rows keep their place in memory as others come and go.
+    std::unordered_map<quint32, TransferRow> m_rows;
     // Per FTP run: the row of its file under way, and whether that row
     // has a file begun (open) or taken already (used).
     struct FileRow
@@ -161,7 +165,7 @@ private:
         bool used = false;
     };
     std::map<quint32, FileRow> m_fileRows;
-    std::map<quint32, ReportTreeNode *> m_fileNodes;
+    std::unordered_map<quint32, ReportTreeNode *> m_fileNodes;
     std::map<QString, ReportTreeNode *> m_siteNodes;
     // By the site row's own serial: the row that made the site row.
     std::map<quint32, TransferRow> m_siteRows;
