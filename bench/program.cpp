@@ -23,6 +23,10 @@
 //
 //   xvfb-run -a env QTWEBENGINE_DISABLE_SANDBOX=1 taskset -c 6,7 bench_program
 //       [--rounds N] [--programs [LABEL=]DIR]... [--only start,first,nav,realnav,memory,close,bigdb,bigfav]
+//       [--close-after MS]
+//
+// --close-after sets how long after its page shows each big start is closed
+// (default 3000): 0 closes while the history's deferred load still runs.
 //
 // --programs names a folder holding talirolaunch, taliroweb and libossaril.so
 // (default: this program's own folder); several give several variants, e.g.
@@ -761,8 +765,8 @@ bool restoreDatabase(const QString &dataFolder, const QString &name)
 class Bench
 {
 public:
-    Bench(std::vector<Variant> variants, int rounds, QStringList only)
-        : m_variants(std::move(variants)), m_rounds(rounds), m_only(std::move(only))
+    Bench(std::vector<Variant> variants, int rounds, QStringList only, int closeAfterMs)
+        : m_variants(std::move(variants)), m_rounds(rounds), m_only(std::move(only)), m_closeAfterMs(closeAfterMs)
     {
     }
 
@@ -792,6 +796,7 @@ private:
     std::vector<Variant> m_variants;
     int m_rounds;
     QStringList m_only;
+    int m_closeAfterMs;
     QTemporaryDir m_root;
     Display m_display;
     PageServer m_server;
@@ -939,8 +944,8 @@ void Bench::bigDbRound(int round)
                 session.close();
                 continue;
             }
-            // Settled as in the close round, so the history's later load is done.
-            serve(SettleMs);
+            // By default settled as in the close round, so the history's later load is done.
+            serve(m_closeAfterMs);
             m_bigClose.add(QStringLiteral("close ") + kind, variant.label, session.close());
         }
     }
@@ -1017,7 +1022,8 @@ int Bench::run()
                                    "per session; ratio to bare"));
     m_big.print(QStringLiteral("big databases: ratio to the empty start of the same program in the same round"));
     m_bigClose.print(QStringLiteral("big databases' close: ms from SIGTERM until every process of the tree ended, "
-                                    "3 s after the start; ratio to the close of the empty start in the same round"));
+                                    "%1 ms after the page showed; ratio to the close of the empty start in the same round")
+                         .arg(m_closeAfterMs));
     return 0;
 }
 
@@ -1115,11 +1121,14 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     int rounds = 5;
+    int closeAfterMs = SettleMs;
     QStringList only;
     std::vector<Variant> variants;
     for (int i = 1; i + 1 < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("--rounds")) {
             rounds = qMax(1, arguments.at(++i).toInt());
+        } else if (arguments.at(i) == QLatin1String("--close-after")) {
+            closeAfterMs = qMax(0, arguments.at(++i).toInt());
         } else if (arguments.at(i) == QLatin1String("--only")) {
             only = arguments.at(++i).split(QLatin1Char(','));
         } else if (arguments.at(i) == QLatin1String("--programs")) {
@@ -1139,6 +1148,6 @@ int main(int argc, char *argv[])
     // The cipher library reads its settings from a data folder: a private one.
     QTemporaryDir settings;
     qputenv("TALIRO_HOME", QFile::encodeName(settings.path()));
-    Bench bench(std::move(variants), rounds, only);
+    Bench bench(std::move(variants), rounds, only, closeAfterMs);
     return bench.run();
 }

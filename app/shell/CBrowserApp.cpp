@@ -24,6 +24,7 @@
 #include "core/security/CCryptoInterface.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/PlainDatabases.h"
+#include "core/stores/history/CHistoryManager.h"
 #include "core/text/TextIds.h"
 #include "core/windows/IWebWindows.h"
 #include "core/windows/MainFrameState.h"
@@ -375,6 +376,9 @@ int CBrowserApp::ExitInstance(int code)
     PutPlainDatabasesAtRest();
     if (m_profileLoaded && !TextSizeProfile::Save())
         qCWarning(lcBrowserApp, "cannot save the text size");
+    // Everything is written: the history's memory goes with the process.
+    CHistoryManager::Instance().LeaveAtExit();
+    Databases().LeaveAtExit(CDatabaseManager::History);
     return code;
 }
 

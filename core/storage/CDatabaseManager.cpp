@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <list>
+#include <utility>
+#include <vector>
 
 static void InitDatabaseResources()
 {
@@ -551,6 +554,18 @@ void CDatabaseManager::DropDeferred()
     m_onFirstUse.clear();
     Send(ILauncherLink::DeleteDatabaseFiles, 1, false);
     Send(ILauncherLink::DeleteDatabaseFiles, 0, false);
+}
+
+// Freed one by one, the hundred thousand lines of a large history cost its
+// close tens of milliseconds.
+void CDatabaseManager::LeaveAtExit(int type)
+{
+    if (!IsDatabase(type) || type == Lang)
+        return;
+    static auto *const left = new std::vector<std::list<QString>>;
+    left->push_back(std::exchange(m_streams[type].GetLines().GetList(), {}));
+    m_written[type].reset();
+    m_unloaded.insert(type);
 }
 
 void CDatabaseManager::EndStartupWhenAllLoaded()

@@ -101,6 +101,10 @@ public:
     bool LoadDeferred();
     // Ends without loading what was left for later: the plain files go.
     void DropDeferred();
+    // The end of the program, the database written: its lines are left to
+    // the system, which takes a process's memory back at once, and it counts
+    // as not loaded, so nothing writes it again.
+    void LeaveAtExit(int type);
     // False while the database is left for later, or could not be loaded.
     bool IsLoaded(int type) const;
     // The item lines of the typed-address list that stay when its stored

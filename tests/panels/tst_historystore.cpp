@@ -114,6 +114,7 @@ private slots:
     void emptiedBeforeLoadStaysEmpty();
     void exitBeforeLoadAddsVisitsToStoredLines_data();
     void exitBeforeLoadAddsVisitsToStoredLines();
+    void leftAtExitIsNeverWrittenAgain();
 
 private:
     CHistoryManager &store() { return CHistoryManager::Instance(); }
@@ -777,6 +778,36 @@ void HistoryStoreTest::exitBeforeLoadAddsVisitsToStoredLines()
     QVERIFY(store().LoadAtExit());
     QCOMPARE(store().IsLoaded(), reads);
     QCOMPARE(store().Count(), visited);
+}
+
+// The end of the program leaves the written history's memory to the
+// system: nothing may write the emptied store or document over the file.
+void HistoryStoreTest::leftAtExitIsNeverWrittenAgain()
+{
+    loadWith({Line(Visit(u"https://stored.example/"_s, u"Stored"_s, DaysAgo(1)))});
+    store().AddUrl(Visit(u"https://visited.example/"_s, u"Visited"_s, DaysAgo(0)), false);
+    QVERIFY(store().SaveAtMainFrameSave(true));
+    QVERIFY(SaveDatabase(CDatabaseManager::History, true));
+    const QStringList saved = SectionItems();
+    QCOMPARE(saved.size(), 2);
+
+    store().LeaveAtExit();
+    Databases().LeaveAtExit(CDatabaseManager::History);
+    QVERIFY(!store().IsLoaded());
+    QCOMPARE(store().Count(), 0);
+    store().AddUrl(Visit(u"https://late.example/"_s, u"Late"_s, DaysAgo(0)), false);
+    QVERIFY(!store().SaveAtMainFrameSave(true));
+    QVERIFY(!store().Save(true));
+    QVERIFY(!SaveDatabase(CDatabaseManager::History, true));
+    SaveDatabase(CDatabaseManager::All, true);
+
+    store().ResetForTest();
+    QVERIFY(Databases().LoadDatabase(CDatabaseManager::History));
+    QCOMPARE(SectionItems(), saved);
+    QVERIFY(store().LoadFrom(nullptr));
+    CHistoryManager::HistoryMap map;
+    store().GetHistoryMap(&map);
+    QCOMPARE(map.keys(), QStringList({u"https://stored.example/"_s, u"https://visited.example/"_s}));
 }
 
 TALIRO_TEST_MAIN(HistoryStoreTest)

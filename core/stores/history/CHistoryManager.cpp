@@ -615,6 +615,16 @@ void CHistoryManager::ResetForTest()
     m_touched.clear();
 }
 
+// Freed one by one, a hundred thousand entries cost the close tens of
+// milliseconds.
+void CHistoryManager::LeaveAtExit()
+{
+    static auto *const left = new std::vector<HistoryMap>;
+    left->push_back(std::exchange(m_historyMap, {}));
+    m_touched.clear();
+    m_loaded = false;
+}
+
 // The section counts as changed when what it holds is not what would be
 // written: two lines of one address, or a password kept in a line.
 bool CHistoryManager::ParseItems(XmlObj::Lines &section)

@@ -133,6 +133,10 @@ public:
 
     // Drops everything in memory (tests and the end of a run); writes nothing.
     void ResetForTest();
+    // The end of the program, the history written: the entries are left to
+    // the system, which takes a process's memory back at once, and nothing
+    // is saved after.
+    void LeaveAtExit();
 
     bool ParseItems(XmlObj::Lines &section) override;
     bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
