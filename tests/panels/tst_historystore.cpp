@@ -115,6 +115,8 @@ private slots:
     void exitBeforeLoadAddsVisitsToStoredLines_data();
     void exitBeforeLoadAddsVisitsToStoredLines();
     void leftAtExitIsNeverWrittenAgain();
+    void exitDuringTheDeferredLoad_data();
+    void exitDuringTheDeferredLoad();
 
 private:
     CHistoryManager &store() { return CHistoryManager::Instance(); }
@@ -718,21 +720,20 @@ void HistoryStoreTest::exitBeforeLoadAddsVisitsToStoredLines_data()
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QStringList>("visits");
     QTest::addColumn<QString>("removed");
-    QTest::addColumn<bool>("reads");
-    QTest::newRow("nothing visited") << QStringList{a, b} << QStringList{} << QString() << false;
-    QTest::newRow("a new page") << QStringList{a, b} << QStringList{u"https://new.example/"_s} << QString() << true;
-    QTest::newRow("a stored page again") << QStringList{a, b} << QStringList{u"https://a.example/"_s} << QString() << true;
+    QTest::newRow("nothing visited") << QStringList{a, b} << QStringList{} << QString();
+    QTest::newRow("a new page") << QStringList{a, b} << QStringList{u"https://new.example/"_s} << QString();
+    QTest::newRow("a stored page again") << QStringList{a, b} << QStringList{u"https://a.example/"_s} << QString();
     QTest::newRow("stored and new pages, one twice")
         << QStringList{a, b}
         << QStringList{u"https://a.example/"_s, u"https://new.example/"_s, u"https://a.example/"_s, u"https://b.example/"_s}
-        << QString() << true;
+        << QString();
     QTest::newRow("a page stored with a password") << QStringList{a, withPassword}
-                                                   << QStringList{u"https://ann:pa55word@b.example/"_s} << QString() << true;
+                                                   << QStringList{u"https://ann:pa55word@b.example/"_s} << QString();
     QTest::newRow("beside an entry older than the days kept")
-        << QStringList{old, a} << QStringList{u"https://new.example/"_s} << QString() << true;
+        << QStringList{old, a} << QStringList{u"https://new.example/"_s} << QString();
     QTest::newRow("a visit removed again") << QStringList{a, b} << QStringList{u"https://new.example/"_s}
-                                           << u"https://new.example/"_s << false;
-    QTest::newRow("an empty history") << QStringList{} << QStringList{u"https://new.example/"_s} << QString() << true;
+                                           << u"https://new.example/"_s;
+    QTest::newRow("an empty history") << QStringList{} << QStringList{u"https://new.example/"_s} << QString();
 }
 
 // A program that ends before its history has loaded does not read the
@@ -744,7 +745,6 @@ void HistoryStoreTest::exitBeforeLoadAddsVisitsToStoredLines()
     QFETCH(QStringList, stored);
     QFETCH(QStringList, visits);
     QFETCH(QString, removed);
-    QFETCH(bool, reads);
 
     QStringList wholeWritten;
     CHistoryManager::HistoryMap wholeRestarted;
@@ -776,7 +776,7 @@ void HistoryStoreTest::exitBeforeLoadAddsVisitsToStoredLines()
         QVERIFY(store().RemoveUrl(removed));
     const int visited = store().Count();
     QVERIFY(store().LoadAtExit());
-    QCOMPARE(store().IsLoaded(), reads);
+    QVERIFY(store().IsLoaded());
     QCOMPARE(store().Count(), visited);
 }
 
@@ -808,6 +808,59 @@ void HistoryStoreTest::leftAtExitIsNeverWrittenAgain()
     CHistoryManager::HistoryMap map;
     store().GetHistoryMap(&map);
     QCOMPARE(map.keys(), QStringList({u"https://stored.example/"_s, u"https://visited.example/"_s}));
+}
+
+void HistoryStoreTest::exitDuringTheDeferredLoad_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("visited");
+    QTest::newRow("stored, a page visited") << true << true;
+    QTest::newRow("stored, nothing visited") << true << false;
+    QTest::newRow("never written, a page visited") << false << true;
+    QTest::newRow("never written, nothing visited") << false << false;
+}
+
+// The start leaves the history database for later; the program ends before
+// it loaded. Its file is there afterwards with every stored entry and the
+// page visited, as after a whole load.
+void HistoryStoreTest::exitDuringTheDeferredLoad()
+{
+    QFETCH(bool, stored);
+    QFETCH(bool, visited);
+    const QString path = Databases().GetPath(CDatabaseManager::History);
+    QStringList expected;
+    if (stored) {
+        loadWith({Line(Visit(u"https://stored.example/"_s, u"Stored"_s, DaysAgo(1))),
+                  Line(Visit(u"https://other.example/"_s, u"Other"_s, DaysAgo(2)))});
+        QVERIFY(SaveDatabase(CDatabaseManager::History, true));
+        expected << u"https://other.example/"_s << u"https://stored.example/"_s;
+    } else {
+        QFile::remove(path);
+    }
+    QVERIFY(Databases().InitDatabases({CDatabaseManager::History}));
+    store().ResetForTest();
+    QVERIFY(!Databases().IsLoaded(CDatabaseManager::History));
+    if (visited) {
+        store().AddUrl(Visit(u"https://stored.example/"_s, u"Stored again"_s, DaysAgo(0)), false);
+        store().AddUrl(Visit(u"https://visited.example/"_s, u"Visited"_s, DaysAgo(0)), false);
+        expected << u"https://stored.example/"_s << u"https://visited.example/"_s;
+    }
+
+    QVERIFY(store().LoadAtExit());
+    store().SaveAtMainFrameSave(true);
+    SaveDatabase(CDatabaseManager::All, true);
+    QVERIFY(QFile::exists(path));
+
+    store().ResetForTest();
+    QVERIFY(Databases().LoadDatabase(CDatabaseManager::History));
+    QVERIFY(store().LoadFrom(nullptr));
+    CHistoryManager::HistoryMap map;
+    store().GetHistoryMap(&map);
+    expected.removeDuplicates();
+    expected.sort();
+    QCOMPARE(map.keys(), expected);
+    if (visited)
+        QCOMPARE(map.value(u"https://stored.example/"_s).GetLabel(), u"Stored again"_s);
 }
 
 TALIRO_TEST_MAIN(HistoryStoreTest)

@@ -175,8 +175,7 @@ bool CHistoryManager::LoadAtExit()
     // Emptied, to be emptied now, or not tracked: the load reads no entry anyway.
     if (m_clearedBeforeLoad || options.IsAutoCleanup() || options.IsTrackingDisabled())
         return Load();
-    if (m_historyMap.isEmpty())
-        return true;
+    // The document still loads: one never written yet is saved as a load makes it.
     CDatabaseManager &databases = Databases();
     if (!databases.LoadDeferred())
         qCWarning(lcHistoryManager, "history not loaded: %s", qPrintable(databases.LastError()));

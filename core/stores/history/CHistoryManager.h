@@ -87,7 +87,6 @@ public:
     // The same for a program that is ending: a history still left for later
     // is not read entry by entry; the pages visited meanwhile are merged into
     // their stored lines at the save, and every other line stays as stored.
-    // Nothing to merge, nothing is loaded.
     bool LoadAtExit();
     bool IsLoaded() const { return m_loaded; }
     // Reads the section of the given document (the history database when
