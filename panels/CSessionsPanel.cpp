@@ -90,8 +90,8 @@ void CSessionsPanel::SaveOpenWindows()
 Platform::LResult CSessionsPanel::messageProc(quint32 msg, Platform::WParam, Platform::LParam lParam)
 {
     switch (msg) {
-    case Message::AddItem: {
-        const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> path(lParam);
+    case Message::SessionsPanel::AddItem: {
+        const WinMsgCom::TakenRecord path(Message::SessionsPanel::AddItem, lParam);
         if (!path || !m_active)
             return 1;
         // A file saved into another folder of the tree than the chosen one shows after a reload.

@@ -269,11 +269,11 @@ LResult CTaskPanel::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
     case Panel::ActivateWindow:
         SetActiveWebHandle(quint32(lParam));
         return 1;
-    case Message::AddItem:
+    case Panel::AddItem:
         return OnAddWindow(lParam);
-    case Message::RemoveItem:
+    case Panel::RemoveItem:
         return OnRemoveWindow(quint32(lParam));
-    case Message::RemoveItems:
+    case Panel::RemoveItems:
         return OnRemoveWindows(wParam, lParam);
     case Message::WindowState:
         return OnWindowState(false, lParam);
@@ -394,7 +394,7 @@ LResult CTaskPanel::OnAddWindow(LParam lParam)
     quint32 id = 0;
     CTaskCtrl::Window window;
     {
-        const WinMsgCom::TakenRecord<MessageCode::StatusMsg> record(lParam);
+        const WinMsgCom::TakenRecord record(Message::TaskPanel::AddItem, lParam);
         if (!record)
             return 0;
         id = quint32(record->GetId());
@@ -419,13 +419,14 @@ LResult CTaskPanel::OnRemoveWindow(quint32 id)
 
 LResult CTaskPanel::OnRemoveWindows(WParam wParam, LParam lParam)
 {
-    if (Message::CodeOf<Message::TaskPanel::RemoveKind>(wParam) == Message::TaskPanel::RemoveKind::AllButOne) {
+    using Message::TaskPanel::RemoveKind;
+    if (Message::CodeOf<RemoveKind>(wParam) == RemoveKind::AllButOne) {
         m_bar->RemoveWindows(nullptr, quint32(lParam));
         return 1;
     }
     std::vector<quint32> closing;
     {
-        const WinMsgCom::TakenRecord<STLContainerEx::ListEx<unsigned long>> ids(lParam);
+        const WinMsgCom::TakenRecord ids(Message::TaskPanel::RemoveItems.With<RemoveKind::Listed>(), lParam);
         if (!ids) {
             m_bar->RemoveWindows(nullptr, 0);
             ForgetActiveWhenEmpty();
@@ -485,7 +486,7 @@ LResult CTaskPanel::OnWindowStatus(WParam kind, LParam lParam)
     namespace Panel = Message::TaskPanel;
     switch (Message::CodeOf<Panel::Report>(kind)) {
     case Panel::Report::SiteIcon: {
-        const WinMsgCom::TakenRecord<IconObjectEx::SiteIcon> icon(lParam);
+        const WinMsgCom::TakenRecord icon(Panel::WindowStatus.With<Panel::Report::SiteIcon>(), lParam);
         return icon && m_bar->SetSiteIcon(*icon) ? 1 : 0;
     }
     case Panel::Report::ClockOptionsChanged:
@@ -496,7 +497,7 @@ LResult CTaskPanel::OnWindowStatus(WParam kind, LParam lParam)
             m_windowsButton->setChecked(lParam == 1);
         return 1;
     case Panel::Report::Title: {
-        const WinMsgCom::TakenRecord<MessageCode::StatusMsg> status(lParam);
+        const WinMsgCom::TakenRecord status(Panel::WindowStatus.With<Panel::Report::Title>(), lParam);
         if (!status)
             return 0;
         QString title = BlankTitle(status->GetMsg());
@@ -505,7 +506,8 @@ LResult CTaskPanel::OnWindowStatus(WParam kind, LParam lParam)
         return 1;
     }
     default: {
-        const WinMsgCom::TakenRecord<MessageCode::StatusMsg> status(lParam);
+        // Any other code is a window's task record, as the panel has always read it.
+        const WinMsgCom::TakenRecord status(Panel::WindowStatus.With<Panel::Report::WindowUpdate>(), lParam);
         if (!status)
             return 0;
         m_bar->UpdateWindow(RecordOf(quint32(status->GetId()), status->GetMsg(), status->GetDocType(),

@@ -621,8 +621,8 @@ void CFtpFileManager::ReportTaskStatus(const QString &serverFolder)
     CFtpOperation::MakeEndpoint(m_login, endpoint);
     status.SetDocType(WinMsgCom::GetSiteDomain(endpoint.host, true));
     status.SetIcon(FtpTaskImage);
-    Send(WinMsgCom::TargetTaskPanel, Message::TaskPanel::WindowStatus, 0, reinterpret_cast<LParam>(&status),
-         WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+    SendRecord(WinMsgCom::TargetTaskPanel,
+               Message::TaskPanel::WindowStatus.With<Message::TaskPanel::Report::WindowUpdate>(), &status);
 }
 
 void CFtpFileManager::ClearItems()

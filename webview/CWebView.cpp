@@ -517,8 +517,8 @@ void CWebView::UpdateWindowStatus(const TalUrl &record)
     m_windowStatus->SetMsg(isInternal(href) ? QString() : record.GetLabel() + u'\n' + href);
     m_windowStatus->SetDocType(isInternal(href) ? QString() : record.GetDomain());
     m_windowStatus->SetIcon(secure ? 3 : 1);
-    Send(WinMsgCom::TargetTaskPanel, Message::TaskPanel::WindowStatus, 0, reinterpret_cast<LParam>(m_windowStatus.get()),
-         WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+    SendRecord(WinMsgCom::TargetTaskPanel,
+               Message::TaskPanel::WindowStatus.With<Message::TaskPanel::Report::WindowUpdate>(), m_windowStatus.get());
     if (m_secureReported)
         return;
     if (secure)

@@ -367,14 +367,15 @@ void CMainFrame::CloseAllWebWindows(quint32 exceptKey)
         manager.CloseAllFrames(closed, exceptKey);
         auto ids = std::make_unique<STLContainerEx::ListEx<unsigned long>>(true);
         if (closed->CopyIds(ids.get()))
-            m_mail.SendRecord(WinMsgCom::TargetTaskPanel, Message::RemoveItems,
-                              Message::WParamOf(Message::TaskPanel::RemoveKind::Listed), ids.release());
+            m_mail.SendRecord(WinMsgCom::TargetTaskPanel,
+                              Message::TaskPanel::RemoveItems.With<Message::TaskPanel::RemoveKind::Listed>(),
+                              ids.release());
         WinMsgCom::PostRecordToThread(GetCollector() ? GetCollector()->threadId() : 0, Message::Collector::AddItems, 0,
                                       closed);
     }
     if (manager.GetFrameCount() == 0) {
         using Message::TaskPanel::RemoveKind;
-        SendToTaskPanel(Message::RemoveItems, Message::WParamOf(exceptKey != 0 ? RemoveKind::AllButOne : RemoveKind::Listed),
+        SendToTaskPanel(Message::TaskPanel::RemoveItems, Message::WParamOf(exceptKey != 0 ? RemoveKind::AllButOne : RemoveKind::Listed),
                         LParam(exceptKey));
     }
 }

@@ -5,6 +5,7 @@
 #include "controls/CTalFileDlg.h"
 #include "controls/MessageBoxes.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/PanelMessages.h"
 #include "core/messages/RecordPost.h"
 #include "core/program/CRegistry.h"
 #include "core/storage/CDatabaseManager.h"
@@ -26,7 +27,7 @@ void TellSessionsPanel(const QString &path)
     const Platform::Hwnd panel = CSessionsPanel::GetSessionsPanelHwnd();
     if (!panel)
         return;
-    WinMsgCom::PostText(panel, Message::AddItem, 0, path);
+    WinMsgCom::PostRecord(panel, Message::SessionsPanel::AddItem, 0, WinMsgCom::NewTextRecord(path));
 }
 
 bool AppendToSession(const STLContainerEx::ListEx<TalUrl> &windows, const QString &path)

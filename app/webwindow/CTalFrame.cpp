@@ -85,7 +85,8 @@ void CTalFrame::SetTaskInfo(const QString &text, const QString &tip, int image, 
     m_taskInfo.SetMsg(text);
     m_taskInfo.SetDocType(tip);
     if (!post) {
-        Platform::Messenger::sendMessage(panel, Message::AddItem, 0, reinterpret_cast<Platform::LParam>(&m_taskInfo));
+        // The frame keeps its own record: it is not made to be released.
+        WinMsgCom::SendRecord(panel, Message::TaskPanel::AddItem, 0, &m_taskInfo);
         return;
     }
     // A posted record may outlive the frame, so the panel gets its own copy.
@@ -95,12 +96,12 @@ void CTalFrame::SetTaskInfo(const QString &text, const QString &tip, int image, 
     copy->SetIcon(image);
     copy->SetMsg(text);
     copy->SetDocType(tip);
-    WinMsgCom::PostRecord(panel, Message::TaskPanel::WindowStatus, 0, copy);
+    WinMsgCom::PostRecord(panel, Message::TaskPanel::WindowStatus.With<Message::TaskPanel::Report::WindowUpdate>(), copy);
 }
 
 void CTalFrame::NotifyClosed(int state)
 {
-    PostToTaskPanel(Message::RemoveItem, Platform::WParam(state), Platform::LParam(GetWindowId()));
+    PostToTaskPanel(Message::TaskPanel::RemoveItem, Platform::WParam(state), Platform::LParam(GetWindowId()));
 }
 
 void CTalFrame::Minimize()

@@ -529,8 +529,8 @@ void CWebFrame::OnTitleReport(LParam lParam)
     auto *status = new MessageCode::StatusMsg(true);
     status->SetId(GetWindowId());
     status->SetMsg(title);
-    WinMsgCom::PostRecord(GetTaskPanelHwnd(), Message::TaskPanel::WindowStatus,
-                          Message::WParamOf(Message::TaskPanel::Report::Title), status);
+    WinMsgCom::PostRecord(GetTaskPanelHwnd(), Message::TaskPanel::WindowStatus.With<Message::TaskPanel::Report::Title>(),
+                          status);
 }
 
 void CWebFrame::OnSiteIcon(const IconObjectEx::SiteIcon *icon)
@@ -550,8 +550,8 @@ void CWebFrame::OnSiteIcon(const IconObjectEx::SiteIcon *icon)
     // The monitor's record lives only during its send: the task panel gets a copy.
     auto *copy = new IconObjectEx::SiteIcon(true);
     copy->Copy(*icon);
-    WinMsgCom::PostRecord(GetTaskPanelHwnd(), Message::TaskPanel::WindowStatus,
-                          Message::WParamOf(Message::TaskPanel::Report::SiteIcon), copy);
+    WinMsgCom::PostRecord(GetTaskPanelHwnd(),
+                          Message::TaskPanel::WindowStatus.With<Message::TaskPanel::Report::SiteIcon>(), copy);
     PublishIcon();
 }
 

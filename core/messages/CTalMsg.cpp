@@ -1,5 +1,6 @@
 #include "core/messages/CTalMsg.h"
 
+#include "core/messages/BarMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
 #include "core/records/TalUrl.h"
@@ -80,7 +81,7 @@ LResult CTalMsg::SetAddressBarUrl(TalUrl *url)
     const QString &href = url->GetHref();
     if (href.startsWith(QLatin1String("file://")) && href.contains(StartPageName))
         url->SetHref(QString());
-    return PostRecord(TargetToolbarPanel, Message::AddItem, 0, url) ? 1 : -1;
+    return PostRecord(TargetToolbarPanel, Message::Bars::AddUrl, 0, url) ? 1 : -1;
 }
 
 void CTalMsg::SendPageStatus(const QString &text, const QString &tip, int kind, bool state)

@@ -3,22 +3,27 @@
 #include "core/messages/Carrying.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/StatusMsg.h"
 #include "core/messages/SubCode.h"
 #include "core/records/CTalProperties.h"
+#include "core/records/ListEx.h"
 
-// The task panel. It also takes AddItem (a window's task record), RemoveItem
-// (a window closed) and RemoveItems.
+namespace ObjectWrapperEx {
+class CStringEx;
+}
+
+// The task panel.
 namespace Message::TaskPanel {
 
 enum : quint32 {
+    // lParam a window id, wParam the state it closed in.
+    RemoveItem = 2055,
     // lParam a window id: its tab becomes current.
     ActivateWindow = 2038,
     ButtonBand = 2042,
     AllWindowsState = 2058,
     CtrlTab = 2059,
     ClearRecord = 2060,
-    // wParam what the record reports (a site icon, the clock options, ...).
-    WindowStatus = 2064,
     // lParam a window id: the frame was minimized, restored, maximized.
     WindowMinimized = 2065,
     WindowRestored = 2066,
@@ -48,8 +53,12 @@ enum : quint32 {
     ToggleGradient = 4647,
 };
 
+// lParam a window's task record: its tab is added.
+inline constexpr Carrying<MessageCode::StatusMsg> AddItem{2053};
+
 // What a WindowStatus report carries (its wParam).
 enum class Report : quintptr {
+    // lParam a window's task record.
     WindowUpdate = 0,
     // lParam a window's site icon (SiteIcon).
     SiteIcon = 1,
@@ -60,13 +69,22 @@ enum class Report : quintptr {
     MenuButtonPressed = 4,
 };
 
+inline constexpr CarryingBy<Report, When<Report::WindowUpdate, MessageCode::StatusMsg>,
+                            When<Report::SiteIcon, IconObjectEx::SiteIcon>, When<Report::Title, MessageCode::StatusMsg>,
+                            When<Report::ClockOptionsChanged, NoRecord>, When<Report::MenuButtonPressed, NoRecord>>
+    WindowStatus{2064};
+
 // wParam of RemoveItems.
 enum class RemoveKind : quintptr {
-    // lParam a list of window ids.
+    // lParam a list of window ids (none: every window).
     Listed = 0,
     // Every window but the one whose id is lParam.
     AllButOne = 1,
 };
+
+inline constexpr CarryingBy<RemoveKind, When<RemoveKind::Listed, STLContainerEx::ListEx<unsigned long>>,
+                            When<RemoveKind::AllButOne, NoRecord>>
+    RemoveItems{2056};
 
 // wParam of SwitchKind and of ToggleGradient.
 enum class Choice : quintptr {
@@ -155,13 +173,15 @@ inline constexpr Carrying<WinMsgCom::TalProperties::CTalProperties> Transfer{211
 
 } // namespace Message::Panels
 
-// The sessions panel. It also takes AddItem (a session file just saved, its
-// path as a text record).
+// The sessions panel.
 namespace Message::SessionsPanel {
 
 enum : quint32 {
     Reload = 2136,
 };
+
+// lParam the path of a session file just saved.
+inline constexpr Carrying<ObjectWrapperEx::CStringEx> AddItem{2053};
 
 } // namespace Message::SessionsPanel
 

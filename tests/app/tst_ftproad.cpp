@@ -141,7 +141,7 @@ void FtpRoadTest::loginDialogOpensWindow()
     QFETCH(bool, fromTray);
     QVERIFY(m_fixture.closeAllFrames());
     CTaskPanel *tasks = m_fixture.frame()->GetTaskPanel();
-    QCOMPARE(Platform::Messenger::sendMessage(tasks->handle(), Message::RemoveItems, 0, 0), 1);
+    QCOMPARE(Platform::Messenger::sendMessage(tasks->handle(), Message::TaskPanel::RemoveItems, 0, 0), 1);
     const QString user = fromTray ? u"tray"_s : u"menu"_s;
     CFtpLoginDlgManager::SetCompact(false);
     bool newWindowOffered = false;
@@ -275,7 +275,7 @@ void FtpRoadTest::restoredWindowKeepsItsLogin()
     QVERIFY(m_fixture.closeAllFrames());
     // The task bar forgets every closed window, as after the program's Close All.
     CTaskPanel *tasks = m_fixture.frame()->GetTaskPanel();
-    QCOMPARE(Platform::Messenger::sendMessage(tasks->handle(), Message::RemoveItems, 0, 0), 1);
+    QCOMPARE(Platform::Messenger::sendMessage(tasks->handle(), Message::TaskPanel::RemoveItems, 0, 0), 1);
     QCOMPARE(Tabs(), QStringList());
     QVERIFY(CWebManager::Instance().OpenSessionFile(session, nullptr));
     QTRY_COMPARE(int(CWebManager::Instance().GetFrameIds().size()), 1);

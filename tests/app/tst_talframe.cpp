@@ -388,7 +388,7 @@ void TalFrameTest::parkAndUnpark()
     QVERIFY(m_frame->IsClosing());
     QVERIFY(!m_frame->isVisible());
     QCOMPARE(m_frame->viewsHidden, 1);
-    QTRY_VERIFY(m_taskPanel->has(Message::RemoveItem, Platform::LParam(m_frame->GetWindowId())));
+    QTRY_VERIFY(m_taskPanel->has(Message::TaskPanel::RemoveItem, Platform::LParam(m_frame->GetWindowId())));
     // A parked frame takes no state commands and no activation; a command's
     // record is released all the same.
     QCOMPARE(Command(CTalFrame::StateMaximized), 0);
@@ -411,7 +411,7 @@ void TalFrameTest::parkAndUnpark()
     QCOMPARE(m_desktop->activeSubWindow(), m_frame);
     // The task bar gets the window back through a sent task-info record.
     QVERIFY(!m_taskPanel->received.isEmpty());
-    QCOMPARE(m_taskPanel->received.first().msg, quint32(Message::AddItem));
+    QCOMPARE(m_taskPanel->received.first().msg, quint32(Message::TaskPanel::AddItem));
 }
 
 void TalFrameTest::snapToDesktopEdges_data()

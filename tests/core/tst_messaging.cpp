@@ -1,3 +1,4 @@
+#include "core/messages/BarMessages.h"
 #include "core/messages/CMsg.h"
 #include "core/messages/CTalMsg.h"
 #include "core/messages/CWinMsg.h"
@@ -243,11 +244,10 @@ void CoreMessagingTest::addressBarUrl()
     QFETCH(QString, shown);
     QStringList received;
     FakeWindow toolbar(TargetToolbarPanel, [&](quint32 msg, WParam, LParam lParam) {
-        auto *url = reinterpret_cast<TalUrl *>(lParam);
-        if (msg != Message::AddItem || !url)
+        if (msg != Message::Bars::AddUrl || !lParam)
             return LResult(0);
+        const TakenRecord url(Message::Bars::AddUrl, lParam);
         received.append(url->GetHref());
-        url->Release();
         return LResult(1);
     });
     int destroyed = 0;

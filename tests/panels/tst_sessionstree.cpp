@@ -431,7 +431,7 @@ void SessionsTreeTest::savedSessionReadsBackAndShows()
     QDir().mkpath(Folder() + QStringLiteral("trips"));
     const QString inFolder = Folder() + QStringLiteral("trips/later.tal");
     QVERIFY(SaveSessionFile(windows, inFolder));
-    Platform::Messenger::postMessage(CSessionsPanel::GetSessionsPanelHwnd(), Message::AddItem, 0,
+    Platform::Messenger::postMessage(CSessionsPanel::GetSessionsPanelHwnd(), Message::SessionsPanel::AddItem, 0,
                                      Platform::LParam(WinMsgCom::NewTextRecord(inFolder)),
                                      &WinMsgCom::DropRecord<ObjectWrapperEx::CStringEx>);
     QTRY_VERIFY(Child(Child(m_tree->RootItem(), QStringLiteral("trips")), QStringLiteral("later")));

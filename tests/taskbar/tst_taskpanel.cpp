@@ -83,7 +83,7 @@ void TaskPanelTest::add(quint32 id)
     // A frame sends its own record, which stays the frame's.
     MessageCode::StatusMsg record;
     record.SetId(id);
-    QCOMPARE(m_panel->messageProc(Message::AddItem, 0, reinterpret_cast<Platform::LParam>(&record)), 1);
+    QCOMPARE(m_panel->messageProc(Message::TaskPanel::AddItem, 0, reinterpret_cast<Platform::LParam>(&record)), 1);
 }
 
 void TaskPanelTest::windowsListedInTheOrderTheyCame()
@@ -94,12 +94,12 @@ void TaskPanelTest::windowsListedInTheOrderTheyCame()
 
     // One window closes (RemoveItem); the main frame closes some (RemoveItems with a list).
     m_windows.setActiveWindow(20);
-    QCOMPARE(m_panel->messageProc(Message::RemoveItem, Platform::WParam(Message::WebFrame::StateCode::Close), 10), 1);
-    QCOMPARE(m_panel->messageProc(Message::RemoveItem, 0, 0), 0);
+    QCOMPARE(m_panel->messageProc(Message::TaskPanel::RemoveItem, Platform::WParam(Message::WebFrame::StateCode::Close), 10), 1);
+    QCOMPARE(m_panel->messageProc(Message::TaskPanel::RemoveItem, 0, 0), 0);
     auto *closed = new STLContainerEx::ListEx<unsigned long>(true);
     closed->Insert(30, -1);
     closed->Insert(99, -1);
-    QCOMPARE(m_panel->messageProc(Message::RemoveItems, Message::WParamOf(Message::TaskPanel::RemoveKind::Listed),
+    QCOMPARE(m_panel->messageProc(Message::TaskPanel::RemoveItems, Message::WParamOf(Message::TaskPanel::RemoveKind::Listed),
                                   reinterpret_cast<Platform::LParam>(closed)),
              1);
     QCOMPARE(ids(), (std::vector<quint32>{20, 40, 50}));
@@ -107,13 +107,13 @@ void TaskPanelTest::windowsListedInTheOrderTheyCame()
 
     // All but one, then all; with none left there is no active window.
     QCOMPARE(
-        m_panel->messageProc(Message::RemoveItems, Message::WParamOf(Message::TaskPanel::RemoveKind::AllButOne), 40), 1);
+        m_panel->messageProc(Message::TaskPanel::RemoveItems, Message::WParamOf(Message::TaskPanel::RemoveKind::AllButOne), 40), 1);
     QCOMPARE(ids(), (std::vector<quint32>{40}));
-    QCOMPARE(m_panel->messageProc(Message::RemoveItem, 0, 40), 1);
+    QCOMPARE(m_panel->messageProc(Message::TaskPanel::RemoveItem, 0, 40), 1);
     QVERIFY(ids().empty());
     QCOMPARE(m_windows.activeWindow(), 0u);
     add(60);
-    QCOMPARE(m_panel->messageProc(Message::RemoveItems, 0, 0), 1);
+    QCOMPARE(m_panel->messageProc(Message::TaskPanel::RemoveItems, 0, 0), 1);
     QVERIFY(ids().empty());
 
     // Without a main frame no window answers, and the list stays empty.
@@ -171,8 +171,8 @@ void TaskPanelTest::routing_data()
     const QStringList flat{QStringLiteral("one   "), QStringLiteral("two   "), QStringLiteral("three   ")};
     const QList<quint32> all{1, 2, 3};
     namespace Panel = Message::TaskPanel;
-    const quint32 removeOne = Message::RemoveItem;
-    const quint32 removeSome = Message::RemoveItems;
+    const quint32 removeOne = Message::TaskPanel::RemoveItem;
+    const quint32 removeSome = Message::TaskPanel::RemoveItems;
     const int allButOne = int(Message::WParamOf(Panel::RemoveKind::AllButOne));
     const int setKind = int(Message::WParamOf(Panel::Choice::Set));
     const QStringList grouped{QStringLiteral("(2) a.example     >>"), QStringLiteral("b.example   ")};
@@ -252,7 +252,7 @@ void TaskPanelTest::newWindowText()
     MessageCode::StatusMsg record;
     record.SetId(7);
     record.SetMsg(text);
-    QCOMPARE(m_panel->messageProc(Message::AddItem, 0, reinterpret_cast<Platform::LParam>(&record)), 1);
+    QCOMPARE(m_panel->messageProc(Message::TaskPanel::AddItem, 0, reinterpret_cast<Platform::LParam>(&record)), 1);
     QCOMPARE(m_panel->TaskBar()->tabText(0), tab);
     QCOMPARE(m_panel->TaskBar()->TabTip(0), tip);
     report(7, QStringLiteral("about:blank"), QString(), 2);
@@ -299,7 +299,7 @@ void TaskPanelTest::activeWindowTellsTheBars()
     QVERIFY(panel->Create(&frame));
     MessageCode::StatusMsg record;
     record.SetId(7);
-    QCOMPARE(panel->messageProc(Message::AddItem, 0, reinterpret_cast<Platform::LParam>(&record)), 1);
+    QCOMPARE(panel->messageProc(Message::TaskPanel::AddItem, 0, reinterpret_cast<Platform::LParam>(&record)), 1);
     MessageRecorder buttonsWindow;
     MessageRecorder toolbarWindow;
     using WinMsgCom::TargetWindows;
