@@ -451,7 +451,8 @@ LResult CAddressBar::OnPanelMessage(quint32 msg, WParam wParam, LParam lParam)
             return 1;
         }
         if (wParam == Message::WParamOf(Message::Bars::BandReport::SiteIcon)) {
-            const WinMsgCom::TakenRecord<IconObjectEx::SiteIcon> icon(lParam);
+            const WinMsgCom::TakenRecord icon(Message::Bars::BandState.With<Message::Bars::BandReport::SiteIcon>(),
+                                              lParam);
             SetSiteIcon(icon ? icon->GetIcon() : QImage());
             return 1;
         }

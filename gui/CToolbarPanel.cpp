@@ -858,11 +858,13 @@ Platform::LResult CToolbarPanel::OnFavouritesChanged(int code, Platform::LParam 
     CTalMenuBar2 *menuBar = GetMenuBar();
     using Message::Bars::FavouritesChange;
     const FavouritesChange change = Message::CodeOf<FavouritesChange>(code);
+    using Message::Bars::FavouritesChanged;
     if (change == FavouritesChange::SiteIcon) {
-        const WinMsgCom::TakenRecord<IconObjectEx::SiteIcon> icon(lParam);
+        const WinMsgCom::TakenRecord icon(FavouritesChanged.With<FavouritesChange::SiteIcon>(), lParam);
         return menuBar && menuBar->SetFavoriteIcon(icon.get()) ? 1 : 0;
     }
-    const WinMsgCom::TakenRecord<WinMsgCom::CFileProperties> record(lParam);
+    // Every other code hands over a favourite's record, as the panel has always read it.
+    const WinMsgCom::TakenRecord record(FavouritesChanged.With<FavouritesChange::Added>(), lParam);
     bool done = false;
     if (menuBar && change == FavouritesChange::Added)
         done = menuBar->AddFavorite(record.get());
@@ -906,7 +908,7 @@ Platform::LResult CToolbarPanel::ToAddressBar(quint32 msg, Platform::WParam wPar
     if (msg == Message::Bars::AddUrl)
         WinMsgCom::DropRecord(Message::Bars::AddUrl, lParam);
     else if (msg == Message::Bars::BandState && wParam == Message::WParamOf(Message::Bars::BandReport::SiteIcon))
-        WinMsgCom::DropRecord<IconObjectEx::SiteIcon>(lParam);
+        WinMsgCom::DropRecord(Message::Bars::BandState.With<Message::Bars::BandReport::SiteIcon>(), lParam);
     return 0;
 }
 

@@ -295,8 +295,8 @@ bool CFavourites::ApplyCachedSiteIcon(const QModelIndex &entry)
     copy->SetDomain(HostDomain(host));
     copy->SetCacheOnly(true);
     copy->SetIcon(cached->image);
-    WinMsgCom::SendRecord(GetToolbarPanelHwnd(), Message::Bars::FavouritesChanged,
-                          Message::WParamOf(Message::Bars::FavouritesChange::SiteIcon), copy);
+    WinMsgCom::SendRecord(GetToolbarPanelHwnd(),
+                          Message::Bars::FavouritesChanged.With<Message::Bars::FavouritesChange::SiteIcon>(), copy);
     return true;
 }
 

@@ -306,8 +306,8 @@ void CWebFrame::PublishIcon()
     auto *record = new IconObjectEx::SiteIcon(true);
     record->SetItem(GetWindowId());
     record->SetIcon(m_icon.pixmap(16, 16).toImage());
-    WinMsgCom::PostRecord(GetToolbarPanelHwnd(), Message::Bars::BandState,
-                          Message::WParamOf(Message::Bars::BandReport::SiteIcon), record);
+    WinMsgCom::PostRecord(GetToolbarPanelHwnd(), Message::Bars::BandState.With<Message::Bars::BandReport::SiteIcon>(),
+                          record);
     m_statusBar->RefreshSecureState();
 }
 

@@ -5,7 +5,11 @@
 #include "core/messages/SubCode.h"
 
 class GUIStyle;
+namespace IconObjectEx {
+class SiteIcon;
+}
 namespace WinMsgCom {
+class CFileProperties;
 class TalUrl;
 }
 
@@ -22,8 +26,6 @@ enum : quint32 {
     UrlList = 2075,
     BandMenu = 2095,
     Busy = 2108,
-    BandState = 2117,
-    FavouritesChanged = 2126,
     // lParam the customisation sheet's CustomizeToolbarParameter: 2145
     // (wParam 0) fills it, 2146 applies it (wParam 1) or cancels (2).
     FillCustomise = 2145,
@@ -45,6 +47,10 @@ enum class BandReport : quintptr {
     // lParam the security state.
     Security = 8,
 };
+
+inline constexpr CarryingBy<BandReport, When<BandReport::SiteIcon, IconObjectEx::SiteIcon>,
+                            When<BandReport::Security, NoRecord>>
+    BandState{2117};
 
 // wParam of ClearLists.
 enum class ClearedList : quintptr {
@@ -69,6 +75,12 @@ enum class FavouritesChange : quintptr {
     // lParam a favourite's site icon, as the monitor answered it.
     SiteIcon = 13,
 };
+
+inline constexpr CarryingBy<FavouritesChange, When<FavouritesChange::Added, WinMsgCom::CFileProperties>,
+                            When<FavouritesChange::Renamed, WinMsgCom::CFileProperties>,
+                            When<FavouritesChange::Removed, WinMsgCom::CFileProperties>,
+                            When<FavouritesChange::SiteIcon, IconObjectEx::SiteIcon>>
+    FavouritesChanged{2126};
 
 } // namespace Message::Bars
 

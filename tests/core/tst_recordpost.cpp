@@ -1,3 +1,4 @@
+#include "core/messages/BarMessages.h"
 #include "core/messages/CMsg.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
@@ -84,6 +85,15 @@ static_assert(!PostsCoded<Coded<OpenUrlKind::Page, decltype(Message::MainFrame::
 static_assert(PostsCoded<Coded<OpenUrlKind::Text, decltype(Message::MainFrame::OpenUrl)>, ObjectWrapperEx::CStringEx>);
 static_assert(!PostsCoded<Coded<FavouritesKind::PageList, decltype(Message::Panels::AddFavorite)>, TalUrl>);
 static_assert(PostsCoded<Coded<FavouritesKind::PageList, decltype(Message::Panels::AddFavorite)>, TalUrlList>);
+
+// A code that hands over no record takes none.
+using Message::Bars::BandReport;
+static_assert(PostsCoded<Coded<BandReport::SiteIcon, decltype(Message::Bars::BandState)>, IconObjectEx::SiteIcon>);
+static_assert(!PostsCoded<Coded<BandReport::Security, decltype(Message::Bars::BandState)>, IconObjectEx::SiteIcon>);
+using Message::TaskPanel::Report;
+static_assert(!PostsCoded<Coded<Report::ClockOptionsChanged, decltype(Message::TaskPanel::WindowStatus)>,
+                          MessageCode::StatusMsg>);
+static_assert(!PostsCoded<Coded<Report::SiteIcon, decltype(Message::TaskPanel::WindowStatus)>, MessageCode::StatusMsg>);
 
 // A code its message's map leaves out has no form at all.
 template<typename Msg, auto Code>

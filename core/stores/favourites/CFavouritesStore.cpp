@@ -19,6 +19,8 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
+#include <memory>
+
 using WinMsgCom::CFileProperties;
 using XmlObj::GetAttribute;
 using XmlObj::Lines;
@@ -43,7 +45,23 @@ constexpr int kMaxImportDepth = 32;
 CFavouritesStore::MenuNotice &menuNotice()
 {
     static CFavouritesStore::MenuNotice notice = [](int kind, CFileProperties *copy) {
-        WinMsgCom::SendRecord(GetToolbarPanelHwnd(), Message::Bars::FavouritesChanged, Platform::WParam(kind), copy);
+        using Message::Bars::FavouritesChange;
+        using Message::Bars::FavouritesChanged;
+        const Platform::Hwnd toolbar = GetToolbarPanelHwnd();
+        std::unique_ptr<CFileProperties> record(copy);
+        switch (kind) {
+        case CFavouritesStore::AddKind:
+            WinMsgCom::SendRecord(toolbar, FavouritesChanged.With<FavouritesChange::Added>(), record.release());
+            return;
+        case CFavouritesStore::UpdateKind:
+            WinMsgCom::SendRecord(toolbar, FavouritesChanged.With<FavouritesChange::Renamed>(), record.release());
+            return;
+        case CFavouritesStore::DeleteKind:
+            WinMsgCom::SendRecord(toolbar, FavouritesChanged.With<FavouritesChange::Removed>(), record.release());
+            return;
+        default:
+            return;
+        }
     };
     return notice;
 }
