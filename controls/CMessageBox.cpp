@@ -1,10 +1,12 @@
 #include "controls/CMessageBox.h"
 
+#include "controls/BoxMessages.h"
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/RecordPost.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/CTalFile.h"
 #include "core/text/TextIds.h"
@@ -176,8 +178,8 @@ int CMessageBox::Run(int style)
     if (QThread::currentThread() != qApp->thread()) {
         // Widgets live on the main thread only: the main frame shows it.
         Msg copy(m_msg);
-        return int(Platform::Messenger::sendMessage(GetMainFrameHwnd(), Message::MessageBoxRecord,
-                                                    Platform::WParam(style), reinterpret_cast<Platform::LParam>(&copy)));
+        return int(WinMsgCom::SendRecord(GetMainFrameHwnd(), Message::MainFrame::MessageBoxRecord,
+                                         Platform::WParam(style), &copy));
     }
     if (const int preset = presetAnswer(m_msg.text, style))
         return preset;

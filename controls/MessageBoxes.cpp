@@ -1,5 +1,6 @@
 #include "controls/MessageBoxes.h"
 
+#include "controls/BoxMessages.h"
 #include "controls/CDownloadMessageDlg.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
@@ -117,10 +118,12 @@ int MainFrameMessageBox(const QString &text, int style, bool wait)
     if (wait) {
         ObjectWrapperEx::CStringEx record(false);
         record.SetString(text);
-        return int(Platform::Messenger::sendMessage(GetMainFrameHwnd(), Message::MessageBox, wParam,
-                                                    reinterpret_cast<Platform::LParam>(&record)));
+        return int(WinMsgCom::SendRecord(GetMainFrameHwnd(), Message::MainFrame::MessageBox, wParam, &record));
     }
-    return WinMsgCom::PostText(GetMainFrameHwnd(), Message::MessageBox, wParam, text) ? 1 : 0;
+    return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::MessageBox, wParam,
+                                 WinMsgCom::NewTextRecord(text))
+               ? 1
+               : 0;
 }
 
 int MainFrameMessageBoxOnce(const QString &text)
@@ -141,14 +144,19 @@ bool PostDownloadMessage(const QString &text, const QString &details, bool flag1
     entry->extraText = details;
     entry->flag1 = flag1;
     entry->flag2 = flag2;
-    return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::ErrorMessage, flag2 ? 1 : 0, entry);
+    // An entry whose second flag is off joins the error-message dialog.
+    using Message::MainFrame::ErrorKind;
+    if (flag2)
+        return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::ErrorMessage.With<ErrorKind::Download>(),
+                                     entry);
+    return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::ErrorMessage.With<ErrorKind::Error>(), entry);
 }
 
 Platform::LResult OnMainFrameMessageBox(Platform::WParam style, Platform::LParam record)
 {
     QString shown;
     {
-        const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> text(record);
+        const WinMsgCom::TakenRecord text(Message::MainFrame::MessageBox, record);
         if (!text)
             return 0;
         shown = text->GetString();
@@ -160,7 +168,7 @@ Platform::LResult OnMainFrameMessageBoxRecord(Platform::WParam style, Platform::
 {
     std::optional<CMessageBox::Msg> copy;
     {
-        const WinMsgCom::TakenRecord<CMessageBox::Msg> msg(record);
+        const WinMsgCom::TakenRecord msg(Message::MainFrame::MessageBoxRecord, record);
         if (!msg)
             return 0;
         copy.emplace(*msg);
@@ -170,24 +178,31 @@ Platform::LResult OnMainFrameMessageBoxRecord(Platform::WParam style, Platform::
 
 Platform::LResult OnMainFrameErrorMessage(Platform::WParam kind, Platform::LParam entry)
 {
-    const WinMsgCom::TakenRecord<ObjectWrapperEx::ObjectEx> record(entry);
-    if (IsAppExiting())
-        return -1;
-    if (!record)
-        return 0;
-    switch (kind) {
-    case 0: {
+    using Message::MainFrame::ErrorKind;
+    using Message::MainFrame::ErrorMessage;
+    switch (Message::CodeOf<ErrorKind>(kind)) {
+    case ErrorKind::Error: {
+        const WinMsgCom::TakenRecord record(ErrorMessage.With<ErrorKind::Error>(), entry);
+        if (IsAppExiting())
+            return -1;
+        if (!record)
+            return 0;
         CErrorMsgDlg *dialog = errorDialog();
         if (!dialog->IsShown())
             dialog->Show();
-        dialog->AddMessage(static_cast<const CErrorMsgDlg::MsgObj &>(*record));
+        dialog->AddMessage(*record);
         return 1;
     }
-    case 1:
-        return showDownloadEntry(static_cast<CDownloadMessageDlg::MsgObj2 &>(*record));
-    default:
-        return 0;
+    case ErrorKind::Download: {
+        const WinMsgCom::TakenRecord record(ErrorMessage.With<ErrorKind::Download>(), entry);
+        if (IsAppExiting())
+            return -1;
+        return record ? showDownloadEntry(*record) : 0;
     }
+    }
+    // An entry under a code nobody reads is released all the same.
+    const WinMsgCom::TakenRecord<ObjectWrapperEx::ObjectEx> unread(entry);
+    return IsAppExiting() ? -1 : 0;
 }
 
 void InstallMessageBoxHandlers()
@@ -199,6 +214,7 @@ void InstallMessageBoxHandlers()
         auto *entry = new CErrorMsgDlg::MsgObj(true);
         entry->text = CMessageBox::WithCrLf(text + QLatin1Char('\n'));
         entry->window = Platform::Hwnd(reinterpret_cast<quintptr>(data));
-        WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::ErrorMessage, 0, entry);
+        WinMsgCom::PostRecord(GetMainFrameHwnd(),
+                              Message::MainFrame::ErrorMessage.With<Message::MainFrame::ErrorKind::Error>(), entry);
     });
 }

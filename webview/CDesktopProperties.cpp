@@ -691,7 +691,8 @@ void CDesktopProperties::OnApplyNow()
     Properties *record = NewCurrentProperties();
     if (!record)
         return;
-    WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::DesktopProperties, 0, record);
+    WinMsgCom::PostRecord(GetMainFrameHwnd(),
+                          Message::MainFrame::DesktopProperties.With<Message::MainFrame::DesktopChoice::Apply>(), record);
 }
 
 void CDesktopProperties::accept()

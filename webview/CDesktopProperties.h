@@ -2,6 +2,7 @@
 
 #include "controls/CRDialog.h"
 #include "controls/ITalInterface.h"
+#include "core/messages/Carrying.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/records/ObjectEx.h"
 #include "core/storage/IXmlParser.h"
@@ -170,3 +171,13 @@ private:
     bool m_built = false;
     QString m_lastError;
 };
+
+namespace Message::MainFrame {
+
+// The desktop's choice or its dialog, as wParam says.
+inline constexpr CarryingBy<DesktopChoice, When<DesktopChoice::Apply, CDesktopProperties::Properties>,
+                            When<DesktopChoice::OptionsPage, CDesktopProperties::Properties>,
+                            When<DesktopChoice::Dialog, NoRecord>>
+    DesktopProperties{2094};
+
+} // namespace Message::MainFrame

@@ -1,5 +1,6 @@
 #include "webview/CIconView.h"
 
+#include "core/messages/HtmlViewMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/PostErrorMsg.h"
@@ -103,7 +104,7 @@ LResult CIconView::messageProc(quint32 msg, Platform::WParam wParam, Platform::L
     case Message::Tick:
         AgeClick();
         return GetBusy() || !IsShown() ? 1 : 0;
-    case Message::WatchStart:
+    case Message::IconView::Show:
         ShowView(true);
         return 1;
     case Message::WatchStop:

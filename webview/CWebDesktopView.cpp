@@ -8,6 +8,7 @@
 #include "core/windows/CControlReg.h"
 #include "core/windows/TargetWindows.h"
 #include "platform/Messenger.h"
+#include "webview/CDesktopProperties.h"
 #include "webview/CDesktopThread.h"
 #include "webview/CPageContextMenu.h"
 #include "webview/CTalWebPage.h"
@@ -57,8 +58,8 @@ bool CWebDesktopView::OnMenuHandBack(int command)
     if (command != Command::PageMenu::Properties)
         return false;
     if (const Platform::Hwnd mainFrame = GetMainFrameHwnd())
-        Platform::Messenger::postMessage(mainFrame, Message::MainFrame::DesktopProperties, Command::DesktopProperties,
-                                         0);
+        Platform::Messenger::postMessage(mainFrame, Message::MainFrame::DesktopProperties,
+                                         Message::WParamOf(Message::MainFrame::DesktopChoice::Dialog), 0);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "webview/CWebViewDlg.h"
 
 #include "core/messages/CommandIds.h"
+#include "core/messages/HtmlViewMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/RecordPost.h"
@@ -227,8 +228,8 @@ LResult CWebViewDlg::messageProc(quint32 msg, Platform::WParam wParam, Platform:
         UnregisterWebWindow();
         DestroyDialog();
         return 1;
-    case Message::SnapMove: {
-        const WinMsgCom::TakenRecord<CRectEx> rect(lParam);
+    case Message::WebDialog::SnapMove: {
+        const WinMsgCom::TakenRecord rect(Message::WebDialog::SnapMove, lParam);
         if (rect)
             PlaceAt(QPoint(rect->left, rect->top));
         return 1;
@@ -430,7 +431,7 @@ void CWebViewDlg::SnapToWorkArea()
     record->top = snapped->y();
     record->right = snapped->x() + frameGeometry().width();
     record->bottom = snapped->y() + frameGeometry().height();
-    WinMsgCom::PostRecord(handle(), Message::SnapMove, 0, record);
+    WinMsgCom::PostRecord(handle(), Message::WebDialog::SnapMove, 0, record);
 }
 
 void CWebViewDlg::WatchPage()

@@ -30,9 +30,9 @@ void LoadProgress::ReportStuck(const QString &url)
     const Platform::Hwnd mainFrame = GetMainFrameHwnd();
     if (!mainFrame)
         return;
-    WinMsgCom::PostText(mainFrame, Message::MessageBox,
-                        Message::WParamOf(Message::MainFrame::BoxStyle::Information),
-                        GetLangString(Text::PageGivenUp) + QStringLiteral("\n\n") + url);
+    WinMsgCom::PostRecord(mainFrame, Message::MainFrame::MessageBox,
+                          Message::WParamOf(Message::MainFrame::BoxStyle::Information),
+                          WinMsgCom::NewTextRecord(GetLangString(Text::PageGivenUp) + QStringLiteral("\n\n") + url));
 }
 
 void LoadProgress::SetPercent(int percent)

@@ -185,6 +185,7 @@ private:
     Platform::LResult OnSnapMove(Platform::LParam lParam);
     Platform::LResult OnSynchTextSize(Platform::LParam size);
     Platform::LResult SendToTaskPanel(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
+    void OpenDesktopOptions();
     Platform::LResult OnDesktopProperties(Platform::WParam wParam, Platform::LParam lParam);
     Platform::LResult OnShowFilesDownload();
     Platform::LResult OnDownloadToFolder(Platform::WParam save, Platform::LParam lParam);

@@ -13,6 +13,7 @@
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/TextSizeProfile.h"
 #include "content/search/CSearchPanel.h"
+#include "controls/BoxMessages.h"
 #include "controls/MessageBoxes.h"
 #include "core/messages/CommandIds.h"
 #include "core/messages/MessageIds.h"
@@ -73,8 +74,8 @@ bool IsUnlessClosing(quint32 msg)
     case Message::NewWindow:
     case Message::MainFrame::OpenUrl:
     case Message::MainFrame::UpdateState:
-    case Message::MessageBox:
-    case Message::MessageBoxRecord:
+    case Message::MainFrame::MessageBox:
+    case Message::MainFrame::MessageBoxRecord:
         return true;
     default:
         return false;
@@ -85,9 +86,9 @@ bool IsUnlessClosing(quint32 msg)
 LResult NeutralResult(quint32 msg)
 {
     switch (msg) {
-    case Message::MessageBox:
-    case Message::MessageBoxRecord:
-    case Message::ErrorMessage:
+    case Message::MainFrame::MessageBox:
+    case Message::MainFrame::MessageBoxRecord:
+    case Message::MainFrame::ErrorMessage:
         return IsAppExiting() ? -1 : 0;
     default:
         return 0;
@@ -108,8 +109,10 @@ void ReleaseRecord(quint32 msg, WParam wParam, LParam lParam)
         DropRecord(Frame::Navigate, lParam);
         break;
     case Frame::Caption:
-    case Message::MessageBox:
-        DropRecord<ObjectWrapperEx::CStringEx>(lParam);
+        DropRecord(Frame::Caption, lParam);
+        break;
+    case Frame::MessageBox:
+        DropRecord(Frame::MessageBox, lParam);
         break;
     case Frame::OpenUrl:
         if (Message::CodeOf<Frame::OpenUrlKind>(wParam) == Frame::OpenUrlKind::Page)
@@ -117,8 +120,8 @@ void ReleaseRecord(quint32 msg, WParam wParam, LParam lParam)
         else
             DropRecord(Frame::OpenUrl.With<Frame::OpenUrlKind::Text>(), lParam);
         break;
-    case Message::MessageBoxRecord:
-        DropRecord<CMessageBox::Msg>(lParam);
+    case Frame::MessageBoxRecord:
+        DropRecord(Frame::MessageBoxRecord, lParam);
         break;
     case Message::MainFrame::DownloadToFolder:
         DropRecord(Message::MainFrame::DownloadToFolder, lParam);
@@ -218,11 +221,11 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
         return OnShowFrame(wParam, lParam);
     case Message::MainFrame::OpenRequest:
         return OnOpenRequest(Message::CodeOf<Message::MainFrame::OpenType>(wParam), lParam);
-    case Message::MessageBox:
+    case Message::MainFrame::MessageBox:
         return OnMessageBox(wParam, lParam);
-    case Message::MessageBoxRecord:
+    case Message::MainFrame::MessageBoxRecord:
         return OnMessageBoxRecord(wParam, lParam);
-    case Message::ErrorMessage:
+    case Message::MainFrame::ErrorMessage:
         return OnMainFrameErrorMessage(wParam, lParam);
     case Message::MainFrame::Relayout:
         Relayout();
@@ -294,7 +297,7 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
     }
     case Message::MainFrame::FrameCaptions:
         return OnFrameCaptions(wParam, lParam);
-    case Message::SnapMove:
+    case Message::MainFrame::SnapMove:
         return OnSnapMove(lParam);
     case Message::MainFrame::TextSize:
         return OnSynchTextSize(lParam);
@@ -682,7 +685,7 @@ void CMainFrame::ApplyFrameCaptions(bool enabled)
 
 LResult CMainFrame::OnSnapMove(LParam lParam)
 {
-    const TakenRecord<ObjectWrapperEx::TypeEx<QPoint>> point(lParam);
+    const TakenRecord point(Message::MainFrame::SnapMove, lParam);
     if (!point)
         return 0;
     move(point->value);
@@ -705,22 +708,39 @@ LResult CMainFrame::SendToTaskPanel(quint32 msg, WParam wParam, LParam lParam)
                        WinMsgCom::DefaultTimeoutMs);
 }
 
+void CMainFrame::OpenDesktopOptions()
+{
+    if (CTalOptionsDlg *options = GetOptionsDlg())
+        options->OpenAtPage(DesktopOptionsPage);
+}
+
 LResult CMainFrame::OnDesktopProperties(WParam wParam, LParam lParam)
 {
-    if (wParam == 0 || wParam == 1) {
-        const TakenRecord<CDesktopProperties::Properties> record(lParam);
+    using Message::MainFrame::DesktopChoice;
+    using Message::MainFrame::DesktopProperties;
+    switch (Message::CodeOf<DesktopChoice>(wParam)) {
+    case DesktopChoice::Apply: {
+        const TakenRecord record(DesktopProperties.With<DesktopChoice::Apply>(), lParam);
         if (!record)
             return 1;
-        if (wParam == 0 && GetDesktop())
+        // Without a desktop the choice is shown on the options sheet instead.
+        if (GetDesktop())
             GetDesktop()->ApplyProperties(*record);
-        else if (CTalOptionsDlg *options = GetOptionsDlg())
-            options->OpenAtPage(DesktopOptionsPage);
+        else
+            OpenDesktopOptions();
         return 1;
+    }
+    case DesktopChoice::OptionsPage:
+        if (TakenRecord(DesktopProperties.With<DesktopChoice::OptionsPage>(), lParam))
+            OpenDesktopOptions();
+        return 1;
+    case DesktopChoice::Dialog:
+        break;
     }
     CDesktopProperties *dialog = GetDesktopProperties();
     if (dialog && dialog->exec() == QDialog::Accepted) {
         if (CDesktopProperties::Properties *current = dialog->NewCurrentProperties())
-            WinMsgCom::PostRecord(handle(), Message::MainFrame::DesktopProperties, 0, current);
+            WinMsgCom::PostRecord(handle(), DesktopProperties.With<DesktopChoice::Apply>(), current);
     }
     PumpPendingMessages();
     return 1;

@@ -184,7 +184,9 @@ void MainFrameStartup::CreateDesktop(CLogoDlg *splash)
     if (frame.m_desktopProperties->Load()) {
         CExitQDlg::SetStoredChoice(CDesktopProperties::GetExitOption());
         if (CDesktopProperties::Properties *current = frame.m_desktopProperties->NewCurrentProperties())
-            Messenger::sendMessage(frame.handle(), Message::MainFrame::DesktopProperties, 0, LParam(current));
+            WinMsgCom::SendRecord(frame.handle(),
+                                  Message::MainFrame::DesktopProperties.With<Message::MainFrame::DesktopChoice::Apply>(),
+                                  current);
     }
 }
 

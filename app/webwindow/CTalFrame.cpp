@@ -9,6 +9,7 @@
 #include "core/windows/WindowHelpers.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
+#include "core/messages/WebWindowMessages.h"
 #include "core/options/WindowsOptions.h"
 #include "gui/CTalMenu.h"
 #include "platform/Messenger.h"
@@ -313,7 +314,7 @@ void CTalFrame::SnapToDesktop()
     record->top = snapped->top();
     record->right = snapped->left() + snapped->width();
     record->bottom = snapped->top() + snapped->height();
-    WinMsgCom::PostRecord(handle(), Message::SnapMove, 0, record);
+    WinMsgCom::PostRecord(handle(), Message::WebFrame::SnapMove, 0, record);
 }
 
 Platform::LResult CTalFrame::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
@@ -350,8 +351,8 @@ Platform::LResult CTalFrame::HandleMessage(quint32 msg, Platform::WParam wParam,
         return 1;
     case Message::WebFrame::SystemMenu:
         return ShowSystemMenu();
-    case Message::SnapMove: {
-        const WinMsgCom::TakenRecord<ObjectWrapperEx::CRectEx> record(lParam);
+    case Message::WebFrame::SnapMove: {
+        const WinMsgCom::TakenRecord record(Message::WebFrame::SnapMove, lParam);
         if (!record)
             return 0;
         move(record->left, record->top);

@@ -10,6 +10,8 @@
 namespace Message::IconView {
 
 enum : quint32 {
+    // The view shows itself (WatchStop, 2037, hides it).
+    Show = 2038,
     Hide = 2046,
     RefreshView = 2047,
     ShowCode = 2085,
@@ -29,6 +31,9 @@ enum : quint32 {
     Reload = 3005,
     Stop = 3009,
 };
+
+// lParam where the dialog moves to.
+inline constexpr Carrying<ObjectWrapperEx::CRectEx> SnapMove{2128};
 
 } // namespace Message::WebDialog
 

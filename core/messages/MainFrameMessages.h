@@ -7,6 +7,7 @@
 #include "core/records/ListEx.h"
 #include "core/records/ObjectEx.h"
 
+#include <QPoint>
 #include <QString>
 
 class CSessionObj;
@@ -23,9 +24,8 @@ class FtpLogin;
 } // namespace WinMsgCom
 
 // What the main frame reads its own way. It also takes the shared Message
-// names: NewWindow, Placement, CommandState, Activated,
-// QueryWebHandle, ShowFrame,
-// MessageBox, ErrorMessage, MessageBoxRecord, SnapMove and Shortcut.
+// names: NewWindow, Placement, CommandState, Activated, QueryWebHandle,
+// ShowFrame and Shortcut.
 namespace Message::MainFrame {
 
 enum : quint32 {
@@ -44,7 +44,6 @@ enum : quint32 {
     BandValue = 2087,
     AdjustPopup = 2089,
     RunCommand = 2091,
-    DesktopProperties = 2094,
     ClientMenu = 2095,
     ThreadPriority = 2104,
     FilesDownload = 2106,
@@ -75,6 +74,10 @@ enum : quint32 {
 // lParam an address (a text record, an AddressRecord when its kind is
 // known) for the active window; Shift held as it arrives opens a new one.
 inline constexpr Carrying<ObjectWrapperEx::CStringEx> Navigate{2029};
+// wParam the box's style (BoxStyle or the classic style bits), lParam its text.
+inline constexpr Carrying<ObjectWrapperEx::CStringEx> MessageBox{2105};
+// lParam where the frame moves to.
+inline constexpr Carrying<ObjectWrapperEx::TypeEx<QPoint>> SnapMove{2128};
 // lParam the caption's text (empty: the program's name alone).
 inline constexpr Carrying<ObjectWrapperEx::CStringEx> Caption{2031};
 // lParam the addresses to open, each in a window of its own.
@@ -164,6 +167,27 @@ enum class ShowKind : quintptr {
 enum class ShowCode : qintptr {
     Minimize = 6,
     Restore = 9,
+};
+
+// wParam of DesktopProperties. Its record is the desktop dialog's own, so
+// the message is declared beside it (webview/CDesktopProperties.h).
+enum class DesktopChoice : quintptr {
+    // lParam the desktop's choice, applied to the desktop.
+    Apply = 0,
+    // lParam the same record; the options sheet opens at its desktop page.
+    OptionsPage = 1,
+    // The desktop properties dialog opens (the menu command's id, as any
+    // other code); lParam holds nothing.
+    Dialog = 3871,
+};
+
+// wParam of ErrorMessage: the dialog an entry joins. The records are the
+// dialogs' own, so the message is declared beside them (controls/BoxMessages.h).
+enum class ErrorKind : quintptr {
+    // The error-message dialog.
+    Error = 0,
+    // The download-message dialog.
+    Download = 1,
 };
 
 // wParam of MessageBox: the box's style; these are the ones the program's

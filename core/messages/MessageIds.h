@@ -21,7 +21,6 @@ enum : quint32 {
     Status = 2031,
     OpenUrl = 2034,
     WatchStop = 2037,
-    WatchStart = 2038,
     Stop = 2039,
     // wParam the command id, lParam 1 enabled.
     CommandState = 2042,
@@ -46,10 +45,6 @@ enum : quint32 {
     MenuEnable = 2100,
     MenuCheck = 2101,
     MenuRadio = 2102,
-    MessageBox = 2105,
-    SnapMove = 2128,
-    ErrorMessage = 2130,
-    MessageBoxRecord = 2131,
     FeedResult = 2152,
     Shortcut = 2154,
     // From the mailer thread: lParam 0 when the feedback mail went out, 1 when not.

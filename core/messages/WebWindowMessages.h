@@ -5,6 +5,7 @@
 #include "core/messages/SubCode.h"
 
 namespace ObjectWrapperEx {
+class CRectEx;
 class CStringEx;
 }
 namespace WinMsgCom::TalProperties {
@@ -13,7 +14,7 @@ class FtpLogin;
 
 // What a web window's frame reads its own way. It also takes the shared
 // Message names: CloseWindow, Placement, Status, CommandState,
-// WindowState, Activated, QueryState, Tick, ShowFrame, QueryPage, SnapMove.
+// WindowState, Activated, QueryState, Tick, ShowFrame and QueryPage.
 namespace Message::WebFrame {
 
 enum : quint32 {
@@ -57,6 +58,9 @@ enum class NavigateKind : quintptr {
 inline constexpr CarryingBy<NavigateKind, When<NavigateKind::Address, ObjectWrapperEx::CStringEx>,
                             When<NavigateKind::FtpLogin, WinMsgCom::TalProperties::FtpLogin>>
     Navigate{2029};
+
+// lParam where the frame moves to.
+inline constexpr Carrying<ObjectWrapperEx::CRectEx> SnapMove{2128};
 
 // lParam of CloseWindow.
 enum class CloseKind : qintptr {

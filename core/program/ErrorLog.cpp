@@ -68,15 +68,15 @@ void Show(const QString &text, bool post)
     if (!post) {
         ObjectWrapperEx::CStringEx record(false);
         record.SetString(text);
-        Platform::Messenger::sendMessage(mainFrame, Message::MessageBox,
-                                         Message::WParamOf(Message::MainFrame::BoxStyle::Stop),
-                                         reinterpret_cast<Platform::LParam>(&record));
+        WinMsgCom::SendRecord(mainFrame, Message::MainFrame::MessageBox,
+                              Message::WParamOf(Message::MainFrame::BoxStyle::Stop), &record);
         return;
     }
     Platform::Messenger::postMessage(mainFrame, Message::ShowFrame,
                                      Message::WParamOf(Message::MainFrame::ShowKind::WithCode),
                                      Message::LParamOf(Message::MainFrame::ShowCode::Minimize));
-    WinMsgCom::PostText(mainFrame, Message::MessageBox, Message::WParamOf(Message::MainFrame::BoxStyle::Stop), text);
+    WinMsgCom::PostRecord(mainFrame, Message::MainFrame::MessageBox,
+                          Message::WParamOf(Message::MainFrame::BoxStyle::Stop), WinMsgCom::NewTextRecord(text));
 }
 
 } // namespace

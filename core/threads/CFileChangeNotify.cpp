@@ -1,5 +1,6 @@
 #include "core/threads/CFileChangeNotify.h"
 
+#include "core/messages/FileWatchMessages.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/RecordPost.h"
 #include "platform/Messenger.h"
@@ -36,13 +37,13 @@ CFileChangeNotify::~CFileChangeNotify()
 
 bool CFileChangeNotify::PostWatch(WatchRequest *request)
 {
-    return WinMsgCom::PostRecordToThread(threadId(), Message::WatchStart, 0, request);
+    return WinMsgCom::PostRecordToThread(threadId(), Message::FileWatch::WatchStart, 0, request);
 }
 
 void CFileChangeNotify::threadMessageProc(quint32 msg, WParam, LParam lParam)
 {
     switch (msg) {
-    case Message::WatchStart:
+    case Message::FileWatch::WatchStart:
         OnWatch(lParam);
         break;
     case Message::WatchStop:
@@ -75,7 +76,7 @@ void CFileChangeNotify::Notify(quint32 msg, WParam wParam, LParam lParam, bool s
 void CFileChangeNotify::OnWatch(LParam lParam)
 {
     {
-        const WinMsgCom::TakenRecord<WatchRequest> request(lParam);
+        const WinMsgCom::TakenRecord request(Message::FileWatch::WatchStart, lParam);
         if (!request)
             return;
         StopWatch();

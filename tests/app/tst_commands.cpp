@@ -779,7 +779,8 @@ void CommandsTest::desktopTakesTheChosenColour()
     record->href = option == CDesktopProperties::Webpage ? u"about:blank"_s : QString();
     record->color = 0x0000FF00;
     record->useSystemColor = false;
-    QVERIFY(WinMsgCom::PostRecord(m_frame->handle(), Message::MainFrame::DesktopProperties, 0, record));
+    QVERIFY(WinMsgCom::PostRecord(
+        m_frame->handle(), Message::MainFrame::DesktopProperties.With<Message::MainFrame::DesktopChoice::Apply>(), record));
     QTRY_COMPARE(desktop->BackgroundColor(), QColor(Qt::green));
 }
 

@@ -1,3 +1,4 @@
+#include "controls/BoxMessages.h"
 #include "controls/CDownloadMessageDlg.h"
 #include "controls/CErrorMsgDlg.h"
 #include "controls/CMessageBox.h"
@@ -5,6 +6,7 @@
 #include "controls/MessageBoxes.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/PostErrorMsg.h"
+#include "core/messages/RecordPost.h"
 #include "core/program/ErrorLog.h"
 #include "core/records/ObjectEx.h"
 #include "core/windows/MainFrameState.h"
@@ -59,15 +61,28 @@ struct CountedEntry : CErrorMsgDlg::MsgObj
     std::atomic_int *released;
 };
 
+// The boxes' messages keep their numbers, and each code of the error
+// messages takes its own dialog's entry: a download entry is an error entry
+// too, but an error entry is no download entry.
+static_assert(Message::MainFrame::ErrorMessage == 2130 && Message::MainFrame::MessageBoxRecord == 2131);
+template<typename Coded, typename R>
+concept PostsEntry = requires(Coded msg, R *entry) { WinMsgCom::PostRecord(Platform::Hwnd(0), msg, entry); };
+using ErrorEntry = decltype(Message::MainFrame::ErrorMessage.With<Message::MainFrame::ErrorKind::Error>());
+using DownloadEntry = decltype(Message::MainFrame::ErrorMessage.With<Message::MainFrame::ErrorKind::Download>());
+static_assert(PostsEntry<ErrorEntry, CErrorMsgDlg::MsgObj>);
+static_assert(PostsEntry<ErrorEntry, CDownloadMessageDlg::MsgObj2>);
+static_assert(PostsEntry<DownloadEntry, CDownloadMessageDlg::MsgObj2>);
+static_assert(!PostsEntry<DownloadEntry, CErrorMsgDlg::MsgObj>);
+
 // The main frame's message-box handlers, as the frame wires them.
 LResult frameHandler(quint32 msg, WParam wParam, LParam lParam)
 {
     switch (msg) {
-    case Message::MessageBox:
+    case Message::MainFrame::MessageBox:
         return OnMainFrameMessageBox(wParam, lParam);
-    case Message::ErrorMessage:
+    case Message::MainFrame::ErrorMessage:
         return OnMainFrameErrorMessage(wParam, lParam);
-    case Message::MessageBoxRecord:
+    case Message::MainFrame::MessageBoxRecord:
         return OnMainFrameMessageBoxRecord(wParam, lParam);
     default:
         return 0;
@@ -288,7 +303,7 @@ void ErrorLogTest::boxFromAWorkerShowsOnTheMainThread()
     delete worker;
     QCOMPARE(answer.load(), IDRETRY);
     QCOMPARE(shownOn, QThread::currentThread());
-    QCOMPARE(frame.messages(), QList<quint32>{Message::MessageBoxRecord});
+    QCOMPARE(frame.messages(), QList<quint32>{Message::MainFrame::MessageBoxRecord});
 }
 
 void ErrorLogTest::errorEntriesReachTheDialogs()
@@ -297,7 +312,7 @@ void ErrorLogTest::errorEntriesReachTheDialogs()
     FakeWindow frame(WinMsgCom::TargetMainFrame, frameHandler);
     int data = 0;
     PostErrorMsg(u"Feed failed"_s, &data);
-    QTRY_VERIFY(frame.messages().contains(Message::ErrorMessage));
+    QTRY_VERIFY(frame.messages().contains(Message::MainFrame::ErrorMessage));
     CErrorMsgDlg *errors = shownDialog("CErrorMsgDlg");
     QVERIFY(errors);
     QCOMPARE(errors->Count(), 1);

@@ -462,7 +462,7 @@ void MainFrameMessagesTest::messageBoxWhileClosing()
     int deaths = 0;
     auto *text = new Tracked<ObjectWrapperEx::CStringEx>(&deaths);
     text->SetString(QStringLiteral("never shown"));
-    QCOMPARE(SendToFrame(Message::MessageBox, MB_OK, LParam(text)), -1);
+    QCOMPARE(SendToFrame(Message::MainFrame::MessageBox, MB_OK, LParam(text)), -1);
     QCOMPARE(deaths, 1);
     QVERIFY(m_boxes.isEmpty());
 }

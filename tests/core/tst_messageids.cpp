@@ -2,6 +2,7 @@
 #include "core/messages/ClockMessages.h"
 #include "core/messages/CollectorMessages.h"
 #include "core/messages/CommandIds.h"
+#include "core/messages/FileWatchMessages.h"
 #include "core/messages/HtmlViewMessages.h"
 #include "core/messages/LinkMessages.h"
 #include "core/messages/MainFrameMessages.h"
@@ -46,7 +47,8 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::Status") << quint32(Message::Status) << 2031u;
     QTest::newRow("Message::OpenUrl") << quint32(Message::OpenUrl) << 2034u;
     QTest::newRow("Message::WatchStop") << quint32(Message::WatchStop) << 2037u;
-    QTest::newRow("Message::WatchStart") << quint32(Message::WatchStart) << 2038u;
+    QTest::newRow("Message::FileWatch::WatchStart") << quint32(Message::FileWatch::WatchStart) << 2038u;
+    QTest::newRow("Message::IconView::Show") << quint32(Message::IconView::Show) << 2038u;
     QTest::newRow("Message::Stop") << quint32(Message::Stop) << 2039u;
     QTest::newRow("Message::CommandState") << quint32(Message::CommandState) << 2042u;
     QTest::newRow("Message::InUse") << quint32(Message::InUse) << 2046u;
@@ -76,10 +78,14 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::MenuEnable") << quint32(Message::MenuEnable) << 2100u;
     QTest::newRow("Message::MenuCheck") << quint32(Message::MenuCheck) << 2101u;
     QTest::newRow("Message::MenuRadio") << quint32(Message::MenuRadio) << 2102u;
-    QTest::newRow("Message::MessageBox") << quint32(Message::MessageBox) << 2105u;
-    QTest::newRow("Message::SnapMove") << quint32(Message::SnapMove) << 2128u;
-    QTest::newRow("Message::ErrorMessage") << quint32(Message::ErrorMessage) << 2130u;
-    QTest::newRow("Message::MessageBoxRecord") << quint32(Message::MessageBoxRecord) << 2131u;
+    QTest::newRow("Message::MainFrame::MessageBox") << quint32(Message::MainFrame::MessageBox) << 2105u;
+    QTest::newRow("Message::MainFrame::SnapMove") << quint32(Message::MainFrame::SnapMove) << 2128u;
+    QTest::newRow("Message::WebFrame::SnapMove") << quint32(Message::WebFrame::SnapMove) << 2128u;
+    QTest::newRow("Message::WebDialog::SnapMove") << quint32(Message::WebDialog::SnapMove) << 2128u;
+    QTest::newRow("Message::MainFrame::ErrorKind::Error")
+        << quint32(Message::WParamOf(Message::MainFrame::ErrorKind::Error)) << 0u;
+    QTest::newRow("Message::MainFrame::ErrorKind::Download")
+        << quint32(Message::WParamOf(Message::MainFrame::ErrorKind::Download)) << 1u;
     QTest::newRow("Message::FeedResult") << quint32(Message::FeedResult) << 2152u;
     QTest::newRow("Message::FeedbackResult") << quint32(Message::FeedbackResult) << 2159u;
     QTest::newRow("Message::Shortcut") << quint32(Message::Shortcut) << 2154u;
@@ -134,7 +140,12 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::MainFrame::BandValue") << quint32(Message::MainFrame::BandValue) << 2087u;
     QTest::newRow("Message::MainFrame::AdjustPopup") << quint32(Message::MainFrame::AdjustPopup) << 2089u;
     QTest::newRow("Message::MainFrame::RunCommand") << quint32(Message::MainFrame::RunCommand) << 2091u;
-    QTest::newRow("Message::MainFrame::DesktopProperties") << quint32(Message::MainFrame::DesktopProperties) << 2094u;
+    QTest::newRow("Message::MainFrame::DesktopChoice::Apply")
+        << quint32(Message::WParamOf(Message::MainFrame::DesktopChoice::Apply)) << 0u;
+    QTest::newRow("Message::MainFrame::DesktopChoice::OptionsPage")
+        << quint32(Message::WParamOf(Message::MainFrame::DesktopChoice::OptionsPage)) << 1u;
+    QTest::newRow("Message::MainFrame::DesktopChoice::Dialog")
+        << quint32(Message::WParamOf(Message::MainFrame::DesktopChoice::Dialog)) << quint32(Command::DesktopProperties);
     QTest::newRow("Message::MainFrame::ClientMenu") << quint32(Message::MainFrame::ClientMenu) << 2095u;
     QTest::newRow("Message::MainFrame::ThreadPriority") << quint32(Message::MainFrame::ThreadPriority) << 2104u;
     QTest::newRow("Message::MainFrame::FilesDownload") << quint32(Message::MainFrame::FilesDownload) << 2106u;

@@ -1,3 +1,4 @@
+#include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
 #include "core/program/ErrorLog.h"
 #include "core/threads/CFileChangeNotify.h"
@@ -120,7 +121,7 @@ void TalThreadTest::windowExceptionIsLoggedAndThreadGoesOn()
     TestHome home;
     QStringList shown;
     FakeWindow mainFrame(WinMsgCom::TargetMainFrame, [&](quint32 msg, WParam, LParam lParam) {
-        if (msg == Message::MessageBox) {
+        if (msg == Message::MainFrame::MessageBox) {
             auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
             shown.append(text->GetString());
             text->Release();
@@ -137,7 +138,7 @@ void TalThreadTest::windowExceptionIsLoggedAndThreadGoesOn()
     QVERIFY(Messenger::sendMessageTimeout(thread->GetMainWnd(), 1, 0, 0, 5000, &result));
     QCOMPARE(result, LResult(0));
     QTRY_COMPARE(shown, QStringList{u"boom"_qs});
-    QCOMPARE(mainFrame.messages(), (QList<quint32>{Message::ShowFrame, Message::MessageBox}));
+    QCOMPARE(mainFrame.messages(), (QList<quint32>{Message::ShowFrame, Message::MainFrame::MessageBox}));
 
     // The thread still answers, and a second error rewrites the file with both lines.
     QCOMPARE(Messenger::sendMessage(thread->GetMainWnd(), 7, 41, 0), LResult(42));
@@ -215,7 +216,7 @@ void TalThreadTest::logKeepsTheRunAndStopsWhenClosing()
     TestHome home;
     QStringList shown;
     FakeWindow mainFrame(WinMsgCom::TargetMainFrame, [&](quint32 msg, WParam, LParam lParam) {
-        if (msg == Message::MessageBox)
+        if (msg == Message::MainFrame::MessageBox)
             shown.append(reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam)->GetString());
         return LResult(1);
     });

@@ -484,7 +484,7 @@ void TransferPanelTest::onlyAFailedStartIsSaid()
     QTRY_COMPARE(frame.count(Message::MainFrame::FilesDownload), 1);
     QStringList texts;
     for (const MessageRecorder::Received &message : frame.received) {
-        if (message.msg != Message::MessageBox)
+        if (message.msg != Message::MainFrame::MessageBox)
             continue;
         const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> text(message.lParam);
         texts.append(text->GetString());

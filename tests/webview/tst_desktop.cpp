@@ -1,5 +1,6 @@
 #include "controls/ControlsProfile.h"
 #include "core/program/CRegistry.h"
+#include "core/messages/RecordPost.h"
 #include "core/records/ObjectEx.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/windows/TargetWindows.h"
@@ -29,6 +30,9 @@ using WinPos = CDesktopProperties::WinPos;
 
 namespace {
 
+// The desktop's message keeps its number beside the record it declares.
+static_assert(Message::MainFrame::DesktopProperties == 2094);
+
 // Also keeps the desktop properties it is asked to apply.
 struct DesktopMainFrame : FakeMainFrame
 {
@@ -36,8 +40,9 @@ struct DesktopMainFrame : FakeMainFrame
     {
         if (msg != Message::MainFrame::DesktopProperties)
             return 0;
-        applied.append(*reinterpret_cast<Props *>(lParam));
-        reinterpret_cast<Props *>(lParam)->Release();
+        const WinMsgCom::TakenRecord props(
+            Message::MainFrame::DesktopProperties.With<Message::MainFrame::DesktopChoice::Apply>(), lParam);
+        applied.append(*props);
         return 1;
     }
     QList<Props> applied;

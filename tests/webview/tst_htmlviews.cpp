@@ -20,6 +20,7 @@
 #include "tests/webview/RightClick.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
+#include "webview/CDesktopProperties.h"
 #include "webview/CPageContextMenu.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CTalWebPage.h"
@@ -512,7 +513,7 @@ struct BoxKeepingMainFrame : FakeMainFrame
 {
     Platform::LResult OtherMessage(quint32 msg, Platform::WParam, Platform::LParam lParam) override
     {
-        if (msg != Message::MessageBox || !lParam)
+        if (msg != Message::MainFrame::MessageBox || !lParam)
             return 0;
         auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
         boxes.append(text->String());

@@ -165,7 +165,7 @@ public:
             downloads.append({wParam, *record});
             return 1;
         }
-        case Message::MessageBox: {
+        case Message::MainFrame::MessageBox: {
             auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
             boxes.append(text->GetString());
             text->Release();
