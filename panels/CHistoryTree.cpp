@@ -3,6 +3,7 @@
 #include "controls/CXInfoTip.h"
 #include "core/messages/CommandIds.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
 #include "core/messages/RecordPost.h"
 #include "core/program/CRegistry.h"
 #include "core/storage/CDatabaseManager.h"
@@ -535,22 +536,22 @@ void CHistoryTree::mouseMoveEvent(QMouseEvent *event)
 
 Platform::LResult CHistoryTree::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
-    if (msg != Message::MainFrame::History)
+    if (msg != Message::HistoryView::History)
         return 0;
-    switch (wParam) {
-    case CHistoryManager::EntryChanged: {
-        const WinMsgCom::TakenRecord<TalUrl> record(lParam);
+    using Message::HistoryView::Notice;
+    switch (Message::CodeOf<Notice>(wParam)) {
+    case Notice::EntryChanged: {
+        const WinMsgCom::TakenRecord record(Message::HistoryView::History.With<Notice::EntryChanged>(), lParam);
         // What arrives while a view is built is already in it.
         if (record && !m_busy)
             AddNotified(*record);
         return 1;
     }
-    case CHistoryManager::Cleared:
+    case Notice::Cleared:
         ClearAll();
         return 1;
-    default:
-        return 0;
     }
+    return 0;
 }
 
 bool CHistoryTree::Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId)

@@ -195,3 +195,19 @@ enum : quint32 {
 };
 
 } // namespace Message::WindowList
+
+// A history view registered with the history store, which tells it of
+// each visit and of a cleared history.
+namespace Message::HistoryView {
+
+// wParam of History.
+enum class Notice : quintptr {
+    // lParam the visited entry.
+    EntryChanged = 0,
+    Cleared = 1,
+};
+
+inline constexpr CarryingBy<Notice, When<Notice::EntryChanged, WinMsgCom::TalUrl>, When<Notice::Cleared, NoRecord>>
+    History{2139};
+
+} // namespace Message::HistoryView

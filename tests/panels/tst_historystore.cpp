@@ -1,4 +1,5 @@
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
 #include "core/messages/RecordPost.h"
 #include "core/options/HistoryOptions.h"
 #include "core/storage/CDatabaseManager.h"
@@ -77,8 +78,10 @@ QString Line(const TalUrl &page)
 void ReleasePosted(const MessageRecorder &recorder)
 {
     for (const MessageRecorder::Received &m : recorder.received) {
-        if (m.msg == Message::MainFrame::History && m.wParam == CHistoryManager::EntryChanged)
-            WinMsgCom::DropRecord<TalUrl>(m.lParam);
+        if (m.msg == Message::HistoryView::History
+            && m.wParam == Message::WParamOf(Message::HistoryView::Notice::EntryChanged))
+            WinMsgCom::DropRecord(Message::HistoryView::History.With<Message::HistoryView::Notice::EntryChanged>(),
+                                  m.lParam);
     }
 }
 
@@ -618,18 +621,18 @@ void HistoryStoreTest::clearTellsTreesAndEmptiesTheFile()
     auto *url = new TalUrl(true);
     *url = Visit(u"https://a.example/"_s, u"A"_s, DaysAgo(0));
     QCOMPARE(int(request(CHistoryManager::AddRequest, reinterpret_cast<Platform::LParam>(url))), 1);
-    QTRY_COMPARE(tree.count(Message::MainFrame::History), 1);
+    QTRY_COMPARE(tree.count(Message::HistoryView::History), 1);
     const auto added = tree.received.first();
-    QCOMPARE(added.wParam, Platform::WParam(CHistoryManager::EntryChanged));
+    QCOMPARE(added.wParam, Message::WParamOf(Message::HistoryView::Notice::EntryChanged));
     QCOMPARE(reinterpret_cast<TalUrl *>(added.lParam)->GetHref(), u"https://a.example/"_s);
     QVERIFY(store().Save(true));
     QCOMPARE(SectionItems().size(), 1);
 
     QCOMPARE(int(request(CHistoryManager::ClearRequest, 0)), 1);
-    QTRY_COMPARE(tree.count(Message::MainFrame::History), 2);
-    QCOMPARE(tree.received.last().wParam, Platform::WParam(CHistoryManager::Cleared));
+    QTRY_COMPARE(tree.count(Message::HistoryView::History), 2);
+    QCOMPARE(tree.received.last().wParam, Message::WParamOf(Message::HistoryView::Notice::Cleared));
     QCOMPARE(tree.received.last().lParam, Platform::LParam(0));
-    QCOMPARE(other.count(Message::MainFrame::History), 0);
+    QCOMPARE(other.count(Message::HistoryView::History), 0);
     QVERIFY(store().SessionList().isEmpty());
     QCOMPARE(store().Count(), 0);
 

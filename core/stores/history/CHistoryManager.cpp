@@ -1,6 +1,7 @@
 #include "core/stores/history/CHistoryManager.h"
 
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
 #include "core/messages/RecordPost.h"
 #include "core/options/HistoryOptions.h"
 #include "core/security/AddressLogin.h"
@@ -408,7 +409,8 @@ bool CHistoryManager::ClearHistory()
     m_sessionList.clear();
     for (Platform::Hwnd window : std::as_const(registeredWindows())) {
         if (Platform::Messenger::isWindow(window))
-            Platform::Messenger::postMessage(window, Message::MainFrame::History, Cleared, 0);
+            Platform::Messenger::postMessage(window, Message::HistoryView::History,
+                                             Message::WParamOf(Message::HistoryView::Notice::Cleared), 0);
     }
     // The user asked for it: whatever was kept aside goes too, and what is
     // not loaded yet never comes back.
@@ -572,7 +574,8 @@ void CHistoryManager::NotifyWindows(const WinMsgCom::TalUrl &record)
             continue;
         auto *copy = new WinMsgCom::TalUrl(true);
         copy->Copy(record);
-        WinMsgCom::PostRecord(window, Message::MainFrame::History, EntryChanged, copy);
+        WinMsgCom::PostRecord(window, Message::HistoryView::History.With<Message::HistoryView::Notice::EntryChanged>(),
+                              copy);
     }
 }
 

@@ -72,8 +72,6 @@ public:
         MostVisitedRequest = 9,
         VisitedSinceRequest = 10,
     };
-    // What the store posts to registered windows with 2139 (wParam).
-    enum Notice { EntryChanged = 0, Cleared = 1 };
 
     static constexpr int MaxDaysTrack = 365;
     static constexpr int SessionListLimit = 200;
