@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -51,13 +52,15 @@ void ProgressTicker::Drop(quint32 key)
 }
 
 // A tick may end its own transfer or others (its listeners react to the
-// figures), so each key is looked up again before its tick runs.
+// figures), so each key is looked up again before its tick runs. The
+// transfers tick in the order of their keys.
 void ProgressTicker::TickAll()
 {
     std::vector<quint32> keys;
     keys.reserve(m_ticks.size());
     for (const auto &entry : m_ticks)
         keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
     for (const quint32 key : keys) {
         const auto found = m_ticks.find(key);
         if (found == m_ticks.end())

@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include <functional>
-#include <map>
+#include <unordered_map>
 
 // One timer for every running transfer: a timer of their own for each
 // would make every start and stop walk the event loop's list of all the
@@ -31,5 +31,6 @@ private:
     void TickAll();
 
     QTimer m_timer;
-    std::map<quint32, Tick> m_ticks;
+    // Hashed: every start and end of a transfer adds or drops its tick.
+    std::unordered_map<quint32, Tick> m_ticks;
 };

@@ -132,8 +132,14 @@ void TransferRegistry::StopAll()
     m_waiting.clear();
     auto transfers = std::move(m_transfers);
     m_transfers.clear();
-    for (auto &[serial, entry] : transfers) {
-        CTalOperation *operation = entry.operation.release();
+    // Stopped in the order they came.
+    std::vector<quint32> serials;
+    serials.reserve(transfers.size());
+    for (const auto &[serial, entry] : transfers)
+        serials.push_back(serial);
+    std::sort(serials.begin(), serials.end());
+    for (const quint32 serial : serials) {
+        CTalOperation *operation = transfers[serial].operation.release();
         silence(operation);
         if (!operation->IsEnded())
             operation->Stop();

@@ -5,8 +5,8 @@
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <memory>
+#include <unordered_map>
 
 class CTalOperation;
 
@@ -59,7 +59,8 @@ private:
     void Release(quint32 serial);
 
     class Released;
-    std::map<quint32, Entry> m_transfers;
+    // Hashed by serial: each report and each end looks its transfer up.
+    std::unordered_map<quint32, Entry> m_transfers;
     // Those let go since control was last in the event loop.
     QPointer<Released> m_released;
     // FTP transfers waiting for their host, oldest first.
