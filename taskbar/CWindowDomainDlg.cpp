@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 
 using Platform::LParam;
 using Platform::LResult;
@@ -58,9 +59,6 @@ CWindowDomainDlg::CWindowDomainDlg(QWidget *parent) : CRDialog(parent)
     setWindowTitle(GetLangString(Text::WindowListTitle));
     setWindowIcon(QIcon(QStringLiteral(":/gui/pictures/16/view-app-grid.png")));
     DialogTemplate tpl(this);
-    tpl.resizeDialog(396, 180);
-    m_tree = tpl.add(IDC_TREE, new CWebDomainCtrl, QRect(0, 0, 318, 180));
-    m_tree->SetStateQuery(StateQuery());
     const struct {
         int id;
         QString caption;
@@ -76,9 +74,20 @@ CWindowDomainDlg::CWindowDomainDlg(QWidget *parent) : CRDialog(parent)
         {IDC_TILEV, GetLangString(Text::TileVerticallyButton)},
         {IDC_TILEH, GetLangString(Text::TileHorizontallyButton)},
     };
+    // The buttons grow to their longest caption, so that none wraps and loses
+    // its second line under the button's edge.
+    const QFontMetrics metrics(DialogHelpers::DefaultFont());
+    int buttonWidth = 72;
+    for (const auto &entry : buttons) {
+        while (tpl.toPixelsX(buttonWidth) < metrics.horizontalAdvance(entry.caption) + tpl.toPixelsX(8))
+            ++buttonWidth;
+    }
+    tpl.resizeDialog(324 + buttonWidth, 180);
+    m_tree = tpl.add(IDC_TREE, new CWebDomainCtrl, QRect(0, 0, 318, 180));
+    m_tree->SetStateQuery(StateQuery());
     int top = 2;
     for (const auto &entry : buttons) {
-        auto *button = tpl.add(entry.id, new CXPStyleButtonST, QRect(322, top, 72, 14));
+        auto *button = tpl.add(entry.id, new CXPStyleButtonST, QRect(322, top, buttonWidth, 14));
         DialogHelpers::SetupButton(button, &entry.caption, nullptr, nullptr, entry.id != IDOK);
         const int id = entry.id;
         connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });

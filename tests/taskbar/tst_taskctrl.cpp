@@ -1,5 +1,7 @@
 #include "controls/CEnTabCtrl.h"
 #include "core/messages/CommandIds.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/windows/TargetWindows.h"
 #include "core/threads/SiteIcon.h"
@@ -12,8 +14,10 @@
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QMap>
 #include <QMouseEvent>
@@ -124,6 +128,7 @@ private slots:
     void arrangeCommandsAskTheMainFrame();
     void arrangingGreyedWithoutCaptions_data();
     void arrangingGreyedWithoutCaptions();
+    void windowListButtonsShowTheirWholeCaptions();
     void closingTheLastWindowResetsTheImages();
     void gradientLookDrawsTheTabs();
     void idleWatch_data();
@@ -435,6 +440,27 @@ void TaskCtrlTest::arrangingGreyedWithoutCaptions()
         QCOMPARE(enabled.value(command), !noCaptions);
     }
     QVERIFY(enabled.value(kept));
+}
+
+// Each button of the window list shows its caption on one line inside the
+// button and inside the dialog: a wrapped caption loses its second line
+// under the button's lower edge.
+void TaskCtrlTest::windowListButtonsShowTheirWholeCaptions()
+{
+    const TestHome home;
+    QVERIFY(Databases().InitDatabases());
+    CWindowDomainDlg dialog;
+    const QList<QAbstractButton *> buttons = dialog.findChildren<QAbstractButton *>();
+    QVERIFY(!buttons.isEmpty());
+    bool sawCascadeVertically = false;
+    for (const QAbstractButton *button : buttons) {
+        const QString caption = button->text();
+        sawCascadeVertically |= caption == GetLangString(Text::CascadeVertically);
+        const int needed = button->fontMetrics().horizontalAdvance(caption);
+        QVERIFY2(button->width() > needed, qPrintable(caption));
+        QVERIFY2(dialog.rect().contains(button->geometry()), qPrintable(caption));
+    }
+    QVERIFY(sawCascadeVertically);
 }
 
 void TaskCtrlTest::closingTheLastWindowResetsTheImages()
