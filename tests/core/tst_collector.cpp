@@ -166,12 +166,18 @@ void CollectorTest::closesAtOnceInOrder()
     HandOver(*collector, 2, second.handle());
     Stop(*collector);
     QTRY_COMPARE(mainFrame.messages(), QList<quint32>{Message::Stop});
-    const QList<QPair<QString, quint32>> inOrder{{u"first"_qs, Message::QueryState},
-                                                 {u"second"_qs, Message::QueryState},
-                                                 {u"first"_qs, Message::Stop},
-                                                 {u"second"_qs, Message::Stop},
-                                                 {u"main"_qs, Message::Stop}};
-    QCOMPARE(heard, inOrder);
+    // The second window may come while the first is polled, and the first
+    // then closes before the second is polled: the order of the closes and
+    // each poll before its close are what holds.
+    const QList<quint32> pollThenClose{Message::QueryState, Message::Stop};
+    QCOMPARE(first.messages(), pollThenClose);
+    QCOMPARE(second.messages(), pollThenClose);
+    QList<QString> closed;
+    for (const auto &[name, msg] : std::as_const(heard)) {
+        if (msg == Message::Stop)
+            closed << name;
+    }
+    QCOMPARE(closed, (QList<QString>{u"first"_qs, u"second"_qs, u"main"_qs}));
     QVERIFY(collector->wait(5000));
 }
 

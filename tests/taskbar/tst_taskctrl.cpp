@@ -135,9 +135,24 @@ private slots:
     void idleWatch();
 
 private:
+    // The flat or the grouping task bar over the test's frames, with the standard buttons.
+    std::unique_ptr<CTaskCtrl> makeBar(bool grouping);
+
     StandInWebWindows m_windows;
     FakeFrames m_frames;
 };
+
+std::unique_ptr<CTaskCtrl> TaskCtrlTest::makeBar(bool grouping)
+{
+    std::unique_ptr<CTaskCtrl> bar;
+    if (grouping)
+        bar = std::make_unique<CTaskBarEx>();
+    else
+        bar = std::make_unique<CTaskBar>();
+    bar->SetFrames(&m_frames);
+    bar->Initialize(CTaskCtrl::StandardButtons, 30);
+    return bar;
+}
 
 void TaskCtrlTest::init()
 {
@@ -312,13 +327,7 @@ void TaskCtrlTest::arrangeCommandsAskTheMainFrame()
     MessageRecorder mainFrame;
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, mainFrame.handle());
     const auto unset = qScopeGuard([&] { WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, mainFrame.handle()); });
-    std::unique_ptr<CTaskCtrl> bar;
-    if (grouping)
-        bar = std::make_unique<CTaskBarEx>();
-    else
-        bar = std::make_unique<CTaskBar>();
-    bar->SetFrames(&m_frames);
-    bar->Initialize(CTaskCtrl::StandardButtons, 30);
+    const std::unique_ptr<CTaskCtrl> bar = makeBar(grouping);
     for (const quint32 id : {1u, 2u}) {
         QVERIFY(bar->AddWindow(MakeWindow(id, QStringLiteral("a"))));
         m_frames.states[id] = CTaskTabModel::Normal;
@@ -351,13 +360,7 @@ void TaskCtrlTest::windowsMenu()
     QFETCH(int, windows);
     QFETCH(int, listed);
     QFETCH(bool, more);
-    std::unique_ptr<CTaskCtrl> bar;
-    if (grouping)
-        bar = std::make_unique<CTaskBarEx>();
-    else
-        bar = std::make_unique<CTaskBar>();
-    bar->SetFrames(&m_frames);
-    bar->Initialize(CTaskCtrl::StandardButtons, 30);
+    const std::unique_ptr<CTaskCtrl> bar = makeBar(grouping);
     for (quint32 id = 1; id <= quint32(windows); ++id)
         bar->AddWindow(MakeWindow(id, QStringLiteral("site%1").arg(id)));
     CTalMenu menu;
