@@ -157,12 +157,15 @@ bool CHistoryManager::Load()
     // and the whole history was written again.
     if (m_loaded)
         return true;
+    return LoadDatabase() && LoadFrom(nullptr);
+}
+
+bool CHistoryManager::LoadDatabase()
+{
     CDatabaseManager &databases = Databases();
     if (!databases.LoadDeferred())
         qCWarning(lcHistoryManager, "history not loaded: %s", qPrintable(databases.LastError()));
-    if (!databases.IsLoaded(CDatabaseManager::History))
-        return false;
-    return LoadFrom(nullptr);
+    return databases.IsLoaded(CDatabaseManager::History);
 }
 
 // Read entry by entry, a hundred thousand stored entries kept a close that
@@ -177,10 +180,7 @@ bool CHistoryManager::LoadAtExit()
     if (m_clearedBeforeLoad || options.IsAutoCleanup() || options.IsTrackingDisabled())
         return Load();
     // The document still loads: one never written yet is saved as a load makes it.
-    CDatabaseManager &databases = Databases();
-    if (!databases.LoadDeferred())
-        qCWarning(lcHistoryManager, "history not loaded: %s", qPrintable(databases.LastError()));
-    if (!databases.IsLoaded(CDatabaseManager::History))
+    if (!LoadDatabase())
         return false;
     m_loaded = true;
     m_storedUnread = true;

@@ -154,6 +154,9 @@ private:
     int RemoveOlderThan(qint64 cutOff);
     bool DropStored(XmlObj::Lines *document, bool flush);
     bool ReadItem(const QString &line);
+    // Loads the history database when the start-up left it for later; true
+    // when it is there.
+    bool LoadDatabase();
     // The entry of a stored line with a visit merged in, as a load and the
     // visit after it make it.
     WinMsgCom::TalUrl MergedWithStored(const QString &line, const WinMsgCom::TalUrl &visit) const;
