@@ -1,6 +1,7 @@
 #include "core/storage/CDatabaseManager.h"
 
 #include "core/program/LauncherLink.h"
+#include "core/program/LeftToProcessEnd.h"
 #include "core/records/ObjTag.h"
 #include "core/storage/BackupGenerations.h"
 #include "core/stores/typed/StoredAddressList.h"
@@ -556,14 +557,11 @@ void CDatabaseManager::DropDeferred()
     Send(ILauncherLink::DeleteDatabaseFiles, 0, false);
 }
 
-// Freed one by one, the hundred thousand lines of a large history cost its
-// close tens of milliseconds.
 void CDatabaseManager::LeaveAtExit(int type)
 {
     if (!IsDatabase(type) || type == Lang)
         return;
-    static auto *const left = new std::vector<std::list<QString>>;
-    left->push_back(std::exchange(m_streams[type].GetLines().GetList(), {}));
+    LeaveToProcessEnd(m_streams[type].GetLines().GetList());
     m_written[type].reset();
     m_unloaded.insert(type);
 }

@@ -4,6 +4,7 @@
 #include "core/messages/PanelMessages.h"
 #include "core/messages/RecordPost.h"
 #include "core/options/HistoryOptions.h"
+#include "core/program/LeftToProcessEnd.h"
 #include "core/security/AddressLogin.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/XmlSectionLines.h"
@@ -617,12 +618,9 @@ void CHistoryManager::ResetForTest()
     m_touched.clear();
 }
 
-// Freed one by one, a hundred thousand entries cost the close tens of
-// milliseconds.
 void CHistoryManager::LeaveAtExit()
 {
-    static auto *const left = new std::vector<HistoryMap>;
-    left->push_back(std::exchange(m_historyMap, {}));
+    LeaveToProcessEnd(m_historyMap);
     m_touched.clear();
     m_loaded = false;
 }
