@@ -85,6 +85,12 @@ CMainFrame::CMainFrame(QWidget *parent)
     m_searchPanel->hide();
     m_fileTransferPanel->hide();
     m_taskPanel->hide();
+    // The panels button stays pressed exactly while the side panels show,
+    // whoever shows or hides them: a command, the menu or the bar's own button.
+    connect(m_talPanel.get(), &QDockWidget::visibilityChanged, this, [this] {
+        if (!IsClosing())
+            UpdateButtonChecks();
+    });
     // The General page's "Use Current" takes the address of the active web window.
     CGeneralOptionsPage::SetCurrentUrlSource(&CSiteEntryPrompt::ActivePageAddress);
     setAcceptDrops(true);
@@ -95,6 +101,9 @@ CMainFrame::CMainFrame(QWidget *parent)
 
 CMainFrame::~CMainFrame()
 {
+    // The panels outlive this body; none may call back into a frame half gone.
+    if (m_talPanel)
+        m_talPanel->disconnect(this);
     StopWorkers();
     StopMainTimer();
     CGeneralOptionsPage::SetCurrentUrlSource(nullptr);

@@ -31,6 +31,7 @@
 #include "core/messages/CommandIds.h"
 #include "core/program/LauncherLink.h"
 #include "core/messages/PanelMessages.h"
+#include "gui/CAutoHideCaption.h"
 #include "gui/CTalMenu.h"
 #include "gui/CTalMenuBar2.h"
 #include "gui/CToolbarPanel.h"
@@ -56,6 +57,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -247,6 +249,8 @@ private slots:
     void cleanup();
     void commandsReachTheirHandlers_data();
     void commandsReachTheirHandlers();
+    void panelsButtonFollowsTheSidePanels_data();
+    void panelsButtonFollowsTheSidePanels();
     void pageCommandsGoToTheActiveWindow();
     void checkForUpdatesWithoutLauncher();
     void openSessionOpensTheChosenFile_data();
@@ -458,6 +462,38 @@ void CommandsTest::commandsReachTheirHandlers()
         QTRY_VERIFY(m_menuBar->checked.contains(checkedId));
         QCOMPARE(m_menuBar->checked.value(checkedId), checked);
     }
+}
+
+void CommandsTest::panelsButtonFollowsTheSidePanels_data()
+{
+    QTest::addColumn<int>("command");
+
+    QTest::newRow("add to favourites") << int(Command::AddToFavorites);
+    QTest::newRow("favourites panel button") << int(Command::FavoritesPanelButton);
+    QTest::newRow("history panel") << int(Command::HistoryPanel);
+    QTest::newRow("side panels") << int(Command::SidePanels);
+}
+
+// Whatever brings the side panels out presses the panels button, and the
+// bar's own hide button releases it.
+void CommandsTest::panelsButtonFollowsTheSidePanels()
+{
+    QFETCH(int, command);
+
+    CTalPanel *sides = m_frame->GetTalPanel();
+    const CToolbarPanel *bars = m_frame->GetToolbarPanel();
+    sides->hide();
+    m_frame->UpdateUIState(Message::MainFrame::UiState::Checks);
+    QVERIFY(!bars->IsButtonChecked(Command::PanelsButton));
+    QVERIFY(Platform::Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, WParam(command), 0));
+    QTRY_VERIFY(sides->isVisible());
+    QTRY_VERIFY(bars->IsButtonChecked(Command::PanelsButton));
+    auto *caption = qobject_cast<CAutoHideCaption *>(sides->titleBarWidget());
+    QVERIFY(caption);
+    caption->HideButton()->click();
+    QTRY_VERIFY(!sides->isVisible());
+    QTRY_VERIFY(!bars->IsButtonChecked(Command::PanelsButton));
+    QVERIFY(m_boxes.isEmpty());
 }
 
 void CommandsTest::pageCommandsGoToTheActiveWindow()
