@@ -212,6 +212,9 @@ void MainFrameStartup::ShowBars()
     m_frame.m_toolbarPanel->ShowMaximizeAllButtons(GetWindowsOptions().IsCaptionEnabled());
     // Before the first pages: their windows take the focus from here.
     m_frame.m_toolbarPanel->FocusBand(CToolbarPanel::AddressBand);
+    // No window is open yet, and the start-up question may keep the bars
+    // in view a while: the page commands are off until a window comes.
+    m_frame.UpdateUIState(Message::MainFrame::UiState::Enables);
     m_frame.PumpPendingMessages();
 }
 

@@ -2,6 +2,7 @@
 #include "app/mainframe/WindowPlacement.h"
 #include "app/shell/AutoExitCount.h"
 #include "app/shell/CLogoDlg.h"
+#include "core/messages/CommandIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/text/TextIds.h"
 #include "core/program/ILauncherLink.h"
@@ -15,6 +16,7 @@
 #include "core/program/CRegistry.h"
 #include "core/records/TalUrl.h"
 #include "core/storage/CDatabaseManager.h"
+#include "gui/CToolbarPanel.h"
 #include "options/CHistoryOptionsPage.h"
 #include "panels/CSessionFile.h"
 #include "panels/CStartupPromptDlg.h"
@@ -56,6 +58,19 @@ public:
 
 using Lock = BrowserLockOptions;
 
+// "Ask me each time" with a last session to offer, so the next start asks.
+bool AskAtStartWithAPreviousSession()
+{
+    GetGeneralOptions().SetStartupOption(GeneralOptions::PromptOpen);
+    if (!GetOptionsModel().Commit(GetGeneralOptions()) || !GetGeneralOptions().Load())
+        return false;
+    CSessionFile previous;
+    WinMsgCom::TalUrl page;
+    page.SetHref(QStringLiteral("http://127.0.0.1:9/"));
+    previous.AddUrl(page);
+    return previous.Save(CSessionFile::GetDefaultSessionPath());
+}
+
 } // namespace
 
 class MainFrameTest : public TaliroTestCase
@@ -77,6 +92,7 @@ private slots:
     void startupLock_data();
     void startupLock();
     void startupQuestionIsNotUnderTheSplash();
+    void pageButtonsAreOffBehindTheStartupQuestion();
     void exitEndsInDestruction();
     void autoExitEndsOnTheTickAfterTheCount();
     void autoExitCount_data();
@@ -329,14 +345,7 @@ void MainFrameTest::startupQuestionIsNotUnderTheSplash()
     const QByteArray quiet = qgetenv("TALIRO_NO_STARTUP_PROMPT");
     qunsetenv("TALIRO_NO_STARTUP_PROMPT");
     const auto restore = qScopeGuard([quiet] { qputenv("TALIRO_NO_STARTUP_PROMPT", quiet); });
-    GetGeneralOptions().SetStartupOption(GeneralOptions::PromptOpen);
-    QVERIFY(GetOptionsModel().Commit(GetGeneralOptions()));
-    QVERIFY(GetGeneralOptions().Load());
-    CSessionFile previous;
-    WinMsgCom::TalUrl page;
-    page.SetHref(QStringLiteral("http://127.0.0.1:9/"));
-    previous.AddUrl(page);
-    QVERIFY(previous.Save(CSessionFile::GetDefaultSessionPath()));
+    QVERIFY(AskAtStartWithAPreviousSession());
 
     CLogoDlg splash;
     splash.ShowSplash(172800, Text::StartingProgram);
@@ -352,6 +361,34 @@ void MainFrameTest::startupQuestionIsNotUnderTheSplash()
     QVERIFY(splashShownAtQuestion);
     QVERIFY(!*splashShownAtQuestion);
     QVERIFY(!splash.IsShown());
+}
+
+// No window is open while the start-up question waits, so the page
+// buttons in view behind it are off.
+void MainFrameTest::pageButtonsAreOffBehindTheStartupQuestion()
+{
+    const QByteArray quiet = qgetenv("TALIRO_NO_STARTUP_PROMPT");
+    qunsetenv("TALIRO_NO_STARTUP_PROMPT");
+    const auto restore = qScopeGuard([quiet] { qputenv("TALIRO_NO_STARTUP_PROMPT", quiet); });
+    QVERIFY(AskAtStartWithAPreviousSession());
+
+    const QList<int> pageButtons{Command::BackButton, Command::ForwardButton, Command::RefreshButton,
+                                 Command::StopButton, Command::HomeButton, Command::SavePageButton};
+    QList<int> enabledAtQuestion{-1};
+    WhenModal<CStartupPromptDlg>(this, [&](CStartupPromptDlg *prompt) {
+        enabledAtQuestion.clear();
+        const auto *frame = qobject_cast<CMainFrame *>(prompt->parentWidget());
+        const CToolbarPanel *bars = frame ? frame->GetToolbarPanel() : nullptr;
+        for (const int id : pageButtons) {
+            if (!bars || bars->IsCommandEnabled(id))
+                enabledAtQuestion.append(id);
+        }
+        prompt->Choice(GeneralOptions::NoOpen)->setChecked(true);
+        prompt->accept();
+    });
+    auto frame = BuiltFrame();
+    QVERIFY(frame);
+    QCOMPARE(enabledAtQuestion, QList<int>{});
 }
 
 void MainFrameTest::exitEndsInDestruction()
