@@ -20,11 +20,15 @@ int resultText(bool isDownload, bool succeeded)
 
 } // namespace
 
+// A download comes from the address to the file, an upload from the file to
+// the address, as the panel's row says.
 QString TransferNoticeText(const QString &remote, const QString &local, bool isDownload, bool succeeded)
 {
+    const QString &from = isDownload ? remote : local;
+    const QString &to = isDownload ? local : remote;
     return GetLangString(resultText(isDownload, succeeded)) + QStringLiteral("\n\n") + GetLangString(Text::TransferFrom)
-        + QStringLiteral(":\n") + remote + QStringLiteral("\n\n") + GetLangString(Text::TransferTo)
-        + QStringLiteral(":\n") + local;
+        + QStringLiteral(":\n") + from + QStringLiteral("\n\n") + GetLangString(Text::TransferTo)
+        + QStringLiteral(":\n") + to;
 }
 
 bool NotifyTransferComplete(const QString &remote, const QString &local, quint32 serial, bool isDownload,

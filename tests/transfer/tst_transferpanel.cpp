@@ -118,6 +118,8 @@ private slots:
     void openAsksFirstForRiskyFiles_data();
     void openAsksFirstForRiskyFiles();
     void completionNoticeOffersItsFile();
+    void completionNoticeFollowsTheDirection_data();
+    void completionNoticeFollowsTheDirection();
     void statusWindowFollowsItsDownload();
     void siteRowOpensFolderAndTells();
     void floatingSizeSurvivesARestart();
@@ -919,6 +921,35 @@ void TransferPanelTest::completionNoticeOffersItsFile()
     QVERIFY(LoadDownloadsOptions());
     QVERIFY(GetDownloadsOptions().IsPromptComplete());
     notice.Close();
+}
+
+void TransferPanelTest::completionNoticeFollowsTheDirection_data()
+{
+    QTest::addColumn<bool>("isDownload");
+    QTest::addColumn<bool>("succeeded");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("fromAddress");
+    QTest::newRow("download") << true << true << int(Text::DownloadComplete) << true;
+    QTest::newRow("failed download") << true << false << int(Text::DownloadFailed) << true;
+    QTest::newRow("upload") << false << true << int(Text::UploadComplete) << false;
+    QTest::newRow("failed upload") << false << false << int(Text::UploadFailed) << false;
+}
+
+// An upload goes from the file to the address: the notice must not tell the
+// person the file came down from the server.
+void TransferPanelTest::completionNoticeFollowsTheDirection()
+{
+    QFETCH(bool, isDownload);
+    QFETCH(bool, succeeded);
+    QFETCH(int, result);
+    QFETCH(bool, fromAddress);
+    const QString address = u"ftp://walker@up.example/docs/up.txt"_s;
+    const QString file = u"/tmp/up.txt"_s;
+    const QString from = fromAddress ? address : file;
+    const QString to = fromAddress ? file : address;
+    QCOMPARE(TransferNoticeText(address, file, isDownload, succeeded),
+             GetLangString(result) + u"\n\n"_s + GetLangString(Text::TransferFrom) + u":\n"_s + from + u"\n\n"_s
+                 + GetLangString(Text::TransferTo) + u":\n"_s + to);
 }
 
 void TransferPanelTest::statusWindowFollowsItsDownload()
