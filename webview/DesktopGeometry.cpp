@@ -22,6 +22,13 @@ Shared &shared()
     return data;
 }
 
+QRect DefaultFrameRectAt(const QPoint &offset)
+{
+    const QMutexLocker locker(&shared().lock);
+    const QRect area(QPoint(0, 0), shared().desktopRect.size());
+    return DesktopGeometry::DefaultFrameRect(area, offset, shared().mainMaximised);
+}
+
 int grownEdge(int moved, int limit, bool mainMaximised)
 {
     const int half = moved / 2;
@@ -49,10 +56,12 @@ QPoint GetNextCascadePos(bool restart)
 
 QRect GetDefaultFrameRect()
 {
-    const QPoint offset = GetNextCascadePos(false);
-    const QMutexLocker locker(&shared().lock);
-    const QRect area(QPoint(0, 0), shared().desktopRect.size());
-    return DesktopGeometry::DefaultFrameRect(area, offset, shared().mainMaximised);
+    return DefaultFrameRectAt(GetNextCascadePos(false));
+}
+
+QRect GetNewFrameRect()
+{
+    return DefaultFrameRectAt(QPoint(0, 0));
 }
 
 namespace DesktopGeometry {

@@ -17,6 +17,10 @@ void GetDesktopRect(QRect &out, bool client);
 QPoint GetNextCascadePos(bool restart);
 // The first placement of a new child window, in desktop coordinates.
 QRect GetDefaultFrameRect();
+// Where a new web window is made before its own placement moves it: the
+// default rectangle at the ring's start. The ring is left where it is, so
+// that the placement takes the window's one cascade step.
+QRect GetNewFrameRect();
 
 namespace DesktopGeometry {
 

@@ -133,7 +133,7 @@ bool CWebFrame::Create(CTalDesktop *desktop, int kind)
 {
     try {
         SetKindIcon(kind);
-        if (!CTalFrame::Create(desktop, QString(), GetDefaultFrameRect(), true))
+        if (!CTalFrame::Create(desktop, QString(), GetNewFrameRect(), true))
             return false;
         const quint32 id = quint32(GetWindowId());
         if (!RegisterWebHandle(GetWebHandle()))

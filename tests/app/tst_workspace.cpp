@@ -36,6 +36,7 @@
 #include "transfer/CFileTransferPanel.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CCascadeRing.h"
+#include "webview/DesktopGeometry.h"
 #include "webview/CFindKeywordDlg.h"
 #include "webview/CWebView.h"
 
@@ -92,6 +93,8 @@ private slots:
     void arrange_data();
     void arrange();
     void openListCascadesItsWindows();
+    void newWindowsTakeOneCascadeStepEach_data();
+    void newWindowsTakeOneCascadeStepEach();
     void arrangeMenuOpensAtItsButton();
     void commandStatesFollowTheActiveWindow();
     void commandStatesAfterLockAndUnlock();
@@ -430,6 +433,27 @@ void WorkspaceTest::openListCascadesItsWindows()
     QVERIFY(ActivationSettles());
     QCOMPARE(m_frame->GetMdiClient()->subWindowList(QMdiArea::StackingOrder).constLast(),
              static_cast<QMdiSubWindow *>(frames.last()));
+}
+
+void WorkspaceTest::newWindowsTakeOneCascadeStepEach_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("addresses") << false;
+    QTest::newRow("Ctrl+N") << true;
+}
+
+// Each window opened takes the next place of the cascade ring, one step
+// right of the window opened before it.
+void WorkspaceTest::newWindowsTakeOneCascadeStepEach()
+{
+    QFETCH(bool, byKey);
+    GetNextCascadePos(true);
+    const char *paths[] = {"/a", "/b", "/c"};
+    for (int i = 0; i < 3; ++i) {
+        CWebFrame *frame = byKey ? NewWindowByKey() : OpenWindow(paths[i]);
+        QVERIFY(frame);
+        QTRY_COMPARE(frame->geometry().topLeft(), QPoint(CCascadeRing::Step * (i + 1), 0));
+    }
 }
 
 // The toolbar's window menus open under their button, not a menu's width away.
