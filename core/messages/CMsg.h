@@ -86,8 +86,11 @@ public:
     {
         return SendRecord<R>(target, msg.id, msg.wParam, record, delivered);
     }
-    // Posts the text in a CStringEx.
+    // Posts the text in a CStringEx; a message that declares another record refuses it.
     bool PostText(int target, quint32 msg, Platform::WParam wParam, const QString &text);
+    template<typename M>
+        requires RefusesText<M>
+    bool PostText(int target, M msg, Platform::WParam wParam, const QString &text) = delete;
 
     // Updates the menu bar (2100) and the toolbar panel (2042); answers the toolbar panel's result.
     Platform::LResult EnableCommand(int id, bool enable);

@@ -120,6 +120,30 @@ ObjectWrapperEx::CStringEx *NewTextRecord(const QString &text);
 bool PostText(Platform::Hwnd to, quint32 msg, Platform::WParam wParam, const QString &text);
 bool PostTextToThread(Platform::ThreadId to, quint32 msg, Platform::WParam wParam, const QString &text);
 
+// A message that declares a record other than a text takes no text: its
+// receiver would read the text as that record.
+template<typename M>
+concept RefusesText =
+    !MessageNumber<M> && !std::is_same_v<M, Message::Carrying<ObjectWrapperEx::CStringEx>>;
+
+template<typename M>
+    requires RefusesText<M>
+bool PostText(Platform::Hwnd, M, Platform::WParam, const QString &) = delete;
+template<typename M>
+    requires RefusesText<M>
+bool PostTextToThread(Platform::ThreadId, M, Platform::WParam, const QString &) = delete;
+
+// A message whose sub-code hands over a text.
+inline bool PostText(Platform::Hwnd to, Message::CodedCarrying<ObjectWrapperEx::CStringEx> msg, const QString &text)
+{
+    return PostRecord(to, msg, NewTextRecord(text));
+}
+inline bool PostTextToThread(Platform::ThreadId to, Message::CodedCarrying<ObjectWrapperEx::CStringEx> msg,
+                             const QString &text)
+{
+    return PostRecordToThread(to, msg, NewTextRecord(text));
+}
+
 // The receiver's side: takes the record of a delivered message and releases
 // it when the handler leaves, also on an early return or a throw.
 template<typename R>

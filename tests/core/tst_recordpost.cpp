@@ -101,6 +101,27 @@ concept HasCode = requires(Msg msg) { msg.template With<Code>(); };
 static_assert(HasCode<RegisterView, ViewRecord::SiteIcon>);
 static_assert(!HasCode<decltype(Message::MainFrame::UnregisterWebHandle), ViewRecord::SiteIcon>);
 
+// A text goes with a message given by its number or one that declares a
+// text; a message that declares another record refuses it, by window, by
+// thread and by target, and one whose record depends on its code takes a
+// text only with a code that hands one over.
+template<typename Msg>
+concept PostsText = requires(Msg msg, CMsg mailbox) {
+    PostText(Platform::Hwnd(0), msg, 0, QString());
+    PostTextToThread(Platform::ThreadId(0), msg, 0, QString());
+    mailbox.PostText(TargetToolbarPanel, msg, 0, QString());
+};
+template<typename Coded>
+concept PostsCodedText = requires(Coded msg) { PostText(Platform::Hwnd(0), msg, QString()); };
+static_assert(PostsText<quint32>);
+static_assert(PostsText<CaptionMessage>);
+static_assert(!PostsText<decltype(Message::WebView::HistoryMenu)>);
+static_assert(!PostsText<decltype(Message::MainFrame::SnapMove)>);
+static_assert(!PostsText<decltype(Message::Bars::AddUrl)>);
+static_assert(!PostsText<decltype(Message::MainFrame::OpenUrl)>);
+static_assert(PostsCodedText<Coded<OpenUrlKind::Text, decltype(Message::MainFrame::OpenUrl)>>);
+static_assert(!PostsCodedText<Coded<OpenUrlKind::Page, decltype(Message::MainFrame::OpenUrl)>>);
+
 // A message context on this thread that never gets to read its queue.
 class QueueContext : public Platform::ThreadMessageHandler
 {
@@ -254,8 +275,11 @@ void RecordPostTest::textReachesReceiver()
     CMsg mailbox;
     QVERIFY(PostText(window.handle(), Message::Navigate, 3, QStringLiteral("direct")));
     QVERIFY(mailbox.PostText(TargetToolbarPanel, Message::Navigate, 4, QStringLiteral("by target")));
+    using Message::MainFrame::OpenType;
+    QVERIFY(PostText(window.handle(), Message::MainFrame::OpenRequest.With<OpenType::SessionFile>(), QStringLiteral("coded")));
     const QString navigate = QString::number(Message::Navigate);
-    QTRY_COMPARE(received, (QStringList{navigate + QStringLiteral(" 3 direct"), navigate + QStringLiteral(" 4 by target")}));
+    QTRY_COMPARE(received, (QStringList{navigate + QStringLiteral(" 3 direct"), navigate + QStringLiteral(" 4 by target"),
+                                        QStringLiteral("2086 3 coded")}));
 }
 
 // The record's type comes from the message on both sides; the ownership
