@@ -16,8 +16,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-using WinMsgCom::CFileProperties;
-
 CFavoritesPanel::CFavoritesPanel(QWidget *parent, bool autoDelete) : CTreePanelBase(parent, autoDelete)
 {
     setObjectName(QStringLiteral("CFavoritesPanel"));
@@ -87,17 +85,17 @@ bool CFavoritesPanel::OnCommand(int command)
 }
 
 // A page record adds that page (the current one when it names none), a list
-// of pages each of them; a favourite record goes to the folder its serial names.
+// of pages each of them. Another code hands over no record: nothing is read.
 Platform::LResult CFavoritesPanel::OnAddFavorite(Platform::WParam kind, Platform::LParam lParam)
 {
-    if (!lParam)
+    using Message::MainFrame::FavouritesKind;
+    using Message::Panels::AddFavorite;
+    const FavouritesKind code = Message::CodeOf<FavouritesKind>(kind);
+    if (!lParam || (code != FavouritesKind::OnePage && code != FavouritesKind::PageList))
         return 0;
     if (!m_active)
         Activate();
-    // Besides one page or a list of them, a favourite record for the folder its serial names.
-    using Message::MainFrame::FavouritesKind;
-    using Message::Panels::AddFavorite;
-    if (Message::CodeOf<FavouritesKind>(kind) == FavouritesKind::OnePage) {
+    if (code == FavouritesKind::OnePage) {
         const WinMsgCom::TakenRecord page(AddFavorite.With<FavouritesKind::OnePage>(), lParam);
         if (page->GetLabel().isEmpty() && page->GetHref().isEmpty())
             m_tree->OnAddCurrentPage();
@@ -105,22 +103,8 @@ Platform::LResult CFavoritesPanel::OnAddFavorite(Platform::WParam kind, Platform
             m_tree->AddToFavorites(*page);
         return 1;
     }
-    if (Message::CodeOf<FavouritesKind>(kind) == FavouritesKind::PageList) {
-        const WinMsgCom::TakenRecord pages(AddFavorite.With<FavouritesKind::PageList>(), lParam);
-        m_tree->AddOpenWindows(QList<WinMsgCom::TalUrl>(pages->GetList().begin(), pages->GetList().end()));
-        return 1;
-    }
-    const WinMsgCom::TakenRecord<CFileProperties> record(lParam);
-    CFavouritesStore &store = m_tree->Store();
-    QModelIndex folder = store.IndexOfSerial(record->GetSerial());
-    if (!store.IsFolder(folder))
-        folder = store.RootIndex();
-    CFileProperties entry(*record);
-    entry.SetSerial(0);
-    const QModelIndex added = store.InsertRecord(entry, folder);
-    m_tree->SelectEntry(added);
-    store.Save();
-    m_tree->RequestSiteIcons({added}, true);
+    const WinMsgCom::TakenRecord pages(AddFavorite.With<FavouritesKind::PageList>(), lParam);
+    m_tree->AddOpenWindows(QList<WinMsgCom::TalUrl>(pages->GetList().begin(), pages->GetList().end()));
     return 1;
 }
 

@@ -160,9 +160,7 @@ enum class TransferKind : quintptr {
 };
 
 // The favourites panel: one page or a list of them become favourites, as
-// the main frame's FavoritesPanel passes them on. Besides these, the panel
-// reads any other code as a favourite record for the folder its serial
-// names (CFileProperties, which this layer cannot name).
+// the main frame's FavoritesPanel passes them on.
 inline constexpr CarryingBy<MainFrame::FavouritesKind,
                             When<MainFrame::FavouritesKind::OnePage, WinMsgCom::TalUrl>,
                             When<MainFrame::FavouritesKind::PageList, STLContainerEx::ListEx<WinMsgCom::TalUrl>>>

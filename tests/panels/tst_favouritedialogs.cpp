@@ -8,6 +8,7 @@
 #include "core/messages/PanelMessages.h"
 #include "core/messages/RecordPost.h"
 #include "core/program/CRegistry.h"
+#include "core/records/CFileProperties.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/CTalFile.h"
 #include "core/stores/favourites/CFavouritesStore.h"
@@ -319,6 +320,29 @@ private slots:
                                                   reinterpret_cast<Platform::LParam>(pages)),
                  Platform::LResult(1));
         QVERIFY(TextOf(document).contains(QStringLiteral("https://second.example/")));
+        shared.Unload();
+        shared.SetDocument(nullptr);
+    }
+
+    // Only the page and the list codes hand the panel a record: a favourite
+    // record under another code is not read, and nothing is added.
+    void panelReadsNoRecordUnderAnotherCode()
+    {
+        CFavouritesStore &shared = CFavouritesStore::Shared();
+        XmlObj::Lines document = LinesOf(kFavouritesDocument);
+        shared.SetDocument(&document);
+        shared.SetCommitter([](QString &) { return true; });
+        shared.Load();
+        CFavoritesPanel panel;
+        WinMsgCom::CFileProperties entry;
+        entry.SetName(QStringLiteral("stray"));
+        entry.SetHref(QStringLiteral("https://stray.example/"));
+        for (const Platform::WParam code : {Platform::WParam(0), Platform::WParam(3)})
+            QCOMPARE(Platform::Messenger::sendMessage(panel.handle(), Message::Panels::AddFavorite, code,
+                                                      reinterpret_cast<Platform::LParam>(&entry)),
+                     Platform::LResult(0));
+        QVERIFY(!TextOf(document).contains(QStringLiteral("stray.example")));
+        QVERIFY(shared.SearchRecords(QStringLiteral("stray")).isEmpty());
         shared.Unload();
         shared.SetDocument(nullptr);
     }
