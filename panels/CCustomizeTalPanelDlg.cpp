@@ -177,6 +177,11 @@ Platform::LResult CCustomizeTalPanelDlg::SendEntry(quint32 msg, Platform::WParam
     return Platform::Messenger::sendMessage(m_container, msg, wParam, reinterpret_cast<Platform::LParam>(&entry));
 }
 
+Platform::LResult CCustomizeTalPanelDlg::SendEntry(Message::Carrying<PanelInfo> msg, PanelInfo &entry)
+{
+    return SendEntry(msg.id, 0, entry);
+}
+
 // The container answers the id it keeps for the entry; 0 and -1 change nothing.
 void CCustomizeTalPanelDlg::TakeAnswer(QTreeWidgetItem *row, Platform::LResult answer)
 {
@@ -194,7 +199,7 @@ void CCustomizeTalPanelDlg::AddEntry(const PanelInfo &entry)
     ShowRow(row);
     m_list->setCurrentItem(row);
     PanelInfo copy(entry);
-    TakeAnswer(row, SendEntry(Message::AddItem, 0, copy));
+    TakeAnswer(row, SendEntry(Message::Panels::AddPanel, copy));
     if (m_rows.contains(row)) {
         m_rows[row].SetImageIndex(copy.GetImageIndex());
         ShowRow(row);
@@ -240,7 +245,7 @@ void CCustomizeTalPanelDlg::OnRemove()
         return;
     PanelInfo copy(m_rows.value(row));
     if (copy.IsWebView()) {
-        if (SendEntry(Message::RemoveItem, 0, copy) == 0) {
+        if (SendEntry(Message::Panels::RemovePanel, copy) == 0) {
             m_rows.remove(row);
             delete row;
         }
@@ -251,7 +256,7 @@ void CCustomizeTalPanelDlg::OnRemove()
         return;
     copy.SetShow(false);
     UpdateRow(row, copy);
-    TakeAnswer(row, SendEntry(Message::RemoveItem, 0, copy));
+    TakeAnswer(row, SendEntry(Message::Panels::RemovePanel, copy));
 }
 
 void CCustomizeTalPanelDlg::OnShowHide()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/CRDialog.h"
+#include "core/messages/Carrying.h"
 #include "panels/PanelInfo.h"
 #include "platform/MessageTypes.h"
 
@@ -78,6 +79,7 @@ private:
     void UpdateRow(QTreeWidgetItem *row, const PanelInfo &edited);
     void ShowRow(QTreeWidgetItem *row);
     Platform::LResult SendEntry(quint32 msg, Platform::WParam wParam, PanelInfo &entry);
+    Platform::LResult SendEntry(Message::Carrying<PanelInfo> msg, PanelInfo &entry);
     void TakeAnswer(QTreeWidgetItem *row, Platform::LResult answer);
     void Remember();
 

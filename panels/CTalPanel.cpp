@@ -894,18 +894,16 @@ LResult CTalPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
     switch (msg) {
     case Message::Panels::PanelCommand:
         return OnPanelCommand(wParam, lParam);
-    case Message::AddItem: {
-        const TakenRecord record(lParam);
-        PanelInfo *entry = RecordOf<PanelInfo>(record);
+    case Message::Panels::AddPanel: {
+        const WinMsgCom::TakenRecord entry(Message::Panels::AddPanel, lParam);
         if (!entry)
             return PanelInfo::NoPanel;
         if (IsCollapsed())
             AutoHide(false, true, 1);
         return AddPanelFromInfo(*entry, true);
     }
-    case Message::RemoveItem: {
-        const TakenRecord record(lParam);
-        PanelInfo *entry = RecordOf<PanelInfo>(record);
+    case Message::Panels::RemovePanel: {
+        const WinMsgCom::TakenRecord entry(Message::Panels::RemovePanel, lParam);
         return entry ? ClosePanelEntry(*entry) : PanelInfo::NoPanel;
     }
     case Message::Panels::TabStatus:

@@ -2,6 +2,7 @@
 
 #include "core/messages/CommandIds.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/PanelMessages.h"
 #include "core/messages/RecordPost.h"
 #include "core/messages/SearchMessages.h"
 #include "core/messages/SearchPanelPage.h"
@@ -235,13 +236,14 @@ LResult CSearchPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
     switch (msg) {
     case Message::SearchPanel::AddPage:
         return OnAddPage(wParam, lParam);
-    case Message::RemoveItem:
+    case Message::SearchPanel::RemoveItem:
         switch (Message::CodeOf<Message::SearchPanel::RemoveKind>(wParam)) {
         case Message::SearchPanel::RemoveKind::AllPages:
             CloseAllPages();
             return 0;
         case Message::SearchPanel::RemoveKind::Entry:
-            return CTalPanel::messageProc(msg, wParam, lParam);
+            // The entry is the container's own.
+            return CTalPanel::messageProc(Message::Panels::RemovePanel, wParam, lParam);
         }
         return -1;
     case Message::SearchPanel::Show:

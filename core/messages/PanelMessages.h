@@ -8,6 +8,7 @@
 #include "core/records/CTalProperties.h"
 #include "core/records/ListEx.h"
 
+class PanelInfo;
 namespace ObjectWrapperEx {
 class CStringEx;
 }
@@ -165,6 +166,12 @@ inline constexpr CarryingBy<MainFrame::FavouritesKind,
                             When<MainFrame::FavouritesKind::OnePage, WinMsgCom::TalUrl>,
                             When<MainFrame::FavouritesKind::PageList, STLContainerEx::ListEx<WinMsgCom::TalUrl>>>
     AddFavorite{4632};
+
+// To the side panels' container, from the customise dialog: lParam the
+// entry to add or to remove (the dialog's, sent); the container answers the
+// id it keeps for the entry, PanelInfo::NoPanel for none.
+inline constexpr Carrying<PanelInfo> AddPanel{2053};
+inline constexpr Carrying<PanelInfo> RemovePanel{2055};
 
 // The file transfer panel: lParam a link target to download, wParam a TransferKind.
 inline constexpr Carrying<WinMsgCom::TalProperties::CTalProperties> Transfer{2114};

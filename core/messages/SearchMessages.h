@@ -4,6 +4,7 @@
 #include "core/messages/MessageIds.h"
 #include "core/messages/SubCode.h"
 
+class PanelInfo;
 class SearchPanelPage;
 namespace ObjectWrapperEx {
 class CStringEx;
@@ -30,11 +31,14 @@ enum PageMode : int {
 
 // wParam of RemoveItem to the search panel.
 enum class RemoveKind : quintptr {
-    // lParam a panel entry, as every side panel takes it.
+    // lParam a panel entry, as every side panel takes it (Panels::RemovePanel).
     Entry = 0,
     // Every page the panel holds closes.
     AllPages = 1,
 };
+
+inline constexpr CarryingBy<RemoveKind, When<RemoveKind::Entry, PanelInfo>, When<RemoveKind::AllPages, NoRecord>>
+    RemoveItem{2055};
 
 } // namespace Message::SearchPanel
 

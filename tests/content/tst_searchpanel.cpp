@@ -218,12 +218,12 @@ void SearchPanelTest::pagesAreAddedReusedAndClosedById()
 
     auto *entry = new PanelInfo(true);
     entry->Copy(m_panel->Entries().at(0));
-    QCOMPARE(WinMsgCom::SendRecord(m_panel->handle(), Message::RemoveItem,
-                                   Message::WParamOf(Message::SearchPanel::RemoveKind::Entry), entry),
+    QCOMPARE(WinMsgCom::SendRecord(m_panel->handle(),
+                                   Message::SearchPanel::RemoveItem.With<Message::SearchPanel::RemoveKind::Entry>(), entry),
              0);
     QCOMPARE(m_panel->PanelCount(), 1);
     QVERIFY(!m_panel->FindPanel(one));
-    QCOMPARE(Platform::Messenger::sendMessage(m_panel->handle(), Message::RemoveItem,
+    QCOMPARE(Platform::Messenger::sendMessage(m_panel->handle(), Message::SearchPanel::RemoveItem,
                                               Message::WParamOf(Message::SearchPanel::RemoveKind::AllPages), 0),
              0);
     QCOMPARE(m_panel->PanelCount(), 0);
@@ -253,7 +253,7 @@ void SearchPanelTest::titleNamesTheSearchPanel()
     QVERIFY(AddPage(-1, u"/one"_s, Message::SearchPanel::LoadAddress) > 0);
     QTRY_VERIFY2(m_panel->windowTitle().endsWith(u" - "_s + name), qPrintable(m_panel->windowTitle()));
     QVERIFY(!m_panel->windowTitle().contains(GetLangString(Text::SidePanels)));
-    QCOMPARE(Platform::Messenger::sendMessage(m_panel->handle(), Message::RemoveItem,
+    QCOMPARE(Platform::Messenger::sendMessage(m_panel->handle(), Message::SearchPanel::RemoveItem,
                                               Message::WParamOf(Message::SearchPanel::RemoveKind::AllPages), 0),
              0);
     QTRY_COMPARE(m_panel->windowTitle(), name);

@@ -1,6 +1,7 @@
 #include "controls/CXInfoTip.h"
 #include "controls/ITalInterface.h"
 #include "core/messages/PanelMessages.h"
+#include "core/messages/RecordPost.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/XmlLine.h"
 #include "gui/CPanelTab.h"
@@ -22,6 +23,13 @@
 #include <QtTest>
 
 namespace {
+
+// What the side panels' container takes as an entry to add or remove.
+template<typename R>
+concept SendsEntry = requires(R *record) {
+    WinMsgCom::SendRecord(Platform::Hwnd(0), Message::Panels::AddPanel, 0, record);
+    WinMsgCom::SendRecord(Platform::Hwnd(0), Message::Panels::RemovePanel, 0, record);
+};
 
 XmlObj::Lines SectionDocument(const QStringList &section)
 {
@@ -544,12 +552,12 @@ void TalPanelSectionTest::messagesWithoutTheirRecord()
     QCOMPARE(panel.messageProc(Message::Panels::PanelCommand, Message::Panels::SelectTab,
                                reinterpret_cast<Platform::LParam>(&name)), 1);
     QCOMPARE(panel.CurrentKind(), QStringLiteral("sessions"));
-    // A record of another kind is refused, not read as an entry.
-    QCOMPARE(panel.messageProc(Message::AddItem, 0,
-                               reinterpret_cast<Platform::LParam>(new ObjectWrapperEx::CStringEx(true))),
-             Platform::LResult(PanelInfo::NoPanel));
-    QCOMPARE(panel.messageProc(Message::RemoveItem, 0, reinterpret_cast<Platform::LParam>(&name)),
-             Platform::LResult(PanelInfo::NoPanel));
+    // A record of another kind cannot go as an entry; a message without its
+    // entry is refused.
+    static_assert(SendsEntry<PanelInfo>);
+    static_assert(!SendsEntry<ObjectWrapperEx::CStringEx>);
+    QCOMPARE(panel.messageProc(Message::Panels::AddPanel, 0, 0), Platform::LResult(PanelInfo::NoPanel));
+    QCOMPARE(panel.messageProc(Message::Panels::RemovePanel, 0, 0), Platform::LResult(PanelInfo::NoPanel));
     QCOMPARE(panel.Entries().size(), 4);
 }
 
