@@ -106,8 +106,7 @@ void CCustomizeBusyIconsDlg::Request(Message::AnimateBar::Request kind, Platform
 void CCustomizeBusyIconsDlg::Preview(const QString &path)
 {
     if (m_bar && m_bar->BarWindow())
-        WinMsgCom::SendRecord(m_bar->BarWindow(), Message::AnimateBar::Bar,
-                              Message::WParamOf(Message::AnimateBar::Request::Preview),
+        WinMsgCom::SendRecord(m_bar->BarWindow(), Message::AnimateBar::Bar.With<Message::AnimateBar::Request::Preview>(),
                               WinMsgCom::NewTextRecord(path));
 }
 

@@ -184,7 +184,8 @@ LResult CTalMenuBar::messageProc(quint32 msg, WParam wParam, LParam lParam)
     case Message::MenuEnable:
     case Message::MenuCheck:
     case Message::MenuRadio: {
-        const WinMsgCom::TakenRecord<ItemState> state(lParam);
+        // The three carry the same record.
+        const WinMsgCom::TakenRecord state(Message::MenuEnable, lParam);
         if (!state)
             return 0;
         return ApplyItemState(msg, *state) ? 1 : 0;

@@ -1070,8 +1070,8 @@ void CToolbarPanel::ApplyBackground()
                                          Message::WParamOf(Message::TaskPanel::Background::None), 0);
         return;
     }
-    WinMsgCom::SendRecord(taskPanel, Message::TaskPanel::ButtonBand,
-                          Message::WParamOf(Message::TaskPanel::Background::Picture), WinMsgCom::NewTextRecord(path));
+    WinMsgCom::SendRecord(taskPanel, Message::TaskPanel::ButtonBand.With<Message::TaskPanel::Background::Picture>(),
+                          WinMsgCom::NewTextRecord(path));
 }
 
 int CToolbarPanel::Invoke(int code, void *data)

@@ -109,8 +109,9 @@ LResult CTaskPanel::OnBandBackground(WParam wParam, LParam lParam)
     using Message::TaskPanel::Background;
     if (wParam > Message::WParamOf(Background::Picture))
         return 0;
-    const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> record(lParam);
     const bool picture = Message::CodeOf<Background>(wParam) == Background::Picture;
+    // Also a record that comes without its code goes.
+    const WinMsgCom::TakenRecord record(Message::TaskPanel::ButtonBand.With<Background::Picture>(), lParam);
     SetBackground(picture && record ? QPixmap(record->String()) : QPixmap());
     return 1;
 }

@@ -83,10 +83,10 @@ void CDesktopThread::ShowPage(bool hidden)
 void CDesktopThread::threadMessageProc(quint32 msg, Platform::WParam, Platform::LParam lParam)
 {
     switch (msg) {
-    case Message::Navigate: {
+    case Message::Desktop::Navigate: {
         QString text;
         {
-            const WinMsgCom::TakenRecord<ObjectWrapperEx::CStringEx> url(lParam);
+            const WinMsgCom::TakenRecord url(Message::Desktop::Navigate, lParam);
             if (!url)
                 return;
             text = url->GetString();

@@ -509,7 +509,7 @@ LResult CHtmlAnimateBar::messageProc(quint32 msg, Platform::WParam wParam, Platf
         return CWebViewDlg::messageProc(msg, wParam, lParam);
     switch (Message::CodeOf<Message::AnimateBar::Request>(wParam)) {
     case Message::AnimateBar::Request::Preview: {
-        const WinMsgCom::TakenRecord<CStringEx> text(lParam);
+        const WinMsgCom::TakenRecord text(Message::AnimateBar::Bar.With<Message::AnimateBar::Request::Preview>(), lParam);
         if (text)
             ShowIconFile(text->String());
         return 1;

@@ -301,7 +301,7 @@ void CIconView::RequestSiteIcon()
     if (key.isEmpty() || key == m_siteIcon.GetUrl() || !m_owner)
         return;
     // The owner shows its plain icon until the site's comes.
-    Messenger::postMessage(m_owner, Message::Status, Message::WParamOf(Message::StatusKind::ViewType), 0);
+    Messenger::postMessage(m_owner, Message::IconViewHost::Status, Message::WParamOf(Message::StatusKind::ViewType), 0);
     m_siteIcon.SetItem(GetWindowId());
     m_siteIcon.SetOwnerWnd(m_owner);
     m_siteIcon.SetUrl(key);
@@ -390,5 +390,5 @@ void CIconView::ReportTitle(const QString &text)
 {
     if (!m_owner)
         return;
-    WinMsgCom::PostText(m_owner, Message::Status, Message::WParamOf(Message::StatusKind::Title), text);
+    WinMsgCom::PostText(m_owner, Message::IconViewHost::Status.With<Message::StatusKind::Title>(), text);
 }

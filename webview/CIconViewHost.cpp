@@ -2,6 +2,7 @@
 
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/RecordPost.h"
 #include "core/program/CRegistry.h"
 #include "core/windows/TargetWindows.h"
 #include "platform/Messenger.h"
@@ -79,5 +80,5 @@ bool CIconViewHost::HandViewToDisposal()
     record.SetType(DisposalKind);
     const Platform::Hwnd mainFrame = GetMainFrameHwnd();
     return mainFrame
-        && Messenger::sendMessage(mainFrame, Message::MainFrame::WindowClosed, 0, Platform::LParam(&record)) == 1;
+        && WinMsgCom::SendRecord(mainFrame, Message::MainFrame::WindowClosed, 0, &record) == 1;
 }

@@ -55,10 +55,10 @@ void CIconViewThread::ExitInstance()
 void CIconViewThread::threadMessageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
     switch (msg) {
-    case Message::Navigate: {
+    case Message::IconView::Navigate: {
         QString url;
         {
-            const WinMsgCom::TakenRecord<CStringEx> text(lParam);
+            const WinMsgCom::TakenRecord text(Message::IconView::Navigate, lParam);
             if (!text)
                 return;
             url = text->String();

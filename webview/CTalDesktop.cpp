@@ -53,7 +53,7 @@ void CTalDesktop::SetWebpage(const QString &url)
 {
     if (!m_thread.IsRunning())
         return;
-    WinMsgCom::PostTextToThread(m_thread.threadId(), Message::Navigate, 0, CRegistry::ExpandAppDir(url));
+    WinMsgCom::PostTextToThread(m_thread.threadId(), Message::Desktop::Navigate, 0, CRegistry::ExpandAppDir(url));
 }
 
 bool CTalDesktop::SetWallpaper(const QString &file)

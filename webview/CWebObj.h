@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages/Carrying.h"
 #include "core/records/ObjectEx.h"
 #include "webview/CTalView.h"
 
@@ -49,7 +50,7 @@ public:
         bool reserved = false;
     };
 
-    // An address the view cannot show itself, carried by 2036.
+    // An address the view cannot show itself, carried by ErrorPage.
     class ErrorPage : public ObjectWrapperEx::ObjectEx
     {
     public:
@@ -76,3 +77,10 @@ public:
     ~CWebObj() override;
 
 };
+
+namespace Message::WebView {
+
+// lParam the address the view cannot show itself.
+inline constexpr Carrying<CWebObj::ErrorPage> ErrorPage{2036};
+
+} // namespace Message::WebView

@@ -165,8 +165,10 @@ void CWebView::SetProgress(int percent)
     m_progress = qBound(0, percent, 100);
     m_progressOption->SetValue(m_progress);
     m_progressOption->SetHandle(GetWebHandle());
-    Send(WinMsgCom::TargetFrame, Message::Status, Message::WParamOf(Message::StatusKind::Progress), reinterpret_cast<LParam>(m_progressOption.get()),
-         WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+    const auto progress = Message::WebFrame::Status.With<Message::StatusKind::Progress>();
+    const decltype(progress)::Record *record = m_progressOption.get();
+    Send(WinMsgCom::TargetFrame, progress, progress.wParam, reinterpret_cast<LParam>(record), WinMsgCom::ModeSend,
+         WinMsgCom::DefaultTimeoutMs);
 }
 
 void CWebView::PostCommandState(int id, bool enable)
@@ -1137,7 +1139,7 @@ LResult CWebView::OnPublish()
 
 LResult CWebView::OnErrorPage(LParam lParam)
 {
-    const WinMsgCom::TakenRecord<ErrorPage> record(lParam);
+    const WinMsgCom::TakenRecord record(Message::WebView::ErrorPage, lParam);
     if (!record)
         return 0;
     if (record->GetCode() == 10)

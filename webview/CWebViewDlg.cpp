@@ -121,7 +121,7 @@ bool CWebViewDlg::Navigate(const QString &url, bool webOnly)
 {
     if (m_closing)
         return false;
-    return WinMsgCom::PostTextToThread(ThreadIdOfPage(), Message::Navigate, webOnly ? 0 : 1, url);
+    return WinMsgCom::PostTextToThread(ThreadIdOfPage(), Message::IconView::Navigate, webOnly ? 0 : 1, url);
 }
 
 bool CWebViewDlg::OnSysCommand(int id)
@@ -209,18 +209,22 @@ LResult CWebViewDlg::messageProc(quint32 msg, Platform::WParam wParam, Platform:
     case Message::CloseWindow:
         Close();
         return 1;
-    case Message::Status: {
-        const Message::StatusKind kind = Message::CodeOf<Message::StatusKind>(wParam);
-        if (kind == Message::StatusKind::SiteIcon) {
-            OnSiteIcon(WinMsgCom::TakenRecord<IconObjectEx::SiteIcon>(lParam).get());
+    case Message::IconViewHost::Status: {
+        using Message::IconViewHost::Status;
+        using Message::StatusKind;
+        const StatusKind kind = Message::CodeOf<StatusKind>(wParam);
+        if (kind == StatusKind::SiteIcon) {
+            OnSiteIcon(WinMsgCom::TakenRecord(Status.With<StatusKind::SiteIcon>(), lParam).get());
             return 1;
         }
-        if (kind == Message::StatusKind::ViewType) {
+        if (kind == StatusKind::ViewType) {
             setWindowIcon(QIcon());
             return 1;
         }
-        const WinMsgCom::TakenRecord<CStringEx> text(lParam);
-        if (text && !m_closing && kind == Message::StatusKind::Title)
+        if (kind != StatusKind::Title)
+            return 1;
+        const WinMsgCom::TakenRecord text(Status.With<StatusKind::Title>(), lParam);
+        if (text && !m_closing)
             SetTitle(text->String());
         return 1;
     }

@@ -119,7 +119,7 @@ QString CWebViewPanel::GetLabel(bool showTitle) const
 
 void CWebViewPanel::Activate()
 {
-    WinMsgCom::PostTextToThread(ThreadIdOfPage(), Message::Navigate, 0, m_href);
+    WinMsgCom::PostTextToThread(ThreadIdOfPage(), Message::IconView::Navigate, 0, m_href);
     m_navigated = true;
     if (CWebPanelView *view = View())
         view->setVisible(true);
@@ -160,16 +160,20 @@ LResult CWebViewPanel::messageProc(quint32 msg, Platform::WParam wParam, Platfor
         UnregisterWebWindow();
         Release();
         return 1;
-    case Message::Status: {
-        const Message::StatusKind kind = Message::CodeOf<Message::StatusKind>(wParam);
-        if (kind == Message::StatusKind::SiteIcon) {
-            OnSiteIcon(WinMsgCom::TakenRecord<IconObjectEx::SiteIcon>(lParam).get());
+    case Message::IconViewHost::Status: {
+        using Message::IconViewHost::Status;
+        using Message::StatusKind;
+        const StatusKind kind = Message::CodeOf<StatusKind>(wParam);
+        if (kind == StatusKind::SiteIcon) {
+            OnSiteIcon(WinMsgCom::TakenRecord(Status.With<StatusKind::SiteIcon>(), lParam).get());
             return 1;
         }
-        if (kind == Message::StatusKind::ViewType)
+        if (kind == StatusKind::ViewType)
             return 1;
-        const WinMsgCom::TakenRecord<CStringEx> text(lParam);
-        if (text && !m_closing && kind == Message::StatusKind::Title)
+        if (kind != StatusKind::Title)
+            return 1;
+        const WinMsgCom::TakenRecord text(Status.With<StatusKind::Title>(), lParam);
+        if (text && !m_closing)
             ReportTab(text->String(), Message::Panels::TabKind::Title);
         return 1;
     }

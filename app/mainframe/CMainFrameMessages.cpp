@@ -314,7 +314,7 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
 
 LResult CMainFrame::OnWebWindowClosed(LParam lParam)
 {
-    const TakenRecord<CWebHandle> handle(lParam);
+    const TakenRecord handle(Message::MainFrame::WindowClosed, lParam);
     if (!handle)
         return 1;
     CWebManager &manager = CWebManager::Instance();

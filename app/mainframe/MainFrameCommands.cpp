@@ -657,7 +657,8 @@ LResult MainFrameCommands::OnRunCommand(int command, LParam argument)
 // as a session file the user chooses.
 void MainFrameCommands::SaveOpenWindows(LParam list)
 {
-    const WinMsgCom::TakenRecord<WinMsgCom::TalUrlList> given(list);
+    using Message::MainFrame::RunWithRecord;
+    const WinMsgCom::TakenRecord given(Message::MainFrame::RunCommand.With<RunWithRecord::SaveSession>(), list);
     if (given) {
         SaveSessionAs(*given, {});
         return;

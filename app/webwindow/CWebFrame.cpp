@@ -382,7 +382,7 @@ bool CWebFrame::ReportClosed()
     record.SetId(GetWindowId());
     record.SetType(CWebHandle::WebViewType);
     const Hwnd main = GetMainFrameHwnd();
-    return main && Messenger::sendMessage(main, Message::MainFrame::WindowClosed, 0, reinterpret_cast<LParam>(&record)) == 1;
+    return main && WinMsgCom::SendRecord(main, Message::MainFrame::WindowClosed, 0, &record) == 1;
 }
 
 void CWebFrame::RegClosedURL()
@@ -511,7 +511,7 @@ void CWebFrame::OnTitleReport(LParam lParam)
 {
     QString title;
     {
-        const WinMsgCom::TakenRecord<WinMsgCom::CWebStatusOption> option(lParam);
+        const WinMsgCom::TakenRecord option(Message::WebFrame::Status.With<Message::StatusKind::Title>(), lParam);
         if (!option)
             return;
         title = option->GetText();
@@ -567,28 +567,35 @@ bool CWebFrame::IsIconOfPage(const IconObjectEx::SiteIcon &icon) const
 
 LResult CWebFrame::OnStatus(WParam kind, LParam lParam)
 {
-    switch (Message::CodeOf<Message::StatusKind>(kind)) {
-    case Message::StatusKind::Title:
+    using Message::StatusKind;
+    using Message::WebFrame::Status;
+    switch (Message::CodeOf<StatusKind>(kind)) {
+    case StatusKind::Title:
         OnTitleReport(lParam);
         return 1;
-    case Message::StatusKind::SiteIcon:
-        OnSiteIcon(WinMsgCom::TakenRecord<IconObjectEx::SiteIcon>(lParam).get());
+    case StatusKind::SiteIcon:
+        OnSiteIcon(WinMsgCom::TakenRecord(Status.With<StatusKind::SiteIcon>(), lParam).get());
         return 1;
-    case Message::StatusKind::ViewType:
+    case StatusKind::ViewType:
         if (!m_closed) {
             const int type = int(lParam);
             SetKindIcon(type == KindWeb || type == KindFile || type == KindFtp ? type : 0);
             PublishIcon();
         }
         return 1;
-    default: {
-        const WinMsgCom::TakenRecord<WinMsgCom::CWebStatusOption> option(lParam);
+    case StatusKind::StatusOption:
+    case StatusKind::Progress: {
+        // Both carry a status bar option.
+        const WinMsgCom::TakenRecord option(Status.With<StatusKind::StatusOption>(), lParam);
         if (!option)
             return 0;
         if (!m_closed && !IsClosing())
             m_statusBar->ShowOption(option.get());
         return 1;
     }
+    default:
+        // Another code hands over no record.
+        return 0;
     }
 }
 
@@ -814,7 +821,7 @@ LResult CWebFrame::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
         return OnNavigate(wParam, lParam);
     case Message::Placement:
         return OnPlacement(wParam, lParam);
-    case Message::Status:
+    case Message::WebFrame::Status:
         return OnStatus(wParam, lParam);
     case Message::WebFrame::Teardown:
         return OnDestroyFrame(wParam);

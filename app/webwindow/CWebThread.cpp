@@ -4,6 +4,7 @@
 #include "controls/MessageBoxes.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/WebWindowMessages.h"
 #include "core/net/CTalSession.h"
 #include "core/options/WindowsOptions.h"
 #include "core/program/CRegistry.h"
@@ -481,14 +482,16 @@ void CWebThread::OnTick()
 
 void CWebThread::OnShowRequest(WParam kind, LParam lParam)
 {
-    switch (kind) {
-    case 0:
-    case 3:
+    using Message::WebThread::Show;
+    using Message::WebThread::ShowKind;
+    switch (Message::CodeOf<ShowKind>(kind)) {
+    case ShowKind::Web:
+    case ShowKind::WebAgain:
         ShowView(KindWeb);
         return;
-    case 1: {
+    case ShowKind::Page: {
         {
-            const WinMsgCom::TakenRecord<TalUrl> url(lParam);
+            const WinMsgCom::TakenRecord url(Show.With<ShowKind::Page>(), lParam);
             if (!url)
                 return;
             m_startUrl.Copy(*url);
@@ -496,8 +499,8 @@ void CWebThread::OnShowRequest(WParam kind, LParam lParam)
         Navigate(AddressLogin::AddressToOpen(m_startUrl, m_startUrl.GetHref()), m_startUrl.GetAddressKind());
         return;
     }
-    case 2: {
-        const WinMsgCom::TakenRecord<FtpLogin> login(lParam);
+    case ShowKind::FtpLogin: {
+        const WinMsgCom::TakenRecord login(Show.With<ShowKind::FtpLogin>(), lParam);
         if (login)
             OpenFtpLogin(*login);
         return;

@@ -3,6 +3,7 @@
 #include "core/messages/BarMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/WebWindowMessages.h"
 #include "core/records/TalUrl.h"
 #include "core/windows/IWebWindows.h"
 
@@ -89,21 +90,23 @@ void CTalMsg::SendPageStatus(const QString &text, const QString &tip, int kind, 
     if (!m_pageStatus)
         return;
     m_pageStatus->SetHandle(m_webHandle.get());
-    SendStatus(m_pageStatus.get(), Message::StatusKind::Title, text, tip, kind, state);
+    SendStatus(Message::WebFrame::Status.With<Message::StatusKind::Title>(), m_pageStatus.get(), text, tip, kind, state);
 }
 
 void CTalMsg::SendStatusOption(const QString &text, const QString &tip, int kind, bool state)
 {
-    SendStatus(m_statusOption.get(), Message::StatusKind::StatusOption, text, tip, kind, state);
+    SendStatus(Message::WebFrame::Status.With<Message::StatusKind::StatusOption>(), m_statusOption.get(), text, tip, kind,
+               state);
 }
 
 void CTalMsg::SendStatusOption2(const QString &text, const QString &tip, int kind, bool state)
 {
-    SendStatus(m_statusOption2.get(), Message::StatusKind::StatusOption, text, tip, kind, state);
+    SendStatus(Message::WebFrame::Status.With<Message::StatusKind::StatusOption>(), m_statusOption2.get(), text, tip,
+               kind, state);
 }
 
-void CTalMsg::SendStatus(CWebStatusOption *record, Message::StatusKind kindOfReport, const QString &text, const QString &tip,
-                         int kind, bool state)
+void CTalMsg::SendStatus(Message::CodedCarrying<CWebStatusOption> report, CWebStatusOption *record, const QString &text,
+                         const QString &tip, int kind, bool state)
 {
     if (!record)
         return;
@@ -111,13 +114,13 @@ void CTalMsg::SendStatus(CWebStatusOption *record, Message::StatusKind kindOfRep
     record->SetKind(kind);
     record->SetText(text);
     record->SetTip(tip);
-    Send(TargetFrame, Message::Status, Message::WParamOf(kindOfReport), reinterpret_cast<LParam>(record), ModeSend,
-         DefaultTimeoutMs);
+    Send(TargetFrame, report.id, report.wParam, reinterpret_cast<LParam>(record), ModeSend, DefaultTimeoutMs);
 }
 
 LResult CTalMsg::SendViewType(int kind)
 {
-    return Send(TargetFrame, Message::Status, Message::WParamOf(Message::StatusKind::ViewType), kind, ModeSend, DefaultTimeoutMs);
+    return Send(TargetFrame, Message::WebFrame::Status, Message::WParamOf(Message::StatusKind::ViewType), kind, ModeSend,
+                DefaultTimeoutMs);
 }
 
 bool CTalMsg::RegisterWebHandle(CWebHandle *handle)

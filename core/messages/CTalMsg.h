@@ -55,7 +55,7 @@ private:
     static bool IsHandleTarget(int target);
     bool ResolveHandleTarget(int target, Platform::Hwnd *hwnd);
     bool SendHandleToMainFrame(Message::CodedCarrying<CWebHandle> msg, CWebHandle *handle);
-    void SendStatus(CWebStatusOption *record, Message::StatusKind kindOfReport, const QString &text,
+    void SendStatus(Message::CodedCarrying<CWebStatusOption> report, CWebStatusOption *record, const QString &text,
                     const QString &tip, int kind, bool state);
 
     std::unique_ptr<CWebHandle> m_webHandle;

@@ -5,8 +5,12 @@
 #include "core/records/ObjectEx.h"
 #include "core/messages/SubCode.h"
 
+namespace IconObjectEx {
+class SiteIcon;
+}
+
 // The HTML views of panels, dialogs and the desktop. They also take the
-// shared Message names Navigate, Tick, TitleQuery and UrlQuery.
+// shared Message names Tick, TitleQuery and UrlQuery.
 namespace Message::IconView {
 
 enum : quint32 {
@@ -19,8 +23,21 @@ enum : quint32 {
 
 // lParam the view's new place.
 inline constexpr Carrying<ObjectWrapperEx::CRectEx> Move{2096};
+// lParam the address to show; wParam 1 takes any address, 0 a web one only.
+inline constexpr Carrying<ObjectWrapperEx::CStringEx> Navigate{2029};
 
 } // namespace Message::IconView
+
+// The window that holds an HTML view (a web panel or dialog): the view
+// reports its title and kind, the monitor answers its site icon (its own
+// record, sent).
+namespace Message::IconViewHost {
+
+inline constexpr CarryingBy<StatusKind, When<StatusKind::Title, ObjectWrapperEx::CStringEx>,
+                            When<StatusKind::SiteIcon, IconObjectEx::SiteIcon>, When<StatusKind::ViewType, NoRecord>>
+    Status{2031};
+
+} // namespace Message::IconViewHost
 
 // A dialog's HTML view thread (an icon view thread with these besides).
 namespace Message::WebDialog {
@@ -49,16 +66,13 @@ enum : quint32 {
 
 // lParam the page's place on the desktop.
 inline constexpr Carrying<ObjectWrapperEx::CRectEx> PageRect{2096};
+// lParam the desktop page's address.
+inline constexpr Carrying<ObjectWrapperEx::CStringEx> Navigate{2029};
 
 } // namespace Message::Desktop
 
 // The animated bar and the dialog that holds it.
 namespace Message::AnimateBar {
-
-enum : quint32 {
-    // wParam a Request.
-    Bar = 2086,
-};
 
 // wParam of Bar.
 enum class Request : quintptr {
@@ -69,5 +83,9 @@ enum class Request : quintptr {
     // lParam non-zero shows the bar's band, 0 hides it.
     ShowBand = 2,
 };
+
+inline constexpr CarryingBy<Request, When<Request::Preview, ObjectWrapperEx::CStringEx>, When<Request::Select, NoRecord>,
+                            When<Request::ShowBand, NoRecord>>
+    Bar{2086};
 
 } // namespace Message::AnimateBar

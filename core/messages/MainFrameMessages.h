@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/messages/Carrying.h"
+#include "core/messages/CommandIds.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/SubCode.h"
 #include "core/records/C2StringObj.h"
@@ -31,7 +32,6 @@ namespace Message::MainFrame {
 enum : quint32 {
     // Command ids the frame also takes as messages.
     Exit = 2008,
-    WindowClosed = 2017,
     CloseAll = 2018,
     ActivateVisible = 2038,
     CollectorEnded = 2039,
@@ -43,7 +43,6 @@ enum : quint32 {
     TileHorizontal = 2070,
     BandValue = 2087,
     AdjustPopup = 2089,
-    RunCommand = 2091,
     ClientMenu = 2095,
     ThreadPriority = 2104,
     FilesDownload = 2106,
@@ -84,6 +83,19 @@ inline constexpr Carrying<ObjectWrapperEx::CStringEx> Caption{2031};
 inline constexpr Carrying<STLContainerEx::ListEx<QString>> OpenList{2045};
 // lParam the address and its folder; wParam 1 saves the file, 0 opens it once it is there.
 inline constexpr Carrying<XmlObj::C2StringObj> DownloadToFolder{2129};
+// A window closed: lParam its handle (the sender's, sent).
+inline constexpr Carrying<CWebHandle> WindowClosed{2017};
+
+// The commands RunCommand (wParam the command's id) hands a record with;
+// with any other command lParam is a number.
+enum class RunWithRecord : quintptr {
+    // lParam the windows to save as a session (none: the open ones).
+    SaveSession = Command::SaveSession,
+};
+
+inline constexpr CarryingBy<RunWithRecord,
+                            When<RunWithRecord::SaveSession, STLContainerEx::ListEx<WinMsgCom::TalUrl>>>
+    RunCommand{2091};
 
 } // namespace Message::MainFrame
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/messages/Carrying.h"
 #include "core/messages/SubCode.h"
 
 #include <QtGlobal>
+
+class CTalMenuBarItemState;
 
 // The program's own window and thread messages: one run from WM_USER + 1000
 // (2024) to 2163 without 2144, then four spaced members. The names here mean
@@ -42,9 +45,6 @@ enum : quint32 {
     ShowFrame = 2085,
     // lParam a TalUrl to fill with the page's record.
     QueryPage = 2092,
-    MenuEnable = 2100,
-    MenuCheck = 2101,
-    MenuRadio = 2102,
     FeedResult = 2152,
     Shortcut = 2154,
     // From the mailer thread: lParam 0 when the feedback mail went out, 1 when not.
@@ -55,6 +55,11 @@ enum : quint32 {
     Spaced1500 = 2524,
     Spaced1800 = 2824,
 };
+
+// To the menu bar: lParam the command's state (the sender's record).
+inline constexpr Carrying<CTalMenuBarItemState> MenuEnable{2100};
+inline constexpr Carrying<CTalMenuBarItemState> MenuCheck{2101};
+inline constexpr Carrying<CTalMenuBarItemState> MenuRadio{2102};
 
 // Whether the number is a member of the program's enumeration.
 constexpr bool IsProgramMessage(quint32 msg)

@@ -21,7 +21,6 @@ enum : quint32 {
     RemoveItem = 2055,
     // lParam a window id: its tab becomes current.
     ActivateWindow = 2038,
-    ButtonBand = 2042,
     AllWindowsState = 2058,
     CtrlTab = 2059,
     ClearRecord = 2060,
@@ -107,6 +106,11 @@ enum class Background : quintptr {
     // lParam a text record with the picture's file.
     Picture = 1,
 };
+
+// The toolbar's background picture, which the task bar shares.
+inline constexpr CarryingBy<Background, When<Background::None, NoRecord>,
+                            When<Background::Picture, ObjectWrapperEx::CStringEx>>
+    ButtonBand{2042};
 
 // lParam of Cascade.
 enum class CascadeKind : qintptr {

@@ -4,7 +4,8 @@
 #include "core/messages/MessageIds.h"
 #include "core/records/ObjectEx.h"
 
-// What a web view reads its own way. It also takes the shared Message names
+// What a web view reads its own way. ErrorPage (2036) hands it the view's
+// own record, so the message is declared beside it (webview/CWebObj.h). It also takes the shared Message names
 // PrepareToClose, Tick, TitleQuery, UrlQuery and QueryPage.
 namespace Message::WebView {
 
@@ -13,8 +14,6 @@ enum : quint32 {
     // Publish the page again for an opener; answers the window id.
     Publish = 2026,
     Idle = 2035,
-    // lParam an ErrorPage.
-    ErrorPage = 2036,
     Suspend = 2037,
     Resume = 2038,
     Quiesce = 2046,

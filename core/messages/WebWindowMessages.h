@@ -4,16 +4,23 @@
 #include "core/messages/MessageIds.h"
 #include "core/messages/SubCode.h"
 
+namespace IconObjectEx {
+class SiteIcon;
+}
 namespace ObjectWrapperEx {
 class CRectEx;
 class CStringEx;
+}
+namespace WinMsgCom {
+class CWebStatusOption;
+class TalUrl;
 }
 namespace WinMsgCom::TalProperties {
 class FtpLogin;
 }
 
 // What a web window's frame reads its own way. It also takes the shared
-// Message names: CloseWindow, Placement, Status, CommandState,
+// Message names: CloseWindow, Placement, CommandState,
 // WindowState, Activated, QueryState, Tick, ShowFrame and QueryPage.
 namespace Message::WebFrame {
 
@@ -62,6 +69,14 @@ inline constexpr CarryingBy<NavigateKind, When<NavigateKind::Address, ObjectWrap
 // lParam where the frame moves to.
 inline constexpr Carrying<ObjectWrapperEx::CRectEx> SnapMove{2128};
 
+// The view's reports (the view's own records, sent) and the monitor's site
+// icon; with ViewType lParam is the view's kind.
+inline constexpr CarryingBy<StatusKind, When<StatusKind::Title, WinMsgCom::CWebStatusOption>,
+                            When<StatusKind::StatusOption, WinMsgCom::CWebStatusOption>,
+                            When<StatusKind::Progress, WinMsgCom::CWebStatusOption>,
+                            When<StatusKind::SiteIcon, IconObjectEx::SiteIcon>, When<StatusKind::ViewType, NoRecord>>
+    Status{2031};
+
 // lParam of CloseWindow.
 enum class CloseKind : qintptr {
     Normal = 0,
@@ -103,7 +118,6 @@ enum : quint32 {
     SaveAs = 2010,
     Find = 2024,
     Park = 2037,
-    Show = 2038,
     Suspend = 2046,
     Activate = 2047,
     Priority = 2104,
@@ -118,5 +132,20 @@ enum : quint32 {
     TimerSettings = 3008,
     StopPage = 3009,
 };
+
+// wParam of Show: what the thread shows.
+enum class ShowKind : quintptr {
+    Web = 0,
+    // lParam a page (TalUrl) the web view opens.
+    Page = 1,
+    // lParam an FTP login to open.
+    FtpLogin = 2,
+    WebAgain = 3,
+};
+
+inline constexpr CarryingBy<ShowKind, When<ShowKind::Web, NoRecord>, When<ShowKind::Page, WinMsgCom::TalUrl>,
+                            When<ShowKind::FtpLogin, WinMsgCom::TalProperties::FtpLogin>,
+                            When<ShowKind::WebAgain, NoRecord>>
+    Show{2038};
 
 } // namespace Message::WebThread

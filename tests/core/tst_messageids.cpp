@@ -82,6 +82,8 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::MainFrame::SnapMove") << quint32(Message::MainFrame::SnapMove) << 2128u;
     QTest::newRow("Message::WebFrame::SnapMove") << quint32(Message::WebFrame::SnapMove) << 2128u;
     QTest::newRow("Message::WebDialog::SnapMove") << quint32(Message::WebDialog::SnapMove) << 2128u;
+    QTest::newRow("Message::WebFrame::Status") << quint32(Message::WebFrame::Status) << 2031u;
+    QTest::newRow("Message::IconViewHost::Status") << quint32(Message::IconViewHost::Status) << 2031u;
     QTest::newRow("Message::MainFrame::ErrorKind::Error")
         << quint32(Message::WParamOf(Message::MainFrame::ErrorKind::Error)) << 0u;
     QTest::newRow("Message::MainFrame::ErrorKind::Download")
@@ -112,6 +114,7 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::IconView::RefreshView") << quint32(Message::IconView::RefreshView) << 2047u;
     QTest::newRow("Message::IconView::ShowCode") << quint32(Message::IconView::ShowCode) << 2085u;
     QTest::newRow("Message::IconView::Move") << quint32(Message::IconView::Move) << 2096u;
+    QTest::newRow("Message::IconView::Navigate") << quint32(Message::IconView::Navigate) << 2029u;
     QTest::newRow("Message::WebDialog::ViewIsMain") << quint32(Message::WebDialog::ViewIsMain) << 2037u;
     QTest::newRow("Message::WebDialog::Option") << quint32(Message::WebDialog::Option) << 2042u;
     QTest::newRow("Message::WebDialog::Reload") << quint32(Message::WebDialog::Reload) << 3005u;
@@ -119,6 +122,7 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::Desktop::ActivatePage") << quint32(Message::Desktop::ActivatePage) << 2037u;
     QTest::newRow("Message::Desktop::HidePage") << quint32(Message::Desktop::HidePage) << 2046u;
     QTest::newRow("Message::Desktop::PageRect") << quint32(Message::Desktop::PageRect) << 2096u;
+    QTest::newRow("Message::Desktop::Navigate") << quint32(Message::Desktop::Navigate) << 2029u;
     QTest::newRow("Message::Desktop::DesktopRect") << quint32(Message::Desktop::DesktopRect) << 2122u;
     QTest::newRow("Message::AnimateBar::Bar") << quint32(Message::AnimateBar::Bar) << 2086u;
     QTest::newRow("Message::Link::Command") << quint32(Message::Link::Command) << 1124u;
@@ -216,11 +220,13 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::Panels::Search") << quint32(Message::Panels::Search) << 1138u;
     QTest::newRow("Message::Panels::OpenAll") << quint32(Message::Panels::OpenAll) << 2258u;
     QTest::newRow("Message::Panels::AddOpenWindows") << quint32(Message::Panels::AddOpenWindows) << 4646u;
+    QTest::newRow("Message::Panels::AddPanel") << quint32(Message::Panels::AddPanel) << 2053u;
+    QTest::newRow("Message::Panels::RemovePanel") << quint32(Message::Panels::RemovePanel) << 2055u;
+    QTest::newRow("Message::SearchPanel::RemoveItem") << quint32(Message::SearchPanel::RemoveItem) << 2055u;
     QTest::newRow("Message::WebView::CommandRouting") << quint32(Message::WebView::CommandRouting) << 2024u;
     QTest::newRow("Message::WebView::Publish") << quint32(Message::WebView::Publish) << 2026u;
     QTest::newRow("Message::WebView::GoOnline") << quint32(Message::WebView::GoOnline) << 2032u;
     QTest::newRow("Message::WebView::Idle") << quint32(Message::WebView::Idle) << 2035u;
-    QTest::newRow("Message::WebView::ErrorPage") << quint32(Message::WebView::ErrorPage) << 2036u;
     QTest::newRow("Message::WebView::Suspend") << quint32(Message::WebView::Suspend) << 2037u;
     QTest::newRow("Message::WebView::Resume") << quint32(Message::WebView::Resume) << 2038u;
     QTest::newRow("Message::WebView::Quiesce") << quint32(Message::WebView::Quiesce) << 2046u;
@@ -662,6 +668,11 @@ void MessageIdsTest::subCodes_data()
     QTest::newRow("AnimateBar::Request::ShowBand") << qint64(Message::LParamOf(Message::AnimateBar::Request::ShowBand)) << qint64(2);
     QTest::newRow("SearchPanel::RemoveKind::Entry") << qint64(Message::LParamOf(Message::SearchPanel::RemoveKind::Entry)) << qint64(0);
     QTest::newRow("SearchPanel::RemoveKind::AllPages") << qint64(Message::LParamOf(Message::SearchPanel::RemoveKind::AllPages)) << qint64(1);
+    QTest::newRow("MainFrame::RunWithRecord::SaveSession") << qint64(Message::LParamOf(Message::MainFrame::RunWithRecord::SaveSession)) << qint64(2011);
+    QTest::newRow("WebThread::ShowKind::Web") << qint64(Message::LParamOf(Message::WebThread::ShowKind::Web)) << qint64(0);
+    QTest::newRow("WebThread::ShowKind::Page") << qint64(Message::LParamOf(Message::WebThread::ShowKind::Page)) << qint64(1);
+    QTest::newRow("WebThread::ShowKind::FtpLogin") << qint64(Message::LParamOf(Message::WebThread::ShowKind::FtpLogin)) << qint64(2);
+    QTest::newRow("WebThread::ShowKind::WebAgain") << qint64(Message::LParamOf(Message::WebThread::ShowKind::WebAgain)) << qint64(3);
 }
 
 void MessageIdsTest::subCodes()

@@ -365,7 +365,7 @@ void TaskPanelTest::toolbarBackgroundShowsBehindTheBar()
 
     auto *record = new ObjectWrapperEx::CStringEx(true);
     record->SetString(file);
-    QCOMPARE(WinMsgCom::SendRecord(hwnd, Message::TaskPanel::ButtonBand, Message::WParamOf(Message::TaskPanel::Background::Picture), record),
+    QCOMPARE(WinMsgCom::SendRecord(hwnd, Message::TaskPanel::ButtonBand.With<Message::TaskPanel::Background::Picture>(), record),
              1);
     QVERIFY(skyShown());
 
@@ -377,7 +377,7 @@ void TaskPanelTest::toolbarBackgroundShowsBehindTheBar()
     // A file that is no picture leaves the bar plain.
     auto *broken = new ObjectWrapperEx::CStringEx(true);
     broken->SetString(folder.filePath(QStringLiteral("missing.png")));
-    QCOMPARE(WinMsgCom::SendRecord(hwnd, Message::TaskPanel::ButtonBand, Message::WParamOf(Message::TaskPanel::Background::Picture), broken),
+    QCOMPARE(WinMsgCom::SendRecord(hwnd, Message::TaskPanel::ButtonBand.With<Message::TaskPanel::Background::Picture>(), broken),
              1);
     QVERIFY(!skyShown());
     QCOMPARE(Platform::Messenger::sendMessage(hwnd, Message::TaskPanel::ButtonBand, 2, 0), 0);

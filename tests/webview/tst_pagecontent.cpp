@@ -31,6 +31,9 @@
 
 using Platform::LParam;
 using Platform::LResult;
+
+// Declared beside its record, out of sight of the core's message table.
+static_assert(quint32(Message::WebView::ErrorPage) == 2036u);
 using Platform::WParam;
 using ResourceType = QWebEngineUrlRequestInfo::ResourceType;
 
