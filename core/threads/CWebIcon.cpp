@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -115,6 +116,8 @@ int CWebIcon::Attempt(IconObjectEx::SiteIcon *icon, const QString &key)
     const QImage image = LoadIconFile(m_cachePath);
     if (image.isNull())
         return NotLoaded;
+    if (!cacheOnly)
+        KeepForHost(key);
     icon->SetIcon(image);
     icon->SetLoaded(true);
     return Loaded;
@@ -129,6 +132,33 @@ bool CWebIcon::Download(const QUrl &url)
     request.sizeLimit = m_sizeLimit;
     request.pieceSize = 1024;
     return m_client.download(request, m_cachePath).ok();
+}
+
+QString CWebIcon::OriginHost(const QString &key)
+{
+    const QUrl url(key, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty())
+        return {};
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        return {};
+    if (!url.path().isEmpty() && url.path() != QLatin1String("/"))
+        return {};
+    return url.host();
+}
+
+// The favourites, the feeds and the search providers ask the cache for a
+// site's icon by its host alone: an icon fetched for a site's scheme and
+// port is kept under the host too.
+void CWebIcon::KeepForHost(const QString &key) const
+{
+    const QString host = OriginHost(key);
+    if (host.isEmpty())
+        return;
+    const QString path = CachePath(host);
+    if (path == m_cachePath)
+        return;
+    QFile::remove(path);
+    QFile::copy(m_cachePath, path);
 }
 
 QImage LoadCachedSiteIcon(const QString &name)

@@ -46,11 +46,14 @@ public:
     static QString CachePath(const QString &key);
     // Reads an icon file as a 16x16 image; null when it holds none.
     static QImage LoadIconFile(const QString &path);
-
+    // The host of a key that names a site by its scheme and host (and port),
+    // as windows key every site but plain http's; empty for any other key.
+    static QString OriginHost(const QString &key);
 
 private:
     int Attempt(IconObjectEx::SiteIcon *icon, const QString &key);
     bool Download(const QUrl &url);
+    void KeepForHost(const QString &key) const;
 
     QString m_address;
     QString m_cachePath;

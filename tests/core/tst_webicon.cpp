@@ -58,6 +58,8 @@ private slots:
     void loadCachedSiteIcon_data();
     void loadCachedSiteIcon();
     void abortStopsEveryLaterAttempt();
+    void windowsIconServesItsHost_data();
+    void windowsIconServesItsHost();
 
 private:
     QString host() const { return QStringLiteral("127.0.0.1:") + QString::number(m_server.port()); }
@@ -140,17 +142,19 @@ void WebIconTest::fetch_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<bool>("byDomain");
     QTest::addColumn<QByteArray>("requestedPath");
-    QTest::newRow("bare host") << "HOST" << "" << 0 << false << QByteArray("/favicon.ico");
-    QTest::newRow("trailing slash") << "http://HOST/" << "" << 0 << false << QByteArray("/favicon.ico");
-    QTest::newRow("larger icon scaled") << "http://HOST/site" << "" << 0 << false << QByteArray("/site/favicon.ico");
-    QTest::newRow("domain after url fails") << "http://HOST/nothing" << "HOST" << 0 << true << QByteArray("/favicon.ico");
-    QTest::newRow("parent folders in url") << "HOST/a/../../../x" << "" << 0 << false << QByteArray();
-    QTest::newRow("exactly the limit") << "HOST/exact" << "HOST/exact" << 0 << false << QByteArray("/exact/favicon.ico");
-    QTest::newRow("one byte over") << "HOST/over" << "HOST/over" << 3 << true << QByteArray("/over/favicon.ico");
-    QTest::newRow("401") << "HOST/login" << "HOST/login" << 3 << true << QByteArray("/login/favicon.ico");
-    QTest::newRow("not an icon") << "HOST/junk" << "" << 2 << true << QByteArray("/junk/favicon.ico");
-    QTest::newRow("nothing to fetch") << "" << "" << 2 << true << QByteArray();
-    QTest::newRow("domain with parent folders") << "" << "../../escaped" << 2 << true << QByteArray();
+    QTest::addColumn<QString>("hostCopy");
+    QTest::newRow("bare host") << "HOST" << "" << 0 << false << QByteArray("/favicon.ico") << "";
+    QTest::newRow("trailing slash") << "http://HOST/" << "" << 0 << false << QByteArray("/favicon.ico") << "127.0.0.1";
+    QTest::newRow("site with its port") << "http://HOST" << "" << 0 << false << QByteArray("/favicon.ico") << "127.0.0.1";
+    QTest::newRow("larger icon scaled") << "http://HOST/site" << "" << 0 << false << QByteArray("/site/favicon.ico") << "";
+    QTest::newRow("domain after url fails") << "http://HOST/nothing" << "HOST" << 0 << true << QByteArray("/favicon.ico") << "";
+    QTest::newRow("parent folders in url") << "HOST/a/../../../x" << "" << 0 << false << QByteArray() << "";
+    QTest::newRow("exactly the limit") << "HOST/exact" << "HOST/exact" << 0 << false << QByteArray("/exact/favicon.ico") << "";
+    QTest::newRow("one byte over") << "HOST/over" << "HOST/over" << 3 << true << QByteArray("/over/favicon.ico") << "";
+    QTest::newRow("401") << "HOST/login" << "HOST/login" << 3 << true << QByteArray("/login/favicon.ico") << "";
+    QTest::newRow("not an icon") << "HOST/junk" << "" << 2 << true << QByteArray("/junk/favicon.ico") << "";
+    QTest::newRow("nothing to fetch") << "" << "" << 2 << true << QByteArray() << "";
+    QTest::newRow("domain with parent folders") << "" << "../../escaped" << 2 << true << QByteArray() << "";
 }
 
 void WebIconTest::fetch()
@@ -160,6 +164,7 @@ void WebIconTest::fetch()
     QFETCH(int, result);
     QFETCH(bool, byDomain);
     QFETCH(QByteArray, requestedPath);
+    QFETCH(QString, hostCopy);
     url = withHost(url);
     domain = withHost(domain);
     const qsizetype before = m_server.requests().size();
@@ -177,7 +182,11 @@ void WebIconTest::fetch()
     if (result == 0) {
         QCOMPARE(request.GetIcon().size(), QSize(16, 16));
         const QString key = byDomain ? domain : url;
-        QCOMPARE(cacheEntries(), QStringList{CWebIcon::CacheFileName(key)});
+        QStringList stored{CWebIcon::CacheFileName(key)};
+        if (!hostCopy.isEmpty())
+            stored.append(CWebIcon::CacheFileName(hostCopy));
+        stored.sort();
+        QCOMPARE(cacheEntries(), stored);
     } else {
         QVERIFY2(cacheEntries().isEmpty() || requestedPath == "/junk/favicon.ico", qPrintable(cacheEntries().join(u',')));
     }
@@ -259,6 +268,38 @@ void WebIconTest::loadCachedSiteIcon()
     QCOMPARE(!icon.isNull(), found);
     if (found)
         QCOMPARE(icon.size(), QSize(16, 16));
+}
+
+void WebIconTest::windowsIconServesItsHost_data()
+{
+    QTest::addColumn<QString>("windowKey");
+    QTest::addColumn<bool>("served");
+    QTest::newRow("site on its own port") << "http://HOST" << true;
+    QTest::newRow("site with a slash") << "http://HOST/" << true;
+    QTest::newRow("a page, not a site") << "http://HOST/site" << false;
+}
+
+// A window keys the icon of a site on another port (or over https) by its
+// scheme, host and port; a favourite of that site asks the cache by the host
+// alone and must find the icon the window fetched, without the network.
+void WebIconTest::windowsIconServesItsHost()
+{
+    QFETCH(QString, windowKey);
+    QFETCH(bool, served);
+    SiteIcon window;
+    window.SetUrl(withHost(windowKey));
+    QCOMPARE(CWebIcon().Fetch(&window, CWebIcon::MonitorSizeLimit), int(CWebIcon::Loaded));
+
+    const qsizetype before = m_server.requests().size();
+    SiteIcon favourite;
+    favourite.SetUrl(QStringLiteral("127.0.0.1"));
+    favourite.SetDomain(QStringLiteral("0.1"));
+    favourite.SetCacheOnly(true);
+    QCOMPARE(CWebIcon().Fetch(&favourite, CWebIcon::MonitorSizeLimit),
+             served ? int(CWebIcon::Loaded) : int(CWebIcon::NotLoaded));
+    QCOMPARE(favourite.HasIcon(), served);
+    QCOMPARE(!LoadCachedSiteIcon(QStringLiteral("127.0.0.1")).isNull(), served);
+    QCOMPARE(m_server.requests().size(), before);
 }
 
 TALIRO_TEST_GUILESS_MAIN(WebIconTest)
