@@ -10,7 +10,6 @@
 #include "core/messages/PostErrorMsg.h"
 #include "core/messages/RecordPost.h"
 #include "core/messages/StatusMsg.h"
-#include "core/options/DownloadsOptions.h"
 #include "core/records/TalUrl.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/CTalFile.h"
@@ -22,6 +21,7 @@
 #include "transfer/CFileTransferPanel.h"
 #include "transfer/CFtpDownload.h"
 #include "transfer/CFtpFolderBrowseDlg.h"
+#include "transfer/TransferFolders.h"
 #include "transfer/CFtpLoginDlgManager.h"
 #include "transfer/CFtpOperation.h"
 #include "transfer/CFtpUpload.h"
@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -1011,7 +1012,15 @@ void CFtpFileManager::OnDownload()
         return;
     QString &folder = DownloadFolder();
     if (folder.isEmpty())
-        folder = GetDownloadsOptions().GetDefaultPath();
+        folder = TransferFolders::DefaultFolder();
+    // A fresh home has no download folder yet, and the prompt would open in
+    // whatever folder the program was started from: the default one is made
+    // on first use, as a page's download makes it.
+    if (!QFileInfo(folder).isDir() && QDir::cleanPath(folder) == QDir::cleanPath(TransferFolders::DefaultFolder())) {
+        const QString made = TransferFolders::MakeDefaultFolder();
+        if (!made.isEmpty())
+            folder = made;
+    }
     const QString title = GetLangString(Text::FtpDownloadTo) + u' ' + QString::number(entries.size()) + u' '
                           + GetLangString(Text::FtpFiles);
     for (;;) {

@@ -6,8 +6,10 @@
 #include "core/messages/PanelMessages.h"
 #include "core/messages/PostErrorMsg.h"
 #include "core/messages/RecordPost.h"
+#include "core/options/DownloadsOptions.h"
 #include "core/records/TalUrl.h"
 #include "core/storage/CDatabaseManager.h"
+#include "core/storage/CTalFile.h"
 #include "core/text/TextIds.h"
 #include "core/windows/TargetWindows.h"
 #include "tests/common/LocalFtpServer.h"
@@ -57,6 +59,7 @@ private slots:
     void idleTimeoutClosesAndExpandReconnects();
     void passwordStaysOutOfThePageRecord();
     void browseDialogPicksAFolder();
+    void downloadPromptOpensInTheDownloadFolder();
 
 private:
     bool StartServer();
@@ -545,6 +548,36 @@ void FtpViewTest::browseDialogPicksAFolder()
     QCOMPARE(dialog.Show(QStringLiteral("Where to?")), IDOK);
     QCOMPARE(dialog.GetInfo().path, QStringLiteral("/pub"));
     QCOMPARE(dialog.GetInfo().login.GetUsername(), LocalFtpServer::userName());
+}
+
+// A fresh home has no download folder: the folder prompt of a download must
+// open in it (made on first use), not in the folder the program started from.
+void FtpViewTest::downloadPromptOpensInTheDownloadFolder()
+{
+    MakeFile(QStringLiteral("a.txt"), "data");
+    QVERIFY(StartServer());
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("Downloads"));
+    const QString kept = GetDownloadsOptions().GetDefaultPath();
+    GetDownloadsOptions().SetDefaultPath(folder + u'/');
+    const auto restore = qScopeGuard([kept] {
+        GetDownloadsOptions().SetDefaultPath(kept);
+        CTalFile::SetFolderBrowser({});
+    });
+    QStringList offered;
+    CTalFile::SetFolderBrowser([&](const QString &, QString &path, QObject *, int) {
+        offered.append(path);
+        return int(CTalFile::BrowseCancelled);
+    });
+    CFtpFileManager view;
+    QVERIFY(OpenAndList(view, Login(QStringLiteral("/"))));
+    QTreeWidgetItem *file = Child(view.RootItem(), QStringLiteral("a.txt"));
+    QVERIFY(file);
+    file->setSelected(true);
+    view.RunCommand(Download);
+    QCOMPARE(offered.size(), 1);
+    QCOMPARE(QDir::cleanPath(offered.first()), folder);
+    QVERIFY(QFileInfo(folder).isDir());
 }
 
 TALIRO_TEST_MAIN(FtpViewTest)
