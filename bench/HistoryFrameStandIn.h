@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages/HistoryMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/stores/history/CHistoryManager.h"
 #include "core/windows/TargetWindows.h"

@@ -71,8 +71,8 @@ int CCustomizeUISheet::RunModal(Owner owner)
 void CCustomizeUISheet::Open()
 {
     m_parameter.Reset();
-    Send(WinMsgCom::TargetToolbarPanel, Message::Bars::FillCustomise, 0, reinterpret_cast<Platform::LParam>(&m_parameter),
-         WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+    Ask(WinMsgCom::TargetToolbarPanel, Message::Bars::FillCustomise, 0, m_parameter, WinMsgCom::ModeSend,
+        WinMsgCom::DefaultTimeoutMs);
     m_opened = m_parameter;
     m_toolbarPage->Load(m_parameter);
 }
@@ -92,9 +92,8 @@ bool CCustomizeUISheet::ApplyChanges()
         Invoke(ShowToolbarPage, nullptr);
         return false;
     }
-    Send(WinMsgCom::TargetToolbarPanel, Message::Bars::ApplyCustomise,
-         Message::WParamOf(Message::Bars::CustomiseChoice::Apply),
-         reinterpret_cast<Platform::LParam>(&m_parameter), WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+    Ask(WinMsgCom::TargetToolbarPanel, Message::Bars::ApplyCustomise.With<Message::Bars::CustomiseChoice::Apply>(),
+        m_parameter, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
     m_busyPage->Apply();
     // A later cancel puts the toolbar back to what was applied.
     m_opened = m_parameter;
@@ -110,9 +109,8 @@ void CCustomizeUISheet::accept()
 void CCustomizeUISheet::reject()
 {
     m_toolbarPage->FillCancel(m_opened);
-    Send(WinMsgCom::TargetToolbarPanel, Message::Bars::ApplyCustomise,
-         Message::WParamOf(Message::Bars::CustomiseChoice::Cancel), reinterpret_cast<Platform::LParam>(&m_opened),
-         WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
+    Ask(WinMsgCom::TargetToolbarPanel, Message::Bars::ApplyCustomise.With<Message::Bars::CustomiseChoice::Cancel>(),
+        m_opened, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs);
     m_busyPage->Cancel();
     CRDialog::reject();
 }

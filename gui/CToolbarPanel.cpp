@@ -1022,6 +1022,35 @@ void CToolbarPanel::ApplyCustomiseParameter(const CustomizeToolbarParameter &par
     ApplyAnimatedSize();
 }
 
+Platform::LResult CToolbarPanel::OnFillCustomise(Platform::WParam wParam, Platform::LParam lParam)
+{
+    CustomizeToolbarParameter *parameter = WinMsgCom::AskedOf(Message::Bars::FillCustomise, lParam);
+    if (wParam != 0 || !parameter)
+        return 0;
+    FillCustomiseParameter(*parameter);
+    return 1;
+}
+
+Platform::LResult CToolbarPanel::OnCustomiseChoice(Platform::WParam wParam, Platform::LParam lParam)
+{
+    using Message::Bars::ApplyCustomise;
+    using Message::Bars::CustomiseChoice;
+    const CustomiseChoice choice = Message::CodeOf<CustomiseChoice>(wParam);
+    CustomizeToolbarParameter *parameter = nullptr;
+    switch (choice) {
+    case CustomiseChoice::Apply:
+        parameter = WinMsgCom::AskedOf(ApplyCustomise.With<CustomiseChoice::Apply>(), lParam);
+        break;
+    case CustomiseChoice::Cancel:
+        parameter = WinMsgCom::AskedOf(ApplyCustomise.With<CustomiseChoice::Cancel>(), lParam);
+        break;
+    }
+    if (!parameter)
+        return 0;
+    OnApplyCustomise(choice, parameter);
+    return 1;
+}
+
 void CToolbarPanel::OnApplyCustomise(Message::Bars::CustomiseChoice choice, CustomizeToolbarParameter *parameter)
 {
     if (choice == Message::Bars::CustomiseChoice::Cancel) {
@@ -1153,17 +1182,10 @@ Platform::LResult CToolbarPanel::messageProc(quint32 msg, Platform::WParam wPara
     case Message::Bars::ClosedWindow:
         return OnClosedWindow(wParam, lParam);
     case Message::Bars::FillCustomise:
-        if (wParam != 0 || !lParam)
-            return 0;
-        FillCustomiseParameter(*reinterpret_cast<CustomizeToolbarParameter *>(lParam));
-        return 1;
+        return OnFillCustomise(wParam, lParam);
     case Message::Bars::ApplyCustomise:
         Platform::Messenger::postMessage(handle(), Message::Bars::ShowBand, MaximizeAllBand, 0);
-        if ((wParam != 1 && wParam != 2) || !lParam)
-            return 0;
-        OnApplyCustomise(Message::CodeOf<Message::Bars::CustomiseChoice>(wParam),
-                         reinterpret_cast<CustomizeToolbarParameter *>(lParam));
-        return 1;
+        return OnCustomiseChoice(wParam, lParam);
     case Message::Bars::Busy:
         m_busy = lParam != 0;
         if (IAnimatedIconBar *bar = GetAnimatedBar())

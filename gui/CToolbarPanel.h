@@ -188,6 +188,10 @@ private:
     bool IsInBandArea(QEvent *event) const;
     void CommitLook();
     void RestoreButtonStates();
+    // The customisation sheet's record: filled (FillCustomise), or applied
+    // or put back (ApplyCustomise, by wParam).
+    Platform::LResult OnFillCustomise(Platform::WParam wParam, Platform::LParam lParam);
+    Platform::LResult OnCustomiseChoice(Platform::WParam wParam, Platform::LParam lParam);
     void OnApplyCustomise(Message::Bars::CustomiseChoice choice, CustomizeToolbarParameter *parameter);
     bool OnEnableCommand(int id, bool enable);
     void ShowBandsMenu(const QPoint &globalPos);

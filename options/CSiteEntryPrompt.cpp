@@ -24,9 +24,7 @@ QString CSiteEntryPrompt::ActivePageAddress()
         return {};
     WinMsgCom::CTalMsg mail;
     WinMsgCom::TalUrl url;
-    if (mail.SendToView(window, Message::QueryPage, 0, reinterpret_cast<Platform::LParam>(&url),
-                        WinMsgCom::ModeSendTimeout, QueryTimeoutMs)
-        != 1)
+    if (mail.AskView(window, Message::QueryPage, 0, url, WinMsgCom::ModeSendTimeout, QueryTimeoutMs) != 1)
         return {};
     return url.GetHref();
 }

@@ -548,9 +548,7 @@ void CFavourites::OnAddCurrentPage()
     const quint32 id = IWebWindows::active();
     WinMsgCom::TalUrl page;
     if (!id
-        || m_link.SendToView(id, Message::QueryPage, 0, reinterpret_cast<Platform::LParam>(&page), WinMsgCom::ModeSend,
-                             WinMsgCom::DefaultTimeoutMs)
-               != 1)
+        || m_link.AskView(id, Message::QueryPage, 0, page, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs) != 1)
         return;
     AddToFavorites(page);
 }

@@ -2,6 +2,7 @@
 
 #include "controls/DialogTemplate.h"
 #include "core/messages/CommandIds.h"
+#include "core/messages/HistoryMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/storage/CDatabaseManager.h"
@@ -27,9 +28,8 @@ bool SearchHistory(const QString &text, QList<WinMsgCom::TalUrl> &found)
     CHistoryManager::SearchRequest request{&found, text};
     Platform::LResult result = 1;
     const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
-    return Platform::Messenger::sendReply(frame, Message::MainFrame::History,
-                                          Platform::WParam(CHistoryManager::SearchRequestId), request,
-                                          SearchTimeoutMs, &result)
+    return WinMsgCom::AskInTime(frame, Message::MainFrame::History.With<CHistoryManager::Request::Search>(), request,
+                                SearchTimeoutMs, &result)
         && result == 0;
 }
 

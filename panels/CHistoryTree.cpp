@@ -2,6 +2,7 @@
 
 #include "controls/CXInfoTip.h"
 #include "core/messages/CommandIds.h"
+#include "core/messages/HistoryMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/messages/RecordPost.h"
@@ -60,13 +61,12 @@ QString MonthKey(const QDate &day)
 
 // The store answers in a copy of the container, so a late answer never
 // writes into this one.
-template<typename T>
-bool AskHistory(CHistoryManager::Request request, T &container)
+template<CHistoryManager::Request Code, typename T>
+bool AskHistory(T &container)
 {
     const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
     Platform::LResult result = 0;
-    return Platform::Messenger::sendReply(frame, Message::MainFrame::History, Platform::WParam(request), container,
-                                          RequestTimeoutMs, &result)
+    return WinMsgCom::AskInTime(frame, Message::MainFrame::History.With<Code>(), container, RequestTimeoutMs, &result)
         && result == 1;
 }
 
@@ -210,7 +210,7 @@ bool CHistoryTree::Fill(int view)
 bool CHistoryTree::FillDated()
 {
     CHistoryManager::DateList list;
-    if (!AskHistory(CHistoryManager::ByDateRequest, list))
+    if (!AskHistory<CHistoryManager::Request::ByDate>(list))
         return false;
     for (const TalUrl &record : std::as_const(list))
         PlaceDated(record);
@@ -231,7 +231,7 @@ void CHistoryTree::ExpandToday()
 bool CHistoryTree::FillBySite()
 {
     CHistoryManager::HistoryMap map;
-    if (!AskHistory(CHistoryManager::MapRequest, map))
+    if (!AskHistory<CHistoryManager::Request::Map>(map))
         return false;
     for (const TalUrl &record : std::as_const(map))
         PlaceSite(record, Sorted);
@@ -243,7 +243,7 @@ bool CHistoryTree::FillByHits()
 {
     CHistoryManager::FirstRows first;
     first.limit = MaxFlatItems;
-    if (!AskHistory(CHistoryManager::MostVisitedRequest, first))
+    if (!AskHistory<CHistoryManager::Request::MostVisited>(first))
         return false;
     for (const TalUrl &record : std::as_const(first.rows))
         PlaceFlat(record, Last);
@@ -255,7 +255,7 @@ bool CHistoryTree::FillSession()
     CHistoryManager::FirstRows first;
     first.limit = MaxFlatItems;
     first.since = CHistoryManager::Instance().SessionStart();
-    if (!AskHistory(CHistoryManager::VisitedSinceRequest, first))
+    if (!AskHistory<CHistoryManager::Request::VisitedSince>(first))
         return false;
     for (const TalUrl &record : std::as_const(first.rows))
         PlaceFlat(record, Last);

@@ -282,12 +282,12 @@ LResult CTaskPanel::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
         return OnWindowState(true, lParam);
     case Panel::CtrlTab: {
         const quint32 next = m_bar->ActivateNext(0, 0);
-        if (auto *record = reinterpret_cast<MessageCode::StatusMsg *>(lParam))
+        if (auto *record = WinMsgCom::AskedOf(Panel::CtrlTab, lParam))
             record->SetId(next);
         return 1;
     }
     case Panel::ClearRecord:
-        if (auto *record = reinterpret_cast<MessageCode::StatusMsg *>(lParam))
+        if (auto *record = WinMsgCom::AskedOf(Panel::ClearRecord, lParam))
             record->SetId(0);
         return 1;
     case Panel::WindowStatus:
@@ -474,9 +474,7 @@ LResult CTaskPanel::OnFillWindowList(LParam lParam)
     // A window the main frame no longer knows answers nothing.
     for (const quint32 id : windows) {
         WinMsgCom::TalUrl url;
-        if (m_link.SendToView(id, Message::QueryPage, 0, reinterpret_cast<LParam>(&url), WinMsgCom::ModeSend,
-                              WinMsgCom::DefaultTimeoutMs)
-            == 1)
+        if (m_link.AskView(id, Message::QueryPage, 0, url, WinMsgCom::ModeSend, WinMsgCom::DefaultTimeoutMs) == 1)
             list->Insert(url, -1);
     }
     return 1;

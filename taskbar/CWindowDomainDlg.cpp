@@ -158,9 +158,7 @@ void CWindowDomainDlg::FillTree()
 {
     for (const Window &window : std::as_const(m_windows)) {
         CWebDomainCtrl::DomainObj record;
-        if (m_mail.SendToView(window.id, Message::QueryPage, 0, LParam(static_cast<TalUrl *>(&record)),
-                              WinMsgCom::ModeSend, 0)
-            != 1)
+        if (m_mail.AskView(window.id, Message::QueryPage, 0, record, WinMsgCom::ModeSend, 0) != 1)
             continue;
         record.id = window.id;
         record.icon = window.icon;
@@ -284,7 +282,7 @@ WinMsgCom::TalUrlList CWindowDomainDlg::CollectUrls()
         if (!chosen.isEmpty() && !chosen.contains(window.id))
             continue;
         TalUrl page;
-        if (m_mail.SendToView(window.id, Message::QueryPage, 0, LParam(&page), WinMsgCom::ModeSend, 0) == 1)
+        if (m_mail.AskView(window.id, Message::QueryPage, 0, page, WinMsgCom::ModeSend, 0) == 1)
             urls.GetList().push_back(page);
     }
     return urls;

@@ -1185,7 +1185,7 @@ LResult CFtpFileManager::messageProc(quint32 msg, WParam wParam, LParam lParam)
     case Message::QueryState:
         return HoldsNothing;
     case Message::QueryPage: {
-        auto *url = reinterpret_cast<WinMsgCom::TalUrl *>(lParam);
+        auto *url = WinMsgCom::AskedOf(Message::QueryPage, lParam);
         if (!url)
             return 0;
         // The login's host never holds the password, nor does the record.

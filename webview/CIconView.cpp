@@ -115,16 +115,16 @@ LResult CIconView::messageProc(quint32 msg, Platform::WParam wParam, Platform::L
         Stop();
         return 1;
     case Message::TitleQuery:
-        if (auto *out = reinterpret_cast<QString *>(lParam))
-            *out = GetLocationName();
+        if (QString *title = WinMsgCom::AskedOf(Message::TitleQuery, lParam))
+            *title = GetLocationName();
         return 1;
     case Message::UrlQuery:
-        if (auto *out = reinterpret_cast<QString *>(lParam))
-            *out = GetLocationURL();
+        if (QString *address = WinMsgCom::AskedOf(Message::UrlQuery, lParam))
+            *address = GetLocationURL();
         return 1;
     case Message::WebView::DomainQuery:
-        if (auto *out = reinterpret_cast<QString *>(lParam))
-            *out = GetSiteDomain(wParam == 1);
+        if (QString *domain = WinMsgCom::AskedOf(Message::WebView::DomainQuery, lParam))
+            *domain = GetSiteDomain(wParam == 1);
         return 1;
     default:
         return 0;

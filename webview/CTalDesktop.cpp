@@ -103,9 +103,11 @@ void CTalDesktop::LoadProfile()
 
 Platform::LResult CTalDesktop::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
-    if (msg != Message::Desktop::DesktopRect || !lParam)
+    if (msg != Message::Desktop::DesktopRect)
         return 0;
-    auto *out = reinterpret_cast<QRect *>(lParam);
+    QRect *out = WinMsgCom::AskedOf(Message::Desktop::DesktopRect, lParam);
+    if (!out)
+        return 0;
     *out = wParam ? viewport()->rect() : QRect(mapToGlobal(QPoint(0, 0)), size());
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "controls/MessageBoxes.h"
 #include "core/messages/BarMessages.h"
 #include "core/messages/CommandIds.h"
+#include "core/messages/HistoryMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/PanelMessages.h"
@@ -579,7 +580,7 @@ void CWebView::RecordHistory(const TalUrl &record)
         if (const Platform::Hwnd mainFrame = GetMainFrameHwnd()) {
             auto *visit = new TalUrl(true);
             visit->Copy(record);
-            WinMsgCom::PostRecord(mainFrame, Message::MainFrame::History, 0, visit);
+            WinMsgCom::PostRecord(mainFrame, Message::MainFrame::History.With<Message::MainFrame::HistoryRequest::Add>(), visit);
         }
     }
     m_currentPage.Copy(record);
@@ -1074,18 +1075,28 @@ LResult CWebView::messageProc(quint32 msg, WParam wParam, LParam lParam)
     case Message::Tick:
         OnTick();
         return m_suspended ? 1 : 0;
-    case Message::TitleQuery:
-    case Message::UrlQuery:
-        if (!lParam)
+    case Message::TitleQuery: {
+        QString *title = WinMsgCom::AskedOf(Message::TitleQuery, lParam);
+        if (!title)
             return 0;
-        *reinterpret_cast<QString *>(lParam) = msg == Message::TitleQuery ? GetDocumentTitle() : ShownAddress();
+        *title = GetDocumentTitle();
         return 1;
-    case Message::WebView::DomainQuery:
-        if (!lParam)
+    }
+    case Message::UrlQuery: {
+        QString *address = WinMsgCom::AskedOf(Message::UrlQuery, lParam);
+        if (!address)
+            return 0;
+        *address = ShownAddress();
+        return 1;
+    }
+    case Message::WebView::DomainQuery: {
+        QString *domain = WinMsgCom::AskedOf(Message::WebView::DomainQuery, lParam);
+        if (!domain)
             return 0;
         ComputeDomain(wParam == 1);
-        *reinterpret_cast<QString *>(lParam) = m_domainText;
+        *domain = m_domainText;
         return 1;
+    }
     case Message::WebView::Refit:
         FitBrowserToClient();
         SetProgress(100);
@@ -1093,7 +1104,7 @@ LResult CWebView::messageProc(quint32 msg, WParam wParam, LParam lParam)
             setEnabled(true);
         return 1;
     case Message::QueryPage:
-        return OnPageRecord(lParam);
+        return OnPageRecord(WinMsgCom::AskedOf(Message::QueryPage, lParam));
     case Message::WebView::Silent:
         if (m_suspended)
             return 0;
@@ -1147,9 +1158,8 @@ LResult CWebView::OnErrorPage(LParam lParam)
     return 1;
 }
 
-LResult CWebView::OnPageRecord(LParam lParam)
+LResult CWebView::OnPageRecord(TalUrl *record)
 {
-    auto *record = reinterpret_cast<TalUrl *>(lParam);
     if (m_suspended || !record)
         return 0;
     record->SetLabel(GetDocumentTitle());

@@ -154,7 +154,7 @@ private:
     Platform::LResult OnPublish();
     Platform::LResult OnGoOnline(Platform::LParam lParam);
     Platform::LResult OnErrorPage(Platform::LParam lParam);
-    Platform::LResult OnPageRecord(Platform::LParam lParam);
+    Platform::LResult OnPageRecord(WinMsgCom::TalUrl *record);
     Platform::LResult OnHistoryMenu(bool back, Platform::LParam lParam);
     Platform::LResult OnFind(Platform::WParam clear, Platform::LParam lParam);
     bool RunAction(int action);

@@ -1,5 +1,7 @@
 #include "webview/DesktopGeometry.h"
 
+#include "core/messages/HtmlViewMessages.h"
+#include "core/messages/RecordPost.h"
 #include "core/windows/TargetWindows.h"
 #include "platform/Messenger.h"
 #include "webview/CCascadeRing.h"
@@ -44,7 +46,7 @@ void GetDesktopRect(QRect &out, bool client)
     if (!desktop)
         return;
     QRect answer;
-    if (Platform::Messenger::sendReply(desktop, Message::Desktop::DesktopRect, client ? 1 : 0, answer, Platform::NoTimeout))
+    if (WinMsgCom::AskInTime(desktop, Message::Desktop::DesktopRect, client ? 1 : 0, answer, Platform::NoTimeout))
         out = answer;
 }
 

@@ -1,6 +1,7 @@
 #include "app/mainframe/CMainFrame.h"
 #include "core/messages/BarMessages.h"
 #include "core/messages/CollectorMessages.h"
+#include "core/messages/HistoryMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MonitorMessages.h"
 #include "core/messages/PanelMessages.h"
@@ -215,7 +216,7 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
         return OnRegisterView(wParam, lParam);
     case Message::MainFrame::UnregisterWebHandle:
         return OnUnregisterView(wParam, lParam);
-    case Message::QueryWebHandle:
+    case Message::MainFrame::QueryWebHandle:
         return OnQueryView(wParam, lParam);
     case Message::ShowFrame:
         return OnShowFrame(wParam, lParam);
@@ -551,9 +552,11 @@ LResult CMainFrame::OnUnregisterView(WParam kind, LParam lParam)
 
 LResult CMainFrame::OnQueryView(WParam kind, LParam lParam)
 {
-    if (kind != Message::WParamOf(Message::MainFrame::ViewRecord::WebView) || !lParam)
+    using Message::MainFrame::ViewRecord;
+    if (Message::CodeOf<ViewRecord>(kind) != ViewRecord::WebView)
         return 0;
-    return CRegistry::QueryWebHandle(*reinterpret_cast<CWebHandle *>(lParam)) ? 1 : 0;
+    CWebHandle *handle = WinMsgCom::AskedOf(Message::MainFrame::QueryWebHandle.With<ViewRecord::WebView>(), lParam);
+    return handle && CRegistry::QueryWebHandle(*handle) ? 1 : 0;
 }
 
 LResult CMainFrame::OnShowFrame(WParam kind, LParam showCode)

@@ -7,6 +7,7 @@
 #include "controls/MessageBoxes.h"
 #include "controls/RepaintHold.h"
 #include "core/messages/BarMessages.h"
+#include "core/messages/CollectorMessages.h"
 #include "core/messages/CommandIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
@@ -391,7 +392,7 @@ void CWebFrame::RegClosedURL()
     if (IsActiveWebWindow())
         PostToMainFrame(Message::MainFrame::ActivateVisible, 0, 0);
     TalUrl url;
-    if (OnQueryUrl(reinterpret_cast<LParam>(&url)) != 1)
+    if (OnQueryUrl(&url) != 1)
         return;
     if (url.GetHref().isEmpty() || IsBlankOrInternal(url.GetHref()))
         return;
@@ -561,7 +562,7 @@ bool CWebFrame::IsIconOfPage(const IconObjectEx::SiteIcon &icon) const
     if (!view || m_viewKind != CWebThread::KindWeb)
         return false;
     QString url;
-    Messenger::sendMessage(view, Message::UrlQuery, 0, reinterpret_cast<LParam>(&url));
+    WinMsgCom::Ask(view, Message::UrlQuery, 0, url);
     return !url.isEmpty() && CTalView::SiteIconKey(QUrl(url)) == icon.GetUrl();
 }
 
@@ -634,9 +635,8 @@ void CWebFrame::ShowFrame(WParam type, bool visible)
         mdiArea()->setActiveSubWindow(this);
 }
 
-LResult CWebFrame::OnQueryState(LParam lParam)
+LResult CWebFrame::OnQueryState(CTalGC::ObjStatus *status)
 {
-    auto *status = reinterpret_cast<CTalGC::ObjStatus *>(lParam);
     if (!status)
         return 0;
     const Hwnd view = ViewHwnd(CWebThread::WebViewId);
@@ -645,19 +645,18 @@ LResult CWebFrame::OnQueryState(LParam lParam)
     return 1;
 }
 
-LResult CWebFrame::OnQueryUrl(LParam lParam)
+LResult CWebFrame::OnQueryUrl(TalUrl *url)
 {
-    auto *url = reinterpret_cast<TalUrl *>(lParam);
     if (!url || !m_thread)
         return 0;
     if (m_viewKind == CWebThread::KindFile) {
         const Hwnd view = ViewHwnd(CWebThread::FileViewId);
-        return view && Messenger::sendMessage(view, Message::QueryPage, 0, lParam) == 1 ? 1 : 0;
+        return view && WinMsgCom::Ask(view, Message::QueryPage, 0, *url) == 1 ? 1 : 0;
     }
     if (m_viewKind != CWebThread::KindWeb || !m_thread->WebView())
         return 0;
     const Hwnd view = ViewHwnd(CWebThread::WebViewId);
-    if (view && Messenger::sendMessage(view, Message::QueryPage, 0, lParam) == 1)
+    if (view && WinMsgCom::Ask(view, Message::QueryPage, 0, *url) == 1)
         return 1;
     // A view that does not answer still has its address.
     url->SetHref(m_thread->WebView()->GetLocationURL());
@@ -758,7 +757,7 @@ void CWebFrame::PopOut()
     if (IsClosing() || m_closed || WindowLimitReached())
         return;
     TalUrl url;
-    OnQueryUrl(LParam(&url));
+    OnQueryUrl(&url);
     const QString address = url.GetHref();
     if (address.isEmpty() || address == CRegistry::GetBlankPageUrl()) {
         ShowMessageBox(GetLangString(Text::AddressCannotBeOpened), 0, this);
@@ -834,8 +833,8 @@ LResult CWebFrame::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
         if (!IsClosing())
             PostToThread(Message::WebThread::Activate);
         return 1;
-    case Message::QueryState:
-        return OnQueryState(lParam);
+    case Message::Collector::QueryState:
+        return OnQueryState(WinMsgCom::AskedOf(Message::Collector::QueryState, lParam));
     case Message::Tick:
         if (!IsClosing())
             PostToThread(Message::Tick);
@@ -846,7 +845,7 @@ LResult CWebFrame::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
     case Message::WebFrame::RouteCommand:
         return OnRouteCommand(wParam, lParam);
     case Message::QueryPage:
-        return OnQueryUrl(lParam);
+        return OnQueryUrl(WinMsgCom::AskedOf(Message::QueryPage, lParam));
     case Message::WebThread::Priority:
         PostToThread(Message::WebThread::Priority, wParam, lParam);
         return 1;

@@ -5,6 +5,7 @@
 #include "core/net/AddressRecord.h"
 #include "core/records/TalLogin.h"
 #include "core/records/TalUrl.h"
+#include "core/threads/CTalGC.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -102,8 +103,8 @@ private:
     Platform::LResult OnUpdateUI(Platform::WParam code, Platform::LParam value);
     Platform::LResult OnStatus(Platform::WParam kind, Platform::LParam lParam);
     Platform::LResult OnPlacement(Platform::WParam mode, Platform::LParam lParam);
-    Platform::LResult OnQueryState(Platform::LParam lParam);
-    Platform::LResult OnQueryUrl(Platform::LParam lParam);
+    Platform::LResult OnQueryState(CTalGC::ObjStatus *status);
+    Platform::LResult OnQueryUrl(WinMsgCom::TalUrl *url);
     Platform::LResult OnRouteCommand(Platform::WParam group, Platform::LParam command);
     void OnSynchTextSize(Platform::WParam kind, Platform::LParam lParam);
     void OnTitleReport(Platform::LParam lParam);

@@ -4,6 +4,7 @@
 #include "core/messages/MessageIds.h"
 #include "core/messages/SubCode.h"
 
+class CustomizeToolbarParameter;
 class GUIStyle;
 namespace IconObjectEx {
 class SiteIcon;
@@ -26,10 +27,6 @@ enum : quint32 {
     UrlList = 2075,
     BandMenu = 2095,
     Busy = 2108,
-    // lParam the customisation sheet's CustomizeToolbarParameter: 2145
-    // (wParam 0) fills it, 2146 applies it (wParam 1) or cancels (2).
-    FillCustomise = 2145,
-    ApplyCustomise = 2146,
     QueryBand = 2147,
     ShowBand = 2148,
     ClosedWindow = 2163,
@@ -65,6 +62,14 @@ enum class CustomiseChoice : quintptr {
     Apply = 1,
     Cancel = 2,
 };
+
+// lParam the customisation sheet's own record: FillCustomise (wParam 0)
+// fills it with the toolbar's state, ApplyCustomise applies it or puts the
+// toolbar back to it.
+inline constexpr Asking<CustomizeToolbarParameter> FillCustomise{2145};
+inline constexpr AskingBy<CustomiseChoice, When<CustomiseChoice::Apply, Lent<CustomizeToolbarParameter>>,
+                          When<CustomiseChoice::Cancel, Lent<CustomizeToolbarParameter>>>
+    ApplyCustomise{2146};
 
 // wParam of FavouritesChanged: what the favourites menu follows.
 enum class FavouritesChange : quintptr {

@@ -86,6 +86,20 @@ public:
     {
         return SendRecord<R>(target, msg.id, msg.wParam, record, delivered);
     }
+    // A send that lends the caller's record to the target's receiver
+    // (Message::Asking), by mode as Send.
+    template<typename R>
+    Platform::LResult Ask(int target, Message::Asking<R> msg, Platform::WParam wParam,
+                          std::type_identity_t<R> &asked, int mode, int timeoutMs)
+    {
+        return Send(target, msg.id, wParam, reinterpret_cast<Platform::LParam>(&asked), mode, timeoutMs);
+    }
+    template<typename R>
+    Platform::LResult Ask(int target, Message::CodedAsking<R> msg, std::type_identity_t<R> &asked, int mode,
+                          int timeoutMs)
+    {
+        return Send(target, msg.id, msg.wParam, reinterpret_cast<Platform::LParam>(&asked), mode, timeoutMs);
+    }
     // Posts the text in a CStringEx; a message that declares another record refuses it.
     bool PostText(int target, quint32 msg, Platform::WParam wParam, const QString &text);
     template<typename M>

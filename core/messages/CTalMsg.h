@@ -30,6 +30,13 @@ public:
     // Sends to the frame of another view, found by its id in the main frame's registry.
     virtual Platform::LResult SendToView(quintptr viewId, quint32 msg, Platform::WParam wParam,
                                          Platform::LParam lParam, int mode, int timeoutMs);
+    // The same for a message that lends the caller's record (Message::Asking).
+    template<typename R>
+    Platform::LResult AskView(quintptr viewId, Message::Asking<R> msg, Platform::WParam wParam,
+                              std::type_identity_t<R> &asked, int mode, int timeoutMs)
+    {
+        return SendToView(viewId, msg.id, wParam, reinterpret_cast<Platform::LParam>(&asked), mode, timeoutMs);
+    }
     // Posts the record (made with autoDelete) to the toolbar panel (2053):
     // 1 when posted, else -1 and the record is released.
     virtual Platform::LResult SetAddressBarUrl(TalUrl *url);

@@ -22,9 +22,25 @@ struct Carrying {
     constexpr operator quint32() const { return id; }
 };
 
+// A message sent with lParam pointing at an R its sender keeps: a container
+// the receiver fills with its answer, or what the sender asks about. Nothing
+// changes hands, so the receiver never releases it; sending and reading it
+// derive the type from the message, as for a record handed over.
+template<typename R>
+struct Asking {
+    using Asked = R;
+    quint32 id;
+
+    constexpr operator quint32() const { return id; }
+};
+
 // What lParam holds with a sub-code that hands over no record (a number,
 // or nothing at all).
 struct NoRecord;
+
+// What lParam holds with a sub-code that lends the sender's R, as Asking.
+template<typename R>
+struct Lent;
 
 // One line of a message's sub-code map: with wParam Code, lParam holds R.
 template<auto Code, typename R>
@@ -38,6 +54,16 @@ struct When {
 template<typename R>
 struct CodedCarrying {
     using Record = R;
+    quint32 id;
+    Platform::WParam wParam;
+
+    constexpr operator quint32() const { return id; }
+};
+
+// The same for a sub-code that lends the sender's R.
+template<typename R>
+struct CodedAsking {
+    using Asked = R;
     quint32 id;
     Platform::WParam wParam;
 
@@ -60,14 +86,26 @@ struct RecordOfCode<Code, Line, Lines...> {
     using Record = typename Line::Record;
 };
 
+template<typename R>
+struct CodedOf {
+    using Type = CodedCarrying<R>;
+};
+
+template<typename R>
+struct CodedOf<Lent<R>> {
+    using Type = CodedAsking<R>;
+};
+
 } // namespace Detail
 
-// A message whose record depends on its sub-code (wParam, an enum class E):
-// each line names a code and the record that goes with it. A code the map
-// leaves out has no form, and one that hands over nothing says NoRecord, so
-// a record that does not go with its code does not compile:
+// A message whose lParam depends on its sub-code (wParam, an enum class E):
+// each line names a code and what goes with it, a record handed over, the
+// sender's record lent (Lent<R>) or nothing (NoRecord). A code the map
+// leaves out has no form, so a record that does not go with its code does
+// not compile:
 //     PostRecord(to, AddItem.With<Item::Window>(), window);
 //     TakenRecord window(AddItem.With<Item::Window>(), lParam);
+//     Ask(to, Request.With<Kind::Rows>(), rows);
 template<SubCodeEnum E, typename... Lines>
 struct CarryingBy {
     using Code = E;
@@ -77,10 +115,14 @@ struct CarryingBy {
 
     template<E C>
         requires requires { typename Detail::RecordOfCode<C, Lines...>::Record; }
-    constexpr CodedCarrying<typename Detail::RecordOfCode<C, Lines...>::Record> With() const
+    constexpr typename Detail::CodedOf<typename Detail::RecordOfCode<C, Lines...>::Record>::Type With() const
     {
         return {id, WParamOf(C)};
     }
 };
+
+// The name of such a map whose codes only lend (or carry nothing).
+template<SubCodeEnum E, typename... Lines>
+using AskingBy = CarryingBy<E, Lines...>;
 
 } // namespace Message

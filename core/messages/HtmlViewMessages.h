@@ -5,6 +5,8 @@
 #include "core/records/ObjectEx.h"
 #include "core/messages/SubCode.h"
 
+#include <QRect>
+
 namespace IconObjectEx {
 class SiteIcon;
 }
@@ -60,9 +62,10 @@ namespace Message::Desktop {
 enum : quint32 {
     ActivatePage = 2037,
     HidePage = 2046,
-    // wParam 1 for the client area; answered with the rectangle.
-    DesktopRect = 2122,
 };
+
+// wParam 1 for the client area; lParam the caller's rectangle, filled with the desktop's.
+inline constexpr Asking<QRect> DesktopRect{2122};
 
 // lParam the page's place on the desktop.
 inline constexpr Carrying<ObjectWrapperEx::CRectEx> PageRect{2096};

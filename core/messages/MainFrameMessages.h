@@ -25,8 +25,8 @@ class FtpLogin;
 } // namespace WinMsgCom
 
 // What the main frame reads its own way. It also takes the shared Message
-// names: NewWindow, Placement, CommandState, Activated, QueryWebHandle,
-// ShowFrame and Shortcut.
+// names: NewWindow, Placement, CommandState, Activated, ShowFrame and
+// Shortcut.
 namespace Message::MainFrame {
 
 enum : quint32 {
@@ -54,7 +54,6 @@ enum : quint32 {
     TrayToggle = 2120,
     FillWindowList = 2125,
     OptionsPage = 2135,
-    History = 2139,
     Relayout = 2140,
     FavoritesStartup = 2141,
     Lock = 2142,
@@ -131,6 +130,26 @@ inline constexpr CarryingBy<OpenType, When<OpenType::Text, ObjectWrapperEx::CStr
 inline constexpr CarryingBy<OpenUrlKind, When<OpenUrlKind::Text, ObjectWrapperEx::CStringEx>,
                             When<OpenUrlKind::Page, WinMsgCom::TalUrl>>
     OpenUrl{2034};
+
+// wParam of History (core/messages/HistoryMessages.h): what is asked of the
+// history store.
+enum class HistoryRequest : quintptr {
+    // lParam the visited page, handed over.
+    Add = 0,
+    // lParam the page whose entry goes, handed over.
+    Remove = 1,
+    None = 2,
+    // lParam a container of the caller's that the store fills.
+    ByDate = 3,
+    Map = 4,
+    ByHits = 5,
+    Today = 6,
+    Clear = 7,
+    // lParam what to look for and where the results go; answers 0 when found.
+    Search = 8,
+    MostVisited = 9,
+    VisitedSince = 10,
+};
 
 // wParam of UpdateState with lParam StateKind::Ui: what is brought up to date.
 enum class UiState : quintptr {
@@ -232,6 +251,9 @@ inline constexpr CarryingBy<ViewRecord, When<ViewRecord::WebView, CWebHandle>,
                             When<ViewRecord::FavouriteIcons, IconObjectEx::SiteIconList>>
     RegisterWebHandle{2073};
 inline constexpr CarryingBy<ViewRecord, When<ViewRecord::WebView, CWebHandle>> UnregisterWebHandle{2074};
+// Whether a view is registered: lParam the caller's handle, which the frame
+// completes with the view's windows; answers 1 when it knows the view.
+inline constexpr AskingBy<ViewRecord, When<ViewRecord::WebView, Lent<CWebHandle>>> QueryWebHandle{2075};
 
 // wParam of FavoritesPanel (2157), passed on as the favourites panel's
 // AddFavorite (4632): lParam one page (TalUrl) or a list of pages (TalUrlList).

@@ -3,9 +3,14 @@
 #include "core/messages/Carrying.h"
 #include "core/messages/SubCode.h"
 
+#include <QString>
 #include <QtGlobal>
 
 class CTalMenuBarItemState;
+
+namespace WinMsgCom {
+class TalUrl;
+}
 
 // The program's own window and thread messages: one run from WM_USER + 1000
 // (2024) to 2163 without 2144, then four spaced members. The names here mean
@@ -38,13 +43,7 @@ enum : quint32 {
     Activated = 2063,
     QueryState = 2071,
     Tick = 2072,
-    QueryWebHandle = 2075,
-    // lParam a QString to fill with the page's title or address.
-    TitleQuery = 2078,
-    UrlQuery = 2079,
     ShowFrame = 2085,
-    // lParam a TalUrl to fill with the page's record.
-    QueryPage = 2092,
     FeedResult = 2152,
     Shortcut = 2154,
     // From the mailer thread: lParam 0 when the feedback mail went out, 1 when not.
@@ -60,6 +59,11 @@ enum : quint32 {
 inline constexpr Carrying<CTalMenuBarItemState> MenuEnable{2100};
 inline constexpr Carrying<CTalMenuBarItemState> MenuCheck{2101};
 inline constexpr Carrying<CTalMenuBarItemState> MenuRadio{2102};
+// lParam the caller's text, filled with the page's title or address.
+inline constexpr Asking<QString> TitleQuery{2078};
+inline constexpr Asking<QString> UrlQuery{2079};
+// lParam the caller's page record, filled with the page's own.
+inline constexpr Asking<WinMsgCom::TalUrl> QueryPage{2092};
 
 // Whether the number is a member of the program's enumeration.
 constexpr bool IsProgramMessage(quint32 msg)

@@ -22,8 +22,6 @@ enum : quint32 {
     // lParam a window id: its tab becomes current.
     ActivateWindow = 2038,
     AllWindowsState = 2058,
-    CtrlTab = 2059,
-    ClearRecord = 2060,
     // lParam a window id: the frame was minimized, restored, maximized.
     WindowMinimized = 2065,
     WindowRestored = 2066,
@@ -52,6 +50,11 @@ enum : quint32 {
     // wParam 0 toggles, 1 sets the look in lParam.
     ToggleGradient = 4647,
 };
+
+// lParam a task record of the caller's, or none: CtrlTab brings the next tab
+// forward and writes its window id there, ClearRecord writes 0.
+inline constexpr Asking<MessageCode::StatusMsg> CtrlTab{2059};
+inline constexpr Asking<MessageCode::StatusMsg> ClearRecord{2060};
 
 // lParam a window's task record: its tab is added.
 inline constexpr Carrying<MessageCode::StatusMsg> AddItem{2053};

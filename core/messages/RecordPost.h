@@ -114,6 +114,54 @@ Platform::LResult SendRecord(Platform::Hwnd to, Message::CodedCarrying<R> msg, s
     return SendRecord<R>(to, msg.id, msg.wParam, record, delivered);
 }
 
+// A message that lends the sender's record (Message::Asking): the receiver
+// reads or fills it during the send and it stays the caller's. Answers the
+// receiver's result, 0 when it did not arrive.
+template<typename R>
+Platform::LResult Ask(Platform::Hwnd to, Message::Asking<R> msg, Platform::WParam wParam,
+                      std::type_identity_t<R> &asked, bool *delivered = nullptr)
+{
+    return Platform::Messenger::sendMessage(to, msg.id, wParam, reinterpret_cast<Platform::LParam>(&asked), delivered);
+}
+
+template<typename R>
+Platform::LResult Ask(Platform::Hwnd to, Message::CodedAsking<R> msg, std::type_identity_t<R> &asked,
+                      bool *delivered = nullptr)
+{
+    return Platform::Messenger::sendMessage(to, msg.id, msg.wParam, reinterpret_cast<Platform::LParam>(&asked),
+                                            delivered);
+}
+
+// The same with a time limit: the receiver fills a copy, copied back only
+// when it answers in time, so a late answer never writes into the caller's.
+template<typename R>
+bool AskInTime(Platform::Hwnd to, Message::Asking<R> msg, Platform::WParam wParam, std::type_identity_t<R> &asked,
+               int timeoutMs, Platform::LResult *result = nullptr)
+{
+    return Platform::Messenger::sendReply<R>(to, msg.id, wParam, asked, timeoutMs, result);
+}
+
+template<typename R>
+bool AskInTime(Platform::Hwnd to, Message::CodedAsking<R> msg, std::type_identity_t<R> &asked, int timeoutMs,
+               Platform::LResult *result = nullptr)
+{
+    return Platform::Messenger::sendReply<R>(to, msg.id, msg.wParam, asked, timeoutMs, result);
+}
+
+// The receiver's side of such a message: the sender's record, null when it
+// sent none. It is never released here.
+template<typename R>
+R *AskedOf(Message::Asking<R>, Platform::LParam lParam)
+{
+    return reinterpret_cast<R *>(lParam);
+}
+
+template<typename R>
+R *AskedOf(Message::CodedAsking<R>, Platform::LParam lParam)
+{
+    return reinterpret_cast<R *>(lParam);
+}
+
 // A CStringEx made for handing over, holding the text.
 ObjectWrapperEx::CStringEx *NewTextRecord(const QString &text);
 // Post the text in such a record.

@@ -4,6 +4,8 @@
 #include "core/messages/MessageIds.h"
 #include "core/records/ObjectEx.h"
 
+#include <QString>
+
 // What a web view reads its own way. ErrorPage (2036) hands it the view's
 // own record, so the message is declared beside it (webview/CWebObj.h). It also takes the shared Message names
 // PrepareToClose, Tick, TitleQuery, UrlQuery and QueryPage.
@@ -18,8 +20,6 @@ enum : quint32 {
     Resume = 2038,
     Quiesce = 2046,
     KeepAlive = 2071,
-    // wParam 1 reduced; lParam a QString to fill.
-    DomainQuery = 2080,
     // lParam 1 also enables the view.
     Refit = 2089,
     Silent = 2119,
@@ -31,6 +31,8 @@ enum : quint32 {
     SynchTextSize = 2161,
 };
 
+// wParam 1 reduced; lParam the caller's text, filled with the site's domain.
+inline constexpr Asking<QString> DomainQuery{2080};
 // lParam the address that was refused while offline.
 inline constexpr Carrying<ObjectWrapperEx::CStringEx> GoOnline{2032};
 // wParam 1 back, 0 forward; lParam the screen point as the top left of a rectangle.

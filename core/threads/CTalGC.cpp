@@ -267,8 +267,7 @@ LResult CTalGC::Poll(const Object &entry)
         return -1;
     // Timed, so a hung window can never hold the collector (and the shutdown) up.
     LResult answer = 0;
-    if (!Platform::Messenger::sendReply(GetWindow(), Message::QueryState, 0, m_status, DefaultTimeoutMs,
-                                        &answer))
+    if (!WinMsgCom::AskInTime(GetWindow(), Message::Collector::QueryState, 0, m_status, DefaultTimeoutMs, &answer))
         return -1;
     return answer;
 }

@@ -70,9 +70,8 @@ bool IWebWindows::askMainFrame(CWebHandle &handle)
     if (!mainFrame)
         return false;
     bool delivered = false;
-    const Platform::LResult answer = Platform::Messenger::sendMessage(
-        mainFrame, Message::QueryWebHandle, Message::WParamOf(Message::MainFrame::ViewRecord::WebView),
-        reinterpret_cast<Platform::LParam>(&handle),
+    const Platform::LResult answer = WinMsgCom::Ask(
+        mainFrame, Message::MainFrame::QueryWebHandle.With<Message::MainFrame::ViewRecord::WebView>(), handle,
         &delivered);
     return delivered && answer == 1;
 }

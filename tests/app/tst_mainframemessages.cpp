@@ -379,10 +379,10 @@ void MainFrameMessagesTest::viewRegistry()
 
     CWebHandle query;
     query.SetId(id);
-    QCOMPARE(SendToFrame(Message::QueryWebHandle, Message::WParamOf(Message::MainFrame::ViewRecord::WebView), LParam(&query)), taken ? 1 : 0);
+    QCOMPARE(SendToFrame(Message::MainFrame::QueryWebHandle, Message::WParamOf(Message::MainFrame::ViewRecord::WebView), LParam(&query)), taken ? 1 : 0);
     QCOMPARE(query.GetViewHwnd(), taken ? view.handle() : Hwnd(0));
     QCOMPARE(SendToFrame(Message::MainFrame::UnregisterWebHandle, Message::WParamOf(Message::MainFrame::ViewRecord::WebView), LParam(&query)), 1);
-    QCOMPARE(SendToFrame(Message::QueryWebHandle, Message::WParamOf(Message::MainFrame::ViewRecord::WebView), LParam(&query)), 0);
+    QCOMPARE(SendToFrame(Message::MainFrame::QueryWebHandle, Message::WParamOf(Message::MainFrame::ViewRecord::WebView), LParam(&query)), 0);
 }
 
 void MainFrameMessagesTest::closedWindowLeavesTheRegistry()

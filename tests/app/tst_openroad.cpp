@@ -7,6 +7,7 @@
 #include "controls/CTalEditCtrl.h"
 #include "controls/MessageBoxes.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/RecordPost.h"
 #include "core/records/TalLogin.h"
 #include "core/records/TalUrl.h"
 #include "core/storage/CDatabaseManager.h"
@@ -83,7 +84,7 @@ struct RecordingWebWindows : IWebWindows
 QString PageOf(CWebFrame *frame)
 {
     WinMsgCom::TalUrl page;
-    if (!frame || Messenger::sendMessage(frame->handle(), Message::QueryPage, 0, Platform::LParam(&page)) != 1)
+    if (!frame || WinMsgCom::Ask(frame->handle(), Message::QueryPage, 0, page) != 1)
         return {};
     return page.GetHref();
 }

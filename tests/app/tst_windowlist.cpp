@@ -7,6 +7,7 @@
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/RecordPost.h"
 #include "platform/Messenger.h"
 #include "taskbar/CWindowDomainDlg.h"
 #include "tests/common/MainFrameFixture.h"
@@ -67,7 +68,7 @@ void WindowListTest::cleanup()
 bool WindowListTest::Loaded(CWebFrame *frame, const QString &host) const
 {
     WinMsgCom::TalUrl page;
-    return frame && Messenger::sendMessage(frame->handle(), Message::QueryPage, 0, Platform::LParam(&page)) == 1
+    return frame && WinMsgCom::Ask(frame->handle(), Message::QueryPage, 0, page) == 1
         && page.GetDomain() == host && !page.GetLabel().isEmpty();
 }
 

@@ -3,6 +3,7 @@
 #include "core/messages/CollectorMessages.h"
 #include "core/messages/CommandIds.h"
 #include "core/messages/FileWatchMessages.h"
+#include "core/messages/HistoryMessages.h"
 #include "core/messages/HtmlViewMessages.h"
 #include "core/messages/LinkMessages.h"
 #include "core/messages/MainFrameMessages.h"
@@ -70,7 +71,7 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::Tick") << quint32(Message::Tick) << 2072u;
     QTest::newRow("Message::MainFrame::RegisterWebHandle") << quint32(Message::MainFrame::RegisterWebHandle) << 2073u;
     QTest::newRow("Message::MainFrame::UnregisterWebHandle") << quint32(Message::MainFrame::UnregisterWebHandle) << 2074u;
-    QTest::newRow("Message::QueryWebHandle") << quint32(Message::QueryWebHandle) << 2075u;
+    QTest::newRow("Message::MainFrame::QueryWebHandle") << quint32(Message::MainFrame::QueryWebHandle) << 2075u;
     QTest::newRow("Message::TitleQuery") << quint32(Message::TitleQuery) << 2078u;
     QTest::newRow("Message::UrlQuery") << quint32(Message::UrlQuery) << 2079u;
     QTest::newRow("Message::ShowFrame") << quint32(Message::ShowFrame) << 2085u;
@@ -673,6 +674,17 @@ void MessageIdsTest::subCodes_data()
     QTest::newRow("WebThread::ShowKind::Page") << qint64(Message::LParamOf(Message::WebThread::ShowKind::Page)) << qint64(1);
     QTest::newRow("WebThread::ShowKind::FtpLogin") << qint64(Message::LParamOf(Message::WebThread::ShowKind::FtpLogin)) << qint64(2);
     QTest::newRow("WebThread::ShowKind::WebAgain") << qint64(Message::LParamOf(Message::WebThread::ShowKind::WebAgain)) << qint64(3);
+    QTest::newRow("MainFrame::HistoryRequest::Add") << qint64(Message::LParamOf(Message::MainFrame::HistoryRequest::Add)) << qint64(0);
+    QTest::newRow("MainFrame::HistoryRequest::Remove") << qint64(Message::LParamOf(Message::MainFrame::HistoryRequest::Remove)) << qint64(1);
+    QTest::newRow("MainFrame::HistoryRequest::None") << qint64(Message::LParamOf(Message::MainFrame::HistoryRequest::None)) << qint64(2);
+    QTest::newRow("MainFrame::HistoryRequest::ByDate") << qint64(Message::LParamOf(Message::MainFrame::HistoryRequest::ByDate)) << qint64(3);
+    QTest::newRow("MainFrame::HistoryRequest::Map") << qint64(Message::LParamOf(Message::MainFrame::HistoryRequest::Map)) << qint64(4);
+    QTest::newRow("MainFrame::HistoryRequest::ByHits") << qint64(Message::LParamOf(Message::MainFrame::HistoryRequest::ByHits)) << qint64(5);
+    QTest::newRow("MainFrame::HistoryRequest::Today") << qint64(Message::LParamOf(Message::MainFrame::HistoryRequest::Today)) << qint64(6);
+    QTest::newRow("MainFrame::HistoryRequest::Clear") << qint64(Message::LParamOf(Message::MainFrame::HistoryRequest::Clear)) << qint64(7);
+    QTest::newRow("MainFrame::HistoryRequest::Search") << qint64(Message::LParamOf(Message::MainFrame::HistoryRequest::Search)) << qint64(8);
+    QTest::newRow("MainFrame::HistoryRequest::MostVisited") << qint64(Message::LParamOf(Message::MainFrame::HistoryRequest::MostVisited)) << qint64(9);
+    QTest::newRow("MainFrame::HistoryRequest::VisitedSince") << qint64(Message::LParamOf(Message::MainFrame::HistoryRequest::VisitedSince)) << qint64(10);
 }
 
 void MessageIdsTest::subCodes()

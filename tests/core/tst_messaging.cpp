@@ -30,7 +30,7 @@ struct FakeMainFrame : FakeWindow
     {
         answer = [this](quint32 msg, WParam wParam, LParam lParam) -> LResult {
             auto *handle = reinterpret_cast<CWebHandle *>(lParam);
-            if (msg < Message::MainFrame::RegisterWebHandle || msg > Message::QueryWebHandle)
+            if (msg < Message::MainFrame::RegisterWebHandle || msg > Message::MainFrame::QueryWebHandle)
                 return 5;
             if (wParam != 10 || !handle)
                 return 0;
@@ -178,7 +178,7 @@ void CoreMessagingTest::completeHandleIsLookedUpAgainOnlyWhenItsWindowIsGone()
     // reaches the view the registry names, as do the next ones.
     oldView.reset();
     QCOMPARE(mailbox.Send(TargetView, Message::Navigate, 0, 0, ModeSend, DefaultTimeoutMs), LResult(0));
-    QCOMPARE(mainFrame.messages(), (QList<quint32>{Message::First, Message::QueryWebHandle}));
+    QCOMPARE(mainFrame.messages(), (QList<quint32>{Message::First, Message::MainFrame::QueryWebHandle}));
     QCOMPARE(handle->GetViewHwnd(), newView.handle());
     QCOMPARE(mailbox.Send(TargetView, Message::Status, 0, 0, ModeSend, DefaultTimeoutMs), LResult(0));
     QCOMPARE(newView.messages(), (QList<quint32>{Message::Navigate, Message::Status}));

@@ -1,5 +1,7 @@
 #include "core/messages/BarMessages.h"
 #include "core/messages/CMsg.h"
+#include "core/messages/HistoryMessages.h"
+#include "core/messages/HtmlViewMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/MonitorMessages.h"
@@ -7,6 +9,7 @@
 #include "core/messages/RecordPost.h"
 #include "core/messages/WebViewMessages.h"
 #include "core/records/TalUrl.h"
+#include "core/stores/history/CHistoryManager.h"
 #include "core/threads/CTalMonitor.h"
 #include "core/threads/SiteIconList.h"
 #include "core/windows/CWebHandle.h"
@@ -15,6 +18,7 @@
 #include "tests/common/TestProgram.h"
 #include "tests/core/FakeWindow.h"
 
+#include <QRect>
 #include <QtTest>
 
 #include <memory>
@@ -122,6 +126,40 @@ static_assert(!PostsText<decltype(Message::MainFrame::OpenUrl)>);
 static_assert(PostsCodedText<Coded<OpenUrlKind::Text, decltype(Message::MainFrame::OpenUrl)>>);
 static_assert(!PostsCodedText<Coded<OpenUrlKind::Page, decltype(Message::MainFrame::OpenUrl)>>);
 
+// A message that lends the sender's record takes that record by reference,
+// and nothing else; a message that hands its record over is never lent one,
+// nor the other way round.
+template<typename Msg, typename R>
+concept Asks = requires(Msg msg, R &asked) { Ask(Platform::Hwnd(0), msg, 0, asked); };
+template<typename Coded, typename R>
+concept AsksCoded = requires(Coded msg, R &asked) { Ask(Platform::Hwnd(0), msg, asked); };
+static_assert(Asks<decltype(Message::TitleQuery), QString>);
+static_assert(!Asks<decltype(Message::TitleQuery), QRect>);
+static_assert(Asks<decltype(Message::QueryPage), TalUrl>);
+static_assert(!Asks<decltype(Message::QueryPage), ObjectWrapperEx::CStringEx>);
+static_assert(Asks<decltype(Message::Desktop::DesktopRect), QRect>);
+static_assert(!Asks<CaptionMessage, ObjectWrapperEx::CStringEx>);
+static_assert(!Posts<decltype(Message::TitleQuery), QString>);
+static_assert(!PostsText<decltype(Message::TitleQuery)>);
+
+// One map may hand a record over with one code and lend a container with
+// another: each code takes only its own form and type.
+using Message::MainFrame::HistoryRequest;
+using HistoryMessage = decltype(Message::MainFrame::History);
+static_assert(PostsCoded<Coded<HistoryRequest::Add, HistoryMessage>, TalUrl>);
+static_assert(!AsksCoded<Coded<HistoryRequest::Add, HistoryMessage>, TalUrl>);
+static_assert(AsksCoded<Coded<HistoryRequest::ByDate, HistoryMessage>, CHistoryManager::DateList>);
+static_assert(!AsksCoded<Coded<HistoryRequest::ByDate, HistoryMessage>, CHistoryManager::HistoryMap>);
+static_assert(!PostsCoded<Coded<HistoryRequest::Map, HistoryMessage>, CHistoryManager::HistoryMap>);
+static_assert(AsksCoded<Coded<HistoryRequest::Search, HistoryMessage>, CHistoryManager::SearchRequest>);
+static_assert(!AsksCoded<Coded<HistoryRequest::Clear, HistoryMessage>, CHistoryManager::SearchRequest>);
+static_assert(Message::MainFrame::History.With<HistoryRequest::VisitedSince>().wParam == 10);
+
+// The receiver's side names no type: the message gives it.
+static_assert(std::is_same_v<decltype(AskedOf(Message::Desktop::DesktopRect, 0)), QRect *>);
+static_assert(std::is_same_v<decltype(AskedOf(Message::MainFrame::History.With<HistoryRequest::MostVisited>(), 0)),
+                             CHistoryManager::FirstRows *>);
+
 // A message context on this thread that never gets to read its queue.
 class QueueContext : public Platform::ThreadMessageHandler
 {
@@ -147,6 +185,8 @@ private slots:
     void textReachesReceiver();
     void declaredRecordIsReleasedOnce_data();
     void declaredRecordIsReleasedOnce();
+    void askedRecordIsFilledForItsSender_data();
+    void askedRecordIsFilledForItsSender();
 
 private:
     QStringList m_errors;
@@ -345,6 +385,75 @@ void RecordPostTest::declaredRecordIsReleasedOnce()
     QTRY_COMPARE(destroyed, 1);
     QCoreApplication::processEvents();
     QCOMPARE(destroyed, 1);
+}
+
+// A lent record is the sender's own: the receiver fills it during the send,
+// by every road, and it is there, filled, when the send returns.
+void RecordPostTest::askedRecordIsFilledForItsSender_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("send") << "send";
+    QTest::newRow("send in time") << "in time";
+    QTest::newRow("by target") << "target";
+    QTest::newRow("with its code, send") << "coded send";
+    QTest::newRow("with its code, in time") << "coded in time";
+    QTest::newRow("with its code, by target") << "coded target";
+}
+
+void RecordPostTest::askedRecordIsFilledForItsSender()
+{
+    QFETCH(QString, road);
+    using Message::MainFrame::History;
+    const auto mostVisited = History.With<HistoryRequest::MostVisited>();
+    FakeWindow window(TargetMainFrame, [&](quint32 msg, WParam wParam, LParam lParam) {
+        if (msg == Message::TitleQuery) {
+            QString *title = AskedOf(Message::TitleQuery, lParam);
+            if (!title)
+                return LResult(0);
+            *title = QStringLiteral("filled");
+            return LResult(1);
+        }
+        if (msg != History || Message::CodeOf<HistoryRequest>(wParam) != HistoryRequest::MostVisited)
+            return LResult(0);
+        CHistoryManager::FirstRows *first = AskedOf(mostVisited, lParam);
+        if (!first)
+            return LResult(0);
+        TalUrl row;
+        row.SetHref(QStringLiteral("https://a.example/"));
+        first->rows.append(row);
+        return LResult(1);
+    });
+    const Platform::Hwnd to = window.handle();
+    CMsg mailbox;
+    QString title;
+    CHistoryManager::FirstRows first;
+    first.limit = 5;
+    LResult answer = 0;
+    if (road == u"send")
+        answer = Ask(to, Message::TitleQuery, 0, title);
+    else if (road == u"in time")
+        QVERIFY(AskInTime(to, Message::TitleQuery, 0, title, DefaultTimeoutMs, &answer));
+    else if (road == u"target")
+        answer = mailbox.Ask(TargetMainFrame, Message::TitleQuery, 0, title, ModeSend, DefaultTimeoutMs);
+    else if (road == u"coded send")
+        answer = Ask(to, mostVisited, first);
+    else if (road == u"coded in time")
+        QVERIFY(AskInTime(to, mostVisited, first, DefaultTimeoutMs, &answer));
+    else
+        answer = mailbox.Ask(TargetMainFrame, mostVisited, first, ModeSend, DefaultTimeoutMs);
+
+    QCOMPARE(answer, LResult(1));
+    if (road.startsWith(u"coded")) {
+        QCOMPARE(first.limit, 5);
+        QCOMPARE(first.rows.size(), 1);
+        QCOMPARE(first.rows.first().GetHref(), QStringLiteral("https://a.example/"));
+        QCOMPARE(window.calls.first().wParam, WParam(9));
+    } else {
+        QCOMPARE(title, QStringLiteral("filled"));
+    }
+    // A sender may lend nothing: the receiver answers without touching anything.
+    QCOMPARE(Platform::Messenger::sendMessage(to, Message::TitleQuery, 0, 0), LResult(0));
+    QCOMPARE(Platform::Messenger::sendMessage(to, mostVisited, mostVisited.wParam, 0), LResult(0));
 }
 
 TALIRO_TEST_GUILESS_MAIN(RecordPostTest)

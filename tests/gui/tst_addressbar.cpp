@@ -10,6 +10,7 @@
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/PostErrorMsg.h"
+#include "core/messages/RecordPost.h"
 #include "core/net/AddressRecord.h"
 #include "core/records/ListEx.h"
 #include "core/records/ObjectEx.h"
@@ -56,9 +57,9 @@ struct AddressRecorder : Platform::MessageReceiver
     ~AddressRecorder() override { destroyHandle(); }
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
     {
-        if (msg == Message::QueryWebHandle) {
+        if (msg == Message::MainFrame::QueryWebHandle) {
             ++queries;
-            auto *handle = reinterpret_cast<CWebHandle *>(lParam);
+            CWebHandle *handle = WinMsgCom::AskedOf(Message::MainFrame::QueryWebHandle.With<Message::MainFrame::ViewRecord::WebView>(), lParam);
             if (!knownFrame || handle->GetId() != WindowId)
                 return 0;
             handle->SetFrameHwnd(knownFrame);

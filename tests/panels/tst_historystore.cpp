@@ -181,23 +181,23 @@ void HistoryStoreTest::requests_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("countAfter");
 
-    QTest::newRow("add new") << int(CHistoryManager::AddRequest) << true << 1 << 3;
-    QTest::newRow("add known") << int(CHistoryManager::AddRequest) << false << 0 << 2;
-    QTest::newRow("remove known") << int(CHistoryManager::RemoveRequest) << true << 1 << 1;
-    QTest::newRow("remove unknown") << int(CHistoryManager::RemoveRequest) << false << 0 << 2;
-    QTest::newRow("nothing") << int(CHistoryManager::NoRequest) << true << 0 << 2;
-    QTest::newRow("by date") << int(CHistoryManager::ByDateRequest) << true << 1 << 2;
-    QTest::newRow("by date, null") << int(CHistoryManager::ByDateRequest) << false << 0 << 2;
-    QTest::newRow("map") << int(CHistoryManager::MapRequest) << true << 1 << 2;
-    QTest::newRow("map, null") << int(CHistoryManager::MapRequest) << false << 0 << 2;
-    QTest::newRow("by hits") << int(CHistoryManager::ByHitsRequest) << true << 1 << 2;
-    QTest::newRow("by hits, null") << int(CHistoryManager::ByHitsRequest) << false << 0 << 2;
-    QTest::newRow("today") << int(CHistoryManager::TodayRequest) << true << 1 << 2;
-    QTest::newRow("today, null") << int(CHistoryManager::TodayRequest) << false << 0 << 2;
-    QTest::newRow("clear") << int(CHistoryManager::ClearRequest) << false << 1 << 0;
-    QTest::newRow("found") << int(CHistoryManager::SearchRequestId) << true << 0 << 2;
-    QTest::newRow("not found") << int(CHistoryManager::SearchRequestId) << false << 1 << 2;
-    QTest::newRow("most visited without a list") << int(CHistoryManager::MostVisitedRequest) << true << 0 << 2;
+    QTest::newRow("add new") << int(CHistoryManager::Request::Add) << true << 1 << 3;
+    QTest::newRow("add known") << int(CHistoryManager::Request::Add) << false << 0 << 2;
+    QTest::newRow("remove known") << int(CHistoryManager::Request::Remove) << true << 1 << 1;
+    QTest::newRow("remove unknown") << int(CHistoryManager::Request::Remove) << false << 0 << 2;
+    QTest::newRow("nothing") << int(CHistoryManager::Request::None) << true << 0 << 2;
+    QTest::newRow("by date") << int(CHistoryManager::Request::ByDate) << true << 1 << 2;
+    QTest::newRow("by date, null") << int(CHistoryManager::Request::ByDate) << false << 0 << 2;
+    QTest::newRow("map") << int(CHistoryManager::Request::Map) << true << 1 << 2;
+    QTest::newRow("map, null") << int(CHistoryManager::Request::Map) << false << 0 << 2;
+    QTest::newRow("by hits") << int(CHistoryManager::Request::ByHits) << true << 1 << 2;
+    QTest::newRow("by hits, null") << int(CHistoryManager::Request::ByHits) << false << 0 << 2;
+    QTest::newRow("today") << int(CHistoryManager::Request::Today) << true << 1 << 2;
+    QTest::newRow("today, null") << int(CHistoryManager::Request::Today) << false << 0 << 2;
+    QTest::newRow("clear") << int(CHistoryManager::Request::Clear) << false << 1 << 0;
+    QTest::newRow("found") << int(CHistoryManager::Request::Search) << true << 0 << 2;
+    QTest::newRow("not found") << int(CHistoryManager::Request::Search) << false << 1 << 2;
+    QTest::newRow("most visited without a list") << int(CHistoryManager::Request::MostVisited) << true << 0 << 2;
 }
 
 void HistoryStoreTest::requests()
@@ -217,27 +217,27 @@ void HistoryStoreTest::requests()
     CHistoryManager::SearchRequest search{&found, withRecord ? u"Alpha"_s : u"nowhere"_s};
     Platform::LParam record = 0;
     switch (CHistoryManager::Request(type)) {
-    case CHistoryManager::AddRequest:
-    case CHistoryManager::RemoveRequest: {
+    case CHistoryManager::Request::Add:
+    case CHistoryManager::Request::Remove: {
         auto *url = new TalUrl(true);
-        const bool added = withRecord == (type == CHistoryManager::AddRequest);
+        const bool added = withRecord == (CHistoryManager::Request(type) == CHistoryManager::Request::Add);
         *url = Visit(added ? u"https://c.example/"_s : u"https://a.example/"_s, u"C"_s, DaysAgo(0));
-        if (type == CHistoryManager::RemoveRequest && !withRecord)
+        if (CHistoryManager::Request(type) == CHistoryManager::Request::Remove && !withRecord)
             url->SetHref(u"https://z.example/"_s);
         record = reinterpret_cast<Platform::LParam>(url);
         break;
     }
-    case CHistoryManager::ByDateRequest:
+    case CHistoryManager::Request::ByDate:
         record = withRecord ? reinterpret_cast<Platform::LParam>(&byDate) : 0;
         break;
-    case CHistoryManager::MapRequest:
-    case CHistoryManager::TodayRequest:
+    case CHistoryManager::Request::Map:
+    case CHistoryManager::Request::Today:
         record = withRecord ? reinterpret_cast<Platform::LParam>(&map) : 0;
         break;
-    case CHistoryManager::ByHitsRequest:
+    case CHistoryManager::Request::ByHits:
         record = withRecord ? reinterpret_cast<Platform::LParam>(&byHits) : 0;
         break;
-    case CHistoryManager::SearchRequestId:
+    case CHistoryManager::Request::Search:
         record = reinterpret_cast<Platform::LParam>(&search);
         break;
     default:
@@ -246,13 +246,13 @@ void HistoryStoreTest::requests()
 
     QCOMPARE(int(request(CHistoryManager::Request(type), record)), answer);
     QCOMPARE(store().Count(), countAfter);
-    if (type == CHistoryManager::ByDateRequest && withRecord)
+    if (CHistoryManager::Request(type) == CHistoryManager::Request::ByDate && withRecord)
         QCOMPARE(byDate.size(), 2);
-    if (type == CHistoryManager::MapRequest && withRecord)
+    if (CHistoryManager::Request(type) == CHistoryManager::Request::Map && withRecord)
         QCOMPARE(map.keys(), QStringList({u"https://a.example/"_s, u"https://b.example/"_s}));
-    if (type == CHistoryManager::TodayRequest && withRecord)
+    if (CHistoryManager::Request(type) == CHistoryManager::Request::Today && withRecord)
         QCOMPARE(map.keys(), QStringList({u"https://a.example/"_s}));
-    if (type == CHistoryManager::SearchRequestId)
+    if (CHistoryManager::Request(type) == CHistoryManager::Request::Search)
         QCOMPARE(found.size(), withRecord ? 1 : 0);
 }
 
@@ -296,13 +296,13 @@ void HistoryStoreTest::trackingDisabled()
 
     auto *url = new TalUrl(true);
     *url = Visit(u"https://new.example/"_s, u"New"_s, DaysAgo(0));
-    QCOMPARE(int(request(CHistoryManager::AddRequest, reinterpret_cast<Platform::LParam>(url))), 1);
+    QCOMPARE(int(request(CHistoryManager::Request::Add, reinterpret_cast<Platform::LParam>(url))), 1);
     QCOMPARE(store().Count(), 0);
 
     QVERIFY(store().Save(false));
     QCOMPARE(SectionItems(), QStringList({kept}));
 
-    QCOMPARE(int(request(CHistoryManager::ClearRequest, 0)), 1);
+    QCOMPARE(int(request(CHistoryManager::Request::Clear, 0)), 1);
     QCOMPARE(SectionItems(), QStringList());
 }
 
@@ -620,7 +620,7 @@ void HistoryStoreTest::clearTellsTreesAndEmptiesTheFile()
 
     auto *url = new TalUrl(true);
     *url = Visit(u"https://a.example/"_s, u"A"_s, DaysAgo(0));
-    QCOMPARE(int(request(CHistoryManager::AddRequest, reinterpret_cast<Platform::LParam>(url))), 1);
+    QCOMPARE(int(request(CHistoryManager::Request::Add, reinterpret_cast<Platform::LParam>(url))), 1);
     QTRY_COMPARE(tree.count(Message::HistoryView::History), 1);
     const auto added = tree.received.first();
     QCOMPARE(added.wParam, Message::WParamOf(Message::HistoryView::Notice::EntryChanged));
@@ -628,7 +628,7 @@ void HistoryStoreTest::clearTellsTreesAndEmptiesTheFile()
     QVERIFY(store().Save(true));
     QCOMPARE(SectionItems().size(), 1);
 
-    QCOMPARE(int(request(CHistoryManager::ClearRequest, 0)), 1);
+    QCOMPARE(int(request(CHistoryManager::Request::Clear, 0)), 1);
     QTRY_COMPARE(tree.count(Message::HistoryView::History), 2);
     QCOMPARE(tree.received.last().wParam, Message::WParamOf(Message::HistoryView::Notice::Cleared));
     QCOMPARE(tree.received.last().lParam, Platform::LParam(0));
@@ -702,7 +702,7 @@ void HistoryStoreTest::emptiedBeforeLoadStaysEmpty()
     store().ResetForTest();
     store().AddUrl(Visit(u"https://early.example/"_s, u"Early"_s, DaysAgo(0)), false);
 
-    QCOMPARE(int(request(CHistoryManager::ClearRequest, 0)), 1);
+    QCOMPARE(int(request(CHistoryManager::Request::Clear, 0)), 1);
     store().AddUrl(Visit(u"https://after.example/"_s, u"After"_s, DaysAgo(0)), false);
     QVERIFY(store().LoadFrom(nullptr));
 

@@ -1,5 +1,6 @@
 #include "controls/CXInfoTip.h"
 #include "core/messages/CommandIds.h"
+#include "core/messages/HistoryMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/RecordPost.h"
 #include "core/options/HistoryOptions.h"

@@ -32,7 +32,7 @@ struct FakeMainFrame : Platform::MessageReceiver
             return webHandle && CRegistry::RegisterWebHandle(*webHandle) ? 1 : 0;
         case Message::MainFrame::UnregisterWebHandle:
             return webHandle && CRegistry::UnregisterWebHandle(*webHandle) ? 1 : 0;
-        case Message::QueryWebHandle:
+        case Message::MainFrame::QueryWebHandle:
             return webHandle && CRegistry::QueryWebHandle(*webHandle) ? 1 : 0;
         default:
             return OtherMessage(msg, wParam, lParam);

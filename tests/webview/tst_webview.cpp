@@ -1,6 +1,7 @@
 #include "app/mainframe/FileDownload.h"
 #include "core/messages/CommandIds.h"
 #include "core/messages/CWebStatusOption.h"
+#include "core/messages/HistoryMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/RecordPost.h"
@@ -122,7 +123,7 @@ public:
     std::vector<std::unique_ptr<FakeFrame>> madeFrames;
     QList<QPair<WParam, XmlObj::C2StringObj>> downloads;
     QStringList boxes;
-    // The addresses of the visits sent to history (the History message's AddRequest).
+    // The addresses of the visits sent to history (the History message's Add request).
     QStringList visits;
     quint32 nextId = 500;
     int windowsAsked = 0;
@@ -144,8 +145,8 @@ public:
     LResult messageProc(quint32 msg, WParam wParam, LParam lParam) override
     {
         switch (msg) {
-        case Message::QueryWebHandle: {
-            auto *handle = reinterpret_cast<CWebHandle *>(lParam);
+        case Message::MainFrame::QueryWebHandle: {
+            CWebHandle *handle = WinMsgCom::AskedOf(Message::MainFrame::QueryWebHandle.With<Message::MainFrame::ViewRecord::WebView>(), lParam);
             const auto found = handles.find(handle->GetId());
             if (found == handles.end())
                 return 0;
@@ -172,8 +173,9 @@ public:
             return 1;
         }
         case Message::MainFrame::History: {
-            WinMsgCom::TakenRecord<WinMsgCom::TalUrl> visit(lParam);
-            if (wParam == CHistoryManager::AddRequest && visit)
+            using Message::MainFrame::HistoryRequest;
+            const WinMsgCom::TakenRecord visit(Message::MainFrame::History.With<HistoryRequest::Add>(), lParam);
+            if (Message::CodeOf<HistoryRequest>(wParam) == HistoryRequest::Add && visit)
                 visits.append(visit->GetHref());
             return 1;
         }

@@ -1,5 +1,6 @@
 #include "core/stores/history/CHistoryManager.h"
 
+#include "core/messages/HistoryMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/messages/RecordPost.h"
@@ -119,12 +120,6 @@ QString LineAddress(const QString &line)
     const QString href = text.contains(u'&') ? XmlObj::UnescapeValue(text.toString())
                                              : QString::fromRawData(text.data(), text.size());
     return href.contains(u'@') ? AddressLogin::StoredAddress(href) : href;
-}
-
-template<typename R>
-R *taken(Platform::LParam record)
-{
-    return reinterpret_cast<R *>(record);
 }
 
 } // namespace
@@ -531,40 +526,42 @@ int CHistoryManager::SearchHistory(UrlList *list, const QString &text) const
 
 Platform::LResult CHistoryManager::HandleRequest(Platform::WParam request, Platform::LParam record)
 {
-    switch (request) {
-    case AddRequest: {
-        WinMsgCom::TakenRecord<WinMsgCom::TalUrl> url(record);
+    using Message::MainFrame::History;
+    switch (Message::CodeOf<Request>(request)) {
+    case Request::Add: {
+        WinMsgCom::TakenRecord url(History.With<Request::Add>(), record);
         return url && AddUrl(*url, true) ? 1 : 0;
     }
-    case RemoveRequest: {
-        WinMsgCom::TakenRecord<WinMsgCom::TalUrl> url(record);
+    case Request::Remove: {
+        WinMsgCom::TakenRecord url(History.With<Request::Remove>(), record);
         return url && RemoveUrl(url->GetHref()) ? 1 : 0;
     }
-    case ByDateRequest:
-        return GetHistoryByDate(taken<DateList>(record)) ? 1 : 0;
-    case MapRequest:
-        return GetHistoryMap(taken<HistoryMap>(record)) ? 1 : 0;
-    case ByHitsRequest:
-        return GetHistoryByHits(taken<HitList>(record)) ? 1 : 0;
-    case TodayRequest:
-        return GetTodayHistory(taken<HistoryMap>(record)) ? 1 : 0;
-    case MostVisitedRequest:
-        return GetMostVisited(taken<FirstRows>(record)) ? 1 : 0;
-    case VisitedSinceRequest:
-        return GetVisitedSince(taken<FirstRows>(record)) ? 1 : 0;
-    case ClearRequest:
+    case Request::ByDate:
+        return GetHistoryByDate(WinMsgCom::AskedOf(History.With<Request::ByDate>(), record)) ? 1 : 0;
+    case Request::Map:
+        return GetHistoryMap(WinMsgCom::AskedOf(History.With<Request::Map>(), record)) ? 1 : 0;
+    case Request::ByHits:
+        return GetHistoryByHits(WinMsgCom::AskedOf(History.With<Request::ByHits>(), record)) ? 1 : 0;
+    case Request::Today:
+        return GetTodayHistory(WinMsgCom::AskedOf(History.With<Request::Today>(), record)) ? 1 : 0;
+    case Request::MostVisited:
+        return GetMostVisited(WinMsgCom::AskedOf(History.With<Request::MostVisited>(), record)) ? 1 : 0;
+    case Request::VisitedSince:
+        return GetVisitedSince(WinMsgCom::AskedOf(History.With<Request::VisitedSince>(), record)) ? 1 : 0;
+    case Request::Clear:
         ClearHistory();
         return 1;
-    case SearchRequestId: {
+    case Request::Search: {
         // 0 means found: the history panel's search box relies on it.
-        const SearchRequest *search = taken<SearchRequest>(record);
+        const auto *search = WinMsgCom::AskedOf(History.With<Request::Search>(), record);
         if (!search || !search->results)
             return 1;
         return SearchHistory(search->results, search->text) > 0 ? 0 : 1;
     }
-    default:
+    case Request::None:
         return 0;
     }
+    return 0;
 }
 
 void CHistoryManager::NotifyWindows(const WinMsgCom::TalUrl &record)

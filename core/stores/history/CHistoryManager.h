@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages/MainFrameMessages.h"
 #include "core/records/TalUrl.h"
 #include "core/storage/IXmlParser.h"
 #include "platform/MessageTypes.h"
@@ -41,16 +42,16 @@ public:
     using HitList = QList<HitTalUrl>;
     using UrlList = QList<WinMsgCom::TalUrl>;
 
-    // The record of request 8: where the results go and what to look for.
+    // The record of a search request: where the results go and what to look for.
     struct SearchRequest
     {
         UrlList *results = nullptr;
         QString text;
     };
 
-    // The record of requests 9 and 10: the first rows of a flat view, in its
-    // order, at most limit of them; for request 10 only the entries last
-    // visited at or after since.
+    // The record of the most-visited and visited-since requests: the first
+    // rows of a flat view, in its order, at most limit of them; for
+    // visited-since only the entries last visited at or after since.
     struct FirstRows
     {
         int limit = 0;
@@ -59,19 +60,7 @@ public:
     };
 
     // The requests of message 2139 (wParam).
-    enum Request {
-        AddRequest = 0,
-        RemoveRequest = 1,
-        NoRequest = 2,
-        ByDateRequest = 3,
-        MapRequest = 4,
-        ByHitsRequest = 5,
-        TodayRequest = 6,
-        ClearRequest = 7,
-        SearchRequestId = 8,
-        MostVisitedRequest = 9,
-        VisitedSinceRequest = 10,
-    };
+    using Request = Message::MainFrame::HistoryRequest;
 
     static constexpr int MaxDaysTrack = 365;
     static constexpr int SessionListLimit = 200;
@@ -115,7 +104,7 @@ public:
     int SearchHistory(UrlList *list, const QString &text) const;
 
     // The answer of message 2139 to the main frame; releases the records of
-    // requests 0 and 1.
+    // an addition and a removal.
     Platform::LResult HandleRequest(Platform::WParam request, Platform::LParam record);
 
     static void RegisterHistoryWindow(Platform::Hwnd window);
