@@ -42,10 +42,11 @@ CBrowserLockOptionsPage::CBrowserLockOptionsPage(QWidget *parent)
     tpl.resizeDialog(280, 220);
     auto *passwordGroup = tpl.add(853, new QGroupBox(GetLangString(Text::LockPassword)), QRect(7, 4, 266, 62));
     ShowOptionsIcon(tpl.add(848, new QLabel, QRect(14, 18, 20, 20)), PasswordIcon);
-    tpl.add(849, new QLabel(GetLangString(Text::ProgramAccessPassword)), QRect(40, 16, 120, 10));
-    m_password = tpl.add(IDC_PASSWORD, new QLineEdit, QRect(160, 14, 106, 12));
-    tpl.add(850, new QLabel(GetLangString(Text::EnterPasswordAgain)), QRect(40, 34, 120, 10));
-    m_confirm = tpl.add(IDC_CONFIRM, new QLineEdit, QRect(160, 32, 106, 12));
+    // The labels take the room their text needs; the fields keep the rest.
+    tpl.add(IDC_PASSWORD_LABEL, new QLabel(GetLangString(Text::ProgramAccessPassword)), QRect(40, 16, 160, 10));
+    m_password = tpl.add(IDC_PASSWORD, new QLineEdit, QRect(202, 14, 64, 12));
+    tpl.add(IDC_CONFIRM_LABEL, new QLabel(GetLangString(Text::EnterPasswordAgain)), QRect(40, 34, 160, 10));
+    m_confirm = tpl.add(IDC_CONFIRM, new QLineEdit, QRect(202, 32, 64, 12));
     auto *itemsGroup = tpl.add(854, new QGroupBox(GetLangString(Text::AskPasswordBefore)), QRect(7, 70, 266, 126));
     ShowOptionsIcon(tpl.add(852, new QLabel, QRect(14, 84, 20, 20)), 7);
     m_items = tpl.add(IDC_ITEMS, new QListWidget, QRect(40, 82, 226, 90));

@@ -25,6 +25,8 @@ public:
 
     enum {
         IDD = 204,
+        IDC_PASSWORD_LABEL = 849,
+        IDC_CONFIRM_LABEL = 850,
         IDC_PASSWORD = 664,
         IDC_CONFIRM = 846,
         IDC_ITEMS = 898,

@@ -26,6 +26,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -74,6 +75,7 @@ private slots:
     void windowEditsAcceptTyping();
     void lockPagePasswords();
     void lockPageDisabledKeepsItems();
+    void lockPageLabelsShowTheirWholeText();
     void agentPage();
     void registryFollowsAutoComplete();
     void generalStartupCheck_data();
@@ -348,6 +350,24 @@ void OptionsSheetTest::lockPagePasswords()
     const QStringList stored = section(lock);
     QVERIFY(!stored.join(u'\n').contains(u"*************"_s));
     QVERIFY(stored.contains(u"<property id=\"program_lock\" num=\"15001\" enable=\"true\"/>"_s));
+}
+
+// The two labels beside the password fields are read whole: the fields
+// once covered the end of "... for program access:".
+void OptionsSheetTest::lockPageLabelsShowTheirWholeText()
+{
+    CTalOptionsDlg sheet;
+    QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::PasswordProtectPage));
+    QWidget *page = sheet.PageWidget(CTalOptionsDlg::PasswordProtectPage);
+    const int fields = item<QLineEdit>(page, CBrowserLockOptionsPage::IDC_PASSWORD)->x();
+    QCOMPARE(item<QLineEdit>(page, CBrowserLockOptionsPage::IDC_CONFIRM)->x(), fields);
+    for (const int id : {CBrowserLockOptionsPage::IDC_PASSWORD_LABEL, CBrowserLockOptionsPage::IDC_CONFIRM_LABEL}) {
+        auto *label = item<QLabel>(page, id);
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        QVERIFY2(needed <= label->width(),
+                 qPrintable(u"%1 needs %2, has %3"_s.arg(label->text()).arg(needed).arg(label->width())));
+        QVERIFY2(label->x() + label->width() <= fields, qPrintable(label->text()));
+    }
 }
 
 void OptionsSheetTest::lockPageDisabledKeepsItems()
