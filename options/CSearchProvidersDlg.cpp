@@ -2,7 +2,9 @@
 
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
+#include "core/messages/FeedMessages.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/RecordPost.h"
 #include "core/messages/PostErrorMsg.h"
 #include "core/net/UpdateServerAccount.h"
 #include "core/program/CRegistry.h"
@@ -102,9 +104,19 @@ Platform::LResult CSearchProvidersDlg::messageProc(quint32 msg, Platform::WParam
         // Icons that come in after the dialog started closing are dropped.
         return !m_closing->load() && SiteIconRows::Apply(m_list, LinkColumn, msg, wParam, lParam) ? 1 : 0;
     }
-    OnFeedResult(Message::CodeOf<Message::FeedResultKind>(wParam) == Message::FeedResultKind::Parsed,
-                 reinterpret_cast<const CRSSObject::CChannel *>(lParam));
-    return 1;
+    using Message::FeedResult;
+    using Message::FeedResultKind;
+    // A fetch's result; no subscription comes here.
+    switch (Message::CodeOf<FeedResultKind>(wParam)) {
+    case FeedResultKind::Parsed:
+        OnFeedResult(true, WinMsgCom::AskedOf(FeedResult.With<FeedResultKind::Parsed>(), lParam));
+        return 1;
+    case FeedResultKind::Failed:
+        OnFeedResult(false, WinMsgCom::AskedOf(FeedResult.With<FeedResultKind::Failed>(), lParam));
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 // The fetch's channel is valid only during the call: the dialog keeps a copy.

@@ -2,6 +2,7 @@
 
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/MonitorMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/messages/RecordPost.h"
 #include "core/program/CRegistry.h"
@@ -42,9 +43,10 @@ void Request(Platform::Hwnd owner, const QList<QTreeWidgetItem *> &rows, int col
 // The answer lives only while it is sent.
 bool Apply(QTreeWidget *list, int column, quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
-    if (msg != Message::Status || wParam != Message::WParamOf(Message::StatusKind::SiteIcon) || !lParam)
+    using Message::IconAsker::Status;
+    if (msg != Status || wParam != Message::WParamOf(Message::StatusKind::SiteIcon) || !lParam)
         return false;
-    const auto *answer = reinterpret_cast<const IconObjectEx::SiteIcon *>(lParam);
+    const IconObjectEx::SiteIcon *answer = WinMsgCom::AskedOf(Status.With<Message::StatusKind::SiteIcon>(), lParam);
     if (!answer->IsLoaded() || !answer->HasIcon())
         return true;
     const bool byDomain = answer->IsKeyByDomain();

@@ -6,6 +6,7 @@
 #include "core/messages/CommandIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/MonitorMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/messages/RecordPost.h"
 #include "core/program/CRegistry.h"
@@ -322,11 +323,12 @@ Platform::LResult CFavourites::OnSiteIcon(const IconObjectEx::SiteIcon *answer)
 
 Platform::LResult CFavourites::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
-    if (msg != Message::Status)
+    using Message::IconAsker::Status;
+    if (msg != Status)
         return 0;
     if (wParam != Message::WParamOf(Message::StatusKind::SiteIcon))
         return 1;
-    return OnSiteIcon(reinterpret_cast<const IconObjectEx::SiteIcon *>(lParam));
+    return OnSiteIcon(WinMsgCom::AskedOf(Status.With<Message::StatusKind::SiteIcon>(), lParam));
 }
 
 void CFavourites::SetOpener(Opener open)

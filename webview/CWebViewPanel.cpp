@@ -165,7 +165,7 @@ LResult CWebViewPanel::messageProc(quint32 msg, Platform::WParam wParam, Platfor
         using Message::StatusKind;
         const StatusKind kind = Message::CodeOf<StatusKind>(wParam);
         if (kind == StatusKind::SiteIcon) {
-            OnSiteIcon(WinMsgCom::TakenRecord(Status.With<StatusKind::SiteIcon>(), lParam).get());
+            OnSiteIcon(WinMsgCom::AskedOf(Status.With<StatusKind::SiteIcon>(), lParam));
             return 1;
         }
         if (kind == StatusKind::ViewType)

@@ -575,7 +575,7 @@ LResult CWebFrame::OnStatus(WParam kind, LParam lParam)
         OnTitleReport(lParam);
         return 1;
     case StatusKind::SiteIcon:
-        OnSiteIcon(WinMsgCom::TakenRecord(Status.With<StatusKind::SiteIcon>(), lParam).get());
+        OnSiteIcon(WinMsgCom::AskedOf(Status.With<StatusKind::SiteIcon>(), lParam));
         return 1;
     case StatusKind::ViewType:
         if (!m_closed) {

@@ -7,8 +7,10 @@
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
 #include "core/messages/CommandIds.h"
+#include "core/messages/FeedMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/MonitorMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/messages/PostErrorMsg.h"
 #include "core/messages/RecordPost.h"
@@ -194,8 +196,9 @@ void CRSSPanel::ShowLoading(Subscription &subscription)
 
 LResult CRSSPanel::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
-    if (msg == Message::Status && wParam == Message::WParamOf(Message::StatusKind::SiteIcon))
-        return OnSiteIcon(reinterpret_cast<const IconObjectEx::SiteIcon *>(lParam));
+    using Message::IconAsker::Status;
+    if (msg == Status && wParam == Message::WParamOf(Message::StatusKind::SiteIcon))
+        return OnSiteIcon(WinMsgCom::AskedOf(Status.With<Message::StatusKind::SiteIcon>(), lParam));
     return msg == Message::FeedResult ? OnFeedResult(Message::CodeOf<Message::FeedResultKind>(wParam), lParam) : 0;
 }
 
@@ -203,16 +206,18 @@ LResult CRSSPanel::OnFeedResult(Message::FeedResultKind kind, LParam lParam)
 {
     if (!lParam)
         return 0;
+    using Message::FeedResult;
+    using Message::FeedResultKind;
     try {
         switch (kind) {
-        case Message::FeedResultKind::Failed:
-            OnFetchFailed(*reinterpret_cast<const CChannel *>(lParam));
+        case FeedResultKind::Failed:
+            OnFetchFailed(*WinMsgCom::AskedOf(FeedResult.With<FeedResultKind::Failed>(), lParam));
             break;
-        case Message::FeedResultKind::Parsed:
-            UpdateFeed(*reinterpret_cast<const CChannel *>(lParam), false);
+        case FeedResultKind::Parsed:
+            UpdateFeed(*WinMsgCom::AskedOf(FeedResult.With<FeedResultKind::Parsed>(), lParam), false);
             break;
-        case Message::FeedResultKind::NewSubscription:
-            OnNewSubscription(*reinterpret_cast<const RefreshRecord *>(lParam));
+        case FeedResultKind::NewSubscription:
+            OnNewSubscription(*WinMsgCom::AskedOf(FeedResult.With<FeedResultKind::NewSubscription>(), lParam));
             break;
         default:
             break;
@@ -713,9 +718,7 @@ bool CRSSPanel::Subscribe(const RefreshRecord &refresh)
     if (const Platform::Hwnd panel = GetFeedsPanelHwnd()) {
         RefreshRecord copy(refresh);
         bool delivered = false;
-        Platform::Messenger::sendMessage(panel, Message::FeedResult,
-                                         Message::WParamOf(Message::FeedResultKind::NewSubscription),
-                                         reinterpret_cast<LParam>(&copy), &delivered);
+        WinMsgCom::Ask(panel, Message::FeedResult.With<Message::FeedResultKind::NewSubscription>(), copy, &delivered);
         return delivered;
     }
     // A damaged section is left as it is; the subscription is then said lost.

@@ -31,12 +31,13 @@ inline constexpr Carrying<ObjectWrapperEx::CStringEx> Navigate{2029};
 } // namespace Message::IconView
 
 // The window that holds an HTML view (a web panel or dialog): the view
-// reports its title and kind, the monitor answers its site icon (its own
-// record, sent).
+// reports its title and kind, the monitor lends its site icon (as to every
+// asker, IconAsker::Status).
 namespace Message::IconViewHost {
 
 inline constexpr CarryingBy<StatusKind, When<StatusKind::Title, ObjectWrapperEx::CStringEx>,
-                            When<StatusKind::SiteIcon, IconObjectEx::SiteIcon>, When<StatusKind::ViewType, NoRecord>>
+                            When<StatusKind::SiteIcon, Lent<IconObjectEx::SiteIcon>>,
+                            When<StatusKind::ViewType, NoRecord>>
     Status{2031};
 
 } // namespace Message::IconViewHost

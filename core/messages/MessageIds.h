@@ -44,7 +44,6 @@ enum : quint32 {
     QueryState = 2071,
     Tick = 2072,
     ShowFrame = 2085,
-    FeedResult = 2152,
     Shortcut = 2154,
     // From the mailer thread: lParam 0 when the feedback mail went out, 1 when not.
     FeedbackResult = 2159,
@@ -89,8 +88,8 @@ enum class StatusKind : quintptr {
     ViewType = 14,
 };
 
-// wParam of FeedResult: how a feed's fetch ended (lParam the channel), or
-// a subscription handed to the feeds panel (lParam its refresh record).
+// wParam of FeedResult (core/messages/FeedMessages.h): how a feed's fetch
+// ended, or a subscription handed to the feeds panel.
 enum class FeedResultKind : quintptr {
     Failed = 0,
     Parsed = 1,

@@ -8,7 +8,7 @@
 #include "core/threads/SiteIconList.h"
 
 // The monitor thread, which watches the web windows and fetches site
-// icons. It answers a site icon with Status (StatusKind::SiteIcon).
+// icons. It answers a site icon with IconAsker::Status.
 namespace Message::Monitor {
 
 // wParam of the add and remove messages: what lParam holds.
@@ -33,3 +33,12 @@ inline constexpr CarryingBy<Item, When<Item::Window, CTalMonitor::ObjectList>,
     RemoveItems{2056};
 
 } // namespace Message::Monitor
+
+// Whoever asked the monitor for a site icon (a web frame, an HTML view's
+// holder, the feeds panel, the favourites trees, the web-search options):
+// the monitor lends its answer for as long as the send lasts.
+namespace Message::IconAsker {
+
+inline constexpr AskingBy<StatusKind, When<StatusKind::SiteIcon, Lent<IconObjectEx::SiteIcon>>> Status{2031};
+
+} // namespace Message::IconAsker

@@ -70,11 +70,13 @@ inline constexpr CarryingBy<NavigateKind, When<NavigateKind::Address, ObjectWrap
 inline constexpr Carrying<ObjectWrapperEx::CRectEx> SnapMove{2128};
 
 // The view's reports (the view's own records, sent) and the monitor's site
-// icon; with ViewType lParam is the view's kind.
+// icon, lent as to every asker (IconAsker::Status); with ViewType lParam is
+// the view's kind.
 inline constexpr CarryingBy<StatusKind, When<StatusKind::Title, WinMsgCom::CWebStatusOption>,
                             When<StatusKind::StatusOption, WinMsgCom::CWebStatusOption>,
                             When<StatusKind::Progress, WinMsgCom::CWebStatusOption>,
-                            When<StatusKind::SiteIcon, IconObjectEx::SiteIcon>, When<StatusKind::ViewType, NoRecord>>
+                            When<StatusKind::SiteIcon, Lent<IconObjectEx::SiteIcon>>,
+                            When<StatusKind::ViewType, NoRecord>>
     Status{2031};
 
 // lParam of CloseWindow.

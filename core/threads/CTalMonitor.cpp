@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 using IconObjectEx::SiteIcon;
@@ -338,9 +339,9 @@ bool CTalMonitor::Serve(Queue::iterator it)
         // The record lives only during the send; the owner keeps its own copy
         // of the icon. Timed, so a hung owner cannot hold the monitor up.
         SetWindow(copy.GetOwnerWnd());
-        if (SendReply(TargetFrame, Message::Status, Message::WParamOf(Message::StatusKind::SiteIcon), copy,
-                      ModeSendTimeout, DefaultTimeoutMs)
-            == 1)
+        const auto answer = Message::IconAsker::Status.With<Message::StatusKind::SiteIcon>();
+        static_assert(std::is_same_v<decltype(answer)::Asked, decltype(copy)>);
+        if (SendReply(TargetFrame, answer, answer.wParam, copy, ModeSendTimeout, DefaultTimeoutMs) == 1)
             m_unanswered.erase(copy.GetItem());
         else
             AnswerAgainLater(copy);

@@ -1,3 +1,4 @@
+#include "core/messages/FeedMessages.h"
 #include "core/messages/MessageIds.h"
 #include "core/net/DownloadUrlToFile.h"
 #include "core/storage/CDatabaseManager.h"

@@ -5,6 +5,7 @@
 #include "controls/CNameInputDlg.h"
 #include "controls/MessageBoxes.h"
 #include "core/messages/CommandIds.h"
+#include "core/messages/FeedMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
 #include "core/messages/PostErrorMsg.h"

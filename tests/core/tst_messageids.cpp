@@ -1,6 +1,7 @@
 #include "core/messages/BarMessages.h"
 #include "core/messages/ClockMessages.h"
 #include "core/messages/CollectorMessages.h"
+#include "core/messages/FeedMessages.h"
 #include "core/messages/CommandIds.h"
 #include "core/messages/FileWatchMessages.h"
 #include "core/messages/HistoryMessages.h"
@@ -85,6 +86,7 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::WebDialog::SnapMove") << quint32(Message::WebDialog::SnapMove) << 2128u;
     QTest::newRow("Message::WebFrame::Status") << quint32(Message::WebFrame::Status) << 2031u;
     QTest::newRow("Message::IconViewHost::Status") << quint32(Message::IconViewHost::Status) << 2031u;
+    QTest::newRow("Message::IconAsker::Status") << quint32(Message::IconAsker::Status) << 2031u;
     QTest::newRow("Message::MainFrame::ErrorKind::Error")
         << quint32(Message::WParamOf(Message::MainFrame::ErrorKind::Error)) << 0u;
     QTest::newRow("Message::MainFrame::ErrorKind::Download")

@@ -1,5 +1,6 @@
 #include "core/messages/BarMessages.h"
 #include "core/messages/CMsg.h"
+#include "core/messages/FeedMessages.h"
 #include "core/messages/HistoryMessages.h"
 #include "core/messages/HtmlViewMessages.h"
 #include "core/messages/MainFrameMessages.h"
@@ -8,10 +9,12 @@
 #include "core/messages/PanelMessages.h"
 #include "core/messages/RecordPost.h"
 #include "core/messages/WebViewMessages.h"
+#include "core/messages/WebWindowMessages.h"
 #include "core/records/TalUrl.h"
 #include "core/stores/history/CHistoryManager.h"
 #include "core/threads/CTalMonitor.h"
 #include "core/threads/SiteIconList.h"
+#include "core/windows/AutoRefreshInfo.h"
 #include "core/windows/CWebHandle.h"
 #include "platform/ThreadMessageHandler.h"
 #include "tests/common/TaliroTestCase.h"
@@ -154,6 +157,23 @@ static_assert(!PostsCoded<Coded<HistoryRequest::Map, HistoryMessage>, CHistoryMa
 static_assert(AsksCoded<Coded<HistoryRequest::Search, HistoryMessage>, CHistoryManager::SearchRequest>);
 static_assert(!AsksCoded<Coded<HistoryRequest::Clear, HistoryMessage>, CHistoryManager::SearchRequest>);
 static_assert(Message::MainFrame::History.With<HistoryRequest::VisitedSince>().wParam == 10);
+
+// A feed's result lends a channel, a subscription its refresh record; the
+// monitor lends its site icon to every asker, and the web frame's own map
+// lends it too while it takes its other reports.
+using Message::FeedResultKind;
+using FeedMessage = decltype(Message::FeedResult);
+static_assert(AsksCoded<Coded<FeedResultKind::Parsed, FeedMessage>, CRSSObject::CChannel>);
+static_assert(!AsksCoded<Coded<FeedResultKind::Parsed, FeedMessage>, AutoRefreshInfo>);
+static_assert(AsksCoded<Coded<FeedResultKind::NewSubscription, FeedMessage>, AutoRefreshInfo>);
+static_assert(!PostsCoded<Coded<FeedResultKind::Failed, FeedMessage>, CRSSObject::CChannel>);
+using Message::StatusKind;
+static_assert(AsksCoded<Coded<StatusKind::SiteIcon, decltype(Message::IconAsker::Status)>, IconObjectEx::SiteIcon>);
+static_assert(!HasCode<decltype(Message::IconAsker::Status), StatusKind::Title>);
+static_assert(AsksCoded<Coded<StatusKind::SiteIcon, decltype(Message::WebFrame::Status)>, IconObjectEx::SiteIcon>);
+static_assert(!PostsCoded<Coded<StatusKind::SiteIcon, decltype(Message::WebFrame::Status)>, IconObjectEx::SiteIcon>);
+static_assert(PostsCoded<Coded<StatusKind::Title, decltype(Message::IconViewHost::Status)>, ObjectWrapperEx::CStringEx>);
+static_assert(!PostsCoded<Coded<StatusKind::Title, decltype(Message::WebFrame::Status)>, ObjectWrapperEx::CStringEx>);
 
 // The receiver's side names no type: the message gives it.
 static_assert(std::is_same_v<decltype(AskedOf(Message::Desktop::DesktopRect, 0)), QRect *>);

@@ -1,6 +1,7 @@
 #include "controls/CTalSliderCtrl.h"
 #include "controls/DialogTemplate.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/FeedMessages.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/PanelMessages.h"
 #include "core/messages/RecordPost.h"

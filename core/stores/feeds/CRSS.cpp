@@ -1,6 +1,7 @@
 #include "core/stores/feeds/CRSS.h"
 
-#include "core/messages/MessageIds.h"
+#include "core/messages/FeedMessages.h"
+#include "core/messages/RecordPost.h"
 #include "core/net/DownloadUrlToFile.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/stores/feeds/FeedText.h"
@@ -142,9 +143,11 @@ void CRSS::PostResult(bool parsed)
         return;
     // The receiver gets its own copy, so nothing it keeps points into this fetch.
     CChannel result(m_channel);
-    const Message::FeedResultKind kind = parsed ? Message::FeedResultKind::Parsed : Message::FeedResultKind::Failed;
-    Platform::Messenger::sendMessage(m_window, Message::FeedResult, Message::WParamOf(kind),
-                                     reinterpret_cast<Platform::LParam>(&result));
+    using Message::FeedResultKind;
+    if (parsed)
+        WinMsgCom::Ask(m_window, Message::FeedResult.With<FeedResultKind::Parsed>(), result);
+    else
+        WinMsgCom::Ask(m_window, Message::FeedResult.With<FeedResultKind::Failed>(), result);
 }
 
 bool CRSS::IsCancelled() const
