@@ -21,6 +21,8 @@
 #include <QEvent>
 #include <QMainWindow>
 
+#include <utility>
+
 using Platform::LParam;
 using Platform::LResult;
 using Platform::WParam;
@@ -342,15 +344,26 @@ void CTalPanel::SelectPanel(int position)
         m_tab->setCurrentIndex(position);
     m_selecting = false;
     ITalPanel *panel = m_panels.value(position);
-    m_current = panel;
-    if (!panel) {
+    ITalPanel *previous = std::exchange(m_current, panel);
+    if (panel) {
+        Relayout(false);
+        panel->Show(ITalPanel::ShowPanel);
+        const QString label = panel->GetLabelShort(CaptionLength);
+        UpdateCaption(HoldsStartPage(label) ? QString() : TabLabel(label));
+    } else {
         UpdateCaption(QString());
-        return;
     }
-    Relayout(false);
-    panel->Show(ITalPanel::ShowPanel);
-    const QString label = panel->GetLabelShort(CaptionLength);
-    UpdateCaption(HoldsStartPage(label) ? QString() : TabLabel(label));
+    // Told once the page shows, so whoever asks which kind is in front is answered.
+    if (panel != previous)
+        emit currentPanelChanged();
+}
+
+void CTalPanel::ClearCurrent()
+{
+    if (!m_current)
+        return;
+    m_current = nullptr;
+    emit currentPanelChanged();
 }
 
 void CTalPanel::UpdateCaption(const QString &text)
@@ -457,7 +470,7 @@ bool CTalPanel::RemovePanel(int panelId)
     ITalPanel *panel = m_panels.at(position);
     const bool wasCurrent = panel == m_current;
     if (wasCurrent)
-        m_current = nullptr;
+        ClearCurrent();
     panel->Deactivate();
     m_panels.removeAt(position);
     m_selecting = true;
@@ -480,7 +493,7 @@ void CTalPanel::RemoveAllPanels()
         m_tab->removeTab(0);
     m_selecting = false;
     m_selected = 0;
-    m_current = nullptr;
+    ClearCurrent();
     const QList<ITalPanel *> panels = std::exchange(m_panels, {});
     for (ITalPanel *panel : panels) {
         panel->Deactivate();
@@ -513,6 +526,9 @@ int CTalPanel::AddPanelFromInfo(PanelInfo &entry, bool animate)
     else
         m_section.entries.append(entry);
     Relayout(false);
+    // A page made in front had no entry to name its kind until now.
+    if (m_current && m_current->GetPanelId() == answer)
+        emit currentPanelChanged();
     return answer;
 }
 

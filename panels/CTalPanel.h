@@ -144,6 +144,10 @@ public:
     // hide their tips while it floats); DockNone outside a bar.
     static quint32 DockSideAround(const QWidget *page);
 
+signals:
+    // Another page came to the front, or none is left there.
+    void currentPanelChanged();
+
 protected:
     void RememberDockSide() { m_lastDockSide = GetDockSide(); }
     // The message target the bar publishes itself as.
@@ -164,6 +168,8 @@ protected:
 
 private:
     ITalPanel *MakeBuiltIn(const QString &kind) const;
+    // No page is in front any more.
+    void ClearCurrent();
     int MakePanelFor(PanelInfo &entry, bool select, bool animate);
     int FindEntry(int panelId) const;
     int FindEntryById(const QString &id) const;

@@ -130,6 +130,7 @@ private slots:
     void panelAddress();
     void builtInKindsShowPlaceholders();
     void hiddenEntriesHaveIdsOfTheirOwn();
+    void pageInFrontIsTold();
     void menuOverflow();
     void trackedSizes();
     void storedSizesLoadAsStored_data();
@@ -419,6 +420,40 @@ void TalPanelSectionTest::hiddenEntriesHaveIdsOfTheirOwn()
     QVERIFY(!panel.ShowPanel(QStringLiteral("nothing")));
     QVERIFY(panel.ShowPanel(QStringLiteral("rss")));
     QCOMPARE(panel.PanelCount(), 2);
+}
+
+// Whatever brings another page forward, the bar tells, and the kind it then
+// answers is the new page's, a page made there and then included.
+void TalPanelSectionTest::pageInFrontIsTold()
+{
+    QMainWindow frame;
+    CTalPanel panel(&frame);
+    *GetDatabase(CDatabaseManager::Components) =
+        Section({QStringLiteral("<obj id=\"panel\" dock=\"left\" isvisible=\"true\"/>")});
+    QVERIFY(panel.Create(&frame));
+    frame.show();
+    QCOMPARE(panel.CurrentKind(), QStringLiteral("favorites"));
+    QStringList told;
+    connect(&panel, &CTalPanel::currentPanelChanged, &panel, [&told, &panel] { told.append(panel.CurrentKind()); });
+
+    QVERIFY(panel.ExecPanelCommand(QStringLiteral("history"), Message::Panels::SelectTab));
+    QCOMPARE(told, QStringList{QStringLiteral("history")});
+    // Brought forward again, nothing changed.
+    QVERIFY(panel.ExecPanelCommand(QStringLiteral("history"), Message::Panels::SelectTab));
+    QCOMPARE(told.size(), 1);
+    QTest::mouseClick(panel.Tabs(), Qt::LeftButton, {}, panel.Tabs()->tabRect(3).center());
+    QCOMPARE(told.last(), QStringLiteral("rss"));
+    // The page in front closed: the first page comes forward.
+    PanelInfo feeds(panel.Entries().at(3));
+    feeds.SetShow(false);
+    panel.UpdatePanelFromInfo(feeds);
+    QCOMPARE(told.last(), QStringLiteral("favorites"));
+    QCOMPARE(panel.CurrentKind(), QStringLiteral("favorites"));
+    // Shown again, it is made in front.
+    QVERIFY(panel.ShowPanel(QStringLiteral("rss")));
+    QCOMPARE(told.last(), QStringLiteral("rss"));
+    panel.RemoveAllPanels();
+    QCOMPARE(told.last(), QString());
 }
 
 // Pages beyond the range of the menu's commands go to a submenu whose
