@@ -87,10 +87,13 @@ CMainFrame::CMainFrame(QWidget *parent)
     m_taskPanel->hide();
     // The panels button stays pressed exactly while the side panels show,
     // whoever shows or hides them: a command, the menu or the bar's own button.
-    connect(m_talPanel.get(), &QDockWidget::visibilityChanged, this, [this] {
+    // The history and feeds buttons follow the page in front as well.
+    const auto followSidePanels = [this] {
         if (!IsClosing())
-            UpdateButtonChecks();
-    });
+            UpdateSidePanelChecks();
+    };
+    connect(m_talPanel.get(), &QDockWidget::visibilityChanged, this, followSidePanels);
+    connect(m_talPanel.get(), &CTalPanel::currentPanelChanged, this, followSidePanels);
     // The General page's "Use Current" takes the address of the active web window.
     CGeneralOptionsPage::SetCurrentUrlSource(&CSiteEntryPrompt::ActivePageAddress);
     setAcceptDrops(true);

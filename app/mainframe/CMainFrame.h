@@ -195,6 +195,8 @@ private:
     bool IsActivePageBusy() const;
     FrameSnapshot Snapshot() const;
     void ApplyStates(const QList<CommandState> &states);
+    // The side panels were shown, hidden or brought another page forward.
+    void UpdateSidePanelChecks();
     void PublishActiveWindowStates();
     void SyncSystemMenu() override;
     void OpenOptionsPage(int page) override;

@@ -108,6 +108,11 @@ void CMainFrame::UpdateButtonChecks()
     ApplyStates(CommandStates::ButtonChecks(Snapshot()));
 }
 
+void CMainFrame::UpdateSidePanelChecks()
+{
+    ApplyStates(CommandStates::SidePanelChecks(Snapshot()));
+}
+
 void CMainFrame::ShowDesktopProperties()
 {
     OnDesktopProperties(2, 0);
@@ -171,6 +176,11 @@ FrameSnapshot CMainFrame::Snapshot() const
         frame.toolbarStyle = bars->GetToolbarStyle();
     }
     frame.sidePanels = m_talPanel && m_talPanel->isVisible();
+    if (m_talPanel) {
+        const QString front = m_talPanel->CurrentKind();
+        frame.historyInFront = front == QLatin1String("history");
+        frame.feedsInFront = front == QLatin1String("rss");
+    }
     frame.transferPanel = m_fileTransferPanel && m_fileTransferPanel->isVisible();
     if (const CTaskPanel *tasks = m_taskPanel.get()) {
         frame.hasTaskPanel = true;

@@ -21,6 +21,13 @@ CommandState Radio(int first, int last, int chosen)
     return {CommandState::Radio, chosen, true, first, last};
 }
 
+// A panel's button is pressed while its page shows: in front, with the
+// side panels out. Pressed, the button goes back to the favourites.
+bool Showing(const FrameSnapshot &frame, bool inFront)
+{
+    return frame.sidePanels && inFront;
+}
+
 } // namespace
 
 QList<CommandState> CommandStates::Checks(const FrameSnapshot &frame)
@@ -42,6 +49,8 @@ QList<CommandState> CommandStates::Checks(const FrameSnapshot &frame)
                << Radio(Command::SmallIcons, Command::LargeIcons, large ? Command::LargeIcons : Command::SmallIcons);
     }
     states << Check(Command::WorkOffline, frame.offline) << Check(Command::SidePanels, frame.sidePanels)
+           << Check(Command::HistoryButton, Showing(frame, frame.historyInFront))
+           << Check(Command::FeedsPanel, Showing(frame, frame.feedsInFront))
            << Check(Command::FileTransfers, frame.transferPanel);
     if (frame.hasTaskPanel)
         states << Check(Command::TaskBar, frame.taskBar) << Check(Command::Clock, frame.clock);
@@ -63,15 +72,21 @@ QList<CommandState> CommandStates::ButtonChecks(const FrameSnapshot &frame)
 {
     if (!frame.hasBars)
         return {};
-    // The panel buttons stay unchecked until the side panels say which panel is in front.
     return {
         {CommandState::ButtonCheck, Command::PanelsButton, frame.sidePanels},
-        {CommandState::ButtonCheck, Command::HistoryButton, false},
+        {CommandState::ButtonCheck, Command::HistoryButton, Showing(frame, frame.historyInFront)},
         {CommandState::ButtonCheck, Command::FullScreenButton, frame.fullScreen},
         {CommandState::ButtonCheck, Command::MaximizeAllButton, frame.maximizeAll},
         {CommandState::ButtonCheck, Command::LockButton, frame.locked},
-        {CommandState::ButtonCheck, Command::FeedsButton, false},
+        {CommandState::ButtonCheck, Command::FeedsButton, Showing(frame, frame.feedsInFront)},
     };
+}
+
+QList<CommandState> CommandStates::SidePanelChecks(const FrameSnapshot &frame)
+{
+    return QList<CommandState>{Check(Command::HistoryButton, Showing(frame, frame.historyInFront)),
+                               Check(Command::FeedsPanel, Showing(frame, frame.feedsInFront))}
+           + ButtonChecks(frame);
 }
 
 QList<CommandState> CommandStates::Enables(const FrameSnapshot &frame)

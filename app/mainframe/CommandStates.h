@@ -17,6 +17,10 @@ struct FrameSnapshot
     int toolbarColor = 0;
     int toolbarStyle = 0;
     bool sidePanels = false;
+    // The page on the side panels' front tab is the history or the feeds,
+    // shown or not.
+    bool historyInFront = false;
+    bool feedsInFront = false;
     bool transferPanel = false;
     // The task panel, with its task bar and clock bands.
     bool hasTaskPanel = false;
@@ -62,6 +66,9 @@ public:
     static QList<CommandState> Checks(const FrameSnapshot &frame);
     // The toolbar's own checks.
     static QList<CommandState> ButtonChecks(const FrameSnapshot &frame);
+    // What follows the side panels: the menu's history and feeds items and
+    // the toolbar's own checks.
+    static QList<CommandState> SidePanelChecks(const FrameSnapshot &frame);
     // What needs a web window, what waits for its handler, and the
     // window's text size.
     static QList<CommandState> Enables(const FrameSnapshot &frame);

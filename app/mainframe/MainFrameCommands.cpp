@@ -432,7 +432,7 @@ bool MainFrameCommands::OnOptionsCommand(int id)
         return true;
     }
     if (id == Command::FeedsPanel || id == Command::FeedsButton) {
-        OnRunCommand(Command::FeedsButton, 1);
+        TogglePanelPage(QStringLiteral("rss"));
         return true;
     }
     for (const CommandTable::ContentSwitch &content : CommandTable::ContentSwitches()) {
@@ -569,7 +569,7 @@ bool MainFrameCommands::OnToolbarButton(int id)
     case Command::FavoritesButton:
         return OnCommand(Command::AddToFavorites);
     case Command::HistoryButton:
-        SwitchPanel(QStringLiteral("history"), true);
+        TogglePanelPage(QStringLiteral("history"));
         return true;
     case Command::FullScreenButton:
         m_frame.ToggleFullScreen();
@@ -587,15 +587,11 @@ bool MainFrameCommands::OnToolbarButton(int id)
                     Message::LParamOf(Message::TaskPanel::CascadeKind::Overlapping), WinMsgCom::ModePost, 0);
         return true;
     case Command::FeedsButton:
-        SwitchPanel(QStringLiteral("rss"), true);
+        TogglePanelPage(QStringLiteral("rss"));
         return true;
-    case Command::SessionsButton: {
-        // The button goes back to the favourites from the sessions.
-        const auto *sides = qobject_cast<const CTalPanel *>(m_frame.SidePanels());
-        const bool onSessions = sides && sides->isVisible() && sides->CurrentKind() == QLatin1String("sessions");
-        SwitchPanel(onSessions ? QStringLiteral("favorites") : QStringLiteral("sessions"), !onSessions);
+    case Command::SessionsButton:
+        TogglePanelPage(QStringLiteral("sessions"));
         return true;
-    }
     case Command::FavoritesPanelButton:
         ShowSidePanels();
         MakePanelPresent(QStringLiteral("favorites"), Message::Panels::SelectTab);
@@ -611,6 +607,21 @@ void MainFrameCommands::SwitchPanel(const QString &panel, bool showFirst)
     if (showFirst)
         ShowSidePanels();
     MakePanelPresent(panel, Message::Panels::SelectTab);
+}
+
+bool MainFrameCommands::IsPageInFront(const QString &panel) const
+{
+    const auto *sides = qobject_cast<const CTalPanel *>(m_frame.SidePanels());
+    return sides && sides->isVisible() && sides->CurrentKind() == panel;
+}
+
+// A panel's button brings its page forward; pressed while that page shows,
+// it goes back to the favourites, so the button's pressed look says what a
+// click does.
+void MainFrameCommands::TogglePanelPage(const QString &panel)
+{
+    const bool showing = IsPageInFront(panel);
+    SwitchPanel(showing ? QStringLiteral("favorites") : panel, !showing);
 }
 
 LResult MainFrameCommands::OnRunCommand(int command, LParam argument)
@@ -643,8 +654,11 @@ LResult MainFrameCommands::OnRunCommand(int command, LParam argument)
     case Command::SaveSessionAsNamed:
         break;
     case Command::FeedsButton:
-        if (argument == 1)
-            MakePanelPresent(QStringLiteral("rss"), Message::Panels::SelectTab);
+        // 1 asks for the feeds, anything else to leave them.
+        if (argument == 1 && !IsPageInFront(QStringLiteral("rss")))
+            SwitchPanel(QStringLiteral("rss"), true);
+        else if (argument != 1 && IsPageInFront(QStringLiteral("rss")))
+            SwitchPanel(QStringLiteral("favorites"), false);
         break;
     default:
         OnCommand(command);

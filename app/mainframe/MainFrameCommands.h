@@ -58,6 +58,9 @@ private:
     void CheckForUpdates();
     bool OnToolbarButton(int id);
     void SwitchPanel(const QString &panel, bool showFirst);
+    // The side panels show with the panel's page in front.
+    bool IsPageInFront(const QString &panel) const;
+    void TogglePanelPage(const QString &panel);
     bool OnShortcutKey(Platform::WParam keyClass, Platform::LParam key);
     static void OpenInNewWindow(const QString &address);
     // F9 and 3597: the active page's site may open popups; F10: its address is blocked.

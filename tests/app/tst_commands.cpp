@@ -32,6 +32,7 @@
 #include "core/program/LauncherLink.h"
 #include "core/messages/PanelMessages.h"
 #include "gui/CAutoHideCaption.h"
+#include "gui/CPanelTab.h"
 #include "gui/CTalMenu.h"
 #include "gui/CTalMenuBar2.h"
 #include "gui/CToolbarPanel.h"
@@ -251,6 +252,8 @@ private slots:
     void commandsReachTheirHandlers();
     void panelsButtonFollowsTheSidePanels_data();
     void panelsButtonFollowsTheSidePanels();
+    void panelButtonsFollowThePageInFront_data();
+    void panelButtonsFollowThePageInFront();
     void pageCommandsGoToTheActiveWindow();
     void checkForUpdatesWithoutLauncher();
     void openSessionOpensTheChosenFile_data();
@@ -281,6 +284,7 @@ private slots:
 private:
     QVariant Probe(const QString &what) const;
     FrameRecorder *AddWebWindow(quint32 id);
+    void DoSidePanelStep(const QString &action);
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<CMainFrame> m_frame;
@@ -494,6 +498,111 @@ void CommandsTest::panelsButtonFollowsTheSidePanels()
     QTRY_VERIFY(!sides->isVisible());
     QTRY_VERIFY(!bars->IsButtonChecked(Command::PanelsButton));
     QVERIFY(m_boxes.isEmpty());
+}
+
+void CommandsTest::panelButtonsFollowThePageInFront_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("history");
+    QTest::addColumn<bool>("feeds");
+
+    // Each step is what the person does, then the page in front ("hidden"
+    // while the side panels are put away).
+    QTest::newRow("history button") << QStringList{u"history button:history"_s} << true << false;
+    QTest::newRow("ctrl+h") << QStringList{u"ctrl+h:history"_s} << true << false;
+    QTest::newRow("history button again: back to the favourites")
+        << QStringList{u"history button:history"_s, u"history button:favorites"_s} << false << false;
+    QTest::newRow("feeds command") << QStringList{u"feeds command:rss"_s} << false << true;
+    QTest::newRow("feeds button") << QStringList{u"feeds button:rss"_s} << false << true;
+    QTest::newRow("ctrl+e") << QStringList{u"ctrl+e:rss"_s} << false << true;
+    QTest::newRow("feeds command again: back to the favourites")
+        << QStringList{u"feeds command:rss"_s, u"feeds command:favorites"_s} << false << false;
+    QTest::newRow("a new feed shows the feeds") << QStringList{u"new feed:rss"_s} << false << true;
+    QTest::newRow("feeds left for the favourites")
+        << QStringList{u"feeds button:rss"_s, u"leave feeds:favorites"_s} << false << false;
+    QTest::newRow("history, then the feeds tab")
+        << QStringList{u"history button:history"_s, u"feeds tab:rss"_s} << false << true;
+    QTest::newRow("feeds, then the history tab")
+        << QStringList{u"feeds button:rss"_s, u"history tab:history"_s} << true << false;
+    QTest::newRow("feeds, then the history button")
+        << QStringList{u"feeds button:rss"_s, u"history button:history"_s} << true << false;
+    QTest::newRow("history, then hidden") << QStringList{u"history button:history"_s, u"hide:hidden"_s} << false << false;
+    QTest::newRow("feeds, then hidden") << QStringList{u"feeds command:rss"_s, u"hide:hidden"_s} << false << false;
+    QTest::newRow("hidden history shown by the panels button")
+        << QStringList{u"history button:history"_s, u"hide:hidden"_s, u"panels button:history"_s} << true << false;
+    QTest::newRow("hidden history shown by its button")
+        << QStringList{u"history button:history"_s, u"hide:hidden"_s, u"history button:history"_s} << true << false;
+    QTest::newRow("hidden feeds shown by their command")
+        << QStringList{u"feeds command:rss"_s, u"hide:hidden"_s, u"feeds command:rss"_s} << false << true;
+}
+
+// The History and Feeds buttons, and their menu items, are pressed exactly
+// while their page shows in front, however it came there or left.
+void CommandsTest::panelButtonsFollowThePageInFront()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, history);
+    QFETCH(bool, feeds);
+
+    CTalPanel *sides = m_frame->GetTalPanel();
+    const CToolbarPanel *bars = m_frame->GetToolbarPanel();
+    sides->hide();
+    QTRY_COMPARE(sides->CurrentKind(), u"favorites"_s);
+    const auto front = [sides] { return sides->isVisible() ? sides->CurrentKind() : u"hidden"_s; };
+    for (const QString &step : std::as_const(steps)) {
+        DoSidePanelStep(step.section(u':', 0, 0));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE(front(), step.section(u':', 1));
+    }
+    QCOMPARE(bars->IsButtonChecked(Command::HistoryButton), history);
+    QCOMPARE(bars->IsButtonChecked(Command::FeedsButton), feeds);
+    QCOMPARE(m_menuBar->checked.value(Command::HistoryButton), history);
+    QCOMPARE(m_menuBar->checked.value(Command::FeedsPanel), feeds);
+    QCOMPARE(bars->IsButtonChecked(Command::PanelsButton), sides->isVisible());
+    QVERIFY(m_boxes.isEmpty());
+}
+
+// What a person does to the side panels, by the name the table above gives it.
+void CommandsTest::DoSidePanelStep(const QString &action)
+{
+    CTalPanel *sides = m_frame->GetTalPanel();
+    const auto post = [this](quint32 msg, int command, LParam argument = 0) {
+        QVERIFY(Platform::Messenger::postMessage(m_frame->handle(), msg, WParam(command), argument));
+    };
+    const auto clickTab = [sides](const QString &kind) {
+        int position = -1;
+        for (const PanelInfo &entry : sides->Entries()) {
+            if (entry.GetId() == kind)
+                position = sides->PositionOf(entry.GetPanelId());
+        }
+        QVERIFY(position >= 0);
+        QTest::mouseClick(sides->Tabs(), Qt::LeftButton, {}, sides->Tabs()->tabRect(position).center());
+    };
+    if (action == u"history button")
+        post(Platform::CommandMessage, Command::HistoryButton);
+    else if (action == u"feeds button")
+        post(Platform::CommandMessage, Command::FeedsButton);
+    else if (action == u"feeds command")
+        post(Platform::CommandMessage, Command::FeedsPanel);
+    else if (action == u"panels button")
+        post(Platform::CommandMessage, Command::PanelsButton);
+    else if (action == u"new feed")
+        post(Message::MainFrame::RunCommand, Command::FeedsButton, 1);
+    else if (action == u"leave feeds")
+        post(Message::MainFrame::RunCommand, Command::FeedsButton, 0);
+    else if (action == u"ctrl+h")
+        QTest::keyClick(m_frame.get(), Qt::Key_H, Qt::ControlModifier);
+    else if (action == u"ctrl+e")
+        QTest::keyClick(m_frame.get(), Qt::Key_E, Qt::ControlModifier);
+    else if (action == u"history tab")
+        clickTab(u"history"_s);
+    else if (action == u"feeds tab")
+        clickTab(u"rss"_s);
+    else if (action == u"hide")
+        qobject_cast<CAutoHideCaption *>(sides->titleBarWidget())->HideButton()->click();
+    else
+        QFAIL(qPrintable(u"no such step: "_s + action));
 }
 
 void CommandsTest::pageCommandsGoToTheActiveWindow()

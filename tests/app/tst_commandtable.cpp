@@ -226,8 +226,35 @@ void CommandTableTest::checks_data()
         << Change([](FrameSnapshot &f) { f.fullScreen = true; }) << int(Command::FullScreen) << 1 << -1;
     QTest::newRow("maximize-all button") << Change([](FrameSnapshot &f) { f.maximizeAll = true; }) << int(Command::MaximizeAllButton) << -1 << 1;
     QTest::newRow("lock button") << Change([](FrameSnapshot &f) { f.locked = true; }) << int(Command::LockButton) << -1 << 1;
-    QTest::newRow("history button stays unchecked")
-        << Change([](FrameSnapshot &f) { f.sidePanels = true; }) << int(Command::HistoryButton) << -1 << 0;
+    QTest::newRow("history button, another page in front")
+        << Change([](FrameSnapshot &f) { f.sidePanels = true; }) << int(Command::HistoryButton) << 0 << 0;
+    QTest::newRow("history item, history in front") << Change([](FrameSnapshot &f) {
+        f.sidePanels = true;
+        f.historyInFront = true;
+    }) << int(Command::HistoryButton) << 1 << 1;
+    QTest::newRow("history button, history in front of hidden panels")
+        << Change([](FrameSnapshot &f) { f.historyInFront = true; }) << int(Command::HistoryButton) << 0 << 0;
+    QTest::newRow("feeds button, history in front") << Change([](FrameSnapshot &f) {
+        f.sidePanels = true;
+        f.historyInFront = true;
+    }) << int(Command::FeedsButton) << -1 << 0;
+    QTest::newRow("feeds button, feeds in front") << Change([](FrameSnapshot &f) {
+        f.sidePanels = true;
+        f.feedsInFront = true;
+    }) << int(Command::FeedsButton) << -1 << 1;
+    QTest::newRow("feeds button, feeds in front of hidden panels")
+        << Change([](FrameSnapshot &f) { f.feedsInFront = true; }) << int(Command::FeedsButton) << -1 << 0;
+    QTest::newRow("feeds item, feeds in front") << Change([](FrameSnapshot &f) {
+        f.sidePanels = true;
+        f.feedsInFront = true;
+    }) << int(Command::FeedsPanel) << 1 << -1;
+    QTest::newRow("feeds item, feeds in front of hidden panels")
+        << Change([](FrameSnapshot &f) { f.feedsInFront = true; }) << int(Command::FeedsPanel) << 0 << -1;
+    QTest::newRow("feeds item without bars") << Change([](FrameSnapshot &f) {
+        f.hasBars = false;
+        f.sidePanels = true;
+        f.feedsInFront = true;
+    }) << int(Command::FeedsPanel) << 1 << -1;
     QTest::newRow("block unrequested popups")
         << Change([](FrameSnapshot &f) { f.popupMode = PopupControlOptions::BlockUnrequested; }) << int(Command::BlockUnrequestedPopups) << 1 << -1;
     QTest::newRow("allow popups unchecked then")
@@ -250,6 +277,11 @@ void CommandTableTest::checks()
     QCOMPARE(StateOf(shown.checked, id), checked);
     QCOMPARE(StateOf(shown.buttonChecked, id), buttonChecked);
     QCOMPARE(Shown(CommandStates::ButtonChecks(frame)).buttonChecked, shown.buttonChecked);
+    // What the side panels refresh on their own agrees with the full update.
+    const Shown panels(CommandStates::SidePanelChecks(frame));
+    QCOMPARE(panels.buttonChecked, shown.buttonChecked);
+    for (auto it = panels.checked.cbegin(); it != panels.checked.cend(); ++it)
+        QCOMPARE(StateOf(shown.checked, it.key()), int(it.value()));
 }
 
 void CommandTableTest::enables_data()
