@@ -515,6 +515,8 @@ void HistoryStoreTest::onlyAChangedHistoryIsWrittenAgain_data()
     QTest::newRow("a revisit") << u"revisit"_s << true << false << 2;
     QTest::newRow("an entry removed") << u"remove"_s << true << false << 1;
     QTest::newRow("visited and removed") << u"visit, remove"_s << true << false << 2;
+    QTest::newRow("removed, then visited again") << u"remove, revisit"_s << true << false << 2;
+    QTest::newRow("visited, saved, visited again") << u"visit, save, visit again"_s << true << false << 3;
     // The close loads the history in case the start had not yet.
     QTest::newRow("loaded again at the close") << u"reload"_s << false << false << 2;
     QTest::newRow("visited, loaded again") << u"visit, reload"_s << true << false << 3;
@@ -547,10 +549,14 @@ void HistoryStoreTest::onlyAChangedHistoryIsWrittenAgain()
 
     if (change.startsWith(u"visit"))
         store().AddUrl(Visit(u"https://third.example/"_s, u"Third"_s, DaysAgo(0)), false);
-    if (change == u"revisit")
-        store().AddUrl(Visit(u"https://second.example/"_s, u"Second again"_s, DaysAgo(0)), false);
+    if (change.contains(u"save"))
+        QVERIFY(store().SaveAtMainFrameSave(false));
+    if (change.contains(u"visit again"))
+        store().AddUrl(Visit(u"https://third.example/"_s, u"Third again"_s, DaysAgo(0)), false);
     if (change.contains(u"remove"))
         QVERIFY(store().RemoveUrl(u"https://second.example/"_s));
+    if (change.endsWith(u"revisit"))
+        store().AddUrl(Visit(u"https://second.example/"_s, u"Second again"_s, DaysAgo(0)), false);
     if (change.contains(u"reload"))
         QVERIFY(store().Load());
     QCOMPARE(store().Count(), entries);
@@ -576,10 +582,12 @@ void HistoryStoreTest::onlyAChangedHistoryIsWrittenAgain()
     store().GetHistoryMap(&map);
     QVERIFY(map.contains(u"https://first.example/"_s));
     QCOMPARE(map.contains(u"https://third.example/"_s), change.startsWith(u"visit"));
-    if (change.contains(u"remove"))
+    if (change.endsWith(u"remove"))
         QVERIFY(!map.contains(u"https://second.example/"_s));
-    if (change == u"revisit")
+    if (change.endsWith(u"revisit"))
         QCOMPARE(map.value(u"https://second.example/"_s).GetLabel(), u"Second again"_s);
+    if (change.contains(u"visit again"))
+        QCOMPARE(map.value(u"https://third.example/"_s).GetLabel(), u"Third again"_s);
 }
 
 void HistoryStoreTest::passwordsAreNeverStored()

@@ -183,6 +183,7 @@ bool CHistoryManager::LoadAtExit()
     // As after a load: what was visited is added, a page removed before it
     // was loaded stays as stored.
     m_touched.clear();
+    m_unstored.clear();
     for (auto it = m_historyMap.cbegin(); it != m_historyMap.cend(); ++it)
         m_touched.insert(it.key());
     return true;
@@ -193,6 +194,7 @@ bool CHistoryManager::LoadFrom(XmlObj::Lines *document)
     XmlObj::Lines *lines = document ? document : GetDatabase(CDatabaseManager::History);
     // What was touched before is added again below, after the stored entries.
     m_touched.clear();
+    m_unstored.clear();
     if (std::exchange(m_clearedBeforeLoad, false))
         return DropStored(lines, !document);
     // Pages left before the database was there are newer than what it holds.
@@ -229,6 +231,7 @@ bool CHistoryManager::WriteSection(XmlObj::Lines *document)
     m_rewrite = false;
     m_storedUnread = false;
     m_touched.clear();
+    m_unstored.clear();
     return true;
 }
 
@@ -241,7 +244,9 @@ bool CHistoryManager::WritePending(XmlObj::Lines *document)
 
 // One walk over the section: each line is known by its address, read as a
 // load reads it. A line of an address not touched is left as it is; the
-// walk ends once every touched address has met its line.
+// walk ends once every touched address has met its line, and is not made
+// for addresses known to have none (a close after visits to new pages
+// walked a hundred thousand lines to find none).
 bool CHistoryManager::WriteTouched(XmlObj::Lines *document)
 {
     if (!document)
@@ -257,6 +262,8 @@ bool CHistoryManager::WriteTouched(XmlObj::Lines *document)
     const QString endTag = GetEndTag();
     const QString prefix = GetItemPrefix();
     QSet<QString> left = std::exchange(m_touched, {});
+    const QSet<QString> unstored = std::exchange(m_unstored, {});
+    left.subtract(unstored);
     for (auto it = std::next(begin); it != lines.end() && !left.isEmpty();) {
         const QStringView trimmed = QStringView(*it).trimmed();
         if (trimmed.startsWith(endTag))
@@ -275,6 +282,7 @@ bool CHistoryManager::WriteTouched(XmlObj::Lines *document)
         ++it;
     }
     // Those with no line yet are new: in the place a whole write puts its lines.
+    left.unite(unstored);
     const auto where = std::next(begin);
     for (const QString &href : std::as_const(left)) {
         const auto entry = m_historyMap.constFind(href);
@@ -371,6 +379,11 @@ bool CHistoryManager::AddUrl(const WinMsgCom::TalUrl &record, bool notify)
     if (GetHistoryOptions().IsTrackingDisabled())
         return true;
     const WinMsgCom::TalUrl kept = withoutPassword(record);
+    // An address the loaded section has no line of, and had none of since
+    // its last write, is only added: its write needs no walk of the lines.
+    if (m_loaded && !m_storedUnread && !m_rewrite && !m_historyMap.contains(kept.GetHref())
+        && !m_touched.contains(kept.GetHref()))
+        m_unstored.insert(kept.GetHref());
     Touch(kept.GetHref());
     const auto [entry, added] = Keep(kept);
     if (notify)
@@ -402,6 +415,7 @@ bool CHistoryManager::ClearHistory()
     m_historyMap.clear();
     m_rewrite = true;
     m_touched.clear();
+    m_unstored.clear();
     m_sessionList.clear();
     for (Platform::Hwnd window : std::as_const(registeredWindows())) {
         if (Platform::Messenger::isWindow(window))
@@ -613,12 +627,14 @@ void CHistoryManager::ResetForTest()
     m_storedUnread = false;
     m_rewrite = false;
     m_touched.clear();
+    m_unstored.clear();
 }
 
 void CHistoryManager::LeaveAtExit()
 {
     LeaveToProcessEnd(m_historyMap);
     m_touched.clear();
+    m_unstored.clear();
     m_loaded = false;
 }
 

@@ -178,4 +178,7 @@ private:
     // section last held them: only their lines are written. A close after
     // one visit wrote a hundred thousand lines again.
     QSet<QString> m_touched;
+    // The touched addresses the section is known to hold no line of: new
+    // since it was loaded or written. Their lines are added without a walk.
+    QSet<QString> m_unstored;
 };
