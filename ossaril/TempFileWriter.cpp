@@ -33,8 +33,21 @@ bool TempFileWriter::write(const unsigned char *data, std::size_t size)
             return false;
         data += done;
         size -= static_cast<std::size_t>(done);
+        m_written += done;
     }
+    startWriteBack();
     return m_fd >= 0;
+}
+
+// A large file is sent to the disk as it is written, so the sync at the
+// commit waits only for its last part, not for all of it at once.
+void TempFileWriter::startWriteBack()
+{
+    constexpr off_t step = off_t(1) << 20;
+    if (m_fd < 0 || m_written - m_writingBack < step)
+        return;
+    ::sync_file_range(m_fd, m_writingBack, m_written - m_writingBack, SYNC_FILE_RANGE_WRITE);
+    m_writingBack = m_written;
 }
 
 bool TempFileWriter::commit()

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 
 // Writes a file beside its destination under a temporary name and renames
 // it over the destination only when everything was written and synced, so
@@ -22,7 +23,12 @@ public:
 private:
     void discard();
 
+    void startWriteBack();
+
     std::string m_destination;
     std::string m_tempPath;
     int m_fd = -1;
+    // Bytes written, and those handed to the disk ahead of the sync.
+    off_t m_written = 0;
+    off_t m_writingBack = 0;
 };

@@ -111,6 +111,9 @@ CMainFrame::~CMainFrame()
     StopMainTimer();
     CGeneralOptionsPage::SetCurrentUrlSource(nullptr);
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, handle());
+    // The launcher takes the history's encipher, which its write asks for,
+    // before the exit that ends it.
+    Databases().FinishBackgroundSave();
     const auto commands = MainFrameClosing::LauncherCommandsAtExit(m_repairRequested, m_saveOnExit, m_restartRequested);
     for (const auto &[command, argument] : commands)
         PostLauncher(command, argument);

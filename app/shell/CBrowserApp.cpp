@@ -485,6 +485,7 @@ int CBrowserApp::OnLoopException(std::exception_ptr error)
     const bool restart = m_question(GetLangString(Text::RestartQuestion));
     SetAppExiting(true);
     SaveDatabase(CDatabaseManager::All, true);
+    Databases().FinishBackgroundSave();
     for (const auto &[command, argument] : MainFrameClosing::LauncherCommandsAtExit(false, true, restart))
         SendLauncherCommand(command, argument, false);
     m_frame->SetSaveOnExit(false);

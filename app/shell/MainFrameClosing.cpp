@@ -93,6 +93,9 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
     else
         history.Load();
     SaveAll();
+    // The history's file, the largest, is written while the windows close.
+    if (exit && m_frame.m_saveOnExit)
+        Databases().SaveInBackground(CDatabaseManager::History);
     // The panels keep whether they were open, before they are hidden.
     if (m_frame.m_talPanel)
         m_frame.m_talPanel->SaveState();

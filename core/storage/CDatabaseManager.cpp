@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <future>
 #include <list>
 #include <utility>
 #include <vector>
@@ -377,6 +378,7 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later)
 
 bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &onFirstUse)
 {
+    FinishBackgroundSave();
     WaitForReadAhead();
     m_readAhead.clear();
     m_readFirstUse.clear();
@@ -559,10 +561,12 @@ void CDatabaseManager::DropDeferred()
 
 void CDatabaseManager::LeaveAtExit(int type)
 {
+    FinishBackgroundSave();
     if (!IsDatabase(type) || type == Lang)
         return;
     LeaveToProcessEnd(m_streams[type].GetLines().GetList());
-    m_written[type].reset();
+    // Its copy of the lines as written holds as many pieces.
+    LeaveToProcessEnd(m_written[type]);
     m_unloaded.insert(type);
 }
 
@@ -885,6 +889,8 @@ bool CDatabaseManager::LoadFile(int type, const QString &path)
 
 bool CDatabaseManager::LoadDatabaseFile(int type, const QString &path)
 {
+    if (IsSavingInBackground(type))
+        FinishBackgroundSave();
     const bool loaded = LoadFile(type, path);
     if (loaded) {
         m_unloaded.remove(type);
@@ -909,6 +915,14 @@ bool CDatabaseManager::LoadDatabase(int type)
 
 bool CDatabaseManager::SaveDatabaseFile(int type, const QString &path)
 {
+    if (IsSavingInBackground(type)) {
+        // The write under way holds these very lines.
+        const XmlObj::Lines &lines = std::as_const(m_streams[type]).GetLines();
+        if (path == GetPath(type)
+            && (lines.Revision() == m_background->revision || m_background->lines->Matches(lines.GetList())))
+            return true;
+        FinishBackgroundSave();
+    }
     // An empty document in place of one not loaded would lose its data.
     if (m_unloaded.contains(type))
         return false;
@@ -923,6 +937,49 @@ bool CDatabaseManager::SaveDatabaseFile(int type, const QString &path)
     if (!m_streams[type].Save(path, true))
         return false;
     RememberWritten(type, FileStamp::of(path));
+    return true;
+}
+
+bool CDatabaseManager::IsSavingInBackground(int type) const
+{
+    return m_background && m_background->type == type;
+}
+
+// The close writes the history this way while it closes the windows, and
+// the launcher enciphers it while the rest of the program ends: a hundred
+// thousand entries took their write, sync and encipher one after another.
+void CDatabaseManager::SaveInBackground(int type)
+{
+    FinishBackgroundSave();
+    if (!IsDatabase(type) || type == Lang || m_unloaded.contains(type) || IsWritten(type))
+        return;
+    const XmlObj::Lines &lines = std::as_const(m_streams[type]).GetLines();
+    // The copy shares each line's text: a change on this thread detaches its
+    // own line and leaves the worker's alone.
+    auto copy = std::make_shared<LinesSnapshot>(lines.GetList());
+    const QString path = GetPath(type);
+    const int id = GetLauncherId(type);
+    auto written = std::async(std::launch::async, [this, copy, path, id]() -> std::optional<FileStamp> {
+        // The commit syncs the file before it takes the name: the launcher
+        // never enciphers a file that is not complete on disk.
+        if (!CXmlFileStream::SaveLines(path, copy->Lines(), true))
+            return std::nullopt;
+        const std::optional<FileStamp> stamp = FileStamp::of(path);
+        Send(LauncherCommand::Encipher, id, false);
+        return stamp;
+    });
+    m_background = BackgroundSave{type, lines.Revision(), std::move(copy), std::move(written)};
+}
+
+bool CDatabaseManager::FinishBackgroundSave()
+{
+    if (!m_background)
+        return true;
+    BackgroundSave save = std::exchange(m_background, std::nullopt).value();
+    const std::optional<FileStamp> stamp = save.written.get();
+    if (!stamp)
+        return SaveDatabaseFile(save.type, GetPath(save.type));
+    m_written[save.type] = Written{std::move(*save.lines), save.revision, stamp};
     return true;
 }
 
@@ -948,6 +1005,8 @@ bool CDatabaseManager::CreateDefaultDatabase(int type)
 {
     if (!IsDatabase(type))
         return false;
+    if (IsSavingInBackground(type))
+        FinishBackgroundSave();
     // The language and feed databases are never made afresh: a user's
     // translation or feed list is not replaced by the shipped one.
     if (type == Lang || type == Rss)

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -128,6 +129,14 @@ public:
     // while its file still holds them.
     bool SaveDatabase(int type, bool save);
     bool SaveDatabaseFile(int type, const QString &path);
+    // Writes the database's working file from its lines as they are now on a
+    // worker thread, and has the launcher put it at rest as soon as it is
+    // complete on disk. Meanwhile a save of the same lines counts as done,
+    // and anything else that reads or writes the database waits for it.
+    void SaveInBackground(int type);
+    // Waits for the write in the background; one that failed is made again
+    // here. False when it still fails.
+    bool FinishBackgroundSave();
     // Replaces the database by its shipped default and writes it.
     bool CreateDefaultDatabase(int type);
 
@@ -172,7 +181,17 @@ private:
         std::optional<FileStamp> file;
     };
 
+    // A working file written on a worker thread from a copy of its lines.
+    struct BackgroundSave
+    {
+        int type = 0;
+        quint64 revision = 0;
+        std::shared_ptr<LinesSnapshot> lines;
+        std::future<std::optional<FileStamp>> written;
+    };
+
     static std::vector<ReadAhead> ReadFiles(const QStringList &paths);
+    bool IsSavingInBackground(int type) const;
     void ReadOnFirstUseAhead(const QList<int> &types, const QList<int> &decipheredLater);
     static std::vector<ReadAhead> ReadFirstUse(const QStringList &paths, const QString &addresses);
     bool TakeReadAhead(const QString &path, ReadAhead &taken);
@@ -221,6 +240,7 @@ private:
     std::future<std::vector<ReadAhead>> m_readingFirstUse;
     std::vector<ReadAhead> m_readFirstUse;
     std::optional<QStringList> m_addressesThatStay;
+    std::optional<BackgroundSave> m_background;
 };
 
 // The program-wide manager and language table, and the calls every feature

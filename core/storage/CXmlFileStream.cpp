@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include <fcntl.h>
+
 namespace {
 
 constexpr qint64 kReadChunk = 1 << 20;
@@ -100,9 +102,16 @@ bool ReadUtf16Le(QFile &file, std::list<QString> &lines, const CXmlFileStream::L
     return true;
 }
 
+// A large file is sent to the disk as it is written, so the sync at the
+// commit waits only for its last part, not for all of it at once.
 bool WriteAll(QSaveFile &file, const QByteArray &bytes)
 {
-    return file.write(bytes) == bytes.size();
+    const qint64 at = file.pos();
+    if (file.write(bytes) != bytes.size())
+        return false;
+    if (bytes.size() >= kWriteChunk && file.flush())
+        ::sync_file_range(file.handle(), at, bytes.size(), SYNC_FILE_RANGE_WRITE);
+    return true;
 }
 
 } // namespace
@@ -153,20 +162,20 @@ bool CXmlFileStream::Load(const QString &path, bool unicode, const LineObserver 
     return true;
 }
 
-bool CXmlFileStream::Save(const QString &path, bool unicode) const
+template<typename Iterator>
+bool CXmlFileStream::SaveLines(const QString &path, Iterator begin, Iterator end, bool unicode)
 {
-    const bool wide = unicode || m_unicode;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QByteArray chunk;
     chunk.reserve(kWriteChunk + 4096);
-    for (const QString &line : m_lines.GetList()) {
-        if (wide) {
-            AppendUtf16Le(chunk, line);
+    for (auto line = begin; line != end; ++line) {
+        if (unicode) {
+            AppendUtf16Le(chunk, *line);
             chunk.append("\r\0\n\0", 4);
         } else {
-            chunk += line.toLocal8Bit();
+            chunk += line->toLocal8Bit();
             chunk += "\r\n";
         }
         if (chunk.size() < kWriteChunk)
@@ -178,6 +187,16 @@ bool CXmlFileStream::Save(const QString &path, bool unicode) const
     if (!WriteAll(file, chunk))
         return false;
     return file.commit();
+}
+
+bool CXmlFileStream::Save(const QString &path, bool unicode) const
+{
+    return SaveLines(path, m_lines.GetList().begin(), m_lines.GetList().end(), unicode || m_unicode);
+}
+
+bool CXmlFileStream::SaveLines(const QString &path, const std::vector<QString> &lines, bool unicode)
+{
+    return SaveLines(path, lines.begin(), lines.end(), unicode);
 }
 
 void CXmlFileStream::CreateDefault(const QString &beginTag, const QString &itemText, const QString &endTag)

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 // One line-XML file held in memory as its list of lines.
 // Unicode mode: 16-bit little-endian characters, no byte-order mark, each
@@ -38,10 +39,15 @@ public:
     // Writes every line followed by CR LF to a temporary file and renames it
     // over the path, so the old file survives any failure; false then.
     bool Save(const QString &path, bool unicode) const;
+    // The same for lines held elsewhere (a copy taken for a worker thread).
+    static bool SaveLines(const QString &path, const std::vector<QString> &lines, bool unicode);
     // The nine-line default document around one section.
     void CreateDefault(const QString &beginTag, const QString &itemText, const QString &endTag);
 
 private:
+    template<typename Iterator>
+    static bool SaveLines(const QString &path, Iterator begin, Iterator end, bool unicode);
+
     XmlObj::Lines m_lines;
     bool m_unicode = false;
 };

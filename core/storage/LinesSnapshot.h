@@ -17,6 +17,7 @@ public:
     explicit LinesSnapshot(const std::list<QString> &lines);
 
     bool Matches(const std::list<QString> &lines) const;
+    const std::vector<QString> &Lines() const { return m_lines; }
 
 private:
     std::vector<QString> m_lines;

@@ -1,3 +1,4 @@
+#include "core/program/LauncherLink.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/FileStamp.h"
 #include "platform/DataFolder.h"
@@ -110,6 +111,8 @@ private slots:
     void onlyAChangedDatabaseIsWrittenAgain();
     void aChangeAfterASaveIsWrittenWhateverItsRoad_data();
     void aChangeAfterASaveIsWrittenWhateverItsRoad();
+    void historyWrittenInBackgroundGoesAtRestWhole_data();
+    void historyWrittenInBackgroundGoesAtRestWhole();
 };
 
 void DatabasesTest::firstStartCreatesAllFromDefaults_data()
@@ -803,4 +806,82 @@ void DatabasesTest::aChangeAfterASaveIsWrittenWhateverItsRoad()
 }
 
 TALIRO_TEST_GUILESS_MAIN(DatabasesTest)
+
+void DatabasesTest::historyWrittenInBackgroundGoesAtRestWhole_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("unchanged after the copy") << QStringLiteral("none");
+    QTest::newRow("changed after the copy") << QStringLiteral("edit");
+    QTest::newRow("the write fails") << QStringLiteral("fail");
+}
+
+// The close's write of the history on a worker: the launcher is asked to
+// encipher only once the file is whole on disk, a save of the same lines
+// meanwhile writes nothing more, a change after the copy is written after
+// it, and what was written comes back after a restart.
+void DatabasesTest::historyWrittenInBackgroundGoesAtRestWhole()
+{
+    QFETCH(QString, change);
+    constexpr int history = CDatabaseManager::History;
+    TestHome home;
+    {
+        Setup first;
+        QVERIFY(first.manager.InitDatabases());
+    }
+    Setup s;
+    QVERIFY(s.manager.InitDatabases());
+    const QString working = s.manager.GetPath(history);
+    const QString atRest = Platform::dataPath(CDatabaseManager::GetName(history));
+    // The launcher's encipher (a plain copy stands for the cipher): the file
+    // as it finds it goes at rest, then the plain file goes.
+    QByteArray enciphered;
+    const auto putAtRest = [&] {
+        enciphered = ReadFileBytes(working);
+        QFile::remove(atRest);
+        return QFile::rename(working, atRest);
+    };
+    s.launcher.handler = [&](int command, int argument) {
+        if (command == LauncherCommand::Encipher && argument == CDatabaseManager::GetLauncherId(history))
+            putAtRest();
+        return 1;
+    };
+    const QString kept = QStringLiteral("<url href=\"https://kept.example/\"/>");
+    const QString later = QStringLiteral("<url href=\"https://later.example/\"/>");
+    s.manager.GetDatabase(history)->Insert(kept, 2);
+    // A folder where the file goes makes every write of it fail.
+    if (change == QStringLiteral("fail"))
+        QVERIFY(QFile::remove(working) && QDir().mkdir(working));
+
+    s.manager.SaveInBackground(history);
+    if (change == QStringLiteral("edit"))
+        s.manager.GetDatabase(history)->Insert(later, 2);
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, true));
+    QCOMPARE(s.manager.FinishBackgroundSave(), change != QStringLiteral("fail"));
+    const QList<Command> encipher{{LauncherCommand::Encipher, CDatabaseManager::GetLauncherId(history), false}};
+    QCOMPARE(s.launcher.commands.mid(3), change == QStringLiteral("fail") ? QList<Command>() : encipher);
+    if (change == QStringLiteral("fail")) {
+        QVERIFY(!QFileInfo::exists(atRest));
+        return;
+    }
+    QVERIFY(enciphered.contains(Utf16(kept)));
+    QVERIFY(enciphered.endsWith(Utf16(QStringLiteral("</program>\r\n"))));
+    // The lines at rest are not written again; those changed since are.
+    QCOMPARE(QFileInfo::exists(working), change == QStringLiteral("edit"));
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, true));
+    QCOMPARE(QFileInfo::exists(working), change == QStringLiteral("edit"));
+    if (QFileInfo::exists(working))
+        QVERIFY(putAtRest());
+
+    Setup next;
+    next.launcher.handler = [&](int command, int) {
+        if (command == ILauncherLink::DecipherDatabases)
+            QFile::copy(atRest, working);
+        return 1;
+    };
+    QVERIFY(next.manager.InitDatabases());
+    QVERIFY(Contains(next.manager.GetDatabase(history), QStringLiteral("https://kept.example/")));
+    QCOMPARE(Contains(next.manager.GetDatabase(history), QStringLiteral("https://later.example/")),
+             change == QStringLiteral("edit"));
+}
+
 #include "tst_databases.moc"
