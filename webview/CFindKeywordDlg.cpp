@@ -1,5 +1,7 @@
 #include "webview/CFindKeywordDlg.h"
 
+#include "core/messages/RecordPost.h"
+#include "core/messages/WebViewMessages.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/text/TextIds.h"
 #include "platform/Messenger.h"
@@ -171,8 +173,8 @@ void CFindKeywordDlg::Search(bool findAll, bool backward)
     bool delivered = false;
     const Platform::LResult found =
         Platform::Messenger::isWindow(m_owner)
-            ? Platform::Messenger::sendMessage(m_owner, Message::WebView::Find, 0, reinterpret_cast<Platform::LParam>(&option),
-                                               &delivered)
+            ? WinMsgCom::Ask(m_owner, Message::WebView::Find.With<Message::WebView::FindKind::Search>(), option,
+                             &delivered)
             : 0;
     ShowStatus(option);
     if (delivered && found != 0)

@@ -1,5 +1,7 @@
 #include "webview/CHtmlKeywordSearch.h"
 
+#include "core/messages/RecordPost.h"
+#include "core/messages/WebViewMessages.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CFindKeywordDlg.h"
 #include "webview/CTalView.h"
@@ -190,11 +192,12 @@ void CHtmlKeywordSearch::RemoveMarks(const QString &id)
 
 Platform::LResult CHtmlKeywordSearch::OnFind(Platform::WParam wParam, Platform::LParam lParam)
 {
-    if (wParam != 0) {
+    using Message::WebView::FindKind;
+    if (Message::CodeOf<FindKind>(wParam) != FindKind::Search) {
         RemoveMarks(MarkId());
         return 0;
     }
-    auto *option = reinterpret_cast<CWebObj::SearchOption *>(lParam);
+    SearchOption *option = WinMsgCom::AskedOf(Message::WebView::Find.With<FindKind::Search>(), lParam);
     if (!option || !m_page)
         return 0;
     auto *dialogOption = dynamic_cast<CFindKeywordDlg::Option *>(option);

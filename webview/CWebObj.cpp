@@ -18,14 +18,6 @@ void CWebObj::WinRect::Reset()
     m_newWindow = false;
 }
 
-void CWebObj::SearchOption::Reset()
-{
-    text.clear();
-    wholeWord = false;
-    highlightAll = false;
-    reserved = false;
-}
-
 CWebObj::ErrorPage::ErrorPage(bool autoDelete, bool flag) : ObjectEx(autoDelete), m_flag(flag)
 {
     Reset();

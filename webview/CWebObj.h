@@ -2,6 +2,7 @@
 
 #include "core/messages/Carrying.h"
 #include "core/records/ObjectEx.h"
+#include "core/records/SearchOption.h"
 #include "webview/CTalView.h"
 
 #include <QRect>
@@ -36,19 +37,8 @@ public:
         bool m_newWindow = false;
     };
 
-    // What the find dialog asks for, carried by 2153.
-    class SearchOption : public ObjectWrapperEx::ObjectEx
-    {
-    public:
-        explicit SearchOption(bool autoDelete = false) : ObjectEx(autoDelete) { Reset(); }
-
-        virtual void Reset();
-
-        QString text;
-        bool wholeWord = false;
-        bool highlightAll = false;
-        bool reserved = false;
-    };
+    // What the find dialog asks for, lent with 2153.
+    using SearchOption = ::SearchOption;
 
     // An address the view cannot show itself, carried by ErrorPage.
     class ErrorPage : public ObjectWrapperEx::ObjectEx

@@ -2,9 +2,12 @@
 
 #include "core/messages/Carrying.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/SubCode.h"
 #include "core/records/ObjectEx.h"
 
 #include <QString>
+
+class SearchOption;
 
 // What a web view reads its own way. ErrorPage (2036) hands it the view's
 // own record, so the message is declared beside it (webview/CWebObj.h). It also takes the shared Message names
@@ -25,14 +28,23 @@ enum : quint32 {
     Silent = 2119,
     ResetDocument = 2123,
     RecreatedQuery = 2124,
-    // wParam 1 clears the marks; lParam a SearchOption.
-    Find = 2153,
     // lParam the size.
     SynchTextSize = 2161,
 };
 
 // wParam 1 reduced; lParam the caller's text, filled with the site's domain.
 inline constexpr Asking<QString> DomainQuery{2080};
+// wParam of Find.
+enum class FindKind : quintptr {
+    // lParam the finder's SearchOption: the view looks for its text.
+    Search = 0,
+    // The marks of an earlier find are cleared.
+    Clear = 1,
+};
+
+inline constexpr AskingBy<FindKind, When<FindKind::Search, Lent<SearchOption>>, When<FindKind::Clear, NoRecord>>
+    Find{2153};
+
 // lParam the address that was refused while offline.
 inline constexpr Carrying<ObjectWrapperEx::CStringEx> GoOnline{2032};
 // wParam 1 back, 0 forward; lParam the screen point as the top left of a rectangle.

@@ -676,6 +676,8 @@ void MessageIdsTest::subCodes_data()
     QTest::newRow("WebThread::ShowKind::Page") << qint64(Message::LParamOf(Message::WebThread::ShowKind::Page)) << qint64(1);
     QTest::newRow("WebThread::ShowKind::FtpLogin") << qint64(Message::LParamOf(Message::WebThread::ShowKind::FtpLogin)) << qint64(2);
     QTest::newRow("WebThread::ShowKind::WebAgain") << qint64(Message::LParamOf(Message::WebThread::ShowKind::WebAgain)) << qint64(3);
+    QTest::newRow("WebView::FindKind::Search") << qint64(Message::LParamOf(Message::WebView::FindKind::Search)) << qint64(0);
+    QTest::newRow("WebView::FindKind::Clear") << qint64(Message::LParamOf(Message::WebView::FindKind::Clear)) << qint64(1);
     QTest::newRow("MainFrame::HistoryRequest::Add") << qint64(Message::LParamOf(Message::MainFrame::HistoryRequest::Add)) << qint64(0);
     QTest::newRow("MainFrame::HistoryRequest::Remove") << qint64(Message::LParamOf(Message::MainFrame::HistoryRequest::Remove)) << qint64(1);
     QTest::newRow("MainFrame::HistoryRequest::None") << qint64(Message::LParamOf(Message::MainFrame::HistoryRequest::None)) << qint64(2);

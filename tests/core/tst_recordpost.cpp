@@ -10,6 +10,7 @@
 #include "core/messages/RecordPost.h"
 #include "core/messages/WebViewMessages.h"
 #include "core/messages/WebWindowMessages.h"
+#include "core/records/SearchOption.h"
 #include "core/records/TalUrl.h"
 #include "core/stores/history/CHistoryManager.h"
 #include "core/threads/CTalMonitor.h"
@@ -174,6 +175,12 @@ static_assert(AsksCoded<Coded<StatusKind::SiteIcon, decltype(Message::WebFrame::
 static_assert(!PostsCoded<Coded<StatusKind::SiteIcon, decltype(Message::WebFrame::Status)>, IconObjectEx::SiteIcon>);
 static_assert(PostsCoded<Coded<StatusKind::Title, decltype(Message::IconViewHost::Status)>, ObjectWrapperEx::CStringEx>);
 static_assert(!PostsCoded<Coded<StatusKind::Title, decltype(Message::WebFrame::Status)>, ObjectWrapperEx::CStringEx>);
+
+// A find lends the finder's search record; a clear lends nothing.
+using Message::WebView::FindKind;
+using FindMessage = decltype(Message::WebView::Find);
+static_assert(AsksCoded<Coded<FindKind::Search, FindMessage>, SearchOption>);
+static_assert(!AsksCoded<Coded<FindKind::Clear, FindMessage>, SearchOption>);
 
 // The receiver's side names no type: the message gives it.
 static_assert(std::is_same_v<decltype(AskedOf(Message::Desktop::DesktopRect, 0)), QRect *>);

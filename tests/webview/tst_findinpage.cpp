@@ -1,3 +1,4 @@
+#include "core/messages/WebViewMessages.h"
 #include "core/storage/CDatabaseManager.h"
 #include "platform/Messenger.h"
 #include "tests/common/LocalHttpServer.h"
@@ -340,7 +341,8 @@ void FindInPageTest::dialogAsksTheViewAndReports()
     QCOMPARE(runScript(QStringLiteral("document.querySelectorAll('span').length"), page).toInt(), 7);
 
     // A non-zero wParam clears the marks.
-    Platform::Messenger::sendMessage(view->handle(), Message::WebView::Find, 1, 0);
+    Platform::Messenger::sendMessage(view->handle(), Message::WebView::Find,
+                                     Message::WParamOf(Message::WebView::FindKind::Clear), 0);
     QCOMPARE(runScript(QStringLiteral("document.querySelectorAll('span').length"), page).toInt(), 0);
 
     edit->setText(QStringLiteral("delta"));
