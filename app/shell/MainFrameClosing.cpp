@@ -93,9 +93,6 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
     else
         history.Load();
     SaveAll();
-    // The history's file, the largest, is written while the windows close.
-    if (exit && m_frame.m_saveOnExit)
-        Databases().SaveInBackground(CDatabaseManager::History);
     // The panels keep whether they were open, before they are hidden.
     if (m_frame.m_talPanel)
         m_frame.m_talPanel->SaveState();
@@ -129,9 +126,13 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
 
 void MainFrameClosing::SaveAll()
 {
+    // The history first: at the end of the program its file, the largest,
+    // is written while the rest is saved and the windows close.
+    CWebManager::Instance().SaveLists();
+    if (IsAppExiting() && m_frame.m_saveOnExit)
+        Databases().SaveInBackground(CDatabaseManager::History);
     CTalOptionsDlg::SaveOptions();
     SaveLastSession();
-    CWebManager::Instance().SaveLists();
     CDesktopProperties::SetExitOption(CExitQDlg::ProgramChoice());
     m_frame.m_desktopProperties->Save();
 }
