@@ -11,7 +11,7 @@ int CTaskFrames::QueryState(quint32 id, bool *keepOpen)
 {
     m_status.Reset();
     m_status.SetSet(false);
-    if (Send(id, Message::WindowState, 0, reinterpret_cast<LParam>(&m_status)) != 1)
+    if (Send(id, Message::WebFrame::WindowState, 0, reinterpret_cast<LParam>(&m_status)) != 1)
         return 0;
     if (keepOpen)
         *keepOpen = m_status.GetFlag();
@@ -23,7 +23,7 @@ LResult CTaskFrames::SendCommand(quint32 id, int state, bool *keepOpen)
     m_status.Reset();
     m_status.SetSet(true);
     m_status.SetState(state);
-    const LResult answer = Send(id, Message::WindowState, 0, reinterpret_cast<LParam>(&m_status));
+    const LResult answer = Send(id, Message::WebFrame::WindowState, 0, reinterpret_cast<LParam>(&m_status));
     if (keepOpen)
         *keepOpen = m_status.GetFlag();
     return answer;

@@ -276,7 +276,7 @@ LResult CTaskPanel::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
         return OnRemoveWindow(quint32(lParam));
     case Panel::RemoveItems:
         return OnRemoveWindows(wParam, lParam);
-    case Message::WindowState:
+    case Panel::WindowState:
         return OnWindowState(false, lParam);
     case Panel::AllWindowsState:
         return OnWindowState(true, lParam);
@@ -443,15 +443,16 @@ LResult CTaskPanel::OnRemoveWindows(WParam wParam, LParam lParam)
 
 LResult CTaskPanel::OnWindowState(bool all, LParam lParam)
 {
-    auto *asked = reinterpret_cast<MessageCode::StatusMsg *>(lParam);
-    if (!asked)
+    // Both messages carry a task record.
+    WinMsgCom::TakenRecord record(Message::TaskPanel::WindowState, lParam);
+    if (!record)
         return 0;
     // A question is answered in its record, which stays its sender's.
-    if (!asked->IsSet()) {
+    if (!record->IsSet()) {
+        MessageCode::StatusMsg *asked = record.release();
         asked->SetState(all ? m_bar->GetAllState() : m_bar->GetWindowState(quint32(asked->GetId())));
         return 1;
     }
-    const WinMsgCom::TakenRecord<MessageCode::StatusMsg> record(lParam);
     const auto id = quint32(record->GetId());
     const int state = record->GetState();
     if (all)

@@ -325,7 +325,7 @@ Platform::LResult CTalFrame::messageProc(quint32 msg, Platform::WParam wParam, P
 Platform::LResult CTalFrame::HandleMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
     switch (msg) {
-    case Message::WindowState:
+    case Message::WebFrame::WindowState:
         return OnWindowState(lParam);
     case Message::Activated:
         return OnActivate(wParam != 0, lParam != 0);
@@ -369,11 +369,12 @@ Platform::LResult CTalFrame::HandleMessage(quint32 msg, Platform::WParam wParam,
 
 Platform::LResult CTalFrame::OnWindowState(Platform::LParam lParam)
 {
-    auto *asked = reinterpret_cast<WinStatus *>(lParam);
-    if (!asked)
+    WinMsgCom::TakenRecord record(Message::WebFrame::WindowState, lParam);
+    if (!record)
         return 0;
     // A question is answered in its record, which stays its sender's.
-    if (!asked->IsSet()) {
+    if (!record->IsSet()) {
+        WinStatus *asked = record.release();
         if (m_closing)
             return 0;
         asked->SetState(m_state);
@@ -381,10 +382,9 @@ Platform::LResult CTalFrame::OnWindowState(Platform::LParam lParam)
         return 1;
     }
     // An order's record is the frame's, also when it comes too late to apply.
-    const WinMsgCom::TakenRecord<WinStatus> order(lParam);
     if (m_closing)
         return 0;
-    ApplyCommand(*order);
+    ApplyCommand(*record);
     return 1;
 }
 

@@ -3,12 +3,13 @@
 #include "app/webwindow/CTalFrame.h"
 #include "core/messages/CTalMsg.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/WebWindowMessages.h"
 
 int QueryWindowState(quintptr id)
 {
     static WinMsgCom::CTalMsg mail;
     CTalFrame::WinStatus status(false, false, 0);
-    if (mail.SendToView(id, Message::WindowState, 0, Platform::LParam(&status), WinMsgCom::ModeSendTimeout,
+    if (mail.SendToView(id, Message::WebFrame::WindowState, 0, Platform::LParam(&status), WinMsgCom::ModeSendTimeout,
                         WinMsgCom::DefaultTimeoutMs)
         != 1)
         return -1;

@@ -21,7 +21,6 @@ enum : quint32 {
     RemoveItem = 2055,
     // lParam a window id: its tab becomes current.
     ActivateWindow = 2038,
-    AllWindowsState = 2058,
     // lParam a window id: the frame was minimized, restored, maximized.
     WindowMinimized = 2065,
     WindowRestored = 2066,
@@ -58,6 +57,11 @@ inline constexpr Asking<MessageCode::StatusMsg> ClearRecord{2060};
 
 // lParam a window's task record: its tab is added.
 inline constexpr Carrying<MessageCode::StatusMsg> AddItem{2053};
+// lParam a window's task record (WindowState) or the bar's (AllWindowsState):
+// a question (not set) stays its sender's and is answered in it; an order
+// (set) is the panel's once delivered.
+inline constexpr Carrying<MessageCode::StatusMsg> WindowState{2057};
+inline constexpr Carrying<MessageCode::StatusMsg> AllWindowsState{2058};
 
 // What a WindowStatus report carries (its wParam).
 enum class Report : quintptr {

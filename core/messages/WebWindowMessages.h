@@ -7,6 +7,9 @@
 namespace IconObjectEx {
 class SiteIcon;
 }
+namespace MessageCode {
+class WinStatus;
+}
 namespace ObjectWrapperEx {
 class CRectEx;
 class CStringEx;
@@ -20,8 +23,8 @@ class FtpLogin;
 }
 
 // What a web window's frame reads its own way. It also takes the shared
-// Message names: CloseWindow, Placement, CommandState,
-// WindowState, Activated, QueryState, Tick, ShowFrame and QueryPage.
+// Message names: CloseWindow, Placement, CommandState, Activated,
+// QueryState, Tick, ShowFrame and QueryPage.
 namespace Message::WebFrame {
 
 enum : quint32 {
@@ -68,6 +71,10 @@ inline constexpr CarryingBy<NavigateKind, When<NavigateKind::Address, ObjectWrap
 
 // lParam where the frame moves to.
 inline constexpr Carrying<ObjectWrapperEx::CRectEx> SnapMove{2128};
+
+// lParam the window's state record: a question (not set) stays its sender's
+// and is answered in it; an order (set) is the frame's once delivered.
+inline constexpr Carrying<MessageCode::WinStatus> WindowState{2057};
 
 // The view's reports (the view's own records, sent) and the monitor's site
 // icon, lent as to every asker (IconAsker::Status); with ViewType lParam is

@@ -188,6 +188,8 @@ void MessageIdsTest::numbers_data()
     QTest::newRow("Message::TaskPanel::ActivateWindow") << quint32(Message::TaskPanel::ActivateWindow) << 2038u;
     QTest::newRow("Message::TaskPanel::ButtonBand") << quint32(Message::TaskPanel::ButtonBand) << 2042u;
     QTest::newRow("Message::TaskPanel::AllWindowsState") << quint32(Message::TaskPanel::AllWindowsState) << 2058u;
+    QTest::newRow("Message::TaskPanel::WindowState") << quint32(Message::TaskPanel::WindowState) << 2057u;
+    QTest::newRow("Message::WebFrame::WindowState") << quint32(Message::WebFrame::WindowState) << 2057u;
     QTest::newRow("Message::TaskPanel::ClearRecord") << quint32(Message::TaskPanel::ClearRecord) << 2060u;
     QTest::newRow("Message::TaskPanel::WindowMinimized") << quint32(Message::TaskPanel::WindowMinimized) << 2065u;
     QTest::newRow("Message::TaskPanel::WindowRestored") << quint32(Message::TaskPanel::WindowRestored) << 2066u;
