@@ -81,7 +81,7 @@ void CDownloadStatusDlg::OnInitDialog()
     m_heading->setText(GetLangString(Text::DownloadingFile));
     static_cast<QLabel *>(DialogTemplate::item(this, IDC_TIME_LABEL))->setText(GetLangString(Text::TimeLeftLabel));
     static_cast<QLabel *>(DialogTemplate::item(this, IDC_PATH_LABEL))
-        ->setText(GetLangString(Text::DownloadFolderLabel));
+        ->setText(GetLangString(Text::DownloadPathLabel));
     static_cast<QLabel *>(DialogTemplate::item(this, IDC_SPEED_LABEL))->setText(GetLangString(Text::TransferSpeed));
     m_closeWhenDone->setText(GetLangString(Text::CloseWhenComplete));
     m_closeWhenDone->setChecked(IsCloseWhenComplete());

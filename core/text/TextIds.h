@@ -367,7 +367,7 @@ enum : int {
     DownloadStatus = 10526, // Download Status
     DownloadingFile = 10527, // Downloading a file
     TimeLeftLabel = 10528, // Time left:
-    DownloadFolderLabel = 10529, // Download folder:
+    DownloadPathLabel = 10529, // Download Path:
     CloseWhenComplete = 10530, // Close this window when the download is complete
     OpenFolder = 10531, // Open Folder
     UpdateAvailable = 10532, // Update available

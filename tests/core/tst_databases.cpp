@@ -1,6 +1,7 @@
 #include "core/program/LauncherLink.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/FileStamp.h"
+#include "core/text/TextIds.h"
 #include "platform/DataFolder.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
@@ -106,6 +107,7 @@ private slots:
     void launcherGoneLeavesEncipheredDataAlone_data();
     void launcherGoneLeavesEncipheredDataAlone();
     void saveRoundTripIsByteIdentical();
+    void languageFileOfAPersonKeepsItsTexts();
     void saveFlagsAndNumbers();
     void onlyAChangedDatabaseIsWrittenAgain_data();
     void onlyAChangedDatabaseIsWrittenAgain();
@@ -639,6 +641,33 @@ void DatabasesTest::saveRoundTripIsByteIdentical()
     QVERIFY(s.manager.SaveDatabase(CDatabaseManager::Lang, true));
     for (int type = 1; type <= CDatabaseManager::Count; ++type)
         QCOMPARE(ReadFileBytes(s.manager.GetPath(type)), before.value(type));
+}
+
+// The shipped wording reaches a fresh home only: a language file a person
+// already has keeps its own texts through a start and a save.
+void DatabasesTest::languageFileOfAPersonKeepsItsTexts()
+{
+    TestHome home;
+    const QString path = Platform::dataPath(CDatabaseManager::GetName(CDatabaseManager::Lang) + QStringLiteral(".taldb"));
+    {
+        Setup first;
+        QVERIFY(first.manager.InitDatabases());
+        QCOMPARE(first.lang.GetString(Text::DownloadPathLabel, 0), QStringLiteral("Download Path:"));
+    }
+    const QByteArray shipped = ReadFileBytes(path);
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(shipped.constData()), shipped.size() / 2);
+    const QString shippedLine = QStringLiteral("<obj id=\"10529\" label=\"Download Path:\"");
+    QVERIFY(text.contains(shippedLine));
+    text.replace(shippedLine, QStringLiteral("<obj id=\"10529\" label=\"Download folder:\""));
+    const QByteArray own = Utf16(text);
+    WriteAll(path, own);
+
+    Setup s;
+    QVERIFY(s.manager.InitDatabases());
+    QCOMPARE(s.lang.GetString(Text::DownloadPathLabel, 0), QStringLiteral("Download folder:"));
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::Lang, true));
+    QCOMPARE(ReadFileBytes(s.manager.GetPath(CDatabaseManager::Lang)), own);
+    QVERIFY(s.notices.isEmpty());
 }
 
 void DatabasesTest::saveFlagsAndNumbers()

@@ -977,6 +977,9 @@ void TransferPanelTest::statusWindowFollowsItsDownload()
     QCOMPARE(m_panel->List()->Model().GetItemCount(), 0);
     CDownloadStatusDlg *dialog = statusWindow(serial);
     QVERIFY(dialog);
+    // The path beside the label is the file's own, not its folder.
+    QCOMPARE(text(dialog, CDownloadStatusDlg::IDC_PATH_LABEL), u"Download Path:"_s);
+    QCOMPARE(text(dialog, CDownloadStatusDlg::IDC_LOCAL), u"/tmp/file.bin"_s);
     finishing->Bytes(2048, 4096);
     QCOMPARE(text(dialog, CDownloadStatusDlg::IDC_TIME).endsWith(u"(2 KB / 4 KB)"_s), true);
     finishing->Finish();
