@@ -64,6 +64,8 @@ private slots:
     void boxText_data();
     void boxText();
     void scrollBarAfterFiveLineBreaks();
+    void wrappedLinesCountAsShown_data();
+    void wrappedLinesCountAsShown();
     void returnDoesNotClose();
     void returnClosesANotice();
     void givenIconAndCaption();
@@ -160,6 +162,39 @@ void MessageBoxTest::scrollBarAfterFiveLineBreaks()
             textMsg(QStringLiteral("line\n").repeated(breaks)), MB_OK);
         QCOMPARE(scrolls, breaks > 5);
     }
+}
+
+void MessageBoxTest::wrappedLinesCountAsShown_data()
+{
+    const QString sentence = QStringLiteral("The unusable file was kept as favorites-dbu.taldb.damaged in the data folder. ");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("five short lines") << "one\ntwo\nthree\nfour\nfive" << false;
+    QTest::newRow("one paragraph of many lines") << sentence.repeated(6) << true;
+    QTest::newRow("the last of five lines wraps") << QString(QStringLiteral("one\n\nthree\n\n") + sentence.repeated(2)) << true;
+}
+
+// A person must be able to read every word: what the box cannot show whole
+// it lets them scroll to.
+void MessageBoxTest::wrappedLinesCountAsShown()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, scrolls);
+    bool scrollBar = !scrolls;
+    bool wholeOrScrolls = false;
+    showAndCheck(
+        [&](CMessageBox *box) {
+            auto *edit = qobject_cast<QPlainTextEdit *>(box->GetDlgItem(CMessageBox::IDC_TEXT));
+            QVERIFY(edit);
+            QTextCursor end = edit->textCursor();
+            end.movePosition(QTextCursor::End);
+            scrollBar = box->HasScrollBar();
+            wholeOrScrolls = scrollBar || edit->cursorRect(end).bottom() < edit->viewport()->height();
+            box->Button(CMessageBox::IDC_BUTTON3)->click();
+        },
+        textMsg(text), MB_OK);
+    QCOMPARE(scrollBar, scrolls);
+    QVERIFY(wholeOrScrolls);
 }
 
 void MessageBoxTest::returnDoesNotClose()
