@@ -360,6 +360,13 @@ void CMainFrame::SyncPlacement(bool save)
         m_desktopProperties->Save();
         return;
     }
+    RestorePlacement(true);
+}
+
+// A window that starts minimised is placed without being shown: shown in
+// its normal state first, a window manager may keep it so.
+void CMainFrame::RestorePlacement(bool show)
+{
     const CDesktopProperties::WinPos stored = CDesktopProperties::GetMainWindowPos();
     WindowPlacement placement;
     placement.left = stored.x1;
@@ -372,7 +379,12 @@ void CMainFrame::SyncPlacement(bool save)
     const WindowPlacement placed = placement.Fitted(screen ? screen->availableGeometry() : QRect(), frame);
     setGeometry(placed.ToRect());
     m_windowRect = placed.ToRect();
-    if (placed.RestoreShowCode() == WindowPlacement::ShowMaximized)
+    const bool maximized = placed.RestoreShowCode() == WindowPlacement::ShowMaximized;
+    if (!show) {
+        setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+        return;
+    }
+    if (maximized)
         showMaximized();
     else
         showNormal();

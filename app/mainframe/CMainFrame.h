@@ -77,6 +77,7 @@ public:
     void RunCommandLine();
     // true saves the current placement; false restores the stored one.
     void SyncPlacement(bool save);
+    void RestorePlacement(bool show);
     // The closing routine: hide (and with exit end the program).
     void CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows) override;
     // Writes "default.tal" when the start-up option wants the previous session.

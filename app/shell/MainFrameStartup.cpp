@@ -375,7 +375,7 @@ int MainFrameStartup::FailBuild()
 void MainFrameStartup::ShowAtStart()
 {
     if (CRegistry::GetCommandLine().IsSet(CRegistry::LoadExternalInfo::Tray)) {
-        m_frame.SyncPlacement(false);
+        m_frame.RestorePlacement(false);
         m_frame.MinimizeToTray();
         return;
     }
