@@ -220,6 +220,9 @@ private:
     void CloseAllWindows() override;
     void AskToClose() override;
     int AskLauncher(int command, int argument) override;
+    // The launcher's own reply, waited for (a question such as "is this the
+    // default browser"); AskLauncher only learns that the command left.
+    int WaitForLauncher(int command, int argument);
 
     void StopWorkers();
     void MinimizeToTray();

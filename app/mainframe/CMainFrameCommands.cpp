@@ -134,6 +134,12 @@ int CMainFrame::AskLauncher(int command, int argument)
                       : SendLauncherCommand(command, argument, false);
 }
 
+int CMainFrame::WaitForLauncher(int command, int argument)
+{
+    return m_launcher ? m_launcher->SendCommand(command, argument, true)
+                      : SendLauncherCommand(command, argument, true);
+}
+
 void CMainFrame::UpdateUIState(Message::MainFrame::UiState kind)
 {
     if (IsClosing() || m_updatingUI)

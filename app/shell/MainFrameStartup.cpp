@@ -435,7 +435,7 @@ void MainFrameStartup::PostGeneralStartupCheck()
 {
     // Queued: the frame is on screen before the check may ask anything.
     QTimer::singleShot(0, &m_frame, [frame = &m_frame] {
-        GeneralStartupCheck::Run([frame](int command, int argument) { return frame->AskLauncher(command, argument); },
+        GeneralStartupCheck::Run([frame](int command, int argument) { return frame->WaitForLauncher(command, argument); },
                                  [frame](int command, int argument) { frame->PostLauncher(command, argument); },
                                  [frame](bool &alwaysCheck) {
                                      CDefaultBrowserDlg dialog(frame);
