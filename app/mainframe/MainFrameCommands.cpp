@@ -17,6 +17,7 @@
 #include "controls/MessageBoxes.h"
 #include "core/messages/CommandIds.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/MessageIds.h"
 #include "core/messages/PanelMessages.h"
 #include "core/messages/RecordPost.h"
 #include "core/messages/WebWindowMessages.h"
@@ -60,6 +61,8 @@ using Range = CommandTable::Range;
 
 namespace {
 
+// How long the active window may take to tell its page.
+constexpr int ActivePageQueryMs = 2000;
 
 } // namespace
 
@@ -747,6 +750,9 @@ bool MainFrameCommands::OnShortcutKey(WParam keyClass, LParam key)
     case Kind::NewFeed:
         CRSSPanel::PromptNewChannel(QString(), false);
         return true;
+    case Kind::SaveWindowSession:
+        SaveActiveWindowSession();
+        return true;
     }
     return false;
 }
@@ -763,6 +769,23 @@ void MainFrameCommands::BlockActiveAddress()
     QString address;
     if (AddBlockedUrl(address, true, nullptr, m_frame.Window()))
         SaveURLFilterOptions();
+}
+
+// The page of the active window alone becomes a session file; the sessions
+// message shows their page and asks where to save it.
+void MainFrameCommands::SaveActiveWindowSession()
+{
+    const quint32 window = IWebWindows::active();
+    if (window == 0)
+        return;
+    WinMsgCom::TalUrl page;
+    if (m_mail.AskView(window, Message::QueryPage, 0, page, WinMsgCom::ModeSendTimeout, ActivePageQueryMs) != 1
+        || page.GetHref().isEmpty())
+        return;
+    auto *list = new WinMsgCom::TalUrlList(true);
+    list->GetList().push_back(page);
+    WinMsgCom::PostRecord(m_frame.FrameHandle(),
+                          Message::MainFrame::Sessions.With<Message::MainFrame::SessionKind::Windows>(), list);
 }
 
 void MainFrameCommands::OpenInNewWindow(const QString &address)

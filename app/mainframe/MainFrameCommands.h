@@ -66,6 +66,7 @@ private:
     // F9 and 3597: the active page's site may open popups; F10: its address is blocked.
     void AllowActiveSite();
     void BlockActiveAddress();
+    void SaveActiveWindowSession();
 
     void SaveOpenWindows(Platform::LParam list);
 

@@ -157,8 +157,9 @@ Action ShortcutTable::PlainKey(int key)
     case VirtualKey::F5 + 1:
         return CommandAction(Command::AutoRefresh);
     case VirtualKey::F5 + 2:
+        return Make(Kind::SaveWindowSession);
     case VirtualKey::F5 + 3:
-        return Make(Kind::Claimed);
+        return MessageAction(Kind::PostFrame, Message::MainFrame::RunCommand, Command::SaveSession);
     case VirtualKey::F1:
         return CommandAction(Command::Help);
     case VirtualKey::F1 + 1:

@@ -35,6 +35,8 @@ public:
         NewDownload,
         BlockActiveAddress,
         NewFeed,
+        // The active window's page saved as a session file the user names.
+        SaveWindowSession,
     };
 
     struct Action

@@ -1018,8 +1018,8 @@ void CommandsTest::shortcutTable_data()
     QTest::newRow("Esc stops the page") << int(VirtualKey::Escape) << 0 << Kind::Command << 0 << int(Command::Stop);
     QTest::newRow("F5 reloads the page") << int(VirtualKey::F5) << 0 << Kind::Command << 0 << int(Command::Refresh);
     QTest::newRow("F6 auto refresh") << int(VirtualKey::F5) + 1 << 0 << Kind::Command << 0 << int(Command::AutoRefresh);
-    QTest::newRow("F7 claimed") << int(VirtualKey::F5) + 2 << 0 << Kind::Claimed << 0 << 0;
-    QTest::newRow("F8 claimed") << f1 + 7 << 0 << Kind::Claimed << 0 << 0;
+    QTest::newRow("F7 saves the window as a session") << int(VirtualKey::F5) + 2 << 0 << Kind::SaveWindowSession << 0 << 0;
+    QTest::newRow("F8 saves every window as a session") << f1 + 7 << 0 << Kind::PostFrame << int(Message::MainFrame::RunCommand) << 0;
     QTest::newRow("F1 help") << f1 << 0 << Kind::Command << 0 << int(Command::Help);
     QTest::newRow("F2 open address") << f1 + 1 << 0 << Kind::Command << 0 << int(Command::OpenAddress);
     QTest::newRow("F3 ftp login") << f1 + 2 << 0 << Kind::Command << 0 << int(Command::FtpLogin);

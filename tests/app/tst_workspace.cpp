@@ -23,6 +23,7 @@
 #include "gui/CTalToolbar.h"
 #include "gui/CToolBarButton.h"
 #include "gui/CToolbarPanel.h"
+#include "panels/CSessionFile.h"
 #include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
 #include "tests/common/ChooseFile.h"
@@ -102,6 +103,8 @@ private slots:
     void pageFileCommands_data();
     void pageFileCommands();
     void saveAsBeforeThePageHasCome();
+    void sessionKeysSaveWindows_data();
+    void sessionKeysSaveWindows();
     void addressBarShowsTheActiveWindow();
     void addressBarAfterActivationsInARow();
     void barsAutoHideOnEitherSide_data();
@@ -699,6 +702,41 @@ void WorkspaceTest::saveAsBeforeThePageHasCome()
     });
     QVERIFY(frame->Thread()->WebView()->OnCommand(Command::SaveAs));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > 0, WorkspaceLoadTimeoutMs);
+}
+
+void WorkspaceTest::sessionKeysSaveWindows_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("firstSaved");
+    QTest::newRow("F7 saves the active window") << int(Qt::Key_F7) << false;
+    QTest::newRow("F8 saves every window") << int(Qt::Key_F8) << true;
+}
+
+// The session keys on a page ask where to save, and the file holds the
+// windows they name.
+void WorkspaceTest::sessionKeysSaveWindows()
+{
+    QFETCH(int, key);
+    QFETCH(bool, firstSaved);
+    QVERIFY(OpenWindow("/a"));
+    CWebFrame *second = OpenWindow("/b");
+    QVERIFY(second);
+    QTRY_VERIFY_WITH_TIMEOUT(!second->Thread()->WebView()->GetBusy(), WorkspaceLoadTimeoutMs);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("windows.tal"));
+    WhenModal<QFileDialog>(this, [file](QFileDialog *save) {
+        ChooseFile(save, file);
+        QMetaObject::invokeMethod(save, "accept");
+    });
+    QTest::keyClick(PageWidget(second), Qt::Key(key));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > 0, WorkspaceLoadTimeoutMs);
+    CSessionFile saved;
+    QVERIFY2(saved.Open(file), qPrintable(saved.LastError()));
+    STLContainerEx::ListEx<QString> addresses;
+    QVERIFY(saved.GetAddressList(addresses));
+    const QStringList pages(addresses.GetList().begin(), addresses.GetList().end());
+    const QStringList expected = firstSaved ? QStringList{Url("/a"), Url("/b")} : QStringList{Url("/b")};
+    QCOMPARE(pages, expected);
 }
 
 void WorkspaceTest::addressBarShowsTheActiveWindow()
