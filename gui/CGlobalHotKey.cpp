@@ -48,7 +48,10 @@ bool IsCtrlKey(int key)
 {
     if (key == VirtualKey::Tab)
         return true;
+    // The text size: a size of its own, or one step larger or smaller.
     if ((key >= Digit(1) && key <= Digit(5)) || (key >= Numpad(1) && key <= Numpad(5)))
+        return true;
+    if (IsOneOf(key, {VirtualKey::Up, VirtualKey::Down}))
         return true;
     // The page's keys (find, print, reload, save) come with the program's own.
     for (const char c : {'B', 'D', 'E', 'F', 'G', 'H', 'I', 'M', 'N', 'O', 'P', 'R', 'S', 'W'}) {

@@ -42,7 +42,8 @@ Action CommandAction(int command)
 bool IsTextSizeKey(int key)
 {
     return (key >= VirtualKey::Digit0 + 1 && key <= VirtualKey::Digit0 + 5)
-        || (key >= VirtualKey::Numpad0 + 1 && key <= VirtualKey::Numpad0 + 5);
+        || (key >= VirtualKey::Numpad0 + 1 && key <= VirtualKey::Numpad0 + 5) || key == VirtualKey::Up
+        || key == VirtualKey::Down;
 }
 
 } // namespace

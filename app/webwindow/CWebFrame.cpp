@@ -32,6 +32,7 @@
 #include "core/windows/TargetWindows.h"
 #include "gui/CToolbarPanel.h"
 #include "gui/CWebStatus.h"
+#include "gui/VirtualKey.h"
 #include "platform/Messenger.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CTalView.h"
@@ -667,18 +668,29 @@ LResult CWebFrame::OnQueryUrl(TalUrl *url)
 void CWebFrame::OnSynchTextSize(WParam kind, LParam lParam)
 {
     if (Message::CodeOf<Message::WebFrame::TextSizeKind>(kind) == Message::WebFrame::TextSizeKind::Key) {
-        const int key = int(lParam);
-        int size = 0;
-        if (key >= '1' && key <= '5')
-            size = key - '0';
-        else if (key >= Qt::Key_1 && key <= Qt::Key_5)
-            size = key - Qt::Key_0;
-        if (size)
+        if (const int size = TextSizeOfKey(int(lParam)))
             PostToThread(quint32(Command::SynchTextSize + size));
         return;
     }
     if (const Hwnd view = ViewHwnd(CWebThread::WebViewId))
         Messenger::sendMessage(view, Message::WebFrame::TextSize, 0, lParam);
+}
+
+// The size a text size key asks for: its own for 1 to 5 (either row of
+// digits), one step from the page's for Up and Down; 0 for any other key.
+int CWebFrame::TextSizeOfKey(int key) const
+{
+    if (key >= '1' && key <= '5')
+        return key - '0';
+    if (key >= VirtualKey::Numpad0 + 1 && key <= VirtualKey::Numpad0 + 5)
+        return key - VirtualKey::Numpad0;
+    if (key != VirtualKey::Up && key != VirtualKey::Down)
+        return 0;
+    const CWebView *view = m_thread ? m_thread->WebView() : nullptr;
+    if (!view)
+        return 0;
+    const int size = view->GetTextSize() + (key == VirtualKey::Up ? 1 : -1);
+    return qBound(1, size, 5);
 }
 
 bool CWebFrame::OnCommand(int id)

@@ -107,6 +107,7 @@ private:
     Platform::LResult OnQueryUrl(WinMsgCom::TalUrl *url);
     Platform::LResult OnRouteCommand(Platform::WParam group, Platform::LParam command);
     void OnSynchTextSize(Platform::WParam kind, Platform::LParam lParam);
+    int TextSizeOfKey(int key) const;
     void OnTitleReport(Platform::LParam lParam);
     void ShowFrame(Platform::WParam type, bool visible);
     void SetKindIcon(int kind);

@@ -988,6 +988,8 @@ void CommandsTest::shortcutTable_data()
     QTest::newRow("Ctrl+Tab") << 17 << int(VirtualKey::Tab) << Kind::SendTaskPanel << int(Message::TaskPanel::CtrlTab) << 0;
     QTest::newRow("Ctrl+1 text size") << 17 << int(VirtualKey::Digit0) + 1 << Kind::PostActiveWindow << int(Message::WebFrame::TextSize) << 0;
     QTest::newRow("Ctrl+numpad 5") << 17 << int(VirtualKey::Numpad0) + 5 << Kind::PostActiveWindow << int(Message::WebFrame::TextSize) << 0;
+    QTest::newRow("Ctrl+Up larger text") << 17 << int(VirtualKey::Up) << Kind::PostActiveWindow << int(Message::WebFrame::TextSize) << 0;
+    QTest::newRow("Ctrl+Down smaller text") << 17 << int(VirtualKey::Down) << Kind::PostActiveWindow << int(Message::WebFrame::TextSize) << 0;
     QTest::newRow("Ctrl+6 is nothing") << 17 << int(VirtualKey::Digit0) + 6 << Kind::None << 0 << 0;
     QTest::newRow("Ctrl+B organise") << 17 << a + 1 << Kind::Command << 0 << int(Command::OrganizeFavorites);
     QTest::newRow("Ctrl+D add favourite") << 17 << a + 3 << Kind::Command << 0 << int(Command::AddToFavorites);

@@ -100,6 +100,8 @@ private slots:
     void commandStatesFollowTheActiveWindow();
     void commandStatesAfterLockAndUnlock();
     void pageKeys();
+    void textSizeKeys_data();
+    void textSizeKeys();
     void pageFileCommands_data();
     void pageFileCommands();
     void saveAsBeforeThePageHasCome();
@@ -619,6 +621,44 @@ void WorkspaceTest::pageKeys()
     QTest::keyClick(PageWidget(frame), Qt::Key_F, Qt::ControlModifier);
     QTRY_VERIFY(*found);
     watch->deleteLater();
+}
+
+void WorkspaceTest::textSizeKeys_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<int>("size");
+    QTest::newRow("Ctrl+2") << 3 << int(Qt::Key_2) << false << 2;
+    QTest::newRow("Ctrl+keypad 4") << 3 << int(Qt::Key_4) << true << 4;
+    QTest::newRow("Ctrl+keypad 1") << 3 << int(Qt::Key_1) << true << 1;
+    QTest::newRow("Ctrl+Up one larger") << 3 << int(Qt::Key_Up) << false << 4;
+    QTest::newRow("Ctrl+Down one smaller") << 3 << int(Qt::Key_Down) << false << 2;
+    QTest::newRow("Ctrl+Up at the largest stays") << 5 << int(Qt::Key_Up) << false << 5;
+    QTest::newRow("Ctrl+Down at the smallest stays") << 1 << int(Qt::Key_Down) << false << 1;
+}
+
+// The text size keys on a page set the page's text size.
+void WorkspaceTest::textSizeKeys()
+{
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
+    QFETCH(int, size);
+    CWebFrame *frame = OpenWindow("/a");
+    QVERIFY(frame);
+    CWebView *view = frame->Thread()->WebView();
+    QVERIFY(frame->OnCommand(Command::SynchTextSize + start));
+    QTRY_COMPARE(view->GetTextSize(), start);
+    QWidget *page = PageWidget(frame);
+    page->setFocus();
+    const Qt::KeyboardModifiers held = keypad ? Qt::ControlModifier | Qt::KeypadModifier : Qt::ControlModifier;
+    QTest::keyClick(page, Qt::Key(key), held);
+    if (size != start)
+        QTRY_COMPARE(view->GetTextSize(), size);
+    QCoreApplication::processEvents();
+    QCOMPARE(view->GetTextSize(), size);
+    QVERIFY(frame->OnCommand(Command::TextMedium));
 }
 
 void WorkspaceTest::pageFileCommands_data()

@@ -173,6 +173,8 @@ void HotKeysTest::globalShortcut_data()
     QTest::newRow("Ctrl+5") << Kind::KeyDown << int('5') << false << true << false << true << 17 << int('5');
     QTest::newRow("Ctrl+6") << Kind::KeyDown << int('6') << false << true << false << false << 0 << 0;
     QTest::newRow("Ctrl+keypad 3") << Kind::KeyDown << 0x63 << false << true << false << true << 17 << 0x63;
+    QTest::newRow("Ctrl+Up") << Kind::KeyDown << 0x26 << false << true << false << true << 17 << 0x26;
+    QTest::newRow("Ctrl+Down") << Kind::KeyDown << 0x28 << false << true << false << true << 17 << 0x28;
     QTest::newRow("Ctrl+F1") << Kind::KeyDown << F1 << false << true << false << false << 0 << 0;
     QTest::newRow("Alt+F") << Kind::SysKeyDown << int('F') << true << false << false << true << 18 << int('F');
     QTest::newRow("Alt+Tab") << Kind::SysKeyDown << 0x09 << true << false << false << false << 0 << 0;
