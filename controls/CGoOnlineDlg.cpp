@@ -5,6 +5,7 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
+#include "controls/TextBoxLines.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/text/TextIds.h"
 
@@ -20,7 +21,7 @@ namespace {
 std::atomic_bool showing = false;
 std::atomic_int rememberedCheck = 0;
 
-// More line breaks than this show the text's scroll bar.
+// More lines than this show the text's scroll bar.
 constexpr int kGoOnlineLinesWithoutScrollBar = 4;
 
 } // namespace
@@ -76,10 +77,7 @@ void CGoOnlineDlg::InitDialog()
     DialogHelpers::SetupButton(static_cast<CXPStyleButtonST *>(GetDlgItem(1)), &ok, nullptr, &font, false);
     DialogHelpers::SetupButton(static_cast<CXPStyleButtonST *>(GetDlgItem(2)), &cancel, nullptr, &font, false);
     setWindowTitle(GetLangString(Text::NotAvailableOffline));
-    m_edit->setPlainText(QString(m_text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    m_edit->setVerticalScrollBarPolicy(m_text.count(QStringLiteral("\r\n")) > kGoOnlineLinesWithoutScrollBar
-                                           ? Qt::ScrollBarAlwaysOn
-                                           : Qt::ScrollBarAlwaysOff);
+    TextBoxLines::ShowText(m_edit, m_text, kGoOnlineLinesWithoutScrollBar);
 }
 
 void CGoOnlineDlg::reject()

@@ -5,6 +5,7 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
+#include "controls/TextBoxLines.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/RecordPost.h"
 #include "core/storage/CDatabaseManager.h"
@@ -21,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStyle>
-#include <QTextLayout>
 #include <QThread>
 
 namespace {
@@ -53,7 +53,7 @@ const ButtonSet &buttonSetOf(int style)
     return bits < int(std::size(buttonSets)) ? buttonSets[bits] : buttonSets[0];
 }
 
-// The box's line breaks are counted in pairs; more than this shows the scroll bar.
+// More lines than this show the text box's scroll bar.
 constexpr int kMessageLinesWithoutScrollBar = 5;
 
 // The answer of the hook or of the environment, or 0 to show the box.
@@ -78,41 +78,6 @@ int presetAnswer(const QString &text, int style)
 QPixmap pixmapOf(const QIcon &icon, int size)
 {
     return icon.isNull() ? QPixmap() : icon.pixmap(size, size);
-}
-
-// The text box shows its five lines whole: the usual margin around the text
-// gives way to them where the box is short for its font.
-void fitShownLines(QPlainTextEdit *edit)
-{
-    const int spare = edit->contentsRect().height() - kMessageLinesWithoutScrollBar * edit->fontMetrics().lineSpacing();
-    edit->document()->setDocumentMargin(qBound(0, spare / 2, 4));
-}
-
-// The lines the text takes in the box once long ones wrap; the empty line
-// after a closing break holds nothing to read.
-int wrappedLines(const QPlainTextEdit *edit, const QString &text)
-{
-    const qreal width = edit->contentsRect().width() - 2 * edit->document()->documentMargin();
-    QString shown = text;
-    while (shown.endsWith(QLatin1Char('\n')))
-        shown.chop(1);
-    QTextOption option;
-    option.setWrapMode(edit->wordWrapMode());
-    int lines = 0;
-    const QStringList paragraphs = shown.split(QLatin1Char('\n'));
-    for (const QString &paragraph : paragraphs) {
-        QTextLayout layout(paragraph, edit->font());
-        layout.setTextOption(option);
-        layout.beginLayout();
-        int paragraphLines = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            ++paragraphLines;
-        }
-        layout.endLayout();
-        lines += qMax(1, paragraphLines);
-    }
-    return lines;
 }
 
 } // namespace
@@ -243,15 +208,8 @@ void CMessageBox::Fill()
     }
 
     setWindowTitle(m_caption);
-    // The widget shows line breaks as "\n"; the box keeps the text as given.
-    const QString shown = QString(m_text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    m_textEdit->setPlainText(shown);
-    fitShownLines(m_textEdit);
-    // Long lines wrap: counted as they show, or their end would be cut off
-    // with nothing to scroll to.
-    const bool scrolls = m_text.count(QStringLiteral("\r\n")) > kMessageLinesWithoutScrollBar
-                         || wrappedLines(m_textEdit, shown) > kMessageLinesWithoutScrollBar;
-    m_textEdit->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // The box keeps the text as given.
+    TextBoxLines::ShowText(m_textEdit, m_text, kMessageLinesWithoutScrollBar);
     if (!m_icon.isNull()) {
         m_shownIcon = -1;
         m_iconLabel->setPixmap(pixmapOf(m_icon, 32));

@@ -4,6 +4,7 @@
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
+#include "controls/TextBoxLines.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/text/TextIds.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-// More line breaks than this show the text's scroll bar.
+// More lines than this show the text's scroll bar.
 constexpr int kOverrideLinesWithoutScrollBar = 5;
 
 struct ButtonSpec
@@ -89,11 +90,7 @@ void COverrideAllDlg::Fill()
     static_cast<QLabel *>(GetDlgItem(IDC_ICON))
         ->setPixmap(CMessageBox::GetIconList().at(CMessageBox::QuestionIcon).pixmap(32, 32));
     setWindowTitle(GetProgramCaption() + QStringLiteral(" - ") + m_title);
-    const QString text = CMessageBox::WithCrLf(m_text);
-    m_textEdit->setVerticalScrollBarPolicy(text.count(QStringLiteral("\r\n")) > kOverrideLinesWithoutScrollBar
-                                               ? Qt::ScrollBarAlwaysOn
-                                               : Qt::ScrollBarAlwaysOff);
-    m_textEdit->setPlainText(m_text);
+    TextBoxLines::ShowText(m_textEdit, m_text, kOverrideLinesWithoutScrollBar);
     GetDlgItem(IDC_YES_TO_ALL)->setVisible(m_toAll);
     GetDlgItem(IDC_NO_TO_ALL)->setVisible(m_toAll);
 }

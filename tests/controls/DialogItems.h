@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -25,4 +27,24 @@ inline void click(QWidget *dialog, int id)
     auto *button = qobject_cast<QAbstractButton *>(DialogTemplate::item(dialog, id));
     QVERIFY(button);
     button->click();
+}
+
+// Whether a person can read the text box's last line: it shows whole, or the
+// scroll bar is there and brings it into view.
+inline bool lastLineReadable(QWidget *dialog, int id)
+{
+    auto *edit = qobject_cast<QPlainTextEdit *>(DialogTemplate::item(dialog, id));
+    if (!edit)
+        return false;
+    if (edit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+    else if (edit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && edit->verticalScrollBar()->value() != 0)
+        return false;
+    // Empty lines at the end hold nothing to read.
+    qsizetype last = edit->toPlainText().size();
+    while (last > 0 && edit->toPlainText().at(last - 1) == QLatin1Char('\n'))
+        --last;
+    QTextCursor end = edit->textCursor();
+    end.setPosition(int(last));
+    return edit->cursorRect(end).bottom() < edit->viewport()->height();
 }

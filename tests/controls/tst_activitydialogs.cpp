@@ -102,6 +102,8 @@ private slots:
     void openUrlCompletion();
     void goOnlineRemembersCancel();
     void goOnlineAsksOnce();
+    void goOnlineLongTextReadable_data();
+    void goOnlineLongTextReadable();
     void aboutBox();
 };
 
@@ -397,6 +399,35 @@ void ActivityDialogsTest::goOnlineAsksOnce()
     QCOMPARE(inner, IDCANCEL);
     QVERIFY(scrolls);
     QVERIFY(!CGoOnlineDlg::IsShowing());
+}
+
+void ActivityDialogsTest::goOnlineLongTextReadable_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("short address") << "http://example.test/" << false;
+    QTest::newRow("five lines with the wrapped question") << "http://example.test/\nsecond" << true;
+    QTest::newRow("long address without spaces")
+        << QString(QStringLiteral("http://example.test/search?") + QStringLiteral("q=abcdefgh&").repeated(30)) << true;
+}
+
+// The address comes after the question: however long, a person must be able
+// to read it to the end before going online for it.
+void ActivityDialogsTest::goOnlineLongTextReadable()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, scrolls);
+    bool scrollBar = !scrolls;
+    bool readable = false;
+    whenShown([&](QWidget *shown) {
+        scrollBar = static_cast<CGoOnlineDlg *>(shown)->HasScrollBar();
+        readable = lastLineReadable(shown, CGoOnlineDlg::IDC_TEXT);
+        click(shown, 2);
+    });
+    CGoOnlineDlg dialog;
+    QCOMPARE(dialog.Show(QStringLiteral("You are working offline. Go online to open this page?\n\n") + url), IDCANCEL);
+    QCOMPARE(scrollBar, scrolls);
+    QVERIFY(readable);
 }
 
 void ActivityDialogsTest::aboutBox()

@@ -61,6 +61,8 @@ private slots:
     void overrideIgnoresEscapeAndClose();
     void overrideWithoutToAll();
     void overrideScrollBar();
+    void overrideLongTextReadable_data();
+    void overrideLongTextReadable();
     void singleEditReturnsText();
     void singleEditDisabledKeepsText();
     void twoEditsReturnBothTexts();
@@ -133,6 +135,40 @@ void InputDialogsTest::overrideScrollBar()
         dialog.Show(QStringLiteral("Copy"), QStringLiteral("line\n").repeated(lines), true);
         QCOMPARE(scrolls, lines > 5);
     }
+}
+
+void InputDialogsTest::overrideLongTextReadable_data()
+{
+    const QString folder = QStringLiteral("/home/person/Downloads/a folder with a rather long name/");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("short name") << "a.txt" << false;
+    QTest::newRow("five lines") << "first\nsecond\nthird" << false;
+    QTest::newRow("long path") << QString(folder.repeated(4) + QStringLiteral("page.html")) << true;
+    QTest::newRow("long address without spaces")
+        << QString(QStringLiteral("https://downloads.example.test/get?") + QStringLiteral("part=abcdefgh&").repeated(30))
+        << true;
+}
+
+// The question comes after the name: however long the name, a person must
+// be able to read it.
+void InputDialogsTest::overrideLongTextReadable()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, scrolls);
+    bool scrollBar = !scrolls;
+    bool readable = false;
+    whenShown([&](QWidget *shown) {
+        scrollBar = static_cast<COverrideAllDlg *>(shown)->HasScrollBar();
+        readable = lastLineReadable(shown, COverrideAllDlg::IDC_TEXT);
+        click(shown, COverrideAllDlg::IDC_CANCEL);
+    });
+    // Laid out as a download asks it: the name, a blank line, the question.
+    const QString text = fileName + QStringLiteral("\n\nThis file already exists. Replace it?");
+    COverrideAllDlg dialog;
+    QCOMPARE(dialog.Show(QStringLiteral("Download"), text, true), int(COverrideAllDlg::Cancel));
+    QCOMPARE(scrollBar, scrolls);
+    QVERIFY(readable);
 }
 
 void InputDialogsTest::singleEditReturnsText()
