@@ -184,8 +184,8 @@ LResult CTalMenuBar::messageProc(quint32 msg, WParam wParam, LParam lParam)
     case Message::MenuEnable:
     case Message::MenuCheck:
     case Message::MenuRadio: {
-        // The three carry the same record.
-        const WinMsgCom::TakenRecord state(Message::MenuEnable, lParam);
+        // The three lend the same record, which stays the sender's.
+        const ItemState *state = WinMsgCom::AskedOf(Message::MenuEnable, lParam);
         if (!state)
             return 0;
         return ApplyItemState(msg, *state) ? 1 : 0;

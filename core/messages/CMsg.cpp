@@ -63,8 +63,7 @@ LResult CMsg::EnableCommand(int id, bool enable)
     m_itemState.Reset();
     m_itemState.SetId(id);
     m_itemState.SetState(enable);
-    Send(TargetMenuBar, Message::MenuEnable, 0, reinterpret_cast<LParam>(&m_itemState), ModeSend,
-         DefaultTimeoutMs);
+    Ask(TargetMenuBar, Message::MenuEnable, 0, m_itemState, ModeSend, DefaultTimeoutMs);
     return Send(TargetToolbarPanel, Message::CommandState, WParam(id), enable ? 1 : 0, ModeSend,
                 DefaultTimeoutMs);
 }
@@ -74,8 +73,7 @@ LResult CMsg::CheckCommand(int id, bool check)
     m_itemState.Reset();
     m_itemState.SetId(id);
     m_itemState.SetState(check);
-    return Send(TargetMenuBar, Message::MenuCheck, 0, reinterpret_cast<LParam>(&m_itemState), ModeSend,
-                DefaultTimeoutMs);
+    return Ask(TargetMenuBar, Message::MenuCheck, 0, m_itemState, ModeSend, DefaultTimeoutMs);
 }
 
 LResult CMsg::CheckRadioCommand(int firstId, int lastId, int id)
@@ -84,8 +82,7 @@ LResult CMsg::CheckRadioCommand(int firstId, int lastId, int id)
     m_itemState.SetId(id);
     m_itemState.SetFirst(firstId);
     m_itemState.SetLast(lastId);
-    return Send(TargetMenuBar, Message::MenuRadio, 0, reinterpret_cast<LParam>(&m_itemState), ModeSend,
-                DefaultTimeoutMs);
+    return Ask(TargetMenuBar, Message::MenuRadio, 0, m_itemState, ModeSend, DefaultTimeoutMs);
 }
 
 } // namespace WinMsgCom

@@ -54,10 +54,10 @@ enum : quint32 {
     Spaced1800 = 2824,
 };
 
-// To the menu bar: lParam the command's state (the sender's record).
-inline constexpr Carrying<CTalMenuBarItemState> MenuEnable{2100};
-inline constexpr Carrying<CTalMenuBarItemState> MenuCheck{2101};
-inline constexpr Carrying<CTalMenuBarItemState> MenuRadio{2102};
+// To the menu bar: lParam the command's state, lent by the sender.
+inline constexpr Asking<CTalMenuBarItemState> MenuEnable{2100};
+inline constexpr Asking<CTalMenuBarItemState> MenuCheck{2101};
+inline constexpr Asking<CTalMenuBarItemState> MenuRadio{2102};
 // lParam the caller's text, filled with the page's title or address.
 inline constexpr Asking<QString> TitleQuery{2078};
 inline constexpr Asking<QString> UrlQuery{2079};

@@ -273,7 +273,7 @@ void CoreMessagingTest::commandStateReachesMenuBarAndToolbar()
 {
     QList<QList<int>> menuRecords;
     FakeWindow menuBar(TargetMenuBar, [&](quint32, WParam, LParam lParam) {
-        const auto *state = reinterpret_cast<const CTalMenuBarItemState *>(lParam);
+        const auto *state = AskedOf(Message::MenuEnable, lParam);
         menuRecords.append({state->GetId(), state->GetState(), state->GetFirst(), state->GetLast()});
         return LResult(1);
     });

@@ -146,6 +146,14 @@ static_assert(!Asks<CaptionMessage, ObjectWrapperEx::CStringEx>);
 static_assert(!Posts<decltype(Message::TitleQuery), QString>);
 static_assert(!PostsText<decltype(Message::TitleQuery)>);
 
+// A command's state for the menu bar stays the mailbox's: it is lent, so an
+// owned record is neither posted nor taken under those messages.
+using MenuEnableMessage = decltype(Message::MenuEnable);
+static_assert(Asks<MenuEnableMessage, CTalMenuBarItemState>);
+static_assert(!Posts<MenuEnableMessage, CTalMenuBarItemState>);
+static_assert(!std::is_constructible_v<TakenRecord<CTalMenuBarItemState>, MenuEnableMessage, LParam>);
+static_assert(std::is_same_v<decltype(AskedOf(Message::MenuRadio, 0)), CTalMenuBarItemState *>);
+
 // One map may hand a record over with one code and lend a container with
 // another: each code takes only its own form and type.
 using Message::MainFrame::HistoryRequest;

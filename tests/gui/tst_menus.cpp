@@ -1,6 +1,7 @@
 #include "controls/DialogHelpers.h"
 #include "core/messages/CommandIds.h"
 #include "core/messages/MessageIds.h"
+#include "core/messages/RecordPost.h"
 #include "core/records/CFileProperties.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/text/TextIds.h"
@@ -832,13 +833,15 @@ void MenusTest::commandStates()
     QFETCH(bool, applied);
     CTalMenuBar2 *bar = MakeBar();
     QVERIFY(bar);
-    auto *record = new CTalMenuBar::ItemState(true);
-    record->SetId(id);
-    record->SetState(state);
-    record->SetFirst(first);
-    record->SetLast(last);
-    const auto answer = Platform::Messenger::sendMessage(bar->handle(), quint32(message), 0,
-                                                         reinterpret_cast<Platform::LParam>(record));
+    // The sender keeps the state it lends, as the mailbox does.
+    CTalMenuBar::ItemState record;
+    record.SetId(id);
+    record.SetState(state);
+    record.SetFirst(first);
+    record.SetLast(last);
+    // The three messages lend the same record.
+    const decltype(Message::MenuEnable) lending{quint32(message)};
+    const auto answer = WinMsgCom::Ask(bar->handle(), lending, 0, record);
     QCOMPARE(answer, Platform::LResult(applied ? 1 : 0));
     if (!applied)
         return;
