@@ -15,7 +15,7 @@ namespace Message::MainFrame {
 inline constexpr CarryingBy<ErrorKind, When<ErrorKind::Error, CErrorMsgDlg::MsgObj>,
                             When<ErrorKind::Download, CDownloadMessageDlg::MsgObj2>>
     ErrorMessage{2130};
-// wParam the box's style; lParam the box, the sender's while the send lasts.
-inline constexpr Carrying<CMessageBox::Msg> MessageBoxRecord{2131};
+// wParam the box's style; lParam the box, lent by the sender while the send lasts.
+inline constexpr Asking<CMessageBox::Msg> MessageBoxRecord{2131};
 
 } // namespace Message::MainFrame

@@ -178,9 +178,8 @@ int CMessageBox::Run(int style)
 {
     if (QThread::currentThread() != qApp->thread()) {
         // Widgets live on the main thread only: the main frame shows it.
-        Msg copy(m_msg);
-        return int(WinMsgCom::SendRecord(GetMainFrameHwnd(), Message::MainFrame::MessageBoxRecord,
-                                         Platform::WParam(style), &copy));
+        return int(WinMsgCom::Ask(GetMainFrameHwnd(), Message::MainFrame::MessageBoxRecord, Platform::WParam(style),
+                                  m_msg));
     }
     if (const int preset = presetAnswer(m_msg.text, style))
         return preset;

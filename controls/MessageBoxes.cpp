@@ -18,7 +18,6 @@
 #include <QStyle>
 
 #include <atomic>
-#include <optional>
 
 namespace {
 
@@ -166,14 +165,11 @@ Platform::LResult OnMainFrameMessageBox(Platform::WParam style, Platform::LParam
 
 Platform::LResult OnMainFrameMessageBoxRecord(Platform::WParam style, Platform::LParam record)
 {
-    std::optional<CMessageBox::Msg> copy;
-    {
-        const WinMsgCom::TakenRecord msg(Message::MainFrame::MessageBoxRecord, record);
-        if (!msg)
-            return 0;
-        copy.emplace(*msg);
-    }
-    return ShowMessageBoxRecord(*copy, int(style));
+    // The sender waits for the answer, so its box stays valid while it shows.
+    const CMessageBox::Msg *msg = WinMsgCom::AskedOf(Message::MainFrame::MessageBoxRecord, record);
+    if (!msg)
+        return 0;
+    return ShowMessageBoxRecord(*msg, int(style));
 }
 
 Platform::LResult OnMainFrameErrorMessage(Platform::WParam kind, Platform::LParam entry)

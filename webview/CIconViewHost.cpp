@@ -75,10 +75,10 @@ std::optional<LResult> CIconViewHost::AnswerViewMessage(quint32 msg, Platform::W
 
 bool CIconViewHost::HandViewToDisposal()
 {
-    // Sent, so the main frame is done with the record when the send returns.
+    // Lent, so the main frame is done with the record when the send returns.
     CWebHandle record(*GetWebHandle());
     record.SetType(DisposalKind);
     const Platform::Hwnd mainFrame = GetMainFrameHwnd();
     return mainFrame
-        && WinMsgCom::SendRecord(mainFrame, Message::MainFrame::WindowClosed, 0, &record) == 1;
+        && WinMsgCom::Ask(mainFrame, Message::MainFrame::WindowClosed, 0, record) == 1;
 }

@@ -121,9 +121,6 @@ void ReleaseRecord(quint32 msg, WParam wParam, LParam lParam)
         else
             DropRecord(Frame::OpenUrl.With<Frame::OpenUrlKind::Text>(), lParam);
         break;
-    case Frame::MessageBoxRecord:
-        DropRecord(Frame::MessageBoxRecord, lParam);
-        break;
     case Message::MainFrame::DownloadToFolder:
         DropRecord(Message::MainFrame::DownloadToFolder, lParam);
         break;
@@ -315,7 +312,7 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
 
 LResult CMainFrame::OnWebWindowClosed(LParam lParam)
 {
-    const TakenRecord handle(Message::MainFrame::WindowClosed, lParam);
+    const CWebHandle *handle = WinMsgCom::AskedOf(Message::MainFrame::WindowClosed, lParam);
     if (!handle)
         return 1;
     CWebManager &manager = CWebManager::Instance();

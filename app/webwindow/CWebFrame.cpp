@@ -379,12 +379,12 @@ void CWebFrame::OnCloseWindow(bool noReport)
 
 bool CWebFrame::ReportClosed()
 {
-    // Sent, so the main frame is done with the record when the send returns.
+    // Lent, so the main frame is done with the record when the send returns.
     CWebHandle record;
     record.SetId(GetWindowId());
     record.SetType(CWebHandle::WebViewType);
     const Hwnd main = GetMainFrameHwnd();
-    return main && WinMsgCom::SendRecord(main, Message::MainFrame::WindowClosed, 0, &record) == 1;
+    return main && WinMsgCom::Ask(main, Message::MainFrame::WindowClosed, 0, record) == 1;
 }
 
 void CWebFrame::RegClosedURL()

@@ -82,8 +82,8 @@ inline constexpr Carrying<ObjectWrapperEx::CStringEx> Caption{2031};
 inline constexpr Carrying<STLContainerEx::ListEx<QString>> OpenList{2045};
 // lParam the address and its folder; wParam 1 saves the file, 0 opens it once it is there.
 inline constexpr Carrying<XmlObj::C2StringObj> DownloadToFolder{2129};
-// A window closed: lParam its handle (the sender's, sent).
-inline constexpr Carrying<CWebHandle> WindowClosed{2017};
+// A window closed: lParam its handle, lent by the sender.
+inline constexpr Asking<CWebHandle> WindowClosed{2017};
 
 // The commands RunCommand (wParam the command's id) hands a record with;
 // with any other command lParam is a number.

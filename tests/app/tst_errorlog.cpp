@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <type_traits>
 
 using namespace Platform;
 using namespace Qt::StringLiterals;
@@ -73,6 +74,15 @@ static_assert(PostsEntry<ErrorEntry, CErrorMsgDlg::MsgObj>);
 static_assert(PostsEntry<ErrorEntry, CDownloadMessageDlg::MsgObj2>);
 static_assert(PostsEntry<DownloadEntry, CDownloadMessageDlg::MsgObj2>);
 static_assert(!PostsEntry<DownloadEntry, CErrorMsgDlg::MsgObj>);
+// A box sent from a worker stays the worker's: it is lent, never handed over.
+using BoxMessage = decltype(Message::MainFrame::MessageBoxRecord);
+template<typename R>
+concept AsksBox = requires(BoxMessage msg, R &box) { WinMsgCom::Ask(Platform::Hwnd(0), msg, 0, box); };
+template<typename R>
+concept PostsBox = requires(BoxMessage msg, R *box) { WinMsgCom::PostRecord(Platform::Hwnd(0), msg, 0, box); };
+static_assert(AsksBox<CMessageBox::Msg>);
+static_assert(!PostsBox<CMessageBox::Msg>);
+static_assert(!std::is_constructible_v<WinMsgCom::TakenRecord<CMessageBox::Msg>, BoxMessage, LParam>);
 
 // The main frame's message-box handlers, as the frame wires them.
 LResult frameHandler(quint32 msg, WParam wParam, LParam lParam)

@@ -389,12 +389,14 @@ void MainFrameMessagesTest::closedWindowLeavesTheRegistry()
 {
     OpenWindows(2);
     const quint32 closing = CWebManager::Instance().GetFrameIds().front();
+    // The handle is lent: the frame leaves it with its sender, even one made
+    // to be released.
     int deaths = 0;
-    auto *handle = new Tracked<CWebHandle>(&deaths);
+    const auto handle = std::make_unique<Tracked<CWebHandle>>(&deaths);
     handle->SetId(closing);
     handle->SetType(CWebHandle::WebViewType);
-    QCOMPARE(SendToFrame(Message::MainFrame::WindowClosed, 0, LParam(handle)), 1);
-    QCOMPARE(deaths, 1);
+    QCOMPARE(SendToFrame(Message::MainFrame::WindowClosed, 0, LParam(handle.get())), 1);
+    QCOMPARE(deaths, 0);
     QCOMPARE(CWebManager::Instance().GetFrameCount(), 1);
     CWebManager::WebFrame left;
     QVERIFY(!CWebManager::Instance().FindFrame(closing, left));

@@ -154,6 +154,12 @@ static_assert(!Posts<MenuEnableMessage, CTalMenuBarItemState>);
 static_assert(!std::is_constructible_v<TakenRecord<CTalMenuBarItemState>, MenuEnableMessage, LParam>);
 static_assert(std::is_same_v<decltype(AskedOf(Message::MenuRadio, 0)), CTalMenuBarItemState *>);
 
+// A closed window's handle stays the window's: it is lent to the main frame.
+using WindowClosedMessage = decltype(Message::MainFrame::WindowClosed);
+static_assert(Asks<WindowClosedMessage, CWebHandle>);
+static_assert(!Posts<WindowClosedMessage, CWebHandle>);
+static_assert(!std::is_constructible_v<TakenRecord<CWebHandle>, WindowClosedMessage, LParam>);
+
 // One map may hand a record over with one code and lend a container with
 // another: each code takes only its own form and type.
 using Message::MainFrame::HistoryRequest;
