@@ -11,7 +11,7 @@ int CTaskFrames::QueryState(quint32 id, bool *keepOpen)
 {
     m_status.Reset();
     m_status.SetSet(false);
-    if (Send(id, Message::WebFrame::WindowState, 0, reinterpret_cast<LParam>(&m_status)) != 1)
+    if (AskState(id) != 1)
         return 0;
     if (keepOpen)
         *keepOpen = m_status.GetFlag();
@@ -23,7 +23,7 @@ LResult CTaskFrames::SendCommand(quint32 id, int state, bool *keepOpen)
     m_status.Reset();
     m_status.SetSet(true);
     m_status.SetState(state);
-    const LResult answer = Send(id, Message::WebFrame::WindowState, 0, reinterpret_cast<LParam>(&m_status));
+    const LResult answer = AskState(id);
     if (keepOpen)
         *keepOpen = m_status.GetFlag();
     return answer;
@@ -42,6 +42,14 @@ bool CTaskFrames::Post(quint32 id, quint32 msg, WParam wParam, LParam lParam)
 LResult CTaskFrames::SystemMenu(quint32 id)
 {
     return Send(id, Message::WebFrame::SystemMenu, 0, 0);
+}
+
+LResult CTaskFrames::AskState(quint32 id)
+{
+    if (!id)
+        return -1;
+    return m_link.AskView(id, Message::WebFrame::WindowState, 0, m_status, WinMsgCom::ModeSend,
+                          WinMsgCom::DefaultTimeoutMs);
 }
 
 LResult CTaskFrames::Send(quint32 id, quint32 msg, WParam wParam, LParam lParam)

@@ -16,6 +16,8 @@ public:
     Platform::LResult SystemMenu(quint32 id) override;
 
 private:
+    // Lends m_status to the frame's WindowState, a question or an order answered in it.
+    Platform::LResult AskState(quint32 id);
     Platform::LResult Send(quint32 id, quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
 
     WinMsgCom::CTalMsg m_link;

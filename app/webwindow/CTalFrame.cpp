@@ -369,21 +369,15 @@ Platform::LResult CTalFrame::HandleMessage(quint32 msg, Platform::WParam wParam,
 
 Platform::LResult CTalFrame::OnWindowState(Platform::LParam lParam)
 {
-    WinMsgCom::TakenRecord record(Message::WebFrame::WindowState, lParam);
-    if (!record)
+    WinStatus *record = WinMsgCom::AskedOf(Message::WebFrame::WindowState, lParam);
+    if (!record || m_closing)
         return 0;
-    // A question is answered in its record, which stays its sender's.
+    // A question is answered in its record.
     if (!record->IsSet()) {
-        WinStatus *asked = record.release();
-        if (m_closing)
-            return 0;
-        asked->SetState(m_state);
-        asked->SetFlag(m_keepOpen);
+        record->SetState(m_state);
+        record->SetFlag(m_keepOpen);
         return 1;
     }
-    // An order's record is the frame's, also when it comes too late to apply.
-    if (m_closing)
-        return 0;
     ApplyCommand(*record);
     return 1;
 }

@@ -9,8 +9,8 @@ int QueryWindowState(quintptr id)
 {
     static WinMsgCom::CTalMsg mail;
     CTalFrame::WinStatus status(false, false, 0);
-    if (mail.SendToView(id, Message::WebFrame::WindowState, 0, Platform::LParam(&status), WinMsgCom::ModeSendTimeout,
-                        WinMsgCom::DefaultTimeoutMs)
+    if (mail.AskView(id, Message::WebFrame::WindowState, 0, status, WinMsgCom::ModeSendTimeout,
+                     WinMsgCom::DefaultTimeoutMs)
         != 1)
         return -1;
     return status.GetState();

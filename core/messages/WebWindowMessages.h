@@ -72,9 +72,10 @@ inline constexpr CarryingBy<NavigateKind, When<NavigateKind::Address, ObjectWrap
 // lParam where the frame moves to.
 inline constexpr Carrying<ObjectWrapperEx::CRectEx> SnapMove{2128};
 
-// lParam the window's state record: a question (not set) stays its sender's
-// and is answered in it; an order (set) is the frame's once delivered.
-inline constexpr Carrying<MessageCode::WinStatus> WindowState{2057};
+// lParam the window's state record, lent by the sender: a question (not set)
+// is answered in it; an order (set) is applied, and a keep-open order gets
+// the window's choice written back.
+inline constexpr Asking<MessageCode::WinStatus> WindowState{2057};
 
 // The view's reports (the view's own records, sent) and the monitor's site
 // icon, lent as to every asker (IconAsker::Status); with ViewType lParam is

@@ -2,6 +2,7 @@
 #include "core/messages/PanelMessages.h"
 #include "core/windows/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
+#include "core/messages/RecordPost.h"
 #include "core/messages/WebWindowMessages.h"
 #include "gui/CTalMenu.h"
 #include "platform/MessageReceiver.h"
@@ -135,9 +136,8 @@ void TalFrameTest::cleanup()
 
 int TalFrameTest::Command(int state)
 {
-    auto *status = new CTalFrame::WinStatus(true, true, state);
-    return int(Platform::Messenger::sendMessage(m_frame->handle(), Message::WindowState, 0,
-                                                reinterpret_cast<Platform::LParam>(status)));
+    CTalFrame::WinStatus status(false, true, state);
+    return int(WinMsgCom::Ask(m_frame->handle(), Message::WebFrame::WindowState, 0, status));
 }
 
 // Brings the frame into a starting state and forgets what the task panel heard.
@@ -213,13 +213,15 @@ void TalFrameTest::queryLeavesRecordWithCaller()
     QVERIFY(!query->GetFlag());
     delete query;
 
+    // An order's record stays its sender's too, even one made to be released.
     gone = false;
     auto *command = new TrackedStatus(true, CTalFrame::CommandRefresh, &gone);
     QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), Message::WindowState, 0,
                                               reinterpret_cast<Platform::LParam>(command)),
              Platform::LResult(1));
-    QVERIFY(gone);
+    QVERIFY(!gone);
     QCOMPARE(m_frame->refreshed, 1);
+    delete command;
     QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), Message::WindowState, 0, 0),
              Platform::LResult(0));
 }
@@ -245,7 +247,7 @@ void TalFrameTest::keepOpen()
     QFETCH(int, closed);
     QFETCH(int, poppedOut);
     for (int command : commands) {
-        // The command record is released, so the answer travels in a copy.
+        // The frame writes the window's choice back into the lent order.
         CTalFrame::WinStatus status(false, true, command);
         QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), Message::WindowState, 0,
                                                   reinterpret_cast<Platform::LParam>(&status)),
@@ -390,14 +392,15 @@ void TalFrameTest::parkAndUnpark()
     QCOMPARE(m_frame->viewsHidden, 1);
     QTRY_VERIFY(m_taskPanel->has(Message::TaskPanel::RemoveItem, Platform::LParam(m_frame->GetWindowId())));
     // A parked frame takes no state commands and no activation; a command's
-    // record is released all the same.
+    // record stays its sender's all the same.
     QCOMPARE(Command(CTalFrame::StateMaximized), 0);
     bool gone = false;
     auto *refused = new TrackedStatus(true, CTalFrame::StateMaximized, &gone);
     QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), Message::WindowState, 0,
                                               reinterpret_cast<Platform::LParam>(refused)),
              Platform::LResult(0));
-    QVERIFY(gone);
+    QVERIFY(!gone);
+    delete refused;
     QCOMPARE(Platform::Messenger::sendMessage(m_frame->handle(), Message::Activated, 0, 0),
              Platform::LResult(0));
     Platform::Messenger::sendMessage(m_frame->handle(), Message::WebFrame::Park, 0, 0);

@@ -484,8 +484,8 @@ void WebFramesTest::windowStates()
     QVERIFY(frame);
     QSignalSpy refreshed(frame->Thread(), &CWebThread::refreshRequested);
     for (const int command : commands) {
-        auto *status = new CTalFrame::WinStatus(true, true, command);
-        QCOMPARE(Messenger::sendMessage(frame->handle(), Message::WindowState, 0, LParam(status)), 1);
+        CTalFrame::WinStatus status(false, true, command);
+        QCOMPARE(Messenger::sendMessage(frame->handle(), Message::WindowState, 0, LParam(&status)), 1);
         Settle();
     }
     CTalFrame::WinStatus query;
@@ -595,8 +595,8 @@ void WebFramesTest::idleWindowCloses()
     QVERIFY(frame);
     CWebThread *thread = frame->Thread();
     if (keepOpen) {
-        auto *status = new CTalFrame::WinStatus(true, true, CTalFrame::CommandKeepOpenOn);
-        Messenger::sendMessage(frame->handle(), Message::WindowState, 0, LParam(status));
+        CTalFrame::WinStatus status(false, true, CTalFrame::CommandKeepOpenOn);
+        Messenger::sendMessage(frame->handle(), Message::WindowState, 0, LParam(&status));
         QTRY_VERIFY(thread->IsKeepOpen());
     }
     thread->AutoRefreshInfo().SetActive(autoRefresh);

@@ -160,6 +160,13 @@ static_assert(Asks<WindowClosedMessage, CWebHandle>);
 static_assert(!Posts<WindowClosedMessage, CWebHandle>);
 static_assert(!std::is_constructible_v<TakenRecord<CWebHandle>, WindowClosedMessage, LParam>);
 
+// The task bar's question or order to a web frame is lent too: the frame
+// answers in the record, and the sender reads it when the send returns.
+using FrameStateMessage = decltype(Message::WebFrame::WindowState);
+static_assert(Asks<FrameStateMessage, MessageCode::WinStatus>);
+static_assert(!Posts<FrameStateMessage, MessageCode::WinStatus>);
+static_assert(!std::is_constructible_v<TakenRecord<MessageCode::WinStatus>, FrameStateMessage, LParam>);
+
 // One map may hand a record over with one code and lend a container with
 // another: each code takes only its own form and type.
 using Message::MainFrame::HistoryRequest;
