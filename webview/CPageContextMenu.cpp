@@ -29,7 +29,6 @@
 #include <QJsonDocument>
 #include <QMenu>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineScript>
 
@@ -45,8 +44,6 @@ CPageContextMenu::SavePathChooser &savePathChooser()
     return chooser;
 }
 
-// The folder the save dialogs open on: the downloads folder at first, then
-// the folder of the last file chosen.
 // The last download's address and the name its page gave it.
 QPair<QString, QString> &suggestedName()
 {
@@ -54,9 +51,27 @@ QPair<QString, QString> &suggestedName()
     return name;
 }
 
+// The folder of the last file saved from a page; empty until one is.
 QString &rememberedFolder()
 {
-    static QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    static QString folder;
+    return folder;
+}
+
+// The folder downloads go to when the user names none. A fresh home has none
+// yet, and a dialog asked to start in a missing folder starts in whatever
+// folder the program was started from: it is made on first use, as a
+// download makes it.
+QString downloadFolder()
+{
+    QString folder = GetDownloadsOptions().GetDefaultPath();
+    if (folder.isEmpty())
+        folder = DownloadsOptions::DefaultDownloadFolder();
+    if (folder.isEmpty())
+        return QDir::homePath();
+    folder = QDir::cleanPath(folder);
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+        return QDir::homePath();
     return folder;
 }
 
@@ -359,13 +374,25 @@ bool CPageContextMenu::SaveLinkAs(const CTalProperties &properties)
     if (!guard.Taken() || properties.GetUrl().isEmpty())
         return false;
     const QUrl url(properties.GetUrl());
-    const QString chosen = ChooseSavePath(url, rememberedFolder());
+    QString folder = SaveFolder();
+    const QString chosen = ChooseSavePath(url, folder);
     if (chosen.isEmpty())
         return false;
     CTalProperties record(properties);
     SetChosenTarget(record, chosen, url);
-    rememberedFolder() = QFileInfo(chosen).absolutePath();
+    RememberSaveFolder(chosen);
     return PostTransfer(record);
+}
+
+QString CPageContextMenu::SaveFolder()
+{
+    const QString &folder = rememberedFolder();
+    return QFileInfo(folder).isDir() ? folder : downloadFolder();
+}
+
+void CPageContextMenu::RememberSaveFolder(const QString &chosenPath)
+{
+    rememberedFolder() = QFileInfo(chosenPath).absolutePath();
 }
 
 void CPageContextMenu::SetSuggestedName(const QString &url, const QString &name)

@@ -65,6 +65,10 @@ public:
     // Offers the target to the feed subscription instead of a download.
     static bool AddLinkAsFeed(const WinMsgCom::TalProperties::CTalProperties &properties);
     static bool SaveLinkAs(const WinMsgCom::TalProperties::CTalProperties &properties);
+    // The folder the page's save dialogs start in: the one a file was last
+    // saved to, else the download folder, made on first use.
+    static QString SaveFolder();
+    static void RememberSaveFolder(const QString &chosenPath);
     // Downloads into the folder when it exists, else asks where; the flag
     // travels with the transfer (open the file when done).
     static bool DownloadToFolder(const QString &url, const QString &folder, bool flag);

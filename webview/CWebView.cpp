@@ -34,6 +34,7 @@
 #include "webview/PageEncoder.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QPageSetupDialog>
@@ -717,9 +718,11 @@ bool CWebView::SaveAs()
     if (m_suspended || !Page())
         return false;
     const QString suggested = CWebProfile::SafeFileName(GetDocumentTitle() + QStringLiteral(".html"), QUrl());
-    const QString path = QFileDialog::getSaveFileName(this, QString(), suggested);
+    const QString start = QDir(CPageContextMenu::SaveFolder()).filePath(suggested);
+    const QString path = QFileDialog::getSaveFileName(this, QString(), start);
     if (path.isEmpty() || !Page())
         return false;
+    CPageContextMenu::RememberSaveFolder(path);
     // The engine saves the page it has shown: asked before the page has come,
     // it stops the load and writes nothing. Such a page is saved once it has.
     QWebEnginePage *page = Page();

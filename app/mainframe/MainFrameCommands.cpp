@@ -48,6 +48,8 @@
 #include "transfer/CFileTransferPanel.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <list>
@@ -156,7 +158,11 @@ bool MainFrameCommands::OnWindowCommand(int id)
         OpenAddressDialog();
         break;
     case Command::OpenFile: {
-        CTalFileDlg::Options options;
+        // Kept for the session: the next prompt opens where the last file was
+        // chosen, else (the first time, or that folder gone) in the home folder.
+        static CTalFileDlg::Options options;
+        if (!QFileInfo(options.GetInitialDir()).isDir())
+            options.SetInitialDir(QDir::homePath());
         options.SetTitle(GetLangString(Text::OpenFile));
         options.SetFilter(CTalFileDlg::GetFilterString(0));
         options.SetOpenDialog(true);

@@ -258,6 +258,7 @@ private slots:
     void checkForUpdatesWithoutLauncher();
     void openSessionOpensTheChosenFile_data();
     void openSessionOpensTheChosenFile();
+    void openFileStartsInTheFolderLastOpenedFrom();
     void trayFtpLoginOpensTheLoginDialog();
     void openAddressOpensTheDialog_data();
     void openAddressOpensTheDialog();
@@ -728,6 +729,40 @@ void CommandsTest::openSessionOpensTheChosenFile()
     QVERIFY(fromTray ? lock->OnCommand(Command::TrayOpenSession) : m_frame->OnCommand(Command::OpenSession));
     QCOMPARE(*cancelled, GetLangString(Text::OpenSession));
     QVERIFY(maker.addresses.isEmpty());
+}
+
+// File > Open starts in the home folder, not in the folder the program was
+// started from; once a file is opened, the next prompt starts in its folder.
+void CommandsTest::openFileStartsInTheFolderLastOpenedFrom()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString page = folder.filePath(QStringLiteral("page.html"));
+    QFile file(page);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    MakerRecorder maker;
+    CWebManager::Instance().SetFrameMaker(&maker);
+    const auto unset = qScopeGuard([] { CWebManager::Instance().SetFrameMaker(nullptr); });
+
+    QStringList started;
+    const auto answer = [this, &started](const QString &path) {
+        WhenModal<QFileDialog>(this, [&started, path](QFileDialog *dialog) {
+            started.append(QDir::cleanPath(dialog->directory().absolutePath()));
+            if (path.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            ChooseFile(dialog, path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    };
+    answer(page);
+    QVERIFY(m_frame->OnCommand(Command::OpenFile));
+    QCOMPARE(maker.addresses.size(), 1);
+    answer(QString());
+    QVERIFY(m_frame->OnCommand(Command::OpenFile));
+    QCOMPARE(started, (QStringList{QDir::cleanPath(QDir::homePath()), QDir::cleanPath(folder.path())}));
 }
 
 // The tray's FTP Login runs the registry's login dialog and opens the login

@@ -1,6 +1,7 @@
 #include "core/messages/CommandIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
+#include "core/options/DownloadsOptions.h"
 #include "core/options/PopupControlOptions.h"
 #include "core/records/TalUrl.h"
 #include "core/storage/CDatabaseManager.h"
@@ -11,6 +12,7 @@
 #include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
+#include "tests/common/WhenModal.h"
 #include "tests/webview/RightClick.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
@@ -25,6 +27,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QTemporaryDir>
@@ -157,6 +161,8 @@ private slots:
     void withExtension();
     void inFolder_data();
     void inFolder();
+    void saveDialogsStartInTheDownloadFolder_data();
+    void saveDialogsStartInTheDownloadFolder();
     void saveLinkAsNeedsAnAddress();
     void savedTargetsGoToTheTransferPanel();
     void replacingIsAgreedOnlyForTheChosenFile();
@@ -373,6 +379,43 @@ void PageMenuTest::inFolder()
     QFETCH(QString, folder);
     QFETCH(QString, path);
     QCOMPARE(SaveTargetPath::InFolder(folder, QStringLiteral("report.pdf")), path);
+}
+
+void PageMenuTest::saveDialogsStartInTheDownloadFolder_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("save page") << int(Command::SaveAs);
+    QTest::newRow("save picture") << int(Command::PageMenu::SavePictureAs);
+    QTest::newRow("save target") << int(Command::PageMenu::SaveTargetAs);
+}
+
+// A fresh home has no download folder yet: a page's save dialog must start in
+// it (made on first use), not in the folder the program was started from.
+void PageMenuTest::saveDialogsStartInTheDownloadFolder()
+{
+    QFETCH(int, command);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString folder = home.filePath(QStringLiteral("Downloads"));
+    const QString kept = GetDownloadsOptions().GetDefaultPath();
+    GetDownloadsOptions().SetDefaultPath(folder + u'/');
+    const auto restore = qScopeGuard([kept] { GetDownloadsOptions().SetDefaultPath(kept); });
+
+    QString started;
+    WhenModal<QFileDialog>(this, [&started](QFileDialog *dialog) {
+        started = QDir::cleanPath(dialog->directory().absolutePath());
+        dialog->reject();
+    });
+    if (command == Command::SaveAs) {
+        QVERIFY(!m_view->SaveAs());
+    } else {
+        PageMenuModel::Context context;
+        context.linkUrl = kLink;
+        context.imageUrl = m_server.url(QStringLiteral("/cat.png"));
+        QVERIFY(!m_menu->RunCommand(m_view, command, context));
+    }
+    QCOMPARE(started, folder);
+    QVERIFY(QFileInfo(folder).isDir());
 }
 
 void PageMenuTest::saveLinkAsNeedsAnAddress()
