@@ -10,8 +10,7 @@ namespace TransferFolders {
 
 QString DefaultFolder()
 {
-    const QString folder = GetDownloadsOptions().GetDefaultPath();
-    return folder.isEmpty() ? DownloadsOptions::DefaultDownloadFolder() : folder;
+    return GetDownloadsOptions().DownloadFolder();
 }
 
 bool CanUseDefaultFolder()
@@ -35,10 +34,7 @@ bool CanUseDefaultFolder()
 
 QString MakeDefaultFolder()
 {
-    const QString folder = DefaultFolder().isEmpty() ? QString() : QDir::cleanPath(DefaultFolder());
-    if (folder.isEmpty() || !QDir().mkpath(folder) || !QFileInfo(folder).isDir())
-        return {};
-    return folder;
+    return GetDownloadsOptions().MakeDownloadFolder();
 }
 
 QString OpenFolder()

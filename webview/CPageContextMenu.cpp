@@ -61,18 +61,11 @@ QString &rememberedFolder()
 // The folder downloads go to when the user names none. A fresh home has none
 // yet, and a dialog asked to start in a missing folder starts in whatever
 // folder the program was started from: it is made on first use, as a
-// download makes it.
+// download makes it, and the home folder stands in when it cannot be.
 QString downloadFolder()
 {
-    QString folder = GetDownloadsOptions().GetDefaultPath();
-    if (folder.isEmpty())
-        folder = DownloadsOptions::DefaultDownloadFolder();
-    if (folder.isEmpty())
-        return QDir::homePath();
-    folder = QDir::cleanPath(folder);
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
-        return QDir::homePath();
-    return folder;
+    const QString folder = GetDownloadsOptions().MakeDownloadFolder();
+    return folder.isEmpty() ? QDir::homePath() : folder;
 }
 
 // Set while a save dialog is up, so a second request waits for none.

@@ -6,6 +6,8 @@
 #include "core/storage/CTalFile.h"
 #include "core/storage/XmlLine.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -60,6 +62,22 @@ void DownloadsOptions::SetStartDownload(int mode)
 QString DownloadsOptions::HttpProxyFor(const QString &url) const
 {
     return m_useProxy ? m_proxies.ProxyUrlFor(url) : QString();
+}
+
+QString DownloadsOptions::DownloadFolder() const
+{
+    return m_defaultPath.isEmpty() ? DefaultDownloadFolder() : m_defaultPath;
+}
+
+QString DownloadsOptions::MakeDownloadFolder() const
+{
+    const QString folder = DownloadFolder();
+    if (folder.isEmpty())
+        return {};
+    const QString clean = QDir::cleanPath(folder);
+    if (!QDir().mkpath(clean) || !QFileInfo(clean).isDir())
+        return {};
+    return clean;
 }
 
 QString DownloadsOptions::DefaultDownloadFolder()

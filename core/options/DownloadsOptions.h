@@ -39,6 +39,13 @@ public:
     // system's settings (also while the proxy is off).
     QString HttpProxyFor(const QString &url) const;
 
+    // The folder downloads go to when the user names none: the stored one,
+    // else the user's download folder.
+    QString DownloadFolder() const;
+    // That folder, made when missing (a fresh home has none yet); empty when
+    // it cannot be made.
+    QString MakeDownloadFolder() const;
+
     // The user's download folder.
     static QString DefaultDownloadFolder();
 
