@@ -83,6 +83,28 @@ QStringList labels(const CFavouritesStore &store, const QModelIndex &folder)
     return names;
 }
 
+// The program-wide store read from a document of the test's own, emptied
+// and let go again when the test ends, passed or failed.
+struct SharedFavourites
+{
+    explicit SharedFavourites(const QString &text = kFavouritesDocument)
+        : document(LinesOf(text)), store(CFavouritesStore::Shared())
+    {
+        store.SetDocument(&document);
+        store.SetCommitter([](QString &) { return true; });
+        store.Load();
+    }
+    ~SharedFavourites()
+    {
+        store.Unload();
+        store.SetDocument(nullptr);
+    }
+    Q_DISABLE_COPY_MOVE(SharedFavourites)
+
+    XmlObj::Lines document;
+    CFavouritesStore &store;
+};
+
 } // namespace
 
 class FavouriteDialogsTest : public TaliroTestCase
@@ -301,11 +323,7 @@ private slots:
     // the panel as AddFavorite with a list: each page becomes a favourite.
     void panelTakesAListOfPages()
     {
-        CFavouritesStore &shared = CFavouritesStore::Shared();
-        XmlObj::Lines document = LinesOf(kFavouritesDocument);
-        shared.SetDocument(&document);
-        shared.SetCommitter([](QString &) { return true; });
-        shared.Load();
+        SharedFavourites favourites;
         CFavoritesPanel panel;
         auto *pages = new WinMsgCom::TalUrlList(true);
         for (const QString &name : {QStringLiteral("first"), QStringLiteral("second")}) {
@@ -319,20 +337,14 @@ private slots:
                                                   Message::WParamOf(Message::MainFrame::FavouritesKind::PageList),
                                                   reinterpret_cast<Platform::LParam>(pages)),
                  Platform::LResult(1));
-        QVERIFY(TextOf(document).contains(QStringLiteral("https://second.example/")));
-        shared.Unload();
-        shared.SetDocument(nullptr);
+        QVERIFY(TextOf(favourites.document).contains(QStringLiteral("https://second.example/")));
     }
 
     // Only the page and the list codes hand the panel a record: a favourite
     // record under another code is not read, and nothing is added.
     void panelReadsNoRecordUnderAnotherCode()
     {
-        CFavouritesStore &shared = CFavouritesStore::Shared();
-        XmlObj::Lines document = LinesOf(kFavouritesDocument);
-        shared.SetDocument(&document);
-        shared.SetCommitter([](QString &) { return true; });
-        shared.Load();
+        SharedFavourites favourites;
         CFavoritesPanel panel;
         WinMsgCom::CFileProperties entry;
         entry.SetName(QStringLiteral("stray"));
@@ -341,21 +353,15 @@ private slots:
             QCOMPARE(Platform::Messenger::sendMessage(panel.handle(), Message::Panels::AddFavorite, code,
                                                       reinterpret_cast<Platform::LParam>(&entry)),
                      Platform::LResult(0));
-        QVERIFY(!TextOf(document).contains(QStringLiteral("stray.example")));
-        QVERIFY(shared.SearchRecords(QStringLiteral("stray")).isEmpty());
-        shared.Unload();
-        shared.SetDocument(nullptr);
+        QVERIFY(!TextOf(favourites.document).contains(QStringLiteral("stray.example")));
+        QVERIFY(favourites.store.SearchRecords(QStringLiteral("stray")).isEmpty());
     }
 
     // Organize (Ctrl+B, the panel's button) leaves the open panel showing
     // the favourites, and the panel follows the window's edits at once.
     void panelStaysFilledWhileOrganising()
     {
-        CFavouritesStore &shared = CFavouritesStore::Shared();
-        XmlObj::Lines document = LinesOf(kFavouritesDocument);
-        shared.SetDocument(&document);
-        shared.SetCommitter([](QString &) { return true; });
-        shared.Load();
+        SharedFavourites favourites;
         CFavoritesPanel panel;
         panel.resize(300, 400);
         panel.show();
@@ -377,8 +383,9 @@ private slots:
         WhenModal<COrganizeFavoritesDlg>(this, [&](COrganizeFavoritesDlg *dialog) {
             visibleWhileOpen = shown->isVisible();
             rowsWhileOpen = rowsShown();
-            dialog->Tree()->SelectEntry(shared
-                                            .match(shared.RootIndex(), Qt::EditRole, QStringLiteral("Top"), 1,
+            CFavouritesStore &store = favourites.store;
+            dialog->Tree()->SelectEntry(store
+                                            .match(store.RootIndex(), Qt::EditRole, QStringLiteral("Top"), 1,
                                                    Qt::MatchExactly | Qt::MatchRecursive)
                                             .value(0));
             control<QAbstractButton>(dialog, COrganizeFavoritesDlg::IDC_DELETE)->click();
@@ -391,8 +398,6 @@ private slots:
         QCOMPARE(rowsAfterDelete, before - 1);
         QVERIFY(shown->isVisible());
         QCOMPARE(rowsShown(), before - 1);
-        shared.Unload();
-        shared.SetDocument(nullptr);
     }
 
     void deleteKeyAsksFirst_data()
@@ -714,10 +719,7 @@ private slots:
     // them into the favourites.
     void firstStartImportOffer()
     {
-        CFavouritesStore &shared = CFavouritesStore::Shared();
-        XmlObj::Lines document = LinesOf(QStringLiteral("<program>|\t<database id=\"102\">|\t</database>|</program>"));
-        shared.SetDocument(&document);
-        shared.SetCommitter([](QString &) { return true; });
+        SharedFavourites favourites(QStringLiteral("<program>|\t<database id=\"102\">|\t</database>|</program>"));
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         QVERIFY(CFavouritesStore::SetFavouritesFolder(folder.path()));
@@ -731,9 +733,7 @@ private slots:
         AnswerBoxes(IDYES);
         panel.OfferFirstImport();
         QTRY_COMPARE(m_answered.size(), 1);
-        QTRY_VERIFY(TextOf(document).contains(QStringLiteral("https://imported.example/")));
-        shared.Unload();
-        shared.SetDocument(nullptr);
+        QTRY_VERIFY(TextOf(favourites.document).contains(QStringLiteral("https://imported.example/")));
         CFavouritesStore::SetFavouritesFolder(QString());
     }
 };
