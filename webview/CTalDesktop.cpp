@@ -1,6 +1,7 @@
 #include "webview/CTalDesktop.h"
 
 #include "controls/ControlsProfile.h"
+#include "core/messages/MainFrameMessages.h"
 #include "core/messages/RecordPost.h"
 #include "core/program/CRegistry.h"
 #include "core/program/ErrorLog.h"
@@ -12,6 +13,8 @@
 #include "webview/SysColor.h"
 #include "webview/WallpaperLayout.h"
 
+#include <QContextMenuEvent>
+#include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -135,6 +138,19 @@ void CTalDesktop::paintEvent(QPaintEvent *)
         // A paint must not throw into Qt: the old picture stays, the next paint tries again.
         WriteErrorLog(error, false, QString());
     }
+}
+
+void CTalDesktop::contextMenuEvent(QContextMenuEvent *event)
+{
+    for (const QWidget *under = viewport()->childAt(event->pos()); under && under != viewport();
+         under = under->parentWidget()) {
+        if (qobject_cast<const QMdiSubWindow *>(under)) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+    Send(WinMsgCom::TargetMainFrame, Message::MainFrame::ClientMenu, 0, 0, WinMsgCom::ModeSend, 0);
 }
 
 void CTalDesktop::resizeEvent(QResizeEvent *event)

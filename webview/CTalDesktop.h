@@ -63,6 +63,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // A right click on the bare desktop asks the main frame for its
+    // client-area menu; clicks that reach it through a window do not.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     bool LoadBitmapFile(const QString &file);

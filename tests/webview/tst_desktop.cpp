@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QtTest>
 
 #include <memory>
@@ -46,6 +47,19 @@ struct DesktopMainFrame : FakeMainFrame
         return 1;
     }
     QList<Props> applied;
+};
+
+// Counts the requests for the client-area menu.
+struct MenuMainFrame : FakeMainFrame
+{
+    Platform::LResult OtherMessage(quint32 msg, Platform::WParam, Platform::LParam) override
+    {
+        if (msg != Message::MainFrame::ClientMenu)
+            return 0;
+        ++menus;
+        return 1;
+    }
+    int menus = 0;
 };
 
 struct FakePage : IDesktopPage
@@ -128,6 +142,8 @@ private slots:
     void profileAndRecordsSetTheLook();
     void pageContextNeedsTheMainFrame();
     void pageContextShowsWebPagesOnly();
+    void rightClickAsksForTheClientMenu_data();
+    void rightClickAsksForTheClientMenu();
     void dialogAppliesAndReturnsRecord();
     void dialogColourChoices();
 };
@@ -514,6 +530,34 @@ void DesktopTest::pageContextNeedsTheMainFrame()
     QVERIFY(!desktop.Thread().IsRunning());
     desktop.SetWebpage(QStringLiteral("http://a.test/"));
     QCOMPARE(desktop.Thread().PageUrl(), QString());
+}
+
+void DesktopTest::rightClickAsksForTheClientMenu_data()
+{
+    QTest::addColumn<bool>("onWindow");
+    QTest::addColumn<int>("menus");
+    QTest::newRow("bare desktop") << false << 1;
+    QTest::newRow("inside a window") << true << 0;
+}
+
+void DesktopTest::rightClickAsksForTheClientMenu()
+{
+    QFETCH(bool, onWindow);
+    MenuMainFrame mainFrame;
+    CTalDesktop desktop;
+    desktop.resize(400, 300);
+    QWidget *content = new QWidget;
+    QMdiSubWindow *child = desktop.addSubWindow(content);
+    child->setGeometry(10, 10, 150, 120);
+    child->show();
+    desktop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&desktop));
+
+    QWidget *target = onWindow ? content : desktop.viewport();
+    const QPoint pos = onWindow ? content->rect().center() : QPoint(300, 250);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
+    QApplication::sendEvent(target, &event);
+    QTEST(mainFrame.menus, "menus");
 }
 
 void DesktopTest::pageContextShowsWebPagesOnly()
