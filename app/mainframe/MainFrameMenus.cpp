@@ -87,14 +87,20 @@ void MainFrameMenus::SyncSystemMenu()
 {
     if (!m_systemMenu)
         return;
-    bool anyShown = false;
-    if (m_frame.m_toolbarPanel) {
-        for (const int band : {CToolbarPanel::MenuBand, CToolbarPanel::ToolbarBand, CToolbarPanel::AddressBand,
-                               CToolbarPanel::QuickSearchBand})
-            anyShown = anyShown || m_frame.m_toolbarPanel->IsBandVisible(band);
-    }
-    m_showMenuBarAction->setVisible(!anyShown);
+    m_showMenuBarAction->setVisible(EveryTopBandHidden());
     m_topmostAction->setChecked(IsAlwaysOnTop());
+}
+
+bool MainFrameMenus::EveryTopBandHidden() const
+{
+    if (!m_frame.m_toolbarPanel)
+        return true;
+    for (const int band : {CToolbarPanel::MenuBand, CToolbarPanel::ToolbarBand, CToolbarPanel::AddressBand,
+                           CToolbarPanel::QuickSearchBand}) {
+        if (m_frame.m_toolbarPanel->IsBandVisible(band))
+            return false;
+    }
+    return true;
 }
 
 void MainFrameMenus::SetSystemMenu(bool fill)
@@ -126,7 +132,7 @@ bool MainFrameMenus::OnSysCommand(int id)
     }
 }
 
-void MainFrameMenus::ShowClientMenu(const QPoint &globalPos)
+QMenu *MainFrameMenus::ClientMenu()
 {
     if (!m_clientMenu) {
         // Built once: the texts stay as they were until the program starts again.
@@ -146,13 +152,26 @@ void MainFrameMenus::ShowClientMenu(const QPoint &globalPos)
             m_clientMenu->addAction(GetLangString(text))->setData(command);
         m_clientMenu->addSeparator();
         m_clientMenu->addAction(GetLangString(Text::DesktopPropertiesMenuItem))->setData(Command::DesktopProperties);
+        // The window menu's way back to the bars, which window managers
+        // commonly keep Alt+Space from reaching.
+        m_clientMenuBarSeparator = m_clientMenu->addSeparator();
+        m_clientShowMenuBar = m_clientMenu->addAction(GetLangString(Text::ShowMenuBar));
+        m_clientShowMenuBar->setData(Command::MenuBar);
     }
     for (QAction *action : m_clientMenu->actions()) {
         const int command = action->data().toInt();
         if (CommandTable::CaptionlessCommands().contains(command))
             action->setEnabled(!GetWindowsOptions().IsCaptionEnabled());
     }
-    if (QAction *chosen = m_clientMenu->exec(globalPos))
+    const bool barsHidden = EveryTopBandHidden();
+    m_clientMenuBarSeparator->setVisible(barsHidden);
+    m_clientShowMenuBar->setVisible(barsHidden);
+    return m_clientMenu;
+}
+
+void MainFrameMenus::ShowClientMenu(const QPoint &globalPos)
+{
+    if (QAction *chosen = ClientMenu()->exec(globalPos))
         m_frame.OnCommand(chosen->data().toInt());
 }
 

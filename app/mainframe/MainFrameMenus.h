@@ -29,7 +29,10 @@ public:
     // Always on top (16), to the notification area (19), show the menu bar (2035).
     bool OnSysCommand(int id);
     bool IsAlwaysOnTop() const;
+    bool EveryTopBandHidden() const;
     // The desktop's right-click menu at a screen point; runs the chosen command.
+    // The desktop's right-click menu, as it would show now.
+    QMenu *ClientMenu();
     void ShowClientMenu(const QPoint &globalPos);
     // The menu of a toolbar drop-down button under its screen rectangle.
     void OnToolbarDropDown(int button, const QRect &buttonRect);
@@ -48,6 +51,8 @@ private:
     QAction *m_trayAction = nullptr;
     QAction *m_showMenuBarAction = nullptr;
     QMenu *m_clientMenu = nullptr;
+    QAction *m_clientMenuBarSeparator = nullptr;
+    QAction *m_clientShowMenuBar = nullptr;
     QShortcut *m_systemMenuKey = nullptr;
     bool m_dropDownBack = false;
     bool m_dropDownForward = false;

@@ -281,6 +281,7 @@ private slots:
     void noShortcutWhileTheMenuBarIsHidden();
     void dialogKeysStayTheDialogs();
     void systemMenu();
+    void desktopMenuBringsTheBarsBack();
 
 private:
     QVariant Probe(const QString &what) const;
@@ -1137,6 +1138,38 @@ void CommandsTest::dialogKeysStayTheDialogs()
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QTRY_VERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+// With every bar hidden the desktop's right-click menu offers the way back
+// that the window menu has, as Alt+Space may never reach the program.
+void CommandsTest::desktopMenuBringsTheBarsBack()
+{
+    CToolbarPanel *bars = m_frame->GetToolbarPanel();
+    const auto showMenuBar = [this]() -> QAction * {
+        for (QAction *action : m_frame->Menus().ClientMenu()->actions()) {
+            if (action->data().toInt() == Command::MenuBar)
+                return action;
+        }
+        return nullptr;
+    };
+    QVERIFY(showMenuBar());
+    QVERIFY(!showMenuBar()->isVisible());
+    for (const int command : {Command::MenuBar, Command::AddressBar, Command::Toolbar})
+        QVERIFY(m_frame->OnCommand(command));
+    QVERIFY(!showMenuBar()->isVisible());
+    QVERIFY(m_frame->OnCommand(Command::SearchBar));
+    QAction *item = showMenuBar();
+    QVERIFY(item->isVisible());
+    QCOMPARE(item->text(), GetLangString(Text::ShowMenuBar));
+
+    QMenu *menu = m_frame->Menus().ClientMenu();
+    QTimer::singleShot(0, menu, [menu, item] {
+        menu->setActiveAction(item);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    m_frame->Menus().ShowClientMenu(m_frame->mapToGlobal(QPoint(50, 50)));
+    QVERIFY(bars->IsBandVisible(CToolbarPanel::MenuBand));
+    QVERIFY(!showMenuBar()->isVisible());
 }
 
 void CommandsTest::systemMenu()
