@@ -1,5 +1,6 @@
 #include "webview/CIconViewHost.h"
 
+#include "core/messages/HtmlViewMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/RecordPost.h"
@@ -68,8 +69,33 @@ std::optional<LResult> CIconViewHost::AnswerViewMessage(quint32 msg, Platform::W
     case Message::TitleQuery:
     case Message::UrlQuery:
         return view ? Messenger::sendMessage(view->handle(), msg, wParam, lParam) : 0;
+    case Message::IconViewHost::Status:
+        AnswerStatus(wParam, lParam, closing);
+        return 1;
     default:
         return std::nullopt;
+    }
+}
+
+void CIconViewHost::AnswerStatus(Platform::WParam wParam, Platform::LParam lParam, bool closing)
+{
+    using Message::IconViewHost::Status;
+    using Message::StatusKind;
+    switch (Message::CodeOf<StatusKind>(wParam)) {
+    case StatusKind::SiteIcon:
+        OnSiteIcon(WinMsgCom::AskedOf(Status.With<StatusKind::SiteIcon>(), lParam));
+        return;
+    case StatusKind::ViewType:
+        OnViewType();
+        return;
+    case StatusKind::Title: {
+        const WinMsgCom::TakenRecord text(Status.With<StatusKind::Title>(), lParam);
+        if (text && !closing)
+            OnTitle(text->String());
+        return;
+    }
+    default:
+        return;
     }
 }
 

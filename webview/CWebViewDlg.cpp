@@ -209,25 +209,6 @@ LResult CWebViewDlg::messageProc(quint32 msg, Platform::WParam wParam, Platform:
     case Message::CloseWindow:
         Close();
         return 1;
-    case Message::IconViewHost::Status: {
-        using Message::IconViewHost::Status;
-        using Message::StatusKind;
-        const StatusKind kind = Message::CodeOf<StatusKind>(wParam);
-        if (kind == StatusKind::SiteIcon) {
-            OnSiteIcon(WinMsgCom::AskedOf(Status.With<StatusKind::SiteIcon>(), lParam));
-            return 1;
-        }
-        if (kind == StatusKind::ViewType) {
-            setWindowIcon(QIcon());
-            return 1;
-        }
-        if (kind != StatusKind::Title)
-            return 1;
-        const WinMsgCom::TakenRecord text(Status.With<StatusKind::Title>(), lParam);
-        if (text && !m_closing)
-            SetTitle(text->String());
-        return 1;
-    }
     case Message::Stop:
         UnregisterWebWindow();
         DestroyDialog();

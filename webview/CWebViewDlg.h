@@ -3,6 +3,7 @@
 #include "webview/CIconViewHost.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -79,6 +80,10 @@ public slots:
 protected:
     CIconViewThread *PageThread() const override;
     CIconView *PageView() const override;
+    // The monitor's answer to the page's site icon: the dialog's icon.
+    void OnSiteIcon(const IconObjectEx::SiteIcon *icon) override;
+    void OnTitle(const QString &title) override { SetTitle(title); }
+    void OnViewType() override { setWindowIcon(QIcon()); }
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -89,9 +94,6 @@ private:
     void Close();
     void RefreshTitle();
     void SetTitle(const QString &text);
-    // The monitor's answer to the page's site icon: the dialog's icon.
-    // The monitor's record, which the caller releases.
-    void OnSiteIcon(const IconObjectEx::SiteIcon *icon);
     void EndThread();
     void SyncWindowMenu();
     void PlaceAt(const QPoint &topLeft);

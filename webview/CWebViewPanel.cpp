@@ -160,23 +160,6 @@ LResult CWebViewPanel::messageProc(quint32 msg, Platform::WParam wParam, Platfor
         UnregisterWebWindow();
         Release();
         return 1;
-    case Message::IconViewHost::Status: {
-        using Message::IconViewHost::Status;
-        using Message::StatusKind;
-        const StatusKind kind = Message::CodeOf<StatusKind>(wParam);
-        if (kind == StatusKind::SiteIcon) {
-            OnSiteIcon(WinMsgCom::AskedOf(Status.With<StatusKind::SiteIcon>(), lParam));
-            return 1;
-        }
-        if (kind == StatusKind::ViewType)
-            return 1;
-        if (kind != StatusKind::Title)
-            return 1;
-        const WinMsgCom::TakenRecord text(Status.With<StatusKind::Title>(), lParam);
-        if (text && !m_closing)
-            ReportTab(text->String(), Message::Panels::TabKind::Title);
-        return 1;
-    }
     default:
         return 0;
     }

@@ -85,10 +85,10 @@ signals:
 protected:
     CIconViewThread *PageThread() const override;
     CIconView *PageView() const override;
+    void OnSiteIcon(const IconObjectEx::SiteIcon *icon) override;
+    void OnTitle(const QString &title) override { ReportTab(title, Message::Panels::TabKind::Title); }
 
 private:
-    // The monitor's record, which the caller releases.
-    void OnSiteIcon(const IconObjectEx::SiteIcon *icon);
     void ReportTab(const QString &title, Message::Panels::TabKind kind);
     void Release();
 
