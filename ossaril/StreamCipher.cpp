@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -69,6 +70,138 @@ bool headerIsOurs(const Header &header)
            && header[9] == kKdfBlake2b && header[10] == 0 && header[11] == 0;
 }
 
+// The input of a decipher. A block read across the end of a segment holds
+// the start of the next one: it is handed back and read again first.
+class SegmentInput
+{
+public:
+    explicit SegmentInput(const StreamCipher::Reader &read) : m_read(read) {}
+
+    // Reads until `size` bytes, the end or an error (-1).
+    std::ptrdiff_t read(unsigned char *data, std::size_t size)
+    {
+        const std::size_t carried = std::min(size, m_carried.size() - m_at);
+        std::memcpy(data, m_carried.data() + m_at, carried);
+        m_at += carried;
+        const std::ptrdiff_t rest = readFull(m_read, data + carried, size - carried);
+        return rest < 0 ? -1 : static_cast<std::ptrdiff_t>(carried) + rest;
+    }
+
+    void handBack(const unsigned char *data, std::size_t size)
+    {
+        m_carried.erase(m_carried.begin(), m_carried.begin() + static_cast<std::ptrdiff_t>(m_at));
+        m_carried.insert(m_carried.begin(), data, data + size);
+        m_at = 0;
+    }
+
+private:
+    const StreamCipher::Reader &m_read;
+    std::vector<unsigned char> m_carried;
+    std::size_t m_at = 0;
+};
+
+struct Chunk
+{
+    unsigned long long plainSize = 0;
+    unsigned char tag = 0;
+};
+
+// Opens one sealed chunk; the stream moves on only when it authenticates.
+bool openChunk(Stream &stream, const unsigned char *sealed, std::size_t size, const Header *boundHeader,
+               unsigned char *plain, Chunk &chunk)
+{
+    Stream attempt = stream;
+    const bool opened = crypto_secretstream_xchacha20poly1305_pull(
+                            &attempt, plain, &chunk.plainSize, &chunk.tag, sealed, static_cast<unsigned long long>(size),
+                            boundHeader ? boundHeader->data() : nullptr, boundHeader ? boundHeader->size() : 0)
+                        == 0;
+    if (opened)
+        stream = attempt;
+    sodium_memzero(&attempt, sizeof attempt);
+    return opened;
+}
+
+// Whether the block holds the start of a header at `at` (all of the magic
+// that fits before the block's end).
+bool magicStartsAt(const unsigned char *block, std::size_t at, std::size_t size)
+{
+    return std::memcmp(block + at, kMagic, std::min(sizeof kMagic, size - at)) == 0;
+}
+
+// A segment's final chunk has no stored length and is shorter than a block,
+// so a block that does not authenticate as a whole may be that chunk with the
+// next segment after it. Only a final tag proves such an end. Returns the
+// final chunk's size, or 0 when the block is damaged.
+std::size_t findSegmentEnd(Stream &stream, const unsigned char *block, std::size_t size, const Header *boundHeader,
+                           unsigned char *plain, Chunk &chunk)
+{
+    for (std::size_t end = crypto_secretstream_xchacha20poly1305_ABYTES; end < size; ++end) {
+        if (!magicStartsAt(block, end, size))
+            continue;
+        Stream attempt = stream;
+        Chunk candidate;
+        const bool final = openChunk(attempt, block, end, boundHeader, plain, candidate)
+                           && candidate.tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL;
+        if (final)
+            stream = attempt;
+        sodium_memzero(&attempt, sizeof attempt);
+        if (final) {
+            chunk = candidate;
+            return end;
+        }
+    }
+    return 0;
+}
+
+enum class Segment { Deciphered, NoMore, Failed };
+
+// Deciphers one segment (a header, its chunks and the final chunk), or finds
+// that the input ended cleanly before another one.
+Segment decipherSegment(SegmentInput &input, const StreamCipher::Writer &write, std::string_view key,
+                        std::vector<unsigned char> &sealed, std::vector<unsigned char> &plain)
+{
+    Header header{};
+    const std::ptrdiff_t headerSize = input.read(header.data(), header.size());
+    if (headerSize == 0)
+        return Segment::NoMore;
+    if (headerSize != std::ptrdiff_t(header.size()) || !headerIsOurs(header))
+        return Segment::Failed;
+
+    const DerivedKey derived(key, &header[kSaltOffset]);
+    Stream stream;
+    if (!derived.ok()
+        || crypto_secretstream_xchacha20poly1305_init_pull(&stream, &header[kStreamOffset], derived.data()) != 0)
+        return Segment::Failed;
+
+    Segment result = Segment::Failed;
+    bool first = true;
+    for (;;) {
+        const std::ptrdiff_t got = input.read(sealed.data(), sealed.size());
+        if (got < std::ptrdiff_t(crypto_secretstream_xchacha20poly1305_ABYTES))
+            break; // an error, or the data ended before the final chunk
+        const std::size_t size = static_cast<std::size_t>(got);
+        const Header *boundHeader = first ? &header : nullptr;
+        first = false;
+        Chunk chunk;
+        if (!openChunk(stream, sealed.data(), size, boundHeader, plain.data(), chunk)) {
+            const std::size_t end = findSegmentEnd(stream, sealed.data(), size, boundHeader, plain.data(), chunk);
+            if (end == 0)
+                break;
+            input.handBack(sealed.data() + end, size - end);
+        }
+        if (chunk.tag != 0 && chunk.tag != crypto_secretstream_xchacha20poly1305_TAG_FINAL)
+            break;
+        if (!write(plain.data(), static_cast<std::size_t>(chunk.plainSize)))
+            break;
+        if (chunk.tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL) {
+            result = Segment::Deciphered;
+            break;
+        }
+    }
+    sodium_memzero(&stream, sizeof stream);
+    return result;
+}
+
 } // namespace
 
 bool StreamCipher::encipher(const Reader &read, const Writer &write, std::string_view key)
@@ -113,45 +246,16 @@ bool StreamCipher::encipher(const Reader &read, const Writer &write, std::string
 
 bool StreamCipher::decipher(const Reader &read, const Writer &write, std::string_view key)
 {
-    Header header{};
-    if (readFull(read, header.data(), header.size()) != std::ptrdiff_t(header.size()) || !headerIsOurs(header))
-        return false;
-
-    const DerivedKey derived(key, &header[kSaltOffset]);
-    Stream stream;
-    if (!derived.ok()
-        || crypto_secretstream_xchacha20poly1305_init_pull(&stream, &header[kStreamOffset], derived.data()) != 0)
-        return false;
-
+    SegmentInput input(read);
     std::vector<unsigned char> sealed(kSealedChunk);
     std::vector<unsigned char> plain(kChunkSize);
-    bool first = true;
-    bool ok = false;
-    for (;;) {
-        const std::ptrdiff_t got = readFull(read, sealed.data(), sealed.size());
-        if (got < std::ptrdiff_t(crypto_secretstream_xchacha20poly1305_ABYTES))
-            break; // an error, or the data ended before the final chunk
-        unsigned long long plainSize = 0;
-        unsigned char tag = 0;
-        if (crypto_secretstream_xchacha20poly1305_pull(&stream, plain.data(), &plainSize, &tag, sealed.data(),
-                                                       static_cast<unsigned long long>(got),
-                                                       first ? header.data() : nullptr, first ? header.size() : 0)
-            != 0)
-            break;
-        first = false;
-        if (tag != 0 && tag != crypto_secretstream_xchacha20poly1305_TAG_FINAL)
-            break;
-        if (!write(plain.data(), static_cast<std::size_t>(plainSize)))
-            break;
-        // The final chunk is always shorter than a full one, so bytes after
-        // it would have been read with it and broken its tag.
-        if (tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL) {
-            ok = true;
-            break;
-        }
-    }
+    // An input without a single segment is no enciphered file.
+    Segment result = decipherSegment(input, write, key, sealed, plain);
+    bool ok = result == Segment::Deciphered;
+    while (result == Segment::Deciphered)
+        result = decipherSegment(input, write, key, sealed, plain);
+    ok = ok && result == Segment::NoMore;
     sodium_memzero(plain.data(), plain.size());
-    sodium_memzero(&stream, sizeof stream);
     return ok;
 }
 

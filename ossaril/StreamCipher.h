@@ -9,6 +9,9 @@
 // 64 KiB chunks, each sealed with XChaCha20-Poly1305 in one secret stream.
 // The header is bound to the first chunk and the last chunk carries the
 // final tag, so a foreign, tampered or truncated input is refused.
+// Enciphered inputs may be appended to one another: a decipher yields their
+// plain data in order, and refuses the whole input when any of them does not
+// authenticate to its final tag or bytes follow the last one.
 class StreamCipher
 {
 public:

@@ -33,9 +33,24 @@ QByteArray randomBytes(qsizetype size)
 enum class Damage { FlipHeader, FlipSalt, FlipMiddle, FlipLast, HeaderOnly, CutInChunk, CutAtChunk, DropLastByte,
                     TrailingByte, WrongKey, PlainFile, EmptyFile };
 
+enum class SegmentDamage { FlipInSecond, FlipSecondSalt, FlipFirstFinalChunk, CutSecondInChunk, CutSecondToHeader,
+                           SecondLastByteMissing, SecondUnderOtherKey, TrailingByte, TrailingMagic, TrailingHeader };
+
+// The enciphered form of `plain`, as the library writes a file.
+QByteArray encipheredBytes(CCryptoInterface &crypto, const QString &folder, const QByteArray &plain,
+                           const QString &key = kCipherKey)
+{
+    const QString plainPath = folder + QStringLiteral("/segment.plain");
+    const QString sealedPath = folder + QStringLiteral("/segment.sealed");
+    if (!WriteFileBytes(plainPath, plain) || !crypto.CipherFile(plainPath, sealedPath, key, CCryptoInterface::Encipher))
+        return {};
+    return ReadFileBytes(sealedPath);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(SegmentDamage)
 
 class CipherTest : public TaliroTestCase
 {
@@ -45,6 +60,10 @@ private slots:
     void roundTripGivesOriginalBytes();
     void decipherRefusesDamagedInput_data();
     void decipherRefusesDamagedInput();
+    void appendedSegmentsDecipherInOrder_data();
+    void appendedSegmentsDecipherInOrder();
+    void appendedSegmentDamageFailsTheWhole_data();
+    void appendedSegmentDamageFailsTheWhole();
     void missingSourceTouchesNothing();
     void initFailures_data();
     void initFailures();
@@ -151,6 +170,87 @@ void CipherTest::decipherRefusesDamagedInput()
     QVERIFY(!QFile::exists(fresh));
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(left, QStringList({QStringLiteral("destination"), QStringLiteral("plain"), QStringLiteral("sealed")}));
+}
+
+void CipherTest::appendedSegmentsDecipherInOrder_data()
+{
+    QTest::addColumn<QList<qsizetype>>("sizes");
+    constexpr qsizetype chunk = 64 * 1024;
+    QTest::newRow("whole chunk, then short") << QList<qsizetype>{chunk, 5};
+    QTest::newRow("short, then several chunks") << QList<qsizetype>{100, 3 * chunk + 100};
+    // The first final chunk leaves one byte, then three, of the next magic in its block.
+    QTest::newRow("one short of a chunk, empty, one byte") << QList<qsizetype>{chunk - 1, 0, 1};
+    QTest::newRow("three short of a chunk, then short") << QList<qsizetype>{chunk - 3, 10};
+    QTest::newRow("two whole chunks each, then short") << QList<qsizetype>{2 * chunk, 2 * chunk, 7};
+}
+
+void CipherTest::appendedSegmentsDecipherInOrder()
+{
+    QFETCH(QList<qsizetype>, sizes);
+    QTemporaryDir dir;
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(kLibrary));
+    QByteArray plain;
+    QByteArray sealed;
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        // Each begins with its own letter, so segments of one size differ.
+        const QByteArray segment = randomBytes(sizes[i]).prepend(char('a' + i));
+        plain += segment;
+        sealed += encipheredBytes(crypto, dir.path(), segment);
+    }
+    const QString sealedPath = dir.filePath(QStringLiteral("sealed"));
+    const QString backPath = dir.filePath(QStringLiteral("back"));
+    QVERIFY(WriteFileBytes(sealedPath, sealed));
+    QVERIFY(crypto.CipherFile(sealedPath, backPath, kCipherKey, CCryptoInterface::Decipher));
+    QVERIFY(ReadFileBytes(backPath) == plain);
+}
+
+void CipherTest::appendedSegmentDamageFailsTheWhole_data()
+{
+    QTest::addColumn<SegmentDamage>("damage");
+    QTest::newRow("flipped byte in the second") << SegmentDamage::FlipInSecond;
+    QTest::newRow("flipped salt of the second") << SegmentDamage::FlipSecondSalt;
+    QTest::newRow("flipped byte in the first's final chunk") << SegmentDamage::FlipFirstFinalChunk;
+    QTest::newRow("second cut inside a chunk") << SegmentDamage::CutSecondInChunk;
+    QTest::newRow("second cut to its header") << SegmentDamage::CutSecondToHeader;
+    QTest::newRow("second's last byte missing") << SegmentDamage::SecondLastByteMissing;
+    QTest::newRow("second under another key") << SegmentDamage::SecondUnderOtherKey;
+    QTest::newRow("byte after the last") << SegmentDamage::TrailingByte;
+    QTest::newRow("magic after the last") << SegmentDamage::TrailingMagic;
+    QTest::newRow("header after the last") << SegmentDamage::TrailingHeader;
+}
+
+void CipherTest::appendedSegmentDamageFailsTheWhole()
+{
+    QFETCH(SegmentDamage, damage);
+    QTemporaryDir dir;
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(kLibrary));
+    const QByteArray first = encipheredBytes(crypto, dir.path(), randomBytes(64 * 1024 + 100));
+    QByteArray second = encipheredBytes(crypto, dir.path(), randomBytes(2 * 64 * 1024 + 30),
+                                        damage == SegmentDamage::SecondUnderOtherKey ? CipherSettings::makeKey()
+                                                                                     : kCipherKey);
+    QByteArray trailing;
+    QByteArray firstBytes = first;
+    switch (damage) {
+    case SegmentDamage::FlipInSecond: second[kHeaderSize + kSealedChunk + 9] = char(second[kHeaderSize + kSealedChunk + 9] ^ 2); break;
+    case SegmentDamage::FlipSecondSalt: second[20] = char(second[20] ^ 0x40); break;
+    case SegmentDamage::FlipFirstFinalChunk: firstBytes[firstBytes.size() - 50] = char(firstBytes[firstBytes.size() - 50] ^ 1); break;
+    case SegmentDamage::CutSecondInChunk: second.truncate(kHeaderSize + kSealedChunk + 700); break;
+    case SegmentDamage::CutSecondToHeader: second.truncate(kHeaderSize); break;
+    case SegmentDamage::SecondLastByteMissing: second.chop(1); break;
+    case SegmentDamage::SecondUnderOtherKey: break;
+    case SegmentDamage::TrailingByte: trailing = "x"; break;
+    case SegmentDamage::TrailingMagic: trailing = second.left(8); break;
+    case SegmentDamage::TrailingHeader: trailing = second.left(kHeaderSize); break;
+    }
+    const QString sealedPath = dir.filePath(QStringLiteral("sealed"));
+    const QString destination = dir.filePath(QStringLiteral("destination"));
+    QVERIFY(WriteFileBytes(sealedPath, firstBytes + second + trailing));
+    QVERIFY(WriteFileBytes(destination, kOldDestination));
+
+    QVERIFY(!crypto.CipherFile(sealedPath, destination, kCipherKey, CCryptoInterface::Decipher));
+    QCOMPARE(ReadFileBytes(destination), kOldDestination);
 }
 
 void CipherTest::missingSourceTouchesNothing()
