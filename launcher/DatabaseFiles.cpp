@@ -3,6 +3,7 @@
 #include "core/security/CCryptoInterface.h"
 #include "core/storage/BackupGenerations.h"
 #include "core/storage/CTalFile.h"
+#include "core/storage/DatabaseJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +11,13 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcDatabaseFiles, "taliro.launcher.databases")
 
@@ -60,6 +66,64 @@ CopyResult copyOver(const QString &source, const QString &destination)
         return CopyResult::Failed;
     }
     return CopyResult::Copied;
+}
+
+// A file beside `name` that a killed launcher leaves for RemoveLeftovers.
+QString besideTemplate(const QString &name)
+{
+    return name + QLatin1String(".XXXXXX");
+}
+
+// Whether a working file holds a journal (only the lines changed since the
+// last whole write) rather than a whole document.
+bool isJournal(const QString &plain)
+{
+    const QByteArray marker = DatabaseJournal::MarkerBytes();
+    QFile file(plain);
+    return file.open(QIODevice::ReadOnly) && file.read(marker.size()) == marker;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t done = ::write(fd, data, size_t(left));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data += done;
+        left -= done;
+    }
+    return true;
+}
+
+// Adds the bytes of `from` at the end of `to` and syncs them. On any failure
+// `to` is cut back to its old size: it keeps exactly the bytes it had.
+bool appendFile(const QString &from, const QString &to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::lseek(fd, info.st_size, SEEK_SET) != info.st_size) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = true;
+    while (ok && !in.atEnd()) {
+        const QByteArray block = in.read(1 << 20);
+        ok = !block.isEmpty() && writeAll(fd, block);
+    }
+    ok = ok && in.error() == QFileDevice::NoError && ::fdatasync(fd) == 0;
+    if (!ok && (::ftruncate(fd, info.st_size) != 0 || ::fdatasync(fd) != 0))
+        qCCritical(lcDatabaseFiles, "cannot cut %s back to its size before a failed append", qPrintable(to));
+    ::close(fd);
+    return ok;
 }
 
 } // namespace
@@ -177,33 +241,67 @@ int DatabaseFiles::CryptDatabaseFile(const QString &workingName, const QString &
         return Done;
     }
     const auto before = FileStamp::of(plain);
-    // The plain file goes only once its enciphered copy is complete.
-    if (!m_crypto.CryptFile(plain, path(atRestName), m_key, CCryptoInterface::Encipher))
+    const bool journal = isJournal(plain) && QFileInfo::exists(path(atRestName));
+    // Enciphered beside the at-rest file first: the plain file goes only once
+    // its enciphered copy is complete, and a failure leaves the at-rest file
+    // as it was.
+    QTemporaryFile sealed(path(besideTemplate(atRestName)));
+    if (!sealed.open() || !m_crypto.CryptFile(plain, sealed.fileName(), m_key, CCryptoInterface::Encipher))
         return Failed;
-    markChecked(atRestName);
     m_deciphered.remove(workingName);
     // The browser does not wait for a delete: a save it wrote meanwhile is
-    // newer than the copy just put at rest and stays for its own encipher.
+    // newer than the copy just made and stays for its own encipher. Which of
+    // the two the copy holds is unknown (a journal put at rest as the whole
+    // database would lose it), so the copy goes.
     if (FileStamp::of(plain) != before) {
         qCInfo(lcDatabaseFiles, "kept %s: it was written while it was enciphered", qPrintable(workingName));
         return Done;
     }
+    if (!(journal ? appendJournal(sealed.fileName(), atRestName) : replaceAtRest(sealed.fileName(), atRestName)))
+        return Failed;
     if (!QFile::remove(plain))
         qCWarning(lcDatabaseFiles, "cannot delete %s", qPrintable(workingName));
     return Done;
+}
+
+bool DatabaseFiles::replaceAtRest(const QString &sealed, const QString &atRestName)
+{
+    if (!replace(sealed, path(atRestName))) {
+        qCWarning(lcDatabaseFiles, "cannot put %s at rest", qPrintable(atRestName));
+        return false;
+    }
+    markChecked(atRestName);
+    return true;
+}
+
+// A journal goes after what the at-rest file holds, instead of rewriting the
+// whole database at each close.
+bool DatabaseFiles::appendJournal(const QString &sealed, const QString &atRestName)
+{
+    // The part already there is known to decipher only if it was checked.
+    const bool checked = isChecked(atRestName);
+    if (!appendFile(sealed, path(atRestName))) {
+        qCWarning(lcDatabaseFiles, "cannot append a journal to %s", qPrintable(atRestName));
+        return false;
+    }
+    if (checked)
+        markChecked(atRestName);
+    return true;
 }
 
 int DatabaseFiles::decipher(const QString &workingName, const QString &atRestName)
 {
     const QString plain = path(workingName);
     const QString atRest = path(atRestName);
-    // A working file newer than its enciphered copy holds changes that never
-    // reached the at-rest file (the browser ended before it enciphered):
-    // deciphering would throw them away.
     if (isDeciphered(workingName, atRestName))
         return Done;
     const QFileInfo plainInfo(plain);
     const QFileInfo atRestInfo(atRest);
+    if (plainInfo.exists() && atRestInfo.exists() && isJournal(plain))
+        return decipherAfterJournal(workingName, atRestName);
+    // A working file newer than its enciphered copy holds changes that never
+    // reached the at-rest file (the browser ended before it enciphered):
+    // deciphering would throw them away.
     if (plainInfo.exists() && atRestInfo.exists() && plainInfo.lastModified() > atRestInfo.lastModified()) {
         qCInfo(lcDatabaseFiles, "kept %s: it is newer than %s", qPrintable(workingName), qPrintable(atRestName));
         return Done;
@@ -213,6 +311,27 @@ int DatabaseFiles::decipher(const QString &workingName, const QString &atRestNam
     markChecked(atRestName);
     if (const auto stamp = FileStamp::of(plain))
         m_deciphered.insert(workingName, *stamp);
+    return Done;
+}
+
+// A journal a browser left (it ended before the journal went at rest) is
+// appended first: the browser gets the whole database with its journals,
+// never a journal alone in place of the database.
+int DatabaseFiles::decipherAfterJournal(const QString &workingName, const QString &atRestName)
+{
+    if (CryptDatabaseFile(workingName, atRestName, Encipher) == Done && !QFileInfo::exists(path(workingName)))
+        return decipher(workingName, atRestName);
+    // Not at rest: the journal follows the deciphered database in the
+    // working file, which then holds more than the at-rest file.
+    const QString plain = path(workingName);
+    QTemporaryFile whole(besideTemplate(plain));
+    if (!whole.open() || !m_crypto.CryptFile(path(atRestName), whole.fileName(), m_key, CCryptoInterface::Decipher)
+        || !appendFile(plain, whole.fileName()) || !replace(whole.fileName(), plain)) {
+        qCWarning(lcDatabaseFiles, "kept the journal %s: it could not be put at rest or deciphered with %s",
+                  qPrintable(workingName), qPrintable(atRestName));
+        return Failed;
+    }
+    markChecked(atRestName);
     return Done;
 }
 

@@ -18,6 +18,10 @@ class CCryptoInterface;
 // ended before it enciphered them, or a file the browser rewrote) is
 // enciphered before it goes. Only at-rest files this launcher checked, by
 // deciphering or enciphering them, are backed up, in three generations.
+//
+// A journal working file (only the lines changed since the last whole write)
+// is appended, enciphered, to its at-rest file rather than replacing it; a
+// decipher yields the whole database followed by its journals.
 class DatabaseFiles
 {
 public:
@@ -80,7 +84,10 @@ private:
     bool isChecked(const QString &atRestName) const;
     bool isDeciphered(const QString &workingName, const QString &atRestName) const;
     void markChecked(const QString &atRestName);
+    bool replaceAtRest(const QString &sealed, const QString &atRestName);
+    bool appendJournal(const QString &sealed, const QString &atRestName);
     int decipher(const QString &workingName, const QString &atRestName);
+    int decipherAfterJournal(const QString &workingName, const QString &atRestName);
     bool deleteWorkingFile(const QString &workingName, const QString &atRestName);
     void encipherPlainSessionBackup();
     static QSet<QString> dataFileNames();

@@ -1,5 +1,6 @@
 #include "core/security/CCryptoInterface.h"
 #include "core/storage/BackupGenerations.h"
+#include "core/storage/DatabaseJournal.h"
 #include "launcher/DatabaseFiles.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
@@ -9,6 +10,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -32,14 +36,17 @@ QStringList files(const QString &folder)
 }
 
 // The cipher library, with a browser's save landing in the plain file while
-// it is put at rest.
+// it is put at rest: after the library read it, or before.
 class SavedMeanwhileCipher : public CCryptoInterface
 {
 public:
     QByteArray save;
+    bool beforeRead = false;
 
     bool CipherFile(const QString &source, const QString &destination, const QString &key, int mode) override
     {
+        if (mode == Encipher && beforeRead && !save.isEmpty())
+            write(source, std::exchange(save, {}));
         const bool done = CCryptoInterface::CipherFile(source, destination, key, mode);
         if (mode == Encipher && !save.isEmpty())
             write(source, std::exchange(save, {}));
@@ -47,7 +54,60 @@ public:
     }
 };
 
+// The cipher library refusing to encipher; it still deciphers.
+class DecipherOnlyCipher : public CCryptoInterface
+{
+public:
+    bool CipherFile(const QString &source, const QString &destination, const QString &key, int mode) override
+    {
+        return mode != Encipher && CCryptoInterface::CipherFile(source, destination, key, mode);
+    }
+};
+
+// Writes past `limit` bytes of any file fail (EFBIG) while it lives, as on
+// a full disk: a write that crosses it stops partway.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limited{limit, m_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// A history document of some size, and a journal of changed entries.
+QByteArray historyDocument()
+{
+    QByteArray document("<history>\r\n");
+    for (int i = 0; i < 4000; ++i)
+        document += "<entry url=\"https://site" + QByteArray::number(i) + ".example/\" visits=\"1\"/>\r\n";
+    return document + "</history>\r\n";
+}
+
+QByteArray journalOf(const QByteArray &lines)
+{
+    return DatabaseJournal::MarkerBytes() + lines;
+}
+
+enum class AppendFailure { LibraryRefuses, WriteStopsPartway };
+
 } // namespace
+
+Q_DECLARE_METATYPE(AppendFailure)
 
 class DatabaseFilesTest : public TaliroTestCase
 {
@@ -73,6 +133,12 @@ private slots:
     void decipherFollowsAChangedAtRestFile();
     void encipherRewritesOnlyWhatChanged_data();
     void encipherRewritesOnlyWhatChanged();
+    void journalsAreAppendedToTheAtRestFile();
+    void journalWithoutAtRestFileBecomesIt();
+    void failedAppendKeepsAtRestFileAndJournal_data();
+    void failedAppendKeepsAtRestFileAndJournal();
+    void leftJournalThatCannotBeAppendedFollowsTheDocument();
+    void journalSavedWhileAWholeFileIsEncipheredIsNotPutAtRestAsIt();
 
 private:
     QString path(const QString &name) const { return m_home->dataFolder() + QLatin1Char('/') + name; }
@@ -490,6 +556,157 @@ void DatabaseFilesTest::encipherRewritesOnlyWhatChanged()
     QCOMPARE(ReadFileBytes(atRest) != before, rewritten);
     QCOMPARE(m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
     QCOMPARE(ReadFileBytes(working), kept);
+}
+
+// Each close's journal goes after the at-rest bytes, which stay as they
+// were; a decipher gives the document and then the journals in order.
+void DatabaseFilesTest::journalsAreAppendedToTheAtRestFile()
+{
+    const QString working = path(QStringLiteral("history-dbu.taldb"));
+    const QString atRest = path(QStringLiteral("history-dbu"));
+    QByteArray expected = historyDocument();
+    write(working, expected);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Encipher), 1);
+    QByteArray atRestBytes = ReadFileBytes(atRest);
+    for (const QByteArray lines : {"<entry url=\"https://site7.example/\" visits=\"2\"/>\r\n",
+                                   "<entry url=\"https://new.example/\" visits=\"1\"/>\r\n"}) {
+        write(working, journalOf(lines));
+        expected += journalOf(lines);
+        QCOMPARE(m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Encipher), 1);
+        QCOMPARE(files(m_home->dataFolder()), QStringList{QStringLiteral("history-dbu")});
+        const QByteArray appended = ReadFileBytes(atRest);
+        QVERIFY(appended.size() > atRestBytes.size());
+        QVERIFY(appended.startsWith(atRestBytes));
+        atRestBytes = appended;
+    }
+    // Still known to decipher: the backup takes it.
+    QCOMPARE(m_files->BackupDatabases(DatabaseFiles::HistoryDatabase), 1);
+    QCOMPARE(ReadFileBytes(m_files->backupFolder() + QStringLiteral("/history-dbu")), atRestBytes);
+
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
+    QCOMPARE(ReadFileBytes(working), expected);
+}
+
+void DatabaseFilesTest::journalWithoutAtRestFileBecomesIt()
+{
+    const QString working = path(QStringLiteral("history-dbu.taldb"));
+    const QByteArray journal = journalOf("<entry url=\"https://only.example/\" visits=\"1\"/>\r\n");
+    write(working, journal);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Encipher), 1);
+    QCOMPARE(files(m_home->dataFolder()), QStringList{QStringLiteral("history-dbu")});
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
+    QCOMPARE(ReadFileBytes(working), journal);
+}
+
+void DatabaseFilesTest::failedAppendKeepsAtRestFileAndJournal_data()
+{
+    QTest::addColumn<AppendFailure>("failure");
+    QTest::newRow("the library refuses") << AppendFailure::LibraryRefuses;
+    QTest::newRow("the write stops partway") << AppendFailure::WriteStopsPartway;
+}
+
+// A failed append leaves the at-rest file byte for byte as it was and keeps
+// the plain journal. The next start appends that journal before it
+// deciphers: the browser gets the document and the journal, never the
+// journal alone.
+void DatabaseFilesTest::failedAppendKeepsAtRestFileAndJournal()
+{
+    QFETCH(AppendFailure, failure);
+    const QString working = path(QStringLiteral("history-dbu.taldb"));
+    const QString atRest = path(QStringLiteral("history-dbu"));
+    const QByteArray document = historyDocument();
+    write(working, document);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Encipher), 1);
+    const QByteArray before = ReadFileBytes(atRest);
+    const QByteArray journal = journalOf(QByteArray("<entry url=\"https://changed.example/\" visits=\"9\"/>\r\n")
+                                             .repeated(40));
+    write(working, journal);
+
+    if (failure == AppendFailure::LibraryRefuses) {
+        CCryptoInterface unloaded;
+        DatabaseFiles withoutCipher(m_home->dataFolder(), unloaded, kKey);
+        QCOMPARE(withoutCipher.CryptDatabaseFile(QStringLiteral("history-dbu.taldb"), QStringLiteral("history-dbu"),
+                                                 DatabaseFiles::Encipher),
+                 3);
+    } else {
+        // Room for the enciphered journal beside it, not for it after the document.
+        const FileSizeLimit limit(rlim_t(before.size() + 100));
+        QTest::ignoreMessage(QtWarningMsg, "cannot append a journal to history-dbu");
+        QCOMPARE(m_files->CryptDatabaseFile(QStringLiteral("history-dbu.taldb"), QStringLiteral("history-dbu"),
+                                            DatabaseFiles::Encipher),
+                 3);
+    }
+    QCOMPARE(ReadFileBytes(atRest), before);
+    QCOMPARE(ReadFileBytes(working), journal);
+    QCOMPARE(files(m_home->dataFolder()), (QStringList{QStringLiteral("history-dbu"), QStringLiteral("history-dbu.taldb")}));
+
+    DatabaseFiles next(m_home->dataFolder(), *m_crypto, kKey);
+    QCOMPARE(next.CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Decipher), 1);
+    QCOMPARE(ReadFileBytes(working), document + journal);
+    QVERIFY(ReadFileBytes(atRest).startsWith(before));
+    // The journal is at rest: a fresh decipher gives the same.
+    QVERIFY(QFile::remove(working));
+    QCOMPARE(next.CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
+    QCOMPARE(ReadFileBytes(working), document + journal);
+}
+
+// Left by a browser and not appendable at the start: the working file holds
+// the document and the journal, and it is put at rest whole later.
+void DatabaseFilesTest::leftJournalThatCannotBeAppendedFollowsTheDocument()
+{
+    const QString working = path(QStringLiteral("history-dbu.taldb"));
+    const QString atRest = path(QStringLiteral("history-dbu"));
+    const QByteArray document = historyDocument();
+    write(working, document);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Encipher), 1);
+    const QByteArray before = ReadFileBytes(atRest);
+    const QByteArray journal = journalOf("<entry url=\"https://left.example/\" visits=\"3\"/>\r\n");
+    write(working, journal);
+
+    DecipherOnlyCipher decipherOnly;
+    QVERIFY(decipherOnly.Init(CCryptoInterface::libraryPath()));
+    DatabaseFiles next(m_home->dataFolder(), decipherOnly, kKey);
+    QCOMPARE(next.CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
+    QCOMPARE(ReadFileBytes(working), document + journal);
+    QCOMPARE(ReadFileBytes(atRest), before);
+    QCOMPARE(files(m_home->dataFolder()), (QStringList{QStringLiteral("history-dbu"), QStringLiteral("history-dbu.taldb")}));
+
+    DatabaseFiles later(m_home->dataFolder(), *m_crypto, kKey);
+    QCOMPARE(later.CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Encipher), 1);
+    QVERIFY(!QFile::exists(working));
+    QCOMPARE(later.CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
+    QCOMPARE(ReadFileBytes(working), document + journal);
+}
+
+// The browser's journal replaces a whole save just before the library reads
+// it: what the library read is unknown, so nothing replaces the at-rest
+// file, and the journal is appended by its own encipher.
+void DatabaseFilesTest::journalSavedWhileAWholeFileIsEncipheredIsNotPutAtRestAsIt()
+{
+    const QString working = path(QStringLiteral("history-dbu.taldb"));
+    const QString atRest = path(QStringLiteral("history-dbu"));
+    const QByteArray document = historyDocument();
+    write(working, document);
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Encipher), 1);
+    const QByteArray before = ReadFileBytes(atRest);
+
+    SavedMeanwhileCipher cipher;
+    QVERIFY(cipher.Init(CCryptoInterface::libraryPath()));
+    DatabaseFiles files(m_home->dataFolder(), cipher, kKey);
+    const QByteArray saved = document + "<entry url=\"https://whole.example/\" visits=\"1\"/>\r\n";
+    const QByteArray journal = journalOf("<entry url=\"https://whole.example/\" visits=\"2\"/>\r\n");
+    write(working, saved);
+    cipher.save = journal;
+    cipher.beforeRead = true;
+    QCOMPARE(files.CryptDatabaseFile(QStringLiteral("history-dbu.taldb"), QStringLiteral("history-dbu"),
+                                     DatabaseFiles::Encipher),
+             1);
+    QCOMPARE(ReadFileBytes(atRest), before);
+    QCOMPARE(ReadFileBytes(working), journal);
+
+    QCOMPARE(files.CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Encipher), 1);
+    QCOMPARE(files.CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
+    QCOMPARE(ReadFileBytes(working), document + journal);
 }
 
 TALIRO_TEST_GUILESS_MAIN(DatabaseFilesTest)
