@@ -81,7 +81,8 @@ public:
             m_sections.append(line.toString());
     }
 
-    QString Reason() const
+    // A file of journals only may hold no element before them.
+    QString Reason(bool elementNeeded) const
     {
         if (m_broken)
             return QStringLiteral("it holds a broken character");
@@ -89,7 +90,7 @@ public:
             return QStringLiteral("it holds characters that are not text");
         if (m_notElement)
             return QStringLiteral("a line of it is not an element");
-        return m_anyElement ? QString() : QStringLiteral("it holds no element");
+        return m_anyElement || !elementNeeded ? QString() : QStringLiteral("it holds no element");
     }
 
     const QStringList &Sections() const { return m_sections; }
@@ -187,6 +188,12 @@ void AddDefaultSections(XmlObj::Lines &lines, const XmlObj::Lines &defaults, con
         for (const QString &line : DefaultSection(defaults, tag))
             list.insert(at, line);
     }
+}
+
+bool HoldsNoElement(const XmlObj::Lines &lines)
+{
+    const std::list<QString> &list = lines.GetList();
+    return std::all_of(list.begin(), list.end(), [](const QString &line) { return line.trimmed().isEmpty(); });
 }
 
 // "db-bk/<file>", as the user finds it in the data folder.
@@ -334,10 +341,11 @@ QString CDatabaseManager::ReadDatabase(const QString &path, CXmlFileStream &stre
         return QStringLiteral("it is empty");
     if (size % 2 != 0)
         return QStringLiteral("it is not 16-bit text");
+    // Journal lines are the history store's to read, never document lines.
     LineCheck check;
     if (!stream.Load(path, true, [&check](QStringView line) { check.Add(line); }))
         return QStringLiteral("it cannot be read");
-    const QString reason = check.Reason();
+    const QString reason = check.Reason(stream.JournalLines().isEmpty());
     if (!reason.isEmpty()) {
         stream.Clear();
         return reason;
@@ -389,6 +397,7 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
     m_started = false;
     m_outcomes = {};
     m_written = {};
+    m_journal = {};
     m_langChanged = false;
     SetLangDatabaseTags(m_lang);
     m_lang.Reset();
@@ -626,6 +635,7 @@ bool CDatabaseManager::TakeReadAhead(const QString &path, ReadAhead &taken)
             if (FileStamp::of(path) != file.stamp)
                 return false;
             taken.stream.SetLines(std::move(file.stream.GetLines()));
+            taken.stream.SetJournalLines(file.stream.TakeJournalLines());
             taken.reason = file.reason;
             taken.sections = file.sections;
             taken.stamp = file.stamp;
@@ -655,8 +665,8 @@ bool CDatabaseManager::LoadAtStartup(int type)
     const bool leftOver = m_before[type] && FileStamp::of(working) == m_before[type];
     QString reason;
     if (leftOver) {
-        if (TryLoad(type, reason))
-            return Loaded(type, LoadOutcome::Recovered);
+        if (TryLoad(type, LoadOutcome::Recovered, reason))
+            return true;
         outcome.recoveredProblem = reason;
         outcome.setAside.append(SetAside(working));
         reason.clear();
@@ -665,8 +675,8 @@ bool CDatabaseManager::LoadAtStartup(int type)
     // it from the decipher of all, or it was not there.
     if (!QFileInfo::exists(working) && QFileInfo::exists(AtRestPath(type)) && !Decipher(type))
         return false;
-    if (QFileInfo::exists(working) && TryLoad(type, reason))
-        return Loaded(type, LoadOutcome::AtRest);
+    if (QFileInfo::exists(working) && TryLoad(type, LoadOutcome::AtRest, reason))
+        return true;
 
     // The plain copy of unusable data goes; the enciphered file is kept aside.
     QFile::remove(working);
@@ -693,9 +703,9 @@ bool CDatabaseManager::TryBackups(int type)
         if (QFileInfo::exists(AtRestPath(type)) && !Decipher(type))
             return false;
         QString reason;
-        if (QFileInfo::exists(GetPath(type)) && TryLoad(type, reason)) {
+        if (QFileInfo::exists(GetPath(type)) && TryLoad(type, LoadOutcome::Backup, reason)) {
             outcome.generation = generation;
-            return Loaded(type, LoadOutcome::Backup);
+            return true;
         }
         // This generation is no better; it stays in the backup folder.
         QFile::remove(GetPath(type));
@@ -705,7 +715,7 @@ bool CDatabaseManager::TryBackups(int type)
     return Loaded(type, LoadOutcome::Defaults);
 }
 
-bool CDatabaseManager::TryLoad(int type, QString &reason)
+bool CDatabaseManager::TryLoad(int type, LoadOutcome::Source source, QString &reason)
 {
     const QString path = GetPath(type);
     ReadAhead read;
@@ -718,26 +728,41 @@ bool CDatabaseManager::TryLoad(int type, QString &reason)
     if (!reason.isEmpty())
         return false;
     CXmlFileStream &stream = read.stream;
-    const QStringList &sections = read.sections;
-    XmlObj::Lines &lines = stream.GetLines();
-    const QStringList missing = MissingSections(sections, RequiredSections(type));
-    if (!missing.isEmpty() && missing.size() == RequiredSections(type).size()) {
-        reason = QStringLiteral("it holds none of its sections");
-        return false;
+    QStringList journal = stream.TakeJournalLines();
+    bool rewritten = false;
+    if (!journal.isEmpty() && HoldsNoElement(stream.GetLines())) {
+        // Journals with no document before them: the document was missing,
+        // and the defaults stand in for it.
+        stream.SetLines(DefaultLines(type));
+        source = LoadOutcome::Defaults;
+        m_outcomes[type].missing = true;
+        rewritten = true;
+    } else {
+        const QStringList missing = MissingSections(read.sections, RequiredSections(type));
+        if (!missing.isEmpty() && missing.size() == RequiredSections(type).size()) {
+            reason = QStringLiteral("it holds none of its sections");
+            return false;
+        }
+        if (!missing.isEmpty()) {
+            AddDefaultSections(stream.GetLines(), DefaultLines(type), missing);
+            m_outcomes[type].repairedSections = missing;
+            m_langChanged = m_langChanged || type == Lang;
+            rewritten = true;
+        }
     }
-    if (!missing.isEmpty()) {
-        AddDefaultSections(lines, DefaultLines(type), missing);
-        m_outcomes[type].repairedSections = missing;
-        // Written back at once: the launcher then puts the repaired file at
-        // rest, and backs that up rather than the damaged one.
-        stream.Save(path, true);
-        m_langChanged = m_langChanged || type == Lang;
+    // Written back at once, its journal lines kept after it: the launcher
+    // then puts the repaired file at rest, and backs that up rather than the
+    // damaged one.
+    if (rewritten) {
+        stream.SaveWithJournal(path, journal);
         read.stamp = FileStamp::of(path);
     }
-    Use(type, std::move(lines));
+    Use(type, std::move(stream.GetLines()));
+    m_journal[type] = std::move(journal);
     RememberWritten(type, read.stamp);
+    Loaded(type, source);
     // What the worker found in the lines holds for them as they were read.
-    if (type == Address && missing.isEmpty())
+    if (type == Address && !rewritten)
         m_addressesThatStay = std::move(read.addressesThatStay);
     return true;
 }
@@ -880,7 +905,9 @@ bool CDatabaseManager::LoadFile(int type, const QString &path)
     // Lines from another file are not what the working file holds.
     m_written[type].reset();
     const std::optional<FileStamp> stamp = FileStamp::of(path);
-    if (!m_streams[type].Load(path, true))
+    const bool loaded = m_streams[type].Load(path, true);
+    m_journal[type] = m_streams[type].TakeJournalLines();
+    if (!loaded)
         return false;
     if (path == GetPath(type))
         RememberWritten(type, stamp);
@@ -983,6 +1010,16 @@ bool CDatabaseManager::FinishBackgroundSave()
     return true;
 }
 
+QStringList CDatabaseManager::TakeJournal(int type)
+{
+    return IsDatabase(type) ? std::exchange(m_journal[type], {}) : QStringList();
+}
+
+bool CDatabaseManager::HasJournal(int type) const
+{
+    return IsDatabase(type) && !m_journal[type].isEmpty();
+}
+
 bool CDatabaseManager::SaveDatabase(int type, bool save)
 {
     if (!save)
@@ -1017,6 +1054,7 @@ bool CDatabaseManager::CreateDefaultDatabase(int type)
     if (!stream.Save(GetPath(type), true))
         return false;
     m_streams[type].SetLines(lines);
+    m_journal[type].clear();
     RememberWritten(type, FileStamp::of(GetPath(type)));
     m_unloaded.remove(type);
     m_onFirstUse.removeOne(type);

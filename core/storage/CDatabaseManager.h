@@ -140,6 +140,13 @@ public:
     // Replaces the database by its shipped default and writes it.
     bool CreateDefaultDatabase(int type);
 
+    // The journal lines that followed the document in the database's file,
+    // in file order: each replaces what came before it for its key. Never
+    // part of the document's lines; taken once, by the store that applies
+    // them.
+    QStringList TakeJournal(int type);
+    bool HasJournal(int type) const;
+
     QString GetPath(int type) const;
     // The backup of the database's enciphered file, generation 1 the newest.
     QString BackupPath(int type, int generation) const;
@@ -206,7 +213,7 @@ private:
     bool Decipher(int type);
     bool LoadAtStartup(int type);
     bool TryBackups(int type);
-    bool TryLoad(int type, QString &reason);
+    bool TryLoad(int type, LoadOutcome::Source source, QString &reason);
     bool LoadFile(int type, const QString &path);
     bool Loaded(int type, LoadOutcome::Source source);
     void Use(int type, XmlObj::Lines &&lines);
@@ -231,6 +238,7 @@ private:
     // Working files that were there before the decipher, as they were then.
     std::array<std::optional<FileStamp>, Count + 1> m_before;
     std::array<std::optional<Written>, Count + 1> m_written;
+    std::array<QStringList, Count + 1> m_journal;
     bool m_langChanged = false;
     QList<int> m_later;
     QSet<int> m_unloaded;

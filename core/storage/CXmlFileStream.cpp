@@ -1,5 +1,7 @@
 #include "core/storage/CXmlFileStream.h"
 
+#include "core/storage/DatabaseJournal.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QSysInfo>
@@ -22,12 +24,14 @@ void AppendUtf16Le(QByteArray &out, QStringView text)
 }
 
 // Collects lines from text that arrives in pieces: a line ends at LF, and a
-// CR right before the LF is dropped.
+// CR right before the LF is dropped. With a journal, the lines from the first
+// marker line on go there instead, the marker lines left out.
 class LineSplitter
 {
 public:
-    LineSplitter(std::list<QString> &lines, const CXmlFileStream::LineObserver &observe)
-        : m_lines(lines), m_observe(observe)
+    LineSplitter(std::list<QString> &lines, const CXmlFileStream::LineObserver &observe,
+                 QStringList *journal = nullptr)
+        : m_lines(lines), m_observe(observe), m_journal(journal)
     {
     }
 
@@ -60,6 +64,14 @@ private:
 
     void Push(QString &&line)
     {
+        if (m_journal && line == DatabaseJournal::Marker) {
+            m_inJournal = true;
+            return;
+        }
+        if (m_inJournal) {
+            m_journal->append(std::move(line));
+            return;
+        }
         if (m_observe)
             m_observe(line);
         m_lines.push_back(std::move(line));
@@ -67,15 +79,18 @@ private:
 
     std::list<QString> &m_lines;
     const CXmlFileStream::LineObserver &m_observe;
+    QStringList *m_journal;
+    bool m_inJournal = false;
     QString m_pending;
 };
 
 // Reads 16-bit little-endian text in pieces, so no copy of the whole file is
 // ever held beside its lines. A damaged file may end in half a character;
 // that byte is dropped.
-bool ReadUtf16Le(QFile &file, std::list<QString> &lines, const CXmlFileStream::LineObserver &observe)
+bool ReadUtf16Le(QFile &file, std::list<QString> &lines, const CXmlFileStream::LineObserver &observe,
+                 QStringList &journal)
 {
-    LineSplitter splitter(lines, observe);
+    LineSplitter splitter(lines, observe, &journal);
     QByteArray block(kReadChunk, Qt::Uninitialized);
     QString text;
     qint64 carried = 0;
@@ -132,25 +147,27 @@ CXmlFileStream &CXmlFileStream::operator=(const CXmlFileStream &other)
 void CXmlFileStream::Copy(const CXmlFileStream &other)
 {
     m_lines = other.m_lines;
+    m_journal = other.m_journal;
     m_unicode = other.m_unicode;
 }
 
 void CXmlFileStream::Clear()
 {
     m_lines.RemoveAll();
+    m_journal.clear();
 }
 
 bool CXmlFileStream::Load(const QString &path, bool unicode, const LineObserver &observe)
 {
-    m_lines.RemoveAll();
+    Clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     auto &lines = m_lines.GetList();
     if (unicode || m_unicode) {
-        if (ReadUtf16Le(file, lines, observe))
+        if (ReadUtf16Le(file, lines, observe, m_journal))
             return true;
-        m_lines.RemoveAll();
+        Clear();
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -163,7 +180,8 @@ bool CXmlFileStream::Load(const QString &path, bool unicode, const LineObserver 
 }
 
 template<typename Iterator>
-bool CXmlFileStream::SaveLines(const QString &path, Iterator begin, Iterator end, bool unicode)
+bool CXmlFileStream::SaveLines(const QString &path, Iterator begin, Iterator end, bool unicode,
+                               const QStringList *journal)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -184,6 +202,13 @@ bool CXmlFileStream::SaveLines(const QString &path, Iterator begin, Iterator end
             return false;
         chunk.resize(0);
     }
+    if (journal) {
+        chunk += DatabaseJournal::MarkerBytes();
+        for (const QString &line : *journal) {
+            AppendUtf16Le(chunk, line);
+            chunk.append("\r\0\n\0", 4);
+        }
+    }
     if (!WriteAll(file, chunk))
         return false;
     return file.commit();
@@ -194,9 +219,24 @@ bool CXmlFileStream::Save(const QString &path, bool unicode) const
     return SaveLines(path, m_lines.GetList().begin(), m_lines.GetList().end(), unicode || m_unicode);
 }
 
+bool CXmlFileStream::SaveWithJournal(const QString &path, const QStringList &journal) const
+{
+    return SaveLines(path, m_lines.GetList().begin(), m_lines.GetList().end(), true,
+                     journal.isEmpty() ? nullptr : &journal);
+}
+
 bool CXmlFileStream::SaveLines(const QString &path, const std::vector<QString> &lines, bool unicode)
 {
     return SaveLines(path, lines.begin(), lines.end(), unicode);
+}
+
+bool CXmlFileStream::BeginsWithJournal(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray marker = DatabaseJournal::MarkerBytes();
+    return file.read(marker.size()) == marker;
 }
 
 void CXmlFileStream::CreateDefault(const QString &beginTag, const QString &itemText, const QString &endTag)

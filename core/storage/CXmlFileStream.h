@@ -3,6 +3,8 @@
 #include "core/records/ObjectEx.h"
 #include "core/storage/XmlLine.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -34,20 +36,34 @@ public:
 
     // Replaces the lines with the file's; a line ends at LF, a CR before it
     // is dropped, the last line needs no terminator. False when the file
-    // cannot be read (the lines are then empty).
+    // cannot be read (the lines are then empty). In 16-bit files the lines
+    // after the first journal marker line are journal lines: kept apart,
+    // never seen by observe, the marker lines themselves dropped.
     bool Load(const QString &path, bool unicode, const LineObserver &observe = {});
     // Writes every line followed by CR LF to a temporary file and renames it
     // over the path, so the old file survives any failure; false then.
     bool Save(const QString &path, bool unicode) const;
+    // The same, 16-bit, with the journal lines after a marker line when
+    // there are any, so a rewrite of the document keeps them.
+    bool SaveWithJournal(const QString &path, const QStringList &journal) const;
     // The same for lines held elsewhere (a copy taken for a worker thread).
     static bool SaveLines(const QString &path, const std::vector<QString> &lines, bool unicode);
+    // Whether the file's first line is the journal marker.
+    static bool BeginsWithJournal(const QString &path);
+
+    // The journal lines of the file last loaded, in file order.
+    const QStringList &JournalLines() const { return m_journal; }
+    QStringList TakeJournalLines() { return std::exchange(m_journal, {}); }
+    void SetJournalLines(QStringList &&lines) { m_journal = std::move(lines); }
     // The nine-line default document around one section.
     void CreateDefault(const QString &beginTag, const QString &itemText, const QString &endTag);
 
 private:
     template<typename Iterator>
-    static bool SaveLines(const QString &path, Iterator begin, Iterator end, bool unicode);
+    static bool SaveLines(const QString &path, Iterator begin, Iterator end, bool unicode,
+                          const QStringList *journal = nullptr);
 
     XmlObj::Lines m_lines;
+    QStringList m_journal;
     bool m_unicode = false;
 };

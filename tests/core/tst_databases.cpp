@@ -1,6 +1,10 @@
 #include "core/program/LauncherLink.h"
+#include "core/security/CCryptoInterface.h"
+#include "core/security/DatabaseKey.h"
 #include "core/storage/CDatabaseManager.h"
+#include "core/storage/DatabaseJournal.h"
 #include "core/storage/FileStamp.h"
+#include "core/storage/PlainDatabases.h"
 #include "core/text/TextIds.h"
 #include "platform/DataFolder.h"
 #include "tests/common/FileBytes.h"
@@ -54,6 +58,20 @@ void WriteAll(const QString &path, const QByteArray &bytes)
 QByteArray Utf16(const QString &text)
 {
     return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+// Lines as a working file holds them: 16-bit, each ended by CR LF.
+QByteArray FileLines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += Utf16(line) + Utf16(QStringLiteral("\r\n"));
+    return bytes;
+}
+
+QStringList ListOf(const std::list<QString> &lines)
+{
+    return QStringList(lines.begin(), lines.end());
 }
 
 bool Contains(XmlObj::Lines *lines, const QString &text)
@@ -115,6 +133,10 @@ private slots:
     void aChangeAfterASaveIsWrittenWhateverItsRoad();
     void historyWrittenInBackgroundGoesAtRestWhole_data();
     void historyWrittenInBackgroundGoesAtRestWhole();
+    void journalLinesFollowTheDocumentApart_data();
+    void journalLinesFollowTheDocumentApart();
+    void journalLeftPlainNeverReplacesTheDocument_data();
+    void journalLeftPlainNeverReplacesTheDocument();
 };
 
 void DatabasesTest::firstStartCreatesAllFromDefaults_data()
@@ -911,6 +933,123 @@ void DatabasesTest::historyWrittenInBackgroundGoesAtRestWhole()
     QVERIFY(Contains(next.manager.GetDatabase(history), QStringLiteral("https://kept.example/")));
     QCOMPARE(Contains(next.manager.GetDatabase(history), QStringLiteral("https://later.example/")),
              change == QStringLiteral("edit"));
+}
+
+void DatabasesTest::journalLinesFollowTheDocumentApart_data()
+{
+    QTest::addColumn<bool>("withDocument");
+    QTest::addColumn<int>("journals");
+    QTest::newRow("document and a journal") << true << 1;
+    QTest::newRow("document and two journals") << true << 2;
+    QTest::newRow("a journal only") << false << 1;
+}
+
+// What the launcher deciphers from a history with journals appended: the
+// document's lines are those before the first marker, checked as ever; the
+// journal lines are kept apart for the history store, in file order. A file
+// of journals only has no document: the defaults stand in, and the journal
+// is written back after them so it is not lost.
+void DatabasesTest::journalLinesFollowTheDocumentApart()
+{
+    QFETCH(bool, withDocument);
+    QFETCH(int, journals);
+    constexpr int history = CDatabaseManager::History;
+    TestHome home;
+    {
+        Setup first;
+        QVERIFY(first.manager.InitDatabases());
+    }
+    const QString working = Platform::dataPath(CDatabaseManager::GetName(history)) + QStringLiteral(".taldb");
+    const QString atRest = Platform::dataPath(CDatabaseManager::GetName(history));
+    QStringList document = ListOf(CDatabaseManager::DefaultLines(history).GetList());
+    document.insert(2, QStringLiteral("<url href=\"https://a.example/\" hits=\"5\"/>"));
+    const QStringList first{QStringLiteral("\t\t<url href=\"https://a.example/\" hits=\"6\"/>"),
+                            QStringLiteral("\t\t<url href=\"https://b.example/\" hits=\"1\"/>")};
+    const QStringList second{QStringLiteral("\t\t<url href=\"https://a.example/\" hits=\"7\"/>")};
+    const QString marker = DatabaseJournal::Marker.toString();
+    QStringList file = withDocument ? document : QStringList();
+    QStringList journal = first;
+    file << marker << first;
+    if (journals == 2) {
+        file << marker << second;
+        journal << second;
+    }
+    QFile::remove(working);
+    QVERIFY(WriteFileBytes(atRest, FileLines(file)));
+    QVERIFY(ReadFileBytes(atRest).contains(DatabaseJournal::MarkerBytes()));
+
+    Setup s;
+    s.launcher.handler = [&](int command, int) {
+        if (command == ILauncherLink::DecipherDatabases && !QFileInfo::exists(working))
+            QFile::copy(atRest, working);
+        return 1;
+    };
+    QVERIFY(s.manager.InitDatabases());
+    QCOMPARE(s.manager.DamagedDatabases(), QStringList());
+    QCOMPARE(s.notices, QStringList());
+    const CDatabaseManager::LoadOutcome outcome = s.manager.Outcome(history);
+    QCOMPARE(outcome.source, withDocument ? CDatabaseManager::LoadOutcome::AtRest
+                                          : CDatabaseManager::LoadOutcome::Defaults);
+    QCOMPARE(outcome.repairedSections, QStringList());
+    const QStringList expected = withDocument ? document : ListOf(CDatabaseManager::DefaultLines(history).GetList());
+    QCOMPARE(ListOf(s.manager.GetDatabase(history)->GetList()), expected);
+    QVERIFY(s.manager.HasJournal(history));
+    if (!withDocument) {
+        // The defaults went to the working file with the journal after them.
+        CXmlFileStream back;
+        QCOMPARE(CDatabaseManager::ReadDatabase(working, back), QString());
+        QCOMPARE(ListOf(back.GetLines().GetList()), expected);
+        QCOMPARE(back.JournalLines(), journal);
+    }
+    QCOMPARE(s.manager.TakeJournal(history), journal);
+    QVERIFY(!s.manager.HasJournal(history));
+}
+
+void DatabasesTest::journalLeftPlainNeverReplacesTheDocument_data()
+{
+    QTest::addColumn<bool>("documentAtRest");
+    QTest::newRow("document at rest") << true;
+    QTest::newRow("nothing at rest") << false;
+}
+
+// The browser puts the working files at rest itself when its launcher has
+// ended; a journal enciphered over the at-rest file would leave the few
+// lines it holds in place of the whole document. It waits for the launcher,
+// which adds it at the next start; with nothing at rest it is all there is.
+void DatabasesTest::journalLeftPlainNeverReplacesTheDocument()
+{
+    QFETCH(bool, documentAtRest);
+    TestHome home;
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(CCryptoInterface::libraryPath()));
+    const DatabaseKey::Result key = DatabaseKey::load(false);
+    QVERIFY2(key.error.isEmpty(), qPrintable(key.error));
+    const QString name = CDatabaseManager::GetName(CDatabaseManager::History);
+    const QString working = Platform::dataPath(name) + QStringLiteral(".taldb");
+    const QString atRest = Platform::dataPath(name);
+    const QByteArray document = FileLines(ListOf(CDatabaseManager::DefaultLines(CDatabaseManager::History).GetList()));
+    if (documentAtRest) {
+        QVERIFY(WriteFileBytes(working, document));
+        QVERIFY(PlainDatabases::PutAtRest(home.dataFolder(), crypto).kept.isEmpty());
+        QVERIFY(!QFileInfo::exists(working));
+    }
+    const QByteArray enciphered = ReadFileBytes(atRest);
+    const QByteArray journal =
+        DatabaseJournal::MarkerBytes() + FileLines({QStringLiteral("\t\t<url href=\"https://visited.example/\"/>")});
+    QVERIFY(WriteFileBytes(working, journal));
+
+    const PlainDatabases::Result result = PlainDatabases::PutAtRest(home.dataFolder(), crypto);
+    QCOMPARE(result.kept.size(), documentAtRest ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(working), documentAtRest);
+    if (documentAtRest) {
+        QVERIFY(result.kept.constFirst().startsWith(name + QStringLiteral(".taldb")));
+        QCOMPARE(ReadFileBytes(atRest), enciphered);
+        QCOMPARE(ReadFileBytes(working), journal);
+        return;
+    }
+    const QString deciphered = home.path() + QStringLiteral("/deciphered");
+    QVERIFY(crypto.CipherFile(atRest, deciphered, key.key, CCryptoInterface::Decipher));
+    QCOMPARE(ReadFileBytes(deciphered), journal);
 }
 
 #include "tst_databases.moc"

@@ -3,8 +3,10 @@
 #include "core/messages/RecordPost.h"
 #include "core/options/HistoryOptions.h"
 #include "core/storage/CDatabaseManager.h"
+#include "core/storage/DatabaseJournal.h"
 #include "core/storage/XmlLine.h"
 #include "core/stores/history/CHistoryManager.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
@@ -75,6 +77,17 @@ QString Line(const TalUrl &page)
     return line;
 }
 
+// Lines as the working files hold them: 16-bit, each ended by CR LF.
+QByteArray WorkingFileBytes(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        const QString text = line + u"\r\n"_s;
+        bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    }
+    return bytes;
+}
+
 void ReleasePosted(const MessageRecorder &recorder)
 {
     for (const MessageRecorder::Received &m : recorder.received) {
@@ -120,6 +133,7 @@ private slots:
     void leftAtExitIsNeverWrittenAgain();
     void exitDuringTheDeferredLoad_data();
     void exitDuringTheDeferredLoad();
+    void journalEntriesReplaceTheirStoredOnes();
 
 private:
     CHistoryManager &store() { return CHistoryManager::Instance(); }
@@ -872,6 +886,44 @@ void HistoryStoreTest::exitDuringTheDeferredLoad()
     QCOMPARE(map.keys(), expected);
     if (visited)
         QCOMPARE(map.value(u"https://stored.example/"_s).GetLabel(), u"Stored again"_s);
+}
+
+// The journals a close appended come back after the document: each entry
+// as the last journal holding it says (not added up), the document's own
+// lines untouched until a whole write puts the entries into them, once each.
+void HistoryStoreTest::journalEntriesReplaceTheirStoredOnes()
+{
+    const QString path = Databases().GetPath(CDatabaseManager::History);
+    const TalUrl a = Visit(u"https://a.example/"_s, u"Old"_s, DaysAgo(2), 5);
+    const TalUrl b = Visit(u"https://b.example/"_s, u"Kept"_s, DaysAgo(3), 2);
+    loadWith({Line(a), Line(b)});
+    QVERIFY(SaveDatabase(CDatabaseManager::History, true));
+    const TalUrl newer = Visit(u"https://a.example/"_s, u"Newer"_s, DaysAgo(1), 6);
+    const TalUrl newest = Visit(u"https://a.example/"_s, u"Newest"_s, DaysAgo(0), 7);
+    const TalUrl c = Visit(u"https://c.example/"_s, u"New"_s, DaysAgo(0), 1);
+    const QString marker = DatabaseJournal::Marker.toString();
+    QVERIFY(WriteFileBytes(path, ReadFileBytes(path)
+                                     + WorkingFileBytes({marker, Line(newer), Line(c), marker, Line(newest)})));
+
+    store().ResetForTest();
+    QVERIFY(Databases().LoadDatabase(CDatabaseManager::History));
+    QVERIFY(store().LoadFrom(nullptr));
+    CHistoryManager::HistoryMap map;
+    store().GetHistoryMap(&map);
+    QCOMPARE(map.keys(), (QStringList{u"https://a.example/"_s, u"https://b.example/"_s, u"https://c.example/"_s}));
+    QCOMPARE(map.value(u"https://a.example/"_s).GetHits(), 7);
+    QCOMPARE(map.value(u"https://a.example/"_s).GetLabel(), u"Newest"_s);
+    QCOMPARE(map.value(u"https://b.example/"_s).GetHits(), 2);
+    QCOMPARE(map.value(u"https://c.example/"_s).GetLabel(), u"New"_s);
+    QCOMPARE(SectionItems(), (QStringList{Line(a), Line(b)}));
+
+    QVERIFY(store().Save(true));
+    QStringList items = SectionItems();
+    QStringList expected{Line(newest), Line(b), Line(c)};
+    items.sort();
+    expected.sort();
+    QCOMPARE(items, expected);
+    QVERIFY(!ReadFileBytes(path).contains(DatabaseJournal::MarkerBytes()));
 }
 
 TALIRO_TEST_MAIN(HistoryStoreTest)

@@ -178,6 +178,10 @@ bool CHistoryManager::LoadAtExit()
     // The document still loads: one never written yet is saved as a load makes it.
     if (!LoadDatabase())
         return false;
+    // Journal entries replace their stored lines rather than add to them:
+    // they are read entry by entry.
+    if (Databases().HasJournal(CDatabaseManager::History))
+        return LoadFrom(nullptr);
     m_loaded = true;
     m_storedUnread = true;
     // As after a load: what was visited is added, a page removed before it
@@ -195,6 +199,8 @@ bool CHistoryManager::LoadFrom(XmlObj::Lines *document)
     // What was touched before is added again below, after the stored entries.
     m_touched.clear();
     m_unstored.clear();
+    // The history's own journal, unless the entries come from elsewhere.
+    const QStringList journal = document ? QStringList() : Databases().TakeJournal(CDatabaseManager::History);
     if (std::exchange(m_clearedBeforeLoad, false))
         return DropStored(lines, !document);
     // Pages left before the database was there are newer than what it holds.
@@ -207,8 +213,14 @@ bool CHistoryManager::LoadFrom(XmlObj::Lines *document)
     // With tracking off nothing is read, and the stored lines stay as they
     // are: turning tracking off does not erase what was kept.
     m_keepStored = GetHistoryOptions().IsTrackingDisabled();
-    if (m_keepStored)
+    if (m_keepStored) {
+        // The journal's entries join the stored lines, which then hold all.
+        if (lines && ApplyJournal(journal, false)) {
+            WriteTouched(lines);
+            m_historyMap.clear();
+        }
         return true;
+    }
     // Read in place: a copy of a long section, freed right after, left the
     // allocator a hundred thousand small pieces to merge at its next large
     // request, which was the close's.
@@ -219,6 +231,7 @@ bool CHistoryManager::LoadFrom(XmlObj::Lines *document)
         return false;
     // Read from a document of its own, the entries are not in the history database yet.
     m_rewrite = !asWritten || document != nullptr;
+    ApplyJournal(journal, true);
     if (RemoveOlderThan(CleanUpCutOff(GetHistoryOptions().GetDaysTrack(), QDateTime::currentSecsSinceEpoch())) > 0)
         WritePending(lines);
     return true;
@@ -303,6 +316,28 @@ WinMsgCom::TalUrl CHistoryManager::MergedWithStored(const QString &line, const W
     WinMsgCom::TalUrl merged = withoutPassword(stored);
     merged.Merge(visit, true);
     return merged;
+}
+
+// A journal line is a whole entry as last written, never a visit to add:
+// it replaces the entry of its address. Its address counts as touched, so
+// the next whole write puts it into the section's lines.
+bool CHistoryManager::ApplyJournal(const QStringList &journal, bool storedKnown)
+{
+    bool applied = false;
+    for (const QString &line : journal) {
+        const QString trimmed = line.trimmed();
+        WinMsgCom::TalUrl record;
+        if (!trimmed.startsWith(GetItemPrefix()) || !record.Read(trimmed) || record.GetHref().isEmpty())
+            continue;
+        const WinMsgCom::TalUrl kept = withoutPassword(record);
+        const QString &href = kept.GetHref();
+        if (storedKnown && !m_rewrite && !m_historyMap.contains(href) && !m_touched.contains(href))
+            m_unstored.insert(href);
+        m_touched.insert(href);
+        m_historyMap.insert(href, kept);
+        applied = true;
+    }
+    return applied;
 }
 
 void CHistoryManager::Touch(const QString &href)

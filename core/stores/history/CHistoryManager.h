@@ -143,6 +143,8 @@ private:
     int RemoveOlderThan(qint64 cutOff);
     bool DropStored(XmlObj::Lines *document, bool flush);
     bool ReadItem(const QString &line);
+    // Puts the journal's entries in place of those read; true when any was.
+    bool ApplyJournal(const QStringList &journal, bool storedKnown);
     // Loads the history database when the start-up left it for later; true
     // when it is there.
     bool LoadDatabase();
