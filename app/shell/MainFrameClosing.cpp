@@ -127,9 +127,12 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
 void MainFrameClosing::SaveAll()
 {
     // The history first: at the end of the program its file, the largest,
-    // is written while the rest is saved and the windows close.
-    CWebManager::Instance().SaveLists();
-    if (IsAppExiting() && m_frame.m_saveOnExit)
+    // is written while the rest is saved and the windows close; after a few
+    // visits only their entries are, as a journal.
+    const bool exitSave = IsAppExiting() && m_frame.m_saveOnExit;
+    if (!exitSave || !CHistoryManager::Instance().SaveJournalAtExit())
+        CWebManager::Instance().SaveLists();
+    if (exitSave)
         Databases().SaveInBackground(CDatabaseManager::History);
     CTalOptionsDlg::SaveOptions();
     SaveLastSession();

@@ -944,9 +944,7 @@ bool CDatabaseManager::SaveDatabaseFile(int type, const QString &path)
 {
     if (IsSavingInBackground(type)) {
         // The write under way holds these very lines.
-        const XmlObj::Lines &lines = std::as_const(m_streams[type]).GetLines();
-        if (path == GetPath(type)
-            && (lines.Revision() == m_background->revision || m_background->lines->Matches(lines.GetList())))
+        if (path == GetPath(type) && BackgroundHoldsLines(type))
             return true;
         FinishBackgroundSave();
     }
@@ -972,11 +970,23 @@ bool CDatabaseManager::IsSavingInBackground(int type) const
     return m_background && m_background->type == type;
 }
 
+// A journal under way holds the lines as it found them, at rest already.
+bool CDatabaseManager::BackgroundHoldsLines(int type) const
+{
+    if (!IsSavingInBackground(type))
+        return false;
+    const XmlObj::Lines &lines = std::as_const(m_streams[type]).GetLines();
+    return lines.Revision() == m_background->revision
+           || (m_background->lines && m_background->lines->Matches(lines.GetList()));
+}
+
 // The close writes the history this way while it closes the windows, and
 // the launcher enciphers it while the rest of the program ends: a hundred
 // thousand entries took their write, sync and encipher one after another.
 void CDatabaseManager::SaveInBackground(int type)
 {
+    if (BackgroundHoldsLines(type))
+        return;
     FinishBackgroundSave();
     if (!IsDatabase(type) || type == Lang || m_unloaded.contains(type) || IsWritten(type))
         return;
@@ -995,7 +1005,7 @@ void CDatabaseManager::SaveInBackground(int type)
         Send(LauncherCommand::Encipher, id, false);
         return stamp;
     });
-    m_background = BackgroundSave{type, lines.Revision(), std::move(copy), std::move(written)};
+    m_background = BackgroundSave{type, lines.Revision(), std::move(copy), std::move(written), {}};
 }
 
 bool CDatabaseManager::FinishBackgroundSave()
@@ -1004,9 +1014,23 @@ bool CDatabaseManager::FinishBackgroundSave()
         return true;
     BackgroundSave save = std::exchange(m_background, std::nullopt).value();
     const std::optional<FileStamp> stamp = save.written.get();
+    if (!save.lines)
+        return FinishJournal(save, stamp);
     if (!stamp)
         return SaveDatabaseFile(save.type, GetPath(save.type));
     m_written[save.type] = Written{std::move(*save.lines), save.revision, stamp};
+    return true;
+}
+
+// The journal at the working path and the at-rest file hold the lines
+// together, as the whole file would; the lines of a journal that could not
+// be written go whole.
+bool CDatabaseManager::FinishJournal(BackgroundSave &save, const std::optional<FileStamp> &stamp)
+{
+    if (!stamp)
+        return save.whole && save.whole();
+    if (m_written[save.type])
+        m_written[save.type]->file = stamp;
     return true;
 }
 
@@ -1018,6 +1042,40 @@ QStringList CDatabaseManager::TakeJournal(int type)
 bool CDatabaseManager::HasJournal(int type) const
 {
     return IsDatabase(type) && !m_journal[type].isEmpty();
+}
+
+// A working file still there may hold what is not at rest yet (a leftover
+// file, a write the launcher has not taken): a journal in its place would
+// lose it. The launcher deletes one only once the at-rest file holds it.
+bool CDatabaseManager::CanAppendJournal(int type)
+{
+    if (!m_launcher || !IsDatabase(type) || type == Lang || !IsLoaded(type) || m_onFirstUse.contains(type)
+        || IsSavingInBackground(type) || !m_journal[type].isEmpty())
+        return false;
+    const LoadOutcome::Source source = m_outcomes[type].source;
+    if (source != LoadOutcome::AtRest && source != LoadOutcome::Recovered)
+        return false;
+    return !QFileInfo::exists(GetPath(type)) && QFileInfo::exists(AtRestPath(type)) && IsWritten(type);
+}
+
+bool CDatabaseManager::SaveJournalInBackground(int type, const QStringList &lines, std::function<bool()> whole)
+{
+    FinishBackgroundSave();
+    if (!CanAppendJournal(type))
+        return false;
+    const QString path = GetPath(type);
+    const int id = GetLauncherId(type);
+    auto written = std::async(std::launch::async, [this, lines, path, id]() -> std::optional<FileStamp> {
+        // Complete and synced before it takes the name, as a whole write.
+        if (!CXmlFileStream::SaveJournal(path, lines))
+            return std::nullopt;
+        const std::optional<FileStamp> stamp = FileStamp::of(path);
+        Send(LauncherCommand::Encipher, id, false);
+        return stamp;
+    });
+    const quint64 revision = std::as_const(m_streams[type]).GetLines().Revision();
+    m_background = BackgroundSave{type, revision, nullptr, std::move(written), std::move(whole)};
+    return true;
 }
 
 bool CDatabaseManager::SaveDatabase(int type, bool save)

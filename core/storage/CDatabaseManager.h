@@ -66,6 +66,7 @@ public:
 
     // Not owned. Without a launcher the files are used as they are.
     void SetLauncher(ILauncherLink *launcher) { m_launcher = launcher; }
+    ILauncherLink *Launcher() const { return m_launcher; }
     // Receives what the user must be told (databases restored, repaired or
     // replaced, files set aside); never blocks the start-up.
     void SetNoticeHandler(NoticeHandler handler) { m_notice = std::move(handler); }
@@ -146,6 +147,17 @@ public:
     // them.
     QStringList TakeJournal(int type);
     bool HasJournal(int type) const;
+    // Whether a journal of changed lines may stand in for a whole write now:
+    // a launcher appends it, the database was loaded from its own stored data,
+    // its lines are those its at-rest file holds, and no working file is
+    // there that the journal would replace.
+    bool CanAppendJournal(int type);
+    // Writes the lines as the database's journal working file on a worker
+    // thread (complete and synced before it takes the name) and has the
+    // launcher append it to the at-rest file. False, writing nothing, when a
+    // journal may not stand in (CanAppendJournal). Should the write fail,
+    // FinishBackgroundSave calls whole, which must make the whole write.
+    bool SaveJournalInBackground(int type, const QStringList &lines, std::function<bool()> whole);
 
     QString GetPath(int type) const;
     // The backup of the database's enciphered file, generation 1 the newest.
@@ -188,17 +200,21 @@ private:
         std::optional<FileStamp> file;
     };
 
-    // A working file written on a worker thread from a copy of its lines.
+    // A working file written on a worker thread from a copy of its lines,
+    // or a journal (no copy; whole makes the whole write should it fail).
     struct BackgroundSave
     {
         int type = 0;
         quint64 revision = 0;
         std::shared_ptr<LinesSnapshot> lines;
         std::future<std::optional<FileStamp>> written;
+        std::function<bool()> whole;
     };
 
     static std::vector<ReadAhead> ReadFiles(const QStringList &paths);
     bool IsSavingInBackground(int type) const;
+    bool BackgroundHoldsLines(int type) const;
+    bool FinishJournal(BackgroundSave &save, const std::optional<FileStamp> &stamp);
     void ReadOnFirstUseAhead(const QList<int> &types, const QList<int> &decipheredLater);
     static std::vector<ReadAhead> ReadFirstUse(const QStringList &paths, const QString &addresses);
     bool TakeReadAhead(const QString &path, ReadAhead &taken);

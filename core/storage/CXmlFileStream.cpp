@@ -230,6 +230,12 @@ bool CXmlFileStream::SaveLines(const QString &path, const std::vector<QString> &
     return SaveLines(path, lines.begin(), lines.end(), unicode);
 }
 
+bool CXmlFileStream::SaveJournal(const QString &path, const QStringList &lines)
+{
+    const std::vector<QString> none;
+    return SaveLines(path, none.begin(), none.end(), true, &lines);
+}
+
 bool CXmlFileStream::BeginsWithJournal(const QString &path)
 {
     QFile file(path);

@@ -48,6 +48,9 @@ public:
     bool SaveWithJournal(const QString &path, const QStringList &journal) const;
     // The same for lines held elsewhere (a copy taken for a worker thread).
     static bool SaveLines(const QString &path, const std::vector<QString> &lines, bool unicode);
+    // A journal file: the marker line, then the lines; 16-bit, synced and
+    // renamed into place like a whole write.
+    static bool SaveJournal(const QString &path, const QStringList &lines);
     // Whether the file's first line is the journal marker.
     static bool BeginsWithJournal(const QString &path);
 

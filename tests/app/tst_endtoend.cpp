@@ -2,6 +2,7 @@
 #include "core/security/CCryptoInterface.h"
 #include "core/security/DatabaseKey.h"
 #include "core/storage/CDatabaseManager.h"
+#include "core/storage/DatabaseJournal.h"
 #include "core/storage/FileStamp.h"
 #include "panels/CSessionFile.h"
 #include "platform/Link.h"
@@ -34,6 +35,7 @@ private slots:
     void exitKeepsTheOpenWindowsAndWritesOnlyTheDataFolder();
     void withoutLauncherEndsAtOnce();
     void onlyChangedDatabasesAreWrittenAtClose();
+    void visitsAreAppendedToTheHistoryAtRest();
 
 private:
     QString dataFolder() const { return m_programs->home().dataFolder(); }
@@ -54,6 +56,9 @@ private:
     AtRestFiles atRestFiles() const;
     // The databases whose enciphered file is not as it was: other bytes, or written again.
     QStringList writtenSince(const AtRestFiles &before) const;
+    // Adds as many entries visited now to the enciphered history, enciphered
+    // as the launcher does.
+    void growHistoryAtRest(int entries);
     // One run that opens the address, waits for its page and closes.
     void visitAndClose(const QString &address);
     void startLauncher(const QStringList &arguments);
@@ -186,6 +191,30 @@ QStringList EndToEndTest::writtenSince(const AtRestFiles &before) const
             written.append(CDatabaseManager::GetName(type));
     }
     return written;
+}
+
+void EndToEndTest::growHistoryAtRest(int entries)
+{
+    const QString name = CDatabaseManager::GetName(CDatabaseManager::History);
+    QString text = atRestText(CDatabaseManager::History);
+    const QString begin = u"<database id=\"history\">\r\n"_s;
+    const qsizetype at = text.indexOf(begin);
+    QVERIFY(at >= 0);
+    QString items;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (int i = 0; i < entries; ++i)
+        items += u"\t\t<url label=\"Stored %1\" href=\"https://stored%1.example/\" hit=\"1\" date_created=\"%2\" "
+                 u"last_active=\"%2\"/>\r\n"_s.arg(i).arg(now);
+    text.insert(at + begin.size(), items);
+    QTemporaryDir plainFolder;
+    const QString plain = plainFolder.filePath(u"plain"_s);
+    QFile file(plain);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    file.close();
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(CCryptoInterface::libraryPath()));
+    QVERIFY(crypto.CryptFile(plain, data(name), DatabaseKey::load(true).key, CCryptoInterface::Encipher));
 }
 
 void EndToEndTest::visitAndClose(const QString &address)
@@ -355,6 +384,52 @@ void EndToEndTest::onlyChangedDatabasesAreWrittenAtClose()
     if (QTest::currentTestFailed())
         return;
     QVERIFY(atRestText(CDatabaseManager::History).contains(visited));
+}
+
+// A close after a visit adds only a journal of the changed entries to the
+// enciphered history: every byte it held stays as it was, and it grows by
+// far less than the document. The next start reads the visit back, and a
+// start after another visit sees both.
+void EndToEndTest::visitsAreAppendedToTheHistoryAtRest()
+{
+    LocalHttpServer server;
+    server.setResponse("/first", 200, "<html><head><title>First page</title></head><body>one</body></html>");
+    server.setResponse("/second", 200, "<html><head><title>Second page</title></head><body>two</body></html>");
+    QVERIFY(server.start());
+    const QString first = server.url(u"/first"_s).toString();
+    const QString second = server.url(u"/second"_s).toString();
+    runOnce(1);
+    if (QTest::currentTestFailed())
+        return;
+    growHistoryAtRest(2000);
+    if (QTest::currentTestFailed())
+        return;
+    const QString marker = DatabaseJournal::Marker.toString();
+    QByteArray before = atRestFiles().value(CDatabaseManager::History).first;
+    const qsizetype document = before.size();
+    for (const QString &visited : {first, second}) {
+        visitAndClose(visited);
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray after = atRestFiles().value(CDatabaseManager::History).first;
+        QVERIFY2(after.size() > before.size() && after.startsWith(before), qPrintable(browserLog()));
+        QVERIFY2(after.size() - before.size() < document / 20,
+                 qPrintable(u"%1 bytes added to %2"_s.arg(after.size() - before.size()).arg(document)));
+        const QString text = atRestText(CDatabaseManager::History);
+        QVERIFY(text.mid(text.lastIndexOf(marker)).contains(visited));
+        before = after;
+    }
+
+    // The third start has both visits from the journals: a close that
+    // changed nothing else writes them again as its journal.
+    runOnce(4);
+    if (QTest::currentTestFailed())
+        return;
+    const QString text = atRestText(CDatabaseManager::History);
+    QCOMPARE(text.count(marker), 3);
+    const QString last = text.mid(text.lastIndexOf(marker));
+    QVERIFY(last.contains(first) && last.contains(second));
+    QVERIFY(text.contains(u"https://stored1999.example/"_s));
 }
 
 TALIRO_TEST_GUILESS_MAIN(EndToEndTest)

@@ -135,6 +135,8 @@ private slots:
     void historyWrittenInBackgroundGoesAtRestWhole();
     void journalLinesFollowTheDocumentApart_data();
     void journalLinesFollowTheDocumentApart();
+    void journalIsWholeOnDiskBeforeTheLauncherAppendsIt_data();
+    void journalIsWholeOnDiskBeforeTheLauncherAppendsIt();
     void journalLeftPlainNeverReplacesTheDocument_data();
     void journalLeftPlainNeverReplacesTheDocument();
 };
@@ -1003,6 +1005,71 @@ void DatabasesTest::journalLinesFollowTheDocumentApart()
     }
     QCOMPARE(s.manager.TakeJournal(history), journal);
     QVERIFY(!s.manager.HasJournal(history));
+}
+
+void DatabasesTest::journalIsWholeOnDiskBeforeTheLauncherAppendsIt_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("written") << false;
+    QTest::newRow("the write fails") << true;
+}
+
+// The exit's journal: written on a worker, complete on disk when the
+// launcher is asked to append it, a save of the unchanged lines meanwhile
+// writes nothing whole over it; a failed journal makes the whole write.
+void DatabasesTest::journalIsWholeOnDiskBeforeTheLauncherAppendsIt()
+{
+    QFETCH(bool, fails);
+    constexpr int history = CDatabaseManager::History;
+    TestHome home;
+    {
+        Setup first;
+        QVERIFY(first.manager.InitDatabases());
+    }
+    const QString working = Platform::dataPath(CDatabaseManager::GetName(history)) + QStringLiteral(".taldb");
+    const QString atRest = Platform::dataPath(CDatabaseManager::GetName(history));
+    QVERIFY(QFile::rename(working, atRest));
+    const QByteArray document = ReadFileBytes(atRest);
+    QByteArray appended;
+    Setup s;
+    s.launcher.handler = [&](int command, int argument) {
+        if (command == ILauncherLink::DecipherDatabases && !QFileInfo::exists(working))
+            QFile::copy(atRest, working);
+        // Deciphered unchanged, the working file goes.
+        if (command == ILauncherLink::DeleteDatabaseFiles)
+            QFile::remove(working);
+        if (command == LauncherCommand::Encipher && argument == CDatabaseManager::GetLauncherId(history)) {
+            appended = ReadFileBytes(working);
+            QFile::remove(working);
+        }
+        return 1;
+    };
+    QVERIFY(s.manager.InitDatabases());
+    QVERIFY(!QFileInfo::exists(working));
+    QVERIFY(s.manager.CanAppendJournal(history));
+    // A link to nowhere: the path reads as free, and every write to it fails.
+    if (fails)
+        QVERIFY(QFile::link(home.path() + QStringLiteral("/missing/folder/file"), working));
+    int wholeWrites = 0;
+    const QStringList lines{QStringLiteral("\t\t<url href=\"https://visited.example/\"/>")};
+    QVERIFY(s.manager.SaveJournalInBackground(history, lines, [&] { return ++wholeWrites > 0; }));
+    s.manager.SaveInBackground(history);
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, true));
+    QVERIFY(s.manager.FinishBackgroundSave());
+    QCOMPARE(wholeWrites, fails ? 1 : 0);
+    const auto encipher = [&] {
+        return std::count(s.launcher.commands.begin(), s.launcher.commands.end(),
+                          Command{LauncherCommand::Encipher, CDatabaseManager::GetLauncherId(history), false});
+    };
+    QCOMPARE(encipher(), fails ? 0 : 1);
+    QCOMPARE(ReadFileBytes(atRest), document);
+    if (fails)
+        return;
+    QCOMPARE(appended, DatabaseJournal::MarkerBytes() + FileLines(lines));
+    // Once appended, nothing asks for a write of the unchanged lines.
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::All, true));
+    QVERIFY(!QFileInfo::exists(working));
+    QCOMPARE(encipher(), 1);
 }
 
 void DatabasesTest::journalLeftPlainNeverReplacesTheDocument_data()

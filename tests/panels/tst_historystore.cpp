@@ -2,10 +2,12 @@
 #include "core/messages/PanelMessages.h"
 #include "core/messages/RecordPost.h"
 #include "core/options/HistoryOptions.h"
+#include "core/program/LauncherLink.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/DatabaseJournal.h"
 #include "core/storage/XmlLine.h"
 #include "core/stores/history/CHistoryManager.h"
+#include "platform/DataFolder.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
@@ -88,6 +90,43 @@ QByteArray WorkingFileBytes(const QStringList &lines)
     return bytes;
 }
 
+// The launcher with a plain copy standing in for the cipher: it deciphers
+// what is at rest, and puts a working file at rest by appending a journal
+// to the at-rest file and replacing it with anything else.
+class PlainCopyLauncher : public ILauncherLink
+{
+public:
+    int SendCommand(int command, int argument, bool) override
+    {
+        for (int type = 1; type <= CDatabaseManager::Count; ++type) {
+            const bool named = argument == LauncherCommand::AllDatabases || argument == ILauncherLink::AllDatabases
+                               || argument == CDatabaseManager::GetLauncherId(type);
+            if (command == ILauncherLink::DecipherDatabases && named && !QFile::exists(Working(type)))
+                QFile::copy(AtRest(type), Working(type));
+            if ((command == LauncherCommand::Encipher && named) || command == ILauncherLink::DeleteDatabaseFiles)
+                PutAtRest(type);
+        }
+        return 1;
+    }
+
+    int journals = 0;
+
+private:
+    static QString Working(int type) { return Databases().GetPath(type); }
+    static QString AtRest(int type) { return Platform::dataPath(CDatabaseManager::GetName(type)); }
+    void PutAtRest(int type)
+    {
+        const QByteArray bytes = ReadFileBytes(Working(type));
+        if (!QFile::exists(Working(type)))
+            return;
+        const bool journal = bytes.startsWith(DatabaseJournal::MarkerBytes()) && QFile::exists(AtRest(type));
+        journals += journal ? 1 : 0;
+        const QByteArray atRest = journal ? QByteArray(ReadFileBytes(AtRest(type)) + bytes) : bytes;
+        QVERIFY(WriteFileBytes(AtRest(type), atRest));
+        QVERIFY(QFile::remove(Working(type)));
+    }
+};
+
 void ReleasePosted(const MessageRecorder &recorder)
 {
     for (const MessageRecorder::Received &m : recorder.received) {
@@ -134,6 +173,9 @@ private slots:
     void exitDuringTheDeferredLoad_data();
     void exitDuringTheDeferredLoad();
     void journalEntriesReplaceTheirStoredOnes();
+    void exitWritesAJournalOnlyWhenItIsSafe_data();
+    void exitWritesAJournalOnlyWhenItIsSafe();
+    void wholeWriteAfterAJournalHoldsItsEntries();
 
 private:
     CHistoryManager &store() { return CHistoryManager::Instance(); }
@@ -166,6 +208,41 @@ private:
     Platform::LResult request(CHistoryManager::Request type, Platform::LParam record)
     {
         return store().HandleRequest(Platform::WParam(type), record);
+    }
+
+    // The history at rest holding the items (none there without them), the
+    // launcher taking the files, and the start, with the history loaded
+    // unless it is left for later.
+    void startWithHistoryAtRest(PlainCopyLauncher &launcher, const QStringList &items, bool historyLater)
+    {
+        Databases().SetLauncher(&launcher);
+        if (!items.isEmpty()) {
+            QStringList document;
+            const auto defaults = CDatabaseManager::DefaultLines(CDatabaseManager::History).GetList();
+            for (const QString &line : defaults) {
+                document.append(line);
+                if (line.trimmed() == kBegin)
+                    document.append(items);
+            }
+            QVERIFY(WriteFileBytes(Platform::dataPath(CDatabaseManager::GetName(CDatabaseManager::History)),
+                                   WorkingFileBytes(document)));
+        }
+        QVERIFY(Databases().InitDatabases(historyLater ? QList<int>{CDatabaseManager::History} : QList<int>{}));
+        store().ResetForTest();
+        if (!historyLater)
+            QVERIFY(store().Load());
+    }
+    // The close's saves, as the main frame makes them, and the launcher's
+    // encipher of what is left at the exit.
+    void closeAsTheProgramDoes(PlainCopyLauncher &launcher, bool *journalled)
+    {
+        *journalled = store().SaveJournalAtExit();
+        if (!*journalled)
+            store().SaveAtMainFrameSave(true);
+        Databases().SaveInBackground(CDatabaseManager::History);
+        QVERIFY(SaveDatabase(CDatabaseManager::All, true));
+        QVERIFY(Databases().FinishBackgroundSave());
+        launcher.SendCommand(LauncherCommand::Encipher, LauncherCommand::AllDatabases, false);
     }
 
     std::unique_ptr<TestHome> m_home;
@@ -924,6 +1001,93 @@ void HistoryStoreTest::journalEntriesReplaceTheirStoredOnes()
     expected.sort();
     QCOMPARE(items, expected);
     QVERIFY(!ReadFileBytes(path).contains(DatabaseJournal::MarkerBytes()));
+}
+
+void HistoryStoreTest::exitWritesAJournalOnlyWhenItIsSafe_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("journal");
+    QTest::newRow("a visit") << u"visit"_s << true;
+    QTest::newRow("a removal") << u"removal"_s << false;
+    QTest::newRow("more changed than a journal takes") << u"many"_s << false;
+    QTest::newRow("lines changed by the age clean-up") << u"age"_s << false;
+    QTest::newRow("loaded at exit, unread") << u"unread"_s << false;
+    QTest::newRow("loaded from the defaults") << u"defaults"_s << false;
+}
+
+// The exit writes only the changed entries, as a journal the launcher adds
+// to the at-rest file, when that holds all; otherwise the whole file as
+// before. Either way the visit is there after a restart.
+void HistoryStoreTest::exitWritesAJournalOnlyWhenItIsSafe()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, journal);
+    PlainCopyLauncher launcher;
+    ILauncherLink *const before = Databases().Launcher();
+    const auto restore = qScopeGuard([before] { Databases().SetLauncher(before); });
+    const QString stored = u"https://stored.example/"_s;
+    QStringList items{Line(Visit(stored, u"Stored"_s, DaysAgo(1), 3))};
+    if (change == u"age")
+        items.append(Line(Visit(u"https://old.example/"_s, u"Old"_s, DaysAgo(400))));
+    startWithHistoryAtRest(launcher, change == u"defaults" ? QStringList() : items, change == u"unread");
+    const QString atRest = Platform::dataPath(CDatabaseManager::GetName(CDatabaseManager::History));
+    QVERIFY(QFile::exists(atRest));
+
+    const QString visited = u"https://visited.example/"_s;
+    store().AddUrl(Visit(visited, u"Visited"_s, DaysAgo(0)), false);
+    if (change == u"removal")
+        QVERIFY(store().RemoveUrl(stored));
+    for (int i = 0; change == u"many" && i < 256; ++i)
+        store().AddUrl(Visit(u"https://many%1.example/"_s.arg(i), u"Many"_s, DaysAgo(0)), false);
+    if (change == u"unread")
+        QVERIFY(store().LoadAtExit());
+    const QByteArray document = ReadFileBytes(atRest);
+    bool journalled = false;
+    closeAsTheProgramDoes(launcher, &journalled);
+    QCOMPARE(journalled, journal);
+    QCOMPARE(launcher.journals, journal ? 1 : 0);
+    const QByteArray after = ReadFileBytes(atRest);
+    if (journal) {
+        QVERIFY(after.startsWith(QByteArray(document + DatabaseJournal::MarkerBytes())));
+        QVERIFY(after.size() - document.size() < document.size());
+    }
+
+    startWithHistoryAtRest(launcher, {}, false);
+    CHistoryManager::HistoryMap map;
+    store().GetHistoryMap(&map);
+    QCOMPARE(map.value(visited).GetLabel(), u"Visited"_s);
+    QCOMPARE(map.contains(stored), change != u"removal" && change != u"defaults");
+    QVERIFY(!map.contains(u"https://old.example/"_s));
+}
+
+// Entries that went as a journal stay to be written: a whole write later in
+// the same run holds them, and the journal appended before it adds nothing
+// twice.
+void HistoryStoreTest::wholeWriteAfterAJournalHoldsItsEntries()
+{
+    PlainCopyLauncher launcher;
+    ILauncherLink *const before = Databases().Launcher();
+    const auto restore = qScopeGuard([before] { Databases().SetLauncher(before); });
+    const TalUrl stored = Visit(u"https://stored.example/"_s, u"Stored"_s, DaysAgo(1), 3);
+    startWithHistoryAtRest(launcher, {Line(stored)}, false);
+    const TalUrl visited = Visit(u"https://visited.example/"_s, u"Visited"_s, DaysAgo(0), 2);
+    store().AddUrl(visited, false);
+    bool journalled = false;
+    closeAsTheProgramDoes(launcher, &journalled);
+    QVERIFY(journalled);
+
+    QVERIFY(store().Save(true));
+    launcher.SendCommand(LauncherCommand::Encipher, LauncherCommand::AllDatabases, false);
+    const QString atRest = Platform::dataPath(CDatabaseManager::GetName(CDatabaseManager::History));
+    const QByteArray whole = ReadFileBytes(atRest);
+    QVERIFY(!whole.contains(DatabaseJournal::MarkerBytes()));
+    QVERIFY(whole.contains(WorkingFileBytes({u"\t\t"_s + Line(visited)})));
+
+    startWithHistoryAtRest(launcher, {}, false);
+    CHistoryManager::HistoryMap map;
+    store().GetHistoryMap(&map);
+    QCOMPARE(map.value(u"https://visited.example/"_s).GetHits(), 2);
+    QCOMPARE(map.value(u"https://stored.example/"_s).GetHits(), 3);
 }
 
 TALIRO_TEST_MAIN(HistoryStoreTest)

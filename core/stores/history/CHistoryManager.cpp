@@ -409,6 +409,34 @@ bool CHistoryManager::SaveAtMainFrameSave(bool exiting)
     return Save(false);
 }
 
+// Only the entries' own changes may go as a journal: a removal, a rewrite
+// or lines read unmerged need the whole write, and so do many changes, which
+// the next start would otherwise apply one by one.
+bool CHistoryManager::CanWriteJournal() const
+{
+    const HistoryOptions &options = GetHistoryOptions();
+    if (!m_loaded || m_storedUnread || m_rewrite || m_keepStored || m_touched.isEmpty()
+        || options.IsTrackingDisabled() || options.IsAutoCleanup())
+        return false;
+    if (m_touched.size() > std::max<qsizetype>(256, m_historyMap.size() / 16))
+        return false;
+    return std::all_of(m_touched.cbegin(), m_touched.cend(),
+                       [this](const QString &href) { return m_historyMap.contains(href); });
+}
+
+bool CHistoryManager::SaveJournalAtExit()
+{
+    if (!CanWriteJournal())
+        return false;
+    QStringList hrefs(m_touched.cbegin(), m_touched.cend());
+    hrefs.sort();
+    QStringList lines;
+    lines.reserve(hrefs.size());
+    for (const QString &href : std::as_const(hrefs))
+        lines.append(StoredLine(m_historyMap.value(href)));
+    return Databases().SaveJournalInBackground(CDatabaseManager::History, lines, [this] { return Save(true); });
+}
+
 bool CHistoryManager::AddUrl(const WinMsgCom::TalUrl &record, bool notify)
 {
     if (GetHistoryOptions().IsTrackingDisabled())
@@ -667,6 +695,8 @@ void CHistoryManager::ResetForTest()
 
 void CHistoryManager::LeaveAtExit()
 {
+    // A journal that could not be written falls back on these entries.
+    Databases().FinishBackgroundSave();
     LeaveToProcessEnd(m_historyMap);
     m_touched.clear();
     m_unstored.clear();

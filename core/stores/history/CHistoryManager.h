@@ -86,6 +86,12 @@ public:
     // The save of the main frame (idle and exit): the section only. At exit,
     // with automatic clean-up on, the history is emptied first.
     bool SaveAtMainFrameSave(bool exiting);
+    // The end of the program, when only a few entries changed since the
+    // history database was last written whole: their lines go as a journal,
+    // which the launcher adds to the at-rest file, in place of the whole
+    // file. The entries stay touched, so a later whole write still holds
+    // them. False, writing nothing, when the whole write is needed.
+    bool SaveJournalAtExit();
 
     // True when the address was new (or tracking is off), false when an
     // entry was updated.
@@ -145,6 +151,7 @@ private:
     bool ReadItem(const QString &line);
     // Puts the journal's entries in place of those read; true when any was.
     bool ApplyJournal(const QStringList &journal, bool storedKnown);
+    bool CanWriteJournal() const;
     // Loads the history database when the start-up left it for later; true
     // when it is there.
     bool LoadDatabase();
