@@ -213,7 +213,8 @@ private:
     // The history at rest holding the items (none there without them), the
     // launcher taking the files, and the start, with the history loaded
     // unless it is left for later.
-    void startWithHistoryAtRest(PlainCopyLauncher &launcher, const QStringList &items, bool historyLater)
+    void startWithHistoryAtRest(PlainCopyLauncher &launcher, const QStringList &items, bool historyLater,
+                                const QStringList &journal = {})
     {
         Databases().SetLauncher(&launcher);
         if (!items.isEmpty()) {
@@ -224,6 +225,8 @@ private:
                 if (line.trimmed() == kBegin)
                     document.append(items);
             }
+            if (!journal.isEmpty())
+                document << DatabaseJournal::Marker.toString() << journal;
             QVERIFY(WriteFileBytes(Platform::dataPath(CDatabaseManager::GetName(CDatabaseManager::History)),
                                    WorkingFileBytes(document)));
         }
@@ -1013,6 +1016,7 @@ void HistoryStoreTest::exitWritesAJournalOnlyWhenItIsSafe_data()
     QTest::newRow("lines changed by the age clean-up") << u"age"_s << false;
     QTest::newRow("loaded at exit, unread") << u"unread"_s << false;
     QTest::newRow("loaded from the defaults") << u"defaults"_s << false;
+    QTest::newRow("journals at rest as long as one may be") << u"journals"_s << false;
 }
 
 // The exit writes only the changed entries, as a journal the launcher adds
@@ -1029,7 +1033,11 @@ void HistoryStoreTest::exitWritesAJournalOnlyWhenItIsSafe()
     QStringList items{Line(Visit(stored, u"Stored"_s, DaysAgo(1), 3))};
     if (change == u"age")
         items.append(Line(Visit(u"https://old.example/"_s, u"Old"_s, DaysAgo(400))));
-    startWithHistoryAtRest(launcher, change == u"defaults" ? QStringList() : items, change == u"unread");
+    // The same page revisited run after run: few entries, many journal lines.
+    QStringList revisits;
+    for (int i = 0; change == u"journals" && i < 256; ++i)
+        revisits.append(Line(Visit(stored, u"Stored"_s, DaysAgo(0), 4 + i)));
+    startWithHistoryAtRest(launcher, change == u"defaults" ? QStringList() : items, change == u"unread", revisits);
     const QString atRest = Platform::dataPath(CDatabaseManager::GetName(CDatabaseManager::History));
     QVERIFY(QFile::exists(atRest));
 
@@ -1050,6 +1058,8 @@ void HistoryStoreTest::exitWritesAJournalOnlyWhenItIsSafe()
     if (journal) {
         QVERIFY(after.startsWith(QByteArray(document + DatabaseJournal::MarkerBytes())));
         QVERIFY(after.size() - document.size() < document.size());
+    } else {
+        QVERIFY(!after.contains(DatabaseJournal::MarkerBytes()));
     }
 
     startWithHistoryAtRest(launcher, {}, false);
@@ -1057,6 +1067,8 @@ void HistoryStoreTest::exitWritesAJournalOnlyWhenItIsSafe()
     store().GetHistoryMap(&map);
     QCOMPARE(map.value(visited).GetLabel(), u"Visited"_s);
     QCOMPARE(map.contains(stored), change != u"removal" && change != u"defaults");
+    if (change == u"journals")
+        QCOMPARE(map.value(stored).GetHits(), 259);
     QVERIFY(!map.contains(u"https://old.example/"_s));
 }
 

@@ -201,6 +201,7 @@ bool CHistoryManager::LoadFrom(XmlObj::Lines *document)
     m_unstored.clear();
     // The history's own journal, unless the entries come from elsewhere.
     const QStringList journal = document ? QStringList() : Databases().TakeJournal(CDatabaseManager::History);
+    m_journalLines = journal.size();
     if (std::exchange(m_clearedBeforeLoad, false))
         return DropStored(lines, !document);
     // Pages left before the database was there are newer than what it holds.
@@ -245,6 +246,7 @@ bool CHistoryManager::WriteSection(XmlObj::Lines *document)
     m_storedUnread = false;
     m_touched.clear();
     m_unstored.clear();
+    m_journalLines = 0;
     return true;
 }
 
@@ -276,6 +278,8 @@ bool CHistoryManager::WriteTouched(XmlObj::Lines *document)
     const QString prefix = GetItemPrefix();
     QSet<QString> left = std::exchange(m_touched, {});
     const QSet<QString> unstored = std::exchange(m_unstored, {});
+    // The lines hold the journals' entries now: the next whole write ends them.
+    m_journalLines = 0;
     left.subtract(unstored);
     for (auto it = std::next(begin); it != lines.end() && !left.isEmpty();) {
         const QStringView trimmed = QStringView(*it).trimmed();
@@ -411,14 +415,16 @@ bool CHistoryManager::SaveAtMainFrameSave(bool exiting)
 
 // Only the entries' own changes may go as a journal: a removal, a rewrite
 // or lines read unmerged need the whole write, and so do many changes, which
-// the next start would otherwise apply one by one.
+// the next start would otherwise apply one by one. The journals already at
+// rest count too: the same few pages visited run after run would otherwise
+// grow the file without end.
 bool CHistoryManager::CanWriteJournal() const
 {
     const HistoryOptions &options = GetHistoryOptions();
     if (!m_loaded || m_storedUnread || m_rewrite || m_keepStored || m_touched.isEmpty()
         || options.IsTrackingDisabled() || options.IsAutoCleanup())
         return false;
-    if (m_touched.size() > std::max<qsizetype>(256, m_historyMap.size() / 16))
+    if (m_journalLines + m_touched.size() > std::max<qsizetype>(256, m_historyMap.size() / 16))
         return false;
     return std::all_of(m_touched.cbegin(), m_touched.cend(),
                        [this](const QString &href) { return m_historyMap.contains(href); });
@@ -691,6 +697,7 @@ void CHistoryManager::ResetForTest()
     m_rewrite = false;
     m_touched.clear();
     m_unstored.clear();
+    m_journalLines = 0;
 }
 
 void CHistoryManager::LeaveAtExit()

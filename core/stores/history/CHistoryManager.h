@@ -190,4 +190,8 @@ private:
     // The touched addresses the section is known to hold no line of: new
     // since it was loaded or written. Their lines are added without a walk.
     QSet<QString> m_unstored;
+    // The journal lines the history's file held after its document when it
+    // loaded: each close's journal adds to them until a whole write, and
+    // every start reads them all.
+    qsizetype m_journalLines = 0;
 };
