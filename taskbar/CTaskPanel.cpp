@@ -95,6 +95,8 @@ bool CTaskPanel::Create(QMainWindow *frame)
     const TaskbarOptions &options = GetTaskbarOptions();
     SetTabStyle(options.GetStyle() == TaskbarOptions::FlatButton ? CTaskCtrl::FlatButtons : CTaskCtrl::StandardButtons);
     SwitchKind(options.IsAutoGroupWindows() ? CTaskCtrl::GroupingKind : CTaskCtrl::FlatKind);
+    SetBandVisible(TaskBarBand, options.IsTaskBarShown());
+    SetBandVisible(ClockBand, options.IsClockShown());
     CreateClock();
     frame->addToolBar(Qt::BottomToolBarArea, this);
     LockBands(bandsLocked);

@@ -267,7 +267,9 @@ void CFileTransferPanel::SaveSettings()
         m_state.floatWidth = width();
         m_state.floatHeight = height();
     }
-    m_state.visible = isVisible();
+    // The closing hides the frame first: the panel's own flag says whether
+    // it was open.
+    m_state.visible = !isHidden();
     m_state.autoHide = IsAutoHide();
     IXmlParser::Save(nullptr, GetDatabase(CDatabaseManager::Components), kBeginTag, kEndTag, kItemPrefix);
 }

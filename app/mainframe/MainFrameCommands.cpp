@@ -22,7 +22,9 @@
 #include "core/messages/RecordPost.h"
 #include "core/messages/WebWindowMessages.h"
 #include "core/options/AutoUpdateOptions.h"
+#include "core/options/COptionsModel.h"
 #include "core/options/PopupControlOptions.h"
+#include "core/options/TaskbarOptions.h"
 #include "core/options/WebSearchOptions.h"
 #include "core/options/WindowsOptions.h"
 #include "core/program/LauncherLink.h"
@@ -229,6 +231,7 @@ bool MainFrameCommands::OnBarViewCommand(int id)
             tasks->SetBandVisible(CTaskPanel::ClockBand, show);
             m_mail.CheckCommand(Command::TaskBar, show);
             m_mail.CheckCommand(Command::Clock, show);
+            KeepTaskBands(*tasks);
         }
         return true;
     case Command::Clock:
@@ -236,6 +239,7 @@ bool MainFrameCommands::OnBarViewCommand(int id)
             const bool show = !tasks->GetBandVisible(CTaskPanel::ClockBand);
             tasks->SetBandVisible(CTaskPanel::ClockBand, show);
             m_mail.CheckCommand(Command::Clock, show);
+            KeepTaskBands(*tasks);
         }
         return true;
     case Command::TaskBarOptions:
@@ -297,6 +301,14 @@ void MainFrameCommands::ToggleBand(int band, int command)
     const bool show = !bars->IsBandVisible(band);
     bars->ShowBand(band, show, true);
     m_mail.CheckCommand(command, show);
+}
+
+void MainFrameCommands::KeepTaskBands(const CTaskPanel &tasks)
+{
+    TaskbarOptions &options = GetTaskbarOptions();
+    options.SetTaskBarShown(tasks.GetBandVisible(CTaskPanel::TaskBarBand));
+    options.SetClockShown(tasks.GetBandVisible(CTaskPanel::ClockBand));
+    GetOptionsModel().Commit(options);
 }
 
 // A panel that appears takes its room from the desktop.

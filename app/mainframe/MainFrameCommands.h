@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class CTaskPanel;
 class IFrameSurface;
 class QWidget;
 
@@ -42,6 +43,8 @@ private:
     void RefreshAfterBarCommand();
     void ToggleBand(int band, int command);
     void TogglePanel(QWidget *panel, int command);
+    // The task bar and clock shown or hidden are kept for the next start.
+    static void KeepTaskBands(const CTaskPanel &tasks);
     void ToggleWebSearchBand();
     bool OnFavouritesCommand(int id);
     bool MakePanelPresent(const QString &panel, int command);

@@ -9,6 +9,7 @@ const QString kInsert = QStringLiteral("insert");
 const QString kAutoGroup = QStringLiteral("auto_group_windows");
 const QString kStyle = QStringLiteral("style");
 const QString kDefaultStyle = QStringLiteral("default_style");
+const QString kBands = QStringLiteral("bands");
 const QString kNextToCurrent = QStringLiteral("next_to_current");
 const QString kFront = QStringLiteral("front");
 const QString kBack = QStringLiteral("back");
@@ -38,6 +39,8 @@ void TaskbarOptions::Copy(const TaskbarOptions &other)
     m_style = other.m_style;
     m_autoGroup = other.m_autoGroup;
     m_defaultStyle = other.m_defaultStyle;
+    m_taskBarShown = other.m_taskBarShown;
+    m_clockShown = other.m_clockShown;
 }
 
 void TaskbarOptions::Reset()
@@ -46,6 +49,8 @@ void TaskbarOptions::Reset()
     m_style = StandardButton;
     m_autoGroup = true;
     m_defaultStyle = true;
+    m_taskBarShown = true;
+    m_clockShown = true;
 }
 
 void TaskbarOptions::ReadProperty(const QString &id, const QString &line)
@@ -59,6 +64,9 @@ void TaskbarOptions::ReadProperty(const QString &id, const QString &line)
         m_style = ReadText(line, QStringLiteral("option")) == kFlatButton ? FlatButton : StandardButton;
     } else if (id == kDefaultStyle) {
         m_defaultStyle = ReadFlag(line, QStringLiteral("enable"));
+    } else if (id == kBands) {
+        m_taskBarShown = ReadFlag(line, QStringLiteral("taskbar"));
+        m_clockShown = ReadFlag(line, QStringLiteral("clock"));
     }
 }
 
@@ -72,5 +80,8 @@ bool TaskbarOptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
     AppendProperty(output, kStyle,
                    XmlObj::Attribute(QStringLiteral("option"), m_style == FlatButton ? kFlatButton : kStdButton));
     AppendProperty(output, kDefaultStyle, XmlObj::Attribute(QStringLiteral("enable"), m_defaultStyle));
+    AppendProperty(output, kBands,
+                   XmlObj::Attribute(QStringLiteral("taskbar"), m_taskBarShown)
+                       + XmlObj::Attribute(QStringLiteral("clock"), m_clockShown));
     return true;
 }

@@ -3,7 +3,8 @@
 #include "core/options/COptionsRecord.h"
 
 // The task bar's settings: where a new window's tab goes, whether windows are
-// grouped by site, the tab button style and the default draw style. One
+// grouped by site, the tab button style, the default draw style and whether
+// the task bar and its clock are shown (View menu). One
 // program-wide record, stored in the gui database's <options_taskbar>
 // section; the task bar options page edits it.
 class TaskbarOptions : public COptionsRecord
@@ -28,6 +29,10 @@ public:
     void SetAutoGroupWindows(bool on) { m_autoGroup = on; }
     bool IsDefaultStyle() const { return m_defaultStyle; }
     void SetDefaultStyle(bool on) { m_defaultStyle = on; }
+    bool IsTaskBarShown() const { return m_taskBarShown; }
+    void SetTaskBarShown(bool on) { m_taskBarShown = on; }
+    bool IsClockShown() const { return m_clockShown; }
+    void SetClockShown(bool on) { m_clockShown = on; }
 
 protected:
     void ReadProperty(const QString &id, const QString &line) override;
@@ -37,6 +42,8 @@ private:
     int m_style = StandardButton;
     bool m_autoGroup = true;
     bool m_defaultStyle = true;
+    bool m_taskBarShown = true;
+    bool m_clockShown = true;
 };
 
 TaskbarOptions &GetTaskbarOptions();

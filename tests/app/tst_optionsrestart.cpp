@@ -36,6 +36,7 @@
 #include "taskbar/clock/CClockConfigDlg.h"
 #include "taskbar/CTaskCtrl.h"
 #include "taskbar/CTaskPanel.h"
+#include "transfer/CFileTransferPanel.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
@@ -154,7 +155,9 @@ void OptionsRestartTest::cleanupTestCase()
 }
 
 // The popup mode, a site allowed popups, a blocked address and each
-// page-content switch, from the menus' commands and keys over a page.
+// page-content switch, from the menus' commands and keys over a page; the
+// clock and the task bar hidden and the File Transfers panel shown from
+// the View menu.
 void OptionsRestartTest::SetByCommands()
 {
     const QString address = m_fixture.url("/a");
@@ -175,6 +178,14 @@ void OptionsRestartTest::SetByCommands()
         QVERIFY(!entry.get());
     }
     QVERIFY(m_fixture.closeAllFrames());
+
+    CTaskPanel *tasks = m_frame->GetTaskPanel();
+    QVERIFY(m_frame->OnCommand(Command::Clock));
+    QVERIFY(!tasks->GetBandVisible(CTaskPanel::ClockBand));
+    QVERIFY(m_frame->OnCommand(Command::TaskBar));
+    QVERIFY(!tasks->GetBandVisible(CTaskPanel::TaskBarBand));
+    QVERIFY(m_frame->OnCommand(Command::FileTransfers));
+    QVERIFY(m_frame->GetFileTransferPanel()->isVisible());
 }
 
 // A value on every page of the options sheet, and the clock's format
@@ -296,6 +307,9 @@ void SecondStartTest::valueInForce_data()
     row("update check", GetAutoUpdateOptions().GetUpdateCheck(), int(AutoUpdateOptions::CheckAtStart));
     row("task-bar kind", frame->GetTaskPanel()->GetKind(), int(CTaskCtrl::FlatKind));
     row("clock format", GetClockOptions().GetFormat(), ClockFormat);
+    row("clock hidden", frame->GetTaskPanel()->GetBandVisible(CTaskPanel::ClockBand), false);
+    row("task bar hidden", frame->GetTaskPanel()->GetBandVisible(CTaskPanel::TaskBarBand), false);
+    row("file transfers shown", frame->GetFileTransferPanel()->isVisible(), true);
     row("popup mode", GetPopupControlOptions().GetMode(), int(PopupControlOptions::BlockAll));
     row("allowed site", GetPopupControlOptions().GetAllowedSites(), QStringList{AllowedSite});
     row("blocked address", GetURLFilterOptions().GetUrls(), QStringList{BlockedPattern});
