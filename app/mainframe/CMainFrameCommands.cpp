@@ -180,6 +180,7 @@ FrameSnapshot CMainFrame::Snapshot() const
         frame.textLabel = bars->GetTextLabel();
         frame.toolbarColor = bars->GetToolbarColor();
         frame.toolbarStyle = bars->GetToolbarStyle();
+        frame.barsLocked = bars->IsLocked();
     }
     frame.sidePanels = m_talPanel && m_talPanel->isVisible();
     if (m_talPanel) {

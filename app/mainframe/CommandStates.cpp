@@ -36,6 +36,7 @@ QList<CommandState> CommandStates::Checks(const FrameSnapshot &frame)
     if (frame.hasBars) {
         states << Check(Command::MenuBar, frame.menuBand) << Check(Command::Toolbar, frame.toolbarBand)
                << Check(Command::AddressBar, frame.addressBand) << Check(Command::SearchBar, frame.searchBand)
+               << Check(Command::LockBars, frame.barsLocked)
                << Radio(Command::TextOnTheRight, Command::NoText,
                         Command::TextOnTheRight + frame.textLabel - CToolbarPanel::TextRight)
                << Radio(Command::BlackAndWhite, Command::FullColour,

@@ -16,6 +16,7 @@ struct FrameSnapshot
     int textLabel = 0;
     int toolbarColor = 0;
     int toolbarStyle = 0;
+    bool barsLocked = false;
     bool sidePanels = false;
     // The page on the side panels' front tab is the history or the feeds,
     // shown or not.

@@ -216,6 +216,8 @@ void CommandTableTest::checks_data()
         << Change([](FrameSnapshot &f) { f.toolbarStyle = CToolbarPanel::StyleClassic; }) << int(Command::ClassicIcons) << 1 << -1;
     QTest::newRow("modern icons unmarked then")
         << Change([](FrameSnapshot &f) { f.toolbarStyle = CToolbarPanel::StyleClassicLarge; }) << int(Command::ModernIcons) << 0 << -1;
+    QTest::newRow("bars unlocked") << none << int(Command::LockBars) << 0 << -1;
+    QTest::newRow("bars locked") << Change([](FrameSnapshot &f) { f.barsLocked = true; }) << int(Command::LockBars) << 1 << -1;
     QTest::newRow("side panels, their button")
         << Change([](FrameSnapshot &f) { f.sidePanels = true; }) << int(Command::SidePanels) << 1 << -1;
     QTest::newRow("panels button") << Change([](FrameSnapshot &f) { f.sidePanels = true; }) << int(Command::PanelsButton) << -1 << 1;
