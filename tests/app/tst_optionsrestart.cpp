@@ -16,8 +16,10 @@
 #include "core/options/HistoryOptions.h"
 #include "core/options/PopupControlOptions.h"
 #include "core/options/SessionsOptions.h"
+#include "core/options/TaskbarOptions.h"
 #include "core/options/URLFilteringOptions.h"
 #include "core/options/UserAgentOptions.h"
+#include "core/options/WebSearchOptions.h"
 #include "core/options/WindowsOptions.h"
 #include "core/stores/typed/QueryHistory.h"
 #include "core/windows/MainFrameState.h"
@@ -27,9 +29,11 @@
 #include "options/CDownloadsOptionsPage.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CHistoryOptionsPage.h"
+#include "options/CPopupControlOptionsPage.h"
 #include "options/CSessionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "options/CTaskbarOptionsPage.h"
+#include "options/CURLFilteringPage.h"
 #include "options/CUserAgentIDOptionsPage.h"
 #include "options/CWebSearchOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
@@ -73,6 +77,10 @@ const QString ClockFormat = u"hh:mm"_s;
 constexpr int HistoryDays = 12;
 constexpr int SearchLimit = 42;
 constexpr int WindowLimit = 12;
+constexpr int RecycleMinutes = 25;
+const QPoint WindowPlace(30, 40);
+constexpr int WindowWidth = 700;
+const QPoint PopupPlace(50, 60);
 
 QString DownloadFolder()
 {
@@ -83,6 +91,16 @@ template<typename W>
 W *item(QWidget *page, int id)
 {
     return qobject_cast<W *>(DialogTemplate::item(page, id));
+}
+
+// Sets a box on a page the way a click does, from the other state.
+void ClickTo(QWidget *page, int id, bool on)
+{
+    auto *box = item<QAbstractButton>(page, id);
+    QVERIFY(box);
+    QCOMPARE(box->isChecked(), !on);
+    box->click();
+    QVERIFY2(box->isChecked() == on, qPrintable(box->text() + u" did not take the click"_s));
 }
 
 // Runs the action once the next modal dialog of the type shows.
@@ -200,13 +218,21 @@ void OptionsRestartTest::SetByPages()
         return sheet->PageWidget(number);
     };
 
-    item<QLineEdit>(page(CTalOptionsDlg::GeneralPage), CGeneralOptionsPage::IDC_HOME_PAGE)->setText(HomePage);
-    item<QAbstractButton>(page(CTalOptionsDlg::AutoUpdatePage), CAutoUpdateOptionsPage::IDC_AT_START)->click();
+    QWidget *general = page(CTalOptionsDlg::GeneralPage);
+    item<QLineEdit>(general, CGeneralOptionsPage::IDC_HOME_PAGE)->setText(HomePage);
+    ClickTo(general, CGeneralOptionsPage::IDC_MINIMIZE, true);
+    ClickTo(general, CGeneralOptionsPage::IDC_CHECK_DEFAULT, true);
+    QWidget *update = page(CTalOptionsDlg::AutoUpdatePage);
+    item<QAbstractButton>(update, CAutoUpdateOptionsPage::IDC_AT_START)->click();
+    ClickTo(update, CAutoUpdateOptionsPage::IDC_AUTO_INSTALL, false);
 
     QWidget *taskbar = page(CTalOptionsDlg::TaskbarPage);
     auto *group = item<QCheckBox>(taskbar, CTaskbarOptionsPage::IDC_AUTO_GROUP);
     QVERIFY(group->isChecked());
     group->click();
+    ClickTo(taskbar, CTaskbarOptionsPage::IDC_FRONT, true);
+    ClickTo(taskbar, CTaskbarOptionsPage::IDC_FLAT, true);
+    ClickTo(taskbar, CTaskbarOptionsPage::IDC_DEFAULT_STYLE, false);
     const std::shared_ptr<bool> clockSet = WhenShown<CClockConfigDlg>([](CClockConfigDlg *dialog) {
         item<QLineEdit>(dialog, CClockConfigDlg::IDC_FORMAT)->setText(ClockFormat);
         dialog->accept();
@@ -215,12 +241,34 @@ void OptionsRestartTest::SetByPages()
     QTRY_VERIFY(*clockSet);
 
     item<QCheckBox>(page(CTalOptionsDlg::SessionsPage), CSessionsPage::IDC_DISABLE)->click();
-    item<QLineEdit>(page(CTalOptionsDlg::HistoryPage), CHistoryOptionsPage::IDC_DAYS)->setText(QString::number(HistoryDays));
-    item<QSpinBox>(page(CTalOptionsDlg::WebSearchPage), CWebSearchOptionsPage::IDC_MAX_QUERIES)->setValue(SearchLimit);
+    QWidget *history = page(CTalOptionsDlg::HistoryPage);
+    item<QLineEdit>(history, CHistoryOptionsPage::IDC_DAYS)->setText(QString::number(HistoryDays));
+    ClickTo(history, CHistoryOptionsPage::IDC_AUTO_CLEANUP, true);
+    QWidget *search = page(CTalOptionsDlg::WebSearchPage);
+    item<QSpinBox>(search, CWebSearchOptionsPage::IDC_MAX_QUERIES)->setValue(SearchLimit);
+    ClickTo(search, CWebSearchOptionsPage::IDC_DISABLE, true);
     item<QLineEdit>(page(CTalOptionsDlg::DownloadsPage), CDownloadsOptionsPage::IDC_FOLDER)->setText(DownloadFolder());
+    QWidget *popups = page(CTalOptionsDlg::PopupControlPage);
+    ClickTo(popups, CPopupControlOptionsPage::IDC_BLOCK_DIALOGS, false);
+    ClickTo(popups, CPopupControlOptionsPage::IDC_NO_NOTICE, true);
+    ClickTo(page(CTalOptionsDlg::UrlFilterPage), CURLFilteringPage::IDC_NO_NOTICE, true);
+    QWidget *downloads = page(CTalOptionsDlg::DownloadsPage);
+    ClickTo(downloads, CDownloadsOptionsPage::IDC_IN_DIALOG, true);
+    ClickTo(downloads, CDownloadsOptionsPage::IDC_PROMPT_COMPLETE, false);
     QWidget *windows = page(CTalOptionsDlg::WindowsPage);
     item<QCheckBox>(windows, CWindowsOptionsPage::IDC_LIMIT)->setChecked(true);
     item<QSpinBox>(windows, CWindowsOptionsPage::IDC_MAX_WINDOWS)->setValue(WindowLimit);
+    ClickTo(windows, CWindowsOptionsPage::IDC_RECYCLE, true);
+    item<QSpinBox>(windows, CWindowsOptionsPage::IDC_MINUTES)->setValue(RecycleMinutes);
+    ClickTo(windows, CWindowsOptionsPage::IDC_HIDE_CAPTION, true);
+    ClickTo(windows, CWindowsOptionsPage::IDC_MANUAL_PLACE, true);
+    item<QSpinBox>(windows, CWindowsOptionsPage::IDC_LEFT)->setValue(WindowPlace.x());
+    item<QSpinBox>(windows, CWindowsOptionsPage::IDC_TOP)->setValue(WindowPlace.y());
+    ClickTo(windows, CWindowsOptionsPage::IDC_MANUAL_RESIZE, true);
+    item<QSpinBox>(windows, CWindowsOptionsPage::IDC_WIDTH)->setValue(WindowWidth);
+    ClickTo(windows, CWindowsOptionsPage::IDC_MANUAL_POPUP, true);
+    item<QSpinBox>(windows, CWindowsOptionsPage::IDC_POPUP_LEFT)->setValue(PopupPlace.x());
+    item<QSpinBox>(windows, CWindowsOptionsPage::IDC_POPUP_TOP)->setValue(PopupPlace.y());
     item<QCheckBox>(page(CTalOptionsDlg::PasswordProtectPage), CBrowserLockOptionsPage::IDC_DISABLE)->click();
     item<QCheckBox>(page(CTalOptionsDlg::BrowserIdPage), CUserAgentIDOptionsPage::IDC_DO_NOT_SEND)->click();
 
@@ -304,14 +352,23 @@ void SecondStartTest::valueInForce_data()
     };
     CMainFrame *frame = m_fixture.frame();
     row("home page", CRegistry::GetHomePage(), HomePage);
+    row("few resources", GetGeneralOptions().IsMinimizeResource(), true);
+    row("default browser check", GetGeneralOptions().IsCheckDefaultBrowser(), true);
     row("update check", GetAutoUpdateOptions().GetUpdateCheck(), int(AutoUpdateOptions::CheckAtStart));
+    row("updates installed", GetAutoUpdateOptions().IsAutoInstall(), false);
     row("task-bar kind", frame->GetTaskPanel()->GetKind(), int(CTaskCtrl::FlatKind));
+    row("new tab place", GetTaskbarOptions().GetInsert(), int(TaskbarOptions::Front));
+    row("tab style", GetTaskbarOptions().GetStyle(), int(TaskbarOptions::FlatButton));
+    row("default draw style", GetTaskbarOptions().IsDefaultStyle(), false);
     row("clock format", GetClockOptions().GetFormat(), ClockFormat);
     row("clock hidden", frame->GetTaskPanel()->GetBandVisible(CTaskPanel::ClockBand), false);
     row("task bar hidden", frame->GetTaskPanel()->GetBandVisible(CTaskPanel::TaskBarBand), false);
     row("file transfers shown", frame->GetFileTransferPanel()->isVisible(), true);
     row("popup mode", GetPopupControlOptions().GetMode(), int(PopupControlOptions::BlockAll));
     row("allowed site", GetPopupControlOptions().GetAllowedSites(), QStringList{AllowedSite});
+    row("page dialogs blocked", GetPopupControlOptions().IsBlockWebpageDialog(), false);
+    row("no popup notice", GetPopupControlOptions().IsNoPopupNotify(), true);
+    row("no blocked-address notice", GetURLFilterOptions().IsBlockedNotify(), false);
     row("blocked address", GetURLFilterOptions().GetUrls(), QStringList{BlockedPattern});
     row("blocked address refused", BlockedAddressRefused(), true);
     for (const CommandTable::ContentSwitch &entry : CommandTable::ContentSwitches())
@@ -319,9 +376,20 @@ void SecondStartTest::valueInForce_data()
     row("search limit", QueryHistory::Instance().GetLimit(), SearchLimit);
     row("no session files", GetSessionsOptions().IsSessionsDisabled(), true);
     row("history days", GetHistoryOptions().GetDaysTrack(), HistoryDays);
+    row("history cleaned at exit", GetHistoryOptions().IsAutoCleanup(), true);
+    row("web search off", GetWebSearchOptions().IsWebSearchDisabled(), true);
     row("download folder", GetDownloadsOptions().GetDefaultPath(), DownloadFolder());
-    row("window limit on", GetWindowsOptions().IsWindowLimitOn(), true);
-    row("window limit", GetWindowsOptions().GetMaxWindows(), WindowLimit);
+    row("download start", GetDownloadsOptions().GetStartDownload(), int(DownloadsOptions::InDialog));
+    row("download complete notice", GetDownloadsOptions().IsPromptComplete(), false);
+    const WindowsOptions &windows = GetWindowsOptions();
+    row("window limit on", windows.IsWindowLimitOn(), true);
+    row("window limit", windows.GetMaxWindows(), WindowLimit);
+    row("unused windows closed", windows.IsAutoRecycling(), true);
+    row("unused for seconds", int(windows.GetAutoCloseTime()), RecycleMinutes * 60);
+    row("caption hidden", windows.IsCaptionEnabled(), true);
+    row("window place", QPoint(windows.IsAutoPlace() ? -1 : windows.GetLeft(), windows.GetTop()), WindowPlace);
+    row("window width", windows.IsAutoResize() ? -1 : windows.GetWidth(), WindowWidth);
+    row("popup place", QPoint(windows.IsAutoPlacePopup() ? -1 : windows.GetPopupLeft(), windows.GetPopupTop()), PopupPlace);
     row("password protect off", GetBrowserLockOptions().IsPasswordDisabled(), true);
     row("browser id not sent", GetUserAgentOptions().IsSendId(), false);
 }
