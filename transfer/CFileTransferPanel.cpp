@@ -257,7 +257,9 @@ void CFileTransferPanel::SaveSettings()
     }
     m_state.docked = !isFloating();
     const bool sideways = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
-    if (!isFloating() && isVisible() && !IsCollapsed()) {
+    // The closing hides the frame first: the panel's own flag says whether
+    // it was open.
+    if (!isFloating() && !isHidden() && !IsCollapsed()) {
         if (sideways)
             m_state.dockWidth = width();
         else
@@ -267,8 +269,6 @@ void CFileTransferPanel::SaveSettings()
         m_state.floatWidth = width();
         m_state.floatHeight = height();
     }
-    // The closing hides the frame first: the panel's own flag says whether
-    // it was open.
     m_state.visible = !isHidden();
     m_state.autoHide = IsAutoHide();
     IXmlParser::Save(nullptr, GetDatabase(CDatabaseManager::Components), kBeginTag, kEndTag, kItemPrefix);

@@ -1,8 +1,10 @@
 #include "app/mainframe/CMainFrame.h"
 #include "app/mainframe/CommandTable.h"
 #include "app/shell/CBrowserApp.h"
+#include "app/shell/CExitQDlg.h"
 #include "app/webwindow/CWebFrame.h"
 #include "app/webwindow/CWebThread.h"
+#include "controls/C2EditInput.h"
 #include "controls/CMessageBox.h"
 #include "controls/CSingleEditDlg.h"
 #include "controls/DialogTemplate.h"
@@ -29,6 +31,7 @@
 #include "options/CDownloadsOptionsPage.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CHistoryOptionsPage.h"
+#include "options/CNewQueryOptionDlg.h"
 #include "options/CPopupControlOptionsPage.h"
 #include "options/CSessionsPage.h"
 #include "options/CTalOptionsDlg.h"
@@ -51,6 +54,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -60,6 +64,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -74,9 +79,12 @@ const QString HomePage = u"http://home.example/start"_s;
 const QString AllowedSite = u"allowed.example"_s;
 const QString BlockedPattern = u"blocked.page"_s;
 const QString ClockFormat = u"hh:mm"_s;
+const QString ProviderName = u"Own Search"_s;
+const QString ProviderQuery = u"http://search.example/find?q=%s"_s;
 constexpr int HistoryDays = 12;
 constexpr int SearchLimit = 42;
 constexpr int WindowLimit = 12;
+constexpr int TransferPanelHeight = 260;
 constexpr int RecycleMinutes = 25;
 const QPoint WindowPlace(30, 40);
 constexpr int WindowWidth = 700;
@@ -175,7 +183,7 @@ void OptionsRestartTest::cleanupTestCase()
 // The popup mode, a site allowed popups, a blocked address and each
 // page-content switch, from the menus' commands and keys over a page; the
 // clock and the task bar hidden and the File Transfers panel shown from
-// the View menu.
+// the View menu, the panel made taller.
 void OptionsRestartTest::SetByCommands()
 {
     const QString address = m_fixture.url("/a");
@@ -203,7 +211,13 @@ void OptionsRestartTest::SetByCommands()
     QVERIFY(m_frame->OnCommand(Command::TaskBar));
     QVERIFY(!tasks->GetBandVisible(CTaskPanel::TaskBarBand));
     QVERIFY(m_frame->OnCommand(Command::FileTransfers));
-    QVERIFY(m_frame->GetFileTransferPanel()->isVisible());
+    CFileTransferPanel *transfers = m_frame->GetFileTransferPanel();
+    QVERIFY(transfers->isVisible());
+    // Made taller once its first layout is done, as a drag of its edge does.
+    QTRY_VERIFY([&] {
+        m_frame->resizeDocks({transfers}, {TransferPanelHeight}, Qt::Vertical);
+        return transfers->height() == TransferPanelHeight;
+    }());
 }
 
 // A value on every page of the options sheet, and the clock's format
@@ -246,6 +260,18 @@ void OptionsRestartTest::SetByPages()
     ClickTo(history, CHistoryOptionsPage::IDC_AUTO_CLEANUP, true);
     QWidget *search = page(CTalOptionsDlg::WebSearchPage);
     item<QSpinBox>(search, CWebSearchOptionsPage::IDC_MAX_QUERIES)->setValue(SearchLimit);
+    // A search provider of one's own: New, "make your own", name and address.
+    const std::shared_ptr<bool> ownChosen = WhenShown<CNewQueryOptionDlg>([](CNewQueryOptionDlg *dialog) {
+        item<QAbstractButton>(dialog, CNewQueryOptionDlg::IDC_CUSTOM)->click();
+        dialog->accept();
+    });
+    const std::shared_ptr<bool> providerTyped = WhenShown<C2EditInput>([](C2EditInput *dialog) {
+        item<QLineEdit>(dialog, CSingleEditDlg::IDC_EDIT)->setText(ProviderName);
+        item<QLineEdit>(dialog, C2EditInput::IDC_EDIT2)->setText(ProviderQuery);
+        dialog->accept();
+    });
+    item<QAbstractButton>(search, CWebSearchOptionsPage::IDC_INSERT)->click();
+    QTRY_VERIFY(*ownChosen && *providerTyped);
     ClickTo(search, CWebSearchOptionsPage::IDC_DISABLE, true);
     item<QLineEdit>(page(CTalOptionsDlg::DownloadsPage), CDownloadsOptionsPage::IDC_FOLDER)->setText(DownloadFolder());
     QWidget *popups = page(CTalOptionsDlg::PopupControlPage);
@@ -277,9 +303,15 @@ void OptionsRestartTest::SetByPages()
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
 }
 
-// The program's own closing road, to the end of the frame.
+// The exit question's choice, then the program's own closing road, to the
+// end of the frame.
 void OptionsRestartTest::CloseCleanly()
 {
+    {
+        CExitQDlg question(m_frame);
+        item<QComboBox>(&question, CExitQDlg::IDC_CHOICE)->setCurrentIndex(int(question.OfferedChoices().indexOf(CExitQDlg::Restart)));
+        QCOMPARE(CExitQDlg::ProgramChoice(), int(CExitQDlg::Restart));
+    }
     QPointer<CMainFrame> frame(m_fixture.releaseFrame());
     m_frame = nullptr;
     frame->CloseOrHide(true, false, true);
@@ -295,6 +327,8 @@ void OptionsRestartTest::valuesSetSurviveARestart()
     if (QTest::currentTestFailed())
         return;
     CloseCleanly();
+    if (QTest::currentTestFailed())
+        return;
 
     QProcess second;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -364,6 +398,7 @@ void SecondStartTest::valueInForce_data()
     row("clock hidden", frame->GetTaskPanel()->GetBandVisible(CTaskPanel::ClockBand), false);
     row("task bar hidden", frame->GetTaskPanel()->GetBandVisible(CTaskPanel::TaskBarBand), false);
     row("file transfers shown", frame->GetFileTransferPanel()->isVisible(), true);
+    row("file transfers height", frame->GetFileTransferPanel()->height(), TransferPanelHeight);
     row("popup mode", GetPopupControlOptions().GetMode(), int(PopupControlOptions::BlockAll));
     row("allowed site", GetPopupControlOptions().GetAllowedSites(), QStringList{AllowedSite});
     row("page dialogs blocked", GetPopupControlOptions().IsBlockWebpageDialog(), false);
@@ -378,6 +413,10 @@ void SecondStartTest::valueInForce_data()
     row("history days", GetHistoryOptions().GetDaysTrack(), HistoryDays);
     row("history cleaned at exit", GetHistoryOptions().IsAutoCleanup(), true);
     row("web search off", GetWebSearchOptions().IsWebSearchDisabled(), true);
+    const WebSearchOptions::Providers &providers = GetWebSearchOptions().GetProviders();
+    row("own search provider", std::any_of(providers.begin(), providers.end(), [](const TalQueryEx &engine) {
+            return engine.GetLabel() == ProviderName && engine.GetQueryUrl() == ProviderQuery;
+        }), true);
     row("download folder", GetDownloadsOptions().GetDefaultPath(), DownloadFolder());
     row("download start", GetDownloadsOptions().GetStartDownload(), int(DownloadsOptions::InDialog));
     row("download complete notice", GetDownloadsOptions().IsPromptComplete(), false);
@@ -392,6 +431,7 @@ void SecondStartTest::valueInForce_data()
     row("popup place", QPoint(windows.IsAutoPlacePopup() ? -1 : windows.GetPopupLeft(), windows.GetPopupTop()), PopupPlace);
     row("password protect off", GetBrowserLockOptions().IsPasswordDisabled(), true);
     row("browser id not sent", GetUserAgentOptions().IsSendId(), false);
+    row("exit question's choice", CExitQDlg::ProgramChoice(), int(CExitQDlg::Restart));
 }
 
 void SecondStartTest::valueInForce()
