@@ -54,6 +54,10 @@ constexpr int kCheckOrder[] = {6, 1, 2, 3, 4, 5, 7, 8, 9, 10};
 // Saving all leaves the language database for last and alone.
 constexpr int kSaveOrder[] = {1, 2, 3, 4, 5, 7, 8, 9, 10};
 
+// The previous session's enciphered file, which the launcher deciphers with
+// the databases.
+const QLatin1String kPreviousSessionAtRest("default");
+
 bool IsDatabase(int type)
 {
     return type >= 1 && type <= CDatabaseManager::Count;
@@ -235,6 +239,20 @@ QString DescribeOutcome(const QString &name, const CDatabaseManager::LoadOutcome
     return sentences.join(QLatin1Char(' '));
 }
 
+QString DescribeSessionOutcome(const CDatabaseManager::LoadOutcome &outcome, const QString &backup)
+{
+    if (outcome.source != CDatabaseManager::LoadOutcome::Backup) {
+        return QStringLiteral("The previous session (\"%1\") could not be read (%2), and no backup of it could be "
+                              "read: its windows cannot be opened again.")
+            .arg(kPreviousSessionAtRest, outcome.problem);
+    }
+    const QFileInfo file(backup);
+    return QStringLiteral("The previous session (\"%1\") could not be read (%2) and was restored from its backup of "
+                          "%3 (%4). Windows opened after that backup are not in it.")
+        .arg(kPreviousSessionAtRest, outcome.problem, QLocale().toString(file.lastModified(), QLocale::ShortFormat),
+             BackupName(file));
+}
+
 } // namespace
 
 CDatabaseManager::CDatabaseManager(CStringTable &langTable) : m_lang(langTable)
@@ -396,6 +414,7 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
     m_lastError.clear();
     m_started = false;
     m_outcomes = {};
+    m_sessionOutcome = {};
     m_written = {};
     m_journal = {};
     m_langChanged = false;
@@ -426,6 +445,7 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
     const int deciphered = Send(ILauncherLink::DecipherDatabases, all, true);
     if (deciphered == ILauncherLink::TimedOut || deciphered == ILauncherLink::Lost)
         return Fail(LauncherFailure(deciphered, QStringLiteral("opening the databases"), false));
+    RestoreSessionFromBackup(all);
     ReadOnFirstUseAhead(firstUse, addressesFollow ? QList<int>{Address} : QList<int>{});
 
     for (int type : kCheckOrder) {
@@ -445,7 +465,7 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
         if (!m_later.contains(type) && !m_onFirstUse.contains(type))
             loaded.append(type);
     }
-    NotifyOutcomes(loaded);
+    NotifyOutcomes(loaded, true);
     m_started = true;
     EndStartupWhenAllLoaded();
     return true;
@@ -715,6 +735,38 @@ bool CDatabaseManager::TryBackups(int type)
     return Loaded(type, LoadOutcome::Defaults);
 }
 
+QString CDatabaseManager::SessionBackupPath(int generation) const
+{
+    return Folder() + QLatin1Char('/') + BackupGenerations::folderName() + QLatin1Char('/')
+           + BackupGenerations::fileName(kPreviousSessionAtRest, generation);
+}
+
+// The previous session has no defaults to fall back on: when its enciphered
+// file does not decipher, the newest backup of it that does takes its place,
+// so the windows of the last run still open.
+void CDatabaseManager::RestoreSessionFromBackup(int decipherId)
+{
+    const QString atRest = Folder() + QLatin1Char('/') + kPreviousSessionAtRest;
+    const QString working = atRest + QLatin1String(".tal");
+    if (!m_launcher || !QFileInfo::exists(atRest) || QFileInfo::exists(working))
+        return;
+    m_sessionOutcome.problem = QStringLiteral("it cannot be deciphered");
+    m_sessionOutcome.setAside.append(SetAside(atRest));
+    for (int generation = 1; generation <= BackupGenerations::Count; ++generation) {
+        if (!QFile::copy(SessionBackupPath(generation), atRest))
+            continue;
+        const int reply = Send(ILauncherLink::DecipherDatabases, decipherId, true);
+        if (!ILauncherLink::NothingDone(reply) && QFileInfo::exists(working)) {
+            m_sessionOutcome.source = LoadOutcome::Backup;
+            m_sessionOutcome.generation = generation;
+            return;
+        }
+        // This generation is no better; it stays in the backup folder.
+        QFile::remove(atRest);
+    }
+    m_sessionOutcome.source = LoadOutcome::Defaults;
+}
+
 bool CDatabaseManager::TryLoad(int type, LoadOutcome::Source source, QString &reason)
 {
     const QString path = GetPath(type);
@@ -855,10 +907,15 @@ CDatabaseManager::LoadOutcome CDatabaseManager::Outcome(int type) const
     return IsDatabase(type) ? m_outcomes[type] : LoadOutcome();
 }
 
-void CDatabaseManager::NotifyOutcomes(const QList<int> &types)
+void CDatabaseManager::NotifyOutcomes(const QList<int> &types, bool withSession)
 {
     QStringList paragraphs;
     QStringList setAside;
+    if (withSession && m_sessionOutcome.source != LoadOutcome::NotLoaded) {
+        paragraphs.append(DescribeSessionOutcome(m_sessionOutcome, SessionBackupPath(m_sessionOutcome.generation)));
+        setAside.append(m_sessionOutcome.setAside);
+        setAside.removeAll(QString());
+    }
     for (int type : kCheckOrder) {
         if (!types.contains(type))
             continue;

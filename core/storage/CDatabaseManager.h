@@ -229,6 +229,8 @@ private:
     bool Decipher(int type);
     bool LoadAtStartup(int type);
     bool TryBackups(int type);
+    void RestoreSessionFromBackup(int decipherId);
+    QString SessionBackupPath(int generation) const;
     bool TryLoad(int type, LoadOutcome::Source source, QString &reason);
     bool LoadFile(int type, const QString &path);
     bool Loaded(int type, LoadOutcome::Source source);
@@ -238,7 +240,7 @@ private:
     void RememberWritten(int type, const std::optional<FileStamp> &file);
     QString SetAside(const QString &path);
     void Notify(const QString &text);
-    void NotifyOutcomes(const QList<int> &types);
+    void NotifyOutcomes(const QList<int> &types, bool withSession = false);
     QString AtRestPath(int type) const;
     QString Folder() const;
 
@@ -251,6 +253,9 @@ private:
     // The start is over: what fails now leaves the rest in use.
     bool m_started = false;
     std::array<LoadOutcome, Count + 1> m_outcomes;
+    // The previous session's: Backup when a backup of it took the place of
+    // a file that did not decipher, Defaults when none did.
+    LoadOutcome m_sessionOutcome;
     // Working files that were there before the decipher, as they were then.
     std::array<std::optional<FileStamp>, Count + 1> m_before;
     std::array<std::optional<Written>, Count + 1> m_written;

@@ -95,6 +95,8 @@ private slots:
     void cleanup();
     void decides_data();
     void decides();
+    void restoresPreviousSession_data();
+    void restoresPreviousSession();
 
 private:
     QString path(const QString &name) const { return m_home->dataFolder() + u'/' + name; }
@@ -103,6 +105,7 @@ private:
         return path(BackupGenerations::folderName() + u'/' + BackupGenerations::fileName(kName, generation));
     }
     void encipher(const QString &kind, const QString &destination);
+    void encipherSession(const QString &kind, const QString &destination);
     // What an enciphered file holds: "damaged", "unreadable", "defaults",
     // "none" for no file, or the label of its item (with "+200" when the
     // typed-address section was added back).
@@ -299,6 +302,88 @@ void LoadDecisionsTest::decides()
     // What the browser uses is what is at rest, and no plain database is left.
     QCOMPARE(classify(path(kName)), atRestAfter);
     QCOMPARE(QDir(m_home->dataFolder()).entryList({u"*.taldb"_s}, QDir::Files), QStringList());
+}
+
+// A session file is enciphered plain text; "damaged" does not decipher.
+void LoadDecisionsTest::encipherSession(const QString &kind, const QString &destination)
+{
+    const QString plain = path(u"plain.tmp"_s);
+    writeFile(plain, kind.toUtf8());
+    QVERIFY(m_crypto->CipherFile(plain, destination, kDecisionKey, CCryptoInterface::Encipher));
+    QVERIFY(QFile::remove(plain));
+    if (kind != "damaged"_L1)
+        return;
+    QByteArray bytes = ReadFileBytes(destination);
+    bytes.chop(7);
+    writeFile(destination, bytes);
+}
+
+void LoadDecisionsTest::restoresPreviousSession_data()
+{
+    QTest::addColumn<QString>("atRest");
+    QTest::addColumn<QStringList>("backups");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<int>("generation");
+    QTest::addColumn<QString>("told");
+
+    const QString restored = u"The previous session (\"default\") could not be read (it cannot be deciphered) and "
+                             "was restored from its backup of %1 (db-bk/default%2)."_s;
+    QTest::newRow("sound") << "windows A" << QStringList{u"windows B"_s} << "windows A" << 0 << "";
+    QTest::newRow("cut, newest backup sound")
+        << "damaged" << QStringList{u"windows B"_s, u"windows C"_s} << "windows B" << 1 << QString(restored).replace(u"%2"_s, QString());
+    QTest::newRow("cut, newest backup cut too")
+        << "damaged" << QStringList{u"damaged"_s, u"windows C"_s} << "windows C" << 2 << QString(restored).replace(u"%2"_s, u".2"_s);
+    QTest::newRow("cut, no backup") << "damaged" << QStringList{} << "" << 0
+                                    << u"no backup of it could be read: its windows cannot be opened again."_s;
+}
+
+// The previous session has no defaults: a file that does not decipher gives
+// way to its newest backup that does, the person is told which, and the
+// unusable file is kept aside.
+void LoadDecisionsTest::restoresPreviousSession()
+{
+    QFETCH(QString, atRest);
+    QFETCH(QStringList, backups);
+    QFETCH(QString, opened);
+    QFETCH(int, generation);
+    QFETCH(QString, told);
+
+    const QString sessionBackups = path(BackupGenerations::folderName() + u"/default"_s);
+    for (int each = 0; each < backups.size(); ++each)
+        encipherSession(backups.at(each), BackupGenerations::fileName(sessionBackups, each + 1));
+    encipherSession(atRest, path(u"default"_s));
+
+    LauncherHost host;
+    DatabaseFiles files(m_home->dataFolder(), *m_crypto, kDecisionKey);
+    CLauncherDlg dispatcher(host, files, nullptr);
+    InProcessLauncher launcher(dispatcher);
+    CStringTable lang;
+    CDatabaseManager manager(lang);
+    manager.SetFolder(m_home->dataFolder());
+    manager.SetLauncher(&launcher);
+    QStringList notices;
+    manager.SetNoticeHandler([&notices](const QString &text) { notices.append(text); });
+    QVERIFY2(manager.InitDatabases(), qPrintable(manager.LastError()));
+
+    // What the start-up opens is the deciphered working file.
+    const QString working = path(u"default.tal"_s);
+    QCOMPARE(QFileInfo::exists(working) ? QString::fromUtf8(ReadFileBytes(working)) : QString(), opened);
+    if (told.isEmpty()) {
+        QCOMPARE(notices, QStringList());
+        QVERIFY(!QFileInfo::exists(path(u"default.damaged"_s)));
+        return;
+    }
+    QCOMPARE(notices.size(), 1);
+    const QString expected = told.contains(u"%1"_s)
+        ? told.arg(QLocale().toString(QFileInfo(BackupGenerations::fileName(sessionBackups, generation)).lastModified(),
+                                      QLocale::ShortFormat))
+        : told;
+    QVERIFY2(notices.first().contains(expected), qPrintable(notices.first() + u"\n--- expected: "_s + expected));
+    QVERIFY2(notices.first().contains(u"default.damaged"_s), qPrintable(notices.first()));
+    QVERIFY(QFileInfo::exists(path(u"default.damaged"_s)));
+    // The backups stay as they were for the next start.
+    for (int each = 0; each < backups.size(); ++each)
+        QVERIFY(QFileInfo::exists(BackupGenerations::fileName(sessionBackups, each + 1)));
 }
 
 TALIRO_TEST_GUILESS_MAIN(LoadDecisionsTest)
