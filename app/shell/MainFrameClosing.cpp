@@ -117,7 +117,7 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
     m_frame.StopWorkers();
     SaveDatabase(CDatabaseManager::All, true);
     if (IsHistoryCleared())
-        QFile::remove(CSessionFile::GetDefaultSessionPath());
+        ForgetLastSession();
     m_frame.setEnabled(false);
     // Without a collector no 2039 would ever come back to end the frame.
     if (IsImmediateDestruction() || !collectorRuns)
@@ -197,6 +197,15 @@ bool MainFrameClosing::IsHistoryCleared()
     return history.IsTrackingDisabled() || history.IsAutoCleanup();
 }
 
+// The enciphered copy goes with the working file: left alone, it would
+// bring the last session's windows back at the next start.
+void MainFrameClosing::ForgetLastSession()
+{
+    const QString path = CSessionFile::GetDefaultSessionPath();
+    QFile::remove(path);
+    QFile::remove(path.chopped(CSessionFile::Extension().size()));
+}
+
 void MainFrameClosing::SaveLastSession()
 {
     const QString path = CSessionFile::GetDefaultSessionPath();
@@ -205,7 +214,7 @@ void MainFrameClosing::SaveLastSession()
     // all that a crash leaves to reopen.
     if (IsHistoryCleared()) {
         if (IsAppExiting())
-            QFile::remove(path);
+            ForgetLastSession();
         return;
     }
     GeneralOptions &general = GetGeneralOptions();

@@ -38,6 +38,7 @@ private:
     void DestroyPanels();
     void CloseWebWindows();
     static bool IsHistoryCleared();
+    static void ForgetLastSession();
 
     CMainFrame &m_frame;
 };

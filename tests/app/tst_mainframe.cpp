@@ -100,6 +100,8 @@ private slots:
     void idleSave_data();
     void idleSave();
     void idleSaveIsOffWithoutSaveOnExit();
+    void exitWithoutHistoryForgetsTheLastSession_data();
+    void exitWithoutHistoryForgetsTheLastSession();
     void sidePanelWidthSurvivesARestart_data();
     void sidePanelWidthSurvivesARestart();
 
@@ -133,6 +135,7 @@ void MainFrameTest::init()
     GetGeneralOptions().Reset();
     GetHistoryOptions().Reset();
     QFile::remove(CSessionFile::GetDefaultSessionPath());
+    QFile::remove(CSessionFile::GetDefaultSessionPath().chopped(CSessionFile::Extension().size()));
 }
 
 void MainFrameTest::cleanup()
@@ -511,6 +514,44 @@ void MainFrameTest::idleSaveIsOffWithoutSaveOnExit()
     QCOMPARE(frame->messageProc(Message::MainFrame::IdleSave, 0, 0), Platform::LResult(0));
     QVERIFY(!QFile::exists(CSessionFile::GetDefaultSessionPath()));
     QCOMPARE(m_launcher.commands, Commands{});
+}
+
+void MainFrameTest::exitWithoutHistoryForgetsTheLastSession_data()
+{
+    QTest::addColumn<bool>("untracked");
+    QTest::addColumn<bool>("cleanUp");
+    QTest::newRow("history off") << true << false;
+    QTest::newRow("clean-up at exit") << false << true;
+    QTest::newRow("history kept") << false << false;
+}
+
+// Without history the last session's windows must not come back: its
+// enciphered copy, which the next start would decipher, goes at the exit
+// as well as its working file.
+void MainFrameTest::exitWithoutHistoryForgetsTheLastSession()
+{
+    QFETCH(bool, untracked);
+    QFETCH(bool, cleanUp);
+    auto built = BuiltFrame();
+    QVERIFY(built);
+    GetGeneralOptions().SetStartupOption(GeneralOptions::OpenPrevious);
+    GetHistoryOptions().SetTrackingDisabled(untracked);
+    GetHistoryOptions().SetAutoCleanup(cleanUp);
+    const QString working = CSessionFile::GetDefaultSessionPath();
+    const QString atRest = working.chopped(CSessionFile::Extension().size());
+    for (const QString &path : {working, atRest}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("last run's windows") > 0);
+    }
+    QPointer<CMainFrame> frame = built.release();
+    QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
+    frame->CloseOrHide(true, false, true);
+    QVERIFY(destroyed.wait(10000));
+    QTRY_VERIFY(frame.isNull());
+    const bool kept = !untracked && !cleanUp;
+    QCOMPARE(QFile::exists(atRest), kept);
+    QCOMPARE(QFile::exists(working), kept);
 }
 
 void MainFrameTest::sidePanelWidthSurvivesARestart_data()
