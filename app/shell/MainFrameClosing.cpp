@@ -93,11 +93,14 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
     else
         history.Load();
     SaveAll();
-    // The panels keep whether they were open, before they are hidden.
+    // The panels keep whether they were open, before they are hidden; the
+    // search panel its place and tabs, which nothing else writes at the end.
     if (m_frame.m_talPanel)
         m_frame.m_talPanel->SaveState();
     if (m_frame.m_fileTransferPanel)
         m_frame.m_fileTransferPanel->SaveSettings();
+    if (m_frame.m_searchPanel)
+        m_frame.m_searchPanel->SaveSettings();
     HidePanels();
     if (!skipPlacementSave)
         m_frame.SyncPlacement(true);

@@ -4,6 +4,7 @@
 #include "app/shell/CExitQDlg.h"
 #include "app/webwindow/CWebFrame.h"
 #include "app/webwindow/CWebThread.h"
+#include "content/search/CSearchPanel.h"
 #include "controls/C2EditInput.h"
 #include "controls/CMessageBox.h"
 #include "controls/CSingleEditDlg.h"
@@ -183,7 +184,8 @@ void OptionsRestartTest::cleanupTestCase()
 // The popup mode, a site allowed popups, a blocked address and each
 // page-content switch, from the menus' commands and keys over a page; the
 // clock and the task bar hidden and the File Transfers panel shown from
-// the View menu, the panel made taller.
+// the View menu, the panel made taller; the search panel's tabs put at
+// the bottom from its tab menu.
 void OptionsRestartTest::SetByCommands()
 {
     const QString address = m_fixture.url("/a");
@@ -213,6 +215,9 @@ void OptionsRestartTest::SetByCommands()
     QVERIFY(m_frame->OnCommand(Command::FileTransfers));
     CFileTransferPanel *transfers = m_frame->GetFileTransferPanel();
     QVERIFY(transfers->isVisible());
+    CSearchPanel *search = m_frame->GetSearchPanel();
+    QVERIFY(search->OnSearchCommand(CSearchPanel::TabsAtBottomCommand));
+    QCOMPARE(search->TabPosition(), 1);
     // Made taller once its first layout is done, as a drag of its edge does.
     QTRY_VERIFY([&] {
         m_frame->resizeDocks({transfers}, {TransferPanelHeight}, Qt::Vertical);
@@ -399,6 +404,7 @@ void SecondStartTest::valueInForce_data()
     row("task bar hidden", frame->GetTaskPanel()->GetBandVisible(CTaskPanel::TaskBarBand), false);
     row("file transfers shown", frame->GetFileTransferPanel()->isVisible(), true);
     row("file transfers height", frame->GetFileTransferPanel()->height(), TransferPanelHeight);
+    row("search panel tabs at the bottom", frame->GetSearchPanel()->TabPosition(), 1);
     row("popup mode", GetPopupControlOptions().GetMode(), int(PopupControlOptions::BlockAll));
     row("allowed site", GetPopupControlOptions().GetAllowedSites(), QStringList{AllowedSite});
     row("page dialogs blocked", GetPopupControlOptions().IsBlockWebpageDialog(), false);
