@@ -63,6 +63,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <algorithm>
@@ -86,6 +87,7 @@ constexpr int HistoryDays = 12;
 constexpr int SearchLimit = 42;
 constexpr int WindowLimit = 12;
 constexpr int TransferPanelHeight = 260;
+constexpr int ChosenAgent = 2;
 constexpr int RecycleMinutes = 25;
 const QPoint WindowPlace(30, 40);
 constexpr int WindowWidth = 700;
@@ -301,7 +303,13 @@ void OptionsRestartTest::SetByPages()
     item<QSpinBox>(windows, CWindowsOptionsPage::IDC_POPUP_LEFT)->setValue(PopupPlace.x());
     item<QSpinBox>(windows, CWindowsOptionsPage::IDC_POPUP_TOP)->setValue(PopupPlace.y());
     item<QCheckBox>(page(CTalOptionsDlg::PasswordProtectPage), CBrowserLockOptionsPage::IDC_DISABLE)->click();
-    item<QCheckBox>(page(CTalOptionsDlg::BrowserIdPage), CUserAgentIDOptionsPage::IDC_DO_NOT_SEND)->click();
+    // Another browser id chosen, then none sent.
+    QWidget *browserId = page(CTalOptionsDlg::BrowserIdPage);
+    auto *agents = item<QTreeWidget>(browserId, CUserAgentIDOptionsPage::IDC_AGENTS);
+    QVERIFY(agents->topLevelItemCount() > ChosenAgent);
+    agents->setCurrentItem(agents->topLevelItem(ChosenAgent));
+    item<QAbstractButton>(browserId, CUserAgentIDOptionsPage::IDC_SET_DEFAULT)->click();
+    item<QCheckBox>(browserId, CUserAgentIDOptionsPage::IDC_DO_NOT_SEND)->click();
 
     sheet->Buttons()->button(QDialogButtonBox::Ok)->click();
     QTRY_VERIFY(!sheet->IsOpen());
@@ -437,6 +445,7 @@ void SecondStartTest::valueInForce_data()
     row("popup place", QPoint(windows.IsAutoPlacePopup() ? -1 : windows.GetPopupLeft(), windows.GetPopupTop()), PopupPlace);
     row("password protect off", GetBrowserLockOptions().IsPasswordDisabled(), true);
     row("browser id not sent", GetUserAgentOptions().IsSendId(), false);
+    row("browser id chosen", GetUserAgentOptions().GetSelectedIndex(), ChosenAgent);
     row("exit question's choice", CExitQDlg::ProgramChoice(), int(CExitQDlg::Restart));
 }
 
