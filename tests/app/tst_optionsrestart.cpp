@@ -88,6 +88,7 @@ constexpr int SearchLimit = 42;
 constexpr int WindowLimit = 12;
 constexpr int TransferPanelHeight = 260;
 constexpr int ChosenAgent = 2;
+constexpr int ClockWidth = 220;
 constexpr int RecycleMinutes = 25;
 const QPoint WindowPlace(30, 40);
 constexpr int WindowWidth = 700;
@@ -227,8 +228,8 @@ void OptionsRestartTest::SetByCommands()
     }());
 }
 
-// A value on every page of the options sheet, and the clock's format
-// through the task-bar page, then OK.
+// A value on every page of the options sheet, and the clock's format,
+// width and calendar through the task-bar page, then OK.
 void OptionsRestartTest::SetByPages()
 {
     QVERIFY(m_frame->OnCommand(Command::Options));
@@ -256,6 +257,8 @@ void OptionsRestartTest::SetByPages()
     ClickTo(taskbar, CTaskbarOptionsPage::IDC_DEFAULT_STYLE, false);
     const std::shared_ptr<bool> clockSet = WhenShown<CClockConfigDlg>([](CClockConfigDlg *dialog) {
         item<QLineEdit>(dialog, CClockConfigDlg::IDC_FORMAT)->setText(ClockFormat);
+        item<QSpinBox>(dialog, CClockConfigDlg::IDC_WIDTH)->setValue(ClockWidth);
+        ClickTo(dialog, CClockConfigDlg::IDC_CALENDAR, false);
         dialog->accept();
     });
     item<QAbstractButton>(taskbar, CTaskbarOptionsPage::IDC_CUSTOMIZE_CLOCK)->click();
@@ -408,6 +411,8 @@ void SecondStartTest::valueInForce_data()
     row("tab style", GetTaskbarOptions().GetStyle(), int(TaskbarOptions::FlatButton));
     row("default draw style", GetTaskbarOptions().IsDefaultStyle(), false);
     row("clock format", GetClockOptions().GetFormat(), ClockFormat);
+    row("clock width", GetClockOptions().GetWidth(false), ClockWidth);
+    row("no calendar on a click", GetClockOptions().IsCalendarEnabled(), false);
     row("clock hidden", frame->GetTaskPanel()->GetBandVisible(CTaskPanel::ClockBand), false);
     row("task bar hidden", frame->GetTaskPanel()->GetBandVisible(CTaskPanel::TaskBarBand), false);
     row("file transfers shown", frame->GetFileTransferPanel()->isVisible(), true);
