@@ -57,6 +57,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -93,6 +94,11 @@ constexpr int RecycleMinutes = 25;
 const QPoint WindowPlace(30, 40);
 constexpr int WindowWidth = 700;
 const QPoint PopupPlace(50, 60);
+
+QString SessionFolder()
+{
+    return qEnvironmentVariable("TALIRO_HOME") + u"/my-sessions"_s;
+}
 
 QString DownloadFolder()
 {
@@ -264,7 +270,11 @@ void OptionsRestartTest::SetByPages()
     item<QAbstractButton>(taskbar, CTaskbarOptionsPage::IDC_CUSTOMIZE_CLOCK)->click();
     QTRY_VERIFY(*clockSet);
 
-    item<QCheckBox>(page(CTalOptionsDlg::SessionsPage), CSessionsPage::IDC_DISABLE)->click();
+    QWidget *sessions = page(CTalOptionsDlg::SessionsPage);
+    QVERIFY(QDir().mkpath(SessionFolder()));
+    ClickTo(sessions, CSessionsPage::IDC_USE_DEFAULT, false);
+    item<QLineEdit>(sessions, CSessionsPage::IDC_FOLDER)->setText(SessionFolder());
+    item<QCheckBox>(sessions, CSessionsPage::IDC_DISABLE)->click();
     QWidget *history = page(CTalOptionsDlg::HistoryPage);
     item<QLineEdit>(history, CHistoryOptionsPage::IDC_DAYS)->setText(QString::number(HistoryDays));
     ClickTo(history, CHistoryOptionsPage::IDC_AUTO_CLEANUP, true);
@@ -429,6 +439,7 @@ void SecondStartTest::valueInForce_data()
         QTest::addRow("page-content switch %d", entry.onCommand) << QVariant(entry.get()) << QVariant(false);
     row("search limit", QueryHistory::Instance().GetLimit(), SearchLimit);
     row("no session files", GetSessionsOptions().IsSessionsDisabled(), true);
+    row("session folder", GetSessionsOptions().GetSessionPath(), SessionFolder());
     row("history days", GetHistoryOptions().GetDaysTrack(), HistoryDays);
     row("history cleaned at exit", GetHistoryOptions().IsAutoCleanup(), true);
     row("web search off", GetWebSearchOptions().IsWebSearchDisabled(), true);
