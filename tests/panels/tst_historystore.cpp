@@ -151,6 +151,7 @@ private slots:
     void revisitsMergeIntoOneEntry();
     void addressesDifferingInCaseAreTwoEntries();
     void trackingDisabled();
+    void visitsAfterTrackingIsBackOnAreKept();
     void loadReadsAndSkips();
     void ageCleanUp_data();
     void ageCleanUp();
@@ -398,6 +399,30 @@ void HistoryStoreTest::trackingDisabled()
 
     QCOMPARE(int(request(CHistoryManager::Request::Clear, 0)), 1);
     QCOMPARE(SectionItems(), QStringList());
+}
+
+// A run that began with tracking off and turned it on again keeps what it
+// visits from then on, added to the stored entries it never read.
+void HistoryStoreTest::visitsAfterTrackingIsBackOnAreKept()
+{
+    const QString other = Line(Visit(u"https://other.example/"_s, u"Other"_s, DaysAgo(1)));
+    GetHistoryOptions().SetTrackingDisabled(true);
+    loadWith({Line(Visit(u"https://kept.example/"_s, u"Kept"_s, DaysAgo(1), 4)), other});
+    GetHistoryOptions().SetTrackingDisabled(false);
+    QVERIFY(store().AddUrl(Visit(u"https://new.example/"_s, u"New"_s, DaysAgo(0)), false));
+    store().AddUrl(Visit(u"https://kept.example/"_s, u"Kept again"_s, DaysAgo(0)), false);
+    QVERIFY(store().Save(false));
+
+    store().ResetForTest();
+    QVERIFY(store().LoadFrom(nullptr));
+    CHistoryManager::HistoryMap map;
+    QVERIFY(store().GetHistoryMap(&map));
+    QCOMPARE(map.keys(), QStringList({u"https://kept.example/"_s, u"https://new.example/"_s,
+                                      u"https://other.example/"_s}));
+    QCOMPARE(map.value(u"https://kept.example/"_s).GetHits(), 5);
+    QCOMPARE(map.value(u"https://kept.example/"_s).GetLabel(), u"Kept again"_s);
+    QCOMPARE(map.value(u"https://new.example/"_s).GetHits(), 1);
+    QVERIFY(SectionItems().contains(other));
 }
 
 void HistoryStoreTest::loadReadsAndSkips()

@@ -447,6 +447,10 @@ bool CHistoryManager::AddUrl(const WinMsgCom::TalUrl &record, bool notify)
 {
     if (GetHistoryOptions().IsTrackingDisabled())
         return true;
+    // Tracking is on again in a run that began without it: the stored lines
+    // were kept unread, and the visits from now on merge into them.
+    if (std::exchange(m_keepStored, false))
+        m_storedUnread = true;
     const WinMsgCom::TalUrl kept = withoutPassword(record);
     // An address the loaded section has no line of, and had none of since
     // its last write, is only added: its write needs no walk of the lines.
