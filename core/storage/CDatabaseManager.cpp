@@ -891,6 +891,12 @@ bool CDatabaseManager::IsWritten(int type)
     return QFileInfo::exists(AtRestPath(type));
 }
 
+void CDatabaseManager::EndJournalsAtRest(int type)
+{
+    if (IsDatabase(type))
+        m_written[type].reset();
+}
+
 QStringList CDatabaseManager::DamagedDatabases() const
 {
     QStringList names;

@@ -147,6 +147,10 @@ public:
     // them.
     QStringList TakeJournal(int type);
     bool HasJournal(int type) const;
+    // The lines now hold what the journals at rest held: the next save
+    // writes them whole, even where they read as the lines loaded, whose
+    // file also holds those journals.
+    void EndJournalsAtRest(int type);
     // Whether a journal of changed lines may stand in for a whole write now:
     // a launcher appends it, the database was loaded from its own stored data,
     // its lines are those its at-rest file holds, and no working file is

@@ -177,6 +177,8 @@ private slots:
     void exitWritesAJournalOnlyWhenItIsSafe_data();
     void exitWritesAJournalOnlyWhenItIsSafe();
     void wholeWriteAfterAJournalHoldsItsEntries();
+    void removalAfterAJournalReachesTheFile_data();
+    void removalAfterAJournalReachesTheFile();
 
 private:
     CHistoryManager &store() { return CHistoryManager::Instance(); }
@@ -1100,6 +1102,59 @@ void HistoryStoreTest::exitWritesAJournalOnlyWhenItIsSafe()
 // Entries that went as a journal stay to be written: a whole write later in
 // the same run holds them, and the journal appended before it adds nothing
 // twice.
+void HistoryStoreTest::removalAfterAJournalReachesTheFile_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QStringList>("left");
+    const QString stored = Line(Visit(u"https://stored.example/"_s, u"Stored"_s, DaysAgo(1)));
+    QTest::newRow("emptied, entries in the journal only") << QStringList() << QString() << QStringList();
+    QTest::newRow("emptied") << QStringList{stored} << QString() << QStringList();
+    QTest::newRow("journal's entry removed")
+        << QStringList{stored} << u"https://journal.example/"_s << QStringList{u"https://stored.example/"_s};
+}
+
+// An emptied history, or one that lost the entry a journal brought, is
+// written whole at the close even where its lines read as they were loaded:
+// the file also holds the journal, which would bring the entry back.
+void HistoryStoreTest::removalAfterAJournalReachesTheFile()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, removed);
+    QFETCH(QStringList, left);
+    PlainCopyLauncher launcher;
+    ILauncherLink *const before = Databases().Launcher();
+    const auto restore = qScopeGuard([before] { Databases().SetLauncher(before); });
+    Databases().SetLauncher(&launcher);
+    QStringList document;
+    const auto defaults = CDatabaseManager::DefaultLines(CDatabaseManager::History).GetList();
+    for (const QString &line : defaults) {
+        document.append(line);
+        if (line.trimmed() == kBegin)
+            document.append(stored);
+    }
+    document << DatabaseJournal::Marker.toString()
+             << Line(Visit(u"https://journal.example/"_s, u"Journal"_s, DaysAgo(0), 2));
+    QVERIFY(WriteFileBytes(Platform::dataPath(CDatabaseManager::GetName(CDatabaseManager::History)),
+                           WorkingFileBytes(document)));
+    QVERIFY(Databases().InitDatabases({}));
+    store().ResetForTest();
+    QVERIFY(store().Load());
+    QVERIFY(store().Count() > 0);
+    if (removed.isEmpty())
+        QVERIFY(store().ClearHistory());
+    else
+        QVERIFY(store().RemoveUrl(removed));
+    bool journalled = false;
+    closeAsTheProgramDoes(launcher, &journalled);
+    QVERIFY(!journalled);
+
+    startWithHistoryAtRest(launcher, {}, false);
+    CHistoryManager::HistoryMap map;
+    store().GetHistoryMap(&map);
+    QCOMPARE(map.keys(), left);
+}
+
 void HistoryStoreTest::wholeWriteAfterAJournalHoldsItsEntries()
 {
     PlainCopyLauncher launcher;

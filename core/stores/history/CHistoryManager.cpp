@@ -246,8 +246,16 @@ bool CHistoryManager::WriteSection(XmlObj::Lines *document)
     m_storedUnread = false;
     m_touched.clear();
     m_unstored.clear();
-    m_journalLines = 0;
+    EndJournals();
     return true;
+}
+
+// A removal can leave the lines as they were loaded, while the file also
+// holds the journals that brought the entry: it must be written all the same.
+void CHistoryManager::EndJournals()
+{
+    if (std::exchange(m_journalLines, 0) > 0)
+        Databases().EndJournalsAtRest(CDatabaseManager::History);
 }
 
 bool CHistoryManager::WritePending(XmlObj::Lines *document)
@@ -279,7 +287,7 @@ bool CHistoryManager::WriteTouched(XmlObj::Lines *document)
     QSet<QString> left = std::exchange(m_touched, {});
     const QSet<QString> unstored = std::exchange(m_unstored, {});
     // The lines hold the journals' entries now: the next whole write ends them.
-    m_journalLines = 0;
+    EndJournals();
     left.subtract(unstored);
     for (auto it = std::next(begin); it != lines.end() && !left.isEmpty();) {
         const QStringView trimmed = QStringView(*it).trimmed();

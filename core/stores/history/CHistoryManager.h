@@ -164,6 +164,7 @@ private:
     // them: replaced, dropped or added; every other line stays as it is.
     bool WriteTouched(XmlObj::Lines *document);
     bool WritePending(XmlObj::Lines *document);
+    void EndJournals();
     void Touch(const QString &href);
 
     HistoryMap m_historyMap;
