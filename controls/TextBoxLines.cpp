@@ -9,6 +9,13 @@ bool TextBoxLines::ShowText(QPlainTextEdit *edit, const QString &text, int lines
 {
     // The widget shows line breaks as "\n".
     const QString shown = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // Lines wrap at the box's width, breaking a long word if need be, so
+    // nothing lies off to the side. The widget would still offer a sideways
+    // bar when the vertical one narrows the box after the text was laid out
+    // at the full width, and that bar hides a line.
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setPlainText(shown);
     FitShownLines(edit, lines);
     // Long lines wrap: counted as they show, or their end would be cut off

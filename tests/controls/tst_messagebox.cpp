@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -172,6 +173,13 @@ void MessageBoxTest::wrappedLinesCountAsShown_data()
     QTest::newRow("five short lines") << "one\ntwo\nthree\nfour\nfive" << false;
     QTest::newRow("one paragraph of many lines") << sentence.repeated(6) << true;
     QTest::newRow("the last of five lines wraps") << QString(QStringLiteral("one\n\nthree\n\n") + sentence.repeated(2)) << true;
+    // A line that fits the box only while it has no scroll bar.
+    QTest::newRow("restored session notice")
+        << QStringLiteral("The previous session (\"default\") could not be read (it cannot be deciphered) and was "
+                          "restored from its backup of 16 Dec 2026 15:53:10 (db-bk/default). Windows opened after "
+                          "that backup are not in it.\n\nThe unusable file was kept as default.damaged in:\n"
+                          "/tmp/home/data")
+        << true;
 }
 
 // A person must be able to read every word: what the box cannot show whole
@@ -182,6 +190,7 @@ void MessageBoxTest::wrappedLinesCountAsShown()
     QFETCH(bool, scrolls);
     bool scrollBar = !scrolls;
     bool wholeOrScrolls = false;
+    bool sideways = true;
     showAndCheck(
         [&](CMessageBox *box) {
             auto *edit = qobject_cast<QPlainTextEdit *>(box->GetDlgItem(CMessageBox::IDC_TEXT));
@@ -189,12 +198,15 @@ void MessageBoxTest::wrappedLinesCountAsShown()
             QTextCursor end = edit->textCursor();
             end.movePosition(QTextCursor::End);
             scrollBar = box->HasScrollBar();
+            sideways = edit->horizontalScrollBar()->isVisible();
             wholeOrScrolls = scrollBar || edit->cursorRect(end).bottom() < edit->viewport()->height();
             box->Button(CMessageBox::IDC_BUTTON3)->click();
         },
         textMsg(text), MB_OK);
     QCOMPARE(scrollBar, scrolls);
     QVERIFY(wholeOrScrolls);
+    // The text wraps: nothing is ever off to the side.
+    QVERIFY(!sideways);
 }
 
 void MessageBoxTest::returnDoesNotClose()
