@@ -74,15 +74,6 @@ QString besideTemplate(const QString &name)
     return name + QLatin1String(".XXXXXX");
 }
 
-// Whether a working file holds a journal (only the lines changed since the
-// last whole write) rather than a whole document.
-bool isJournal(const QString &plain)
-{
-    const QByteArray marker = DatabaseJournal::MarkerBytes();
-    QFile file(plain);
-    return file.open(QIODevice::ReadOnly) && file.read(marker.size()) == marker;
-}
-
 bool writeAll(int fd, const QByteArray &bytes)
 {
     const char *data = bytes.constData();
@@ -241,7 +232,7 @@ int DatabaseFiles::CryptDatabaseFile(const QString &workingName, const QString &
         return Done;
     }
     const auto before = FileStamp::of(plain);
-    const bool journal = isJournal(plain) && QFileInfo::exists(path(atRestName));
+    const bool journal = DatabaseJournal::IsJournalFile(plain) && QFileInfo::exists(path(atRestName));
     // Enciphered beside the at-rest file first: the plain file goes only once
     // its enciphered copy is complete, and a failure leaves the at-rest file
     // as it was.
@@ -297,7 +288,7 @@ int DatabaseFiles::decipher(const QString &workingName, const QString &atRestNam
         return Done;
     const QFileInfo plainInfo(plain);
     const QFileInfo atRestInfo(atRest);
-    if (plainInfo.exists() && atRestInfo.exists() && isJournal(plain))
+    if (plainInfo.exists() && atRestInfo.exists() && DatabaseJournal::IsJournalFile(plain))
         return decipherAfterJournal(workingName, atRestName);
     // A working file newer than its enciphered copy holds changes that never
     // reached the at-rest file (the browser ended before it enciphered):

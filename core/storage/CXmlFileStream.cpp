@@ -236,15 +236,6 @@ bool CXmlFileStream::SaveJournal(const QString &path, const QStringList &lines)
     return SaveLines(path, none.begin(), none.end(), true, &lines);
 }
 
-bool CXmlFileStream::BeginsWithJournal(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray marker = DatabaseJournal::MarkerBytes();
-    return file.read(marker.size()) == marker;
-}
-
 void CXmlFileStream::CreateDefault(const QString &beginTag, const QString &itemText, const QString &endTag)
 {
     const QLatin1Char tab('\t');

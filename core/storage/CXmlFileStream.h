@@ -51,8 +51,6 @@ public:
     // A journal file: the marker line, then the lines; 16-bit, synced and
     // renamed into place like a whole write.
     static bool SaveJournal(const QString &path, const QStringList &lines);
-    // Whether the file's first line is the journal marker.
-    static bool BeginsWithJournal(const QString &path);
 
     // The journal lines of the file last loaded, in file order.
     const QStringList &JournalLines() const { return m_journal; }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
+#include <QString>
 #include <QStringView>
 
 // A journal is a working file that holds only the lines changed since the
@@ -24,6 +26,14 @@ inline QByteArray MarkerBytes()
     }
     bytes.append("\r\0\n\0", 4);
     return bytes;
+}
+
+// Whether the working file at path is a journal: it begins with the marker line.
+inline bool IsJournalFile(const QString &path)
+{
+    const QByteArray marker = MarkerBytes();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(marker.size()) == marker;
 }
 
 } // namespace DatabaseJournal

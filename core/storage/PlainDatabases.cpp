@@ -3,7 +3,7 @@
 #include "core/security/CCryptoInterface.h"
 #include "core/security/DatabaseKey.h"
 #include "core/storage/CDatabaseManager.h"
-#include "core/storage/CXmlFileStream.h"
+#include "core/storage/DatabaseJournal.h"
 #include "core/storage/FileStamp.h"
 
 #include <QDir>
@@ -68,7 +68,7 @@ PlainDatabases::Result PlainDatabases::PutAtRest(const QString &folder, CCryptoI
         // A journal enciphered over its at-rest file would replace the whole
         // document by the few lines it holds: it waits for the launcher,
         // which adds it to that file at the next start.
-        if (file.database && QFileInfo::exists(file.atRest) && CXmlFileStream::BeginsWithJournal(file.working)) {
+        if (file.database && QFileInfo::exists(file.atRest) && DatabaseJournal::IsJournalFile(file.working)) {
             result.kept.append(name + QLatin1String(": it holds changes the launcher adds at the next start"));
             continue;
         }
