@@ -287,10 +287,13 @@ QString CDatabaseManager::GetPath(int type) const
 
 QString CDatabaseManager::BackupPath(int type, int generation) const
 {
-    if (!IsDatabase(type))
-        return {};
+    return IsDatabase(type) ? BackupPathOf(GetName(type), generation) : QString();
+}
+
+QString CDatabaseManager::BackupPathOf(const QString &atRestName, int generation) const
+{
     return Folder() + QLatin1Char('/') + BackupGenerations::folderName() + QLatin1Char('/')
-           + BackupGenerations::fileName(GetName(type), generation);
+           + BackupGenerations::fileName(atRestName, generation);
 }
 
 QString CDatabaseManager::AtRestPath(int type) const
@@ -737,8 +740,7 @@ bool CDatabaseManager::TryBackups(int type)
 
 QString CDatabaseManager::SessionBackupPath(int generation) const
 {
-    return Folder() + QLatin1Char('/') + BackupGenerations::folderName() + QLatin1Char('/')
-           + BackupGenerations::fileName(kPreviousSessionAtRest, generation);
+    return BackupPathOf(kPreviousSessionAtRest, generation);
 }
 
 // The previous session has no defaults to fall back on: when its enciphered
@@ -1057,18 +1059,26 @@ void CDatabaseManager::SaveInBackground(int type)
     // The copy shares each line's text: a change on this thread detaches its
     // own line and leaves the worker's alone.
     auto copy = std::make_shared<LinesSnapshot>(lines.GetList());
+    auto written = WriteAndPutAtRest(type, [copy](const QString &path) {
+        return CXmlFileStream::SaveLines(path, copy->Lines(), true);
+    });
+    m_background = BackgroundSave{type, lines.Revision(), std::move(copy), std::move(written), {}};
+}
+
+std::future<std::optional<FileStamp>> CDatabaseManager::WriteAndPutAtRest(int type,
+                                                                           std::function<bool(const QString &)> write)
+{
     const QString path = GetPath(type);
     const int id = GetLauncherId(type);
-    auto written = std::async(std::launch::async, [this, copy, path, id]() -> std::optional<FileStamp> {
-        // The commit syncs the file before it takes the name: the launcher
-        // never enciphers a file that is not complete on disk.
-        if (!CXmlFileStream::SaveLines(path, copy->Lines(), true))
+    return std::async(std::launch::async, [this, write = std::move(write), path, id]() -> std::optional<FileStamp> {
+        // The writes commit through a file synced before it takes the name:
+        // the launcher never enciphers a file that is not complete on disk.
+        if (!write(path))
             return std::nullopt;
         const std::optional<FileStamp> stamp = FileStamp::of(path);
         Send(LauncherCommand::Encipher, id, false);
         return stamp;
     });
-    m_background = BackgroundSave{type, lines.Revision(), std::move(copy), std::move(written), {}};
 }
 
 bool CDatabaseManager::FinishBackgroundSave()
@@ -1126,16 +1136,8 @@ bool CDatabaseManager::SaveJournalInBackground(int type, const QStringList &line
     FinishBackgroundSave();
     if (!CanAppendJournal(type))
         return false;
-    const QString path = GetPath(type);
-    const int id = GetLauncherId(type);
-    auto written = std::async(std::launch::async, [this, lines, path, id]() -> std::optional<FileStamp> {
-        // Complete and synced before it takes the name, as a whole write.
-        if (!CXmlFileStream::SaveJournal(path, lines))
-            return std::nullopt;
-        const std::optional<FileStamp> stamp = FileStamp::of(path);
-        Send(LauncherCommand::Encipher, id, false);
-        return stamp;
-    });
+    auto written =
+        WriteAndPutAtRest(type, [lines](const QString &path) { return CXmlFileStream::SaveJournal(path, lines); });
     const quint64 revision = std::as_const(m_streams[type]).GetLines().Revision();
     m_background = BackgroundSave{type, revision, nullptr, std::move(written), std::move(whole)};
     return true;

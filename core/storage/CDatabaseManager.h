@@ -218,6 +218,10 @@ private:
     static std::vector<ReadAhead> ReadFiles(const QStringList &paths);
     bool IsSavingInBackground(int type) const;
     bool BackgroundHoldsLines(int type) const;
+    // Writes the database's working file with write on a worker thread and
+    // has the launcher put it at rest once it is there; the file's stamp, or
+    // nothing when the write failed.
+    std::future<std::optional<FileStamp>> WriteAndPutAtRest(int type, std::function<bool(const QString &path)> write);
     bool FinishJournal(BackgroundSave &save, const std::optional<FileStamp> &stamp);
     void ReadOnFirstUseAhead(const QList<int> &types, const QList<int> &decipheredLater);
     static std::vector<ReadAhead> ReadFirstUse(const QStringList &paths, const QString &addresses);
@@ -235,6 +239,7 @@ private:
     bool TryBackups(int type);
     void RestoreSessionFromBackup(int decipherId);
     QString SessionBackupPath(int generation) const;
+    QString BackupPathOf(const QString &atRestName, int generation) const;
     bool TryLoad(int type, LoadOutcome::Source source, QString &reason);
     bool LoadFile(int type, const QString &path);
     bool Loaded(int type, LoadOutcome::Source source);
