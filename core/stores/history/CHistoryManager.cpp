@@ -322,10 +322,10 @@ bool CHistoryManager::WriteTouched(XmlObj::Lines *document)
 
 WinMsgCom::TalUrl CHistoryManager::MergedWithStored(const QString &line, const WinMsgCom::TalUrl &visit) const
 {
-    WinMsgCom::TalUrl stored;
-    if (!stored.Read(line.trimmed()) || stored.GetHref().isEmpty())
+    const std::optional<WinMsgCom::TalUrl> stored = EntryOf(line.trimmed());
+    if (!stored)
         return visit;
-    WinMsgCom::TalUrl merged = withoutPassword(stored);
+    WinMsgCom::TalUrl merged = withoutPassword(*stored);
     merged.Merge(visit, true);
     return merged;
 }
@@ -337,11 +337,10 @@ bool CHistoryManager::ApplyJournal(const QStringList &journal, bool storedKnown)
 {
     bool applied = false;
     for (const QString &line : journal) {
-        const QString trimmed = line.trimmed();
-        WinMsgCom::TalUrl record;
-        if (!trimmed.startsWith(GetItemPrefix()) || !record.Read(trimmed) || record.GetHref().isEmpty())
+        const std::optional<WinMsgCom::TalUrl> record = EntryOf(line.trimmed());
+        if (!record)
             continue;
-        const WinMsgCom::TalUrl kept = withoutPassword(record);
+        const WinMsgCom::TalUrl kept = withoutPassword(*record);
         const QString &href = kept.GetHref();
         if (storedKnown && !m_rewrite && !m_historyMap.contains(href) && !m_touched.contains(href))
             m_unstored.insert(href);
@@ -734,21 +733,29 @@ bool CHistoryManager::ParseItems(XmlObj::Lines &section)
 }
 
 // False when the line's entry is not stored as it would be written.
-bool CHistoryManager::ReadItem(const QString &line)
+std::optional<WinMsgCom::TalUrl> CHistoryManager::EntryOf(const QString &line) const
 {
     if (!line.startsWith(GetItemPrefix()))
-        return true;
+        return std::nullopt;
     // The shipped database holds an empty "<url />" line: no address, no entry.
     WinMsgCom::TalUrl record;
     if (!record.Read(line) || record.GetHref().isEmpty())
+        return std::nullopt;
+    return record;
+}
+
+bool CHistoryManager::ReadItem(const QString &line)
+{
+    const std::optional<WinMsgCom::TalUrl> record = EntryOf(line);
+    if (!record)
         return true;
-    const QString &href = record.GetHref();
-    const bool clean = record.GetPassword().isEmpty()
+    const QString &href = record->GetHref();
+    const bool clean = record->GetPassword().isEmpty()
         && (!href.contains(u'@') || AddressLogin::StoredAddress(href) == href);
     if (GetHistoryOptions().IsTrackingDisabled())
         return clean;
     // Read, not visited: the line is there already.
-    return Keep(withoutPassword(record)).second && clean;
+    return Keep(withoutPassword(*record)).second && clean;
 }
 
 bool CHistoryManager::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <optional>
 #include <utility>
 
 // The program-wide history store over the history database (database 4):
@@ -149,6 +150,9 @@ private:
     int RemoveOlderThan(qint64 cutOff);
     bool DropStored(XmlObj::Lines *document, bool flush);
     bool ReadItem(const QString &line);
+    // The entry a section line holds; none for another line and for one
+    // without an address.
+    std::optional<WinMsgCom::TalUrl> EntryOf(const QString &line) const;
     // Puts the journal's entries in place of those read; true when any was.
     bool ApplyJournal(const QStringList &journal, bool storedKnown);
     bool CanWriteJournal() const;
