@@ -22,16 +22,6 @@ constexpr int Letter(char c)
     return VirtualKey::LetterA + (c - 'A');
 }
 
-constexpr int Digit(int n)
-{
-    return VirtualKey::Digit0 + n;
-}
-
-constexpr int Numpad(int n)
-{
-    return VirtualKey::Numpad0 + n;
-}
-
 bool IsAltKey(int key)
 {
     // Back, forward and home.
@@ -48,10 +38,7 @@ bool IsCtrlKey(int key)
 {
     if (key == VirtualKey::Tab)
         return true;
-    // The text size: a size of its own, or one step larger or smaller.
-    if ((key >= Digit(1) && key <= Digit(5)) || (key >= Numpad(1) && key <= Numpad(5)))
-        return true;
-    if (IsOneOf(key, {VirtualKey::Up, VirtualKey::Down}))
+    if (VirtualKey::IsTextSizeKey(key))
         return true;
     // The page's keys (find, print, reload, save) come with the program's own.
     for (const char c : {'B', 'D', 'E', 'F', 'G', 'H', 'I', 'M', 'N', 'O', 'P', 'R', 'S', 'W'}) {

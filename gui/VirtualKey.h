@@ -36,4 +36,11 @@ public:
     static int FromQtKey(int qtKey, Qt::KeyboardModifiers modifiers);
     // The Qt key of a named key code (not a letter or digit); 0 when none.
     static int ToQtKey(int code);
+    // With Ctrl, a text size: 1 to 5 on either row of digits, or one step
+    // larger (Up) or smaller (Down).
+    static constexpr bool IsTextSizeKey(int key)
+    {
+        return (key >= Digit0 + 1 && key <= Digit0 + 5) || (key >= Numpad0 + 1 && key <= Numpad0 + 5) || key == Up
+            || key == Down;
+    }
 };

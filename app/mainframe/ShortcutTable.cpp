@@ -39,13 +39,6 @@ Action CommandAction(int command)
     return action;
 }
 
-bool IsTextSizeKey(int key)
-{
-    return (key >= VirtualKey::Digit0 + 1 && key <= VirtualKey::Digit0 + 5)
-        || (key >= VirtualKey::Numpad0 + 1 && key <= VirtualKey::Numpad0 + 5) || key == VirtualKey::Up
-        || key == VirtualKey::Down;
-}
-
 } // namespace
 
 Action ShortcutTable::Find(Platform::WParam keyClass, Platform::LParam key)
@@ -75,7 +68,7 @@ Action ShortcutTable::CtrlKey(int key)
 {
     if (key == VirtualKey::Tab)
         return MessageAction(Kind::SendTaskPanel, Message::TaskPanel::CtrlTab);
-    if (IsTextSizeKey(key))
+    if (VirtualKey::IsTextSizeKey(key))
         return MessageAction(Kind::PostActiveWindow, Message::WebFrame::TextSize,
                              Message::WParamOf(Message::WebFrame::TextSizeKind::Key), key);
     switch (key) {
