@@ -30,9 +30,9 @@ public:
     bool OnSysCommand(int id);
     bool IsAlwaysOnTop() const;
     bool EveryTopBandHidden() const;
-    // The desktop's right-click menu at a screen point; runs the chosen command.
     // The desktop's right-click menu, as it would show now.
     QMenu *ClientMenu();
+    // The desktop's right-click menu at a screen point; runs the chosen command.
     void ShowClientMenu(const QPoint &globalPos);
     // The menu of a toolbar drop-down button under its screen rectangle.
     void OnToolbarDropDown(int button, const QRect &buttonRect);
