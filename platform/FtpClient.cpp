@@ -31,7 +31,8 @@ struct Transfer
 bool fitsListing(Transfer &transfer, const char *data, qsizetype length)
 {
     if (transfer.buffer->size() + length > FtpClient::ListingLimit) {
-        transfer.overLimit = QStringLiteral("The folder's listing is larger than its limit of %1 bytes.")
+        transfer.overLimit = QStringLiteral("The folder's listing is larger than its limit of %1 MB (%2 bytes).")
+                                 .arg(FtpClient::ListingLimit / (1024 * 1024))
                                  .arg(FtpClient::ListingLimit);
         return false;
     }
@@ -39,7 +40,9 @@ bool fitsListing(Transfer &transfer, const char *data, qsizetype length)
         const auto *end = static_cast<const char *>(memchr(data + at, '\n', size_t(length - at)));
         const qsizetype piece = end ? end - (data + at) : length - at;
         if (transfer.lineLength + piece > FtpClient::ListingLineLimit) {
-            transfer.overLimit = QStringLiteral("A line of the folder's listing is longer than its limit of %1 bytes.")
+            transfer.overLimit = QStringLiteral("A line of the folder's listing is longer than its limit of %1 KB "
+                                                "(%2 bytes).")
+                                     .arg(FtpClient::ListingLineLimit / 1024)
                                      .arg(FtpClient::ListingLineLimit);
             return false;
         }
@@ -262,6 +265,7 @@ bool FtpClient::list(const QString &folder, QByteArray &lines, bool &machineRead
         m_errorText = QStringLiteral("The folder name holds control characters.");
         return false;
     }
+    m_listingOverLimit = false;
     Transfer transfer;
     transfer.cancelled = &m_cancelled;
     for (const bool mlsd : {true, false}) {
@@ -282,6 +286,7 @@ bool FtpClient::list(const QString &folder, QByteArray &lines, bool &machineRead
             lines.clear();
             m_errorText = transfer.overLimit;
             m_lostConnection = false;
+            m_listingOverLimit = true;
             return false;
         }
         // Only a server without the command gets the older listing.

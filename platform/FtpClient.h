@@ -90,6 +90,8 @@ public:
     // not be made, or sending or receiving broke off), false when the
     // server refused the request with a reply of its own.
     bool lostConnection() const { return m_lostConnection; }
+    // After a failed listing: it went over one of its limits.
+    bool listingOverLimit() const { return m_listingOverLimit; }
     // After a failed download from an offset: the server cannot begin there
     // (it refused REST, or the file is shorter now).
     bool offsetRefused() const { return m_offsetRefused; }
@@ -113,6 +115,7 @@ private:
     int m_replyCode = 0;
     bool m_lostConnection = false;
     bool m_offsetRefused = false;
+    bool m_listingOverLimit = false;
     QByteArray m_url;
     QByteArray m_user;
     QByteArray m_password;

@@ -113,6 +113,8 @@ struct CFtpFileManager::ListResult
     bool entered = false;
     bool listed = false;
     bool lost = false;
+    // Over the listing's limit: what was read is not the whole folder.
+    bool cut = false;
     QString serverFolder;
     QString error;
     QList<FtpEntry> entries;
@@ -368,6 +370,7 @@ bool CFtpFileManager::RequestFtpList(const QString &path, QTreeWidgetItem *item)
             result.error = client->errorText();
         }
         result.lost = !result.listed && client->lostConnection();
+        result.cut = !result.listed && client->listingOverLimit();
         QMetaObject::invokeMethod(qApp, [self, result] {
             if (self)
                 self->OnListed(result);
@@ -394,16 +397,18 @@ void CFtpFileManager::OnListed(const ListResult &result)
     }
     const QString none = QStringLiteral("0 ") + GetLangString(Text::FtpFiles);
     if (!result.entered) {
-        if (item)
-            qDeleteAll(item->takeChildren());
-        SetStatus(none);
-        PostErrorMsg(result.folder + QStringLiteral("\n\n") + GetLangString(Text::FtpFolderRefused) + u'\n'
-                     + result.error);
-        emit listingFinished(result.folder, false);
+        ShowUnlisted(item, result.folder, none, GetLangString(Text::FtpFolderRefused) + u'\n' + result.error);
         return;
     }
     if (m_stop) {
         emit listingFinished(result.folder, false);
+        return;
+    }
+    // A listing cut at its limit shows none of its rows, so that nothing
+    // half-read passes for the whole folder.
+    if (result.cut) {
+        ShowUnlisted(item, result.folder, result.error,
+                     result.error + QStringLiteral("\nNone of the folder's entries is shown."));
         return;
     }
     QTreeWidgetItem *parent = item ? item : SetRoot(result.folder);
@@ -427,6 +432,16 @@ void CFtpFileManager::OnListed(const ListResult &result)
     if (!item)
         parent->setExpanded(true);
     emit listingFinished(result.folder, result.listed);
+}
+
+void CFtpFileManager::ShowUnlisted(QTreeWidgetItem *item, const QString &folder, const QString &status,
+                                   const QString &reason)
+{
+    if (item)
+        qDeleteAll(item->takeChildren());
+    SetStatus(status);
+    PostErrorMsg(folder + QStringLiteral("\n\n") + reason);
+    emit listingFinished(folder, false);
 }
 
 // The entries the view lists, folders first, then by name ignoring case;

@@ -135,6 +135,8 @@ private:
     void Connect();
     void OnConnected(std::shared_ptr<Platform::FtpClient> client, const QString &error);
     void OnListed(const ListResult &result);
+    // A folder whose listing could not be had: no rows, the status and the reason told.
+    void ShowUnlisted(QTreeWidgetItem *item, const QString &folder, const QString &status, const QString &reason);
     void OnKeepAliveAnswer(bool alive, bool lost);
     void StartWorker(std::function<void()> work);
     void ShowBusy(bool busy);

@@ -186,11 +186,11 @@ void FtpListingTest::endlessListingStopsAtItsLimit_data()
     QTest::addColumn<int>("listing");
     QTest::addColumn<QString>("error");
     QTest::newRow("lines without end") << int(LocalFtpServer::EndlessLines)
-                                       << QStringLiteral("listing is larger than its limit of %1 bytes")
+                                       << QStringLiteral("listing is larger than its limit of 32 MB (%1 bytes)")
                                               .arg(Platform::FtpClient::ListingLimit);
     QTest::newRow("one line without end") << int(LocalFtpServer::EndlessLine)
                                           << QStringLiteral("line of the folder's listing is longer than its limit "
-                                                            "of %1 bytes")
+                                                            "of 64 KB (%1 bytes)")
                                                  .arg(Platform::FtpClient::ListingLineLimit);
 }
 
@@ -218,6 +218,7 @@ void FtpListingTest::endlessListingStopsAtItsLimit()
     QVERIFY(!client.list(QStringLiteral("/"), lines, machineReadable));
     QVERIFY2(client.errorText().contains(error), qPrintable(client.errorText()));
     QVERIFY(!client.lostConnection());
+    QVERIFY(client.listingOverLimit());
     QVERIFY(lines.isEmpty());
     // The buffer never grew past its limit (and what its growth costs).
     QVERIFY2(peakMemory() - before < 4 * Platform::FtpClient::ListingLimit,

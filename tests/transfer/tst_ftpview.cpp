@@ -51,6 +51,7 @@ private slots:
     void largeListingSharesOnePicturePerKind();
     void addressesKeepTheServersPort();
     void refusedFolderIsToldWithoutReconnecting();
+    void listingCutAtItsLimitIsToldAndShowsNoRows();
     void lostConnectionReconnects();
     void deleteEmptiesDepthFirst();
     void deleteStopsAtARefusedFolder();
@@ -337,6 +338,27 @@ void FtpViewTest::refusedFolderIsToldWithoutReconnecting()
     QVERIFY(m_errors.first().startsWith(QStringLiteral("/missing/\n\n")));
     // The server's refusal keeps the connection: no second connect follows.
     QCOMPARE(connects.size(), 1);
+    QVERIFY(view.HasConnection());
+    QVERIFY(!view.IsBusy());
+}
+
+void FtpViewTest::listingCutAtItsLimitIsToldAndShowsNoRows()
+{
+    m_server->setListing(LocalFtpServer::EndlessLines);
+    QVERIFY(StartServer());
+    CFtpFileManager view;
+    QSignalSpy listed(&view, &CFtpFileManager::listingFinished);
+    view.OpenFtp(Login(QStringLiteral("/")));
+    QVERIFY(listed.wait(60000));
+    QCOMPARE(listed.first().at(1).toBool(), false);
+    // The limit in words, in the window's status and in the error it posts.
+    const QString limit = QStringLiteral("larger than its limit of 32 MB");
+    QVERIFY2(view.LastStatus().contains(limit), qPrintable(view.LastStatus()));
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors.first().startsWith(QStringLiteral("/\n\n")), qPrintable(m_errors.first()));
+    QVERIFY2(m_errors.first().contains(limit), qPrintable(m_errors.first()));
+    // Nothing of the half-read listing passes for the folder's entries.
+    QVERIFY(!view.RootItem() || view.RootItem()->childCount() == 0);
     QVERIFY(view.HasConnection());
     QVERIFY(!view.IsBusy());
 }
