@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/CRDialog.h"
+#include "core/stores/feeds/CFeedSubscriptions.h"
 #include "webview/CAutoRefreshTimerDlg.h"
 
 #include <QIcon>
@@ -41,8 +42,8 @@ public:
     static constexpr int MaxHours = 999;
     static constexpr int MaxMinutes = 59;
     static constexpr int MaxSeconds = 59;
-    // The shortest custom time.
-    static constexpr int MinCustomSeconds = 30;
+    // The shortest custom time, the shortest a stored refresh keeps.
+    static constexpr int MinCustomSeconds = CFeedSubscriptions::MinimumSeconds;
     // An address must be longer than this.
     static constexpr int MinUrlLength = 3;
     // The row of the interval list that stands for a custom time.

@@ -235,17 +235,17 @@ void FeedsPanelTest::feedWithoutStoredIconAsksTheMonitor()
     QCOMPARE(m_frame->count(Message::MainFrame::RegisterWebHandle), 0);
 }
 
-// Each tick is a second: a 15-second feed is fetched on the 15th tick, not
-// the 16th, and the timer does it by itself at an injected pace.
+// Each tick is a second: a 30-second feed is fetched on the 30th tick, not
+// the 31st, and the timer does it by itself at an injected pace.
 void FeedsPanelTest::dueFeedRefreshedAtItsInterval()
 {
     const QString feed = url("/news.xml");
-    auto panel = loadedPanel({refreshOf(feed, 15)});
+    auto panel = loadedPanel({refreshOf(feed, 30)});
     QVERIFY(panel);
     QTreeWidgetItem *node = panel->FeedNode(feed);
     QCOMPARE(node->text(0), u"Zeta News (4)"_s);
     QCOMPARE(m_server.requestsFor("/news.xml").size(), 1);
-    for (int tick = 1; tick < 15; ++tick)
+    for (int tick = 1; tick < 30; ++tick)
         panel->OnRefreshTick();
     QCOMPARE(node->text(0), u"Zeta News (4)"_s);
     panel->OnRefreshTick();
@@ -265,7 +265,7 @@ void FeedsPanelTest::dueFeedRefreshedAtItsInterval()
 void FeedsPanelTest::failedFeedKeepsItsErrorLine()
 {
     const QString feed = url("/missing.xml");
-    auto panel = loadedPanel({refreshOf(feed, 15)});
+    auto panel = loadedPanel({refreshOf(feed, 30)});
     QVERIFY(panel);
     QTreeWidgetItem *node = panel->FeedNode(feed);
     QCOMPARE(node->childCount(), 1);
@@ -296,13 +296,13 @@ void FeedsPanelTest::fetchStopsWhenTheProgramCloses()
     slow.pace = 1024;
     m_server.setResponse("/slow.xml", 200, feedBody("Slow News", {}));
     const QString feed = url("/slow.xml");
-    auto panel = loadedPanel({refreshOf(feed, 15)});
+    auto panel = loadedPanel({refreshOf(feed, 30)});
     QVERIFY(panel);
     QTreeWidgetItem *node = panel->FeedNode(feed);
     QCOMPARE(node->text(0), u"Slow News (0)"_s);
 
     m_server.setResponse("/slow.xml", slow);
-    for (int tick = 0; tick < 15; ++tick)
+    for (int tick = 0; tick < 30; ++tick)
         panel->OnRefreshTick();
     QTRY_COMPARE(m_server.requestsFor("/slow.xml").size(), 2);
     const QString loading = node->text(0);

@@ -52,10 +52,13 @@ void FeedSubscriptionsTest::load_data()
     QTest::addColumn<int>("seconds");
     QTest::addColumn<int>("interval");
 
-    QTest::newRow("15 seconds is kept") << u"15"_s << true << 15 << 15;
-    QTest::newRow("the shortest custom time is kept") << u"10"_s << true << 10 << int(Refresh::Custom);
-    QTest::newRow("below the shortest is off and an hour") << u"9"_s << false << 3600 << int(Refresh::Custom);
-    QTest::newRow("29 seconds is kept") << u"29"_s << true << 29 << int(Refresh::Custom);
+    // Only 30 seconds and more, the shortest the feed dialog sets, turn refresh on.
+    QTest::newRow("the 15 seconds preset is off") << u"15"_s << false << 15 << 15;
+    QTest::newRow("10 is off and an hour") << u"10"_s << false << 3600 << int(Refresh::Custom);
+    QTest::newRow("9 is off and an hour") << u"9"_s << false << 3600 << int(Refresh::Custom);
+    QTest::newRow("29 is off and an hour") << u"29"_s << false << 3600 << int(Refresh::Custom);
+    QTest::newRow("30 is on") << u"30"_s << true << 30 << 30;
+    QTest::newRow("31 is a custom time") << u"31"_s << true << 31 << int(Refresh::Custom);
     QTest::newRow("negative is off") << u"-5"_s << false << 3600 << int(Refresh::Custom);
     QTest::newRow("0 is off") << u"0"_s << false << 3600 << 3600;
     QTest::newRow("4500 is a custom time") << u"4500"_s << true << 4500 << int(Refresh::Custom);
@@ -95,7 +98,7 @@ void FeedSubscriptionsTest::savedAndReloaded()
     plantSection({});
     CFeedSubscriptions store;
     QVERIFY(store.Load());
-    QVERIFY(store.Add(refreshOf(u"http://a/feed?x=1&y=\"2\""_s, 15), u"Quick \"news\""_s));
+    QVERIFY(store.Add(refreshOf(u"http://a/feed?x=1&y=\"2\""_s, 45), u"Quick \"news\""_s));
     QVERIFY(store.Add(refreshOf(u"http://b/feed"_s, 0)));
     QVERIFY(!store.Add(refreshOf(u"http://b/feed"_s, 60)));
     QVERIFY(store.Save());
@@ -109,7 +112,7 @@ void FeedSubscriptionsTest::savedAndReloaded()
     QCOMPARE(quick.refresh.GetUrl(), u"http://a/feed?x=1&y=\"2\""_s);
     QCOMPARE(quick.channel.GetAltName(), u"Quick \"news\""_s);
     QVERIFY(quick.refresh.IsActive());
-    QCOMPARE(quick.refresh.IntervalSeconds(), 15);
+    QCOMPARE(quick.refresh.IntervalSeconds(), 45);
     QVERIFY(!reloaded.GetList().at(1).refresh.IsActive());
 
     bool writtenWithoutName = false;

@@ -26,10 +26,11 @@ public:
         bool hasError = false;
     };
 
-    // The shortest refresh the refresh dialog lets a person set: a stored
-    // time at least this long turns refresh on and is kept; a shorter
-    // one (or a negative one) is off, with an hour as its interval.
-    static constexpr int MinimumSeconds = AutoRefreshInfo::MinCustomSeconds;
+    // The shortest refresh the feed dialog lets a person set: a stored time
+    // at least this long turns refresh on and is kept; a shorter one (or a
+    // negative one) is off, with its interval kept when it is a preset of the
+    // auto-refresh dialog and an hour otherwise.
+    static constexpr int MinimumSeconds = 30;
     static constexpr int FallbackSeconds = 3600;
 
     // Reads the section from the feeds database; false when it is missing or damaged.
