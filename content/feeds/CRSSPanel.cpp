@@ -27,6 +27,7 @@
 #include "gui/LivePanel.h"
 #include "panels/CFavourites.h"
 #include "platform/Messenger.h"
+#include "webview/CTalView.h"
 
 #include <QCursor>
 #include <QToolButton>
@@ -386,13 +387,16 @@ void CRSSPanel::RequestSiteIcon(const QString &url)
 {
     const Platform::Hwnd frame = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetMainFrame);
     const QString host = CFavourites::UrlHost(url);
-    if (!frame || host.isEmpty())
+    // Asked as a window asks, by the site's scheme, host and port: a feed
+    // on another port gets the icon of its own site.
+    const QString site = CTalView::SiteIconKey(QUrl(url));
+    if (!frame || host.isEmpty() || site.isEmpty())
         return;
     auto *request = new IconObjectEx::SiteIcon(true);
     const quintptr item = quintptr(CRegistry::NewUniqueId());
     request->SetItem(item);
     request->SetOwnerWnd(handle());
-    request->SetUrl(host);
+    request->SetUrl(site);
     request->SetDomain(CFavourites::HostDomain(host));
     // The panel reads the feed from its site anyway: the monitor may fetch the icon there too.
     request->SetCacheOnly(false);

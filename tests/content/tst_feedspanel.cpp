@@ -17,6 +17,7 @@
 #include "core/stores/favourites/CFavouritesStore.h"
 #include "core/stores/feeds/CRSS.h"
 #include "core/text/TextIds.h"
+#include "core/threads/CWebIcon.h"
 #include "core/threads/SiteIcon.h"
 #include "core/windows/MainFrameState.h"
 #include "core/windows/TargetWindows.h"
@@ -32,7 +33,9 @@
 #include "tests/common/WhenModal.h"
 #include "tests/content/FeedRefresh.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -157,6 +160,8 @@ void FeedsPanelTest::init()
 
 void FeedsPanelTest::cleanup()
 {
+    // An icon fetched for a site would spare the next test's feeds their request.
+    QDir(CRegistry::GetSiteIconFolder()).removeRecursively();
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, m_frame->handle());
     m_frame.reset();
     SetAppExiting(false);
@@ -194,25 +199,33 @@ std::unique_ptr<CRSSPanel> FeedsPanelTest::loadedPanel(const QList<Refresh> &fee
 }
 
 // A feed whose site has no stored icon asks the monitor for one, to be
-// fetched from the site; the answer marks the feed and its items.
+// fetched from the site, on the feed's own port; the answer marks the feed
+// and its items.
 void FeedsPanelTest::feedWithoutStoredIconAsksTheMonitor()
 {
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
+    m_server.setResponse("/favicon.ico", 200, png);
     const QString feed = url("/other.xml");
     auto panel = loadedPanel({refreshOf(feed, 0)});
     QVERIFY(panel);
     QCOMPARE(m_iconRequests.size(), 1);
     QCOMPARE(m_iconRequestKinds.first(), Message::WParamOf(Message::MainFrame::ViewRecord::SiteIcon));
     const IconObjectEx::SiteIcon &request = m_iconRequests.first();
-    QCOMPARE(request.GetUrl(), u"127.0.0.1"_s);
+    QCOMPARE(request.GetUrl(), u"http://127.0.0.1:"_s + QString::number(m_server.port()));
     QCOMPARE(request.GetOwnerWnd(), panel->handle());
     QVERIFY(!request.IsCacheOnly());
     QVERIFY(request.IsNoCache());
 
-    QImage red(16, 16, QImage::Format_ARGB32);
-    red.fill(Qt::red);
+    // The monitor's fetcher reads the icon from the feed's own site.
     IconObjectEx::SiteIcon answer(request);
-    answer.SetLoaded(true);
-    answer.SetIcon(red);
+    CWebIcon fetcher;
+    QCOMPARE(fetcher.Fetch(&answer, 64 * 1024), CWebIcon::Loaded);
+    QCOMPARE(m_server.requestsFor("/favicon.ico").size(), 1);
+    QVERIFY(answer.HasIcon());
     QCOMPARE(Platform::Messenger::sendMessage(panel->handle(), Message::Status, Message::WParamOf(Message::StatusKind::SiteIcon),
                                               reinterpret_cast<Platform::LParam>(&answer)),
              Platform::LResult(1));
