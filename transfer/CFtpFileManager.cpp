@@ -10,6 +10,7 @@
 #include "core/messages/PostErrorMsg.h"
 #include "core/messages/RecordPost.h"
 #include "core/messages/StatusMsg.h"
+#include "core/records/CFileProperties.h"
 #include "core/records/TalUrl.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/CTalFile.h"
@@ -91,9 +92,13 @@ QString Normalised(const QString &path)
     return text.isEmpty() ? QStringLiteral("/") : text;
 }
 
-QString SizeText(qint64 bytes)
+// Sizes in whole kilobytes, as the local file list shows them: a file of 1
+// to 1023 bytes is 1 KB, an empty one shows no size.
+QString SizeText(quint64 kilobytes)
 {
-    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+    QString text;
+    WinMsgCom::FormatFileSize(text, false, quint32(qMin<quint64>(kilobytes, UINT32_MAX)));
+    return text;
 }
 
 QString TypeText(const QString &name)
@@ -414,18 +419,18 @@ void CFtpFileManager::OnListed(const ListResult &result)
     QTreeWidgetItem *parent = item ? item : SetRoot(result.folder);
     qDeleteAll(parent->takeChildren());
     const std::vector<const FtpEntry *> shown = ShownInOrder(result.entries);
-    qint64 bytes = 0;
+    quint64 kilobytes = 0;
     QList<QTreeWidgetItem *> rows;
     rows.reserve(qsizetype(shown.size()));
     for (const FtpEntry *entry : shown) {
         rows.append(NewRow(result.folder, *entry));
-        bytes += entry->folder ? 0 : entry->size;
+        kilobytes += entry->folder ? 0 : WinMsgCom::CFileProperties::SizeInKB(entry->size);
     }
     const int count = int(rows.size());
     // The view takes the whole listing in one insertion: one layout, not one per row.
     parent->addChildren(rows);
     m_serverFolder = result.serverFolder;
-    SetStatus(result.listed ? QStringLiteral("%1 %2 %3").arg(count).arg(GetLangString(Text::FtpFiles), SizeText(bytes))
+    SetStatus(result.listed ? QStringLiteral("%1 %2 %3").arg(count).arg(GetLangString(Text::FtpFiles), SizeText(kilobytes))
                             : none);
     SendStatusOption2(m_serverName, m_serverName, 7, true);
     ReportTaskStatus(m_serverFolder);
@@ -494,7 +499,7 @@ QTreeWidgetItem *CFtpFileManager::NewRow(const QString &folder, const FtpEntry &
     row->setData(NameColumn, FolderRole, isFolder);
     row->setData(NameColumn, ListedRole, false);
     row->setIcon(NameColumn, isFolder ? m_folderIcon : m_fileIcon);
-    row->setText(SizeColumn, isFolder ? QString() : SizeText(entry.size));
+    row->setText(SizeColumn, isFolder ? QString() : SizeText(WinMsgCom::CFileProperties::SizeInKB(entry.size)));
     row->setData(SizeColumn, Qt::UserRole, entry.size);
     row->setText(TypeColumn, isFolder ? GetLangString(Text::FtpFolderType) : TypeText(entry.name));
     row->setText(AttributesColumn, entry.link ? QStringLiteral("L") : QString());

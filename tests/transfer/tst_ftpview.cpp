@@ -49,6 +49,7 @@ private slots:
     void serverPaths();
     void listsTheAddressFolder();
     void largeListingSharesOnePicturePerKind();
+    void sizesInWholeKilobytes();
     void addressesKeepTheServersPort();
     void refusedFolderIsToldWithoutReconnecting();
     void listingCutAtItsLimitIsToldAndShowsNoRows();
@@ -298,6 +299,29 @@ void FtpViewTest::largeListingSharesOnePicturePerKind()
 
 // The test server listens on a port of its own: the title, the site's row
 // and the favourites made from the view all keep it.
+// As the local file list shows them: a file of 1 to 1023 bytes is 1 KB, an
+// empty one shows no size, and the folder's total adds the rows' kilobytes.
+void FtpViewTest::sizesInWholeKilobytes()
+{
+    MakeFile(QStringLiteral("seven.txt"), "1234567");
+    MakeFile(QStringLiteral("empty.txt"), QByteArray());
+    MakeFile(QStringLiteral("two.bin"), QByteArray(2048, 'x'));
+    MakeFile(QStringLiteral("big.bin"), QByteArray(3000000, 'x'));
+    QVERIFY(StartServer());
+    CFtpFileManager view;
+    QVERIFY(OpenAndList(view, Login(QStringLiteral("/"))));
+    const QList<QPair<QString, QString>> sizes{{QStringLiteral("seven.txt"), QStringLiteral("1 KB")},
+                                               {QStringLiteral("empty.txt"), QString()},
+                                               {QStringLiteral("two.bin"), QStringLiteral("2 KB")},
+                                               {QStringLiteral("big.bin"), QStringLiteral("2,929 KB")}};
+    for (const auto &[name, size] : sizes) {
+        QTreeWidgetItem *row = Child(view.RootItem(), name);
+        QVERIFY2(row, qPrintable(name));
+        QCOMPARE(row->text(CFtpFileManager::SizeColumn), size);
+    }
+    QCOMPARE(view.LastStatus(), QStringLiteral("4 ") + GetLangString(Text::FtpFiles) + QStringLiteral(" 2,932 KB"));
+}
+
 void FtpViewTest::addressesKeepTheServersPort()
 {
     MakeFile(QStringLiteral("pub/a.txt"));
