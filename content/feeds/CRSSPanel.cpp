@@ -230,11 +230,20 @@ LResult CRSSPanel::OnFeedResult(Message::FeedResultKind kind, LParam lParam)
 }
 
 // Said in the error list; a feed shown keeps its items, one never shown
-// gets its error line. Either way it waits for the user's refresh.
+// gets its error line. Either way it waits for the user's refresh. A new
+// subscription whose address answers with something that is no feed is
+// not kept, so its error does not come back.
 void CRSSPanel::OnFetchFailed(const CChannel &channel)
 {
-    PostErrorMsg(GetLangString(Text::DownloadPrefix) + QStringLiteral("\n") + channel.GetUrl() + QStringLiteral("\n\n")
-                 + channel.GetErrorText());
+    QString text = GetLangString(Text::DownloadPrefix) + QStringLiteral("\n") + channel.GetUrl()
+                   + QStringLiteral("\n\n") + channel.GetErrorText();
+    const bool firstFetch = m_unconfirmed.remove(channel.GetUrl());
+    if (firstFetch && channel.IsNotAFeed() && m_store.Remove(channel.GetUrl())) {
+        Save();
+        PostErrorMsg(text + QStringLiteral("\nThe address was not added to the feeds."));
+        return;
+    }
+    PostErrorMsg(text);
     Subscription *subscription = m_store.Find(channel.GetUrl());
     if (!subscription || !m_active)
         return;
@@ -259,6 +268,7 @@ void CRSSPanel::OnNewSubscription(const RefreshRecord &refresh)
     }
     if (!m_store.Add(refresh))
         return;
+    m_unconfirmed.insert(refresh.GetUrl());
     Save();
     if (m_active)
         StartFetch(refresh.GetUrl());
@@ -268,6 +278,7 @@ void CRSSPanel::UpdateFeed(const CChannel &channel, bool error)
 {
     if (!m_active)
         return;
+    m_unconfirmed.remove(channel.GetUrl());
     Subscription *subscription = m_store.Find(channel.GetUrl());
     if (!subscription)
         return;

@@ -6,6 +6,7 @@
 #include "panels/CTreePanelBase.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTimer>
 
 #include <memory>
@@ -120,4 +121,6 @@ private:
     std::unique_ptr<CTalMenu> m_menu;
     // The feed each site-icon request was made for, by the request's item.
     QHash<quintptr, QString> m_iconRequests;
+    // New subscriptions whose first fetch has not answered yet.
+    QSet<QString> m_unconfirmed;
 };

@@ -115,6 +115,7 @@ private slots:
     void itemsHandedToSessionsAndFavourites();
     void subscriptionBeforePanelKept();
     void promptSubscribesThroughPanel();
+    void newAddressThatIsNoFeedIsNotKept();
 
 private:
     std::unique_ptr<CRSSPanel> loadedPanel(const QList<Refresh> &feeds);
@@ -558,6 +559,41 @@ void FeedsPanelTest::promptSubscribesThroughPanel()
     WhenModal<CRSSInfoDlg>(this, [](CRSSInfoDlg *dialog) { dialog->reject(); });
     QVERIFY(!CRSSPanel::PromptNewChannel(u"http://127.0.0.1/never.xml"_s, false));
     QCOMPARE(panel->Subscriptions().GetList().size(), 1);
+}
+
+// A new subscription whose address answers with a page, not a feed, is
+// said once and not kept, so no refresh and no restart brings its error
+// back; a feed already kept that fails stays, with its error line.
+void FeedsPanelTest::newAddressThatIsNoFeedIsNotKept()
+{
+    m_server.setResponse("/page.html", 200, "<html><body>Just a page</body></html>");
+    const QString page = url("/page.html");
+    auto panel = loadedPanel({});
+    QVERIFY(panel);
+    WhenModal<CRSSInfoDlg>(this, [](CRSSInfoDlg *dialog) { dialog->accept(); });
+    QVERIFY(CRSSPanel::PromptNewChannel(page, false));
+    QTRY_COMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors.first().contains(GetLangString(Text::NotAFeed)), qPrintable(m_errors.first()));
+    QVERIFY2(m_errors.first().contains(u"not added"_s), qPrintable(m_errors.first()));
+    QVERIFY(panel->Subscriptions().GetList().isEmpty());
+    QVERIFY(!panel->FeedNode(page));
+    QVERIFY(Databases().LoadDatabase(CDatabaseManager::Rss));
+    CFeedSubscriptions stored;
+    QVERIFY(stored.Load());
+    QVERIFY(stored.GetList().isEmpty());
+
+    const qsizetype fetched = m_server.requestsFor("/page.html").size();
+    panel->Refresh();
+    QCOMPARE(m_server.requestsFor("/page.html").size(), fetched);
+    QCOMPARE(m_errors.size(), 1);
+
+    // A kept feed whose site answers with a page for now stays subscribed.
+    panel.reset();
+    auto again = loadedPanel({refreshOf(page, 900)});
+    QVERIFY(again);
+    QCOMPARE(m_errors.size(), 2);
+    QCOMPARE(again->Subscriptions().GetList().size(), 1);
+    QVERIFY(again->FeedNode(page)->child(0)->text(0).contains(GetLangString(Text::NotAFeed)));
 }
 
 TALIRO_TEST_MAIN(FeedsPanelTest)

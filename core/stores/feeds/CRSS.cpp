@@ -132,6 +132,7 @@ bool CRSS::ParseFeed(const QString &feed)
     const QString channel = FeedText::ChannelText(feed);
     if (channel.isEmpty()) {
         m_channel.SetErrorText(GetLangString(Text::NotAFeed));
+        m_channel.SetNotAFeed(true);
         return false;
     }
     return m_channel.Parse(channel);

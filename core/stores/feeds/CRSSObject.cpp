@@ -335,6 +335,7 @@ void CRSSObject::CChannel::Copy(const CChannel &other)
     for (const CItem &item : other.m_items)
         m_items.append(item);
     m_errorText = other.m_errorText;
+    m_notAFeed = other.m_notAFeed;
 }
 
 QString CRSSObject::CChannel::Dump() const
@@ -361,6 +362,7 @@ void CRSSObject::CChannel::Reset()
     m_image.Reset();
     m_items.clear();
     m_errorText.clear();
+    m_notAFeed = false;
 }
 
 bool CRSSObject::CChannel::Parse(const QString &text)

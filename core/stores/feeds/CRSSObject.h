@@ -141,6 +141,9 @@ public:
         void SetAltName(const QString &name) { m_altName = name; }
         QString GetErrorText() const { return m_errorText; }
         void SetErrorText(const QString &text) { m_errorText = text; }
+        // Set by a fetch whose answer came but holds no feed.
+        bool IsNotAFeed() const { return m_notAFeed; }
+        void SetNotAFeed(bool on) { m_notAFeed = on; }
         QString GetTitle() const { return m_title; }
         QString GetLink() const { return m_link; }
         QString GetDescriptionText() const { return m_description; }
@@ -161,5 +164,6 @@ public:
         CImage m_image;
         QList<CItem> m_items;
         QString m_errorText;
+        bool m_notAFeed = false;
     };
 };
