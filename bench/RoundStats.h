@@ -62,14 +62,20 @@ inline double HeapInUseMiB()
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
+// The number after the option `name` on the command line, else the default.
+inline int NumberArgument(int argc, char *argv[], const char *name, int fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == name)
+            return QByteArray(argv[i + 1]).toInt();
+    }
+    return fallback;
+}
+
 // The number after "--rounds" on the command line, else the default.
 inline int RoundsArgument(int argc, char *argv[], int fallback)
 {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--rounds")
-            return std::max(1, QByteArray(argv[i + 1]).toInt());
-    }
-    return fallback;
+    return std::max(1, NumberArgument(argc, argv, "--rounds", fallback));
 }
 
 // The sizes after "--sizes" (a comma list), else the defaults.

@@ -6,7 +6,10 @@
 // offscreen. Arms alternate in every round; for each size and step it
 // prints the medians with the median and the range of the per-round ratios
 // and N. Goal: each step grows linearly, within 3x the floor at 3,000 rows.
-// Options: --rounds N (default 5), --sizes 1000,3000,10000,100000.
+// With --sites N the transfers go round N sites (each a row of its own,
+// the newest site first, as the panel places them), so most rows are added
+// in the middle of the list; the floor's tree holds the same sites.
+// Options: --rounds N (default 5), --sizes 1000,3000,10000,100000, --sites N (default 1).
 
 #include "bench/RoundStats.h"
 #include "core/messages/CommandIds.h"
@@ -41,7 +44,12 @@ double Lap(QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-Steps OurPanel(int rows)
+QString SiteName(int transfer, int sites)
+{
+    return QStringLiteral("www.site%1.example").arg(transfer % sites);
+}
+
+Steps OurPanel(int rows, int sites)
 {
     Steps steps;
     auto panel = std::make_unique<CFileTransferPanel>();
@@ -52,7 +60,7 @@ Steps OurPanel(int rows)
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < rows; ++i) {
-        auto *operation = new FakeOperation(CTalOperation::HttpKind, QStringLiteral("www.site.example"));
+        auto *operation = new FakeOperation(CTalOperation::HttpKind, SiteName(i, sites));
         operation->SetLocal(QStringLiteral("/tmp"), QStringLiteral("file-%1.bin").arg(i));
         operations.append(operation);
         panel->AddTransfer(operation);
@@ -74,7 +82,7 @@ Steps OurPanel(int rows)
     return steps;
 }
 
-Steps PlainTree(int rows)
+Steps PlainTree(int rows, int sites)
 {
     Steps steps;
     auto tree = std::make_unique<QTreeWidget>();
@@ -86,29 +94,37 @@ Steps PlainTree(int rows)
     tree->resize(900, 400);
     tree->show();
     const QIcon icon = tree->style()->standardIcon(QStyle::SP_FileIcon);
-    auto *site = new QTreeWidgetItem(tree.get(), {QStringLiteral("www.site.example")});
-    site->setExpanded(true);
+    QList<QTreeWidgetItem *> siteRows;
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < rows; ++i) {
+        if (i < sites) {
+            auto *site = new QTreeWidgetItem({SiteName(i, sites)});
+            tree->insertTopLevelItem(0, site);
+            site->setExpanded(true);
+            siteRows.append(site);
+        }
         auto *row = new QTreeWidgetItem({QStringLiteral("file-%1.bin").arg(i)});
         row->setIcon(0, icon);
         for (int column = 1; column < TransferCells::ColumnCount; ++column)
             row->setText(column, QStringLiteral("Connecting"));
-        site->addChild(row);
+        siteRows.at(i % sites)->addChild(row);
     }
-    tree->setCurrentItem(site->child(rows - 1));
+    tree->setCurrentItem(siteRows.at((rows - 1) % sites)->child((rows - 1) / sites));
     steps.add = Lap(timer);
     timer.restart();
-    for (int i = 0; i < rows; ++i) {
-        QTreeWidgetItem *row = site->child(i);
-        for (int column = 1; column < TransferCells::ColumnCount; ++column)
-            row->setText(column, QStringLiteral("4 KB"));
+    for (QTreeWidgetItem *site : std::as_const(siteRows)) {
+        for (int i = 0; i < site->childCount(); ++i) {
+            QTreeWidgetItem *row = site->child(i);
+            for (int column = 1; column < TransferCells::ColumnCount; ++column)
+                row->setText(column, QStringLiteral("4 KB"));
+        }
     }
     steps.finish = Lap(timer);
     timer.restart();
-    qDeleteAll(site->takeChildren());
-    delete site;
+    for (QTreeWidgetItem *site : std::as_const(siteRows))
+        qDeleteAll(site->takeChildren());
+    qDeleteAll(siteRows);
     steps.clear = Lap(timer);
     return steps;
 }
@@ -127,6 +143,7 @@ int main(int argc, char *argv[])
     GetDownloadsOptions().SetStartDownload(DownloadsOptions::InTransferQueue);
     TransferOptions::SetPromptComplete(false);
     const int rounds = RoundsArgument(argc, argv, 5);
+    const int sites = std::max(1, NumberArgument(argc, argv, "--sites", 1));
     for (const int rows : SizesArgument(argc, argv, {1000, 3000, 10000, 100000})) {
         RoundStats add;
         RoundStats finish;
@@ -137,11 +154,11 @@ int main(int argc, char *argv[])
             Steps plain;
             // The arms change places every round.
             if (round % 2) {
-                plain = PlainTree(rows);
-                ours = OurPanel(rows);
+                plain = PlainTree(rows, sites);
+                ours = OurPanel(rows, sites);
             } else {
-                ours = OurPanel(rows);
-                plain = PlainTree(rows);
+                ours = OurPanel(rows, sites);
+                plain = PlainTree(rows, sites);
             }
             if (ours.add < 0) {
                 std::printf("%d rows: the panel lost rows\n", rows);
@@ -152,7 +169,7 @@ int main(int argc, char *argv[])
             clear.Add(ours.clear, plain.clear);
             total.Add(ours.add + ours.finish + ours.clear, plain.add + plain.finish + plain.clear);
         }
-        const QByteArray label = QByteArray::number(rows) + " rows: ";
+        const QByteArray label = QByteArray::number(rows) + " rows, " + QByteArray::number(sites) + " sites: ";
         add.Print(QByteArray(label + "add"));
         finish.Print(QByteArray(label + "finish"));
         clear.Print(QByteArray(label + "clear finished"));

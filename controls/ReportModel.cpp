@@ -621,6 +621,7 @@ bool ReportModel::DeleteAllItems()
 
 void ReportModel::RefreshRowMap() const
 {
+    m_insertsSinceMap = 0;
     m_rowOfItem.fill(-2, m_items.size());
     for (int row = 0; row < RowCount(); ++row) {
         const int item = m_rows.at(row);
@@ -640,6 +641,15 @@ int ReportModel::GetRowOfItem(int item) const
         return -2;
     if (m_mapStale)
         RefreshRowMap();
+    const int noted = m_rowOfItem.value(item, -2);
+    if (noted < 0)
+        return noted;
+    const int last = std::min(noted + m_insertsSinceMap, int(m_rows.size()) - 1);
+    for (int row = noted; row <= last; ++row) {
+        if (m_rows.at(row) == item)
+            return row;
+    }
+    RefreshRowMap();
     return m_rowOfItem.value(item, -2);
 }
 
@@ -1369,8 +1379,11 @@ bool ReportModel::IsShown(const ReportTreeNode *node) const
     return true;
 }
 
-// Only the rows after the new one move, rather than the whole order being
-// built again: adding rows one by one stays linear.
+// The rows after the new one move down by one, and their entries in the row
+// map are left as they were: a look-up searches the few rows below an entry,
+// as many as rows were inserted since the map was exact. The map is made
+// exact again after about the square root of the row count of inserts, so
+// adding rows one by one anywhere in the list stays close to linear.
 void ReportModel::InsertRowOf(ReportTreeNode *node, ReportTreeNode *previous)
 {
     Item &record = m_items[node->item];
@@ -1400,8 +1413,10 @@ void ReportModel::InsertRowOf(ReportTreeNode *node, ReportTreeNode *previous)
         return;
     if (m_rowOfItem.size() < m_items.size())
         m_rowOfItem.resize(m_items.size(), -2);
-    for (int r = row; r < m_rows.size(); ++r)
-        m_rowOfItem[m_rows.at(r)] = r;
+    m_rowOfItem[node->item] = row;
+    ++m_insertsSinceMap;
+    if (qint64(m_insertsSinceMap) * m_insertsSinceMap > m_rows.size())
+        m_mapStale = true;
 }
 
 void ReportModel::ClearRowOrder()

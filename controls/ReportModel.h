@@ -447,6 +447,9 @@ private:
     bool m_previewGiven = false;
     mutable QList<int> m_rowOfItem;
     mutable bool m_mapStale = true;
+    // Rows inserted since m_rowOfItem was last made exact: each row's entry
+    // is at most this many rows above where the row now is.
+    mutable int m_insertsSinceMap = 0;
     int m_focusedRow = -1;
     int m_focusedColumn = -1;
     int m_anchor = 0;

@@ -43,6 +43,7 @@ private slots:
     void deleteBranchNeverFocusesDeletedNode();
     void treeRowsFollowEachInsert_data();
     void treeRowsFollowEachInsert();
+    void rowMapFollowsManyInsertsAnywhere();
     void deleteTreeItemsAtOnce_data();
     void deleteTreeItemsAtOnce();
     void deleteAllItemsNotifiesInOrder_data();
@@ -660,6 +661,34 @@ void ReportModelTest::treeRowsFollowEachInsert()
         const int open = it.value()->firstChild ? (it.value()->expanded ? RCIS_EXPANDED : RCIS_COLLAPSED) : 0;
         QCOMPARE(record->state & (RCIS_COLLAPSED | RCIS_EXPANDED), open);
     }
+}
+
+// Files added round several open sites, new sites at the top, with look-ups
+// between the inserts as the panel makes them: every look-up gives the row
+// the item is in, however many rows were inserted above it meanwhile.
+void ReportModelTest::rowMapFollowsManyInsertsAnywhere()
+{
+    ReportModel model;
+    model.SetStyle(RCS_TREE);
+    fill(model, {});
+    QList<ReportTreeNode *> sites;
+    QList<ReportTreeNode *> files;
+    for (int i = 0; i < 600; ++i) {
+        if (i % 100 == 0)
+            sites.prepend(model.InsertTreeItem(u"site %1"_s.arg(i), -1, -1, -1, TVI_ROOT, TVI_FIRST));
+        ReportTreeNode *site = sites.at(i % sites.size());
+        files << model.InsertTreeItem(u"file %1"_s.arg(i), -1, -1, -1, site, TVI_LAST);
+        if (!site->expanded)
+            QVERIFY(model.Expand(site, 1));
+        const ReportTreeNode *probe = files.at((i * 7) % files.size());
+        QCOMPARE(model.RowToItem(model.GetRowOfItem(probe->item)), probe->item);
+    }
+    QCOMPARE(model.RowCount(), int(sites.size() + files.size()));
+    for (int row = 0; row < model.RowCount(); ++row)
+        QCOMPARE(model.GetRowOfItem(model.RowToItem(row)), row);
+    const QList<int> kept = model.GetRowOrder();
+    model.ClearRowOrder();
+    QCOMPARE(model.GetRowOrder(), kept);
 }
 
 void ReportModelTest::deleteTreeItemsAtOnce_data()
