@@ -1,9 +1,10 @@
 // The history at 1,000, 10,000 and 100,000 entries, spread over a year of
 // days and 5,000 sites, offscreen:
 // - the by-visits and this-session views of the history panel's tree (their
-//   first 1,000 rows), against a floor in the same run: a plain scan of
-//   every entry (its visits and title) and a plain QTreeWidget showing
-//   1,000 of them with one shared icon;
+//   first 1,000 rows), and its month view (the panel's first), date view and
+//   site view, against a floor in the same run: a plain scan of every entry
+//   (its visits and title) and a plain QTreeWidget showing 1,000 of them
+//   with one shared icon;
 // - the close: the store's save at the main frame's exit and the writing of
 //   the history database, untouched and after one visit, against the same
 //   steps with an empty history (the empty close); and the read of the same
@@ -14,8 +15,8 @@
 //   close after a session does not.
 // Arms alternate in every round; each line gives the medians with the
 // median and the range of the per-round ratios and N.
-// Goal: the views within 3x the plain scan, growing linearly; the close
-// within 1.5x the empty close.
+// Goal: the views within 3x the plain scan, growing linearly, the month view
+// within 0.5 s at 100,000 entries; the close within 1.5x the empty close.
 // Options: --rounds N (default 5), --sizes 1000,10000,100000.
 
 #include "bench/HistoryFrameStandIn.h"
@@ -182,6 +183,9 @@ int main(int argc, char *argv[])
     for (const int entries : SizesArgument(argc, argv, {1000, 10000, 100000})) {
         RoundStats byVisits;
         RoundStats session;
+        RoundStats byMonth;
+        RoundStats byDate;
+        RoundStats bySite;
         RoundStats closeUntouched;
         RoundStats closeAgain;
         RoundStats closeVisited;
@@ -193,6 +197,9 @@ int main(int argc, char *argv[])
             const double floor = oursFirst ? 0 : PlainScan();
             const double hits = OurView(CHistoryTree::ViewByHits);
             const double mine = OurView(CHistoryTree::ViewSessionHistory);
+            const double month = OurView(CHistoryTree::ViewByMonth);
+            const double date = OurView(CHistoryTree::ViewByDate);
+            const double site = OurView(CHistoryTree::ViewBySite);
             const double scan = oursFirst ? PlainScan() : floor;
             if (!Stored(0))
                 return 1;
@@ -208,12 +215,15 @@ int main(int argc, char *argv[])
                 return 1;
             const double empty = oursFirst ? Close(false) : emptyFirst;
             const double emptyAgain = oursFirst ? CloseNow() : emptyAgainFirst;
-            if (hits < 0 || mine < 0 || scan < 0 || untouched < 0 || again < 0 || visited < 0 || empty < 0 || emptyAgain < 0 || readMs < 0) {
+            if (hits < 0 || mine < 0 || month < 0 || date < 0 || site < 0 || scan < 0 || untouched < 0 || again < 0 || visited < 0 || empty < 0 || emptyAgain < 0 || readMs < 0) {
                 std::printf("%d entries: a step failed\n", entries);
                 return 1;
             }
             byVisits.Add(hits, scan);
             session.Add(mine, scan);
+            byMonth.Add(month, scan);
+            byDate.Add(date, scan);
+            bySite.Add(site, scan);
             closeUntouched.Add(untouched, empty);
             closeAgain.Add(again, emptyAgain);
             closeVisited.Add(visited, empty);
@@ -222,6 +232,9 @@ int main(int argc, char *argv[])
         const QByteArray label = QByteArray::number(entries) + " entries: ";
         byVisits.Print(label + "by visits / plain scan");
         session.Print(label + "this session / plain scan");
+        byMonth.Print(label + "by month / plain scan");
+        byDate.Print(label + "by date / plain scan");
+        bySite.Print(label + "by site / plain scan");
         closeUntouched.Print(label + "close untouched / empty");
         closeAgain.Print(label + "close untouched again / empty again");
         closeVisited.Print(label + "close after a visit / empty");
