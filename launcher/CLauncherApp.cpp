@@ -178,9 +178,13 @@ int CLauncherApp::run(const QStringList &commandLine)
         return stopStart(QStringLiteral("Error starting program, cannot locate libossaril.so"), crypto.errorText());
 
     // Without its key nothing may be enciphered or deciphered: a new key
-    // would make the enciphered databases unreadable.
+    // would make the enciphered databases unreadable, and a key that
+    // deciphers none of them would have the browser start over defaults.
     const QString folder = Platform::dataFolder();
-    const DatabaseKey::Result key = DatabaseKey::load(DatabaseFiles::hasAtRestFiles(folder));
+    const DatabaseKey::Result key =
+        DatabaseKey::load(DatabaseFiles::hasAtRestFiles(folder), [&folder, &crypto](const QString &candidate) {
+            return DatabaseFiles::keyFits(folder, crypto, candidate);
+        });
     if (!key.error.isEmpty())
         return stopStart(key.error);
     DatabaseFiles databases(folder, crypto, key.key);

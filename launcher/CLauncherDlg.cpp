@@ -327,8 +327,9 @@ bool CLauncherDlg::reportBrowserEnd()
 
 int CLauncherDlg::backup(int argument)
 {
-    // Files that wait for a restart are installed before the start-up backup.
-    if (m_updater)
+    // Files that wait for a restart are installed before the start-up
+    // backup, not before the backup of a database the browser read later.
+    if (m_updater && argument == DatabaseFiles::AllDatabases)
         m_updater->RunUpdateTask(Backup);
     return m_databases.BackupDatabases(argument);
 }

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -66,6 +67,23 @@ CopyResult copyOver(const QString &source, const QString &destination)
         return CopyResult::Failed;
     }
     return CopyResult::Copied;
+}
+
+// Sizes first: an enciphered file's size follows its content's, so a file
+// that changed is seldom read.
+bool sameBytes(const QString &first, const QString &second)
+{
+    QFile a(first);
+    QFile b(second);
+    if (!QFileInfo(second).isFile() || a.size() != b.size() || !a.open(QIODevice::ReadOnly)
+        || !b.open(QIODevice::ReadOnly))
+        return false;
+    while (!a.atEnd()) {
+        const QByteArray block = a.read(1 << 20);
+        if (block.isEmpty() || block != b.read(block.size()))
+            return false;
+    }
+    return a.error() == QFileDevice::NoError && b.error() == QFileDevice::NoError;
 }
 
 // A file beside `name` that a killed launcher leaves for RemoveLeftovers.
@@ -129,21 +147,51 @@ QString DatabaseFiles::name(int id)
     return isDatabaseId(id) ? QLatin1String(kNames[id - FirstDatabase]) : QString();
 }
 
-bool DatabaseFiles::hasAtRestFiles(const QString &folder)
+// The enciphered files that are there, in the folder and its backup folder.
+QStringList DatabaseFiles::atRestFiles(const QString &folder)
 {
     QStringList names{kSessionAtRest};
     for (int id = FirstDatabase; id <= LastDatabase; ++id)
         names << unicodeAtRest(name(id)) << narrowAtRest(name(id));
     const QString backups = folder + QLatin1Char('/') + BackupGenerations::folderName() + QLatin1Char('/');
+    QStringList found;
     for (const QString &each : std::as_const(names)) {
-        if (QFileInfo::exists(folder + QLatin1Char('/') + each))
+        found << folder + QLatin1Char('/') + each;
+        for (int generation = 1; generation <= BackupGenerations::Count; ++generation)
+            found << backups + BackupGenerations::fileName(each, generation);
+    }
+    found.removeIf([](const QString &path) { return !QFileInfo(path).isFile(); });
+    return found;
+}
+
+bool DatabaseFiles::hasAtRestFiles(const QString &folder)
+{
+    return !atRestFiles(folder).isEmpty();
+}
+
+// The smallest file first: with the right key the first one normally
+// deciphers, so a start pays for one small file.
+bool DatabaseFiles::keyFits(const QString &folder, CCryptoInterface &crypto, const QString &key)
+{
+    QList<QFileInfo> files;
+    for (const QString &path : atRestFiles(folder))
+        files.append(QFileInfo(path));
+    std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) { return a.size() < b.size(); });
+    bool enciphered = false;
+    for (const QFileInfo &file : std::as_const(files)) {
+        switch (crypto.CheckFile(file.filePath(), key)) {
+        case CCryptoInterface::Check::Deciphers:
             return true;
-        for (int generation = 1; generation <= BackupGenerations::Count; ++generation) {
-            if (QFileInfo::exists(backups + BackupGenerations::fileName(each, generation)))
-                return true;
+        case CCryptoInterface::Check::Refused:
+            enciphered = true;
+            break;
+        case CCryptoInterface::Check::NotEnciphered:
+            break;
         }
     }
-    return false;
+    // Files that were never enciphered are damaged, whatever the key: the
+    // start goes on and treats them as such.
+    return !enciphered;
 }
 
 QString DatabaseFiles::backupFolder() const
@@ -198,10 +246,12 @@ QList<int> DatabaseFiles::LeftBy(int id)
 int DatabaseFiles::CryptDatabases(int id, int mode)
 {
     if (id == AllDatabases || id == AllButHistory || id == AllButHistoryAndAddresses) {
-        // The browser starts over: what it restored last time may be backed up again.
-        if (mode == Decipher)
-            m_restored.clear();
         const QList<int> left = LeftBy(id);
+        // The browser starts over: what it restored last time may be backed up again.
+        if (mode == Decipher) {
+            m_restored.clear();
+            m_loadedLater = QSet<int>(left.cbegin(), left.cend());
+        }
         for (int each = FirstDatabase; each <= LastDatabase; ++each) {
             if (!left.contains(each))
                 CryptDatabases(each, mode);
@@ -332,13 +382,21 @@ int DatabaseFiles::BackupDatabases(int id)
         return Failed;
     if (id == AllDatabases) {
         bool ok = true;
-        for (int each = FirstDatabase; each <= LastDatabase; ++each)
+        for (int each = FirstDatabase; each <= LastDatabase; ++each) {
+            // Deciphered is not yet read: the browser asks for its backup
+            // once it has loaded it.
+            if (m_loadedLater.contains(each)) {
+                qCInfo(lcDatabaseFiles, "%s backed up once the browser has read it", qPrintable(name(each)));
+                continue;
+            }
             ok = BackupDatabases(each) == Done && ok;
+        }
         ok = backUp(kSessionAtRest) && ok;
         return ok ? Done : Failed;
     }
     if (!isDatabaseId(id))
         return Failed;
+    m_loadedLater.remove(id);
     // Its older backups are what may still be good; this run's copy of one
     // of them, or of the defaults that replaced them, must not push them out.
     if (m_restored.contains(id)) {
@@ -395,6 +453,12 @@ bool DatabaseFiles::backUp(const QString &atRestName)
         qCWarning(lcDatabaseFiles, "%s not backed up: it was not checked to decipher", qPrintable(atRestName));
         return true;
     }
+    // A copy of one the backup holds already (restored from it, or not
+    // changed since) would only push an older generation out.
+    if (isInBackup(atRestName)) {
+        qCInfo(lcDatabaseFiles, "%s not backed up: a backup holds it already", qPrintable(atRestName));
+        return true;
+    }
     // The copy is complete before any generation moves, so the newest
     // backup is always a whole file.
     const QString unfinished = backupPath(atRestName + kUnfinishedBackup);
@@ -410,6 +474,15 @@ bool DatabaseFiles::backUp(const QString &atRestName)
         return true;
     qCWarning(lcDatabaseFiles, "cannot back up %s", qPrintable(atRestName));
     QFile::remove(unfinished);
+    return false;
+}
+
+bool DatabaseFiles::isInBackup(const QString &atRestName) const
+{
+    for (int generation = 1; generation <= BackupGenerations::Count; ++generation) {
+        if (sameBytes(path(atRestName), backupPath(BackupGenerations::fileName(atRestName, generation))))
+            return true;
+    }
     return false;
 }
 

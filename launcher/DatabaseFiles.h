@@ -17,7 +17,9 @@ class CCryptoInterface;
 // more than what this launcher deciphered into it (changes of a browser that
 // ended before it enciphered them, or a file the browser rewrote) is
 // enciphered before it goes. Only at-rest files this launcher checked, by
-// deciphering or enciphering them, are backed up, in three generations.
+// deciphering or enciphering them, are backed up, in three generations; a
+// file a backup already holds is not copied again, and a database the browser
+// loads after its start-up backup is backed up once it asks, having read it.
 //
 // A journal working file (only the lines changed since the last whole write)
 // is appended, enciphered, to its at-rest file rather than replacing it; a
@@ -52,7 +54,8 @@ public:
     int CryptDatabases(int id, int mode);
     int CryptDatabaseFile(const QString &workingName, const QString &atRestName, int mode);
     // The id's at-rest files that were checked become the newest backup
-    // generation; a database restored since the browser's start is left out.
+    // generation; a database restored since the browser's start is left out,
+    // and the backup of all leaves out those the browser loads later.
     int BackupDatabases(int id);
     // A database id (its newest backup), a generation of one
     // (BackupGenerations::restoreArgument), or 1224 for the newest of all.
@@ -72,6 +75,11 @@ public:
     static bool isDatabaseId(int id) { return id >= FirstDatabase && id <= LastDatabase; }
     // Whether an enciphered file lies in the folder or its backup folder.
     static bool hasAtRestFiles(const QString &folder);
+    // Whether the key deciphers one of those files at least, checked without
+    // writing anything. A key that deciphers none of them belongs to other
+    // data: used, it would have every database replaced by its defaults.
+    // Files that are no enciphered files at all say nothing about the key.
+    static bool keyFits(const QString &folder, CCryptoInterface &crypto, const QString &key);
 
     QString folder() const { return m_folder; }
     QString backupFolder() const;
@@ -82,6 +90,7 @@ private:
     bool ensureBackupFolder() const;
     bool backUp(const QString &atRestName);
     bool isChecked(const QString &atRestName) const;
+    bool isInBackup(const QString &atRestName) const;
     bool isDeciphered(const QString &workingName, const QString &atRestName) const;
     void markChecked(const QString &atRestName);
     bool replaceAtRest(const QString &sealed, const QString &atRestName);
@@ -93,6 +102,7 @@ private:
     static QSet<QString> dataFileNames();
     static QSet<QString> backupFileNames();
     static bool isUnfinished(const QString &fileName, const QSet<QString> &files);
+    static QStringList atRestFiles(const QString &folder);
 
     QString m_folder;
     CCryptoInterface &m_crypto;
@@ -103,4 +113,7 @@ private:
     QHash<QString, FileStamp> m_deciphered;
     // Databases restored from a backup since the browser's start.
     QSet<int> m_restored;
+    // Databases the browser loads after its start-up backup: left out of
+    // the backup of all until it asks for each.
+    QSet<int> m_loadedLater;
 };

@@ -21,6 +21,10 @@ public:
     // Mode 1 enciphers the source file into the destination, mode 0
     // deciphers it. The destination is replaced only when the whole result
     // is written; otherwise it stays as it was. Non-zero on success.
+    // Mode 2 only checks that the source deciphers with the key and writes
+    // nothing (the destination may be null): kCipherDone when it does,
+    // kCipherForeign when the source is no file this library enciphered,
+    // kCipherFailed otherwise.
     virtual int32_t CipherFile(const char *sourcePath, const char *destinationPath, const char *key, int32_t mode) = 0;
 
 protected:
@@ -30,9 +34,11 @@ protected:
 inline constexpr int32_t kCipherFailed = 0;
 inline constexpr int32_t kCipherDone = 1;
 inline constexpr int32_t kCipherNeedsRoom = 2;
+inline constexpr int32_t kCipherForeign = 3;
 
 inline constexpr int32_t kCipherDecipher = 0;
 inline constexpr int32_t kCipherEncipher = 1;
+inline constexpr int32_t kCipherCheck = 2;
 
 inline constexpr TalGuid kClsidTalCrypto = {0xC413E45E, 0xF6CC, 0x4A52, {0x98, 0xB2, 0x88, 0xBD, 0xEB, 0x25, 0xDF, 0xA5}};
 inline constexpr TalGuid kIidTalCrypto = {0xFE464B47, 0xEC13, 0x4294, {0x91, 0x04, 0xF9, 0x1F, 0x0A, 0x0D, 0x3C, 0x2B}};

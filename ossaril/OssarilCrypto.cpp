@@ -17,7 +17,7 @@ namespace {
 
 bool validMode(int32_t mode)
 {
-    return mode == kCipherEncipher || mode == kCipherDecipher;
+    return mode == kCipherEncipher || mode == kCipherDecipher || mode == kCipherCheck;
 }
 
 // An empty key protects nothing: nothing is ever enciphered under one.
@@ -78,6 +78,19 @@ bool fromBase64(const char *text, std::size_t size, std::vector<unsigned char> &
         return false;
     bytes.resize(length);
     return true;
+}
+
+// Deciphers into nothing: the plain data is only looked at, never kept.
+int32_t checkFile(int source, const char *key)
+{
+    unsigned char header[StreamCipher::kHeaderSize];
+    const ssize_t got = ::pread(source, header, sizeof header, 0);
+    if (got < 0)
+        return kCipherFailed;
+    if (!StreamCipher::hasHeader(header, std::size_t(got)))
+        return kCipherForeign;
+    const auto discard = [](const unsigned char *, std::size_t) { return true; };
+    return StreamCipher::decipher(fileReader(source), discard, key) ? kCipherDone : kCipherFailed;
 }
 
 } // namespace
@@ -148,11 +161,17 @@ int32_t OssarilCrypto::CipherText(const char *input, uint32_t inputSize, const c
 
 int32_t OssarilCrypto::CipherFile(const char *sourcePath, const char *destinationPath, const char *key, int32_t mode)
 {
-    if (!m_accepted || !sourcePath || !destinationPath || !usableKey(key, mode) || !validMode(mode))
+    if (!m_accepted || !sourcePath || (!destinationPath && mode != kCipherCheck) || !usableKey(key, mode)
+        || !validMode(mode))
         return kCipherFailed;
     const int source = ::open(sourcePath, O_RDONLY | O_CLOEXEC);
     if (source < 0)
         return kCipherFailed;
+    if (mode == kCipherCheck) {
+        const int32_t checked = checkFile(source, key);
+        ::close(source);
+        return checked;
+    }
     TempFileWriter destination(destinationPath);
     const auto write = [&destination](const unsigned char *data, std::size_t size) {
         return destination.write(data, size);

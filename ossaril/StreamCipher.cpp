@@ -64,12 +64,6 @@ private:
     bool m_ok = false;
 };
 
-bool headerIsOurs(const Header &header)
-{
-    return std::memcmp(header.data(), kMagic, sizeof kMagic) == 0 && header[8] == kVersion
-           && header[9] == kKdfBlake2b && header[10] == 0 && header[11] == 0;
-}
-
 // The input of a decipher. A block read across the end of a segment holds
 // the start of the next one: it is handed back and read again first.
 class SegmentInput
@@ -164,7 +158,7 @@ Segment decipherSegment(SegmentInput &input, const StreamCipher::Writer &write, 
     const std::ptrdiff_t headerSize = input.read(header.data(), header.size());
     if (headerSize == 0)
         return Segment::NoMore;
-    if (headerSize != std::ptrdiff_t(header.size()) || !headerIsOurs(header))
+    if (headerSize != std::ptrdiff_t(header.size()) || !StreamCipher::hasHeader(header.data(), header.size()))
         return Segment::Failed;
 
     const DerivedKey derived(key, &header[kSaltOffset]);
@@ -257,6 +251,12 @@ bool StreamCipher::decipher(const Reader &read, const Writer &write, std::string
     ok = ok && result == Segment::NoMore;
     sodium_memzero(plain.data(), plain.size());
     return ok;
+}
+
+bool StreamCipher::hasHeader(const unsigned char *data, std::size_t size)
+{
+    return size >= kHeaderSize && std::memcmp(data, kMagic, sizeof kMagic) == 0 && data[8] == kVersion
+           && data[9] == kKdfBlake2b && data[10] == 0 && data[11] == 0;
 }
 
 std::size_t StreamCipher::encipheredSize(std::size_t plainSize)

@@ -24,6 +24,9 @@ public:
 
     static bool encipher(const Reader &read, const Writer &write, std::string_view key);
     static bool decipher(const Reader &read, const Writer &write, std::string_view key);
+    // Whether the bytes begin with this format's header (magic, version and
+    // key-derivation kind), whatever key enciphered them.
+    static bool hasHeader(const unsigned char *data, std::size_t size);
 
     // The exact size of the enciphered form of `plainSize` bytes.
     static std::size_t encipheredSize(std::size_t plainSize);

@@ -22,6 +22,7 @@ public:
     static constexpr int TimedOut = -1;
     static constexpr int Lost = -2;
 
+    static constexpr int BackupDatabases = 1096;
     static constexpr int RestoreDatabases = 1097;
     static constexpr int DecipherDatabases = 1101;
     static constexpr int DeleteDatabaseFiles = 1103;

@@ -38,6 +38,17 @@ bool CCryptoInterface::CipherFile(const QString &source, const QString &destinat
     return result == kCipherDone && FileExists(destination);
 }
 
+CCryptoInterface::Check CCryptoInterface::CheckFile(const QString &source, const QString &key)
+{
+    if (!m_crypto || !FileExists(source))
+        return Check::Refused;
+    const int32_t result =
+        m_crypto->CipherFile(QFile::encodeName(source).constData(), nullptr, key.toUtf8().constData(), kCipherCheck);
+    if (result == kCipherDone)
+        return Check::Deciphers;
+    return result == kCipherForeign ? Check::NotEnciphered : Check::Refused;
+}
+
 QString CCryptoInterface::EncipherText(const QString &plain, const QString &key)
 {
     return QString::fromLatin1(cipherText(plain.toUtf8(), key, Encipher));

@@ -12,6 +12,10 @@ class CCryptoInterface
 {
 public:
     enum Mode { Decipher = 0, Encipher = 1 };
+    // What a check of an enciphered file found: it deciphers with the key,
+    // it does not (another key, or damaged), or it is no file the library
+    // enciphered at all.
+    enum class Check { Deciphers, Refused, NotEnciphered };
 
     CCryptoInterface() = default;
     virtual ~CCryptoInterface() = default;
@@ -31,6 +35,8 @@ public:
     {
         return CipherFile(source, destination, key, mode);
     }
+    // Deciphers the file into nothing: nothing is written anywhere.
+    Check CheckFile(const QString &source, const QString &key);
 
     // A text enciphered with the key, as base64; empty on failure.
     QString EncipherText(const QString &plain, const QString &key);

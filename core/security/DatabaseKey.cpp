@@ -54,6 +54,27 @@ QString lostKeyText(const QString &serviceError)
                       .arg(CipherSettings::databaseKeyPath());
 }
 
+// Kept short: the error log keeps the first 255 characters, and the key and
+// what to do come first.
+QString notFittingText(const QString &key, const QString &putBack)
+{
+    return QStringLiteral("%1 does not fit your databases: not one of them or of their backups deciphers with it. "
+                          "Nothing was changed. %2 and start Taliro Pro again.")
+        .arg(key, putBack);
+}
+
+QString keyFileNotFittingText()
+{
+    return notFittingText(QStringLiteral("The database key file %1").arg(CipherSettings::databaseKeyPath()),
+                          QStringLiteral("Put back the key file that belongs to them"));
+}
+
+QString serviceKeyNotFittingText()
+{
+    return notFittingText(QStringLiteral("The database key in the desktop's secret service"),
+                          QStringLiteral("Put the key that belongs to them back into the secret service"));
+}
+
 // A new key kept in a file only the user can read; another process may
 // have made it first, and then its key counts.
 DatabaseKey::Result makeKeyFile()
@@ -88,7 +109,8 @@ void removeKeyFile(const QString &path)
         qCWarning(lcDatabaseKey, "cannot remove the key file %s; the secret service holds its key", qPrintable(path));
 }
 
-DatabaseKey::Result fromService(const QString &stored, DatabaseKeyFile file, const QString &fileKey)
+DatabaseKey::Result fromService(const QString &stored, DatabaseKeyFile file, const QString &fileKey,
+                                const DatabaseKey::FitCheck &fits)
 {
     const QString path = CipherSettings::databaseKeyPath();
     if (!CipherSettings::isKey(stored)) {
@@ -102,6 +124,8 @@ DatabaseKey::Result fromService(const QString &stored, DatabaseKeyFile file, con
                                       "wrong, and start Taliro Pro again.")
                            .arg(path));
     }
+    if (fits && !fits(stored))
+        return failure(serviceKeyNotFittingText());
     // The same key in both: a move into the service that ended before the
     // file was removed.
     if (file == DatabaseKeyFile::Valid)
@@ -132,7 +156,7 @@ DatabaseKey::Result makeKey(Platform::SecretStore &service, bool serviceRuns)
 
 const QString DatabaseKey::secretName = QStringLiteral("cipher.key");
 
-DatabaseKey::Result DatabaseKey::load(bool encipheredDataExists)
+DatabaseKey::Result DatabaseKey::load(bool encipheredDataExists, const FitCheck &fits)
 {
     // Two starts at once must not each make a key of their own.
     QLockFile lock(Platform::dataPath(QStringLiteral("cipher.key.lock")));
@@ -147,9 +171,13 @@ DatabaseKey::Result DatabaseKey::load(bool encipheredDataExists)
     Platform::SecretStore service(Platform::dataFolder());
     QString stored;
     const Platform::SecretStore::Lookup found = service.lookup(secretName, stored);
+    const FitCheck check = encipheredDataExists ? fits : FitCheck();
     if (found == Platform::SecretStore::Lookup::Found)
-        return fromService(stored, file, fileKey);
+        return fromService(stored, file, fileKey, check);
     const bool serviceRuns = found == Platform::SecretStore::Lookup::Missing;
+    // Checked before it moves: a key that does not fit stays where it was.
+    if (file == DatabaseKeyFile::Valid && check && !check(fileKey))
+        return failure(keyFileNotFittingText());
     if (file == DatabaseKeyFile::Valid)
         return serviceRuns ? moveIntoService(service, fileKey) : Result{fileKey, QString()};
     if (encipheredDataExists)

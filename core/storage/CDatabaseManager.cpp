@@ -569,6 +569,7 @@ bool CDatabaseManager::LoadLeft(const QList<int> &types)
     for (int type : types) {
         if (LoadAtStartup(type)) {
             m_unloaded.remove(type);
+            BackUpWhenRead(type);
             continue;
         }
         loaded = false;
@@ -576,6 +577,15 @@ bool CDatabaseManager::LoadLeft(const QList<int> &types)
     }
     NotifyOutcomes(types);
     return loaded;
+}
+
+// The start-up backup leaves out what loads later: a file that deciphers
+// may still not read as its database, and copied it would push a good
+// backup out. One that read from its own enciphered file is backed up now.
+void CDatabaseManager::BackUpWhenRead(int type)
+{
+    if (m_outcomes[type].source == LoadOutcome::AtRest)
+        Send(ILauncherLink::BackupDatabases, GetLauncherId(type), false);
 }
 
 void CDatabaseManager::DropDeferred()

@@ -230,6 +230,7 @@ private:
     void WaitForFirstUseRead();
     bool LoadOnFirstUse(int type);
     bool LoadLeft(const QList<int> &types);
+    void BackUpWhenRead(int type);
     void EndStartupWhenAllLoaded();
     void EndStartup();
     int Send(int command, int argument, bool wait);

@@ -1,11 +1,14 @@
 #include "core/program/LauncherLink.h"
 #include "core/security/CCryptoInterface.h"
+#include "core/security/CipherSettings.h"
 #include "core/security/DatabaseKey.h"
+#include "core/storage/BackupGenerations.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/DatabaseJournal.h"
 #include "core/storage/FileStamp.h"
 #include "panels/CSessionFile.h"
 #include "platform/Link.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/RealPrograms.h"
 #include "tests/common/TaliroTestCase.h"
@@ -36,6 +39,8 @@ private slots:
     void withoutLauncherEndsAtOnce();
     void onlyChangedDatabasesAreWrittenAtClose();
     void visitsAreAppendedToTheHistoryAtRest();
+    void keyThatDoesNotFitChangesNothing();
+    void historyThatDoesNotReadKeepsItsLastGoodBackup();
 
 private:
     QString dataFolder() const { return m_programs->home().dataFolder(); }
@@ -51,6 +56,13 @@ private:
     QStringList lastSession() const;
     // The text of a database's enciphered file.
     QString atRestText(int type) const;
+    // The text of an enciphered file of the data folder; empty when it does not decipher.
+    QString decipheredText(const QString &name) const;
+    // Every file of the data folder, by its path there, with its bytes.
+    QMap<QString, QByteArray> everyFile() const;
+    // Runs that visit a page and close, so the history at rest and its
+    // newest backup hold the visit; its address.
+    QString historyWithAVisit(LocalHttpServer &server);
     using AtRestFiles = QHash<int, QPair<QByteArray, std::optional<FileStamp>>>;
     // Each enciphered database's bytes, with the file's stamp.
     AtRestFiles atRestFiles() const;
@@ -77,6 +89,7 @@ void EndToEndTest::init()
 
 void EndToEndTest::cleanup()
 {
+    qunsetenv("TALIRO_MESSAGE_BOX_ANSWER");
     m_launcher = nullptr;
     m_programs.reset();
 }
@@ -157,18 +170,33 @@ QStringList EndToEndTest::lastSession() const
 
 QString EndToEndTest::atRestText(int type) const
 {
+    return decipheredText(CDatabaseManager::GetName(type));
+}
+
+QString EndToEndTest::decipheredText(const QString &name) const
+{
     CCryptoInterface crypto;
     QTemporaryDir plainFolder;
     const QString plain = plainFolder.filePath(u"plain"_s);
     if (!crypto.Init(CCryptoInterface::libraryPath())
-        || !crypto.CryptFile(data(CDatabaseManager::GetName(type)), plain, DatabaseKey::load(true).key,
-                             CCryptoInterface::Decipher))
+        || !crypto.CryptFile(data(name), plain, DatabaseKey::load(true).key, CCryptoInterface::Decipher))
         return {};
     QFile file(plain);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+}
+
+QMap<QString, QByteArray> EndToEndTest::everyFile() const
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dataFolder(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        files.insert(QDir(dataFolder()).relativeFilePath(file), ReadFileBytes(file));
+    }
+    return files;
 }
 
 EndToEndTest::AtRestFiles EndToEndTest::atRestFiles() const
@@ -232,6 +260,26 @@ void EndToEndTest::visitAndClose(const QString &address)
     QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pid), 30000);
     QCOMPARE(plainFiles(), QStringList());
     QCOMPARE(missingAtRest(), QStringList());
+}
+
+QString EndToEndTest::historyWithAVisit(LocalHttpServer &server)
+{
+    server.setResponse("/visited", 200, "<html><head><title>Visited page</title></head><body>here</body></html>");
+    if (!server.start())
+        return {};
+    const QString visited = server.url(u"/visited"_s).toString();
+    runOnce(1);
+    if (QTest::currentTestFailed())
+        return {};
+    visitAndClose(visited);
+    if (QTest::currentTestFailed())
+        return {};
+    // The next start backs up the history that holds the visit.
+    runOnce(3);
+    return atRestText(CDatabaseManager::History).contains(visited)
+                   && decipheredText(u"db-bk/history-dbu"_s).contains(visited)
+               ? visited
+               : QString();
 }
 
 void EndToEndTest::startLauncher(const QStringList &arguments)
@@ -430,6 +478,81 @@ void EndToEndTest::visitsAreAppendedToTheHistoryAtRest()
     const QString last = text.mid(text.lastIndexOf(marker));
     QVERIFY(last.contains(first) && last.contains(second));
     QVERIFY(text.contains(u"https://stored1999.example/"_s));
+}
+
+// One hex digit of the key file changed: the key deciphers no database and
+// no backup. The launcher stops before it changes anything and says which
+// key does not fit and what to do; with the right key back, the next start
+// finds everything as it was.
+void EndToEndTest::keyThatDoesNotFitChangesNothing()
+{
+    qputenv("TALIRO_MESSAGE_BOX_ANSWER", "default");
+    LocalHttpServer server;
+    const QString visited = historyWithAVisit(server);
+    QVERIFY2(!visited.isEmpty(), qPrintable(browserLog()));
+    const QString keyPath = CipherSettings::databaseKeyPath();
+    const QByteArray rightKey = ReadFileBytes(keyPath);
+    QVERIFY(CipherSettings::isKey(QString::fromLatin1(rightKey.trimmed())));
+    QByteArray wrongKey = rightKey;
+    wrongKey[1] = wrongKey.at(1) == '0' ? '1' : '0';
+    QVERIFY(WriteFileBytes(keyPath, wrongKey));
+    const QMap<QString, QByteArray> before = everyFile();
+
+    startLauncher({});
+    QVERIFY(m_launcher->waitForFinished(60000));
+    QCOMPARE(m_launcher->exitCode(), 1);
+    const QByteArray log = ReadFileBytes(data(u"errorlog.txt"_s));
+    const QString told = QString::fromUtf16(reinterpret_cast<const char16_t *>(log.constData()), log.size() / 2);
+    QVERIFY2(told.contains(u"The database key file %1 does not fit your databases"_s.arg(keyPath))
+                 && told.contains(u"Put back the key file that belongs to them"_s),
+             qPrintable(told));
+    // Beside the error log not a file was written, renamed, set aside or backed up, and no browser started.
+    QMap<QString, QByteArray> after = everyFile();
+    after.remove(u"errorlog.txt"_s);
+    QCOMPARE(after.keys(), before.keys());
+    QVERIFY(after == before);
+    QCOMPARE(m_programs->browserStarts().size(), 3);
+
+    // The right key back: the history holds the visit, and nothing was taken for damaged.
+    QVERIFY(WriteFileBytes(keyPath, rightKey));
+    runOnce(4);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(atRestText(CDatabaseManager::History).contains(visited));
+    for (const QString &name : everyFile().keys())
+        QVERIFY2(!name.contains(u".damaged"_s), qPrintable(name));
+}
+
+// The history's enciphered file deciphers, but holds no database, at each of
+// three starts. The start-up backup does not copy it before the browser has
+// read it, so the backups keep the good history and it is restored each time.
+void EndToEndTest::historyThatDoesNotReadKeepsItsLastGoodBackup()
+{
+    qputenv("TALIRO_MESSAGE_BOX_ANSWER", "default");
+    LocalHttpServer server;
+    const QString visited = historyWithAVisit(server);
+    QVERIFY2(!visited.isEmpty(), qPrintable(browserLog()));
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(CCryptoInterface::libraryPath()));
+    const QString notADatabase = data(u"not-a-database"_s);
+    for (int run = 4; run <= 6; ++run) {
+        QVERIFY(WriteFileBytes(notADatabase, "no database in here\n"));
+        QVERIFY(crypto.CryptFile(notADatabase, data(CDatabaseManager::GetName(CDatabaseManager::History)),
+                                 DatabaseKey::load(true).key, CCryptoInterface::Encipher));
+        QVERIFY(QFile::remove(notADatabase));
+        runOnce(run);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(atRestText(CDatabaseManager::History).contains(visited), qPrintable(u"run %1"_s.arg(run)));
+    }
+    // Every backup of the history still reads, and the newest holds the visit.
+    const QString name = CDatabaseManager::GetName(CDatabaseManager::History);
+    for (int generation = 1; generation <= BackupGenerations::Count; ++generation) {
+        const QString backup = u"db-bk/"_s + BackupGenerations::fileName(name, generation);
+        if (QFileInfo::exists(data(backup)))
+            QVERIFY2(decipheredText(backup).contains(u"<database id=\"history\">"_s), qPrintable(backup));
+    }
+    QVERIFY(decipheredText(u"db-bk/"_s + name).contains(visited));
 }
 
 TALIRO_TEST_GUILESS_MAIN(EndToEndTest)

@@ -50,6 +50,7 @@ QByteArray encipheredBytes(CCryptoInterface &crypto, const QString &folder, cons
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(CCryptoInterface::Check)
 Q_DECLARE_METATYPE(SegmentDamage)
 
 class CipherTest : public TaliroTestCase
@@ -105,6 +106,10 @@ void CipherTest::roundTripGivesOriginalBytes()
     QVERIFY(sealed.size() > plain.size());
     if (!plain.isEmpty())
         QVERIFY(!sealed.contains(plain.left(4096)));
+    // A check deciphers it into nothing.
+    QCOMPARE(crypto.CheckFile(sealedPath, kCipherKey), CCryptoInterface::Check::Deciphers);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral("plain"), QStringLiteral("sealed")}));
 
     QVERIFY(crypto.CipherFile(sealedPath, backPath, kCipherKey, CCryptoInterface::Decipher));
     QVERIFY(ReadFileBytes(backPath) == plain);
@@ -117,23 +122,28 @@ void CipherTest::roundTripGivesOriginalBytes()
 void CipherTest::decipherRefusesDamagedInput_data()
 {
     QTest::addColumn<Damage>("damage");
-    QTest::newRow("flipped magic") << Damage::FlipHeader;
-    QTest::newRow("flipped salt") << Damage::FlipSalt;
-    QTest::newRow("flipped byte in a middle chunk") << Damage::FlipMiddle;
-    QTest::newRow("flipped last byte") << Damage::FlipLast;
-    QTest::newRow("header only") << Damage::HeaderOnly;
-    QTest::newRow("cut inside a chunk") << Damage::CutInChunk;
-    QTest::newRow("cut at a chunk boundary") << Damage::CutAtChunk;
-    QTest::newRow("last byte missing") << Damage::DropLastByte;
-    QTest::newRow("byte after the end") << Damage::TrailingByte;
-    QTest::newRow("wrong key") << Damage::WrongKey;
-    QTest::newRow("plain file") << Damage::PlainFile;
-    QTest::newRow("empty file") << Damage::EmptyFile;
+    // What a check finds: a file under its header is refused, one without
+    // it was never enciphered.
+    QTest::addColumn<CCryptoInterface::Check>("check");
+    using Check = CCryptoInterface::Check;
+    QTest::newRow("flipped magic") << Damage::FlipHeader << Check::NotEnciphered;
+    QTest::newRow("flipped salt") << Damage::FlipSalt << Check::Refused;
+    QTest::newRow("flipped byte in a middle chunk") << Damage::FlipMiddle << Check::Refused;
+    QTest::newRow("flipped last byte") << Damage::FlipLast << Check::Refused;
+    QTest::newRow("header only") << Damage::HeaderOnly << Check::Refused;
+    QTest::newRow("cut inside a chunk") << Damage::CutInChunk << Check::Refused;
+    QTest::newRow("cut at a chunk boundary") << Damage::CutAtChunk << Check::Refused;
+    QTest::newRow("last byte missing") << Damage::DropLastByte << Check::Refused;
+    QTest::newRow("byte after the end") << Damage::TrailingByte << Check::Refused;
+    QTest::newRow("wrong key") << Damage::WrongKey << Check::Refused;
+    QTest::newRow("plain file") << Damage::PlainFile << Check::NotEnciphered;
+    QTest::newRow("empty file") << Damage::EmptyFile << Check::NotEnciphered;
 }
 
 void CipherTest::decipherRefusesDamagedInput()
 {
     QFETCH(Damage, damage);
+    QFETCH(CCryptoInterface::Check, check);
     QTemporaryDir dir;
     const QString plainPath = dir.filePath(QStringLiteral("plain"));
     const QString sealedPath = dir.filePath(QStringLiteral("sealed"));
@@ -164,6 +174,7 @@ void CipherTest::decipherRefusesDamagedInput()
     }
     QVERIFY(WriteFileBytes(sealedPath, sealed));
 
+    QCOMPARE(crypto.CheckFile(sealedPath, key), check);
     QVERIFY(!crypto.CipherFile(sealedPath, destination, key, CCryptoInterface::Decipher));
     QCOMPARE(ReadFileBytes(destination), kOldDestination);
     QVERIFY(!crypto.CipherFile(sealedPath, fresh, key, CCryptoInterface::Decipher));
@@ -201,6 +212,7 @@ void CipherTest::appendedSegmentsDecipherInOrder()
     const QString sealedPath = dir.filePath(QStringLiteral("sealed"));
     const QString backPath = dir.filePath(QStringLiteral("back"));
     QVERIFY(WriteFileBytes(sealedPath, sealed));
+    QCOMPARE(crypto.CheckFile(sealedPath, kCipherKey), CCryptoInterface::Check::Deciphers);
     QVERIFY(crypto.CipherFile(sealedPath, backPath, kCipherKey, CCryptoInterface::Decipher));
     QVERIFY(ReadFileBytes(backPath) == plain);
 }

@@ -48,14 +48,22 @@ void DatabaseKeyTest::keyFile_data()
     QTest::addColumn<bool>("enciphered");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("error");
+    // Whether the key deciphers the enciphered databases.
+    QTest::addColumn<bool>("fits");
     const QString damaged = QStringLiteral("is damaged");
     const QString missing = QStringLiteral("key is missing");
-    QTest::newRow("good") << kDatabaseKey + '\n' << true << true << QString::fromLatin1(kDatabaseKey) << QString();
-    QTest::newRow("not a key") << QByteArray("not a key\n") << true << true << QString() << damaged;
-    QTest::newRow("cut short") << kDatabaseKey.left(26) << true << true << QString() << damaged;
-    QTest::newRow("empty, no databases yet") << QByteArray() << true << false << QString() << damaged;
-    QTest::newRow("binary") << QByteArray("\0\xff\x01{", 4) << true << true << QString() << damaged;
-    QTest::newRow("missing beside enciphered databases") << QByteArray() << false << true << QString() << missing;
+    const QString good = QString::fromLatin1(kDatabaseKey);
+    QTest::newRow("good") << kDatabaseKey + '\n' << true << true << good << QString() << true;
+    QTest::newRow("not a key") << QByteArray("not a key\n") << true << true << QString() << damaged << true;
+    QTest::newRow("cut short") << kDatabaseKey.left(26) << true << true << QString() << damaged << true;
+    QTest::newRow("empty, no databases yet") << QByteArray() << true << false << QString() << damaged << true;
+    QTest::newRow("binary") << QByteArray("\0\xff\x01{", 4) << true << true << QString() << damaged << true;
+    QTest::newRow("missing beside enciphered databases") << QByteArray() << false << true << QString() << missing
+                                                         << true;
+    QTest::newRow("another data's key") << kDatabaseKey + '\n' << true << true << QString()
+                                        << QStringLiteral("does not fit your databases") << false;
+    QTest::newRow("another data's key, no databases yet") << kDatabaseKey + '\n' << true << false << good
+                                                          << QString() << false;
 }
 
 void DatabaseKeyTest::keyFile()
@@ -65,16 +73,23 @@ void DatabaseKeyTest::keyFile()
     QFETCH(bool, enciphered);
     QFETCH(QString, key);
     QFETCH(QString, error);
+    QFETCH(bool, fits);
     TestHome home;
     const QString path = CipherSettings::databaseKeyPath();
     if (present)
         QVERIFY(WriteFileBytes(path, content));
-    const DatabaseKey::Result result = DatabaseKey::load(enciphered);
+    const DatabaseKey::Result result =
+        DatabaseKey::load(enciphered, [fits](const QString &checked) { return fits && checked.size() == 47; });
     QCOMPARE(result.key, key);
-    if (error.isEmpty())
+    if (error.isEmpty()) {
         QCOMPARE(result.error, QString());
-    else
+    } else {
         QVERIFY2(result.error.contains(error), qPrintable(result.error));
+        // Which key, and what to do.
+        if (!fits)
+            QVERIFY2(result.error.contains(path) && result.error.contains(QStringLiteral("Put back the key file")),
+                     qPrintable(result.error));
+    }
     // A key file is never replaced, and a lost key is never made anew.
     QCOMPARE(QFile::exists(path), present);
     QCOMPARE(ReadFileBytes(path), content);

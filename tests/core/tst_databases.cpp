@@ -403,8 +403,10 @@ void DatabasesTest::deferredDatabaseLoadsLater()
     QVERIFY(s.manager.IsLoaded(CDatabaseManager::History));
     QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::History), line));
     const int historyId = CDatabaseManager::GetLauncherId(CDatabaseManager::History);
+    // Read from its own enciphered file, it is backed up now.
     const QList<Command> expected{{ILauncherLink::DecipherDatabases, ILauncherLink::AllButHistory, true},
                                   {ILauncherLink::DecipherDatabases, historyId, true},
+                                  {ILauncherLink::BackupDatabases, historyId, false},
                                   {ILauncherLink::DeleteDatabaseFiles, 1, false},
                                   {ILauncherLink::DeleteDatabaseFiles, 0, false}};
     QCOMPARE(s.launcher.commands, expected);

@@ -9,10 +9,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QtTest>
 
 #include <csignal>
 #include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -123,6 +126,11 @@ private slots:
     void results();
     void backupSkipsMissingFileOfPair();
     void backupKeepsThreeGenerationsOfCheckedFiles();
+    void copyABackupHoldsIsNotBackedUpAgain_data();
+    void copyABackupHoldsIsNotBackedUpAgain();
+    void backupOfAllLeavesOutWhatLoadsLater();
+    void keyFitsWhenAFileDeciphers_data();
+    void keyFitsWhenAFileDeciphers();
     void copyThatFailsIsReported();
     void deleteTouchesOnlyOneBuildsWorkingFiles();
     void deleteEnciphersWhatIsNotAtRest();
@@ -334,6 +342,159 @@ void DatabaseFilesTest::backupKeepsThreeGenerationsOfCheckedFiles()
     QCOMPARE(next.BackupDatabases(DatabaseFiles::HistoryDatabase), 1);
     QCOMPARE(backup(1), saved.at(0));
     QCOMPARE(next.RestoreDatabases(BackupGenerations::restoreArgument(DatabaseFiles::HistoryDatabase, 4)), 3);
+}
+
+// A restored database or session, and one that did not change since, is
+// what a backup holds already: a copy would push the oldest generation out
+// for nothing.
+void DatabaseFilesTest::copyABackupHoldsIsNotBackedUpAgain_data()
+{
+    QTest::addColumn<QString>("atRestName");
+    QTest::addColumn<QString>("workingName");
+    QTest::newRow("history") << u"history-dbu"_s << u"history-dbu.taldb"_s;
+    QTest::newRow("previous session") << u"default"_s << u"default.tal"_s;
+}
+
+void DatabaseFilesTest::copyABackupHoldsIsNotBackedUpAgain()
+{
+    QFETCH(QString, atRestName);
+    QFETCH(QString, workingName);
+    const QString working = path(workingName);
+    const QString atRest = path(atRestName);
+    const auto backup = [&](int generation) -> QString {
+        return m_files->backupFolder() + u'/' + BackupGenerations::fileName(atRestName, generation);
+    };
+    const auto generations = [&] {
+        QList<QByteArray> bytes;
+        for (int generation = 1; generation <= BackupGenerations::Count; ++generation)
+            bytes << ReadFileBytes(backup(generation));
+        return bytes;
+    };
+    const auto putAtRest = [&](const QByteArray &state) {
+        write(working, state);
+        QCOMPARE(m_files->CryptDatabaseFile(workingName, atRestName, DatabaseFiles::Encipher), 1);
+    };
+    for (const QByteArray state : {"v1", "v2", "v3"}) {
+        putAtRest(state);
+        QCOMPARE(m_files->BackupDatabases(DatabaseFiles::AllDatabases), 1);
+    }
+    const QList<QByteArray> saved = generations();
+    QVERIFY(!saved.contains(QByteArray()));
+
+    // The middle generation restored (as the browser restores the session:
+    // a copy); each later run deciphers it unchanged and backs up all.
+    QVERIFY(QFile::remove(atRest));
+    QVERIFY(QFile::copy(backup(2), atRest));
+    for (int run = 0; run < 3; ++run) {
+        DatabaseFiles next(m_home->dataFolder(), *m_crypto, kKey);
+        QCOMPARE(next.CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Decipher), 1);
+        QCOMPARE(ReadFileBytes(working), QByteArray("v2"));
+        QVERIFY(QFile::remove(working));
+        QCOMPARE(next.BackupDatabases(DatabaseFiles::AllDatabases), 1);
+        QCOMPARE(generations(), saved);
+    }
+
+    // A changed one is backed up as before.
+    putAtRest("v4");
+    QCOMPARE(m_files->BackupDatabases(DatabaseFiles::AllDatabases), 1);
+    QCOMPARE(generations(), (QList<QByteArray>{ReadFileBytes(atRest), saved.at(0), saved.at(1)}));
+}
+
+// The browser reads the history and the typed addresses after its start-up
+// backup: a file that deciphers may still not read as its database, so each
+// is backed up only when the browser asks, having read it.
+void DatabaseFilesTest::backupOfAllLeavesOutWhatLoadsLater()
+{
+    writeWorkingFiles();
+    QCOMPARE(m_files->CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Encipher), 1);
+    DatabaseFiles next(m_home->dataFolder(), *m_crypto, kKey);
+    QCOMPARE(next.CryptDatabases(DatabaseFiles::AllButHistoryAndAddresses, DatabaseFiles::Decipher), 1);
+    QCOMPARE(next.CryptDatabases(DatabaseFiles::AddressDatabase, DatabaseFiles::Decipher), 1);
+    QCOMPARE(next.CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
+    QCOMPARE(next.BackupDatabases(DatabaseFiles::AllDatabases), 1);
+    QStringList backedUp = files(next.backupFolder());
+    QVERIFY(backedUp.contains(QStringLiteral("gui-dbu")) && backedUp.contains(QStringLiteral("default")));
+    for (const char *name : {"history-dbu", "address-dbu", "address-db"})
+        QVERIFY2(!backedUp.contains(QLatin1String(name)), name);
+
+    QCOMPARE(next.BackupDatabases(DatabaseFiles::HistoryDatabase), 1);
+    QCOMPARE(ReadFileBytes(next.backupFolder() + QStringLiteral("/history-dbu")),
+             ReadFileBytes(path(QStringLiteral("history-dbu"))));
+    QVERIFY(!QFile::exists(next.backupFolder() + QStringLiteral("/address-dbu")));
+
+    // A browser that loads every database at its start has all backed up.
+    QCOMPARE(next.CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Decipher), 1);
+    QCOMPARE(next.BackupDatabases(DatabaseFiles::AllDatabases), 1);
+    backedUp = files(next.backupFolder());
+    QVERIFY(backedUp.contains(QStringLiteral("address-dbu")) && backedUp.contains(QStringLiteral("address-db")));
+}
+
+void DatabaseFilesTest::keyFitsWhenAFileDeciphers_data()
+{
+    QTest::addColumn<QStringList>("underTheKey");
+    QTest::addColumn<QStringList>("underAnotherKey");
+    QTest::addColumn<QStringList>("damaged");
+    QTest::addColumn<QStringList>("notEnciphered");
+    QTest::addColumn<bool>("fits");
+    const QStringList none;
+    QTest::newRow("no files yet") << none << none << none << none << true;
+    QTest::newRow("every file") << QStringList{u"gui-dbu"_s, u"history-dbu"_s, u"db-bk/gui-dbu"_s} << none << none
+                                << none << true;
+    QTest::newRow("another key's files")
+        << none << QStringList{u"gui-dbu"_s, u"history-dbu"_s, u"default"_s, u"db-bk/gui-dbu.2"_s} << none << none
+        << false;
+    QTest::newRow("only an old backup") << QStringList{u"db-bk/url-dbu.3"_s} << none
+                                        << QStringList{u"url-dbu"_s, u"gui-dbu"_s} << none << true;
+    QTest::newRow("one damaged, one that deciphers")
+        << QStringList{u"gui-dbu"_s} << none << QStringList{u"history-dbu"_s} << none << true;
+    QTest::newRow("every file damaged") << none << none << QStringList{u"gui-dbu"_s, u"db-bk/gui-dbu"_s} << none
+                                        << false;
+    QTest::newRow("files that were never enciphered")
+        << none << none << none << QStringList{u"gui-dbu"_s, u"db-bk/history-dbu"_s} << true;
+    QTest::newRow("never enciphered and another key's")
+        << none << QStringList{u"history-dbu"_s} << none << QStringList{u"gui-dbu"_s} << false;
+}
+
+void DatabaseFilesTest::keyFitsWhenAFileDeciphers()
+{
+    QFETCH(QStringList, underTheKey);
+    QFETCH(QStringList, underAnotherKey);
+    QFETCH(QStringList, damaged);
+    QFETCH(QStringList, notEnciphered);
+    QFETCH(bool, fits);
+    QString otherKey = kKey;
+    otherKey[1] = u'1';
+    QVERIFY(QDir().mkpath(path(BackupGenerations::folderName())));
+    const QString plain = m_home->path() + u"/plain"_s;
+    write(plain, QByteArray(70 * 1024, 'x'));
+    const auto encipher = [&](const QStringList &names, const QString &key) {
+        for (const QString &name : names)
+            QVERIFY(m_crypto->CryptFile(plain, path(name), key, CCryptoInterface::Encipher));
+    };
+    encipher(underTheKey, kKey);
+    encipher(underAnotherKey, otherKey);
+    encipher(damaged, kKey);
+    for (const QString &name : damaged) {
+        QByteArray bytes = ReadFileBytes(path(name));
+        bytes[bytes.size() - 5] = char(bytes.at(bytes.size() - 5) ^ 0x40);
+        write(path(name), bytes);
+    }
+    for (const QString &name : notEnciphered)
+        write(path(name), "<database id=\"plain\"/>");
+    const auto everything = [this] {
+        QMap<QString, QByteArray> found;
+        QDirIterator it(m_home->dataFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            found.insert(file, ReadFileBytes(file));
+        }
+        return found;
+    };
+    const QMap<QString, QByteArray> before = everything();
+
+    QCOMPARE(DatabaseFiles::keyFits(m_home->dataFolder(), *m_crypto, kKey), fits);
+    // Checked without a file written, not even for a moment's plain copy.
+    QCOMPARE(everything(), before);
 }
 
 void DatabaseFilesTest::copyThatFailsIsReported()

@@ -165,7 +165,11 @@ void DispatcherTest::dispatches_data()
     QTest::newRow("backup, browser runs") << int(CLauncherDlg::Backup) << int(DatabaseFiles::AllDatabases) << false
         << true << 1 << false << QStringList{u"update %1"_s.arg(CUpdater::BeforeBackup)};
     QTest::newRow("backup, unknown id") << int(CLauncherDlg::Backup) << int(DatabaseFiles::AllButHistory) << false
-        << true << 3 << false << QStringList{u"update %1"_s.arg(CUpdater::BeforeBackup)};
+        << true << 3 << false << nothing;
+    // A database the browser read after the start-up backup: the update's
+    // files were installed before that one.
+    QTest::newRow("backup of one database") << int(CLauncherDlg::Backup) << int(DatabaseFiles::HistoryDatabase)
+        << false << true << 1 << false << nothing;
     QTest::newRow("restore, busy") << int(CLauncherDlg::Restore) << 1230 << true << false << 1 << true << nothing;
     QTest::newRow("restore, no backup") << int(CLauncherDlg::Restore) << 1230 << false << false << 2 << false
         << nothing;
@@ -459,12 +463,14 @@ void DispatcherTest::historyFollowsTheRestBeforeAnyOtherCommand()
     QCOMPARE(m_dialog->dispatch(CLauncherDlg::Decipher, DatabaseFiles::AllButHistory), 1);
     QVERIFY(QFile::exists(path(QStringLiteral("gui-dbu.taldb"))));
     QVERIFY(!QFile::exists(path(QStringLiteral("history-dbu.taldb"))));
-    // ... and the command after it finds the history deciphered: the
-    // start-up backup takes it along.
+    // ... and the command after it finds the history deciphered. The
+    // start-up backup leaves it for the browser's ask, once it has read it.
     QCOMPARE(m_dialog->dispatch(CLauncherDlg::Backup, DatabaseFiles::AllDatabases), 1);
     QCOMPARE(ReadFileBytes(path(QStringLiteral("history-dbu.taldb"))), QByteArray("history-dbu.taldb"));
-    QVERIFY(QFile::exists(m_files->backupFolder() + QStringLiteral("/history-dbu")));
+    QVERIFY(!QFile::exists(m_files->backupFolder() + QStringLiteral("/history-dbu")));
     QVERIFY(QFile::exists(m_files->backupFolder() + QStringLiteral("/gui-dbu")));
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Backup, DatabaseFiles::HistoryDatabase), 1);
+    QVERIFY(QFile::exists(m_files->backupFolder() + QStringLiteral("/history-dbu")));
 
     // Without a command after it, it follows by itself.
     QVERIFY(QFile::remove(path(QStringLiteral("history-dbu.taldb"))));
@@ -496,12 +502,18 @@ void DispatcherTest::addressesFollowTheRestThenTheHistory()
     QCOMPARE(m_dialog->dispatch(CLauncherDlg::Decipher, DatabaseFiles::AddressDatabase), 1);
     QCOMPARE(ReadFileBytes(path(names.at(1))), names.at(1).toLatin1());
     QVERIFY(!plain(names.at(2)));
-    // ... and any other command finds the history deciphered too: the
-    // start-up backup takes every one along.
+    // ... and any other command finds the history deciphered too. The
+    // start-up backup leaves both for the browser's ask, once it has read
+    // each.
     QCOMPARE(m_dialog->dispatch(CLauncherDlg::Backup, DatabaseFiles::AllDatabases), 1);
     QCOMPARE(ReadFileBytes(path(names.at(2))), names.at(2).toLatin1());
-    for (const char *backup : {"/gui-dbu", "/address-dbu", "/history-dbu"})
-        QVERIFY(QFile::exists(m_files->backupFolder() + QLatin1String(backup)));
+    QVERIFY(QFile::exists(m_files->backupFolder() + QStringLiteral("/gui-dbu")));
+    for (int id : {DatabaseFiles::AddressDatabase, DatabaseFiles::HistoryDatabase}) {
+        const QString backup = m_files->backupFolder() + u'/' + DatabaseFiles::name(id) + QStringLiteral("-dbu");
+        QVERIFY(!QFile::exists(backup));
+        QCOMPARE(m_dialog->dispatch(CLauncherDlg::Backup, id), 1);
+        QVERIFY(QFile::exists(backup));
+    }
 
     // Without a command after it, the addresses follow by themselves; the
     // history waits for the browser's ask for them, so its decipher does not

@@ -1,4 +1,5 @@
 #include "core/program/LauncherLink.h"
+#include "core/security/CCryptoInterface.h"
 #include "core/security/CipherSettings.h"
 #include "core/security/DatabaseKey.h"
 #include "launcher/LauncherSettings.h"
@@ -9,6 +10,7 @@
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QtTest>
 
@@ -19,7 +21,23 @@ namespace {
 const QByteArray kAtRest = "enciphered bytes as they were";
 const QByteArray kWorking = "<database id=\"200\">\n<item url=\"http://kept.example/\"/>\n</database>\n";
 
+enum class KeyPlace { File, FileWithService, Service };
+
+// Every file under the folder with its bytes.
+QMap<QString, QByteArray> filesUnder(const QString &folder)
+{
+    QMap<QString, QByteArray> found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        found.insert(file, ReadFileBytes(file));
+    }
+    return found;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(KeyPlace)
 
 // The real launcher and its database key: a key that cannot be read stops it
 // with a message before it enciphers or deciphers anything; with a secret
@@ -33,6 +51,8 @@ private slots:
     void unreadableKeyStopsTheLauncher_data();
     void unreadableKeyStopsTheLauncher();
     void keyMovesIntoTheSecretService();
+    void keyThatDoesNotFitStopsTheLauncher_data();
+    void keyThatDoesNotFitStopsTheLauncher();
 
 private:
     QString path(const QString &name) const { return m_home->dataFolder() + u'/' + name; }
@@ -187,6 +207,65 @@ void LauncherKeyTest::keyMovesIntoTheSecretService()
     QCOMPARE(send(ILauncherLink::DecipherDatabases, LauncherCommand::AllDatabases), 1);
     QCOMPARE(ReadFileBytes(path(u"address-dbu.taldb"_s)), kWorking);
     endLauncher();
+}
+
+void LauncherKeyTest::keyThatDoesNotFitStopsTheLauncher_data()
+{
+    QTest::addColumn<KeyPlace>("place");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("whatToDo");
+    const QString keyFile = u"The database key file %1 does not fit your databases"_s;
+    const QString putBackFile = u"Put back the key file that belongs to them"_s;
+    QTest::newRow("key file") << KeyPlace::File << keyFile << putBackFile;
+    // Not moved into the service either.
+    QTest::newRow("key file, a secret service runs") << KeyPlace::FileWithService << keyFile << putBackFile;
+    QTest::newRow("secret service")
+        << KeyPlace::Service << u"The database key in the desktop's secret service does not fit your databases"_s
+        << u"Put the key that belongs to them back into the secret service"_s;
+}
+
+// Databases enciphered with one key, and another key in its place: the
+// launcher stops with a message that names the key, and changes nothing.
+void LauncherKeyTest::keyThatDoesNotFitStopsTheLauncher()
+{
+    QFETCH(KeyPlace, place);
+    QFETCH(QString, message);
+    QFETCH(QString, whatToDo);
+    message.replace(u"%1"_s, CipherSettings::databaseKeyPath());
+    const QString right = CipherSettings::makeKey();
+    const QString wrong = CipherSettings::makeKey();
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(CCryptoInterface::libraryPath()));
+    QVERIFY(QDir().mkpath(path(u"db-bk"_s)));
+    QVERIFY(WriteFileBytes(path(u"plain"_s), kWorking));
+    for (const QString &name : {u"gui-dbu"_s, u"history-dbu"_s, u"db-bk/gui-dbu"_s})
+        QVERIFY(crypto.CryptFile(path(u"plain"_s), path(name), right, CCryptoInterface::Encipher));
+    QVERIFY(QFile::remove(path(u"plain"_s)));
+    QVERIFY(WriteFileBytes(path(u"address-dbu.taldb"_s), kWorking));
+    SecretService service;
+    if (place != KeyPlace::File) {
+        QString why;
+        QVERIFY2(service.start(why), qPrintable(why));
+    }
+    if (place == KeyPlace::Service)
+        QVERIFY(service.store(m_home->dataFolder(), DatabaseKey::secretName, wrong));
+    else
+        QVERIFY(WriteFileBytes(CipherSettings::databaseKeyPath(), wrong.toLatin1() + '\n'));
+    const QMap<QString, QByteArray> before = filesUnder(m_home->dataFolder());
+
+    QString said;
+    QCOMPARE(runToEnd(said), 1);
+    QVERIFY2(said.contains(message), qPrintable(said));
+    const QByteArray log = ReadFileBytes(path(u"errorlog.txt"_s));
+    const QString logText = QString::fromUtf16(reinterpret_cast<const char16_t *>(log.constData()), log.size() / 2);
+    QVERIFY2(logText.contains(message) && logText.contains(whatToDo), qPrintable(logText));
+    // The error log is the only file written; no browser started.
+    QMap<QString, QByteArray> after = filesUnder(m_home->dataFolder());
+    after.remove(path(u"errorlog.txt"_s));
+    QCOMPARE(after, before);
+    QVERIFY(browserStarts().isEmpty());
+    if (place == KeyPlace::FileWithService)
+        QCOMPARE(service.lookup(m_home->dataFolder(), DatabaseKey::secretName), QString());
 }
 
 TALIRO_TEST_GUILESS_MAIN(LauncherKeyTest)
