@@ -922,6 +922,11 @@ void CFileTransferPanel::StopTransfers()
     m_registry.StopAll();
 }
 
+void CFileTransferPanel::EndTransfersAtExit()
+{
+    m_registry.StopAll(true);
+}
+
 bool CFileTransferPanel::AskSameHost(const QString &host)
 {
     const QString question = GetLangString(Text::SameHostQuestion).replace(QLatin1String("%s"), host);

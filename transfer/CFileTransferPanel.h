@@ -80,6 +80,11 @@ public:
     bool IsCommandEnabled(int command, quint32 serial) const;
     // Stops every transfer that runs and frees them all.
     void StopTransfers();
+    // The program ends: every transfer stops, and a download keeps what it
+    // has written in its partial file.
+    void EndTransfersAtExit();
+    // The transfers that have not ended: running, paused or waiting.
+    int UnfinishedTransfers() const { return m_registry.UnfinishedCount(); }
 
     const TransferRow *Row(quint32 serial) const;
     // A file row, or the site row of that serial.

@@ -146,8 +146,11 @@ int CFtpDownload::DownloadFile(const QString &localFolder, const FtpItem &item)
         }
         received = Client().download(remote, sink, bytes);
     }
-    if (IsAbort())
+    if (IsAbort()) {
+        if (IsKeepingPartial() && keepPartial(partial))
+            partial.setAutoRemove(false);
         return StepCancel;
+    }
     if (!received || !partial.flush()) {
         Fail(local, remote, received ? partial.errorString() : Client().errorText());
         return StepFailed;

@@ -302,7 +302,7 @@ void CHttpDownload::endWithFailure(const QString &text)
 
 void CHttpDownload::removePartial()
 {
-    if (!m_partialPath.isEmpty())
+    if (!m_partialPath.isEmpty() && !IsKeepingPartial())
         QFile::remove(m_partialPath);
     m_partialPath.clear();
     m_resumeAt = 0;

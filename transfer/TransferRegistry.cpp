@@ -127,7 +127,13 @@ bool TransferRegistry::Cancel(quint32 serial)
     return true;
 }
 
-void TransferRegistry::StopAll()
+int TransferRegistry::UnfinishedCount() const
+{
+    return int(std::count_if(m_transfers.cbegin(), m_transfers.cend(),
+                             [](const auto &entry) { return !entry.second.operation->IsEnded(); }));
+}
+
+void TransferRegistry::StopAll(bool keepPartials)
 {
     m_waiting.clear();
     auto transfers = std::move(m_transfers);
@@ -141,6 +147,8 @@ void TransferRegistry::StopAll()
     for (const quint32 serial : serials) {
         CTalOperation *operation = transfers[serial].operation.release();
         silence(operation);
+        if (keepPartials)
+            operation->KeepPartialAtStop();
         if (!operation->IsEnded())
             operation->Stop();
         delete operation;

@@ -41,13 +41,16 @@ public:
     // Ends a transfer: a waiting one is dropped, a running one stopped.
     // False for an unknown serial.
     bool Cancel(quint32 serial);
-    // Stops every transfer that has not ended and frees them all (at exit).
-    void StopAll();
+    // Stops every transfer that has not ended and frees them all; as the
+    // program ends, downloads keep their partial files.
+    void StopAll(bool keepPartials = false);
 
     CTalOperation *Find(quint32 serial) const;
     bool IsWaiting(quint32 serial) const;
     int Count() const { return int(m_transfers.size()); }
     int WaitingCount() const { return int(m_waiting.size()); }
+    // Those that have not ended: running, paused or waiting.
+    int UnfinishedCount() const;
 
 private:
     struct Entry

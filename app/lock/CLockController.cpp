@@ -327,6 +327,9 @@ bool CLockController::OnCommand(int id)
             frame->Commands().ShowAbout();
         break;
     case CLockState::Action::Exit:
+        // Asked before the icon goes: a person who keeps the transfers keeps the icon too.
+        if (CMainFrame *frame = MainFrame(); frame && !frame->MayEndTransfers())
+            break;
         m_icon->Remove();
         emit exitRequested();
         break;

@@ -456,6 +456,11 @@ void CMainFrame::CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindow
     m_closing.CloseOrHide(exit, skipPlacementSave, closeWindows);
 }
 
+bool CMainFrame::MayEndTransfers()
+{
+    return m_closing.MayEndTransfers();
+}
+
 LResult CMainFrame::OnIdleSave()
 {
     return m_closing.OnIdleSave();

@@ -80,6 +80,7 @@ public:
     void RestorePlacement(bool show);
     // The closing routine: hide (and with exit end the program).
     void CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows) override;
+    bool MayEndTransfers() override;
     // Writes "default.tal" when the start-up option wants the previous session.
     void SaveLastSession();
     void ToggleFullScreen() override;

@@ -48,6 +48,9 @@ public:
     // The exit question, and the road of closing it starts.
     virtual void AskToClose() = 0;
     virtual void CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows) = 0;
+    // Before an end without the exit question: true when no file transfer
+    // runs or the person agrees to cancel those that do.
+    virtual bool MayEndTransfers() = 0;
     virtual void SetRestartRequested(bool on) = 0;
     virtual void SetRepairRequested(bool on) = 0;
     // The launcher's answer to a command.

@@ -101,10 +101,14 @@ bool MainFrameCommands::OnCommand(int id)
     case Range::Help:
         return OnHelpCommand(id);
     case Range::Restart:
+        if (!m_frame.MayEndTransfers())
+            return true;
         m_frame.SetRestartRequested(true);
         m_frame.CloseOrHide(true, false, true);
         return true;
     case Range::Repair:
+        if (!m_frame.MayEndTransfers())
+            return true;
         m_frame.SetRepairRequested(true);
         m_frame.CloseOrHide(true, false, true);
         return true;
@@ -649,7 +653,8 @@ LResult MainFrameCommands::OnRunCommand(int command, LParam argument)
 {
     switch (command) {
     case Command::Exit:
-        m_frame.CloseOrHide(true, false, true);
+        if (m_frame.MayEndTransfers())
+            m_frame.CloseOrHide(true, false, true);
         break;
     case Command::SaveSession:
         SaveOpenWindows(argument);
@@ -668,6 +673,8 @@ LResult MainFrameCommands::OnRunCommand(int command, LParam argument)
         m_frame.OpenOptionsPage(int(argument));
         break;
     case Command::Restart:
+        if (!m_frame.MayEndTransfers())
+            break;
         SetImmediateDestruction(false);
         m_frame.SetRestartRequested(true);
         m_frame.CloseOrHide(true, false, true);

@@ -34,11 +34,13 @@
 #include "platform/DataFolder.h"
 #include "platform/Link.h"
 #include "platform/Messenger.h"
+#include "transfer/CFileTransferPanel.h"
 #include "webview/CWebProfile.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QSessionManager>
 #include <QThread>
 #include <QTimer>
 
@@ -345,7 +347,7 @@ int CBrowserApp::Run()
         return ExitInstance(ExitNotStarted);
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         gui->setQuitOnLastWindowClosed(false);
-        connect(gui, &QGuiApplication::commitDataRequest, this, &CBrowserApp::CloseOrderly);
+        connect(gui, &QGuiApplication::commitDataRequest, this, &CBrowserApp::OnSessionEnd);
     }
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
         // Something else ended the loop: the frame still saves and tells the launcher.
@@ -433,6 +435,20 @@ void CBrowserApp::CloseOrderly()
     if (m_frame->IsClosing())
         return;
     m_frame->CloseOrHide(true, false, true);
+}
+
+void CBrowserApp::OnSessionEnd(QSessionManager &manager)
+{
+    const CFileTransferPanel *transfers = m_frame ? m_frame->GetFileTransferPanel() : nullptr;
+    if (transfers && transfers->UnfinishedTransfers() > 0 && !m_frame->IsClosing() && manager.allowsInteraction()) {
+        const bool end = m_frame->MayEndTransfers();
+        manager.release();
+        if (!end) {
+            manager.cancel();
+            return;
+        }
+    }
+    CloseOrderly();
 }
 
 bool CBrowserApp::PumpMessage()

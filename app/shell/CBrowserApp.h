@@ -18,6 +18,7 @@
 class CCryptoInterface;
 class CLogoDlg;
 class CMainFrame;
+class QSessionManager;
 
 // The browser program's one application object: the start-up (launcher
 // present, cipher library, databases deciphered by the launcher and loaded,
@@ -79,6 +80,9 @@ public:
     void CloseOrderly();
 
 private:
+    // The desktop session ends: with running transfers the person is asked
+    // when the session lets the program ask, and may keep the session going.
+    void OnSessionEnd(QSessionManager &manager);
     bool TakeInstance();
     QStringList StartArguments() const;
     bool IsServerSwitchOnly(const QStringList &arguments) const;

@@ -37,20 +37,30 @@ bool isValidChoice(int choice)
 
 } // namespace
 
-CExitQDlg::CExitQDlg(QWidget *parent, bool trayAvailable)
+CExitQDlg::CExitQDlg(QWidget *parent, bool trayAvailable, int runningTransfers)
     : CRDialog(parent)
     , m_trayAvailable(trayAvailable)
 {
     setWindowTitle(GetProgramCaption());
+    // The line about running transfers goes above the buttons.
+    const QString transfers = RunningTransfersText(runningTransfers);
+    const int extra = transfers.isEmpty() ? 0 : 26;
     DialogTemplate tpl(this);
-    tpl.resizeDialog(250, 118);
+    tpl.resizeDialog(250, 118 + extra);
     auto *heading = tpl.add(IDC_HEADING, new QLabel, QRect(0, 0, 250, 30));
     auto *icon = tpl.add(IDC_ICON, new QLabel, QRect(7, 37, 20, 20));
     auto *question = tpl.add(IDC_QUESTION, new QLabel, QRect(34, 37, 209, 18));
     m_combo = tpl.add(IDC_CHOICE, new QComboBox, QRect(34, 57, 209, 14));
     m_description = tpl.add(IDC_DESCRIPTION, new QLabel, QRect(34, 74, 209, 20));
-    auto *ok = tpl.add(1, new CXPStyleButtonST(nullptr, CButtonST::BS_DEFPUSHBUTTON), QRect(139, 99, 50, 14));
-    auto *cancel = tpl.add(2, new CXPStyleButtonST, QRect(193, 99, 50, 14));
+    // Enter keeps the transfers that run: only a click on OK ends them.
+    const bool okFirst = transfers.isEmpty();
+    auto *ok = tpl.add(1, new CXPStyleButtonST(nullptr, okFirst ? CButtonST::BS_DEFPUSHBUTTON : CButtonST::BS_PUSHBUTTON),
+                       QRect(139, 99 + extra, 50, 14));
+    auto *cancel = tpl.add(2, new CXPStyleButtonST(nullptr, okFirst ? CButtonST::BS_PUSHBUTTON : CButtonST::BS_DEFPUSHBUTTON),
+                           QRect(193, 99 + extra, 50, 14));
+    QLabel *transfersLine = nullptr;
+    if (!transfers.isEmpty())
+        transfersLine = tpl.add(IDC_TRANSFERS, new QLabel, QRect(34, 97, 209, 22));
     DialogHelpers::SetWindowFont(this, nullptr);
 
     OnInitDialog();
@@ -63,7 +73,14 @@ CExitQDlg::CExitQDlg(QWidget *parent, bool trayAvailable)
     m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ok->setText(GetLangString(Text::Ok));
     cancel->setText(GetLangString(Text::Cancel));
-    ok->setDefault(true);
+    ok->setDefault(okFirst);
+    cancel->setDefault(!okFirst);
+    if (transfersLine) {
+        transfersLine->setText(transfers);
+        transfersLine->setWordWrap(true);
+        transfersLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        AddAnchor(IDC_TRANSFERS, ANCHOR_BOTTOM_LEFT, ANCHOR_BOTTOM_RIGHT);
+    }
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -138,6 +155,15 @@ int CExitQDlg::ItemTextId(int choice)
 int CExitQDlg::DescriptionTextId(int choice)
 {
     return isValidChoice(choice) ? choiceTexts[choice].description : 0;
+}
+
+QString CExitQDlg::RunningTransfersText(int count)
+{
+    if (count <= 0)
+        return {};
+    if (count == 1)
+        return GetLangString(Text::TransferRunningAtExit);
+    return GetLangString(Text::TransfersRunningAtExit).replace(QLatin1String("%d"), QString::number(count));
 }
 
 bool CExitQDlg::IsTrayAvailable()

@@ -4,6 +4,7 @@
 #include "app/shell/CExitQDlg.h"
 #include "app/webwindow/CWebManager.h"
 #include "content/search/CSearchPanel.h"
+#include "controls/MessageBoxes.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/options/GeneralOptions.h"
 #include "core/options/HistoryOptions.h"
@@ -12,6 +13,7 @@
 #include "core/records/TalUrl.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/stores/history/CHistoryManager.h"
+#include "core/text/TextIds.h"
 #include "core/threads/CTalGC.h"
 #include "core/windows/MainFrameState.h"
 #include "gui/CToolbarPanel.h"
@@ -52,7 +54,7 @@ void MainFrameClosing::OnClose()
         CloseOrHide(true, false, true);
         return;
     }
-    CExitQDlg question(&m_frame);
+    CExitQDlg question(&m_frame, CExitQDlg::IsTrayAvailable(), RunningTransfers());
     if (question.exec() != QDialog::Accepted)
         return;
     switch (question.Choice()) {
@@ -70,6 +72,21 @@ void MainFrameClosing::OnClose()
         CloseOrHide(true, false, true);
         break;
     }
+}
+
+int MainFrameClosing::RunningTransfers() const
+{
+    return m_frame.m_fileTransferPanel ? m_frame.m_fileTransferPanel->UnfinishedTransfers() : 0;
+}
+
+bool MainFrameClosing::MayEndTransfers()
+{
+    const int running = RunningTransfers();
+    if (running == 0)
+        return true;
+    const QString question = CExitQDlg::RunningTransfersText(running) + QStringLiteral("\n\n")
+                             + GetLangString(Text::EndNowQuestion);
+    return ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, &m_frame) == IDYES;
 }
 
 void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows)
@@ -114,6 +131,9 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
     }
     CWebManager::Instance().SaveFtpLogins();
     CloseWebWindows();
+    // However the end came, what the downloads wrote stays on the disk.
+    if (m_frame.m_fileTransferPanel)
+        m_frame.m_fileTransferPanel->EndTransfersAtExit();
     DestroyPanels();
     SetAppExiting(true);
     const bool collectorRuns = m_frame.m_collector && m_frame.m_collector->threadId();

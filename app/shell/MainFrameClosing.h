@@ -22,6 +22,12 @@ public:
     // Hides the frame; with exit it saves everything, closes the web
     // windows and the panels and ends the workers, so the frame is destroyed.
     void CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows);
+    // The file transfers that have not ended.
+    int RunningTransfers() const;
+    // Before an end the person asked for without the exit question: true
+    // when no transfer runs, else the person's answer to whether ending
+    // the program, which cancels them, goes ahead.
+    bool MayEndTransfers();
     // The idle save (2156): answers 1, 0 when save on exit is off.
     Platform::LResult OnIdleSave();
     // Writes "default.tal" when the start-up option wants the previous session.

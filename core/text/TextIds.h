@@ -557,6 +557,9 @@ enum : int {
     BackgroundCheck = 10887, // Set a background image for the toolbars
     ChooseBackground = 10888, // Choose a picture
     WhatOnClose = 10889, // What should Taliro Pro do when you close it?
+    TransferRunningAtExit = 15470, // A file transfer is still running. Ending Taliro Pro cancels it.
+    TransfersRunningAtExit = 15471, // %d file transfers are still running. Ending Taliro Pro cancels them.
+    EndNowQuestion = 15472, // End Taliro Pro now?
     AddSearchProvider = 10890, // Add Search Provider
     HowToAddSearchProvider = 10891, // How do you want to add a search provider?
     ChooseSearchProvider = 10892, // Choose from a list of search providers

@@ -72,6 +72,7 @@ public:
     {
         log << QStringLiteral("close %1%2%3").arg(int(exit)).arg(int(skipPlacementSave)).arg(int(closeWindows));
     }
+    bool MayEndTransfers() override { return true; }
     void SetRestartRequested(bool on) override { log << QStringLiteral("restart %1").arg(int(on)); }
     void SetRepairRequested(bool on) override { log << QStringLiteral("repair %1").arg(int(on)); }
     int AskLauncher(int command, int argument) override

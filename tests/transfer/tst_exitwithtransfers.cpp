@@ -1,0 +1,190 @@
+#include "tests/common/FileBytes.h"
+#include "tests/common/MainFrameFixture.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestPages.h"
+#include "tests/common/TestProgram.h"
+#include "tests/common/WhenModal.h"
+#include "tests/webview/WebEngineTestMain.h"
+
+#include "app/lock/CLockController.h"
+#include "app/mainframe/CMainFrame.h"
+#include "app/shell/CBrowserApplication.h"
+#include "app/shell/CExitQDlg.h"
+#include "controls/CMessageBox.h"
+#include "controls/DialogTemplate.h"
+#include "controls/MessageBoxes.h"
+#include "core/messages/CommandIds.h"
+#include "core/options/DownloadsOptions.h"
+#include "gui/CTalMenu.h"
+#include "gui/CTalMenuBar2.h"
+#include "gui/CToolbarPanel.h"
+#include "transfer/CFileTransferPanel.h"
+#include "transfer/CNewDownloadDlg.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// Ending the program while a download runs, as a person does it in the real
+// main window: the exit question says so and Cancel keeps the download
+// going; the tray's Exit asks too; an end that goes ahead keeps what the
+// download has written.
+class ExitWithTransfersTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void exitQuestionNamesTheTransfersAndCancelKeepsThem();
+    void trayExitAsksAndNoKeepsTheTransfers();
+    void endingKeepsThePartialFile();
+
+private:
+    void startSlowDownload();
+    void chooseExit();
+    const TransferRow *runningRow() const;
+    qint64 doneBytes() const;
+
+    MainFrameFixture m_fixture;
+    QTemporaryDir m_folder;
+    QPointer<CMainFrame> m_frame;
+};
+
+void ExitWithTransfersTest::initTestCase()
+{
+    QVERIFY(m_fixture.loadData());
+    LocalHttpServer::Response slow;
+    // 8 MB at about 100 KB a second: it runs for the whole test.
+    slow.body = SampleBody(8 << 20);
+    slow.pace = 1024;
+    m_fixture.server().setResponse("/large.bin", slow);
+    GetDownloadsOptions().SetDefaultPath(m_folder.path());
+    CExitQDlg::SetProgramChoice(CExitQDlg::Exit);
+    QVERIFY(m_fixture.buildFrame());
+    m_frame = m_fixture.frame();
+    startSlowDownload();
+}
+
+void ExitWithTransfersTest::cleanup()
+{
+    CMessageBox::SetAnswerHook(nullptr);
+}
+
+// F4, the address, OK: the download runs in the transfer panel.
+void ExitWithTransfersTest::startSlowDownload()
+{
+    const QString url = m_fixture.url("/large.bin");
+    WhenModal<CNewDownloadDlg>(this, [this, url](CNewDownloadDlg *dialog) {
+        static_cast<QLineEdit *>(DialogTemplate::item(dialog, CNewDownloadDlg::IDC_URL))->setText(url);
+        static_cast<QLineEdit *>(DialogTemplate::item(dialog, CNewDownloadDlg::IDC_PATH))->setText(m_folder.path());
+        dialog->accept();
+    });
+    QTest::keyClick(m_frame, Qt::Key_F4);
+    QTRY_VERIFY_WITH_TIMEOUT(doneBytes() > 0, 20000);
+}
+
+const TransferRow *ExitWithTransfersTest::runningRow() const
+{
+    const CFileTransferPanel *panel = m_frame ? m_frame->GetFileTransferPanel() : nullptr;
+    if (!panel)
+        return nullptr;
+    for (const quint32 serial : panel->Serials()) {
+        const TransferRow *row = panel->Row(serial);
+        if (row->stage == TransferRow::Running)
+            return row;
+    }
+    return nullptr;
+}
+
+qint64 ExitWithTransfersTest::doneBytes() const
+{
+    const TransferRow *row = runningRow();
+    return row ? row->doneBytes : -1;
+}
+
+// File > Exit, as the menu runs it.
+void ExitWithTransfersTest::chooseExit()
+{
+    CTalMenu *file = m_frame->GetToolbarPanel()->GetMenuBar()->MenuById(Command::FileMenu);
+    QVERIFY(file);
+    QAction *exit = file->FindCommand(Command::Exit);
+    QVERIFY(exit);
+    exit->trigger();
+}
+
+void ExitWithTransfersTest::exitQuestionNamesTheTransfersAndCancelKeepsThem()
+{
+    QString said;
+    bool cancelIsDefault = false;
+    bool asked = false;
+    WhenModal<CExitQDlg>(this, [&](CExitQDlg *question) {
+        asked = true;
+        if (auto *line = qobject_cast<QLabel *>(question->GetDlgItem(CExitQDlg::IDC_TRANSFERS)))
+            said = line->text();
+        auto *cancel = qobject_cast<QPushButton *>(question->GetDlgItem(IDCANCEL));
+        cancelIsDefault = cancel->isDefault();
+        // Enter takes the default button: the transfers stay.
+        QTest::keyClick(question, Qt::Key_Return);
+    });
+    // The menu's command reaches the frame through its queue.
+    chooseExit();
+    QTRY_VERIFY(asked);
+
+    QCOMPARE(said, u"A file transfer is still running. Ending Taliro Pro cancels it."_s);
+    QVERIFY(cancelIsDefault);
+    QVERIFY(m_frame);
+    QVERIFY(!m_frame->IsClosing());
+    QVERIFY(m_frame->isVisible());
+    const qint64 before = doneBytes();
+    QVERIFY(before > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(doneBytes() > before, 20000);
+}
+
+void ExitWithTransfersTest::trayExitAsksAndNoKeepsTheTransfers()
+{
+    QString asked;
+    CMessageBox::SetAnswerHook([&](const QString &text, int) {
+        asked = text;
+        return IDNO;
+    });
+    CLockController *lock = CLockController::Instance();
+    QVERIFY(lock);
+    QVERIFY(lock->OnCommand(Command::TrayExit));
+
+    QVERIFY(asked.startsWith(u"A file transfer is still running. Ending Taliro Pro cancels it."_s));
+    QVERIFY(asked.endsWith(u"End Taliro Pro now?"_s));
+    QVERIFY(m_frame);
+    QVERIFY(!m_frame->IsClosing());
+    const qint64 before = doneBytes();
+    QVERIFY(before > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(doneBytes() > before, 20000);
+}
+
+// OK on the question ends the program: the download stops, and what it
+// wrote stays on the disk beside where the file was to go.
+void ExitWithTransfersTest::endingKeepsThePartialFile()
+{
+    WhenModal<CExitQDlg>(this, [](CExitQDlg *question) {
+        qobject_cast<QPushButton *>(question->GetDlgItem(IDOK))->click();
+    });
+    m_fixture.releaseFrame();
+    chooseExit();
+    QTRY_VERIFY_WITH_TIMEOUT(m_frame.isNull(), 30000);
+
+    const QStringList parts = QDir(m_folder.path()).entryList({u"large.bin.*.part"_s}, QDir::Files);
+    QCOMPARE(parts.size(), 1);
+    const QByteArray kept = ReadFileBytes(m_folder.filePath(parts.first()));
+    QVERIFY(kept.size() > 0);
+    QCOMPARE(kept, SampleBody(8 << 20).left(kept.size()));
+    QVERIFY(!QFileInfo::exists(m_folder.filePath(u"large.bin"_s)));
+}
+
+TALIRO_WEBENGINE_TEST_MAIN_WITH(CBrowserApplication, ExitWithTransfersTest)
+#include "tst_exitwithtransfers.moc"
