@@ -278,8 +278,18 @@ bool CFileTransferPanel::AddTransfer(CTalOperation *operation)
 {
     if (!operation)
         return false;
-    const quint32 serial = operation->GetSerial();
-    m_rows[serial] = NewRow(*operation);
+    return StartInRow(operation, operation->GetSerial());
+}
+
+// The row of the serial shows the transfer from its start: a row of its own,
+// or the row a restart begins again.
+bool CFileTransferPanel::StartInRow(CTalOperation *operation, quint32 serial)
+{
+    TransferRow fresh = NewRow(*operation);
+    fresh.serial = serial;
+    m_rows[serial] = fresh;
+    if (serial != operation->GetSerial())
+        m_fileRows[operation->GetSerial()].row = serial;
     ShowForTransfer();
     TransferRegistry::Added added = TransferRegistry::NotStarted;
     {
@@ -290,6 +300,8 @@ bool CFileTransferPanel::AddTransfer(CTalOperation *operation)
         added = m_registry.Add(operation);
     }
     TransferRow &row = m_rows[serial];
+    if (added == TransferRegistry::NotStarted)
+        m_fileRows.erase(row.transfer);
     if (added == TransferRegistry::NotStarted && !row.IsEnded())
         row.stage = TransferRow::Failed;
     RefreshRow(serial);
@@ -585,10 +597,8 @@ void CFileTransferPanel::UpdateStatusDialog(quint32 serial)
             return;
         dialog = new CDownloadStatusDlg(serial);
         connect(dialog, &CDownloadStatusDlg::cancelRequested, this, [this](quint32 id) { CancelRow(id); });
-        connect(dialog, &CDownloadStatusDlg::pauseRequested, this, [this](quint32 id, bool pause) {
-            if (CTalOperation *operation = m_registry.Find(id))
-                pause ? operation->Pause() : operation->Resume();
-        });
+        connect(dialog, &CDownloadStatusDlg::pauseRequested, this,
+                [this](quint32 id, bool pause) { PauseRow(id, pause); });
         dialog->Show();
     }
     dialog->Update(row->second);
@@ -717,12 +727,10 @@ bool CFileTransferPanel::IsCommandEnabled(int command, quint32 serial) const
 {
     if (command == NewDownload)
         return true;
-    // The commands for every row need no file row of their own: a site row or an empty spot will do.
-    if ((command == CancelAll || command == ClearFinished) && !m_rows.empty())
-        return true;
-    // A site row opens the folder of its files and tells about itself.
+    // A site row opens the folder of its files, tells about itself and
+    // offers the commands for every row; an empty spot offers none of them.
     if (m_siteRows.count(serial))
-        return command == OpenFolder || command == Properties;
+        return command == OpenFolder || command == Properties || command == CancelAll || command == ClearFinished;
     const TransferRow *row = Row(serial);
     if (!row)
         return false;
@@ -907,14 +915,34 @@ bool CFileTransferPanel::RestartRow(quint32 serial)
     CTalOperation *operation = TransferMaker::Make(request, m_httpMaker);
     if (!operation)
         return false;
-    ClearRow(serial);
-    return AddTransfer(operation);
+    return StartInRow(operation, serial);
 }
 
 void CFileTransferPanel::ShowProperties(quint32 serial)
 {
-    if (const TransferRow *row = RowOrSite(serial))
+    if (const auto site = m_siteRows.find(serial); site != m_siteRows.end()) {
+        ShowMessageBox(SiteInformation(site->second), MB_ICONINFORMATION, this);
+        return;
+    }
+    if (const TransferRow *row = Row(serial))
         ShowMessageBox(TransferCells::InformationText(*row), MB_ICONINFORMATION, this);
+}
+
+// The site, the bytes of the files listed under it, their folder and the
+// site's own address.
+QString CFileTransferPanel::SiteInformation(const TransferRow &site) const
+{
+    qint64 bytes = 0;
+    for (const auto &[serial, row] : m_rows) {
+        if (row.host == site.host)
+            bytes += row.totalBytes > 0 ? row.totalBytes : row.doneBytes;
+    }
+    TransferRow shown = site;
+    shown.local = QFileInfo(site.local).absolutePath();
+    shown.remote = QUrl(site.remote)
+                       .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                       .toString();
+    return TransferCells::SiteInformationText(shown, bytes);
 }
 
 void CFileTransferPanel::StopTransfers()

@@ -116,6 +116,7 @@ protected:
 
 private:
     void BuildList();
+    bool StartInRow(CTalOperation *operation, quint32 serial);
     void Listen(CTalOperation *operation);
     void TransferProgressed(CTalOperation *operation) override;
     void TransferStateChanged(CTalOperation *operation) override;
@@ -147,6 +148,7 @@ private:
     void ClearRows(const QList<quint32> &serials);
     bool RestartRow(quint32 serial);
     void ShowProperties(quint32 serial);
+    QString SiteInformation(const TransferRow &site) const;
     bool AskSameHost(const QString &host);
     int FileImage(const QString &name);
     void ShowMenu(const QPoint &globalPos);

@@ -159,4 +159,14 @@ QString InformationText(const TransferRow &row)
     return text + QStringLiteral("\n\n");
 }
 
+QString SiteInformationText(const TransferRow &site, qint64 bytes)
+{
+    QString modified;
+    WinMsgCom::FormatDateTime(modified, site.modified);
+    const QString size = bytes > 0 ? sizeOfBytes(bytes) : QStringLiteral("0 KB");
+    return line(Text::NameColumn, site.SiteText()) + line(Text::Size, size) + line(Text::TransferModified, modified)
+        + u'\n' + line(Text::TransferTo, Text(site, To)) + line(Text::TransferFrom, Text(site, From))
+        + QStringLiteral("\n\n");
+}
+
 } // namespace TransferCells

@@ -33,5 +33,8 @@ int StateImage(const TransferRow &row);
 // The row's information text (Properties): name, size, modified time, where
 // it was saved and where it came from, and the transfer's message.
 QString InformationText(const TransferRow &row);
+// What Properties tells of a site row: the site, the bytes of its files
+// together, and the row's folder and address as they stand in the row.
+QString SiteInformationText(const TransferRow &site, qint64 bytes);
 
 } // namespace TransferCells

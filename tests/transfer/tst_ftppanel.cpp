@@ -205,11 +205,11 @@ void FtpPanelTest::restartedUploadAsksBeforeReplacing()
     QVERIFY(m_panel->IsCommandEnabled(Menu::RestartUpload, first));
     QVERIFY(!m_panel->IsCommandEnabled(Menu::RestartDownload, first));
     QVERIFY(m_panel->RunCommand(Menu::RestartUpload, first));
-    QVERIFY(!m_panel->Row(first));
-    const quint32 second = onlyRow();
-    QVERIFY(second);
-    QVERIFY(waitForEnd(second));
-    QCOMPARE(m_panel->Row(second)->stage, TransferRow::Done);
+    // The upload begins again in its own row.
+    QCOMPARE(onlyRow(), first);
+    QVERIFY(!m_panel->Row(first)->IsEnded());
+    QVERIFY(waitForEnd(first));
+    QCOMPARE(m_panel->Row(first)->stage, TransferRow::Done);
     QCOMPARE(m_asked, QStringList{u"/in/report.txt"_s});
     QCOMPARE(ReadFileBytes(m_serverRoot.path() + u"/in/report.txt"_s), "second");
 }
@@ -284,9 +284,10 @@ void FtpPanelTest::treeGivesRowPerFile()
     const QString again = m_local->filePath(u"tree/sub/b.bin"_s);
     QVERIFY(QFile::remove(again));
     QVERIFY(m_panel->RunCommand(Menu::RestartDownload, rows.value(u"b.bin"_s)));
-    QVERIFY(!m_panel->Row(rows.value(u"b.bin"_s)));
+    QVERIFY(!m_panel->Row(rows.value(u"b.bin"_s))->IsEnded());
     QTRY_COMPARE_WITH_TIMEOUT(m_panel->Registry().Count(), 0, 60000);
     QCOMPARE(m_panel->Serials().size(), 3);
+    QCOMPARE(m_panel->Row(rows.value(u"b.bin"_s))->stage, TransferRow::Done);
     QCOMPARE(ReadFileBytes(again), files.value(u"tree/sub/b.bin"_s));
 }
 

@@ -47,9 +47,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -107,6 +109,9 @@ private slots:
     void cancelAndClear();
     void clearFinishedKeepsRunningRowsAndTheirSites();
     void menuFollowsTheRow();
+    void rightClickMenuFollowsTheSpot_data();
+    void rightClickMenuFollowsTheSpot();
+    void restartReportsIntoItsRow();
     void pauseAndResumeFromTheRow();
     void ftpPauseAndResumeFromTheRow_data();
     void ftpPauseAndResumeFromTheRow();
@@ -530,7 +535,7 @@ void TransferPanelTest::clearFinishedKeepsRunningRowsAndTheirSites()
     QCOMPARE(model.GetItemCount(), 6);
     const QString state = cell(running, TransferCells::State);
 
-    QVERIFY(m_panel->RunCommand(Menu::ClearFinished, 0));
+    QVERIFY(m_panel->RunCommand(Menu::ClearFinished, operations.at(0)->GetSerial()));
     QCOMPARE(m_panel->Serials(), QList<quint32>{running});
     QStringList rows;
     for (int row = 0; row < model.RowCount(); ++row)
@@ -541,7 +546,7 @@ void TransferPanelTest::clearFinishedKeepsRunningRowsAndTheirSites()
 
     // The row left still finishes and clears as before.
     operations.at(1)->Finish();
-    QVERIFY(m_panel->RunCommand(Menu::ClearFinished, 0));
+    QVERIFY(m_panel->RunCommand(Menu::ClearFinished, running));
     QVERIFY(m_panel->Serials().isEmpty());
     QCOMPARE(model.GetItemCount(), 0);
 }
@@ -567,8 +572,12 @@ void TransferPanelTest::menuFollowsTheRow()
     QCOMPARE(enabled(serial), (QList<int>{Menu::OpenFolder, Menu::NewDownload, Menu::RestartDownload, Pause,
                                           Menu::CancelTransfer, Menu::CancelAll, Menu::ClearFinished,
                                           Menu::Properties}));
-    // Opened on the site row: the commands for every row still work.
-    QCOMPARE(enabled(0), (QList<int>{Menu::NewDownload, Menu::CancelAll, Menu::ClearFinished}));
+    // With rows listed but none under the menu, still only New Download.
+    QCOMPARE(enabled(0), QList<int>{Menu::NewDownload});
+    // Opened on the site row: its folder, its properties and the commands for every row.
+    const quint32 site = quint32(m_panel->List()->Model().GetItemData(0));
+    QCOMPARE(enabled(site), (QList<int>{Menu::OpenFolder, Menu::NewDownload, Menu::CancelAll, Menu::ClearFinished,
+                                        Menu::Properties}));
     // Paused, the row offers to resume; resumed, to pause again.
     QVERIFY(m_panel->RunCommand(Pause, serial));
     QCOMPARE(m_panel->Row(serial)->stage, TransferRow::Paused);
@@ -582,9 +591,107 @@ void TransferPanelTest::menuFollowsTheRow()
     operation->Finish();
     QCOMPARE(enabled(serial), (QList<int>{Menu::Open, Menu::OpenFolder, Menu::NewDownload, Menu::RestartDownload,
                                           Menu::CancelAll, Menu::Clear, Menu::ClearFinished, Menu::Properties}));
-    QVERIFY(m_panel->RunCommand(Menu::ClearFinished, 0));
+    QVERIFY(m_panel->RunCommand(Menu::ClearFinished, serial));
     QVERIFY(!m_panel->Row(serial));
     QCOMPARE(enabled(0), QList<int>{Menu::NewDownload});
+}
+
+void TransferPanelTest::rightClickMenuFollowsTheSpot_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<int>>("enabled");
+    QTest::newRow("no row selected") << -1 << QList<int>{Menu::NewDownload};
+    QTest::newRow("the site row") << 0
+                                  << QList<int>{Menu::OpenFolder, Menu::NewDownload, Menu::CancelAll,
+                                                Menu::ClearFinished, Menu::Properties};
+    QTest::newRow("the file row") << 1
+                                  << QList<int>{Menu::OpenFolder, Menu::NewDownload, Menu::RestartDownload, Pause,
+                                                Menu::CancelTransfer, Menu::CancelAll, Menu::ClearFinished,
+                                                Menu::Properties};
+}
+
+// A right click picks the row under the pointer (below the rows it keeps
+// the selection, here none: the new row was unselected with Ctrl and a
+// click), and the menu that opens enables what that row allows.
+void TransferPanelTest::rightClickMenuFollowsTheSpot()
+{
+    QFETCH(int, row);
+    QFETCH(QList<int>, enabled);
+    m_panel->resize(700, 300);
+    QVERIFY(m_panel->AddTransfer(new FakeOperation(CTalOperation::HttpKind, u"a.example"_s)));
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    QWidget *viewport = m_panel->List()->viewport();
+    const int rowHeight = m_panel->List()->GetRowHeight();
+    const QPoint spot(40, row < 0 ? viewport->height() - 5 : row * rowHeight + rowHeight / 2);
+    QVERIFY(row >= 0 || 3 * rowHeight < viewport->height());
+    if (row < 0) {
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, QPoint(40, rowHeight + rowHeight / 2));
+        QCOMPARE(m_panel->SelectedSerial(), 0u);
+    }
+
+    QList<int> shown;
+    bool opened = false;
+    auto *poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [&, poll] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll->stop();
+        opened = true;
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator() && action->isEnabled())
+                shown.append(action->data().toInt());
+        }
+        menu->close();
+    });
+    poll->start(5);
+    QTest::mousePress(viewport, Qt::RightButton, {}, spot);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, spot, viewport->mapToGlobal(spot));
+    QApplication::sendEvent(viewport, &click);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, spot);
+    poll->deleteLater();
+    QVERIFY(opened);
+    QCOMPARE(shown, enabled);
+}
+
+// Restart Download begins the transfer again in its own row: the row keeps
+// its place and its serial, and shows the new run from its beginning.
+void TransferPanelTest::restartReportsIntoItsRow()
+{
+    QList<FakeOperation *> made;
+    m_panel->SetHttpMaker([&](const TransferMaker::Request &request) -> CTalOperation * {
+        made.append(new FakeOperation(CTalOperation::HttpKind, QUrl(request.url).host()));
+        made.last()->SetLocal(request.folder, request.name);
+        return made.last();
+    });
+    auto *first = new FakeOperation(CTalOperation::HttpKind, u"a.example"_s);
+    first->SetLocal(u"/tmp"_s, u"report.txt"_s);
+    const quint32 serial = first->GetSerial();
+    QVERIFY(m_panel->AddTransfer(first));
+    first->Bytes(4096, 4096);
+    first->Finish();
+    QCOMPARE(cell(serial, TransferCells::State), u"Done"_s);
+
+    QVERIFY(m_panel->RunCommand(Menu::RestartDownload, serial));
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(m_panel->Serials(), QList<quint32>{serial});
+    const TransferRow *row = m_panel->Row(serial);
+    QVERIFY(row);
+    QCOMPARE(row->transfer, made.first()->GetSerial());
+    QCOMPARE(row->stage, TransferRow::Running);
+    QCOMPARE(row->local, u"/tmp/report.txt"_s);
+    ReportModel &model = m_panel->List()->Model();
+    QCOMPARE(model.GetItemCount(), 2);
+    QCOMPARE(model.GetItemData(1), qintptr(serial));
+    QCOMPARE(model.GetItemText(1, TransferCells::State), u"Download: Connecting"_s);
+
+    // The new run's figures and its end reach the same row.
+    made.first()->Bytes(1024, 4096);
+    QCOMPARE(model.GetItemText(1, TransferCells::Percent), u"[ 25% ]"_s);
+    made.first()->Bytes(4096, 4096);
+    made.first()->Finish();
+    QCOMPARE(model.GetItemText(1, TransferCells::State), u"Done"_s);
+    QCOMPARE(m_panel->Registry().Count(), 0);
 }
 
 // A large download paused from its row keeps what it has; resumed from the
@@ -998,13 +1105,20 @@ void TransferPanelTest::statusWindowFollowsItsDownload()
 }
 
 // The site row above the files offers Open Folder and Properties, which
-// tell about the transfer that made the row.
+// tell about the site: its name, the size of its files together, their
+// folder and the site's address; the row goes with its last file.
 void TransferPanelTest::siteRowOpensFolderAndTells()
 {
-    auto *operation = new FakeOperation(CTalOperation::HttpKind, u"a.example"_s);
-    m_panel->AddTransfer(operation);
+    auto *first = new FakeOperation(CTalOperation::HttpKind, u"a.example"_s);
+    first->SetLocal(u"/tmp/in"_s, u"one.bin"_s);
+    auto *second = new FakeOperation(CTalOperation::HttpKind, u"a.example"_s);
+    second->SetLocal(u"/tmp/in"_s, u"two.bin"_s);
+    m_panel->AddTransfer(first);
+    m_panel->AddTransfer(second);
+    first->Bytes(2048, 4096);
+    second->Bytes(1024, -1);
     ReportModel &model = m_panel->List()->Model();
-    QCOMPARE(model.GetItemCount(), 2);
+    QCOMPARE(model.GetItemCount(), 3);
     const quint32 site = quint32(model.GetItemData(0));
     QVERIFY(site != 0);
     QVERIFY(!m_panel->Row(site));
@@ -1023,11 +1137,17 @@ void TransferPanelTest::siteRowOpensFolderAndTells()
     QVERIFY(m_panel->RunCommand(Menu::Properties, site));
     CMessageBox::SetAnswerHook(nullptr);
     QCOMPARE(told.size(), 1);
-    QCOMPARE(told.first(), TransferCells::InformationText(*m_panel->RowOrSite(site)));
-    QVERIFY(told.first().contains(u"a.example"_s));
+    const QStringList lines = told.first().split(u'\n');
+    const auto line = [](int label, const QString &value) -> QString { return GetLangString(label) + u": "_s + value; };
+    QCOMPARE(lines.value(0), line(Text::NameColumn, u"a.example"_s));
+    // 4 KB of the one file of known size and the 1 KB come of the other.
+    QCOMPARE(lines.value(1), line(Text::Size, u"5 KB"_s));
+    QVERIFY(lines.contains(line(Text::TransferTo, u"/tmp/in"_s)));
+    QVERIFY(lines.contains(line(Text::TransferFrom, u"http://a.example"_s)));
     // The site row goes with its last file.
-    operation->Finish();
-    QVERIFY(m_panel->RunCommand(Menu::ClearFinished, 0));
+    first->Finish();
+    second->Finish();
+    QVERIFY(m_panel->RunCommand(Menu::ClearFinished, site));
     QVERIFY(!m_panel->RowOrSite(site));
 }
 
