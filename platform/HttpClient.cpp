@@ -144,6 +144,7 @@ struct Hop
     qint64 received = 0;
     qint64 total = -1;
     QByteArray reason;
+    QByteArray disposition;
     HttpResult::Error failure = HttpResult::None;
 
     long status() const
@@ -234,15 +235,20 @@ QString printableReason(const QByteArray &reason)
     return text.left(80).trimmed();
 }
 
-// Keeps the reason phrase of the last status line ("HTTP/1.1 404 Not Found").
+// Keeps the reason phrase of the last status line ("HTTP/1.1 404 Not Found")
+// and the answer's Content-Disposition.
 size_t onHopHeader(char *data, size_t size, size_t count, void *user)
 {
     auto *t = static_cast<Hop *>(user);
     const size_t length = size * count;
     const QByteArray line = QByteArray(data, qsizetype(length)).trimmed();
+    static const QByteArray disposition("content-disposition:");
     if (line.startsWith("HTTP/")) {
         const QList<QByteArray> parts = line.split(' ');
         t->reason = parts.size() > 2 ? line.mid(parts[0].size() + parts[1].size() + 2).trimmed() : QByteArray();
+        t->disposition.clear();
+    } else if (line.size() > disposition.size() && line.left(disposition.size()).toLower() == disposition) {
+        t->disposition = line.mid(disposition.size()).trimmed();
     }
     return length;
 }
@@ -415,6 +421,7 @@ HttpResult HttpClient::run(const HttpRequest &request, Sink &sink)
         const long status = t.status();
         result.status = int(status);
         result.reason = printableReason(t.reason);
+        result.contentDisposition = t.disposition;
         result.received = t.received;
         result.finalUrl = url;
         if (t.failure != HttpResult::None)

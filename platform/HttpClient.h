@@ -60,6 +60,8 @@ struct HttpResult
     // Body bytes received by this transfer, without the resume offset.
     qint64 received = 0;
     QUrl finalUrl;
+    // The "Content-Disposition" header of the last answer, as it came.
+    QByteArray contentDisposition;
 };
 
 // A small blocking HTTP(S) and FTP client. One object serves one transfer at

@@ -709,7 +709,9 @@ void CFileTransferPanel::OnNewDownload()
         if (!CTalOperation::ParseUrl(request.url, request.ftp ? 0 : 1, parts))
             return;
         request.folder = path.isEmpty() ? TransferFolders::DefaultFolder() : QDir::cleanPath(path);
-        request.name = parts.localName;
+        // An HTTP download names the file as its server does, else as its address.
+        if (request.ftp)
+            request.name = parts.localName;
     } else {
         request.folder = QFileInfo(path).absolutePath();
         request.name = QFileInfo(path).fileName();

@@ -88,6 +88,7 @@ bool CHttpDownload::Init(const QString &url, const QString &folder, const QStrin
     SetRemoteUrl(address);
     SetLocalFolder(folder.trimmed());
     const QString given = SafeFileName::Clean(fileName);
+    m_nameFromAddress = given.isEmpty();
     SetName(given.isEmpty() ? parts.localName : given);
     return !SafeFileName::PathInFolder(GetLocalFolder(), GetName()).isEmpty();
 }
@@ -268,6 +269,7 @@ void CHttpDownload::onRunEnded(Platform::HttpResult result)
 {
     joinWorker();
     PollBytes();
+    takeServerName(result.contentDisposition);
     if (m_stopRequested) {
         removePartial();
         SetState(Stopped);
@@ -291,6 +293,19 @@ void CHttpDownload::onRunEnded(Platform::HttpResult result)
     SetState(Complete);
 }
 
+
+// A name the server gives stands for the one read from the address, as a
+// page's download takes it. A replace agreed to was for the other name.
+void CHttpDownload::takeServerName(const QByteArray &disposition)
+{
+    if (!m_nameFromAddress)
+        return;
+    const QString name = SafeFileName::FromContentDisposition(disposition);
+    if (name.isEmpty() || name == GetName() || SafeFileName::PathInFolder(GetLocalFolder(), name).isEmpty())
+        return;
+    SetName(name);
+    SetOverwrite(false);
+}
 
 void CHttpDownload::endWithFailure(const QString &text)
 {

@@ -14,8 +14,9 @@
 // One HTTP(S) download of one address into one file, on a worker thread of
 // its own (one per run) with the program's HTTP client. While it runs the
 // bytes go to a partial file beside the target ("name.XXXXXX.part"); a
-// complete download takes the target's name. A pause keeps the partial file
-// and a resume asks the server for the rest (a range); a stop deletes it.
+// complete download takes the target's name (the server's name for the file
+// when none was given). A pause keeps the partial file and a resume asks the
+// server for the rest (a range); a stop deletes it, unless the program ends.
 // A server or proxy that asks for a login (401, 407) gets the login prompt,
 // shown on the GUI thread, and the request is sent again with its answer.
 class CHttpDownload : public CTalOperation
@@ -73,6 +74,7 @@ private:
     bool askLogin(bool proxy);
     void answerLogin(bool proxy);
     void onRunEnded(Platform::HttpResult result);
+    void takeServerName(const QByteArray &disposition);
     void endWithFailure(const QString &text);
     void removePartial();
     void joinWorker();
@@ -81,6 +83,8 @@ private:
     Platform::HttpClient m_client;
     std::thread m_worker;
     QString m_partialPath;
+    // No name was given: the address's stands until the server names the file.
+    bool m_nameFromAddress = false;
     qint64 m_resumeAt = 0;
     std::atomic<qint64> m_doneBytes{0};
     std::atomic<qint64> m_totalBytes{-1};

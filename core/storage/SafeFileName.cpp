@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -53,9 +54,72 @@ QString shortened(const QString &name)
     return leftBytes(name.left(name.size() - suffix.size()), kMaxNameBytes - utf8Size(suffix)) + suffix;
 }
 
+// The parameters of a header value ("attachment; filename=\"a b.txt\""), by
+// lower-case name; a quoted value loses its quotes and escapes.
+QHash<QByteArray, QByteArray> headerParameters(const QByteArray &header)
+{
+    QHash<QByteArray, QByteArray> parameters;
+    qsizetype at = header.indexOf(';');
+    while (at >= 0 && at < header.size()) {
+        ++at;
+        const qsizetype equals = header.indexOf('=', at);
+        const qsizetype semicolon = header.indexOf(';', at);
+        if (equals < 0 || (semicolon >= 0 && semicolon < equals)) {
+            at = semicolon;
+            continue;
+        }
+        const QByteArray key = header.mid(at, equals - at).trimmed().toLower();
+        at = equals + 1;
+        while (at < header.size() && header.at(at) == ' ')
+            ++at;
+        QByteArray value;
+        if (at < header.size() && header.at(at) == '"') {
+            for (++at; at < header.size() && header.at(at) != '"'; ++at) {
+                if (header.at(at) == '\\' && at + 1 < header.size())
+                    ++at;
+                value.append(header.at(at));
+            }
+            at = header.indexOf(';', at);
+        } else {
+            const qsizetype end = header.indexOf(';', at);
+            value = header.mid(at, end < 0 ? -1 : end - at).trimmed();
+            at = end;
+        }
+        if (!parameters.contains(key))
+            parameters.insert(key, value);
+    }
+    return parameters;
+}
+
+// "UTF-8''report%20one.txt": the charset, an optional language and the
+// encoded name.
+QString extendedValue(const QByteArray &value)
+{
+    const qsizetype first = value.indexOf('\'');
+    const qsizetype second = first < 0 ? -1 : value.indexOf('\'', first + 1);
+    if (second < 0)
+        return {};
+    const QByteArray charset = value.left(first).toLower();
+    const QByteArray bytes = QByteArray::fromPercentEncoding(value.mid(second + 1));
+    if (charset == "utf-8")
+        return QString::fromUtf8(bytes);
+    if (charset == "iso-8859-1")
+        return QString::fromLatin1(bytes);
+    return {};
+}
+
 } // namespace
 
 namespace SafeFileName {
+
+QString FromContentDisposition(const QByteArray &header)
+{
+    const QHash<QByteArray, QByteArray> parameters = headerParameters(header);
+    const QString extended = Clean(extendedValue(parameters.value("filename*")));
+    if (!extended.isEmpty())
+        return extended;
+    return Clean(QString::fromUtf8(parameters.value("filename")));
+}
 
 QString LastSegment(const QUrl &url)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
@@ -16,6 +17,11 @@ QString Clean(const QString &suggested, const QUrl &url = QUrl());
 
 // The last segment of an address's path, decoded, "" for a path ending in "/".
 QString LastSegment(const QUrl &url);
+
+// The file name a server's "Content-Disposition" header gives ("filename*="
+// in its encoded form before a plain "filename="), cleaned as Clean cleans
+// it; empty when the header gives none.
+QString FromContentDisposition(const QByteArray &header);
 
 // The path of name inside folder; empty when the name is not one safe
 // component or the joined path would leave the folder. A folder given with

@@ -913,11 +913,11 @@ void TransferPanelTest::newDownloadTakesItsAnswers()
         m_panel->OnNewDownload();
     };
 
-    // A folder ending in "/" takes the address's file name once.
+    // A folder ending in "/" leaves the name to the download: the server's, else the address's.
     answer(u"http://files.example/dir/report.pdf"_s, true, u"ann"_s, u"secret"_s, folder.path() + u'/');
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].folder, folder.path());
-    QCOMPARE(requests[0].name, u"report.pdf"_s);
+    QCOMPARE(requests[0].name, QString());
     QCOMPARE(requests[0].userName, u"ann"_s);
     QCOMPARE(requests[0].password, u"secret"_s);
 

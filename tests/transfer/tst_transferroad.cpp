@@ -11,6 +11,7 @@
 
 #include "app/mainframe/CMainFrame.h"
 #include "app/mainframe/FileDownload.h"
+#include "app/shell/CBrowserApplication.h"
 #include "app/webwindow/CWebFrame.h"
 #include "controls/CReportCtrl.h"
 #include "controls/DialogTemplate.h"
@@ -18,6 +19,7 @@
 #include "core/messages/RecordPost.h"
 #include "core/options/DownloadsOptions.h"
 #include "transfer/CFileTransferPanel.h"
+#include "transfer/CNewDownloadDlg.h"
 #include "transfer/CTalOperation.h"
 #include "transfer/CUnknownFileDlg.h"
 #include "transfer/TransferCells.h"
@@ -27,6 +29,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -55,6 +58,8 @@ private slots:
     void pageLinkDownloadsThroughTheHandOff();
     void replacingAFileIsAskedOnlyByTheSaveDialog();
     void defaultFolderIsMadeWhenChosen();
+    void newDownloadNamesTheFileAsTheServer_data();
+    void newDownloadNamesTheFileAsTheServer();
 
 private:
     void answerQuestion(bool intoDefaultFolder, bool *offered = nullptr);
@@ -71,6 +76,7 @@ void TransferRoadTest::initTestCase()
     QVERIFY(m_fixture.loadData());
     m_body = SampleBody(300 * 1024 + 17);
     m_fixture.server().setResponse("/report?id=7", Attachment(m_body, "report.pdf"));
+    m_fixture.server().setResponse("/report", Attachment(m_body, "report.txt"));
     m_fixture.server().setResponse("/files.html", 200,
                                    PageWithTitle("Files", BigLink("/report?id=7")));
     // Each test opens a page of its own, so none clicks on a page still loading.
@@ -248,5 +254,40 @@ void TransferRoadTest::defaultFolderIsMadeWhenChosen()
     QVERIFY(ReadFileBytes(row->local) == m_body);
 }
 
-TALIRO_WEBENGINE_TEST_MAIN(TransferRoadTest)
+void TransferRoadTest::newDownloadNamesTheFileAsTheServer_data()
+{
+    QTest::addColumn<QString>("saveTo");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("into a folder: the server's name") << QString() << u"report.txt"_s;
+    QTest::newRow("a name of the person's own") << u"mine.dat"_s << u"mine.dat"_s;
+}
+
+// New Download (F4) of an address whose server names the file saves it
+// under that name, as a link to the same address does; a name the person
+// typed stays.
+void TransferRoadTest::newDownloadNamesTheFileAsTheServer()
+{
+    QFETCH(QString, saveTo);
+    QFETCH(QString, saved);
+    QTemporaryDir target;
+    const QString url = m_fixture.url("/report");
+    const QString path = saveTo.isEmpty() ? target.path() : target.filePath(saveTo);
+    WhenModal<CNewDownloadDlg>(this, [url, path](CNewDownloadDlg *dialog) {
+        static_cast<QLineEdit *>(DialogTemplate::item(dialog, CNewDownloadDlg::IDC_URL))->setText(url);
+        static_cast<QLineEdit *>(DialogTemplate::item(dialog, CNewDownloadDlg::IDC_PATH))->setText(path);
+        dialog->accept();
+    });
+    const QList<quint32> before = m_fixture.frame()->GetFileTransferPanel()->Serials();
+    QTest::keyClick(m_fixture.frame(), Qt::Key_F4);
+
+    const TransferRow *row = waitForNewEndedRow(before);
+    QVERIFY(row);
+    QCOMPARE(TransferCells::StateText(*row), u"Done"_s);
+    QCOMPARE(row->name, saved);
+    QCOMPARE(row->local, target.filePath(saved));
+    QVERIFY(ReadFileBytes(row->local) == m_body);
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{saved});
+}
+
+TALIRO_WEBENGINE_TEST_MAIN_WITH(CBrowserApplication, TransferRoadTest)
 #include "tst_transferroad.moc"
