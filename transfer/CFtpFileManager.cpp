@@ -503,8 +503,10 @@ QTreeWidgetItem *CFtpFileManager::NewRow(const QString &folder, const FtpEntry &
     row->setData(SizeColumn, Qt::UserRole, entry.size);
     row->setText(TypeColumn, isFolder ? GetLangString(Text::FtpFolderType) : TypeText(entry.name));
     row->setText(AttributesColumn, entry.link ? QStringLiteral("L") : QString());
-    if (entry.modified.isValid())
+    if (entry.modified.isValid()) {
         row->setText(ModifiedColumn, QLocale().toString(entry.modified, QLocale::ShortFormat));
+        row->setData(ModifiedColumn, Qt::UserRole, entry.modified);
+    }
     if (isFolder)
         AddPlaceholder(row);
     return row;
@@ -1083,13 +1085,27 @@ void CFtpFileManager::OnAddToFavorites()
     if (!panel || entries.isEmpty() || !m_ftpMode)
         return;
     for (const QTreeWidgetItem *entry : entries) {
-        auto *url = new WinMsgCom::TalUrl(true);
         const bool root = entry->data(NameColumn, RootRole).toBool();
+        WinMsgCom::CFileProperties file = ListedEntry(entry);
         // The login's host carries no password: the address never holds one.
-        url->SetHref(root ? FtpViewRules::AddressOf(m_login) : ServerAddress() + ItemPath(entry));
-        url->SetLabel(root ? m_serverName : entry->text(NameColumn));
+        file.SetHref(root ? FtpViewRules::AddressOf(m_login) : ServerAddress() + ItemPath(entry));
+        auto *url = new WinMsgCom::TalUrl(true);
+        url->CopyFromFileProperties(file);
+        if (root)
+            url->SetLabel(m_serverName);
         WinMsgCom::PostRecord(panel, Message::Panels::AddFavorite.With<Message::MainFrame::FavouritesKind::OnePage>(), url);
     }
+}
+
+WinMsgCom::CFileProperties CFtpFileManager::ListedEntry(const QTreeWidgetItem *entry)
+{
+    const QString path = ItemPath(entry);
+    const QDateTime modified = entry->data(ModifiedColumn, Qt::UserRole).toDateTime();
+    WinMsgCom::CFileProperties file;
+    const qint64 seconds = modified.isValid() ? modified.toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch();
+    file.FillFromListing(entry->text(NameColumn), path.section(u'/', 0, -2),
+                         entry->data(SizeColumn, Qt::UserRole).toLongLong(), IsFolderItem(entry), seconds);
+    return file;
 }
 
 void CFtpFileManager::OnLoginManager()

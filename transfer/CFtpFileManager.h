@@ -2,6 +2,7 @@
 
 #include "core/messages/CTalMsg.h"
 #include "core/net/CTalFtpFileFind.h"
+#include "core/records/CFileProperties.h"
 #include "core/records/TalLogin.h"
 #include "platform/MessageReceiver.h"
 #include "transfer/ILocalFolderView.h"
@@ -108,6 +109,9 @@ public:
     // The server path of a row; empty for a row without an entry.
     static QString ItemPath(const QTreeWidgetItem *item);
     static bool IsFolderItem(const QTreeWidgetItem *item);
+    // The record of a listed row: its name, folder, size, kind and the time
+    // the server gave (now when it gave none).
+    static WinMsgCom::CFileProperties ListedEntry(const QTreeWidgetItem *entry);
     // The state the item menu is enabled for (FtpViewRules).
     int MenuState(const QTreeWidgetItem *item) const;
     QString GetSelectedPath() const;

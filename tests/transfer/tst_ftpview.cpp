@@ -30,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QTimeZone>
 #include <QtTest>
 
 using namespace Command::FtpViewMenu;
@@ -51,6 +52,7 @@ private slots:
     void largeListingSharesOnePicturePerKind();
     void sizesInWholeKilobytes();
     void addressesKeepTheServersPort();
+    void favouriteTakesTheListedEntry();
     void refusedFolderIsToldWithoutReconnecting();
     void listingCutAtItsLimitIsToldAndShowsNoRows();
     void lostConnectionReconnects();
@@ -346,6 +348,33 @@ void FtpViewTest::addressesKeepTheServersPort()
         hrefs << WinMsgCom::TakenRecord<WinMsgCom::TalUrl>(added.lParam)->GetHref();
     hrefs.sort();
     QCOMPARE(hrefs, (QStringList{site + QStringLiteral("/pub"), site + QStringLiteral("/pub/a.txt")}));
+}
+
+// A favourite made from a listed file takes the file's record: its name as
+// the label, and the time the listing gave as its dates.
+void FtpViewTest::favouriteTakesTheListedEntry()
+{
+    MakeFile(QStringLiteral("pub/old.txt"));
+    QFile old(m_root->filePath(QStringLiteral("pub/old.txt")));
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    const QDateTime written(QDate(2020, 1, 2), QTime(12, 0), QTimeZone::utc());
+    QVERIFY(old.setFileTime(written, QFileDevice::FileModificationTime));
+    old.close();
+    QVERIFY(StartServer());
+    CFtpFileManager view;
+    QVERIFY(OpenAndList(view, Login(QStringLiteral("/pub"), false)));
+
+    MessageRecorder favourites;
+    WinMsgCom::TargetWindows::Set(WinMsgCom::TargetFavoritesPanel, favourites.handle());
+    Child(view.RootItem(), QStringLiteral("old.txt"))->setSelected(true);
+    view.OnAddToFavorites();
+    QTRY_COMPARE(favourites.count(Message::Panels::AddFavorite), 1);
+    WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetFavoritesPanel, favourites.handle());
+    const WinMsgCom::TakenRecord<WinMsgCom::TalUrl> added(favourites.received.first().lParam);
+    QCOMPARE(added->GetLabel(), QStringLiteral("old.txt"));
+    QVERIFY(added->GetHref().endsWith(QStringLiteral("/pub/old.txt")));
+    QCOMPARE(QDateTime::fromSecsSinceEpoch(added->GetDateCreated()).date().year(), 2020);
+    QCOMPARE(added->GetLastActive(), added->GetDateCreated());
 }
 
 void FtpViewTest::refusedFolderIsToldWithoutReconnecting()
