@@ -106,7 +106,7 @@ bool CDownloadStatusDlg::Show()
     return isVisible();
 }
 
-void CDownloadStatusDlg::Update(const TransferRow &row)
+void CDownloadStatusDlg::Update(const CProgressObj &row)
 {
     m_record = row;
     Refresh();
@@ -140,7 +140,7 @@ void CDownloadStatusDlg::ShowFinished()
     if (m_finishedShown || m_paused)
         return;
     m_finishedShown = true;
-    const bool done = m_record.stage == TransferRow::Done;
+    const bool done = m_record.stage == CProgressObj::Done;
     m_icon->setPixmap(style()->standardIcon(done ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxCritical)
                           .pixmap(32, 32));
     m_progress->hide();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transfer/TransferRow.h"
+#include "transfer/CProgressObj.h"
 
 #include <QDialog>
 
@@ -29,9 +29,9 @@ public:
     // Shows the window modeless; true when shown.
     bool Show();
     // Takes the download's latest figures.
-    void Update(const TransferRow &row);
+    void Update(const CProgressObj &row);
     quint32 GetSerial() const { return m_serial; }
-    const TransferRow &GetRecord() const { return m_record; }
+    const CProgressObj &GetRecord() const { return m_record; }
 
     // The "close when complete" box, one for every status window.
     static bool IsCloseWhenComplete();
@@ -55,7 +55,7 @@ private:
     void ShowFinished();
 
     const quint32 m_serial;
-    TransferRow m_record;
+    CProgressObj m_record;
     bool m_paused = false;
     bool m_finishedShown = false;
     QLabel *m_icon;

@@ -100,23 +100,23 @@ QList<QIcon> statusImages(const QStyle *style)
     return images;
 }
 
-TransferRow::Stage stageOf(CTalOperation::State state)
+CProgressObj::Stage stageOf(CTalOperation::State state)
 {
     switch (state) {
     case CTalOperation::Idle:
-        return TransferRow::Waiting;
+        return CProgressObj::Waiting;
     case CTalOperation::Running:
-        return TransferRow::Running;
+        return CProgressObj::Running;
     case CTalOperation::Paused:
-        return TransferRow::Paused;
+        return CProgressObj::Paused;
     case CTalOperation::Complete:
-        return TransferRow::Done;
+        return CProgressObj::Done;
     case CTalOperation::Failed:
-        return TransferRow::Failed;
+        return CProgressObj::Failed;
     case CTalOperation::Stopped:
-        return TransferRow::Cancelled;
+        return CProgressObj::Cancelled;
     }
-    return TransferRow::Failed;
+    return CProgressObj::Failed;
 }
 
 } // namespace
@@ -285,7 +285,7 @@ bool CFileTransferPanel::AddTransfer(CTalOperation *operation)
 // or the row a restart begins again.
 bool CFileTransferPanel::StartInRow(CTalOperation *operation, quint32 serial)
 {
-    TransferRow fresh = NewRow(*operation);
+    CProgressObj fresh = NewRow(*operation);
     fresh.serial = serial;
     m_rows[serial] = fresh;
     if (serial != operation->GetSerial())
@@ -299,36 +299,36 @@ bool CFileTransferPanel::StartInRow(CTalOperation *operation, quint32 serial)
         ShowRow(serial);
         added = m_registry.Add(operation);
     }
-    TransferRow &row = m_rows[serial];
+    CProgressObj &row = m_rows[serial];
     if (added == TransferRegistry::NotStarted)
         m_fileRows.erase(row.transfer);
     if (added == TransferRegistry::NotStarted && !row.IsEnded())
-        row.stage = TransferRow::Failed;
+        row.stage = CProgressObj::Failed;
     RefreshRow(serial);
     if (added != TransferRegistry::NotStarted)
         return true;
     // A start the user called off (an existing file kept) needs no word; only a failure is said.
-    if (row.stage == TransferRow::Failed && !row.info.isEmpty())
+    if (row.stage == CProgressObj::Failed && !row.info.isEmpty())
         MainFrameMessageBox(row.info, MB_ICONINFORMATION, false);
     return false;
 }
 
-TransferRow CFileTransferPanel::NewRow(const CTalOperation &operation) const
+CProgressObj CFileTransferPanel::NewRow(const CTalOperation &operation) const
 {
-    TransferRow row;
+    CProgressObj row;
     row.serial = operation.GetSerial();
     row.transfer = row.serial;
     row.kind = operation.GetKind();
-    row.direction = operation.IsDownload() ? TransferRow::Download : TransferRow::Upload;
+    row.direction = operation.IsDownload() ? CProgressObj::Download : CProgressObj::Upload;
     row.host = operation.GetHost();
     row.openWhenDone = operation.IsOpenWhenDone();
     row.modified = QDateTime::currentSecsSinceEpoch();
     TakeFigures(operation, row);
-    row.stage = TransferRow::Waiting;
+    row.stage = CProgressObj::Waiting;
     return row;
 }
 
-bool CFileTransferPanel::TakeFigures(const CTalOperation &operation, TransferRow &row) const
+bool CFileTransferPanel::TakeFigures(const CTalOperation &operation, CProgressObj &row) const
 {
     bool changed = false;
     const auto take = [&changed](auto &field, const auto &value) {
@@ -380,7 +380,7 @@ quint32 CFileTransferPanel::CurrentRow(quint32 transfer) const
 quint32 CFileTransferPanel::AddFileRow(const CTalOperation &operation, const QString &localPath,
                                        const QString &remotePath)
 {
-    TransferRow row = NewRow(operation);
+    CProgressObj row = NewRow(operation);
     row.serial = CRegistry::NewUniqueId();
     row.transfer = operation.GetSerial();
     row.name = QFileInfo(localPath).fileName();
@@ -395,7 +395,7 @@ quint32 CFileTransferPanel::AddFileRow(const CTalOperation &operation, const QSt
     row.hasProgress = false;
     row.info = GetLangString(Text::TransferConnecting);
     row.openWhenDone = false;
-    row.stage = TransferRow::Running;
+    row.stage = CProgressObj::Running;
     const quint32 serial = row.serial;
     m_rows[serial] = row;
     ShowRow(serial);
@@ -412,7 +412,7 @@ void CFileTransferPanel::OnFileBegun(CFtpOperation *operation, const QString &lo
     } else if (const auto found = m_rows.find(file.row); found != m_rows.end()) {
         // The run names its file before it tells of it: the figures are the new file's.
         TakeFigures(*operation, found->second);
-        found->second.stage = TransferRow::Running;
+        found->second.stage = CProgressObj::Running;
         RefreshRow(file.row);
     }
     file.used = true;
@@ -431,17 +431,17 @@ void CFileTransferPanel::OnFileEnded(CFtpOperation *operation, const QString &lo
     file.used = true;
     file.open = false;
     const auto found = m_rows.find(file.row);
-    if (found == m_rows.end() || found->second.stage == TransferRow::Cancelled)
+    if (found == m_rows.end() || found->second.stage == CProgressObj::Cancelled)
         return;
-    TransferRow &row = found->second;
+    CProgressObj &row = found->second;
     row.name = QFileInfo(localPath).fileName();
     row.local = localPath;
     QUrl url = operation->GetRemoteUrl();
     url.setPath(remotePath);
     row.remote = url.toString();
-    row.stage = outcome == CFtpOperation::FileReport::Written  ? TransferRow::Done
-                : outcome == CFtpOperation::FileReport::Failed ? TransferRow::Failed
-                                                                : TransferRow::Cancelled;
+    row.stage = outcome == CFtpOperation::FileReport::Written  ? CProgressObj::Done
+                : outcome == CFtpOperation::FileReport::Failed ? CProgressObj::Failed
+                                                                : CProgressObj::Cancelled;
     row.doneBytes = bytes;
     if (outcome == CFtpOperation::FileReport::Written)
         row.totalBytes = bytes;
@@ -478,7 +478,7 @@ void CFileTransferPanel::TransferFinished(CTalOperation *operation)
     m_fileRows.erase(serial);
     const auto found = m_rows.find(rowSerial);
     if (found != m_rows.end()) {
-        TransferRow &row = found->second;
+        CProgressObj &row = found->second;
         // A row the user cancelled stays cancelled whatever the transfer says last; the
         // row of a file that ended keeps that file's end.
         if (!row.IsEnded()) {
@@ -487,13 +487,13 @@ void CFileTransferPanel::TransferFinished(CTalOperation *operation)
         }
         RefreshRow(rowSerial);
         Notify(row);
-        if (row.stage == TransferRow::Done && row.openWhenDone)
+        if (row.stage == CProgressObj::Done && row.openWhenDone)
             OpenWhenDone(row);
     }
     m_registry.Ended(serial);
 }
 
-bool CFileTransferPanel::IsListed(const TransferRow &row) const
+bool CFileTransferPanel::IsListed(const CProgressObj &row) const
 {
     return row.kind == CTalOperation::FtpKind || TransferOptions::GetStartMode() == TransferOptions::InPanel;
 }
@@ -523,7 +523,7 @@ void CFileTransferPanel::OnAutoHide(bool collapsed)
     }
 }
 
-ReportTreeNode *CFileTransferPanel::SiteNode(const TransferRow &row)
+ReportTreeNode *CFileTransferPanel::SiteNode(const CProgressObj &row)
 {
     const auto found = m_siteNodes.find(row.host);
     if (found != m_siteNodes.end())
@@ -532,7 +532,7 @@ ReportTreeNode *CFileTransferPanel::SiteNode(const TransferRow &row)
     ReportTreeNode *site = m_list->Model().InsertTreeItem(row.SiteText(), image, -1, -1, TVI_ROOT, TVI_FIRST);
     m_siteNodes.emplace(row.host, site);
     // A site row keeps the row that made it, for its folder and its properties.
-    TransferRow siteRow = row;
+    CProgressObj siteRow = row;
     siteRow.serial = CRegistry::NewUniqueId();
     m_list->Model().SetItemData(site->item, qintptr(siteRow.serial));
     m_siteRows.emplace(siteRow.serial, siteRow);
@@ -604,15 +604,15 @@ void CFileTransferPanel::UpdateStatusDialog(quint32 serial)
     dialog->Update(row->second);
 }
 
-void CFileTransferPanel::Notify(TransferRow &row)
+void CFileTransferPanel::Notify(CProgressObj &row)
 {
-    if (row.notified || row.stage == TransferRow::Cancelled || row.openWhenDone)
+    if (row.notified || row.stage == CProgressObj::Cancelled || row.openWhenDone)
         return;
     row.notified = true;
-    NotifyTransferComplete(row.remote, row.local, row.serial, row.IsDownload(), row.stage == TransferRow::Done);
+    NotifyTransferComplete(row.remote, row.local, row.serial, row.IsDownload(), row.stage == CProgressObj::Done);
 }
 
-void CFileTransferPanel::OpenWhenDone(const TransferRow &row)
+void CFileTransferPanel::OpenWhenDone(const CProgressObj &row)
 {
     m_fileOpener.Open(row.local, this);
 }
@@ -637,13 +637,13 @@ int CFileTransferPanel::FileImage(const QString &name)
     return index;
 }
 
-const TransferRow *CFileTransferPanel::Row(quint32 serial) const
+const CProgressObj *CFileTransferPanel::Row(quint32 serial) const
 {
     const auto found = m_rows.find(serial);
     return found == m_rows.end() ? nullptr : &found->second;
 }
 
-const TransferRow *CFileTransferPanel::RowOrSite(quint32 serial) const
+const CProgressObj *CFileTransferPanel::RowOrSite(quint32 serial) const
 {
     const auto site = m_siteRows.find(serial);
     return site == m_siteRows.end() ? Row(serial) : &site->second;
@@ -733,12 +733,12 @@ bool CFileTransferPanel::IsCommandEnabled(int command, quint32 serial) const
     // offers the commands for every row; an empty spot offers none of them.
     if (m_siteRows.count(serial))
         return command == OpenFolder || command == Properties || command == CancelAll || command == ClearFinished;
-    const TransferRow *row = Row(serial);
+    const CProgressObj *row = Row(serial);
     if (!row)
         return false;
     switch (command) {
     case Open:
-        return row->stage == TransferRow::Done && row->IsDownload();
+        return row->stage == CProgressObj::Done && row->IsDownload();
     case OpenFolder:
     case CancelAll:
     case ClearFinished:
@@ -753,9 +753,9 @@ bool CFileTransferPanel::IsCommandEnabled(int command, quint32 serial) const
     case Clear:
         return row->IsEnded();
     case Pause:
-        return CanPause(*row, TransferRow::Running);
+        return CanPause(*row, CProgressObj::Running);
     case Resume:
-        return CanPause(*row, TransferRow::Paused);
+        return CanPause(*row, CProgressObj::Paused);
     default:
         return false;
     }
@@ -764,7 +764,7 @@ bool CFileTransferPanel::IsCommandEnabled(int command, quint32 serial) const
 // A row's transfer (for a file of an FTP run, the run) can be paused while
 // it runs and resumed while it is paused, when its kind of transfer can
 // keep what it has and go on from there.
-bool CFileTransferPanel::CanPause(const TransferRow &row, TransferRow::Stage stage) const
+bool CFileTransferPanel::CanPause(const CProgressObj &row, CProgressObj::Stage stage) const
 {
     const CTalOperation *transfer = m_registry.Find(row.transfer);
     return row.stage == stage && transfer && transfer->CanPause() && !transfer->IsEnded();
@@ -772,7 +772,7 @@ bool CFileTransferPanel::CanPause(const TransferRow &row, TransferRow::Stage sta
 
 bool CFileTransferPanel::PauseRow(quint32 serial, bool pause)
 {
-    const TransferRow *row = Row(serial);
+    const CProgressObj *row = Row(serial);
     CTalOperation *transfer = row ? m_registry.Find(row->transfer) : nullptr;
     if (!transfer)
         return false;
@@ -783,7 +783,7 @@ bool CFileTransferPanel::RunCommand(int command, quint32 serial)
 {
     if (!IsCommandEnabled(command, serial))
         return false;
-    const TransferRow *row = RowOrSite(serial);
+    const CProgressObj *row = RowOrSite(serial);
     switch (command) {
     case Open:
         return m_fileOpener.Open(row->local, this);
@@ -822,7 +822,7 @@ bool CFileTransferPanel::CancelRow(quint32 serial)
     const auto found = m_rows.find(serial);
     if (found == m_rows.end() || found->second.IsEnded())
         return false;
-    found->second.stage = TransferRow::Cancelled;
+    found->second.stage = CProgressObj::Cancelled;
     m_registry.Cancel(found->second.transfer);
     found->second.hasProgress = false;
     RefreshRow(serial);
@@ -903,7 +903,7 @@ void CFileTransferPanel::ClearRows(const QList<quint32> &serials)
 
 bool CFileTransferPanel::RestartRow(quint32 serial)
 {
-    const TransferRow *row = Row(serial);
+    const CProgressObj *row = Row(serial);
     if (!row)
         return false;
     TransferMaker::Request request;
@@ -926,20 +926,20 @@ void CFileTransferPanel::ShowProperties(quint32 serial)
         ShowMessageBox(SiteInformation(site->second), MB_ICONINFORMATION, this);
         return;
     }
-    if (const TransferRow *row = Row(serial))
+    if (const CProgressObj *row = Row(serial))
         ShowMessageBox(TransferCells::InformationText(*row), MB_ICONINFORMATION, this);
 }
 
 // The site, the bytes of the files listed under it, their folder and the
 // site's own address.
-QString CFileTransferPanel::SiteInformation(const TransferRow &site) const
+QString CFileTransferPanel::SiteInformation(const CProgressObj &site) const
 {
     qint64 bytes = 0;
     for (const auto &[serial, row] : m_rows) {
         if (row.host == site.host)
             bytes += row.totalBytes > 0 ? row.totalBytes : row.doneBytes;
     }
-    TransferRow shown = site;
+    CProgressObj shown = site;
     shown.local = QFileInfo(site.local).absolutePath();
     shown.remote = QUrl(site.remote)
                        .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)

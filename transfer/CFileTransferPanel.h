@@ -3,13 +3,13 @@
 #include "controls/IFileOpener.h"
 #include "core/storage/IXmlParser.h"
 #include "gui/CAutoHidePanel.h"
+#include "transfer/CProgressObj.h"
 #include "transfer/ITransferListener.h"
 #include "transfer/TransferMaker.h"
 #include "transfer/TransferPanelState.h"
 #include "transfer/TransferQuestions.h"
 #include "transfer/TransferredFileOpener.h"
 #include "transfer/TransferRegistry.h"
-#include "transfer/TransferRow.h"
 
 #include <QPointer>
 
@@ -86,9 +86,9 @@ public:
     // The transfers that have not ended: running, paused or waiting.
     int UnfinishedTransfers() const { return m_registry.UnfinishedCount(); }
 
-    const TransferRow *Row(quint32 serial) const;
+    const CProgressObj *Row(quint32 serial) const;
     // A file row, or the site row of that serial.
-    const TransferRow *RowOrSite(quint32 serial) const;
+    const CProgressObj *RowOrSite(quint32 serial) const;
     QList<quint32> Serials() const;
     CReportCtrl *List() const { return m_list; }
     TransferRegistry &Registry() { return m_registry; }
@@ -130,25 +130,25 @@ private:
     // The row that shows the transfer's figures now: its file under way.
     quint32 CurrentRow(quint32 transfer) const;
     // True when a figure of the row changed.
-    bool TakeFigures(const CTalOperation &operation, TransferRow &row) const;
-    TransferRow NewRow(const CTalOperation &operation) const;
+    bool TakeFigures(const CTalOperation &operation, CProgressObj &row) const;
+    CProgressObj NewRow(const CTalOperation &operation) const;
     void ShowRow(quint32 serial);
-    ReportTreeNode *SiteNode(const TransferRow &row);
+    ReportTreeNode *SiteNode(const CProgressObj &row);
     // Without a changed figure the cells are left as they are.
     void RefreshRow(quint32 serial, bool figuresChanged = true);
     void ShowForTransfer();
-    bool IsListed(const TransferRow &row) const;
+    bool IsListed(const CProgressObj &row) const;
     void UpdateStatusDialog(quint32 serial);
-    void Notify(TransferRow &row);
-    void OpenWhenDone(const TransferRow &row);
+    void Notify(CProgressObj &row);
+    void OpenWhenDone(const CProgressObj &row);
     bool CancelRow(quint32 serial);
-    bool CanPause(const TransferRow &row, TransferRow::Stage stage) const;
+    bool CanPause(const CProgressObj &row, CProgressObj::Stage stage) const;
     bool PauseRow(quint32 serial, bool pause);
     bool ClearRow(quint32 serial);
     void ClearRows(const QList<quint32> &serials);
     bool RestartRow(quint32 serial);
     void ShowProperties(quint32 serial);
-    QString SiteInformation(const TransferRow &site) const;
+    QString SiteInformation(const CProgressObj &site) const;
     bool AskSameHost(const QString &host);
     int FileImage(const QString &name);
     void ShowMenu(const QPoint &globalPos);
@@ -162,7 +162,7 @@ private:
     // Hashed by serial: a tree's lookups went down a level per doubling of
     // the rows, each a likely cache miss, at every report of every row.
     // Rows keep their place in memory as others come and go.
-    std::unordered_map<quint32, TransferRow> m_rows;
+    std::unordered_map<quint32, CProgressObj> m_rows;
     // Per FTP run: the row of its file under way, and whether that row
     // has a file begun (open) or taken already (used).
     struct FileRow
@@ -175,7 +175,7 @@ private:
     std::unordered_map<quint32, ReportTreeNode *> m_fileNodes;
     std::map<QString, ReportTreeNode *> m_siteNodes;
     // By the site row's own serial: the row that made the site row.
-    std::map<quint32, TransferRow> m_siteRows;
+    std::map<quint32, CProgressObj> m_siteRows;
     std::map<quint32, QPointer<CDownloadStatusDlg>> m_statusDialogs;
     // By lower-case suffix; looked up by views too.
     std::map<QString, int, std::less<>> m_fileImages;

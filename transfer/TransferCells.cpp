@@ -25,7 +25,7 @@ QString line(int textId, const QString &value)
 
 } // namespace
 
-QString Text(const TransferRow &row, int column)
+QString Text(const CProgressObj &row, int column)
 {
     switch (column) {
     case Name:
@@ -59,22 +59,22 @@ QString Text(const TransferRow &row, int column)
     }
 }
 
-QString StateText(const TransferRow &row)
+QString StateText(const CProgressObj &row)
 {
     switch (row.stage) {
-    case TransferRow::Cancelled:
+    case CProgressObj::Cancelled:
         return GetLangString(Text::TransferCancelled);
-    case TransferRow::Failed:
+    case CProgressObj::Failed:
         if (row.info.isEmpty())
             return GetLangString(Text::TransferFailed);
         return GetLangString(Text::TransferFailed) + QStringLiteral(": ") + row.info;
-    case TransferRow::Done:
+    case CProgressObj::Done:
         return GetLangString(Text::TransferDone);
-    case TransferRow::Waiting:
+    case CProgressObj::Waiting:
         return GetLangString(Text::TransferWaiting) + QStringLiteral("...");
-    case TransferRow::Paused:
+    case CProgressObj::Paused:
         return GetLangString(Text::PauseTransfer) + QStringLiteral(": ") + sizeOfBytes(row.doneBytes);
-    case TransferRow::Running:
+    case CProgressObj::Running:
         break;
     }
     if (!row.hasProgress) {
@@ -86,7 +86,7 @@ QString StateText(const TransferRow &row)
     return sizeOfBytes(row.doneBytes);
 }
 
-int PercentOf(const TransferRow &row)
+int PercentOf(const CProgressObj &row)
 {
     if (!row.hasProgress || row.totalBytes <= 0)
         return -1;
@@ -95,7 +95,7 @@ int PercentOf(const TransferRow &row)
     return int(qMax<qint64>(0, row.doneBytes * 100 / row.totalBytes));
 }
 
-QString PercentText(const TransferRow &row)
+QString PercentText(const CProgressObj &row)
 {
     const int percent = PercentOf(row);
     if (percent < 0)
@@ -103,9 +103,9 @@ QString PercentText(const TransferRow &row)
     return QStringLiteral("[ ") + QString::number(percent) + QStringLiteral("% ]");
 }
 
-QString SpeedText(const TransferRow &row)
+QString SpeedText(const CProgressObj &row)
 {
-    if (!row.hasProgress || row.stage != TransferRow::Running || row.bytesPerSecond <= 0)
+    if (!row.hasProgress || row.stage != CProgressObj::Running || row.bytesPerSecond <= 0)
         return {};
     const double kilobytes = row.bytesPerSecond / 1024.0;
     if (kilobytes >= 1)
@@ -113,41 +113,41 @@ QString SpeedText(const TransferRow &row)
     return QString::asprintf("%0.0f Byte/sec", row.bytesPerSecond);
 }
 
-QString TimeLeftText(const TransferRow &row)
+QString TimeLeftText(const CProgressObj &row)
 {
-    if (!row.hasProgress || row.stage != TransferRow::Running || row.totalBytes <= 0 || row.secondsLeft < 0)
+    if (!row.hasProgress || row.stage != CProgressObj::Running || row.totalBytes <= 0 || row.secondsLeft < 0)
         return {};
     return TalUtil::FormatDuration(int(qMin<qint64>(row.secondsLeft, std::numeric_limits<int>::max())));
 }
 
-QString SizeText(const TransferRow &row)
+QString SizeText(const CProgressObj &row)
 {
     if (row.totalBytes > 0)
         return sizeOfBytes(row.totalBytes);
     // A finished file whose size was not known in advance is as long as what came.
-    if (row.stage == TransferRow::Done && row.doneBytes > 0)
+    if (row.stage == CProgressObj::Done && row.doneBytes > 0)
         return sizeOfBytes(row.doneBytes);
     return {};
 }
 
-int StateImage(const TransferRow &row)
+int StateImage(const CProgressObj &row)
 {
     switch (row.stage) {
-    case TransferRow::Failed:
-    case TransferRow::Cancelled:
+    case CProgressObj::Failed:
+    case CProgressObj::Cancelled:
         return FailedImage;
-    case TransferRow::Waiting:
+    case CProgressObj::Waiting:
         return WaitingImage;
-    case TransferRow::Done:
+    case CProgressObj::Done:
         return row.IsDownload() ? DownloadDoneImage : UploadDoneImage;
-    case TransferRow::Running:
-    case TransferRow::Paused:
+    case CProgressObj::Running:
+    case CProgressObj::Paused:
         break;
     }
     return row.IsDownload() ? DownloadingImage : UploadingImage;
 }
 
-QString InformationText(const TransferRow &row)
+QString InformationText(const CProgressObj &row)
 {
     QString modified;
     WinMsgCom::FormatDateTime(modified, row.modified);
@@ -159,7 +159,7 @@ QString InformationText(const TransferRow &row)
     return text + QStringLiteral("\n\n");
 }
 
-QString SiteInformationText(const TransferRow &site, qint64 bytes)
+QString SiteInformationText(const CProgressObj &site, qint64 bytes)
 {
     QString modified;
     WinMsgCom::FormatDateTime(modified, site.modified);

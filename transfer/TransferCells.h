@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transfer/TransferRow.h"
+#include "transfer/CProgressObj.h"
 
 #include <QString>
 
@@ -10,31 +10,31 @@ namespace TransferCells {
 enum Column { Name, State, Percent, Speed, TimeLeft, Size, Modified, From, To, ColumnCount };
 
 // The text of one column of the row.
-QString Text(const TransferRow &row, int column);
+QString Text(const CProgressObj &row, int column);
 
-QString StateText(const TransferRow &row);
+QString StateText(const CProgressObj &row);
 // "[ 42% ]" while bytes flow and the size is known, else empty.
-QString PercentText(const TransferRow &row);
+QString PercentText(const CProgressObj &row);
 // "12 KB/sec", or "512 Byte/sec" below one kilobyte a second, while the
 // transfer runs and has a speed; else empty.
-QString SpeedText(const TransferRow &row);
+QString SpeedText(const CProgressObj &row);
 // "h:mm:ss" while the transfer runs and the time is known; else empty.
-QString TimeLeftText(const TransferRow &row);
-QString SizeText(const TransferRow &row);
+QString TimeLeftText(const CProgressObj &row);
+QString SizeText(const CProgressObj &row);
 
 // 0..100, whole; 100 once the bytes reach the size; -1 while unknown.
-int PercentOf(const TransferRow &row);
+int PercentOf(const CProgressObj &row);
 
 // The status pictures of the shared file-icon list.
 enum Image { FailedImage = 1, UploadingImage = 7, DownloadingImage = 8, SiteHttpImage = 9, SiteFtpImage = 10,
              DownloadDoneImage = 12, UploadDoneImage = 13, WaitingImage = 23 };
-int StateImage(const TransferRow &row);
+int StateImage(const CProgressObj &row);
 
 // The row's information text (Properties): name, size, modified time, where
 // it was saved and where it came from, and the transfer's message.
-QString InformationText(const TransferRow &row);
+QString InformationText(const CProgressObj &row);
 // What Properties tells of a site row: the site, the bytes of its files
 // together, and the row's folder and address as they stand in the row.
-QString SiteInformationText(const TransferRow &site, qint64 bytes);
+QString SiteInformationText(const CProgressObj &site, qint64 bytes);
 
 } // namespace TransferCells

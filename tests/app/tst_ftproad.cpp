@@ -123,7 +123,7 @@ void FtpRoadTest::commandLineDownloadRunsInPanel()
     QTRY_COMPARE_WITH_TIMEOUT(panel->Serials().size(), 1, 30000);
     const quint32 serial = panel->Serials().first();
     QTRY_VERIFY_WITH_TIMEOUT(panel->Row(serial)->IsEnded(), 60000);
-    QCOMPARE(panel->Row(serial)->stage, TransferRow::Done);
+    QCOMPARE(panel->Row(serial)->stage, CProgressObj::Done);
     QCOMPARE(panel->Row(serial)->name, u"name.txt"_s);
     QCOMPARE(ReadFileBytes(m_local.filePath(u"name.txt"_s)), "from the command line");
     QVERIFY(panel->isVisible());

@@ -49,7 +49,7 @@ private slots:
 private:
     void startSlowDownload();
     void chooseExit();
-    const TransferRow *runningRow() const;
+    const CProgressObj *runningRow() const;
     qint64 doneBytes() const;
 
     MainFrameFixture m_fixture;
@@ -90,14 +90,14 @@ void ExitWithTransfersTest::startSlowDownload()
     QTRY_VERIFY_WITH_TIMEOUT(doneBytes() > 0, 20000);
 }
 
-const TransferRow *ExitWithTransfersTest::runningRow() const
+const CProgressObj *ExitWithTransfersTest::runningRow() const
 {
     const CFileTransferPanel *panel = m_frame ? m_frame->GetFileTransferPanel() : nullptr;
     if (!panel)
         return nullptr;
     for (const quint32 serial : panel->Serials()) {
-        const TransferRow *row = panel->Row(serial);
-        if (row->stage == TransferRow::Running)
+        const CProgressObj *row = panel->Row(serial);
+        if (row->stage == CProgressObj::Running)
             return row;
     }
     return nullptr;
@@ -105,7 +105,7 @@ const TransferRow *ExitWithTransfersTest::runningRow() const
 
 qint64 ExitWithTransfersTest::doneBytes() const
 {
-    const TransferRow *row = runningRow();
+    const CProgressObj *row = runningRow();
     return row ? row->doneBytes : -1;
 }
 

@@ -135,7 +135,7 @@ quint32 FtpPanelTest::onlyRow() const
 bool FtpPanelTest::waitForEnd(quint32 serial) const
 {
     return QTest::qWaitFor([&] {
-        const TransferRow *row = m_panel->Row(serial);
+        const CProgressObj *row = m_panel->Row(serial);
         return row && row->IsEnded();
     }, 60000);
 }
@@ -154,8 +154,8 @@ void FtpPanelTest::addressDownloadUsesStoredPassword()
     const quint32 serial = onlyRow();
     QVERIFY(serial);
     QVERIFY(waitForEnd(serial));
-    const TransferRow *row = m_panel->Row(serial);
-    QCOMPARE(row->stage, TransferRow::Done);
+    const CProgressObj *row = m_panel->Row(serial);
+    QCOMPARE(row->stage, CProgressObj::Done);
     QCOMPARE(row->name, u"saved.txt"_s);
     QCOMPARE(row->local, m_local->filePath(u"saved.txt"_s));
     // The row names the file and its user, never the password.
@@ -182,7 +182,7 @@ void FtpPanelTest::stopFromPanelDeletesPartialFile()
 
     QVERIFY(m_panel->IsCommandEnabled(Menu::CancelTransfer, serial));
     QVERIFY(m_panel->RunCommand(Menu::CancelTransfer, serial));
-    QCOMPARE(m_panel->Row(serial)->stage, TransferRow::Cancelled);
+    QCOMPARE(m_panel->Row(serial)->stage, CProgressObj::Cancelled);
     QCOMPARE(m_panel->Registry().Count(), 0);
     QCOMPARE(QDir(m_local->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
@@ -197,7 +197,7 @@ void FtpPanelTest::restartedUploadAsksBeforeReplacing()
         element(u"op=\"UL\" username=\"tester\" local=\"%1\" remote=\"/in\" "_s.arg(local))));
     const quint32 first = onlyRow();
     QVERIFY(waitForEnd(first));
-    QCOMPARE(m_panel->Row(first)->stage, TransferRow::Done);
+    QCOMPARE(m_panel->Row(first)->stage, CProgressObj::Done);
     QCOMPARE(ReadFileBytes(m_serverRoot.path() + u"/in/report.txt"_s), "first");
     QVERIFY(m_asked.isEmpty());
 
@@ -209,7 +209,7 @@ void FtpPanelTest::restartedUploadAsksBeforeReplacing()
     QCOMPARE(onlyRow(), first);
     QVERIFY(!m_panel->Row(first)->IsEnded());
     QVERIFY(waitForEnd(first));
-    QCOMPARE(m_panel->Row(first)->stage, TransferRow::Done);
+    QCOMPARE(m_panel->Row(first)->stage, CProgressObj::Done);
     QCOMPARE(m_asked, QStringList{u"/in/report.txt"_s});
     QCOMPARE(ReadFileBytes(m_serverRoot.path() + u"/in/report.txt"_s), "second");
 }
@@ -263,9 +263,9 @@ void FtpPanelTest::treeGivesRowPerFile()
         rows.insert(m_panel->Row(serial)->name, serial);
     QCOMPARE(rows.keys(), (QStringList{u"a.txt"_s, u"b.bin"_s, u"c.txt"_s}));
     for (auto file = files.cbegin(); file != files.cend(); ++file) {
-        const TransferRow *row = m_panel->Row(rows.value(QFileInfo(file.key()).fileName()));
+        const CProgressObj *row = m_panel->Row(rows.value(QFileInfo(file.key()).fileName()));
         const bool isKept = keepOne && file.key() == u"tree/a.txt"_s;
-        QCOMPARE(row->stage, isKept ? TransferRow::Cancelled : TransferRow::Done);
+        QCOMPARE(row->stage, isKept ? CProgressObj::Cancelled : CProgressObj::Done);
         QCOMPARE(row->local, m_local->filePath(file.key()));
         QCOMPARE(QUrl(row->remote).path(), remoteRoot + u'/' + file.key());
         QCOMPARE(row->host, u"127.0.0.1"_s);
@@ -287,7 +287,7 @@ void FtpPanelTest::treeGivesRowPerFile()
     QVERIFY(!m_panel->Row(rows.value(u"b.bin"_s))->IsEnded());
     QTRY_COMPARE_WITH_TIMEOUT(m_panel->Registry().Count(), 0, 60000);
     QCOMPARE(m_panel->Serials().size(), 3);
-    QCOMPARE(m_panel->Row(rows.value(u"b.bin"_s))->stage, TransferRow::Done);
+    QCOMPARE(m_panel->Row(rows.value(u"b.bin"_s))->stage, CProgressObj::Done);
     QCOMPARE(ReadFileBytes(again), files.value(u"tree/sub/b.bin"_s));
 }
 
@@ -359,7 +359,7 @@ void FtpPanelTest::commandLine()
     }
     const quint32 serial = onlyRow();
     QVERIFY(waitForEnd(serial));
-    QCOMPARE(m_panel->Row(serial)->stage, TransferRow::Done);
+    QCOMPARE(m_panel->Row(serial)->stage, CProgressObj::Done);
     QCOMPARE(ReadFileBytes(place(written)), upload ? QByteArray("local bytes") : QByteArray("remote bytes"));
     QCOMPARE(m_asked.size(), asked ? 1 : 0);
 }
@@ -393,7 +393,7 @@ void FtpPanelTest::commandLineAsksForPasswordNotStored()
     }
     const quint32 serial = onlyRow();
     QVERIFY(waitForEnd(serial));
-    QCOMPARE(m_panel->Row(serial)->stage, TransferRow::Done);
+    QCOMPARE(m_panel->Row(serial)->stage, CProgressObj::Done);
     QCOMPARE(ReadFileBytes(m_local->filePath(u"name.txt"_s)), "remote bytes");
 }
 

@@ -213,7 +213,7 @@ void PanelRulesTest::cellTexts_data()
     QTest::addColumn<QString>("info");
     QTest::addColumn<QStringList>("cells");
 
-    const int running = TransferRow::Running;
+    const int running = CProgressObj::Running;
     QTest::newRow("connecting") << running << false << 0LL << -1LL << 0.0 << -1LL << u"Connecting"_s
                                 << QStringList{u"Download: Connecting"_s, {}, {}, {}, {}};
     QTest::newRow("half way") << running << true << 512LL * 1024 << 1024LL * 1024 << 3277.0 << 3725LL << QString()
@@ -223,20 +223,20 @@ void PanelRulesTest::cellTexts_data()
         << QStringList{u"2 KB"_s, {}, u"512 Byte/sec"_s, {}, {}};
     QTest::newRow("past the size") << running << true << 3000LL << 2048LL << 10.0 << 0LL << QString()
                                    << QStringList{u"2 KB"_s, u"[ 100% ]"_s, u"10 Byte/sec"_s, u"0:00:00"_s, u"2 KB"_s};
-    QTest::newRow("done") << int(TransferRow::Done) << true << 4096LL << 4096LL << 900.0 << 0LL << QString()
+    QTest::newRow("done") << int(CProgressObj::Done) << true << 4096LL << 4096LL << 900.0 << 0LL << QString()
                           << QStringList{u"Done"_s, u"[ 100% ]"_s, {}, {}, u"4 KB"_s};
-    QTest::newRow("done, the size learnt from the bytes") << int(TransferRow::Done) << true << 5120LL << -1LL << 0.0
+    QTest::newRow("done, the size learnt from the bytes") << int(CProgressObj::Done) << true << 5120LL << -1LL << 0.0
                                                           << -1LL << QString()
                                                           << QStringList{u"Done"_s, {}, {}, {}, u"5 KB"_s};
     QTest::newRow("failed before the size was known")
-        << int(TransferRow::Failed) << true << 5120LL << -1LL << 0.0 << -1LL << QString()
+        << int(CProgressObj::Failed) << true << 5120LL << -1LL << 0.0 << -1LL << QString()
         << QStringList{u"Failed"_s, {}, {}, {}, {}};
-    QTest::newRow("failed with the reason") << int(TransferRow::Failed) << true << 100LL << 4096LL << 0.0 << -1LL
+    QTest::newRow("failed with the reason") << int(CProgressObj::Failed) << true << 100LL << 4096LL << 0.0 << -1LL
                                             << u"404 Not Found"_s
                                             << QStringList{u"Failed: 404 Not Found"_s, u"[ 2% ]"_s, {}, {}, u"4 KB"_s};
-    QTest::newRow("cancelled") << int(TransferRow::Cancelled) << false << 100LL << 4096LL << 50.0 << 9LL << QString()
+    QTest::newRow("cancelled") << int(CProgressObj::Cancelled) << false << 100LL << 4096LL << 50.0 << 9LL << QString()
                                << QStringList{u"Cancelled"_s, {}, {}, {}, u"4 KB"_s};
-    QTest::newRow("waiting") << int(TransferRow::Waiting) << false << 0LL << -1LL << 0.0 << -1LL << QString()
+    QTest::newRow("waiting") << int(CProgressObj::Waiting) << false << 0LL << -1LL << 0.0 << -1LL << QString()
                              << QStringList{u"Waiting..."_s, {}, {}, {}, {}};
 }
 
@@ -251,8 +251,8 @@ void PanelRulesTest::cellTexts()
     QFETCH(QString, info);
     QFETCH(QStringList, cells);
 
-    TransferRow row;
-    row.stage = TransferRow::Stage(stage);
+    CProgressObj row;
+    row.stage = CProgressObj::Stage(stage);
     row.hasProgress = hasProgress;
     row.doneBytes = done;
     row.totalBytes = total;

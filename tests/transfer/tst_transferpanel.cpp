@@ -209,7 +209,7 @@ void TransferPanelTest::collapsedPanelShowsOnlyItsStrip()
 
 QString TransferPanelTest::cell(quint32 serial, int column) const
 {
-    const TransferRow *row = m_panel->Row(serial);
+    const CProgressObj *row = m_panel->Row(serial);
     return row ? TransferCells::Text(*row, column) : u"(no row)"_s;
 }
 
@@ -580,13 +580,13 @@ void TransferPanelTest::menuFollowsTheRow()
                                         Menu::Properties}));
     // Paused, the row offers to resume; resumed, to pause again.
     QVERIFY(m_panel->RunCommand(Pause, serial));
-    QCOMPARE(m_panel->Row(serial)->stage, TransferRow::Paused);
+    QCOMPARE(m_panel->Row(serial)->stage, CProgressObj::Paused);
     QCOMPARE(enabled(serial), (QList<int>{Menu::OpenFolder, Menu::NewDownload, Menu::RestartDownload, Resume,
                                           Menu::CancelTransfer, Menu::CancelAll, Menu::ClearFinished,
                                           Menu::Properties}));
     QVERIFY(!m_panel->RunCommand(Pause, serial));
     QVERIFY(m_panel->RunCommand(Resume, serial));
-    QCOMPARE(m_panel->Row(serial)->stage, TransferRow::Running);
+    QCOMPARE(m_panel->Row(serial)->stage, CProgressObj::Running);
     QVERIFY(m_panel->IsCommandEnabled(Pause, serial));
     operation->Finish();
     QCOMPARE(enabled(serial), (QList<int>{Menu::Open, Menu::OpenFolder, Menu::NewDownload, Menu::RestartDownload,
@@ -675,10 +675,10 @@ void TransferPanelTest::restartReportsIntoItsRow()
     QVERIFY(m_panel->RunCommand(Menu::RestartDownload, serial));
     QCOMPARE(made.size(), 1);
     QCOMPARE(m_panel->Serials(), QList<quint32>{serial});
-    const TransferRow *row = m_panel->Row(serial);
+    const CProgressObj *row = m_panel->Row(serial);
     QVERIFY(row);
     QCOMPARE(row->transfer, made.first()->GetSerial());
-    QCOMPARE(row->stage, TransferRow::Running);
+    QCOMPARE(row->stage, CProgressObj::Running);
     QCOMPARE(row->local, u"/tmp/report.txt"_s);
     ReportModel &model = m_panel->List()->Model();
     QCOMPARE(model.GetItemCount(), 2);
@@ -716,14 +716,14 @@ void TransferPanelTest::pauseAndResumeFromTheRow()
     QVERIFY(m_panel->IsCommandEnabled(Pause, serial));
     QVERIFY(!m_panel->IsCommandEnabled(Resume, serial));
     QVERIFY(m_panel->RunCommand(Pause, serial));
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->Row(serial)->stage, TransferRow::Paused, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->Row(serial)->stage, CProgressObj::Paused, 10000);
     const qint64 kept = m_panel->Row(serial)->doneBytes;
     QVERIFY(kept > 0 && kept < body.size());
     QVERIFY(m_panel->IsCommandEnabled(Resume, serial));
     QVERIFY(!m_panel->IsCommandEnabled(Pause, serial));
 
     QVERIFY(m_panel->RunCommand(Resume, serial));
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->Row(serial)->stage, TransferRow::Done, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->Row(serial)->stage, CProgressObj::Done, 30000);
     QCOMPARE(ReadFileBytes(m_panel->Row(serial)->local), body);
     QCOMPARE(server.requestsFor("/large.bin").last().headers.value("range"),
              "bytes=" + QByteArray::number(kept) + '-');
@@ -766,7 +766,7 @@ void TransferPanelTest::ftpPauseAndResumeFromTheRow()
     QVERIFY(m_panel->IsCommandEnabled(Pause, serial));
     QVERIFY(!m_panel->IsCommandEnabled(Resume, serial));
     QVERIFY(m_panel->RunCommand(Pause, serial));
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->Row(serial)->stage, TransferRow::Paused, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->Row(serial)->stage, CProgressObj::Paused, 10000);
     const qint64 kept = m_panel->Row(serial)->doneBytes;
     QVERIFY(kept > 0 && kept < body.size());
     const QStringList parts = QDir(folder.path()).entryList({u"*.part"_s}, QDir::Files | QDir::Hidden);
@@ -778,7 +778,7 @@ void TransferPanelTest::ftpPauseAndResumeFromTheRow()
     QVERIFY(m_panel->RunCommand(Resume, serial));
     if (restRefused)
         QTRY_VERIFY_WITH_TIMEOUT(cell(serial, TransferCells::State).contains(u"from the beginning"_s), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_panel->Row(serial)->stage, TransferRow::Done, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_panel->Row(serial)->stage, CProgressObj::Done, 30000);
     QCOMPARE(ReadFileBytes(folder.filePath(u"large.bin"_s)), body);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"large.bin"_s});
     const QString asked = u"REST %1 %2"_s.arg(kept).arg(restRefused ? 502 : 350);

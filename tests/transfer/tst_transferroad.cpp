@@ -63,7 +63,7 @@ private slots:
 
 private:
     void answerQuestion(bool intoDefaultFolder, bool *offered = nullptr);
-    const TransferRow *waitForNewEndedRow(const QList<quint32> &before);
+    const CProgressObj *waitForNewEndedRow(const QList<quint32> &before);
     CWebView *openPage(const QString &path);
 
     MainFrameFixture m_fixture;
@@ -127,9 +127,9 @@ void TransferRoadTest::pageLinkDownloadsThroughTheHandOff()
     view->Page()->runJavaScript(u"document.getElementById('link').click();"_s);
 
     CFileTransferPanel *panel = m_fixture.frame()->GetFileTransferPanel();
-    const auto doneRow = [&]() -> const TransferRow * {
+    const auto doneRow = [&]() -> const CProgressObj * {
         for (const quint32 serial : panel->Serials()) {
-            const TransferRow *row = panel->Row(serial);
+            const CProgressObj *row = panel->Row(serial);
             if (row->IsEnded())
                 return row;
         }
@@ -137,7 +137,7 @@ void TransferRoadTest::pageLinkDownloadsThroughTheHandOff()
     };
     QVERIFY(WaitUntil([&] { return doneRow() != nullptr; }, LoadTimeoutMs));
     QVERIFY(asked);
-    const TransferRow *row = doneRow();
+    const CProgressObj *row = doneRow();
     QCOMPARE(TransferCells::StateText(*row), u"Done"_s);
     // The engine ran it, with the page's cookies and referrer.
     QCOMPARE(row->kind, int(CTalOperation::WebKind));
@@ -172,14 +172,14 @@ void TransferRoadTest::answerQuestion(bool intoDefaultFolder, bool *offered)
     });
 }
 
-const TransferRow *TransferRoadTest::waitForNewEndedRow(const QList<quint32> &before)
+const CProgressObj *TransferRoadTest::waitForNewEndedRow(const QList<quint32> &before)
 {
     CFileTransferPanel *panel = m_fixture.frame()->GetFileTransferPanel();
-    const TransferRow *ended = nullptr;
+    const CProgressObj *ended = nullptr;
     WaitUntil(
         [&] {
             for (const quint32 serial : panel->Serials()) {
-                const TransferRow *row = panel->Row(serial);
+                const CProgressObj *row = panel->Row(serial);
                 if (!before.contains(serial) && row->IsEnded())
                     ended = row;
             }
@@ -222,7 +222,7 @@ void TransferRoadTest::replacingAFileIsAskedOnlyByTheSaveDialog()
     const QList<quint32> before = m_fixture.frame()->GetFileTransferPanel()->Serials();
     view->Page()->runJavaScript(u"document.getElementById('link').click();"_s);
 
-    const TransferRow *row = waitForNewEndedRow(before);
+    const CProgressObj *row = waitForNewEndedRow(before);
     QVERIFY(row);
     QVERIFY(!replaceQuestion.isEmpty());
     QCOMPARE(askedAgain, 0);
@@ -246,7 +246,7 @@ void TransferRoadTest::defaultFolderIsMadeWhenChosen()
     const QList<quint32> before = m_fixture.frame()->GetFileTransferPanel()->Serials();
     view->Page()->runJavaScript(u"document.getElementById('link').click();"_s);
 
-    const TransferRow *row = waitForNewEndedRow(before);
+    const CProgressObj *row = waitForNewEndedRow(before);
     QVERIFY(row);
     QVERIFY(offered);
     QCOMPARE(TransferCells::StateText(*row), u"Done"_s);
@@ -280,7 +280,7 @@ void TransferRoadTest::newDownloadNamesTheFileAsTheServer()
     const QList<quint32> before = m_fixture.frame()->GetFileTransferPanel()->Serials();
     QTest::keyClick(m_fixture.frame(), Qt::Key_F4);
 
-    const TransferRow *row = waitForNewEndedRow(before);
+    const CProgressObj *row = waitForNewEndedRow(before);
     QVERIFY(row);
     QCOMPARE(TransferCells::StateText(*row), u"Done"_s);
     QCOMPARE(row->name, saved);

@@ -5,10 +5,10 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/transfer/FakeOperation.h"
+#include "transfer/CProgressObj.h"
 #include "transfer/CTalOperation.h"
 #include "transfer/TransferCells.h"
 #include "transfer/TransferRate.h"
-#include "transfer/TransferRow.h"
 
 #include <QtTest>
 
@@ -210,16 +210,16 @@ void TransferRulesTest::modifiedTextFollowsEachRow()
 {
     const qint64 times[] = {1700000000, 1700000000, 1700003600, 0, 1700000000};
     for (const qint64 seconds : times) {
-        TransferRow row;
+        CProgressObj row;
         row.modified = seconds;
         QString expected;
         WinMsgCom::FormatDateTime(expected, seconds);
         QCOMPARE(TransferCells::Text(row, TransferCells::Modified), expected);
     }
-    QVERIFY(TransferCells::Text(TransferRow{}, TransferCells::Modified).isEmpty());
-    TransferRow later;
+    QVERIFY(TransferCells::Text(CProgressObj{}, TransferCells::Modified).isEmpty());
+    CProgressObj later;
     later.modified = 1700003600;
-    TransferRow earlier;
+    CProgressObj earlier;
     earlier.modified = 1700000000;
     QVERIFY(TransferCells::Text(later, TransferCells::Modified) != TransferCells::Text(earlier, TransferCells::Modified));
 }

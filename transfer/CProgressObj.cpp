@@ -1,6 +1,6 @@
-#include "transfer/TransferRow.h"
+#include "transfer/CProgressObj.h"
 
-QString TransferRow::SiteText() const
+QString CProgressObj::SiteText() const
 {
     return host.startsWith(QLatin1String("www.")) ? host.mid(4) : host;
 }

@@ -3,10 +3,10 @@
 #include <QString>
 #include <QtGlobal>
 
-// What one file row of the transfer panel shows: the copy the panel keeps
-// of a transfer's last figures, so the row stays right after the transfer
-// itself has been released.
-struct TransferRow
+// The progress record of one file row of the transfer panel: the copy the
+// panel keeps of a transfer's last figures, so the row stays right after
+// the transfer itself has been released.
+struct CProgressObj
 {
     enum Direction { Upload = 1, Download = 2 };
     // Where the row stands. Only Running rows change any more.
