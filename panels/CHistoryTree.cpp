@@ -92,7 +92,8 @@ CHistoryTree::CHistoryTree(QWidget *parent) : QTreeWidget(parent), ITalPanel(fal
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFrameShape(QFrame::StyledPanel);
     setMouseTracking(true);
-    connect(this, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *item) {
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        BuildGroup(item);
         if (item->data(0, ImageRole).toInt() == SiteImage)
             item->setIcon(0, Image(SiteOpenImage));
     });
@@ -206,14 +207,24 @@ bool CHistoryTree::Fill(int view)
 }
 
 // The list runs from the oldest day and each new day goes on top, so the
-// newest day ends first.
+// newest day ends first. A day's records are one run of the list.
 bool CHistoryTree::FillDated()
 {
-    CHistoryManager::DateList list;
-    if (!AskHistory<CHistoryManager::Request::ByDate>(list))
+    if (!AskHistory<CHistoryManager::Request::ByDate>(m_built))
         return false;
-    for (const TalUrl &record : std::as_const(list))
-        PlaceDated(record);
+    qsizetype first = 0;
+    while (first < m_built.size()) {
+        const QDate date = LocalDay(m_built.at(first).GetLastActive());
+        const qint64 end = QDateTime(date.addDays(1), QTime(0, 0)).toSecsSinceEpoch();
+        qsizetype next = first + 1;
+        while (next < m_built.size() && m_built.at(next).GetLastActive() < end)
+            ++next;
+        if (QTreeWidgetItem *day = DayGroup(m_built.at(first).GetLastActive())) {
+            day->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+            m_unbuilt.insert(day, {first, next});
+        }
+        first = next;
+    }
     return true;
 }
 
@@ -274,6 +285,9 @@ void CHistoryTree::Refresh()
 void CHistoryTree::ClearAll()
 {
     qDeleteAll(std::exchange(m_pendingTop, {}));
+    m_unbuilt.clear();
+    m_built.clear();
+    m_builtIndex.clear();
     m_records.clear();
     m_byHref.clear();
     m_groups.clear();
@@ -386,7 +400,7 @@ QTreeWidgetItem *CHistoryTree::PlaceDated(const TalUrl &record)
     if (m_view == ViewByToday && date != QDate::currentDate())
         return nullptr;
     const QString dayKey = DayKey(date);
-    QTreeWidgetItem *existing = m_byHref.value(record.GetHref());
+    QTreeWidgetItem *existing = ExistingItem(record.GetHref());
     if (existing) {
         const QTreeWidgetItem *site = existing->parent();
         const QTreeWidgetItem *day = site ? site->parent() : nullptr;
@@ -404,8 +418,62 @@ QTreeWidgetItem *CHistoryTree::PlaceDated(const TalUrl &record)
         dayFormat = CRegistry::GetDayFormat();
     }
     QTreeWidgetItem *day = Group(parent, dayKey, [&] { return FormatTime(when, dayFormat); }, DayImage, First);
+    BuildGroup(day);
     QTreeWidgetItem *site = Group(day, record.GetDomain(), [&] { return record.GetDomain(); }, SiteImage, Sorted);
     return AddAddress(site, record, Sorted);
+}
+
+QTreeWidgetItem *CHistoryTree::DayGroup(qint64 when)
+{
+    const QDate date = LocalDay(when);
+    if (m_view == ViewByToday && date != QDate::currentDate())
+        return nullptr;
+    QTreeWidgetItem *parent = nullptr;
+    QString dayFormat = CRegistry::GetDayMonthFormat();
+    if (m_view == ViewByMonth) {
+        parent = Group(nullptr, MonthKey(date), [when] { return FormatTime(when, CRegistry::GetMonthYearFormat()); },
+                       MonthImage, First);
+        dayFormat = CRegistry::GetDayFormat();
+    }
+    return Group(parent, DayKey(date), [&] { return FormatTime(when, dayFormat); }, DayImage, First);
+}
+
+// The records come in the order the whole build placed them, so equal
+// titles keep it.
+void CHistoryTree::BuildGroup(QTreeWidgetItem *group)
+{
+    const auto found = m_unbuilt.constFind(group);
+    if (found == m_unbuilt.constEnd())
+        return;
+    const auto [first, end] = *found;
+    m_unbuilt.erase(found);
+    group->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    // The build lists an address once: none of these is in another day.
+    const bool building = std::exchange(m_buildingGroup, true);
+    for (qsizetype i = first; i < end; ++i)
+        PlaceDated(m_built.at(i));
+    m_buildingGroup = building;
+}
+
+// An address of the build whose day was not opened has that day's rows made
+// first; its day is the one of the build's record, wherever it is now.
+QTreeWidgetItem *CHistoryTree::ExistingItem(const QString &href)
+{
+    if (!m_unbuilt.isEmpty() && !m_buildingGroup && !m_byHref.contains(href)) {
+        if (m_builtIndex.isEmpty()) {
+            m_builtIndex.reserve(m_built.size());
+            for (qsizetype i = 0; i < m_built.size(); ++i)
+                m_builtIndex.insert(m_built.at(i).GetHref(), i);
+        }
+        const auto index = m_builtIndex.constFind(href);
+        if (index != m_builtIndex.constEnd()) {
+            const QDate date = LocalDay(m_built.at(*index).GetLastActive());
+            QTreeWidgetItem *month = m_view == ViewByMonth ? FindGroup(nullptr, MonthKey(date)) : nullptr;
+            if (month || m_view != ViewByMonth)
+                BuildGroup(FindGroup(month, DayKey(date)));
+        }
+    }
+    return m_byHref.value(href);
 }
 
 QTreeWidgetItem *CHistoryTree::PlaceSite(const TalUrl &record, Placement placement)
@@ -460,7 +528,7 @@ void CHistoryTree::AddNotified(const TalUrl &record)
         if (!FindGroup(nullptr, DayKey(LocalDay(record.GetLastActive())))) {
             m_currentView = NoView;
             BuildView(ViewByToday);
-            item = m_byHref.value(record.GetHref());
+            item = ExistingItem(record.GetHref());
             break;
         }
         item = PlaceDated(record);
@@ -480,9 +548,9 @@ const TalUrl *CHistoryTree::Record(QTreeWidgetItem *item) const
     return found == m_records.constEnd() ? nullptr : &*found;
 }
 
-QTreeWidgetItem *CHistoryTree::ItemOfHref(const QString &href) const
+QTreeWidgetItem *CHistoryTree::ItemOfHref(const QString &href)
 {
-    return m_byHref.value(href);
+    return ExistingItem(href);
 }
 
 void CHistoryTree::OpenUrl(const QString &href, bool newWindow)

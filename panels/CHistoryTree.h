@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records/TalUrl.h"
+#include "core/stores/history/CHistoryManager.h"
 #include "gui/ITalPanel.h"
 #include "panels/IPanelTree.h"
 #include "platform/MessageReceiver.h"
@@ -14,7 +15,9 @@
 // visits, today, this session and by month. It asks the main frame for the
 // history once per build and, while active, takes the store's notices of
 // changed entries (message 2139) into the view without a rebuild. Clicking
-// an address opens it; with Shift in a new window.
+// an address opens it; with Shift in a new window. In the dated views a day
+// keeps its pages as records until it first opens, and only then are its
+// rows made, so a long history shows its days at once.
 class CHistoryTree : public QTreeWidget, public ITalPanel, public IPanelTree, public Platform::MessageReceiver
 {
     Q_OBJECT
@@ -56,7 +59,8 @@ public:
     virtual void OpenUrl(const QString &href, bool newWindow);
     // The record of an address item; null for a group or no item.
     const WinMsgCom::TalUrl *Record(QTreeWidgetItem *item) const;
-    QTreeWidgetItem *ItemOfHref(const QString &href) const;
+    // The item of an address; its day's rows are made if they were not yet.
+    QTreeWidgetItem *ItemOfHref(const QString &href);
 
     bool Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId) override;
     bool Close() override { return true; }
@@ -94,6 +98,13 @@ private:
     QTreeWidgetItem *PlaceSite(const WinMsgCom::TalUrl &record, Placement placement);
     QTreeWidgetItem *PlaceDated(const WinMsgCom::TalUrl &record);
     QTreeWidgetItem *PlaceFlat(const WinMsgCom::TalUrl &record, Placement placement);
+    // The day group of a time, with its month in the month view; null when
+    // the view has no place for it.
+    QTreeWidgetItem *DayGroup(qint64 when);
+    // Makes the rows of a day that holds records not shown yet.
+    void BuildGroup(QTreeWidgetItem *group);
+    // The item of an address, its day's rows made first if needed.
+    QTreeWidgetItem *ExistingItem(const QString &href);
     // The group of the key under parent; made with the label when missing.
     QTreeWidgetItem *Group(QTreeWidgetItem *parent, const QString &key, const std::function<QString()> &label,
                            int image, Placement placement);
@@ -114,6 +125,12 @@ private:
     QHash<QString, QTreeWidgetItem *> m_byHref;
     // Group items by their parent (null for the top level) and key.
     QHash<QTreeWidgetItem *, QHash<QString, QTreeWidgetItem *>> m_groups;
+    // The dated build's history, by day, and the run of it each day not
+    // opened since holds; the place of each address in it once asked for.
+    CHistoryManager::DateList m_built;
+    QHash<QTreeWidgetItem *, std::pair<qsizetype, qsizetype>> m_unbuilt;
+    QHash<QString, qsizetype> m_builtIndex;
+    bool m_buildingGroup = false;
     // A build's top-level items, until the view is complete.
     QList<QTreeWidgetItem *> m_pendingTop;
     bool m_detached = false;

@@ -101,14 +101,18 @@ QString DayLabel(const QDate &day)
     return QLocale::c().toString(day, u"dddd dd MMMM"_s);
 }
 
-// The tree as text, two blanks of indent per level.
+// The tree as text, two blanks of indent per level: each group is opened,
+// as a person opens it to see its rows, and left as it was.
 QStringList Dump(const QTreeWidget &tree)
 {
     QStringList lines;
-    std::function<void(const QTreeWidgetItem *, int)> walk = [&](const QTreeWidgetItem *item, int depth) {
+    std::function<void(QTreeWidgetItem *, int)> walk = [&](QTreeWidgetItem *item, int depth) {
         lines.append(QString(depth * 2, u' ') + item->text(0));
+        const bool expanded = item->isExpanded();
+        item->setExpanded(true);
         for (int i = 0; i < item->childCount(); ++i)
             walk(item->child(i), depth + 1);
+        item->setExpanded(expanded);
     };
     for (int i = 0; i < tree.topLevelItemCount(); ++i)
         walk(tree.topLevelItem(i), 0);
