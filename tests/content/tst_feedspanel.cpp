@@ -36,6 +36,8 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QScreen>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -116,6 +118,7 @@ private slots:
     void subscriptionBeforePanelKept();
     void promptSubscribesThroughPanel();
     void newAddressThatIsNoFeedIsNotKept();
+    void menuStaysOnTheScreen();
 
 private:
     std::unique_ptr<CRSSPanel> loadedPanel(const QList<Refresh> &feeds);
@@ -594,6 +597,31 @@ void FeedsPanelTest::newAddressThatIsNoFeedIsNotKept()
     QCOMPARE(m_errors.size(), 2);
     QCOMPARE(again->Subscriptions().GetList().size(), 1);
     QVERIFY(again->FeedNode(page)->child(0)->text(0).contains(GetLangString(Text::NotAFeed)));
+}
+
+// A right click at the screen's corner opens the feed's menu within the screen.
+void FeedsPanelTest::menuStaysOnTheScreen()
+{
+    const QString feed = url("/news.xml");
+    auto panel = loadedPanel({refreshOf(feed, 0)});
+    QVERIFY(panel);
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCursor::setPos(screen.bottomRight() - QPoint(3, 3));
+    QRect shown;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, panel.get(), [&shown] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            shown = popup->geometry();
+            popup->close();
+        }
+    });
+    watch.start(5);
+    QTreeWidgetItem *node = panel->FeedNode(feed);
+    QTest::mouseClick(panel->Tree()->viewport(), Qt::RightButton, {}, panel->Tree()->visualItemRect(node).center());
+    QTRY_VERIFY(shown.isValid());
+    QVERIFY2(screen.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
 }
 
 TALIRO_TEST_MAIN(FeedsPanelTest)
