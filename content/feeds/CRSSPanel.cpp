@@ -4,6 +4,7 @@
 #include "content/feeds/CRSSManagerDlg.h"
 #include "content/feeds/CRSSTreeCtrl.h"
 #include "content/feeds/FeedCommands.h"
+#include "content/feeds/FeedItemRow.h"
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
 #include "core/messages/CommandIds.h"
@@ -35,6 +36,8 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using Platform::LParam;
 using Platform::LResult;
@@ -324,6 +327,7 @@ void CRSSPanel::AddFeedNode(Subscription &subscription)
     auto *node = new QTreeWidgetItem(QStringList(subscription.channel.GetLabel(true)));
     node->setData(0, UrlRole, subscription.refresh.GetUrl());
     node->setIcon(0, nodeIcon(CRSSTreeCtrl::FeedImage));
+    node->setData(0, FeedItemRow::ItemIconRole, nodeIcon(CRSSTreeCtrl::ItemImage));
     m_tree->addTopLevelItem(node);
     if (subscription.hasError) {
         auto *line = new QTreeWidgetItem(
@@ -333,7 +337,8 @@ void CRSSPanel::AddFeedNode(Subscription &subscription)
     } else {
         AddItemNodes(subscription);
     }
-    m_tree->sortItems(0, Qt::AscendingOrder);
+    // The feeds alone: each feed's items are in order already.
+    m_tree->invisibleRootItem()->sortChildren(0, Qt::AscendingOrder);
     ApplySiteIcon(subscription);
     m_tree->setCurrentItem(node);
     m_current = node;
@@ -344,15 +349,20 @@ void CRSSPanel::AddItemNodes(Subscription &subscription)
     QTreeWidgetItem *node = FeedNode(subscription.refresh.GetUrl());
     if (!node)
         return;
+    // Ordered by title before any row is made, with the titles themselves.
+    QList<CItem> &items = subscription.channel.GetItems();
+    std::vector<std::pair<QString, qsizetype>> order;
+    order.reserve(size_t(items.size()));
+    for (qsizetype at = 0; at < items.size(); ++at)
+        order.emplace_back(std::as_const(items)[at].GetTitle(), at);
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<QTreeWidgetItem *> children;
-    for (CItem &item : subscription.channel.GetItems()) {
-        auto *child = new QTreeWidgetItem(QStringList(item.GetTitle()));
-        child->setIcon(0, nodeIcon(CRSSTreeCtrl::ItemImage));
-        item.SetUserData(reinterpret_cast<quintptr>(child));
+    children.reserve(items.size());
+    for (const auto &[title, at] : order) {
+        auto *child = new FeedItemRow(title);
+        items[at].SetUserData(reinterpret_cast<quintptr>(child));
         children.append(child);
     }
-    std::stable_sort(children.begin(), children.end(),
-                     [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) { return a->text(0) < b->text(0); });
     node->addChildren(children);
 }
 
@@ -387,11 +397,14 @@ void CRSSPanel::ApplySiteIcon(Subscription &subscription)
         RequestSiteIcon(subscription.refresh.GetUrl());
 }
 
+// The item rows show their feed's picture; only the error line has its own.
 void CRSSPanel::ShowSiteIcon(QTreeWidgetItem *node, const QIcon &icon)
 {
     node->setIcon(0, icon);
-    for (int row = 0; row < node->childCount(); ++row)
-        node->child(row)->setIcon(0, icon);
+    node->setData(0, FeedItemRow::ItemIconRole, icon);
+    if (node->childCount() > 0 && node->child(0)->type() != FeedItemRow::RowType)
+        node->child(0)->setIcon(0, icon);
+    m_tree->viewport()->update();
 }
 
 void CRSSPanel::RequestSiteIcon(const QString &url)

@@ -331,9 +331,9 @@ void CRSSObject::CChannel::Copy(const CChannel &other)
     m_language = other.m_language;
     m_lastBuildDate = other.m_lastBuildDate;
     m_image.Copy(other.m_image);
-    m_items.clear();
-    for (const CItem &item : other.m_items)
-        m_items.append(item);
+    // Shared until either side changes an item: a feed may hold a hundred
+    // thousand items, and most copies only pass them on.
+    m_items = other.m_items;
     m_errorText = other.m_errorText;
     m_notAFeed = other.m_notAFeed;
 }
