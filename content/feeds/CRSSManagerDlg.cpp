@@ -67,11 +67,11 @@ CRSSManagerDlg::CRSSManagerDlg(QWidget *panel) : CRDialog(panel)
 
 CRSSManagerDlg::~CRSSManagerDlg() = default;
 
-int CRSSManagerDlg::DoModal(const QList<Subscription> &subscriptions)
+int CRSSManagerDlg::DoModal(const QList<CRSSProperties> &subscriptions)
 {
     m_list.clear();
-    for (const Subscription &subscription : subscriptions) {
-        Subscription copy;
+    for (const CRSSProperties &subscription : subscriptions) {
+        CRSSProperties copy;
         copy.refresh.Copy(subscription.refresh);
         copy.channel.Copy(subscription.channel);
         // The items stay for the favourites and session commands, without the panel's ties.
@@ -141,7 +141,7 @@ void CRSSManagerDlg::SetupColumns()
         m_report->setColumnWidth(column, kColumns[column].width);
 }
 
-void CRSSManagerDlg::UpdateRow(QTreeWidgetItem *row, const Subscription &record, bool withCount)
+void CRSSManagerDlg::UpdateRow(QTreeWidgetItem *row, const CRSSProperties &record, bool withCount)
 {
     const CRSSObject::CChannel &channel = record.channel;
     const QString texts[ColumnCount] = {
@@ -156,7 +156,7 @@ void CRSSManagerDlg::UpdateRow(QTreeWidgetItem *row, const Subscription &record,
     }
 }
 
-void CRSSManagerDlg::InsertRow(int position, const Subscription &record, bool withCount)
+void CRSSManagerDlg::InsertRow(int position, const CRSSProperties &record, bool withCount)
 {
     auto *row = new QTreeWidgetItem;
     UpdateRow(row, record, withCount);
@@ -166,7 +166,7 @@ void CRSSManagerDlg::InsertRow(int position, const Subscription &record, bool wi
 void CRSSManagerDlg::FillAndSort()
 {
     m_report->clear();
-    for (const Subscription &record : std::as_const(m_list))
+    for (const CRSSProperties &record : std::as_const(m_list))
         InsertRow(-1, record, false);
     QList<SortObj> order;
     for (int i = 0; i < m_report->topLevelItemCount(); ++i) {
@@ -177,7 +177,7 @@ void CRSSManagerDlg::FillAndSort()
                      [](const SortObj &a, const SortObj &b) { return a.m_key < b.m_key; });
     m_report->clear();
     for (const SortObj &entry : std::as_const(order)) {
-        for (const Subscription &record : std::as_const(m_list)) {
+        for (const CRSSProperties &record : std::as_const(m_list)) {
             if (record.refresh.GetUrl() == entry.m_second) {
                 InsertRow(-1, record, false);
                 break;
@@ -194,12 +194,12 @@ QStringList CRSSManagerDlg::RowAddresses() const
     return addresses;
 }
 
-CRSSManagerDlg::Subscription *CRSSManagerDlg::RecordOf(const QTreeWidgetItem *row)
+CRSSManagerDlg::CRSSProperties *CRSSManagerDlg::RecordOf(const QTreeWidgetItem *row)
 {
     if (!row)
         return nullptr;
     const QString url = row->text(ColumnAddress);
-    for (Subscription &record : m_list) {
+    for (CRSSProperties &record : m_list) {
         if (record.refresh.GetUrl() == url)
             return &record;
     }
@@ -285,7 +285,7 @@ void CRSSManagerDlg::OnNew()
             return;
         }
     }
-    Subscription record;
+    CRSSProperties record;
     record.refresh.Copy(last);
     record.channel.SetUrl(url);
     m_list.append(record);
@@ -302,7 +302,7 @@ void CRSSManagerDlg::OnDelete()
     for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
         const QString url = (*row)->text(ColumnAddress);
         const auto found = std::find_if(m_list.begin(), m_list.end(),
-                                        [&url](const Subscription &s) { return s.refresh.GetUrl() == url; });
+                                        [&url](const CRSSProperties &s) { return s.refresh.GetUrl() == url; });
         if (found != m_list.end())
             m_list.erase(found);
         delete *row;
@@ -313,7 +313,7 @@ void CRSSManagerDlg::OnDelete()
 void CRSSManagerDlg::OnProperties()
 {
     const QList<QTreeWidgetItem *> rows = SelectedRows();
-    Subscription *first = rows.isEmpty() ? nullptr : RecordOf(rows.front());
+    CRSSProperties *first = rows.isEmpty() ? nullptr : RecordOf(rows.front());
     if (!first)
         return;
     CRSSInfoDlg dialog(this);
@@ -322,7 +322,7 @@ void CRSSManagerDlg::OnProperties()
         return;
     const CRSSInfoDlg::Info &chosen = dialog.GetInfo();
     for (QTreeWidgetItem *row : rows) {
-        Subscription *record = RecordOf(row);
+        CRSSProperties *record = RecordOf(row);
         if (!record)
             continue;
         // The interval settings only: each feed keeps its address.
@@ -337,7 +337,7 @@ void CRSSManagerDlg::OnProperties()
 void CRSSManagerDlg::OnRename()
 {
     const QList<QTreeWidgetItem *> rows = SelectedRows();
-    Subscription *record = rows.isEmpty() ? nullptr : RecordOf(rows.front());
+    CRSSProperties *record = rows.isEmpty() ? nullptr : RecordOf(rows.front());
     if (!record || !FeedCommands::Rename(this, record->channel))
         return;
     FillAndSort();
@@ -348,7 +348,7 @@ QList<CRSSObject::CItem> CRSSManagerDlg::SelectedItems()
 {
     QList<CRSSObject::CItem> items;
     for (const QTreeWidgetItem *row : SelectedRows()) {
-        if (const Subscription *record = RecordOf(row))
+        if (const CRSSProperties *record = RecordOf(row))
             items += record->channel.GetItems();
     }
     return FeedCommands::OpenableItems(items);
@@ -368,7 +368,7 @@ void CRSSManagerDlg::OnShowDescription()
 {
     QStringList descriptions;
     for (const QTreeWidgetItem *row : SelectedRows()) {
-        const Subscription *record = RecordOf(row);
+        const CRSSProperties *record = RecordOf(row);
         if (!record)
             continue;
         QString text;

@@ -20,7 +20,7 @@ class CRSSManagerDlg : public CRDialog
     Q_OBJECT
 
 public:
-    using Subscription = CFeedSubscriptions::Subscription;
+    using CRSSProperties = CFeedSubscriptions::CRSSProperties;
 
     enum ControlId : int {
         IDD = 240,
@@ -70,9 +70,9 @@ public:
     // Builds the working list from copies of the subscriptions (refresh
     // records and channels; the items lose the panel's ties), runs the dialog and returns
     // QDialog::Accepted after OK, else QDialog::Rejected.
-    int DoModal(const QList<Subscription> &subscriptions);
+    int DoModal(const QList<CRSSProperties> &subscriptions);
     bool IsChanged() const { return m_changed; }
-    const QList<Subscription> &GetList() const { return m_list; }
+    const QList<CRSSProperties> &GetList() const { return m_list; }
 
     bool OnInitDialog() override;
     // The buttons' and menus' commands on the selected rows.
@@ -92,9 +92,9 @@ public slots:
 private:
     void SetupColumns();
     void SetupButtons();
-    void InsertRow(int position, const Subscription &record, bool withCount);
-    void UpdateRow(QTreeWidgetItem *row, const Subscription &record, bool withCount);
-    Subscription *RecordOf(const QTreeWidgetItem *row);
+    void InsertRow(int position, const CRSSProperties &record, bool withCount);
+    void UpdateRow(QTreeWidgetItem *row, const CRSSProperties &record, bool withCount);
+    CRSSProperties *RecordOf(const QTreeWidgetItem *row);
     QList<QTreeWidgetItem *> SelectedRows() const;
     // The items of the selected feeds that may be opened, in list order.
     QList<CRSSObject::CItem> SelectedItems();
@@ -111,7 +111,7 @@ private:
     void OnSaveAsSession();
     void OnShowDescription();
 
-    QList<Subscription> m_list;
+    QList<CRSSProperties> m_list;
     bool m_changed = false;
     QTreeWidget *m_report = nullptr;
     CXPStyleButtonST *m_optionsButton = nullptr;

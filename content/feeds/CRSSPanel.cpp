@@ -138,7 +138,7 @@ void CRSSPanel::Activate()
 {
     if (m_active)
         return;
-    for (const Subscription &subscription : std::as_const(m_store.GetList()))
+    for (const CRSSProperties &subscription : std::as_const(m_store.GetList()))
         StartFetch(subscription.refresh.GetUrl());
     m_active = true;
 }
@@ -186,14 +186,14 @@ void CRSSPanel::OnRefreshTick()
     if (!m_active)
         return;
     for (const QString &url : m_store.Tick(TickMs)) {
-        if (Subscription *subscription = m_store.Find(url)) {
+        if (CRSSProperties *subscription = m_store.Find(url)) {
             ShowLoading(*subscription);
             StartFetch(url);
         }
     }
 }
 
-void CRSSPanel::ShowLoading(Subscription &subscription)
+void CRSSPanel::ShowLoading(CRSSProperties &subscription)
 {
     SetNodeText(subscription, loadingText(subscription.channel));
 }
@@ -247,7 +247,7 @@ void CRSSPanel::OnFetchFailed(const CChannel &channel)
         return;
     }
     PostErrorMsg(text);
-    Subscription *subscription = m_store.Find(channel.GetUrl());
+    CRSSProperties *subscription = m_store.Find(channel.GetUrl());
     if (!subscription || !m_active)
         return;
     subscription->hasError = true;
@@ -282,7 +282,7 @@ void CRSSPanel::UpdateFeed(const CChannel &channel, bool error)
     if (!m_active)
         return;
     m_unconfirmed.remove(channel.GetUrl());
-    Subscription *subscription = m_store.Find(channel.GetUrl());
+    CRSSProperties *subscription = m_store.Find(channel.GetUrl());
     if (!subscription)
         return;
     subscription->hasError = error;
@@ -309,20 +309,20 @@ QTreeWidgetItem *CRSSPanel::FeedNode(const QString &url) const
     return nullptr;
 }
 
-CRSSPanel::Subscription *CRSSPanel::OwnerOf(QTreeWidgetItem *node)
+CRSSPanel::CRSSProperties *CRSSPanel::OwnerOf(QTreeWidgetItem *node)
 {
     QTreeWidgetItem *top = topOf(node);
     return top ? m_store.Find(top->data(0, UrlRole).toString()) : nullptr;
 }
 
-void CRSSPanel::SetNodeText(Subscription &subscription, const QString &text)
+void CRSSPanel::SetNodeText(CRSSProperties &subscription, const QString &text)
 {
     if (QTreeWidgetItem *node = FeedNode(subscription.refresh.GetUrl()))
         node->setText(0, text);
 }
 
 // Items are listed by title and feeds by label; equal texts keep their order.
-void CRSSPanel::AddFeedNode(Subscription &subscription)
+void CRSSPanel::AddFeedNode(CRSSProperties &subscription)
 {
     auto *node = new QTreeWidgetItem(QStringList(subscription.channel.GetLabel(true)));
     node->setData(0, UrlRole, subscription.refresh.GetUrl());
@@ -344,7 +344,7 @@ void CRSSPanel::AddFeedNode(Subscription &subscription)
     m_current = node;
 }
 
-void CRSSPanel::AddItemNodes(Subscription &subscription)
+void CRSSPanel::AddItemNodes(CRSSProperties &subscription)
 {
     QTreeWidgetItem *node = FeedNode(subscription.refresh.GetUrl());
     if (!node)
@@ -366,7 +366,7 @@ void CRSSPanel::AddItemNodes(Subscription &subscription)
     node->addChildren(children);
 }
 
-void CRSSPanel::RefreshFeedNode(Subscription &subscription, const CChannel &channel)
+void CRSSPanel::RefreshFeedNode(CRSSProperties &subscription, const CChannel &channel)
 {
     QTreeWidgetItem *node = FeedNode(subscription.refresh.GetUrl());
     if (!node)
@@ -385,7 +385,7 @@ void CRSSPanel::RefreshFeedNode(Subscription &subscription, const CChannel &chan
 // The site's stored icon, when the browser has one, marks the feed and its
 // items; otherwise the monitor is asked to fetch it, unless the program
 // saves its resources.
-void CRSSPanel::ApplySiteIcon(Subscription &subscription)
+void CRSSPanel::ApplySiteIcon(CRSSProperties &subscription)
 {
     QTreeWidgetItem *node = FeedNode(subscription.refresh.GetUrl());
     if (!node)
@@ -445,7 +445,7 @@ LResult CRSSPanel::OnSiteIcon(const IconObjectEx::SiteIcon *answer)
 
 bool CRSSPanel::Describe(QTreeWidgetItem *node, QString &text, bool shorten, bool html)
 {
-    Subscription *subscription = OwnerOf(node);
+    CRSSProperties *subscription = OwnerOf(node);
     if (!subscription)
         return false;
     if (!node->parent()) {
@@ -504,7 +504,7 @@ CTalMenu *CRSSPanel::PrepareMenu(QTreeWidgetItem *node)
                        Menu::FeedProperties, Menu::ShowDescription};
     for (const int command : all)
         m_menu->EnableItem(command, false);
-    Subscription *subscription = OwnerOf(node);
+    CRSSProperties *subscription = OwnerOf(node);
     if (!subscription)
         return m_menu.get();
     QList<int> enabled;
@@ -579,7 +579,7 @@ bool CRSSPanel::RunCommand(int command)
 
 void CRSSPanel::OpenItem(bool newWindow)
 {
-    Subscription *subscription = OwnerOf(m_current);
+    CRSSProperties *subscription = OwnerOf(m_current);
     if (!subscription || !m_current->parent())
         return;
     const CItem *item = subscription->channel.FindItem(reinterpret_cast<quintptr>(m_current));
@@ -591,7 +591,7 @@ void CRSSPanel::OpenItem(bool newWindow)
 // The main frame asks before it opens more than a few windows.
 void CRSSPanel::OpenAllItems()
 {
-    Subscription *subscription = OwnerOf(m_current);
+    CRSSProperties *subscription = OwnerOf(m_current);
     if (!subscription)
         return;
     auto links = std::make_unique<STLContainerEx::ListEx<QString>>(true);
@@ -603,7 +603,7 @@ void CRSSPanel::OpenAllItems()
 
 void CRSSPanel::RefreshFeed()
 {
-    Subscription *subscription = OwnerOf(m_current);
+    CRSSProperties *subscription = OwnerOf(m_current);
     if (!subscription)
         return;
     subscription->hasError = false;
@@ -620,7 +620,7 @@ void CRSSPanel::DeleteFeed()
         return;
     }
     m_current = nullptr;
-    Subscription *subscription = OwnerOf(node);
+    CRSSProperties *subscription = OwnerOf(node);
     if (!subscription)
         return;
     const QString url = subscription->refresh.GetUrl();
@@ -637,14 +637,14 @@ void CRSSPanel::DeleteFeed()
 // again by its address afterwards.
 void CRSSPanel::RenameFeed()
 {
-    const Subscription *subscription = OwnerOf(m_current);
+    const CRSSProperties *subscription = OwnerOf(m_current);
     if (!subscription || m_current->parent())
         return;
     const QString url = subscription->refresh.GetUrl();
     CChannel channel(subscription->channel);
     if (!FeedCommands::Rename(this, channel))
         return;
-    Subscription *renamed = m_store.Find(url);
+    CRSSProperties *renamed = m_store.Find(url);
     if (!renamed)
         return;
     renamed->channel.SetAltName(channel.GetAltName());
@@ -656,7 +656,7 @@ void CRSSPanel::RenameFeed()
 
 void CRSSPanel::AddFeedToFavorites()
 {
-    Subscription *subscription = OwnerOf(m_current);
+    CRSSProperties *subscription = OwnerOf(m_current);
     if (!subscription)
         return;
     if (!m_current->parent()) {
@@ -670,7 +670,7 @@ void CRSSPanel::AddFeedToFavorites()
 
 void CRSSPanel::SaveFeedAsSession()
 {
-    Subscription *subscription = OwnerOf(m_current);
+    CRSSProperties *subscription = OwnerOf(m_current);
     if (!subscription || m_current->parent())
         return;
     FeedCommands::SaveAsSession(FeedCommands::OpenableItems(subscription->channel.GetItems()),
@@ -679,7 +679,7 @@ void CRSSPanel::SaveFeedAsSession()
 
 void CRSSPanel::EditProperties()
 {
-    const Subscription *subscription = OwnerOf(m_current);
+    const CRSSProperties *subscription = OwnerOf(m_current);
     if (!subscription || m_current->parent())
         return;
     const QString url = subscription->refresh.GetUrl();
@@ -687,7 +687,7 @@ void CRSSPanel::EditProperties()
     dialog.SetInfo(subscription->refresh, false);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    Subscription *edited = m_store.Find(url);
+    CRSSProperties *edited = m_store.Find(url);
     QTreeWidgetItem *node = FeedNode(url);
     if (!edited || !node)
         return;

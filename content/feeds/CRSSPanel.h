@@ -30,7 +30,7 @@ class CRSSPanel : public CTreePanelBase, public ITalInterface
     Q_OBJECT
 
 public:
-    using Subscription = CFeedSubscriptions::Subscription;
+    using CRSSProperties = CFeedSubscriptions::CRSSProperties;
     using RefreshRecord = CFeedSubscriptions::Refresh;
 
     enum { IDD = 234, IDC_NEW = 674, IDC_DELETE = 681, IDC_MANAGE = 1298, IDC_TREE = 1263 };
@@ -57,7 +57,7 @@ public:
     // The feed's node, null while it is not shown.
     QTreeWidgetItem *FeedNode(const QString &url) const;
     // The subscription that owns a node (a feed, an item or an error line).
-    Subscription *OwnerOf(QTreeWidgetItem *node);
+    CRSSProperties *OwnerOf(QTreeWidgetItem *node);
     QTreeWidgetItem *CurrentNode() const { return m_current; }
     void SetCurrentNode(QTreeWidgetItem *node) { m_current = node; }
     // How often the refresh timer ticks (0 stops it); each tick counts as a second.
@@ -89,15 +89,15 @@ private:
     void OnFetchFailed(const CRSSObject::CChannel &channel);
     void OnNewSubscription(const RefreshRecord &refresh);
     void UpdateFeed(const CRSSObject::CChannel &channel, bool error);
-    void AddFeedNode(Subscription &subscription);
-    void RefreshFeedNode(Subscription &subscription, const CRSSObject::CChannel &channel);
-    void AddItemNodes(Subscription &subscription);
-    void ApplySiteIcon(Subscription &subscription);
+    void AddFeedNode(CRSSProperties &subscription);
+    void RefreshFeedNode(CRSSProperties &subscription, const CRSSObject::CChannel &channel);
+    void AddItemNodes(CRSSProperties &subscription);
+    void ApplySiteIcon(CRSSProperties &subscription);
     void ShowSiteIcon(QTreeWidgetItem *node, const QIcon &icon);
     void RequestSiteIcon(const QString &url);
     Platform::LResult OnSiteIcon(const IconObjectEx::SiteIcon *answer);
-    void SetNodeText(Subscription &subscription, const QString &text);
-    void ShowLoading(Subscription &subscription);
+    void SetNodeText(CRSSProperties &subscription, const QString &text);
+    void ShowLoading(CRSSProperties &subscription);
     bool Describe(QTreeWidgetItem *node, QString &text, bool shorten, bool html);
     void ShowMenuAt(const QPoint &point);
     void BuildMenu();

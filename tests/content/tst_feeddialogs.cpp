@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Info = CRSSInfoDlg::Info;
-using Subscription = CFeedSubscriptions::Subscription;
+using CRSSProperties = CFeedSubscriptions::CRSSProperties;
 namespace Menu = Command::FeedsMenu;
 
 QLineEdit *edit(const CRDialog &dialog, int id)
@@ -58,9 +58,9 @@ Info record(const QString &url, int interval, bool active = true)
 }
 
 // A subscription with a fetched channel: its title and items.
-Subscription feed(const QString &url, const QString &title, const QString &altName = {}, int items = 0)
+CRSSProperties feed(const QString &url, const QString &title, const QString &altName = {}, int items = 0)
 {
-    Subscription subscription;
+    CRSSProperties subscription;
     subscription.refresh = record(url, 900);
     QString text = "<title>"_L1 + title + "</title><description>About "_L1 + title + "</description>"_L1;
     for (int i = 0; i < items; ++i)
@@ -72,10 +72,10 @@ Subscription feed(const QString &url, const QString &title, const QString &altNa
     return subscription;
 }
 
-QStringList addresses(const QList<Subscription> &list)
+QStringList addresses(const QList<CRSSProperties> &list)
 {
     QStringList out;
-    for (const Subscription &subscription : list)
+    for (const CRSSProperties &subscription : list)
         out << subscription.refresh.GetUrl();
     return out;
 }
@@ -367,7 +367,7 @@ void FeedDialogsTest::intervalText()
 void FeedDialogsTest::managerListsSortedByName()
 {
     // Labels that compare equal keep their order; a feed without a title shows its address.
-    const QList<Subscription> panel = {
+    const QList<CRSSProperties> panel = {
         feed(u"http://127.0.0.1/1"_s, u"beta"_s),
         feed(u"http://127.0.0.1/2"_s, u"Alpha"_s, {}, 2),
         feed(u"http://127.0.0.1/3"_s, u"Zulu"_s, u"alpha"_s),
@@ -393,7 +393,7 @@ void FeedDialogsTest::managerListsSortedByName()
 
 void FeedDialogsTest::managerReopensWhereItClosed()
 {
-    const QList<Subscription> panel = {feed(u"http://127.0.0.1/a"_s, u"A"_s)};
+    const QList<CRSSProperties> panel = {feed(u"http://127.0.0.1/a"_s, u"A"_s)};
     QRect closedAt;
     {
         CRSSManagerDlg dialog;
@@ -417,7 +417,7 @@ void FeedDialogsTest::managerReopensWhereItClosed()
 
 void FeedDialogsTest::managerEscapeLeavesTheSubscriptions()
 {
-    const QList<Subscription> panel = {feed(u"http://127.0.0.1/a"_s, u"A"_s), feed(u"http://127.0.0.1/b"_s, u"B"_s)};
+    const QList<CRSSProperties> panel = {feed(u"http://127.0.0.1/a"_s, u"A"_s), feed(u"http://127.0.0.1/b"_s, u"B"_s)};
     CRSSManagerDlg dialog;
     WhenModal<CRSSManagerDlg>(this, [](CRSSManagerDlg *shown) {
         selectRows(shown, {0, 1});
@@ -431,7 +431,7 @@ void FeedDialogsTest::managerEscapeLeavesTheSubscriptions()
 
 void FeedDialogsTest::managerDeleteAndOk()
 {
-    const QList<Subscription> panel = {feed(u"http://127.0.0.1/a"_s, u"A"_s), feed(u"http://127.0.0.1/b"_s, u"B"_s),
+    const QList<CRSSProperties> panel = {feed(u"http://127.0.0.1/a"_s, u"A"_s), feed(u"http://127.0.0.1/b"_s, u"B"_s),
                                        feed(u"http://127.0.0.1/c"_s, u"C"_s), feed(u"http://127.0.0.1/d"_s, u"D"_s)};
     CRSSManagerDlg dialog;
     WhenModal<CRSSManagerDlg>(this, [](CRSSManagerDlg *shown) {
@@ -451,7 +451,7 @@ void FeedDialogsTest::managerDeleteAndOk()
 
 void FeedDialogsTest::managerPropertiesOnSeveralFeeds()
 {
-    const QList<Subscription> panel = {feed(u"http://127.0.0.1/a"_s, u"A"_s, {}, 1),
+    const QList<CRSSProperties> panel = {feed(u"http://127.0.0.1/a"_s, u"A"_s, {}, 1),
                                        feed(u"http://127.0.0.1/b"_s, u"B"_s, {}, 2),
                                        feed(u"http://127.0.0.1/c"_s, u"C"_s, {}, 3),
                                        feed(u"http://127.0.0.1/d"_s, u"D"_s)};
@@ -488,7 +488,7 @@ void FeedDialogsTest::managerPropertiesOnSeveralFeeds()
 void FeedDialogsTest::managerNewFeed()
 {
     // Titled feeds sort after the new one, which is known by its address alone.
-    const QList<Subscription> panel = {feed(u"http://127.0.0.1/b"_s, u"X"_s), feed(u"http://127.0.0.1/c"_s, u"Y"_s)};
+    const QList<CRSSProperties> panel = {feed(u"http://127.0.0.1/b"_s, u"X"_s), feed(u"http://127.0.0.1/c"_s, u"Y"_s)};
     const auto addFeed = [this](CRSSManagerDlg *shown, const QString &url) {
         WhenModal<CRSSInfoDlg>(this, [url](CRSSInfoDlg *info) {
             QVERIFY(info->IsNewMode());
@@ -516,14 +516,14 @@ void FeedDialogsTest::managerNewFeed()
     QVERIFY(dialog.IsChanged());
     QCOMPARE(addresses(dialog.GetList()),
              (QStringList{u"http://127.0.0.1/b"_s, u"http://127.0.0.1/c"_s, u"http://127.0.0.1/a"_s}));
-    const Subscription &added = dialog.GetList().last();
+    const CRSSProperties &added = dialog.GetList().last();
     QCOMPARE(added.channel.GetUrl(), u"http://127.0.0.1/a"_s);
     QVERIFY(added.refresh.IsActive());
 }
 
 void FeedDialogsTest::managerRename()
 {
-    const QList<Subscription> panel = {feed(u"http://127.0.0.1/a"_s, u"Apple"_s),
+    const QList<CRSSProperties> panel = {feed(u"http://127.0.0.1/a"_s, u"Apple"_s),
                                        feed(u"http://127.0.0.1/b"_s, u"Banana"_s, u"Own"_s)};
     const auto rename = [this](CRSSManagerDlg *shown, int row, const QString &name, bool useDefault) {
         WhenModal<CNameInputDlg>(this, [name, useDefault](CNameInputDlg *input) {
@@ -555,7 +555,7 @@ void FeedDialogsTest::managerRename()
 
 void FeedDialogsTest::managerShowsDescriptions()
 {
-    const QList<Subscription> panel = {feed(u"http://127.0.0.1/a"_s, u"Apple"_s),
+    const QList<CRSSProperties> panel = {feed(u"http://127.0.0.1/a"_s, u"Apple"_s),
                                        feed(u"http://127.0.0.1/b"_s, u"Banana"_s)};
     CRSSManagerDlg dialog;
     WhenModal<CRSSManagerDlg>(this, [](CRSSManagerDlg *shown) {
@@ -583,11 +583,11 @@ void FeedDialogsTest::managerShowsDescriptions()
 
 void FeedDialogsTest::managerHandsOnlyOpenableItems()
 {
-    Subscription mixed = feed(u"http://127.0.0.1/a"_s, u"Mixed"_s);
+    CRSSProperties mixed = feed(u"http://127.0.0.1/a"_s, u"Mixed"_s);
     mixed.channel.Parse(u"<item><title>script</title><link>javascript:alert(1)</link></item>"
                         "<item><title>web</title><link>https://127.0.0.1/page</link></item>"
                         "<item><title>local</title><link>file:///etc/passwd</link></item>"_s);
-    Subscription hostile = feed(u"http://127.0.0.1/b"_s, u"Hostile"_s);
+    CRSSProperties hostile = feed(u"http://127.0.0.1/b"_s, u"Hostile"_s);
     hostile.channel.Parse(u"<item><title>data</title><link>data:text/html,x</link></item>"_s);
     MessageRecorder frame;
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, frame.handle());

@@ -108,7 +108,7 @@ void FeedSubscriptionsTest::savedAndReloaded()
     CFeedSubscriptions reloaded;
     QVERIFY(reloaded.Load());
     QCOMPARE(reloaded.GetList().size(), 2);
-    const CFeedSubscriptions::Subscription &quick = reloaded.GetList().at(0);
+    const CFeedSubscriptions::CRSSProperties &quick = reloaded.GetList().at(0);
     QCOMPARE(quick.refresh.GetUrl(), u"http://a/feed?x=1&y=\"2\""_s);
     QCOMPARE(quick.channel.GetAltName(), u"Quick \"news\""_s);
     QVERIFY(quick.refresh.IsActive());

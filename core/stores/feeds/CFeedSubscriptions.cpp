@@ -60,7 +60,7 @@ bool CFeedSubscriptions::Add(const Refresh &refresh, const QString &altName)
 {
     if (refresh.GetUrl().isEmpty() || Find(refresh.GetUrl()))
         return false;
-    Subscription subscription;
+    CRSSProperties subscription;
     subscription.refresh.Copy(refresh);
     subscription.channel.SetUrl(refresh.GetUrl());
     subscription.channel.SetAltName(altName);
@@ -71,14 +71,14 @@ bool CFeedSubscriptions::Add(const Refresh &refresh, const QString &altName)
 
 bool CFeedSubscriptions::Remove(const QString &url)
 {
-    const qsizetype removed = m_list.removeIf([&url](const Subscription &s) { return s.refresh.GetUrl() == url; });
+    const qsizetype removed = m_list.removeIf([&url](const CRSSProperties &s) { return s.refresh.GetUrl() == url; });
     m_dirty = m_dirty || removed > 0;
     return removed > 0;
 }
 
-CFeedSubscriptions::Subscription *CFeedSubscriptions::Find(const QString &url)
+CFeedSubscriptions::CRSSProperties *CFeedSubscriptions::Find(const QString &url)
 {
-    for (Subscription &subscription : m_list) {
+    for (CRSSProperties &subscription : m_list) {
         if (subscription.refresh.GetUrl() == url)
             return &subscription;
     }
@@ -88,7 +88,7 @@ CFeedSubscriptions::Subscription *CFeedSubscriptions::Find(const QString &url)
 QStringList CFeedSubscriptions::Tick(int tickMs)
 {
     QStringList due;
-    for (Subscription &subscription : m_list) {
+    for (CRSSProperties &subscription : m_list) {
         if (!subscription.refresh.IsActive()) {
             subscription.refresh.SetCount(0);
             continue;
@@ -103,7 +103,7 @@ bool CFeedSubscriptions::ParseItems(XmlObj::Lines &section)
 {
     // Kept aside, so a long list is not searched once for each of its feeds.
     QSet<QString> urls;
-    for (const Subscription &subscription : std::as_const(m_list))
+    for (const CRSSProperties &subscription : std::as_const(m_list))
         urls.insert(subscription.refresh.GetUrl());
     for (const QString &raw : section.GetList()) {
         const QString line = raw.trimmed();
@@ -113,7 +113,7 @@ bool CFeedSubscriptions::ParseItems(XmlObj::Lines &section)
         if (url.isEmpty() || urls.contains(url))
             continue;
         urls.insert(url);
-        Subscription subscription;
+        CRSSProperties subscription;
         subscription.refresh.SetUrl(url);
         subscription.channel.SetUrl(url);
         subscription.channel.SetAltName(XmlObj::GetAttribute(line, QStringLiteral("alt_name")));
@@ -129,7 +129,7 @@ bool CFeedSubscriptions::WriteItems(XmlObj::Lines *output, XmlObj::Lines *)
 {
     if (!output)
         return false;
-    for (const Subscription &subscription : std::as_const(m_list)) {
+    for (const CRSSProperties &subscription : std::as_const(m_list)) {
         QString line = GetItemPrefix() + XmlObj::Attribute(QStringLiteral("id"), QStringLiteral("channel"));
         if (!subscription.channel.GetAltName().isEmpty())
             line += XmlObj::Attribute(QStringLiteral("alt_name"), subscription.channel.GetAltName());

@@ -18,7 +18,11 @@ class CFeedSubscriptions : public XmlObj::XmlInterface::IXmlParser
 public:
     using Refresh = AutoRefreshInfo;
 
-    struct Subscription
+    // One subscription: its refresh record (the feed's address among it),
+    // the last content fetched with the person's own name for the feed, and
+    // whether the last fetch failed. Its node on the feeds tree is found by
+    // the address.
+    struct CRSSProperties
     {
         Refresh refresh;
         CRSSObject::CChannel channel;
@@ -41,8 +45,8 @@ public:
     // Appends a subscription; false when its address is already subscribed.
     bool Add(const Refresh &refresh, const QString &altName = QString());
     bool Remove(const QString &url);
-    Subscription *Find(const QString &url);
-    QList<Subscription> &GetList() { return m_list; }
+    CRSSProperties *Find(const QString &url);
+    QList<CRSSProperties> &GetList() { return m_list; }
     bool IsDirty() const { return m_dirty; }
     // A subscription changed in place (its name, its refresh).
     void MarkDirty() { m_dirty = true; }
@@ -69,7 +73,7 @@ public:
     QString LastError() const { return m_lastError; }
 
 private:
-    QList<Subscription> m_list;
+    QList<CRSSProperties> m_list;
     bool m_dirty = false;
     QString m_lastError;
 };
