@@ -5,7 +5,6 @@
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/CTalFile.h"
 #include "core/stores/favourites/CFavouritesStore.h"
-#include "core/text/TalUtil.h"
 #include "core/text/TextIds.h"
 #include "core/windows/TalFileIcons.h"
 
@@ -50,14 +49,16 @@ bool isRunnable(const QFileInfo &info)
     return info.isExecutable() || info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0;
 }
 
-// Names are cut to the length the favourites show everywhere; only a
-// shortcut's ".url" is left off, every other file keeps its extension.
+// A folder's name, or a file's without its extension, cut to the length the
+// favourites show everywhere. A menu reads "&" as the mark of its shortcut
+// key: a name shows it as it is.
 QString entryText(const QFileInfo &info)
 {
-    const QString name = CFavouritesMenu::IsShortcutFile(info.fileName()) && !info.isDir()
-        ? info.fileName().chopped(4)
-        : info.fileName();
-    return TalUtil::ShortenText(name, CFavouritesMenu::TitleLength);
+    WinMsgCom::CFileProperties entry;
+    entry.SetName(info.fileName());
+    entry.SetExtension(CTalFile::GetExtension(info.fileName()));
+    entry.SetAttributes(info.isDir() ? WinMsgCom::CFileProperties::Folder : WinMsgCom::CFileProperties::Normal);
+    return entry.GetTitle(CFavouritesMenu::TitleLength).replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
 QPixmap smallPixmap(const QIcon &icon)
@@ -126,7 +127,7 @@ int CFavouritesMenu::FillLevel(const QString &folder, int nextId, int lastId, in
             if (sub.isSymLink())
                 continue;
             CTalMenu *submenu = target->InsertPopup(QString(), -1, folderPictures());
-            // File names are shown as they are.
+            // Set as it is: InsertPopup's text would have its "\t" read as a tab.
             submenu->setTitle(entryText(sub));
             nextId = FillLevel(sub.absoluteFilePath(), nextId, lastId, option, submenu);
             if (m_overflowed)

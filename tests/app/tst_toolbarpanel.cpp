@@ -20,12 +20,15 @@
 #include "gui/CTalToolbar.h"
 #include "gui/CToolbarPanel.h"
 #include "platform/Messenger.h"
+#include "platform/Shell.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/RecordingSearchPanel.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/webview/WebEngineTestMain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QSignalSpy>
@@ -74,6 +77,7 @@ private slots:
     void quickSearchReachesTheSearchPanel();
     void searchesShowInTheRealPanel();
     void closedWindowIsListedInTheMenu();
+    void favoritesFolderShowsNamesAsTheyAre();
 
 private:
     CToolbarPanel *Bars() const { return m_frame->GetToolbarPanel(); }
@@ -89,6 +93,14 @@ private:
 void ToolbarPanelTest::initTestCase()
 {
     QVERIFY(m_fixture.loadData());
+    // What Favorites, Favorites Folder lists; no ".url" file, which the
+    // favourites panel would offer to import at the first start.
+    const QDir favorites(Platform::specialFolder(Platform::SpecialFolder::Favorites));
+    QVERIFY(favorites.mkpath(QStringLiteral("A&B folder")));
+    for (const char *name : {"notes.txt", "C&D.txt"}) {
+        QFile file(favorites.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     SetAppExiting(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     QVERIFY(m_fixture.buildFrame());
@@ -196,6 +208,65 @@ void ToolbarPanelTest::toolbarRebuiltFromTheSheetAndStored()
     QVERIFY(stored.Load());
     const CTalToolbar::ItemList *shown = stored.GetItemList(1);
     QVERIFY(std::any_of(shown->begin(), shown->end(), [added](const GUIitem &item) { return item.GetId() == added; }));
+}
+
+namespace {
+
+// The text as a menu draws it: "&&" is an "&", a lone "&" marks the shortcut key.
+QString DrawnText(const QString &text)
+{
+    QString drawn;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size())
+            ++i;
+        drawn += text.at(i);
+    }
+    return drawn;
+}
+
+} // namespace
+
+// Favorites (Alt+O), Favorites Folder: each entry shows its name as it is on
+// disk, an "&" too, without giving the entry a shortcut key, and a file's
+// name without its extension.
+void ToolbarPanelTest::favoritesFolderShowsNamesAsTheyAre()
+{
+    CTalMenuBar2 *menuBar = Bars()->GetMenuBar();
+    QVERIFY(menuBar);
+    // The label the menu section gives the folder's submenu.
+    const QString folderTitle = QStringLiteral("Favorites Folder");
+    QStringList drawn;
+    QStringList shortcuts;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        if (DrawnText(popup->title()) != folderTitle) {
+            // The Favorites menu: step onto Favorites Folder and open it.
+            for (QAction *item : popup->actions()) {
+                if (item->menu() && DrawnText(item->text()) == folderTitle) {
+                    popup->setActiveAction(item);
+                    QTest::keyClick(popup, Qt::Key_Right);
+                    return;
+                }
+            }
+            return;
+        }
+        for (const QAction *item : popup->actions()) {
+            drawn.append(DrawnText(item->text()));
+            if (!QKeySequence::mnemonic(item->text()).isEmpty())
+                shortcuts.append(item->text());
+        }
+        poll.stop();
+        while (QWidget *open = QApplication::activePopupWidget())
+            open->close();
+    });
+    poll.start(10);
+    QTest::keyClick(m_frame, Qt::Key_O, Qt::AltModifier);
+    QTRY_VERIFY(!poll.isActive());
+    QCOMPARE(drawn, (QStringList{QStringLiteral("A&B folder"), QStringLiteral("C&D"), QStringLiteral("notes")}));
+    QCOMPARE(shortcuts, QStringList());
 }
 
 void ToolbarPanelTest::SearchFor(const QString &words, RecordingSearchPanel &panel)

@@ -78,20 +78,23 @@ private slots:
         QCOMPARE(given, handed ? address : QString());
     }
 
-    // What an entry shows: only ".url" (in any case) loses its extension,
-    // long names are cut to 50 with "...", hidden folders are listed while
-    // hidden files are not, and every entry has a picture.
+    // What an entry shows: a file its name without its extension, a folder
+    // its whole name, an "&" as it is; long names are cut to 50 with "...",
+    // hidden folders are listed while hidden files are not, and every entry
+    // has a picture.
     void entriesAsShown()
     {
         QTemporaryDir dir;
         const QByteArray shortcut("[InternetShortcut]\nURL=https://a.example/\n");
         const QString longName = QString(60, u'n');
         for (const QString &name : {QStringLiteral("news.url"), QStringLiteral("MAIL.URL"), QStringLiteral("notes.txt"),
-                                    QString(longName + QStringLiteral(".url")), QStringLiteral(".secret.url")})
+                                    QString(longName + QStringLiteral(".url")), QStringLiteral(".secret.url"),
+                                    QStringLiteral("R&D.url")})
             QVERIFY(WriteFileBytes(dir.filePath(name), shortcut));
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral(".hidden/inner")));
         QVERIFY(WriteFileBytes(dir.filePath(QStringLiteral(".hidden/inner/deep.url")), shortcut));
         QVERIFY(QDir(dir.path()).mkpath(longName + QStringLiteral(".d")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("A&B.folder")));
         CFavouritesMenu menu;
         QCOMPARE(menu.Build(dir.path(), Command::FirstListEntry, Command::LastListEntry, CFavouritesMenu::WithSubfolders), 1);
         QStringList shown;
@@ -100,8 +103,9 @@ private slots:
             QVERIFY2(CTalMenu::HasIcon(item), qPrintable(item->text()));
         }
         const QString cut = longName.left(47) + QStringLiteral("...");
-        QCOMPARE(shown, (QStringList{QStringLiteral(".hidden"), cut, QStringLiteral("MAIL"), QStringLiteral("news"), cut,
-                                     QStringLiteral("notes.txt")}));
+        // "&&" draws one "&" and gives the item no shortcut key.
+        QCOMPARE(shown, (QStringList{QStringLiteral(".hidden"), QStringLiteral("A&&B.folder"), cut, QStringLiteral("MAIL"),
+                                     QStringLiteral("news"), cut, QStringLiteral("notes"), QStringLiteral("R&&D")}));
         QMenu *hidden = menu.actions().first()->menu();
         QVERIFY(hidden);
         QCOMPARE(hidden->actions().size(), 1);

@@ -677,13 +677,13 @@ void MenusTest::favouritesMenuFromFolder()
     auto *shell = qobject_cast<CTalMenu *>(favorites->actions().at(0)->menu());
     QCOMPARE(shell->title(), QStringLiteral("Shell"));
 
-    // Folders first, then files by name; ".url" entries show their name only.
+    // Folders first, then files by name, each without its extension.
     QStringList texts;
     for (QAction *action : shell->AllItems())
         texts.append(action->text() + QLatin1Char('=') + QString::number(CTalMenu::Command(action)));
     const int first = Command::FirstListEntry;
     QCOMPARE(texts, (QStringList{QStringLiteral("Sub=0"), QStringLiteral("Beta=%1").arg(first),
-                                 QStringLiteral("Alpha=%1").arg(first + 1), QStringLiteral("notes.txt=%1").arg(first + 2)}));
+                                 QStringLiteral("Alpha=%1").arg(first + 1), QStringLiteral("notes=%1").arg(first + 2)}));
     WinMsgCom::CFileProperties record;
     QCOMPARE(bar->GetCommandUrl(Command::FirstListEntry + 1, &record), root + QStringLiteral("/Alpha.url"));
     QCOMPARE(record.GetName(), QStringLiteral("Alpha.url"));
