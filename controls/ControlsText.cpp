@@ -17,6 +17,7 @@ QString englishDefault(int id)
         {Text::Open, QStringLiteral("&Open")},
         {Text::Save, QStringLiteral("&Save")},
         {Text::Cancel, QStringLiteral("Cancel")},
+        {Text::ClearTransfer, QStringLiteral("Clear")},
     };
     return texts.value(id);
 }

@@ -3,6 +3,7 @@
 
 #include "controls/CAutoComboBoxCtrl.h"
 #include "controls/CBmpButton.h"
+#include "controls/CDebugBox.h"
 #include "controls/CEnTabCtrl.h"
 #include "controls/CRDialog.h"
 #include "controls/CTalComboBox.h"
@@ -152,6 +153,9 @@ int main(int argc, char **argv)
     QWidget *reportPage = makeReportPage();
     reportPage->setParent(&dialog, Qt::Window);
     reportPage->show();
+    auto *debugBox = new CDebugBox(&dialog);
+    for (const char *line : {"Gallery opened", "Report page shown", "Balloon tip shown"})
+        debugBox->AddLine(QString::fromLatin1(line));
     progress->Create(statusBar, 2, 100, true);
     progress->SetProgress(60);
 
