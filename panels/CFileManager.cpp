@@ -44,6 +44,11 @@ constexpr ColumnSpec kColumns[CFileManager::ColumnCount] = {
     {Text::CreatedColumn, 150},
 };
 
+QList<QPixmap> FileMenuPicture(const char *name)
+{
+    return {QPixmap(QStringLiteral(":/gui/pictures/16/") + QLatin1String(name) + QStringLiteral(".png"))};
+}
+
 // The text of a row that only gives its folder the expand button.
 const QString kPlaceholder = QStringLiteral("  ");
 // Characters no entry name may hold, here or on the other systems the
@@ -485,18 +490,22 @@ void CFileManager::BuildItemMenu()
     m_menu->Create(QSize(16, 16), QSize(16, 16), QSize(16, 16));
     int position = 0;
     if (m_upload) {
+        // The picture of an upload's row in the transfer panel.
+        const QPixmap upload = style()->standardIcon(QStyle::SP_ArrowUp).pixmap(16, 16);
         m_menu->InsertItem(position++, GetLangString(Text::FtpUpload) + QStringLiteral("..."),
-                           Command::FtpViewMenu::Upload);
+                           Command::FtpViewMenu::Upload, {upload});
         m_menu->InsertItem(position++, {}, 0);
     }
-    m_menu->InsertItem(position++, GetLangString(Text::AddToFavorites), FileMenu::AddToFavorites);
+    m_menu->InsertItem(position++, GetLangString(Text::AddToFavorites), FileMenu::AddToFavorites,
+                       FileMenuPicture("starred"));
     m_menu->InsertItem(position++, GetLangString(Text::OpenInNewWindow), FileMenu::OpenInBrowser);
     m_menu->InsertItem(position++, GetLangString(Text::OpenWithDesktop), FileMenu::OpenWithDesktop);
     m_menu->InsertItem(position++, {}, 0);
     m_menu->InsertItem(position++, GetLangString(Text::Rename) + QStringLiteral("..."), FileMenu::Rename);
-    m_menu->InsertItem(position++, GetLangString(Text::Delete), FileMenu::Delete);
+    m_menu->InsertItem(position++, GetLangString(Text::Delete), FileMenu::Delete, FileMenuPicture("edit-clear-all"));
     m_menu->InsertItem(position++, {}, 0);
-    m_menu->InsertItem(position++, GetLangString(Text::Refresh), FileMenu::RefreshFolder);
+    m_menu->InsertItem(position++, GetLangString(Text::Refresh), FileMenu::RefreshFolder,
+                       FileMenuPicture("view-refresh"));
 }
 
 void CFileManager::EnableItemMenu(ReportTreeNode *node)

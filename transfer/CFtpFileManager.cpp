@@ -45,6 +45,8 @@
 #include <QThread>
 #include <QTreeWidget>
 
+#include <map>
+
 using Platform::LParam;
 using Platform::LResult;
 using Platform::WParam;
@@ -67,6 +69,26 @@ CFtpFileManager::LocalViewMaker &LocalMaker()
 {
     static CFtpFileManager::LocalViewMaker maker;
     return maker;
+}
+
+// The item menu's pictures: the transfer panel's row pictures for the two
+// transfers, the program's command pictures for the rest; none for the
+// commands that have no picture of their own.
+QList<QPixmap> FtpMenuPicture(int command)
+{
+    const QStyle *style = QApplication::style();
+    if (command == Upload)
+        return {style->standardIcon(QStyle::SP_ArrowUp).pixmap(16, 16)};
+    if (command == Download)
+        return {style->standardIcon(QStyle::SP_ArrowDown).pixmap(16, 16)};
+    static const std::map<int, const char *> names = {
+        {AddToFavorites, "starred"}, {NewFolder, "folder-open"}, {Delete, "edit-clear-all"},
+        {Refresh, "view-refresh"},   {Stop, "process-stop"},
+    };
+    const auto found = names.find(command);
+    if (found == names.end())
+        return {};
+    return {QPixmap(QStringLiteral(":/gui/pictures/16/") + QLatin1String(found->second) + QStringLiteral(".png"))};
 }
 
 // The download folder chosen last, shared by every view for the whole run.
@@ -708,7 +730,7 @@ void CFtpFileManager::BuildFtpMenu()
         const bool dots = command == Upload || command == Download || command == NewFolder || command == Rename
                           || command == LoginManager;
         const QString text = command == Stop ? GetLangString(Text::Stop) : GetLangString(command);
-        m_menu->InsertItem(-1, dots ? text + QStringLiteral("...") : text, command);
+        m_menu->InsertItem(-1, dots ? text + QStringLiteral("...") : text, command, FtpMenuPicture(command));
     }
 }
 

@@ -59,6 +59,7 @@ private slots:
     void deleteAsksOnceAndRemovesRows();
     void deleteAnsweredNoKeepsEverything();
     void uploadNeedsItsHandlerAndASelection();
+    void rightClickMenuShowsPictures();
 
 private:
     ReportTreeNode *Row(const QString &name) const;
@@ -300,6 +301,38 @@ void FileManagerTest::uploadNeedsItsHandlerAndASelection()
     QVERIFY(m_view->RunCommand(upload));
     const QDir dir(m_dir->path());
     QCOMPARE(handed, (QStringList{dir.filePath(u"beta"_s), dir.filePath(u"a.txt"_s)}));
+}
+
+// A right click on a row opens the item menu, whose upload, favourites,
+// delete and refresh show their pictures; the open and rename commands
+// show none.
+void FileManagerTest::rightClickMenuShowsPictures()
+{
+    m_view->SetUploadHandler([] {});
+    QVERIFY(m_view->OpenPath(m_dir->path()));
+    m_view->resize(600, 300);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    const QRect cell = m_view->GetItemRect(m_view->Model().GetTreeItemIndex(Row(u"beta"_s)), 0, RCP_TEXT);
+    QMap<int, bool> pictures;
+    QTimer::singleShot(0, m_view.get(), [&pictures] {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        for (const QAction *item : popup->actions()) {
+            if (!item->isSeparator())
+                pictures.insert(CTalMenu::Command(item), CTalMenu::HasIcon(item));
+        }
+        popup->close();
+    });
+    QTest::mousePress(m_view->viewport(), Qt::RightButton, {}, cell.center());
+    QTest::mouseRelease(m_view->viewport(), Qt::RightButton, {}, cell.center());
+    const QMap<int, bool> expected = {
+        {int(Command::FtpViewMenu::Upload), true}, {Menu::AddToFavorites, true}, {Menu::OpenInBrowser, false},
+        {Menu::OpenWithDesktop, false},            {Menu::Rename, false},        {Menu::Delete, true},
+        {Menu::RefreshFolder, true},
+    };
+    QCOMPARE(pictures, expected);
 }
 
 TALIRO_TEST_MAIN(FileManagerTest)

@@ -12,6 +12,7 @@
 #include "core/storage/CTalFile.h"
 #include "core/text/TextIds.h"
 #include "core/windows/TargetWindows.h"
+#include "gui/CTalMenu.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
@@ -23,6 +24,7 @@
 #include "transfer/FtpViewRules.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -56,6 +58,7 @@ private slots:
     void refusedFolderIsToldWithoutReconnecting();
     void listingCutAtItsLimitIsToldAndShowsNoRows();
     void lostConnectionReconnects();
+    void rightClickMenuShowsPictures();
     void deleteEmptiesDepthFirst();
     void deleteStopsAtARefusedFolder();
     void rename_data();
@@ -434,6 +437,45 @@ void FtpViewTest::lostConnectionReconnects()
     QCOMPARE(m_errors.size(), 1);
     QVERIFY(m_errors.first().contains(QStringLiteral("127.0.0.1")));
     QVERIFY(!view.IsBusy());
+}
+
+// A right click on a row of a site opens the item menu: the two transfers,
+// favourites, new folder, delete, refresh and stop show their pictures, the
+// others none.
+void FtpViewTest::rightClickMenuShowsPictures()
+{
+    MakeFile(QStringLiteral("d/f.txt"));
+    QVERIFY(StartServer());
+    CFtpFileManager view;
+    view.resize(500, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(OpenAndList(view, Login(QStringLiteral("/"))));
+    QTreeWidgetItem *folder = Child(view.RootItem(), QStringLiteral("d"));
+    QVERIFY(folder);
+    QMap<int, bool> pictures;
+    QTimer::singleShot(0, &view, [&pictures] {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        for (const QAction *item : popup->actions()) {
+            if (!item->isSeparator())
+                pictures.insert(CTalMenu::Command(item), CTalMenu::HasIcon(item));
+        }
+        popup->close();
+    });
+    QWidget *rows = view.Tree()->viewport();
+    const QPoint at = view.Tree()->visualItemRect(folder).center();
+    QTest::mousePress(rows, Qt::RightButton, {}, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, rows->mapToGlobal(at));
+    QApplication::sendEvent(rows, &menuEvent);
+    QTest::mouseRelease(rows, Qt::RightButton, {}, at);
+    const QMap<int, bool> expected = {
+        {Upload, true},  {Download, true}, {AddToFavorites, true}, {NewFolder, true},
+        {Delete, true},  {Rename, false},  {Refresh, true},        {Stop, true},
+        {LoginManager, false}, {Reopen, false}, {Disconnect, false},
+    };
+    QCOMPARE(pictures, expected);
 }
 
 void FtpViewTest::deleteEmptiesDepthFirst()
