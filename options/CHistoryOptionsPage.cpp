@@ -1,6 +1,7 @@
 #include "options/CHistoryOptionsPage.h"
 
 #include "controls/CActivitiesDlg.h"
+#include "controls/CTalSliderCtrl.h"
 #include "controls/CXPStyleButtonST.h"
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
@@ -25,7 +26,6 @@
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -46,7 +46,7 @@ CHistoryOptionsPage::CHistoryOptionsPage(QWidget *parent) : COptionsPage(GetLang
     auto *info = tpl.add(IDC_INFO, new QLabel(GetLangString(Text::HistoryPageInfo)), QRect(34, 7, 228, 20));
     info->setWordWrap(true);
     tpl.add(IDC_DAYS_LABEL, new QLabel(GetLangString(Text::DaysToKeepHistory)), QRect(34, 34, 228, 10));
-    m_slider = tpl.add(IDC_SLIDER, new QSlider(Qt::Horizontal), QRect(34, 48, 150, 16));
+    m_slider = tpl.add(IDC_SLIDER, new CTalSliderCtrl, QRect(34, 48, 150, 16));
     m_days = tpl.add(IDC_DAYS, new QLineEdit, QRect(190, 49, 34, 12));
     m_spin = tpl.add(IDC_SPIN, new QSpinBox, QRect(224, 49, 12, 12));
     tpl.add(IDC_DAYS_UNIT, new QLabel(GetLangString(Text::HistoryDaysLabel)), QRect(240, 51, 28, 10));
@@ -62,6 +62,7 @@ CHistoryOptionsPage::CHistoryOptionsPage(QWidget *parent) : COptionsPage(GetLang
     m_emptyHistory->setText(GetLangString(Text::EmptyHistoryButton));
     // A number box: digits only.
     m_days->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), m_days));
+    m_slider->SetNotify(IDC_SLIDER, this);
     m_slider->setRange(0, MaxDays);
     m_slider->setTickInterval(100);
     m_slider->setTickPosition(QSlider::TicksBelow);
@@ -77,11 +78,11 @@ CHistoryOptionsPage::CHistoryOptionsPage(QWidget *parent) : COptionsPage(GetLang
     m_disableTracking->setChecked(options.IsTrackingDisabled());
     UpdateEnabling();
 
+    // A drag shows its number when the button is released (Invoke); keys and
+    // the wheel move the number at once.
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
-        m_days->setText(QString::number(value));
-        const QSignalBlocker blocker(m_spin);
-        m_spin->setValue(value);
-        SetModified();
+        if (!m_slider->isSliderDown())
+            ShowDays(value);
     });
     connect(m_spin, &QSpinBox::valueChanged, this, [this](int value) {
         m_days->setText(QString::number(value));
@@ -98,6 +99,22 @@ CHistoryOptionsPage::CHistoryOptionsPage(QWidget *parent) : COptionsPage(GetLang
     }
     connect(m_emptyHistory, &QAbstractButton::clicked, this, &CHistoryOptionsPage::AskEmptyHistory);
     connect(m_emptyAddress, &QAbstractButton::clicked, this, &CHistoryOptionsPage::EmptyAddresses);
+}
+
+int CHistoryOptionsPage::Invoke(int sender, int code, void *data)
+{
+    if (sender != IDC_SLIDER || code != 0)
+        return 1;
+    ShowDays(int(reinterpret_cast<qintptr>(data)));
+    return 0;
+}
+
+void CHistoryOptionsPage::ShowDays(int days)
+{
+    m_days->setText(QString::number(days));
+    const QSignalBlocker blocker(m_spin);
+    m_spin->setValue(days);
+    SetModified();
 }
 
 // Clean-up at exit means nothing while history is off, and the days to keep

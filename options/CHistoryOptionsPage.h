@@ -1,12 +1,13 @@
 #pragma once
 
+#include "controls/ITalInterface.h"
 #include "core/options/HistoryOptions.h"
 #include "options/COptionsPage.h"
 
+class CTalSliderCtrl;
 class CXPStyleButtonST;
 class QCheckBox;
 class QLineEdit;
-class QSlider;
 class QSpinBox;
 
 // The History page of the options sheet: how many days of history are kept,
@@ -14,7 +15,7 @@ class QSpinBox;
 // the commands that empty the history and the typed addresses. The page
 // works on its own copies and writes the record on OK. Its record lives in
 // core, where the bars and the history store read it too.
-class CHistoryOptionsPage : public COptionsPage
+class CHistoryOptionsPage : public COptionsPage, public ITalInterface
 {
     Q_OBJECT
 
@@ -39,6 +40,8 @@ public:
     explicit CHistoryOptionsPage(QWidget *parent = nullptr);
 
     bool OnApply() override;
+    // The days slider tells its position (code 0) when its button is released.
+    int Invoke(int sender, int code, void *data) override;
 
     // Empties the history under a small activity box owned by parent.
     static void OnEmptyHistory(QWidget *parent = nullptr);
@@ -47,12 +50,13 @@ public:
     static void EmptyHistoryData();
 
 private:
+    void ShowDays(int days);
     void UpdateEnabling();
     void DaysEdited();
     void AskEmptyHistory();
     void EmptyAddresses();
 
-    QSlider *m_slider = nullptr;
+    CTalSliderCtrl *m_slider = nullptr;
     QLineEdit *m_days = nullptr;
     QSpinBox *m_spin = nullptr;
     QCheckBox *m_autoCleanup = nullptr;

@@ -62,6 +62,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
 #include <QTreeWidget>
@@ -276,7 +277,14 @@ void OptionsRestartTest::SetByPages()
     item<QLineEdit>(sessions, CSessionsPage::IDC_FOLDER)->setText(SessionFolder());
     item<QCheckBox>(sessions, CSessionsPage::IDC_DISABLE)->click();
     QWidget *history = page(CTalOptionsDlg::HistoryPage);
-    item<QLineEdit>(history, CHistoryOptionsPage::IDC_DAYS)->setText(QString::number(HistoryDays));
+    // One day more typed, one taken off with the slider's arrow key.
+    auto *days = item<QLineEdit>(history, CHistoryOptionsPage::IDC_DAYS);
+    days->selectAll();
+    QTest::keyClicks(days, QString::number(HistoryDays + 1));
+    auto *slider = item<QSlider>(history, CHistoryOptionsPage::IDC_SLIDER);
+    QCOMPARE(slider->value(), HistoryDays + 1);
+    QTest::keyClick(slider, Qt::Key_Left);
+    QCOMPARE(days->text(), QString::number(HistoryDays));
     ClickTo(history, CHistoryOptionsPage::IDC_AUTO_CLEANUP, true);
     QWidget *search = page(CTalOptionsDlg::WebSearchPage);
     item<QSpinBox>(search, CWebSearchOptionsPage::IDC_MAX_QUERIES)->setValue(SearchLimit);

@@ -1,4 +1,5 @@
 #include "controls/CMessageBox.h"
+#include "controls/CTalSliderCtrl.h"
 #include "controls/MessageBoxes.h"
 #include "core/messages/BarMessages.h"
 #include "core/program/CRegistry.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -51,6 +53,7 @@ private slots:
     void cleanup();
     void pageStoresItsSection_data();
     void pageStoresItsSection();
+    void sliderTellsTheDaysWhenReleased();
     void enablingRules_data();
     void enablingRules();
     void emptyHistoryAsksFirst_data();
@@ -150,6 +153,55 @@ void HistoryPageTest::pageStoresItsSection()
     QVERIFY(page.IsModified());
     QVERIFY(page.OnApply());
     QCOMPARE(section(GetHistoryOptions()), lines);
+}
+
+// The days slider is the program's slider: a drag tells the page its
+// position as the button is released, keys move the days at once, and OK
+// keeps what it shows.
+void HistoryPageTest::sliderTellsTheDaysWhenReleased()
+{
+    HistoryOptionsPage page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto *slider = qobject_cast<CTalSliderCtrl *>(item<QSlider>(&page, HistoryOptionsPage::IDC_SLIDER));
+    QVERIFY(slider);
+    auto *days = item<QLineEdit>(&page, HistoryOptionsPage::IDC_DAYS);
+    auto *spin = item<QSpinBox>(&page, HistoryOptionsPage::IDC_SPIN);
+    QCOMPARE(slider->value(), 30);
+
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->value();
+    option.sliderValue = slider->value();
+    const QPoint start =
+        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+    const QPoint end(slider->width() * 3 / 4, start.y());
+    const auto send = [slider](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, slider->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(slider, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    QVERIFY(slider->isSliderDown());
+    send(QEvent::MouseMove, end, Qt::LeftButton);
+    QVERIFY(slider->value() > 30);
+    QCOMPARE(days->text(), u"30"_s);
+    send(QEvent::MouseButtonRelease, end, Qt::NoButton);
+    QVERIFY(!slider->isSliderDown());
+    QCOMPARE(days->text(), QString::number(slider->value()));
+    QCOMPARE(spin->value(), slider->value());
+    QVERIFY(page.IsModified());
+
+    QTest::keyClick(slider, Qt::Key_Home);
+    QCOMPARE(days->text(), u"0"_s);
+    QTest::keyClick(slider, Qt::Key_Right);
+    QCOMPARE(days->text(), u"1"_s);
+    QCOMPARE(spin->value(), 1);
+    QVERIFY(page.OnApply());
+    QCOMPARE(section(GetHistoryOptions()), Lines(1, false, false));
 }
 
 void HistoryPageTest::enablingRules_data()
