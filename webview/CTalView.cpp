@@ -233,6 +233,12 @@ bool CTalView::Refresh()
 {
     if (!Page())
         return false;
+    // Reloading our error page would show it again without asking the
+    // server: the failed address is tried anew, as its Try Again link does.
+    if (ShowsErrorPage()) {
+        Page()->load(Page()->failedUrl());
+        return true;
+    }
     Page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
     return true;
 }

@@ -568,24 +568,36 @@ void CWebView::UpdateSiteIcon(const TalUrl &record)
 }
 
 // The page left behind joins the back list. A page is recorded in history
-// when its document completes, so the last page of a window is kept too.
+// when its document completes, so the last page of a window is kept too. An
+// address that could not be opened was no visit (our error page's title is
+// not its page's); opened again, it is one.
 void CWebView::RecordHistory(const TalUrl &record)
 {
+    const bool failed = ShowsErrorPage();
     if (record.GetHref() == m_currentPage.GetHref()) {
         m_currentPage.SetLabel(record.GetLabel());
+        if (m_currentPageFailed && !failed)
+            PostVisit(record);
+        m_currentPageFailed = failed;
         return;
     }
     if (m_currentPage.GetHref().size() > 3 && !isInternal(m_currentPage.GetHref()))
         m_recentHistory.AddUrl(m_currentPage);
-    if (m_recentHistory.ShouldRecord(record) && !isInternal(record.GetHref())) {
-        if (const Platform::Hwnd mainFrame = GetMainFrameHwnd()) {
-            auto *visit = new TalUrl(true);
-            visit->Copy(record);
-            WinMsgCom::PostRecord(mainFrame, Message::MainFrame::History.With<Message::MainFrame::HistoryRequest::Add>(), visit);
-        }
-    }
+    if (m_recentHistory.ShouldRecord(record) && !isInternal(record.GetHref()) && !failed)
+        PostVisit(record);
     m_currentPage.Copy(record);
+    m_currentPageFailed = failed;
     ReportListStates();
+}
+
+void CWebView::PostVisit(const TalUrl &record)
+{
+    const Platform::Hwnd mainFrame = GetMainFrameHwnd();
+    if (!mainFrame)
+        return;
+    auto *visit = new TalUrl(true);
+    visit->Copy(record);
+    WinMsgCom::PostRecord(mainFrame, Message::MainFrame::History.With<Message::MainFrame::HistoryRequest::Add>(), visit);
 }
 
 // --- address decisions --------------------------------------------------------
@@ -914,6 +926,8 @@ bool CWebView::TakeHistoryEntry(bool back, int index)
             m_recentHistory.AddUrl(m_currentPage);
     }
     m_currentPage.Copy(taken);
+    // A step through the lists is no new visit, whatever its page showed before.
+    m_currentPageFailed = false;
     // The page shown now, and the page an earlier step still waits for, may
     // yet tell of their ends.
     if (m_stepTarget.isEmpty())

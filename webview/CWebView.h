@@ -169,6 +169,8 @@ private:
     void ReportDomain(const WinMsgCom::TalUrl &record);
     void UpdateSiteIcon(const WinMsgCom::TalUrl &record);
     void RecordHistory(const WinMsgCom::TalUrl &record);
+    // Hands a visit to the history.
+    void PostVisit(const WinMsgCom::TalUrl &record);
     void ReportListStates();
     bool StepThroughList(bool back);
     // Shows the entry at index of the list as the current page, the page
@@ -188,6 +190,8 @@ private:
     std::unique_ptr<MessageCode::StatusMsg> m_windowStatus;
     IconObjectEx::SiteIcon m_siteIcon;
     WinMsgCom::TalUrl m_currentPage;
+    // The current page is our error page for its address.
+    bool m_currentPageFailed = false;
     QString m_domainText;
     QString m_lastDomain;
     int m_blockedKind = 0;

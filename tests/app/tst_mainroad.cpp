@@ -14,6 +14,8 @@
 #include "core/program/CRegistry.h"
 #include "core/program/ILauncherLink.h"
 #include "core/storage/CDatabaseManager.h"
+#include "core/stores/history/CHistoryManager.h"
+#include "core/text/TextIds.h"
 #include "core/windows/MainFrameState.h"
 #include "gui/CAddressBar.h"
 #include "gui/CToolbarPanel.h"
@@ -26,6 +28,7 @@
 #include "tests/common/TestProgram.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "transfer/CFtpFileManager.h"
+#include "webview/CBrowserWnd.h"
 #include "webview/CWebView.h"
 
 #include <QDir>
@@ -86,6 +89,7 @@ private slots:
     void typedAddressOpensThePage();
     void typingMeetsTheEndOfTheLastLoad_data();
     void typingMeetsTheEndOfTheLastLoad();
+    void failedLoadsAreNoVisits();
 
 private:
     CMainFrame *StartFrame();
@@ -302,6 +306,70 @@ void MainRoadTest::typingMeetsTheEndOfTheLastLoad()
     QCoreApplication::sendPostedEvents();
     QTest::keyClicks(bar->Combo()->Edit(), typedAfter);
     QCOMPARE(bar->GetText(), typedBefore + typedAfter);
+    EndFrame(frame);
+}
+
+// A page that could not be opened (no server at the address, an answer the
+// engine cannot read, a server's "not found") is no visit: the history
+// keeps neither the address nor our error page's title. Opened at last
+// with F5, the page is a visit under its own title.
+void MainRoadTest::failedLoadsAreNoVisits()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/refused.html").arg(closed.serverPort());
+    closed.close();
+    LocalHttpServer::Response unreadable;
+    unreadable.body = "<html><head><title>Flaky Page</title></head></html>";
+    unreadable.headers = {{"Content-Type", "text/html"}, {"Content-Encoding", "gzip"}};
+    m_server.setResponse("/flaky.html", unreadable);
+    m_server.setResponse("/missing.html", 404,
+                         "<html><head><title>Missing Page</title></head><body><p>Not here.</p></body></html>");
+    const QString missing = m_server.url(QStringLiteral("/missing.html")).toString();
+    const QString flaky = m_server.url(QStringLiteral("/flaky.html")).toString();
+    const QString road = m_server.url(QStringLiteral("/road.html")).toString();
+    QStringList errors;
+    SetErrorMsgHandler([&](const QString &text, void *) { errors.append(text); });
+    const auto restoreHandler = qScopeGuard([] { InstallMessageBoxHandlers(); });
+
+    CMainFrame *frame = StartFrame();
+    QVERIFY(frame);
+    CAddressBar *bar = frame->GetToolbarPanel()->GetAddressBar();
+    QVERIFY(bar);
+    const QString notOpened = GetLangString(Text::PageNotOpened) + QStringLiteral(" - ") + GetProgramCaption();
+    TypeAddress(frame, bar, refused);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), notOpened, LoadTimeoutMs);
+    TypeAddress(frame, bar, missing);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), QStringLiteral("Missing Page - ") + GetProgramCaption(),
+                              LoadTimeoutMs);
+    TypeAddress(frame, bar, flaky);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), notOpened, LoadTimeoutMs);
+
+    m_server.setResponse("/flaky.html", 200,
+                         "<html><head><title>Flaky Page</title></head><body><p>Here at last.</p></body></html>");
+    const std::vector<CWebManager::WebFrame> frames = CWebManager::Instance().GetFramesSnapshot();
+    QCOMPARE(frames.size(), size_t(1));
+    auto *view = frames.front().GetWindow()->findChild<CWebView *>();
+    QVERIFY(view);
+    QWidget *page = view->Browser()->focusProxy();
+    QVERIFY(page);
+    page->setFocus();
+    const qsizetype asked = m_server.requestsFor("/flaky.html").size();
+    QTest::keyClick(page, Qt::Key_F5);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsFor("/flaky.html").size(), asked + 1, LoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), QStringLiteral("Flaky Page - ") + GetProgramCaption(),
+                              LoadTimeoutMs);
+    TypeAddress(frame, bar, road);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), QStringLiteral("Road Page - ") + GetProgramCaption(),
+                              LoadTimeoutMs);
+
+    CHistoryManager::HistoryMap visited;
+    QTRY_VERIFY_WITH_TIMEOUT(CHistoryManager::Instance().GetHistoryMap(&visited) && visited.contains(road),
+                             LoadTimeoutMs);
+    QVERIFY2(!visited.contains(refused) && !visited.contains(missing), qPrintable(visited.keys().join(u' ')));
+    QCOMPARE(visited.value(flaky).GetLabel(), QStringLiteral("Flaky Page"));
+    for (const WinMsgCom::TalUrl &entry : std::as_const(visited))
+        QVERIFY2(entry.GetLabel() != GetLangString(Text::PageNotOpened), qPrintable(entry.GetHref()));
     EndFrame(frame);
 }
 
