@@ -147,6 +147,10 @@ void CIconView::OnNavigateError(const QString &url, const QString &, int statusC
     const QString text = httpError ? HttpStatusText::Text(statusCode) : GetLangString(Text::PageNotOpened);
     if (!httpError || !text.isEmpty())
         PostErrorMsg(text + u'\n' + url, reinterpret_cast<void *>(quintptr(handle())));
+    // The owner's title showed the share loaded; the blank page has no
+    // title of its own to replace it, so the title tells why the load ended.
+    if (!text.isEmpty())
+        ReportTitle(text);
 }
 
 QString CIconView::GetSiteDomain(bool reduce)

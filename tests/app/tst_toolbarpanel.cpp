@@ -5,7 +5,10 @@
 #include "controls/CTalEditCtrl.h"
 #include "controls/CToolbarListCtrl.h"
 #include "controls/DialogTemplate.h"
+#include "controls/MessageBoxes.h"
 #include "core/messages/CommandIds.h"
+#include "core/messages/PostErrorMsg.h"
+#include "core/net/HttpStatusText.h"
 #include "core/options/GeneralOptions.h"
 #include "core/options/WebSearchOptions.h"
 #include "core/records/TalUrl.h"
@@ -14,6 +17,7 @@
 #include "core/windows/TargetWindows.h"
 #include "gui/CCustomizeToolbarPage.h"
 #include "gui/CCustomizeUISheet.h"
+#include "gui/CPanelTab.h"
 #include "gui/CQSearchBar.h"
 #include "gui/CTalMenu.h"
 #include "gui/CTalMenuBar2.h"
@@ -76,6 +80,7 @@ private slots:
     void freshProfileSearchesWithTheFirstEngine();
     void quickSearchReachesTheSearchPanel();
     void searchesShowInTheRealPanel();
+    void failedSearchTellsWhy();
     void closedWindowIsListedInTheMenu();
     void favoritesFolderShowsNamesAsTheyAre();
 
@@ -342,6 +347,34 @@ void ToolbarPanelTest::searchesShowInTheRealPanel()
     }
     QTRY_VERIFY(panel->isVisible());
     QCOMPARE(panel->PanelCount(), 1);
+}
+
+// An engine that answers "not found" ends the search: the engine's tab
+// says why in place of the share loaded, and the error list names the
+// address.
+void ToolbarPanelTest::failedSearchTellsWhy()
+{
+    LocalHttpServer &server = m_fixture.server();
+    server.setResponse("/gone?q=tea", 404,
+                       "<html><head><title>Gone</title></head><body>" + QByteArray(200000, 'x') + "</body></html>");
+    QStringList errors;
+    SetErrorMsgHandler([&errors](const QString &text, void *) { errors.append(text); });
+    const auto restoreHandler = qScopeGuard([] { InstallMessageBoxHandlers(); });
+    WebSearchOptions::Providers &providers = GetWebSearchOptions().GetProviders();
+    providers.clear();
+    GetWebSearchOptions().AddProvider(QStringLiteral("Gone"),
+                                      server.url(QStringLiteral("/gone")).toString() + QStringLiteral("?q=<?>"));
+    providers.back().SetNewWindow(true);
+    CSearchPanel *panel = m_frame->GetSearchPanel();
+    QVERIFY(panel);
+    CQSearchBar *bar = Bars()->GetSearchBar();
+    bar->Combo()->SetEditText(QStringLiteral("tea"));
+    QTest::keyClick(bar->Combo()->Edit(), Qt::Key_Return);
+
+    const QString address = server.url(QStringLiteral("/gone?q=tea")).toString();
+    QTRY_VERIFY_WITH_TIMEOUT(!errors.filter(address).isEmpty(), 15000);
+    QVERIFY(errors.filter(address).first().startsWith(HttpStatusText::Text(404)));
+    QTRY_COMPARE(panel->Tabs()->tabText(panel->Selected()), HttpStatusText::Text(404));
 }
 
 void ToolbarPanelTest::closedWindowIsListedInTheMenu()
