@@ -16,13 +16,24 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+namespace {
+
+constexpr int MinWindows = 9;
+constexpr int MaxWindows = 99;
+
+} // namespace
+
 CWindowsOptionsPage::CWindowsOptionsPage(QWidget *parent)
     : COptionsPage(GetLangString(Text::WindowsPage), parent)
 {
     DialogTemplate tpl(this);
     tpl.resizeDialog(280, 236);
     m_limit = tpl.add(IDC_LIMIT, new QCheckBox(GetLangString(Text::LimitOpenWindows)), QRect(7, 6, 170, 10));
-    m_maxWindows = AddNumber(tpl, IDC_MAX_WINDOWS, QRect(180, 4, 40, 13), 9, 99);
+    m_maxWindows = AddNumber(tpl, IDC_MAX_WINDOWS, QRect(180, 4, 40, 13), MinWindows, MaxWindows);
+    // A number out of range becomes the nearest allowed one as the box is
+    // left; the range beside the box says why.
+    tpl.add(IDC_MAX_WINDOWS_RANGE,
+            new QLabel(GetLangString(Text::NumberRange).arg(MinWindows).arg(MaxWindows)), QRect(224, 6, 50, 10));
     m_recycle = tpl.add(IDC_RECYCLE, new QCheckBox(GetLangString(Text::CloseWindowsNotUsedFor)), QRect(7, 22, 170, 10));
     m_minutes = AddNumber(tpl, IDC_MINUTES, QRect(180, 20, 40, 13), 1, 999);
     tpl.add(1247, new QLabel(GetLangString(Text::Minutes)), QRect(224, 22, 50, 10));

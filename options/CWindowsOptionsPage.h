@@ -22,6 +22,7 @@ public:
         IDD = 201,
         IDC_LIMIT = 1161,
         IDC_MAX_WINDOWS = 1163,
+        IDC_MAX_WINDOWS_RANGE = 1164,
         IDC_RECYCLE = 1081,
         IDC_MINUTES = 1264,
         IDC_HIDE_CAPTION = 1083,

@@ -152,9 +152,7 @@ void CFavoritesPanel::AnswerFirstImport(int answer)
         return;
     if (!m_active)
         Activate();
-    CFavouritesStore &store = m_tree->Store();
-    store.ImportFolder(store.RootIndex(), CFavouritesStore::FavouritesFolder());
-    store.Save();
+    m_tree->ImportFolder(m_tree->Store().RootIndex(), CFavouritesStore::FavouritesFolder());
 }
 
 bool CFavoritesPanel::HideSearch()

@@ -530,18 +530,33 @@ bool CFavourites::AddToFavorites(const WinMsgCom::TalUrl &page)
     record.SetWebsiteIcon(true);
     record.SetSerial(m_store->Record(folder).GetSerial());
     CFavoritesDlgManager &forms = CFavoritesDlgManager::Instance();
-    if (forms.Run(&record, window(), m_store) != CFavoritesDlgManager::ResultOk)
-        return false;
-    CFileProperties chosen = forms.GetRecord();
-    QModelIndex target = m_store->IndexOfSerial(chosen.GetSerial());
-    if (!target.isValid() || !m_store->IsFolder(target))
-        target = m_store->RootIndex();
-    chosen.SetSerial(0);
-    const QModelIndex added = m_store->InsertRecord(chosen, target);
-    SelectEntry(added);
+    for (;;) {
+        if (forms.Run(&record, window(), m_store) != CFavoritesDlgManager::ResultOk)
+            return false;
+        CFileProperties chosen = forms.GetRecord();
+        QModelIndex target = m_store->IndexOfSerial(chosen.GetSerial());
+        if (!target.isValid() || !m_store->IsFolder(target))
+            target = m_store->RootIndex();
+        chosen.SetSerial(0);
+        const QModelIndex same = m_store->FindFavourite(target, chosen.GetName());
+        if (!same.isValid())
+            return StoreAdded(m_store->InsertRecord(chosen, target));
+        // Two favourites of one name in a folder cannot be told apart, and
+        // their shortcut files would be one file: replace the one there, or
+        // go back to the form for another name or folder.
+        const QString question = GetLangString(Text::FavoriteNameTaken) + QStringLiteral("\n\n") + chosen.GetName();
+        if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION, window()) == IDYES)
+            return m_store->UpdateRecord(same, chosen) && StoreAdded(same);
+        record = forms.GetRecord();
+    }
+}
+
+bool CFavourites::StoreAdded(const QModelIndex &entry)
+{
+    SelectEntry(entry);
     m_store->Save();
-    RequestSiteIcons({added}, true);
-    return added.isValid();
+    RequestSiteIcons({entry}, true);
+    return entry.isValid();
 }
 
 // The active window's page, when the main frame still knows the window.
@@ -596,8 +611,23 @@ void CFavourites::OnImport()
     CImportExportFavoritesDlg chooser;
     if (chooser.DoModal(true, this) != CImportExportFavoritesDlg::FolderChosen)
         return;
-    m_store->ImportFolder(m_store->TargetFolder(SelectedEntry()), chooser.GetOption().path);
+    ImportFolder(m_store->TargetFolder(SelectedEntry()), chooser.GetOption().path);
+}
+
+void CFavourites::ImportFolder(const QModelIndex &target, const QString &path)
+{
+    // The names of the files passed over are listed up to this many.
+    constexpr int ListedFiles = 10;
+    const CFavouritesStore::FolderImport result = m_store->ImportFolder(target, path);
     m_store->Save();
+    QString report = GetLangString(Text::FavoritesImported) + u' ' + QString::number(result.added);
+    if (!result.skipped.isEmpty()) {
+        report += u'\n' + GetLangString(Text::ShortcutsPassedOver) + u' ' + QString::number(result.skipped.size())
+            + QStringLiteral("\n\n") + result.skipped.mid(0, ListedFiles).join(u'\n');
+        if (result.skipped.size() > ListedFiles)
+            report += QStringLiteral("\n...");
+    }
+    ShowMessageBox(report, MB_OK | MB_ICONINFORMATION, window());
 }
 
 void CFavourites::OnExport()

@@ -78,7 +78,9 @@ public:
 
     // Opens a favourite as its address and login ask; false when its address may not be opened.
     bool OpenRecord(const QModelIndex &storeIndex, bool newWindow);
-    // Adds the page under the selected folder through the add dialog.
+    // Adds the page under the selected folder through the add dialog; a
+    // name already in the chosen folder is replaced, or chosen anew, as the
+    // person answers.
     bool AddToFavorites(const WinMsgCom::TalUrl &page);
     void OnAddCurrentPage();
     // Adds the pages under a folder chosen in the dialog, one favourite each.
@@ -94,6 +96,9 @@ public:
     void OnRename();
     void OnDelete();
     void OnImport();
+    // Imports the folder of shortcuts under the target and tells what came
+    // in and what was passed over.
+    void ImportFolder(const QModelIndex &target, const QString &path);
     void OnExport();
     void OnProperties();
     // What Properties says of a folder: its entries, favourites and folders.
@@ -128,6 +133,8 @@ protected:
 
 private:
     void CollectUrls(const QModelIndex &folder, bool recursive, QStringList &addresses);
+    // Selects a favourite just added or replaced, saves and asks for its icon.
+    bool StoreAdded(const QModelIndex &entry);
     void BuildContextMenu();
     void EnableMenuItems(const QModelIndex &entry);
     void OnActivated(const QModelIndex &viewIndex);

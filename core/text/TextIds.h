@@ -407,6 +407,7 @@ enum : int {
     Colour = 10626, // Color...
     OpenFileButton = 10628, // Open File
     LimitOpenWindows = 10629, // Limit the number of open windows to
+    NumberRange = 15373, // (%1 to %2)
     AnonymousLogin = 10633, // Anonymous login
     TransferCancelled = 10635, // Cancelled
     TransferFailed = 10636, // Failed
@@ -716,6 +717,7 @@ enum : int {
     EntryNotRenamed = 15316, // The entry could not be renamed:
     DeleteEntryAsk = 15317, // Delete this entry and everything in it?
     FolderNameTaken = 15320, // A folder of this name is already there:
+    FavoriteNameTaken = 15374, // A favorite of this name is already in the folder. Replace it?
     // Favourites
     FavoritesNotSaved = 15330, // The favorites could not be saved.
     ImportFavorites = 10275, // Import
@@ -726,6 +728,8 @@ enum : int {
     ChooseFolderPrompt = 10728, // Choose a folder
     BrowseForFolder = 10747, // Browse for Folder
     ImportFavoritesAsk = 10803, // Import the favorites of the favorites folder?
+    FavoritesImported = 15371, // Favorites imported:
+    ShortcutsPassedOver = 15372, // Files passed over, without an address a favorite can open:
     OpenInPopup = 10947, // Open in a Small Window
     SaveResultsAsSession = 10656, // Save as Session
     ClearResults = 10657, // Clear the Results

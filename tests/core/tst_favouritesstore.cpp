@@ -364,8 +364,11 @@ private slots:
         WriteFileBytes(dir.filePath(QStringLiteral("empty.url")), "[InternetShortcut]\r\n");
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Sub")));
         WriteFileBytes(dir.filePath(QStringLiteral("Sub/deep.url")), "[InternetShortcut]\r\nURL=ftp://files.example/\r\n");
+        WriteFileBytes(dir.filePath(QStringLiteral("Sub/script.url")), "[InternetShortcut]\r\nURL= JavaScript:alert(1)\r\n");
         CFavouritesStore &store = Store({favouriteLine(5, QStringLiteral("Top"))});
-        QCOMPARE(store.ImportFolder(store.RootIndex(), dir.path()), 2);
+        const CFavouritesStore::FolderImport imported = store.ImportFolder(store.RootIndex(), dir.path());
+        QCOMPARE(imported.added, 2);
+        QCOMPARE(imported.skipped, (QStringList{QStringLiteral("Sub/script.url"), QStringLiteral("empty.url")}));
         QCOMPARE(shape(store, store.RootIndex()), QStringLiteral("Top,Sub[deep],news"));
         QCOMPARE(store.Record(Child(store.RootIndex(), QStringLiteral("news"))).GetHref(),
                  QStringLiteral("https://news.example/"));

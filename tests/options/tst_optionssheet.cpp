@@ -73,6 +73,7 @@ private slots:
     void okAppliesOnlyShownPages();
     void applyThenCancelKeepsApplied();
     void windowEditsAcceptTyping();
+    void windowLimitShowsItsRange();
     void lockPagePasswords();
     void lockPageDisabledKeepsItems();
     void lockPageLabelsShowTheirWholeText();
@@ -350,6 +351,34 @@ void OptionsSheetTest::lockPagePasswords()
     const QStringList stored = section(lock);
     QVERIFY(!stored.join(u'\n').contains(u"*************"_s));
     QVERIFY(stored.contains(u"<property id=\"program_lock\" num=\"15001\" enable=\"true\"/>"_s));
+}
+
+// A number below the least is raised to it as the box is left; the range
+// beside the box says why, read whole.
+void OptionsSheetTest::windowLimitShowsItsRange()
+{
+    GetWindowsOptions().Reset();
+    CTalOptionsDlg sheet;
+    QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::WindowsPage));
+    QWidget *page = sheet.PageWidget(CTalOptionsDlg::WindowsPage);
+    item<QCheckBox>(page, CWindowsOptionsPage::IDC_LIMIT)->click();
+    auto *maxWindows = item<QSpinBox>(page, CWindowsOptionsPage::IDC_MAX_WINDOWS);
+    auto *range = item<QLabel>(page, CWindowsOptionsPage::IDC_MAX_WINDOWS_RANGE);
+    QVERIFY(range);
+    QVERIFY(range->isVisibleTo(page));
+    QCOMPARE(range->text(), u"(9 to 99)"_s);
+    QVERIFY(range->fontMetrics().horizontalAdvance(range->text()) <= range->width());
+    QVERIFY(range->x() >= maxWindows->geometry().right());
+    QVERIFY(range->geometry().right() <= page->width());
+
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    maxWindows->setFocus();
+    maxWindows->selectAll();
+    QTest::keyClicks(maxWindows, u"6"_s);
+    QTest::keyClick(maxWindows, Qt::Key_Tab);
+    QCOMPARE(maxWindows->text(), u"9"_s);
+    press(sheet, QDialogButtonBox::Ok);
+    QCOMPARE(GetWindowsOptions().GetMaxWindows(), 9);
 }
 
 // The two labels beside the password fields are read whole: the fields

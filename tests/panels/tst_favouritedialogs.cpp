@@ -289,6 +289,53 @@ private slots:
         QCOMPARE(labels(reread, other), QStringList{title});
     }
 
+    // A name already in the chosen folder (letter case aside) is asked
+    // about: No goes back to the form with what was typed, Yes replaces the
+    // favourite there. The folder never holds the name twice.
+    void nameAlreadyInTheFolderIsAsked()
+    {
+        CFavoritesDlgManager::Instance().Reset();
+        WinMsgCom::TalUrl page;
+        page.SetLabel(QStringLiteral("Fresh"));
+        page.SetHref(QStringLiteral("https://fresh.example/"));
+        const auto title = [](CFavoritesDlg *dialog) { return control<QLineEdit>(dialog, CFavoritesDlg::IDC_TITLE); };
+        QString shownAgain;
+        WhenModal<CFavoritesDlg>(this, [this, title, &shownAgain](CFavoritesDlg *dialog) {
+            dialog->Tree()->SelectEntry(m_store->RootIndex());
+            title(dialog)->setText(QStringLiteral("top"));
+            WhenModal<CFavoritesDlg>(this, [title, &shownAgain](CFavoritesDlg *again) {
+                shownAgain = title(again)->text();
+                title(again)->setText(QStringLiteral("Fresh top"));
+                again->accept();
+            });
+            dialog->accept();
+        });
+        AnswerBoxes(IDNO);
+        QVERIFY(m_tree->AddToFavorites(page));
+        QCOMPARE(m_answered, QStringList{GetLangString(Text::FavoriteNameTaken) + QStringLiteral("\n\ntop")});
+        QCOMPARE(shownAgain, QStringLiteral("top"));
+        const QStringList root = labels(*m_store, m_store->RootIndex());
+        QCOMPARE(root.count(QStringLiteral("Top")), 1);
+        QCOMPARE(root.count(QStringLiteral("Fresh top")), 1);
+        QCOMPARE(m_store->Record(Entry(QStringLiteral("Top"))).GetHref(), QStringLiteral("https://top.example/"));
+
+        AnswerBoxes(IDYES);
+        WhenModal<CFavoritesDlg>(this, [this, title](CFavoritesDlg *dialog) {
+            dialog->Tree()->SelectEntry(m_store->RootIndex());
+            title(dialog)->setText(QStringLiteral("Top"));
+            dialog->accept();
+        });
+        QVERIFY(m_tree->AddToFavorites(page));
+        CFavouritesStore reread;
+        reread.SetDocument(&m_document);
+        QVERIFY(reread.Load());
+        QCOMPARE(labels(reread, reread.RootIndex()), root);
+        const QModelIndex top =
+            reread.match(reread.RootIndex(), Qt::EditRole, QStringLiteral("Top"), 1, Qt::MatchExactly | Qt::MatchRecursive)
+                .value(0);
+        QCOMPARE(reread.Record(top).GetHref(), QStringLiteral("https://fresh.example/"));
+    }
+
     void addOpenWindowsAsksForTheFolderOnly()
     {
         QList<WinMsgCom::TalUrl> pages;
@@ -580,7 +627,9 @@ private slots:
     }
 
     // Import... and Export... open the program's folder chooser; the folder
-    // chosen there is where the favourites come from and go to.
+    // chosen there is where the favourites come from and go to. The import
+    // tells what came in and which files it passed over: those without an
+    // address, and scripts, which a favourite never runs.
     void importAndExportChooseTheirFolder()
     {
         CFolderChooser::Install();
@@ -605,11 +654,19 @@ private slots:
         CTalFile file;
         QVERIFY(file.WriteInternetShortcut(QStringLiteral("https://brought.example/"),
                                            QDir(source.path()).filePath(QStringLiteral("Brought in.url"))));
+        QVERIFY(file.WriteInternetShortcut(QStringLiteral("javascript:alert(1)"),
+                                           QDir(source.path()).filePath(QStringLiteral("Runs a script.url"))));
+        QVERIFY(file.WriteTextFile(QDir(source.path()).filePath(QStringLiteral("Broken.url")),
+                                   QStringLiteral("[InternetShortcut]\n")));
         choose(source.path());
         QVERIFY(m_tree->OnCommand(Command::FavouritesMenu::Import));
         QCOMPARE(asked, 2);
         QVERIFY(Entry(QStringLiteral("Brought in")).isValid());
-        QVERIFY(m_answered.isEmpty());
+        QVERIFY(!Entry(QStringLiteral("Runs a script")).isValid());
+        QVERIFY(!Entry(QStringLiteral("Broken")).isValid());
+        QCOMPARE(m_answered,
+                 QStringList{GetLangString(Text::FavoritesImported) + QStringLiteral(" 1\n")
+                             + GetLangString(Text::ShortcutsPassedOver) + QStringLiteral(" 2\n\nBroken.url\nRuns a script.url")});
     }
 
     // The monitor is asked once for every favourite that shows its site's
@@ -732,7 +789,8 @@ private slots:
                                            folder.filePath(QStringLiteral("Imported.url"))));
         AnswerBoxes(IDYES);
         panel.OfferFirstImport();
-        QTRY_COMPARE(m_answered.size(), 1);
+        QTRY_COMPARE(m_answered.size(), 2);
+        QCOMPARE(m_answered.at(1), GetLangString(Text::FavoritesImported) + QStringLiteral(" 1"));
         QTRY_VERIFY(TextOf(favourites.document).contains(QStringLiteral("https://imported.example/")));
         CFavouritesStore::SetFavouritesFolder(QString());
     }

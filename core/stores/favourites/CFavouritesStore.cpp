@@ -461,6 +461,18 @@ QModelIndex CFavouritesStore::InsertAt(const CFileProperties &source, const QMod
     return IndexOf(node);
 }
 
+QModelIndex CFavouritesStore::FindFavourite(const QModelIndex &folder, const QString &name) const
+{
+    const Node *node = NodeOf(folder);
+    if (!node)
+        return {};
+    for (const auto &child : node->children) {
+        if (!child->record.IsFolder() && child->record.GetName().compare(name, Qt::CaseInsensitive) == 0)
+            return IndexOf(child.get());
+    }
+    return {};
+}
+
 bool CFavouritesStore::UpdateRecord(const QModelIndex &index, const CFileProperties &source)
 {
     Node *node = NodeOf(index);
@@ -823,21 +835,25 @@ bool CFavouritesStore::ImportFile(const QModelIndex &target, const QString &path
     return Save();
 }
 
-int CFavouritesStore::ImportFolder(const QModelIndex &target, const QString &path)
+CFavouritesStore::FolderImport CFavouritesStore::ImportFolder(const QModelIndex &target, const QString &path)
 {
+    FolderImport result;
     if (!QFileInfo(path).isDir())
-        return 0;
-    const int added = ImportFolderLevel(NodeOf(TargetFolder(target)), path, 0);
+        return result;
+    ImportFolderLevel(NodeOf(TargetFolder(target)), QDir(path), path, 0, result);
     m_dirty = true;
     Save();
-    return added;
+    return result;
 }
 
-int CFavouritesStore::ImportFolderLevel(Node *target, const QString &path, int depth)
+// A shortcut whose address no favourite can open (a script, say) is passed
+// over like one without an address: kept, it would be an entry that does
+// nothing, or runs a stranger's script, when clicked.
+void CFavouritesStore::ImportFolderLevel(Node *target, const QDir &root, const QString &path, int depth,
+                                         FolderImport &result)
 {
     if (depth > kMaxImportDepth)
-        return 0;
-    int added = 0;
+        return;
     const QDir dir(path);
     const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                            QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
@@ -850,19 +866,22 @@ int CFavouritesStore::ImportFolderLevel(Node *target, const QString &path, int d
             record.SetAttributes(CFileProperties::Folder);
             record.SetName(entry.fileName());
             const QModelIndex folder = InsertRecord(record, IndexOf(target), false);
-            added += ImportFolderLevel(NodeOf(folder), entry.filePath(), depth + 1);
+            ImportFolderLevel(NodeOf(folder), root, entry.filePath(), depth + 1, result);
             continue;
         }
         QString url;
-        if (!file.ReadValue(url, entry.filePath(), QStringLiteral("URL")) || url.trimmed().isEmpty())
+        file.ReadValue(url, entry.filePath(), QStringLiteral("URL"));
+        url = url.trimmed();
+        if (url.isEmpty() || !IsOpenableAddress(url)) {
+            result.skipped.append(root.relativeFilePath(entry.filePath()));
             continue;
+        }
         record.SetId(FavouriteId);
         record.SetName(shortcutLabel(entry.fileName()));
-        record.SetHref(url.trimmed());
+        record.SetHref(url);
         InsertRecord(record, IndexOf(target), false);
-        ++added;
+        ++result.added;
     }
-    return added;
 }
 
 QString CFavouritesStore::ExportName(const QString &label)

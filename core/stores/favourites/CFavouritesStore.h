@@ -5,9 +5,11 @@
 #include "core/storage/XmlLine.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -87,6 +89,9 @@ public:
     // The folder a new entry goes to for this selection: the root for none
     // or the system favourites folder, the parent for a favourite.
     QModelIndex TargetFolder(const QModelIndex &selected) const;
+    // The favourite of that name in the folder itself, letter case aside;
+    // invalid when there is none.
+    QModelIndex FindFavourite(const QModelIndex &folder, const QString &name) const;
 
     // Adds a favourite or folder under the folder (the root when invalid);
     // the record gets a serial when it has none.
@@ -108,9 +113,16 @@ public:
 
     // Imports the section 102 of another favourites file under the folder.
     bool ImportFile(const QModelIndex &target, const QString &path);
-    // Imports a folder of Internet shortcut files, subfolders as folders;
-    // the number of favourites added.
-    int ImportFolder(const QModelIndex &target, const QString &path);
+    // What an import from a folder brought in: the number of favourites
+    // added, and the files passed over (by their path in the folder), which
+    // hold no address a favourite can open.
+    struct FolderImport
+    {
+        int added = 0;
+        QStringList skipped;
+    };
+    // Imports a folder of Internet shortcut files, subfolders as folders.
+    FolderImport ImportFolder(const QModelIndex &target, const QString &path);
     // Writes the entry (a favourite, or a folder with its subtree) as
     // Internet shortcut files into the folder; -1 when cancelled or the
     // folder cannot be made, else the number of files written.
@@ -187,7 +199,7 @@ private:
     std::list<QString>::iterator SectionEnd() const;
     void RenewSerials(Node *node);
     void AddMovedLines(Node *node);
-    int ImportFolderLevel(Node *target, const QString &path, int depth);
+    void ImportFolderLevel(Node *target, const QDir &root, const QString &path, int depth, FolderImport &result);
     int ExportNode(const Node *node, const QString &folder, const OverwriteQuestion &question, int &decision);
     int ExportOne(const Node *node, const QString &folder, const OverwriteQuestion &question);
     static QString ShortcutPath(const Node *node, const QString &folder);
