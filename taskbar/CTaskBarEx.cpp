@@ -140,25 +140,26 @@ void CTaskBarEx::BuildGroupCommands(CTalMenu *menu, int tab)
     {
         int text;
         int command;
+        MenuImage image;
     };
     static constexpr Item items[] = {
-        {Text::CascadeVertically, Command::TaskTabs::CascadeGroupVertically},
-        {Text::Cascade, Command::TaskTabs::CascadeGroup},
-        {Text::TileVertically, Command::TaskTabs::TileGroupVertically},
-        {Text::TileHorizontally, Command::TaskTabs::TileGroupHorizontally},
-        {Text::MaximizeGroup, Command::TaskTabs::MaximizeGroup},
-        {Text::RestoreGroup, Command::TaskTabs::RestoreGroup},
-        {Text::MinimizeGroup, Command::TaskTabs::MinimizeGroup},
-        {0, 0},
-        {Text::CloseGroup, Command::TaskTabs::CloseGroup},
-        {Text::RefreshGroup, Command::TaskTabs::RefreshGroup},
-        {Text::KeepGroupOpen, Command::TaskTabs::KeepGroupOpen},
-        {0, 0},
-        {Text::WindowListTitle, Command::TaskTabs::WindowList},
+        {Text::CascadeVertically, Command::TaskTabs::CascadeGroupVertically, CascadeVerticallyImage},
+        {Text::Cascade, Command::TaskTabs::CascadeGroup, CascadeImage},
+        {Text::TileVertically, Command::TaskTabs::TileGroupVertically, TileVerticallyImage},
+        {Text::TileHorizontally, Command::TaskTabs::TileGroupHorizontally, TileHorizontallyImage},
+        {Text::MaximizeGroup, Command::TaskTabs::MaximizeGroup, MaximizeImage},
+        {Text::RestoreGroup, Command::TaskTabs::RestoreGroup, RestoreImage},
+        {Text::MinimizeGroup, Command::TaskTabs::MinimizeGroup, MinimizeImage},
+        {0, 0, NoImage},
+        {Text::CloseGroup, Command::TaskTabs::CloseGroup, CloseImage},
+        {Text::RefreshGroup, Command::TaskTabs::RefreshGroup, NoImage},
+        {Text::KeepGroupOpen, Command::TaskTabs::KeepGroupOpen, NoImage},
+        {0, 0, NoImage},
+        {Text::WindowListTitle, Command::TaskTabs::WindowList, NoImage},
     };
     for (const Item &item : items) {
         if (item.command)
-            menu->InsertItem(-1, GetLangString(item.text), item.command);
+            menu->InsertItem(-1, GetLangString(item.text), item.command, MenuPicture(item.image));
         else
             menu->AddSeparator();
     }
@@ -208,7 +209,7 @@ void CTaskBarEx::BuildGroupMenu(CTalMenu *menu, int tab)
     menu->AddSeparator();
     menu->InsertItem(-1, GetLangString(Text::PopOutWindow), Command::PopOut);
     menu->InsertItem(-1, GetLangString(Text::KeepOpen), Command::TaskTabs::KeepOpen);
-    CTalMenu *commands = menu->InsertPopup(GetLangString(Text::OptionsMenu), -1);
+    CTalMenu *commands = menu->InsertPopup(GetLangString(Text::OptionsMenu), -1, MenuPicture(OptionsImage));
     if (commands)
         BuildGroupCommands(commands, tab);
     const bool activeHere = tab == m_model.Current() && activeCommand;

@@ -482,7 +482,7 @@ void CTaskCtrl::BuildContextMenu(CTalMenu *parent, bool noWindows)
 {
     if (!parent)
         return;
-    CTalMenu *popup = parent->InsertPopup(GetLangString(Text::OptionsMenu), -1);
+    CTalMenu *popup = parent->InsertPopup(GetLangString(Text::OptionsMenu), -1, MenuPicture(OptionsImage));
     if (!popup)
         return;
     // The window items go in above this separator.
@@ -492,24 +492,25 @@ void CTaskCtrl::BuildContextMenu(CTalMenu *parent, bool noWindows)
     {
         int text;
         int command;
+        MenuImage image;
     };
     static constexpr Item items[] = {
-        {Text::CascadeVertically, Command::CascadeVertically},
-        {Text::Cascade, Command::Cascade},
-        {Text::TileVertically, Command::TileVertically},
-        {Text::TileHorizontally, Command::TileHorizontally},
-        {0, 0},
-        {Text::MaximizeAll, Command::MaximizeAll},
-        {Text::MinimizeAll, Command::MinimizeAll},
-        {Text::RestoreAll, Command::RestoreAll},
-        {0, 0},
-        {Text::CloseAllWindows, Command::CloseAllWindows},
-        {0, 0},
-        {Text::WindowListTitle, Command::TaskTabs::WindowList},
-        {0, 0},
-        {Text::GroupWindowsBySite, Command::TaskTabs::SwitchKind},
-        {Text::FlatTaskButtons, Command::TaskTabs::FlatButtons},
-        {Text::TaskBarPage, Command::TaskTabs::OptionsPage},
+        {Text::CascadeVertically, Command::CascadeVertically, CascadeVerticallyImage},
+        {Text::Cascade, Command::Cascade, CascadeImage},
+        {Text::TileVertically, Command::TileVertically, TileVerticallyImage},
+        {Text::TileHorizontally, Command::TileHorizontally, TileHorizontallyImage},
+        {0, 0, NoImage},
+        {Text::MaximizeAll, Command::MaximizeAll, MaximizeImage},
+        {Text::MinimizeAll, Command::MinimizeAll, MinimizeImage},
+        {Text::RestoreAll, Command::RestoreAll, RestoreImage},
+        {0, 0, NoImage},
+        {Text::CloseAllWindows, Command::CloseAllWindows, CloseImage},
+        {0, 0, NoImage},
+        {Text::WindowListTitle, Command::TaskTabs::WindowList, NoImage},
+        {0, 0, NoImage},
+        {Text::GroupWindowsBySite, Command::TaskTabs::SwitchKind, NoImage},
+        {Text::FlatTaskButtons, Command::TaskTabs::FlatButtons, NoImage},
+        {Text::TaskBarPage, Command::TaskTabs::OptionsPage, NoImage},
     };
     for (const Item &item : items) {
         if (!item.command) {
@@ -519,7 +520,7 @@ void CTaskCtrl::BuildContextMenu(CTalMenu *parent, bool noWindows)
         QString text = GetLangString(item.text);
         if (item.command == Command::TaskTabs::OptionsPage)
             text += QStringLiteral("...");
-        popup->InsertItem(-1, text, item.command);
+        popup->InsertItem(-1, text, item.command, MenuPicture(item.image));
     }
     popup->CheckItem(Command::TaskTabs::SwitchKind, m_model.IsGrouping());
     popup->CheckItem(Command::TaskTabs::FlatButtons, m_tabStyle == FlatButtons);
@@ -534,6 +535,22 @@ void CTaskCtrl::BuildContextMenu(CTalMenu *parent, bool noWindows)
         for (const int command : {Command::Cascade, Command::TileVertically, Command::TileHorizontally})
             popup->EnableItem(command, false);
     }
+}
+
+QList<QPixmap> CTaskCtrl::MenuPicture(MenuImage image)
+{
+    static constexpr std::pair<MenuImage, const char *> names[] = {
+        {RestoreImage, "window-restore"},     {MinimizeImage, "window-minimize"},
+        {CascadeVerticallyImage, "sidebar-show"}, {CascadeImage, "window-new"},
+        {TileVerticallyImage, "view-grid"},   {TileHorizontallyImage, "view-app-grid"},
+        {CloseImage, "window-close"},         {OptionsImage, "emblem-system"},
+        {MaximizeImage, "window-maximize"},
+    };
+    for (const auto &[key, name] : names) {
+        if (key == image)
+            return {QPixmap(QStringLiteral(":/gui/pictures/16/") + QLatin1String(name) + QStringLiteral(".png"))};
+    }
+    return {};
 }
 
 void CTaskCtrl::ShowWindowsMenu(const QRect &button)

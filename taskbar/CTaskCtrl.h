@@ -86,6 +86,21 @@ public:
     virtual void BuildWindowsMenu(CTalMenu *menu) = 0;
     // The "Options" popup of window commands at the end of parent.
     void BuildContextMenu(CTalMenu *parent, bool noWindows);
+    // The pictures of the window commands' menus.
+    enum MenuImage {
+        NoImage = -1,
+        RestoreImage = 1,
+        MinimizeImage = 4,
+        CascadeVerticallyImage = 5,
+        CascadeImage = 6,
+        TileVerticallyImage = 7,
+        TileHorizontallyImage = 8,
+        CloseImage = 9,
+        OptionsImage = 10,
+        MaximizeImage = 11,
+    };
+    // Empty for NoImage.
+    static QList<QPixmap> MenuPicture(MenuImage image);
     // The tip of a tab: its text, empty when it has none.
     virtual QString TabTip(int index) const = 0;
 

@@ -128,6 +128,8 @@ private slots:
     void arrangeCommandsAskTheMainFrame();
     void arrangingGreyedWithoutCaptions_data();
     void arrangingGreyedWithoutCaptions();
+    void windowCommandsShowPictures_data();
+    void windowCommandsShowPictures();
     void windowListButtonsShowTheirWholeCaptions();
     void closingTheLastWindowResetsTheImages();
     void gradientLookDrawsTheTabs();
@@ -443,6 +445,64 @@ void TaskCtrlTest::arrangingGreyedWithoutCaptions()
         QCOMPARE(enabled.value(command), !noCaptions);
     }
     QVERIFY(enabled.value(kept));
+}
+
+void TaskCtrlTest::windowCommandsShowPictures_data()
+{
+    namespace Tabs = Command::TaskTabs;
+    QTest::addColumn<int>("menuKind");
+    QTest::addColumn<QList<int>>("pictured");
+    QTest::addColumn<QList<int>>("plain");
+    const QList<int> windows = {Command::CascadeVertically, Command::Cascade,      Command::TileVertically,
+                                Command::TileHorizontally,  Command::MaximizeAll, Command::MinimizeAll,
+                                Command::RestoreAll,        Command::CloseAllWindows};
+    const QList<int> windowsPlain = {Tabs::WindowList, Tabs::SwitchKind, Tabs::FlatButtons, Tabs::OptionsPage};
+    const QList<int> group = {Tabs::CascadeGroupVertically, Tabs::CascadeGroup,  Tabs::TileGroupVertically,
+                              Tabs::TileGroupHorizontally,  Tabs::MaximizeGroup, Tabs::RestoreGroup,
+                              Tabs::MinimizeGroup,          Tabs::CloseGroup};
+    const QList<int> groupPlain = {Tabs::RefreshGroup, Tabs::KeepGroupOpen, Tabs::WindowList};
+    QTest::newRow("windows menu, flat bar") << 0 << windows << windowsPlain;
+    QTest::newRow("windows menu, grouping bar") << 1 << windows << windowsPlain;
+    QTest::newRow("group menu") << 2 << group << groupPlain;
+    QTest::newRow("group's right-click menu") << 3 << group << groupPlain;
+}
+
+// Each window command of the task bar's menus shows its picture, and so
+// does the Options popup that holds them; the checked switches and the
+// commands that open a window show none.
+void TaskCtrlTest::windowCommandsShowPictures()
+{
+    QFETCH(int, menuKind);
+    QFETCH(QList<int>, pictured);
+    QFETCH(QList<int>, plain);
+    const std::unique_ptr<CTaskCtrl> bar = makeBar(menuKind != 0);
+    for (quint32 id = 1; id <= 2; ++id)
+        QVERIFY(bar->AddWindow(MakeWindow(id, QStringLiteral("a"))));
+    CTalMenu menu;
+    menu.Create(QSize(21, 21), QSize(16, 16), QSize(16, 16));
+    auto *grouping = static_cast<CTaskBarEx *>(bar.get());
+    if (menuKind == 2)
+        grouping->BuildGroupMenu(&menu, 0);
+    else if (menuKind == 3)
+        grouping->BuildGroupCommands(&menu, 0);
+    else
+        bar->BuildWindowsMenu(&menu);
+    QMap<int, bool> pictures;
+    for (QAction *item : menu.AllItems())
+        pictures.insert(CTalMenu::Command(item), CTalMenu::HasIcon(item));
+    for (const int command : pictured) {
+        QVERIFY2(pictures.contains(command), qPrintable(QString::number(command)));
+        QVERIFY2(pictures.value(command), qPrintable(QString::number(command)));
+    }
+    for (const int command : plain)
+        QVERIFY2(!pictures.value(command, true), qPrintable(QString::number(command)));
+    if (menuKind == 3)
+        return;
+    const QString options = GetLangString(Text::OptionsMenu);
+    const auto popup = std::find_if(menu.actions().cbegin(), menu.actions().cend(),
+                                    [&options](const QAction *item) { return item->menu() && item->text() == options; });
+    QVERIFY(popup != menu.actions().cend());
+    QVERIFY(CTalMenu::HasIcon(*popup));
 }
 
 // Each button of the window list shows its caption on one line inside the
