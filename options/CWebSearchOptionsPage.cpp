@@ -101,18 +101,19 @@ CWebSearchOptionsPage::CWebSearchOptionsPage(QWidget *parent) : COptionsPage(Get
     m_listButtons = {up, down, insert, edit, remove, m_options};
     tpl.add(-1, new QLabel, QRect(5, 209, 260, 1))->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     tpl.add(1083, new QLabel(GetLangString(Text::MaxQueriesToRemember)), QRect(14, 216, 240, 8));
-    m_slider = tpl.add(IDC_SLIDER, new CTalSliderCtrl, QRect(10, 227, 140, 14));
+    // The slider leaves Clear Searches the room of its whole label.
+    m_slider = tpl.add(IDC_SLIDER, new CTalSliderCtrl, QRect(10, 227, 120, 14));
     m_slider->SetNotify(IDC_SLIDER, this);
     m_slider->setRange(0, MaxQueriesLimit);
     m_slider->setTickInterval(100);
     m_slider->setTickPosition(QSlider::TicksBelow);
     // The edit field and its arrows are one spin box, which keeps the number
     // within 0..999 as it is typed.
-    m_maxQueries = tpl.add(IDC_MAX_QUERIES, new QSpinBox, QRect(154, 229, 51, 14));
+    m_maxQueries = tpl.add(IDC_MAX_QUERIES, new QSpinBox, QRect(134, 229, 51, 14));
     m_maxQueries->setRange(0, MaxQueriesLimit);
     m_maxQueries->setWrapping(true);
     m_maxQueries->setAlignment(Qt::AlignRight);
-    m_clearQueries = Button(tpl, IDC_CLEAR_QUERIES, GetLangString(Text::ClearSearches), QRect(208, 229, 55, 14));
+    m_clearQueries = Button(tpl, IDC_CLEAR_QUERIES, GetLangString(Text::ClearSearches), QRect(188, 229, 75, 14));
     m_disable = tpl.add(IDC_DISABLE, new QCheckBox(GetLangString(Text::DisableWebSearch)), QRect(5, 256, 255, 10));
     group->lower();
     DialogHelpers::SetWindowFont(this, nullptr);

@@ -10,6 +10,7 @@
 #include "core/options/WebSearchOptions.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/stores/typed/QueryHistory.h"
+#include "core/text/TextIds.h"
 #include "core/threads/CTalMonitor.h"
 #include "core/windows/MainFrameState.h"
 #include "core/windows/TargetWindows.h"
@@ -78,6 +79,7 @@ private slots:
     void limitStaysWithinRangeAndSliderFollows();
     void sliderTellsTheNumberWhenReleased();
     void disabledLeavesOnlyTheSwitch();
+    void clearSearchesShowsItsWholeLabel();
     void movesKeepCheckMarksAndEnds();
     void optionsMenuOffersOnlyImportWhenEmpty();
     void rowsShowTheirSitesCachedIcons();
@@ -243,6 +245,22 @@ void WebSearchPageTest::sliderTellsTheNumberWhenReleased()
     QCOMPARE(limit->value(), slider->value());
     QVERIFY(page.OnApply());
     QCOMPARE(GetWebSearchOptions().GetMaxQueries(), before - slider->singleStep());
+}
+
+// The button is as wide as its label with the button's own margins needs,
+// and lies inside the page beside the number box.
+void WebSearchPageTest::clearSearchesShowsItsWholeLabel()
+{
+    CWebSearchOptionsPage page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto *clear = qobject_cast<QPushButton *>(DialogTemplate::item(&page, CWebSearchOptionsPage::IDC_CLEAR_QUERIES));
+    QVERIFY(clear);
+    QCOMPARE(clear->text(), GetLangString(Text::ClearSearches));
+    QVERIFY2(clear->width() >= clear->sizeHint().width(),
+             qPrintable(u"%1 < %2"_s.arg(clear->width()).arg(clear->sizeHint().width())));
+    QVERIFY(page.rect().contains(clear->geometry()));
+    QVERIFY(!clear->geometry().intersects(page.MaxQueries()->geometry()));
 }
 
 void WebSearchPageTest::disabledLeavesOnlyTheSwitch()
