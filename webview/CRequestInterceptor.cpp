@@ -2,7 +2,9 @@
 
 #include "core/net/InternetState.h"
 #include "core/net/PageContent.h"
+#include "core/options/UserAgentOptions.h"
 #include "core/program/CRegistry.h"
+#include "webview/CTalView.h"
 #include "webview/CWebProfile.h"
 
 #include <QDir>
@@ -64,6 +66,20 @@ void CRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
     if (IsOwnPage(info.firstPartyUrl()))
         return;
-    if (Refuses(Switches::Current(), info.resourceType(), info.requestUrl()))
+    if (Refuses(Switches::Current(), info.resourceType(), info.requestUrl())) {
         info.block(true);
+        return;
+    }
+    const QWebEngineUrlRequestInfo::ResourceType type = info.resourceType();
+    if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame
+        || type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
+        info.setHttpHeader("User-Agent", NavigationAgent(GetUserAgentOptions().IsSendId(), CRegistry::GetUserAgent()));
+}
+
+QByteArray CRequestInterceptor::NavigationAgent(bool sendId, const QString &agent)
+{
+    static const QString name = QStringLiteral("User-Agent:");
+    QString header = name + QLatin1Char(' ') + agent;
+    CTalView::AdjustUserAgentHeader(header, sendId, agent);
+    return header.mid(name.size()).trimmed().toUtf8();
 }

@@ -7,7 +7,8 @@
 // Refuses the requests of every page on the program's profile that the
 // program-wide switches forbid: the network while the program works
 // offline, and by their kind the scripts a page fetches, pictures, videos
-// and sounds.
+// and sounds. A page's and a frame's own request carries the browser's
+// identification, or an empty one when the user chose not to send it.
 class CRequestInterceptor : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT
@@ -35,6 +36,10 @@ public:
     static bool IsOwnPage(const QUrl &firstParty);
     // A media file that is a sound by its name; any other media is a video.
     static bool IsSound(const QUrl &url);
+
+    // The User-Agent a page or frame is asked for with: the program's agent,
+    // or nothing at all while the browser's identification is not sent.
+    static QByteArray NavigationAgent(bool sendId, const QString &agent);
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 };

@@ -6,6 +6,7 @@
 #include "core/net/InternetState.h"
 #include "core/net/PageContent.h"
 #include "core/options/PopupControlOptions.h"
+#include "core/options/UserAgentOptions.h"
 #include "core/program/CRegistry.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/text/TextIds.h"
@@ -23,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -138,6 +140,7 @@ void PageContentTest::initTestCase()
         m_server.setResponse(path, 200, kScriptPage);
     m_server.setResponse("/agent.html", 200, "<!DOCTYPE html><title>Agent</title>");
     m_server.setResponse("/agent2.html", 200, "<!DOCTYPE html><title>Agent</title>");
+    m_server.setResponse("/agent3.html", 200, "<!DOCTYPE html><title>Agent</title>");
     m_profile = std::make_unique<CWebProfile>();
     m_view = std::make_unique<QWebEngineView>();
     m_view->resize(640, 480);
@@ -422,8 +425,20 @@ void PageContentTest::pagesSendTheProgramsAgent()
     const auto changed = m_server.requestsFor("/agent2.html");
     QVERIFY(!changed.isEmpty());
     QCOMPARE(changed.last().headers.value("user-agent"), QByteArray("Taliro-Test/2.0"));
-    CRegistry::SetUserAgent(QStringLiteral("Taliro-Test/1.0"));
+
+    // "Do not send Browser ID": the page is asked for without the identification.
+    GetUserAgentOptions().SetSendId(false);
+    const auto restore = qScopeGuard([] {
+        GetUserAgentOptions().SetSendId(true);
+        CRegistry::SetUserAgent(QStringLiteral("Taliro-Test/1.0"));
+        CWebProfile::ApplyPageSettings();
+    });
+    CRegistry::SetUserAgent(GetUserAgentOptions().EffectiveUserAgent());
     CWebProfile::ApplyPageSettings();
+    QVERIFY(loadAndWait(m_server.url(QStringLiteral("/agent3.html"))));
+    const auto withheld = m_server.requestsFor("/agent3.html");
+    QVERIFY(!withheld.isEmpty());
+    QCOMPARE(withheld.last().headers.value("user-agent"), QByteArray());
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(PageContentTest)
