@@ -10,7 +10,7 @@
 #include "platform/Messenger.h"
 #include "webview/CDesktopProperties.h"
 #include "webview/CDesktopThread.h"
-#include "webview/CPageContextMenu.h"
+#include "webview/CWebPopupMenu.h"
 #include "webview/CTalWebPage.h"
 
 #include <QAbstractScrollArea>
@@ -46,7 +46,7 @@ std::unique_ptr<CWebDesktopView> CWebDesktopView::CreateDesktopView(QWidget *des
     if (!view->CreateView(host, CRegistry::NewUniqueId(), 0))
         return nullptr;
     view->setObjectName(QStringLiteral("WebDesktopView"));
-    view->SetContextMenuProvider(&CPageContextMenu::Instance());
+    view->SetContextMenuProvider(&CWebPopupMenu::Instance());
     view->SetPageRect(rect);
     view->lower();
     return view;

@@ -1,7 +1,7 @@
 #include "webview/CWebDlgView.h"
 
 #include "core/messages/MessageIds.h"
-#include "webview/CPageContextMenu.h"
+#include "webview/CWebPopupMenu.h"
 
 CWebDlgView::CWebDlgView(QWidget *parent) : CIconView(parent) {}
 
@@ -17,7 +17,7 @@ bool CWebDlgView::CreateDlgView(QWidget *dialog, Platform::Hwnd dialogHwnd, quin
     setGeometry(rect);
     // A page of the program's own interface has no page menu.
     if (!dialogStyle)
-        SetContextMenuProvider(&CPageContextMenu::Instance());
+        SetContextMenuProvider(&CWebPopupMenu::Instance());
     return true;
 }
 

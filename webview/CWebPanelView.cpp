@@ -1,7 +1,7 @@
 #include "webview/CWebPanelView.h"
 
 #include "core/messages/MessageIds.h"
-#include "webview/CPageContextMenu.h"
+#include "webview/CWebPopupMenu.h"
 
 CWebPanelView::CWebPanelView(QWidget *parent) : CIconView(parent) {}
 
@@ -13,7 +13,7 @@ bool CWebPanelView::CreatePanelView(QWidget *panel, Platform::Hwnd panelHwnd, qu
         return false;
     setObjectName(QString::number(key));
     setGeometry(rect);
-    SetContextMenuProvider(&CPageContextMenu::Instance());
+    SetContextMenuProvider(&CWebPopupMenu::Instance());
     return true;
 }
 

@@ -28,7 +28,7 @@
 #include "gui/CTalMenu.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CHtmlKeywordSearch.h"
-#include "webview/CPageContextMenu.h"
+#include "webview/CWebPopupMenu.h"
 #include "webview/CTalWebPage.h"
 #include "webview/CWebProfile.h"
 #include "webview/PageEncoder.h"
@@ -93,7 +93,7 @@ bool CWebView::Create(QWidget *parent, quint32 windowId)
         return false;
     m_progressOption->SetKind(ProgressKind);
     m_windowStatus->SetId(windowId);
-    SetContextMenuProvider(&CPageContextMenu::Instance());
+    SetContextMenuProvider(&CWebPopupMenu::Instance());
     setAcceptDrops(true);
     return true;
 }
@@ -730,11 +730,11 @@ bool CWebView::SaveAs()
     if (m_suspended || !Page())
         return false;
     const QString suggested = CWebProfile::SafeFileName(GetDocumentTitle() + QStringLiteral(".html"), QUrl());
-    const QString start = QDir(CPageContextMenu::SaveFolder()).filePath(suggested);
+    const QString start = QDir(CWebPopupMenu::SaveFolder()).filePath(suggested);
     const QString path = QFileDialog::getSaveFileName(this, QString(), start);
     if (path.isEmpty() || !Page())
         return false;
-    CPageContextMenu::RememberSaveFolder(path);
+    CWebPopupMenu::RememberSaveFolder(path);
     // The engine saves the page it has shown: asked before the page has come,
     // it stops the load and writes nothing. Such a page is saved once it has.
     QWebEnginePage *page = Page();

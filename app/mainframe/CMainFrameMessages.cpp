@@ -43,7 +43,7 @@
 #include "transfer/CFilesDownloadDlg.h"
 #include "transfer/CFileTransferPanel.h"
 #include "webview/CDesktopProperties.h"
-#include "webview/CPageContextMenu.h"
+#include "webview/CWebPopupMenu.h"
 #include "webview/CTalDesktop.h"
 #include "webview/DesktopGeometry.h"
 
@@ -752,7 +752,7 @@ LResult CMainFrame::OnDownloadToFolder(WParam save, LParam lParam)
     const TakenRecord record(Message::MainFrame::DownloadToFolder, lParam);
     if (!record)
         return 0;
-    CPageContextMenu::DownloadToFolder(record->first, record->second, save == 0);
+    CWebPopupMenu::DownloadToFolder(record->first, record->second, save == 0);
     return 1;
 }
 

@@ -22,7 +22,7 @@
 #include "transfer/CUnknownFileDlg.h"
 #include "transfer/CWebDownload.h"
 #include "transfer/TransferFolders.h"
-#include "webview/CPageContextMenu.h"
+#include "webview/CWebPopupMenu.h"
 #include "webview/CWebProfile.h"
 
 #include <QDir>
@@ -76,7 +76,7 @@ bool HandleFileDownload(const QString &url, bool isFeed, const QString &fileName
         return true;
     }
     const bool save = choice.action == DownloadChoice::Save;
-    CPageContextMenu::SetSuggestedName(url, name);
+    CWebPopupMenu::SetSuggestedName(url, name);
     PostStartDownload(url, DownloadFolder(save, choice.useDefaultFolder), save);
     return true;
 }
@@ -95,7 +95,7 @@ bool TakeEngineDownload(QWebEngineDownloadRequest *request, const QString &fileN
     QString name = fileName;
     QString chosen;
     if (choice.action != DownloadChoice::Cancel && folder.isEmpty()) {
-        chosen = CPageContextMenu::ChooseDownloadPath(request->url(), fileName);
+        chosen = CWebPopupMenu::ChooseDownloadPath(request->url(), fileName);
         folder = chosen.isEmpty() ? QString() : QFileInfo(chosen).absolutePath();
         name = QFileInfo(chosen).fileName();
     }

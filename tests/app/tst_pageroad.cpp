@@ -28,7 +28,7 @@
 #include "tests/webview/RightClick.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
-#include "webview/CPageContextMenu.h"
+#include "webview/CWebPopupMenu.h"
 #include "webview/CTalWebPage.h"
 #include "webview/CWebPanelView.h"
 #include "webview/CWebView.h"
@@ -279,7 +279,7 @@ void PageRoadTest::encodingShowsThePageAgain()
     const int western = PageEncoding::CommandOf(QStringLiteral("windows-1252"));
     QVERIFY(western);
     bool offered = false;
-    QVERIFY(RightClickChoosing(CPageContextMenu::Instance(), view->Browser()->focusProxy(), QPoint(20, 20),
+    QVERIFY(RightClickChoosing(CWebPopupMenu::Instance(), view->Browser()->focusProxy(), QPoint(20, 20),
                                [&](QMenu *menu) {
                                    for (QAction *item : menu->actions()) {
                                        if (!item->menu())
@@ -289,7 +289,7 @@ void PageRoadTest::encodingShowsThePageAgain()
                                    }
                                    return offered ? western : 0;
                                }));
-    CPageContextMenu::Instance().SetChooser({});
+    CWebPopupMenu::Instance().SetChooser({});
     QVERIFY(offered);
     QTRY_COMPARE_WITH_TIMEOUT(view->RunScriptAndWait(word).toString(), QStringLiteral("caf\u00e9"), PageLoadTimeoutMs);
     QCOMPARE(m_server.requestsFor(path.toLatin1()).size(), 2);

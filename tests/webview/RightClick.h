@@ -1,6 +1,6 @@
 #pragma once
 
-#include "webview/CPageContextMenu.h"
+#include "webview/CWebPopupMenu.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -11,11 +11,11 @@
 // Right-clicks the page's input widget at point until the page menu comes (a
 // page just loaded may not take input yet); the chooser picks from the built
 // menu instead of a user. False when no menu came in the given attempts.
-inline bool RightClickChoosing(CPageContextMenu &menu, QWidget *input, const QPoint &point,
+inline bool RightClickChoosing(CWebPopupMenu &menu, QWidget *input, const QPoint &point,
                                const std::function<int(QMenu *)> &choose, int attempts = 10)
 {
     menu.SetChooser(choose);
-    QSignalSpy chosen(&menu, &CPageContextMenu::commandChosen);
+    QSignalSpy chosen(&menu, &CWebPopupMenu::commandChosen);
     for (int attempt = 0; input && attempt < attempts; ++attempt) {
         QTest::mouseMove(input, point);
         QTest::mouseClick(input, Qt::RightButton, {}, point);

@@ -21,7 +21,7 @@
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CDesktopProperties.h"
-#include "webview/CPageContextMenu.h"
+#include "webview/CWebPopupMenu.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CTalWebPage.h"
 #include "webview/CWebDesktopView.h"
@@ -453,13 +453,13 @@ void HtmlViewsTest::desktopPageMenuHandsPropertiesToTheDesktop()
 
     // The page's own menu comes; its Properties open the desktop's properties.
     bool hasProperties = false;
-    QVERIFY(RightClickChoosing(CPageContextMenu::Instance(), page->Browser()->focusProxy(), QPoint(300, 200),
+    QVERIFY(RightClickChoosing(CWebPopupMenu::Instance(), page->Browser()->focusProxy(), QPoint(300, 200),
                                [&hasProperties](QMenu *menu) {
                                    for (QAction *item : menu->actions())
                                        hasProperties = hasProperties || CTalMenu::Command(item) == 28;
                                    return 28;
                                }));
-    CPageContextMenu::Instance().SetChooser({});
+    CWebPopupMenu::Instance().SetChooser({});
     QVERIFY(hasProperties);
     QTRY_COMPARE(mainFrame.asked, QList<int>{int(Command::DesktopProperties)});
 }
@@ -587,14 +587,14 @@ void HtmlViewsTest::loadProgressRules()
 static QList<int> RightClickMenu(CWebDlgView *view)
 {
     QList<int> offered;
-    RightClickChoosing(CPageContextMenu::Instance(), view->Browser()->focusProxy(), QPoint(50, 50),
+    RightClickChoosing(CWebPopupMenu::Instance(), view->Browser()->focusProxy(), QPoint(50, 50),
                        [&offered](QMenu *menu) {
                            for (QAction *action : menu->actions())
                                offered << (action->isSeparator() ? 0 : action->data().toInt());
                            return 0;
                        },
                        3);
-    CPageContextMenu::Instance().SetChooser({});
+    CWebPopupMenu::Instance().SetChooser({});
     return offered;
 }
 

@@ -16,7 +16,7 @@
 #include "tests/webview/RightClick.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
-#include "webview/CPageContextMenu.h"
+#include "webview/CWebPopupMenu.h"
 #include "webview/CTalWebPage.h"
 #include "webview/CWebProfile.h"
 #include "webview/CWebView.h"
@@ -185,7 +185,7 @@ private:
     LocalHttpServer m_server;
     std::unique_ptr<QWidget> m_frame;
     CWebView *m_view = nullptr;
-    std::unique_ptr<CPageContextMenu> m_menu;
+    std::unique_ptr<CWebPopupMenu> m_menu;
     PageMenuModel::Context m_context;
 };
 
@@ -204,7 +204,7 @@ void PageMenuTest::initTestCase()
     m_view = new CWebView(m_frame.get());
     QVERIFY(m_view->Create(m_frame.get(), 4711));
     m_view->resize(640, 480);
-    m_menu = std::make_unique<CPageContextMenu>();
+    m_menu = std::make_unique<CWebPopupMenu>();
     m_view->SetContextMenuProvider(m_menu.get());
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
@@ -421,17 +421,17 @@ void PageMenuTest::saveDialogsStartInTheDownloadFolder()
 void PageMenuTest::saveLinkAsNeedsAnAddress()
 {
     int asked = 0;
-    CPageContextMenu::SetSavePathChooser([&](const QString &, const QString &) {
+    CWebPopupMenu::SetSavePathChooser([&](const QString &, const QString &) {
         ++asked;
         return QString();
     });
     WinMsgCom::TalProperties::CTalProperties properties;
-    QVERIFY(!CPageContextMenu::SaveLinkAs(properties));
+    QVERIFY(!CWebPopupMenu::SaveLinkAs(properties));
     QCOMPARE(asked, 0);
     properties.SetUrl(kLink.toString());
-    QVERIFY(!CPageContextMenu::SaveLinkAs(properties));
+    QVERIFY(!CWebPopupMenu::SaveLinkAs(properties));
     QCOMPARE(asked, 1);
-    CPageContextMenu::SetSavePathChooser({});
+    CWebPopupMenu::SetSavePathChooser({});
 }
 
 void PageMenuTest::savedTargetsGoToTheTransferPanel()
@@ -440,18 +440,18 @@ void PageMenuTest::savedTargetsGoToTheTransferPanel()
     QVERIFY(folder.isValid());
     TransferPanel panel;
     QStringList proposed;
-    CPageContextMenu::SetSavePathChooser([&](const QString &name, const QString &) {
+    CWebPopupMenu::SetSavePathChooser([&](const QString &name, const QString &) {
         proposed << name;
         return folder.filePath(QStringLiteral("mine"));
     });
     WinMsgCom::TalProperties::CTalProperties properties;
     properties.SetUrl(kLink.toString());
-    QVERIFY(CPageContextMenu::SaveLinkAs(properties));
+    QVERIFY(CWebPopupMenu::SaveLinkAs(properties));
     properties.SetUrl(QStringLiteral("ftp://ftp.example.com/pub/tool.tar.gz"));
-    QVERIFY(CPageContextMenu::SaveLinkAs(properties));
+    QVERIFY(CWebPopupMenu::SaveLinkAs(properties));
     // Into an existing folder without asking, named once after the address.
-    QVERIFY(CPageContextMenu::DownloadToFolder(kImage.toString(), folder.path(), true));
-    CPageContextMenu::SetSavePathChooser({});
+    QVERIFY(CWebPopupMenu::DownloadToFolder(kImage.toString(), folder.path(), true));
+    CWebPopupMenu::SetSavePathChooser({});
 
     QTRY_COMPARE(panel.records.size(), 3);
     QCOMPARE(proposed, (QStringList{QStringLiteral("report.pdf"), QStringLiteral("tool.tar.gz")}));
@@ -477,17 +477,17 @@ void PageMenuTest::replacingIsAgreedOnlyForTheChosenFile()
     }
     TransferPanel panel;
     QString answer;
-    CPageContextMenu::SetSavePathChooser([&](const QString &, const QString &) { return answer; });
+    CWebPopupMenu::SetSavePathChooser([&](const QString &, const QString &) { return answer; });
     WinMsgCom::TalProperties::CTalProperties properties;
     properties.SetUrl(kLink.toString());
     answer = folder.filePath(QStringLiteral("report.pdf"));
-    QVERIFY(CPageContextMenu::SaveLinkAs(properties));
+    QVERIFY(CWebPopupMenu::SaveLinkAs(properties));
     answer = folder.filePath(QStringLiteral("new.pdf"));
-    QVERIFY(CPageContextMenu::SaveLinkAs(properties));
+    QVERIFY(CWebPopupMenu::SaveLinkAs(properties));
     answer = folder.filePath(QStringLiteral("mine"));
-    QVERIFY(CPageContextMenu::SaveLinkAs(properties));
-    QVERIFY(CPageContextMenu::DownloadToFolder(kImage.toString(), folder.path(), false));
-    CPageContextMenu::SetSavePathChooser({});
+    QVERIFY(CWebPopupMenu::SaveLinkAs(properties));
+    QVERIFY(CWebPopupMenu::DownloadToFolder(kImage.toString(), folder.path(), false));
+    CWebPopupMenu::SetSavePathChooser({});
 
     QTRY_COMPARE(panel.records.size(), 4);
     QList<bool> confirmed;

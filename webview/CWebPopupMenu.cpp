@@ -1,4 +1,4 @@
-#include "webview/CPageContextMenu.h"
+#include "webview/CWebPopupMenu.h"
 
 #include "controls/CPagePropertiesDlg.h"
 #include "controls/CTalFileDlg.h"
@@ -38,9 +38,9 @@ using WinMsgCom::TalProperties::CTalProperties;
 
 namespace {
 
-CPageContextMenu::SavePathChooser &savePathChooser()
+CWebPopupMenu::SavePathChooser &savePathChooser()
 {
-    static CPageContextMenu::SavePathChooser chooser;
+    static CWebPopupMenu::SavePathChooser chooser;
     return chooser;
 }
 
@@ -93,22 +93,22 @@ void copyText(const QString &text)
 
 } // namespace
 
-CPageContextMenu &CPageContextMenu::Instance()
+CWebPopupMenu &CWebPopupMenu::Instance()
 {
-    static CPageContextMenu *menu = new CPageContextMenu();
+    static CWebPopupMenu *menu = new CWebPopupMenu();
     return *menu;
 }
 
-CPageContextMenu::CPageContextMenu(QObject *parent) : QObject(parent) {}
+CWebPopupMenu::CWebPopupMenu(QObject *parent) : QObject(parent) {}
 
-CPageContextMenu::~CPageContextMenu() = default;
+CWebPopupMenu::~CWebPopupMenu() = default;
 
-void CPageContextMenu::SetSavePathChooser(SavePathChooser chooser)
+void CWebPopupMenu::SetSavePathChooser(SavePathChooser chooser)
 {
     savePathChooser() = std::move(chooser);
 }
 
-PageMenuModel::Context CPageContextMenu::ContextOf(const QWebEngineContextMenuRequest &request,
+PageMenuModel::Context CWebPopupMenu::ContextOf(const QWebEngineContextMenuRequest &request,
                                                    const CTalWebPage *page)
 {
     PageMenuModel::Context context;
@@ -133,7 +133,7 @@ PageMenuModel::Context CPageContextMenu::ContextOf(const QWebEngineContextMenuRe
     return context;
 }
 
-QMenu *CPageContextMenu::BuildMenu(const QList<PageMenuModel::Item> &items, QWidget *parent)
+QMenu *CWebPopupMenu::BuildMenu(const QList<PageMenuModel::Item> &items, QWidget *parent)
 {
     auto *menu = new CTalMenu(false, parent);
     menu->Create(QSize(16, 16), QSize(16, 16), QSize());
@@ -148,7 +148,7 @@ QMenu *CPageContextMenu::BuildMenu(const QList<PageMenuModel::Item> &items, QWid
     return menu;
 }
 
-bool CPageContextMenu::ShowPageMenu(CTalView *view, const QWebEngineContextMenuRequest &request,
+bool CWebPopupMenu::ShowPageMenu(CTalView *view, const QWebEngineContextMenuRequest &request,
                                     const QPoint &globalPos)
 {
     if (m_tracking || !view || !view->Page())
@@ -168,7 +168,7 @@ bool CPageContextMenu::ShowPageMenu(CTalView *view, const QWebEngineContextMenuR
     return true;
 }
 
-void CPageContextMenu::AddEncodingMenu(QMenu *menu, const PageEncoder *encoder)
+void CWebPopupMenu::AddEncodingMenu(QMenu *menu, const PageEncoder *encoder)
 {
     auto *talMenu = qobject_cast<CTalMenu *>(menu);
     QAction *item = talMenu ? talMenu->FindCommand(Command::PageMenu::Encoding) : nullptr;
@@ -178,7 +178,7 @@ void CPageContextMenu::AddEncodingMenu(QMenu *menu, const PageEncoder *encoder)
     item->setMenu(encodings);
 }
 
-int CPageContextMenu::Track(QMenu *menu, const QPoint &globalPos, QWidget *owner)
+int CWebPopupMenu::Track(QMenu *menu, const QPoint &globalPos, QWidget *owner)
 {
     m_tracking = true;
     int command = 0;
@@ -190,7 +190,7 @@ int CPageContextMenu::Track(QMenu *menu, const QPoint &globalPos, QWidget *owner
     return command;
 }
 
-bool CPageContextMenu::RunCommand(CTalView *view, int command, const PageMenuModel::Context &context)
+bool CWebPopupMenu::RunCommand(CTalView *view, int command, const PageMenuModel::Context &context)
 {
     CTalWebPage *page = view ? view->Page() : nullptr;
     if (!page)
@@ -264,7 +264,7 @@ bool CPageContextMenu::RunCommand(CTalView *view, int command, const PageMenuMod
     }
 }
 
-bool CPageContextMenu::ShowProperties(CTalView *view, const PageMenuModel::Context &context,
+bool CWebPopupMenu::ShowProperties(CTalView *view, const PageMenuModel::Context &context,
                                       const CTalProperties &properties)
 {
     // The page's own properties are the view's; a link's or a picture's are
@@ -283,7 +283,7 @@ bool CPageContextMenu::ShowProperties(CTalView *view, const PageMenuModel::Conte
     return true;
 }
 
-bool CPageContextMenu::OpenInNewWindow(CTalWebPage *page, const QUrl &url)
+bool CWebPopupMenu::OpenInNewWindow(CTalWebPage *page, const QUrl &url)
 {
     if (!url.isValid() || url.isEmpty() || url.scheme() == QLatin1String("javascript"))
         return false;
@@ -298,7 +298,7 @@ bool CPageContextMenu::OpenInNewWindow(CTalWebPage *page, const QUrl &url)
     return true;
 }
 
-Platform::Hwnd CPageContextMenu::PanelHwnd(int panel)
+Platform::Hwnd CWebPopupMenu::PanelHwnd(int panel)
 {
     if (panel == PanelFileTransfer)
         return GetFileTransferPanelHwnd();
@@ -307,7 +307,7 @@ Platform::Hwnd CPageContextMenu::PanelHwnd(int panel)
     return 0;
 }
 
-bool CPageContextMenu::AddLinkToFavorites(const CTalProperties &properties)
+bool CWebPopupMenu::AddLinkToFavorites(const CTalProperties &properties)
 {
     auto *url = new WinMsgCom::TalUrl(true);
     url->Clone(properties);
@@ -316,7 +316,7 @@ bool CPageContextMenu::AddLinkToFavorites(const CTalProperties &properties)
     return WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::FavoritesPanel.With<Message::MainFrame::FavouritesKind::OnePage>(), url);
 }
 
-bool CPageContextMenu::AddLinkAsFeed(const CTalProperties &properties)
+bool CWebPopupMenu::AddLinkAsFeed(const CTalProperties &properties)
 {
     if (properties.GetUrl().isEmpty())
         return false;
@@ -325,7 +325,7 @@ bool CPageContextMenu::AddLinkAsFeed(const CTalProperties &properties)
     return true;
 }
 
-bool CPageContextMenu::PostTransfer(const CTalProperties &properties)
+bool CWebPopupMenu::PostTransfer(const CTalProperties &properties)
 {
     auto *record = new CTalProperties(true);
     record->Copy(properties);
@@ -335,7 +335,7 @@ bool CPageContextMenu::PostTransfer(const CTalProperties &properties)
                                  record);
 }
 
-QString CPageContextMenu::ChooseSavePath(const QUrl &url, QString &folder, const QString &suggested)
+QString CWebPopupMenu::ChooseSavePath(const QUrl &url, QString &folder, const QString &suggested)
 {
     const QString name = suggested.isEmpty() ? SaveTargetPath::FileNameOf(url) : suggested;
     if (savePathChooser())
@@ -360,7 +360,7 @@ QString CPageContextMenu::ChooseSavePath(const QUrl &url, QString &folder, const
     return options.GetPathName();
 }
 
-bool CPageContextMenu::SaveLinkAs(const CTalProperties &properties)
+bool CWebPopupMenu::SaveLinkAs(const CTalProperties &properties)
 {
     static bool busy = false;
     BusyFlag guard(busy);
@@ -377,25 +377,25 @@ bool CPageContextMenu::SaveLinkAs(const CTalProperties &properties)
     return PostTransfer(record);
 }
 
-QString CPageContextMenu::SaveFolder()
+QString CWebPopupMenu::SaveFolder()
 {
     const QString &folder = rememberedFolder();
     return QFileInfo(folder).isDir() ? folder : downloadFolder();
 }
 
-void CPageContextMenu::RememberSaveFolder(const QString &chosenPath)
+void CWebPopupMenu::RememberSaveFolder(const QString &chosenPath)
 {
     rememberedFolder() = QFileInfo(chosenPath).absolutePath();
 }
 
-void CPageContextMenu::SetSuggestedName(const QString &url, const QString &name)
+void CWebPopupMenu::SetSuggestedName(const QString &url, const QString &name)
 {
     suggestedName() = {url, name};
 }
 
 // The save dialog asks before a file is replaced, so the transfer does not ask
 // again about that same path; a path that gains an extension was not asked about.
-void CPageContextMenu::SetChosenTarget(CTalProperties &record, const QString &chosen, const QUrl &url)
+void CWebPopupMenu::SetChosenTarget(CTalProperties &record, const QString &chosen, const QUrl &url)
 {
     const QString source = SaveTargetPath::WithExtension(chosen, url);
     record.SetTitle(QFileInfo(chosen).fileName());
@@ -403,7 +403,7 @@ void CPageContextMenu::SetChosenTarget(CTalProperties &record, const QString &ch
     record.SetReplaceConfirmed(source == chosen && QFileInfo::exists(chosen));
 }
 
-QString CPageContextMenu::ChooseDownloadPath(const QUrl &url, const QString &suggested)
+QString CWebPopupMenu::ChooseDownloadPath(const QUrl &url, const QString &suggested)
 {
     // The default download folder first, the home folder while that is missing.
     static QString folderChosen = GetDownloadsOptions().GetDefaultPath();
@@ -415,7 +415,7 @@ QString CPageContextMenu::ChooseDownloadPath(const QUrl &url, const QString &sug
     return chosen;
 }
 
-bool CPageContextMenu::DownloadToFolder(const QString &address, const QString &folder, bool flag)
+bool CWebPopupMenu::DownloadToFolder(const QString &address, const QString &folder, bool flag)
 {
     static bool busy = false;
     BusyFlag guard(busy);

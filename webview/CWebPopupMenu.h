@@ -19,7 +19,7 @@ class QWidget;
 // (PageMenuModel) and drawn as the program's menu (CTalMenu). Saving a
 // target, adding a feed or a favourite are done by the program; everything
 // else goes to the page.
-class CPageContextMenu : public QObject, public IPageContextMenu
+class CWebPopupMenu : public QObject, public IPageContextMenu
 {
     Q_OBJECT
 
@@ -31,10 +31,10 @@ public:
     };
 
     // The one menu every view shares.
-    static CPageContextMenu &Instance();
+    static CWebPopupMenu &Instance();
 
-    explicit CPageContextMenu(QObject *parent = nullptr);
-    ~CPageContextMenu() override;
+    explicit CWebPopupMenu(QObject *parent = nullptr);
+    ~CWebPopupMenu() override;
 
     bool ShowPageMenu(CTalView *view, const QWebEngineContextMenuRequest &request, const QPoint &globalPos) override;
 
