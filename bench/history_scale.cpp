@@ -26,7 +26,7 @@
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/XmlLine.h"
 #include "core/stores/history/CHistoryManager.h"
-#include "panels/CHistoryTree.h"
+#include "panels/CHistory.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -79,7 +79,7 @@ double Time(const std::function<bool()> &run)
 
 double OurView(int view)
 {
-    CHistoryTree tree;
+    CHistory tree;
     tree.resize(300, 600);
     tree.show();
     tree.ResetCurrentView();
@@ -195,11 +195,11 @@ int main(int argc, char *argv[])
             if (!Stored(entries))
                 return 1;
             const double floor = oursFirst ? 0 : PlainScan();
-            const double hits = OurView(CHistoryTree::ViewByHits);
-            const double mine = OurView(CHistoryTree::ViewSessionHistory);
-            const double month = OurView(CHistoryTree::ViewByMonth);
-            const double date = OurView(CHistoryTree::ViewByDate);
-            const double site = OurView(CHistoryTree::ViewBySite);
+            const double hits = OurView(CHistory::ViewByHits);
+            const double mine = OurView(CHistory::ViewSessionHistory);
+            const double month = OurView(CHistory::ViewByMonth);
+            const double date = OurView(CHistory::ViewByDate);
+            const double site = OurView(CHistory::ViewBySite);
             const double scan = oursFirst ? PlainScan() : floor;
             if (!Stored(0))
                 return 1;

@@ -11,7 +11,7 @@
 #include "core/records/TalUrl.h"
 #include "core/storage/XmlLine.h"
 #include "core/stores/history/CHistoryManager.h"
-#include "panels/CHistoryTree.h"
+#include "panels/CHistory.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -106,9 +106,9 @@ int main(int argc, char *argv[])
             const double load = Time([&] { return store.LoadFrom(&document) && store.Count() == entries; });
             CHistoryManager::DateList byDate;
             const double order = Time([&] { return store.GetHistoryByDate(&byDate) && byDate.size() == entries; });
-            CHistoryTree tree;
+            CHistory tree;
             const double built = Time([&] {
-                tree.BuildView(CHistoryTree::ViewByDate);
+                tree.BuildView(CHistory::ViewByDate);
                 return tree.topLevelItemCount() > 0;
             });
             if (load < 0 || order < 0 || built < 0)

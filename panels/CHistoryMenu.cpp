@@ -6,7 +6,7 @@
 #include "core/text/TextIds.h"
 #include "core/windows/WindowHelpers.h"
 #include "gui/CTalMenu.h"
-#include "panels/CHistoryTree.h"
+#include "panels/CHistory.h"
 
 #include <QCoreApplication>
 #include <QRect>
@@ -46,7 +46,7 @@ bool CHistoryMenu::Build(const QList<WinMsgCom::TalUrl> &pages, int rowLimit)
             rows = 0;
         }
         // A title is data: shown as it is, without access keys.
-        QString text = TalUtil::ShortenText(CHistoryTree::Label(page), LabelLength);
+        QString text = TalUtil::ShortenText(CHistory::Label(page), LabelLength);
         column->InsertItem(-1, text.replace(QLatin1Char('&'), QLatin1String("&&")),
                            Command::FirstRecentUrl + int(m_hrefs.size()));
         m_hrefs.append(page.GetHref());

@@ -10,7 +10,7 @@
 #include "core/text/TextIds.h"
 #include "core/windows/TargetWindows.h"
 #include "gui/CTalMenu.h"
-#include "panels/CHistoryTree.h"
+#include "panels/CHistory.h"
 #include "panels/CSearchDBPanel.h"
 #include "platform/Messenger.h"
 
@@ -45,7 +45,7 @@ CHistoryPanel::CHistoryPanel(QWidget *parent, bool autoDelete) : CTreePanelBase(
     view->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The Search button opens and closes the box and shows checked while it is open.
     AddButton(Commands::SearchButton, QStringLiteral("edit-find"), Text::SearchHistory)->setCheckable(true);
-    m_tree = new CHistoryTree(this);
+    m_tree = new CHistory(this);
     SetTree(m_tree, IDC_TREE, m_tree);
 }
 
@@ -106,8 +106,8 @@ void CHistoryPanel::ShowViewMenu()
 {
     CTalMenu *menu = ViewMenu();
     const int view = m_tree->CurrentView();
-    if (view != CHistoryTree::NoView)
-        menu->CheckRadioItem(Commands::ByMonth, Commands::ThisSession, CHistoryTree::ViewCommand(view));
+    if (view != CHistory::NoView)
+        menu->CheckRadioItem(Commands::ByMonth, Commands::ThisSession, CHistory::ViewCommand(view));
     QToolButton *button = Button(Commands::ViewButton);
     button->setDown(true);
     const int command = menu->TrackPopupMenu(0, button->mapToGlobal(button->rect().bottomLeft()), this);
@@ -119,9 +119,9 @@ void CHistoryPanel::ShowViewMenu()
 void CHistoryPanel::ShowView(int command)
 {
     HideSearch();
-    m_tree->BuildView(CHistoryTree::CommandView(command));
+    m_tree->BuildView(CHistory::CommandView(command));
     ViewMenu()->CheckRadioItem(Commands::ByMonth, Commands::ThisSession,
-                               CHistoryTree::ViewCommand(m_tree->CurrentView()));
+                               CHistory::ViewCommand(m_tree->CurrentView()));
 }
 
 bool CHistoryPanel::OnCommand(int command)
@@ -151,7 +151,7 @@ bool CHistoryPanel::OnCommand(int command)
         ShowView(command);
         return true;
     default:
-        if (CHistoryTree::CommandView(command) == CHistoryTree::NoView)
+        if (CHistory::CommandView(command) == CHistory::NoView)
             return false;
         ShowView(command);
         return true;

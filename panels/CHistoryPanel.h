@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class CHistoryTree;
+class CHistory;
 class CSearchDBPanel;
 class CTalMenu;
 
@@ -23,7 +23,7 @@ public:
     explicit CHistoryPanel(QWidget *parent = nullptr, bool autoDelete = false);
     ~CHistoryPanel() override;
 
-    CHistoryTree *Tree() const { return m_tree; }
+    CHistory *Tree() const { return m_tree; }
     CSearchDBPanel *SearchBox() const { return m_search; }
     // The view menu, built on first use.
     CTalMenu *ViewMenu();
@@ -45,7 +45,7 @@ private:
     void ShowViewMenu();
     void ShowView(int command);
 
-    CHistoryTree *m_tree = nullptr;
+    CHistory *m_tree = nullptr;
     CSearchDBPanel *m_search = nullptr;
     std::unique_ptr<CTalMenu> m_viewMenu;
 };

@@ -21,7 +21,7 @@
 #include "gui/CTalMenuBar2.h"
 #include "gui/CToolbarPanel.h"
 #include "panels/CFavourites.h"
-#include "panels/CHistoryTree.h"
+#include "panels/CHistory.h"
 #include "panels/CSessionFile.h"
 #include "panels/CSessionPropertiesDlg.h"
 #include "panels/CTalPanel.h"
@@ -249,9 +249,9 @@ void OpenRoadTest::AskFromHistory(Qt::KeyboardModifiers modifiers)
     visit.SetDateCreated(now);
     visit.SetLastActive(now);
     CHistoryManager::Instance().AddUrl(visit, false);
-    CHistoryTree tree;
+    CHistory tree;
     tree.resize(300, 400);
-    tree.BuildView(CHistoryTree::ViewByHits);
+    tree.BuildView(CHistory::ViewByHits);
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
     QTreeWidgetItem *item = tree.ItemOfHref(m_address);

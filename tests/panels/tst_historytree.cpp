@@ -9,7 +9,7 @@
 #include "gui/CTalMenu.h"
 #include "panels/CHistoryMenu.h"
 #include "panels/CHistoryPanel.h"
-#include "panels/CHistoryTree.h"
+#include "panels/CHistory.h"
 #include "panels/CSearchDBPanel.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
@@ -253,21 +253,21 @@ void HistoryTreeTest::views_data()
 
     const QString today = DayLabel(Today());
     QTest::newRow("by date: newest day first, one day of two years apart")
-        << int(CHistoryTree::ViewByDate) << DateView(5) << today;
-    QTest::newRow("today") << int(CHistoryTree::ViewByToday) << DateView(1) << today;
+        << int(CHistory::ViewByDate) << DateView(5) << today;
+    QTest::newRow("today") << int(CHistory::ViewByToday) << DateView(1) << today;
     QTest::newRow("by site")
-        << int(CHistoryTree::ViewBySite)
+        << int(CHistory::ViewBySite)
         << QStringList{u"news.example"_s, u"  Alpha"_s,       u"  Bravo"_s, u"  Echo"_s,  u"old.example"_s,
                        u"  Foxtrot"_s,    u"  Golf"_s,        u"shop.example"_s, u"  Charlie"_s, u"  Delta"_s}
         << QString();
     QTest::newRow("by visits: most first, equal counts by falling title")
-        << int(CHistoryTree::ViewByHits)
+        << int(CHistory::ViewByHits)
         << QStringList{u"Charlie"_s, u"Alpha"_s, u"Foxtrot"_s, u"Echo"_s, u"Bravo"_s, u"Golf"_s, u"Delta"_s}
         << QString();
     QTest::newRow("this session: by day, then title")
-        << int(CHistoryTree::ViewSessionHistory) << QStringList{u"Alpha"_s, u"Delta"_s, u"Echo"_s} << QString();
+        << int(CHistory::ViewSessionHistory) << QStringList{u"Alpha"_s, u"Delta"_s, u"Echo"_s} << QString();
     QTest::newRow("first activation: by month")
-        << int(CHistoryTree::NoView) << MonthView() << QLocale::c().toString(Today(), u"MMMM yyyy"_s);
+        << int(CHistory::NoView) << MonthView() << QLocale::c().toString(Today(), u"MMMM yyyy"_s);
 }
 
 void HistoryTreeTest::views()
@@ -276,23 +276,23 @@ void HistoryTreeTest::views()
     QFETCH(QStringList, expected);
     QFETCH(QString, expanded);
 
-    CHistoryTree tree;
-    if (view == CHistoryTree::NoView)
+    CHistory tree;
+    if (view == CHistory::NoView)
         tree.Activate();
     else
         tree.BuildView(view);
     QCOMPARE(Dump(tree), expected);
     QCOMPARE(ExpandedTopGroup(tree), expanded);
-    QCOMPARE(tree.CurrentView(), view == CHistoryTree::NoView ? int(CHistoryTree::ViewByMonth) : view);
+    QCOMPARE(tree.CurrentView(), view == CHistory::NoView ? int(CHistory::ViewByMonth) : view);
     tree.Deactivate();
 }
 
 // Bravo was yesterday's only page: its day goes when it moves to today.
 void HistoryTreeTest::revisitMovesToToday()
 {
-    CHistoryTree tree;
+    CHistory tree;
     CHistoryManager::RegisterHistoryWindow(tree.handle());
-    tree.BuildView(CHistoryTree::ViewByDate);
+    tree.BuildView(CHistory::ViewByDate);
     const QDateTime now = QDateTime::currentDateTime();
     store().AddUrl(Visit(u"https://news.example/b"_s, u"Bravo again"_s, u"news.example"_s, now.toSecsSinceEpoch(), 1),
                    true);
@@ -308,9 +308,9 @@ void HistoryTreeTest::revisitMovesToToday()
 
 void HistoryTreeTest::visitsViewMovesRevisitsOnly()
 {
-    CHistoryTree tree;
+    CHistory tree;
     CHistoryManager::RegisterHistoryWindow(tree.handle());
-    tree.BuildView(CHistoryTree::ViewByHits);
+    tree.BuildView(CHistory::ViewByHits);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     store().AddUrl(Visit(u"https://old.example/g"_s, u"Golf"_s, u"old.example"_s, now, 1), true);
     store().AddUrl(Visit(u"https://new.example/"_s, u"Hotel"_s, u"new.example"_s, now, 1), true);
@@ -325,9 +325,9 @@ void HistoryTreeTest::visitsViewMovesRevisitsOnly()
 
 void HistoryTreeTest::sessionViewTakesNewVisitsFirst()
 {
-    CHistoryTree tree;
+    CHistory tree;
     tree.Activate();
-    tree.BuildView(CHistoryTree::ViewSessionHistory);
+    tree.BuildView(CHistory::ViewSessionHistory);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     store().AddUrl(Visit(u"https://news.example/e"_s, u"Echo"_s, u"news.example"_s, now, 1), true);
     store().AddUrl(Visit(u"https://old.example/f"_s, u"Foxtrot"_s, u"old.example"_s, now, 1), true);
@@ -339,9 +339,9 @@ void HistoryTreeTest::sessionViewTakesNewVisitsFirst()
 void HistoryTreeTest::todayViewTakesTheFirstVisit()
 {
     store().ResetForTest();
-    CHistoryTree tree;
+    CHistory tree;
     tree.Activate();
-    tree.BuildView(CHistoryTree::ViewByToday);
+    tree.BuildView(CHistory::ViewByToday);
     QCOMPARE(tree.topLevelItemCount(), 0);
     store().AddUrl(Visit(u"https://news.example/a"_s, u"Alpha"_s, u"news.example"_s,
                          QDateTime::currentSecsSinceEpoch(), 1),
@@ -354,8 +354,8 @@ void HistoryTreeTest::todayViewTakesTheFirstVisit()
 void HistoryTreeTest::flatViewsListAtMostAThousand_data()
 {
     QTest::addColumn<int>("view");
-    QTest::newRow("by visits") << int(CHistoryTree::ViewByHits);
-    QTest::newRow("this session") << int(CHistoryTree::ViewSessionHistory);
+    QTest::newRow("by visits") << int(CHistory::ViewByHits);
+    QTest::newRow("this session") << int(CHistory::ViewSessionHistory);
 }
 
 void HistoryTreeTest::flatViewsListAtMostAThousand()
@@ -365,13 +365,13 @@ void HistoryTreeTest::flatViewsListAtMostAThousand()
         store().AddUrl(Visit(u"https://many.example/%1"_s.arg(i), u"Page %1"_s.arg(i), u"many.example"_s,
                              At(Today(), 1), 1),
                        false);
-    CHistoryTree tree;
+    CHistory tree;
     tree.Activate();
     tree.BuildView(view);
     QCOMPARE(tree.topLevelItemCount(), 1000);
     // A new visit in the session view still keeps the list at its bound.
     store().AddUrl(Visit(u"https://many.example/new"_s, u"New"_s, u"many.example"_s, At(Today(), 2), 1), true);
-    if (view == CHistoryTree::ViewSessionHistory)
+    if (view == CHistory::ViewSessionHistory)
         QTRY_COMPARE(tree.topLevelItem(0)->text(0), u"New"_s);
     QCOMPARE(tree.topLevelItemCount(), 1000);
     tree.Deactivate();
@@ -379,8 +379,8 @@ void HistoryTreeTest::flatViewsListAtMostAThousand()
 
 void HistoryTreeTest::clearingEmptiesEveryActiveTree()
 {
-    CHistoryTree first;
-    CHistoryTree second;
+    CHistory first;
+    CHistory second;
     first.Activate();
     second.Activate();
     QVERIFY(first.topLevelItemCount() > 0);
@@ -410,9 +410,9 @@ void HistoryTreeTest::clickOpens()
     QFETCH(int, modifiers);
     QFETCH(int, message);
 
-    CHistoryTree tree;
+    CHistory tree;
     tree.resize(300, 400);
-    tree.BuildView(CHistoryTree::ViewBySite);
+    tree.BuildView(CHistory::ViewBySite);
     tree.expandAll();
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
@@ -435,9 +435,9 @@ void HistoryTreeTest::clickOpens()
 
 void HistoryTreeTest::hoverShowsTheRecordsTip()
 {
-    CHistoryTree tree;
+    CHistory tree;
     tree.resize(300, 400);
-    tree.BuildView(CHistoryTree::ViewByHits);
+    tree.BuildView(CHistory::ViewByHits);
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
     QTreeWidgetItem *charlie = tree.ItemOfHref(u"https://shop.example/c"_s);
@@ -452,10 +452,10 @@ void HistoryTreeTest::hoverShowsTheRecordsTip()
 void HistoryTreeTest::unansweredRequestLeavesTreeEmpty()
 {
     m_frame.reset();
-    CHistoryTree tree;
+    CHistory tree;
     tree.Activate();
     QCOMPARE(tree.topLevelItemCount(), 0);
-    QCOMPARE(tree.CurrentView(), int(CHistoryTree::NoView));
+    QCOMPARE(tree.CurrentView(), int(CHistory::NoView));
     tree.Deactivate();
 }
 
@@ -463,13 +463,13 @@ void HistoryTreeTest::unansweredRequestLeavesTreeEmpty()
 // tree shows is its own (a history panel opened again is not left empty).
 void HistoryTreeTest::eachTreeBuildsItsOwnView()
 {
-    CHistoryTree first;
-    first.BuildView(CHistoryTree::ViewByHits);
+    CHistory first;
+    first.BuildView(CHistory::ViewByHits);
     QVERIFY(first.topLevelItemCount() > 0);
-    CHistoryTree second;
-    QCOMPARE(second.CurrentView(), int(CHistoryTree::NoView));
-    second.BuildView(CHistoryTree::ViewByHits);
-    QCOMPARE(second.CurrentView(), int(CHistoryTree::ViewByHits));
+    CHistory second;
+    QCOMPARE(second.CurrentView(), int(CHistory::NoView));
+    second.BuildView(CHistory::ViewByHits);
+    QCOMPARE(second.CurrentView(), int(CHistory::ViewByHits));
     QCOMPARE(Dump(second), Dump(first));
     first.Deactivate();
     second.Deactivate();
@@ -480,7 +480,7 @@ void HistoryTreeTest::panelViewMenuAndSearch()
     CHistoryPanel panel;
     panel.Activate();
     QVERIFY(panel.OnCommand(Command::HistoryView::ByVisits));
-    QCOMPARE(panel.Tree()->CurrentView(), int(CHistoryTree::ViewByHits));
+    QCOMPARE(panel.Tree()->CurrentView(), int(CHistory::ViewByHits));
     QCOMPARE(panel.Tree()->topLevelItem(0)->text(0), u"Charlie"_s);
     QVERIFY(panel.ViewMenu()->FindCommand(Command::HistoryView::ByVisits)->isChecked());
     QVERIFY(!panel.ViewMenu()->FindCommand(Command::HistoryView::ByMonth)->isChecked());

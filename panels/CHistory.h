@@ -18,7 +18,7 @@
 // an address opens it; with Shift in a new window. In the dated views a day
 // keeps its pages as records until it first opens, and only then are its
 // rows made, so a long history shows its days at once.
-class CHistoryTree : public QTreeWidget, public ITalPanel, public IPanelTree, public Platform::MessageReceiver
+class CHistory : public QTreeWidget, public ITalPanel, public IPanelTree, public Platform::MessageReceiver
 {
     Q_OBJECT
 
@@ -36,8 +36,8 @@ public:
     // The flat views (visits, this session) list at most this many addresses.
     static constexpr int MaxFlatItems = 1000;
 
-    explicit CHistoryTree(QWidget *parent = nullptr);
-    ~CHistoryTree() override;
+    explicit CHistory(QWidget *parent = nullptr);
+    ~CHistory() override;
 
     // The view the tree shows; NoView before the first build.
     int CurrentView() const { return m_currentView; }

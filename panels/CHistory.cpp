@@ -1,4 +1,4 @@
-#include "panels/CHistoryTree.h"
+#include "panels/CHistory.h"
 
 #include "controls/CXInfoTip.h"
 #include "core/messages/CommandIds.h"
@@ -72,20 +72,20 @@ bool AskHistory(T &container)
 
 int Normalized(int view)
 {
-    return view >= CHistoryTree::ViewByDate && view < CHistoryTree::ViewByMonth ? view : CHistoryTree::ViewByMonth;
+    return view >= CHistory::ViewByDate && view < CHistory::ViewByMonth ? view : CHistory::ViewByMonth;
 }
 
 bool IsDated(int view)
 {
-    return view == CHistoryTree::ViewByDate || view == CHistoryTree::ViewByToday
-        || view == CHistoryTree::ViewByMonth;
+    return view == CHistory::ViewByDate || view == CHistory::ViewByToday
+        || view == CHistory::ViewByMonth;
 }
 
 } // namespace
 
-CHistoryTree::CHistoryTree(QWidget *parent) : QTreeWidget(parent), ITalPanel(false)
+CHistory::CHistory(QWidget *parent) : QTreeWidget(parent), ITalPanel(false)
 {
-    setObjectName(QStringLiteral("CHistoryTree"));
+    setObjectName(QStringLiteral("CHistory"));
     m_label = GetLangString(Text::HistoryPanel);
     setHeaderHidden(true);
     setColumnCount(1);
@@ -104,13 +104,13 @@ CHistoryTree::CHistoryTree(QWidget *parent) : QTreeWidget(parent), ITalPanel(fal
     createHandle();
 }
 
-CHistoryTree::~CHistoryTree()
+CHistory::~CHistory()
 {
     CHistoryManager::UnregisterHistoryWindow(handle());
 }
 
 // A page without a title shows its address in display form.
-QString CHistoryTree::Label(const TalUrl &record)
+QString CHistory::Label(const TalUrl &record)
 {
     if (!record.GetLabel().isEmpty())
         return record.GetLabel();
@@ -119,7 +119,7 @@ QString CHistoryTree::Label(const TalUrl &record)
     return shown.GetHref();
 }
 
-int CHistoryTree::ViewCommand(int view)
+int CHistory::ViewCommand(int view)
 {
     switch (Normalized(view)) {
     case ViewByDate:
@@ -137,7 +137,7 @@ int CHistoryTree::ViewCommand(int view)
     }
 }
 
-int CHistoryTree::CommandView(int command)
+int CHistory::CommandView(int command)
 {
     for (int view = ViewByDate; view <= ViewByMonth; ++view) {
         if (ViewCommand(view) == command)
@@ -146,7 +146,7 @@ int CHistoryTree::CommandView(int command)
     return NoView;
 }
 
-QIcon CHistoryTree::Image(int image)
+QIcon CHistory::Image(int image)
 {
     static const QList<QIcon> images = [] {
         QList<QIcon> icons;
@@ -158,7 +158,7 @@ QIcon CHistoryTree::Image(int image)
     return images.value(image);
 }
 
-void CHistoryTree::BuildView(int view)
+void CHistory::BuildView(int view)
 {
     view = Normalized(view);
     if (view == m_currentView || m_busy)
@@ -180,7 +180,7 @@ void CHistoryTree::BuildView(int view)
 // A view is built from one history request; without an answer the tree
 // stays empty. Its items join the tree once the view is complete, which is
 // far quicker than one by one.
-bool CHistoryTree::Fill(int view)
+bool CHistory::Fill(int view)
 {
     m_view = view;
     m_detached = true;
@@ -208,7 +208,7 @@ bool CHistoryTree::Fill(int view)
 
 // The list runs from the oldest day and each new day goes on top, so the
 // newest day ends first. A day's records are one run of the list.
-bool CHistoryTree::FillDated()
+bool CHistory::FillDated()
 {
     if (!AskHistory<CHistoryManager::Request::ByDate>(m_built))
         return false;
@@ -229,7 +229,7 @@ bool CHistoryTree::FillDated()
 }
 
 // Today's pages show at once: in the month view inside the current month.
-void CHistoryTree::ExpandToday()
+void CHistory::ExpandToday()
 {
     const QDate today = QDate::currentDate();
     QTreeWidgetItem *month = m_view == ViewByMonth ? FindGroup(nullptr, MonthKey(today)) : nullptr;
@@ -239,7 +239,7 @@ void CHistoryTree::ExpandToday()
         day->setExpanded(true);
 }
 
-bool CHistoryTree::FillBySite()
+bool CHistory::FillBySite()
 {
     CHistoryManager::HistoryMap map;
     if (!AskHistory<CHistoryManager::Request::Map>(map))
@@ -250,7 +250,7 @@ bool CHistoryTree::FillBySite()
 }
 
 // The most visited first; equal counts by falling title.
-bool CHistoryTree::FillByHits()
+bool CHistory::FillByHits()
 {
     CHistoryManager::FirstRows first;
     first.limit = MaxFlatItems;
@@ -261,7 +261,7 @@ bool CHistoryTree::FillByHits()
     return true;
 }
 
-bool CHistoryTree::FillSession()
+bool CHistory::FillSession()
 {
     CHistoryManager::FirstRows first;
     first.limit = MaxFlatItems;
@@ -273,7 +273,7 @@ bool CHistoryTree::FillSession()
     return true;
 }
 
-void CHistoryTree::Refresh()
+void CHistory::Refresh()
 {
     if (m_busy)
         return;
@@ -282,7 +282,7 @@ void CHistoryTree::Refresh()
     BuildView(view);
 }
 
-void CHistoryTree::ClearAll()
+void CHistory::ClearAll()
 {
     qDeleteAll(std::exchange(m_pendingTop, {}));
     m_unbuilt.clear();
@@ -295,27 +295,27 @@ void CHistoryTree::ClearAll()
     update();
 }
 
-QString CHistoryTree::KeyOf(const QTreeWidgetItem *item)
+QString CHistory::KeyOf(const QTreeWidgetItem *item)
 {
     return item ? item->data(0, KeyRole).toString() : QString();
 }
 
-QTreeWidgetItem *CHistoryTree::FindGroup(QTreeWidgetItem *parent, const QString &key) const
+QTreeWidgetItem *CHistory::FindGroup(QTreeWidgetItem *parent, const QString &key) const
 {
     return m_groups.value(parent).value(key);
 }
 
-int CHistoryTree::TopCount() const
+int CHistory::TopCount() const
 {
     return m_detached ? int(m_pendingTop.size()) : topLevelItemCount();
 }
 
-QTreeWidgetItem *CHistoryTree::TopItem(int index) const
+QTreeWidgetItem *CHistory::TopItem(int index) const
 {
     return m_detached ? m_pendingTop.value(index) : topLevelItem(index);
 }
 
-void CHistoryTree::Insert(QTreeWidgetItem *parent, QTreeWidgetItem *item, Placement placement)
+void CHistory::Insert(QTreeWidgetItem *parent, QTreeWidgetItem *item, Placement placement)
 {
     const int count = parent ? parent->childCount() : TopCount();
     int at = placement == First ? 0 : count;
@@ -341,7 +341,7 @@ void CHistoryTree::Insert(QTreeWidgetItem *parent, QTreeWidgetItem *item, Placem
         insertTopLevelItem(at, item);
 }
 
-QTreeWidgetItem *CHistoryTree::Group(QTreeWidgetItem *parent, const QString &key,
+QTreeWidgetItem *CHistory::Group(QTreeWidgetItem *parent, const QString &key,
                                      const std::function<QString()> &label, int image, Placement placement)
 {
     if (QTreeWidgetItem *group = FindGroup(parent, key))
@@ -355,7 +355,7 @@ QTreeWidgetItem *CHistoryTree::Group(QTreeWidgetItem *parent, const QString &key
     return group;
 }
 
-QTreeWidgetItem *CHistoryTree::AddAddress(QTreeWidgetItem *parent, const TalUrl &record, Placement placement)
+QTreeWidgetItem *CHistory::AddAddress(QTreeWidgetItem *parent, const TalUrl &record, Placement placement)
 {
     auto *item = new QTreeWidgetItem(QStringList{Label(record)});
     item->setIcon(0, Image(AddressImage));
@@ -365,13 +365,13 @@ QTreeWidgetItem *CHistoryTree::AddAddress(QTreeWidgetItem *parent, const TalUrl 
     return item;
 }
 
-void CHistoryTree::Retitle(QTreeWidgetItem *item, const TalUrl &record)
+void CHistory::Retitle(QTreeWidgetItem *item, const TalUrl &record)
 {
     item->setText(0, Label(record));
     m_records.insert(item, record);
 }
 
-void CHistoryTree::RemoveAddress(QTreeWidgetItem *item)
+void CHistory::RemoveAddress(QTreeWidgetItem *item)
 {
     m_byHref.remove(m_records.value(item).GetHref());
     m_records.remove(item);
@@ -393,7 +393,7 @@ void CHistoryTree::RemoveAddress(QTreeWidgetItem *item)
 
 // An address already under the right day and site keeps its item and takes
 // the new title; one under another day moves.
-QTreeWidgetItem *CHistoryTree::PlaceDated(const TalUrl &record)
+QTreeWidgetItem *CHistory::PlaceDated(const TalUrl &record)
 {
     const qint64 when = record.GetLastActive();
     const QDate date = LocalDay(when);
@@ -423,7 +423,7 @@ QTreeWidgetItem *CHistoryTree::PlaceDated(const TalUrl &record)
     return AddAddress(site, record, Sorted);
 }
 
-QTreeWidgetItem *CHistoryTree::DayGroup(qint64 when)
+QTreeWidgetItem *CHistory::DayGroup(qint64 when)
 {
     const QDate date = LocalDay(when);
     if (m_view == ViewByToday && date != QDate::currentDate())
@@ -440,7 +440,7 @@ QTreeWidgetItem *CHistoryTree::DayGroup(qint64 when)
 
 // The records come in the order the whole build placed them, so equal
 // titles keep it.
-void CHistoryTree::BuildGroup(QTreeWidgetItem *group)
+void CHistory::BuildGroup(QTreeWidgetItem *group)
 {
     const auto found = m_unbuilt.constFind(group);
     if (found == m_unbuilt.constEnd())
@@ -457,7 +457,7 @@ void CHistoryTree::BuildGroup(QTreeWidgetItem *group)
 
 // An address of the build whose day was not opened has that day's rows made
 // first; its day is the one of the build's record, wherever it is now.
-QTreeWidgetItem *CHistoryTree::ExistingItem(const QString &href)
+QTreeWidgetItem *CHistory::ExistingItem(const QString &href)
 {
     if (!m_unbuilt.isEmpty() && !m_buildingGroup && !m_byHref.contains(href)) {
         if (m_builtIndex.isEmpty()) {
@@ -476,7 +476,7 @@ QTreeWidgetItem *CHistoryTree::ExistingItem(const QString &href)
     return m_byHref.value(href);
 }
 
-QTreeWidgetItem *CHistoryTree::PlaceSite(const TalUrl &record, Placement placement)
+QTreeWidgetItem *CHistory::PlaceSite(const TalUrl &record, Placement placement)
 {
     if (QTreeWidgetItem *existing = m_byHref.value(record.GetHref())) {
         if (KeyOf(existing->parent()) == record.GetDomain()) {
@@ -490,7 +490,7 @@ QTreeWidgetItem *CHistoryTree::PlaceSite(const TalUrl &record, Placement placeme
     return AddAddress(site, record, placement);
 }
 
-QTreeWidgetItem *CHistoryTree::PlaceFlat(const TalUrl &record, Placement placement)
+QTreeWidgetItem *CHistory::PlaceFlat(const TalUrl &record, Placement placement)
 {
     QTreeWidgetItem *item = AddAddress(nullptr, record, placement);
     while (TopCount() > MaxFlatItems)
@@ -498,7 +498,7 @@ QTreeWidgetItem *CHistoryTree::PlaceFlat(const TalUrl &record, Placement placeme
     return item;
 }
 
-void CHistoryTree::AddNotified(const TalUrl &record)
+void CHistory::AddNotified(const TalUrl &record)
 {
     QTreeWidgetItem *existing = m_byHref.value(record.GetHref());
     QTreeWidgetItem *item = nullptr;
@@ -542,18 +542,18 @@ void CHistoryTree::AddNotified(const TalUrl &record)
         setCurrentItem(item);
 }
 
-const TalUrl *CHistoryTree::Record(QTreeWidgetItem *item) const
+const TalUrl *CHistory::Record(QTreeWidgetItem *item) const
 {
     const auto found = m_records.constFind(item);
     return found == m_records.constEnd() ? nullptr : &*found;
 }
 
-QTreeWidgetItem *CHistoryTree::ItemOfHref(const QString &href)
+QTreeWidgetItem *CHistory::ItemOfHref(const QString &href)
 {
     return ExistingItem(href);
 }
 
-void CHistoryTree::OpenUrl(const QString &href, bool newWindow)
+void CHistory::OpenUrl(const QString &href, bool newWindow)
 {
     IWebWindows::request({href, AddressKind::Unclassified, OpenAddressRequest::TargetOf(newWindow)});
 }
@@ -561,7 +561,7 @@ void CHistoryTree::OpenUrl(const QString &href, bool newWindow)
 // A click on an address opens it, with Shift in a new window. A click on a
 // group opens it and closes the groups beside it, so one branch shows at a
 // time; its expander still only opens and closes it.
-void CHistoryTree::mousePressEvent(QMouseEvent *event)
+void CHistory::mousePressEvent(QMouseEvent *event)
 {
     QTreeWidgetItem *item = itemAt(event->position().toPoint());
     const bool wasExpanded = item && item->isExpanded();
@@ -582,7 +582,7 @@ void CHistoryTree::mousePressEvent(QMouseEvent *event)
     }
 }
 
-bool CHistoryTree::viewportEvent(QEvent *event)
+bool CHistory::viewportEvent(QEvent *event)
 {
     CXInfoTip::Shared()->RelayEvent(viewport(), event);
     return QTreeWidget::viewportEvent(event);
@@ -590,7 +590,7 @@ bool CHistoryTree::viewportEvent(QEvent *event)
 
 // An address shows its title, address, visits and dates in the program's
 // tip, beside the panel's dock side; not while the panels float.
-void CHistoryTree::mouseMoveEvent(QMouseEvent *event)
+void CHistory::mouseMoveEvent(QMouseEvent *event)
 {
     const quint32 dock = CTalPanel::DockSideAround(this);
     const TalUrl *record = Record(itemAt(event->position().toPoint()));
@@ -602,7 +602,7 @@ void CHistoryTree::mouseMoveEvent(QMouseEvent *event)
     QTreeWidget::mouseMoveEvent(event);
 }
 
-Platform::LResult CHistoryTree::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
+Platform::LResult CHistory::messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam)
 {
     if (msg != Message::HistoryView::History)
         return 0;
@@ -622,29 +622,29 @@ Platform::LResult CHistoryTree::messageProc(quint32 msg, Platform::WParam wParam
     return 0;
 }
 
-bool CHistoryTree::Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId)
+bool CHistory::Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId)
 {
     return CreateWidgetPage(*this, parent, owner, rect, panelId);
 }
 
-bool CHistoryTree::Show(int showCommand)
+bool CHistory::Show(int showCommand)
 {
     const bool wasVisible = isVisible();
     setVisible(showCommand == ShowPanel);
     return wasVisible;
 }
 
-QIcon CHistoryTree::GetIcon()
+QIcon CHistory::GetIcon()
 {
     return Image(PanelImage);
 }
 
-QString CHistoryTree::GetLabel() const
+QString CHistory::GetLabel() const
 {
     return GetLangString(Text::HistoryPanel);
 }
 
-void CHistoryTree::Activate()
+void CHistory::Activate()
 {
     Refresh();
     CHistoryManager::RegisterHistoryWindow(handle());
@@ -652,7 +652,7 @@ void CHistoryTree::Activate()
 }
 
 // An inactive tree holds nothing and hears nothing of the store.
-void CHistoryTree::Deactivate()
+void CHistory::Deactivate()
 {
     if (!m_active)
         return;
@@ -661,7 +661,7 @@ void CHistoryTree::Deactivate()
     m_active = false;
 }
 
-void CHistoryTree::Reload()
+void CHistory::Reload()
 {
     Deactivate();
     Activate();
