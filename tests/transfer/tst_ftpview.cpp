@@ -302,8 +302,6 @@ void FtpViewTest::largeListingSharesOnePicturePerKind()
         QCOMPARE(root->child(i)->icon(0).cacheKey(), filePicture);
 }
 
-// The test server listens on a port of its own: the title, the site's row
-// and the favourites made from the view all keep it.
 // As the local file list shows them: a file of 1 to 1023 bytes is 1 KB, an
 // empty one shows no size, and the folder's total adds the rows' kilobytes.
 void FtpViewTest::sizesInWholeKilobytes()
@@ -327,6 +325,8 @@ void FtpViewTest::sizesInWholeKilobytes()
     QCOMPARE(view.LastStatus(), QStringLiteral("4 ") + GetLangString(Text::FtpFiles) + QStringLiteral(" 2,932 KB"));
 }
 
+// The test server listens on a port of its own: the title, the site's row
+// and the favourites made from the view all keep it.
 void FtpViewTest::addressesKeepTheServersPort()
 {
     MakeFile(QStringLiteral("pub/a.txt"));
