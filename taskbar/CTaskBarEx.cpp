@@ -263,7 +263,6 @@ void CTaskBarEx::OnCommand(int command)
             WindowCommand(active, CTaskTabModel::Normal);
         return;
     case MinimizeActive:
-    case SysMinimize:
         if (!MenuGroupIsCurrent())
             return;
         WindowCommand(active, CTaskTabModel::Minimized);
@@ -273,12 +272,10 @@ void CTaskBarEx::OnCommand(int command)
             ActivateNext(active, CTaskTabModel::Minimized);
         return;
     case MaximizeActive:
-    case SysMaximize:
         if (MenuGroupIsCurrent())
             WindowCommand(active, CTaskTabModel::Maximized);
         return;
     case CloseActive:
-    case SysClose:
         if (!MenuGroupIsCurrent())
             return;
         WindowCommand(active, CTaskTabModel::Closed);
@@ -305,6 +302,9 @@ void CTaskBarEx::OnCommand(int command)
         for (const quint32 id : MenuGroupWindows())
             Frames().SendCommand(id, int(Message::WebFrame::StateCode::Refresh));
         return;
+    // The group menu's own Minimize, Maximize and Close name no window: they
+    // act on the group whose menu it is, whichever window is active.
+    case SysClose:
     case CloseGroup:
         for (const quint32 id : MenuGroupWindows()) {
             Frames().SendCommand(id, CTaskTabModel::Closed);
@@ -312,6 +312,7 @@ void CTaskBarEx::OnCommand(int command)
         }
         SyncTabs();
         return;
+    case SysMinimize:
     case MinimizeGroup:
         if (const quint32 first = WindowOfTab(m_menuGroup))
             MinimizeWindow(first);
@@ -324,6 +325,7 @@ void CTaskBarEx::OnCommand(int command)
         m_model.SetCurrent(m_menuGroup);
         SyncTabs();
         return;
+    case SysMaximize:
     case MaximizeGroup:
         if (const quint32 first = WindowOfTab(m_menuGroup))
             MaximizeWindow(first);

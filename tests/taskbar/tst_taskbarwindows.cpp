@@ -3,11 +3,16 @@
 #include "app/webwindow/CWebFrame.h"
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/CWebThread.h"
-#include "core/options/GeneralOptions.h"
+#include "core/messages/CommandIds.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/messages/MessageIds.h"
 #include "core/messages/PanelMessages.h"
+#include "core/options/GeneralOptions.h"
 #include "core/options/TaskbarOptions.h"
 #include "core/storage/CDatabaseManager.h"
+#include "core/windows/IWebWindows.h"
 #include "core/windows/MainFrameState.h"
+#include "gui/CTalMenu.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/FileBytes.h"
@@ -18,10 +23,12 @@
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CWebView.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -50,6 +57,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void groupsBySiteAndSwitchesKind();
+    void groupMenuCommandsTakeTheWholeGroup_data();
+    void groupMenuCommandsTakeTheWholeGroup();
     void idleWatchSaves();
 
 private:
@@ -57,6 +66,8 @@ private:
     CTaskCtrl *Bar() const { return Panel()->TaskBar(); }
     bool Open(const QString &url);
     QStringList Tabs() const;
+    // The web window showing the address, or null.
+    CWebFrame *FrameAt(const QString &url) const;
     // Whether every tab shows a site icon rather than a kind picture.
     bool SiteIconsShown() const;
 
@@ -105,6 +116,15 @@ QStringList TaskBarWindowsTest::Tabs() const
     return tabs;
 }
 
+CWebFrame *TaskBarWindowsTest::FrameAt(const QString &url) const
+{
+    for (CWebFrame *frame : m_fixture.frames()) {
+        if (frame->Thread()->WebView()->GetLocationURL() == url)
+            return frame;
+    }
+    return nullptr;
+}
+
 bool TaskBarWindowsTest::SiteIconsShown() const
 {
     const QRgb red = QColor(Qt::red).rgb();
@@ -150,6 +170,83 @@ void TaskBarWindowsTest::groupsBySiteAndSwitchesKind()
     QVERIFY(SiteIconsShown());
     // The active window's tab is the current one.
     QCOMPARE(Bar()->currentIndex(), 0);
+}
+
+void TaskBarWindowsTest::groupMenuCommandsTakeTheWholeGroup_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("groupActive");
+    QTest::addColumn<int>("state");
+    const int minimized = CTalFrame::StateMinimized;
+    const int maximized = CTalFrame::StateMaximized;
+    const int closed = int(Message::WebFrame::StateCode::Close);
+    using namespace Command::TaskTabs;
+    QTest::newRow("minimize, another site's window active") << int(SysMinimize) << false << minimized;
+    QTest::newRow("minimize, a window of the group active") << int(SysMinimize) << true << minimized;
+    QTest::newRow("maximize, another site's window active") << int(SysMaximize) << false << maximized;
+    QTest::newRow("close, another site's window active") << int(SysClose) << false << closed;
+    QTest::newRow("close, a window of the group active") << int(SysClose) << true << closed;
+}
+
+// A group's menu, opened by a click on its tab: its Minimize, Maximize and
+// Close take every window of the group and leave the other site's window be.
+void TaskBarWindowsTest::groupMenuCommandsTakeTheWholeGroup()
+{
+    QFETCH(int, command);
+    QFETCH(bool, groupActive);
+    QFETCH(int, state);
+    QCOMPARE(Panel()->GetKind(), int(CTaskCtrl::GroupingKind));
+    QCOMPARE(Platform::Messenger::sendMessage(m_fixture.frame()->handle(), Message::MainFrame::CloseAll,
+                                              Message::WParamOf(Message::MainFrame::CloseAllKind::Every), 0),
+             1);
+    QTRY_COMPARE(Bar()->count(), 0);
+    const QString a = m_fixture.server().url(QStringLiteral("/a")).toString();
+    const QString b = m_fixture.server().url(QStringLiteral("/b")).toString();
+    const QString c = m_fixture.server().url(QStringLiteral("/c"), QStringLiteral("localhost")).toString();
+    QVERIFY(Open(a));
+    QVERIFY(Open(b));
+    QVERIFY(Open(c));
+    const QString group = QStringLiteral("(2) 127.0.0.1     >>");
+    QVERIFY2(WaitUntil([&] { return Tabs() == QStringList{group, QStringLiteral("localhost")}; }, LoadTimeoutMs),
+             qPrintable(Tabs().join(u'|')));
+    const QPointer<CWebFrame> first = FrameAt(a);
+    const QPointer<CWebFrame> second = FrameAt(b);
+    const QPointer<CWebFrame> other = FrameAt(c);
+    QVERIFY(first && second && other);
+    CWebFrame *active = groupActive ? first.data() : other.data();
+    QCOMPARE(Platform::Messenger::sendMessage(active->handle(), Message::Activated, 0, 1), Platform::LResult(1));
+    QTRY_COMPARE(quintptr(IWebWindows::active()), active->GetWindowId());
+
+    bool chosen = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<CTalMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        for (QAction *item : menu->actions()) {
+            if (CTalMenu::Command(item) != command)
+                continue;
+            chosen = true;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+            return;
+        }
+        menu->close();
+    });
+    poll.start(20);
+    QTest::mouseClick(Bar(), Qt::LeftButton, {}, Bar()->tabRect(Tabs().indexOf(group)).center());
+    QVERIFY(chosen);
+
+    if (state == int(Message::WebFrame::StateCode::Close)) {
+        QTRY_VERIFY(first.isNull() || !m_fixture.frames().contains(first.data()));
+        QTRY_VERIFY(second.isNull() || !m_fixture.frames().contains(second.data()));
+        QTRY_COMPARE(Tabs(), QStringList{QStringLiteral("localhost")});
+    } else {
+        QTRY_COMPARE(first->GetState(), state);
+        QTRY_COMPARE(second->GetState(), state);
+    }
+    QVERIFY(other && m_fixture.frames().contains(other.data()));
+    QCOMPARE(other->GetState(), int(CTalFrame::StateNormal));
 }
 
 // Ten still minutes of the idle watch make the main frame save the options.
