@@ -17,6 +17,9 @@ CDownloadMessageDlg::CDownloadMessageDlg(QWidget *parent, bool withFileButtons)
 {
     if (!m_fileButtons)
         return;
+    // The notice ends a transfer the person started, often from a link that
+    // still has the focus: Return must close the notice, not fetch the file again.
+    SetFocusOnOpen(true);
     // Wider than the error list, with the file buttons left of the paging ones.
     DialogTemplate tpl(this);
     tpl.resizeDialog(316, 110);

@@ -83,6 +83,10 @@ bool CErrorMsgDlg::Show()
         }
         m_shown = true;
         show();
+        if (m_focusOnOpen) {
+            activateWindow();
+            m_ok->setFocus();
+        }
         if (!m_entries.isEmpty())
             ShowIndexed();
     }
@@ -142,6 +146,12 @@ void CErrorMsgDlg::ShowIndexed()
     m_next->setEnabled(several);
     m_previous->setEnabled(several);
     OnEntryShown();
+}
+
+void CErrorMsgDlg::SetFocusOnOpen(bool on)
+{
+    m_focusOnOpen = on;
+    setAttribute(Qt::WA_ShowWithoutActivating, !on);
 }
 
 const CErrorMsgDlg::MsgObj *CErrorMsgDlg::ShownEntry() const

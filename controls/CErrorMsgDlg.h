@@ -87,6 +87,9 @@ protected:
     virtual void OnEntryShown() {}
     // The entry shown, null when there is none.
     const MsgObj *ShownEntry() const;
+    // Opens with the keyboard on Close, rather than on top of the window the
+    // person works in, which keeps it.
+    void SetFocusOnOpen(bool on);
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -104,6 +107,7 @@ private:
     QIcon m_headingIcon;
     QString m_heading;
     bool m_showAutoActivate = true;
+    bool m_focusOnOpen = false;
     bool m_shown = false;
     bool m_laidOut = false;
     QRect m_lastRect;

@@ -139,14 +139,14 @@ CMessageBox::CMessageBox(QWidget *parent, bool topmost) : CRDialog(parent)
     m_textEdit->viewport()->setAutoFillBackground(false);
     m_iconLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
+    // The keys go to the buttons: Tab steps from one to the next, past the text.
+    m_textEdit->setFocusPolicy(Qt::ClickFocus);
+
     const int ids[3] = {IDC_BUTTON1, IDC_BUTTON2, IDC_BUTTON3};
     for (int i = 0; i < 3; ++i) {
-        // Only a single OK becomes the default (FillButtons): Return in the text must not answer a question.
-        m_buttons[i]->setAutoDefault(false);
         const int id = ids[i];
         connect(m_buttons[i], &QPushButton::clicked, this, [this, id] { OnButton(id); });
     }
-    m_link->setAutoDefault(false);
     connect(m_link, &QPushButton::clicked, this, &CMessageBox::OnLink);
 }
 
@@ -227,7 +227,7 @@ void CMessageBox::Fill()
         m_link->show();
     }
 
-    m_textEdit->setFocus();
+    DialogHelpers::ArmButtons(AnswerButtons() << m_link, StartButton());
     QApplication::beep();
     if (QWidget *owner = parentWidget())
         move(owner->window()->frameGeometry().center() - rect().center());
@@ -237,8 +237,7 @@ void CMessageBox::FillButtons()
 {
     const QFont font = DialogHelpers::DefaultFont();
     const ButtonSet &set = buttonSetOf(m_style);
-    // A box with one button asks nothing, so Return and Enter close it; a box
-    // that asks keeps Return from answering for the person.
+    // A box with one button asks nothing, so Return closes it even from the text.
     const bool notice = !set.results[0] && !set.results[1];
     for (int i = 0; i < 3; ++i) {
         m_buttons[i]->setDefault(notice && i == 2);
@@ -251,6 +250,29 @@ void CMessageBox::FillButtons()
         DialogHelpers::SetupButton(m_buttons[i], &caption, nullptr, &font, false);
         m_buttons[i]->show();
     }
+}
+
+QList<QPushButton *> CMessageBox::AnswerButtons() const
+{
+    return {m_buttons[0], m_buttons[1], m_buttons[2]};
+}
+
+QPushButton *CMessageBox::StartButton() const
+{
+    const int answer = DefaultButton(m_style);
+    for (int i = 0; i < 3; ++i) {
+        if (m_buttonResults[i] == answer)
+            return m_buttons[i];
+    }
+    return m_buttons[2];
+}
+
+void CMessageBox::keyPressEvent(QKeyEvent *event)
+{
+    // A box with one button asks nothing: Return closes it even from the text.
+    const bool asks = Buttons(m_style).size() > 1;
+    if (!DialogHelpers::TakeQuestionKey(AnswerButtons(), asks ? m_textEdit : nullptr, event))
+        CRDialog::keyPressEvent(event);
 }
 
 void CMessageBox::OnButton(int controlId)

@@ -12,12 +12,16 @@
 class CXPStyleButtonST;
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 
 // The program's own modal message box: the program caption as title, the
 // classic style bits choosing the buttons and the icon, the classic button
-// ids as the answer, and an optional link button. Escape answers as the
-// third (rightmost) button; Return never closes the box. Called from another
-// thread, the main frame shows it (message 2131) and the caller waits.
+// ids as the answer, and an optional link button. The style's default
+// button has the focus: Return or Space presses the button with the focus,
+// Tab steps between the buttons, a button's first letter presses it ("y"
+// for Yes) and Escape answers as the third (rightmost) button; Return typed
+// in the text answers no question. Called from
+// another thread, the main frame shows it (message 2131) and the caller waits.
 class CMessageBox : public CRDialog
 {
     Q_OBJECT
@@ -99,11 +103,17 @@ public:
     int ButtonResult(int controlId) const;
 
 public slots:
-    // Return does not close the box; Escape and the close box press button 607.
+    // Only the buttons answer; Escape and the close box press button 607.
     void accept() override;
     void reject() override;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    QList<QPushButton *> AnswerButtons() const;
+    // The button of the style's default answer.
+    QPushButton *StartButton() const;
     int Run(int style);
     void Fill();
     void FillButtons();

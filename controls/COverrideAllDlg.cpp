@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -45,7 +46,6 @@ COverrideAllDlg::COverrideAllDlg(QWidget *parent) : CRDialog(parent)
     tpl.resizeDialog(287, 78);
     for (const ButtonSpec &spec : buttons) {
         auto *button = tpl.add(spec.id, new CXPStyleButtonST, QRect(spec.x, 60, 50, 14));
-        button->setAutoDefault(false);
         button->setDefault(spec.id == IDC_NO);
         const int result = spec.result;
         connect(button, &QPushButton::clicked, this, [this, result] { OnButton(result); });
@@ -55,6 +55,7 @@ COverrideAllDlg::COverrideAllDlg(QWidget *parent) : CRDialog(parent)
     tpl.add(IDC_SEPARATOR, new QLabel, QRect(0, 55, 286, 1))->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     m_textEdit->setReadOnly(true);
     m_textEdit->setFrameStyle(QFrame::NoFrame);
+    m_textEdit->setFocusPolicy(Qt::ClickFocus);
 }
 
 int COverrideAllDlg::Show(const QString &title, const QString &text, bool toAll)
@@ -93,6 +94,21 @@ void COverrideAllDlg::Fill()
     TextBoxLines::ShowText(m_textEdit, m_text, kOverrideLinesWithoutScrollBar);
     GetDlgItem(IDC_YES_TO_ALL)->setVisible(m_toAll);
     GetDlgItem(IDC_NO_TO_ALL)->setVisible(m_toAll);
+    DialogHelpers::ArmButtons(Buttons(), static_cast<QPushButton *>(GetDlgItem(IDC_NO)));
+}
+
+QList<QPushButton *> COverrideAllDlg::Buttons() const
+{
+    QList<QPushButton *> list;
+    for (const ButtonSpec &spec : buttons)
+        list << static_cast<QPushButton *>(GetDlgItem(spec.id));
+    return list;
+}
+
+void COverrideAllDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (!DialogHelpers::TakeQuestionKey(Buttons(), m_textEdit, event))
+        CRDialog::keyPressEvent(event);
 }
 
 void COverrideAllDlg::OnButton(int result)

@@ -2,14 +2,19 @@
 
 #include "controls/CRDialog.h"
 
+#include <QList>
 #include <QString>
 
 class CXPStyleButtonST;
 class QPlainTextEdit;
+class QPushButton;
 
 // The question asked when a file already exists where a copy or transfer
 // goes: yes to all (0), yes (1), no (2), no to all (3) or cancel (4). Only
-// the buttons end it: Escape does nothing and there is no close box.
+// the buttons end it: Escape does nothing and there is no close box. No has
+// the focus at first; Return or Space presses the button with the focus, Tab
+// steps between the buttons, a letter that starts one button's text presses
+// it ("c" for Cancel) and Return typed in the text does nothing.
 class COverrideAllDlg : public CRDialog
 {
     Q_OBJECT
@@ -34,8 +39,10 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QList<QPushButton *> Buttons() const;
     void Fill();
     void OnButton(int result);
 

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 
 QFont DialogHelpers::DefaultFont()
@@ -92,3 +94,73 @@ bool DialogHelpers::IsCursorInRightHalf()
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen && IsCursorInRightHalf(QCursor::pos().x(), screen->geometry().width());
 }
+
+void DialogHelpers::ArmButtons(const QList<QPushButton *> &buttons, QPushButton *first)
+{
+    for (QPushButton *button : buttons)
+        button->setAutoDefault(true);
+    if (first)
+        first->setFocus(Qt::TabFocusReason);
+}
+
+namespace {
+
+// The letter after a single "&", else the text's first letter.
+QChar buttonLetter(const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != u'&')
+            continue;
+        if (text.at(i + 1) != u'&')
+            return text.at(i + 1);
+        ++i;
+    }
+    for (const QChar c : text) {
+        if (c.isLetter())
+            return c;
+    }
+    return {};
+}
+
+// The letter of the key, from its text, or from its code when it comes
+// without one.
+QChar typedLetter(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0).isLetter())
+        return text.at(0);
+    if (text.isEmpty() && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+        return QChar(u'a' + (event->key() - Qt::Key_A));
+    return {};
+}
+
+} // namespace
+
+bool DialogHelpers::TakeQuestionKey(const QList<QPushButton *> &buttons, const QWidget *text, QKeyEvent *event)
+{
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (returnKey && text && text->window()->focusWidget() == text) {
+        event->accept();
+        return true;
+    }
+    if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        return false;
+    const QChar typed = typedLetter(event);
+    if (typed.isNull())
+        return false;
+    QPushButton *found = nullptr;
+    for (QPushButton *button : buttons) {
+        if (!button->isVisible() || !button->isEnabled()
+            || buttonLetter(button->text()).toCaseFolded() != typed.toCaseFolded())
+            continue;
+        // Two buttons of one letter: the letter names neither.
+        if (found)
+            return false;
+        found = button;
+    }
+    if (!found)
+        return false;
+    found->click();
+    return true;
+}
+

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QRect>
 #include <QString>
 
 class CXPStyleButtonST;
+class QKeyEvent;
+class QPushButton;
 class QWidget;
 
 // Set-up helpers the program's dialogs share.
@@ -27,4 +30,12 @@ public:
     static bool IsCursorInRightHalf();
     static bool IsCursorInRightHalf(int cursorX, int desktopWidth);
     static QFont DefaultFont();
+    // The keyboard of a question's buttons: each takes Return and Space
+    // while it has the focus, and the first one has it when the box opens.
+    static void ArmButtons(const QList<QPushButton *> &buttons, QPushButton *first);
+    // The keys a question takes itself, true when taken: Return typed in its
+    // text answers nothing (the person is reading), and a plain letter
+    // presses the one shown button whose text starts with it (or names it as
+    // its mnemonic), as "y" answers Yes.
+    static bool TakeQuestionKey(const QList<QPushButton *> &buttons, const QWidget *text, QKeyEvent *event);
 };

@@ -590,16 +590,18 @@ void CFavourites::OnRename()
         edit(view);
 }
 
-// Deleting reaches every tree at once: they all show the one store. Nothing
-// brings a deleted entry back, so the person says yes first: a slip of the
-// Delete key would otherwise take a whole folder with it.
+// Deleting reaches every tree at once: they all show the one store. A single
+// favourite goes at once; nothing brings a deleted folder back, so for one
+// that holds entries the person says yes first: a slip of the Delete key
+// would otherwise take all of them with it.
 void CFavourites::OnDelete()
 {
     const QModelIndex entry = SelectedEntry();
     if (!entry.isValid() || m_store->IsRoot(entry) || m_store->IsSystemFolder(entry))
         return;
     const QString question = GetLangString(Text::DeleteEntryAsk) + QStringLiteral("\n\n") + entry.data().toString();
-    if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, window()) != IDYES)
+    if (m_store->hasChildren(entry)
+        && ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, window()) != IDYES)
         return;
     if (!m_store->RemoveEntry(entry))
         return;

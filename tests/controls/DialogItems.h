@@ -48,3 +48,13 @@ inline bool lastLineReadable(QWidget *dialog, int id)
     end.setPosition(int(last));
     return edit->cursorRect(end).bottom() < edit->viewport()->height();
 }
+
+// Types the keys as a person would: each goes to the widget that has the
+// dialog's focus at that moment, or to the dialog when none has it.
+inline void typeKeys(QWidget *dialog, const QList<int> &keys)
+{
+    for (const int key : keys) {
+        QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        QTest::keyClick(target, Qt::Key(key));
+    }
+}

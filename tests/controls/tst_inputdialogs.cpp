@@ -9,6 +9,7 @@
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/storage/CDatabaseManager.h"
+#include "tests/common/ButtonTexts.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/controls/DialogItems.h"
@@ -55,10 +56,13 @@ class InputDialogsTest : public TaliroTestCase
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(LoadButtonTexts()); }
     void cleanup() { CMessageBox::SetAnswerHook({}); }
     void overrideResults_data();
     void overrideResults();
     void overrideIgnoresEscapeAndClose();
+    void overrideTakesTheKeys_data();
+    void overrideTakesTheKeys();
     void overrideWithoutToAll();
     void overrideScrollBar();
     void overrideLongTextReadable_data();
@@ -108,6 +112,42 @@ void InputDialogsTest::overrideIgnoresEscapeAndClose()
     QCOMPARE(dialog.Show(QStringLiteral("Upload"), QStringLiteral("b.txt\nexists"), true), int(COverrideAllDlg::Yes));
     QVERIFY(open);
     QCOMPARE(title, GetProgramCaption() + QStringLiteral(" - Upload"));
+}
+
+void InputDialogsTest::overrideTakesTheKeys_data()
+{
+    QTest::addColumn<bool>("toAll");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Return: No, which has the focus") << true << QList<int>{Qt::Key_Return} << int(COverrideAllDlg::No);
+    QTest::newRow("Space: No") << true << QList<int>{Qt::Key_Space} << int(COverrideAllDlg::No);
+    QTest::newRow("Tab, Return: No To All") << true << QList<int>{Qt::Key_Tab, Qt::Key_Return}
+                                            << int(COverrideAllDlg::NoToAll);
+    QTest::newRow("Shift+Tab, Return: Yes") << true << QList<int>{Qt::Key_Backtab, Qt::Key_Return}
+                                            << int(COverrideAllDlg::Yes);
+    QTest::newRow("without the to-all buttons, Tab goes on to Cancel")
+        << false << QList<int>{Qt::Key_Tab, Qt::Key_Enter} << int(COverrideAllDlg::Cancel);
+    QTest::newRow("c: Cancel") << true << QList<int>{Qt::Key_C} << int(COverrideAllDlg::Cancel);
+    QTest::newRow("y without the to-all buttons: Yes") << false << QList<int>{Qt::Key_Y} << int(COverrideAllDlg::Yes);
+}
+
+// The question is answered from the keyboard: the button with the focus
+// shows it and takes Return; a letter names a button when only one starts with it.
+void InputDialogsTest::overrideTakesTheKeys()
+{
+    QFETCH(bool, toAll);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, result);
+    bool answered = false;
+    whenShown([&](QWidget *dialog) {
+        typeKeys(dialog, keys);
+        answered = !dialog->isVisible();
+        if (!answered)
+            click(dialog, COverrideAllDlg::IDC_YES_TO_ALL);
+    });
+    const int answer = ShowOverrideAllDlg(QStringLiteral("Downloading File"), QStringLiteral("a.txt"), toAll);
+    QVERIFY(answered);
+    QCOMPARE(answer, result);
 }
 
 void InputDialogsTest::overrideWithoutToAll()

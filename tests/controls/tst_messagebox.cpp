@@ -1,14 +1,19 @@
+#include "controls/CDownloadMessageDlg.h"
 #include "controls/CErrorMsgDlg.h"
 #include "controls/CMessageBox.h"
 #include "controls/CXPStyleButtonST.h"
 #include "controls/MessageBoxes.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/windows/IWebWindows.h"
+#include "tests/common/ButtonTexts.h"
 #include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
+#include "tests/controls/DialogItems.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -59,6 +64,7 @@ class MessageBoxTest : public TaliroTestCase
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(LoadButtonTexts()); }
     void cleanup();
     void styleChoosesButtonsIconAndEscape_data();
     void styleChoosesButtonsIconAndEscape();
@@ -69,6 +75,8 @@ private slots:
     void wrappedLinesCountAsShown();
     void returnDoesNotClose();
     void returnClosesANotice();
+    void questionTakesTheKeys_data();
+    void questionTakesTheKeys();
     void givenIconAndCaption();
     void linkButton_data();
     void linkButton();
@@ -76,6 +84,7 @@ private slots:
     void errorListPagesNewestFirst();
     void errorListKeepsEntriesUntilShownAndClosed();
     void errorListScrollBarAndActivateBox();
+    void transferNoticeTakesTheKeyboard();
 };
 
 void MessageBoxTest::cleanup()
@@ -244,6 +253,48 @@ void MessageBoxTest::returnClosesANotice()
     QCOMPARE(answer, IDOK);
 }
 
+void MessageBoxTest::questionTakesTheKeys_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Return: the first button without default bits") << MB_YESNOCANCEL << QList<int>{Qt::Key_Return}
+                                                                   << IDYES;
+    QTest::newRow("Return: the second when the style names it") << (MB_YESNO | MB_DEFBUTTON2)
+                                                                << QList<int>{Qt::Key_Return} << IDNO;
+    QTest::newRow("Enter of the number pad") << (MB_OKCANCEL | MB_DEFBUTTON2) << QList<int>{Qt::Key_Enter}
+                                             << IDCANCEL;
+    QTest::newRow("Space presses the button with the focus") << (MB_YESNO | MB_DEFBUTTON2)
+                                                             << QList<int>{Qt::Key_Space} << IDNO;
+    QTest::newRow("Tab, Return: the next button") << MB_YESNO << QList<int>{Qt::Key_Tab, Qt::Key_Return} << IDNO;
+    QTest::newRow("Tab from the last button to the first") << (MB_YESNOCANCEL | MB_DEFBUTTON3)
+                                            << QList<int>{Qt::Key_Tab, Qt::Key_Space} << IDYES;
+    QTest::newRow("y: Yes, though No is the default") << (MB_YESNO | MB_DEFBUTTON2) << QList<int>{Qt::Key_Y} << IDYES;
+    QTest::newRow("n: No") << MB_YESNOCANCEL << QList<int>{Qt::Key_N} << IDNO;
+    QTest::newRow("r: Retry") << MB_ABORTRETRYIGNORE << QList<int>{Qt::Key_R} << IDRETRY;
+}
+
+// A question is answered from the keyboard as a person expects: the default
+// button has the focus and shows it, Return and Space press the button with
+// the focus, Tab steps to the next one and a button's first letter presses it.
+void MessageBoxTest::questionTakesTheKeys()
+{
+    QFETCH(int, style);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, answer);
+    bool answered = false;
+    const int shown = showAndCheck(
+        [&](CMessageBox *box) {
+            typeKeys(box, keys);
+            answered = !box->isVisible();
+            if (!answered)
+                box->reject();
+        },
+        textMsg(QStringLiteral("Delete this entry and everything in it?")), style);
+    QVERIFY(answered);
+    QCOMPARE(shown, answer);
+}
+
 void MessageBoxTest::givenIconAndCaption()
 {
     CMessageBox::Msg msg = textMsg(QStringLiteral("Saved"));
@@ -384,6 +435,32 @@ void MessageBoxTest::errorListScrollBarAndActivateBox()
     QVERIFY(box->isEnabled());
     box->click();
     QVERIFY(!CErrorMsgDlg::IsAutoActivate());
+}
+
+// The notice of a finished download comes while the link that started it
+// still has the focus: it takes the keyboard, so Return closes the notice
+// and does not reach the page to fetch the file again.
+void MessageBoxTest::transferNoticeTakesTheKeyboard()
+{
+    QWidget page;
+    auto *link = new QLineEdit(&page);
+    QSignalSpy followed(link, &QLineEdit::returnPressed);
+    page.show();
+    page.activateWindow();
+    link->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QTRY_COMPARE(QApplication::focusWidget(), link);
+
+    CDownloadMessageDlg notice(&page, true);
+    QVERIFY(notice.Show());
+    CDownloadMessageDlg::MsgObj2 done;
+    done.text = QStringLiteral("Download complete: report.txt\r\n");
+    notice.AddMessage(done);
+    QVERIFY(QTest::qWaitForWindowActive(&notice));
+    QTRY_COMPARE(QApplication::focusWidget(), notice.GetDlgItem(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!notice.IsShown());
+    QCOMPARE(followed.count(), 0);
 }
 
 TALIRO_TEST_MAIN(MessageBoxTest)

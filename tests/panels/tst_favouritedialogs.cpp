@@ -26,6 +26,7 @@
 #include "panels/COrganizeFavoritesDlg.h"
 #include "panels/CSearchDBPanel.h"
 #include "platform/Messenger.h"
+#include "tests/common/ButtonTexts.h"
 #include "tests/common/ChooseFile.h"
 #include "tests/common/LinesText.h"
 #include "tests/common/MessageRecorder.h"
@@ -137,6 +138,7 @@ private slots:
     void initTestCase()
     {
         CFavouritesStore::SetMenuNotice([](int, CFileProperties *copy) { copy->Release(); });
+        QVERIFY(LoadButtonTexts());
     }
 
     void init()
@@ -455,7 +457,7 @@ private slots:
         QTest::newRow("yes deletes it with its favourites") << int(IDYES) << false;
     }
 
-    // Delete asks before a favourite or a folder goes, naming it.
+    // Delete asks before a folder with entries goes, naming it.
     void deleteKeyAsksFirst()
     {
         QFETCH(int, answer);
@@ -468,6 +470,52 @@ private slots:
         QVERIFY(m_answered.first().contains(QStringLiteral("News")));
         QCOMPARE(Entry(QStringLiteral("News")).isValid(), kept);
         QCOMPARE(TextOf(m_document).contains(QStringLiteral("https://paper.example/")), kept);
+    }
+
+    void deleteQuestionTakesTheKeys_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("kept");
+        const QString folder = QStringLiteral("News");
+        QTest::newRow("Return: No, the default") << folder << QList<int>{Qt::Key_Return} << true << true;
+        QTest::newRow("Space: No, which has the focus") << folder << QList<int>{Qt::Key_Space} << true << true;
+        QTest::newRow("y: Yes") << folder << QList<int>{Qt::Key_Y} << true << false;
+        QTest::newRow("Tab, Return: Yes") << folder << QList<int>{Qt::Key_Tab, Qt::Key_Return} << true << false;
+        QTest::newRow("a single favourite goes without a question")
+            << QStringLiteral("Top") << QList<int>() << false << false;
+        QTest::newRow("an empty folder goes without a question")
+            << QStringLiteral("Other") << QList<int>() << false << false;
+    }
+
+    // The Delete key's question is answered with the keys a person uses on
+    // the box itself; only a folder that holds entries is asked about.
+    void deleteQuestionTakesTheKeys()
+    {
+        QFETCH(QString, label);
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, asked);
+        QFETCH(bool, kept);
+        CMessageBox::SetAnswerHook({});
+        bool shown = false;
+        bool answered = false;
+        // The watch ends with the test, also when no box comes.
+        QObject watch;
+        WhenModal<CMessageBox>(&watch, [&](CMessageBox *box) {
+            shown = true;
+            for (const int key : keys)
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key));
+            answered = !box->isVisible();
+            if (!answered)
+                box->reject();
+        });
+        m_tree->SelectEntry(Entry(label));
+        m_tree->setFocus();
+        QTest::keyClick(m_tree.get(), Qt::Key_Delete);
+        QCOMPARE(shown, asked);
+        QCOMPARE(answered, asked);
+        QCOMPARE(Entry(label).isValid(), kept);
     }
 
     void openAll_data()
