@@ -271,11 +271,11 @@ void CBmpButton::paintEvent(QPaintEvent *)
         if (pressed)
             captionRect.translate(1, 1);
         p->setFont(font());
-        QRect measured = p->fontMetrics().boundingRect(caption);
-        measured.moveTo(captionRect.left() + (captionRect.width() - measured.width()) / 2,
-                        captionRect.top() + (captionRect.height() - measured.height()) / 2);
         p->setPen(disabled ? pal.color(QPalette::Disabled, QPalette::ButtonText) : (hotLook ? m_hotText : m_restText));
-        p->drawText(measured, Qt::AlignCenter | Qt::TextSingleLine, caption);
+        // Centred in the whole caption room: a box measured from the ink
+        // alone is narrower than the text's advance and cut the first and
+        // last characters' edges (a clock's leading "6" lost its left side).
+        p->drawText(captionRect, Qt::AlignCenter | Qt::TextSingleLine, caption);
     }
     if (focused && (!m_flat || m_flatFocus)) {
         QStyleOptionFocusRect focus;

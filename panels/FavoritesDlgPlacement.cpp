@@ -10,12 +10,15 @@ void PlaceFavoritesDialog(QWidget *dialog, const QRect &target, const QRect &las
 {
     if (keepLastSize && last.isValid())
         dialog->resize(last.size());
+    // The rectangles are the windows' own, without the frame: the window's
+    // own corner goes back to the same pixel (moving the frame there would
+    // bring it back a caption lower each time).
     if (target.width() > 0 && target.height() > 0) {
-        dialog->move(target.topLeft());
+        dialog->setGeometry(QRect(target.topLeft(), dialog->size()));
         return;
     }
     if (last.isValid() && DialogHelpers::IsRectOnDesktop(last)) {
-        dialog->move(last.topLeft());
+        dialog->setGeometry(QRect(last.topLeft(), dialog->size()));
         return;
     }
     const QWidget *over = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;

@@ -89,7 +89,17 @@ CNewDownloadDlg::CNewDownloadDlg(QWidget *parent) : QDialog(parent)
 int CNewDownloadDlg::DoModal()
 {
     OnInitDialog();
+    // The window's own corner goes back to the same pixel: placing it anew,
+    // with the frame guessed, would move it a little each time.
+    if (m_lastPlace.isValid() && DialogHelpers::IsRectOnDesktop(m_lastPlace))
+        setGeometry(QRect(m_lastPlace.topLeft(), size()));
     return exec() == Accepted ? IDOK : IDCANCEL;
+}
+
+void CNewDownloadDlg::done(int result)
+{
+    m_lastPlace = geometry();
+    QDialog::done(result);
 }
 
 QString CNewDownloadDlg::TakePassword()

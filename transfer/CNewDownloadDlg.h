@@ -3,6 +3,7 @@
 #include "core/records/ObjectEx.h"
 
 #include <QDialog>
+#include <QRect>
 #include <QString>
 
 class QCheckBox;
@@ -65,6 +66,7 @@ public:
 
 public slots:
     void accept() override;
+    void done(int result) override;
     void OnBrowse();
     void OnLoginBox();
 
@@ -79,4 +81,7 @@ private:
     QLineEdit *m_user;
     QLineEdit *m_password;
     QLineEdit *m_path;
+    // Where the window was when it closed last, without its frame; null
+    // before its first showing, which centres it over its owner.
+    QRect m_lastPlace;
 };

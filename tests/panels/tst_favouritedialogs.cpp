@@ -206,6 +206,44 @@ private slots:
         QCOMPARE(forms.Run(nullptr), int(CFavoritesDlgManager::ResultCancel));
     }
 
+    void formsReopenWhereTheyWereLeft_data()
+    {
+        QTest::addColumn<bool>("shortForm");
+        QTest::newRow("expanded form") << false;
+        QTest::newRow("short form") << true;
+    }
+
+    // Each showing of a form comes up where the person left it the time
+    // before, to the pixel, however often it is opened and closed.
+    void formsReopenWhereTheyWereLeft()
+    {
+        QFETCH(bool, shortForm);
+        CFavoritesDlgManager forms;
+        CFileProperties page;
+        page.SetName(QStringLiteral("Page"));
+        page.SetHref(QStringLiteral("https://page.example/"));
+        QList<QPoint> corners;
+        const auto escape = [&corners](QDialog *dialog) {
+            corners.append(dialog->frameGeometry().topLeft());
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        };
+        if (shortForm) {
+            WhenModal<CFavoritesDlg>(this, [](CFavoritesDlg *dialog) {
+                control<QAbstractButton>(dialog, CFavoritesDlg::IDC_LESS)->click();
+            });
+        }
+        for (int showing = 0; showing < 3; ++showing) {
+            if (shortForm)
+                WhenModal<CFavoritesMinDlg>(this, escape);
+            else
+                WhenModal<CFavoritesDlg>(this, escape);
+            QCOMPARE(forms.Run(&page, nullptr, m_store.get()), int(CFavoritesDlgManager::ResultCancel));
+        }
+        QCOMPARE(corners.size(), 3);
+        QCOMPARE(corners.at(1), corners.at(0));
+        QCOMPARE(corners.at(2), corners.at(0));
+    }
+
     void shortFormRefusesAShortAddress()
     {
         CFavoritesDlgManager forms;

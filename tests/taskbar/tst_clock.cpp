@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -33,6 +34,7 @@ private slots:
     void paneShowsTheThreadsText();
     void paneShowsItsWholeText_data();
     void paneShowsItsWholeText();
+    void paneDrawsEveryPixelOfItsText();
     void paneThatGoesStopsItsThread();
     void disabledClockHasNoWidth();
     void clickTogglesTheCalendar();
@@ -116,6 +118,49 @@ void ClockTest::paneShowsItsWholeText()
     QVERIFY(pane->width() >= 170);
     if (wider)
         QVERIFY(pane->width() > 170);
+}
+
+// Drawn, the text keeps every pixel: not a column of its first digit ("6" at
+// six o'clock) or of its last is cut off.
+void ClockTest::paneDrawsEveryPixelOfItsText()
+{
+    const QString text = u"6:05:12 PM - Wed 16 Dec 2026"_s;
+    Options().SetFormat(text);
+    const auto pane = MakePane();
+    QVERIFY(pane);
+    QTRY_COMPARE(pane->LastText(), text);
+    CBmpButton *button = pane->Button();
+    // As high as the task bar's row and as wide as its pane.
+    button->resize(pane->width(), 22);
+    const QImage drawn = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    // The same text in the same font and colours, unclipped.
+    QImage whole(drawn.size(), QImage::Format_RGB32);
+    whole.setDevicePixelRatio(drawn.devicePixelRatio());
+    whole.fill(CClockOption::ToColor(Options().GetBkColor()));
+    {
+        QPainter painter(&whole);
+        painter.setFont(button->font());
+        painter.setPen(CClockOption::ToColor(Options().GetTextColor()));
+        painter.drawText(QRect(QPoint(), button->size()), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
+    }
+    const auto inkColumns = [](const QImage &image) {
+        const QRgb background = image.pixel(0, 0);
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixel(x, y) == background)
+                    continue;
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+        return QPair<int, int>(first, last);
+    };
+    QVERIFY(inkColumns(whole).first >= 0);
+    QCOMPARE(inkColumns(drawn), inkColumns(whole));
 }
 
 void ClockTest::paneThatGoesStopsItsThread()

@@ -120,6 +120,7 @@ private slots:
     void defaultFolderIsOfferedWhenItCanBeMade_data();
     void defaultFolderIsOfferedWhenItCanBeMade();
     void newDownloadTakesItsAnswers();
+    void newDownloadReopensWhereItWasLeft();
     void openAsksFirstForRiskyFiles_data();
     void openAsksFirstForRiskyFiles();
     void completionNoticeOffersItsFile();
@@ -933,6 +934,31 @@ void TransferPanelTest::newDownloadTakesItsAnswers()
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests[1].userName, QString());
     QCOMPARE(requests[1].name, u"saved.zip"_s);
+}
+
+// The New Download window comes back where the person left it, to the
+// pixel, however often it is opened and closed.
+void TransferPanelTest::newDownloadReopensWhereItWasLeft()
+{
+    QList<QPoint> corners;
+    const auto escape = [&corners](QDialog *dialog) {
+        corners.append(dialog->geometry().topLeft());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    };
+    WhenModal<CNewDownloadDlg>(this, [&corners](CNewDownloadDlg *dialog) {
+        // Dragged aside by its caption.
+        dialog->move(dialog->pos() + QPoint(37, 23));
+        corners.append(dialog->geometry().topLeft());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    m_panel->OnNewDownload();
+    for (int showing = 0; showing < 2; ++showing) {
+        WhenModal<CNewDownloadDlg>(this, escape);
+        m_panel->OnNewDownload();
+    }
+    QCOMPARE(corners.size(), 3);
+    QCOMPARE(corners.at(1), corners.at(0));
+    QCOMPARE(corners.at(2), corners.at(0));
 }
 
 void TransferPanelTest::openAsksFirstForRiskyFiles_data()
