@@ -32,6 +32,9 @@ public:
     bool AddUrl(const WinMsgCom::TalUrl &record);
     // The same for the forward list.
     bool AddForwardUrl(const WinMsgCom::TalUrl &record);
+    // A page reached by a new navigation, not a step through the lists,
+    // leaves nothing ahead of it.
+    void ClearForward() { m_forward.clear(); }
     // Removes the first entry of the list with exactly that address.
     virtual void RemoveUrl(List &list, const WinMsgCom::TalUrl &record);
     int GetCount(bool back) const { return int(list(back).size()); }

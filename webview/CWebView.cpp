@@ -189,8 +189,12 @@ void CWebView::SetBusyAnimation(int mode)
 
 void CWebView::OnTitleChange(const QString &text)
 {
-    if (!m_suspended)
-        SendPageStatus(text, QString(), PageStatusKind, true);
+    if (m_suspended)
+        return;
+    // A server's error page never completes: its title reaches the lists here.
+    if (GetDocumentUrl() == m_currentPage.GetHref())
+        m_currentPage.SetLabel(text);
+    SendPageStatus(text, QString(), PageStatusKind, true);
 }
 
 void CWebView::OnStatusTextChange(const QString &text)
@@ -333,6 +337,7 @@ void CWebView::ReportHttpError(const QString &url, int status, bool *cancel)
         return;
     }
     // The server's own page for the status stays shown under its address.
+    EnterErrorPage(url);
     PostErrorMsg(GetLangString(Text::PageNotDelivered) + QStringLiteral(":\n\n") + url, window);
 }
 
@@ -567,27 +572,52 @@ void CWebView::UpdateSiteIcon(const TalUrl &record)
     WinMsgCom::PostRecord(mainFrame, Message::MainFrame::RegisterWebHandle.With<Message::MainFrame::ViewRecord::SiteIcon>(), posted);
 }
 
-// The page left behind joins the back list. A page is recorded in history
-// when its document completes, so the last page of a window is kept too. An
-// address that could not be opened was no visit (our error page's title is
-// not its page's); opened again, it is one.
+// The page left behind joins the back list, and a page reached otherwise
+// than through the lists leaves nothing ahead of it. A page is recorded in
+// history when its document completes, so the last page of a window is kept
+// too. An address that could not be opened was no visit (our error page's
+// title is not its page's); opened again, it is one.
 void CWebView::RecordHistory(const TalUrl &record)
 {
     const bool failed = ShowsErrorPage();
+    const bool wasFailed = m_currentPageFailed;
+    m_currentPageFailed = failed;
+    // A new page is a visit unless the lists or its address refuse it; the
+    // same page is one only where it could not be opened before.
+    const bool visit = EnterPage(record) ? m_recentHistory.ShouldRecord(record) && !isInternal(record.GetHref())
+                                         : wasFailed;
+    if (visit && !failed)
+        PostVisit(record);
+}
+
+bool CWebView::EnterPage(const TalUrl &record)
+{
     if (record.GetHref() == m_currentPage.GetHref()) {
         m_currentPage.SetLabel(record.GetLabel());
-        if (m_currentPageFailed && !failed)
-            PostVisit(record);
-        m_currentPageFailed = failed;
-        return;
+        return false;
     }
     if (m_currentPage.GetHref().size() > 3 && !isInternal(m_currentPage.GetHref()))
         m_recentHistory.AddUrl(m_currentPage);
-    if (m_recentHistory.ShouldRecord(record) && !isInternal(record.GetHref()) && !failed)
-        PostVisit(record);
+    m_recentHistory.ClearForward();
     m_currentPage.Copy(record);
-    m_currentPageFailed = failed;
     ReportListStates();
+    return true;
+}
+
+// The server's page for an error status is the page the window shows, so
+// Back leads away from it; history does not keep it.
+void CWebView::EnterErrorPage(const QString &url)
+{
+    if (IsLateEndOfLeftPage(url))
+        return;
+    EndStepWait();
+    TalUrl record;
+    FillPageRecord(record);
+    record.SetHref(url);
+    record.SetDomainType(FailedDomainKind);
+    EnterPage(record);
+    // No visit either: the address opened later is one.
+    m_currentPageFailed = true;
 }
 
 void CWebView::PostVisit(const TalUrl &record)
@@ -874,10 +904,14 @@ bool CWebView::StepThroughList(bool back)
 {
     if (!Page() || m_recentHistory.GetCount(back) == 0)
         return false;
-    const QString target = (back ? m_recentHistory.BackList() : m_recentHistory.ForwardList()).first().GetHref();
+    const TalUrl &next = (back ? m_recentHistory.BackList() : m_recentHistory.ForwardList()).first();
+    const QString target = next.GetHref();
     const QWebEngineHistory *engine = Page()->history();
-    const bool engineStep = back ? engine->canGoBack() && engine->backItem().url().toString() == target
-                                 : engine->canGoForward() && engine->forwardItem().url().toString() == target;
+    // The engine's own step onto a server's error page loads nothing: that
+    // page is asked for afresh.
+    const bool engineStep = next.GetDomainType() != FailedDomainKind
+        && (back ? engine->canGoBack() && engine->backItem().url().toString() == target
+                 : engine->canGoForward() && engine->forwardItem().url().toString() == target);
     if (!TakeHistoryEntry(back, 0))
         return false;
     if (engineStep)
@@ -904,8 +938,8 @@ bool CWebView::StopLoading()
     return stopped;
 }
 
-// The picked page leaves its list; the page shown goes to the front of the
-// other one.
+// The picked page leaves its list; the page shown and those stepped over go
+// to the other one.
 bool CWebView::GoToHistoryEntry(bool back, int index)
 {
     if (m_suspended || !Page() || !TakeHistoryEntry(back, index))
@@ -916,16 +950,22 @@ bool CWebView::GoToHistoryEntry(bool back, int index)
 
 bool CWebView::TakeHistoryEntry(bool back, int index)
 {
-    TalUrl taken;
-    if (!m_recentHistory.TakeAt(index, taken, back, true))
+    if (index < 0 || index >= m_recentHistory.GetCount(back))
         return false;
-    if (m_currentPage.GetHref().size() > 3 && !isInternal(m_currentPage.GetHref())) {
-        if (back)
-            m_recentHistory.AddForwardUrl(m_currentPage);
-        else
-            m_recentHistory.AddUrl(m_currentPage);
+    // The pages in front of the picked one are stepped over: each goes to
+    // the other list in turn, as the same number of single steps would take
+    // them.
+    for (int step = 0; step <= index; ++step) {
+        TalUrl taken;
+        m_recentHistory.TakeAt(0, taken, back, true);
+        if (m_currentPage.GetHref().size() > 3 && !isInternal(m_currentPage.GetHref())) {
+            if (back)
+                m_recentHistory.AddForwardUrl(m_currentPage);
+            else
+                m_recentHistory.AddUrl(m_currentPage);
+        }
+        m_currentPage.Copy(taken);
     }
-    m_currentPage.Copy(taken);
     // A step through the lists is no new visit, whatever its page showed before.
     m_currentPageFailed = false;
     // The page shown now, and the page an earlier step still waits for, may
@@ -937,7 +977,7 @@ bool CWebView::TakeHistoryEntry(bool back, int index)
     const QString shown = GetLocationURL();
     if (!m_pagesLeft.contains(shown))
         m_pagesLeft.append(shown);
-    m_stepTarget = taken.GetHref();
+    m_stepTarget = m_currentPage.GetHref();
     ReportListStates();
     return true;
 }

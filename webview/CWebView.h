@@ -171,10 +171,14 @@ private:
     void RecordHistory(const WinMsgCom::TalUrl &record);
     // Hands a visit to the history.
     void PostVisit(const WinMsgCom::TalUrl &record);
+    // Makes the record the current page; false when it already was (only
+    // its title is taken then).
+    bool EnterPage(const WinMsgCom::TalUrl &record);
+    void EnterErrorPage(const QString &url);
     void ReportListStates();
     bool StepThroughList(bool back);
-    // Shows the entry at index of the list as the current page, the page
-    // shown going to the front of the other list.
+    // Shows the entry at index of the list as the current page; the page
+    // shown and the entries in front of the picked one go to the other list.
     bool TakeHistoryEntry(bool back, int index);
     // Whether the end of a load showing href is the end of a page a step
     // through the lists left, told after the step.

@@ -416,7 +416,9 @@ void CWebThread::RunNavigationCommand(quint32 msg)
     }
     if (msg == Message::WebThread::Refresh)
         emit refreshRequested();
-    if (m_webView->OnCommand(int(msg)))
+    // Back and Forward follow the view's own lists alone: where they are
+    // empty (the command greyed) the engine's history is not asked either.
+    if (m_webView->OnCommand(int(msg)) || msg == Message::WebThread::Back || msg == Message::WebThread::Forward)
         return;
     CBrowserWnd *browser = m_webView->Browser();
     if (!browser)
@@ -424,12 +426,6 @@ void CWebThread::RunNavigationCommand(quint32 msg)
     switch (msg) {
     case Message::WebThread::Home:
         m_webView->Navigate(CRegistry::GetHomePage());
-        break;
-    case Message::WebThread::Back:
-        browser->back();
-        break;
-    case Message::WebThread::Forward:
-        browser->forward();
         break;
     case Message::WebThread::Refresh:
         browser->reload();

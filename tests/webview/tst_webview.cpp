@@ -423,17 +423,22 @@ void WebViewTest::backAndForwardFollowTheWindowsOwnLists()
 
     QVERIFY(loadAndWait(b));
     QVERIFY(loadAndWait(c));
-    // The second entry back is A: C goes to the forward list, B stays back.
+    // The second entry back is A: B, stepped over, and C go to the forward
+    // list, B the nearer; nothing is left behind A.
     QVERIFY(m_view->OnCommand(Command::FirstListEntry + 1));
     QTRY_COMPARE(m_view->GetLocationURL(), a.toString());
     QTRY_VERIFY(m_frame->has(Message::CommandState, Command::Forward, true));
+    QTRY_COMPARE(m_frame->lastState(Command::Back), 0);
 
     QVERIFY(m_view->OnCommand(Command::Forward));
+    QTRY_COMPARE(m_view->GetLocationURL(), b.toString());
+    QVERIFY(m_view->OnCommand(Command::Forward));
     QTRY_COMPARE(m_view->GetLocationURL(), c.toString());
-    QVERIFY(m_view->OnCommand(Command::Back));
-    QTRY_COMPARE(m_view->GetLocationURL(), a.toString());
+    QTRY_COMPARE(m_frame->lastState(Command::Forward), 0);
     QVERIFY(m_view->OnCommand(Command::Back));
     QTRY_COMPARE(m_view->GetLocationURL(), b.toString());
+    QVERIFY(m_view->OnCommand(Command::Back));
+    QTRY_COMPARE(m_view->GetLocationURL(), a.toString());
     QTRY_COMPARE(m_frame->lastState(Command::Back), 0);
     QVERIFY(!m_view->OnCommand(Command::Back));
 }
@@ -458,11 +463,13 @@ void WebViewTest::lateEndOfTheLeftPageKeepsTheLists()
     QVERIFY(m_view->OnCommand(Command::Forward));
     // The end of A told only now, before the step's own load has started.
     emit m_view->Page()->loadFinished(true);
-    QTRY_COMPARE(m_view->GetLocationURL(), c.toString());
+    QTRY_COMPARE(m_view->GetLocationURL(), b.toString());
     QVERIFY(m_view->OnCommand(Command::Back));
     QTRY_COMPARE(m_view->GetLocationURL(), a.toString());
-    QVERIFY(m_view->OnCommand(Command::Back));
+    QVERIFY(m_view->OnCommand(Command::Forward));
     QTRY_COMPARE(m_view->GetLocationURL(), b.toString());
+    QVERIFY(m_view->OnCommand(Command::Forward));
+    QTRY_COMPARE(m_view->GetLocationURL(), c.toString());
 }
 
 void WebViewTest::quickBacksLandOnTheLastStepsPage_data()

@@ -1,0 +1,248 @@
+#include "app/mainframe/CMainFrame.h"
+#include "app/shell/CBrowserApplication.h"
+#include "app/webwindow/CWebFrame.h"
+#include "app/webwindow/CWebManager.h"
+#include "app/webwindow/CWebThread.h"
+#include "core/messages/CommandIds.h"
+#include "core/messages/PostErrorMsg.h"
+#include "core/options/GeneralOptions.h"
+#include "core/windows/MainFrameState.h"
+#include "gui/CAddressBar.h"
+#include "gui/CTalMenu.h"
+#include "gui/CTalMenuBar2.h"
+#include "gui/CTalToolbar.h"
+#include "gui/CToolBarButton.h"
+#include "gui/CToolbarPanel.h"
+#include "tests/common/MainFrameFixture.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
+#include "tests/webview/PageLoaded.h"
+#include "tests/webview/WebEngineTestMain.h"
+#include "webview/CBrowserWnd.h"
+#include "webview/CWebView.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int PageListsTimeoutMs = 30000;
+
+} // namespace
+
+// The Back and Forward lists of a web window in a person's hands: addresses
+// typed into the address bar of the real main window, the buttons' drop-down
+// lists and Alt+Left and Alt+Right on the page, with pages from a local
+// server.
+class PageListsTest : public TaliroTestCase
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void pickedPageStepsOverThoseInFront();
+    void typedAddressLeavesNothingAhead();
+    void serverErrorPageLeadsBack();
+
+private:
+    CWebFrame *OpenWindow(const char *path);
+    void Type(CWebFrame *window, const char *path);
+    void PressKey(CWebFrame *window, Qt::Key key, const char *arrivesAt);
+    // The titles the button's drop-down offers, newest first; empty when it
+    // shows none. With pick, that entry is chosen with the keys.
+    QStringList DropDown(int button, const QString &pick = {});
+    bool Enabled(int command, int button) const;
+    QString Url(const char *path) const { return m_fixture.url(path); }
+    static CWebView *View(CWebFrame *window) { return window->Thread()->WebView(); }
+
+    MainFrameFixture m_fixture;
+    CMainFrame *m_frame = nullptr;
+    QStringList m_errors;
+};
+
+void PageListsTest::initTestCase()
+{
+    QVERIFY(m_fixture.loadData());
+    for (const char *page : {"2", "6", "7", "8", "9"})
+        m_fixture.server().setResponse("/p"_ba + page, 200, MainFrameFixture::page("Page "_ba + page));
+    m_fixture.server().setResponse("/missing", 404, MainFrameFixture::page("Missing Page"));
+    SetAppExiting(false);
+    GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
+    QVERIFY(m_fixture.buildFrame());
+    m_frame = m_fixture.frame();
+    SetErrorMsgHandler([this](const QString &text, void *) { m_errors.append(text); });
+}
+
+void PageListsTest::cleanupTestCase()
+{
+    SetErrorMsgHandler({});
+    QPointer<CMainFrame> frame(m_fixture.releaseFrame());
+    QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
+    frame->CloseOrHide(true, false, true);
+    QTRY_VERIFY_WITH_TIMEOUT(!destroyed.isEmpty(), 10000);
+    QTRY_VERIFY(frame.isNull());
+}
+
+void PageListsTest::init()
+{
+    TaliroTestCase::init();
+    m_frame->activateWindow();
+    m_errors.clear();
+}
+
+void PageListsTest::cleanup()
+{
+    QVERIFY(m_fixture.closeAllFrames());
+}
+
+CWebFrame *PageListsTest::OpenWindow(const char *path)
+{
+    CWebFrame *window = m_fixture.openWindow(Url(path));
+    if (!window || !QTest::qWaitFor([&] { return PageLoaded(View(window), Url(path)); }, PageListsTimeoutMs))
+        return nullptr;
+    // The bars serve the active window: the one just opened.
+    if (!QTest::qWaitFor([&] { return CWebManager::Instance().activeWindow() == window->GetWindowId(); }))
+        return nullptr;
+    return window;
+}
+
+// Focuses the address bar with its key, replaces its text and presses Enter.
+void PageListsTest::Type(CWebFrame *window, const char *path)
+{
+    CAddressBar *bar = m_frame->GetToolbarPanel()->GetAddressBar();
+    QTest::keyClick(m_frame, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::focusWidget() && bar->isAncestorOf(QApplication::focusWidget()));
+    QWidget *edit = QApplication::focusWidget();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, Url(path));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(PageLoaded(View(window), Url(path)), PageListsTimeoutMs);
+}
+
+// Types the key on the page and waits for the page it leads to.
+void PageListsTest::PressKey(CWebFrame *window, Qt::Key key, const char *arrivesAt)
+{
+    QWidget *browser = View(window)->Browser();
+    QWidget *page = browser->focusProxy() ? browser->focusProxy() : browser;
+    QTest::keyClick(page, key, Qt::AltModifier);
+    QTRY_VERIFY2_WITH_TIMEOUT(PageLoaded(View(window), Url(arrivesAt)),
+                              qPrintable(u"shows "_s + View(window)->GetLocationURL()), PageListsTimeoutMs);
+}
+
+QStringList PageListsTest::DropDown(int button, const QString &pick)
+{
+    QStringList offered;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<CTalMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        QAction *chosen = nullptr;
+        for (QAction *item : menu->actions()) {
+            offered << item->text();
+            if (item->text() == pick)
+                chosen = item;
+        }
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    poll.start(20);
+    emit m_frame->GetToolbarPanel()->dropDownRequested(button, QRect(40, 10, 24, 20));
+    return offered;
+}
+
+bool PageListsTest::Enabled(int command, int button) const
+{
+    CToolBarButton *shown = m_frame->GetToolbarPanel()->GetToolbar()->ButtonOf(button);
+    CTalMenu *go = m_frame->GetToolbarPanel()->GetMenuBar()->MenuById(Command::GoMenu);
+    QAction *item = go ? go->FindCommand(command) : nullptr;
+    return shown && shown->isEnabled() && item && item->isEnabled();
+}
+
+// Picking a page further back in Back's list steps over the pages in front
+// of it: they wait in Forward's list in their order, and the first page of
+// the window has nothing behind it.
+void PageListsTest::pickedPageStepsOverThoseInFront()
+{
+    CWebFrame *window = OpenWindow("/p2");
+    QVERIFY(window);
+    for (const char *path : {"/p6", "/p7", "/p8"})
+        Type(window, path);
+    QTRY_COMPARE(DropDown(Command::BackButton), QStringList({u"Page 7"_s, u"Page 6"_s, u"Page 2"_s}));
+
+    QCOMPARE(DropDown(Command::BackButton, u"Page 6"_s).size(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(PageLoaded(View(window), Url("/p6")), PageListsTimeoutMs);
+    QTRY_COMPARE(DropDown(Command::ForwardButton), QStringList({u"Page 7"_s, u"Page 8"_s}));
+    QCOMPARE(DropDown(Command::BackButton), QStringList({u"Page 2"_s}));
+    PressKey(window, Qt::Key_Right, "/p7");
+    QTRY_COMPARE(DropDown(Command::BackButton), QStringList({u"Page 6"_s, u"Page 2"_s}));
+    QCOMPARE(DropDown(Command::ForwardButton), QStringList({u"Page 8"_s}));
+
+    DropDown(Command::BackButton, u"Page 2"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(PageLoaded(View(window), Url("/p2")), PageListsTimeoutMs);
+    QTRY_VERIFY(!Enabled(Command::Back, Command::BackButton));
+    QVERIFY(DropDown(Command::BackButton).isEmpty());
+    QCOMPARE(DropDown(Command::ForwardButton), QStringList({u"Page 6"_s, u"Page 7"_s, u"Page 8"_s}));
+    // Alt+Left from the first page leads nowhere: Alt+Right is the next step.
+    QWidget *page = View(window)->Browser()->focusProxy();
+    QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier);
+    PressKey(window, Qt::Key_Right, "/p6");
+    QTRY_COMPARE(DropDown(Command::BackButton), QStringList({u"Page 2"_s}));
+    QCOMPARE(DropDown(Command::ForwardButton), QStringList({u"Page 7"_s, u"Page 8"_s}));
+}
+
+// An address typed after steps back empties Forward: Alt+Right then leads
+// nowhere, and Back holds the pages in the order they were shown.
+void PageListsTest::typedAddressLeavesNothingAhead()
+{
+    CWebFrame *window = OpenWindow("/p2");
+    QVERIFY(window);
+    Type(window, "/p6");
+    Type(window, "/p7");
+    PressKey(window, Qt::Key_Left, "/p6");
+    QTRY_VERIFY(Enabled(Command::Forward, Command::ForwardButton));
+
+    Type(window, "/p8");
+    Type(window, "/p9");
+    QTRY_VERIFY(!Enabled(Command::Forward, Command::ForwardButton));
+    QVERIFY(DropDown(Command::ForwardButton).isEmpty());
+    QCOMPARE(DropDown(Command::BackButton), QStringList({u"Page 8"_s, u"Page 6"_s, u"Page 2"_s}));
+    QWidget *page = View(window)->Browser()->focusProxy();
+    QTest::keyClick(page, Qt::Key_Right, Qt::AltModifier);
+    PressKey(window, Qt::Key_Left, "/p8");
+}
+
+// The server's own page for a missing address stays shown under that
+// address: Back is offered from it and leads to the page before, and
+// Forward then leads to it again.
+void PageListsTest::serverErrorPageLeadsBack()
+{
+    CWebFrame *window = OpenWindow("/p2");
+    QVERIFY(window);
+    Type(window, "/missing");
+    QTRY_COMPARE(View(window)->GetLocationName(), u"Missing Page"_s);
+    QTRY_VERIFY(Enabled(Command::Back, Command::BackButton));
+    QCOMPARE(DropDown(Command::BackButton), QStringList({u"Page 2"_s}));
+    // The server's answer is reported too.
+    QTRY_COMPARE(m_errors.filter(Url("/missing")).size(), 1);
+
+    PressKey(window, Qt::Key_Left, "/p2");
+    QTRY_VERIFY(!Enabled(Command::Back, Command::BackButton));
+    QVERIFY(Enabled(Command::Forward, Command::ForwardButton));
+    QCOMPARE(DropDown(Command::ForwardButton), QStringList({u"Missing Page"_s}));
+    PressKey(window, Qt::Key_Right, "/missing");
+    QTRY_COMPARE(DropDown(Command::BackButton), QStringList({u"Page 2"_s}));
+}
+
+TALIRO_WEBENGINE_TEST_MAIN_WITH(CBrowserApplication, PageListsTest)
+
+#include "tst_pagelists.moc"
