@@ -87,6 +87,14 @@ QString CSessions::SessionsFolder()
     return CDirManagement::AddBackslash(folder.isEmpty() ? CRegistry::GetSessionsFolder() : folder);
 }
 
+QString CSessions::DialogFolder(const QString &last)
+{
+    const QString folder = SessionsFolder();
+    const QString root = QDir::cleanPath(folder);
+    const QString previous = QDir::cleanPath(last);
+    return !last.isEmpty() && previous.startsWith(root + u'/') ? last : folder;
+}
+
 bool CSessions::IsOpenableAddress(const QString &address)
 {
     const QString scheme = QUrl(address.trimmed()).scheme().toLower();

@@ -21,6 +21,9 @@ public:
     using FolderSource = std::function<QString()>;
     static void SetFolderSource(FolderSource source);
     static QString SessionsFolder();
+    // Where a session file dialog starts: where the last one went while that
+    // lies in the sessions folder, else the sessions folder itself.
+    static QString DialogFolder(const QString &last);
 
     void LoadTree();
     // The panel's part: loads on activation, empties on deactivation.

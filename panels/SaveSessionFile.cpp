@@ -4,11 +4,11 @@
 #include "controls/CTalFileDlg.h"
 #include "controls/MessageBoxes.h"
 #include "core/messages/PanelMessages.h"
-#include "core/program/CRegistry.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/CTalFile.h"
 #include "core/text/TextIds.h"
 #include "panels/CSessionFile.h"
+#include "panels/CSessions.h"
 #include "panels/CSessionsPanel.h"
 #include "platform/Messenger.h"
 
@@ -48,8 +48,7 @@ QString ChoosePath(const QString &suggestedName)
     options.SetOpenDialog(false);
     options.SetParentWnd(CMessageBox::MainFrameWidget());
     options.SetDefExt(CSessionFile::Extension());
-    if (options.GetInitialDir().isEmpty())
-        options.SetInitialDir(CRegistry::GetSessionsFolder());
+    options.SetInitialDir(CSessions::DialogFolder(options.GetInitialDir()));
     if (CTalFileDlg::DoModal(options, false) != CTalFileDlg::IDOK_RESULT)
         return {};
     return options.GetPathName();

@@ -7,12 +7,12 @@
 #include "core/messages/MessageIds.h"
 #include "core/messages/PanelMessages.h"
 #include "core/messages/RecordPost.h"
-#include "core/program/CRegistry.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/CTalFile.h"
 #include "core/text/TextIds.h"
 #include "core/windows/TargetWindows.h"
 #include "panels/CSessionFile.h"
+#include "panels/CSessions.h"
 #include "panels/CSessionsPanel.h"
 #include "platform/Messenger.h"
 
@@ -51,8 +51,7 @@ bool SaveSessionAs(const STLContainerEx::ListEx<TalUrl> &windows, const QString 
     options.SetParentWnd(CMessageBox::MainFrameWidget());
     options.SetDefExt(CSessionFile::Extension());
     options.SetFileName(proposedName);
-    if (options.GetInitialDir().isEmpty())
-        options.SetInitialDir(CRegistry::GetSessionsFolder());
+    options.SetInitialDir(CSessions::DialogFolder(options.GetInitialDir()));
     if (CTalFileDlg::DoModal(options, false) != CTalFileDlg::IDOK_RESULT)
         return false;
     return SaveSessionTo(windows, options.GetPathName());

@@ -468,8 +468,7 @@ QString CWebManager::ChooseSessionFile(ITalInterface *notify)
     options.SetFilter(CTalFileDlg::GetFilterString(CTalFileDlg::SessionsFilter));
     options.SetOpenDialog(true);
     options.SetParentWnd(CMessageBox::MainFrameWidget());
-    if (options.GetInitialDir().isEmpty())
-        options.SetInitialDir(CRegistry::GetSessionsFolder());
+    options.SetInitialDir(CSessions::DialogFolder(options.GetInitialDir()));
     if (CTalFileDlg::DoModal(options, false) != CTalFileDlg::IDOK_RESULT)
         return {};
     const QString path = options.GetPathName();
@@ -533,7 +532,7 @@ QString CWebManager::ChooseStartupSession()
     options.SetFilter(CTalFileDlg::GetFilterString(CTalFileDlg::SessionsFilter));
     options.SetOpenDialog(true);
     options.SetParentWnd(CMessageBox::MainFrameWidget());
-    options.SetInitialDir(CRegistry::GetSessionsFolder());
+    options.SetInitialDir(CSessions::SessionsFolder());
     if (CTalFileDlg::DoModal(options, false) != CTalFileDlg::IDOK_RESULT)
         return {};
     return options.GetPathName();
