@@ -202,7 +202,8 @@ CWebFrame *WorkspaceTest::OpenWindow(const char *path)
     if (!manager.OpenPath(Url(path), true) || manager.GetFrameCount() != before + 1)
         return nullptr;
     CWebFrame *frame = Active();
-    if (!frame || !WaitUntil([&] { return frame->Thread()->WebView()->GetLocationURL() == Url(path); }, WorkspaceLoadTimeoutMs))
+    // Loaded whole: a page left before its load ends never joins Back's list.
+    if (!frame || !WaitUntil([&] { return PageLoaded(frame->Thread()->WebView(), Url(path)); }, WorkspaceLoadTimeoutMs))
         return nullptr;
     return frame;
 }
