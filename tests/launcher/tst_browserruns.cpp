@@ -99,7 +99,10 @@ void BrowserRunTest::checkNothingLostOrLeftPlain()
                                       .entryList({u"*.taldb"_s, u"*.damaged"_s, u".ossaril-*"_s, u"temp.url"_s,
                                                   u"start.url"_s},
                                                  QDir::Files | QDir::Hidden);
-    QCOMPARE(leftovers, QStringList());
+    // The data folder goes with the test: which files stayed, and what the
+    // browsers did before, are told now.
+    QVERIFY2(leftovers.isEmpty(),
+             qPrintable(u"left behind: %1\nthe browsers' log:\n%2"_s.arg(leftovers.join(u", "_s), browserLog())));
 }
 
 QHash<QString, QByteArray> BrowserRunTest::atRestDigests() const
