@@ -437,7 +437,7 @@ void EndToEndTest::onlyChangedDatabasesAreWrittenAtClose()
 // A close after a visit adds only a journal of the changed entries to the
 // enciphered history: every byte it held stays as it was, and it grows by
 // far less than the document. The next start reads the visit back, and a
-// start after another visit sees both.
+// close without a visit writes nothing of it.
 void EndToEndTest::visitsAreAppendedToTheHistoryAtRest()
 {
     LocalHttpServer server;
@@ -468,15 +468,15 @@ void EndToEndTest::visitsAreAppendedToTheHistoryAtRest()
         before = after;
     }
 
-    // The third start has both visits from the journals: a close that
-    // changed nothing else writes them again as its journal.
+    // A run without a visit leaves the history at rest as it was, byte for
+    // byte, its journals and their visits with it.
     runOnce(4);
     if (QTest::currentTestFailed())
         return;
+    QCOMPARE(atRestFiles().value(CDatabaseManager::History).first, before);
     const QString text = atRestText(CDatabaseManager::History);
-    QCOMPARE(text.count(marker), 3);
-    const QString last = text.mid(text.lastIndexOf(marker));
-    QVERIFY(last.contains(first) && last.contains(second));
+    QCOMPARE(text.count(marker), 2);
+    QVERIFY(text.contains(first) && text.contains(second));
     QVERIFY(text.contains(u"https://stored1999.example/"_s));
 }
 

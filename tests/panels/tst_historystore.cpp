@@ -176,6 +176,8 @@ private slots:
     void journalEntriesReplaceTheirStoredOnes();
     void exitWritesAJournalOnlyWhenItIsSafe_data();
     void exitWritesAJournalOnlyWhenItIsSafe();
+    void closeWithoutAChangeWritesNothingOfTheHistory_data();
+    void closeWithoutAChangeWritesNothingOfTheHistory();
     void wholeWriteAfterAJournalHoldsItsEntries();
     void removalAfterAJournalReachesTheFile_data();
     void removalAfterAJournalReachesTheFile();
@@ -1097,6 +1099,50 @@ void HistoryStoreTest::exitWritesAJournalOnlyWhenItIsSafe()
     if (change == u"journals")
         QCOMPARE(map.value(stored).GetHits(), 259);
     QVERIFY(!map.contains(u"https://old.example/"_s));
+}
+
+void HistoryStoreTest::closeWithoutAChangeWritesNothingOfTheHistory_data()
+{
+    QTest::addColumn<bool>("journalAtRest");
+    QTest::addColumn<bool>("loadedAtExit");
+    QTest::newRow("journals at rest") << true << false;
+    QTest::newRow("journals at rest, the history loaded at exit") << true << true;
+    QTest::newRow("no journal at rest") << false << false;
+}
+
+// A run without a visit leaves the history's at-rest file as it was, byte
+// for byte, journals or not: the entries its journals brought are there
+// already, and the next start has them all.
+void HistoryStoreTest::closeWithoutAChangeWritesNothingOfTheHistory()
+{
+    QFETCH(bool, journalAtRest);
+    QFETCH(bool, loadedAtExit);
+    PlainCopyLauncher launcher;
+    ILauncherLink *const before = Databases().Launcher();
+    const auto restore = qScopeGuard([before] { Databases().SetLauncher(before); });
+    const QString stored = u"https://stored.example/"_s;
+    const QString journal = u"https://journal.example/"_s;
+    startWithHistoryAtRest(launcher, {Line(Visit(stored, u"Stored"_s, DaysAgo(1), 3))}, loadedAtExit,
+                           journalAtRest ? QStringList{Line(Visit(journal, u"Journal"_s, DaysAgo(0), 2))}
+                                         : QStringList());
+    if (loadedAtExit)
+        QVERIFY(store().LoadAtExit());
+    const QString atRest = Platform::dataPath(CDatabaseManager::GetName(CDatabaseManager::History));
+    const QByteArray bytes = ReadFileBytes(atRest);
+    bool journalled = false;
+    closeAsTheProgramDoes(launcher, &journalled);
+    QCOMPARE(launcher.journals, 0);
+    QCOMPARE(ReadFileBytes(atRest), bytes);
+    QVERIFY(!QFile::exists(Databases().GetPath(CDatabaseManager::History)));
+
+    startWithHistoryAtRest(launcher, {}, false);
+    CHistoryManager::HistoryMap map;
+    store().GetHistoryMap(&map);
+    QCOMPARE(map.value(stored).GetHits(), 3);
+    QCOMPARE(map.contains(journal), journalAtRest);
+    if (journalAtRest)
+        QCOMPARE(map.value(journal).GetHits(), 2);
+    QCOMPARE(map.size(), journalAtRest ? 2 : 1);
 }
 
 // Entries that went as a journal stay to be written: a whole write later in

@@ -187,6 +187,7 @@ bool CHistoryManager::LoadAtExit()
     // As after a load: what was visited is added, a page removed before it
     // was loaded stays as stored.
     m_touched.clear();
+    m_atRestOnly.clear();
     m_unstored.clear();
     for (auto it = m_historyMap.cbegin(); it != m_historyMap.cend(); ++it)
         m_touched.insert(it.key());
@@ -198,6 +199,7 @@ bool CHistoryManager::LoadFrom(XmlObj::Lines *document)
     XmlObj::Lines *lines = document ? document : GetDatabase(CDatabaseManager::History);
     // What was touched before is added again below, after the stored entries.
     m_touched.clear();
+    m_atRestOnly.clear();
     m_unstored.clear();
     // The history's own journal, unless the entries come from elsewhere.
     const QStringList journal = document ? QStringList() : Databases().TakeJournal(CDatabaseManager::History);
@@ -245,6 +247,7 @@ bool CHistoryManager::WriteSection(XmlObj::Lines *document)
     m_rewrite = false;
     m_storedUnread = false;
     m_touched.clear();
+    m_atRestOnly.clear();
     m_unstored.clear();
     EndJournals();
     return true;
@@ -285,6 +288,7 @@ bool CHistoryManager::WriteTouched(XmlObj::Lines *document)
     const QString endTag = GetEndTag();
     const QString prefix = GetItemPrefix();
     QSet<QString> left = std::exchange(m_touched, {});
+    m_atRestOnly.clear();
     const QSet<QString> unstored = std::exchange(m_unstored, {});
     // The lines hold the journals' entries now: the next whole write ends them.
     EndJournals();
@@ -345,6 +349,7 @@ bool CHistoryManager::ApplyJournal(const QStringList &journal, bool storedKnown)
         if (storedKnown && !m_rewrite && !m_historyMap.contains(href) && !m_touched.contains(href))
             m_unstored.insert(href);
         m_touched.insert(href);
+        m_atRestOnly.insert(href);
         m_historyMap.insert(href, kept);
         applied = true;
     }
@@ -353,6 +358,7 @@ bool CHistoryManager::ApplyJournal(const QStringList &journal, bool storedKnown)
 
 void CHistoryManager::Touch(const QString &href)
 {
+    m_atRestOnly.remove(href);
     if (!m_rewrite)
         m_touched.insert(href);
 }
@@ -431,7 +437,7 @@ bool CHistoryManager::CanWriteJournal() const
     if (!m_loaded || m_storedUnread || m_rewrite || m_keepStored || m_touched.isEmpty()
         || options.IsTrackingDisabled() || options.IsAutoCleanup())
         return false;
-    if (m_journalLines + m_touched.size() > std::max<qsizetype>(256, m_historyMap.size() / 16))
+    if (m_journalLines + m_touched.size() - m_atRestOnly.size() > std::max<qsizetype>(256, m_historyMap.size() / 16))
         return false;
     return std::all_of(m_touched.cbegin(), m_touched.cend(),
                        [this](const QString &href) { return m_historyMap.contains(href); });
@@ -441,7 +447,15 @@ bool CHistoryManager::SaveJournalAtExit()
 {
     if (!CanWriteJournal())
         return false;
-    QStringList hrefs(m_touched.cbegin(), m_touched.cend());
+    QStringList hrefs;
+    for (const QString &href : std::as_const(m_touched)) {
+        if (!m_atRestOnly.contains(href))
+            hrefs.append(href);
+    }
+    // A run without a change: the at-rest file holds every entry as it is,
+    // and nothing of the history is written.
+    if (hrefs.isEmpty())
+        return Databases().CanAppendJournal(CDatabaseManager::History);
     hrefs.sort();
     QStringList lines;
     lines.reserve(hrefs.size());
@@ -495,6 +509,7 @@ bool CHistoryManager::ClearHistory()
     m_historyMap.clear();
     m_rewrite = true;
     m_touched.clear();
+    m_atRestOnly.clear();
     m_unstored.clear();
     m_sessionList.clear();
     for (Platform::Hwnd window : std::as_const(registeredWindows())) {
@@ -707,6 +722,7 @@ void CHistoryManager::ResetForTest()
     m_storedUnread = false;
     m_rewrite = false;
     m_touched.clear();
+    m_atRestOnly.clear();
     m_unstored.clear();
     m_journalLines = 0;
 }
@@ -717,6 +733,7 @@ void CHistoryManager::LeaveAtExit()
     Databases().FinishBackgroundSave();
     LeaveToProcessEnd(m_historyMap);
     m_touched.clear();
+    m_atRestOnly.clear();
     m_unstored.clear();
     m_loaded = false;
 }

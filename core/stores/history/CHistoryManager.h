@@ -91,7 +91,9 @@ public:
     // history database was last written whole: their lines go as a journal,
     // which the launcher adds to the at-rest file, in place of the whole
     // file. The entries stay touched, so a later whole write still holds
-    // them. False, writing nothing, when the whole write is needed.
+    // them. True, writing nothing, when no entry changed in the run and the
+    // at-rest file holds them all. False, writing nothing, when the whole
+    // write is needed.
     bool SaveJournalAtExit();
 
     // True when the address was new (or tracking is off), false when an
@@ -195,6 +197,9 @@ private:
     // The touched addresses the section is known to hold no line of: new
     // since it was loaded or written. Their lines are added without a walk.
     QSet<QString> m_unstored;
+    // The touched addresses whose entries are as a journal at rest holds
+    // them: a close writes no journal of them again.
+    QSet<QString> m_atRestOnly;
     // The journal lines the history's file held after its document when it
     // loaded: each close's journal adds to them until a whole write, and
     // every start reads them all.
