@@ -134,6 +134,8 @@ int CLauncherDlg::queueIfBusy(int command, int argument)
 int CLauncherDlg::decipher(int argument)
 {
     const int result = m_databases.CryptDatabases(argument, DatabaseFiles::Decipher);
+    if (m_databases.TakeTornEndLeftOut(argument))
+        return TornEndLeftOut;
     const QList<int> left = DatabaseFiles::LeftBy(argument);
     if (left.isEmpty())
         return result;

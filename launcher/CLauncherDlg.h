@@ -43,7 +43,9 @@ public:
         UpdateCheckFailed = 1326,
         UpdateRefused = 1330,
     };
-    enum Reply { Done = 1, Refused = 2, Unknown = 5 };
+    // TornEndLeftOut: a database was deciphered without the torn last
+    // segment of its enciphered file (see DatabaseFiles::TakeTornEndLeftOut).
+    enum Reply { Done = 1, Refused = 2, TornEndLeftOut = 4, Unknown = 5 };
     // The argument of 1099 from a second launcher start without a URL: a
     // running or starting browser is only brought to the front.
     static constexpr int SecondStartArgument = 1104;

@@ -4,6 +4,7 @@
 #include "core/storage/BackupGenerations.h"
 #include "core/storage/CTalFile.h"
 #include "core/storage/DatabaseJournal.h"
+#include "ossaril/StreamCipher.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,6 +134,68 @@ bool appendFile(const QString &from, const QString &to)
         qCCritical(lcDatabaseFiles, "cannot cut %s back to its size before a failed append", qPrintable(to));
     ::close(fd);
     return ok;
+}
+
+// Cuts the file to `size` bytes, synced: what came after is gone for good.
+bool cutTo(const QString &file, qint64 size)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool cut = ::ftruncate(fd, size) == 0 && ::fdatasync(fd) == 0;
+    ::close(fd);
+    return cut;
+}
+
+// The first `size` bytes of `from` into `to`.
+bool copyStart(const QString &from, QFile &to, qint64 size)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    while (size > 0) {
+        const QByteArray block = in.read(std::min<qint64>(size, 1 << 20));
+        if (block.isEmpty() || to.write(block) != block.size())
+            return false;
+        size -= block.size();
+    }
+    return to.flush();
+}
+
+// Where the file's last enciphered segment may begin, the latest first: a
+// header cut short by the file's end, then the last whole header. Never 0:
+// the first segment is the database itself.
+QList<qint64> lastSegmentStarts(const QString &file)
+{
+    const QByteArray magic(StreamCipher::kMagic.data(), qsizetype(StreamCipher::kMagic.size()));
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 size = in.size();
+    QList<qint64> starts;
+    const qint64 tailFrom = std::max<qint64>(1, size - magic.size() + 1);
+    const QByteArray tail = in.seek(tailFrom) ? in.readAll() : QByteArray();
+    for (qsizetype at = 0; at < tail.size(); ++at) {
+        if (magic.startsWith(tail.mid(at))) {
+            starts.append(tailFrom + at);
+            break;
+        }
+    }
+    constexpr qint64 block = 1 << 20;
+    for (qint64 end = size; end > 1;) {
+        const qint64 begin = std::max<qint64>(1, end - block);
+        if (!in.seek(begin))
+            break;
+        // Each block reaches into the one after it by a header's start, so a
+        // header across their border is found.
+        const qsizetype found = in.read(end - begin + magic.size() - 1).lastIndexOf(magic);
+        if (found >= 0) {
+            starts.append(begin + found);
+            break;
+        }
+        end = begin;
+    }
+    return starts;
 }
 
 } // namespace
@@ -267,6 +330,14 @@ int DatabaseFiles::CryptDatabases(int id, int mode)
     return Done;
 }
 
+bool DatabaseFiles::TakeTornEndLeftOut(int id)
+{
+    if (!isDatabaseId(id))
+        return false;
+    const bool narrow = m_tornEndLeftOut.remove(narrowAtRest(name(id)));
+    return m_tornEndLeftOut.remove(unicodeAtRest(name(id))) || narrow;
+}
+
 int DatabaseFiles::CryptDatabaseFile(const QString &workingName, const QString &atRestName, int mode)
 {
     if (mode != Encipher)
@@ -347,33 +418,100 @@ int DatabaseFiles::decipher(const QString &workingName, const QString &atRestNam
         qCInfo(lcDatabaseFiles, "kept %s: it is newer than %s", qPrintable(workingName), qPrintable(atRestName));
         return Done;
     }
-    if (!m_crypto.CryptFile(atRest, plain, m_key, CCryptoInterface::Decipher))
+    if (!m_crypto.CryptFile(atRest, plain, m_key, CCryptoInterface::Decipher)
+        && !leaveOutTornEnd(atRestName, plain))
         return Failed;
-    markChecked(atRestName);
-    if (const auto stamp = FileStamp::of(plain))
-        m_deciphered.insert(workingName, *stamp);
+    markDeciphered(workingName, atRestName);
     return Done;
+}
+
+void DatabaseFiles::markDeciphered(const QString &workingName, const QString &atRestName)
+{
+    markChecked(atRestName);
+    if (const auto stamp = FileStamp::of(path(workingName)))
+        m_deciphered.insert(workingName, *stamp);
+}
+
+// An append torn by a launcher that died while it wrote, or a file cut
+// short, loses its last segment only: the at-rest file is cut back to where
+// that segment begins when what comes before deciphers (into `plain`).
+bool DatabaseFiles::leaveOutTornEnd(const QString &atRestName, const QString &plain)
+{
+    const QString atRest = path(atRestName);
+    const qint64 size = QFileInfo(atRest).size();
+    for (const qint64 start : lastSegmentStarts(atRest)) {
+        QTemporaryFile before(path(besideTemplate(atRestName)));
+        if (!before.open() || !copyStart(atRest, before, start)
+            || !m_crypto.CryptFile(before.fileName(), plain, m_key, CCryptoInterface::Decipher))
+            continue;
+        if (!cutTo(atRest, start)) {
+            qCWarning(lcDatabaseFiles, "cannot cut the torn end off %s", qPrintable(atRestName));
+            return false;
+        }
+        qCWarning(lcDatabaseFiles, "%s ended in %lld bytes that did not decipher: its last segment was left out",
+                  qPrintable(atRestName), size - start);
+        m_tornEndLeftOut.insert(atRestName);
+        return true;
+    }
+    return false;
 }
 
 // A journal a browser left (it ended before the journal went at rest) is
 // appended first: the browser gets the whole database with its journals,
-// never a journal alone in place of the database.
+// never a journal alone in place of the database. The plain journal stays
+// until the at-rest file deciphers with it: a launcher that dies meanwhile
+// leaves it for the next start, which appends it again (a journal applied
+// twice gives the same entries).
 int DatabaseFiles::decipherAfterJournal(const QString &workingName, const QString &atRestName)
 {
-    if (CryptDatabaseFile(workingName, atRestName, Encipher) == Done && !QFileInfo::exists(path(workingName)))
-        return decipher(workingName, atRestName);
+    const QString plain = path(workingName);
+    if (appendAndDecipher(workingName, atRestName))
+        return Done;
+    QTemporaryFile whole(besideTemplate(plain));
+    if (!whole.open())
+        return keepJournal(workingName, atRestName);
+    if (!m_crypto.CryptFile(path(atRestName), whole.fileName(), m_key, CCryptoInterface::Decipher)) {
+        // It may end in a torn append of this very journal, whose plain
+        // copy is still here: nothing is lost when that end goes.
+        if (!leaveOutTornEnd(atRestName, whole.fileName()))
+            return keepJournal(workingName, atRestName);
+        m_tornEndLeftOut.remove(atRestName);
+        if (appendAndDecipher(workingName, atRestName))
+            return Done;
+    }
     // Not at rest: the journal follows the deciphered database in the
     // working file, which then holds more than the at-rest file.
-    const QString plain = path(workingName);
-    QTemporaryFile whole(besideTemplate(plain));
-    if (!whole.open() || !m_crypto.CryptFile(path(atRestName), whole.fileName(), m_key, CCryptoInterface::Decipher)
-        || !appendFile(plain, whole.fileName()) || !replace(whole.fileName(), plain)) {
-        qCWarning(lcDatabaseFiles, "kept the journal %s: it could not be put at rest or deciphered with %s",
-                  qPrintable(workingName), qPrintable(atRestName));
-        return Failed;
-    }
+    if (!appendFile(plain, whole.fileName()) || !replace(whole.fileName(), plain))
+        return keepJournal(workingName, atRestName);
     markChecked(atRestName);
     return Done;
+}
+
+int DatabaseFiles::keepJournal(const QString &workingName, const QString &atRestName)
+{
+    qCWarning(lcDatabaseFiles, "kept the journal %s: it could not be put at rest or deciphered with %s",
+              qPrintable(workingName), qPrintable(atRestName));
+    return Failed;
+}
+
+// On any failure the at-rest file is cut back to the bytes it had.
+bool DatabaseFiles::appendAndDecipher(const QString &workingName, const QString &atRestName)
+{
+    const QString plain = path(workingName);
+    const QString atRest = path(atRestName);
+    const qint64 size = QFileInfo(atRest).size();
+    QTemporaryFile sealed(path(besideTemplate(atRestName)));
+    if (!sealed.open() || !m_crypto.CryptFile(plain, sealed.fileName(), m_key, CCryptoInterface::Encipher)
+        || !appendFile(sealed.fileName(), atRest))
+        return false;
+    // The whole database, which holds the journal, takes the journal's place.
+    if (m_crypto.CryptFile(atRest, plain, m_key, CCryptoInterface::Decipher)) {
+        markDeciphered(workingName, atRestName);
+        return true;
+    }
+    if (!cutTo(atRest, size))
+        qCCritical(lcDatabaseFiles, "cannot cut %s back to its size before a journal", qPrintable(atRestName));
+    return false;
 }
 
 int DatabaseFiles::BackupDatabases(int id)

@@ -52,6 +52,9 @@ public:
     // working file alone that is still as it deciphered it from an at-rest
     // file that has not changed since.
     int CryptDatabases(int id, int mode);
+    // Whether a decipher of the database left out the torn last segment of
+    // its at-rest file, with changes nothing else holds; told once.
+    bool TakeTornEndLeftOut(int id);
     int CryptDatabaseFile(const QString &workingName, const QString &atRestName, int mode);
     // The id's at-rest files that were checked become the newest backup
     // generation; a database restored since the browser's start is left out,
@@ -97,6 +100,10 @@ private:
     bool appendJournal(const QString &sealed, const QString &atRestName);
     int decipher(const QString &workingName, const QString &atRestName);
     int decipherAfterJournal(const QString &workingName, const QString &atRestName);
+    bool appendAndDecipher(const QString &workingName, const QString &atRestName);
+    int keepJournal(const QString &workingName, const QString &atRestName);
+    bool leaveOutTornEnd(const QString &atRestName, const QString &plain);
+    void markDeciphered(const QString &workingName, const QString &atRestName);
     bool deleteWorkingFile(const QString &workingName, const QString &atRestName);
     void encipherPlainSessionBackup();
     static QSet<QString> dataFileNames();
@@ -116,4 +123,6 @@ private:
     // Databases the browser loads after its start-up backup: left out of
     // the backup of all until it asks for each.
     QSet<int> m_loadedLater;
+    // At-rest files whose torn last segment was left out, with what it held.
+    QSet<QString> m_tornEndLeftOut;
 };

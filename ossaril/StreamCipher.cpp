@@ -12,7 +12,8 @@ namespace {
 using Stream = crypto_secretstream_xchacha20poly1305_state;
 using Header = std::array<unsigned char, StreamCipher::kHeaderSize>;
 
-constexpr unsigned char kMagic[8] = {'O', 'S', 'S', 'A', 'R', 'I', 'L', 0x1A};
+const unsigned char *const kMagicBytes = reinterpret_cast<const unsigned char *>(StreamCipher::kMagic.data());
+constexpr std::size_t kMagicSize = StreamCipher::kMagic.size();
 constexpr unsigned char kVersion = 1;
 constexpr unsigned char kKdfBlake2b = 1;
 constexpr std::size_t kSaltOffset = 12;
@@ -119,7 +120,7 @@ bool openChunk(Stream &stream, const unsigned char *sealed, std::size_t size, co
 // that fits before the block's end).
 bool magicStartsAt(const unsigned char *block, std::size_t at, std::size_t size)
 {
-    return std::memcmp(block + at, kMagic, std::min(sizeof kMagic, size - at)) == 0;
+    return std::memcmp(block + at, kMagicBytes, std::min(kMagicSize, size - at)) == 0;
 }
 
 // A segment's final chunk has no stored length and is shorter than a block,
@@ -201,7 +202,7 @@ Segment decipherSegment(SegmentInput &input, const StreamCipher::Writer &write, 
 bool StreamCipher::encipher(const Reader &read, const Writer &write, std::string_view key)
 {
     Header header{};
-    std::memcpy(header.data(), kMagic, sizeof kMagic);
+    std::memcpy(header.data(), kMagicBytes, kMagicSize);
     header[8] = kVersion;
     header[9] = kKdfBlake2b;
     randombytes_buf(&header[kSaltOffset], kSaltSize);
@@ -255,7 +256,7 @@ bool StreamCipher::decipher(const Reader &read, const Writer &write, std::string
 
 bool StreamCipher::hasHeader(const unsigned char *data, std::size_t size)
 {
-    return size >= kHeaderSize && std::memcmp(data, kMagic, sizeof kMagic) == 0 && data[8] == kVersion
+    return size >= kHeaderSize && std::memcmp(data, kMagicBytes, kMagicSize) == 0 && data[8] == kVersion
            && data[9] == kKdfBlake2b && data[10] == 0 && data[11] == 0;
 }
 

@@ -21,6 +21,8 @@ public:
 
     static constexpr std::size_t kChunkSize = 64 * 1024;
     static constexpr std::size_t kHeaderSize = 52;
+    // The bytes each enciphered input, and so each appended one, begins with.
+    static constexpr std::string_view kMagic{"OSSARIL\x1A", 8};
 
     static bool encipher(const Reader &read, const Writer &write, std::string_view key);
     static bool decipher(const Reader &read, const Writer &write, std::string_view key);

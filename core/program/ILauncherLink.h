@@ -8,7 +8,8 @@ class ILauncherLink
 public:
     virtual ~ILauncherLink() = default;
 
-    // The launcher's reply (1 done, 2 refused or failed, 5 unknown command),
+    // The launcher's reply (1 done, 2 refused or failed, 4 see TornEndLeftOut,
+    // 5 unknown command),
     // NoLauncher when it is not running, TimedOut when a waited command got
     // no answer in time, Lost when the launcher ended before it answered.
     // Without waiting: non-zero when the command left.
@@ -18,6 +19,9 @@ public:
     // ended, or it did not answer in time.
     static bool NothingDone(int reply) { return reply == NoLauncher || reply == TimedOut || reply == Lost; }
 
+    // The reply to the decipher of one database whose enciphered file ended
+    // in changes cut short: they were left out, the rest was deciphered.
+    static constexpr int TornEndLeftOut = 4;
     static constexpr int NoLauncher = 6;
     static constexpr int TimedOut = -1;
     static constexpr int Lost = -2;

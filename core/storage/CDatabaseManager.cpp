@@ -4,6 +4,7 @@
 #include "core/program/LeftToProcessEnd.h"
 #include "core/records/ObjTag.h"
 #include "core/storage/BackupGenerations.h"
+#include "core/storage/DatabaseJournal.h"
 #include "core/stores/typed/StoredAddressList.h"
 
 #include "core/text/TextIds.h"
@@ -232,6 +233,12 @@ QString DescribeOutcome(const QString &name, const CDatabaseManager::LoadOutcome
                              ? QStringLiteral("Its last saved state is in use.")
                              : QStringLiteral("No saved state of it was left: its defaults are in use."));
     }
+    if (outcome.tornEndLeftOut && outcome.source == Outcome::AtRest) {
+        sentences.append(QStringLiteral("The last changes saved to the database \"%1\" were cut short on the disk "
+                                        "(a write that did not finish) and could not be read: they were left out, and "
+                                        "the rest of it is in use.")
+                             .arg(name));
+    }
     if (!outcome.repairedSections.isEmpty()) {
         sentences.append(QStringLiteral("The database \"%1\" lacked the sections %2; they were added back empty.")
                              .arg(name, outcome.repairedSections.join(QStringLiteral(", "))));
@@ -448,6 +455,10 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
     const int deciphered = Send(ILauncherLink::DecipherDatabases, all, true);
     if (deciphered == ILauncherLink::TimedOut || deciphered == ILauncherLink::Lost)
         return Fail(LauncherFailure(deciphered, QStringLiteral("opening the databases"), false));
+    for (int type = 1; type <= Count; ++type) {
+        const bool left = (historyLater && type == History) || (addressesFollow && type == Address);
+        m_deciphered[type] = left ? 0 : deciphered;
+    }
     RestoreSessionFromBackup(all);
     ReadOnFirstUseAhead(firstUse, addressesFollow ? QList<int>{Address} : QList<int>{});
 
@@ -487,9 +498,12 @@ void CDatabaseManager::ReadDeferredAhead(std::function<void()> whenRead)
     // Each is deciphered first (the history comes after the rest), so the
     // worker waits for the launcher, not this thread.
     m_readingAhead = std::async(std::launch::async, [this, ids, paths, whenRead = std::move(whenRead)] {
+        QList<int> replies;
         for (int id : ids)
-            Send(ILauncherLink::DecipherDatabases, id, true);
+            replies.append(Send(ILauncherLink::DecipherDatabases, id, true));
         std::vector<ReadAhead> read = ReadFiles(paths);
+        for (std::size_t i = 0; i < read.size(); ++i)
+            read[i].deciphered = replies.at(qsizetype(i));
         if (whenRead)
             whenRead();
         return read;
@@ -506,13 +520,17 @@ void CDatabaseManager::ReadOnFirstUseAhead(const QList<int> &types, const QList<
     QStringList paths;
     for (int type : types)
         paths.append(GetPath(type));
-    QList<int> ids;
+    QHash<QString, int> ids;
     for (int type : decipheredLater)
-        ids.append(GetLauncherId(type));
+        ids.insert(GetPath(type), GetLauncherId(type));
     m_readingFirstUse = std::async(std::launch::async, [this, ids, paths, addresses = GetPath(Address)] {
-        for (int id : ids)
-            Send(ILauncherLink::DecipherDatabases, id, true);
-        return ReadFirstUse(paths, addresses);
+        QHash<QString, int> replies;
+        for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+            replies.insert(it.key(), Send(ILauncherLink::DecipherDatabases, it.value(), true));
+        std::vector<ReadAhead> read = ReadFirstUse(paths, addresses);
+        for (ReadAhead &file : read)
+            file.deciphered = replies.value(file.path);
+        return read;
     });
 }
 
@@ -685,16 +703,76 @@ bool CDatabaseManager::Decipher(int type)
     // A decipher that was not done says nothing about the enciphered file:
     // it is neither damaged nor replaced.
     const int reply = Send(ILauncherLink::DecipherDatabases, GetLauncherId(type), true);
+    NoteDecipher(type, reply);
     if (ILauncherLink::NothingDone(reply))
         return Fail(LauncherFailure(reply, QStringLiteral("opening the database \"%1\"").arg(GetName(type)),
                                     m_started));
     return true;
 }
 
+void CDatabaseManager::NoteDecipher(int type, int reply)
+{
+    if (reply == ILauncherLink::TornEndLeftOut)
+        m_outcomes[type].tornEndLeftOut = true;
+}
+
+// The reply to the decipher the database's read ahead asked for, else to
+// the decipher of all when it was one of them; 0 when none was asked for.
+int CDatabaseManager::DecipherReply(int type) const
+{
+    const QString path = GetPath(type);
+    for (const std::vector<ReadAhead> *read : {&m_readAhead, &m_readFirstUse}) {
+        for (const ReadAhead &file : *read) {
+            if (file.path == path && file.deciphered != 0)
+                return file.deciphered;
+        }
+    }
+    return m_deciphered[type];
+}
+
+// A journal a browser left plain, still as it was before the decipher: the
+// launcher did not add it to the enciphered file.
+std::optional<FileStamp> CDatabaseManager::LeftJournal(int type) const
+{
+    const QString working = GetPath(type);
+    const std::optional<FileStamp> stamp = FileStamp::of(working);
+    if (!stamp || stamp != m_before[type] || !DatabaseJournal::IsJournalFile(working))
+        return std::nullopt;
+    return stamp;
+}
+
+// A journal left plain is the launcher's to add to the enciphered file:
+// loaded, its few lines would stand for the whole database. Still here after
+// the decipher, either the launcher ended first, and the database stays as
+// it is, unused and never saved in this run, or the enciphered file did not
+// decipher with it: the backups are tried, and the launcher adds the journal
+// to each.
+bool CDatabaseManager::LoadBesideLeftJournal(int type)
+{
+    const int reply = DecipherReply(type);
+    if (ILauncherLink::NothingDone(reply))
+        return Fail(LauncherFailure(reply, QStringLiteral("opening the database \"%1\"").arg(GetName(type)),
+                                    m_started));
+    LoadOutcome &outcome = m_outcomes[type];
+    if (QFileInfo::exists(AtRestPath(type))) {
+        outcome.problem = QStringLiteral("it cannot be deciphered");
+        outcome.setAside.append(SetAside(AtRestPath(type)));
+    }
+    return TryBackups(type);
+}
+
 bool CDatabaseManager::LoadAtStartup(int type)
 {
     LoadOutcome &outcome = m_outcomes[type];
     const QString working = GetPath(type);
+    NoteDecipher(type, DecipherReply(type));
+    if (LeftJournal(type)) {
+        // Not asked for yet: the launcher adds it now.
+        if (DecipherReply(type) == 0 && !Decipher(type))
+            return false;
+        if (LeftJournal(type))
+            return LoadBesideLeftJournal(type);
+    }
     const bool leftOver = m_before[type] && FileStamp::of(working) == m_before[type];
     QString reason;
     if (leftOver) {
@@ -723,6 +801,8 @@ bool CDatabaseManager::LoadAtStartup(int type)
 bool CDatabaseManager::TryBackups(int type)
 {
     LoadOutcome &outcome = m_outcomes[type];
+    // A journal left plain stays for the launcher to add to each backup.
+    const std::optional<FileStamp> journal = LeftJournal(type);
     for (int generation = 1; generation <= BackupGenerations::Count; ++generation) {
         if (!QFileInfo::exists(BackupPath(type, generation)))
             continue;
@@ -735,15 +815,21 @@ bool CDatabaseManager::TryBackups(int type)
         // The restore brings back the enciphered copy only.
         if (QFileInfo::exists(AtRestPath(type)) && !Decipher(type))
             return false;
+        const bool journalTaken = !journal || FileStamp::of(GetPath(type)) != journal;
         QString reason;
-        if (QFileInfo::exists(GetPath(type)) && TryLoad(type, LoadOutcome::Backup, reason)) {
+        if (journalTaken && QFileInfo::exists(GetPath(type)) && TryLoad(type, LoadOutcome::Backup, reason)) {
             outcome.generation = generation;
             return true;
         }
         // This generation is no better; it stays in the backup folder.
-        QFile::remove(GetPath(type));
+        if (journalTaken)
+            QFile::remove(GetPath(type));
         QFile::remove(AtRestPath(type));
     }
+    // The defaults stand in for the document, and the journal follows them.
+    QString reason;
+    if (journal && TryLoad(type, LoadOutcome::Defaults, reason))
+        return true;
     UseDefaults(type);
     return Loaded(type, LoadOutcome::Defaults);
 }
@@ -799,7 +885,7 @@ bool CDatabaseManager::TryLoad(int type, LoadOutcome::Source source, QString &re
         // and the defaults stand in for it.
         stream.SetLines(DefaultLines(type));
         source = LoadOutcome::Defaults;
-        m_outcomes[type].missing = true;
+        m_outcomes[type].missing = m_outcomes[type].problem.isEmpty();
         rewritten = true;
     } else {
         const QStringList missing = MissingSections(read.sections, RequiredSections(type));
@@ -914,7 +1000,7 @@ QStringList CDatabaseManager::DamagedDatabases() const
     QStringList names;
     for (int type = 1; type <= Count; ++type) {
         const LoadOutcome &outcome = m_outcomes[type];
-        if (!outcome.problem.isEmpty() || !outcome.recoveredProblem.isEmpty())
+        if (!outcome.problem.isEmpty() || !outcome.recoveredProblem.isEmpty() || outcome.tornEndLeftOut)
             names.append(GetName(type));
     }
     return names;

@@ -60,6 +60,9 @@ public:
         QStringList repairedSections;
         // Unusable files, renamed aside.
         QStringList setAside;
+        // Its enciphered file ended in changes cut short (a write torn by a
+        // power loss, a file cut), which were left out.
+        bool tornEndLeftOut = false;
     };
 
     explicit CDatabaseManager(CStringTable &langTable);
@@ -115,7 +118,7 @@ public:
     // later access drops them); taken once.
     std::optional<QStringList> TakeTypedAddressesThatStay();
     QString LastError() const { return m_lastError; }
-    // Names of the databases whose own data could not be used.
+    // Names of the databases whose own data, or part of it, could not be used.
     QStringList DamagedDatabases() const;
     LoadOutcome Outcome(int type) const;
 
@@ -187,6 +190,9 @@ private:
     struct ReadAhead
     {
         QString path;
+        // The launcher's reply to the decipher of this file asked for just
+        // before the read; 0 when none was asked for.
+        int deciphered = 0;
         std::optional<FileStamp> stamp;
         QString reason;
         CXmlFileStream stream;
@@ -236,7 +242,11 @@ private:
     int Send(int command, int argument, bool wait);
     bool Fail(const QString &text);
     bool Decipher(int type);
+    void NoteDecipher(int type, int reply);
+    int DecipherReply(int type) const;
     bool LoadAtStartup(int type);
+    bool LoadBesideLeftJournal(int type);
+    std::optional<FileStamp> LeftJournal(int type) const;
     bool TryBackups(int type);
     void RestoreSessionFromBackup(int decipherId);
     QString SessionBackupPath(int generation) const;
@@ -268,6 +278,9 @@ private:
     LoadOutcome m_sessionOutcome;
     // Working files that were there before the decipher, as they were then.
     std::array<std::optional<FileStamp>, Count + 1> m_before;
+    // The launcher's reply to the decipher of all at the start, for those it
+    // took in; 0 for those left out of it.
+    std::array<int, Count + 1> m_deciphered{};
     std::array<std::optional<Written>, Count + 1> m_written;
     std::array<QStringList, Count + 1> m_journal;
     bool m_langChanged = false;

@@ -1,6 +1,8 @@
 #include "core/program/LauncherLink.h"
 #include "core/security/CCryptoInterface.h"
 #include "core/storage/CDatabaseManager.h"
+#include "core/storage/CXmlFileStream.h"
+#include "core/storage/DatabaseJournal.h"
 #include "core/storage/PlainDatabases.h"
 #include "launcher/LauncherSettings.h"
 #include "platform/DataFolder.h"
@@ -52,6 +54,42 @@ struct BrowserSession
         lines.insert(std::next(section), u"\t\t<item url=\""_s + url + u"\"/>"_s);
     }
 
+    // History entries, at the top of the history section.
+    void visit(const QStringList &urls)
+    {
+        auto &lines = manager.GetDatabase(CDatabaseManager::History)->GetList();
+        const auto section = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
+            return line.trimmed().startsWith(u"<database id=\"history\">"_s);
+        });
+        QVERIFY(section != lines.end());
+        for (const QString &url : urls)
+            lines.insert(std::next(section), u"\t\t"_s + historyLine(url));
+    }
+
+    // The addresses the history holds as its store reads it: the document's
+    // entries, then the journals' after it.
+    QStringList historyAddresses()
+    {
+        static const QRegularExpression href(u"href=\"([^\"]+)\""_s);
+        const auto &document = std::as_const(*manager.GetDatabase(CDatabaseManager::History)).GetList();
+        QStringList lines(document.begin(), document.end());
+        lines += manager.TakeJournal(CDatabaseManager::History);
+        QStringList addresses;
+        for (const QString &line : std::as_const(lines)) {
+            const QRegularExpressionMatch match = href.match(line);
+            if (match.hasMatch() && !addresses.contains(match.captured(1)))
+                addresses.append(match.captured(1));
+        }
+        addresses.sort();
+        return addresses;
+    }
+
+    static QString historyLine(const QString &url)
+    {
+        return u"<url label=\"Page\" href=\"%1\" hit=\"1\" date_created=\"%2\" last_active=\"%2\"/>"_s.arg(
+            url, QString::number(QDateTime::currentSecsSinceEpoch()));
+    }
+
     bool holds(const QString &url)
     {
         const auto &lines = std::as_const(typed()).GetList();
@@ -89,12 +127,18 @@ private slots:
     void startKilledAtEachCipherRename_data();
     void startKilledAtEachCipherRename();
     void dataFolderIsPrivate();
+    void leftJournalOutlivesALauncherKilledAtItsAppend_data();
+    void leftJournalOutlivesALauncherKilledAtItsAppend();
+    void historyCutShortLosesAtMostItsLastSegment();
 
 private:
     QString path(const QString &name) const { return m_home->dataFolder() + u'/' + name; }
     void startLauncher(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     // A launcher that dies just before its K-th rename of a deciphered or enciphered file.
     void startLauncherKilledAt(int rename);
+    // A launcher that dies at its first write to the history's enciphered
+    // file, after half of that write's bytes when `half`.
+    void startLauncherKilledAtHistoryWrite(bool half);
     void stopLauncher();
     // Plain databases and the cipher's unfinished files, anywhere in the data folder.
     QStringList plaintextLeft() const;
@@ -102,6 +146,14 @@ private:
     QStringList openToOthers() const;
     // A first session that leaves the databases enciphered, holding one typed address.
     void firstSession(const QString &url);
+    // A first session that leaves the history enciphered, holding the addresses.
+    void historySession(const QStringList &urls);
+    // A session whose close writes the visits as the history's journal, as
+    // the browser does after a few visits, and has the launcher add it.
+    void journalSession(const QStringList &visits);
+    // An orderly start with the history loaded after the rest, as the
+    // browser has it: what its history holds, and what it was told.
+    void startWithHistory(bool close, QStringList &addresses, QStringList &told);
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<QProcess> m_launcher;
@@ -156,6 +208,17 @@ void CrashTest::startLauncherKilledAt(int rename)
 // The exit the browser sends as it ends. The stand-in browser the launcher
 // started ends at once; a launcher that has not yet seen it end refuses the
 // exit, keeps it, and ends once it has, so either answer may come.
+void CrashTest::startLauncherKilledAtHistoryWrite(bool half)
+{
+    QProcessEnvironment killing = QProcessEnvironment::systemEnvironment();
+    killing.insert(u"LD_PRELOAD"_s, QStringLiteral(TALIRO_KILL_AT_WRITE_LIBRARY));
+    killing.insert(u"TALIRO_KILL_AT_WRITE"_s, u"1"_s);
+    killing.insert(u"TALIRO_KILL_WRITE_FILE"_s, u"/history-dbu"_s);
+    killing.insert(u"TALIRO_KILL_WRITE_HALF"_s, half ? u"1"_s : u"0"_s);
+    killing.insert(u"ASAN_OPTIONS"_s, killing.value(u"ASAN_OPTIONS"_s) + u":verify_asan_link_order=0"_s);
+    startLauncher(killing);
+}
+
 void CrashTest::stopLauncher()
 {
     const qint64 reply = SendLauncherCommand(LauncherCommand::Exit, 0, true);
@@ -198,6 +261,41 @@ void CrashTest::firstSession(const QString &url)
     QVERIFY2(session.manager.InitDatabases(), qPrintable(session.manager.LastError()));
     session.type(url);
     session.saveAndEncipher();
+}
+
+void CrashTest::historySession(const QStringList &urls)
+{
+    BrowserSession session(m_home->dataFolder());
+    QVERIFY2(session.manager.InitDatabases(), qPrintable(session.manager.LastError()));
+    session.visit(urls);
+    session.saveAndEncipher();
+}
+
+void CrashTest::journalSession(const QStringList &visits)
+{
+    BrowserSession session(m_home->dataFolder());
+    QVERIFY2(session.manager.InitDatabases(), qPrintable(session.manager.LastError()));
+    QTRY_COMPARE(plaintextLeft(), QStringList());
+    QStringList lines;
+    for (const QString &url : visits)
+        lines.append(BrowserSession::historyLine(url));
+    QVERIFY(CXmlFileStream::SaveJournal(path(u"history-dbu.taldb"_s), lines));
+    SendLauncherCommand(LauncherCommand::Encipher, ILauncherLink::AllDatabases, true);
+}
+
+void CrashTest::startWithHistory(bool close, QStringList &addresses, QStringList &told)
+{
+    BrowserSession session(m_home->dataFolder());
+    QVERIFY2(session.manager.InitDatabases({CDatabaseManager::History}, {CDatabaseManager::Address}),
+             qPrintable(session.manager.LastError()));
+    session.manager.ReadDeferredAhead();
+    session.manager.LoadDeferred();
+    addresses = session.historyAddresses();
+    told = session.notices;
+    if (close)
+        session.saveAndEncipher();
+    else
+        QTRY_COMPARE(plaintextLeft(), QStringList());
 }
 
 // A browser that died during its save at close left newer plain files; the
@@ -428,6 +526,127 @@ void CrashTest::dataFolderIsPrivate()
     stopLauncher();
     QCOMPARE(openToOthers(), QStringList());
     QVERIFY(QFileInfo::exists(path(u"db-bk/address-dbu"_s)));
+}
+
+void CrashTest::leftJournalOutlivesALauncherKilledAtItsAppend_data()
+{
+    QTest::addColumn<bool>("atStart");
+    QTest::addColumn<bool>("half");
+    QTest::newRow("the close's append, before its first byte") << false << false;
+    QTest::newRow("the close's append, torn at half") << false << true;
+    QTest::newRow("the start's append of a left journal, before its first byte") << true << false;
+    QTest::newRow("the start's append of a left journal, torn at half") << true << true;
+}
+
+// The launcher dies while it adds a close's journal to the history at rest,
+// at the close or at the start that adds a journal a dead launcher left
+// plain, as a kill or a power cut does. The browser whose launcher died
+// says so and never takes the journal for the history; the plain journal
+// waits, and the next orderly start and close keep every entry, with
+// nothing to tell.
+void CrashTest::leftJournalOutlivesALauncherKilledAtItsAppend()
+{
+    QFETCH(bool, atStart);
+    QFETCH(bool, half);
+    QStringList stored;
+    for (int i = 0; i < 50; ++i)
+        stored.append(u"https://stored%1.example/"_s.arg(i));
+    const QStringList visits{u"https://visit1.example/"_s, u"https://visit2.example/"_s};
+    startLauncher();
+    historySession(stored);
+    if (QTest::currentTestFailed())
+        return;
+    stopLauncher();
+    const qint64 atRestSize = QFileInfo(path(u"history-dbu"_s)).size();
+
+    if (atStart) {
+        // What a launcher that died before the close's append leaves.
+        QStringList lines;
+        for (const QString &url : visits)
+            lines.append(BrowserSession::historyLine(url));
+        QVERIFY(CXmlFileStream::SaveJournal(path(u"history-dbu.taldb"_s), lines));
+        startLauncherKilledAtHistoryWrite(half);
+        BrowserSession killed(m_home->dataFolder());
+        QVERIFY(killed.manager.InitDatabases({CDatabaseManager::History}, {CDatabaseManager::Address}));
+        killed.manager.ReadDeferredAhead();
+        QVERIFY(!killed.manager.LoadDeferred());
+        QVERIFY(m_launcher->waitForFinished(20000));
+        QCOMPARE(m_launcher->exitStatus(), QProcess::CrashExit);
+        QVERIFY2(killed.notices.join(u'\n').contains(
+                     u"launcher of Taliro Pro ended while opening the database \"history-dbu\". Nothing was lost"_s),
+                 qPrintable(killed.notices.join(u'\n')));
+        QVERIFY(!killed.manager.IsLoaded(CDatabaseManager::History));
+        QCOMPARE(killed.manager.DamagedDatabases(), QStringList());
+        // Its close, with the launcher gone: the journal waits.
+        QVERIFY(killed.manager.SaveDatabase(CDatabaseManager::All, true));
+        CCryptoInterface crypto;
+        QVERIFY(crypto.Init(CCryptoInterface::libraryPath()));
+        const PlainDatabases::Result atRest = PlainDatabases::PutAtRest(m_home->dataFolder(), crypto);
+        QCOMPARE(atRest.kept.size(), 1);
+        QVERIFY2(atRest.kept.constFirst().startsWith(u"history-dbu.taldb"_s), qPrintable(atRest.kept.join(u' ')));
+    } else {
+        startLauncherKilledAtHistoryWrite(half);
+        journalSession(visits);
+        QVERIFY(m_launcher->waitForFinished(20000));
+        QCOMPARE(m_launcher->exitStatus(), QProcess::CrashExit);
+    }
+    QVERIFY(ReadFileBytes(path(u"history-dbu.taldb"_s)).startsWith(DatabaseJournal::MarkerBytes()));
+    QCOMPARE(QFileInfo(path(u"history-dbu"_s)).size() > atRestSize, half);
+
+    QStringList all = stored + visits;
+    all.sort();
+    startLauncher();
+    QStringList addresses;
+    QStringList told;
+    startWithHistory(true, addresses, told);
+    QCOMPARE(told, QStringList());
+    QCOMPARE(addresses, all);
+    stopLauncher();
+    QCOMPARE(plaintextLeft(), QStringList());
+    // As the next start finds it.
+    startLauncher();
+    startWithHistory(false, addresses, told);
+    QCOMPARE(told, QStringList());
+    QCOMPARE(addresses, all);
+    stopLauncher();
+}
+
+// A history at rest cut by a few bytes at its end, as a disk that lost the
+// end of a write leaves it: only its last journal is lost, the person is
+// told so, and the file reads whole again afterwards.
+void CrashTest::historyCutShortLosesAtMostItsLastSegment()
+{
+    QStringList stored;
+    for (int i = 0; i < 50; ++i)
+        stored.append(u"https://stored%1.example/"_s.arg(i));
+    startLauncher();
+    historySession(stored);
+    for (const QString &visit : {u"https://first.example/"_s, u"https://second.example/"_s}) {
+        if (QTest::currentTestFailed())
+            return;
+        journalSession({visit});
+    }
+    stopLauncher();
+    QFile atRest(path(u"history-dbu"_s));
+    QVERIFY(atRest.resize(atRest.size() - 3));
+
+    QStringList kept = stored + QStringList{u"https://first.example/"_s};
+    kept.sort();
+    startLauncher();
+    QStringList addresses;
+    QStringList told;
+    startWithHistory(true, addresses, told);
+    QCOMPARE(addresses, kept);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.constFirst().contains(u"The last changes saved to the database \"history-dbu\" were cut short"_s),
+             qPrintable(told.constFirst()));
+    stopLauncher();
+    startLauncher();
+    startWithHistory(false, addresses, told);
+    QCOMPARE(told, QStringList());
+    QCOMPARE(addresses, kept);
+    stopLauncher();
+    QCOMPARE(plaintextLeft(), QStringList());
 }
 
 TALIRO_TEST_GUILESS_MAIN(CrashTest)

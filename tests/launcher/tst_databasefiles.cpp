@@ -108,6 +108,9 @@ QByteArray journalOf(const QByteArray &lines)
 
 enum class AppendFailure { LibraryRefuses, WriteStopsPartway };
 
+// What the launcher says when it leaves out the torn end of the history.
+const QRegularExpression kTornEndLeftOut(u"^history-dbu ended in \\d+ bytes that did not decipher"_s);
+
 } // namespace
 
 Q_DECLARE_METATYPE(AppendFailure)
@@ -147,8 +150,17 @@ private slots:
     void failedAppendKeepsAtRestFileAndJournal();
     void leftJournalThatCannotBeAppendedFollowsTheDocument();
     void journalSavedWhileAWholeFileIsEncipheredIsNotPutAtRestAsIt();
+    void tornOrCutEndLeavesOutOnlyTheLastSegment_data();
+    void tornOrCutEndLeavesOutOnlyTheLastSegment();
+    void leftJournalIsAddedAgainAfterAnAppendThatDidNotFinish_data();
+    void leftJournalIsAddedAgainAfterAnAppendThatDidNotFinish();
 
 private:
+    // The history enciphered at rest: the document, then each journal
+    // appended by a close; the size of the file before each journal.
+    QList<qint64> historyAtRest(const QByteArray &document, const QList<QByteArray> &journals);
+    // The journal enciphered, as the launcher appends it.
+    QByteArray sealed(const QByteArray &journal);
     QString path(const QString &name) const { return m_home->dataFolder() + QLatin1Char('/') + name; }
     // Working files of every database of the Unicode build, the narrow
     // build's address database and the default session; name -> contents.
@@ -868,6 +880,139 @@ void DatabaseFilesTest::journalSavedWhileAWholeFileIsEncipheredIsNotPutAtRestAsI
     QCOMPARE(files.CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Encipher), 1);
     QCOMPARE(files.CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
     QCOMPARE(ReadFileBytes(working), document + journal);
+}
+
+QList<qint64> DatabaseFilesTest::historyAtRest(const QByteArray &document, const QList<QByteArray> &journals)
+{
+    const QString working = path(QStringLiteral("history-dbu.taldb"));
+    QList<qint64> starts;
+    write(working, document);
+    m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Encipher);
+    for (const QByteArray &journal : journals) {
+        starts.append(QFileInfo(path(QStringLiteral("history-dbu"))).size());
+        write(working, journal);
+        m_files->CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Encipher);
+    }
+    return starts;
+}
+
+QByteArray DatabaseFilesTest::sealed(const QByteArray &journal)
+{
+    const QString plain = m_home->path() + QStringLiteral("/journal");
+    const QString enciphered = m_home->path() + QStringLiteral("/journal.sealed");
+    write(plain, journal);
+    if (!m_crypto->CryptFile(plain, enciphered, kKey, CCryptoInterface::Encipher))
+        return {};
+    return ReadFileBytes(enciphered);
+}
+
+void DatabaseFilesTest::tornOrCutEndLeavesOutOnlyTheLastSegment_data()
+{
+    // How many bytes of the last segment stay; negative: bytes cut off its end.
+    QTest::addColumn<int>("journals");
+    QTest::addColumn<qint64>("kept");
+    QTest::newRow("cut by 3 bytes") << 2 << qint64(-3);
+    QTest::newRow("torn after 300 bytes, about half") << 2 << qint64(300);
+    QTest::newRow("torn inside its header's first bytes") << 2 << qint64(4);
+    QTest::newRow("the only journal cut") << 1 << qint64(-1);
+    QTest::newRow("the document cut, no journal") << 0 << qint64(-3);
+}
+
+// A close's append torn by a power cut, or a history file cut at its end:
+// only the last segment is lost, the file is cut back to the segments
+// before it, which then decipher and back up as any checked file, and the
+// loss is told once. The document itself cut leaves the file as it is, for
+// the backups.
+void DatabaseFilesTest::tornOrCutEndLeavesOutOnlyTheLastSegment()
+{
+    QFETCH(int, journals);
+    QFETCH(qint64, kept);
+    const QString working = path(QStringLiteral("history-dbu.taldb"));
+    const QString atRest = path(QStringLiteral("history-dbu"));
+    const QByteArray document = historyDocument();
+    QList<QByteArray> written;
+    for (int i = 0; i < journals; ++i)
+        written.append(journalOf(
+            QByteArray("<entry url=\"https://visit" + QByteArray::number(i) + ".example/\" visits=\"2\"/>\r\n")
+                .repeated(10)));
+    const QList<qint64> starts = historyAtRest(document, written);
+    QVERIFY(!QFile::exists(working));
+    const QByteArray whole = ReadFileBytes(atRest);
+    const qint64 lastStart = journals > 0 ? starts.last() : 0;
+    QVERIFY(whole.size() - lastStart > 500);
+    QFile cut(atRest);
+    QVERIFY(cut.resize(kept < 0 ? whole.size() + kept : lastStart + kept));
+    const QByteArray damaged = ReadFileBytes(atRest);
+
+    if (journals > 0)
+        QTest::ignoreMessage(QtWarningMsg, kTornEndLeftOut);
+    DatabaseFiles next(m_home->dataFolder(), *m_crypto, kKey);
+    QCOMPARE(next.CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
+    if (journals == 0) {
+        QVERIFY(!QFile::exists(working));
+        QCOMPARE(ReadFileBytes(atRest), damaged);
+        QVERIFY(!next.TakeTornEndLeftOut(DatabaseFiles::HistoryDatabase));
+        return;
+    }
+    QByteArray expected = document;
+    for (int i = 0; i < journals - 1; ++i)
+        expected += written.at(i);
+    QCOMPARE(ReadFileBytes(working), expected);
+    QCOMPARE(ReadFileBytes(atRest), whole.left(lastStart));
+    QVERIFY(next.TakeTornEndLeftOut(DatabaseFiles::HistoryDatabase));
+    QVERIFY(!next.TakeTornEndLeftOut(DatabaseFiles::HistoryDatabase));
+    QCOMPARE(next.BackupDatabases(DatabaseFiles::HistoryDatabase), 1);
+    QCOMPARE(ReadFileBytes(next.backupFolder() + QStringLiteral("/history-dbu")), whole.left(lastStart));
+    QVERIFY(QFile::remove(working));
+    DatabaseFiles after(m_home->dataFolder(), *m_crypto, kKey);
+    QCOMPARE(after.CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
+    QCOMPARE(ReadFileBytes(working), expected);
+    QVERIFY(!after.TakeTornEndLeftOut(DatabaseFiles::HistoryDatabase));
+}
+
+void DatabaseFilesTest::leftJournalIsAddedAgainAfterAnAppendThatDidNotFinish_data()
+{
+    // How many bytes of the journal's enciphered copy reached the file, in
+    // halves: none, half, all (the launcher died before its decipher).
+    QTest::addColumn<int>("halves");
+    QTest::newRow("before its first byte") << 0;
+    QTest::newRow("torn at half") << 1;
+    QTest::newRow("whole, before the decipher") << 2;
+}
+
+// A launcher that dies during an append leaves the plain journal: the next
+// one adds it again, after leaving out a torn copy, and the browser gets
+// every entry with nothing lost to tell. A whole copy is applied twice,
+// which gives the same entries, since each journal line replaces its entry.
+void DatabaseFilesTest::leftJournalIsAddedAgainAfterAnAppendThatDidNotFinish()
+{
+    QFETCH(int, halves);
+    const QString working = path(QStringLiteral("history-dbu.taldb"));
+    const QString atRest = path(QStringLiteral("history-dbu"));
+    const QByteArray document = historyDocument();
+    const QByteArray first = journalOf("<entry url=\"https://first.example/\" visits=\"2\"/>\r\n");
+    historyAtRest(document, {first});
+    const QByteArray left =
+        journalOf(QByteArray("<entry url=\"https://left.example/\" visits=\"4\"/>\r\n").repeated(9));
+    const QByteArray copy = sealed(left);
+    QVERIFY(!copy.isEmpty());
+    QFile file(atRest);
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write(copy.left(copy.size() * halves / 2)), copy.size() * halves / 2);
+    file.close();
+    write(working, left);
+
+    if (halves == 1)
+        QTest::ignoreMessage(QtWarningMsg, kTornEndLeftOut);
+    DatabaseFiles next(m_home->dataFolder(), *m_crypto, kKey);
+    QCOMPARE(next.CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
+    const QByteArray expected = document + first + (halves == 2 ? left + left : left);
+    QCOMPARE(ReadFileBytes(working), expected);
+    QVERIFY(!next.TakeTornEndLeftOut(DatabaseFiles::HistoryDatabase));
+    QVERIFY(QFile::remove(working));
+    DatabaseFiles after(m_home->dataFolder(), *m_crypto, kKey);
+    QCOMPARE(after.CryptDatabases(DatabaseFiles::HistoryDatabase, DatabaseFiles::Decipher), 1);
+    QCOMPARE(ReadFileBytes(working), expected);
 }
 
 TALIRO_TEST_GUILESS_MAIN(DatabaseFilesTest)
