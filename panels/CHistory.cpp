@@ -219,7 +219,7 @@ bool CHistory::FillDated()
         qsizetype next = first + 1;
         while (next < m_built.size() && m_built.at(next).GetLastActive() < end)
             ++next;
-        if (QTreeWidgetItem *day = DayGroup(m_built.at(first).GetLastActive())) {
+        if (QTreeWidgetItem *day = DayGroup(date, m_built.at(first).GetLastActive())) {
             day->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
             m_unbuilt.insert(day, {first, next});
         }
@@ -410,22 +410,14 @@ QTreeWidgetItem *CHistory::PlaceDated(const TalUrl &record)
         }
         RemoveAddress(existing);
     }
-    QTreeWidgetItem *parent = nullptr;
-    QString dayFormat = CRegistry::GetDayMonthFormat();
-    if (m_view == ViewByMonth) {
-        parent = Group(nullptr, MonthKey(date), [when] { return FormatTime(when, CRegistry::GetMonthYearFormat()); },
-                       MonthImage, First);
-        dayFormat = CRegistry::GetDayFormat();
-    }
-    QTreeWidgetItem *day = Group(parent, dayKey, [&] { return FormatTime(when, dayFormat); }, DayImage, First);
+    QTreeWidgetItem *day = DayGroup(date, when);
     BuildGroup(day);
     QTreeWidgetItem *site = Group(day, record.GetDomain(), [&] { return record.GetDomain(); }, SiteImage, Sorted);
     return AddAddress(site, record, Sorted);
 }
 
-QTreeWidgetItem *CHistory::DayGroup(qint64 when)
+QTreeWidgetItem *CHistory::DayGroup(const QDate &date, qint64 when)
 {
-    const QDate date = LocalDay(when);
     if (m_view == ViewByToday && date != QDate::currentDate())
         return nullptr;
     QTreeWidgetItem *parent = nullptr;

@@ -98,9 +98,9 @@ private:
     QTreeWidgetItem *PlaceSite(const WinMsgCom::TalUrl &record, Placement placement);
     QTreeWidgetItem *PlaceDated(const WinMsgCom::TalUrl &record);
     QTreeWidgetItem *PlaceFlat(const WinMsgCom::TalUrl &record, Placement placement);
-    // The day group of a time, with its month in the month view; null when
-    // the view has no place for it.
-    QTreeWidgetItem *DayGroup(qint64 when);
+    // The day group of a time on its local date, with its month in the
+    // month view; null when the view has no place for it.
+    QTreeWidgetItem *DayGroup(const QDate &date, qint64 when);
     // Makes the rows of a day that holds records not shown yet.
     void BuildGroup(QTreeWidgetItem *group);
     // The item of an address, its day's rows made first if needed.
