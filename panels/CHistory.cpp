@@ -239,13 +239,37 @@ void CHistory::ExpandToday()
         day->setExpanded(true);
 }
 
+// The site groups are made in address order, as placing every address
+// would make them; each site's records become one run of the build's list,
+// still in address order.
 bool CHistory::FillBySite()
 {
     CHistoryManager::HistoryMap map;
     if (!AskHistory<CHistoryManager::Request::Map>(map))
         return false;
+    QList<QTreeWidgetItem *> siteOf;
+    siteOf.reserve(map.size());
+    for (const TalUrl &record : std::as_const(map)) {
+        QTreeWidgetItem *site = SiteGroup(record);
+        siteOf.append(site);
+        ++m_unbuilt[site].second;
+    }
+    // Each run starts where the one before ends; its end counts up as the
+    // records are laid in.
+    qsizetype start = 0;
+    for (auto run = m_unbuilt.begin(); run != m_unbuilt.end(); ++run) {
+        run.key()->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        const qsizetype count = run->second;
+        run->first = run->second = start;
+        start += count;
+    }
+    QList<const TalUrl *> ordered(map.size());
+    qsizetype index = 0;
     for (const TalUrl &record : std::as_const(map))
-        PlaceSite(record, Sorted);
+        ordered[m_unbuilt[siteOf.at(index++)].second++] = &record;
+    m_built.reserve(ordered.size());
+    for (const TalUrl *record : std::as_const(ordered))
+        m_built.append(*record);
     return true;
 }
 
@@ -440,15 +464,19 @@ void CHistory::BuildGroup(QTreeWidgetItem *group)
     const auto [first, end] = *found;
     m_unbuilt.erase(found);
     group->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    // The build lists an address once: none of these is in another day.
+    // The build lists an address once: none of these is in another group.
     const bool building = std::exchange(m_buildingGroup, true);
-    for (qsizetype i = first; i < end; ++i)
-        PlaceDated(m_built.at(i));
+    for (qsizetype i = first; i < end; ++i) {
+        if (m_view == ViewBySite)
+            PlaceSite(m_built.at(i), Sorted);
+        else
+            PlaceDated(m_built.at(i));
+    }
     m_buildingGroup = building;
 }
 
-// An address of the build whose day was not opened has that day's rows made
-// first; its day is the one of the build's record, wherever it is now.
+// An address of the build whose group was not opened has that group's rows
+// made first; its group is the one of the build's record, wherever it is now.
 QTreeWidgetItem *CHistory::ExistingItem(const QString &href)
 {
     if (!m_unbuilt.isEmpty() && !m_buildingGroup && !m_byHref.contains(href)) {
@@ -458,27 +486,39 @@ QTreeWidgetItem *CHistory::ExistingItem(const QString &href)
                 m_builtIndex.insert(m_built.at(i).GetHref(), i);
         }
         const auto index = m_builtIndex.constFind(href);
-        if (index != m_builtIndex.constEnd()) {
-            const QDate date = LocalDay(m_built.at(*index).GetLastActive());
-            QTreeWidgetItem *month = m_view == ViewByMonth ? FindGroup(nullptr, MonthKey(date)) : nullptr;
-            if (month || m_view != ViewByMonth)
-                BuildGroup(FindGroup(month, DayKey(date)));
-        }
+        if (index != m_builtIndex.constEnd())
+            BuildGroup(BuiltGroup(m_built.at(*index)));
     }
     return m_byHref.value(href);
 }
 
+QTreeWidgetItem *CHistory::BuiltGroup(const TalUrl &record) const
+{
+    if (m_view == ViewBySite)
+        return FindGroup(nullptr, record.GetDomain());
+    const QDate date = LocalDay(record.GetLastActive());
+    QTreeWidgetItem *month = m_view == ViewByMonth ? FindGroup(nullptr, MonthKey(date)) : nullptr;
+    if (!month && m_view == ViewByMonth)
+        return nullptr;
+    return FindGroup(month, DayKey(date));
+}
+
+QTreeWidgetItem *CHistory::SiteGroup(const TalUrl &record)
+{
+    return Group(nullptr, record.GetDomain(), [&] { return record.GetDomain(); }, SiteImage, Sorted);
+}
+
 QTreeWidgetItem *CHistory::PlaceSite(const TalUrl &record, Placement placement)
 {
-    if (QTreeWidgetItem *existing = m_byHref.value(record.GetHref())) {
+    if (QTreeWidgetItem *existing = ExistingItem(record.GetHref())) {
         if (KeyOf(existing->parent()) == record.GetDomain()) {
             Retitle(existing, record);
             return existing;
         }
         RemoveAddress(existing);
     }
-    QTreeWidgetItem *site =
-        Group(nullptr, record.GetDomain(), [&] { return record.GetDomain(); }, SiteImage, Sorted);
+    QTreeWidgetItem *site = SiteGroup(record);
+    BuildGroup(site);
     return AddAddress(site, record, placement);
 }
 

@@ -15,9 +15,10 @@
 // visits, today, this session and by month. It asks the main frame for the
 // history once per build and, while active, takes the store's notices of
 // changed entries (message 2139) into the view without a rebuild. Clicking
-// an address opens it; with Shift in a new window. In the dated views a day
-// keeps its pages as records until it first opens, and only then are its
-// rows made, so a long history shows its days at once.
+// an address opens it; with Shift in a new window. In the dated views a day,
+// and in the site view a site, keeps its pages as records until it first
+// opens, and only then are its rows made, so a long history shows its
+// groups at once.
 class CHistory : public QTreeWidget, public ITalPanel, public IPanelTree, public Platform::MessageReceiver
 {
     Q_OBJECT
@@ -59,7 +60,7 @@ public:
     virtual void OpenUrl(const QString &href, bool newWindow);
     // The record of an address item; null for a group or no item.
     const WinMsgCom::TalUrl *Record(QTreeWidgetItem *item) const;
-    // The item of an address; its day's rows are made if they were not yet.
+    // The item of an address; its group's rows are made if they were not yet.
     QTreeWidgetItem *ItemOfHref(const QString &href);
 
     bool Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId) override;
@@ -101,10 +102,14 @@ private:
     // The day group of a time on its local date, with its month in the
     // month view; null when the view has no place for it.
     QTreeWidgetItem *DayGroup(const QDate &date, qint64 when);
-    // Makes the rows of a day that holds records not shown yet.
+    // The site group of a record, made when missing.
+    QTreeWidgetItem *SiteGroup(const WinMsgCom::TalUrl &record);
+    // Makes the rows of a day or site that holds records not shown yet.
     void BuildGroup(QTreeWidgetItem *group);
-    // The item of an address, its day's rows made first if needed.
+    // The item of an address, its group's rows made first if needed.
     QTreeWidgetItem *ExistingItem(const QString &href);
+    // The group of the view that holds a record of the build; null when none.
+    QTreeWidgetItem *BuiltGroup(const WinMsgCom::TalUrl &record) const;
     // The group of the key under parent; made with the label when missing.
     QTreeWidgetItem *Group(QTreeWidgetItem *parent, const QString &key, const std::function<QString()> &label,
                            int image, Placement placement);
@@ -125,8 +130,8 @@ private:
     QHash<QString, QTreeWidgetItem *> m_byHref;
     // Group items by their parent (null for the top level) and key.
     QHash<QTreeWidgetItem *, QHash<QString, QTreeWidgetItem *>> m_groups;
-    // The dated build's history, by day, and the run of it each day not
-    // opened since holds; the place of each address in it once asked for.
+    // The build's history, by day or by site, and the run of it each group
+    // not opened since holds; the place of each address in it once asked for.
     CHistoryManager::DateList m_built;
     QHash<QTreeWidgetItem *, std::pair<qsizetype, qsizetype>> m_unbuilt;
     QHash<QString, qsizetype> m_builtIndex;

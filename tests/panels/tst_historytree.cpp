@@ -183,6 +183,8 @@ private slots:
     void views_data();
     void views();
     void revisitMovesToToday();
+    void siteViewTakesVisitsIntoClosedSites_data();
+    void siteViewTakesVisitsIntoClosedSites();
     void visitsViewMovesRevisitsOnly();
     void sessionViewTakesNewVisitsFirst();
     void todayViewTakesTheFirstVisit();
@@ -303,6 +305,55 @@ void HistoryTreeTest::revisitMovesToToday()
     QCOMPARE(Dump(tree), expected);
     QCOMPARE(tree.currentItem(), tree.ItemOfHref(u"https://news.example/b"_s));
     QCOMPARE(tree.Record(tree.currentItem())->GetHits(), 3);
+    CHistoryManager::UnregisterHistoryWindow(tree.handle());
+}
+
+void HistoryTreeTest::siteViewTakesVisitsIntoClosedSites_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("domain");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList old{u"old.example"_s, u"  Foxtrot"_s, u"  Golf"_s};
+    const QStringList shop{u"shop.example"_s, u"  Charlie"_s, u"  Delta"_s};
+    QTest::newRow("revisit keeps its row and takes the new title")
+        << u"https://news.example/b"_s << u"Bravo again"_s << u"news.example"_s
+        << QStringList{u"news.example"_s, u"  Alpha"_s, u"  Bravo again"_s, u"  Echo"_s} + old + shop;
+    QTest::newRow("new page comes first in its site")
+        << u"https://news.example/z"_s << u"Zulu"_s << u"news.example"_s
+        << QStringList{u"news.example"_s, u"  Zulu"_s, u"  Alpha"_s, u"  Bravo"_s, u"  Echo"_s} + old + shop;
+    QTest::newRow("new site takes its sorted place")
+        << u"https://new.example/"_s << u"Hotel"_s << u"new.example"_s
+        << QStringList{u"new.example"_s, u"  Hotel"_s, u"news.example"_s, u"  Alpha"_s, u"  Bravo"_s, u"  Echo"_s}
+               + old + shop;
+}
+
+// A visit into a site not opened since the build lands as in an opened one,
+// is selected, and shows with the site's other pages once the site opens.
+void HistoryTreeTest::siteViewTakesVisitsIntoClosedSites()
+{
+    QFETCH(QString, href);
+    QFETCH(QString, label);
+    QFETCH(QString, domain);
+    QFETCH(QStringList, expected);
+
+    CHistory tree;
+    tree.resize(300, 400);
+    CHistoryManager::RegisterHistoryWindow(tree.handle());
+    tree.BuildView(CHistory::ViewBySite);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    store().AddUrl(Visit(href, label, domain, QDateTime::currentSecsSinceEpoch(), 1), true);
+    QTRY_VERIFY(tree.currentItem() && tree.Record(tree.currentItem()));
+    QCOMPARE(tree.currentItem()->text(0), label);
+    QCOMPARE(tree.Record(tree.currentItem())->GetHref(), href);
+    QCOMPARE(tree.currentItem(), tree.ItemOfHref(href));
+    QTreeWidgetItem *site = tree.currentItem()->parent();
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(site).center());
+    QVERIFY(site->isExpanded());
+    QCOMPARE(site->text(0), domain);
+    QCOMPARE(Dump(tree), expected);
     CHistoryManager::UnregisterHistoryWindow(tree.handle());
 }
 
