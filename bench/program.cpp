@@ -6,7 +6,8 @@
 //   navigation  Alt+A, the address typed, Return, until the window title shows the page
 //   real pages  the same navigation to pages of real size (about 170 KB of text,
 //               a style sheet and pictures, none of it cached)
-//   memory      PSS of the whole process tree with 1, 5 and 10 windows of one page
+//   memory      PSS of the whole process tree with 1, 5 and 10 windows of one page,
+//               and what each window beyond the first adds ((10 windows - 1) / 9)
 //   close       the exit signal (SIGTERM, the browser's exit command) until every
 //               process of the tree has ended (1 and 10 windows)
 //   big history / big typed  start with 100,000 history lines / typed addresses,
@@ -869,16 +870,22 @@ void Bench::sessionRound(int round)
                           navigations(session, QStringLiteral("real")));
         if (wanted(QStringLiteral("memory"))) {
             serve(SettleMs);
-            m_session.add(QStringLiteral("memory 1 window (MB)"), variant.label, session.pssMb());
+            const double one = session.pssMb();
+            m_session.add(QStringLiteral("memory 1 window (MB)"), variant.label, one);
+            std::optional<double> extra;
             for (int count = 2; count <= 10; ++count) {
                 path = marker(QStringLiteral("w%1").arg(count));
                 if (!session.openWindow(m_server.url(path), path))
                     break;
                 if (count == 5 || count == 10) {
                     serve(SettleMs);
-                    m_session.add(QStringLiteral("memory %1 windows (MB)").arg(count), variant.label, session.pssMb());
+                    const double pss = session.pssMb();
+                    m_session.add(QStringLiteral("memory %1 windows (MB)").arg(count), variant.label, pss);
+                    if (count == 10)
+                        extra = (pss - one) / 9;
                 }
             }
+            m_session.add(QStringLiteral("memory each extra window (MB)"), variant.label, extra);
             m_session.add(QStringLiteral("close 10 windows (ms)"), variant.label, session.close());
         } else {
             session.close();
