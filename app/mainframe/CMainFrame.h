@@ -166,7 +166,8 @@ private:
     virtual void CloseAllWebWindows(quint32 exceptKey);
     Platform::LResult OnCreateWebFrame(bool requestFlag, Platform::LParam parameter);
     void OpenUrlText(const QString &text, AddressKind kind);
-    Platform::LResult OnFrameCaption(Platform::LParam lParam);
+    Platform::LResult OnFrameCaption(Platform::WParam wParam, Platform::LParam lParam);
+    QString ActiveWebWindowTitle() const;
     Platform::LResult OnOpenInNewWindow(Platform::WParam kind, Platform::LParam lParam);
     Platform::LResult OnOpenUrlList(Platform::LParam lParam);
     Platform::LResult OnUpdateState(int state, Platform::LParam kind);

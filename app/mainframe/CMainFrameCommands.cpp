@@ -225,6 +225,15 @@ void CMainFrame::PublishActiveWindowStates()
         frame->PublishCommandStates();
 }
 
+QString CMainFrame::ActiveWebWindowTitle() const
+{
+    CWebManager::WebFrame active;
+    if (!CWebManager::Instance().FindFrame(IWebWindows::active(), active))
+        return QString();
+    const auto *frame = qobject_cast<CWebFrame *>(active.GetWindow());
+    return frame ? frame->GetTitle().trimmed() : QString();
+}
+
 void CMainFrame::SyncSystemMenu()
 {
     m_menus.SyncSystemMenu();

@@ -192,7 +192,7 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
         return 1;
     }
     case Message::MainFrame::Caption:
-        return OnFrameCaption(lParam);
+        return OnFrameCaption(wParam, lParam);
     case Message::MainFrame::OpenUrl:
         return OnOpenInNewWindow(wParam, lParam);
     case Message::MainFrame::ActivateVisible:
@@ -399,9 +399,13 @@ void CMainFrame::OpenUrlText(const QString &text, AddressKind kind)
     CWebManager::Instance().open({text, kind, OpenAddressRequest::TargetOf(newWindow)});
 }
 
-LResult CMainFrame::OnFrameCaption(LParam lParam)
+// wParam 1 with no text (the options applied) sets the title anew: the
+// active web window's page still names it.
+LResult CMainFrame::OnFrameCaption(WParam wParam, LParam lParam)
 {
-    const QString text = TextOf(TakenRecord(Message::MainFrame::Caption, lParam)).trimmed();
+    QString text = TextOf(TakenRecord(Message::MainFrame::Caption, lParam)).trimmed();
+    if (wParam == 1 && text.isEmpty())
+        text = ActiveWebWindowTitle();
     const QString caption = GetProgramCaption();
     SetCaption(text.isEmpty() ? caption : text + QStringLiteral(" - ") + caption);
     setWindowTitle(GetCaption());

@@ -76,7 +76,8 @@ inline constexpr Carrying<ObjectWrapperEx::CStringEx> Navigate{2029};
 inline constexpr Carrying<ObjectWrapperEx::CStringEx> MessageBox{2105};
 // lParam where the frame moves to.
 inline constexpr Carrying<ObjectWrapperEx::TypeEx<QPoint>> SnapMove{2128};
-// lParam the caption's text (empty: the program's name alone).
+// lParam the caption's text (empty: the program's name alone; with wParam 1
+// the active web window's title).
 inline constexpr Carrying<ObjectWrapperEx::CStringEx> Caption{2031};
 // lParam the addresses to open, each in a window of its own.
 inline constexpr Carrying<STLContainerEx::ListEx<QString>> OpenList{2045};

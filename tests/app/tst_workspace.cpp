@@ -23,6 +23,7 @@
 #include "gui/CTalToolbar.h"
 #include "gui/CToolBarButton.h"
 #include "gui/CToolbarPanel.h"
+#include "options/CTalOptionsDlg.h"
 #include "panels/CSessionFile.h"
 #include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
@@ -41,6 +42,7 @@
 #include "webview/CFindKeywordDlg.h"
 #include "webview/CWebView.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -48,6 +50,7 @@
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -91,6 +94,8 @@ private slots:
     void cleanup();
     void maximiseAllThenNewWindows_data();
     void maximiseAllThenNewWindows();
+    void optionsKeepThePageTitle_data();
+    void optionsKeepThePageTitle();
     void arrange_data();
     void arrange();
     void openListCascadesItsWindows();
@@ -322,6 +327,37 @@ void WorkspaceTest::maximiseAllThenNewWindows()
         }
         QVERIFY(ActivationSettles());
     }
+}
+
+void WorkspaceTest::optionsKeepThePageTitle_data()
+{
+    QTest::addColumn<bool>("maximiseAll");
+    QTest::newRow("windows as they are") << false;
+    QTest::newRow("every window maximised") << true;
+}
+
+// Options, the Windows page looked at, OK: the main window's title still
+// names the page in front.
+void WorkspaceTest::optionsKeepThePageTitle()
+{
+    QFETCH(bool, maximiseAll);
+    QVERIFY(OpenWindow("/a"));
+    if (maximiseAll)
+        QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, Command::MaximizeAll, 0));
+    const QString title = u"a - "_s + GetProgramCaption();
+    QTRY_COMPARE(m_frame->windowTitle(), title);
+    QTRY_COMPARE(IsMaximizeAllMode(), maximiseAll);
+
+    QVERIFY(Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, Command::Options, 0));
+    QTRY_VERIFY(m_frame->GetOptionsDlg() && m_frame->GetOptionsDlg()->IsOpen());
+    CTalOptionsDlg *sheet = m_frame->GetOptionsDlg();
+    sheet->SelectPage(CTalOptionsDlg::WindowsPage);
+    QTest::mouseClick(sheet->Buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QTRY_VERIFY(!sheet->IsOpen());
+    // What the sheet posted to the frame is served before the title is read.
+    for (int round = 0; round < 20; ++round)
+        QCoreApplication::processEvents();
+    QCOMPARE(m_frame->windowTitle(), title);
 }
 
 void WorkspaceTest::arrange_data()
