@@ -247,11 +247,11 @@ bool CHistory::FillBySite()
     CHistoryManager::HistoryMap map;
     if (!AskHistory<CHistoryManager::Request::Map>(map))
         return false;
-    QList<QTreeWidgetItem *> siteOf;
-    siteOf.reserve(map.size());
+    QList<std::pair<QTreeWidgetItem *, const TalUrl *>> placed;
+    placed.reserve(map.size());
     for (const TalUrl &record : std::as_const(map)) {
         QTreeWidgetItem *site = SiteGroup(record);
-        siteOf.append(site);
+        placed.append({site, &record});
         ++m_unbuilt[site].second;
     }
     // Each run starts where the one before ends; its end counts up as the
@@ -263,10 +263,9 @@ bool CHistory::FillBySite()
         run->first = run->second = start;
         start += count;
     }
-    QList<const TalUrl *> ordered(map.size());
-    qsizetype index = 0;
-    for (const TalUrl &record : std::as_const(map))
-        ordered[m_unbuilt[siteOf.at(index++)].second++] = &record;
+    QList<const TalUrl *> ordered(placed.size());
+    for (const auto &[site, record] : std::as_const(placed))
+        ordered[m_unbuilt[site].second++] = record;
     m_built.reserve(ordered.size());
     for (const TalUrl *record : std::as_const(ordered))
         m_built.append(*record);
