@@ -4,7 +4,9 @@
 //   first 1,000 rows), and its month view (the panel's first), date view and
 //   site view, against a floor in the same run: a plain scan of every entry
 //   (its visits and title) and a plain QTreeWidget showing 1,000 of them
-//   with one shared icon;
+//   with one shared icon; then, in the site view, a person's next steps:
+//   the first site opened, and a visit to a page of a site not opened, taken
+//   into the view;
 // - the close: the store's save at the main frame's exit and the writing of
 //   the history database, untouched and after one visit, against the same
 //   steps with an empty history (the empty close); and the read of the same
@@ -15,8 +17,9 @@
 //   close after a session does not.
 // Arms alternate in every round; each line gives the medians with the
 // median and the range of the per-round ratios and N.
-// Goal: the views within 3x the plain scan, growing linearly, the month view
-// within 0.5 s at 100,000 entries; the close within 1.5x the empty close.
+// Goal: the views within 3x the plain scan, growing linearly, each of the
+// month, date and site views within 0.5 s at 100,000 entries; the close
+// within 1.5x the empty close.
 // Options: --rounds N (default 5), --sizes 1000,10000,100000.
 
 #include "bench/HistoryFrameStandIn.h"
@@ -45,6 +48,20 @@ constexpr int kSites = 5000;
 constexpr int kDays = 360;
 constexpr int kShown = 1000;
 
+WinMsgCom::TalUrl Entry(int i, qint64 now)
+{
+    WinMsgCom::TalUrl page;
+    page.SetId(i + 1);
+    page.SetHref(QStringLiteral("https://www.site%1.example/articles/%2/index.html").arg(i % kSites).arg(i));
+    page.SetLabel(QStringLiteral("Article %1 on things").arg(i % 7919));
+    page.SetDomain(QStringLiteral("site%1.example").arg(i % kSites));
+    page.SetHits(1 + (i * 37) % 101);
+    const qint64 when = now - qint64(i % kDays) * 86400 - (i / kDays) % 86000;
+    page.SetDateCreated(when);
+    page.SetLastActive(when);
+    return page;
+}
+
 XmlObj::Lines Document(int entries)
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -52,17 +69,8 @@ XmlObj::Lines Document(int entries)
     lines.Insert(QStringLiteral("<program name=\"Taliro Pro\">"), -1);
     lines.Insert(QStringLiteral("<database id=\"history\">"), -1);
     for (int i = 0; i < entries; ++i) {
-        WinMsgCom::TalUrl page;
-        page.SetId(i + 1);
-        page.SetHref(QStringLiteral("https://www.site%1.example/articles/%2/index.html").arg(i % kSites).arg(i));
-        page.SetLabel(QStringLiteral("Article %1 on things").arg(i % 7919));
-        page.SetDomain(QStringLiteral("site%1.example").arg(i % kSites));
-        page.SetHits(1 + (i * 37) % 101);
-        const qint64 when = now - qint64(i % kDays) * 86400 - (i / kDays) % 86000;
-        page.SetDateCreated(when);
-        page.SetLastActive(when);
         QString line;
-        page.Write(line, QStringLiteral("url"));
+        Entry(i, now).Write(line, QStringLiteral("url"));
         lines.Insert(line, -1);
     }
     lines.Insert(QStringLiteral("</database>"), -1);
@@ -89,6 +97,53 @@ double OurView(int view)
         tree.viewport()->repaint();
         return tree.topLevelItemCount() > 0;
     });
+}
+
+struct SiteSteps
+{
+    double open = -1;
+    double visit = -1;
+};
+
+// The site view shown and heard from the store; then its first site opened,
+// and a visit to the last entry's page, whose site is not open, until the
+// view has it selected.
+SiteSteps OurSiteSteps(int entries)
+{
+    CHistory tree;
+    tree.resize(300, 600);
+    tree.show();
+    tree.ResetCurrentView();
+    tree.BuildView(CHistory::ViewBySite);
+    QApplication::processEvents();
+    QTreeWidgetItem *first = tree.topLevelItem(0);
+    if (!first)
+        return {};
+    CHistoryManager::RegisterHistoryWindow(tree.handle());
+    SiteSteps steps;
+    steps.open = Time([&] {
+        first->setExpanded(true);
+        QApplication::processEvents();
+        tree.viewport()->repaint();
+        return first->childCount() > 0;
+    });
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    WinMsgCom::TalUrl page = Entry(entries - 1, now);
+    page.SetLabel(QStringLiteral("Visited again"));
+    page.SetLastActive(now);
+    const auto placed = [&] {
+        const WinMsgCom::TalUrl *record = tree.Record(tree.currentItem());
+        return record && record->GetHref() == page.GetHref();
+    };
+    steps.visit = Time([&] {
+        CHistoryManager::Instance().AddUrl(page, true);
+        for (int i = 0; i < 100 && !placed(); ++i)
+            QApplication::processEvents();
+        tree.viewport()->repaint();
+        return placed();
+    });
+    CHistoryManager::UnregisterHistoryWindow(tree.handle());
+    return steps;
 }
 
 // Every entry read once, and 1,000 of them shown.
@@ -186,6 +241,8 @@ int main(int argc, char *argv[])
         RoundStats byMonth;
         RoundStats byDate;
         RoundStats bySite;
+        RoundStats siteOpened;
+        RoundStats siteVisited;
         RoundStats closeUntouched;
         RoundStats closeAgain;
         RoundStats closeVisited;
@@ -200,6 +257,7 @@ int main(int argc, char *argv[])
             const double month = OurView(CHistory::ViewByMonth);
             const double date = OurView(CHistory::ViewByDate);
             const double site = OurView(CHistory::ViewBySite);
+            const SiteSteps steps = OurSiteSteps(entries);
             const double scan = oursFirst ? PlainScan() : floor;
             if (!Stored(0))
                 return 1;
@@ -215,7 +273,7 @@ int main(int argc, char *argv[])
                 return 1;
             const double empty = oursFirst ? Close(false) : emptyFirst;
             const double emptyAgain = oursFirst ? CloseNow() : emptyAgainFirst;
-            if (hits < 0 || mine < 0 || month < 0 || date < 0 || site < 0 || scan < 0 || untouched < 0 || again < 0 || visited < 0 || empty < 0 || emptyAgain < 0 || readMs < 0) {
+            if (hits < 0 || mine < 0 || month < 0 || date < 0 || site < 0 || steps.open < 0 || steps.visit < 0 || scan < 0 || untouched < 0 || again < 0 || visited < 0 || empty < 0 || emptyAgain < 0 || readMs < 0) {
                 std::printf("%d entries: a step failed\n", entries);
                 return 1;
             }
@@ -224,6 +282,8 @@ int main(int argc, char *argv[])
             byMonth.Add(month, scan);
             byDate.Add(date, scan);
             bySite.Add(site, scan);
+            siteOpened.Add(steps.open, scan);
+            siteVisited.Add(steps.visit, scan);
             closeUntouched.Add(untouched, empty);
             closeAgain.Add(again, emptyAgain);
             closeVisited.Add(visited, empty);
@@ -235,6 +295,8 @@ int main(int argc, char *argv[])
         byMonth.Print(label + "by month / plain scan");
         byDate.Print(label + "by date / plain scan");
         bySite.Print(label + "by site / plain scan");
+        siteOpened.Print(label + "by site, a site opened / plain scan");
+        siteVisited.Print(label + "by site, a visit to a closed site / plain scan");
         closeUntouched.Print(label + "close untouched / empty");
         closeAgain.Print(label + "close untouched again / empty again");
         closeVisited.Print(label + "close after a visit / empty");
