@@ -3,7 +3,9 @@
 // program's on the same screen), as a person meets them:
 //   start       talirolaunch URL until a top-level window titled with the page exists
 //   first start the same in a data folder never used before
-//   navigation  Alt+A, the address typed, Return, until the window title shows the page
+//   navigation  Alt+A, the address typed, Return, until the window title shows the page;
+//               ten a session, each position (#01-#10) reported apart and the
+//               session's median overall
 //   real pages  the same navigation to pages of real size (about 170 KB of text,
 //               a style sheet and pictures, none of it cached)
 //   memory      PSS of the whole process tree with 1, 5 and 10 windows of one page,
@@ -20,7 +22,8 @@
 // Every round runs every variant once, in an order that turns each round, so
 // load on the machine hits all of them; each figure is the median of the
 // per-round ratios to the bare comparator (or to the empty start), with N
-// and the smallest and largest ratio.
+// and the smallest and largest ratio. The machine's load averages are printed
+// at the start and the end.
 //
 //   xvfb-run -a env QTWEBENGINE_DISABLE_SANDBOX=1 taskset -c 6,7 bench_program
 //       [--rounds N] [--programs [LABEL=]DIR]... [--only start,first,nav,realnav,memory,close,bigdb,bigfav]
@@ -84,6 +87,7 @@ QTextStream out(stdout);
 constexpr int StartTimeoutMs = 120000;
 constexpr int StepTimeoutMs = 30000;
 constexpr int SettleMs = 3000;
+constexpr int NavigationsPerSession = 10;
 const QString BigDbKeyFile = QStringLiteral("cipher.key");
 const QString BigCopySuffix = QStringLiteral(".grown");
 
@@ -117,6 +121,14 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The machine's load averages over 1, 5 and 15 minutes, as /proc/loadavg gives them.
+QString loadAverage()
+{
+    const QList<QByteArray> fields = readFile(QStringLiteral("/proc/loadavg")).split(' ');
+    return fields.size() < 3 ? QStringLiteral("unknown")
+                             : QString::fromLatin1(fields.at(0) + ' ' + fields.at(1) + ' ' + fields.at(2));
 }
 
 // --- processes ------------------------------------------------------------------
@@ -480,6 +492,7 @@ public:
     }
 
     double pssMb() const { return treePssMb(roots()); }
+    const QString &label() const { return m_variant.label; }
 
     // The exit signal to the browser; the ms until every process of the tree has ended.
     std::optional<double> close()
@@ -790,7 +803,7 @@ private:
     bool prepare(const Variant &variant, const QString &kind);
     void startRound(int round);
     void sessionRound(int round);
-    std::optional<double> navigations(Session &session, const QString &kind);
+    void navigations(Session &session, const QString &kind, const QString &what);
     void closeRound(int round);
     void bigDbRound(int round);
 
@@ -840,16 +853,22 @@ void Bench::startRound(int round)
     m_start.endRound(QStringLiteral("bare"));
 }
 
-// The median of five navigations to pages whose paths end in the kind.
-std::optional<double> Bench::navigations(Session &session, const QString &kind)
+// Ten navigations to pages whose paths end in the kind, each figure under its
+// position in the session (a cost that grows with the session shows in the
+// later positions), and the median of the ten under the overall name.
+void Bench::navigations(Session &session, const QString &kind, const QString &what)
 {
     std::vector<double> times;
-    for (int i = 0; i < 5; ++i) {
+    for (int position = 1; position <= NavigationsPerSession; ++position) {
         const QString path = marker(kind);
-        if (const std::optional<double> ms = session.navigate(m_server.url(path), path))
+        const std::optional<double> ms = session.navigate(m_server.url(path), path);
+        m_session.add(QStringLiteral("%1 #%2 (ms)").arg(what).arg(position, 2, 10, QLatin1Char('0')),
+                      session.label(), ms);
+        if (ms)
             times.push_back(*ms);
     }
-    return times.empty() ? std::nullopt : std::optional<double>(median(times));
+    m_session.add(what + QStringLiteral(" (ms)"), session.label(),
+                  times.empty() ? std::nullopt : std::optional<double>(median(times)));
 }
 
 // One session per variant: memory with 1, 5 and 10 windows, navigation, and
@@ -864,10 +883,9 @@ void Bench::sessionRound(int round)
             continue;
         }
         if (wanted(QStringLiteral("nav")))
-            m_session.add(QStringLiteral("navigation (ms)"), variant.label, navigations(session, QStringLiteral("nav")));
+            navigations(session, QStringLiteral("nav"), QStringLiteral("navigation"));
         if (wanted(QStringLiteral("realnav")))
-            m_session.add(QStringLiteral("navigation real pages (ms)"), variant.label,
-                          navigations(session, QStringLiteral("real")));
+            navigations(session, QStringLiteral("real"), QStringLiteral("navigation real pages"));
         if (wanted(QStringLiteral("memory"))) {
             serve(SettleMs);
             const double one = session.pssMb();
@@ -1012,6 +1030,7 @@ int Bench::run()
         out << ' ' << variant.label << (variant.bare() ? QString() : QStringLiteral(" (") + variant.folder + QLatin1Char(')'));
     out << "; " << m_rounds << " rounds; a real page is " << m_server.realPage().totalBytes() / 1024 << " KB"
         << Qt::endl;
+    out << "load at start: " << loadAverage() << Qt::endl;
     for (int round = 0; round < m_rounds; ++round) {
         if (wanted(QStringLiteral("start")) || wanted(QStringLiteral("first")))
             startRound(round);
@@ -1025,12 +1044,14 @@ int Bench::run()
     }
     m_start.print(QStringLiteral("start: ms until the page's title shows; ratio to bare in the same round"));
     m_close.print(QStringLiteral("close: ms from SIGTERM until every process of the tree ended"));
-    m_session.print(QStringLiteral("memory: PSS of the process tree; navigation: ms from Return until the title shows, median of 5 "
-                                   "per session; ratio to bare"));
+    m_session.print(QStringLiteral("memory: PSS of the process tree; navigation: ms from Return until the title shows, "
+                                   "#N the Nth navigation of the session, without a number the median of the %1 "
+                                   "of a session; ratio to bare").arg(NavigationsPerSession));
     m_big.print(QStringLiteral("big databases: ratio to the empty start of the same program in the same round"));
     m_bigClose.print(QStringLiteral("big databases' close: ms from SIGTERM until every process of the tree ended, "
                                     "%1 ms after the page showed; ratio to the close of the empty start in the same round")
                          .arg(m_closeAfterMs));
+    out << "load at end: " << loadAverage() << Qt::endl;
     return 0;
 }
 
