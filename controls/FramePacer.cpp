@@ -16,7 +16,8 @@ void FramePacer::Start(QWidget *widget)
         return;
     Stop();
     m_widget = widget;
-    widget->installEventFilter(this);
+    m_window = widget->window();
+    m_window->installEventFilter(this);
     m_tick.start();
     Pause();
 }
@@ -25,9 +26,11 @@ void FramePacer::Stop()
 {
     m_tick.stop();
     m_drawing = false;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window.clear();
     if (!m_widget)
         return;
-    m_widget->removeEventFilter(this);
     m_widget->setUpdatesEnabled(true);
     m_widget.clear();
 }
@@ -58,8 +61,9 @@ void FramePacer::Tick()
 
 bool FramePacer::eventFilter(QObject *watched, QEvent *event)
 {
-    // Off again once the window's whole drawing, children included, is done.
-    if (watched == m_widget && m_drawing && event->type() == QEvent::Paint)
+    // Off again once the window's drawing of the frame, children included, is
+    // done: the window draws it all within this request.
+    if (watched == m_window && m_drawing && event->type() == QEvent::UpdateRequest)
         QMetaObject::invokeMethod(this, &FramePacer::Pause, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }

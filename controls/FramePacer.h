@@ -12,7 +12,9 @@ class QWidget;
 // also runs the engine's own work; an animation left to draw each of its
 // frames takes that thread from the pages loading meanwhile. While the pacer
 // runs the widget's own update requests are dropped and one redraw is asked
-// for each interval; the rest of the window draws as before.
+// for each interval; the rest of the window draws as before. A tick's redraw
+// ends with its window's drawing, so a widget that a child covers whole (a
+// web view's surface) is paced too, though it gets no paint of its own.
 class FramePacer : public QObject
 {
     Q_OBJECT
@@ -36,6 +38,7 @@ private:
     void Pause();
 
     QPointer<QWidget> m_widget;
+    QPointer<QWidget> m_window;
     QTimer m_tick;
     bool m_drawing = false;
 };

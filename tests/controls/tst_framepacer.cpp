@@ -15,6 +15,7 @@ private slots:
     void ownRequestsWaitForTheTick_data();
     void ownRequestsWaitForTheTick();
     void eachTickDrawsOnce();
+    void coveredAnimationPausesAfterItsFrame();
     void stopDrawsTheLatestFrame();
 
 private:
@@ -89,6 +90,33 @@ void FramePacerTest::eachTickDrawsOnce()
     pacer.Start(window.animation);
     QVERIFY(!window.animation->updatesEnabled());
     QTRY_VERIFY(watch.painted);
+}
+
+// A web view's surface covers the view whole: the view itself never paints,
+// and its frames wait for the tick all the same.
+void FramePacerTest::coveredAnimationPausesAfterItsFrame()
+{
+    Window window;
+    auto *cover = new QWidget;
+    cover->setAttribute(Qt::WA_OpaquePaintEvent);
+    auto *coverLayout = new QVBoxLayout(window.animation);
+    coverLayout->setContentsMargins(0, 0, 0, 0);
+    coverLayout->addWidget(cover);
+    QVERIFY(QTest::qWaitForWindowExposed(&window.top));
+    FramePacer pacer(20);
+    pacer.Start(window.animation);
+    PaintWatch watch(cover);
+    watch.Clear();
+    QTRY_VERIFY(watch.painted);
+    // No further tick: the frame drawn, the surface's own requests wait again.
+    pacer.SetInterval(600000);
+    QTRY_VERIFY(!window.animation->updatesEnabled());
+    watch.Clear();
+    for (int frame = 0; frame < 5; ++frame) {
+        cover->update();
+        PaintWatch::Settle();
+    }
+    QVERIFY(!watch.painted);
 }
 
 void FramePacerTest::stopDrawsTheLatestFrame()
