@@ -184,7 +184,7 @@ private:
     Platform::LResult OnMessageBox(Platform::WParam style, Platform::LParam lParam);
     Platform::LResult OnMessageBoxRecord(Platform::WParam style, Platform::LParam lParam);
     Platform::LResult OnFrameCaptions(Platform::WParam wParam, Platform::LParam lParam);
-    void ApplyFrameCaptions(bool enabled);
+    void ApplyFrameCaptions(bool captionsHidden);
     Platform::LResult OnSnapMove(Platform::LParam lParam);
     Platform::LResult OnSynchTextSize(Platform::LParam size);
     Platform::LResult SendToTaskPanel(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);

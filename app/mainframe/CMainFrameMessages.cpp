@@ -678,13 +678,14 @@ LResult CMainFrame::OnFrameCaptions(WParam wParam, LParam lParam)
     return 1;
 }
 
-void CMainFrame::ApplyFrameCaptions(bool enabled)
+// The window buttons stand in for the captions while the captions are hidden.
+void CMainFrame::ApplyFrameCaptions(bool captionsHidden)
 {
     if (CToolbarPanel *bars = GetToolbarPanel())
-        bars->ShowMaximizeAllButtons(!enabled);
+        bars->ShowMaximizeAllButtons(captionsHidden);
     for (const int command : CommandTable::CaptionlessCommands())
-        m_mail.EnableCommand(command, !enabled);
-    m_captionsApplied = int(enabled);
+        m_mail.EnableCommand(command, !captionsHidden);
+    m_captionsApplied = int(captionsHidden);
 }
 
 LResult CMainFrame::OnSnapMove(LParam lParam)

@@ -23,6 +23,8 @@
 #include "gui/CTalMenuBar2.h"
 #include "gui/CTalToolbar.h"
 #include "gui/CToolbarPanel.h"
+#include "options/CTalOptionsDlg.h"
+#include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
 #include "platform/Shell.h"
 #include "tests/common/MainFrameFixture.h"
@@ -31,16 +33,20 @@
 #include "tests/common/TestProgram.h"
 #include "tests/webview/WebEngineTestMain.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QtTest>
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -76,6 +82,7 @@ private slots:
     void bandsHideAndShowByCommand_data();
     void bandsHideAndShowByCommand();
     void lockedBarsRefuseTheirCommands();
+    void windowButtonsStandInForHiddenCaptions();
     void toolbarRebuiltFromTheSheetAndStored();
     void freshProfileSearchesWithTheFirstEngine();
     void quickSearchReachesTheSearchPanel();
@@ -90,6 +97,8 @@ private:
     // Enter in the quick-search bar with the words, the recording panel
     // standing in for the search panel meanwhile.
     void SearchFor(const QString &words, RecordingSearchPanel &panel);
+    // Tools, Options, the check boxes of the Windows page clicked, OK.
+    void OptionsOk(std::initializer_list<int> windowsPageClicks);
 
     MainFrameFixture m_fixture;
     CMainFrame *m_frame = nullptr;
@@ -176,6 +185,38 @@ void ToolbarPanelTest::lockedBarsRefuseTheirCommands()
     QCOMPARE(Bars()->IsLocked(), !locked);
     QCOMPARE(Bars()->HostOf(CToolbarPanel::AddressBand)->isMovable(), locked);
     QVERIFY(m_frame->OnCommand(Command::LockBars));
+}
+
+void ToolbarPanelTest::OptionsOk(std::initializer_list<int> windowsPageClicks)
+{
+    QVERIFY(m_frame->OnCommand(Command::Options));
+    CTalOptionsDlg *sheet = m_frame->GetOptionsDlg();
+    QTRY_VERIFY(sheet->IsOpen());
+    sheet->SelectPage(CTalOptionsDlg::WindowsPage);
+    QWidget *page = sheet->PageWidget(CTalOptionsDlg::WindowsPage);
+    for (const int id : windowsPageClicks)
+        QTest::mouseClick(qobject_cast<QAbstractButton *>(DialogTemplate::item(page, id)), Qt::LeftButton, {},
+                          QPoint(4, 4));
+    QTest::mouseClick(sheet->Buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QTRY_VERIFY(!sheet->IsOpen());
+}
+
+// The window buttons beside the menu bar stand in for the web windows'
+// captions: they show while the captions are hidden, never beside them,
+// also after an OK on the Windows page that leaves the captions as they are.
+void ToolbarPanelTest::windowButtonsStandInForHiddenCaptions()
+{
+    QWidget *buttons = Bars()->GetBand(CToolbarPanel::MaximizeAllBand);
+    QVERIFY(buttons);
+    QVERIFY(!buttons->isVisible());
+    OptionsOk({CWindowsOptionsPage::IDC_LIMIT});
+    QVERIFY(!buttons->isVisible());
+    QVERIFY(!Bars()->IsMaximizeAllButtonsShown());
+    OptionsOk({CWindowsOptionsPage::IDC_HIDE_CAPTION});
+    QTRY_VERIFY(buttons->isVisible());
+    OptionsOk({CWindowsOptionsPage::IDC_HIDE_CAPTION, CWindowsOptionsPage::IDC_LIMIT});
+    QTRY_VERIFY(!buttons->isVisible());
+    QVERIFY(!Bars()->IsMaximizeAllButtonsShown());
 }
 
 // Customize... opens the sheet; a button added there is on the toolbar
