@@ -551,9 +551,10 @@ void CWebView::UpdateSiteIcon(const TalUrl &record)
         record.GetDomainType() == LocalDomainKind ? QString() : SiteIconKey(Page() ? Page()->url() : QUrl());
     // The window takes only the icon of the page it shows: one that comes
     // while a page of no site is shown is dropped, so the next page of a
-    // site asks for its icon again.
+    // site asks for its icon again. A page of no site shows the web picture.
     if (unreduced.isEmpty()) {
         m_siteIcon.SetUrl(QString());
+        SendViewType(CWebHandle::WebViewType);
         return;
     }
     if (unreduced == m_siteIcon.GetUrl())

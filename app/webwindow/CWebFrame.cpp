@@ -557,6 +557,24 @@ void CWebFrame::OnSiteIcon(const IconObjectEx::SiteIcon *icon)
     PublishIcon();
 }
 
+// The task bar shows the view's own picture until a site's icon comes.
+void CWebFrame::PostKindToTaskPanel(int type)
+{
+    const QString name = type == KindWeb ? QStringLiteral("_WebView")
+                         : type == KindFile ? QStringLiteral("_FileView")
+                         : type == KindFtp  ? QStringLiteral("_FtpView")
+                                            : QString();
+    if (name.isEmpty())
+        return;
+    auto *record = new IconObjectEx::SiteIcon(true);
+    record->SetItem(GetWindowId());
+    record->SetLoaded(true);
+    record->SetKeyByDomain(true);
+    record->SetDomain(name);
+    WinMsgCom::PostRecord(GetTaskPanelHwnd(),
+                          Message::TaskPanel::WindowStatus.With<Message::TaskPanel::Report::SiteIcon>(), record);
+}
+
 bool CWebFrame::IsIconOfPage(const IconObjectEx::SiteIcon &icon) const
 {
     const Hwnd view = ViewHwnd(CWebThread::WebViewId);
@@ -583,6 +601,7 @@ LResult CWebFrame::OnStatus(WParam kind, LParam lParam)
             const int type = int(lParam);
             SetKindIcon(type == KindWeb || type == KindFile || type == KindFtp ? type : 0);
             PublishIcon();
+            PostKindToTaskPanel(type);
         }
         return 1;
     case StatusKind::StatusOption:

@@ -130,6 +130,7 @@ private:
     void SendToViews(quint32 msg, bool fileViewFirst);
     Platform::Hwnd ViewHwnd(int childId) const;
     static QIcon KindIcon(int kind);
+    void PostKindToTaskPanel(int type);
 
     QPointer<CWebThread> m_thread;
     QIcon m_icon;

@@ -20,6 +20,7 @@
 #include "gui/CToolbarPanel.h"
 #include "panels/CSessionFile.h"
 #include "platform/Messenger.h"
+#include "taskbar/CTaskCtrl.h"
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/ChooseFile.h"
 #include "tests/common/FileBytes.h"
@@ -29,11 +30,13 @@
 #include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/common/WhenModal.h"
+#include "tests/webview/PageLoaded.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "transfer/CFileTransferPanel.h"
 #include "transfer/CFtpFileManager.h"
 #include "transfer/CFtpLoginDlg.h"
 #include "transfer/CFtpLoginDlgManager.h"
+#include "webview/CWebView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,6 +46,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -67,6 +71,7 @@ private slots:
     void downloadAsksForTheFolder_data();
     void downloadAsksForTheFolder();
     void restoredWindowKeepsItsLogin();
+    void webAddressTypedOverAListingTakesTheWebIcon();
     void typedPasswordSurvivesARestart_data();
     void typedPasswordSurvivesARestart();
 
@@ -296,6 +301,60 @@ void FtpRoadTest::restoredWindowKeepsItsLogin()
     QCOMPARE(Tabs(), QStringList{u"ftp://"_s + site + u" [tester]"_s});
     QCOMPARE(Platform::Messenger::sendMessage(tasks->handle(), switchKind, 0, 0), 1);
     QCOMPARE(Tabs(), QStringList{u"127.0.0.1"_s});
+}
+
+namespace {
+
+QImage ImageOf(const QIcon &icon)
+{
+    return icon.pixmap(16, 16).toImage();
+}
+
+QImage StyleImage(QStyle::StandardPixmap picture)
+{
+    return ImageOf(QApplication::style()->standardIcon(picture));
+}
+
+} // namespace
+
+// An address typed into a window that lists an FTP folder turns it into a
+// web window: its icon and its task-bar tab's leave the FTP picture for the
+// web one (neither the local server's pages nor a file have an icon of
+// their own).
+void FtpRoadTest::webAddressTypedOverAListingTakesTheWebIcon()
+{
+    QVERIFY(m_fixture.closeAllFrames());
+    CTaskPanel *tasks = m_fixture.frame()->GetTaskPanel();
+    QCOMPARE(Platform::Messenger::sendMessage(tasks->handle(), Message::TaskPanel::RemoveItems, 0, 0), 1);
+    const QImage ftpImage = StyleImage(QStyle::SP_DriveNetIcon);
+    const QImage webImage = StyleImage(QStyle::SP_DesktopIcon);
+    QVERIFY(ftpImage != webImage);
+    QVERIFY(OpenSite(LocalFtpServer::userName()));
+    CWebFrame *window = m_fixture.frames().value(0);
+    QVERIFY(window);
+    const CTaskCtrl *bar = tasks->TaskBar();
+    QTRY_COMPARE(ImageOf(window->windowIcon()), ftpImage);
+    QTRY_COMPARE(bar->count(), 1);
+    QTRY_COMPARE(ImageOf(bar->tabIcon(0)), ftpImage);
+
+    // A web page, the listing again, then a page of no site (a file's).
+    const QString site = u"ftp://%1@127.0.0.1:%2/"_s.arg(LocalFtpServer::userName()).arg(m_server.port());
+    QTemporaryDir pages;
+    const QString file = pages.filePath(u"page.html"_s);
+    QVERIFY(WriteFileBytes(file, "<html><head><title>On disk</title></head><body>A file.</body></html>"));
+    const struct
+    {
+        QString address;
+        QImage image;
+    } steps[] = {{m_fixture.url("/a"), webImage}, {site, ftpImage}, {QUrl::fromLocalFile(file).toString(), webImage}};
+    for (const auto &step : steps) {
+        TypeAddress(step.address);
+        if (step.image == webImage)
+            QTRY_VERIFY_WITH_TIMEOUT(PageLoaded(window->Thread()->WebView(), step.address), 30000);
+        QTRY_VERIFY2(ImageOf(window->windowIcon()) == step.image, qPrintable(u"window at "_s + step.address));
+        QTRY_COMPARE(bar->count(), 1);
+        QTRY_VERIFY2(ImageOf(bar->tabIcon(0)) == step.image, qPrintable(u"tab at "_s + step.address));
+    }
 }
 
 CFtpFileManager *FtpRoadTest::ListingView()
