@@ -500,9 +500,14 @@ void CSessions::DeleteCommand()
         return;
     }
     const QString path = GetItemPath(item, !record->IsFolder());
-    if (ShowMessageBox(GetLangString(Text::DeleteEntryAsk) + QStringLiteral("\n\n") + path,
-                       MB_YESNO | MB_ICONQUESTION, this)
-        != IDYES)
+    // A session file or an empty folder goes at once; nothing brings a
+    // folder's sessions back, so for one that holds entries the person says
+    // yes first.
+    if (record->IsFolder()
+        && !QDir(WithoutSlash(path)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+        && ShowMessageBox(GetLangString(Text::DeleteEntryAsk) + QStringLiteral("\n\n") + path,
+                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, this)
+               != IDYES)
         return;
     if (record->IsFolder())
         m_dir.DeleteDir(WithoutSlash(path), false, true);

@@ -1,10 +1,12 @@
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
+#include "core/messages/CommandIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/RecordPost.h"
 #include "core/records/ObjectEx.h"
 #include "core/windows/IWebWindows.h"
 #include "core/windows/TargetWindows.h"
+#include "gui/CTalMenu.h"
 #include "panels/CDirManagement.h"
 #include "panels/CSessionFile.h"
 #include "panels/CSessions.h"
@@ -31,6 +33,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -75,7 +79,8 @@ private slots:
     void rightClickOpensOneMenu();
     void dragMovesOnDisk();
     void deleteKeepsWhatALinkPointsTo();
-    void deleteAsksFirst();
+    void deleteAsksOnlyForAFolderWithEntries_data();
+    void deleteAsksOnlyForAFolderWithEntries();
     void protectedFoldersAreNeverEmptied();
     void createPathKeepsTheCurrentFolder();
     void savedSessionReadsBackAndShows();
@@ -272,6 +277,32 @@ protected:
     }
 };
 
+// Chooses the command in the first of the tree's menus that shows, with
+// the keys a person uses in a menu.
+class MenuChoice : public QObject
+{
+public:
+    explicit MenuChoice(int command) : m_command(command) {}
+    bool chosen = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *menu = qobject_cast<CTalMenu *>(watched);
+        if (event->type() != QEvent::Show || !menu || chosen)
+            return false;
+        chosen = true;
+        QTimer::singleShot(0, menu, [menu, command = m_command] {
+            menu->setActiveAction(menu->FindCommand(command));
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        return false;
+    }
+
+private:
+    int m_command;
+};
+
 } // namespace
 
 void SessionsTreeTest::rightClickOpensOneMenu_data()
@@ -375,18 +406,51 @@ void SessionsTreeTest::deleteKeepsWhatALinkPointsTo()
     QCOMPARE(m_boxes.size(), 1);
 }
 
-void SessionsTreeTest::deleteAsksFirst()
+void SessionsTreeTest::deleteAsksOnlyForAFolderWithEntries_data()
 {
-    TouchFile(Folder() + QStringLiteral("a.tal"));
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("a session file goes at once") << u"a"_s << u"a.tal"_s << int(IDNO) << false << false;
+    QTest::newRow("an empty folder goes at once") << u"empty"_s << u"empty"_s << int(IDNO) << false << false;
+    QTest::newRow("a folder with sessions: No keeps it") << u"trips"_s << u"trips"_s << int(IDNO) << true << true;
+    QTest::newRow("a folder with sessions: Yes deletes it") << u"trips"_s << u"trips"_s << int(IDYES) << true
+                                                            << false;
+}
+
+// Delete from the entry's right-click menu: only a folder that holds
+// sessions is asked about.
+void SessionsTreeTest::deleteAsksOnlyForAFolderWithEntries()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, path);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, kept);
+    TouchFile(Folder() + u"a.tal"_s);
+    TouchFile(Folder() + u"trips/paris.tal"_s);
+    QVERIFY(QDir().mkpath(Folder() + u"empty"_s));
     Load();
-    m_answer = IDNO;
-    m_tree->setCurrentItem(Child(m_tree->RootItem(), QStringLiteral("a")));
-    m_tree->DeleteCommand();
-    QVERIFY(QFileInfo::exists(Folder() + QStringLiteral("a.tal")));
-    m_answer = IDYES;
-    m_tree->DeleteCommand();
-    QVERIFY(!QFileInfo::exists(Folder() + QStringLiteral("a.tal")));
-    QCOMPARE(m_boxes.size(), 2);
+    m_answer = answer;
+    QTreeWidgetItem *entry = Child(m_tree->RootItem(), label);
+    QVERIFY(entry);
+
+    // The menu's Delete is chosen with the keys as it shows.
+    MenuChoice choice(Command::SessionsMenu::Delete);
+    qApp->installEventFilter(&choice);
+    const auto unwatch = qScopeGuard([&choice] { qApp->removeEventFilter(&choice); });
+    const QPoint at = m_tree->visualItemRect(entry).center();
+    QWidget *view = m_tree->viewport();
+    QTest::mousePress(view, Qt::RightButton, {}, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+    QApplication::sendEvent(view, &menuEvent);
+    QTest::mouseRelease(view, Qt::RightButton, {}, at);
+    QTRY_VERIFY(choice.chosen);
+    QTRY_COMPARE(QFileInfo::exists(Folder() + path), kept);
+    QCOMPARE(m_boxes.size(), asked ? 1 : 0);
+    QCOMPARE(Child(m_tree->RootItem(), label) != nullptr, kept);
 }
 
 void SessionsTreeTest::protectedFoldersAreNeverEmptied()
