@@ -74,8 +74,10 @@ Steps OurPanel(int rows, int sites)
     steps.finish = Lap(timer);
     if (panel->Serials().size() != rows)
         return {};
+    // Clear Finished is a command of a row's menu.
+    const quint32 clicked = panel->Serials().constFirst();
     timer.restart();
-    panel->RunCommand(Command::TransferMenu::ClearFinished, 0);
+    panel->RunCommand(Command::TransferMenu::ClearFinished, clicked);
     steps.clear = Lap(timer);
     if (!panel->Serials().isEmpty())
         return {};
