@@ -93,12 +93,25 @@ void PageEncoder::OnLoadFinished(bool ok)
     // A page discarded while its load ended has no renderer to ask.
     if (!ok || !m_page || !m_page->TakesScripts())
         return;
+    // The page's own world first: its renderer has it already, where a world
+    // of the program's own costs the renderer one more script context for as
+    // long as it lives. Where the page's world gives no name (its scripts do
+    // not run, or the page has replaced the property), the program's is asked.
+    ReadCharset(QWebEngineScript::MainWorld);
+}
+
+void PageEncoder::ReadCharset(quint32 world)
+{
     QPointer<PageEncoder> self(this);
-    m_page->runJavaScript(QStringLiteral("document.characterSet"), QWebEngineScript::ApplicationWorld,
-                          [self](const QVariant &charset) {
-                              if (self)
-                                  self->m_pageCharset = charset.toString();
-                          });
+    m_page->runJavaScript(QStringLiteral("document.characterSet"), world, [self, world](const QVariant &charset) {
+        if (!self || !self->m_page)
+            return;
+        if (charset.typeId() != QMetaType::QString && world == QWebEngineScript::MainWorld) {
+            self->ReadCharset(QWebEngineScript::ApplicationWorld);
+            return;
+        }
+        self->m_pageCharset = charset.toString();
+    });
 }
 
 bool PageEncoder::Apply(const QString &charset)

@@ -54,6 +54,7 @@ signals:
 private:
     void OnNavigation(const QUrl &url, QWebEnginePage::NavigationType type);
     void OnLoadFinished(bool ok);
+    void ReadCharset(quint32 world);
     void OnFetched(QNetworkReply *reply, const QString &charset);
     void Show(const QByteArray &bytes, const QString &mimeType, const QString &charset);
     static QNetworkAccessManager &Network();

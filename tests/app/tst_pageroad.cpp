@@ -8,6 +8,7 @@
 #include "core/messages/PostErrorMsg.h"
 #include "core/messages/RecordPost.h"
 #include "core/messages/SubCode.h"
+#include "core/net/PageContent.h"
 #include "core/options/GeneralOptions.h"
 #include "core/program/CRegistry.h"
 #include "core/program/ILauncherLink.h"
@@ -29,6 +30,7 @@
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CWebPopupMenu.h"
+#include "webview/CWebProfile.h"
 #include "webview/CTalWebPage.h"
 #include "webview/CWebPanelView.h"
 #include "webview/CWebView.h"
@@ -85,6 +87,8 @@ private slots:
     void encodingShowsThePageAgain_data();
     void encodingShowsThePageAgain();
     void toolbarEncodingDropDown();
+    void pageCharsetIsRead_data();
+    void pageCharsetIsRead();
     void backDropDownOpensAPageBehind();
     void encodingEndsWithThePage();
     void formAnswerCannotBeShownAgain();
@@ -339,6 +343,37 @@ void PageRoadTest::toolbarEncodingDropDown()
                                   .toString(),
                               QStringLiteral("caf\u00e9"), PageLoadTimeoutMs);
     QCOMPARE(m_server.requestsFor("/latin1-bar.html").size(), requests + 1);
+}
+
+// The encoding the Encoding menus mark as the page's own is read from the
+// page, also where its scripts are off or the page hides it from its own scripts.
+void PageRoadTest::pageCharsetIsRead_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("scripts");
+    QTest::addColumn<QByteArray>("head");
+    QTest::newRow("scripts on") << "/charset-on.html" << true << QByteArray();
+    QTest::newRow("scripts off") << "/charset-off.html" << false << QByteArray();
+    QTest::newRow("hidden from the page's scripts")
+        << "/charset-hidden.html" << true
+        << QByteArray("<script>Object.defineProperty(document, 'characterSet', {value: 7});</script>");
+}
+
+void PageRoadTest::pageCharsetIsRead()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, scripts);
+    QFETCH(QByteArray, head);
+    m_server.setResponse(path.toLatin1(), 200,
+                         "<html><head><meta charset=\"windows-1251\">" + head + "<title>Charset</title></head><body>"
+                         "<p>\xcf\xf0\xe8\xe2\xe5\xf2</p></body></html>");
+    SetPageScriptsOption(scripts);
+    CWebProfile::ApplyPageSettings();
+    CWebView *view = OpenWindow(path);
+    SetPageScriptsOption(true);
+    CWebProfile::ApplyPageSettings();
+    QVERIFY(view);
+    QTRY_COMPARE_WITH_TIMEOUT(view->Page()->encoder()->PageCharset(), QStringLiteral("windows-1251"), PageLoadTimeoutMs);
 }
 
 // The back button's drop-down lists the active window's pages behind the one
