@@ -230,7 +230,7 @@ CSessionsPanel *SecondSessionStartTest::ShownPanel(QWidget *page)
     };
     if (!shown())
         QTest::keyClick(page, Qt::Key_G, Qt::ControlModifier);
-    return QTest::qWaitFor([&] { return shown() != nullptr; }) ? shown() : nullptr;
+    return QTest::qWaitFor([&] { return shown() != nullptr; }, FolderLoadTimeoutMs) ? shown() : nullptr;
 }
 
 QStringList SecondSessionStartTest::Listed(CSessionsPanel *panel)
