@@ -54,7 +54,9 @@ bool CXPStyleButtonST::Themed() const
 int CXPStyleButtonST::ThemeState() const
 {
     int state = CXPTheme::Normal;
-    if (GetDefault() && (!m_toolbarLook || IsDrawBorder()))
+    // In a dialog the default look follows the button Return presses, which
+    // moves with the keyboard's focus from one button to the next.
+    if ((GetDefault() || isDefault()) && (!m_toolbarLook || IsDrawBorder()))
         state = CXPTheme::Default;
     if (IsHot())
         state = CXPTheme::Hot;

@@ -77,6 +77,7 @@ private slots:
     void returnClosesANotice();
     void questionTakesTheKeys_data();
     void questionTakesTheKeys();
+    void questionShowsTheButtonReturnPresses();
     void givenIconAndCaption();
     void linkButton_data();
     void linkButton();
@@ -293,6 +294,38 @@ void MessageBoxTest::questionTakesTheKeys()
         textMsg(QStringLiteral("Delete this entry and everything in it?")), style);
     QVERIFY(answered);
     QCOMPARE(shown, answer);
+}
+
+// The person sees which button Return presses: it looks apart from the
+// others when the box opens, and the look moves with Tab to the next one.
+void MessageBoxTest::questionShowsTheButtonReturnPresses()
+{
+    QImage yesOpen, noOpen, yesAfterTab, noAfterTab;
+    showAndCheck(
+        [&](CMessageBox *box) {
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            QPushButton *yes = nullptr;
+            QPushButton *no = nullptr;
+            for (int id = CMessageBox::IDC_BUTTON1; id <= CMessageBox::IDC_BUTTON3; ++id) {
+                if (box->ButtonResult(id) == IDYES)
+                    yes = box->Button(id);
+                if (box->ButtonResult(id) == IDNO)
+                    no = box->Button(id);
+            }
+            QVERIFY(yes && no);
+            QTRY_VERIFY(no->hasFocus());
+            yesOpen = yes->grab().toImage();
+            noOpen = no->grab().toImage();
+            typeKeys(box, {Qt::Key_Tab});
+            QTRY_VERIFY(yes->hasFocus());
+            yesAfterTab = yes->grab().toImage();
+            noAfterTab = no->grab().toImage();
+            box->reject();
+        },
+        textMsg(QStringLiteral("Delete this entry and everything in it?")), MB_YESNO | MB_DEFBUTTON2);
+    QVERIFY(!noOpen.isNull());
+    QVERIFY2(noOpen != noAfterTab, "No looks the same with and without the keyboard on it");
+    QVERIFY2(yesOpen != yesAfterTab, "Yes looks the same with and without the keyboard on it");
 }
 
 void MessageBoxTest::givenIconAndCaption()
