@@ -97,8 +97,11 @@ bool TranslateGlobalHotKey(const QEvent *event, bool menuBarShown)
     const Platform::Hwnd frame = GetMainFrameHwnd();
     if (frame == 0)
         return false;
-    const bool posted
-        = Platform::Messenger::postMessage(frame, Message::Shortcut, shortcut->wParam, shortcut->lParam);
+    // Taken at once, not queued: the keys already waiting behind the shortcut
+    // (an address typed right after Alt+A while the program was busy) then go
+    // where the shortcut moved the focus, not to the page.
+    bool delivered = false;
+    Platform::Messenger::sendMessage(frame, Message::Shortcut, shortcut->wParam, shortcut->lParam, &delivered);
     // Esc stops the page and still reaches it, or the field being edited.
-    return posted && shortcut->wParam != Platform::WParam(VirtualKey::Escape);
+    return delivered && shortcut->wParam != Platform::WParam(VirtualKey::Escape);
 }

@@ -29,6 +29,6 @@ public:
 };
 
 // Called first by each UI thread's event filter, with whether the toolbar
-// panel shows its menu bar band. Posts the shortcut message to the main frame
+// panel shows its menu bar band. Sends the shortcut message to the main frame
 // for a qualifying key press and returns true; the caller then drops the event.
 bool TranslateGlobalHotKey(const QEvent *event, bool menuBarShown);

@@ -9,7 +9,11 @@
 #include "tests/common/TestProgram.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QtTest>
+
+#include <functional>
 
 using Kind = CGlobalHotKey::KeyMessage;
 Q_DECLARE_METATYPE(CGlobalHotKey::KeyMessage)
@@ -34,12 +38,27 @@ public:
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
     {
-        if (msg == Message::Shortcut)
+        if (msg == Message::Shortcut) {
             received.append({wParam, lParam});
+            if (onShortcut)
+                onShortcut();
+        }
         return 0;
     }
 
     QList<CGlobalHotKey::Shortcut> received;
+    std::function<void()> onShortcut;
+};
+
+// Turns a widget's key presses into global shortcuts first, as the program does.
+class ShortcutFilter : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return event->type() == QEvent::KeyPress && qobject_cast<QWidget *>(watched)
+            && TranslateGlobalHotKey(event, true);
+    }
 };
 
 } // namespace
@@ -58,6 +77,7 @@ private slots:
     void globalShortcut_data();
     void globalShortcut();
     void keyPressPostedToMainFrame();
+    void keysQueuedBehindShortcutFollowTheFocus();
 };
 
 void HotKeysTest::read_data()
@@ -230,6 +250,36 @@ void HotKeysTest::keyPressPostedToMainFrame()
     QVERIFY(!TranslateGlobalHotKey(&escape, true));
     QTRY_COMPARE(frame.received.size(), 3);
     QCOMPARE(frame.received.at(2), (CGlobalHotKey::Shortcut{0x1B, 0}));
+}
+
+// A busy program finds Alt+A and the address typed after it waiting together:
+// the letters go to the field Alt+A focuses, not to the page that had the focus.
+void HotKeysTest::keysQueuedBehindShortcutFollowTheFocus()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *page = new QLineEdit;
+    auto *field = new QLineEdit;
+    layout->addWidget(page);
+    layout->addWidget(field);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    page->setFocus();
+    FrameProbe frame;
+    frame.onShortcut = [field] { field->setFocus(Qt::ShortcutFocusReason); };
+    ShortcutFilter filter;
+    qApp->installEventFilter(&filter);
+    QWindow *native = window.windowHandle();
+    QCoreApplication::postEvent(native, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier, QStringLiteral("a")));
+    for (const QString &letter : {QStringLiteral("x"), QStringLiteral("y")}) {
+        const int key = Qt::Key_A + (letter.at(0).unicode() - u'a');
+        QCoreApplication::postEvent(native, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, letter));
+        QCoreApplication::postEvent(native, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, letter));
+    }
+    QTRY_COMPARE(field->text(), QStringLiteral("xy"));
+    qApp->removeEventFilter(&filter);
+    QCOMPARE(page->text(), QString());
+    QCOMPARE(frame.received.size(), 1);
 }
 
 TALIRO_TEST_MAIN(HotKeysTest)
