@@ -4,9 +4,10 @@
 // browser's start, K in turn over every rename of a start (the browser it
 // started then closes as a person would). Between two kills a
 // completed session opens a page of a local server, whose address the
-// browser saves into its address database, and closes; each marker so saved
-// must still be in the enciphered address database after every later crash
-// and restart, and no plain database may be left at rest after a clean close.
+// browser saves into its address database and its history, and closes; each
+// marker so saved must still be in the enciphered database that held it after
+// every later crash and restart, and no plain database may be left at rest
+// after a clean close.
 //
 //   bench_killloop [--seed N] [--kills N] [--kinds LIST] [--keep]
 //
@@ -66,8 +67,20 @@ struct Tally
     int restartsWithoutWindow = 0;
     // Starts handed to the launcher that was left running, which started no browser.
     int startsLost = 0;
-    int losses = 0;
+    // Rounds after which a saved marker was missing, one count per database.
+    int addressLosses = 0;
+    int historyLosses = 0;
     int plaintextLeft = 0;
+};
+
+// An enciphered database the loop checks, and the markers seen in it.
+struct Checked
+{
+    QString label;
+    QString atRestName;
+    int Tally::*losses;
+    QStringList saved;
+    int unsaved = 0;
 };
 
 bool isAlive(qint64 pid)
@@ -174,7 +187,7 @@ private:
     void verify(int round, Kind kind, bool hadWindow);
 
     QStringList plaintextAtRest() const;
-    std::optional<QByteArray> atRestAddresses(QString &why);
+    std::optional<QByteArray> atRest(const QString &atRestName, QString &why);
     static bool holds(const QByteArray &database, const QString &marker);
 
     QTemporaryDir m_root;
@@ -186,11 +199,11 @@ private:
     int m_kills;
     QList<Kind> m_kinds;
     std::unique_ptr<QProcess> m_launcher;
-    QStringList m_saved;
+    Checked m_checked[2] = {{QStringLiteral("typed addresses"), QStringLiteral("address-dbu"), &Tally::addressLosses, {}, 0},
+                            {QStringLiteral("history"), QStringLiteral("history-dbu"), &Tally::historyLosses, {}, 0}};
     Tally m_tally[KindCount];
     QStringList m_lossReports;
     QStringList m_plaintextReports;
-    int m_unsavedMarkers = 0;
 };
 
 bool KillLoop::setUp()
@@ -319,15 +332,17 @@ bool KillLoop::cleanSession(int round, Tally *tally)
         window = waitForWindow(built);
     }
     const bool asked = window && waitFor([&] { return m_server.asked.contains(marker); }, 30000);
-    // The page's address is saved once the page has loaded.
+    // The page's address and its visit are saved once the page has loaded.
     pause(1500);
     closeCleanly();
-    QString why;
-    const std::optional<QByteArray> addresses = atRestAddresses(why);
-    if (asked && addresses && holds(*addresses, marker))
-        m_saved << marker;
-    else
-        ++m_unsavedMarkers;
+    for (Checked &checked : m_checked) {
+        QString why;
+        const std::optional<QByteArray> database = atRest(checked.atRestName, why);
+        if (asked && database && holds(*database, marker))
+            checked.saved << marker;
+        else
+            ++checked.unsaved;
+    }
     return window;
 }
 
@@ -453,17 +468,17 @@ QStringList KillLoop::plaintextAtRest() const
     return found;
 }
 
-std::optional<QByteArray> KillLoop::atRestAddresses(QString &why)
+std::optional<QByteArray> KillLoop::atRest(const QString &atRestName, QString &why)
 {
     const QString key = QString::fromLatin1(readFile(CipherSettings::databaseKeyPath()).trimmed());
     QTemporaryDir scratch;
-    const QString plain = scratch.filePath(QStringLiteral("address"));
-    if (!QFile::exists(data(QStringLiteral("address-dbu")))) {
-        why = QStringLiteral("address-dbu is missing");
+    const QString plain = scratch.filePath(QStringLiteral("plain"));
+    if (!QFile::exists(data(atRestName))) {
+        why = atRestName + QStringLiteral(" is missing");
         return std::nullopt;
     }
-    if (!m_crypto.CipherFile(data(QStringLiteral("address-dbu")), plain, key, CCryptoInterface::Decipher)) {
-        why = QStringLiteral("address-dbu does not decipher with the key");
+    if (!m_crypto.CipherFile(data(atRestName), plain, key, CCryptoInterface::Decipher)) {
+        why = atRestName + QStringLiteral(" does not decipher with the key");
         return std::nullopt;
     }
     return readFile(plain);
@@ -479,21 +494,24 @@ void KillLoop::verify(int round, Kind kind, bool hadWindow)
 {
     Tally &tally = m_tally[kind];
     ++(hadWindow ? tally.restartsWithWindow : tally.restartsWithoutWindow);
-    QString why;
-    const std::optional<QByteArray> addresses = atRestAddresses(why);
-    QStringList lost;
-    for (const QString &marker : std::as_const(m_saved)) {
-        if (!addresses || !holds(*addresses, marker))
-            lost << marker;
-    }
-    if (!lost.isEmpty()) {
-        ++tally.losses;
-        m_lossReports << QStringLiteral("round %1 (%2): lost %3 %4").arg(round).arg(QLatin1String(kKindNames[kind]))
-                             .arg(lost.join(QLatin1Char(' ')), why);
+    for (Checked &checked : m_checked) {
+        QString why;
+        const std::optional<QByteArray> database = atRest(checked.atRestName, why);
+        QStringList lost;
+        for (const QString &marker : std::as_const(checked.saved)) {
+            if (!database || !holds(*database, marker))
+                lost << marker;
+        }
+        if (lost.isEmpty())
+            continue;
+        ++(tally.*checked.losses);
+        m_lossReports << QStringLiteral("round %1 (%2): the %3 lost %4 %5")
+                             .arg(round)
+                             .arg(QLatin1String(kKindNames[kind]), checked.label, lost.join(QLatin1Char(' ')), why);
         out << "  LOSS: " << m_lossReports.last() << Qt::endl;
         // Counted once: later rounds look only for what is saved from here on.
         for (const QString &marker : std::as_const(lost))
-            m_saved.removeAll(marker);
+            checked.saved.removeAll(marker);
     }
     const QStringList plain = plaintextAtRest();
     if (!plain.isEmpty()) {
@@ -520,16 +538,21 @@ int KillLoop::run()
 
     int losses = 0;
     out << Qt::endl
-        << "| kind | kills | restarts with window | without | starts lost | loss events | plaintext left |" << Qt::endl
-        << "|---|---|---|---|---|---|---|" << Qt::endl;
+        << "| kind | kills | restarts with window | without | starts lost | address losses | history losses | plaintext left |"
+        << Qt::endl
+        << "|---|---|---|---|---|---|---|---|" << Qt::endl;
     for (int kind = 0; kind < KindCount; ++kind) {
         const Tally &t = m_tally[kind];
         out << "| " << kKindNames[kind] << " | " << t.kills << " | " << t.restartsWithWindow << " | "
-            << t.restartsWithoutWindow << " | " << t.startsLost << " | " << t.losses << " | " << t.plaintextLeft << " |" << Qt::endl;
-        losses += t.losses;
+            << t.restartsWithoutWindow << " | " << t.startsLost << " | " << t.addressLosses << " | " << t.historyLosses
+            << " | " << t.plaintextLeft << " |" << Qt::endl;
+        losses += t.addressLosses + t.historyLosses;
     }
-    out << Qt::endl << "markers saved and checked: " << m_saved.size() << ", sessions whose marker was not saved: "
-        << m_unsavedMarkers << ", minutes: " << clock.elapsed() / 60000.0 << Qt::endl;
+    out << Qt::endl;
+    for (const Checked &checked : m_checked)
+        out << checked.label << ": markers saved and still there: " << checked.saved.size()
+            << ", sessions whose marker was not saved: " << checked.unsaved << Qt::endl;
+    out << "minutes: " << clock.elapsed() / 60000.0 << Qt::endl;
     for (const QString &report : std::as_const(m_lossReports))
         out << "loss: " << report << Qt::endl;
     for (const QString &report : std::as_const(m_plaintextReports))
