@@ -68,13 +68,17 @@ void CLauncherDlg::setDelays(int startBrowserMs, int afterRestoreMs)
 bool CLauncherDlg::open()
 {
     m_listener = new Platform::LinkListener(LauncherWindowTitle, this);
-    m_listener->setHandler([this](const Platform::LinkMessage &message) -> qint64 {
+    m_listener->setHandler([this](const Platform::LinkMessage &message) -> std::optional<qint64> {
         if (message.message != Message::Link::Command)
             return 0;
         // Only codes and arguments of the command table get through.
         if (message.wParam > quint64(std::numeric_limits<int>::max())
             || message.lParam < std::numeric_limits<int>::min() || message.lParam > std::numeric_limits<int>::max())
             return Unknown;
+        // An ending launcher takes no start: unanswered, the start that
+        // handed it over finds no launcher and becomes the launcher itself.
+        if (m_ended && !runsAfterEnd(int(message.wParam)))
+            return std::nullopt;
         return dispatch(int(message.wParam), int(message.lParam));
     });
     if (!m_listener->listen())
@@ -174,9 +178,16 @@ void CLauncherDlg::decipherPending(int command, int argument)
         m_databases.CryptDatabases(id, DatabaseFiles::Decipher);
 }
 
+// An encipher the browser asked for before the launcher began to end, still
+// in the link when it ends: the plain data it names is put at rest.
+bool CLauncherDlg::runsAfterEnd(int command)
+{
+    return command == Encipher;
+}
+
 int CLauncherDlg::dispatch(int command, int argument)
 {
-    if (m_ended)
+    if (m_ended && !runsAfterEnd(command))
         return Refused;
     decipherPending(command, argument);
     switch (command) {
@@ -365,7 +376,8 @@ void CLauncherDlg::end()
     m_ended = true;
     m_timer.stop();
     // The title goes at once: a launcher started from now on takes over
-    // instead of handing its start to this one, which is ending.
+    // instead of handing its start to this one, which is ending. What is
+    // already in the link is handled first.
     if (m_listener)
         m_listener->close();
     emit ended();

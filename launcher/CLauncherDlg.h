@@ -95,6 +95,7 @@ signals:
     void ended();
 
 private:
+    static bool runsAfterEnd(int command);
     int queueIfBusy(int command, int argument);
     int decipher(int argument);
     void decipherNextPending();

@@ -27,9 +27,11 @@ LinkListener::LinkListener(const QString &title, QObject *parent)
 {
 }
 
+// Whoever owns the handler is going: what is still waiting is cut off.
 LinkListener::~LinkListener()
 {
-    close();
+    m_ready.clear();
+    stopListening();
 }
 
 bool LinkListener::listen()
@@ -67,6 +69,26 @@ void LinkListener::close()
 {
     if (!m_server)
         return;
+    takeAllSent();
+    // A frame held behind an unfinished one of its process goes now too:
+    // that one is cut off, and the others' senders were told they arrived.
+    for (qsizetype i = 0; i < m_incoming.size();) {
+        if (m_incoming.at(i).frame.size() == LinkFrame::MessageSize)
+            ready(m_incoming.takeAt(i));
+        else
+            ++i;
+    }
+    stopListening();
+    // The handler may close again, or end the program's loop: each frame is
+    // taken from the list before it is handled.
+    while (!m_ready.isEmpty())
+        deliverNext();
+}
+
+void LinkListener::stopListening()
+{
+    if (!m_server)
+        return;
     delete m_server;
     m_server = nullptr;
     // Taken out first: an aborted socket says it is disconnected, which would
@@ -79,6 +101,25 @@ void LinkListener::close()
         entry.socket->abort();
     }
     m_lock.reset();
+}
+
+// The sockets' own signals are left out while this runs: each would walk the
+// list being read.
+void LinkListener::takeAllSent()
+{
+    for (;;) {
+        bool timedOut = false;
+        m_server->waitForNewConnection(0, &timedOut);
+        if (timedOut || !m_server->isListening())
+            break;
+    }
+    for (const Incoming &entry : std::as_const(m_incoming)) {
+        if (!entry.socket)
+            continue;
+        const QSignalBlocker quiet(entry.socket);
+        entry.socket->waitForReadyRead(0);
+    }
+    readFrames();
 }
 
 bool LinkListener::isListening() const
@@ -150,17 +191,31 @@ void LinkListener::readFrames()
             ++i;
             continue;
         }
-        const Incoming done = m_incoming.takeAt(i);
-        if (done.socket) {
-            if (auto stalled = done.socket->findChild<QTimer *>())
-                stalled->stop();
-        }
-        QMetaObject::invokeMethod(
-            this, [this, socket = done.socket, frame = done.frame] { deliver(socket, frame); }, Qt::QueuedConnection);
+        ready(m_incoming.takeAt(i));
     }
 }
 
-void LinkListener::deliver(QPointer<QLocalSocket> socket, const QByteArray &frame)
+void LinkListener::ready(Incoming incoming)
+{
+    if (incoming.socket) {
+        if (auto stalled = incoming.socket->findChild<QTimer *>())
+            stalled->stop();
+    }
+    m_ready.append(std::move(incoming));
+    // One event per frame: a handler that runs an event loop of its own (an
+    // update task) still lets the frames behind it through.
+    QMetaObject::invokeMethod(this, &LinkListener::deliverNext, Qt::QueuedConnection);
+}
+
+void LinkListener::deliverNext()
+{
+    if (m_ready.isEmpty())
+        return;
+    const Incoming next = m_ready.takeFirst();
+    deliver(next.socket, next.frame);
+}
+
+void LinkListener::deliver(const QPointer<QLocalSocket> &socket, const QByteArray &frame)
 {
     const auto decoded = LinkFrame::decode(frame);
     if (!decoded) {
@@ -170,12 +225,16 @@ void LinkListener::deliver(QPointer<QLocalSocket> socket, const QByteArray &fram
         return;
     }
     const auto &[kind, message] = *decoded;
-    const qint64 result = m_handler ? m_handler(message) : 0;
+    const std::optional<qint64> result = m_handler ? m_handler(message) : std::optional<qint64>(0);
     emit messageReceived(message.message, message.wParam, message.lParam);
     if (!socket)
         return;
+    if (!result) {
+        socket->abort();
+        return;
+    }
     if (kind == LinkFrame::Send && socket->state() == QLocalSocket::ConnectedState) {
-        socket->write(LinkFrame::encodeReply(result));
+        socket->write(LinkFrame::encodeReply(*result));
         socket->flush();
     }
     socket->disconnectFromServer();

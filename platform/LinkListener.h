@@ -21,12 +21,15 @@ namespace Platform {
 // another user's processes are refused and logged. Messages are handled on
 // the listener's thread through the event loop: one process's messages in
 // the order they arrived, while each process is served on its own, so a peer
-// that connects and says nothing holds up nobody else.
+// that connects and says nothing holds up nobody else. A post's sender is told
+// it was delivered once its bytes are in the socket, so every message received
+// is handled before the window closes.
 class LinkListener : public QObject
 {
     Q_OBJECT
 public:
-    using Handler = std::function<qint64(const LinkMessage &)>;
+    // Nothing leaves a sent message unanswered: its sender finds no window.
+    using Handler = std::function<std::optional<qint64>(const LinkMessage &)>;
 
     explicit LinkListener(const QString &title, QObject *parent = nullptr);
     ~LinkListener() override;
@@ -38,6 +41,9 @@ public:
     // the socket cannot be made; a socket left behind by a dead process is
     // replaced.
     bool listen();
+    // Gives up the title: a connection made from now on fails. Every message
+    // that reached the window before is handled first, in order; one still
+    // arriving is cut off.
     void close();
     bool isListening() const;
     QString title() const { return m_title; }
@@ -57,13 +63,19 @@ private:
     // The peer's process id when it runs as this user, else nothing.
     std::optional<qint64> peerOfSameUser(QLocalSocket *socket) const;
     void readFrames();
-    void deliver(QPointer<QLocalSocket> socket, const QByteArray &frame);
+    // Accepts the connections waiting and reads every byte already sent.
+    void takeAllSent();
+    void ready(Incoming incoming);
+    void deliverNext();
+    void deliver(const QPointer<QLocalSocket> &socket, const QByteArray &frame);
+    void stopListening();
 
     QString m_title;
     Handler m_handler;
     QLocalServer *m_server = nullptr;
     std::unique_ptr<QLockFile> m_lock;
     QList<Incoming> m_incoming; // in the order the connections were accepted
+    QList<Incoming> m_ready;    // complete, in the order they are handled
 };
 
 } // namespace Platform

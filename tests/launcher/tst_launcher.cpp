@@ -1,5 +1,7 @@
 #include "core/program/LauncherLink.h"
 #include "core/program/RegistryValues.h"
+#include "core/security/CCryptoInterface.h"
+#include "core/security/CipherSettings.h"
 #include "launcher/CLauncherApp.h"
 #include "launcher/CLauncherDlg.h"
 #include "launcher/LauncherSettings.h"
@@ -13,6 +15,8 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +35,8 @@ private slots:
     void startsTheBrowserWithoutADisplay();
     void browserStartsBeforeTheLauncherEndsItsSetUp();
     void runsWithoutTheTransferLibrary();
+    void encipherBehindTheExitIsDone();
+    void startHandedToAnEndingLauncherIsNotLost();
 
 private:
     QString launcher() const { return QStringLiteral(TALIRO_BINARY_DIR "/bin/talirolaunch"); }
@@ -38,6 +44,9 @@ private:
     QStringList browserStarts() const;
     int runSecond(const QStringList &arguments);
     qint64 send(int command, int argument = 0);
+    static bool post(int command, int argument);
+    // The process ids of the process's children that are not reaped yet.
+    static QStringList children(qint64 pid);
     void browserEnds(QProcess &launcher);
 
     std::unique_ptr<TestHome> m_home;
@@ -100,6 +109,24 @@ qint64 LauncherTest::send(int command, int argument)
 {
     const Platform::LinkMessage message{Message::Link::Command, quint64(command), argument};
     return Platform::Link::send(LauncherWindowTitle, message, 10000).value_or(-1);
+}
+
+bool LauncherTest::post(int command, int argument)
+{
+    const Platform::LinkMessage message{Message::Link::Command, quint64(command), argument};
+    return Platform::Link::post(LauncherWindowTitle, message);
+}
+
+QStringList LauncherTest::children(qint64 pid)
+{
+    QStringList found;
+    const QDir tasks(u"/proc/%1/task"_s.arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task + u"/children"_s));
+        if (file.open(QIODevice::ReadOnly))
+            found += QString::fromLatin1(file.readAll()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return found;
 }
 
 // The browser tells of its end while it still runs: a launcher that has not
@@ -220,6 +247,58 @@ void LauncherTest::runsWithoutTheTransferLibrary()
     const QByteArray mapped = maps.readAll();
     QVERIFY(mapped.contains("libQt6Core"));
     QVERIFY(!mapped.contains("libcurl"));
+}
+
+// What is in the link when the launcher ends is handled before it goes: an
+// encipher that came in right behind the exit still puts its database at
+// rest instead of leaving it plain.
+void LauncherTest::encipherBehindTheExitIsDone()
+{
+    // The fake browser has ended and the launcher has reaped it.
+    QTRY_VERIFY(children(m_first->processId()).isEmpty());
+    const QString plain = m_home->dataFolder() + u"/util-dbu.taldb"_s;
+    QFile util(plain);
+    QVERIFY(util.open(QIODevice::WriteOnly));
+    util.write("<util>kept</util>\n");
+    util.close();
+    // Held still, the launcher finds both waiting once it runs again.
+    ::kill(pid_t(m_first->processId()), SIGSTOP);
+    const bool posted = post(CLauncherDlg::Exit, 0) && post(CLauncherDlg::Encipher, 1232);
+    ::kill(pid_t(m_first->processId()), SIGCONT);
+    QVERIFY(posted);
+    QVERIFY(m_first->waitForFinished(10000));
+
+    QVERIFY(!QFile::exists(plain));
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(CCryptoInterface::libraryPath()));
+    QFile keyFile(CipherSettings::databaseKeyPath());
+    QVERIFY(keyFile.open(QIODevice::ReadOnly));
+    const QString deciphered = m_home->path() + u"/util-deciphered"_s;
+    QVERIFY(crypto.CipherFile(m_home->dataFolder() + u"/util-dbu"_s, deciphered,
+                              QString::fromLatin1(keyFile.readAll().trimmed()), CCryptoInterface::Decipher));
+    QFile result(deciphered);
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    QCOMPARE(result.readAll(), QByteArray("<util>kept</util>\n"));
+}
+
+// A start that handed its address to a launcher as it ends gets no answer
+// from it, and becomes the launcher itself.
+void LauncherTest::startHandedToAnEndingLauncherIsNotLost()
+{
+    QTRY_VERIFY(children(m_first->processId()).isEmpty());
+    ::kill(pid_t(m_first->processId()), SIGSTOP);
+    const bool posted = post(CLauncherDlg::Exit, 0);
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(launcher(), {u"http://example.com/late"_s});
+    // Its hand-over waits in the link beside the exit.
+    QTest::qWait(1000);
+    ::kill(pid_t(m_first->processId()), SIGCONT);
+    QVERIFY(posted);
+    QVERIFY(m_first->waitForFinished(10000));
+    QTRY_COMPARE(browserStarts(), (QStringList{u"start -tray"_s, u"start url=http://example.com/late"_s}));
+    QCOMPARE(second.state(), QProcess::Running);
+    browserEnds(second);
 }
 
 TALIRO_TEST_GUILESS_MAIN(LauncherTest)

@@ -42,7 +42,8 @@ qint64 answer(const LinkMessage &m)
     return qint64(m.wParam) * 10 + m.lParam;
 }
 
-// Second-process helper: "--listen <title>" serves until message 18;
+// Second-process helper: "--listen <title>" serves until message 18, on which
+// it closes its window as the launcher does when it ends;
 // "--send|--post <title> <msg> <w> <l>" prints the reply (or "none"/"posted").
 int runHelper(const QStringList &args)
 {
@@ -50,10 +51,13 @@ int runHelper(const QStringList &args)
     const QString title = args.value(1);
     if (mode == QLatin1String("--listen")) {
         LinkListener listener(title);
-        listener.setHandler([](const LinkMessage &m) {
-            if (m.message == kQuit)
+        listener.setHandler([&listener](const LinkMessage &m) {
+            const qint64 result = answer(m);
+            if (m.message == kQuit) {
+                listener.close();
                 QCoreApplication::quit();
-            return answer(m);
+            }
+            return result;
         });
         if (!listener.listen()) {
             std::printf("taken\n");
@@ -93,6 +97,7 @@ private slots:
     void sharedFolderOfAnotherUserRefused();
     void otherProcessAnswers();
     void otherProcessReachesThisOne();
+    void closeHandlesWhatArrivedFirst();
     void secondListenerRefused();
     void leftoverOfKilledListenerReplaced();
     void missingWindow();
@@ -240,6 +245,26 @@ void LinkTest::otherProcessReachesThisOne()
     QCOMPARE(received.at(0).wParam, 1107u);
     QCOMPARE(received.at(1).message, 77u);
     QCOMPARE(received.at(1).lParam, 9);
+}
+
+// A post returns once its bytes are in the socket: the window that closes
+// after it still handles it, and every message that came before its close.
+void LinkTest::closeHandlesWhatArrivedFirst()
+{
+    QProcess *launcher = startListener(kTitle);
+    QVERIFY(launcher);
+    // Held still, it finds all three waiting once it runs again.
+    ::kill(pid_t(launcher->processId()), SIGSTOP);
+    const bool posted = Link::post(kTitle, message(kQuit, 0, 0)) && Link::post(kTitle, message(kCommand, 1100, 1))
+                        && Link::post(kTitle, message(kCommand, 1100, 2));
+    ::kill(pid_t(launcher->processId()), SIGCONT);
+    QVERIFY(posted);
+    QSignalSpy finished(launcher, &QProcess::finished);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(QString::fromLocal8Bit(launcher->readAllStandardOutput()),
+             QStringLiteral("18 0 0\n1124 1100 1\n1124 1100 2\n"));
+    QVERIFY(!Link::exists(kTitle));
+    QVERIFY(!Link::post(kTitle, message(kCommand, 1100, 3)));
 }
 
 void LinkTest::secondListenerRefused()
