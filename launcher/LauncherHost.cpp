@@ -1,5 +1,6 @@
 #include "launcher/LauncherHost.h"
 
+#include "core/program/ErrorLog.h"
 #include "core/program/LauncherLink.h"
 #include "core/program/RegistryValues.h"
 #include "core/storage/CTalFile.h"
@@ -58,7 +59,16 @@ int LauncherHost::postToBrowser(int command, int argument)
     if (!isBrowserListening())
         return LauncherMissing;
     const Platform::LinkMessage message{Message::Link::Command, quint64(quint32(command)), qint64(argument)};
-    return Platform::Link::post(BrowserWindowTitle, message) ? 1 : 0;
+    if (Platform::Link::post(BrowserWindowTitle, message))
+        return 1;
+    // Nobody waits for the answer, so nobody would learn that it was lost.
+    const QString text = QStringLiteral("The browser did not get command %1 (argument %2): the link could not deliver it.")
+                             .arg(command)
+                             .arg(argument);
+    qCWarning(lcLauncherHost, "%s", qPrintable(text));
+    if (!ErrorLog::Append(text, QStringLiteral("talirolaunch")))
+        qCWarning(lcLauncherHost, "cannot write the error log");
+    return 0;
 }
 
 bool LauncherHost::sendToBrowser(int command, int argument)

@@ -101,6 +101,14 @@ void ErrorLog::Write(const QString &errorText, bool post, const QString &context
     }
 }
 
+void ErrorLog::Keep(const QString &errorText, const QString &context)
+{
+    QMutexLocker locker(&logMutex);
+    runLines.append(FormatLine(QDateTime::currentDateTime(), context, errorText));
+    if (!SaveBytes(Encode(runLines)))
+        qWarning("An error could not be written to the error log");
+}
+
 bool ErrorLog::Append(const QString &errorText, const QString &context)
 {
     QMutexLocker locker(&logMutex);

@@ -20,6 +20,11 @@ public:
     // waiting. Nothing happens while the program is closing.
     static void Write(const QString &errorText, bool post, const QString &context);
 
+    // Adds the line to this run's and rewrites the file, showing nothing,
+    // while the program closes too: for what went wrong out of a person's
+    // sight, such as a message to the launcher that never left.
+    static void Keep(const QString &errorText, const QString &context);
+
     // Adds one line to the file as it stands, keeping the lines of earlier
     // runs, and shows nothing: for the launcher, which has no window.
     static bool Append(const QString &errorText, const QString &context);

@@ -1,5 +1,6 @@
 #include "core/program/LauncherLink.h"
 
+#include "core/program/ErrorLog.h"
 #include "platform/Link.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,19 @@ Platform::LinkMessage linkMessage(int command, int argument)
 {
     // The argument travels as a signed 32-bit value, as the launcher reads it.
     return Platform::LinkMessage{Message::Link::Command, quint64(quint32(command)), qint64(argument)};
+}
+
+// Nobody waits for the answer, so nobody would learn that the command was
+// lost: the log keeps it.
+int postToLauncher(int command, int argument)
+{
+    if (Platform::Link::post(LauncherWindowTitle, linkMessage(command, argument)))
+        return 1;
+    ErrorLog::Keep(QStringLiteral("The launcher did not get command %1 (argument %2): the link could not deliver it.")
+                       .arg(command)
+                       .arg(argument),
+                   QStringLiteral("taliroweb"));
+    return 0;
 }
 
 } // namespace
@@ -24,7 +38,7 @@ int SendLauncherMessage(int command, int argument, bool wait, int timeoutMs)
     if (!IsLauncherRunning())
         return LauncherMissing;
     if (!wait)
-        return Platform::Link::post(LauncherWindowTitle, linkMessage(command, argument)) ? 1 : 0;
+        return postToLauncher(command, argument);
     QElapsedTimer clock;
     clock.start();
     const std::optional<qint64> reply = Platform::Link::send(LauncherWindowTitle, linkMessage(command, argument), timeoutMs);

@@ -1,7 +1,10 @@
 #include "core/program/LauncherLink.h"
 #include "core/storage/CDatabaseManager.h"
 #include "platform/Link.h"
+#include "platform/DataFolder.h"
 #include "platform/LinkListener.h"
+#include "tests/common/FileBytes.h"
+#include "tests/common/JammedLinkWindow.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -65,6 +68,7 @@ private slots:
     void fakeLauncherAnswers();
     void databasesStartThroughTheLink();
     void hangingLauncherTimesOut();
+    void postThatCannotLeaveIsLogged();
 
 private:
     bool startFakeLauncher();
@@ -178,6 +182,19 @@ void LauncherLinkTest::hangingLauncherTimesOut()
     QVERIFY(clock.elapsed() < 10000);
     m_launcher->closeWriteChannel();
     QCOMPARE(SendLauncherMessage(ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases, true, 10000), 1);
+}
+
+// Nobody waits for a posted command: one that the link could not deliver is
+// kept in the error log.
+void LauncherLinkTest::postThatCannotLeaveIsLogged()
+{
+    const JammedLinkWindow launcher(LauncherWindowTitle);
+    QVERIFY(launcher.isOpen());
+    QCOMPARE(SendLauncherMessage(LauncherCommand::Encipher, LauncherCommand::AllDatabases, false), 0);
+    const QByteArray log = ReadFileBytes(Platform::dataPath(QStringLiteral("errorlog.txt")));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(log.constData()), log.size() / 2);
+    QVERIFY2(text.contains(QStringLiteral("taliroweb : The launcher did not get command 1100 (argument 1224)")),
+             qPrintable(text));
 }
 
 static int launcherLinkMain(int argc, char **argv)

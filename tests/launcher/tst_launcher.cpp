@@ -4,10 +4,14 @@
 #include "core/security/CipherSettings.h"
 #include "launcher/CLauncherApp.h"
 #include "launcher/CLauncherDlg.h"
+#include "launcher/LauncherHost.h"
 #include "launcher/LauncherSettings.h"
+#include "platform/DataFolder.h"
 #include "platform/Link.h"
 #include "platform/LinkListener.h"
 #include "platform/Registry.h"
+#include "tests/common/FileBytes.h"
+#include "tests/common/JammedLinkWindow.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -37,6 +41,7 @@ private slots:
     void runsWithoutTheTransferLibrary();
     void encipherBehindTheExitIsDone();
     void startHandedToAnEndingLauncherIsNotLost();
+    void postThatCannotLeaveIsLogged();
 
 private:
     QString launcher() const { return QStringLiteral(TALIRO_BINARY_DIR "/bin/talirolaunch"); }
@@ -299,6 +304,20 @@ void LauncherTest::startHandedToAnEndingLauncherIsNotLost()
     QTRY_COMPARE(browserStarts(), (QStringList{u"start -tray"_s, u"start url=http://example.com/late"_s}));
     QCOMPARE(second.state(), QProcess::Running);
     browserEnds(second);
+}
+
+// Nobody waits for a command posted to the browser: one that the link could
+// not deliver is kept in the error log.
+void LauncherTest::postThatCannotLeaveIsLogged()
+{
+    const JammedLinkWindow browser(BrowserWindowTitle);
+    QVERIFY(browser.isOpen());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"The browser did not get command 1330"_s));
+    LauncherHost host;
+    QCOMPARE(host.postToBrowser(CLauncherDlg::UpdateRefused, 0), 0);
+    const QByteArray log = ReadFileBytes(Platform::dataPath(u"errorlog.txt"_s));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(log.constData()), log.size() / 2);
+    QVERIFY2(text.contains(u"talirolaunch : The browser did not get command 1330 (argument 0)"_s), qPrintable(text));
 }
 
 TALIRO_TEST_GUILESS_MAIN(LauncherTest)
