@@ -84,6 +84,13 @@ QPixmap firstPicture(const QList<QPixmap> &images)
     return images.isEmpty() ? QPixmap() : images.first();
 }
 
+// A menu reads "&" as the mark of its shortcut key: a favourite's name shows
+// it as it is.
+QString favoriteNameAsWritten(QString name)
+{
+    return name.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 } // namespace
 
 CTalMenuBar2::CTalMenuBar2(QWidget *parent) : CTalMenuBar(parent)
@@ -455,7 +462,7 @@ bool CTalMenuBar2::ReadFavoriteLine(const QString &line)
     if (id == QLatin1String("folder")) {
         m_closingTags.append(QStringLiteral("</obj"));
         CMenuObj::CTalMenuItem entry(QSize(16, 16));
-        entry.SetRawText(GetAttribute(line, QStringLiteral("label")));
+        entry.SetRawText(favoriteNameAsWritten(GetAttribute(line, QStringLiteral("label"))));
         entry.SetFlags(CTalMenu::ByPosition);
         entry.SetData(XmlObj::ToInt64(GetAttribute(line, QStringLiteral("serial"))));
         if (pictures.folder.isNull())
@@ -480,7 +487,8 @@ bool CTalMenuBar2::ReadFavoriteLine(const QString &line)
     // Without a picture the item keeps its whole label, and its serial, so
     // the favourites panel can still rename or remove it.
     CMenuObj::CTalMenuItem entry(QSize(16, 16));
-    entry.SetRawText(pictures.item.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel));
+    entry.SetRawText(
+        favoriteNameAsWritten(pictures.item.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel)));
     entry.SetFlags(CTalMenu::ByPosition);
     entry.SetId(item.GetId());
     entry.SetData(XmlObj::ToInt64(GetAttribute(line, QStringLiteral("serial"))));
@@ -636,7 +644,7 @@ bool CTalMenuBar2::AddFavorite(const WinMsgCom::CFileProperties *record)
     const bool minimize = CRegistry::IsMinimizeResource();
     if (record->IsFolder()) {
         CMenuObj::CTalMenuItem entry(QSize(16, 16));
-        entry.SetRawText(record->GetTitle(ShortFolderTitle));
+        entry.SetRawText(favoriteNameAsWritten(record->GetTitle(ShortFolderTitle)));
         entry.SetFlags(CTalMenu::ByPosition);
         entry.SetData(record->GetSerial());
         const int position = parent == favorites ? m_favoritesStart : 0;
@@ -660,7 +668,8 @@ bool CTalMenuBar2::AddFavorite(const WinMsgCom::CFileProperties *record)
     if (pictures.added.isNull())
         pictures.added = firstPicture(Images(WinMsgCom::CFileProperties::FileIcon, m_style));
     CMenuObj::CTalMenuItem entry(QSize(16, 16));
-    entry.SetRawText(pictures.added.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel));
+    entry.SetRawText(
+        favoriteNameAsWritten(pictures.added.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel)));
     entry.SetFlags(CTalMenu::ByPosition);
     entry.SetId(item.GetId());
     entry.SetData(record->GetSerial());
@@ -676,7 +685,7 @@ bool CTalMenuBar2::RenameFavorite(const WinMsgCom::CFileProperties *record)
     CTalMenu *favorites = FavoritesMenu();
     if (!favorites || !record)
         return false;
-    return favorites->SetItemTextByData(record->GetSerial(), record->GetTitle(-1));
+    return favorites->SetItemTextByData(record->GetSerial(), favoriteNameAsWritten(record->GetTitle(-1)));
 }
 
 bool CTalMenuBar2::RemoveFavorite(const WinMsgCom::CFileProperties *record)

@@ -11,7 +11,9 @@
 #include "core/net/HttpStatusText.h"
 #include "core/options/GeneralOptions.h"
 #include "core/options/WebSearchOptions.h"
+#include "core/records/CFileProperties.h"
 #include "core/records/TalUrl.h"
+#include "core/stores/favourites/CFavouritesStore.h"
 #include "core/stores/typed/QueryHistory.h"
 #include "core/windows/MainFrameState.h"
 #include "core/windows/TargetWindows.h"
@@ -90,6 +92,7 @@ private slots:
     void failedSearchTellsWhy();
     void closedWindowIsListedInTheMenu();
     void favoritesFolderShowsNamesAsTheyAre();
+    void favoritesShowNamesAsTheyAre();
 
 private:
     CToolbarPanel *Bars() const { return m_frame->GetToolbarPanel(); }
@@ -99,6 +102,9 @@ private:
     void SearchFor(const QString &words, RecordingSearchPanel &panel);
     // Tools, Options, the check boxes of the Windows page clicked, OK.
     void OptionsOk(std::initializer_list<int> windowsPageClicks);
+    // The Favorites menu opened with its key: the texts of the stored
+    // favourites it lists, a folder's entries after its own.
+    QStringList FavoriteTexts();
 
     MainFrameFixture m_fixture;
     CMainFrame *m_frame = nullptr;
@@ -114,6 +120,19 @@ void ToolbarPanelTest::initTestCase()
     for (const char *name : {"notes.txt", "C&D.txt"}) {
         QFile file(favorites.filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    // Stored favourites the Favorites menu reads when it first opens.
+    CFavouritesStore &store = CFavouritesStore::Shared();
+    QVERIFY(store.Load());
+    WinMsgCom::CFileProperties folder;
+    folder.SetName(QStringLiteral("Q&A"));
+    folder.SetAttributes(WinMsgCom::CFileProperties::Folder);
+    const QModelIndex inFolder = store.InsertRecord(folder, store.RootIndex());
+    for (const auto &[name, parent] : {std::pair{"R&D notes", inFolder}, std::pair{"Tom & Jerry", QModelIndex()}}) {
+        WinMsgCom::CFileProperties favorite;
+        favorite.SetName(QString::fromLatin1(name));
+        favorite.SetHref(m_fixture.url("/a"));
+        QVERIFY(store.InsertRecord(favorite, parent.isValid() ? parent : store.RootIndex()).isValid());
     }
     SetAppExiting(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
@@ -313,6 +332,64 @@ void ToolbarPanelTest::favoritesFolderShowsNamesAsTheyAre()
     QTRY_VERIFY(!poll.isActive());
     QCOMPARE(drawn, (QStringList{QStringLiteral("A&B folder"), QStringLiteral("C&D"), QStringLiteral("notes")}));
     QCOMPARE(shortcuts, QStringList());
+}
+
+QStringList ToolbarPanelTest::FavoriteTexts()
+{
+    CTalMenuBar2 *menuBar = Bars()->GetMenuBar();
+    QStringList texts;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        poll.stop();
+        const QList<QAction *> items = popup->actions();
+        for (qsizetype i = menuBar->GetFavoritesStart(); i < items.size(); ++i) {
+            if (items.at(i)->isSeparator())
+                continue;
+            texts.append(items.at(i)->text());
+            if (QMenu *folder = items.at(i)->menu()) {
+                for (const QAction *item : folder->actions())
+                    texts.append(item->text());
+            }
+        }
+        popup->close();
+    });
+    poll.start(10);
+    QTest::keyClick(m_frame, Qt::Key_O, Qt::AltModifier);
+    if (!QTest::qWaitFor([&] { return !poll.isActive(); }))
+        return {QStringLiteral("the menu did not open")};
+    return texts;
+}
+
+// Favorites (Alt+O): a stored favourite or folder, and one added while the
+// program runs, shows its name with its "&" as it is, and none takes a
+// shortcut key from it; the menu's own commands keep their keys.
+void ToolbarPanelTest::favoritesShowNamesAsTheyAre()
+{
+    const auto drawnAndKeys = [](const QStringList &texts) {
+        QStringList drawn;
+        for (const QString &text : texts)
+            drawn.append(DrawnText(text) + (QKeySequence::mnemonic(text).isEmpty() ? QString() : QStringLiteral(" (has a key)")));
+        return drawn;
+    };
+    QCOMPARE(drawnAndKeys(FavoriteTexts()),
+             (QStringList{QStringLiteral("Q&A"), QStringLiteral("R&D notes"), QStringLiteral("Tom & Jerry")}));
+
+    CFavouritesStore &store = CFavouritesStore::Shared();
+    WinMsgCom::CFileProperties added;
+    added.SetName(QStringLiteral("Rock & Roll"));
+    added.SetHref(m_fixture.url("/b"));
+    const QModelIndex rock = store.InsertRecord(added, store.RootIndex());
+    QVERIFY(rock.isValid());
+    QCOMPARE(drawnAndKeys(FavoriteTexts()), (QStringList{QStringLiteral("Q&A"), QStringLiteral("R&D notes"),
+                                                         QStringLiteral("Tom & Jerry"), QStringLiteral("Rock & Roll")}));
+    QVERIFY(store.Rename(rock, QStringLiteral("Rock & Pop")));
+    QCOMPARE(drawnAndKeys(FavoriteTexts()).constLast(), QStringLiteral("Rock & Pop"));
+    CTalMenu *favorites = Bars()->GetMenuBar()->MenuById(Command::FavoritesMenu);
+    QVERIFY(favorites);
+    QCOMPARE(favorites->FindCommand(Command::AddToFavorites)->text(), QStringLiteral("Add to Favorites...\tCtrl+D"));
 }
 
 void ToolbarPanelTest::SearchFor(const QString &words, RecordingSearchPanel &panel)
