@@ -111,6 +111,10 @@ void CWebView::OnBrowserCreated()
     // Each new page judges popups by this window and waits in the registry
     // for an opener that asked for it.
     Page()->setActiveWindowQuery([this] { return IsActiveWebWindow(); });
+    connect(Page(), &CTalWebPage::mainFrameNavigation, this, [this] {
+        if (!m_suspended)
+            EnterShownPage();
+    });
     FileInRegistry();
 }
 
@@ -617,7 +621,33 @@ void CWebView::EnterErrorPage(const QString &url)
     record.SetHref(url);
     record.SetDomainType(FailedDomainKind);
     EnterPage(record);
+    // The page may have joined the lists as shown before its status came.
+    m_currentPage.SetDomainType(FailedDomainKind);
     // No visit either: the address opened later is one.
+    m_currentPageFailed = true;
+}
+
+// A page shown is committed before its load ends: a navigation that starts
+// before that end leaves a page the window showed, which belongs in the
+// lists as one that ended would. A load that never showed anything
+// committed nothing.
+void CWebView::EnterShownPage()
+{
+    // A step through the lists has placed its pages already.
+    if (!Page() || !m_stepTarget.isEmpty())
+        return;
+    const QWebEngineHistoryItem shown = Page()->history()->currentItem();
+    const QUrl url = shown.url();
+    static const QStringList pageSchemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+                                         QStringLiteral("file")};
+    if (!shown.isValid() || !pageSchemes.contains(url.scheme()) || url.toString() == m_currentPage.GetHref()
+        || isInternal(url.toString()))
+        return;
+    TalUrl record;
+    record.SetHref(url.toString());
+    record.SetLabel(shown.title().isEmpty() ? url.toString() : shown.title());
+    EnterPage(record);
+    // No visit yet: its end, should it still come, makes it one.
     m_currentPageFailed = true;
 }
 

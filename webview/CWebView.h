@@ -175,6 +175,9 @@ private:
     // its title is taken then).
     bool EnterPage(const WinMsgCom::TalUrl &record);
     void EnterErrorPage(const QString &url);
+    // Makes the page the engine last committed the current page, where its
+    // load never ended.
+    void EnterShownPage();
     void ReportListStates();
     bool StepThroughList(bool back);
     // Shows the entry at index of the list as the current page; the page

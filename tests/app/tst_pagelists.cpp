@@ -23,6 +23,7 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
 
@@ -51,10 +52,13 @@ private slots:
     void pickedPageStepsOverThoseInFront();
     void typedAddressLeavesNothingAhead();
     void serverErrorPageLeadsBack();
+    void pageShownBeforeItsEndJoinsBack();
 
 private:
     CWebFrame *OpenWindow(const char *path);
     void Type(CWebFrame *window, const char *path);
+    // Types the address into the address bar and presses Enter, waiting for nothing.
+    void TypeAddress(const QString &address);
     void PressKey(CWebFrame *window, Qt::Key key, const char *arrivesAt);
     // The titles the button's drop-down offers, newest first; empty when it
     // shows none. With pick, that entry is chosen with the keys.
@@ -74,6 +78,11 @@ void PageListsTest::initTestCase()
     for (const char *page : {"2", "6", "7", "8", "9"})
         m_fixture.server().setResponse("/p"_ba + page, 200, MainFrameFixture::page("Page "_ba + page));
     m_fixture.server().setResponse("/missing", 404, MainFrameFixture::page("Missing Page"));
+    // A page shown at once whose load goes on for minutes.
+    LocalHttpServer::Response endless;
+    endless.body = MainFrameFixture::page("Page Shown") + QByteArray(1 << 20, ' ');
+    endless.pace = 64;
+    m_fixture.server().setResponse("/endless", endless);
     SetAppExiting(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     QVERIFY(m_fixture.buildFrame());
@@ -115,15 +124,20 @@ CWebFrame *PageListsTest::OpenWindow(const char *path)
 }
 
 // Focuses the address bar with its key, replaces its text and presses Enter.
-void PageListsTest::Type(CWebFrame *window, const char *path)
+void PageListsTest::TypeAddress(const QString &address)
 {
     CAddressBar *bar = m_frame->GetToolbarPanel()->GetAddressBar();
     QTest::keyClick(m_frame, Qt::Key_A, Qt::AltModifier);
     QTRY_VERIFY(QApplication::focusWidget() && bar->isAncestorOf(QApplication::focusWidget()));
     QWidget *edit = QApplication::focusWidget();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, Url(path));
+    QTest::keyClicks(edit, address);
     QTest::keyClick(edit, Qt::Key_Return);
+}
+
+void PageListsTest::Type(CWebFrame *window, const char *path)
+{
+    TypeAddress(Url(path));
     QTRY_VERIFY_WITH_TIMEOUT(PageLoaded(View(window), Url(path)), PageListsTimeoutMs);
 }
 
@@ -241,6 +255,29 @@ void PageListsTest::serverErrorPageLeadsBack()
     QCOMPARE(DropDown(Command::ForwardButton), QStringList({u"Missing Page"_s}));
     PressKey(window, Qt::Key_Right, "/missing");
     QTRY_COMPARE(DropDown(Command::BackButton), QStringList({u"Page 2"_s}));
+}
+
+// A page the window showed, though its load had not ended, is left for a
+// typed address: it joins Back's list. An address whose server never
+// answered showed nothing and does not.
+void PageListsTest::pageShownBeforeItsEndJoinsBack()
+{
+    CWebFrame *window = OpenWindow("/p2");
+    QVERIFY(window);
+    TypeAddress(Url("/endless"));
+    QTRY_COMPARE_WITH_TIMEOUT(View(window)->GetLocationName(), u"Page Shown"_s, PageListsTimeoutMs);
+    QVERIFY(View(window)->GetBusy());
+    Type(window, "/p6");
+    QTRY_COMPARE(DropDown(Command::BackButton), QStringList({u"Page Shown"_s, u"Page 2"_s}));
+
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    TypeAddress(u"http://127.0.0.1:%1/silent"_s.arg(silent.serverPort()));
+    QTRY_VERIFY(silent.hasPendingConnections());
+    Type(window, "/p7");
+    QTRY_COMPARE(DropDown(Command::BackButton), QStringList({u"Page 6"_s, u"Page Shown"_s, u"Page 2"_s}));
+    PressKey(window, Qt::Key_Left, "/p6");
+    QTRY_COMPARE(DropDown(Command::BackButton), QStringList({u"Page Shown"_s, u"Page 2"_s}));
 }
 
 TALIRO_WEBENGINE_TEST_MAIN_WITH(CBrowserApplication, PageListsTest)
