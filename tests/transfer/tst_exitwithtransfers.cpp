@@ -3,29 +3,39 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestPages.h"
 #include "tests/common/TestProgram.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/common/WhenModal.h"
+#include "tests/webview/PageLoaded.h"
 #include "tests/webview/WebEngineTestMain.h"
 
 #include "app/lock/CLockController.h"
 #include "app/mainframe/CMainFrame.h"
+#include "app/mainframe/FileDownload.h"
 #include "app/shell/CBrowserApplication.h"
 #include "app/shell/CExitQDlg.h"
 #include "controls/CMessageBox.h"
 #include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/messages/CommandIds.h"
+#include "core/messages/MessageIds.h"
+#include "core/messages/RecordPost.h"
 #include "core/options/DownloadsOptions.h"
 #include "gui/CTalMenu.h"
 #include "gui/CTalMenuBar2.h"
 #include "gui/CToolbarPanel.h"
 #include "transfer/CFileTransferPanel.h"
 #include "transfer/CNewDownloadDlg.h"
+#include "transfer/CTalOperation.h"
+#include "transfer/CUnknownFileDlg.h"
+#include "webview/CWebView.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,13 +54,15 @@ private slots:
     void cleanup();
     void exitQuestionNamesTheTransfersAndCancelKeepsThem();
     void trayExitAsksAndNoKeepsTheTransfers();
+    void linkDownloadIsCountedAndCancelKeepsIt();
     void endingKeepsThePartialFile();
 
 private:
     void startSlowDownload();
     void chooseExit();
-    const CProgressObj *runningRow() const;
-    qint64 doneBytes() const;
+    // The first running row of that kind of transfer.
+    const CProgressObj *runningRow(int kind = CTalOperation::HttpKind) const;
+    qint64 doneBytes(int kind = CTalOperation::HttpKind) const;
 
     MainFrameFixture m_fixture;
     QTemporaryDir m_folder;
@@ -65,6 +77,12 @@ void ExitWithTransfersTest::initTestCase()
     slow.body = SampleBody(8 << 20);
     slow.pace = 1024;
     m_fixture.server().setResponse("/large.bin", slow);
+    LocalHttpServer::Response slowFile = Attachment(SampleBody(8 << 20), "slow.bin");
+    slowFile.pace = 1024;
+    m_fixture.server().setResponse("/slow.bin", slowFile);
+    m_fixture.server().setResponse("/files.html", 200, PageWithTitle("Files", BigLink("/slow.bin")));
+    // What the application does at start-up: the engine's downloads reach the hand-off.
+    InstallWebHandOffs();
     GetDownloadsOptions().SetDefaultPath(m_folder.path());
     CExitQDlg::SetProgramChoice(CExitQDlg::Exit);
     QVERIFY(m_fixture.buildFrame());
@@ -90,22 +108,22 @@ void ExitWithTransfersTest::startSlowDownload()
     QTRY_VERIFY_WITH_TIMEOUT(doneBytes() > 0, 20000);
 }
 
-const CProgressObj *ExitWithTransfersTest::runningRow() const
+const CProgressObj *ExitWithTransfersTest::runningRow(int kind) const
 {
     const CFileTransferPanel *panel = m_frame ? m_frame->GetFileTransferPanel() : nullptr;
     if (!panel)
         return nullptr;
     for (const quint32 serial : panel->Serials()) {
         const CProgressObj *row = panel->Row(serial);
-        if (row->stage == CProgressObj::Running)
+        if (row->stage == CProgressObj::Running && row->kind == kind)
             return row;
     }
     return nullptr;
 }
 
-qint64 ExitWithTransfersTest::doneBytes() const
+qint64 ExitWithTransfersTest::doneBytes(int kind) const
 {
-    const CProgressObj *row = runningRow();
+    const CProgressObj *row = runningRow(kind);
     return row ? row->doneBytes : -1;
 }
 
@@ -165,6 +183,45 @@ void ExitWithTransfersTest::trayExitAsksAndNoKeepsTheTransfers()
     const qint64 before = doneBytes();
     QVERIFY(before > 0);
     QTRY_VERIFY_WITH_TIMEOUT(doneBytes() > before, 20000);
+}
+
+// A link on a page whose file the engine downloads runs beside the F4
+// download: the exit question counts both, and Enter (Cancel) keeps the
+// engine's running too.
+void ExitWithTransfersTest::linkDownloadIsCountedAndCancelKeepsIt()
+{
+    const QString page = m_fixture.url("/files.html");
+    WinMsgCom::PostText(m_frame->handle(), Message::Navigate, 0, page);
+    CWebView *view = nullptr;
+    QVERIFY(WaitUntil(
+        [&] {
+            view = m_frame->findChild<CWebView *>();
+            return PageLoaded(view, page);
+        },
+        20000));
+    WhenModal<CUnknownFileDlg>(this, [](CUnknownFileDlg *dialog) {
+        static_cast<QRadioButton *>(DialogTemplate::item(dialog, CUnknownFileDlg::IDC_SAVE))->click();
+        auto *box = static_cast<QCheckBox *>(DialogTemplate::item(dialog, CUnknownFileDlg::IDC_DEFAULT_FOLDER));
+        if (!box->isChecked())
+            box->click();
+        dialog->accept();
+    });
+    view->Page()->runJavaScript(u"document.getElementById('link').click();"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(doneBytes(CTalOperation::WebKind) > 0, 20000);
+
+    QString said;
+    WhenModal<CExitQDlg>(this, [&said](CExitQDlg *question) {
+        if (auto *line = qobject_cast<QLabel *>(question->GetDlgItem(CExitQDlg::IDC_TRANSFERS)))
+            said = line->text();
+        QTest::keyClick(question, Qt::Key_Return);
+    });
+    chooseExit();
+    QTRY_VERIFY(!said.isEmpty());
+    QCOMPARE(said, u"2 file transfers are still running. Ending Taliro Pro cancels them."_s);
+    QVERIFY(m_frame && !m_frame->IsClosing());
+    const qint64 before = doneBytes(CTalOperation::WebKind);
+    QVERIFY(before > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(doneBytes(CTalOperation::WebKind) > before, 20000);
 }
 
 // OK on the question ends the program: the download stops, and what it
