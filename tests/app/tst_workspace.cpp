@@ -101,6 +101,7 @@ private slots:
     void openListCascadesItsWindows();
     void newWindowsTakeOneCascadeStepEach_data();
     void newWindowsTakeOneCascadeStepEach();
+    void closedWindowsLeaveTheRingWhereItIs();
     void arrangeMenuOpensAtItsButton();
     void commandStatesFollowTheActiveWindow();
     void commandStatesAfterLockAndUnlock();
@@ -496,6 +497,32 @@ void WorkspaceTest::newWindowsTakeOneCascadeStepEach()
         QVERIFY(frame);
         QTRY_COMPARE(frame->geometry().topLeft(), QPoint(CCascadeRing::Step * (i + 1), 0));
     }
+}
+
+// The cascade ring is the desktop's: a window closed does not give its step
+// back, so the next window opens a step right of the last one opened; once
+// the last window is closed, the ring starts again.
+void WorkspaceTest::closedWindowsLeaveTheRingWhereItIs()
+{
+    QTest::keyClick(m_frame, Qt::Key_X, Qt::AltModifier);
+    CWebFrame *first = NewWindowByKey();
+    QVERIFY(first);
+    QTRY_COMPARE(first->geometry().topLeft(), QPoint(CCascadeRing::Step, 0));
+    CWebFrame *second = NewWindowByKey();
+    QVERIFY(second);
+    QTRY_COMPARE(second->geometry().topLeft(), QPoint(2 * CCascadeRing::Step, 0));
+    second->close();
+    QTRY_COMPARE(CWebManager::Instance().GetFrameCount(), 1);
+    CWebFrame *third = NewWindowByKey();
+    QVERIFY(third);
+    QTRY_COMPARE(third->geometry().topLeft(), QPoint(3 * CCascadeRing::Step, 0));
+
+    first->close();
+    third->close();
+    QTRY_COMPARE(CWebManager::Instance().GetFrameCount(), 0);
+    CWebFrame *again = NewWindowByKey();
+    QVERIFY(again);
+    QTRY_COMPARE(again->geometry().topLeft(), QPoint(CCascadeRing::Step, 0));
 }
 
 // The toolbar's window menus open under their button, not a menu's width away.
