@@ -52,23 +52,35 @@ var __taliroFind = __taliroFind || (function () {
                     return breaking.has(node.tagName) ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_SKIP;
                 }
                 const parent = node.parentElement;
-                if (!parent || !node.data.trim() || getComputedStyle(parent).visibility !== 'visible')
+                if (!parent || getComputedStyle(parent).visibility !== 'visible')
                     return NodeFilter.FILTER_REJECT;
                 return NodeFilter.FILTER_ACCEPT;
             }
         });
         let previousBlock = null;
         let broken = false;
+        let blank = null;
         for (let node = walker.nextNode(); node; node = walker.nextNode()) {
             if (node.nodeType === Node.ELEMENT_NODE) {
                 broken = true;
                 continue;
             }
+            // Blanks alone between two elements of a line (links side by
+            // side) part the words around them, as the page shows them.
+            if (!node.data.trim()) {
+                blank = node;
+                continue;
+            }
             const block = blockOf(node, cache);
-            if (runs.length && (broken || block !== previousBlock))
+            if (runs.length && (broken || block !== previousBlock)) {
                 text += separator;
+            } else if (runs.length && blank) {
+                runs.push({ node: blank, start: text.length });
+                text += blank.data;
+            }
             previousBlock = block;
             broken = false;
+            blank = null;
             runs.push({ node, start: text.length });
             text += node.data;
         }

@@ -24,13 +24,15 @@ namespace {
 
 // Words in several cases, one inside a longer word, one split by inline
 // markup and one in a paragraph of its own, so word and block rules show;
-// blanks as the source spaces them, a line break and hidden text.
+// blanks as the source spaces them, a line break, hidden text and two links
+// with only a blank between them.
 const QByteArray kPage = "<!DOCTYPE html><html><head><title>Find</title></head><body>"
                          "<p id=\"first\">alpha beta alphabet Alpha gamma</p>"
                          "<p>ALPHA al<b>pha</b> alpha-beta</p>"
                          "<p>omega</p><p>one two  three</p>"
                          "<p>spaced\n   out</p><p>left<br>right</p>"
                          "<p style=\"display:none\">hidden</p><p style=\"visibility:hidden\">hidden</p>"
+                         "<p><a href=\"#n\">north</a> <a href=\"#s\">south</a></p>"
                          "</body></html>";
 
 using Result = CHtmlKeywordSearch::Result;
@@ -183,6 +185,8 @@ void FindInPageTest::counts_data()
     QTest::newRow("a line break ends a word") << "left" << whole << 1 << "left";
     QTest::newRow("not across a line break") << "leftright" << 0L << 0 << "";
     QTest::newRow("hidden text is not searched") << "hidden" << 0L << 0 << "";
+    QTest::newRow("a blank between two links parts their words") << "south" << whole << 1 << "south";
+    QTest::newRow("two links' words") << "north south" << whole << 1 << "north south";
 }
 
 void FindInPageTest::counts()
