@@ -9,7 +9,9 @@
 //   real pages  the same navigation to pages of real size (about 170 KB of text,
 //               a style sheet and pictures, none of it cached)
 //   memory      PSS of the whole process tree with 1, 5 and 10 windows of one page,
-//               and what each window beyond the first adds ((10 windows - 1) / 9)
+//               and what each window beyond the first adds ((10 windows - 1) / 9),
+//               in all, in the browser's own process and in the web engine's
+//               processes, with the count of the engine's processes at 1 and 10
 //   close       the exit signal (SIGTERM, the browser's exit command) until every
 //               process of the tree has ended (1 and 10 windows)
 //   big history / big typed  start with 100,000 history lines / typed addresses,
@@ -193,19 +195,38 @@ qint64 pssKb(qint64 pid)
     return total;
 }
 
-double treePssMb(const std::vector<qint64> &roots)
+// The PSS of a process tree, and where it lies: the browser's own process and
+// the web engine's processes (renderers, zygotes, helpers), whose count tells
+// whether windows share a renderer and whether a passing one was caught.
+struct TreeMemory
 {
-    qint64 kb = 0;
+    double totalMb = 0;
+    double browserMb = 0;
+    double engineMb = 0;
+    int engineProcesses = 0;
+};
+
+TreeMemory treeMemory(const std::vector<qint64> &roots, qint64 browser)
+{
+    TreeMemory memory;
     std::vector<qint64> seen;
     for (const qint64 root : roots) {
         for (const qint64 pid : descendants(root)) {
             if (std::find(seen.begin(), seen.end(), pid) != seen.end())
                 continue;
             seen.push_back(pid);
-            kb += pssKb(pid);
+            const double mb = pssKb(pid) / 1024.0;
+            memory.totalMb += mb;
+            const std::optional<ProcInfo> info = procInfo(pid);
+            if (pid == browser) {
+                memory.browserMb += mb;
+            } else if (info && info->name.startsWith("QtWebEngine")) {
+                memory.engineMb += mb;
+                ++memory.engineProcesses;
+            }
         }
     }
-    return kb / 1024.0;
+    return memory;
 }
 
 // --- the display ----------------------------------------------------------------
@@ -491,7 +512,7 @@ public:
         return timer.nsecsElapsed() / 1e6;
     }
 
-    double pssMb() const { return treePssMb(roots()); }
+    TreeMemory memory() const { return treeMemory(roots(), m_browser); }
     const QString &label() const { return m_variant.label; }
 
     // The exit signal to the browser; the ms until every process of the tree has ended.
@@ -888,22 +909,34 @@ void Bench::sessionRound(int round)
             navigations(session, QStringLiteral("real"), QStringLiteral("navigation real pages"));
         if (wanted(QStringLiteral("memory"))) {
             serve(SettleMs);
-            const double one = session.pssMb();
-            m_session.add(QStringLiteral("memory 1 window (MB)"), variant.label, one);
-            std::optional<double> extra;
+            const TreeMemory one = session.memory();
+            m_session.add(QStringLiteral("memory 1 window (MB)"), variant.label, one.totalMb);
+            m_session.add(QStringLiteral("web engine processes, 1 window"), variant.label, one.engineProcesses);
+            std::optional<TreeMemory> ten;
             for (int count = 2; count <= 10; ++count) {
                 path = marker(QStringLiteral("w%1").arg(count));
                 if (!session.openWindow(m_server.url(path), path))
                     break;
                 if (count == 5 || count == 10) {
                     serve(SettleMs);
-                    const double pss = session.pssMb();
-                    m_session.add(QStringLiteral("memory %1 windows (MB)").arg(count), variant.label, pss);
+                    const TreeMemory memory = session.memory();
+                    m_session.add(QStringLiteral("memory %1 windows (MB)").arg(count), variant.label, memory.totalMb);
                     if (count == 10)
-                        extra = (pss - one) / 9;
+                        ten = memory;
                 }
             }
-            m_session.add(QStringLiteral("memory each extra window (MB)"), variant.label, extra);
+            const auto perExtra = [&](double TreeMemory::*part) -> std::optional<double> {
+                if (!ten)
+                    return std::nullopt;
+                return ((*ten).*part - one.*part) / 9;
+            };
+            m_session.add(QStringLiteral("memory each extra window (MB)"), variant.label, perExtra(&TreeMemory::totalMb));
+            m_session.add(QStringLiteral("memory each extra window, browser process (MB)"), variant.label,
+                          perExtra(&TreeMemory::browserMb));
+            m_session.add(QStringLiteral("memory each extra window, web engine processes (MB)"), variant.label,
+                          perExtra(&TreeMemory::engineMb));
+            m_session.add(QStringLiteral("web engine processes, 10 windows"), variant.label,
+                          ten ? std::optional<double>(ten->engineProcesses) : std::nullopt);
             m_session.add(QStringLiteral("close 10 windows (ms)"), variant.label, session.close());
         } else {
             session.close();
