@@ -7,7 +7,9 @@
 // browser saves into its address database and its history, and closes; each
 // marker so saved must still be in the enciphered database that held it after
 // every later crash and restart, and no plain database may be left at rest
-// after a clean close.
+// after a clean close. Plain databases at rest once both programs have ended
+// after a kill are counted apart: a launcher killed before it put them at
+// rest leaves them to the next start.
 //
 //   bench_killloop [--seed N] [--kills N] [--kinds LIST] [--keep]
 //
@@ -71,6 +73,8 @@ struct Tally
     int addressLosses = 0;
     int historyLosses = 0;
     int plaintextLeft = 0;
+    // Kills after which both programs had ended with plain databases at rest.
+    int plainAfterKill = 0;
 };
 
 // An enciphered database the loop checks, and the markers seen in it.
@@ -455,6 +459,13 @@ void KillLoop::killRound(int round, Kind kind)
     }
     ++m_tally[kind].kills;
     settle();
+    // A launcher that outlived the kill ends by itself without its browser.
+    const bool bothEnded = waitFor([this] { return !m_launcher || m_launcher->state() == QProcess::NotRunning; }, 5000);
+    const QStringList plain = bothEnded ? plaintextAtRest() : QStringList();
+    if (!plain.isEmpty()) {
+        ++m_tally[kind].plainAfterKill;
+        detail += QStringLiteral("; with both ended, plain at rest: ") + plain.join(QLatin1Char(' '));
+    }
     out << "round " << round << ": " << kKindNames[kind] << ": " << detail << Qt::endl;
 }
 
@@ -538,14 +549,15 @@ int KillLoop::run()
 
     int losses = 0;
     out << Qt::endl
-        << "| kind | kills | restarts with window | without | starts lost | address losses | history losses | plaintext left |"
+        << "| kind | kills | restarts with window | without | starts lost | address losses | history losses "
+           "| plaintext left | plain after the kill |"
         << Qt::endl
-        << "|---|---|---|---|---|---|---|---|" << Qt::endl;
+        << "|---|---|---|---|---|---|---|---|---|" << Qt::endl;
     for (int kind = 0; kind < KindCount; ++kind) {
         const Tally &t = m_tally[kind];
         out << "| " << kKindNames[kind] << " | " << t.kills << " | " << t.restartsWithWindow << " | "
             << t.restartsWithoutWindow << " | " << t.startsLost << " | " << t.addressLosses << " | " << t.historyLosses
-            << " | " << t.plaintextLeft << " |" << Qt::endl;
+            << " | " << t.plaintextLeft << " | " << t.plainAfterKill << " |" << Qt::endl;
         losses += t.addressLosses + t.historyLosses;
     }
     out << Qt::endl;
