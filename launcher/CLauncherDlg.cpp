@@ -312,8 +312,17 @@ void CLauncherDlg::watchBrowser()
 {
     // Without its browser the launcher has nothing left to do, unless a
     // start was asked for.
-    if (reportBrowserEnd() && !startWaiting())
-        exit(0);
+    if (!reportBrowserEnd() || startWaiting())
+        return;
+    // What the dead browser held plain would stay so until the next start:
+    // it goes at rest now, as the browser's own close would have asked,
+    // unless another browser (an earlier launcher's) still works on it.
+    if (!browserActive()) {
+        m_pendingTimer.stop();
+        m_pending.clear();
+        m_databases.CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Encipher);
+    }
+    exit(0);
 }
 
 bool CLauncherDlg::reportBrowserEnd()

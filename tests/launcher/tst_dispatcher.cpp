@@ -108,6 +108,8 @@ private slots:
     void startWhileBrowserClosesIsHonoured_data();
     void startWhileBrowserClosesIsHonoured();
     void abnormalEndIsLoggedAndRecorded();
+    void whatADeadBrowserLeftPlainGoesAtRest_data();
+    void whatADeadBrowserLeftPlainGoesAtRest();
     void historyFollowsTheRestBeforeAnyOtherCommand();
     void addressesFollowTheRestThenTheHistory();
 
@@ -448,6 +450,37 @@ void DispatcherTest::abnormalEndIsLoggedAndRecorded()
     QVERIFY2(report.startsWith(QLatin1String("The last run of Taliro Pro ended abnormally")), qPrintable(report));
     QVERIFY(report.contains(QLatin1String("signal 9")));
     QCOMPARE(LastRunReport::Take(), QString());
+}
+
+void DispatcherTest::whatADeadBrowserLeftPlainGoesAtRest_data()
+{
+    QTest::addColumn<bool>("otherBrowser");
+    QTest::newRow("the launcher ends") << false;
+    QTest::newRow("an earlier launcher's browser still runs on them") << true;
+}
+
+// The browser died with its session and a database plain; the launcher,
+// ending without it, puts them at rest, and the next start gets them back.
+// A browser that still runs keeps them plain.
+void DispatcherTest::whatADeadBrowserLeftPlainGoesAtRest()
+{
+    QFETCH(bool, otherBrowser);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Decipher, DatabaseFiles::AllDatabases), 1);
+    QVERIFY(WriteFileBytes(path(QStringLiteral("default.tal")), "session of the dead browser"));
+    QVERIFY(WriteFileBytes(path(QStringLiteral("gui-dbu.taldb")), "gui of the dead browser"));
+    m_host->browserRunning = otherBrowser;
+    m_host->browserEnd = LauncherHost::BrowserEnd{4242, true, SIGKILL, 65000};
+    m_dialog->watchBrowser();
+    const QStringList plain = QDir(m_home->dataFolder()).entryList({QStringLiteral("*.tal"), QStringLiteral("*.taldb")});
+    if (otherBrowser) {
+        QCOMPARE(plain, (QStringList{QStringLiteral("default.tal"), QStringLiteral("gui-dbu.taldb")}));
+        return;
+    }
+    QVERIFY2(plain.isEmpty(), qPrintable(plain.join(QLatin1Char(' '))));
+    DatabaseFiles next(m_home->dataFolder(), m_crypto, kDispatcherKey);
+    QCOMPARE(next.CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Decipher), 1);
+    QCOMPARE(ReadFileBytes(path(QStringLiteral("default.tal"))), QByteArray("session of the dead browser"));
+    QCOMPARE(ReadFileBytes(path(QStringLiteral("gui-dbu.taldb"))), QByteArray("gui of the dead browser"));
 }
 
 void DispatcherTest::historyFollowsTheRestBeforeAnyOtherCommand()
