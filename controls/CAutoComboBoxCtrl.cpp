@@ -392,6 +392,19 @@ void CAutoComboBoxCtrl::OpenDropDown(const ListItems &items)
     emit notify(CBN_DROPDOWN);
 }
 
+// The suggestions already shown take the new rows in place: a drop-down
+// window made again for each key typed has the main window drawn again each
+// time it goes.
+void CAutoComboBoxCtrl::ShowSuggestions(const ListItems &items)
+{
+    if (m_drop && !m_dropped) {
+        m_drop->SetItems(items);
+        return;
+    }
+    OnCloseDropDown();
+    OpenDropDown(items);
+}
+
 int CAutoComboBoxCtrl::OnCloseDropDown()
 {
     if (!m_drop)
@@ -544,9 +557,10 @@ void CAutoComboBoxCtrl::OnEditUpdate()
                         suggestions.append(item);
                 }
             }
-            OnCloseDropDown();
-            if (!suggestions.isEmpty())
-                OpenDropDown(suggestions);
+            if (suggestions.isEmpty())
+                OnCloseDropDown();
+            else
+                ShowSuggestions(suggestions);
         }
     }
     if (!m_drop)
@@ -620,9 +634,17 @@ bool CAutoComboBoxCtrl::HandleKey(QKeyEvent *event)
         }
         return false;
     default:
-        OnCloseDropDown();
+        // A character typed changes the suggestions shown where they stand.
+        if (!KeepsSuggestions(event))
+            OnCloseDropDown();
         return false;
     }
+}
+
+bool CAutoComboBoxCtrl::KeepsSuggestions(const QKeyEvent *event) const
+{
+    const QString text = event->text();
+    return m_drop && !m_dropped && (m_ctrlStyle & ACBS_SUGGEST) && !text.isEmpty() && text.at(0).isPrint();
 }
 
 bool CAutoComboBoxCtrl::eventFilter(QObject *watched, QEvent *event)

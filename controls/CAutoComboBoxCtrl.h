@@ -135,9 +135,11 @@ protected:
 
 private:
     bool HandleKey(QKeyEvent *event);
+    bool KeepsSuggestions(const QKeyEvent *event) const;
     void OnEditUpdate();
     void OnEditChange();
     void OpenDropDown(const ListItems &items);
+    void ShowSuggestions(const ListItems &items);
     void CreateEdit();
     void Sort();
     void StepTo(int index);

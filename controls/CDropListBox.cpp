@@ -87,6 +87,14 @@ int CDropListBox::AddItem(const ListItem &item)
     return count() - 1;
 }
 
+void CDropListBox::SetItems(const ListItems &items)
+{
+    clear();
+    m_items.clear();
+    for (const ListItem &item : items)
+        AddItem(item);
+}
+
 bool CDropListBox::IsRowDisabled(int row) const
 {
     return row >= 0 && row < m_items.size() && m_items.at(row).disabled;

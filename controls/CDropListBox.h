@@ -17,6 +17,8 @@ public:
     explicit CDropListBox(CAutoComboBoxCtrl *owner, QWidget *parent = nullptr);
 
     int AddItem(const ListItem &item);
+    // The rows given anew: none is current and the first shows at the top.
+    void SetItems(const ListItems &items);
     const ListItem &Item(int row) const { return m_items.at(row); }
     bool IsRowDisabled(int row) const;
     int SelectRow(int row);

@@ -67,14 +67,29 @@ QRect CDropWnd::ComputeGeometry(const GeometryInput &in)
 
 void CDropWnd::Create()
 {
-    const int sb = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     m_scrollBar = new CDropScrollBar(this);
     m_list = new CDropListBox(m_owner, this);
     m_list->SetCtrlStyle(m_style);
     for (const ListItem &item : std::as_const(m_items))
         m_list->AddItem(item);
     m_grip = new QSizeGrip(this);
+    setGeometry(Placement());
+    m_scrollBar->Attach(m_list);
+    qApp->installEventFilter(this);
+}
 
+void CDropWnd::SetItems(const ListItems &items)
+{
+    m_items = items;
+    if (!m_list)
+        return;
+    m_list->SetItems(items);
+    setGeometry(Placement());
+}
+
+QRect CDropWnd::Placement() const
+{
+    const int sb = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     GeometryInput in;
     const QPoint origin = m_owner->mapToGlobal(QPoint(0, 0));
     in.combo = QRect(origin, m_owner->size());
@@ -86,9 +101,7 @@ void CDropWnd::Create()
     QScreen *screen = m_owner->screen() ? m_owner->screen() : QGuiApplication::primaryScreen();
     in.screen = screen->geometry();
     in.scrollExtent = sb;
-    setGeometry(ComputeGeometry(in));
-    m_scrollBar->Attach(m_list);
-    qApp->installEventFilter(this);
+    return ComputeGeometry(in);
 }
 
 void CDropWnd::resizeEvent(QResizeEvent *event)

@@ -35,6 +35,8 @@ public:
 
     // Builds the rows and places the window; it is shown by the caller.
     void Create();
+    // New rows for the window as it stands, which takes the place they need.
+    void SetItems(const ListItems &items);
 
     static QRect ComputeGeometry(const GeometryInput &in);
 
@@ -48,6 +50,7 @@ protected:
 
 private:
     void CloseUp();
+    QRect Placement() const;
 
     CAutoComboBoxCtrl *m_owner;
     ListItems m_items;

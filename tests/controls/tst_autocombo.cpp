@@ -8,6 +8,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@ class AutoComboTest : public TaliroTestCase
 private slots:
     void suggestions_data();
     void suggestions();
+    void typingOnKeepsTheSuggestionWindow();
     void inlineCompletion();
     void backspaceStopsCompletion();
     void enterChoosesHighlightedSuggestion();
@@ -112,6 +114,32 @@ void AutoComboTest::suggestions()
     QCOMPARE(host.combo->GetDroppedState(), false);
     if (!expected.isEmpty())
         QVERIFY(notes.contains({int(Combo::CBN_DROPDOWN)}));
+}
+
+// Each key typed changes the suggestions in the one window shown: a window
+// made again for each key has the main window drawn again each time.
+void AutoComboTest::typingOnKeepsTheSuggestionWindow()
+{
+    Host host;
+    QVERIFY(host.ready());
+    host.add({QStringLiteral("b10-one"), QStringLiteral("b11-one"), QStringLiteral("b12-two"), QStringLiteral("x-on")});
+    QTest::keyClicks(host.combo->Edit(), QStringLiteral("-on"));
+    const QPointer<CDropWnd> drop = host.combo->DropWindow();
+    QVERIFY(drop);
+    CDropListBox *list = drop->List();
+    QCOMPARE(list->count(), 3);
+    QTest::keyClick(host.combo->Edit(), Qt::Key_Down);
+    QCOMPARE(list->currentRow(), 0);
+    QTest::keyClicks(host.combo->Edit(), QStringLiteral("e"));
+    QCOMPARE(host.combo->DropWindow(), drop.data());
+    QVERIFY(drop->isVisible());
+    QCOMPARE(rows(host.combo), (QStringList{QStringLiteral("b10-one"), QStringLiteral("b11-one")}));
+    QCOMPARE(list->count(), 2);
+    // The rows are new: none is chosen, and the window fits them.
+    QCOMPARE(list->currentRow(), -1);
+    QCOMPARE(drop->height(), 2 * list->RowHeight());
+    QTest::keyClicks(host.combo->Edit(), QStringLiteral("x"));
+    QVERIFY(!host.combo->DropWindow());
 }
 
 void AutoComboTest::inlineCompletion()
