@@ -923,6 +923,12 @@ void CFavourites::keyPressEvent(QKeyEvent *event)
         return;
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // A tree of folders to choose from leaves Return to its form, which takes
+    // the folder chosen as OK does.
+    if (enter && m_options.foldersOnly && state() != QAbstractItemView::EditingState) {
+        event->ignore();
+        return;
+    }
     if (enter && state() != QAbstractItemView::EditingState && currentIndex().isValid()) {
         OnActivated(currentIndex());
         return;

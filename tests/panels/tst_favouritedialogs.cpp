@@ -206,6 +206,29 @@ private slots:
         QCOMPARE(forms.Run(nullptr), int(CFavoritesDlgManager::ResultCancel));
     }
 
+    // Return in the form's folder tree adds the favourite to the folder
+    // chosen, as OK does, instead of doing nothing there.
+    void returnInTheFolderTreeAddsThere()
+    {
+        CFavoritesDlgManager forms;
+        CFileProperties page;
+        page.SetName(QStringLiteral("Page"));
+        page.SetHref(QStringLiteral("https://page.example/"));
+        bool closedByReturn = false;
+        WhenModal<CFavoritesDlg>(this, [this, &closedByReturn](CFavoritesDlg *dialog) {
+            auto *tree = control<CFavourites>(dialog, CFavoritesDlg::IDC_TREE);
+            tree->SelectEntry(Entry(QStringLiteral("News")));
+            tree->setFocus();
+            QTest::keyClick(tree, Qt::Key_Return);
+            closedByReturn = !dialog->isVisible();
+            if (!closedByReturn)
+                dialog->reject();
+        });
+        QCOMPARE(forms.Run(&page, nullptr, m_store.get()), int(CFavoritesDlgManager::ResultOk));
+        QVERIFY(closedByReturn);
+        QCOMPARE(forms.GetRecord().GetSerial(), m_store->Record(Entry(QStringLiteral("News"))).GetSerial());
+    }
+
     void formsReopenWhereTheyWereLeft_data()
     {
         QTest::addColumn<bool>("shortForm");
