@@ -56,6 +56,11 @@ constexpr int kScreenshotDelayMs = 3000;
 const QString kCipherMissing = QStringLiteral("Error starting program, cannot locate ossaril.dll");
 const QString kLanguageDamaged
     = QStringLiteral("The language database file is corrupted, Self repair will now initalize");
+// The history, the largest, loads once the first pages are asked for; the
+// typed addresses when the address bar asks for them.
+const QList<int> kLoadedLater{CDatabaseManager::History};
+const QList<int> kLoadedOnFirstUse{CDatabaseManager::Address};
+
 const QString kDatabaseDamaged = QStringLiteral("Taliro Pro database is corrupted, Self repair will now initalize");
 
 bool hasSwitch(const QStringList &arguments, const QStringList &names)
@@ -142,6 +147,8 @@ bool CBrowserApp::InitInstance()
     }
 
     CRegistry::LoadPaths();
+    // The launcher deciphers while the splash shows and the web engine starts.
+    Databases().DecipherAhead(kLoadedLater, kLoadedOnFirstUse);
     const QStringList arguments = StartArguments();
     CRegistry::GetCommandLine().ParseCommand(arguments);
     const bool tray = CRegistry::GetCommandLine().IsSet(CRegistry::LoadExternalInfo::Tray);
@@ -245,7 +252,7 @@ bool CBrowserApp::LoadDatabases()
     // for, and the launcher deletes the plain files after it. The typed
     // addresses are read meanwhile and load when the address bar asks for
     // them (an old or foreign file may hold 100,000).
-    if (Databases().InitDatabases({CDatabaseManager::History}, {CDatabaseManager::Address})) {
+    if (Databases().InitDatabases(kLoadedLater, kLoadedOnFirstUse)) {
         qCInfo(lcBrowserApp, "databases loaded");
         return true;
     }

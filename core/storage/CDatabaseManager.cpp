@@ -412,8 +412,36 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later)
     return InitDatabases(later, {});
 }
 
-bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &onFirstUse)
+QList<int> CDatabaseManager::FirstUseOf(const QList<int> &later, const QList<int> &onFirstUse)
 {
+    QList<int> firstUse;
+    for (int type : kCheckOrder) {
+        if (onFirstUse.contains(type) && type != Lang && !later.contains(type))
+            firstUse.append(type);
+    }
+    return firstUse;
+}
+
+// The history left for later is not waited for, nor the typed addresses
+// read on first use when the history is left too.
+int CDatabaseManager::DecipherAllArgument(const QList<int> &later, const QList<int> &firstUse)
+{
+    if (!later.contains(History))
+        return ILauncherLink::AllDatabases;
+    return firstUse.contains(Address) ? ILauncherLink::AllButHistoryAndAddresses : ILauncherLink::AllButHistory;
+}
+
+void CDatabaseManager::DecipherAhead(const QList<int> &later, const QList<int> &onFirstUse)
+{
+    BeginInit(later, onFirstUse, std::launch::async);
+}
+
+// The working files' stamps are taken before the decipher is asked for: it
+// may run on a worker while the caller goes on.
+void CDatabaseManager::BeginInit(const QList<int> &later, const QList<int> &onFirstUse, std::launch policy)
+{
+    if (m_decipheringAll.valid())
+        m_decipheringAll.wait();
     FinishBackgroundSave();
     WaitForReadAhead();
     m_readAhead.clear();
@@ -438,21 +466,23 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
     // left, newer than its enciphered copy.
     for (int type = 1; type <= Count; ++type)
         m_before[type] = FileStamp::of(GetPath(type));
-    // The history left for later is not waited for, nor the typed addresses
-    // read on first use when the history is left too.
-    QList<int> firstUse;
-    for (int type : kCheckOrder) {
-        if (onFirstUse.contains(type) && type != Lang && !later.contains(type))
-            firstUse.append(type);
-    }
+    m_initLater = later;
+    m_initOnFirstUse = onFirstUse;
+    const int all = DecipherAllArgument(later, FirstUseOf(later, onFirstUse));
+    m_decipheringAll = std::async(policy, [this, all] { return Send(ILauncherLink::DecipherDatabases, all, true); });
+}
+
+bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &onFirstUse)
+{
+    if (!m_decipheringAll.valid() || m_initLater != later || m_initOnFirstUse != onFirstUse)
+        BeginInit(later, onFirstUse, std::launch::deferred);
+    const QList<int> firstUse = FirstUseOf(later, onFirstUse);
     const bool historyLater = later.contains(History);
     const bool addressesFollow = historyLater && firstUse.contains(Address);
-    const int all = addressesFollow ? ILauncherLink::AllButHistoryAndAddresses
-                    : historyLater  ? ILauncherLink::AllButHistory
-                                    : ILauncherLink::AllDatabases;
+    const int all = DecipherAllArgument(later, firstUse);
     // Without a launcher the plain files there are used; a database that
     // must be deciphered first stops the start below.
-    const int deciphered = Send(ILauncherLink::DecipherDatabases, all, true);
+    const int deciphered = m_decipheringAll.get();
     if (deciphered == ILauncherLink::TimedOut || deciphered == ILauncherLink::Lost)
         return Fail(LauncherFailure(deciphered, QStringLiteral("opening the databases"), false));
     for (int type = 1; type <= Count; ++type) {

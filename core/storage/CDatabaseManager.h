@@ -93,6 +93,10 @@ public:
     // large one overlaps what the start does meanwhile. Until then they are
     // not loaded and never saved.
     bool InitDatabases(const QList<int> &later, const QList<int> &onFirstUse);
+    // Has the launcher decipher, on a worker thread, what InitDatabases with
+    // the same lists asks for, so the decipher runs while the start does
+    // other work; InitDatabases then waits for it instead of asking again.
+    void DecipherAhead(const QList<int> &later, const QList<int> &onFirstUse);
     // Starts reading the files of the databases left for later on a worker
     // thread, which has the launcher decipher them first (a history left for
     // later is deciphered after the rest) and calls whenRead (on that
@@ -233,6 +237,9 @@ private:
     static std::vector<ReadAhead> ReadFirstUse(const QStringList &paths, const QString &addresses);
     bool TakeReadAhead(const QString &path, ReadAhead &taken);
     void WaitForReadAhead();
+    static QList<int> FirstUseOf(const QList<int> &later, const QList<int> &onFirstUse);
+    static int DecipherAllArgument(const QList<int> &later, const QList<int> &firstUse);
+    void BeginInit(const QList<int> &later, const QList<int> &onFirstUse, std::launch policy);
     void WaitForFirstUseRead();
     bool LoadOnFirstUse(int type);
     bool LoadLeft(const QList<int> &types);
@@ -278,6 +285,10 @@ private:
     LoadOutcome m_sessionOutcome;
     // Working files that were there before the decipher, as they were then.
     std::array<std::optional<FileStamp>, Count + 1> m_before;
+    // The launcher's reply to the decipher of all, and the lists it was asked for.
+    std::future<int> m_decipheringAll;
+    QList<int> m_initLater;
+    QList<int> m_initOnFirstUse;
     // The launcher's reply to the decipher of all at the start, for those it
     // took in; 0 for those left out of it.
     std::array<int, Count + 1> m_deciphered{};

@@ -13,9 +13,12 @@
 #include "tests/common/TestProgram.h"
 
 #include <QDir>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
+#include <future>
 #include <mutex>
 
 namespace {
@@ -120,6 +123,7 @@ private slots:
     void firstUseDatabaseLoadsWhenAskedFor();
     void addressesReadOnFirstUseAreDecipheredAfterTheRest_data();
     void addressesReadOnFirstUseAreDecipheredAfterTheRest();
+    void decipherAskedAheadRunsBesideTheStart();
     void launcherTimeOutStopsStartUp_data();
     void launcherTimeOutStopsStartUp();
     void launcherGoneLeavesEncipheredDataAlone_data();
@@ -538,6 +542,42 @@ void DatabasesTest::addressesReadOnFirstUseAreDecipheredAfterTheRest()
     QVERIFY(s.manager.LoadDeferred());
     QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::History), historyLine));
     QCOMPARE(s.launcher.commands.last(), (Command{ILauncherLink::DeleteDatabaseFiles, 0, false}));
+}
+
+// The start asks for the decipher ahead and goes on while a worker waits for
+// the launcher; loading, it waits for that answer and asks nothing again. A
+// working file the decipher replaced counts as deciphered, not as one an
+// earlier run left.
+void DatabasesTest::decipherAskedAheadRunsBesideTheStart()
+{
+    TestHome home;
+    Setup s;
+    PrepareHistoryAtRest(s, QStringLiteral("<url href=\"https://later.example/\"/>"));
+    const QString gui = Platform::dataPath(QStringLiteral("gui-dbu.taldb"));
+    QVERIFY(QFile::copy(Platform::dataPath(CDatabaseManager::GetName(CDatabaseManager::Gui)), gui));
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    QThread *const caller = QThread::currentThread();
+    std::atomic<bool> besideCaller = false;
+    s.launcher.handler = [decipher = s.launcher.handler, released, caller, gui, &besideCaller](int command,
+                                                                                                int argument) {
+        if (argument == ILauncherLink::AllButHistoryAndAddresses) {
+            besideCaller = QThread::currentThread() != caller;
+            released.wait();
+            QFile::remove(gui);
+        }
+        return decipher(command, argument);
+    };
+
+    s.manager.DecipherAhead({CDatabaseManager::History}, {CDatabaseManager::Address});
+    release.set_value();
+    QVERIFY(s.manager.InitDatabases({CDatabaseManager::History}, {CDatabaseManager::Address}));
+    QVERIFY(besideCaller);
+    const Command allButTwo{ILauncherLink::DecipherDatabases, ILauncherLink::AllButHistoryAndAddresses, true};
+    QCOMPARE(s.launcher.commands.count(allButTwo), 1);
+    QCOMPARE(s.manager.Outcome(CDatabaseManager::Gui).source, CDatabaseManager::LoadOutcome::AtRest);
+    QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::Gui), QStringLiteral("<database id=\"100\">")));
+    QVERIFY(s.notices.isEmpty());
 }
 
 void DatabasesTest::launcherTimeOutStopsStartUp_data()
