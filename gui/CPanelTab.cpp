@@ -37,8 +37,15 @@ QTabBar::Shape ShapeOf(int placement)
 
 CPanelTab::CPanelTab(QWidget *parent) : CEnTabCtrl(parent)
 {
-    for (const char *name : kImages)
-        m_images.append(QIcon(QStringLiteral(":/gui/pictures/16/%1.png").arg(QLatin1String(name))));
+}
+
+const QList<QIcon> &CPanelTab::Images() const
+{
+    if (m_images.isEmpty()) {
+        for (const char *name : kImages)
+            m_images.append(QIcon(QStringLiteral(":/gui/pictures/16/%1.png").arg(QLatin1String(name))));
+    }
+    return m_images;
 }
 
 bool CPanelTab::Create(QWidget *parent, ITalInterface *owner, int placement, int id)
@@ -77,6 +84,7 @@ int CPanelTab::AddIcon(const QIcon &icon)
 {
     if (icon.isNull())
         return -1;
+    Images();
     m_images.append(icon);
     return int(m_images.size()) - 1;
 }

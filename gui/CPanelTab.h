@@ -41,9 +41,9 @@ public:
 
     // Appends the picture; a null icon adds nothing. Answers its index, -1 for none.
     int AddIcon(const QIcon &icon);
-    QIcon Image(int index) const { return m_images.value(index); }
-    int ImageCount() const { return int(m_images.size()); }
-    const QList<QIcon> &Images() const { return m_images; }
+    QIcon Image(int index) const { return Images().value(index); }
+    int ImageCount() const { return int(Images().size()); }
+    const QList<QIcon> &Images() const;
 
     // A label as a tab shows it: without the address's scheme and "www.",
     // cut to length with "...", trimmed.
@@ -65,7 +65,9 @@ private:
     ITalInterface *m_owner = nullptr;
     int m_id = 0;
     int m_placement = TabsTop;
-    QList<QIcon> m_images;
+    // Read when first asked for: a strip made at start shows its pictures
+    // only once its pages come.
+    mutable QList<QIcon> m_images;
     int m_dragSource = -1;
     int m_hover = -1;
     int m_lastMoved = -1;

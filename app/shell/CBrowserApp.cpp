@@ -39,9 +39,11 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QSessionManager>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcBrowserApp, "taliro.app")
@@ -157,6 +159,7 @@ bool CBrowserApp::InitInstance()
     if (!tray)
         m_splash->ShowSplash(SplashTimeoutSeconds, Text::StartingProgram);
     PumpPendingMessages();
+    LoadPictureReadersAhead();
     StartWebEngine();
 
     if (!LoadDatabases() || !PrepareEnvironment())
@@ -226,6 +229,14 @@ bool CBrowserApp::IsServerSwitchOnly(const QStringList &arguments) const
     if (hasSwitch(arguments, {QStringLiteral("Embedding"), QStringLiteral("Automation")}))
         qCInfo(lcBrowserApp, "started as a component server: there is none on this system, starting normally");
     return false;
+}
+
+// The first icon read from a file loads every picture format's reader and
+// the libraries they use; a worker loads them while the web engine starts,
+// before the main frame's first icons.
+void CBrowserApp::LoadPictureReadersAhead()
+{
+    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
 }
 
 // The engine starts its helper processes on its own once its profile

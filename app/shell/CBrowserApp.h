@@ -86,6 +86,7 @@ private:
     bool TakeInstance();
     QStringList StartArguments() const;
     bool IsServerSwitchOnly(const QStringList &arguments) const;
+    static void LoadPictureReadersAhead();
     void StartWebEngine();
     bool LoadDatabases();
     bool PrepareEnvironment();
