@@ -68,6 +68,9 @@ public:
     // Runs one of the view's commands; false when the id is not one of them
     // or it cannot run now.
     virtual bool OnCommand(int id);
+    // Whether a page was shown in the view: the one it comes back to when
+    // the window leaves its file view.
+    bool HasPage() const { return !m_currentPage.GetHref().isEmpty(); }
 
     // Page commands; they do nothing (false) while the view is suspended.
     bool SaveAs();

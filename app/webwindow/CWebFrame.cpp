@@ -461,7 +461,8 @@ void CWebFrame::PublishCommandStates()
         EnableCommand(id, web);
     for (const int id : pageCommands)
         EnableCommand(id, view);
-    EnableCommand(Command::Back, web && m_canGoBack);
+    const bool fileBack = m_viewKind == CWebThread::KindFile && m_thread && m_thread->CanGoBackFromFileView();
+    EnableCommand(Command::Back, web ? m_canGoBack : fileBack);
     EnableCommand(Command::Forward, web && m_canGoForward);
     EnableCommand(Command::Stop, web && m_loading);
 }

@@ -196,6 +196,11 @@ QWidget *CWebThread::FileView() const
     return m_fileView;
 }
 
+bool CWebThread::CanGoBackFromFileView() const
+{
+    return m_webView && m_webView->HasPage();
+}
+
 int CWebThread::ShowView(int kind, WParam wParam, LParam lParam)
 {
     if (!m_webView || !m_fileView)
@@ -410,6 +415,13 @@ void CWebThread::RunNavigationCommand(quint32 msg)
     if (m_viewKind == KindFile) {
         if (msg == Message::WebThread::Refresh || msg == Message::WebThread::StopPage) {
             Messenger::postMessage(m_fileView->handle(), msg, 0, 0);
+            return;
+        }
+        // The web view still shows the page left for the listing: Back
+        // lands on it, and nothing lies ahead of the listing.
+        if (msg == Message::WebThread::Back || msg == Message::WebThread::Forward) {
+            if (msg == Message::WebThread::Back && CanGoBackFromFileView())
+                ShowView(KindWeb);
             return;
         }
         ShowView(KindWeb);

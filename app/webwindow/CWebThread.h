@@ -52,6 +52,8 @@ public:
     virtual void Navigate(const QString &address, AddressKind kind = AddressKind::Unclassified);
 
     CWebView *WebView() const;
+    // Whether Back leads from the file view to a page the web view shows.
+    bool CanGoBackFromFileView() const;
     QWidget *FileView() const;
     quint32 GetWindowId() const { return m_windowId; }
     bool IsKeepOpen() const { return m_keepOpen; }

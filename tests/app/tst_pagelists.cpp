@@ -13,16 +13,19 @@
 #include "gui/CTalToolbar.h"
 #include "gui/CToolBarButton.h"
 #include "gui/CToolbarPanel.h"
+#include "tests/common/LocalFtpServer.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/webview/PageLoaded.h"
 #include "tests/webview/WebEngineTestMain.h"
+#include "transfer/CFtpFileManager.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CWebView.h"
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
@@ -53,6 +56,7 @@ private slots:
     void typedAddressLeavesNothingAhead();
     void serverErrorPageLeadsBack();
     void pageShownBeforeItsEndJoinsBack();
+    void listingLeadsBackToPageBefore();
 
 private:
     CWebFrame *OpenWindow(const char *path);
@@ -66,8 +70,12 @@ private:
     bool Enabled(int command, int button) const;
     QString Url(const char *path) const { return m_fixture.url(path); }
     static CWebView *View(CWebFrame *window) { return window->Thread()->WebView(); }
+    // Types the FTP site's address and waits for its listing in the window.
+    CFtpFileManager *TypeSite(CWebFrame *window);
 
     MainFrameFixture m_fixture;
+    LocalFtpServer m_ftp;
+    QTemporaryDir m_ftpRoot;
     CMainFrame *m_frame = nullptr;
     QStringList m_errors;
 };
@@ -83,6 +91,8 @@ void PageListsTest::initTestCase()
     endless.body = MainFrameFixture::page("Page Shown") + QByteArray(1 << 20, ' ');
     endless.pace = 64;
     m_fixture.server().setResponse("/endless", endless);
+    QVERIFY(QDir().mkpath(m_ftpRoot.filePath(u"pub"_s)));
+    QVERIFY2(m_ftp.start(m_ftpRoot.path()), qPrintable(m_ftp.errorText()));
     SetAppExiting(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     QVERIFY(m_fixture.buildFrame());
@@ -149,6 +159,16 @@ void PageListsTest::PressKey(CWebFrame *window, Qt::Key key, const char *arrives
     QTest::keyClick(page, key, Qt::AltModifier);
     QTRY_VERIFY2_WITH_TIMEOUT(PageLoaded(View(window), Url(arrivesAt)),
                               qPrintable(u"shows "_s + View(window)->GetLocationURL()), PageListsTimeoutMs);
+}
+
+CFtpFileManager *PageListsTest::TypeSite(CWebFrame *window)
+{
+    TypeAddress(u"ftp://127.0.0.1:%1/"_s.arg(m_ftp.port()));
+    auto *view = qobject_cast<CFtpFileManager *>(window->Thread()->FileView());
+    const bool listed = QTest::qWaitFor(
+        [&] { return view && view->isVisible() && view->RootItem() && view->RootItem()->childCount() > 0; },
+        PageListsTimeoutMs);
+    return listed ? view : nullptr;
 }
 
 QStringList PageListsTest::DropDown(int button, const QString &pick)
@@ -278,6 +298,42 @@ void PageListsTest::pageShownBeforeItsEndJoinsBack()
     QTRY_COMPARE(DropDown(Command::BackButton), QStringList({u"Page 6"_s, u"Page Shown"_s, u"Page 2"_s}));
     PressKey(window, Qt::Key_Left, "/p6");
     QTRY_COMPARE(DropDown(Command::BackButton), QStringList({u"Page Shown"_s, u"Page 2"_s}));
+}
+
+// An FTP address typed into a window turns it into the listing; the page
+// left for it is the one Back offers and Alt+Left lands on, not the page
+// before that. A window that showed no page first has no way back.
+void PageListsTest::listingLeadsBackToPageBefore()
+{
+    CWebFrame *window = OpenWindow("/p6");
+    QVERIFY(window);
+    Type(window, "/p7");
+    CFtpFileManager *listing = TypeSite(window);
+    QVERIFY(listing);
+    QTRY_VERIFY(Enabled(Command::Back, Command::BackButton));
+    QVERIFY(!Enabled(Command::Forward, Command::ForwardButton));
+    QTest::keyClick(listing, Qt::Key_Right, Qt::AltModifier);
+    QTest::qWait(200);
+    QCOMPARE(window->Thread()->GetViewKind(), int(CWebThread::KindFile));
+
+    QTest::keyClick(listing, Qt::Key_Left, Qt::AltModifier);
+    QTRY_COMPARE(window->Thread()->GetViewKind(), int(CWebThread::KindWeb));
+    QTRY_VERIFY_WITH_TIMEOUT(PageLoaded(View(window), Url("/p7")), PageListsTimeoutMs);
+    QCOMPARE(DropDown(Command::BackButton), QStringList({u"Page 6"_s}));
+    QVERIFY(Enabled(Command::Back, Command::BackButton));
+    PressKey(window, Qt::Key_Left, "/p6");
+
+    QVERIFY(m_fixture.closeAllFrames());
+    window = m_fixture.openWindow(u"ftp://127.0.0.1:%1/"_s.arg(m_ftp.port()));
+    QVERIFY(window);
+    auto *alone = qobject_cast<CFtpFileManager *>(window->Thread()->FileView());
+    QTRY_VERIFY_WITH_TIMEOUT(alone->isVisible() && alone->RootItem() && alone->RootItem()->childCount() > 0,
+                             PageListsTimeoutMs);
+    QTRY_COMPARE(CWebManager::Instance().activeWindow(), window->GetWindowId());
+    QVERIFY(!Enabled(Command::Back, Command::BackButton));
+    QTest::keyClick(alone, Qt::Key_Left, Qt::AltModifier);
+    QTest::qWait(200);
+    QCOMPARE(window->Thread()->GetViewKind(), int(CWebThread::KindFile));
 }
 
 TALIRO_WEBENGINE_TEST_MAIN_WITH(CBrowserApplication, PageListsTest)
