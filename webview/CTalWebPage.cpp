@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWebEngineCertificateError>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineSettings>
@@ -144,12 +145,26 @@ bool CTalWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
         emit offlineRefused(url);
         return false;
     }
+    // Any other page the main frame goes to takes the place of our error
+    // page, also where that page's load never tells of its end.
     if (isMainFrame)
-        m_failedUrl.clear();
+        m_loadingErrorPage = false;
     const bool accepted = QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
     if (accepted && isMainFrame)
         emit mainFrameNavigation(url, type);
     return accepted;
+}
+
+QUrl CTalWebPage::failedUrl() const
+{
+    if (m_failedUrl.isEmpty() || m_loadingErrorPage)
+        return m_failedUrl;
+    // The mark belongs to the document the engine shows, not to the last
+    // navigation asked for: the end of our page can be told after the next
+    // navigation has started. Our page is content under the failed address;
+    // any page committed after it has an entry of its own.
+    const bool ours = url() == m_failedUrl && history()->currentItem().url().scheme() == QLatin1String("data");
+    return ours ? m_failedUrl : QUrl();
 }
 
 bool CTalWebPage::followAddress(const QUrl &url)

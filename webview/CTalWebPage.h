@@ -63,8 +63,9 @@ public:
 
     int progress() const { return m_progress; }
     QString statusText() const { return m_statusText; }
-    // The address that failed when our error page is shown, else empty.
-    QUrl failedUrl() const { return m_failedUrl; }
+    // The address that failed while the document shown is our error page
+    // for it, or while that page is on its way; else empty.
+    QUrl failedUrl() const;
     // The engine's error code of the last failed load shown with our page.
     int failedCode() const { return m_failedCode; }
 

@@ -359,6 +359,8 @@ void MainRoadTest::failedLoadsAreNoVisits()
     QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsFor("/flaky.html").size(), asked + 1, LoadTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), QStringLiteral("Flaky Page - ") + GetProgramCaption(),
                               LoadTimeoutMs);
+    // A page is a visit when its load ends; one left before that end is not.
+    QTRY_VERIFY_WITH_TIMEOUT(!view->GetBusy(), LoadTimeoutMs);
     TypeAddress(frame, bar, road);
     QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), QStringLiteral("Road Page - ") + GetProgramCaption(),
                               LoadTimeoutMs);

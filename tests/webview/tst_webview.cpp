@@ -211,6 +211,7 @@ private slots:
     void popups();
     void refusedNewWindowLeavesThePageAlone();
     void refusedConnectionShowsOurErrorPage();
+    void lateEndOfTheErrorPageIsNoVisit();
     void failedSecurePageShowsNoSecurity();
     void downloadReachesHandOff();
     void textSize_data();
@@ -639,6 +640,35 @@ void WebViewTest::refusedConnectionShowsOurErrorPage()
     QCOMPARE(m_view->Page()->failedUrl(), failed);
     QCOMPARE(m_view->RunScriptAndWait(QStringLiteral("document.getElementById('address').textContent")).toString(),
              failed.toDisplayString());
+}
+
+// As a busy machine showed it: the end of our error page told after the
+// next address has started. What ended is still our error page, no visit;
+// the page stays marked as ours until the next one shows.
+void WebViewTest::lateEndOfTheErrorPageIsNoVisit()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QUrl failed(QStringLiteral("http://127.0.0.1:%1/refused").arg(closed.serverPort()));
+    closed.close();
+    m_view->Navigate(failed.toString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->GetLocationName(), GetLangString(12402), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_view->GetBusy(), 20000);
+
+    // The next address is on its way and stays there: its server answers nothing.
+    QTcpServer held;
+    QVERIFY(held.listen(QHostAddress::LocalHost));
+    QSignalSpy asked(&held, &QTcpServer::newConnection);
+    m_view->Navigate(QStringLiteral("http://127.0.0.1:%1/next").arg(held.serverPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), 20000);
+    QCOMPARE(m_view->Page()->failedUrl(), failed);
+    emit m_view->Page()->loadFinished(true);
+
+    const QUrl a = m_server.url(QStringLiteral("/a.html"));
+    QVERIFY(loadAndWait(a));
+    QVERIFY(m_view->Page()->failedUrl().isEmpty());
+    QTRY_VERIFY(m_mainFrame.visits.contains(a.toString()));
+    QVERIFY2(!m_mainFrame.visits.contains(failed.toString()), qPrintable(m_mainFrame.visits.join(u' ')));
 }
 
 void WebViewTest::failedSecurePageShowsNoSecurity()
