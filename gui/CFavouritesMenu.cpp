@@ -58,7 +58,7 @@ QString entryText(const QFileInfo &info)
     entry.SetName(info.fileName());
     entry.SetExtension(CTalFile::GetExtension(info.fileName()));
     entry.SetAttributes(info.isDir() ? WinMsgCom::CFileProperties::Folder : WinMsgCom::CFileProperties::Normal);
-    return entry.GetTitle(CFavouritesMenu::TitleLength).replace(QLatin1Char('&'), QLatin1String("&&"));
+    return CTalMenu::AsWritten(entry.GetTitle(CFavouritesMenu::TitleLength));
 }
 
 QPixmap smallPixmap(const QIcon &icon)

@@ -752,6 +752,11 @@ QList<QPixmap> &CTalMenu::GetSmallCheckImages()
     return images;
 }
 
+QString CTalMenu::AsWritten(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 int CTalMenu::Command(const QAction *action)
 {
     return action ? action->data().toInt() : 0;

@@ -180,6 +180,10 @@ public:
     // Every item of this menu and its submenus, in order.
     QList<QAction *> AllItems() const;
 
+    // Data shown as an item's text as it is written: a menu reads "&" as the
+    // mark of an item's shortcut key, so it is doubled, and none is taken.
+    static QString AsWritten(QString text);
+
     // What each item carries.
     static int Command(const QAction *action);
     static qint64 Serial(const QAction *action);

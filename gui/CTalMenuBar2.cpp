@@ -84,13 +84,6 @@ QPixmap firstPicture(const QList<QPixmap> &images)
     return images.isEmpty() ? QPixmap() : images.first();
 }
 
-// A menu reads "&" as the mark of its shortcut key: a favourite's name shows
-// it as it is.
-QString favoriteNameAsWritten(QString name)
-{
-    return name.replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
 } // namespace
 
 CTalMenuBar2::CTalMenuBar2(QWidget *parent) : CTalMenuBar(parent)
@@ -462,7 +455,7 @@ bool CTalMenuBar2::ReadFavoriteLine(const QString &line)
     if (id == QLatin1String("folder")) {
         m_closingTags.append(QStringLiteral("</obj"));
         CMenuObj::CTalMenuItem entry(QSize(16, 16));
-        entry.SetRawText(favoriteNameAsWritten(GetAttribute(line, QStringLiteral("label"))));
+        entry.SetRawText(CTalMenu::AsWritten(GetAttribute(line, QStringLiteral("label"))));
         entry.SetFlags(CTalMenu::ByPosition);
         entry.SetData(XmlObj::ToInt64(GetAttribute(line, QStringLiteral("serial"))));
         if (pictures.folder.isNull())
@@ -488,7 +481,7 @@ bool CTalMenuBar2::ReadFavoriteLine(const QString &line)
     // the favourites panel can still rename or remove it.
     CMenuObj::CTalMenuItem entry(QSize(16, 16));
     entry.SetRawText(
-        favoriteNameAsWritten(pictures.item.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel)));
+        CTalMenu::AsWritten(pictures.item.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel)));
     entry.SetFlags(CTalMenu::ByPosition);
     entry.SetId(item.GetId());
     entry.SetData(XmlObj::ToInt64(GetAttribute(line, QStringLiteral("serial"))));
@@ -644,7 +637,7 @@ bool CTalMenuBar2::AddFavorite(const WinMsgCom::CFileProperties *record)
     const bool minimize = CRegistry::IsMinimizeResource();
     if (record->IsFolder()) {
         CMenuObj::CTalMenuItem entry(QSize(16, 16));
-        entry.SetRawText(favoriteNameAsWritten(record->GetTitle(ShortFolderTitle)));
+        entry.SetRawText(CTalMenu::AsWritten(record->GetTitle(ShortFolderTitle)));
         entry.SetFlags(CTalMenu::ByPosition);
         entry.SetData(record->GetSerial());
         const int position = parent == favorites ? m_favoritesStart : 0;
@@ -669,7 +662,7 @@ bool CTalMenuBar2::AddFavorite(const WinMsgCom::CFileProperties *record)
         pictures.added = firstPicture(Images(WinMsgCom::CFileProperties::FileIcon, m_style));
     CMenuObj::CTalMenuItem entry(QSize(16, 16));
     entry.SetRawText(
-        favoriteNameAsWritten(pictures.added.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel)));
+        CTalMenu::AsWritten(pictures.added.isNull() ? item.GetLabel() : item.GetShortLabel(ShortFavoriteLabel)));
     entry.SetFlags(CTalMenu::ByPosition);
     entry.SetId(item.GetId());
     entry.SetData(record->GetSerial());
@@ -685,7 +678,7 @@ bool CTalMenuBar2::RenameFavorite(const WinMsgCom::CFileProperties *record)
     CTalMenu *favorites = FavoritesMenu();
     if (!favorites || !record)
         return false;
-    return favorites->SetItemTextByData(record->GetSerial(), favoriteNameAsWritten(record->GetTitle(-1)));
+    return favorites->SetItemTextByData(record->GetSerial(), CTalMenu::AsWritten(record->GetTitle(-1)));
 }
 
 bool CTalMenuBar2::RemoveFavorite(const WinMsgCom::CFileProperties *record)

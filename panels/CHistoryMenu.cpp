@@ -46,8 +46,7 @@ bool CHistoryMenu::Build(const QList<WinMsgCom::TalUrl> &pages, int rowLimit)
             rows = 0;
         }
         // A title is data: shown as it is, without access keys.
-        QString text = TalUtil::ShortenText(CHistory::Label(page), LabelLength);
-        column->InsertItem(-1, text.replace(QLatin1Char('&'), QLatin1String("&&")),
+        column->InsertItem(-1, CTalMenu::AsWritten(TalUtil::ShortenText(CHistory::Label(page), LabelLength)),
                            Command::FirstRecentUrl + int(m_hrefs.size()));
         m_hrefs.append(page.GetHref());
         ++rows;

@@ -111,8 +111,8 @@ bool CRecentHistoryManager::BuildMenu(CTalMenu &menu, const List &entries)
         // A title is shown shortened and as it is, without access keys.
         CMenuObj::CTalMenuItem item;
         item.SetId(Command::FirstListEntry + i);
-        const QString text = TalUtil::ShortenText(entries.at(i).GetLabel(), MenuLabelLength);
-        level->InsertItemRecord(-1, item)->setText(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")));
+        level->InsertItemRecord(-1, item)->setText(
+            CTalMenu::AsWritten(TalUtil::ShortenText(entries.at(i).GetLabel(), MenuLabelLength)));
     }
     return true;
 }
