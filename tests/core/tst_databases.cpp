@@ -92,8 +92,9 @@ bool Contains(XmlObj::Lines *lines, const QString &text)
 struct Setup
 {
     CStringTable lang;
-    CDatabaseManager manager{lang};
+    // Outlives the manager: a read ahead still running asks the launcher.
     FakeLauncher launcher;
+    CDatabaseManager manager{lang};
     QStringList notices;
     Setup()
     {
