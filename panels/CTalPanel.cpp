@@ -643,8 +643,14 @@ void CTalPanel::BringForward(int panelId)
     }
     Relayout(false);
     AutoHide(false, false, 3);
-    // Brought forward by a command, the bar stays open while it has the focus.
-    setFocus();
+    // Brought forward by a command, the bar stays open while it has the
+    // focus; the keyboard goes to the page's own control, so the arrows
+    // move through it at once.
+    QWidget *page = m_current ? m_current->Widget() : nullptr;
+    if (page)
+        page->setFocus();
+    else
+        setFocus();
     SetKeepOpen(true);
 }
 

@@ -48,6 +48,8 @@ void CTreePanelBase::SetTree(QWidget *tree, int id, IPanelTree *panelTree)
     m_panelTree = panelTree;
     m_row->addStretch();
     DialogTemplate::setId(tree, id);
+    // The keyboard given to the panel goes to its tree.
+    setFocusProxy(tree);
     layout()->addWidget(tree);
 }
 

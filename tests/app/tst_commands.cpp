@@ -31,6 +31,7 @@
 #include "core/messages/CommandIds.h"
 #include "core/program/LauncherLink.h"
 #include "core/messages/PanelMessages.h"
+#include "gui/CAddressBar.h"
 #include "gui/CAutoHideCaption.h"
 #include "gui/CPanelTab.h"
 #include "gui/CTalMenu.h"
@@ -57,6 +58,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
+#include <QAbstractItemView>
 #include <QMimeData>
 #include <QToolButton>
 #include <QtTest>
@@ -254,6 +256,8 @@ private slots:
     void panelsButtonFollowsTheSidePanels();
     void panelButtonsFollowThePageInFront_data();
     void panelButtonsFollowThePageInFront();
+    void panelKeysGiveThePanelTheKeyboard_data();
+    void panelKeysGiveThePanelTheKeyboard();
     void pageCommandsGoToTheActiveWindow();
     void checkForUpdatesWithoutLauncher();
     void openSessionOpensTheChosenFile_data();
@@ -605,6 +609,45 @@ void CommandsTest::DoSidePanelStep(const QString &action)
         qobject_cast<CAutoHideCaption *>(sides->titleBarWidget())->HideButton()->click();
     else
         QFAIL(qPrintable(u"no such step: "_s + action));
+}
+
+void CommandsTest::panelKeysGiveThePanelTheKeyboard_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("panel");
+
+    QTest::newRow("ctrl+g") << QList<int>{Qt::Key_G} << u"sessions"_s;
+    QTest::newRow("ctrl+h") << QList<int>{Qt::Key_H} << u"history"_s;
+    QTest::newRow("ctrl+i") << QList<int>{Qt::Key_I} << u"favorites"_s;
+    QTest::newRow("ctrl+e") << QList<int>{Qt::Key_E} << u"rss"_s;
+    QTest::newRow("ctrl+h again: the favourites") << QList<int>{Qt::Key_H, Qt::Key_H} << u"favorites"_s;
+    QTest::newRow("ctrl+g, then ctrl+h") << QList<int>{Qt::Key_G, Qt::Key_H} << u"history"_s;
+}
+
+// A panel's key, pressed where the keyboard is, brings the panel forward
+// with the keyboard in its list, so the arrow keys move through it at once.
+void CommandsTest::panelKeysGiveThePanelTheKeyboard()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, panel);
+
+    CTalPanel *sides = m_frame->GetTalPanel();
+    sides->hide();
+    m_frame->show();
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    QTest::keyClick(m_frame.get(), Qt::Key_A, Qt::AltModifier);
+    QWidget *address = m_frame->GetToolbarPanel()->GetAddressBar();
+    QTRY_VERIFY(QApplication::focusWidget() && address->isAncestorOf(QApplication::focusWidget()));
+    for (const int key : std::as_const(keys))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+    QTRY_VERIFY(sides->isVisible());
+    QTRY_COMPARE(sides->CurrentKind(), panel);
+    QWidget *page = sides->Current()->Widget();
+    QTRY_VERIFY2(qobject_cast<QAbstractItemView *>(QApplication::focusWidget())
+                     && page->isAncestorOf(QApplication::focusWidget()),
+                 QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    QVERIFY(m_boxes.isEmpty());
 }
 
 void CommandsTest::pageCommandsGoToTheActiveWindow()
