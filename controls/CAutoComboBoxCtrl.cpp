@@ -72,7 +72,10 @@ void CAutoComboBoxCtrl::CreateEdit()
         OnEditUpdate();
         OnEditChange();
     });
-    connect(m_edit, &QLineEdit::textEdited, this, [this] { m_edited = true; });
+    connect(m_edit, &QLineEdit::textEdited, this, [this] {
+        m_edited = true;
+        m_replaceWhole = false;
+    });
     resizeEvent(nullptr);
 }
 
@@ -293,10 +296,13 @@ void CAutoComboBoxCtrl::SetWindowText(const QString &text)
     if (!m_edit || m_edit->text() == text)
         return;
     // A text selected whole in the focused edit stays selected whole, so what
-    // is typed next still replaces it.
-    const bool wholeSelected =
-        m_edit->hasFocus() && m_edit->hasSelectedText() && m_edit->selectedText() == m_edit->text();
+    // is typed next still replaces it; so does the text that fills an edit
+    // focused to be replaced while it was empty (Alt+A before the first
+    // page's address came).
+    const bool wholeSelected = m_edit->hasFocus()
+        && (m_edit->hasSelectedText() ? m_edit->selectedText() == m_edit->text() : m_replaceWhole);
     m_edit->setText(text);
+    m_replaceWhole = false;
     if (wholeSelected)
         m_edit->selectAll();
 }
@@ -332,6 +338,7 @@ void CAutoComboBoxCtrl::FocusAndSelectAll()
     if (m_edit) {
         m_edit->setFocus();
         m_edit->selectAll();
+        m_replaceWhole = m_edit->text().isEmpty();
     }
 }
 
@@ -647,6 +654,11 @@ bool CAutoComboBoxCtrl::KeepsSuggestions(const QKeyEvent *event) const
     return m_drop && !m_dropped && (m_ctrlStyle & ACBS_SUGGEST) && !text.isEmpty() && text.at(0).isPrint();
 }
 
+bool CAutoComboBoxCtrl::SelectsWhole(Qt::FocusReason reason)
+{
+    return reason == Qt::ShortcutFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+}
+
 bool CAutoComboBoxCtrl::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_edit)
@@ -660,6 +672,9 @@ bool CAutoComboBoxCtrl::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::FocusIn:
         m_focusLook = false;
+        // Focus that selects the text whole finds nothing to select yet.
+        if (m_edit->text().isEmpty() && SelectsWhole(static_cast<QFocusEvent *>(event)->reason()))
+            m_replaceWhole = true;
         if (!m_setFocusSent) {
             m_setFocusSent = true;
             emit notify(CBN_SETFOCUS);
@@ -667,6 +682,7 @@ bool CAutoComboBoxCtrl::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::FocusOut: {
         m_focusLook = false;
+        m_replaceWhole = false;
         update();
         QWidget *next = QApplication::focusWidget();
         if (!m_drop && next != this) {

@@ -134,6 +134,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Whether focus for this reason selects an edit's text whole.
+    static bool SelectsWhole(Qt::FocusReason reason);
     bool HandleKey(QKeyEvent *event);
     bool KeepsSuggestions(const QKeyEvent *event) const;
     void OnEditUpdate();
@@ -167,5 +169,7 @@ private:
     int m_rowLimit = -1;
     bool m_changeGuard = false;
     bool m_edited = false;
+    // Focused by FocusAndSelectAll while empty: the text set next comes selected whole.
+    bool m_replaceWhole = false;
     QStringList m_noComplete;
 };

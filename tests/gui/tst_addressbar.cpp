@@ -744,31 +744,38 @@ void AddressBarTest::focusSelectsAll()
     QCOMPARE(edit->selectedText(), QStringLiteral("example.com/start"));
 }
 
-// A page's address reported after Alt+A, before or while the person types:
+// A page's address reported after Alt+A (on a shown address, or on the bar
+// still empty at start), before or while the person types:
 // what they type is all the bar shows, and the address is still recorded.
 // Once the edit has lost the focus, a report shows as before.
 void AddressBarTest::lateReportMeetsTheShortcut_data()
 {
+    QTest::addColumn<QString>("shownAtShortcut");
     QTest::addColumn<QString>("reported");
     QTest::addColumn<QString>("typedBefore");
     QTest::addColumn<QString>("typedAfter");
     const QString shown = QStringLiteral("example.org/shown");
     const QString other = QStringLiteral("example.org/other");
-    QTest::newRow("same address, before typing") << shown << QString() << "new.example";
-    QTest::newRow("other address, before typing") << other << QString() << "new.example";
-    QTest::newRow("same address, while typing") << shown << "new." << "example";
-    QTest::newRow("other address, while typing") << other << "new." << "example";
+    QTest::newRow("same address, before typing") << shown << shown << QString() << "new.example";
+    QTest::newRow("other address, before typing") << shown << other << QString() << "new.example";
+    QTest::newRow("same address, while typing") << shown << shown << "new." << "example";
+    QTest::newRow("other address, while typing") << shown << other << "new." << "example";
+    // Alt+A at start, before the first page's address came.
+    QTest::newRow("empty bar, before typing") << QString() << other << QString() << "new.example";
+    QTest::newRow("empty bar, while typing") << QString() << other << "new." << "example";
 }
 
 void AddressBarTest::lateReportMeetsTheShortcut()
 {
+    QFETCH(QString, shownAtShortcut);
     QFETCH(QString, reported);
     QFETCH(QString, typedBefore);
     QFETCH(QString, typedAfter);
     const auto report = [this](const QString &href) {
         return m_bar->OnPanelMessage(Message::Bars::AddUrl, 0, reinterpret_cast<Platform::LParam>(NewUrl(href)));
     };
-    QCOMPARE(report(QStringLiteral("http://example.org/shown")), 1);
+    if (!shownAtShortcut.isEmpty())
+        QCOMPARE(report(QStringLiteral("http://") + shownAtShortcut), 1);
     auto *other = new QLineEdit(m_host.get());
     other->show();
     other->setFocus();
@@ -776,7 +783,7 @@ void AddressBarTest::lateReportMeetsTheShortcut()
     m_bar->setFocus(Qt::ShortcutFocusReason);
     CTalEditCtrl *edit = m_bar->Combo()->Edit();
     QTRY_VERIFY(edit->hasFocus());
-    QCOMPARE(edit->selectedText(), QStringLiteral("example.org/shown"));
+    QCOMPARE(edit->selectedText(), shownAtShortcut);
 
     QTest::keyClicks(edit, typedBefore);
     QCOMPARE(report(QStringLiteral("http://") + reported), 1);
