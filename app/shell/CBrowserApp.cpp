@@ -7,7 +7,6 @@
 #include "app/shell/HostedControlSettings.h"
 #include "app/shell/MainFrameClosing.h"
 #include "app/shell/PumpPendingMessages.h"
-#include "app/shell/TerminationSignal.h"
 #include "app/webwindow/CWebManager.h"
 #include "app/webwindow/TextSizeProfile.h"
 #include "controls/MessageBoxes.h"
@@ -34,6 +33,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Link.h"
 #include "platform/Messenger.h"
+#include "platform/TerminationSignal.h"
 #include "transfer/CFileTransferPanel.h"
 #include "webview/CWebProfile.h"
 
@@ -123,8 +123,8 @@ bool CBrowserApp::InitInstance()
     SetMainThreadId(createThreadId());
     Platform::Messenger::setExceptionHandler(
         [this](std::exception_ptr error, quint32) { ProcessWndProcException(error); });
-    auto *watcher = new TerminationSignal(this);
-    connect(watcher, &TerminationSignal::received, this, &CBrowserApp::CloseOrderly);
+    auto *watcher = new Platform::TerminationSignal(this);
+    connect(watcher, &Platform::TerminationSignal::received, this, &CBrowserApp::CloseOrderly);
 
     // The launcher keeps the browser single and holds the database key: no
     // launcher, no browser, and no message either.

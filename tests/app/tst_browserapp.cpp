@@ -1,7 +1,7 @@
 #include "app/shell/CBrowserApp.h"
 #include "app/shell/HostedControlSettings.h"
 #include "app/shell/PumpPendingMessages.h"
-#include "app/shell/TerminationSignal.h"
+#include "platform/TerminationSignal.h"
 #include "app/webwindow/TextSizeProfile.h"
 #include "core/windows/MainFrameState.h"
 #include "gui/CTalMenu.h"
@@ -354,9 +354,9 @@ void BrowserAppTest::handlerExceptionLoggedAndProgramGoesOn()
 
 void BrowserAppTest::terminationSignalReported()
 {
-    TerminationSignal watcher;
+    Platform::TerminationSignal watcher;
     QVERIFY(watcher.IsInstalled());
-    QSignalSpy received(&watcher, &TerminationSignal::received);
+    QSignalSpy received(&watcher, &Platform::TerminationSignal::received);
     ::raise(SIGTERM);
     QVERIFY(received.wait());
     QCOMPARE(received.first().value(0).toInt(), SIGTERM);

@@ -4,10 +4,13 @@
 
 class QSocketNotifier;
 
+namespace Platform {
+
 // Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the thread that made
-// the object, so a request to end from outside closes the browser the same
-// orderly way as the exit command. Only one may exist at a time; while it
-// lives the signals no longer end the process by themselves.
+// the object, so a request to end from outside (a logout, `kill`, the
+// terminal) ends the program the same orderly way as its own exit. Only one
+// may exist at a time; while it lives the signals no longer end the process
+// by themselves.
 class TerminationSignal : public QObject
 {
     Q_OBJECT
@@ -25,3 +28,5 @@ private:
 
     QSocketNotifier *m_notifier = nullptr;
 };
+
+} // namespace Platform

@@ -1,4 +1,4 @@
-#include "app/shell/TerminationSignal.h"
+#include "platform/TerminationSignal.h"
 
 #include <QLoggingCategory>
 #include <QSocketNotifier>
@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(lcTermination, "taliro.app.signal")
+Q_LOGGING_CATEGORY(lcTermination, "taliro.signal")
 
 namespace {
 
@@ -35,6 +35,8 @@ void setHandler(void (*handler)(int))
 }
 
 } // namespace
+
+namespace Platform {
 
 TerminationSignal::TerminationSignal(QObject *parent)
     : QObject(parent)
@@ -68,7 +70,9 @@ void TerminationSignal::OnReadable()
 {
     char byte = 0;
     while (::read(g_pipe[0], &byte, 1) == 1) {
-        qCInfo(lcTermination, "signal %d: closing", int(byte));
+        qCInfo(lcTermination, "signal %d: ending", int(byte));
         emit received(int(byte));
     }
 }
+
+} // namespace Platform
