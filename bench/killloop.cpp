@@ -1,19 +1,22 @@
-// The kill loop: the two real programs are killed with SIGKILL at seeded
-// random moments, of seven kinds, again and again; the seventh kills the
+// The kill loop: the two real programs are killed with SIGKILL, or asked to
+// end with SIGTERM, at seeded random moments, of eight kinds, again and
+// again; the seventh kills the
 // launcher just before its K-th rename of a deciphered file during a
 // browser's start, K in turn over every rename of a start (the browser it
-// started then closes as a person would). Between two kills a
+// started then closes as a person would); the eighth sends SIGTERM to both at
+// once, as a logout does. Between two kills a
 // completed session opens a page of a local server, whose address the
 // browser saves into its address database and its history, and closes; each
 // marker so saved must still be in the enciphered database that held it after
 // every later crash and restart, and no plain database may be left at rest
 // after a clean close. Plain databases at rest once both programs have ended
 // after a kill are counted apart: a launcher killed before it put them at
-// rest leaves them to the next start.
+// rest leaves them to the next start, while one asked to end (the fourth and
+// the eighth kinds) leaves none.
 //
 //   bench_killloop [--seed N] [--kills N] [--kinds LIST] [--keep]
 //
-// --kinds takes kind numbers 1-7 separated by commas (all by default), which
+// --kinds takes kind numbers 1-8 separated by commas (all by default), which
 // the rounds take in turn. --keep leaves the temporary folder (data folder,
 // program logs) in place.
 //
@@ -51,12 +54,12 @@ namespace {
 QTextStream out(stdout);
 
 enum Kind { BrowserMidSession, BrowserSaving, LauncherEnciphering, LauncherTerminated, LauncherDeciphering,
-            BothStarting, LauncherAtStartRename, KindCount };
+            BothStarting, LauncherAtStartRename, BothTerminated, KindCount };
 
 const char *const kKindNames[] = {"browser mid-session", "browser during its save at close",
                                   "launcher mid-encipher", "launcher after SIGTERM",
                                   "launcher at its K-th decipher", "both during start-up",
-                                  "launcher at its K-th cipher rename of a start"};
+                                  "launcher at its K-th cipher rename of a start", "both after SIGTERM"};
 
 // The renames of a start: eight databases and the session, then the typed
 // addresses, then the history.
@@ -184,6 +187,9 @@ private:
     bool closeCleanly();
     void killLauncher();
     void killBrowser();
+    // SIGTERM to the launcher, and to the browser too when asked; waits for
+    // the launcher's orderly end (killed if it has not come in a minute).
+    QString terminate(bool browserToo);
     void settle();
 
     bool cleanSession(int round, Tally *tally);
@@ -274,6 +280,20 @@ void KillLoop::killLauncher()
         ::kill(pid_t(m_launcher->processId()), SIGKILL);
         m_launcher->waitForFinished();
     }
+}
+
+QString KillLoop::terminate(bool browserToo)
+{
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(pid_t(m_launcher->processId()), SIGTERM);
+    if (browserToo)
+        ::kill(pid_t(browserPid()), SIGTERM);
+    const bool ended = waitFor([this] { return m_launcher->state() == QProcess::NotRunning; }, 60000);
+    const qint64 took = ending.elapsed();
+    killLauncher();
+    return ended ? QStringLiteral("the launcher ended in %1 ms").arg(took)
+                 : QStringLiteral("the launcher did not end within a minute and was killed");
 }
 
 void KillLoop::killBrowser()
@@ -392,12 +412,19 @@ void KillLoop::killRound(int round, Kind kind)
         waitForWindow(built);
         const int wait = between(0, 2000);
         pause(wait);
-        ::kill(pid_t(m_launcher->processId()), SIGTERM);
-        m_launcher->waitForFinished(5000);
-        killLauncher();
-        pause(between(0, 2000));
+        const QString ended = terminate(false);
         closeCleanly();
-        detail = QStringLiteral("launcher terminated %1 ms into the session, then the browser closed").arg(wait);
+        detail = QStringLiteral("launcher terminated %1 ms into the session, %2").arg(wait).arg(ended);
+        break;
+    }
+    case BothTerminated: {
+        startLauncher(url);
+        waitForWindow(built);
+        const int wait = between(0, 2000);
+        pause(wait);
+        const QString ended = terminate(true);
+        closeCleanly();
+        detail = QStringLiteral("both terminated %1 ms into the session, %2").arg(wait).arg(ended);
         break;
     }
     case LauncherDeciphering: {

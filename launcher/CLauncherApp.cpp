@@ -12,6 +12,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Link.h"
 #include "platform/Registry.h"
+#include "platform/TerminationSignal.h"
 #include "platform/TestSwitches.h"
 
 #include <QApplication>
@@ -196,6 +197,10 @@ int CLauncherApp::run(const QStringList &commandLine)
         qCCritical(lcLauncherApp, "the launcher's link window cannot be made: this start ends");
         return 1;
     }
+    // From here on a logout, `kill` or the terminal ends the launcher in
+    // order: its browser closes first, and what it held plain goes at rest.
+    Platform::TerminationSignal termination;
+    QObject::connect(&termination, &Platform::TerminationSignal::received, &dialog, &CLauncherDlg::requestEnd);
     // Only the launcher that holds the title tidies, before any browser asks for the databases.
     databases.RemoveLeftovers();
     // The browser takes a while to come up and asks nothing before then; the

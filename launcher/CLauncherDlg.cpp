@@ -25,6 +25,9 @@ namespace {
 
 // How long the history waits for the browser's ask for its typed addresses.
 constexpr int kHistoryAfterAddressesMs = 1000;
+// How long a request to end waits for the browser's close: ample for its
+// save, well within the time a logout gives before it kills what remains.
+constexpr int kEndWaitMs = 30000;
 
 } // namespace
 
@@ -33,11 +36,15 @@ CLauncherDlg::CLauncherDlg(LauncherHost &host, DatabaseFiles &databases, IUpdate
 {
     m_pendingTimer.setSingleShot(true);
     connect(&m_pendingTimer, &QTimer::timeout, this, &CLauncherDlg::decipherNextPending);
+    m_endWait.setSingleShot(true);
+    m_endWait.setInterval(kEndWaitMs);
+    connect(&m_endWait, &QTimer::timeout, this, &CLauncherDlg::endNow);
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         keepTitle();
         watchBrowser();
         replay();
+        endOnceBrowserGone();
     });
     // What waited for the browser to go (its exit above all) runs as soon as it has.
     m_host.setBrowserEndedHandler([this] {
@@ -45,6 +52,7 @@ CLauncherDlg::CLauncherDlg(LauncherHost &host, DatabaseFiles &databases, IUpdate
             return;
         watchBrowser();
         replay();
+        endOnceBrowserGone();
     });
 }
 
@@ -77,7 +85,7 @@ bool CLauncherDlg::open()
             return Unknown;
         // An ending launcher takes no start: unanswered, the start that
         // handed it over finds no launcher and becomes the launcher itself.
-        if (m_ended && !runsAfterEnd(int(message.wParam)))
+        if (!takes(int(message.wParam)))
             return std::nullopt;
         return dispatch(int(message.wParam), int(message.lParam));
     });
@@ -183,6 +191,19 @@ void CLauncherDlg::decipherPending(int command, int argument)
 bool CLauncherDlg::runsAfterEnd(int command)
 {
     return command == Encipher;
+}
+
+bool CLauncherDlg::startsBrowser(int command)
+{
+    return command == StartBrowserCommand || command == OpenHandOverUrl;
+}
+
+// One asked to end still serves the closing browser, but takes no start.
+bool CLauncherDlg::takes(int command) const
+{
+    if (m_ended)
+        return runsAfterEnd(command);
+    return !m_endRequested || !startsBrowser(command);
 }
 
 int CLauncherDlg::dispatch(int command, int argument)
@@ -300,6 +321,8 @@ int CLauncherDlg::startBrowser()
 
 void CLauncherDlg::launch(const QStringList &switches, const QString &url)
 {
+    if (m_endRequested)
+        return;
     // The end of the browser before is told before a new one replaces it.
     reportBrowserEnd();
     // Every start still waiting is served by this one; left queued, it would
@@ -317,12 +340,58 @@ void CLauncherDlg::watchBrowser()
     // What the dead browser held plain would stay so until the next start:
     // it goes at rest now, as the browser's own close would have asked,
     // unless another browser (an earlier launcher's) still works on it.
-    if (!browserActive()) {
-        m_pendingTimer.stop();
-        m_pending.clear();
-        m_databases.CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Encipher);
-    }
+    if (!browserActive())
+        putAtRest();
     exit(0);
+}
+
+void CLauncherDlg::putAtRest()
+{
+    m_pendingTimer.stop();
+    m_pending.clear();
+    m_databases.CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Encipher);
+}
+
+void CLauncherDlg::requestEnd()
+{
+    if (m_ended)
+        return;
+    if (std::exchange(m_endRequested, true)) {
+        qCInfo(lcLauncherDlg, "asked to end again: the launcher ends now");
+        endNow();
+        return;
+    }
+    qCInfo(lcLauncherDlg, "asked to end: the browser closes first");
+    // A start that waited would bring a browser back after the end.
+    m_queue.removeIf([](const QueuedCommand &queued) { return startsBrowser(queued.command); });
+    // A browser of an earlier launcher is not this one's to signal: it
+    // closes by itself, or is left running when the wait is over.
+    m_host.endBrowser();
+    m_endWait.start();
+    endOnceBrowserGone();
+}
+
+// What a closing browser asked for is done; what it left plain, having
+// died, goes at rest too.
+void CLauncherDlg::endOnceBrowserGone()
+{
+    if (!m_endRequested || m_ended || browserActive() || isBusy())
+        return;
+    putAtRest();
+    end();
+}
+
+// Nothing is enciphered under a browser still at work on its files: plain
+// but whole, they are its to put at rest once it finds no launcher.
+void CLauncherDlg::endNow()
+{
+    if (m_ended)
+        return;
+    if (m_host.isBrowserRunning())
+        m_host.leaveBrowserRunning();
+    else
+        putAtRest();
+    end();
 }
 
 bool CLauncherDlg::reportBrowserEnd()
@@ -376,6 +445,9 @@ int CLauncherDlg::exit(int argument)
         return Done;
     if (m_updater)
         m_updater->RunUpdateTask(Exit);
+    // Asked to end from outside, the launcher leaves nothing plain.
+    if (m_endRequested)
+        putAtRest();
     end();
     return Done;
 }
@@ -384,6 +456,7 @@ void CLauncherDlg::end()
 {
     m_ended = true;
     m_timer.stop();
+    m_endWait.stop();
     // The title goes at once: a launcher started from now on takes over
     // instead of handing its start to this one, which is ending. What is
     // already in the link is handled first.

@@ -65,6 +65,8 @@ public:
     void setStartArguments(const QStringList &switches, const QString &url);
     // Waits before starting the browser, and after a full restore.
     void setDelays(int startBrowserMs, int afterRestoreMs);
+    // How long a request to end waits for the browser to close.
+    void setEndWait(int ms) { m_endWait.setInterval(ms); }
 
     // Takes the launcher's title, starts the replay timer and queues the
     // start command. False when another launcher holds the title.
@@ -86,6 +88,12 @@ public:
     // The logging and recording alone; true when the browser died. A start
     // does this, and never ends the launcher it is starting a browser from.
     bool reportBrowserEnd();
+    // A request to end from outside (SIGTERM, SIGINT, SIGHUP): the browser
+    // is asked to close, and is served until it has (a while at most); then
+    // every database goes at rest and the launcher ends. A second request,
+    // or a browser that is still there when the wait is over, ends the
+    // launcher at once, leaving the browser its plain files.
+    void requestEnd();
 
     QList<QueuedCommand> queue() const { return m_queue; }
     bool hasEnded() const { return m_ended; }
@@ -96,6 +104,8 @@ signals:
 
 private:
     static bool runsAfterEnd(int command);
+    static bool startsBrowser(int command);
+    bool takes(int command) const;
     int queueIfBusy(int command, int argument);
     int decipher(int argument);
     void decipherNextPending();
@@ -106,6 +116,9 @@ private:
     void launch(const QStringList &switches, const QString &url);
     int secondStart();
     void end();
+    void putAtRest();
+    void endOnceBrowserGone();
+    void endNow();
     bool browserActive() const;
     bool browserClosing() const;
     bool startWaiting() const;
@@ -126,6 +139,7 @@ private:
     Platform::LinkListener *m_listener = nullptr;
     QTimer m_timer;
     QTimer m_pendingTimer;
+    QTimer m_endWait;
     QList<QueuedCommand> m_queue;
     QStringList m_switches;
     QString m_url;
@@ -138,4 +152,6 @@ private:
     // The start command open() queued has not run yet.
     bool m_startQueued = false;
     bool m_ended = false;
+    // An outside request to end came: no browser starts any more.
+    bool m_endRequested = false;
 };

@@ -25,8 +25,8 @@ constexpr int BrowserReplyMs = 5000;
 
 LauncherHost::LauncherHost() = default;
 
-// The launcher ends only once the browser is gone, so a child never outlives
-// the process object that would kill it here.
+// The launcher ends once the browser is gone, or leaves it running first
+// (leaveBrowserRunning), so the process object never kills a child here.
 LauncherHost::~LauncherHost() = default;
 
 bool LauncherHost::isBrowserRunning() const
@@ -127,6 +127,26 @@ bool LauncherHost::startBrowser(const QStringList &switches, const QString &url)
     m_endTold = false;
     m_browser = std::move(browser);
     return true;
+}
+
+bool LauncherHost::endBrowser()
+{
+    if (!m_browser || m_browser->state() == QProcess::NotRunning)
+        return false;
+    m_browser->terminate();
+    return true;
+}
+
+void LauncherHost::leaveBrowserRunning()
+{
+    if (!m_browser || m_browser->state() == QProcess::NotRunning)
+        return;
+    qCWarning(lcLauncherHost, "the launcher ends before the browser (pid %lld), which finishes its close alone",
+              m_browserPid);
+    // Deleted, the process object would kill the browser: it goes with this
+    // process instead, and tells nobody of the browser's end.
+    m_browser->disconnect();
+    [[maybe_unused]] QProcess *const left = m_browser.release();
 }
 
 bool LauncherHost::runRepair()

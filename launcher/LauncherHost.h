@@ -45,6 +45,13 @@ public:
     // with its switches. A URL goes into the start file, never onto the
     // command line. Refused while the browser started before still runs.
     virtual bool startBrowser(const QStringList &switches, const QString &url);
+    // Asks the browser this launcher started to close as at the exit command
+    // (SIGTERM); false when it started none that still runs.
+    virtual bool endBrowser();
+    // The started browser outlives the launcher, which would otherwise kill
+    // it as it ends: a launcher that stops waiting leaves it to finish its
+    // close.
+    virtual void leaveBrowserRunning();
     // Runs the repair command setting; false when none is set or it fails.
     virtual bool runRepair();
 

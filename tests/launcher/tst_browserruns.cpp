@@ -1,4 +1,6 @@
 #include "core/program/LauncherLink.h"
+#include "core/security/CCryptoInterface.h"
+#include "core/security/DatabaseKey.h"
 #include "core/storage/CDatabaseManager.h"
 #include "platform/Link.h"
 #include "tests/common/FileBytes.h"
@@ -29,6 +31,8 @@ private slots:
     void startRightAfterClosingStartsAgain_data();
     void startRightAfterClosingStartsAgain();
     void killedBrowserIsNoticedAndReported();
+    void endedLauncherLeavesEverythingAtRest_data();
+    void endedLauncherLeavesEverythingAtRest();
     void passwordStaysOffCommandLines();
 
 private:
@@ -41,6 +45,9 @@ private:
     void closeBrowserAndLaunchers();
     void checkNothingLostOrLeftPlain();
     QHash<QString, QByteArray> atRestDigests() const;
+    QStringList plainDatabases() const;
+    // The text of a database's enciphered file; empty when it does not decipher.
+    QString atRestText(int type) const;
 
     std::unique_ptr<RealPrograms> m_programs;
 };
@@ -114,6 +121,23 @@ QHash<QString, QByteArray> BrowserRunTest::atRestDigests() const
             digests.insert(file.fileName(), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
     }
     return digests;
+}
+
+QStringList BrowserRunTest::plainDatabases() const
+{
+    return QDir(m_programs->home().dataFolder()).entryList({u"*.taldb"_s}, QDir::Files);
+}
+
+QString BrowserRunTest::atRestText(int type) const
+{
+    CCryptoInterface crypto;
+    QTemporaryDir plainFolder;
+    const QString plain = plainFolder.filePath(u"plain"_s);
+    if (!crypto.Init(CCryptoInterface::libraryPath())
+        || !crypto.CryptFile(data(CDatabaseManager::GetName(type)), plain, DatabaseKey::load(true).key,
+                             CCryptoInterface::Decipher))
+        return {};
+    return utf16Text(ReadFileBytes(plain));
 }
 
 void BrowserRunTest::launchersStartedAtOnceRunOneBrowser()
@@ -214,6 +238,55 @@ void BrowserRunTest::killedBrowserIsNoticedAndReported()
     QVERIFY(!QFileInfo::exists(data(u"lastrun.txt"_s)));
     closeBrowserAndLaunchers();
     checkNothingLostOrLeftPlain();
+}
+
+void BrowserRunTest::endedLauncherLeavesEverythingAtRest_data()
+{
+    QTest::addColumn<bool>("browserToo");
+    QTest::newRow("the launcher is asked to end") << false;
+    QTest::newRow("both are, as at a logout") << true;
+}
+
+// SIGTERM to the launcher, or to both programs at once: the browser closes
+// as a person would close it, its visit goes into the history's journal,
+// which the launcher appends at rest, and once both have ended no database
+// is left plain.
+void BrowserRunTest::endedLauncherLeavesEverythingAtRest()
+{
+    QFETCH(bool, browserToo);
+    LocalHttpServer server;
+    server.setResponse("/visited", 200,
+                       "<html><head><title>Visited page</title></head><body><img src=\"/visited.png\"></body></html>");
+    server.setResponse("/visited.png", 404);
+    QVERIFY(server.start());
+    const QString visited = server.url(u"/visited"_s).toString();
+    // A first run leaves the databases at rest: the visit's close then adds
+    // only a journal to the history there.
+    startLauncher();
+    QVERIFY2(waitForBuilds(1), qPrintable(browserLog()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"db-bk"_s)).isDir(), 30000);
+    closeBrowserAndLaunchers();
+    m_programs->forgetLaunchers();
+
+    QProcess *launcher = startLauncher({visited});
+    QVERIFY2(waitForBuilds(2), qPrintable(browserLog()));
+    QTRY_VERIFY_WITH_TIMEOUT(!server.requestsFor("/visited.png").isEmpty(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(plainDatabases(), QStringList(), 30000);
+    // The visit reaches the history once the page has loaded.
+    QTest::qWait(1000);
+    const QList<qint64> running = browsers();
+    QCOMPARE(running.size(), 1);
+
+    QCOMPARE(::kill(pid_t(launcher->processId()), SIGTERM), 0);
+    if (browserToo)
+        QCOMPARE(::kill(pid_t(running.first()), SIGTERM), 0);
+    QVERIFY(launcher->waitForFinished(60000));
+    QTRY_VERIFY2_WITH_TIMEOUT(browsers().isEmpty(), qPrintable(browserLog()), 30000);
+    checkNothingLostOrLeftPlain();
+    QCOMPARE(launcher->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(launcher->exitCode(), 0);
+    QVERIFY2(browserLog().contains(u"main frame closed"_s), qPrintable(browserLog()));
+    QVERIFY(atRestText(CDatabaseManager::History).contains(visited));
 }
 
 void BrowserRunTest::passwordStaysOffCommandLines()

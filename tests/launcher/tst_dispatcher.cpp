@@ -45,6 +45,12 @@ public:
         browserRunning = true;
         return true;
     }
+    bool endBrowser() override
+    {
+        log << QStringLiteral("end browser");
+        return browserRunning;
+    }
+    void leaveBrowserRunning() override { log << QStringLiteral("leave browser"); }
     bool runRepair() override
     {
         log << QStringLiteral("repair");
@@ -110,6 +116,8 @@ private slots:
     void abnormalEndIsLoggedAndRecorded();
     void whatADeadBrowserLeftPlainGoesAtRest_data();
     void whatADeadBrowserLeftPlainGoesAtRest();
+    void requestToEndWaitsForTheBrowser_data();
+    void requestToEndWaitsForTheBrowser();
     void historyFollowsTheRestBeforeAnyOtherCommand();
     void addressesFollowTheRestThenTheHistory();
 
@@ -481,6 +489,62 @@ void DispatcherTest::whatADeadBrowserLeftPlainGoesAtRest()
     QCOMPARE(next.CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Decipher), 1);
     QCOMPARE(ReadFileBytes(path(QStringLiteral("default.tal"))), QByteArray("session of the dead browser"));
     QCOMPARE(ReadFileBytes(path(QStringLiteral("gui-dbu.taldb"))), QByteArray("gui of the dead browser"));
+}
+
+void DispatcherTest::requestToEndWaitsForTheBrowser_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<bool>("atRest");
+    QTest::addColumn<QStringList>("ran");
+    const QString end = u"end browser"_s;
+    const QString leave = u"leave browser"_s;
+    QTest::newRow("no browser runs") << QString() << true << QStringList{end};
+    QTest::newRow("the browser closes") << u"close"_s << true
+        << QStringList{end, u"update %1"_s.arg(CUpdater::BeforeExit)};
+    QTest::newRow("a second request") << u"again"_s << false << QStringList{end, leave};
+    QTest::newRow("the browser outlasts the wait") << u"wait"_s << false << QStringList{end, leave};
+}
+
+// Asked to end from outside, the launcher has its browser close, serves it
+// until it has gone and puts what is plain at rest; no start it held back
+// brings a browser again. A browser still there after a second request or
+// the wait keeps its plain files as they are, and is left running.
+void DispatcherTest::requestToEndWaitsForTheBrowser()
+{
+    QFETCH(QString, then);
+    QFETCH(bool, atRest);
+    QFETCH(QStringList, ran);
+    QSignalSpy ended(m_dialog.get(), &CLauncherDlg::ended);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Decipher, DatabaseFiles::AllDatabases), 1);
+    QVERIFY(WriteFileBytes(path(u"gui-dbu.taldb"_s), "gui of the browser"));
+    m_host->browserRunning = !then.isEmpty();
+    m_dialog->setEndWait(then == u"wait"_s ? 0 : 60000);
+    if (m_host->browserRunning)
+        QCOMPARE(m_dialog->dispatch(CLauncherDlg::StartBrowserCommand, 0), 2);
+
+    m_dialog->requestEnd();
+    if (then == u"close"_s) {
+        QCOMPARE(ended.size(), 0);
+        QCOMPARE(m_dialog->dispatch(CLauncherDlg::Exit, 0), 2);
+        m_host->browserRunning = false;
+        m_dialog->replay();
+    } else if (then == u"again"_s) {
+        QCOMPARE(ended.size(), 0);
+        m_dialog->requestEnd();
+    }
+    QTRY_COMPARE(ended.size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_host->log, ran);
+    const QStringList plain = QDir(m_home->dataFolder()).entryList({u"*.taldb"_s});
+    if (!atRest) {
+        QCOMPARE(plain, QStringList{u"gui-dbu.taldb"_s});
+        QCOMPARE(ReadFileBytes(path(u"gui-dbu.taldb"_s)), QByteArray("gui of the browser"));
+        return;
+    }
+    QCOMPARE(plain, QStringList());
+    DatabaseFiles next(m_home->dataFolder(), m_crypto, kDispatcherKey);
+    QCOMPARE(next.CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Decipher), 1);
+    QCOMPARE(ReadFileBytes(path(u"gui-dbu.taldb"_s)), QByteArray("gui of the browser"));
 }
 
 void DispatcherTest::historyFollowsTheRestBeforeAnyOtherCommand()

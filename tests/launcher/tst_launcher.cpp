@@ -4,6 +4,7 @@
 #include "core/security/CipherSettings.h"
 #include "launcher/CLauncherApp.h"
 #include "launcher/CLauncherDlg.h"
+#include "launcher/DatabaseFiles.h"
 #include "launcher/LauncherHost.h"
 #include "launcher/LauncherSettings.h"
 #include "platform/DataFolder.h"
@@ -42,6 +43,9 @@ private slots:
     void encipherBehindTheExitIsDone();
     void startHandedToAnEndingLauncherIsNotLost();
     void postThatCannotLeaveIsLogged();
+    void signalEndsTheLauncherInOrder_data();
+    void signalEndsTheLauncherInOrder();
+    void browserThatOutlastsTheEndIsLeftRunning();
 
 private:
     QString launcher() const { return QStringLiteral(TALIRO_BINARY_DIR "/bin/talirolaunch"); }
@@ -53,6 +57,10 @@ private:
     // The process ids of the process's children that are not reaped yet.
     static QStringList children(qint64 pid);
     void browserEnds(QProcess &launcher);
+    // A plain working file the launcher finds when it ends.
+    QString writePlain(const QString &name, const QByteArray &bytes) const;
+    // What an enciphered file of the data folder holds.
+    QByteArray decipheredAtRest(const QString &name) const;
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<QProcess> m_first;
@@ -90,6 +98,25 @@ void LauncherTest::cleanup()
     }
     m_first.reset();
     m_home.reset();
+}
+
+QString LauncherTest::writePlain(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = m_home->dataFolder() + u'/' + name;
+    return WriteFileBytes(path, bytes) ? path : QString();
+}
+
+QByteArray LauncherTest::decipheredAtRest(const QString &name) const
+{
+    CCryptoInterface crypto;
+    const QString deciphered = m_home->path() + u"/deciphered"_s;
+    QFile::remove(deciphered);
+    if (!crypto.Init(CCryptoInterface::libraryPath())
+        || !crypto.CipherFile(m_home->dataFolder() + u'/' + name, deciphered,
+                              QString::fromLatin1(ReadFileBytes(CipherSettings::databaseKeyPath()).trimmed()),
+                              CCryptoInterface::Decipher))
+        return {};
+    return ReadFileBytes(deciphered);
 }
 
 QStringList LauncherTest::browserStarts() const
@@ -261,11 +288,7 @@ void LauncherTest::encipherBehindTheExitIsDone()
 {
     // The fake browser has ended and the launcher has reaped it.
     QTRY_VERIFY(children(m_first->processId()).isEmpty());
-    const QString plain = m_home->dataFolder() + u"/util-dbu.taldb"_s;
-    QFile util(plain);
-    QVERIFY(util.open(QIODevice::WriteOnly));
-    util.write("<util>kept</util>\n");
-    util.close();
+    const QString plain = writePlain(u"util-dbu.taldb"_s, "<util>kept</util>\n");
     // Held still, the launcher finds both waiting once it runs again.
     ::kill(pid_t(m_first->processId()), SIGSTOP);
     const bool posted = post(CLauncherDlg::Exit, 0) && post(CLauncherDlg::Encipher, 1232);
@@ -274,16 +297,7 @@ void LauncherTest::encipherBehindTheExitIsDone()
     QVERIFY(m_first->waitForFinished(10000));
 
     QVERIFY(!QFile::exists(plain));
-    CCryptoInterface crypto;
-    QVERIFY(crypto.Init(CCryptoInterface::libraryPath()));
-    QFile keyFile(CipherSettings::databaseKeyPath());
-    QVERIFY(keyFile.open(QIODevice::ReadOnly));
-    const QString deciphered = m_home->path() + u"/util-deciphered"_s;
-    QVERIFY(crypto.CipherFile(m_home->dataFolder() + u"/util-dbu"_s, deciphered,
-                              QString::fromLatin1(keyFile.readAll().trimmed()), CCryptoInterface::Decipher));
-    QFile result(deciphered);
-    QVERIFY(result.open(QIODevice::ReadOnly));
-    QCOMPARE(result.readAll(), QByteArray("<util>kept</util>\n"));
+    QCOMPARE(decipheredAtRest(u"util-dbu"_s), QByteArray("<util>kept</util>\n"));
 }
 
 // A start that handed its address to a launcher as it ends gets no answer
@@ -318,6 +332,63 @@ void LauncherTest::postThatCannotLeaveIsLogged()
     const QByteArray log = ReadFileBytes(Platform::dataPath(u"errorlog.txt"_s));
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(log.constData()), log.size() / 2);
     QVERIFY2(text.contains(u"talirolaunch : The browser did not get command 1330 (argument 0)"_s), qPrintable(text));
+}
+
+void LauncherTest::signalEndsTheLauncherInOrder_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::newRow("SIGTERM, as a logout or kill sends") << int(SIGTERM);
+    QTest::newRow("SIGINT, as the terminal's Ctrl+C sends") << int(SIGINT);
+    QTest::newRow("SIGHUP, as a closed terminal sends") << int(SIGHUP);
+}
+
+// Asked to end from outside with its browser gone, the launcher puts what
+// is plain at rest and ends as at its exit command.
+void LauncherTest::signalEndsTheLauncherInOrder()
+{
+    QFETCH(int, number);
+    QTRY_VERIFY(children(m_first->processId()).isEmpty());
+    const QString plain = writePlain(u"util-dbu.taldb"_s, "<util>kept</util>\n");
+    QVERIFY(!plain.isEmpty());
+    QCOMPARE(::kill(pid_t(m_first->processId()), number), 0);
+    QVERIFY(m_first->waitForFinished(10000));
+    QCOMPARE(m_first->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_first->exitCode(), 0);
+    QVERIFY(!Platform::Link::exists(LauncherWindowTitle));
+    QVERIFY(!QFile::exists(plain));
+    QCOMPARE(decipheredAtRest(u"util-dbu"_s), QByteArray("<util>kept</util>\n"));
+}
+
+// A browser that takes no notice of the request to end: once the wait is
+// over the launcher ends without it, leaving it running rather than killing
+// it in the middle of its save, and its plain files as they were.
+void LauncherTest::browserThatOutlastsTheEndIsLeftRunning()
+{
+    const QString script = m_home->path() + u"/stubborn"_s;
+    QVERIFY(WriteFileBytes(script, "#!/bin/sh\ntrap '' TERM\necho $$ > \"$0.pid\"\nexec sleep 600\n"));
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    LauncherSettings::setBrowserProgram(script);
+    const QString plain = writePlain(u"gui-dbu.taldb"_s, "gui of the stubborn browser");
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(CCryptoInterface::libraryPath()));
+    qint64 pid = 0;
+    {
+        LauncherHost host;
+        const QString key = QString::fromLatin1(ReadFileBytes(CipherSettings::databaseKeyPath()).trimmed());
+        DatabaseFiles files(m_home->dataFolder(), crypto, key);
+        CLauncherDlg dialog(host, files, nullptr);
+        dialog.setEndWait(200);
+        QVERIFY(host.startBrowser({}, {}));
+        QTRY_VERIFY((pid = ReadFileBytes(script + u".pid"_s).trimmed().toLongLong()) > 0);
+        QSignalSpy ended(&dialog, &CLauncherDlg::ended);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"the launcher ends before the browser"_s));
+        dialog.requestEnd();
+        QTRY_COMPARE(ended.size(), 1);
+    }
+    const bool alive = ::kill(pid_t(pid), 0) == 0;
+    ::kill(pid_t(pid), SIGKILL);
+    QVERIFY(alive);
+    QCOMPARE(ReadFileBytes(plain), QByteArray("gui of the stubborn browser"));
 }
 
 TALIRO_TEST_GUILESS_MAIN(LauncherTest)
