@@ -1,10 +1,9 @@
 // The kill loop: the two real programs are killed with SIGKILL, or asked to
 // end with SIGTERM, at seeded random moments, of eight kinds, again and
-// again; the seventh kills the
-// launcher just before its K-th rename of a deciphered file during a
-// browser's start, K in turn over every rename of a start (the browser it
-// started then closes as a person would); the eighth sends SIGTERM to both at
-// once, as a logout does. Between two kills a
+// again; the seventh kills the launcher just before its K-th rename of a
+// deciphered file during a browser's start, K in turn over every rename of a
+// start (the browser it started then closes as a person would); the eighth
+// sends SIGTERM to both at once, as a logout does. Between two kills a
 // completed session opens a page of a local server, whose address the
 // browser saves into its address database and its history, and closes; each
 // marker so saved must still be in the enciphered database that held it after
@@ -14,11 +13,11 @@
 // rest leaves them to the next start, while one asked to end (the fourth and
 // the eighth kinds) leaves none.
 //
-//   bench_killloop [--seed N] [--kills N] [--kinds LIST] [--keep]
+//   bench_killloop [--seed N] [--kills N] [--kinds LIST] [--keep] [--help]
 //
 // --kinds takes kind numbers 1-8 separated by commas (all by default), which
 // the rounds take in turn. --keep leaves the temporary folder (data folder,
-// program logs) in place.
+// program logs) in place. --help lists the kinds.
 //
 // Runs in a private data folder (TALIRO_HOME, HOME and XDG folders in a
 // temporary folder, no session bus) on the offscreen platform; prints each
@@ -606,6 +605,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
+    if (arguments.contains(QStringLiteral("--help"))) {
+        out << "bench_killloop [--seed N] [--kills N (77)] [--kinds LIST] [--keep]" << Qt::endl
+            << "kinds, taken in turn (all by default):" << Qt::endl;
+        for (int kind = 0; kind < KindCount; ++kind)
+            out << "  " << kind + 1 << "  " << kKindNames[kind] << Qt::endl;
+        return 0;
+    }
     const auto option = [&](const QString &name, quint32 fallback) {
         const int at = arguments.indexOf(name);
         return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toUInt() : fallback;
