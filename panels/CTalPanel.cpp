@@ -279,8 +279,12 @@ bool CTalPanel::CreatePanels()
     SelectPanel(0);
     ActivatePanel(0);
     const int favourites = FindEntryById(QStringLiteral("favorites"));
-    if (favourites >= 0 && m_section.entries.at(favourites).IsShow())
+    if (favourites >= 0 && m_section.entries.at(favourites).IsShow()) {
+        // No person asked for it: the keyboard stays where the start put it.
+        m_choosingAtStart = true;
         ExecPanelCommand(QStringLiteral("favorites"), Message::Panels::SelectTab);
+        m_choosingAtStart = false;
+    }
     return true;
 }
 
@@ -645,12 +649,13 @@ void CTalPanel::BringForward(int panelId)
     AutoHide(false, false, 3);
     // Brought forward by a command, the bar stays open while it has the
     // focus; the keyboard goes to the page's own control, so the arrows
-    // move through it at once.
-    QWidget *page = m_current ? m_current->Widget() : nullptr;
-    if (page)
-        page->setFocus();
-    else
-        setFocus();
+    // move through it at once. The page chosen at start leaves it alone.
+    if (!m_choosingAtStart) {
+        if (QWidget *page = m_current ? m_current->Widget() : nullptr)
+            page->setFocus();
+        else
+            setFocus();
+    }
     SetKeepOpen(true);
 }
 

@@ -201,6 +201,8 @@ private:
     int m_tabPos = 1;
     int m_selected = 0;
     bool m_selecting = false;
+    // The favourites are being brought forward by the start, not by a person.
+    bool m_choosingAtStart = false;
     QList<ITalPanel *> m_panels;
     TalPanelSection m_section;
     ITalPanel *m_current = nullptr;

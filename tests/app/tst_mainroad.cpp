@@ -20,6 +20,7 @@
 #include "gui/CAddressBar.h"
 #include "gui/CToolbarPanel.h"
 #include "panels/CFileManager.h"
+#include "panels/CTalPanel.h"
 #include "tests/app/FakeLauncher.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/LocalHttpServer.h"
@@ -90,6 +91,7 @@ private slots:
     void typingMeetsTheEndOfTheLastLoad_data();
     void typingMeetsTheEndOfTheLastLoad();
     void failedLoadsAreNoVisits();
+    void startLeavesTheKeyboardOutOfTheSidePanel();
 
 private:
     CMainFrame *StartFrame();
@@ -372,6 +374,24 @@ void MainRoadTest::failedLoadsAreNoVisits()
     QCOMPARE(visited.value(flaky).GetLabel(), QStringLiteral("Flaky Page"));
     for (const WinMsgCom::TalUrl &entry : std::as_const(visited))
         QVERIFY2(entry.GetLabel() != GetLangString(Text::PageNotOpened), qPrintable(entry.GetHref()));
+    EndFrame(frame);
+}
+
+// The side panel's page chosen at start comes forward without the keyboard,
+// which stays where the start put it (the address bar, no page being open):
+// what a person types first goes there, not into the favourites' list,
+// shown or not.
+void MainRoadTest::startLeavesTheKeyboardOutOfTheSidePanel()
+{
+    CMainFrame *frame = StartFrame();
+    QVERIFY(frame);
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    const CTalPanel *sides = frame->GetTalPanel();
+    QVERIFY(sides);
+    QCOMPARE(sides->CurrentKind(), QStringLiteral("favorites"));
+    CAddressBar *bar = frame->GetToolbarPanel()->GetAddressBar();
+    QTRY_VERIFY2(QApplication::focusWidget() && bar->isAncestorOf(QApplication::focusWidget()),
+                 QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     EndFrame(frame);
 }
 
