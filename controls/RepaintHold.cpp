@@ -38,6 +38,16 @@ void RepaintHold::Hold(QWidget *window, int limitMs)
     hold->m_limit.start(limitMs);
 }
 
+void RepaintHold::Renew(QWidget *window, int limitMs)
+{
+    RepaintHold *hold = Of(window ? window->window() : nullptr);
+    if (!hold || !hold->m_held) {
+        Hold(window, limitMs);
+        return;
+    }
+    hold->m_limit.start(limitMs);
+}
+
 void RepaintHold::Release(QWidget *window)
 {
     if (RepaintHold *hold = Of(window ? window->window() : nullptr))

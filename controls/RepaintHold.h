@@ -22,6 +22,9 @@ class RepaintHold : public QObject
 
 public:
     static void Hold(QWidget *window, int limitMs);
+    // The limit counts again from now, for a held window and for one that
+    // is not held (then held from now).
+    static void Renew(QWidget *window, int limitMs);
     static void Release(QWidget *window);
     static bool IsHeld(const QWidget *window);
 

@@ -142,6 +142,9 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     CreateDesktop(splash);
     if (!CreateBars(splash))
         return FailBuild();
+    // On a loaded machine the frame's load and the web engine's start may
+    // take the whole limit before the window shows: it counts from here.
+    RepaintHold::Renew(&m_frame, s_firstPagePaintHoldMs);
     ShowAtStart();
     ShowBars();
     RequestFirstPages();
@@ -234,7 +237,9 @@ void MainFrameStartup::RequestFirstPages()
 // thread; the later parts, built meanwhile, would hold them back. So they
 // wait until the page in front has its response and shows a title (its
 // address until its own) or its load ends, a moment at most: a slow site
-// does not keep them away.
+// does not keep them away. The moment counts from the start of the page's
+// load, which a loaded machine's web engine may take long to reach; the
+// window's paint hold counts from there too.
 void MainFrameStartup::WaitForFirstPage()
 {
     QWebEnginePage *page = FirstPage();
@@ -242,10 +247,18 @@ void MainFrameStartup::WaitForFirstPage()
     if (!page || !page->title().isEmpty())
         return;
     QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(page, &QWebEnginePage::titleChanged, &loop, &QEventLoop::quit);
     QObject::connect(page, &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit);
     QObject::connect(page, &QObject::destroyed, &loop, &QEventLoop::quit);
-    QTimer::singleShot(s_firstPageWaitMs, &loop, &QEventLoop::quit);
+    CMainFrame *frame = &m_frame;
+    QObject::connect(page, &QWebEnginePage::loadStarted, &loop, [frame, &limit] {
+        limit.start(s_firstPageWaitMs);
+        RepaintHold::Renew(frame, s_firstPagePaintHoldMs);
+    }, Qt::SingleShotConnection);
+    limit.start(s_firstPageWaitMs);
     loop.exec();
 }
 

@@ -28,10 +28,12 @@ public:
     // The command-line actions (-ftp, -open, -lockapp, -autoexit, a plain URL).
     void RunCommandLine();
 
-    // How long the build waits at most for the first page's title.
+    // How long the build waits at most for the first page's title, from
+    // the start of its load.
     static constexpr int FirstPageWaitMs = 1500;
-    // How long the main window stays undrawn at most from its load until
-    // the first page's title: what changed meanwhile is drawn then, in one go.
+    // How long the main window stays undrawn at most until the first page's
+    // title, from its showing and again from the start of the page's load:
+    // what changed meanwhile is drawn then, in one go.
     static constexpr int FirstPagePaintHoldMs = 1000;
     // Tests that check the order on a loaded machine wait longer.
     static void SetFirstPageWait(int ms);

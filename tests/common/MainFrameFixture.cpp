@@ -42,11 +42,15 @@ bool MainFrameFixture::loadStoredData()
     return m_server.start();
 }
 
-bool MainFrameFixture::buildFrame()
+bool MainFrameFixture::buildFrame(int buildAfterMs)
 {
     m_frame = std::make_unique<CMainFrame>();
     m_frame->SetLauncherLink(&m_launcher);
-    if (!m_frame->LoadFrame() || m_frame->StartupBuild(nullptr) != CMainFrame::BuildDone)
+    if (!m_frame->LoadFrame())
+        return false;
+    if (buildAfterMs > 0)
+        QTest::qWait(buildAfterMs);
+    if (m_frame->StartupBuild(nullptr) != CMainFrame::BuildDone)
         return false;
     m_frame->resize(1400, 1000);
     m_frame->show();

@@ -30,8 +30,9 @@ public:
     // test before this process filled): its databases, every options record
     // and the environment, and the server listening.
     bool loadStoredData();
-    // The main frame built as the program builds it, shown and exposed.
-    bool buildFrame();
+    // The main frame built as the program builds it, shown and exposed; its
+    // build may start a while after its load, as on a loaded machine.
+    bool buildFrame(int buildAfterMs = 0);
 
     CMainFrame *frame() const { return m_frame.get(); }
     // The frame's closing is the test's to drive.

@@ -14,6 +14,7 @@ class RepaintHoldTest : public TaliroTestCase
 private slots:
     void heldChangesPaintOnRelease();
     void holdEndsAtItsLimit();
+    void renewedHoldTakesTheNewLimit();
     void windowShownWhileHeldDrawsOnRelease();
 
 private:
@@ -70,6 +71,22 @@ void RepaintHoldTest::holdEndsAtItsLimit()
     window.label->setText(QStringLiteral("after"));
     PaintWatch::Settle();
     QVERIFY(!watch.painted);
+    QTRY_VERIFY(!RepaintHold::IsHeld(&window.top));
+    QTRY_VERIFY(watch.painted);
+}
+
+void RepaintHoldTest::renewedHoldTakesTheNewLimit()
+{
+    Window window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window.top));
+    PaintWatch watch(window.label);
+    watch.Clear();
+    // A window not held is held from now.
+    RepaintHold::Renew(window.label, 600000);
+    QVERIFY(RepaintHold::IsHeld(&window.top));
+    window.label->setText(QStringLiteral("after"));
+    // A held one counts the new limit from now, where holding it again keeps the first.
+    RepaintHold::Renew(&window.top, 20);
     QTRY_VERIFY(!RepaintHold::IsHeld(&window.top));
     QTRY_VERIFY(watch.painted);
 }
