@@ -71,6 +71,8 @@ public:
     // Whether a page was shown in the view: the one it comes back to when
     // the window leaves its file view.
     bool HasPage() const { return !m_currentPage.GetHref().isEmpty(); }
+    // That page as the lists keep it.
+    const WinMsgCom::TalUrl &CurrentPage() const { return m_currentPage; }
 
     // Page commands; they do nothing (false) while the view is suspended.
     bool SaveAs();

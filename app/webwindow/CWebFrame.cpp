@@ -30,10 +30,12 @@
 #include "core/windows/MainFrameState.h"
 #include "core/windows/MaximizeAllMode.h"
 #include "core/windows/TargetWindows.h"
+#include "gui/CTalMenu.h"
 #include "gui/CToolbarPanel.h"
 #include "gui/CWebStatus.h"
 #include "gui/VirtualKey.h"
 #include "platform/Messenger.h"
+#include "webview/CRecentHistoryManager.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CTalView.h"
 #include "webview/CWebView.h"
@@ -818,6 +820,27 @@ LResult CWebFrame::OnRouteCommand(WParam group, LParam command)
     }
 }
 
+// A listing never joins the web view's lists: Back's drop-down offers the
+// page Back returns to, the one the web view still holds, and Forward's
+// offers nothing, as Forward is greyed.
+LResult CWebFrame::OnFileViewListMenu(bool back, LParam lParam)
+{
+    const WinMsgCom::TakenRecord point(Message::WebView::HistoryMenu, lParam);
+    if (!point)
+        return 0;
+    const CWebView *view = m_thread ? m_thread->WebView() : nullptr;
+    if (!back || !view || !view->HasPage())
+        return 0;
+    CTalMenu menu;
+    if (!CRecentHistoryManager::BuildMenu(menu, {view->CurrentPage()}))
+        return 0;
+    QPointer<CWebFrame> self(this);
+    const int command = menu.TrackPopupMenu(CTalMenu::RightButton, QPoint(point->left, point->top), this);
+    if (self && command == Command::FirstListEntry)
+        PostToThread(Message::WebThread::Back);
+    return 1;
+}
+
 void CWebFrame::closeEvent(QCloseEvent *event)
 {
     // Closing is two-staged: the window hides and reports; the collector ends it.
@@ -885,6 +908,8 @@ LResult CWebFrame::HandleMessage(quint32 msg, WParam wParam, LParam lParam)
     case Message::WebView::HistoryMenu:
         if (msg == Message::WebView::Silent && IsClosing())
             return 0;
+        if (msg == Message::WebView::HistoryMenu && m_viewKind == CWebThread::KindFile)
+            return OnFileViewListMenu(wParam == 1, lParam);
         if (const Hwnd view = ViewHwnd(CWebThread::WebViewId))
             return Messenger::sendMessage(view, msg, wParam, lParam);
         return 0;

@@ -106,6 +106,8 @@ private:
     Platform::LResult OnQueryState(CTalGC::ObjStatus *status);
     Platform::LResult OnQueryUrl(WinMsgCom::TalUrl *url);
     Platform::LResult OnRouteCommand(Platform::WParam group, Platform::LParam command);
+    // Back's drop-down while the window shows its file view.
+    Platform::LResult OnFileViewListMenu(bool back, Platform::LParam lParam);
     void OnSynchTextSize(Platform::WParam kind, Platform::LParam lParam);
     int TextSizeOfKey(int key) const;
     void OnTitleReport(Platform::LParam lParam);

@@ -301,8 +301,9 @@ void PageListsTest::pageShownBeforeItsEndJoinsBack()
 }
 
 // An FTP address typed into a window turns it into the listing; the page
-// left for it is the one Back offers and Alt+Left lands on, not the page
-// before that. A window that showed no page first has no way back.
+// left for it is the one Back offers, in its drop-down too, and Alt+Left
+// lands on, not the page before that. A window that showed no page first
+// has no way back.
 void PageListsTest::listingLeadsBackToPageBefore()
 {
     CWebFrame *window = OpenWindow("/p6");
@@ -312,6 +313,8 @@ void PageListsTest::listingLeadsBackToPageBefore()
     QVERIFY(listing);
     QTRY_VERIFY(Enabled(Command::Back, Command::BackButton));
     QVERIFY(!Enabled(Command::Forward, Command::ForwardButton));
+    QCOMPARE(DropDown(Command::BackButton), QStringList({u"Page 7"_s}));
+    QCOMPARE(DropDown(Command::ForwardButton), QStringList());
     QTest::keyClick(listing, Qt::Key_Right, Qt::AltModifier);
     QTest::qWait(200);
     QCOMPARE(window->Thread()->GetViewKind(), int(CWebThread::KindFile));
@@ -322,6 +325,11 @@ void PageListsTest::listingLeadsBackToPageBefore()
     QCOMPARE(DropDown(Command::BackButton), QStringList({u"Page 6"_s}));
     QVERIFY(Enabled(Command::Back, Command::BackButton));
     PressKey(window, Qt::Key_Left, "/p6");
+    Type(window, "/p8");
+    QVERIFY(TypeSite(window));
+    QCOMPARE(DropDown(Command::BackButton, u"Page 8"_s), QStringList({u"Page 8"_s}));
+    QTRY_COMPARE(window->Thread()->GetViewKind(), int(CWebThread::KindWeb));
+    QTRY_VERIFY_WITH_TIMEOUT(PageLoaded(View(window), Url("/p8")), PageListsTimeoutMs);
 
     QVERIFY(m_fixture.closeAllFrames());
     window = m_fixture.openWindow(u"ftp://127.0.0.1:%1/"_s.arg(m_ftp.port()));
@@ -331,6 +339,7 @@ void PageListsTest::listingLeadsBackToPageBefore()
                              PageListsTimeoutMs);
     QTRY_COMPARE(CWebManager::Instance().activeWindow(), window->GetWindowId());
     QVERIFY(!Enabled(Command::Back, Command::BackButton));
+    QCOMPARE(DropDown(Command::BackButton), QStringList());
     QTest::keyClick(alone, Qt::Key_Left, Qt::AltModifier);
     QTest::qWait(200);
     QCOMPARE(window->Thread()->GetViewKind(), int(CWebThread::KindFile));
