@@ -12,6 +12,7 @@
 #include "gui/CTalMenu.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
+#include "tests/common/WhenModal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using Window = CLockState::Window;
@@ -31,22 +31,6 @@ Q_DECLARE_METATYPE(CLockState::UnlockFirst)
 Q_DECLARE_METATYPE(CLockState::Action)
 
 namespace {
-
-// Runs the action on the next modal dialog of the type once it is up.
-template<typename Dialog>
-void whenModal(QObject *context, std::function<void(Dialog *)> act)
-{
-    auto *poll = new QTimer(context);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, act] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->deleteLater();
-        poll->stop();
-        act(dialog);
-    });
-    poll->start(5);
-}
 
 void typeAndConfirm(CRDialog *dialog, const QString &password)
 {
@@ -226,7 +210,7 @@ void LockStateTest::lockAndUnlockFromTheTray()
     CLockController lock(&frame.window, true);
     lock.SetPanels(frame.sidePanel, nullptr);
 
-    whenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"secret"_s); });
+    WhenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"secret"_s); });
     QVERIFY(lock.LockApp(false));
     QVERIFY(lock.IsLocked());
     QVERIFY(frame.window.isHidden());
@@ -239,14 +223,14 @@ void LockStateTest::lockAndUnlockFromTheTray()
     // A wrong entry is told, keeps the lock and answers 0 to the click.
     QStringList told;
     CMessageBox::SetAnswerHook([&](const QString &text, int) { return told.append(text), IDOK; });
-    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"Secret"_s); });
+    WhenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"Secret"_s); });
     QCOMPARE(lock.OnTrayCallback(CLockState::LeftButtonUp), 0);
     QCOMPARE(told, QStringList{GetLangString(10190)});
     QVERIFY(lock.IsLocked());
     QVERIFY(lock.State().HasIcon());
     QVERIFY(frame.window.isHidden());
 
-    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"secret"_s); });
+    WhenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"secret"_s); });
     QCOMPARE(lock.OnTrayCallback(CLockState::LeftButtonUp), 2);
     QVERIFY(!lock.IsLocked());
     QVERIFY(frame.window.isVisible());
@@ -259,7 +243,7 @@ void LockStateTest::rememberedPasswordIsKeptAsHash()
 {
     Frame frame;
     CLockController lock(&frame.window, true);
-    whenModal<CLockAppDlg>(this, [](CLockAppDlg *d) {
+    WhenModal<CLockAppDlg>(this, [](CLockAppDlg *d) {
         d->findChild<QCheckBox *>()->click();
         typeAndConfirm(d, u"open sesame"_s);
     });
@@ -267,20 +251,20 @@ void LockStateTest::rememberedPasswordIsKeptAsHash()
     const QByteArray hash = lock.LockDialog()->GetHash();
     QVERIFY(hash.startsWith("$argon2id$"));
     QVERIFY(!hash.contains("sesame"));
-    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"open sesame"_s); });
+    WhenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"open sesame"_s); });
     QVERIFY(lock.UnlockApp(false));
 
     // The next lock presets a masked stand-in, never the password, and an
     // untouched field keeps the previous password.
     QString preset;
-    whenModal<CLockAppDlg>(this, [&](CLockAppDlg *d) {
+    WhenModal<CLockAppDlg>(this, [&](CLockAppDlg *d) {
         preset = d->PasswordEdit()->text();
         d->accept();
     });
     QVERIFY(lock.LockApp(false));
     QVERIFY(!preset.isEmpty());
     QVERIFY(!preset.contains(u"sesame"_s));
-    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"open sesame"_s); });
+    WhenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"open sesame"_s); });
     QVERIFY(lock.UnlockApp(false));
 }
 
@@ -308,7 +292,7 @@ void LockStateTest::trayMenuFirstItemFollowsTheLock()
         QVERIFY(!CTalMenu::IsTracking());
     };
     check(false);
-    whenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
+    WhenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
     QVERIFY(lock.OnCommand(Command::TrayLockToggle));
     QVERIFY(lock.IsLocked());
     check(true);
@@ -320,16 +304,16 @@ void LockStateTest::exitFromTheTrayAsksToUnlockFirst()
     CLockController lock(&frame.window, true);
     int exits = 0;
     QObject::connect(&lock, &CLockController::exitRequested, &lock, [&] { ++exits; });
-    whenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
+    WhenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
     QVERIFY(lock.LockApp(false));
 
     CMessageBox::SetAnswerHook([](const QString &, int) { return IDOK; });
-    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"wrong"_s); });
+    WhenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"wrong"_s); });
     QVERIFY(lock.OnCommand(Command::TrayExit));
     QCOMPARE(exits, 0);
     QVERIFY(lock.IsLocked());
 
-    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
+    WhenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
     QVERIFY(lock.OnCommand(Command::TrayExit));
     QCOMPARE(exits, 1);
     // Unlocked on the way out, the frame stays hidden.
@@ -344,19 +328,19 @@ void LockStateTest::withoutTrayNothingStaysUnreachable()
     QVERIFY(frame.window.isMinimized());
     QVERIFY(!frame.window.isHidden());
 
-    whenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
+    WhenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
     QVERIFY(lock.LockApp(false));
     QVERIFY(frame.window.isHidden());
 
     // The unlock dialog comes up by itself, and again after a cancel.
     bool cancelled = false;
-    whenModal<CUnLockAppDlg>(this, [&](CUnLockAppDlg *d) {
+    WhenModal<CUnLockAppDlg>(this, [&](CUnLockAppDlg *d) {
         cancelled = true;
         d->reject();
     });
     QTRY_VERIFY(cancelled);
     bool unlocked = false;
-    whenModal<CUnLockAppDlg>(this, [&](CUnLockAppDlg *d) {
+    WhenModal<CUnLockAppDlg>(this, [&](CUnLockAppDlg *d) {
         typeAndConfirm(d, u"pw"_s);
         unlocked = true;
     });
@@ -371,12 +355,12 @@ void LockStateTest::wrongEntryFromTheKeyboardAsksAgainInPlace()
 {
     Frame frame;
     CLockController lock(&frame.window, false);
-    whenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
+    WhenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { typeAndConfirm(d, u"pw"_s); });
     QVERIFY(lock.LockApp(false));
 
     QPoint placed;
     bool typed = false;
-    whenModal<CUnLockAppDlg>(this, [&](CUnLockAppDlg *d) {
+    WhenModal<CUnLockAppDlg>(this, [&](CUnLockAppDlg *d) {
         d->move(d->pos() + QPoint(40, 30));
         placed = d->pos();
         QTest::keyClicks(d->PasswordEdit(), u"nope"_s);
@@ -384,7 +368,7 @@ void LockStateTest::wrongEntryFromTheKeyboardAsksAgainInPlace()
         typed = true;
     });
     bool toldByBox = false;
-    whenModal<CMessageBox>(this, [&](CMessageBox *box) {
+    WhenModal<CMessageBox>(this, [&](CMessageBox *box) {
         QWidget *text = box->GetDlgItem(CMessageBox::IDC_TEXT);
         QTest::keyClick(text, Qt::Key_Return);
         toldByBox = !box->isVisible();
@@ -398,7 +382,7 @@ void LockStateTest::wrongEntryFromTheKeyboardAsksAgainInPlace()
     QPoint askedAgainAt;
     bool focused = false;
     bool unlocked = false;
-    whenModal<CUnLockAppDlg>(this, [&](CUnLockAppDlg *d) {
+    WhenModal<CUnLockAppDlg>(this, [&](CUnLockAppDlg *d) {
         askedAgainAt = d->pos();
         QTRY_VERIFY(QApplication::focusWidget() == d->PasswordEdit());
         focused = true;
@@ -421,13 +405,13 @@ void LockStateTest::accessPasswordGuardsTheLock()
 
     // Without an access password the lock dialog still asks for one.
     bool asked = false;
-    whenModal<CLockAppDlg>(this, [&](CLockAppDlg *d) {
+    WhenModal<CLockAppDlg>(this, [&](CLockAppDlg *d) {
         asked = true;
         typeAndConfirm(d, u"own"_s);
     });
     QVERIFY(lock.LockApp(false));
     QVERIFY(asked);
-    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"own"_s); });
+    WhenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"own"_s); });
     QVERIFY(lock.UnlockApp(false));
 
     // With one, locking asks nothing and only the access password unlocks.
@@ -435,9 +419,9 @@ void LockStateTest::accessPasswordGuardsTheLock()
     QVERIFY(lock.LockApp(false));
     QVERIFY(lock.IsLocked());
     CMessageBox::SetAnswerHook([](const QString &, int) { return IDOK; });
-    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"own"_s); });
+    WhenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"own"_s); });
     QVERIFY(!lock.UnlockApp(false));
-    whenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"master"_s); });
+    WhenModal<CUnLockAppDlg>(this, [](CUnLockAppDlg *d) { typeAndConfirm(d, u"master"_s); });
     QVERIFY(lock.UnlockApp(false));
     options.Reset();
 }

@@ -17,6 +17,7 @@
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
+#include "tests/common/WhenPopup.h"
 #include "tests/webview/PageLoaded.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "transfer/CFtpFileManager.h"
@@ -27,7 +28,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTcpServer>
-#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -174,12 +174,8 @@ CFtpFileManager *PageListsTest::TypeSite(CWebFrame *window)
 QStringList PageListsTest::DropDown(int button, const QString &pick)
 {
     QStringList offered;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *menu = qobject_cast<CTalMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poll.stop();
+    QObject watch;
+    WhenPopup<CTalMenu>(&watch, [&](CTalMenu *menu) {
         QAction *chosen = nullptr;
         for (QAction *item : menu->actions()) {
             offered << item->text();
@@ -189,7 +185,6 @@ QStringList PageListsTest::DropDown(int button, const QString &pick)
         menu->setActiveAction(chosen);
         QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
     });
-    poll.start(20);
     emit m_frame->GetToolbarPanel()->dropDownRequested(button, QRect(40, 10, 24, 20));
     return offered;
 }

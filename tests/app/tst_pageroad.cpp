@@ -25,6 +25,7 @@
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
+#include "tests/common/WhenPopup.h"
 #include "tests/webview/PageLoaded.h"
 #include "tests/webview/RightClick.h"
 #include "tests/webview/WebEngineTestMain.h"
@@ -320,12 +321,8 @@ void PageRoadTest::toolbarEncodingDropDown()
     const int requests = m_server.requestsFor("/latin1-bar.html").size();
     // The drop-down marks the encoding in force and takes the one chosen.
     bool autoChecked = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poll.stop();
+    QObject watch;
+    WhenPopup<QMenu>(&watch, [&](QMenu *menu) {
         QAction *chosen = nullptr;
         for (QAction *item : menu->actions()) {
             if (CTalMenu::Command(item) == PageEncoding::AutoCommand)
@@ -336,7 +333,6 @@ void PageRoadTest::toolbarEncodingDropDown()
         menu->setActiveAction(chosen);
         QTest::keyClick(menu, Qt::Key_Return);
     });
-    poll.start(50);
     emit m_frame->GetToolbarPanel()->dropDownRequested(Command::EncodingButton, QRect(10, 10, 20, 20));
     QVERIFY(autoChecked);
     QTRY_COMPARE_WITH_TIMEOUT(view->RunScriptAndWait(QStringLiteral("document.getElementById('word').textContent"))
@@ -395,19 +391,14 @@ void PageRoadTest::backDropDownOpensAPageBehind()
         PageLoadTimeoutMs);
     QStringList offered;
     QPoint shownAt;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *menu = qobject_cast<CTalMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poll.stop();
+    QObject watch;
+    WhenPopup<CTalMenu>(&watch, [&](CTalMenu *menu) {
         shownAt = menu->pos();
         for (QAction *item : menu->actions())
             offered << item->text();
         QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);
     });
-    poll.start(50);
     const QRect button(40, 10, 24, 20);
     emit m_frame->GetToolbarPanel()->dropDownRequested(Command::BackButton, button);
     // The window may hold pages from before; the newest comes first.

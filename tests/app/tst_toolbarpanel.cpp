@@ -33,6 +33,8 @@
 #include "tests/common/RecordingSearchPanel.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
+#include "tests/common/WhenModal.h"
+#include "tests/common/WhenPopup.h"
 #include "tests/webview/WebEngineTestMain.h"
 
 #include <QAbstractButton>
@@ -49,26 +51,6 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
-
-namespace {
-
-
-// Runs the action on the customisation sheet once it is up.
-void OnSheet(QObject *context, std::function<void(CCustomizeUISheet *)> act)
-{
-    auto *poll = new QTimer(context);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, act] {
-        auto *sheet = qobject_cast<CCustomizeUISheet *>(QApplication::activeModalWidget());
-        if (!sheet || !sheet->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(sheet);
-    });
-    poll->start(5);
-}
-
-} // namespace
 
 // The toolbar panel in the real main window: its bands in the window's
 // toolbar area, shown and hidden by the frame's commands, the toolbar
@@ -246,7 +228,7 @@ void ToolbarPanelTest::toolbarRebuiltFromTheSheetAndStored()
     QVERIFY(toolbar);
     int added = 0;
     bool applyWasOff = false;
-    OnSheet(this, [&](CCustomizeUISheet *sheet) {
+    WhenModal<CCustomizeUISheet>(this, [&](CCustomizeUISheet *sheet) {
         CCustomizeToolbarPage *page = sheet->ToolbarPage();
         const auto &available = page->GetButtonList(0);
         const auto first = std::find_if(available.begin(), available.end(),
@@ -302,34 +284,28 @@ void ToolbarPanelTest::favoritesFolderShowsNamesAsTheyAre()
     const QString folderTitle = QStringLiteral("Favorites Folder");
     QStringList drawn;
     QStringList shortcuts;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!popup)
-            return;
-        if (DrawnText(popup->title()) != folderTitle) {
-            // The Favorites menu: step onto Favorites Folder and open it.
-            for (QAction *item : popup->actions()) {
-                if (item->menu() && DrawnText(item->text()) == folderTitle) {
-                    popup->setActiveAction(item);
-                    QTest::keyClick(popup, Qt::Key_Right);
-                    return;
-                }
+    bool read = false;
+    QObject watch;
+    WhenPopup<QMenu>(&watch, [&](QMenu *favorites) {
+        // The Favorites menu: step onto Favorites Folder and open it.
+        for (QAction *item : favorites->actions()) {
+            if (item->menu() && DrawnText(item->text()) == folderTitle)
+                favorites->setActiveAction(item);
+        }
+        QTest::keyClick(favorites, Qt::Key_Right);
+        WhenPopup<QMenu>(&watch, [&](QMenu *folder) {
+            for (const QAction *item : folder->actions()) {
+                drawn.append(DrawnText(item->text()));
+                if (!QKeySequence::mnemonic(item->text()).isEmpty())
+                    shortcuts.append(item->text());
             }
-            return;
-        }
-        for (const QAction *item : popup->actions()) {
-            drawn.append(DrawnText(item->text()));
-            if (!QKeySequence::mnemonic(item->text()).isEmpty())
-                shortcuts.append(item->text());
-        }
-        poll.stop();
-        while (QWidget *open = QApplication::activePopupWidget())
-            open->close();
+            read = true;
+            while (QWidget *open = QApplication::activePopupWidget())
+                open->close();
+        });
     });
-    poll.start(10);
     QTest::keyClick(m_frame, Qt::Key_O, Qt::AltModifier);
-    QTRY_VERIFY(!poll.isActive());
+    QTRY_VERIFY(read);
     QCOMPARE(drawn, (QStringList{QStringLiteral("A&B folder"), QStringLiteral("C&D"), QStringLiteral("notes")}));
     QCOMPARE(shortcuts, QStringList());
 }
@@ -338,12 +314,10 @@ QStringList ToolbarPanelTest::FavoriteTexts()
 {
     CTalMenuBar2 *menuBar = Bars()->GetMenuBar();
     QStringList texts;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!popup)
-            return;
-        poll.stop();
+    bool opened = false;
+    QObject watch;
+    WhenPopup<QMenu>(&watch, [&](QMenu *popup) {
+        opened = true;
         const QList<QAction *> items = popup->actions();
         for (qsizetype i = menuBar->GetFavoritesStart(); i < items.size(); ++i) {
             if (items.at(i)->isSeparator())
@@ -356,9 +330,8 @@ QStringList ToolbarPanelTest::FavoriteTexts()
         }
         popup->close();
     });
-    poll.start(10);
     QTest::keyClick(m_frame, Qt::Key_O, Qt::AltModifier);
-    if (!QTest::qWaitFor([&] { return !poll.isActive(); }))
+    if (!QTest::qWaitFor([&] { return opened; }))
         return {QStringLiteral("the menu did not open")};
     return texts;
 }
@@ -412,14 +385,11 @@ void ToolbarPanelTest::freshProfileSearchesWithTheFirstEngine()
     const WebSearchOptions::Providers &providers = GetWebSearchOptions().GetProviders();
     QVERIFY(!providers.empty());
     bool menuShown = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&menuShown] {
-        if (QWidget *menu = QApplication::activePopupWidget()) {
-            menuShown = true;
-            menu->close();
-        }
+    QObject watch;
+    WhenPopup(&watch, [&menuShown](QWidget *menu) {
+        menuShown = true;
+        menu->close();
     });
-    poll.start(20);
     RecordingSearchPanel panel;
     SearchFor(QStringLiteral("tea"), panel);
     QVERIFY(!menuShown);

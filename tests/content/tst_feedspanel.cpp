@@ -31,13 +31,13 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
+#include "tests/common/WhenPopup.h"
 #include "tests/content/FeedRefresh.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QScreen>
-#include <QTimer>
 #include <QLineEdit>
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -610,14 +610,10 @@ void FeedsPanelTest::menuStaysOnTheScreen()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QCursor::setPos(screen.bottomRight() - QPoint(3, 3));
     QRect shown;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, panel.get(), [&shown] {
-        if (QWidget *popup = QApplication::activePopupWidget()) {
-            shown = popup->geometry();
-            popup->close();
-        }
+    WhenPopup(panel.get(), [&shown](QWidget *popup) {
+        shown = popup->geometry();
+        popup->close();
     });
-    watch.start(5);
     QTreeWidgetItem *node = panel->FeedNode(feed);
     QTest::mouseClick(panel->Tree()->viewport(), Qt::RightButton, {}, panel->Tree()->visualItemRect(node).center());
     QTRY_VERIFY(shown.isValid());

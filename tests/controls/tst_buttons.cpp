@@ -7,12 +7,12 @@
 #include "platform/MessageReceiver.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
+#include "tests/common/WhenPopup.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
-#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -283,19 +283,14 @@ void ButtonsTest::menuCallbackFillsTheMenuBeforeItOpens()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     QStringList shown;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&shown] {
-        auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!open)
-            return;
+    const auto readMenu = [&shown](QMenu *open) {
         for (const QAction *action : open->actions())
             shown.append(action->text());
         open->close();
-    });
-    poll.start(10);
+    };
+    WhenPopup<QMenu>(&window, readMenu);
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY(!shown.isEmpty());
-    poll.stop();
     QCOMPARE(filler.told.size(), 1);
     QCOMPARE(filler.told.first().msg, 2090u);
     QCOMPARE(filler.told.first().value, Platform::LParam(77));
@@ -305,10 +300,9 @@ void ButtonsTest::menuCallbackFillsTheMenuBeforeItOpens()
     // Without a window nobody is told.
     button->SetMenuCallback(0, 2090, 77);
     shown.clear();
-    poll.start(10);
+    WhenPopup<QMenu>(&window, readMenu);
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY(!shown.isEmpty());
-    poll.stop();
     QCOMPARE(filler.told.size(), 1);
 }
 

@@ -16,11 +16,11 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
+#include "tests/common/WhenPopup.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QFile>
-#include <QTimer>
 #include <QSystemTrayIcon>
 #include <QtTest>
 
@@ -970,12 +970,9 @@ void MenusTest::arrowsOpenAndCloseSubmenusFirst()
 }
 
 // Chooses the first item (or dismisses) the popup that opens next.
-static void ChooseFirstOfNextPopup(bool choose, bool *sawTracking = nullptr)
+static void ChooseFirstOfNextPopup(QObject *context, bool choose, bool *sawTracking = nullptr)
 {
-    QTimer::singleShot(0, [choose, sawTracking] {
-        QWidget *popup = QApplication::activePopupWidget();
-        if (!popup)
-            return;
+    WhenPopup(context, [choose, sawTracking](QWidget *popup) {
         if (sawTracking)
             *sawTracking = CTalMenu::IsTracking();
         if (!choose) {
@@ -1003,7 +1000,7 @@ void MenusTest::menuAwayFromTheBar()
     CTalMenuBar2 *bar = MakeBar();
     QVERIFY(bar);
     if (command != 0)
-        ChooseFirstOfNextPopup(true);
+        ChooseFirstOfNextPopup(bar, true);
     const bool shown = id == Command::FavoritesMenu ? bar->ShowFavoritesMenu(10, 10, 200)
                                                            : bar->TrackPopupById(id, QPoint(10, 10));
     QCOMPARE(shown, command != 0);
@@ -1022,18 +1019,18 @@ void MenusTest::trackingAnswersTheChoice()
     menu.InsertItem(-1, QStringLiteral("First"), 41);
     menu.InsertItem(-1, QStringLiteral("Second"), 42);
     bool sawTracking = false;
-    ChooseFirstOfNextPopup(true, &sawTracking);
+    ChooseFirstOfNextPopup(&menu, true, &sawTracking);
     QCOMPARE(menu.TrackPopupMenu(CTalMenu::RightButton, QPoint(20, 20)), 41);
     QVERIFY(sawTracking);
     QVERIFY(!CTalMenu::IsTracking());
     // Placed round a rectangle, the choice comes as a signal.
     QSignalSpy chosen(&menu, &CTalMenu::commandChosen);
-    ChooseFirstOfNextPopup(true);
+    ChooseFirstOfNextPopup(&menu, true);
     const QRect rect(0, 0, 50, 20);
     QVERIFY(CTalMenu::TrackPopupAt(&menu, CTalMenu::RightFromTop, &rect));
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(chosen.first().first().toInt(), 41);
-    ChooseFirstOfNextPopup(false);
+    ChooseFirstOfNextPopup(&menu, false);
     QVERIFY(CTalMenu::TrackPopupAt(&menu, CTalMenu::BelowFromLeft, nullptr));
     QCOMPARE(chosen.size(), 1);
     QVERIFY(!CTalMenu::IsTracking());
@@ -1045,11 +1042,9 @@ void MenusTest::trackingAnswersTheChoice()
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
     QPoint shownAt;
-    QTimer::singleShot(0, [&shownAt] {
-        if (QWidget *popup = QApplication::activePopupWidget()) {
-            shownAt = popup->pos();
-            popup->close();
-        }
+    WhenPopup(&owner, [&shownAt](QWidget *popup) {
+        shownAt = popup->pos();
+        popup->close();
     });
     const QRect client(10, 20, 50, 20);
     QVERIFY(CTalMenu::TrackPopupAt(&menu, CTalMenu::RightFromTop, &client, &owner, true));

@@ -12,6 +12,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
+#include "tests/common/WhenPopup.h"
 
 #include <QtTest>
 
@@ -222,14 +223,11 @@ void QSearchTest::noChosenEngineOrEmptyQueryAsks()
     m_chosen = {false, false};
     // Without a chosen engine Enter opens the engines' menu.
     bool menuShown = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        if (QWidget *menu = QApplication::activePopupWidget()) {
-            menuShown = true;
-            menu->close();
-        }
+    QObject watch;
+    WhenPopup(&watch, [&menuShown](QWidget *menu) {
+        menuShown = true;
+        menu->close();
     });
-    poll.start(20);
     Type(QStringLiteral("tea"));
     QVERIFY(menuShown);
     QVERIFY(m_panel->pages.isEmpty());

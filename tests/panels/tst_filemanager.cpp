@@ -9,6 +9,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
+#include "tests/common/WhenPopup.h"
 
 #include <QDir>
 #include <QFile>
@@ -315,10 +316,7 @@ void FileManagerTest::rightClickMenuShowsPictures()
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
     const QRect cell = m_view->GetItemRect(m_view->Model().GetTreeItemIndex(Row(u"beta"_s)), 0, RCP_TEXT);
     QMap<int, bool> pictures;
-    QTimer::singleShot(0, m_view.get(), [&pictures] {
-        QWidget *popup = QApplication::activePopupWidget();
-        if (!popup)
-            return;
+    WhenPopup(m_view.get(), [&pictures](QWidget *popup) {
         for (const QAction *item : popup->actions()) {
             if (!item->isSeparator())
                 pictures.insert(CTalMenu::Command(item), CTalMenu::HasIcon(item));

@@ -20,6 +20,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
+#include "tests/common/WhenPopup.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CWebView.h"
 
@@ -28,7 +29,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStringDecoder>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -218,12 +218,8 @@ void TaskBarWindowsTest::groupMenuCommandsTakeTheWholeGroup()
     QTRY_COMPARE(quintptr(IWebWindows::active()), active->GetWindowId());
 
     bool chosen = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *menu = qobject_cast<CTalMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poll.stop();
+    QObject watch;
+    WhenPopup<CTalMenu>(&watch, [&](CTalMenu *menu) {
         for (QAction *item : menu->actions()) {
             if (CTalMenu::Command(item) != command)
                 continue;
@@ -233,7 +229,6 @@ void TaskBarWindowsTest::groupMenuCommandsTakeTheWholeGroup()
         }
         menu->close();
     });
-    poll.start(20);
     QTest::mouseClick(Bar(), Qt::LeftButton, {}, Bar()->tabRect(Tabs().indexOf(group)).center());
     QVERIFY(chosen);
 

@@ -5,6 +5,7 @@
 #include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/common/WhenModal.h"
+#include "tests/transfer/DownloadAnswers.h"
 #include "tests/webview/PageLoaded.h"
 #include "tests/webview/WebEngineTestMain.h"
 
@@ -14,7 +15,6 @@
 #include "app/shell/CBrowserApplication.h"
 #include "app/shell/CExitQDlg.h"
 #include "controls/CMessageBox.h"
-#include "controls/DialogTemplate.h"
 #include "controls/MessageBoxes.h"
 #include "core/messages/CommandIds.h"
 #include "core/messages/MessageIds.h"
@@ -24,18 +24,14 @@
 #include "gui/CTalMenuBar2.h"
 #include "gui/CToolbarPanel.h"
 #include "transfer/CFileTransferPanel.h"
-#include "transfer/CNewDownloadDlg.h"
 #include "transfer/CTalOperation.h"
 #include "transfer/CUnknownFileDlg.h"
 #include "webview/CWebView.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -100,9 +96,7 @@ void ExitWithTransfersTest::startSlowDownload()
 {
     const QString url = m_fixture.url("/large.bin");
     WhenModal<CNewDownloadDlg>(this, [this, url](CNewDownloadDlg *dialog) {
-        static_cast<QLineEdit *>(DialogTemplate::item(dialog, CNewDownloadDlg::IDC_URL))->setText(url);
-        static_cast<QLineEdit *>(DialogTemplate::item(dialog, CNewDownloadDlg::IDC_PATH))->setText(m_folder.path());
-        dialog->accept();
+        AnswerNewDownload(dialog, url, m_folder.path());
     });
     QTest::keyClick(m_frame, Qt::Key_F4);
     QTRY_VERIFY_WITH_TIMEOUT(doneBytes() > 0, 20000);
@@ -199,13 +193,7 @@ void ExitWithTransfersTest::linkDownloadIsCountedAndCancelKeepsIt()
             return PageLoaded(view, page);
         },
         20000));
-    WhenModal<CUnknownFileDlg>(this, [](CUnknownFileDlg *dialog) {
-        static_cast<QRadioButton *>(DialogTemplate::item(dialog, CUnknownFileDlg::IDC_SAVE))->click();
-        auto *box = static_cast<QCheckBox *>(DialogTemplate::item(dialog, CUnknownFileDlg::IDC_DEFAULT_FOLDER));
-        if (!box->isChecked())
-            box->click();
-        dialog->accept();
-    });
+    WhenModal<CUnknownFileDlg>(this, SaveIntoDefaultFolder);
     view->Page()->runJavaScript(u"document.getElementById('link').click();"_s);
     QTRY_VERIFY_WITH_TIMEOUT(doneBytes(CTalOperation::WebKind) > 0, 20000);
 

@@ -18,6 +18,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
+#include "tests/common/WhenPopup.h"
 #include "transfer/CFtpFileManager.h"
 #include "transfer/CFtpFolderBrowseDlg.h"
 #include "transfer/CFtpLoginDlgManager.h"
@@ -454,10 +455,7 @@ void FtpViewTest::rightClickMenuShowsPictures()
     QTreeWidgetItem *folder = Child(view.RootItem(), QStringLiteral("d"));
     QVERIFY(folder);
     QMap<int, bool> pictures;
-    QTimer::singleShot(0, &view, [&pictures] {
-        QWidget *popup = QApplication::activePopupWidget();
-        if (!popup)
-            return;
+    WhenPopup(&view, [&pictures](QWidget *popup) {
         for (const QAction *item : popup->actions()) {
             if (!item->isSeparator())
                 pictures.insert(CTalMenu::Command(item), CTalMenu::HasIcon(item));

@@ -7,6 +7,7 @@
 #include "tests/common/TestPages.h"
 #include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
+#include "tests/common/WhenPopup.h"
 #include "tests/transfer/FakeOperation.h"
 
 #include "controls/CDownloadMessageDlg.h"
@@ -51,7 +52,6 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -632,12 +632,8 @@ void TransferPanelTest::rightClickMenuFollowsTheSpot()
 
     QList<int> shown;
     bool opened = false;
-    auto *poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, this, [&, poll] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poll->stop();
+    QObject watch;
+    WhenPopup<QMenu>(&watch, [&](QMenu *menu) {
         opened = true;
         for (QAction *action : menu->actions()) {
             if (!action->isSeparator() && action->isEnabled())
@@ -645,12 +641,10 @@ void TransferPanelTest::rightClickMenuFollowsTheSpot()
         }
         menu->close();
     });
-    poll->start(5);
     QTest::mousePress(viewport, Qt::RightButton, {}, spot);
     QContextMenuEvent click(QContextMenuEvent::Mouse, spot, viewport->mapToGlobal(spot));
     QApplication::sendEvent(viewport, &click);
     QTest::mouseRelease(viewport, Qt::RightButton, {}, spot);
-    poll->deleteLater();
     QVERIFY(opened);
     QCOMPARE(shown, enabled);
 }

@@ -6,6 +6,7 @@
 #include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/common/WhenModal.h"
+#include "tests/transfer/DownloadAnswers.h"
 #include "tests/webview/PageLoaded.h"
 #include "tests/webview/WebEngineTestMain.h"
 
@@ -19,7 +20,6 @@
 #include "core/messages/RecordPost.h"
 #include "core/options/DownloadsOptions.h"
 #include "transfer/CFileTransferPanel.h"
-#include "transfer/CNewDownloadDlg.h"
 #include "transfer/CTalOperation.h"
 #include "transfer/CUnknownFileDlg.h"
 #include "transfer/TransferCells.h"
@@ -29,7 +29,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -118,11 +117,7 @@ void TransferRoadTest::pageLinkDownloadsThroughTheHandOff()
     bool asked = false;
     WhenModal<CUnknownFileDlg>(this, [&](CUnknownFileDlg *dialog) {
         asked = true;
-        static_cast<QRadioButton *>(DialogTemplate::item(dialog, CUnknownFileDlg::IDC_SAVE))->click();
-        auto *box = static_cast<QCheckBox *>(DialogTemplate::item(dialog, CUnknownFileDlg::IDC_DEFAULT_FOLDER));
-        if (!box->isChecked())
-            box->click();
-        dialog->accept();
+        SaveIntoDefaultFolder(dialog);
     });
     view->Page()->runJavaScript(u"document.getElementById('link').click();"_s);
 
@@ -272,11 +267,7 @@ void TransferRoadTest::newDownloadNamesTheFileAsTheServer()
     QTemporaryDir target;
     const QString url = m_fixture.url("/report");
     const QString path = saveTo.isEmpty() ? target.path() : target.filePath(saveTo);
-    WhenModal<CNewDownloadDlg>(this, [url, path](CNewDownloadDlg *dialog) {
-        static_cast<QLineEdit *>(DialogTemplate::item(dialog, CNewDownloadDlg::IDC_URL))->setText(url);
-        static_cast<QLineEdit *>(DialogTemplate::item(dialog, CNewDownloadDlg::IDC_PATH))->setText(path);
-        dialog->accept();
-    });
+    WhenModal<CNewDownloadDlg>(this, [url, path](CNewDownloadDlg *dialog) { AnswerNewDownload(dialog, url, path); });
     const QList<quint32> before = m_fixture.frame()->GetFileTransferPanel()->Serials();
     QTest::keyClick(m_fixture.frame(), Qt::Key_F4);
 

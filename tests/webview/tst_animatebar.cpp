@@ -11,6 +11,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
+#include "tests/common/WhenPopup.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CHtmlAnimateBar.h"
@@ -540,14 +541,11 @@ void AnimateBarTest::panelBand()
     // A right click on the still picture opens the bars' menu too.
     // The menu is posted to the panel and runs its own loop: close it once it shows.
     bool menuOpened = false;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, &closer, [&menuOpened] {
-        if (QWidget *popup = QApplication::activePopupWidget()) {
-            menuOpened = true;
-            popup->close();
-        }
+    QObject watch;
+    WhenPopup(&watch, [&menuOpened](QWidget *popup) {
+        menuOpened = true;
+        popup->close();
     });
-    closer.start(0);
     const QPoint middle = dialog->rect().center();
     QWidget *picture = dialog->childAt(middle);
     QVERIFY(picture);
@@ -555,7 +553,6 @@ void AnimateBarTest::panelBand()
                             picture->mapToGlobal(picture->mapFrom(dialog, middle)));
     QApplication::sendEvent(picture, &click);
     QTRY_VERIFY(menuOpened);
-    closer.stop();
 
     // The band is hidden and shown through the panel's own messages.
     Messenger::sendMessage(dialog->handle(), Message::AnimateBar::Bar,
@@ -569,16 +566,10 @@ void AnimateBarTest::panelBand()
 
     // The bars' menu lists the icons, the chosen one checked; choosing one shows it.
     QStringList offered;
-    QTimer::singleShot(0, [&offered] {
-        QWidget *popup = QApplication::activePopupWidget();
-        if (!popup)
-            return;
+    WhenPopup(&watch, [&watch, &offered](QWidget *popup) {
         QTest::keyClick(popup, Qt::Key_Up);
         QTest::keyClick(popup, Qt::Key_Right);
-        QTimer::singleShot(0, [&offered] {
-            auto *icons = qobject_cast<CTalMenu *>(QApplication::activePopupWidget());
-            if (!icons)
-                return;
+        WhenPopup<CTalMenu>(&watch, [&offered](CTalMenu *icons) {
             // The chosen icon shows the radio bullet.
             for (QAction *item : icons->actions()) {
                 const bool bullet = item->isChecked() && icons->CheckKindOf(item) == CTalMenu::RadioBullet;

@@ -21,6 +21,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestPages.h"
 #include "tests/common/TestProgram.h"
+#include "tests/common/WhenPopup.h"
 #include "tests/webview/HoverLink.h"
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CBrowserWnd.h"
@@ -33,7 +34,6 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
@@ -384,10 +384,8 @@ void WebViewTest::backListGoesToTheChosenEntry()
     // The newest entry comes first; the second one back is the first page.
     QStringList offered;
     bool tracking = false;
-    QTimer::singleShot(0, [&] {
-        auto *menu = qobject_cast<CTalMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
+    QObject watch;
+    WhenPopup<CTalMenu>(&watch, [&](CTalMenu *menu) {
         tracking = CTalMenu::IsTracking();
         for (QAction *item : menu->actions())
             offered << item->text();
