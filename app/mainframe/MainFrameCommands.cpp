@@ -640,12 +640,18 @@ bool MainFrameCommands::IsPageInFront(const QString &panel) const
     return sides && sides->isVisible() && sides->CurrentKind() == panel;
 }
 
+// Folded to its strip, the bar shows no page.
+bool MainFrameCommands::IsPageShown(const QString &panel) const
+{
+    return IsPageInFront(panel) && !qobject_cast<const CTalPanel *>(m_frame.SidePanels())->IsCollapsed();
+}
+
 // A panel's button brings its page forward; pressed while that page shows,
 // it goes back to the favourites, so the button's pressed look says what a
-// click does.
+// click does. On the bar folded to its strip it brings the page out.
 void MainFrameCommands::TogglePanelPage(const QString &panel)
 {
-    const bool showing = IsPageInFront(panel);
+    const bool showing = IsPageShown(panel);
     SwitchPanel(showing ? QStringLiteral("favorites") : panel, !showing);
 }
 
@@ -683,7 +689,7 @@ LResult MainFrameCommands::OnRunCommand(int command, LParam argument)
         break;
     case Command::FeedsButton:
         // 1 asks for the feeds, anything else to leave them.
-        if (argument == 1 && !IsPageInFront(QStringLiteral("rss")))
+        if (argument == 1 && !IsPageShown(QStringLiteral("rss")))
             SwitchPanel(QStringLiteral("rss"), true);
         else if (argument != 1 && IsPageInFront(QStringLiteral("rss")))
             SwitchPanel(QStringLiteral("favorites"), false);

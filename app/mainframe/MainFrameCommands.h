@@ -63,6 +63,8 @@ private:
     void SwitchPanel(const QString &panel, bool showFirst);
     // The side panels show with the panel's page in front.
     bool IsPageInFront(const QString &panel) const;
+    // In front and open, not folded to the bar's strip.
+    bool IsPageShown(const QString &panel) const;
     void TogglePanelPage(const QString &panel);
     bool OnShortcutKey(Platform::WParam keyClass, Platform::LParam key);
     static void OpenInNewWindow(const QString &address);

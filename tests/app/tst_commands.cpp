@@ -74,6 +74,9 @@ Q_DECLARE_METATYPE(ShortcutTable::Kind)
 
 namespace {
 
+// In a row of panel keys: the side panels fold to their strip here.
+constexpr int FoldTheBar = 0;
+
 class AnsweringLauncher : public ILauncherLink
 {
 public:
@@ -622,10 +625,13 @@ void CommandsTest::panelKeysGiveThePanelTheKeyboard_data()
     QTest::newRow("ctrl+e") << QList<int>{Qt::Key_E} << u"rss"_s;
     QTest::newRow("ctrl+h again: the favourites") << QList<int>{Qt::Key_H, Qt::Key_H} << u"favorites"_s;
     QTest::newRow("ctrl+g, then ctrl+h") << QList<int>{Qt::Key_G, Qt::Key_H} << u"history"_s;
+    QTest::newRow("ctrl+g on the folded bar") << QList<int>{Qt::Key_G, FoldTheBar, Qt::Key_G} << u"sessions"_s;
+    QTest::newRow("ctrl+h on the folded bar") << QList<int>{Qt::Key_H, FoldTheBar, Qt::Key_H} << u"history"_s;
 }
 
 // A panel's key, pressed where the keyboard is, brings the panel forward
 // with the keyboard in its list, so the arrow keys move through it at once.
+// On the bar folded to its strip the key brings the bar out on its panel.
 void CommandsTest::panelKeysGiveThePanelTheKeyboard()
 {
     QFETCH(QList<int>, keys);
@@ -636,12 +642,22 @@ void CommandsTest::panelKeysGiveThePanelTheKeyboard()
     m_frame->show();
     m_frame->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
-    QTest::keyClick(m_frame.get(), Qt::Key_A, Qt::AltModifier);
     QWidget *address = m_frame->GetToolbarPanel()->GetAddressBar();
-    QTRY_VERIFY(QApplication::focusWidget() && address->isAncestorOf(QApplication::focusWidget()));
-    for (const int key : std::as_const(keys))
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
-    QTRY_VERIFY(sides->isVisible());
+    const auto typeAnAddress = [&] {
+        QTest::keyClick(m_frame.get(), Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::focusWidget() && address->isAncestorOf(QApplication::focusWidget()));
+    };
+    typeAnAddress();
+    for (const int key : std::as_const(keys)) {
+        if (key != FoldTheBar) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+            continue;
+        }
+        // Back in the address bar, the pointer away: the bar folds.
+        typeAnAddress();
+        QVERIFY(sides->AutoHide(true, false, 1));
+    }
+    QTRY_VERIFY(sides->isVisible() && !sides->IsCollapsed());
     QTRY_COMPARE(sides->CurrentKind(), panel);
     QWidget *page = sides->Current()->Widget();
     QTRY_VERIFY2(qobject_cast<QAbstractItemView *>(QApplication::focusWidget())
