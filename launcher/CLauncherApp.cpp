@@ -23,6 +23,10 @@
 #include <QThread>
 
 #include <optional>
+#include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcLauncherApp, "taliro.launcher")
 
@@ -83,6 +87,19 @@ Instance takeInstance(QLockFile &lock, const LaunchArguments &arguments)
         QThread::msleep(TakeOverPauseMs);
     }
     return Instance::Taken;
+}
+
+// Others' rights go from the whole data folder, the web engine's cache of
+// thousands of files with it. A worker does it at the least processor
+// priority: beside the browser's start it takes nothing from it, and holds
+// none of the browser's first commands back. Joined when it goes.
+std::jthread closeToOthers(const QString &folder)
+{
+    return std::jthread([folder] {
+        // Each thread has its own nice value here.
+        ::setpriority(PRIO_PROCESS, id_t(::gettid()), 19);
+        Platform::restrictToOwner(folder);
+    });
 }
 
 // True when the window took the command; false when it is gone or ending.
@@ -210,7 +227,7 @@ int CLauncherApp::run(const QStringList &commandLine)
     writeFeatureControls();
     updater.emplace(host, crypto, UpdateSettings::load());
     dialog.setUpdater(&*updater);
-    Platform::restrictToOwner(Platform::dataFolder());
+    const std::jthread closing = closeToOthers(folder);
     // The link is closed when the launcher begins to end: from then on a new
     // start becomes the launcher instead of handing over to this one.
     QCoreApplication *application = QCoreApplication::instance();

@@ -39,6 +39,7 @@ private slots:
     void exitEndsTheLauncher();
     void startsTheBrowserWithoutADisplay();
     void browserStartsBeforeTheLauncherEndsItsSetUp();
+    void dataFolderIsClosedToOthers();
     void runsWithoutTheTransferLibrary();
     void encipherBehindTheExitIsDone();
     void startHandedToAnEndingLauncherIsNotLost();
@@ -266,6 +267,32 @@ void LauncherTest::browserStartsBeforeTheLauncherEndsItsSetUp()
     registry.unlock();
     QCOMPARE(send(CLauncherDlg::PresenceTest), 1);
     QCOMPARE(Platform::Registry::number(key, CLauncherApp::featureValueName), 10000u);
+    browserEnds(launcher);
+}
+
+// Others' rights go from what the data folder holds, in its sub-folders too,
+// while the browser starts.
+void LauncherTest::dataFolderIsClosedToOthers()
+{
+    browserEnds(*m_first);
+    if (QTest::currentTestFailed())
+        return;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    const QString folder = m_home->dataFolder() + u"/webengine/cache"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | others));
+    const QString file = folder + u"/entry"_s;
+    QVERIFY(WriteFileBytes(file, "cached"));
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QProcess launcher;
+    launcher.setProcessChannelMode(QProcess::ForwardedChannels);
+    launcher.start(this->launcher(), {});
+    QVERIFY(launcher.waitForStarted());
+    QTRY_COMPARE(QFile::permissions(file) & others, QFile::Permissions());
+    QTRY_COMPARE(QFile::permissions(folder) & others, QFile::Permissions());
+    QCOMPARE(QFile::permissions(file) & (QFile::ReadOwner | QFile::WriteOwner), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(send(CLauncherDlg::PresenceTest), 1);
     browserEnds(launcher);
 }
 
