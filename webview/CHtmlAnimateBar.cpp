@@ -19,6 +19,8 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <utility>
+
 using ObjectWrapperEx::CStringEx;
 using Platform::LResult;
 
@@ -138,7 +140,8 @@ void CHtmlAnimateBar::IconUrl::SetUrl(const QString &url)
 
 // --- the bar -------------------------------------------------------------------
 
-CHtmlAnimateBar::CHtmlAnimateBar() : CWebViewDlg(false, nullptr), m_still(new QLabel(this))
+CHtmlAnimateBar::CHtmlAnimateBar(bool madeStill)
+    : CWebViewDlg(false, nullptr), m_madeStill(madeStill), m_still(new QLabel(this))
 {
     s_sizeMode = SizeHidden;
     setSizeGripEnabled(false);
@@ -165,6 +168,11 @@ IAnimatedIconBar *CHtmlAnimateBar::Make()
     return new CHtmlAnimateBar;
 }
 
+IAnimatedIconBar *CHtmlAnimateBar::MakeStill()
+{
+    return new CHtmlAnimateBar(true);
+}
+
 bool CHtmlAnimateBar::Create(QWidget *parent, int)
 {
     if (!Load())
@@ -180,7 +188,11 @@ bool CHtmlAnimateBar::Create(QWidget *parent, int)
     setObjectName(QString::number(ControlId));
     SetSizeMode(s_sizeMode);
     ConnectView();
-    if (!m_firstPage.isEmpty())
+    if (m_firstPage.isEmpty())
+        return true;
+    if (m_madeStill)
+        StandStill(m_firstPage);
+    else
         ShowIconFile(m_firstPage);
     return true;
 }
@@ -247,19 +259,43 @@ QString CHtmlAnimateBar::PageFile(int sizeMode)
 
 void CHtmlAnimateBar::ShowIconFile(const QString &path)
 {
-    const QString source = expanded(path);
-    const QString target = PictureFile();
-    // On failure the previous picture stays; the page opens anyway.
-    if (!samePath(source, target))
-        replaceFile(source, target);
-    LoadStillPicture(s_sizeMode == SizeSmall ? kSmallSide : kLargeSide);
+    PlacePicture(path);
     // A freshly opened page runs its picture.
     m_start.stop();
     m_running = true;
     m_haltPending = false;
-    m_openingPage = PageFile(s_sizeMode);
+    m_sittingOut = false;
+    OpenPage(PageFile(s_sizeMode));
+}
+
+// On failure the previous picture stays; the page opens anyway.
+void CHtmlAnimateBar::PlacePicture(const QString &path)
+{
+    const QString source = expanded(path);
+    const QString target = PictureFile();
+    if (!samePath(source, target))
+        replaceFile(source, target);
+    LoadStillPicture(s_sizeMode == SizeSmall ? kSmallSide : kLargeSide);
+}
+
+void CHtmlAnimateBar::OpenPage(const QString &page)
+{
+    m_openingPage = page;
+    m_unopenedPage.clear();
     Navigate(m_openingPage, false);
     m_pacer.Start(View());
+}
+
+// The bar made still shows the picture's first frame; its page waits for the
+// first run. The panel reports the load underway right after the making.
+void CHtmlAnimateBar::StandStill(const QString &path)
+{
+    PlacePicture(path);
+    m_unopenedPage = PageFile(s_sizeMode);
+    m_justMade = true;
+    QMetaObject::invokeMethod(this, [this] { m_justMade = false; }, Qt::QueuedConnection);
+    ShowStill();
+    m_rest.start(m_restMs);
 }
 
 void CHtmlAnimateBar::SelectIcon(int choice)
@@ -280,7 +316,14 @@ void CHtmlAnimateBar::ShowBusy(bool busy)
     m_haltPending = false;
     if (busy) {
         m_rest.stop();
-        m_start.start(m_startDelayMs);
+        // The load underway when the bar was made still is sat out.
+        m_sittingOut = m_justMade;
+        if (!m_sittingOut)
+            m_start.start(m_startDelayMs);
+        return;
+    }
+    if (std::exchange(m_sittingOut, false)) {
+        m_rest.start(m_restMs);
         return;
     }
     // A load over before the picture started leaves it standing still.
@@ -302,6 +345,10 @@ void CHtmlAnimateBar::Run()
 {
     if (!m_running)
         return;
+    if (IsPageUnopened()) {
+        OpenPage(m_unopenedPage);
+        return;
+    }
     PostThreadCommand(Message::WebDialog::Reload);
     m_pacer.Start(View());
 }
@@ -320,7 +367,8 @@ void CHtmlAnimateBar::Halt()
 void CHtmlAnimateBar::ShowStill()
 {
     CWebDlgView *view = View();
-    if (m_running || m_stillShown || !view)
+    // A view that showed itself again (a page opening late) is hidden again.
+    if ((m_running && !m_sittingOut) || !view || (m_stillShown && view->isHidden()))
         return;
     m_still->setPixmap(m_stillPicture);
     m_still->setGeometry(rect());
@@ -386,9 +434,13 @@ void CHtmlAnimateBar::OnLoadFinished()
     const CWebDlgView *view = View();
     if (!view)
         return;
-    // The still picture stays until the page that takes its place has loaded.
-    if (m_stillShown && m_running)
+    // The still picture stays until the page that takes its place has loaded
+    // (not the blank page of a bar made still).
+    if (m_stillShown && m_running && !IsPageUnopened())
         RestorePage();
+    // The blank page of a bar made still has shown itself over the picture.
+    if (m_stillShown && IsPageUnopened())
+        ShowStill();
     if (m_openingPage.isEmpty())
         return;
     if (QDir::cleanPath(QUrl(view->GetLocationURL()).toLocalFile()) != QDir::cleanPath(m_openingPage))

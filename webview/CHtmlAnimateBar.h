@@ -24,7 +24,12 @@ class QLabel;
 // brings the page back. The picture runs once a load has lasted a moment:
 // every frame of the page recomposes the whole main window, and the page's
 // reload and frames slowed the load they stood for. A load that follows soon
-// after the last one finds the renderer still there.
+// after the last one finds the renderer still there. The bar the start makes
+// (MakeStill) shows the still picture and leaves its page unopened through
+// the load underway when it is made, the start's first pages: opening it
+// then starts a renderer process beside theirs at the busiest moment of the
+// start, and the first address typed waits for both. The first load after
+// that which lasts a moment opens the page.
 class CHtmlAnimateBar : public CWebViewDlg, public IAnimatedIconBar, public XmlObj::XmlInterface::IXmlParser
 {
     Q_OBJECT
@@ -68,11 +73,14 @@ public:
     // drawing of the whole main window.
     static constexpr int FrameIntervalMs = 100;
 
-    CHtmlAnimateBar();
+    // A bar made still opens its page only when the picture first runs.
+    explicit CHtmlAnimateBar(bool madeStill = false);
     ~CHtmlAnimateBar() override;
 
-    // The maker the toolbar panel is given.
+    // The makers the toolbar panel is given: a bar that opens its page
+    // running, and one made still (the start's).
     static IAnimatedIconBar *Make();
+    static IAnimatedIconBar *MakeStill();
 
     bool Create(QWidget *parent, int unused) override;
     QWidget *Widget() override { return this; }
@@ -104,6 +112,8 @@ public:
     bool IsRunning() const { return m_running; }
     // Whether the page has let its renderer go and the still picture stands in for it.
     bool IsPageReleased() const { return m_released; }
+    // Whether the picture's page has not been opened yet (a bar made still).
+    bool IsPageUnopened() const { return !m_unopenedPage.isEmpty(); }
     // Whether the still picture stands in for the page (resting, or released).
     bool IsStill() const { return m_stillShown; }
     // How long the still picture rests before the renderer goes (RendererRestMs unless set).
@@ -141,6 +151,9 @@ private:
     void Run();
     void Halt();
     void ShowStill();
+    void PlacePicture(const QString &path);
+    void StandStill(const QString &path);
+    void OpenPage(const QString &page);
     void ReleasePage();
     void RestorePage();
     void LoadStillPicture(int side);
@@ -152,6 +165,13 @@ private:
     bool m_haltPending = false;
     // The picture's page while it opens; empty once it has.
     QString m_openingPage;
+    bool m_madeStill = false;
+    // A bar made still: the page it opens when the picture first runs; empty once opened.
+    QString m_unopenedPage;
+    // Made still while a load was underway: it stands still until that load ends.
+    bool m_sittingOut = false;
+    // Until the panel's report of the load underway at the making has come.
+    bool m_justMade = false;
     bool m_released = false;
     bool m_stillShown = false;
     QTimer m_rest;

@@ -307,7 +307,8 @@ void MainFrameStartup::LoadHistoryLater()
 // Each part gives the first pages a turn before the next is built.
 bool MainFrameStartup::CreateLaterParts(CLogoDlg *splash)
 {
-    CToolbarPanel::SetAnimatedBarMaker(&CHtmlAnimateBar::Make);
+    // Still through the first pages' load: its page would start a renderer beside theirs.
+    CToolbarPanel::SetAnimatedBarMaker(&CHtmlAnimateBar::MakeStill);
     m_frame.m_toolbarPanel->CreateAnimatedBar();
     m_frame.PumpPendingMessages();
     Status(splash, Text::PreparingSidePanels);

@@ -151,6 +151,8 @@ private slots:
     void panelWithoutSectionHasNoBand();
     void bandMadeLaterShowsTheLastBusyReport_data();
     void bandMadeLaterShowsTheLastBusyReport();
+    void bandMadeStillOpensItsPageAtTheFirstRun_data();
+    void bandMadeStillOpensItsPageAtTheFirstRun();
     void hiddenSizeHidesBand();
 
 private:
@@ -657,6 +659,62 @@ void AnimateBarTest::bandMadeLaterShowsTheLastBusyReport()
     } else {
         VerifyStill(bar, 0);
     }
+    delete panel;
+    CToolbarPanel::SetAnimatedBarMaker(nullptr);
+}
+
+void AnimateBarTest::bandMadeStillOpensItsPageAtTheFirstRun_data()
+{
+    QTest::addColumn<std::optional<bool>>("report");
+    QTest::newRow("no report") << std::optional<bool>();
+    QTest::newRow("idle") << std::optional<bool>(false);
+    // The start's first pages still load: the bar sits that load out.
+    QTest::newRow("busy") << std::optional<bool>(true);
+}
+
+// The start's bar shows the picture's first frame without opening its page
+// (no renderer beside the first pages'); the first load after its making
+// that lasts a moment opens the page and runs the picture.
+void AnimateBarTest::bandMadeStillOpensItsPageAtTheFirstRun()
+{
+    QFETCH(std::optional<bool>, report);
+    FakeMainFrame mainFrame;
+    QMainWindow frame;
+    CToolbarPanel::SetAnimatedBarMaker(nullptr);
+    auto *panel = new CToolbarPanel(&frame);
+    QVERIFY(panel->Create(&frame));
+    const auto busy = [panel](bool on) { Messenger::sendMessage(panel->handle(), Message::Bars::Busy, 0, on ? 1 : 0); };
+    if (report)
+        busy(*report);
+    CToolbarPanel::SetAnimatedBarMaker(&CHtmlAnimateBar::MakeStill);
+    panel->CreateAnimatedBar();
+    auto *bar = static_cast<CHtmlAnimateBar *>(panel->GetAnimatedBar());
+    QVERIFY(bar);
+    frame.show();
+    const QString page = CHtmlAnimateBar::PageFile(bar->GetSizeMode());
+    const auto shown = [bar] { return QUrl(bar->View()->GetLocationURL()).toLocalFile(); };
+    QVERIFY(bar->IsStill());
+    QTRY_VERIFY_WITH_TIMEOUT(PaintedPixels(bar) > 0, PageWaitMs);
+    // Longer than a load must last to run the picture.
+    QTest::qWait(2 * CHtmlAnimateBar::RunDelayMs);
+    QVERIFY(bar->IsPageUnopened());
+    QVERIFY(shown() != page);
+    // The picture, not the blank page the view opened with.
+    QVERIFY(bar->IsStill());
+    QVERIFY(bar->View()->isHidden());
+    if (report.value_or(false))
+        busy(false);
+    QVERIFY(bar->IsPageUnopened());
+
+    busy(true);
+    QTRY_COMPARE_WITH_TIMEOUT(PictureState(bar), QVariant(QStringLiteral("1:0")), PageWaitMs);
+    QVERIFY(!bar->IsPageUnopened());
+    QCOMPARE(shown(), page);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->View()->isVisible(), PageWaitMs);
+    const qint64 renderer = RendererPid(bar);
+    QVERIFY(ProcessRuns(renderer));
+    busy(false);
+    VerifyStill(bar, renderer);
     delete panel;
     CToolbarPanel::SetAnimatedBarMaker(nullptr);
 }
