@@ -181,8 +181,9 @@ bool CHtmlAnimateBar::Create(QWidget *parent, int)
     InstallFiles();
     setParent(parent, Qt::Widget);
     // The engine shows a lone picture at its natural size on a dark backdrop,
-    // so the bar opens blank and shows the chosen icon in its sized page.
-    if (!ShowPage(QString::fromLatin1(CIconView::BlankPage), nullptr, false, true))
+    // so the bar opens blank and shows the chosen icon in its sized page. The
+    // bar made still opens no page at all: even a blank one starts a renderer.
+    if (!ShowPage(m_madeStill ? QString() : QString::fromLatin1(CIconView::BlankPage), nullptr, false, true))
         return false;
     s_barHwnd = handle();
     setObjectName(QString::number(ControlId));

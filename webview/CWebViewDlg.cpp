@@ -83,7 +83,7 @@ bool CWebViewDlg::ShowPage(const QString &url, const QRect *rect, bool closeThro
         connect(m_windowMenuKey, &QShortcut::activated, this, [this] { ShowWindowMenu(mapToGlobal(QPoint(0, 0))); });
     }
     show();
-    m_thread = std::make_unique<CWebViewDlgThread>(GetKey(), 0, dialogStyle);
+    m_thread = std::make_unique<CWebViewDlgThread>(GetKey(), 0, dialogStyle, !url.isEmpty());
     if (!m_thread->InitInstance(this, handle())) {
         // The dialog stays, without a view.
         m_thread.reset();
@@ -91,7 +91,8 @@ bool CWebViewDlg::ShowPage(const QString &url, const QRect *rect, bool closeThro
     }
     PostClientRect();
     WatchPage();
-    Navigate(url, true);
+    if (!url.isEmpty())
+        Navigate(url, true);
     return m_created;
 }
 

@@ -39,8 +39,9 @@ public:
     explicit CWebViewDlg(bool autoDelete, QWidget *parent = nullptr);
     ~CWebViewDlg() override;
 
-    // Makes the dialog and its page context and opens url. On a dialog that
-    // exists, only shows it. rect (screen coordinates) may be null.
+    // Makes the dialog and its page context and opens url; an empty url opens
+    // no page, not even a blank one, until Navigate. On a dialog that exists,
+    // only shows it. rect (screen coordinates) may be null.
     virtual bool ShowPage(const QString &url, const QRect *rect, bool closeThroughThread, bool dialogStyle);
     // A window of its own that deletes itself as it closes, showing the page
     // as ShowPage does; null (nothing left behind) when it cannot be shown.

@@ -6,8 +6,8 @@
 
 using Platform::Messenger;
 
-CWebViewDlgThread::CWebViewDlgThread(quint32 key, int showMode, bool dialogStyle)
-    : CIconViewThread(key, showMode), m_dialogStyle(dialogStyle)
+CWebViewDlgThread::CWebViewDlgThread(quint32 key, int showMode, bool dialogStyle, bool opensBlank)
+    : CIconViewThread(key, showMode), m_dialogStyle(dialogStyle), m_opensBlank(opensBlank)
 {
 }
 
@@ -49,7 +49,8 @@ std::unique_ptr<CIconView> CWebViewDlgThread::MakeView(QWidget *owner, Platform:
 
 void CWebViewDlgThread::OpenFirstPage()
 {
-    View()->OpenPage(QString::fromLatin1(CIconView::BlankPage));
+    if (m_opensBlank)
+        View()->OpenPage(QString::fromLatin1(CIconView::BlankPage));
 }
 
 void CWebViewDlgThread::MoveView(const QRect &area)

@@ -17,7 +17,8 @@ public:
     static constexpr int CaptionOption = 22;
     static constexpr int ScrollOption = 23;
 
-    CWebViewDlgThread(quint32 key, int showMode, bool dialogStyle);
+    // opensBlank false: the view holds no page until the first Navigate.
+    CWebViewDlgThread(quint32 key, int showMode, bool dialogStyle, bool opensBlank = true);
 
     CWebDlgView *View() const;
     bool IsCaptionShown() const { return m_captionShown; }
@@ -38,6 +39,7 @@ private:
     void OnOption(Platform::WParam option, Platform::LParam value);
 
     bool m_dialogStyle = false;
+    bool m_opensBlank = true;
     bool m_captionShown = true;
     QRect m_rect;
 };

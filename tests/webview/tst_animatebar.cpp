@@ -699,9 +699,11 @@ void AnimateBarTest::bandMadeStillOpensItsPageAtTheFirstRun()
     QTest::qWait(2 * CHtmlAnimateBar::RunDelayMs);
     QVERIFY(bar->IsPageUnopened());
     QVERIFY(shown() != page);
-    // The picture, not the blank page the view opened with.
+    // The picture, and no page at all: even a blank one would start a renderer.
     QVERIFY(bar->IsStill());
     QVERIFY(bar->View()->isHidden());
+    QCOMPARE(bar->View()->GetLocationURL(), QString());
+    QCOMPARE(RendererPid(bar), 0);
     if (report.value_or(false))
         busy(false);
     QVERIFY(bar->IsPageUnopened());
