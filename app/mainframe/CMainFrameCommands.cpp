@@ -184,6 +184,7 @@ FrameSnapshot CMainFrame::Snapshot() const
     }
     frame.sidePanels = m_talPanel && m_talPanel->isVisible();
     if (m_talPanel) {
+        frame.sidePanelsFolded = m_talPanel->IsCollapsed();
         const QString front = m_talPanel->CurrentKind();
         frame.historyInFront = front == QLatin1String("history");
         frame.feedsInFront = front == QLatin1String("rss");

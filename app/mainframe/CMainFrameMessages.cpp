@@ -465,6 +465,10 @@ LResult CMainFrame::OnUpdateState(int state, LParam kind)
     switch (Message::CodeOf<StateKind>(kind)) {
     case StateKind::Relayout:
         Relayout();
+        // A bar folded or came out: the panels' buttons follow whether
+        // their page shows.
+        if (!IsClosing())
+            UpdateSidePanelChecks();
         break;
     case StateKind::TransferCheck:
         m_mail.CheckCommand(Command::FileTransfers, state == 1);

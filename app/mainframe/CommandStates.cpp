@@ -22,10 +22,11 @@ CommandState Radio(int first, int last, int chosen)
 }
 
 // A panel's button is pressed while its page shows: in front, with the
-// side panels out. Pressed, the button goes back to the favourites.
+// side panels out and not folded to their strip. Pressed, the button goes
+// back to the favourites; on the strip it brings the bar out on its page.
 bool Showing(const FrameSnapshot &frame, bool inFront)
 {
-    return frame.sidePanels && inFront;
+    return frame.sidePanels && !frame.sidePanelsFolded && inFront;
 }
 
 } // namespace

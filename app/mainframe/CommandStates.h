@@ -18,6 +18,8 @@ struct FrameSnapshot
     int toolbarStyle = 0;
     bool barsLocked = false;
     bool sidePanels = false;
+    // The side panels are folded to their strip: no page shows.
+    bool sidePanelsFolded = false;
     // The page on the side panels' front tab is the history or the feeds,
     // shown or not.
     bool historyInFront = false;

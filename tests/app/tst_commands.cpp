@@ -302,6 +302,8 @@ private:
     AnsweringLauncher m_launcher;
     QStringList m_boxes;
     int m_boxAnswer = IDNO;
+    // Where the side panels' probe sees the pointer.
+    bool m_pointerOnSides = true;
 };
 
 void CommandsTest::initTestCase()
@@ -543,10 +545,19 @@ void CommandsTest::panelButtonsFollowThePageInFront_data()
         << QStringList{u"history button:history"_s, u"hide:hidden"_s, u"history button:history"_s} << true << false;
     QTest::newRow("hidden feeds shown by their command")
         << QStringList{u"feeds command:rss"_s, u"hide:hidden"_s, u"feeds command:rss"_s} << false << true;
+    QTest::newRow("history, then folded") << QStringList{u"history button:history"_s, u"fold:folded"_s} << false << false;
+    QTest::newRow("feeds, then folded") << QStringList{u"feeds button:rss"_s, u"fold:folded"_s} << false << false;
+    QTest::newRow("folded history brought out by its button")
+        << QStringList{u"history button:history"_s, u"fold:folded"_s, u"history button:history"_s} << true << false;
+    QTest::newRow("folded feeds brought out by ctrl+e")
+        << QStringList{u"feeds button:rss"_s, u"fold:folded"_s, u"ctrl+e:rss"_s} << false << true;
+    QTest::newRow("folded history out under the pointer")
+        << QStringList{u"history button:history"_s, u"fold:folded"_s, u"unfold:history"_s} << true << false;
 }
 
 // The History and Feeds buttons, and their menu items, are pressed exactly
-// while their page shows in front, however it came there or left.
+// while their page shows in front, however it came there or left: folded to
+// its strip, by itself or brought out, the bar shows no page.
 void CommandsTest::panelButtonsFollowThePageInFront()
 {
     QFETCH(QStringList, steps);
@@ -555,9 +566,25 @@ void CommandsTest::panelButtonsFollowThePageInFront()
 
     CTalPanel *sides = m_frame->GetTalPanel();
     const CToolbarPanel *bars = m_frame->GetToolbarPanel();
+    // The bar folds and comes out by the pointer as a person moves it; the
+    // keyboard is where the active window puts it.
+    m_pointerOnSides = true;
+    CAutoHidePanel::Probe probe;
+    probe.pointerInside = [this] { return m_pointerOnSides; };
+    probe.foreground = [] { return true; };
+    probe.menuTracking = [] { return false; };
+    probe.focusWidget = [] { return QApplication::focusWidget(); };
+    sides->SetProbe(probe);
+    m_frame->show();
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
     sides->hide();
     QTRY_COMPARE(sides->CurrentKind(), u"favorites"_s);
-    const auto front = [sides] { return sides->isVisible() ? sides->CurrentKind() : u"hidden"_s; };
+    const auto front = [sides] {
+        if (!sides->isVisible())
+            return u"hidden"_s;
+        return sides->IsCollapsed() ? u"folded"_s : sides->CurrentKind();
+    };
     for (const QString &step : std::as_const(steps)) {
         DoSidePanelStep(step.section(u':', 0, 0));
         if (QTest::currentTestFailed())
@@ -610,6 +637,12 @@ void CommandsTest::DoSidePanelStep(const QString &action)
         clickTab(u"rss"_s);
     else if (action == u"hide")
         qobject_cast<CAutoHideCaption *>(sides->titleBarWidget())->HideButton()->click();
+    else if (action == u"fold") {
+        // The keyboard back in the address bar, the pointer away.
+        m_frame->GetToolbarPanel()->GetAddressBar()->setFocus();
+        m_pointerOnSides = false;
+    } else if (action == u"unfold")
+        m_pointerOnSides = true;
     else
         QFAIL(qPrintable(u"no such step: "_s + action));
 }

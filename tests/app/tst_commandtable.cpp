@@ -234,6 +234,25 @@ void CommandTableTest::checks_data()
         f.sidePanels = true;
         f.historyInFront = true;
     }) << int(Command::HistoryButton) << 1 << 1;
+    QTest::newRow("history button, history in front of the folded panels") << Change([](FrameSnapshot &f) {
+        f.sidePanels = true;
+        f.sidePanelsFolded = true;
+        f.historyInFront = true;
+    }) << int(Command::HistoryButton) << 0 << 0;
+    QTest::newRow("feeds button, feeds in front of the folded panels") << Change([](FrameSnapshot &f) {
+        f.sidePanels = true;
+        f.sidePanelsFolded = true;
+        f.feedsInFront = true;
+    }) << int(Command::FeedsButton) << -1 << 0;
+    QTest::newRow("feeds item, feeds in front of the folded panels") << Change([](FrameSnapshot &f) {
+        f.sidePanels = true;
+        f.sidePanelsFolded = true;
+        f.feedsInFront = true;
+    }) << int(Command::FeedsPanel) << 0 << -1;
+    QTest::newRow("panels button on the folded panels") << Change([](FrameSnapshot &f) {
+        f.sidePanels = true;
+        f.sidePanelsFolded = true;
+    }) << int(Command::PanelsButton) << -1 << 1;
     QTest::newRow("history button, history in front of hidden panels")
         << Change([](FrameSnapshot &f) { f.historyInFront = true; }) << int(Command::HistoryButton) << 0 << 0;
     QTest::newRow("feeds button, history in front") << Change([](FrameSnapshot &f) {
