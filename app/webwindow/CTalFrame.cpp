@@ -51,6 +51,8 @@ bool CTalFrame::Create(CTalDesktop *desktop, const QString &title, const QRect &
     GetWebHandle()->SetId(m_windowId);
     GetWebHandle()->SetFrameHwnd(hwnd);
     desktop->addSubWindow(this);
+    // A maximised frame follows the desktop's size.
+    desktop->viewport()->installEventFilter(this);
     // The subwindow starts hidden: nothing is shown before it is placed.
     hide();
     setGeometry(rect);
@@ -194,6 +196,18 @@ void CTalFrame::OwnMaximize(bool full)
     m_state = StateMaximized;
     PostToTaskPanel(Message::TaskPanel::WindowMaximized, 0, Platform::LParam(GetWindowId()));
     show();
+}
+
+// A frame that fills the desktop goes on filling it as the desktop grows or
+// shrinks (a side bar folding to its strip, the main window resized), as a
+// platform maximise would. One moved or sized by hand since keeps its place.
+void CTalFrame::FollowDesktop()
+{
+    const QRect area = DesktopClientRect();
+    if (m_closing || m_state != StateMaximized || area.isEmpty() || area == m_ownRect || geometry() != m_ownRect)
+        return;
+    m_ownRect = area;
+    setGeometry(area);
 }
 
 void CTalFrame::MaximizeNative()
@@ -499,6 +513,13 @@ void CTalFrame::changeEvent(QEvent *event)
     } else {
         OnSized(SizedRestored);
     }
+}
+
+bool CTalFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == parentWidget())
+        FollowDesktop();
+    return QMdiSubWindow::eventFilter(watched, event);
 }
 
 void CTalFrame::OnSized(SizeKind kind)

@@ -109,6 +109,7 @@ protected:
     void SetClosing(bool closing) { m_closing = closing; }
 
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
@@ -125,6 +126,7 @@ private:
     void OnSized(SizeKind kind);
     void OnAboutToActivate();
     void OwnMaximize(bool full);
+    void FollowDesktop();
     void RestoreNative();
     void SetCaptionShown(bool shown);
     void BuildSystemMenu();

@@ -81,7 +81,8 @@ private slots:
     void keepOpen_data();
     void keepOpen();
     void platformMaximiseBecomesOwn();
-    void toggleAfterDesktopResize();
+    void maximisedFollowsTheDesktop_data();
+    void maximisedFollowsTheDesktop();
     void minimiseFromMaximise_data();
     void minimiseFromMaximise();
     void maximizeAllKeepsFramesMaximised();
@@ -281,18 +282,42 @@ void TalFrameTest::platformMaximiseBecomesOwn()
     QCOMPARE(m_frame->geometry(), FramePlace);
 }
 
-void TalFrameTest::toggleAfterDesktopResize()
+void TalFrameTest::maximisedFollowsTheDesktop_data()
 {
+    QTest::addColumn<QSize>("desktop");
+    QTest::addColumn<QPoint>("movedTo");
+    QTest::newRow("the desktop grows") << QSize(1000, 700) << QPoint();
+    QTest::newRow("the desktop shrinks") << QSize(700, 500) << QPoint();
+    QTest::newRow("moved by hand, then the desktop shrinks") << QSize(700, 500) << QPoint(10, 10);
+}
+
+// A maximised window goes on filling the desktop as it changes size, and its
+// second maximise brings back the place it had before the first. One moved
+// by hand since stays where it was put; its next maximise fills the desktop
+// as it is now.
+void TalFrameTest::maximisedFollowsTheDesktop()
+{
+    QFETCH(QSize, desktop);
+    QFETCH(QPoint, movedTo);
+    const bool moved = !movedTo.isNull();
     QCOMPARE(Command(CTalFrame::StateMaximized), 1);
-    m_desktop->resize(700, 500);
-    QTRY_VERIFY(DesktopArea() != m_frame->OwnMaximizeRect());
-    QCOMPARE(Command(CTalFrame::StateMaximized), 1);
+    if (moved)
+        m_frame->move(movedTo);
+    const QRect place = m_frame->geometry();
+    const QRect before = DesktopArea();
+    m_desktop->resize(desktop);
+    QTRY_VERIFY(DesktopArea() != before);
     QCOMPARE(m_frame->GetState(), int(CTalFrame::StateMaximized));
-    QCOMPARE(m_frame->geometry(), DesktopArea());
-    // The place before the first maximise is kept through the second.
+    if (moved) {
+        QCOMPARE(m_frame->geometry(), place);
+        QCOMPARE(Command(CTalFrame::StateMaximized), 1);
+        QCOMPARE(m_frame->GetState(), int(CTalFrame::StateMaximized));
+    }
+    QTRY_COMPARE(m_frame->geometry(), DesktopArea());
+    QCOMPARE(m_frame->OwnMaximizeRect(), DesktopArea());
     QCOMPARE(Command(CTalFrame::StateMaximized), 1);
     QCOMPARE(m_frame->GetState(), int(CTalFrame::StateNormal));
-    QCOMPARE(m_frame->geometry(), FramePlace);
+    QCOMPARE(m_frame->geometry(), moved ? place : FramePlace);
 }
 
 void TalFrameTest::minimiseFromMaximise_data()

@@ -13,6 +13,7 @@
 #include "core/windows/IWebWindows.h"
 #include "core/windows/MainFrameState.h"
 #include "gui/CTalMenu.h"
+#include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/FileBytes.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStringDecoder>
 #include <QtTest>
@@ -59,12 +61,27 @@ private slots:
     void groupsBySiteAndSwitchesKind();
     void groupMenuCommandsTakeTheWholeGroup_data();
     void groupMenuCommandsTakeTheWholeGroup();
+    void maximizedGroupFollowsTheDesktop();
     void idleWatchSaves();
 
 private:
+    // The windows of the two sites: two of 127.0.0.1 in one group, one of localhost.
+    struct Sites
+    {
+        QPointer<CWebFrame> first;
+        QPointer<CWebFrame> second;
+        QPointer<CWebFrame> other;
+    };
+
     CTaskPanel *Panel() const { return m_fixture.frame()->GetTaskPanel(); }
     CTaskCtrl *Bar() const { return Panel()->TaskBar(); }
+    QRect DesktopArea() const { return m_fixture.frame()->GetMdiClient()->viewport()->rect(); }
     bool Open(const QString &url);
+    // Closes every window, then opens the two sites' windows.
+    bool OpenTwoSites(Sites &sites);
+    // Clicks the group's tab and the command in the menu it opens; false
+    // when the menu has no such command.
+    bool ChooseFromGroupMenu(int command);
     QStringList Tabs() const;
     // The web window showing the address, or null.
     CWebFrame *FrameAt(const QString &url) const;
@@ -72,7 +89,15 @@ private:
     bool SiteIconsShown() const;
 
     MainFrameFixture m_fixture;
+    // Where the side bar's probe sees the pointer.
+    bool m_pointerOnSides = true;
 };
+
+namespace {
+
+const QString GroupTab = QStringLiteral("(2) 127.0.0.1     >>");
+
+} // namespace
 
 void TaskBarWindowsTest::initTestCase()
 {
@@ -195,28 +220,106 @@ void TaskBarWindowsTest::groupMenuCommandsTakeTheWholeGroup()
     QFETCH(int, command);
     QFETCH(bool, groupActive);
     QFETCH(int, state);
-    QCOMPARE(Panel()->GetKind(), int(CTaskCtrl::GroupingKind));
-    QCOMPARE(Platform::Messenger::sendMessage(m_fixture.frame()->handle(), Message::MainFrame::CloseAll,
-                                              Message::WParamOf(Message::MainFrame::CloseAllKind::Every), 0),
-             1);
-    QTRY_COMPARE(Bar()->count(), 0);
-    const QString a = m_fixture.server().url(QStringLiteral("/a")).toString();
-    const QString b = m_fixture.server().url(QStringLiteral("/b")).toString();
-    const QString c = m_fixture.server().url(QStringLiteral("/c"), QStringLiteral("localhost")).toString();
-    QVERIFY(Open(a));
-    QVERIFY(Open(b));
-    QVERIFY(Open(c));
-    const QString group = QStringLiteral("(2) 127.0.0.1     >>");
-    QVERIFY2(WaitUntil([&] { return Tabs() == QStringList{group, QStringLiteral("localhost")}; }, LoadTimeoutMs),
-             qPrintable(Tabs().join(u'|')));
-    const QPointer<CWebFrame> first = FrameAt(a);
-    const QPointer<CWebFrame> second = FrameAt(b);
-    const QPointer<CWebFrame> other = FrameAt(c);
-    QVERIFY(first && second && other);
+    Sites sites;
+    QVERIFY(OpenTwoSites(sites));
+    const QPointer<CWebFrame> &first = sites.first;
+    const QPointer<CWebFrame> &second = sites.second;
+    const QPointer<CWebFrame> &other = sites.other;
     CWebFrame *active = groupActive ? first.data() : other.data();
     QCOMPARE(Platform::Messenger::sendMessage(active->handle(), Message::Activated, 0, 1), Platform::LResult(1));
     QTRY_COMPARE(quintptr(IWebWindows::active()), active->GetWindowId());
+    QVERIFY(ChooseFromGroupMenu(command));
 
+    if (state == int(Message::WebFrame::StateCode::Close)) {
+        QTRY_VERIFY(first.isNull() || !m_fixture.frames().contains(first.data()));
+        QTRY_VERIFY(second.isNull() || !m_fixture.frames().contains(second.data()));
+        QTRY_COMPARE(Tabs(), QStringList{QStringLiteral("localhost")});
+    } else {
+        QTRY_COMPARE(first->GetState(), state);
+        QTRY_COMPARE(second->GetState(), state);
+    }
+    QVERIFY(other && m_fixture.frames().contains(other.data()));
+    QCOMPARE(other->GetState(), int(CTalFrame::StateNormal));
+}
+
+// A group maximised from its menu fills the desktop and goes on filling it
+// as the side bar beside it folds to its strip and comes out again.
+void TaskBarWindowsTest::maximizedGroupFollowsTheDesktop()
+{
+    Sites sites;
+    QVERIFY(OpenTwoSites(sites));
+    CTalPanel *sides = m_fixture.frame()->GetTalPanel();
+    // The bar folds when the pointer leaves it and comes out when it comes back.
+    m_pointerOnSides = true;
+    CAutoHidePanel::Probe probe;
+    probe.pointerInside = [this] { return m_pointerOnSides; };
+    probe.foreground = [] { return true; };
+    probe.menuTracking = [] { return false; };
+    probe.focusWidget = [] { return nullptr; };
+    sides->SetProbe(probe);
+    const auto putAway = qScopeGuard([sides] {
+        sides->SetProbe({});
+        sides->hide();
+    });
+    if (!sides->IsAutoHide())
+        sides->ClickPin();
+    sides->show();
+    QTRY_VERIFY(sides->isVisible() && !sides->IsCollapsed() && sides->width() > CAutoHidePanel::MinDockedExtent);
+    QTRY_VERIFY(m_fixture.frame()->GetMdiClient()->geometry().intersected(sides->geometry()).isEmpty());
+    const int besideTheBar = DesktopArea().width();
+
+    QVERIFY(ChooseFromGroupMenu(Command::TaskTabs::SysMaximize));
+    const auto groupFills = [&] {
+        return WaitUntil([&] {
+            for (const CWebFrame *frame : {sites.first.data(), sites.second.data()}) {
+                if (frame->GetState() != CTalFrame::StateMaximized || frame->geometry() != DesktopArea())
+                    return false;
+            }
+            return true;
+        }, 10000);
+    };
+    const auto places = [&] {
+        QString text;
+        QDebug(&text) << "desktop" << DesktopArea() << "windows" << sites.first->geometry() << sites.second->geometry();
+        return text;
+    };
+    QVERIFY2(groupFills(), qPrintable(places()));
+
+    m_pointerOnSides = false;
+    QTRY_VERIFY(sides->IsCollapsed());
+    QTRY_VERIFY(DesktopArea().width() > besideTheBar);
+    QVERIFY2(groupFills(), qPrintable(places()));
+
+    m_pointerOnSides = true;
+    QTRY_VERIFY(!sides->IsCollapsed());
+    QTRY_COMPARE(DesktopArea().width(), besideTheBar);
+    QVERIFY2(groupFills(), qPrintable(places()));
+    QCOMPARE(sites.other->GetState(), int(CTalFrame::StateNormal));
+}
+
+bool TaskBarWindowsTest::OpenTwoSites(Sites &sites)
+{
+    if (Panel()->GetKind() != int(CTaskCtrl::GroupingKind)
+        || Platform::Messenger::sendMessage(m_fixture.frame()->handle(), Message::MainFrame::CloseAll,
+                                            Message::WParamOf(Message::MainFrame::CloseAllKind::Every), 0)
+               != 1
+        || !WaitUntil([&] { return Bar()->count() == 0; }, LoadTimeoutMs))
+        return false;
+    const QString a = m_fixture.server().url(QStringLiteral("/a")).toString();
+    const QString b = m_fixture.server().url(QStringLiteral("/b")).toString();
+    const QString c = m_fixture.server().url(QStringLiteral("/c"), QStringLiteral("localhost")).toString();
+    if (!Open(a) || !Open(b) || !Open(c))
+        return false;
+    if (!WaitUntil([&] { return Tabs() == QStringList{GroupTab, QStringLiteral("localhost")}; }, LoadTimeoutMs)) {
+        qInfo("tabs: %s", qPrintable(Tabs().join(u'|')));
+        return false;
+    }
+    sites = {FrameAt(a), FrameAt(b), FrameAt(c)};
+    return sites.first && sites.second && sites.other;
+}
+
+bool TaskBarWindowsTest::ChooseFromGroupMenu(int command)
+{
     bool chosen = false;
     QObject watch;
     WhenPopup<CTalMenu>(&watch, [&](CTalMenu *menu) {
@@ -229,19 +332,8 @@ void TaskBarWindowsTest::groupMenuCommandsTakeTheWholeGroup()
         }
         menu->close();
     });
-    QTest::mouseClick(Bar(), Qt::LeftButton, {}, Bar()->tabRect(Tabs().indexOf(group)).center());
-    QVERIFY(chosen);
-
-    if (state == int(Message::WebFrame::StateCode::Close)) {
-        QTRY_VERIFY(first.isNull() || !m_fixture.frames().contains(first.data()));
-        QTRY_VERIFY(second.isNull() || !m_fixture.frames().contains(second.data()));
-        QTRY_COMPARE(Tabs(), QStringList{QStringLiteral("localhost")});
-    } else {
-        QTRY_COMPARE(first->GetState(), state);
-        QTRY_COMPARE(second->GetState(), state);
-    }
-    QVERIFY(other && m_fixture.frames().contains(other.data()));
-    QCOMPARE(other->GetState(), int(CTalFrame::StateNormal));
+    QTest::mouseClick(Bar(), Qt::LeftButton, {}, Bar()->tabRect(Tabs().indexOf(GroupTab)).center());
+    return chosen;
 }
 
 // Ten still minutes of the idle watch make the main frame save the options.
