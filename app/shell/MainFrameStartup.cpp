@@ -89,8 +89,8 @@ void Topmost(CLogoDlg *splash, bool topmost)
 bool MainFrameStartup::LoadFrame()
 {
     // Drawn while it is built, the window would be drawn several times over,
-    // each time through the graphics stack; it shows whole once the first
-    // page has its title.
+    // each time through the graphics stack; it shows whole once it is built,
+    // after the first page has its title.
     RepaintHold::Hold(&m_frame, s_firstPagePaintHoldMs);
     if (!m_frame.createHandle())
         return false;
@@ -149,17 +149,18 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     ShowBars();
     RequestFirstPages();
     WaitForFirstPage();
-    // The main window draws through the graphics stack, and every drawing
-    // composes the whole window: drawn while the page is on its way, it would
-    // hold the page's request and response back. It was held since the frame
-    // was loaded; the first window's title report, or this, ends that.
-    RepaintHold::Release(&m_frame);
 
     if (!CreateLaterParts(splash))
         return FailBuild();
     CreateLockController();
     CreateLink(splash);
     Finish(splash);
+    // The main window draws through the graphics stack, and every drawing
+    // composes the whole window: drawn while the page is on its way, it would
+    // hold the page's request and response back, and drawn while the later
+    // parts come, it would be drawn whole again for each. It was held since
+    // the frame was loaded; it draws once, whole, when all is built.
+    RepaintHold::Release(&m_frame);
     LoadHistoryLater();
     return CMainFrame::BuildDone;
 }

@@ -493,7 +493,7 @@ LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
         PublishCommandStates();
         // A load that ends without a new title ends the hold of a typed
         // address; a new view's report that nothing loads yet does not.
-        if (ended)
+        if (ended && !IsStartupInProgress())
             RepaintHold::Release(this);
         return 1;
     }
@@ -526,8 +526,10 @@ void CWebFrame::OnTitleReport(LParam lParam)
     if (title == QLatin1String("about:blank") || title.contains(WinMsgCom::CTalMsg::StartPageName))
         title = QStringLiteral("  ");
     SetTitle(title);
-    // A typed address held the window's painting until its page's title.
-    RepaintHold::Release(this);
+    // A typed address held the window's painting until its page's title; the
+    // start holds it until the main window is built.
+    if (!IsStartupInProgress())
+        RepaintHold::Release(this);
     if (IsActiveWebWindow() && GetWindowsOptions().IsCaptionEnabled()) {
         WinMsgCom::PostText(GetMainFrameHwnd(), Message::MainFrame::Caption, 0, title);
     }

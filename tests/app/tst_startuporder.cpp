@@ -56,15 +56,14 @@ bool HasHistoryLine()
 }
 
 // Notes what is built the moment the first web window joins a desktop,
-// whether the main window drew anything before the first page had a title,
-// and that title once the busy picture, the first of the later parts, is
-// there.
+// whether the main window drew anything while it was built, and the first
+// page's title once the busy picture, the first of the later parts, is there.
 class FirstWindowWatch : public QObject
 {
 public:
     std::optional<Built> seen;
     std::optional<QString> titleAtLaterParts;
-    bool paintedBeforeTitle = false;
+    bool paintedWhileBuilt = false;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -97,8 +96,8 @@ private:
     void NotePaint(QObject *watched)
     {
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && qobject_cast<CMainFrame *>(widget->window()) && FirstTitle().isEmpty())
-            paintedBeforeTitle = true;
+        if (widget && qobject_cast<CMainFrame *>(widget->window()) && IsStartupInProgress())
+            paintedWhileBuilt = true;
     }
 
     void NoteLaterParts()
@@ -193,11 +192,11 @@ void StartupOrderTest::firstPageComesBeforeTheLaterParts()
     // shows a title (its address until its own).
     QVERIFY(watch.titleAtLaterParts);
     QVERIFY(!watch.titleAtLaterParts->isEmpty());
-    // The main window draws nothing while it is built and the first page is
-    // on its way (a drawing composes the whole window and holds the page
-    // back); the page's title ends that, and the window draws whole.
+    // The main window draws nothing while the first page is on its way and
+    // the later parts come (each drawing composes the whole window and holds
+    // the page back); it draws once, whole, when all is built.
     QVERIFY(first.paintHeld);
-    QVERIFY(!watch.paintedBeforeTitle);
+    QVERIFY(!watch.paintedWhileBuilt);
 
     CMainFrame *frame = m_fixture.frame();
     QVERIFY(!RepaintHold::IsHeld(frame));
