@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+class QWidget;
+
+// Paces the drawing of a top-level window. In a window that holds a web view
+// every drawing composes the whole window, however small the change, and on
+// a busy machine each takes long; drawn as often as something changes (a
+// page's frames, its progress, the busy picture, the status text) the window
+// takes the main thread from the page it shows. After each drawing the next
+// waits twice as long as that one took, a moment at most, so drawing never
+// takes more than a third of the thread; what changed meanwhile is drawn then.
+class FlushPacing : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int LongestWaitMs = 100;
+
+    static void Install(QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit FlushPacing(QWidget *window);
+    void Draw(QEvent *request);
+    void DrawWaiting();
+
+    QWidget *m_window;
+    QElapsedTimer m_clock;
+    QTimer m_wait;
+    qint64 m_nextAt = 0;
+    bool m_drawing = false;
+};
