@@ -435,13 +435,9 @@ void CHtmlAnimateBar::OnLoadFinished()
     const CWebDlgView *view = View();
     if (!view)
         return;
-    // The still picture stays until the page that takes its place has loaded
-    // (not the blank page of a bar made still).
-    if (m_stillShown && m_running && !IsPageUnopened())
+    // The still picture stays until the page that takes its place has loaded.
+    if (m_stillShown && m_running)
         RestorePage();
-    // The blank page of a bar made still has shown itself over the picture.
-    if (m_stillShown && IsPageUnopened())
-        ShowStill();
     if (m_openingPage.isEmpty())
         return;
     if (QDir::cleanPath(QUrl(view->GetLocationURL()).toLocalFile()) != QDir::cleanPath(m_openingPage))
