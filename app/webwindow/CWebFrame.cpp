@@ -493,8 +493,8 @@ LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
         PublishCommandStates();
         // A load that ends without a new title ends the hold of a typed
         // address; a new view's report that nothing loads yet does not.
-        if (ended && !IsStartupInProgress())
-            RepaintHold::Release(this);
+        if (ended)
+            EndTypedAddressHold();
         return 1;
     }
     case Message::WParamOf(Message::WebFrame::FrameState::Caption): {
@@ -512,6 +512,14 @@ LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
     }
 }
 
+// The start holds the window's painting until the main window is built;
+// only the hold of a typed address ends with its page.
+void CWebFrame::EndTypedAddressHold()
+{
+    if (!IsStartupInProgress())
+        RepaintHold::Release(this);
+}
+
 void CWebFrame::OnTitleReport(LParam lParam)
 {
     QString title;
@@ -526,10 +534,8 @@ void CWebFrame::OnTitleReport(LParam lParam)
     if (title == QLatin1String("about:blank") || title.contains(WinMsgCom::CTalMsg::StartPageName))
         title = QStringLiteral("  ");
     SetTitle(title);
-    // A typed address held the window's painting until its page's title; the
-    // start holds it until the main window is built.
-    if (!IsStartupInProgress())
-        RepaintHold::Release(this);
+    // A typed address held the window's painting until its page's title.
+    EndTypedAddressHold();
     if (IsActiveWebWindow() && GetWindowsOptions().IsCaptionEnabled()) {
         WinMsgCom::PostText(GetMainFrameHwnd(), Message::MainFrame::Caption, 0, title);
     }

@@ -111,6 +111,7 @@ private:
     void OnSynchTextSize(Platform::WParam kind, Platform::LParam lParam);
     int TextSizeOfKey(int key) const;
     void OnTitleReport(Platform::LParam lParam);
+    void EndTypedAddressHold();
     void ShowFrame(Platform::WParam type, bool visible);
     void SetKindIcon(int kind);
     // The monitor's answer to the page's site icon: shown as the window's
