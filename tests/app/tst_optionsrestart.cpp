@@ -49,6 +49,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
+#include "tests/common/WhenModal.h"
 #include "tests/webview/WebEngineArgs.h"
 #include "webview/CWebView.h"
 
@@ -64,7 +65,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -127,17 +127,10 @@ template<typename Dialog>
 std::shared_ptr<bool> WhenShown(std::function<void(Dialog *)> action)
 {
     auto done = std::make_shared<bool>(false);
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [done, poll, action] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
+    WhenModal<Dialog>(qApp, [done, action](Dialog *dialog) {
         action(dialog);
         *done = true;
     });
-    poll->start(20);
     return done;
 }
 
