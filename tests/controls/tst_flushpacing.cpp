@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // A part of the window whose every drawing takes a while, as a window
@@ -18,17 +20,27 @@ class SlowPart : public QWidget
 public:
     static constexpr int DrawMs = 20;
 
-    int drawings = 0;
+    struct Drawing
+    {
+        qint64 startMs;
+        qint64 endMs;
+    };
+
+    QElapsedTimer clock;
+    QList<Drawing> drawings;
     int value = 0;
     int drawnValue = -1;
+
+    SlowPart() { clock.start(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        const qint64 start = clock.elapsed();
         QPainter(this).drawText(rect(), QString::number(value));
         drawnValue = value;
-        ++drawings;
         QThread::msleep(DrawMs);
+        drawings.append({start, clock.elapsed()});
     }
 };
 
@@ -49,9 +61,9 @@ struct Window
 };
 
 // Changes the part every millisecond for a while; the drawings it took.
-int DrawingsUnderChanges(Window &window, int forMs)
+QList<SlowPart::Drawing> DrawingsUnderChanges(Window &window, int forMs)
 {
-    window.part->drawings = 0;
+    window.part->drawings.clear();
     QTimer change;
     QObject::connect(&change, &QTimer::timeout, window.part, [&window] {
         ++window.part->value;
@@ -74,21 +86,23 @@ private slots:
     void firstChangeAfterARestIsDrawnAtOnce();
 };
 
-// Unpaced, the window would draw for nearly every change; paced, a drawing
-// waits twice as long as the last one took, and the last change still shows.
+// Paced, a drawing waits twice as long as the last one took, and the last
+// change still shows. The rest between drawings is checked, not their count,
+// since a busy machine slows an unpaced window as much as a paced one; the
+// timer may fire a little early, hence the margin.
 void FlushPacingTest::changesComingFastAreDrawnTogether()
 {
-    Window unpaced(false);
-    QVERIFY(QTest::qWaitForWindowExposed(&unpaced.top));
-    const int unpacedDrawings = DrawingsUnderChanges(unpaced, 600);
-    unpaced.top.hide();
-
     Window paced(true);
     QVERIFY(QTest::qWaitForWindowExposed(&paced.top));
-    const int pacedDrawings = DrawingsUnderChanges(paced, 600);
-    QVERIFY2(pacedDrawings > 0, "the paced window drew nothing");
-    QVERIFY2(pacedDrawings * 2 < unpacedDrawings,
-             qPrintable(QStringLiteral("%1 drawings paced, %2 unpaced").arg(pacedDrawings).arg(unpacedDrawings)));
+    const QList<SlowPart::Drawing> drawings = DrawingsUnderChanges(paced, 600);
+    QVERIFY2(drawings.size() > 1, "the paced window drew too little to judge");
+    for (qsizetype i = 1; i < drawings.size(); ++i) {
+        const qint64 took = drawings[i - 1].endMs - drawings[i - 1].startMs;
+        const qint64 rest = drawings[i].startMs - drawings[i - 1].endMs;
+        const qint64 least = std::min<qint64>(took * 3 / 2, FlushPacing::LongestWaitMs * 9 / 10);
+        QVERIFY2(rest >= least, qPrintable(QStringLiteral("drawing %1 came %2 ms after one of %3 ms")
+                                               .arg(i).arg(rest).arg(took)));
+    }
     QTRY_COMPARE(paced.part->drawnValue, paced.part->value);
 }
 
