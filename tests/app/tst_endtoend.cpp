@@ -496,7 +496,7 @@ void EndToEndTest::keyThatDoesNotFitChangesNothing()
     QByteArray wrongKey = rightKey;
     wrongKey[1] = wrongKey.at(1) == '0' ? '1' : '0';
     QVERIFY(WriteFileBytes(keyPath, wrongKey));
-    const QMap<QString, QByteArray> before = everyFile();
+    QMap<QString, QByteArray> before = everyFile();
 
     startLauncher({});
     QVERIFY(m_launcher->waitForFinished(60000));
@@ -507,6 +507,8 @@ void EndToEndTest::keyThatDoesNotFitChangesNothing()
                  && told.contains(u"Put back the key file that belongs to them"_s),
              qPrintable(told));
     // Beside the error log not a file was written, renamed, set aside or backed up, and no browser started.
+    // The earlier runs may have logged too, on a busy machine.
+    before.remove(u"errorlog.txt"_s);
     QMap<QString, QByteArray> after = everyFile();
     after.remove(u"errorlog.txt"_s);
     QCOMPARE(after.keys(), before.keys());
