@@ -282,7 +282,8 @@ bool CFileTransferPanel::AddTransfer(CTalOperation *operation)
 }
 
 // The row of the serial shows the transfer from its start: a row of its own,
-// or the row a restart begins again.
+// or the row a restart begins again, which starts afresh, its notice not yet
+// given.
 bool CFileTransferPanel::StartInRow(CTalOperation *operation, quint32 serial)
 {
     CProgressObj fresh = NewRow(*operation);
@@ -609,7 +610,7 @@ void CFileTransferPanel::Notify(CProgressObj &row)
     if (row.notified || row.stage == CProgressObj::Cancelled || row.openWhenDone)
         return;
     row.notified = true;
-    NotifyTransferComplete(row.remote, row.local, row.serial, row.IsDownload(), row.stage == CProgressObj::Done);
+    NotifyTransferComplete(row.remote, row.local, row.IsDownload(), row.stage == CProgressObj::Done);
 }
 
 void CFileTransferPanel::OpenWhenDone(const CProgressObj &row)
@@ -988,8 +989,9 @@ void CFileTransferPanel::ShowMenu(const QPoint &globalPos)
         RunCommand(chosen, serial);
 }
 
-// Open Folder, Cancel and Properties show their command icons; the two
-// restarts the row pictures of an upload and a download.
+// Open Folder and Properties show their command icons; Cancel the stop
+// picture of the file menus; the two restarts the row pictures of an upload
+// and a download.
 QList<QPixmap> CFileTransferPanel::MenuPictures(int command) const
 {
     switch (command) {
@@ -997,10 +999,12 @@ QList<QPixmap> CFileTransferPanel::MenuPictures(int command) const
         return {m_images.value(TransferCells::UploadingImage).pixmap(16, 16)};
     case RestartDownload:
         return {m_images.value(TransferCells::DownloadingImage).pixmap(16, 16)};
+    case CancelTransfer:
+        return {QPixmap(QStringLiteral(":/gui/pictures/16/process-stop.png"))};
     default:
         break;
     }
-    static const std::map<int, int> icons = {{OpenFolder, 407}, {CancelTransfer, 405}, {Properties, 410}};
+    static const std::map<int, int> icons = {{OpenFolder, 407}, {Properties, 410}};
     const auto icon = icons.find(command);
     if (icon == icons.end())
         return {};

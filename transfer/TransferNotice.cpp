@@ -5,11 +5,7 @@
 #include "core/text/TextIds.h"
 #include "transfer/TransferOptions.h"
 
-#include <atomic>
-
 namespace {
-
-std::atomic<quint32> lastNotified = 0;
 
 int resultText(bool isDownload, bool succeeded)
 {
@@ -31,12 +27,9 @@ QString TransferNoticeText(const QString &remote, const QString &local, bool isD
         + QStringLiteral(":\n") + to;
 }
 
-bool NotifyTransferComplete(const QString &remote, const QString &local, quint32 serial, bool isDownload,
-                            bool succeeded)
+bool NotifyTransferComplete(const QString &remote, const QString &local, bool isDownload, bool succeeded)
 {
     if (TransferOptions::GetStartMode() != TransferOptions::InPanel)
-        return false;
-    if (lastNotified.exchange(serial) == serial)
         return false;
     if (!TransferOptions::IsPromptComplete())
         return false;

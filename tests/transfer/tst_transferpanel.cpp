@@ -79,6 +79,19 @@ private:
     int &m_count;
 };
 
+// How far apart two pictures' shapes are: the sum of their alpha differences.
+int PanelShapeDistance(const QImage &one, const QImage &other)
+{
+    const QImage a = one.convertToFormat(QImage::Format_ARGB32).scaled(16, 16);
+    const QImage b = other.convertToFormat(QImage::Format_ARGB32).scaled(16, 16);
+    int distance = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x)
+            distance += qAbs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y)));
+    }
+    return distance;
+}
+
 } // namespace
 namespace Menu = Command::TransferMenu;
 constexpr int Pause = CFileTransferPanel::PauseCommand;
@@ -613,7 +626,8 @@ void TransferPanelTest::rightClickMenuFollowsTheSpot_data()
 
 // A right click picks the row under the pointer (below the rows it keeps
 // the selection, here none: the new row was unselected with Ctrl and a
-// click), and the menu that opens enables what that row allows.
+// click), and the menu that opens enables what that row allows. Its Cancel
+// shows the stop picture of the file menus, not the magnifier of Find.
 void TransferPanelTest::rightClickMenuFollowsTheSpot()
 {
     QFETCH(int, row);
@@ -631,11 +645,14 @@ void TransferPanelTest::rightClickMenuFollowsTheSpot()
     }
 
     QList<int> shown;
+    QImage cancelPicture;
     bool opened = false;
     QObject watch;
     WhenPopup<QMenu>(&watch, [&](QMenu *menu) {
         opened = true;
         for (QAction *action : menu->actions()) {
+            if (action->data().toInt() == Menu::CancelTransfer)
+                cancelPicture = action->icon().pixmap(16).toImage();
             if (!action->isSeparator() && action->isEnabled())
                 shown.append(action->data().toInt());
         }
@@ -647,6 +664,10 @@ void TransferPanelTest::rightClickMenuFollowsTheSpot()
     QTest::mouseRelease(viewport, Qt::RightButton, {}, spot);
     QVERIFY(opened);
     QCOMPARE(shown, enabled);
+    const QImage stop(u":/gui/pictures/16/process-stop.png"_s);
+    const QImage find(u":/gui/pictures/16/edit-find.png"_s);
+    QVERIFY(!cancelPicture.isNull());
+    QVERIFY(PanelShapeDistance(cancelPicture, stop) < PanelShapeDistance(cancelPicture, find));
 }
 
 // Restart Download begins the transfer again in its own row: the row keeps

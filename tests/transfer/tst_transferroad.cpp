@@ -6,6 +6,7 @@
 #include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/common/WhenModal.h"
+#include "tests/common/WhenPopup.h"
 #include "tests/transfer/DownloadAnswers.h"
 #include "tests/webview/PageLoaded.h"
 #include "tests/webview/WebEngineTestMain.h"
@@ -14,8 +15,12 @@
 #include "app/mainframe/FileDownload.h"
 #include "app/shell/CBrowserApplication.h"
 #include "app/webwindow/CWebFrame.h"
+#include "controls/CDownloadMessageDlg.h"
+#include "controls/CMessageBox.h"
 #include "controls/CReportCtrl.h"
 #include "controls/DialogTemplate.h"
+#include "controls/MessageBoxes.h"
+#include "core/messages/CommandIds.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/RecordPost.h"
 #include "core/options/DownloadsOptions.h"
@@ -29,6 +34,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -59,6 +65,7 @@ private slots:
     void defaultFolderIsMadeWhenChosen();
     void newDownloadNamesTheFileAsTheServer_data();
     void newDownloadNamesTheFileAsTheServer();
+    void restartedDownloadTellsItsEndAgain();
 
 private:
     void answerQuestion(bool intoDefaultFolder, bool *offered = nullptr);
@@ -278,6 +285,86 @@ void TransferRoadTest::newDownloadNamesTheFileAsTheServer()
     QCOMPARE(row->local, target.filePath(saved));
     QVERIFY(ReadFileBytes(row->local) == m_body);
     QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{saved});
+}
+
+namespace {
+
+// The notices of the main frame's download-message window that name the file.
+int NoticesOf(const QString &path)
+{
+    int count = 0;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        const auto *notices = qobject_cast<CDownloadMessageDlg *>(window);
+        for (int i = 0; notices && i < notices->Count(); ++i)
+            count += notices->EntryText(i).contains(path) ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+// A finished download restarted from its row's menu runs again in that row
+// and, once done, says so again: each run of it gives its notice.
+void TransferRoadTest::restartedDownloadTellsItsEndAgain()
+{
+    GetDownloadsOptions().SetPromptComplete(true);
+    QTemporaryDir target;
+    const QString url = m_fixture.url("/report");
+    WhenModal<CNewDownloadDlg>(this, [url, &target](CNewDownloadDlg *dialog) {
+        AnswerNewDownload(dialog, url, target.path());
+    });
+    CFileTransferPanel *panel = m_fixture.frame()->GetFileTransferPanel();
+    const QList<quint32> before = panel->Serials();
+    QTest::keyClick(m_fixture.frame(), Qt::Key_F4);
+    const CProgressObj *row = waitForNewEndedRow(before);
+    QVERIFY(row);
+    QCOMPARE(row->stage, CProgressObj::Done);
+    const quint32 serial = row->serial;
+    const quint32 firstRun = row->transfer;
+    const QString path = row->local;
+    QTRY_COMPARE(NoticesOf(path), 1);
+
+    // The file is there: the restart's question is answered Replace.
+    CMessageBox::SetAnswerHook([](const QString &, int) { return IDYES; });
+    const auto unhook = qScopeGuard([] { CMessageBox::SetAnswerHook({}); });
+    CReportCtrl *list = panel->List();
+    ReportModel &model = list->Model();
+    int item = -1;
+    for (int each = 0; each < model.GetItemCount(); ++each) {
+        if (model.GetItemData(each) == qintptr(serial))
+            item = each;
+    }
+    QVERIFY(item >= 0);
+    QVERIFY(list->EnsureVisible(item, true));
+    QWidget *viewport = list->viewport();
+    const QPoint spot(40, list->GetRowRect(model.GetRowOfItem(item)).center().y());
+    QVERIFY(viewport->rect().contains(spot));
+    bool restarted = false;
+    QObject watch;
+    WhenPopup<QMenu>(&watch, [&restarted](QMenu *menu) {
+        for (QAction *action : menu->actions()) {
+            if (action->data().toInt() == Command::TransferMenu::RestartDownload && action->isEnabled()) {
+                restarted = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        menu->close();
+    });
+    QTest::mousePress(viewport, Qt::RightButton, {}, spot);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, spot, viewport->mapToGlobal(spot));
+    QApplication::sendEvent(viewport, &click);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, spot);
+    QVERIFY(restarted);
+
+    QVERIFY(WaitUntil(
+        [&] {
+            const CProgressObj *again = panel->Row(serial);
+            return again && again->transfer != firstRun && again->stage == CProgressObj::Done;
+        },
+        LoadTimeoutMs));
+    QVERIFY(ReadFileBytes(path) == m_body);
+    QTRY_COMPARE(NoticesOf(path), 2);
 }
 
 TALIRO_WEBENGINE_TEST_MAIN_WITH(CBrowserApplication, TransferRoadTest)
