@@ -10,6 +10,7 @@
 #include "core/messages/PostErrorMsg.h"
 #include "core/messages/RecordPost.h"
 #include "core/messages/StatusMsg.h"
+#include "core/program/SysInfo.h"
 #include "core/records/CFileProperties.h"
 #include "core/records/TalUrl.h"
 #include "core/storage/CDatabaseManager.h"
@@ -62,8 +63,12 @@ constexpr LResult HoldsNothing = 11;
 const QString InvalidNameCharacters = QStringLiteral("\\/:*?\"<>|");
 constexpr int BusyOn = 1;
 constexpr int BusyOff = 0;
-// The task bar's picture of an FTP window.
+// The task bar's pictures of an FTP window and of a local folder's.
 constexpr int FtpTaskImage = 4;
+constexpr int LocalTaskImage = 5;
+// The status bar's computer zone: kind of an FTP site, kind of this computer.
+constexpr int SiteZone = 7;
+constexpr int ComputerZone = 8;
 
 CFtpFileManager::LocalViewMaker &LocalMaker()
 {
@@ -257,11 +262,28 @@ void CFtpFileManager::OpenLocal(const QString &path)
     m_location = path;
     ShowLocal(true);
     SendViewType(11);
-    SendStatusOption2(QString(), QString(), 8, true);
+    SendStatusOption2(QString(), QString(), ComputerZone, true);
     if (m_localView)
         m_localView->OpenPath(path);
     else
         m_localLabel->setText(path);
+}
+
+void CFtpFileManager::ReportLocalListing(const QString &root, const QString &folder, bool listed)
+{
+    if (m_ftpMode || m_hidden)
+        return;
+    if (!listed) {
+        if (folder == m_localPath)
+            SendPageStatus(GetLangString(Text::AddressCannotBeOpened) + QStringLiteral(": ") + folder, QString(),
+                           ComputerZone, true);
+        return;
+    }
+    if (folder == root)
+        SendPageStatus(root, QString(), ComputerZone, true);
+    const QString &computer = SysInfo::GetComputerName();
+    SendStatusOption2(computer, GetLangString(Text::LocalComputer) + u'\n' + computer, ComputerZone, true);
+    ReportTaskRecord(root + u'\n' + folder, computer, LocalTaskImage);
 }
 
 void CFtpFileManager::ShowLocal(bool local)
@@ -454,7 +476,7 @@ void CFtpFileManager::OnListed(const ListResult &result)
     m_serverFolder = result.serverFolder;
     SetStatus(result.listed ? QStringLiteral("%1 %2 %3").arg(count).arg(GetLangString(Text::FtpFiles), SizeText(kilobytes))
                             : none);
-    SendStatusOption2(m_serverName, m_serverName, 7, true);
+    SendStatusOption2(m_serverName, m_serverName, SiteZone, true);
     ReportTaskStatus(m_serverFolder);
     if (!item)
         parent->setExpanded(true);
@@ -634,7 +656,7 @@ void CFtpFileManager::OnKeepAliveAnswer(bool alive, bool lost)
     m_busy = false;
     if (alive || !lost)
         return;
-    SendStatusOption2(QString(), QString(), 7, true);
+    SendStatusOption2(QString(), QString(), SiteZone, true);
     Close();
 }
 
@@ -653,6 +675,15 @@ void CFtpFileManager::SetStatus(const QString &text)
 
 void CFtpFileManager::ReportTaskStatus(const QString &serverFolder)
 {
+    // The site is known before the server answers, and stays when it refuses the login.
+    Platform::FtpEndpoint endpoint;
+    CFtpOperation::MakeEndpoint(m_login, endpoint);
+    ReportTaskRecord(FtpViewRules::CaptionOf(m_login) + u'\n' + serverFolder,
+                     WinMsgCom::GetSiteDomain(endpoint.host, true), FtpTaskImage);
+}
+
+void CFtpFileManager::ReportTaskRecord(const QString &text, const QString &group, int image)
+{
     // A view in the folder chooser belongs to no window.
     const quintptr windowId = GetWebHandle()->GetId();
     if (m_hidden || !windowId)
@@ -660,12 +691,9 @@ void CFtpFileManager::ReportTaskStatus(const QString &serverFolder)
     MessageCode::StatusMsg status;
     status.SetId(windowId);
     status.SetIsSet(true);
-    status.SetMsg(FtpViewRules::CaptionOf(m_login) + u'\n' + serverFolder);
-    // The site is known before the server answers, and stays when it refuses the login.
-    Platform::FtpEndpoint endpoint;
-    CFtpOperation::MakeEndpoint(m_login, endpoint);
-    status.SetDocType(WinMsgCom::GetSiteDomain(endpoint.host, true));
-    status.SetIcon(FtpTaskImage);
+    status.SetMsg(text);
+    status.SetDocType(group);
+    status.SetIcon(image);
     SendRecord(WinMsgCom::TargetTaskPanel,
                Message::TaskPanel::WindowStatus.With<Message::TaskPanel::Report::WindowUpdate>(), &status);
 }

@@ -68,6 +68,10 @@ public:
     bool Open(const FtpLogin &login);
     // Local mode: the folder through the local folder list.
     void OpenLocal(const QString &path);
+    // The local list ended a listing of the folder, under the root it shows:
+    // the window's caption, its task-bar tab and the status bar's computer
+    // zone tell of the local folder.
+    void ReportLocalListing(const QString &root, const QString &folder, bool listed);
     // The address the view shows: the site's host text or the local folder.
     QString GetLocation() const;
     // When the window becomes the active one: the bars show the view's
@@ -148,6 +152,9 @@ private:
     // The window's task-bar tab: the login's caption, the server folder under
     // it, and the site that groups it with others (from the connecting on).
     void ReportTaskStatus(const QString &serverFolder);
+    // The task-bar tab's record: its caption and address ("caption\naddress"),
+    // the name that groups it and its picture.
+    void ReportTaskRecord(const QString &text, const QString &group, int image);
     void ClearItems();
     QTreeWidgetItem *SetRoot(const QString &path);
     QTreeWidgetItem *AddEntry(QTreeWidgetItem *parent, const QString &folder, const FtpEntry &entry);

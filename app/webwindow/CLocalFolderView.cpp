@@ -12,6 +12,11 @@ CLocalFolderView::CLocalFolderView(QWidget *parent) : m_list(new CFileManager(pa
     m_list->SetUploadHandler([fileView] { fileView->RunCommand(Command::FtpViewMenu::Upload); });
     QObject::connect(m_list, &CFileManager::statusChanged, fileView,
                      [fileView](const QString &text) { fileView->SendStatusOption(text, QString(), 0, true); });
+    CFileManager *list = m_list;
+    QObject::connect(m_list, &CFileManager::listingFinished, fileView,
+                     [fileView, list](const QString &folder, bool listed) {
+                         fileView->ReportLocalListing(list->RootPath(), folder, listed);
+                     });
 }
 
 QWidget *CLocalFolderView::Widget()

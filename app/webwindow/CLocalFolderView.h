@@ -7,7 +7,8 @@
 class CFileManager;
 
 // The web window's file view shows a folder of the disk through the local
-// file list; its status texts go to the window's status bar.
+// file list; its status texts go to the window's status bar, and each
+// listing it ends to the file view, which tells the window of the folder.
 class CLocalFolderView : public ILocalFolderView
 {
 public:

@@ -98,6 +98,7 @@ enum : int {
     FtpFolderType = 10118, // Folder
     FtpReading = 10119, // Listing
     FtpFiles = 10120, // objects
+    LocalComputer = 10328, // Local Computer
     FtpConnecting = 10196, // Connecting to
     FtpConnectFailed = 10200, // Connection failed
     FtpDownloadTo = 10202, // Download to folder:

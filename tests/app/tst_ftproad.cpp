@@ -12,16 +12,19 @@
 #include "core/options/GeneralOptions.h"
 #include "core/program/CRegistry.h"
 #include "core/program/LoadExternalInfo.h"
+#include "core/program/SysInfo.h"
 #include "core/records/TalLogin.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/CXmlFileStream.h"
 #include "core/windows/MainFrameState.h"
 #include "gui/CAddressBar.h"
 #include "gui/CToolbarPanel.h"
+#include "gui/CWebStatus.h"
 #include "panels/CSessionFile.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskCtrl.h"
 #include "taskbar/CTaskPanel.h"
+#include "taskbar/CTaskTabModel.h"
 #include "tests/common/ChooseFile.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalFtpServer.h"
@@ -72,6 +75,8 @@ private slots:
     void downloadAsksForTheFolder();
     void restoredWindowKeepsItsLogin();
     void webAddressTypedOverAListingTakesTheWebIcon();
+    void localFolderTellsItsWindow_data();
+    void localFolderTellsItsWindow();
     void typedPasswordSurvivesARestart_data();
     void typedPasswordSurvivesARestart();
 
@@ -355,6 +360,57 @@ void FtpRoadTest::webAddressTypedOverAListingTakesTheWebIcon()
         QTRY_COMPARE(bar->count(), 1);
         QTRY_VERIFY2(ImageOf(bar->tabIcon(0)) == step.image, qPrintable(u"tab at "_s + step.address));
     }
+}
+
+void FtpRoadTest::localFolderTellsItsWindow_data()
+{
+    QTest::addColumn<bool>("afterSite");
+    QTest::newRow("after a web page") << false;
+    QTest::newRow("after an FTP listing") << true;
+}
+
+// A folder of the disk typed into a window that showed a page or an FTP
+// site: the window's caption names the folder, its task-bar tab the folder
+// under this computer, and the status bar's computer zone this computer;
+// none keeps the page's title or the site.
+void FtpRoadTest::localFolderTellsItsWindow()
+{
+    QFETCH(bool, afterSite);
+    QVERIFY(m_fixture.closeAllFrames());
+    CTaskPanel *tasks = m_fixture.frame()->GetTaskPanel();
+    QCOMPARE(Platform::Messenger::sendMessage(tasks->handle(), Message::TaskPanel::RemoveItems, 0, 0), 1);
+    if (afterSite) {
+        QVERIFY(OpenSite(LocalFtpServer::userName()));
+        QTRY_COMPARE(Tabs(), QStringList{u"127.0.0.1"_s});
+    } else {
+        CWebFrame *opened = m_fixture.openWindow(m_fixture.url("/a"));
+        QVERIFY(opened);
+        QTRY_COMPARE_WITH_TIMEOUT(opened->GetTitle(), u"a"_s, 30000);
+    }
+    QCOMPARE(m_fixture.frames().size(), 1);
+    CWebFrame *window = m_fixture.frames().first();
+    const QString before = window->GetTitle();
+    QTemporaryDir folder;
+    QVERIFY(WriteFileBytes(folder.filePath(u"notes.txt"_s), "kept here"));
+
+    // The folder as its root row shows it.
+    const QString shown = folder.path() + u'/';
+    TypeAddress(QUrl::fromLocalFile(folder.path()).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(window->GetTitle(), shown, 30000);
+    QVERIFY(window->GetTitle() != before);
+    const QString computer = SysInfo::GetComputerName();
+    const auto tab = [&]() -> CTaskTabModel::Window {
+        for (const CTaskTabModel::Window &each : tasks->TaskBar()->Model().Windows()) {
+            if (each.id == window->GetWindowId())
+                return each;
+        }
+        return {};
+    };
+    QTRY_COMPARE(tab().label, shown);
+    QCOMPARE(tab().type, computer);
+    const WinMsgCom::CWebStatus *status = window->StatusBar();
+    QCOMPARE(status->PaneText(WinMsgCom::CWebStatus::PaneDomain), computer);
+    QVERIFY(status->GetPaneTip(WinMsgCom::CWebStatus::PaneDomain).contains(computer));
 }
 
 CFtpFileManager *FtpRoadTest::ListingView()
