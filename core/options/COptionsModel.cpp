@@ -7,9 +7,13 @@
 
 std::vector<COptionsRecord *> COptionsModel::Records()
 {
-    return {&m_general,     &m_autoUpdate, &m_taskbar,  &m_popupControl, &m_urlFilter,
-            &m_webSearch,   &m_sessions,   &m_history,  &m_browserLock,  &m_userAgent,
-            &m_windows,     &m_downloads,  &m_clock,    &m_autoComplete, &m_cache};
+    return {&m_general,   &m_autoUpdate, &m_taskbar, &m_popupControl, &m_urlFilter, &m_webSearch, &m_sessions,
+            &m_history,   &m_browserLock, &m_userAgent, &m_windows,    &m_downloads, &m_clock};
+}
+
+std::vector<COptionsRecord *> COptionsModel::Unstored()
+{
+    return {&m_autoComplete, &m_cache};
 }
 
 void COptionsModel::LoadAll()

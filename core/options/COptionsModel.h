@@ -19,7 +19,10 @@
 #include <vector>
 
 // Every program-wide options record, in one place. Load-all and save-all
-// walk one list, so a record is either in both or in neither. The options
+// walk one list, so a record is either in both or in neither. The
+// auto-complete and cache records are in neither: their pages are never
+// shown, so they hold their defaults for the whole run, and a section of
+// theirs left in a database (by an older run) changes nothing. The options
 // pages edit the records and hand them back through Commit, which saves the
 // record and tells its readers (COptionsRecord::Notifier).
 class COptionsModel
@@ -29,8 +32,10 @@ public:
     COptionsModel(const COptionsModel &) = delete;
     COptionsModel &operator=(const COptionsModel &) = delete;
 
-    // Every record, in the order load-all and save-all take them.
+    // Every record load-all and save-all take, in their order.
     std::vector<COptionsRecord *> Records();
+    // The records neither loaded nor saved with the others.
+    std::vector<COptionsRecord *> Unstored();
 
     // Loads every record from its database; a missing section keeps the
     // record's defaults.

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -86,8 +87,10 @@ bool LoadData()
 
 // The options model's one list: each record in it is changed, committed and
 // saved by the model, and a second start of the program in a fresh process
-// on the same data folder finds every change. Nothing here names a record:
-// a record added to the model is taken without a line more.
+// on the same data folder finds every change; each record the model keeps
+// at its defaults has them there, whatever its stored section says. Nothing
+// here names a record: a record added to the model is taken without a line
+// more.
 class OptionsModelTest : public TaliroTestCase
 {
     Q_OBJECT
@@ -110,8 +113,11 @@ void OptionsModelTest::initTestCase()
 void OptionsModelTest::everyOptionsSectionHasARecord()
 {
     QStringList tags;
-    for (const COptionsRecord *record : GetOptionsModel().Records())
-        tags << record->GetBeginTag();
+    COptionsModel &model = GetOptionsModel();
+    for (const std::vector<COptionsRecord *> &records : {model.Records(), model.Unstored()}) {
+        for (const COptionsRecord *record : records)
+            tags << record->GetBeginTag();
+    }
     for (int type = CDatabaseManager::Gui; type <= CDatabaseManager::Url; ++type) {
         const XmlObj::Lines *database = GetDatabase(type);
         if (!database)
@@ -141,6 +147,19 @@ void OptionsModelTest::everyRecordSurvivesARestart()
         expected << after.join(u'\n');
     }
     QVERIFY(model.SaveAll());
+    // The records kept at their defaults: a section of theirs that differs,
+    // written after the save-all, is not read by the next start.
+    std::set<int> databases;
+    for (COptionsRecord *record : model.Unstored()) {
+        const QString name = record->GetBeginTag();
+        const QStringList defaults = SectionOf(*record);
+        QVERIFY2(FlipFirstFlag(*record), qPrintable(name + u" has no flag to change"_s));
+        QVERIFY2(StoredSection(*record) != defaults, qPrintable(name));
+        expected << defaults.join(u'\n');
+        databases.insert(record->GetDatabaseType());
+    }
+    for (const int database : databases)
+        QVERIFY(SaveDatabase(database, true));
     QFile file(ExpectedFile());
     QVERIFY(file.open(QIODevice::WriteOnly));
     QDataStream stream(&file);
@@ -185,7 +204,10 @@ void OptionsModelSecondStart::recordAfterRestart_data()
     QStringList expected;
     QDataStream stream(&file);
     stream >> expected;
-    const std::vector<COptionsRecord *> records = GetOptionsModel().Records();
+    COptionsModel &model = GetOptionsModel();
+    std::vector<COptionsRecord *> records = model.Records();
+    const std::vector<COptionsRecord *> unstored = model.Unstored();
+    records.insert(records.end(), unstored.begin(), unstored.end());
     QCOMPARE(qsizetype(records.size()), expected.size());
     for (size_t i = 0; i < records.size(); ++i) {
         QTest::newRow(qPrintable(records[i]->GetBeginTag()))

@@ -1,0 +1,113 @@
+#include "app/mainframe/CMainFrame.h"
+#include "app/shell/CBrowserApp.h"
+#include "core/options/AutoCompleteOptions.h"
+#include "core/options/COptionsModel.h"
+#include "core/options/GeneralOptions.h"
+#include "core/program/CRegistry.h"
+#include "core/storage/CDatabaseManager.h"
+#include "core/windows/MainFrameState.h"
+#include "gui/CAddressBar.h"
+#include "gui/CToolbarPanel.h"
+#include "tests/common/MainFrameFixture.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestProgram.h"
+#include "tests/webview/WebEngineTestMain.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// Typed addresses in the real main frame, through the program's exit and a
+// new start on the same data folder.
+class TypedAddressesTest : public TaliroTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void storedAutoCompleteSectionChangesNothing();
+
+private:
+    QStringList TypedAddresses() const;
+    void TypeAddress(const QString &address);
+
+    MainFrameFixture m_fixture;
+};
+
+void TypedAddressesTest::initTestCase()
+{
+    QVERIFY(m_fixture.loadData());
+    // The data folder holds an auto-complete section, as an older run left
+    // it: addresses cleared at exit, no completion of typed addresses.
+    AutoCompleteOptions &section = GetAutoCompleteOptions();
+    section.SetAutoClearWhenExit(true);
+    section.SetWebAddress(false);
+    QVERIFY(section.Save());
+    section.Reset();
+    GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
+    QVERIFY(GetGeneralOptions().Save());
+    QVERIFY(SaveDatabase(CDatabaseManager::Gui, true));
+    // The program's own start-up load.
+    QVERIFY(CRegistry::LoadEnvironment(CBrowserApp::LoadStartOptions()));
+    QVERIFY(m_fixture.buildFrame());
+}
+
+void TypedAddressesTest::cleanupTestCase()
+{
+    if (m_fixture.frame())
+        QVERIFY(m_fixture.closeAllFrames());
+}
+
+QStringList TypedAddressesTest::TypedAddresses() const
+{
+    QStringList addresses;
+    for (const WinMsgCom::TalUrl &url : m_fixture.frame()->GetToolbarPanel()->GetAddressBar()->GetUrlList())
+        addresses << url.GetHref();
+    return addresses;
+}
+
+// Into the address bar's edit, the address replaced and Return, as a person types it.
+void TypedAddressesTest::TypeAddress(const QString &address)
+{
+    CMainFrame *frame = m_fixture.frame();
+    CAddressBar *bar = frame->GetToolbarPanel()->GetAddressBar();
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    bar->FocusEdit();
+    QTRY_VERIFY(QApplication::focusWidget() && bar->isAncestorOf(QApplication::focusWidget()));
+    QWidget *edit = QApplication::focusWidget();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, address);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// The section changes nothing: completion stays on, and the address typed
+// before the exit is offered again after the new start.
+void TypedAddressesTest::storedAutoCompleteSectionChangesNothing()
+{
+    QVERIFY(CRegistry::IsWebAddressAutoComplete());
+    const QString address = m_fixture.url("/a");
+    // The address as the bar's list keeps it.
+    const QString typed = CAddressBar::NormalizeUrl(address);
+    TypeAddress(address);
+    QTRY_VERIFY2_WITH_TIMEOUT(TypedAddresses().contains(typed), qPrintable(TypedAddresses().join(u'\n')), 30000);
+
+    // The program's own closing road, then a start that reads only the files.
+    QPointer<CMainFrame> closing(m_fixture.releaseFrame());
+    closing->CloseOrHide(true, false, true);
+    QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), 30000);
+    SetAppExiting(false);
+    QVERIFY(Databases().InitDatabases());
+    QVERIFY(CRegistry::LoadEnvironment(CBrowserApp::LoadStartOptions()));
+    QVERIFY(m_fixture.buildFrame());
+
+    QVERIFY2(TypedAddresses().contains(typed), qPrintable(TypedAddresses().join(u'\n')));
+    QVERIFY(CRegistry::IsWebAddressAutoComplete());
+    QVERIFY(!CRegistry::IsAutoClearWhenExit());
+}
+
+TALIRO_WEBENGINE_TEST_MAIN(TypedAddressesTest)
+#include "tst_typedaddresses.moc"
