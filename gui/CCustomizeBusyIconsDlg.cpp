@@ -8,11 +8,9 @@
 #include "core/messages/RecordPost.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/text/TextIds.h"
-#include "gui/CTalIconEditDlg.h"
 #include "platform/Messenger.h"
 
 #include <QHBoxLayout>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -52,8 +50,11 @@ CCustomizeBusyIconsDlg::CCustomizeBusyIconsDlg(IAnimatedIconBar *bar, QWidget *p
     QPushButton *select = MakeButton(this, SelectButton, Text::SetDefault);
     connect(add, &QPushButton::clicked, this, &CCustomizeBusyIconsDlg::Add);
     connect(remove, &QPushButton::clicked, this, &CCustomizeBusyIconsDlg::Remove);
-    connect(modify, &QPushButton::clicked, this, &CCustomizeBusyIconsDlg::Modify);
     connect(select, &QPushButton::clicked, this, &CCustomizeBusyIconsDlg::SelectIcon);
+    // A picture is changed by removing it and adding another: Modify stays
+    // on the page, greyed and hidden.
+    modify->setEnabled(false);
+    modify->hide();
     auto *buttons = new QHBoxLayout;
     for (QPushButton *button : {add, remove, modify, select})
         buttons->addWidget(button);
@@ -166,24 +167,6 @@ void CCustomizeBusyIconsDlg::SelectIcon()
     }
     Mark(m_list->indexOfTopLevelItem(current));
     Preview(current->text(1));
-    emit modified();
-}
-
-// The icon text editor changes the selected row's picture.
-void CCustomizeBusyIconsDlg::Modify()
-{
-    QTreeWidgetItem *current = m_list->currentItem();
-    if (!current) {
-        Info(Text::SelectIconFirst);
-        return;
-    }
-    CTalIconEditDlg editor(this);
-    editor.label = QFileInfo(current->text(1)).completeBaseName();
-    editor.smallAddress = current->text(1);
-    editor.largeAddress = current->text(1);
-    if (editor.exec() != QDialog::Accepted)
-        return;
-    current->setText(1, editor.smallAddress);
     emit modified();
 }
 

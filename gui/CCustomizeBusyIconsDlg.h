@@ -34,7 +34,6 @@ public:
     void AddPath(const QString &path);
     void Remove();
     void SelectIcon();
-    void Modify();
     void Apply();
     void Cancel();
 

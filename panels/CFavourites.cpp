@@ -529,6 +529,10 @@ bool CFavourites::AddToFavorites(const WinMsgCom::TalUrl &page)
     record.SetHref(page.GetHref());
     record.SetWebsiteIcon(true);
     record.SetSerial(m_store->Record(folder).GetSerial());
+    // The page's own date: a file of an FTP listing keeps the server's. A
+    // page that brings none is dated now.
+    if (page.GetDateCreated() > 0)
+        record.SetCreated(page.GetDateCreated());
     CFavoritesDlgManager &forms = CFavoritesDlgManager::Instance();
     for (;;) {
         if (forms.Run(&record, window(), m_store) != CFavoritesDlgManager::ResultOk)

@@ -1139,7 +1139,8 @@ void ToolbarTest::busyIconsMarkFollowsItsPicture()
     QVERIFY(single.Paths().isEmpty());
 }
 
-// Remove and Select Icon without a selected row say so and change nothing.
+// Remove and Select Icon without a selected row say so and change nothing;
+// the page offers no Modify (it is neither shown nor usable).
 void ToolbarTest::busyIconsAskForASelection()
 {
     QStringList boxes;
@@ -1153,6 +1154,16 @@ void ToolbarTest::busyIconsAskForASelection()
     bar.chosen = 1;
     CCustomizeBusyIconsDlg page(&bar);
     QSignalSpy modified(&page, &CCustomizeBusyIconsDlg::modified);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    for (const int id : {CCustomizeBusyIconsDlg::AddButton, CCustomizeBusyIconsDlg::RemoveButton,
+                         CCustomizeBusyIconsDlg::SelectButton, CCustomizeBusyIconsDlg::ModifyButton}) {
+        const QWidget *button = DialogTemplate::item(&page, id);
+        const bool offered = id != CCustomizeBusyIconsDlg::ModifyButton;
+        QVERIFY(button);
+        QCOMPARE(button->isVisible(), offered);
+        QCOMPARE(button->isEnabled(), offered);
+    }
     SelectRow(page, -1);
     page.Remove();
     page.SelectIcon();

@@ -326,14 +326,18 @@ private slots:
     }
 
     // The tree shows the title the favourite was added with, in the folder
-    // chosen for it, and again once the favourites are read anew.
+    // chosen for it, and again once the favourites are read anew; it is
+    // dated as its page (a file of an FTP listing brings the server's date).
     void addedPageLandsInTheChosenFolder()
     {
         QFETCH(QString, title);
         CFavoritesDlgManager::Instance().Reset();
+        // 2019-03-04 05:06:07 UTC.
+        const qint64 serverDate = 1551675967;
         WinMsgCom::TalUrl page;
         page.SetLabel(title);
         page.SetHref(QStringLiteral("https://added.example/"));
+        page.SetDateCreated(serverDate);
         WhenModal<CFavoritesDlg>(this, [this](CFavoritesDlg *dialog) {
             dialog->Tree()->SelectEntry(Entry(QStringLiteral("Other")));
             dialog->accept();
@@ -350,6 +354,7 @@ private slots:
             reread.match(reread.RootIndex(), Qt::EditRole, QStringLiteral("Other"), 1, Qt::MatchExactly | Qt::MatchRecursive)
                 .value(0);
         QCOMPARE(labels(reread, other), QStringList{title});
+        QCOMPARE(reread.Record(reread.index(0, 0, other)).GetCreated(), serverDate);
     }
 
     // A name already in the chosen folder (letter case aside) is asked
