@@ -621,6 +621,7 @@ bool ReportModel::DeleteAllItems()
 
 void ReportModel::RefreshRowMap() const
 {
+    ++m_rowMapBuilds;
     m_insertsSinceMap = 0;
     m_rowOfItem.fill(-2, m_items.size());
     for (int row = 0; row < RowCount(); ++row) {

@@ -307,7 +307,11 @@ public:
     // Rows. With RCS_OWNERDATA row and item are the same number.
     int RowCount() const { return IsOwnerData() ? m_ownerCount : int(m_rows.size()); }
     int RowToItem(int row) const;
+    // A look-up after rows were inserted finds its row among the few rows
+    // below where the map last saw it, without building the map again.
     int GetRowOfItem(int item) const;
+    // How many times the map from item to row was built whole.
+    int RowMapBuilds() const { return m_rowMapBuilds; }
     bool MoveRowUp(int row);
     bool MoveRowDown(int row);
     QList<int> GetRowOrder() const { return m_rows; }
@@ -450,6 +454,7 @@ private:
     // Rows inserted since m_rowOfItem was last made exact: each row's entry
     // is at most this many rows above where the row now is.
     mutable int m_insertsSinceMap = 0;
+    mutable int m_rowMapBuilds = 0;
     int m_focusedRow = -1;
     int m_focusedColumn = -1;
     int m_anchor = 0;

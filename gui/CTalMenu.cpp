@@ -630,8 +630,7 @@ CTalMenu::PopupPlace CTalMenu::PlacePopup(int placement, const QRect *rect, cons
 {
     // The cursor's half of the desktop chooses for placements 8 and 9.
     if (placement == AboveTowardsCursor || placement == BesideTowardsCursor) {
-        const int x = cursor.x() - desktop.left();
-        const bool rightHalf = x > desktop.width() / 2 && x <= desktop.width();
+        const bool rightHalf = DialogHelpers::IsCursorInRightHalf(cursor.x() - desktop.left(), desktop.width());
         if (placement == AboveTowardsCursor)
             placement = rightHalf ? AboveFromRight : AboveFromLeft;
         else

@@ -1,5 +1,6 @@
 #include "gui/CTalMenuBar2.h"
 
+#include "controls/DialogHelpers.h"
 #include "core/messages/BarMessages.h"
 #include "core/messages/CommandIds.h"
 #include "core/messages/RecordPost.h"
@@ -15,9 +16,7 @@
 #include "platform/Shell.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QKeySequence>
-#include <QScreen>
 #include <QStyle>
 #include <QSystemTrayIcon>
 
@@ -600,9 +599,8 @@ bool CTalMenuBar2::OpenByAccessKey(int virtualKey)
 bool CTalMenuBar2::ShowMenuAway(CTalMenu *menu, const QPoint &left, int rightX)
 {
     m_outsideMenu = menu;
-    const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    const bool rightHalf = screen && QCursor::pos().x() > screen->geometry().center().x();
-    if (rightHalf)
+    // In the right half of the desktop the menu opens towards the left.
+    if (DialogHelpers::IsCursorInRightHalf())
         menu->TrackPopupMenu(CTalMenu::AlignRight | CTalMenu::RightButton, QPoint(rightX, left.y()), this);
     else
         menu->TrackPopupMenu(CTalMenu::RightButton, left, this);

@@ -665,7 +665,9 @@ void ReportModelTest::treeRowsFollowEachInsert()
 
 // Files added round several open sites, new sites at the top, with look-ups
 // between the inserts as the panel makes them: every look-up gives the row
-// the item is in, however many rows were inserted above it meanwhile.
+// the item is in, however many rows were inserted above it meanwhile, and
+// follows those inserts without building the row map again (a build per
+// look-up would make adding rows quadratic).
 void ReportModelTest::rowMapFollowsManyInsertsAnywhere()
 {
     ReportModel model;
@@ -680,8 +682,14 @@ void ReportModelTest::rowMapFollowsManyInsertsAnywhere()
         files << model.InsertTreeItem(u"file %1"_s.arg(i), -1, -1, -1, site, TVI_LAST);
         if (!site->expanded)
             QVERIFY(model.Expand(site, 1));
+        // The first look-up builds the map when the inserts outgrew it; the
+        // probe, of a row the inserts may have moved down, then finds it
+        // among the rows below where the map saw it, without a build.
+        QVERIFY(model.GetRowOfItem(sites.first()->item) >= 0);
+        const int builds = model.RowMapBuilds();
         const ReportTreeNode *probe = files.at((i * 7) % files.size());
         QCOMPARE(model.RowToItem(model.GetRowOfItem(probe->item)), probe->item);
+        QCOMPARE(model.RowMapBuilds(), builds);
     }
     QCOMPARE(model.RowCount(), int(sites.size() + files.size()));
     for (int row = 0; row < model.RowCount(); ++row)

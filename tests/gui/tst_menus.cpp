@@ -20,7 +20,9 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QtTest>
 
@@ -148,6 +150,8 @@ private slots:
     void arrowsOpenAndCloseSubmenusFirst();
     void menuAwayFromTheBar_data();
     void menuAwayFromTheBar();
+    void menuAwayOpensAwayFromTheRightEdge_data();
+    void menuAwayOpensAwayFromTheRightEdge();
     void trackingAnswersTheChoice();
     void popupPlacement_data();
     void popupPlacement();
@@ -1011,6 +1015,41 @@ void MenusTest::menuAwayFromTheBar()
     QCOMPARE(m_frame->messages.first().second, command);
     QCoreApplication::processEvents();
     QCOMPARE(m_frame->messages.size(), 1);
+}
+
+void MenusTest::menuAwayOpensAwayFromTheRightEdge_data()
+{
+    QTest::addColumn<int>("eighths");
+    QTest::addColumn<bool>("towardsLeft");
+    QTest::newRow("pointer in the left half") << 2 << false;
+    QTest::newRow("pointer at the middle") << 4 << false;
+    QTest::newRow("pointer in the right half") << 6 << true;
+}
+
+// The favourites menu shown from its button opens from the button's left
+// edge, or, with the pointer in the desktop's right half, towards the left
+// from the button's right edge.
+void MenusTest::menuAwayOpensAwayFromTheRightEdge()
+{
+    QFETCH(int, eighths);
+    QFETCH(bool, towardsLeft);
+    CTalMenuBar2 *bar = MakeBar();
+    QVERIFY(bar);
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+    QCursor::setPos(desktop.left() + desktop.width() * eighths / 8, desktop.top() + 5);
+    const int leftX = desktop.left() + desktop.width() / 2 - 40;
+    const int rightX = leftX + 80;
+    QRect shown;
+    WhenPopup(this, [&shown](QWidget *popup) {
+        shown = popup->geometry();
+        popup->close();
+    });
+    QVERIFY(bar->ShowFavoritesMenu(leftX, desktop.top() + 10, rightX));
+    QVERIFY(shown.isValid());
+    if (towardsLeft)
+        QVERIFY2(qAbs(shown.left() + shown.width() - rightX) <= 1, qPrintable(QString::number(shown.right())));
+    else
+        QCOMPARE(shown.left(), leftX);
 }
 
 void MenusTest::trackingAnswersTheChoice()
