@@ -95,7 +95,10 @@ void WriteRefusal::report(const QString &path, int error, const QString &outcome
         listener = refusalListener;
     }
     if (!listener) {
-        qWarning("%s", qPrintable(text));
+        // Without a program to tell the person, the error output is told,
+        // unless the caller says it in its own words.
+        if (show == Show::Box)
+            qWarning("%s", qPrintable(text));
         return;
     }
     listener(text, show);

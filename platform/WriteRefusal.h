@@ -23,7 +23,7 @@ public:
     static QString describe(const QString &path, int error, const QString &outcome = {});
 
     // The program that can tell the person sets this; without one a report
-    // is a warning on the error output.
+    // in a box is a warning on the error output.
     static void setListener(Listener listener);
 
     // Tells a refused write once: a file of the same folder refused for the
