@@ -12,6 +12,7 @@
 #include "core/windows/MainFrameState.h"
 #include "core/windows/TargetWindows.h"
 #include "platform/Messenger.h"
+#include "platform/WriteRefusal.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -204,6 +205,14 @@ Platform::LResult OnMainFrameErrorMessage(Platform::WParam kind, Platform::LPara
 void InstallMessageBoxHandlers()
 {
     ErrorLog::SetClosingCheck(&IsAppExiting);
+    // A write the disk refused goes to the error log, and in a box while the
+    // program runs; the box is posted, so a writer on any thread, or in the
+    // middle of a save, goes on at once.
+    Platform::WriteRefusal::setListener([](const QString &text, Platform::WriteRefusal::Show show) {
+        ErrorLog::Keep(text, QStringLiteral("Disk"));
+        if (show == Platform::WriteRefusal::Show::Box)
+            MainFrameMessageBox(text, MB_ICONSTOP, false);
+    });
     SetErrorMsgHandler([](const QString &text, void *data) {
         if (!canReachFrame())
             return;

@@ -1,10 +1,13 @@
 #include "panels/CSessionFile.h"
 
 #include "core/program/CRegistry.h"
+#include "platform/AtomicFile.h"
+#include "platform/WriteRefusal.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QtEndian>
 
 namespace {
 
@@ -27,6 +30,19 @@ void KeepOnOneLine(QString &line)
         if (c == u'\n' || c == u'\r' || c == QChar(0))
             c = u' ';
     }
+}
+
+// 16-bit little-endian characters, CR LF after each line, no byte-order mark.
+QByteArray Utf16LeLines(const XmlObj::Lines &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines.GetList()) {
+        const QString withEnd = line + QStringLiteral("\r\n");
+        const qsizetype at = bytes.size();
+        bytes.resize(at + withEnd.size() * 2);
+        qToLittleEndian<quint16>(withEnd.utf16(), withEnd.size(), bytes.data() + at);
+    }
+    return bytes;
 }
 
 QString Damaged(const QString &path, const QString &reason)
@@ -100,9 +116,12 @@ bool CSessionFile::Save(const QString &path)
     XmlObj::Lines lines;
     WriteItems(&lines, nullptr);
     m_stream.SetLines(lines);
-    if (m_stream.Save(path, true))
+    m_writeError = Platform::AtomicFile::write(path, Utf16LeLines(lines));
+    if (!m_writeError) {
+        Platform::WriteRefusal::written(path);
         return true;
-    m_lastError = QStringLiteral("The session file \"%1\" cannot be written.").arg(QDir::toNativeSeparators(path));
+    }
+    m_lastError = Platform::WriteRefusal::describe(path, m_writeError);
     return false;
 }
 

@@ -24,8 +24,9 @@ public:
     // damaged; the object is then empty and LastError says why.
     bool Open(const QString &path);
     // Writes the session through a temporary file renamed over the path;
-    // false (and the old file untouched) when that fails. The opened path
-    // stays as it was.
+    // false (and the old file untouched) when the disk refuses it: LastError
+    // then says why in words and WriteError holds the error number. The
+    // opened path stays as it was.
     bool Save(const QString &path);
     // Saves to the path of the last successful Open; false when there is none.
     bool SaveToOpenedFile();
@@ -39,6 +40,7 @@ public:
 
     QString GetPath() const { return m_path; }
     QString LastError() const { return m_lastError; }
+    int WriteError() const { return m_writeError; }
 
     bool ParseItems(XmlObj::Lines &section) override;
     bool WriteItems(XmlObj::Lines *output, XmlObj::Lines *document) override;
@@ -62,4 +64,5 @@ private:
     WinMsgCom::TalUrlList m_items;
     WinMsgCom::TalUrl m_item;
     QString m_lastError;
+    int m_writeError = 0;
 };

@@ -12,6 +12,7 @@
 #include "core/windows/IWebWindows.h"
 #include "gui/CTalMenu.h"
 #include "panels/CSessions.h"
+#include "platform/WriteRefusal.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -262,7 +263,11 @@ bool CSessionPropertiesDlg::SavePages()
     m_session.GetUrlList().GetList() = edited;
     if (m_session.SaveToOpenedFile())
         return true;
-    ShowMessageBox(GetLangString(Text::SessionNotSaved) + QStringLiteral("\n\n") + m_path, MB_OK | MB_ICONSTOP, this);
+    if (m_session.WriteError())
+        Platform::WriteRefusal::report(m_path, m_session.WriteError(), {}, Platform::WriteRefusal::Show::LogOnly);
+    ShowMessageBox(GetLangString(Text::SessionNotSaved) + QStringLiteral("\n\n") + m_path + QStringLiteral("\n\n")
+                       + m_session.LastError(),
+                   MB_OK | MB_ICONSTOP, this);
     return false;
 }
 

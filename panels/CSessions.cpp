@@ -14,7 +14,9 @@
 #include "gui/CTalMenu.h"
 #include "panels/CSessionFile.h"
 #include "panels/CSessionPropertiesDlg.h"
+#include "platform/AtomicFile.h"
 #include "platform/Messenger.h"
+#include "platform/WriteRefusal.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -340,6 +342,24 @@ void CSessions::ImportCommand()
     AddSessionFile(options.GetPathName(), false);
 }
 
+// The copy replaces a file there only once it is written whole; a refused
+// write keeps that file and says why.
+bool CSessions::CopyWhole(const QString &source, const QString &destination)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return false;
+    const int error = Platform::AtomicFile::write(destination, bytes);
+    if (!error)
+        return true;
+    Platform::WriteRefusal::report(destination, error, {}, Platform::WriteRefusal::Show::LogOnly);
+    ShowMessageBox(Platform::WriteRefusal::describe(destination, error), MB_OK | MB_ICONSTOP, this);
+    return false;
+}
+
 bool CSessions::AddSessionFile(const QString &path, bool quiet)
 {
     const QFileInfo source(path);
@@ -367,12 +387,11 @@ bool CSessions::AddSessionFile(const QString &path, bool quiet)
                                MB_YESNO | MB_ICONINFORMATION, this)
                 != IDYES)
                 return false;
-            if (QTreeWidgetItem *old = FindByPath(destination))
-                DeleteTreeItem(old);
-            QFile::remove(destination);
         }
-        if (!QFile::copy(source.absoluteFilePath(), destination))
+        if (!CopyWhole(source.absoluteFilePath(), destination))
             return false;
+        if (QTreeWidgetItem *old = FindByPath(destination))
+            DeleteTreeItem(old);
     }
     const QFileInfo copied(destination);
     if (!copied.isFile())

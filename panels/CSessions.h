@@ -65,6 +65,7 @@ public:
     static bool IsOpenableAddress(const QString &address);
 
 private:
+    bool CopyWhole(const QString &source, const QString &destination);
     void RestoreName(QTreeWidgetItem *item, WinMsgCom::CFileProperties &record);
     // Removes the entry of the path from disk and tree; false when the user keeps it.
     bool DeleteEntryAt(const QString &path, QTreeWidgetItem *parent);

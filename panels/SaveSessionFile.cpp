@@ -11,6 +11,7 @@
 #include "panels/CSessions.h"
 #include "panels/CSessionsPanel.h"
 #include "platform/Messenger.h"
+#include "platform/WriteRefusal.h"
 
 #include <QFileInfo>
 
@@ -22,6 +23,13 @@ bool Failed(const QString &path, const QString &reason)
                        + (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason),
                    MB_OK | MB_ICONSTOP, CMessageBox::MainFrameWidget());
     return false;
+}
+
+// A write the disk refused says why, and goes to the error log as well.
+bool NotWritten(const CSessionFile &session, const QString &path)
+{
+    Platform::WriteRefusal::report(path, session.WriteError(), {}, Platform::WriteRefusal::Show::LogOnly);
+    return Failed(path, session.LastError());
 }
 
 bool Written()
@@ -36,7 +44,7 @@ bool WriteNew(const WinMsgCom::TalUrlList &windows, const QString &path)
     CSessionFile session;
     for (const WinMsgCom::TalUrl &window : windows.GetList())
         session.AddUrl(window);
-    return session.Save(path) ? Written() : Failed(path, {});
+    return session.Save(path) ? Written() : NotWritten(session, path);
 }
 
 QString ChoosePath(const QString &suggestedName)
@@ -72,5 +80,5 @@ bool SaveSessionFile(const WinMsgCom::TalUrlList &windows, const QString &path, 
         return Failed(chosen, session.LastError());
     for (const WinMsgCom::TalUrl &window : windows.GetList())
         session.AddUrl(window);
-    return session.Save(chosen) ? Written() : Failed(chosen, {});
+    return session.Save(chosen) ? Written() : NotWritten(session, chosen);
 }

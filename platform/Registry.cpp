@@ -1,6 +1,8 @@
 #include "platform/Registry.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/DataFolder.h"
+#include "platform/WriteRefusal.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -9,11 +11,14 @@
 #include <QLockFile>
 #include <QMap>
 #include <QMutex>
-#include <QSaveFile>
+#include <QDir>
+#include <QFileInfo>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 #include <sys/stat.h>
 
 namespace Platform {
@@ -180,10 +185,16 @@ public:
         return m_keys;
     }
 
+    // A change made while the file could not be written: kept in this copy
+    // and written with the next change (or flush) that the disk takes.
+    using Change = std::function<bool(KeyMap &)>;
+
     // Re-reads the file under the lock, applies the change and replaces the
     // file. A change that reports false, or that changes nothing, leaves the
-    // file untouched.
-    bool modify(const std::function<bool(KeyMap &)> &change)
+    // file untouched. A change the disk refuses stays in this copy, is
+    // applied again over another process's later writes, and goes with the
+    // next write that succeeds. The change must own what it uses.
+    bool modify(const Change &change)
     {
         const QString path = Registry::filePath();
         QLockFile lock(path + QStringLiteral(".lock"));
@@ -197,16 +208,43 @@ public:
         KeyMap updated = m_keys;
         if (!change(updated))
             return false;
-        if (!m_damaged && updated == m_keys)
+        if (!m_damaged && m_unsaved.empty() && updated == m_keys)
             return true;
-        if (m_damaged)
-            keepDamagedCopy(path);
-        if (!save(path, updated))
-            return false;
+        const QString aside = m_damaged ? setDamagedCopyAside(path) : QString();
+        const int error = save(path, updated);
         m_keys = updated;
+        if (error) {
+            if (!aside.isEmpty())
+                QFile::rename(aside, path);
+            m_unsaved.push_back(change);
+            WriteRefusal::report(path, error, QStringLiteral("The settings changed are kept and written with the next change."));
+            return false;
+        }
+        WriteRefusal::written(path);
+        m_unsaved.clear();
         m_stamp = FileStamp::of(path);
         m_damaged = false;
         return true;
+    }
+
+    // Writes the changes a refused write kept, if any; false when there are
+    // some and the disk still refuses them.
+    bool flush()
+    {
+        if (m_unsaved.empty())
+            return true;
+        return modify([](KeyMap &) { return true; });
+    }
+
+    // The temporaries of writes killed before their rename, removed under the lock.
+    QStringList removeTemporaries()
+    {
+        const QString path = Registry::filePath();
+        QLockFile lock(path + QStringLiteral(".lock"));
+        if (!lock.tryLock(10000))
+            return {};
+        const QFileInfo file(path);
+        return AtomicFile::removeTemporaries(file.absolutePath(), {kFileName, QByteArrayLiteral("{")}, 0);
     }
 
 private:
@@ -216,11 +254,14 @@ private:
         m_stamp = stamp;
         m_keys.clear();
         m_damaged = false;
-        if (!stamp.exists)
+        if (!stamp.exists) {
+            replayUnsaved();
             return;
+        }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             qWarning("Registry: cannot read %s", qPrintable(path));
+            replayUnsaved();
             return;
         }
         QJsonParseError error;
@@ -228,11 +269,19 @@ private:
         if (error.error != QJsonParseError::NoError || !document.isObject()) {
             qWarning("Registry: %s is damaged; it is set aside on the next write", qPrintable(path));
             m_damaged = true;
+            replayUnsaved();
             return;
         }
         const QJsonObject keys = document.object().value(QStringLiteral("keys")).toObject();
         for (auto it = keys.begin(); it != keys.end(); ++it)
             loadKey(it.key(), it.value().toObject());
+        replayUnsaved();
+    }
+
+    void replayUnsaved()
+    {
+        for (const Change &change : m_unsaved)
+            change(m_keys);
     }
 
     void loadKey(const QString &keyPath, const QJsonObject &values)
@@ -248,15 +297,18 @@ private:
         }
     }
 
-    static void keepDamagedCopy(const QString &path)
+    // The damaged file is moved aside before the write that replaces it and
+    // moved back when that write is refused; the copy's path.
+    static QString setDamagedCopyAside(const QString &path)
     {
         const QString aside = path + QStringLiteral(".damaged-")
                               + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         QFile::remove(aside);
-        QFile::rename(path, aside);
+        return QFile::rename(path, aside) ? aside : QString();
     }
 
-    static bool save(const QString &path, const KeyMap &keys)
+    // 0, or the error number of the refused write.
+    static int save(const QString &path, const KeyMap &keys)
     {
         QJsonObject keysJson;
         for (const Key &key : keys) {
@@ -265,23 +317,13 @@ private:
                 values.insert(named.name, toJson(named.value));
             keysJson.insert(key.path, values);
         }
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            qWarning("Registry: cannot write %s", qPrintable(path));
-            return false;
-        }
-        file.write(QJsonDocument(QJsonObject{{QStringLiteral("keys"), keysJson}}).toJson());
-        if (!file.commit()) {
-            qWarning("Registry: cannot write %s", qPrintable(path));
-            return false;
-        }
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        return true;
+        return AtomicFile::write(path, QJsonDocument(QJsonObject{{QStringLiteral("keys"), keysJson}}).toJson());
     }
 
     QString m_path;
     FileStamp m_stamp;
     KeyMap m_keys;
+    std::vector<Change> m_unsaved;
     bool m_damaged = false;
 };
 
@@ -339,6 +381,20 @@ QString Registry::filePath()
     return dataPath(kFileName);
 }
 
+bool Registry::flush()
+{
+    Store &store = Store::instance();
+    QMutexLocker locker(&store.mutex);
+    return store.flush();
+}
+
+QStringList Registry::removeTemporaries()
+{
+    Store &store = Store::instance();
+    QMutexLocker locker(&store.mutex);
+    return store.removeTemporaries();
+}
+
 namespace {
 
 // Stores the value; false when the key path is bad or the key cannot be made.
@@ -367,20 +423,20 @@ bool Registry::setValue(const QString &key, const QString &name, const RegistryV
 {
     Store &store = Store::instance();
     QMutexLocker locker(&store.mutex);
-    return store.modify([&](KeyMap &keys) { return storeValue(keys, RegistryEntry{key, name, value}); });
+    return store.modify([entry = RegistryEntry{key, name, value}](KeyMap &keys) { return storeValue(keys, entry); });
 }
 
 bool Registry::setValues(const QList<RegistryEntry> &entries)
 {
-    bool all = true;
+    const auto all = std::make_shared<bool>(true);
     Store &store = Store::instance();
     QMutexLocker locker(&store.mutex);
-    const bool written = store.modify([&](KeyMap &keys) {
+    const bool written = store.modify([entries, all](KeyMap &keys) {
         for (const RegistryEntry &entry : entries)
-            all = storeValue(keys, entry) && all;
+            *all = storeValue(keys, entry) && *all;
         return true;
     });
-    return written && all;
+    return written && *all;
 }
 
 RegistryEntry Registry::textEntry(const QString &key, const QString &name, const QString &value)
@@ -441,10 +497,10 @@ bool Registry::createKey(const QString &key)
     QMutexLocker locker(&store.mutex);
     if (store.keys().contains(fold(*path)))
         return true;
-    return store.modify([&](KeyMap &keys) {
-        if (!acceptsNewKey(keys, *path))
+    return store.modify([path = *path](KeyMap &keys) {
+        if (!acceptsNewKey(keys, path))
             return false;
-        ensureKey(keys, *path);
+        ensureKey(keys, path);
         return true;
     });
 }
@@ -468,9 +524,9 @@ bool Registry::removeValue(const QString &key, const QString &name)
         return false;
     Store &store = Store::instance();
     QMutexLocker locker(&store.mutex);
-    return store.modify([&](KeyMap &keys) {
-        const auto found = keys.find(fold(*path));
-        return found != keys.end() && found->values.remove(fold(name)) > 0;
+    return store.modify([folded = fold(*path), value = fold(name)](KeyMap &keys) {
+        const auto found = keys.find(folded);
+        return found != keys.end() && found->values.remove(value) > 0;
     });
 }
 
@@ -482,10 +538,10 @@ bool Registry::removeKey(const QString &key)
     const QString folded = fold(*path);
     Store &store = Store::instance();
     QMutexLocker locker(&store.mutex);
-    return store.modify([&](KeyMap &keys) {
+    return store.modify([folded](KeyMap &keys) {
         if (!keys.remove(folded))
             return false;
-        keys.removeIf([&](const KeyMap::iterator &it) { return isBelow(it.key(), folded); });
+        keys.removeIf([&folded](const KeyMap::iterator &it) { return isBelow(it.key(), folded); });
         return true;
     });
 }

@@ -37,7 +37,8 @@ struct RegistryEntry
 // folder; every write re-reads it under a lock file and replaces it
 // atomically, and every read notices another process's latest write.
 // All functions are thread-safe. Writers return false on a bad key path or
-// when the file cannot be written.
+// when the file cannot be written; a refused write is told (WriteRefusal),
+// and its change is kept and written with the next write the disk takes.
 class Registry
 {
 public:
@@ -68,6 +69,11 @@ public:
 
     // The file that holds the registry.
     static QString filePath();
+    // Writes the changes the disk refused before (they are kept in memory
+    // and read back meanwhile); false while it still refuses them.
+    static bool flush();
+    // Removes what writes killed before their rename left beside the file.
+    static QStringList removeTemporaries();
 };
 
 } // namespace Platform

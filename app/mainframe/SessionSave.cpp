@@ -15,6 +15,7 @@
 #include "panels/CSessions.h"
 #include "panels/CSessionsPanel.h"
 #include "platform/Messenger.h"
+#include "platform/WriteRefusal.h"
 
 #include <QFileInfo>
 
@@ -30,14 +31,25 @@ void TellSessionsPanel(const QString &path)
     WinMsgCom::PostRecord(panel, Message::SessionsPanel::AddItem, 0, WinMsgCom::NewTextRecord(path));
 }
 
+// What could not be read or written is said in a box and, for a refused
+// write, in the error log.
+bool Failed(const CSessionFile &session, const QString &path)
+{
+    if (session.WriteError())
+        Platform::WriteRefusal::report(path, session.WriteError(), {}, Platform::WriteRefusal::Show::LogOnly);
+    ShowMessageBox(GetLangString(Text::SessionNotSaved) + QStringLiteral("\n\n") + session.LastError(),
+                   MB_OK | MB_ICONSTOP, CMessageBox::MainFrameWidget());
+    return false;
+}
+
 bool AppendToSession(const STLContainerEx::ListEx<TalUrl> &windows, const QString &path)
 {
     CSessionFile session;
     if (!session.Open(path))
-        return false;
+        return Failed(session, path);
     for (const TalUrl &window : windows.GetList())
         session.AddUrl(window);
-    return session.Save(path);
+    return session.Save(path) || Failed(session, path);
 }
 
 } // namespace
@@ -82,5 +94,5 @@ bool WriteSessionFile(const STLContainerEx::ListEx<TalUrl> &windows, const QStri
     CSessionFile session;
     for (const TalUrl &window : windows.GetList())
         session.AddUrl(window);
-    return session.Save(path);
+    return session.Save(path) || Failed(session, path);
 }

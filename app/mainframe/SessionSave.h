@@ -14,5 +14,6 @@ bool SaveSessionAs(const STLContainerEx::ListEx<WinMsgCom::TalUrl> &windows, con
 // no other file is ever replaced. When that session file exists the user
 // chooses: the windows are appended (Yes), it is replaced (No) or kept (Cancel).
 bool SaveSessionTo(const STLContainerEx::ListEx<WinMsgCom::TalUrl> &windows, const QString &chosenPath);
-// Writes the windows, in order, as a new session file at path.
+// Writes the windows, in order, as a new session file at path. A file that
+// cannot be read or written is said in a box; false then.
 bool WriteSessionFile(const STLContainerEx::ListEx<WinMsgCom::TalUrl> &windows, const QString &path);

@@ -22,6 +22,8 @@
 #include "panels/CSessionFile.h"
 #include "panels/CTalPanel.h"
 #include "platform/Messenger.h"
+#include "platform/Registry.h"
+#include "platform/WriteRefusal.h"
 #include "taskbar/CTaskPanel.h"
 #include "transfer/CFileTransferPanel.h"
 #include "webview/CDesktopProperties.h"
@@ -161,6 +163,8 @@ void MainFrameClosing::SaveAll()
     SaveLastSession();
     CDesktopProperties::SetExitOption(CExitQDlg::ProgramChoice());
     m_frame.m_desktopProperties->Save();
+    // Settings a full or read-only disk refused before go now, if it takes them.
+    Platform::Registry::flush();
 }
 
 void MainFrameClosing::HidePanels()
@@ -254,5 +258,7 @@ void MainFrameClosing::SaveLastSession()
     CSessionFile session;
     for (const WinMsgCom::TalUrl &url : windows.GetList())
         session.AddUrl(url);
-    session.Save(path);
+    if (!session.Save(path))
+        Platform::WriteRefusal::report(path, session.WriteError(),
+                                       QStringLiteral("The previous session keeps the windows saved before."));
 }

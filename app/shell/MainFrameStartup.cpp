@@ -26,6 +26,7 @@
 #include "core/options/SessionsOptions.h"
 #include "core/options/WindowsOptions.h"
 #include "core/program/CRegistry.h"
+#include "core/stores/favourites/CFavouritesStore.h"
 #include "core/program/LauncherLink.h"
 #include "core/program/LoadExternalInfo.h"
 #include "core/records/TalUrl.h"
@@ -42,10 +43,14 @@
 #include "options/CWebSearchOptionsPage.h"
 #include "panels/CFavoritesPanel.h"
 #include "panels/CHistoryPanel.h"
+#include "panels/CSessionFile.h"
 #include "panels/CSessions.h"
 #include "panels/CSessionsPanel.h"
 #include "panels/CTalPanel.h"
+#include "platform/AtomicFile.h"
+#include "platform/DataFolder.h"
 #include "platform/Messenger.h"
+#include "platform/Registry.h"
 #include "taskbar/clock/CTaskBarClock.h"
 #include "taskbar/CTaskPanel.h"
 #include "taskbar/CWindowDomainDlg.h"
@@ -83,6 +88,21 @@ void Topmost(CLogoDlg *splash, bool topmost)
 {
     if (splash)
         splash->SetTopmost(topmost);
+}
+
+// A write killed before its rename leaves its temporary, plain, beside the
+// file it never replaced; nothing else would ever remove it. Session and
+// favourites folders are looked into a few levels deep.
+void RemoveKilledWriteTemporaries()
+{
+    constexpr int depth = 4;
+    const Platform::AtomicFile::Temporaries sessions{CSessionFile::Extension(),
+                                                     QByteArrayLiteral("<\0s\0e\0s\0s\0i\0o\0n\0")};
+    Platform::AtomicFile::removeTemporaries(CSessions::SessionsFolder(), sessions, depth);
+    Platform::AtomicFile::removeTemporaries(Platform::dataFolder(), sessions, 0);
+    Platform::AtomicFile::removeTemporaries(CFavouritesStore::FavouritesFolder(),
+                                            {QStringLiteral(".url"), QByteArrayLiteral("[InternetShortcut]")}, depth);
+    Platform::Registry::removeTemporaries();
 }
 
 } // namespace
@@ -139,6 +159,7 @@ int MainFrameStartup::Build(CLogoDlg *splash)
     CFolderChooser::Install();
     CTalPanel::SetPanelMaker(QStringLiteral("rss"), [] { return new CRSSPanel(nullptr, true); });
     CSessions::SetFolderSource([] { return GetSessionsOptions().GetSessionPath(); });
+    RemoveKilledWriteTemporaries();
     CWindowDomainDlg::SetStateQuery(&QueryWindowState);
     CWindowDomainDlg::SetCaptionsQuery([] { return GetWindowsOptions().IsCaptionEnabled(); });
     CreateDesktop(splash);

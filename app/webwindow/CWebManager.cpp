@@ -30,6 +30,7 @@
 #include "platform/Messenger.h"
 #include "transfer/CFtpLoginDlgManager.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -392,17 +393,26 @@ bool CWebManager::IsSessionFile(const QString &path)
 
 bool CWebManager::OpenSessionFile(const QString &path, ITalInterface *notify)
 {
+    // A session file there that opens no window is said so in words; none
+    // there (a previous session removed with the history) is no news.
     CSessionFile session;
-    if (!session.Open(path))
+    if (!session.Open(path)) {
+        if (QFileInfo::exists(path))
+            MainFrameMessageBox(session.LastError(), MB_ICONSTOP, false);
         return false;
+    }
     // A login sealed with a window's address goes back into the address opened.
     STLContainerEx::ListEx<QString> addresses;
     for (const TalUrl &url : session.GetUrlList().GetList())
         addresses.Insert(AddressLogin::AddressToOpen(url, url.GetHref()), -1);
     // A file from anywhere opens web and file addresses only: never a script or a program's scheme.
     addresses.GetList().remove_if([](const QString &address) { return !CSessions::IsOpenableAddress(address); });
-    if (addresses.GetList().empty())
+    if (addresses.GetList().empty()) {
+        MainFrameMessageBox(QStringLiteral("The session file \"%1\" holds no window to open.")
+                                .arg(QDir::toNativeSeparators(path)),
+                            MB_ICONINFORMATION, false);
         return false;
+    }
     if (notify)
         notify->Invoke(0, SessionOpening, nullptr);
     const bool outer = m_openingSession;

@@ -1,10 +1,12 @@
 #include "core/storage/CTalFile.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/WriteRefusal.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -24,16 +26,16 @@ QString lastSegment(const QString &path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+// A refused write leaves the file as it was and is told.
 bool saveAtomically(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    const int error = Platform::AtomicFile::write(path, bytes);
+    if (error) {
+        Platform::WriteRefusal::report(path, error);
         return false;
     }
-    return file.commit();
+    Platform::WriteRefusal::written(path);
+    return true;
 }
 
 QByteArray joinLines(const QStringList &lines)

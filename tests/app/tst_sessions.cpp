@@ -6,6 +6,7 @@
 #include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
 #include "core/messages/CommandIds.h"
+#include "core/options/GeneralOptions.h"
 #include "core/options/WindowsOptions.h"
 #include "core/program/CRegistry.h"
 #include "core/program/ILauncherLink.h"
@@ -20,6 +21,7 @@
 #include "platform/Messenger.h"
 #include "taskbar/CTaskPanel.h"
 #include "tests/app/FakeLauncher.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
@@ -28,6 +30,7 @@
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CWebView.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -76,6 +79,8 @@ private slots:
     void openList_data();
     void openList();
     void loginInAddressIsKeptOutOfStoredFiles();
+    void previousSessionThatOpensNothingIsTold_data();
+    void previousSessionThatOpensNothingIsTold();
 
 private:
     void CloseAll();
@@ -346,6 +351,42 @@ void SessionsTest::loginInAddressIsKeptOutOfStoredFiles()
     CloseAll();
     QVERIFY(CWebManager::Instance().OpenSessionFile(session, nullptr));
     QTRY_COMPARE_WITH_TIMEOUT(loggedIn(), 2, 30000);
+}
+
+// The previous session opened at the start is nonsense, cut short or holds
+// no window that may open: the start opens no window and says so in words.
+void SessionsTest::previousSessionThatOpensNothingIsTold_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("nonsense") << QByteArray("\x89PNG\r\n\x1a\n not a session, at all")
+                              << QStringLiteral("is damaged (it is not a session file)");
+    QTest::newRow("cut in a character") << QByteArray("<\0s\0e\0s")
+                                        << QStringLiteral("is damaged (it ends in the middle of a character)");
+    QTest::newRow("no window") << QByteArray() << QStringLiteral("holds no window to open");
+    QTest::newRow("only a script") << QByteArray("javascript:alert(1)") << QStringLiteral("holds no window to open");
+}
+
+void SessionsTest::previousSessionThatOpensNothingIsTold()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, told);
+    const QString path = CSessionFile::GetDefaultSessionPath();
+    if (bytes.isEmpty() || bytes.startsWith("javascript:")) {
+        const QStringList pages = bytes.isEmpty() ? QStringList() : QStringList{QString::fromLatin1(bytes)};
+        QVERIFY(WriteSessionFile(Windows(pages), path));
+    } else {
+        QVERIFY(WriteFileBytes(path, bytes));
+    }
+    GeneralOptions &general = GetGeneralOptions();
+    general.SetStartupOption(GeneralOptions::OpenPrevious);
+    general.SetStartupUrl(path);
+    CWebManager::Instance().OpenStartupPages();
+    QTRY_COMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes.first().contains(QDir::toNativeSeparators(path)) && m_boxes.first().contains(told),
+             qPrintable(m_boxes.first()));
+    QCOMPARE(CWebManager::Instance().GetFrameCount(), 0);
+    QFile::remove(path);
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(SessionsTest)

@@ -374,6 +374,8 @@ void TalFileTest::internetShortcutRefusesLineBreaks()
     CTalFile file;
     QVERIFY(file.WriteInternetShortcut(QStringLiteral("http://good/"), path));
     QVERIFY(!file.WriteInternetShortcut(QStringLiteral("http://x/\r\nURL=http://evil/"), path));
+    // A folder that is gone is said so, by its name.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no/such/dir\\.url\" could not be written: its folder .* is gone")));
     QVERIFY(!file.WriteInternetShortcut(QStringLiteral("http://x/"), dir.filePath(QStringLiteral("no/such/dir.url"))));
     QString read;
     QVERIFY(file.ReadValue(read, path, QStringLiteral("URL")));
@@ -441,6 +443,7 @@ void TalFileTest::textFilesAndLines()
     const QString missing = dir.filePath(QStringLiteral("none/x.txt"));
     QVERIFY(!file.OpenText(missing));
     QVERIFY(!file.ReadTextLine(missing, line));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("none/x\\.txt\" could not be written: its folder .* is gone")));
     QVERIFY(!file.WriteTextFile(missing, QStringLiteral("x")));
     QVERIFY(!file.WriteLines({QStringLiteral("x")}, missing, CTalFile::WriteMode::Append));
 }

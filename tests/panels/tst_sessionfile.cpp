@@ -343,7 +343,8 @@ void SessionFileTest::failedWriteReportsError()
     QVERIFY(session.Open(path));
     const QString impossible = path + QStringLiteral("/inside-a-file.tal");
     QVERIFY(!session.Save(impossible));
-    QVERIFY(session.LastError().contains(QStringLiteral("cannot be written")));
+    QVERIFY2(session.LastError().contains(QStringLiteral("could not be written: the disk reported an error (Not a directory)")),
+             qPrintable(session.LastError()));
     QCOMPARE(session.GetPath(), path);
     QCOMPARE(ReadFileBytes(path), original);
 }

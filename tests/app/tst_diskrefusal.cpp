@@ -1,0 +1,406 @@
+#include "app/mainframe/CMainFrame.h"
+#include "app/webwindow/CWebFrame.h"
+#include "app/webwindow/CWebThread.h"
+#include "controls/CMessageBox.h"
+#include "controls/MessageBoxes.h"
+#include "core/messages/MainFrameMessages.h"
+#include "core/options/GeneralOptions.h"
+#include "core/program/ErrorLog.h"
+#include "core/stores/favourites/CFavouritesStore.h"
+#include "core/windows/MainFrameState.h"
+#include "panels/CSessionFile.h"
+#include "panels/CSessions.h"
+#include "panels/SaveSessionFile.h"
+#include "platform/Messenger.h"
+#include "platform/Registry.h"
+#include "tests/common/FileBytes.h"
+#include "tests/common/MainFrameFixture.h"
+#include "tests/common/TaliroTestCase.h"
+#include "tests/common/TestHome.h"
+#include "tests/common/TestProgram.h"
+#include "tests/webview/WebEngineArgs.h"
+#include "webview/CWebView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Which part a process of this test plays: unset in the test itself, which
+// starts the program's parts in processes of their own under the preloaded
+// library that makes the disk refuse writes.
+const char RoleVariable[] = "TALIRO_TEST_DISK_ROLE";
+const char RefusedNames[] = "TALIRO_REFUSE_NAMES";
+
+const QString SessionName = u"kept.tal"_s;
+const QString ShortcutName = u"Kept page.url"_s;
+const QString FolderValueKey = u"HKEY_CURRENT_USER\\Software\\Moravel\\Taliro Pro\\Favorites"_s;
+
+QString DataFile(const QString &name)
+{
+    return qEnvironmentVariable("TALIRO_HOME") + u'/' + name;
+}
+
+QString SessionPath()
+{
+    return DataFile(u"sessions/"_s + SessionName);
+}
+
+QString ChosenFavouritesFolder()
+{
+    return DataFile(u"chosen-favourites"_s);
+}
+
+QStringList Addresses(const QString &path)
+{
+    CSessionFile session;
+    STLContainerEx::ListEx<QString> addresses;
+    if (!session.Open(path) || !session.GetAddressList(addresses))
+        return {};
+    return QStringList(addresses.GetList().begin(), addresses.GetList().end());
+}
+
+WinMsgCom::TalUrlList Windows(const QStringList &addresses)
+{
+    WinMsgCom::TalUrlList windows;
+    for (const QString &address : addresses) {
+        WinMsgCom::TalUrl url;
+        url.SetHref(address);
+        windows.Insert(url, -1);
+    }
+    return windows;
+}
+
+// Every file of the data folder that a write killed or refused could have
+// left plain: a "<name>.XXXXXX" temporary.
+QStringList Temporaries(const QString &folder)
+{
+    static const QRegularExpression temporary(u"\\.[A-Za-z0-9]{6}$"_s);
+    QStringList found;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString name = QFileInfo(path).fileName();
+        if (temporary.match(name).hasMatch() && !name.startsWith(u"registry.json.lock"_s)
+            && (name.contains(u".tal."_s) || name.contains(u".url."_s) || name.contains(u".json."_s)))
+            found.append(path);
+    }
+    return found;
+}
+
+QString RegistryFileValue(const QString &key, const QString &name)
+{
+    const QJsonObject keys =
+        QJsonDocument::fromJson(ReadFileBytes(DataFile(u"registry.json"_s))).object().value(u"keys"_s).toObject();
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
+            return it.value().toObject().value(name).toObject().value(u"data"_s).toString();
+    }
+    return {};
+}
+
+// Runs this test again in a process of its own, in the role given, with the
+// preloaded library; its output when it passed, else the test fails.
+QString RunRole(const char *role, const QMap<QString, QString> &extra)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(RoleVariable), QString::fromLatin1(role));
+    environment.insert(u"LD_PRELOAD"_s, QStringLiteral(TALIRO_REFUSE_WRITES_LIBRARY));
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        environment.insert(it.key(), it.value());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), TestProgram::Arguments({}));
+    if (!child.waitForStarted() || !child.waitForFinished(240000))
+        return u"the %1 process did not end"_s.arg(QString::fromLatin1(role));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    return output + u"\nexit status %1, code %2"_s.arg(int(child.exitStatus())).arg(child.exitCode());
+}
+
+bool Passed(const QString &output)
+{
+    return output.endsWith(u"exit status 0, code 0"_s) && output.contains(u"Totals:"_s)
+           && output.contains(u" 0 failed"_s);
+}
+
+} // namespace
+
+// The writers outside the databases, each made to fail as a full and as a
+// read-only disk fails: the session files (the previous session and one the
+// person saves), the settings registry and a favourite's shortcut file. The
+// program's parts run in processes of their own; between them, the files
+// on the disk are what a restart finds.
+class DiskRefusalTest : public TaliroTestCase
+{
+    Q_OBJECT
+private slots:
+    void refusedWritesKeepTheFilesAndSaveOnceTheDiskTakesThem_data();
+    void refusedWritesKeepTheFilesAndSaveOnceTheDiskTakesThem();
+    void killedSessionSaveLeavesNothingPlainAfterTheNextStart();
+};
+
+void DiskRefusalTest::refusedWritesKeepTheFilesAndSaveOnceTheDiskTakesThem_data()
+{
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("full disk") << u"ENOSPC"_s << u"the disk is full. Free some space on it."_s;
+    QTest::newRow("read-only disk") << u"EROFS"_s << u"its folder is on a read-only disk. Make it writable."_s;
+}
+
+void DiskRefusalTest::refusedWritesKeepTheFilesAndSaveOnceTheDiskTakesThem()
+{
+    QFETCH(QString, error);
+    QFETCH(QString, words);
+    TestHome home;
+    const QString output = RunRole("refused", {{u"TALIRO_REFUSE_ERROR"_s, error}, {u"TALIRO_REFUSE_WORDS"_s, words}});
+    QVERIFY2(Passed(output), qPrintable(output));
+
+    // A restart's view of the disk: what the person did while it refused
+    // was written once it took writes again, and nothing is left plain.
+    const QStringList both{u"http://first.example/"_s, u"http://second.example/"_s};
+    QStringList windows = Addresses(DataFile(u"default.tal"_s));
+    windows.sort();
+    QCOMPARE(windows.size(), 2);
+    QVERIFY(windows.at(0).endsWith(u"/a"_s) && windows.at(1).endsWith(u"/b"_s));
+    QCOMPARE(Addresses(SessionPath()), both);
+    QCOMPARE(RegistryFileValue(FolderValueKey, u"Folder"_s), ChosenFavouritesFolder());
+    QVERIFY(ReadFileBytes(ChosenFavouritesFolder() + u'/' + ShortcutName).contains("URL=http://second.example/"));
+    QCOMPARE(Temporaries(home.dataFolder()), QStringList());
+}
+
+// A session save killed at its write, before its rename: the saved file
+// keeps what it held, and the next start removes the plain temporary the
+// kill left in the sessions folder (and the data folder's, for the previous
+// session); a file of the person's own of a like name stays.
+void DiskRefusalTest::killedSessionSaveLeavesNothingPlainAfterTheNextStart()
+{
+    TestHome home;
+    QVERIFY(QDir().mkpath(DataFile(u"sessions"_s)));
+    CSessionFile before;
+    before.AddUrl(Windows({u"http://first.example/"_s}).GetList().front());
+    QVERIFY(before.Save(SessionPath()));
+    const QByteArray saved = ReadFileBytes(SessionPath());
+    const QString own = DataFile(u"sessions/notes.tal.backup"_s);
+    QVERIFY(WriteFileBytes(own, "mine"));
+
+    const QString killed = RunRole("killed", {{QString::fromLatin1(RefusedNames), SessionName}, {u"TALIRO_REFUSE_KILL"_s, u"1"_s}});
+    QVERIFY2(killed.contains(u"exit status 1"_s), qPrintable(killed));
+    QStringList left = Temporaries(home.dataFolder());
+    left.removeAll(own);
+    QCOMPARE(left.size(), 1);
+    QVERIFY2(left.first().contains(u"/sessions/kept.tal."_s), qPrintable(left.first()));
+    QCOMPARE(ReadFileBytes(SessionPath()), saved);
+
+    const QString started = RunRole("start", {});
+    QVERIFY2(Passed(started), qPrintable(started));
+    QCOMPARE(Temporaries(home.dataFolder()), QStringList{own});
+    QCOMPARE(ReadFileBytes(SessionPath()), saved);
+    QCOMPARE(ReadFileBytes(own), QByteArray("mine"));
+}
+
+// The program under a disk that refuses, then takes writes again.
+class RefusedDiskStart : public TaliroTestCase
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void refusedThenTaken();
+
+private:
+    void IdleSave();
+    void WaitForAddress(CWebFrame *window);
+    QStringList BoxesTelling(const QString &name) const;
+
+    MainFrameFixture m_fixture;
+    CMainFrame *m_frame = nullptr;
+    QStringList m_boxes;
+};
+
+void RefusedDiskStart::initTestCase()
+{
+    // As the program's start installs them: what tells the person.
+    InstallMessageBoxHandlers();
+    QVERIFY(m_fixture.loadStoredData());
+    SetAppExiting(false);
+    GetGeneralOptions().SetStartupOption(GeneralOptions::OpenPrevious);
+    CMessageBox::SetAnswerHook([this](const QString &text, int) {
+        m_boxes << text;
+        return IDOK;
+    });
+    QVERIFY(m_fixture.buildFrame());
+    m_frame = m_fixture.frame();
+}
+
+void RefusedDiskStart::cleanupTestCase()
+{
+    if (m_frame) {
+        QPointer<CMainFrame> frame(m_fixture.releaseFrame());
+        frame->CloseOrHide(true, false, true);
+        QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 30000);
+    }
+    CMessageBox::SetAnswerHook(nullptr);
+}
+
+void RefusedDiskStart::IdleSave()
+{
+    Platform::Messenger::sendMessage(m_frame->handle(), Message::MainFrame::IdleSave, 0, 0);
+    QCoreApplication::processEvents();
+}
+
+QStringList RefusedDiskStart::BoxesTelling(const QString &name) const
+{
+    QStringList told;
+    for (const QString &box : m_boxes) {
+        if (box.contains(name))
+            told << box;
+    }
+    return told;
+}
+
+void RefusedDiskStart::WaitForAddress(CWebFrame *window)
+{
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->Thread()->WebView()->GetLocationURL().isEmpty(), 15000);
+}
+
+void RefusedDiskStart::refusedThenTaken()
+{
+    const QString words = qEnvironmentVariable("TALIRO_REFUSE_WORDS");
+    const QString first = u"http://first.example/"_s;
+    const QString second = u"http://second.example/"_s;
+    const QString previous = CSessionFile::GetDefaultSessionPath();
+    const QString shortcut = ChosenFavouritesFolder() + u'/' + ShortcutName;
+
+    // What the disk took before it refused.
+    WaitForAddress(m_fixture.openWindow(m_fixture.url("/a")));
+    IdleSave();
+    QVERIFY(SaveSessionFile(Windows({first}), SessionPath()));
+    CFavouritesStore &store = CFavouritesStore::Shared();
+    QVERIFY(store.Load());
+    WinMsgCom::CFileProperties favourite;
+    favourite.SetName(u"Kept page"_s);
+    favourite.SetHref(first);
+    const QModelIndex index = store.InsertRecord(favourite, store.RootIndex());
+    QVERIFY(index.isValid());
+    QVERIFY(QDir().mkpath(ChosenFavouritesFolder()));
+    QCOMPARE(store.Export(index, ChosenFavouritesFolder()), 1);
+    QCOMPARE(Addresses(previous), QStringList{m_fixture.url("/a")});
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
+    const QByteArray previousBytes = ReadFileBytes(previous);
+    const QByteArray sessionBytes = ReadFileBytes(SessionPath());
+    const QByteArray shortcutBytes = ReadFileBytes(shortcut);
+    const QByteArray registryBytes = ReadFileBytes(Platform::Registry::filePath());
+
+    // The disk refuses: a second window, saved twice on idle, the session
+    // saved with both, the favourites folder chosen, the favourite changed
+    // and exported again.
+    qputenv(RefusedNames, (u"default.tal,registry.json,"_s + SessionName + u',' + ShortcutName).toUtf8());
+    WaitForAddress(m_fixture.openWindow(m_fixture.url("/b")));
+    IdleSave();
+    IdleSave();
+    QVERIFY(!SaveSessionFile(Windows({first, second}), SessionPath()));
+    QVERIFY(!CFavouritesStore::SetFavouritesFolder(ChosenFavouritesFolder()));
+    favourite.SetHref(second);
+    QVERIFY(store.UpdateRecord(index, favourite));
+    QCOMPARE(store.Export(index, ChosenFavouritesFolder()), 0);
+
+    // Nothing on the disk changed, and each refusal was told in words, once.
+    QCOMPARE(ReadFileBytes(previous), previousBytes);
+    QCOMPARE(ReadFileBytes(SessionPath()), sessionBytes);
+    QCOMPARE(ReadFileBytes(shortcut), shortcutBytes);
+    QCOMPARE(ReadFileBytes(Platform::Registry::filePath()), registryBytes);
+    for (const QString &name : {u"default.tal"_s, SessionName, u"registry.json"_s, ShortcutName}) {
+        QTRY_COMPARE_WITH_TIMEOUT(BoxesTelling(name).size(), 1, 10000);
+        QVERIFY2(BoxesTelling(name).first().contains(words), qPrintable(BoxesTelling(name).first()));
+        const QStringList logged = ErrorLog::Lines().filter(name);
+        QVERIFY2(!logged.isEmpty() && logged.first().contains(words), qPrintable(ErrorLog::Lines().join(u'\n')));
+    }
+    QVERIFY(BoxesTelling(u"default.tal"_s).first().contains(u"The previous session keeps the windows saved before."_s));
+    // What the person set holds meanwhile.
+    QCOMPARE(CFavouritesStore::FavouritesFolder(), ChosenFavouritesFolder());
+
+    // The disk takes writes again: the next saves write everything; the
+    // close that follows writes the previous session once more.
+    qunsetenv(RefusedNames);
+    IdleSave();
+    QVERIFY(SaveSessionFile(Windows({first, second}), SessionPath()));
+    QCOMPARE(store.Export(index, ChosenFavouritesFolder()), 1);
+    QStringList windows = Addresses(previous);
+    windows.sort();
+    QCOMPARE(windows, (QStringList{m_fixture.url("/a"), m_fixture.url("/b")}));
+}
+
+// A session save that the preloaded library kills at its write.
+class KilledSaveStart : public TaliroTestCase
+{
+    Q_OBJECT
+private slots:
+    void saveIsKilled();
+};
+
+void KilledSaveStart::saveIsKilled()
+{
+    CSessionFile session;
+    session.AddUrl(Windows({u"http://second.example/"_s}).GetList().front());
+    session.Save(SessionPath());
+    QFAIL("the save was not killed");
+}
+
+// A start on the data folder the killed save left.
+class NextStart : public TaliroTestCase
+{
+    Q_OBJECT
+private slots:
+    void starts();
+
+private:
+    MainFrameFixture m_fixture;
+};
+
+void NextStart::starts()
+{
+    QVERIFY(m_fixture.loadStoredData());
+    SetAppExiting(false);
+    GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
+    QVERIFY(m_fixture.buildFrame());
+    QPointer<CMainFrame> frame(m_fixture.releaseFrame());
+    frame->CloseOrHide(true, false, true);
+    QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 30000);
+}
+
+static int diskRefusalMain(int argc, char **argv)
+{
+    WebEngineArgs appArgs(argc, argv);
+    QApplication app(appArgs.Count(), appArgs.Values());
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QTEST_SET_MAIN_SOURCE_PATH
+    const QByteArray role = qgetenv(RoleVariable);
+    if (role == "refused") {
+        RefusedDiskStart test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    if (role == "killed") {
+        KilledSaveStart test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    if (role == "start") {
+        NextStart test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    DiskRefusalTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+TALIRO_TEST_REGISTER(diskRefusalMain)
+
+#include "tst_diskrefusal.moc"
