@@ -2,11 +2,14 @@
 
 #include "platform/CurlLibrary.h"
 #include "platform/HttpClient.h"
+#include "platform/TestSwitches.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Platform {
@@ -24,7 +27,39 @@ struct Transfer
     // Bytes of the buffer's last line so far, and the limit the buffer went over.
     qsizetype lineLength = 0;
     QString overLimit;
+    // A listing's wait for its next ListingStallBytes, from the bytes it had
+    // when the wait began; 0: no wait is watched.
+    int stallWaitMs = 0;
+    QElapsedTimer stallClock;
+    qint64 stallMark = 0;
 };
+
+// How long a wait was, in words: "30 seconds", "1.5 seconds".
+QString waitText(int ms)
+{
+    return ms % 1000 == 0 ? QStringLiteral("%1 seconds").arg(ms / 1000)
+                          : QStringLiteral("%1 seconds").arg(double(ms) / 1000.0, 0, 'f', 1);
+}
+
+// A listing that comes too slowly to ever end is given up; the wait counts
+// from the request, so a server that never begins to send is caught too.
+bool listingStalled(Transfer &transfer)
+{
+    if (transfer.stallWaitMs <= 0)
+        return false;
+    if (transfer.bytes - transfer.stallMark >= FtpClient::ListingStallBytes) {
+        transfer.stallMark = transfer.bytes;
+        transfer.stallClock.restart();
+        return false;
+    }
+    if (transfer.stallClock.elapsed() < transfer.stallWaitMs)
+        return false;
+    transfer.overLimit = QStringLiteral("The server sent less than %1 KB of the folder's listing in %2: the "
+                                        "listing was given up.")
+                             .arg(FtpClient::ListingStallBytes / 1024)
+                             .arg(waitText(transfer.stallWaitMs));
+    return true;
+}
 
 // A listing stops at its limits rather than fill the memory for a server
 // that never ends it.
@@ -90,7 +125,8 @@ size_t onRead(char *data, size_t size, size_t count, void *user)
 
 int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return static_cast<Transfer *>(user)->cancelled->load() ? 1 : 0;
+    auto *transfer = static_cast<Transfer *>(user);
+    return transfer->cancelled->load() || listingStalled(*transfer) ? 1 : 0;
 }
 
 struct Replies
@@ -162,6 +198,12 @@ void receiveInto(CURL *c, Transfer &transfer)
 }
 
 } // namespace
+
+int FtpClient::ListingStallWait()
+{
+    const int shortened = testSwitch("TALIRO_FTP_LISTING_WAIT_MS").toInt();
+    return shortened > 0 ? std::min(shortened, ListingStallWaitMs) : ListingStallWaitMs;
+}
 
 FtpClient::FtpClient(const FtpEndpoint &endpoint) : m_endpoint(endpoint)
 {
@@ -272,6 +314,10 @@ bool FtpClient::list(const QString &folder, QByteArray &lines, bool &machineRead
         lines.clear();
         transfer.buffer = &lines;
         transfer.lineLength = 0;
+        transfer.bytes = 0;
+        transfer.stallWaitMs = ListingStallWait();
+        transfer.stallMark = 0;
+        transfer.stallClock.start();
         setCommon();
         CURL *c = static_cast<CURL *>(m_curl);
         receiveInto(c, transfer);

@@ -52,10 +52,18 @@ public:
     static constexpr qsizetype ListingLineLimit = 64 * 1024;
     // The most the server's replies to one request may hold.
     static constexpr qsizetype ReplyLimit = 64 * 1024;
+    // A listing fails when this much of it takes longer than the wait below
+    // to come (a server that sends it a byte a second): it would keep the
+    // folder "Listing..." for hours.
+    static constexpr qint64 ListingStallBytes = 1024;
+    static constexpr int ListingStallWaitMs = 30000;
+    // The wait, which the tests' switch TALIRO_FTP_LISTING_WAIT_MS may shorten.
+    static int ListingStallWait();
 
     // The folder's listing: MLSD lines when the server has the command
     // (machineReadable set), else the lines of LIST. A listing over one of
-    // its limits fails, with the limit in errorText().
+    // its limits (its size, a line's, the wait for its bytes) fails, with
+    // the limit in errorText().
     bool list(const QString &folder, QByteArray &lines, bool &machineReadable);
     // The file's bytes go to the sink; false from the sink ends the call.
     // From an offset above 0 the server is asked (REST) to begin there.

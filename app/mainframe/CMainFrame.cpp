@@ -424,7 +424,7 @@ void CMainFrame::closeEvent(QCloseEvent *event)
 
 void CMainFrame::DestroyWindow()
 {
-    if (m_destroyed)
+    if (m_destroyed || m_closing.HoldDestruction())
         return;
     m_destroyed = true;
     SetInTray(false);

@@ -83,6 +83,8 @@ public:
     bool MayEndTransfers() override;
     // Writes "default.tal" when the start-up option wants the previous session.
     void SaveLastSession();
+    // A start cut short by an end: the previous session on disk stays.
+    void KeepLastSession() { m_closing.KeepLastSession(); }
     void ToggleFullScreen() override;
     bool IsFullScreen() const override { return m_fullScreen; }
     // Hides the window, stops the timer and deletes the frame later.

@@ -4,6 +4,7 @@
 #include "app/mainframe/CMainFrame.h"
 #include "app/mainframe/FileDownload.h"
 #include "app/shell/CLogoDlg.h"
+#include "app/shell/EventNesting.h"
 #include "app/shell/HostedControlSettings.h"
 #include "app/shell/MainFrameClosing.h"
 #include "app/shell/PumpPendingMessages.h"
@@ -372,8 +373,12 @@ int CBrowserApp::Run()
         if (m_frame && !m_frame->IsClosing())
             m_frame->CloseOrHide(true, false, true);
     });
-    if (m_endRequested)
+    if (m_endRequested) {
+        // Cut short, the start may not have opened every window of the
+        // previous session: the one on disk stays.
+        m_frame->KeepLastSession();
         QTimer::singleShot(0, this, &CBrowserApp::CloseOrderly);
+    }
     ScheduleScreenshot();
 
     int code = ExitNormal;
@@ -446,8 +451,12 @@ void CBrowserApp::EndLoop()
 void CBrowserApp::CloseOrderly()
 {
     if (!m_frame || IsStartupInProgress() || !m_loopRunning) {
-        // During the start-up the frame closes as soon as its build is done.
+        // During the start-up the frame closes as soon as its build is done;
+        // a question the start asks (the start-up prompt, a box) would hold
+        // it until answered, and nobody answers a logout.
         m_endRequested = true;
+        EventNesting::SetEnding(true);
+        EventNesting::EndModalLoops();
         return;
     }
     if (m_frame->IsClosing())

@@ -1,5 +1,6 @@
 #include "app/shell/CBrowserApplication.h"
 
+#include "app/shell/EventNesting.h"
 #include "gui/CGlobalHotKey.h"
 #include "gui/CToolbarPanel.h"
 
@@ -34,7 +35,21 @@ CBrowserApplication::CBrowserApplication(int &argc, char **argv)
 
 bool CBrowserApplication::notify(QObject *receiver, QEvent *event)
 {
+    bool result = false;
+    {
+        const EventNesting::Delivery delivery;
+        result = Deliver(receiver, event);
+    }
+    // Back at the top level: what waited for every handler to return runs now.
+    for (const std::function<void()> &work : EventNesting::TakeWaiting())
+        Run(work);
+    return result;
+}
+
+bool CBrowserApplication::Deliver(QObject *receiver, QEvent *event)
+{
     try {
+        EventNesting::NoteShown(receiver, event);
         if (event->type() == QEvent::KeyPress && IsForMainWindow(receiver)
             && TranslateGlobalHotKey(event, MenuBarShown(receiver)))
             return true;
@@ -44,5 +59,16 @@ bool CBrowserApplication::notify(QObject *receiver, QEvent *event)
             throw;
         m_handler(std::current_exception());
         return false;
+    }
+}
+
+void CBrowserApplication::Run(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (...) {
+        if (!m_handler)
+            throw;
+        m_handler(std::current_exception());
     }
 }

@@ -7,7 +7,9 @@
 
 // The browser's Qt application: every event passes the global shortcut
 // translation first, and an exception that escapes an event handler goes to
-// the handler set here instead of through Qt, which cannot carry it.
+// the handler set here instead of through Qt, which cannot carry it. It
+// counts how deep the events nest (EventNesting) and runs the work that
+// waited for the top level once the outermost handler has returned.
 class CBrowserApplication : public QApplication
 {
     Q_OBJECT
@@ -20,5 +22,8 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
+    bool Deliver(QObject *receiver, QEvent *event);
+    void Run(const std::function<void()> &work);
+
     ExceptionHandler m_handler;
 };

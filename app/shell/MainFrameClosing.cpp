@@ -2,6 +2,7 @@
 
 #include "app/mainframe/CMainFrame.h"
 #include "app/shell/CExitQDlg.h"
+#include "app/shell/EventNesting.h"
 #include "app/webwindow/CWebManager.h"
 #include "content/search/CSearchPanel.h"
 #include "controls/MessageBoxes.h"
@@ -29,8 +30,14 @@
 #include "webview/CDesktopProperties.h"
 
 #include <QFile>
+#include <QLoggingCategory>
+#include <QScopeGuard>
+
+#include <utility>
 
 using Platform::LResult;
+
+Q_LOGGING_CATEGORY(lcClosing, "taliro.app.close")
 
 namespace {
 
@@ -93,6 +100,24 @@ bool MainFrameClosing::MayEndTransfers()
 
 void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows)
 {
+    if (exit && m_tearingDown)
+        return;
+    if (exit && EventNesting::IsNested()) {
+        CloseAfterNestedLoops(skipPlacementSave, closeWindows);
+        return;
+    }
+    if (exit) {
+        EventNesting::SetEnding(false);
+        m_tearingDown = true;
+    }
+    // A frame destroyed while its close runs waits for the close's end.
+    const auto teardownDone = qScopeGuard([this, exit] {
+        if (!exit)
+            return;
+        m_tearingDown = false;
+        if (std::exchange(m_destroyWaiting, false))
+            m_frame.DestroyWindow();
+    });
     m_frame.hide();
     m_frame.PumpPendingMessages();
     SetAppExiting(exit);
@@ -146,7 +171,33 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
     m_frame.setEnabled(false);
     // Without a collector no 2039 would ever come back to end the frame.
     if (IsImmediateDestruction() || !collectorRuns)
-        m_frame.DestroyWindow();
+        m_destroyWaiting = true;
+}
+
+// A close that arrives inside a message box, a dialog or a pump would tear
+// the frame down under the handler that opened it, which goes on with the
+// frame once its loop returns. The dialogs are ended instead, and the frame
+// closes once every handler has returned.
+void MainFrameClosing::CloseAfterNestedLoops(bool skipPlacementSave, bool closeWindows)
+{
+    if (std::exchange(m_closeWaiting, true))
+        return;
+    qCInfo(lcClosing, "a close inside a dialog or a pump: the frame closes once they have returned");
+    EventNesting::SetEnding(true);
+    EventNesting::EndModalLoops();
+    EventNesting::AtTopLevel(&m_frame, [this, skipPlacementSave, closeWindows] {
+        m_closeWaiting = false;
+        if (!m_frame.IsClosing())
+            CloseOrHide(true, skipPlacementSave, closeWindows);
+    });
+}
+
+bool MainFrameClosing::HoldDestruction()
+{
+    if (!m_tearingDown)
+        return false;
+    m_destroyWaiting = true;
+    return true;
 }
 
 void MainFrameClosing::SaveAll()
@@ -235,6 +286,8 @@ void MainFrameClosing::ForgetLastSession()
 
 void MainFrameClosing::SaveLastSession()
 {
+    if (m_keepLastSession)
+        return;
     const QString path = CSessionFile::GetDefaultSessionPath();
     // Without history the windows are not written down; the last session's
     // file goes when the program ends, not at a save on idle, which may be

@@ -21,7 +21,12 @@ public:
     void OnClose();
     // Hides the frame; with exit it saves everything, closes the web
     // windows and the panels and ends the workers, so the frame is destroyed.
+    // An exit asked for inside a nested loop (a box, a dialog, a pump) ends
+    // the open dialogs and runs once every handler has returned.
     void CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows);
+    // While the exit's steps run (a box one of them shows, a pump), the
+    // frame's destruction waits for their end: true when it waits.
+    bool HoldDestruction();
     // The file transfers that have not ended.
     int RunningTransfers() const;
     // Before an end the person asked for without the exit question: true
@@ -32,12 +37,15 @@ public:
     Platform::LResult OnIdleSave();
     // Writes "default.tal" when the start-up option wants the previous session.
     void SaveLastSession();
+    // The previous session on disk stays as it is at the close.
+    void KeepLastSession() { m_keepLastSession = true; }
 
     // The launcher commands the frame posts at destruction, in order:
     // {command, argument} pairs.
     static QList<QPair<int, int>> LauncherCommandsAtExit(bool repair, bool saveOnExit, bool restart);
 
 private:
+    void CloseAfterNestedLoops(bool skipPlacementSave, bool closeWindows);
     void SaveAll();
     void SavePanelSettings();
     void HidePanels();
@@ -47,4 +55,8 @@ private:
     static void ForgetLastSession();
 
     CMainFrame &m_frame;
+    bool m_tearingDown = false;
+    bool m_destroyWaiting = false;
+    bool m_closeWaiting = false;
+    bool m_keepLastSession = false;
 };

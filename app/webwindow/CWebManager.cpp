@@ -1,5 +1,6 @@
 #include "app/webwindow/CWebManager.h"
 
+#include "app/shell/EventNesting.h"
 #include "app/shell/PumpPendingMessages.h"
 #include "controls/CMessageBox.h"
 #include "controls/COpenAllDlg.h"
@@ -521,7 +522,9 @@ int CWebManager::StartupChoice(QString &sessionPath)
     if (!CStartupPromptDlg::ShouldPrompt(!general.WasStored()))
         return GeneralOptions::OpenHome;
     CStartupPromptDlg prompt(CMessageBox::MainFrameWidget());
-    prompt.exec();
+    // Ended by the program's end, the prompt chose nothing: nothing opens.
+    if (prompt.exec() != QDialog::Accepted && EventNesting::IsEnding())
+        return GeneralOptions::NoOpen;
     const int choice = prompt.GetChoice();
     if (prompt.IsDoNotPrompt())
         general.SetStartupOption(choice);

@@ -1,3 +1,4 @@
+#include "core/program/LastRunReport.h"
 #include "core/program/LauncherLink.h"
 #include "core/security/CCryptoInterface.h"
 #include "core/security/CipherSettings.h"
@@ -41,6 +42,8 @@ private slots:
     void visitsAreAppendedToTheHistoryAtRest();
     void keyThatDoesNotFitChangesNothing();
     void historyThatDoesNotReadKeepsItsLastGoodBackup();
+    void endWhileTheStartAsksEndsInOrder_data();
+    void endWhileTheStartAsksEndsInOrder();
 
 private:
     QString dataFolder() const { return m_programs->home().dataFolder(); }
@@ -555,6 +558,64 @@ void EndToEndTest::historyThatDoesNotReadKeepsItsLastGoodBackup()
             QVERIFY2(decipheredText(backup).contains(u"<database id=\"history\">"_s), qPrintable(backup));
     }
     QVERIFY(decipheredText(u"db-bk/"_s + name).contains(visited));
+}
+
+void EndToEndTest::endWhileTheStartAsksEndsInOrder_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("toLauncher");
+    // The report of a run that ended abnormally comes in a box once the
+    // main frame is built; the start-up prompt asks while it is built.
+    QTest::newRow("box after the start, SIGTERM to the browser") << u"CMessageBox"_s << false;
+    QTest::newRow("box after the start, SIGTERM to the launcher") << u"CMessageBox"_s << true;
+    QTest::newRow("start-up prompt, SIGTERM to the browser") << u"CStartupPromptDlg"_s << false;
+    QTest::newRow("start-up prompt, SIGTERM to the launcher") << u"CStartupPromptDlg"_s << true;
+}
+
+// A logout (SIGTERM to either program) while the start asks something that
+// nobody will answer: the question is closed, the browser closes in order
+// without a crash, everything goes at rest, and a start cut short keeps the
+// previous session as it was.
+void EndToEndTest::endWhileTheStartAsksEndsInOrder()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, toLauncher);
+    LocalHttpServer server;
+    server.setResponse("/kept", 200, "<html><head><title>Kept page</title></head><body>kept</body></html>");
+    QVERIFY(server.start());
+    const QString kept = server.url(u"/kept"_s).toString();
+    visitAndClose(kept);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(lastSession(), QStringList{kept});
+
+    const bool prompt = dialog == u"CStartupPromptDlg"_s;
+    const QByteArray quiet = qgetenv("TALIRO_NO_STARTUP_PROMPT");
+    const auto restore = qScopeGuard([quiet] { qputenv("TALIRO_NO_STARTUP_PROMPT", quiet); });
+    if (prompt)
+        qunsetenv("TALIRO_NO_STARTUP_PROMPT");
+    else
+        QVERIFY(LastRunReport::Record(u"The last run ended abnormally (a test's report)."_s));
+    const QString opens = u"a modal %1 opens"_s.arg(dialog);
+    const QString closed = u"main frame closed"_s;
+    const qsizetype closes = browserLog().count(closed);
+    startLauncher({});
+    QTRY_VERIFY_WITH_TIMEOUT(browserLog().contains(opens), 60000);
+    const qint64 pid = browserPid();
+    const qint64 signalled = toLauncher ? m_launcher->processId() : pid;
+    QCOMPARE(::kill(pid_t(signalled), SIGTERM), 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_launcher->state() == QProcess::NotRunning, 60000);
+    QCOMPARE(m_launcher->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_launcher->exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pid), 30000);
+    QVERIFY2(browserLog().count(closed) == closes + 1, qPrintable(browserLog()));
+    // The launcher records a browser that died (a crash) for the next start.
+    QVERIFY2(!QFileInfo::exists(data(u"lastrun.txt"_s)), ReadFileBytes(data(u"lastrun.txt"_s)).constData());
+    QCOMPARE(plainFiles(), QStringList());
+    QCOMPARE(missingAtRest(), QStringList());
+    if (prompt)
+        QCOMPARE(lastSession(), QStringList{kept});
 }
 
 TALIRO_TEST_GUILESS_MAIN(EndToEndTest)

@@ -47,7 +47,7 @@ else:
 if listing != "real":
     # A listing that never ends: endless lines, or one line without end.
     def endless():
-        if listing == "lines":
+        if listing in ("lines", "trickle"):
             n = 0
             while True:
                 n += 1
@@ -61,6 +61,15 @@ if listing != "real":
             return path
 
     handler = EndlessListing
+
+if listing == "trickle":
+    # The listing's bytes one at a time, a second or two apart.
+    class Trickle(ThrottledDTPHandler):
+        ac_out_buffer_size = 1
+        read_limit = 1
+        write_limit = 1
+
+    handler.dtp_handler = Trickle
 
 if rest == "refused":
     class NoRestart(handler):
@@ -98,8 +107,9 @@ bool LocalFtpServer::start(const QString &root, Tls tls, int bytesPerSecond)
         m_error = QStringLiteral("No temporary folder.");
         return false;
     }
-    const QString listing = m_listing == EndlessLines ? QStringLiteral("lines")
+    const QString listing = m_listing == EndlessLines  ? QStringLiteral("lines")
                             : m_listing == EndlessLine ? QStringLiteral("line")
+                            : m_listing == Trickled    ? QStringLiteral("trickle")
                                                        : QStringLiteral("real");
     QStringList arguments{root, QString::number(bytesPerSecond)};
     const QString rest = m_restRefused ? QStringLiteral("refused") : QStringLiteral("taken");

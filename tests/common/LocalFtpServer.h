@@ -17,9 +17,10 @@ class LocalFtpServer
 {
 public:
     enum Tls { NoTls, ExplicitTls, ImplicitTls };
-    // What MLSD sends: the folder's real listing, lines without end, or one
-    // line without end. Takes effect at the next start.
-    enum Listing { RealListing, EndlessLines, EndlessLine };
+    // What MLSD sends: the folder's real listing, lines without end, one
+    // line without end, or lines without end a byte every second or two
+    // (plain FTP only). Takes effect at the next start.
+    enum Listing { RealListing, EndlessLines, EndlessLine, Trickled };
 
     LocalFtpServer();
     ~LocalFtpServer();

@@ -184,20 +184,28 @@ void FtpListingTest::wholeListing()
 void FtpListingTest::endlessListingStopsAtItsLimit_data()
 {
     QTest::addColumn<int>("listing");
+    QTest::addColumn<QByteArray>("waitMs");
     QTest::addColumn<QString>("error");
-    QTest::newRow("lines without end") << int(LocalFtpServer::EndlessLines)
+    QTest::newRow("lines without end") << int(LocalFtpServer::EndlessLines) << QByteArray()
                                        << QStringLiteral("listing is larger than its limit of 32 MB (%1 bytes)")
                                               .arg(Platform::FtpClient::ListingLimit);
-    QTest::newRow("one line without end") << int(LocalFtpServer::EndlessLine)
+    QTest::newRow("one line without end") << int(LocalFtpServer::EndlessLine) << QByteArray()
                                           << QStringLiteral("line of the folder's listing is longer than its limit "
                                                             "of 64 KB (%1 bytes)")
                                                  .arg(Platform::FtpClient::ListingLineLimit);
+    // The wait, 30 seconds, shortened for the test; the message tells it.
+    QTest::newRow("a byte every second or two") << int(LocalFtpServer::Trickled) << QByteArray("1500")
+                                                << QStringLiteral("The server sent less than 1 KB of the folder's "
+                                                                  "listing in 1.5 seconds: the listing was given up.");
 }
 
 void FtpListingTest::endlessListingStopsAtItsLimit()
 {
     QFETCH(int, listing);
+    QFETCH(QByteArray, waitMs);
     QFETCH(QString, error);
+    qputenv("TALIRO_FTP_LISTING_WAIT_MS", waitMs);
+    const auto restore = qScopeGuard([] { qunsetenv("TALIRO_FTP_LISTING_WAIT_MS"); });
     QTemporaryDir root;
     QVERIFY(root.isValid());
     LocalFtpServer server;
