@@ -247,7 +247,9 @@ void DatabasesTest::damagedFileIsSetAsideAndReported()
     QCOMPARE(s.manager.DamagedDatabases(), QStringList{QStringLiteral("history-dbu")});
     QCOMPARE(s.notices.size(), 1);
     QVERIFY(s.notices.first().contains(QStringLiteral("history-dbu")));
-    QCOMPARE(ReadFileBytes(history + QStringLiteral(".damaged")), damage);
+    // The launcher is asked to keep it enciphered aside: no copy stays in the clear.
+    QVERIFY(s.launcher.commands.contains(Command{ILauncherLink::SetAsideWorkingFile, 1229, true}));
+    QVERIFY(!QFileInfo::exists(history + QStringLiteral(".damaged")));
     QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::History), QStringLiteral("<database id=\"history\">")));
     QVERIFY(CDatabaseManager::IsReadableDatabase(history));
     QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::Rss), QStringLiteral("<mark/>")));
@@ -491,14 +493,16 @@ void DatabasesTest::firstUseDatabaseLoadsWhenAskedFor()
     if (staying)
         QCOMPARE(*staying, QStringList{line});
     QVERIFY(!s.manager.TakeTypedAddressesThatStay());
-    const QList<Command> ended = deciphered
+    // A damaged plain file goes to the launcher, to be kept enciphered aside.
+    const QList<Command> setAside{{ILauncherLink::SetAsideWorkingFile, 1225, true}};
+    const QList<Command> ended = deciphered + (damage.isEmpty() ? QList<Command>() : setAside)
                                  + QList<Command>{{ILauncherLink::DeleteDatabaseFiles, 1, false},
                                                   {ILauncherLink::DeleteDatabaseFiles, 0, false}};
     QCOMPARE(s.launcher.commands, ended);
     QCOMPARE(s.notices.size(), damage.isEmpty() ? 0 : 1);
     if (!damage.isEmpty()) {
         QVERIFY(s.notices.first().contains(QStringLiteral("address-dbu")));
-        QCOMPARE(ReadFileBytes(working + QStringLiteral(".damaged")), damage);
+        QVERIFY(!QFileInfo::exists(working + QStringLiteral(".damaged")));
     }
     // Once only: asked for again, it is what was loaded.
     lines->Insert(QStringLiteral("<url href=\"kept.example\"/>"), 6);
