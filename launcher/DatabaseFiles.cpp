@@ -448,7 +448,7 @@ int DatabaseFiles::encipherRefused(const QString &workingName, int error)
     ErrorLog::Append(text, QStringLiteral("talirolaunch"));
     if (!m_encipherRefusalTold) {
         m_encipherRefusalTold = true;
-        LastRunReport::Record(QStringLiteral("When Taliro Pro last saved its databases, %1, so some of them could "
+        LastRunReport::Add(QStringLiteral("When Taliro Pro last saved its databases, %1, so some of them could "
                                              "not be enciphered. Nothing was lost: what that session saved was kept "
                                              "and is in use again. %2 to keep it so; details are in errorlog.txt.")
                                   .arg(DiskRefusal::describe(kind, m_folder), DiskRefusal::remedy(kind)));
@@ -743,6 +743,7 @@ bool DatabaseFiles::backUp(const QString &atRestName)
                                       QString::fromLocal8Bit(std::strerror(error ? error : EIO)));
         qCWarning(lcDatabaseFiles, "%s", qPrintable(text));
         ErrorLog::Append(text, QStringLiteral("talirolaunch"));
+        tellBackupRefused(error);
         QFile::remove(unfinished);
         return false;
     }
@@ -751,6 +752,17 @@ bool DatabaseFiles::backUp(const QString &atRestName)
     qCWarning(lcDatabaseFiles, "cannot back up %s", qPrintable(atRestName));
     QFile::remove(unfinished);
     return false;
+}
+
+// The browser does not wait for its backups: the next start tells, once.
+void DatabaseFiles::tellBackupRefused(int error)
+{
+    if (!DiskRefusal::isRefusal(error) || std::exchange(m_backupRefusalTold, true))
+        return;
+    const DiskRefusal::Kind kind = DiskRefusal::kindOf(error, backupFolder());
+    LastRunReport::Add(QStringLiteral("The backups of the databases could not be made: %1. The older backups were "
+                                      "kept as they were. %2; details are in errorlog.txt.")
+                           .arg(DiskRefusal::describe(kind, backupFolder()), DiskRefusal::remedy(kind)));
 }
 
 // Each generation moves down one, the oldest aside until the new one has

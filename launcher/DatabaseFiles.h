@@ -110,6 +110,7 @@ private:
     std::optional<QByteArray> plainDigest(const QString &file);
     void noteRefused(const QString &atRestName, int error);
     int encipherRefused(const QString &workingName, int error);
+    void tellBackupRefused(int error);
     bool refusedByDisk(const QString &atRestName, int error);
     QString freeSetAsideName(const QString &atRestName) const;
     void encipherPlainSetAsides();
@@ -150,6 +151,7 @@ private:
     QHash<QString, DiskRefusal::Kind> m_refused;
     // The next start's report says once that an encipher was refused.
     bool m_encipherRefusalTold = false;
+    bool m_backupRefusalTold = false;
     // What files deciphered to, as they were when their digest was taken.
     QHash<QString, std::pair<FileStamp, QByteArray>> m_digests;
 };

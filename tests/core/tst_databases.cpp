@@ -21,6 +21,8 @@
 #include <future>
 #include <mutex>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Command
@@ -109,6 +111,8 @@ class DatabasesTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
+    void diskRefusalIsNoDamage_data();
+    void diskRefusalIsNoDamage();
     void firstStartCreatesAllFromDefaults_data();
     void firstStartCreatesAllFromDefaults();
     void createDefaultDatabase_data();
@@ -253,6 +257,54 @@ void DatabasesTest::damagedFileIsSetAsideAndReported()
     QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::History), QStringLiteral("<database id=\"history\">")));
     QVERIFY(CDatabaseManager::IsReadableDatabase(history));
     QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::Rss), QStringLiteral("<mark/>")));
+}
+
+void DatabasesTest::diskRefusalIsNoDamage_data()
+{
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<QString>("told");
+    // The history loads after the start: only it stays out of use.
+    QTest::addColumn<bool>("later");
+    QTest::newRow("full, at the start") << ILauncherLink::DiskFull << u"is full"_s << false;
+    QTest::newRow("read-only, at the start") << ILauncherLink::FolderReadOnly << u"is read-only"_s << false;
+    QTest::newRow("disk error, at the start") << ILauncherLink::DiskFailed << u"refused to write"_s << false;
+    QTest::newRow("full, the history later") << ILauncherLink::DiskFull << u"is full"_s << true;
+}
+
+// The launcher could not write the plain copies of good enciphered files:
+// nothing is set aside, restored or replaced, and the words say why.
+void DatabasesTest::diskRefusalIsNoDamage()
+{
+    QFETCH(int, reply);
+    QFETCH(QString, told);
+    QFETCH(bool, later);
+    TestHome home;
+    WriteAll(Platform::dataPath(u"history-dbu"_s), "enciphered");
+    QVERIFY(QDir().mkpath(Platform::dataPath(u"db-bk"_s)));
+    WriteAll(Platform::dataPath(u"db-bk/history-dbu"_s), "backup");
+
+    Setup s;
+    s.launcher.handler = [reply, later](int command, int argument) {
+        const bool refused = !later || argument == CDatabaseManager::GetLauncherId(CDatabaseManager::History);
+        return command == ILauncherLink::DecipherDatabases && refused ? reply : 1;
+    };
+    QCOMPARE(s.manager.InitDatabases(later ? QList<int>{CDatabaseManager::History} : QList<int>{}), later);
+    if (later) {
+        QVERIFY(!s.manager.LoadDeferred());
+        QVERIFY(!s.manager.IsLoaded(CDatabaseManager::History));
+        QVERIFY(!s.manager.SaveDatabase(CDatabaseManager::History, true));
+        QCOMPARE(s.notices.size(), 1);
+        QVERIFY2(s.notices.first().contains(u"\"history-dbu\" cannot be opened"_s), qPrintable(s.notices.first()));
+    }
+    const QString text = later ? s.notices.first() : s.manager.LastError();
+    QVERIFY2(text.contains(told) && text.contains(QDir::toNativeSeparators(Platform::dataFolder())),
+             qPrintable(text));
+    QVERIFY2(text.contains(u"Nothing was lost"_s), qPrintable(text));
+    QCOMPARE(s.manager.DamagedDatabases(), QStringList());
+    QCOMPARE(QDir(Platform::dataFolder()).entryList({u"*.damaged*"_s}, QDir::Files), QStringList());
+    QCOMPARE(ReadFileBytes(Platform::dataPath(u"history-dbu"_s)), QByteArray("enciphered"));
+    for (const Command &command : std::as_const(s.launcher.commands))
+        QVERIFY(command.command != ILauncherLink::RestoreDatabases);
 }
 
 void DatabasesTest::undecipherableFileIsSetAside()

@@ -175,9 +175,14 @@ SessionRun DiskRefusalTest::runSession(const QStringList &arguments, const QProc
     session.setReadChannel(QProcess::StandardOutput);
     session.start(QStringLiteral(TALIRO_DB_SESSION_PROGRAM), arguments);
     SessionRun run;
-    if (!session.waitForStarted() || !session.waitForFinished(60000))
+    if (!session.waitForStarted())
         return run;
-    run.exitCode = session.exitCode();
+    if (session.waitForFinished(60000)) {
+        run.exitCode = session.exitCode();
+    } else {
+        session.kill();
+        session.waitForFinished();
+    }
     run.lines = QString::fromUtf8(session.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     const QByteArray errors = session.readAllStandardError();
     if (!errors.isEmpty())
@@ -248,6 +253,8 @@ void DiskRefusalTest::launcherWriteRefused_data()
     const QString full = u"is full"_s;
     QTest::newRow("decipher, no space") << u"/.ossaril-"_s << u"ENOSPC"_s << 1 << false << u"type"_s << full
                                         << u"could not be deciphered for use"_s;
+    QTest::newRow("decipher, disk error") << u"/.ossaril-"_s << u"EIO"_s << 1 << false << u"type"_s
+                                          << u"refused to write"_s << u"could not be deciphered for use"_s;
     // Everything in the data folder, the error log too: nothing is logged.
     QTest::newRow("decipher, read-only folder") << u"<data>"_s << u"EROFS"_s << 1 << false << u"type"_s
                                                 << u"is read-only"_s << QString();
@@ -320,10 +327,11 @@ void DiskRefusalTest::launcherWriteRefused()
         if (!sessionSaved || it.key().startsWith(u"db-bk/"_s))
             QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key() + u" changed"_s));
     }
-    if (atClose)
-        QVERIFY2(Utf16Text(ReadFileBytes(path(u"lastrun.txt"_s))).contains(told)
-                     || QString::fromUtf8(ReadFileBytes(path(u"lastrun.txt"_s))).contains(told),
-                 "the next start is not told what the disk refused");
+    // What the browser did not wait for is told at the next start.
+    if (atClose || sessionSaved) {
+        const QString report = QString::fromUtf8(ReadFileBytes(path(u"lastrun.txt"_s)));
+        QVERIFY2(report.contains(sessionSaved ? u"could not be made"_s : told), qPrintable(report));
+    }
 
     // Writes succeed again: everything the last sessions saved is there.
     QFile::remove(flag);

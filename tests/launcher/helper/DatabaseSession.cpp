@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -94,9 +95,16 @@ int main(int argc, char **argv)
         SendLauncherCommand(ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases, true);
         return 0;
     }
-    // The start's plain files go first, as the browser's close comes after.
-    while (!QDir(Platform::dataFolder()).entryList({QStringLiteral("*.taldb")}, QDir::Files).isEmpty())
+    // The start's plain files go first, as the browser's close comes after;
+    // a launcher that cannot put them at rest leaves them, and it goes on.
+    QDeadlineTimer plainGone(20000);
+    while (!QDir(Platform::dataFolder()).entryList({QStringLiteral("*.taldb")}, QDir::Files).isEmpty()) {
+        if (plainGone.hasExpired()) {
+            Print(QStringLiteral("plain"), QStringLiteral("the start's plain files stayed"));
+            break;
+        }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
 
     if (mode == QLatin1String("type")) {
         QStringList lines;
