@@ -146,6 +146,10 @@ int CLauncherDlg::queueIfBusy(int command, int argument)
 int CLauncherDlg::decipher(int argument)
 {
     const int result = m_databases.CryptDatabases(argument, DatabaseFiles::Decipher);
+    // A good file the disk would not have deciphered is no damage: the
+    // browser says what the disk refused and replaces nothing.
+    if (const auto refused = m_databases.TakeWriteRefused(argument))
+        return DiskRefusal::reply(*refused);
     if (m_databases.TakeTornEndLeftOut(argument))
         return TornEndLeftOut;
     const QList<int> left = DatabaseFiles::LeftBy(argument);
@@ -229,6 +233,8 @@ int CLauncherDlg::dispatch(int command, int argument)
         return startBrowserCommand(argument);
     case DeleteFiles:
         return m_databases.DeleteDatabaseFiles(argument) == DatabaseFiles::Done ? Done : Refused;
+    case SetAsideWorkingFile:
+        return m_databases.SetAsideWorkingFile(argument) == DatabaseFiles::Done ? Done : Refused;
     case RegisterAssociationsCommand:
         m_host.registerAssociations();
         return Done;

@@ -39,6 +39,7 @@ public:
         Repair = 1108,
         IsAutostartCommand = 1109,
         SetAutostartCommand = 1110,
+        SetAsideWorkingFile = 1111,
         CancelUpdate = 1139,
         UpdateCheckFailed = 1326,
         UpdateRefused = 1330,

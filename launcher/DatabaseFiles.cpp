@@ -1,5 +1,7 @@
 #include "launcher/DatabaseFiles.h"
 
+#include "core/program/ErrorLog.h"
+#include "core/program/LastRunReport.h"
 #include "core/security/CCryptoInterface.h"
 #include "core/storage/BackupGenerations.h"
 #include "core/storage/CTalFile.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +35,11 @@ const QString kSessionWorking = QStringLiteral("default.tal");
 const QString kSessionAtRest = QStringLiteral("default");
 // A backup copy while it is written, before it becomes the newest generation.
 const QString kUnfinishedBackup = QStringLiteral(".new");
+// The oldest generation while a new one moves in: it goes only once the new
+// one has taken its place, and comes back if that fails.
+const QString kDroppedBackup = QStringLiteral(".old");
+// A plain working file set aside, enciphered beside its at-rest file.
+const QString kSetAside = QStringLiteral(".damaged");
 
 QString unicodeAtRest(const QString &name) { return name + QLatin1String("-dbu"); }
 QString narrowAtRest(const QString &name) { return name + QLatin1String("-db"); }
@@ -41,50 +49,6 @@ QString working(const QString &atRest) { return atRest + QLatin1String(".taldb")
 bool replace(const QString &from, const QString &to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-enum class CopyResult { NoSource, Copied, Failed };
-
-// Writes beside the destination and renames, so a failed copy never leaves
-// half a file over a good one. The copy gets the current time, so a restored
-// at-rest file counts as newer than any working file it replaces.
-CopyResult copyOver(const QString &source, const QString &destination)
-{
-    QFile in(source);
-    if (!in.exists())
-        return CopyResult::NoSource;
-    QSaveFile out(destination);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
-        qCWarning(lcDatabaseFiles, "cannot copy %s to %s", qPrintable(source), qPrintable(destination));
-        return CopyResult::Failed;
-    }
-    while (!in.atEnd()) {
-        const QByteArray block = in.read(1 << 20);
-        if (block.isEmpty() || out.write(block) != block.size())
-            return CopyResult::Failed;
-    }
-    if (in.error() != QFileDevice::NoError || !out.commit()) {
-        qCWarning(lcDatabaseFiles, "cannot copy %s to %s", qPrintable(source), qPrintable(destination));
-        return CopyResult::Failed;
-    }
-    return CopyResult::Copied;
-}
-
-// Sizes first: an enciphered file's size follows its content's, so a file
-// that changed is seldom read.
-bool sameBytes(const QString &first, const QString &second)
-{
-    QFile a(first);
-    QFile b(second);
-    if (!QFileInfo(second).isFile() || a.size() != b.size() || !a.open(QIODevice::ReadOnly)
-        || !b.open(QIODevice::ReadOnly))
-        return false;
-    while (!a.atEnd()) {
-        const QByteArray block = a.read(1 << 20);
-        if (block.isEmpty() || block != b.read(block.size()))
-            return false;
-    }
-    return a.error() == QFileDevice::NoError && b.error() == QFileDevice::NoError;
 }
 
 // A file beside `name` that a killed launcher leaves for RemoveLeftovers.
@@ -107,6 +71,97 @@ bool writeAll(int fd, const QByteArray &bytes)
         left -= done;
     }
     return true;
+}
+
+// The bytes of `in` into the open descriptor, synced: false unless all of
+// them reached the disk.
+bool copyAllSynced(QFile &in, int fd)
+{
+    qint64 copied = 0;
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(1 << 20);
+        if (block.isEmpty() || !writeAll(fd, block))
+            return false;
+        copied += block.size();
+    }
+    return in.error() == QFileDevice::NoError && copied == in.size() && ::fsync(fd) == 0;
+}
+
+// An empty file beside `name` for the cipher library's output, removed
+// when it goes out of scope unless it was renamed. When it cannot be made,
+// errno says why (the disk's refusal is told as such).
+class BesideFile
+{
+public:
+    explicit BesideFile(const QString &name) : m_path(QFile::encodeName(besideTemplate(name)))
+    {
+        const int fd = ::mkostemp(m_path.data(), O_CLOEXEC);
+        m_made = fd >= 0;
+        if (m_made)
+            ::close(fd);
+    }
+    ~BesideFile()
+    {
+        if (m_made)
+            ::unlink(m_path.constData());
+    }
+    BesideFile(const BesideFile &) = delete;
+    BesideFile &operator=(const BesideFile &) = delete;
+
+    bool made() const { return m_made; }
+    QString fileName() const { return QFile::decodeName(m_path); }
+
+private:
+    QByteArray m_path;
+    bool m_made = false;
+};
+
+enum class CopyResult { NoSource, Copied, Failed };
+
+// Writes beside the destination, synced, and renames: a failed copy never
+// leaves half a file over a good one, and a copy that takes the name is
+// whole on the disk. The copy gets the current time, so a restored at-rest
+// file counts as newer than any working file it replaces. On failure errno
+// holds why.
+CopyResult copyOver(const QString &source, const QString &destination)
+{
+    QFile in(source);
+    if (!in.exists())
+        return CopyResult::NoSource;
+    QByteArray temporary = QFile::encodeName(besideTemplate(destination));
+    const int fd = in.open(QIODevice::ReadOnly) ? ::mkostemp(temporary.data(), O_CLOEXEC) : -1;
+    bool copied = fd >= 0 && copyAllSynced(in, fd);
+    int error = errno;
+    if (fd >= 0 && ::close(fd) != 0 && copied) {
+        copied = false;
+        error = errno;
+    }
+    if (copied && std::rename(temporary.constData(), QFile::encodeName(destination).constData()) == 0)
+        return CopyResult::Copied;
+    if (copied)
+        error = errno;
+    if (fd >= 0)
+        ::unlink(temporary.constData());
+    qCWarning(lcDatabaseFiles, "cannot copy %s to %s", qPrintable(source), qPrintable(destination));
+    errno = error;
+    return CopyResult::Failed;
+}
+
+// Sizes first: an enciphered file's size follows its content's, so a file
+// that changed is seldom read.
+bool sameBytes(const QString &first, const QString &second)
+{
+    QFile a(first);
+    QFile b(second);
+    if (!QFileInfo(second).isFile() || a.size() != b.size() || !a.open(QIODevice::ReadOnly)
+        || !b.open(QIODevice::ReadOnly))
+        return false;
+    while (!a.atEnd()) {
+        const QByteArray block = a.read(1 << 20);
+        if (block.isEmpty() || block != b.read(block.size()))
+            return false;
+    }
+    return a.error() == QFileDevice::NoError && b.error() == QFileDevice::NoError;
 }
 
 // Adds the bytes of `from` at the end of `to` and syncs them. On any failure
@@ -357,9 +412,10 @@ int DatabaseFiles::CryptDatabaseFile(const QString &workingName, const QString &
     // Enciphered beside the at-rest file first: the plain file goes only once
     // its enciphered copy is complete, and a failure leaves the at-rest file
     // as it was.
-    QTemporaryFile sealed(path(besideTemplate(atRestName)));
-    if (!sealed.open() || !m_crypto.CryptFile(plain, sealed.fileName(), m_key, CCryptoInterface::Encipher))
-        return Failed;
+    errno = 0;
+    const BesideFile sealed(path(atRestName));
+    if (!sealed.made() || !m_crypto.CryptFile(plain, sealed.fileName(), m_key, CCryptoInterface::Encipher))
+        return encipherRefused(workingName, errno);
     m_deciphered.remove(workingName);
     // The browser does not wait for a delete: a save it wrote meanwhile is
     // newer than the copy just made and stays for its own encipher. Which of
@@ -369,11 +425,35 @@ int DatabaseFiles::CryptDatabaseFile(const QString &workingName, const QString &
         qCInfo(lcDatabaseFiles, "kept %s: it was written while it was enciphered", qPrintable(workingName));
         return Done;
     }
+    errno = 0;
     if (!(journal ? appendJournal(sealed.fileName(), atRestName) : replaceAtRest(sealed.fileName(), atRestName)))
-        return Failed;
+        return encipherRefused(workingName, errno);
     if (!QFile::remove(plain))
         qCWarning(lcDatabaseFiles, "cannot delete %s", qPrintable(workingName));
     return Done;
+}
+
+// The at-rest file stays as it was and the plain copy, the newer, stays for
+// the next start, which puts it at rest first; the person hears of it then.
+int DatabaseFiles::encipherRefused(const QString &workingName, int error)
+{
+    if (!DiskRefusal::isRefusal(error) || !QFileInfo::exists(path(workingName)))
+        return Failed;
+    const DiskRefusal::Kind kind = DiskRefusal::kindOf(error, m_folder);
+    const QString text = QStringLiteral("%1 could not be put at rest: %2 (%3). Its enciphered file was left as it was; "
+                                        "the changes stay in the plain file until the next start puts them at rest.")
+                             .arg(workingName, DiskRefusal::describe(kind, m_folder),
+                                  QString::fromLocal8Bit(std::strerror(error ? error : EIO)));
+    qCWarning(lcDatabaseFiles, "%s", qPrintable(text));
+    ErrorLog::Append(text, QStringLiteral("talirolaunch"));
+    if (!m_encipherRefusalTold) {
+        m_encipherRefusalTold = true;
+        LastRunReport::Add(QStringLiteral("When Taliro Pro last saved its databases, %1, so some of them could "
+                                             "not be enciphered. Nothing was lost: what that session saved was kept "
+                                             "and is in use again. %2 to keep it so; details are in errorlog.txt.")
+                                  .arg(DiskRefusal::describe(kind, m_folder), DiskRefusal::remedy(kind)));
+    }
+    return Failed;
 }
 
 bool DatabaseFiles::replaceAtRest(const QString &sealed, const QString &atRestName)
@@ -418,11 +498,63 @@ int DatabaseFiles::decipher(const QString &workingName, const QString &atRestNam
         qCInfo(lcDatabaseFiles, "kept %s: it is newer than %s", qPrintable(workingName), qPrintable(atRestName));
         return Done;
     }
-    if (!m_crypto.CryptFile(atRest, plain, m_key, CCryptoInterface::Decipher)
-        && !leaveOutTornEnd(atRestName, plain))
+    errno = 0;
+    if (m_crypto.CryptFile(atRest, plain, m_key, CCryptoInterface::Decipher)) {
+        markDeciphered(workingName, atRestName);
+        return Done;
+    }
+    if (refusedByDisk(atRestName, errno) || !leaveOutTornEnd(atRestName, plain))
         return Failed;
     markDeciphered(workingName, atRestName);
     return Done;
+}
+
+// A decipher that failed while the at-rest file deciphers (checked into
+// nothing, which writes nothing) failed at its write: the disk refused it,
+// and the file is good.
+bool DatabaseFiles::refusedByDisk(const QString &atRestName, int error)
+{
+    if (m_crypto.CheckFile(path(atRestName), m_key) != CCryptoInterface::Check::Deciphers)
+        return false;
+    noteRefused(atRestName, error);
+    return true;
+}
+
+void DatabaseFiles::noteRefused(const QString &atRestName, int error)
+{
+    const DiskRefusal::Kind kind = DiskRefusal::kindOf(error, m_folder);
+    m_refused.insert(atRestName, kind);
+    const QString text = QStringLiteral("%1 could not be deciphered for use: %2 (%3). It is good and was left as it "
+                                        "is.")
+                             .arg(atRestName, DiskRefusal::describe(kind, m_folder),
+                                  QString::fromLocal8Bit(std::strerror(error ? error : EIO)));
+    qCWarning(lcDatabaseFiles, "%s", qPrintable(text));
+    if (!ErrorLog::Append(text, QStringLiteral("talirolaunch")))
+        qCWarning(lcDatabaseFiles, "cannot write the error log either");
+}
+
+std::optional<DiskRefusal::Kind> DatabaseFiles::TakeWriteRefused(int id)
+{
+    QStringList names;
+    if (isDatabaseId(id)) {
+        names << unicodeAtRest(name(id)) << narrowAtRest(name(id));
+    } else if (id == AllDatabases || id == AllButHistory || id == AllButHistoryAndAddresses) {
+        const QList<int> left = LeftBy(id);
+        for (int each = FirstDatabase; each <= LastDatabase; ++each) {
+            if (!left.contains(each))
+                names << unicodeAtRest(name(each)) << narrowAtRest(name(each));
+        }
+        names << kSessionAtRest;
+    }
+    std::optional<DiskRefusal::Kind> refused;
+    for (const QString &each : std::as_const(names)) {
+        const auto found = m_refused.constFind(each);
+        if (found == m_refused.cend())
+            continue;
+        refused = *found;
+        m_refused.erase(found);
+    }
+    return refused;
 }
 
 void DatabaseFiles::markDeciphered(const QString &workingName, const QString &atRestName)
@@ -489,8 +621,10 @@ int DatabaseFiles::decipherAfterJournal(const QString &workingName, const QStrin
 
 int DatabaseFiles::keepJournal(const QString &workingName, const QString &atRestName)
 {
+    const int error = errno;
     qCWarning(lcDatabaseFiles, "kept the journal %s: it could not be put at rest or deciphered with %s",
               qPrintable(workingName), qPrintable(atRestName));
+    refusedByDisk(atRestName, error);
     return Failed;
 }
 
@@ -597,31 +731,105 @@ bool DatabaseFiles::backUp(const QString &atRestName)
         qCInfo(lcDatabaseFiles, "%s not backed up: a backup holds it already", qPrintable(atRestName));
         return true;
     }
-    // The copy is complete before any generation moves, so the newest
-    // backup is always a whole file.
+    // The copy is complete and synced before any generation moves, so the
+    // newest backup is always a whole file, and a copy the disk refused
+    // pushes nothing out.
     const QString unfinished = backupPath(atRestName + kUnfinishedBackup);
-    if (copyOver(path(atRestName), unfinished) != CopyResult::Copied)
+    if (copyOver(path(atRestName), unfinished) != CopyResult::Copied) {
+        const int error = errno;
+        const QString text = QStringLiteral("%1 was not backed up: %2 (%3). The older backups are kept.")
+                                 .arg(atRestName, DiskRefusal::describe(DiskRefusal::kindOf(error, backupFolder()),
+                                                                        backupFolder()),
+                                      QString::fromLocal8Bit(std::strerror(error ? error : EIO)));
+        qCWarning(lcDatabaseFiles, "%s", qPrintable(text));
+        ErrorLog::Append(text, QStringLiteral("talirolaunch"));
+        tellBackupRefused(error);
+        QFile::remove(unfinished);
         return false;
-    for (int generation = BackupGenerations::Count; generation > 1; --generation) {
-        const QString older = backupPath(BackupGenerations::fileName(atRestName, generation - 1));
-        const QString oldest = backupPath(BackupGenerations::fileName(atRestName, generation));
-        if (QFileInfo(older).isFile() && !replace(older, oldest))
-            qCWarning(lcDatabaseFiles, "cannot keep the older backup %s", qPrintable(older));
     }
-    if (replace(unfinished, backupPath(atRestName)))
+    if (rotateIn(unfinished, atRestName))
         return true;
     qCWarning(lcDatabaseFiles, "cannot back up %s", qPrintable(atRestName));
     QFile::remove(unfinished);
     return false;
 }
 
-bool DatabaseFiles::isInBackup(const QString &atRestName) const
+// The browser does not wait for its backups: the next start tells, once.
+void DatabaseFiles::tellBackupRefused(int error)
 {
-    for (int generation = 1; generation <= BackupGenerations::Count; ++generation) {
-        if (sameBytes(path(atRestName), backupPath(BackupGenerations::fileName(atRestName, generation))))
+    if (!DiskRefusal::isRefusal(error) || std::exchange(m_backupRefusalTold, true))
+        return;
+    const DiskRefusal::Kind kind = DiskRefusal::kindOf(error, backupFolder());
+    LastRunReport::Add(QStringLiteral("The backups of the databases could not be made: %1. The older backups were "
+                                      "kept as they were. %2; details are in errorlog.txt.")
+                           .arg(DiskRefusal::describe(kind, backupFolder()), DiskRefusal::remedy(kind)));
+}
+
+// Each generation moves down one, the oldest aside until the new one has
+// its name: a rename that fails puts every one back where it was.
+bool DatabaseFiles::rotateIn(const QString &unfinished, const QString &atRestName)
+{
+    QList<std::pair<QString, QString>> moved;
+    const auto move = [&moved](const QString &from, const QString &to) {
+        if (!QFileInfo(from).isFile())
             return true;
+        if (!replace(from, to))
+            return false;
+        moved.append({from, to});
+        return true;
+    };
+    const QString dropped = backupPath(atRestName + kDroppedBackup);
+    bool ok = move(backupPath(BackupGenerations::fileName(atRestName, BackupGenerations::Count)), dropped);
+    for (int generation = BackupGenerations::Count; ok && generation > 1; --generation)
+        ok = move(backupPath(BackupGenerations::fileName(atRestName, generation - 1)),
+                  backupPath(BackupGenerations::fileName(atRestName, generation)));
+    ok = ok && replace(unfinished, backupPath(atRestName));
+    if (ok) {
+        QFile::remove(dropped);
+        return true;
+    }
+    for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
+        if (!replace(it->second, it->first))
+            qCCritical(lcDatabaseFiles, "cannot move the backup %s back to %s", qPrintable(it->second),
+                       qPrintable(it->first));
     }
     return false;
+}
+
+// The same bytes first; then the same text: a database put at rest anew
+// (a start that found its plain copy left) has new cipher bytes for what a
+// backup holds already. Only a backup of the same size can hold the same
+// text, so most are never deciphered.
+bool DatabaseFiles::isInBackup(const QString &atRestName)
+{
+    QStringList sameSize;
+    const qint64 size = QFileInfo(path(atRestName)).size();
+    for (int generation = 1; generation <= BackupGenerations::Count; ++generation) {
+        const QString backup = backupPath(BackupGenerations::fileName(atRestName, generation));
+        if (sameBytes(path(atRestName), backup))
+            return true;
+        if (QFileInfo(backup).isFile() && QFileInfo(backup).size() == size)
+            sameSize.append(backup);
+    }
+    if (sameSize.isEmpty())
+        return false;
+    const std::optional<QByteArray> digest = plainDigest(path(atRestName));
+    return digest && std::any_of(sameSize.cbegin(), sameSize.cend(),
+                                 [this, &digest](const QString &backup) { return plainDigest(backup) == digest; });
+}
+
+std::optional<QByteArray> DatabaseFiles::plainDigest(const QString &file)
+{
+    const std::optional<FileStamp> stamp = FileStamp::of(file);
+    if (!stamp)
+        return std::nullopt;
+    const auto known = m_digests.constFind(file);
+    if (known != m_digests.cend() && known->first == *stamp)
+        return known->second;
+    const std::optional<QByteArray> digest = m_crypto.PlainDigest(file, m_key);
+    if (digest)
+        m_digests.insert(file, {*stamp, *digest});
+    return digest;
 }
 
 int DatabaseFiles::DeleteDatabaseFiles(int kind)
@@ -668,6 +876,7 @@ void DatabaseFiles::RemoveLeftovers()
         }
     }
     encipherPlainSessionBackup();
+    encipherPlainSetAsides();
 }
 
 // The names the launcher and the browser write in the data folder.
@@ -688,7 +897,7 @@ QSet<QString> DatabaseFiles::backupFileNames()
     for (int id = FirstDatabase; id <= LastDatabase; ++id)
         atRest << unicodeAtRest(name(id)) << narrowAtRest(name(id));
     for (const QString &each : std::as_const(atRest)) {
-        names << each + kUnfinishedBackup;
+        names << each + kUnfinishedBackup << each + kDroppedBackup;
         for (int generation = 1; generation <= BackupGenerations::Count; ++generation)
             names << BackupGenerations::fileName(each, generation);
     }
@@ -705,7 +914,7 @@ bool DatabaseFiles::isUnfinished(const QString &fileName, const QSet<QString> &f
     static const QRegularExpression savedTemp(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
     if (cipherTemp.match(fileName).hasMatch())
         return true;
-    if (fileName.endsWith(kUnfinishedBackup) && files.contains(fileName))
+    if ((fileName.endsWith(kUnfinishedBackup) || fileName.endsWith(kDroppedBackup)) && files.contains(fileName))
         return true;
     const QRegularExpressionMatch saved = savedTemp.match(fileName);
     return saved.hasMatch() && files.contains(saved.captured(1));
@@ -723,4 +932,64 @@ void DatabaseFiles::encipherPlainSessionBackup()
         return;
     }
     QFile::remove(plain);
+}
+
+QString DatabaseFiles::freeSetAsideName(const QString &atRestName) const
+{
+    QString target = atRestName + kSetAside;
+    for (int n = 2; QFileInfo::exists(path(target)); ++n)
+        target = atRestName + kSetAside + QLatin1Char('.') + QString::number(n);
+    return target;
+}
+
+int DatabaseFiles::SetAsideWorkingFile(int id)
+{
+    if (!isDatabaseId(id))
+        return Refused;
+    bool kept = true;
+    for (const QString &atRest : {unicodeAtRest(name(id)), narrowAtRest(name(id))}) {
+        const QString plain = path(working(atRest));
+        if (!QFileInfo::exists(plain))
+            continue;
+        const QString aside = freeSetAsideName(atRest);
+        errno = 0;
+        if (m_crypto.CryptFile(plain, path(aside), m_key, CCryptoInterface::Encipher)) {
+            qCInfo(lcDatabaseFiles, "%s does not read whole: set aside as %s", qPrintable(working(atRest)),
+                   qPrintable(aside));
+        } else {
+            const int error = errno;
+            kept = false;
+            const QString text = QStringLiteral("%1, which does not read whole, was removed without a copy: %2.")
+                                     .arg(working(atRest), DiskRefusal::describe(DiskRefusal::kindOf(error, m_folder),
+                                                                                 m_folder));
+            qCWarning(lcDatabaseFiles, "%s", qPrintable(text));
+            ErrorLog::Append(text, QStringLiteral("talirolaunch"));
+        }
+        // Never left plain, nor put at rest over the whole database.
+        m_deciphered.remove(working(atRest));
+        if (!QFile::remove(plain))
+            qCWarning(lcDatabaseFiles, "cannot delete %s", qPrintable(working(atRest)));
+    }
+    return kept ? Done : Refused;
+}
+
+// Earlier versions set unusable plain databases aside in the clear, as
+// "<name>.taldb.damaged" (".damaged.2", ...): each is enciphered as the
+// set-aside of its at-rest file and the plain one goes.
+void DatabaseFiles::encipherPlainSetAsides()
+{
+    static const QRegularExpression plainAside(QStringLiteral("^(.+)\\.taldb\\.damaged(\\.[0-9]+)?$"));
+    const QDir dir(m_folder);
+    for (const QString &fileName : dir.entryList({QStringLiteral("*.taldb.damaged*")}, QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch match = plainAside.match(fileName);
+        if (!match.hasMatch())
+            continue;
+        const QString aside = freeSetAsideName(match.captured(1));
+        if (!m_crypto.CryptFile(dir.filePath(fileName), path(aside), m_key, CCryptoInterface::Encipher)) {
+            qCWarning(lcDatabaseFiles, "cannot encipher the plain set-aside %s", qPrintable(fileName));
+            continue;
+        }
+        qCInfo(lcDatabaseFiles, "the plain set-aside %s is enciphered as %s", qPrintable(fileName), qPrintable(aside));
+        QFile::remove(dir.filePath(fileName));
+    }
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/storage/DiskRefusal.h"
 #include "core/storage/FileStamp.h"
 
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+#include <utility>
 
 class CCryptoInterface;
 
@@ -55,7 +59,16 @@ public:
     // Whether a decipher of the database left out the torn last segment of
     // its at-rest file, with changes nothing else holds; told once.
     bool TakeTornEndLeftOut(int id);
+    // Whether the disk refused a write of a decipher of id (or of any of
+    // those a decipher of all takes) since it was last asked: the at-rest
+    // file deciphers, it only could not be written out. Told once.
+    std::optional<DiskRefusal::Kind> TakeWriteRefused(int id);
     int CryptDatabaseFile(const QString &workingName, const QString &atRestName, int mode);
+    // The database's plain working file, which the browser found does not
+    // read whole, goes: enciphered beside its at-rest file as
+    // "<name>.damaged" (".damaged.2", ... when taken) when the disk takes
+    // it, else not kept. Done when kept, Refused when not.
+    int SetAsideWorkingFile(int id);
     // The id's at-rest files that were checked become the newest backup
     // generation; a database restored since the browser's start is left out,
     // and the backup of all leaves out those the browser loads later.
@@ -70,7 +83,8 @@ public:
 
     // What a program that was killed at work left behind: unfinished files
     // of the cipher library, of backups and of saved databases go, and a
-    // plain session copy in the backup folder is enciphered.
+    // plain session copy in the backup folder and plain databases an earlier
+    // version set aside ("<name>.taldb.damaged") are enciphered.
     void RemoveLeftovers();
 
     // The database's name ("address" ... "url"); empty outside 1225-1234.
@@ -92,8 +106,16 @@ private:
     QString backupPath(const QString &name) const;
     bool ensureBackupFolder() const;
     bool backUp(const QString &atRestName);
+    bool rotateIn(const QString &unfinished, const QString &atRestName);
+    std::optional<QByteArray> plainDigest(const QString &file);
+    void noteRefused(const QString &atRestName, int error);
+    int encipherRefused(const QString &workingName, int error);
+    void tellBackupRefused(int error);
+    bool refusedByDisk(const QString &atRestName, int error);
+    QString freeSetAsideName(const QString &atRestName) const;
+    void encipherPlainSetAsides();
     bool isChecked(const QString &atRestName) const;
-    bool isInBackup(const QString &atRestName) const;
+    bool isInBackup(const QString &atRestName);
     bool isDeciphered(const QString &workingName, const QString &atRestName) const;
     void markChecked(const QString &atRestName);
     bool replaceAtRest(const QString &sealed, const QString &atRestName);
@@ -125,4 +147,11 @@ private:
     QSet<int> m_loadedLater;
     // At-rest files whose torn last segment was left out, with what it held.
     QSet<QString> m_tornEndLeftOut;
+    // At-rest files that deciphered but whose plain copy the disk refused.
+    QHash<QString, DiskRefusal::Kind> m_refused;
+    // The next start's report says once that an encipher was refused.
+    bool m_encipherRefusalTold = false;
+    bool m_backupRefusalTold = false;
+    // What files deciphered to, as they were when their digest was taken.
+    QHash<QString, std::pair<FileStamp, QByteArray>> m_digests;
 };

@@ -2,6 +2,8 @@
 
 #include "ossaril/CTalUnknown.h"
 
+#include <cstddef>
+
 // The cipher component's interface. Entry 3 initialises, entry 4 ciphers a
 // text, entry 5 ciphers a file. Texts are 8-bit: callers hand over UTF-8.
 class CTalCrypto : public CTalUnknown
@@ -24,7 +26,10 @@ public:
     // Mode 2 only checks that the source deciphers with the key and writes
     // nothing (the destination may be null): kCipherDone when it does,
     // kCipherForeign when the source is no file this library enciphered,
-    // kCipherFailed otherwise.
+    // kCipherFailed otherwise. Mode 3 checks the same way and, when the
+    // source deciphers, writes the kCipherDigestSize-byte digest of its plain
+    // bytes into the buffer `destinationPath` points to: two files that hold
+    // the same text have the same digest, whatever their cipher bytes.
     virtual int32_t CipherFile(const char *sourcePath, const char *destinationPath, const char *key, int32_t mode) = 0;
 
 protected:
@@ -39,6 +44,8 @@ inline constexpr int32_t kCipherForeign = 3;
 inline constexpr int32_t kCipherDecipher = 0;
 inline constexpr int32_t kCipherEncipher = 1;
 inline constexpr int32_t kCipherCheck = 2;
+inline constexpr int32_t kCipherDigest = 3;
+inline constexpr std::size_t kCipherDigestSize = 32;
 
 inline constexpr TalGuid kClsidTalCrypto = {0xC413E45E, 0xF6CC, 0x4A52, {0x98, 0xB2, 0x88, 0xBD, 0xEB, 0x25, 0xDF, 0xA5}};
 inline constexpr TalGuid kIidTalCrypto = {0xFE464B47, 0xEC13, 0x4294, {0x91, 0x04, 0xF9, 0x1F, 0x0A, 0x0D, 0x3C, 0x2B}};

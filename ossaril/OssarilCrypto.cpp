@@ -17,7 +17,7 @@ namespace {
 
 bool validMode(int32_t mode)
 {
-    return mode == kCipherEncipher || mode == kCipherDecipher || mode == kCipherCheck;
+    return mode == kCipherEncipher || mode == kCipherDecipher || mode == kCipherCheck || mode == kCipherDigest;
 }
 
 // An empty key protects nothing: nothing is ever enciphered under one.
@@ -81,7 +81,8 @@ bool fromBase64(const char *text, std::size_t size, std::vector<unsigned char> &
 }
 
 // Deciphers into nothing: the plain data is only looked at, never kept.
-int32_t checkFile(int source, const char *key)
+// With a digest, the plain bytes are hashed as they pass.
+int32_t checkFile(int source, const char *key, unsigned char *digest = nullptr)
 {
     unsigned char header[StreamCipher::kHeaderSize];
     const ssize_t got = ::pread(source, header, sizeof header, 0);
@@ -89,8 +90,16 @@ int32_t checkFile(int source, const char *key)
         return kCipherFailed;
     if (!StreamCipher::hasHeader(header, std::size_t(got)))
         return kCipherForeign;
-    const auto discard = [](const unsigned char *, std::size_t) { return true; };
-    return StreamCipher::decipher(fileReader(source), discard, key) ? kCipherDone : kCipherFailed;
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, kCipherDigestSize);
+    const auto hash = [&state](const unsigned char *data, std::size_t size) {
+        return crypto_generichash_update(&state, data, size) == 0;
+    };
+    if (!StreamCipher::decipher(fileReader(source), hash, key))
+        return kCipherFailed;
+    if (digest)
+        crypto_generichash_final(&state, digest, kCipherDigestSize);
+    return kCipherDone;
 }
 
 } // namespace
@@ -164,6 +173,16 @@ int32_t OssarilCrypto::CipherFile(const char *sourcePath, const char *destinatio
     if (!m_accepted || !sourcePath || (!destinationPath && mode != kCipherCheck) || !usableKey(key, mode)
         || !validMode(mode))
         return kCipherFailed;
+    if (mode == kCipherDigest) {
+        const int source = ::open(sourcePath, O_RDONLY | O_CLOEXEC);
+        if (source < 0)
+            return kCipherFailed;
+        // The destination is the caller's buffer for the digest.
+        auto *digest = reinterpret_cast<unsigned char *>(const_cast<char *>(destinationPath));
+        const int32_t checked = checkFile(source, key, digest);
+        ::close(source);
+        return checked;
+    }
     const int source = ::open(sourcePath, O_RDONLY | O_CLOEXEC);
     if (source < 0)
         return kCipherFailed;

@@ -9,7 +9,7 @@ public:
     virtual ~ILauncherLink() = default;
 
     // The launcher's reply (1 done, 2 refused or failed, 4 see TornEndLeftOut,
-    // 5 unknown command),
+    // 5 unknown command, 7 to 9 see WriteRefused),
     // NoLauncher when it is not running, TimedOut when a waited command got
     // no answer in time, Lost when the launcher ended before it answered.
     // Without waiting: non-zero when the command left.
@@ -23,6 +23,12 @@ public:
     // in changes cut short: they were left out, the rest was deciphered.
     static constexpr int TornEndLeftOut = 4;
     static constexpr int NoLauncher = 6;
+    // Replies to a decipher, a set-aside or a backup the disk refused to
+    // write: the files stay as they were, none of them is damaged.
+    static constexpr int DiskFull = 7;
+    static constexpr int FolderReadOnly = 8;
+    static constexpr int DiskFailed = 9;
+    static bool WriteRefused(int reply) { return reply == DiskFull || reply == FolderReadOnly || reply == DiskFailed; }
     static constexpr int TimedOut = -1;
     static constexpr int Lost = -2;
 
@@ -30,6 +36,9 @@ public:
     static constexpr int RestoreDatabases = 1097;
     static constexpr int DecipherDatabases = 1101;
     static constexpr int DeleteDatabaseFiles = 1103;
+    // Argument: a database id. Its plain working file, which does not read
+    // whole, is put at rest enciphered as "<name>.damaged" and removed.
+    static constexpr int SetAsideWorkingFile = 1111;
     static constexpr int AllDatabases = 1224;
     // Every database but the history, which the launcher deciphers right
     // after; the history is asked for by its own id before it is read.

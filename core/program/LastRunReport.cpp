@@ -24,6 +24,14 @@ bool LastRunReport::Record(const QString &text)
     return file.commit();
 }
 
+bool LastRunReport::Add(const QString &text)
+{
+    QFile file(reportPath());
+    const QString before = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.read(64 * 1024)).trimmed() : QString();
+    file.close();
+    return Record(before.isEmpty() ? text : before + QStringLiteral("\n\n") + text);
+}
+
 QString LastRunReport::Take()
 {
     QFile file(reportPath());

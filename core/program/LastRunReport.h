@@ -9,6 +9,8 @@ class LastRunReport
 {
 public:
     static bool Record(const QString &text);
+    // Adds a paragraph to what is recorded, keeping what was there.
+    static bool Add(const QString &text);
     // The recorded text, once: the file is removed. Empty when none.
     static QString Take();
 };

@@ -49,6 +49,18 @@ CCryptoInterface::Check CCryptoInterface::CheckFile(const QString &source, const
     return result == kCipherForeign ? Check::NotEnciphered : Check::Refused;
 }
 
+std::optional<QByteArray> CCryptoInterface::PlainDigest(const QString &source, const QString &key)
+{
+    if (!m_crypto || !FileExists(source))
+        return std::nullopt;
+    QByteArray digest(qsizetype(kCipherDigestSize), '\0');
+    if (m_crypto->CipherFile(QFile::encodeName(source).constData(), digest.data(), key.toUtf8().constData(),
+                             kCipherDigest)
+        != kCipherDone)
+        return std::nullopt;
+    return digest;
+}
+
 QString CCryptoInterface::EncipherText(const QString &plain, const QString &key)
 {
     return QString::fromLatin1(cipherText(plain.toUtf8(), key, Encipher));

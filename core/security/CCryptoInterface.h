@@ -3,7 +3,10 @@
 #include "core/security/DLL.h"
 #include "ossaril/CTalCrypto.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 // The client of the cipher library: loads it by path, has it accept this
 // program, and enciphers or deciphers files and texts through it. Paths go
@@ -37,6 +40,10 @@ public:
     }
     // Deciphers the file into nothing: nothing is written anywhere.
     Check CheckFile(const QString &source, const QString &key);
+    // A digest of what the file deciphers to, read into nothing as the
+    // check is; nothing when it does not decipher. Files that hold the same
+    // text have the same digest, though their cipher bytes differ.
+    std::optional<QByteArray> PlainDigest(const QString &source, const QString &key);
 
     // A text enciphered with the key, as base64; empty on failure.
     QString EncipherText(const QString &plain, const QString &key);

@@ -1,10 +1,12 @@
 #include "core/storage/CDatabaseManager.h"
 
+#include "core/program/ErrorLog.h"
 #include "core/program/LauncherLink.h"
 #include "core/program/LeftToProcessEnd.h"
 #include "core/records/ObjTag.h"
 #include "core/storage/BackupGenerations.h"
 #include "core/storage/DatabaseJournal.h"
+#include "core/storage/DiskRefusal.h"
 #include "core/stores/typed/StoredAddressList.h"
 
 #include "core/text/TextIds.h"
@@ -17,6 +19,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <future>
 #include <list>
 #include <utility>
@@ -84,7 +87,11 @@ public:
         m_anyElement = true;
         if (line.startsWith(QLatin1String("<database")))
             m_sections.append(line.toString());
+        m_ended = m_ended || line == QLatin1String("</program>");
     }
+
+    // Whether the document's end line came: a file cut short lacks it.
+    bool Ended() const { return m_ended; }
 
     // A file of journals only may hold no element before them.
     QString Reason(bool elementNeeded) const
@@ -125,6 +132,7 @@ private:
     bool m_notText = false;
     bool m_notElement = false;
     bool m_anyElement = false;
+    bool m_ended = false;
     QStringList m_sections;
 };
 
@@ -150,6 +158,22 @@ QString LauncherFailure(int reply, const QString &task, bool started)
     return QStringLiteral("Taliro Pro cannot start: the launcher did not finish %1 in time. Close Taliro Pro and "
                           "its launcher, then start it again.")
         .arg(task);
+}
+
+// Said when the disk refused to write a database's plain copy: the files
+// are good and stay as they are; nothing is replaced.
+QString DiskRefusalText(int reply, const QString &folder, const QString &database, bool started)
+{
+    const DiskRefusal::Kind kind = DiskRefusal::fromReply(reply).value_or(DiskRefusal::Failed);
+    const QString what = DiskRefusal::describe(kind, folder);
+    if (started)
+        return QStringLiteral("The database \"%1\" cannot be opened: %2. Nothing was lost: the database stays as it "
+                              "was saved and is not used until Taliro Pro starts again. %3, then close Taliro Pro and "
+                              "start it again.")
+            .arg(database, what, DiskRefusal::remedy(kind));
+    return QStringLiteral("Taliro Pro cannot open its databases: %1. Nothing was lost: your databases stay as they "
+                          "were saved, and none was replaced. %2, then start Taliro Pro again.")
+        .arg(what, DiskRefusal::remedy(kind));
 }
 
 // The begin tags none of the section begin lines starts with.
@@ -357,8 +381,11 @@ QString CDatabaseManager::UnreadableReason(const QString &path)
 
 // Each line is checked as it is read, so the file is read and split once
 // whether it turns out usable or not.
-QString CDatabaseManager::ReadDatabase(const QString &path, CXmlFileStream &stream, QStringList *sections)
+QString CDatabaseManager::ReadDatabase(const QString &path, CXmlFileStream &stream, QStringList *sections,
+                                       bool *whole)
 {
+    if (whole)
+        *whole = false;
     stream.Clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -380,6 +407,8 @@ QString CDatabaseManager::ReadDatabase(const QString &path, CXmlFileStream &stre
     }
     if (sections)
         *sections = check.Sections();
+    if (whole)
+        *whole = check.Ended();
     return {};
 }
 
@@ -485,6 +514,8 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
     const int deciphered = m_decipheringAll.get();
     if (deciphered == ILauncherLink::TimedOut || deciphered == ILauncherLink::Lost)
         return Fail(LauncherFailure(deciphered, QStringLiteral("opening the databases"), false));
+    if (ILauncherLink::WriteRefused(deciphered))
+        return FailByDisk(deciphered, QString());
     for (int type = 1; type <= Count; ++type) {
         const bool left = (historyLater && type == History) || (addressesFollow && type == Address);
         m_deciphered[type] = left ? 0 : deciphered;
@@ -687,7 +718,7 @@ std::vector<CDatabaseManager::ReadAhead> CDatabaseManager::ReadFiles(const QStri
         file.path = paths.at(i);
         file.stamp = FileStamp::of(file.path);
         if (file.stamp)
-            file.reason = ReadDatabase(file.path, file.stream, &file.sections);
+            file.reason = ReadDatabase(file.path, file.stream, &file.sections, &file.whole);
     }
     return read;
 }
@@ -719,6 +750,7 @@ bool CDatabaseManager::TakeReadAhead(const QString &path, ReadAhead &taken)
             taken.stream.SetJournalLines(file.stream.TakeJournalLines());
             taken.reason = file.reason;
             taken.sections = file.sections;
+            taken.whole = file.whole;
             taken.stamp = file.stamp;
             taken.addressesThatStay = std::move(file.addressesThatStay);
             file.stamp.reset();
@@ -737,7 +769,17 @@ bool CDatabaseManager::Decipher(int type)
     if (ILauncherLink::NothingDone(reply))
         return Fail(LauncherFailure(reply, QStringLiteral("opening the database \"%1\"").arg(GetName(type)),
                                     m_started));
+    if (ILauncherLink::WriteRefused(reply))
+        return FailByDisk(reply, GetName(type));
     return true;
+}
+
+// The person hears what the disk refused, and the error log keeps it.
+bool CDatabaseManager::FailByDisk(int reply, const QString &database)
+{
+    const QString text = DiskRefusalText(reply, Folder(), database, m_started);
+    ErrorLog::Append(text, QStringLiteral("databases"));
+    return Fail(text);
 }
 
 void CDatabaseManager::NoteDecipher(int type, int reply)
@@ -783,6 +825,9 @@ bool CDatabaseManager::LoadBesideLeftJournal(int type)
     if (ILauncherLink::NothingDone(reply))
         return Fail(LauncherFailure(reply, QStringLiteral("opening the database \"%1\"").arg(GetName(type)),
                                     m_started));
+    // The journal could not be added for want of room: the files are good.
+    if (ILauncherLink::WriteRefused(reply))
+        return FailByDisk(reply, GetName(type));
     LoadOutcome &outcome = m_outcomes[type];
     if (QFileInfo::exists(AtRestPath(type))) {
         outcome.problem = QStringLiteral("it cannot be deciphered");
@@ -809,7 +854,7 @@ bool CDatabaseManager::LoadAtStartup(int type)
         if (TryLoad(type, LoadOutcome::Recovered, reason))
             return true;
         outcome.recoveredProblem = reason;
-        outcome.setAside.append(SetAside(working));
+        outcome.setAside.append(SetAsideWorkingFile(type));
         reason.clear();
     }
     // Deciphered again where the working file is missing: the launcher kept
@@ -903,8 +948,12 @@ bool CDatabaseManager::TryLoad(int type, LoadOutcome::Source source, QString &re
         reason = read.reason;
     } else {
         read.stamp = FileStamp::of(path);
-        reason = ReadDatabase(path, read.stream, &read.sections);
+        reason = ReadDatabase(path, read.stream, &read.sections, &read.whole);
     }
+    // Only a whole file wins over the enciphered one: a part of it would
+    // put less in place of more. Journals alone have no document to end.
+    if (reason.isEmpty() && source == LoadOutcome::Recovered && !read.whole && !HoldsNoElement(read.stream.GetLines()))
+        reason = QStringLiteral("it ends before the end of its document: its write was cut short");
     if (!reason.isEmpty())
         return false;
     CXmlFileStream &stream = read.stream;
@@ -975,6 +1024,22 @@ void CDatabaseManager::UseDefaults(int type)
     }
     if (m_streams[type].Save(GetPath(type), true))
         RememberWritten(type, FileStamp::of(GetPath(type)));
+}
+
+// A plain file never stays in the clear: the launcher enciphers it aside
+// (as the at-rest file's "<name>.damaged") and removes it; one still there
+// after (no launcher) is not kept.
+QString CDatabaseManager::SetAsideWorkingFile(int type)
+{
+    QString aside = GetName(type) + QLatin1String(".damaged");
+    for (int n = 2; QFileInfo::exists(Folder() + QLatin1Char('/') + aside); ++n)
+        aside = GetName(type) + QStringLiteral(".damaged.%1").arg(n);
+    const int reply = Send(ILauncherLink::SetAsideWorkingFile, GetLauncherId(type), true);
+    if (QFileInfo::exists(GetPath(type)))
+        QFile::remove(GetPath(type));
+    if (reply != 1 || !QFileInfo::exists(Folder() + QLatin1Char('/') + aside))
+        return {};
+    return aside;
 }
 
 QString CDatabaseManager::SetAside(const QString &path)
@@ -1150,10 +1215,26 @@ bool CDatabaseManager::SaveDatabaseFile(int type, const QString &path)
         return m_streams[type].Save(path, true);
     if (IsWritten(type))
         return true;
+    errno = 0;
     if (!m_streams[type].Save(path, true))
-        return false;
+        return SaveRefused(type, errno);
     RememberWritten(type, FileStamp::of(path));
     return true;
+}
+
+// The lines stay in use, and the enciphered file as it was saved last: a
+// later save writes them. Told once a run, and kept in the error log.
+bool CDatabaseManager::SaveRefused(int type, int error)
+{
+    const DiskRefusal::Kind kind = DiskRefusal::kindOf(error, Folder());
+    const QString text = QStringLiteral("Taliro Pro could not save the database \"%1\": %2. What it holds stays in "
+                                        "use, and what was saved of it before stays on the disk as it was. %3; the "
+                                        "next save writes it.")
+                             .arg(GetName(type), DiskRefusal::describe(kind, Folder()), DiskRefusal::remedy(kind));
+    ErrorLog::Append(text, QStringLiteral("databases"));
+    if (!std::exchange(m_saveRefusalTold, true))
+        Notify(text);
+    return false;
 }
 
 bool CDatabaseManager::IsSavingInBackground(int type) const

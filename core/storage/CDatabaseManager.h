@@ -187,7 +187,10 @@ public:
     // each line as it is read; otherwise the stream is left empty and the
     // reason is returned. sections, when given, receives the begin lines of
     // the sections it holds (trimmed).
-    static QString ReadDatabase(const QString &path, CXmlFileStream &stream, QStringList *sections = nullptr);
+    // whole, when given, receives whether the document's end line came: a
+    // file cut short lacks it.
+    static QString ReadDatabase(const QString &path, CXmlFileStream &stream, QStringList *sections = nullptr,
+                                bool *whole = nullptr);
 
 private:
     // A file read ahead on the worker thread, with its stamp when read.
@@ -201,6 +204,7 @@ private:
         QString reason;
         CXmlFileStream stream;
         QStringList sections;
+        bool whole = false;
         std::optional<QStringList> addressesThatStay;
     };
 
@@ -248,6 +252,8 @@ private:
     void EndStartup();
     int Send(int command, int argument, bool wait);
     bool Fail(const QString &text);
+    bool FailByDisk(int reply, const QString &database);
+    bool SaveRefused(int type, int error);
     bool Decipher(int type);
     void NoteDecipher(int type, int reply);
     int DecipherReply(int type) const;
@@ -266,6 +272,7 @@ private:
     bool IsWritten(int type);
     void RememberWritten(int type, const std::optional<FileStamp> &file);
     QString SetAside(const QString &path);
+    QString SetAsideWorkingFile(int type);
     void Notify(const QString &text);
     void NotifyOutcomes(const QList<int> &types, bool withSession = false);
     QString AtRestPath(int type) const;
@@ -295,6 +302,8 @@ private:
     std::array<std::optional<Written>, Count + 1> m_written;
     std::array<QStringList, Count + 1> m_journal;
     bool m_langChanged = false;
+    // A save the disk refused was told in this run.
+    bool m_saveRefusalTold = false;
     QList<int> m_later;
     QSet<int> m_unloaded;
     std::future<std::vector<ReadAhead>> m_readingAhead;

@@ -21,6 +21,8 @@
 #include <future>
 #include <mutex>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Command
@@ -109,6 +111,8 @@ class DatabasesTest : public TaliroTestCase
 {
     Q_OBJECT
 private slots:
+    void diskRefusalIsNoDamage_data();
+    void diskRefusalIsNoDamage();
     void firstStartCreatesAllFromDefaults_data();
     void firstStartCreatesAllFromDefaults();
     void createDefaultDatabase_data();
@@ -247,10 +251,60 @@ void DatabasesTest::damagedFileIsSetAsideAndReported()
     QCOMPARE(s.manager.DamagedDatabases(), QStringList{QStringLiteral("history-dbu")});
     QCOMPARE(s.notices.size(), 1);
     QVERIFY(s.notices.first().contains(QStringLiteral("history-dbu")));
-    QCOMPARE(ReadFileBytes(history + QStringLiteral(".damaged")), damage);
+    // The launcher is asked to keep it enciphered aside: no copy stays in the clear.
+    QVERIFY(s.launcher.commands.contains(Command{ILauncherLink::SetAsideWorkingFile, 1229, true}));
+    QVERIFY(!QFileInfo::exists(history + QStringLiteral(".damaged")));
     QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::History), QStringLiteral("<database id=\"history\">")));
     QVERIFY(CDatabaseManager::IsReadableDatabase(history));
     QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::Rss), QStringLiteral("<mark/>")));
+}
+
+void DatabasesTest::diskRefusalIsNoDamage_data()
+{
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<QString>("told");
+    // The history loads after the start: only it stays out of use.
+    QTest::addColumn<bool>("later");
+    QTest::newRow("full, at the start") << ILauncherLink::DiskFull << u"is full"_s << false;
+    QTest::newRow("read-only, at the start") << ILauncherLink::FolderReadOnly << u"is read-only"_s << false;
+    QTest::newRow("disk error, at the start") << ILauncherLink::DiskFailed << u"refused to write"_s << false;
+    QTest::newRow("full, the history later") << ILauncherLink::DiskFull << u"is full"_s << true;
+}
+
+// The launcher could not write the plain copies of good enciphered files:
+// nothing is set aside, restored or replaced, and the words say why.
+void DatabasesTest::diskRefusalIsNoDamage()
+{
+    QFETCH(int, reply);
+    QFETCH(QString, told);
+    QFETCH(bool, later);
+    TestHome home;
+    WriteAll(Platform::dataPath(u"history-dbu"_s), "enciphered");
+    QVERIFY(QDir().mkpath(Platform::dataPath(u"db-bk"_s)));
+    WriteAll(Platform::dataPath(u"db-bk/history-dbu"_s), "backup");
+
+    Setup s;
+    s.launcher.handler = [reply, later](int command, int argument) {
+        const bool refused = !later || argument == CDatabaseManager::GetLauncherId(CDatabaseManager::History);
+        return command == ILauncherLink::DecipherDatabases && refused ? reply : 1;
+    };
+    QCOMPARE(s.manager.InitDatabases(later ? QList<int>{CDatabaseManager::History} : QList<int>{}), later);
+    if (later) {
+        QVERIFY(!s.manager.LoadDeferred());
+        QVERIFY(!s.manager.IsLoaded(CDatabaseManager::History));
+        QVERIFY(!s.manager.SaveDatabase(CDatabaseManager::History, true));
+        QCOMPARE(s.notices.size(), 1);
+        QVERIFY2(s.notices.first().contains(u"\"history-dbu\" cannot be opened"_s), qPrintable(s.notices.first()));
+    }
+    const QString text = later ? s.notices.first() : s.manager.LastError();
+    QVERIFY2(text.contains(told) && text.contains(QDir::toNativeSeparators(Platform::dataFolder())),
+             qPrintable(text));
+    QVERIFY2(text.contains(u"Nothing was lost"_s), qPrintable(text));
+    QCOMPARE(s.manager.DamagedDatabases(), QStringList());
+    QCOMPARE(QDir(Platform::dataFolder()).entryList({u"*.damaged*"_s}, QDir::Files), QStringList());
+    QCOMPARE(ReadFileBytes(Platform::dataPath(u"history-dbu"_s)), QByteArray("enciphered"));
+    for (const Command &command : std::as_const(s.launcher.commands))
+        QVERIFY(command.command != ILauncherLink::RestoreDatabases);
 }
 
 void DatabasesTest::undecipherableFileIsSetAside()
@@ -491,14 +545,16 @@ void DatabasesTest::firstUseDatabaseLoadsWhenAskedFor()
     if (staying)
         QCOMPARE(*staying, QStringList{line});
     QVERIFY(!s.manager.TakeTypedAddressesThatStay());
-    const QList<Command> ended = deciphered
+    // A damaged plain file goes to the launcher, to be kept enciphered aside.
+    const QList<Command> setAside{{ILauncherLink::SetAsideWorkingFile, 1225, true}};
+    const QList<Command> ended = deciphered + (damage.isEmpty() ? QList<Command>() : setAside)
                                  + QList<Command>{{ILauncherLink::DeleteDatabaseFiles, 1, false},
                                                   {ILauncherLink::DeleteDatabaseFiles, 0, false}};
     QCOMPARE(s.launcher.commands, ended);
     QCOMPARE(s.notices.size(), damage.isEmpty() ? 0 : 1);
     if (!damage.isEmpty()) {
         QVERIFY(s.notices.first().contains(QStringLiteral("address-dbu")));
-        QCOMPARE(ReadFileBytes(working + QStringLiteral(".damaged")), damage);
+        QVERIFY(!QFileInfo::exists(working + QStringLiteral(".damaged")));
     }
     // Once only: asked for again, it is what was loaded.
     lines->Insert(QStringLiteral("<url href=\"kept.example\"/>"), 6);
