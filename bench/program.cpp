@@ -1,11 +1,21 @@
 // The real program against a bare comparator (a QMdiArea window with one
 // QWebEngineView per window and a line edit, its windows as large as the real
 // program's on the same screen), as a person meets them:
-//   start       talirolaunch URL until a top-level window titled with the page exists
+//   start       talirolaunch URL until a top-level window's title shows the page
+//               and the page is on screen
 //   first start the same in a data folder never used before
-//   navigation  Alt+A, the address typed, Return, until the window title shows the page;
-//               ten a session, each position (#01-#10) reported apart and the
-//               session's median overall
+//   navigation  Alt+A, the address typed (by xdotool, through the X server),
+//               Return, until the window's title shows the page and the page is
+//               on screen; ten a session, each position (#01-#10) reported apart
+//               and the session's median overall
+// Starts and navigations are watched as a window manager watches them
+// (ScreenWatch.h): the title from the window's property-change events and
+// the key from its key events, both on the X server's clock, and the page
+// from the screen's pixels (each page has a background colour of its own).
+// Beside that figure each gives the bench's own: from its launch or its
+// sending of Return until it had seen the title. A session's navigations
+// also give the processor time of the browser's main thread (the bare
+// program's) a navigation, typing included.
 //   real pages  the same navigation to pages of real size (about 170 KB of text,
 //               a style sheet and pictures, none of it cached)
 //   memory      PSS of the whole process tree with 1, 5 and 10 windows of one page,
@@ -71,8 +81,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+// Last: the X headers' names (None, Bool, Status) would break Qt's.
+#include "ScreenWatch.h"
 
 #include <algorithm>
 #include <csignal>
@@ -349,16 +359,16 @@ struct RealPage
         }
     }
 
-    QByteArray html(const QByteArray &title) const
+    QByteArray html(const QByteArray &title, const QByteArray &background) const
     {
         return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title
-               + "</title><link rel=\"stylesheet\" href=\"/asset/style.css\"></head><body><h1>" + title + "</h1>\n"
-               + text + "</body></html>";
+               + "</title><link rel=\"stylesheet\" href=\"/asset/style.css\"></head><body style=\"background:"
+               + background + "\"><h1>" + title + "</h1>\n" + text + "</body></html>";
     }
 
     qsizetype totalBytes() const
     {
-        qsizetype total = html(QByteArray()).size() + style.size();
+        qsizetype total = html(QByteArray(), QByteArray()).size() + style.size();
         for (const QByteArray &picture : pictures)
             total += picture.size();
         return total;
@@ -408,14 +418,20 @@ private:
             type = "application/rss+xml";
             body = feed(path);
         } else if (path.endsWith("-real")) {
-            body = m_real.html(path);
+            body = m_real.html(path, background(path));
         } else {
-            body = "<!DOCTYPE html><html><head><title>" + path + "</title></head><body><h1>" + path
-                   + "</h1><p>A small local page for the benchmark.</p></body></html>";
+            body = "<!DOCTYPE html><html><head><title>" + path + "</title></head><body style=\"background:"
+                   + background(path) + "\"><h1>" + path + "</h1><p>A small local page for the benchmark.</p></body></html>";
         }
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nCache-Control: no-store\r\n"
                       "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
         socket->disconnectFromHost();
+    }
+
+    // Each page its own colour, which tells the bench when it is on screen.
+    static QByteArray background(const QByteArray &path)
+    {
+        return ScreenWatch::CssColour(QString::fromLatin1(path)).toLatin1();
     }
 
     // A small feed of ten items.
@@ -441,36 +457,56 @@ struct Variant
     bool bare() const { return folder.isEmpty(); }
 };
 
+// One start or navigation, each figure in ms from its beginning (the launch,
+// or the Return key's press as the X server got it): the title on the X
+// server, the page on screen, both, and (the bench's own figure) until the
+// bench had seen the title, from the moment it launched or sent the key.
+struct Timing
+{
+    double title = 0;
+    double drawn = 0;
+    double shown = 0;
+    double benchSeesTitle = 0;
+
+    static Timing Since(double from, const ScreenWatch::Seen &seen)
+    {
+        return {*seen.title - from, *seen.drawn - from, *seen.Shown() - from, *seen.titleSeenByBench - from};
+    }
+};
+
 class Session
 {
 public:
-    Session(const Variant &variant, const QString &home, Display &display)
-        : m_variant(variant), m_home(home), m_display(display)
+    Session(const Variant &variant, const QString &home, Display &display, ScreenWatch &watch)
+        : m_variant(variant), m_home(home), m_display(display), m_watch(watch)
     {
     }
     ~Session() { end(); }
 
-    // Starts the program on the address; the ms until a window shows its title.
-    std::optional<double> start(const QString &url, const QString &marker)
+    // Starts the program on the address: the ms from the launch until a
+    // window's title shows the page and the page is on screen.
+    std::optional<Timing> start(const QString &url, const QString &marker)
     {
         m_first = std::make_unique<QProcess>();
         m_first->setProcessEnvironment(environment());
         m_first->setStandardOutputFile(m_home + QStringLiteral("/output.log"), QIODevice::Append);
         m_first->setStandardErrorFile(m_home + QStringLiteral("/output.log"), QIODevice::Append);
-        QElapsedTimer timer;
-        timer.start();
+        m_watch.Sync();
+        m_watch.Drain();
+        const double launched = ScreenWatch::BenchNowMs();
         if (m_variant.bare())
             m_first->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare"), m_home, url});
         else
             m_first->start(m_variant.folder + QStringLiteral("/talirolaunch"), {url});
         if (!m_first->waitForStarted())
             return std::nullopt;
-        if (!waitFor([&] { return m_window = m_display.findTitle(marker); }, StartTimeoutMs))
-            return std::nullopt;
-        const double ms = timer.nsecsElapsed() / 1e6;
+        const ScreenWatch::Seen seen =
+            m_watch.WaitShown(marker, ScreenWatch::ColourOf(marker), StartTimeoutMs, &m_window);
         m_main = m_first->processId();
         m_browser = m_variant.bare() ? m_main : findBrowser();
-        return ms;
+        if (!seen.Complete())
+            return std::nullopt;
+        return Timing::Since(launched, seen);
     }
 
     // One more window on the address (a second start handing it over, as a person would).
@@ -494,8 +530,10 @@ public:
         return waitFor([&] { return m_display.findTitle(marker) != 0; }, StepTimeoutMs).has_value();
     }
 
-    // Alt+A, the address typed, then Return: the ms from Return until the title shows.
-    std::optional<double> navigate(const QString &url, const QString &marker)
+    // Alt+A, the address typed, then Return: the ms from the Return key's
+    // press on the X server until the title shows the page and the page is
+    // on screen.
+    std::optional<Timing> navigate(const QString &url, const QString &marker)
     {
         if (!m_window)
             return std::nullopt;
@@ -504,15 +542,29 @@ public:
         serve(150);
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("1"), url});
         serve(150);
-        QElapsedTimer timer;
-        timer.start();
+        m_watch.Follow(m_window);
+        m_watch.Sync();
+        m_watch.Drain();
+        const double sent = ScreenWatch::BenchNowMs();
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        if (!waitFor([&] { return m_display.findTitle(marker) != 0; }, StepTimeoutMs))
+        const ScreenWatch::Seen seen = m_watch.WaitShown(marker, ScreenWatch::ColourOf(marker), StepTimeoutMs);
+        if (!seen.Complete() || !seen.key)
             return std::nullopt;
-        return timer.nsecsElapsed() / 1e6;
+        Timing timing = Timing::Since(*seen.key, seen);
+        timing.benchSeesTitle = *seen.titleSeenByBench - sent;
+        return timing;
     }
 
     TreeMemory memory() const { return treeMemory(roots(), m_browser); }
+
+    // The processor time the browser's main thread (the bare program's) has had, in ms.
+    std::optional<double> mainThreadCpuMs() const
+    {
+        const QByteArray line = readFile(QStringLiteral("/proc/%1/task/%1/schedstat").arg(m_browser));
+        bool ok = false;
+        const double ns = line.split(' ').value(0).toDouble(&ok);
+        return ok ? std::optional<double>(ns / 1e6) : std::nullopt;
+    }
     const QString &label() const { return m_variant.label; }
 
     // The exit signal to the browser; the ms until every process of the tree has ended.
@@ -606,6 +658,7 @@ private:
     Variant m_variant;
     QString m_home;
     Display &m_display;
+    ScreenWatch &m_watch;
     std::unique_ptr<QProcess> m_first;
     qint64 m_main = 0;
     qint64 m_browser = 0;
@@ -797,6 +850,15 @@ bool restoreDatabase(const QString &dataFolder, const QString &name)
 
 // --- the benchmark ----------------------------------------------------------------------
 
+// The figures of a start or a navigation, by the names the tables give them.
+std::vector<std::pair<QString, double Timing::*>> timingParts()
+{
+    return {{QStringLiteral("key to shown"), &Timing::shown},
+            {QStringLiteral("key to title"), &Timing::title},
+            {QStringLiteral("key to drawn"), &Timing::drawn},
+            {QStringLiteral("bench sees title"), &Timing::benchSeesTitle}};
+}
+
 class Bench
 {
 public:
@@ -825,6 +887,7 @@ private:
     void startRound(int round);
     void sessionRound(int round);
     void navigations(Session &session, const QString &kind, const QString &what);
+    void addStart(const QString &what, const QString &variant, const std::optional<Timing> &timing);
     void closeRound(int round);
     void bigDbRound(int round);
 
@@ -834,6 +897,7 @@ private:
     int m_closeAfterMs;
     QTemporaryDir m_root;
     Display m_display;
+    ScreenWatch m_watch;
     PageServer m_server;
     int m_serial = 0;
     Results m_start;
@@ -848,7 +912,7 @@ private:
 // A data folder that has seen one start and a clean close.
 bool Bench::prepare(const Variant &variant, const QString &kind)
 {
-    Session session(variant, home(variant, kind), m_display);
+    Session session(variant, home(variant, kind), m_display, m_watch);
     const QString path = marker(QStringLiteral("prepare"));
     return session.start(m_server.url(path), path) && session.close();
 }
@@ -857,16 +921,16 @@ void Bench::startRound(int round)
 {
     for (const Variant &variant : order(round)) {
         if (wanted(QStringLiteral("start"))) {
-            Session session(variant, home(variant, QStringLiteral("warm")), m_display);
+            Session session(variant, home(variant, QStringLiteral("warm")), m_display, m_watch);
             const QString path = marker(QStringLiteral("start"));
-            m_start.add(QStringLiteral("start"), variant.label, session.start(m_server.url(path), path));
+            addStart(QStringLiteral("start"), variant.label, session.start(m_server.url(path), path));
             session.close();
         }
         if (wanted(QStringLiteral("first"))) {
             const QString fresh = home(variant, QStringLiteral("first-%1").arg(round));
-            Session session(variant, fresh, m_display);
+            Session session(variant, fresh, m_display, m_watch);
             const QString path = marker(QStringLiteral("first"));
-            m_start.add(QStringLiteral("first start"), variant.label, session.start(m_server.url(path), path));
+            addStart(QStringLiteral("first start"), variant.label, session.start(m_server.url(path), path));
             session.close();
             QDir(fresh).removeRecursively();
         }
@@ -879,17 +943,42 @@ void Bench::startRound(int round)
 // later positions), and the median of the ten under the overall name.
 void Bench::navigations(Session &session, const QString &kind, const QString &what)
 {
-    std::vector<double> times;
+    std::vector<Timing> timings;
+    const std::optional<double> cpuBefore = session.mainThreadCpuMs();
     for (int position = 1; position <= NavigationsPerSession; ++position) {
         const QString path = marker(kind);
-        const std::optional<double> ms = session.navigate(m_server.url(path), path);
-        m_session.add(QStringLiteral("%1 #%2 (ms)").arg(what).arg(position, 2, 10, QLatin1Char('0')),
-                      session.label(), ms);
-        if (ms)
-            times.push_back(*ms);
+        const std::optional<Timing> timing = session.navigate(m_server.url(path), path);
+        const QString at = QStringLiteral("%1 #%2").arg(what).arg(position, 2, 10, QLatin1Char('0'));
+        m_session.add(at + QStringLiteral(", key to shown (ms)"), session.label(),
+                      timing ? std::optional<double>(timing->shown) : std::nullopt);
+        m_session.add(at + QStringLiteral(", bench sees title (ms)"), session.label(),
+                      timing ? std::optional<double>(timing->benchSeesTitle) : std::nullopt);
+        if (timing)
+            timings.push_back(*timing);
     }
-    m_session.add(what + QStringLiteral(" (ms)"), session.label(),
-                  times.empty() ? std::nullopt : std::optional<double>(median(times)));
+    // The typing counts too, the same for every program.
+    const std::optional<double> cpuAfter = session.mainThreadCpuMs();
+    m_session.add(what + QStringLiteral(", main thread CPU a navigation (ms)"), session.label(),
+                  cpuBefore && cpuAfter ? std::optional<double>((*cpuAfter - *cpuBefore) / NavigationsPerSession)
+                                        : std::nullopt);
+    const auto sessionMedian = [&](double Timing::*part) -> std::optional<double> {
+        if (timings.empty())
+            return std::nullopt;
+        std::vector<double> values;
+        for (const Timing &timing : timings)
+            values.push_back(timing.*part);
+        return median(values);
+    };
+    for (const auto &[name, part] : timingParts())
+        m_session.add(what + QStringLiteral(", ") + name + QStringLiteral(" (ms)"), session.label(), sessionMedian(part));
+}
+
+void Bench::addStart(const QString &what, const QString &variant, const std::optional<Timing> &timing)
+{
+    for (const auto &[name, part] : timingParts()) {
+        m_start.add(what + QStringLiteral(", ") + QString(name).replace(QStringLiteral("key"), QStringLiteral("launch")), variant,
+                    timing ? std::optional<double>((*timing).*part) : std::nullopt);
+    }
 }
 
 // One session per variant: memory with 1, 5 and 10 windows, navigation, and
@@ -897,7 +986,7 @@ void Bench::navigations(Session &session, const QString &kind, const QString &wh
 void Bench::sessionRound(int round)
 {
     for (const Variant &variant : order(round)) {
-        Session session(variant, home(variant, QStringLiteral("warm")), m_display);
+        Session session(variant, home(variant, QStringLiteral("warm")), m_display, m_watch);
         QString path = marker(QStringLiteral("w1"));
         if (!session.start(m_server.url(path), path)) {
             m_session.add(QStringLiteral("memory 1 window (MB)"), variant.label, std::nullopt);
@@ -948,7 +1037,7 @@ void Bench::sessionRound(int round)
 void Bench::closeRound(int round)
 {
     for (const Variant &variant : order(round)) {
-        Session session(variant, home(variant, QStringLiteral("warm")), m_display);
+        Session session(variant, home(variant, QStringLiteral("warm")), m_display, m_watch);
         const QString path = marker(QStringLiteral("close"));
         if (!session.start(m_server.url(path), path)) {
             m_close.add(QStringLiteral("close 1 window (ms)"), variant.label, std::nullopt);
@@ -994,10 +1083,11 @@ void Bench::bigDbRound(int round)
                 m_big.add(QStringLiteral("start ") + kind, variant.label, std::nullopt);
                 continue;
             }
-            Session session(variant, home(variant, kind), m_display);
+            Session session(variant, home(variant, kind), m_display, m_watch);
             const QString path = marker(kind);
-            const std::optional<double> started = session.start(m_server.url(path), path);
-            m_big.add(QStringLiteral("start ") + kind, variant.label, started);
+            const std::optional<Timing> started = session.start(m_server.url(path), path);
+            m_big.add(QStringLiteral("start ") + kind, variant.label,
+                      started ? std::optional<double>(started->shown) : std::nullopt);
             if (!started || !wanted(QStringLiteral("close"))) {
                 session.close();
                 continue;
@@ -1013,7 +1103,7 @@ void Bench::bigDbRound(int round)
 
 int Bench::run()
 {
-    if (!m_display.isOpen()) {
+    if (!m_display.isOpen() || !m_watch.IsOpen()) {
         out << "no X display: run under xvfb-run -a" << Qt::endl;
         return 2;
     }
@@ -1075,10 +1165,14 @@ int Bench::run()
             bigDbRound(round);
         out << "round " << round + 1 << " done" << Qt::endl;
     }
-    m_start.print(QStringLiteral("start: ms until the page's title shows; ratio to bare in the same round"));
+    m_start.print(QStringLiteral("start: ms from the launch until the page's title shows on the X server (title), the page "
+                                 "is on screen (drawn), both (shown), and until the bench saw the title; ratio to bare "
+                                 "in the same round"));
     m_close.print(QStringLiteral("close: ms from SIGTERM until every process of the tree ended"));
-    m_session.print(QStringLiteral("memory: PSS of the process tree; navigation: ms from Return until the title shows, "
-                                   "#N the Nth navigation of the session, without a number the median of the %1 "
+    m_session.print(QStringLiteral("memory: PSS of the process tree; navigation: ms from the Return key's press on the X "
+                                   "server until the title shows there (title), the page is on screen (drawn), both "
+                                   "(shown), and, the bench's own figure, from sending Return until the bench saw the "
+                                   "title; #N the Nth navigation of the session, without a number the median of the %1 "
                                    "of a session; ratio to bare").arg(NavigationsPerSession));
     m_big.print(QStringLiteral("big databases: ratio to the empty start of the same program in the same round"));
     m_bigClose.print(QStringLiteral("big databases' close: ms from SIGTERM until every process of the tree ended, "

@@ -52,6 +52,25 @@ QIcon KindImage(int kind)
 
 const char *const kindNames[] = {"_NoView", "_WebView", "_MultiWebView", "_SSLView", "_FtpView", "_FileView"};
 
+std::vector<QIcon> &kindImageStore()
+{
+    static std::vector<QIcon> images;
+    return images;
+}
+
+// The kinds' pictures, decoded once and shared by every task bar, however
+// often one empties; let go with the application, whose pictures they are.
+const std::vector<QIcon> &kindImages()
+{
+    std::vector<QIcon> &images = kindImageStore();
+    if (!images.empty())
+        return images;
+    for (int kind = 0; kind < int(std::size(kindNames)); ++kind)
+        images.push_back(KindImage(kind));
+    qAddPostRoutine([] { kindImageStore().clear(); });
+    return images;
+}
+
 } // namespace
 
 CTaskCtrl::CTaskCtrl(bool grouping, QWidget *parent) : CEnTabCtrl(parent), m_model(grouping)
@@ -610,10 +629,9 @@ void CTaskCtrl::ResetImageList(bool fill)
     m_images.clear();
     if (!fill)
         return;
-    for (int kind = 0; kind < int(std::size(kindNames)); ++kind) {
-        m_images.push_back(KindImage(kind));
+    m_images = kindImages();
+    for (int kind = 0; kind < int(std::size(kindNames)); ++kind)
         m_iconMap.insert(QLatin1String(kindNames[kind]), kind);
-    }
 }
 
 int CTaskCtrl::AddSiteIcon(const IconObjectEx::SiteIcon &icon)

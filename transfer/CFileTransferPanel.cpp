@@ -100,6 +100,39 @@ QList<QIcon> statusImages(const QStyle *style)
     return images;
 }
 
+// Made on the GUI thread, as LivePanel looks.
+std::function<CFileTransferPanel *()> &transferPanelMaker()
+{
+    static std::function<CFileTransferPanel *()> maker;
+    return maker;
+}
+
+// The panel's stored state, read without the panel.
+class StoredTransferPanelState : public XmlObj::XmlInterface::IXmlParser
+{
+public:
+    bool Shown() const { return m_read && m_state.visible; }
+
+    bool ParseItems(XmlObj::Lines &section) override
+    {
+        for (const QString &line : section.GetList()) {
+            if (m_state.Read(line)) {
+                m_read = true;
+                break;
+            }
+        }
+        return true;
+    }
+    bool WriteItems(XmlObj::Lines *, XmlObj::Lines *) override { return false; }
+    QString GetBeginTag() const override { return kBeginTag; }
+    QString GetEndTag() const override { return kEndTag; }
+    QString GetItemPrefix() const override { return kItemPrefix; }
+
+private:
+    TransferPanelState m_state;
+    bool m_read = false;
+};
+
 CProgressObj::Stage stageOf(CTalOperation::State state)
 {
     switch (state) {
@@ -147,7 +180,20 @@ CFileTransferPanel::~CFileTransferPanel()
 
 CFileTransferPanel *CFileTransferPanel::Instance()
 {
-    return LivePanel<CFileTransferPanel>();
+    if (CFileTransferPanel *live = LivePanel<CFileTransferPanel>())
+        return live;
+    return transferPanelMaker() ? transferPanelMaker()() : nullptr;
+}
+
+void CFileTransferPanel::SetMaker(std::function<CFileTransferPanel *()> maker)
+{
+    transferPanelMaker() = std::move(maker);
+}
+
+bool CFileTransferPanel::ShownAtStart()
+{
+    StoredTransferPanelState stored;
+    return stored.Parse(GetDatabase(CDatabaseManager::Components), kBeginTag, kEndTag) && stored.Shown();
 }
 
 void CFileTransferPanel::BuildList()

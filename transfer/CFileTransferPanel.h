@@ -13,6 +13,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -55,8 +56,13 @@ public:
     bool Create(QMainWindow *frame);
     // Writes the panel's state into its section of the components database.
     void SaveSettings();
-    // The panel of the process, or null.
+    // The panel of the process, made by the maker at its first use when
+    // there is none (GUI thread only); null when none can be.
     static CFileTransferPanel *Instance();
+    // What makes the panel at its first use (the main frame's); empty: none.
+    static void SetMaker(std::function<CFileTransferPanel *()> maker);
+    // Whether the stored state has the panel shown, so a start shows it.
+    static bool ShownAtStart();
 
     // The questions every transfer the panel starts asks.
     TransferQuestions &Questions() { return m_questions; }

@@ -63,10 +63,10 @@ CMainFrame *CLockController::MainFrame() const
     return qobject_cast<CMainFrame *>(m_frame.data());
 }
 
-void CLockController::SetPanels(QWidget *sidePanels, QWidget *transferPanel)
+void CLockController::SetPanels(QWidget *sidePanels, std::function<QWidget *()> transferPanel)
 {
     m_sidePanels = sidePanels;
-    m_transferPanel = transferPanel;
+    m_transferPanel = std::move(transferPanel);
 }
 
 CLockAppDlg *CLockController::LockDialog()
@@ -348,9 +348,10 @@ void CLockController::HidePanels()
         m_sidePanelsWereVisible = true;
         m_sidePanels->hide();
     }
-    if (m_transferPanel && m_transferPanel->isVisible()) {
-        m_transferPanelWasVisible = true;
-        m_transferPanel->hide();
+    QWidget *transfers = m_transferPanel ? m_transferPanel() : nullptr;
+    if (transfers && transfers->isVisible()) {
+        m_hiddenTransferPanel = transfers;
+        transfers->hide();
     }
 }
 
@@ -358,10 +359,10 @@ void CLockController::ShowPanels()
 {
     if (m_sidePanels && m_sidePanelsWereVisible)
         m_sidePanels->show();
-    if (m_transferPanel && m_transferPanelWasVisible)
-        m_transferPanel->show();
+    if (m_hiddenTransferPanel)
+        m_hiddenTransferPanel->show();
     m_sidePanelsWereVisible = false;
-    m_transferPanelWasVisible = false;
+    m_hiddenTransferPanel = nullptr;
 }
 
 void CLockController::SyncIcon()

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class CLockAppDlg;
 class CMainFrame;
 class CTrayIcon;
@@ -33,7 +35,9 @@ public:
     static CLockController *Instance();
     static bool DefaultTrayAvailable();
 
-    void SetPanels(QWidget *sidePanels, QWidget *transferPanel);
+    // The transfer panel is made at its first use: it is asked for as it is
+    // at each lock (null while there is none).
+    void SetPanels(QWidget *sidePanels, std::function<QWidget *()> transferPanel);
 
     const CLockState &State() const { return m_state; }
     bool IsLocked() const { return m_state.IsLocked(); }
@@ -84,9 +88,10 @@ private:
     CLockState m_state;
     CTrayIcon *m_icon;
     QPointer<QWidget> m_sidePanels;
-    QPointer<QWidget> m_transferPanel;
+    std::function<QWidget *()> m_transferPanel;
     bool m_sidePanelsWereVisible = false;
-    bool m_transferPanelWasVisible = false;
+    // The transfer panel the lock hid, shown again at the unlock.
+    QPointer<QWidget> m_hiddenTransferPanel;
     QByteArray m_hash;
     bool m_usesAccessPassword = false;
     bool m_popupsBlocked = false;

@@ -68,11 +68,9 @@ CMainFrame::CMainFrame(QWidget *parent)
       m_toolbarPanel(std::make_unique<CToolbarPanel>(this)),
       m_talPanel(std::make_unique<CTalPanel>(this)),
       m_searchPanel(std::make_unique<CSearchPanel>(this)),
-      m_fileTransferPanel(std::make_unique<CFileTransferPanel>(this)),
       m_taskPanel(std::make_unique<CTaskPanel>(this)),
       m_desktopProperties(std::make_unique<CDesktopProperties>(this)),
       m_filesDownloadDlg(std::make_unique<CFilesDownloadDlg>(this)),
-      m_optionsDlg(std::make_unique<CTalOptionsDlg>(this)),
       m_caption(GetProgramCaption())
 {
     setObjectName(QStringLiteral("CMainFrame"));
@@ -83,7 +81,6 @@ CMainFrame::CMainFrame(QWidget *parent)
     m_toolbarPanel->hide();
     m_talPanel->hide();
     m_searchPanel->hide();
-    m_fileTransferPanel->hide();
     m_taskPanel->hide();
     // The panels button stays pressed exactly while the side panels show,
     // whoever shows or hides them: a command, the menu or the bar's own button.
@@ -110,6 +107,9 @@ CMainFrame::~CMainFrame()
     StopWorkers();
     StopMainTimer();
     CGeneralOptionsPage::SetCurrentUrlSource(nullptr);
+    // Nothing makes the transfer panel of a frame that is gone.
+    CFileTransferPanel::SetMaker({});
+    WinMsgCom::TargetWindows::SetMaker(WinMsgCom::TargetFileTransferPanel, {});
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, handle());
     // The launcher takes the history's encipher, which its write asks for,
     // before the exit that ends it.
@@ -117,6 +117,29 @@ CMainFrame::~CMainFrame()
     const auto commands = MainFrameClosing::LauncherCommandsAtExit(m_repairRequested, m_saveOnExit, m_restartRequested);
     for (const auto &[command, argument] : commands)
         PostLauncher(command, argument);
+}
+
+CTalOptionsDlg *CMainFrame::GetOptionsDlg()
+{
+    if (!m_optionsDlg && !IsClosing())
+        m_optionsDlg = std::make_unique<CTalOptionsDlg>(this);
+    return m_optionsDlg.get();
+}
+
+CFileTransferPanel *CMainFrame::GetFileTransferPanel()
+{
+    if (m_fileTransferPanel || IsClosing())
+        return m_fileTransferPanel.get();
+    auto panel = std::make_unique<CFileTransferPanel>(this);
+    if (!panel->Create(this))
+        return nullptr;
+    m_fileTransferPanel = std::move(panel);
+    return m_fileTransferPanel.get();
+}
+
+int CMainFrame::UnfinishedTransfers() const
+{
+    return m_fileTransferPanel ? m_fileTransferPanel->UnfinishedTransfers() : 0;
 }
 
 QMdiArea *CMainFrame::GetMdiClient() const

@@ -122,9 +122,14 @@ public:
     CToolbarPanel *GetToolbarPanel() const { return m_toolbarPanel.get(); }
     CTalPanel *GetTalPanel() const { return m_talPanel.get(); }
     CSearchPanel *GetSearchPanel() const { return m_searchPanel.get(); }
-    CFileTransferPanel *GetFileTransferPanel() const { return m_fileTransferPanel.get(); }
+    // The transfer panel, made at its first use (a transfer, its command, a
+    // start that shows it); null once the frame closes or when it cannot be made.
+    CFileTransferPanel *GetFileTransferPanel();
+    // The transfers that have not ended; none while the panel was never made.
+    int UnfinishedTransfers() const;
     CFilesDownloadDlg *GetFilesDownloadDlg() const { return m_filesDownloadDlg.get(); }
-    CTalOptionsDlg *GetOptionsDlg() const { return m_optionsDlg.get(); }
+    // The options sheet, made at its first use (no start shows it); null once the frame closes.
+    CTalOptionsDlg *GetOptionsDlg();
     CTalGC *GetCollector() const { return m_collector; }
     CTalMonitor *GetMonitor(int index) const { return index == 0 ? m_monitor : m_monitor2; }
     QString GetCaption() const { return m_caption; }
@@ -216,7 +221,7 @@ private:
     Platform::Hwnd FrameHandle() const override { return handle(); }
     CToolbarPanel *Bars() const override { return m_toolbarPanel.get(); }
     QWidget *SidePanels() const override;
-    QWidget *TransferPanel() const override;
+    QWidget *TransferPanel() override;
     CTaskPanel *TaskPanel() const override { return m_taskPanel.get(); }
     CSearchPanel *SearchPanel() const override { return m_searchPanel.get(); }
     void UpdateButtonChecks() override;

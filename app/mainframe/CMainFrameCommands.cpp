@@ -89,8 +89,8 @@ bool CMainFrame::IsActivePageBusy() const
 
 void CMainFrame::OpenOptionsPage(int page)
 {
-    if (m_optionsDlg)
-        m_optionsDlg->OpenAtPage(page);
+    if (CTalOptionsDlg *options = GetOptionsDlg())
+        options->OpenAtPage(page);
 }
 
 QWidget *CMainFrame::SidePanels() const
@@ -98,9 +98,9 @@ QWidget *CMainFrame::SidePanels() const
     return m_talPanel.get();
 }
 
-QWidget *CMainFrame::TransferPanel() const
+QWidget *CMainFrame::TransferPanel()
 {
-    return m_fileTransferPanel.get();
+    return GetFileTransferPanel();
 }
 
 void CMainFrame::UpdateButtonChecks()

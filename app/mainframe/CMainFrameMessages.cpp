@@ -787,7 +787,8 @@ LResult CMainFrame::OnShowBar(WParam bar, LParam show)
         panel = GetTalPanel();
         break;
     case Command::FileTransfers:
-        panel = GetFileTransferPanel();
+        // A panel never made has nothing to hide.
+        panel = show || m_fileTransferPanel ? GetFileTransferPanel() : nullptr;
         break;
     case Command::SearchPanel:
         if (CSearchPanel *search = GetSearchPanel())

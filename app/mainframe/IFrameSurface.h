@@ -25,7 +25,8 @@ public:
     // The frame's parts; each may be missing.
     virtual CToolbarPanel *Bars() const = 0;
     virtual QWidget *SidePanels() const = 0;
-    virtual QWidget *TransferPanel() const = 0;
+    // Made at its first use.
+    virtual QWidget *TransferPanel() = 0;
     virtual CTaskPanel *TaskPanel() const = 0;
     virtual CSearchPanel *SearchPanel() const = 0;
 

@@ -35,7 +35,6 @@
 #include "platform/Link.h"
 #include "platform/Messenger.h"
 #include "platform/TerminationSignal.h"
-#include "transfer/CFileTransferPanel.h"
 #include "webview/CWebProfile.h"
 
 #include <QCoreApplication>
@@ -466,8 +465,7 @@ void CBrowserApp::CloseOrderly()
 
 void CBrowserApp::OnSessionEnd(QSessionManager &manager)
 {
-    const CFileTransferPanel *transfers = m_frame ? m_frame->GetFileTransferPanel() : nullptr;
-    if (transfers && transfers->UnfinishedTransfers() > 0 && !m_frame->IsClosing() && manager.allowsInteraction()) {
+    if (m_frame && m_frame->UnfinishedTransfers() > 0 && !m_frame->IsClosing() && manager.allowsInteraction()) {
         const bool end = m_frame->MayEndTransfers();
         manager.release();
         if (!end) {

@@ -85,7 +85,7 @@ void MainFrameClosing::OnClose()
 
 int MainFrameClosing::RunningTransfers() const
 {
-    return m_frame.m_fileTransferPanel ? m_frame.m_fileTransferPanel->UnfinishedTransfers() : 0;
+    return m_frame.UnfinishedTransfers();
 }
 
 bool MainFrameClosing::MayEndTransfers()

@@ -345,11 +345,22 @@ bool MainFrameStartup::CreateLaterParts(CLogoDlg *splash)
         return false;
     m_frame.m_searchPanel->hide();
     m_frame.PumpPendingMessages();
-    Status(splash, Text::CreatingFileTransferPanel);
-    if (!m_frame.m_fileTransferPanel->Create(&m_frame))
-        return false;
-    m_frame.PumpPendingMessages();
+    InstallTransferPanel(splash);
     return true;
+}
+
+// The transfer panel is made at its first use (a transfer, its command, a
+// link saved to it), unless the last run left it shown.
+void MainFrameStartup::InstallTransferPanel(CLogoDlg *splash)
+{
+    CMainFrame *frame = &m_frame;
+    CFileTransferPanel::SetMaker([frame] { return frame->GetFileTransferPanel(); });
+    WinMsgCom::TargetWindows::SetMaker(WinMsgCom::TargetFileTransferPanel, [] { CFileTransferPanel::Instance(); });
+    if (!CFileTransferPanel::ShownAtStart())
+        return;
+    Status(splash, Text::CreatingFileTransferPanel);
+    frame->GetFileTransferPanel();
+    frame->PumpPendingMessages();
 }
 
 void MainFrameStartup::CreateLink(CLogoDlg *splash)
@@ -395,7 +406,7 @@ void MainFrameStartup::Finish(CLogoDlg *splash)
 void MainFrameStartup::CreateLockController()
 {
     auto *lock = new CLockController(&m_frame);
-    lock->SetPanels(m_frame.m_talPanel.get(), m_frame.m_fileTransferPanel.get());
+    lock->SetPanels(m_frame.m_talPanel.get(), [frame = &m_frame]() -> QWidget * { return frame->m_fileTransferPanel.get(); });
     CMainFrame *frame = &m_frame;
     QObject::connect(lock, &CLockController::exitRequested, frame, [frame] { frame->CloseOrHide(true, true, true); });
 }

@@ -1,5 +1,8 @@
 #include "core/windows/TargetWindows.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <array>
 #include <atomic>
 
@@ -8,6 +11,14 @@ namespace WinMsgCom {
 namespace {
 
 std::array<std::atomic<Platform::Hwnd>, 11> windows{};
+// Read and written on the GUI thread only.
+std::array<std::function<void()>, 11> makers{};
+
+bool OnGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && app->thread() == QThread::currentThread();
+}
 
 bool IsSingleton(int target)
 {
@@ -30,7 +41,19 @@ void TargetWindows::Clear(int target, Platform::Hwnd hwnd)
 
 Platform::Hwnd TargetWindows::Get(int target)
 {
-    return IsSingleton(target) ? windows[target].load() : 0;
+    if (!IsSingleton(target))
+        return 0;
+    const Platform::Hwnd published = windows[target].load();
+    if (published || !OnGuiThread() || !makers[target])
+        return published;
+    makers[target]();
+    return windows[target].load();
+}
+
+void TargetWindows::SetMaker(int target, std::function<void()> maker)
+{
+    if (IsSingleton(target) && OnGuiThread())
+        makers[target] = std::move(maker);
 }
 
 } // namespace WinMsgCom

@@ -2,6 +2,8 @@
 
 #include "platform/MessageTypes.h"
 
+#include <functional>
+
 // The singleton windows that mailboxes address by target code. Each window
 // publishes its handle when it is created and clears it when it goes; the
 // mailboxes only read them.
@@ -40,8 +42,12 @@ public:
     static void Set(int target, Platform::Hwnd hwnd);
     // Clears the entry only while it still names this window.
     static void Clear(int target, Platform::Hwnd hwnd);
-    // The published window of a code 1-10, else 0.
+    // The published window of a code 1-10, else 0. A window made at its
+    // first use is made here when asked for on the GUI thread.
     static Platform::Hwnd Get(int target);
+    // What makes a singleton window at its first use (GUI thread only); an
+    // empty one removes it.
+    static void SetMaker(int target, std::function<void()> maker);
 };
 
 } // namespace WinMsgCom

@@ -43,7 +43,7 @@ public:
     bool IsClosing() const override { return closing; }
     CToolbarPanel *Bars() const override { return nullptr; }
     QWidget *SidePanels() const override { return nullptr; }
-    QWidget *TransferPanel() const override { return nullptr; }
+    QWidget *TransferPanel() override { return nullptr; }
     CTaskPanel *TaskPanel() const override { return nullptr; }
     CSearchPanel *SearchPanel() const override { return nullptr; }
     bool IsFullScreen() const override { return fullScreen; }

@@ -9,8 +9,11 @@
 #include "core/program/LoadExternalInfo.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/stores/history/CHistoryManager.h"
+#include "core/messages/CommandIds.h"
 #include "core/windows/MainFrameState.h"
+#include "core/windows/TargetWindows.h"
 #include "gui/CToolbarPanel.h"
+#include "options/CTalOptionsDlg.h"
 #include "panels/CTalPanel.h"
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/MainFrameFixture.h"
@@ -119,7 +122,7 @@ private:
         built.busyPicture = frame.GetToolbarPanel()->GetAnimatedBar() != nullptr;
         built.sidePanels = frame.GetTalPanel()->handle() != 0;
         built.searchPanel = frame.GetSearchPanel()->handle() != 0;
-        built.transferPanel = frame.GetFileTransferPanel()->handle() != 0;
+        built.transferPanel = !frame.findChildren<CFileTransferPanel *>().isEmpty();
         built.linkWindow = frame.GetLinkWindow() != nullptr;
         built.history = CHistoryManager::Instance().IsLoaded() || Databases().IsLoaded(CDatabaseManager::History);
         built.historyLines = HasHistoryLine();
@@ -140,6 +143,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void firstPageComesBeforeTheLaterParts();
+    void partsNoStartShowsAreMadeAtTheirFirstUse();
 
 private:
     MainFrameFixture m_fixture;
@@ -203,7 +207,6 @@ void StartupOrderTest::firstPageComesBeforeTheLaterParts()
     QVERIFY(frame->GetToolbarPanel()->GetAnimatedBar());
     QVERIFY(frame->GetTalPanel()->handle() != 0);
     QVERIFY(frame->GetSearchPanel()->handle() != 0);
-    QVERIFY(frame->GetFileTransferPanel()->handle() != 0);
     QVERIFY(frame->GetLinkWindow());
     // The history arrives after the build, once the page had its turn.
     QVERIFY(WaitUntil([] { return CHistoryManager::Instance().IsLoaded(); }));
@@ -213,6 +216,40 @@ void StartupOrderTest::firstPageComesBeforeTheLaterParts()
     const QList<CWebFrame *> windows = m_fixture.frames();
     QCOMPARE(windows.size(), 1);
     QVERIFY(WaitUntil([&] { return windows.first()->windowTitle() == QLatin1String("a"); }));
+}
+
+// The transfer panel (its stored state has it hidden) and the options sheet
+// do not exist after a start; the first use makes each, once, and later uses
+// find the one made.
+void StartupOrderTest::partsNoStartShowsAreMadeAtTheirFirstUse()
+{
+    CMainFrame *frame = m_fixture.frame();
+    QVERIFY(frame);
+    const auto transferPanels = [frame] { return frame->findChildren<CFileTransferPanel *>().size(); };
+    const auto optionSheets = [frame] { return frame->findChildren<CTalOptionsDlg *>().size(); };
+    QCOMPARE(transferPanels(), 0);
+    QCOMPARE(optionSheets(), 0);
+
+    // A link saved to the transfer panel reaches it by its handle.
+    const Platform::Hwnd panel = GetFileTransferPanelHwnd();
+    QVERIFY(panel != 0);
+    QCOMPARE(transferPanels(), 1);
+    QCOMPARE(GetFileTransferPanelHwnd(), panel);
+    // View, File Transfers shows that panel.
+    QVERIFY(frame->OnCommand(Command::FileTransfers));
+    QCOMPARE(transferPanels(), 1);
+    QTRY_VERIFY(frame->GetFileTransferPanel()->isVisible());
+    QCOMPARE(frame->GetFileTransferPanel()->handle(), panel);
+
+    for (int use = 0; use < 2; ++use) {
+        QVERIFY(frame->OnCommand(Command::Options));
+        QCOMPARE(optionSheets(), 1);
+        CTalOptionsDlg *sheet = frame->GetOptionsDlg();
+        QTRY_VERIFY(sheet->IsOpen());
+        sheet->EndSheet(2);
+        QTRY_VERIFY(!sheet->IsOpen());
+    }
+    QCOMPARE(optionSheets(), 1);
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(StartupOrderTest)

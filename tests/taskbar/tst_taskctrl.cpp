@@ -132,6 +132,7 @@ private slots:
     void windowCommandsShowPictures();
     void windowListButtonsShowTheirWholeCaptions();
     void closingTheLastWindowResetsTheImages();
+    void kindPicturesAreDecodedOnceForEveryBar();
     void gradientLookDrawsTheTabs();
     void idleWatch_data();
     void idleWatch();
@@ -546,6 +547,31 @@ void TaskCtrlTest::closingTheLastWindowResetsTheImages()
     bar.RemoveWindow(1);
     QCOMPARE(bar.ImageCount(), 6);
     QCOMPARE(bar.GetCount(false), 0);
+}
+
+// The pictures of the window kinds are decoded once: each bar, grouping or
+// not, and each reset of a bar whose last window closed shows the same ones.
+void TaskCtrlTest::kindPicturesAreDecodedOnceForEveryBar()
+{
+    CTaskBarEx grouping;
+    grouping.SetFrames(&m_frames);
+    grouping.Initialize(CTaskCtrl::StandardButtons, 30);
+    CTaskBar flat;
+    flat.SetFrames(&m_frames);
+    flat.Initialize(CTaskCtrl::StandardButtons, 30);
+    const auto keys = [](const CTaskCtrl &bar) {
+        QList<qint64> found;
+        for (int kind = 0; kind < 6; ++kind)
+            found << bar.Image(kind).cacheKey();
+        return found;
+    };
+    const QList<qint64> first = keys(grouping);
+    QVERIFY(!grouping.Image(CTaskTabModel::WebViewImage).isNull());
+    QCOMPARE(keys(flat), first);
+    QVERIFY(grouping.AddWindow(MakeWindow(1, QStringLiteral("a"))));
+    grouping.RemoveWindow(1);
+    QCOMPARE(grouping.GetCount(false), 0);
+    QCOMPARE(keys(grouping), first);
 }
 
 // The bar starts in its drawn look: each tab is filled from the top down
