@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+class CAutoHidePanel;
 class CLockAppDlg;
 class CMainFrame;
 class CTrayIcon;
@@ -33,7 +34,7 @@ public:
     static CLockController *Instance();
     static bool DefaultTrayAvailable();
 
-    void SetPanels(QWidget *sidePanels, QWidget *transferPanel);
+    void SetPanels(CAutoHidePanel *sidePanels, CAutoHidePanel *transferPanel);
 
     const CLockState &State() const { return m_state; }
     bool IsLocked() const { return m_state.IsLocked(); }
@@ -83,10 +84,8 @@ private:
     QPointer<QWidget> m_frame;
     CLockState m_state;
     CTrayIcon *m_icon;
-    QPointer<QWidget> m_sidePanels;
-    QPointer<QWidget> m_transferPanel;
-    bool m_sidePanelsWereVisible = false;
-    bool m_transferPanelWasVisible = false;
+    QPointer<CAutoHidePanel> m_sidePanels;
+    QPointer<CAutoHidePanel> m_transferPanel;
     QByteArray m_hash;
     bool m_usesAccessPassword = false;
     bool m_popupsBlocked = false;
