@@ -373,8 +373,25 @@ void CAutoHidePanel::OnHideButton()
     hide();
 }
 
+void CAutoHidePanel::HoldHidden(bool hold)
+{
+    if (hold == m_held)
+        return;
+    if (!hold) {
+        m_held = false;
+        if (m_shownBeforeHold)
+            setVisible(true);
+        return;
+    }
+    const bool shown = !isHidden();
+    setVisible(false);
+    m_held = true;
+    m_shownBeforeHold = shown;
+}
+
 void CAutoHidePanel::setVisible(bool visible)
 {
+    m_held = false;
     if (!visible && !isHidden() && !m_creating) {
         HideKeepingNeighbours();
         return;

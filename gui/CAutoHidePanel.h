@@ -81,8 +81,16 @@ public:
     void ClickPin();
     // The caption's hide button; by default the bar hides.
     virtual void OnHideButton();
-    // Shows or hides the bar; showing also expands it.
+    // Shows or hides the bar; showing also expands it. Ends a hold: what
+    // is shown or hidden meanwhile is a choice of its own.
     void setVisible(bool visible) override;
+    // Hides the bar for a while (the lock, the notification area) and, when
+    // released, shows it again if it was shown. What the person chose stays
+    // theirs meanwhile: a save keeps it, not the hiding.
+    void HoldHidden(bool hold);
+    bool IsHeldHidden() const { return m_held; }
+    // Shown as the person left it: held hidden, whether it was shown before.
+    bool IsShownByChoice() const { return m_held ? m_shownBeforeHold : !isHidden(); }
 
     void SetProbe(const Probe &probe);
     // The fallback sizes to restore (a derived bar may set its own).
@@ -169,6 +177,8 @@ private:
     bool m_creating = true;
     bool m_keepOpen = false;
     bool m_visible = false;
+    bool m_held = false;
+    bool m_shownBeforeHold = false;
     // The bar had a size of its own since it was made.
     bool m_laidOut = false;
     int m_defaultHeight = 180;

@@ -4,7 +4,7 @@
 #include "core/program/LauncherLink.h"
 #include "core/program/RegistryValues.h"
 #include "core/storage/CTalFile.h"
-#include "launcher/LauncherSettings.h"
+#include "core/program/LauncherSettings.h"
 #include "platform/Link.h"
 
 #include <QCoreApplication>

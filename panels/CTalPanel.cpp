@@ -198,7 +198,7 @@ bool CTalPanel::SaveState(XmlObj::Lines *document)
     TalPanelSection::State &state = m_section.state;
     SetHorizontalDockedSize(QSize(state.dHeight, state.dHeight));
     SetVerticalDockedSize(QSize(state.dWidth, state.dWidth));
-    SetStoredVisible(!isHidden());
+    SetStoredVisible(IsShownByChoice());
     switch (GetDockSide()) {
     case DockTop:
         state.dock = QStringLiteral("top");

@@ -80,20 +80,69 @@ SecretStore::SecretStore(const QString &folder) : m_folder(folder)
 
 SecretStore::Lookup SecretStore::lookup(const QString &name, QString &secret)
 {
+    m_error.clear();
     const Deadline deadline(kCallLimit);
     GError *error = nullptr;
-    gchar *value = secret_password_lookup_sync(schema(), deadline.cancellable(), &error, "folder",
-                                               m_folder.toUtf8().constData(), "name", name.toUtf8().constData(),
-                                               nullptr);
+    SecretService *service = secret_service_get_sync(SECRET_SERVICE_NONE, deadline.cancellable(), &error);
     if (error) {
         m_error = takeError(error);
         return Lookup::Unavailable;
     }
+    GHashTable *attributes = secret_attributes_build(schema(), "folder", m_folder.toUtf8().constData(), "name",
+                                                     name.toUtf8().constData(), nullptr);
+    // Items of a locked keyring are found too, without their secrets.
+    GList *items = secret_service_search_sync(service, schema(), attributes,
+                                              SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
+                                              deadline.cancellable(), &error);
+    g_hash_table_unref(attributes);
+    Lookup found = Lookup::Unavailable;
+    if (error)
+        m_error = takeError(error);
+    else if (!items)
+        found = Lookup::Missing;
+    else
+        found = secretOf(service, items, deadline.cancellable(), secret);
+    g_list_free_full(items, g_object_unref);
+    g_object_unref(service);
+    return found;
+}
+
+// The first item's secret, after the desktop's prompt unlocked it when no
+// item was unlocked already.
+SecretStore::Lookup SecretStore::secretOf(SecretService *service, GList *items, GCancellable *cancellable,
+                                          QString &secret)
+{
+    for (GList *item = items; item; item = item->next) {
+        if (readSecret(SECRET_ITEM(item->data), secret))
+            return Lookup::Found;
+    }
+    GError *error = nullptr;
+    GList *unlocked = nullptr;
+    secret_service_unlock_sync(service, items, cancellable, &unlocked, &error);
+    if (error)
+        m_error = takeError(error);
+    Lookup found = Lookup::Locked;
+    for (GList *item = unlocked; item && found == Lookup::Locked; item = item->next) {
+        SecretItem *unlockedItem = SECRET_ITEM(item->data);
+        if (secret_item_load_secret_sync(unlockedItem, cancellable, nullptr) && readSecret(unlockedItem, secret))
+            found = Lookup::Found;
+    }
+    g_list_free_full(unlocked, g_object_unref);
+    if (found == Lookup::Locked && m_error.isEmpty())
+        m_error = QStringLiteral("the keyring was not unlocked");
+    return found;
+}
+
+bool SecretStore::readSecret(SecretItem *item, QString &secret)
+{
+    if (secret_item_get_locked(item))
+        return false;
+    SecretValue *value = secret_item_get_secret(item);
     if (!value)
-        return Lookup::Missing;
-    secret = QString::fromUtf8(value);
-    secret_password_free(value);
-    return Lookup::Found;
+        return false;
+    secret = QString::fromUtf8(secret_value_get_text(value));
+    secret_value_unref(value);
+    return true;
 }
 
 bool SecretStore::store(const QString &name, const QString &label, const QString &secret)

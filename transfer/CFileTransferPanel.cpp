@@ -315,7 +315,7 @@ void CFileTransferPanel::SaveSettings()
         m_state.floatWidth = width();
         m_state.floatHeight = height();
     }
-    m_state.visible = !isHidden();
+    m_state.visible = IsShownByChoice();
     m_state.autoHide = IsAutoHide();
     IXmlParser::Save(nullptr, GetDatabase(CDatabaseManager::Components), kBeginTag, kEndTag, kItemPrefix);
 }
@@ -1001,7 +1001,7 @@ void CFileTransferPanel::StopTransfers()
 
 void CFileTransferPanel::EndTransfersAtExit()
 {
-    m_registry.StopAll(true);
+    m_registry.StopAll();
 }
 
 bool CFileTransferPanel::AskSameHost(const QString &host)

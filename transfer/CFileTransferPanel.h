@@ -86,8 +86,8 @@ public:
     bool IsCommandEnabled(int command, quint32 serial) const;
     // Stops every transfer that runs and frees them all.
     void StopTransfers();
-    // The program ends: every transfer stops, and a download keeps what it
-    // has written in its partial file.
+    // The program ends: every transfer is cancelled, as the exit question
+    // says, and a download's partial file goes, as nothing could resume it.
     void EndTransfersAtExit();
     // The transfers that have not ended: running, paused or waiting.
     int UnfinishedTransfers() const { return m_registry.UnfinishedCount(); }

@@ -146,11 +146,8 @@ int CFtpDownload::DownloadFile(const QString &localFolder, const FtpItem &item)
         }
         received = Client().download(remote, sink, bytes);
     }
-    if (IsAbort()) {
-        if (IsKeepingPartial() && keepPartial(partial))
-            partial.setAutoRemove(false);
+    if (IsAbort())
         return StepCancel;
-    }
     if (!received || !partial.flush()) {
         Fail(local, remote, received ? partial.errorString() : Client().errorText());
         return StepFailed;

@@ -317,7 +317,7 @@ void CHttpDownload::endWithFailure(const QString &text)
 
 void CHttpDownload::removePartial()
 {
-    if (!m_partialPath.isEmpty() && !IsKeepingPartial())
+    if (!m_partialPath.isEmpty())
         QFile::remove(m_partialPath);
     m_partialPath.clear();
     m_resumeAt = 0;

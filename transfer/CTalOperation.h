@@ -109,11 +109,6 @@ public:
     // Ends a transfer that has not ended and deletes its partial file.
     virtual bool Stop() = 0;
     virtual bool CanPause() const { return true; }
-    // From now on a stop (and the end of the transfer's object) keeps what a
-    // download has written in its partial file: set as the program ends, so
-    // that the end of the program loses no data.
-    void KeepPartialAtStop() { m_keepPartial = true; }
-    bool IsKeepingPartial() const { return m_keepPartial; }
 
     // How often running transfers report their figures.
     static constexpr int ProgressIntervalMs = 250;
@@ -199,7 +194,6 @@ private:
     bool m_openWhenDone = false;
     bool m_overwrite = false;
     // Read by the workers as they stop.
-    std::atomic<bool> m_keepPartial{false};
     Progress m_progress;
     TransferRate m_rate;
 };

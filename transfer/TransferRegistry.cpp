@@ -133,7 +133,7 @@ int TransferRegistry::UnfinishedCount() const
                              [](const auto &entry) { return !entry.second.operation->IsEnded(); }));
 }
 
-void TransferRegistry::StopAll(bool keepPartials)
+void TransferRegistry::StopAll()
 {
     m_waiting.clear();
     auto transfers = std::move(m_transfers);
@@ -147,8 +147,6 @@ void TransferRegistry::StopAll(bool keepPartials)
     for (const quint32 serial : serials) {
         CTalOperation *operation = transfers[serial].operation.release();
         silence(operation);
-        if (keepPartials)
-            operation->KeepPartialAtStop();
         if (!operation->IsEnded())
             operation->Stop();
         delete operation;

@@ -41,9 +41,9 @@ public:
     // Ends a transfer: a waiting one is dropped, a running one stopped.
     // False for an unknown serial.
     bool Cancel(quint32 serial);
-    // Stops every transfer that has not ended and frees them all; as the
-    // program ends, downloads keep their partial files.
-    void StopAll(bool keepPartials = false);
+    // Stops every transfer that has not ended, deleting the partial files of
+    // its downloads, and frees them all.
+    void StopAll();
 
     CTalOperation *Find(quint32 serial) const;
     bool IsWaiting(quint32 serial) const;

@@ -13,6 +13,7 @@
 #include "core/text/TextIds.h"
 #include "core/windows/MainFrameState.h"
 #include "core/windows/TargetWindows.h"
+#include "gui/CAutoHidePanel.h"
 #include "gui/CTalMenu.h"
 #include "platform/Messenger.h"
 
@@ -63,7 +64,7 @@ CMainFrame *CLockController::MainFrame() const
     return qobject_cast<CMainFrame *>(m_frame.data());
 }
 
-void CLockController::SetPanels(QWidget *sidePanels, std::function<QWidget *()> transferPanel)
+void CLockController::SetPanels(CAutoHidePanel *sidePanels, std::function<CAutoHidePanel *()> transferPanel)
 {
     m_sidePanels = sidePanels;
     m_transferPanel = std::move(transferPanel);
@@ -108,8 +109,11 @@ bool CLockController::LockApp(bool fromTray)
         m_hash.clear();
     } else {
         dialog->SetHash(dialog->IsRemember() ? m_hash : QByteArray());
-        if (dialog->exec() != QDialog::Accepted)
+        // A lock given up leaves the panels as they were.
+        if (dialog->exec() != QDialog::Accepted) {
+            ShowPanels();
             return false;
+        }
         m_hash = dialog->GetHash();
     }
     m_state.Lock();
@@ -342,27 +346,24 @@ bool CLockController::OnCommand(int id)
     return true;
 }
 
+// Held hidden, the panels keep the person's choice for every save made
+// meanwhile, the one at the end of the program too.
 void CLockController::HidePanels()
 {
-    if (m_sidePanels && m_sidePanels->isVisible()) {
-        m_sidePanelsWereVisible = true;
-        m_sidePanels->hide();
-    }
-    QWidget *transfers = m_transferPanel ? m_transferPanel() : nullptr;
-    if (transfers && transfers->isVisible()) {
-        m_hiddenTransferPanel = transfers;
-        transfers->hide();
+    m_heldTransferPanel = m_transferPanel ? m_transferPanel() : nullptr;
+    for (CAutoHidePanel *panel : {m_sidePanels.data(), m_heldTransferPanel.data()}) {
+        if (panel)
+            panel->HoldHidden(true);
     }
 }
 
 void CLockController::ShowPanels()
 {
-    if (m_sidePanels && m_sidePanelsWereVisible)
-        m_sidePanels->show();
-    if (m_hiddenTransferPanel)
-        m_hiddenTransferPanel->show();
-    m_sidePanelsWereVisible = false;
-    m_hiddenTransferPanel = nullptr;
+    for (CAutoHidePanel *panel : {m_sidePanels.data(), m_heldTransferPanel.data()}) {
+        if (panel)
+            panel->HoldHidden(false);
+    }
+    m_heldTransferPanel = nullptr;
 }
 
 void CLockController::SyncIcon()

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class CAutoHidePanel;
 class CLockAppDlg;
 class CMainFrame;
 class CTrayIcon;
@@ -37,7 +38,7 @@ public:
 
     // The transfer panel is made at its first use: it is asked for as it is
     // at each lock (null while there is none).
-    void SetPanels(QWidget *sidePanels, std::function<QWidget *()> transferPanel);
+    void SetPanels(CAutoHidePanel *sidePanels, std::function<CAutoHidePanel *()> transferPanel);
 
     const CLockState &State() const { return m_state; }
     bool IsLocked() const { return m_state.IsLocked(); }
@@ -87,11 +88,10 @@ private:
     QPointer<QWidget> m_frame;
     CLockState m_state;
     CTrayIcon *m_icon;
-    QPointer<QWidget> m_sidePanels;
-    std::function<QWidget *()> m_transferPanel;
-    bool m_sidePanelsWereVisible = false;
-    // The transfer panel the lock hid, shown again at the unlock.
-    QPointer<QWidget> m_hiddenTransferPanel;
+    QPointer<CAutoHidePanel> m_sidePanels;
+    std::function<CAutoHidePanel *()> m_transferPanel;
+    // The transfer panel held hidden by the lock, released at the unlock.
+    QPointer<CAutoHidePanel> m_heldTransferPanel;
     QByteArray m_hash;
     bool m_usesAccessPassword = false;
     bool m_popupsBlocked = false;

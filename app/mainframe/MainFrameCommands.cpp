@@ -28,6 +28,7 @@
 #include "core/options/WebSearchOptions.h"
 #include "core/options/WindowsOptions.h"
 #include "core/program/LauncherLink.h"
+#include "core/program/LauncherSettings.h"
 #include "core/records/ListEx.h"
 #include "core/records/TalUrl.h"
 #include "core/storage/CDatabaseManager.h"
@@ -107,6 +108,12 @@ bool MainFrameCommands::OnCommand(int id)
         m_frame.CloseOrHide(true, false, true);
         return true;
     case Range::Repair:
+        // Without a repair program the end would repair nothing, and the
+        // launcher would not start the browser again.
+        if (LauncherSettings::repairCommand().isEmpty()) {
+            ShowMessageBox(GetLangString(Text::NoRepairProgram), MB_ICONINFORMATION, m_frame.Window());
+            return true;
+        }
         if (!m_frame.MayEndTransfers())
             return true;
         m_frame.SetRepairRequested(true);

@@ -158,7 +158,8 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
     }
     CWebManager::Instance().SaveFtpLogins();
     CloseWebWindows();
-    // However the end came, what the downloads wrote stays on the disk.
+    // Ending cancels the transfers, as the exit question says: a partial
+    // file left behind could never be resumed.
     if (m_frame.m_fileTransferPanel)
         m_frame.m_fileTransferPanel->EndTransfersAtExit();
     DestroyPanels();

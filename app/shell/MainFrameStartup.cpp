@@ -406,7 +406,7 @@ void MainFrameStartup::Finish(CLogoDlg *splash)
 void MainFrameStartup::CreateLockController()
 {
     auto *lock = new CLockController(&m_frame);
-    lock->SetPanels(m_frame.m_talPanel.get(), [frame = &m_frame]() -> QWidget * { return frame->m_fileTransferPanel.get(); });
+    lock->SetPanels(m_frame.m_talPanel.get(), [frame = &m_frame]() -> CAutoHidePanel * { return frame->m_fileTransferPanel.get(); });
     CMainFrame *frame = &m_frame;
     QObject::connect(lock, &CLockController::exitRequested, frame, [frame] { frame->CloseOrHide(true, true, true); });
 }

@@ -177,6 +177,12 @@ QStringView TalUrl::TrimmedHref(QStringView href)
         href = href.mid(7);
     if (!href.endsWith(QLatin1Char('/')))
         return href;
+    const qsizetype scheme = href.indexOf(QLatin1String("://"));
+    const qsizetype siteStart = scheme < 0 ? 0 : scheme + 3;
+    const QStringView site = href.mid(siteStart);
+    if (site.indexOf(QLatin1Char('/')) != site.size() - 1 || site.contains(QLatin1Char('?'))
+        || site.contains(QLatin1Char('#')))
+        return href;
     href.chop(1);
     while (!href.isEmpty() && href.back().isSpace())
         href.chop(1);

@@ -58,7 +58,9 @@ public:
     bool IsSameHref(const TalUrl &other) const;
     // -1 gives the whole address; otherwise at most maxLen characters.
     QString GetHrefShort(int maxLen) const;
-    // The display form: no leading "http://", no trailing "/".
+    // The display form: no leading "http://", and no "/" after the bare
+    // site. A final "/" of a longer path stays: without it the address is
+    // another one ("host/feeds/" is not "host/feeds").
     void TrimHref();
     // The display form of an address, as a view into it.
     static QStringView TrimmedHref(QStringView href);

@@ -50,8 +50,17 @@ QString lostKeyText(const QString &serviceError)
                                 "start Taliro Pro in your desktop session with the keyring unlocked.")
                      .arg(serviceError);
     }
-    return text + QStringLiteral("Put back the key file %1 and start Taliro Pro again.")
+    return text + QStringLiteral("Put the key back into the desktop's secret service, or put back the key file %1, "
+                                 "and start Taliro Pro again.")
                       .arg(CipherSettings::databaseKeyPath());
+}
+
+// Kept short, as the error log keeps the first 255 characters.
+QString lockedKeyringText()
+{
+    return QStringLiteral("The desktop's keyring that holds the database key is locked and was not unlocked. "
+                          "Nothing was read or changed. Unlock the keyring (your desktop's passwords and keys) and "
+                          "start Taliro Pro again.");
 }
 
 // Kept short: the error log keeps the first 255 characters, and the key and
@@ -174,6 +183,11 @@ DatabaseKey::Result DatabaseKey::load(bool encipheredDataExists, const FitCheck 
     const FitCheck check = encipheredDataExists ? fits : FitCheck();
     if (found == Platform::SecretStore::Lookup::Found)
         return fromService(stored, file, fileKey, check);
+    // The key is there, out of reach: no other key may take its place.
+    if (found == Platform::SecretStore::Lookup::Locked) {
+        qCWarning(lcDatabaseKey, "the keyring stays locked: %s", qPrintable(service.errorText()));
+        return failure(lockedKeyringText());
+    }
     const bool serviceRuns = found == Platform::SecretStore::Lookup::Missing;
     // Checked before it moves: a key that does not fit stays where it was.
     if (file == DatabaseKeyFile::Valid && check && !check(fileKey))

@@ -562,6 +562,7 @@ enum : int {
     TransferRunningAtExit = 15470, // A file transfer is still running. Ending Taliro Pro cancels it.
     TransfersRunningAtExit = 15471, // %d file transfers are still running. Ending Taliro Pro cancels them.
     EndNowQuestion = 15472, // End Taliro Pro now?
+    NoRepairProgram = 15481, // Taliro Pro cannot repair this installation: ...
     AddSearchProvider = 10890, // Add Search Provider
     HowToAddSearchProvider = 10891, // How do you want to add a search provider?
     ChooseSearchProvider = 10892, // Choose from a list of search providers

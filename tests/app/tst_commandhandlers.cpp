@@ -11,6 +11,8 @@
 #include "core/windows/MaximizeAllMode.h"
 #include "core/messages/CommandIds.h"
 #include "core/program/LauncherLink.h"
+#include "core/program/LauncherSettings.h"
+#include "core/text/TextIds.h"
 #include "panels/CHistoryMenu.h"
 #include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
@@ -101,6 +103,8 @@ private slots:
     void commands();
     void runCommands_data();
     void runCommands();
+    void repairNeedsARepairProgram_data();
+    void repairNeedsARepairProgram();
     void nothingRunsWhileClosing();
     void workOfflineToggles();
     void checkForUpdatesWithoutLauncher();
@@ -150,7 +154,6 @@ void CommandHandlersTest::commands_data()
     QTest::newRow("update options") << int(Command::UpdateOptions) << true << QStringList{u"options page 1"_s};
     QTest::newRow("desktop properties") << int(Command::DesktopProperties) << true << QStringList{u"desktop properties"_s};
     QTest::newRow("restart") << int(Command::Restart) << true << QStringList{u"restart 1"_s, u"close 101"_s};
-    QTest::newRow("repair") << int(Command::RepairAndRestart) << true << QStringList{u"repair 1"_s, u"close 101"_s};
     QTest::newRow("check for updates") << int(Command::CheckForUpdates) << true << QStringList{u"launcher %1/%2"_s.arg(LauncherCommand::Update).arg(LauncherCommand::ReportingCheck)};
     QTest::newRow("maximize all") << int(Command::MaximizeAll) << true << QStringList{u"button checks"_s};
     QTest::newRow("claimed") << int(Command::FirstClaimed) + 1 << true << QStringList{};
@@ -193,6 +196,32 @@ void CommandHandlersTest::runCommands()
     // A restart waits for the collector rather than ending at once.
     if (command == Command::Restart)
         QVERIFY(!IsImmediateDestruction());
+}
+
+void CommandHandlersTest::repairNeedsARepairProgram_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("no repair program: told, nothing ends") << QString() << QStringList{} << true;
+    QTest::newRow("repair program: the close road")
+        << u"/usr/bin/true"_s << QStringList{u"repair 1"_s, u"close 101"_s} << false;
+}
+
+// Tools > Repair and Restart ends the program only where the launcher has a
+// repair to run; elsewhere it says why in words.
+void CommandHandlersTest::repairNeedsARepairProgram()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, log);
+    QFETCH(bool, told);
+    LauncherSettings::setRepairCommand(program);
+    const auto forget = qScopeGuard([] { LauncherSettings::setRepairCommand(QString()); });
+    FakeSurface frame;
+    MainFrameCommands commands(frame);
+    QVERIFY(commands.OnCommand(Command::RepairAndRestart));
+    QCOMPARE(frame.log, log);
+    QCOMPARE(m_boxes, told ? QStringList{GetLangString(Text::NoRepairProgram)} : QStringList{});
 }
 
 // File > Work Offline turns the program-wide state over each time.

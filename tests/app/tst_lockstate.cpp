@@ -9,6 +9,7 @@
 #include "core/messages/CommandIds.h"
 #include "core/options/BrowserLockOptions.h"
 #include "core/options/PopupControlOptions.h"
+#include "gui/CAutoHidePanel.h"
 #include "gui/CTalMenu.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
@@ -45,12 +46,13 @@ struct Frame
     Frame()
     {
         window.setCentralWidget(new QWidget);
-        sidePanel = new QWidget(&window);
+        sidePanel = new CAutoHidePanel(&window);
+        window.addDockWidget(Qt::LeftDockWidgetArea, sidePanel);
         window.show();
         sidePanel->show();
     }
     QMainWindow window;
-    QWidget *sidePanel;
+    CAutoHidePanel *sidePanel;
 };
 
 } // namespace
@@ -69,6 +71,7 @@ private slots:
     void trayCallbackAnswers_data();
     void trayCallbackAnswers();
     void lockAndUnlockFromTheTray();
+    void cancelledLockLeavesThePanelsShown();
     void rememberedPasswordIsKeptAsHash();
     void trayMenuFirstItemFollowsTheLock();
     void exitFromTheTrayAsksToUnlockFirst();
@@ -216,6 +219,8 @@ void LockStateTest::lockAndUnlockFromTheTray()
     QVERIFY(frame.window.isHidden());
     QVERIFY(lock.State().HasIcon());
     QVERIFY(!frame.sidePanel->isVisibleTo(&frame.window));
+    // Hidden by the lock, the panel is still shown by the person's choice.
+    QVERIFY(frame.sidePanel->IsShownByChoice());
     QVERIFY(GetPopupControlOptions().IsBlockedTemporarily());
     // Locking again does nothing.
     QVERIFY(!lock.LockApp(true));
@@ -237,6 +242,18 @@ void LockStateTest::lockAndUnlockFromTheTray()
     QVERIFY(frame.sidePanel->isVisible());
     QVERIFY(!lock.State().HasIcon());
     QVERIFY(!GetPopupControlOptions().IsBlockedTemporarily());
+}
+
+void LockStateTest::cancelledLockLeavesThePanelsShown()
+{
+    Frame frame;
+    CLockController lock(&frame.window, true);
+    lock.SetPanels(frame.sidePanel, nullptr);
+    WhenModal<CLockAppDlg>(this, [](CLockAppDlg *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    QVERIFY(!lock.LockApp(false));
+    QVERIFY(!lock.IsLocked());
+    QVERIFY(frame.sidePanel->isVisible());
+    QVERIFY(!frame.sidePanel->IsHeldHidden());
 }
 
 void LockStateTest::rememberedPasswordIsKeptAsHash()

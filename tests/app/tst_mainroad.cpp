@@ -1,3 +1,6 @@
+#include "app/lock/CLockAppDlg.h"
+#include "app/lock/CLockController.h"
+#include "app/lock/CUnLockAppDlg.h"
 #include "app/mainframe/CMainFrame.h"
 #include "app/mainframe/MainFrameApi.h"
 #include "app/shell/CBrowserApplication.h"
@@ -7,8 +10,10 @@
 #include "app/webwindow/CWebThread.h"
 #include "controls/CAutoComboBoxCtrl.h"
 #include "controls/CTalEditCtrl.h"
+#include "controls/CMessageBox.h"
 #include "controls/MessageBoxes.h"
 #include "controls/RepaintHold.h"
+#include "core/messages/CommandIds.h"
 #include "core/messages/PostErrorMsg.h"
 #include "core/options/GeneralOptions.h"
 #include "core/program/CRegistry.h"
@@ -18,7 +23,10 @@
 #include "core/text/TextIds.h"
 #include "core/windows/MainFrameState.h"
 #include "gui/CAddressBar.h"
+#include "gui/CTalMenu.h"
+#include "gui/CTalMenuBar2.h"
 #include "gui/CToolbarPanel.h"
+#include "platform/Messenger.h"
 #include "panels/CFileManager.h"
 #include "panels/CTalPanel.h"
 #include "tests/app/FakeLauncher.h"
@@ -28,11 +36,14 @@
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
 #include "tests/webview/WebEngineTestMain.h"
+#include "tests/common/WhenModal.h"
+#include "transfer/CFileTransferPanel.h"
 #include "transfer/CFtpFileManager.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CWebView.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
@@ -77,6 +88,15 @@ private:
     int m_requests = 0;
 };
 
+// Types the password into the lock's dialog and presses Enter.
+void typeLockPassword(QDialog *dialog, const QString &password)
+{
+    auto *edit = dialog->findChild<QLineEdit *>();
+    edit->setText(password);
+    edit->setModified(true);
+    dialog->accept();
+}
+
 } // namespace
 
 // The road a user takes first: focus the address bar with its key, type an
@@ -92,6 +112,9 @@ private slots:
     void typingMeetsTheEndOfTheLastLoad();
     void failedLoadsAreNoVisits();
     void startLeavesTheKeyboardOutOfTheSidePanel();
+    void folderAddressKeepsItsFinalSlash();
+    void endWhileLockedKeepsThePanelsShown();
+    void repairWithoutARepairProgramSaysSo();
 
 private:
     CMainFrame *StartFrame();
@@ -392,6 +415,119 @@ void MainRoadTest::startLeavesTheKeyboardOutOfTheSidePanel()
     CAddressBar *bar = frame->GetToolbarPanel()->GetAddressBar();
     QTRY_VERIFY2(QApplication::focusWidget() && bar->isAncestorOf(QApplication::focusWidget()),
                  QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EndFrame(frame);
+}
+
+// A folder's address shown in the bar and opened again from it (Alt+A, End,
+// Enter) is still the folder's, not the file of the same name without "/".
+void MainRoadTest::folderAddressKeepsItsFinalSlash()
+{
+    LocalHttpServer::Response folder;
+    folder.body = "<html><head><title>Feeds Folder</title></head><body><p>The feeds.</p></body></html>";
+    folder.headers.append(qMakePair(QByteArray("Cache-Control"), QByteArray("no-store")));
+    m_server.setResponse("/feeds/", folder);
+    const QString address = m_server.url(QStringLiteral("/feeds/")).toString();
+    CMainFrame *frame = StartFrame();
+    QVERIFY(frame);
+    CAddressBar *bar = frame->GetToolbarPanel()->GetAddressBar();
+    QVERIFY(bar);
+    const QString caption = QStringLiteral("Feeds Folder - ") + GetProgramCaption();
+
+    TypeAddress(frame, bar, address);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), caption, LoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->GetText(), QStringLiteral("127.0.0.1:%1/feeds/").arg(m_server.port()),
+                              LoadTimeoutMs);
+    QCOMPARE(m_server.requestsFor("/feeds/").size(), 1);
+
+    QTest::keyClick(frame, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::focusWidget() && bar->isAncestorOf(QApplication::focusWidget()));
+    QWidget *edit = QApplication::focusWidget();
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsFor("/feeds/").size(), 2, LoadTimeoutMs);
+    QVERIFY(m_server.requestsFor("/feeds").isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), caption, LoadTimeoutMs);
+    EndFrame(frame);
+}
+
+// The lock (Alt+L) hides the side panels and the transfer panel; a program
+// ended while locked (a logout, as the session's end closes it) starts again
+// with both shown, as the person had them, not as the lock hid them.
+void MainRoadTest::endWhileLockedKeepsThePanelsShown()
+{
+    CMainFrame *frame = StartFrame();
+    QVERIFY(frame);
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    const QList<std::pair<int, QWidget *>> panels{{Command::SidePanels, frame->GetTalPanel()},
+                                                  {Command::FileTransfers, frame->GetFileTransferPanel()}};
+    for (const auto &[command, panel] : panels) {
+        QVERIFY(panel);
+        // View, Side Panels and View, File Transfers, as the menu runs them.
+        if (panel->isHidden())
+            QVERIFY(Platform::Messenger::postMessage(frame->handle(), Platform::CommandMessage, command, 0));
+        QTRY_VERIFY(!panel->isHidden());
+    }
+
+    QPointer<CMainFrame> alive(frame);
+    QSignalSpy destroyed(frame, &CMainFrame::windowDestroyed);
+    bool endedLocked = false;
+    // Without a notification area the locked frame asks for the password at
+    // once: the end comes while it asks, then the prompt, in the window the
+    // end has disabled, is answered.
+    QObject unlockWatch;
+    WhenModal<CUnLockAppDlg>(&unlockWatch, [&](CUnLockAppDlg *dialog) {
+        endedLocked = CLockController::Instance()->IsLocked();
+        frame->CloseOrHide(true, false, true);
+        auto *edit = dialog->findChild<QLineEdit *>();
+        edit->setText(QStringLiteral("secret"));
+        edit->setModified(true);
+        dialog->accept();
+    });
+    WhenModal<CLockAppDlg>(this, [](CLockAppDlg *dialog) { typeLockPassword(dialog, QStringLiteral("secret")); });
+    // Alt+L where the keyboard is: the address bar, after the start.
+    QTRY_VERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+    QTRY_VERIFY(endedLocked || (CLockController::Instance() && CLockController::Instance()->IsLocked()));
+    if (!endedLocked) {
+        for (const auto &[command, panel] : panels)
+            QVERIFY(panel->isHidden());
+        endedLocked = true;
+        frame->CloseOrHide(true, false, true);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!destroyed.isEmpty(), 10000);
+    QTRY_VERIFY(alive.isNull());
+
+    QVERIFY(Databases().InitDatabases());
+    CMainFrame *again = StartFrame();
+    QVERIFY(again);
+    QVERIFY(!again->GetTalPanel()->isHidden());
+    QVERIFY(!again->GetFileTransferPanel()->isHidden());
+    EndFrame(again);
+}
+
+// Tools > Repair and Restart where no repair program is set up: the person
+// is told so in words, and the program goes on rather than end unrepaired.
+void MainRoadTest::repairWithoutARepairProgramSaysSo()
+{
+    CMainFrame *frame = StartFrame();
+    QVERIFY(frame);
+    QStringList told;
+    CMessageBox::SetAnswerHook([&told](const QString &text, int) {
+        told.append(text);
+        return IDOK;
+    });
+    const auto restoreHook = qScopeGuard([] { CMessageBox::SetAnswerHook(nullptr); });
+    CTalMenu *tools = frame->GetToolbarPanel()->GetMenuBar()->MenuById(Command::ToolsMenu);
+    QVERIFY(tools);
+    QAction *repair = tools->FindCommand(Command::RepairAndRestart);
+    QVERIFY(repair);
+    repair->trigger();
+
+    QTRY_COMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(QStringLiteral("cannot repair this installation")), qPrintable(told.first()));
+    QVERIFY(!frame->IsClosing());
+    QVERIFY(!frame->IsRepairRequested());
+    QVERIFY(frame->isVisible());
     EndFrame(frame);
 }
 

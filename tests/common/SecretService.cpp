@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -55,6 +56,7 @@ QProcessEnvironment withBus(const QString &address)
 
 SecretService::~SecretService()
 {
+    stop(m_monitor);
     stop(m_keyring);
     stop(m_bus);
     if (m_saved)
@@ -145,4 +147,56 @@ bool SecretService::store(const QString &folder, const QString &name, const QStr
     tool.write(secret.toUtf8());
     tool.closeWriteChannel();
     return tool.waitForFinished() && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+QByteArray SecretService::callService(const QStringList &arguments) const
+{
+    QProcess ask;
+    ask.setProcessEnvironment(withBus(m_address));
+    ask.start(QStringLiteral("dbus-send"), QStringList{QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                                       QStringLiteral("--dest=org.freedesktop.secrets"),
+                                                       QStringLiteral("/org/freedesktop/secrets")}
+                                               + arguments);
+    if (!ask.waitForFinished() || ask.exitStatus() != QProcess::NormalExit || ask.exitCode() != 0)
+        return {};
+    return ask.readAllStandardOutput();
+}
+
+bool SecretService::lockDefaultKeyring() const
+{
+    const QByteArray alias = callService(
+        {QStringLiteral("org.freedesktop.Secret.Service.ReadAlias"), QStringLiteral("string:default")});
+    const QRegularExpressionMatch path
+        = QRegularExpression(QStringLiteral("object path \"([^\"]+)\"")).match(QString::fromUtf8(alias));
+    if (!path.hasMatch() || path.captured(1) == QLatin1String("/"))
+        return false;
+    return !callService({QStringLiteral("org.freedesktop.Secret.Service.Lock"),
+                         QStringLiteral("array:objpath:") + path.captured(1)})
+                .isEmpty();
+}
+
+bool SecretService::watchUnlocks(QString &why)
+{
+    m_monitor.setProcessEnvironment(withBus(m_address));
+    endWithTest(m_monitor);
+    m_monitor.start(QStringLiteral("dbus-monitor"),
+                    {QStringLiteral("--session"),
+                     QStringLiteral("type='method_call',interface='org.freedesktop.Secret.Service',member='Unlock'")});
+    if (!m_monitor.waitForStarted())
+        return fail(why, QStringLiteral("dbus-monitor cannot be started (scripts/setup installs it)"));
+    // The bus takes the monitor's own name as it starts watching.
+    const QDeadlineTimer deadline(10000);
+    while (!m_monitored.contains("member=NameLost")) {
+        if (deadline.hasExpired() || !m_monitor.waitForReadyRead(int(deadline.remainingTime())))
+            return fail(why, QStringLiteral("dbus-monitor does not watch the bus"));
+        m_monitored += m_monitor.readAllStandardOutput();
+    }
+    return true;
+}
+
+bool SecretService::unlockAsked()
+{
+    m_monitor.waitForReadyRead(0);
+    m_monitored += m_monitor.readAllStandardOutput();
+    return m_monitored.contains("member=Unlock");
 }

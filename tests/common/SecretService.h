@@ -21,8 +21,15 @@ public:
     // Runs the command line tool of the Secret Service API on this bus.
     QString lookup(const QString &folder, const QString &name) const;
     bool store(const QString &folder, const QString &name, const QString &secret) const;
+    // Locks the default keyring, as a new login that has not unlocked it
+    // finds it. Nothing can unlock it again here: the bus has no prompter.
+    bool lockDefaultKeyring() const;
+    // Records from now on every call that asks the service to unlock.
+    bool watchUnlocks(QString &why);
+    bool unlockAsked();
 
 private:
+    QByteArray callService(const QStringList &arguments) const;
     bool startBus(QString &why);
     bool startKeyring(QString &why);
     bool serviceListens() const;
@@ -30,6 +37,8 @@ private:
     QTemporaryDir m_dir;
     QProcess m_bus;
     QProcess m_keyring;
+    QProcess m_monitor;
+    QByteArray m_monitored;
     QString m_address;
     QByteArray m_savedAddress;
     bool m_saved = false;

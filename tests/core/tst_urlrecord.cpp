@@ -185,6 +185,11 @@ void UrlRecordTest::shortAndTrimmedHref_data()
     QTest::newRow("60 cut to 50") << h60 << h60.left(47) + QStringLiteral("...") << QString(53, QLatin1Char('b'));
     QTest::newRow("http slash") << "http://example.com/" << "http://example.com/" << "example.com";
     QTest::newRow("https keeps scheme") << "https://example.com/" << "https://example.com/" << "https://example.com";
+    // Only the site's own "/" goes: any other is part of the address.
+    QTest::newRow("folder") << "http://example.com/feeds/" << "http://example.com/feeds/" << "example.com/feeds/";
+    QTest::newRow("https folder") << "https://example.com/a/b/" << "https://example.com/a/b/" << "https://example.com/a/b/";
+    QTest::newRow("query") << "http://example.com?next=/" << "http://example.com?next=/" << "example.com?next=/";
+    QTest::newRow("site with space") << "http://example.com /" << "http://example.com /" << "example.com";
     QTest::newRow("empty") << "" << "" << "";
 }
 

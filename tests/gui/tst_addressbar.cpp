@@ -270,12 +270,15 @@ void AddressBarTest::enterReachesNavigateHook_data()
     QTest::newRow("http with slash") << "http://example.com/" << false << "http://example.com/" << "example.com"
                                      << false;
     QTest::newRow("leading blanks go") << "  example.com/a " << false << "example.com/a " << "example.com/a " << false;
-    QTest::newRow("https keeps scheme") << "https://example.com/a/" << false << "https://example.com/a/"
-                                        << "https://example.com/a" << false;
-    QTest::newRow("two slashes lose one") << "https://example.com//" << false << "https://example.com//"
-                                          << "https://example.com/" << false;
+    QTest::newRow("https keeps scheme") << "https://example.com/" << false << "https://example.com/"
+                                        << "https://example.com" << false;
+    // Only the bare site's "/" goes: a folder without its "/" is another address.
+    QTest::newRow("folder keeps its slash") << "https://example.com/a/" << false << "https://example.com/a/"
+                                            << "https://example.com/a/" << false;
+    QTest::newRow("two slashes stay") << "https://example.com//" << false << "https://example.com//"
+                                      << "https://example.com//" << false;
     QTest::newRow("shift asks new window") << "example.org" << true << "example.org" << "example.org" << false;
-    QTest::newRow("go button") << "http://example.org/go/" << false << "http://example.org/go/" << "example.org/go"
+    QTest::newRow("go button") << "http://example.org/go/" << false << "http://example.org/go/" << "example.org/go/"
                                << true;
     // The page gets the login it was given; the bar and the database never see the password.
     QTest::newRow("password not kept") << "http://ann:s3cret@example.com/a" << false
@@ -513,7 +516,7 @@ void AddressBarTest::knownAddressKeepsItsPlace_data()
     QTest::addColumn<int>("count");
     QTest::newRow("same text") << "b.example/x" << 1 << 3;
     QTest::newRow("with http") << "http://b.example/x" << 1 << 3;
-    QTest::newRow("with slash") << "http://b.example/x/" << 1 << 3;
+    QTest::newRow("folder's slash is another") << "http://b.example/x/" << 0 << 4;
     QTest::newRow("https is another") << "https://b.example/x" << 0 << 4;
     QTest::newRow("case counts") << "B.example/x" << 0 << 4;
 }
@@ -694,8 +697,8 @@ void AddressBarTest::shownAddressFromPanelMessage()
     auto *url = NewUrl(QStringLiteral("http://example.org/page/"));
     url->SetLabel(QStringLiteral("A page"));
     QCOMPARE(m_bar->OnPanelMessage(Message::Bars::AddUrl, 0, reinterpret_cast<Platform::LParam>(url)), 1);
-    QCOMPARE(m_bar->GetText(), QStringLiteral("example.org/page"));
-    QCOMPARE(Hrefs(*m_bar), QStringList{QStringLiteral("example.org/page")});
+    QCOMPARE(m_bar->GetText(), QStringLiteral("example.org/page/"));
+    QCOMPARE(Hrefs(*m_bar), QStringList{QStringLiteral("example.org/page/")});
     QCOMPARE(m_bar->GetUrlList().first().GetLabel(), QStringLiteral("A page"));
     QCOMPARE(m_bar->Combo()->CurrentIndex(), 0);
     QVERIFY(m_bar->IsListChanged());
@@ -703,7 +706,7 @@ void AddressBarTest::shownAddressFromPanelMessage()
     // A page opened with a login shows and keeps its address without the password.
     auto *login = NewUrl(QStringLiteral("ftp://ann:s3cret@files.example/pub/"));
     QCOMPARE(m_bar->OnPanelMessage(Message::Bars::AddUrl, 0, reinterpret_cast<Platform::LParam>(login)), 1);
-    QCOMPARE(m_bar->GetText(), QStringLiteral("ftp://ann@files.example/pub"));
+    QCOMPARE(m_bar->GetText(), QStringLiteral("ftp://ann@files.example/pub/"));
 }
 
 void AddressBarTest::panelAnswersTypedAddresses()

@@ -4,7 +4,7 @@
 #include "core/storage/CXmlFileStream.h"
 #include "core/storage/DatabaseJournal.h"
 #include "core/storage/PlainDatabases.h"
-#include "launcher/LauncherSettings.h"
+#include "core/program/LauncherSettings.h"
 #include "platform/DataFolder.h"
 #include "platform/Link.h"
 #include "tests/common/FileBytes.h"

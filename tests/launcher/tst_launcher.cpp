@@ -6,7 +6,7 @@
 #include "launcher/CLauncherDlg.h"
 #include "launcher/DatabaseFiles.h"
 #include "launcher/LauncherHost.h"
-#include "launcher/LauncherSettings.h"
+#include "core/program/LauncherSettings.h"
 #include "platform/DataFolder.h"
 #include "platform/Link.h"
 #include "platform/LinkListener.h"

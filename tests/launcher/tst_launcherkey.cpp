@@ -2,7 +2,7 @@
 #include "core/security/CCryptoInterface.h"
 #include "core/security/CipherSettings.h"
 #include "core/security/DatabaseKey.h"
-#include "launcher/LauncherSettings.h"
+#include "core/program/LauncherSettings.h"
 #include "platform/Link.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/SecretService.h"
@@ -53,6 +53,8 @@ private slots:
     void keyMovesIntoTheSecretService();
     void keyThatDoesNotFitStopsTheLauncher_data();
     void keyThatDoesNotFitStopsTheLauncher();
+    void lockedKeyringIsAskedToUnlockAndNamed_data();
+    void lockedKeyringIsAskedToUnlockAndNamed();
 
 private:
     QString path(const QString &name) const { return m_home->dataFolder() + u'/' + name; }
@@ -266,6 +268,52 @@ void LauncherKeyTest::keyThatDoesNotFitStopsTheLauncher()
     QVERIFY(browserStarts().isEmpty());
     if (place == KeyPlace::FileWithService)
         QCOMPARE(service.lookup(m_home->dataFolder(), DatabaseKey::secretName), QString());
+}
+
+void LauncherKeyTest::lockedKeyringIsAskedToUnlockAndNamed_data()
+{
+    QTest::addColumn<bool>("enciphered");
+    QTest::newRow("enciphered databases") << true;
+    // No key may be made anew beside the one in the keyring.
+    QTest::newRow("nothing enciphered yet") << false;
+}
+
+// A new login whose keyring is still locked: the launcher asks the service
+// to unlock it (the desktop's own prompt, which this bus cannot show), then
+// says the keyring is locked, and changes nothing.
+void LauncherKeyTest::lockedKeyringIsAskedToUnlockAndNamed()
+{
+    QFETCH(bool, enciphered);
+    const QString key = CipherSettings::makeKey();
+    if (enciphered) {
+        CCryptoInterface crypto;
+        QVERIFY(crypto.Init(CCryptoInterface::libraryPath()));
+        QVERIFY(WriteFileBytes(path(u"plain"_s), kWorking));
+        QVERIFY(crypto.CryptFile(path(u"plain"_s), path(u"gui-dbu"_s), key, CCryptoInterface::Encipher));
+        QVERIFY(QFile::remove(path(u"plain"_s)));
+    }
+    QVERIFY(WriteFileBytes(path(u"address-dbu.taldb"_s), kWorking));
+    SecretService service;
+    QString why;
+    QVERIFY2(service.start(why), qPrintable(why));
+    QVERIFY(service.store(m_home->dataFolder(), DatabaseKey::secretName, key));
+    QVERIFY(service.lockDefaultKeyring());
+    QVERIFY2(service.watchUnlocks(why), qPrintable(why));
+    const QMap<QString, QByteArray> before = filesUnder(m_home->dataFolder());
+
+    QString said;
+    QCOMPARE(runToEnd(said), 1);
+    QTRY_VERIFY(service.unlockAsked());
+    const QString message = u"The desktop's keyring that holds the database key is locked"_s;
+    QVERIFY2(said.contains(message) && !said.contains(u"key file"_s), qPrintable(said));
+    const QByteArray log = ReadFileBytes(path(u"errorlog.txt"_s));
+    const QString logText = QString::fromUtf16(reinterpret_cast<const char16_t *>(log.constData()), log.size() / 2);
+    QVERIFY2(logText.contains(message) && logText.contains(u"Unlock the keyring"_s), qPrintable(logText));
+    QMap<QString, QByteArray> after = filesUnder(m_home->dataFolder());
+    after.remove(path(u"errorlog.txt"_s));
+    QCOMPARE(after, before);
+    QVERIFY(!QFile::exists(CipherSettings::databaseKeyPath()));
+    QVERIFY(browserStarts().isEmpty());
 }
 
 TALIRO_TEST_GUILESS_MAIN(LauncherKeyTest)

@@ -39,8 +39,8 @@ using namespace Qt::StringLiterals;
 
 // Ending the program while a download runs, as a person does it in the real
 // main window: the exit question says so and Cancel keeps the download
-// going; the tray's Exit asks too; an end that goes ahead keeps what the
-// download has written.
+// going; the tray's Exit asks too; an end that goes ahead cancels the
+// download, as the question says, and leaves no partial file behind.
 class ExitWithTransfersTest : public TaliroTestCase
 {
     Q_OBJECT
@@ -51,7 +51,7 @@ private slots:
     void exitQuestionNamesTheTransfersAndCancelKeepsThem();
     void trayExitAsksAndNoKeepsTheTransfers();
     void linkDownloadIsCountedAndCancelKeepsIt();
-    void endingKeepsThePartialFile();
+    void endingCancelsTheDownloadAndItsPartialFile();
 
 private:
     void startSlowDownload();
@@ -212,10 +212,12 @@ void ExitWithTransfersTest::linkDownloadIsCountedAndCancelKeepsIt()
     QTRY_VERIFY_WITH_TIMEOUT(doneBytes(CTalOperation::WebKind) > before, 20000);
 }
 
-// OK on the question ends the program: the download stops, and what it
-// wrote stays on the disk beside where the file was to go.
-void ExitWithTransfersTest::endingKeepsThePartialFile()
+// OK on the question ends the program: the downloads are cancelled, as the
+// question says, and no partial file stays in the folder, where nothing could
+// resume it and a new download of the address would start beside it.
+void ExitWithTransfersTest::endingCancelsTheDownloadAndItsPartialFile()
 {
+    QTRY_COMPARE(QDir(m_folder.path()).entryList({u"large.bin.*.part"_s}, QDir::Files).size(), 1);
     WhenModal<CExitQDlg>(this, [](CExitQDlg *question) {
         qobject_cast<QPushButton *>(question->GetDlgItem(IDOK))->click();
     });
@@ -223,12 +225,7 @@ void ExitWithTransfersTest::endingKeepsThePartialFile()
     chooseExit();
     QTRY_VERIFY_WITH_TIMEOUT(m_frame.isNull(), 30000);
 
-    const QStringList parts = QDir(m_folder.path()).entryList({u"large.bin.*.part"_s}, QDir::Files);
-    QCOMPARE(parts.size(), 1);
-    const QByteArray kept = ReadFileBytes(m_folder.filePath(parts.first()));
-    QVERIFY(kept.size() > 0);
-    QCOMPARE(kept, SampleBody(8 << 20).left(kept.size()));
-    QVERIFY(!QFileInfo::exists(m_folder.filePath(u"large.bin"_s)));
+    QTRY_COMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TALIRO_WEBENGINE_TEST_MAIN_WITH(CBrowserApplication, ExitWithTransfersTest)

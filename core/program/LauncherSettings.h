@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The launcher's settings, in the registry of the data folder.
+// The launcher's settings, in the registry of the data folder. The browser
+// reads them too: it offers a repair only where there is a program to run.
 class LauncherSettings
 {
 public:

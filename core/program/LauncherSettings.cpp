@@ -1,4 +1,4 @@
-#include "launcher/LauncherSettings.h"
+#include "core/program/LauncherSettings.h"
 
 #include "platform/Registry.h"
 
