@@ -1,5 +1,5 @@
 #include "core/program/LauncherLink.h"
-#include "launcher/LauncherSettings.h"
+#include "core/program/LauncherSettings.h"
 #include "platform/DataFolder.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
