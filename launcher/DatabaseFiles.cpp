@@ -485,6 +485,8 @@ int DatabaseFiles::decipher(const QString &workingName, const QString &atRestNam
 {
     const QString plain = path(workingName);
     const QString atRest = path(atRestName);
+    // Only this decipher's refusal is told, not one of an earlier try.
+    m_refused.remove(atRestName);
     if (isDeciphered(workingName, atRestName))
         return Done;
     const QFileInfo plainInfo(plain);
