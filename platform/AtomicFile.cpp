@@ -97,7 +97,7 @@ bool AtomicFile::isTemporary(const QString &path, const Temporaries &kind)
 {
     const QString fileName = QFileInfo(path).fileName();
     const qsizetype dot = fileName.size() - kRandomLength - 1;
-    if (dot <= kind.suffix.size() || fileName.at(dot) != u'.'
+    if (dot < kind.suffix.size() || fileName.at(dot) != u'.'
         || !fileName.left(dot).endsWith(kind.suffix, Qt::CaseInsensitive))
         return false;
     for (qsizetype i = dot + 1; i < fileName.size(); ++i) {

@@ -175,13 +175,15 @@ void DiskRefusalTest::refusedWritesKeepTheFilesAndSaveOnceTheDiskTakesThem()
     QCOMPARE(Addresses(SessionPath()), both);
     QCOMPARE(RegistryFileValue(FolderValueKey, u"Folder"_s), ChosenFavouritesFolder());
     QVERIFY(ReadFileBytes(ChosenFavouritesFolder() + u'/' + ShortcutName).contains("URL=http://second.example/"));
-    QCOMPARE(Temporaries(home.dataFolder()), QStringList());
+    const QStringList left = Temporaries(home.dataFolder());
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(u'\n')));
 }
 
 // A session save killed at its write, before its rename: the saved file
 // keeps what it held, and the next start removes the plain temporary the
-// kill left in the sessions folder (and the data folder's, for the previous
-// session); a file of the person's own of a like name stays.
+// kill left in the sessions folder, with those of the previous session,
+// the registry and a favourite's shortcut; a file of the person's own of a
+// like name stays.
 void DiskRefusalTest::killedSessionSaveLeavesNothingPlainAfterTheNextStart()
 {
     TestHome home;
@@ -201,9 +203,20 @@ void DiskRefusalTest::killedSessionSaveLeavesNothingPlainAfterTheNextStart()
     QVERIFY2(left.first().contains(u"/sessions/kept.tal."_s), qPrintable(left.first()));
     QCOMPARE(ReadFileBytes(SessionPath()), saved);
 
+    // What killed writes of the other writers left, as a file system
+    // without unnamed temporaries leaves them.
+    const QByteArray sessionStart = saved.left(24);
+    QVERIFY(WriteFileBytes(DataFile(u"default.tal.Qq1Ww2"_s), sessionStart));
+    QVERIFY(WriteFileBytes(DataFile(u"sessions/older.tal.Zz9Yy8"_s), sessionStart));
+    QVERIFY(QDir().mkpath(DataFile(u"favorites/Work"_s)));
+    QVERIFY(WriteFileBytes(DataFile(u"favorites/Work/Page.url.Aa1Bb2"_s), "[InternetShortcut]\r\nURL=http://a"));
+    QVERIFY(WriteFileBytes(DataFile(u"registry.json.Rr5Tt6"_s), "{\n    \"keys\""));
+    QCOMPARE(Temporaries(home.dataFolder()).size(), 6);
+
     const QString started = RunRole("start", {});
     QVERIFY2(Passed(started), qPrintable(started));
-    QCOMPARE(Temporaries(home.dataFolder()), QStringList{own});
+    const QStringList after = Temporaries(home.dataFolder());
+    QVERIFY2(after == QStringList{own}, qPrintable(after.join(u'\n')));
     QCOMPARE(ReadFileBytes(SessionPath()), saved);
     QCOMPARE(ReadFileBytes(own), QByteArray("mine"));
 }

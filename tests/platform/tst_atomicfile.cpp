@@ -57,7 +57,7 @@ void AtomicFileTest::startRemovesOnlyKilledWritesTemporaries_data()
     QTest::newRow("five characters") << u"kept.tal.Ab12C"_s << SessionStart << false;
     QTest::newRow("not a letter or digit") << u"kept.tal.Ab-2Cd"_s << SessionStart << false;
     QTest::newRow("another kind of file") << u"kept.taldb.Ab12Cd"_s << SessionStart << false;
-    QTest::newRow("no name before the suffix") << u".tal.Ab12Cd"_s << SessionStart << false;
+    QTest::newRow("a session named by its extension alone") << u".tal.Ab12Cd"_s << SessionStart << true;
 }
 
 // What a start sweeps from a sessions folder (looked into one level down):

@@ -3,7 +3,9 @@
 // call, so a test may fill the disk and free it again while it runs.
 //   TALIRO_REFUSE_NAMES=a.tal,registry.json  the file names refused: a write
 //                                           to the name or to its temporary
-//                                           ("<name>.XXXXXX"), a rename onto it
+//                                           ("<name>.XXXXXX"), a rename onto it,
+//                                           a link that would give a file
+//                                           written unnamed that name
 //   TALIRO_REFUSE_ERROR=ENOSPC|EROFS|EIO     what the refused call fails with
 //   TALIRO_REFUSE_KILL=1                     instead: the first refused write
 //                                           writes half its bytes and the
@@ -24,6 +26,7 @@ using Write = ssize_t (*)(int, const void *, size_t);
 using Rename = int (*)(const char *, const char *);
 using RenameAt = int (*)(int, const char *, int, const char *);
 using RenameAt2 = int (*)(int, const char *, int, const char *, unsigned int);
+using LinkAt = int (*)(int, const char *, int, const char *, int);
 
 template<typename Function>
 Function next(const char *name)
@@ -132,4 +135,13 @@ extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const c
         return -1;
     }
     return next<RenameAt2>("renameat2")(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
+{
+    if (refused(baseName(to), true)) {
+        errno = refusal();
+        return -1;
+    }
+    return next<LinkAt>("linkat")(fromFolder, from, toFolder, to, flags);
 }
