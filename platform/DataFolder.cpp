@@ -78,6 +78,14 @@ bool createPrivateFile(const QString &path, const QByteArray &data)
     return linked;
 }
 
+void anchorDataFolder()
+{
+    const QString folder = QString::fromLocal8Bit(qgetenv("TALIRO_HOME"));
+    if (folder.isEmpty() || QDir::isAbsolutePath(folder))
+        return;
+    qputenv("TALIRO_HOME", QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(folder))));
+}
+
 QString dataFolder()
 {
     QString folder = QString::fromLocal8Bit(qgetenv("TALIRO_HOME"));

@@ -12,6 +12,11 @@ void setApplicationIdentity();
 // (umask 077): the data folder holds the user's databases, keys and logins.
 void keepNewFilesPrivate();
 
+// A relative $TALIRO_HOME is made absolute against the working folder, in
+// this process's environment: the programs it starts run in other folders
+// and must find the same data folder. Called first thing in main.
+void anchorDataFolder();
+
 // The user's data folder: $TALIRO_HOME when set, otherwise the per-user
 // application data folder. Created with mode 0700 when missing, and set to
 // 0700 when it is there with another mode.

@@ -19,6 +19,7 @@ int main(int argc, char *argv[])
     // Qt keeps compiled shaders in the user's cache folder; the program
     // writes nothing outside its data folder.
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+    Platform::anchorDataFolder();
     Platform::keepNewFilesPrivate();
     CBrowserApplication application(argc, argv);
     Platform::setApplicationIdentity();

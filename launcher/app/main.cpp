@@ -6,6 +6,7 @@
 
 int main(int argc, char *argv[])
 {
+    Platform::anchorDataFolder();
     Platform::keepNewFilesPrivate();
     CLauncherApp launcher;
     int code = 0;

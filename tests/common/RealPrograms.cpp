@@ -40,13 +40,18 @@ QString RealPrograms::dataFile(const QString &name) const
     return m_home.dataFolder() + u'/' + name;
 }
 
-QProcess *RealPrograms::startLauncher(const QStringList &arguments)
+QProcess *RealPrograms::startLauncher(const QStringList &arguments, const QString &taliroHome,
+                                      const QString &workingFolder)
 {
     auto launcher = std::make_unique<QProcess>();
     launcher->setProcessChannelMode(QProcess::ForwardedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_LOGGING_RULES"_s, u"taliro.app*=true"_s);
+    if (!taliroHome.isEmpty())
+        environment.insert(u"TALIRO_HOME"_s, taliroHome);
     launcher->setProcessEnvironment(environment);
+    if (!workingFolder.isEmpty())
+        launcher->setWorkingDirectory(workingFolder);
     launcher->start(binary(u"talirolaunch"_s), arguments);
     m_launchers.push_back(std::move(launcher));
     return m_launchers.back().get();

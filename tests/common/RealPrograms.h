@@ -31,7 +31,10 @@ public:
     QString dataFile(const QString &name) const;
 
     // A launcher with the browser's log categories on; its output is the test's.
-    QProcess *startLauncher(const QStringList &arguments = {});
+    // A TALIRO_HOME given replaces the test's, as written (a relative one too),
+    // and a working folder given is the launcher's.
+    QProcess *startLauncher(const QStringList &arguments = {}, const QString &taliroHome = {},
+                            const QString &workingFolder = {});
     const std::vector<std::unique_ptr<QProcess>> &launchers() const { return m_launchers; }
     void forgetLaunchers() { m_launchers.clear(); }
 

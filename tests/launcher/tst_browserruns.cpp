@@ -34,10 +34,15 @@ private slots:
     void endedLauncherLeavesEverythingAtRest_data();
     void endedLauncherLeavesEverythingAtRest();
     void passwordStaysOffCommandLines();
+    void relativeDataFolderIsTheSameForBoth();
 
 private:
     QString data(const QString &name) const { return m_programs->dataFile(name); }
-    QProcess *startLauncher(const QStringList &arguments = {}) { return m_programs->startLauncher(arguments); }
+    QProcess *startLauncher(const QStringList &arguments = {}, const QString &taliroHome = {},
+                            const QString &workingFolder = {})
+    {
+        return m_programs->startLauncher(arguments, taliroHome, workingFolder);
+    }
     QString browserLog() const { return m_programs->browserLog(); }
     int browserStarts() const { return int(m_programs->browserStarts().size()); }
     QList<qint64> browsers() const { return m_programs->liveBrowsers(); }
@@ -314,6 +319,21 @@ void BrowserRunTest::passwordStaysOffCommandLines()
 
     closeBrowserAndLaunchers();
     checkNothingLostOrLeftPlain();
+}
+
+// TALIRO_HOME=data from a shell: the launcher and the browser it starts in
+// its own folder both use that folder below the shell's working folder.
+void BrowserRunTest::relativeDataFolderIsTheSameForBoth()
+{
+    const QFileInfo folder(m_programs->home().dataFolder());
+    startLauncher({}, folder.fileName(), folder.absolutePath());
+    QVERIFY2(waitForBuilds(1), qPrintable(browserLog()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"db-bk"_s)).isDir(), 30000);
+    QCOMPARE(browsers().size(), 1);
+    closeBrowserAndLaunchers();
+    checkNothingLostOrLeftPlain();
+    // Nothing went into a folder of that name below the browser's own.
+    QVERIFY(!QFileInfo::exists(data(folder.fileName())));
 }
 
 TALIRO_TEST_GUILESS_MAIN(BrowserRunTest)
