@@ -64,14 +64,6 @@ void followPageContent()
     });
 }
 
-void setFont(QWebEngineSettings *settings, QWebEngineSettings::FontFamily which, const QString &family)
-{
-    if (family.isEmpty())
-        settings->resetFontFamily(which);
-    else
-        settings->setFontFamily(which, family);
-}
-
 } // namespace
 
 CWebProfile::CWebProfile(QObject *parent) : QObject(parent)
@@ -124,14 +116,11 @@ void CWebProfile::ApplyPageSettings()
 void CWebProfile::applySettings()
 {
     // Pages inherit the profile's settings unless they set their own.
-    const ControlSettings control = GetControlSettings();
     QWebEngineSettings *settings = m_profile->settings();
     m_profile->setHttpUserAgent(CRegistry::GetUserAgent());
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, GetPageScriptsOption());
     // Pictures are refused by the interceptor instead of the engine's switch,
     // which would also hide the pictures of the program's own pages.
-    setFont(settings, QWebEngineSettings::StandardFont, control.standardFont);
-    setFont(settings, QWebEngineSettings::FixedFont, control.fixedFont);
 }
 
 int CWebProfile::TextSize()

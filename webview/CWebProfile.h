@@ -23,11 +23,9 @@ class CWebProfile : public QObject
 
 public:
     // The settings the application keeps for the web control that the
-    // engine has a counterpart for; empty font names keep the engine's own.
+    // engine has a counterpart for.
     struct ControlSettings
     {
-        QString standardFont;
-        QString fixedFont;
         bool inlineImages = true;
         bool inlineVideos = true;
     };

@@ -173,10 +173,7 @@ bool CBrowserApp::InitInstance()
         return false;
     }
 
-    if (!HostedControlSettings::Write())
-        qCWarning(lcBrowserApp, "cannot write the web control settings");
-    TextSizeProfile::Load();
-    CWebProfile::SetControlSettings(HostedControlSettings::EngineSettings());
+    LoadWebControlSettings();
     CUserAgentIDOptionsPage::SetUserAgentApplier(&CWebProfile::ApplyPageSettings);
     InstallWebHandOffs();
     m_profileLoaded = true;
@@ -390,6 +387,14 @@ int CBrowserApp::Run()
     m_loopRunning = false;
     delete m_frame.data();
     return ExitInstance(code);
+}
+
+void CBrowserApp::LoadWebControlSettings()
+{
+    if (!HostedControlSettings::Write())
+        qCWarning(lcBrowserApp, "cannot write the web control settings");
+    TextSizeProfile::Load();
+    CWebProfile::SetControlSettings(HostedControlSettings::EngineSettings());
 }
 
 int CBrowserApp::ExitInstance(int code)

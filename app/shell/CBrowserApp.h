@@ -47,6 +47,9 @@ public:
 
     // Loads every options record and gives what the environment takes of them.
     static CRegistry::Options LoadStartOptions();
+    // Writes the web control's registry values, reads the text size and
+    // gives the web engine the settings it has a counterpart for.
+    static void LoadWebControlSettings();
 
     // The start-up; false means the process ends (ExitInstance then).
     bool InitInstance();

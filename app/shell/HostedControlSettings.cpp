@@ -1,6 +1,5 @@
 #include "app/shell/HostedControlSettings.h"
 
-#include "app/webwindow/TextSizeProfile.h"
 #include "core/program/CRegistry.h"
 
 using Platform::Registry;
@@ -78,7 +77,5 @@ CWebProfile::ControlSettings HostedControlSettings::EngineSettings()
     CWebProfile::ControlSettings settings;
     settings.inlineImages = shown(QStringLiteral("Display Inline Images"));
     settings.inlineVideos = shown(QStringLiteral("Display Inline Videos"));
-    settings.standardFont = Registry::text(TextSizeProfile::Key(), QStringLiteral("IEPropFontName"));
-    settings.fixedFont = Registry::text(TextSizeProfile::Key(), QStringLiteral("IEFixedFontName"));
     return settings;
 }

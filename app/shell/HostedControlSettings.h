@@ -16,8 +16,9 @@ public:
     // Creates the keys and writes every value; false when the registry cannot be written.
     static bool Write();
     // The values the web engine has a setting for, as the registry holds
-    // them: inline pictures and videos ("no" turns them off) and the page
-    // and fixed-width fonts of the text-size section. The others (dialog
+    // them: inline pictures and videos ("no" turns them off). The font names
+    // the text-size section gets at exit are written for the control and
+    // never read back: pages keep the engine's own fonts. The others (dialog
     // colours, image resizing, extensions, window reuse, the script
     // debugger and error dialogs, form suggestions, the colours and the
     // default script) have no counterpart.

@@ -225,19 +225,15 @@ void BrowserAppTest::controlSettingsWritten_data()
 }
 
 // What the engine has a setting for is read back from where the program
-// wrote it: the fonts saved at the end of a run, the inline pictures and videos.
+// wrote it: the inline pictures and videos.
 void BrowserAppTest::controlSettingsReachTheEngine()
 {
     QVERIFY(HostedControlSettings::Write());
     CWebProfile::ControlSettings settings = HostedControlSettings::EngineSettings();
     QVERIFY(settings.inlineImages && settings.inlineVideos);
-    QVERIFY(settings.standardFont.isEmpty() && settings.fixedFont.isEmpty());
 
-    QVERIFY(TextSizeProfile::Save());
     QVERIFY(Registry::setText(HostedControlSettings::RootKey() + u"\\Main"_s, u"Display Inline Videos"_s, u"no"_s));
     settings = HostedControlSettings::EngineSettings();
-    QCOMPARE(settings.standardFont, u"Comic Sans MS"_s);
-    QCOMPARE(settings.fixedFont, u"Courier"_s);
     QVERIFY(settings.inlineImages);
     QVERIFY(!settings.inlineVideos);
 }
