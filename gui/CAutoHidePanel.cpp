@@ -7,7 +7,6 @@
 #include "core/windows/MaximizeAllMode.h"
 #include "core/windows/MenuTracking.h"
 #include "gui/CAutoHideCaption.h"
-#include "gui/CFaderWnd.h"
 #include "platform/Messenger.h"
 
 #include <QApplication>
@@ -25,7 +24,6 @@ using Platform::WParam;
 
 namespace {
 
-constexpr int FadeMs = 500;
 
 } // namespace
 
@@ -176,15 +174,13 @@ void CAutoHidePanel::DestroyWindow()
     m_timerEnabled = false;
 }
 
-bool CAutoHidePanel::AutoHide(bool hide, bool animate, int delay)
+bool CAutoHidePanel::AutoHide(bool hide, bool, int delay)
 {
     if (!m_autoHide)
         return false;
     if (!hide && !Foreground())
         return false;
     m_delay = delay;
-    if (animate)
-        CFaderWnd::Fade(this, true, FadeMs);
     if (hide)
         Collapse();
     else

@@ -70,7 +70,6 @@ public:
     // Runs a panel or menu command on the current node.
     bool RunCommand(int command);
 
-    bool Show(int showCommand) override;
     QIcon GetIcon() override;
     bool OnCommand(int command) override;
     // Fetches every feed once, when not loaded yet.

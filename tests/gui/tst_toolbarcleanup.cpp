@@ -44,7 +44,7 @@ private slots:
     void cleanup();
     void cleanupWaitsForTheExit_data();
     void cleanupWaitsForTheExit();
-    void bandsFadeAsTheyChange();
+    void bandsChangeAtOnce();
     void backgroundGoesToTheTaskBar_data();
     void backgroundGoesToTheTaskBar();
     void buttonStripUnderTheButton();
@@ -127,9 +127,9 @@ void ToolbarCleanupTest::cleanupWaitsForTheExit()
     QCOMPARE(read.background.enabled, othersKept);
 }
 
-// Showing or hiding a band from a command fades the panel's old picture
-// out over the change; the start-up's own showing does not.
-void ToolbarCleanupTest::bandsFadeAsTheyChange()
+// Showing or hiding a band from a command changes the bars at once: no
+// fading copy of the old picture lies over them.
+void ToolbarCleanupTest::bandsChangeAtOnce()
 {
     m_frame = std::make_unique<QMainWindow>();
     auto *panel = new CToolbarPanel(m_frame.get());
@@ -147,9 +147,8 @@ void ToolbarCleanupTest::bandsFadeAsTheyChange()
     panel->ShowBand(CToolbarPanel::AddressBand, false, false);
     QCOMPARE(fading(), 0);
     panel->ShowBand(CToolbarPanel::AddressBand, true, true);
-    QCOMPARE(fading(), 1);
     QVERIFY(panel->IsBandVisible(CToolbarPanel::AddressBand));
-    QTRY_COMPARE(fading(), 0);
+    QCOMPARE(fading(), 0);
 }
 
 void ToolbarCleanupTest::backgroundGoesToTheTaskBar_data()
