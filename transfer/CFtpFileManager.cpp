@@ -55,7 +55,8 @@ using namespace Command::FtpViewMenu;
 
 namespace {
 
-enum Role { PathRole = Qt::UserRole, FolderRole, ListedRole, RootRole };
+// KilobytesRole: what the row adds to its folder's size in the status line.
+enum Role { PathRole = Qt::UserRole, FolderRole, ListedRole, RootRole, KilobytesRole };
 
 // What the collector hears from a view that holds nothing worth keeping.
 constexpr LResult HoldsNothing = 11;
@@ -463,24 +464,39 @@ void CFtpFileManager::OnListed(const ListResult &result)
     QTreeWidgetItem *parent = item ? item : SetRoot(result.folder);
     qDeleteAll(parent->takeChildren());
     const std::vector<const FtpEntry *> shown = ShownInOrder(result.entries);
-    quint64 kilobytes = 0;
     QList<QTreeWidgetItem *> rows;
     rows.reserve(qsizetype(shown.size()));
-    for (const FtpEntry *entry : shown) {
+    for (const FtpEntry *entry : shown)
         rows.append(NewRow(result.folder, *entry));
-        kilobytes += entry->folder ? 0 : WinMsgCom::CFileProperties::SizeInKB(entry->size);
-    }
-    const int count = int(rows.size());
     // The view takes the whole listing in one insertion: one layout, not one per row.
     parent->addChildren(rows);
     m_serverFolder = result.serverFolder;
-    SetStatus(result.listed ? QStringLiteral("%1 %2 %3").arg(count).arg(GetLangString(Text::FtpFiles), SizeText(kilobytes))
-                            : none);
+    m_statusFolder = ItemPath(parent);
+    if (result.listed)
+        ShowFolderStatus(parent);
+    else
+        SetStatus(none);
     SendStatusOption2(m_serverName, m_serverName, SiteZone, true);
     ReportTaskStatus(m_serverFolder);
     if (!item)
         parent->setExpanded(true);
     emit listingFinished(result.folder, result.listed);
+}
+
+void CFtpFileManager::ShowFolderStatus(const QTreeWidgetItem *folder)
+{
+    quint64 kilobytes = 0;
+    for (int i = 0; i < folder->childCount(); ++i)
+        kilobytes += folder->child(i)->data(NameColumn, KilobytesRole).toULongLong();
+    SetStatus(QStringLiteral("%1 %2 %3")
+                  .arg(folder->childCount())
+                  .arg(GetLangString(Text::FtpFiles), SizeText(kilobytes)));
+}
+
+void CFtpFileManager::FollowAddedRow(const QTreeWidgetItem *folder)
+{
+    if (ItemPath(folder) == m_statusFolder)
+        ShowFolderStatus(folder);
 }
 
 void CFtpFileManager::ShowUnlisted(QTreeWidgetItem *item, const QString &folder, const QString &status,
@@ -545,6 +561,8 @@ QTreeWidgetItem *CFtpFileManager::NewRow(const QString &folder, const FtpEntry &
     row->setIcon(NameColumn, isFolder ? m_folderIcon : m_fileIcon);
     row->setText(SizeColumn, isFolder ? QString() : SizeText(WinMsgCom::CFileProperties::SizeInKB(entry.size)));
     row->setData(SizeColumn, Qt::UserRole, entry.size);
+    row->setData(NameColumn, KilobytesRole,
+                 entry.folder ? quint64(0) : WinMsgCom::CFileProperties::SizeInKB(entry.size));
     row->setText(TypeColumn, isFolder ? GetLangString(Text::FtpFolderType) : TypeText(entry.name));
     row->setText(AttributesColumn, entry.link ? QStringLiteral("L") : QString());
     if (entry.modified.isValid()) {
@@ -998,6 +1016,7 @@ void CFtpFileManager::OnNewFolder()
     entry.name = dialog.GetName();
     entry.folder = true;
     AddEntry(parent, ItemPath(parent), entry);
+    FollowAddedRow(parent);
     parent->setExpanded(true);
 }
 
@@ -1042,8 +1061,11 @@ bool CFtpFileManager::UploadFiles(const QStringList &localPaths, const QString &
         FtpEntry entry;
         entry.name = report.remotePath.section(u'/', -1);
         entry.size = report.bytes;
+        // The server wrote the file just now: its time is the upload's end.
+        entry.modified = QDateTime::currentDateTime();
         self->AddEntry(parent, self->ItemPath(parent), entry);
         self->SortChildren(parent);
+        self->FollowAddedRow(parent);
     });
     CFileTransferPanel *panel = CFileTransferPanel::Instance();
     if (!panel) {

@@ -145,6 +145,10 @@ private:
     void OnListed(const ListResult &result);
     // A folder whose listing could not be had: no rows, the status and the reason told.
     void ShowUnlisted(QTreeWidgetItem *item, const QString &folder, const QString &status, const QString &reason);
+    // The status line's count of the folder's rows and their size.
+    void ShowFolderStatus(const QTreeWidgetItem *folder);
+    // A row added to the folder the status line counts is counted with it.
+    void FollowAddedRow(const QTreeWidgetItem *folder);
     void OnKeepAliveAnswer(bool alive, bool lost);
     void StartWorker(std::function<void()> work);
     void ShowBusy(bool busy);
@@ -193,6 +197,8 @@ private:
     QString m_serverFolder;
     QString m_currentFolder;
     QString m_status;
+    // The folder whose rows the status line counts, by its path.
+    QString m_statusFolder;
     // The row whose listing ran last, by its path; empty with m_listingRoot for the root.
     QString m_listingPath;
     bool m_listingRoot = true;

@@ -1,7 +1,9 @@
+#include "controls/CMessageBox.h"
 #include "core/messages/CommandIds.h"
 #include "core/messages/PostErrorMsg.h"
 #include "core/records/TalLogin.h"
 #include "core/storage/CDatabaseManager.h"
+#include "core/text/TextIds.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/TaliroTestCase.h"
@@ -10,15 +12,22 @@
 #include "tests/common/WhenModal.h"
 #include "transfer/CFileTransferPanel.h"
 #include "transfer/CFtpDownload.h"
+#include "transfer/CFtpFileManager.h"
 #include "transfer/CFtpLoginDlg.h"
 #include "transfer/CFtpLoginDlgManager.h"
 #include "transfer/CFtpOperation.h"
 #include "transfer/CFtpUpload.h"
 #include "transfer/FtpCommandLine.h"
+#include "transfer/FtpViewRules.h"
 #include "transfer/TransferCells.h"
 #include "transfer/TransferMaker.h"
 
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -50,12 +59,14 @@ private slots:
     void commandLine();
     void commandLineAsksForPasswordNotStored_data();
     void commandLineAsksForPasswordNotStored();
+    void uploadedFileJoinsTheListedFolder();
 
 private:
     void plantRemote(const QString &path, const QByteArray &bytes);
     QString element(const QString &attributes) const;
     void rememberTester();
     FtpLogin testerLogin() const;
+    void dropOn(CFtpFileManager &view, const QString &localFile);
     // The serial of the only row, once it has one.
     quint32 onlyRow() const;
     bool waitForEnd(quint32 serial) const;
@@ -124,6 +135,20 @@ FtpLogin FtpPanelTest::testerLogin() const
 void FtpPanelTest::rememberTester()
 {
     CFtpLoginDlgManager::Remember(testerLogin());
+}
+
+// The file dragged from the desktop and let go over the view's rows.
+void FtpPanelTest::dropOn(CFtpFileManager &view, const QString &localFile)
+{
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(localFile)});
+    QWidget *rows = view.Tree()->viewport();
+    const QPoint inside = rows->rect().bottomLeft() + QPoint(5, -5);
+    QDragEnterEvent enter(inside, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(rows, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(inside), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(rows, &drop);
 }
 
 quint32 FtpPanelTest::onlyRow() const
@@ -395,6 +420,43 @@ void FtpPanelTest::commandLineAsksForPasswordNotStored()
     QVERIFY(waitForEnd(serial));
     QCOMPARE(m_panel->Row(serial)->stage, CProgressObj::Done);
     QCOMPARE(ReadFileBytes(m_local->filePath(u"name.txt"_s)), "remote bytes");
+}
+
+// A folder of four files listed, a fifth dropped on it: once the upload
+// ends the status line counts five, with the new file's size, and the new
+// row has its time.
+void FtpPanelTest::uploadedFileJoinsTheListedFolder()
+{
+    for (const QString &name : {u"a.txt"_s, u"b.txt"_s, u"c.txt"_s, u"d.txt"_s})
+        plantRemote(u"/pub/"_s + name, "x");
+    const QString local = m_local->filePath(u"e.txt"_s);
+    QVERIFY(WriteFileBytes(local, QByteArray(3000, 'y')));
+    CMessageBox::SetAnswerHook([](const QString &, int) { return IDOK; });
+    const auto unhook = qScopeGuard([] { CMessageBox::SetAnswerHook(nullptr); });
+    CFtpFileManager view;
+    view.resize(600, 400);
+    view.show();
+    QSignalSpy listed(&view, &CFtpFileManager::listingFinished);
+    view.OpenFtp(FtpViewRules::LoginFromAddress(u"ftp://%1:%2@127.0.0.1:%3/pub"_s.arg(
+        LocalFtpServer::userName(), LocalFtpServer::password(), QString::number(m_server.port()))));
+    QVERIFY(listed.wait(20000));
+    const QString objects = u' ' + GetLangString(Text::FtpFiles) + u' ';
+    QCOMPARE(view.LastStatus(), u"4"_s + objects + u"4 KB"_s);
+
+    dropOn(view, local);
+    const quint32 serial = onlyRow();
+    QVERIFY(serial);
+    QVERIFY(waitForEnd(serial));
+    QTRY_COMPARE(view.LastStatus(), u"5"_s + objects + u"6 KB"_s);
+    const QTreeWidgetItem *root = view.RootItem();
+    const QTreeWidgetItem *added = nullptr;
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (root->child(i)->text(CFtpFileManager::NameColumn) == u"e.txt"_s)
+            added = root->child(i);
+    }
+    QVERIFY(added);
+    QVERIFY(!added->text(CFtpFileManager::ModifiedColumn).isEmpty());
+    QCOMPARE(ReadFileBytes(m_serverRoot.path() + u"/pub/e.txt"_s).size(), 3000);
 }
 
 TALIRO_TEST_MAIN(FtpPanelTest)
