@@ -27,6 +27,7 @@
 #include "core/options/TaskbarOptions.h"
 #include "core/options/WebSearchOptions.h"
 #include "core/options/WindowsOptions.h"
+#include "core/program/HelpPage.h"
 #include "core/program/LauncherLink.h"
 #include "core/program/LauncherSettings.h"
 #include "core/records/ListEx.h"
@@ -562,7 +563,7 @@ bool MainFrameCommands::OnHelpCommand(int id)
 {
     switch (id) {
     case Command::Help:
-        OpenInNewWindow(GetLangString(Text::HelpPageUrl));
+        OpenInNewWindow(HelpPage::Address());
         return true;
     case Command::CheckForUpdates:
         CheckForUpdates();

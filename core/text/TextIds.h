@@ -616,7 +616,7 @@ enum : int {
     RelayListPath = 11510, // /taliro/relay.xml
     SearchProviderPath = 11511, // /taliro/search.xml
     StartPageUrl = 11513, // https://www.moravel.example/
-    HelpPageUrl = 11515, // https://www.moravel.example/help/
+    HelpPageUrl = 11515, // <appdir>help/index.html
     FavoritesPlaceholder = 11560, // Your favorites will be listed here.
     SessionsPlaceholder = 11561, // Your saved sessions will be listed here.
     HistoryPlaceholder = 11562, // The pages you visited will be listed here.

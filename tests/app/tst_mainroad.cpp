@@ -108,6 +108,7 @@ class MainRoadTest : public TaliroTestCase
 private slots:
     void initTestCase();
     void typedAddressOpensThePage();
+    void helpKeyOpensTheHelpPage();
     void typingMeetsTheEndOfTheLastLoad_data();
     void typingMeetsTheEndOfTheLastLoad();
     void failedLoadsAreNoVisits();
@@ -174,6 +175,20 @@ void MainRoadTest::EndFrame(CMainFrame *frame)
     frame->CloseOrHide(true, false, true);
     QTRY_VERIFY_WITH_TIMEOUT(!destroyed.isEmpty(), 10000);
     QTRY_VERIFY(alive.isNull());
+}
+
+// F1 opens the help page that comes with the program, which answers
+// without a network.
+void MainRoadTest::helpKeyOpensTheHelpPage()
+{
+    CMainFrame *frame = StartFrame();
+    QVERIFY(frame);
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QTest::keyClick(frame, Qt::Key_F1);
+    QTRY_COMPARE_WITH_TIMEOUT(CWebManager::Instance().GetFrameCount(), 1, LoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), QStringLiteral("Taliro Pro Help - ") + GetProgramCaption(),
+                              LoadTimeoutMs);
+    EndFrame(frame);
 }
 
 void MainRoadTest::typedAddressOpensThePage()
