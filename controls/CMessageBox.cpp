@@ -55,6 +55,9 @@ const ButtonSet &buttonSetOf(int style)
 
 // More lines than this show the text box's scroll bar.
 constexpr int kMessageLinesWithoutScrollBar = 5;
+// A text within those lines whose long lines wrap into more grows the box
+// by the lines it needs, up to this many in all, instead of hiding its end.
+constexpr int kMostWrappedLinesShown = 8;
 
 // The answer of the hook or of the environment, or 0 to show the box.
 int presetAnswer(const QString &text, int style)
@@ -208,7 +211,7 @@ void CMessageBox::Fill()
 
     setWindowTitle(m_caption);
     // The box keeps the text as given.
-    TextBoxLines::ShowText(m_textEdit, m_text, kMessageLinesWithoutScrollBar);
+    TextBoxLines::ShowText(m_textEdit, m_text, FitLinesShown());
     if (!m_icon.isNull()) {
         m_shownIcon = -1;
         m_iconLabel->setPixmap(pixmapOf(m_icon, 32));
@@ -231,6 +234,23 @@ void CMessageBox::Fill()
     QApplication::beep();
     if (QWidget *owner = parentWidget())
         move(owner->window()->frameGeometry().center() - rect().center());
+}
+
+int CMessageBox::FitLinesShown()
+{
+    const QString shown = QString(m_text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    int lines = kMessageLinesWithoutScrollBar;
+    if (shown.count(QLatin1Char('\n')) <= kMessageLinesWithoutScrollBar) {
+        const int wrapped = TextBoxLines::WrappedLines(m_textEdit, shown);
+        lines = qBound(kMessageLinesWithoutScrollBar, wrapped, kMostWrappedLinesShown);
+    }
+    // Grown from the template's height each time, the box stays its size
+    // when it is filled again.
+    if (m_templateHeight < 0)
+        m_templateHeight = height();
+    resize(width(), m_templateHeight + (lines - kMessageLinesWithoutScrollBar) * m_textEdit->fontMetrics().lineSpacing());
+    ArrangeLayout();
+    return lines;
 }
 
 void CMessageBox::FillButtons()

@@ -117,6 +117,9 @@ private:
     int Run(int style);
     void Fill();
     void FillButtons();
+    // Sizes the box for the lines it shows without a scroll bar (five, or
+    // more where five lines wrap into more) and gives their number.
+    int FitLinesShown();
     void OnButton(int controlId);
     void OnLink();
 
@@ -127,6 +130,7 @@ private:
     QIcon m_icon;
     QString m_caption;
     QString m_text;
+    int m_templateHeight = -1;
     Msg m_msg;
     int m_style = 0;
     int m_result = 0;

@@ -182,14 +182,21 @@ void MessageBoxTest::wrappedLinesCountAsShown_data()
     QTest::addColumn<bool>("scrolls");
     QTest::newRow("five short lines") << "one\ntwo\nthree\nfour\nfive" << false;
     QTest::newRow("one paragraph of many lines") << sentence.repeated(6) << true;
-    QTest::newRow("the last of five lines wraps") << QString(QStringLiteral("one\n\nthree\n\n") + sentence.repeated(2)) << true;
+    // Five lines whose long ones wrap: the box grows to show them whole, up
+    // to eight lines; past them it scrolls.
+    QTest::newRow("the last of five lines wraps") << QString(QStringLiteral("one\n\nthree\n\n") + sentence.repeated(2)) << false;
+    QTest::newRow("update check failed")
+        << QStringLiteral("The check for updates failed.\n\nThe updater could not start.\n\nThe update log has the "
+                          "details: Tools, Options, Auto Update, View update log.")
+        << false;
+    QTest::newRow("five lines wrap past eight") << QString(QStringLiteral("one\n\nthree\n\n") + sentence.repeated(5)) << true;
     // A line that fits the box only while it has no scroll bar.
     QTest::newRow("restored session notice")
         << QStringLiteral("The previous session (\"default\") could not be read (it cannot be deciphered) and was "
                           "restored from its backup of 16 Dec 2026 15:53:10 (db-bk/default). Windows opened after "
                           "that backup are not in it.\n\nThe unusable file was kept as default.damaged in:\n"
                           "/tmp/home/data")
-        << true;
+        << false;
 }
 
 // A person must be able to read every word: what the box cannot show whole
