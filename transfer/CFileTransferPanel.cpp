@@ -622,14 +622,31 @@ void CFileTransferPanel::RefreshRow(quint32 serial, bool figuresChanged)
         ReportModel &model = m_list->Model();
         const int item = node->second->item;
         bool changed = false;
-        for (int column = 0; column < TransferCells::ColumnCount; ++column)
-            changed = model.ChangeItemText(item, column, TransferCells::Text(found->second, column)) || changed;
+        for (int column = 0; column < TransferCells::ColumnCount; ++column) {
+            if (!model.ChangeItemText(item, column, TransferCells::Text(found->second, column)))
+                continue;
+            changed = true;
+            FitFigureColumn(item, column);
+        }
         changed = model.ChangeItemImage(item, TransferCells::State, TransferCells::StateImage(found->second)) || changed;
         if (changed)
             m_list->RefreshLater();
     }
     UpdateStatusDialog(serial);
     emit rowChanged(serial);
+}
+
+// A figure (state, percent, speed, time left, size) is short and read
+// whole: a column too narrow for one grows to fit it, up to twice its first
+// width (a failure's long reason is read in Properties). Names and paths
+// keep their widths.
+void CFileTransferPanel::FitFigureColumn(int item, int column)
+{
+    if (column < TransferCells::State || column > TransferCells::Size)
+        return;
+    const int needed = qMin(m_list->GetItemExtent(item, column), 2 * kColumns[column].width);
+    if (needed > m_list->GetSubItemWidth(column))
+        m_list->SetColumnWidth(column, needed);
 }
 
 void CFileTransferPanel::UpdateStatusDialog(quint32 serial)

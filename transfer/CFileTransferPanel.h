@@ -144,6 +144,7 @@ private:
     void RefreshRow(quint32 serial, bool figuresChanged = true);
     void ShowForTransfer();
     bool IsListed(const CProgressObj &row) const;
+    void FitFigureColumn(int item, int column);
     void UpdateStatusDialog(quint32 serial);
     void Notify(CProgressObj &row);
     void OpenWhenDone(const CProgressObj &row);

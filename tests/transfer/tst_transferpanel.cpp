@@ -112,6 +112,8 @@ private slots:
     void newRowIsDrawnOnceWithItsStart_data();
     void newRowIsDrawnOnceWithItsStart();
     void aRowIsDrawnOnlyWhenItsCellsChange();
+    void figuresShowWhole_data();
+    void figuresShowWhole();
     void burstOfAddsScrollsOnceToTheNewest();
     void fromAndToFollowTheDirection();
     void rowsOfOneSuffixShareAPicture_data();
@@ -379,6 +381,51 @@ void TransferPanelTest::aRowIsDrawnOnlyWhenItsCellsChange()
     operation->Finish();
     QCOMPARE(shownCells(serial), rowCells(serial));
     QCOMPARE(shownCells(serial).at(TransferCells::State), GetLangString(Text::TransferDone));
+}
+
+void TransferPanelTest::figuresShowWhole_data()
+{
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<qint64>("done");
+    QTest::addColumn<qint64>("total");
+    const qint64 giga = qint64(1) << 30;
+    QTest::newRow("running, a few kilobytes") << false << qint64(3000) << qint64(9000);
+    QTest::newRow("running, gigabytes") << false << 3 * giga / 2 << 7 * giga;
+    QTest::newRow("paused after a few kilobytes") << true << qint64(3000) << qint64(9000);
+    QTest::newRow("paused after gigabytes") << true << 3 * giga / 2 << 7 * giga;
+}
+
+// The state, percent, speed, time left and size of a row are read whole in
+// the panel as it opens: no figure is cut short ("Pause: 1...").
+void TransferPanelTest::figuresShowWhole()
+{
+    QFETCH(bool, paused);
+    QFETCH(qint64, done);
+    QFETCH(qint64, total);
+    m_panel->resize(900, 300);
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    auto *operation = new FakeOperation(CTalOperation::HttpKind, u"www.site.example"_s);
+    const quint32 serial = operation->GetSerial();
+    QVERIFY(m_panel->AddTransfer(operation));
+    operation->Bytes(done / 2, total);
+    operation->Bytes(done, total);
+    if (paused)
+        QVERIFY(m_panel->RunCommand(Pause, serial));
+    QTRY_COMPARE(m_panel->Row(serial)->stage, paused ? CProgressObj::Paused : CProgressObj::Running);
+    const CReportCtrl *list = m_panel->List();
+    const ReportModel &model = list->Model();
+    int item = -1;
+    for (int each = 0; each < model.GetItemCount(); ++each) {
+        if (model.GetItemData(each) == qintptr(serial))
+            item = each;
+    }
+    QVERIFY(item >= 0);
+    for (int column = TransferCells::State; column <= TransferCells::Size; ++column) {
+        QTRY_COMPARE(model.GetItemText(item, column), TransferCells::Text(*m_panel->Row(serial), column));
+        QVERIFY2(list->GetItemExtent(item, column) <= list->GetSubItemWidth(column),
+                 qPrintable(model.GetItemText(item, column)));
+    }
 }
 
 void TransferPanelTest::rowsOfOneSuffixShareAPicture_data()
