@@ -62,13 +62,28 @@ bool DialogHelpers::IsRectOnDesktop(const QRect &rect)
     return screen && IsRectOnDesktop(rect, screen->virtualGeometry());
 }
 
+namespace {
+
+// One axis of PositionInside: the start of a span of the length in the area's span.
+int spanStartInside(int start, int length, int areaStart, int areaLength)
+{
+    const int spare = areaLength - length;
+    if (spare < 0)
+        return areaStart;
+    if (start >= areaStart && start <= areaStart + spare)
+        return start;
+    const int margin = qMin(int(DialogHelpers::EdgeMargin), spare / 2);
+    return qBound(areaStart + margin, start, areaStart + spare - margin);
+}
+
+} // namespace
+
 QPoint DialogHelpers::PositionInside(const QRect &frame, const QRect &area)
 {
     if (area.isEmpty())
         return frame.topLeft();
-    const int left = qMax(area.left(), qMin(frame.left(), area.left() + area.width() - frame.width()));
-    const int top = qMax(area.top(), qMin(frame.top(), area.top() + area.height() - frame.height()));
-    return {left, top};
+    return {spanStartInside(frame.left(), frame.width(), area.left(), area.width()),
+            spanStartInside(frame.top(), frame.height(), area.top(), area.height())};
 }
 
 void DialogHelpers::KeepInsideScreen(QWidget *window)

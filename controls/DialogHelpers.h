@@ -22,8 +22,11 @@ public:
     static bool IsRectOnDesktop(const QRect &rect);
     static bool IsRectOnDesktop(const QRect &rect, const QRect &desktop);
     // Where a window's frame goes so it lies inside the area (a screen's
-    // work area): moved no more than needed; one larger than the area keeps
-    // its top left corner inside it, so its caption can be reached.
+    // work area): one inside stays; one that crosses an edge comes in to
+    // EdgeMargin from that edge (less where the room is short), not onto it;
+    // one larger than the area keeps its top left corner inside it, so its
+    // caption can be reached.
+    static constexpr int EdgeMargin = 32;
     static QPoint PositionInside(const QRect &frame, const QRect &area);
     // Moves a shown window inside its screen's work area when it is not.
     static void KeepInsideScreen(QWidget *window);

@@ -169,10 +169,13 @@ void OptionsSheetTest::positionInsideTheWorkArea_data()
     QTest::addColumn<QRect>("frame");
     QTest::addColumn<QPoint>("expected");
     // A work area of 1280 x 800 under a 30 pixel panel at the top.
+    // One that crosses an edge comes in to 32 pixels from it, not onto it.
     QTest::newRow("inside stays") << QRect(100, 100, 600, 556) << QPoint(100, 100);
-    QTest::newRow("below the bottom") << QRect(300, 355, 600, 556) << QPoint(300, 244);
-    QTest::newRow("past the right") << QRect(900, 100, 600, 400) << QPoint(680, 100);
-    QTest::newRow("above and left") << QRect(-50, 0, 600, 400) << QPoint(0, 30);
+    QTest::newRow("on the edges stays") << QRect(0, 30, 1280, 770) << QPoint(0, 30);
+    QTest::newRow("below the bottom") << QRect(300, 355, 600, 556) << QPoint(300, 212);
+    QTest::newRow("past the right") << QRect(900, 100, 600, 400) << QPoint(648, 100);
+    QTest::newRow("above and left") << QRect(-50, 0, 600, 400) << QPoint(32, 62);
+    QTest::newRow("little room to spare") << QRect(10, 60, 600, 750) << QPoint(10, 40);
     QTest::newRow("taller than the area") << QRect(100, 200, 600, 900) << QPoint(100, 30);
 }
 
@@ -185,7 +188,8 @@ void OptionsSheetTest::positionInsideTheWorkArea()
 }
 
 // The sheet opens over a window near the bottom of the screen, and its
-// pages growing once it shows: OK and Cancel stay on the screen.
+// pages growing once it shows: OK and Cancel stay on the screen, and the
+// sheet keeps clear of the screen's edge.
 void OptionsSheetTest::sheetStaysInsideTheWorkArea()
 {
     QWidget owner;
@@ -196,6 +200,7 @@ void OptionsSheetTest::sheetStaysInsideTheWorkArea()
     QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::GeneralPage));
     QTRY_VERIFY(sheet.isVisible());
     QTRY_VERIFY(area.contains(sheet.frameGeometry()));
+    QVERIFY(sheet.frameGeometry().bottom() <= area.bottom() - DialogHelpers::EdgeMargin);
     sheet.move(sheet.x(), area.bottom() - sheet.frameGeometry().height() / 2);
     sheet.resize(sheet.width(), sheet.height() + 20);
     QTRY_VERIFY(area.contains(sheet.frameGeometry()));
