@@ -42,7 +42,7 @@ CStartupPromptDlg::CStartupPromptDlg(QWidget *parent) : CRDialog(parent)
     }
     auto *line = tpl.add(0, new QFrame, QRect(40, 64, 207, 1));
     line->setFrameShape(QFrame::HLine);
-    m_doNotPrompt = tpl.add(IDC_DONOTPROMPT, new QCheckBox(GetLangString(Text::DoNotPromptAgain)), QRect(5, 90, 180, 10));
+    m_doNotPrompt = tpl.add(IDC_DONOTPROMPT, new QCheckBox(GetLangString(Text::DoNotPromptAgain)), QRect(5, 90, 238, 10));
     auto *ok = tpl.add(IDOK, new CXPStyleButtonST, QRect(193, 70, 50, 14));
     const QString caption = GetLangString(Text::Ok);
     DialogHelpers::SetupButton(ok, &caption, nullptr, nullptr, true);
